@@ -1,0 +1,42 @@
+# Helpers shared by every component.
+
+# mrv_program(<name> SOURCES ... [LIBS ...]): a program of the installation (bin/).
+function(mrv_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  add_dependencies(${name} install_tree)
+endfunction()
+
+# mrv_test(<name> SOURCES ... [LIBS ...] [ENV ...]): a GoogleTest program run by CTest.
+# Test programs live outside bin/ so that the installation holds only the suite's programs.
+# MRV_INSTALL_DIR in the environment names the installation tree; MRV_SOURCE_DIR the repository.
+function(mrv_test name)
+  if(NOT MRV_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    MRV_INSTALL_DIR="${MRV_INSTALL_DIR}" MRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MRV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  add_dependencies(${name} install_tree)
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+endfunction()
+
+# mrv_script_test(<name> COMMAND ...): an end-to-end test that runs the real programs.
+function(mrv_script_test name)
+  if(NOT MRV_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "COMMAND;ENV" ${ARGN})
+  add_test(NAME ${name} COMMAND ${A_COMMAND})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+endfunction()
