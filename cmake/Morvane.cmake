@@ -40,3 +40,37 @@ function(mrv_script_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
 endfunction()
+
+# mrv_component(<name> TYPE STATIC|SHARED [LIBS ...] [TEST_LIBS ...]):
+# the library of one component directory, laid out as
+#   include/<name>/...   public headers (include/ is the public include root)
+#   src/*.cpp, src/*.c   sources (picked up as they are added)
+#   cmake/*.cmake        optional fragments (generated sources, extra targets), included in name order
+#   tests/*.cpp          GoogleTest cases, built into <name>_tests
+function(mrv_component name)
+  cmake_parse_arguments(A "" "TYPE" "LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  if(NOT _srcs)
+    # A component that has only headers so far still gets a target others can link.
+    set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_stub} "// empty\n")
+    set(_srcs ${_stub})
+  endif()
+  add_library(${name} ${A_TYPE} ${_srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  set(MRV_COMPONENT ${name} PARENT_SCOPE)
+  set(MRV_COMPONENT ${name})
+  file(GLOB _frags CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/*.cmake)
+  list(SORT _frags)
+  foreach(f IN LISTS _frags)
+    include(${f})
+  endforeach()
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(_tests)
+    mrv_test(${name}_tests SOURCES ${_tests} LIBS ${name} ${A_TEST_LIBS})
+    if(TARGET ${name}_tests)
+      target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    endif()
+  endif()
+endfunction()
