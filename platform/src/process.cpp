@@ -308,6 +308,12 @@ std::string Process::ReadStdout() {
   return out;
 }
 
+bool Process::Kill(int sig) {
+  // Once waited for, the id may already name another process.
+  if (pid_ <= 0 || waited_) return false;
+  return kill(pid_, sig) == 0;
+}
+
 ProcessStatus Process::Wait() {
   if (waited_) return status_;
   CloseStdin();

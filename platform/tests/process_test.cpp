@@ -223,6 +223,16 @@ TEST_F(ProcessTest, ChildStartsWithDefaultSignals) {
   EXPECT_FALSE(st.Ok());
 }
 
+TEST_F(ProcessTest, KillEndsAChild) {
+  plat::Process p;
+  ASSERT_TRUE(p.Start({"sleep", "30"}, plat::Process::kNone));
+  EXPECT_TRUE(p.Kill(SIGKILL));
+  plat::ProcessStatus st = p.Wait();
+  EXPECT_FALSE(st.Ok());
+  EXPECT_EQ(st.Code(), 128 + SIGKILL);
+  EXPECT_FALSE(p.Kill(SIGKILL));  // already reaped
+}
+
 TEST_F(ProcessTest, DestructorWaitsAndProcessIsReusable) {
   plat::Process p;
   EXPECT_FALSE(p.Wait().started);  // nothing started
