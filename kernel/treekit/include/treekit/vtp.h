@@ -6,6 +6,7 @@
 // and atom types live until the process ends; trees belong to whoever holds their root.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include <vmcore/exception.h>
@@ -104,7 +105,7 @@ struct VTP_FrameS {
 
 // Seven words: a name and six operations; a null slot is an unsupported operation.
 struct VTP_AtomTypeS {
-  char* name;
+  const char* name;
   VTP_AtomP (*copy)(VTP_AtomP value);
   void (*free)(VTP_AtomP value);
   int (*equal)(VTP_AtomP a, VTP_AtomP b);
@@ -208,6 +209,14 @@ struct VTP_FixTreeS {
   VTP_TreeS node;
   VTP_TreeP sons[1];  // arity slots (the record is allocated to fit)
 };
+
+// Child slots of a fixed node and phylum slots of a fixed operator, past their declared bound.
+inline VTP_TreeP* VTP_FixSons(VTP_TreeP tree) {
+  return reinterpret_cast<VTP_TreeP*>(reinterpret_cast<char*>(tree) + offsetof(VTP_FixTreeS, sons));
+}
+inline VTP_PhylumP* VTP_FixPhyla(VTP_OperatorP op) {
+  return reinterpret_cast<VTP_PhylumP*>(reinterpret_cast<char*>(op) + offsetof(VTP_FixArityOperatorS, phyla));
+}
 
 struct VTP_AnnotS {
   VTP_FrameP frame;
