@@ -224,6 +224,7 @@ TEST(SaveTree, EmptySlotsQuotedStringsCoordinatesAndComments) {
 }
 
 TEST(SaveTree, CoordinateAtomLineIsEnded) {
+  VTP_Init();
   VTP_FormalismP f = VTP_FormalismMake("COORDF", 1);
   VTP_OperatorP at = VTP_OperatorMake("at", f, 0);
   VTP_OperatorSetAtomType(at, vtp_at_coord);
