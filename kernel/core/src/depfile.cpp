@@ -37,12 +37,13 @@ void Add(SListP list, const char* path) {
 }
 
 // True when the text can stand between braces and read back unchanged: its braces balance
-// (a backslash hides the next character) and it does not end in a lone backslash.
+// (a backslash hides the next character), it does not end in a lone backslash and holds no
+// backslash-newline, which Tcl replaces even between braces.
 bool BracesHold(const char* text) {
   int depth = 0;
   for (const char* p = text; *p; ++p) {
     if (*p == '\\') {
-      if (!*++p) return false;
+      if (!*++p || *p == '\n') return false;
       continue;
     }
     if (*p == '{') ++depth;
