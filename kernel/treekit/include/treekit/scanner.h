@@ -6,7 +6,7 @@
 // and written directly by generated code; one scan runs at a time.
 #pragma once
 
-#include "treekit/cio_types.h"
+#include <vmcore/cio.h>
 
 // Returns the next character (0 to 255), 0 at the end of the input.
 typedef int (*Klean_ReadFunc)(void);
