@@ -159,7 +159,7 @@ static std::string argument_for(const cpp_macro& m, const std::vector<std::strin
   if (m.variadic && p == m.kind) {  // __VA_ARGS__ takes every remaining argument
     std::string joined;
     for (size_t i = static_cast<size_t>(p) - 1; i < args.size(); ++i) {
-      if (i + 1 > static_cast<size_t>(p)) joined += ",";
+      if (i + 1 > static_cast<size_t>(p)) joined += ", ";
       joined += args[i];
     }
     return joined;

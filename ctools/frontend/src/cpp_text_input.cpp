@@ -433,11 +433,13 @@ class runner {
 bool cpp_run(const std::string& source, std::string& out) {
   cpp_text_input in;
   if (!in.open(source)) return false;
-  cpp_input_layer* previous = cpp_input();
+  struct restore {
+    cpp_input_layer* previous = cpp_input();
+    ~restore() { cpp_set_input(previous); }
+  } guard;
   cpp_set_input(&in);
   cpp_define_builtins();
   runner r(in, out);
   r.run();
-  cpp_set_input(previous);
   return true;
 }
