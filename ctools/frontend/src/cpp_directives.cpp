@@ -23,7 +23,7 @@ std::string read_line_rest() {
       break;
     }
     if (c == CPP_END_OF_EXPANSION) {
-      cpp_expansion_pop();
+      cpp_expansion_ended();
       continue;
     }
     out += static_cast<char>(c);
@@ -60,7 +60,7 @@ std::string trim(const std::string& s) {
 }
 
 const char* if_word(int kind) {
-  return kind == CPP_IFDEF ? "ifdef" : kind == CPP_IFNDEF ? "ifndef" : "if";
+  return kind == CPP_KIND_IFDEF ? "ifdef" : kind == CPP_KIND_IFNDEF ? "ifndef" : "if";
 }
 
 // The first identifier of a text, or "" when the text does not begin with one.
@@ -144,7 +144,7 @@ int cpp_active() { return st().active ? 1 : 0; }
 int cpp_skipping() { return st().active ? 0 : 1; }
 int cpp_if_depth() { return static_cast<int>(st().levels.size()); }
 
-int cpp_directive_index(const char* word) {
+int cpp_directive_lookup(const char* word) {
   static const char* const table[] = {"if", "ifdef", "ifndef", "elif", "else", "endif", "define", "undef",
                                       "include", "assert", "line", "ident", "error", "pragma", "unassert"};
   if (!word) return -1;
@@ -169,13 +169,13 @@ void cpp_do_if(int kind) {
     return;
   }
   bool value;
-  if (kind == CPP_IF) {
+  if (kind == CPP_KIND_IF) {
     value = cpp_eval_condition(arg);
   } else {
     size_t end = 0;
     std::string name = leading_identifier(arg, &end);
     value = name.empty() ? cpp_eval_condition(arg) : cpp_lookup_macro(name.c_str()) != nullptr;
-    if (kind == CPP_IFNDEF) value = !value;
+    if (kind == CPP_KIND_IFNDEF) value = !value;
   }
   s.active = value;
   s.levels.back().taken = value;

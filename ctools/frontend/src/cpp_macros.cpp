@@ -383,6 +383,11 @@ int cpp_def_assert(const char* text) {
 
 const std::vector<std::string>& cpp_include_dirs() { return st().include_dirs; }
 
+void cpp_free_include_dirs() {
+  st().include_dirs.clear();
+  st().cmdline_include_dirs = 0;
+}
+
 bool cpp_assertion_holds(const std::string& text) { return st().assertions.count(text) != 0; }
 
 void cpp_reset_sizes() { reset_sizes(); }
@@ -402,10 +407,9 @@ void cpp_builtin_reset() {
   s.captured.clear();
 }
 
-int cpp_error_count() { return st().errors; }
 
 void cpp_set_macro_output(std::FILE* out) { st().macro_output = out; }
-bool cpp_capture_active() { return st().capturing; }
+int cpp_capturing() { return st().capturing ? 1 : 0; }
 void cpp_capture_char(int ch) {
   if (st().capturing && ch > 0) st().captured += static_cast<char>(ch);
 }
@@ -413,7 +417,7 @@ void cpp_capture_char(int ch) {
 // ---- expansion ----
 
 int cpp_expansion_depth() { return st().expansion_depth; }
-void cpp_expansion_pop() {
+void cpp_expansion_ended() {
   if (st().expansion_depth > 0) --st().expansion_depth;
 }
 void cpp_expansion_push() { ++st().expansion_depth; }
@@ -423,17 +427,17 @@ void cpp_release_expansions(int count) {
 }
 int cpp_recursion_count() { return st().recursion; }
 
-bool cpp_is_macro_call(const char* name) {
+int cpp_is_macro_call(const char* name) {
   cpp_macro* m = cpp_lookup_macro(name);
-  if (!m) return false;
-  if (m->kind < 0) return true;
+  if (!m) return 0;
+  if (m->kind < 0) return 1;
   cpp_input_layer* in = st().input;
   std::string skipped;
   int c;
   while ((c = in->getc()) == ' ' || c == '\t' || c == '\n' || c == '\r') skipped += static_cast<char>(c);
   if (c) skipped += static_cast<char>(c);
   in->push_back_text(skipped);
-  return c == '(';
+  return c == '(' ? 1 : 0;
 }
 
 static std::string escape_file_name(const std::string& name) {
@@ -477,7 +481,7 @@ static bool collect_arguments(const std::string& name, std::vector<std::string>&
       return false;
     }
     if (c == CPP_END_OF_EXPANSION) {
-      cpp_expansion_pop();
+      cpp_expansion_ended();
       continue;
     }
     if (c == '"' || c == '\'') {
@@ -530,7 +534,7 @@ static bool collect_arguments(const std::string& name, std::vector<std::string>&
   }
 }
 
-std::optional<cpp_call> cpp_expand_macro_call(const char* name) {
+std::optional<cpp_call> cpp_expand_call(const char* name) {
   state& s = st();
   cpp_input_layer* in = s.input;
   if (!name || !in) return std::nullopt;
@@ -596,6 +600,23 @@ std::optional<cpp_call> cpp_expand_macro_call(const char* name) {
   if (text.size() >= kExpansionSize) fatal("out of space in macro \"%s\" arg expansion", name);
   push_expansion(text, name, 1);
   return call;
+}
+
+char** cpp_expand_macro_call(const char* name) {
+  // The vector handed out stays valid until the next expansion.
+  static std::vector<std::string> texts;
+  static std::vector<char*> vec;
+  std::optional<cpp_call> call = cpp_expand_call(name);
+  if (!call) return nullptr;
+  texts = call->args;
+  vec.clear();
+  if (call->object_like) {
+    vec.push_back(reinterpret_cast<char*>(-1));
+  } else {
+    for (auto& t : texts) vec.push_back(t.data());
+    vec.push_back(nullptr);
+  }
+  return vec.data();
 }
 
 // ---- expansion of a line of text (#if, #include) ----

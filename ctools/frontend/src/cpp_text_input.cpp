@@ -107,7 +107,7 @@ int cpp_text_input::raw_read() {
       pop_entry();
       continue;
     }
-    if (cpp_capture_active()) cpp_capture_char(c);
+    if (cpp_capturing()) cpp_capture_char(c);
     if (c == '\n') {
       if (entry* f = nearest_file()) ++f->line;
     }
@@ -268,7 +268,7 @@ class runner {
       int c = in_.getc();
       if (c == 0) break;
       if (c == CPP_END_OF_EXPANSION) {
-        cpp_expansion_pop();
+        cpp_expansion_ended();
         continue;
       }
       if (line_start) {
@@ -297,7 +297,7 @@ class runner {
         int d;
         while (is_ident_char(d = in_.getc())) word += static_cast<char>(d);
         in_.ungetc(d);
-        if (cpp_expand_macro_call(word.c_str())) continue;
+        if (cpp_expand_call(word.c_str())) continue;
         emit(word);
         continue;
       }
@@ -394,19 +394,19 @@ class runner {
     }
     in_.ungetc(c);
     bool active = cpp_active();
-    switch (cpp_directive_index(word.c_str())) {
-      case CPP_DIR_IF: cpp_do_if(CPP_IF); break;
-      case CPP_DIR_IFDEF: cpp_do_if(CPP_IFDEF); break;
-      case CPP_DIR_IFNDEF: cpp_do_if(CPP_IFNDEF); break;
-      case CPP_DIR_ELIF: cpp_do_elif(); break;
-      case CPP_DIR_ELSE: cpp_do_else(); break;
-      case CPP_DIR_ENDIF: cpp_do_endif(); break;
-      case CPP_DIR_LINE: cpp_do_line(); break;
-      case CPP_DIR_DEFINE: if (active) cpp_do_define(); break;
-      case CPP_DIR_UNDEF: if (active) cpp_do_undef(); break;
-      case CPP_DIR_ASSERT: if (active) cpp_do_assert(); break;
-      case CPP_DIR_UNASSERT: if (active) cpp_do_unassert(); break;
-      case CPP_DIR_INCLUDE:
+    switch (cpp_directive_lookup(word.c_str())) {
+      case CPP_IF: cpp_do_if(CPP_KIND_IF); break;
+      case CPP_IFDEF: cpp_do_if(CPP_KIND_IFDEF); break;
+      case CPP_IFNDEF: cpp_do_if(CPP_KIND_IFNDEF); break;
+      case CPP_ELIF: cpp_do_elif(); break;
+      case CPP_ELSE: cpp_do_else(); break;
+      case CPP_ENDIF: cpp_do_endif(); break;
+      case CPP_LINE: cpp_do_line(); break;
+      case CPP_DEFINE: if (active) cpp_do_define(); break;
+      case CPP_UNDEF: if (active) cpp_do_undef(); break;
+      case CPP_ASSERT: if (active) cpp_do_assert(); break;
+      case CPP_UNASSERT: if (active) cpp_do_unassert(); break;
+      case CPP_INCLUDE:
         if (active) {
           cpp_do_include();
           return;  // the rest of the line was read; the included file (if any) is on top

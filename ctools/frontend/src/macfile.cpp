@@ -7,6 +7,7 @@
 
 #include "ccfront/cpp.h"
 #include "ccfront/macfile.h"
+#include "ccfront/prepro.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 
@@ -194,4 +195,13 @@ void cc_read_predefined_macros(const char* path, const cc_include_dir_routine& i
   std::fclose(f);
   reader r(std::move(text));
   r.run(include_dir_routine, define_routine, assert_routine);
+}
+
+int cpp_read_def_file(const char* path) {
+  if (!path || file_kind(path) != 2) {
+    cc_read_predefined_macros(path, {}, {}, {});  // reports why it cannot be read
+    return 0;
+  }
+  cc_read_predefined_macros(path, cpp_def_include_dir, cpp_def_define, cpp_def_assert);
+  return 1;
 }

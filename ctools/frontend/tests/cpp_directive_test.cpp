@@ -231,10 +231,10 @@ TEST_F(CppMacros, DefinitionsAreCopiedToTheMacroOutput) {
 TEST_F(CppMacros, DirectiveTable) {
   const char* words[] = {"if", "ifdef", "ifndef", "elif", "else", "endif", "define", "undef",
                          "include", "assert", "line", "ident", "error", "pragma", "unassert"};
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(cpp_directive_index(words[i]), i) << words[i];
-  EXPECT_EQ(cpp_directive_index("i"), -1);
-  EXPECT_EQ(cpp_directive_index("warning"), -1);
-  EXPECT_EQ(cpp_directive_index("unassertx"), -1);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(cpp_directive_lookup(words[i]), i) << words[i];
+  EXPECT_EQ(cpp_directive_lookup("i"), -1);
+  EXPECT_EQ(cpp_directive_lookup("warning"), -1);
+  EXPECT_EQ(cpp_directive_lookup("unassertx"), -1);
 }
 
 TEST_F(CppMacros, BuiltinsAndResetBetweenFiles) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ccfront/prepro.h"
+
 // Marker characters inside macro texts and expansions.
 enum : int {
   CPP_END_OF_EXPANSION = 2,  // ends every expansion text; reading it pops the expansion stack
@@ -108,33 +110,13 @@ int cpp_def_include_dir(const char* directory);
 int cpp_def_assert(const char* text);
 const std::vector<std::string>& cpp_include_dirs();
 
-// ---- Directive handlers (the lexer has read the word) ----
-enum : int { CPP_IF = 1, CPP_IFDEF = 2, CPP_IFNDEF = 3 };
-void cpp_do_if(int kind);
-void cpp_do_elif();
-void cpp_do_else();
-void cpp_do_endif();
-void cpp_do_define();
-void cpp_do_undef();
-void cpp_do_include();
-void cpp_do_assert();
-void cpp_do_unassert();
-void cpp_do_line();
-// Skips the rest of the directive line (the new-line stays unread) and empties the
-// expansion stack.
-void cpp_end_directive();
-
-// Directive table: the index of a directive word (if 0 ... unassert 14), -1 for other words.
-enum : int {
-  CPP_DIR_IF = 0, CPP_DIR_IFDEF, CPP_DIR_IFNDEF, CPP_DIR_ELIF, CPP_DIR_ELSE, CPP_DIR_ENDIF,
-  CPP_DIR_DEFINE, CPP_DIR_UNDEF, CPP_DIR_INCLUDE, CPP_DIR_ASSERT, CPP_DIR_LINE, CPP_DIR_IDENT,
-  CPP_DIR_ERROR, CPP_DIR_PRAGMA, CPP_DIR_UNASSERT
-};
-int cpp_directive_index(const char* word);
+// ---- Directive handlers (declared in prepro.h; the lexer has read the word) ----
+// The handlers read the rest of the directive line and leave its new-line unread;
+// cpp_end_directive skips what is left of the line and empties the expansion stack.
+// cpp_do_if takes 1 for #if, 2 for #ifdef, 3 for #ifndef.
+enum : int { CPP_KIND_IF = 1, CPP_KIND_IFDEF = 2, CPP_KIND_IFNDEF = 3 };
 
 // ---- Conditional state ----
-// True while lines are compiled; false while a region is skipped.
-int cpp_active();
 int cpp_skipping();
 int cpp_if_depth();
 
@@ -153,34 +135,27 @@ struct cpp_call {
   bool object_like = true;
   std::vector<std::string> args;  // the argument texts of a function-like call
 };
-// Whether the name is a macro (a function-like one only when '(' follows, new-lines skipped).
-bool cpp_is_macro_call(const char* name);
+// cpp_is_macro_call (prepro.h): whether the name is a macro (a function-like one only when
+// '(' follows, new-lines skipped).
 // Expands the name: pushes its text as a macro-text entry and an expansion-stack entry.
-// Nothing when the name is not to be expanded.
-std::optional<cpp_call> cpp_expand_macro_call(const char* name);
+// Nothing when the name is not to be expanded. cpp_expand_macro_call (prepro.h) is the same
+// with the result as an argument vector.
+std::optional<cpp_call> cpp_expand_call(const char* name);
 // Expands every macro of a line of text (as #if and #include read it).
 std::string cpp_expand_text(const std::string& text);
 // Expansion stack and recursion counter.
-int cpp_expansion_depth();
-void cpp_expansion_pop();
 void cpp_expansion_push();
-void cpp_release_expansions(int count);
 int cpp_recursion_count();
 
 // ---- Definition capture (copying #define lines to the instrumented copy) ----
 // Output that receives "#define ..." and "#undef ..." lines; none turns copying off.
 void cpp_set_macro_output(std::FILE* out);
-// The input layer hands every raw character to this while capture_active() is on.
-bool cpp_capture_active();
-void cpp_capture_char(int ch);
+// The input layer hands every raw character to cpp_capture_char while cpp_capturing() is on.
 
 // ---- Life cycle ----
-// Between files (the input layer's reset calls it): conditional state, expansion stack,
-// capture, macro table, include directories and assertions go back to their empty state;
-// switches and sizes stay.
-void cpp_builtin_reset();
-// Errors reported by the preprocessor since the last reset.
-int cpp_error_count();
+// cpp_builtin_reset (prepro.h), between files: conditional state, expansion stack, capture,
+// macro table, include directories and assertions go back to their empty state; switches and
+// sizes stay.
 
 // ---- A complete input layer of our own ----
 // Files, macro texts and a give-back stack; trigraphs (ANSI), comments, line joining, line
