@@ -15,9 +15,9 @@ std::size_t Unit(const MemBufS* b) { return b->unit ? b->unit : kDefaultUnit; }
 // Makes room for needed bytes in all. Capacities stay multiples of the unit; they at least
 // double so that long texts are built in amortised linear time.
 void Reserve(MemBufS* b, std::size_t needed) {
-  if (needed <= b->capacity) return;
   std::size_t unit = Unit(b);
   std::size_t capacity = (needed / unit + 1) * unit;
+  if (capacity <= b->capacity) return;
   if (b->capacity && capacity < 2 * b->capacity) capacity = 2 * b->capacity;
   if (!b->data || b->capacity == 0) {
     b->data = static_cast<char*>(Mem_AllocSizeSpace(capacity, _mem_space));

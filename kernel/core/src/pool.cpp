@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "asan.h"
 #include "vmcore/exception.h"
@@ -10,6 +11,9 @@ void* pool_alloc(Pool_DescS* pool) {
   if (!pool->freeList) {
     auto* batch = static_cast<unsigned char*>(std::malloc(pool->perBatch * pool->blockSize));
     if (!batch) _Exception_Raise(&EX_NOMEM, nullptr);
+    // Batches live as long as the process; keeping them listed keeps them reachable.
+    static std::vector<void*>* batches = new std::vector<void*>;
+    batches->push_back(batch);
     // Each block links to the one before it; the batch's last block becomes the head.
     void* previous = nullptr;
     for (std::size_t k = 0; k < pool->perBatch; ++k) {
