@@ -26,6 +26,12 @@ int C_CurrentConfGetType(const char *word) {
 
 namespace {
 
+// Token codes are the parsers': spot checks along both lists.
+static_assert(C_ENTR0 == 257 && C_KWRD0 == 265 && C_K_do == 266 && C_IDENT == 291 && C_PPMACRONAME == 310 &&
+              C_STRING == 320 && C_T_176 == 372 && C_ERROR_TOKEN == 373 && C_RarodVoidToken == 374);
+static_assert(Cxx_KWRD0 == 265 && Cxx_K_reinterpret_cast == 304 && Cxx_IDENT == 314 && Cxx_T_041 == 351 &&
+              Cxx_ERROR_TOKEN == 400 && Cxx_RarodVoidToken == 401);
+
 struct Tok {
   int code;
   std::string text;
