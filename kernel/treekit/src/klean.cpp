@@ -1,0 +1,288 @@
+// Table-driven scanner engine.
+#include "treekit/scanner.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+char *yytext = nullptr;
+int yyleng = 0;
+char *yyetext = nullptr;
+int yylflags = 0;
+int yylstart = 0;
+int yyprevious = 10;
+CIO_InputP yystream = nullptr;
+Klean_TokenS yytoken = {};
+int kleanDebug = 0;
+
+namespace {
+
+// Both buffers grow in fixed steps and are never shrunk, so steady scanning allocates nothing.
+constexpr int kTextStep = 256;
+constexpr int kAcceptStep = 128;
+
+int textSize = 0;
+
+struct AcceptEntry {
+  int entry;
+  int length;
+};
+AcceptEntry *acceptStack = nullptr;
+int acceptSize = 0;
+int acceptTop = 0;
+
+bool GrowText() {
+  char *p = static_cast<char *>(std::realloc(yytext, textSize + kTextStep));
+  if (!p) return false;
+  yytext = p;
+  textSize += kTextStep;
+  return true;
+}
+
+bool PushAccept(int entry, int length) {
+  if (acceptSize - acceptTop < 3) {
+    auto *p = static_cast<AcceptEntry *>(std::realloc(acceptStack, sizeof(AcceptEntry) * (acceptSize + kAcceptStep)));
+    if (!p) return false;
+    acceptStack = p;
+    acceptSize += kAcceptStep;
+  }
+  acceptStack[acceptTop++] = {entry, length};
+  return true;
+}
+
+int Scan(const unsigned short *words, const unsigned char *classes, Klean_ReadFunc read, bool trace) {
+  char *end;
+  if (yylflags & KLEAN_REJECT) {
+    if (trace) std::printf("Reject the rule\n");
+    yylflags = 0;
+    end = yytext + yyleng;
+  } else {
+    if (!yytext) {
+      if (!GrowText()) return -1;
+      yytext[0] = 0;
+      yyleng = 0;
+    }
+    int kept = 0;
+    if (yylflags & KLEAN_MORE) {
+      kept = yyleng;
+      yytext[kept] = 0;
+      if (trace) std::printf("Keep <%s> in yytext\n", yytext);
+    }
+    const int previous = yyprevious;
+    yylflags = 0;
+    acceptTop = 0;
+    int pos = kept;
+    unsigned state = words[yylstart];
+    for (;;) {
+      int ch = read();
+      if (ch == 0 && !yywrap()) ch = read();
+      if (pos >= textSize && !GrowText()) {
+        acceptTop = 0;
+        yyetext = yytext;
+        yyleng = 0;
+        return -1;
+      }
+      yytext[pos++] = static_cast<char>(ch);
+      if (ch == 0) break;
+      unsigned c = static_cast<unsigned>(ch) & 0xff;
+      unsigned offset = words[words[state] + (c >> 4)];
+      unsigned cls = classes[offset + (c & 15)];
+      unsigned next = words[words[state + 1] + cls];
+      if (next == 0) break;
+      for (unsigned a = words[next + 2]; a < words[next + 5]; ++a) {
+        unsigned e = words[a];
+        if ((e & KLEAN_BOL) && previous != 10) continue;
+        if (e & KLEAN_TAIL) {
+          unsigned rule = e & KLEAN_RULE_MASK;
+          for (int i = 0; i < acceptTop; ++i)
+            if ((acceptStack[i].entry & KLEAN_HEAD) && (acceptStack[i].entry & KLEAN_RULE_MASK) == (int)rule)
+              acceptStack[i].entry = (acceptStack[i].entry & ~KLEAN_HEAD) | KLEAN_TAIL;
+          continue;
+        }
+        if (!PushAccept(e & ~KLEAN_BOL, pos)) {
+          acceptTop = 0;
+          yyetext = yytext;
+          yyleng = 0;
+          return -1;
+        }
+      }
+      state = next;
+    }
+    end = yytext + pos;
+    // Without a match, yyleng names the characters to keep: the kept text and, unless
+    // the input ended, the one character consumed.
+    while (acceptTop > 0) {
+      AcceptEntry a = acceptStack[--acceptTop];
+      if (a.entry & KLEAN_HEAD) continue;
+      yyleng = a.length;
+      yyprevious = static_cast<unsigned char>(yytext[a.length - 1]);
+      yyetext = end;
+      int rule = a.entry & KLEAN_RULE_MASK;
+      if (trace) std::printf("<%.*s> matches the rule %d\n", yyleng, yytext, rule);
+      return rule;
+    }
+    yyetext = end;
+    if (yytext[kept] == 0) {
+      yyleng = kept;
+      if (trace) std::printf("Reach end of file\n");
+      return 0;
+    }
+    yyleng = kept + 1;
+    yyprevious = static_cast<unsigned char>(yytext[kept]);
+    return -1;
+  }
+
+  // Reject: the next entry of the last scan's stack.
+  while (acceptTop > 0) {
+    AcceptEntry a = acceptStack[--acceptTop];
+    if (a.entry & KLEAN_HEAD) continue;
+    yyleng = a.length;
+    yyprevious = static_cast<unsigned char>(yytext[a.length - 1]);
+    yyetext = end;
+    int rule = a.entry & KLEAN_RULE_MASK;
+    if (trace) std::printf("<%.*s> matches the rule %d\n", yyleng, yytext, rule);
+    return rule;
+  }
+  yyetext = end;
+  if (yytext[0] == 0) {
+    yyleng = 0;
+    if (trace) std::printf("Reach end of file\n");
+    return 0;
+  }
+  yyleng = 1;
+  yyprevious = static_cast<unsigned char>(yytext[0]);
+  return -1;
+}
+
+// Push-back buffer of yyKlInput.
+char *unputBuf = nullptr;
+int unputSize = 0;
+int unputTop = 0;
+
+}  // namespace
+
+int RovazArida(const unsigned short *words, const unsigned char *classes, Klean_ReadFunc read) {
+  return Scan(words, classes, read, false);
+}
+
+int KleanDParse(const unsigned short *words, const unsigned char *classes, Klean_ReadFunc read) {
+  return Scan(words, classes, read, kleanDebug != 0);
+}
+
+int yywrap(void) { return 1; }
+
+int yyKlInput(void) {
+  if (unputTop > 0) return static_cast<unsigned char>(unputBuf[--unputTop]);
+  int c = std::getchar();
+  return c == EOF ? 0 : c;
+}
+
+void yyKlUnput(int ch) {
+  if (unputTop >= unputSize) {
+    char *p = static_cast<char *>(std::realloc(unputBuf, unputSize + 256));
+    if (!p) return;
+    unputBuf = p;
+    unputSize += 256;
+  }
+  unputBuf[unputTop++] = static_cast<char>(ch);
+}
+
+namespace {
+
+int Search(const char *const *texts, const int *firstCodes, int longest, bool ignoreCase) {
+  const int len = yyleng;
+  if (len <= 0 || len > longest || !yytext) return -1;
+  const char *t = texts[len - 1];
+  if (!t || !*t) return -1;
+  const signed char first = static_cast<signed char>(yytext[0]);
+  const size_t count = std::strlen(t) / len;
+  int code = firstCodes[len - 1] + 1;
+  for (size_t k = 0; k < count; ++k, t += len, ++code) {
+    if (static_cast<signed char>(t[0]) > first) return -1;
+    int i = 0;
+    for (; i < len; ++i) {
+      char kc = t[i], c = yytext[i];
+      if (c == kc || (ignoreCase && c == kc + 32)) continue;
+      break;
+    }
+    if (i == len) return code;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int Parser_SearchTable(const char *const *texts, const int *firstCodes, int longest) {
+  return Search(texts, firstCodes, longest, false);
+}
+
+int Parser_SearchITable(const char *const *texts, const int *firstCodes, int longest) {
+  return Search(texts, firstCodes, longest, true);
+}
+
+void Parser_DelLeft(int n) {
+  if (n <= 0 || !yytext) return;
+  if (n > yyleng) n = yyleng;
+  std::memmove(yytext, yytext + n, yyleng - n);
+  yyleng -= n;
+  yytext[yyleng] = 0;
+}
+
+void Parser_DelRight(int n) {
+  if (n <= 0 || !yytext) return;
+  if (n > yyleng) n = yyleng;
+  yyleng -= n;
+  yytext[yyleng] = 0;
+}
+
+void Parser_DelFirst(int ch) {
+  if (yytext && yyleng > 0 && yytext[0] == static_cast<char>(ch)) Parser_DelLeft(1);
+}
+
+void Parser_DelChar(int ch) {
+  if (!yytext) return;
+  int w = 0;
+  for (int r = 0; r < yyleng; ++r)
+    if (yytext[r] != static_cast<char>(ch)) yytext[w++] = yytext[r];
+  yyleng = w;
+  yytext[yyleng] = 0;
+}
+
+void Parser_SubstChar(int from, int to) {
+  if (!yytext) return;
+  for (int i = 0; i < yyleng; ++i)
+    if (yytext[i] == static_cast<char>(from)) yytext[i] = static_cast<char>(to);
+}
+
+void Parser_AdjustChar(int ch) {
+  if (!yytext) return;
+  if (yyleng < 2) {
+    yyleng = 0;
+    yytext[0] = 0;
+    return;
+  }
+  // Drop the enclosing quotes, then collapse each ch with the character after it.
+  const int n = yyleng - 2;
+  const char *src = yytext + 1;
+  int w = 0;
+  for (int r = 0; r < n; ++r) {
+    if (src[r] == static_cast<char>(ch)) {
+      if (r + 1 < n) yytext[w++] = src[++r];
+      continue;  // a lone ch at the very end is dropped
+    }
+    yytext[w++] = src[r];
+  }
+  yyleng = w;
+  yytext[yyleng] = 0;
+}
+
+void Parser_UpperCase(void) {
+  for (int i = 0; yytext && i < yyleng; ++i)
+    if (std::islower(static_cast<unsigned char>(yytext[i]))) yytext[i] = static_cast<char>(yytext[i] - 32);
+}
+
+void Parser_LowerCase(void) {
+  for (int i = 0; yytext && i < yyleng; ++i)
+    if (std::isupper(static_cast<unsigned char>(yytext[i]))) yytext[i] = static_cast<char>(yytext[i] + 32);
+}
