@@ -2,8 +2,10 @@
 // line: outside text (file names, options) reaches the child as separate arguments.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -49,6 +51,13 @@ class Process {
   // A stdio stream over the child's standard output (owned by the Process), or nullptr.
   FILE* StdoutStream();
   void CloseStdin();
+  // Writes all of data to the child's standard input; false when that pipe is not open or the
+  // child no longer reads it (no SIGPIPE reaches the caller).
+  bool WriteStdin(std::string_view data);
+  // Reads the child's standard output up to its end.
+  std::string ReadStdout();
+  // Sends sig to a child not yet waited for; false when there is none.
+  bool Kill(int sig);
   // Closes the pipes that are still open and waits for the child.
   ProcessStatus Wait();
   int Pid() const { return pid_; }
