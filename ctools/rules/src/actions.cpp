@@ -15,20 +15,6 @@ void norms_set_position(MHeader* record, const cc_token_value* v) {
   record->line = static_cast<uint16_t>(v->model_line < 0 ? 0 : v->model_line);
 }
 
-MExpression* norms_chain_append(MExpression* chain, MExpression* element) {
-  if (!element) return chain;
-  if (!chain) return element;
-  element->nextOperand = chain;
-  return element;
-}
-
-MInstruction* norms_chain_append(MInstruction* chain, MInstruction* element) {
-  if (!element) return chain;
-  if (!chain) return element;
-  element->nextBlock = chain;
-  return element;
-}
-
 namespace {
 
 void definition_reset(bool initType) {

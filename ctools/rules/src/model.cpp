@@ -554,3 +554,17 @@ int norms_scope_find(const MScope* scope, std::string_view name, int (*routine)(
   }
   return 0;
 }
+
+MExpression* norms_chain_append(MExpression* chain, MExpression* element) {
+  if (!element) return chain;
+  if (!chain) return element;
+  element->nextOperand = chain;
+  return element;
+}
+
+MInstruction* norms_chain_append(MInstruction* chain, MInstruction* element) {
+  if (!element) return chain;
+  if (!chain) return element;
+  element->nextBlock = chain;
+  return element;
+}

@@ -39,6 +39,3 @@ norms_definition_hooks& norms_hooks();
 
 // The action routine given to the parse driver (cc_set_actions).
 void norms_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
-// Chains of records, newest first (see norms_chain_append in the builders).
-MExpression* norms_chain_append(MExpression* chain, MExpression* element);
-MInstruction* norms_chain_append(MInstruction* chain, MInstruction* element);

@@ -370,6 +370,10 @@ void norms_type_add_parameter(MType* fnType, MType* param);  // a new cell in fr
 void norms_instruction_add_tag(MInstruction* i, MLabel* l);
 void norms_block_add(MInstruction* block, MInstruction* i);
 void norms_expression_add_operand(MExpression* parent, MExpression* operand);
+// Chains that the grammar collects, held newest first: the element (its next link holding the
+// chain), or whichever of the two is not none.
+MExpression* norms_chain_append(MExpression* chain, MExpression* element);
+MInstruction* norms_chain_append(MInstruction* chain, MInstruction* element);
 // Visits the symbols of a scope's name table entered under name; stops at the first
 // non-zero result and gives it (0 when none or the scope has no table).
 int norms_scope_find(const MScope* scope, std::string_view name, int (*routine)(MSymbol*, void*),
