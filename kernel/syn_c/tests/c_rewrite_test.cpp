@@ -63,7 +63,9 @@ std::string Dump(VTP_TreeP t) {
 // Rewrites the input and checks the result against the expected tree; both are released.
 void Check(VTP_TreeP (*rewrite)(VTP_TreeP), VTP_TreeP input, VTP_TreeP expected, bool same) {
   VTP_TreeP result = rewrite(input);
-  if (same) EXPECT_EQ(result, input);
+  if (same) {
+    EXPECT_EQ(result, input);
+  }
   EXPECT_TRUE(VTP_TreeEqual(result, expected)) << "got:\n" << Dump(result) << "expected:\n" << Dump(expected);
   VTP_TreeDestroy(result);
   VTP_TreeDestroy(expected);

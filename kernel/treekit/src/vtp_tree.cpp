@@ -354,10 +354,10 @@ void VTP_TreeSetCoord(VTP_TreeP tree, const CIO_PositionS* start, const CIO_Posi
   auto* coord = static_cast<VTP_CoordP>(vtp_Alloc(sizeof(VTP_CoordS)));
   coord->startLine = start->line;
   coord->startColumn = static_cast<short>(start->column);
-  coord->startChar = start->offset;
+  coord->startChar = static_cast<int>(start->offset);
   coord->endLine = end->line;
   coord->endColumn = static_cast<short>(end->column);
-  coord->endChar = end->offset;
+  coord->endChar = static_cast<int>(end->offset);
   VTP_TreeAddAnnot(tree, VTP_AnnotMake(vtp_frame_coord, coord));
 }
 

@@ -9,20 +9,10 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <vmcore/cio.h>
 #include <vmcore/exception.h>
 #include <vmcore/hash.h>
 #include <vmcore/list.h>
-
-#if __has_include(<vmcore/cio.h>)
-#include <vmcore/cio.h>
-#else
-// Position in a character input: line from 1, column from 0, characters from the start.
-struct CIO_PositionS {
-  int line;
-  int column;
-  int offset;
-};
-#endif
 
 struct VTP_FormalismS;
 struct VTP_OperatorS;

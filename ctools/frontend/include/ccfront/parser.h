@@ -1,0 +1,33 @@
+// The parse driver of the C grammar.
+#pragma once
+
+#include "ccfront/value.h"
+
+// Parses the current input: 0 accepted, 1 error recovery gave up, 2 the stacks would exceed
+// 10000 entries.
+int cc_parse();
+// Number of syntax errors of the last parse.
+int cc_parse_syntax_errors();
+// Reports a parse message at the current file and line with the position of the offending token.
+void parse_error(const char* message);
+
+// The programs' action table: called for every reduction.
+//   production: 2 to 480;
+//   rhs[1] .. rhs[count]: the right-hand side's records; for a mid-rule point, the records of the
+//     enclosing rule's symbols before it;
+//   value: the left side's record. For a rule with a right-hand side it starts as a copy of
+//     rhs[1]; for an empty rule or a mid-rule point it starts empty (line = current line).
+// Ownership: after the action of a rule, the driver frees every owned field of rhs[1..count]
+// that the left side does not hold. An action never frees a right-hand field itself; to keep one
+// elsewhere it moves it and clears it in the record. Records of a mid-rule point's rhs stay on
+// the stack and are left alone.
+using cc_action_routine = void (*)(int production, cc_token_value* rhs, int count, cc_token_value* value);
+void cc_set_actions(cc_action_routine routine);
+// The front end's own actions: type-name scopes and declarator names. A program's action
+// routine calls it first for every reduction.
+void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value);
+
+// Number of symbols on the right-hand side of a production (0 for empty rules and mid-rule points).
+int cc_production_length(int production);
+// Name of the left-hand side of a production ("$@N" for a mid-rule point).
+const char* cc_production_lhs(int production);

@@ -1,0 +1,108 @@
+// The parse session of one source file: dialect switches, scopes of type names, default options,
+// component table, per-file counters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ccfront/component.h"
+#include "ccfront/dialects.h"
+#include "ccfront/value.h"
+
+// ---------------------------------------------------------------- dialect
+// cc_select_dialect, cc_dialect_name and cc_dialect_number are declared in dialects.h.
+// The stored name turned to upper case in place (used to make file names from it).
+const char* cc_dialect_name_upper();
+// Switches turned on by a selection; once on they stay on for the process.
+int cpp_ansi_enabled();        // standard-C preprocessing: trigraphs, comments become a blank
+int cpp_gnu_enabled();
+int cpp_slash_paths();         // '\' in #include names becomes '/'
+int cc_dialect_has_pragma_asm();  // MCC, MCC_STD: #pragma asm blocks
+int cc_dialect_skips_at_sign();   // IAR: '@' is skipped in code
+// Restores the state before any selection (for tests running several selections).
+void cc_dialect_reset_for_tests();
+
+// Macro expansion mode: 1 "exp" (default), 0 "noexp".
+void cc_set_expand_mode(int mode);
+int cc_expand_mode();
+
+// ---------------------------------------------------------------- front-end settings
+// What the front end needs from the command line; the program fills it while parsing options.
+struct cc_front_settings {
+  bool outside_preprocessor = true;  // false with -nocccp
+  bool stop_after_preprocessing = false;  // -E
+  bool instrumenting = false;        // -inst
+  bool condition_coverage = false;   // -cond
+  bool short_names = false;
+  std::string ddef_name;             // -ddef
+  std::string macro_list_file;       // the macro list file in use (-mac or found)
+  std::string default_options_file;  // remembered by cc_read_default_options
+  std::vector<std::string> prepro_args;  // preprocessor arguments of the command line; [0] unused
+  std::string full_prepro;           // the preprocessor program; empty: <install>/bin/full_prepro
+};
+cc_front_settings& cc_front();
+
+// ---------------------------------------------------------------- session
+// Per-file hooks of the programs: called at the end of cc_begin_file and the start of
+// cc_end_file (instrumented output, the actions' stacks, temporary files).
+using cc_file_hook = void (*)();
+void cc_set_file_hooks(cc_file_hook begin, cc_file_hook end);
+
+void cc_begin_file();
+void cc_end_file();
+
+// Set while a component (function definition) is measured; read by the lexer.
+extern int cc_in_component;
+extern cc_component* cc_current_component;
+// Next component sequence number (1 at each begin).
+extern int cc_component_count;
+
+// Reads the dialect's default-options file and applies the preprocessor arguments (argv holds
+// argc slots, the first one empty; the vector and its strings are freed here).
+void cc_read_default_options(const char* def_file, int argc, char** argv, int outside_preprocessor);
+// Reader of a default-options file as a predefined macros file; installed by the built-in
+// preprocessor. Yields 0 when the file cannot be read.
+using cc_def_reader = int (*)(const char* path);
+void cc_set_def_reader(cc_def_reader reader);
+
+// ---------------------------------------------------------------- scopes
+void scope_push();
+void scope_pop();
+void scope_open_params(cc_name_node* list);
+void scope_close();
+void scope_declare_type_name(const char* name);  // none: the last identifier read
+void scope_declare_identifier();                 // the last identifier read
+int scope_is_type_name(const char* name);
+int scope_depth();
+
+// ---------------------------------------------------------------- components
+cc_component* cc_component_lookup(const char* name, int* created);
+void cc_reset_component_marks();
+cc_component* cc_component_nth(int n);
+
+// ---------------------------------------------------------------- reports and counters
+void cpp_report(const char* message, int kind);
+void cc_warning_here(const char* message);
+
+// Source-line counting for lc_parse (counter 18 of the analyzer's counter table).
+void cnt_line_count_on();
+void cnt_line_count_off();
+int cnt_line_count_state();
+// The counter table lives in the analyzer; the front end adds to it through this routine.
+using cc_counter_fn = void (*)(int counter, int delta);
+void cc_set_counter_routine(cc_counter_fn routine);
+void cc_counter_add(int counter, int delta);
+enum { CNT_LC_PARSE = 18 };
+
+// Comment counts of the component (BCOM, lc_comm, CCOM) and of the text outside components
+// (BCOB, LCOB, CCOB), kept by the lexer.
+struct cc_comment_counts {
+  int bcom, lc_comm, ccom;
+  int bcob, lcob, ccob;
+};
+extern cc_comment_counts cc_comments;
+void cnt_reset_comments();
+
+// The file-local function names of the file (static or inline).
+void cc_static_names_add(const char* name);
+int cc_static_names_has(const char* name);

@@ -1,0 +1,50 @@
+// The value record that the C grammar carries for every symbol, and the declarator name lists.
+#pragma once
+
+// A list of names (owned copies), newest first. Lists end at the shared empty-list marker
+// (cc_name_list_marker()), which is distinct from none and never freed.
+struct cc_name_node {
+  char* name;
+  cc_name_node* next;
+};
+
+cc_name_node* cc_name_list_marker();
+// A new node with a copy of name in front of list; without a name the list itself, or the marker
+// when the list is none.
+cc_name_node* name_list_push(cc_name_node* list, const char* name);
+// first when it is not none (second is freed), else second.
+cc_name_node* name_list_pick(cc_name_node* first, cc_name_node* second);
+// Frees nodes and names up to the marker (or the end).
+void name_list_free(cc_name_node* list);
+
+// Value record of one grammar symbol. The lexer fills the token fields; the programs' actions use
+// the others. Owned fields (freed by cc_value_release): text, operand, cond_text,
+// cond_text_expanded, name_list. All others are plain values or borrowed pointers.
+struct cc_token_value {
+  int saved_typedef;        // mid-rule points around parameter lists and struct bodies
+  int saved_declare;
+  char* text;               // identifier, type name, compound-assignment or "=" text
+  char* operand;            // number, character constant or string text
+  int operand_prefix;
+  int in_source;            // 1: written in the source, 0: from a macro expansion
+  int line;
+  float paths;
+  int inst_start;
+  int inst_end;
+  int returns;
+  int case_entries;
+  int jumps;
+  char* cond_text;
+  char* cond_text_expanded;
+  cc_name_node* name_list;
+  int use_expanded;
+  int stmt_macro;
+  int keyword_attribute;
+  // The rules checker's model fields.
+  const char* model_file;
+  int model_line;
+  void* model;
+};
+
+// Frees the owned fields and clears them.
+void cc_value_release(cc_token_value* value);

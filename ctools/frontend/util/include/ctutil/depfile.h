@@ -1,0 +1,16 @@
+// Dependency file for incremental builds: a Tcl script of incr:: commands.
+#pragma once
+
+void depfile_init();
+void depfile_add_argsline(int argc, char** argv);
+void depfile_add_cmdline(const char* text);
+void depfile_set_depfile(const char* path);
+void depfile_add_maininput(const char* path);
+void depfile_add_input(const char* path);
+void depfile_add_output(const char* path);
+int depfile_dump();  // 0 written, -1 when the file cannot be opened
+void depfile_finalize();
+
+// One argument as a Tcl list element: in braces when that reads back unchanged, else with
+// backslashes (allocated).
+char* depfile_quote(const char* word);

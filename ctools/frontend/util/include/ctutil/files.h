@@ -1,0 +1,54 @@
+// Files, paths and installation lookup of the C tools. File names are UTF-8 text throughout.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+FILE* file_open_utf8(const char* name, const char* mode);
+int file_access_utf8(const char* name, int mode);
+int file_stat_utf8(const char* name, struct stat* status);
+int file_remove_utf8(const char* name);
+int dir_create_utf8(const char* name);
+// A new, empty temporary file made with mkstemp in directory (TMPDIR or /tmp when none); the
+// name is allocated, none on failure.
+char* file_temp_name_utf8(const char* directory, const char* prefix);
+// Runs a program with an argument vector (no command interpreter) and waits for it.
+plat::ProcessStatus run_argv_utf8(const std::vector<std::string>& argv);
+// A terminated vector of copies of the arguments (freed with cc_free_argv).
+char** wide_args_to_utf8(int argc, char** argv);
+void cc_free_argv(char** argv);
+
+// Copy with $NAME / $(NAME) replaced; none (after "%s: Undefined variable.") when undefined.
+char* path_expand_vars(const char* path, int kind);
+FILE* file_open_checked(const char* name, const char* mode, int kind);
+int file_readable(const char* name);
+int file_kind(const char* path);  // 1 directory, 2 readable file, 0 otherwise
+const char* file_is_directory(const char* path);
+char* file_search(const char* name, const char* variable, const char* default_name,
+                  int current_flag, int home_flag, const char* directory_text);
+char* file_temp_name();
+int path_make_dirs(const char* path);
+
+const char* cc_install_bin_dir();
+char* cc_install_file(int kind, const char* name);  // allocated when readable, else none
+char* cc_short_path_name(const char* path);         // allocated copy (no short forms here)
+
+void cc_init_program(int argc, char** argv);
+void cc_set_program_path(const char* path);
+const char* cc_program_path();
+char* cc_file_stem(const char* path);  // allocated
+void cc_save_arguments(int argc, char** argv);
+int cc_saved_argc();
+char** cc_saved_argv();
+void cc_free_arguments();
+
+const char* cc_file_date(const char* path);
+void cc_set_nodate(int on);
+int cc_nodate();
+
+char* cpp_name_hook(const char* text);

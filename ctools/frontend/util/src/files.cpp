@@ -1,0 +1,290 @@
+#include "ctutil/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "ctutil/msg.h"
+#include "ctutil/text.h"
+#include "platform/path.h"
+
+namespace {
+std::string g_program_path;
+std::vector<std::string> g_saved_args;
+std::vector<char*> g_saved_argv;
+int g_nodate = 0;
+char g_date[64];
+std::string g_bin_dir;
+
+char* dup_string(const std::string& s) {
+  char* copy = strdup(s.c_str());
+  if (!copy) msg_fatal("Insufficient memory allocation.");
+  return copy;
+}
+
+bool is_directory(const char* p) {
+  struct stat st;
+  return p && stat(p, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+size_t last_separator(const std::string& p) {
+  size_t slash = p.rfind('/');
+  size_t back = p.rfind('\\');
+  if (slash == std::string::npos) return back;
+  if (back == std::string::npos) return slash;
+  return slash > back ? slash : back;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- file functions
+
+FILE* file_open_utf8(const char* name, const char* mode) { return fopen(name, mode); }
+int file_access_utf8(const char* name, int mode) { return access(name, mode); }
+int file_stat_utf8(const char* name, struct stat* status) { return stat(name, status); }
+int file_remove_utf8(const char* name) { return unlink(name); }
+int dir_create_utf8(const char* name) { return mkdir(name, 0777); }
+
+char* file_temp_name_utf8(const char* directory, const char* prefix) {
+  std::string dir = directory && *directory ? directory : "";
+  if (dir.empty()) {
+    const char* tmp = getenv("TMPDIR");
+    dir = tmp && *tmp ? tmp : "/tmp";
+  }
+  std::string pattern = dir + "/" + (prefix && *prefix ? prefix : "mrv") + "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  close(fd);
+  return dup_string(name.data());
+}
+
+plat::ProcessStatus run_argv_utf8(const std::vector<std::string>& argv) {
+  fflush(stdout);
+  fflush(stderr);
+  return plat::RunProcess(argv);
+}
+
+char** wide_args_to_utf8(int argc, char** argv) {
+  char** copy = static_cast<char**>(calloc(static_cast<size_t>(argc) + 1, sizeof(char*)));
+  if (!copy) msg_fatal("Insufficient memory allocation.");
+  for (int i = 0; i < argc; ++i) copy[i] = dup_string(argv[i] ? argv[i] : "");
+  return copy;
+}
+
+void cc_free_argv(char** argv) {
+  if (!argv) return;
+  for (char** p = argv; *p; ++p) free(*p);
+  free(argv);
+}
+
+// ---------------------------------------------------------------- names and lookup
+
+char* path_expand_vars(const char* path, int kind) {
+  if (!path) return nullptr;
+  std::string out;
+  for (const char* p = path; *p;) {
+    if (*p != '$') {
+      out += *p++;
+      continue;
+    }
+    ++p;
+    std::string name;
+    if (*p == '(') {
+      ++p;
+      while (*p && !strchr(")$/\\", *p)) name += *p++;
+      if (*p == ')') ++p;
+    } else {
+      while (*p && !strchr("$/\\", *p)) name += *p++;
+    }
+    const char* value = name.empty() ? nullptr : getenv(name.c_str());
+    if (!value) {
+      std::string m = name + ": Undefined variable.";
+      msg_report(kind, m.c_str());
+      return nullptr;
+    }
+    out += value;
+  }
+  return dup_string(out);
+}
+
+FILE* file_open_checked(const char* name, const char* mode, int kind) {
+  if (!name || !*name) {
+    msg_report(kind, "empty file name.");
+    return nullptr;
+  }
+  char* expanded = path_expand_vars(name, kind);
+  if (!expanded) return nullptr;
+  if (is_directory(expanded)) {
+    std::string m = std::string(expanded) + ": is a directory.";
+    msg_report(kind, m.c_str());
+    free(expanded);
+    return nullptr;
+  }
+  FILE* f = fopen(expanded, mode);
+  if (!f) msg_report_errno(kind, expanded);
+  free(expanded);
+  return f;
+}
+
+int file_readable(const char* name) {
+  if (!name || !*name || is_directory(name)) return 0;
+  FILE* f = fopen(name, "r");
+  if (!f) return 0;
+  fclose(f);
+  return 1;
+}
+
+int file_kind(const char* path) {
+  if (is_directory(path)) return 1;
+  return file_readable(path) ? 2 : 0;
+}
+
+const char* file_is_directory(const char* path) { return is_directory(path) ? path : nullptr; }
+
+char* file_search(const char* name, const char* variable, const char* default_name,
+                  int current_flag, int home_flag, const char* directory_text) {
+  if (name && file_readable(name)) return dup_string(name);
+  if (variable) {
+    const char* value = getenv(variable);
+    if (value && file_readable(value)) return dup_string(value);
+  }
+  if (!default_name || !*default_name) return nullptr;
+  if (current_flag && file_readable(default_name)) return dup_string(default_name);
+  if (home_flag) {
+    const char* home = getenv("HOME");
+    if (home) {
+      std::string candidate = std::string(home) + "/" + default_name;
+      if (file_readable(candidate.c_str())) return dup_string(candidate);
+    }
+  }
+  if (directory_text) {
+    char* dir = path_expand_vars(directory_text, MSG_NONE);
+    if (!dir) return nullptr;
+    std::string candidate = std::string(dir) + "/" + default_name;
+    free(dir);
+    if (file_readable(candidate.c_str())) return dup_string(candidate);
+  }
+  return nullptr;
+}
+
+char* file_temp_name() { return file_temp_name_utf8(nullptr, "mrv"); }
+
+int path_make_dirs(const char* path_in) {
+  if (!path_in || !*path_in) return 0;
+  std::string path = plat::path::ToSlashes(path_in);
+  std::string parent;
+  size_t sep = path.rfind('/');
+  if (sep == std::string::npos)
+    parent = ".";
+  else if (sep == 0)
+    parent = "/";
+  else
+    parent = path.substr(0, sep);
+  if (!plat::path::Exists(parent)) {
+    path_make_dirs(parent.c_str());
+    mkdir(parent.c_str(), 0777);
+  }
+  if (access(path.c_str(), W_OK) == 0) return 1;
+  if (plat::path::Exists(path)) return 0;
+  FILE* probe = fopen(path.c_str(), "w");
+  if (!probe) return 0;
+  fclose(probe);
+  unlink(path.c_str());
+  return 1;
+}
+
+const char* cc_install_bin_dir() {
+  if (g_bin_dir.empty()) {
+    std::string exe = g_program_path.empty() ? plat::path::ExecutablePath() : g_program_path;
+    g_bin_dir = plat::path::DirName(exe);
+  }
+  return g_bin_dir.c_str();
+}
+
+char* cc_install_file(int kind, const char* name) {
+  if (!name) return nullptr;
+  std::string bin = cc_install_bin_dir();
+  std::string root = plat::path::DirName(bin);
+  std::string path;
+  switch (kind) {
+    case 1: path = root + "/util/" + name; break;
+    case 2: path = root + "/ref/" + name; break;
+    case 3: path = root + "/ref/fr/" + name; break;
+    case 4: path = root + "/ref/gb/" + name; break;
+    case 5: path = bin + "/" + name; break;
+    default: return nullptr;
+  }
+  return file_readable(path.c_str()) ? dup_string(path) : nullptr;
+}
+
+char* cc_short_path_name(const char* path) { return path ? dup_string(path) : nullptr; }
+
+// ---------------------------------------------------------------- program and arguments
+
+void cc_init_program(int argc, char** argv) {
+  cc_set_program_path(plat::path::ExecutablePath().c_str());
+  cc_save_arguments(argc, argv);
+}
+
+void cc_set_program_path(const char* path) {
+  g_program_path = path ? path : "";
+  g_bin_dir.clear();
+  char* stem = cc_file_stem(g_program_path.c_str());
+  cc_set_program_name(stem ? stem : "");
+  free(stem);
+}
+
+const char* cc_program_path() { return g_program_path.c_str(); }
+
+char* cc_file_stem(const char* path) {
+  if (!path) return nullptr;
+  std::string p = path;
+  size_t sep = last_separator(p);
+  std::string base = sep == std::string::npos ? p : p.substr(sep + 1);
+  size_t dot = base.find('.');
+  if (dot != std::string::npos) base.resize(dot);
+  return dup_string(base);
+}
+
+void cc_save_arguments(int argc, char** argv) {
+  g_saved_args.clear();
+  for (int i = 0; i < argc; ++i) g_saved_args.emplace_back(argv[i] ? argv[i] : "");
+  g_saved_argv.clear();
+  for (auto& a : g_saved_args) g_saved_argv.push_back(a.data());
+  g_saved_argv.push_back(nullptr);
+}
+
+int cc_saved_argc() { return static_cast<int>(g_saved_args.size()); }
+char** cc_saved_argv() { return g_saved_argv.empty() ? nullptr : g_saved_argv.data(); }
+
+void cc_free_arguments() {
+  g_saved_argv.clear();
+  g_saved_args.clear();
+}
+
+// ---------------------------------------------------------------- date stamps
+
+const char* cc_file_date(const char* path) {
+  struct stat st;
+  if (g_nodate || !path || stat(path, &st) != 0) {
+    snprintf(g_date, sizeof g_date, "mm/dd/yy-hh:mm:ss");
+    return g_date;
+  }
+  struct tm t;
+  localtime_r(&st.st_mtime, &t);
+  snprintf(g_date, sizeof g_date, "%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
+           t.tm_year % 100, t.tm_hour, t.tm_min, t.tm_sec);
+  return g_date;
+}
+
+void cc_set_nodate(int on) { g_nodate = on ? 1 : 0; }
+int cc_nodate() { return g_nodate; }
+
+char* cpp_name_hook(const char*) { return nullptr; }
