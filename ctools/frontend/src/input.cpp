@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ccfront/cpp.h"
+#include "ccfront/ignore.h"
 #include "ccfront/lexer.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
@@ -24,7 +26,8 @@ namespace {
 constexpr size_t kFileBuffer = 8192;
 
 struct input_entry {
-  bool is_file = false;  // a file or the pipe (else a macro text)
+  bool is_file = false;
+  std::string macro_name;  // a macro text's macro  // a file or the pipe (else a macro text)
   FILE* stream = nullptr;
   std::unique_ptr<plat::Process> process;  // the outside preprocessor behind the pipe
   std::string command;                     // its command line, for messages
@@ -597,3 +600,54 @@ int cpp_start(const char* source, int outside) {
   top()->command = command;
   return 1;
 }
+
+// ---------------------------------------------------------------- the layer as the built-in
+// preprocessor and the ignore matcher reach it
+
+namespace {
+
+class front_input final : public cpp_input_layer, public ign_char_source {
+ public:
+  int getc() override { return cpp_getc(); }
+  void ungetc(int ch) override {
+    if (ch) cpp_unget_char(ch);
+  }
+  void push_back_text(const std::string& text) override { cpp_push_back_text(text.c_str()); }
+  void push_file(std::FILE* stream, const std::string& name) override { cpp_push_file(stream, name.c_str()); }
+  void push_macro_text(const std::string& text, const std::string& macro_name, int expansions) override {
+    cpp_push_text(text.c_str());
+    top()->macro_name = macro_name;
+    top()->expansions = expansions;
+  }
+  int current_line() const override { return cpp_current_line(); }
+  void set_current_line(int line) override { cpp_set_current_line(line); }
+  std::string file_entry_name() const override {
+    input_entry* e = nearest_file();
+    return e ? e->name : g_source;
+  }
+  std::string current_file_name() const override { return cpp_current_file_name(); }
+  void set_line_marker_name(const std::string& name) override { cpp_set_line_marker_name(name.c_str()); }
+  bool in_macro_text() const override { return cpp_in_macro_text(); }
+  bool macro_text_active(const std::string& name) const override {
+    for (const auto& e : g_stack)
+      if (!e->is_file && e->macro_name == name) return true;
+    return false;
+  }
+  int arg_depth() const override { return g_arg_depth; }
+  void skip_macro_texts() override {
+    while (top() && !top()->is_file) pop_entry();
+  }
+  void set_literal(bool on) override { g_literal = on; }
+  void mark_resync() override { g_resync = true; }
+};
+
+front_input g_front_input;
+
+// The layer is in place before any file is read.
+const bool g_installed = [] {
+  cpp_set_input(&g_front_input);
+  ign_set_source(&g_front_input);
+  return true;
+}();
+
+}  // namespace
