@@ -11,6 +11,7 @@
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/keywords.h"
+#include "options_access.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
@@ -210,7 +211,7 @@ void lex_ungetc(int ch) {
 }
 
 void lex_prefetch() {
-  if (!cc_front().outside_preprocessor && !g_has_lookahead) {
+  if (!cc_outside_preprocessor() && !g_has_lookahead) {
     g_lookahead = lex_getc();
     g_has_lookahead = true;
   }
@@ -355,7 +356,7 @@ int finish(int code) {
   }
   if (cc_in_component && (g_last_token == ';' || g_last_token == '{' || g_last_token == '}' || g_last_token == -1)) {
     cc_stmt_line = g_value.line;
-    g_value.stmt_macro = cc_front().instrumenting && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
+    g_value.stmt_macro = (cc_front().instrumenting || cc_inst()) && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
   }
   g_last_token = code;
   if (g_inst && !g_line_marker_mode) g_inst(g_text.c_str(), &g_value);
