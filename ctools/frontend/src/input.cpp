@@ -104,9 +104,12 @@ bool refill(input_entry& e) {
   return n > 0;
 }
 
+int g_last_line = 0;  // the line where the input ended
+
 void pop_entry() {
   input_entry* e = top();
   if (!e) return;
+  if (g_stack.size() == 1) g_last_line = e->line;
   if (e->is_file) finish_stream(*e);
   else cpp_release_expansions(e->expansions);
   g_stack.pop_back();
@@ -433,7 +436,7 @@ int cpp_getc() {
 int cpp_current_line() {
   input_entry* e = nearest_file();
   if (e) return e->line;
-  return top() ? top()->line : 0;
+  return top() ? top()->line : g_last_line;
 }
 
 void cpp_set_current_line(int line) {
@@ -506,6 +509,7 @@ void cpp_reset() {
   g_counts = cpp_line_counts{};
   g_last_comment_end = -1;
   g_error_count = 0;
+  g_last_line = 0;
   cpp_builtin_reset();
 }
 
