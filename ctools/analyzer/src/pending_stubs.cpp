@@ -1,5 +1,5 @@
-// Stand-ins for entry points whose parts are not in this tree yet. Each does the least that
-// lets a run go through: no results written.
+// Stand-ins for back-end entry points whose parts are not in this tree yet. Each does the least
+// that lets a run go through: no results written.
 #include "pending.h"
 
 void ctl_init() {}
