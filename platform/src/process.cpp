@@ -185,9 +185,12 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
 
   // Redirection files are opened here, relative to our own directory, so that a failure has a
   // clear message rather than a failed spawn.
+  // A requested pipe wins over a file for the same stream; that file is left alone.
   Fd in_file, out_file, err_file;
-  if (options.stdinFile && !OpenRedirect(*options.stdinFile, O_RDONLY, in_file, error_)) return false;
-  if (options.stdoutFile && !OpenRedirect(*options.stdoutFile, O_WRONLY | O_CREAT | O_TRUNC, out_file, error_))
+  if (options.stdinFile && !(pipes & kStdin) && !OpenRedirect(*options.stdinFile, O_RDONLY, in_file, error_))
+    return false;
+  if (options.stdoutFile && !(pipes & kStdout) &&
+      !OpenRedirect(*options.stdoutFile, O_WRONLY | O_CREAT | O_TRUNC, out_file, error_))
     return false;
   if (options.stderrFile && !options.stderrToStdout &&
       !OpenRedirect(*options.stderrFile, O_WRONLY | O_CREAT | O_TRUNC, err_file, error_))
@@ -306,6 +309,12 @@ std::string Process::ReadStdout() {
     out.append(buf, static_cast<size_t>(n));
   }
   return out;
+}
+
+bool Process::Kill(int sig) {
+  // Once waited for, the id may already name another process.
+  if (pid_ <= 0 || waited_) return false;
+  return kill(pid_, sig) == 0;
 }
 
 ProcessStatus Process::Wait() {

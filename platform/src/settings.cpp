@@ -154,7 +154,9 @@ struct Line {
 
 std::vector<Line> ParseLines(const std::string& content) {
   std::vector<Line> lines;
-  std::istringstream in(content);
+  // A byte-order mark left by a Windows editor is not part of the first line.
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::istringstream in(content.compare(0, kBom.size(), kBom) == 0 ? content.substr(kBom.size()) : content);
   std::string raw;
   while (std::getline(in, raw)) {
     Line line;

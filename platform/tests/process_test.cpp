@@ -178,6 +178,15 @@ TEST_F(ProcessTest, Redirections) {
   ASSERT_TRUE(p.Start({"sh", "-c", "echo out; echo err >&2"}, plat::Process::kStdout, merge));
   EXPECT_EQ(p.ReadStdout(), "out\nerr\n");
   EXPECT_TRUE(p.Wait().Ok());
+  // A pipe wins over a file named for the same stream, and that file is not touched.
+  plat::SpawnOptions both;
+  both.stdoutFile = out;
+  std::string before = ReadText(out);
+  plat::Process q;
+  ASSERT_TRUE(q.Start({"echo", "piped"}, plat::Process::kStdout, both));
+  EXPECT_EQ(q.ReadStdout(), "piped\n");
+  EXPECT_TRUE(q.Wait().Ok());
+  EXPECT_EQ(ReadText(out), before);
 }
 
 TEST_F(ProcessTest, WorkingDirectoryAndEnvironment) {
@@ -221,6 +230,16 @@ TEST_F(ProcessTest, ChildStartsWithDefaultSignals) {
   sigaction(SIGTERM, &old, nullptr);
   EXPECT_EQ(st.signal, SIGTERM);
   EXPECT_FALSE(st.Ok());
+}
+
+TEST_F(ProcessTest, KillEndsAChild) {
+  plat::Process p;
+  ASSERT_TRUE(p.Start({"sleep", "30"}, plat::Process::kNone));
+  EXPECT_TRUE(p.Kill(SIGKILL));
+  plat::ProcessStatus st = p.Wait();
+  EXPECT_FALSE(st.Ok());
+  EXPECT_EQ(st.Code(), 128 + SIGKILL);
+  EXPECT_FALSE(p.Kill(SIGKILL));  // already reaped
 }
 
 TEST_F(ProcessTest, DestructorWaitsAndProcessIsReusable) {

@@ -164,6 +164,17 @@ TEST_F(SettingsTest, SubKeysAndValueNamesMergeBothFiles) {
   EXPECT_EQ(store.SubKeys("Software"), (std::vector<std::string>{"harlund", "HarlundX"}));
 }
 
+TEST_F(SettingsTest, WindowsEditedFile) {
+  // Byte-order mark, CRLF line ends and '#' comments, as a Windows editor leaves them.
+  WriteText(user_, "\xEF\xBB\xBF[Win\\Key]\r\n# note\r\nName=C:\\x y\r\n");
+  plat::SettingsStore store(machine_, user_);
+  EXPECT_EQ(store.Get("win/key", "name"), "C:\\x y");
+  ASSERT_TRUE(store.Set("Win\\Key", "Other", "1"));
+  EXPECT_EQ(store.Get("Win\\Key", "Name"), "C:\\x y");
+  EXPECT_EQ(store.Get("Win\\Key", "Other"), "1");
+  EXPECT_EQ(store.SubKeys(""), (std::vector<std::string>{"Software", "Win"}));
+}
+
 TEST_F(SettingsTest, MissingFiles) {
   plat::SettingsStore none(dir_ + "/no/machine.ini", dir_ + "/no/user/dir/settings.ini");
   EXPECT_EQ(none.Get(kRef, "Path"), std::nullopt);

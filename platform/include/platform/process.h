@@ -56,6 +56,8 @@ class Process {
   bool WriteStdin(std::string_view data);
   // Reads the child's standard output up to its end.
   std::string ReadStdout();
+  // Sends sig to a child not yet waited for; false when there is none.
+  bool Kill(int sig);
   // Closes the pipes that are still open and waits for the child.
   ProcessStatus Wait();
   int Pid() const { return pid_; }

@@ -376,6 +376,7 @@ void start(recording& r) {
 const char* take(recording& r) {
   if (!r.text) return "";
   if (r.on) tbuf_pop_char(r.text);
+  *r.text->pos = '\0';
   r.on = false;
   // The text stays readable until the buffer is written again.
   const char* text = tbuf_text(r.text);

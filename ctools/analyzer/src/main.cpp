@@ -1,0 +1,7 @@
+#include "ctutil/files.h"
+#include "run.h"
+
+int main(int argc, char** argv) {
+  char** args = wide_args_to_utf8(argc, argv);
+  mrv_c_main(argc, args);
+}

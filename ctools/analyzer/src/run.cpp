@@ -1,0 +1,377 @@
+#include "run.h"
+
+#include <tcl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ccfront/dialects.h"
+#include "ccfront/options.h"
+#include "ctutil/containers.h"
+#include "ctutil/depfile.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+#include "ctutil/text.h"
+#include "pending.h"
+
+namespace {
+
+Tcl_Interp* g_interp = nullptr;
+bool g_repository_set = false;
+htab* g_analysed = nullptr;  // table of analysed file names
+bool g_list_mode = false;
+char* g_long_line = nullptr;
+int g_long_line_size = 0;
+
+std::string base_of(const std::string& p) {
+  size_t s = p.rfind('/');
+  if (s == std::string::npos) s = p.rfind('\\');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+void eval_hook(std::initializer_list<const char*> words) {
+  if (!g_interp) return;
+  Tcl_Obj* cmd = Tcl_NewListObj(0, nullptr);
+  Tcl_IncrRefCount(cmd);
+  for (const char* w : words) Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj(w, -1));
+  int code = Tcl_EvalObjEx(g_interp, cmd, TCL_EVAL_GLOBAL);
+  Tcl_DecrRefCount(cmd);
+  cc_tcl_report_error(code);
+}
+
+void start_interpreter() {
+  if (g_interp) return;
+  Tcl_FindExecutable(cc_program_path());
+  g_interp = Tcl_CreateInterp();
+  static const char kStartup[] =
+      "set RootDirectory [file dirname [file dirname [info nameofexecutable]]]\n"
+      "set ScriptsDirectory [file join $RootDirectory Scripts]\n"
+      "source [file nativename [file join $ScriptsDirectory mrv_c mrv_c.tcl]]";
+  cc_tcl_report_error(Tcl_Eval(g_interp, kStartup));
+}
+
+void load_macro_list() {
+  if (cc_macro_list) {
+    htab_free(cc_macro_list, nullptr);
+    cc_macro_list = nullptr;
+  }
+  FILE* f = nullptr;
+  char* found = file_search(cc_mac_file(), "MRV_CC_MAC", ".mrv_c.mac", 1, 1, "$MRV_UTIL");
+  if (found) {
+    cc_macro_list = htab_new(1999);
+    f = file_open_checked(found, "r", MSG_WARNING);
+  } else {
+    found = cc_install_file(1, ".mrv_c.mac");
+    if (found) {
+      cc_macro_list = htab_new(1999);
+      f = file_open_checked(found, "r", MSG_NONE);
+    }
+  }
+  free(found);
+  if (!f) return;
+  std::string word;
+  int c;
+  do {
+    c = getc(f);
+    if (c == EOF || isspace(c)) {
+      if (!word.empty()) htab_insert(cc_macro_list, word.c_str(), nullptr);
+      word.clear();
+    } else {
+      word += static_cast<char>(c);
+    }
+  } while (c != EOF);
+  fclose(f);
+}
+
+void load_dialect_ignore_file() {
+  char* dialect = cc_dialect_name();
+  if (!dialect) return;
+  // The stored name reads in upper case once a file name has been made from it.
+  for (char* p = dialect; *p; ++p) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
+  std::string name = std::string(dialect) + ".ign";
+  char* found = file_search(nullptr, "MRV_CC_IGN", name.c_str(), 1, 1, "$MRV_UTIL");
+  if (!found) found = cc_install_file(1, name.c_str());
+  if (found) ign_load(found);
+  free(found);
+}
+
+void flush_streams() {
+  fflush(stdout);
+  fflush(stderr);
+}
+
+// The steps of one command line after its option parse (and -noupdate short cut).
+// Yields the summary's result in a single run.
+int run_parsed_command_line() {
+  depfile_add_argsline(cc_saved_argc(), cc_saved_argv());
+  if (g_analysed) htab_free(g_analysed, nullptr);
+  g_analysed = htab_new(31);
+  load_macro_list();
+  ctl_init();
+  if (cc_inst()) {
+    tbuf_free(cc_inst_buffer);
+    cc_inst_buffer = tbuf_new(10000);
+  }
+  load_dialect_ignore_file();
+  cc_run();
+  int status = g_list_mode ? 0 : msg_summary();
+  cc_free_arguments();
+  ign_free();
+  return status;
+}
+
+void remove_outputs(const char* sta, const char* mtr, const char* inst) {
+  // Plain removal: the names never pass through a command interpreter.
+  for (const char* name : {sta, cc_mtr_enabled() ? mtr : nullptr, inst})
+    if (name) file_remove_utf8(name);
+}
+
+void compile_step() {
+  const char* compiler = cc_compiler();
+  if (!compiler || msg_error_count() != 0) return;
+  std::vector<std::string> argv{compiler};
+  for (const auto& a : cpp_args()) argv.push_back(a);
+  const auto& files = cc_inst() ? cc_inst_sources() : cc_sources();
+  for (const auto& f : files) argv.push_back(f);
+  for (const auto& o : cc_object_files()) argv.push_back(o);
+  for (const auto& w : cc_compile_option_words()) argv.push_back(w);
+  plat::ProcessStatus status = run_argv_utf8(argv);
+  if (!status.Ok()) {
+    msg_report(MSG_ERROR, "during compilation");
+    int code = status.Code();
+    msg_exit(code != 0 ? code : 1);
+  }
+}
+
+}  // namespace
+
+Tcl_Interp* cc_tcl_interp() { return g_interp; }
+
+void cc_tcl_report_error(int code) {
+  if (code != TCL_ERROR) return;
+  msg_report(MSG_ERROR, "during tcl evaluation");
+  const char* info = g_interp ? Tcl_GetVar(g_interp, "errorInfo", TCL_GLOBAL_ONLY) : nullptr;
+  if (info) {
+    fputs(info, stderr);
+    fputc('\n', stderr);
+  } else {
+    fputs("(no tcl stack trace available)\n", stderr);
+  }
+  fflush(stderr);
+}
+
+void cc_tcl_set_repository() {
+  if (g_repository_set || !g_interp) return;
+  g_repository_set = true;
+  if (!Tcl_SetVar(g_interp, "Repository", cc_output_directory(), TCL_GLOBAL_ONLY))
+    cc_tcl_report_error(TCL_ERROR);
+}
+
+void cc_tcl_on_file(const char* source) {
+  if (!g_interp) return;
+  cc_tcl_set_repository();
+  eval_hook({"mrv_c::onFile", source});
+}
+
+void cc_tcl_on_file_skipped(const char* source, const char* sta_name) {
+  if (!g_interp) return;
+  cc_tcl_set_repository();
+  eval_hook({"mrv_c::onFileSkipped", source, sta_name});
+}
+
+void cc_tcl_do_metrics() { eval_hook({"::mrv_c::doMetrics"}); }
+
+char* cc_read_line(char* buffer, int size, FILE* stream) {
+  if (size <= 0) {
+    free(g_long_line);
+    g_long_line = nullptr;
+    g_long_line_size = 0;
+    return nullptr;
+  }
+  if (!fgets(buffer, size, stream)) return nullptr;
+  size_t len = strlen(buffer);
+  if ((len > 0 && buffer[len - 1] == '\n') || feof(stream)) return buffer;
+  if (g_long_line_size < 2 * size) {
+    char* grown = static_cast<char*>(realloc(g_long_line, static_cast<size_t>(2 * size)));
+    if (!grown) msg_fatal("Insufficient memory allocation.");
+    g_long_line = grown;
+    g_long_line_size = 2 * size;
+  }
+  memcpy(g_long_line, buffer, len + 1);
+  for (;;) {
+    if (len + 1 >= static_cast<size_t>(g_long_line_size)) {
+      char* grown = static_cast<char*>(realloc(g_long_line, static_cast<size_t>(g_long_line_size + size)));
+      if (!grown) msg_fatal("Insufficient memory allocation.");
+      g_long_line = grown;
+      g_long_line_size += size;
+    }
+    if (!fgets(g_long_line + len, g_long_line_size - static_cast<int>(len), stream)) break;
+    len += strlen(g_long_line + len);
+    if (g_long_line[len - 1] == '\n' || feof(stream)) break;
+  }
+  return g_long_line;
+}
+
+void cc_analyse_file(const char* source, const char* sta_name, const char* cb_name,
+                     const char* mtr_name) {
+  if (!cc_inst()) cc_tcl_on_file(source);
+  const char* current = htab_insert(g_analysed, source, nullptr);
+  cc_set_current_file_name(current);
+  std::string module = base_of(source);
+  size_t dot = module.rfind('.');
+  if (dot != std::string::npos) module.resize(dot);
+  cc_set_module_name(module.c_str());
+
+  auto finish = [&](bool session) {
+    if (session) cc_end_file();
+    htab_clear(g_analysed, 1);
+    cc_set_current_file_name(nullptr);
+    cc_set_module_name(nullptr);
+  };
+
+  FILE* probe = file_open_checked(current, "r", MSG_ERROR);
+  if (!probe) {
+    finish(false);
+    return;
+  }
+  fclose(probe);
+
+  cc_results_begin_file();
+  cc_begin_file();
+  cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
+                          cc_outside_preprocessor());
+  if (!cpp_start(current, cc_outside_preprocessor())) {
+    cc_results_end_file(nullptr, nullptr, nullptr, nullptr);
+    finish(true);
+    return;
+  }
+  metric_defs_init();
+  depfile_add_input(ign_file_name());
+  depfile_add_input(cc_def_file());
+  depfile_add_maininput(current);
+
+  cc_parse();
+  while (lex_scan() != -1) {
+  }
+
+  if (cc_inst()) inst_close_output();
+  if (cc_mtr_enabled()) mtr_write_and_clear(mtr_name);
+  char* cb = path_expand_vars(cb_name, MSG_ERROR);
+  char* sta = path_expand_vars(sta_name, MSG_ERROR);
+  std::string date = cc_file_date(current);
+  cc_results_end_file(sta, cb, date.c_str(), current);
+  free(cb);
+  free(sta);
+  finish(true);
+}
+
+void cc_run() {
+  bool no_delete = getenv("MRV_CC_NO_DEL") != nullptr;
+  bool header = !cc_batch() && cc_source_count() > 1;
+  if (header) fputs("\nMorvane analyzing:\n", stdout);
+  cc_rewind_sources();
+  while (const char* source = cc_next_source()) {
+    std::string src = source;
+    if (cc_batch()) printf("Analyzing: %s...\n", src.c_str());
+    cc_file_date(src.c_str());
+    char* sta = cc_current_sta_file();
+    char* mtr = cc_current_mtr_file();
+    char* cb = cc_current_cb_file();
+    char* inst = nullptr;
+    if (cc_inst()) {
+      inst = cc_current_inst_file();
+      cc_add_inst_source(inst);
+    }
+    cc_add_pch_options(inst);
+    fflush(stdout);
+    if (header) {
+      printf("%s: \n", base_of(src).c_str());
+      fflush(stdout);
+    }
+    int errors_before = msg_error_count();
+    depfile_add_output(sta);
+    depfile_add_output(mtr);
+    char* dep = cc_cache_file_name(cc_program_name());
+    depfile_set_depfile(dep);
+    free(dep);
+    msg_reset_file_errors();
+
+    cc_analyse_file(src.c_str(), sta, cb, mtr);
+
+    if (msg_file_error_count() > 0) cc_touch_build_state();
+    int grown = msg_error_count() - errors_before;
+    if (grown == 0) depfile_dump();
+    if (!no_delete && grown > msg_file_error_count()) remove_outputs(sta, mtr, inst);
+    free(sta);
+    free(mtr);
+    free(cb);
+    free(inst);
+  }
+  depfile_finalize();
+  compile_step();
+  if (g_list_mode) cc_free_options();
+}
+
+int cc_run_command_line(int argc, char** argv) {
+  cc_parse_options(argc, argv);
+  if (cc_noupdate()) {
+    cc_rewind_sources();
+    if (const char* source = cc_next_source()) {
+      std::string src = source;
+      char* sta = cc_current_sta_file();
+      cc_tcl_on_file_skipped(src.c_str(), sta);
+      free(sta);
+      printf("Loading cache information for %s...\n", src.c_str());
+    }
+    depfile_finalize();
+    cc_free_arguments();
+    cc_free_options();
+    return 0;
+  }
+  run_parsed_command_line();
+  return 0;
+}
+
+void mrv_c_main(int argc, char** argv) {
+  depfile_init();
+  cc_parse_options(argc, argv);
+  msg_catch_signals();
+  if (!cc_inst()) start_interpreter();
+
+  int status;
+  if (const char* list_name = cc_list_file()) {
+    g_list_mode = true;
+    std::string list_file = list_name;
+    FILE* f = file_open_utf8(list_file.c_str(), "r");
+    if (!f) {
+      fprintf(stderr, "mrv_c: ERROR: Can not open %s\n", list_file.c_str());
+      msg_exit(1);
+    }
+    std::vector<std::string> lines;
+    char buffer[512];
+    while (char* line = cc_read_line(buffer, sizeof buffer, f)) lines.emplace_back(line);
+    fclose(f);
+    std::string program = argc > 0 ? argv[0] : cc_program_name();
+    for (const auto& line : lines) {
+      cc_args args;
+      cc_args_append(&args, program.c_str());
+      cc_split_command_line(&args, line.c_str());
+      depfile_init();
+      cc_run_command_line(args.count, args.v);
+      cc_args_free(&args);
+      flush_streams();
+    }
+    cc_read_line(nullptr, 0, nullptr);
+    // A run in which a source failed must not report success.
+    status = msg_summary();
+  } else {
+    status = run_parsed_command_line();
+  }
+  if (!cc_inst()) cc_tcl_do_metrics();
+  flush_streams();
+  msg_exit(status);
+}

@@ -1,0 +1,621 @@
+// The lexer of the C front end.
+#include "ccfront/lexer.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "ccfront/ignore.h"
+#include "ccfront/input.h"
+#include "ccfront/keywords.h"
+#include "ccfront/prepro.h"
+#include "ccfront/session.h"
+#include "ctutil/msg.h"
+#include "ctutil/text.h"
+
+int cc_stmt_line = 0;
+
+namespace {
+
+std::string g_text;
+int g_lookahead = '\n';
+bool g_has_lookahead = true;
+bool g_at_end = false;
+cc_token_value g_value{};
+std::string g_last_ident;
+int g_last_token = -1;
+bool g_directive_mode = false;
+bool g_line_marker_mode = false;
+int g_expansion_depth = 0;
+std::set<std::string> g_file_names;
+
+lex_ignore_fn g_ignore = nullptr;
+lex_macro_list_fn g_macro_list = nullptr;
+lex_inst_fn g_inst = nullptr;
+lex_macro_count_fn g_macro_count = nullptr;
+lex_token_text_fn g_token_text = nullptr;
+lex_inst_write_fn g_inst_writer = nullptr;
+
+bool is_ident_char(int c) { return std::isalnum(c) || c == '_' || c == '$' || c == '@'; }
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\b' || c == 5 || c == 2; }
+
+void lex_report(int kind, const char* message) { msg_report_at(kind, lex_file_name(), cpp_current_line(), message); }
+void source_error(const char* message) { lex_report(MSG_SOURCE_ERROR, message); }
+
+void inst_text(const char* text) {
+  if (g_inst && !g_line_marker_mode) g_inst(text, nullptr);
+}
+
+char* dup(const std::string& s) {
+  char* p = strdup(s.c_str());
+  if (!p) msg_fatal("out of memory");
+  return p;
+}
+
+// Reads the rest of the line (without its new-line, which is given back) into out.
+void rest_of_line(std::string* out) {
+  int c;
+  while ((c = lex_getc()) != 0 && c != '\n') {
+    if (out) out->push_back(static_cast<char>(c));
+  }
+  if (c == '\n') lex_ungetc(c);
+}
+
+void skip_line() {
+  int c;
+  while ((c = lex_getc()) != 0 && c != '\n') {
+  }
+}
+
+// Copies "#word" and the rest of the line (continuations already joined) to the instrumented copy.
+void copy_directive(const std::string& word) {
+  std::string rest;
+  rest_of_line(&rest);
+  skip_line();
+  inst_text(("#" + word + rest + "\n").c_str());
+}
+
+// An ignore rule that starts with the word consumed a sequence: a new-line stands in its place.
+bool ignore_rule(const char* word) {
+  if (!ign_loaded()) return false;
+  int line = cpp_current_line();
+  int counting = 0, hit_end = 0;
+  if (!ign_match(word, &counting, &hit_end)) return false;
+  if (hit_end)
+    msg_report_at(MSG_WARNING, lex_file_name(), line, "end of file found while looking for end of ignore sequence.");
+  cpp_unget_char('\n');
+  return true;
+}
+
+void handle_hash_line() {
+  if (g_ignore ? g_ignore("#", cpp_current_line()) : ignore_rule("#")) return;
+  int c;
+  do c = lex_getc(); while (c == ' ' || c == '\t');
+  if (std::isalpha(c) || c == '_') {
+    std::string word;
+    while (is_ident_char(c)) {
+      word.push_back(static_cast<char>(c));
+      c = lex_getc();
+    }
+    lex_ungetc(c);
+    int d = cpp_directive_lookup(word.c_str());
+    bool active = cpp_active();
+    switch (d) {
+      case CPP_IF: cpp_do_if(1); cpp_end_directive(); return;
+      case CPP_IFDEF: cpp_do_if(2); cpp_end_directive(); return;
+      case CPP_IFNDEF: cpp_do_if(3); cpp_end_directive(); return;
+      case CPP_ELIF: cpp_do_elif(); cpp_end_directive(); return;
+      case CPP_ELSE: cpp_do_else(); cpp_end_directive(); return;
+      case CPP_ENDIF: cpp_do_endif(); cpp_end_directive(); return;
+      case CPP_LINE: cpp_do_line(); cpp_end_directive(); return;
+      default: break;
+    }
+    if (!active) {
+      skip_line();
+      return;
+    }
+    switch (d) {
+      case CPP_DEFINE: cpp_do_define(); cpp_end_directive(); return;
+      case CPP_UNDEF: cpp_do_undef(); cpp_end_directive(); return;
+      case CPP_ASSERT: cpp_do_assert(); cpp_end_directive(); return;
+      case CPP_UNASSERT: cpp_do_unassert(); cpp_end_directive(); return;
+      case CPP_INCLUDE: cpp_do_include(); return;  // consumes its own line
+      case CPP_PRAGMA:
+        if (cc_dialect_has_pragma_asm()) {
+          std::string rest;
+          rest_of_line(&rest);
+          skip_line();
+          inst_text(("#pragma" + rest + "\n").c_str());
+          if (rest == " asm") {
+            // Everything up to the next '#' is assembler: copied, not parsed.
+            std::string text;
+            while ((c = lex_getc()) != 0 && c != '#') text.push_back(static_cast<char>(c));
+            if (c == '#') lex_ungetc(c);
+            inst_text(text.c_str());
+          }
+          return;
+        }
+        copy_directive(word);
+        return;
+      default:
+        copy_directive(word);
+        return;
+    }
+  }
+  if (std::isdigit(c)) {
+    lex_ungetc(c);
+    g_line_marker_mode = true;
+    cpp_do_line();
+    cpp_end_directive();
+    g_line_marker_mode = false;
+    return;
+  }
+  if (c == '\n' || c == 0) {
+    if (c == '\n') lex_ungetc(c), skip_line();
+    return;
+  }
+  if (cpp_active()) lex_report(MSG_WARNING, "Undefined or invalid # directive");
+  skip_line();
+}
+
+bool from_source() { return !cpp_in_expansion() && g_expansion_depth == 0 && cpp_expansion_depth() == 0 && !cpp_in_macro_text(); }
+
+int scan_number(int c);
+int finish(int code);
+
+int scan_string(int quote, int code) {
+  cpp_set_literal(1);
+  int c;
+  bool closed = false;
+  while ((c = lex_getc()) != 0) {
+    g_text.push_back(static_cast<char>(c));
+    if (c == '\\') {
+      int d = lex_getc();
+      if (!d) break;
+      g_text.push_back(static_cast<char>(d));
+      continue;
+    }
+    if (c == quote) {
+      closed = true;
+      break;
+    }
+  }
+  cpp_set_literal(0);
+  if (quote == '\'') {
+    size_t prefix = (g_text[0] == 'L' || g_text[0] == 'l') ? 1 : 0;
+    if (!closed || g_text.size() <= prefix + 2) source_error("invalid character constant");
+  }
+  if (cc_in_component) g_value.operand = dup(g_text);
+  return code;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- character input
+
+int lex_getc() {
+  int c = cpp_getc();
+  while (c == 2) {
+    cpp_expansion_ended();
+    c = cpp_getc();
+  }
+  return c;
+}
+
+void lex_ungetc(int ch) {
+  if (ch) cpp_ungetc(ch);
+}
+
+void lex_prefetch() {
+  if (!cc_front().outside_preprocessor && !g_has_lookahead) {
+    g_lookahead = lex_getc();
+    g_has_lookahead = true;
+  }
+}
+
+int lex_token() {
+  for (;;) {
+    int c = lex_getc();
+    while (is_blank(c)) c = lex_getc();
+    if (c == '#') {
+      handle_hash_line();
+      continue;
+    }
+    if (c == 0) return 0;
+    if (!cpp_active()) {
+      if (c != '\n') skip_line();
+      continue;
+    }
+    if (c == '\n') {
+      inst_text("\n");
+      continue;
+    }
+    return c;
+  }
+}
+
+int lex_skip_white(int first) {
+  int c = first;
+  for (;;) {
+    if (is_blank(c)) {
+      c = lex_getc();
+      continue;
+    }
+    if (c == '\n') {
+      inst_text("\n");
+      c = lex_token();
+      continue;
+    }
+    if (c == '\\') {
+      int d = lex_getc();
+      if (d == '\n') {
+        c = lex_getc();
+        continue;
+      }
+      lex_ungetc(d);
+      source_error("Invalid character '\\' in code");
+      return '\\';
+    }
+    return c;
+  }
+}
+
+// ---------------------------------------------------------------- scanning
+
+namespace {
+
+int scan_number(int c) {
+  bool is_float = false, hex = false, binary = false, any_digit = false, bad = false;
+  auto push = [&](int ch) { g_text.push_back(static_cast<char>(ch)); };
+  if (c == '0') {
+    int d = lex_getc();
+    if (d == 'x' || d == 'X') {
+      hex = true;
+      push(d);
+      c = lex_getc();
+    } else if (d == 'b' || d == 'B') {
+      binary = true;
+      push(d);
+      c = lex_getc();
+    } else {
+      any_digit = true;
+      c = d;
+    }
+  } else if (c == '.') {
+    is_float = true;
+    c = lex_getc();
+  } else {
+    any_digit = true;
+    c = lex_getc();
+  }
+  for (;;) {
+    if (std::isdigit(c) || (hex && std::isxdigit(c))) {
+      any_digit = true;
+      push(c);
+      c = lex_getc();
+      continue;
+    }
+    if (c == '.') {
+      if (is_float || binary) bad = true;
+      is_float = true;
+      push(c);
+      c = lex_getc();
+      continue;
+    }
+    if ((!hex && (c == 'e' || c == 'E')) || c == 'p' || c == 'P') {
+      is_float = is_float || !hex || c == 'p' || c == 'P';
+      push(c);
+      c = lex_getc();
+      if (c == '+' || c == '-') {
+        push(c);
+        c = lex_getc();
+      }
+      while (std::isdigit(c)) {
+        push(c);
+        c = lex_getc();
+      }
+      break;
+    }
+    break;
+  }
+  if (bad) source_error("invalid floating constant");
+  // Suffix letters; anything else alphanumeric inside the number is reported but kept.
+  if (std::isalpha(c) || c == '_') {
+    bool suffix = c == 'L' || c == 'U' || c == 'l' || c == 'u' || (is_float && (c == 'f' || c == 'F'));
+    if (!suffix) source_error("nondigits in number");
+  }
+  while (std::isalnum(c) || c == '_') {
+    push(c);
+    c = lex_getc();
+  }
+  lex_ungetc(c);
+  if (!any_digit) source_error("invalid numeric constant");
+  g_value.operand = dup(g_text);
+  return CONSTANT;
+}
+
+int finish(int code) {
+  g_value.line = cpp_current_line();
+  if (code != IDENTIFICATEUR && code != NOM_DE_TYPE && g_token_text) g_token_text(g_text.c_str(), g_value.in_source);
+  cpp_line_counts counts = cpp_take_line_counts();
+  if (cc_in_component) {
+    cc_comments.bcom += counts.comment_began;
+    cc_comments.lc_comm += counts.comment_lines;
+    cc_comments.ccom += counts.comment_chars;
+  } else {
+    cc_comments.bcom = counts.comment_began;
+    cc_comments.lc_comm = counts.comment_lines;
+    cc_comments.ccom = counts.comment_chars;
+    cc_comments.bcob += counts.comment_began;
+    cc_comments.lcob += counts.comment_lines;
+    cc_comments.ccob += counts.comment_chars;
+  }
+  if (cc_in_component && (g_last_token == ';' || g_last_token == '{' || g_last_token == '}' || g_last_token == -1)) {
+    cc_stmt_line = g_value.line;
+    g_value.stmt_macro = cc_front().instrumenting && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
+  }
+  g_last_token = code;
+  if (g_inst && !g_line_marker_mode) g_inst(g_text.c_str(), &g_value);
+  return code;
+}
+
+int scan_identifier(int c) {
+  bool source = g_value.in_source;
+  while (is_ident_char(c)) {
+    g_text.push_back(static_cast<char>(c));
+    c = lex_getc();
+  }
+  lex_ungetc(c);
+  if (g_directive_mode) {
+    g_value.text = dup(g_text);
+    return IDENTIFICATEUR;
+  }
+  // Ignore rules, then macro expansion.
+  if (g_ignore ? g_ignore(g_text.c_str(), cpp_current_line()) : ignore_rule(g_text.c_str())) {
+    g_text.clear();
+    return 0;  // rescan
+  }
+  bool listed = g_macro_list && g_macro_list(g_text.c_str());
+  bool expand = cc_expand_mode() == 1 ? !listed : listed;
+  if (expand) {
+    std::string name = g_text;
+    char** args = cpp_expand_macro_call(name.c_str());
+    if (args) {
+      if (g_expansion_depth == 0 && cc_in_component && source && g_macro_count) g_macro_count(name.c_str(), args);
+      g_text.clear();
+      return 0;  // rescan the expansion
+    }
+  }
+  if (const kw_entry* kw = kw_lookup(g_text.c_str(), g_text.size())) {
+    g_value.keyword_attribute = kw->attribute;
+    g_value.text = dup(g_text);
+    return kw->token;
+  }
+  g_last_ident = g_text;
+  g_value.text = dup(g_text);
+  return scope_is_type_name(g_text.c_str()) ? NOM_DE_TYPE : IDENTIFICATEUR;
+}
+
+int scan_operator(int c) {
+  int d = lex_getc();
+  auto one = [&](int code) {
+    lex_ungetc(d);
+    return code;
+  };
+  auto two = [&](int code) {
+    g_text.push_back(static_cast<char>(d));
+    return code;
+  };
+  auto assign = [&]() {
+    g_text.push_back('=');
+    g_value.text = dup(g_text);
+    return ASSIGNMENT;
+  };
+  switch (c) {
+    case '!': return d == '=' ? two(NEQ) : one('!');
+    case '=':
+      if (d == '=') return two(EQ);
+      lex_ungetc(d);
+      g_value.text = dup("=");
+      return '=';
+    case '<':
+      if (d == '=') return two(LOET);
+      if (d == '%') return two('{');
+      if (d == ':') return two('[');
+      if (d == '<') {
+        g_text.push_back('<');
+        int e = lex_getc();
+        if (e == '=') return assign();
+        lex_ungetc(e);
+        return LSHIFT;
+      }
+      return one(LT);
+    case '>':
+      if (d == '=') return two(GOET);
+      if (d == '>') {
+        g_text.push_back('>');
+        int e = lex_getc();
+        if (e == '=') return assign();
+        lex_ungetc(e);
+        return RSHIFT;
+      }
+      return one(GT);
+    case '&':
+      if (d == '&') return two(ANDAND);
+      if (d == '=') return assign();
+      return one('&');
+    case '|':
+      if (d == '|') return two(OROR);
+      if (d == '=') return assign();
+      return one('|');
+    case '+':
+      if (d == '+') return two(PLUSPLUS);
+      if (d == '=') return assign();
+      return one('+');
+    case '-':
+      if (d == '-') return two(MINUSMINUS);
+      if (d == '>') return two(ACCES_CHAMP);
+      if (d == '=') return assign();
+      return one('-');
+    case '%':
+      if (d == '>') return two('}');
+      if (d == '=') return assign();
+      return one('%');
+    case ':':
+      if (d == '>') return two(']');
+      return one(':');
+    case '*': case '/': case '^':
+      if (d == '=') return assign();
+      return one(c);
+    default:
+      return one(c);
+  }
+}
+
+int scan_once() {
+  int c;
+  if (g_has_lookahead) {
+    c = g_lookahead;
+    g_has_lookahead = false;
+  } else {
+    c = lex_getc();
+  }
+  for (;;) {
+    while (is_blank(c)) c = lex_getc();
+    if (c == '\n' || c == '/' || c == '\\') {
+      int before = c;
+      c = lex_skip_white(c);
+      if (c == '/' && before == '/') break;
+      if (c == '\\') break;
+      continue;
+    }
+    break;
+  }
+  g_text.clear();
+  cc_value_release(&g_value);
+  g_value = cc_token_value{};
+  g_value.in_source = from_source() ? 1 : 0;
+  if (c == 0) {
+    g_at_end = true;
+    g_value.line = cpp_current_line();
+    return -1;
+  }
+  g_text.push_back(static_cast<char>(c));
+  if (c == '"') return finish(scan_string('"', STRING));
+  if (c == '\'') return finish(scan_string('\'', CONSTANT));
+  if (c == 'L' || c == 'l') {
+    int d = lex_getc();
+    if (d == '"' || d == '\'') {
+      g_text.push_back(static_cast<char>(d));
+      return finish(scan_string(d, d == '"' ? STRING : CONSTANT));
+    }
+    lex_ungetc(d);
+  }
+  if (std::isdigit(c)) return finish(scan_number(c));
+  if (c == '.') {
+    int d = lex_getc();
+    if (std::isdigit(d)) {
+      lex_ungetc(d);
+      return finish(scan_number('.'));
+    }
+    if (d == '.') {
+      int e = lex_getc();
+      if (e == '.') {
+        g_text = "...";
+        return finish(POINT_POINT_POINT);
+      }
+      lex_ungetc(e);
+      source_error("parse error at `..'");
+      return finish('.');
+    }
+    lex_ungetc(d);
+    return finish('.');
+  }
+  if (c == '@' && cc_dialect_skips_at_sign()) {
+    inst_text("@");
+    return 0;
+  }
+  if (std::isalpha(c) || c == '_' || c == '$' || c == '@') {
+    g_text.clear();
+    int code = scan_identifier(c);
+    if (code == 0) return 0;
+    return finish(code);
+  }
+  if (std::strchr("!%&*+-/:<=>^|", c)) return finish(scan_operator(c));
+  return finish(c);
+}
+
+}  // namespace
+
+int lex_scan() {
+  for (;;) {
+    int code = scan_once();
+    if (code != 0) return code;
+  }
+}
+
+const char* lex_text() { return g_text.c_str(); }
+cc_token_value* lex_value() { return &g_value; }
+
+cc_token_value lex_take_value() {
+  cc_token_value v = g_value;
+  g_value.text = g_value.operand = g_value.cond_text = g_value.cond_text_expanded = nullptr;
+  g_value.name_list = nullptr;
+  return v;
+}
+
+int lex_at_end() { return g_at_end; }
+const char* lex_last_identifier() { return g_last_ident.c_str(); }
+int lex_last_token() { return g_last_token; }
+void lex_set_last_token(int code) { g_last_token = code; }
+
+void lex_reset() {
+  cc_value_release(&g_value);
+  g_value = cc_token_value{};
+  g_text.clear();
+  g_text.reserve(40);
+  g_lookahead = '\n';
+  g_has_lookahead = true;
+  g_at_end = false;
+  g_last_ident.clear();
+  g_last_token = -1;
+  g_directive_mode = false;
+  g_line_marker_mode = false;
+  g_expansion_depth = 0;
+}
+
+void lex_release() {
+  cc_value_release(&g_value);
+  g_value = cc_token_value{};
+  std::string().swap(g_text);
+  g_file_names.clear();
+}
+
+const char* lex_file_name() {
+  const char* name = cpp_current_file_name();
+  return g_file_names.insert(name ? name : "").first->c_str();
+}
+
+void lex_set_ignore_routine(lex_ignore_fn routine) { g_ignore = routine; }
+void lex_set_macro_list(lex_macro_list_fn contains) { g_macro_list = contains; }
+void lex_set_inst_routine(lex_inst_fn routine) { g_inst = routine; }
+void lex_set_macro_count_routine(lex_macro_count_fn routine) { g_macro_count = routine; }
+void lex_set_token_text_routine(lex_token_text_fn routine) { g_token_text = routine; }
+void lex_set_inst_writer(lex_inst_write_fn writer) { g_inst_writer = writer; }
+
+void inst_flush_line(tbuf* buffer) {
+  if (!buffer) return;
+  if (g_inst_writer) {
+    std::string line = tbuf_text(buffer) ? tbuf_text(buffer) : "";
+    line.push_back('\n');
+    g_inst_writer(line.c_str());
+  }
+  tbuf_clear(buffer);
+}
+
+void inst_flush_line_if(tbuf* buffer) {
+  if (buffer) inst_flush_line(buffer);
+}

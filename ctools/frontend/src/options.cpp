@@ -1,0 +1,893 @@
+#include "ccfront/options.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <strings.h>
+
+#include "ccfront/dialects.h"
+#include "ctutil/depfile.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+#include "platform/path.h"
+
+namespace {
+
+struct options_state {
+  std::vector<std::string> sources, objects, inst_sources;
+  size_t source_walk = 0;
+  bool walk_started = false;
+  std::string current_source;
+  size_t inst_walk = 0, object_walk = 0;
+  std::string patterns;
+  std::vector<std::string> cpp;
+  std::string cpp_joined;
+  std::vector<std::string> compile_words;
+  std::string compile_text;
+  std::optional<std::string> pch_use, pch_create;
+  std::string pch_path;
+  std::optional<std::string> compiler;
+  std::optional<std::string> out_dir, out_file;
+  int output_options = 0;
+  bool fo_flag = false;
+  std::optional<std::string> mac_file, def_file, list_file;
+  std::string tcl_file = "instrument.tcl";
+  std::string prefix, suffix;
+  bool prefix_flag = false, suffix_flag = false;
+  // Switches.
+  bool inst = false, batch = false, cb = false, mtr = true, outside_cpp = true, noupdate = false;
+  bool short_names = true, cond = true, preprocess_only = false, compile_only = true;
+  bool cacheon = false, list_mode = false;
+  // Once per process.
+  bool static_banner_printed = false;
+  std::optional<std::string> build_state, output_dir;
+  bool build_state_touched = false;
+};
+
+options_state& S() {
+  static auto* s = new options_state;
+  return *s;
+}
+
+std::string no_double_slash(std::string s) {
+  size_t p;
+  while ((p = s.find("//")) != std::string::npos) s.erase(p, 1);
+  return s;
+}
+
+size_t last_sep(const std::string& p) {
+  size_t a = p.rfind('/'), b = p.rfind('\\');
+  if (a == std::string::npos) return b;
+  if (b == std::string::npos) return a;
+  return a > b ? a : b;
+}
+
+std::string base_name(const std::string& p) {
+  size_t s = last_sep(p);
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+// Directory part including its separator: up to the last '/', or the last '\' without '/'.
+std::string dir_with_sep(const std::string& p) {
+  size_t s = p.rfind('/');
+  if (s == std::string::npos) s = p.rfind('\\');
+  return s == std::string::npos ? std::string() : p.substr(0, s + 1);
+}
+
+bool ends_with(const std::string& s, const char* tail, bool any_case = false) {
+  size_t n = strlen(tail);
+  if (s.size() < n) return false;
+  return any_case ? strcasecmp(s.c_str() + s.size() - n, tail) == 0
+                  : s.compare(s.size() - n, n, tail) == 0;
+}
+
+char* dup(const std::string& s) {
+  char* c = strdup(s.c_str());
+  if (!c) msg_fatal("Insufficient memory allocation.");
+  return c;
+}
+
+std::string quoted_if_blank(const std::string& s) {
+  return s.find_first_of(" \t") != std::string::npos ? "\"" + s + "\"" : s;
+}
+
+void add_cpp_arg(const std::string& a) { S().cpp.push_back(a); }
+
+void add_compile_word(const std::string& w) {
+  S().compile_words.push_back(w);
+  S().compile_text += quoted_if_blank(w) + " ";
+}
+
+void cc_add_compile_option(const std::string& option) {
+  if (option.size() >= 3 && option.compare(1, 2, "Yu") == 0) {
+    std::string rest = option.substr(3);
+    S().pch_use = rest.empty() ? "stdwin.h" : rest;
+    return;
+  }
+  if (option.size() >= 3 && option.compare(1, 2, "Yc") == 0) {
+    std::string rest = option.substr(3);
+    S().pch_create = rest.empty() ? "stdwin.h" : rest;
+    return;
+  }
+  add_compile_word(option);
+}
+
+// A word written like an option ("-x" or "/x"); a "/..." word naming an existing file or
+// directory is a path, not an option.
+bool is_option(const std::string& a) {
+  if (a.empty()) return false;
+  if (a[0] == '-') return true;
+  return a[0] == '/' && !plat::path::Exists(a);
+}
+
+struct ms_switch {
+  const char* name;
+  const char* defines[2];
+};
+const ms_switch kMsSwitches[] = {
+    {"Za", {"-D__STDC__=1", nullptr}},
+    {"J", {"-D_CHAR_UNSIGNED", nullptr}},
+    {"MD", {"-D_DLL", "-D_MT"}},
+    {"MDd", {"-D_DLL", "-D_MT"}},
+    {"GB", {"-D_M_IX86=400", nullptr}},
+    {"G4", {"-D_M_IX86=400", nullptr}},
+    {"G3", {"-D_M_IX86=300", nullptr}},
+    {"G5", {"-D_M_IX86=500", nullptr}},
+    {"G1", {"-DM_I286", "-D_M_I286"}},
+    {"G2", {"-DM_I286", "-D_M_I286"}},
+    {"G0", {"-DM_I8086", "-D_M_I8086"}},
+    {"AT", {"-DM_I86TM", "-D_M_I86TM"}},
+    {"AS", {"-DM_I86SM", "-D_M_I86SM"}},
+    {"AC", {"-DM_I86CM", "-D_M_I86CM"}},
+    {"AM", {"-DM_I86MM", "-D_M_I86MM"}},
+    {"AL", {"-DM_I86LM", "-D_M_I86LM"}},
+    {"AH", {"-DM_I86HM", "-D_M_I86HM"}},
+    {"Oq", {"-D_PCODE", nullptr}},
+    {"f", {"-D_QC", nullptr}},
+    {"GD", {"-D_WINDLL", "-D_WINDOWS"}},
+    {"GA", {"-D_WINDOWS", nullptr}},
+    {"GW", {"-D_WINDOWS", nullptr}},
+    {"Gw", {"-D_WINDOWS", nullptr}},
+    {"Mq", {"-D_WINDOWS", nullptr}},
+};
+
+void set_output(const std::string& value) {
+  options_state& s = S();
+  if (++s.output_options > 1) msg_report(MSG_ERROR, " Option -o is allowed only once");
+  if (plat::path::IsDirectory(value)) {
+    s.out_dir = value;
+  } else {
+    s.out_file = value;
+  }
+}
+
+void read_command_file(const std::string& name, std::vector<std::string>& out) {
+  FILE* f = file_open_utf8(name.c_str(), "r");
+  if (!f) {
+    std::string m = name + ": " + strerror(errno);
+    msg_fatal(m.c_str());
+  }
+  std::string line;
+  int c;
+  while ((c = getc(f)) != EOF && c != 0xFF) {
+    if (c == '\n') {
+      cc_split_command_file_line(out, line.c_str());
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (!line.empty()) cc_split_command_file_line(out, line.c_str());
+  fclose(f);
+}
+
+void check_output() {
+  options_state& s = S();
+  if (!s.out_file) return;
+  if (s.sources.size() >= 2) cc_usage(" -o <dirname> expected, -o <filename> found");
+  static const char* const kSuffixes[] = {".o",   ".obj", ".inst.obj", ".sta",   ".arc",
+                                          ".mtr", ".dck", ".inst.c",   ".inst.o"};
+  std::string& f = *s.out_file;
+  size_t from = last_sep(f);
+  from = from == std::string::npos ? 0 : from + 1;
+  for (size_t dot = f.find('.', from); dot != std::string::npos; dot = f.find('.', dot + 1)) {
+    bool known = false;
+    for (const char* suffix : kSuffixes)
+      if (f.compare(dot, std::string::npos, suffix) == 0) known = true;
+    if (known) {
+      f.resize(dot);
+      break;
+    }
+  }
+  if (s.compiler && !s.fo_flag) {
+    add_compile_word("-o");
+    add_compile_word(f + ".o");
+  }
+}
+
+void print_banner() {
+  options_state& s = S();
+  if (s.batch) return;
+  if (s.inst) {
+    fputs("\nMorvane Dynamic Analysis 6.6.0.0 - C instrumenter (mrv_c)\n", stdout);
+  } else {
+    if (s.static_banner_printed) return;
+    s.static_banner_printed = true;
+    fputs("\nMorvane Static Analysis 6.6.0.0 - C analyzer (mrv_c)\n", stdout);
+  }
+  fputs("Copyright (c) Harlund. All rights reserved.\n", stdout);
+  fflush(stdout);
+  fflush(stderr);
+}
+
+// Relative path from directory `from` to directory `to`, written with '/'.
+std::string relative_dir(const std::string& from, const std::string& to) {
+  std::string a = plat::path::Absolute(from.empty() ? "." : from);
+  std::string b = plat::path::Absolute(to.empty() ? "." : to);
+  auto split = [](const std::string& p) {
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= p.size()) {
+      size_t j = p.find('/', i);
+      if (j == std::string::npos) j = p.size();
+      if (j > i) parts.push_back(p.substr(i, j - i));
+      i = j + 1;
+    }
+    return parts;
+  };
+  auto pa = split(a), pb = split(b);
+  size_t common = 0;
+  while (common < pa.size() && common < pb.size() && pa[common] == pb[common]) ++common;
+  std::string r;
+  for (size_t i = common; i < pa.size(); ++i) r += r.empty() ? ".." : "/..";
+  for (size_t i = common; i < pb.size(); ++i) r += (r.empty() ? "" : "/") + pb[i];
+  return r.empty() ? "." : r;
+}
+
+std::string inst_name(char letter) {
+  options_state& s = S();
+  if (!s.prefix_flag && !s.suffix_flag) {
+    char* n = cc_output_file_name(letter == 'c' ? "inst.c" : "inst.h");
+    std::string r = n;
+    free(n);
+    return r;
+  }
+  const std::string& source = s.current_source;
+  std::string base_path;
+  if (s.prefix_flag && !s.prefix.empty()) {
+    std::string dir = dir_with_sep(source);
+    base_path = dir + s.prefix + base_name(source);
+    char last = s.prefix.back();
+    if ((last == '/' || last == '\\') && !plat::path::IsDirectory(dir + s.prefix))
+      path_make_dirs((dir + s.prefix).c_str());
+  } else {
+    base_path = source;
+  }
+  std::string ending;
+  if (s.suffix_flag && !s.suffix.empty())
+    ending = s.suffix + "." + letter;
+  else if (s.suffix_flag && s.prefix_flag && !s.prefix.empty())
+    ending = std::string(1, letter);
+  else
+    ending = std::string("inst.") + letter;
+  std::string b = base_name(base_path);
+  if (!b.empty()) b.pop_back();
+  return no_double_slash(dir_with_sep(base_path) + b + ending);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- argument vectors
+
+void cc_args_append(cc_args* a, const char* word) {
+  if (a->count + 1 >= a->size) {
+    int size = a->size ? a->size * 2 : 100;
+    char** v = static_cast<char**>(realloc(a->v, static_cast<size_t>(size) * sizeof(char*)));
+    if (!v) {
+      msg_print("Insufficient memory allocation.\n");
+      msg_exit(1);
+    }
+    a->v = v;
+    a->size = size;
+  }
+  a->v[a->count++] = dup(word ? word : "");
+  a->v[a->count] = nullptr;
+}
+
+void cc_args_free(cc_args* a) {
+  for (int i = 0; i < a->count; ++i) free(a->v[i]);
+  free(a->v);
+  *a = cc_args{};
+}
+
+void cc_split_command_line(cc_args* vector, const char* line) {
+  const char* p = line ? line : "";
+  auto separator = [](char c) { return c == ' ' || c == '\n'; };
+  while (*p) {
+    while (*p && separator(*p)) ++p;
+    if (!*p) break;
+    std::string word;
+    bool had_quotes = false;
+    bool option_word = *p == '-' || *p == '/';
+    bool quoted = false;
+    if (*p == '"' && !option_word) {
+      // A quoted word: it ends at the next quote.
+      ++p;
+      had_quotes = true;
+      while (*p && *p != '"') word += *p++;
+      if (*p == '"') ++p;
+      while (*p && !separator(*p)) ++p;
+    } else {
+      for (; *p; ++p) {
+        if (*p == '"') {
+          had_quotes = true;
+          if (!quoted) {
+            quoted = true;
+            continue;
+          }
+          // The closing quote ends an option word; the rest up to the separator is dropped.
+          ++p;
+          if (option_word) {
+            while (*p && !separator(*p)) ++p;
+            break;
+          }
+          quoted = false;
+          --p;
+          continue;
+        }
+        if (!quoted && separator(*p)) break;
+        word += *p;
+      }
+    }
+    if (had_quotes && word.size() > 511) word.resize(511);
+    cc_args_append(vector, word.c_str());
+  }
+}
+
+void cc_split_command_file_line(std::vector<std::string>& words, const char* line) {
+  enum { kBetween, kWord, kQuoted } state = kBetween;
+  std::string word;
+  for (const char* p = line ? line : ""; *p; ++p) {
+    char c = *p;
+    switch (state) {
+      case kBetween:
+        if (c == '\b' || c == '\t' || c == ' ') break;
+        state = c == '"' ? kQuoted : kWord;
+        if (c != '"') word += c;
+        break;
+      case kWord:
+        if (c == '\b' || c == '\t' || c == ' ') {
+          words.push_back(word);
+          word.clear();
+          state = kBetween;
+        } else if (c == '"') {
+          state = kQuoted;
+        } else {
+          word += c;
+        }
+        break;
+      case kQuoted:
+        if (c == '"') {
+          state = kWord;
+        } else if (c == '\\') {
+          word += c;
+          if (p[1]) word += *++p;
+        } else {
+          word += c;
+        }
+        break;
+    }
+  }
+  if (state != kBetween) words.push_back(word);
+}
+
+// ---------------------------------------------------------------- usage
+
+void cc_usage(const char* message) {
+  if (message) msg_report(MSG_ERROR, message);
+  fflush(stdout);
+  fprintf(stderr, "%s:\n", cc_program_name());
+  std::string path = std::string(cc_install_bin_dir()) + "/" + cc_program_name() + ".usage";
+  FILE* f = fopen(path.c_str(), "r");
+  if (f && !plat::path::IsDirectory(path)) {
+    int c;
+    while ((c = getc(f)) != EOF) putc(c, stderr);
+    fclose(f);
+  } else {
+    if (f) fclose(f);
+    fputs("Sorry, no usage file available.\n", stderr);
+  }
+  fflush(stderr);
+  msg_exit(1);
+}
+
+// ---------------------------------------------------------------- parsing
+
+void cc_parse_options(int argc, char** argv) {
+  options_state& s = S();
+  cc_init_program(argc, argv);
+  msg_enable_output();
+
+  // First pass: dialect and command files.
+  std::vector<std::string> args;
+  args.emplace_back(argc > 0 && argv[0] ? argv[0] : cc_program_name());
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i] ? argv[i] : "";
+    if ((a[0] == '-' || a[0] == '/') && a.compare(1, std::string::npos, "dial") == 0) {
+      if (i + 1 >= argc || !argv[i + 1][0] || argv[i + 1][0] == '-' || argv[i + 1][0] == '/')
+        cc_usage(" Option -dial has to be followed by a dialect name");
+      cc_select_dialect(argv[++i]);
+      continue;
+    }
+    int dialect = cc_dialect_number();
+    bool at_file = a.size() > 1 && a[0] == '@' &&
+                   (dialect == 8 || dialect == 9 || (dialect >= 11 && dialect <= 14));
+    bool plus_file = a.size() > 1 && a[0] == '+' && (dialect == 8 || dialect == 9);
+    if (at_file || plus_file) {
+      read_command_file(a.substr(1), args);
+      continue;
+    }
+    args.push_back(a);
+  }
+
+  // Reset by every parse.
+  s.cpp.clear();
+  s.inst = false;
+  s.cond = true;
+  s.compile_only = true;
+  s.noupdate = false;
+  s.cacheon = false;
+  s.fo_flag = false;
+  s.patterns.clear();
+  if (args.size() <= 1) cc_usage();
+
+  // Pre-pass.
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-longname") s.short_names = false;
+    if (args[i] == "-extensions" && i + 1 < args.size()) s.patterns += args[i + 1] + ";";
+  }
+  if (s.patterns.empty()) s.patterns = "*.c;*.C;";
+
+  // Main pass.
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next_value = [&](const char* usage_message, bool allow_dash = false) -> std::string {
+      if (i + 1 >= args.size() || args[i + 1].empty() || (!allow_dash && args[i + 1][0] == '-'))
+        cc_usage(usage_message);
+      return args[++i];
+    };
+    if (!is_option(a)) {
+      if (a.size() < 3) {
+        cc_add_compile_option(a);
+      } else if (cc_is_source_file(a.c_str())) {
+        if (s.short_names) {
+          char* shortname = cc_short_path_name(a.c_str());
+          s.sources.emplace_back(shortname);
+          free(shortname);
+        } else {
+          s.sources.push_back(a);
+        }
+      } else if (ends_with(a, ".o")) {
+        s.objects.push_back(a);
+      } else if (a.size() < 5) {
+        cc_add_compile_option(a);
+      } else if (ends_with(a, ".obj", true)) {
+        s.objects.push_back(a);
+      } else if (ends_with(a, ".sta") || ends_with(a, ".mtr")) {
+        // Result files of earlier runs: accepted, not passed on.
+      } else {
+        cc_add_compile_option(a);
+      }
+      continue;
+    }
+    const std::string o = a.substr(1);
+    bool ms = false;
+    for (const auto& sw : kMsSwitches)
+      if (o == sw.name) {
+        for (const char* d : sw.defines)
+          if (d) add_cpp_arg(d);
+        ms = true;
+      }
+    if (ms) continue;
+    char letter = o.empty() ? '\0' : o[0];
+    switch (letter) {
+      case 'd':
+        if (o == "dial") {
+          std::string name = next_value(" Option -dial has to be followed by a dialect name");
+          if (name[0] == '/') cc_usage(" Option -dial has to be followed by a dialect name");
+          cc_select_dialect(name.c_str());
+        } else if (o == "ddef") {
+          s.def_file = next_value(" Option -ddef has to be followed by a file name");
+        } else {
+          cc_add_compile_option(a);
+        }
+        break;
+      case 'D':
+      case 'I':
+      case 'U':
+        add_cpp_arg(a);
+        if (o.size() == 1 && i + 1 < args.size()) add_cpp_arg(args[++i]);
+        break;
+      case 'E':
+        if (o == "E") s.preprocess_only = true;
+        break;
+      case 'F':
+        cc_add_compile_option(a);
+        if (o.size() > 2 && o.compare(0, 2, "Fo") == 0) {
+          set_output(o.substr(2));
+          s.fo_flag = true;
+        }
+        break;
+      case 'b':
+        if (o == "batch")
+          s.batch = true;
+        else
+          cc_add_compile_option(a);
+        break;
+      case 'c':
+        if (o == "c") {
+          s.compile_only = true;
+          cc_add_compile_option(a);
+        } else if (o == "cb") {
+          s.cb = true;
+        } else if (o == "cc") {
+          s.compiler = "cc";
+        } else if (o.compare(0, 3, "cc=") == 0) {
+          s.compiler = o.substr(3);
+        } else if (o == "cppcomment") {
+        } else if (o == "cond") {
+          s.cond = false;
+        } else if (o == "cacheon") {
+          s.cacheon = true;
+        } else {
+          cc_add_compile_option(a);
+        }
+        break;
+      case 'e':
+        if (o == "extensions") {
+          if (i + 1 < args.size()) ++i;
+        } else {
+          cc_add_compile_option(a);
+        }
+        break;
+      case 'h':
+        if (o == "help") cc_usage();
+        cc_add_compile_option(a);
+        break;
+      case 'i':
+        if (o == "ign") {
+          std::string name = next_value(" Option -ign has to be followed by a file name");
+          ign_load(name.c_str());
+          depfile_add_input(name.c_str());
+        } else if (o == "inst") {
+          s.inst = true;
+          for (int k = 0; k < 2 && i + 1 < args.size(); ++k) {
+            const std::string& v = args[i + 1];
+            bool is_prefix = v.find("prefix=") != std::string::npos;
+            bool is_suffix = v.find("suffix=") != std::string::npos;
+            if (!is_prefix && !is_suffix) break;
+            std::string value = v.substr(v.find('=') + 1);
+            if (is_prefix) {
+              s.prefix = value;
+              s.prefix_flag = true;
+            } else {
+              s.suffix = value;
+              s.suffix_flag = true;
+            }
+            ++i;
+          }
+        } else {
+          cc_add_compile_option(a);
+        }
+        break;
+      case 'l':
+        if (o == "l") {
+          s.list_file = next_value(" Option -l has yo be followed by a file name");
+          s.list_mode = true;
+        } else if (o == "longname") {
+          s.short_names = false;
+        } else {
+          cc_add_compile_option(a);
+        }
+        break;
+      case 'm':
+        if (o == "mac") {
+          std::string name = next_value(" Option -mac has to be followed by a file name");
+          FILE* f = fopen(name.c_str(), "r");
+          if (f) {
+            fclose(f);
+            s.mac_file = name;
+          } else {
+            msg_report_errno(MSG_WARNING, name.c_str());
+            s.mac_file.reset();
+          }
+        } else if (o == "mode=noexp") {
+          cc_set_expand_mode(0);
+        } else if (o == "mode=exp") {
+          cc_set_expand_mode(1);
+        } else {
+          cc_add_compile_option(a);
+        }
+        break;
+      case 'n':
+        if (o == "nodate")
+          cc_set_nodate(1);
+        else if (o == "nowarning")
+          msg_set_warnings(0);
+        else if (o == "nomtr")
+          s.mtr = false;
+        else if (o == "nocccp")
+          s.outside_cpp = false;
+        else if (o == "noupdate")
+          s.noupdate = true;
+        else
+          cc_add_compile_option(a);
+        break;
+      case 'o':
+        if (o == "o")
+          set_output(
+              next_value(" Option -o has to be followed by a directory name or a file name"));
+        else
+          cc_add_compile_option(a);
+        break;
+      case 't':
+        if (o == "tcl")
+          s.tcl_file = next_value(" Option -tcl has to be followed by a file name");
+        else
+          cc_add_compile_option(a);
+        break;
+      default:
+        add_cpp_arg(a);
+        cc_add_compile_option(a);
+        break;
+    }
+  }
+
+  if (!cc_dialect_name()) cc_select_dialect("MSC70");
+
+  if (s.inst) {
+    std::vector<std::string> objects;
+    for (const auto& obj : s.objects) {
+      std::string inst_obj;
+      if (obj.size() >= 5 && ends_with(obj, ".obj", true))
+        inst_obj = obj.substr(0, obj.size() - 3) + "inst.obj";
+      else
+        inst_obj = obj.substr(0, obj.size() - 1) + "inst.o";
+      const std::string& chosen = file_readable(inst_obj.c_str()) ? inst_obj : obj;
+      bool duplicate = false;
+      for (const auto& o : objects) duplicate = duplicate || o == chosen;
+      if (!duplicate) objects.push_back(chosen);
+    }
+    s.objects = objects;
+  }
+
+  check_output();
+  if (s.preprocess_only) return;
+  print_banner();
+}
+
+int cc_is_source_file(const char* name) {
+  if (!name) return 0;
+  const char* dot = strrchr(name, '.');
+  if (!dot) return 0;
+  std::string entry = std::string("*") + dot + ";";
+  return S().patterns.find(entry) != std::string::npos;
+}
+
+// ---------------------------------------------------------------- output names
+
+char* cc_output_file_name(const char* suffix) {
+  options_state& s = S();
+  std::string base = base_name(s.current_source);
+  size_t dot = base.rfind('.');
+  std::string stem = dot == std::string::npos ? base + "." : base.substr(0, dot + 1);
+  std::string name;
+  if (s.sources.size() <= 1 && s.out_file)
+    name = *s.out_file + "." + suffix;
+  else if (s.out_dir)
+    name = *s.out_dir + "/" + stem + suffix;
+  else
+    name = stem + suffix;
+  return dup(no_double_slash(name));
+}
+
+char* cc_current_sta_file() { return cc_output_file_name("sta"); }
+char* cc_current_mtr_file() { return cc_output_file_name("mtr"); }
+char* cc_current_cb_file() { return cc_output_file_name("cb"); }
+char* cc_current_inst_file() { return dup(inst_name('c')); }
+char* cc_current_inst_header() { return dup(inst_name('h')); }
+
+char* cc_cache_file_name(const char* suffix) {
+  char* n = cc_output_file_name(suffix);
+  std::string name = n;
+  free(n);
+  size_t sep = last_sep(name);
+  size_t at = sep == std::string::npos ? 0 : sep + 1;
+  name.insert(at, "cache/");
+  return dup(name);
+}
+
+const char* cc_build_state_file() {
+  options_state& s = S();
+  if (!s.build_state) {
+    char* n = cc_output_file_name("build_state.srr");
+    std::string name = n;
+    free(n);
+    size_t sep = last_sep(name);
+    s.build_state = (sep == std::string::npos ? std::string() : name.substr(0, sep + 1)) +
+                    "build_state.srr";
+  }
+  return s.build_state->c_str();
+}
+
+void cc_touch_build_state() {
+  options_state& s = S();
+  if (s.build_state_touched) return;
+  s.build_state_touched = true;
+  const char* name = cc_build_state_file();
+  FILE* f = fopen(name, "w");
+  if (!f)
+    msg_report_errno(MSG_WARNING, name);
+  else
+    fclose(f);
+}
+
+const char* cc_output_directory() {
+  options_state& s = S();
+  if (!s.output_dir) {
+    char* n = cc_output_file_name("dummy");
+    std::string name = n;
+    free(n);
+    size_t sep = last_sep(name);
+    s.output_dir = sep == std::string::npos ? std::string(".") : name.substr(0, sep);
+  }
+  return s.output_dir->c_str();
+}
+
+// ---------------------------------------------------------------- walks and lists
+
+const char* cc_next_source() {
+  options_state& s = S();
+  if (!s.walk_started) {
+    s.walk_started = true;
+    s.source_walk = 0;
+  }
+  if (s.source_walk >= s.sources.size()) return nullptr;
+  s.current_source = s.sources[s.source_walk++];
+  return s.current_source.c_str();
+}
+
+const char* cc_current_source() { return S().current_source.c_str(); }
+void cc_rewind_sources() {
+  S().walk_started = false;
+  S().source_walk = 0;
+}
+int cc_source_count() { return static_cast<int>(S().sources.size()); }
+const char* cc_source_at(int index) {
+  const auto& v = S().sources;
+  return index >= 0 && static_cast<size_t>(index) < v.size() ? v[index].c_str() : nullptr;
+}
+
+const char* cc_next_inst_source() {
+  options_state& s = S();
+  return s.inst_walk < s.inst_sources.size() ? s.inst_sources[s.inst_walk++].c_str() : nullptr;
+}
+const char* cc_next_object_file() {
+  options_state& s = S();
+  return s.object_walk < s.objects.size() ? s.objects[s.object_walk++].c_str() : nullptr;
+}
+const std::vector<std::string>& cc_sources() { return S().sources; }
+const std::vector<std::string>& cc_object_files() { return S().objects; }
+const std::vector<std::string>& cc_inst_sources() { return S().inst_sources; }
+void cc_add_inst_source(const char* name) {
+  if (name && S().compiler) S().inst_sources.emplace_back(name);
+}
+
+void cc_add_pch_options(const char* inst_source) {
+  options_state& s = S();
+  auto add = [&](const char* option, const std::string& header) {
+    std::string word = option;
+    if (s.inst && inst_source) {
+      std::string rel = relative_dir(plat::path::DirName(inst_source), plat::path::DirName(header));
+      word += rel + "/";
+    }
+    word += base_name(header);
+    add_compile_word(word);
+  };
+  if (s.pch_use) add("/Yu", *s.pch_use);
+  if (s.pch_create) add("/Yc", *s.pch_create);
+}
+
+int cc_has_pch_header() { return S().pch_use || S().pch_create ? 1 : 0; }
+
+const char* cc_pch_header_path(const char* source) {
+  options_state& s = S();
+  const std::optional<std::string>& h = s.pch_create ? s.pch_create : s.pch_use;
+  if (!h || !source) return nullptr;
+  s.pch_path = relative_dir(plat::path::DirName(source), plat::path::DirName(*h)) + "/" +
+               base_name(*h);
+  return s.pch_path.c_str();
+}
+
+const char* cc_compile_options() { return S().compile_text.c_str(); }
+const std::vector<std::string>& cc_compile_option_words() { return S().compile_words; }
+const char* cc_compiler() { return S().compiler ? S().compiler->c_str() : nullptr; }
+
+char** cpp_args_vector() {
+  const auto& cpp = S().cpp;
+  char** v = static_cast<char**>(calloc(cpp.size() + 2, sizeof(char*)));
+  if (!v) msg_fatal("Insufficient memory allocation.");
+  v[0] = dup("");
+  for (size_t i = 0; i < cpp.size(); ++i) v[i + 1] = dup(cpp[i]);
+  return v;
+}
+int cpp_args_count() { return static_cast<int>(S().cpp.size()) + 1; }
+const char* cpp_args_joined() {
+  options_state& s = S();
+  s.cpp_joined.clear();
+  for (const auto& a : s.cpp) s.cpp_joined += quoted_if_blank(a) + " ";
+  return s.cpp_joined.c_str();
+}
+const std::vector<std::string>& cpp_args() { return S().cpp; }
+
+void cc_free_options() {
+  options_state& s = S();
+  s.sources.clear();
+  s.inst_sources.clear();
+  s.objects.clear();
+  s.walk_started = false;
+  s.source_walk = s.inst_walk = s.object_walk = 0;
+  s.current_source.clear();
+  s.def_file.reset();
+  s.mac_file.reset();
+  s.compiler.reset();
+  s.compile_words.clear();
+  s.compile_text.clear();
+  s.out_file.reset();
+  s.out_dir.reset();
+  s.output_options = 0;
+  s.cpp.clear();
+  s.prefix.clear();
+  s.suffix.clear();
+  s.prefix_flag = s.suffix_flag = false;
+  s.pch_use.reset();
+  s.pch_create.reset();
+}
+
+htab* cc_macro_list = nullptr;
+tbuf* cc_inst_buffer = nullptr;
+
+namespace {
+const char* g_current_file = nullptr;
+std::string g_module_name;
+}  // namespace
+
+const char* cc_current_file_name() { return g_current_file; }
+void cc_set_current_file_name(const char* name) { g_current_file = name; }
+const char* cc_module_name() { return g_module_name.c_str(); }
+void cc_set_module_name(const char* name) { g_module_name = name ? name : ""; }
+
+int cc_inst() { return S().inst; }
+int cc_cb() { return S().cb; }
+int cc_mtr_enabled() { return S().mtr; }
+int cc_noupdate() { return S().noupdate; }
+int cc_batch() { return S().batch; }
+int cc_outside_preprocessor() { return S().outside_cpp; }
+int cc_short_names() { return S().short_names; }
+int cc_cond() { return S().cond; }
+int cc_preprocess_only() { return S().preprocess_only; }
+const char* cc_def_file() { return S().def_file ? S().def_file->c_str() : nullptr; }
+void cc_set_def_file(const char* name) {
+  if (name)
+    S().def_file = std::string(name);
+  else
+    S().def_file.reset();
+}
+const char* cc_mac_file() { return S().mac_file ? S().mac_file->c_str() : nullptr; }
+const char* cc_tcl_file() { return S().tcl_file.c_str(); }
+const char* cc_list_file() { return S().list_file ? S().list_file->c_str() : nullptr; }

@@ -1,0 +1,306 @@
+// Parse session of one source file: dialect, scopes, default options, components, counters.
+#include "ccfront/session.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ccfront/declarations.h"
+#include "ccfront/input.h"
+#include "ccfront/keywords.h"
+#include "ccfront/lexer.h"
+#include "ccfront/prepro.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+
+// ---------------------------------------------------------------- dialect
+
+namespace {
+
+int g_dialect_number = 0;
+char* g_dialect_name = nullptr;
+bool g_ansi = false, g_gnu = false, g_slash = false;
+int g_expand_mode = 1;
+
+}  // namespace
+
+int cc_select_dialect(const char* name) {
+  const cc_dialect_row* row = cc_dialect_find(name);
+  const char* stored = name;
+  if (!row) {
+    std::string text = std::string(" unknown dialect ") + (name ? name : "") + " : Ansi is assumed";
+    msg_report(MSG_WARNING, text.c_str());
+    row = cc_dialect_find("ANSI");
+    stored = "ansi";
+  }
+  kw_select(kw_set_lookup(row->keyword_set));
+  if (row->std_c) g_ansi = true;
+  if (row->gnu) g_gnu = true;
+  if (row->slash_includes) g_slash = true;
+  g_dialect_number = row->number;
+  std::free(g_dialect_name);
+  g_dialect_name = strdup(stored);
+  for (char* p = g_dialect_name; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  return g_dialect_number;
+}
+
+char* cc_dialect_name() { return g_dialect_name; }
+int cc_dialect_number() { return g_dialect_number; }
+
+const char* cc_dialect_name_upper() {
+  if (!g_dialect_name) return nullptr;
+  for (char* p = g_dialect_name; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  return g_dialect_name;
+}
+
+int cpp_ansi_enabled() { return g_ansi; }
+int cpp_gnu_enabled() { return g_gnu; }
+int cpp_slash_paths() { return g_slash; }
+int cc_dialect_has_pragma_asm() {
+  return g_dialect_number == CC_DIALECT_MCC || g_dialect_number == CC_DIALECT_MCC_STD;
+}
+int cc_dialect_skips_at_sign() { return g_dialect_number == CC_DIALECT_IAR; }
+
+void cc_dialect_reset_for_tests() {
+  g_dialect_number = 0;
+  std::free(g_dialect_name);
+  g_dialect_name = nullptr;
+  g_ansi = g_gnu = g_slash = false;
+  kw_select(nullptr);
+}
+
+void cc_set_expand_mode(int mode) { g_expand_mode = mode; }
+int cc_expand_mode() { return g_expand_mode; }
+
+cc_front_settings& cc_front() {
+  static cc_front_settings settings;
+  return settings;
+}
+
+// ---------------------------------------------------------------- scopes
+
+namespace {
+
+constexpr int kScopeSlots = 101;
+using scope_table = std::unordered_map<std::string, int>;
+std::unique_ptr<scope_table> g_scopes[kScopeSlots];
+int g_depth = 0;
+
+scope_table& current_table() {
+  auto& slot = g_scopes[g_depth];
+  if (!slot) {
+    slot = std::make_unique<scope_table>();
+    slot->reserve(g_depth == 0 ? 1999 : 31);
+  }
+  return *slot;
+}
+
+void clear_scopes() {
+  for (auto& s : g_scopes) s.reset();
+  g_depth = 0;
+}
+
+}  // namespace
+
+void scope_push() {
+  if (g_depth + 1 >= kScopeSlots) {
+    msg_report_at(MSG_FATAL, lex_file_name(), cpp_current_line(), "Too many nesting : unable to continue analysis");
+    return;
+  }
+  ++g_depth;
+  g_scopes[g_depth].reset();
+}
+
+void scope_pop() {
+  if (g_depth <= 0) {
+    g_depth = 0;
+    return;
+  }
+  g_scopes[g_depth].reset();
+  --g_depth;
+}
+
+void scope_close() { scope_pop(); }
+
+void scope_open_params(cc_name_node* list) {
+  scope_push();
+  for (cc_name_node* n = list; n && n != cc_name_list_marker(); n = n->next)
+    if (n->name) current_table()[n->name] = 2;
+  name_list_free(list);
+}
+
+void scope_declare_type_name(const char* name) {
+  if (!name) name = lex_last_identifier();
+  if (!name || !*name) return;
+  current_table()[name] = 1;
+}
+
+void scope_declare_identifier() {
+  const char* name = lex_last_identifier();
+  if (!name || !*name) return;
+  current_table()[name] = 2;
+}
+
+int scope_is_type_name(const char* name) {
+  if (!name) return 0;
+  for (int d = g_depth; d >= 0; --d) {
+    if (!g_scopes[d]) continue;
+    auto it = g_scopes[d]->find(name);
+    if (it != g_scopes[d]->end()) return it->second == 1;
+  }
+  return 0;
+}
+
+int scope_depth() { return g_depth; }
+
+// ---------------------------------------------------------------- session
+
+int cc_in_component = 0;
+cc_component* cc_current_component = nullptr;
+int cc_component_count = 1;
+
+namespace {
+
+std::unique_ptr<std::unordered_map<std::string, cc_component*>> g_components;
+std::unique_ptr<std::unordered_set<std::string>> g_static_names;
+cc_file_hook g_begin_hook = nullptr;
+cc_file_hook g_end_hook = nullptr;
+bool g_line_counting = false;
+cc_counter_fn g_counter = nullptr;
+cc_def_reader g_def_reader = cpp_read_def_file;
+bool g_def_message_printed = false;
+
+}  // namespace
+
+void cc_set_file_hooks(cc_file_hook begin, cc_file_hook end) {
+  g_begin_hook = begin;
+  g_end_hook = end;
+}
+
+void cc_begin_file() {
+  cpp_reset();
+  clear_scopes();
+  current_table();
+  g_components = std::make_unique<std::unordered_map<std::string, cc_component*>>();
+  g_components->reserve(1999);
+  g_static_names = std::make_unique<std::unordered_set<std::string>>();
+  cnt_reset_comments();
+  g_line_counting = false;
+  cc_in_component = 0;
+  cc_current_component = nullptr;
+  cc_component_count = 1;
+  cc_declarations_reset();
+  lex_reset();
+  cpp_set_marker_prefix(nullptr);
+  if (g_begin_hook) g_begin_hook();
+}
+
+void cc_end_file() {
+  if (g_end_hook) g_end_hook();
+  g_scopes[g_depth].reset();
+  clear_scopes();
+  if (g_components) {
+    for (auto& [name, record] : *g_components) cc_component_free(record);
+    g_components.reset();
+  }
+  g_static_names.reset();
+  lex_release();
+  cpp_reset();
+  cc_component_reset();
+  cc_declarations_reset();
+  cc_in_component = 0;
+  cc_current_component = nullptr;
+}
+
+void cc_static_names_add(const char* name) {
+  if (name && g_static_names) g_static_names->insert(name);
+}
+
+int cc_static_names_has(const char* name) {
+  return name && g_static_names && g_static_names->count(name) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- default options
+
+void cc_set_def_reader(cc_def_reader reader) { g_def_reader = reader; }
+
+void cc_read_default_options(const char* def_file, int argc, char** argv, int outside_preprocessor) {
+  const char* dialect = cc_dialect_name_upper();
+  std::string name = std::string(dialect ? dialect : "ANSI") + ".def";
+  char* found = file_search(def_file && *def_file ? def_file : nullptr, "MRV_CC_DEF", name.c_str(), 1, 1, "$MRV_UTIL");
+  auto announce = [&](const char* path) {
+    if (!g_def_message_printed) {
+      std::printf("mrv_c : using default options file : %s\n", path);
+      g_def_message_printed = true;
+    }
+  };
+  if (found) {
+    if (!def_file || !*def_file) cc_front().default_options_file = found;
+    announce(found);
+    if (!outside_preprocessor && g_def_reader) g_def_reader(found);
+    std::free(found);
+  } else if ((found = cc_install_file(1, name.c_str()))) {
+    if (g_def_reader) g_def_reader(found);
+    announce(found);
+    cc_front().default_options_file = found;
+    std::free(found);
+  } else {
+    std::fprintf(stderr, "warning : Unable to locate %s.def file\n", dialect ? dialect : "ANSI");
+  }
+  if (argv) {
+    if (!outside_preprocessor) cpp_options(argc, argv);
+    for (int i = 0; i < argc; ++i) std::free(argv[i]);
+    std::free(argv);
+  }
+}
+
+// ---------------------------------------------------------------- components
+
+cc_component* cc_component_lookup(const char* name, int* created) {
+  if (created) *created = 0;
+  if (!name || !g_components) return nullptr;
+  auto it = g_components->find(name);
+  if (it != g_components->end()) return it->second;
+  cc_component* record = cc_component_new();
+  record->name = strdup(name);
+  (*g_components)[name] = record;
+  if (created) *created = 1;
+  return record;
+}
+
+void cc_reset_component_marks() {
+  int n = cc_component_list_count();
+  for (int i = 1; i <= n; ++i) cc_component_list_nth(i)->call_index = -1;
+}
+
+cc_component* cc_component_nth(int n) { return cc_component_list_nth(n); }
+
+// ---------------------------------------------------------------- reports and counters
+
+void cpp_report(const char* message, int kind) {
+  msg_report_at(kind, lex_file_name(), cpp_current_line(), message);
+}
+
+void cc_warning_here(const char* message) { cpp_report(message, MSG_WARNING); }
+
+void cc_set_counter_routine(cc_counter_fn routine) { g_counter = routine; }
+void cc_counter_add(int counter, int delta) {
+  if (g_counter) g_counter(counter, delta);
+}
+
+void cnt_line_count_on() {
+  cc_counter_add(CNT_LC_PARSE, 1);
+  g_line_counting = true;
+}
+void cnt_line_count_off() { g_line_counting = false; }
+int cnt_line_count_state() { return g_line_counting; }
+
+cc_comment_counts cc_comments{};
+void cnt_reset_comments() { cc_comments = cc_comment_counts{}; }

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+#include <tcl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ctutil/depfile.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string take(char* s) {
+  std::string r = s ? s : "(none)";
+  free(s);
+  return r;
+}
+
+class Files : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ctutil_files_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    msg_reset_all();
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    msg_reset_all();
+  }
+  std::string Write(const std::string& name, const std::string& text = "x") {
+    std::string p = (dir / name).string();
+    std::ofstream(p) << text;
+    return p;
+  }
+  fs::path dir;
+};
+
+TEST_F(Files, ExpandVarsForms) {
+  setenv("CTU_A", "/alpha", 1);
+  EXPECT_EQ(take(path_expand_vars("$CTU_A/x", MSG_NONE)), "/alpha/x");
+  EXPECT_EQ(take(path_expand_vars("$(CTU_A)/x", MSG_NONE)), "/alpha/x");
+  EXPECT_EQ(take(path_expand_vars("a$(CTU_A)b", MSG_NONE)), "a/alphab");
+  EXPECT_EQ(take(path_expand_vars("plain", MSG_NONE)), "plain");
+  unsetenv("CTU_UNDEFINED");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(path_expand_vars("$CTU_UNDEFINED/x", MSG_ERROR), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "CTU_UNDEFINED: Error:  Undefined variable.\n");
+}
+
+TEST_F(Files, OpenCheckedUnderHomeDirectoryAndUndefined) {
+  Write("f.txt", "hello");
+  setenv("HOME", dir.c_str(), 1);
+  FILE* f = file_open_checked("$(HOME)/f.txt", "r", MSG_ERROR);
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(file_open_checked(dir.c_str(), "r", MSG_ERROR), nullptr);
+  EXPECT_EQ(file_open_checked("", "r", MSG_ERROR), nullptr);
+  EXPECT_EQ(file_open_checked((dir / "missing").c_str(), "r", MSG_WARNING), nullptr);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(std::string(dir) + ": Error:  is a directory."), std::string::npos) << err;
+  EXPECT_NE(err.find("empty file name."), std::string::npos);
+  EXPECT_NE(err.find("No such file or directory"), std::string::npos);
+}
+
+TEST_F(Files, SearchOrder) {
+  std::string viaVar = Write("var.mac");
+  fs::create_directories(dir / "cwd");
+  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "util");
+  std::ofstream((dir / "home" / ".x.mac").string()) << "h";
+  std::ofstream((dir / "util" / ".x.mac").string()) << "u";
+  fs::current_path(dir / "cwd");
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("CTU_UTIL", (dir / "util").c_str(), 1);
+  setenv("CTU_MAC", viaVar.c_str(), 1);
+  EXPECT_EQ(take(file_search(nullptr, "CTU_MAC", ".x.mac", 1, 1, "$CTU_UTIL")), viaVar);
+  // A variable naming an unreadable file is passed over.
+  setenv("CTU_MAC", (dir / "nothing").c_str(), 1);
+  EXPECT_EQ(take(file_search(nullptr, "CTU_MAC", ".x.mac", 1, 1, "$CTU_UTIL")),
+            (dir / "home" / ".x.mac").string());
+  EXPECT_EQ(take(file_search(nullptr, "CTU_MAC", ".x.mac", 1, 0, "$CTU_UTIL")),
+            (dir / "util" / ".x.mac").string());
+  EXPECT_EQ(take(file_search(nullptr, "CTU_MAC", ".x.mac", 1, 0, "$CTU_NOPE")), "(none)");
+  std::ofstream(".x.mac") << "c";
+  EXPECT_EQ(take(file_search(nullptr, "CTU_MAC", ".x.mac", 1, 1, nullptr)), ".x.mac");
+  EXPECT_EQ(take(file_search(viaVar.c_str(), nullptr, ".x.mac", 1, 1, nullptr)), viaVar);
+  fs::current_path(fs::temp_directory_path());
+}
+
+TEST_F(Files, MakeDirsCreatesEveryLevel) {
+  fs::create_directories(dir / "a");
+  std::string target = (dir / "a").string() + "/b/c/";
+  EXPECT_EQ(path_make_dirs(target.c_str()), 1);
+  EXPECT_TRUE(fs::is_directory(dir / "a" / "b" / "c"));
+  std::string file = (dir / "x" / "y" / "out.sta").string();
+  EXPECT_EQ(path_make_dirs(file.c_str()), 1);
+  EXPECT_TRUE(fs::is_directory(dir / "x" / "y"));
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(Files, KindsStemAndDate) {
+  std::string f = Write("k.c");
+  EXPECT_EQ(file_kind(dir.c_str()), 1);
+  EXPECT_EQ(file_kind(f.c_str()), 2);
+  EXPECT_EQ(file_kind((dir / "none").c_str()), 0);
+  EXPECT_EQ(file_readable(dir.c_str()), 0);
+  EXPECT_EQ(take(cc_file_stem("C:\\dir/sub\\mrv_c.exe")), "mrv_c");
+  EXPECT_EQ(take(cc_file_stem("/x/y/a.b.c")), "a");
+  cc_set_nodate(1);
+  EXPECT_STREQ(cc_file_date(f.c_str()), "mm/dd/yy-hh:mm:ss");
+  cc_set_nodate(0);
+  std::string d = cc_file_date(f.c_str());
+  EXPECT_EQ(d.size(), 17u);
+  EXPECT_EQ(d[2], '/');
+  EXPECT_EQ(d[8], '-');
+}
+
+TEST_F(Files, InstallFileLooksBesideTheBinDirectory) {
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "util");
+  std::ofstream((dir / "util" / ".mrv_c.mac").string()) << "M";
+  cc_set_program_path((dir / "bin" / "mrv_c").c_str());
+  EXPECT_STREQ(cc_program_name(), "mrv_c");
+  EXPECT_EQ(take(cc_install_file(1, ".mrv_c.mac")), (dir / "util" / ".mrv_c.mac").string());
+  EXPECT_EQ(cc_install_file(2, ".mrv_c.mac"), nullptr);
+  EXPECT_EQ(cc_install_file(9, ".mrv_c.mac"), nullptr);
+}
+
+TEST_F(Files, TempNamesAreFreshFiles) {
+  char* a = file_temp_name_utf8(dir.c_str(), "t");
+  char* b = file_temp_name_utf8(dir.c_str(), "t");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_STRNE(a, b);
+  EXPECT_TRUE(fs::exists(a));
+  free(a);
+  free(b);
+  EXPECT_EQ(file_temp_name_utf8((dir / "no" / "such").c_str(), "t"), nullptr);
+}
+
+// ---------------------------------------------------------------- dependency file
+
+std::vector<std::string> ReadBack(const std::string& depfile) {
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  const char* script =
+      "namespace eval incr {}\n"
+      "set ::got {}\n"
+      "proc incr::DepCommandLine args {lappend ::got [list cmd {*}$args]}\n"
+      "proc incr::DepMainInput f {lappend ::got [list main $f]}\n"
+      "proc incr::DepInput f {lappend ::got [list in $f]}\n"
+      "proc incr::DepOutput f {lappend ::got [list out $f]}\n";
+  EXPECT_EQ(Tcl_Eval(interp, script), TCL_OK);
+  Tcl_Obj* path = Tcl_NewStringObj(depfile.c_str(), -1);
+  Tcl_IncrRefCount(path);
+  int code = Tcl_FSEvalFile(interp, path);
+  Tcl_DecrRefCount(path);
+  EXPECT_EQ(code, TCL_OK) << Tcl_GetStringResult(interp);
+  std::vector<std::string> out;
+  Tcl_Obj* got = Tcl_GetVar2Ex(interp, "got", nullptr, TCL_GLOBAL_ONLY);
+  int n = 0;
+  Tcl_Obj** items = nullptr;
+  Tcl_ListObjGetElements(interp, got, &n, &items);
+  for (int i = 0; i < n; ++i) {
+    int m = 0;
+    Tcl_Obj** parts = nullptr;
+    Tcl_ListObjGetElements(interp, items[i], &m, &parts);
+    std::string line;
+    for (int k = 0; k < m; ++k) line += std::string(k ? "|" : "") + Tcl_GetString(parts[k]);
+    out.push_back(line);
+  }
+  Tcl_DeleteInterp(interp);
+  return out;
+}
+
+TEST_F(Files, DepfileFormatAndDuplicates) {
+  std::string file = (dir / "a.mrv_c").string();
+  depfile_init();
+  char prog[] = "mrv_c", opt[] = "-nocccp", src[] = "a.c";
+  char* argv[] = {prog, opt, src};
+  depfile_add_argsline(3, argv);
+  depfile_set_depfile(file.c_str());
+  depfile_add_output("a.sta");
+  depfile_add_output("a.mtr");
+  depfile_add_output("a.sta");
+  depfile_add_input("inc.h");
+  depfile_add_input(nullptr);
+  depfile_add_input("inc.h");
+  depfile_add_maininput("old.c");
+  depfile_add_maininput("a.c");
+  ASSERT_EQ(depfile_dump(), 0);
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "incr::DepCommandLine {mrv_c} {-nocccp} {a.c}\n"
+            "incr::DepMainInput {a.c}\n"
+            "incr::DepInput {inc.h}\n"
+            "incr::DepOutput {a.sta}\n"
+            "incr::DepOutput {a.mtr}\n");
+  depfile_finalize();
+  depfile_set_depfile((dir / "no" / "dir" / "x").c_str());
+  EXPECT_EQ(depfile_dump(), -1);
+  depfile_finalize();
+}
+
+TEST_F(Files, DepfileNamesReadBackUnchangedByTcl) {
+  const char* names[] = {"a b.c",  "x$y.c",   "br{ace.c", "br}ace.c", "{ok}.c",  "tail\\",
+                         "we[ird].c", "C:\\dir\\f.c", "semi;colon", "q\"uote", "", "end\\}"};
+  std::string file = (dir / "q.mrv_c").string();
+  depfile_init();
+  std::vector<char*> argv;
+  for (const char* n : names) argv.push_back(const_cast<char*>(n));
+  depfile_add_argsline(static_cast<int>(argv.size()), argv.data());
+  depfile_set_depfile(file.c_str());
+  for (const char* n : names) depfile_add_input(n);
+  depfile_add_maininput("m a$in{.c");
+  ASSERT_EQ(depfile_dump(), 0);
+  depfile_finalize();
+  std::vector<std::string> got = ReadBack(file);
+  ASSERT_EQ(got.size(), 2u + std::size(names));
+  std::string cmd = "cmd";
+  for (const char* n : names) cmd += std::string("|") + n;
+  EXPECT_EQ(got[0], cmd);
+  EXPECT_EQ(got[1], "main|m a$in{.c");
+  for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(got[2 + i], std::string("in|") + names[i]);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ctutil/text.h"
+
+namespace {
+
+std::string take(char* s) {
+  std::string r = s ? s : "(none)";
+  free(s);
+  return r;
+}
+
+TEST(TBuf, GrowsByTwiceSizePlusTenAndKeepsText) {
+  tbuf* b = tbuf_new(16);
+  std::string expected;
+  for (int i = 0; i < 100; ++i) {
+    tbuf_putc(b, 'a' + i % 26);
+    expected += static_cast<char>('a' + i % 26);
+  }
+  EXPECT_EQ(std::string(tbuf_text(b)), expected);
+  EXPECT_EQ(b->size, 198u);  // 16 -> 42 -> 94 -> 198
+  tbuf_free(b);
+}
+
+TEST(TBuf, InsertPopAndClear) {
+  tbuf* b = tbuf_new(4);
+  tbuf_append(b, "world");
+  EXPECT_EQ(tbuf_insert(b, "hello ", 0), 11u);
+  EXPECT_STREQ(tbuf_text(b), "hello world");
+  tbuf_insert(b, ",", 5);
+  EXPECT_STREQ(tbuf_text(b), "hello, world");
+  EXPECT_EQ(tbuf_pop_char(b), 'd');
+  tbuf_append_quoted(b, "x", '"', ' ');
+  EXPECT_STREQ(tbuf_text(b), "hello, worl\"x\" ");
+  inst_insert_offset = 42;
+  tbuf_clear(b);
+  EXPECT_EQ(inst_insert_offset, 0);
+  EXPECT_STREQ(tbuf_text(b), "");
+  EXPECT_EQ(tbuf_pop_char(b), 0);
+  tbuf_free(b);
+  EXPECT_EQ(tbuf_text(nullptr), nullptr);
+}
+
+TEST(SBuf, AppendsBothWaysAndTakes) {
+  sbuf* sb = sbuf_new();
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    sbuf_putc(sb, 'x');
+    expected += 'x';
+  }
+  sbuf_append(sb, "  \t\n \r ");
+  EXPECT_EQ(sbuf_trim_blanks(sb), 3);
+  EXPECT_EQ(std::string(sbuf_text(sb)), expected + "  \t\n");
+  EXPECT_EQ(sbuf_getc(sb), 'x');
+  EXPECT_EQ(sbuf_unputc(sb), 0);
+  EXPECT_EQ(take(sbuf_take(&sb)), expected.substr(1) + "  \t");
+  EXPECT_EQ(sb, nullptr);
+  sbuf* empty = sbuf_new();
+  EXPECT_EQ(sbuf_take(&empty), nullptr);
+  EXPECT_EQ(sbuf_unputc(empty = sbuf_new()), 1);
+  sbuf_free(&empty);
+}
+
+TEST(Str, FromIntTable) {
+  struct Case {
+    long value;
+    int width;
+    const char* text;
+  } cases[] = {
+      {123456, 6, "123456"}, {123456, 4, "1e5"}, {123456, 3, "1e5"}, {123456, 2, "**"},
+      {-5, 2, "-5"},         {0, 1, "0"},        {-123456, 4, "-1e5"}, {-123456, 3, "***"},
+      {1234567890, 5, "1e9"}, {12345678901L, 4, "1e10"}, {12345678901L, 3, "***"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(take(str_from_int(c.value, c.width)), c.text) << c.value << "," << c.width;
+}
+
+TEST(Str, MissingStringRules) {
+  EXPECT_TRUE(str_equal(nullptr, nullptr));
+  EXPECT_FALSE(str_equal(nullptr, ""));
+  EXPECT_TRUE(str_equal("a", "a"));
+  EXPECT_EQ(str_dup(""), nullptr);
+  EXPECT_EQ(str_dup(nullptr), nullptr);
+  EXPECT_EQ(str_alloc(0), nullptr);
+  EXPECT_EQ(mem_alloc(0), nullptr);
+  char buf[16] = "zz";
+  const char* src = "abcdef";
+  EXPECT_EQ(str_copy_n(buf, src, 3), src + 3);
+  EXPECT_STREQ(buf, "abc");
+  EXPECT_EQ(str_copy_n(buf, nullptr, 3), nullptr);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(str_copy_n(nullptr, src, 3), src);
+  str_copy(buf, nullptr);
+  EXPECT_STREQ(buf, "");
+  char pad[8] = "ab";
+  EXPECT_STREQ(str_pad_left(pad, 5), "   ab");
+  char* s = str_dup("x");
+  str_free(&s);
+  EXPECT_EQ(s, nullptr);
+}
+
+TEST(CVec, NewReadsUnknownAndSetValuesShow) {
+  cvec* v = cvec_new(3);
+  EXPECT_EQ(take(cvec_text(v)), "---");
+  cvec_set(v, 0, CVEC_TRUE);
+  cvec_set(v, 2, CVEC_FALSE);
+  EXPECT_EQ(take(cvec_text(v)), "1-0");
+  EXPECT_EQ(cvec_get(v, 1), CVEC_UNKNOWN);
+  cvec_free(v);
+}
+
+TEST(CVec, ListTextAddsTableEntriesAndCopyReverses) {
+  cvec* a = cvec_new(2);
+  cvec_set(a, 0, CVEC_TRUE);
+  cvec* b = cvec_new(2);
+  cvec_set(b, 1, CVEC_FALSE);
+  a->next = b;
+  cvec_table_free();
+  cvec_table_base = 3;
+  EXPECT_EQ(take(cvec_list_text(a, nullptr, 9, 1, 2, 3)), "2:1-:-0");
+  ASSERT_EQ(cvec_table_count, 2);
+  EXPECT_EQ(cvec_table[3].decision, 9);
+  EXPECT_STREQ(cvec_table[4].text, "-0");
+  EXPECT_EQ(cvec_table[4].first, 1);
+  EXPECT_EQ(cvec_table[4].third, 3);
+  EXPECT_EQ(take(cvec_list_text(nullptr, nullptr, 9, 1, 2, 3)), "0");
+  cvec* copy = cvec_copy_list(a);
+  EXPECT_EQ(take(cvec_text(copy)), "-0");
+  EXPECT_EQ(take(cvec_text(copy->next)), "1-");
+  cvec_free_all(copy);
+  cvec_free_all(a);
+  cvec_table_free();
+}
+
+TEST(Recordings, MacroCallsAndTake) {
+  expr_text_start_written();
+  expr_text_add_written("A + ");
+  const char* args[] = {"x", "y", nullptr};
+  expr_text_add_macro_call("MAX", args);
+  expr_text_add_written("+");
+  expr_text_add_macro_call("N", expr_text_no_parens);
+  expr_text_add_written(":");
+  EXPECT_STREQ(expr_text_take_written(), "A + MAX(x, y)+N");
+  expr_text_add_written("ignored");
+  expr_text_start_written();
+  EXPECT_STREQ(expr_text_take_written(), "");
+  expr_text_release();
+}
+
+TEST(IntCells, RecycledThroughFreeList) {
+  cc_int_cell* a = cc_int_cell_new(5);
+  EXPECT_EQ(a->value, 5);
+  cc_int_cell* keep = a;
+  cc_int_cell_free(&a);
+  EXPECT_EQ(a, nullptr);
+  cc_int_cell* b = cc_int_cell_new(6);
+  EXPECT_EQ(b, keep);
+  cc_int_cell_free(&b);
+}
+
+}  // namespace

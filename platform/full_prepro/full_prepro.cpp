@@ -1,0 +1,189 @@
+// full_prepro: preprocesses one C source for the C tools.
+//
+//   full_prepro [-C] [-dial <dialect>] [-trigraphs] [-ddef <file>] [-mode=exp|-mode=noexp]
+//               [-mac <file>] [-D<name>[=<value>]] [-U<name>] [-I<dir>] ... <source>
+//
+// It runs the system's C preprocessor (cpp, comments kept) with the definitions and include
+// directories given on the command line and in the default-options file, and writes its output
+// on the standard output: the text with line markers (# <line> "<file>"), and an "@MRV #i"
+// marker comment before the line marker of every file that is entered through #include.
+// Macro uses are not reported (the system preprocessor does not tell where expansions are).
+// Exit status: the preprocessor's (1 when it cannot be run, 2 for a bad command line).
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace {
+
+int usage(const char* why) {
+  std::fprintf(stderr, "full_prepro: %s\nusage: full_prepro [-dial <dialect>] [-ddef <file>] [-D..] [-U..] [-I..] <source>\n", why);
+  return 2;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Default-options file: D name[(params)] body, I directory, A name(answer), E and comments ignored.
+void read_def_file(const std::string& path, std::vector<std::string>& args) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "full_prepro: cannot read default options file %s\n", path.c_str());
+    return;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t i = 0;
+    auto blank = [&](size_t k) { return k < line.size() && std::strchr(" \t\v\f\b\r", line[k]); };
+    while (blank(i)) ++i;
+    if (i >= line.size()) continue;
+    char kind = line[i++];
+    if (kind == '/' && i < line.size() && (line[i] == '/' || line[i] == '*')) continue;
+    while (blank(i)) ++i;
+    std::string rest = line.substr(i);
+    while (!rest.empty() && std::strchr(" \t\v\f\b\r", rest.back())) rest.pop_back();
+    if (kind == 'D') {
+      size_t end = 0;
+      while (end < rest.size() && !std::strchr(" \t(", rest[end])) ++end;
+      if (end < rest.size() && rest[end] == '(') {
+        size_t close = rest.find(')', end);
+        end = close == std::string::npos ? rest.size() : close + 1;
+      }
+      std::string name = rest.substr(0, end);
+      size_t b = end;
+      while (b < rest.size() && (rest[b] == ' ' || rest[b] == '\t')) ++b;
+      if (name.empty()) continue;
+      args.push_back(b < rest.size() ? "-D" + name + "=" + rest.substr(b) : "-D" + name);
+    } else if (kind == 'I') {
+      size_t p = rest.find('(');
+      if (p != std::string::npos) rest = rest.substr(0, p);
+      if (!rest.empty()) args.push_back("-I" + rest);
+    } else if (kind == 'A') {
+      std::string text;
+      for (char c : rest)
+        if (c != ' ' && c != '\t') text.push_back(c);
+      if (!text.empty()) args.push_back("-A" + text);
+    }
+  }
+}
+
+// Definitions that stand for what the dialect's compiler predefines, on top of the system's.
+// The system headers are written for GCC: the extensions that no dialect's grammar takes
+// (attribute lists, restrict and extension markers, GCC's built-in types) are defined away.
+void dialect_args(const std::string& dialect, std::vector<std::string>& args) {
+  bool gnu = dialect.rfind("gnu", 0) == 0;
+  for (const char* d : {"-D__extension__=", "-D__restrict=", "-D__restrict__=", "-D__attribute__(x)=",
+                        "-D__asm__(x)=", "-D__asm(x)=", "-D__inline=", "-D__inline__=", "-D__thread=",
+                        "-D_Float128=double", "-D__float128=double", "-D_Float64=double", "-D_Float32=float",
+                        "-D_Float64x=double", "-D_Float32x=double", "-D__int128=long", "-D__int128_t=long", "-D__uint128_t=unsigned long",
+                        "-D__builtin_va_arg(v,t)=(*(t*)&(v))", "-D__builtin_offsetof(t,m)=((unsigned long)&((t*)0)->m)"})
+    args.push_back(d);
+  if (!gnu) {
+    args.push_back("-D__builtin_va_list=char*");
+    args.push_back("-D__const=const");
+    args.push_back("-D__signed__=signed");
+    args.push_back("-D__volatile__=volatile");
+    // Another compiler than GCC: the system headers must not use GCC's extensions.
+    args.push_back("-U__GNUC__");
+    args.push_back("-U__GNUC_MINOR__");
+    args.push_back("-U__GNUC_PATCHLEVEL__");
+  }
+  if (dialect == "c99") args.push_back("-std=c99");
+  else if (dialect == "kr78" || dialect == "hp") args.push_back("-traditional-cpp");
+  else if (!gnu) args.push_back("-std=c89");
+}
+
+// "# <line> "<file>" <flags>": the file name when flag 1 (a file entered) is among the flags.
+bool entered_file(const std::string& line, std::string* name) {
+  if (line.size() < 4 || line[0] != '#' || line[1] != ' ' || !std::isdigit(static_cast<unsigned char>(line[2]))) return false;
+  size_t q1 = line.find('"');
+  if (q1 == std::string::npos) return false;
+  size_t q2 = q1 + 1;
+  std::string file;
+  for (; q2 < line.size() && line[q2] != '"'; ++q2) {
+    if (line[q2] == '\\' && q2 + 1 < line.size()) ++q2;
+    file.push_back(line[q2]);
+  }
+  if (q2 >= line.size()) return false;
+  std::string flags = " " + line.substr(q2 + 1) + " ";
+  if (flags.find(" 1 ") == std::string::npos) return false;
+  *name = file;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dialect = "ansi";
+  std::string source;
+  std::vector<std::string> cpp_args;
+  bool trigraphs = false;
+  std::string ddef;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* option) -> std::string {
+      if (i + 1 >= argc) {
+        usage((std::string(option) + " needs a value").c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "-C") continue;
+    if (a == "-dial") dialect = lower(value("-dial"));
+    else if (a == "-trigraphs") trigraphs = true;
+    else if (a == "-ddef") ddef = value("-ddef");
+    else if (a == "-mac") value("-mac");
+    else if (a.rfind("-mode=", 0) == 0) continue;
+    else if (a.size() > 1 && (a[0] == '-' || a[0] == '/') && std::strchr("DUI", a[1])) {
+      std::string opt = "-" + a.substr(1, 1);
+      std::string rest = a.substr(2);
+      if (rest.empty() && i + 1 < argc) rest = argv[++i];
+      if (!rest.empty() && rest.front() == '"' && rest.back() == '"' && rest.size() > 1) rest = rest.substr(1, rest.size() - 2);
+      cpp_args.push_back(opt + rest);
+    } else if (a.size() > 1 && a[0] == '-') {
+      continue;  // compiler options without meaning for preprocessing
+    } else if (source.empty()) {
+      source = a;
+    } else {
+      return usage(("more than one source: " + a).c_str());
+    }
+  }
+  if (source.empty()) return usage("no source file");
+
+  std::vector<std::string> cmd = {"cpp", "-C"};
+  if (trigraphs) cmd.push_back("-trigraphs");
+  dialect_args(dialect, cmd);
+  if (!ddef.empty()) read_def_file(ddef, cmd);
+  cmd.insert(cmd.end(), cpp_args.begin(), cpp_args.end());
+  // A name that begins with '-' would read as an option.
+  cmd.push_back(source[0] == '-' ? "./" + source : source);
+
+  plat::Process cpp;
+  if (!cpp.Start(cmd, plat::Process::kStdout)) {
+    std::fprintf(stderr, "full_prepro: cannot run cpp: %s\n", cpp.Error().c_str());
+    return 1;
+  }
+  FILE* in = cpp.StdoutStream();
+  std::string line;
+  int c;
+  auto flush_line = [&]() {
+    std::string name;
+    if (entered_file(line, &name)) std::printf("/*@MRV #i0000 \"%s\"*/\n", name.c_str());
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    line.clear();
+  };
+  while ((c = std::getc(in)) != EOF) {
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') flush_line();
+  }
+  flush_line();
+  std::fflush(stdout);
+  plat::ProcessStatus status = cpp.Wait();
+  return status.Ok() ? 0 : (status.Code() ? status.Code() : 1);
+}
