@@ -13,7 +13,7 @@
 #include "ccfront/cpp.h"
 #include "ccfront/ignore.h"
 #include "ccfront/lexer.h"
-#include "options_access.h"
+#include "ccfront/options.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
 #include "ctutil/depfile.h"

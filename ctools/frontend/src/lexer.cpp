@@ -11,7 +11,7 @@
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/keywords.h"
-#include "options_access.h"
+#include "ccfront/options.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
