@@ -1,19 +1,7 @@
-// Entry points that the run loop calls in the parts that analyse one source: the parse session,
-// the preprocessed input, the grammar and lexer, the ignore file, and the results writers.
+// Entry points that the run loop calls in the analyzer's back end: control listing, metric file,
+// instrumented source and the results writers.
 #pragma once
 
-// Parse session.
-void cc_begin_file();
-void cc_end_file();
-void cc_read_default_options(const char* def_file, int argc, char** argv, int outside_preprocessor);
-// Preprocessed input: 0 when the input of the source cannot be started.
-int cpp_start(const char* source, int outside);
-// Grammar and lexer.
-int cc_parse();
-int lex_scan();
-// Ignore file.
-const char* ign_file_name();
-void ign_free();
 // Control listing.
 void ctl_init();
 // Metric file.

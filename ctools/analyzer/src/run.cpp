@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "ccfront/dialects.h"
+#include "ccfront/ignore.h"
+#include "ccfront/input.h"
+#include "ccfront/lexer.h"
+#include "ccfront/parser.h"
+#include "ccfront/session.h"
 #include "ccfront/options.h"
 #include "ctutil/containers.h"
 #include "ctutil/depfile.h"

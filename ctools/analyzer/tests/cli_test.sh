@@ -116,7 +116,7 @@ printf '#!/usr/bin/env bash\nkill -9 $$\n' >"$WORK/killed.sh"; chmod +x "$WORK/k
 # --- list mode and hooks -----------------------------------------------------------------
 # A private installation whose start-up script logs every hook.
 mkdir -p "$WORK/inst/bin" "$WORK/inst/Scripts/mrv_c"
-cp "$BIN/mrv_c" "$BIN/mrv_c.usage" "$WORK/inst/bin/"
+cp "$BIN"/* "$WORK/inst/bin/"
 cat >"$WORK/inst/Scripts/mrv_c/mrv_c.tcl" <<'TCL'
 namespace eval mrv_c {}
 set ::log [open $::env(HOOK_LOG) a]

@@ -11,6 +11,8 @@
 #include <strings.h>
 
 #include "ccfront/dialects.h"
+#include "ccfront/ignore.h"
+#include "ccfront/session.h"
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"

@@ -86,11 +86,6 @@ int cc_outside_preprocessor();
 int cc_short_names();
 int cc_cond();
 int cc_preprocess_only();  // -E
-// Macro expansion mode, kept by the parse session: 1 "exp" (default), 0 "noexp".
-int cc_expand_mode();
-void cc_set_expand_mode(int mode);
-// Loads an ignore file at once (the ignore-file reader).
-void ign_load(const char* path);
 const char* cc_def_file();
 void cc_set_def_file(const char* name);
 const char* cc_mac_file();

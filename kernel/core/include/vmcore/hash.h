@@ -1,0 +1,63 @@
+// Hash tables with separate chaining; key and value kinds say how to copy, release, compare
+// and hash. Mode bits 0-1: 0 raises EX_HASH_EXIST on a present key, 1 or 3 replaces the
+// value, 2 adds in front without looking; bit 2 (4): the table owns copies of the keys;
+// bit 3 (8): the same for values.
+#pragma once
+
+#include <cstddef>
+
+struct Hash_KindS {
+  void* (*copy)(const void* item);
+  void (*release)(const void* item);
+  int (*equal)(const void* stored, const void* key);
+  unsigned long (*hash)(const void* key);
+  long buckets;  // default bucket count
+};
+typedef const Hash_KindS* Hash_KindP;
+
+extern const Hash_KindS hash_KeyString;
+extern const Hash_KindS hash_KeyInt;
+extern const Hash_KindS hash_KeyPtr;
+extern const Hash_KindS hash_KeyByteString;
+extern const Hash_KindS hash_ValueString;
+extern const Hash_KindS hash_ValueInt;
+extern const Hash_KindS hash_ValuePtr;
+extern const Hash_KindS hash_ValueByteString;
+
+struct Hash_EntryS {
+  const void* key;
+  void* value;
+  Hash_EntryS* next;
+};
+typedef Hash_EntryS* Hash_EntryP;
+
+struct Hash_TableS {
+  Hash_KindP keyKind;
+  Hash_KindP valueKind;
+  int mode;
+  long size;  // bucket count
+  Hash_EntryP* buckets;
+  long count;
+  long limit;
+};
+typedef Hash_TableS* Hash_TableP;
+
+struct Hash_IteratorS {
+  Hash_TableP table;
+  long position;  // next bucket to look at
+  Hash_EntryP next;
+  Hash_EntryP current;
+};
+typedef Hash_IteratorS* Hash_IteratorP;
+
+Hash_TableP Hash_TableCreate(Hash_KindP keyKind, Hash_KindP valueKind, long buckets, int mode);
+void Hash_TableDestroy(Hash_TableP table);
+void Hash_TableReset(Hash_TableP table);
+void Hash_TableResize(Hash_TableP table, long buckets);
+void Hash_Put(const void* key, void* value, Hash_TableP table);
+void* Hash_Get(const void* key, Hash_TableP table);
+void* Hash_GetDefault(const void* key, Hash_TableP table, void* defaultValue);
+void Hash_Delete(const void* key, Hash_TableP table);
+Hash_EntryP Hash_First(Hash_TableP table, Hash_IteratorS* iterator);
+Hash_EntryP Hash_Next(Hash_IteratorS* iterator);
+unsigned long Hash_HashFunction(const void* bytes, long length);

@@ -1,0 +1,219 @@
+// Memory spaces. Small blocks (up to 128 bytes) live in per-size pools of 128 blocks and
+// carry no header; a free block's first word links to the next free block of its size.
+// Big blocks come from the C run time and are tracked per space so that destroying the
+// space returns them.
+#include "vmcore/mem.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "vmcore/exception.h"
+#include "asan.h"
+
+namespace {
+
+// Sizes are rounded up to whole words so that every block can hold its link and is
+// aligned for the pointers and doubles that kernel records keep.
+constexpr std::size_t kGrain = sizeof(void*);
+constexpr std::size_t kClasses = MEM_MAX_SMALL / kGrain;
+constexpr std::size_t kPoolBlocks = 128;
+
+std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+std::size_t SizeOfClass(std::size_t c) { return (c + 1) * kGrain; }
+
+struct Pool {
+  Pool* previous;
+  alignas(16) unsigned char blocks[1];  // kPoolBlocks blocks follow
+};
+
+std::uintptr_t g_lowestPool = UINTPTR_MAX;
+std::uintptr_t g_highestPool = 0;
+
+void* ReadLink(void* block) {
+  VM_ASAN_UNPOISON(block, sizeof(void*));
+  void* next;
+  std::memcpy(&next, block, sizeof next);
+  return next;
+}
+
+void PoisonFree(void* block, std::size_t size) { VM_ASAN_POISON(block, size); }
+
+}  // namespace
+
+struct Mem_SpaceS {
+  Pool* pools[kClasses] = {};
+  void* freeLists[kClasses] = {};
+  std::unordered_set<void*> big;  // blocks larger than MEM_MAX_SMALL handed out
+};
+
+Mem_SpaceP _mem_space = nullptr;
+
+namespace {
+
+Mem_SpaceP NewSpace() {
+  Mem_SpaceP s = new (std::nothrow) Mem_SpaceS;
+  if (!s) _Exception_Raise(&EX_NOMEM, nullptr);
+  return s;
+}
+
+Mem_SpaceP Resolve(Mem_SpaceP space) {
+  if (space) return space;
+  if (!_mem_space) {
+    _mem_space = NewSpace();
+    return _mem_space;
+  }
+  _Vm_AssertError("Mem space is null", "vmalloc", 133);
+}
+
+void NewPool(Mem_SpaceP s, std::size_t c) {
+  std::size_t size = SizeOfClass(c);
+  auto* pool = static_cast<Pool*>(std::malloc(offsetof(Pool, blocks) + kPoolBlocks * size));
+  if (!pool) _Exception_Raise(&EX_NOMEM, nullptr);
+  auto start = reinterpret_cast<std::uintptr_t>(pool->blocks);
+  if (start < g_lowestPool) g_lowestPool = start;
+  if (start + kPoolBlocks * size > g_highestPool) g_highestPool = start + kPoolBlocks * size;
+  pool->previous = s->pools[c];
+  s->pools[c] = pool;
+  for (std::size_t k = 0; k < kPoolBlocks; ++k) {
+    unsigned char* block = pool->blocks + k * size;
+    void* next = k + 1 < kPoolBlocks ? block + size : nullptr;
+    std::memcpy(block, &next, sizeof next);
+    PoisonFree(block, size);
+  }
+  s->freeLists[c] = pool->blocks;
+}
+
+}  // namespace
+
+void Mem_SpaceCreate(Mem_SpaceP* space) { *space = NewSpace(); }
+
+void Mem_SpaceDestroy(Mem_SpaceP* space) {
+  Mem_SpaceP s = *space;
+  if (!s) return;
+  for (void* b : s->big) std::free(b);
+  for (Pool*& head : s->pools) {
+    while (head) {
+      Pool* previous = head->previous;
+      VM_ASAN_UNPOISON(head, sizeof(Pool));
+      std::free(head);
+      head = previous;
+    }
+  }
+  delete s;
+  *space = nullptr;
+}
+
+void* Mem_AllocUSizeSpace(std::size_t size, Mem_SpaceP space) {
+  if (size == 0) return nullptr;
+  Mem_SpaceP s = Resolve(space);
+  if (size > MEM_MAX_SMALL) {
+    void* b = std::calloc(1, size);
+    if (!b) _Exception_Raise(&EX_NOMEM, nullptr);
+    try {
+      s->big.insert(b);
+    } catch (const std::bad_alloc&) {
+      std::free(b);
+      _Exception_Raise(&EX_NOMEM, nullptr);
+    }
+    return b;
+  }
+  std::size_t c = ClassOf(size);
+  if (!s->freeLists[c]) NewPool(s, c);
+  void* block = s->freeLists[c];
+  s->freeLists[c] = ReadLink(block);
+  VM_ASAN_UNPOISON(block, SizeOfClass(c));
+  return block;
+}
+
+void* Mem_AllocSizeSpace(std::size_t size, Mem_SpaceP space) {
+  void* block = Mem_AllocUSizeSpace(size, space);
+  if (block) std::memset(block, 0, size);
+  return block;
+}
+
+void Mem_FreeSizeSpace(void* block, std::size_t size, Mem_SpaceP space) {
+  if (size == 0 || !block) return;
+  Mem_SpaceP s = Resolve(space);
+  if (size > MEM_MAX_SMALL) {
+    // A block not in the chain (released twice, or never ours) is left alone.
+    if (s->big.erase(block)) std::free(block);
+    return;
+  }
+  std::size_t c = ClassOf(size);
+  std::memcpy(block, &s->freeLists[c], sizeof(void*));
+  s->freeLists[c] = block;
+  PoisonFree(block, SizeOfClass(c));
+}
+
+void* Mem_ReallocSpace(void* block, std::size_t oldSize, std::size_t newSize, Mem_SpaceP space) {
+  if (oldSize == newSize) return block;
+  if (!block) oldSize = 0;
+  if (oldSize <= MEM_MAX_SMALL || newSize <= MEM_MAX_SMALL) {
+    void* fresh = Mem_AllocSizeSpace(newSize, space);
+    if (fresh && block) std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
+    Mem_FreeSizeSpace(block, oldSize, space);
+    return fresh;
+  }
+  Mem_SpaceP s = Resolve(space);
+  s->big.erase(block);
+  void* grown = std::realloc(block, newSize);
+  if (!grown) _Exception_Raise(&EX_NOMEM, nullptr);  // the old block is already unlinked
+  try {
+    s->big.insert(grown);
+  } catch (const std::bad_alloc&) {
+    std::free(grown);
+    _Exception_Raise(&EX_NOMEM, nullptr);
+  }
+  if (newSize > oldSize) std::memset(static_cast<char*>(grown) + oldSize, 0, newSize - oldSize);
+  return grown;
+}
+
+void Mem_Check() {
+  Mem_SpaceP s = _mem_space;
+  if (!s) return;
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    void* holder = nullptr;  // block holding the link being checked; null for the head
+    void* link = s->freeLists[c];
+    while (link) {
+      auto a = reinterpret_cast<std::uintptr_t>(link);
+      if (a < g_lowestPool || a > g_highestPool) {
+        std::fprintf(stderr, "In free list of size %d:\n", static_cast<int>(SizeOfClass(c)));
+        std::fprintf(stderr, "\tblock 0x%lx is corrupted\n",
+                     static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(holder)));
+        break;
+      }
+      holder = link;
+      link = ReadLink(link);
+      PoisonFree(holder, SizeOfClass(c));
+    }
+  }
+}
+
+void Mem_Dump() {
+  std::fprintf(stderr, "MEMORY STILL USED :\n");
+  std::fprintf(stderr, " SIZE\t:  # BLOCK\n");
+  long total = 0;
+  if (Mem_SpaceP s = _mem_space) {
+    for (std::size_t c = 0; c < kClasses; ++c) {
+      long pools = 0;
+      for (Pool* p = s->pools[c]; p; p = p->previous) ++pools;
+      long freeBlocks = 0;
+      for (void* b = s->freeLists[c]; b;) {
+        void* next = ReadLink(b);
+        PoisonFree(b, SizeOfClass(c));
+        b = next;
+        ++freeBlocks;
+      }
+      long used = pools * static_cast<long>(kPoolBlocks) - freeBlocks;
+      if (used) {
+        std::fprintf(stderr, "%d\t: %ld\n", static_cast<int>(SizeOfClass(c)), used);
+        total += static_cast<long>(SizeOfClass(c)) * used;
+      }
+    }
+  }
+  std::fprintf(stderr, "Total size of small blocks is %ld bytes\n", total);
+  std::fprintf(stderr, "Don't know about blocks bigger than %d bytes\n", static_cast<int>(MEM_MAX_SMALL));
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "settings_internal.h"
+#include "vmcore/cio.h"
+#include "vmcore/exception.h"
+#include "vmcore/fast.h"
+
+namespace {
+
+struct Read {
+  int c, line, column;
+  long offset;
+  bool operator==(const Read&) const = default;
+};
+
+std::vector<Read> ReadAll(CIO_InputP in) {
+  std::vector<Read> out;
+  for (int i = 0; i < 100000; ++i) {
+    int c = CIO_InputGetChar(in);
+    out.push_back({c, in->pos.line, in->pos.column, in->pos.offset});
+    if (c == 0) break;
+  }
+  return out;
+}
+
+std::string TempFile(const std::string& bytes) {
+  char name[] = "/tmp/vmcore_cio_XXXXXX";
+  int fd = mkstemp(name);
+  EXPECT_GE(fd, 0);
+  FILE* f = fdopen(fd, "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return name;
+}
+
+TEST(TextFileInput, LineEndPairsFoldToOne) {
+  struct Case {
+    std::string bytes;
+    std::string chars;
+    std::vector<long> offsets;  // after each character
+  };
+  const Case cases[] = {
+      {"a\r\nb", "a\nb\n", {1, 2, 3, 3}},
+      {"a\n\rb", "a\nb\n", {1, 2, 3, 3}},
+      {"a\r\rb\n", "a\n\nb\n", {1, 2, 3, 4, 5}},
+      {"a\rb\nc\n", "a\nb\nc\n", {1, 2, 3, 4, 5, 6}},
+      {"", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::string path = TempFile(c.bytes);
+    CIO_InputP in = TextFileInput_Open(path.c_str());
+    std::vector<Read> got = ReadAll(in);
+    std::string chars;
+    std::vector<long> offsets;
+    for (const Read& r : got)
+      if (r.c) chars += static_cast<char>(r.c), offsets.push_back(r.offset);
+    EXPECT_EQ(chars, c.chars) << c.bytes;
+    EXPECT_EQ(offsets, c.offsets) << c.bytes;
+    EXPECT_EQ(got.back().c, 0);
+    TextFileInput_Close(in);
+    std::remove(path.c_str());
+  }
+}
+
+TEST(TextFileInput, SeekFarIntoCrlfFileMatchesReading) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + "\r\n";
+  std::string path = TempFile(text);
+  CIO_InputP in = TextFileInput_Open(path.c_str());
+  std::vector<Read> first = ReadAll(in);
+  std::vector<CIO_PositionS> positions;
+  // Re-read from several positions, including just after a line end and at block bounds.
+  for (long target : {1500L, 1024L, 2048L, 7L, 3000L}) {
+    std::size_t index = static_cast<std::size_t>(target);
+    CIO_PositionS at = {first[index - 1].line, first[index - 1].column, first[index - 1].offset};
+    CIO_InputSeek(in, at);
+    for (std::size_t k = index; k < index + 40 && k < first.size(); ++k) {
+      int c = CIO_InputGetChar(in);
+      ASSERT_EQ((Read{c, in->pos.line, in->pos.column, in->pos.offset}), first[k]) << target << "+" << k;
+    }
+    long physical = TextFileInput_PhysicalOffset(in, at);
+    EXPECT_GE(physical, target);
+  }
+  // A block copy between two positions gives the folded text.
+  CIO_PositionS from = {1, 0, 0}, to = {first[13].line, first[13].column, first[13].offset};
+  char block[32];
+  CIO_InputGetBlock(in, block, from, to);
+  EXPECT_STREQ(block, "line 0\nline 1\n");
+  TextFileInput_Close(in);
+  std::remove(path.c_str());
+}
+
+TEST(FileInput, UnterminatedLastLineGetsOneUncountedLineEnd) {
+  std::string path = TempFile("ab");
+  CIO_InputP in = FileInput_Open(path.c_str());
+  std::vector<Read> got = ReadAll(in);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[2], (Read{'\n', 1, 2, 2}));
+  EXPECT_EQ(got[3].c, 0);
+  EXPECT_EQ(in->eolAdded, 'y');
+  FileInput_Close(in);
+  std::remove(path.c_str());
+  for (const char* bytes : {"", "x\n"}) {
+    std::string p = TempFile(bytes);
+    CIO_InputP f = FileInput_Open(p.c_str());
+    std::vector<Read> all = ReadAll(f);
+    EXPECT_EQ(all.back().c, 0);
+    EXPECT_EQ(f->eolAdded, 'n');
+    FileInput_Close(f);
+    std::remove(p.c_str());
+  }
+}
+
+TEST(StringInput, PushbackRestoresPositions) {
+  CIO_InputP in = StringInput_Create("ab\ncd");
+  std::vector<Read> first = ReadAll(in);
+  EXPECT_EQ(CIO_InputGetChar(in), 0);  // the end is returned again and again
+  CIO_InputSeek(in, CIO_PositionS{1, 2, 2});
+  EXPECT_EQ(in->prevColumn, CIO_UNKNOWN_COLUMN);
+  for (int i = 0; i < 3; ++i) CIO_InputGetChar(in);
+  CIO_InputUnput(in, 'd');
+  CIO_InputUnput(in, 'c');
+  CIO_InputUnput(in, 0);
+  // Seek cleared the column of the previous line, so the pushed line end brings it back.
+  in->prevColumn = 2;
+  CIO_InputUnput(in, '\n');
+  EXPECT_EQ(in->pos.line, 1);
+  EXPECT_EQ(in->pos.column, 2);
+  EXPECT_EQ(in->pos.offset, 2);
+  for (std::size_t k = 2; k < 5; ++k) {
+    int c = CIO_InputGetChar(in);
+    EXPECT_EQ((Read{c, in->pos.line, in->pos.column, in->pos.offset}), first[k]);
+  }
+  CIO_InputUnputString(in, "\n\n");
+  EXPECT_EQ(in->pos.column, CIO_UNKNOWN_COLUMN);
+  char block[8];
+  CIO_InputGetBlock(in, block, CIO_PositionS{1, 1, 1}, CIO_PositionS{2, 1, 4});
+  EXPECT_STREQ(block, "b\nc");
+  CIO_InputGetBlock(in, block, CIO_PositionS{1, 1, 1}, CIO_PositionS{1, 1, 1});
+  EXPECT_STREQ(block, "");
+  CIO_InputDestroy(in);
+
+  CIO_InputP high = StringInput_Create("\xe9");
+  EXPECT_EQ(CIO_InputGetChar(high), static_cast<int>(static_cast<signed char>('\xe9')));
+  CIO_InputDestroy(high);
+}
+
+TEST(FileInput, NulByteEndsReading) {
+  std::string path = TempFile(std::string("a\0b\n", 4));
+  CIO_InputP in = TextFileInput_Open(path.c_str());
+  EXPECT_EQ(CIO_InputGetChar(in), 'a');
+  EXPECT_EQ(CIO_InputGetChar(in), 0);
+  TextFileInput_Close(in);
+  std::remove(path.c_str());
+}
+
+TEST(FileInput, OpenFailureNamesThePath) {
+  Fast_ResetState();
+  Fast_InstalDirVar("VMCORE_TEST_NO_SUCH_VAR");  // the test program's installation
+  std::string text;
+  bool open = false;
+  Exception_Protect([] { FileInput_Open("/nonexistent/dir/f.c"); },
+                    [&] {
+                      open = _Exception_Raised(&EX_CIO_FILE_OPEN) && _Exception_Raised(&EX_CIO_FILE);
+                      text = Exception_Text();
+                    });
+  EXPECT_TRUE(open);
+  EXPECT_NE(text.find("/nonexistent/dir/f.c"), std::string::npos) << text;
+  EXPECT_EQ(text.find("CIO_OPEN_ERROR"), std::string::npos) << "catalogue text expected: " << text;
+
+  CIO_InputP in = FileInput_Attach(tmpfile());
+  Exception_Protect([&] { _Exception_Raise(&EX_CIO_FILE_SEEK, in); }, [&] { text = Exception_Text(); });
+  EXPECT_NE(text.find("'-'"), std::string::npos) << text;
+  FileInput_Close(in);
+  Fast_ResetState();
+}
+
+}  // namespace

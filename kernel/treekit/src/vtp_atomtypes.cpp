@@ -1,0 +1,174 @@
+// Atom types: the six built-ins, placeholders, declaration and the interned name table.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <vmcore/membuf.h>
+
+#include "vtp_internal.h"
+
+namespace {
+
+TListS atomTypes;         // every declared or placeholder type, searched by name
+Hash_TableP nameTable;    // text -> VTP_NameS, keys are the records' own texts
+
+intptr_t AsInt(VTP_AtomP value) { return reinterpret_cast<intptr_t>(value); }
+VTP_AtomP FromInt(intptr_t value) { return reinterpret_cast<VTP_AtomP>(value); }
+
+// Writes "<tag> <text as one Tcl list element>\n".
+void PrintElement(FILE* file, const char* tag, const char* text) {
+  InitTclString();
+  std::fprintf(file, "%s %s\n", tag, GetTclString(text != nullptr ? text : ""));
+  EndTclString();
+}
+
+// ---- void ----
+VTP_AtomP VoidCopy(VTP_AtomP value) { return value; }
+void VoidFree(VTP_AtomP) {}
+int VoidEqual(VTP_AtomP, VTP_AtomP) { return 1; }
+VTP_AtomP VoidFromText(const char*) { return FromInt(0x1234); }
+const char* VoidToText(VTP_AtomP) { return ""; }
+void VoidPrint(FILE* file, VTP_AtomP) { std::fputs("ATV\n", file); }
+
+// ---- integer ----
+int IntegerEqual(VTP_AtomP a, VTP_AtomP b) { return static_cast<int>(AsInt(a)) == static_cast<int>(AsInt(b)); }
+VTP_AtomP IntegerFromText(const char* text) { return FromInt(std::atoi(text != nullptr ? text : "0")); }
+const char* IntegerToText(VTP_AtomP value) {
+  static char buffer[48];  // shared by every call
+  std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(AsInt(value)));
+  return buffer;
+}
+void IntegerPrint(FILE* file, VTP_AtomP value) { std::fprintf(file, "ATI %d\n", static_cast<int>(AsInt(value))); }
+
+// ---- string ----
+VTP_AtomP StringCopy(VTP_AtomP value) { return vtp_StrDup(static_cast<const char*>(value)); }
+void StringFree(VTP_AtomP value) { vtp_StrFree(static_cast<char*>(value)); }
+int StringEqual(VTP_AtomP a, VTP_AtomP b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) == 0;
+}
+VTP_AtomP StringFromText(const char* text) { return vtp_StrDup(text); }
+const char* StringToText(VTP_AtomP value) { return static_cast<const char*>(value); }
+void StringPrint(FILE* file, VTP_AtomP value) { PrintElement(file, "ATS", static_cast<const char*>(value)); }
+
+// ---- name ----
+VTP_AtomP NameCopy(VTP_AtomP value) {
+  if (value != nullptr) static_cast<VTP_NameP>(value)->count++;
+  return value;
+}
+void NameFree(VTP_AtomP value) {
+  auto* name = static_cast<VTP_NameP>(value);
+  if (name == nullptr || --name->count > 0) return;
+  Hash_Delete(name->text, nameTable);
+  vtp_StrFree(name->text);
+  vtp_Free(name, sizeof(VTP_NameS));
+}
+int NameEqual(VTP_AtomP a, VTP_AtomP b) { return a == b; }
+VTP_AtomP NameFromText(const char* text) {
+  if (text == nullptr) text = "";
+  auto* name = static_cast<VTP_NameP>(Hash_GetDefault(text, nameTable, nullptr));
+  if (name != nullptr) {
+    name->count++;
+    return name;
+  }
+  name = static_cast<VTP_NameP>(vtp_Alloc(sizeof(VTP_NameS)));
+  name->text = vtp_StrDup(text);
+  name->count = 1;
+  Hash_Put(name->text, name, nameTable);
+  return name;
+}
+const char* NameToText(VTP_AtomP value) { return value != nullptr ? static_cast<VTP_NameP>(value)->text : ""; }
+void NamePrint(FILE* file, VTP_AtomP value) { PrintElement(file, "ATN", NameToText(value)); }
+
+// ---- coord ----
+VTP_AtomP CoordCopy(VTP_AtomP value) {
+  if (value == nullptr) return nullptr;
+  auto* copy = static_cast<VTP_CoordP>(vtp_Alloc(sizeof(VTP_CoordS)));
+  *copy = *static_cast<VTP_CoordP>(value);
+  return copy;
+}
+void CoordFree(VTP_AtomP value) {
+  if (value != nullptr) vtp_Free(value, sizeof(VTP_CoordS));
+}
+void CoordPrint(FILE* file, VTP_AtomP value) {
+  auto* c = static_cast<VTP_CoordP>(value);
+  if (c == nullptr) return;
+  std::fprintf(file, "%d %d %d %d %d %d", c->startLine, c->endLine, c->startChar, c->endChar, c->startColumn,
+               c->endColumn);
+}
+
+// ---- tree ----
+VTP_AtomP TreeCopy(VTP_AtomP value) { return VTP_TreeCopy(static_cast<VTP_TreeP>(value)); }
+void TreeFree(VTP_AtomP value) { VTP_TreeDestroy(static_cast<VTP_TreeP>(value)); }
+int TreeEqual(VTP_AtomP a, VTP_AtomP b) { return VTP_TreeEqual(static_cast<VTP_TreeP>(a), static_cast<VTP_TreeP>(b)); }
+void TreePrint(FILE*, VTP_AtomP) {}
+
+VTP_AtomTypeS voidType = {"void", VoidCopy, VoidFree, VoidEqual, VoidFromText, VoidToText, VoidPrint};
+VTP_AtomTypeS integerType = {"integer", VoidCopy, VoidFree, IntegerEqual, IntegerFromText, IntegerToText, IntegerPrint};
+VTP_AtomTypeS stringType = {"string", StringCopy, StringFree, StringEqual, StringFromText, StringToText, StringPrint};
+VTP_AtomTypeS nameType = {"name", NameCopy, NameFree, NameEqual, NameFromText, NameToText, NamePrint};
+VTP_AtomTypeS coordType = {"coord", CoordCopy, CoordFree, nullptr, nullptr, nullptr, CoordPrint};
+VTP_AtomTypeS treeType = {"tree", TreeCopy, TreeFree, TreeEqual, nullptr, nullptr, TreePrint};
+
+// ---- placeholders ----
+[[noreturn]] void TmpRaise() { _Exception_Raise(&EX_VTP_TMP_ATOM_TYPE, nullptr); }
+VTP_AtomP TmpCopy(VTP_AtomP) { TmpRaise(); }
+void TmpFree(VTP_AtomP) { TmpRaise(); }
+int TmpEqual(VTP_AtomP, VTP_AtomP) { TmpRaise(); }
+VTP_AtomP TmpFromText(const char*) { TmpRaise(); }
+const char* TmpToText(VTP_AtomP) { TmpRaise(); }
+
+}  // namespace
+
+VTP_AtomTypeP vtp_at_void;
+VTP_AtomTypeP vtp_at_integer;
+VTP_AtomTypeP vtp_at_string;
+VTP_AtomTypeP vtp_at_name;
+VTP_AtomTypeP vtp_at_coord;
+VTP_AtomTypeP vtp_at_tree;
+
+void _VTP_AtomTypeInit() {
+  if (nameTable != nullptr) return;
+  VTP_AtomTypeS* const builtins[] = {&voidType, &integerType, &stringType, &nameType, &coordType, &treeType};
+  VTP_AtomTypeP* const vars[] = {&vtp_at_void, &vtp_at_integer, &vtp_at_string,
+                                 &vtp_at_name, &vtp_at_coord,   &vtp_at_tree};
+  for (int i = 0; i < 6; ++i) {
+    VTP_AtomTypeDeclare(builtins[i]);
+    // A placeholder of that name keeps its identity: export whichever record now serves.
+    *vars[i] = VTP_AtomTypeByName(builtins[i]->name);
+  }
+  nameTable = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 1);
+}
+
+void VTP_AtomTypeDeclare(VTP_AtomTypeP type) {
+  VTP_AtomTypeP existing = VTP_AtomTypeByName(type->name);
+  if (existing != nullptr && existing->copy == TmpCopy) {
+    vtp_StrFree(const_cast<char*>(existing->name));
+    *existing = *type;
+    return;
+  }
+  TList_Append(&atomTypes, type);
+}
+
+VTP_AtomTypeP VTP_AtomTypeByName(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (int i = 0; i < atomTypes.count; ++i) {
+    auto* type = static_cast<VTP_AtomTypeP>(atomTypes.items[i]);
+    if (type->name != nullptr && std::strcmp(type->name, name) == 0) return type;
+  }
+  return nullptr;
+}
+
+VTP_AtomTypeP VTP_AtomTypeMakeTmp(const char* name) {
+  auto* type = static_cast<VTP_AtomTypeP>(vtp_Alloc(sizeof(VTP_AtomTypeS)));
+  type->name = vtp_StrDup(name);
+  type->copy = TmpCopy;
+  type->free = TmpFree;
+  type->equal = TmpEqual;
+  type->fromText = TmpFromText;
+  type->toText = TmpToText;
+  type->print = nullptr;
+  TList_Append(&atomTypes, type);
+  return type;
+}

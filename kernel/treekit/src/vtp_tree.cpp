@@ -1,0 +1,394 @@
+// Trees: nodes with parent links, annotations and coordinates.
+#include <cstring>
+
+#include "vtp_internal.h"
+
+namespace {
+
+inline bool IsAtom(VTP_TreeP t) { return VTP_OperatorIsAtom(t->op); }
+inline bool IsList(VTP_TreeP t) { return VTP_OperatorIsList(t->op); }
+
+inline TListS& Sons(VTP_TreeP list) { return reinterpret_cast<VTP_ListTreeS*>(list)->sons; }
+inline VTP_AtomP& Value(VTP_TreeP atom) { return reinterpret_cast<VTP_AtomTreeS*>(atom)->value; }
+
+// The node's child storage and its length (null and 0 for an atom).
+VTP_TreeP* Slots(VTP_TreeP t, int* length) {
+  if (IsAtom(t)) {
+    *length = 0;
+    return nullptr;
+  }
+  if (IsList(t)) {
+    *length = Sons(t).count;
+    return reinterpret_cast<VTP_TreeP*>(Sons(t).items);
+  }
+  *length = t->op->arity;
+  return VTP_FixSons(t);
+}
+
+int FindChild(VTP_TreeP parent, VTP_TreeP child) {
+  int length;
+  VTP_TreeP* slots = Slots(parent, &length);
+  for (int i = 0; i < length; ++i)
+    if (slots[i] == child) return i;
+  return -1;
+}
+
+// Rank after the negative adjustment, or -1 when out of [0, length).
+int AdjustRank(int rank, int length) {
+  if (rank < 0) rank += length;
+  return rank >= 0 && rank < length ? rank : -1;
+}
+
+VTP_CoordP Coord(VTP_TreeP tree) {
+  if (tree == nullptr || vtp_frame_coord == nullptr) return nullptr;
+  return static_cast<VTP_CoordP>(VTP_TreeGetAnnotValue(tree, vtp_frame_coord));
+}
+
+void FreeAtomValue(VTP_AtomTypeP type, VTP_AtomP value) {
+  if (type != nullptr && type->free != nullptr) type->free(value);
+}
+
+}  // namespace
+
+std::size_t vtp_NodeSize(VTP_OperatorP op) {
+  if (VTP_OperatorIsAtom(op)) return sizeof(VTP_AtomTreeS);
+  if (VTP_OperatorIsList(op)) return sizeof(VTP_ListTreeS);
+  return offsetof(VTP_FixTreeS, sons) + op->arity * sizeof(VTP_TreeP);
+}
+
+VTP_TreeP VTP_TreeMake(VTP_OperatorP op) {
+  auto* tree = static_cast<VTP_TreeP>(vtp_Alloc(vtp_NodeSize(op)));
+  tree->op = op;
+  return tree;
+}
+
+void VTP_TreeDestroy(VTP_TreeP tree) {
+  if (tree == nullptr) return;
+  int length;
+  VTP_TreeP* slots = Slots(tree, &length);
+  for (int i = 0; i < length; ++i) VTP_TreeDestroy(slots[i]);
+  for (int i = 0; i < tree->annots.count; ++i) VTP_AnnotDestroy(static_cast<VTP_AnnotP>(tree->annots.items[i]));
+  TList_Destroy(&tree->annots);
+  if (IsAtom(tree))
+    FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
+  else if (IsList(tree))
+    TList_Destroy(&Sons(tree));
+  vtp_Free(tree, vtp_NodeSize(tree->op));
+}
+
+VTP_TreeP VTP_TreeCopy(VTP_TreeP tree) {
+  if (tree == nullptr) return nullptr;
+  VTP_TreeP copy = VTP_TreeMake(tree->op);
+  if (IsAtom(tree)) {
+    VTP_AtomTypeP type = VTP_OperatorAtomType(tree->op);
+    Value(copy) = type != nullptr && type->copy != nullptr ? type->copy(Value(tree)) : Value(tree);
+  } else if (IsList(tree)) {
+    for (int i = 0; i < Sons(tree).count; ++i)
+      VTP_TreeAdopt(copy, VTP_TreeCopy(static_cast<VTP_TreeP>(Sons(tree).items[i])), -1);
+  } else {
+    // An empty slot stays empty in the copy.
+    for (int i = 0; i < tree->op->arity; ++i) {
+      VTP_TreeP child = VTP_FixSons(tree)[i];
+      if (child != nullptr) VTP_TreeSetChild(copy, VTP_TreeCopy(child), i);
+    }
+  }
+  for (int i = 0; i < tree->annots.count; ++i) {
+    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+    if ((annot->frame->controls & VTP_CONTROL_COPY) == 0) continue;
+    VTP_AtomTypeP type = annot->frame->atomType;
+    VTP_AtomP value = type != nullptr && type->copy != nullptr ? type->copy(annot->value) : annot->value;
+    TList_PackAppend(&copy->annots, VTP_AnnotMake(annot->frame, value));
+  }
+  return copy;
+}
+
+int VTP_TreeEqual(VTP_TreeP a, VTP_TreeP b) {
+  if (a == b) return 1;
+  // An empty slot equals only an empty slot.
+  if (a == nullptr || b == nullptr) return 0;
+  if (a->op != b->op) return 0;
+  for (int i = 0; i < a->annots.count; ++i) {
+    auto* annot = static_cast<VTP_AnnotP>(a->annots.items[i]);
+    if ((annot->frame->controls & VTP_CONTROL_EQUAL) == 0) continue;
+    VTP_AnnotP other = VTP_TreeGetAnnot(b, annot->frame);
+    if (other == nullptr) return 0;
+    VTP_AtomTypeP type = annot->frame->atomType;
+    int same = type != nullptr && type->equal != nullptr ? type->equal(annot->value, other->value)
+                                                         : annot->value == other->value;
+    if (!same) return 0;
+  }
+  if (IsAtom(a)) {
+    VTP_AtomTypeP type = VTP_OperatorAtomType(a->op);
+    // A type without an equality compares values by identity.
+    return type != nullptr && type->equal != nullptr ? (type->equal(Value(a), Value(b)) != 0)
+                                                     : Value(a) == Value(b);
+  }
+  int lengthA, lengthB;
+  VTP_TreeP* slotsA = Slots(a, &lengthA);
+  VTP_TreeP* slotsB = Slots(b, &lengthB);
+  if (lengthA != lengthB) return 0;
+  for (int i = 0; i < lengthA; ++i)
+    if (!VTP_TreeEqual(slotsA[i], slotsB[i])) return 0;
+  return 1;
+}
+
+void VTP_NodePack(VTP_TreeP tree) {
+  if (tree != nullptr && IsList(tree)) TList_Pack(&Sons(tree));
+}
+
+void VTP_TreePack(VTP_TreeP tree) {
+  if (tree == nullptr) return;
+  VTP_NodePack(tree);
+  int length;
+  VTP_TreeP* slots = Slots(tree, &length);
+  for (int i = 0; i < length; ++i) VTP_TreePack(slots[i]);
+}
+
+VTP_OperatorP VTP_TreeOperator(VTP_TreeP tree) { return tree->op; }
+VTP_FormalismP VTP_TreeFormalism(VTP_TreeP tree) { return tree->op->formalism; }
+
+int VTP_TreeLength(VTP_TreeP tree) {
+  int length;
+  Slots(tree, &length);
+  return length;
+}
+
+VTP_TreeP VTP_TreeDown(VTP_TreeP tree, int rank) {
+  int length;
+  VTP_TreeP* slots = Slots(tree, &length);
+  rank = AdjustRank(rank, length);
+  return rank < 0 ? nullptr : slots[rank];
+}
+
+VTP_TreeP VTP_TreeUp(VTP_TreeP tree) { return tree->parent; }
+
+VTP_TreeP VTP_TreeRoot(VTP_TreeP tree) {
+  while (tree->parent != nullptr) tree = tree->parent;
+  return tree;
+}
+
+int VTP_TreeRank(VTP_TreeP tree) {
+  if (tree == nullptr || tree->parent == nullptr) return -1;
+  return FindChild(tree->parent, tree);
+}
+
+VTP_TreeP VTP_TreeRight(VTP_TreeP tree) {
+  int rank = VTP_TreeRank(tree);
+  if (rank < 0 || rank + 1 >= VTP_TreeLength(tree->parent)) return nullptr;
+  return VTP_TreeDown(tree->parent, rank + 1);
+}
+
+VTP_TreeP VTP_TreeLeft(VTP_TreeP tree) {
+  int rank = VTP_TreeRank(tree);
+  if (rank <= 0) return nullptr;
+  return VTP_TreeDown(tree->parent, rank - 1);
+}
+
+int VTP_TreeIsParent(VTP_TreeP ancestor, VTP_TreeP tree) {
+  if (tree == nullptr) return 0;
+  for (VTP_TreeP t = tree->parent; t != nullptr; t = t->parent)
+    if (t == ancestor) return 1;
+  return 0;
+}
+
+VTP_PhylumP VTP_TreePhylum(VTP_TreeP tree) {
+  if (tree == nullptr || tree->parent == nullptr) return nullptr;
+  VTP_TreeP parent = tree->parent;
+  if (IsList(parent)) return VTP_OperatorPhylum(parent->op);
+  return VTP_OperatorNthPhylum(parent->op, FindChild(parent, tree));
+}
+
+VTP_AtomTypeP VTP_TreeAtomType(VTP_TreeP tree) { return VTP_OperatorAtomType(tree->op); }
+
+VTP_AtomP VTP_TreeAtomValue(VTP_TreeP tree) { return IsAtom(tree) ? Value(tree) : nullptr; }
+
+void VTP_TreeSetAtomValue(VTP_TreeP tree, VTP_AtomP value) {
+  if (IsAtom(tree)) Value(tree) = value;
+}
+
+VTP_TreeP VTP_TreeChild_First(VTP_TreeP tree, VTP_ChildIteratorS* it) {
+  int length;
+  it->current = Slots(tree, &length);
+  it->remaining = length;
+  it->more = length > 0;
+  return it->more ? *it->current : nullptr;
+}
+
+VTP_TreeP VTP_TreeChild_Next(VTP_ChildIteratorS* it) {
+  if (!it->more || --it->remaining <= 0) {
+    it->more = 0;
+    it->remaining = 0;
+    return nullptr;
+  }
+  return *++it->current;
+}
+
+VTP_TreeP VTP_TreeRChild_First(VTP_TreeP tree, VTP_ChildIteratorS* it) {
+  int length;
+  VTP_TreeP* slots = Slots(tree, &length);
+  it->remaining = length;
+  it->more = length > 0;
+  it->current = it->more ? slots + length - 1 : slots;
+  return it->more ? *it->current : nullptr;
+}
+
+VTP_TreeP VTP_TreeRChild_Next(VTP_ChildIteratorS* it) {
+  if (!it->more || --it->remaining <= 0) {
+    it->more = 0;
+    it->remaining = 0;
+    return nullptr;
+  }
+  return *--it->current;
+}
+
+void VTP_TreeSetOperator(VTP_TreeP tree, VTP_OperatorP op) {
+  if (op->arity != tree->op->arity) _Exception_Raise(&EX_VTP_OP_MISMATCH, tree);
+  tree->op = op;
+}
+
+VTP_TreeP VTP_TreeSetChild(VTP_TreeP tree, VTP_TreeP child, int rank) {
+  if (IsAtom(tree)) _Exception_Raise(&EX_VTP_TREE_IS_ATOMIC, tree);
+  if (child != nullptr && child->parent != nullptr) _Exception_Raise(&EX_VTP_TREE_SHARED, child);
+  int length;
+  VTP_TreeP* slots = Slots(tree, &length);
+  rank = AdjustRank(rank, length);
+  if (rank < 0) _Exception_Raise(&EX_VTP_TREE_RANK, tree);
+  VTP_TreeP previous = slots[rank];
+  slots[rank] = child;
+  if (child != nullptr) child->parent = tree;
+  if (previous != nullptr) previous->parent = nullptr;
+  return previous;
+}
+
+void VTP_TreeDestroySetChild(VTP_TreeP tree, VTP_TreeP child, int rank) {
+  VTP_TreeDestroy(VTP_TreeSetChild(tree, child, rank));
+}
+
+void VTP_TreeAdopt(VTP_TreeP list, VTP_TreeP child, int rank) {
+  if (!IsList(list)) _Exception_Raise(&EX_VTP_TREE_NOT_LIST, list);
+  if (child != nullptr && child->parent != nullptr) _Exception_Raise(&EX_VTP_TREE_SHARED, child);
+  int length = Sons(list).count;
+  if (rank < 0) rank += length + 1;
+  if (rank < 0 || rank > length) _Exception_Raise(&EX_VTP_TREE_RANK, list);
+  TList_Insert(&Sons(list), child, rank);
+  if (child != nullptr) child->parent = list;
+}
+
+VTP_TreeP VTP_TreeDisown(VTP_TreeP list, int rank) {
+  if (!IsList(list)) _Exception_Raise(&EX_VTP_TREE_NOT_LIST, list);
+  rank = AdjustRank(rank, Sons(list).count);
+  if (rank < 0) _Exception_Raise(&EX_VTP_TREE_RANK, list);
+  auto* child = static_cast<VTP_TreeP>(Sons(list).items[rank]);
+  TList_Remove(&Sons(list), rank);
+  if (child != nullptr) child->parent = nullptr;
+  return child;
+}
+
+void VTP_TreeDestroyChild(VTP_TreeP list, int rank) { VTP_TreeDestroy(VTP_TreeDisown(list, rank)); }
+
+void VTP_TreeReplace(VTP_TreeP oldTree, VTP_TreeP newTree) {
+  if (newTree != nullptr && newTree->parent != nullptr) _Exception_Raise(&EX_VTP_TREE_SHARED, newTree);
+  if (oldTree->parent == nullptr) _Exception_Raise(&EX_VTP_TREE_NO_PARENT, oldTree);
+  VTP_TreeP parent = oldTree->parent;
+  int rank = FindChild(parent, oldTree);
+  if (rank < 0) return;
+  int length;
+  Slots(parent, &length)[rank] = newTree;
+  if (newTree != nullptr) newTree->parent = parent;
+  oldTree->parent = nullptr;
+}
+
+VTP_AnnotP VTP_AnnotMake(VTP_FrameP frame, VTP_AtomP value) {
+  auto* annot = static_cast<VTP_AnnotP>(vtp_Alloc(sizeof(VTP_AnnotS)));
+  annot->frame = frame;
+  annot->value = value;
+  return annot;
+}
+
+void VTP_AnnotDestroy(VTP_AnnotP annot) {
+  if (annot == nullptr) return;
+  if (annot->frame != nullptr) FreeAtomValue(annot->frame->atomType, annot->value);
+  vtp_Free(annot, sizeof(VTP_AnnotS));
+}
+
+void VTP_TreeAddAnnot(VTP_TreeP tree, VTP_AnnotP annot) {
+  for (int i = 0; i < tree->annots.count; ++i) {
+    auto* old = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+    if (old->frame == annot->frame) {
+      VTP_AnnotDestroy(old);
+      tree->annots.items[i] = annot;
+      return;
+    }
+  }
+  TList_PackAppend(&tree->annots, annot);
+}
+
+VTP_AnnotP VTP_TreeRemoveAnnot(VTP_TreeP tree, VTP_FrameP frame) {
+  for (int i = 0; i < tree->annots.count; ++i) {
+    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+    if (annot->frame == frame) {
+      TList_Remove(&tree->annots, i);
+      TList_Pack(&tree->annots);
+      return annot;
+    }
+  }
+  return nullptr;
+}
+
+VTP_AnnotP VTP_TreeGetAnnot(VTP_TreeP tree, VTP_FrameP frame) {
+  for (int i = 0; i < tree->annots.count; ++i) {
+    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+    if (annot->frame == frame) return annot;
+  }
+  return nullptr;
+}
+
+VTP_AtomP VTP_TreeGetAnnotValue(VTP_TreeP tree, VTP_FrameP frame) {
+  VTP_AnnotP annot = VTP_TreeGetAnnot(tree, frame);
+  return annot != nullptr ? annot->value : nullptr;
+}
+
+void VTP_TreeSetCoord(VTP_TreeP tree, const CIO_PositionS* start, const CIO_PositionS* end) {
+  // Coordinates need the frame; a kit used before start-up gets it here rather than a null frame.
+  VTP_Init();
+  auto* coord = static_cast<VTP_CoordP>(vtp_Alloc(sizeof(VTP_CoordS)));
+  coord->startLine = start->line;
+  coord->startColumn = static_cast<short>(start->column);
+  coord->startChar = static_cast<int>(start->offset);
+  coord->endLine = end->line;
+  coord->endColumn = static_cast<short>(end->column);
+  coord->endChar = static_cast<int>(end->offset);
+  VTP_TreeAddAnnot(tree, VTP_AnnotMake(vtp_frame_coord, coord));
+}
+
+int VTP_TreeGetCoord(VTP_TreeP tree, CIO_PositionS* start, CIO_PositionS* end) {
+  VTP_CoordP c = Coord(tree);
+  if (c == nullptr) return -1;
+  start->line = c->startLine;
+  start->column = c->startColumn;
+  start->offset = c->startChar;
+  end->line = c->endLine;
+  end->column = c->endColumn;
+  end->offset = c->endChar;
+  return 0;
+}
+
+int VTP_TreeGetStartLine(VTP_TreeP tree) {
+  VTP_CoordP c = Coord(tree);
+  return c != nullptr ? c->startLine : -1;
+}
+
+int VTP_TreeGetEndLine(VTP_TreeP tree) {
+  VTP_CoordP c = Coord(tree);
+  return c != nullptr ? c->endLine : -1;
+}
+
+int VTP_TreeGetStartChar(VTP_TreeP tree) {
+  VTP_CoordP c = Coord(tree);
+  return c != nullptr ? c->startChar : -1;
+}
+
+int VTP_TreeGetEndChar(VTP_TreeP tree) {
+  VTP_CoordP c = Coord(tree);
+  return c != nullptr ? c->endChar - 1 : -1;
+}

@@ -1,0 +1,276 @@
+#include "vtp_test_util.h"
+
+namespace {
+
+const TestFormalism& T() { return TestFormalism::Get(); }
+
+TEST(Tree, DownWithNegativeRanksAndOutOfRange) {
+  TreeHolder list(MakeList({MakeInt(1), MakeInt(2), MakeInt(3)}));
+  EXPECT_EQ(VTP_TreeLength(list), 3);
+  EXPECT_EQ(IntOf(VTP_TreeDown(list, -1)), 3);
+  EXPECT_EQ(IntOf(VTP_TreeDown(list, -3)), 1);
+  EXPECT_EQ(VTP_TreeDown(list, -4), nullptr);
+  EXPECT_EQ(VTP_TreeDown(list, 3), nullptr);
+  TreeHolder atom(MakeInt(4));
+  EXPECT_EQ(VTP_TreeLength(atom), 0);
+  EXPECT_EQ(VTP_TreeDown(atom, 0), nullptr);
+  EXPECT_EQ(VTP_TreeDown(atom, -1), nullptr);
+}
+
+TEST(Tree, NavigationAndPhylum) {
+  TreeHolder root(MakeFixed(T().plus, {MakeInt(1), MakeList({MakeInt(2), MakeInt(3)})}));
+  VTP_TreeP one = VTP_TreeDown(root, 0);
+  VTP_TreeP list = VTP_TreeDown(root, 1);
+  VTP_TreeP three = VTP_TreeDown(list, 1);
+  EXPECT_EQ(VTP_TreeUp(one), root.tree);
+  EXPECT_EQ(VTP_TreeRoot(three), root.tree);
+  EXPECT_EQ(VTP_TreeRoot(root), root.tree);
+  EXPECT_EQ(VTP_TreeRank(three), 1);
+  EXPECT_EQ(VTP_TreeRank(root), -1);
+  EXPECT_EQ(VTP_TreeRank(nullptr), -1);
+  EXPECT_EQ(VTP_TreeRight(one), list);
+  EXPECT_EQ(VTP_TreeRight(list), nullptr);
+  EXPECT_EQ(VTP_TreeLeft(list), one);
+  EXPECT_EQ(VTP_TreeLeft(one), nullptr);
+  EXPECT_EQ(VTP_TreeRight(root), nullptr);
+  EXPECT_EQ(VTP_TreeIsParent(root, three), 1);
+  EXPECT_EQ(VTP_TreeIsParent(three, three), 0);
+  EXPECT_EQ(VTP_TreeIsParent(three, root), 0);
+  EXPECT_EQ(VTP_TreePhylum(one), T().expr);
+  EXPECT_EQ(VTP_TreePhylum(three), T().expr);
+  EXPECT_EQ(VTP_TreePhylum(root), nullptr);
+  EXPECT_EQ(VTP_TreeFormalism(root), T().f);
+  EXPECT_EQ(VTP_TreeAtomType(one), vtp_at_integer);
+  EXPECT_EQ(VTP_TreeAtomType(root), nullptr);
+}
+
+struct AdoptCase {
+  int length;
+  int rank;
+  bool raises;
+  int position;  // where the new element lands
+};
+
+TEST(Tree, AdoptRanks) {
+  const AdoptCase cases[] = {
+      {0, -1, false, 0}, {2, 0, false, 0}, {2, -1, false, 2}, {2, 2, false, 2},
+      {2, -3, false, 0}, {2, 3, true, 0},  {2, -4, true, 0},
+  };
+  for (const AdoptCase& c : cases) {
+    TreeHolder list(VTP_TreeMake(T().seq));
+    for (int i = 0; i < c.length; ++i) VTP_TreeAdopt(list, MakeInt(i), -1);
+    VTP_TreeP child = MakeInt(99);
+    const void* value = nullptr;
+    const Exception_ObjectS* raised = RaisedBy([&] { VTP_TreeAdopt(list, child, c.rank); }, &value);
+    if (c.raises) {
+      EXPECT_EQ(raised, &EX_VTP_TREE_RANK) << c.length << " " << c.rank;
+      EXPECT_EQ(value, list.tree);
+      EXPECT_EQ(VTP_TreeLength(list), c.length);
+      VTP_TreeDestroy(child);
+    } else {
+      EXPECT_EQ(raised, nullptr);
+      EXPECT_EQ(VTP_TreeDown(list, c.position), child) << c.length << " " << c.rank;
+      EXPECT_EQ(VTP_TreeUp(child), list.tree);
+    }
+  }
+}
+
+TEST(Tree, EditErrorsComeBeforeAnyChange) {
+  TreeHolder a(MakeFixed(T().plus, {MakeInt(1), MakeInt(2)}));
+  TreeHolder b(MakeFixed(T().plus, {MakeInt(3), MakeInt(4)}));
+  VTP_TreeP shared = VTP_TreeDown(b, 0);
+  const void* value = nullptr;
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeSetChild(a, shared, 0); }, &value), &EX_VTP_TREE_SHARED);
+  EXPECT_EQ(value, shared);
+  EXPECT_EQ(IntOf(VTP_TreeDown(a, 0)), 1);
+  EXPECT_EQ(VTP_TreeUp(shared), b.tree);
+
+  TreeHolder atom(MakeInt(5));
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeSetChild(atom, shared, 0); }, &value), &EX_VTP_TREE_IS_ATOMIC);
+  EXPECT_EQ(value, atom.tree);
+
+  VTP_TreeP loose = MakeInt(6);
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeSetChild(a, loose, 2); }, &value), &EX_VTP_TREE_RANK);
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeAdopt(a, loose, 0); }, &value), &EX_VTP_TREE_NOT_LIST);
+  EXPECT_EQ(value, a.tree);
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeDisown(a, 0); }), &EX_VTP_TREE_NOT_LIST);
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeDestroyChild(a, 0); }), &EX_VTP_TREE_NOT_LIST);
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeReplace(a, loose); }, &value), &EX_VTP_TREE_NO_PARENT);
+  EXPECT_EQ(value, a.tree);
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeReplace(VTP_TreeDown(a, 0), shared); }, &value), &EX_VTP_TREE_SHARED);
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeSetOperator(a, T().triple); }, &value), &EX_VTP_OP_MISMATCH);
+  EXPECT_EQ(VTP_TreeOperator(a), T().plus);
+  VTP_TreeSetOperator(a, T().plus2);
+  EXPECT_EQ(VTP_TreeOperator(a), T().plus2);
+  EXPECT_EQ(IntOf(VTP_TreeDown(a, 1)), 2);
+  VTP_TreeDestroy(loose);
+}
+
+TEST(Tree, SetChildReturnsDetachedPrevious) {
+  TreeHolder list(MakeList({MakeInt(1), MakeInt(2)}));
+  VTP_TreeP old = VTP_TreeSetChild(list, MakeInt(7), -1);
+  EXPECT_EQ(IntOf(old), 2);
+  EXPECT_EQ(VTP_TreeUp(old), nullptr);
+  EXPECT_EQ(IntOf(VTP_TreeDown(list, 1)), 7);
+  VTP_TreeDestroy(old);
+
+  TreeHolder fixed(VTP_TreeMake(T().plus));
+  EXPECT_EQ(VTP_TreeSetChild(fixed, MakeInt(1), 0), nullptr);
+  VTP_TreeDestroySetChild(fixed, MakeInt(2), 0);  // the replaced child is destroyed (ASan checks)
+  EXPECT_EQ(IntOf(VTP_TreeDown(fixed, 0)), 2);
+}
+
+TEST(Tree, DisownDestroyChildAndReplace) {
+  TreeHolder list(MakeList({MakeInt(1), MakeInt(2), MakeInt(3)}));
+  VTP_TreeP two = VTP_TreeDisown(list, 1);
+  EXPECT_EQ(IntOf(two), 2);
+  EXPECT_EQ(VTP_TreeUp(two), nullptr);
+  EXPECT_EQ(VTP_TreeLength(list), 2);
+  VTP_TreeDestroyChild(list, -1);
+  EXPECT_EQ(VTP_TreeLength(list), 1);
+  VTP_TreeP one = VTP_TreeDown(list, 0);
+  VTP_TreeReplace(one, two);
+  EXPECT_EQ(VTP_TreeDown(list, 0), two);
+  EXPECT_EQ(VTP_TreeUp(two), list.tree);
+  EXPECT_EQ(VTP_TreeUp(one), nullptr);
+  VTP_TreeDestroy(one);
+}
+
+TEST(Tree, IteratorsVisitEmptySlots) {
+  TreeHolder fixed(VTP_TreeMake(T().plus));
+  VTP_TreeP second = MakeInt(2);
+  VTP_TreeSetChild(fixed, second, 1);
+  VTP_ChildIteratorS it;
+  EXPECT_EQ(VTP_TreeChild_First(fixed, &it), nullptr);
+  EXPECT_EQ(it.more, 1);
+  EXPECT_EQ(VTP_TreeChild_Next(&it), second);
+  EXPECT_EQ(it.more, 1);
+  EXPECT_EQ(VTP_TreeChild_Next(&it), nullptr);
+  EXPECT_EQ(it.more, 0);
+  EXPECT_EQ(VTP_TreeChild_Next(&it), nullptr);
+  EXPECT_EQ(it.more, 0);
+
+  TreeHolder list(MakeList({MakeInt(1), MakeInt(2), MakeInt(3)}));
+  std::vector<int> seen;
+  for (VTP_TreeP c = VTP_TreeRChild_First(list, &it); it.more; c = VTP_TreeRChild_Next(&it)) seen.push_back(IntOf(c));
+  EXPECT_EQ(seen, (std::vector<int>{3, 2, 1}));
+
+  TreeHolder empty(VTP_TreeMake(T().seq));
+  EXPECT_EQ(VTP_TreeChild_First(empty, &it), nullptr);
+  EXPECT_EQ(it.more, 0);
+  TreeHolder atom(MakeInt(1));
+  EXPECT_EQ(VTP_TreeRChild_First(atom, &it), nullptr);
+  EXPECT_EQ(it.more, 0);
+}
+
+TEST(Tree, Annotations) {
+  TreeHolder t(MakeInt(1));
+  VTP_TreeAddAnnot(t, VTP_AnnotMake(T().focus, reinterpret_cast<VTP_AtomP>(1)));
+  VTP_TreeAddAnnot(t, VTP_AnnotMake(T().note, MakeInt(9)));
+  VTP_TreeAddAnnot(t, VTP_AnnotMake(T().focus, reinterpret_cast<VTP_AtomP>(2)));  // replaces in place
+  ASSERT_EQ(t.tree->annots.count, 2);
+  EXPECT_EQ(static_cast<VTP_AnnotP>(t.tree->annots.items[0])->frame, T().focus);
+  EXPECT_EQ(VTP_TreeGetAnnotValue(t, T().focus), reinterpret_cast<VTP_AtomP>(2));
+  EXPECT_EQ(VTP_TreeGetAnnot(t, T().mark), nullptr);
+  EXPECT_EQ(VTP_TreeGetAnnotValue(t, T().mark), nullptr);
+  VTP_AnnotP removed = VTP_TreeRemoveAnnot(t, T().note);
+  ASSERT_NE(removed, nullptr);
+  EXPECT_EQ(t.tree->annots.count, 1);
+  EXPECT_EQ(VTP_TreeRemoveAnnot(t, T().note), nullptr);
+  VTP_AnnotDestroy(removed);  // releases the annotation tree
+}
+
+TEST(Tree, Coordinates) {
+  TreeHolder t(MakeInt(1));
+  CIO_PositionS start{0, 0, 0}, end{0, 0, 0};
+  EXPECT_EQ(VTP_TreeGetCoord(t, &start, &end), -1);
+  EXPECT_EQ(start.line, 0);
+  EXPECT_EQ(VTP_TreeGetStartLine(t), -1);
+  EXPECT_EQ(VTP_TreeGetEndLine(t), -1);
+  EXPECT_EQ(VTP_TreeGetStartChar(t), -1);
+  EXPECT_EQ(VTP_TreeGetEndChar(t), -1);
+
+  CIO_PositionS s1{1, 2, 3}, e1{4, 5, 6};
+  VTP_TreeSetCoord(t, &s1, &e1);
+  CIO_PositionS s2{3, 5, 7}, e2{3, 6, 10};
+  VTP_TreeSetCoord(t, &s2, &e2);  // replaces, the first record is released (ASan checks)
+  EXPECT_EQ(t.tree->annots.count, 1);
+  ASSERT_EQ(VTP_TreeGetCoord(t, &start, &end), 0);
+  EXPECT_EQ(start.line, 3);
+  EXPECT_EQ(start.column, 5);
+  EXPECT_EQ(start.offset, 7);
+  EXPECT_EQ(end.line, 3);
+  EXPECT_EQ(end.column, 6);
+  EXPECT_EQ(end.offset, 10);
+  EXPECT_EQ(VTP_TreeGetStartLine(t), 3);
+  EXPECT_EQ(VTP_TreeGetStartChar(t), 7);
+  EXPECT_EQ(VTP_TreeGetEndChar(t), 9);
+}
+
+TEST(Tree, CopyCarriesCopyFramesOnlyAndHandlesEmptySlots) {
+  TreeHolder t(VTP_TreeMake(T().triple));
+  VTP_TreeSetChild(t, MakeName("x"), 0);
+  VTP_TreeSetChild(t, MakeString("s"), 2);  // slot 1 stays empty
+  VTP_TreeAddAnnot(t, VTP_AnnotMake(T().focus, reinterpret_cast<VTP_AtomP>(1)));
+  VTP_TreeAddAnnot(t, VTP_AnnotMake(T().mark, reinterpret_cast<VTP_AtomP>(5)));
+  CIO_PositionS s{1, 0, 0}, e{1, 4, 4};
+  VTP_TreeSetCoord(t, &s, &e);
+
+  TreeHolder copy(VTP_TreeCopy(t));
+  EXPECT_EQ(VTP_TreeUp(copy), nullptr);
+  EXPECT_EQ(VTP_TreeDown(copy, 1), nullptr);
+  EXPECT_EQ(VTP_TreeAtomValue(VTP_TreeDown(copy, 0)), VTP_TreeAtomValue(VTP_TreeDown(t, 0)));  // interned
+  EXPECT_NE(VTP_TreeAtomValue(VTP_TreeDown(copy, 2)), VTP_TreeAtomValue(VTP_TreeDown(t, 2)));  // own copy
+  EXPECT_EQ(VTP_TreeGetAnnotValue(copy, T().focus), reinterpret_cast<VTP_AtomP>(1));
+  EXPECT_EQ(VTP_TreeGetAnnot(copy, T().mark), nullptr);
+  EXPECT_EQ(VTP_TreeGetStartLine(copy), -1);
+  EXPECT_TRUE(VTP_TreeEqual(t, copy) == 0);  // t's "mark" (equal bit) is missing from the copy
+}
+
+TEST(Tree, Equality) {
+  auto build = [](const char* name, int value) {
+    return MakeFixed(T().plus, {MakeName(name), MakeList({MakeInt(value), MakeString("s")})});
+  };
+  TreeHolder a(build("x", 1));
+  TreeHolder b(build("x", 1));
+  TreeHolder c(build("x", 2));
+  TreeHolder d(build("y", 1));
+  EXPECT_EQ(VTP_TreeEqual(a, a), 1);
+  EXPECT_EQ(VTP_TreeEqual(a, b), 1);
+  EXPECT_EQ(VTP_TreeEqual(a, c), 0);
+  EXPECT_EQ(VTP_TreeEqual(a, d), 0);
+
+  VTP_TreeAdopt(VTP_TreeDown(b, 1), MakeInt(3), -1);
+  EXPECT_EQ(VTP_TreeEqual(a, b), 0);  // lengths differ
+
+  // Equal-bit annotations of the first tree must be matched; others are ignored.
+  TreeHolder e(MakeInt(1));
+  TreeHolder f(MakeInt(1));
+  VTP_TreeAddAnnot(f, VTP_AnnotMake(T().mark, reinterpret_cast<VTP_AtomP>(1)));
+  EXPECT_EQ(VTP_TreeEqual(e, f), 1);
+  EXPECT_EQ(VTP_TreeEqual(f, e), 0);
+  VTP_TreeAddAnnot(e, VTP_AnnotMake(T().mark, reinterpret_cast<VTP_AtomP>(2)));
+  EXPECT_EQ(VTP_TreeEqual(f, e), 0);
+  VTP_TreeAddAnnot(e, VTP_AnnotMake(T().mark, reinterpret_cast<VTP_AtomP>(1)));
+  EXPECT_EQ(VTP_TreeEqual(f, e), 1);
+
+  // Empty slots compare equal only to empty slots.
+  TreeHolder g(VTP_TreeMake(T().plus));
+  TreeHolder h(VTP_TreeMake(T().plus));
+  EXPECT_EQ(VTP_TreeEqual(g, h), 1);
+  VTP_TreeSetChild(h, MakeInt(1), 0);
+  EXPECT_EQ(VTP_TreeEqual(g, h), 0);
+  EXPECT_EQ(VTP_TreeEqual(h, g), 0);
+}
+
+TEST(Tree, PackShrinksListStorage) {
+  TreeHolder list(MakeList({MakeInt(1), MakeList({MakeInt(2)})}));
+  EXPECT_EQ(reinterpret_cast<VTP_ListTreeS*>(list.tree)->sons.capacity, 10);
+  VTP_TreePack(list);
+  EXPECT_EQ(reinterpret_cast<VTP_ListTreeS*>(list.tree)->sons.capacity, 2);
+  EXPECT_EQ(reinterpret_cast<VTP_ListTreeS*>(VTP_TreeDown(list, 1))->sons.capacity, 1);
+  VTP_TreeAdopt(list, MakeInt(3), -1);
+  EXPECT_EQ(VTP_TreeLength(list), 3);
+}
+
+}  // namespace
