@@ -43,13 +43,13 @@ check "table header" bash -c 'head -1 out.tab | grep -qx "VQL VIEW" &&
   grep -qxP "module\tcomponent\tline\trulename\tviolation" out.tab &&
   grep -qxP "string\tstring\tinteger\tstring\tstring" out.tab && grep -qx DATA out.tab'
 check "stub row" grep -qxP '""\t""\t0\t"Stub"\t"whole application"' out.tab
-check "rule marked as checked" grep -qxP '""\t""\t-1\t"Stub"\t""' out.tab
+check "rule marked as checked" grep -qxP '""\t""\t-1\t"stub"\t""' out.tab
 check "old-format file named without its suffix" grep -qx "FAll Files()" out
 check "analysing line" grep -qx "Analyzing: $work/one.c..." stdout.txt
 
 # -noheader appends rows only.
 "$bin" commands.txt stub.rl out.tab -noheader >/dev/null 2>&1
-check "-noheader appends" test "$(grep -c '"Stub"' out.tab)" -eq 4
+check "-noheader appends" test "$(grep -c '"Stub"' out.tab)" -eq 2
 check "-noheader writes no second header" test "$(grep -c 'VQL VIEW' out.tab)" -eq 1
 
 # Without a table: the standard output form.
