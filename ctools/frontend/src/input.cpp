@@ -310,6 +310,9 @@ int macro_use_marker(int kind) {
 }
 
 int include_marker() {
+  // The inclusion is made at the line of the marker, before its end is read.
+  const input_entry* at = nearest_file();
+  const int marker_line = at ? at->line : 0;
   cpp_read_char();  // the opening delimiter
   std::string name;
   int c;
@@ -325,10 +328,9 @@ int include_marker() {
       // records where the inclusion was made.
       input_entry* including = nearest_file();
       void* including_file = including ? including->model_file : nullptr;
-      int line = including ? including->line : 0;
       cpp_push_input(0, name.c_str());
       top()->is_file = true;
-      top()->model_file = g_model->include(name.c_str(), including_file, line);
+      top()->model_file = g_model->include(name.c_str(), including_file, marker_line);
     }
   }
   return '\n';

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ccfront/options.h"
+#include "ccfront/session.h"
 #include "ccrules/driver.h"
 #include "ccrules/engine.h"
 #include "ccrules/lifetime.h"
@@ -61,14 +62,17 @@ class RuleEngine : public ::testing::Test {
     norms_front_install();
     norms_values_init();
     norms_model_init();
-    std::string line = "mrv_norms_c -c -nocccp " + path_;
+    // Through the outside preprocessor of the installation (-nocccp would stay on for the
+    // rest of the process).
+    cc_front().full_prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
     cc_args args;
     cc_args_append(&args, "mrv_norms_c");
     cc_args_append(&args, "-c");
-    cc_split_command_line(&args, ("-nocccp " + path_).c_str());
+    cc_split_command_line(&args, path_.c_str());
     norms_run_command_line(args.count, args.v);
     cc_args_free(&args);
     cc_free_options();
+    cc_front().full_prepro.clear();
     interp_ = Tcl_CreateInterp();
     norms_register_commands(interp_);
     ASSERT_EQ(Tcl_Eval(interp_,
