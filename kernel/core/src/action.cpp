@@ -390,8 +390,10 @@ char* Action_CommandInputParse(Action_ErrorHandlerF handler, CLex_LexerP lexer) 
   CLex_SkipSpaces(block);
   CIO_PositionS start = input->pos;
   CIO_PositionS end{};
+  CIO_PositionS endStart{};
+  bool afterEnd = false;
   for (;;) {
-    CLex_SkipNullTokens(block);
+    // Taken before the white space the token reader skips, so that it stays out of the block.
     CIO_PositionS before = input->pos;
     int token = CLex_GetToken(block);
     if (token < 0) {
@@ -401,12 +403,15 @@ char* Action_CommandInputParse(Action_ErrorHandlerF handler, CLex_LexerP lexer) 
     }
     if (token == 0) {
       CLex_GetChar(block);
+      afterEnd = false;
       continue;
     }
-    if (std::strcmp(block->value, "END") == 0 && CLex_CheckKeyword(block, tag.c_str())) {
-      end = before;
+    if (afterEnd && tag == block->value) {
+      end = endStart;
       break;
     }
+    afterEnd = std::strcmp(block->value, "END") == 0;
+    if (afterEnd) endStart = before;
   }
   CIO_PositionS after = input->pos;
   CLex_Detach(block);

@@ -150,7 +150,10 @@ int CLex_Input(CLex_LexerP lexer) {
 void CLex_Unput(CLex_LexerP lexer, int character) {
   if (character == 0) return;
   CIO_InputUnput(lexer->input, character);
-  if (lexer->token.length > 0) lexer->token.length--;
+  if (lexer->token.length > 0) {
+    lexer->token.length--;
+    lexer->token.data[lexer->token.length] = 0;  // a look-ahead leaves text as it was
+  }
 }
 
 void CLex_UnputBuf(CLex_LexerP lexer) {
