@@ -305,3 +305,21 @@ TEST_F(ConfTest, ShippedDialectFilesMatchTheBuiltIns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfTest, CatalogueTextsOfTheConfigurationMessages) {
+  std::string parse, unknown;
+  Exception_Protect(
+      [&] {
+        Msg_MessagesLoad(nullptr, "syn_c");
+        const char* args[] = {"d.cnf", "3", "7"};
+        parse = Msg_Get(nullptr, "syn_c:parCconf", args, 3);
+        unknown = Msg_Get(nullptr, "syn_c:uknCconf", args, 1);
+      },
+      [] { ADD_FAILURE() << Exception_Text(); });
+  EXPECT_EQ(parse, "d.cnf:3:7: syntax error in the C configuration\n");
+  EXPECT_EQ(unknown, "cannot find the C configuration file d.cnf\n");
+}
+
+}  // namespace
