@@ -10,6 +10,7 @@
 
 #include <syn_c/c_types.h>
 #include <syn_c/c_typesfile.h>
+#include <treekit/vtp.h>
 
 namespace {
 
@@ -37,6 +38,7 @@ const char* const kSample =
 class TypesFile : public ::testing::Test {
  protected:
   void SetUp() override {
+    VTP_Init();
     dir_ = (std::filesystem::temp_directory_path() /
             ("typesfile_" + std::to_string(getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
