@@ -855,5 +855,7 @@ const char* cc_production_lhs(int production) {
 
 const char* cc_token_name(int code) {
   int symbol = code <= 0 ? 0 : YYTRANSLATE(code);
+  if (symbol == YYSYMBOL_YYEOF) return "$end";
+  if (symbol == YYSYMBOL_YYUNDEF) return "$undefined";
   return yytname[symbol];
 }

@@ -80,7 +80,7 @@ bool parse_line(const std::string& line, std::optional<parsed_line>& out) {
 bool is_word_char(int c) { return std::isalnum(c) || c == '_' || c == '$' || c == '-'; }
 
 // Reads one word; blanks before it go with it into the text buffer. None at the end of input.
-std::optional<std::string> read_word(bool ahead) {
+std::optional<std::string> read_word(bool ahead, std::string* raw = nullptr) {
   ignore_state& s = S();
   std::string blanks;
   int c;
@@ -96,6 +96,7 @@ std::optional<std::string> read_word(bool ahead) {
     word = w;
   }
   std::string text = blanks + (word ? *word : std::string());
+  if (raw) *raw = text;
   if (ahead) s.read_ahead += text;
   else if (s.inst) s.inst(text);
   return word;
@@ -180,7 +181,7 @@ int ign_match(const char* word, int* counting, int* hit_end) {
   // the first ones the end search examines.
   node* n = it->second.get();
   const rule* chosen = nullptr;
-  std::vector<std::string> pending;
+  std::vector<std::string> pending, pending_raw;
   for (;;) {
     if (n->r && n->r->ends[0].empty()) {
       chosen = &*n->r;
@@ -190,9 +191,13 @@ int ign_match(const char* word, int* counting, int* hit_end) {
       if (n->r) chosen = &*n->r;
       break;
     }
-    std::vector<std::string> skipped;
+    std::vector<std::string> skipped, skipped_raw;
     std::optional<std::string> w;
-    while ((w = read_word(true)) && *w == "\n") skipped.push_back(*w);
+    std::string raw;
+    while ((w = read_word(true, &raw)) && *w == "\n") {
+      skipped.push_back(*w);
+      skipped_raw.push_back(raw);
+    }
     node* next = w ? n->child(*w) : nullptr;
     if (next) {
       n = next;
@@ -201,7 +206,11 @@ int ign_match(const char* word, int* counting, int* hit_end) {
     if (n->r) {
       chosen = &*n->r;
       pending = std::move(skipped);
-      if (w) pending.push_back(*w);
+      pending_raw = std::move(skipped_raw);
+      if (w) {
+        pending.push_back(*w);
+        pending_raw.push_back(raw);
+      }
     }
     break;
   }
@@ -237,7 +246,13 @@ int ign_match(const char* word, int* counting, int* hit_end) {
         while (x && *x == "\n" && ends[j] != "\n");
         if (!x || *x != ends[j]) break;
       }
-      if (j == ends.size()) return 1;
+      if (j == ends.size()) {
+        // Words read ahead of the start sequence but not needed by the end go back.
+        std::string back;
+        for (; k < pending.size(); ++k) back += pending_raw[k];
+        if (!back.empty()) s.source->push_back_text(back);
+        return 1;
+      }
       w = x;  // the search starts again from the word that did not follow
       continue;
     }

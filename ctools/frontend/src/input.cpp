@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "ccfront/cpp.h"
+#include "ccfront/ignore.h"
 #include "ccfront/lexer.h"
+#include "ccfront/options.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
 #include "ctutil/depfile.h"
@@ -24,7 +27,8 @@ namespace {
 constexpr size_t kFileBuffer = 8192;
 
 struct input_entry {
-  bool is_file = false;  // a file or the pipe (else a macro text)
+  bool is_file = false;
+  std::string macro_name;  // a macro text's macro  // a file or the pipe (else a macro text)
   FILE* stream = nullptr;
   std::unique_ptr<plat::Process> process;  // the outside preprocessor behind the pipe
   std::string command;                     // its command line, for messages
@@ -100,9 +104,12 @@ bool refill(input_entry& e) {
   return n > 0;
 }
 
+int g_last_line = 0;  // the line where the input ended
+
 void pop_entry() {
   input_entry* e = top();
   if (!e) return;
+  if (g_stack.size() == 1) g_last_line = e->line;
   if (e->is_file) finish_stream(*e);
   else cpp_release_expansions(e->expansions);
   g_stack.pop_back();
@@ -429,7 +436,7 @@ int cpp_getc() {
 int cpp_current_line() {
   input_entry* e = nearest_file();
   if (e) return e->line;
-  return top() ? top()->line : 0;
+  return top() ? top()->line : g_last_line;
 }
 
 void cpp_set_current_line(int line) {
@@ -502,6 +509,7 @@ void cpp_reset() {
   g_counts = cpp_line_counts{};
   g_last_comment_end = -1;
   g_error_count = 0;
+  g_last_line = 0;
   cpp_builtin_reset();
 }
 
@@ -552,25 +560,30 @@ int cpp_start(const char* source, int outside) {
   argv.push_back(cc_dialect_name() ? cc_dialect_name() : "ansi");
   for (char& ch : argv.back()) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (cpp_ansi_enabled()) argv.push_back("-trigraphs");
-  if (!s.default_options_file.empty()) {
+  std::string def_file = !s.default_options_file.empty() ? s.default_options_file : (cc_def_file() ? cc_def_file() : "");
+  std::string mac_file = !s.macro_list_file.empty() ? s.macro_list_file : (cc_mac_file() ? cc_mac_file() : "");
+  if (!def_file.empty()) {
     argv.push_back("-ddef");
-    argv.push_back(s.default_options_file);
+    argv.push_back(def_file);
   }
   if (cc_expand_mode() == 1) {
-    if (!s.macro_list_file.empty()) {
+    if (!mac_file.empty()) {
       argv.push_back("-mode=exp");
       argv.push_back("-mac");
-      argv.push_back(s.macro_list_file);
+      argv.push_back(mac_file);
     }
   } else {
     argv.push_back("-mode=noexp");
-    if (!s.macro_list_file.empty()) {
+    if (!mac_file.empty()) {
       argv.push_back("-mac");
-      argv.push_back(s.macro_list_file);
+      argv.push_back(mac_file);
     }
   }
-  for (size_t i = 1; i < s.prepro_args.size(); ++i) {
-    std::string a = s.prepro_args[i];
+  // The command line's preprocessor arguments (the settings' own, first slot unused, in tests).
+  std::vector<std::string> args;
+  if (!s.prepro_args.empty()) args.assign(s.prepro_args.begin() + 1, s.prepro_args.end());
+  else args = cpp_args();
+  for (std::string a : args) {
     if (!a.empty() && a[0] == '/') a[0] = '-';
     else if (a.size() > 1 && a[0] == '"' && a[1] == '/') a = "\"-" + a.substr(2);
     argv.push_back(a);
@@ -579,7 +592,7 @@ int cpp_start(const char* source, int outside) {
   std::string command;
   for (const auto& a : argv) command += (command.empty() ? "" : " ") + a;
 
-  if (s.stop_after_preprocessing) {
+  if (s.stop_after_preprocessing || cc_preprocess_only()) {
     plat::ProcessStatus st = plat::RunProcess(argv);
     std::fflush(stdout);
     msg_exit(st.Ok() ? 0 : (st.started ? 1 : 1));
@@ -597,3 +610,54 @@ int cpp_start(const char* source, int outside) {
   top()->command = command;
   return 1;
 }
+
+// ---------------------------------------------------------------- the layer as the built-in
+// preprocessor and the ignore matcher reach it
+
+namespace {
+
+class front_input final : public cpp_input_layer, public ign_char_source {
+ public:
+  int getc() override { return cpp_getc(); }
+  void ungetc(int ch) override {
+    if (ch) cpp_unget_char(ch);
+  }
+  void push_back_text(const std::string& text) override { cpp_push_back_text(text.c_str()); }
+  void push_file(std::FILE* stream, const std::string& name) override { cpp_push_file(stream, name.c_str()); }
+  void push_macro_text(const std::string& text, const std::string& macro_name, int expansions) override {
+    cpp_push_text(text.c_str());
+    top()->macro_name = macro_name;
+    top()->expansions = expansions;
+  }
+  int current_line() const override { return cpp_current_line(); }
+  void set_current_line(int line) override { cpp_set_current_line(line); }
+  std::string file_entry_name() const override {
+    input_entry* e = nearest_file();
+    return e ? e->name : g_source;
+  }
+  std::string current_file_name() const override { return cpp_current_file_name(); }
+  void set_line_marker_name(const std::string& name) override { cpp_set_line_marker_name(name.c_str()); }
+  bool in_macro_text() const override { return cpp_in_macro_text(); }
+  bool macro_text_active(const std::string& name) const override {
+    for (const auto& e : g_stack)
+      if (!e->is_file && e->macro_name == name) return true;
+    return false;
+  }
+  int arg_depth() const override { return g_arg_depth; }
+  void skip_macro_texts() override {
+    while (top() && !top()->is_file) pop_entry();
+  }
+  void set_literal(bool on) override { g_literal = on; }
+  void mark_resync() override { g_resync = true; }
+};
+
+front_input g_front_input;
+
+// The layer is in place before any file is read.
+const bool g_installed = [] {
+  cpp_set_input(&g_front_input);
+  ign_set_source(&g_front_input);
+  return true;
+}();
+
+}  // namespace

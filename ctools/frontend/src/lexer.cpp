@@ -8,8 +8,10 @@
 #include <set>
 #include <string>
 
+#include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/keywords.h"
+#include "ccfront/options.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
@@ -77,8 +79,20 @@ void copy_directive(const std::string& word) {
   inst_text(("#" + word + rest + "\n").c_str());
 }
 
+// An ignore rule that starts with the word consumed a sequence: a new-line stands in its place.
+bool ignore_rule(const char* word) {
+  if (!ign_loaded()) return false;
+  int line = cpp_current_line();
+  int counting = 0, hit_end = 0;
+  if (!ign_match(word, &counting, &hit_end)) return false;
+  if (hit_end)
+    msg_report_at(MSG_WARNING, lex_file_name(), line, "end of file found while looking for end of ignore sequence.");
+  cpp_unget_char('\n');
+  return true;
+}
+
 void handle_hash_line() {
-  if (g_ignore && g_ignore("#", cpp_current_line())) return;
+  if (g_ignore ? g_ignore("#", cpp_current_line()) : ignore_rule("#")) return;
   int c;
   do c = lex_getc(); while (c == ' ' || c == '\t');
   if (std::isalpha(c) || c == '_') {
@@ -197,7 +211,7 @@ void lex_ungetc(int ch) {
 }
 
 void lex_prefetch() {
-  if (!cc_front().outside_preprocessor && !g_has_lookahead) {
+  if (!cc_outside_preprocessor() && !g_has_lookahead) {
     g_lookahead = lex_getc();
     g_has_lookahead = true;
   }
@@ -342,7 +356,7 @@ int finish(int code) {
   }
   if (cc_in_component && (g_last_token == ';' || g_last_token == '{' || g_last_token == '}' || g_last_token == -1)) {
     cc_stmt_line = g_value.line;
-    g_value.stmt_macro = cc_front().instrumenting && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
+    g_value.stmt_macro = (cc_front().instrumenting || cc_inst()) && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
   }
   g_last_token = code;
   if (g_inst && !g_line_marker_mode) g_inst(g_text.c_str(), &g_value);
@@ -361,7 +375,7 @@ int scan_identifier(int c) {
     return IDENTIFICATEUR;
   }
   // Ignore rules, then macro expansion.
-  if (g_ignore && g_ignore(g_text.c_str(), cpp_current_line())) {
+  if (g_ignore ? g_ignore(g_text.c_str(), cpp_current_line()) : ignore_rule(g_text.c_str())) {
     g_text.clear();
     return 0;  // rescan
   }

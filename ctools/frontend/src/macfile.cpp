@@ -202,6 +202,17 @@ int cpp_read_def_file(const char* path) {
     cc_read_predefined_macros(path, {}, {}, {});  // reports why it cannot be read
     return 0;
   }
-  cc_read_predefined_macros(path, cpp_def_include_dir, cpp_def_define, cpp_def_assert);
+  // A relative include directory is taken from the file's own directory, so that a dialect
+  // file of the installation can name the headers shipped beside it.
+  std::string base = path;
+  size_t slash = base.find_last_of('/');
+  base = slash == std::string::npos ? std::string() : base.substr(0, slash + 1);
+  auto include_dir = [&base](const char* dir) {
+    if (!dir || !*dir) return cpp_def_include_dir(dir);
+    bool absolute = dir[0] == '/' || dir[0] == '\\' || (dir[0] && dir[1] == ':');
+    std::string full = absolute || base.empty() ? std::string(dir) : base + dir;
+    return cpp_def_include_dir(full.c_str());
+  };
+  cc_read_predefined_macros(path, include_dir, cpp_def_define, cpp_def_assert);
   return 1;
 }

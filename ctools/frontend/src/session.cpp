@@ -16,6 +16,7 @@
 #include "ccfront/input.h"
 #include "ccfront/keywords.h"
 #include "ccfront/lexer.h"
+#include "ccfront/options.h"
 #include "ccfront/prepro.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
@@ -242,7 +243,10 @@ void cc_read_default_options(const char* def_file, int argc, char** argv, int ou
     }
   };
   if (found) {
-    if (!def_file || !*def_file) cc_front().default_options_file = found;
+    if (!def_file || !*def_file) {
+      cc_front().default_options_file = found;
+      cc_set_def_file(found);
+    }
     announce(found);
     if (!outside_preprocessor && g_def_reader) g_def_reader(found);
     std::free(found);
@@ -250,6 +254,7 @@ void cc_read_default_options(const char* def_file, int argc, char** argv, int ou
     if (g_def_reader) g_def_reader(found);
     announce(found);
     cc_front().default_options_file = found;
+    cc_set_def_file(found);
     std::free(found);
   } else {
     std::fprintf(stderr, "warning : Unable to locate %s.def file\n", dialect ? dialect : "ANSI");

@@ -1,11 +1,125 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ccfront/parser.h"
 #include "ccfront/tokens.h"
 #include "frontend_fixture.h"
 
-TEST_F(FrontendTest, ParsesSmallProgram) {
-  auto [result, errors] = parse_text("typedef int T; T x; int f(T a) { T b = a; return b + x; }\n");
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(errors, 0);
+namespace {
+
+struct parse_case {
+  const char* dialect;
+  const char* text;
+  int errors;  // syntax errors expected
+};
+
+class ParseTable : public FrontendTest, public ::testing::WithParamInterface<parse_case> {};
+
+std::vector<int>* g_reductions = nullptr;
+void record(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  cc_track_declarations(production, rhs, count, value);
+  if (g_reductions) g_reductions->push_back(production);
+}
+
+}  // namespace
+
+TEST_P(ParseTable, Parses) {
+  const parse_case& c = GetParam();
+  cc_dialect_reset_for_tests();
+  cc_select_dialect(c.dialect);
+  auto [result, errors] = parse_text(c.text);
+  EXPECT_EQ(errors, c.errors) << c.dialect << ": " << c.text;
+  if (c.errors == 0) {
+    EXPECT_EQ(result, 0) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseTable,
+    ::testing::Values(
+        parse_case{"ansi", "", 0},
+        parse_case{"kr78", "int f(a, b) int a; char *b; { return a; }\n", 0},
+        parse_case{"ansi", "typedef int T; void f(void) { int T; T = 1; }\nT g;\n", 0},
+        parse_case{"ansi", "typedef int T; int f(int T) { T = 2; return T; }\nT h;\n", 0},
+        parse_case{"ansi", "typedef struct s { int a; } S, *PS; S v; PS p;\n", 0},
+        parse_case{"ansi", "void f(void) { typedef struct node; node *n; }\n", 0},
+        parse_case{"ansi", "typedef int (*F)(int T); F f; int T;\n", 0},
+        parse_case{"c99", "struct p { int x, y; }; struct p a = { .y = 2, .x = 1 }; int v[4] = { [2] = 1 };\n", 0},
+        parse_case{"c99", "struct p { int x, y; }; int f(void) { return ((struct p){ 1, 2 }).x; }\n", 0},
+        parse_case{"c99", "int f(int n) { for (int i = 0; i < n; i++) n--; int k = n; return k; }\n", 0},
+        parse_case{"gnu", "int f(void) { return ({ int x = 1; x + 1; }); }\n", 0},
+        parse_case{"gnu", "int x __attribute__((aligned(8))); typeof(x) y;\n", 0},
+        parse_case{"gnu", "void f(void) { __asm__ volatile (\"nop\" : : \"r\" (1) : \"memory\"); }\n", 0},
+        parse_case{"msc70", "void f(void) { __try { f(); } __finally { f(); } }\n", 0},
+        parse_case{"ansi", "int f(void) { int a; a = 1 +; return a; }\nint g(void) { return 2; }\n", 1},
+        parse_case{"ansi", "int f(void) { return 4 ` 5; }\nint g(void) { return 2; }\nint h(void) { x y; }\n", 2},
+        parse_case{"ansi", "int f(int 3);\nint g;\n", 1}));
+
+TEST_F(FrontendTest, ErrorMessagesNameTheToken) {
+  auto [result, errors] = parse_text("int f(void) { return 4 ` 5; }\n");
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(msg_file_error_count(), 1);
+  auto [r2, e2] = parse_text("int f(void) {\n");
+  EXPECT_EQ(e2, 1);
+  EXPECT_EQ(r2, 1);  // recovery gives up at the end of input
+}
+
+TEST_F(FrontendTest, PrecedenceGroupsOperators) {
+  std::vector<int> reductions;
+  g_reductions = &reductions;
+  cc_set_actions(record);
+  // b * c is reduced (64) before a + ... (62); in x = y = z the inner '=' first, both 81.
+  parse_text("int f(int a, int b, int c) { return a + b * c; }\n");
+  g_reductions = nullptr;
+  std::vector<int> ops;
+  for (int p : reductions)
+    if (p >= 62 && p <= 82) ops.push_back(p);
+  EXPECT_EQ(ops, (std::vector<int>{64, 62}));
+  reductions.clear();
+  g_reductions = &reductions;
+  parse_text("int f(int a, int b, int c) { return a - b - c; }\n");
+  g_reductions = nullptr;
+  ops.clear();
+  for (int p : reductions)
+    if (p >= 62 && p <= 82) ops.push_back(p);
+  EXPECT_EQ(ops, (std::vector<int>{63, 63}));
+}
+
+TEST_F(FrontendTest, DeepNestingExhaustsTheStacks) {
+  std::string text = "int x = " + std::string(12000, '(') + "1" + std::string(12000, ')') + ";\n";
+  auto [result, errors] = parse_text(text);
+  EXPECT_EQ(result, 2);
+  EXPECT_GE(msg_error_count(), 1);
+}
+
+TEST_F(FrontendTest, ProductionTableShape) {
+  // Spot checks of the numbering that the programs' actions rely on.
+  EXPECT_EQ(cc_production_length(1), 2);
+  EXPECT_STREQ(cc_production_lhs(1), "$accept");
+  EXPECT_EQ(cc_production_length(2), 0);
+  EXPECT_STREQ(cc_production_lhs(3), "program");
+  EXPECT_STREQ(cc_production_lhs(4), "$@1");
+  EXPECT_EQ(cc_production_length(10), 5);
+  EXPECT_STREQ(cc_production_lhs(113), "declaration");
+  EXPECT_EQ(cc_production_length(356), 12);
+  EXPECT_STREQ(cc_production_lhs(478), "t_non_bracket_non_semicolon");
+  EXPECT_STREQ(cc_production_lhs(479), "start_recovery");
+  EXPECT_STREQ(cc_production_lhs(480), "placeholder");
+  EXPECT_EQ(cc_production_length(481), -1);
+}
+
+TEST_F(FrontendTest, TokenCodes) {
+  EXPECT_EQ(IDENTIFICATEUR, 258);
+  EXPECT_EQ(NOM_DE_TYPE, 265);
+  EXPECT_EQ(CONSTANT, 269);
+  EXPECT_EQ(ASM, 288);
+  EXPECT_EQ(ASSIGNMENT, 297);
+  EXPECT_EQ(ACCES_CHAMP, 312);
+  EXPECT_STREQ(cc_token_name(IDENTIFICATEUR), "IDENTIFICATEUR");
+  EXPECT_STREQ(cc_token_name('{'), "'{'");
+  EXPECT_STREQ(cc_token_name('`'), "$undefined");
+  EXPECT_STREQ(cc_token_name(400), "$undefined");
+  EXPECT_STREQ(cc_token_name(0), "$end");
 }
