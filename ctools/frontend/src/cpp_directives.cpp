@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ccfront/session.h"
 #include "cpp_internal.h"
 
 using namespace cpp_detail;
@@ -271,6 +272,9 @@ void cpp_do_undef() {
 void cpp_do_include() {
   state& s = st();
   std::string line = trim(read_line_rest());
+  // #include consumes its whole line: the new-line must not wait in front of the included file.
+  int nl = s.input->getc();
+  if (nl != '\n' && nl != 0) s.input->ungetc(nl);
   if (!line.empty() && is_ident_start(static_cast<unsigned char>(line[0]))) line = trim(cpp_expand_text(line));
   char open = line.empty() ? 0 : line[0];
   char close = open == '<' ? '>' : open == '"' ? '"' : 0;
@@ -280,7 +284,7 @@ void cpp_do_include() {
     return;
   }
   std::string name = line.substr(1, line.size() - 2);
-  if (s.slash_paths)
+  if (s.slash_paths || cpp_slash_paths())
     for (char& c : name)
       if (c == '\\') c = '/';
   if (!open_include(name, open == '"')) error("cannot open include file \"%s\"", name.c_str());

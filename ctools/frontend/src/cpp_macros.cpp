@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "cpp_internal.h"
+#include "ccfront/session.h"
 #include "ctutil/msg.h"
 
 namespace cpp_detail {
@@ -217,7 +218,9 @@ void cpp_set_input(cpp_input_layer* input) { st().input = input; }
 cpp_input_layer* cpp_input() { return st().input; }
 
 void cpp_enable_ansi(int on) { st().ansi = on != 0; }
-int cpp_ansi() { return st().ansi ? 1 : 0; }
+// The dialect selection turns the switches on in the session; the setters here serve callers
+// without a session (tests, cpp_run).
+int cpp_ansi() { return st().ansi || cpp_ansi_enabled() ? 1 : 0; }
 void cpp_set_slash_paths(int on) { st().slash_paths = on != 0; }
 
 cpp_macro* cpp_define_macro(const char* name, int remove_only) {
@@ -538,7 +541,7 @@ std::optional<cpp_call> cpp_expand_call(const char* name) {
   state& s = st();
   cpp_input_layer* in = s.input;
   if (!name || !in) return std::nullopt;
-  if (s.ansi && in->arg_depth() == 0 && in->macro_text_active(name)) return std::nullopt;
+  if (cpp_ansi() && in->arg_depth() == 0 && in->macro_text_active(name)) return std::nullopt;
   cpp_macro* found = cpp_lookup_macro(name);
   if (!found) return std::nullopt;
   cpp_macro m = *found;  // the call may redefine nothing, but keep a stable copy
@@ -569,7 +572,7 @@ std::optional<cpp_call> cpp_expand_call(const char* name) {
     if (c != '(') {
       if (c) skipped += static_cast<char>(c);
       in->push_back_text(skipped);
-      if (s.ansi) {
+      if (cpp_ansi()) {
         --s.recursion;
         return std::nullopt;
       }
@@ -587,12 +590,12 @@ std::optional<cpp_call> cpp_expand_call(const char* name) {
   }
 
   std::string text = substitute(m, args);
-  if (s.ansi && in->in_macro_text()) {
+  if (cpp_ansi() && in->in_macro_text()) {
     size_t k = 0;
     while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
     text.erase(0, k);
   }
-  if (s.ansi && !in->in_macro_text()) {
+  if (cpp_ansi() && !in->in_macro_text()) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
                              text.back() == CPP_END_OF_EXPANSION))
       text.pop_back();

@@ -1,0 +1,109 @@
+// Model side of productions 1 to 34: translation unit, file-level definitions, function
+// definitions and identifiers.
+#include "ccrules/actions.h"
+
+#include "ccrules/lifetime.h"
+
+norms_definition_hooks& norms_hooks() {
+  static norms_definition_hooks h;
+  return h;
+}
+
+void norms_set_position(MHeader* record, const cc_token_value* v) {
+  const MFile* f = norms_value_file(v);
+  record->fileNumber = f ? f->fileNumber : 0;
+  record->line = static_cast<uint16_t>(v->model_line < 0 ? 0 : v->model_line);
+}
+
+namespace {
+
+void definition_reset(bool initType) {
+  norms_pending_storage = 0;
+  if (initType) norms_init_type = nullptr;
+}
+
+void declaration_end(void* specifier, void* declarators) {
+  if (auto fn = norms_hooks().declaration_end) fn(static_cast<MType*>(specifier), declarators);
+}
+
+// Error productions give their left side the empty value; the driver frees what the right
+// side held.
+void empty_value(cc_token_value* value) { *value = cc_token_value{}; }
+
+void function_start(cc_token_value* rhs, int count, cc_token_value* value, void* specifier,
+                    void* declarator) {
+  auto& h = norms_hooks();
+  MScope* scope = h.function_begin ? h.function_begin(norms_pending_storage, specifier, declarator)
+                                   : nullptr;
+  value->model = scope;
+  norms_pending_storage = 0;
+  if (h.component_begin) h.component_begin(rhs, count, value);
+}
+
+void function_end(cc_token_value* rhs, int count, cc_token_value* value, int midrule) {
+  auto& h = norms_hooks();
+  if (h.component_end) h.component_end(rhs, count, value);
+  if (midrule <= count && rhs[midrule].model) norms_scope_pop();
+  norms_pending_storage = 0;
+}
+
+}  // namespace
+
+void norms_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  cc_track_declarations(production, rhs, count, value);
+  auto& h = norms_hooks();
+  switch (production) {
+    case 12:  // fin_specificateurs declarations_initialisation_nt ';'
+      declaration_end(nullptr, rhs[2].model);
+      definition_reset(true);
+      break;
+    case 13: {  // declaration_avec_modificateur fin_specificateurs declarations_initialisation_nt ';'
+      void* type = h.type_qualify ? h.type_qualify(rhs[1].model, nullptr) : nullptr;
+      rhs[1].model = type;
+      value->model = type;
+      declaration_end(type, rhs[3].model);
+      definition_reset(true);
+      break;
+    }
+    case 14:  // specificateurs_de_declaration_type fin_specificateurs declarations_initialisation ';'
+      declaration_end(rhs[1].model, rhs[3].model);
+      definition_reset(true);
+      break;
+    case 15:  // declaration_avec_modificateur ';'
+    case 16:  // specificateurs_de_declaration_type ';'
+      definition_reset(false);
+      break;
+    case 17:  // error start_recovery t_end_of_statement
+      empty_value(value);
+      break;
+    case 21:  // specificateurs_de_declaration_type fin_specificateurs declarateur
+      function_start(rhs, count, value, rhs[1].model, rhs[3].model);
+      break;
+    case 24:  // declaration_avec_modificateur fin_specificateurs declarateur_nt
+      if (h.type_qualify_declarator_inner)
+        rhs[3].model = h.type_qualify_declarator_inner(rhs[1].model, rhs[3].model);
+      function_start(rhs, count, value, rhs[1].model, rhs[3].model);
+      break;
+    case 27:  // fin_specificateurs declarateur_nt
+      function_start(rhs, count, value, rhs[1].model, rhs[2].model);
+      break;
+    case 23:  // ... declarateur [21] declarations_ou_rien [22] instr_bloc_ou_erreur
+    case 26:
+      function_end(rhs, count, value, 4);
+      break;
+    case 29:  // fin_specificateurs declarateur_nt [27] declarations_ou_rien [28] instr_bloc_ou_erreur
+      function_end(rhs, count, value, 3);
+      break;
+    case 30:
+    case 31:  // cleared here as in 30 and 32: a definition in error keeps no storage class
+    case 32:
+      empty_value(value);
+      norms_pending_storage = 0;
+      break;
+    default:
+      // 1 to 11, 18 to 20, 22, 25, 28, 33, 34: no model action. The identifier's text travels in
+      // text, its position in model_file and model_line.
+      break;
+  }
+  if (production > 34 && h.more) h.more(production, rhs, count, value);
+}

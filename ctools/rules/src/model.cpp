@@ -1,0 +1,570 @@
+// Records of the source model: pools, construction, destruction, file numbers, shared values
+// and the linking setters.
+#include "ccrules/model.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+namespace {
+
+struct ClassInfo {
+  norms_family family;
+  int kind;
+  bool refined;
+};
+
+constexpr ClassInfo kClassInfo[] = {
+    {norms_family::Application, 0, false},  // 0: no class
+#define NORMS_CLASS(Name, Family, Kind, Refined, Attrs, R1, R2, R3) \
+  {norms_family::Family, Kind, Refined != 0},
+#include "ccrules/classes.def"
+#undef NORMS_CLASS
+};
+static_assert(std::size(kClassInfo) == NC_Count);
+
+constexpr size_t kFamilies = static_cast<size_t>(norms_family::Variable) + 1;
+constexpr int kMaxKind = 52;
+
+// kind -> concrete class, per family, derived from classes.def.
+struct RefineTables {
+  std::array<std::array<int, kMaxKind + 1>, kFamilies> byKind{};
+  RefineTables() {
+    for (int c = 1; c < NC_Count; ++c) {
+      const ClassInfo& ci = kClassInfo[c];
+      if (ci.kind > 0) byKind[static_cast<size_t>(ci.family)][ci.kind] = c;
+    }
+  }
+};
+const RefineTables& refine_tables() {
+  static const RefineTables t;
+  return t;
+}
+
+// Records of one family. The set of live records lets the whole model go at once, including
+// records that no owner reaches (a file-level string constant, an abandoned relay copy).
+template <typename T>
+struct Pool {
+  std::unordered_set<T*> live;
+  T* take() {
+    T* r = new T{};
+    live.insert(r);
+    return r;
+  }
+  void give(T* r) {
+    live.erase(r);
+    delete r;
+  }
+  ~Pool() {
+    for (T* r : live) delete r;
+  }
+};
+
+Pool<MApplication> pApplication;
+Pool<MComment> pComment;
+Pool<MEnumValue> pEnumValue;
+Pool<MExpression> pExpression;
+Pool<MFile> pFile;
+Pool<MFileInclusion> pFileInclusion;
+Pool<MFunction> pFunction;
+Pool<MInstruction> pInstruction;
+Pool<MLabel> pLabel;
+Pool<MOrigin> pOrigin;
+Pool<MQualifier> pQualifier;
+Pool<MScope> pScope;
+Pool<MSymbol> pSymbol;
+Pool<MType> pType;
+Pool<MTypeField> pTypeField;
+Pool<MVariable> pVariable;
+
+// ---- file table ----------------------------------------------------------------------------
+// Slot 0 is never used. Free slots are chained through freeNext; 0 ends the chain.
+constexpr size_t kFileTableStep = 256;
+constexpr size_t kFileTableMax = 65536;  // numbers are 16-bit
+std::vector<MFile*> fileSlots;
+std::vector<uint16_t> freeNext;
+uint16_t freeHead = 0;
+
+uint16_t file_number_take(MFile* f) {
+  if (freeHead == 0) {
+    size_t old = fileSlots.size();
+    if (old >= kFileTableMax) {
+      std::fprintf(stderr, "mrv_norms_c: Error: too many files in the source model\n");
+      std::exit(2);
+    }
+    size_t first = old == 0 ? 1 : old;
+    fileSlots.resize(old + kFileTableStep, nullptr);
+    freeNext.resize(old + kFileTableStep, 0);
+    for (size_t i = first; i + 1 < fileSlots.size(); ++i) freeNext[i] = static_cast<uint16_t>(i + 1);
+    freeNext[fileSlots.size() - 1] = 0;
+    freeHead = static_cast<uint16_t>(first);
+  }
+  uint16_t n = freeHead;
+  freeHead = freeNext[n];
+  freeNext[n] = 0;
+  fileSlots[n] = f;
+  return n;
+}
+
+void file_number_give(uint16_t n) {
+  if (n == 0 || n >= fileSlots.size() || fileSlots[n] == nullptr) return;
+  fileSlots[n] = nullptr;
+  freeNext[n] = freeHead;
+  freeHead = n;
+}
+
+// ---- shared values -------------------------------------------------------------------------
+constexpr long kIntCacheLimit = 1 << 16;  // larger values get fresh objects
+
+struct Values {
+  bool ready = false;
+  Tcl_Obj* one = nullptr;
+  Tcl_Obj* zero = nullptr;
+  Tcl_Obj* empty = nullptr;
+  Tcl_Obj* null = nullptr;
+  std::array<Tcl_Obj*, 7> storage{};
+  std::vector<Tcl_Obj*> ints;
+  std::unordered_map<std::string, Tcl_Obj*> interned;
+};
+Values values;
+
+Tcl_Obj* held(Tcl_Obj* o) {
+  Tcl_IncrRefCount(o);
+  return o;
+}
+
+}  // namespace
+
+// ---- values --------------------------------------------------------------------------------
+
+void norms_values_init() {
+  if (values.ready) return;
+  Tcl_FindExecutable(nullptr);
+  values.one = held(Tcl_NewIntObj(1));
+  values.zero = held(Tcl_NewIntObj(0));
+  values.empty = held(Tcl_NewStringObj("", 0));
+  values.null = held(Tcl_NewObj());
+  static const char* const kStorage[7] = {"", "static", "extern", "register",
+                                          "inline", "static inline", "extern inline"};
+  values.storage[0] = values.empty;
+  Tcl_IncrRefCount(values.empty);
+  for (int i = 1; i < 7; ++i) values.storage[i] = held(Tcl_NewStringObj(kStorage[i], -1));
+  values.ready = true;
+}
+
+void norms_values_free() {
+  if (!values.ready) return;
+  for (Tcl_Obj* o : values.ints) Tcl_DecrRefCount(o);
+  for (auto& [k, o] : values.interned) Tcl_DecrRefCount(o);
+  for (Tcl_Obj* o : values.storage) Tcl_DecrRefCount(o);
+  Tcl_DecrRefCount(values.one);
+  Tcl_DecrRefCount(values.zero);
+  Tcl_DecrRefCount(values.empty);
+  Tcl_DecrRefCount(values.null);
+  values = Values{};
+}
+
+Tcl_Obj* norms_value_true() { norms_values_init(); return values.one; }
+Tcl_Obj* norms_value_false() { norms_values_init(); return values.zero; }
+Tcl_Obj* norms_value_empty() { norms_values_init(); return values.empty; }
+Tcl_Obj* norms_value_null() { norms_values_init(); return values.null; }
+
+Tcl_Obj* norms_storage_text(int code) {
+  norms_values_init();
+  if (code < 0 || code > 6) code = 0;
+  return values.storage[code];
+}
+
+Tcl_Obj* norms_value_int(long value) {
+  norms_values_init();
+  if (value < 0 || value >= kIntCacheLimit) return Tcl_NewLongObj(value);
+  while (static_cast<long>(values.ints.size()) <= value)
+    values.ints.push_back(held(Tcl_NewLongObj(static_cast<long>(values.ints.size()))));
+  return values.ints[value];
+}
+
+Tcl_Obj* norms_value_interned(std::string_view text) {
+  norms_values_init();
+  auto [it, fresh] = values.interned.try_emplace(std::string(text), nullptr);
+  if (fresh) it->second = held(Tcl_NewStringObj(text.data(), static_cast<int>(text.size())));
+  return it->second;
+}
+
+void norms_value_store(Tcl_Obj** slot, Tcl_Obj* v) {
+  if (v) Tcl_IncrRefCount(v);
+  if (*slot) Tcl_DecrRefCount(*slot);
+  *slot = v;
+}
+
+void norms_value_release(Tcl_Obj** slot) {
+  if (*slot) Tcl_DecrRefCount(*slot);
+  *slot = nullptr;
+}
+
+void norms_set_name(Tcl_Obj** slot, std::string_view text) {
+  norms_value_store(slot, norms_value_interned(text));
+}
+
+void norms_set_text(Tcl_Obj** slot, std::string_view text) {
+  norms_value_store(slot, Tcl_NewStringObj(text.data(), static_cast<int>(text.size())));
+}
+
+std::string norms_text(const Tcl_Obj* v) {
+  if (!v) return {};
+  int len = 0;
+  const char* s = Tcl_GetStringFromObj(const_cast<Tcl_Obj*>(v), &len);
+  return std::string(s, static_cast<size_t>(len));
+}
+
+long norms_int(const Tcl_Obj* v, long dflt) {
+  long out = 0;
+  if (!v || Tcl_GetLongFromObj(nullptr, const_cast<Tcl_Obj*>(v), &out) != TCL_OK) return dflt;
+  return out;
+}
+
+// ---- classes -------------------------------------------------------------------------------
+
+norms_family norms_class_family(int classId) {
+  return classId > 0 && classId < NC_Count ? kClassInfo[classId].family : norms_family::Application;
+}
+
+int norms_class_kind(int classId) {
+  return classId > 0 && classId < NC_Count ? kClassInfo[classId].kind : 0;
+}
+
+bool norms_class_refined(int classId) {
+  return classId > 0 && classId < NC_Count && kClassInfo[classId].refined;
+}
+
+int norms_class_of_kind(norms_family family, int kind) {
+  if (kind < 1 || kind > kMaxKind) return 0;
+  return refine_tables().byKind[static_cast<size_t>(family)][kind];
+}
+
+static int record_kind(norms_family f, const MRecord* r) {
+  switch (f) {
+    case norms_family::Expression: return static_cast<const MExpression*>(r)->kind;
+    case norms_family::Function: return static_cast<const MFunction*>(r)->kind;
+    case norms_family::Instruction: return static_cast<const MInstruction*>(r)->kind;
+    case norms_family::Label: return static_cast<const MLabel*>(r)->kind;
+    case norms_family::Qualifier: return static_cast<const MQualifier*>(r)->kind;
+    case norms_family::Scope: return static_cast<const MScope*>(r)->kind;
+    case norms_family::Symbol: return static_cast<const MSymbol*>(r)->kind;
+    case norms_family::Type: return static_cast<const MType*>(r)->kind;
+    case norms_family::TypeField: return static_cast<const MTypeField*>(r)->kind;
+    default: return 0;
+  }
+}
+
+int norms_refine_class(int declaredClass, const MRecord* record) {
+  if (!norms_class_refined(declaredClass)) return declaredClass;
+  if (!record) return 0;
+  norms_family f = norms_class_family(declaredClass);
+  return norms_class_of_kind(f, record_kind(f, record));
+}
+
+// ---- construction --------------------------------------------------------------------------
+
+MRecord* norms_new(int classId) {
+  if (classId <= 0 || classId >= NC_Count) return nullptr;
+  norms_values_init();
+  const int kind = kClassInfo[classId].kind;
+  switch (kClassInfo[classId].family) {
+    case norms_family::Application: return pApplication.take();
+    case norms_family::Comment: return pComment.take();
+    case norms_family::EnumValue: return pEnumValue.take();
+    case norms_family::Expression: { auto* r = pExpression.take(); r->kind = kind; return r; }
+    case norms_family::File: {
+      auto* f = pFile.take();
+      f->fileNumber = file_number_take(f);
+      norms_value_store(&f->pathname, norms_value_empty());
+      return f;
+    }
+    case norms_family::FileInclusion: return pFileInclusion.take();
+    case norms_family::Function: { auto* r = pFunction.take(); r->kind = kind; return r; }
+    case norms_family::Instruction: { auto* r = pInstruction.take(); r->kind = kind; return r; }
+    case norms_family::Label: { auto* r = pLabel.take(); r->kind = kind; return r; }
+    case norms_family::Origin: return pOrigin.take();
+    case norms_family::Qualifier: { auto* r = pQualifier.take(); r->kind = kind; return r; }
+    case norms_family::Scope: {
+      auto* s = pScope.take();
+      s->kind = kind;
+      if (classId == NC_ScopeGlobal) s->names = std::make_unique<MNameTable>(8191);
+      if (classId == NC_ScopeTranslationUnit) s->names = std::make_unique<MNameTable>(1021);
+      return s;
+    }
+    case norms_family::Symbol: { auto* r = pSymbol.take(); r->kind = kind; return r; }
+    case norms_family::Type: { auto* r = pType.take(); r->kind = kind; return r; }
+    case norms_family::TypeField: { auto* r = pTypeField.take(); r->kind = kind; return r; }
+    case norms_family::Variable: return pVariable.take();
+  }
+  return nullptr;
+}
+
+void norms_destroy(norms_family family, MRecord* record) {
+  if (!record) return;
+  switch (family) {
+    case norms_family::Application: pApplication.give(static_cast<MApplication*>(record)); break;
+    case norms_family::Comment: {
+      auto* c = static_cast<MComment*>(record);
+      norms_value_release(&c->lineCount);
+      pComment.give(c);
+      break;
+    }
+    case norms_family::EnumValue: pEnumValue.give(static_cast<MEnumValue*>(record)); break;
+    case norms_family::Expression: {
+      auto* e = static_cast<MExpression*>(record);
+      norms_value_release(&e->parenCount);
+      norms_value_release(&e->value);
+      pExpression.give(e);
+      break;
+    }
+    case norms_family::File: {
+      auto* f = static_cast<MFile*>(record);
+      norms_value_release(&f->pathname);
+      file_number_give(f->fileNumber);
+      pFile.give(f);
+      break;
+    }
+    case norms_family::FileInclusion: pFileInclusion.give(static_cast<MFileInclusion*>(record)); break;
+    case norms_family::Function: pFunction.give(static_cast<MFunction*>(record)); break;
+    case norms_family::Instruction: pInstruction.give(static_cast<MInstruction*>(record)); break;
+    case norms_family::Label: pLabel.give(static_cast<MLabel*>(record)); break;
+    case norms_family::Origin: pOrigin.give(static_cast<MOrigin*>(record)); break;
+    case norms_family::Qualifier: pQualifier.give(static_cast<MQualifier*>(record)); break;
+    case norms_family::Scope: pScope.give(static_cast<MScope*>(record)); break;
+    case norms_family::Symbol: {
+      auto* s = static_cast<MSymbol*>(record);
+      norms_value_release(&s->name);
+      pSymbol.give(s);
+      break;
+    }
+    case norms_family::Type: {
+      auto* t = static_cast<MType*>(record);
+      norms_value_release(&t->implicit);
+      norms_value_release(&t->arity);
+      for (MTypeCell* c = t->parameter; c;) {
+        MTypeCell* next = c->next;
+        delete c;
+        c = next;
+      }
+      t->parameter = nullptr;
+      pType.give(t);
+      break;
+    }
+    case norms_family::TypeField: pTypeField.give(static_cast<MTypeField*>(record)); break;
+    case norms_family::Variable: {
+      auto* v = static_cast<MVariable*>(record);
+      norms_value_release(&v->persistent);
+      pVariable.give(v);
+      break;
+    }
+  }
+}
+
+template <typename T>
+static void destroy_pool(Pool<T>& pool, norms_family f) {
+  while (!pool.live.empty()) norms_destroy(f, *pool.live.begin());
+}
+
+size_t norms_live_count(norms_family family) {
+  switch (family) {
+    case norms_family::Application: return pApplication.live.size();
+    case norms_family::Comment: return pComment.live.size();
+    case norms_family::EnumValue: return pEnumValue.live.size();
+    case norms_family::Expression: return pExpression.live.size();
+    case norms_family::File: return pFile.live.size();
+    case norms_family::FileInclusion: return pFileInclusion.live.size();
+    case norms_family::Function: return pFunction.live.size();
+    case norms_family::Instruction: return pInstruction.live.size();
+    case norms_family::Label: return pLabel.live.size();
+    case norms_family::Origin: return pOrigin.live.size();
+    case norms_family::Qualifier: return pQualifier.live.size();
+    case norms_family::Scope: return pScope.live.size();
+    case norms_family::Symbol: return pSymbol.live.size();
+    case norms_family::Type: return pType.live.size();
+    case norms_family::TypeField: return pTypeField.live.size();
+    case norms_family::Variable: return pVariable.live.size();
+  }
+  return 0;
+}
+
+void norms_destroy_all() {
+  destroy_pool(pApplication, norms_family::Application);
+  destroy_pool(pComment, norms_family::Comment);
+  destroy_pool(pEnumValue, norms_family::EnumValue);
+  destroy_pool(pExpression, norms_family::Expression);
+  destroy_pool(pFile, norms_family::File);
+  destroy_pool(pFileInclusion, norms_family::FileInclusion);
+  destroy_pool(pFunction, norms_family::Function);
+  destroy_pool(pInstruction, norms_family::Instruction);
+  destroy_pool(pLabel, norms_family::Label);
+  destroy_pool(pOrigin, norms_family::Origin);
+  destroy_pool(pQualifier, norms_family::Qualifier);
+  destroy_pool(pScope, norms_family::Scope);
+  destroy_pool(pSymbol, norms_family::Symbol);
+  destroy_pool(pType, norms_family::Type);
+  destroy_pool(pTypeField, norms_family::TypeField);
+  destroy_pool(pVariable, norms_family::Variable);
+  // A new model numbers its files from 1 again.
+  fileSlots.clear();
+  freeNext.clear();
+  freeHead = 0;
+}
+
+// ---- file table ----------------------------------------------------------------------------
+
+MFile* norms_file_by_number(unsigned number) {
+  return number < fileSlots.size() ? fileSlots[number] : nullptr;
+}
+
+size_t norms_file_table_size() { return fileSlots.size(); }
+
+// ---- headers -------------------------------------------------------------------------------
+
+MHeader* norms_header(int classId, MRecord* record) {
+  if (!record) return nullptr;
+  switch (norms_class_family(classId)) {
+    case norms_family::Comment: return static_cast<MComment*>(record);
+    case norms_family::FileInclusion: return static_cast<MFileInclusion*>(record);
+    case norms_family::Origin: return static_cast<MOrigin*>(record);
+    case norms_family::Expression: return static_cast<MExpression*>(record);
+    case norms_family::Instruction: return static_cast<MInstruction*>(record);
+    case norms_family::Label: return static_cast<MLabel*>(record);
+    case norms_family::Scope: return static_cast<MScope*>(record);
+    case norms_family::Symbol: return static_cast<MSymbol*>(record);
+    case norms_family::Type: return static_cast<MType*>(record);
+    default: return nullptr;
+  }
+}
+
+const MHeader* norms_header(int classId, const MRecord* record) {
+  return norms_header(classId, const_cast<MRecord*>(record));
+}
+
+// ---- linking -------------------------------------------------------------------------------
+
+template <typename Elem>
+static void push_front(Elem*& head, Elem* e, Elem* Elem::*next) {
+  e->*next = head;
+  head = e;
+}
+
+void norms_app_add_file(MApplication* app, MFile* f) { push_front(app->file, f, &MFile::next); }
+void norms_app_add_inclusion(MApplication* app, MFileInclusion* fi) {
+  push_front(app->fileInclusion, fi, &MFileInclusion::next);
+}
+void norms_app_add_instruction(MApplication* app, MInstruction* i) {
+  push_front(app->instruction, i, &MInstruction::nextApp);
+}
+void norms_app_add_label(MApplication* app, MLabel* l) {
+  push_front(app->label, l, &MLabel::nextApp);
+}
+void norms_app_add_expression(MApplication* app, MExpression* e) {
+  push_front(app->expression, e, &MExpression::nextApp);
+}
+void norms_app_add_type(MApplication* app, MType* t) {
+  push_front(app->type, t, &MType::nextApp);
+}
+void norms_app_add_relay_type(MApplication* app, MType* t) {
+  push_front(app->relayType, t, &MType::nextApp);
+}
+void norms_link_app_global(MApplication* app, MScope* global) {
+  app->scopeGlobal = global;
+  global->application = app;
+}
+
+void norms_scope_add_symbol(MScope* scope, MSymbol* sym) {
+  sym->definedIn = scope;
+  push_front(scope->symbolDef, sym, &MSymbol::next);
+  if ((scope->kind == K_ScopeGlobal || scope->kind == K_ScopeTranslationUnit) && scope->names)
+    scope->names->symbols.emplace(norms_text(sym->name), sym);
+}
+void norms_scope_add_function(MScope* scope, MFunction* fn) {
+  fn->definedIn = scope;
+  push_front(scope->functionDef, fn, &MFunction::next);
+}
+void norms_scope_add_variable(MScope* scope, MVariable* var) {
+  var->definedIn = scope;
+  push_front(scope->variableDef, var, &MVariable::next);
+}
+void norms_scope_add_instruction(MScope* scope, MInstruction* i) {
+  i->definedIn = scope;
+  push_front(scope->instructionDef, i, &MInstruction::nextScope);
+}
+void norms_scope_add_subscope(MScope* scope, MScope* sub) {
+  sub->superScope = scope;
+  push_front(scope->subScope, sub, &MScope::nextSibling);
+}
+bool norms_scope_remove_subscope(MScope* scope, MScope* sub) {
+  for (MScope** p = &scope->subScope; *p; p = &(*p)->nextSibling) {
+    if (*p == sub) {
+      *p = sub->nextSibling;
+      sub->nextSibling = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+void norms_function_add_symbol(MFunction* fn, MSymbol* sym) {
+  sym->function = fn;
+  push_front(fn->symbol, sym, &MSymbol::nextOwner);
+}
+void norms_variable_add_symbol(MVariable* var, MSymbol* sym) {
+  sym->variable = var;
+  push_front(var->symbol, sym, &MSymbol::nextOwner);
+}
+void norms_symbol_add_instruction(MSymbol* sym, MInstruction* i) {
+  i->symbol = sym;
+  push_front(sym->instruction, i, &MInstruction::nextSymbol);
+}
+void norms_type_add_qualifier(MType* t, MQualifier* q) {
+  push_front(t->qualifier, q, &MQualifier::next);
+}
+void norms_type_add_field(MType* t, MTypeField* f) {
+  f->typeStructured = t;
+  push_front(t->typeField, f, &MTypeField::next);
+}
+void norms_type_add_enum_value(MType* t, MEnumValue* v) {
+  v->typeEnum = t;
+  push_front(t->enumValue, v, &MEnumValue::next);
+}
+void norms_type_add_parameter(MType* fnType, MType* param) {
+  auto* c = new MTypeCell{fnType->parameter, param};
+  fnType->parameter = c;
+}
+void norms_instruction_add_tag(MInstruction* i, MLabel* l) {
+  l->instruction = i;
+  push_front(i->tag, l, &MLabel::nextTag);
+}
+void norms_block_add(MInstruction* block, MInstruction* i) {
+  push_front(block->sequence, i, &MInstruction::nextBlock);
+}
+void norms_expression_add_operand(MExpression* parent, MExpression* operand) {
+  push_front(parent->operand, operand, &MExpression::nextOperand);
+}
+
+int norms_scope_find(const MScope* scope, std::string_view name, int (*routine)(MSymbol*, void*),
+                     void* data) {
+  if (!scope || !scope->names) return 0;
+  auto [b, e] = scope->names->symbols.equal_range(std::string(name));
+  for (auto it = b; it != e; ++it) {
+    if (int r = routine(it->second, data)) return r;
+  }
+  return 0;
+}
+
+MExpression* norms_chain_append(MExpression* chain, MExpression* element) {
+  if (!element) return chain;
+  if (!chain) return element;
+  element->nextOperand = chain;
+  return element;
+}
+
+MInstruction* norms_chain_append(MInstruction* chain, MInstruction* element) {
+  if (!element) return chain;
+  if (!chain) return element;
+  element->nextBlock = chain;
+  return element;
+}

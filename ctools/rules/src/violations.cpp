@@ -1,0 +1,94 @@
+#include "ccrules/violations.h"
+
+namespace {
+
+FILE* tableOut = nullptr;
+FILE* oldOut = nullptr;
+FILE* stdOut = nullptr;
+
+bool empty(const char* s) { return s == nullptr || *s == '\0'; }
+
+// The file part of a path: after the last '/' or '\', whichever comes later.
+std::string_view file_part(std::string_view p) {
+  size_t cut = p.find_last_of("/\\");
+  return cut == std::string_view::npos ? p : p.substr(cut + 1);
+}
+
+}  // namespace
+
+void norms_view_write_header(FILE* out, const std::tm* now) {
+  char date[64] = "";
+  if (now) std::strftime(date, sizeof date, "%Y.%m.%d %H:%M:%S", now);
+  std::fprintf(out, "VQL VIEW\n");
+  std::fprintf(out, "APPLICATION string \"\"\n");
+  std::fprintf(out, "DATE string \"%s\"\n", date);
+  std::fprintf(out, "COLUMNS 5\n");
+  std::fprintf(out, "module\tcomponent\tline\trulename\tviolation\n");
+  std::fprintf(out, "string\tstring\tinteger\tstring\tstring\n");
+  std::fprintf(out, "DATA\n");
+}
+
+std::string norms_view_escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\"\""; break;
+      case '\t':
+      case '\r':
+      case '\n': out += ' '; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void norms_violation_set_table(FILE* table) { tableOut = table; }
+void norms_violation_set_old(FILE* old) { oldOut = old; }
+void norms_violation_set_stdout(FILE* out) { stdOut = out; }
+
+void norms_report_violation(const char* module, const char* component, int line,
+                            const char* rule, const char* message) {
+  const char* mod = module ? module : "";
+  const char* comp = component ? component : "";
+  const char* rul = rule ? rule : "";
+  const char* msg = message ? message : "";
+  if (oldOut && line >= 0) {
+    if (empty(module)) std::fprintf(oldOut, "FAll Files()\n");
+    else std::fprintf(oldOut, "F%s(%d)\n", std::string(file_part(mod)).c_str(), line);
+    std::fprintf(oldOut, "R%s\n", rul);
+    std::fprintf(oldOut, "M%s", msg);
+    if (empty(component)) std::fprintf(oldOut, "\n");
+    else std::fprintf(oldOut, " (in function %s)\n", comp);
+  }
+  if (tableOut) {
+    std::fprintf(tableOut, "\"%s\"\t", norms_view_escape(mod).c_str());
+    std::fprintf(tableOut, "\"%s\"\t", norms_view_escape(comp).c_str());
+    std::fprintf(tableOut, "%d\t", line);
+    std::fprintf(tableOut, "\"%s\"\t", norms_view_escape(rul).c_str());
+    std::fprintf(tableOut, "\"%s\"\n", norms_view_escape(msg).c_str());
+  }
+  if (!tableOut && !oldOut && line >= 0) {
+    FILE* out = stdOut ? stdOut : stdout;
+    if (empty(module)) std::fprintf(out, "All Files(): ");
+    else std::fprintf(out, "%s(%d): ", mod, line);
+    std::fprintf(out, "%s: ", rul);
+    std::fprintf(out, "%s", msg);
+    if (empty(component)) std::fprintf(out, "\n");
+    else std::fprintf(out, " (in function %s)\n", comp);
+  }
+}
+
+std::string norms_component_name(const MFunction* function) {
+  if (!function || function->kind == K_FunctionMacro) return {};
+  const MSymbol* sym = function->symbol;
+  const std::string name = sym ? norms_text(sym->name) : std::string();
+  const bool fileScope = function->definedIn && function->definedIn->kind == K_ScopeTranslationUnit;
+  if (!fileScope && name != "main") return name;
+  unsigned number = function->scopeFunction ? function->scopeFunction->fileNumber
+                                            : (sym ? sym->fileNumber : 0);
+  const MFile* file = norms_file_by_number(number);
+  std::string stem(file_part(file ? norms_text(file->pathname) : std::string()));
+  if (size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+  return stem + "/" + name;
+}
