@@ -21,6 +21,8 @@
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
+#include "analyzer/metrics.h"
+#include "analyzer/store.h"
 #include "pending.h"
 
 namespace {
@@ -245,7 +247,7 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   }
   fclose(probe);
 
-  cc_results_begin_file();
+  cc_results_begin_file(current);
   cc_begin_file();
   cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
                           cc_outside_preprocessor());
