@@ -20,10 +20,3 @@ int ctl_line_number() { return 1; }
 void inst_close_output() {}
 void cc_expression_actions(int, cc_token_value*, int, cc_token_value*) {}
 void cc_statement_actions(int, cc_token_value*, int, cc_token_value*) {}
-// Results store and metric file (being written).
-#include "analyzer/metrics.h"
-#include "analyzer/store.h"
-void metric_defs_init() {}
-void mtr_write_and_clear(const char*) {}
-void cc_results_begin_file(const char*) {}
-void cc_results_end_file(const char*, const char*, const char*, const char*) {}

@@ -4,7 +4,8 @@
 #include <cstdio>
 
 // Metric store of one source (made before the parse, freed once written).
-void metric_defs_init();
+// The source path makes the file record (written even when the file has no component).
+void metric_defs_init(const char* source_path = nullptr);
 // Finds or makes the component record of the display name and the record of the source path,
 // and makes it current.
 void metric_component_begin(const char* display_name, const char* source_path, int first_line);
