@@ -1,6 +1,7 @@
 // The analyzer's actions of the program, definitions, function definitions and declarations,
 // and the dispatch of every reduction to the action areas.
 #include "analyzer/actions.h"
+#include "analyzer/paths.h"
 
 #include <cstring>
 
@@ -24,9 +25,9 @@ int g_abstract_empty = 0;    // the abstract declarator reduced last was empty
 void definition_begins(cc_token_value& declarator, cc_token_value* value) {
   cc_component_begin(declarator.text, declarator.line);
   cc_label_context_stack.push_back(0);
-  cc_path_stack.push_back(static_cast<int>(cc_paths_current));
-  cc_path_stack.push_back(static_cast<int>(cc_paths_return));
-  cc_path_stack.push_back(static_cast<int>(cc_paths_break));
+  cc_path_stack.push_back(cc_path_cell(cc_paths_current));
+  cc_path_stack.push_back(cc_path_cell(cc_paths_return));
+  cc_path_stack.push_back(cc_path_cell(cc_paths_break));
   cc_paths_current = 1;
   cc_paths_return = 0;
   cc_paths_break = 0;

@@ -300,6 +300,16 @@ int sta_component_kind(const sta_store* store) { return need_current(store)->kin
 int sta_component_count(const sta_store* store) { return store ? static_cast<int>(store->components.size()) : 0; }
 int sta_has_current(const sta_store* store) { return store && store->current ? 1 : 0; }
 
+int sta_component_select(sta_store* store, int n) {
+  if (!store) return 0;
+  if (n < 1 || n > static_cast<int>(store->components.size())) {
+    store->current = nullptr;
+    return 0;
+  }
+  store->current = store->components[static_cast<size_t>(n) - 1].get();
+  return 1;
+}
+
 void sta_count_add(sta_store* store, int n, int amount) {
   sta_component* comp = need_current(store);
   if (n < 1 || n > STA_COUNTERS) return;

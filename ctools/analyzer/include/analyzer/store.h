@@ -57,6 +57,9 @@ int sta_component_kind(const sta_store* store);
 // Number of entries (all kinds) and whether an entry is current.
 int sta_component_count(const sta_store* store);
 int sta_has_current(const sta_store* store);
+// Makes the n-th entry (1-based, in the order they began) current; 0 or past the end leaves no
+// entry current. 1 when an entry was selected. For walks after the parse (basic counts report).
+int sta_component_select(sta_store* store, int n);
 
 // Counters of the current entry. A sum beyond 65535 is clamped and warned about once.
 void sta_count_add(sta_store* store, int n, int amount);
