@@ -17,10 +17,20 @@ if [ -x "$build/bin/mrv_c" ]; then
 fi
 if [ -x "$build/bin/mrv_norms_c" ] && [ -f "$build/Scripts/mrv_norms_c/mrv_norms_c.tcl" ]; then
   echo "== mrv_norms_c over examples/"
-  printf '%s\n' "$(printf '%q ' "$src"/*.c)" > "$out/commands.txt"
-  "$build/bin/mrv_norms_c" "$out/commands.txt" "$build/Scripts/mrv_norms_c/mrv_norms_c.tcl" "$out/violations.txt" || status=$?
+  # One command line: the sources (double quotes group words), then the shipped rule set.
+  { for f in "$src"/*.c; do printf '"%s" ' "$f"; done; echo; } > "$out/commands.txt"
+  "$build/bin/mrv_norms_c" "$out/commands.txt" "$build/Scripts/mrv_norms_c/rules/default.rst" "$out/violations.txt" || status=$?
   [ -f "$out/violations.txt" ] && cat "$out/violations.txt"
 fi
 echo "== result files in $out"
 find "$out" -type f | sort | sed "s|^$out/|  |"
+# What the analyzer measured: the components of each archive and the size of each metric file.
+for sta in "$out"/*.sta; do
+  [ -f "$sta" ] || continue
+  mtr=${sta%.sta}.mtr
+  values=0
+  [ -f "$mtr" ] && values=$(sed -n '/^metric_instance ::= {$/,/^}$/p' "$mtr" | grep -c '^{' || true)
+  echo "== $(basename "$sta"): components (newest first), $values metric values in $(basename "$mtr")"
+  sed -n '/^\*CM\*$/,/^\*MO\*$/p' "$sta" | sed '1,2d;$d' | sed 's/^/  /'
+done
 exit $status

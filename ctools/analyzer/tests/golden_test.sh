@@ -12,8 +12,8 @@ fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 cp "$FIX"/*.c "$WORK/"
-sources=(decls.c empty.c)
-(cd "$WORK" && "$INSTALL/bin/mrv_c" -nodate "${sources[@]}" >"$WORK/out" 2>"$WORK/err")
+sources=(decls.c empty.c ignored.c)
+(cd "$WORK" && "$INSTALL/bin/mrv_c" -nodate -dial MSC70 "${sources[@]}" >"$WORK/out" 2>"$WORK/err")
 st=$?
 [ "$st" = 0 ] || { fail "mrv_c status $st"; cat "$WORK/out" "$WORK/err"; }
 
@@ -35,6 +35,9 @@ done
 # The second definition of shadow is reported once and measured not at all.
 grep -q "Component shadow already analysed" "$WORK/err" "$WORK/out" || fail "no warning for the second shadow"
 [ "$(grep -c '^shadow mm/dd/yy-hh:mm:ss$' "$WORK/decls.sta")" = 2 ] || fail "shadow: one list line and one section expected"
+
+# Two skipped sequences in a row give one ENAD record.
+[ "$(grep -c '^:ENAD ' "$WORK/ignored.sta")" = 1 ] || fail "ignored.sta: one ENAD record expected"
 
 [ "$fails" = 0 ] && echo "all passed"
 exit $((fails > 0))

@@ -1,0 +1,452 @@
+// Walkers over trees of the C formalism. Each walker is a list of shape rules; the first rule
+// that matches a node decides whether the callback sees it and what is walked next.
+#include <syn_c/c_walk.h>
+
+#include <syn_c/c_formalism.h>
+#include <syn_c/c_query.h>
+
+#include "c_tree.h"
+
+using namespace syn_c;
+
+namespace {
+
+// Visits each element of a list, tolerating callbacks that remove the visited element or
+// insert elements: inserted before it are not visited, inserted after it are.
+template <class Visit>
+void EachElement(VTP_TreeP list, Visit&& visit) {
+  if (list == nullptr || IsAtom(list)) return;
+  int count = VTP_TreeLength(list);
+  int seen = count;
+  for (int pos = 0; pos < count; ++pos) {
+    VTP_TreeP element = VTP_TreeDown(list, pos);
+    visit(element);
+    int length = VTP_TreeLength(list);
+    if (length != seen) {
+      pos = (element != nullptr && element->parent == list) ? VTP_TreeRank(element) : pos - 1;
+      count += length - seen;
+      seen = length;
+    }
+  }
+}
+
+bool InSet(VTP_OperatorP* const* set, VTP_TreeP t) { return t != nullptr && _Trans_PhylumHasOp(set, t->op); }
+
+bool IsDeclarationShape(VTP_TreeP t) {
+  return (Is(t, C_1_op_extdecl) || Is(t, C_1_op_struct_decl) || Is(t, C_1_op_member_decl) || Is(t, C_1_op_decl)) &&
+         Is(Kid(t, 0), C_1_op_declaration_specifiers);
+}
+
+// struct/union/class with a struct_decls or class_decls body: the body, else null.
+VTP_TreeP AggregateBody(VTP_TreeP t) {
+  if (!InSet(C_AggregateOps, t)) return nullptr;
+  VTP_TreeP body = Kid(t, 1);
+  return (Is(body, C_1_op_struct_decls) || Is(body, C_1_op_class_decls)) ? body : nullptr;
+}
+
+template <class Walk>
+void AggregateBodies(VTP_TreeP specifiers, int depth, Walk&& walk) {
+  if (!IsList(specifiers)) return;
+  EachElement(specifiers, [&](VTP_TreeP s) {
+    if (VTP_TreeP body = AggregateBody(s)) EachElement(body, [&](VTP_TreeP m) { walk(m, depth); });
+  });
+}
+
+// #if group, then the #elif groups and the #else group.
+template <class Walk>
+void ConditionalGroups(VTP_TreeP node, int first, int rest, Walk&& walk) {
+  walk(Kid(node, 1), first);
+  VTP_TreeP elifs = Kid(node, 2);
+  if (Is(elifs, C_1_op_pp_elif_parts))
+    EachElement(elifs, [&](VTP_TreeP part) {
+      if (Is(part, C_1_op_pp_elif_part)) walk(Kid(part, 1), rest);
+    });
+  VTP_TreeP elsePart = Kid(node, 3);
+  if (Is(elsePart, C_1_op_pp_else_part)) walk(Kid(elsePart, 1), rest);
+}
+
+bool IsTemplateLike(VTP_TreeP t, VTP_TreeP* target) {
+  VTP_TreeP x = nullptr;
+  if (Is(t, C_1_op_template_def))
+    x = Kid(t, 2);
+  else if (Is(t, C_1_op_explicit_instanciation) || Is(t, C_1_op_explicit_specialization))
+    x = Kid(t, 0);
+  else
+    return false;
+  if (!InSet(C_TemplateTargetOps, x)) return false;
+  *target = x;
+  return true;
+}
+
+bool IsLinkageOf(VTP_TreeP t, VTP_TreeP* target) {
+  if (!Is(t, C_1_op_extern_def)) return false;
+  VTP_TreeP x = Kid(t, 1);
+  if (!Is(x, C_1_op_fndef) && !Is(x, C_1_op_extdecl)) return false;
+  *target = x;
+  return true;
+}
+
+// Walks the statement-like parts common to several walkers (if, loops, try, constructor
+// bodies, compound and block); false when the node is none of them. Nested parts are walked
+// at depth d with walk, except the tail part, which is returned for the caller's loop.
+template <class Walk>
+bool StatementParts(VTP_TreeP node, int d, Walk&& walk, VTP_TreeP* tail) {
+  *tail = nullptr;
+  if (Is(node, C_1_op_stmts)) {
+    EachElement(node, [&](VTP_TreeP e) { walk(e, d); });
+  } else if (Is(node, C_1_op_compound) && Is(Kid(node, 0), C_1_op_stmts)) {
+    EachElement(Kid(node, 0), [&](VTP_TreeP e) { walk(e, d); });
+  } else if (Is(node, C_1_op_block) && Is(Kid(node, 1), C_1_op_stmts)) {
+    EachElement(Kid(node, 1), [&](VTP_TreeP e) { walk(e, d); });
+  } else if (Is(node, C_1_op_if)) {
+    walk(Kid(node, 1), d);
+    *tail = Kid(node, 2);
+  } else if (Is(node, C_1_op_for)) {
+    *tail = Kid(node, 3);
+  } else if (Is(node, C_1_op_do)) {
+    *tail = Kid(node, 0);
+  } else if (Is(node, C_1_op_while) || Is(node, C_1_op_switch)) {
+    *tail = Kid(node, 1);
+  } else if (Is(node, C_1_op_try_block)) {
+    walk(Kid(node, 0), d);
+    VTP_TreeP handlers = Kid(node, 1);
+    if (Is(handlers, C_1_op_try_handlers))
+      EachElement(handlers, [&](VTP_TreeP h) {
+        if (Is(h, C_1_op_handler)) walk(Kid(h, 1), d);
+      });
+  } else if (Is(node, C_1_op_ctor_initializer)) {
+    *tail = Kid(node, 1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---- declarations ----
+
+struct Declarations {
+  C_DescentF fn;
+  void* client;
+
+  void Walk(VTP_TreeP node, int d) {
+    while (node != nullptr) {
+      auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      VTP_TreeP x = nullptr;
+      if (Is(node, C_1_op_program)) {
+        if (Is(Kid(node, 0), C_1_op_extdefs)) EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls) || Is(node, C_1_op_struct_decls)) {
+        EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) && Is(Kid(node, 1), C_1_op_extdefs)) {
+        if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        return;
+      }
+      if (Is(node, C_1_op_pp_conditional)) {
+        ConditionalGroups(node, d, d, walk);
+        return;
+      }
+      if (IsLinkageOf(node, &x) || IsTemplateLike(node, &x)) {
+        if (!fn(node, d, client)) return;
+        node = x;
+        d = d + 1;
+        continue;
+      }
+      if (IsDeclarationShape(node)) {
+        if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
+        return;
+      }
+      if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
+        if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        return;
+      }
+      if (Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) {
+        if (!fn(node, d, client)) return;
+        AggregateBodies(Kid(node, 0), d + 1, walk);
+        node = Kid(node, Is(node, C_1_op_fndef) ? 3 : 2);
+        d = d + 1;
+        continue;
+      }
+      if (Is(node, C_1_op_declaration_specifiers)) {
+        AggregateBodies(node, d + 1, walk);
+        return;
+      }
+      if (VTP_TreeP body = AggregateBody(node)) {
+        EachElement(body, [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      VTP_TreeP tail = nullptr;
+      if (StatementParts(node, d, walk, &tail)) {
+        node = tail;
+        continue;
+      }
+      if (InSet(C_DeclarationOps, node)) fn(node, d, client);
+      return;
+    }
+  }
+};
+
+// ---- function definitions ----
+
+struct Functions {
+  C_DescentF fn;
+  void* client;
+
+  void Walk(VTP_TreeP node, int d) {
+    while (node != nullptr) {
+      auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      if (Is(node, C_1_op_program)) {
+        if (Is(Kid(node, 0), C_1_op_extdefs)) EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls)) {
+        EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if (Is(node, C_1_op_pp_conditional)) {
+        ConditionalGroups(node, d, d, walk);
+        return;
+      }
+      if (IsDeclarationShape(node)) {
+        EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if (Is(node, C_1_op_class)) {
+        node = Kid(node, 1);
+        continue;
+      }
+      if (Is(node, C_1_op_extern_def)) {
+        VTP_TreeP x = Kid(node, 1);
+        if (Is(x, C_1_op_extdefs))
+          EachElement(x, [&](VTP_TreeP e) { Walk(e, d); });
+        else if (Is(x, C_1_op_fndef))
+          fn(x, d, client);  // a definition inside a linkage specification: its body is not walked
+        return;
+      }
+      if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
+        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if ((Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) && VTP_TreeLength(node) > 0) {
+        if (!fn(node, d, client)) return;
+        node = VTP_TreeDown(node, VTP_TreeLength(node) - 1);
+        d = d + 1;
+        continue;
+      }
+      if (Is(node, C_1_op_compound) && Is(Kid(node, 0), C_1_op_stmts)) {
+        EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if (Is(node, C_1_op_block) && Is(Kid(node, 1), C_1_op_stmts)) {
+        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if (Is(node, C_1_op_template_def)) {
+        node = Kid(node, 2);
+        continue;
+      }
+      if (Is(node, C_1_op_explicit_instanciation) || Is(node, C_1_op_explicit_specialization)) {
+        node = Kid(node, 0);
+        continue;
+      }
+      if (Is(node, C_1_op_namespace_def) && Is(Kid(node, 1), C_1_op_extdefs)) {
+        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      return;
+    }
+  }
+};
+
+// ---- statements ----
+
+struct Statements {
+  C_DescentF fn;
+  void* client;
+
+  void Walk(VTP_TreeP node, int d) {
+    while (node != nullptr) {
+      auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      VTP_TreeP x = nullptr;
+      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) && Is(Kid(node, 1), C_1_op_extdefs)) {
+        if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        return;
+      }
+      if ((Is(node, C_1_op_template_def) && IsTemplateLike(node, &x)) || IsLinkageOf(node, &x)) {
+        if (!fn(node, d, client)) return;
+        node = x;
+        d = d + 1;
+        continue;
+      }
+      if (Is(node, C_1_op_pp_conditional)) {
+        if (fn(node, d, client)) ConditionalGroups(node, d + 1, d, walk);
+        return;
+      }
+      if (IsDeclarationShape(node)) {
+        if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
+        return;
+      }
+      if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
+        if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        return;
+      }
+      if (Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) {
+        if (!fn(node, d, client)) return;
+        AggregateBodies(Kid(node, 0), d + 1, walk);
+        node = Kid(node, Is(node, C_1_op_fndef) ? 3 : 2);
+        d = d + 1;
+        continue;
+      }
+      VTP_TreeP tail = nullptr;
+      if (Is(node, C_1_op_stmts) || Is(node, C_1_op_compound) || Is(node, C_1_op_block) || Is(node, C_1_op_if) ||
+          Is(node, C_1_op_for) || Is(node, C_1_op_do) || Is(node, C_1_op_while) || Is(node, C_1_op_switch) ||
+          Is(node, C_1_op_try_block) || Is(node, C_1_op_ctor_initializer)) {
+        if (!fn(node, d, client)) return;
+        StatementParts(node, d + 1, walk, &tail);
+        node = tail;
+        d = d + 1;
+        continue;
+      }
+      if (InSet(C_StatementOps, node)) {
+        fn(node, d, client);
+        return;
+      }
+      if (IsAtom(node)) return;
+      EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
+      return;
+    }
+  }
+};
+
+// ---- class definitions ----
+
+struct Classes {
+  C_ReportF fn;
+  void* client;
+
+  void Walk(VTP_TreeP node, int d) {
+    while (node != nullptr) {
+      auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      VTP_TreeP x = nullptr;
+      if (Is(node, C_1_op_program)) {
+        if (Is(Kid(node, 0), C_1_op_extdefs)) EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls)) {
+        EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
+        return;
+      }
+      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) && Is(Kid(node, 1), C_1_op_extdefs)) {
+        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        return;
+      }
+      if (Is(node, C_1_op_pp_conditional)) {
+        ConditionalGroups(node, d, d, walk);
+        return;
+      }
+      if (IsLinkageOf(node, &x) || IsTemplateLike(node, &x)) {
+        node = x;
+        d = d + 1;
+        continue;
+      }
+      if (IsDeclarationShape(node)) {
+        EachElement(Kid(node, 0), [&](VTP_TreeP s) {
+          if (Is(s, C_1_op_class) && Is(Kid(s, 0), C_1_op_class_head) && Is(Kid(s, 1), C_1_op_class_decls)) {
+            fn(s, d, client);
+            EachElement(Kid(s, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+          }
+        });
+        return;
+      }
+      if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
+        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        return;
+      }
+      if (Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) {
+        AggregateBodies(Kid(node, 0), d + 1, walk);
+        node = Kid(node, Is(node, C_1_op_fndef) ? 3 : 2);
+        d = d + 1;
+        continue;
+      }
+      VTP_TreeP tail = nullptr;
+      if (StatementParts(node, d, walk, &tail)) {
+        node = tail;
+        continue;
+      }
+      return;
+    }
+  }
+};
+
+// The declarator walkers accept declarations whose specifiers are a declaration_specifiers list.
+bool DeclaratorWalkable(VTP_TreeP t) { return IsDeclarationShape(t); }
+
+template <class Visit>
+void EachDeclarator(VTP_TreeP declaration, Visit&& visit) {
+  VTP_TreeP list = Kid(declaration, 1);
+  if (Is(list, C_1_op_initdecls) || Is(list, C_1_op_members)) EachElement(list, visit);
+}
+
+}  // namespace
+
+int C_MapDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
+  Declarations{fn, client}.Walk(tree, 0);
+  return 0;
+}
+
+int C_MapFunctions(VTP_TreeP tree, C_DescentF fn, void* client) {
+  Functions{fn, client}.Walk(tree, 0);
+  return 0;
+}
+
+int C_MapStatements(VTP_TreeP tree, C_DescentF fn, void* client) {
+  Statements{fn, client}.Walk(tree, 0);
+  return 0;
+}
+
+int C_MapClassDeclarations(VTP_TreeP tree, C_ReportF fn, void* client) {
+  Classes{fn, client}.Walk(tree, 0);
+  return 0;
+}
+
+void C_MapDeclarators(VTP_TreeP declaration, C_ReportF fn, void* client) {
+  if (!DeclaratorWalkable(declaration)) return;
+  EachElement(Kid(declaration, 0), [&](VTP_TreeP s) {
+    bool definition = ((Is(s, C_1_op_struct) || Is(s, C_1_op_union)) && Is(Kid(s, 1), C_1_op_struct_decls)) ||
+                      (Is(s, C_1_op_enum) && Is(Kid(s, 1), C_1_op_enumlist)) ||
+                      (Is(s, C_1_op_class) && Is(Kid(s, 1), C_1_op_class_decls));
+    if (definition) fn(s, 0, client);
+  });
+  EachDeclarator(declaration, [&](VTP_TreeP d) { fn(d, 1, client); });
+}
+
+void C_MapDeclaratorsWithDeclarationType(VTP_TreeP declaration, C_ReportF fn, void* client) {
+  if (!DeclaratorWalkable(declaration)) return;
+  bool isTypedef = false;
+  bool isConst = false;
+  EachElement(Kid(declaration, 0), [&](VTP_TreeP s) {
+    if (NameAtomEquals(s, C_1_op_storage_class, NameTypedef()))
+      isTypedef = true;
+    else if (NameAtomEquals(s, C_1_op_type_qualifier, NameConst()))
+      isConst = true;
+    else if (Is(s, C_1_op_struct) && Is(Kid(s, 1), C_1_op_struct_decls))
+      fn(s, C_DECL_STRUCT, client);
+    else if (Is(s, C_1_op_union) && Is(Kid(s, 1), C_1_op_struct_decls))
+      fn(s, C_DECL_UNION, client);
+    else if (Is(s, C_1_op_class) && Is(Kid(s, 1), C_1_op_class_decls))
+      fn(s, C_DECL_CLASS, client);
+  });
+  int kind = isTypedef ? C_DECL_TYPEDEF : isConst ? C_DECL_CONST : C_DECL_PLAIN;
+  EachDeclarator(declaration, [&](VTP_TreeP d) { fn(d, C_IsFunction(d) == 1 ? C_DECL_FUNCTION : kind, client); });
+}
+
+void C_MapSpecifiersAndDeclarators(VTP_TreeP declaration, C_ReportF fn, void* client) {
+  if (!DeclaratorWalkable(declaration)) return;
+  EachElement(Kid(declaration, 0), [&](VTP_TreeP s) {
+    if (Is(s, C_1_op_struct) || Is(s, C_1_op_union) || Is(s, C_1_op_enum) || Is(s, C_1_op_class))
+      fn(s, 0, client);
+  });
+  EachDeclarator(declaration, [&](VTP_TreeP d) { fn(d, 1, client); });
+}
