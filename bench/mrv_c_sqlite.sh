@@ -50,9 +50,19 @@ PY
 }
 
 cd "$work" || exit 2
+mkdir -p "$work/out"
+# One checked run first: timings of a run that failed would mean nothing.
+"$mrv_c" -dial c99 -nodate -o "$work/out" "$src" >"$work/mrv_c.out" 2>&1
+st=$?
+if [ $st -ne 0 ] || [ ! -s "$work/out/sqlite3.sta" ]; then
+  echo "mrv_c failed (status $st):"
+  tail -20 "$work/mrv_c.out"
+  exit 1
+fi
+echo "mrv_c measured $(grep -c '^\*MO\*$' "$work/out/sqlite3.sta") functions"
 gcc_t=$(measure gcc -fsyntax-only -w "$src")
-mrv_t=$(measure "$mrv_c" -nodate -o "$work/sqlite3.sta" "$src")
-pre_t=$(measure "$mrv_c" -E "$src")
+mrv_t=$(measure "$mrv_c" -dial c99 -nodate -o "$work/out" "$src")
+pre_t=$(measure "$mrv_c" -dial c99 -E "$src")
 read -r gcc_s _ <<<"$gcc_t"
 read -r mrv_s mrv_mb <<<"$mrv_t"
 read -r pre_s _ <<<"$pre_t"
