@@ -59,6 +59,24 @@ expect_metric legacy.mtr checksum PARA 1.00
 expect_metric legacy.mtr checksum LVAR 2.00
 expect_metric legacy.mtr checksum BCOB 1.00
 expect_metric legacy.mtr checksum BCOM 0.00
+#   Control structures: rotate_left has one if and two returns, the body ends in a return.
+expect_metric legacy.mtr legacy/rotate_left VG 2.00
+expect_metric legacy.mtr legacy/rotate_left RETU 2.00
+expect_metric legacy.mtr legacy/rotate_left N_OUT 2.00
+#   gcd: two ifs and a while (VG 4, one loop, two decisions), the ifs at depth 2 (LEVL 2).
+expect_metric legacy.mtr gcd VG 4.00
+expect_metric legacy.mtr gcd LEVL 2.00
+expect_metric legacy.mtr gcd ct_if 2.00
+expect_metric legacy.mtr gcd ct_loop 1.00
+expect_metric legacy.mtr gcd ct_decis 2.00
+expect_metric legacy.mtr gcd RETU 1.00
+#   checksum: a for holding an if with a break (a break in a loop is a branch).
+expect_metric legacy.mtr checksum VG 3.00
+expect_metric legacy.mtr checksum LEVL 3.00
+expect_metric legacy.mtr checksum ct_nest 2.00
+expect_metric legacy.mtr checksum ct_break_inloop 1.00
+expect_metric legacy.mtr checksum ct_bran 1.00
+expect_metric legacy.mtr checksum COND_STRUCT 1.00
 #   count_bits: lines 50..58, PARA 1, LVAR 1.
 expect_metric legacy.mtr count_bits lc_line 9.00
 expect_metric legacy.mtr count_bits PARA 1.00
@@ -73,6 +91,16 @@ expect_metric text.mtr text_reverse_words lc_line 33.00
 expect_metric text.mtr text_reverse_words PARA 3.00
 expect_metric text.mtr text_reverse_words LVAR 5.00
 expect_metric text.mtr text_reverse_words BCOB 1.00
+#   if, while (two inner whiles, three ifs inside it), if: VG 8; three returns; the inner loops
+#   and ifs are at depth 3.
+expect_metric text.mtr text_reverse_words VG 8.00
+expect_metric text.mtr text_reverse_words RETU 3.00
+expect_metric text.mtr text_reverse_words LEVL 3.00
+expect_metric text.mtr text_reverse_words ct_while 3.00
+expect_metric text.mtr text_reverse_words ct_if 4.00
+#   Calls: strlen, is_word_char twice and memcpy: four calls of three callees.
+expect_metric text.mtr text_reverse_words CALL 4.00
+expect_metric text.mtr text_reverse_words CALL_PATHS 3.00
 
 # Archives: component list newest first, first and last records of each section.
 sta=$WORK/legacy.sta
