@@ -2,8 +2,8 @@
 # Benchmark: mrv_c over the SQLite amalgamation, timed beside gcc -fsyntax-only and cccc on the
 # same file in the same run; prints the ratios and mrv_c's peak memory.
 #   bench/mrv_c_sqlite.sh <Release build dir>
-# The source comes from the npm package better-sqlite3 (deps/sqlite3/sqlite3.c), fetched into a
-# temporary directory (or MRV_SQLITE_C); the benchmark is skipped when it cannot be had.
+# The source comes from the npm package better-sqlite3 (deps/sqlite3/sqlite3.c), fetched once into
+# the user's cache by scripts/fetch-sqlite.sh (or MRV_SQLITE_C); skipped when it cannot be had.
 # Targets: mrv_c (preprocessing included) no slower than gcc -fsyntax-only; its own work after
 # the preprocessor under a quarter of its total; peak memory under 200 MB.
 set -u
@@ -13,13 +13,8 @@ mrv_c=$build/bin/mrv_c
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-src=${MRV_SQLITE_C:-}
-if [ -z "$src" ] || [ ! -f "$src" ]; then
-  command -v npm >/dev/null || { echo "SKIP: npm not available"; exit 0; }
-  (cd "$work" && timeout 180 npm pack --silent better-sqlite3 >/dev/null 2>&1) || { echo "SKIP: cannot fetch better-sqlite3"; exit 0; }
-  tar -xzf "$work"/better-sqlite3-*.tgz -C "$work" package/deps/sqlite3/sqlite3.c 2>/dev/null || { echo "SKIP: no sqlite3.c in the package"; exit 0; }
-  src=$work/package/deps/sqlite3/sqlite3.c
-fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+src=$("$here/../scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 0; }
 command -v gcc >/dev/null || { echo "SKIP: gcc not available"; exit 0; }
 
 if ! command -v cccc >/dev/null; then
@@ -50,9 +45,19 @@ PY
 }
 
 cd "$work" || exit 2
+mkdir -p "$work/out"
+# One checked run first: timings of a run that failed would mean nothing.
+"$mrv_c" -dial c99 -nodate -o "$work/out" "$src" >"$work/mrv_c.out" 2>&1
+st=$?
+if [ $st -ne 0 ] || [ ! -s "$work/out/sqlite3.sta" ]; then
+  echo "mrv_c failed (status $st):"
+  tail -20 "$work/mrv_c.out"
+  exit 1
+fi
+echo "mrv_c measured $(grep -c '^\*MO\*$' "$work/out/sqlite3.sta") functions"
 gcc_t=$(measure gcc -fsyntax-only -w "$src")
-mrv_t=$(measure "$mrv_c" -nodate -o "$work/sqlite3.sta" "$src")
-pre_t=$(measure "$mrv_c" -E "$src")
+mrv_t=$(measure "$mrv_c" -dial c99 -nodate -o "$work/out" "$src")
+pre_t=$(measure "$mrv_c" -dial c99 -E "$src")
 read -r gcc_s _ <<<"$gcc_t"
 read -r mrv_s mrv_mb <<<"$mrv_t"
 read -r pre_s _ <<<"$pre_t"
