@@ -164,6 +164,11 @@ std::vector<PrintCase> Cases() {
       {"define_three_lines",
        [] { return N(C_1_op_pp_define, {Id("X"), None(), PpText({" a", "b", "c"})}); }, "#define X a\\\nb\\\nc",
        nullptr},
+      {"define_with_parameters",
+       [] {
+         return N(C_1_op_pp_define, {Id("F"), L(C_1_op_pp_macro_args, {Id("a"), Id("b")}), PpText({" ((a) + (b))"})});
+       },
+       "#define F(a, b) ((a) + (b))", nullptr},
       {"include_local", [] { return N(C_1_op_pp_include, {A(C_1_op_pp_local_file, "x.h"), PpText({""})}); },
        "#include \"x.h\"", nullptr},
       {"class_section_empty",

@@ -334,7 +334,11 @@ class Layout {
       Elem* e = f.box->kids[f.next].get();
       bool empty = e->kind != kRun && e->chars == 0;
       if (!skipSep && f.next > 0 && !empty && e->sep != 0) {
-        if (!ApplySep(e)) continue;  // backtracked
+        if (!ApplySep(e)) {
+          // Backtracked: resume at the choice's element, its separator now a line break.
+          skipSep = true;
+          continue;
+        }
       }
       skipSep = false;
       Frame& cur = frames_.back();

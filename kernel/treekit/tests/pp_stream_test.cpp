@@ -127,6 +127,16 @@ std::vector<LayoutCase> LayoutCases() {
          PP_EndBox(s);
        },
        "a\nb\nc"},
+      {"v_break_inside_backtracks_to_the_enclosing_choice", 80,
+       [](PP_StreamP s) {
+         PP_StartBox(s, &kHV120, 0, nullptr);
+         Words(s, {"a"});
+         PP_StartBox(s, &kV00, 0, nullptr);
+         Words(s, {"b", "c"});
+         PP_EndBox(s);
+         PP_EndBox(s);
+       },
+       "a\n  b\n  c"},
       {"wide_word_stays_and_passes_the_margin", 5,
        [](PP_StreamP s) {
          PP_StartBox(s, &kHV100, 0, nullptr);
