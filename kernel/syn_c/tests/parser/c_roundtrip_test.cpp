@@ -183,7 +183,10 @@ TEST(CRoundTrip, SmallSources) {
 
 TEST(CRoundTrip, SampleProject) {
   const char* root = std::getenv("MRV_SOURCE_DIR");
-  if (root == nullptr) GTEST_SKIP() << "MRV_SOURCE_DIR not set";
+#ifdef MRV_SOURCE_DIR
+  if (root == nullptr) root = MRV_SOURCE_DIR;
+#endif
+  if (root == nullptr) GTEST_SKIP() << "the repository is not known";
   std::vector<std::string> files = Sources(std::string(root) + "/examples");
   ASSERT_FALSE(files.empty());
   for (const std::string& f : files) {
