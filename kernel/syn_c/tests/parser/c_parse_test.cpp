@@ -15,3 +15,12 @@ TEST(CParseSmoke, Print) {
 }
 
 }  // namespace
+
+namespace {
+TEST(CParseSmoke, FileFromEnv) {
+  const char *f = std::getenv("CPARSE_FILE");
+  if (!f) GTEST_SKIP();
+  ParseFile(f, GnuConf(), std::getenv("CPARSE_LEVEL") ? std::atoi(std::getenv("CPARSE_LEVEL")) : 1);
+  for (auto &e : Errors()) std::printf("error at %d:%d\n", e.line, e.column);
+}
+}  // namespace
