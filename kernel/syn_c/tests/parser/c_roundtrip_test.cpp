@@ -166,6 +166,7 @@ TEST(CRoundTrip, SmallSources) {
       "void k(void) { if (a) x = 1; else if (b) x = 2; else { x = 3; } }",
       "void l(void) { a = - -b; c = !d && ~e || f & g | h ^ i; }",
       "void l(void) { j <<= 2; k = l->m.n[o]; }",
+      "void l(void) { p = (q, r); }",
       "void m(void) { L1: goto L1; }",
       "int n = { 1 };\nint o[2][2] = { { 1, 2 }, { 3, 4 } };",
       "#include <stdio.h>\n#include \"local.h\"\n#define X 1\n#define F(a, b) ((a) + (b))\nint x = X;",
