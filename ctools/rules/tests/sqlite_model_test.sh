@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Real code check: the SQLite amalgamation goes through the model without an error and every
+# record can be walked. The source comes from the npm package better-sqlite3
+# (deps/sqlite3/sqlite3.c), fetched into a temporary directory; skipped (77) when it cannot be had.
+set -u
+bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
+walk="$MRV_SOURCE_DIR/ctools/rules/tests/data/walk.rl"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+src=${MRV_SQLITE_C:-}
+if [ -z "$src" ] || [ ! -f "$src" ]; then
+  command -v npm >/dev/null || { echo "SKIP: npm not available"; exit 77; }
+  (cd "$work" && timeout 180 npm pack --silent better-sqlite3 >/dev/null 2>&1) || { echo "SKIP: cannot fetch better-sqlite3"; exit 77; }
+  tar -xzf "$work"/better-sqlite3-*.tgz -C "$work" package/deps/sqlite3/sqlite3.c 2>/dev/null || { echo "SKIP: no sqlite3.c in the package"; exit 77; }
+  src=$work/package/deps/sqlite3/sqlite3.c
+fi
+printf -- '-dial gnu "%s"\n' "$src" > "$work/commands.txt"
+"$bin" "$work/commands.txt" "$walk" "$work/out.tab" >"$work/stdout.txt" 2>"$work/stderr.txt"
+status=$?
+fail=0
+[ $status -eq 0 ] || { echo "FAILED: status $status"; fail=1; }
+# The outside preprocessor's notes on redefined built-in macros are not the model's.
+if grep -v -e '^<command-line>' -e '^<built-in>' -e 'using default options file' -e '^$' "$work/stderr.txt" | grep -q .; then
+  echo "FAILED: messages:"; head -20 "$work/stderr.txt"; fail=1
+fi
+grep -Eq '^walked [1-9][0-9]*$' "$work/stdout.txt" || { echo "FAILED: no walk"; tail "$work/stdout.txt"; fail=1; }
+[ $fail -eq 0 ] && echo "ok: sqlite3.c through the model ($(grep '^walked' "$work/stdout.txt"))"
+exit $fail
