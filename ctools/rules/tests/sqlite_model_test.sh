@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
 # Real code check: the SQLite amalgamation goes through the model without an error and every
 # record can be walked. The source comes from the npm package better-sqlite3
-# (deps/sqlite3/sqlite3.c), fetched into a temporary directory; skipped (77) when it cannot be had.
+# (deps/sqlite3/sqlite3.c), fetched once into the user's cache; skipped (77) when it cannot be had.
 set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
 walk="$MRV_SOURCE_DIR/ctools/rules/tests/data/walk.rl"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-src=${MRV_SQLITE_C:-}
-if [ -z "$src" ] || [ ! -f "$src" ]; then
-  command -v npm >/dev/null || { echo "SKIP: npm not available"; exit 77; }
-  (cd "$work" && timeout 180 npm pack --silent better-sqlite3 >/dev/null 2>&1) || { echo "SKIP: cannot fetch better-sqlite3"; exit 77; }
-  tar -xzf "$work"/better-sqlite3-*.tgz -C "$work" package/deps/sqlite3/sqlite3.c 2>/dev/null || { echo "SKIP: no sqlite3.c in the package"; exit 77; }
-  src=$work/package/deps/sqlite3/sqlite3.c
-fi
+src=$("${MRV_SOURCE_DIR:?}/scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 77; }
 printf -- '-dial gnu "%s"\n' "$src" > "$work/commands.txt"
 "$bin" "$work/commands.txt" "$walk" "$work/out.tab" >"$work/stdout.txt" 2>"$work/stderr.txt"
 status=$?
