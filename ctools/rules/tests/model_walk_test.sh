@@ -16,5 +16,21 @@ if grep -Eq 'rror|Warning|Exception' "$work/stderr.txt"; then
   echo "FAILED: messages:"; cat "$work/stderr.txt"; fail=1
 fi
 grep -Eq '^walked [1-9][0-9]*$' "$work/stdout.txt" || { echo "FAILED: no walk"; cat "$work/stdout.txt"; fail=1; }
+
+# Messages of the declaration builders, each once, at the place of the second definition.
+cat > "$work/twice.c" <<'C'
+int f(void) { return 0; }
+struct s { int a; };
+struct s { int b; };
+struct t;
+union t { int i; };
+int f(void) { return 1; }
+C
+printf '"%s"\n' "$work/twice.c" > "$work/commands2.txt"
+"$bin" "$work/commands2.txt" "$walk" "$work/out2.tab" >/dev/null 2>"$work/stderr2.txt"
+for m in "twice.c(6): Warning: .*Component f already analysed" "twice.c(3): .*redefinition of struct/union" \
+         "twice.c(5): .*struct/union tag clash"; do
+  [ "$(grep -c -- "$m" "$work/stderr2.txt")" -eq 1 ] || { echo "FAILED: message $m"; cat "$work/stderr2.txt"; fail=1; }
+done
 [ $fail -eq 0 ] && echo "ok: examples through the model ($(grep '^walked' "$work/stdout.txt"))"
 exit $fail
