@@ -24,4 +24,13 @@ if [ -x "$build/bin/mrv_norms_c" ] && [ -f "$build/Scripts/mrv_norms_c/mrv_norms
 fi
 echo "== result files in $out"
 find "$out" -type f | sort | sed "s|^$out/|  |"
+# What the analyzer measured: the components of each archive and the size of each metric file.
+for sta in "$out"/*.sta; do
+  [ -f "$sta" ] || continue
+  mtr=${sta%.sta}.mtr
+  values=0
+  [ -f "$mtr" ] && values=$(sed -n '/^metric_instance ::= {$/,/^}$/p' "$mtr" | grep -c '^{' || true)
+  echo "== $(basename "$sta"): components (newest first), $values metric values in $(basename "$mtr")"
+  sed -n '/^\*CM\*$/,/^\*MO\*$/p' "$sta" | sed '1,2d;$d' | sed 's/^/  /'
+done
 exit $status

@@ -63,6 +63,13 @@ void read_def_file(const std::string& path, std::vector<std::string>& args) {
     } else if (kind == 'I') {
       size_t p = rest.find('(');
       if (p != std::string::npos) rest = rest.substr(0, p);
+      // A relative directory names a place beside the default-options file, wherever the
+      // program runs from (the built-in preprocessor reads it the same way).
+      if (!rest.empty() && rest[0] != '/') {
+        size_t slash = path.rfind('/');
+        std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+        rest = dir + "/" + rest;
+      }
       if (!rest.empty()) args.push_back("-I" + rest);
     } else if (kind == 'A') {
       std::string text;

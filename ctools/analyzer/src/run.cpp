@@ -21,6 +21,8 @@
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
+#include "analyzer/metrics.h"
+#include "analyzer/store.h"
 #include "pending.h"
 
 namespace {
@@ -245,7 +247,7 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   }
   fclose(probe);
 
-  cc_results_begin_file();
+  cc_results_begin_file(current);
   cc_begin_file();
   cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
                           cc_outside_preprocessor());
@@ -254,7 +256,7 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
     finish(true);
     return;
   }
-  metric_defs_init();
+  metric_defs_init(current);
   depfile_add_input(ign_file_name());
   depfile_add_input(cc_def_file());
   depfile_add_maininput(current);
@@ -264,7 +266,10 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   }
 
   if (cc_inst()) inst_close_output();
-  if (cc_mtr_enabled()) mtr_write_and_clear(mtr_name);
+  if (cc_mtr_enabled())
+    mtr_write_and_clear(mtr_name);
+  else
+    metric_defs_clear();
   char* cb = path_expand_vars(cb_name, MSG_ERROR);
   char* sta = path_expand_vars(sta_name, MSG_ERROR);
   std::string date = cc_file_date(current);

@@ -620,7 +620,7 @@ expr_semicolon
   ;
 
 if_sans_else
-  : IF '(' { M(310, 2); } expr_paren placeholder { M(311, 4); } instruction { P(312); }
+  : IF '(' { M(310, 2); } expr_paren placeholder { M(311, 5); } instruction { P(312); }
   ;
 
 instruction

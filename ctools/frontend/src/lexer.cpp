@@ -342,7 +342,7 @@ int scan_number(int c) {
 
 int finish(int code) {
   g_value.line = cpp_current_line();
-  if (code != IDENTIFICATEUR && code != NOM_DE_TYPE && g_token_text) g_token_text(g_text.c_str(), g_value.in_source);
+  if (g_token_text) g_token_text(g_text.c_str(), g_value.in_source);
   cpp_line_counts counts = cpp_take_line_counts();
   if (cc_in_component) {
     cc_comments.bcom += counts.comment_began;

@@ -1,0 +1,41 @@
+// Control-structure listing: one numbered line per control node of a component (its beginning,
+// each if, else, loop and loop end, each group of case labels), kept in the component's entry of
+// the results store as its decision lines.
+#pragma once
+
+// Node kinds, indexes of the node-name table.
+enum {
+  CTL_IF = 0,
+  CTL_ELSE = 1,
+  CTL_WHILE = 2,
+  CTL_END_WHILE = 3,
+  CTL_REPEAT = 4,
+  CTL_END_REPEAT = 5,
+  CTL_FOR = 6,
+  CTL_END_FOR = 7,
+  CTL_CASE = 8,
+  CTL_ELSE_CASE = 9,
+  CTL_BEGIN = 10
+};
+const char* ctl_node_name(int kind);
+
+void ctl_init();
+// Writes a line with the next listing number; yields that number.
+int ctl_line(int kind, const char* text, int line);
+// Switch records, one per switch being parsed; the texts handed over are taken (malloc'ed).
+void ctl_push_switch(char* text);
+int ctl_add_case_label(char* text, int line);
+int ctl_add_default(int line);
+int ctl_case_line();
+int ctl_pop_switch(int line);
+// Number of switch records open (0 outside any switch).
+int ctl_switch_depth();
+// A copy of text with a backslash and a new line before every 100th character (allocated).
+char* ctl_wrap_text(const char* text);
+void ctl_reset_line_number();
+int ctl_line_number();
+// Back to the state of a new source: numbers from 1, no switch record.
+void ctl_begin_file();
+// Where the lines go; the results store of the current source unless set (tests).
+using ctl_sink_fn = void (*)(int number, char* text);
+void ctl_set_sink(ctl_sink_fn sink);

@@ -1,0 +1,286 @@
+// Components (function definitions) and their metrics; the analyzer's parse state; the seam
+// between the run loop and the results of one source.
+#include <tcl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "analyzer/actions.h"
+#include "analyzer/metrics.h"
+#include "analyzer/state.h"
+#include "analyzer/store.h"
+#include "ccfront/component.h"
+#include "ccfront/declarations.h"
+#include "ccfront/ignore.h"
+#include "ccfront/input.h"
+#include "ccfront/lexer.h"
+#include "ccfront/options.h"
+#include "ccfront/parser.h"
+#include "ccfront/session.h"
+#include "ctutil/msg.h"
+#include "pending.h"
+#include "run.h"
+
+int cc_component_first_line = 0;
+int cc_instrumenting = 0;
+int cc_mcdc_active = 0;
+int cc_begin_listed = 0;
+int cc_last_control = 2;
+int cc_depth = 1;
+float cc_paths_current = 1;
+float cc_paths_return = 0;
+float cc_paths_break = 0;
+std::vector<int> cc_path_stack;
+std::vector<int> cc_context_stack;
+std::vector<int> cc_label_context_stack;
+std::vector<int> cc_default_seen_stack;
+std::vector<int> cc_case_join_stack;
+int cc_context_kind = CC_CONTEXT_NONE;
+int cc_stmt_done = 0;
+cc_component_metrics cc_metrics{};
+int cc_inst_call_sites = 0;
+int cc_param_count = 0;
+
+sta_store* cc_store = nullptr;
+
+namespace {
+
+char* g_component_file_name = nullptr;  // display name of the component being measured
+std::string g_source;                   // path of the source being analysed
+std::string g_source_base;
+
+// Routines handed to the store: callee records belong to the component table.
+void callee_free(cc_component*) {}
+int callee_same(const cc_component* a, const cc_component* b) { return a == b; }
+
+void count_lc_parse(int counter, int delta) { cnt_add(counter, delta); }
+
+// A macro use read from the source inside a component.
+void count_macro_use(const char* name, char** args) {
+  if (!cc_in_component || !name) return;
+  bool object_like = !args || args[0] == reinterpret_cast<char*>(-1);
+  if (object_like) {
+    ++cc_metrics.MACC;
+    occ_count(cc_store, 5, name, 1);
+    return;
+  }
+  ++cc_metrics.MACP;
+  occ_count(cc_store, 5, (std::string(name) + "()").c_str(), 1);
+  for (int i = 0; args[i]; ++i) {
+    if (i > 0) occ_count(cc_store, 5, ",", 1);
+    occ_count(cc_store, 3, args[i], 1);
+  }
+}
+
+// The lexer's ignore rules, with the skipped sequence marked in the component's control records.
+int skip_ignored(const char* word, int line) {
+  if (!ign_loaded()) return 0;
+  int counting = 0, hit_end = 0;
+  if (!ign_match(word, &counting, &hit_end)) return 0;
+  if (hit_end) msg_report_at(MSG_WARNING, lex_file_name(), line, "end of file found while looking for end of ignore sequence.");
+  cpp_unget_char('\n');
+  if (cc_in_component && cc_store && cc_last_control != STA_ENAD) {
+    cc_last_control = STA_ENAD;
+    sta_control_add(cc_store, STA_ENAD, g_source.c_str(), line);
+  }
+  return 1;
+}
+
+void store_metric(const char* name, double value) { metric_store(name, static_cast<float>(value)); }
+
+}  // namespace
+
+const char* cc_store_source() { return g_source.c_str(); }
+
+void cc_set_source_base(const char* base) { g_source_base = base ? base : ""; }
+
+void cc_reset_comment_counters() { cnt_reset_comments(); }
+
+void cc_analyzer_begin_file() {
+  cc_component_first_line = 0;
+  cc_instrumenting = cc_inst() ? 1 : 0;
+  cc_mcdc_active = 0;
+  cc_begin_listed = 0;
+  cc_last_control = 2;
+  cc_depth = 1;
+  cc_paths_current = 1;
+  cc_paths_return = 0;
+  cc_paths_break = 0;
+  cc_path_stack.clear();
+  cc_context_stack.clear();
+  cc_label_context_stack.clear();
+  cc_default_seen_stack.clear();
+  cc_case_join_stack.clear();
+  cc_context_kind = CC_CONTEXT_NONE;
+  cc_stmt_done = 0;
+  cc_metrics = cc_component_metrics{};
+  cc_inst_call_sites = 0;
+  cc_param_count = 0;
+  ctl_reset_line_number();
+  std::free(g_component_file_name);
+  g_component_file_name = nullptr;
+}
+
+void cc_analyzer_end_file() {
+  std::free(g_component_file_name);
+  g_component_file_name = nullptr;
+}
+
+void cc_results_begin_file(const char* source) {
+  g_source = source ? source : "";
+  const char* module = cc_module_name();
+  g_source_base = module ? module : "";
+  cc_store = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", cc_component_file_name, callee_free,
+                      callee_same);
+  occ_tables_init();
+  cc_set_actions(cc_analyzer_actions);
+  cc_set_file_hooks(cc_analyzer_begin_file, cc_analyzer_end_file);
+  cc_set_counter_routine(count_lc_parse);
+  lex_set_macro_count_routine(count_macro_use);
+  lex_set_ignore_routine(skip_ignored);
+}
+
+void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date, const char* source) {
+  if (cc_store) {
+    if (cb_name && cc_cb()) bc_write_report(cc_store, cb_name);
+    if (sta_name) cc_write_archive(cc_store, sta_name, strdup(date ? date : ""), source);
+    sta_close(cc_store);
+  }
+  cc_store = nullptr;
+  occ_tables_free();
+}
+
+void cc_tcl_on_component(const char* file_name, int first_line) {
+  Tcl_Interp* interp = cc_tcl_interp();
+  if (!interp) return;
+  Tcl_Obj* cmd = Tcl_NewListObj(0, nullptr);
+  Tcl_IncrRefCount(cmd);
+  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj("mrv_c::onComponent", -1));
+  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj(file_name ? file_name : "", -1));
+  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewIntObj(first_line));
+  int code = Tcl_EvalObjEx(interp, cmd, TCL_EVAL_GLOBAL);
+  Tcl_DecrRefCount(cmd);
+  cc_tcl_report_error(code);
+}
+
+void cc_component_begin(const char* name, int first_line) {
+  ++cc_component_count;
+  cc_metrics.VG = 1;
+  cc_metrics.LEVL = 1;
+  cc_depth = 1;
+  cc_metrics.N_OUT = 0;
+  cc_metrics.RETU = 0;
+  cc_metrics.CALL = 0;
+  cc_inst_call_sites = 0;
+  cc_reset_component_marks();
+  cc_component_first_line = first_line;
+  // The comments just before the token read ahead belong to the component.
+  cc_comments.bcob -= cc_comments.bcom;
+  cc_comments.lcob -= cc_comments.lc_comm;
+  cc_comments.ccob -= cc_comments.ccom;
+  cc_metrics.GOTO = 0;
+  cc_metrics.LVAR = 0;
+  cc_metrics.PARA = 0;
+  cc_metrics.UPRO = 0;
+  cc_metrics.MACC = 0;
+  cc_metrics.MACP = 0;
+  cc_metrics.COND_STRUCT = 0;
+
+  cc_component* record = cc_component_lookup(name ? name : "", nullptr);
+  cc_in_component = 1;
+  cc_current_component = record;
+  cc_begin_listed = 0;
+  if (record) {
+    bool local = (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) || cc_static_seen;
+    if (local) {
+      record->file_local = 1;
+      if (!record->source_base) record->source_base = strdup(g_source_base.c_str());
+    }
+  }
+  cc_static_seen = 0;
+
+  std::free(g_component_file_name);
+  g_component_file_name = record ? cc_component_file_name(record) : strdup(name ? name : "");
+  if (!cc_instrumenting) cc_tcl_on_component(g_component_file_name, first_line);
+  cnt_reset_all();
+
+  if (cc_store && sta_component_known(cc_store, g_component_file_name)) {
+    sta_component_end(cc_store);
+    cc_in_component = 0;
+    cc_current_component = nullptr;
+    std::string text = std::string("Component ") + (name ? name : "") + " already analysed";
+    msg_report_at(MSG_WARNING, lex_file_name(), cpp_current_line(), text.c_str());
+    return;
+  }
+  if (cc_store) sta_component_begin(cc_store, g_component_file_name, STA_KIND_FUNCTION, g_source.c_str(), first_line);
+  metric_component_begin(g_component_file_name, g_source.c_str(), first_line);
+}
+
+void cc_component_end(int last_line, float paths, int returns) {
+  (void)returns;
+  cc_mcdc_active = 0;
+  std::free(g_component_file_name);
+  g_component_file_name = nullptr;
+  if (cc_in_component && cc_store) {
+    cc_last_control = STA_FIN;
+    sta_control_add(cc_store, STA_FIN, g_source.c_str(), last_line);
+    sta_count_add(cc_store, STA_COUNT_COMMENTS, cc_comments.bcom);
+    cc_count_calls(cc_store);
+
+    const cc_component_metrics& m = cc_metrics;
+    store_metric("STMT", sta_count_get(cc_store, STA_COUNT_STATEMENTS));
+    store_metric("CALL_PATHS", static_cast<unsigned>(sta_call_count(cc_store)) & 0xFFFFu);
+    store_metric("CALL", m.CALL);
+    store_metric("VG", m.VG);
+    store_metric("LEVL", m.LEVL);
+    store_metric("GOTO", m.GOTO);
+    store_metric("N_OUT", m.N_OUT);
+    store_metric("RETU", m.RETU);
+    store_metric("PARA", m.PARA);
+    store_metric("LVAR", m.LVAR);
+    store_metric("UPRO", m.UPRO);
+    store_metric("MACP", m.MACP);
+    store_metric("MACC", m.MACC);
+    store_metric("N1", sta_count_get(cc_store, STA_COUNT_OPERATORS));
+    store_metric("n1", sta_count_get(cc_store, STA_COUNT_DISTINCT_OPERATORS));
+    store_metric("N2", sta_count_get(cc_store, STA_COUNT_OPERANDS));
+    store_metric("n2", sta_count_get(cc_store, STA_COUNT_DISTINCT_OPERANDS));
+    store_metric("BCOM", cc_comments.bcom);
+    store_metric("lc_comm", cc_comments.lc_comm);
+    store_metric("CCOM", cc_comments.ccom);
+    store_metric("BCOB", cc_comments.bcob);
+    store_metric("LCOB", cc_comments.lcob);
+    store_metric("CCOB", cc_comments.ccob);
+    metric_store("PATH", paths);
+    store_metric("COND_STRUCT", m.COND_STRUCT);
+    store_metric("lc_line", last_line - cc_component_first_line + 1);
+
+    cnt_set(CNT_NEST, m.LEVL - 1);
+    cnt_set(CNT_BRAN, cnt_get(CNT_CONTINUE) + cnt_get(CNT_BREAK_INLOOP) + m.GOTO);
+    cnt_set(CNT_LOOP, cnt_get(CNT_DOWHILE) + cnt_get(CNT_WHILE) + cnt_get(CNT_FOR));
+    cnt_set(CNT_DECIS, cnt_get(CNT_IF) + cnt_get(CNT_SWITCH));
+    cnt_store_all();
+
+    if (cc_current_component) {
+      cc_current_component->call_count = m.CALL;
+      cc_component_set_flag(cc_current_component, ctl_line_number());
+      cc_current_component->call_indexes_used = cc_inst_call_sites;
+    }
+    cc_in_component = 0;
+    cc_current_component = nullptr;
+    sta_component_end(cc_store);
+  } else {
+    cc_in_component = 0;
+    cc_current_component = nullptr;
+  }
+  ctl_reset_line_number();
+  cnt_reset_comments();
+  cc_last_control = 2;
+}
+
+void cc_take_param_count() {
+  cc_metrics.PARA = cc_param_count != 0 ? cc_param_count : cc_metrics.LVAR;
+  cc_metrics.LVAR = 0;
+}

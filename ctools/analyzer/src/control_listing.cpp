@@ -1,0 +1,182 @@
+// Control-structure listing of the components.
+#include "analyzer/control_listing.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analyzer/store.h"
+#include "ctutil/msg.h"
+#include "ctutil/text.h"
+
+namespace {
+
+const char* const kNodeNames[11] = {"If",  "Else",      "While", "End-While", "Repeat", "End-Repeat",
+                                    "For-Loop", "End-For-Loop", "Case", "Else-Case", "Begin"};
+
+struct switch_record {
+  char* switch_text = nullptr;
+  std::string labels;
+  size_t group_start = 0;
+  int group_line = 0;
+  int group_number = 0;
+  int group_closed = 1;
+  int else_case_written = 0;
+  int default_number = 0;
+  int default_line = 0;
+  int group_has_default = 0;
+};
+
+int g_number = 1;
+// Switch records of the switches being parsed, innermost last. The list grows as deep as the
+// source nests them.
+std::vector<switch_record> g_switches;
+ctl_sink_fn g_sink = nullptr;
+
+void keep_line(int number, const std::string& line) {
+  char* text = ctl_wrap_text(line.c_str());
+  if (g_sink) {
+    g_sink(number, text);
+  } else if (cc_store) {
+    sta_decision_line(cc_store, number, text);
+  } else {
+    free(text);
+  }
+}
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+  va_list ap, copy;
+  va_start(ap, fmt);
+  va_copy(copy, ap);
+  int n = vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) vsnprintf(s.data(), s.size() + 1, fmt, ap);
+  va_end(ap);
+  return s;
+}
+
+}  // namespace
+
+const char* ctl_node_name(int kind) { return kind >= 0 && kind <= CTL_BEGIN ? kNodeNames[kind] : ""; }
+
+void ctl_init() { ctl_begin_file(); }
+
+void ctl_set_sink(ctl_sink_fn sink) { g_sink = sink; }
+
+void ctl_begin_file() {
+  for (auto& s : g_switches) free(s.switch_text);
+  g_switches.clear();
+  g_number = 1;
+}
+
+void ctl_reset_line_number() { g_number = 1; }
+int ctl_line_number() { return g_number; }
+int ctl_switch_depth() { return static_cast<int>(g_switches.size()); }
+
+char* ctl_wrap_text(const char* text) {
+  std::string out;
+  size_t n = strlen(text);
+  out.reserve(n + n / 50 + 1);
+  for (size_t i = 0; i < n; ++i) {
+    if (i != 0 && i % 100 == 0) out += "\\\n";
+    out += text[i];
+  }
+  return strdup(out.c_str());
+}
+
+int ctl_line(int kind, const char* text, int line) {
+  if (!text) text = "";
+  std::string formatted;
+  switch (kind) {
+    case CTL_ELSE:
+    case CTL_END_WHILE:
+    case CTL_END_REPEAT:
+    case CTL_END_FOR:
+      formatted = format("%5d %s %5d not(%s)", g_number, kNodeNames[kind], line, text);
+      break;
+    case CTL_BEGIN:
+      formatted = format("%5d %s %5d", g_number, kNodeNames[kind], line);
+      break;
+    default:
+      formatted = format("%5d %s %5d %s", g_number, ctl_node_name(kind), line, text);
+      break;
+  }
+  keep_line(g_number, formatted);
+  return g_number++;
+}
+
+void ctl_push_switch(char* text) {
+  g_switches.emplace_back();
+  g_switches.back().switch_text = text;
+}
+
+int ctl_add_case_label(char* text, int line) {
+  if (g_switches.empty()) {
+    free(text);
+    return 0;
+  }
+  switch_record& s = g_switches.back();
+  if (s.group_closed) {
+    s.group_line = line;
+    s.group_number = g_number++;
+    s.group_closed = 0;
+  }
+  if (!s.labels.empty()) s.labels += ", ";
+  if (text) s.labels += text;
+  free(text);
+  return s.group_number;
+}
+
+int ctl_add_default(int line) {
+  if (g_switches.empty()) return 0;
+  g_switches.back().group_has_default = 1;
+  int number = ctl_add_case_label(strdup("default"), line);
+  switch_record& s = g_switches.back();
+  s.default_line = line;
+  s.default_number = number;
+  return number;
+}
+
+int ctl_case_line() {
+  if (g_switches.empty()) return 0;
+  switch_record& s = g_switches.back();
+  if (s.group_closed) return 0;
+  std::string group = s.labels.substr(s.group_start < s.labels.size() ? s.group_start : s.labels.size());
+  int kind = CTL_CASE;
+  if (s.group_has_default || strstr("default", group.c_str())) {
+    kind = CTL_ELSE_CASE;
+    s.group_has_default = 0;
+    s.else_case_written = 1;
+  }
+  std::string formatted = format("%5d %s %5d %s == %s", s.group_number, kNodeNames[kind], s.group_line,
+                                 s.switch_text ? s.switch_text : "", group.c_str());
+  keep_line(s.group_number, formatted);
+  s.group_start = s.labels.size() + 1;
+  s.group_closed = 1;
+  return s.group_number;
+}
+
+int ctl_pop_switch(int line) {
+  if (g_switches.empty()) return 0;
+  int result = 0;
+  switch_record& s = g_switches.back();
+  if (!s.else_case_written) {
+    if (s.default_number != 0) {
+      int saved = g_number;
+      g_number = s.default_number;
+      ctl_add_default(s.default_line);
+      g_number = saved;
+    } else {
+      result = ctl_add_default(line);
+    }
+  }
+  ctl_case_line();
+  free(g_switches.back().switch_text);
+  g_switches.pop_back();
+  return result;
+}

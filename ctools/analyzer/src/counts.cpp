@@ -1,0 +1,361 @@
+// Counter table, occurrence counting and the basic counts report.
+#include "analyzer/counts.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analyzer/metrics.h"
+#include "analyzer/state.h"
+#include "analyzer/store.h"
+#include "ccfront/options.h"
+#include "ccfront/session.h"
+#include "ctutil/containers.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+#include "ctutil/tab.h"
+#include "ctutil/text.h"
+#include "measure.h"
+
+// ---------------------------------------------------------------- counter table
+
+namespace {
+
+// Table order is the order in which the values are stored as metrics: keep it here only.
+const char* const kCounterNames[CNT_COUNT + 1] = {
+    nullptr,          "ct_andthen",  "ct_orelse",       "ct_ternary",        "ct_switch",
+    "ct_case",        "ct_for",      "ct_while",        "ct_dowhile",        "ct_if",
+    "ct_casepath",    "ct_break_inloop", "ct_continue", "ct_break_inswitch", "ct_bran",
+    "ct_decis",       "ct_nest",     "ct_loop",         "lc_parse"};
+int g_counters[CNT_COUNT + 1];
+
+}  // namespace
+
+const char* cnt_name(int n) { return n >= 1 && n <= CNT_COUNT ? kCounterNames[n] : nullptr; }
+void cnt_reset_all() {
+  for (int& v : g_counters) v = 0;
+}
+void cnt_store_all() {
+  for (int n = 1; n <= CNT_COUNT; ++n) metric_store(kCounterNames[n], static_cast<float>(g_counters[n]));
+}
+void cnt_increment(int n, int flag) {
+  if (flag) ++g_counters[n];
+}
+void cnt_add(int n, int amount) { g_counters[n] += amount; }
+void cnt_set(int n, int value) { g_counters[n] = value; }
+int cnt_get(int n) { return g_counters[n]; }
+
+// ---------------------------------------------------------------- occurrences
+
+namespace {
+
+pool g_occ_pool = POOL_INIT(occ_record, 500);
+dico* g_operands = nullptr;
+dico* g_operators = nullptr;
+dico* g_calls = nullptr;
+
+void free_list(void** slot) { dlist_free(reinterpret_cast<dlist**>(slot)); }
+
+dico* table_of(int kind) {
+  switch (kind) {
+    case OCC_OPERAND: return g_operands;
+    case OCC_OPERATOR: return g_operators;
+    case OCC_CALL: return g_calls;
+    default: msg_fatal("Counter type error.");
+  }
+}
+
+void counter_routine(int counter, int delta) { cnt_add(counter, delta); }
+
+}  // namespace
+
+void occ_tables_init() {
+  occ_tables_free();
+  g_operands = dico_new(free_list);
+  g_operators = dico_new(free_list);
+  g_calls = dico_new(free_list);
+  cc_set_counter_routine(counter_routine);
+  cc_measure_begin_file();
+}
+
+void occ_tables_free() {
+  for (dico** t : {&g_operands, &g_operators, &g_calls})
+    if (*t) dico_free(t);
+}
+
+int occ_equal(const void* a, const void* b) {
+  if (!a || !b) msg_fatal("Attempt to handle null pointer.");
+  auto* x = static_cast<const occ_record*>(a);
+  auto* y = static_cast<const occ_record*>(b);
+  return x->kind == y->kind && str_equal(x->component, y->component);
+}
+
+void* occ_copy(void* record) {
+  auto* from = static_cast<occ_record*>(record);
+  auto* to = static_cast<occ_record*>(pool_alloc(&g_occ_pool));
+  *to = *from;
+  return to;
+}
+
+void occ_clear(occ_record* record) { *record = occ_record{}; }
+
+void occ_free(void** slot) {
+  auto* record = static_cast<occ_record*>(*slot);
+  if (!record) return;
+  occ_clear(record);
+  pool_free(&g_occ_pool, record);
+  *slot = nullptr;
+}
+
+dlist* occ_list(int kind, const char* text) {
+  dico* table = table_of(kind);
+  if (!table || !text || !*text) return nullptr;
+  void* data = dico_lookup(table, text);
+  return data == table ? nullptr : static_cast<dlist*>(data);
+}
+
+void occ_count(sta_store* store, int kind, const char* text, int flag) {
+  if (!flag) return;
+  if (!store) msg_fatal("Attempt to handle null pointer.");
+  occ_record local{sta_component_name(store), sta_component_kind(store), 1};
+  dico* table = table_of(kind);
+  // The tables key on non-empty texts; no token yields an empty one.
+  if (!table || !text || !*text) return;
+  void* data = dico_lookup(table, text);
+  dlist* records;
+  if (data == table) {
+    records = dlist_new(0, occ_free, occ_equal, occ_copy);
+    dico_append(table, text, records);
+  } else {
+    records = static_cast<dlist*>(data);
+  }
+  if (records->tail && occ_equal(records->tail->element, &local)) {
+    auto* last = static_cast<occ_record*>(records->tail->element);
+    ++last->count;
+    sta_count_add(store, kind, 1);
+  } else {
+    dlist_append(records, occ_copy(&local));
+    sta_count_add(store, kind + 1, 1);
+    sta_count_add(store, kind, 1);
+  }
+}
+
+void cc_count_calls(sta_store* store) { cc_count_calls_of(store); }
+
+void cc_count_calls_of(sta_store* store) {
+  for (char* name = sta_call_first(store); name; name = sta_call_next(store)) {
+    unsigned n = sta_call_occurrences(store);
+    unsigned written = sta_call_in_source(store);
+    std::string op = std::string(name) + "()";
+    for (unsigned i = 1; i <= n; ++i) {
+      occ_count(store, OCC_CALL, name, 1);
+      if (i <= written) occ_count(store, OCC_OPERATOR, op.c_str(), 1);
+    }
+    free(name);
+  }
+}
+
+// ---------------------------------------------------------------- basic counts report
+
+namespace {
+
+constexpr int kPageWidth = 85;
+const char kBanner[] = " < Morvane C V2.2 >";
+
+struct page_state {
+  const char* component = nullptr;
+  int kind = 0;
+  std::vector<std::string> texts;
+  std::vector<unsigned> counts;
+};
+page_state g_page;
+
+void* collect_one(dico* root, void* data) {
+  auto* records = static_cast<dlist*>(data);
+  for (dlist_node* n = records->head; n; n = n->next) {
+    auto* r = static_cast<occ_record*>(n->element);
+    if (r->kind == g_page.kind && str_equal(r->component, g_page.component)) {
+      g_page.texts.emplace_back(dico_walk_key(root));
+      g_page.counts.push_back(r->count);
+      break;
+    }
+  }
+  return data;
+}
+
+void bc_collect_occurrences(dico* table) {
+  g_page.texts.clear();
+  g_page.counts.clear();
+  if (table) dico_walk(table, collect_one);
+}
+
+void bc_write_centered(FILE* f, const char* text) {
+  int p = (kPageWidth - static_cast<int>(strlen(text))) / 2;
+  fprintf(f, "%s%s\n", std::string(static_cast<size_t>(p > 0 ? p : 0), ' ').c_str(), text);
+}
+
+void number_cell(tab* t, int column, long value) {
+  tab_set_column(t, column, 6);
+  tab_set_justify(t, column, TAB_RIGHT);
+  char* text = str_from_int(value, 4);
+  tab_add_text(t, text);
+  free(text);
+}
+
+void text_cell(tab* t, int column, int width, const char* text) {
+  tab_set_column(t, column, width);
+  tab_set_justify(t, column, TAB_LEFT);
+  if (text) tab_add_text(t, text);
+}
+
+tab* new_table(FILE* f) {
+  tab* t = tab_new(f, kPageWidth, '-', '|');
+  tab_set_frame(t, 82, "   ", " ", " ");
+  return t;
+}
+
+struct count_row {
+  const char* left;
+  int left_counter;
+  const char* right;  // none: both right cells empty
+  int right_counter;
+};
+
+void bc_write_counts(sta_store* store, FILE* f, const count_row* rows, int n) {
+  tab* t = new_table(f);
+  tab_print_blank_lines(t, 1);
+  tab_print_rule(t);
+  for (int i = 0; i < n; ++i) {
+    text_cell(t, 1, 31, rows[i].left);
+    number_cell(t, 2, sta_count_get(store, rows[i].left_counter));
+    text_cell(t, 3, 31, rows[i].right);
+    if (rows[i].right) {
+      number_cell(t, 4, sta_count_get(store, rows[i].right_counter));
+    } else {
+      tab_set_column(t, 4, 6);
+      tab_set_justify(t, 4, TAB_RIGHT);
+    }
+    tab_print_row(t, TAB_BY_COLUMN);
+  }
+  tab_print_rule(t);
+  tab_free(&t);
+}
+
+void bc_write_component_counts(sta_store* store, FILE* f) {
+  static const count_row rows[] = {
+      {"Number of statements", 2, "Number of comments", 1},
+      {"Total number of operators", 5, "Number of different operators", 6},
+      {"Total number of operands", 3, "Number of different operands", 4},
+      {"Total number of calls", 7, "Number of different calls", 8},
+      {"Number of implicite conversions", 9, nullptr, 0},
+  };
+  bc_write_counts(store, f, rows, 5);
+}
+
+void bc_write_class_counts(sta_store* store, FILE* f) {
+  static const count_row rows[] = {
+      {"Number of public data", 10, "Number of public functions", 14},
+      {"Number of protected data", 11, "Number of protected functions", 15},
+      {"Number of private data", 12, "Number of private functions", 16},
+      {"Number of inherited classes", 24, "Number of constructors", 22},
+      {"Number of comments", 1, "Number of destructors", 23},
+  };
+  bc_write_counts(store, f, rows, 5);
+}
+
+void bc_write_table(FILE* f, const char* title, bool with_counts) {
+  if (g_page.texts.empty()) return;
+  tab* t = new_table(f);
+  int text_width = with_counts ? 31 : 38;
+  int second = with_counts ? 3 : 2;
+  tab_print_blank_lines(t, 1);
+  tab_print_rule(t);
+  text_cell(t, 1, text_width, title);
+  if (with_counts) {
+    tab_set_column(t, 2, 6);
+    tab_set_justify(t, 2, TAB_RIGHT);
+    tab_add_text(t, "Nber");
+  }
+  text_cell(t, second, text_width, title);
+  if (with_counts) {
+    tab_set_column(t, 4, 6);
+    tab_set_justify(t, 4, TAB_RIGHT);
+    tab_add_text(t, "Nber");
+  }
+  tab_print_row(t, TAB_BY_COLUMN);
+  tab_print_rule(t);
+  size_t n = g_page.texts.size();
+  for (size_t i = 0; i < n; i += 2) {
+    text_cell(t, 1, text_width, g_page.texts[i].c_str());
+    if (with_counts) number_cell(t, 2, g_page.counts[i]);
+    bool pair = i + 1 < n;
+    text_cell(t, second, text_width, pair ? g_page.texts[i + 1].c_str() : nullptr);
+    if (with_counts) {
+      if (pair) {
+        number_cell(t, 4, g_page.counts[i + 1]);
+      } else {
+        tab_set_column(t, 4, 6);
+        tab_set_justify(t, 4, TAB_RIGHT);
+      }
+    }
+    tab_print_row(t, TAB_BY_COLUMN);
+  }
+  tab_print_rule(t);
+  tab_free(&t);
+}
+
+void bc_write_page_head(FILE* f, const char* what, const char* name) {
+  fprintf(f, "%s\n\n", kBanner);
+  bc_write_centered(f, what);
+  bc_write_centered(f, name);
+}
+
+void bc_write_components(sta_store* store, FILE* f) {
+  int n = sta_component_count(store);
+  for (int i = 1; i <= n; ++i) {
+    sta_component_select(store, i);
+    if (sta_component_kind(store) != STA_KIND_FUNCTION) continue;
+    const char* name = sta_component_name(store);
+    bc_write_page_head(f, "Basic counts of component :", name);
+    bc_write_component_counts(store, f);
+    g_page.component = name;
+    g_page.kind = STA_KIND_FUNCTION;
+    bc_collect_occurrences(g_operators);
+    bc_write_table(f, "Operators", true);
+    bc_collect_occurrences(g_operands);
+    bc_write_table(f, "Operands", true);
+    bc_collect_occurrences(g_calls);
+    bc_write_table(f, "Functions called", true);
+    fputs("\f\n\n", f);
+  }
+}
+
+void bc_write_classes(sta_store* store, FILE* f) {
+  int n = sta_component_count(store);
+  for (int i = 1; i <= n; ++i) {
+    sta_component_select(store, i);
+    if (sta_component_kind(store) != STA_KIND_CLASS) continue;
+    bc_write_page_head(f, "Basic counts of class :", sta_component_name(store));
+    bc_write_class_counts(store, f);
+    // The C analyzer records no base classes, so the "Base classes" table never appears.
+    fputs("\f\n\n", f);
+  }
+}
+
+}  // namespace
+
+void bc_write_pages(sta_store* store, FILE* f) {
+  bc_write_classes(store, f);
+  bc_write_components(store, f);
+  sta_component_select(store, 0);
+  g_page = page_state{};
+}
+
+void bc_write_report(sta_store* store, const char* file_name) {
+  if (!cc_cb() || !store || !file_name) return;
+  FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
+  if (!f) return;
+  bc_write_pages(store, f);
+  fclose(f);
+}

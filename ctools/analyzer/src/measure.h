@@ -1,0 +1,25 @@
+// Helpers shared by the expression and statement actions: counting in the measured component.
+#pragma once
+
+#include "analyzer/counts.h"
+#include "analyzer/state.h"
+#include "analyzer/store.h"
+
+namespace measure {
+
+inline bool in_component() { return cc_in_component == 1; }
+
+// An operator or operand occurrence of the measured component; flag 0 counts nothing.
+inline void op(const char* text, int flag) {
+  if (in_component() && cc_store) occ_count(cc_store, OCC_OPERATOR, text, flag);
+}
+inline void operand(const char* text, int flag) {
+  if (in_component() && cc_store && text) occ_count(cc_store, OCC_OPERAND, text, flag);
+}
+inline void counter(int n, int flag) { cnt_increment(n, in_component() && flag); }
+
+}  // namespace measure
+
+// Per-source set-up of the measuring actions: listing numbers, lexer hooks for the expression
+// text and macro uses.
+void cc_measure_begin_file();

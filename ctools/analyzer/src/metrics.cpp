@@ -1,0 +1,333 @@
+// The metric file: entity definitions in ASN.1 value notation with the metric values of every
+// component of one source.
+#include "analyzer/metrics.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+
+namespace {
+
+constexpr int kSlots = 64;
+
+// Metric names in table order: the order of the metric section of every file.
+constexpr const char* kMetricNames[] = {
+    "STMT", "CALL_PATHS", "CALL", "VG", "LEVL", "GOTO", "RETU", "N_OUT", "PARA", "LVAR", "UPRO",
+    "MACP", "MACC", "N1", "n1", "N2", "n2", "BCOM", "lc_comm", "CCOM", "BCOB", "LCOB", "CCOB",
+    "PATH", "COND_STRUCT", "lc_line", "ct_andthen", "ct_orelse", "ct_ternary", "ct_switch",
+    "ct_case", "ct_for", "ct_while", "ct_dowhile", "ct_if", "ct_casepath", "ct_break_inloop",
+    "ct_continue", "ct_break_inswitch", "ct_bran", "ct_decis", "ct_nest", "ct_loop", "lc_parse",
+};
+
+constexpr mtr_field kClassFields[] = {{"identity", 19, 0}, {"name", 17, 0}};
+constexpr mtr_field kAttributeFields[] = {{"identity", 19, 0}, {"name", 17, 0}, {"class", 19, 0}, {"type", 19, 0}};
+constexpr mtr_field kTypeFields[] = {{"identity", 19, 0}, {"name", 17, 0}};
+constexpr mtr_field kRelationFields[] = {{"identity", 19, 0}, {"name", 17, 0}, {"class_from", 19, 0}, {"class_to", 19, 0}};
+constexpr mtr_field kClassInstanceFields[] = {{"identity", 19, 0}, {"value", 17, 0}, {"owner", 19, 0}};
+constexpr mtr_field kInstanceFields[] = {{"identity", 19, 0}, {"value", 17, 0}, {"cowner", 19, 0}, {"iowner", 19, 0}};
+constexpr mtr_field kRelationInstanceFields[] = {{"identity", 19, 0}, {"cowner", 19, 0}, {"fromi", 19, 0}, {"toi", 19, 11}};
+
+// The written order of the schema.
+constexpr mtr_descriptor kDescriptors[] = {
+    {"class", 2, kClassFields},
+    {"attribute", 4, kAttributeFields},
+    {"metric", 4, kAttributeFields},
+    {"type", 2, kTypeFields},
+    {"relation", 4, kRelationFields},
+    {"class_instance", 3, kClassInstanceFields},
+    {"attribute_instance", 4, kInstanceFields},
+    {"metric_instance", 4, kInstanceFields},
+    {"relation_instance", 4, kRelationInstanceFields},
+};
+
+const char* type_name(int code) {
+  switch (code) {
+    case 13: return "integer";
+    case 14: return "real";
+    case 15: return "boolean";
+    case 16: return "character";
+    case 17: return "string";
+    case 19: return "oid";
+    case 20: return "meta_entity";
+    case 21: return "bits";
+    default: return "UNKNOWN";
+  }
+}
+
+struct mtr_file_record {
+  std::string path;
+  long identity;
+};
+
+struct mtr_component_record {
+  std::string name;
+  std::string second_key;
+  int first_line = 0;
+  mtr_file_record* file = nullptr;
+  long identity = 0;
+  int used = 0;
+  std::string slot_names[kSlots];
+  float slot_values[kSlots] = {};
+};
+
+// Run-wide: the identity counter and the identities of the fixed and metric names.
+long g_next_identity = 1;
+std::map<std::string, long> g_fixed_ids;
+std::map<std::string, long> g_metric_ids;
+
+struct metric_store_t {
+  std::vector<std::unique_ptr<mtr_component_record>> components;
+  std::unordered_map<std::string, mtr_component_record*> by_name;
+  std::vector<std::unique_ptr<mtr_file_record>> files;
+  std::unordered_map<std::string, mtr_file_record*> by_path;
+  mtr_component_record* current = nullptr;
+};
+std::unique_ptr<metric_store_t> g_store;
+
+long next_identity() { return g_next_identity++; }
+
+long name_id(std::map<std::string, long>& table, const char* name) {
+  auto it = table.find(name);
+  if (it != table.end()) return it->second;
+  long id = next_identity();
+  table.emplace(name, id);
+  return id;
+}
+long fixed(const char* name) { return name_id(g_fixed_ids, name); }
+long metric_id(const std::string& name) { return name_id(g_metric_ids, name.c_str()); }
+
+mtr_file_record* file_record(const char* path) {
+  std::string key = path ? path : "";
+  auto it = g_store->by_path.find(key);
+  if (it != g_store->by_path.end()) return it->second;
+  auto rec = std::make_unique<mtr_file_record>(mtr_file_record{key, next_identity()});
+  mtr_file_record* raw = rec.get();
+  g_store->files.push_back(std::move(rec));
+  g_store->by_path.emplace(key, raw);
+  return raw;
+}
+
+std::string quote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      default: out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string q(long id) { return "\"" + std::to_string(id) + "\""; }
+
+// Writes the records of a section, commas between them.
+void section(std::string& out, const char* name, const std::vector<std::string>& records) {
+  out += name;
+  out += " ::= {\n";
+  for (size_t i = 0; i < records.size(); ++i) {
+    out += records[i];
+    if (i + 1 < records.size()) out += ',';
+    out += '\n';
+  }
+  out += "}\n\n";
+}
+
+std::string record(std::initializer_list<std::string> fields) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& f : fields) {
+    if (!first) out += ',';
+    out += f;
+    first = false;
+  }
+  return out + "}";
+}
+
+std::string schema_text(const mtr_descriptor* table, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const mtr_descriptor& d = table[i];
+    out += d.kind;
+    out += " ::= SEQUENCE OF {\n\tSEQUENCE {\n";
+    for (int f = 0; f < d.field_count; ++f) {
+      out += "\t\t";
+      out += d.fields[f].name;
+      out += ' ';
+      if (d.fields[f].sequence == 11) out += "SEQUENCE OF ";
+      out += type_name(d.fields[f].type);
+      if (f + 1 < d.field_count) out += ',';
+      out += '\n';
+    }
+    out += "\t}\n}\n";
+  }
+  return out;
+}
+
+std::string file_text() {
+  std::string out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
+  out += schema_text(kDescriptors, static_cast<int>(std::size(kDescriptors)));
+
+  long component = fixed("COMPONENT");
+  long file = fixed("FILE");
+  section(out, "class", {record({q(file), "\"FILE\""}), record({q(component), "\"COMPONENT\""})});
+
+  long string_t = fixed("STRING");
+  long lang = fixed("LANG");
+  long integer_t = fixed("INTEGER");
+  long num_lig = fixed("NUM_LIG");
+  section(out, "attribute",
+          {record({q(lang), "\"LANG\"", q(file), q(string_t)}),
+           record({q(num_lig), "\"NUM_LIG\"", q(component), q(integer_t)})});
+
+  long float_t = fixed("FLOAT");
+  section(out, "type",
+          {record({q(integer_t), "\"INTEGER\""}), record({q(float_t), "\"FLOAT\""}), record({q(string_t), "\"STRING\""})});
+
+  std::vector<std::string> recs;
+  for (const char* m : kMetricNames) recs.push_back(record({q(metric_id(m)), quote(m), q(component), q(float_t)}));
+  section(out, "metric", recs);
+
+  long father = fixed("FATHER");
+  section(out, "relation", {record({q(father), "\"FATHER\"", q(component), q(file)})});
+
+  recs.clear();
+  for (auto& f : g_store->files) recs.push_back(record({q(f->identity), quote(f->path), q(file)}));
+  for (auto& c : g_store->components) recs.push_back(record({q(c->identity), quote(c->name), q(component)}));
+  section(out, "class_instance", recs);
+
+  recs.clear();
+  for (auto& f : g_store->files) recs.push_back(record({q(next_identity()), "\"C\"", q(lang), q(f->identity)}));
+  for (auto& c : g_store->components)
+    recs.push_back(record({q(next_identity()), "\"" + std::to_string(c->first_line) + "\"", q(num_lig), q(c->identity)}));
+  section(out, "attribute_instance", recs);
+
+  recs.clear();
+  for (auto& c : g_store->components) {
+    for (int i = 0; i < c->used; ++i) {
+      char value[64];
+      std::snprintf(value, sizeof value, "%7.2f", static_cast<double>(c->slot_values[i]));
+      long id = next_identity();
+      recs.push_back(record({q(id), "\"" + std::string(value) + "\"", q(metric_id(c->slot_names[i])), q(c->identity)}));
+    }
+  }
+  section(out, "metric_instance", recs);
+
+  // One relation per source path, its components in list order (stable grouping by path).
+  recs.clear();
+  std::vector<mtr_component_record*> sorted;
+  for (auto& c : g_store->components) sorted.push_back(c.get());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const mtr_component_record* a, const mtr_component_record* b) {
+    return a->file->path < b->file->path;
+  });
+  for (size_t i = 0; i < sorted.size();) {
+    size_t j = i;
+    std::string list = "{";
+    while (j < sorted.size() && sorted[j]->file->path == sorted[i]->file->path) {
+      if (j > i) list += ',';
+      list += q(sorted[j]->identity);
+      ++j;
+    }
+    list += "} ";
+    recs.push_back(record({q(next_identity()), q(father), q(sorted[i]->file->identity), list}));
+    i = j;
+  }
+  section(out, "relation_instance", recs);
+  out += "END\n";
+  return out;
+}
+
+}  // namespace
+
+const mtr_descriptor* mtr_descriptors(int* count) {
+  if (count) *count = static_cast<int>(std::size(kDescriptors));
+  return kDescriptors;
+}
+
+void mtr_write_schema(FILE* file, const mtr_descriptor* table, int count) {
+  std::string text = schema_text(table, count);
+  std::fputs(text.c_str(), file);
+}
+
+void mtr_write_quoted(FILE* file, const char* text) {
+  std::string s = quote(text ? text : "");
+  std::fputs(s.c_str(), file);
+}
+
+void metric_defs_init(const char* source_path) {
+  g_store = std::make_unique<metric_store_t>();
+  if (source_path) file_record(source_path);
+}
+
+void metric_component_begin(const char* display_name, const char* source_path, int first_line) {
+  if (!g_store) metric_defs_init(nullptr);
+  std::string name = display_name ? display_name : "";
+  mtr_component_record* rec;
+  auto it = g_store->by_name.find(name);
+  if (it != g_store->by_name.end()) {
+    rec = it->second;
+  } else {
+    auto made = std::make_unique<mtr_component_record>();
+    made->name = name;
+    made->identity = next_identity();
+    rec = made.get();
+    g_store->components.push_back(std::move(made));
+    g_store->by_name.emplace(name, rec);
+  }
+  rec->file = file_record(source_path);
+  rec->first_line = first_line;
+  g_store->current = rec;
+}
+
+void metric_store(const char* name, float value) {
+  if (!(value >= 0)) return;  // negative: not available
+  if (!g_store || !g_store->current) return;
+  mtr_component_record* rec = g_store->current;
+  if (rec->used >= kSlots) {
+    char text[512];
+    std::snprintf(text, sizeof text, "Too many metric definitions (%d).\n Metric \"%s\" ignored.", kSlots,
+                  name ? name : "");
+    msg_fatal(text);
+  }
+  rec->slot_names[rec->used] = name ? name : "";
+  rec->slot_values[rec->used] = value;
+  ++rec->used;
+}
+
+void metric_defs_clear() { g_store.reset(); }
+
+void mtr_write_and_clear(const char* file_name) {
+  if (!g_store) metric_defs_init(nullptr);
+  // Identities are handed out while the text is made, as the records are written.
+  std::string text = file_text();
+  metric_defs_clear();
+  FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
+  if (!f) return;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    msg_report_errno(MSG_ERROR, file_name);
+    file_remove_utf8(file_name);
+  }
+}
+
+void mtr_reset_run() {
+  g_next_identity = 1;
+  g_fixed_ids.clear();
+  g_metric_ids.clear();
+  g_store.reset();
+}

@@ -1,0 +1,671 @@
+// Statement actions: control records, cyclomatic number, nesting, paths, control-structure
+// counters and the control listing.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "analyzer/actions.h"
+#include "analyzer/control_listing.h"
+#include "analyzer/paths.h"
+#include "ccfront/input.h"
+#include "ccfront/lexer.h"
+#include "ccfront/options.h"
+#include "ccfront/session.h"
+#include "ctutil/text.h"
+#include "measure.h"
+
+namespace {
+
+using measure::in_component;
+using measure::op;
+
+float& P = cc_paths_current;
+float& R = cc_paths_return;
+float& B = cc_paths_break;
+
+void stmt() {
+  if (in_component() && cc_store) sta_count_add(cc_store, STA_COUNT_STATEMENTS, 1);
+}
+
+void control(int type, int line) {
+  if (!in_component() || !cc_store) return;
+  cc_last_control = type;
+  sta_control_add(cc_store, type, cc_store_source(), line);
+}
+
+void mark(const char* text) {
+  if (in_component() && cc_store && text) sta_control_mark(cc_store, text);
+}
+
+// B: the "Begin" line at the first statement of the component.
+void begin_line() {
+  if (in_component() && !cc_begin_listed) {
+    cc_begin_listed = 1;
+    ctl_line(CTL_BEGIN, nullptr, cc_stmt_line);
+  }
+}
+
+// PC: the line of a case group whose labels were read.
+void pending_case() { ctl_case_line(); }
+
+void listing(int kind, const char* text, int line) {
+  if (in_component()) ctl_line(kind, text, line);
+}
+
+void deeper() {
+  ++cc_depth;
+  if (cc_depth > cc_metrics.LEVL) cc_metrics.LEVL = cc_depth;
+}
+
+void boundary() { lex_set_last_token(-1); }
+
+// Whether the input is inside a macro expansion.
+bool in_expansion() { return cc_outside_preprocessor() ? cpp_in_expansion() != 0 : cpp_in_macro_text() != 0; }
+
+void start_text(cc_token_value* marker) {
+  lex_prefetch();
+  marker->use_expanded = in_expansion() ? 1 : 0;
+  expr_text_start_expanded();
+  if (!marker->use_expanded) expr_text_start_written();
+}
+
+// The recorded text of a condition (allocated). The recording has run up to the token that closes
+// the condition (and at most one token read ahead): both are cut off with the blanks before them.
+char* take_text(const cc_token_value& marker, char closing) {
+  std::string text;
+  if (marker.use_expanded || in_expansion()) {
+    text = expr_text_take_expanded();
+    expr_text_take_written();
+  } else {
+    text = expr_text_take_written();
+    expr_text_take_expanded();
+  }
+  size_t end = text.rfind(closing);
+  if (end != std::string::npos) text.resize(end);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return strdup(text.c_str());
+}
+
+void flags(cc_token_value* v, float paths, int returns, int jumps, int case_entries) {
+  v->paths = paths;
+  v->returns = returns;
+  v->jumps = jumps;
+  v->case_entries = case_entries;
+}
+
+void take_statement(cc_token_value* v, const cc_token_value& s) {
+  flags(v, s.paths, s.returns, s.jumps, s.case_entries);
+}
+
+bool broken(const cc_token_value& body) { return body.case_entries != 0 || body.paths == -1; }
+
+// Entering a loop body or a switch body: P0 is kept by the caller.
+void save_paths(float start) {
+  cc_path_push(cc_path_stack, B, R);
+  P = start;
+  B = 0;
+  R = 0;
+}
+
+// Leaving it: R gathers the returns of the body for every path that reached the construct.
+void restore_paths(float p0) {
+  float saved_b, saved_r;
+  cc_path_pop(cc_path_stack, &saved_b, &saved_r);
+  R = cc_path_add(saved_r, cc_path_mul(R, p0));
+  B = saved_b;
+}
+
+void loop_end(cc_token_value* value, const cc_token_value& body, float p0) {
+  float paths = broken(body) ? -1 : cc_path_add(cc_path_add(B, body.paths), 1);
+  P = cc_path_mul(paths, p0);
+  restore_paths(p0);
+  value->paths = paths;
+  value->jumps = 0;
+  value->case_entries = body.case_entries;
+}
+
+void push_context(int kind) {
+  cc_context_stack.push_back(cc_context_kind);
+  cc_context_kind = kind;
+}
+
+void pop_context() {
+  if (cc_context_stack.empty()) {
+    cc_context_kind = CC_CONTEXT_NONE;
+    return;
+  }
+  cc_context_kind = cc_context_stack.back();
+  cc_context_stack.pop_back();
+}
+
+void drop(std::vector<int>& stack) {
+  if (!stack.empty()) stack.pop_back();
+}
+
+// A label that follows a completed statement opens a new path through the switch.
+void open_case_path(cc_token_value* marker, int keyword_in_source, bool is_case) {
+  cc_case_join_stack.push_back(1 - cc_stmt_done);
+  cnt_increment(CNT_CASE, 1);
+  marker->case_entries = 0;
+  if (cc_stmt_done == 1 && in_component()) {
+    measure::counter(CNT_CASEPATH, keyword_in_source);
+    mark("*SD*");
+    if (is_case) ++cc_metrics.VG;
+    P = cc_path_add(P, 1);
+    cc_stmt_done = 0;
+    marker->case_entries = 1;  // this label opened the path
+  }
+  marker->paths = P;
+}
+
+void label_end(cc_token_value* value, const cc_token_value& marker, const cc_token_value& s) {
+  drop(cc_case_join_stack);
+  take_statement(value, s);
+  if (marker.case_entries) {
+    value->case_entries = 1;
+    P = cc_path_mul(s.paths, marker.paths);
+  } else {
+    value->case_entries = 0;
+  }
+  value->line = s.line;
+  value->text = nullptr;
+  cc_stmt_done = 1;
+}
+
+void recovered(cc_token_value* value) {
+  *value = cc_token_value{};
+  cnt_line_count_off();
+}
+
+void jump_statement(cc_token_value* value, const char* keyword, const cc_token_value& token,
+                    const cc_token_value& semicolon) {
+  op(keyword, token.in_source);
+  op(";", semicolon.in_source);
+  value->line = semicolon.line;
+  value->text = nullptr;
+}
+
+}  // namespace
+
+void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  (void)count;
+  switch (production) {
+    // ------------------------------------------------ sequences
+    case 287: value->paths = P; break;
+    case 288: {
+      const cc_token_value& seq = rhs[1];
+      float p0 = rhs[2].paths;
+      const cc_token_value& s = rhs[3];
+      P = cc_path_mul(cc_path_add(static_cast<float>(s.case_entries), p0), s.paths);
+      float paths;
+      if (s.case_entries != 0 && p0 == 0)
+        paths = s.paths;
+      else if (seq.paths == -1 || s.paths == -1)
+        paths = -1;
+      else
+        paths = cc_path_mul(cc_path_add(seq.paths, static_cast<float>(s.case_entries)), s.paths);
+      flags(value, paths, s.returns && !seq.jumps, seq.jumps || s.jumps,
+            (seq.case_entries || s.case_entries) ? 1 : 0);
+      break;
+    }
+    case 289:
+      value->paths = -1;
+      P = -1;
+      break;
+    case 291:
+    case 292:
+    case 294:
+    case 367:
+    case 368: flags(value, 1, 0, 0, 0); break;
+    case 296:
+    case 299:
+      recovered(value);
+      value->paths = -1;
+      break;
+    case 307:
+    case 309: recovered(value); break;
+    case 366: *value = cc_token_value{}; break;
+
+    // ------------------------------------------------ blocks
+    case 304:
+      cc_mcdc_active = in_component() && cc_instrumenting && cc_cond() ? 1 : 0;
+      pending_case();
+      break;
+    case 300:
+    case 301:
+    case 302:
+    case 303: {
+      const cc_token_value& close = rhs[count];
+      op("{}", rhs[1].in_source && close.in_source);
+      if (production != 302) begin_line();
+      if (production == 300) {
+        control(STA_RIEN, cpp_current_line());
+        flags(value, 1, 0, 0, 0);
+      } else if (production == 301) {
+        take_statement(value, rhs[3]);
+      } else if (production == 303) {
+        take_statement(value, rhs[2]);
+      } else {
+        recovered(value);
+        value->paths = -1;
+      }
+      value->text = nullptr;
+      value->line = close.line;
+      cc_stmt_done = 1;
+      break;
+    }
+    case 306:
+      value->inst_end = rhs[1].inst_end + rhs[2].inst_end - rhs[1].inst_start;
+      value->in_source = rhs[2].in_source;
+      break;
+    case 308: value->in_source = rhs[2].in_source; break;
+
+    // ------------------------------------------------ expression and empty statements
+    case 314:
+      begin_line();
+      pending_case();
+      control(STA_RIEN, cc_stmt_line);
+      stmt();
+      op(";", rhs[1].in_source);
+      flags(value, 1, 0, 0, 0);
+      value->text = nullptr;
+      value->operand = nullptr;
+      cc_stmt_done = 1;
+      break;
+    case 360:
+      begin_line();
+      pending_case();
+      control(STA_RIEN, cc_stmt_line);
+      stmt();
+      op(";", rhs[1].in_source);
+      flags(value, 1, 0, 0, 0);
+      break;
+
+    // ------------------------------------------------ if
+    case 310:
+      begin_line();
+      ++cc_metrics.VG;
+      start_text(value);
+      break;
+    case 311:
+      value->text = take_text(rhs[3], ')');
+      value->paths = P;
+      pending_case();
+      listing(CTL_IF, value->text, cc_stmt_line);
+      control(STA_SI, cc_stmt_line);
+      stmt();
+      measure::counter(CNT_IF, rhs[1].in_source);
+      op("if", rhs[1].in_source);
+      deeper();
+      boundary();
+      cc_stmt_done = 1;
+      break;
+    case 312: {
+      const cc_token_value& marker = rhs[6];
+      const cc_token_value& branch = rhs[7];
+      // The else branch starts from the paths before the if.
+      P = marker.paths;
+      take_statement(value, branch);
+      value->returns = branch.returns;
+      value->text = marker.text;  // the condition, for else and the end
+      value->line = branch.line;
+      break;
+    }
+    case 315:
+      pending_case();
+      listing(CTL_ELSE, rhs[1].text, rhs[2].line);
+      control(STA_SINO, rhs[2].line);
+      op("else", rhs[2].in_source);
+      boundary();
+      value->paths = P;
+      cc_stmt_done = 1;
+      break;
+    case 316: {
+      const cc_token_value& then = rhs[1];
+      const cc_token_value& other = rhs[4];
+      control(STA_FISI, other.line);
+      --cc_depth;
+      float paths = broken(then) || broken(other) ? -1 : cc_path_add(then.paths, other.paths);
+      P = cc_path_mul(paths, rhs[3].paths);
+      flags(value, paths, then.returns && other.returns, then.jumps || other.jumps,
+            then.case_entries + other.case_entries);
+      value->line = other.line;
+      value->text = nullptr;
+      cc_stmt_done = 1;
+      break;
+    }
+    case 317: {
+      const cc_token_value& then = rhs[1];
+      pending_case();
+      listing(CTL_ELSE, then.text, then.line);
+      control(STA_FISI, then.line);
+      --cc_depth;
+      float paths = broken(then) ? -1 : cc_path_add(then.paths, 1);
+      P = cc_path_mul(P, paths);
+      flags(value, paths, 0, then.jumps, then.case_entries);
+      value->line = then.line;
+      value->text = nullptr;
+      cc_stmt_done = 1;
+      break;
+    }
+
+    // ------------------------------------------------ while
+    case 318:
+      cc_label_context_stack.push_back(0);
+      begin_line();
+      ++cc_metrics.VG;
+      pending_case();
+      push_context(CC_CONTEXT_LOOP);
+      value->line = cc_stmt_line;
+      deeper();
+      break;
+    case 319: start_text(value); break;
+    case 320:
+      value->text = take_text(rhs[4], ')');
+      control(STA_TQUE, rhs[2].line);
+      stmt();
+      measure::counter(CNT_WHILE, rhs[1].in_source);
+      op("while()", rhs[1].in_source);
+      listing(CTL_WHILE, value->text, cc_stmt_line);
+      boundary();
+      value->paths = P;
+      save_paths(1);
+      cc_stmt_done = 1;
+      break;
+    case 321: {
+      const cc_token_value& body = rhs[8];
+      listing(CTL_END_WHILE, rhs[7].text, body.line);
+      control(STA_FITQ, body.line);
+      pop_context();
+      loop_end(value, body, rhs[7].paths);
+      value->returns = 0;
+      --cc_depth;
+      value->line = body.line;
+      value->text = nullptr;
+      drop(cc_label_context_stack);
+      cc_stmt_done = 1;
+      break;
+    }
+
+    // ------------------------------------------------ do
+    case 322:
+      begin_line();
+      ++cc_metrics.VG;
+      pending_case();
+      control(STA_REPE, cc_stmt_line);
+      stmt();
+      measure::counter(CNT_DOWHILE, rhs[1].in_source);
+      op("do while()", rhs[1].in_source);
+      push_context(CC_CONTEXT_LOOP);
+      deeper();
+      boundary();
+      cc_label_context_stack.push_back(0);
+      value->paths = P;
+      save_paths(1);
+      cc_stmt_done = 1;
+      break;
+    case 324: start_text(value); break;
+    case 325:
+      value->text = take_text(rhs[7], ')');
+      listing(CTL_REPEAT, value->text, rhs[5].line);
+      break;
+    case 326: {
+      const cc_token_value& body = rhs[3];
+      pending_case();
+      listing(CTL_END_REPEAT, rhs[10].text, rhs[11].line);
+      control(STA_UNTI, rhs[5].line);
+      op(";", rhs[11].in_source);
+      loop_end(value, body, rhs[2].paths);
+      value->returns = body.returns && !body.jumps;
+      pop_context();
+      --cc_depth;
+      value->line = rhs[11].line;
+      value->text = nullptr;
+      drop(cc_label_context_stack);
+      cc_stmt_done = 1;
+      break;
+    }
+
+    // ------------------------------------------------ for
+    case 327:
+      begin_line();
+      ++cc_metrics.VG;
+      pending_case();
+      value->line = cc_stmt_line;
+      push_context(CC_CONTEXT_LOOP);
+      deeper();
+      cc_label_context_stack.push_back(0);
+      break;
+    case 328: start_text(value); break;
+    case 329:
+      value->text = take_text(rhs[6], ';');
+      listing(CTL_FOR, value->text, rhs[2].line);
+      break;
+    case 330:
+      boundary();
+      control(STA_POUR, rhs[2].line);
+      stmt();
+      measure::counter(CNT_FOR, rhs[1].in_source);
+      op("for(;;)", rhs[1].in_source);
+      value->paths = P;
+      save_paths(1);
+      cc_stmt_done = 1;
+      break;
+    case 331: {
+      const cc_token_value& body = rhs[13];
+      listing(CTL_END_FOR, rhs[9].text, body.line);
+      control(STA_FIPO, body.line);
+      loop_end(value, body, rhs[12].paths);
+      value->returns = 0;
+      pop_context();
+      --cc_depth;
+      value->line = body.line;
+      value->text = nullptr;
+      drop(cc_label_context_stack);
+      cc_stmt_done = 1;
+      break;
+    }
+
+    // ------------------------------------------------ switch
+    case 332:
+      begin_line();
+      pending_case();
+      start_text(value);
+      cc_label_context_stack.push_back(1);
+      break;
+    case 333: {
+      char* text = take_text(rhs[3], ')');
+      if (in_component()) ctl_push_switch(text);
+      else free(text);
+      control(STA_SWCH, cc_stmt_line);
+      stmt();
+      measure::counter(CNT_SWITCH, rhs[1].in_source);
+      op("switch()", rhs[1].in_source);
+      value->paths = P;
+      save_paths(0);
+      push_context(CC_CONTEXT_SWITCH);
+      deeper();
+      boundary();
+      cc_default_seen_stack.push_back(0);
+      cc_stmt_done = 1;
+      break;
+    }
+    case 334: {
+      const cc_token_value& body = rhs[7];
+      int default_seen = cc_default_seen_stack.empty() ? 0 : cc_default_seen_stack.back();
+      drop(cc_default_seen_stack);
+      if (in_component()) ctl_pop_switch(body.line);
+      float paths = body.paths == -1 ? -1
+                                     : cc_path_add(cc_path_mul(static_cast<float>(body.case_entries), body.paths), B);
+      if (!default_seen && paths != -1) {
+        paths = cc_path_add(paths, 1);
+        mark("*SD*");
+      }
+      float p0 = rhs[6].paths;
+      P = cc_path_mul(paths, p0);
+      restore_paths(p0);
+      control(STA_FISW, body.line);
+      pop_context();
+      --cc_depth;
+      flags(value, paths, body.returns && default_seen, 0, 0);
+      value->line = body.line;
+      value->text = nullptr;
+      drop(cc_label_context_stack);
+      cc_stmt_done = 1;
+      break;
+    }
+    case 335: start_text(value); break;
+    case 336: {
+      char* text = take_text(rhs[2], ':');
+      if (in_component()) ctl_add_case_label(text, cc_stmt_line);
+      else free(text);
+      open_case_path(value, rhs[1].in_source, true);
+      boundary();
+      break;
+    }
+    case 337: label_end(value, rhs[5], rhs[6]); break;
+    case 338:
+      if (in_component()) ctl_add_default(cc_stmt_line);
+      open_case_path(value, rhs[1].in_source, false);
+      if (!cc_default_seen_stack.empty()) cc_default_seen_stack.back() = 1;
+      break;
+    case 339: boundary(); break;
+    case 340: label_end(value, rhs[2], rhs[5]); break;
+
+    // ------------------------------------------------ jumps
+    case 341:
+      begin_line();
+      pending_case();
+      ++cc_metrics.COND_STRUCT;
+      control(STA_SORT, cc_stmt_line);
+      stmt();
+      measure::counter(cc_context_kind == CC_CONTEXT_SWITCH ? CNT_BREAK_INSWITCH : CNT_BREAK_INLOOP,
+                       rhs[1].in_source);
+      jump_statement(value, "break", rhs[1], rhs[2]);
+      B = cc_path_add(B, P);
+      P = 0;
+      flags(value, 0, 0, 1, 0);
+      cc_stmt_done = 1;
+      break;
+    case 342:
+      begin_line();
+      pending_case();
+      ++cc_metrics.COND_STRUCT;
+      control(STA_REBO, cc_stmt_line);
+      stmt();
+      measure::counter(CNT_CONTINUE, rhs[1].in_source);
+      jump_statement(value, "continue", rhs[1], rhs[2]);
+      B = cc_path_add(B, P);
+      P = 0;
+      flags(value, 0, 0, 1, 0);
+      cc_stmt_done = 1;
+      break;
+    case 343:
+    case 344:
+      begin_line();
+      pending_case();
+      control(STA_RETU, cc_stmt_line);
+      stmt();
+      jump_statement(value, "return", rhs[1], rhs[count]);
+      ++cc_metrics.N_OUT;
+      ++cc_metrics.RETU;
+      R = cc_path_add(R, P);
+      P = 0;
+      flags(value, 0, 1, 0, 0);
+      value->operand = nullptr;
+      cc_stmt_done = 1;
+      break;
+    case 357:
+      begin_line();
+      pending_case();
+      control(STA_SAUT, cc_stmt_line);
+      if (in_component() && cc_store && rhs[2].text) sta_control_target(cc_store, rhs[2].text);
+      stmt();
+      jump_statement(value, "goto", rhs[1], rhs[3]);
+      ++cc_metrics.GOTO;
+      flags(value, -1, 0, 0, 0);
+      value->operand = nullptr;
+      break;
+
+    // ------------------------------------------------ structured exceptions and asm
+    case 345:
+    case 347:
+      flags(value, -1, 0, 0, 0);
+      cc_stmt_done = 1;
+      break;
+    case 346:
+    case 348:
+      take_statement(value, rhs[3]);
+      flags(value, -1, 0, 0, 0);
+      value->text = nullptr;
+      cc_stmt_done = 1;
+      break;
+    case 349:
+      begin_line();
+      pending_case();
+      ++cc_metrics.COND_STRUCT;
+      control(STA_ENAD, cc_stmt_line);
+      stmt();
+      flags(value, -1, 0, 0, 0);
+      value->line = rhs[2].line;
+      value->text = nullptr;
+      break;
+    case 350:
+      begin_line();
+      start_text(value);
+      break;
+    case 351: {
+      char* text = take_text(rhs[3], ')');
+      free(text);
+      pending_case();
+      control(STA_ENAD, cc_stmt_line);
+      boundary();
+      value->paths = P;  // P as the filter left it
+      break;
+    }
+    case 352:
+      P = rhs[6].paths;
+      flags(value, -1, 0, 0, 0);
+      value->line = rhs[7].line;
+      value->text = nullptr;
+      break;
+    case 353:
+    case 354:
+    case 355:
+    case 356:
+      flags(value, 1, 0, 0, 0);
+      value->text = nullptr;
+      value->cond_text = value->cond_text_expanded = nullptr;
+      break;
+
+    // ------------------------------------------------ labels
+    case 358:
+      begin_line();
+      mark(rhs[1].text);
+      if (!cc_label_context_stack.empty() && cc_label_context_stack.back() == 1 && cc_stmt_done == 0)
+        control(STA_RIEN, cc_stmt_line);
+      boundary();
+      flags(value, 1, 0, 0, 0);
+      break;
+    case 359:
+      take_statement(value, rhs[4]);
+      value->line = rhs[4].line;
+      value->text = nullptr;
+      value->operand = nullptr;
+      break;
+    default: break;
+  }
+}
+
+void cc_measure_begin_file() {
+  ctl_begin_file();
+  // Every token of a recorded condition, followed by a blank.
+  lex_set_token_text_routine([](const char* text, int from_source) {
+    expr_text_add_expanded(text);
+    expr_text_add_expanded(" ");
+    if (from_source) {
+      expr_text_add_written(text);
+      expr_text_add_written(" ");
+    }
+  });
+}

@@ -1,0 +1,547 @@
+// The results store of one source and the static results archive.
+#include "analyzer/store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analyzer/metrics.h"
+#include "ccfront/component.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+
+namespace {
+
+// One data source for the names: the index is the code written in the archive.
+constexpr const char* kControlNames[] = {
+    "NO_C", "DEBU", "RIEN", "SAUT", "SI  ", "SINO", "FISI", "REPE", "EXRE", "RERE",
+    "UNTI", "POUR", "EXPO", "REPO", "FIPO", "TQUE", "EXTQ", "RETQ", "FITQ", "CAS ",
+    "FICA", "BLOC", "EXBL", "FIBL", "SORT", "EXBO", "REBO", "SWCH", "FISW", "LEAV",
+    "RETU", "FIN ", "EXCP", "FIEX", "EXAD", "FXAD", "ENAD", "SYNO", "RADA",
+};
+constexpr int kMaxType = 38;
+constexpr unsigned kCounterMax = 65535;
+constexpr size_t kPiece = 109;
+
+}  // namespace
+
+struct sta_control {
+  int type = 0;  // 0 while pending
+  int line = 0;
+  std::string file_text;
+  bool changed = false;
+  std::vector<std::string> marks;    // "!" annotations
+  std::vector<std::string> targets;  // "/" annotations
+  int written_line = 0;
+};
+
+struct sta_call_site {
+  int line;
+  const sta_control* control;
+};
+
+struct sta_call {
+  cc_component* callee;
+  unsigned occurrences;
+  unsigned in_source;
+  std::vector<sta_call_site> sites;
+};
+
+struct sta_component {
+  std::string name;
+  int kind = 0;
+  unsigned counters[STA_COUNTERS + 1] = {};
+  bool clamped[STA_COUNTERS + 1] = {};
+  std::vector<std::unique_ptr<sta_control>> controls;
+  std::unique_ptr<sta_control> pending;  // a pending record not yet in the list
+  std::vector<sta_call> calls;
+  std::vector<std::string> decisions;  // slot 0 stays empty
+  std::vector<bool> decision_filled;
+};
+
+struct sta_store {
+  std::string version, language, archive_name, version_text;
+  sta_name_fn naming = nullptr;
+  sta_callee_free_fn callee_free = nullptr;
+  sta_callee_compare_fn callee_compare = nullptr;
+  bool new_format = true;
+  std::vector<std::unique_ptr<sta_component>> components;  // in the order they began
+  sta_component* current = nullptr;
+  std::vector<sta_component*> open;  // components current when another began
+  int call_walk = -1;
+  std::string mcdc_components, mcdc_decisions;  // temporary files of the instrumenter
+};
+
+namespace {
+
+sta_component* need_current(const sta_store* store) {
+  if (!store || !store->current) msg_fatal("Attempt to handle null pointer.");
+  return store->current;
+}
+
+// Text of a plain archive line: a line feed or carriage return would break the line structure
+// and the archive has no escape for them.
+std::string plain(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c == '\n' || c == '\r') c = '?';
+  return out;
+}
+
+// A text longer than 109 characters is cut into pieces of 109, each followed by a backslash and
+// a line feed; the remainder stays for the caller to end.
+std::string cut_long(const std::string& text) {
+  if (text.size() <= kPiece) return text;
+  std::string out;
+  size_t full = (text.size() - 1) / kPiece;
+  for (size_t i = 0; i < full; ++i) {
+    out.append(text, i * kPiece, kPiece);
+    out += "\\\n";
+  }
+  out.append(text, full * kPiece, std::string::npos);
+  return out;
+}
+
+std::string padded_counter(const char* code, unsigned value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%11u\n", code, value);
+  return buf;
+}
+
+void append_control_line(std::string& out, const sta_control& c) {
+  out += ':';
+  out += kControlNames[c.type];
+  out += ' ';
+  for (const auto& t : c.targets) {
+    out += '/';
+    out += plain(t);
+  }
+  out += ";#" + std::to_string(c.line) + ".";
+  if (c.changed) out += plain(c.file_text) + ",";
+  out += '\n';
+}
+
+void write_controls(std::string& out, sta_component& comp) {
+  int counter = 0;
+  struct {
+    bool active = false;
+    int count = 0;
+    int first_line = 0;
+    std::string file_text;
+    bool changed = false;
+  } run;
+  auto finish = [&] {
+    if (!run.active) return;
+    out += "/" + std::to_string(run.count) + ";#" + std::to_string(run.first_line) + ".";
+    if (run.changed) out += plain(run.file_text) + ",";
+    out += '\n';
+    run.active = false;
+    run.count = 0;
+  };
+  for (auto& rec : comp.controls) {
+    sta_control& c = *rec;
+    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text)) finish();
+    for (const auto& m : c.marks) out += "!" + plain(m);
+    if (c.type == STA_RIEN) {
+      if (!run.active) {
+        ++counter;
+        out += ":RIEN ";
+        run.active = true;
+        run.first_line = c.line;
+        run.file_text = c.file_text;
+        run.changed = c.changed;
+      }
+      ++run.count;
+    } else {
+      ++counter;
+      if (c.type >= 0 && c.type <= kMaxType) append_control_line(out, c);
+    }
+    c.written_line = counter;
+  }
+  finish();
+}
+
+void write_calls(std::string& out, const sta_store* store, const sta_component& comp) {
+  for (const auto& call : comp.calls) {
+    std::string line;
+    if (call.callee && store->naming) {
+      char* name = store->naming(call.callee);
+      line = plain(name ? name : "**");
+      std::free(name);
+    } else {
+      line = "**";
+    }
+    for (const auto& site : call.sites) {
+      line += ' ';
+      line += std::to_string(site.control ? site.control->written_line : 0);
+      line += '#';
+      line += std::to_string(site.line);
+      line += ',';
+    }
+    out += cut_long(line);
+    out += '\n';
+  }
+}
+
+// The whole text of a file (empty when it cannot be read).
+std::string slurp(const std::string& name) {
+  std::string text;
+  FILE* f = file_open_utf8(name.c_str(), "rb");
+  if (!f) return text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+
+std::string quoted(const char* text) {
+  std::string out = "\"";
+  for (const char* p = text; p && *p; ++p) {
+    switch (*p) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      default: out += *p;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+const char* sta_control_name(int type) {
+  return type >= 0 && type <= kMaxType ? kControlNames[type] : nullptr;
+}
+
+sta_store* sta_open(const char* version, const char* language, const char* archive_name,
+                    const char* version_text, sta_name_fn naming, sta_callee_free_fn callee_free,
+                    sta_callee_compare_fn callee_compare) {
+  auto* store = new sta_store;
+  store->version = version ? version : "";
+  store->language = language ? language : "";
+  store->archive_name = archive_name ? archive_name : "";
+  store->version_text = version_text ? version_text : "";
+  store->naming = naming;
+  store->callee_free = callee_free;
+  store->callee_compare = callee_compare;
+  const char* env = std::getenv("MRV_NEWRES");
+  store->new_format = !(env && (std::strcmp(env, "OLD") == 0 || std::strcmp(env, "old") == 0));
+  return store;
+}
+
+void sta_close(sta_store* store) {
+  if (!store) return;
+  if (!store->open.empty()) msg_report(MSG_ERROR, "Mishandled modules.");
+  if (store->callee_free)
+    for (auto& comp : store->components)
+      for (auto& call : comp->calls)
+        if (call.callee) store->callee_free(call.callee);
+  for (const std::string* name : {&store->mcdc_components, &store->mcdc_decisions})
+    if (!name->empty()) file_remove_utf8(name->c_str());
+  delete store;
+}
+
+int sta_new_format(const sta_store* store) { return store && store->new_format ? 1 : 0; }
+
+int sta_component_begin(sta_store* store, const char* name, int kind, const char* source_file,
+                        int first_line) {
+  if (!store || !name) msg_fatal("Attempt to handle null pointer.");
+  for (auto& comp : store->components)
+    if (comp->kind == kind && comp->name == name) return 0;
+  auto comp = std::make_unique<sta_component>();
+  comp->name = name;
+  comp->kind = kind;
+  // The open-component stack keeps every current component, none included, so that the end of
+  // a nested one restores exactly what was current.
+  store->open.push_back(store->current);
+  store->current = comp.get();
+  store->components.push_back(std::move(comp));
+  if (store->new_format && kind == STA_KIND_FUNCTION) sta_control_add(store, STA_DEBU, source_file, first_line);
+  return 1;
+}
+
+void sta_component_end(sta_store* store) {
+  if (!store) msg_fatal("Attempt to handle null pointer.");
+  if (store->open.empty()) {
+    store->current = nullptr;
+    return;
+  }
+  sta_component* back = store->open.back();
+  store->open.pop_back();
+  if (back) {
+    bool found = false;
+    for (auto& comp : store->components) found |= comp.get() == back;
+    if (!found) msg_fatal("Mishandled modules.");
+  }
+  store->current = back;
+}
+
+int sta_component_known(sta_store* store, const char* name) {
+  if (!store || !name) msg_fatal("Attempt to handle null pointer.");
+  for (auto& comp : store->components) {
+    if (comp->name == name) {
+      store->open.push_back(store->current);
+      store->current = comp.get();
+      return 1;
+    }
+  }
+  return 0;
+}
+
+const char* sta_component_name(const sta_store* store) { return need_current(store)->name.c_str(); }
+int sta_component_kind(const sta_store* store) { return need_current(store)->kind; }
+int sta_component_count(const sta_store* store) { return store ? static_cast<int>(store->components.size()) : 0; }
+int sta_has_current(const sta_store* store) { return store && store->current ? 1 : 0; }
+
+int sta_component_select(sta_store* store, int n) {
+  if (!store) return 0;
+  if (n < 1 || n > static_cast<int>(store->components.size())) {
+    store->current = nullptr;
+    return 0;
+  }
+  store->current = store->components[static_cast<size_t>(n) - 1].get();
+  return 1;
+}
+
+void sta_count_add(sta_store* store, int n, int amount) {
+  sta_component* comp = need_current(store);
+  if (n < 1 || n > STA_COUNTERS) return;
+  long sum = static_cast<long>(comp->counters[n]) + amount;
+  if (sum < 0) sum = 0;
+  if (sum > static_cast<long>(kCounterMax)) {
+    // The archive stores 16 bits: keep the largest value rather than wrap.
+    sum = kCounterMax;
+    if (!comp->clamped[n]) {
+      comp->clamped[n] = true;
+      std::string m = "Counter " + std::to_string(n) + " of component " + comp->name +
+                      " exceeds 65535; the value is clamped";
+      msg_report(MSG_WARNING, m.c_str());
+    }
+  }
+  comp->counters[n] = static_cast<unsigned>(sum);
+}
+
+unsigned sta_count_get(const sta_store* store, int n) {
+  sta_component* comp = need_current(store);
+  if (n < 1 || n > STA_COUNTERS) msg_fatal("Counter type error.");
+  return comp->counters[n];
+}
+
+namespace {
+
+sta_control* last_record(sta_component* comp) {
+  return comp->controls.empty() ? nullptr : comp->controls.back().get();
+}
+
+// The record that the next typed control will become: the untyped last record of the list, or
+// the pending record outside it (made on demand).
+sta_control* pending_record(sta_component* comp) {
+  sta_control* last = last_record(comp);
+  if (last && last->type == 0) return last;
+  if (!comp->pending) {
+    comp->pending = std::make_unique<sta_control>();
+    if (last) comp->pending->file_text = last->file_text;
+  }
+  return comp->pending.get();
+}
+
+// Appends the pending record (made on demand) to the list and yields it.
+sta_control* append_pending(sta_component* comp) {
+  pending_record(comp);
+  if (comp->pending) comp->controls.push_back(std::move(comp->pending));
+  return comp->controls.back().get();
+}
+
+}  // namespace
+
+void sta_control_add(sta_store* store, int type, const char* file_text, int line) {
+  sta_component* comp = need_current(store);
+  if (type < 1 || type > kMaxType) msg_fatal("Control type error.");
+  sta_control* before = last_record(comp);
+  std::string previous = before ? before->file_text : std::string();
+  bool had_previous = before != nullptr;
+  sta_control* rec = (before && before->type == 0) ? before : append_pending(comp);
+  std::string text = file_text ? file_text : "";
+  if (had_previous && text == previous) {
+    rec->file_text = previous;
+  } else {
+    rec->file_text = text;
+    rec->changed = true;
+  }
+  rec->line = line;
+  rec->type = type;
+}
+
+void sta_control_mark(sta_store* store, const char* text) {
+  sta_component* comp = need_current(store);
+  sta_control* last = last_record(comp);
+  if (!last || last->type != 0) last = append_pending(comp);
+  last->marks.emplace_back(text ? text : "");
+}
+
+void sta_control_target(sta_store* store, const char* text) {
+  sta_component* comp = need_current(store);
+  sta_control* last = last_record(comp);
+  if (!last) last = append_pending(comp);
+  last->targets.emplace_back(text ? text : "");
+}
+
+int sta_control_last_type(const sta_store* store) {
+  if (!store || !store->current || store->current->controls.empty()) return 0;
+  return store->current->controls.back()->type;
+}
+
+void sta_call_add(sta_store* store, cc_component* callee, int line, int in_source) {
+  sta_component* comp = need_current(store);
+  sta_call* found = nullptr;
+  for (auto& call : comp->calls) {
+    bool same = store->callee_compare ? store->callee_compare(call.callee, callee) != 0 : call.callee == callee;
+    if (same) {
+      found = &call;
+      break;
+    }
+  }
+  auto bump = [](unsigned& v) {
+    if (v < kCounterMax) ++v;
+  };
+  if (!found) {
+    comp->calls.push_back(sta_call{callee, 1, 0, {}});
+    found = &comp->calls.back();
+  } else {
+    bump(found->occurrences);
+  }
+  if (in_source) bump(found->in_source);
+  if (store->new_format && comp->kind == STA_KIND_FUNCTION)
+    found->sites.push_back(sta_call_site{line, pending_record(comp)});
+}
+
+char* sta_call_first(sta_store* store) {
+  need_current(store);
+  store->call_walk = -1;
+  return sta_call_next(store);
+}
+
+char* sta_call_next(sta_store* store) {
+  sta_component* comp = need_current(store);
+  ++store->call_walk;
+  if (store->call_walk >= static_cast<int>(comp->calls.size())) {
+    store->call_walk = static_cast<int>(comp->calls.size());
+    return nullptr;
+  }
+  const sta_call& call = comp->calls[static_cast<size_t>(store->call_walk)];
+  char* name = call.callee && store->naming ? store->naming(call.callee) : nullptr;
+  return name ? name : strdup("**");
+}
+
+namespace {
+const sta_call* walk_position(const sta_store* store) {
+  if (!store || !store->current) return nullptr;
+  const auto& calls = store->current->calls;
+  if (store->call_walk < 0 || store->call_walk >= static_cast<int>(calls.size())) return nullptr;
+  return &calls[static_cast<size_t>(store->call_walk)];
+}
+}  // namespace
+
+unsigned sta_call_occurrences(const sta_store* store) {
+  const sta_call* c = walk_position(store);
+  return c ? c->occurrences : 0;
+}
+unsigned sta_call_in_source(const sta_store* store) {
+  const sta_call* c = walk_position(store);
+  return c ? c->in_source : 0;
+}
+int sta_call_count(const sta_store* store) { return static_cast<int>(need_current(store)->calls.size()); }
+
+void sta_decision_line(sta_store* store, int number, char* text) {
+  sta_component* comp = need_current(store);
+  std::string t = text ? text : "";
+  std::free(text);
+  if (number < 0) return;
+  size_t n = static_cast<size_t>(number);
+  if (n >= comp->decisions.size()) {
+    comp->decisions.resize(n + 1);
+    comp->decision_filled.resize(n + 1, false);
+  }
+  comp->decisions[n] = std::move(t);
+  comp->decision_filled[n] = true;
+}
+
+void sta_set_mcdc_files(sta_store* store, char* component_table, char* decisions) {
+  if (store) {
+    store->mcdc_components = component_table ? component_table : "";
+    store->mcdc_decisions = decisions ? decisions : "";
+  }
+  std::free(component_table);
+  std::free(decisions);
+}
+
+int cc_write_archive(sta_store* store, const char* archive_name, char* date, const char* source) {
+  std::string date_text = date ? date : "";
+  std::free(date);
+  if (!store) return -1;
+  std::string out;
+  out += "<archive " + store->version + ">\n";
+  out += "*NA*\n" + store->archive_name + "\n";
+  out += ".EF.\n" + store->language + "\n";
+  out += "*CV*\n" + store->version_text + "\n";
+  out += "*CM*\n" + store->version_text + "\n";
+  for (auto it = store->components.rbegin(); it != store->components.rend(); ++it)
+    if ((*it)->kind == STA_KIND_FUNCTION) out += cut_long(plain((*it)->name)) + " " + date_text + "\n";
+  bool any_section = false;
+  for (auto& comp : store->components) {
+    any_section = true;
+    out += "*MO*\n";
+    out += cut_long(plain(comp->name)) + " " + date_text + "\n";
+    out += ".EM.\n" + store->language + "\n";
+    out += ".DT.\n";
+    out += padded_counter("INST", comp->counters[STA_COUNT_STATEMENTS]);
+    out += padded_counter("COMM", comp->counters[STA_COUNT_COMMENTS]);
+    out += padded_counter("OOPN", comp->counters[STA_COUNT_OPERANDS]);
+    out += padded_counter("OPEN", comp->counters[STA_COUNT_DISTINCT_OPERANDS]);
+    out += padded_counter("OOPT", comp->counters[STA_COUNT_OPERATORS]);
+    out += padded_counter("OPET", comp->counters[STA_COUNT_DISTINCT_OPERATORS]);
+    out += ".DC.\n";
+    write_controls(out, *comp);
+    out += ".DA.\n";
+    write_calls(out, store, *comp);
+    out += ".CD.\n";
+    for (size_t i = 0; i < comp->decisions.size(); ++i)
+      if (comp->decision_filled[i]) out += comp->decisions[i] + "\n";
+  }
+  out += "*FI*\n";
+  if (!store->mcdc_components.empty() || !store->mcdc_decisions.empty()) {
+    out += "Entities_Definitions DEFINITIONS ::= BEGIN\n";
+    out += "source_description ::= SEQUENCE OF {\n  SEQUENCE {\n    num integer,\n    pathname string\n  }\n}\n";
+    out += "component_description ::= SEQUENCE OF {\n  SEQUENCE {\n    num integer,\n    name string\n  }\n}\n";
+    out += "mcdc_description ::= SEQUENCE OF {\n  SEQUENCE {\n    source integer,\n    component integer,\n    description string\n  }\n}\n";
+    out += "source_description ::= {";
+    if (any_section) out += "\n{1, " + quoted(source) + "}";
+    out += "\n}\n";
+    out += "component_description ::= {" + slurp(store->mcdc_components) + "\n}\n";
+    out += "mcdc_description ::= {" + slurp(store->mcdc_decisions) + "\n}\n";
+    out += "END\n";
+    for (std::string* name : {&store->mcdc_components, &store->mcdc_decisions}) {
+      if (!name->empty()) file_remove_utf8(name->c_str());
+      name->clear();
+    }
+  }
+
+  // Written whole or not at all: a failed write leaves no partial archive behind.
+  FILE* f = file_open_checked(archive_name, "w", MSG_ERROR);
+  if (!f) return -1;
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    msg_report_errno(MSG_ERROR, archive_name);
+    file_remove_utf8(archive_name);
+    return -1;
+  }
+  return 0;
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# full_prepro and the shipped default-options files: relative include directories of a .def file
+# are found beside the file, and the GNU files agree with the system preprocessor's target.
+set -u
+INSTALL=${MRV_INSTALL_DIR:?}
+FP=$INSTALL/bin/full_prepro
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+command -v cpp >/dev/null || { echo "SKIP: no system cpp"; exit 77; }
+
+# --- a relative I line is taken from the .def file's folder, not from the working directory
+mkdir -p "$WORK/defs/hdr" "$WORK/elsewhere" "$WORK/src"
+printf 'I hdr\nD FROM_DEF 7\n' >"$WORK/defs/MINE.def"
+printf 'int from_header = FROM_DEF;\n' >"$WORK/defs/hdr/only_here.h"
+printf '#include "only_here.h"\nint x;\n' >"$WORK/src/a.c"
+(cd "$WORK/elsewhere" && "$FP" -dial ansi -ddef ../defs/MINE.def "$WORK/src/a.c" >"$WORK/out" 2>"$WORK/err")
+st=$?
+[ "$st" = 0 ] || { fail "relative I: status $st"; cat "$WORK/err"; }
+grep -q "int from_header = 7;" "$WORK/out" || fail "relative I: header beside the .def not read"
+# An absolute directory stays as written.
+printf 'I %s\n' "$WORK/defs/hdr" >"$WORK/defs/ABS.def"
+(cd "$WORK/elsewhere" && "$FP" -dial ansi -DFROM_DEF=8 -ddef "$WORK/defs/ABS.def" "$WORK/src/a.c" >"$WORK/out" 2>"$WORK/err") ||
+  fail "absolute I: status $?"
+grep -q "int from_header = 8;" "$WORK/out" || fail "absolute I: header not read"
+
+# --- the GNU family's predefinitions do not contradict the system preprocessor's target
+host_defs=$(cpp -dM </dev/null)
+cat >"$WORK/src/arch.c" <<'C'
+#if defined(__i386__) && defined(__x86_64__)
+contradiction_i386_and_x86_64
+#endif
+#if defined(__x86_64__) && !defined(__LP64__)
+contradiction_x86_64_without_lp64
+#endif
+int arch_ok;
+C
+for dial in GNU GNU_RHEL_3 GNU_RHEL_4 GNU_RHEL_5 GNU_D950; do
+  def=$INSTALL/util/$dial.def
+  [ -f "$def" ] || { fail "$dial.def not shipped"; continue; }
+  if grep -q "__x86_64__" <<<"$host_defs"; then
+    grep -Eq '^[[:space:]]*D[[:space:]]+__i386__' "$def" && fail "$dial.def defines __i386__ on an x86_64 host"
+    grep -Eq '^[[:space:]]*A[[:space:]]+(cpu|machine)\(i386\)' "$def" && fail "$dial.def asserts i386 on an x86_64 host"
+  fi
+  (cd "$WORK/elsewhere" && "$FP" -dial "$dial" -ddef "$def" "$WORK/src/arch.c" >"$WORK/out" 2>"$WORK/err") ||
+    { fail "$dial: status $?"; cat "$WORK/err"; }
+  grep -q contradiction "$WORK/out" && fail "$dial: $(grep contradiction "$WORK/out")"
+  grep -q "int arch_ok;" "$WORK/out" || fail "$dial: source not preprocessed"
+done
+
+[ "$fails" = 0 ] && echo "all passed"
+exit $((fails > 0))
