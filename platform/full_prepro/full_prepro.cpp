@@ -64,13 +64,18 @@ void read_def_file(const std::string& path, std::vector<std::string>& args) {
       size_t p = rest.find('(');
       if (p != std::string::npos) rest = rest.substr(0, p);
       // A relative directory names a place beside the default-options file, wherever the
-      // program runs from (the built-in preprocessor reads it the same way).
+      // program runs from (the built-in preprocessor reads it the same way). It is searched
+      // after the system's own directories: the system preprocessor comes with complete library
+      // headers, which the installation's small substitutes must not shadow.
       if (!rest.empty() && rest[0] != '/') {
         size_t slash = path.rfind('/');
         std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
         rest = dir + "/" + rest;
       }
-      if (!rest.empty()) args.push_back("-I" + rest);
+      if (!rest.empty()) {
+        args.push_back("-idirafter");
+        args.push_back(rest);
+      }
     } else if (kind == 'A') {
       std::string text;
       for (char c : rest)

@@ -132,6 +132,26 @@ TEST(Measure, SnippetsAgainstFiguresByHand) {
   }
 }
 
+TEST(Measure, CallsThroughMembersAndAdjacentStrings) {
+  // s.f(1): the object s is an operand, f is not; the call is recorded under f and counts the
+  // operator "f()". "ab" "cd" are two operands.
+  MrvRun run("members.c",
+             "struct S { void (*f)(int); void (*g)(const char *); };\n"
+             "void m(struct S s, struct S *p) { s.f(1); p->g(\"ab\" \"cd\"); s.f(2); }\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  auto m = Metrics(run.File("members.mtr")).at("m");
+  EXPECT_EQ(m["CALL"], 3);
+  EXPECT_EQ(m["CALL_PATHS"], 2);
+  EXPECT_EQ(m["UPRO"], 2);
+  EXPECT_EQ(m["N2"], 7);  // s 1 p "ab" "cd" s 2
+  EXPECT_EQ(m["n2"], 6);
+  EXPECT_EQ(m["N1"], 7);  // f() g() f() ; ; ; {}
+  EXPECT_EQ(m["n1"], 4);
+  // Call lines: each site quotes control line 2 (the run of statements) and source line 2.
+  std::string sta = run.File("members.sta");
+  EXPECT_NE(sta.find("\nf 2#2, 2#2,\ng 2#2,\n"), std::string::npos) << sta;
+}
+
 TEST(Measure, GotoGivesItsControlLine) {
   std::string source = "int f(int a)\n{\n";
   source += "retry:\n";

@@ -1,6 +1,7 @@
 // Dialect configurations: built-in dialects, word kinds, iteration order, the file reader and
 // writer, and opening files by name or from the installation.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -257,9 +258,10 @@ void Capture(Msg_OutputP, const char* text) { Captured += text; }
 Msg_OutputS captureOutput = {Capture};
 
 TEST_F(ConfTest, OpenByNameReportsErrorsAndReturnsTheConfigurationUntouched) {
-  const std::string dir = ::testing::TempDir();
-  const std::string good = dir + "/good.cnf";
-  const std::string bad = dir + "/bad.cnf";
+  // Names unique per process: test programs of several build trees may run at once.
+  const std::string dir = ::testing::TempDir() + "conf-" + std::to_string(getpid());
+  const std::string good = dir + "-good.cnf";
+  const std::string bad = dir + "-bad.cnf";
   std::ofstream(good) << "%START_C_CONFIGURATION = add ANSI_C ;\n%STORAGE_CLASS : near far ;\n%END_C_CONFIGURATION\n";
   std::ofstream(bad) << "%START_C_CONFIGURATION = add ANSI_C ;\n%STORAGE_CLASS near ;\n%END_C_CONFIGURATION\n";
 
@@ -289,6 +291,8 @@ TEST_F(ConfTest, OpenByNameReportsErrorsAndReturnsTheConfigurationUntouched) {
                     });
   EXPECT_NE(error.find("no-such-dialect"), std::string::npos) << error;
   EXPECT_EQ(ExceptionFunc_EX_C_CONF_PARSE(), &EX_C_CONF_PARSE);
+  std::remove(good.c_str());
+  std::remove(bad.c_str());
 }
 
 TEST_F(ConfTest, ShippedDialectFilesMatchTheBuiltIns) {

@@ -1,6 +1,7 @@
 // Type-name tables: the parser actions are driven by hand, with the trees they read pushed on
 // the parser's tree stack, and the scanner's question asked with C_IsTypeName.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -160,7 +161,8 @@ class IncludeTest : public TypeTableTest {
  protected:
   void SetUp() override {
     TypeTableTest::SetUp();
-    dir_ = std::filesystem::path(::testing::TempDir()) / "typetab";
+    // Unique per process: test programs of several build trees may run at once.
+    dir_ = std::filesystem::path(::testing::TempDir()) / ("typetab-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "sub");
     for (const char* f : {"h.h", "m.c", "n.c", "sub/s.c"}) std::ofstream(dir_ / f) << "/* */\n";
@@ -171,6 +173,10 @@ class IncludeTest : public TypeTableTest {
     C_TypeTableCreate();
     body();
     C_TypeTableSave();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    TypeTableTest::TearDown();
   }
   std::filesystem::path dir_;
 };

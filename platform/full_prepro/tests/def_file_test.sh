@@ -18,12 +18,21 @@ printf '#include "only_here.h"\nint x;\n' >"$WORK/src/a.c"
 (cd "$WORK/elsewhere" && "$FP" -dial ansi -ddef ../defs/MINE.def "$WORK/src/a.c" >"$WORK/out" 2>"$WORK/err")
 st=$?
 [ "$st" = 0 ] || { fail "relative I: status $st"; cat "$WORK/err"; }
-grep -q "int from_header = 7;" "$WORK/out" || fail "relative I: header beside the .def not read"
+# The directory comes after the system's, so cpp marks the header as a system one and may split
+# the line around the expansion: look for the header's marker and the expanded value.
+grep -q '^# 1 ".*defs/hdr/only_here.h" 1' "$WORK/out" || fail "relative I: header beside the .def not read"
+grep -Eq '(^|[= ])7( |;|$)' "$WORK/out" || fail "relative I: the .def's definition not applied"
 # An absolute directory stays as written.
 printf 'I %s\n' "$WORK/defs/hdr" >"$WORK/defs/ABS.def"
 (cd "$WORK/elsewhere" && "$FP" -dial ansi -DFROM_DEF=8 -ddef "$WORK/defs/ABS.def" "$WORK/src/a.c" >"$WORK/out" 2>"$WORK/err") ||
   fail "absolute I: status $?"
-grep -q "int from_header = 8;" "$WORK/out" || fail "absolute I: header not read"
+grep -q '^# 1 ".*defs/hdr/only_here.h" 1' "$WORK/out" || fail "absolute I: header not read"
+
+# --- the system's library headers come before the installation's substitutes of a .def I line
+printf '#include <time.h>\nclockid_t clk;\n' >"$WORK/src/sys.c"
+(cd "$WORK/elsewhere" && "$FP" -dial gnu -ddef "$INSTALL/util/GNU.def" "$WORK/src/sys.c" >"$WORK/out" 2>"$WORK/err") ||
+  fail "system header: status $?"
+grep -q '^# 1 "/usr/include/time.h"' "$WORK/out" || fail "system header: the system's time.h was not the one read"
 
 # --- the GNU family's predefinitions do not contradict the system preprocessor's target
 host_defs=$(cpp -dM </dev/null)

@@ -1,0 +1,523 @@
+// Include-dependency graph: a small scanner of its own finds the #include directives of every
+// application file; included names are mapped onto application files, the nodes are linked
+// both ways and ordered headers first.
+#include <syn_c/c_depgraph.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <syn_c/c_query.h>
+#include <syn_c/c_types.h>
+#include <vmcore/mem.h>
+#include <vmcore/path.h>
+
+#include "c_env.h"
+
+namespace {
+
+const char* DependencyText(const Exception_ObjectS*, const void* value) {
+  return value != nullptr ? static_cast<const char*>(value) : "";
+}
+
+const Exception_HandlerTableS kDependencyHandlers[] = {{EX_HANDLER_STRING, DependencyText}, {nullptr, nullptr}};
+
+int nextId = 1;
+
+// The value of the last EX_C_DEPENDENCY raised; it must outlive the raise.
+std::string& RaisedText() {
+  static std::string text;
+  return text;
+}
+
+C_DependencyNodeP At(const TListS& list, int i) { return static_cast<C_DependencyNodeP>(list.items[i]); }
+
+C_DependencyNodeP NewNode(const char* name, int scanned) {
+  auto* node = static_cast<C_DependencyNodeP>(Mem_AllocSizeSpace(sizeof(C_DependencyNodeS), _mem_space));
+  node->name = C_CopyText(name);
+  node->id = nextId++;
+  node->scanned = scanned;
+  return node;
+}
+
+void FreeNode(C_DependencyNodeP node) {
+  C_FreeText(node->name);
+  for (int i = 0; i < node->includes.count; ++i) C_FreeText(static_cast<char*>(node->includes.items[i]));
+  TList_Destroy(&node->includes);
+  TList_Destroy(&node->included);
+  TList_Destroy(&node->includers);
+  Mem_FreeSizeSpace(node, sizeof(C_DependencyNodeS), _mem_space);
+}
+
+void FreeGraph(C_DependencyGraphP graph) {
+  if (graph == nullptr) return;
+  for (int i = 0; i < graph->count; ++i) FreeNode(At(*graph, i));
+  TList_Destroy(graph);
+  Mem_FreeSizeSpace(graph, sizeof(TListS), _mem_space);
+}
+
+TListS* NewList() { return static_cast<TListS*>(Mem_AllocSizeSpace(sizeof(TListS), _mem_space)); }
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The name of a file in any directory: name equals wanted, or ends with a separator and wanted.
+// Both separators count alike; names taken from sources are compared literally, never as
+// wildcard patterns.
+bool InAnyDirectory(const char* name, const std::string& wanted) {
+  std::size_t n = std::strlen(name), w = wanted.size();
+  if (w == 0 || n < w) return false;
+  const char* tail = name + (n - w);
+  for (std::size_t i = 0; i < w; ++i) {
+    char a = tail[i], b = wanted[i];
+    if (a != b && !(IsSeparator(a) && IsSeparator(b))) return false;
+  }
+  return n == w || IsSeparator(tail[-1]);
+}
+
+// ---- scanning ----
+
+constexpr int kEnd = -1;
+
+// A line end inside a quoted token, reported with the token read so far.
+struct TokenError {
+  const char* key;
+  std::string detail;
+};
+// A malformed include directive; dropped without a message.
+struct DirectiveError {};
+
+enum class Kind { LineEnd, Identifier, String, Char, Other };
+
+struct Token {
+  Kind kind = Kind::LineEnd;
+  std::string text;
+  bool Is(char c) const { return kind == Kind::Other && text.size() == 1 && text[0] == c; }
+};
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+
+class Scanner {
+ public:
+  explicit Scanner(FILE* f) : f_(f) {}
+
+  // Calls onInclude(name, local) for each well-formed #include directive.
+  template <class OnInclude>
+  void Run(OnInclude&& onInclude) {
+    bool lineStart = true;
+    for (;;) {
+      int c = Get();
+      if (c == kEnd) return;
+      if (c == '\n') {
+        lineStart = true;
+      } else if (IsBlank(c)) {
+        // blanks keep the state
+      } else if (c == '/') {
+        int d = Get();
+        if (d == '*') {
+          SkipBlockComment();
+          lineStart = false;
+        } else if (d == '/') {
+          SkipLineComment();
+          lineStart = true;
+        } else {
+          Unget(d);
+          lineStart = false;
+        }
+      } else if (c == '\\') {
+        int d = Get();
+        if (d != '\n') Unget(d);
+        lineStart = false;
+      } else if (c == '#' && lineStart) {
+        Token t = NextToken();
+        if (t.kind == Kind::Identifier && t.text == "include")
+          lineStart = Directive(onInclude);
+        else
+          lineStart = t.kind == Kind::LineEnd;
+      } else if (c == '"' || c == '\'') {
+        // A quoted text may hold "/*" or "//"; it never hides the next line.
+        SkipQuoted(c);
+        lineStart = false;
+      } else {
+        lineStart = false;
+      }
+    }
+  }
+
+ private:
+  static bool IsBlank(int c) { return c != '\n' && c >= 0 && std::isspace(c); }
+  static bool IsIdentStart(int c) { return c == '_' || (c >= 0 && c < 128 && std::isalpha(c)); }
+  static bool IsIdentPart(int c) { return c == '_' || (c >= 0 && c < 128 && std::isalnum(c)); }
+
+  // Text-mode reading: CR LF reads as a line end; the end of the file reads as two line ends
+  // and then the end; a NUL byte ends the text too.
+  int Get() {
+    if (!back_.empty()) {
+      int c = back_.back();
+      back_.pop_back();
+      return c;
+    }
+    if (ended_) return kEnd;
+    int c = std::getc(f_);
+    if (c == '\r') {
+      int d = std::getc(f_);
+      if (d == '\n')
+        c = '\n';
+      else if (d != EOF)
+        std::ungetc(d, f_);
+    }
+    if (c == EOF) {
+      if (trailingLineEnds_ < 2) {
+        ++trailingLineEnds_;
+        return '\n';
+      }
+      ended_ = true;
+      return kEnd;
+    }
+    if (c == 0) {
+      ended_ = true;
+      return kEnd;
+    }
+    return c;
+  }
+  void Unget(int c) {
+    if (c != kEnd) back_.push_back(c);
+  }
+
+  void SkipBlockComment() {
+    for (;;) {
+      int c = Get();
+      if (c == kEnd) return;
+      if (c != '*') continue;
+      int d = Get();
+      if (d == '/') return;
+      Unget(d);
+    }
+  }
+
+  // Up to and including the line end; a backslash before the line end continues the comment,
+  // as it does for the compiler.
+  void SkipLineComment() {
+    for (;;) {
+      int c = Get();
+      if (c == kEnd || c == '\n') return;
+      if (c == '\\') {
+        int d = Get();
+        if (d != '\n') Unget(d);
+      }
+    }
+  }
+
+  // Ordinary text: a quoted text ends at its closing quote or before the line end.
+  void SkipQuoted(int quote) {
+    for (;;) {
+      int c = Get();
+      if (c == kEnd || c == quote) return;
+      if (c == '\n') {
+        Unget(c);
+        return;
+      }
+      if (c == '\\') {
+        int d = Get();
+        if (d == kEnd) return;
+      }
+    }
+  }
+
+  Token Quoted(int quote, Kind kind, const char* key) {
+    Token t;
+    t.kind = kind;
+    for (;;) {
+      int c = Get();
+      if (c == quote) return t;
+      if (c == '\n' || c == kEnd) throw TokenError{key, t.text};
+      if (c == '\\') {
+        t.text.push_back('\\');
+        c = Get();
+        if (c == kEnd) throw TokenError{key, t.text};
+      }
+      t.text.push_back(static_cast<char>(c));
+    }
+  }
+
+  Token NextToken() {
+    for (;;) {
+      int c = Get();
+      if (c == kEnd || c == '\n') return Token{};
+      if (IsBlank(c)) continue;
+      if (c == '\\') {
+        int d = Get();
+        if (d == '\n') continue;
+        Unget(d);
+      } else if (c == '/') {
+        int d = Get();
+        if (d == '*') {
+          SkipBlockComment();
+          continue;
+        }
+        if (d == '/') {
+          SkipLineComment();
+          return Token{};
+        }
+        Unget(d);
+      } else if (IsIdentStart(c)) {
+        Token t{Kind::Identifier, std::string(1, static_cast<char>(c))};
+        int d;
+        while (IsIdentPart(d = Get())) t.text.push_back(static_cast<char>(d));
+        Unget(d);
+        return t;
+      } else if (c == '"') {
+        return Quoted('"', Kind::String, "syn_c:streol");
+      } else if (c == '\'') {
+        return Quoted('\'', Kind::Char, "syn_c:chareol");
+      }
+      return Token{Kind::Other, std::string(1, static_cast<char>(c))};
+    }
+  }
+
+  // Reads an include directive after its word; true when its line end has been read.
+  template <class OnInclude>
+  bool Directive(OnInclude& onInclude) {
+    bool lineEndRead = false;
+    auto next = [&] {
+      try {
+        Token t = NextToken();
+        lineEndRead = t.kind == Kind::LineEnd;
+        return t;
+      } catch (const TokenError&) {
+        lineEndRead = true;  // the line end that ended the quoted text
+        throw DirectiveError{};
+      }
+    };
+    try {
+      Token t = next();
+      std::string name;
+      bool local = false;
+      if (t.kind == Kind::String) {
+        name = t.text;
+        local = true;
+      } else if (t.Is('<')) {
+        for (t = next(); !t.Is('>'); t = next()) {
+          if (t.kind == Kind::LineEnd) throw DirectiveError{};
+          name += t.text;
+        }
+      } else {
+        throw DirectiveError{};
+      }
+      if (next().kind != Kind::LineEnd) throw DirectiveError{};
+      onInclude(name, local);
+    } catch (const DirectiveError&) {
+      // Dropped; the rest of its line is ordinary text.
+    }
+    return lineEndRead;
+  }
+
+  FILE* f_;
+  std::vector<int> back_;
+  int trailingLineEnds_ = 0;
+  bool ended_ = false;
+};
+
+bool StartsWithDots(const std::string& s, std::size_t dots) {
+  if (s.size() <= dots) return false;
+  for (std::size_t i = 0; i < dots; ++i)
+    if (s[i] != '.') return false;
+  return IsSeparator(s[dots]);
+}
+
+// The application file that an included name denotes, or the name itself.
+std::string MapInclude(const char* scannedName, std::string included, bool local, const TListS& files) {
+  const std::string written = included;
+  std::string dir = scannedName;
+  for (;;) {
+    if (StartsWithDots(included, 2)) {
+      std::size_t cut = dir.find_last_of("/\\");
+      dir.resize(cut == std::string::npos ? 0 : cut);
+      included.erase(0, 3);
+    } else if (StartsWithDots(included, 1)) {
+      included.erase(0, 2);
+    } else {
+      break;
+    }
+  }
+  auto firstFile = [&](const std::string& wanted) -> const char* {
+    for (int i = 0; i < files.count; ++i) {
+      auto* file = static_cast<const char*>(files.items[i]);
+      if (file != nullptr && InAnyDirectory(file, wanted)) return file;
+    }
+    return nullptr;
+  };
+  if (local) {
+    std::size_t cut = dir.find_last_of("/\\");
+    std::string candidate = (cut == std::string::npos ? std::string() : dir.substr(0, cut + 1)) + included;
+    if (const char* file = firstFile(candidate)) return file;
+  }
+  if (const char* file = firstFile(included)) return file;
+  return written;
+}
+
+std::string FilePath(const char* name) {
+  const char* dir = C_ParserGetApplicationDirectory();
+  if (dir == nullptr || *dir == '\0') return name;
+  return Path_Append(dir, name);
+}
+
+[[noreturn]] void RaiseDependency(const char* key, const char* file, const std::string& detail) {
+  RaisedText() = syn_c::Message(key, {file, detail.c_str()});
+  _Exception_Raise(&EX_C_DEPENDENCY, RaisedText().c_str());
+}
+
+void ScanFile(C_DependencyGraphP graph, const char* name, const TListS& files) {
+  C_DependencyNodeP node = NewNode(name, 1);
+  TList_Append(graph, node);
+  std::unique_ptr<FILE, FileCloser> f(utffopen(FilePath(name).c_str(), "r"));
+  if (!f) RaiseDependency("syn_c:open", name, name);
+  Scanner scanner(f.get());
+  try {
+    scanner.Run([&](const std::string& included, bool local) {
+      std::string mapped = MapInclude(name, included, local, files);
+      TList_Append(&node->includes, C_CopyText(mapped.c_str()));
+    });
+  } catch (const TokenError& e) {
+    f.reset();
+    RaiseDependency(e.key, name, e.detail);
+  }
+  long size = std::ftell(f.get());
+  node->size = size > 0 ? static_cast<int>(size) : 0;
+}
+
+void Link(C_DependencyGraphP graph) {
+  std::vector<C_DependencyNodeP> unscanned;
+  for (int i = 0; i < graph->count; ++i) {
+    C_DependencyNodeP node = At(*graph, i);
+    for (int k = 0; k < node->includes.count; ++k) {
+      auto* text = static_cast<const char*>(node->includes.items[k]);
+      C_DependencyNodeP target = nullptr;
+      for (int j = 0; j < graph->count && target == nullptr; ++j)
+        if (std::strcmp(At(*graph, j)->name, text) == 0) target = At(*graph, j);
+      for (std::size_t j = 0; j < unscanned.size() && target == nullptr; ++j)
+        if (std::strcmp(unscanned[j]->name, text) == 0) target = unscanned[j];
+      if (target == nullptr) {
+        target = NewNode(text, 0);
+        unscanned.push_back(target);
+      }
+      TList_Append(&node->included, target);
+      TList_Append(&target->includers, node);
+    }
+  }
+  for (C_DependencyNodeP node : unscanned) TList_Append(graph, node);
+}
+
+void ClearMarks(C_DependencyGraphP graph) {
+  for (int i = 0; i < graph->count; ++i) At(*graph, i)->mark = 0;
+}
+
+// Marks the node and everything it includes; appends each scanned file after its includes.
+// Iterative, so that long include chains cannot exhaust the stack.
+void Visit(C_DependencyNodeP start, TListS* result) {
+  std::vector<std::pair<C_DependencyNodeP, int>> stack;
+  start->mark = 1;
+  if (!start->scanned) return;
+  stack.emplace_back(start, 0);
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next < node->included.count) {
+      C_DependencyNodeP child = At(node->included, next++);
+      if (child->mark != 0) continue;
+      child->mark = 1;
+      if (child->scanned) stack.emplace_back(child, 0);
+      continue;
+    }
+    node->mark = 3;
+    TList_Append(result, C_CopyText(node->name));
+    stack.pop_back();
+  }
+}
+
+C_DependencyNodeP FindNode(C_DependencyGraphP graph, const char* fileName, bool last) {
+  C_DependencyNodeP found = nullptr;
+  std::string wanted = fileName != nullptr ? fileName : "";
+  for (int i = 0; i < graph->count; ++i) {
+    if (!InAnyDirectory(At(*graph, i)->name, wanted)) continue;
+    found = At(*graph, i);
+    if (!last) break;
+  }
+  return found;
+}
+
+}  // namespace
+
+EXCEPTION_DEFINE(EX_C_DEPENDENCY, ExceptionFunc_EX_ANY, kDependencyHandlers)
+
+C_DependencyGraphP C_Get_DependencyGraph(TListS* files, C_DependencyCallbackF callback) {
+  struct Guard {
+    C_DependencyGraphP graph = NewList();
+    ~Guard() { FreeGraph(graph); }
+  } guard;
+  const TListS empty{};
+  const TListS& list = files != nullptr ? *files : empty;
+  for (int i = 0; i < list.count; ++i) {
+    auto* name = static_cast<const char*>(list.items[i]);
+    if (name == nullptr) continue;
+    if (callback != nullptr && callback(name) == 0) return std::exchange(guard.graph, nullptr);
+    ScanFile(guard.graph, name, list);
+  }
+  Link(guard.graph);
+  return std::exchange(guard.graph, nullptr);
+}
+
+void C_Free_DependencyGraph(C_DependencyGraphP graph) {
+  FreeGraph(graph);
+  nextId = 1;
+}
+
+TListS* C_DependencyOrder(C_DependencyGraphP graph, TListS* list) {
+  if (graph == nullptr) return nullptr;
+  // Marks left by an earlier walk would hide every file from this one.
+  ClearMarks(graph);
+  for (int includers = 0;; ++includers) {
+    bool unvisited = false;
+    for (int i = 0; i < graph->count; ++i) {
+      C_DependencyNodeP node = At(*graph, i);
+      if (node->mark != 0) continue;
+      unvisited = true;
+      if (node->includers.count == includers) Visit(node, list);
+    }
+    if (!unvisited) break;
+  }
+  return list;
+}
+
+TListS* C_IncludedFiles(const char* fileName, C_DependencyGraphP graph) {
+  if (graph == nullptr) return nullptr;
+  ClearMarks(graph);
+  TListS* result = NewList();
+  if (C_DependencyNodeP node = FindNode(graph, fileName, false)) Visit(node, result);
+  return result;
+}
+
+TListS* C_DependencyContexts(const char* fileName, C_DependencyGraphP graph) {
+  if (graph == nullptr) return nullptr;
+  ClearMarks(graph);
+  TListS* result = NewList();
+  C_DependencyNodeP target = FindNode(graph, fileName, true);
+  if (target == nullptr) return result;
+  for (int p = 0; p < target->includers.count; ++p) {
+    C_DependencyNodeP includer = At(target->includers, p);
+    for (int s = 0; s < includer->included.count; ++s) {
+      C_DependencyNodeP sibling = At(includer->included, s);
+      if (sibling == target) break;
+      if (sibling->mark != 0) continue;
+      sibling->mark = 1;
+      if (sibling->scanned) TList_Append(result, C_CopyText(sibling->name));
+    }
+  }
+  return result;
+}

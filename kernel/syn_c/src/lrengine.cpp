@@ -1,0 +1,408 @@
+// Backtracking LR parse engine: the driver, the token reader and the error contexts.
+#include "lrengine.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include <syn_c/c_formalism.h>
+#include <vmcore/exception.h>
+
+namespace {
+
+constexpr std::uint16_t kMark = 0x8000;
+constexpr std::uint16_t kStateBits = 0x7FFF;
+constexpr int kErrorToken = 256;
+constexpr std::size_t kQueueStep = 16;
+
+[[noreturn]] void OutOfMemory() { _Exception_Raise(&EX_NOMEM, nullptr); }
+
+}  // namespace
+
+LR_Engine::LR_Engine(const LR_TablesS &tables, TokenF token, DispatchF dispatch, Parser_ErrorHandlerF defaultHandler)
+    : tables_(tables), token_(token), dispatch_(dispatch), handler_(defaultHandler) {}
+
+LR_Engine::~LR_Engine() { FreeAll(); }
+
+Parser_ErrorHandlerF LR_Engine::SetErrorHandler(Parser_ErrorHandlerF handler) {
+  Parser_ErrorHandlerF old = handler_;
+  handler_ = handler;
+  return old;
+}
+
+bool LR_Engine::Lookup(const std::int16_t *index, int state, int key, int *at) const {
+  const int base = index[state];
+  if (base == 0) return false;
+  const int n = base + key;
+  if (n < 0 || n > tables_.tableHigh || tables_.check[n] != key) return false;
+  *at = n;
+  return true;
+}
+
+const char *LR_Engine::TokenName(int code) const {
+  if (code < 1 || code > tables_.maxToken || !tables_.tokenNames[code]) return code == 0 ? tables_.tokenNames[0] : "illegal-symbol";
+  return tables_.tokenNames[code];
+}
+
+void LR_Engine::FreeChain(State *&chain) {
+  while (chain) {
+    State *next = chain->save;
+    delete chain;
+    chain = next;
+  }
+}
+
+void LR_Engine::FreeAll() {
+  if (running_) FreeChain(running_->save);
+  delete running_;
+  running_ = nullptr;
+  FreeChain(path_);
+}
+
+void LR_Engine::CopyStacks(State &to, const State &from) {
+  to.states = from.states;
+  to.values = from.values;
+}
+
+void LR_Engine::Push(int state, int value) {
+  running_->states.push_back(static_cast<std::uint16_t>(state));
+  running_->values.push_back(value);
+}
+
+void LR_Engine::Read(int state) {
+  ++tokenPosition_;
+  int index = 0;
+  if (queueRead_ < queueEnd_) {
+    lookahead_ = queueCodes_[queueRead_];
+    lookValue_ = queueValues_[queueRead_];
+    ++queueRead_;
+  } else if (InTrial()) {
+    lookahead_ = token_(&index);
+    lookValue_ = index;
+    if (queueEnd_ >= queueCodes_.size()) {
+      queueCodes_.resize(queueCodes_.size() + kQueueStep);
+      queueValues_.resize(queueValues_.size() + kQueueStep);
+    }
+    queueCodes_[queueEnd_] = static_cast<std::int16_t>(lookahead_);
+    queueValues_[queueEnd_] = lookValue_;
+    queueRead_ = ++queueEnd_;
+  } else {
+    lookahead_ = token_(&index);
+    lookValue_ = index;
+  }
+  if (lookahead_ < 0) lookahead_ = 0;
+  if (trace_ >= 1) {
+    std::printf("yydebug: state %d, reading %d (%s)", state, lookahead_, TokenName(lookahead_));
+    std::printf("\n");
+  }
+}
+
+bool LR_Engine::ContextAllows(std::size_t top) const {
+  if (!parser_ContextStack || parser_ContextPtr <= parser_ContextStack) return false;
+  // Heights go in pairs of entries: a construct's context matches both of its entries.
+  return static_cast<std::size_t>(parser_ContextPtr[-1].value) == top / 2;
+}
+
+void LR_Engine::PushContext() {
+  if (InTrial()) return;
+  const std::size_t height = running_->states.size() / 2;  // (top index + 1) / 2
+  int *read = QueueRead(), *end = QueueEnd();
+  _Parser_PushContext(lookahead_, read, end, lookValue_, static_cast<int>(height));
+}
+
+void LR_Engine::PopContext() {
+  if (parser_ContextPtr > parser_ContextStack) --parser_ContextPtr;
+}
+
+void LR_Engine::Recover() {
+  _Parser_Recover(C_1_op_errortree, _Parser_RecoverCallback, lookahead_, QueueRead(), QueueEnd(), lookValue_);
+}
+
+void LR_Engine::MarkConflictStart() {
+  std::uint16_t &top = running_->states.back();
+  if (trace_ >= 1) std::printf("TQ: conflict start %d\n", static_cast<int>(top));
+  top |= kMark;
+}
+
+int LR_Engine::Drive() try {
+  if (const char *env = std::getenv("YYDEBUG"); env && std::isdigit(static_cast<unsigned char>(env[0])))
+    trace_ = env[0] - '0';
+  FreeAll();
+  running_ = new State;
+  running_->states.reserve(16);
+  running_->values.reserve(16);
+  errorCount_ = 0;
+  lookahead_ = -1;
+  lookValue_ = 0;
+  queueRead_ = queueEnd_ = 0;
+  tokenPosition_ = 0;
+  lastErrorShift_ = -1;
+  discard_ = false;
+  Push(0, 0);
+
+  const LR_TablesS &t = tables_;
+  int s = 0;
+  int rule = 0;
+  int n = 0;
+  bool newError = false;
+
+  for (;;) {
+    // ---------------------------------------------------------------- next action
+    s = running_->states.back() & kStateBits;
+    if (t.defred[s] != 0) {
+      rule = t.defred[s];
+      goto reduce;
+    }
+    if (lookahead_ < 0) Read(s);
+    if (discard_) goto discardToken;
+
+    if (Lookup(t.cindex, s, lookahead_, &n)) {
+      int alt;
+      if (trace_ >= 1)
+        std::printf("yydebug: state %d, conflict%s\n", s,
+                    path_ ? ", following successful trial parse" : InTrial() ? "" : ", starting trial parse");
+      if (path_) {
+        State *head = path_;
+        path_ = head->save;
+        head->save = nullptr;
+        alt = head->alternative;
+        const bool same = head->state == s;
+        delete head;
+        if (!same) goto abort;
+      } else {
+        auto *saved = new State;
+        CopyStacks(*saved, *running_);
+        saved->save = running_->save;
+        saved->state = s;
+        saved->errorFlag = running_->errorFlag;
+        alt = t.table[n];
+        if (t.ctable[alt] == -1) {
+          if (trace_ >= 1 && lookahead_ >= 0) std::printf("yydebug: backtracking 1 token\n");
+          --tokenPosition_;
+          ++alt;
+        }
+        saved->alternative = alt;
+        if (!running_->save) {
+          if (queueRead_ == queueEnd_) {
+            queueRead_ = queueEnd_ = 0;
+            if (lookahead_ >= 0) {
+              if (queueCodes_.empty()) {
+                queueCodes_.resize(kQueueStep);
+                queueValues_.resize(kQueueStep);
+              }
+              queueCodes_[0] = static_cast<std::int16_t>(lookahead_);
+              queueValues_[0] = lookValue_;
+              queueEnd_ = 1;
+              lookahead_ = -1;
+            }
+          }
+        }
+        if (lookahead_ >= 0) {  // give the look-ahead back to the queue
+          --queueRead_;
+          lookahead_ = -1;
+        }
+        saved->lexeme = queueRead_;
+        running_->save = saved;
+      }
+      if (t.table[n] == alt) {
+        if (trace_ >= 1) std::printf("yydebug: state %d, shifting to state %d\n", s, t.ctable[alt]);
+        if (lookahead_ < 0) ++queueRead_;
+        if (running_->errorFlag > 0) --running_->errorFlag;
+        lookahead_ = -1;
+        Push(t.ctable[alt], lookValue_);
+        continue;
+      }
+      rule = t.ctable[alt];
+      goto reduce;
+    }
+
+    if (Lookup(t.sindex, s, lookahead_, &n)) {
+      if (trace_ >= 1) std::printf("yydebug: state %d, shifting to state %d\n", s, t.table[n]);
+      lookahead_ = -1;
+      if (running_->errorFlag > 0) --running_->errorFlag;
+      Push(t.table[n], lookValue_);
+      continue;
+    }
+    if (Lookup(t.rindex, s, lookahead_, &n)) {
+      rule = t.table[n];
+      goto reduce;
+    }
+    if (running_->errorFlag != 0 && !InTrial()) goto recovery;
+    newError = true;
+    goto errorHandling;
+
+    // ---------------------------------------------------------------- reduction
+  reduce: {
+    const int len = t.len[rule];
+    if (trace_ >= 1) {
+      std::printf("yydebug: state %d, reducing by rule %d (%s)", s, rule, t.ruleTexts[rule]);
+      std::printf("\n");
+    }
+    std::vector<std::uint16_t> &st = running_->states;
+    std::vector<int> &vs = running_->values;
+    const std::size_t top = st.size() - 1;
+    st[top] &= kStateBits;
+    const int value = len > 0 ? vs[top - len + 1] : -1;
+    const int *rhs = vs.data() + (top + 1 - len);
+    const int result = dispatch_(rule, rhs);
+    if (result == 1) goto trialSuccess;
+    if (result == 3) goto accept;
+    if (result == 4) {
+      newError = false;
+      goto errorHandling;
+    }
+    if (result == 0) {
+      // Validation: a conflict region closed inside a trial.
+      if (path_) goto abort;
+      std::vector<std::uint16_t> &cur = running_->states;
+      std::size_t h = cur.size();
+      while (h > 0 && !(cur[h - 1] & kMark)) --h;
+      if (h > 0) {
+        const std::size_t at = h - 1;
+        const std::uint16_t entry = cur[at];
+        State *ss = running_->save;
+        while (ss && ss->states.size() > at && ss->states[at] == entry) {
+          if (trace_ >= 1) std::printf("TQ: validating for state %d\n", entry & kStateBits);
+          ss->validated = 1;
+          ss = ss->save;
+        }
+        if (!ss) goto trialSuccess;
+      }
+    }
+    // Finish the reduction: pop the right-hand side and take the goto.
+    std::vector<std::uint16_t> &st2 = running_->states;
+    std::vector<int> &vs2 = running_->values;
+    st2.resize(st2.size() - len);
+    vs2.resize(vs2.size() - len);
+    const int u = st2.back() & kStateBits;
+    const int lhs = t.lhs[rule];
+    if (u == 0 && lhs == 0) {
+      if (trace_ >= 1) std::printf("yydebug: after reduction, %s from state 0 to state %d\n", "shifting", t.finalState);
+      Push(t.finalState, value);
+      if (lookahead_ < 0) Read(t.finalState);
+      if (lookahead_ == 0) goto accept;
+      continue;
+    }
+    int g;
+    const int next = Lookup(t.gindex, lhs, u, &g) ? t.table[g] : t.dgoto[lhs];
+    if (trace_ >= 1) std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u, next);
+    Push(next, value);
+    continue;
+  }
+
+    // ---------------------------------------------------------------- errors
+  errorHandling:
+    while (running_->save) {
+      State *saved = running_->save;
+      const std::size_t back = queueRead_ - saved->lexeme;
+      if (trace_ >= 1)
+        std::printf("yydebug: error in state %d, %s state %d, %d tokens\n", s, "backtracking to", saved->state,
+                    static_cast<int>(back));
+      tokenPosition_ -= static_cast<long>(back);
+      queueRead_ = saved->lexeme;
+      CopyStacks(*running_, *saved);
+      running_->errorFlag = saved->errorFlag;
+      s = saved->state;
+      ++saved->alternative;
+      if (saved->validated) {
+        if (trace_ >= 1) std::printf("TQ: skipping validated state\n");
+      } else {
+        lookahead_ = -1;
+        if (t.ctable[saved->alternative] != -1) {
+          rule = t.ctable[saved->alternative];
+          goto reduce;
+        }
+      }
+      running_->save = saved->save;
+      delete saved;
+      if (!running_->save && trace_ >= 1) std::printf("yydebug: trial parse failed, entering error mode\n");
+      newError = true;
+      lookahead_ = -1;
+    }
+    if (newError) Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
+    ++errorCount_;
+
+  recovery:
+    if (running_->errorFlag >= 3) goto discardToken;
+    running_->errorFlag = 3;
+    for (;;) {
+      const std::size_t top = running_->states.size() - 1;
+      const int ts = running_->states[top] & kStateBits;
+      if (Lookup(t.sindex, ts, kErrorToken, &n) && ContextAllows(top)) {
+        if (trace_ >= 1) std::printf("yydebug: state %d, error recovery %s state %d\n", ts, "shifting to", t.table[n]);
+        if (tokenPosition_ == lastErrorShift_) {
+          discard_ = true;
+          if (trace_ >= 1) std::printf("yydebug: discard one token to prevent infinite loop\n");
+          if (lookahead_ == 0) goto abort;
+        }
+        lastErrorShift_ = tokenPosition_;
+        Push(t.table[n], lookValue_);
+        break;
+      }
+      if (trace_ >= 1) std::printf("yydebug: error recovery discarding state %d\n", ts);
+      if (top == 0) goto abort;
+      running_->states.pop_back();
+      running_->values.pop_back();
+    }
+    continue;
+
+  discardToken:
+    discard_ = false;
+    if (lookahead_ == 0) goto abort;
+    if (lookahead_ < 0) {
+      discard_ = true;
+      continue;
+    }
+    if (trace_ >= 1)
+      std::printf("yydebug: state %d, error recovery discards token %d (%s)\n", s, lookahead_, TokenName(lookahead_));
+    lookahead_ = -1;
+    continue;
+
+    // ---------------------------------------------------------------- trial success
+  trialSuccess: {
+    if (path_) goto abort;
+    while (running_->save) {  // innermost first onto the path: the oldest conflict heads it
+      State *saved = running_->save;
+      running_->save = saved->save;
+      saved->save = path_;
+      path_ = saved;
+    }
+    const std::size_t back = queueRead_ - path_->lexeme;
+    if (trace_ >= 1)
+      std::printf("yydebug: trial successful, %s state %d, %d tokens\n", "backtracking to", path_->state,
+                  static_cast<int>(back));
+    tokenPosition_ -= static_cast<long>(back);
+    CopyStacks(*running_, *path_);
+    running_->errorFlag = path_->errorFlag;
+    queueRead_ = path_->lexeme;
+    lookahead_ = -1;
+    continue;
+  }
+
+  accept:
+    if (InTrial()) goto trialSuccess;
+    FreeAll();
+    return 0;
+
+  abort:
+    FreeAll();
+    return 1;
+  }
+} catch (const std::bad_alloc &) {
+  FreeAll();
+  OutOfMemory();
+}
+
+void LR_Engine::Run() {
+  Exception_Frame frame;
+  try {
+    if (Drive() == 1) _Parser_RecoverAbort(C_1_op_errortree, _Parser_RecoverCallback);
+    Parser_TerminateParsing();
+  } catch (const Exception_Unwind &u) {
+    frame.Catch(u);
+    FreeAll();
+    Parser_Abort();
+    Exception_Reraise();
+  }
+}

@@ -1,0 +1,110 @@
+// Backtracking LR parse engine shared by the C and C++ parsers: an LR(1) driver over
+// compressed tables that tries the alternatives of declared conflicts one after the other
+// (trial parses over a queue of read-ahead tokens), and recovers from syntax errors inside the
+// contexts that the grammar's recoverable constructs open. Each parser owns one instance.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <treekit/parser.h>
+#include <vmcore/cio.h>
+
+// Parse tables as byacc -B writes them (shared table with check vector, conflict lists ending
+// in -1), plus the names the traces print.
+struct LR_TablesS {
+  int ruleCount;
+  int stateCount;
+  int nontermCount;
+  int maxToken;       // highest named token code
+  int tableHigh;      // highest position of the shared table and check vector
+  int conflictCount;  // entries of the conflict lists
+  int finalState;
+  const std::int16_t *lhs, *len, *defred, *dgoto, *sindex, *rindex, *cindex, *gindex, *table, *check, *ctable;
+  const char *const *tokenNames;  // maxToken + 1 entries, null where a code has no token
+  const char *const *ruleTexts;   // ruleCount entries
+};
+
+class LR_Engine {
+ public:
+  // token: reads one token, stores it on the parser's token stack and returns its code (0 at
+  // the end) with its index; dispatch: the action of a rule, given the values of its
+  // right-hand symbols; its result steers the driver (0 validate, 1 trial success, 3 accept,
+  // 4 error, -1 go on).
+  using TokenF = int (*)(int *index);
+  using DispatchF = int (*)(int rule, const int *values);
+
+  LR_Engine(const LR_TablesS &tables, TokenF token, DispatchF dispatch, Parser_ErrorHandlerF defaultHandler);
+  ~LR_Engine();
+  LR_Engine(const LR_Engine &) = delete;
+  LR_Engine &operator=(const LR_Engine &) = delete;
+
+  // The driver: 0 accepted, 1 aborted.
+  int Drive();
+  // The parse run around the driver, once the scanner has been started on the input: an
+  // abort leaves one error tree for the whole text; an exception destroys the parse's trees
+  // and comments and passes on.
+  void Run();
+
+  Parser_ErrorHandlerF SetErrorHandler(Parser_ErrorHandlerF handler);
+  Parser_ErrorHandlerF ErrorHandler() const { return handler_; }
+  const LR_TablesS &Tables() const { return tables_; }
+
+  // ---- what the actions use ----
+  bool InTrial() const { return running_ != nullptr && running_->save != nullptr; }
+  int Lookahead() const { return lookahead_; }
+  int LookValue() const { return lookValue_; }
+  int *QueueRead() { return queueValues_.data() + queueRead_; }
+  int *QueueEnd() { return queueValues_.data() + queueEnd_; }
+  // Opens an error context for the construct about to be parsed.
+  void PushContext();
+  // The innermost context is closed by its construct.
+  void PopContext();
+  // The innermost context's construct failed: its trees become one error tree.
+  void Recover();
+  // Marks the top state entry as the start of a conflict region.
+  void MarkConflictStart();
+  int TraceLevel() const { return trace_; }
+
+ private:
+  struct State {
+    State *save = nullptr;
+    int state = 0;
+    int errorFlag = 0;
+    std::vector<std::uint16_t> states;  // bit 15: conflict-region mark
+    std::vector<int> values;
+    std::size_t lexeme = 0;
+    int validated = 0;
+    int alternative = 0;
+  };
+
+  bool Lookup(const std::int16_t *index, int state, int key, int *at) const;
+  const char *TokenName(int code) const;
+  void Read(int state);
+  void Push(int state, int value);
+  void FreeChain(State *&chain);
+  void FreeAll();
+  void CopyStacks(State &to, const State &from);
+  bool ContextAllows(std::size_t top) const;
+
+  const LR_TablesS &tables_;
+  TokenF token_;
+  DispatchF dispatch_;
+  Parser_ErrorHandlerF handler_;
+
+  State *running_ = nullptr;
+  State *path_ = nullptr;
+  int lookahead_ = -1;
+  int lookValue_ = 0;
+  int errorCount_ = 0;
+  int trace_ = 0;
+  long tokenPosition_ = 0;
+  long lastErrorShift_ = -1;
+  bool discard_ = false;
+
+  std::vector<std::int16_t> queueCodes_;
+  std::vector<int> queueValues_;
+  std::size_t queueRead_ = 0;
+  std::size_t queueEnd_ = 0;
+};

@@ -1,0 +1,88 @@
+// Shared set-up of the C parser tests: the ANSI C dialect, trees printed as S-expressions of
+// operator names, and the syntax errors collected instead of printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <syn_c/c_conf.h>
+#include <syn_c/c_formalism.h>
+#include <syn_c/c_parse.h>
+#include <syn_c/c_types.h>
+#include <treekit/parser.h>
+#include <treekit/vtp.h>
+#include <vmcore/cio.h>
+
+namespace cparse {
+
+struct ErrorAt {
+  int line, column;
+};
+inline std::vector<ErrorAt> &Errors() {
+  static std::vector<ErrorAt> errors;
+  return errors;
+}
+inline int CollectError(int, CIO_PositionS *p) {
+  Errors().push_back({p->line, p->column});
+  return 0;
+}
+
+inline void InitOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  VTP_Init();
+  C_1_Init();
+  C_InitConf();
+}
+
+// (op child ...) for nodes, op for atoms, _ for an empty slot.
+inline void Print(VTP_TreeP t, std::string &out) {
+  if (!t) {
+    out += "_";
+    return;
+  }
+  VTP_OperatorP op = VTP_TreeOperator(t);
+  if (VTP_OperatorIsAtom(op)) {
+    out += op->name;
+    return;
+  }
+  out += "(";
+  out += op->name;
+  const int n = VTP_TreeLength(t);
+  for (int i = 0; i < n; ++i) {
+    out += " ";
+    Print(VTP_TreeDown(t, i), out);
+  }
+  out += ")";
+}
+inline std::string Sexp(VTP_TreeP t) {
+  std::string s;
+  Print(t, s);
+  return s;
+}
+
+// Parses text with the ANSI C dialect; the type-name tables at the given level.
+inline VTP_TreeP ParseText(const std::string &text, int typeLevel = 1) {
+  InitOnce();
+  C_SetCurrentConf(C_PredefConfs[1]);
+  C_ParserSetTypeTableUseLevel(typeLevel);
+  C_ParserSetModuleName(nullptr);
+  Errors().clear();
+  C_SetErrorHandler(CollectError);
+  CIO_InputP in = StringInput_Create(text.c_str());
+  VTP_TreeP t = C_Parse(in, nullptr);
+  CIO_InputDestroy(in);
+  return t;
+}
+
+inline std::string ParseSexp(const std::string &text, int typeLevel = 1) {
+  VTP_TreeP t = ParseText(text, typeLevel);
+  std::string s = Sexp(t);
+  VTP_TreeDestroy(t);
+  return s;
+}
+
+}  // namespace cparse
