@@ -13,11 +13,16 @@ command -v gcc >/dev/null || { echo "SKIP: no gcc"; exit 77; }
 mkdir -p "$WORK/tmp"
 export TMPDIR=$WORK/tmp
 
+# The built-in preprocessor: full_prepro's definitions of GCC's _FloatN types collide with the
+# typedefs that the system headers make for an older GCC (see the issue notes), so its output
+# does not compile again.
+PP=-nocccp
+
 # 1. The sample project.
 mkdir "$WORK/ex" && cp "$SRC"/examples/*.c "$SRC"/examples/*.h "$WORK/ex/"
 cd "$WORK/ex"
 for f in legacy.c main.c rpn.c shapes.c text.c; do
-  "$INSTALL/bin/mrv_c" -nodate -inst "$f" >out.$f 2>err.$f || { fail "mrv_c -inst $f"; cat err.$f; }
+  "$INSTALL/bin/mrv_c" $PP -nodate -inst "$f" >out.$f 2>err.$f || { fail "mrv_c -inst $f"; cat err.$f; }
   [ -f "${f%.c}.inst.c" ] && [ -f "${f%.c}.inst.h" ] || fail "no instrumented copy of $f"
 done
 gcc -w -o orig legacy.c main.c rpn.c shapes.c text.c || fail "original build"
@@ -55,7 +60,7 @@ int main(int argc, char** argv) {
   return sign(v) + 1;
 }
 C
-"$INSTALL/bin/mrv_c" -nodate -inst sign.c >out 2>err || { fail "mrv_c -inst sign.c"; cat err; }
+"$INSTALL/bin/mrv_c" $PP -nodate -inst sign.c >out 2>err || { fail "mrv_c -inst sign.c"; cat err; }
 gcc -w -I"$PROBE" -o sign sign.inst.c "$PROBE/kvt_probe.c" || fail "sign build"
 while read -r input status expected; do
   rm -f log
