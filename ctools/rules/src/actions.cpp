@@ -3,6 +3,8 @@
 #include "ccrules/actions.h"
 
 #include "ccfront/declarations.h"
+#include "ccrules/declarations.h"
+#include "ccrules/expressions.h"
 #include "ccrules/lifetime.h"
 #include "ccrules/statements.h"
 
@@ -25,7 +27,15 @@ void definition_reset(bool initType) {
 }
 
 void declaration_end(void* specifier, void* declarators) {
-  if (auto fn = norms_hooks().declaration_end) fn(static_cast<MType*>(specifier), declarators);
+  norms_declaration_end(static_cast<MType*>(specifier), static_cast<MInstruction*>(declarators));
+}
+
+// Before each file-level definition only the global and unit scopes are open; a definition
+// that an error cut short may have left its function, block or structure scopes behind.
+void close_left_scopes() {
+  while (norms_current_scope && norms_current_scope != norms_unit_scope &&
+         norms_current_scope != norms_global_scope)
+    norms_scope_pop();
 }
 
 // Error productions give their left side the empty value; the driver frees what the right
@@ -35,13 +45,8 @@ void empty_value(cc_token_value* value) { *value = cc_token_value{}; }
 void function_start(cc_token_value* rhs, int count, cc_token_value* value, void* specifier,
                     const cc_token_value& declarator) {
   auto& h = norms_hooks();
-  MScope* scope = nullptr;
-  if (h.function_begin) {
-    scope = h.function_begin(norms_pending_storage, specifier, declarator.model);
-  } else {
-    // Until the declaration records exist: the function from the declarator's name.
-    scope = norms_function_begin_named(declarator.text, cc_static_seen != 0, &declarator);
-  }
+  MScope* scope = norms_function_begin(norms_pending_storage, static_cast<MType*>(specifier),
+                                       static_cast<MVariable*>(declarator.model));
   cc_static_seen = 0;
   value->model = scope;
   norms_pending_storage = 0;
@@ -65,8 +70,12 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       declaration_end(nullptr, rhs[2].model);
       definition_reset(true);
       break;
+    case 4:  // before each file-level definition
+    case 6:
+      close_left_scopes();
+      break;
     case 13: {  // declaration_avec_modificateur fin_specificateurs declarations_initialisation_nt ';'
-      void* type = h.type_qualify ? h.type_qualify(rhs[1].model, nullptr) : nullptr;
+      MType* type = norms_type_qualify(static_cast<MQualifier*>(rhs[1].model), nullptr);
       rhs[1].model = type;
       value->model = type;
       declaration_end(type, rhs[3].model);
@@ -88,9 +97,11 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       function_start(rhs, count, value, rhs[1].model, rhs[3]);
       break;
     case 24:  // declaration_avec_modificateur fin_specificateurs declarateur_nt
-      if (h.type_qualify_declarator_inner)
-        rhs[3].model = h.type_qualify_declarator_inner(rhs[1].model, rhs[3].model);
-      function_start(rhs, count, value, rhs[1].model, rhs[3]);
+      // The modifier's qualifiers go to the innermost type, where no open place remains for
+      // them to be a base type again.
+      rhs[3].model = norms_type_qualify_declarator_inner(static_cast<MQualifier*>(rhs[1].model),
+                                                         static_cast<MVariable*>(rhs[3].model));
+      function_start(rhs, count, value, nullptr, rhs[3]);
       break;
     case 27:  // fin_specificateurs declarateur_nt
       function_start(rhs, count, value, rhs[1].model, rhs[2]);
@@ -113,6 +124,9 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       // text, its position in model_file and model_line.
       break;
   }
+  if (production >= 35 && production <= 101) norms_expression_actions(production, rhs, count, value);
+  if ((production >= 102 && production <= 285) || (production >= 376 && production <= 395))
+    norms_declaration_actions(production, rhs, count, value);
   if (production >= 286 && production <= 375) norms_statement_actions(production, rhs, count, value);
   if (production > 34 && h.more) h.more(production, rhs, count, value);
 }

@@ -11,6 +11,11 @@ namespace {
 
 MInstruction* statement(MInstruction* i, const cc_token_value* at) {
   if (at) norms_set_position(i, at);
+  // A statement made of an error alternative carries no file: it is placed where the lexer is.
+  if (at && !norms_value_file(at) && norms_lex_position.file) {
+    i->fileNumber = norms_lex_position.file->fileNumber;
+    i->line = static_cast<uint16_t>(norms_lex_position.line < 0 ? 0 : norms_lex_position.line);
+  }
   if (norms_application) norms_app_add_instruction(norms_application, i);
   return i;
 }
@@ -44,6 +49,7 @@ MSymbol* match_label(MScope* scope, std::string_view name) {
 }
 
 MInstruction* as_instr(const cc_token_value& v) { return static_cast<MInstruction*>(v.model); }
+MExpression* as_expr(const cc_token_value& v) { return static_cast<MExpression*>(v.model); }
 
 }  // namespace
 
@@ -155,32 +161,6 @@ MInstruction* norms_label_ident(std::string_view name, MInstruction* instruction
   return tag(instruction, norms_label_lookup(name, at));
 }
 
-MScope* norms_function_begin_named(const char* name, bool isStatic, const cc_token_value* at) {
-  if (!name || !*name || !norms_unit_scope || !norms_global_scope) return nullptr;
-  MScope* where = isStatic ? norms_unit_scope : norms_global_scope;
-  MFunction* fn = norms_new_FunctionBuiltout();
-  MSymbol* sym = norms_new_SymbolFunction();
-  norms_set_position(sym, at);
-  norms_set_name(&sym->name, name);
-  norms_scope_add_symbol(where, sym);
-  norms_scope_add_function(where, fn);
-  norms_function_add_symbol(fn, sym);
-
-  MInstruction* def = statement(norms_new_InstructionDefinition(), at);
-  def->storage = isStatic ? 1 : 0;
-  def->same = def;
-  norms_scope_add_instruction(where, def);
-  norms_symbol_add_instruction(sym, def);
-
-  MScope* scope = norms_new_ScopeFunction();
-  norms_set_position(scope, at);
-  scope->function = fn;
-  fn->scopeFunction = scope;
-  norms_scope_add_subscope(norms_unit_scope, scope);
-  norms_scope_push(scope);
-  return scope;
-}
-
 void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   (void)count;
   auto empty = [&] { *value = cc_token_value{}; };
@@ -222,9 +202,11 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_
       norms_block_scope_push(norms_value_file(&rhs[1]), rhs[1].model_line);
       break;
     case 312:  // IF '(' [310] expr_paren placeholder [311] instruction
-      value->model = norms_instr_if(nullptr, as_instr(rhs[7]), nullptr, &rhs[1]);
+      value->model = norms_instr_if(as_expr(rhs[4]), as_instr(rhs[7]), nullptr, &rhs[1]);
       break;
     case 314:  // expr_semicolon placeholder
+      value->model = norms_instr_expr(as_expr(rhs[1]), &rhs[1]);
+      break;
     case 353: case 354: case 355: case 356:  // asm statements
     case 360:  // ';'
       value->model = norms_instr_expr(nullptr, &rhs[1]);
@@ -233,22 +215,22 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_
       value->model = norms_instr_set_else(as_instr(rhs[1]), as_instr(rhs[4]));
       break;
     case 321:  // WHILE [318] '(' [319] expr_paren placeholder [320] instruction
-      value->model = norms_instr_while(nullptr, as_instr(rhs[8]), &rhs[1]);
+      value->model = norms_instr_while(as_expr(rhs[5]), as_instr(rhs[8]), &rhs[1]);
       break;
     case 326:  // DO [322] instruction [323] WHILE '(' [324] expr_paren placeholder [325] ';'
-      value->model = norms_instr_do(nullptr, as_instr(rhs[3]), &rhs[1]);
+      value->model = norms_instr_do(as_expr(rhs[8]), as_instr(rhs[3]), &rhs[1]);
       break;
     case 331: {  // FOR [327] '(' for_clause placeholder [328] ... [330] instruction
-      MInstruction* f = norms_instr_for(nullptr, nullptr, nullptr, as_instr(rhs[13]), &rhs[1]);
+      MInstruction* f = norms_instr_for(as_expr(rhs[4]), as_expr(rhs[7]), as_expr(rhs[10]), as_instr(rhs[13]), &rhs[1]);
       if (MScope* s = norms_block_scope_close(f)) f->scopeBlock = s;
       value->model = f;
       break;
     }
     case 334:  // SWITCH '(' [332] expr_paren placeholder [333] instruction
-      value->model = norms_instr_switch(nullptr, as_instr(rhs[7]), &rhs[1]);
+      value->model = norms_instr_switch(as_expr(rhs[4]), as_instr(rhs[7]), &rhs[1]);
       break;
     case 337:  // CASE [335] expr ':' [336] instruction
-      value->model = norms_label_case(nullptr, as_instr(rhs[6]), &rhs[1]);
+      value->model = norms_label_case(as_expr(rhs[3]), as_instr(rhs[6]), &rhs[1]);
       break;
     case 340:  // DEFAULT [338] ':' [339] instruction
       value->model = norms_label_default(as_instr(rhs[5]), &rhs[1]);
@@ -260,8 +242,10 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_
       value->model = norms_instr_continue(&rhs[1]);
       break;
     case 343:
-    case 344:
       value->model = norms_instr_return(nullptr, &rhs[1]);
+      break;
+    case 344:
+      value->model = norms_instr_return(as_expr(rhs[2]), &rhs[1]);
       break;
     case 346:  // TRY [345] instruction: the statement stands for itself
     case 348:  // FINALLY [347] instruction

@@ -129,7 +129,7 @@ TEST_F(RuleEngine, CommandTable) {
       {"Get [goto] line", "15"},
       {"Get [GetRole [goto] file] pathname", "%F"},
       {"Get [GetRole [goto] target] line", "18"},
-      {"Name [GetRole [GetRole [goto] target] symbol]", "compute %F done"},
+      {"Name [GetRole [GetRole [goto] target] symbol]", "compute done"},
       {"Class [Object compute]", "FunctionBuiltout"},
       {"Name [Object compute]", "compute"},
       {"Object helper", ""},

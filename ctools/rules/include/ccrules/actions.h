@@ -16,23 +16,11 @@ inline void norms_value_set_file(cc_token_value* v, MFile* f) {
 // Position of a new record from a symbol's value: file number of model_file, model_line.
 void norms_set_position(MHeader* record, const cc_token_value* v);
 
-// Builders of the declaration Parts and the rules checker's component begin and end. The
-// definition actions call them when they are set; the declarator records are the Parts' own.
+// The rules checker's component begin and end, and actions of other productions, called
+// after the model's own when they are set.
 struct norms_definition_hooks {
-  // End of a declaration: specifier type (or none) and the declarator chain.
-  void (*declaration_end)(MType* specifier, void* declarators) = nullptr;
-  // Starts a function definition; its ScopeFunction (pushed on the scope stack), or none when
-  // the declarator is not of a function type.
-  MScope* (*function_begin)(int storage, void* specifier, void* declarator) = nullptr;
-  // The modifier's qualifiers applied to a type (none: an implicit int).
-  void* (*type_qualify)(void* modifier, void* type) = nullptr;
-  // The modifier's qualifiers applied to the innermost element type of a declarator.
-  void* (*type_qualify_declarator_inner)(void* modifier, void* declarator) = nullptr;
-  // The rules checker's component begin and end (after the function's start, at its end).
   void (*component_begin)(cc_token_value* rhs, int count, cc_token_value* value) = nullptr;
   void (*component_end)(cc_token_value* rhs, int count, cc_token_value* value) = nullptr;
-  // Actions of the productions that the definitions leave to other Parts (expressions,
-  // statements, declarations and types), called after the definitions' own.
   cc_action_routine more = nullptr;
 };
 norms_definition_hooks& norms_hooks();

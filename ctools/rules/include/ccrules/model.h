@@ -135,6 +135,10 @@ struct MInstruction : MHeader {
   MSymbol* symbol = nullptr;
   MInstruction* same = nullptr;        // sameInstruction ring
   int storage = 0;                     // 0..6, see norms_storage_text
+  // While its declaration is read: what the declaration end still has to do (see
+  // norms_declaration_end), and for a typedef declarator the TypeSymbol it carries.
+  int pending = 0;
+  MType* carried = nullptr;
 };
 
 struct MLabel : MHeader {
@@ -214,6 +218,8 @@ struct MType : MHeader {
   MEnumValue* enumValue = nullptr;
   MType* copied = nullptr;         // relay copies: the copied type
   MTypeField* typeField = nullptr;
+  // Function: the parameter declarations kept for a following body, last parameter first.
+  MVariable* keptParams = nullptr;
 };
 
 struct MTypeField : MRecord {

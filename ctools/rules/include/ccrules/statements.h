@@ -1,5 +1,4 @@
-// Statement, block and label records of the source model, and the start of a function
-// definition as far as the statements need it.
+// Statement, block and label records of the source model.
 #pragma once
 
 #include <string_view>
@@ -8,8 +7,7 @@
 #include "ccrules/model.h"
 
 // Builders: header from the given position, statements pushed on the Application's
-// instruction list, labels on its label list. Expressions are optional (none while the
-// expression records are not built).
+// instruction list, labels on its label list. Expressions are optional.
 MInstruction* norms_instr_if(MExpression* condition, MInstruction* ifTrue, MInstruction* ifFalse,
                              const cc_token_value* at);
 MInstruction* norms_instr_set_else(MInstruction* ifInstr, MInstruction* instruction);
@@ -35,8 +33,3 @@ MInstruction* norms_label_ident(std::string_view name, MInstruction* instruction
 
 // Model side of the statement productions (286 to 375).
 void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
-
-// Start of a function definition while the declaration records are not built: the function,
-// its symbol (in the translation unit when static, else in the global scope), its definition
-// and its ScopeFunction, pushed on the scope stack. Gives the scope; none without a name.
-MScope* norms_function_begin_named(const char* name, bool isStatic, const cc_token_value* at);

@@ -1,0 +1,1092 @@
+// Declarations, symbols and types of the source model.
+#include "ccrules/declarations.h"
+
+#include <string>
+#include <vector>
+
+#include "ccrules/actions.h"
+#include "ccrules/lifetime.h"
+#include "ctutil/msg.h"
+
+namespace {
+
+// Derived-type chains are short and acyclic; the bound keeps a malformed one from hanging.
+constexpr int kMaxChain = 100000;
+
+MType* new_type(int classId) {
+  auto* t = static_cast<MType*>(norms_new(classId));
+  if (norms_application) norms_app_add_type(norms_application, t);
+  return t;
+}
+
+MType* new_type_at(int classId, norms_pos p) {
+  MType* t = new_type(classId);
+  norms_put(t, p);
+  return t;
+}
+
+template <typename T, typename Link>
+T* list_push(T* list, T* element, Link link) {
+  if (!element) return list;
+  element->*link = list;
+  return element;
+}
+
+MQualifier* as_quals(const cc_token_value& v) { return static_cast<MQualifier*>(v.model); }
+MType* as_type(const cc_token_value& v) { return static_cast<MType*>(v.model); }
+MVariable* as_var(const cc_token_value& v) { return static_cast<MVariable*>(v.model); }
+MExpression* as_expr(const cc_token_value& v) { return static_cast<MExpression*>(v.model); }
+MInstruction* as_instr(const cc_token_value& v) { return static_cast<MInstruction*>(v.model); }
+
+bool is_derived(const MType* t) {
+  return t->kind == K_TypeArray || t->kind == K_TypePointer || t->kind == K_TypeFunction;
+}
+
+// The first empty place down through arrays, pointers and functions, or none.
+MType** open_place(MType** slot) {
+  for (int i = 0; i < kMaxChain; ++i) {
+    if (!*slot) return slot;
+    if (!is_derived(*slot)) return nullptr;
+    slot = &(*slot)->type;
+  }
+  return nullptr;
+}
+
+MScope* innermost_non_structure() {
+  if (!norms_scope_stack) return nullptr;
+  const auto& s = norms_scope_stack->scopes;
+  for (auto it = s.rbegin(); it != s.rend(); ++it)
+    if ((*it)->kind != K_ScopeStructure) return *it;
+  return nullptr;
+}
+
+MSymbol* first_symbol(const MVariable* v) { return v ? v->symbol : nullptr; }
+
+// Destroys a declarator record with its symbols (records linked nowhere else).
+void drop_declarator(MVariable* v) {
+  if (!v) return;
+  for (MSymbol* s = v->symbol; s;) {
+    MSymbol* next = s->nextOwner;
+    norms_destroy(norms_family::Symbol, s);
+    s = next;
+  }
+  norms_destroy(norms_family::Variable, v);
+}
+
+std::string file_name(uint16_t number) {
+  const MFile* f = norms_file_by_number(number);
+  return f ? norms_text(f->pathname) : std::string();
+}
+
+void report_at(int kind, norms_pos p, const std::string& message) {
+  msg_report_at(kind, file_name(p.file).c_str(), p.line, message.c_str());
+}
+
+MQualifier* new_qualifier(int classId) { return static_cast<MQualifier*>(norms_new(classId)); }
+
+// A qualified structure, union or enum type is a relay copy of it: the original stays bare.
+MType* relay_copy(MType* t) {
+  auto* c = static_cast<MType*>(norms_new(norms_class_of_kind(norms_family::Type, t->kind)));
+  c->line = t->line;
+  c->fileNumber = t->fileNumber;
+  c->qualifier = t->qualifier;
+  c->tag = t->tag;
+  c->scopeStructure = t->scopeStructure;
+  c->enumValue = t->enumValue;
+  c->typeField = t->typeField;
+  c->relayMark = true;
+  c->copied = t;
+  if (norms_application) norms_app_add_relay_type(norms_application, c);
+  return c;
+}
+
+MSymbol* find_tag_outward(std::string_view name) {
+  if (!norms_scope_stack) return nullptr;
+  const auto& s = norms_scope_stack->scopes;
+  size_t i = s.size();
+  while (i > 0 && s[i - 1]->kind == K_ScopeStructure) --i;
+  for (; i > 0; --i)
+    if (MSymbol* t = norms_scope_find(s[i - 1], norms_filter::Tag, name)) return t;
+  return nullptr;
+}
+
+MSymbol* new_tag(std::string_view name, norms_pos p, MType* type, MScope* where) {
+  MSymbol* tag = norms_new_SymbolTag();
+  norms_put(tag, p);
+  norms_set_name(&tag->name, name);
+  tag->typeTagged = type;
+  type->tag = tag;
+  if (where) norms_scope_add_symbol(where, tag);
+  return tag;
+}
+
+void define_instruction(MScope* s, MInstruction* r) {
+  if (s) {
+    r->definedIn = s;
+    norms_scope_add_instruction(s, r);
+  }
+  if (norms_application) norms_app_add_instruction(norms_application, r);
+}
+
+void define_variable(MScope* s, MVariable* v) {
+  if (s) norms_scope_add_variable(s, v);
+}
+
+void define_symbol(MScope* s, MSymbol* sym) {
+  if (s) norms_scope_add_symbol(s, sym);
+}
+
+MSymbol* new_symbol_like(int classId, const MSymbol* model) {
+  auto* s = static_cast<MSymbol*>(norms_new(classId));
+  s->line = model->line;
+  s->fileNumber = model->fileNumber;
+  norms_value_store(&s->name, model->name ? model->name : norms_value_empty());
+  return s;
+}
+
+// A new function of the sources with its symbol, both defined in d.
+MSymbol* new_function(const MSymbol* sv, MScope* d, MType* typeFunction) {
+  MSymbol* f = new_symbol_like(NC_SymbolFunction, sv);
+  define_symbol(d, f);
+  MFunction* p = norms_new_FunctionBuiltout();
+  if (d) norms_scope_add_function(d, p);
+  norms_function_add_symbol(p, f);
+  p->typeFunction = typeFunction;
+  return f;
+}
+
+}  // namespace
+
+// ---- storage -----------------------------------------------------------------------------------
+
+int norms_storage_code(int flags) {
+  switch (flags & (NORMS_EXTERN | NORMS_STATIC | NORMS_INLINE)) {
+    case NORMS_STATIC: return 1;
+    case NORMS_EXTERN: return 2;
+    case NORMS_INLINE: return 4;
+    case NORMS_STATIC | NORMS_INLINE: return 5;
+    case NORMS_EXTERN | NORMS_INLINE: return 6;
+    default: return 0;
+  }
+}
+
+// ---- types -------------------------------------------------------------------------------------
+
+namespace {
+constexpr int F_CHAR = 1, F_INT = 2, F_LONG = 4, F_SHORT = 8, F_SIGNED = 16, F_UNSIGNED = 32,
+              F_FLOAT = 64, F_DOUBLE = 128, F_VOID = 256, F_CONST = 512, F_VOLATILE = 1024,
+              F_BOOL = 16384, F_COMPLEX = 32768, F_IMAGINARY = 65536, F_LONGLONG = 262144,
+              F_RESTRICT = 524288;
+
+int merge_flags(int a, int b) {
+  int f = a | b;
+  if ((a & F_LONG) && (b & F_LONG)) f |= F_LONGLONG;
+  return f;
+}
+
+// The built-in class of the specifier flags: the first matching row. Integer rows say whether
+// they tell an implicit int (1: by flag 2; 2: only set when implicit).
+struct BuiltinRow {
+  int flags;
+  int cls;
+  int implicit;
+};
+const BuiltinRow kBuiltinRows[] = {
+    {F_COMPLEX | F_DOUBLE | F_LONG, NC_TypeLongDoubleComplex, 0},
+    {F_IMAGINARY | F_DOUBLE | F_LONG, NC_TypeLongDoubleImaginary, 0},
+    {F_COMPLEX | F_DOUBLE, NC_TypeDoubleComplex, 0},
+    {F_IMAGINARY | F_DOUBLE, NC_TypeDoubleImaginary, 0},
+    {F_COMPLEX | F_FLOAT, NC_TypeFloatComplex, 0},
+    {F_IMAGINARY | F_FLOAT, NC_TypeFloatImaginary, 0},
+    {F_DOUBLE | F_LONG, NC_TypeLongDouble, 0},
+    {F_DOUBLE, NC_TypeDouble, 0},
+    {F_FLOAT, NC_TypeFloat, 0},
+    {F_BOOL, NC_TypeBool, 0},
+    {F_LONGLONG | F_UNSIGNED, NC_TypeUnsignedLongLong, 1},
+    {F_LONGLONG, NC_TypeLongLong, 1},
+    {F_UNSIGNED | F_LONG, NC_TypeUnsignedLong, 1},
+    {F_LONG, NC_TypeLong, 1},
+    {F_UNSIGNED | F_SHORT, NC_TypeUnsignedShort, 1},
+    {F_SHORT, NC_TypeShort, 1},
+    {F_UNSIGNED | F_CHAR, NC_TypeUnsignedChar, 0},
+    {F_SIGNED | F_CHAR, NC_TypeSignedChar, 0},
+    {F_CHAR, NC_TypeChar, 0},
+    {F_SIGNED, NC_TypeInt, 1},
+    {F_UNSIGNED, NC_TypeUnsignedInt, 1},
+    {F_VOID, NC_TypeVoid, 0},
+};
+
+MType* builtin_of_flags(int flags) {
+  for (const auto& row : kBuiltinRows) {
+    if ((flags & row.flags) != row.flags) continue;
+    MType* t = new_type(row.cls);
+    if (row.implicit) norms_set_bool(&t->implicit, !(flags & F_INT));
+    return t;
+  }
+  MType* t = new_type(NC_TypeInt);
+  if (!(flags & F_INT)) norms_set_bool(&t->implicit, true);
+  return t;
+}
+
+// Rest + qualifier: on a type already made the qualifiers go to it; otherwise they become flags.
+MType* qualifier_flags(int* out, MQualifier* list, int flags, MType* model) {
+  if (model) {
+    *out = 0;
+    return norms_type_qualify(list, model);
+  }
+  for (MQualifier* q = list; q;) {
+    MQualifier* next = q->next;
+    if (q->kind == K_QualifierConst) flags |= F_CONST;
+    if (q->kind == K_QualifierVolatile) flags |= F_VOLATILE;
+    if (q->kind == K_QualifierRestrict) flags |= F_RESTRICT;
+    norms_destroy(norms_family::Qualifier, q);
+    q = next;
+  }
+  *out = flags;
+  return nullptr;
+}
+}  // namespace
+
+MType* norms_type_from_specifiers(int flagsA, MType* modelA, int flagsB, MType* modelB) {
+  const int flags = merge_flags(flagsA, flagsB);
+  MType* r = modelA ? modelA : modelB;
+  if (!r && (flags & ~(F_CONST | F_RESTRICT))) r = builtin_of_flags(flags);
+  MQualifier* list = nullptr;
+  if (flags & F_CONST) list = list_push(list, new_qualifier(NC_QualifierConst), &MQualifier::next);
+  if (flags & F_VOLATILE) list = list_push(list, new_qualifier(NC_QualifierVolatile), &MQualifier::next);
+  if (flags & F_RESTRICT) list = list_push(list, new_qualifier(NC_QualifierRestrict), &MQualifier::next);
+  return list ? norms_type_qualify(list, r) : r;
+}
+
+MType* norms_type_qualify(MQualifier* list, MType* type) {
+  if (!list) return type;
+  if (!type) {
+    type = new_type(NC_TypeInt);
+    norms_set_bool(&type->implicit, true);
+  }
+  if ((type->kind == K_TypeStruct || type->kind == K_TypeUnion || type->kind == K_TypeEnum) &&
+      !type->relayMark)
+    type = relay_copy(type);
+  while (list) {
+    MQualifier* q = list;
+    list = q->next;
+    q->next = nullptr;
+    norms_type_add_qualifier(type, q);
+  }
+  return type;
+}
+
+MType* norms_type_qualify_inner(MQualifier* list, MType* type) {
+  if (!list) return type;
+  MType** slot = &type;
+  for (int i = 0; i < kMaxChain && *slot && is_derived(*slot); ++i) slot = &(*slot)->type;
+  *slot = norms_type_qualify(list, *slot);
+  return type;
+}
+
+MVariable* norms_type_qualify_declarator(MQualifier* list, MVariable* d) {
+  if (!d) d = norms_new_Variable();
+  d->type = norms_type_qualify(list, d->type);
+  return d;
+}
+
+MVariable* norms_type_qualify_declarator_inner(MQualifier* list, MVariable* d) {
+  if (!d) d = norms_new_Variable();
+  d->type = norms_type_qualify_inner(list, d->type);
+  return d;
+}
+
+MType* norms_type_complete(MType* base, MType* chain) {
+  if (!chain) return base;
+  if (MType** slot = open_place(&chain)) *slot = base;
+  return chain;
+}
+
+MType* norms_type_name(MType* base, MVariable* d) {
+  if (!d) return base;
+  MType* t = norms_type_complete(base, d->type);
+  drop_declarator(d);
+  return t;
+}
+
+MType* norms_typedef_ref(std::string_view name) {
+  if (!norms_scope_stack) return nullptr;
+  const auto& s = norms_scope_stack->scopes;
+  MSymbol* y = nullptr;
+  for (size_t i = s.size(); i > 0 && !y; --i) {
+    if (s[i - 1]->kind == K_ScopeGlobal) break;
+    y = norms_scope_find(s[i - 1], norms_filter::TypeName, name);
+  }
+  if (!y) return nullptr;
+  MType* t = new_type(NC_TypeSymbol);
+  t->line = y->line;
+  t->fileNumber = y->fileNumber;
+  t->ancestor = y->typeSymbol ? y->typeSymbol->ancestor : nullptr;
+  t->symbol = y;
+  t->nextSymbolType = y->typeSymbol;
+  y->typeSymbol = t;
+  return t;
+}
+
+MType* norms_typeof_type(MExpression* e, norms_pos p) {
+  MType* t = new_type_at(NC_TypeTypeof, p);
+  t->expression = e;
+  return t;
+}
+
+MType* norms_tag_ref(int classId, std::string_view name, norms_pos p) {
+  if (MSymbol* tag = find_tag_outward(name)) return tag->typeTagged;
+  MType* t = new_type_at(classId, p);
+  new_tag(name, p, t, innermost_non_structure());
+  return t;
+}
+
+MType* norms_tag_define(int classId, const char* name, norms_pos p) {
+  MScope* outer = innermost_non_structure();
+  MType* t = nullptr;
+  if (name) {
+    if (MSymbol* tag = norms_scope_find(outer, norms_filter::Tag, name)) {
+      MType* old = tag->typeTagged;
+      if (old && old->kind == norms_class_kind(classId) && old->scopeStructure) {
+        report_at(MSG_SOURCE_ERROR, p, "redefinition of struct/union");
+        norms_scope_push(old->scopeStructure);
+        return old;
+      }
+      if (old && old->kind == norms_class_kind(classId)) {
+        norms_put(tag, p);
+        t = old;
+      } else {
+        report_at(MSG_SOURCE_ERROR, p, "struct/union tag clash");
+      }
+    }
+  }
+  if (!t) {
+    t = new_type(classId);
+    if (name) new_tag(name, p, t, outer);
+  }
+  norms_put(t, p);
+  MScope* s = norms_new_ScopeStructure();
+  norms_put(s, p);
+  if (outer) norms_scope_add_subscope(outer, s);
+  s->typeStructured = t;
+  t->scopeStructure = s;
+  norms_scope_push(s);
+  return t;
+}
+
+MType* norms_enum_type(const char* name, MEnumValue* chain, norms_pos p) {
+  MType* t = new_type_at(NC_TypeEnum, p);
+  if (name && !find_tag_outward(name)) new_tag(name, p, t, innermost_non_structure());
+  while (chain) {
+    MEnumValue* next = chain->next;
+    chain->next = nullptr;
+    norms_type_add_enum_value(t, chain);
+    chain = next;
+  }
+  return t;
+}
+
+MEnumValue* norms_enumerator(std::string_view name, MExpression* value, norms_pos p) {
+  auto* v = static_cast<MEnumValue*>(norms_new(NC_EnumValue));
+  v->value = value;
+  MSymbol* s = norms_new_SymbolEnum();
+  norms_put(s, p);
+  norms_set_name(&s->name, name);
+  s->enumValue = v;
+  v->symbol = s;
+  define_symbol(innermost_non_structure(), s);
+  return v;
+}
+
+MTypeField* norms_field_declarator(MVariable* d, MExpression* width) {
+  MTypeField* f = width ? static_cast<MTypeField*>(norms_new(NC_TypeBitField))
+                        : static_cast<MTypeField*>(norms_new(NC_TypeField));
+  f->length = width;
+  if (!d) return f;
+  f->type = d->type;
+  if (MSymbol* sv = first_symbol(d)) {
+    MSymbol* sf = new_symbol_like(NC_SymbolField, sv);
+    sf->typeField = f;
+    f->symbol = sf;
+  }
+  drop_declarator(d);
+  return f;
+}
+
+void norms_member_declaration(MType* base, MTypeField* fields, MQualifier* qualifiers) {
+  if (qualifiers) base = norms_type_qualify(qualifiers, base);
+  MScope* s = norms_current_scope && norms_current_scope->kind == K_ScopeStructure ? norms_current_scope
+                                                                                    : nullptr;
+  MType* owner = s ? s->typeStructured : nullptr;
+  while (fields) {
+    MTypeField* next = fields->next;
+    fields->next = nullptr;
+    fields->type = norms_type_complete(base, fields->type);
+    if (owner) norms_type_add_field(owner, fields);
+    if (fields->symbol && s) norms_scope_add_symbol(s, fields->symbol);
+    fields = next;
+  }
+}
+
+MVariable* norms_declarator_ident(const char* name, norms_pos p) {
+  MVariable* v = norms_new_Variable();
+  if (name) {
+    MSymbol* s = norms_new_SymbolVariable();
+    norms_put(s, p);
+    norms_set_name(&s->name, name);
+    norms_variable_add_symbol(v, s);
+  }
+  return v;
+}
+
+namespace {
+MVariable* put_in_chain(MVariable* d, MType* t) {
+  if (!d) d = norms_new_Variable();
+  if (MType** slot = open_place(&d->type)) *slot = t;
+  return d;
+}
+}  // namespace
+
+MVariable* norms_declarator_pointer(MVariable* d, norms_pos p) {
+  return put_in_chain(d, new_type_at(NC_TypePointer, p));
+}
+
+MVariable* norms_declarator_array(MVariable* d, MExpression* size, norms_pos p) {
+  MType* t = new_type_at(NC_TypeArray, p);
+  t->size = size;
+  return put_in_chain(d, t);
+}
+
+MVariable* norms_declarator_function(MVariable* d, MVariable* params, norms_pos p) {
+  MType* f = new_type_at(NC_TypeFunction, p);
+  int count = 0;
+  const MType* only = nullptr;
+  for (MVariable* v = params; v; v = v->next) {
+    if (v->type) norms_type_add_parameter(f, v->type);
+    only = v->type;
+    ++count;
+  }
+  if (count == 1 && only && only->kind == K_TypeVoid) count = 0;
+  norms_set_int(&f->arity, count);
+  f->keptParams = params;
+  if (!d) d = norms_new_Variable();
+  if (!d->type) {
+    d->type = f;
+  } else {
+    norms_function_params_drop(f);
+    if (MType** slot = open_place(&d->type)) *slot = f;
+  }
+  return d;
+}
+
+void norms_function_params_drop(MType* t) {
+  if (!t || t->kind != K_TypeFunction) return;
+  MVariable* v = t->keptParams;
+  t->keptParams = nullptr;
+  while (v) {
+    MVariable* next = v->next;
+    drop_declarator(v);
+    v = next;
+  }
+  for (MTypeCell* c = t->parameter; c; c = c->next)
+    if (c->type != t) norms_function_params_drop(c->type);
+}
+
+MVariable* norms_declarator_type(MVariable* d, MType* base) {
+  if (!d) d = norms_new_Variable();
+  d->type = norms_type_complete(base, d->type);
+  return d;
+}
+
+MVariable* norms_declarator_vararg(norms_pos p) {
+  MVariable* v = norms_new_Variable();
+  v->type = norms_builtin_type(NC_TypeVararg);
+  MSymbol* s = norms_new_SymbolVariable();
+  norms_put(s, p);
+  norms_variable_add_symbol(v, s);
+  return v;
+}
+
+// ---- declarations ------------------------------------------------------------------------------
+
+MInstruction* norms_declare(int flags, MVariable* v, MExpression* init, const norms_pos* given) {
+  MSymbol* sv = first_symbol(v);
+  if (!v || !sv) return nullptr;  // a declarator lost to an error names nothing
+  const norms_pos p = given ? *given : norms_pos_of(sv);
+  MScope* s = innermost_non_structure();
+  MType* t = v->type;
+  const int code = norms_storage_code(flags);
+
+  if (flags & NORMS_TYPEDEF) {
+    MSymbol* y = new_symbol_like(NC_SymbolType, sv);
+    MType* ts = new_type(NC_TypeSymbol);
+    ts->line = sv->line;
+    ts->fileNumber = sv->fileNumber;
+    ts->symbol = y;
+    y->typeSymbol = ts;
+    ts->ancestor = t;
+    define_symbol(s, y);
+    drop_declarator(v);
+    MInstruction* carrier = norms_new_InstructionDeclaration();
+    carrier->carried = ts;
+    carrier->pending = 0;
+    return carrier;
+  }
+
+  const bool local = flags & (NORMS_STATIC | NORMS_INLINE);
+  if (t && t->kind == K_TypeFunction) {
+    norms_function_params_drop(t);
+    MInstruction* r = norms_new_InstructionDeclaration();
+    norms_put(r, p);
+    int pending = 12;
+    MScope* d = local ? norms_unit_scope : norms_global_scope;
+    MSymbol* f = norms_scope_find(norms_unit_scope, norms_filter::Function, norms_text(sv->name));
+    if (!f && !local) f = norms_scope_find(norms_global_scope, norms_filter::Function, norms_text(sv->name));
+    if (!f) {
+      f = new_function(sv, d, t);
+      pending = 3;
+    }
+    MSymbol* used = f;
+    if (s != norms_unit_scope && f->function) {
+      MSymbol* l = new_symbol_like(NC_SymbolFunction, sv);
+      define_symbol(s, l);
+      norms_function_add_symbol(f->function, l);
+      used = l;
+    }
+    r->storage = code;
+    norms_symbol_add_instruction(used, r);
+    define_instruction(s, r);
+    drop_declarator(v);
+    r->pending = pending;
+    return r;
+  }
+
+  // Objects.
+  const bool isExtern = flags & NORMS_EXTERN;
+  const bool isStatic = flags & NORMS_STATIC;
+  const bool atUnit = s == norms_unit_scope;
+  MInstruction* r = nullptr;
+  MSymbol* used = nullptr;
+  int pending = 0;
+  int persistent = 1;
+  bool setPersistent = true;
+  const std::string name = norms_text(sv->name);
+
+  if (isExtern && (!init || !atUnit)) {
+    r = norms_new_InstructionDeclaration();
+    pending = 12;
+    MSymbol* e = norms_scope_find(norms_unit_scope, norms_filter::Variable, name);
+    if (!e) e = norms_scope_find(norms_global_scope, norms_filter::Variable, name);
+    if (e) {
+      setPersistent = false;
+      v->symbol = nullptr;
+      norms_destroy(norms_family::Variable, v);
+      if (atUnit || !e->variable) {
+        norms_destroy(norms_family::Symbol, sv);
+        used = e;
+      } else {
+        sv->nextOwner = nullptr;
+        norms_variable_add_symbol(e->variable, sv);
+        define_symbol(s, sv);
+        used = sv;
+      }
+    } else {
+      define_symbol(norms_global_scope, sv);
+      define_variable(norms_global_scope, v);
+      pending = 3;
+      used = sv;
+      if (!atUnit) {
+        MSymbol* inner = new_symbol_like(NC_SymbolVariable, sv);
+        define_symbol(s, inner);
+        norms_variable_add_symbol(v, inner);
+        used = inner;
+      }
+    }
+  } else {
+    MScope* l = nullptr;
+    bool tentative = false;
+    if (isExtern) {
+      l = norms_global_scope;
+    } else if (isStatic) {
+      l = s;
+      tentative = atUnit && !init;
+    } else if (atUnit) {
+      l = norms_global_scope;
+      tentative = !init;
+    } else {
+      l = s;
+      persistent = 0;
+    }
+    r = tentative ? norms_new_InstructionTentativeDefinition() : norms_new_InstructionDefinition();
+    pending = tentative ? 14 : 13;
+    MSymbol* e = norms_scope_find(l, norms_filter::Variable, name);
+    if (e) {
+      if (!tentative && s && s->kind == K_ScopeFunction && e->variable) {
+        e->variable->type = t;  // an old-style parameter gets its declared type
+        pending = 5;
+      }
+      drop_declarator(v);
+      used = e;
+    } else {
+      define_symbol(l, sv);
+      define_variable(l, v);
+      used = sv;
+      pending = tentative ? 10 : 5;
+    }
+    if (!tentative) r->initialization = init;
+  }
+
+  norms_put(r, p);
+  define_instruction(s, r);
+  r->storage = code;
+  norms_symbol_add_instruction(used, r);
+  if (setPersistent && used->variable) norms_set_bool(&used->variable->persistent, persistent != 0);
+  r->pending = pending;
+  return r;
+}
+
+void norms_declaration_end(MType* b, MInstruction* chain) {
+  std::vector<MInstruction*> ring;
+  while (chain) {
+    MInstruction* r = chain;
+    chain = r->nextBlock;
+    r->nextBlock = nullptr;
+    MSymbol* sym = r->symbol;
+    switch (r->pending) {
+      case 0:
+        if (r->carried) r->carried->ancestor = norms_type_complete(b, r->carried->ancestor);
+        norms_destroy(norms_family::Instruction, r);
+        continue;
+      case 3:
+        if (sym && sym->kind == K_SymbolFunction && sym->function)
+          sym->function->typeFunction = norms_type_complete(b, sym->function->typeFunction);
+        else if (sym && sym->kind == K_SymbolVariable && sym->variable)
+          sym->variable->type = norms_type_complete(b, sym->variable->type);
+        break;
+      case 5:
+      case 10:
+        if (sym && sym->variable) sym->variable->type = norms_type_complete(b, sym->variable->type);
+        break;
+      default:
+        break;
+    }
+    r->pending = 0;
+    ring.push_back(r);
+  }
+  for (size_t i = 0; i < ring.size(); ++i) ring[i]->same = ring[(i + 1) % ring.size()];
+}
+
+MScope* norms_function_begin(int flags, MType* b, MVariable* v) {
+  MSymbol* sv = first_symbol(v);
+  if (!v || !sv) return nullptr;
+  const norms_pos p = norms_pos_of(sv);
+  if (!v->type || v->type->kind != K_TypeFunction) {
+    report_at(MSG_SOURCE_ERROR, p, "syntax error");
+    return nullptr;
+  }
+  const bool local = flags & (NORMS_STATIC | NORMS_INLINE);
+  MScope* d = local ? norms_unit_scope : norms_global_scope;
+  MType* t = norms_type_complete(b, v->type);
+  const std::string name = norms_text(sv->name);
+  MSymbol* f = norms_scope_find(norms_unit_scope, norms_filter::Function, name);
+  if (!f && !local) f = norms_scope_find(norms_global_scope, norms_filter::Function, name);
+  if (f && f->function && f->function->scopeFunction) {
+    report_at(MSG_WARNING, p, "Component " + name + " already analysed");
+  }
+  if (!f) f = new_function(sv, d, nullptr);
+  norms_put(f, p);
+  MFunction* fn = f->function;
+  if (!fn) {  // a symbol without function cannot own a body
+    drop_declarator(v);
+    return nullptr;
+  }
+  MScope* sf = norms_new_ScopeFunction();
+  norms_put(sf, p);
+  if (d) norms_scope_add_subscope(d, sf);
+  fn->scopeFunction = sf;
+  sf->function = fn;
+  fn->typeFunction = t;
+  drop_declarator(v);
+
+  MVariable* param = t->keptParams;
+  t->keptParams = nullptr;
+  while (param) {
+    MVariable* next = param->next;
+    param->next = nullptr;
+    MSymbol* ps = param->symbol;
+    if (!ps || !ps->name || norms_text(ps->name).empty()) {
+      drop_declarator(param);
+    } else {
+      norms_scope_add_variable(sf, param);
+      norms_scope_add_symbol(sf, ps);
+      if (param->type) {
+        MInstruction* r = norms_new_InstructionDefinition();
+        norms_put(r, norms_pos_of(ps));
+        norms_symbol_add_instruction(ps, r);
+        define_instruction(sf, r);
+        r->same = r;
+      }
+    }
+    param = next;
+  }
+  norms_scope_push(sf);
+  return sf;
+}
+
+// ---- productions -------------------------------------------------------------------------------
+
+void norms_declaration_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  (void)count;
+  auto at = [&](int i) { return norms_pos_of(rhs[i]); };
+  auto text = [&](int i) -> const char* { return rhs[i].text; };
+  auto quals = [&](MQualifier* list, MQualifier* q) { return list_push(list, q, &MQualifier::next); };
+  auto vars = [&](MVariable* list, MVariable* v) { return list_push(list, v, &MVariable::next); };
+  switch (production) {
+    // Declarations.
+    case 108:
+      value->model = nullptr;
+      break;
+    case 109:
+      norms_declaration_end(as_type(rhs[1]), as_instr(rhs[3]));
+      norms_pending_storage = 0;
+      norms_init_type = nullptr;
+      break;
+    case 110: {
+      MType* t = norms_type_qualify(as_quals(rhs[1]), nullptr);
+      rhs[1].model = t;
+      value->model = t;
+      norms_declaration_end(t, as_instr(rhs[3]));
+      norms_pending_storage = 0;
+      norms_init_type = nullptr;
+      break;
+    }
+    case 111:
+    case 112:
+    case 113:
+      norms_pending_storage = 0;
+      break;
+
+    // Specifiers.
+    case 114:
+    case 128:
+      value->model = norms_type_from_specifiers(rhs[1].keyword_attribute, as_type(rhs[1]),
+                                                rhs[2].keyword_attribute, as_type(rhs[2]));
+      value->keyword_attribute = merge_flags(rhs[1].keyword_attribute, rhs[2].keyword_attribute);
+      break;
+    case 115:
+    case 129: {
+      MType* t = norms_type_from_specifiers(rhs[2].keyword_attribute, as_type(rhs[2]),
+                                            rhs[3].keyword_attribute, as_type(rhs[3]));
+      value->model = norms_type_qualify(as_quals(rhs[1]), t);
+      value->keyword_attribute = merge_flags(rhs[2].keyword_attribute, rhs[3].keyword_attribute);
+      break;
+    }
+    case 116:
+    case 130:
+    case 148:
+    case 149:
+      value->keyword_attribute = 0;
+      value->model = nullptr;
+      break;
+    case 117:
+    case 131:
+      value->keyword_attribute = merge_flags(rhs[1].keyword_attribute, rhs[2].keyword_attribute);
+      value->model = rhs[1].model ? rhs[1].model : rhs[2].model;
+      break;
+    case 118:
+    case 132: {
+      int flags = 0;
+      value->model = qualifier_flags(&flags, as_quals(rhs[2]), rhs[1].keyword_attribute, as_type(rhs[1]));
+      value->keyword_attribute = flags;
+      break;
+    }
+    case 119:
+    case 125:
+      norms_pending_storage |= rhs[2].keyword_attribute;
+      break;
+    case 121:
+      norms_pending_storage |= rhs[1].keyword_attribute;
+      value->model = nullptr;
+      break;
+    case 120:
+    case 266:
+      value->model = quals(nullptr, as_quals(rhs[1]));
+      break;
+    case 124:
+    case 267:
+    case 271:
+      value->model = quals(as_quals(rhs[1]), as_quals(rhs[2]));
+      break;
+    case 122: case 123: case 126: case 127: case 133: case 137: case 138:
+    case 268: case 269: case 270: case 272: case 273:
+      value->model = nullptr;
+      break;
+    case 134:
+      value->model = new_qualifier(NC_QualifierRestrict);
+      break;
+    case 135:
+      value->model = new_qualifier(NC_QualifierConst);
+      break;
+    case 136:
+      value->model = new_qualifier(NC_QualifierVolatile);
+      break;
+    case 139:
+      value->model = nullptr;
+      break;
+    case 141:
+    case 146:
+    case 147:
+      value->keyword_attribute = 0;
+      break;
+    case 142:
+      value->keyword_attribute = 0;
+      value->model = norms_typedef_ref(text(1) ? text(1) : "");
+      break;
+    case 143:  // TYPEOF '(' expr ')'
+      value->keyword_attribute = 0;
+      norms_paren_count_inc(as_expr(rhs[3]));
+      value->model = norms_typeof_type(as_expr(rhs[3]), at(1));
+      break;
+    case 144: {  // TYPEOF '(' nom_de_type ')'
+      value->keyword_attribute = 0;
+      MExpression* e = norms_expr_type(as_type(rhs[3]), at(2));
+      norms_paren_count_inc(e);
+      value->model = norms_typeof_type(e, at(1));
+      break;
+    }
+
+    // Declarator lists.
+    case 151:
+    case 153:
+      value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
+      break;
+    case 154:
+    case 155:
+      value->model = nullptr;
+      break;
+    case 157:
+    case 162: {  // declarator asm attributes '=' [point] initializer
+      const norms_pos p = at(4);
+      value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), as_expr(rhs[6]), &p);
+      break;
+    }
+    case 158:
+      value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, nullptr);
+      break;
+    case 163: {
+      const norms_pos p = at(1);
+      value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, &p);
+      break;
+    }
+    case 159:
+      value->model = nullptr;
+      break;
+
+    // Initialisers.
+    case 177:
+      value->model = norms_expr_init_list(nullptr, at(1));
+      break;
+    case 178:
+    case 179:
+      value->model = norms_expr_init_list(as_expr(rhs[2]), at(1));
+      break;
+    case 180:
+    case 251:
+      *value = cc_token_value{};
+      break;
+    case 182:
+      value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
+      break;
+    case 184:
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionDesignatedInit), as_expr(rhs[1]),
+                                      as_expr(rhs[3]), nullptr, at(2));
+      break;
+    case 186:
+      value->model = norms_expr_add_operand(as_expr(rhs[2]), as_expr(rhs[1]));
+      break;
+    case 187:
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionIndex), as_expr(rhs[2]), nullptr,
+                                      nullptr, at(1));
+      break;
+    case 188: {
+      MExpression* e = norms_expr_member_of_type(norms_init_type, text(2) ? text(2) : "", at(2));
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr, nullptr, at(1));
+      break;
+    }
+
+    // Declarators.
+    case 198:
+    case 209:
+    case 221:
+      value->model = norms_declarator_ident(text(1), at(1));
+      break;
+    case 197: case 208: case 218: case 276:
+      value->model = norms_type_qualify_declarator(as_quals(rhs[2]),
+                                                   norms_declarator_pointer(as_var(rhs[3]), at(1)));
+      break;
+    case 277:
+      value->model = norms_type_qualify_declarator(as_quals(rhs[2]), norms_declarator_pointer(nullptr, at(1)));
+      break;
+    case 195: case 206: case 219: case 280:
+      value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), at(2));
+      break;
+    case 284:
+      value->model = norms_declarator_array(nullptr, as_expr(rhs[2]), at(1));
+      break;
+    case 196: case 207: case 220: case 281:
+      value->model = norms_declarator_array(as_var(rhs[1]), nullptr, at(2));
+      break;
+    case 285:
+      value->model = norms_declarator_array(nullptr, nullptr, at(1));
+      break;
+    case 193: case 204: case 214: case 282:
+      value->keyword_attribute = norms_pending_storage;
+      break;
+    case 194: case 205: case 215: {
+      MVariable* d = norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), at(2));
+      norms_pending_storage = rhs[3].keyword_attribute;
+      if (production == 205) norms_function_params_drop(d->type);
+      value->model = d;
+      break;
+    }
+    case 279:
+      value->model = norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), at(2));
+      break;
+    case 283: {
+      MVariable* d = norms_declarator_function(nullptr, as_var(rhs[3]), at(1));
+      norms_function_params_drop(d->type);
+      value->model = d;
+      break;
+    }
+    case 191: case 217: case 274:
+      value->model = rhs[2].model;
+      break;
+    case 192:
+      value->model = norms_type_qualify_declarator(as_quals(rhs[2]), as_var(rhs[3]));
+      break;
+    case 216: case 275:
+      value->model = rhs[3].model;
+      break;
+    case 264:
+      value->model = nullptr;
+      break;
+
+    // Struct, union and enum specifiers.
+    case 227:
+    case 232:
+      value->model = norms_tag_define(production == 227 ? NC_TypeStruct : NC_TypeUnion, text(2), at(2));
+      break;
+    case 229:
+    case 234:
+      value->model = norms_tag_define(production == 229 ? NC_TypeStruct : NC_TypeUnion, nullptr, at(2));
+      break;
+    case 228:
+    case 233:
+    case 230:
+    case 235: {
+      MType* t = as_type(rhs[production == 228 || production == 233 ? 4 : 3]);
+      value->model = t;
+      if (norms_current_scope && norms_current_scope->kind == K_ScopeStructure) norms_scope_pop();
+      norms_init_type = t;
+      break;
+    }
+    case 231:
+    case 236:
+      value->model = norms_tag_ref(production == 231 ? NC_TypeStruct : NC_TypeUnion, text(2) ? text(2) : "", at(2));
+      norms_init_type = as_type(*value);
+      break;
+    case 237:
+      value->model = norms_enum_type(text(2), static_cast<MEnumValue*>(rhs[4].model), at(2));
+      break;
+    case 238:
+      value->model = norms_enum_type(nullptr, static_cast<MEnumValue*>(rhs[3].model), at(1));
+      break;
+    case 239:
+      value->model = norms_tag_ref(NC_TypeEnum, text(2) ? text(2) : "", at(2));
+      break;
+    case 258:
+      break;
+    case 259:
+      value->model = list_push(static_cast<MEnumValue*>(rhs[1].model), static_cast<MEnumValue*>(rhs[3].model),
+                               &MEnumValue::next);
+      break;
+    case 260:
+      value->model = norms_enumerator(text(1) ? text(1) : "", nullptr, at(1));
+      break;
+    case 261:
+      value->model = norms_enumerator(text(1) ? text(1) : "", as_expr(rhs[3]), at(1));
+      break;
+
+    // Members.
+    case 249:
+      norms_member_declaration(as_type(rhs[1]), static_cast<MTypeField*>(rhs[3].model), nullptr);
+      break;
+    case 250:
+      norms_member_declaration(nullptr, static_cast<MTypeField*>(rhs[3].model), as_quals(rhs[1]));
+      break;
+    case 252:
+      value->model = nullptr;
+      break;
+    case 254:
+      value->model = list_push(static_cast<MTypeField*>(rhs[1].model), static_cast<MTypeField*>(rhs[3].model),
+                               &MTypeField::next);
+      break;
+    case 255:
+      value->model = norms_field_declarator(as_var(rhs[1]), nullptr);
+      break;
+    case 256:
+      value->model = norms_field_declarator(as_var(rhs[1]), as_expr(rhs[3]));
+      break;
+    case 257:
+      value->model = norms_field_declarator(nullptr, as_expr(rhs[2]));
+      break;
+
+    // Type names.
+    case 262: {
+      MType* t = norms_type_name(as_type(rhs[1]), as_var(rhs[2]));
+      norms_function_params_drop(t);
+      value->model = t;
+      break;
+    }
+    case 263: {
+      MType* t = norms_type_qualify_inner(as_quals(rhs[1]), norms_type_name(nullptr, as_var(rhs[2])));
+      norms_function_params_drop(t);
+      value->model = t;
+      break;
+    }
+
+    // Parameters.
+    case 389: case 390: case 391:
+      value->model = norms_declarator_type(as_var(rhs[2]), as_type(rhs[1]));
+      break;
+    case 392: case 393:
+      value->model = norms_type_qualify_declarator_inner(as_quals(rhs[1]), as_var(rhs[2]));
+      break;
+    case 388:
+      value->model = vars(as_var(rhs[1]), as_var(rhs[3]));
+      break;
+    case 385:
+      value->model = vars(as_var(rhs[1]), norms_declarator_vararg(at(3)));
+      break;
+    case 386:
+      value->model = norms_declarator_vararg(at(1));
+      break;
+    case 383:
+      value->model = nullptr;
+      break;
+    case 394:
+      value->model = norms_declarator_ident(text(1), at(1));
+      break;
+    case 395:
+      value->model = vars(as_var(rhs[1]), norms_declarator_ident(text(3), at(3)));
+      break;
+    case 380:
+    case 382:
+      value->model = nullptr;
+      break;
+    default:
+      // 102 to 107, 140, 145, 150, 152, 160, 164 to 176, 181, 183, 185, 189, 190, 253, 265,
+      // 376 to 379, 381, 384, 387: the first symbol's record passes on.
+      break;
+  }
+}

@@ -1,0 +1,545 @@
+// Expression records, and names and member names resolved to their symbols.
+#include "ccrules/expressions.h"
+
+#include <string>
+
+#include "ccrules/actions.h"
+#include "ccrules/lifetime.h"
+
+namespace {
+
+// Type chains and member lookups never loop in a well-formed model; the bound keeps a
+// malformed one from hanging the run.
+constexpr int kMaxDepth = 10000;
+
+MExpression* new_expr(int classId, norms_pos p) {
+  auto* e = static_cast<MExpression*>(norms_new(classId));
+  norms_put(e, p);
+  norms_set_int(&e->parenCount, 0);
+  if (norms_application) norms_app_add_expression(norms_application, e);
+  return e;
+}
+
+void add_operand(MExpression* parent, MExpression* operand) {
+  if (!operand) return;
+  operand->nextOperand = nullptr;
+  norms_expression_add_operand(parent, operand);
+}
+
+// Pushes the chain's elements (newest first) on the front: the list reads in source order.
+void add_chain(MExpression* parent, MExpression* chain) {
+  while (chain) {
+    MExpression* next = chain->nextOperand;
+    chain->nextOperand = nullptr;
+    norms_expression_add_operand(parent, chain);
+    chain = next;
+  }
+}
+
+MFunction* op(int classId) { return norms_builtin_function(classId); }
+
+MExpression* as_expr(const cc_token_value& v) { return static_cast<MExpression*>(v.model); }
+MType* as_type(const cc_token_value& v) { return static_cast<MType*>(v.model); }
+
+// Removes e from the front part of the Application's expression list (it was pushed shortly
+// before the records that follow it).
+void unlink_from_application(MExpression* e) {
+  if (!norms_application) return;
+  for (MExpression** link = &norms_application->expression; *link; link = &(*link)->nextApp) {
+    if (*link == e) {
+      *link = e->nextApp;
+      e->nextApp = nullptr;
+      return;
+    }
+  }
+}
+
+// __func__ in a function body: an array of const char in the body's block scope.
+MSymbol* declare_func_name(MScope* block) {
+  MSymbol* sym = norms_new_SymbolVariable();
+  sym->fileNumber = block->fileNumber;
+  sym->line = block->line;
+  norms_set_name(&sym->name, "__func__");
+  MVariable* var = norms_new_Variable();
+  norms_set_bool(&var->persistent, true);
+  MType* array = norms_new_TypeArray();
+  MType* ch = norms_new_TypeChar();
+  norms_type_add_qualifier(ch, norms_new_QualifierConst());
+  array->type = ch;
+  if (norms_application) {
+    norms_app_add_type(norms_application, ch);
+    norms_app_add_type(norms_application, array);
+  }
+  var->type = array;
+  norms_variable_add_symbol(var, sym);
+  norms_scope_add_symbol(block, sym);
+  norms_scope_add_variable(block, var);
+  return sym;
+}
+
+// A name used without declaration: a function of the global scope.
+MSymbol* declare_implicit_function(std::string_view name, norms_pos p) {
+  if (!norms_global_scope) return nullptr;
+  MFunction* fn = norms_new_FunctionBuiltout();
+  MSymbol* sym = norms_new_SymbolFunction();
+  norms_put(sym, p);
+  norms_set_name(&sym->name, name);
+  norms_function_add_symbol(fn, sym);
+  norms_scope_add_symbol(norms_global_scope, sym);
+  norms_scope_add_function(norms_global_scope, fn);
+  MInstruction* decl = norms_new_InstructionDeclaration();
+  norms_put(decl, p);
+  decl->same = decl;
+  norms_scope_add_instruction(norms_global_scope, decl);
+  if (norms_application) norms_app_add_instruction(norms_application, decl);
+  norms_symbol_add_instruction(sym, decl);
+  return sym;
+}
+
+MSymbol* implicit_declaration(std::string_view name, norms_pos p) {
+  MScope* s = nullptr;
+  if (norms_scope_stack) {
+    const auto& scopes = norms_scope_stack->scopes;
+    size_t i = scopes.size();
+    while (i > 0 && scopes[i - 1]->kind == K_ScopeStructure) --i;
+    if (i > 0) {
+      s = scopes[i - 1];
+      --i;
+      while (i > 0 && scopes[i - 1]->kind == K_ScopeBlock && s->kind == K_ScopeBlock) {
+        s = scopes[i - 1];
+        --i;
+      }
+    }
+  }
+  if (name == "__func__" && s && s->kind == K_ScopeBlock) return declare_func_name(s);
+  return declare_implicit_function(name, p);
+}
+
+}  // namespace
+
+// ---- positions ---------------------------------------------------------------------------------
+
+norms_pos norms_pos_of(const cc_token_value& v) {
+  const MFile* f = norms_value_file(&v);
+  norms_pos p;
+  p.file = f ? f->fileNumber : 0;
+  p.line = static_cast<uint16_t>(v.model_line < 0 ? 0 : v.model_line);
+  return p;
+}
+
+norms_pos norms_pos_of(const MHeader* h) {
+  norms_pos p;
+  if (h) {
+    p.file = h->fileNumber;
+    p.line = h->line;
+  }
+  return p;
+}
+
+void norms_put(MHeader* record, norms_pos p) {
+  if (!record) return;
+  record->fileNumber = p.file;
+  record->line = p.line;
+}
+
+// ---- builders ----------------------------------------------------------------------------------
+
+MExpression* norms_expr_apply(MFunction* function, MExpression* a, MExpression* b, MExpression* c,
+                              norms_pos p) {
+  MExpression* e = new_expr(NC_ExpressionComplex, p);
+  e->function = function;
+  add_operand(e, c);
+  add_operand(e, b);
+  add_operand(e, a);
+  return e;
+}
+
+MExpression* norms_expr_apply_list(MFunction* function, MExpression* chain, norms_pos p) {
+  MExpression* e = new_expr(NC_ExpressionComplex, p);
+  e->function = function;
+  add_chain(e, chain);
+  return e;
+}
+
+MExpression* norms_expr_init_list(MExpression* chain, norms_pos p) {
+  return norms_expr_apply_list(op(NC_FunctionCompoundInit), chain, p);
+}
+
+MExpression* norms_expr_call(MExpression* callee, MExpression* chain, norms_pos p) {
+  auto* c = static_cast<MExpression*>(norms_new(NC_ExpressionComplex));
+  norms_put(c, p);
+  norms_set_int(&c->parenCount, 0);
+  add_chain(c, chain);
+  MSymbol* s = callee && callee->kind == K_ExpressionSymbol ? callee->symbol : nullptr;
+  if (s && (s->kind == K_SymbolFunction || s->kind == K_SymbolMacro) && s->function) {
+    c->function = s->function;
+    unlink_from_application(callee);
+    norms_destroy(norms_family::Expression, callee);
+  } else {
+    // A callee without record (an asm primary) gives a call of its arguments alone.
+    c->function = op(NC_FunctionCall);
+    add_operand(c, callee);
+  }
+  if (norms_application) norms_app_add_expression(norms_application, c);
+  return c;
+}
+
+MExpression* norms_expr_type(MType* type, norms_pos p) {
+  MExpression* e = new_expr(NC_ExpressionType, p);
+  e->type = type;
+  return e;
+}
+
+MExpression* norms_expr_constant(MType* type, norms_pos p, const char* text) {
+  MExpression* e = new_expr(NC_ExpressionConstant, p);
+  e->type = type;
+  if (text) norms_set_name(&e->value, text);
+  return e;
+}
+
+MExpression* norms_expr_string(norms_pos p) {
+  MType* array = norms_new_TypeArray();
+  array->type = norms_builtin_type(NC_TypeChar);
+  if (norms_application) norms_app_add_type(norms_application, array);
+  return norms_expr_constant(array, p, nullptr);
+}
+
+MExpression* norms_expr_instruction(MInstruction* block, norms_pos p) {
+  MExpression* e = new_expr(NC_ExpressionInstruction, p);
+  e->instruction = block;
+  return e;
+}
+
+MExpression* norms_expr_add_operand(MExpression* e, MExpression* x) {
+  if (e && x) add_operand(e, x);
+  return e;
+}
+
+void norms_paren_count_inc(MExpression* e) {
+  if (e) norms_set_int(&e->parenCount, norms_int(e->parenCount) + 1);
+}
+
+// ---- names -------------------------------------------------------------------------------------
+
+bool norms_filter_accepts(norms_filter f, const MSymbol* s) {
+  switch (f) {
+    case norms_filter::Ordinary: return s->kind != K_SymbolTag && s->kind != K_SymbolLabel;
+    case norms_filter::Label: return s->kind == K_SymbolLabel;
+    case norms_filter::Tag: return s->kind == K_SymbolTag;
+    case norms_filter::TypeName: return s->kind == K_SymbolType;
+    case norms_filter::Variable: return s->kind == K_SymbolVariable;
+    case norms_filter::Function: return s->kind == K_SymbolFunction;
+    case norms_filter::Macro: return s->kind == K_SymbolMacro;
+  }
+  return false;
+}
+
+MSymbol* norms_scope_find(const MScope* scope, norms_filter filter, std::string_view name) {
+  if (!scope) return nullptr;
+  if (scope->kind == K_ScopeGlobal || scope->kind == K_ScopeTranslationUnit) {
+    if (!scope->names) return nullptr;
+    MSymbol* found = nullptr;
+    struct Ctx { norms_filter f; MSymbol** found; } ctx{filter, &found};
+    norms_scope_find(scope, name, [](MSymbol* s, void* d) {
+      auto* c = static_cast<Ctx*>(d);
+      if (!norms_filter_accepts(c->f, s)) return 0;
+      *c->found = s;
+      return 1;
+    }, &ctx);
+    return found;
+  }
+  // Names are interned: one shared object per text.
+  const Tcl_Obj* key = norms_value_interned(name);
+  for (MSymbol* s = scope->symbolDef; s; s = s->next)
+    if (s->name == key && norms_filter_accepts(filter, s)) return s;
+  return nullptr;
+}
+
+MExpression* norms_expr_ident(std::string_view name, bool isMacro, norms_pos p) {
+  MSymbol* found = nullptr;
+  if (isMacro) {
+    found = norms_scope_find(norms_unit_scope, norms_filter::Macro, name);
+  } else if (norms_scope_stack) {
+    const auto& scopes = norms_scope_stack->scopes;
+    size_t i = scopes.size();
+    while (i > 0 && scopes[i - 1]->kind == K_ScopeStructure) --i;
+    for (; i > 0 && !found; --i) {
+      const MScope* s = scopes[i - 1];
+      if (s->kind == K_ScopeGlobal) break;
+      found = norms_scope_find(s, norms_filter::Ordinary, name);
+    }
+  }
+  if (!found) found = norms_scope_find(norms_global_scope, norms_filter::Ordinary, name);
+  MExpression* e = new_expr(NC_ExpressionSymbol, p);
+  e->symbol = found ? found : implicit_declaration(name, p);
+  return e;
+}
+
+MExpression* norms_expr_member(MExpression* left, std::string_view name, norms_pos p) {
+  MExpression* e = new_expr(NC_ExpressionSymbol, p);
+  if (MScope* s = norms_struct_of_expr(left)) e->symbol = norms_scope_find(s, norms_filter::Ordinary, name);
+  return e;
+}
+
+MExpression* norms_expr_member_of_type(MType* type, std::string_view name, norms_pos p) {
+  MExpression* e = new_expr(NC_ExpressionSymbol, p);
+  if (MScope* s = norms_struct_of_type(type)) e->symbol = norms_scope_find(s, norms_filter::Ordinary, name);
+  return e;
+}
+
+namespace {
+MScope* struct_of_expr(const MExpression* e, int depth);
+
+MScope* struct_of_type(const MType* t, int depth) {
+  for (; t && depth < kMaxDepth; ++depth) {
+    switch (t->kind) {
+      case K_TypeArray:
+      case K_TypePointer:
+      case K_TypeFunction:
+        t = t->type;
+        break;
+      case K_TypeSymbol:
+        t = t->ancestor;
+        break;
+      case K_TypeStruct:
+      case K_TypeUnion:
+        // A relay copy made before the body was read reaches the body through its original.
+        if (!t->scopeStructure && t->relayMark && t->copied) {
+          t = t->copied;
+          break;
+        }
+        return t->scopeStructure;
+      case K_TypeTypeof:
+        return struct_of_expr(t->expression, depth + 1);
+      default:
+        return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+MScope* struct_of_complex(const MExpression* e, int depth) {
+  const MFunction* f = e->function;
+  if (!f || depth >= kMaxDepth) return nullptr;
+  auto nth = [&](int n) -> const MExpression* {
+    const MExpression* o = e->operand;
+    for (int i = 0; o && i < n; ++i) o = o->nextOperand;
+    return o;
+  };
+  auto last = [&]() -> const MExpression* {
+    const MExpression* o = e->operand;
+    while (o && o->nextOperand) o = o->nextOperand;
+    return o;
+  };
+  switch (f->kind) {
+    case K_FunctionAdd:
+    case K_FunctionSub: {
+      if (MScope* s = struct_of_expr(nth(0), depth + 1)) return s;
+      return struct_of_expr(nth(1), depth + 1);
+    }
+    case K_FunctionAssign: case K_FunctionAddAssign: case K_FunctionSubAssign:
+    case K_FunctionPostInc: case K_FunctionPreInc: case K_FunctionPostDec: case K_FunctionPreDec:
+    case K_FunctionCast: case K_FunctionAddress: case K_FunctionRef: case K_FunctionTernary:
+    case K_FunctionIndex: case K_FunctionCall:
+      return struct_of_expr(nth(0), depth + 1);
+    case K_FunctionSelect:
+    case K_FunctionPointerSelect:
+      return struct_of_expr(nth(1), depth + 1);
+    case K_FunctionSequence:
+      return struct_of_expr(last(), depth + 1);
+    case K_FunctionBuiltout:
+      return f->typeFunction ? struct_of_type(f->typeFunction->type, depth + 1) : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+MScope* struct_of_expr(const MExpression* e, int depth) {
+  if (!e || depth >= kMaxDepth) return nullptr;
+  switch (e->kind) {
+    case K_ExpressionComplex:
+      return struct_of_complex(e, depth + 1);
+    case K_ExpressionType:
+      return struct_of_type(e->type, depth + 1);
+    case K_ExpressionSymbol: {
+      const MSymbol* s = e->symbol;
+      if (!s) return nullptr;
+      switch (s->kind) {
+        case K_SymbolFunction:
+          return s->function && s->function->typeFunction
+                     ? struct_of_type(s->function->typeFunction->type, depth + 1)
+                     : nullptr;
+        case K_SymbolVariable:
+          return s->variable ? struct_of_type(s->variable->type, depth + 1) : nullptr;
+        case K_SymbolType:
+          return s->typeSymbol ? struct_of_type(s->typeSymbol->ancestor, depth + 1) : nullptr;
+        case K_SymbolField:
+          return s->typeField ? struct_of_type(s->typeField->type, depth + 1) : nullptr;
+        default:
+          return nullptr;
+      }
+    }
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+MScope* norms_struct_of_expr(const MExpression* e) { return struct_of_expr(e, 0); }
+MScope* norms_struct_of_type(const MType* t) { return struct_of_type(t, 0); }
+MScope* norms_struct_of_complex(const MExpression* e) { return e ? struct_of_complex(e, 0) : nullptr; }
+
+// ---- productions -------------------------------------------------------------------------------
+
+void norms_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  (void)count;
+  auto at = [&](int i) { return norms_pos_of(rhs[i]); };
+  auto binary = [&](int cls) {
+    value->model = norms_expr_apply(op(cls), as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
+  };
+  switch (production) {
+    case 35: value->model = op(NC_FunctionAddress); break;
+    case 36: value->model = op(NC_FunctionMinus); break;
+    case 37: value->model = op(NC_FunctionPlus); break;
+    case 38: value->model = op(NC_FunctionPreInc); break;
+    case 39: value->model = op(NC_FunctionPreDec); break;
+    case 40: value->model = op(NC_FunctionBnot); break;
+    case 41: value->model = op(NC_FunctionNot); break;
+    case 43:  // expr ',' expr_simple
+      binary(NC_FunctionSequence);
+      break;
+    case 44:  // empty argument list
+      value->model = nullptr;
+      break;
+    case 47:  // list_expr_pas_vide ',' expr_simple
+    case 49:  // sizeof_params ',' expr
+      value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
+      break;
+    case 48:  // sizeof_params: nom_de_type
+      value->model = norms_expr_type(as_type(rhs[1]), at(1));
+      break;
+    case 51:  // '*' expr_castee
+      value->model = norms_expr_apply(op(NC_FunctionRef), as_expr(rhs[2]), nullptr, nullptr, at(1));
+      break;
+    case 52:  // operateurs_unaires expr_castee
+      value->model = norms_expr_apply(static_cast<MFunction*>(rhs[1].model), as_expr(rhs[2]), nullptr,
+                                      nullptr, at(1));
+      break;
+    case 53:
+      value->model = norms_expr_apply(op(NC_FunctionSizeof), as_expr(rhs[2]), nullptr, nullptr, at(1));
+      break;
+    case 54:  // SIZEOF '(' sizeof_params ')'
+      value->model = norms_expr_apply_list(op(NC_FunctionSizeof), as_expr(rhs[3]), at(1));
+      break;
+    case 55:
+      value->model = norms_expr_apply(op(NC_FunctionAlignof), as_expr(rhs[2]), nullptr, nullptr, at(1));
+      break;
+    case 56: {  // ALIGNOF '(' nom_de_type ')'
+      MExpression* t = norms_expr_type(as_type(rhs[3]), at(2));
+      norms_paren_count_inc(t);
+      value->model = norms_expr_apply(op(NC_FunctionAlignof), t, nullptr, nullptr, at(1));
+      break;
+    }
+    case 58: {  // '(' nom_de_type ')' expr_castee
+      MExpression* t = norms_expr_type(as_type(rhs[2]), at(1));
+      value->model = norms_expr_apply(op(NC_FunctionCast), t, as_expr(rhs[4]), nullptr, at(1));
+      break;
+    }
+    case 59:  // after the '{' of a compound literal
+      norms_init_type = as_type(rhs[2]);
+      break;
+    case 60: {  // '(' nom_de_type ')' '{' [59] initializer.. maybecomma '}'
+      MExpression* t = norms_expr_type(as_type(rhs[2]), at(1));
+      MExpression* i = norms_expr_init_list(as_expr(rhs[6]), at(4));
+      value->model = norms_expr_apply(op(NC_FunctionCast), t, i, nullptr, at(1));
+      norms_init_type = nullptr;
+      break;
+    }
+    case 62: binary(NC_FunctionAdd); break;
+    case 63: binary(NC_FunctionSub); break;
+    case 64: binary(NC_FunctionMul); break;
+    case 65: binary(NC_FunctionDiv); break;
+    case 66: binary(NC_FunctionMod); break;
+    case 67: binary(NC_FunctionLsh); break;
+    case 68: binary(NC_FunctionRsh); break;
+    case 69: binary(NC_FunctionLe); break;
+    case 70: binary(NC_FunctionGe); break;
+    case 71: binary(NC_FunctionLt); break;
+    case 72: binary(NC_FunctionGt); break;
+    case 73: binary(NC_FunctionEq); break;
+    case 74: binary(NC_FunctionNe); break;
+    case 75: binary(NC_FunctionBand); break;
+    case 76: binary(NC_FunctionBor); break;
+    case 77: binary(NC_FunctionBxor); break;
+    case 78: binary(NC_FunctionAnd); break;
+    case 79: binary(NC_FunctionOr); break;
+    case 80:  // expr_simple '?' expression_ou_rien ':' expr_simple
+      value->model = norms_expr_apply(op(NC_FunctionTernary), as_expr(rhs[1]), as_expr(rhs[3]),
+                                      as_expr(rhs[5]), at(2));
+      break;
+    case 81:  // '=' and compound assignments carry their operator record
+    case 82:
+      value->model = norms_expr_apply(static_cast<MFunction*>(rhs[2].model), as_expr(rhs[1]),
+                                      as_expr(rhs[3]), nullptr, at(2));
+      break;
+    case 83:
+    case 84:
+      value->model = norms_expr_ident(rhs[1].text ? rhs[1].text : "", production == 84, at(1));
+      break;
+    case 85:
+      value->model = norms_expr_constant(as_type(rhs[1]), at(1), rhs[1].operand);
+      break;
+    case 87:  // '(' expr_paren placeholder
+      value->model = rhs[2].model;
+      norms_paren_count_inc(as_expr(rhs[2]));
+      break;
+    case 88: {  // '(' error start_recovery ')'
+      const norms_pos p = at(1);
+      // The position stays, so that a statement made of it keeps a file.
+      const char* file = value->model_file;
+      int line = value->model_line;
+      *value = cc_token_value{};
+      value->model_file = file;
+      value->model_line = line;
+      MExpression* e = norms_expr_ident("syntax error", false, p);
+      norms_paren_count_inc(e);
+      value->model = e;
+      break;
+    }
+    case 89: {  // '(' instr_bloc ')'
+      MExpression* x = norms_expr_instruction(static_cast<MInstruction*>(rhs[2].model), at(1));
+      norms_paren_count_inc(x);
+      value->model = x;
+      break;
+    }
+    case 90:  // expr_primaire '(' list_expr ')'
+      value->model = norms_expr_call(as_expr(rhs[1]), as_expr(rhs[3]), at(2));
+      break;
+    case 91:
+      value->model = norms_expr_apply(op(NC_FunctionIndex), as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
+      break;
+    case 92:  // expr_primaire '.' identificateur
+    case 95: {  // expr_primaire ACCES_CHAMP identificateur
+      MExpression* m = norms_expr_member(as_expr(rhs[1]), rhs[3].text ? rhs[3].text : "", at(3));
+      value->model = norms_expr_apply(op(production == 92 ? NC_FunctionSelect : NC_FunctionPointerSelect),
+                                      as_expr(rhs[1]), m, nullptr, at(2));
+      break;
+    }
+    case 96:
+      value->model = norms_expr_apply(op(NC_FunctionPostInc), as_expr(rhs[1]), nullptr, nullptr, at(2));
+      break;
+    case 97:
+      value->model = norms_expr_apply(op(NC_FunctionPostDec), as_expr(rhs[1]), nullptr, nullptr, at(2));
+      break;
+    case 98:
+    case 99:
+      value->model = nullptr;
+      break;
+    case 100:
+      value->model = norms_expr_string(at(1));
+      break;
+    default:
+      // 42, 45, 46, 50, 57, 61, 86, 93, 94, 101: the first symbol's record passes on.
+      break;
+  }
+}

@@ -1,0 +1,52 @@
+// Start-up of the parsing environment and the one-line text of a node.
+#include <syn_c/c_conf.h>
+#include <syn_c/c_formalism.h>
+#include <syn_c/c_print.h>
+#include <syn_c/c_query.h>
+
+namespace {
+
+// Made on the first call and kept for the life of the library.
+PP_DisplayerP treeStringDisplayer = nullptr;
+PP_StreamP treeStringStream = nullptr;
+
+// Longest answer kept whole; a longer first line becomes 78 characters and "...".
+constexpr int kCut = 81;
+
+}  // namespace
+
+void C_Init() {
+  C_InitConf();
+  C_1_Init();
+  C_InitQueryTables();
+}
+
+const char* C_TreeString(VTP_TreeP tree, int depth) {
+  if (treeStringStream == nullptr) {
+    treeStringDisplayer = PP_StringDisplayerMake();
+    treeStringStream = PP_QuickStreamMake();
+    PP_QuickStreamSetDisplayer(treeStringStream, treeStringDisplayer);
+  }
+  PP_StringDisplayerReset(treeStringDisplayer);
+  treeStringStream->udata = nullptr;
+  treeStringStream->operations->begin(treeStringStream);
+  PP_CallRule(C_1_PP_Dispatch, treeStringStream, tree, C_PP_COMMENTS_OFF, depth);
+  PP_DocumentP document = treeStringStream->operations->end(treeStringStream);
+  treeStringStream->operations->display(treeStringStream, document);
+
+  char* text = PP_StringDisplayerGetString(treeStringDisplayer);
+  char* start = text;
+  while (*start == '\t' || *start == '\r' || *start == ' ' || *start == '{' || *start == '\n') ++start;
+  for (char* p = start; *p != '\0'; ++p) {
+    if (p - start == kCut) {
+      p[-3] = p[-2] = p[-1] = '.';
+      *p = '\0';
+      break;
+    }
+    if (*p == '\n') {
+      *p = '\0';
+      break;
+    }
+  }
+  return start;
+}
