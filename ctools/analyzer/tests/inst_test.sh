@@ -97,6 +97,11 @@ printf 'proc Instrument {} { global kvt_date kvt_header kvt_func; set f [open $k
 MRV_INSTRUMENT_TCL=$WORK/t/reads.tcl "$INSTALL/bin/mrv_c" -inst sign.c >out 2>err || fail "reading script"
 grep -q '^/\* [0-9/]*-[0-9:]* 4 \*/$' sign.inst.h || fail "header: $(cat sign.inst.h)"
 head -1 sign.inst.c | grep -q '^#include "sign.inst.h"$' || fail "include line: $(head -1 sign.inst.c)"
+# A file without functions: the include line, an empty kvt_func, and Instrument still runs.
+printf 'int counter = 3;\n' >data.c
+MRV_INSTRUMENT_TCL=$WORK/t/reads.tcl "$INSTALL/bin/mrv_c" -inst data.c >out 2>err || fail "file without functions"
+grep -q '^/\* [0-9/]*-[0-9:]* 0 \*/$' data.inst.h || fail "no functions: header $(cat data.inst.h 2>/dev/null)"
+grep -q 'int counter = 3 ;' data.inst.c || fail "no functions: copy $(cat data.inst.c)"
 [ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left: $(ls "$WORK/tmp")"
 
 [ "$fails" = 0 ] && echo "inst_test: all passed"
