@@ -1,3 +1,4 @@
+#include "analyzer/instrument.h"
 #include "run.h"
 
 #include <tcl.h>
@@ -183,10 +184,12 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   fclose(probe);
 
   cc_results_begin_file(current);
+  if (cc_inst()) inst_begin_file(current);
   cc_begin_file();
   cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
                           cc_outside_preprocessor());
   if (!cpp_start(current, cc_outside_preprocessor())) {
+    if (cc_inst()) inst_close_output();
     cc_results_end_file(nullptr, nullptr, nullptr, nullptr);
     finish(true);
     return;
