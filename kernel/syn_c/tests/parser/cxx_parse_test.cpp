@@ -317,6 +317,26 @@ VTP_TreeP ParseModule(const char *module, const char *text, int level) {
   return t;
 }
 
+TEST(CxxParse, ErrorDirectlyInAStatementIsAbsorbedByTheStatement) {
+  // The error meets no smaller recoverable construct: the statement up to its ";" becomes the
+  // error tree and the next statement is parsed.
+  EXPECT_EQ(OnlyExtdef("void f() { return { }; g(); }"),
+            "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none (compound "
+            "(stmts errortree (expr_stmt (call identifier (exprlist))))))");
+  EXPECT_EQ(parser_NbrError, 1);
+}
+
+TEST(CxxParse, FailedTrialsAtADeclarationStartAreRecovered) {
+  // Every reading of the declaration fails; the error shift of that state is one of the
+  // alternatives of a conflict, and the declaration still becomes an error tree.
+  const std::string s = CxxSexp("namespace n { extern \"C++\" int f() ); }\nint y;");
+  EXPECT_EQ(s.rfind("(program (extdefs (namespace_def identifier (extdefs errortree", 0), 0u) << s;
+  EXPECT_NE(s.find("(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))"),
+            std::string::npos)
+      << s;
+  EXPECT_GE(parser_NbrError, 1);
+}
+
 TEST(CxxParse, TypeTableLevelZeroCreatesNoTables) {
   VTP_TreeDestroy(ParseModule("cxx_level_one.cpp", "typedef int T; T x;", 1));
   EXPECT_TRUE(HasTypeTableOf("cxx_level_one.cpp"));
