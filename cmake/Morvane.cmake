@@ -23,11 +23,11 @@ function(mrv_test name)
     MRV_INSTALL_DIR="${MRV_INSTALL_DIR}" MRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MRV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   add_dependencies(${name} install_tree)
-  include(GoogleTest)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+  # One CTest entry per test program: starting a sanitized process per case costs more than the
+  # cases themselves on small machines. GoogleTest's own output names a failing case.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
 endfunction()
 
 # mrv_script_test(<name> COMMAND ...): an end-to-end test that runs the real programs.

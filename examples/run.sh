@@ -17,8 +17,9 @@ if [ -x "$build/bin/mrv_c" ]; then
 fi
 if [ -x "$build/bin/mrv_norms_c" ] && [ -f "$build/Scripts/mrv_norms_c/mrv_norms_c.tcl" ]; then
   echo "== mrv_norms_c over examples/"
-  printf '%s\n' "$(printf '%q ' "$src"/*.c)" > "$out/commands.txt"
-  "$build/bin/mrv_norms_c" "$out/commands.txt" "$build/Scripts/mrv_norms_c/mrv_norms_c.tcl" "$out/violations.txt" || status=$?
+  # One command line: the sources (double quotes group words), then the shipped rule set.
+  { for f in "$src"/*.c; do printf '"%s" ' "$f"; done; echo; } > "$out/commands.txt"
+  "$build/bin/mrv_norms_c" "$out/commands.txt" "$build/Scripts/mrv_norms_c/rules/default.rst" "$out/violations.txt" || status=$?
   [ -f "$out/violations.txt" ] && cat "$out/violations.txt"
 fi
 echo "== result files in $out"

@@ -111,7 +111,10 @@ bool entered_file(const std::string& line, std::string* name) {
     file.push_back(line[q2]);
   }
   if (q2 >= line.size()) return false;
-  std::string flags = " " + line.substr(q2 + 1) + " ";
+  std::string rest = line.substr(q2 + 1);
+  // The line still holds its end: a last flag 1 must not be followed by it.
+  while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.pop_back();
+  std::string flags = " " + rest + " ";
   if (flags.find(" 1 ") == std::string::npos) return false;
   *name = file;
   return true;

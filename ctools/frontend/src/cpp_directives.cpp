@@ -287,7 +287,12 @@ void cpp_do_include() {
   if (s.slash_paths || cpp_slash_paths())
     for (char& c : name)
       if (c == '\\') c = '/';
-  if (!open_include(name, open == '"')) error("cannot open include file \"%s\"", name.c_str());
+  if (!open_include(name, open == '"')) {
+    if (cc_front().rules_checker && std::getenv("MRV_CC_INC_WARN"))
+      warning("cannot open include file \"%s\"", name.c_str());
+    else
+      error("cannot open include file \"%s\"", name.c_str());
+  }
 }
 
 void cpp_do_assert() {

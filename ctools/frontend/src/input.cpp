@@ -40,6 +40,7 @@ struct input_entry {
   std::vector<char> buf;
   size_t pos = 0;
   size_t len = 0;
+  void* model_file = nullptr;  // the rules checker's File record of the entry
 };
 
 std::vector<std::unique_ptr<input_entry>> g_stack;
@@ -57,6 +58,14 @@ cpp_line_counts g_counts{};
 int g_last_comment_end = -1;
 int g_error_count = 0;
 cpp_macro_use_fn g_macro_use = nullptr;
+const cpp_model_routines* g_model = nullptr;
+
+// File record of a path named by the input; names in angle brackets ("<built-in>",
+// "<command-line>") are the outside preprocessor's own and stand for no file.
+void* model_file_of(const char* path) {
+  if (!g_model || !path || !*path || path[0] == '<') return nullptr;
+  return g_model->file_record(path);
+}
 
 input_entry* top() { return g_stack.empty() ? nullptr : g_stack.back().get(); }
 
@@ -131,6 +140,7 @@ void cpp_push_file(FILE* stream, const char* name) {
   cpp_push_input(kFileBuffer, name);
   top()->is_file = true;
   top()->stream = stream;
+  top()->model_file = model_file_of(name);
   g_resync = true;
 }
 
@@ -300,6 +310,9 @@ int macro_use_marker(int kind) {
 }
 
 int include_marker() {
+  // The inclusion is made at the line of the marker, before its end is read.
+  const input_entry* at = nearest_file();
+  const int marker_line = at ? at->line : 0;
   cpp_read_char();  // the opening delimiter
   std::string name;
   int c;
@@ -308,8 +321,44 @@ int include_marker() {
   cpp_read_char();
   int third = cpp_read_char();
   if (third != '\n' && third != 0) cpp_unget_char(third);
-  if (!name.empty() && name != g_source) depfile_add_input(name.c_str());
+  if (!name.empty() && name != g_source) {
+    depfile_add_input(name.c_str());
+    if (g_model) {
+      // An entry of the included name that holds no text: it ends at the next read, and
+      // records where the inclusion was made.
+      input_entry* including = nearest_file();
+      void* including_file = including ? including->model_file : nullptr;
+      cpp_push_input(0, name.c_str());
+      top()->is_file = true;
+      top()->model_file = g_model->include(name.c_str(), including_file, marker_line);
+    }
+  }
   return '\n';
+}
+
+// Marker kind D: the macro's name up to the next blank; the rest of the line is skipped.
+int define_marker() {
+  std::string payload;
+  int c;
+  while ((c = cpp_read_char()) != 0 && c != '\n') payload.push_back(static_cast<char>(c));
+  g_model->define(payload.c_str());
+  return c;
+}
+
+// Marker kind F: the payload up to the comment's end, which is consumed.
+int function_marker() {
+  std::string payload;
+  int c, prev = 0;
+  while ((c = cpp_read_char()) != 0) {
+    if (prev == '*' && c == '/') {
+      payload.pop_back();
+      break;
+    }
+    payload.push_back(static_cast<char>(c));
+    prev = c;
+  }
+  g_model->function(payload.c_str());
+  return c ? cpp_getc() : 0;
 }
 
 int marker_comment() {
@@ -326,17 +375,23 @@ int marker_comment() {
       return after_payload_three();
     case 'i':
       return include_marker();
+    case 'D':
+      if (g_model) return define_marker();
+      break;
+    case 'F':
+      if (g_model) return function_marker();
+      break;
     case 'm':
     case 's':
       return macro_use_marker(kind);
-    default: {
-      int c;
-      while ((c = cpp_read_char()) != 0 && c != '/') {
-        if (c == '"' || c == '\'') read_literal(c, nullptr);
-      }
-      return c ? cpp_getc() : 0;
-    }
+    default:
+      break;
   }
+  int c;
+  while ((c = cpp_read_char()) != 0 && c != '/') {
+    if (c == '"' || c == '\'') read_literal(c, nullptr);
+  }
+  return c ? cpp_getc() : 0;
 }
 
 int block_comment() {
@@ -456,6 +511,7 @@ void cpp_set_line_marker_name(const char* name) {
   if (!e || !name) return;
   e->marker_name = name;
   e->has_marker_name = true;
+  if (g_model && name[0] != '<') e->model_file = model_file_of(name);
   g_resync = true;
 }
 
@@ -483,6 +539,12 @@ void cpp_set_marker_prefix(const char* prefix) {
   else if (g_marker_prefix.empty()) g_marker_prefix = "@MRV #";
 }
 void cpp_set_macro_use_routine(cpp_macro_use_fn routine) { g_macro_use = routine; }
+void cpp_set_model_routines(const cpp_model_routines* routines) { g_model = routines; }
+
+void* cpp_current_model_file() {
+  input_entry* e = nearest_file();
+  return e ? e->model_file : nullptr;
+}
 
 void cpp_reset() {
   while (!g_stack.empty()) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "ccfront/cpp.h"
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/keywords.h"
@@ -39,6 +40,7 @@ lex_inst_fn g_inst = nullptr;
 lex_macro_count_fn g_macro_count = nullptr;
 lex_token_text_fn g_token_text = nullptr;
 lex_inst_write_fn g_inst_writer = nullptr;
+lex_model_fn g_model = nullptr;
 
 bool is_ident_char(int c) { return std::isalnum(c) || c == '_' || c == '$' || c == '@'; }
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\b' || c == 5 || c == 2; }
@@ -359,6 +361,7 @@ int finish(int code) {
     g_value.stmt_macro = (cc_front().instrumenting || cc_inst()) && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
   }
   g_last_token = code;
+  if (g_model) g_model(code, g_text.c_str(), &g_value);
   if (g_inst && !g_line_marker_mode) g_inst(g_text.c_str(), &g_value);
   return code;
 }
@@ -397,7 +400,10 @@ int scan_identifier(int c) {
   }
   g_last_ident = g_text;
   g_value.text = dup(g_text);
-  return scope_is_type_name(g_text.c_str()) ? NOM_DE_TYPE : IDENTIFICATEUR;
+  if (scope_is_type_name(g_text.c_str())) return NOM_DE_TYPE;
+  // The rules checker keeps the uses of macros it does not expand.
+  if (!expand && cc_front().rules_checker && cpp_lookup_macro(g_text.c_str())) return MIDENTIFICATEUR;
+  return IDENTIFICATEUR;
 }
 
 int scan_operator(int c) {
@@ -606,6 +612,7 @@ void lex_set_inst_routine(lex_inst_fn routine) { g_inst = routine; }
 void lex_set_macro_count_routine(lex_macro_count_fn routine) { g_macro_count = routine; }
 void lex_set_token_text_routine(lex_token_text_fn routine) { g_token_text = routine; }
 void lex_set_inst_writer(lex_inst_write_fn writer) { g_inst_writer = writer; }
+void lex_set_model_routine(lex_model_fn routine) { g_model = routine; }
 
 void inst_flush_line(tbuf* buffer) {
   if (!buffer) return;

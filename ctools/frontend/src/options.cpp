@@ -588,7 +588,9 @@ void cc_parse_options(int argc, char** argv) {
         }
         break;
       case 'l':
-        if (o == "l") {
+        if (o == "l" && cc_front().rules_checker) {
+          // No list mode in the rules checker: the next word is an ordinary argument.
+        } else if (o == "l") {
           s.list_file = next_value(" Option -l has yo be followed by a file name");
           s.list_mode = true;
         } else if (o == "longname") {
@@ -669,6 +671,7 @@ void cc_parse_options(int argc, char** argv) {
   }
 
   check_output();
+  if (cc_front().rules_checker) return;
   if (s.preprocess_only) return;
   print_banner();
 }
@@ -878,6 +881,9 @@ int cc_inst() { return S().inst; }
 int cc_cb() { return S().cb; }
 int cc_mtr_enabled() { return S().mtr; }
 int cc_noupdate() { return S().noupdate; }
+int cc_cacheon() { return S().cacheon; }
+const char* cc_source_patterns() { return S().patterns.empty() ? "*.c;*.C;" : S().patterns.c_str(); }
+int cc_cache_reuse() { return S().cacheon && S().noupdate; }
 int cc_batch() { return S().batch; }
 int cc_outside_preprocessor() { return S().outside_cpp; }
 int cc_short_names() { return S().short_names; }

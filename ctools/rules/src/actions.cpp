@@ -2,7 +2,9 @@
 // definitions and identifiers.
 #include "ccrules/actions.h"
 
+#include "ccfront/declarations.h"
 #include "ccrules/lifetime.h"
+#include "ccrules/statements.h"
 
 norms_definition_hooks& norms_hooks() {
   static norms_definition_hooks h;
@@ -31,10 +33,16 @@ void declaration_end(void* specifier, void* declarators) {
 void empty_value(cc_token_value* value) { *value = cc_token_value{}; }
 
 void function_start(cc_token_value* rhs, int count, cc_token_value* value, void* specifier,
-                    void* declarator) {
+                    const cc_token_value& declarator) {
   auto& h = norms_hooks();
-  MScope* scope = h.function_begin ? h.function_begin(norms_pending_storage, specifier, declarator)
-                                   : nullptr;
+  MScope* scope = nullptr;
+  if (h.function_begin) {
+    scope = h.function_begin(norms_pending_storage, specifier, declarator.model);
+  } else {
+    // Until the declaration records exist: the function from the declarator's name.
+    scope = norms_function_begin_named(declarator.text, cc_static_seen != 0, &declarator);
+  }
+  cc_static_seen = 0;
   value->model = scope;
   norms_pending_storage = 0;
   if (h.component_begin) h.component_begin(rhs, count, value);
@@ -77,15 +85,15 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       empty_value(value);
       break;
     case 21:  // specificateurs_de_declaration_type fin_specificateurs declarateur
-      function_start(rhs, count, value, rhs[1].model, rhs[3].model);
+      function_start(rhs, count, value, rhs[1].model, rhs[3]);
       break;
     case 24:  // declaration_avec_modificateur fin_specificateurs declarateur_nt
       if (h.type_qualify_declarator_inner)
         rhs[3].model = h.type_qualify_declarator_inner(rhs[1].model, rhs[3].model);
-      function_start(rhs, count, value, rhs[1].model, rhs[3].model);
+      function_start(rhs, count, value, rhs[1].model, rhs[3]);
       break;
     case 27:  // fin_specificateurs declarateur_nt
-      function_start(rhs, count, value, rhs[1].model, rhs[2].model);
+      function_start(rhs, count, value, rhs[1].model, rhs[2]);
       break;
     case 23:  // ... declarateur [21] declarations_ou_rien [22] instr_bloc_ou_erreur
     case 26:
@@ -105,5 +113,6 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       // text, its position in model_file and model_line.
       break;
   }
+  if (production >= 286 && production <= 375) norms_statement_actions(production, rhs, count, value);
   if (production > 34 && h.more) h.more(production, rhs, count, value);
 }

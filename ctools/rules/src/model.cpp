@@ -257,6 +257,18 @@ static int record_kind(norms_family f, const MRecord* r) {
   }
 }
 
+int norms_record_class(norms_family family, const MRecord* record) {
+  if (!record) return 0;
+  const int kind = record_kind(family, record);
+  if (kind == 0) {
+    // Families of one class: that class.
+    for (int c = 1; c < NC_Count; ++c)
+      if (kClassInfo[c].family == family) return c;
+    return 0;
+  }
+  return norms_class_of_kind(family, kind);
+}
+
 int norms_refine_class(int declaredClass, const MRecord* record) {
   if (!norms_class_refined(declaredClass)) return declaredClass;
   if (!record) return 0;
@@ -388,6 +400,38 @@ size_t norms_live_count(norms_family family) {
     case norms_family::Variable: return pVariable.live.size();
   }
   return 0;
+}
+
+template <typename T>
+static bool live_in(const Pool<T>& pool, uintptr_t address) {
+  // Records are found by their address; the record base sits at the start of every record.
+  T* candidate = reinterpret_cast<T*>(address);
+  auto it = pool.live.find(candidate);
+  return it != pool.live.end() &&
+         reinterpret_cast<uintptr_t>(static_cast<MRecord*>(*it)) == address;
+}
+
+MRecord* norms_live_record(norms_family family, uintptr_t address) {
+  bool live = false;
+  switch (family) {
+    case norms_family::Application: live = live_in(pApplication, address); break;
+    case norms_family::Comment: live = live_in(pComment, address); break;
+    case norms_family::EnumValue: live = live_in(pEnumValue, address); break;
+    case norms_family::Expression: live = live_in(pExpression, address); break;
+    case norms_family::File: live = live_in(pFile, address); break;
+    case norms_family::FileInclusion: live = live_in(pFileInclusion, address); break;
+    case norms_family::Function: live = live_in(pFunction, address); break;
+    case norms_family::Instruction: live = live_in(pInstruction, address); break;
+    case norms_family::Label: live = live_in(pLabel, address); break;
+    case norms_family::Origin: live = live_in(pOrigin, address); break;
+    case norms_family::Qualifier: live = live_in(pQualifier, address); break;
+    case norms_family::Scope: live = live_in(pScope, address); break;
+    case norms_family::Symbol: live = live_in(pSymbol, address); break;
+    case norms_family::Type: live = live_in(pType, address); break;
+    case norms_family::TypeField: live = live_in(pTypeField, address); break;
+    case norms_family::Variable: live = live_in(pVariable, address); break;
+  }
+  return live ? reinterpret_cast<MRecord*>(address) : nullptr;
 }
 
 void norms_destroy_all() {

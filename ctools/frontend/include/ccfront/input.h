@@ -53,6 +53,20 @@ void cpp_set_marker_prefix(const char* prefix);  // "@MRV #" unless set
 using cpp_macro_use_fn = void (*)(const char* name, const char* const* args, int count, int from_source);
 void cpp_set_macro_use_routine(cpp_macro_use_fn routine);
 
+// The rules checker's model on the input: a file entry stands for a File record of its model
+// (opaque here). Without routines (the analyzer) nothing of this happens.
+struct cpp_model_routines {
+  void* (*file_record)(const char* path);  // the File record of a path
+  // An included file (marker kind i): makes the inclusion record at the including File's line
+  // and gives the included File.
+  void* (*include)(const char* name, void* including, int line);
+  void (*define)(const char* payload);    // marker kind D: a macro definition
+  void (*function)(const char* payload);  // marker kind F: the parameters of a macro
+};
+void cpp_set_model_routines(const cpp_model_routines* routines);  // none: no model
+// The File record of the nearest file entry (macro texts are skipped); none without a model.
+void* cpp_current_model_file();
+
 // Messages at the current file and line.
 void cpp_error(const char* format, const char* argument);
 [[noreturn]] void cpp_fatal(const char* format, const char* argument);

@@ -52,6 +52,9 @@ void lex_set_macro_count_routine(lex_macro_count_fn routine);
 // Every token text (expression-text recording of the programs): text, from source.
 using lex_token_text_fn = void (*)(const char* text, int from_source);
 void lex_set_token_text_routine(lex_token_text_fn routine);
+// The rules checker's model fields of every token (code, text, and the value the lexer filled).
+using lex_model_fn = void (*)(int code, const char* text, cc_token_value* value);
+void lex_set_model_routine(lex_model_fn routine);
 // Statement-start line (set at a token after ';', '{', '}' or the start while in a component).
 extern int cc_stmt_line;
 

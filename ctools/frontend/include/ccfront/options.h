@@ -81,6 +81,9 @@ int cc_inst();
 int cc_cb();
 int cc_mtr_enabled();
 int cc_noupdate();
+// The rules checker's model cache: -cacheon; reused with -noupdate as well.
+int cc_cacheon();
+int cc_cache_reuse();
 int cc_batch();
 int cc_outside_preprocessor();
 int cc_short_names();
@@ -92,3 +95,5 @@ const char* cc_mac_file();
 const char* cc_tcl_file();
 const char* cc_list_file();
 int cc_is_source_file(const char* name);
+// The source suffix patterns of the last option parse ("*.c;*.C;" unless -extensions).
+const char* cc_source_patterns();

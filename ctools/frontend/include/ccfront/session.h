@@ -39,6 +39,11 @@ struct cc_front_settings {
   std::string default_options_file;  // remembered by cc_read_default_options
   std::vector<std::string> prepro_args;  // preprocessor arguments of the command line; [0] unused
   std::string full_prepro;           // the preprocessor program; empty: <install>/bin/full_prepro
+  // The rules checker reads with the same front end, with a few differences: "-l" is ignored,
+  // no banner, -E does not end the option parse, -cacheon/-noupdate select the model cache,
+  // a missing include file is only a warning under MRV_CC_INC_WARN, and identifiers naming a
+  // macro that is not expanded come back as MIDENTIFICATEUR.
+  bool rules_checker = false;
 };
 cc_front_settings& cc_front();
 

@@ -287,6 +287,8 @@ bool norms_class_refined(int classId);
 // the record's kind when the target is a general class, else the target itself. 0 when the
 // record's kind is not a valid code of the family.
 int norms_refine_class(int declaredClass, const MRecord* record);
+// The class of a record of a family: the class of its kind, or the family's one class.
+int norms_record_class(norms_family family, const MRecord* record);
 // The concrete class of a family record from its kind.
 int norms_class_of_kind(norms_family family, int kind);
 
@@ -330,6 +332,9 @@ NORMS_RECORD_OF(Variable, MVariable)
 void norms_destroy(norms_family family, MRecord* record);
 // Number of live records of a family (for checks and tests).
 size_t norms_live_count(norms_family family);
+// The live record of a family at an address, or none: handles are resolved through it, so a
+// made-up or stale address is never used as a record.
+MRecord* norms_live_record(norms_family family, uintptr_t address);
 // Destroys every live record of every family (the whole model at once).
 void norms_destroy_all();
 

@@ -1,0 +1,21 @@
+// The rules checker's drive of the shared C front end: one command line of the list of C
+// command lines, its analysis loop and the analysis of one source into the model.
+#pragma once
+
+#include <string>
+
+// Connects the front end to the model: File records on the input, marker comments D, F and i,
+// the model fields of tokens, the actions of the grammar and the rules checker's switches.
+void norms_front_install();
+
+// Runs one command line (argv[0] the program, then "-c" and the line's words). 0 always.
+int norms_run_command_line(int argc, char** argv);
+// The analysis loop over the sources of the current command line.
+void cc_run();
+// Analyses one source into the model.
+void norms_analyse_file(const char* source);
+
+// The cache file name of the current source (allocated).
+char* cc_current_cache_dump();
+// The default-options file of the command line just run ("" when none).
+std::string norms_definition_file();

@@ -1,0 +1,251 @@
+#include "ccrules/driver.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ccfront/dialects.h"
+#include "ccfront/ignore.h"
+#include "ccfront/input.h"
+#include "ccfront/lexer.h"
+#include "ccfront/options.h"
+#include "ccfront/parser.h"
+#include "ccfront/session.h"
+#include "ccfront/tokens.h"
+#include "ccrules/actions.h"
+#include "ccrules/frontend.h"
+#include "ccrules/lifetime.h"
+#include "ctutil/containers.h"
+#include "ctutil/depfile.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+#include "platform/process.h"
+
+namespace {
+
+htab* g_analysed = nullptr;  // names of the sources of the command line
+
+// ---- the model on the input and on tokens
+
+void* file_record(const char* path) { return norms_file_for_path(path); }
+
+void* include_file(const char* name, void* including, int line) {
+  return norms_include_file(name, static_cast<MFile*>(including), line);
+}
+
+void keep_position() {
+  norms_lex_position.file = static_cast<MFile*>(cpp_current_model_file());
+  norms_lex_position.line = cpp_current_line();
+}
+
+void define_marker(const char* payload) {
+  keep_position();
+  norms_marker_define(payload);
+}
+
+void function_marker(const char* payload) {
+  keep_position();
+  norms_marker_function(payload);
+}
+
+const cpp_model_routines kModelRoutines = {file_record, include_file, define_marker,
+                                           function_marker};
+
+void token_model(int code, const char* text, cc_token_value* value) {
+  keep_position();
+  norms_value_set_file(value, norms_lex_position.file);
+  value->model_line = norms_lex_position.line;
+  switch (code) {
+    case CONSTANT:
+      value->model = norms_constant_type(text);
+      break;
+    case '=':
+    case ASSIGNMENT:
+      value->model = norms_assignment_operator(text);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- what a command line loads (as the analyzer does)
+
+int macro_listed(const char* name) { return cc_macro_list && htab_contains(cc_macro_list, name); }
+
+void load_macro_list() {
+  if (cc_macro_list) {
+    htab_free(cc_macro_list, nullptr);
+    cc_macro_list = nullptr;
+  }
+  FILE* f = nullptr;
+  char* found = file_search(cc_mac_file(), "MRV_CC_MAC", ".mrv_c.mac", 1, 1, "$MRV_UTIL");
+  if (found) {
+    cc_macro_list = htab_new(1999);
+    f = file_open_checked(found, "r", MSG_WARNING);
+  } else {
+    found = cc_install_file(1, ".mrv_c.mac");
+    if (found) {
+      cc_macro_list = htab_new(1999);
+      f = file_open_checked(found, "r", MSG_NONE);
+    }
+  }
+  free(found);
+  if (!f) return;
+  std::string word;
+  int c;
+  do {
+    c = getc(f);
+    if (c == EOF || isspace(c)) {
+      if (!word.empty()) htab_insert(cc_macro_list, word.c_str(), nullptr);
+      word.clear();
+    } else {
+      word += static_cast<char>(c);
+    }
+  } while (c != EOF);
+  fclose(f);
+}
+
+void load_dialect_ignore_file() {
+  const char* dialect = cc_dialect_name_upper();
+  if (!dialect) return;
+  std::string name = std::string(dialect) + ".ign";
+  char* found = file_search(nullptr, "MRV_CC_IGN", name.c_str(), 1, 1, "$MRV_UTIL");
+  if (!found) found = cc_install_file(1, name.c_str());
+  if (found) ign_load(found);
+  free(found);
+}
+
+std::string base_of(const std::string& p) {
+  size_t s = p.find_last_of("/\\");
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+void compile_step() {
+  const char* compiler = cc_compiler();
+  if (!compiler || msg_error_count() != 0) return;
+  std::vector<std::string> argv{compiler};
+  for (const auto& a : cpp_args()) argv.push_back(a);
+  for (const auto& f : cc_sources()) argv.push_back(f);
+  for (const auto& o : cc_object_files()) argv.push_back(o);
+  for (const auto& w : cc_compile_option_words()) argv.push_back(w);
+  plat::ProcessStatus status = run_argv_utf8(argv);
+  if (!status.Ok()) {
+    msg_report(MSG_ERROR, "during compilation");
+    int code = status.Code();
+    msg_exit(code != 0 ? code : 1);
+  }
+}
+
+}  // namespace
+
+void norms_front_install() {
+  cc_front().rules_checker = true;
+  cpp_set_model_routines(&kModelRoutines);
+  lex_set_model_routine(token_model);
+  lex_set_macro_list(macro_listed);
+  cc_set_actions(norms_actions);
+}
+
+std::string norms_definition_file() {
+  if (!cc_front().default_options_file.empty()) return cc_front().default_options_file;
+  return cc_def_file() ? cc_def_file() : "";
+}
+
+char* cc_current_cache_dump() {
+  std::string suffix = std::string(cc_program_name()) + ".dmp";
+  return cc_cache_file_name(suffix.c_str());
+}
+
+void norms_analyse_file(const char* source) {
+  const char* current = htab_insert(g_analysed, source, nullptr);
+  cc_set_current_file_name(current);
+  std::string module = base_of(source);
+  size_t dot = module.rfind('.');
+  if (dot != std::string::npos) module.resize(dot);
+  cc_set_module_name(module.c_str());
+
+  auto finish = [&](bool session) {
+    if (session) cc_end_file();
+    htab_clear(g_analysed, 1);
+    cc_set_current_file_name(nullptr);
+    cc_set_module_name(nullptr);
+  };
+
+  FILE* probe = file_open_checked(current, "r", MSG_ERROR);
+  if (!probe) {
+    finish(false);
+    return;
+  }
+  fclose(probe);
+
+  cc_begin_file();
+  cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
+                          cc_outside_preprocessor());
+  if (!cpp_start(current, cc_outside_preprocessor())) {
+    finish(true);
+    return;
+  }
+  depfile_add_input(ign_file_name());
+  depfile_add_input(cc_def_file());
+  depfile_add_maininput(current);
+
+  MFile* file = static_cast<MFile*>(cpp_current_model_file());
+  if (!file) file = norms_file_for_path(current);
+  norms_unit_begin(file);
+  cc_parse();
+  while (lex_scan() != -1) {
+  }
+  norms_unit_end();
+  finish(true);
+}
+
+void cc_run() {
+  (void)getenv("MRV_CC_NO_DEL");  // read as the analyzer does; the rules checker deletes nothing
+  const bool header = !cc_batch() && cc_source_count() > 1;
+  if (header) fputs("\nMorvane analyzing:\n", stdout);
+  cc_rewind_sources();
+  while (const char* s = cc_next_source()) {
+    std::string src = s;
+    if (cc_batch()) printf("Analyzing: %s...\n", src.c_str());
+    printf(cc_cache_reuse() ? "Loading cache information for %s...\n" : "Analyzing: %s...\n",
+           src.c_str());
+    fflush(stdout);
+    if (header) {
+      printf("%s: \n", base_of(src).c_str());
+      fflush(stdout);
+    }
+    char* cache = cc_current_cache_dump();
+    depfile_add_output(cache);
+    if (cc_cache_reuse()) {
+      // No saved model can be read back yet: every cache counts as obsolete.
+      printf("Obsolete cache version, re-analysing %s...\n", src.c_str());
+      fflush(stdout);
+    }
+    norms_cache_path_set(std::string(cache));
+    free(cache);
+    char* dep = cc_cache_file_name(cc_program_name());
+    depfile_set_depfile(dep);
+    free(dep);
+    msg_reset_file_errors();
+    norms_analyse_file(src.c_str());
+    if (msg_file_error_count() > 0) cc_touch_build_state();
+  }
+  compile_step();
+}
+
+int norms_run_command_line(int argc, char** argv) {
+  depfile_init();
+  cc_parse_options(argc, argv);
+  depfile_add_argsline(cc_saved_argc(), cc_saved_argv());
+  if (g_analysed) htab_free(g_analysed, nullptr);
+  g_analysed = htab_new(31);
+  load_macro_list();
+  load_dialect_ignore_file();
+  cc_run();
+  cc_free_arguments();
+  ign_free();
+  return 0;
+}

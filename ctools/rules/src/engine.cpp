@@ -1,0 +1,939 @@
+#include "ccrules/engine.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ccrules/lifetime.h"
+#include "ccrules/meta.h"
+#include "ccrules/recovery.h"
+#include "ccrules/violations.h"
+
+namespace {
+
+constexpr const char* kVarName = "__n_r_m_w__";
+
+// ---------------------------------------------------------------- results and errors
+
+int error(Tcl_Interp* interp, const std::string& text) {
+  Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), static_cast<int>(text.size())));
+  return TCL_ERROR;
+}
+
+int usage(Tcl_Interp* interp, Tcl_Obj* name, const char* args) {
+  return error(interp, std::string("usage: ") + Tcl_GetString(name) + args);
+}
+
+Tcl_Obj* null_obj() {
+  static Tcl_Obj* empty = [] {
+    Tcl_Obj* o = Tcl_NewObj();
+    Tcl_IncrRefCount(o);
+    return o;
+  }();
+  return empty;
+}
+
+Tcl_Obj* bool_obj(bool v) {
+  Tcl_Obj* o = v ? norms_value_true() : norms_value_false();
+  return o ? o : Tcl_NewIntObj(v ? 1 : 0);
+}
+
+int result(Tcl_Interp* interp, Tcl_Obj* o) {
+  Tcl_SetObjResult(interp, o);
+  return TCL_OK;
+}
+
+bool has_glob(std::string_view s) { return s.find_first_of("*?[\\") != std::string_view::npos; }
+
+// ---------------------------------------------------------------- meta-model helpers
+
+const char* class_name(int cls) { return norms_meta_class(cls).name; }
+
+// Class filter: membership per class number. False with the "no such class" error.
+bool parse_class_filter(Tcl_Interp* interp, Tcl_Obj* list, std::vector<bool>* members) {
+  members->assign(NC_Count, false);
+  int n = 0;
+  Tcl_Obj** elems = nullptr;
+  if (Tcl_ListObjGetElements(interp, list, &n, &elems) != TCL_OK) return false;
+  for (int i = 0; i < n; ++i) {
+    const char* text = Tcl_GetString(elems[i]);
+    if (int c = norms_meta_find_class(text)) {
+      (*members)[c] = true;
+      continue;
+    }
+    bool any = false;
+    if (has_glob(text)) {
+      for (int c = 1; c < NC_Count; ++c)
+        if (Tcl_StringMatch(class_name(c), text)) {
+          (*members)[c] = true;
+          any = true;
+        }
+    }
+    if (!any) {
+      error(interp, std::string(text) + ": no such class");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Attribute value through the meta-model; false when the class has no such row.
+Tcl_Obj* attr_of(const norms_object& o, const char* name) {
+  const meta_attr* row = norms_meta_attr(o.cls, name);
+  return row ? norms_attr_get(o.record, row) : nullptr;
+}
+
+MRecord* role_of(const norms_object& o, const char* name, bool* exists) {
+  const meta_role* row = norms_meta_role(o.cls, name);
+  *exists = row && row->get;
+  return *exists ? row->get(o.record) : nullptr;
+}
+
+// ---------------------------------------------------------------- components of violations
+
+MScope* function_scope_from(MScope* s) {
+  for (; s; s = s->superScope)
+    if (s->kind == K_ScopeFunction) return s;
+  return nullptr;
+}
+
+struct find_data {
+  MRecord* wanted;
+};
+
+int find_in_expression(MRecord* r, void* d) { return r == static_cast<find_data*>(d)->wanted; }
+
+int find_in_instruction(MRecord* r, void* d) {
+  auto* fd = static_cast<find_data*>(d);
+  if (r == fd->wanted) return 1;
+  auto* i = static_cast<MInstruction*>(r);
+  for (MLabel* l = i->tag; l; l = l->nextTag)
+    if (l == fd->wanted) return 1;
+  // The expressions directly under the instruction, each with all its sub-expressions.
+  const meta_class& mc = norms_meta_class(norms_record_class(norms_family::Instruction, i));
+  for (const meta_role& row : mc.roles) {
+    if (std::strcmp(row.name, "expression") != 0 || !row.walk) continue;
+    auto each = [](MRecord* e, void* dd) {
+      const meta_role* all = norms_meta_role(NC_ExpressionComplex, "allExpression");
+      return all ? all->walk(e, find_in_expression, dd) : 0;
+    };
+    if (row.walk(r, each, d)) return 1;
+  }
+  return 0;
+}
+
+MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
+  const norms_family f = norms_class_family(o.cls);
+  if (o.cls == NC_FunctionBuiltout) return static_cast<MFunction*>(o.record);
+  if (o.cls == NC_InstructionDeclaration || o.cls == NC_InstructionDefinition ||
+      o.cls == NC_InstructionTentativeDefinition) {
+    MScope* s = function_scope_from(static_cast<MInstruction*>(o.record)->definedIn);
+    return s ? s->function : nullptr;
+  }
+  if (o.cls == NC_ScopeBlock || o.cls == NC_ScopeFunction || o.cls == NC_ScopeStructure) {
+    MScope* s = function_scope_from(static_cast<MScope*>(o.record));
+    return s ? s->function : nullptr;
+  }
+  if (f == norms_family::Symbol) {
+    MScope* s = function_scope_from(static_cast<MSymbol*>(o.record)->definedIn);
+    return s ? s->function : nullptr;
+  }
+  if (f != norms_family::Expression && f != norms_family::Instruction && f != norms_family::Label)
+    return nullptr;
+  // The function of the same file that starts last at or before the line, when the object
+  // lies under its body.
+  struct best_data {
+    int line, file;
+    MScope* best = nullptr;
+  } bd{line, fileNumber};
+  const meta_role* all = norms_meta_role(NC_Application, "scope");
+  if (!norms_application || !all) return nullptr;
+  all->walk(norms_application, [](MRecord* r, void* d) {
+    auto* b = static_cast<best_data*>(d);
+    auto* s = static_cast<MScope*>(r);
+    if (s->kind != K_ScopeFunction || s->fileNumber != b->file || s->line > b->line) return 0;
+    if (!b->best || s->line > b->best->line) b->best = s;
+    return 0;
+  }, &bd);
+  if (!bd.best || !bd.best->body) return nullptr;
+  find_data fd{o.record};
+  const meta_role* allInstr = norms_meta_role(NC_InstructionBlock, "allInstruction");
+  if (allInstr && allInstr->walk(bd.best->body, find_in_instruction, &fd)) return bd.best->function;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- the commands
+
+using handler_fn = norms_command_fn;
+
+struct command {
+  std::vector<const char*> names;
+  handler_fn handler;
+};
+
+bool parse_obj(Tcl_Interp* interp, Tcl_Obj* o, norms_object* out) {
+  return norms_parse_handle(interp, o, out);
+}
+
+int cmd_internal_error(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 2) return usage(interp, objv[0], " errorMessage");
+  std::fprintf(stderr, "InternalError: %s\n", Tcl_GetString(objv[1]));
+  std::fflush(stderr);
+  return TCL_ERROR;
+}
+
+bool check_newlines(Tcl_Interp* interp, Tcl_Obj* name, const char* rule, const char* message) {
+  if (std::strchr(rule, '\n')) {
+    error(interp, std::string(Tcl_GetString(name)) + ": ruleName may not contain '\\n'");
+    return false;
+  }
+  if (std::strchr(message, '\n')) {
+    error(interp, std::string(Tcl_GetString(name)) + ": message may not contain '\\n'");
+    return false;
+  }
+  return true;
+}
+
+int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 3 && objc != 4) return usage(interp, objv[0], " object ruleName ?message?");
+  const char* rule = Tcl_GetString(objv[2]);
+  const char* message = objc == 4 ? Tcl_GetString(objv[3]) : "";
+  if (!check_newlines(interp, objv[0], rule, message)) return TCL_ERROR;
+  const std::string where = Tcl_GetString(objv[1]);
+  if (where == "none" || where == "error") {
+    norms_report_violation("", "", where == "none" ? -1 : -2, rule, message);
+    return result(interp, Tcl_NewObj());
+  }
+  if (where == "application") {
+    norms_report_violation(nullptr, nullptr, 0, rule, message);
+    return result(interp, Tcl_NewObj());
+  }
+  norms_object o;
+  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  auto no_localization = [&] {
+    return error(interp, std::string(Tcl_GetString(objv[0])) + ": " + where + ": no localization");
+  };
+  if (o.null()) return no_localization();
+  std::string module;
+  int line = 0;
+  int fileNumber = 0;
+  if (o.cls == NC_File) {
+    module = norms_text(static_cast<MFile*>(o.record)->pathname);
+    line = 1;
+  } else {
+    Tcl_Obj* lineObj = attr_of(o, "line");
+    bool hasFile = false;
+    MRecord* file = role_of(o, "file", &hasFile);
+    int l = 0;
+    bool ok = lineObj != nullptr;
+    if (lineObj) {
+      Tcl_IncrRefCount(lineObj);
+      ok = Tcl_GetIntFromObj(nullptr, lineObj, &l) == TCL_OK;
+      Tcl_DecrRefCount(lineObj);
+    }
+    if (!ok || !hasFile || !file) return no_localization();
+    line = l;
+    module = norms_text(static_cast<MFile*>(file)->pathname);
+    fileNumber = static_cast<MFile*>(file)->fileNumber;
+  }
+  MFunction* fn = o.cls == NC_File ? nullptr : function_holding(o, line, fileNumber);
+  const std::string component = fn ? norms_component_name(fn) : std::string();
+  norms_report_violation(module.c_str(), component.c_str(), line, rule, message);
+  return result(interp, Tcl_NewObj());
+}
+
+int cmd_violation_raw(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  static const char* kUsage = " pathName line ruleName ?message?";
+  if (objc != 4 && objc != 5) return usage(interp, objv[0], kUsage);
+  int line = 0;
+  if (Tcl_GetIntFromObj(nullptr, objv[2], &line) != TCL_OK) return usage(interp, objv[0], kUsage);
+  const char* rule = Tcl_GetString(objv[3]);
+  const char* message = objc == 5 ? Tcl_GetString(objv[4]) : "";
+  if (!check_newlines(interp, objv[0], rule, message)) return TCL_ERROR;
+  norms_report_violation(Tcl_GetString(objv[1]), nullptr, line, rule, message);
+  return result(interp, Tcl_NewObj());
+}
+
+// ---- identifier paths
+
+std::string first_symbol_name(MFunction* fn) {
+  return fn && fn->symbol ? norms_text(fn->symbol->name) : std::string();
+}
+
+int position_among(MScope* sub) {
+  if (!sub->superScope) return 0;
+  int n = 1;
+  for (MScope* s = sub->superScope->subScope; s; s = s->nextSibling, ++n)
+    if (s == sub) return n;
+  return 0;
+}
+
+int cmd_name(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 2) return usage(interp, objv[0], " namableObject");
+  norms_object o;
+  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  if (o.null()) return result(interp, Tcl_NewObj());
+  MSymbol* sym = nullptr;
+  switch (norms_class_family(o.cls)) {
+    case norms_family::Function:
+      if (o.cls == NC_FunctionBuiltout) sym = static_cast<MFunction*>(o.record)->symbol;
+      break;
+    case norms_family::Label:
+      if (o.cls == NC_LabelIdent) sym = static_cast<MLabel*>(o.record)->symbol;
+      break;
+    case norms_family::TypeField:
+      sym = static_cast<MTypeField*>(o.record)->symbol;
+      break;
+    case norms_family::Type:
+      if (o.cls == NC_TypeSymbol) sym = static_cast<MType*>(o.record)->symbol;
+      break;
+    case norms_family::Variable:
+      sym = static_cast<MVariable*>(o.record)->symbol;
+      break;
+    case norms_family::Symbol:
+      sym = static_cast<MSymbol*>(o.record);
+      break;
+    default:
+      break;
+  }
+  if (!sym) return result(interp, Tcl_NewObj());
+  auto internal = [&] { return error(interp, std::string(Tcl_GetString(objv[1])) + ": internal error"); };
+  Tcl_Obj* path = Tcl_NewListObj(0, nullptr);
+  Tcl_IncrRefCount(path);
+  auto append = [&](Tcl_Obj* e) { Tcl_ListObjAppendElement(nullptr, path, e); };
+  auto pair = [&](const char* keyword, Tcl_Obj* second) {
+    Tcl_Obj* p = Tcl_NewListObj(0, nullptr);
+    Tcl_ListObjAppendElement(nullptr, p, Tcl_NewStringObj(keyword, -1));
+    Tcl_ListObjAppendElement(nullptr, p, second);
+    append(p);
+  };
+  bool failed = false;
+  for (MScope* s = sym->definedIn; s && !failed; s = s->superScope) {
+    if (s->kind == K_ScopeGlobal) break;
+    if (s->kind == K_ScopeTranslationUnit) {
+      MFile* f = norms_file_by_number(s->fileNumber);
+      if (!f) failed = true;
+      else append(Tcl_NewStringObj(norms_text(f->pathname).c_str(), -1));
+      break;
+    }
+    if (s->kind == K_ScopeFunction) {
+      std::string n = first_symbol_name(s->function);
+      if (n.empty()) failed = true;
+      else append(Tcl_NewStringObj(n.c_str(), -1));
+    } else if (s->kind == K_ScopeBlock) {
+      if (s->superScope && s->superScope->kind == K_ScopeFunction) continue;
+      int n = position_among(s);
+      if (!n) failed = true;
+      else pair("block", Tcl_NewIntObj(n));
+    } else if (s->kind == K_ScopeStructure) {
+      MType* t = s->typeStructured;
+      if (!t) {
+        failed = true;
+        continue;
+      }
+      const char* keyword = t->kind == K_TypeUnion ? "union" : "struct";
+      if (t->tag && !norms_text(t->tag->name).empty()) {
+        pair(keyword, Tcl_NewStringObj(norms_text(t->tag->name).c_str(), -1));
+      } else {
+        int n = position_among(s);
+        if (!n) failed = true;
+        else pair(keyword, Tcl_NewIntObj(n));
+      }
+    }
+  }
+  if (failed) {
+    Tcl_DecrRefCount(path);
+    return internal();
+  }
+  append(Tcl_NewStringObj(norms_text(sym->name).c_str(), -1));
+  Tcl_SetObjResult(interp, path);
+  Tcl_DecrRefCount(path);
+  return TCL_OK;
+}
+
+MSymbol* symbol_in(MScope* scope, std::string_view name) {
+  for (MSymbol* s = scope ? scope->symbolDef : nullptr; s; s = s->next)
+    if (norms_text(s->name) == name) return s;
+  return nullptr;
+}
+
+MScope* nth_subscope(MScope* scope, int n) {
+  for (MScope* s = scope ? scope->subScope : nullptr; s; s = s->nextSibling)
+    if (--n == 0) return s;
+  return nullptr;
+}
+
+bool read_keyword_number(const std::string& text, const char* keyword, int* n) {
+  const size_t k = std::strlen(keyword);
+  if (text.compare(0, k, keyword) != 0 || text.size() <= k + 1 || text[k] != ' ') return false;
+  int value = 0;
+  size_t i = k + 1;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9' || value > 100000000) return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  *n = value;
+  return true;
+}
+
+int cmd_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 2) return usage(interp, objv[0], " name");
+  int n = 0;
+  Tcl_Obj** elems = nullptr;
+  if (Tcl_ListObjGetElements(interp, objv[1], &n, &elems) != TCL_OK) return TCL_ERROR;
+  MScope* current = norms_global_scope;
+  auto found = [&](MRecord* r, int cls) { return result(interp, norms_handle_obj(r, cls)); };
+  for (int i = 0; i < n && current; ++i) {
+    const std::string text = Tcl_GetString(elems[i]);
+    const bool last = i == n - 1;
+    if (MSymbol* sym = symbol_in(current, text)) {
+      if (last) {
+        switch (sym->kind) {
+          case K_SymbolTag:
+            if (sym->typeTagged) return found(sym->typeTagged, NC_Type);
+            break;
+          case K_SymbolEnum:
+            if (sym->enumValue) return found(sym->enumValue, NC_EnumValue);
+            break;
+          case K_SymbolFunction:
+            if (sym->function) return found(sym->function, NC_Function);
+            break;
+          case K_SymbolVariable:
+            if (sym->variable) return found(sym->variable, NC_Variable);
+            break;
+          case K_SymbolLabel:
+            if (sym->labelIdent) return found(sym->labelIdent, NC_LabelIdent);
+            break;
+          case K_SymbolField:
+            if (sym->typeField) return found(sym->typeField, NC_TypeField);
+            break;
+          default:
+            break;
+        }
+        return found(sym, NC_Symbol);
+      }
+      if (sym->kind != K_SymbolFunction || !sym->function || !sym->function->scopeFunction) break;
+      current = sym->function->scopeFunction;
+      continue;
+    }
+    int k = 0;
+    if (read_keyword_number(text, "block", &k)) {
+      MScope* s = nth_subscope(current, k);
+      if (!s || s->kind != K_ScopeBlock || last) break;
+      current = s;
+      continue;
+    }
+    if (read_keyword_number(text, "union", &k) || read_keyword_number(text, "struct", &k)) {
+      MScope* s = nth_subscope(current, k);
+      if (!s || s->kind != K_ScopeStructure) break;
+      if (last) return s->typeStructured ? found(s->typeStructured, NC_Type) : TCL_OK;
+      current = s;
+      continue;
+    }
+    if (text.compare(0, 6, "union ") == 0 || text.compare(0, 7, "struct ") == 0) {
+      const bool isUnion = text[0] == 'u';
+      MSymbol* tag = symbol_in(current, std::string_view(text).substr(isUnion ? 6 : 7));
+      if (!tag || tag->kind != K_SymbolTag || !tag->typeTagged) break;
+      MType* t = tag->typeTagged;
+      if (t->kind != (isUnion ? K_TypeUnion : K_TypeStruct)) break;
+      if (last) return found(t, NC_Type);
+      current = t->scopeStructure;
+      continue;
+    }
+    if (i == 0 && norms_application) {
+      MFile* file = nullptr;
+      for (MFile* f = norms_application->file; f && !file; f = f->next)
+        if (norms_text(f->pathname) == text) file = f;
+      if (!file) break;
+      if (last) return found(file, NC_File);
+      MScope* unit = nullptr;
+      for (MScope* s = norms_global_scope ? norms_global_scope->subScope : nullptr; s; s = s->nextSibling)
+        if (s->kind == K_ScopeTranslationUnit && s->fileNumber == file->fileNumber) unit = s;
+      current = unit;
+      continue;
+    }
+    break;
+  }
+  return result(interp, Tcl_NewObj());
+}
+
+// ---- MapRole
+
+struct stage_filter {
+  bool script = false;
+  Tcl_Obj* command = nullptr;  // the prefix with " $__n_r_m_w__"
+  std::vector<bool> classes;
+};
+
+struct stage {
+  const name_entry* role = nullptr;
+  Tcl_Obj* roleName = nullptr;
+  std::vector<stage_filter> filters;
+};
+
+struct map_run {
+  Tcl_Interp* interp;
+  std::vector<stage> stages;
+  Tcl_Obj* final = nullptr;
+  long count = 0;
+  int code = TCL_OK;   // stops the walk when not ok
+  bool stopped = false;  // the final script answered false
+};
+
+Tcl_Obj* callback(Tcl_Obj* prefix) {
+  Tcl_Obj* c = Tcl_DuplicateObj(prefix);
+  Tcl_AppendToObj(c, " $", -1);
+  Tcl_AppendToObj(c, kVarName, -1);
+  Tcl_IncrRefCount(c);
+  return c;
+}
+
+// Evaluates a callback; 1 pass, 0 drop, -1 stop (code set).
+int eval_callback(map_run* run, Tcl_Obj* command, const char* what) {
+  Tcl_Interp* interp = run->interp;
+  int code = Tcl_EvalObjEx(interp, command, 0);
+  if (code == TCL_ERROR) {
+    char info[128];
+    std::snprintf(info, sizeof info, "\n    (in %s line %d)", what, Tcl_GetErrorLine(interp));
+    Tcl_AddErrorInfo(interp, info);
+    run->code = code;
+    return -1;
+  }
+  if (code != TCL_OK) {
+    run->code = code;
+    return -1;
+  }
+  int b = 0;
+  if (Tcl_GetBooleanFromObj(interp, Tcl_GetObjResult(interp), &b) != TCL_OK) {
+    char info[128];
+    std::snprintf(info, sizeof info, "\n    (returned by %s line %d)", what, Tcl_GetErrorLine(interp));
+    Tcl_AddErrorInfo(interp, info);
+    run->code = TCL_ERROR;
+    return -1;
+  }
+  return b ? 1 : 0;
+}
+
+int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
+  if (index == run->stages.size()) {
+    ++run->count;
+    if (!run->final) return 0;
+    if (!Tcl_SetVar2Ex(run->interp, kVarName, nullptr, object, TCL_LEAVE_ERR_MSG)) {
+      run->code = TCL_ERROR;
+      return 1;
+    }
+    int pass = eval_callback(run, run->final, "script");
+    if (pass < 0) return 1;
+    if (pass == 0) {
+      run->stopped = true;
+      return 1;
+    }
+    return 0;
+  }
+  norms_object o;
+  if (!norms_parse_handle(run->interp, object, &o)) {
+    run->code = TCL_ERROR;
+    return 1;
+  }
+  if (o.null()) return 0;
+  const stage& st = run->stages[index];
+  const meta_role* row = st.role->role[o.cls];
+  if (!row) {
+    error(run->interp, std::string(Tcl_GetString(st.roleName)) + ": no such role for class " +
+                           class_name(o.cls));
+    run->code = TCL_ERROR;
+    return 1;
+  }
+  struct each {
+    map_run* run;
+    size_t index;
+    int target;
+  } ctx{run, index, row->target};
+  auto visit = [](MRecord* r, void* d) -> int {
+    auto* c = static_cast<each*>(d);
+    map_run* run = c->run;
+    Tcl_Obj* h = norms_handle_obj(r, c->target);
+    Tcl_IncrRefCount(h);
+    int stop = 0;
+    bool pass = true;
+    if (!Tcl_SetVar2Ex(run->interp, kVarName, nullptr, h, TCL_LEAVE_ERR_MSG)) {
+      run->code = TCL_ERROR;
+      stop = 1;
+    }
+    const stage& st = run->stages[c->index];
+    for (size_t f = 0; !stop && pass && f < st.filters.size(); ++f) {
+      const stage_filter& filter = st.filters[f];
+      if (filter.script) {
+        int p = eval_callback(run, filter.command, "-filter script");
+        if (p < 0) stop = 1;
+        else pass = p == 1;
+      } else {
+        norms_object o;
+        pass = norms_parse_handle(nullptr, h, &o) && !o.null() && filter.classes[o.cls];
+      }
+    }
+    if (!stop && pass) stop = run_stage(run, c->index + 1, h);
+    Tcl_DecrRefCount(h);
+    return stop;
+  };
+  return norms_role_visit(row, o.record, visit, &ctx);
+}
+
+int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  static const char* kUsage = " sourceObject roleName ?-filter filterScript? ?script?";
+  if (objc < 3) return usage(interp, objv[0], kUsage);
+  int last = objc;  // one past the chain
+  Tcl_Obj* finalScript = nullptr;
+  // A last argument is the per-element script unless it or the one before it is a filter
+  // keyword (a keyword without its value is a usage error below).
+  if (objc - 2 >= 2 && std::strncmp(Tcl_GetString(objv[objc - 2]), "-filter", 7) != 0 &&
+      std::strncmp(Tcl_GetString(objv[objc - 1]), "-filter", 7) != 0) {
+    finalScript = objv[objc - 1];
+    last = objc - 1;
+  }
+  map_run run{interp, {}, nullptr};
+  auto release = [&] {
+    for (auto& st : run.stages)
+      for (auto& f : st.filters)
+        if (f.command) Tcl_DecrRefCount(f.command);
+    if (run.final) Tcl_DecrRefCount(run.final);
+  };
+  for (int i = 2; i < last; ++i) {
+    const char* word = Tcl_GetString(objv[i]);
+    if (std::strcmp(word, "-filter") == 0 || std::strcmp(word, "-filterclass") == 0) {
+      if (run.stages.empty() || i + 1 >= last) {
+        release();
+        return usage(interp, objv[0], kUsage);
+      }
+      stage_filter f;
+      if (word[7] == '\0') {
+        f.script = true;
+        f.command = callback(objv[++i]);
+      } else if (!parse_class_filter(interp, objv[++i], &f.classes)) {
+        release();
+        return usage(interp, objv[0], kUsage);
+      }
+      run.stages.back().filters.push_back(std::move(f));
+      continue;
+    }
+    const name_entry* entry = norms_meta_role_entry(word);
+    if (!entry) {
+      release();
+      return error(interp, std::string(word) + ": no such role");
+    }
+    run.stages.push_back(stage{entry, objv[i], {}});
+  }
+  if (finalScript) run.final = callback(finalScript);
+  run_stage(&run, 0, objv[1]);
+  release();
+  if (run.code != TCL_OK) return run.code;
+  return result(interp, Tcl_NewLongObj(run.count));
+}
+
+int cmd_get_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 3) return usage(interp, objv[0], " sourceObject roleName");
+  norms_object o;
+  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  const char* name = Tcl_GetString(objv[2]);
+  const name_entry* entry = norms_meta_role_entry(name);
+  if (!entry) return error(interp, std::string(name) + ": no such role");
+  if (o.null()) return result(interp, Tcl_NewObj());
+  const meta_role* row = entry->role[o.cls];
+  if (!row) return error(interp, std::string(name) + ": no such role for class " + class_name(o.cls));
+  if (!row->get) return error(interp, std::string(name) + ": multiplicity > 1");
+  MRecord* r = row->get(o.record);
+  return result(interp, r ? norms_handle_obj(r, row->target) : null_obj());
+}
+
+int cmd_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 2) return usage(interp, objv[0], " object");
+  norms_object o;
+  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  if (o.null()) return result(interp, Tcl_NewObj());
+  return result(interp, Tcl_NewStringObj(class_name(o.cls), -1));
+}
+
+int cmd_get(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 3) return usage(interp, objv[0], " sourceObject attributeName");
+  norms_object o;
+  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  const char* name = Tcl_GetString(objv[2]);
+  const name_entry* entry = norms_meta_attr_entry(name);
+  if (!entry) return error(interp, std::string(name) + ": no such attribute");
+  if (o.null()) return result(interp, Tcl_NewObj());
+  const meta_attr* row = entry->attr[o.cls];
+  if (!row) return error(interp, std::string(name) + ": no such attribute for class " + class_name(o.cls));
+  Tcl_Obj* v = norms_attr_get(o.record, row);
+  return result(interp, v ? v : Tcl_NewObj());
+}
+
+int names_of(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv, bool roles) {
+  if (objc != 2) return usage(interp, objv[0], " sourceObject or className");
+  int cls = 0;
+  norms_object o;
+  if (norms_parse_handle(nullptr, objv[1], &o)) {
+    if (o.null()) return result(interp, Tcl_NewObj());
+    cls = o.cls;
+  } else {
+    cls = norms_meta_find_class(Tcl_GetString(objv[1]));
+    if (!cls) return error(interp, std::string(Tcl_GetString(objv[1])) + ": no such class");
+  }
+  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+  const meta_class& mc = norms_meta_class(cls);
+  if (roles) {
+    for (const meta_role& r : mc.roles) Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(r.name, -1));
+  } else {
+    for (const meta_attr& a : mc.attrs) Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(a.name, -1));
+  }
+  return result(interp, list);
+}
+
+int cmd_roles_of(Tcl_Interp* i, int c, Tcl_Obj* const* v) { return names_of(i, c, v, true); }
+int cmd_attributes_of(Tcl_Interp* i, int c, Tcl_Obj* const* v) { return names_of(i, c, v, false); }
+
+int cmd_classes(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 1) return usage(interp, objv[0], "");
+  return result(interp, norms_meta_class_names());
+}
+
+int cmd_is_class_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc < 3) return usage(interp, objv[0], " class ?class ..? object");
+  std::vector<bool> any(NC_Count, false);
+  for (int i = 1; i < objc - 1; ++i) {
+    std::vector<bool> f;
+    if (!parse_class_filter(interp, objv[i], &f)) return TCL_ERROR;
+    for (int c = 1; c < NC_Count; ++c) any[c] = any[c] || f[c];
+  }
+  norms_object o;
+  if (!parse_obj(interp, objv[objc - 1], &o)) return TCL_ERROR;
+  return result(interp, bool_obj(!o.null() && any[o.cls]));
+}
+
+int cmd_switch_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 3) return usage(interp, objv[0], " object body");
+  norms_object o;
+  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  int n = 0;
+  Tcl_Obj** elems = nullptr;
+  if (Tcl_ListObjGetElements(interp, objv[2], &n, &elems) != TCL_OK) return TCL_ERROR;
+  if (n % 2 != 0) return error(interp, "not an even number of element");
+  if (n > 0 && std::strcmp(Tcl_GetString(elems[n - 1]), "-") == 0)
+    return error(interp, "missing last action");
+  std::vector<Tcl_Obj*> scripts(NC_Count, nullptr);
+  Tcl_Obj* fallback = nullptr;
+  bool haveDefault = false;
+  for (int i = 0; i < n; i += 2) {
+    int s = i + 1;
+    while (std::strcmp(Tcl_GetString(elems[s]), "-") == 0) s += 2;
+    Tcl_Obj* script = elems[s];
+    const char* classes = Tcl_GetString(elems[i]);
+    if (std::strcmp(classes, "default") == 0) {
+      if (haveDefault) return error(interp, "too many defaults");
+      haveDefault = true;
+      fallback = script;
+      continue;
+    }
+    if (int c = norms_meta_find_class(classes)) {
+      if (!scripts[c]) scripts[c] = script;
+      continue;
+    }
+    bool matched = false;
+    if (has_glob(classes))
+      for (int c = 1; c < NC_Count; ++c)
+        if (Tcl_StringMatch(class_name(c), classes)) {
+          matched = true;
+          if (!scripts[c]) scripts[c] = script;
+        }
+    if (!matched) return error(interp, std::string(classes) + ": no such class");
+  }
+  if (o.null()) return result(interp, Tcl_NewObj());
+  Tcl_Obj* chosen = scripts[o.cls] ? scripts[o.cls] : fallback;
+  if (!chosen) return result(interp, Tcl_NewObj());
+  Tcl_IncrRefCount(chosen);
+  int code = Tcl_EvalObjEx(interp, chosen, 0);
+  Tcl_DecrRefCount(chosen);
+  return code;
+}
+
+bool same_record(const norms_object& a, const norms_object& b) { return a.record == b.record; }
+
+bool same_class(const norms_object& a, const norms_object& b) {
+  if (!a.null()) return !b.null() && a.cls == b.cls;
+  return b.null();
+}
+
+int two_objects(Tcl_Interp* interp, Tcl_Obj* const* objv, norms_object* a, norms_object* b) {
+  if (!parse_obj(interp, objv[0], a) || !parse_obj(interp, objv[1], b)) return TCL_ERROR;
+  return TCL_OK;
+}
+
+int cmd_nrmw_obj(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc < 3) {
+    Tcl_WrongNumArgs(interp, 1, objv, "option arg ?arg ...?");
+    return TCL_ERROR;
+  }
+  static const char* kOptions[] = {"equal", "sameclass", "null", nullptr};
+  int option = 0;
+  if (Tcl_GetIndexFromObj(interp, objv[1], kOptions, "option", 0, &option) != TCL_OK) return TCL_ERROR;
+  const int wanted = option == 2 ? 3 : 4;
+  if (objc != wanted) return usage(interp, objv[0], " equal o1 o2 | sameclass o1 o2 | null o");
+  norms_object a, b;
+  if (option == 2) {
+    if (!parse_obj(interp, objv[2], &a)) return TCL_ERROR;
+    return result(interp, bool_obj(a.null()));
+  }
+  if (two_objects(interp, objv + 2, &a, &b) != TCL_OK) return TCL_ERROR;
+  return result(interp, bool_obj(option == 0 ? same_record(a, b) : same_class(a, b)));
+}
+
+int cmd_breakpoint(Tcl_Interp* interp, int, Tcl_Obj* const*) { return result(interp, Tcl_NewObj()); }
+
+int cmd_is_same_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 3) return usage(interp, objv[0], " object1 object2 ");
+  norms_object a, b;
+  if (two_objects(interp, objv + 1, &a, &b) != TCL_OK) return TCL_ERROR;
+  return result(interp, bool_obj(same_class(a, b)));
+}
+
+int cmd_is_same_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 3) return usage(interp, objv[0], " object1 object2 ");
+  norms_object a, b;
+  if (two_objects(interp, objv + 1, &a, &b) != TCL_OK) return TCL_ERROR;
+  return result(interp, bool_obj(same_record(a, b)));
+}
+
+int cmd_is_null_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
+  if (objc != 2) return usage(interp, objv[0], " object ");
+  norms_object o;
+  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  return result(interp, bool_obj(o.null()));
+}
+
+const std::vector<command>& commands() {
+  static const std::vector<command> table = {
+      {{"InternalError", "internalerror"}, cmd_internal_error},
+      {{"Violation", "violation"}, cmd_violation},
+      {{"ViolationRaw", "violationraw"}, cmd_violation_raw},
+      {{"Name", "name"}, cmd_name},
+      {{"Object", "object"}, cmd_object},
+      {{"MapRole", "maprole"}, cmd_map_role},
+      {{"GetRole", "getrole"}, cmd_get_role},
+      {{"Class", "class"}, cmd_class},
+      {{"Get", "get"}, cmd_get},
+      {{"RolesOf", "rolesof"}, cmd_roles_of},
+      {{"AttributesOf", "attributesof"}, cmd_attributes_of},
+      {{"Classes", "classes"}, cmd_classes},
+      {{"isClassObject", "OrClassObject", "orClassObject"}, cmd_is_class_object},
+      {{"switchClass"}, cmd_switch_class},
+      {{"NrmwObj", "nrmwobj", "nrmwObj"}, cmd_nrmw_obj},
+      {{"_breakpoint"}, cmd_breakpoint},
+      {{"isSameClass"}, cmd_is_same_class},
+      {{"isSameObject"}, cmd_is_same_object},
+      {{"isNullObject"}, cmd_is_null_object},
+  };
+  return table;
+}
+
+}  // namespace
+
+// The one entry routine of every command: the handler runs under a recovery point, so that a
+// crash inside it becomes a Tcl error.
+int norms_tcl_dispatch(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  auto handler = reinterpret_cast<handler_fn>(data);
+  int code = TCL_OK;
+  const int sig = norms_guarded([&] { code = handler(interp, objc, objv); });
+  if (sig == 0) return code;
+  Tcl_SetErrorCode(interp, "SIGNAL", Tcl_SignalId(sig), Tcl_SignalMsg(sig), static_cast<char*>(nullptr));
+  std::string info = std::string("During command ") + Tcl_GetString(objv[0]) + ": " + Tcl_SignalMsg(sig);
+  Tcl_SetObjResult(interp, Tcl_NewStringObj(info.c_str(), -1));
+  Tcl_AddErrorInfo(interp, info.c_str());
+  return TCL_ERROR;
+}
+
+namespace {
+
+// "i." decimal class "." hexadecimal identity, and nothing else.
+bool read_handle(const char* text, int* cls, uintptr_t* address) {
+  if (text[0] != 'i' || text[1] != '.') return false;
+  const char* p = text + 2;
+  int c = 0;
+  if (*p < '0' || *p > '9') return false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    c = c * 10 + (*p - '0');
+    if (c > NORMS_CLASS_COUNT) return false;
+  }
+  if (*p++ != '.' || !*p) return false;
+  uintptr_t a = 0;
+  for (int digits = 0; *p; ++p, ++digits) {
+    int v;
+    if (*p >= '0' && *p <= '9') v = *p - '0';
+    else if (*p >= 'a' && *p <= 'f') v = *p - 'a' + 10;
+    else if (*p >= 'A' && *p <= 'F') v = *p - 'A' + 10;
+    else return false;
+    if (digits >= static_cast<int>(2 * sizeof(uintptr_t))) return false;
+    a = a * 16 + static_cast<uintptr_t>(v);
+  }
+  if (c < 1) return false;
+  *cls = c;
+  *address = a;
+  return true;
+}
+
+}  // namespace
+
+std::string norms_handle_text(const norms_object& o) {
+  if (o.null()) return std::string();
+  if (o.cls == NC_Application) return "application";
+  char text[64];
+  std::snprintf(text, sizeof text, "i.%d.%" PRIxPTR, o.cls, reinterpret_cast<uintptr_t>(o.record));
+  return text;
+}
+
+Tcl_Obj* norms_handle_obj(MRecord* record, int declaredClass) {
+  if (!record) return null_obj();
+  int cls = norms_refine_class(declaredClass, record);
+  if (!cls) cls = declaredClass;
+  const std::string text = norms_handle_text(norms_object{record, cls});
+  return Tcl_NewStringObj(text.c_str(), static_cast<int>(text.size()));
+}
+
+bool norms_parse_handle(Tcl_Interp* interp, Tcl_Obj* textObj, norms_object* out) {
+  const char* text = Tcl_GetString(textObj);
+  *out = norms_object{};
+  if (!*text) return true;
+  if (std::strcmp(text, "application") == 0) {
+    out->record = norms_application;
+    out->cls = norms_application ? NC_Application : 0;
+    return true;
+  }
+  int cls = 0;
+  uintptr_t address = 0;
+  bool ok = read_handle(text, &cls, &address);
+  MRecord* record = nullptr;
+  if (ok) {
+    // Only records of the current model are objects, and only under their own class or a
+    // general class of their family.
+    const norms_family family = norms_class_family(cls);
+    record = norms_live_record(family, address);
+    ok = record && (norms_class_refined(cls) || norms_record_class(family, record) == cls);
+  }
+  if (!ok) {
+    if (interp) error(interp, std::string(text) + ": ill formed object id");
+    return false;
+  }
+  out->record = record;
+  out->cls = norms_class_refined(cls) ? norms_refine_class(cls, record) : cls;
+  if (!out->cls) out->cls = cls;
+  return true;
+}
+
+void norms_register_commands(Tcl_Interp* interp) {
+  norms_meta_init();
+  for (const command& c : commands())
+    for (const char* name : c.names)
+      Tcl_CreateObjCommand(interp, name, norms_tcl_dispatch, reinterpret_cast<ClientData>(c.handler),
+                           nullptr);
+}

@@ -1,0 +1,197 @@
+#include "ccrules/program.h"
+
+#include <tcl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "ccfront/ignore.h"
+#include "ccfront/input.h"
+#include "ccfront/lexer.h"
+#include "ccfront/options.h"
+#include "ccrules/driver.h"
+#include "ccrules/engine.h"
+#include "ccrules/lifetime.h"
+#include "ccrules/recovery.h"
+#include "ccrules/rulephase.h"
+#include "ccrules/violations.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+
+namespace {
+
+FILE* g_old = nullptr;
+FILE* g_table = nullptr;
+
+void close_old() {
+  if (g_old) fclose(g_old);
+  g_old = nullptr;
+  norms_violation_set_old(nullptr);
+}
+
+void system_error(const std::string& name) {
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), std::strerror(errno));
+  std::fflush(stderr);
+}
+
+[[noreturn]] void usage(const char* program) {
+  const std::string name = norms_usage_name(program);
+  std::fprintf(stderr, "usage: %s file_of_C file_of_rules file_of_errors\n", name.c_str());
+  std::fputs("Input:\t\n", stderr);
+  std::fputs("\t- file_of_C a text file containing on each line a .c file and its options\n", stderr);
+  std::fputs("\t- file_of_rules either a text file containing on each line a .rl file\n"
+             "        either a rule set file (.rst file)", stderr);
+  std::fputs("Output:\n", stderr);
+  std::fputs("\tIf file_of_errors is present\n", stderr);
+  std::fputs("\t\t- file_of_errors is a NRMW internal file\n", stderr);
+  std::fputs("\t\t- file_of_errors.chk is an equivalent .chk file\n", stderr);
+  std::fputs("\tIf file_of_errors is missing:\t\n", stderr);
+  std::fputs("\t\t- the NRMW internal file is put on stdout\n", stderr);
+  std::fflush(stderr);
+  msg_exit(1);
+}
+
+// One whole line, whatever its length; false at the end of the file.
+bool read_line(FILE* f, std::string* line) {
+  line->clear();
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, f)) {
+    *line += buffer;
+    if (!line->empty() && line->back() == '\n') return true;
+  }
+  return !line->empty();
+}
+
+// A crash left the front end in the middle of a file: drop what it held.
+void after_crash() {
+  norms_unit_end();
+  cpp_reset();
+  lex_reset();
+  ign_free();
+}
+
+}  // namespace
+
+std::string norms_usage_name(const char* path) {
+  std::string name = path ? path : "";
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot != 0) name.resize(dot);
+  return name;
+}
+
+int norms_exit_status(bool onlySourceErrors, int summary, bool recovered) {
+  const int status = onlySourceErrors ? 0 : summary;
+  // A run that had to recover from a crash did not check everything: never a success.
+  if (recovered && status == 0) return summary != 0 ? summary : 1;
+  return status;
+}
+
+void norms_main(int argc, char** argv) {
+  cc_init_program(argc, argv);
+  const char* program = argc > 0 && argv[0] ? argv[0] : "mrv_norms_c";
+  if (argc == 2 && std::strcmp(argv[1], "-v") == 0) {
+    std::printf("Morvane Static Analysis 6.6.0.0 - C rules checker (%s)\n"
+                "Copyright (c) Harlund. All rights reserved.\n",
+                cc_program_name());
+    std::fflush(stdout);
+    msg_exit(1);
+  }
+  if (argc < 3 || argc > 5 || (argc == 5 && std::strcmp(argv[4], "-noheader") != 0)) usage(program);
+  const std::string fileOfC = argv[1];
+  const std::string fileOfRules = argv[2];
+
+  if (argc >= 4) {
+    const std::string errors = argv[3];
+    if (std::getenv("OLD_VIOLATION_FORMAT")) {
+      size_t dot = errors.rfind('.');
+      if (dot != std::string::npos) {
+        const std::string oldName = errors.substr(0, dot);
+        g_old = file_open_utf8(oldName.c_str(), "w");
+        if (!g_old) system_error(oldName);
+      }
+    }
+    const bool noHeader = argc == 5;
+    g_table = file_open_utf8(errors.c_str(), noHeader ? "a" : "w");
+    if (!g_table) {
+      system_error(errors);
+      msg_exit(1);
+    }
+    if (!noHeader) {
+      std::time_t now = std::time(nullptr);
+      std::tm local{};
+      const bool clock = now != static_cast<std::time_t>(-1) && localtime_r(&now, &local);
+      norms_view_write_header(g_table, clock ? &local : nullptr);
+    }
+    norms_violation_set_table(g_table);
+    norms_violation_set_old(g_old);
+  }
+
+  msg_catch_signals();
+  norms_catch_signals();
+
+  FILE* commands = file_open_utf8(fileOfC.c_str(), "r");
+  if (!commands) msg_report_errno(MSG_FATAL, fileOfC.c_str());
+
+  Tcl_FindExecutable(cc_program_path());
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  norms_register_commands(interp);
+  norms_front_install();
+  norms_values_init();
+  norms_model_init();
+
+  std::string definitionFile;
+  bool recovered = false;
+  std::string line;
+  const std::string programPath = program;
+  while (read_line(commands, &line)) {
+    cc_args args;
+    cc_args_append(&args, programPath.c_str());
+    cc_args_append(&args, "-c");
+    cc_split_command_line(&args, line.c_str());
+    norms_cache_path_set(std::nullopt);
+    msg_reset_file_errors();
+    const int sig = norms_guarded([&] { norms_run_command_line(args.count, args.v); });
+    if (sig) {
+      msg_report(MSG_SOURCE_ERROR, "Exception occurred. Recovering...");
+      recovered = true;
+      after_crash();
+    }
+    if (definitionFile.empty()) definitionFile = norms_definition_file();
+    cc_free_options();
+    cc_args_free(&args);
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+  fclose(commands);
+
+  if (msg_error_count() > msg_run_source_error_count()) {
+    close_old();
+    msg_exit(msg_summary());
+  }
+
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+  if (!norms_rule_phase(interp, fileOfRules.c_str(), definitionFile, cc_source_patterns())) {
+    close_old();
+    msg_exit(msg_summary());
+  }
+
+  Tcl_DeleteInterp(interp);
+  norms_model_free();
+  norms_values_free();
+  const int summary = msg_summary();
+  const bool onlySourceErrors = msg_error_count() <= msg_run_source_error_count();
+  close_old();
+  norms_violation_set_table(nullptr);
+  if (g_table) fclose(g_table);
+  g_table = nullptr;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  msg_exit(norms_exit_status(onlySourceErrors, summary, recovered));
+}

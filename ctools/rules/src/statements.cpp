@@ -1,0 +1,284 @@
+#include "ccrules/statements.h"
+
+#include <string>
+
+#include "ccfront/session.h"
+#include "ccrules/actions.h"
+#include "ccrules/lifetime.h"
+#include "ctutil/msg.h"
+
+namespace {
+
+MInstruction* statement(MInstruction* i, const cc_token_value* at) {
+  if (at) norms_set_position(i, at);
+  if (norms_application) norms_app_add_instruction(norms_application, i);
+  return i;
+}
+
+MLabel* label(MLabel* l, const cc_token_value* at) {
+  if (at) norms_set_position(l, at);
+  if (norms_application) norms_app_add_label(norms_application, l);
+  return l;
+}
+
+// A label sits on one statement's tag list only: a name labelled twice keeps its first one.
+MInstruction* tag(MInstruction* instruction, MLabel* l) {
+  if (!l || l->instruction) return instruction;
+  l->instruction = instruction;
+  if (instruction) norms_instruction_add_tag(instruction, l);
+  return instruction;
+}
+
+MScope* enclosing_function_scope() {
+  if (!norms_scope_stack) return nullptr;
+  const auto& scopes = norms_scope_stack->scopes;
+  for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
+    if ((*it)->kind == K_ScopeFunction) return *it;
+  return nullptr;
+}
+
+MSymbol* match_label(MScope* scope, std::string_view name) {
+  for (MSymbol* s = scope->symbolDef; s; s = s->next)
+    if (s->kind == K_SymbolLabel && norms_text(s->name) == name) return s;
+  return nullptr;
+}
+
+MInstruction* as_instr(const cc_token_value& v) { return static_cast<MInstruction*>(v.model); }
+
+}  // namespace
+
+MInstruction* norms_instr_if(MExpression* condition, MInstruction* ifTrue, MInstruction* ifFalse,
+                             const cc_token_value* at) {
+  MInstruction* i = statement(norms_new_InstructionIf(), at);
+  i->condition = condition;
+  i->ifTrue = ifTrue;
+  i->ifFalse = ifFalse;
+  return i;
+}
+
+MInstruction* norms_instr_set_else(MInstruction* ifInstr, MInstruction* instruction) {
+  if (ifInstr && ifInstr->kind == K_InstructionIf) ifInstr->ifFalse = instruction;
+  return ifInstr;
+}
+
+static MInstruction* loop(MInstruction* i, MExpression* condition, MInstruction* body,
+                          const cc_token_value* at) {
+  statement(i, at);
+  i->condition = condition;
+  i->body = body;
+  return i;
+}
+
+MInstruction* norms_instr_while(MExpression* c, MInstruction* body, const cc_token_value* at) {
+  return loop(norms_new_InstructionWhile(), c, body, at);
+}
+MInstruction* norms_instr_do(MExpression* c, MInstruction* body, const cc_token_value* at) {
+  return loop(norms_new_InstructionDoWhile(), c, body, at);
+}
+MInstruction* norms_instr_switch(MExpression* c, MInstruction* body, const cc_token_value* at) {
+  return loop(norms_new_InstructionSwitch(), c, body, at);
+}
+
+MInstruction* norms_instr_for(MExpression* initialization, MExpression* condition,
+                              MExpression* increment, MInstruction* body, const cc_token_value* at) {
+  MInstruction* i = loop(norms_new_InstructionFor(), condition, body, at);
+  i->initialization = initialization;
+  i->increment = increment;
+  return i;
+}
+
+MInstruction* norms_instr_expr(MExpression* expression, const cc_token_value* at) {
+  MInstruction* i = statement(norms_new_InstructionExpression(), at);
+  i->expression = expression;
+  return i;
+}
+
+MInstruction* norms_instr_return(MExpression* expression, const cc_token_value* at) {
+  MInstruction* i = statement(norms_new_InstructionReturn(), at);
+  i->expression = expression;
+  return i;
+}
+
+MInstruction* norms_instr_break(const cc_token_value* at) {
+  return statement(norms_new_InstructionBreak(), at);
+}
+MInstruction* norms_instr_continue(const cc_token_value* at) {
+  return statement(norms_new_InstructionContinue(), at);
+}
+
+MInstruction* norms_instr_goto(std::string_view name, const cc_token_value* at) {
+  MInstruction* i = statement(norms_new_InstructionGoto(), at);
+  i->target = norms_label_lookup(name, nullptr);
+  return i;
+}
+
+MLabel* norms_label_lookup(std::string_view name, const cc_token_value* at) {
+  MScope* scope = enclosing_function_scope();
+  if (!scope) {
+    cpp_report("Label outside function.\n", MSG_SOURCE_ERROR);
+    scope = norms_global_scope;
+  } else if (MSymbol* found = match_label(scope, name); found && found->labelIdent) {
+    if (at) {
+      norms_set_position(found, at);
+      norms_set_position(found->labelIdent, at);
+    }
+    return found->labelIdent;
+  }
+  if (!scope) return nullptr;
+  MSymbol* sym = norms_new_SymbolLabel();
+  MLabel* l = norms_new_LabelIdent();
+  if (at) {
+    norms_set_position(sym, at);
+    norms_set_position(l, at);
+  }
+  norms_set_name(&sym->name, name);
+  sym->labelIdent = l;
+  l->symbol = sym;
+  norms_scope_add_symbol(scope, sym);
+  if (norms_application) norms_app_add_label(norms_application, l);
+  return l;
+}
+
+MInstruction* norms_label_case(MExpression* expression, MInstruction* instruction,
+                               const cc_token_value* at) {
+  MLabel* l = label(norms_new_LabelCase(), at);
+  l->target = expression;
+  return tag(instruction, l);
+}
+
+MInstruction* norms_label_default(MInstruction* instruction, const cc_token_value* at) {
+  return tag(instruction, label(norms_new_LabelDefault(), at));
+}
+
+MInstruction* norms_label_ident(std::string_view name, MInstruction* instruction,
+                                const cc_token_value* at) {
+  return tag(instruction, norms_label_lookup(name, at));
+}
+
+MScope* norms_function_begin_named(const char* name, bool isStatic, const cc_token_value* at) {
+  if (!name || !*name || !norms_unit_scope || !norms_global_scope) return nullptr;
+  MScope* where = isStatic ? norms_unit_scope : norms_global_scope;
+  MFunction* fn = norms_new_FunctionBuiltout();
+  MSymbol* sym = norms_new_SymbolFunction();
+  norms_set_position(sym, at);
+  norms_set_name(&sym->name, name);
+  norms_scope_add_symbol(where, sym);
+  norms_scope_add_function(where, fn);
+  norms_function_add_symbol(fn, sym);
+
+  MInstruction* def = statement(norms_new_InstructionDefinition(), at);
+  def->storage = isStatic ? 1 : 0;
+  def->same = def;
+  norms_scope_add_instruction(where, def);
+  norms_symbol_add_instruction(sym, def);
+
+  MScope* scope = norms_new_ScopeFunction();
+  norms_set_position(scope, at);
+  scope->function = fn;
+  fn->scopeFunction = scope;
+  norms_scope_add_subscope(norms_unit_scope, scope);
+  norms_scope_push(scope);
+  return scope;
+}
+
+void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  (void)count;
+  auto empty = [&] { *value = cc_token_value{}; };
+  switch (production) {
+    case 288:  // instructions [287] instruction_ou_declaration
+      value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
+      break;
+    case 291:  // a declaration among statements is no element of the block
+    case 349:  // __leave
+    case 361: case 363: case 364:
+    case 366:  // the objects declared by a for clause live in its scope
+      value->model = nullptr;
+      break;
+    case 296: case 307: case 309:
+      empty();
+      break;
+    case 299: {  // error start_recovery instr_bloc
+      void* block = rhs[3].model;
+      empty();
+      value->model = block;
+      break;
+    }
+    case 300:  // open_bracket '}'
+    case 302:  // open_bracket error start_recovery '}'
+      if (production == 302) empty();
+      value->model = norms_block_make(nullptr);
+      norms_scope_pop();
+      break;
+    case 301:  // open_bracket declarations instructions_ou_rien '}'
+      value->model = norms_block_make(as_instr(rhs[3]));
+      norms_scope_pop();
+      break;
+    case 303:  // open_bracket instructions '}'
+      value->model = norms_block_make(as_instr(rhs[2]));
+      norms_scope_pop();
+      break;
+    case 304:  // after '{'
+    case 327:  // after FOR: the clauses and the body have a scope of their own
+      norms_block_scope_push(norms_value_file(&rhs[1]), rhs[1].model_line);
+      break;
+    case 312:  // IF '(' [310] expr_paren placeholder [311] instruction
+      value->model = norms_instr_if(nullptr, as_instr(rhs[7]), nullptr, &rhs[1]);
+      break;
+    case 314:  // expr_semicolon placeholder
+    case 353: case 354: case 355: case 356:  // asm statements
+    case 360:  // ';'
+      value->model = norms_instr_expr(nullptr, &rhs[1]);
+      break;
+    case 316:  // if_sans_else ELSE [315] instruction
+      value->model = norms_instr_set_else(as_instr(rhs[1]), as_instr(rhs[4]));
+      break;
+    case 321:  // WHILE [318] '(' [319] expr_paren placeholder [320] instruction
+      value->model = norms_instr_while(nullptr, as_instr(rhs[8]), &rhs[1]);
+      break;
+    case 326:  // DO [322] instruction [323] WHILE '(' [324] expr_paren placeholder [325] ';'
+      value->model = norms_instr_do(nullptr, as_instr(rhs[3]), &rhs[1]);
+      break;
+    case 331: {  // FOR [327] '(' for_clause placeholder [328] ... [330] instruction
+      MInstruction* f = norms_instr_for(nullptr, nullptr, nullptr, as_instr(rhs[13]), &rhs[1]);
+      if (MScope* s = norms_block_scope_close(f)) f->scopeBlock = s;
+      value->model = f;
+      break;
+    }
+    case 334:  // SWITCH '(' [332] expr_paren placeholder [333] instruction
+      value->model = norms_instr_switch(nullptr, as_instr(rhs[7]), &rhs[1]);
+      break;
+    case 337:  // CASE [335] expr ':' [336] instruction
+      value->model = norms_label_case(nullptr, as_instr(rhs[6]), &rhs[1]);
+      break;
+    case 340:  // DEFAULT [338] ':' [339] instruction
+      value->model = norms_label_default(as_instr(rhs[5]), &rhs[1]);
+      break;
+    case 341:
+      value->model = norms_instr_break(&rhs[1]);
+      break;
+    case 342:
+      value->model = norms_instr_continue(&rhs[1]);
+      break;
+    case 343:
+    case 344:
+      value->model = norms_instr_return(nullptr, &rhs[1]);
+      break;
+    case 346:  // TRY [345] instruction: the statement stands for itself
+    case 348:  // FINALLY [347] instruction
+      value->model = rhs[3].model;
+      value->model_file = rhs[3].model_file;
+      value->model_line = rhs[3].model_line;
+      break;
+    case 352:  // EXCEPT '(' [350] expr_paren placeholder [351] instruction
+      value->model = rhs[7].model;
+      break;
+    case 357:  // GOTO identificateur ';'
+      value->model = norms_instr_goto(rhs[2].text ? rhs[2].text : "", &rhs[1]);
+      break;
+    case 359:  // identificateur ':' [358] instruction_ou_rien
+      value->model = norms_label_ident(rhs[1].text ? rhs[1].text : "", as_instr(rhs[4]), &rhs[1]);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,275 @@
+// The rule-engine commands over a model built by the real front end from a small source.
+#include <gtest/gtest.h>
+
+#include <tcl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ccfront/options.h"
+#include "ccfront/session.h"
+#include "ccrules/driver.h"
+#include "ccrules/engine.h"
+#include "ccrules/lifetime.h"
+#include "ccrules/program.h"
+#include "ccrules/recovery.h"
+#include "ccrules/violations.h"
+#include "ctutil/msg.h"
+
+namespace {
+
+const char kSource[] =
+    "static int helper(int x)\n"         // 1
+    "{\n"                                // 2
+    "    switch (x) {\n"                 // 3
+    "    case 1: return 1;\n"            // 4
+    "    default: return 0;\n"           // 5
+    "    }\n"                            // 6
+    "}\n"                                // 7
+    "\n"                                 // 8
+    "int compute(int v)\n"               // 9
+    "{\n"                                // 10
+    "    int r = 0;\n"                   // 11
+    "    switch (v) {\n"                 // 12
+    "    case 2: r = 2; break;\n"        // 13
+    "    }\n"                            // 14
+    "    if (v < 0) goto done;\n"        // 15
+    "    r = helper(v);\n"               // 16
+    "    { ; }\n"                        // 17
+    "done:\n"                            // 18
+    "    return r;\n"                    // 19
+    "}\n";                               // 20
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+    s.replace(p, from.size(), to);
+  return s;
+}
+
+class RuleEngine : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char dir[] = "/tmp/norms_engine_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    path_ = dir_ + "/sample.c";
+    std::ofstream(path_) << kSource;
+    msg_reset_all();
+    norms_front_install();
+    norms_values_init();
+    norms_model_init();
+    // Through the outside preprocessor of the installation (-nocccp would stay on for the
+    // rest of the process).
+    cc_front().full_prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
+    cc_args args;
+    cc_args_append(&args, "mrv_norms_c");
+    cc_args_append(&args, "-c");
+    cc_split_command_line(&args, path_.c_str());
+    norms_run_command_line(args.count, args.v);
+    cc_args_free(&args);
+    cc_free_options();
+    cc_front().full_prepro.clear();
+    interp_ = Tcl_CreateInterp();
+    norms_register_commands(interp_);
+    ASSERT_EQ(Tcl_Eval(interp_,
+                       "proc keep {o} {global got; set got $o; return 0}\n"
+                       "proc first {o} {return 0}\n"
+                       "proc goto {} {global got; MapRole application instruction "
+                       "-filterclass InstructionGoto keep; return $got}\n"),
+              TCL_OK);
+  }
+  static void TearDownTestSuite() {
+    Tcl_DeleteInterp(interp_);
+    norms_model_free();
+    norms_values_free();
+    std::remove(path_.c_str());
+    rmdir(dir_.c_str());
+  }
+
+  // Result text of a script, or "ERROR: " and the error text.
+  static std::string eval(const std::string& script) {
+    int code = Tcl_Eval(interp_, replace_all(script, "%F", path_).c_str());
+    std::string r = Tcl_GetStringResult(interp_);
+    return code == TCL_OK ? r : "ERROR: " + r;
+  }
+
+  static inline std::string dir_, path_;
+  static inline Tcl_Interp* interp_ = nullptr;
+};
+
+TEST_F(RuleEngine, CommandTable) {
+  struct Case {
+    const char* script;
+    const char* expected;  // %F: the source's path
+  } cases[] = {
+      {"llength [Classes]", "146"},
+      {"lindex [classes] 75", "InstructionGoto"},
+      {"Class application", "Application"},
+      {"Class [GetRole application scopeGlobal]", "ScopeGlobal"},
+      {"Class {}", ""},
+      {"GetRole application file", "ERROR: file: multiplicity > 1"},
+      {"GetRole application foo", "ERROR: foo: no such role"},
+      {"GetRole {} scopeGlobal", ""},
+      {"GetRole application", "ERROR: usage: GetRole sourceObject roleName"},
+      {"MapRole application instruction -filterclass InstructionGoto", "1"},
+      {"maprole application instruction -filterclass InstructionSwitch", "2"},
+      {"MapRole application instruction -filterclass {InstructionS*}", "2"},
+      {"MapRole application instruction -filterclass InstructionSwitch first", "1"},
+      {"MapRole application label -filterclass LabelCase", "2"},
+      {"MapRole application label -filterclass LabelDefault", "1"},
+      {"MapRole application instruction -filter {string equal x}", "0"},
+      {"MapRole application instruction -filterclass", "ERROR: usage: MapRole sourceObject roleName ?-filter filterScript? ?script?"},
+      {"MapRole application instruction -filterclass Bogus", "ERROR: usage: MapRole sourceObject roleName ?-filter filterScript? ?script?"},
+      {"MapRole application scopeGlobal sequence first", "ERROR: sequence: no such role for class ScopeGlobal"},
+      {"MapRole application instruction -filter {error boom}", "ERROR: boom"},
+      {"Get [goto] line", "15"},
+      {"Get [GetRole [goto] file] pathname", "%F"},
+      {"Get [GetRole [goto] target] line", "18"},
+      {"Name [GetRole [GetRole [goto] target] symbol]", "compute %F done"},
+      {"Class [Object compute]", "FunctionBuiltout"},
+      {"Name [Object compute]", "compute"},
+      {"Object helper", ""},
+      {"Name [Object [list %F helper]]", "%F helper"},
+      {"Class [Object [list %F]]", "File"},
+      {"Class [Object [list compute done]]", "LabelIdent"},
+      {"Get i.77.deadbeef line", "ERROR: i.77.deadbeef: ill formed object id"},
+      {"Get i.200.1 line", "ERROR: i.200.1: ill formed object id"},
+      {"Get [goto]x line", "ERROR: i.76.%ADDR%x: ill formed object id"},
+      {"Get {} line", ""},
+      {"Get application line", "ERROR: line: no such attribute for class Application"},
+      {"Get application foo", "ERROR: foo: no such attribute"},
+      {"llength [lsearch -all [RolesOf InstructionReturn] expression]", "2"},
+      {"AttributesOf [goto]", "line"},
+      {"RolesOf Bogus", "ERROR: Bogus: no such class"},
+      {"isNullObject {}", "1"},
+      {"isNullObject application", "0"},
+      {"isSameObject application application", "1"},
+      {"isSameClass {} {}", "1"},
+      {"isSameClass [goto] {}", "0"},
+      {"isClassObject InstructionIf {Instruction[GB]*} [goto]", "1"},
+      {"orClassObject InstructionIf {} [goto]", "0"},
+      {"isClassObject InstructionGoto Bogus [goto]", "ERROR: Bogus: no such class"},
+      {"NrmwObj null {}", "1"},
+      {"NrmwObj equal [goto] [goto]", "1"},
+      {"nrmwObj sameclass application [goto]", "0"},
+      {"NrmwObj bogus a", "ERROR: bad option \"bogus\": must be equal, sameclass, or null"},
+      {"NrmwObj equal a", "ERROR: usage: NrmwObj equal o1 o2 | sameclass o1 o2 | null o"},
+      {"NrmwObj x", "ERROR: wrong # args: should be \"NrmwObj option arg ?arg ...?\""},
+      {"switchClass [goto] {ExpressionConstant - ExpressionSymbol {set a A} default {set b B}}", "B"},
+      {"switchClass [goto] {InstructionGoto - ExpressionSymbol {set a A} default {set b B}}", "A"},
+      {"switchClass {} {default {set b B}}", ""},
+      {"switchClass [goto] {a}", "ERROR: not an even number of element"},
+      {"switchClass [goto] {InstructionGoto -}", "ERROR: missing last action"},
+      {"switchClass [goto] {default a default b}", "ERROR: too many defaults"},
+      {"switchClass [goto] {Nope* x}", "ERROR: Nope*: no such class"},
+      {"Violation application \"a\\nb\"", "ERROR: Violation: ruleName may not contain '\\n'"},
+      {"violation application r \"a\\nb\"", "ERROR: violation: message may not contain '\\n'"},
+      {"Violation [Object compute] R", "ERROR: Violation: %FN: no localization"},
+      {"ViolationRaw x.c notanumber R", "ERROR: usage: ViolationRaw pathName line ruleName ?message?"},
+      {"_breakpoint 1 2 3", ""},
+  };
+  const std::string gotoHandle = eval("goto");
+  ASSERT_EQ(gotoHandle.compare(0, 5, "i.76."), 0) << gotoHandle;
+  const std::string fn = eval("Object compute");
+  for (const Case& c : cases) {
+    std::string expected = replace_all(c.expected, "%ADDR%", gotoHandle.substr(5));
+    expected = replace_all(expected, "%FN", fn);
+    expected = replace_all(expected, "%F", path_);
+    EXPECT_EQ(eval(c.script), expected) << c.script;
+  }
+}
+
+TEST_F(RuleEngine, ViolationRowsCarryModuleComponentAndLine) {
+  FILE* table = std::tmpfile();
+  ASSERT_NE(table, nullptr);
+  norms_violation_set_table(table);
+  EXPECT_EQ(eval("Violation [goto] NoGoto {goto statement}"), "");
+  EXPECT_EQ(eval("MapRole application label -filterclass LabelDefault keep; Violation $got D"), "");
+  EXPECT_EQ(eval("Violation application Whole"), "");
+  EXPECT_EQ(eval("Violation none Checked"), "");
+  EXPECT_EQ(eval("ViolationRaw some/where.c 7 Raw text"), "");
+  norms_violation_set_table(nullptr);
+  std::rewind(table);
+  std::stringstream got;
+  for (int c; (c = std::fgetc(table)) != EOF;) got << static_cast<char>(c);
+  std::fclose(table);
+  const std::string expected = replace_all(
+      "\"%F\"\t\"compute\"\t15\t\"NoGoto\"\t\"goto statement\"\n"
+      "\"%F\"\t\"sample/helper\"\t5\t\"D\"\t\"\"\n"
+      "\"\"\t\"\"\t0\t\"Whole\"\t\"\"\n"
+      "\"\"\t\"\"\t-1\t\"Checked\"\t\"\"\n"
+      "\"some/where.c\"\t\"\"\t7\t\"Raw\"\t\"text\"\n",
+      "%F", path_);
+  EXPECT_EQ(got.str(), expected);
+}
+
+TEST_F(RuleEngine, HandlesOfAnEarlierModelAreRejected) {
+  const std::string handle = eval("goto");
+  // Another model replaces the one the handle came from.
+  norms_model_free();
+  norms_model_init();
+  EXPECT_EQ(eval("Get " + handle + " line"), "ERROR: " + handle + ": ill formed object id");
+  EXPECT_EQ(eval("MapRole application instruction -filterclass InstructionGoto"), "0");
+}
+
+int crash(Tcl_Interp*, int, Tcl_Obj* const*) {
+  std::raise(SIGSEGV);
+  return TCL_OK;
+}
+
+TEST(RuleEngineWrapper, ACrashInsideACommandIsATclError) {
+  norms_catch_signals();
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  Tcl_CreateObjCommand(interp, "crash", norms_tcl_dispatch, reinterpret_cast<ClientData>(crash), nullptr);
+  EXPECT_EQ(Tcl_Eval(interp, "crash"), TCL_ERROR);
+  EXPECT_STREQ(Tcl_GetVar(interp, "errorCode", TCL_GLOBAL_ONLY), "SIGNAL SIGSEGV {segmentation violation}");
+  EXPECT_NE(std::string(Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY)).find("During command crash: segmentation violation"),
+            std::string::npos);
+  EXPECT_EQ(norms_recovery_point, nullptr);
+  // The interpreter goes on.
+  EXPECT_EQ(Tcl_Eval(interp, "expr {1 + 1}"), TCL_OK);
+  Tcl_DeleteInterp(interp);
+}
+
+TEST(RuleEngineWrapper, GuardsNestAndRestoreTheOuterOne) {
+  norms_catch_signals();
+  int inner = -1;
+  const int outer = norms_guarded([&] {
+    norms_recovery* mine = norms_recovery_point;
+    inner = norms_guarded([] { std::raise(SIGILL); });
+    EXPECT_EQ(norms_recovery_point, mine);
+  });
+  EXPECT_EQ(inner, SIGILL);
+  EXPECT_EQ(outer, 0);
+  EXPECT_EQ(norms_recovery_point, nullptr);
+}
+
+TEST(RulesProgram, ExitStatus) {
+  struct Case {
+    bool onlySource;
+    int summary;
+    bool recovered;
+    int status;
+  } cases[] = {
+      {true, 0, false, 0},   // nothing wrong
+      {true, 1, false, 0},   // source errors alone do not fail the run
+      {false, 1, false, 1},  // another error
+      {true, 1, true, 1},    // a crash was recovered from: not a success
+      {true, 0, true, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(norms_exit_status(c.onlySource, c.summary, c.recovered), c.status)
+        << c.onlySource << c.summary << c.recovered;
+}
+
+TEST(RulesProgram, UsageName) {
+  EXPECT_EQ(norms_usage_name("/opt/x/bin/mrv_norms_c"), "mrv_norms_c");
+  EXPECT_EQ(norms_usage_name("bin/mrv_norms_c.exe"), "mrv_norms_c");
+  EXPECT_EQ(norms_usage_name("/x/.hidden"), ".hidden");
+}
+
+}  // namespace
