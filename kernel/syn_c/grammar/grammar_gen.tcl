@@ -463,7 +463,8 @@ foreach r $rules {
     }
     foreach k $drops { append c "    Drop(t$k);\n" }
     append c "    FlushDrops();\n"
-    if {[llength $tokPos]} { append c "    CutTokens(v\[[expr {[lindex $tokPos 0] - 1}]\]);\n" }
+    # The tokens of the rule's span are in the tree now: cut back to its first one.
+    if {[llength $tokPos]} { append c "    CutTokens(v\[0\]);\n" }
     append c "    PushTree(r);\n    return -1;\n  \}\n"
     lappend cases $c
 }

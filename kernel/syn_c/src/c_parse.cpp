@@ -95,8 +95,11 @@ VTP_TreeP Comma(VTP_TreeP list) {
     Drop(list);
     return only;
   }
-  VTP_TreeSetOperator(list, C_1_op_expr);
-  return list;
+  // The two list operators differ in arity: the elements move to a new node.
+  VTP_TreeP comma = VTP_TreeMake(C_1_op_expr);
+  Splice(comma, list);
+  Drop(list);
+  return comma;
 }
 
 // Braces written as macros keep the block; plain braces leave the compound statement.

@@ -211,7 +211,9 @@ void AttachComments(VTP_TreeP root) {
 int Parser_PushToken(const char *text, int length, const CIO_PositionS *start, const CIO_PositionS *end) {
   if (length < 0) length = 0;
   if (tokenCount >= tokenCapacity) {
-    auto *p = static_cast<Parser_TokenS *>(std::realloc(tokens, sizeof(Parser_TokenS) * (tokenCapacity + 16)));
+    // Geometric growth: the store can hold every token of a long trial-parsed region.
+    const int step = tokenCapacity < 16 ? 16 : tokenCapacity;
+    auto *p = static_cast<Parser_TokenS *>(std::realloc(tokens, sizeof(Parser_TokenS) * (tokenCapacity + step)));
     if (!p) {
       std::free(tokens), std::free(textBuf);
       tokens = nullptr, textBuf = nullptr;
@@ -219,10 +221,11 @@ int Parser_PushToken(const char *text, int length, const CIO_PositionS *start, c
       return -1;
     }
     tokens = p;
-    tokenCapacity += 16;
+    tokenCapacity += step;
   }
   if (textUsed + length + 1 > textSize) {
-    auto *p = static_cast<char *>(std::realloc(textBuf, textUsed + length + 1));
+    const long want = textUsed + length + 1 > 2 * textSize ? textUsed + length + 1 : 2 * textSize;
+    auto *p = static_cast<char *>(std::realloc(textBuf, want));
     if (!p) {
       std::free(tokens), std::free(textBuf);
       tokens = nullptr, textBuf = nullptr;
@@ -230,7 +233,7 @@ int Parser_PushToken(const char *text, int length, const CIO_PositionS *start, c
       return -1;
     }
     textBuf = p;
-    textSize = textUsed + length + 1;
+    textSize = want;
   }
   Parser_TokenS &t = tokens[tokenCount];
   t.textOffset = textUsed;

@@ -86,3 +86,41 @@ inline std::string ParseSexp(const std::string &text, int typeLevel = 1) {
 }
 
 }  // namespace cparse
+
+namespace cparse {
+
+// ANSI C plus the compiler words that system headers leave in preprocessed sources.
+inline C_ConfP GnuConf() {
+  static C_ConfP conf = nullptr;
+  if (conf) return conf;
+  InitOnce();
+  conf = C_CopyConf(C_PredefConfs[1]);
+  for (const char *w : {"__restrict", "__restrict__", "restrict", "__inline", "__inline__", "inline", "_Noreturn",
+                        "__const", "__volatile__"})
+    C_ConfSetType(conf, w, C_CONF_TYPE_QUALIFIER);
+  for (const char *w : {"_Bool", "__builtin_va_list", "__int128", "_Float128", "_Float64", "_Float32", "_Float64x",
+                        "_Float32x", "_Complex"})
+    C_ConfSetType(conf, w, C_CONF_TYPE_SPECIFIER);
+  for (const char *w : {"__attribute__", "__asm__", "__asm", "asm"}) C_ConfSetType(conf, w, C_CONF_COMMENT_FUNC_MACRO);
+  C_ConfSetType(conf, "__extension__", C_CONF_COMMENT_MACRO);
+  for (const char *w : {"__builtin_va_arg", "__builtin_offsetof", "__typeof__", "__builtin_types_compatible_p"})
+    C_ConfSetType(conf, w, C_CONF_EXPRESSION_FUNC_MACRO);
+  return conf;
+}
+
+// Parses a file with a dialect; the tree is destroyed, the syntax errors are left in Errors().
+inline void ParseFile(const std::string &path, C_ConfP conf, int typeLevel = 1) {
+  InitOnce();
+  C_SetCurrentConf(conf);
+  C_ParserSetTypeTableUseLevel(typeLevel);
+  C_ParserSetModuleName(nullptr);
+  Errors().clear();
+  C_SetErrorHandler(CollectError);
+  CIO_InputP in = TextFileInput_Open(path.c_str());
+  ASSERT_NE(in, nullptr) << path;
+  VTP_TreeP t = C_Parse(in, nullptr);
+  CIO_InputDestroy(in);
+  VTP_TreeDestroy(t);
+}
+
+}  // namespace cparse
