@@ -3,7 +3,3 @@
 mrv_lr_parser(${MRV_COMPONENT} ${CMAKE_CURRENT_SOURCE_DIR}/grammar/cxx.grm
               ${CMAKE_CURRENT_SOURCE_DIR}/scanner/cxx_tokens.def Cxx)
 
-# The real-code check of the parser's tests runs the system compiler's preprocessor.
-if(TARGET syn_c_parser_tests)
-  target_link_libraries(syn_c_parser_tests PRIVATE mvplatform)
-endif()
