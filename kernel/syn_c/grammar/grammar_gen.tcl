@@ -338,14 +338,19 @@ foreach r $rules {
     set text "$l : [join $rhs " "]"
     set c "  case $ruleNo: \{  // $text\n"
     if {$l in $userMarkers} {
-        # Marker rules: calls only, no tree.
-        append c "    if (InTrial()) return -1;\n"
+        # Marker rules: calls only, no tree; "tcall" also runs inside trials.
+        set tc ""
+        set oc ""
         foreach st [split $act ";"] {
             set st [string trim $st]
             if {$st eq ""} continue
-            if {[lindex $st 0] ne "call"} { fail "$text: a marker rule only calls" }
-            append c "    [lindex $st 1]();\n"
+            switch -- [lindex $st 0] {
+                tcall { append tc "    [lindex $st 1]();\n" }
+                call { append oc "    [lindex $st 1]();\n" }
+                default { fail "$text: a marker rule only calls" }
+            }
         }
+        append c $tc "    if (InTrial()) return -1;\n" $oc
         append c "    return -1;\n  \}\n"
         lappend cases $c
         continue
@@ -366,11 +371,13 @@ foreach r $rules {
         fail "$text: an action is needed"
     }
     set calls {}
+    set tcalls {}
     set stmts {}
     foreach st [split $act ";"] {
         set st [string trim $st]
         if {$st eq ""} continue
         if {[lindex $st 0] eq "call"} { lappend calls "    [lindex $st 1]();\n"; continue }
+        if {[lindex $st 0] eq "tcall"} { lappend tcalls "    [lindex $st 1]();\n"; continue }
         if {[lindex $st 0] eq "calltext"} {
             lassign $st - fn k arg
             lappend calls "    ${fn}(TokenText(v\[[expr {$k - 1}]\]), $arg);\n"
@@ -437,6 +444,7 @@ foreach r $rules {
         if {$k ni $treePos} { fail "$text: position $k holds no tree" }
     }
     if {$result eq ""} { fail "$text: no result" }
+    append c [join $tcalls ""]
     append c "    if (InTrial()) return -1;\n"
     append c [join $calls ""]
     foreach k [lreverse $treePos] { append c "    VTP_TreeP t$k = PopTree();\n" }

@@ -329,15 +329,22 @@ int LR_Engine::Drive() try {
     for (;;) {
       const std::size_t top = running_->states.size() - 1;
       const int ts = running_->states[top] & kStateBits;
-      if (Lookup(t.sindex, ts, kErrorToken, &n) && ContextAllows(top)) {
-        if (trace_ >= 1) std::printf("yydebug: state %d, error recovery %s state %d\n", ts, "shifting to", t.table[n]);
+      // byacc -B lists the error shift of a state where the error token also meets a
+      // reduction only among that conflict's alternatives, as the first one.
+      int target = -1;
+      if (Lookup(t.sindex, ts, kErrorToken, &n))
+        target = t.table[n];
+      else if (Lookup(t.cindex, ts, kErrorToken, &n) && t.ctable[t.table[n]] != -1)
+        target = t.ctable[t.table[n]];
+      if (target >= 0 && ContextAllows(top)) {
+        if (trace_ >= 1) std::printf("yydebug: state %d, error recovery %s state %d\n", ts, "shifting to", target);
         if (tokenPosition_ == lastErrorShift_) {
           discard_ = true;
           if (trace_ >= 1) std::printf("yydebug: discard one token to prevent infinite loop\n");
           if (lookahead_ == 0) goto abort;
         }
         lastErrorShift_ = tokenPosition_;
-        Push(t.table[n], lookValue_);
+        Push(target, lookValue_);
         break;
       }
       if (trace_ >= 1) std::printf("yydebug: error recovery discarding state %d\n", ts);
