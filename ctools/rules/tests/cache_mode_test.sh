@@ -32,5 +32,22 @@ for f in "${sources[@]}"; do
   grep -qF "Loading cache information for $f..." reuse.out || { echo "FAILED: $f not handled"; fail=1; }
   grep -qF "Analyzing: $f..." cacheon.out || { echo "FAILED: $f not analysed"; fail=1; }
 done
+# Garbled and truncated caches are refused with a clear message and the sources analysed afresh.
+mkdir -p cache
+first=$(basename "${sources[0]}" .c)
+second=$(basename "${sources[1]:-${sources[0]}}" .c)
+printf 'v 3\nS 1\ns x\n\nn 1 1\nl 1 1 0 0' > "cache/$first.mrv_norms_c.dmp"
+printf 'v 3\nS 0\n\nn 99 1' > "cache/$second.mrv_norms_c.dmp"
+run broken -cacheon -noupdate
+[ "$(cat broken.status)" -eq 0 ] || { echo "FAILED: broken status $(cat broken.status)"; cat broken.err; fail=1; }
+cmp -s plain.cmp broken.cmp || { echo "FAILED: table differs with broken caches"; fail=1; }
+grep -q "cache/$first.mrv_norms_c.dmp: Warning: *corrupt cache (truncated cache" broken.err \
+  || { echo "FAILED: no message for the truncated cache"; cat broken.err; fail=1; }
+if [ "$first" != "$second" ]; then
+  grep -q "cache/$second.mrv_norms_c.dmp: Warning: *corrupt cache (" broken.err \
+    || { echo "FAILED: no message for the garbled cache"; cat broken.err; fail=1; }
+fi
+[ "$(grep -c 'Obsolete cache version, re-analysing' broken.out)" -eq ${#sources[@]} ] \
+  || { echo "FAILED: not every source re-analysed"; cat broken.out; fail=1; }
 [ $fail -eq 0 ] && echo "ok: cache options keep the violation table"
 exit $fail
