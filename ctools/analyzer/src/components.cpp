@@ -1,5 +1,6 @@
 // Components (function definitions) and their metrics; the analyzer's parse state; the seam
 // between the run loop and the results of one source.
+#include "analyzer/instrument.h"
 #include <tcl.h>
 
 #include <cstdio>
@@ -216,10 +217,11 @@ void cc_component_begin(const char* name, int first_line) {
   }
   if (cc_store) sta_component_begin(cc_store, g_component_file_name, STA_KIND_FUNCTION, g_source.c_str(), first_line);
   metric_component_begin(g_component_file_name, g_source.c_str(), first_line);
+  inst_component_started();
 }
 
 void cc_component_end(int last_line, float paths, int returns) {
-  (void)returns;
+  if (cc_instrumenting) inst_function_end(returns);
   cc_mcdc_active = 0;
   std::free(g_component_file_name);
   g_component_file_name = nullptr;
@@ -267,6 +269,7 @@ void cc_component_end(int last_line, float paths, int returns) {
       cc_current_component->call_count = m.CALL;
       cc_component_set_flag(cc_current_component, ctl_line_number());
       cc_current_component->call_indexes_used = cc_inst_call_sites;
+      inst_component_finished();
     }
     cc_in_component = 0;
     cc_current_component = nullptr;

@@ -8,5 +8,4 @@ struct sta_store;
 #include "analyzer/control_listing.h"
 #include "analyzer/counts.h"
 
-// Instrumented source.
-void inst_close_output();
+#include "analyzer/instrument.h"

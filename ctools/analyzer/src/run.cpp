@@ -1,3 +1,4 @@
+#include "analyzer/instrument.h"
 #include "run.h"
 
 #include <tcl.h>
@@ -13,6 +14,7 @@
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
+#include "ccfront/line_setup.h"
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
 #include "ccfront/options.h"
@@ -20,6 +22,7 @@
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "platform/path.h"
 #include "ctutil/text.h"
 #include "analyzer/metrics.h"
 #include "analyzer/store.h"
@@ -34,11 +37,6 @@ bool g_list_mode = false;
 char* g_long_line = nullptr;
 int g_long_line_size = 0;
 
-std::string base_of(const std::string& p) {
-  size_t s = p.rfind('/');
-  if (s == std::string::npos) s = p.rfind('\\');
-  return s == std::string::npos ? p : p.substr(s + 1);
-}
 
 void eval_hook(std::initializer_list<const char*> words) {
   if (!g_interp) return;
@@ -61,51 +59,6 @@ void start_interpreter() {
   cc_tcl_report_error(Tcl_Eval(g_interp, kStartup));
 }
 
-void load_macro_list() {
-  if (cc_macro_list) {
-    htab_free(cc_macro_list, nullptr);
-    cc_macro_list = nullptr;
-  }
-  FILE* f = nullptr;
-  char* found = file_search(cc_mac_file(), "MRV_CC_MAC", ".mrv_c.mac", 1, 1, "$MRV_UTIL");
-  if (found) {
-    cc_macro_list = htab_new(1999);
-    f = file_open_checked(found, "r", MSG_WARNING);
-  } else {
-    found = cc_install_file(1, ".mrv_c.mac");
-    if (found) {
-      cc_macro_list = htab_new(1999);
-      f = file_open_checked(found, "r", MSG_NONE);
-    }
-  }
-  free(found);
-  if (!f) return;
-  std::string word;
-  int c;
-  do {
-    c = getc(f);
-    if (c == EOF || isspace(c)) {
-      if (!word.empty()) htab_insert(cc_macro_list, word.c_str(), nullptr);
-      word.clear();
-    } else {
-      word += static_cast<char>(c);
-    }
-  } while (c != EOF);
-  fclose(f);
-}
-
-void load_dialect_ignore_file() {
-  char* dialect = cc_dialect_name();
-  if (!dialect) return;
-  // The stored name reads in upper case once a file name has been made from it.
-  for (char* p = dialect; *p; ++p) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
-  std::string name = std::string(dialect) + ".ign";
-  char* found = file_search(nullptr, "MRV_CC_IGN", name.c_str(), 1, 1, "$MRV_UTIL");
-  if (!found) found = cc_install_file(1, name.c_str());
-  if (found) ign_load(found);
-  free(found);
-}
-
 void flush_streams() {
   fflush(stdout);
   fflush(stderr);
@@ -117,13 +70,13 @@ int run_parsed_command_line() {
   depfile_add_argsline(cc_saved_argc(), cc_saved_argv());
   if (g_analysed) htab_free(g_analysed, nullptr);
   g_analysed = htab_new(31);
-  load_macro_list();
+  cc_load_macro_list();
   ctl_init();
   if (cc_inst()) {
     tbuf_free(cc_inst_buffer);
     cc_inst_buffer = tbuf_new(10000);
   }
-  load_dialect_ignore_file();
+  cc_load_dialect_ignore_file();
   cc_run();
   int status = g_list_mode ? 0 : msg_summary();
   cc_free_arguments();
@@ -135,23 +88,6 @@ void remove_outputs(const char* sta, const char* mtr, const char* inst) {
   // Plain removal: the names never pass through a command interpreter.
   for (const char* name : {sta, cc_mtr_enabled() ? mtr : nullptr, inst})
     if (name) file_remove_utf8(name);
-}
-
-void compile_step() {
-  const char* compiler = cc_compiler();
-  if (!compiler || msg_error_count() != 0) return;
-  std::vector<std::string> argv{compiler};
-  for (const auto& a : cpp_args()) argv.push_back(a);
-  const auto& files = cc_inst() ? cc_inst_sources() : cc_sources();
-  for (const auto& f : files) argv.push_back(f);
-  for (const auto& o : cc_object_files()) argv.push_back(o);
-  for (const auto& w : cc_compile_option_words()) argv.push_back(w);
-  plat::ProcessStatus status = run_argv_utf8(argv);
-  if (!status.Ok()) {
-    msg_report(MSG_ERROR, "during compilation");
-    int code = status.Code();
-    msg_exit(code != 0 ? code : 1);
-  }
 }
 
 }  // namespace
@@ -228,7 +164,7 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   if (!cc_inst()) cc_tcl_on_file(source);
   const char* current = htab_insert(g_analysed, source, nullptr);
   cc_set_current_file_name(current);
-  std::string module = base_of(source);
+  std::string module = plat::path::BaseName(source);
   size_t dot = module.rfind('.');
   if (dot != std::string::npos) module.resize(dot);
   cc_set_module_name(module.c_str());
@@ -248,10 +184,12 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   fclose(probe);
 
   cc_results_begin_file(current);
+  if (cc_inst()) inst_begin_file(current);
   cc_begin_file();
   cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
                           cc_outside_preprocessor());
   if (!cpp_start(current, cc_outside_preprocessor())) {
+    if (cc_inst()) inst_close_output();
     cc_results_end_file(nullptr, nullptr, nullptr, nullptr);
     finish(true);
     return;
@@ -299,7 +237,7 @@ void cc_run() {
     cc_add_pch_options(inst);
     fflush(stdout);
     if (header) {
-      printf("%s: \n", base_of(src).c_str());
+      printf("%s: \n", plat::path::BaseName(src).c_str());
       fflush(stdout);
     }
     int errors_before = msg_error_count();
@@ -322,7 +260,7 @@ void cc_run() {
     free(inst);
   }
   depfile_finalize();
-  compile_step();
+  cc_compile_step(cc_inst() ? cc_inst_sources() : cc_sources());
   if (g_list_mode) cc_free_options();
 }
 

@@ -1,5 +1,6 @@
 // Statement actions: control records, cyclomatic number, nesting, paths, control-structure
 // counters and the control listing.
+#include "analyzer/instrument.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -230,6 +231,10 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case 304:
       cc_mcdc_active = in_component() && cc_instrumenting && cc_cond() ? 1 : 0;
       pending_case();
+      if (cc_instrumenting) {
+        inst_flush_line(cc_inst_buffer);
+        if (in_component()) inst_function_begin();
+      }
       break;
     case 300:
     case 301:
@@ -567,6 +572,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       control(STA_RETU, cc_stmt_line);
       stmt();
       jump_statement(value, "return", rhs[1], rhs[count]);
+      if (cc_instrumenting && in_component()) inst_emit_return(&rhs[1], rhs[count]);
       ++cc_metrics.N_OUT;
       ++cc_metrics.RETU;
       R = cc_path_add(R, P);

@@ -115,8 +115,10 @@ printf '#!/usr/bin/env bash\nkill -9 $$\n' >"$WORK/killed.sh"; chmod +x "$WORK/k
 
 # --- list mode and hooks -----------------------------------------------------------------
 # A private installation whose start-up script logs every hook.
-mkdir -p "$WORK/inst/bin" "$WORK/inst/Scripts/mrv_c"
+mkdir -p "$WORK/inst/bin" "$WORK/inst/Scripts/mrv_c" "$WORK/inst/util"
 cp "$BIN"/* "$WORK/inst/bin/"
+# -inst needs the instrumentation script with its Instrument command.
+cp "$BIN/../util/instrument.tcl" "$WORK/inst/util/"
 cat >"$WORK/inst/Scripts/mrv_c/mrv_c.tcl" <<'TCL'
 namespace eval mrv_c {}
 set ::log [open $::env(HOOK_LOG) a]

@@ -12,6 +12,7 @@
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
+#include "ccfront/line_setup.h"
 #include "ccfront/options.h"
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
@@ -23,6 +24,7 @@
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "platform/path.h"
 #include "platform/process.h"
 
 namespace {
@@ -76,69 +78,6 @@ void token_model(int code, const char* text, cc_token_value* value) {
 
 int macro_listed(const char* name) { return cc_macro_list && htab_contains(cc_macro_list, name); }
 
-void load_macro_list() {
-  if (cc_macro_list) {
-    htab_free(cc_macro_list, nullptr);
-    cc_macro_list = nullptr;
-  }
-  FILE* f = nullptr;
-  char* found = file_search(cc_mac_file(), "MRV_CC_MAC", ".mrv_c.mac", 1, 1, "$MRV_UTIL");
-  if (found) {
-    cc_macro_list = htab_new(1999);
-    f = file_open_checked(found, "r", MSG_WARNING);
-  } else {
-    found = cc_install_file(1, ".mrv_c.mac");
-    if (found) {
-      cc_macro_list = htab_new(1999);
-      f = file_open_checked(found, "r", MSG_NONE);
-    }
-  }
-  free(found);
-  if (!f) return;
-  std::string word;
-  int c;
-  do {
-    c = getc(f);
-    if (c == EOF || isspace(c)) {
-      if (!word.empty()) htab_insert(cc_macro_list, word.c_str(), nullptr);
-      word.clear();
-    } else {
-      word += static_cast<char>(c);
-    }
-  } while (c != EOF);
-  fclose(f);
-}
-
-void load_dialect_ignore_file() {
-  const char* dialect = cc_dialect_name_upper();
-  if (!dialect) return;
-  std::string name = std::string(dialect) + ".ign";
-  char* found = file_search(nullptr, "MRV_CC_IGN", name.c_str(), 1, 1, "$MRV_UTIL");
-  if (!found) found = cc_install_file(1, name.c_str());
-  if (found) ign_load(found);
-  free(found);
-}
-
-std::string base_of(const std::string& p) {
-  size_t s = p.find_last_of("/\\");
-  return s == std::string::npos ? p : p.substr(s + 1);
-}
-
-void compile_step() {
-  const char* compiler = cc_compiler();
-  if (!compiler || msg_error_count() != 0) return;
-  std::vector<std::string> argv{compiler};
-  for (const auto& a : cpp_args()) argv.push_back(a);
-  for (const auto& f : cc_sources()) argv.push_back(f);
-  for (const auto& o : cc_object_files()) argv.push_back(o);
-  for (const auto& w : cc_compile_option_words()) argv.push_back(w);
-  plat::ProcessStatus status = run_argv_utf8(argv);
-  if (!status.Ok()) {
-    msg_report(MSG_ERROR, "during compilation");
-    int code = status.Code();
-    msg_exit(code != 0 ? code : 1);
-  }
-}
 
 }  // namespace
 
@@ -163,7 +102,7 @@ char* cc_current_cache_dump() {
 void norms_analyse_file(const char* source) {
   const char* current = htab_insert(g_analysed, source, nullptr);
   cc_set_current_file_name(current);
-  std::string module = base_of(source);
+  std::string module = plat::path::BaseName(source);
   size_t dot = module.rfind('.');
   if (dot != std::string::npos) module.resize(dot);
   cc_set_module_name(module.c_str());
@@ -215,7 +154,7 @@ void cc_run() {
            src.c_str());
     fflush(stdout);
     if (header) {
-      printf("%s: \n", base_of(src).c_str());
+      printf("%s: \n", plat::path::BaseName(src).c_str());
       fflush(stdout);
     }
     char* cache = cc_current_cache_dump();
@@ -241,7 +180,7 @@ void cc_run() {
     norms_analyse_file(src.c_str());
     if (msg_file_error_count() > 0) cc_touch_build_state();
   }
-  compile_step();
+  cc_compile_step(cc_sources());
 }
 
 int norms_run_command_line(int argc, char** argv) {
@@ -250,8 +189,8 @@ int norms_run_command_line(int argc, char** argv) {
   depfile_add_argsline(cc_saved_argc(), cc_saved_argv());
   if (g_analysed) htab_free(g_analysed, nullptr);
   g_analysed = htab_new(31);
-  load_macro_list();
-  load_dialect_ignore_file();
+  cc_load_macro_list();
+  cc_load_dialect_ignore_file();
   cc_run();
   cc_free_arguments();
   ign_free();

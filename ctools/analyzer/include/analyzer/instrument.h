@@ -1,0 +1,75 @@
+// The instrumented copy of a source: the probe emitters, the instrumentation Tcl step, and the
+// MC/DC decisions with their condition vectors.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct tbuf;
+struct cc_token_value;
+struct cond_node;
+
+// ---------------------------------------------------------------- instrumented file and Tcl step
+void inst_begin_file(const char* source);
+void inst_close_output();
+// Removes the condition-coverage temporary files still on disk (fatal exits).
+void inst_remove_temporaries();
+
+// Probe emitters (the current component's name and number).
+void inst_function_begin();
+void inst_function_end(int ends_in_return);
+void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon);
+// The call probe around the call text [start, end) of the pending line; end moves past it.
+void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
+                    int spaced);
+// Called when the analysis of a function's body starts and ends.
+void inst_component_started();
+// At the end of a function: its vector entries, condition count and nesting go to its record.
+void inst_component_finished();
+
+// ---------------------------------------------------------------- MC/DC
+enum cond_kind { COND_LEAF = 0, COND_AND = 1, COND_OR = 2, COND_NOT = 3 };
+// A condition vector: one cell per condition, 15 not evaluated, 2 true, 1 false.
+using mcdc_vector = std::vector<unsigned char>;
+using mcdc_chain = std::vector<mcdc_vector>;
+struct cond_node {
+  int kind = COND_LEAF;
+  std::string text;  // leaves
+  cond_node* left = nullptr;
+  cond_node* right = nullptr;
+  int index = -1;  // leaves: the condition number
+  mcdc_chain true_chain;
+  mcdc_chain false_chain;
+};
+cond_node* cond_leaf(const char* text);
+cond_node* cond_op(int kind, cond_node* left, cond_node* right);
+void cond_tree_free(cond_node* node);
+std::string cond_tree_text(const cond_node* node);
+
+// Numbers the leaves and computes every node's vector chains; yields the number of conditions.
+int mcdc_conditions(cond_node* tree);
+std::string mcdc_chain_text(const mcdc_chain& chain);
+std::string mcdc_text_escaped(const std::string& text);
+
+// Per-function decision state.
+struct mcdc_entry {
+  int position, line, decision, conditions, outcome;
+  std::string vector;
+};
+struct mcdc_function_state {
+  int decisions = 0;       // decision counter
+  int largest = 0;         // largest number of conditions
+  int deepest = 0;         // deepest nesting index
+  int nesting = -1;        // nesting index of the current statement
+  std::vector<mcdc_entry> entries;
+};
+mcdc_function_state& mcdc_state();
+
+// Appends the decision's description to `descriptions` (empty: first entry); yields N.
+int mcdc_write_decision(std::string& descriptions, const char* component, int number, cond_node* tree,
+                        int line, int listing);
+// The condition probe text of a decision (the nesting index grows by 1 first).
+std::string mcdc_probe_text(const char* component, int number, const cond_node* expanded, int line,
+                            int listing, int conditions, int decision);
+// Component table entry: "\n{%d, \"%s\"}" for the first, ",\n{%d, \"%s\"}" otherwise.
+std::string mcdc_component_entry(bool first, int number, const char* display_name);

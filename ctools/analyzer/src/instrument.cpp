@@ -1,0 +1,359 @@
+// The instrumented copy of a source: token text, probes at function entry and exit and around
+// returns, the instrumentation Tcl step and the condition-coverage temporary files.
+#include "analyzer/instrument.h"
+
+#include <tcl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analyzer/state.h"
+#include "analyzer/store.h"
+#include "ccfront/component.h"
+#include "ccfront/lexer.h"
+#include "ccfront/options.h"
+#include "ccfront/session.h"
+#include "ccfront/value.h"
+#include "ctutil/containers.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
+#include "ctutil/text.h"
+
+namespace {
+
+FILE* g_out = nullptr;
+Tcl_Interp* g_interp = nullptr;
+std::string g_tcl_file;
+char* g_date = nullptr;         // linked read-only to kvt_date: Tcl never writes or frees it
+bool g_body_pending = false;    // the next block opens the body of the current component
+std::string g_temp_components, g_temp_decisions;  // condition-coverage temporaries
+FILE* g_components = nullptr;
+FILE* g_decisions = nullptr;
+bool g_first_component_entry = true;
+std::string g_descriptions;
+bool g_cleanup_registered = false;
+
+void write_out(const char* text) {
+  if (g_out && text) std::fputs(text, g_out);
+}
+
+std::string component_name() {
+  return cc_current_component && cc_current_component->name ? cc_current_component->name : "";
+}
+int component_number() { return cc_current_component ? cc_current_component->number : 0; }
+
+// The lexer hands every token (and new-line) here: inside a component into the pending line with
+// its position, outside straight to the copy (after what is still pending).
+void copy_token(const char* text, cc_token_value* value) {
+  if (!g_out || !text) return;
+  tbuf* buffer = cc_inst_buffer;
+  if (!buffer) {
+    write_out(text);
+    return;
+  }
+  bool newline = std::strcmp(text, "\n") == 0;
+  if (cc_in_component) {
+    int start = static_cast<int>(tbuf_length(buffer));
+    if (newline) tbuf_putc(buffer, '\n');
+    else tbuf_append_word(buffer, text);
+    if (value) {
+      value->inst_start = start;
+      value->inst_end = static_cast<int>(tbuf_length(buffer));
+    }
+    return;
+  }
+  if (newline) {
+    inst_flush_line(buffer);
+    return;
+  }
+  tbuf_append_word(buffer, text);
+  if (value) value->inst_start = value->inst_end = 0;
+}
+
+void remove_temporaries() {
+  for (std::string* name : {&g_temp_components, &g_temp_decisions}) {
+    if (!name->empty()) unlink(name->c_str());
+    name->clear();
+  }
+}
+
+std::string make_temporary(FILE** stream) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/mrv_cXXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) msg_fatal("Cannot create a temporary file for the condition coverage.");
+  *stream = fdopen(fd, "w");
+  if (!*stream) {
+    close(fd);
+    unlink(name.data());
+    msg_fatal("Cannot create a temporary file for the condition coverage.");
+  }
+  return name.data();
+}
+
+void report_tcl_error(int code) {
+  if (code == TCL_OK) return;
+  msg_report(MSG_ERROR, "during tcl evaluation");
+  std::fprintf(stderr, "\"%s\", line %d: ", g_tcl_file.c_str(), Tcl_GetErrorLine(g_interp));
+  const char* result = Tcl_GetStringResult(g_interp);
+  if (!result || !*result) std::fputs("(no tcl error message available)\n", stderr);
+  const char* info = Tcl_GetVar(g_interp, "errorInfo", TCL_GLOBAL_ONLY);
+  if (info) std::fprintf(stderr, "%s\n", info);
+  else std::fputs("(no tcl stack trace available)\n", stderr);
+}
+
+void load_tcl() {
+  g_interp = Tcl_CreateInterp();
+  const char* name = cc_tcl_file();
+  char* found = file_search(name && *name ? name : "instrument.tcl", "MRV_INSTRUMENT_TCL",
+                            name && *name ? name : "instrument.tcl", 1, 1, std::getenv("MRV_UTIL"));
+  if (!found) found = cc_install_file(1, name && *name ? name : "instrument.tcl");
+  if (found) {
+    g_tcl_file = found;
+    std::free(found);
+    report_tcl_error(Tcl_EvalFile(g_interp, g_tcl_file.c_str()));
+  }
+  Tcl_CmdInfo info;
+  if (!Tcl_GetCommandInfo(g_interp, "Instrument", &info))
+    msg_fatal("No TCL command \"Instrument\" available for instrumentation");
+}
+
+Tcl_Obj* int_obj(int v) { return Tcl_NewIntObj(v); }
+
+// kvt_func: one element per component record of the file, in record order.
+void set_kvt_func() {
+  Tcl_Obj* all = Tcl_NewListObj(0, nullptr);
+  int count = cc_component_list_count();
+  for (int i = 1; i <= count; ++i) {
+    cc_component* r = cc_component_list_nth(i);
+    if (!r) continue;
+    Tcl_Obj* item = Tcl_NewListObj(0, nullptr);
+    char* display = cc_component_file_name(r);
+    Tcl_ListObjAppendElement(nullptr, item, Tcl_NewStringObj(display ? display : "", -1));
+    std::free(display);
+    Tcl_ListObjAppendElement(nullptr, item, int_obj(r->number));
+    bool defined = r->next_control > 0;
+    Tcl_ListObjAppendElement(nullptr, item, int_obj(defined ? r->next_control - 1 : -1));
+    Tcl_ListObjAppendElement(nullptr, item, int_obj(defined ? r->call_count : 0));
+    Tcl_ListObjAppendElement(nullptr, item, int_obj(defined ? r->call_indexes_used : 0));
+    Tcl_Obj* vectors = Tcl_NewListObj(0, nullptr);
+    int entries = 0;
+    if (r->vectors) {
+      for (list_cell* n = r->vectors->first; n; n = n->next) {
+        auto* e = static_cast<cvec_entry*>(n->element);
+        Tcl_Obj* v = Tcl_NewListObj(0, nullptr);
+        Tcl_ListObjAppendElement(nullptr, v, int_obj(entries));
+        Tcl_ListObjAppendElement(nullptr, v, int_obj(e->first));
+        Tcl_ListObjAppendElement(nullptr, v, int_obj(e->decision));
+        Tcl_ListObjAppendElement(nullptr, v, int_obj(e->third));
+        Tcl_ListObjAppendElement(nullptr, v, int_obj(e->second));
+        Tcl_ListObjAppendElement(nullptr, v, Tcl_NewStringObj(e->text ? e->text : "", -1));
+        Tcl_ListObjAppendElement(nullptr, vectors, v);
+        ++entries;
+      }
+    }
+    Tcl_ListObjAppendElement(nullptr, item, int_obj(entries));
+    Tcl_ListObjAppendElement(nullptr, item, vectors);
+    Tcl_ListObjAppendElement(nullptr, item, int_obj(r->vector_size));
+    Tcl_ListObjAppendElement(nullptr, item, int_obj(r->cm_nesting));
+    Tcl_ListObjAppendElement(nullptr, all, item);
+  }
+  Tcl_SetVar2Ex(g_interp, "kvt_func", nullptr, all, TCL_GLOBAL_ONLY);
+}
+
+void at_exit_cleanup() { remove_temporaries(); }
+
+}  // namespace
+
+void inst_remove_temporaries() { remove_temporaries(); }
+
+void inst_begin_file(const char* source) {
+  char* name = cc_current_inst_file();
+  g_out = file_open_checked(name, "w", MSG_FATAL);
+  std::free(name);
+  if (!g_out) msg_fatal("cannot open the instrumented file");
+  if (cc_has_pch_header()) {
+    const char* pch = cc_pch_header_path(source);
+    if (pch) std::fprintf(g_out, "#include \"%s\"\n", pch);
+  }
+  load_tcl();
+  char* header = cc_current_inst_header();
+  std::string full = header ? header : "";
+  std::free(header);
+  size_t cut = full.find_last_of("/\\");
+  std::fprintf(g_out, "#include \"%s\"\n", cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
+  Tcl_SetVar(g_interp, "kvt_header", full.c_str(), TCL_GLOBAL_ONLY);
+  std::free(g_date);
+  g_date = strdup(cc_file_date(source));
+  Tcl_LinkVar(g_interp, "kvt_date", reinterpret_cast<char*>(&g_date), TCL_LINK_STRING | TCL_LINK_READ_ONLY);
+
+  lex_set_inst_routine(copy_token);
+  lex_set_inst_writer(write_out);
+  if (cc_inst_buffer) tbuf_clear(cc_inst_buffer);
+  g_body_pending = false;
+  g_first_component_entry = true;
+  g_descriptions.clear();
+  mcdc_state() = mcdc_function_state{};
+
+  remove_temporaries();
+  if (cc_cond()) {
+    if (!g_cleanup_registered) {
+      std::atexit(at_exit_cleanup);
+      g_cleanup_registered = true;
+    }
+    g_temp_components = make_temporary(&g_components);
+    g_temp_decisions = make_temporary(&g_decisions);
+  }
+}
+
+void inst_close_output() {
+  if (!g_out) return;
+  if (cc_inst_buffer && tbuf_length(cc_inst_buffer) > 0) inst_flush_line(cc_inst_buffer);
+  if (g_interp) set_kvt_func();
+  std::fputs("\n", g_out);
+  bool ok = std::fclose(g_out) == 0;
+  g_out = nullptr;
+  if (!ok) msg_report(MSG_ERROR, "cannot write the instrumented file");
+  lex_set_inst_routine(nullptr);
+  lex_set_inst_writer(nullptr);
+
+  if (g_components || g_decisions) {
+    if (g_decisions) std::fputs(g_descriptions.c_str(), g_decisions);
+    for (FILE** f : {&g_components, &g_decisions}) {
+      if (*f) std::fclose(*f);
+      *f = nullptr;
+    }
+    if (cc_store)
+      sta_set_mcdc_files(cc_store, strdup(g_temp_components.c_str()), strdup(g_temp_decisions.c_str()));
+  }
+
+  if (g_interp) {
+    Tcl_Obj* cmd = Tcl_NewStringObj("Instrument", -1);
+    Tcl_IncrRefCount(cmd);
+    report_tcl_error(Tcl_EvalObjEx(g_interp, cmd, TCL_EVAL_GLOBAL));
+    Tcl_DecrRefCount(cmd);
+    Tcl_UnlinkVar(g_interp, "kvt_date");
+    Tcl_DeleteInterp(g_interp);
+    g_interp = nullptr;
+  }
+  std::free(g_date);
+  g_date = nullptr;
+  g_tcl_file.clear();
+}
+
+// Hands the function's pending vector entries to its component record, one per call.
+int next_entry(int* first, int* decision, char** text, int* second, int* third) {
+  mcdc_function_state& st = mcdc_state();
+  static size_t walk = 0;
+  if (walk >= st.entries.size()) {
+    walk = 0;
+    st.entries.clear();
+    return 0;
+  }
+  const mcdc_entry& e = st.entries[walk++];
+  *first = e.line;
+  *decision = e.decision;
+  *text = strdup(e.vector.c_str());
+  *second = e.outcome;
+  *third = e.conditions;
+  return 1;
+}
+
+void inst_component_finished() {
+  if (!cc_instrumenting || !cc_cond() || !cc_current_component) return;
+  mcdc_function_state& st = mcdc_state();
+  cc_component_set_mcdc_source(next_entry);
+  cc_component_add_mcdc(cc_current_component);
+  cc_component_set_vector_size(cc_current_component, st.largest);
+  cc_component_set_cm_nesting(cc_current_component, st.deepest);
+  st.largest = 0;
+  st.decisions = 0;
+}
+
+void inst_component_started() {
+  g_body_pending = cc_instrumenting && cc_current_component != nullptr;
+  mcdc_function_state& st = mcdc_state();
+  st.decisions = 0;
+  st.entries.clear();
+}
+
+void inst_function_begin() {
+  if (!g_body_pending || !g_out) return;
+  g_body_pending = false;
+  inst_flush_line(cc_inst_buffer);
+  std::string name = component_name();
+  int number = component_number();
+  char line[64];
+  if (cc_cond()) {
+    std::snprintf(line, sizeof line, "KVT_MCDC_DEF_0(KVT_CM_NEST_COMP%d,KVT_SZ_VECT_COMP%d);", number, number);
+    write_out(line);
+    write_out(("\nKVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
+    mcdc_state().largest = 0;
+    mcdc_state().deepest = 0;
+    if (g_components) {
+      char* display = cc_component_file_name(cc_current_component);
+      std::fputs(mcdc_component_entry(g_first_component_entry, number, display).c_str(), g_components);
+      std::free(display);
+      g_first_component_entry = false;
+    }
+  } else {
+    write_out(("KVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
+  }
+  write_out("\n {");
+}
+
+void inst_function_end(int ends_in_return) {
+  g_body_pending = false;
+  if (!g_out || !cc_inst_buffer) return;
+  std::string text = tbuf_text(cc_inst_buffer) ? tbuf_text(cc_inst_buffer) : "";
+  size_t brace = text.rfind('}');
+  std::string tail;
+  if (brace != std::string::npos) {
+    tail = text.substr(brace + 1);
+    text.resize(brace);
+  }
+  tbuf_clear(cc_inst_buffer);
+  tbuf_append(cc_inst_buffer, text.c_str());
+  if (!ends_in_return && cc_current_component) {
+    if (!text.empty()) inst_flush_line(cc_inst_buffer);
+    write_out(("{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n").c_str());
+    write_out("}\n");
+    tbuf_append(cc_inst_buffer, "}");
+  } else {
+    tbuf_append(cc_inst_buffer, "} ");
+  }
+  tbuf_append(cc_inst_buffer, "}");
+  inst_flush_line(cc_inst_buffer);
+  // A token read ahead after the body stays pending outside the component.
+  std::string rest = tail;
+  while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
+  if (!rest.empty()) tbuf_append(cc_inst_buffer, rest.c_str());
+}
+
+void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) {
+  if (!g_out || !cc_inst_buffer || !cc_current_component || !keyword) return;
+  size_t length = tbuf_length(cc_inst_buffer);
+  if (keyword->inst_start < 0 || static_cast<size_t>(keyword->inst_start) > length ||
+      semicolon.inst_end < keyword->inst_start || static_cast<size_t>(semicolon.inst_end) > length)
+    return;
+  std::string probe = "{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n";
+  tbuf_insert(cc_inst_buffer, probe.c_str(), static_cast<size_t>(keyword->inst_start));
+  tbuf_insert(cc_inst_buffer, "}\n", static_cast<size_t>(semicolon.inst_end) + probe.size());
+}
+
+void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
+                    int spaced) {
+  if (!buffer || !end || start < 0 || *end < start || static_cast<size_t>(*end) > tbuf_length(buffer)) return;
+  std::string probe = std::string("(KVT_CALL(") + component_name() + "," + std::to_string(component_number()) +
+                      "," + std::to_string(calls) + "," + std::to_string(callee_number) + "," +
+                      std::to_string(call_index) + ")," + (spaced ? " " : "");
+  tbuf_insert(buffer, ")", static_cast<size_t>(*end));
+  tbuf_insert(buffer, probe.c_str(), static_cast<size_t>(start));
+  *end += static_cast<int>(probe.size()) + 1;
+}

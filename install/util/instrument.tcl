@@ -1,0 +1,20 @@
+# Instrumentation script of mrv_c: Instrument writes the probe header that every instrumented
+# source includes. It sizes the condition-coverage tables of each component and includes the
+# probe run time's own header, kvt_probe.h, which defines the KVT_ macros.
+proc Instrument {} {
+    global kvt_header kvt_date kvt_func
+    set out [open $kvt_header w]
+    puts $out "/* Probe header of an instrumented source dated $kvt_date */"
+    puts $out "#ifndef KVT_PROBE_HEADER_INCLUDED"
+    puts $out "#define KVT_PROBE_HEADER_INCLUDED"
+    puts $out "#include \"kvt_probe.h\""
+    puts $out "#endif"
+    foreach component $kvt_func {
+        set number [lindex $component 1]
+        puts $out "#undef KVT_SZ_VECT_COMP$number"
+        puts $out "#define KVT_SZ_VECT_COMP$number [lindex $component 7]"
+        puts $out "#undef KVT_CM_NEST_COMP$number"
+        puts $out "#define KVT_CM_NEST_COMP$number [lindex $component 8]"
+    }
+    close $out
+}

@@ -1,0 +1,42 @@
+/* Run time of the test probes: one line per probe in the file named by KVT_PROBE_LOG
+   (nothing is recorded when it is not set). */
+#include <stdio.h>
+#include <stdlib.h>
+
+static FILE* kvt_log(void) {
+  static FILE* log = NULL;
+  static int tried = 0;
+  if (!tried) {
+    const char* name = getenv("KVT_PROBE_LOG");
+    tried = 1;
+    if (name && *name) log = fopen(name, "a");
+  }
+  return log;
+}
+
+void kvt_record(const char* kind, const char* component, int number, int a, int b, int c, int d) {
+  FILE* log = kvt_log();
+  if (!log) return;
+  fprintf(log, "%s %s %d %d %d %d %d\n", kind, component, number, a, b, c, d);
+  fflush(log);
+}
+
+int kvt_eval(int nesting, int leaf, int value) {
+  FILE* log = kvt_log();
+  if (log) {
+    fprintf(log, "EVAL %d %d %d\n", nesting, leaf, value);
+    fflush(log);
+  }
+  return value;
+}
+
+int kvt_decision(int nesting, const char* component, int number, int line, int listing, int conditions,
+                 int decision, int value) {
+  FILE* log = kvt_log();
+  if (log) {
+    fprintf(log, "CM %d %s %d %d %d %d %d %d\n", nesting, component, number, line, listing, conditions,
+            decision, value);
+    fflush(log);
+  }
+  return value;
+}
