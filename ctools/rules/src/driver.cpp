@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ccfront/dialects.h"
+#include "ccrules/cache.h"
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
@@ -159,6 +160,13 @@ void cc_run() {
     char* cache = cc_current_cache_dump();
     depfile_add_output(cache);
     if (cc_cache_reuse()) {
+      // A cache that fails the check is never trusted; say why before analysing afresh.
+      if (std::FILE* probe = std::fopen(cache, "rb")) {
+        std::fclose(probe);
+        const norms_cache_check_result check = norms_cache_check_file(cache);
+        if (!check.ok)
+          msg_report(MSG_WARNING, (std::string(cache) + ": corrupt cache (" + check.error + ")").c_str());
+      }
       // No saved model can be read back yet: every cache counts as obsolete.
       printf("Obsolete cache version, re-analysing %s...\n", src.c_str());
       fflush(stdout);

@@ -1,0 +1,109 @@
+// The cache reader's check of whole cache texts: what it accepts and what it refuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ccrules/cache.h"
+#include "ccrules/model.h"
+
+namespace {
+
+std::string hex(int v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%x", v);
+  return b;
+}
+
+// A small well-formed cache: the application, one file with two comments, a global scope
+// with one function symbol, and their links.
+std::string good() {
+  return "v 3\nS 3\ns /tmp/a.c\ns f\ns {a b {c}}\n"
+         "\no " + hex(NC_File) + " 1"                           // 1 file
+         "\no " + hex(NC_Comment) + " 1 1 2 4 1 1"              // 2, 3 comments
+         "\ng " + hex(NC_SymbolFunction) + " 3 1 2"             // 4 symbol f
+         "\no " + hex(NC_ScopeGlobal) + " 0 0"                  // 5 scope
+         "\nn " + hex(NC_Application) + " 1"                    // 6 application
+         "\nl " + hex(NC_File) + " 1 {2 3}"
+         "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0"
+         "\nl " + hex(NC_Application) + " 6 0 0 0 0 0 {1} 0";
+}
+
+TEST(CacheCheck, AcceptsWellFormedCache) {
+  const auto r = norms_cache_check(good());
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.objects, 6u);
+  EXPECT_EQ(r.strings, 3u);
+}
+
+TEST(CacheCheck, EveryTruncationIsRefused) {
+  const std::string text = good();
+  for (size_t cut = 0; cut < text.size(); ++cut)
+    EXPECT_FALSE(norms_cache_check(text.substr(0, cut)).ok) << "cut at " << cut;
+}
+
+struct Bad {
+  const char* name;
+  std::string from;
+  std::string to;
+  const char* error;
+};
+
+TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
+  const Bad cases[] = {
+      {"other version", "v 3\n", "v 2\n", "not a version 3 cache"},
+      {"size missing", "S 3\n", "S x\n", "bad string table size"},
+      {"too many strings", "S 3\n", "S 2\n", "more strings"},
+      {"too few strings", "S 3\n", "S 4\n", "shorter than its size"},
+      {"bad string", "s {a b {c}}", "s {a b {c}", "malformed string"},
+      {"class out of range", "\nn " + hex(NC_Application) + " 1", "\nn 93 1", "bad class"},
+      {"abstract class", "\nn " + hex(NC_Application) + " 1", "\nn " + hex(NC_Type) + " 1", "bad class"},
+      {"values for an n class", "\nn " + hex(NC_Application) + " 1",
+       "\nn " + hex(NC_File) + " 1", "without its values"},
+      {"global of another class", "\ng " + hex(NC_SymbolFunction), "\ng " + hex(NC_SymbolTag),
+       "global record"},
+      {"string number out of table", " 3 1 2\n", " 3 1 9\n", "out of the table"},
+      {"unknown record", "\nn " + hex(NC_Application) + " 1", "\nx 1", "unknown record"},
+      {"link to missing object", "{2 3}", "{2 30}", "does not exist"},
+      {"subject of another class", "\nl " + hex(NC_File) + " 1", "\nl " + hex(NC_File) + " 2",
+       "is not of class"},
+      {"malformed list", "{2 3}", "[2 3]", "malformed list"},
+      {"list not closed", "{2 3}\n", "{2 3\n", "not closed"},
+      {"object linked twice", "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0",
+       "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0 5 {4} 0 0 0", "linked twice"},
+      {"garbage number", " 5 {4}", " 5z {4}", "bad number"},
+  };
+  for (const Bad& c : cases) {
+    std::string text = good();
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    text.replace(at, c.from.size(), c.to);
+    const auto r = norms_cache_check(text);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
+  }
+}
+
+TEST(CacheCheck, ValidityLooksAtTheVersionLine) {
+  const std::string dir = ::testing::TempDir();
+  const struct {
+    const char* text;
+    int valid;
+  } cases[] = {{"v 3\nS 0\n", 1}, {"v 2\nS 0\n", 0}, {"v 30\n", 0}, {"", 0}, {"x", 0}};
+  int i = 0;
+  for (const auto& c : cases) {
+    const std::string name = dir + "/cache_valid_" + std::to_string(i++) + ".dmp";
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.text, f);
+    std::fclose(f);
+    EXPECT_EQ(norms_cache_valid(name.c_str()), c.valid) << c.text;
+    std::remove(name.c_str());
+  }
+  EXPECT_EQ(norms_cache_valid((dir + "/no_such_cache.dmp").c_str()), 0);
+  const auto r = norms_cache_check_file((dir + "/no_such_cache.dmp").c_str());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("no_such_cache.dmp"), std::string::npos);
+}
+
+}  // namespace
