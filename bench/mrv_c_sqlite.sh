@@ -7,7 +7,7 @@
 # Targets: mrv_c (preprocessing included) no slower than gcc -fsyntax-only; its own work after
 # the preprocessor under a quarter of its total; peak memory under 200 MB.
 set -u
-build=${1:?usage: $0 <Release build dir>}
+build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
 mrv_c=$build/bin/mrv_c
 [ -x "$mrv_c" ] || { echo "no mrv_c in $build/bin"; exit 2; }
 work=$(mktemp -d)
