@@ -395,3 +395,99 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
   all << in.rdbuf();
   return norms_cache_check(all.str());
 }
+
+namespace {
+
+// A string as one Tcl list element on a single line: braces when they quote it cleanly,
+// backslashes when it holds a line break (the reader takes the rest of the line).
+std::string tcl_element(const std::string& s) {
+  int flags = 0;
+  int need = Tcl_ScanElement(s.c_str(), &flags);
+  if (s.find_first_of("\r\n") != std::string::npos) flags |= TCL_DONT_USE_BRACES;
+  std::string out(static_cast<size_t>(need) + 1, '\0');
+  int len = Tcl_ConvertElement(s.c_str(), out.data(), flags);
+  out.resize(static_cast<size_t>(len));
+  return out;
+}
+
+void put_hex(std::string& out, unsigned v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, " %x", v);
+  out += buf;
+}
+
+}  // namespace
+
+unsigned norms_cache_records::string(const char* text) {
+  std::string s = text ? text : "";
+  auto [it, added] = numbers_.try_emplace(s, static_cast<unsigned>(strings_.size() + 1));
+  if (added) strings_.push_back(s);
+  return it->second;
+}
+
+void norms_cache_records::begin() {
+  out_ = "v 3\nS " + std::to_string(strings_.size()) + "\n";
+  for (const std::string& s : strings_) out_ += "s " + tcl_element(s) + "\n";
+}
+
+void norms_cache_records::flush_run() {
+  if (runCount_ == 0) return;
+  out_ += "\nn";
+  put_hex(out_, static_cast<unsigned>(runClass_));
+  put_hex(out_, runCount_);
+  runCount_ = 0;
+  runClass_ = 0;
+}
+
+unsigned norms_cache_records::object(int cls) {
+  if (runCount_ != 0 && runClass_ != cls) flush_run();
+  runClass_ = cls;
+  ++runCount_;
+  lineKind_ = 0;  // a run between value lines ends the open line
+  return nextId_++;
+}
+
+unsigned norms_cache_records::object(int cls, std::initializer_list<unsigned> values, bool global) {
+  flush_run();
+  char kind = global ? 'g' : 'o';
+  if (lineKind_ != kind || lineClass_ != cls) {
+    out_ += '\n';
+    out_ += kind;
+    put_hex(out_, static_cast<unsigned>(cls));
+    lineKind_ = kind;
+    lineClass_ = cls;
+  }
+  for (unsigned v : values) put_hex(out_, v);
+  return nextId_++;
+}
+
+void norms_cache_records::links(int cls, unsigned id, std::initializer_list<link> ls) {
+  flush_run();
+  if (lineKind_ != 'l' || lineClass_ != cls) {
+    out_ += "\nl";
+    put_hex(out_, static_cast<unsigned>(cls));
+    lineKind_ = 'l';
+    lineClass_ = cls;
+  }
+  put_hex(out_, id);
+  for (const link& l : ls) {
+    if (!l.isList) {
+      put_hex(out_, l.id);
+    } else if (l.ids.empty()) {
+      out_ += " 0";
+    } else {
+      out_ += " {";
+      for (size_t i = 0; i < l.ids.size(); ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, i ? " %x" : "%x", l.ids[i]);
+        out_ += buf;
+      }
+      out_ += '}';
+    }
+  }
+}
+
+const std::string& norms_cache_records::text() {
+  flush_run();
+  return out_;
+}

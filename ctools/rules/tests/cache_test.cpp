@@ -1,7 +1,10 @@
 // The cache reader's check of whole cache texts: what it accepts and what it refuses.
 #include <gtest/gtest.h>
 
+#include <tcl.h>
+
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "ccrules/cache.h"
@@ -107,3 +110,99 @@ TEST(CacheCheck, ValidityLooksAtTheVersionLine) {
 }
 
 }  // namespace
+
+// The record layer rebuilds the well-formed cache above byte for byte, and the checker takes it.
+TEST(CacheRecords, WritesWhatTheCheckerAccepts) {
+  norms_cache_records w;
+  unsigned path = w.string("/tmp/a.c");
+  unsigned name = w.string("f");
+  unsigned odd = w.string("a b {c}");
+  EXPECT_EQ(w.string("f"), name);  // one number per text
+  w.begin();
+  unsigned file = w.object(NC_File, {path});
+  unsigned c1 = w.object(NC_Comment, {1, file, 2});
+  unsigned c2 = w.object(NC_Comment, {4, file, 1});
+  unsigned sym = w.object(NC_SymbolFunction, {odd, file, name}, true);
+  unsigned scope = w.object(NC_ScopeGlobal, {0, 0});
+  unsigned app = w.object(NC_Application);
+  using R = norms_cache_records;
+  w.links(NC_File, file, {R::list({c1, c2})});
+  w.links(NC_ScopeGlobal, scope, {R::list({sym}), R::list({}), R::list({}), R::list({})});
+  w.links(NC_Application, app,
+          {R::list({}), R::list({}), R::list({}), R::list({}), R::list({}), R::list({file}), R::list({})});
+  EXPECT_EQ(w.text(), good());
+  auto r = norms_cache_check(w.text());
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.objects, 6u);
+}
+
+// Runs of value-less objects and lines of value objects are grouped by class and kind only
+// while they follow each other.
+TEST(CacheRecords, GroupsRunsAndLines) {
+  const std::string n3 = "\nn " + hex(NC_QualifierConst) + " 3";
+  const std::string cls = hex(NC_Comment);
+  struct Case {
+    const char* name;
+    void (*feed)(norms_cache_records&);
+    std::string expected;
+  } cases[] = {
+      {"three value-less objects, one run",
+       [](norms_cache_records& w) { for (int i = 0; i < 3; ++i) w.object(NC_QualifierConst); }, n3},
+      {"two comments, one line",
+       [](norms_cache_records& w) { w.object(NC_Comment, {1, 1, 2}); w.object(NC_Comment, {3, 1, 1}); },
+       "\no " + cls + " 1 1 2 3 1 1"},
+      {"a run splits value lines",
+       [](norms_cache_records& w) {
+         w.object(NC_Comment, {1, 1, 2});
+         w.object(NC_QualifierConst);
+         w.object(NC_Comment, {3, 1, 1});
+       },
+       "\no " + cls + " 1 1 2\nn " + hex(NC_QualifierConst) + " 1\no " + cls + " 3 1 1"},
+      {"global and plain symbols take separate lines",
+       [](norms_cache_records& w) {
+         w.object(NC_SymbolFunction, {1, 1, 1}, true);
+         w.object(NC_SymbolFunction, {2, 1, 1});
+       },
+       "\ng " + hex(NC_SymbolFunction) + " 1 1 1\no " + hex(NC_SymbolFunction) + " 2 1 1"},
+      {"links of one class share a line",
+       [](norms_cache_records& w) {
+         w.links(NC_FileInclusion, 1, {norms_cache_records::one(0)});
+         w.links(NC_FileInclusion, 2, {norms_cache_records::one(1)});
+       },
+       "\nl " + hex(NC_FileInclusion) + " 1 0 2 1"},
+  };
+  for (const Case& c : cases) {
+    norms_cache_records w;
+    w.begin();
+    c.feed(w);
+    EXPECT_EQ(w.text(), "v 3\nS 0\n" + c.expected) << c.name;
+  }
+}
+
+// Every string comes back from its "s" line as written, on one line, the missing one as empty.
+TEST(CacheRecords, StringsRoundTripThroughTheTable) {
+  const char* texts[] = {"", "plain", "two words", "{a} b", "un{balanced", "back\\slash",
+                         "line\nbreak", "\"quoted\"", "$x [y]", "tab\there"};
+  norms_cache_records w;
+  for (const char* t : texts) w.string(t);
+  EXPECT_EQ(w.string(nullptr), 1u);
+  w.begin();
+  std::istringstream in(w.text());
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  EXPECT_EQ(line, "S 10");
+  for (const char* t : texts) {
+    ASSERT_TRUE(std::getline(in, line));
+    ASSERT_EQ(line.rfind("s ", 0), 0u) << line;
+    int count = 0;
+    const char** elements = nullptr;
+    ASSERT_EQ(Tcl_SplitList(nullptr, line.c_str() + 2, &count, &elements), TCL_OK) << line;
+    ASSERT_EQ(count, 1) << line;
+    EXPECT_STREQ(elements[0], t);
+    Tcl_Free(reinterpret_cast<char*>(elements));
+  }
+  auto r = norms_cache_check(w.text() + "\nn " + hex(NC_Application) + " 1\nl " + hex(NC_Application) +
+                             " 1 0 0 0 0 0 0 0");
+  EXPECT_TRUE(r.ok) << r.error;
+}

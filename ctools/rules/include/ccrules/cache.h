@@ -2,8 +2,11 @@
 // applies to a whole file before any of it may reach a model.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // 1 when the file opens and its first line is "v 3"; 0 otherwise.
 int norms_cache_valid(const char* fileName);
@@ -24,3 +27,48 @@ norms_cache_check_result norms_cache_check(std::string_view text);
 
 // The same over a file; an unreadable file is an error with its name.
 norms_cache_check_result norms_cache_check_file(const char* fileName);
+
+// The record layer of the cache writer: the string table and the "n", "o"/"g" and "l" records,
+// grouped as the reader expects (a run of value-less objects of one class is one "n" record,
+// consecutive objects of one class and kind share an "o"/"g" line, consecutive link sets of
+// one class share an "l" line). The model walk feeds it; it only formats.
+class norms_cache_records {
+ public:
+  // Enters a string into the table and returns its number (from 1); a missing string
+  // (nullptr) is the empty string. Equal texts share one number.
+  unsigned string(const char* text);
+
+  // "v 3", "S" and the "s" lines; call once, after every string is entered and before any
+  // object.
+  void begin();
+
+  // An object of class cls without values; it takes the next id, which is returned.
+  unsigned object(int cls);
+  // An object with values (hexadecimal on output); global marks a "g" record.
+  unsigned object(int cls, std::initializer_list<unsigned> values, bool global = false);
+
+  // One link of the current "l" entry: a single id (0 for none) or a list of ids.
+  struct link {
+    bool isList;
+    unsigned id;
+    std::vector<unsigned> ids;
+  };
+  static link one(unsigned id) { return {false, id, {}}; }
+  static link list(std::vector<unsigned> ids) { return {true, 0, std::move(ids)}; }
+  // The links of object id of class cls.
+  void links(int cls, unsigned id, std::initializer_list<link> ls);
+
+  // The whole text written so far, pending "n" run included.
+  const std::string& text();
+
+ private:
+  void flush_run();
+  std::vector<std::string> strings_;
+  std::unordered_map<std::string, unsigned> numbers_;
+  std::string out_;
+  unsigned nextId_ = 1;
+  int runClass_ = 0;
+  unsigned runCount_ = 0;
+  char lineKind_ = 0;  // 'o', 'g' or 'l' of the open line; 0 when none
+  int lineClass_ = 0;
+};
