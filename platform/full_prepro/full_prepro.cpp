@@ -11,6 +11,7 @@
 // Exit status: the preprocessor's (1 when it cannot be run, 2 for a bad command line).
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -111,6 +112,29 @@ void dialect_args(const std::string& dialect, std::vector<std::string>& args) {
   else if (!gnu) args.push_back("-std=c89");
 }
 
+// glibc typedefs _Float32/_Float64/_Float32x/_Float64x itself for a GCC older than 7 (or none):
+// a macro of the same name would turn that into "typedef float float;". The definitions stay
+// only when the last word on __GNUC__ (cpp applies -D/-U in order) says 7 or later, or
+// nothing changes the system compiler's own value.
+void drop_float_types_glibc_defines(std::vector<std::string>& args) {
+  bool set = false;
+  long gnuc = 0;
+  for (const std::string& a : args) {
+    if (a == "-U__GNUC__") {
+      set = true;
+      gnuc = 0;
+    } else if (a.rfind("-D__GNUC__", 0) == 0 && (a.size() == 10 || a[10] == '=')) {
+      set = true;
+      gnuc = a.size() > 11 ? std::strtol(a.c_str() + 11, nullptr, 10) : 1;
+    }
+  }
+  if (!set || gnuc >= 7) return;
+  std::erase_if(args, [](const std::string& a) {
+    return a == "-D_Float32=float" || a == "-D_Float64=double" || a == "-D_Float32x=double" ||
+           a == "-D_Float64x=double";
+  });
+}
+
 // "# <line> "<file>" <flags>": the file name when flag 1 (a file entered) is among the flags.
 bool entered_file(const std::string& line, std::string* name) {
   if (line.size() < 4 || line[0] != '#' || line[1] != ' ' || !std::isdigit(static_cast<unsigned char>(line[2]))) return false;
@@ -176,6 +200,7 @@ int main(int argc, char** argv) {
   dialect_args(dialect, cmd);
   if (!ddef.empty()) read_def_file(ddef, cmd);
   cmd.insert(cmd.end(), cpp_args.begin(), cpp_args.end());
+  drop_float_types_glibc_defines(cmd);
   // A name that begins with '-' would read as an option.
   cmd.push_back(source[0] == '-' ? "./" + source : source);
 

@@ -132,6 +132,9 @@ int cc_parse() {
 
 int cc_parse_syntax_errors() { return g_syntax_errors; }
 
+// Token codes, end of input (0) included, are never negative; "none" is (-1 or -2 by bison version).
+bool cc_parse_holds_lookahead() { return ccyychar >= 0; }
+
 // ---------------------------------------------------------------- value records and name lists
 
 namespace {

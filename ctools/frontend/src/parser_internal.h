@@ -12,4 +12,6 @@ int ccyylex();
 void ccyyerror(const char* message);
 int ccyyparse();
 extern int ccyynerrs;
+// The parser's look-ahead token code (negative when none is held).
+extern int ccyychar;
 int cc_production_length(int production);

@@ -87,6 +87,30 @@ TEST_F(FrontendTest, PrecedenceGroupsOperators) {
   EXPECT_EQ(ops, (std::vector<int>{63, 63}));
 }
 
+std::vector<std::pair<int, bool>>* g_lookahead = nullptr;
+void record_lookahead(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  cc_track_declarations(production, rhs, count, value);
+  if (g_lookahead) g_lookahead->emplace_back(production, cc_parse_holds_lookahead());
+}
+
+TEST_F(FrontendTest, DriverSaysWhetherALookAheadIsHeld) {
+  std::vector<std::pair<int, bool>> seen;
+  g_lookahead = &seen;
+  cc_set_actions(record_lookahead);
+  // Whether an if has an else is known only from the token after its branch: 317 (an if without
+  // else) reduces holding `y`. The point after "if (" needs no look-ahead.
+  parse_text("void f(int a) { if (a) a = 1; a = 2; }\n");
+  g_lookahead = nullptr;
+  cc_set_actions(nullptr);
+  auto find = [&](int p) {
+    for (auto& [prod, held] : seen)
+      if (prod == p) return static_cast<int>(held);
+    return -1;
+  };
+  EXPECT_EQ(find(317), 1);
+  EXPECT_EQ(find(310), 0);
+}
+
 TEST_F(FrontendTest, DeepNestingExhaustsTheStacks) {
   std::string text = "int x = " + std::string(12000, '(') + "1" + std::string(12000, ')') + ";\n";
   auto [result, errors] = parse_text(text);

@@ -58,5 +58,19 @@ for dial in GNU GNU_RHEL_3 GNU_RHEL_4 GNU_RHEL_5 GNU_D950; do
   grep -q "int arch_ok;" "$WORK/out" || fail "$dial: source not preprocessed"
 done
 
+# --- GCC older than 7 (GNU.def) or none (ansi): glibc declares _Float32 and the like itself, so
+# they are not macros as well ("typedef float float;" would not compile)
+printf '#include <stdlib.h>\n#include <math.h>\nint main(void) { return 0; }\n' >"$WORK/src/flt.c"
+for d in gnu ansi; do
+  (cd "$WORK/elsewhere" && "$FP" -dial $d -ddef "$INSTALL/util/GNU.def" "$WORK/src/flt.c" >"$WORK/out" 2>"$WORK/err") ||
+    fail "_FloatN $d: status $?"
+  grep -v '^#' "$WORK/out" | tr -s ' \t\n' ' ' | grep -Eq 'typedef (float|double|long double) (float|double) ?;' && fail "_FloatN $d: a type typedef'd to itself"
+done
+# A GCC of version 7 or later has them built in: the macros stay for the analyzers' grammar.
+printf '_Float32 f32;\n' >"$WORK/src/f32.c"
+(cd "$WORK/elsewhere" && "$FP" -dial gnu -D__GNUC__=12 -ddef "$INSTALL/util/GNU.def" "$WORK/src/f32.c" >"$WORK/out" 2>"$WORK/err") ||
+  fail "_FloatN gcc 12: status $?"
+grep -q '^float f32;' "$WORK/out" || fail "_FloatN gcc 12: _Float32 not defined"
+
 [ "$fails" = 0 ] && echo "all passed"
 exit $((fails > 0))

@@ -6,6 +6,9 @@
 // Parses the current input: 0 accepted, 1 error recovery gave up, 2 the stacks would exceed
 // 10000 entries.
 int cc_parse();
+// Whether the parser holds a look-ahead token it has read but not yet shifted: during an
+// action, the lexer is then one token past the reduced text.
+bool cc_parse_holds_lookahead();
 // Number of syntax errors of the last parse.
 int cc_parse_syntax_errors();
 // Reports a parse message at the current file and line with the position of the offending token.
