@@ -567,15 +567,11 @@ void statement_decisions(int p) {
       break;
     case 310: case 319: case 324:
       mcdc_state().nesting = -1;
-      g_listing = next;
       break;
     case 311: decide(rhs[4], next); g_listing = 0; break;
     case 320: decide(rhs[5], next); g_listing = 0; break;
     case 325: decide(rhs[8], next); g_listing = 0; break;
-    case 328:
-      decide(rhs[4], 0);
-      g_listing = next;
-      break;
+    case 328: decide(rhs[4], 0); break;
     case 329: decide(rhs[7], next); g_listing = 0; break;
     case 330: decide(rhs[10], 0); break;
     case 333: case 351: decide(rhs[4], 0); break;
@@ -687,7 +683,11 @@ void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_toke
 void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   if (!cc_mcdc_active || !cc_instrumenting) return;
   R = reduction{rhs, count, value};
-  if (production == 367) {
+  if (production == 310 || production == 319 || production == 324 || production == 328) {
+    // A condition starts: the decisions inside it carry the number its listing line will get
+    // (the statement's own actions may just have written the "Begin" line).
+    g_listing = cc_in_component ? ctl_line_number() : 0;
+  } else if (production == 367) {
     // An empty clause: empty texts, never a decision.
     value->cond_text = leaf("");
     value->cond_text_expanded = leaf("");
