@@ -202,11 +202,13 @@ std::string token_text(int i) {
 
 // The left side's positions: from its first symbol that covers text to the furthest end.
 void cover(cc_token_value* value) {
-  int start = -1, end = value->inst_end;
+  // The left side may already start before its first symbol (a call probe put in front of the
+  // callee moves the callee's positions but not the call's start).
+  int start = value->inst_end > value->inst_start ? value->inst_start : -1, end = value->inst_end;
   for (int i = 1; i <= R.count; ++i) {
     const cc_token_value& v = R.rhs[i];
     if (v.inst_end <= v.inst_start) continue;
-    if (start < 0) start = v.inst_start;
+    start = start < 0 ? v.inst_start : std::min(start, v.inst_start);
     end = std::max(end, v.inst_end);
   }
   if (start >= 0) {
