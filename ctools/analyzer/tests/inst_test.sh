@@ -71,12 +71,71 @@ while read -r input status expected; do
   got=$(awk '{ printf "%s%s:%s", sep, $1, $2; sep = "," }' log)
   [ "$got" = "$expected" ] || fail "sign $input: probes $got, expected $expected"
 done <<'T'
--5 0 CD1:main,CD1:note,CDF:note,CDF:main,CD1:sign,CDF:sign
-0 1 CD1:main,CD1:note,CDF:note,CDF:main,CD1:sign,CDF:sign
-7 2 CD1:main,CD1:note,CDF:note,CDF:main,CD1:sign,CDF:sign
+-5 0 CD1:main,CALL:main,CALL:main,CD1:note,CDF:note,CDF:main,CALL:main,CD1:sign,CDX:sign,CDF:sign
+0 1 CD1:main,CALL:main,CALL:main,CD1:note,CDF:note,CDF:main,CALL:main,CD1:sign,CDX:sign,CDX:sign,CDF:sign
+7 2 CD1:main,CALL:main,CALL:main,CD1:note,CDF:note,CDF:main,CALL:main,CD1:sign,CDX:sign,CDX:sign,CDF:sign
 T
 # A function without a final return gets its exit probe before the closing braces.
 grep -q 'KVT_CDF(note,' sign.inst.c || fail "note has no exit probe"
+
+# 2b. Branches, loops, switches and calls: each run reaches exactly the probes of its row (those of
+# main left out). CD1/CDF: entry and exit; a number: the control-listing line of the branch taken;
+# Ccalls.callee.index: a call probe (the call count, the callee's number, its call index).
+cp "$SRC/ctools/analyzer/tests/fixtures/inst_flow.c" flow.c
+"$INSTALL/bin/mrv_c" $PP -nodate -inst flow.c >out 2>err || { fail "mrv_c -inst flow.c"; cat err; }
+gcc -w -o flow_orig flow.c || fail "flow original build"
+gcc -w -I"$PROBE" -o flow flow.inst.c "$PROBE/kvt_probe.c" || fail "flow build"
+while read -r name input expected; do
+  rm -f log
+  want=$(./flow_orig "$name" "$input")
+  got_out=$(KVT_PROBE_LOG=$WORK/t/log ./flow "$name" "$input")
+  [ "$got_out" = "$want" ] || fail "flow $name $input: output $got_out, expected $want"
+  got=$(awk '$2 != "main" {
+      if ($1 == "CDX") item = $4; else if ($1 == "CALL") item = "C" $4 "." $5 "." $6; else item = $1
+      printf "%s%s", sep, item; sep = ","
+    }' log)
+  [ "$got" = "$expected" ] || fail "flow $name $input: probes $got, expected $expected"
+done <<'T'
+branches 3 CD1,2,5,6,8,CDF
+branches -1 CD1,3,5,9,CDF
+branches 5 CD1,2,4,6,7,CDF
+whiles 0 CD1,5,CDF
+whiles 1 CD1,2,4,5,CDF
+whiles 3 CD1,2,4,2,4,2,4,5,CDF
+whiles 9 CD1,2,4,2,4,2,4,2,4,2,4,2,4,2,4,2,3,CDF
+fors 0 CD1,5,CDF
+fors 1 CD1,2,4,5,CDF
+fors 3 CD1,2,4,2,3,2,4,5,CDF
+dos 0 CD1,3,5,7,CDF
+dos 3 CD1,3,5,6,3,4,6,3,5,7,CDF
+dos 9 CD1,3,5,6,3,4,6,3,5,6,3,5,6,2,CDF
+nested 0 CD1,7,11,CDF
+nested 1 CD1,2,3,4,7,11,CDF
+nested 3 CD1,2,3,4,2,3,5,3,4,2,3,5,3,5,3,4,7,8,10,CDF
+early 0 CD1,2,3,CDF
+early 2 CD1,2,4,2,4,2,3,CDF
+early 20 CD1,2,4,2,4,2,4,2,4,2,4,2,4,2,4,2,4,2,4,2,4,5,CDF
+cases 1 CD1,2,CDF
+cases 2 CD1,3,CDF
+cases 3 CD1,4,CDF
+cases 4 CD1,4,CDF
+cases 7 CD1,5,CDF
+nodefault 1 CD1,2,3,2,3,6,CDF
+nodefault 2 CD1,2,4,2,4,6,CDF
+nodefault 3 CD1,2,5,2,5,6,CDF
+grouped 1 CD1,2,3,3,4,CDF
+grouped 2 CD1,5,6,CDF
+grouped 3 CD1,7,CDF
+calls 1 CD1,C1.1.1,CD1,CDF,C3.1.1,C2.1.1,CD1,CDF,CD1,CDF,C4.1.1,CD1,CDF,3,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.1.1,CD1,CDF,4,C7.1.1,CD1,CDF,4,C7.1.1,CD1,CDF,5,CDF
+calls 3 CD1,C1.1.1,CD1,CDF,C3.1.1,C2.1.1,CD1,CDF,CD1,CDF,C4.1.1,CD1,CDF,2,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.1.1,CD1,CDF,4,C7.1.1,CD1,CDF,5,CDF
+T
+# The do statement's own "while (" and ";" are not copied; the loop tail brings its own.
+grep -q 'while ( i < n ) ;' flow.inst.c && fail "do statement's while copied"
+# kvt_func: the call count and the number of call indexes used by calls (7 calls, 3 indexes).
+printf 'proc Instrument {} { global kvt_func kvt_header; set f [open $kvt_header w]; foreach c $kvt_func { puts $f "[lindex $c 0] [lindex $c 3] [lindex $c 4]" }; close $f }\n' >calls.tcl
+MRV_INSTRUMENT_TCL=$WORK/t/calls.tcl "$INSTALL/bin/mrv_c" $PP -nodate -inst flow.c >out 2>err || fail "calls script"
+grep -q '^calls 7 3$' flow.inst.h || fail "kvt_func of calls: $(grep '^calls' flow.inst.h)"
+grep -q '^twice 0 0$' flow.inst.h || fail "kvt_func of twice: $(grep '^twice' flow.inst.h)"
 
 # 3. The instrumentation script: without Instrument the run ends with status 2.
 printf 'proc Other {} {}\n' >noinst.tcl

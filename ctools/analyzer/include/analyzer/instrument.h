@@ -22,6 +22,35 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon);
 // The call probe around the call text [start, end) of the pending line; end moves past it.
 void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
                     int spaced);
+void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index);
+
+// Statement and call probes. They act only while a measured component is instrumented and edit the
+// pending buffer before any token read ahead; the symbols of the production being reduced (set
+// with inst_statement_symbols, none with a null pointer) follow the edits.
+struct cc_component;
+void inst_statement_symbols(cc_token_value* rhs, int count);
+bool inst_probing();
+// Writes the pending text up to the token read ahead, which stays pending.
+void inst_flush_pending();
+void inst_emit_block_end();
+void inst_emit_block_begin();
+void inst_emit_cdx_open(int listing);
+void inst_emit_cdx_block(tbuf* buffer, int listing);
+void inst_emit_else_cdx(int listing);
+void inst_emit_kvtbrk(cc_token_value* keyword);
+void inst_emit_cdx_unless_break(int listing);
+void inst_emit_break(tbuf* buffer, cc_token_value* keyword, cc_token_value* semicolon);
+void inst_emit_loop_begin(tbuf* buffer, cc_token_value* keyword);
+void inst_emit_loop_end();
+// Removes the text of the tokens first to last (the `while (` and `;` of a do statement).
+void inst_drop_tokens(const cc_token_value* first, const cc_token_value* last);
+void inst_emit_loop_exit(int repeat);
+void inst_emit_kvtbool(cc_token_value* keyword);
+// The case probe before the statement that starts with `first` (none: at the boundary).
+void inst_emit_cdx_once(int listing, const cc_token_value* first);
+void inst_emit_default_probe(int listing);
+// The call probe of a call whose text runs from start to *end; *end moves past it.
+void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, int start, int* end);
 // Called when the analysis of a function's body starts and ends.
 void inst_component_started();
 // At the end of a function: its vector entries, condition count and nesting go to its record.
