@@ -90,7 +90,8 @@ while read -r name input expected; do
   want=$(./flow_orig "$name" "$input")
   got_out=$(KVT_PROBE_LOG=$WORK/t/log ./flow "$name" "$input")
   [ "$got_out" = "$want" ] || fail "flow $name $input: output $got_out, expected $want"
-  got=$(awk '$2 != "main" {
+  # (Condition probes are mcdc_test's.)
+  got=$(awk '$2 != "main" && $1 != "EVAL" && $1 != "CM" {
       if ($1 == "CDX") item = $4; else if ($1 == "CALL") item = "C" $4 "." $5 "." $6; else item = $1
       printf "%s%s", sep, item; sep = ","
     }' log)

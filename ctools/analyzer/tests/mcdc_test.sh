@@ -58,7 +58,7 @@ while IFS= read -r row; do
   KVT_PROBE_LOG=$WORK/log$n ./inst$n >inst$n.out
   cmp -s orig$n.out inst$n.out || fail "row $n ($stmt): output $(cat inst$n.out), expected $(cat orig$n.out)"
 done <<'T'
-if (a && b) r = 1;  ~~  if ( KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, a) && KVT_EVAL_0(0, 1, b))) ) r = 1 ;  ~~  {1, 1, "1:4:2:2:a:b:1:11:2:10:0-:(a && b)"}
+if (a && b) r = 1;  ~~  if ( KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, a) && KVT_EVAL_0(0, 1, b))) )  ~~  {1, 1, "1:4:2:2:a:b:1:11:2:10:0-:(a && b)"}
 while (!(x || y)) { x = 1; }  ~~  while ( KVT_CM_0(0,t,1,4,2,2,1, !  (KVT_EVAL_0(0, 0, x) || KVT_EVAL_0(0, 1, y))) )  ~~  {1, 1, "1:4:2:2:x:y:1:00:2:1-:01:( !(x || y))"}
 if (!a) r = 4;  ~~  if ( KVT_CM_0(0,t,1,4,2,1,1, ! KVT_EVAL_0(0, 0, a)) )  ~~  {1, 1, "1:4:2:1:a:1:0:1:1:( !a)"}
 if (a || b && c) r = 2;  ~~  (KVT_EVAL_0(0, 0, a) ||  (KVT_EVAL_0(0, 1, b) && KVT_EVAL_0(0, 2, c)))  ~~  {1, 1, "1:4:2:3:a:b:c:2:011:1--:2:00-:010:(a || (b && c))"}
@@ -70,11 +70,11 @@ if ((char *)p && sizeof(int[3]) > 4) r = 3;  ~~  KVT_EVAL_0(0, 1, sizeof ( int [
 if (sizeof(struct q { int m; }) > 2 && a) r = 6;  ~~  KVT_EVAL_0(0, 0, sizeof ( struct q { int m ; } ) > 2)  ~~  {1, 1, "1:4:2:2:sizeof(struct q { int  m ;}  ) > 2:a:1:11:2:10:0-:(sizeof(struct q { int  m ;}  ) > 2 && a)"}
 r = (a && b) == (x || y);  ~~  r = KVT_CM_0(0,t,1,4,0,2,1, (KVT_EVAL_0(0, 0, a) && KVT_EVAL_0(0, 1, b))) == KVT_CM_0(1,t,1,4,0,2,2, (KVT_EVAL_0(1, 0, x) || KVT_EVAL_0(1, 1, y))) ;  ~~  {1, 1, "1:4:0:2:a:b:1:11:2:10:0-:(a && b)"}|{1, 1, "2:4:0:2:x:y:2:01:1-:1:00:(x || y)"}
 if (sizeof(char (*)[]) > 0 && (x || y) == a) r = 7;  ~~  KVT_CM_0(1,t,1,4,2,2,2, (KVT_EVAL_0(1, 0, sizeof ( char ( * ) [ ] ) > 0) && KVT_EVAL_0(1, 1, KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, x) || KVT_EVAL_0(0, 1, y))) == a)))  ~~  {1, 1, "1:4:2:2:x:y:2:01:1-:1:00:(x || y)"}|{1, 1, "2:4:2:2:sizeof(char  (*)[]) > 0:(x || y) == a:1:11:2:10:0-:(sizeof(char  (*)[]) > 0 && (x || y) == a)"}
-if (p && strcmp(p, "a:b\"") != 0) r = 5;  ~~  KVT_EVAL_0(0, 1, strcmp ( p , "a:b\"" ) != 0)  ~~  {1, 1, "1:4:2:2:p:strcmp(p, \"a\\:b\\\"\") != 0:1:11:2:10:0-:(p && strcmp(p, \"a\\:b\\\"\") != 0)"}
+if (p && strcmp(p, "a:b\"") != 0) r = 5;  ~~  KVT_EVAL_0(0, 1, (KVT_CALL(t,1,1,2,1),strcmp ( p , "a:b\"" ) )!= 0)  ~~  {1, 1, "1:4:2:2:p:strcmp(p, \"a\\:b\\\"\") != 0:1:11:2:10:0-:(p && strcmp(p, \"a\\:b\\\"\") != 0)"}
 for (r = 0; r < 3 && (a || x); r++) { }  ~~  for ( r = 0 ; KVT_CM_0(0,t,1,4,2,3,1, (KVT_EVAL_0(0, 0, r < 3) &&  (KVT_EVAL_0(0, 1, a) || KVT_EVAL_0(0, 2, x)))) ; r ++ )  ~~  {1, 1, "1:4:2:3:r < 3:a:x:2:11-:101:2:100:0--:(r < 3 && (a || x))"}
-do { r++; } while (r < 3 && a);  ~~  while ( KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, r < 3) && KVT_EVAL_0(0, 1, a))) ) ;  ~~  {1, 1, "1:4:2:2:r < 3:a:1:11:2:10:0-:(r < 3 && a)"}
+do { r++; } while (r < 3 && a);  ~~  if (KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, r < 3) && KVT_EVAL_0(0, 1, a))) )  ~~  {1, 1, "1:4:2:2:r < 3:a:1:11:2:10:0-:(r < 3 && a)"}
 r = a ? b && x : !y;  ~~  r = a ? KVT_CM_0(0,t,1,4,0,2,1, (KVT_EVAL_0(0, 0, b) && KVT_EVAL_0(0, 1, x))) : ! y ;  ~~  {1, 1, "1:4:0:2:b:x:1:11:2:10:0-:(b && x)"}
-return strlen(p ? p : "") > 1 || x;  ~~  return KVT_CM_0(0,t,1,4,0,2,1, (KVT_EVAL_0(0, 0, strlen ( p ? p : "" ) > 1) || KVT_EVAL_0(0, 1, x))) ;  ~~  {1, 1, "1:4:0:2:strlen(p ? p \\: \"\") > 1:x:2:01:1-:1:00:(strlen(p ? p \\: \"\") > 1 || x)"}
+return strlen(p ? p : "") > 1 || x;  ~~  return KVT_CM_0(0,t,1,4,0,2,1, (KVT_EVAL_0(0, 0, (KVT_CALL(t,1,1,2,1),strlen ( p ? p : "" ) )> 1) || KVT_EVAL_0(0, 1, x))) ;  ~~  {1, 1, "1:4:0:2:strlen(p ? p \\: \"\") > 1:x:2:01:1-:1:00:(strlen(p ? p \\: \"\") > 1 || x)"}
 T
 
 # A decision over two lines, and the probe log of one run.
@@ -91,8 +91,9 @@ gcc -w -I"$PROBE" -o m m.inst.c "$PROBE/kvt_probe.c" && gcc -w -o m0 m.c || fail
 KVT_PROBE_LOG=$WORK/mlog ./m >m.out
 cmp -s m0.out m.out || fail "two lines: output differs"
 # t(1, 1, 0, 0, ...) is the 4th call: a and b true, then x false and !y true.
-awk '$1 == "CD1" && $2 == "t" { k++ } k == 4' mlog | head -8 | awk '{ printf "%s%s", sep, $0; sep = "," }' >seq
-[ "$(cat seq)" = "CD1 t 1 0 0 0 0,EVAL 0 0 1,EVAL 0 1 1,CM 0 t 1 4 2 2 1 1,EVAL 0 0 0,EVAL 0 1 0,CM 0 t 1 5 0 2 2 1,CDF t 1 0 0 0 0" ] ||
+awk '$1 == "CD1" && $2 == "t" { k++ } k == 4 && ($1 == "EVAL" || $1 == "CM")' mlog | head -6 |
+  awk '{ printf "%s%s", sep, $0; sep = "," }' >seq
+[ "$(cat seq)" = "EVAL 0 0 1,EVAL 0 1 1,CM 0 t 1 4 2 2 1 1,EVAL 0 0 0,EVAL 0 1 0,CM 0 t 1 5 0 2 2 1" ] ||
   fail "probe log: $(cat seq)"
 # The function's condition count and nesting reach kvt_func (and through it the header).
 printf 'proc Instrument {} { global kvt_func; set f [open kvt_func.txt w]; puts $f [lindex $kvt_func 0]; close $f }\n' >kf.tcl
@@ -104,7 +105,7 @@ grep -q '{0 4 1 2 1 11}' kvt_func.txt || fail "kvt_func vectors: $(cat kvt_func.
 make_source 'if (a && b) r = 1;' >off.c
 "$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst off.c >out 2>err || fail "-cond run"
 grep -q 'KVT_CM_0' off.inst.c && fail "-cond: a condition probe was written"
-grep -q '^if ( a && b ) r = 1 ;' off.inst.c || fail "-cond: $(grep -A1 'int r = 0 ;' off.inst.c)"
+grep -q '^if ( a && b ) ' off.inst.c || fail "-cond: $(grep -A1 'int r = 0 ;' off.inst.c)"
 grep -q 'mcdc_description ::= {' off.sta && fail "-cond: MC/DC trailer written"
 
 [ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left: $(ls "$WORK/tmp")"
