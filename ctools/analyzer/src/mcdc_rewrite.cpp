@@ -260,8 +260,8 @@ void logical(int kind, int left, int right) {
 }
 
 // Binary operators of productions 62 to 77, in production order.
-const char* const kBinary[] = {" + ",  " - ",  " * ",  " / ",  " % ", " << ", " >> ", " <= ",
-                               " >= ", " < ", " > ", " == ", " != ", " & ", " | ",  " ^ "};
+const char* const kBinary[] = {"+",  "-", "*", "/",  "%",  "<<", ">>", "<=",
+                               ">=", "<", ">", "==", "!=", "&",  "|",  "^"};
 
 bool expression_production(int p) { return (p >= 33 && p <= 101) || p == 306; }
 
@@ -279,6 +279,8 @@ void expression_closings(int p) {
       close(1);
       close(3);
       break;
+    case 98: close(5); break;
+    case 99: close(3); break;
     case 80: close(1); close(3); close(5); break;
     case 92: case 95: case 96: case 97: close(1); break;
     default:
@@ -336,11 +338,7 @@ void expression_texts(int p) {
       }
       break;
     }
-    case 81: case 82: {
-      std::string op = " " + token_text(2) + " ";
-      set_expression(cond_join(take(1), take(3), op.c_str()));
-      break;
-    }
+    case 81: case 82: set_expression(cond_join_spaced(take(1), token_text(2).c_str(), take(3))); break;
     case 87: {
       cond_node* w = take(2);
       cond_node* x = take_expanded(2);
@@ -354,7 +352,11 @@ void expression_texts(int p) {
       }
       break;
     }
-    case 89: case 93: case 94: case 98: case 99: set_expression(nullptr); break;
+    case 98: set_expression(cond_pair_text((spell(1) + "(").c_str(), take(3), take(5))); break;
+    case 99: set_expression(cond_call_text((spell(1) + "(").c_str(), take(3))); break;
+    case 93: set_expression(cond_join(take(1), leaf(token_text(2)), " ")); break;
+    case 94: set_expression(cond_join(take(1), leaf(token_text(3)), ".")); break;
+    case 89: set_expression(nullptr); break;
     case 90: set_expression(cond_join4(take(1), "(", take(3), ")")); break;
     case 91: set_expression(cond_join4(take(1), "[", take(3), "]")); break;
     case 92: set_expression(cond_join(take(1), take(3), ".")); break;
@@ -362,7 +364,7 @@ void expression_texts(int p) {
     case 96: set_expression(cond_suffix(take(1), "++ ")); break;
     case 97: set_expression(cond_suffix(take(1), "-- ")); break;
     default:
-      if (p >= 62 && p <= 77) set_expression(cond_join(take(1), take(3), kBinary[p - 62]));
+      if (p >= 62 && p <= 77) set_expression(cond_join_spaced(take(1), kBinary[p - 62], take(3)));
       break;
   }
 }
@@ -629,6 +631,20 @@ cond_node* cond_paren(cond_node* a) {
   if (!a || is_op(a)) return a;
   std::string s = "(" + a->text + ")";
   drop(a);
+  return leaf(std::move(s));
+}
+
+cond_node* cond_join_spaced(cond_node* a, const char* op, cond_node* b) {
+  return cond_join(a, b, (" " + std::string(op ? op : "") + " ").c_str());
+}
+
+cond_node* cond_pair_text(const char* text, cond_node* a, cond_node* b) {
+  if (!a || !b) {
+    drop(a, b);
+    return nullptr;
+  }
+  std::string s = std::string(text ? text : "") + text_of(a) + ", " + text_of(b) + ")";
+  drop(a, b);
   return leaf(std::move(s));
 }
 

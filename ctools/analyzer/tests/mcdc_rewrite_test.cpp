@@ -44,6 +44,10 @@ TEST(DecisionTexts, OperationsAndMissingOperands) {
       {"paren keeps a tree", cond_paren(And(L("a"), L("b"))), "<tree>(a && b)"},
       {"call text", cond_call_text("typeof(", L("x")), "typeof(x)"},
       {"call text of none", cond_call_text("typeof(", nullptr), ""},
+      {"spaced operator", cond_join_spaced(L("i"), "<<=", L("2")), "i <<= 2"},
+      {"spaced operator, none", cond_join_spaced(L("i"), "+", nullptr), "<none>"},
+      {"pair", cond_pair_text("asm(", L("int"), L("x")), "asm(int, x)"},
+      {"pair, none", cond_pair_text("asm(", nullptr, L("x")), "<none>"},
       // The separators keep blanks next to empty parts: "unsigned", " char", then the empty
       // abstract declarator.
       {"type name", cond_join(cond_join(L("unsigned"), cond_join(L(""), L("char"), " "), " "), L(""), " "),

@@ -118,6 +118,10 @@ cond_node* cond_suffix(cond_node* a, const char* suffix);
 cond_node* cond_brace(cond_node* a);
 cond_node* cond_paren(cond_node* a);
 cond_node* cond_call_text(const char* text, cond_node* a);
+// An operator between blanks: "a + b".
+cond_node* cond_join_spaced(cond_node* a, const char* op, cond_node* b);
+// text, a, ", ", b, ")": "asm(int, x)".
+cond_node* cond_pair_text(const char* text, cond_node* a, cond_node* b);
 
 // Rewrites the decision at [start, *end) of the pending instrumented line as its condition
 // probe: *expanded becomes a leaf holding the probe text, *end moves to the probe's end, and the
