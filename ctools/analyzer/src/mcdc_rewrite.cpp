@@ -97,6 +97,27 @@ int logical_nodes(const cond_node* n) {
   return (n->kind == COND_NOT ? 0 : 1) + logical_nodes(n->left) + logical_nodes(n->right);
 }
 
+// Vectors a decision's chains would hold (saturating): products of short-circuit paths grow
+// exponentially with the conditions, so a decision past the limit is left without probe.
+constexpr double kMaxVectors = 16384;
+
+void count_vectors(const cond_node* n, double* t, double* f) {
+  if (!n || n->kind == COND_LEAF) {
+    *t = *f = 1;
+    return;
+  }
+  double lt, lf, rt = 1, rf = 1;
+  count_vectors(n->left, &lt, &lf);
+  if (n->kind != COND_NOT) count_vectors(n->right, &rt, &rf);
+  switch (n->kind) {
+    case COND_AND: *t = lt * rt; *f = lf + lt * rf; break;
+    case COND_OR: *t = lt + lf * rt; *f = lf * rf; break;
+    default: *t = lf; *f = lt; break;
+  }
+  *t = std::min(*t, 2 * kMaxVectors);
+  *f = std::min(*f, 2 * kMaxVectors);
+}
+
 std::string component_name() {
   return cc_current_component && cc_current_component->name ? cc_current_component->name : "";
 }
@@ -120,6 +141,12 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   if (span.empty() || v.inst_start < 0 || static_cast<size_t>(v.inst_start) + span.size() > text.size() ||
       text.compare(static_cast<size_t>(v.inst_start), span.size(), span) != 0 || !balanced(span))
     return;  // the positions no longer name this decision's text
+  double t, f;
+  count_vectors(v.cond_text, &t, &f);
+  if (t + f > kMaxVectors) {
+    cc_warning_here("decision with too many condition combinations: not instrumented for condition coverage");
+    return;
+  }
   int start = v.inst_start;
   int end = start + static_cast<int>(span.size());
   if (static_cast<size_t>(end) < text.size() && text[static_cast<size_t>(end)] == ' ') ++end;

@@ -101,6 +101,15 @@ MRV_INSTRUMENT_TCL=$WORK/kf.tcl "$INSTALL/bin/mrv_c" -nocccp -nodate -inst m.c >
 grep -q '^t 1 .* 2 0$' kvt_func.txt || fail "kvt_func: $(cat kvt_func.txt)"
 grep -q '{0 4 1 2 1 11}' kvt_func.txt || fail "kvt_func vectors: $(cat kvt_func.txt)"
 
+# A decision whose condition vectors would run into the hundreds of thousands is left as it is,
+# with a warning, and the run ends normally.
+big=$(printf '(a || b) && %.0s' $(seq 18))
+make_source "if ($big x) r = 9;" >big.c
+timeout 60 "$INSTALL/bin/mrv_c" -nocccp -nodate -inst big.c >out 2>err || fail "large decision: status $?"
+grep -q 'too many condition combinations' out err || fail "large decision: no warning"
+grep -q 'KVT_CM_0' big.inst.c && fail "large decision: rewritten"
+gcc -w -I"$PROBE" -fsyntax-only big.inst.c || fail "large decision: copy does not compile"
+
 # Without condition coverage no decision is rewritten and the trailer holds none.
 make_source 'if (a && b) r = 1;' >off.c
 "$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst off.c >out 2>err || fail "-cond run"
