@@ -591,8 +591,9 @@ void statement_decisions(int p) {
   int next = cc_in_component ? ctl_line_number() : 0;
   switch (p) {
     case 304: case 318: case 322: case 327: case 332: case 335:
-      // A statement starts.
+      // A statement starts (a condition left by a syntax error carries nothing over).
       g_logical = 0;
+      g_listing = 0;
       g_unary.clear();
       mcdc_state().nesting = -1;
       break;
