@@ -402,11 +402,16 @@ void move_positions(cc_token_value* v, int position, int erased, int delta) {
 
 // Replaces `erased` characters at `position` of the pending buffer by `text`.
 void edit(int position, int erased, const std::string& text) {
-  std::string pending = pending_text();
-  if (position < 0 || static_cast<size_t>(position) > pending.size()) return;
-  if (erased < 0 || static_cast<size_t>(position + erased) > pending.size()) return;
-  pending.replace(static_cast<size_t>(position), static_cast<size_t>(erased), text);
-  set_pending(pending);
+  size_t length = tbuf_length(cc_inst_buffer);
+  if (position < 0 || static_cast<size_t>(position) > length) return;
+  if (erased < 0 || static_cast<size_t>(position) + static_cast<size_t>(erased) > length) return;
+  if (erased == 0) {
+    tbuf_insert(cc_inst_buffer, text.c_str(), static_cast<size_t>(position));
+  } else {
+    std::string pending = pending_text();
+    pending.replace(static_cast<size_t>(position), static_cast<size_t>(erased), text);
+    set_pending(pending);
+  }
   int delta = static_cast<int>(text.size()) - erased;
   for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], position, erased, delta);
   if (cc_parse_holds_lookahead()) move_positions(&ccyylval, position, erased, delta);

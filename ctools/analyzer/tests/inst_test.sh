@@ -80,23 +80,14 @@ grep -q 'KVT_CDF(note,' sign.inst.c || fail "note has no exit probe"
 
 # 2b. Branches, loops, switches and calls: each run reaches exactly the probes of its row (those of
 # main left out). CD1/CDF: entry and exit; a number: the control-listing line of the branch taken;
-# Ccalls.callee.index: a call probe (the call count, the callee's number, its call index).
+# Ccalls.callee.index: a call probe (the call count, the callee, its call index; 0: no callee
+# record, a call through a pointer).
+# Both preprocessors: the outside one's copy holds glibc's typedefs of GCC's _FloatN types, whose
+# names today's GCC takes as keywords, so that build renames them.
+FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
 cp "$SRC/ctools/analyzer/tests/fixtures/inst_flow.c" flow.c
-"$INSTALL/bin/mrv_c" $PP -nodate -inst flow.c >out 2>err || { fail "mrv_c -inst flow.c"; cat err; }
 gcc -w -o flow_orig flow.c || fail "flow original build"
-gcc -w -I"$PROBE" -o flow flow.inst.c "$PROBE/kvt_probe.c" || fail "flow build"
-while read -r name input expected; do
-  rm -f log
-  want=$(./flow_orig "$name" "$input")
-  got_out=$(KVT_PROBE_LOG=$WORK/t/log ./flow "$name" "$input")
-  [ "$got_out" = "$want" ] || fail "flow $name $input: output $got_out, expected $want"
-  # (Condition probes are mcdc_test's.)
-  got=$(awk '$2 != "main" && $1 != "EVAL" && $1 != "CM" {
-      if ($1 == "CDX") item = $4; else if ($1 == "CALL") item = "C" $4 "." $5 "." $6; else item = $1
-      printf "%s%s", sep, item; sep = ","
-    }' log)
-  [ "$got" = "$expected" ] || fail "flow $name $input: probes $got, expected $expected"
-done <<'T'
+cat >flow.table <<'T'
 branches 3 CD1,2,5,6,8,CDF
 branches -1 CD1,3,5,9,CDF
 branches 5 CD1,2,4,6,7,CDF
@@ -127,9 +118,29 @@ nodefault 3 CD1,2,5,2,5,6,CDF
 grouped 1 CD1,2,3,3,4,CDF
 grouped 2 CD1,5,6,CDF
 grouped 3 CD1,7,CDF
-calls 1 CD1,C1.1.1,CD1,CDF,C3.1.1,C2.1.1,CD1,CDF,CD1,CDF,C4.1.1,CD1,CDF,3,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.1.1,CD1,CDF,4,C7.1.1,CD1,CDF,4,C7.1.1,CD1,CDF,5,CDF
-calls 3 CD1,C1.1.1,CD1,CDF,C3.1.1,C2.1.1,CD1,CDF,CD1,CDF,C4.1.1,CD1,CDF,2,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.1.1,CD1,CDF,4,C7.1.1,CD1,CDF,5,CDF
+calls 1 CD1,C1.twice.1,CD1,CDF,C3.twice.1,C2.twice.1,CD1,CDF,CD1,CDF,C4.twice.1,CD1,CDF,3,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,5,CDF
+calls 3 CD1,C1.twice.1,CD1,CDF,C3.twice.1,C2.twice.1,CD1,CDF,CD1,CDF,C4.twice.1,CD1,CDF,2,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,5,CDF
 T
+for pp in -nocccp outside; do
+  opt=$pp; [ "$pp" = outside ] && opt=
+  "$INSTALL/bin/mrv_c" $opt -dial gnu -nodate -inst flow.c >out 2>err || { fail "$pp: mrv_c -inst flow.c"; cat err; }
+  gcc -w $FLOATS -I"$PROBE" -o flow flow.inst.c "$PROBE/kvt_probe.c" || { fail "$pp: flow build"; continue; }
+  while read -r name input expected; do
+    rm -f log
+    want=$(./flow_orig "$name" "$input")
+    got_out=$(KVT_PROBE_LOG=$WORK/t/log ./flow "$name" "$input")
+    [ "$got_out" = "$want" ] || fail "$pp: flow $name $input: output $got_out, expected $want"
+    # Callees by name (their numbers depend on the functions that the headers define); condition
+    # probes are mcdc_test's.
+    got=$(awk 'NR == FNR { if ($1 == "CD1") name[$3] = $2; next }
+      $2 != "main" && $1 != "EVAL" && $1 != "CM" {
+        callee = $5 in name ? name[$5] : $5
+        if ($1 == "CDX") item = $4; else if ($1 == "CALL") item = "C" $4 "." callee "." $6; else item = $1
+        printf "%s%s", sep, item; sep = ","
+      }' log log)
+    [ "$got" = "$expected" ] || fail "$pp: flow $name $input: probes $got, expected $expected"
+  done <flow.table
+done
 # The do statement's own "while (" and ";" are not copied; the loop tail brings its own.
 grep -q 'while ( i < n ) ;' flow.inst.c && fail "do statement's while copied"
 # kvt_func: the call count and the number of call indexes used by calls (7 calls, 3 indexes).
@@ -137,6 +148,12 @@ printf 'proc Instrument {} { global kvt_func kvt_header; set f [open $kvt_header
 MRV_INSTRUMENT_TCL=$WORK/t/calls.tcl "$INSTALL/bin/mrv_c" $PP -nodate -inst flow.c >out 2>err || fail "calls script"
 grep -q '^calls 7 3$' flow.inst.h || fail "kvt_func of calls: $(grep '^calls' flow.inst.h)"
 grep -q '^twice 0 0$' flow.inst.h || fail "kvt_func of twice: $(grep '^twice' flow.inst.h)"
+
+# A macro call left unexpanded gets the spaced form of the call probe; a function call the other.
+printf '#define LOG(x) note(x)\nvoid note(int x) { x = x + 1; }\nvoid f(int v) {\n  LOG(v);\n  note(v);\n}\n' >macro.c
+"$INSTALL/bin/mrv_c" -nocccp -mode=noexp -nodate -inst macro.c >out 2>err || fail "mrv_c -inst macro.c"
+grep -qF '(KVT_CALL(f,2,1,3,1), LOG ( v ) )' macro.inst.c || fail "macro call: $(grep -F 'LOG' macro.inst.c)"
+grep -qF '(KVT_CALL(f,2,2,1,2),note ( v ) )' macro.inst.c || fail "function call: $(grep -F 'note (' macro.inst.c)"
 
 # 3. The instrumentation script: without Instrument the run ends with status 2.
 printf 'proc Other {} {}\n' >noinst.tcl
