@@ -101,6 +101,25 @@ MRV_INSTRUMENT_TCL=$WORK/kf.tcl "$INSTALL/bin/mrv_c" -nocccp -nodate -inst m.c >
 grep -q '^t 1 .* 2 0$' kvt_func.txt || fail "kvt_func: $(cat kvt_func.txt)"
 grep -q '{0 4 1 2 1 11}' kvt_func.txt || fail "kvt_func vectors: $(cat kvt_func.txt)"
 
+# The outside preprocessor: a condition from a macro is described and probed as expanded. Its copy
+# holds glibc's typedefs of GCC's _FloatN types, whose names today's GCC takes as keywords, so the
+# build renames them.
+FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
+make_source '#define POS(v) ((v) > 0)
+if (POS(a) && b) r = 1;' >mac.c
+"$INSTALL/bin/mrv_c" -nodate -inst mac.c >out 2>err || { fail "macro: mrv_c"; cat out err; }
+grep -qF 'if ( KVT_CM_0(0,t,1,5,2,2,1, (KVT_EVAL_0(0, 0, ( ( a ) > 0 )) && KVT_EVAL_0(0, 1, b))) )' mac.inst.c ||
+  fail "macro: $(grep -A1 'int r = 0 ;' mac.inst.c)"
+grep -qF '{1, 1, "1:5:2:2:((a) > 0):b:1:11:2:10:0-:(((a) > 0) && b)"}' mac.sta || fail "macro: description"
+gcc -w -o mac0 mac.c && gcc -w $FLOATS -I"$PROBE" -o mac mac.inst.c "$PROBE/kvt_probe.c" || fail "macro: build"
+[ "$(./mac0)" = "$(./mac)" ] || fail "macro: output differs"
+
+# Texts of type names that no compiler takes in a decision: an array of unknown size.
+printf 'int t(void) { int r = 0;\nif (sizeof(int[]) > 0 && r) r = 1;\nreturn r; }\n' >arr.c
+"$INSTALL/bin/mrv_c" -nocccp -nodate -inst arr.c >out 2>err || fail "int[]: mrv_c"
+grep -qF '{1, 1, "1:2:2:2:sizeof(int  []) > 0:r:1:11:2:10:0-:(sizeof(int  []) > 0 && r)"}' arr.sta ||
+  fail "int[]: $(grep -A2 'mcdc_description ::= {' arr.sta)"
+
 # A decision whose condition vectors would run into the hundreds of thousands is left as it is,
 # with a warning, and the run ends normally.
 big=$(printf '(a || b) && %.0s' $(seq 18))
