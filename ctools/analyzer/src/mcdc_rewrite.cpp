@@ -145,6 +145,12 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   count_vectors(v.cond_text, &t, &f);
   if (t + f > kMaxVectors) {
     cc_warning_here("decision with too many condition combinations: not instrumented for condition coverage");
+    // From now on one condition of whatever encloses it, never tried again.
+    cond_node* old = v.cond_text_expanded;
+    v.cond_text_expanded = leaf(span);
+    if (R.value && R.value != &v && R.value->cond_text_expanded == old)
+      R.value->cond_text_expanded = v.cond_text_expanded;
+    cond_tree_free(old);
     return;
   }
   int start = v.inst_start;

@@ -123,10 +123,12 @@ grep -qF '{1, 1, "1:2:2:2:sizeof(int  []) > 0:r:1:11:2:10:0-:(sizeof(int  []) > 
 # A decision whose condition vectors would run into the hundreds of thousands is left as it is,
 # with a warning, and the run ends normally.
 big=$(printf '(a || b) && %.0s' $(seq 18))
-make_source "if ($big x) r = 9;" >big.c
+make_source "if ((($big x) + 1) && y) r = 9;" >big.c
 timeout 60 "$INSTALL/bin/mrv_c" -nocccp -nodate -inst big.c >out 2>err || fail "large decision: status $?"
-grep -q 'too many condition combinations' out err || fail "large decision: no warning"
-grep -q 'KVT_CM_0' big.inst.c && fail "large decision: rewritten"
+[ "$(cat out err | grep -c 'too many condition combinations')" = 1 ] || fail "large decision: warnings $(cat out err)"
+# The enclosing decision takes it as one condition.
+grep -q 'KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, ( ( ( a || b )' big.inst.c || fail "large decision: $(grep -A1 'int r = 0 ;' big.inst.c)"
+[ "$(grep -o 'KVT_CM_0' big.inst.c | wc -l)" = 1 ] || fail "large decision: rewritten"
 gcc -w -I"$PROBE" -fsyntax-only big.inst.c || fail "large decision: copy does not compile"
 
 # Without condition coverage no decision is rewritten and the trailer holds none.
