@@ -14,6 +14,7 @@
 #include "analyzer/control_listing.h"
 #include "analyzer/instrument.h"
 #include "analyzer/state.h"
+#include "ccfront/declarations.h"
 #include "ccfront/options.h"
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
@@ -29,6 +30,12 @@ int g_logical = 0;
 int g_listing = 0;
 // Prefix operators read and not yet applied, innermost last.
 std::vector<std::string> g_unary;
+// Where C wants a constant expression a probe (a call) would not compile: struct and union bodies
+// (bit-field widths, member array sizes), case labels, initialisers and sizes of static locals.
+int g_struct_depth = 0;
+bool g_in_case = false;
+// Closing an array size: a size written with constants alone stays a constant size.
+bool g_array_size = false;
 
 // The front end frees the trees left on its value records through this routine.
 struct release_hook {
@@ -118,6 +125,25 @@ void count_vectors(const cond_node* n, double* t, double* f) {
   *f = std::min(*f, 2 * kMaxVectors);
 }
 
+// No identifier outside literals: a decision over constants only.
+bool literal_only(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '"' || c == '\'') {
+      for (++i; i < s.size() && s[i] != static_cast<char>(c); ++i)
+        if (s[i] == '\\') ++i;
+    } else if (std::isdigit(c)) {
+      while (i + 1 < s.size() && (std::isalnum(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '_' || s[i + 1] == '.'))
+        ++i;
+    } else if (std::isalpha(c) || c == '_' || c == '$') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool constant_context() { return g_struct_depth > 0 || g_in_case || cc_static_seen; }
+
 std::string component_name() {
   return cc_current_component && cc_current_component->name ? cc_current_component->name : "";
 }
@@ -143,8 +169,11 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
     return;  // the positions no longer name this decision's text
   double t, f;
   count_vectors(v.cond_text, &t, &f);
-  if (t + f > kMaxVectors) {
+  bool constant = constant_context() || (g_array_size && literal_only(span));
+  bool too_large = !constant && t + f > kMaxVectors;
+  if (too_large)
     cc_warning_here("decision with too many condition combinations: not instrumented for condition coverage");
+  if (constant || too_large) {
     // From now on one condition of whatever encloses it, never tried again.
     cond_node* old = v.cond_text_expanded;
     v.cond_text_expanded = leaf(span);
@@ -431,14 +460,23 @@ void declaration(int p, bool build) {
       case 178: case 179: case 191: case 217: case 274: case 277: c(2); break;
       case 192: case 216: case 275: case 197: case 208: case 218: case 276: join_close(2, 3); break;
       case 194: case 205: case 215: case 279: join_close(1, 4); break;
-      case 195: case 206: case 219: case 280: join_close(1, 3); break;
+      case 195: case 206: case 219: case 280:
+        if (has_text(1) && has_text(3)) {
+          close(1);
+          g_array_size = true;
+          close(3);
+          g_array_size = false;
+        }
+        break;
       case 196: case 207: case 220: case 281:
         mcdc_state().nesting = -1;
         c(1);
         break;
       case 284:
         mcdc_state().nesting = -1;
+        g_array_size = true;
         c(2);
+        g_array_size = false;
         break;
       case 228: case 233: c(5); join_close(1, 2); break;
       case 230: case 235: c(4); break;
@@ -600,6 +638,8 @@ void statement_decisions(int p) {
       // A statement starts (a condition left by a syntax error carries nothing over).
       g_logical = 0;
       g_listing = 0;
+      g_struct_depth = 0;
+      g_in_case = p == 335;
       g_unary.clear();
       mcdc_state().nesting = -1;
       break;
@@ -613,7 +653,15 @@ void statement_decisions(int p) {
     case 329: decide(rhs[7], next); g_listing = 0; break;
     case 330: decide(rhs[10], 0); break;
     case 333: case 351: decide(rhs[4], 0); break;
-    case 336: decide(rhs[3], 0); break;
+    case 336:
+      decide(rhs[3], 0);  // a constant: left as it is
+      g_in_case = false;
+      break;
+    case 227: case 229: case 232: case 234: ++g_struct_depth; break;
+    case 228: case 230: case 233: case 235:
+      if (g_struct_depth > 0) --g_struct_depth;
+      break;
+    case 109: case 110: case 111: case 112: g_struct_depth = 0; break;
     case 314: decide(rhs[1], 0); break;
     case 344: decide(rhs[2], 0); break;
     case 373: decide(rhs[3], 0); break;
@@ -718,6 +766,9 @@ int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded,
 // ------------------------------------------------------------------ actions
 void mcdc_begin_file() {
   mcdc_descriptions().clear();
+  g_struct_depth = 0;
+  g_in_case = false;
+  g_array_size = false;
   g_logical = 0;
   g_listing = 0;
   g_unary.clear();
