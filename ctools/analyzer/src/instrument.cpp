@@ -35,7 +35,6 @@ std::string g_temp_components, g_temp_decisions;  // condition-coverage temporar
 FILE* g_components = nullptr;
 FILE* g_decisions = nullptr;
 bool g_first_component_entry = true;
-std::string g_descriptions;
 bool g_cleanup_registered = false;
 
 void write_out(const char* text) {
@@ -202,7 +201,7 @@ void inst_begin_file(const char* source) {
   if (cc_inst_buffer) tbuf_clear(cc_inst_buffer);
   g_body_pending = false;
   g_first_component_entry = true;
-  g_descriptions.clear();
+  mcdc_begin_file();
   mcdc_state() = mcdc_function_state{};
 
   remove_temporaries();
@@ -228,7 +227,7 @@ void inst_close_output() {
   lex_set_inst_writer(nullptr);
 
   if (g_components || g_decisions) {
-    if (g_decisions) std::fputs(g_descriptions.c_str(), g_decisions);
+    if (g_decisions) std::fputs(mcdc_descriptions().c_str(), g_decisions);
     for (FILE** f : {&g_components, &g_decisions}) {
       if (*f) std::fclose(*f);
       *f = nullptr;

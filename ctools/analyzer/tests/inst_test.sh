@@ -130,9 +130,10 @@ for pp in -nocccp outside; do
     want=$(./flow_orig "$name" "$input")
     got_out=$(KVT_PROBE_LOG=$WORK/t/log ./flow "$name" "$input")
     [ "$got_out" = "$want" ] || fail "$pp: flow $name $input: output $got_out, expected $want"
-    # Callees by name (their numbers depend on the functions that the headers define).
+    # Callees by name (their numbers depend on the functions that the headers define); condition
+    # probes are mcdc_test's.
     got=$(awk 'NR == FNR { if ($1 == "CD1") name[$3] = $2; next }
-      $2 != "main" {
+      $2 != "main" && $1 != "EVAL" && $1 != "CM" {
         callee = $5 in name ? name[$5] : $5
         if ($1 == "CDX") item = $4; else if ($1 == "CALL") item = "C" $4 "." callee "." $6; else item = $1
         printf "%s%s", sep, item; sep = ","

@@ -69,6 +69,7 @@ struct cond_node {
   int index = -1;  // leaves: the condition number
   mcdc_chain true_chain;
   mcdc_chain false_chain;
+  std::string span;  // operator trees of the probe side: the instrumented text they were built from
 };
 cond_node* cond_leaf(const char* text);
 cond_node* cond_op(int kind, cond_node* left, cond_node* right);
@@ -102,3 +103,37 @@ std::string mcdc_probe_text(const char* component, int number, const cond_node* 
                             int listing, int conditions, int decision);
 // Component table entry: "\n{%d, \"%s\"}" for the first, ",\n{%d, \"%s\"}" otherwise.
 std::string mcdc_component_entry(bool first, int number, const char* display_name);
+// The decision descriptions of the current source file.
+std::string& mcdc_descriptions();
+
+// ---------------------------------------------------------------- decision texts
+// Text operations: each consumes its operands and yields a leaf (cond_paren keeps an operator
+// tree as it is). A missing operand gives none (cond_join, cond_paren), counts as empty
+// (cond_join4), or makes the whole result the empty text (cond_prefix, cond_suffix,
+// cond_brace, cond_call_text).
+cond_node* cond_join(cond_node* a, cond_node* b, const char* sep);
+cond_node* cond_join4(cond_node* a, const char* t1, cond_node* b, const char* t2);
+cond_node* cond_prefix(const char* prefix, cond_node* a);
+cond_node* cond_suffix(cond_node* a, const char* suffix);
+cond_node* cond_brace(cond_node* a);
+cond_node* cond_paren(cond_node* a);
+cond_node* cond_call_text(const char* text, cond_node* a);
+// An operator between blanks: "a + b".
+cond_node* cond_join_spaced(cond_node* a, const char* op, cond_node* b);
+// text, a, ", ", b, ")": "asm(int, x)".
+cond_node* cond_pair_text(const char* text, cond_node* a, cond_node* b);
+
+// Rewrites the decision at [start, *end) of the pending instrumented line as its condition
+// probe: *expanded becomes a leaf holding the probe text, *end moves to the probe's end, and the
+// look-ahead token's positions move with the text after it. Yields the change of the line's
+// length (0 when the positions no longer match the decision's text and nothing was rewritten).
+int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded, int line, int listing,
+                        int conditions, int decision);
+
+// The decision-text actions, run around the other actions of every reduction while the
+// decisions of a body are instrumented: the first closes the decisions the reduction ends
+// (before other actions insert probes), the second builds the left side's texts.
+void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_token_value* value);
+void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value);
+// Back to the state of a new source file.
+void mcdc_begin_file();
