@@ -360,9 +360,6 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) 
 // production being reduced and of that look-ahead token, so later edits and wraps still find
 // their text.
 
-// The parser's look-ahead value (the generated parser's global).
-extern cc_token_value ccyylval;
-
 namespace {
 
 cc_token_value* g_symbols = nullptr;  // the symbols of the production being reduced
@@ -387,9 +384,9 @@ bool position_valid(int position) {
 // Where a probe due now goes: before the look-ahead token when one was read, else the end.
 int boundary() {
   int length = static_cast<int>(tbuf_length(cc_inst_buffer));
-  if (cc_parse_holds_lookahead() && position_valid(ccyylval.inst_start) && ccyylval.inst_end <= length &&
-      ccyylval.inst_start < ccyylval.inst_end)
-    return ccyylval.inst_start;
+  const cc_token_value* next = cc_parse_lookahead_value();
+  if (next && position_valid(next->inst_start) && next->inst_end <= length && next->inst_start < next->inst_end)
+    return next->inst_start;
   return length;
 }
 
@@ -414,7 +411,7 @@ void edit(int position, int erased, const std::string& text) {
   }
   int delta = static_cast<int>(text.size()) - erased;
   for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], position, erased, delta);
-  if (cc_parse_holds_lookahead()) move_positions(&ccyylval, position, erased, delta);
+  if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, position, erased, delta);
 }
 
 void insert_at_boundary(const std::string& text) { edit(boundary(), 0, text); }
@@ -447,7 +444,7 @@ void inst_flush_pending() {
   inst_flush_line(cc_inst_buffer);
   set_pending(pending.substr(static_cast<size_t>(cut)));
   for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], 0, cut, -cut);
-  if (cc_parse_holds_lookahead()) move_positions(&ccyylval, 0, cut, -cut);
+  if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, 0, cut, -cut);
 }
 
 void inst_emit_block_end() {
