@@ -573,3 +573,9 @@ void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int ca
 void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index) {
   inst_wrap_call(callee_number, buffer, start, end, calls, call_index, 1);
 }
+
+// A jump to a label inside a loop body (a case label of a switch outside the loop, a goto) skips
+// the initialisation of the loop's kvtbrk; during the body it is always 0, so it is set again.
+void inst_emit_label_reset() {
+  if (inst_probing()) insert_at_boundary("kvtbrk = 0;\n");
+}

@@ -140,6 +140,12 @@ for pp in -nocccp outside; do
       }' log log)
     [ "$got" = "$expected" ] || fail "$pp: flow $name $input: probes $got, expected $expected"
   done <flow.table
+  # Jumps into rewritten loops, empty bodies: the program prints what the original prints.
+  cp "$SRC/ctools/analyzer/tests/fixtures/inst_edges.c" edges.c
+  "$INSTALL/bin/mrv_c" $opt -dial gnu -nodate -inst edges.c >out 2>err || { fail "$pp: mrv_c -inst edges.c"; cat err; }
+  gcc -w -o edges_orig edges.c && gcc -w $FLOATS -I"$PROBE" -o edges edges.inst.c "$PROBE/kvt_probe.c" ||
+    { fail "$pp: edges build"; continue; }
+  [ "$(KVT_PROBE_LOG=$WORK/t/edges.log ./edges)" = "$(./edges_orig)" ] || fail "$pp: edges output $(./edges)"
 done
 # The do statement's own "while (" and ";" are not copied; the loop tail brings its own.
 grep -q 'while ( i < n ) ;' flow.inst.c && fail "do statement's while copied"
