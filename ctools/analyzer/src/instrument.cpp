@@ -539,6 +539,12 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
   if (!inst_probing() || !end) return;
   if (callee_name && std::strcmp(callee_name, "__builtin_va_arg_incr") == 0) return;
   if (!position_valid(start) || !position_valid(*end) || *end < start) return;
+  // A block inside the call (a statement expression) has flushed the text before it: the call's
+  // positions no longer point at its text, which is then left as it is.
+  std::string pending = pending_text();
+  size_t close = pending.find_last_not_of(' ', *end > 0 ? static_cast<size_t>(*end - 1) : 0);
+  if (*end == 0 || close == std::string::npos || pending[close] != ')') return;
+  if (callee_name && pending.compare(static_cast<size_t>(start), std::strlen(callee_name), callee_name) != 0) return;
   int index;
   if (callee) {
     if (callee->call_index < 0) callee->call_index = ++cc_inst_call_sites;
