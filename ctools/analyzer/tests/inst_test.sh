@@ -124,8 +124,9 @@ grouped 3 CD1,7,CDF
 calls 1 CD1,C1.twice.1,CD1,CDF,C3.twice.1,C2.twice.1,CD1,CDF,CD1,CDF,C4.twice.1,CD1,CDF,3,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,5,CDF
 calls 3 CD1,C1.twice.1,CD1,CDF,C3.twice.1,C2.twice.1,CD1,CDF,CD1,CDF,C4.twice.1,CD1,CDF,2,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,5,CDF
 T
-for pp in -nocccp outside; do
-  opt=$pp; [ "$pp" = outside ] && opt=
+# Also without condition coverage (-cond), where no condition probe shares the pending text.
+for pp in -nocccp outside -cond; do
+  opt=$pp; [ "$pp" = outside ] && opt=; [ "$pp" = -cond ] && opt="-nocccp -cond"
   "$INSTALL/bin/mrv_c" $opt -dial gnu -nodate -inst flow.c >out 2>err || { fail "$pp: mrv_c -inst flow.c"; cat err; }
   gcc -w $FLOATS -I"$PROBE" -o flow flow.inst.c "$PROBE/kvt_probe.c" || { fail "$pp: flow build"; continue; }
   while read -r name input expected; do
