@@ -360,9 +360,6 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) 
 // production being reduced and of that look-ahead token, so later edits and wraps still find
 // their text.
 
-// The parser's look-ahead value (the generated parser's global).
-extern cc_token_value ccyylval;
-
 namespace {
 
 cc_token_value* g_symbols = nullptr;  // the symbols of the production being reduced
@@ -387,9 +384,9 @@ bool position_valid(int position) {
 // Where a probe due now goes: before the look-ahead token when one was read, else the end.
 int boundary() {
   int length = static_cast<int>(tbuf_length(cc_inst_buffer));
-  if (cc_parse_holds_lookahead() && position_valid(ccyylval.inst_start) && ccyylval.inst_end <= length &&
-      ccyylval.inst_start < ccyylval.inst_end)
-    return ccyylval.inst_start;
+  const cc_token_value* next = cc_parse_lookahead_value();
+  if (next && position_valid(next->inst_start) && next->inst_end <= length && next->inst_start < next->inst_end)
+    return next->inst_start;
   return length;
 }
 
@@ -414,7 +411,7 @@ void edit(int position, int erased, const std::string& text) {
   }
   int delta = static_cast<int>(text.size()) - erased;
   for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], position, erased, delta);
-  if (cc_parse_holds_lookahead()) move_positions(&ccyylval, position, erased, delta);
+  if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, position, erased, delta);
 }
 
 void insert_at_boundary(const std::string& text) { edit(boundary(), 0, text); }
@@ -447,7 +444,7 @@ void inst_flush_pending() {
   inst_flush_line(cc_inst_buffer);
   set_pending(pending.substr(static_cast<size_t>(cut)));
   for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], 0, cut, -cut);
-  if (cc_parse_holds_lookahead()) move_positions(&ccyylval, 0, cut, -cut);
+  if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, 0, cut, -cut);
 }
 
 void inst_emit_block_end() {
@@ -542,6 +539,12 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
   if (!inst_probing() || !end) return;
   if (callee_name && std::strcmp(callee_name, "__builtin_va_arg_incr") == 0) return;
   if (!position_valid(start) || !position_valid(*end) || *end < start) return;
+  // A block inside the call (a statement expression) has flushed the text before it: the call's
+  // positions no longer point at its text, which is then left as it is.
+  std::string pending = pending_text();
+  size_t close = pending.find_last_not_of(' ', *end > 0 ? static_cast<size_t>(*end - 1) : 0);
+  if (*end == 0 || close == std::string::npos || pending[close] != ')') return;
+  if (callee_name && pending.compare(static_cast<size_t>(start), std::strlen(callee_name), callee_name) != 0) return;
   int index;
   if (callee) {
     if (callee->call_index < 0) callee->call_index = ++cc_inst_call_sites;
@@ -575,4 +578,10 @@ void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int ca
 
 void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index) {
   inst_wrap_call(callee_number, buffer, start, end, calls, call_index, 1);
+}
+
+// A jump to a label inside a loop body (a case label of a switch outside the loop, a goto) skips
+// the initialisation of the loop's kvtbrk; during the body it is always 0, so it is set again.
+void inst_emit_label_reset() {
+  if (inst_probing()) insert_at_boundary("kvtbrk = 0;\n");
 }

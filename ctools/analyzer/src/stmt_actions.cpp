@@ -144,6 +144,14 @@ void pop_context() {
   cc_context_stack.pop_back();
 }
 
+// Whether a loop encloses the current point (a switch may lie between).
+bool inside_loop() {
+  if (cc_context_kind == CC_CONTEXT_LOOP) return true;
+  for (int kind : cc_context_stack)
+    if (kind == CC_CONTEXT_LOOP) return true;
+  return false;
+}
+
 void drop(std::vector<int>& stack) {
   if (!stack.empty()) stack.pop_back();
 }
@@ -559,6 +567,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       else free(text);
       open_case_path(value, rhs[1].in_source, true);
       boundary();
+      if (inside_loop()) inst_emit_label_reset();
       break;
     }
     case 337: label_end(value, rhs[5], rhs[6]); break;
@@ -567,7 +576,10 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       open_case_path(value, rhs[1].in_source, false);
       if (!cc_default_seen_stack.empty()) cc_default_seen_stack.back() = 1;
       break;
-    case 339: boundary(); break;
+    case 339:
+      boundary();
+      if (inside_loop()) inst_emit_label_reset();
+      break;
     case 340: label_end(value, rhs[2], rhs[5]); break;
 
     // ------------------------------------------------ jumps
@@ -689,6 +701,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
         control(STA_RIEN, cc_stmt_line);
       boundary();
       flags(value, 1, 0, 0, 0);
+      if (inside_loop()) inst_emit_label_reset();
       break;
     case 359:
       take_statement(value, rhs[4]);

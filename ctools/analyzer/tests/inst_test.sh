@@ -13,33 +13,38 @@ command -v gcc >/dev/null || { echo "SKIP: no gcc"; exit 77; }
 mkdir -p "$WORK/tmp"
 export TMPDIR=$WORK/tmp
 
-# The built-in preprocessor: full_prepro's definitions of GCC's _FloatN types collide with the
-# typedefs that the system headers make for an older GCC (see the issue notes), so its output
-# does not compile again.
+# The built-in preprocessor where one suffices. The outside one's copy holds glibc's typedefs of
+# GCC's _FloatN types, whose names today's GCC takes as keywords: builds of such copies rename them.
 PP=-nocccp
+FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
 
-# 1. The sample project.
+# 1. The sample project, through either preprocessor.
 mkdir "$WORK/ex" && cp "$SRC"/examples/*.c "$SRC"/examples/*.h "$WORK/ex/"
 cd "$WORK/ex"
-for f in legacy.c main.c rpn.c shapes.c text.c; do
-  "$INSTALL/bin/mrv_c" $PP -nodate -inst "$f" >out.$f 2>err.$f || { fail "mrv_c -inst $f"; cat err.$f; }
-  [ -f "${f%.c}.inst.c" ] && [ -f "${f%.c}.inst.h" ] || fail "no instrumented copy of $f"
-done
 gcc -w -o orig legacy.c main.c rpn.c shapes.c text.c || fail "original build"
-gcc -w -I"$PROBE" -o inst legacy.inst.c main.inst.c rpn.inst.c shapes.inst.c text.inst.c "$PROBE/kvt_probe.c" ||
-  fail "instrumented build"
 ./orig >orig.out
-KVT_PROBE_LOG=$WORK/ex/probes ./inst >inst.out
-cmp -s orig.out inst.out || fail "instrumented program's output differs"
-# Every entry of a function is left once.
-for comp in $(awk '$1 == "CD1" { print $2 }' probes | sort -u); do
-  in=$(awk -v c="$comp" '$1 == "CD1" && $2 == c' probes | wc -l)
-  out=$(awk -v c="$comp" '$1 == "CDF" && $2 == c' probes | wc -l)
-  [ "$in" = "$out" ] || fail "$comp entered $in times, left $out times"
+for pp in -nocccp outside; do
+  opt="$pp"; [ "$pp" = outside ] && opt="-dial gnu"
+  rm -f probes
+  for f in legacy.c main.c rpn.c shapes.c text.c; do
+    "$INSTALL/bin/mrv_c" $opt -nodate -inst "$f" >out.$f 2>err.$f || { fail "$pp: mrv_c -inst $f"; cat err.$f; }
+    [ -f "${f%.c}.inst.c" ] && [ -f "${f%.c}.inst.h" ] || fail "$pp: no instrumented copy of $f"
+  done
+  gcc -w $FLOATS -I"$PROBE" -o inst legacy.inst.c main.inst.c rpn.inst.c shapes.inst.c text.inst.c \
+    "$PROBE/kvt_probe.c" || { fail "$pp: instrumented build"; continue; }
+  KVT_PROBE_LOG=$WORK/ex/probes ./inst >inst.out
+  cmp -s orig.out inst.out || fail "$pp: instrumented program's output differs"
+  # Every entry of a function is left once; branches and calls are recorded.
+  for comp in $(awk '$1 == "CD1" { print $2 }' probes | sort -u); do
+    in=$(awk -v c="$comp" '$1 == "CD1" && $2 == c' probes | wc -l)
+    out=$(awk -v c="$comp" '$1 == "CDF" && $2 == c' probes | wc -l)
+    [ "$in" = "$out" ] || fail "$pp: $comp entered $in times, left $out times"
+  done
+  grep -q '^CD1 main ' probes || fail "$pp: main not recorded"
+  [ "$(grep -c '^CD1 main ' probes)" = 1 ] || fail "$pp: main entered more than once"
+  grep -q '^CDX ' probes && grep -q '^CALL ' probes || fail "$pp: no branch or call probe recorded"
+  [ -z "$(ls -A "$WORK/tmp")" ] || fail "$pp: temporary files left: $(ls "$WORK/tmp")"
 done
-grep -q '^CD1 main ' probes || fail "main not recorded"
-[ "$(grep -c '^CD1 main ' probes)" = 1 ] || fail "main entered more than once"
-[ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left: $(ls "$WORK/tmp")"
 
 # 2. A table of inputs: the probes each one reaches.
 mkdir "$WORK/t" && cd "$WORK/t"
@@ -82,9 +87,7 @@ grep -q 'KVT_CDF(note,' sign.inst.c || fail "note has no exit probe"
 # main left out). CD1/CDF: entry and exit; a number: the control-listing line of the branch taken;
 # Ccalls.callee.index: a call probe (the call count, the callee, its call index; 0: no callee
 # record, a call through a pointer).
-# Both preprocessors: the outside one's copy holds glibc's typedefs of GCC's _FloatN types, whose
-# names today's GCC takes as keywords, so that build renames them.
-FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
+# Both preprocessors.
 cp "$SRC/ctools/analyzer/tests/fixtures/inst_flow.c" flow.c
 gcc -w -o flow_orig flow.c || fail "flow original build"
 cat >flow.table <<'T'
@@ -121,8 +124,9 @@ grouped 3 CD1,7,CDF
 calls 1 CD1,C1.twice.1,CD1,CDF,C3.twice.1,C2.twice.1,CD1,CDF,CD1,CDF,C4.twice.1,CD1,CDF,3,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,5,CDF
 calls 3 CD1,C1.twice.1,CD1,CDF,C3.twice.1,C2.twice.1,CD1,CDF,CD1,CDF,C4.twice.1,CD1,CDF,2,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,5,CDF
 T
-for pp in -nocccp outside; do
-  opt=$pp; [ "$pp" = outside ] && opt=
+# Also without condition coverage (-cond), where no condition probe shares the pending text.
+for pp in -nocccp outside -cond; do
+  opt=$pp; [ "$pp" = outside ] && opt=; [ "$pp" = -cond ] && opt="-nocccp -cond"
   "$INSTALL/bin/mrv_c" $opt -dial gnu -nodate -inst flow.c >out 2>err || { fail "$pp: mrv_c -inst flow.c"; cat err; }
   gcc -w $FLOATS -I"$PROBE" -o flow flow.inst.c "$PROBE/kvt_probe.c" || { fail "$pp: flow build"; continue; }
   while read -r name input expected; do
@@ -140,6 +144,12 @@ for pp in -nocccp outside; do
       }' log log)
     [ "$got" = "$expected" ] || fail "$pp: flow $name $input: probes $got, expected $expected"
   done <flow.table
+  # Jumps into rewritten loops, empty bodies: the program prints what the original prints.
+  cp "$SRC/ctools/analyzer/tests/fixtures/inst_edges.c" edges.c
+  "$INSTALL/bin/mrv_c" $opt -dial gnu -nodate -inst edges.c >out 2>err || { fail "$pp: mrv_c -inst edges.c"; cat err; }
+  gcc -w -o edges_orig edges.c && gcc -w $FLOATS -I"$PROBE" -o edges edges.inst.c "$PROBE/kvt_probe.c" ||
+    { fail "$pp: edges build"; continue; }
+  [ "$(KVT_PROBE_LOG=$WORK/t/edges.log ./edges)" = "$(./edges_orig)" ] || fail "$pp: edges output $(./edges)"
 done
 # The do statement's own "while (" and ";" are not copied; the loop tail brings its own.
 grep -q 'while ( i < n ) ;' flow.inst.c && fail "do statement's while copied"

@@ -49,6 +49,8 @@ void inst_emit_kvtbool(cc_token_value* keyword);
 // The case probe before the statement that starts with `first` (none: at the boundary).
 void inst_emit_cdx_once(int listing, const cc_token_value* first);
 void inst_emit_default_probe(int listing);
+// After a label inside a loop body: the loop's kvtbrk, whose initialisation a jump skips, is reset.
+void inst_emit_label_reset();
 // The call probe of a call whose text runs from start to *end; *end moves past it.
 void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, int start, int* end);
 // Called when the analysis of a function's body starts and ends.
