@@ -34,8 +34,7 @@ std::vector<std::string> g_unary;
 // (bit-field widths, member array sizes), case labels, initialisers and sizes of static locals.
 int g_struct_depth = 0;
 bool g_in_case = false;
-// Closing an array size: a size written with constants alone stays a constant size.
-bool g_array_size = false;
+
 
 // The front end frees the trees left on its value records through this routine.
 struct release_hook {
@@ -169,7 +168,9 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
     return;  // the positions no longer name this decision's text
   double t, f;
   count_vectors(v.cond_text, &t, &f);
-  bool constant = constant_context() || (g_array_size && literal_only(span));
+  // An operand over constants alone may sit where C wants a constant (an array size, a
+  // designator, a built-in's constant argument); its vectors could never vary anyway.
+  bool constant = constant_context() || (!statement && literal_only(span));
   bool too_large = !constant && t + f > kMaxVectors;
   if (too_large)
     cc_warning_here("decision with too many condition combinations: not instrumented for condition coverage");
@@ -460,23 +461,14 @@ void declaration(int p, bool build) {
       case 178: case 179: case 191: case 217: case 274: case 277: c(2); break;
       case 192: case 216: case 275: case 197: case 208: case 218: case 276: join_close(2, 3); break;
       case 194: case 205: case 215: case 279: join_close(1, 4); break;
-      case 195: case 206: case 219: case 280:
-        if (has_text(1) && has_text(3)) {
-          close(1);
-          g_array_size = true;
-          close(3);
-          g_array_size = false;
-        }
-        break;
+      case 195: case 206: case 219: case 280: join_close(1, 3); break;
       case 196: case 207: case 220: case 281:
         mcdc_state().nesting = -1;
         c(1);
         break;
       case 284:
         mcdc_state().nesting = -1;
-        g_array_size = true;
         c(2);
-        g_array_size = false;
         break;
       case 228: case 233: c(5); join_close(1, 2); break;
       case 230: case 235: c(4); break;
@@ -768,7 +760,6 @@ void mcdc_begin_file() {
   mcdc_descriptions().clear();
   g_struct_depth = 0;
   g_in_case = false;
-  g_array_size = false;
   g_logical = 0;
   g_listing = 0;
   g_unary.clear();

@@ -114,15 +114,17 @@ grep -qF '{1, 1, "1:5:2:2:((a) > 0):b:1:11:2:10:0-:(((a) > 0) && b)"}' mac.sta |
 gcc -w -o mac0 mac.c && gcc -w $FLOATS -I"$PROBE" -o mac mac.inst.c "$PROBE/kvt_probe.c" || fail "macro: build"
 [ "$(./mac0)" = "$(./mac)" ] || fail "macro: output differs"
 
-# Where C wants a constant a probe would not compile: static initialisers, array sizes written
-# with constants, struct bodies (bit-field widths, member sizes) and case labels keep their
-# decisions as written; a variable array size is a decision.
+# Where C wants a constant a probe would not compile: static initialisers, struct bodies (bit-field
+# widths, member sizes), case labels and operands over constants alone (array sizes, designators,
+# a built-in's constant argument) keep their decisions as written; a variable array size is a
+# decision.
 make_source 'static int s = (1 || 0) + 1;
   int v[1 && 1] = { 0 };
   int w[a || b];
   struct bw { int m : (1 && 1) + 1; int n[2 && 1]; } bv = { 1, { 0, 0 } };
   switch (a) { case 1 && 1: r = 1; break; case (0 || 2) + 1: r = 2; break; }
-  r += s + v[0] + bv.m + (int)sizeof w;' >const.c
+  int d[4] = { [(1 && 1) + 1] = 7 };
+  r += s + v[0] + bv.m + (int)sizeof w + d[2] + __builtin_choose_expr((1 || 0) + 1, 1, 0);' >const.c
 "$INSTALL/bin/mrv_c" -nocccp -nodate -inst const.c >out 2>err || { fail "constants: mrv_c"; cat out err; }
 [ "$(grep -o 'KVT_CM_0' const.inst.c | wc -l)" = 1 ] || fail "constants: $(grep -A6 'int r = 0 ;' const.inst.c)"
 grep -qF 'int w [ KVT_CM_0(0,t,1,6,0,2,1,' const.inst.c || fail "constants: variable size not a decision"
