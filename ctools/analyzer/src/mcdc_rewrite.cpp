@@ -35,7 +35,6 @@ std::vector<std::string> g_unary;
 int g_struct_depth = 0;
 bool g_in_case = false;
 
-
 // The front end frees the trees left on its value records through this routine.
 struct release_hook {
   release_hook() { cc_set_cond_release(cond_tree_free); }

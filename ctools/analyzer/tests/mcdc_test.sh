@@ -148,6 +148,18 @@ grep -q 'KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, ( ( ( a || b )' big.inst.c ||
 [ "$(grep -o 'KVT_CM_0' big.inst.c | wc -l)" = 1 ] || fail "large decision: rewritten"
 gcc -w -I"$PROBE" -fsyntax-only big.inst.c || fail "large decision: copy does not compile"
 
+# Syntax errors inside decisions: the trees the parser drops are freed (the sanitizers would
+# report otherwise) and the decisions after the errors are still written.
+make_source 'if (a && ) r = 1;
+  r = a && b + ;
+  r = a || ;
+  if ((a || b) && !(a && b)) r = 2;' >broken.c
+"$INSTALL/bin/mrv_c" -nocccp -nodate -inst broken.c >out 2>err
+st=$?
+[ "$st" = 1 ] || fail "syntax errors: status $st"
+grep -q 'Sanitizer' out err && fail "syntax errors: $(grep -m3 Sanitizer out err)"
+grep -qF 'if ( KVT_CM_0(0,t,1,7,' broken.inst.c || fail "syntax errors: no probe after them"
+
 # Without condition coverage no decision is rewritten and the trailer holds none.
 make_source 'if (a && b) r = 1;' >off.c
 "$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst off.c >out 2>err || fail "-cond run"
