@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analyzer/control_listing.h"
@@ -53,11 +55,6 @@ std::string text_of(const cond_node* n) { return n ? cond_tree_text(n) : ""; }
 void drop(cond_node* a, cond_node* b = nullptr) {
   cond_tree_free(a);
   cond_tree_free(b);
-}
-
-std::string buffer_text() {
-  const char* t = cc_inst_buffer ? tbuf_text(cc_inst_buffer) : nullptr;
-  return t ? t : "";
 }
 
 std::string trimmed(std::string s) {
@@ -161,9 +158,10 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   if (!cc_mcdc_active || !is_op(v.cond_text) || !is_op(v.cond_text_expanded)) return;
   if (!statement && g_logical == 0) return;
   const std::string& span = v.cond_text_expanded->span;
-  std::string text = buffer_text();
-  if (span.empty() || v.inst_start < 0 || static_cast<size_t>(v.inst_start) + span.size() > text.size() ||
-      text.compare(static_cast<size_t>(v.inst_start), span.size(), span) != 0 || !balanced(span))
+  const char* text = cc_inst_buffer ? tbuf_text(cc_inst_buffer) : nullptr;
+  size_t length = text ? tbuf_length(cc_inst_buffer) : 0;
+  if (!text || span.empty() || v.inst_start < 0 || static_cast<size_t>(v.inst_start) + span.size() > length ||
+      std::string_view(text + v.inst_start, span.size()) != span || !balanced(span))
     return;  // the positions no longer name this decision's text
   double t, f;
   count_vectors(v.cond_text, &t, &f);
@@ -184,7 +182,7 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   }
   int start = v.inst_start;
   int end = start + static_cast<int>(span.size());
-  if (static_cast<size_t>(end) < text.size() && text[static_cast<size_t>(end)] == ' ') ++end;
+  if (static_cast<size_t>(end) < length && text[end] == ' ') ++end;
   int n = mcdc_write_decision(mcdc_descriptions(), component_name().c_str(),
                               cc_current_component ? cc_current_component->number : 0, v.cond_text, v.line,
                               listing);
@@ -286,9 +284,11 @@ void set_expression(cond_node* written) {
   value->cond_text_expanded = has_span(*value) ? leaf(span_text(*value)) : nullptr;
 }
 
+// A declaration's probe side is never read as text (a type name inside an expression is covered
+// by the expression's own text), so only its operator trees are kept.
 void set_declaration(cond_node* written) {
   R.value->cond_text = written;
-  R.value->cond_text_expanded = written ? leaf(text_of(written)) : nullptr;
+  R.value->cond_text_expanded = nullptr;
 }
 
 // Both trees of rhs[i] as one operand of a logical operator: a part whose probe side was
@@ -380,7 +380,11 @@ void expression_texts(int p) {
     case 44:
       mcdc_state().nesting = -1;
       break;
-    case 43: case 47: case 49: set_expression(J(1, 3, ", ")); break;
+    case 43: case 47: case 49:
+      // A list is never an operand of a logical operator: its probe side stays none (a long
+      // argument list would otherwise copy its growing text at every item).
+      value->cond_text = J(1, 3, ", ");
+      break;
     case 58: set_expression(cond_join4(cond_prefix("(", take(2)), ")", take(4), "")); break;
     case 60:
       set_expression(cond_join4(cond_prefix("(", take(2)), "){", take(6), "}"));
@@ -663,20 +667,34 @@ void statement_decisions(int p) {
 }  // namespace
 
 // ------------------------------------------------------------------ text operations
+// A leaf on the left grows in place: long lists (initialisers, arguments, members) are joined one
+// item at a time, and copying the whole text at every item would make them quadratic.
+namespace {
+cond_node* append(cond_node* a, std::initializer_list<const std::string*> parts) {
+  if (!a || a->kind != COND_LEAF) {
+    std::string s = text_of(a);
+    drop(a);
+    a = leaf(std::move(s));
+  }
+  for (const std::string* p : parts) a->text += *p;
+  return a;
+}
+}  // namespace
+
 cond_node* cond_join(cond_node* a, cond_node* b, const char* sep) {
   if (!a || !b) {
     drop(a, b);
     return nullptr;
   }
-  std::string s = text_of(a) + (sep ? sep : "") + text_of(b);
-  drop(a, b);
-  return leaf(std::move(s));
+  std::string middle = sep ? sep : "", right = text_of(b);
+  drop(b);
+  return append(a, {&middle, &right});
 }
 
 cond_node* cond_join4(cond_node* a, const char* t1, cond_node* b, const char* t2) {
-  std::string s = text_of(a) + (t1 ? t1 : "") + text_of(b) + (t2 ? t2 : "");
-  drop(a, b);
-  return leaf(std::move(s));
+  std::string first = t1 ? t1 : "", right = text_of(b), last = t2 ? t2 : "";
+  drop(b);
+  return append(a, {&first, &right, &last});
 }
 
 cond_node* cond_prefix(const char* prefix, cond_node* a) {
@@ -688,9 +706,8 @@ cond_node* cond_prefix(const char* prefix, cond_node* a) {
 
 cond_node* cond_suffix(cond_node* a, const char* suffix) {
   if (!a) return leaf("");
-  std::string s = text_of(a) + (suffix ? suffix : "");
-  drop(a);
-  return leaf(std::move(s));
+  std::string last = suffix ? suffix : "";
+  return append(a, {&last});
 }
 
 cond_node* cond_brace(cond_node* a) {
@@ -732,15 +749,18 @@ cond_node* cond_call_text(const char* text, cond_node* a) {
 int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded, int line, int listing,
                         int conditions, int decision) {
   if (!buffer || !end || !expanded || !*expanded || !tbuf_text(buffer)) return 0;
-  std::string text = tbuf_text(buffer);
-  if (start < 0 || *end < start || static_cast<size_t>(*end) > text.size()) return 0;
+  size_t length = tbuf_length(buffer);
+  if (start < 0 || *end < start || static_cast<size_t>(*end) > length) return 0;
   std::string probe = mcdc_probe_text(component_name().c_str(), cc_current_component ? cc_current_component->number : 0,
                                       *expanded, line, listing, conditions, decision);
   g_logical = std::max(0, g_logical - logical_nodes(*expanded));
   int old_end = *end;
-  text.replace(static_cast<size_t>(start), static_cast<size_t>(old_end - start), probe);
-  tbuf_rewind(buffer);
-  tbuf_append(buffer, text.c_str());
+  // Only the text from the decision on is rewritten (the line may be long, the decision near its
+  // end).
+  std::string tail(tbuf_text(buffer) + old_end, length - static_cast<size_t>(old_end));
+  while (tbuf_length(buffer) > static_cast<size_t>(start)) tbuf_pop_char(buffer);
+  tbuf_append(buffer, probe.c_str());
+  tbuf_append(buffer, tail.c_str());
   int delta = static_cast<int>(probe.size()) - (old_end - start);
   *end = start + static_cast<int>(probe.size());
   cond_tree_free(*expanded);

@@ -148,6 +148,19 @@ grep -q 'KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, ( ( ( a || b )' big.inst.c ||
 [ "$(grep -o 'KVT_CM_0' big.inst.c | wc -l)" = 1 ] || fail "large decision: rewritten"
 gcc -w -I"$PROBE" -fsyntax-only big.inst.c || fail "large decision: copy does not compile"
 
+# Long lists inside a body (generated tables, long argument lists) are read in linear time.
+awk 'BEGIN {
+  printf "int sum(int n, ...) { return n; }\nint f(int i) {\n  static const int tab[] = {"
+  for (k = 0; k < 50000; k++) printf "%s%d", k ? ", " : "", k % 997
+  printf "};\n  int loc[] = {"
+  for (k = 0; k < 5000; k++) printf "%si + %d", k ? ", " : "", k
+  printf "};\n  return tab[i] + loc[i %% 5000] + sum(3"
+  for (k = 0; k < 5000; k++) printf ", i > %d", k
+  printf ") + (i > 3 && i < 9);\n}\n"
+}' >long.c
+timeout 30 "$INSTALL/bin/mrv_c" -nocccp -nodate -inst long.c >out 2>err || fail "long lists: status $?"
+[ "$(grep -o 'KVT_CM_0' long.inst.c | wc -l)" = 1 ] || fail "long lists: condition probes"
+
 # Syntax errors inside decisions: the trees the parser drops are freed (the sanitizers would
 # report otherwise) and the decisions after the errors are still written.
 make_source 'if (a && ) r = 1;
