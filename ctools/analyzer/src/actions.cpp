@@ -162,9 +162,11 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
 }
 
 void cc_analyzer_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  mcdc_actions_before(production, rhs, count, value);
   cc_track_declarations(production, rhs, count, value);
   cc_definition_actions(production, rhs, count, value);
   cc_declaration_actions(production, rhs, count, value);
   cc_expression_actions(production, rhs, count, value);
   cc_statement_actions(production, rhs, count, value);
+  mcdc_actions_after(production, rhs, count, value);
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "analyzer/actions.h"
+#include "analyzer/instrument.h"
+#include "analyzer/state.h"
 #include "ccfront/session.h"
 #include "measure.h"
 
@@ -41,9 +43,9 @@ void member(cc_token_value* rhs, cc_token_value* value, const char* joint) {
 
 void call(cc_token_value* rhs, cc_token_value* value) {
   cc_token_value& callee = rhs[1];
+  cc_component* record = nullptr;
   if (in_component()) {
     ++cc_metrics.CALL;
-    cc_component* record = nullptr;
     if (callee.text) {
       int created = 0;
       record = cc_component_lookup(callee.text, &created);
@@ -54,6 +56,13 @@ void call(cc_token_value* rhs, cc_token_value* value) {
       std::string object(callee.operand, static_cast<size_t>(callee.operand_prefix));
       measure::operand(object.c_str(), callee.in_source);
     }
+  }
+  // The call's text runs to its closing parenthesis; the probe wraps all of it.
+  value->inst_end = rhs[4].inst_end;
+  if (in_component() && cc_instrumenting) {
+    inst_statement_symbols(rhs, 4);
+    inst_emit_call(record, callee.text, callee.stmt_macro, callee.inst_start, &value->inst_end);
+    inst_statement_symbols(nullptr, 0);
   }
   value->text = nullptr;
   value->operand = nullptr;

@@ -16,6 +16,7 @@
 #include "ccfront/component.h"
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
+#include "ccfront/parser.h"
 #include "ccfront/session.h"
 #include "ccfront/value.h"
 #include "ctutil/containers.h"
@@ -34,7 +35,6 @@ std::string g_temp_components, g_temp_decisions;  // condition-coverage temporar
 FILE* g_components = nullptr;
 FILE* g_decisions = nullptr;
 bool g_first_component_entry = true;
-std::string g_descriptions;
 bool g_cleanup_registered = false;
 
 void write_out(const char* text) {
@@ -169,6 +169,9 @@ void set_kvt_func() {
 
 void at_exit_cleanup() { remove_temporaries(); }
 
+// Edits of the pending buffer that keep the recorded positions in step (below).
+void edit(int position, int erased, const std::string& text);
+
 }  // namespace
 
 void inst_remove_temporaries() { remove_temporaries(); }
@@ -198,7 +201,7 @@ void inst_begin_file(const char* source) {
   if (cc_inst_buffer) tbuf_clear(cc_inst_buffer);
   g_body_pending = false;
   g_first_component_entry = true;
-  g_descriptions.clear();
+  mcdc_begin_file();
   mcdc_state() = mcdc_function_state{};
 
   remove_temporaries();
@@ -224,7 +227,7 @@ void inst_close_output() {
   lex_set_inst_writer(nullptr);
 
   if (g_components || g_decisions) {
-    if (g_decisions) std::fputs(g_descriptions.c_str(), g_decisions);
+    if (g_decisions) std::fputs(mcdc_descriptions().c_str(), g_decisions);
     for (FILE** f : {&g_components, &g_decisions}) {
       if (*f) std::fclose(*f);
       *f = nullptr;
@@ -343,8 +346,217 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) 
       semicolon.inst_end < keyword->inst_start || static_cast<size_t>(semicolon.inst_end) > length)
     return;
   std::string probe = "{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n";
-  tbuf_insert(cc_inst_buffer, probe.c_str(), static_cast<size_t>(keyword->inst_start));
-  tbuf_insert(cc_inst_buffer, "}\n", static_cast<size_t>(semicolon.inst_end) + probe.size());
+  int start = keyword->inst_start;
+  edit(semicolon.inst_end, 0, "}\n");
+  edit(start, 0, probe);
+}
+
+
+// ---------------------------------------------------------------- statement and call probes
+//
+// Inside a component every token sits in the pending buffer with its position until a block
+// opens. A probe due at a statement boundary goes into the buffer before the token that the parser
+// may already have read ahead; every edit moves the recorded positions of the symbols of the
+// production being reduced and of that look-ahead token, so later edits and wraps still find
+// their text.
+
+namespace {
+
+cc_token_value* g_symbols = nullptr;  // the symbols of the production being reduced
+int g_symbol_count = 0;
+
+bool buffer_ready() { return g_out && cc_inst_buffer && cc_in_component && cc_current_component; }
+
+std::string pending_text() {
+  const char* text = tbuf_text(cc_inst_buffer);
+  return text ? text : "";
+}
+
+void set_pending(const std::string& text) {
+  tbuf_clear(cc_inst_buffer);
+  tbuf_append(cc_inst_buffer, text.c_str());
+}
+
+bool position_valid(int position) {
+  return position >= 0 && static_cast<size_t>(position) <= tbuf_length(cc_inst_buffer);
+}
+
+// Where a probe due now goes: before the look-ahead token when one was read, else the end.
+int boundary() {
+  int length = static_cast<int>(tbuf_length(cc_inst_buffer));
+  const cc_token_value* next = cc_parse_lookahead_value();
+  if (next && position_valid(next->inst_start) && next->inst_end <= length && next->inst_start < next->inst_end)
+    return next->inst_start;
+  return length;
+}
+
+void move_positions(cc_token_value* v, int position, int erased, int delta) {
+  if (v->inst_start >= position + erased) v->inst_start += delta;
+  else if (v->inst_start > position) v->inst_start = position;
+  if (v->inst_end > position + erased) v->inst_end += delta;
+  else if (v->inst_end > position) v->inst_end = position;
+}
+
+// Replaces `erased` characters at `position` of the pending buffer by `text`.
+void edit(int position, int erased, const std::string& text) {
+  size_t length = tbuf_length(cc_inst_buffer);
+  if (position < 0 || static_cast<size_t>(position) > length) return;
+  if (erased < 0 || static_cast<size_t>(position) + static_cast<size_t>(erased) > length) return;
+  if (erased == 0) {
+    tbuf_insert(cc_inst_buffer, text.c_str(), static_cast<size_t>(position));
+  } else {
+    std::string pending = pending_text();
+    pending.replace(static_cast<size_t>(position), static_cast<size_t>(erased), text);
+    set_pending(pending);
+  }
+  int delta = static_cast<int>(text.size()) - erased;
+  for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], position, erased, delta);
+  if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, position, erased, delta);
+}
+
+void insert_at_boundary(const std::string& text) { edit(boundary(), 0, text); }
+
+std::string probe_args(int listing) {
+  return component_name() + "," + std::to_string(component_number()) + "," + std::to_string(listing);
+}
+
+std::string cdx(int listing) { return "KVT_CDX(" + probe_args(listing) + ")"; }
+
+}  // namespace
+
+void inst_statement_symbols(cc_token_value* rhs, int count) {
+  g_symbols = rhs;
+  g_symbol_count = count;
+}
+
+bool inst_probing() { return cc_instrumenting && buffer_ready(); }
+
+void inst_flush_pending() {
+  if (!g_out || !cc_inst_buffer) return;
+  if (!cc_in_component) {
+    inst_flush_line(cc_inst_buffer);
+    return;
+  }
+  // The token read ahead stays pending, at the start of the emptied buffer.
+  int cut = boundary();
+  std::string pending = pending_text();
+  set_pending(pending.substr(0, static_cast<size_t>(cut)));
+  inst_flush_line(cc_inst_buffer);
+  set_pending(pending.substr(static_cast<size_t>(cut)));
+  for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], 0, cut, -cut);
+  if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, 0, cut, -cut);
+}
+
+void inst_emit_block_end() {
+  if (inst_probing()) insert_at_boundary("}\n");
+}
+
+void inst_emit_block_begin() {
+  if (inst_probing()) insert_at_boundary("\n{\n");
+}
+
+void inst_emit_cdx_open(int listing) {
+  if (inst_probing()) insert_at_boundary("{\n" + cdx(listing) + "\n");
+}
+
+void inst_emit_cdx_block(tbuf* buffer, int listing) {
+  if (!inst_probing() || buffer != cc_inst_buffer) return;
+  inst_flush_pending();
+  edit(0, 0, "{\n" + cdx(listing) + "\n");
+}
+
+void inst_emit_else_cdx(int listing) {
+  if (inst_probing()) insert_at_boundary("else\n " + cdx(listing) + "\n");
+}
+
+void inst_emit_kvtbrk(cc_token_value* keyword) {
+  if (inst_probing() && keyword && position_valid(keyword->inst_start))
+    edit(keyword->inst_start, 0, "{\nint kvtbrk = 0;\n");
+}
+
+void inst_emit_cdx_unless_break(int listing) {
+  if (inst_probing()) insert_at_boundary("if (!kvtbrk) " + cdx(listing) + "\n}\n");
+}
+
+void inst_emit_break(tbuf* buffer, cc_token_value* keyword, cc_token_value* semicolon) {
+  if (!inst_probing() || buffer != cc_inst_buffer || !keyword || !semicolon) return;
+  int start = keyword->inst_start, end = semicolon->inst_end;
+  if (!position_valid(start) || !position_valid(end) || end < start) return;
+  edit(start, end - start, "{ kvtbrk = 1;\n break;}\n");
+}
+
+void inst_emit_loop_begin(tbuf* buffer, cc_token_value* keyword) {
+  if (!inst_probing() || buffer != cc_inst_buffer || !keyword) return;
+  int start = keyword->inst_start, end = keyword->inst_end;
+  if (!position_valid(start) || !position_valid(end) || end < start) return;
+  edit(start, end - start, "for (;;)\n { int kvtbrk = 0;\n do\n");
+}
+
+void inst_emit_loop_end() {
+  if (inst_probing()) insert_at_boundary("while (0);\n if (kvtbrk) break;\n if (");
+}
+
+void inst_drop_tokens(const cc_token_value* first, const cc_token_value* last) {
+  if (!inst_probing() || !first || !last) return;
+  int start = first->inst_start, end = last->inst_end;
+  if (!position_valid(start) || !position_valid(end) || end < start) return;
+  edit(start, end - start, "");
+}
+
+void inst_emit_loop_exit(int repeat) {
+  if (!inst_probing()) return;
+  // The condition's own closing parenthesis gives way to the probe text's.
+  int cut = boundary();
+  std::string pending = pending_text();
+  size_t at = pending.find_last_not_of(" \n", cut > 0 ? static_cast<size_t>(cut - 1) : 0);
+  if (cut > 0 && at != std::string::npos && pending[at] == ')') {
+    int erased = at + 1 < pending.size() && pending[at + 1] == ' ' ? 2 : 1;
+    edit(static_cast<int>(at), erased, "");
+  }
+  insert_at_boundary(")\n " + cdx(repeat) + "\n else {\n " + cdx(repeat + 1) + " break; }\n}\n");
+}
+
+void inst_emit_kvtbool(cc_token_value* keyword) {
+  if (inst_probing() && keyword && position_valid(keyword->inst_start))
+    edit(keyword->inst_start, 0, "{\nint kvtbool = 0;\n");
+}
+
+void inst_emit_cdx_once(int listing, const cc_token_value* first) {
+  if (!inst_probing()) return;
+  std::string probe = "if (!kvtbool) {\n kvtbool = 1;\n " + cdx(listing) + "\n}\n";
+  if (first && position_valid(first->inst_start) && first->inst_start < first->inst_end)
+    edit(first->inst_start, 0, probe);
+  else
+    insert_at_boundary(probe);
+}
+
+void inst_emit_default_probe(int listing) {
+  if (inst_probing())
+    insert_at_boundary("\ndefault:\n if (!kvtbool) {\n kvtbool = 1;\n " + cdx(listing) + "\n}\n");
+}
+
+void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, int start, int* end) {
+  if (!inst_probing() || !end) return;
+  if (callee_name && std::strcmp(callee_name, "__builtin_va_arg_incr") == 0) return;
+  if (!position_valid(start) || !position_valid(*end) || *end < start) return;
+  // A block inside the call (a statement expression) has flushed the text before it: the call's
+  // positions no longer point at its text, which is then left as it is.
+  std::string pending = pending_text();
+  size_t close = pending.find_last_not_of(' ', *end > 0 ? static_cast<size_t>(*end - 1) : 0);
+  if (*end == 0 || close == std::string::npos || pending[close] != ')') return;
+  if (callee_name && pending.compare(static_cast<size_t>(start), std::strlen(callee_name), callee_name) != 0) return;
+  int index;
+  if (callee) {
+    if (callee->call_index < 0) callee->call_index = ++cc_inst_call_sites;
+    index = callee->call_index;
+  } else {
+    index = ++cc_inst_call_sites;
+  }
+  int number = callee ? callee->number : 0;
+  if (spaced)
+    inst_wrap_call_spaced(number, cc_inst_buffer, start, end, cc_metrics.CALL, index);
+  else
+    inst_wrap_call(number, cc_inst_buffer, start, end, cc_metrics.CALL, index, 0);
 }
 
 void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
@@ -353,7 +565,23 @@ void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int ca
   std::string probe = std::string("(KVT_CALL(") + component_name() + "," + std::to_string(component_number()) +
                       "," + std::to_string(calls) + "," + std::to_string(callee_number) + "," +
                       std::to_string(call_index) + ")," + (spaced ? " " : "");
-  tbuf_insert(buffer, ")", static_cast<size_t>(*end));
-  tbuf_insert(buffer, probe.c_str(), static_cast<size_t>(start));
-  *end += static_cast<int>(probe.size()) + 1;
+  int close = *end;
+  if (buffer == cc_inst_buffer) {
+    edit(close, 0, ")");
+    edit(start, 0, probe);
+  } else {
+    tbuf_insert(buffer, ")", static_cast<size_t>(close));
+    tbuf_insert(buffer, probe.c_str(), static_cast<size_t>(start));
+  }
+  *end = close + static_cast<int>(probe.size()) + 1;
+}
+
+void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index) {
+  inst_wrap_call(callee_number, buffer, start, end, calls, call_index, 1);
+}
+
+// A jump to a label inside a loop body (a case label of a switch outside the loop, a goto) skips
+// the initialisation of the loop's kvtbrk; during the body it is always 0, so it is set again.
+void inst_emit_label_reset() {
+  if (inst_probing()) insert_at_boundary("kvtbrk = 0;\n");
 }

@@ -219,3 +219,8 @@ std::string mcdc_probe_text(const char* component, int number, const cond_node* 
 std::string mcdc_component_entry(bool first, int number, const char* display_name) {
   return std::string(first ? "\n{" : ",\n{") + std::to_string(number) + ", \"" + (display_name ? display_name : "") + "\"}";
 }
+
+std::string& mcdc_descriptions() {
+  static std::string descriptions;
+  return descriptions;
+}

@@ -46,12 +46,17 @@ void begin_line() {
   }
 }
 
-// PC: the line of a case group whose labels were read.
-void pending_case() { ctl_case_line(); }
-
-void listing(int kind, const char* text, int line) {
-  if (in_component()) ctl_line(kind, text, line);
+// PC: the line of a case group whose labels were read, and its probe before the statement that
+// starts with `first`.
+void pending_case(const cc_token_value* first = nullptr) {
+  int number = ctl_case_line();
+  if (number && in_component()) inst_emit_cdx_once(number, first);
 }
+
+int listing(int kind, const char* text, int line) { return in_component() ? ctl_line(kind, text, line) : 0; }
+
+// The "For-Loop" line's number, from the condition to the closing parenthesis of a for.
+int g_for_listing = 0;
 
 void deeper() {
   ++cc_depth;
@@ -139,6 +144,14 @@ void pop_context() {
   cc_context_stack.pop_back();
 }
 
+// Whether a loop encloses the current point (a switch may lie between).
+bool inside_loop() {
+  if (cc_context_kind == CC_CONTEXT_LOOP) return true;
+  for (int kind : cc_context_stack)
+    if (kind == CC_CONTEXT_LOOP) return true;
+  return false;
+}
+
 void drop(std::vector<int>& stack) {
   if (!stack.empty()) stack.pop_back();
 }
@@ -189,7 +202,7 @@ void jump_statement(cc_token_value* value, const char* keyword, const cc_token_v
 }  // namespace
 
 void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  (void)count;
+  inst_statement_symbols(rhs, count);
   switch (production) {
     // ------------------------------------------------ sequences
     case 287: value->paths = P; break;
@@ -230,9 +243,9 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     // ------------------------------------------------ blocks
     case 304:
       cc_mcdc_active = in_component() && cc_instrumenting && cc_cond() ? 1 : 0;
-      pending_case();
+      pending_case(&rhs[1]);
       if (cc_instrumenting) {
-        inst_flush_line(cc_inst_buffer);
+        inst_flush_pending();
         if (in_component()) inst_function_begin();
       }
       break;
@@ -268,7 +281,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     // ------------------------------------------------ expression and empty statements
     case 314:
       begin_line();
-      pending_case();
+      pending_case(&rhs[1]);
       control(STA_RIEN, cc_stmt_line);
       stmt();
       op(";", rhs[1].in_source);
@@ -279,7 +292,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     case 360:
       begin_line();
-      pending_case();
+      pending_case(&rhs[1]);
       control(STA_RIEN, cc_stmt_line);
       stmt();
       op(";", rhs[1].in_source);
@@ -295,15 +308,18 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case 311:
       value->text = take_text(rhs[3], ')');
       value->paths = P;
-      pending_case();
-      listing(CTL_IF, value->text, cc_stmt_line);
-      control(STA_SI, cc_stmt_line);
-      stmt();
-      measure::counter(CNT_IF, rhs[1].in_source);
-      op("if", rhs[1].in_source);
-      deeper();
-      boundary();
-      cc_stmt_done = 1;
+      pending_case(&rhs[1]);
+      {
+        int number = listing(CTL_IF, value->text, cc_stmt_line);
+        control(STA_SI, cc_stmt_line);
+        stmt();
+        measure::counter(CNT_IF, rhs[1].in_source);
+        op("if", rhs[1].in_source);
+        deeper();
+        boundary();
+        cc_stmt_done = 1;
+        inst_emit_cdx_open(number);
+      }
       break;
     case 312: {
       const cc_token_value& marker = rhs[6];
@@ -314,17 +330,20 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->returns = branch.returns;
       value->text = marker.text;  // the condition, for else and the end
       value->line = branch.line;
+      inst_emit_block_end();
       break;
     }
-    case 315:
+    case 315: {
       pending_case();
-      listing(CTL_ELSE, rhs[1].text, rhs[2].line);
+      int number = listing(CTL_ELSE, rhs[1].text, rhs[2].line);
       control(STA_SINO, rhs[2].line);
       op("else", rhs[2].in_source);
       boundary();
       value->paths = P;
       cc_stmt_done = 1;
+      inst_emit_cdx_block(cc_inst_buffer, number);
       break;
+    }
     case 316: {
       const cc_token_value& then = rhs[1];
       const cc_token_value& other = rhs[4];
@@ -337,12 +356,14 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->line = other.line;
       value->text = nullptr;
       cc_stmt_done = 1;
+      inst_emit_block_end();
       break;
     }
     case 317: {
       const cc_token_value& then = rhs[1];
       pending_case();
-      listing(CTL_ELSE, then.text, then.line);
+      int number = listing(CTL_ELSE, then.text, then.line);
+      inst_emit_else_cdx(number);
       control(STA_FISI, then.line);
       --cc_depth;
       float paths = broken(then) ? -1 : cc_path_add(then.paths, 1);
@@ -359,27 +380,32 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       cc_label_context_stack.push_back(0);
       begin_line();
       ++cc_metrics.VG;
-      pending_case();
+      pending_case(&rhs[1]);
       push_context(CC_CONTEXT_LOOP);
       value->line = cc_stmt_line;
       deeper();
+      inst_emit_kvtbrk(&rhs[1]);
       break;
     case 319: start_text(value); break;
-    case 320:
+    case 320: {
       value->text = take_text(rhs[4], ')');
       control(STA_TQUE, rhs[2].line);
       stmt();
       measure::counter(CNT_WHILE, rhs[1].in_source);
       op("while()", rhs[1].in_source);
-      listing(CTL_WHILE, value->text, cc_stmt_line);
+      int number = listing(CTL_WHILE, value->text, cc_stmt_line);
       boundary();
       value->paths = P;
       save_paths(1);
       cc_stmt_done = 1;
+      inst_emit_cdx_open(number);
       break;
+    }
     case 321: {
       const cc_token_value& body = rhs[8];
-      listing(CTL_END_WHILE, rhs[7].text, body.line);
+      int number = listing(CTL_END_WHILE, rhs[7].text, body.line);
+      inst_emit_block_end();
+      inst_emit_cdx_unless_break(number);
       control(STA_FITQ, body.line);
       pop_context();
       loop_end(value, body, rhs[7].paths);
@@ -396,7 +422,8 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case 322:
       begin_line();
       ++cc_metrics.VG;
-      pending_case();
+      pending_case(&rhs[1]);
+      inst_emit_loop_begin(cc_inst_buffer, &rhs[1]);
       control(STA_REPE, cc_stmt_line);
       stmt();
       measure::counter(CNT_DOWHILE, rhs[1].in_source);
@@ -409,13 +436,18 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       save_paths(1);
       cc_stmt_done = 1;
       break;
-    case 324: start_text(value); break;
+    case 323: inst_emit_loop_end(); break;
+    case 324:
+      start_text(value);
+      inst_drop_tokens(&rhs[5], &rhs[6]);  // the loop tail has its own "if ("
+      break;
     case 325:
       value->text = take_text(rhs[7], ')');
-      listing(CTL_REPEAT, value->text, rhs[5].line);
+      inst_emit_loop_exit(listing(CTL_REPEAT, value->text, rhs[5].line));
       break;
     case 326: {
       const cc_token_value& body = rhs[3];
+      inst_drop_tokens(&rhs[11], &rhs[11]);
       pending_case();
       listing(CTL_END_REPEAT, rhs[10].text, rhs[11].line);
       control(STA_UNTI, rhs[5].line);
@@ -435,16 +467,17 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case 327:
       begin_line();
       ++cc_metrics.VG;
-      pending_case();
+      pending_case(&rhs[1]);
       value->line = cc_stmt_line;
       push_context(CC_CONTEXT_LOOP);
       deeper();
       cc_label_context_stack.push_back(0);
+      inst_emit_kvtbrk(&rhs[1]);
       break;
     case 328: start_text(value); break;
     case 329:
       value->text = take_text(rhs[6], ';');
-      listing(CTL_FOR, value->text, rhs[2].line);
+      g_for_listing = listing(CTL_FOR, value->text, rhs[2].line);
       break;
     case 330:
       boundary();
@@ -455,10 +488,13 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->paths = P;
       save_paths(1);
       cc_stmt_done = 1;
+      inst_emit_cdx_open(g_for_listing);
       break;
     case 331: {
       const cc_token_value& body = rhs[13];
-      listing(CTL_END_FOR, rhs[9].text, body.line);
+      int number = listing(CTL_END_FOR, rhs[9].text, body.line);
+      inst_emit_block_end();
+      inst_emit_cdx_unless_break(number);
       control(STA_FIPO, body.line);
       loop_end(value, body, rhs[12].paths);
       value->returns = 0;
@@ -474,9 +510,10 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     // ------------------------------------------------ switch
     case 332:
       begin_line();
-      pending_case();
+      pending_case(&rhs[1]);
       start_text(value);
       cc_label_context_stack.push_back(1);
+      inst_emit_kvtbool(&rhs[1]);
       break;
     case 333: {
       char* text = take_text(rhs[3], ')');
@@ -493,13 +530,17 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       boundary();
       cc_default_seen_stack.push_back(0);
       cc_stmt_done = 1;
+      inst_emit_block_begin();
       break;
     }
     case 334: {
       const cc_token_value& body = rhs[7];
       int default_seen = cc_default_seen_stack.empty() ? 0 : cc_default_seen_stack.back();
       drop(cc_default_seen_stack);
-      if (in_component()) ctl_pop_switch(body.line);
+      int else_case = in_component() ? ctl_pop_switch(body.line) : 0;
+      if (!default_seen) inst_emit_default_probe(else_case);
+      inst_emit_block_end();
+      inst_emit_block_end();
       float paths = body.paths == -1 ? -1
                                      : cc_path_add(cc_path_mul(static_cast<float>(body.case_entries), body.paths), B);
       if (!default_seen && paths != -1) {
@@ -526,6 +567,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       else free(text);
       open_case_path(value, rhs[1].in_source, true);
       boundary();
+      if (inside_loop()) inst_emit_label_reset();
       break;
     }
     case 337: label_end(value, rhs[5], rhs[6]); break;
@@ -534,13 +576,16 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       open_case_path(value, rhs[1].in_source, false);
       if (!cc_default_seen_stack.empty()) cc_default_seen_stack.back() = 1;
       break;
-    case 339: boundary(); break;
+    case 339:
+      boundary();
+      if (inside_loop()) inst_emit_label_reset();
+      break;
     case 340: label_end(value, rhs[2], rhs[5]); break;
 
     // ------------------------------------------------ jumps
     case 341:
       begin_line();
-      pending_case();
+      pending_case(&rhs[1]);
       ++cc_metrics.COND_STRUCT;
       control(STA_SORT, cc_stmt_line);
       stmt();
@@ -551,10 +596,14 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       P = 0;
       flags(value, 0, 0, 1, 0);
       cc_stmt_done = 1;
+      if (cc_instrumenting) {
+        if (cc_context_kind == CC_CONTEXT_LOOP && inst_probing()) inst_emit_break(cc_inst_buffer, &rhs[1], &rhs[2]);
+        else inst_flush_pending();
+      }
       break;
     case 342:
       begin_line();
-      pending_case();
+      pending_case(&rhs[1]);
       ++cc_metrics.COND_STRUCT;
       control(STA_REBO, cc_stmt_line);
       stmt();
@@ -568,7 +617,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case 343:
     case 344:
       begin_line();
-      pending_case();
+      pending_case(&rhs[1]);
       control(STA_RETU, cc_stmt_line);
       stmt();
       jump_statement(value, "return", rhs[1], rhs[count]);
@@ -583,7 +632,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     case 357:
       begin_line();
-      pending_case();
+      pending_case(&rhs[1]);
       control(STA_SAUT, cc_stmt_line);
       if (in_component() && cc_store && rhs[2].text) sta_control_target(cc_store, rhs[2].text);
       stmt();
@@ -608,7 +657,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     case 349:
       begin_line();
-      pending_case();
+      pending_case(&rhs[1]);
       ++cc_metrics.COND_STRUCT;
       control(STA_ENAD, cc_stmt_line);
       stmt();
@@ -623,7 +672,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case 351: {
       char* text = take_text(rhs[3], ')');
       free(text);
-      pending_case();
+      pending_case(&rhs[1]);
       control(STA_ENAD, cc_stmt_line);
       boundary();
       value->paths = P;  // P as the filter left it
@@ -652,6 +701,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
         control(STA_RIEN, cc_stmt_line);
       boundary();
       flags(value, 1, 0, 0, 0);
+      if (inside_loop()) inst_emit_label_reset();
       break;
     case 359:
       take_statement(value, rhs[4]);
@@ -661,6 +711,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     default: break;
   }
+  inst_statement_symbols(nullptr, 0);
 }
 
 void cc_measure_begin_file() {

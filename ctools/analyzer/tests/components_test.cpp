@@ -157,6 +157,36 @@ TEST_F(ComponentsTest, DeclarationAndParameterCounts) {
   }
 }
 
+TEST_F(ComponentsTest, RecoveryInDeclarationsCountsSkippedTokensAndLines) {
+  struct recovery_case {
+    const char* source;
+    int syntax_errors;
+    const char* lc_parse;
+  };
+  const recovery_case cases[] = {
+      // Recovery inside the parameter list: at `3`, and again after `3` is dropped.
+      {"int g(void) { int f(int 3); return 0; }", 1, "2.00"},
+      // Four tokens dropped: 3 , char c.
+      {"int g(void) { int f(int 3, char c); return 0; }", 1, "5.00"},
+      // Seven tokens dropped and the two new lines read while recovering.
+      {"int g(void) { int f(int 3,\n char c,\n int d); return 0; }", 1, "10.00"},
+      // A broken member declaration is skipped; the struct and v are still read.
+      {"int g(void) { struct s { int a; 3; } v; return 0; }", 1, "2.00"},
+      // The error state is cleared: the next error, three tokens on, is reported too.
+      {"int g(void) { int f(int 3); int h(int 4); return 0; }", 2, "4.00"},
+  };
+  for (const auto& c : cases) {
+    metric_table t = analyse(c.source);
+    EXPECT_EQ(syntax_errors_, c.syntax_errors) << c.source;
+    EXPECT_EQ(t["g"]["lc_parse"], c.lc_parse) << c.source;
+    EXPECT_EQ(t["g"]["PARA"], "0.00") << c.source;
+  }
+  // The broken member leaves the struct's other declarator counted.
+  EXPECT_EQ(analyse("int g(void) { struct s { int a; 3; } v; return 0; }")["g"]["LVAR"], "2.00");
+  // An old-style definition without identifiers takes PARA from its declarations.
+  EXPECT_EQ(analyse("int f() int a; { }")["f"]["PARA"], "1.00");
+}
+
 TEST_F(ComponentsTest, FileLocalFunctionsAreNamedAfterTheFile) {
   const metric_case cases[] = {
       {"static int g(int);\nint g(int a) { return a; }", "unit/g", "PARA", "1.00"},

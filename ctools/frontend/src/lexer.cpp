@@ -572,7 +572,8 @@ cc_token_value* lex_value() { return &g_value; }
 
 cc_token_value lex_take_value() {
   cc_token_value v = g_value;
-  g_value.text = g_value.operand = g_value.cond_text = g_value.cond_text_expanded = nullptr;
+  g_value.text = g_value.operand = nullptr;
+  g_value.cond_text = g_value.cond_text_expanded = nullptr;
   g_value.name_list = nullptr;
   return v;
 }

@@ -14,10 +14,12 @@
 namespace {
 
 cc_action_routine g_actions = nullptr;
+cc_cond_release_fn g_cond_release = nullptr;
 int g_syntax_errors = 0;
 
 bool held_by(const cc_token_value* value, const void* p) {
-  return p == value->text || p == value->operand || p == value->cond_text || p == value->cond_text_expanded;
+  return p == value->text || p == value->operand || p == static_cast<const void*>(value->cond_text) ||
+         p == static_cast<const void*>(value->cond_text_expanded);
 }
 
 void check_number(int production, int rule) {
@@ -64,12 +66,24 @@ void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count, 
     }
     p = nullptr;
   };
+  auto release_tree = [&](cond_node*& p) {
+    if (!p) return;
+    if (!held_by(value, p)) {
+      bool again = false;
+      for (int i = 0; i < nfreed; ++i) again |= freed[i] == p;
+      if (!again) {
+        if (nfreed < static_cast<int>(sizeof freed / sizeof freed[0])) freed[nfreed++] = p;
+        cc_cond_release(p);
+      }
+    }
+    p = nullptr;
+  };
   for (int i = 1; i <= count; ++i) {
     cc_token_value& r = rhs[i];
     release(r.text);
     release(r.operand);
-    release(r.cond_text);
-    release(r.cond_text_expanded);
+    release_tree(r.cond_text);
+    release_tree(r.cond_text_expanded);
     if (r.name_list && r.name_list != value->name_list) {
       bool shared = false;
       for (int j = 1; j < i; ++j) shared |= rhs[j].name_list == r.name_list;
@@ -135,6 +149,11 @@ int cc_parse_syntax_errors() { return g_syntax_errors; }
 // Token codes, end of input (0) included, are never negative; "none" is (-1 or -2 by bison version).
 bool cc_parse_holds_lookahead() { return ccyychar >= 0; }
 
+cc_token_value* cc_parse_lookahead_value() {
+  extern cc_token_value ccyylval;
+  return ccyychar >= 0 ? &ccyylval : nullptr;
+}
+
 // ---------------------------------------------------------------- value records and name lists
 
 namespace {
@@ -170,15 +189,24 @@ void name_list_free(cc_name_node* list) {
   }
 }
 
+void cc_set_cond_release(cc_cond_release_fn routine) { g_cond_release = routine; }
+
+void cc_cond_release(cond_node* tree) {
+  if (tree && g_cond_release) g_cond_release(tree);
+}
+
 void cc_value_release(cc_token_value* value) {
   if (!value) return;
-  char* owned[] = {value->text, value->operand, value->cond_text, value->cond_text_expanded};
-  for (int i = 0; i < 4; ++i) {
+  char* owned[] = {value->text, value->operand};
+  for (int i = 0; i < 2; ++i) {
     bool again = false;
     for (int j = 0; j < i; ++j) again |= owned[j] == owned[i];
     if (!again) std::free(owned[i]);
   }
+  cc_cond_release(value->cond_text);
+  if (value->cond_text_expanded != value->cond_text) cc_cond_release(value->cond_text_expanded);
   name_list_free(value->name_list);
-  value->text = value->operand = value->cond_text = value->cond_text_expanded = nullptr;
+  value->text = value->operand = nullptr;
+  value->cond_text = value->cond_text_expanded = nullptr;
   value->name_list = nullptr;
 }

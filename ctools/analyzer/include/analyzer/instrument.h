@@ -22,6 +22,37 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon);
 // The call probe around the call text [start, end) of the pending line; end moves past it.
 void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
                     int spaced);
+void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index);
+
+// Statement and call probes. They act only while a measured component is instrumented and edit the
+// pending buffer before any token read ahead; the symbols of the production being reduced (set
+// with inst_statement_symbols, none with a null pointer) follow the edits.
+struct cc_component;
+void inst_statement_symbols(cc_token_value* rhs, int count);
+bool inst_probing();
+// Writes the pending text up to the token read ahead, which stays pending.
+void inst_flush_pending();
+void inst_emit_block_end();
+void inst_emit_block_begin();
+void inst_emit_cdx_open(int listing);
+void inst_emit_cdx_block(tbuf* buffer, int listing);
+void inst_emit_else_cdx(int listing);
+void inst_emit_kvtbrk(cc_token_value* keyword);
+void inst_emit_cdx_unless_break(int listing);
+void inst_emit_break(tbuf* buffer, cc_token_value* keyword, cc_token_value* semicolon);
+void inst_emit_loop_begin(tbuf* buffer, cc_token_value* keyword);
+void inst_emit_loop_end();
+// Removes the text of the tokens first to last (the `while (` and `;` of a do statement).
+void inst_drop_tokens(const cc_token_value* first, const cc_token_value* last);
+void inst_emit_loop_exit(int repeat);
+void inst_emit_kvtbool(cc_token_value* keyword);
+// The case probe before the statement that starts with `first` (none: at the boundary).
+void inst_emit_cdx_once(int listing, const cc_token_value* first);
+void inst_emit_default_probe(int listing);
+// After a label inside a loop body: the loop's kvtbrk, whose initialisation a jump skips, is reset.
+void inst_emit_label_reset();
+// The call probe of a call whose text runs from start to *end; *end moves past it.
+void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, int start, int* end);
 // Called when the analysis of a function's body starts and ends.
 void inst_component_started();
 // At the end of a function: its vector entries, condition count and nesting go to its record.
@@ -40,6 +71,7 @@ struct cond_node {
   int index = -1;  // leaves: the condition number
   mcdc_chain true_chain;
   mcdc_chain false_chain;
+  std::string span;  // operator trees of the probe side: the instrumented text they were built from
 };
 cond_node* cond_leaf(const char* text);
 cond_node* cond_op(int kind, cond_node* left, cond_node* right);
@@ -73,3 +105,37 @@ std::string mcdc_probe_text(const char* component, int number, const cond_node* 
                             int listing, int conditions, int decision);
 // Component table entry: "\n{%d, \"%s\"}" for the first, ",\n{%d, \"%s\"}" otherwise.
 std::string mcdc_component_entry(bool first, int number, const char* display_name);
+// The decision descriptions of the current source file.
+std::string& mcdc_descriptions();
+
+// ---------------------------------------------------------------- decision texts
+// Text operations: each consumes its operands and yields a leaf (cond_paren keeps an operator
+// tree as it is). A missing operand gives none (cond_join, cond_paren), counts as empty
+// (cond_join4), or makes the whole result the empty text (cond_prefix, cond_suffix,
+// cond_brace, cond_call_text).
+cond_node* cond_join(cond_node* a, cond_node* b, const char* sep);
+cond_node* cond_join4(cond_node* a, const char* t1, cond_node* b, const char* t2);
+cond_node* cond_prefix(const char* prefix, cond_node* a);
+cond_node* cond_suffix(cond_node* a, const char* suffix);
+cond_node* cond_brace(cond_node* a);
+cond_node* cond_paren(cond_node* a);
+cond_node* cond_call_text(const char* text, cond_node* a);
+// An operator between blanks: "a + b".
+cond_node* cond_join_spaced(cond_node* a, const char* op, cond_node* b);
+// text, a, ", ", b, ")": "asm(int, x)".
+cond_node* cond_pair_text(const char* text, cond_node* a, cond_node* b);
+
+// Rewrites the decision at [start, *end) of the pending instrumented line as its condition
+// probe: *expanded becomes a leaf holding the probe text, *end moves to the probe's end, and the
+// look-ahead token's positions move with the text after it. Yields the change of the line's
+// length (0 when the positions no longer match the decision's text and nothing was rewritten).
+int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded, int line, int listing,
+                        int conditions, int decision);
+
+// The decision-text actions, run around the other actions of every reduction while the
+// decisions of a body are instrumented: the first closes the decisions the reduction ends
+// (before other actions insert probes), the second builds the left side's texts.
+void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_token_value* value);
+void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value);
+// Back to the state of a new source file.
+void mcdc_begin_file();

@@ -9,6 +9,9 @@ int cc_parse();
 // Whether the parser holds a look-ahead token it has read but not yet shifted: during an
 // action, the lexer is then one token past the reduced text.
 bool cc_parse_holds_lookahead();
+// The look-ahead token's record while one is held (none otherwise): an action that rewrites
+// the instrumented text before it moves its positions.
+cc_token_value* cc_parse_lookahead_value();
 // Number of syntax errors of the last parse.
 int cc_parse_syntax_errors();
 // Reports a parse message at the current file and line with the position of the offending token.

@@ -17,6 +17,13 @@ cc_name_node* name_list_pick(cc_name_node* first, cc_name_node* second);
 // Frees nodes and names up to the marker (or the end).
 void name_list_free(cc_name_node* list);
 
+// Decision texts are condition trees owned by the program that builds them (the analyzer's
+// MC/DC decisions); the front end frees them through the routine that program installs.
+struct cond_node;
+using cc_cond_release_fn = void (*)(cond_node* tree);
+void cc_set_cond_release(cc_cond_release_fn routine);
+void cc_cond_release(cond_node* tree);
+
 // Value record of one grammar symbol. The lexer fills the token fields; the programs' actions use
 // the others. Owned fields (freed by cc_value_release): text, operand, cond_text,
 // cond_text_expanded, name_list. All others are plain values or borrowed pointers.
@@ -34,8 +41,8 @@ struct cc_token_value {
   int returns;
   int case_entries;
   int jumps;
-  char* cond_text;
-  char* cond_text_expanded;
+  cond_node* cond_text;           // decision text as written
+  cond_node* cond_text_expanded;  // and as expanded
   cc_name_node* name_list;
   int use_expanded;
   int stmt_macro;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Real code: the SQLite amalgamation instrumented with condition coverage. Every decision that
+# the archive describes has its condition probe in the copy, and the copy compiles with gcc.
+set -u
+INSTALL=${MRV_INSTALL_DIR:?}
+SRC=${MRV_SOURCE_DIR:?}
+command -v gcc >/dev/null || { echo "SKIP: no gcc"; exit 77; }
+sqlite=$("$SRC/scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 77; }
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+mkdir -p "$WORK/tmp"
+export TMPDIR=$WORK/tmp
+cd "$WORK"
+cp "$sqlite" sqlite3.c
+
+"$INSTALL/bin/mrv_c" -dial gnu -nodate -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 out err; }
+grep -q 'syntax error' out err && fail "syntax errors: $(grep -m3 'syntax error' out err)"
+probes=$(grep -o 'KVT_CM_0(' sqlite3.inst.c | wc -l)
+described=$(awk '/^mcdc_description ::= \{$/ { on = 1; next } on && /^\}$/ { on = 0 } on' sqlite3.sta | wc -l)
+[ "$probes" -gt 1000 ] || fail "only $probes condition probes"
+[ "$probes" = "$described" ] || fail "$probes condition probes, $described decisions described"
+# Logical operators left outside the probes sit only in string literals.
+left=$(grep -n '&&\|||' sqlite3.inst.c | grep -v 'KVT_' | grep -v '^[0-9]*:"' | head -3)
+[ -z "$left" ] || fail "logical operators outside probes: $left"
+# The preprocessed text keeps glibc's typedefs of _FloatN, which GCC 7 and later reject (see the
+# issue notes on full_prepro): they are dropped before compiling.
+sed -E 's/typedef (float|double|long double) _Float(32|64|32x|64x|128)x? *;//' sqlite3.inst.c >inst.c
+gcc -w -fsyntax-only -I"$SRC/tests/probe" -I. inst.c || fail "the instrumented copy does not compile"
+[ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left: $(ls "$WORK/tmp")"
+
+[ "$fails" = 0 ] && echo "mcdc_sqlite_test: $probes decisions, all passed"
+exit $((fails > 0))
