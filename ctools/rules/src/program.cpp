@@ -8,11 +8,13 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
+#include "ccrules/cache.h"
 #include "ccrules/driver.h"
 #include "ccrules/engine.h"
 #include "ccrules/lifetime.h"
@@ -173,6 +175,23 @@ void norms_main(int argc, char** argv) {
   if (msg_error_count() > msg_run_source_error_count()) {
     close_old();
     msg_exit(msg_summary());
+  }
+
+  // The cache mode: the rules run on one model rebuilt from every saved or reused cache.
+  if (const std::vector<std::string>* caches = norms_cache_paths(); caches && !caches->empty()) {
+    norms_model_init();
+    std::fputs("\n", stdout);
+    bool loaded = true;
+    for (const std::string& cache : *caches) {
+      std::printf("Loading cache information from %s\n", cache.c_str());
+      std::fflush(stdout);
+      if (!norms_cache_load(cache.c_str())) loaded = false;
+    }
+    // A model that misses a source would give a wrong table: stop before the rules.
+    if (!loaded) {
+      close_old();
+      msg_exit(msg_summary());
+    }
   }
 
   std::fputs("\n", stdout);

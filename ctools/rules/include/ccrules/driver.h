@@ -19,3 +19,7 @@ void norms_analyse_file(const char* source);
 char* cc_current_cache_dump();
 // The default-options file of the command line just run ("" when none).
 std::string norms_definition_file();
+// Saves the current model to a source's cache file under its own recovery point; a saved
+// cache joins the list of caches to load. A crash while saving removes the cache file and is
+// reported as a source error.
+void norms_cache_save_source(const std::string& cacheName);
