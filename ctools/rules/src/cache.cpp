@@ -939,6 +939,7 @@ class Loader {
   explicit Loader(std::string_view text) : t_(text) {}
 
   void run() {
+    find_builtin_types();
     while (p_ < t_.size()) {
       const char letter = t_[p_++];
       switch (letter) {
@@ -1057,8 +1058,8 @@ class Loader {
       o.rec = norms_global_scope;
     } else if (f == norms_family::Function && norms_builtin_function(c)) {
       o.rec = norms_builtin_function(c);
-    } else if (f == norms_family::Type && norms_builtin_type(c) && v.size() >= 2 && v[0] == 0 && v[1] == 0) {
-      o.rec = norms_builtin_type(c);  // the shared built-in type has no position
+    } else if (auto it = builtinTypes_.find(static_cast<unsigned>(objs_.size() + 1)); it != builtinTypes_.end()) {
+      o.rec = it->second;
     } else if (f == norms_family::File) {
       const std::string& path = str(v[0]);
       for (MFile* x = norms_application->file; x; x = x->next)
@@ -1109,6 +1110,65 @@ class Loader {
       case norms_family::Variable: norms_set_bool(&static_cast<MVariable*>(r)->persistent, v[0] != 0); break;
       default: break;
     }
+  }
+
+  // The shared built-in types are the oldest of a model's types: the end of its type list. The
+  // cache's application lists them at the end of its type list as well, in the same order; those
+  // objects are the model's built-in types (a type without position is not enough: qualified
+  // and derived copies have none either).
+  void find_builtin_types() {
+    std::vector<MType*> model;
+    for (MType* t = norms_application->type; t; t = t->nextApp) model.push_back(t);
+    size_t k = 0;
+    while (k < model.size() && norms_builtin_type(norms_record_class(norms_family::Type, model[model.size() - 1 - k])) ==
+                                   model[model.size() - 1 - k])
+      ++k;
+    const std::string head = "\nl " + std::to_string(NC_Application) + " ";  // class 1: same in hex
+    const size_t at = t_.find(head);
+    if (k == 0 || at == std::string_view::npos) return;
+    p_ = at + 2;
+    number();  // the class
+    number();  // the application's id
+    const std::vector<unsigned> types = list();
+    p_ = 0;
+    // Classes of the objects are known only from their records: read them without creating.
+    const std::vector<int> classes = object_classes();
+    if (types.size() < k) return;
+    for (size_t i = 0; i < k; ++i) {
+      const unsigned id = types[types.size() - k + i];
+      MType* builtin = model[model.size() - k + i];
+      if (id == 0 || id > classes.size() || classes[id - 1] != norms_record_class(norms_family::Type, builtin)) {
+        builtinTypes_.clear();  // not the layout of a model's start: no type is taken as built-in
+        return;
+      }
+      builtinTypes_.emplace(id, builtin);
+    }
+  }
+
+  // The class of every object, from the "n", "o" and "g" records.
+  std::vector<int> object_classes() {
+    std::vector<int> out;
+    size_t q = 0;
+    while ((q = t_.find('\n', q)) != std::string_view::npos) {
+      ++q;
+      if (q >= t_.size()) break;
+      const char letter = t_[q];
+      if (letter != 'n' && letter != 'o' && letter != 'g') continue;
+      p_ = q + 1;
+      const int c = static_cast<int>(number());
+      if (letter == 'n') {
+        const unsigned count = number();
+        out.insert(out.end(), count, c);
+        continue;
+      }
+      const int n = values_of(c).count;
+      do {
+        for (int i = 0; i < n; ++i) number();
+        out.push_back(c);
+      } while (at_number());
+    }
+    p_ = 0;
+    return out;
   }
 
   // The body of a function scope is not written: it is the outermost block of the function,
@@ -1425,6 +1485,7 @@ class Loader {
   std::vector<std::string> strings_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
   std::vector<Obj> objs_;
+  std::unordered_map<unsigned, MType*> builtinTypes_;  // object id -> the model's built-in type
 };
 
 }  // namespace

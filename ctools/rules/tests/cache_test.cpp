@@ -75,6 +75,8 @@ TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
       {"object linked twice", "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0",
        "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0 5 {4} 0 0 0", "linked twice"},
       {"garbage number", " 5 {4}", " 5z {4}", "bad number"},
+      {"list element of another family", "{2 3}", "{2 4}", "where a link of family C is due"},
+      {"scope list holding a file", " 5 {4} 0 0 0", " 5 {4} 0 {1} 0", "where a link of family V is due"},
   };
   for (const Bad& c : cases) {
     std::string text = good();
