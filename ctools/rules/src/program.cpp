@@ -21,6 +21,7 @@
 #include "ccrules/recovery.h"
 #include "ccrules/rulephase.h"
 #include "ccrules/violations.h"
+#include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 
@@ -158,11 +159,17 @@ void norms_main(int argc, char** argv) {
     cc_split_command_line(&args, line.c_str());
     norms_cache_path_set(std::nullopt);
     msg_reset_file_errors();
+    const int errorsBefore = msg_error_count();
     const int sig = norms_guarded([&] { norms_run_command_line(args.count, args.v); });
     if (sig) {
       msg_report(MSG_SOURCE_ERROR, "Exception occurred. Recovering...");
       recovered = true;
       after_crash();
+    }
+    // The cache mode: the dependency file of a command that reported no error.
+    if (cc_cacheon()) {
+      if (!sig && msg_error_count() == errorsBefore && norms_cache_path()) depfile_dump();
+      depfile_finalize();
     }
     if (definitionFile.empty()) definitionFile = norms_definition_file();
     cc_free_options();
