@@ -85,49 +85,52 @@ ValueShape values_of(int c) {
   }
 }
 
-// Links of one object in an "l" record, two characters a link: 'L' a list or '1' a single id,
-// then the family of its target (see family_code; '*' for the structure and union list, whose
-// elements are TypeFields, or the complete Type when the object stands for another declaration).
+// Links of one object in an "l" record, three characters a link: 'L' a list or '1' a single id;
+// the family of its target (see family_code; '*' for the structure and union list, whose
+// elements are TypeFields, or the complete Type when the object stands for another
+// declaration); and the chain the target is held in: '-' none, 't' a tree (scopes in scopes,
+// operands in expressions, instructions in instructions), any other letter a list of the
+// model whose link field an element has once ('a' the application's lists).
 const char* links_of(int c) {
   switch (c) {
-    case NC_Application: return "LTLTLXLBLNLFLI";
-    case NC_EnumValue: return "1X1Y";
-    case NC_ExpressionComplex: return "LX1U";
-    case NC_ExpressionConstant: case NC_ExpressionType: return "1T";
-    case NC_ExpressionSymbol: return "1Y";
-    case NC_ExpressionInstruction: return "1N";
-    case NC_File: return "LC";
-    case NC_FileInclusion: return "1F";
-    case NC_InstructionBreak: case NC_InstructionContinue: return "LB";
-    case NC_InstructionGoto: return "LB1B";
-    case NC_InstructionExpression: case NC_InstructionReturn: return "LB1X";
-    case NC_InstructionFor: return "LB1X1X1X1N1S";
-    case NC_InstructionDoWhile: case NC_InstructionSwitch: case NC_InstructionWhile: return "LB1X1N";
-    case NC_InstructionIf: return "LB1X1N1N";
-    case NC_InstructionBlock: return "LBLN1S";
-    case NC_InstructionDeclaration: case NC_InstructionTentativeDefinition: return "LB1Y1S";
-    case NC_InstructionDefinition: return "LB1Y1S1X";
-    case NC_LabelCase: return "1X";
-    case NC_LabelIdent: return "1Y";
-    case NC_ScopeStructure: return "LYLSLVLU1T";
-    case NC_SymbolTag: return "1T";
-    case NC_TypeArray: return "LQ1T1X";
-    case NC_TypePointer: case NC_TypeMeta: return "LQ1T";
-    case NC_TypeSymbol: return "LQ1Y1T";
-    case NC_TypeStruct: case NC_TypeUnion: return "LQL*";
-    case NC_TypeEnum: return "LQLE";
-    case NC_TypeFunction: return "LQ1TLT";
-    case NC_TypeTypeof: return "LQ1X";
-    case NC_TypeField: return "1T1Y";
-    case NC_TypeBitField: return "1T1Y1X";
-    case NC_Variable: return "LY1T";
+    case NC_Application: return "LTaLTaLXaLBaLNaLFaLIa";
+    case NC_EnumValue: return "1X-1Y-";
+    case NC_ExpressionComplex: return "LXt1U-";
+    case NC_ExpressionConstant: case NC_ExpressionType: return "1T-";
+    case NC_ExpressionSymbol: return "1Y-";
+    case NC_ExpressionInstruction: return "1N-";
+    case NC_File: return "LCc";
+    case NC_FileInclusion: return "1F-";
+    case NC_InstructionBreak: case NC_InstructionContinue: return "LBg";
+    case NC_InstructionGoto: return "LBg1B-";
+    case NC_InstructionExpression: case NC_InstructionReturn: return "LBg1X-";
+    case NC_InstructionFor: return "LBg1X-1X-1X-1Nt1S-";
+    case NC_InstructionDoWhile: case NC_InstructionSwitch: case NC_InstructionWhile: return "LBg1X-1Nt";
+    case NC_InstructionIf: return "LBg1X-1Nt1Nt";
+    case NC_InstructionBlock: return "LBgLNt1S-";
+    case NC_InstructionDeclaration: case NC_InstructionTentativeDefinition: return "LBg1Y-1S-";
+    case NC_InstructionDefinition: return "LBg1Y-1S-1X-";
+    case NC_LabelCase: return "1X-";
+    case NC_LabelIdent: return "1Y-";
+    case NC_ScopeStructure: return "LYdLStLVdLUd1T-";
+    case NC_SymbolTag: return "1T-";
+    case NC_TypeArray: return "LQq1T-1X-";
+    case NC_TypePointer: case NC_TypeMeta: return "LQq1T-";
+    case NC_TypeSymbol: return "LQq1Y-1T-";
+    case NC_TypeStruct: case NC_TypeUnion: return "LQqL*f";
+    case NC_TypeEnum: return "LQqLEe";
+    case NC_TypeFunction: return "LQq1T-LT-";
+    case NC_TypeTypeof: return "LQq1X-";
+    case NC_TypeField: return "1T-1Y-";
+    case NC_TypeBitField: return "1T-1Y-1X-";
+    case NC_Variable: return "LYw1T-";
     default: break;
   }
   switch (kClasses[c].family) {
-    case norms_family::Function: return "LY1S1T";
-    case norms_family::Instruction: return "LB";
-    case norms_family::Scope: return "LYLSLVLU";
-    case norms_family::Type: return "LQ";
+    case norms_family::Function: return "LYw1S-1T-";
+    case norms_family::Instruction: return "LBg";
+    case norms_family::Scope: return "LYdLStLVdLUd";
+    case norms_family::Type: return "LQq";
     default: return nullptr;  // no "l" record
   }
 }
@@ -176,6 +179,7 @@ class Checker {
       }
     }
     if (err_.empty() && strings_ != size_) err_ = "string table shorter than its size";
+    if (err_.empty()) acyclic();
     if (err_.empty() && std::find(classOf_.begin(), classOf_.end(), NC_Application) == classOf_.end())
       err_ = "truncated cache: no application";
     // No end marker: a file cut at a record boundary shows as objects left without links.
@@ -328,6 +332,48 @@ class Checker {
     } while (at_number());
   }
 
+  // An element is in one list of a link field at most (else the lists run into each other), and
+  // a tree's element has one parent.
+  bool held(unsigned id, char chain, unsigned owner) {
+    if (id == 0 || chain == '-') return true;
+    if (chain == 't') {
+      if (parent_.size() < classOf_.size()) parent_.resize(classOf_.size(), 0);
+      if (parent_[id - 1] != 0 || id == owner) {
+        err_ = "object " + std::to_string(id) + " held twice";
+        return false;
+      }
+      parent_[id - 1] = owner;
+      return true;
+    }
+    if (!chains_.insert((static_cast<uint64_t>(id) << 8) | static_cast<unsigned char>(chain)).second) {
+      err_ = "object " + std::to_string(id) + " in two lists";
+      return false;
+    }
+    return true;
+  }
+
+  // No tree holds itself: following the parents from any object ends.
+  bool acyclic() {
+    std::vector<char> state(parent_.size(), 0);  // 0 unseen, 1 on the current path, 2 done
+    std::vector<size_t> path;
+    for (size_t start = 0; start < parent_.size(); ++start) {
+      path.clear();
+      for (size_t i = start;;) {
+        if (state[i] == 2) break;
+        if (state[i] == 1) {
+          err_ = "object " + std::to_string(i + 1) + " holds itself";
+          return false;
+        }
+        state[i] = 1;
+        path.push_back(i);
+        if (parent_[i] == 0) break;
+        i = parent_[i] - 1;
+      }
+      for (size_t p : path) state[p] = 2;
+    }
+    return true;
+  }
+
   // A link names an existing object of the family the link holds (0 for none): a record of
   // another family would be taken for what it is not.
   bool link_id(unsigned id, char family) {
@@ -343,7 +389,7 @@ class Checker {
     return true;
   }
 
-  bool link_list(char family) {
+  bool link_list(char family, char chain, unsigned owner) {
     while (p_ < t_.size() && t_[p_] == ' ') ++p_;
     if (p_ >= t_.size()) {
       err_ = "truncated cache: list missing";
@@ -369,7 +415,7 @@ class Checker {
         return true;
       }
       unsigned id = 0;
-      if (!number(&id, "list element") || !link_id(id, family)) return false;
+      if (!number(&id, "list element") || !link_id(id, family) || !held(id, chain, owner)) return false;
       if (id == 0) {
         err_ = "null element in a list";
         return false;
@@ -397,14 +443,18 @@ class Checker {
         return;
       }
       linked_[id - 1] = true;
-      for (const char* s = shape; *s; s += 2) {
+      for (const char* s = shape; *s; s += 3) {
         char family = s[1];
-        if (family == '*') family = stands_[id - 1] ? 'T' : 'D';
+        char chain = s[2];
+        if (family == '*') {
+          family = stands_[id - 1] ? 'T' : 'D';
+          if (family == 'T') chain = '-';  // the one complete declaration, not a chain
+        }
         if (*s == 'L') {
-          if (!link_list(family)) return;
+          if (!link_list(family, chain, id)) return;
         } else {
           unsigned target = 0;
-          if (!number(&target, "link") || !link_id(target, family)) return;
+          if (!number(&target, "link") || !link_id(target, family) || !held(target, chain, id)) return;
         }
       }
     } while (at_number());
@@ -417,6 +467,8 @@ class Checker {
   std::vector<int> classOf_;
   std::vector<bool> linked_;
   std::vector<bool> stands_;  // a structure or union that stands for another declaration
+  std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
+  std::unordered_set<uint64_t> chains_;  // (id << 8 | chain letter) of list elements
   std::string err_;
 };
 
