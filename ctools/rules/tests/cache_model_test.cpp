@@ -192,4 +192,41 @@ TEST_F(CacheModel, RefusedCacheLeavesTheModelAlone) {
   }
 }
 
+// Random small damage to a real cache: the check refuses it, or the model it gives can be
+// written again; neither step may crash (the tests run under the address sanitizer).
+TEST_F(CacheModel, DamagedCachesNeverCrashTheReader) {
+  const std::string source = write("d.c",
+                                   "struct d_node { struct d_node *next; int v : 3; };\n"
+                                   "enum d_kind { D_A, D_B = 4 };\n"
+                                   "static int d_sum(struct d_node *n) {\n"
+                                   "  int s = 0;\n  for (; n; n = n->next) { if (n->v) s += n->v; else break; }\n"
+                                   "  switch (s) { case D_B: return 1; default: goto out; }\n"
+                                   "out:\n  return s;\n}\n"
+                                   "int d_api(struct d_node *n) { return d_sum(n) + (int)sizeof(enum d_kind); }\n");
+  const std::string text = analysed(source);
+  ASSERT_TRUE(norms_cache_check(text).ok);
+  const size_t body = text.find("\nn ");
+  ASSERT_NE(body, std::string::npos);
+  const std::string alphabet = " 0123456789abcdef{}\nnogl";
+  unsigned seed = 12345;
+  auto next = [&seed](size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<size_t>((seed >> 8) % n);
+  };
+  int accepted = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string t = text;
+    for (int k = 0; k <= round % 3; ++k) t[body + next(t.size() - body)] = alphabet[next(alphabet.size())];
+    norms_model_init();
+    std::string error;
+    if (norms_cache_parse(t, &error)) {
+      ++accepted;
+      EXPECT_FALSE(norms_cache_write(norms_application).empty());
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_LT(accepted, 400);
+}
+
 }  // namespace
