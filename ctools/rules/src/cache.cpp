@@ -179,7 +179,7 @@ class Checker {
       }
     }
     if (err_.empty() && strings_ != size_) err_ = "string table shorter than its size";
-    if (err_.empty()) acyclic();
+    if (err_.empty() && acyclic(parent_)) acyclic(copied_);
     if (err_.empty() && std::find(classOf_.begin(), classOf_.end(), NC_Application) == classOf_.end())
       err_ = "truncated cache: no application";
     // No end marker: a file cut at a record boundary shows as objects left without links.
@@ -352,8 +352,9 @@ class Checker {
     return true;
   }
 
-  // No tree holds itself: following the parents from any object ends.
-  bool acyclic() {
+  // No tree holds itself and no copy stands for itself: following the holders (or the copied
+  // declarations) from any object ends.
+  bool acyclic(const std::vector<unsigned>& parent_) {
     std::vector<char> state(parent_.size(), 0);  // 0 unseen, 1 on the current path, 2 done
     std::vector<size_t> path;
     for (size_t start = 0; start < parent_.size(); ++start) {
@@ -390,6 +391,7 @@ class Checker {
   }
 
   bool link_list(char family, char chain, unsigned owner) {
+    firstInList_ = 0;
     while (p_ < t_.size() && t_[p_] == ' ') ++p_;
     if (p_ >= t_.size()) {
       err_ = "truncated cache: list missing";
@@ -416,6 +418,7 @@ class Checker {
       }
       unsigned id = 0;
       if (!number(&id, "list element") || !link_id(id, family) || !held(id, chain, owner)) return false;
+      if (firstInList_ == 0) firstInList_ = id;
       if (id == 0) {
         err_ = "null element in a list";
         return false;
@@ -452,6 +455,10 @@ class Checker {
         }
         if (*s == 'L') {
           if (!link_list(family, chain, id)) return;
+          if (s[1] == '*' && family == 'T' && firstInList_ != 0) {
+            if (copied_.size() < classOf_.size()) copied_.resize(classOf_.size(), 0);
+            copied_[id - 1] = firstInList_;
+          }
         } else {
           unsigned target = 0;
           if (!number(&target, "link") || !link_id(target, family) || !held(target, chain, id)) return;
@@ -469,6 +476,8 @@ class Checker {
   std::vector<bool> stands_;  // a structure or union that stands for another declaration
   std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
   std::unordered_set<uint64_t> chains_;  // (id << 8 | chain letter) of list elements
+  std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
+  unsigned firstInList_ = 0;      // the first element of the list last read
   std::string err_;
 };
 

@@ -227,3 +227,19 @@ TEST(CacheCheck, TreeHoldingItselfIsRefused) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("holds itself"), std::string::npos) << r.error;
 }
+
+// Two structure copies each standing for the other would send every walk through copies round.
+TEST(CacheCheck, CopiesStandingForEachOtherAreRefused) {
+  norms_cache_records w;
+  w.begin();
+  const unsigned a = w.object(NC_TypeStruct, {1, 0, 1});
+  const unsigned b = w.object(NC_TypeStruct, {2, 0, 1});
+  const unsigned app = w.object(NC_Application);
+  using L = norms_cache_records;
+  w.links(NC_TypeStruct, a, {L::list({}), L::list({b})});
+  w.links(NC_TypeStruct, b, {L::list({}), L::list({a})});
+  w.links(NC_Application, app, {L::list({}), L::list({a, b}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({})});
+  const auto r = norms_cache_check(w.text());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("holds itself"), std::string::npos) << r.error;
+}
