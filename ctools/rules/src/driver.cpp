@@ -82,6 +82,23 @@ int macro_listed(const char* name) { return cc_macro_list && htab_contains(cc_ma
 
 }  // namespace
 
+namespace {
+bool g_plainHeld = false;               // the model holds sources of lines without -cacheon
+// Their models, kept as cache texts, each with the number of caches listed before it.
+std::vector<std::pair<size_t, std::string>> g_plainModels;
+}  // namespace
+
+void norms_plain_model_mark() { g_plainHeld = true; }
+
+void norms_plain_model_keep() {
+  if (!g_plainHeld || !norms_application) return;
+  const std::vector<std::string>* caches = norms_cache_paths();
+  g_plainModels.emplace_back(caches ? caches->size() : 0, norms_cache_write(norms_application));
+  g_plainHeld = false;
+}
+
+const std::vector<std::pair<size_t, std::string>>& norms_plain_models() { return g_plainModels; }
+
 void norms_cache_save_source(const std::string& cacheName) {
   int saved = 0;
   const int sig = norms_guarded([&] { saved = norms_cache_save(cacheName.c_str()); });
@@ -196,7 +213,10 @@ void cc_run() {
     free(dep);
     msg_reset_file_errors();
     // In the cache mode each source has a model of its own, saved to the source's cache.
-    if (cc_cacheon()) norms_model_init();
+    if (cc_cacheon()) {
+      norms_plain_model_keep();
+      norms_model_init();
+    }
     const int errorsBefore = msg_error_count();
     const int sourceErrorsBefore = msg_run_source_error_count();
     norms_analyse_file(src.c_str());

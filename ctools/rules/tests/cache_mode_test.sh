@@ -59,6 +59,18 @@ expected=2; [ "$first" != "$second" ] || expected=1
   || { echo "FAILED: the broken caches' sources not (only) re-analysed"; cat broken.out; fail=1; }
 grep -qF "Obsolete cache version, re-analysing ${sources[0]}..." broken.out \
   || { echo "FAILED: ${sources[0]} not re-analysed"; fail=1; }
+# A list mixing lines with and without -cacheon keeps every source and the table.
+if [ ${#sources[@]} -ge 3 ]; then
+  rm -rf cache
+  {
+    printf '"%s"\n' "${sources[0]}"
+    printf -- '-cacheon "%s"\n' "${sources[1]}"
+    for f in "${sources[@]:2}"; do printf '"%s" ' "$f"; done; echo
+  } > mixed.txt
+  "$bin" mixed.txt "$rules" mixed.tab >mixed.out 2>mixed.err
+  [ $? -eq 0 ] || { echo "FAILED: mixed status"; cat mixed.err; fail=1; }
+  grep -v '^DATE' mixed.tab | cmp -s plain.cmp - || { echo "FAILED: mixed lines table differs"; grep -v '^DATE' mixed.tab | diff plain.cmp - | head; fail=1; }
+fi
 # Two sources defining the same global function: one symbol, and the second definition is
 # reported when the caches are merged.
 mkdir -p twice && cd twice || exit 1
