@@ -1278,18 +1278,29 @@ class Loader {
     if (value && (!old || !field)) field = value;
   }
 
-  // Adds the list's elements in front of a list in reverse, so that the list reads as written;
-  // an old element that the list holds already is skipped.
+  // Adds the list's elements in front of a list in reverse, so that the list reads as written.
+  // An old element stays where the model has it: it joins a list only when mayJoin allows (a
+  // reused symbol that no function or variable owns yet), and never one that holds it already.
   template <typename Owner, typename Elem>
   void add_all(Owner* owner, const std::vector<unsigned>& ids, Elem* Owner::*head, Elem* Elem::*next,
-               void (*push)(Owner*, Elem*)) {
+               void (*push)(Owner*, Elem*), bool (*mayJoin)(const Elem*) = nullptr) {
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
       Obj* o = obj(*it);
-      if (!o) continue;
+      if (!o || !o->rec) continue;
       auto* e = static_cast<Elem*>(o->rec);
-      if (o->old && in_list(owner->*head, next, e)) continue;
+      if (o->old && (!mayJoin || !mayJoin(e) || in_list(owner->*head, next, e))) continue;
       push(owner, e);
     }
+  }
+  static bool no_function(const MSymbol* y) { return !y->function; }
+  static bool no_variable(const MSymbol* y) { return !y->variable; }
+
+  // A link target that this cache made: a reverse link is never written into the model's own
+  // records (its global scope, built-in types, reused symbols).
+  template <typename T>
+  T* fresh(unsigned id) {
+    Obj* o = obj(id);
+    return o && !o->old ? static_cast<T*>(o->rec) : nullptr;
   }
 
   void link(int c, unsigned id) {
@@ -1310,7 +1321,7 @@ class Loader {
       case norms_family::EnumValue: {
         auto* v = static_cast<MEnumValue*>(o->rec);
         v->value = rec<MExpression>(number());
-        v->symbol = rec<MSymbol>(number());
+        v->symbol = fresh<MSymbol>(number());
         if (v->symbol) v->symbol->enumValue = v;
         break;
       }
@@ -1356,7 +1367,7 @@ class Loader {
         if (c == NC_LabelCase) {
           l->target = rec<MExpression>(number());
         } else {
-          l->symbol = rec<MSymbol>(number());
+          l->symbol = fresh<MSymbol>(number());
           if (l->symbol) l->symbol->labelIdent = l;
         }
         break;
@@ -1368,14 +1379,14 @@ class Loader {
         add_all(s, list(), &MScope::variableDef, &MVariable::next, norms_scope_add_variable);
         add_all(s, list(), &MScope::functionDef, &MFunction::next, norms_scope_add_function);
         if (c == NC_ScopeStructure) {
-          s->typeStructured = rec<MType>(number());
+          s->typeStructured = fresh<MType>(number());
           if (s->typeStructured) s->typeStructured->scopeStructure = s;
         }
         break;
       }
       case norms_family::Symbol: {
         auto* y = static_cast<MSymbol*>(o->rec);
-        y->typeTagged = rec<MType>(number());
+        y->typeTagged = fresh<MType>(number());
         if (y->typeTagged) y->typeTagged->tag = y;
         break;
       }
@@ -1383,7 +1394,7 @@ class Loader {
       case norms_family::TypeField: {
         auto* tf = static_cast<MTypeField*>(o->rec);
         tf->type = rec<MType>(number());
-        tf->symbol = rec<MSymbol>(number());
+        tf->symbol = fresh<MSymbol>(number());
         if (tf->symbol) tf->symbol->typeField = tf;
         if (c == NC_TypeBitField) tf->length = rec<MExpression>(number());
         break;
@@ -1409,8 +1420,8 @@ class Loader {
       o->old = true;
     }
     auto* fn = static_cast<MFunction*>(o->rec);
-    add_all(fn, symbols, &MFunction::symbol, &MSymbol::nextOwner, norms_function_add_symbol);
-    if (auto* scope = rec<MScope>(scopeId)) {
+    add_all(fn, symbols, &MFunction::symbol, &MSymbol::nextOwner, norms_function_add_symbol, no_function);
+    if (auto* scope = fresh<MScope>(scopeId)) {
       if (!fn->scopeFunction) {
         fn->scopeFunction = scope;
         scope->function = fn;
@@ -1443,14 +1454,14 @@ class Loader {
       }
     }
     auto* v = static_cast<MVariable*>(o->rec);
-    add_all(v, symbols, &MVariable::symbol, &MSymbol::nextOwner, norms_variable_add_symbol);
+    add_all(v, symbols, &MVariable::symbol, &MSymbol::nextOwner, norms_variable_add_symbol, no_variable);
     set(o->old, v->type, rec<MType>(typeId));
   }
 
   void link_instruction(int c, MInstruction* i) {
     add_all(i, list(), &MInstruction::tag, &MLabel::nextTag, norms_instruction_add_tag);
     auto scope_block = [&](unsigned id) {
-      i->scopeBlock = rec<MScope>(id);
+      i->scopeBlock = fresh<MScope>(id);
       if (i->scopeBlock) i->scopeBlock->instruction = i;
     };
     switch (c) {
@@ -1506,7 +1517,7 @@ class Loader {
       case NC_TypePointer:
       case NC_TypeMeta: set(o->old, t->type, rec<MType>(number())); break;
       case NC_TypeSymbol: {
-        MSymbol* y = rec<MSymbol>(number());
+        MSymbol* y = fresh<MSymbol>(number());
         if (y && !o->old) {
           t->symbol = y;
           t->nextSymbolType = y->typeSymbol;
