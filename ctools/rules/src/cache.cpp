@@ -906,7 +906,10 @@ class Writer {
                 ls.push_back(many(t->typeField, &MTypeField::next));
               }
               break;
-            case NC_TypeEnum: ls.push_back(many(t->enumValue, &MEnumValue::next)); break;
+            // A copy shares the values of the enumeration it copies; they are written there.
+            case NC_TypeEnum:
+              ls.push_back(t->relayMark ? norms_cache_records::list({}) : many(t->enumValue, &MEnumValue::next));
+              break;
             case NC_TypeFunction: {
               std::vector<unsigned> ids;
               for (MTypeCell* c = t->parameter; c; c = c->next)
@@ -1036,7 +1039,15 @@ class Loader {
           break;  // blanks and newlines between records
       }
     }
+    for (auto it = bySymbol_.rbegin(); it != bySymbol_.rend(); ++it) norms_symbol_add_instruction(it->first, it->second);
+    for (auto it = byScope_.rbegin(); it != byScope_.rend(); ++it) norms_scope_add_instruction(it->first, it->second);
+    for (auto it = typeSymbols_.rbegin(); it != typeSymbols_.rend(); ++it) {
+      it->second->symbol = it->first;
+      it->second->nextSymbolType = it->first->typeSymbol;
+      it->first->typeSymbol = it->second;
+    }
     bodies();
+    relays();
     // A unit's name table serves only while it is parsed.
     for (const Obj& o : objs_)
       if (o.cls == NC_ScopeTranslationUnit && !o.old) static_cast<MScope*>(o.rec)->names.reset();
@@ -1170,6 +1181,39 @@ class Loader {
       }
       case norms_family::Variable: norms_set_bool(&static_cast<MVariable*>(r)->persistent, v[0] != 0); break;
       default: break;
+    }
+  }
+
+  // A relay copy (a qualified structure, union or enumeration, in the relay list) shares the
+  // tag, structure scope, fields and values of the type it copies, as the analysis makes it.
+  // For an enumeration the file has no mark and no copied type: the copy is the one of the same
+  // place among this cache's plain enumerations, when there is exactly one.
+  void relays() {
+    std::unordered_set<const MType*> relay;
+    for (MType* t = norms_application->relayType; t; t = t->nextApp) relay.insert(t);
+    std::vector<MType*> enums;
+    for (const Obj& o : objs_)
+      if (o.cls == NC_TypeEnum && !o.old && !relay.count(static_cast<MType*>(o.rec)))
+        enums.push_back(static_cast<MType*>(o.rec));
+    for (const Obj& o : objs_) {
+      if (o.old || norms_class_family(o.cls) != norms_family::Type) continue;
+      auto* c = static_cast<MType*>(o.rec);
+      if (!relay.count(c)) continue;
+      if (o.cls == NC_TypeEnum && !c->copied) {
+        MType* found = nullptr;
+        int n = 0;
+        for (MType* e : enums)
+          if (e->line == c->line && e->fileNumber == c->fileNumber) found = e, ++n;
+        if (n != 1) continue;
+        c->relayMark = true;
+        c->copied = found;
+      }
+      if (!c->relayMark || !c->copied || c->copied == c) continue;
+      const MType* t = c->copied;
+      if (!c->tag) c->tag = t->tag;
+      if (!c->scopeStructure) c->scopeStructure = t->scopeStructure;
+      if (!c->typeField) c->typeField = t->typeField;
+      if (!c->enumValue) c->enumValue = t->enumValue;
     }
   }
 
@@ -1495,8 +1539,10 @@ class Loader {
       case NC_InstructionDefinition: {
         MSymbol* y = rec<MSymbol>(number());
         MScope* s = rec<MScope>(number());
-        if (y) norms_symbol_add_instruction(y, i);
-        if (s) norms_scope_add_instruction(s, i);
+        // Put on the symbol's and the scope's lists after all links, oldest first, so that
+        // these lists read newest first as the analysis leaves them.
+        if (y) bySymbol_.emplace_back(y, i);
+        if (s) byScope_.emplace_back(s, i);
         if (c == NC_InstructionDefinition) i->initialization = rec<MExpression>(number());
         break;
       }
@@ -1518,11 +1564,7 @@ class Loader {
       case NC_TypeMeta: set(o->old, t->type, rec<MType>(number())); break;
       case NC_TypeSymbol: {
         MSymbol* y = fresh<MSymbol>(number());
-        if (y && !o->old) {
-          t->symbol = y;
-          t->nextSymbolType = y->typeSymbol;
-          y->typeSymbol = t;
-        }
+        if (y && !o->old) typeSymbols_.emplace_back(y, t);
         set(o->old, t->ancestor, rec<MType>(number()));
         break;
       }
@@ -1558,6 +1600,10 @@ class Loader {
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
   std::vector<Obj> objs_;
   std::unordered_map<unsigned, MType*> builtinTypes_;  // object id -> the model's built-in type
+  // Reverse lists, filled once every link is read.
+  std::vector<std::pair<MSymbol*, MInstruction*>> bySymbol_;
+  std::vector<std::pair<MScope*, MInstruction*>> byScope_;
+  std::vector<std::pair<MSymbol*, MType*>> typeSymbols_;
 };
 
 }  // namespace

@@ -69,6 +69,7 @@ std::vector<std::string> example_sources() {
   for (const auto& e : std::filesystem::directory_iterator(std::string(root) + "/examples"))
     if (e.path().extension() == ".c") out.push_back(e.path().string());
   std::sort(out.begin(), out.end());
+  out.push_back(std::string(root) + "/ctools/rules/tests/data/relay.c");  // qualified copies
   return out;
 }
 
