@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -24,9 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Recorded syntax-error count of gtest-all.cc (GoogleTest 1.12, g++ 12 of Debian 12,
-// -std=c++11). The C++11 constructs of the library headers (variadic templates, alias
-// declarations, braced initializers, rvalue references) are outside the grammar.
-constexpr int kRecordedErrors = 362;
+// -std=c++11, 65591 lines once preprocessed), parsed to its end. The C++11 constructs of the
+// library headers (variadic templates, alias declarations, braced initializers, rvalue
+// references, ">>" closing two template lists) are outside the grammar.
+constexpr int kRecordedErrors = 4456;
 
 // C++ plus the words that the compiler's headers leave in preprocessed sources.
 C_ConfP GnuCxxConf() {
@@ -68,6 +70,12 @@ TEST(CxxParseRealCode, GoogleTestSources) {
     GTEST_SKIP() << "cannot preprocess " << source << ": " << st.error;
   }
 
+  long lines = 0;
+  {
+    std::ifstream text(out);
+    for (std::string l; std::getline(text, l);) ++lines;
+  }
+
   cparse::InitOnce();
   C_SetCurrentConf(GnuCxxConf());
   C_ParserSetTypeTableUseLevel(1);
@@ -88,10 +96,13 @@ TEST(CxxParseRealCode, GoogleTestSources) {
 
   const int errors = parser_NbrError;
   EXPECT_EQ(static_cast<std::size_t>(errors), cparse::Errors().size());
-  std::printf("gtest-all.cc: %d syntax errors%s, parsed in %.1f s\n", errors, aborted ? " (parse aborted)" : "",
-              seconds);
+  std::printf("gtest-all.cc: %ld lines, %d syntax errors%s, parsed in %.1f s\n", lines, errors,
+              aborted ? " (parse aborted: the whole text is one error tree)" : "", seconds);
   for (std::size_t i = 0; i < cparse::Errors().size() && i < 5; ++i)
     std::printf("  error at %d:%d\n", cparse::Errors()[i].line, cparse::Errors()[i].column);
+  // Recovery must carry the parse to the end of the text; an abort would also hide the errors
+  // after the point where it gave up.
+  EXPECT_FALSE(aborted) << "the parse gave up before the end of the text";
   EXPECT_LE(errors, kRecordedErrors) << "more syntax errors than recorded: the parser got worse";
 }
 
