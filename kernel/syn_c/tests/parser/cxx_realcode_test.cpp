@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 // Recorded syntax-error count of gtest-all.cc (GoogleTest 1.12, g++ 12 of Debian 12,
 // -std=c++11, 65591 lines once preprocessed), parsed to its end. The C++11 constructs of the
 // library headers (variadic templates, alias declarations, braced initializers, rvalue
-// references, ">>" closing two template lists) are outside the grammar.
-constexpr int kRecordedErrors = 4456;
+// references, ">>" closing two template lists, "= default", "= delete", "extern template",
+// "noexcept(...)") are outside the grammar and make nearly all of these errors.
+constexpr int kRecordedErrors = 3021;
 
 // C++ plus the words that the compiler's headers leave in preprocessed sources.
 C_ConfP GnuCxxConf() {
@@ -43,9 +44,11 @@ C_ConfP GnuCxxConf() {
   for (const char *w : {"char16_t", "char32_t", "__int128", "__builtin_va_list", "__float128", "_Float128", "_Float64",
                         "_Float32", "_Float64x", "_Float32x", "_Complex"})
     C_ConfSetType(conf, w, C_CONF_TYPE_SPECIFIER);
-  for (const char *w : {"__attribute__", "__asm__", "__asm", "alignas", "noexcept"})
+  for (const char *w : {"__attribute__", "__attribute", "__asm__", "__asm", "alignas"})
     C_ConfSetType(conf, w, C_CONF_COMMENT_FUNC_MACRO);
-  C_ConfSetType(conf, "__extension__", C_CONF_COMMENT_MACRO);
+  // The headers write "noexcept" alone far more often than with an operand; a function-like
+  // word without its parentheses is a syntax error, so the plain word is skipped instead.
+  for (const char *w : {"__extension__", "noexcept"}) C_ConfSetType(conf, w, C_CONF_COMMENT_MACRO);
   for (const char *w : {"alignof", "__alignof__", "__builtin_offsetof", "__builtin_va_arg"})
     C_ConfSetType(conf, w, C_CONF_EXPRESSION_FUNC_MACRO);
   for (const char *w : {"decltype", "__decltype", "__underlying_type", "__typeof__"})
