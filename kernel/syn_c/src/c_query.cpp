@@ -88,6 +88,22 @@ VTP_TreeP SingleDeclarator(VTP_TreeP t) {
   return nullptr;
 }
 
+// From a definition to its declarator, a function declarator to the declared one, a
+// declaration to its single declarator. False when t is none of these.
+bool DeclaratorStep(VTP_TreeP* t) {
+  if (Is(*t, C_1_op_fndef)) {
+    *t = Kid(*t, 1);
+  } else if (Is(*t, C_1_op_func_dcltr)) {
+    *t = Kid(*t, 0);
+  } else if (Is(*t, C_1_op_extdecl) || Is(*t, C_1_op_decl) || Is(*t, C_1_op_member_decl) ||
+             Is(*t, C_1_op_struct_decl)) {
+    *t = SingleDeclarator(*t);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // extdecl/decl/member_decl(s, none) or type_id(s, ...) with s not an atom: s, else null.
 VTP_TreeP BareSpecifiers(VTP_TreeP t, bool withDecl) {
   if (Is(t, C_1_op_extdecl) || (withDecl && Is(t, C_1_op_decl)) || Is(t, C_1_op_member_decl)) {
@@ -351,18 +367,7 @@ VTP_TreeP C_TreeId(VTP_TreeP t) {
       t = last;
       continue;
     }
-    if (Is(t, C_1_op_fndef)) {
-      t = Kid(t, 1);
-      continue;
-    }
-    if (Is(t, C_1_op_func_dcltr)) {
-      t = Kid(t, 0);
-      continue;
-    }
-    if (Is(t, C_1_op_extdecl) || Is(t, C_1_op_decl) || Is(t, C_1_op_member_decl) || Is(t, C_1_op_struct_decl)) {
-      t = SingleDeclarator(t);
-      continue;
-    }
+    if (DeclaratorStep(&t)) continue;
     VTP_OperatorP op = t->op;
     if (op == C_1_op_extern_def || op == C_1_op_ptr_dcltr || op == C_1_op_ref_dcltr) {
       t = Kid(t, 1);
@@ -406,18 +411,7 @@ const char* C_TreeName(VTP_TreeP t) {
       }
       return answer;
     }
-    if (Is(t, C_1_op_fndef)) {
-      t = Kid(t, 1);
-      continue;
-    }
-    if (Is(t, C_1_op_func_dcltr)) {
-      t = Kid(t, 0);
-      continue;
-    }
-    if (Is(t, C_1_op_extdecl) || Is(t, C_1_op_decl) || Is(t, C_1_op_member_decl) || Is(t, C_1_op_struct_decl)) {
-      t = SingleDeclarator(t);
-      continue;
-    }
+    if (DeclaratorStep(&t)) continue;
     VTP_OperatorP op = t->op;
     if (op == C_1_op_extern_def || op == C_1_op_ptr_dcltr || op == C_1_op_ref_dcltr ||
         op == C_1_op_qualified_id) {

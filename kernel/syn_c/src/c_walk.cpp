@@ -86,6 +86,30 @@ bool IsLinkageOf(VTP_TreeP t, VTP_TreeP* target) {
   return true;
 }
 
+// Declarations, class sections and function definitions, as the declaration and statement
+// walkers both see them: the callback decides whether their parts are walked, one level deeper.
+// False when the node is none of them; else *next is the part the caller's loop goes on with
+// (null: nothing more) at *depth.
+template <class Walk>
+bool DeclarationParts(VTP_TreeP node, int d, C_DescentF fn, void* client, Walk&& walk, VTP_TreeP* next, int* depth) {
+  if (IsDeclarationShape(node)) {
+    if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
+    *next = nullptr;
+  } else if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
+    if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { walk(e, d + 1); });
+    *next = nullptr;
+  } else if (Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) {
+    *next = nullptr;
+    if (!fn(node, d, client)) return true;
+    AggregateBodies(Kid(node, 0), d + 1, walk);
+    *next = Kid(node, Is(node, C_1_op_fndef) ? 3 : 2);
+    *depth = d + 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Walks the statement-like parts common to several walkers (if, loops, try, constructor
 // bodies, compound and block); false when the node is none of them. Nested parts are walked
 // at depth d with walk, except the tail part, which is returned for the caller's loop.
@@ -154,19 +178,8 @@ struct Declarations {
         d = d + 1;
         continue;
       }
-      if (IsDeclarationShape(node)) {
-        if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
-        return;
-      }
-      if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
-        if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
-        return;
-      }
-      if (Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) {
-        if (!fn(node, d, client)) return;
-        AggregateBodies(Kid(node, 0), d + 1, walk);
-        node = Kid(node, Is(node, C_1_op_fndef) ? 3 : 2);
-        d = d + 1;
+      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
+        if (node == nullptr) return;
         continue;
       }
       if (Is(node, C_1_op_declaration_specifiers)) {
@@ -284,19 +297,8 @@ struct Statements {
         if (fn(node, d, client)) ConditionalGroups(node, d + 1, d, walk);
         return;
       }
-      if (IsDeclarationShape(node)) {
-        if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
-        return;
-      }
-      if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
-        if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
-        return;
-      }
-      if (Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) {
-        if (!fn(node, d, client)) return;
-        AggregateBodies(Kid(node, 0), d + 1, walk);
-        node = Kid(node, Is(node, C_1_op_fndef) ? 3 : 2);
-        d = d + 1;
+      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
+        if (node == nullptr) return;
         continue;
       }
       VTP_TreeP tail = nullptr;
