@@ -8,6 +8,10 @@ proc Instrument {} {
     puts $out "#ifndef KVT_PROBE_HEADER_INCLUDED"
     puts $out "#define KVT_PROBE_HEADER_INCLUDED"
     puts $out "#include \"kvt_probe.h\""
+    # The preprocessed copy holds va_arg(v, t) as (*(t*)__builtin_va_arg_incr(v, (t*)0)).
+    puts $out "#ifndef __builtin_va_arg_incr"
+    puts $out "#define __builtin_va_arg_incr(v, p) (&(__typeof__(*(p))){__builtin_va_arg(v, __typeof__(*(p)))})"
+    puts $out "#endif"
     puts $out "#endif"
     foreach component $kvt_func {
         set number [lindex $component 1]

@@ -191,5 +191,39 @@ grep -q '^/\* [0-9/]*-[0-9:]* 0 \*/$' data.inst.h || fail "no functions: header 
 grep -q 'int counter = 3 ;' data.inst.c || fail "no functions: copy $(cat data.inst.c)"
 [ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left: $(ls "$WORK/tmp")"
 
+# 5. va_arg through the outside preprocessor (GNU dialect): the copy reads its variadic
+# arguments as the original does.
+cat >va.c <<'EOF'
+#include <stdarg.h>
+#include <stdio.h>
+static double sum(int n, ...) {
+  va_list ap;
+  double total = 0;
+  va_start(ap, n);
+  for (int i = 0; i < n; ++i) total += i % 2 ? va_arg(ap, double) : va_arg(ap, int);
+  va_end(ap);
+  return total;
+}
+static const char* last(int k, ...) {
+  va_list ap;
+  const char* s = "";
+  va_start(ap, k);
+  while (k-- > 0) s = va_arg(ap, const char*);
+  va_end(ap);
+  return s;
+}
+int main(void) {
+  printf("%g %s\n", sum(5, 1, 2.5, 3, 4.25, 5), last(3, "a", "b", "c"));
+  return 0;
+}
+EOF
+if "$INSTALL/bin/mrv_c" -nodate -dial GNU -inst va.c >out 2>err &&
+   gcc -w $FLOATS -I"$PROBE" -o va va.inst.c "$PROBE/kvt_probe.c"; then
+  got=$(KVT_PROBE_LOG=$WORK/va.log ./va)
+  [ "$got" = "15.75 c" ] || fail "va_arg: output '$got'"
+else
+  fail "va_arg: instrument or build"; cat out err
+fi
+
 [ "$fails" = 0 ] && echo "inst_test: all passed"
 exit $((fails > 0))

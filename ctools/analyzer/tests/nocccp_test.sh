@@ -20,4 +20,13 @@ for src in "$examples"/*.c; do
     echo "ok: $n ($(echo "$a" | wc -l) components)"
   fi
 done
+# A macro that gives its own name back through a call ends in the recursion error, not a hang.
+printf '#define G(t,v) v\n#define x G(int, x)\nint x;\nint f(void) { return x; }\n' >"$work/self.c"
+timeout 60 "$install/bin/mrv_c" -nocccp -nodate -o "$work/self.sta" "$work/self.c" >"$work/self.log" 2>&1
+rc=$?
+if [ $rc -eq 124 ] || ! grep -q 'recursive macro definition of' "$work/self.log"; then
+  echo "FAIL: self-referencing macro (status $rc)"; cat "$work/self.log"; status=1
+else
+  echo "ok: self-referencing macro stops at the recursion limit"
+fi
 exit $status

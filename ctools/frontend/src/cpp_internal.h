@@ -40,6 +40,10 @@ struct state {
 
   int expansion_depth = 0;
   int recursion = 0;
+  // Expansions of macro texts that ended since the last token was delivered: given back to
+  // the recursion counter only then, so that a macro whose expansion ends in a call of
+  // itself (#define x f(x), #define f(a) a) still reaches the recursion limit.
+  int deferred_release = 0;
   int errors = 0;
 
   // sizeof in #if: char, short, int, long, float, double, function pointer, void.

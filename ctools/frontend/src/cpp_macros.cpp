@@ -405,6 +405,7 @@ void cpp_builtin_reset() {
   s.active = true;
   s.expansion_depth = 0;
   s.recursion = 0;
+  s.deferred_release = 0;
   s.errors = 0;
   s.capturing = false;
   s.captured.clear();
@@ -424,9 +425,12 @@ void cpp_expansion_ended() {
   if (st().expansion_depth > 0) --st().expansion_depth;
 }
 void cpp_expansion_push() { ++st().expansion_depth; }
-void cpp_release_expansions(int count) {
-  st().recursion -= count;
-  if (st().recursion < 0) st().recursion = 0;
+void cpp_release_expansions(int count) { st().deferred_release += count; }
+void cpp_token_delivered() {
+  state& s = st();
+  s.recursion -= s.deferred_release;
+  if (s.recursion < 0) s.recursion = 0;
+  s.deferred_release = 0;
 }
 int cpp_recursion_count() { return st().recursion; }
 
@@ -550,6 +554,7 @@ std::optional<cpp_call> cpp_expand_call(const char* name) {
     error("recursive macro definition of \"%s\"", name);
     in->skip_macro_texts();
     s.recursion = 0;
+    s.deferred_release = 0;
     push_expansion("", name, 0);
     return cpp_call{};
   }

@@ -345,6 +345,7 @@ class runner {
   }
 
   void emit(const std::string& text) {
+    cpp_token_delivered();
     out_ += pending_;
     pending_.clear();
     out_ += text;

@@ -560,7 +560,10 @@ int scan_once() {
 int lex_scan() {
   for (;;) {
     int code = scan_once();
-    if (code != 0) return code;
+    if (code != 0) {
+      cpp_token_delivered();
+      return code;
+    }
   }
 }
 

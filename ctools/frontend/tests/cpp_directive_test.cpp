@@ -1,4 +1,5 @@
 // Directives, include search, #line and macro expansion of the built-in preprocessor.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -187,6 +188,29 @@ TEST_F(CppMacros, SelfReferenceWithoutTheGuardStopsAtTheLimit) {
   EXPECT_EQ(msg_error_count(), 1);
   EXPECT_NE(stderr_text().find("recursive macro definition of \"A\""), std::string::npos);
   EXPECT_EQ(cpp_recursion_count(), 0);
+}
+
+// A macro whose expansion ends in a call that gives its own name back: each expansion text
+// has ended before the next begins, so only counting them as nested stops the loop.
+TEST_F(CppMacros, SelfReferenceThroughACallStopsAtTheLimit) {
+  const char* text = "#define G(t,v) v\n#define x G(int, x)\nx;\n";
+  // With the ANSI guard the name stays as it is; without it the recursion limit stops it.
+  EXPECT_EQ(tokens(text), "x;");
+  EXPECT_EQ(msg_error_count(), 0);
+  cpp_enable_ansi(0);
+  EXPECT_EQ(tokens(text), ";");
+  EXPECT_EQ(msg_error_count(), 1);
+  EXPECT_EQ(cpp_recursion_count(), 0);
+  EXPECT_NE(stderr_text().find("recursive macro definition of"), std::string::npos);
+}
+
+TEST_F(CppMacros, ManyExpansionsInARowAreNotRecursion) {
+  std::string text = "#define one 1\n#define id(a) a\n";
+  for (int i = 0; i < 3000; ++i) text += i % 2 ? "one " : "id(one) ";
+  text += "\n";
+  std::string out = tokens(text);
+  EXPECT_EQ(msg_error_count(), 0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '1'), 3000);
 }
 
 TEST_F(CppMacros, WrongArgumentCountWarns) {

@@ -8,11 +8,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "ccrules/lifetime.h"
 #include "ccrules/model.h"
+#include "ctutil/files.h"
+#include "ctutil/msg.h"
 
 namespace {
 
@@ -79,45 +85,77 @@ ValueShape values_of(int c) {
   }
 }
 
-// Links of one object in an "l" record: 'L' a list, '1' a single id.
+// Links of one object in an "l" record, three characters a link: 'L' a list or '1' a single id;
+// the family of its target (see family_code; '*' for the structure and union list, whose
+// elements are TypeFields, or the complete Type when the object stands for another
+// declaration); and the chain the target is held in: '-' none, 't' a tree (scopes in scopes,
+// operands in expressions, instructions in instructions), any other letter a list of the
+// model whose link field an element has once ('a' the application's lists).
 const char* links_of(int c) {
   switch (c) {
-    case NC_Application: return "LLLLLLL";
-    case NC_EnumValue: return "11";
-    case NC_ExpressionComplex: return "L1";
-    case NC_ExpressionConstant: case NC_ExpressionType: case NC_ExpressionSymbol:
-    case NC_ExpressionInstruction: return "1";
-    case NC_File: return "L";
-    case NC_FileInclusion: return "1";
-    case NC_InstructionBreak: case NC_InstructionContinue: return "L";
-    case NC_InstructionGoto: case NC_InstructionExpression: case NC_InstructionReturn: return "L1";
-    case NC_InstructionFor: return "L11111";
-    case NC_InstructionDoWhile: case NC_InstructionSwitch: case NC_InstructionWhile: return "L11";
-    case NC_InstructionIf: return "L111";
-    case NC_InstructionBlock: return "LL1";
-    case NC_InstructionDeclaration: case NC_InstructionTentativeDefinition: return "L11";
-    case NC_InstructionDefinition: return "L111";
-    case NC_LabelCase: case NC_LabelIdent: return "1";
-    case NC_ScopeStructure: return "LLLL1";
-    case NC_SymbolTag: return "1";
-    case NC_TypeArray: return "L11";
-    case NC_TypePointer: case NC_TypeMeta: return "L1";
-    case NC_TypeSymbol: return "L11";
-    case NC_TypeStruct: case NC_TypeUnion: case NC_TypeEnum: return "LL";
-    case NC_TypeFunction: return "L1L";
-    case NC_TypeTypeof: return "L1";
-    case NC_TypeField: return "11";
-    case NC_TypeBitField: return "111";
-    case NC_Variable: return "L1";
+    case NC_Application: return "LTaLTaLXaLBaLNaLFaLIa";
+    case NC_EnumValue: return "1X-1Y-";
+    case NC_ExpressionComplex: return "LXt1U-";
+    case NC_ExpressionConstant: case NC_ExpressionType: return "1T-";
+    case NC_ExpressionSymbol: return "1Y-";
+    case NC_ExpressionInstruction: return "1N-";
+    case NC_File: return "LCc";
+    case NC_FileInclusion: return "1F-";
+    case NC_InstructionBreak: case NC_InstructionContinue: return "LBg";
+    case NC_InstructionGoto: return "LBg1B-";
+    case NC_InstructionExpression: case NC_InstructionReturn: return "LBg1X-";
+    case NC_InstructionFor: return "LBg1X-1X-1X-1Nt1S-";
+    case NC_InstructionDoWhile: case NC_InstructionSwitch: case NC_InstructionWhile: return "LBg1X-1Nt";
+    case NC_InstructionIf: return "LBg1X-1Nt1Nt";
+    case NC_InstructionBlock: return "LBgLNt1S-";
+    case NC_InstructionDeclaration: case NC_InstructionTentativeDefinition: return "LBg1Y-1S-";
+    case NC_InstructionDefinition: return "LBg1Y-1S-1X-";
+    case NC_LabelCase: return "1X-";
+    case NC_LabelIdent: return "1Y-";
+    case NC_ScopeStructure: return "LYdLStLVdLUd1T-";
+    case NC_SymbolTag: return "1T-";
+    case NC_TypeArray: return "LQq1T-1X-";
+    case NC_TypePointer: case NC_TypeMeta: return "LQq1T-";
+    case NC_TypeSymbol: return "LQq1Y-1T-";
+    case NC_TypeStruct: case NC_TypeUnion: return "LQqL*f";
+    case NC_TypeEnum: return "LQqLEe";
+    case NC_TypeFunction: return "LQq1T-LT-";
+    case NC_TypeTypeof: return "LQq1X-";
+    case NC_TypeField: return "1T-1Y-";
+    case NC_TypeBitField: return "1T-1Y-1X-";
+    case NC_Variable: return "LYw1T-";
     default: break;
   }
   switch (kClasses[c].family) {
-    case norms_family::Function: return "L11";
-    case norms_family::Instruction: return "L";
-    case norms_family::Scope: return "LLLL";
-    case norms_family::Type: return "L";
+    case norms_family::Function: return "LYw1S-1T-";
+    case norms_family::Instruction: return "LBg";
+    case norms_family::Scope: return "LYdLStLVdLUd";
+    case norms_family::Type: return "LQq";
     default: return nullptr;  // no "l" record
   }
+}
+
+// The letter of a family in links_of.
+char family_code(norms_family f) {
+  switch (f) {
+    case norms_family::Application: return 'A';
+    case norms_family::Comment: return 'C';
+    case norms_family::EnumValue: return 'E';
+    case norms_family::Expression: return 'X';
+    case norms_family::File: return 'F';
+    case norms_family::FileInclusion: return 'I';
+    case norms_family::Function: return 'U';
+    case norms_family::Instruction: return 'N';
+    case norms_family::Label: return 'B';
+    case norms_family::Origin: return 'O';
+    case norms_family::Qualifier: return 'Q';
+    case norms_family::Scope: return 'S';
+    case norms_family::Symbol: return 'Y';
+    case norms_family::Type: return 'T';
+    case norms_family::TypeField: return 'D';
+    case norms_family::Variable: return 'V';
+  }
+  return '?';
 }
 
 class Checker {
@@ -141,6 +179,7 @@ class Checker {
       }
     }
     if (err_.empty() && strings_ != size_) err_ = "string table shorter than its size";
+    if (err_.empty() && acyclic(parent_)) acyclic(copied_);
     if (err_.empty() && std::find(classOf_.begin(), classOf_.end(), NC_Application) == classOf_.end())
       err_ = "truncated cache: no application";
     // No end marker: a file cut at a record boundary shows as objects left without links.
@@ -261,6 +300,7 @@ class Checker {
     }
     classOf_.insert(classOf_.end(), count, static_cast<int>(c));
     linked_.resize(classOf_.size(), false);
+    stands_.resize(classOf_.size(), false);
   }
 
   void value_record(bool global) {
@@ -276,6 +316,7 @@ class Checker {
       return;
     }
     do {
+      unsigned last = 0;
       for (int i = 0; i < shape.count; ++i) {
         unsigned v = 0;
         if (!number(&v, "value")) return;
@@ -283,21 +324,74 @@ class Checker {
           err_ = "string number " + std::to_string(v) + " out of the table";
           return;
         }
+        last = v;
       }
       classOf_.push_back(static_cast<int>(c));
       linked_.push_back(false);
+      stands_.push_back((c == NC_TypeStruct || c == NC_TypeUnion) && last != 0);
     } while (at_number());
   }
 
-  bool link_id(unsigned id) {
-    if (id > classOf_.size()) {
-      err_ = "link to object " + std::to_string(id) + " that does not exist";
+  // An element is in one list of a link field at most (else the lists run into each other), and
+  // a tree's element has one parent.
+  bool held(unsigned id, char chain, unsigned owner) {
+    if (id == 0 || chain == '-') return true;
+    if (chain == 't') {
+      if (parent_.size() < classOf_.size()) parent_.resize(classOf_.size(), 0);
+      if (parent_[id - 1] != 0 || id == owner) {
+        err_ = "object " + std::to_string(id) + " held twice";
+        return false;
+      }
+      parent_[id - 1] = owner;
+      return true;
+    }
+    if (!chains_.insert((static_cast<uint64_t>(id) << 8) | static_cast<unsigned char>(chain)).second) {
+      err_ = "object " + std::to_string(id) + " in two lists";
       return false;
     }
     return true;
   }
 
-  bool link_list() {
+  // No tree holds itself and no copy stands for itself: following the holders (or the copied
+  // declarations) from any object ends.
+  bool acyclic(const std::vector<unsigned>& parent_) {
+    std::vector<char> state(parent_.size(), 0);  // 0 unseen, 1 on the current path, 2 done
+    std::vector<size_t> path;
+    for (size_t start = 0; start < parent_.size(); ++start) {
+      path.clear();
+      for (size_t i = start;;) {
+        if (state[i] == 2) break;
+        if (state[i] == 1) {
+          err_ = "object " + std::to_string(i + 1) + " holds itself";
+          return false;
+        }
+        state[i] = 1;
+        path.push_back(i);
+        if (parent_[i] == 0) break;
+        i = parent_[i] - 1;
+      }
+      for (size_t p : path) state[p] = 2;
+    }
+    return true;
+  }
+
+  // A link names an existing object of the family the link holds (0 for none): a record of
+  // another family would be taken for what it is not.
+  bool link_id(unsigned id, char family) {
+    if (id > classOf_.size()) {
+      err_ = "link to object " + std::to_string(id) + " that does not exist";
+      return false;
+    }
+    if (id != 0 && family_code(kClasses[classOf_[id - 1]].family) != family) {
+      err_ = "link to object " + std::to_string(id) + " of class " +
+             std::to_string(classOf_[id - 1]) + " where a link of family " + family + " is due";
+      return false;
+    }
+    return true;
+  }
+
+  bool link_list(char family, char chain, unsigned owner) {
+    firstInList_ = 0;
     while (p_ < t_.size() && t_[p_] == ' ') ++p_;
     if (p_ >= t_.size()) {
       err_ = "truncated cache: list missing";
@@ -323,7 +417,8 @@ class Checker {
         return true;
       }
       unsigned id = 0;
-      if (!number(&id, "list element") || !link_id(id)) return false;
+      if (!number(&id, "list element") || !link_id(id, family) || !held(id, chain, owner)) return false;
+      if (firstInList_ == 0) firstInList_ = id;
       if (id == 0) {
         err_ = "null element in a list";
         return false;
@@ -351,12 +446,22 @@ class Checker {
         return;
       }
       linked_[id - 1] = true;
-      for (const char* s = shape; *s; ++s) {
+      for (const char* s = shape; *s; s += 3) {
+        char family = s[1];
+        char chain = s[2];
+        if (family == '*') {
+          family = stands_[id - 1] ? 'T' : 'D';
+          if (family == 'T') chain = '-';  // the one complete declaration, not a chain
+        }
         if (*s == 'L') {
-          if (!link_list()) return;
+          if (!link_list(family, chain, id)) return;
+          if (s[1] == '*' && family == 'T' && firstInList_ != 0) {
+            if (copied_.size() < classOf_.size()) copied_.resize(classOf_.size(), 0);
+            copied_[id - 1] = firstInList_;
+          }
         } else {
           unsigned target = 0;
-          if (!number(&target, "link") || !link_id(target)) return;
+          if (!number(&target, "link") || !link_id(target, family) || !held(target, chain, id)) return;
         }
       }
     } while (at_number());
@@ -368,6 +473,11 @@ class Checker {
   unsigned strings_ = 0;
   std::vector<int> classOf_;
   std::vector<bool> linked_;
+  std::vector<bool> stands_;  // a structure or union that stands for another declaration
+  std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
+  std::unordered_set<uint64_t> chains_;  // (id << 8 | chain letter) of list elements
+  std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
+  unsigned firstInList_ = 0;      // the first element of the list last read
   std::string err_;
 };
 
@@ -462,6 +572,10 @@ unsigned norms_cache_records::object(int cls, std::initializer_list<unsigned> va
 }
 
 void norms_cache_records::links(int cls, unsigned id, std::initializer_list<link> ls) {
+  links(cls, id, std::vector<link>(ls));
+}
+
+void norms_cache_records::links(int cls, unsigned id, const std::vector<link>& ls) {
   flush_run();
   if (lineKind_ != 'l' || lineClass_ != cls) {
     out_ += "\nl";
@@ -490,4 +604,1036 @@ void norms_cache_records::links(int cls, unsigned id, std::initializer_list<link
 const std::string& norms_cache_records::text() {
   flush_run();
   return out_;
+}
+
+// ---- writer --------------------------------------------------------------------------------
+
+namespace {
+
+struct Walked {
+  norms_family family;
+  MRecord* rec;
+  int cls;
+};
+
+template <typename T>
+std::vector<T*> list_of(T* head, T* T::*next) {
+  std::vector<T*> out;
+  for (T* e = head; e; e = e->*next) out.push_back(e);
+  return out;
+}
+
+// The walk that all three passes follow; a record reached twice is kept once.
+class ModelWalk {
+ public:
+  explicit ModelWalk(MApplication* app) {
+    for (MFile* f = app->file; f; f = f->next) {
+      add(norms_family::File, f);
+      for (MComment* c = f->comment; c; c = c->next) add(norms_family::Comment, c);
+    }
+    if (app->scopeGlobal) scope(app->scopeGlobal);
+    add(norms_family::Application, app);
+    for (MFileInclusion* i = app->fileInclusion; i; i = i->next) add(norms_family::FileInclusion, i);
+    for (MInstruction* i = app->instruction; i; i = i->nextApp) add(norms_family::Instruction, i);
+    for (MLabel* l = app->label; l; l = l->nextApp) add(norms_family::Label, l);
+    for (MExpression* e = app->expression; e; e = e->nextApp) add(norms_family::Expression, e);
+    types(app->type);
+    types(app->relayType);
+  }
+
+  std::vector<Walked> order;
+  // Object ids: the position in the walk, from 1 (0 for a record outside it).
+  unsigned id(const MRecord* r) const {
+    if (!r) return 0;
+    auto it = ids_.find(r);
+    return it == ids_.end() ? 0 : it->second;
+  }
+
+ private:
+  bool add(norms_family f, MRecord* r) {
+    if (!r) return false;
+    const int cls = norms_record_class(f, r);
+    if (cls == 0 || !ids_.try_emplace(r, static_cast<unsigned>(order.size() + 1)).second) return false;
+    order.push_back({f, r, cls});
+    return true;
+  }
+  void scope(MScope* s) {
+    if (ids_.count(s)) return;  // never walk a scope tree twice (nor round a cycle)
+    for (MSymbol* y = s->symbolDef; y; y = y->next) add(norms_family::Symbol, y);
+    for (MFunction* f = s->functionDef; f; f = f->next) add(norms_family::Function, f);
+    for (MVariable* v = s->variableDef; v; v = v->next) add(norms_family::Variable, v);
+    if (!add(norms_family::Scope, s)) return;
+    for (MScope* c = s->subScope; c; c = c->nextSibling) scope(c);
+  }
+  void types(MType* head) {
+    for (MType* t = head; t; t = t->nextApp) {
+      add(norms_family::Type, t);
+      for (MQualifier* q = t->qualifier; q; q = q->next) add(norms_family::Qualifier, q);
+      if (t->kind == K_TypeStruct || t->kind == K_TypeUnion)
+        for (MTypeField* f = t->typeField; f; f = f->next) add(norms_family::TypeField, f);
+      if (t->kind == K_TypeEnum)
+        for (MEnumValue* v = t->enumValue; v; v = v->next) add(norms_family::EnumValue, v);
+    }
+  }
+  std::unordered_map<const MRecord*, unsigned> ids_;
+};
+
+bool is_integer_type(int c) {
+  switch (c) {
+    case NC_TypeInt: case NC_TypeLong: case NC_TypeLongLong: case NC_TypeShort:
+    case NC_TypeUnsignedInt: case NC_TypeUnsignedLong: case NC_TypeUnsignedLongLong:
+    case NC_TypeUnsignedShort:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_symbol_instruction(int c) {
+  return c == NC_InstructionDeclaration || c == NC_InstructionDefinition ||
+         c == NC_InstructionTentativeDefinition;
+}
+
+unsigned uvalue(long v) { return v < 0 ? 0u : static_cast<unsigned>(v); }
+
+class Writer {
+ public:
+  explicit Writer(MApplication* app) : app_(app), walk_(app) {
+    unsigned n = 0;
+    for (MFile* f = app->file; f; f = f->next) position_.try_emplace(f->fileNumber, ++n);
+  }
+
+  std::string run() {
+    strings();
+    out_.begin();
+    objects();
+    links();
+    return out_.text();
+  }
+
+ private:
+  unsigned file_position(uint16_t number) const {
+    auto it = position_.find(number);
+    return it == position_.end() ? 0 : it->second;
+  }
+
+  // Pass 1: every constant value, file pathname and symbol name, in walk order.
+  void strings() {
+    for (const Walked& w : walk_.order) {
+      switch (w.family) {
+        case norms_family::Expression:
+          if (w.cls == NC_ExpressionConstant)
+            out_.string(norms_text(static_cast<MExpression*>(w.rec)->value).c_str());
+          break;
+        case norms_family::File: out_.string(norms_text(static_cast<MFile*>(w.rec)->pathname).c_str()); break;
+        case norms_family::Symbol: out_.string(norms_text(static_cast<MSymbol*>(w.rec)->name).c_str()); break;
+        default: break;
+      }
+    }
+  }
+
+  // Pass 0: the objects with their values.
+  void objects() {
+    for (const Walked& w : walk_.order) {
+      const MHeader* h = norms_header(w.cls, w.rec);
+      const unsigned line = h ? h->line : 0;
+      const unsigned file = h ? file_position(h->fileNumber) : 0;
+      switch (w.family) {
+        case norms_family::Comment:
+          out_.object(w.cls, {line, file, uvalue(norms_int(static_cast<MComment*>(w.rec)->lineCount))});
+          break;
+        case norms_family::Expression: {
+          auto* e = static_cast<MExpression*>(w.rec);
+          const unsigned paren = uvalue(norms_int(e->parenCount));
+          if (w.cls == NC_ExpressionConstant)
+            out_.object(w.cls, {line, file, paren, out_.string(norms_text(e->value).c_str())});
+          else
+            out_.object(w.cls, {line, file, paren});
+          break;
+        }
+        case norms_family::File:
+          out_.object(w.cls, {out_.string(norms_text(static_cast<MFile*>(w.rec)->pathname).c_str())});
+          break;
+        case norms_family::FileInclusion:
+        case norms_family::Label:
+        case norms_family::Scope:
+          out_.object(w.cls, {line, file});
+          break;
+        case norms_family::Instruction:
+          if (is_symbol_instruction(w.cls)) {
+            const unsigned storage = uvalue(static_cast<MInstruction*>(w.rec)->storage);
+            out_.object(w.cls, {line, file, storage, storage});
+          } else {
+            out_.object(w.cls, {line, file});
+          }
+          break;
+        case norms_family::Symbol: {
+          auto* y = static_cast<MSymbol*>(w.rec);
+          const bool global = (w.cls == NC_SymbolFunction || w.cls == NC_SymbolVariable) &&
+                              y->definedIn && y->definedIn == app_->scopeGlobal;
+          out_.object(w.cls, {line, file, out_.string(norms_text(y->name).c_str())}, global);
+          break;
+        }
+        case norms_family::Type: {
+          auto* t = static_cast<MType*>(w.rec);
+          if (is_integer_type(w.cls))
+            out_.object(w.cls, {line, file, norms_int(t->implicit) != 0 ? 1u : 0u});
+          else if (w.cls == NC_TypeFunction)
+            out_.object(w.cls, {line, file, uvalue(norms_int(t->arity))});
+          else if (w.cls == NC_TypeStruct || w.cls == NC_TypeUnion)
+            out_.object(w.cls, {line, file, t->relayMark ? 1u : 0u});
+          else
+            out_.object(w.cls, {line, file});
+          break;
+        }
+        case norms_family::Variable:
+          out_.object(w.cls, {norms_int(static_cast<MVariable*>(w.rec)->persistent) != 0 ? 1u : 0u});
+          break;
+        default:
+          out_.object(w.cls);
+          break;
+      }
+    }
+  }
+
+  using link = norms_cache_records::link;
+  link one(const MRecord* r) const { return norms_cache_records::one(walk_.id(r)); }
+  template <typename T>
+  link many(T* head, T* T::*next) const {
+    std::vector<unsigned> ids;
+    for (T* e = head; e; e = e->*next)
+      if (unsigned i = walk_.id(e)) ids.push_back(i);  // a record outside the walk is left out
+    return norms_cache_records::list(std::move(ids));
+  }
+
+  // Pass 2: the links, for the classes that have them.
+  void links() {
+    for (const Walked& w : walk_.order) {
+      if (!links_of(w.cls)) continue;
+      std::vector<link> ls;
+      switch (w.family) {
+        case norms_family::Application: {
+          auto* a = static_cast<MApplication*>(w.rec);
+          ls = {many(a->type, &MType::nextApp),         many(a->relayType, &MType::nextApp),
+                many(a->expression, &MExpression::nextApp), many(a->label, &MLabel::nextApp),
+                many(a->instruction, &MInstruction::nextApp), many(a->file, &MFile::next),
+                many(a->fileInclusion, &MFileInclusion::next)};
+          break;
+        }
+        case norms_family::EnumValue: {
+          auto* v = static_cast<MEnumValue*>(w.rec);
+          ls = {one(v->value), one(v->symbol)};
+          break;
+        }
+        case norms_family::Expression: {
+          auto* e = static_cast<MExpression*>(w.rec);
+          if (w.cls == NC_ExpressionComplex) ls = {many(e->operand, &MExpression::nextOperand), one(e->function)};
+          else if (w.cls == NC_ExpressionSymbol) ls = {one(e->symbol)};
+          else if (w.cls == NC_ExpressionInstruction) ls = {one(e->instruction)};
+          else ls = {one(e->type)};
+          break;
+        }
+        case norms_family::File:
+          ls = {many(static_cast<MFile*>(w.rec)->comment, &MComment::next)};
+          break;
+        case norms_family::FileInclusion:
+          ls = {one(static_cast<MFileInclusion*>(w.rec)->included)};
+          break;
+        case norms_family::Function: {
+          auto* f = static_cast<MFunction*>(w.rec);
+          ls = {many(f->symbol, &MSymbol::nextOwner), one(f->scopeFunction), one(f->typeFunction)};
+          break;
+        }
+        case norms_family::Instruction: {
+          auto* i = static_cast<MInstruction*>(w.rec);
+          ls = {many(i->tag, &MLabel::nextTag)};
+          switch (w.cls) {
+            case NC_InstructionGoto: ls.push_back(one(i->target)); break;
+            case NC_InstructionExpression:
+            case NC_InstructionReturn: ls.push_back(one(i->expression)); break;
+            case NC_InstructionFor:
+              for (const MRecord* r : {static_cast<MRecord*>(i->initialization), static_cast<MRecord*>(i->condition),
+                                       static_cast<MRecord*>(i->increment), static_cast<MRecord*>(i->body),
+                                       static_cast<MRecord*>(i->scopeBlock)})
+                ls.push_back(one(r));
+              break;
+            case NC_InstructionDoWhile:
+            case NC_InstructionSwitch:
+            case NC_InstructionWhile: ls.insert(ls.end(), {one(i->condition), one(i->body)}); break;
+            case NC_InstructionIf: ls.insert(ls.end(), {one(i->condition), one(i->ifFalse), one(i->ifTrue)}); break;
+            case NC_InstructionBlock:
+              ls.insert(ls.end(), {many(i->sequence, &MInstruction::nextBlock), one(i->scopeBlock)});
+              break;
+            case NC_InstructionDeclaration:
+            case NC_InstructionTentativeDefinition: ls.insert(ls.end(), {one(i->symbol), one(i->definedIn)}); break;
+            case NC_InstructionDefinition:
+              ls.insert(ls.end(), {one(i->symbol), one(i->definedIn), one(i->initialization)});
+              break;
+            default: break;
+          }
+          break;
+        }
+        case norms_family::Label: {
+          auto* l = static_cast<MLabel*>(w.rec);
+          ls = {w.cls == NC_LabelCase ? one(l->target) : one(l->symbol)};
+          break;
+        }
+        case norms_family::Scope: {
+          auto* s = static_cast<MScope*>(w.rec);
+          ls = {many(s->symbolDef, &MSymbol::next), many(s->subScope, &MScope::nextSibling),
+                many(s->variableDef, &MVariable::next), many(s->functionDef, &MFunction::next)};
+          if (w.cls == NC_ScopeStructure) ls.push_back(one(s->typeStructured));
+          break;
+        }
+        case norms_family::Symbol:
+          ls = {one(static_cast<MSymbol*>(w.rec)->typeTagged)};
+          break;
+        case norms_family::Type: {
+          auto* t = static_cast<MType*>(w.rec);
+          ls = {many(t->qualifier, &MQualifier::next)};
+          switch (w.cls) {
+            case NC_TypeArray: ls.insert(ls.end(), {one(t->type), one(t->size)}); break;
+            case NC_TypePointer:
+            case NC_TypeMeta: ls.push_back(one(t->type)); break;
+            case NC_TypeSymbol: ls.insert(ls.end(), {one(t->symbol), one(t->ancestor)}); break;
+            case NC_TypeStruct:
+            case NC_TypeUnion:
+              if (t->relayMark) {
+                std::vector<unsigned> ids;
+                if (unsigned c = walk_.id(t->copied)) ids.push_back(c);
+                ls.push_back(norms_cache_records::list(std::move(ids)));
+              } else {
+                ls.push_back(many(t->typeField, &MTypeField::next));
+              }
+              break;
+            // A copy shares the values of the enumeration it copies; they are written there.
+            case NC_TypeEnum:
+              ls.push_back(t->relayMark ? norms_cache_records::list({}) : many(t->enumValue, &MEnumValue::next));
+              break;
+            case NC_TypeFunction: {
+              std::vector<unsigned> ids;
+              for (MTypeCell* c = t->parameter; c; c = c->next)
+                if (unsigned i = walk_.id(c->type)) ids.push_back(i);
+              ls.insert(ls.end(), {one(t->type), norms_cache_records::list(std::move(ids))});
+              break;
+            }
+            case NC_TypeTypeof: ls.push_back(one(t->expression)); break;
+            default: break;
+          }
+          break;
+        }
+        case norms_family::TypeField: {
+          auto* f = static_cast<MTypeField*>(w.rec);
+          ls = {one(f->type), one(f->symbol)};
+          if (w.cls == NC_TypeBitField) ls.push_back(one(f->length));
+          break;
+        }
+        case norms_family::Variable: {
+          auto* v = static_cast<MVariable*>(w.rec);
+          ls = {many(v->symbol, &MSymbol::nextOwner), one(v->type)};
+          break;
+        }
+        default:
+          continue;
+      }
+      out_.links(w.cls, walk_.id(w.rec), ls);
+    }
+  }
+
+  MApplication* app_;
+  ModelWalk walk_;
+  std::unordered_map<uint16_t, unsigned> position_;  // file number -> position in the file list
+  norms_cache_records out_;
+};
+
+}  // namespace
+
+std::string norms_cache_write(MApplication* app) { return app ? Writer(app).run() : std::string(); }
+
+int norms_cache_save(const char* fileName) {
+  const std::string text = norms_cache_write(norms_application);
+  const std::string temp = std::string(fileName) + ".tmp";
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::FILE* f = file_open_utf8(temp.c_str(), "wb");
+  if (!f) {
+    msg_report_errno(MSG_ERROR, fileName);
+    return 0;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), fileName) != 0) {
+    msg_report_errno(MSG_ERROR, fileName);
+    std::remove(temp.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+// ---- reader --------------------------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+bool in_list(T* head, T* T::*next, const T* e) {
+  for (T* x = head; x; x = x->*next)
+    if (x == e) return true;
+  return false;
+}
+
+struct FindSymbol {
+  int kind;
+  MSymbol* found;
+};
+
+int symbol_of_kind(MSymbol* s, void* data) {
+  auto* f = static_cast<FindSymbol*>(data);
+  if (s->kind != f->kind) return 0;
+  f->found = s;
+  return 1;
+}
+
+// Reads a checked cache text into the current model. Records that the model already holds
+// (its application, global scope, built-in operators and types, a File of the same pathname,
+// a global function or variable symbol of the same name) are "old": they are reused, are not
+// put in a list that holds them already, and keep the single links they have.
+class Loader {
+ public:
+  explicit Loader(std::string_view text) : t_(text) {}
+
+  void run() {
+    find_builtin_types();
+    while (p_ < t_.size()) {
+      const char letter = t_[p_++];
+      switch (letter) {
+        case 'S': number(10); break;
+        case 's': string_line(); break;
+        case 'n': {
+          const int c = static_cast<int>(number());
+          const unsigned count = number();
+          for (unsigned i = 0; i < count; ++i) create(c, {}, false);
+          break;
+        }
+        case 'o':
+        case 'g': {
+          const int c = static_cast<int>(number());
+          const int n = values_of(c).count;
+          do {
+            std::vector<unsigned> v;
+            for (int i = 0; i < n; ++i) v.push_back(number());
+            create(c, v, letter == 'g');
+          } while (at_number());
+          break;
+        }
+        case 'l': {
+          const int c = static_cast<int>(number());
+          do link(c, number());
+          while (at_number());
+          break;
+        }
+        case 'v':
+          number(10);
+          break;
+        default:
+          break;  // blanks and newlines between records
+      }
+    }
+    for (auto it = bySymbol_.rbegin(); it != bySymbol_.rend(); ++it) norms_symbol_add_instruction(it->first, it->second);
+    for (auto it = byScope_.rbegin(); it != byScope_.rend(); ++it) norms_scope_add_instruction(it->first, it->second);
+    for (auto it = typeSymbols_.rbegin(); it != typeSymbols_.rend(); ++it) {
+      it->second->symbol = it->first;
+      it->second->nextSymbolType = it->first->typeSymbol;
+      it->first->typeSymbol = it->second;
+    }
+    bodies();
+    relays();
+    // A unit's name table serves only while it is parsed.
+    for (const Obj& o : objs_)
+      if (o.cls == NC_ScopeTranslationUnit && !o.old) static_cast<MScope*>(o.rec)->names.reset();
+  }
+
+ private:
+  struct Obj {
+    int cls;
+    MRecord* rec;
+    bool old;
+    uint16_t line = 0;  // a reused global symbol: its position in this cache
+    uint16_t file = 0;
+  };
+
+  // ---- tokens (the text passed the check)
+  bool at_number() {
+    size_t q = p_;
+    while (q < t_.size() && t_[q] == ' ') ++q;
+    return q < t_.size() && std::isxdigit(static_cast<unsigned char>(t_[q]));
+  }
+  unsigned number(unsigned base = 16) {
+    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
+    unsigned long v = 0;
+    while (p_ < t_.size() && std::isxdigit(static_cast<unsigned char>(t_[p_]))) {
+      const char ch = t_[p_++];
+      v = v * base + static_cast<unsigned>(ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10);
+    }
+    return static_cast<unsigned>(v);
+  }
+  std::vector<unsigned> list() {
+    std::vector<unsigned> ids;
+    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
+    if (p_ < t_.size() && t_[p_] == '{') {
+      ++p_;
+      while (p_ < t_.size() && t_[p_] != '}') {
+        if (t_[p_] == ' ') ++p_;
+        else ids.push_back(number());
+      }
+      ++p_;
+    } else {
+      number();  // "0": the empty list
+    }
+    return ids;
+  }
+  void string_line() {
+    size_t end = t_.find('\n', p_);
+    if (end == std::string_view::npos) end = t_.size();
+    std::string rest(t_.substr(p_, end - p_));
+    p_ = end;
+    int count = 0;
+    const char** elements = nullptr;
+    std::string s;
+    if (Tcl_SplitList(nullptr, rest.c_str(), &count, &elements) == TCL_OK) {
+      if (count > 0) s = elements[0];
+      Tcl_Free(reinterpret_cast<char*>(elements));
+    }
+    strings_.push_back(std::move(s));
+  }
+  const std::string& str(unsigned n) const {
+    static const std::string none;
+    return n >= 1 && n <= strings_.size() ? strings_[n - 1] : none;
+  }
+  uint16_t file_number(unsigned position) const {
+    return position >= 1 && position <= files_.size() ? files_[position - 1] : 0;
+  }
+  Obj* obj(unsigned id) { return id >= 1 && id <= objs_.size() ? &objs_[id - 1] : nullptr; }
+  template <typename T>
+  T* rec(unsigned id) {
+    Obj* o = obj(id);
+    return o ? static_cast<T*>(o->rec) : nullptr;
+  }
+
+  // ---- objects
+  void create(int c, const std::vector<unsigned>& v, bool global) {
+    const norms_family f = norms_class_family(c);
+    Obj o{c, nullptr, false};
+    if (c == NC_Application) {
+      o.rec = norms_application;
+    } else if (c == NC_ScopeGlobal) {
+      o.rec = norms_global_scope;
+    } else if (f == norms_family::Function && norms_builtin_function(c)) {
+      o.rec = norms_builtin_function(c);
+    } else if (auto it = builtinTypes_.find(static_cast<unsigned>(objs_.size() + 1)); it != builtinTypes_.end()) {
+      o.rec = it->second;
+    } else if (f == norms_family::File) {
+      const std::string& path = str(v[0]);
+      for (MFile* x = norms_application->file; x; x = x->next)
+        if (norms_text(x->pathname) == path) o.rec = x;
+    } else if (global) {
+      FindSymbol find{norms_class_kind(c), nullptr};
+      norms_scope_find(norms_global_scope, str(v[2]), symbol_of_kind, &find);
+      if (find.found) {
+        o.rec = find.found;
+        o.line = static_cast<uint16_t>(v[0]);
+        o.file = file_number(v[1]);
+      }
+    }
+    o.old = o.rec != nullptr;
+    if (!o.rec) {
+      o.rec = norms_new(c);
+      values(c, o.rec, v);
+    }
+    if (f == norms_family::File) files_.push_back(static_cast<MFile*>(o.rec)->fileNumber);
+    objs_.push_back(o);
+  }
+
+  void values(int c, MRecord* r, const std::vector<unsigned>& v) {
+    if (MHeader* h = norms_header(c, r); h && v.size() >= 2) {
+      h->line = static_cast<uint16_t>(v[0]);
+      h->fileNumber = file_number(v[1]);
+    }
+    switch (norms_class_family(c)) {
+      case norms_family::Comment: norms_set_int(&static_cast<MComment*>(r)->lineCount, v[2]); break;
+      case norms_family::Expression: {
+        auto* e = static_cast<MExpression*>(r);
+        norms_set_int(&e->parenCount, v[2]);
+        if (c == NC_ExpressionConstant) norms_set_text(&e->value, str(v[3]));
+        break;
+      }
+      case norms_family::File: norms_set_text(&static_cast<MFile*>(r)->pathname, str(v[0])); break;
+      case norms_family::Instruction:
+        if (is_symbol_instruction(c)) static_cast<MInstruction*>(r)->storage = static_cast<int>(v[2] & 0xff);
+        break;
+      case norms_family::Symbol: norms_set_name(&static_cast<MSymbol*>(r)->name, str(v[2])); break;
+      case norms_family::Type: {
+        auto* t = static_cast<MType*>(r);
+        if (is_integer_type(c)) norms_set_bool(&t->implicit, v[2] != 0);
+        else if (c == NC_TypeFunction) norms_set_int(&t->arity, v[2]);
+        else if (c == NC_TypeStruct || c == NC_TypeUnion) t->relayMark = v[2] != 0;
+        break;
+      }
+      case norms_family::Variable: norms_set_bool(&static_cast<MVariable*>(r)->persistent, v[0] != 0); break;
+      default: break;
+    }
+  }
+
+  // A relay copy (a qualified structure, union or enumeration, in the relay list) shares the
+  // tag, structure scope, fields and values of the type it copies, as the analysis makes it.
+  // For an enumeration the file has no mark and no copied type: the copy is the one of the same
+  // place among this cache's plain enumerations, when there is exactly one.
+  void relays() {
+    std::unordered_set<const MType*> relay;
+    for (MType* t = norms_application->relayType; t; t = t->nextApp) relay.insert(t);
+    std::vector<MType*> enums;
+    for (const Obj& o : objs_)
+      if (o.cls == NC_TypeEnum && !o.old && !relay.count(static_cast<MType*>(o.rec)))
+        enums.push_back(static_cast<MType*>(o.rec));
+    for (const Obj& o : objs_) {
+      if (o.old || norms_class_family(o.cls) != norms_family::Type) continue;
+      auto* c = static_cast<MType*>(o.rec);
+      if (!relay.count(c)) continue;
+      if (o.cls == NC_TypeEnum && !c->copied) {
+        MType* found = nullptr;
+        int n = 0;
+        for (MType* e : enums)
+          if (e->line == c->line && e->fileNumber == c->fileNumber) found = e, ++n;
+        if (n != 1) continue;
+        c->relayMark = true;
+        c->copied = found;
+      }
+      if (!c->relayMark || !c->copied || c->copied == c) continue;
+      const MType* t = c->copied;
+      if (!c->tag) c->tag = t->tag;
+      if (!c->scopeStructure) c->scopeStructure = t->scopeStructure;
+      if (!c->typeField) c->typeField = t->typeField;
+      if (!c->enumValue) c->enumValue = t->enumValue;
+    }
+  }
+
+  // The shared built-in types are the oldest of a model's types: the end of its type list. The
+  // cache's application lists them at the end of its type list as well, in the same order; those
+  // objects are the model's built-in types (a type without position is not enough: qualified
+  // and derived copies have none either).
+  void find_builtin_types() {
+    std::vector<MType*> model;
+    for (MType* t = norms_application->type; t; t = t->nextApp) model.push_back(t);
+    size_t k = 0;
+    while (k < model.size() && norms_builtin_type(norms_record_class(norms_family::Type, model[model.size() - 1 - k])) ==
+                                   model[model.size() - 1 - k])
+      ++k;
+    const std::string head = "\nl " + std::to_string(NC_Application) + " ";  // class 1: same in hex
+    const size_t at = t_.find(head);
+    if (k == 0 || at == std::string_view::npos) return;
+    p_ = at + 2;
+    number();  // the class
+    number();  // the application's id
+    const std::vector<unsigned> types = list();
+    p_ = 0;
+    // Classes of the objects are known only from their records: read them without creating.
+    const std::vector<int> classes = object_classes();
+    if (types.size() < k) return;
+    for (size_t i = 0; i < k; ++i) {
+      const unsigned id = types[types.size() - k + i];
+      MType* builtin = model[model.size() - k + i];
+      if (id == 0 || id > classes.size() || classes[id - 1] != norms_record_class(norms_family::Type, builtin)) {
+        builtinTypes_.clear();  // not the layout of a model's start: no type is taken as built-in
+        return;
+      }
+      builtinTypes_.emplace(id, builtin);
+    }
+  }
+
+  // The class of every object, from the "n", "o" and "g" records.
+  std::vector<int> object_classes() {
+    std::vector<int> out;
+    size_t q = 0;
+    while ((q = t_.find('\n', q)) != std::string_view::npos) {
+      ++q;
+      if (q >= t_.size()) break;
+      const char letter = t_[q];
+      if (letter != 'n' && letter != 'o' && letter != 'g') continue;
+      p_ = q + 1;
+      const int c = static_cast<int>(number());
+      if (letter == 'n') {
+        const unsigned count = number();
+        out.insert(out.end(), count, c);
+        continue;
+      }
+      const int n = values_of(c).count;
+      do {
+        for (int i = 0; i < n; ++i) number();
+        out.push_back(c);
+      } while (at_number());
+    }
+    p_ = 0;
+    return out;
+  }
+
+  // The body of a function scope is not written: it is the outermost block of the function,
+  // a block that no instruction or expression holds. Its block scope names the function scope;
+  // a body whose scope was dissolved is the first such block at or after the function's line.
+  void bodies() {
+    std::unordered_set<const MInstruction*> held;
+    std::vector<MInstruction*> blocks;
+    std::vector<MScope*> functions;
+    for (const Obj& o : objs_) {
+      if (o.old || !o.rec) continue;
+      const norms_family f = norms_class_family(o.cls);
+      if (f == norms_family::Instruction) {
+        auto* i = static_cast<MInstruction*>(o.rec);
+        for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) held.insert(x);
+        for (MInstruction* x = i->sequence; x; x = x->nextBlock) held.insert(x);
+        if (o.cls == NC_InstructionBlock) blocks.push_back(i);
+      } else if (o.cls == NC_ExpressionInstruction) {
+        held.insert(static_cast<MExpression*>(o.rec)->instruction);
+      } else if (o.cls == NC_ScopeFunction) {
+        auto* sf = static_cast<MScope*>(o.rec);
+        if (sf->function && sf->function->kind == K_FunctionBuiltout) functions.push_back(sf);
+      }
+    }
+    std::vector<MInstruction*> roots;
+    for (MInstruction* b : blocks) {
+      if (held.count(b)) continue;
+      MScope* up = b->scopeBlock ? b->scopeBlock->superScope : nullptr;
+      if (up && up->kind == K_ScopeFunction && !up->body) up->body = b;
+      else roots.push_back(b);
+    }
+    for (MScope* sf : functions) {
+      if (sf->body) continue;
+      MInstruction* best = nullptr;
+      for (MInstruction* b : roots)
+        if (b->fileNumber == sf->fileNumber && b->line >= sf->line && (!best || b->line < best->line)) best = b;
+      if (!best) continue;
+      sf->body = best;
+      roots.erase(std::find(roots.begin(), roots.end(), best));
+    }
+  }
+
+  // ---- links
+  template <typename T>
+  void set(bool old, T*& field, T* value) {
+    if (value && (!old || !field)) field = value;
+  }
+
+  // Adds the list's elements in front of a list in reverse, so that the list reads as written.
+  // An old element stays where the model has it: it joins a list only when mayJoin allows (a
+  // reused symbol that no function or variable owns yet), and never one that holds it already.
+  template <typename Owner, typename Elem>
+  void add_all(Owner* owner, const std::vector<unsigned>& ids, Elem* Owner::*head, Elem* Elem::*next,
+               void (*push)(Owner*, Elem*), bool (*mayJoin)(const Elem*) = nullptr) {
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+      Obj* o = obj(*it);
+      if (!o || !o->rec) continue;
+      auto* e = static_cast<Elem*>(o->rec);
+      if (o->old && (!mayJoin || !mayJoin(e) || in_list(owner->*head, next, e))) continue;
+      push(owner, e);
+    }
+  }
+  static bool no_function(const MSymbol* y) { return !y->function; }
+  static bool no_variable(const MSymbol* y) { return !y->variable; }
+
+  // A link target that this cache made: a reverse link is never written into the model's own
+  // records (its global scope, built-in types, reused symbols).
+  template <typename T>
+  T* fresh(unsigned id) {
+    Obj* o = obj(id);
+    return o && !o->old ? static_cast<T*>(o->rec) : nullptr;
+  }
+
+  void link(int c, unsigned id) {
+    Obj* o = obj(id);
+    const norms_family f = norms_class_family(c);
+    switch (f) {
+      case norms_family::Application: {
+        auto* a = static_cast<MApplication*>(o->rec);
+        add_all(a, list(), &MApplication::type, &MType::nextApp, norms_app_add_type);
+        add_all(a, list(), &MApplication::relayType, &MType::nextApp, norms_app_add_relay_type);
+        add_all(a, list(), &MApplication::expression, &MExpression::nextApp, norms_app_add_expression);
+        add_all(a, list(), &MApplication::label, &MLabel::nextApp, norms_app_add_label);
+        add_all(a, list(), &MApplication::instruction, &MInstruction::nextApp, norms_app_add_instruction);
+        add_all(a, list(), &MApplication::file, &MFile::next, norms_app_add_file);
+        add_all(a, list(), &MApplication::fileInclusion, &MFileInclusion::next, norms_app_add_inclusion);
+        break;
+      }
+      case norms_family::EnumValue: {
+        auto* v = static_cast<MEnumValue*>(o->rec);
+        v->value = rec<MExpression>(number());
+        v->symbol = fresh<MSymbol>(number());
+        if (v->symbol) v->symbol->enumValue = v;
+        break;
+      }
+      case norms_family::Expression: {
+        auto* e = static_cast<MExpression*>(o->rec);
+        if (c == NC_ExpressionComplex) {
+          add_all(e, list(), &MExpression::operand, &MExpression::nextOperand, norms_expression_add_operand);
+          e->function = rec<MFunction>(number());
+        } else if (c == NC_ExpressionSymbol) {
+          e->symbol = rec<MSymbol>(number());
+        } else if (c == NC_ExpressionInstruction) {
+          e->instruction = rec<MInstruction>(number());
+        } else {
+          e->type = rec<MType>(number());
+        }
+        break;
+      }
+      case norms_family::File: {
+        auto* file = static_cast<MFile*>(o->rec);
+        const std::vector<unsigned> ids = list();
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+          Obj* co = obj(*it);
+          auto* cm = static_cast<MComment*>(co->rec);
+          if (o->old) {
+            // A file that an earlier cache brought: its comments merge as the analysis does.
+            norms_comment_add(file, cm->line, static_cast<int>(norms_int(cm->lineCount)));
+            norms_destroy(norms_family::Comment, cm);
+            co->rec = nullptr;
+          } else {
+            cm->next = file->comment;
+            file->comment = cm;
+          }
+        }
+        break;
+      }
+      case norms_family::FileInclusion:
+        static_cast<MFileInclusion*>(o->rec)->included = rec<MFile>(number());
+        break;
+      case norms_family::Function: link_function(o); break;
+      case norms_family::Instruction: link_instruction(c, static_cast<MInstruction*>(o->rec)); break;
+      case norms_family::Label: {
+        auto* l = static_cast<MLabel*>(o->rec);
+        if (c == NC_LabelCase) {
+          l->target = rec<MExpression>(number());
+        } else {
+          l->symbol = fresh<MSymbol>(number());
+          if (l->symbol) l->symbol->labelIdent = l;
+        }
+        break;
+      }
+      case norms_family::Scope: {
+        auto* s = static_cast<MScope*>(o->rec);
+        add_all(s, list(), &MScope::symbolDef, &MSymbol::next, norms_scope_add_symbol);
+        add_all(s, list(), &MScope::subScope, &MScope::nextSibling, norms_scope_add_subscope);
+        add_all(s, list(), &MScope::variableDef, &MVariable::next, norms_scope_add_variable);
+        add_all(s, list(), &MScope::functionDef, &MFunction::next, norms_scope_add_function);
+        if (c == NC_ScopeStructure) {
+          s->typeStructured = fresh<MType>(number());
+          if (s->typeStructured) s->typeStructured->scopeStructure = s;
+        }
+        break;
+      }
+      case norms_family::Symbol: {
+        auto* y = static_cast<MSymbol*>(o->rec);
+        y->typeTagged = fresh<MType>(number());
+        if (y->typeTagged) y->typeTagged->tag = y;
+        break;
+      }
+      case norms_family::Type: link_type(c, o); break;
+      case norms_family::TypeField: {
+        auto* tf = static_cast<MTypeField*>(o->rec);
+        tf->type = rec<MType>(number());
+        tf->symbol = fresh<MSymbol>(number());
+        if (tf->symbol) tf->symbol->typeField = tf;
+        if (c == NC_TypeBitField) tf->length = rec<MExpression>(number());
+        break;
+      }
+      case norms_family::Variable: link_variable(o); break;
+      default: break;
+    }
+  }
+
+  // A function of a reused global symbol is the model's function of that symbol.
+  void link_function(Obj* o) {
+    const std::vector<unsigned> symbols = list();
+    const unsigned scopeId = number();
+    const unsigned typeId = number();
+    Obj* reused = nullptr;
+    for (unsigned id : symbols) {
+      Obj* s = obj(id);
+      if (s && s->old && static_cast<MSymbol*>(s->rec)->function) reused = s;
+    }
+    if (reused && !o->old) {
+      norms_destroy(norms_family::Function, o->rec);
+      o->rec = static_cast<MSymbol*>(reused->rec)->function;
+      o->old = true;
+    }
+    auto* fn = static_cast<MFunction*>(o->rec);
+    add_all(fn, symbols, &MFunction::symbol, &MSymbol::nextOwner, norms_function_add_symbol, no_function);
+    if (auto* scope = fresh<MScope>(scopeId)) {
+      if (!fn->scopeFunction) {
+        fn->scopeFunction = scope;
+        scope->function = fn;
+        // The definition gives the symbol its position, as in the analysis.
+        if (reused) {
+          auto* y = static_cast<MSymbol*>(reused->rec);
+          y->line = reused->line;
+          y->fileNumber = reused->file;
+        }
+      } else if (fn->scopeFunction != scope && reused) {
+        auto* y = static_cast<MSymbol*>(reused->rec);
+        const MFile* where = norms_file_by_number(reused->file);
+        const std::string message = "Component " + norms_text(y->name) + " already defined.";
+        msg_report_at(MSG_WARNING, where ? norms_text(where->pathname).c_str() : "", reused->line,
+                      message.c_str());
+      }
+    }
+    set(o->old, fn->typeFunction, rec<MType>(typeId));
+  }
+
+  void link_variable(Obj* o) {
+    const std::vector<unsigned> symbols = list();
+    const unsigned typeId = number();
+    for (unsigned id : symbols) {
+      Obj* s = obj(id);
+      if (s && s->old && static_cast<MSymbol*>(s->rec)->variable && !o->old) {
+        norms_destroy(norms_family::Variable, o->rec);
+        o->rec = static_cast<MSymbol*>(s->rec)->variable;
+        o->old = true;
+      }
+    }
+    auto* v = static_cast<MVariable*>(o->rec);
+    add_all(v, symbols, &MVariable::symbol, &MSymbol::nextOwner, norms_variable_add_symbol, no_variable);
+    set(o->old, v->type, rec<MType>(typeId));
+  }
+
+  void link_instruction(int c, MInstruction* i) {
+    add_all(i, list(), &MInstruction::tag, &MLabel::nextTag, norms_instruction_add_tag);
+    auto scope_block = [&](unsigned id) {
+      i->scopeBlock = fresh<MScope>(id);
+      if (i->scopeBlock) i->scopeBlock->instruction = i;
+    };
+    switch (c) {
+      case NC_InstructionGoto: i->target = rec<MLabel>(number()); break;
+      case NC_InstructionExpression:
+      case NC_InstructionReturn: i->expression = rec<MExpression>(number()); break;
+      case NC_InstructionFor:
+        i->initialization = rec<MExpression>(number());
+        i->condition = rec<MExpression>(number());
+        i->increment = rec<MExpression>(number());
+        i->body = rec<MInstruction>(number());
+        scope_block(number());
+        break;
+      case NC_InstructionDoWhile:
+      case NC_InstructionSwitch:
+      case NC_InstructionWhile:
+        i->condition = rec<MExpression>(number());
+        i->body = rec<MInstruction>(number());
+        break;
+      case NC_InstructionIf:
+        i->condition = rec<MExpression>(number());
+        i->ifFalse = rec<MInstruction>(number());
+        i->ifTrue = rec<MInstruction>(number());
+        break;
+      case NC_InstructionBlock:
+        add_all(i, list(), &MInstruction::sequence, &MInstruction::nextBlock, norms_block_add);
+        scope_block(number());
+        break;
+      case NC_InstructionDeclaration:
+      case NC_InstructionTentativeDefinition:
+      case NC_InstructionDefinition: {
+        MSymbol* y = rec<MSymbol>(number());
+        MScope* s = rec<MScope>(number());
+        // Put on the symbol's and the scope's lists after all links, oldest first, so that
+        // these lists read newest first as the analysis leaves them.
+        if (y) bySymbol_.emplace_back(y, i);
+        if (s) byScope_.emplace_back(s, i);
+        if (c == NC_InstructionDefinition) i->initialization = rec<MExpression>(number());
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void link_type(int c, Obj* o) {
+    auto* t = static_cast<MType*>(o->rec);
+    const std::vector<unsigned> qualifiers = list();
+    // A shared built-in type holds nothing that a cache could add.
+    if (!o->old) add_all(t, qualifiers, &MType::qualifier, &MQualifier::next, norms_type_add_qualifier);
+    switch (c) {
+      case NC_TypeArray:
+        set(o->old, t->type, rec<MType>(number()));
+        set(o->old, t->size, rec<MExpression>(number()));
+        break;
+      case NC_TypePointer:
+      case NC_TypeMeta: set(o->old, t->type, rec<MType>(number())); break;
+      case NC_TypeSymbol: {
+        MSymbol* y = fresh<MSymbol>(number());
+        if (y && !o->old) typeSymbols_.emplace_back(y, t);
+        set(o->old, t->ancestor, rec<MType>(number()));
+        break;
+      }
+      case NC_TypeStruct:
+      case NC_TypeUnion: {
+        const std::vector<unsigned> ids = list();
+        if (o->old) break;
+        if (t->relayMark) t->copied = ids.empty() ? nullptr : rec<MType>(ids.front());
+        else add_all(t, ids, &MType::typeField, &MTypeField::next, norms_type_add_field);
+        break;
+      }
+      case NC_TypeEnum: {
+        const std::vector<unsigned> ids = list();
+        if (!o->old) add_all(t, ids, &MType::enumValue, &MEnumValue::next, norms_type_add_enum_value);
+        break;
+      }
+      case NC_TypeFunction: {
+        set(o->old, t->type, rec<MType>(number()));
+        const std::vector<unsigned> ids = list();
+        if (o->old) break;
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+          if (MType* p = rec<MType>(*it)) norms_type_add_parameter(t, p);
+        break;
+      }
+      case NC_TypeTypeof: set(o->old, t->expression, rec<MExpression>(number())); break;
+      default: break;
+    }
+  }
+
+  std::string_view t_;
+  size_t p_ = 0;
+  std::vector<std::string> strings_;
+  std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
+  std::vector<Obj> objs_;
+  std::unordered_map<unsigned, MType*> builtinTypes_;  // object id -> the model's built-in type
+  // Reverse lists, filled once every link is read.
+  std::vector<std::pair<MSymbol*, MInstruction*>> bySymbol_;
+  std::vector<std::pair<MScope*, MInstruction*>> byScope_;
+  std::vector<std::pair<MSymbol*, MType*>> typeSymbols_;
+};
+
+}  // namespace
+
+bool norms_cache_parse(std::string_view text, std::string* error) {
+  const norms_cache_check_result check = norms_cache_check(text);
+  if (!check.ok) {
+    if (error) *error = check.error;
+    return false;
+  }
+  if (!norms_application || !norms_global_scope) {
+    if (error) *error = "no model to load into";
+    return false;
+  }
+  Loader(text).run();
+  return true;
+}
+
+int norms_cache_load(const char* fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) {
+    msg_report_errno(MSG_ERROR, fileName);
+    return 0;
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string error;
+  if (!norms_cache_parse(all.str(), &error)) {
+    msg_report(MSG_ERROR, (std::string(fileName) + ": corrupt cache (" + error + ")").c_str());
+    return 0;
+  }
+  return 1;
 }

@@ -20,6 +20,7 @@
 #include "ccrules/actions.h"
 #include "ccrules/frontend.h"
 #include "ccrules/lifetime.h"
+#include "ccrules/recovery.h"
 #include "ctutil/containers.h"
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
@@ -80,6 +81,35 @@ int macro_listed(const char* name) { return cc_macro_list && htab_contains(cc_ma
 
 
 }  // namespace
+
+namespace {
+bool g_plainHeld = false;               // the model holds sources of lines without -cacheon
+// Their models, kept as cache texts, each with the number of caches listed before it.
+std::vector<std::pair<size_t, std::string>> g_plainModels;
+}  // namespace
+
+void norms_plain_model_mark() { g_plainHeld = true; }
+
+void norms_plain_model_keep() {
+  if (!g_plainHeld || !norms_application) return;
+  const std::vector<std::string>* caches = norms_cache_paths();
+  g_plainModels.emplace_back(caches ? caches->size() : 0, norms_cache_write(norms_application));
+  g_plainHeld = false;
+}
+
+const std::vector<std::pair<size_t, std::string>>& norms_plain_models() { return g_plainModels; }
+
+void norms_cache_save_source(const std::string& cacheName) {
+  int saved = 0;
+  const int sig = norms_guarded([&] { saved = norms_cache_save(cacheName.c_str()); });
+  if (sig) {
+    std::remove(cacheName.c_str());
+    std::remove((cacheName + ".tmp").c_str());
+    msg_report(MSG_SOURCE_ERROR, "Exception occurred. Recovering...");
+    return;
+  }
+  if (saved) norms_cache_path_add(cacheName);
+}
 
 void norms_front_install() {
   cc_front().rules_checker = true;
@@ -160,25 +190,40 @@ void cc_run() {
     char* cache = cc_current_cache_dump();
     depfile_add_output(cache);
     if (cc_cache_reuse()) {
-      // A cache that fails the check is never trusted; say why before analysing afresh.
+      // Only a cache that passes the whole check is loaded; one that fails is reported with its
+      // reason and its source analysed afresh. The other sources of the line are handled too.
       if (std::FILE* probe = std::fopen(cache, "rb")) {
         std::fclose(probe);
         const norms_cache_check_result check = norms_cache_check_file(cache);
-        if (!check.ok)
-          msg_report(MSG_WARNING, (std::string(cache) + ": corrupt cache (" + check.error + ")").c_str());
+        if (check.ok) {
+          norms_cache_path_add(cache);
+          free(cache);
+          continue;
+        }
+        msg_report(MSG_WARNING, (std::string(cache) + ": corrupt cache (" + check.error + ")").c_str());
       }
-      // No saved model can be read back yet: every cache counts as obsolete.
       printf("Obsolete cache version, re-analysing %s...\n", src.c_str());
       fflush(stdout);
     }
-    norms_cache_path_set(std::string(cache));
+    const std::string cacheName = cache;
+    norms_cache_path_set(cacheName);
     free(cache);
     char* dep = cc_cache_file_name(cc_program_name());
     depfile_set_depfile(dep);
     free(dep);
     msg_reset_file_errors();
+    // In the cache mode each source has a model of its own, saved to the source's cache.
+    if (cc_cacheon()) {
+      norms_plain_model_keep();
+      norms_model_init();
+    }
+    const int errorsBefore = msg_error_count();
+    const int sourceErrorsBefore = msg_run_source_error_count();
     norms_analyse_file(src.c_str());
     if (msg_file_error_count() > 0) cc_touch_build_state();
+    if (cc_cacheon() &&
+        msg_error_count() - errorsBefore <= msg_run_source_error_count() - sourceErrorsBefore)
+      norms_cache_save_source(cacheName);
   }
   cc_compile_step(cc_sources());
 }

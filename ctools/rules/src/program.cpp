@@ -8,17 +8,20 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
+#include "ccrules/cache.h"
 #include "ccrules/driver.h"
 #include "ccrules/engine.h"
 #include "ccrules/lifetime.h"
 #include "ccrules/recovery.h"
 #include "ccrules/rulephase.h"
 #include "ccrules/violations.h"
+#include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 
@@ -147,6 +150,7 @@ void norms_main(int argc, char** argv) {
 
   std::string definitionFile;
   bool recovered = false;
+  bool lastLineCached = false;
   std::string line;
   const std::string programPath = program;
   while (read_line(commands, &line)) {
@@ -156,11 +160,21 @@ void norms_main(int argc, char** argv) {
     cc_split_command_line(&args, line.c_str());
     norms_cache_path_set(std::nullopt);
     msg_reset_file_errors();
+    // The model of the last source of a -cacheon line is in its cache already.
+    if (lastLineCached) norms_model_init();
+    const int errorsBefore = msg_error_count();
     const int sig = norms_guarded([&] { norms_run_command_line(args.count, args.v); });
     if (sig) {
       msg_report(MSG_SOURCE_ERROR, "Exception occurred. Recovering...");
       recovered = true;
       after_crash();
+    }
+    lastLineCached = cc_cacheon();
+    if (!lastLineCached) norms_plain_model_mark();
+    // The cache mode: the dependency file of a command that reported no error.
+    if (cc_cacheon()) {
+      if (!sig && msg_error_count() == errorsBefore && norms_cache_path()) depfile_dump();
+      depfile_finalize();
     }
     if (definitionFile.empty()) definitionFile = norms_definition_file();
     cc_free_options();
@@ -173,6 +187,41 @@ void norms_main(int argc, char** argv) {
   if (msg_error_count() > msg_run_source_error_count()) {
     close_old();
     msg_exit(msg_summary());
+  }
+
+  // The cache mode: the rules run on one model rebuilt from every saved or reused cache.
+  const std::vector<std::string>* caches = norms_cache_paths();
+  if ((caches && !caches->empty()) || !norms_plain_models().empty()) {
+    // Sources of lines without -cacheon after the last cached one are still in the model.
+    norms_plain_model_keep();
+    norms_model_init();
+    std::fputs("\n", stdout);
+    bool loaded = true;
+    const auto& kept = norms_plain_models();
+    size_t next = 0;  // the next kept model
+    auto load_kept = [&](size_t listed) {
+      for (; next < kept.size() && kept[next].first <= listed; ++next) {
+        std::string error;
+        if (!norms_cache_parse(kept[next].second, &error)) {
+          msg_report(MSG_ERROR, ("model of the sources without -cacheon: " + error).c_str());
+          loaded = false;
+        }
+      }
+    };
+    const size_t count = caches ? caches->size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+      load_kept(i);
+      const std::string& cache = (*caches)[i];
+      std::printf("Loading cache information from %s\n", cache.c_str());
+      std::fflush(stdout);
+      if (!norms_cache_load(cache.c_str())) loaded = false;
+    }
+    load_kept(count);
+    // A model that misses a source would give a wrong table: stop before the rules.
+    if (!loaded) {
+      close_old();
+      msg_exit(msg_summary());
+    }
   }
 
   std::fputs("\n", stdout);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The cache options do not change the violations: a plain run, a -cacheon run and a
-# -cacheon -noupdate run give the same table (apart from its DATE line), and with
+# The cache options do not change the violations: a plain run, a -cacheon run (which writes a
+# cache per source and rebuilds the model from them) and a -cacheon -noupdate run (which loads
+# the caches instead of analysing) give the same table (apart from its DATE line), and with
 # -noupdate -cacheon every source of the line is handled and said so.
 set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
@@ -31,8 +32,14 @@ done
 for f in "${sources[@]}"; do
   grep -qF "Loading cache information for $f..." reuse.out || { echo "FAILED: $f not handled"; fail=1; }
   grep -qF "Analyzing: $f..." cacheon.out || { echo "FAILED: $f not analysed"; fail=1; }
+  dump="cache/$(basename "$f" .c).mrv_norms_c.dmp"
+  [ "$(head -c 4 "$dump" 2>/dev/null)" = "$(printf 'v 3\n')" ] || { echo "FAILED: $dump does not begin with v 3"; fail=1; }
+  grep -qF "Loading cache information from $dump" reuse.out || { echo "FAILED: $dump not loaded"; fail=1; }
 done
-# Garbled and truncated caches are refused with a clear message and the sources analysed afresh.
+# The reuse run analyses nothing: every source comes from its cache.
+! grep -q 'Obsolete cache version' reuse.out || { echo "FAILED: a valid cache was not reused"; cat reuse.out; fail=1; }
+# Garbled and truncated caches are refused with a clear message and their sources analysed
+# afresh; the other sources still come from their valid caches.
 mkdir -p cache
 first=$(basename "${sources[0]}" .c)
 second=$(basename "${sources[1]:-${sources[0]}}" .c)
@@ -47,7 +54,34 @@ if [ "$first" != "$second" ]; then
   grep -q "cache/$second.mrv_norms_c.dmp: Warning: *corrupt cache (" broken.err \
     || { echo "FAILED: no message for the garbled cache"; cat broken.err; fail=1; }
 fi
-[ "$(grep -c 'Obsolete cache version, re-analysing' broken.out)" -eq ${#sources[@]} ] \
-  || { echo "FAILED: not every source re-analysed"; cat broken.out; fail=1; }
+expected=2; [ "$first" != "$second" ] || expected=1
+[ "$(grep -c 'Obsolete cache version, re-analysing' broken.out)" -eq $expected ] \
+  || { echo "FAILED: the broken caches' sources not (only) re-analysed"; cat broken.out; fail=1; }
+grep -qF "Obsolete cache version, re-analysing ${sources[0]}..." broken.out \
+  || { echo "FAILED: ${sources[0]} not re-analysed"; fail=1; }
+# A list mixing lines with and without -cacheon keeps every source and the table.
+if [ ${#sources[@]} -ge 3 ]; then
+  rm -rf cache
+  {
+    printf '"%s"\n' "${sources[0]}"
+    printf -- '-cacheon "%s"\n' "${sources[1]}"
+    for f in "${sources[@]:2}"; do printf '"%s" ' "$f"; done; echo
+  } > mixed.txt
+  "$bin" mixed.txt "$rules" mixed.tab >mixed.out 2>mixed.err
+  [ $? -eq 0 ] || { echo "FAILED: mixed status"; cat mixed.err; fail=1; }
+  grep -v '^DATE' mixed.tab | cmp -s plain.cmp - || { echo "FAILED: mixed lines table differs"; grep -v '^DATE' mixed.tab | diff plain.cmp - | head; fail=1; }
+fi
+# Two sources defining the same global function: one symbol, and the second definition is
+# reported when the caches are merged.
+mkdir -p twice && cd twice || exit 1
+printf 'int twice_f(int x) { return x; }\n' > a.c
+printf 'int twice_f(int x) { return x + 1; }\nint twice_g(void) { return twice_f(2); }\n' > b.c
+printf -- '-cacheon "%s" "%s"\n' "$PWD/a.c" "$PWD/b.c" > commands.txt
+"$bin" commands.txt "$rules" out.tab >out.txt 2>err.txt
+status=$?
+[ $status -eq 0 ] || { echo "FAILED: twice status $status"; cat err.txt; fail=1; }
+grep -q "b.c(1): Warning: *Component twice_f already defined." err.txt \
+  || { echo "FAILED: no message for the second definition"; cat err.txt; fail=1; }
+cd .. || exit 1
 [ $fail -eq 0 ] && echo "ok: cache options keep the violation table"
 exit $fail

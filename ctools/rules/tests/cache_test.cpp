@@ -75,6 +75,11 @@ TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
       {"object linked twice", "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0",
        "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0 5 {4} 0 0 0", "linked twice"},
       {"garbage number", " 5 {4}", " 5z {4}", "bad number"},
+      {"list element of another family", "{2 3}", "{2 4}", "where a link of family C is due"},
+      {"scope list holding a file", " 5 {4} 0 0 0", " 5 {4} 0 {1} 0", "where a link of family V is due"},
+      {"element in two lists of one field", "\nl " + hex(NC_Application) + " 6 0 0 0 0 0 {1} 0",
+       "\nl " + hex(NC_Application) + " 6 0 0 0 0 0 {1 1} 0", "in two lists"},
+      {"scope holding itself", " 5 {4} 0 0 0", " 5 {4} {5} 0 0", "held twice"},
   };
   for (const Bad& c : cases) {
     std::string text = good();
@@ -205,4 +210,36 @@ TEST(CacheRecords, StringsRoundTripThroughTheTable) {
   auto r = norms_cache_check(w.text() + "\nn " + hex(NC_Application) + " 1\nl " + hex(NC_Application) +
                              " 1 0 0 0 0 0 0 0");
   EXPECT_TRUE(r.ok) << r.error;
+}
+
+// Two block scopes each holding the other pass every id and family check; the cycle is refused.
+TEST(CacheCheck, TreeHoldingItselfIsRefused) {
+  norms_cache_records w;
+  w.begin();
+  const unsigned a = w.object(NC_ScopeBlock, {1, 0});
+  const unsigned b = w.object(NC_ScopeBlock, {2, 0});
+  const unsigned app = w.object(NC_Application);
+  using L = norms_cache_records;
+  w.links(NC_ScopeBlock, a, {L::list({}), L::list({b}), L::list({}), L::list({})});
+  w.links(NC_ScopeBlock, b, {L::list({}), L::list({a}), L::list({}), L::list({})});
+  w.links(NC_Application, app, {L::list({}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({})});
+  const auto r = norms_cache_check(w.text());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("holds itself"), std::string::npos) << r.error;
+}
+
+// Two structure copies each standing for the other would send every walk through copies round.
+TEST(CacheCheck, CopiesStandingForEachOtherAreRefused) {
+  norms_cache_records w;
+  w.begin();
+  const unsigned a = w.object(NC_TypeStruct, {1, 0, 1});
+  const unsigned b = w.object(NC_TypeStruct, {2, 0, 1});
+  const unsigned app = w.object(NC_Application);
+  using L = norms_cache_records;
+  w.links(NC_TypeStruct, a, {L::list({}), L::list({b})});
+  w.links(NC_TypeStruct, b, {L::list({}), L::list({a})});
+  w.links(NC_Application, app, {L::list({}), L::list({a, b}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({})});
+  const auto r = norms_cache_check(w.text());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("holds itself"), std::string::npos) << r.error;
 }

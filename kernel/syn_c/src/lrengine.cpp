@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <syn_c/c_formalism.h>
@@ -15,13 +16,21 @@ constexpr std::uint16_t kMark = 0x8000;
 constexpr std::uint16_t kStateBits = 0x7FFF;
 constexpr int kErrorToken = 256;
 constexpr std::size_t kQueueStep = 16;
+// Bound on the reductions one recovery may make on the error token (a chain of empty context
+// pushes and markers is a handful long; the bound only guards against a table cycle).
+constexpr int kMaxErrorReductions = 64;
+// Bound on the alternatives retried within one outermost trial parse.
+constexpr long kMaxTrialBacktracks = 2000;
 
 [[noreturn]] void OutOfMemory() { _Exception_Raise(&EX_NOMEM, nullptr); }
 
 }  // namespace
 
 LR_Engine::LR_Engine(const LR_TablesS &tables, TokenF token, DispatchF dispatch, Parser_ErrorHandlerF defaultHandler)
-    : tables_(tables), token_(token), dispatch_(dispatch), handler_(defaultHandler) {}
+    : tables_(tables), token_(token), dispatch_(dispatch), handler_(defaultHandler) {
+  for (int r = 0; r < tables_.ruleCount; ++r)
+    if (std::strcmp(tables_.ruleTexts[r], "RarodPushContext :") == 0) pushRule_ = r;
+}
 
 LR_Engine::~LR_Engine() { FreeAll(); }
 
@@ -104,6 +113,64 @@ bool LR_Engine::ContextAllows(std::size_t top) const {
   return static_cast<std::size_t>(parser_ContextPtr[-1].value) == top / 2;
 }
 
+bool LR_Engine::ErrorShift(int state, int *target) const {
+  int n = 0;
+  if (Lookup(tables_.sindex, state, kErrorToken, &n)) {
+    *target = tables_.table[n];
+    return true;
+  }
+  // byacc -B lists the error shift of a state where the error token also meets a reduction
+  // only among that conflict's alternatives, as the first one.
+  if (Lookup(tables_.cindex, state, kErrorToken, &n) && tables_.ctable[tables_.table[n]] != -1) {
+    *target = tables_.ctable[tables_.table[n]];
+    return true;
+  }
+  return false;
+}
+
+// The reduction a state makes on the error token (its default reduction, else the first
+// alternative where several compete), or -1.
+int LR_Engine::ErrorReduction(int state) const {
+  if (tables_.defred[state] != 0) return tables_.defred[state];
+  int n = 0;
+  if (Lookup(tables_.rindex, state, kErrorToken, &n)) return tables_.table[n];
+  if (Lookup(tables_.cindex, state, kErrorToken, &n) && tables_.ctable[tables_.table[n]] == -1)
+    return tables_.ctable[tables_.table[n] + 1];
+  return -1;
+}
+
+// byacc -B tables have no default reductions, so an unexpected token is met before the
+// empty rules that open the innermost recoverable construct (its error context) have been
+// reduced: the state on top has no error shift, and popping it loses the construct. This
+// replays, on a copy of the state stack, the reductions the tables make on the error token,
+// and says whether they lead to an error shift that the (possibly newly opened) innermost
+// context accepts. Nothing is changed, so recovery only commits to reductions that work.
+bool LR_Engine::ErrorReductionsReachShift() const {
+  std::vector<std::uint16_t> sim = running_->states;
+  long context = -1;  // height of a context the replayed reductions would open
+  for (int step = 0; step < kMaxErrorReductions; ++step) {
+    const std::size_t top = sim.size() - 1;
+    const int ts = sim[top] & kStateBits;
+    int target = 0;
+    if (ErrorShift(ts, &target)) {
+      if (step == 0) return false;  // nothing to reduce: plain recovery
+      return context >= 0 ? static_cast<std::size_t>(context) == top / 2 : ContextAllows(top);
+    }
+    const int rule = ErrorReduction(ts);
+    if (rule < 0) return false;
+    const std::size_t len = static_cast<std::size_t>(tables_.len[rule]);
+    if (len >= sim.size()) return false;
+    if (rule == pushRule_) context = static_cast<long>(sim.size() / 2);
+    sim.resize(sim.size() - len);
+    const int u = sim.back() & kStateBits;
+    const int lhs = tables_.lhs[rule];
+    if (u == 0 && lhs == 0) return false;
+    int g = 0;
+    sim.push_back(static_cast<std::uint16_t>(Lookup(tables_.gindex, lhs, u, &g) ? tables_.table[g] : tables_.dgoto[lhs]));
+  }
+  return false;
+}
+
 void LR_Engine::PushContext() {
   if (InTrial()) return;
   const std::size_t height = running_->states.size() / 2;  // (top index + 1) / 2
@@ -146,6 +213,8 @@ int LR_Engine::Drive() try {
   int rule = 0;
   int n = 0;
   bool newError = false;
+  bool errorReduction = false;  // the reduction is made on the error token during recovery
+  int errorReductions = 0;
 
   for (;;) {
     // ---------------------------------------------------------------- next action
@@ -184,6 +253,7 @@ int LR_Engine::Drive() try {
         }
         saved->alternative = alt;
         if (!running_->save) {
+          trialBacktracks_ = 0;
           if (queueRead_ == queueEnd_) {
             queueRead_ = queueEnd_ = 0;
             if (lookahead_ >= 0) {
@@ -245,6 +315,8 @@ int LR_Engine::Drive() try {
     st[top] &= kStateBits;
     const int value = len > 0 ? vs[top - len + 1] : -1;
     const int *rhs = vs.data() + (top + 1 - len);
+    const bool onError = errorReduction;
+    errorReduction = false;
     const int result = dispatch_(rule, rhs);
     if (result == 1) goto trialSuccess;
     if (result == 3) goto accept;
@@ -288,6 +360,7 @@ int LR_Engine::Drive() try {
     const int next = Lookup(t.gindex, lhs, u, &g) ? t.table[g] : t.dgoto[lhs];
     if (trace_ >= 1) std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u, next);
     Push(next, value);
+    if (onError) goto recoveryStep;
     continue;
   }
 
@@ -307,6 +380,11 @@ int LR_Engine::Drive() try {
       ++saved->alternative;
       if (saved->validated) {
         if (trace_ >= 1) std::printf("TQ: skipping validated state\n");
+      } else if (++trialBacktracks_ > kMaxTrialBacktracks) {
+        // Nested conflicts retried against each other grow exponentially with the nesting
+        // (names inside template arguments inside base lists): past the budget the remaining
+        // alternatives are given up and the text is handled as a syntax error.
+        if (trace_ >= 1) std::printf("TQ: trial budget exhausted\n");
       } else {
         lookahead_ = -1;
         if (t.ctable[saved->alternative] != -1) {
@@ -326,17 +404,23 @@ int LR_Engine::Drive() try {
   recovery:
     if (running_->errorFlag >= 3) goto discardToken;
     running_->errorFlag = 3;
-    for (;;) {
+    errorReductions = 0;
+  recoveryStep:
+    for (bool popped = false;; popped = true) {
       const std::size_t top = running_->states.size() - 1;
       const int ts = running_->states[top] & kStateBits;
-      // byacc -B lists the error shift of a state where the error token also meets a
-      // reduction only among that conflict's alternatives, as the first one.
+      // Only the stack as the parse left it may be reduced on the error token: the trees of
+      // popped states are still on the tree stack, below any context opened now.
+      if (!popped && errorReductions < kMaxErrorReductions && ErrorReductionsReachShift()) {
+        ++errorReductions;
+        rule = ErrorReduction(ts);
+        s = ts;
+        errorReduction = true;
+        if (trace_ >= 1) std::printf("yydebug: state %d, error recovery reduces by rule %d\n", ts, rule);
+        goto reduce;
+      }
       int target = -1;
-      if (Lookup(t.sindex, ts, kErrorToken, &n))
-        target = t.table[n];
-      else if (Lookup(t.cindex, ts, kErrorToken, &n) && t.ctable[t.table[n]] != -1)
-        target = t.ctable[t.table[n]];
-      if (target >= 0 && ContextAllows(top)) {
+      if (ErrorShift(ts, &target) && ContextAllows(top)) {
         if (trace_ >= 1) std::printf("yydebug: state %d, error recovery %s state %d\n", ts, "shifting to", target);
         if (tokenPosition_ == lastErrorShift_) {
           discard_ = true;

@@ -87,11 +87,15 @@ class LR_Engine {
   void FreeAll();
   void CopyStacks(State &to, const State &from);
   bool ContextAllows(std::size_t top) const;
+  bool ErrorShift(int state, int *target) const;
+  int ErrorReduction(int state) const;
+  bool ErrorReductionsReachShift() const;
 
   const LR_TablesS &tables_;
   TokenF token_;
   DispatchF dispatch_;
   Parser_ErrorHandlerF handler_;
+  int pushRule_ = -1;  // the empty rule whose action opens an error context
 
   State *running_ = nullptr;
   State *path_ = nullptr;
@@ -101,6 +105,7 @@ class LR_Engine {
   int trace_ = 0;
   long tokenPosition_ = 0;
   long lastErrorShift_ = -1;
+  long trialBacktracks_ = 0;  // alternatives retried since the outermost open trial began
   bool discard_ = false;
 
   std::vector<std::int16_t> queueCodes_;

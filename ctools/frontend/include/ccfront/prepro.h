@@ -37,8 +37,11 @@ char** cpp_expand_macro_call(const char* name);
 // Marker character 2 (end of an expansion) was read: drop one entry of the expansion stack.
 void cpp_expansion_ended();
 int cpp_expansion_depth();
-// Subtracts the expansions of an ended macro-text entry from the recursion counter.
+// The expansions of an ended macro-text entry leave the recursion counter once the next token
+// is delivered (cpp_token_delivered), not before: expansions that follow one another without
+// a token in between stay counted as nested.
 void cpp_release_expansions(int count);
+void cpp_token_delivered();
 
 // Built-in path: the predefined macros of each file, the command line's options.
 void cpp_define_builtins();

@@ -57,6 +57,7 @@ class norms_cache_records {
   static link list(std::vector<unsigned> ids) { return {true, 0, std::move(ids)}; }
   // The links of object id of class cls.
   void links(int cls, unsigned id, std::initializer_list<link> ls);
+  void links(int cls, unsigned id, const std::vector<link>& ls);
 
   // The whole text written so far, pending "n" run included.
   const std::string& text();
@@ -72,3 +73,26 @@ class norms_cache_records {
   char lineKind_ = 0;  // 'o', 'g' or 'l' of the open line; 0 when none
   int lineClass_ = 0;
 };
+
+struct MApplication;
+
+// The cache text of a model: "v 3", the string table, then the objects and their links, each
+// over the same walk of the model (files and their comments, the scope tree from the global
+// scope, the application, inclusions, instructions, labels, expressions, types, relay types).
+std::string norms_cache_write(MApplication* app);
+
+// Writes the current model to a cache file: 1 on success; 0 when the file cannot be written
+// (reported with its name). The text goes to a temporary file that replaces the cache only
+// when complete, so a failed save never leaves a half-written cache.
+int norms_cache_save(const char* fileName);
+
+// Loads a cache text into the current model, which must exist (application, global scope,
+// built-in operators and types). The whole text is checked first; a text that fails the check
+// changes nothing and gives false with the reason in *error. Global function and variable
+// symbols merge with the model's by name; a second definition of a global function gives the
+// warning "Component %s already defined." and is not linked.
+bool norms_cache_parse(std::string_view text, std::string* error);
+
+// norms_cache_parse over a file: 1 after it was read into the model; 0 when it cannot be read
+// or fails the check (both reported as errors with the file name).
+int norms_cache_load(const char* fileName);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Connects the front end to the model: File records on the input, marker comments D, F and i,
 // the model fields of tokens, the actions of the grammar and the rules checker's switches.
@@ -19,3 +21,14 @@ void norms_analyse_file(const char* source);
 char* cc_current_cache_dump();
 // The default-options file of the command line just run ("" when none).
 std::string norms_definition_file();
+// Saves the current model to a source's cache file under its own recovery point; a saved
+// cache joins the list of caches to load. A crash while saving removes the cache file and is
+// reported as a source error.
+void norms_cache_save_source(const std::string& cacheName);
+// A list that mixes lines with and without -cacheon: the sources of lines without it are kept
+// too. After such a line the model is marked; before the model is replaced, a marked model is
+// kept as a cache text (in memory), to be loaded with the caches in the order of analysis: each
+// with the number of cache files listed before it.
+void norms_plain_model_mark();
+void norms_plain_model_keep();
+const std::vector<std::pair<size_t, std::string>>& norms_plain_models();

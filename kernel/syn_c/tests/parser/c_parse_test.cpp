@@ -126,6 +126,17 @@ TEST(CParseErrors, ParsingGoesOnAfterABrokenDeclaration) {
   VTP_TreeDestroy(t);
 }
 
+TEST(CParseErrors, AStrayTokenBetweenExternalDeclarationsIsRecovered) {
+  // The list state after a definition has not opened the next element's context yet: the
+  // recovery must open it instead of giving up the whole text.
+  const std::string s = ParseSexp("int f() { } ) int y;");
+  EXPECT_EQ(s,
+            "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) "
+            "none (compound (stmts))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+            "identifier)))))");
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
 TEST(CParseTrace, YydebugPrintsTheDriversSteps) {
   setenv("YYDEBUG", "1", 1);
   testing::internal::CaptureStdout();

@@ -317,13 +317,72 @@ VTP_TreeP ParseModule(const char *module, const char *text, int level) {
   return t;
 }
 
-TEST(CxxParse, ErrorDirectlyInAStatementIsAbsorbedByTheStatement) {
-  // The error meets no smaller recoverable construct: the statement up to its ";" becomes the
-  // error tree and the next statement is parsed.
+TEST(CxxParse, ErrorRightAfterAKeywordIsAbsorbedByTheConstructItStarts) {
+  // The error is met before the expression's context is open: recovery opens it, so only the
+  // expression becomes the error tree and the next statement is parsed.
   EXPECT_EQ(OnlyExtdef("void f() { return { }; g(); }"),
             "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none (compound "
-            "(stmts errortree (expr_stmt (call identifier (exprlist))))))");
+            "(stmts (return errortree) (expr_stmt (call identifier (exprlist))))))");
   EXPECT_EQ(parser_NbrError, 1);
+}
+
+const ShapeCase kStrayTokenCases[] = {
+    {"top_level", "int f() { } ) int y;",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
+     "(compound (stmts))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier)))))"},
+    {"in_namespace", "namespace n { int f() { } ) int y; } int z;",
+     "(program (extdefs (namespace_def identifier (extdefs (fndef (declaration_specifiers typespec) (func_dcltr "
+     "identifier (parmlist) none none) none (compound (stmts))) errortree (extdecl (declaration_specifiers "
+     "typespec) (initdecls (dcltr_noinit identifier))))) (extdecl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit identifier)))))"},
+    // The trial of "int a;" reads up to the ")" and fails: the member and the rest up to the
+    // next ";" become error trees, the class stays.
+    {"in_class", "struct S { int a; ) int b; }; int y;",
+     "(program (extdefs (extdecl (declaration_specifiers (class (class_head struct_kw identifier none) (class_decls "
+     "(class_decls_section none (component_decl_list errortree errortree))))) none) (extdecl "
+     "(declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))))"},
+};
+
+TEST(CxxParse, StrayTokenBetweenDeclarationsIsRecoveredWithoutGivingUpTheText) {
+  // A list state that has not yet opened its next element's context has no error shift of
+  // its own; before, recovery popped every state and the whole text became one error tree.
+  for (const ShapeCase &c : kStrayTokenCases) {
+    EXPECT_EQ(CxxSexp(c.source), c.tree) << c.name;
+    EXPECT_EQ(parser_NbrError, 1) << c.name;
+  }
+}
+
+// Template arguments whose list never closes (">>" is one token here): every name inside may
+// be read several ways, and without a bound the retried combinations double with each one.
+std::string NestedUnclosedTemplateArguments(int names) {
+  std::string s =
+      "namespace d { template<class T> struct HA; template<class T> struct N; }\n"
+      "template<typename Al, typename V, typename Tr> class H : private d::HA< ar<Al, d::N<V";
+  for (int i = 0; i < names; ++i) s += ", Tr::c::value";
+  return s + ">>>, private E<Al, V, Tr> { };\nint after;\n";
+}
+
+TEST(CxxParse, PathologicalInputsTerminate) {
+  // Token soup: it leaves a "{" open at the end of the text, where recovery gives up the
+  // whole text; what matters is that the parse ends.
+  std::string soup;
+  for (int i = 0; i < 200; ++i) soup += ") } ] > :: < ( { template class operator ; , ... ~ ";
+  VTP_TreeP t = CxxParseText(soup);
+  ASSERT_NE(t, nullptr);
+  VTP_TreeDestroy(t);
+  EXPECT_GE(parser_NbrError, 1);
+
+  const std::string cases[] = {NestedUnclosedTemplateArguments(40), "}}}}))))>>>>;;;;", "int f() { ) ) ) }"};
+  for (const std::string &text : cases) {
+    const std::string s = CxxSexp(text);
+    // Recovered, not given up: the text is still a program with its own error trees.
+    EXPECT_EQ(s.rfind("(program ", 0), 0u) << text.substr(0, 60) << " -> " << s.substr(0, 200);
+    EXPECT_GE(parser_NbrError, 1);
+  }
+  EXPECT_NE(CxxSexp(NestedUnclosedTemplateArguments(40)).find("(extdecl (declaration_specifiers typespec) (initdecls "
+                                                              "(dcltr_noinit identifier)))"),
+            std::string::npos);
 }
 
 TEST(CxxParse, FailedTrialsAtADeclarationStartAreRecovered) {

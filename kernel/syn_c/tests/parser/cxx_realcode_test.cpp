@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -24,9 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Recorded syntax-error count of gtest-all.cc (GoogleTest 1.12, g++ 12 of Debian 12,
-// -std=c++11). The C++11 constructs of the library headers (variadic templates, alias
-// declarations, braced initializers, rvalue references) are outside the grammar.
-constexpr int kRecordedErrors = 362;
+// -std=c++11, 65591 lines once preprocessed), parsed to its end. The C++11 constructs of the
+// library headers (variadic templates, alias declarations, braced initializers, rvalue
+// references, ">>" closing two template lists, "= default", "= delete", "extern template",
+// "noexcept(...)") are outside the grammar and make nearly all of these errors.
+constexpr int kRecordedErrors = 3021;
 
 // C++ plus the words that the compiler's headers leave in preprocessed sources.
 C_ConfP GnuCxxConf() {
@@ -41,9 +44,11 @@ C_ConfP GnuCxxConf() {
   for (const char *w : {"char16_t", "char32_t", "__int128", "__builtin_va_list", "__float128", "_Float128", "_Float64",
                         "_Float32", "_Float64x", "_Float32x", "_Complex"})
     C_ConfSetType(conf, w, C_CONF_TYPE_SPECIFIER);
-  for (const char *w : {"__attribute__", "__asm__", "__asm", "alignas", "noexcept"})
+  for (const char *w : {"__attribute__", "__attribute", "__asm__", "__asm", "alignas"})
     C_ConfSetType(conf, w, C_CONF_COMMENT_FUNC_MACRO);
-  C_ConfSetType(conf, "__extension__", C_CONF_COMMENT_MACRO);
+  // The headers write "noexcept" alone far more often than with an operand; a function-like
+  // word without its parentheses is a syntax error, so the plain word is skipped instead.
+  for (const char *w : {"__extension__", "noexcept"}) C_ConfSetType(conf, w, C_CONF_COMMENT_MACRO);
   for (const char *w : {"alignof", "__alignof__", "__builtin_offsetof", "__builtin_va_arg"})
     C_ConfSetType(conf, w, C_CONF_EXPRESSION_FUNC_MACRO);
   for (const char *w : {"decltype", "__decltype", "__underlying_type", "__typeof__"})
@@ -68,6 +73,12 @@ TEST(CxxParseRealCode, GoogleTestSources) {
     GTEST_SKIP() << "cannot preprocess " << source << ": " << st.error;
   }
 
+  long lines = 0;
+  {
+    std::ifstream text(out);
+    for (std::string l; std::getline(text, l);) ++lines;
+  }
+
   cparse::InitOnce();
   C_SetCurrentConf(GnuCxxConf());
   C_ParserSetTypeTableUseLevel(1);
@@ -88,10 +99,13 @@ TEST(CxxParseRealCode, GoogleTestSources) {
 
   const int errors = parser_NbrError;
   EXPECT_EQ(static_cast<std::size_t>(errors), cparse::Errors().size());
-  std::printf("gtest-all.cc: %d syntax errors%s, parsed in %.1f s\n", errors, aborted ? " (parse aborted)" : "",
-              seconds);
+  std::printf("gtest-all.cc: %ld lines, %d syntax errors%s, parsed in %.1f s\n", lines, errors,
+              aborted ? " (parse aborted: the whole text is one error tree)" : "", seconds);
   for (std::size_t i = 0; i < cparse::Errors().size() && i < 5; ++i)
     std::printf("  error at %d:%d\n", cparse::Errors()[i].line, cparse::Errors()[i].column);
+  // Recovery must carry the parse to the end of the text; an abort would also hide the errors
+  // after the point where it gave up.
+  EXPECT_FALSE(aborted) << "the parse gave up before the end of the text";
   EXPECT_LE(errors, kRecordedErrors) << "more syntax errors than recorded: the parser got worse";
 }
 

@@ -1,0 +1,233 @@
+// The model written to a cache and read back: the written cache passes the reader's check,
+// reading it into a fresh model and writing again gives the same text, and caches of sources
+// that share global symbols merge into one model.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ccfront/input.h"
+#include "ccfront/options.h"
+#include "ccfront/session.h"
+#include "ccrules/cache.h"
+#include "ccrules/driver.h"
+#include "ccrules/lifetime.h"
+#include "ctutil/msg.h"
+
+namespace {
+
+class CacheModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
+    if (access(prepro.c_str(), X_OK) != 0) GTEST_SKIP() << "no full_prepro";
+    char d[] = "/tmp/norms_cache_XXXXXX";
+    ASSERT_NE(mkdtemp(d), nullptr);
+    dir = d;
+    msg_reset_all();
+    norms_front_install();
+    norms_values_init();
+    cc_front().full_prepro = prepro;
+  }
+  void TearDown() override {
+    cc_front().full_prepro.clear();
+    cpp_reset();
+    norms_model_free();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  // Analyses one source into a fresh model and gives that model's cache text.
+  std::string analysed(const std::string& source) {
+    norms_model_init();
+    cc_args args;
+    cc_args_append(&args, "mrv_norms_c");
+    cc_args_append(&args, "-c");
+    const std::string line = "\"" + source + "\"";
+    cc_split_command_line(&args, line.c_str());
+    norms_run_command_line(args.count, args.v);
+    cc_args_free(&args);
+    cc_free_options();
+    return norms_cache_write(norms_application);
+  }
+  std::string dir;
+};
+
+std::vector<std::string> example_sources() {
+  std::vector<std::string> out;
+  const char* root = std::getenv("MRV_SOURCE_DIR");
+  if (!root) return out;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(root) + "/examples"))
+    if (e.path().extension() == ".c") out.push_back(e.path().string());
+  std::sort(out.begin(), out.end());
+  out.push_back(std::string(root) + "/ctools/rules/tests/data/relay.c");  // qualified copies
+  return out;
+}
+
+size_t records() {
+  size_t n = 0;
+  for (int f = 0; f <= static_cast<int>(norms_family::Variable); ++f)
+    n += norms_live_count(static_cast<norms_family>(f));
+  return n;
+}
+
+TEST_F(CacheModel, ExamplesRoundTripByteForByte) {
+  const std::vector<std::string> sources = example_sources();
+  if (sources.empty()) GTEST_SKIP() << "no examples";
+  for (const std::string& source : sources) {
+    const std::string first = analysed(source);
+    ASSERT_EQ(first.compare(0, 4, "v 3\n"), 0) << source;
+    const norms_cache_check_result check = norms_cache_check(first);
+    EXPECT_TRUE(check.ok) << source << ": " << check.error;
+    EXPECT_GT(check.objects, 100u) << source;
+    const size_t live = records();
+
+    norms_model_init();
+    std::string error;
+    ASSERT_TRUE(norms_cache_parse(first, &error)) << source << ": " << error;
+    // The built-in operators and types are the model's own, not copies.
+    EXPECT_EQ(records(), live) << source;
+    EXPECT_EQ(norms_cache_write(norms_application), first) << source;
+  }
+  EXPECT_EQ(msg_error_count(), 0);
+}
+
+TEST_F(CacheModel, SavedCacheIsLoadedFromItsFile) {
+  const std::string source = write("s.c", "static int s_count;\nint s_next(void) { return ++s_count; }\n");
+  const std::string text = analysed(source);
+  const std::string cache = dir + "/cache/s.mrv_norms_c.dmp";
+  ASSERT_EQ(norms_cache_save(cache.c_str()), 1);
+  EXPECT_FALSE(std::filesystem::exists(cache + ".tmp"));
+  EXPECT_EQ(norms_cache_valid(cache.c_str()), 1);
+  norms_model_init();
+  ASSERT_EQ(norms_cache_load(cache.c_str()), 1);
+  EXPECT_EQ(norms_cache_write(norms_application), text);
+  EXPECT_EQ(norms_cache_load((dir + "/cache/none.dmp").c_str()), 0);
+  EXPECT_EQ(msg_error_count(), 1);  // the missing file, reported with its name
+}
+
+int count_global(const char* name, int kind) {
+  int n = 0;
+  for (MSymbol* s = norms_global_scope->symbolDef; s; s = s->next)
+    if (s->kind == kind && norms_text(s->name) == name) ++n;
+  return n;
+}
+
+TEST_F(CacheModel, GlobalSymbolsOfSeveralCachesMerge) {
+  const std::string a = write("a.c",
+                              "int shared_v;\nint shared_f(int x);\n"
+                              "int a_main(void) { return shared_f(shared_v); }\n");
+  const std::string b = write("b.c",
+                              "extern int shared_v;\n"
+                              "int shared_f(int x) { return x + shared_v; }\n");
+  const std::string ca = analysed(a);
+  const std::string cb = analysed(b);
+  norms_model_init();
+  std::string error;
+  ASSERT_TRUE(norms_cache_parse(ca, &error)) << error;
+  ASSERT_TRUE(norms_cache_parse(cb, &error)) << error;
+  EXPECT_EQ(count_global("shared_f", K_SymbolFunction), 1);
+  EXPECT_EQ(count_global("shared_v", K_SymbolVariable), 1);
+  MSymbol* f = nullptr;
+  for (MSymbol* s = norms_global_scope->symbolDef; s; s = s->next)
+    if (norms_text(s->name) == "shared_f") f = s;
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f->function, nullptr);
+  // The definition came with the second cache: it gives the body and the symbol's place.
+  ASSERT_NE(f->function->scopeFunction, nullptr);
+  EXPECT_EQ(f->function->scopeFunction->function, f->function);
+  MFile* where = norms_file_by_number(f->fileNumber);
+  ASSERT_NE(where, nullptr);
+  EXPECT_EQ(norms_text(where->pathname), b);
+  EXPECT_EQ(f->line, 2);
+  EXPECT_EQ(msg_warning_count(), 0);
+}
+
+TEST_F(CacheModel, SecondDefinitionIsReportedAndNotLinked) {
+  const std::string a = write("a.c", "int twice(void) { return 1; }\n");
+  const std::string b = write("b.c", "\nint twice(void) { return 2; }\n");
+  const std::string ca = analysed(a);
+  const std::string cb = analysed(b);
+  norms_model_init();
+  std::string error;
+  ASSERT_TRUE(norms_cache_parse(ca, &error)) << error;
+  MSymbol* f = nullptr;
+  for (MSymbol* s = norms_global_scope->symbolDef; s; s = s->next)
+    if (norms_text(s->name) == "twice") f = s;
+  ASSERT_NE(f, nullptr);
+  MScope* first = f->function->scopeFunction;
+  ASSERT_NE(first, nullptr);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(norms_cache_parse(cb, &error)) << error;
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("b.c(2): Warning:"), std::string::npos) << said;
+  EXPECT_NE(said.find("Component twice already defined.\n"), std::string::npos) << said;
+  EXPECT_EQ(msg_warning_count(), 1);
+  EXPECT_EQ(count_global("twice", K_SymbolFunction), 1);
+  EXPECT_EQ(f->function->scopeFunction, first);
+  EXPECT_EQ(f->line, 1);
+}
+
+TEST_F(CacheModel, RefusedCacheLeavesTheModelAlone) {
+  const std::string source = write("r.c", "struct r_pt { int x, y; };\nint r_get(struct r_pt *p) { return p->x; }\n");
+  const std::string text = analysed(source);
+  norms_model_init();
+  const size_t before = records();
+  std::string error;
+  // Cut anywhere in the objects or links, or garbled in a link: nothing reaches the model.
+  const std::vector<std::string> broken = {text.substr(0, text.size() / 2), text.substr(0, text.size() - 3),
+                                           text + " 7777"};
+  for (const std::string& t : broken) {
+    EXPECT_FALSE(norms_cache_parse(t, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(records(), before);
+  }
+}
+
+// Random small damage to a real cache: the check refuses it, or the model it gives can be
+// written again; neither step may crash (the tests run under the address sanitizer).
+TEST_F(CacheModel, DamagedCachesNeverCrashTheReader) {
+  const std::string source = write("d.c",
+                                   "struct d_node { struct d_node *next; int v : 3; };\n"
+                                   "enum d_kind { D_A, D_B = 4 };\n"
+                                   "static int d_sum(struct d_node *n) {\n"
+                                   "  int s = 0;\n  for (; n; n = n->next) { if (n->v) s += n->v; else break; }\n"
+                                   "  switch (s) { case D_B: return 1; default: goto out; }\n"
+                                   "out:\n  return s;\n}\n"
+                                   "int d_api(struct d_node *n) { return d_sum(n) + (int)sizeof(enum d_kind); }\n");
+  const std::string text = analysed(source);
+  ASSERT_TRUE(norms_cache_check(text).ok);
+  const size_t body = text.find("\nn ");
+  ASSERT_NE(body, std::string::npos);
+  const std::string alphabet = " 0123456789abcdef{}\nnogl";
+  unsigned seed = 12345;
+  auto next = [&seed](size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<size_t>((seed >> 8) % n);
+  };
+  int accepted = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string t = text;
+    for (int k = 0; k <= round % 3; ++k) t[body + next(t.size() - body)] = alphabet[next(alphabet.size())];
+    norms_model_init();
+    std::string error;
+    if (norms_cache_parse(t, &error)) {
+      ++accepted;
+      EXPECT_FALSE(norms_cache_write(norms_application).empty());
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_LT(accepted, 400);
+}
+
+}  // namespace
