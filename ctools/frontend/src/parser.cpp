@@ -54,36 +54,25 @@ void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count, 
   // in several records (default copies), so each is freed once.
   void* freed[64];
   int nfreed = 0;
-  auto release = [&](char*& p) {
+  auto release = [&](auto*& p, auto&& drop) {
     if (!p) return;
     if (!held_by(value, p)) {
       bool again = false;
       for (int i = 0; i < nfreed; ++i) again |= freed[i] == p;
       if (!again) {
         if (nfreed < static_cast<int>(sizeof freed / sizeof freed[0])) freed[nfreed++] = p;
-        std::free(p);
+        drop(p);
       }
     }
     p = nullptr;
   };
-  auto release_tree = [&](cond_node*& p) {
-    if (!p) return;
-    if (!held_by(value, p)) {
-      bool again = false;
-      for (int i = 0; i < nfreed; ++i) again |= freed[i] == p;
-      if (!again) {
-        if (nfreed < static_cast<int>(sizeof freed / sizeof freed[0])) freed[nfreed++] = p;
-        cc_cond_release(p);
-      }
-    }
-    p = nullptr;
-  };
+  auto free_text = [](char* p) { std::free(p); };
   for (int i = 1; i <= count; ++i) {
     cc_token_value& r = rhs[i];
-    release(r.text);
-    release(r.operand);
-    release_tree(r.cond_text);
-    release_tree(r.cond_text_expanded);
+    release(r.text, free_text);
+    release(r.operand, free_text);
+    release(r.cond_text, cc_cond_release);
+    release(r.cond_text_expanded, cc_cond_release);
     if (r.name_list && r.name_list != value->name_list) {
       bool shared = false;
       for (int j = 1; j < i; ++j) shared |= rhs[j].name_list == r.name_list;
