@@ -215,23 +215,17 @@ void decide(cc_token_value& v, int listing) {
   mcdc_state().nesting = -1;
 }
 
-// Takes the written tree of rhs[i] out of the records (the driver no longer frees it).
-cond_node* take(int i) {
+// Takes a tree of rhs[i] (the written or the expanded one) out of the records: the driver no
+// longer frees it.
+cond_node* take_field(int i, cond_node* cc_token_value::*field) {
   if (i < 1 || i > R.count) return nullptr;
-  cc_token_value& v = R.rhs[i];
-  cond_node* w = v.cond_text;
-  if (R.value->cond_text == w) R.value->cond_text = nullptr;
-  v.cond_text = nullptr;
-  return w;
+  cond_node* t = R.rhs[i].*field;
+  if (R.value->*field == t) R.value->*field = nullptr;
+  R.rhs[i].*field = nullptr;
+  return t;
 }
-cond_node* take_expanded(int i) {
-  if (i < 1 || i > R.count) return nullptr;
-  cc_token_value& v = R.rhs[i];
-  cond_node* x = v.cond_text_expanded;
-  if (R.value->cond_text_expanded == x) R.value->cond_text_expanded = nullptr;
-  v.cond_text_expanded = nullptr;
-  return x;
-}
+cond_node* take(int i) { return take_field(i, &cc_token_value::cond_text); }
+cond_node* take_expanded(int i) { return take_field(i, &cc_token_value::cond_text_expanded); }
 
 bool has_text(int i) { return i >= 1 && i <= R.count && R.rhs[i].cond_text; }
 
