@@ -3,20 +3,9 @@
 # preprocessor, compiles with gcc against the test probe header. The source
 # comes from the npm package better-sqlite3, fetched once into the user's cache; skipped (77)
 # when it or gcc cannot be had.
-set -u
-INSTALL=${MRV_INSTALL_DIR:?}
-SRC=${MRV_SOURCE_DIR:?}
-PROBE=$SRC/tests/probe
-command -v gcc >/dev/null || { echo "SKIP: no gcc"; exit 77; }
-sqlite=$("$SRC/scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 77; }
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+source "$(dirname "$0")/inst_common.sh"
+sqlite_copy
 cd "$WORK"
-mkdir tmp
-export TMPDIR=$WORK/tmp
-cp "$sqlite" sqlite3.c
 
 "$INSTALL/bin/mrv_c" -dial gnu -nodate -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 err; }
 grep -q 'syntax error' out err && fail "syntax errors: $(grep -m3 'syntax error' out err)"

@@ -1,17 +1,7 @@
 #!/usr/bin/env bash
 # mrv_c -inst: the instrumented sample project builds with gcc against the test probe run time,
 # behaves as the original, and records the probes its inputs must reach; the Tcl step's errors.
-set -u
-INSTALL=${MRV_INSTALL_DIR:?}
-SRC=${MRV_SOURCE_DIR:?}
-PROBE=$SRC/tests/probe
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-command -v gcc >/dev/null || { echo "SKIP: no gcc"; exit 77; }
-mkdir -p "$WORK/tmp"
-export TMPDIR=$WORK/tmp
+source "$(dirname "$0")/inst_common.sh"
 
 # The built-in preprocessor where one suffices. The outside one's copy holds glibc's typedefs of
 # GCC's _FloatN types, whose names today's GCC takes as keywords: builds of such copies rename them.

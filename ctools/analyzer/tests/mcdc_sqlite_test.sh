@@ -1,19 +1,9 @@
 #!/usr/bin/env bash
 # Real code: the SQLite amalgamation instrumented with condition coverage. Every decision that
 # the archive describes has its condition probe in the copy, and the copy compiles with gcc.
-set -u
-INSTALL=${MRV_INSTALL_DIR:?}
-SRC=${MRV_SOURCE_DIR:?}
-command -v gcc >/dev/null || { echo "SKIP: no gcc"; exit 77; }
-sqlite=$("$SRC/scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 77; }
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-mkdir -p "$WORK/tmp"
-export TMPDIR=$WORK/tmp
+source "$(dirname "$0")/inst_common.sh"
+sqlite_copy
 cd "$WORK"
-cp "$sqlite" sqlite3.c
 
 "$INSTALL/bin/mrv_c" -dial gnu -nodate -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 out err; }
 grep -q 'syntax error' out err && fail "syntax errors: $(grep -m3 'syntax error' out err)"

@@ -2,17 +2,7 @@
 # mrv_c -inst with condition coverage: each decision of a table of statements is rewritten as its
 # condition probe in the instrumented copy and described in the archive's MC/DC trailer; every
 # instrumented copy builds with gcc against the test probe run time and behaves as the original.
-set -u
-INSTALL=${MRV_INSTALL_DIR:?}
-SRC=${MRV_SOURCE_DIR:?}
-PROBE=$SRC/tests/probe
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-command -v gcc >/dev/null || { echo "SKIP: no gcc"; exit 77; }
-mkdir -p "$WORK/tmp"
-export TMPDIR=$WORK/tmp
+source "$(dirname "$0")/inst_common.sh"
 cd "$WORK"
 
 # One source per row: the statement sits on line 4 of t(), the file's first component (number 1);
