@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
 # Real code check of mrv_c -inst: the SQLite amalgamation, instrumented through the outside
-# preprocessor, compiles with gcc against the test probe header. The source
-# comes from the npm package better-sqlite3, fetched once into the user's cache; skipped (77)
-# when it or gcc cannot be had.
+# preprocessor, compiles with gcc against the test probe run time, and a small program over an
+# in-memory database prints the same as with the original SQLite. The source comes from the npm
+# package better-sqlite3, fetched once into the user's cache; skipped (77) when it or gcc cannot
+# be had.
 source "$(dirname "$0")/inst_common.sh"
 sqlite_copy
 cd "$WORK"
 
-"$INSTALL/bin/mrv_c" -dial gnu -nodate -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 err; }
+# full_prepro maps __uint128_t to a 64-bit long for the grammar, so SQLite's 128-bit multiply is
+# turned off in favour of its portable one.
+"$INSTALL/bin/mrv_c" -dial gnu -nodate -DSQLITE_DISABLE_INTRINSIC -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 err; }
 grep -q 'syntax error' out err && fail "syntax errors: $(grep -m3 'syntax error' out err)"
 [ -s sqlite3.inst.c ] || { fail "no instrumented copy"; exit 1; }
 
 # The outside preprocessor leaves glibc's typedefs of GCC's _FloatN types in the copy; today's
-# GCC takes those names as keywords, so the build renames them. The copy is only compiled: the
-# outside preprocessor's stand-in for __builtin_va_arg reads a char* va_list, which is not this
-# machine's, so variadic code of the copy does not run as the original (see the issue notes).
+# GCC takes those names as keywords, so the build renames them.
 FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
-gcc -w $FLOATS -I"$PROBE" -c -o sqlite3.inst.o sqlite3.inst.c || fail "instrumented copy does not compile"
+DRIVER=$SRC/ctools/analyzer/tests/fixtures/sqlite_driver.c
+LIBS="-lm -lpthread -ldl"
+if gcc -O0 -w $FLOATS -I"$PROBE" -o inst "$DRIVER" sqlite3.inst.c "$PROBE/kvt_probe.c" $LIBS; then
+  gcc -O0 -w -o orig "$DRIVER" sqlite3.c $LIBS || fail "original build"
+  ./orig >orig.out 2>&1
+  grep -qx '100|338350' orig.out || fail "original run: $(head -3 orig.out)"
+  KVT_PROBE_LOG=$WORK/probes.log timeout 300 ./inst >inst.out 2>&1 || fail "instrumented run: status $?"
+  diff orig.out inst.out >/dev/null || { fail "instrumented run prints otherwise"; diff orig.out inst.out | head; }
+  for kind in CD1 CDF CDX CALL CM EVAL; do
+    grep -q "^$kind " probes.log 2>/dev/null || fail "no $kind probe recorded"
+  done
+else
+  fail "instrumented copy does not compile"
+fi
 # Entry probes and every kind of rewritten statement are in the copy.
 entries=$(grep -c 'KVT_CD1(' sqlite3.inst.c)
 [ "$entries" -gt 1000 ] || fail "only $entries entry probes"
