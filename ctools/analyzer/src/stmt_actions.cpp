@@ -156,6 +156,24 @@ void drop(std::vector<int>& stack) {
   if (!stack.empty()) stack.pop_back();
 }
 
+// End of a while or for statement: the end line of the listing, the branch-end probes, the
+// control record, the loop's paths, and the loop context left.
+void finish_loop(cc_token_value* value, const cc_token_value& body, int end_kind, const char* end_text,
+                 int record, float p0) {
+  int number = listing(end_kind, end_text, body.line);
+  inst_emit_block_end();
+  inst_emit_cdx_unless_break(number);
+  control(record, body.line);
+  loop_end(value, body, p0);
+  value->returns = 0;
+  pop_context();
+  --cc_depth;
+  value->line = body.line;
+  value->text = nullptr;
+  drop(cc_label_context_stack);
+  cc_stmt_done = 1;
+}
+
 // A label that follows a completed statement opens a new path through the switch.
 void open_case_path(cc_token_value* marker, int keyword_in_source, bool is_case) {
   cc_case_join_stack.push_back(1 - cc_stmt_done);
@@ -401,22 +419,9 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       inst_emit_cdx_open(number);
       break;
     }
-    case 321: {
-      const cc_token_value& body = rhs[8];
-      int number = listing(CTL_END_WHILE, rhs[7].text, body.line);
-      inst_emit_block_end();
-      inst_emit_cdx_unless_break(number);
-      control(STA_FITQ, body.line);
-      pop_context();
-      loop_end(value, body, rhs[7].paths);
-      value->returns = 0;
-      --cc_depth;
-      value->line = body.line;
-      value->text = nullptr;
-      drop(cc_label_context_stack);
-      cc_stmt_done = 1;
+    case 321:
+      finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths);
       break;
-    }
 
     // ------------------------------------------------ do
     case 322:
@@ -490,22 +495,9 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       cc_stmt_done = 1;
       inst_emit_cdx_open(g_for_listing);
       break;
-    case 331: {
-      const cc_token_value& body = rhs[13];
-      int number = listing(CTL_END_FOR, rhs[9].text, body.line);
-      inst_emit_block_end();
-      inst_emit_cdx_unless_break(number);
-      control(STA_FIPO, body.line);
-      loop_end(value, body, rhs[12].paths);
-      value->returns = 0;
-      pop_context();
-      --cc_depth;
-      value->line = body.line;
-      value->text = nullptr;
-      drop(cc_label_context_stack);
-      cc_stmt_done = 1;
+    case 331:
+      finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths);
       break;
-    }
 
     // ------------------------------------------------ switch
     case 332:
