@@ -162,42 +162,18 @@ char* cc_read_line(char* buffer, int size, FILE* stream) {
 void cc_analyse_file(const char* source, const char* sta_name, const char* cb_name,
                      const char* mtr_name) {
   if (!cc_inst()) cc_tcl_on_file(source);
-  const char* current = htab_insert(g_analysed, source, nullptr);
-  cc_set_current_file_name(current);
-  std::string module = plat::path::BaseName(source);
-  size_t dot = module.rfind('.');
-  if (dot != std::string::npos) module.resize(dot);
-  cc_set_module_name(module.c_str());
-
-  auto finish = [&](bool session) {
-    if (session) cc_end_file();
-    htab_clear(g_analysed, 1);
-    cc_set_current_file_name(nullptr);
-    cc_set_module_name(nullptr);
-  };
-
-  FILE* probe = file_open_checked(current, "r", MSG_ERROR);
-  if (!probe) {
-    finish(false);
-    return;
-  }
-  fclose(probe);
-
+  const char* current = cc_source_open(g_analysed, source);
+  if (!current) return;
   cc_results_begin_file(current);
   if (cc_inst()) inst_begin_file(current);
-  cc_begin_file();
-  cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
-                          cc_outside_preprocessor());
-  if (!cpp_start(current, cc_outside_preprocessor())) {
+  if (!cc_source_start(current)) {
     if (cc_inst()) inst_close_output();
     cc_results_end_file(nullptr, nullptr, nullptr, nullptr);
-    finish(true);
+    cc_source_close(g_analysed, true);
     return;
   }
   metric_defs_init(current);
-  depfile_add_input(ign_file_name());
-  depfile_add_input(cc_def_file());
-  depfile_add_maininput(current);
+  cc_source_dependencies(current);
 
   cc_parse();
   while (lex_scan() != -1) {
@@ -214,7 +190,7 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   cc_results_end_file(sta, cb, date.c_str(), current);
   free(cb);
   free(sta);
-  finish(true);
+  cc_source_close(g_analysed, true);
 }
 
 void cc_run() {

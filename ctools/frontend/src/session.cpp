@@ -18,8 +18,12 @@
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
 #include "ccfront/prepro.h"
+#include "ccfront/ignore.h"
+#include "ctutil/containers.h"
+#include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "platform/path.h"
 
 // ---------------------------------------------------------------- dialect
 
@@ -218,6 +222,41 @@ void cc_end_file() {
   cc_declarations_reset();
   cc_in_component = 0;
   cc_current_component = nullptr;
+}
+
+const char* cc_source_open(htab* names, const char* source) {
+  const char* current = htab_insert(names, source, nullptr);
+  cc_set_current_file_name(current);
+  std::string module = plat::path::BaseName(source);
+  size_t dot = module.rfind('.');
+  if (dot != std::string::npos) module.resize(dot);
+  cc_set_module_name(module.c_str());
+  FILE* probe = file_open_checked(current, "r", MSG_ERROR);
+  if (!probe) {
+    cc_source_close(names, false);
+    return nullptr;
+  }
+  fclose(probe);
+  return current;
+}
+
+bool cc_source_start(const char* current) {
+  cc_begin_file();
+  cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(), cc_outside_preprocessor());
+  return cpp_start(current, cc_outside_preprocessor()) != 0;
+}
+
+void cc_source_dependencies(const char* current) {
+  depfile_add_input(ign_file_name());
+  depfile_add_input(cc_def_file());
+  depfile_add_maininput(current);
+}
+
+void cc_source_close(htab* names, bool session) {
+  if (session) cc_end_file();
+  htab_clear(names, 1);
+  cc_set_current_file_name(nullptr);
+  cc_set_module_name(nullptr);
 }
 
 void cc_static_names_add(const char* name) {

@@ -130,37 +130,13 @@ char* cc_current_cache_dump() {
 }
 
 void norms_analyse_file(const char* source) {
-  const char* current = htab_insert(g_analysed, source, nullptr);
-  cc_set_current_file_name(current);
-  std::string module = plat::path::BaseName(source);
-  size_t dot = module.rfind('.');
-  if (dot != std::string::npos) module.resize(dot);
-  cc_set_module_name(module.c_str());
-
-  auto finish = [&](bool session) {
-    if (session) cc_end_file();
-    htab_clear(g_analysed, 1);
-    cc_set_current_file_name(nullptr);
-    cc_set_module_name(nullptr);
-  };
-
-  FILE* probe = file_open_checked(current, "r", MSG_ERROR);
-  if (!probe) {
-    finish(false);
+  const char* current = cc_source_open(g_analysed, source);
+  if (!current) return;
+  if (!cc_source_start(current)) {
+    cc_source_close(g_analysed, true);
     return;
   }
-  fclose(probe);
-
-  cc_begin_file();
-  cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
-                          cc_outside_preprocessor());
-  if (!cpp_start(current, cc_outside_preprocessor())) {
-    finish(true);
-    return;
-  }
-  depfile_add_input(ign_file_name());
-  depfile_add_input(cc_def_file());
-  depfile_add_maininput(current);
+  cc_source_dependencies(current);
 
   MFile* file = static_cast<MFile*>(cpp_current_model_file());
   if (!file) file = norms_file_for_path(current);
@@ -169,7 +145,7 @@ void norms_analyse_file(const char* source) {
   while (lex_scan() != -1) {
   }
   norms_unit_end();
-  finish(true);
+  cc_source_close(g_analysed, true);
 }
 
 void cc_run() {

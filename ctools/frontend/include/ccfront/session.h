@@ -56,6 +56,20 @@ void cc_set_file_hooks(cc_file_hook begin, cc_file_hook end);
 void cc_begin_file();
 void cc_end_file();
 
+// The steps every program takes around one source of the command line.
+// cc_source_open claims the name in `names` (the program's table of the source being analysed)
+// and makes it the current file and module; it checks that the file can be read and yields the
+// claimed name, or null when it cannot (reported, and everything undone).
+struct htab;
+const char* cc_source_open(htab* names, const char* source);
+// cc_begin_file, the dialect's default options, then the preprocessor started on the file;
+// false when it cannot start.
+bool cc_source_start(const char* current);
+// The ignore file, the default-options file and the source as inputs of the dependency file.
+void cc_source_dependencies(const char* current);
+// Undoes cc_source_open, after cc_end_file when `session` (cc_source_start was called).
+void cc_source_close(htab* names, bool session);
+
 // Set while a component (function definition) is measured; read by the lexer.
 extern int cc_in_component;
 extern cc_component* cc_current_component;
