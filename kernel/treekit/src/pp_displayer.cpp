@@ -87,16 +87,19 @@ void FileRepeat(FileDisplayerS* f, char c, int count) {
   }
 }
 
-void FileMoveTo(PP_DisplayerP d, int column, int line) {
-  FileDisplayerS* f = AsFile(d);
+// Moves the output position forward with new-lines and blanks written through repeat.
+template <class Sink>
+void MoveForward(PP_DisplayerP d, Sink* sink, void (*repeat)(Sink*, char, int), int column, int line) {
   if (line > d->line) {
-    FileRepeat(f, '\n', line - d->line);
+    repeat(sink, '\n', line - d->line);
     d->column = 1;
   }
-  if (column > d->column) FileRepeat(f, ' ', column - d->column);
+  if (column > d->column) repeat(sink, ' ', column - d->column);
   d->line = line;
   d->column = column;
 }
+
+void FileMoveTo(PP_DisplayerP d, int column, int line) { MoveForward(d, AsFile(d), FileRepeat, column, line); }
 
 const PP_DisplayerTypeS kFileType = {
     0, Width, Measure, Attribute, FileBegin, FileEnd, FilePutText, FillGap, DrawRegion, FileMoveTo,
@@ -141,14 +144,7 @@ void StringPutText(PP_DisplayerP d, const char* text, int length, void*, int, in
 }
 
 void StringMoveTo(PP_DisplayerP d, int column, int line) {
-  StringDisplayerS* s = AsString(d);
-  if (line > d->line) {
-    StringRepeat(s, '\n', line - d->line);
-    d->column = 1;
-  }
-  if (column > d->column) StringRepeat(s, ' ', column - d->column);
-  d->line = line;
-  d->column = column;
+  MoveForward(d, AsString(d), StringRepeat, column, line);
 }
 
 const PP_DisplayerTypeS kStringType = {
