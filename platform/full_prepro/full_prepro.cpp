@@ -22,7 +22,10 @@
 namespace {
 
 int usage(const char* why) {
-  std::fprintf(stderr, "full_prepro: %s\nusage: full_prepro [-dial <dialect>] [-ddef <file>] [-D..] [-U..] [-I..] <source>\n", why);
+  std::fprintf(stderr,
+               "full_prepro: %s\nusage: full_prepro [-dial <dialect>] [-ddef <file>] [-D..] [-U..] "
+               "[-I..] <source>\n",
+               why);
   return 2;
 }
 
@@ -70,7 +73,8 @@ void read_def_file(const std::string& path, std::vector<std::string>& args) {
       // headers, which the installation's small substitutes must not shadow.
       if (!rest.empty() && rest[0] != '/') {
         size_t slash = path.rfind('/');
-        std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+        std::string dir =
+            slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
         rest = dir + "/" + rest;
       }
       if (!rest.empty()) {
@@ -93,11 +97,26 @@ void read_def_file(const std::string& path, std::vector<std::string>& args) {
 // instrumented copy defines __builtin_va_arg_incr back to GCC's va_arg.
 void dialect_args(const std::string& dialect, std::vector<std::string>& args) {
   bool gnu = dialect.rfind("gnu", 0) == 0;
-  for (const char* d : {"-D__extension__=", "-D__restrict=", "-D__restrict__=", "-D__attribute__(x)=",
-                        "-D__asm__(x)=", "-D__asm(x)=", "-D__inline=", "-D__inline__=", "-D__thread=",
-                        "-D_Float128=double", "-D__float128=double", "-D_Float64=double", "-D_Float32=float",
-                        "-D_Float64x=double", "-D_Float32x=double", "-D__int128=long", "-D__int128_t=long", "-D__uint128_t=unsigned long",
-                        "-D__builtin_va_arg(v,t)=(*(t*)__builtin_va_arg_incr(v,(t*)0))", "-D__builtin_offsetof(t,m)=((unsigned long)&((t*)0)->m)"})
+  for (const char* d : {"-D__extension__=",
+                        "-D__restrict=",
+                        "-D__restrict__=",
+                        "-D__attribute__(x)=",
+                        "-D__asm__(x)=",
+                        "-D__asm(x)=",
+                        "-D__inline=",
+                        "-D__inline__=",
+                        "-D__thread=",
+                        "-D_Float128=double",
+                        "-D__float128=double",
+                        "-D_Float64=double",
+                        "-D_Float32=float",
+                        "-D_Float64x=double",
+                        "-D_Float32x=double",
+                        "-D__int128=long",
+                        "-D__int128_t=long",
+                        "-D__uint128_t=unsigned long",
+                        "-D__builtin_va_arg(v,t)=(*(t*)__builtin_va_arg_incr(v,(t*)0))",
+                        "-D__builtin_offsetof(t,m)=((unsigned long)&((t*)0)->m)"})
     args.push_back(d);
   if (!gnu) {
     args.push_back("-D__builtin_va_list=char*");
@@ -109,9 +128,12 @@ void dialect_args(const std::string& dialect, std::vector<std::string>& args) {
     args.push_back("-U__GNUC_MINOR__");
     args.push_back("-U__GNUC_PATCHLEVEL__");
   }
-  if (dialect == "c99") args.push_back("-std=c99");
-  else if (dialect == "kr78" || dialect == "hp") args.push_back("-traditional-cpp");
-  else if (!gnu) args.push_back("-std=c89");
+  if (dialect == "c99")
+    args.push_back("-std=c99");
+  else if (dialect == "kr78" || dialect == "hp")
+    args.push_back("-traditional-cpp");
+  else if (!gnu)
+    args.push_back("-std=c89");
 }
 
 // glibc typedefs _Float32/_Float64/_Float32x/_Float64x itself for a GCC older than 7 (or none):
@@ -139,7 +161,9 @@ void drop_float_types_glibc_defines(std::vector<std::string>& args) {
 
 // "# <line> "<file>" <flags>": the file name when flag 1 (a file entered) is among the flags.
 bool entered_file(const std::string& line, std::string* name) {
-  if (line.size() < 4 || line[0] != '#' || line[1] != ' ' || !std::isdigit(static_cast<unsigned char>(line[2]))) return false;
+  if (line.size() < 4 || line[0] != '#' || line[1] != ' ' ||
+      !std::isdigit(static_cast<unsigned char>(line[2])))
+    return false;
   size_t q1 = line.find('"');
   if (q1 == std::string::npos) return false;
   size_t q2 = q1 + 1;
@@ -176,16 +200,22 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "-C") continue;
-    if (a == "-dial") dialect = lower(value("-dial"));
-    else if (a == "-trigraphs") trigraphs = true;
-    else if (a == "-ddef") ddef = value("-ddef");
-    else if (a == "-mac") value("-mac");
-    else if (a.rfind("-mode=", 0) == 0) continue;
+    if (a == "-dial")
+      dialect = lower(value("-dial"));
+    else if (a == "-trigraphs")
+      trigraphs = true;
+    else if (a == "-ddef")
+      ddef = value("-ddef");
+    else if (a == "-mac")
+      value("-mac");
+    else if (a.rfind("-mode=", 0) == 0)
+      continue;
     else if (a.size() > 1 && (a[0] == '-' || a[0] == '/') && std::strchr("DUI", a[1])) {
       std::string opt = "-" + a.substr(1, 1);
       std::string rest = a.substr(2);
       if (rest.empty() && i + 1 < argc) rest = argv[++i];
-      if (!rest.empty() && rest.front() == '"' && rest.back() == '"' && rest.size() > 1) rest = rest.substr(1, rest.size() - 2);
+      if (!rest.empty() && rest.front() == '"' && rest.back() == '"' && rest.size() > 1)
+        rest = rest.substr(1, rest.size() - 2);
       cpp_args.push_back(opt + rest);
     } else if (a.size() > 1 && a[0] == '-') {
       continue;  // compiler options without meaning for preprocessing

@@ -207,7 +207,8 @@ std::string InstallDir() {
 namespace {
 // Drive and UNC paths name files of another system: they never match a local file.
 bool IsForeign(std::string_view p) {
-  return HasDrive(p) || (p.size() >= 2 && IsSep(p[0]) && IsSep(p[1]) && !(p[0] == '/' && p[1] == '/'));
+  return HasDrive(p) ||
+         (p.size() >= 2 && IsSep(p[0]) && IsSep(p[1]) && !(p[0] == '/' && p[1] == '/'));
 }
 }  // namespace
 

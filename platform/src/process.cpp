@@ -44,7 +44,8 @@ std::optional<std::string> ResolveProgram(const std::string& name, std::string& 
   if (name.find('/') != std::string::npos) {
     std::string p = path::Absolute(name);
     if (!IsExecutableFile(p)) {
-      error = "cannot run '" + name + "': " + (path::Exists(p) ? "not an executable file" : "no such file");
+      error = "cannot run '" + name +
+              "': " + (path::Exists(p) ? "not an executable file" : "no such file");
       return std::nullopt;
     }
     return p;
@@ -159,8 +160,10 @@ ProcessStatus RunProcess(const std::vector<std::string>& argv, const SpawnOption
 Process::~Process() {
   if (pid_ > 0 && !waited_) Wait();
   CloseStdin();
-  if (stdoutStream_) fclose(stdoutStream_);
-  else if (stdoutFd_ >= 0) close(stdoutFd_);
+  if (stdoutStream_)
+    fclose(stdoutStream_);
+  else if (stdoutFd_ >= 0)
+    close(stdoutFd_);
 }
 
 bool Process::Start(const std::vector<std::string>& argv, int pipes, const SpawnOptions& options) {
@@ -187,7 +190,8 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
   // clear message rather than a failed spawn.
   // A requested pipe wins over a file for the same stream; that file is left alone.
   Fd in_file, out_file, err_file;
-  if (options.stdinFile && !(pipes & kStdin) && !OpenRedirect(*options.stdinFile, O_RDONLY, in_file, error_))
+  if (options.stdinFile && !(pipes & kStdin) &&
+      !OpenRedirect(*options.stdinFile, O_RDONLY, in_file, error_))
     return false;
   if (options.stdoutFile && !(pipes & kStdout) &&
       !OpenRedirect(*options.stdoutFile, O_WRONLY | O_CREAT | O_TRUNC, out_file, error_))
@@ -243,7 +247,8 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
   std::vector<char*> cenv = CStrings(env);
 
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, program->c_str(), &setup.actions, &setup.attr, cargs.data(), cenv.data());
+  int rc =
+      posix_spawn(&pid, program->c_str(), &setup.actions, &setup.attr, cargs.data(), cenv.data());
   if (rc != 0) {
     error_ = "cannot start '" + argv[0] + "': " + ErrnoText(rc);
     return false;

@@ -67,7 +67,8 @@ std::string CanonicalKey(std::string_view key) {
 
 bool NeedsQuoting(std::string_view data) {
   if (data.empty()) return false;
-  if (data.front() == ' ' || data.front() == '\t' || data.back() == ' ' || data.back() == '\t') return true;
+  if (data.front() == ' ' || data.front() == '\t' || data.back() == ' ' || data.back() == '\t')
+    return true;
   if (data.front() == '"') return true;
   for (unsigned char c : data)
     if (c < 0x20 || c == 0x7f) return true;
@@ -156,7 +157,8 @@ std::vector<Line> ParseLines(const std::string& content) {
   std::vector<Line> lines;
   // A byte-order mark left by a Windows editor is not part of the first line.
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  std::istringstream in(content.compare(0, kBom.size(), kBom) == 0 ? content.substr(kBom.size()) : content);
+  std::istringstream in(content.compare(0, kBom.size(), kBom) == 0 ? content.substr(kBom.size())
+                                                                   : content);
   std::string raw;
   while (std::getline(in, raw)) {
     Line line;
@@ -240,8 +242,10 @@ bool AtomicWrite(const std::string& file, const std::string& content) {
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return false;
   struct stat st;
-  if (stat(file.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-  else fchmod(fd, 0644);
+  if (stat(file.c_str(), &st) == 0)
+    fchmod(fd, st.st_mode & 07777);
+  else
+    fchmod(fd, 0644);
   bool ok = WriteAll(fd, content) && fsync(fd) == 0;
   ok = (close(fd) == 0) && ok;
   if (ok && rename(tmpl.c_str(), file.c_str()) == 0) return true;
@@ -255,8 +259,7 @@ class FileLock {
   explicit FileLock(const std::string& file) {
     fd_ = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ >= 0) {
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
     }
   }
   ~FileLock() {
@@ -281,7 +284,8 @@ std::string Join(const std::vector<Line>& lines) {
 
 bool ValidName(std::string_view name) {
   if (name != Trim(name)) return false;
-  if (!name.empty() && (name.front() == ';' || name.front() == '#' || name.front() == '[')) return false;
+  if (!name.empty() && (name.front() == ';' || name.front() == '#' || name.front() == '['))
+    return false;
   for (unsigned char c : name)
     if (c == '=' || c < 0x20 || c == 0x7f) return false;
   return true;
@@ -323,7 +327,8 @@ SettingsStore& SettingsStore::Instance() {
   return store;
 }
 
-std::optional<std::string> SettingsStore::Get(std::string_view key, std::string_view valueName) const {
+std::optional<std::string> SettingsStore::Get(std::string_view key,
+                                              std::string_view valueName) const {
   std::string k = CanonicalKey(key);
   for (const std::string* file : {&userFile_, &machineFile_}) {
     std::optional<std::string> found;
@@ -416,7 +421,8 @@ bool SettingsStore::Remove(std::string_view key, std::string_view valueName) {
 namespace {
 
 // Adds name to names unless a case-insensitive equal is there already (the first spelling wins).
-void AddUnique(std::vector<std::string>& names, std::set<std::string>& seen, const std::string& name) {
+void AddUnique(std::vector<std::string>& names, std::set<std::string>& seen,
+               const std::string& name) {
   if (seen.insert(Lower(name)).second) names.push_back(name);
 }
 

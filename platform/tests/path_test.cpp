@@ -113,15 +113,9 @@ TEST(PathTest, BaseName) {
 
 TEST(PathTest, Extension) {
   const Case cases[] = {
-      {"", ""},
-      {"f.c", ".c"},
-      {"f.tar.gz", ".gz"},
-      {"noext", ""},
-      {"dir.d/noext", ""},
-      {"C:\\dir.x\\f.c", ".c"},
-      {"f.", "."},
-      {".bashrc", ".bashrc"},
-      {"a/b.c/", ".c"},
+      {"", ""},      {"f.c", ".c"},          {"f.tar.gz", ".gz"},
+      {"noext", ""}, {"dir.d/noext", ""},    {"C:\\dir.x\\f.c", ".c"},
+      {"f.", "."},   {".bashrc", ".bashrc"}, {"a/b.c/", ".c"},
   };
   for (const Case& c : cases) EXPECT_EQ(Extension(c.in), c.out) << c.in;
 }

@@ -70,17 +70,18 @@ TEST_F(SettingsTest, ReadsUserBeforeMachineIgnoringCaseAndSeparators) {
     const char* name;
     std::optional<std::string> want;
   } cases[] = {
-      {kRef, "Shared", "user"},                               // user overrides machine
-      {kRef, "Path", "C:\\Program Files\\Morvane\\ref"},      // machine only, backslashes kept
+      {kRef, "Shared", "user"},                           // user overrides machine
+      {kRef, "Path", "C:\\Program Files\\Morvane\\ref"},  // machine only, backslashes kept
       {kRef, "UserOnly", "yes"},
-      {kRef, "Level", "3"},                                   // blanks around '=' dropped
+      {kRef, "Level", "3"},  // blanks around '=' dropped
       {"SOFTWARE/HARLUND/MORVANE/6.6/REF", "path", "C:\\Program Files\\Morvane\\ref"},
       {"/Software\\\\Harlund/Morvane\\6.6\\Ref\\", "shared", "user"},
       {kRef, "Missing", std::nullopt},
       {"Software\\Harlund\\Morvane\\6.6", "Path", std::nullopt},  // a parent key holds no values
       {"Software\\Other", "Path", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(store.Get(c.key, c.name), c.want) << c.key << " / " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(store.Get(c.key, c.name), c.want) << c.key << " / " << c.name;
 }
 
 TEST_F(SettingsTest, WritesGoToTheUserFileOnly) {
@@ -100,7 +101,8 @@ TEST_F(SettingsTest, WritesGoToTheUserFileOnly) {
   EXPECT_EQ(store.Get(kRef, "UserOnly"), "yes");
   // Rewriting an entry spelled in another case replaces it rather than adding a second one.
   ASSERT_TRUE(store.Set(kRef, "shared", "again"));
-  EXPECT_EQ(store.ValueNames(kRef), (std::vector<std::string>{"Level", "Path", "SHARED", "UserOnly"}));
+  EXPECT_EQ(store.ValueNames(kRef),
+            (std::vector<std::string>{"Level", "Path", "SHARED", "UserOnly"}));
   EXPECT_EQ(store.Get(kRef, "Shared"), "again");
   // No temporary files are left beside the user file.
   for (const auto& e : fs::directory_iterator(fs::path(user_).parent_path())) {
@@ -132,7 +134,8 @@ TEST_F(SettingsTest, DataRoundTrips) {
   }
   plat::SettingsStore reread(machine_, user_);
   i = 0;
-  for (const std::string& v : values) EXPECT_EQ(reread.Get("Data", "V" + std::to_string(i++)), v) << v;
+  for (const std::string& v : values)
+    EXPECT_EQ(reread.Get("Data", "V" + std::to_string(i++)), v) << v;
   EXPECT_EQ(reread.ValueNames("Data").size(), std::size(values));
 }
 
@@ -149,13 +152,15 @@ TEST_F(SettingsTest, SubKeysAndValueNamesMergeBothFiles) {
   plat::SettingsStore store(machine_, user_);
   EXPECT_EQ(store.SubKeys("software\\harlund\\morvane\\6.6\\MrvExt\\Editors"),
             (std::vector<std::string>{"Graph", "Mine", "Text"}));
-  EXPECT_EQ(store.SubKeys("Software\\Harlund\\Morvane\\6.6"), (std::vector<std::string>{"MrvExt", "ref"}));
+  EXPECT_EQ(store.SubKeys("Software\\Harlund\\Morvane\\6.6"),
+            (std::vector<std::string>{"MrvExt", "ref"}));
   EXPECT_EQ(store.SubKeys("Software/Harlund"), (std::vector<std::string>{"morvane"}));
   // Names are spelled as first seen, the user file read first.
   EXPECT_EQ(store.SubKeys(""), (std::vector<std::string>{"software"}));
   EXPECT_TRUE(store.SubKeys("Software\\Harlund\\Morvane\\6.6\\Ref").empty());
   EXPECT_TRUE(store.SubKeys("Nothing").empty());
-  EXPECT_EQ(store.ValueNames(kRef), (std::vector<std::string>{"Level", "Path", "SHARED", "UserOnly"}));
+  EXPECT_EQ(store.ValueNames(kRef),
+            (std::vector<std::string>{"Level", "Path", "SHARED", "UserOnly"}));
   EXPECT_EQ(store.ValueNames("Software\\Harlund\\Morvane\\6.6\\MrvExt\\Editors\\Text"),
             (std::vector<std::string>{"Class", "Pathname"}));
   EXPECT_TRUE(store.ValueNames("Nothing").empty());

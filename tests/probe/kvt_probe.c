@@ -30,12 +30,12 @@ int kvt_eval(int nesting, int leaf, int value) {
   return value;
 }
 
-int kvt_decision(int nesting, const char* component, int number, int line, int listing, int conditions,
-                 int decision, int value) {
+int kvt_decision(int nesting, const char* component, int number, int line, int listing,
+                 int conditions, int decision, int value) {
   FILE* log = kvt_log();
   if (log) {
-    fprintf(log, "CM %d %s %d %d %d %d %d %d\n", nesting, component, number, line, listing, conditions,
-            decision, value);
+    fprintf(log, "CM %d %s %d %d %d %d %d %d\n", nesting, component, number, line, listing,
+            conditions, decision, value);
     fflush(log);
   }
   return value;

@@ -7,8 +7,8 @@
 
 void kvt_record(const char* kind, const char* component, int number, int a, int b, int c, int d);
 int kvt_eval(int nesting, int leaf, int value);
-int kvt_decision(int nesting, const char* component, int number, int line, int listing, int conditions,
-                 int decision, int value);
+int kvt_decision(int nesting, const char* component, int number, int line, int listing,
+                 int conditions, int decision, int value);
 
 #define KVT_CD1(c, n) kvt_record("CD1", #c, n, 0, 0, 0, 0);
 #define KVT_CDF(c, n) kvt_record("CDF", #c, n, 0, 0, 0, 0);

@@ -56,47 +56,57 @@ void definition_ends(const cc_token_value& body) {
 
 void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   switch (production) {
-    case 8:
-      cc_param_count = 0;
-      break;
+    case 8: cc_param_count = 0; break;
     case 9:
       cc_param_count = 0;
       cnt_reset_comments();
       break;
-    case 10:
-      cnt_reset_comments();
-      break;
-    case 17: case 30: case 31: case 32:
-    case 199: case 200: case 201: case 202: case 203:
-    case 210: case 211: case 212: case 213:
-    case 222: case 223: case 224: case 225: case 226:
-    case 180: case 251: case 307: case 309: case 380: case 382:
+    case 10: cnt_reset_comments(); break;
+    case 17:
+    case 30:
+    case 31:
+    case 32:
+    case 199:
+    case 200:
+    case 201:
+    case 202:
+    case 203:
+    case 210:
+    case 211:
+    case 212:
+    case 213:
+    case 222:
+    case 223:
+    case 224:
+    case 225:
+    case 226:
+    case 180:
+    case 251:
+    case 307:
+    case 309:
+    case 380:
+    case 382:
       // Recovery ended: the skipped lines are no longer counted.
       cnt_line_count_off();
       break;
-    case 479:
-      cnt_line_count_on();
-      break;
-    case 21: case 24:
-      definition_begins(rhs[3], value);
-      break;
-    case 27:
-      definition_begins(rhs[2], value);
-      break;
-    case 22: case 25: case 28:
-      cc_take_param_count();
-      break;
-    case 23: case 26: case 29:
-      definition_ends(rhs[count]);
-      break;
-    case 33: case 34:
+    case 479: cnt_line_count_on(); break;
+    case 21:
+    case 24: definition_begins(rhs[3], value); break;
+    case 27: definition_begins(rhs[2], value); break;
+    case 22:
+    case 25:
+    case 28: cc_take_param_count(); break;
+    case 23:
+    case 26:
+    case 29: definition_ends(rhs[count]); break;
+    case 33:
+    case 34:
       // The identifier is also the pending operand of a primary expression (a copy: the
       // record's old operand stays with the token's record, which the driver frees).
       value->operand = value->text ? strdup(value->text) : nullptr;
       value->operand_prefix = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -104,22 +114,28 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
   (void)count;
   (void)value;
   switch (production) {
-    case 109: case 110: case 111: case 112:
+    case 109:
+    case 110:
+    case 111:
+    case 112:
       if (cc_instrumenting) inst_flush_line(cc_inst_buffer);
       cc_stmt_done = 1;
       break;
     case 113:
-      if (!cpp_gnu_enabled()) cc_warning_here("\"...\" is not authorized in non ANSI parameter declaration");
+      if (!cpp_gnu_enabled())
+        cc_warning_here("\"...\" is not authorized in non ANSI parameter declaration");
       if (cc_instrumenting) inst_flush_line(cc_inst_buffer);
       cc_stmt_done = 1;
       break;
-    case 198: case 209:
+    case 198:
+    case 209:
       if (!cc_declaring_typedef) ++cc_metrics.LVAR;
       break;
     case 221:
       if (!cc_declaring_typedef) ++cc_metrics.LVAR;
       break;
-    case 156: case 161:
+    case 156:
+    case 161:
       // An initialised declarator inside a function is a statement; its '=' an operator.
       if (cc_in_component && cc_store) {
         sta_count_add(cc_store, STA_COUNT_STATEMENTS, 1);
@@ -128,12 +144,8 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
       break;
 
     // Parameter counting (PARA).
-    case 264:
-      g_abstract_empty = 1;
-      break;
-    case 265:
-      g_abstract_empty = 0;
-      break;
+    case 264: g_abstract_empty = 1; break;
+    case 265: g_abstract_empty = 0; break;
     case 391:
       if (g_abstract_empty) g_skip_first_param = 1;
       break;
@@ -147,17 +159,13 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
       ++cc_param_count;
       g_skip_first_param = 0;
       break;
-    case 385:
-      ++cc_param_count;
-      break;
+    case 385: ++cc_param_count; break;
     case 386:
       if (cpp_ansi_enabled()) cc_warning_here("ANSI C requires formal parameter before \"...\"");
       break;
-    case 394: case 395:
-      ++cc_param_count;
-      break;
-    default:
-      break;
+    case 394:
+    case 395: ++cc_param_count; break;
+    default: break;
   }
 }
 

@@ -80,7 +80,9 @@ int skip_ignored(const char* word, int line) {
   if (!ign_loaded()) return 0;
   int counting = 0, hit_end = 0;
   if (!ign_match(word, &counting, &hit_end)) return 0;
-  if (hit_end) msg_report_at(MSG_WARNING, lex_file_name(), line, "end of file found while looking for end of ignore sequence.");
+  if (hit_end)
+    msg_report_at(MSG_WARNING, lex_file_name(), line,
+                  "end of file found while looking for end of ignore sequence.");
   cpp_unget_char('\n');
   if (cc_in_component && cc_store && cc_last_control != STA_ENAD) {
     cc_last_control = STA_ENAD;
@@ -133,8 +135,8 @@ void cc_results_begin_file(const char* source) {
   g_source = source ? source : "";
   const char* module = cc_module_name();
   g_source_base = module ? module : "";
-  cc_store = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", cc_component_file_name, callee_free,
-                      callee_same);
+  cc_store = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", cc_component_file_name,
+                      callee_free, callee_same);
   occ_tables_init();
   cc_set_actions(cc_analyzer_actions);
   cc_set_file_hooks(cc_analyzer_begin_file, cc_analyzer_end_file);
@@ -143,7 +145,8 @@ void cc_results_begin_file(const char* source) {
   lex_set_ignore_routine(skip_ignored);
 }
 
-void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date, const char* source) {
+void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date,
+                         const char* source) {
   if (cc_store) {
     if (cb_name && cc_cb()) bc_write_report(cc_store, cb_name);
     if (sta_name) cc_write_archive(cc_store, sta_name, strdup(date ? date : ""), source);
@@ -194,7 +197,8 @@ void cc_component_begin(const char* name, int first_line) {
   cc_current_component = record;
   cc_begin_listed = 0;
   if (record) {
-    bool local = (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) || cc_static_seen;
+    bool local =
+        (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) || cc_static_seen;
     if (local) {
       record->file_local = 1;
       if (!record->source_base) record->source_base = strdup(g_source_base.c_str());
@@ -215,7 +219,9 @@ void cc_component_begin(const char* name, int first_line) {
     msg_report_at(MSG_WARNING, lex_file_name(), cpp_current_line(), text.c_str());
     return;
   }
-  if (cc_store) sta_component_begin(cc_store, g_component_file_name, STA_KIND_FUNCTION, g_source.c_str(), first_line);
+  if (cc_store)
+    sta_component_begin(cc_store, g_component_file_name, STA_KIND_FUNCTION, g_source.c_str(),
+                        first_line);
   metric_component_begin(g_component_file_name, g_source.c_str(), first_line);
   inst_component_started();
 }

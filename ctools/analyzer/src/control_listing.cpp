@@ -14,8 +14,9 @@
 
 namespace {
 
-const char* const kNodeNames[11] = {"If",  "Else",      "While", "End-While", "Repeat", "End-Repeat",
-                                    "For-Loop", "End-For-Loop", "Case", "Else-Case", "Begin"};
+const char* const kNodeNames[11] = {"If",     "Else",       "While",    "End-While",
+                                    "Repeat", "End-Repeat", "For-Loop", "End-For-Loop",
+                                    "Case",   "Else-Case",  "Begin"};
 
 struct switch_record {
   char* switch_text = nullptr;
@@ -62,7 +63,9 @@ std::string format(const char* fmt, ...) {
 
 }  // namespace
 
-const char* ctl_node_name(int kind) { return kind >= 0 && kind <= CTL_BEGIN ? kNodeNames[kind] : ""; }
+const char* ctl_node_name(int kind) {
+  return kind >= 0 && kind <= CTL_BEGIN ? kNodeNames[kind] : "";
+}
 
 void ctl_init() { ctl_begin_file(); }
 
@@ -99,12 +102,8 @@ int ctl_line(int kind, const char* text, int line) {
     case CTL_END_FOR:
       formatted = format("%5d %s %5d not(%s)", g_number, kNodeNames[kind], line, text);
       break;
-    case CTL_BEGIN:
-      formatted = format("%5d %s %5d", g_number, kNodeNames[kind], line);
-      break;
-    default:
-      formatted = format("%5d %s %5d %s", g_number, ctl_node_name(kind), line, text);
-      break;
+    case CTL_BEGIN: formatted = format("%5d %s %5d", g_number, kNodeNames[kind], line); break;
+    default: formatted = format("%5d %s %5d %s", g_number, ctl_node_name(kind), line, text); break;
   }
   keep_line(g_number, formatted);
   return g_number++;
@@ -146,15 +145,16 @@ int ctl_case_line() {
   if (g_switches.empty()) return 0;
   switch_record& s = g_switches.back();
   if (s.group_closed) return 0;
-  std::string group = s.labels.substr(s.group_start < s.labels.size() ? s.group_start : s.labels.size());
+  std::string group =
+      s.labels.substr(s.group_start < s.labels.size() ? s.group_start : s.labels.size());
   int kind = CTL_CASE;
   if (s.group_has_default || strstr("default", group.c_str())) {
     kind = CTL_ELSE_CASE;
     s.group_has_default = 0;
     s.else_case_written = 1;
   }
-  std::string formatted = format("%5d %s %5d %s == %s", s.group_number, kNodeNames[kind], s.group_line,
-                                 s.switch_text ? s.switch_text : "", group.c_str());
+  std::string formatted = format("%5d %s %5d %s == %s", s.group_number, kNodeNames[kind],
+                                 s.group_line, s.switch_text ? s.switch_text : "", group.c_str());
   keep_line(s.group_number, formatted);
   s.group_start = s.labels.size() + 1;
   s.group_closed = 1;

@@ -24,10 +24,10 @@ namespace {
 
 // Table order is the order in which the values are stored as metrics: keep it here only.
 const char* const kCounterNames[CNT_COUNT + 1] = {
-    nullptr,          "ct_andthen",  "ct_orelse",       "ct_ternary",        "ct_switch",
-    "ct_case",        "ct_for",      "ct_while",        "ct_dowhile",        "ct_if",
-    "ct_casepath",    "ct_break_inloop", "ct_continue", "ct_break_inswitch", "ct_bran",
-    "ct_decis",       "ct_nest",     "ct_loop",         "lc_parse"};
+    nullptr,       "ct_andthen",      "ct_orelse",   "ct_ternary",        "ct_switch",
+    "ct_case",     "ct_for",          "ct_while",    "ct_dowhile",        "ct_if",
+    "ct_casepath", "ct_break_inloop", "ct_continue", "ct_break_inswitch", "ct_bran",
+    "ct_decis",    "ct_nest",         "ct_loop",     "lc_parse"};
 int g_counters[CNT_COUNT + 1];
 
 }  // namespace
@@ -37,7 +37,8 @@ void cnt_reset_all() {
   for (int& v : g_counters) v = 0;
 }
 void cnt_store_all() {
-  for (int n = 1; n <= CNT_COUNT; ++n) metric_store(kCounterNames[n], static_cast<float>(g_counters[n]));
+  for (int n = 1; n <= CNT_COUNT; ++n)
+    metric_store(kCounterNames[n], static_cast<float>(g_counters[n]));
 }
 void cnt_increment(int n, int flag) {
   if (flag) ++g_counters[n];

@@ -16,15 +16,13 @@ using measure::in_component;
 using measure::op;
 
 // Counts the pending operand of a primary expression and lets it go.
-void count_pending(cc_token_value* v, int flag) {
-  measure::operand(v->operand, flag);
-}
+void count_pending(cc_token_value* v, int flag) { measure::operand(v->operand, flag); }
 
 char* dup(const char* s) { return s ? strdup(s) : nullptr; }
 
 // Binary operators of productions 62 to 77, in production order.
-const char* const kBinary[] = {"+",  "-",  "*",  "/", "%", "<<", ">>", "<=",
-                               ">=", "<",  ">",  "==", "!=", "&", "|", "^"};
+const char* const kBinary[] = {
+    "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
 
 void member(cc_token_value* rhs, cc_token_value* value, const char* joint) {
   cc_token_value& object = rhs[1];

@@ -29,8 +29,8 @@ namespace {
 FILE* g_out = nullptr;
 Tcl_Interp* g_interp = nullptr;
 std::string g_tcl_file;
-char* g_date = nullptr;         // linked read-only to kvt_date: Tcl never writes or frees it
-bool g_body_pending = false;    // the next block opens the body of the current component
+char* g_date = nullptr;       // linked read-only to kvt_date: Tcl never writes or frees it
+bool g_body_pending = false;  // the next block opens the body of the current component
 std::string g_temp_components, g_temp_decisions;  // condition-coverage temporaries
 FILE* g_components = nullptr;
 FILE* g_decisions = nullptr;
@@ -58,8 +58,10 @@ void copy_token(const char* text, cc_token_value* value) {
   bool newline = std::strcmp(text, "\n") == 0;
   if (cc_in_component) {
     int start = static_cast<int>(tbuf_length(buffer));
-    if (newline) tbuf_putc(buffer, '\n');
-    else tbuf_append_word(buffer, text);
+    if (newline)
+      tbuf_putc(buffer, '\n');
+    else
+      tbuf_append_word(buffer, text);
     if (value) {
       value->inst_start = start;
       value->inst_end = static_cast<int>(tbuf_length(buffer));
@@ -104,8 +106,10 @@ void report_tcl_error(int code) {
   const char* result = Tcl_GetStringResult(g_interp);
   if (!result || !*result) std::fputs("(no tcl error message available)\n", stderr);
   const char* info = Tcl_GetVar(g_interp, "errorInfo", TCL_GLOBAL_ONLY);
-  if (info) std::fprintf(stderr, "%s\n", info);
-  else std::fputs("(no tcl stack trace available)\n", stderr);
+  if (info)
+    std::fprintf(stderr, "%s\n", info);
+  else
+    std::fputs("(no tcl stack trace available)\n", stderr);
 }
 
 void load_tcl() {
@@ -190,11 +194,13 @@ void inst_begin_file(const char* source) {
   std::string full = header ? header : "";
   std::free(header);
   size_t cut = full.find_last_of("/\\");
-  std::fprintf(g_out, "#include \"%s\"\n", cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
+  std::fprintf(g_out, "#include \"%s\"\n",
+               cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
   Tcl_SetVar(g_interp, "kvt_header", full.c_str(), TCL_GLOBAL_ONLY);
   std::free(g_date);
   g_date = strdup(cc_file_date(source));
-  Tcl_LinkVar(g_interp, "kvt_date", reinterpret_cast<char*>(&g_date), TCL_LINK_STRING | TCL_LINK_READ_ONLY);
+  Tcl_LinkVar(g_interp, "kvt_date", reinterpret_cast<char*>(&g_date),
+              TCL_LINK_STRING | TCL_LINK_READ_ONLY);
 
   lex_set_inst_routine(copy_token);
   lex_set_inst_writer(write_out);
@@ -233,7 +239,8 @@ void inst_close_output() {
       *f = nullptr;
     }
     if (cc_store)
-      sta_set_mcdc_files(cc_store, strdup(g_temp_components.c_str()), strdup(g_temp_decisions.c_str()));
+      sta_set_mcdc_files(cc_store, strdup(g_temp_components.c_str()),
+                         strdup(g_temp_decisions.c_str()));
   }
 
   if (g_interp) {
@@ -294,14 +301,16 @@ void inst_function_begin() {
   int number = component_number();
   char line[64];
   if (cc_cond()) {
-    std::snprintf(line, sizeof line, "KVT_MCDC_DEF_0(KVT_CM_NEST_COMP%d,KVT_SZ_VECT_COMP%d);", number, number);
+    std::snprintf(line, sizeof line, "KVT_MCDC_DEF_0(KVT_CM_NEST_COMP%d,KVT_SZ_VECT_COMP%d);",
+                  number, number);
     write_out(line);
     write_out(("\nKVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
     mcdc_state().largest = 0;
     mcdc_state().deepest = 0;
     if (g_components) {
       char* display = cc_component_file_name(cc_current_component);
-      std::fputs(mcdc_component_entry(g_first_component_entry, number, display).c_str(), g_components);
+      std::fputs(mcdc_component_entry(g_first_component_entry, number, display).c_str(),
+                 g_components);
       std::free(display);
       g_first_component_entry = false;
     }
@@ -325,7 +334,8 @@ void inst_function_end(int ends_in_return) {
   tbuf_append(cc_inst_buffer, text.c_str());
   if (!ends_in_return && cc_current_component) {
     if (!text.empty()) inst_flush_line(cc_inst_buffer);
-    write_out(("{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n").c_str());
+    write_out(("{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n")
+                  .c_str());
     write_out("}\n");
     tbuf_append(cc_inst_buffer, "}");
   } else {
@@ -345,12 +355,12 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) 
   if (keyword->inst_start < 0 || static_cast<size_t>(keyword->inst_start) > length ||
       semicolon.inst_end < keyword->inst_start || static_cast<size_t>(semicolon.inst_end) > length)
     return;
-  std::string probe = "{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n";
+  std::string probe =
+      "{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n";
   int start = keyword->inst_start;
   edit(semicolon.inst_end, 0, "}\n");
   edit(start, 0, probe);
 }
-
 
 // ---------------------------------------------------------------- statement and call probes
 //
@@ -385,16 +395,21 @@ bool position_valid(int position) {
 int boundary() {
   int length = static_cast<int>(tbuf_length(cc_inst_buffer));
   const cc_token_value* next = cc_parse_lookahead_value();
-  if (next && position_valid(next->inst_start) && next->inst_end <= length && next->inst_start < next->inst_end)
+  if (next && position_valid(next->inst_start) && next->inst_end <= length &&
+      next->inst_start < next->inst_end)
     return next->inst_start;
   return length;
 }
 
 void move_positions(cc_token_value* v, int position, int erased, int delta) {
-  if (v->inst_start >= position + erased) v->inst_start += delta;
-  else if (v->inst_start > position) v->inst_start = position;
-  if (v->inst_end > position + erased) v->inst_end += delta;
-  else if (v->inst_end > position) v->inst_end = position;
+  if (v->inst_start >= position + erased)
+    v->inst_start += delta;
+  else if (v->inst_start > position)
+    v->inst_start = position;
+  if (v->inst_end > position + erased)
+    v->inst_end += delta;
+  else if (v->inst_end > position)
+    v->inst_end = position;
 }
 
 // Replaces `erased` characters at `position` of the pending buffer by `text`.
@@ -410,14 +425,17 @@ void edit(int position, int erased, const std::string& text) {
     set_pending(pending);
   }
   int delta = static_cast<int>(text.size()) - erased;
-  for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], position, erased, delta);
-  if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, position, erased, delta);
+  for (int i = 1; g_symbols && i <= g_symbol_count; ++i)
+    move_positions(&g_symbols[i], position, erased, delta);
+  if (cc_token_value* next = cc_parse_lookahead_value())
+    move_positions(next, position, erased, delta);
 }
 
 void insert_at_boundary(const std::string& text) { edit(boundary(), 0, text); }
 
 std::string probe_args(int listing) {
-  return component_name() + "," + std::to_string(component_number()) + "," + std::to_string(listing);
+  return component_name() + "," + std::to_string(component_number()) + "," +
+         std::to_string(listing);
 }
 
 std::string cdx(int listing) { return "KVT_CDX(" + probe_args(listing) + ")"; }
@@ -443,7 +461,8 @@ void inst_flush_pending() {
   set_pending(pending.substr(0, static_cast<size_t>(cut)));
   inst_flush_line(cc_inst_buffer);
   set_pending(pending.substr(static_cast<size_t>(cut)));
-  for (int i = 1; g_symbols && i <= g_symbol_count; ++i) move_positions(&g_symbols[i], 0, cut, -cut);
+  for (int i = 1; g_symbols && i <= g_symbol_count; ++i)
+    move_positions(&g_symbols[i], 0, cut, -cut);
   if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, 0, cut, -cut);
 }
 
@@ -535,7 +554,8 @@ void inst_emit_default_probe(int listing) {
     insert_at_boundary("\ndefault:\n if (!kvtbool) {\n kvtbool = 1;\n " + cdx(listing) + "\n}\n");
 }
 
-void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, int start, int* end) {
+void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, int start,
+                    int* end) {
   if (!inst_probing() || !end) return;
   if (callee_name && std::strcmp(callee_name, "__builtin_va_arg_incr") == 0) return;
   if (!position_valid(start) || !position_valid(*end) || *end < start) return;
@@ -544,7 +564,9 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
   std::string pending = pending_text();
   size_t close = pending.find_last_not_of(' ', *end > 0 ? static_cast<size_t>(*end - 1) : 0);
   if (*end == 0 || close == std::string::npos || pending[close] != ')') return;
-  if (callee_name && pending.compare(static_cast<size_t>(start), std::strlen(callee_name), callee_name) != 0) return;
+  if (callee_name &&
+      pending.compare(static_cast<size_t>(start), std::strlen(callee_name), callee_name) != 0)
+    return;
   int index;
   if (callee) {
     if (callee->call_index < 0) callee->call_index = ++cc_inst_call_sites;
@@ -561,10 +583,13 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
 
 void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
                     int spaced) {
-  if (!buffer || !end || start < 0 || *end < start || static_cast<size_t>(*end) > tbuf_length(buffer)) return;
-  std::string probe = std::string("(KVT_CALL(") + component_name() + "," + std::to_string(component_number()) +
-                      "," + std::to_string(calls) + "," + std::to_string(callee_number) + "," +
-                      std::to_string(call_index) + ")," + (spaced ? " " : "");
+  if (!buffer || !end || start < 0 || *end < start ||
+      static_cast<size_t>(*end) > tbuf_length(buffer))
+    return;
+  std::string probe = std::string("(KVT_CALL(") + component_name() + "," +
+                      std::to_string(component_number()) + "," + std::to_string(calls) + "," +
+                      std::to_string(callee_number) + "," + std::to_string(call_index) + ")," +
+                      (spaced ? " " : "");
   int close = *end;
   if (buffer == cc_inst_buffer) {
     edit(close, 0, ")");
@@ -576,7 +601,8 @@ void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int ca
   *end = close + static_cast<int>(probe.size()) + 1;
 }
 
-void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index) {
+void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls,
+                           int call_index) {
   inst_wrap_call(callee_number, buffer, start, end, calls, call_index, 1);
 }
 

@@ -28,8 +28,10 @@ void cond_tree_free(cond_node* node) {
 std::string cond_tree_text(const cond_node* node) {
   if (!node) return "";
   switch (node->kind) {
-    case COND_AND: return "(" + cond_tree_text(node->left) + " && " + cond_tree_text(node->right) + ")";
-    case COND_OR: return "(" + cond_tree_text(node->left) + " || " + cond_tree_text(node->right) + ")";
+    case COND_AND:
+      return "(" + cond_tree_text(node->left) + " && " + cond_tree_text(node->right) + ")";
+    case COND_OR:
+      return "(" + cond_tree_text(node->left) + " || " + cond_tree_text(node->right) + ")";
     case COND_NOT: return " !" + cond_tree_text(node->left);
     default: return node->text;
   }
@@ -135,7 +137,8 @@ void probe_tree(const cond_node* node, int nesting, int* leaf, std::string* out)
       probe_tree(node->left, nesting, leaf, out);
       break;
     default:
-      *out += "KVT_EVAL_0(" + std::to_string(nesting) + ", " + std::to_string((*leaf)++) + ", " + node->text + ")";
+      *out += "KVT_EVAL_0(" + std::to_string(nesting) + ", " + std::to_string((*leaf)++) + ", " +
+              node->text + ")";
   }
 }
 
@@ -158,10 +161,14 @@ std::string mcdc_chain_text(const mcdc_chain& chain) {
 std::string mcdc_text_escaped(const std::string& text) {
   std::string s;
   for (char c : text) {
-    if (c == '"') s += "\\\"";
-    else if (c == '\\') s += "\\\\";
-    else if (c == ':') s += "\\\\:";
-    else s.push_back(c);
+    if (c == '"')
+      s += "\\\"";
+    else if (c == '\\')
+      s += "\\\\";
+    else if (c == ':')
+      s += "\\\\:";
+    else
+      s.push_back(c);
   }
   return s;
 }
@@ -171,24 +178,26 @@ mcdc_function_state& mcdc_state() {
   return state;
 }
 
-int mcdc_write_decision(std::string& descriptions, const char* component, int number, cond_node* tree,
-                        int line, int listing) {
+int mcdc_write_decision(std::string& descriptions, const char* component, int number,
+                        cond_node* tree, int line, int listing) {
   (void)component;
   mcdc_function_state& st = mcdc_state();
   int n = mcdc_conditions(tree);
   st.largest = std::max(st.largest, n);
   int decision = st.decisions + 1;
 
-  std::string vectors = mcdc_chain_text(tree->true_chain) + ":" + mcdc_chain_text(tree->false_chain);
+  std::string vectors =
+      mcdc_chain_text(tree->true_chain) + ":" + mcdc_chain_text(tree->false_chain);
   for (int outcome : {1, 0}) {
     const mcdc_chain& chain = outcome ? tree->true_chain : tree->false_chain;
     for (const auto& v : chain)
-      st.entries.push_back({static_cast<int>(st.entries.size()), line, decision, n, outcome, vector_text(v)});
+      st.entries.push_back(
+          {static_cast<int>(st.entries.size()), line, decision, n, outcome, vector_text(v)});
   }
 
   std::string entry = descriptions.empty() ? "\n{1, " : ",\n{1, ";
-  entry += std::to_string(number) + ", \"" + std::to_string(decision) + ":" + std::to_string(line) + ":" +
-           std::to_string(listing) + ":" + std::to_string(n) + ":";
+  entry += std::to_string(number) + ", \"" + std::to_string(decision) + ":" + std::to_string(line) +
+           ":" + std::to_string(listing) + ":" + std::to_string(n) + ":";
   std::vector<std::string> leaves;
   leaf_texts(tree, &leaves);
   for (const auto& leaf : leaves) entry += mcdc_text_escaped(leaf) + ":";
@@ -207,9 +216,10 @@ std::string mcdc_probe_text(const char* component, int number, const cond_node* 
   mcdc_function_state& st = mcdc_state();
   ++st.nesting;
   st.deepest = std::max(st.deepest, st.nesting);
-  std::string s = "KVT_CM_0(" + std::to_string(st.nesting) + "," + (component ? component : "") + "," +
-                  std::to_string(number) + "," + std::to_string(line) + "," + std::to_string(listing) + "," +
-                  std::to_string(conditions) + "," + std::to_string(decision) + ",";
+  std::string s = "KVT_CM_0(" + std::to_string(st.nesting) + "," + (component ? component : "") +
+                  "," + std::to_string(number) + "," + std::to_string(line) + "," +
+                  std::to_string(listing) + "," + std::to_string(conditions) + "," +
+                  std::to_string(decision) + ",";
   int leaf = 0;
   probe_tree(expanded, st.nesting, &leaf, &s);
   s += ") ";
@@ -217,7 +227,8 @@ std::string mcdc_probe_text(const char* component, int number, const cond_node* 
 }
 
 std::string mcdc_component_entry(bool first, int number, const char* display_name) {
-  return std::string(first ? "\n{" : ",\n{") + std::to_string(number) + ", \"" + (display_name ? display_name : "") + "\"}";
+  return std::string(first ? "\n{" : ",\n{") + std::to_string(number) + ", \"" +
+         (display_name ? display_name : "") + "\"}";
 }
 
 std::string& mcdc_descriptions() {

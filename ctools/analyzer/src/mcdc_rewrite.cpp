@@ -70,7 +70,8 @@ bool has_span(const cc_token_value& v) {
 // The instrumented text a symbol covers, without the blank after its last token.
 std::string span_text(const cc_token_value& v) {
   if (!has_span(v)) return "";
-  return trimmed(std::string(tbuf_text(cc_inst_buffer) + v.inst_start, static_cast<size_t>(v.inst_end - v.inst_start)));
+  return trimmed(std::string(tbuf_text(cc_inst_buffer) + v.inst_start,
+                             static_cast<size_t>(v.inst_end - v.inst_start)));
 }
 
 // Brackets balance outside literals: a text cut off in the middle of a call or subscript
@@ -81,12 +82,16 @@ bool balanced(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
+      if (c == '\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
       continue;
     }
-    if (c == '"' || c == '\'') quote = c;
-    else if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == '"' || c == '\'')
+      quote = c;
+    else if (c == '(' || c == '[' || c == '{')
+      ++depth;
     else if (c == ')' || c == ']' || c == '}') {
       if (--depth < 0) return false;
     }
@@ -112,9 +117,18 @@ void count_vectors(const cond_node* n, double* t, double* f) {
   count_vectors(n->left, &lt, &lf);
   if (n->kind != COND_NOT) count_vectors(n->right, &rt, &rf);
   switch (n->kind) {
-    case COND_AND: *t = lt * rt; *f = lf + lt * rf; break;
-    case COND_OR: *t = lt + lf * rt; *f = lf * rf; break;
-    default: *t = lf; *f = lt; break;
+    case COND_AND:
+      *t = lt * rt;
+      *f = lf + lt * rf;
+      break;
+    case COND_OR:
+      *t = lt + lf * rt;
+      *f = lf * rf;
+      break;
+    default:
+      *t = lf;
+      *f = lt;
+      break;
   }
   *t = std::min(*t, 2 * kMaxVectors);
   *f = std::min(*f, 2 * kMaxVectors);
@@ -128,7 +142,8 @@ bool literal_only(const std::string& s) {
       for (++i; i < s.size() && s[i] != static_cast<char>(c); ++i)
         if (s[i] == '\\') ++i;
     } else if (std::isdigit(c)) {
-      while (i + 1 < s.size() && (std::isalnum(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '_' || s[i + 1] == '.'))
+      while (i + 1 < s.size() && (std::isalnum(static_cast<unsigned char>(s[i + 1])) ||
+                                  s[i + 1] == '_' || s[i + 1] == '.'))
         ++i;
     } else if (std::isalpha(c) || c == '_' || c == '$') {
       return false;
@@ -160,7 +175,8 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   const std::string& span = v.cond_text_expanded->span;
   const char* text = cc_inst_buffer ? tbuf_text(cc_inst_buffer) : nullptr;
   size_t length = text ? tbuf_length(cc_inst_buffer) : 0;
-  if (!text || span.empty() || v.inst_start < 0 || static_cast<size_t>(v.inst_start) + span.size() > length ||
+  if (!text || span.empty() || v.inst_start < 0 ||
+      static_cast<size_t>(v.inst_start) + span.size() > length ||
       std::string_view(text + v.inst_start, span.size()) != span || !balanced(span))
     return;  // the positions no longer name this decision's text
   double t, f;
@@ -170,7 +186,8 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   bool constant = constant_context() || (!statement && literal_only(span));
   bool too_large = !constant && t + f > kMaxVectors;
   if (too_large)
-    cc_warning_here("decision with too many condition combinations: not instrumented for condition coverage");
+    cc_warning_here(
+        "decision with too many condition combinations: not instrumented for condition coverage");
   if (constant || too_large) {
     // From now on one condition of whatever encloses it, never tried again.
     cond_node* old = v.cond_text_expanded;
@@ -184,16 +201,18 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   int end = start + static_cast<int>(span.size());
   if (static_cast<size_t>(end) < length && text[end] == ' ') ++end;
   int n = mcdc_write_decision(mcdc_descriptions(), component_name().c_str(),
-                              cc_current_component ? cc_current_component->number : 0, v.cond_text, v.line,
-                              listing);
+                              cc_current_component ? cc_current_component->number : 0, v.cond_text,
+                              v.line, listing);
   cond_node* old = v.cond_text_expanded;
   int old_end = end;
-  int delta = inst_wrap_condition(cc_inst_buffer, start, &end, &v.cond_text_expanded, v.line, listing, n,
-                                  mcdc_state().decisions);
+  int delta = inst_wrap_condition(cc_inst_buffer, start, &end, &v.cond_text_expanded, v.line,
+                                  listing, n, mcdc_state().decisions);
   if (R.value && R.value != &v && R.value->cond_text_expanded == old)
     R.value->cond_text_expanded = v.cond_text_expanded;
-  if (v.inst_end >= old_end) v.inst_end += delta;
-  else v.inst_end = end;
+  if (v.inst_end >= old_end)
+    v.inst_end += delta;
+  else
+    v.inst_end = end;
   for (int j = 1; R.rhs && j <= R.count; ++j) {
     cc_token_value& w = R.rhs[j];
     if (&w == &v || w.inst_end <= w.inst_start || w.inst_start < old_end) continue;
@@ -316,29 +335,50 @@ void logical(int kind, int left, int right) {
 }
 
 // Binary operators of productions 62 to 77, in production order.
-const char* const kBinary[] = {"+",  "-", "*", "/",  "%",  "<<", ">>", "<=",
-                               ">=", "<", ">", "==", "!=", "&",  "|",  "^"};
+const char* const kBinary[] = {
+    "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
 
 bool expression_production(int p) { return (p >= 33 && p <= 101) || p == 306; }
 
 // ------------------------------------------------------------------ expressions
 void expression_closings(int p) {
   switch (p) {
-    case 51: case 53: case 55: close(2); break;
+    case 51:
+    case 53:
+    case 55: close(2); break;
     case 52:
       if (g_unary.empty() || g_unary.back() != "!") close(2);
       break;
     case 54: close(3); break;
-    case 58: close(2); close(4); break;
-    case 60: close(2); close(6); break;
-    case 43: case 47: case 49: case 81: case 82: case 90: case 91:
+    case 58:
+      close(2);
+      close(4);
+      break;
+    case 60:
+      close(2);
+      close(6);
+      break;
+    case 43:
+    case 47:
+    case 49:
+    case 81:
+    case 82:
+    case 90:
+    case 91:
       close(1);
       close(3);
       break;
     case 98: close(5); break;
     case 99: close(3); break;
-    case 80: close(1); close(3); close(5); break;
-    case 92: case 95: case 96: case 97: close(1); break;
+    case 80:
+      close(1);
+      close(3);
+      close(5);
+      break;
+    case 92:
+    case 95:
+    case 96:
+    case 97: close(1); break;
     default:
       if (p >= 62 && p <= 77) {
         close(1);
@@ -351,38 +391,44 @@ void expression_closings(int p) {
 void expression_texts(int p) {
   cc_token_value* value = R.value;
   switch (p) {
-    case 33: case 34: case 83: case 84:
-      set_expression(leaf(token_text(1)));
-      break;
-    case 85: case 100:
-      set_expression(leaf(token_text(1)));
-      break;
+    case 33:
+    case 34:
+    case 83:
+    case 84: set_expression(leaf(token_text(1))); break;
+    case 85:
+    case 100: set_expression(leaf(token_text(1))); break;
     case 101: set_expression(cond_join(take(1), leaf(token_text(2)), " ")); break;
-    case 35: case 36: case 37: case 38: case 39: case 40: case 41:
-      g_unary.push_back(spell(1));
-      break;
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41: g_unary.push_back(spell(1)); break;
     case 52: {
       std::string op = g_unary.empty() ? "" : g_unary.back();
       if (!g_unary.empty()) g_unary.pop_back();
-      if (op == "!") logical(COND_NOT, 2, 0);
-      else set_expression(cond_prefix(op.c_str(), take(2)));
+      if (op == "!")
+        logical(COND_NOT, 2, 0);
+      else
+        set_expression(cond_prefix(op.c_str(), take(2)));
       break;
     }
     case 51: set_expression(cond_prefix("*", take(2))); break;
-    case 53: case 55: set_expression(cond_prefix((spell(1) + " ").c_str(), take(2))); break;
-    case 54: case 56: set_expression(cond_call_text((spell(1) + "(").c_str(), take(3))); break;
-    case 44:
-      mcdc_state().nesting = -1;
-      break;
-    case 43: case 47: case 49:
+    case 53:
+    case 55: set_expression(cond_prefix((spell(1) + " ").c_str(), take(2))); break;
+    case 54:
+    case 56: set_expression(cond_call_text((spell(1) + "(").c_str(), take(3))); break;
+    case 44: mcdc_state().nesting = -1; break;
+    case 43:
+    case 47:
+    case 49:
       // A list is never an operand of a logical operator: its probe side stays none (a long
       // argument list would otherwise copy its growing text at every item).
       value->cond_text = J(1, 3, ", ");
       break;
     case 58: set_expression(cond_join4(cond_prefix("(", take(2)), ")", take(4), "")); break;
-    case 60:
-      set_expression(cond_join4(cond_prefix("(", take(2)), "){", take(6), "}"));
-      break;
+    case 60: set_expression(cond_join4(cond_prefix("(", take(2)), "){", take(6), "}")); break;
     case 78: logical(COND_AND, 1, 3); break;
     case 79: logical(COND_OR, 1, 3); break;
     case 80: {
@@ -398,7 +444,8 @@ void expression_texts(int p) {
       }
       break;
     }
-    case 81: case 82: set_expression(cond_join_spaced(take(1), token_text(2).c_str(), take(3))); break;
+    case 81:
+    case 82: set_expression(cond_join_spaced(take(1), token_text(2).c_str(), take(3))); break;
     case 87: {
       cond_node* w = take(2);
       cond_node* x = take_expanded(2);
@@ -434,32 +481,93 @@ void expression_texts(int p) {
 // order of the rules); after them the same closings find nothing left and the texts are built.
 void declaration(int p, bool build) {
   auto set = [&](cond_node* w) {
-    if (build) set_declaration(w);
-    else cond_tree_free(w);
+    if (build)
+      set_declaration(w);
+    else
+      cond_tree_free(w);
   };
   // Closings alone, before the texts exist.
   auto c = [&](int i) { close(i); };
   if (!build) {
     switch (p) {
-      case 114: case 117: case 118: case 124: case 128: case 131: case 132: case 262: case 263:
-      case 267: case 271: case 389: case 390: case 391: case 392: case 393: case 245: case 255:
-        join_close(1, R.count);
+      case 114:
+      case 117:
+      case 118:
+      case 124:
+      case 128:
+      case 131:
+      case 132:
+      case 262:
+      case 263:
+      case 267:
+      case 271:
+      case 389:
+      case 390:
+      case 391:
+      case 392:
+      case 393:
+      case 245:
+      case 255: join_close(1, R.count); break;
+      case 249:
+      case 250: join_close(1, 3); break;
+      case 119:
+      case 125: c(1); break;
+      case 115:
+      case 129:
+        join_close(2, 3);
+        c(1);
         break;
-      case 249: case 250: join_close(1, 3); break;
-      case 119: case 125: c(1); break;
-      case 115: case 129: join_close(2, 3); c(1); break;
-      case 122: case 148: case 268: case 272: case 123: case 149: case 269: case 273: case 138: case 143:
-      case 144:
-        c(3);
+      case 122:
+      case 148:
+      case 268:
+      case 272:
+      case 123:
+      case 149:
+      case 269:
+      case 273:
+      case 138:
+      case 143:
+      case 144: c(3); break;
+      case 126:
+      case 127:
+        c(4);
+        c(1);
         break;
-      case 126: case 127: c(4); c(1); break;
-      case 165: case 166: c(4); break;
-      case 168: case 174: case 175: case 182: case 254: case 388: case 395: case 171: join_close(1, 3); break;
-      case 178: case 179: case 191: case 217: case 274: case 277: c(2); break;
-      case 192: case 216: case 275: case 197: case 208: case 218: case 276: join_close(2, 3); break;
-      case 194: case 205: case 215: case 279: join_close(1, 4); break;
-      case 195: case 206: case 219: case 280: join_close(1, 3); break;
-      case 196: case 207: case 220: case 281:
+      case 165:
+      case 166: c(4); break;
+      case 168:
+      case 174:
+      case 175:
+      case 182:
+      case 254:
+      case 388:
+      case 395:
+      case 171: join_close(1, 3); break;
+      case 178:
+      case 179:
+      case 191:
+      case 217:
+      case 274:
+      case 277: c(2); break;
+      case 192:
+      case 216:
+      case 275:
+      case 197:
+      case 208:
+      case 218:
+      case 276: join_close(2, 3); break;
+      case 194:
+      case 205:
+      case 215:
+      case 279: join_close(1, 4); break;
+      case 195:
+      case 206:
+      case 219:
+      case 280: join_close(1, 3); break;
+      case 196:
+      case 207:
+      case 220:
+      case 281:
         mcdc_state().nesting = -1;
         c(1);
         break;
@@ -467,54 +575,115 @@ void declaration(int p, bool build) {
         mcdc_state().nesting = -1;
         c(2);
         break;
-      case 228: case 233: c(5); join_close(1, 2); break;
-      case 230: case 235: c(4); break;
-      case 231: case 236: case 239: c(2); break;
-      case 237: c(4); c(2); break;
+      case 228:
+      case 233:
+        c(5);
+        join_close(1, 2);
+        break;
+      case 230:
+      case 235: c(4); break;
+      case 231:
+      case 236:
+      case 239: c(2); break;
+      case 237:
+        c(4);
+        c(2);
+        break;
       case 238: c(3); break;
       case 247: join_close(1, 2); break;
       case 248: c(1); break;
       case 256: join_close(3, 4); break;
       case 257: c(2); break;
       case 385: c(1); break;
-      case 157: case 162: c(6); break;
+      case 157:
+      case 162: c(6); break;
       default: break;
     }
     return;
   }
   switch (p) {
-    case 114: case 117: case 118: case 124: case 128: case 131: case 132: case 262: case 263:
-    case 267: case 271: case 389: case 390: case 391: case 392: case 393: case 245: case 255:
-      set(J(1, R.count, " "));
-      break;
-    case 249: case 250: set(J(1, 3, " ")); break;
-    case 119: case 125: set(J(1, leaf(spell(2)), " ")); break;
-    case 115: case 129: {
+    case 114:
+    case 117:
+    case 118:
+    case 124:
+    case 128:
+    case 131:
+    case 132:
+    case 262:
+    case 263:
+    case 267:
+    case 271:
+    case 389:
+    case 390:
+    case 391:
+    case 392:
+    case 393:
+    case 245:
+    case 255: set(J(1, R.count, " ")); break;
+    case 249:
+    case 250: set(J(1, 3, " ")); break;
+    case 119:
+    case 125: set(J(1, leaf(spell(2)), " ")); break;
+    case 115:
+    case 129: {
       cond_node* second = J(2, 3, " ");
       set(cond_join(take(1), second, " "));
       break;
     }
-    case 116: case 130: case 164: case 246: case 252: case 264: case 270: case 383:
-    case 180: case 251: case 380: case 382:
-      set(leaf(""));
-      break;
-    case 121: case 133: case 134: case 135: case 136: case 137: case 140: case 145:
-      set(leaf(spell(1)));
-      break;
-    case 142: case 198: case 209: case 396: case 397: set(leaf(token_text(1))); break;
-    case 122: case 148: case 268: case 272: case 123: case 149: case 269: case 273:
-      set(cond_join4(leaf("based"), "(", take(3), ")"));
-      break;
-    case 126: case 127: set(J(1, cond_join4(leaf("based"), "(", take(4), ")"), " ")); break;
+    case 116:
+    case 130:
+    case 164:
+    case 246:
+    case 252:
+    case 264:
+    case 270:
+    case 383:
+    case 180:
+    case 251:
+    case 380:
+    case 382: set(leaf("")); break;
+    case 121:
+    case 133:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 140:
+    case 145: set(leaf(spell(1))); break;
+    case 142:
+    case 198:
+    case 209:
+    case 396:
+    case 397: set(leaf(token_text(1))); break;
+    case 122:
+    case 148:
+    case 268:
+    case 272:
+    case 123:
+    case 149:
+    case 269:
+    case 273: set(cond_join4(leaf("based"), "(", take(3), ")")); break;
+    case 126:
+    case 127: set(J(1, cond_join4(leaf("based"), "(", take(4), ")"), " ")); break;
     case 138: set(cond_join4(leaf("interrupt"), "[", take(3), "]")); break;
-    case 143: case 144: set(cond_call_text("typeof(", take(3))); break;
+    case 143:
+    case 144: set(cond_call_text("typeof(", take(3))); break;
     case 165: set(cond_join4(leaf("attribute"), "(", cond_paren(take(4)), ")")); break;
     case 166: set(cond_join4(cond_prefix("#", leaf("attribute")), "[", take(4), "]")); break;
-    case 168: case 174: case 175: case 182: case 254: case 388: case 395: set(J(1, 3, ", ")); break;
+    case 168:
+    case 174:
+    case 175:
+    case 182:
+    case 254:
+    case 388:
+    case 395: set(J(1, 3, ", ")); break;
     case 171: set(cond_join4(take(1), "(", take(3), ")")); break;
     case 177: set(leaf("{}")); break;
-    case 178: case 179: set(cond_brace(take(2))); break;
-    case 191: case 217: case 274: {
+    case 178:
+    case 179: set(cond_brace(take(2))); break;
+    case 191:
+    case 217:
+    case 274: {
       cond_node* w = take(2);
       cond_node* x = take_expanded(2);
       if (is_op(w) && is_op(x)) {
@@ -526,15 +695,32 @@ void declaration(int p, bool build) {
       }
       break;
     }
-    case 192: case 216: case 275: set(cond_paren(J(2, 3, " "))); break;
-    case 197: case 208: case 218: case 276: set(cond_prefix("*", J(2, 3, " "))); break;
+    case 192:
+    case 216:
+    case 275: set(cond_paren(J(2, 3, " "))); break;
+    case 197:
+    case 208:
+    case 218:
+    case 276: set(cond_prefix("*", J(2, 3, " "))); break;
     case 277: set(cond_prefix("*", take(2))); break;
-    case 194: case 205: case 215: case 279: set(cond_join4(take(1), "(", take(4), ")")); break;
-    case 195: case 206: case 219: case 280: set(cond_join4(take(1), "[", take(3), "]")); break;
-    case 196: case 207: case 220: case 281: set(cond_join4(take(1), "[", nullptr, "]")); break;
+    case 194:
+    case 205:
+    case 215:
+    case 279: set(cond_join4(take(1), "(", take(4), ")")); break;
+    case 195:
+    case 206:
+    case 219:
+    case 280: set(cond_join4(take(1), "[", take(3), "]")); break;
+    case 196:
+    case 207:
+    case 220:
+    case 281: set(cond_join4(take(1), "[", nullptr, "]")); break;
     case 284: set(cond_join4(nullptr, "[", take(2), "]")); break;
     case 285: set(leaf("[]")); break;
-    case 227: case 229: case 232: case 234: {
+    case 227:
+    case 229:
+    case 232:
+    case 234: {
       // Mid-rule points: the keyword's record below them gets its text.
       cc_token_value& keyword = R.rhs[1];
       const char* word = p == 227 || p == 229 ? "struct" : "union";
@@ -544,17 +730,20 @@ void declaration(int p, bool build) {
       keyword.cond_text_expanded = leaf(word);
       break;
     }
-    case 228: case 233: {
+    case 228:
+    case 233: {
       cond_node* body = cond_brace(take(5));
       set(cond_join(J(1, 2, " "), body, " "));
       break;
     }
-    case 230: case 235: {
+    case 230:
+    case 235: {
       cond_node* body = cond_brace(take(4));
       set(cond_join(take(1), body, " "));
       break;
     }
-    case 231: case 236: {
+    case 231:
+    case 236: {
       drop(take(1));
       set(cond_join(leaf(p == 231 ? "struct" : "union"), take(2), " "));
       break;
@@ -586,9 +775,17 @@ void declaration(int p, bool build) {
     }
     case 257: set(cond_prefix(":", take(2))); break;
     case 385: set(cond_join(take(1), leaf("..."), ", ")); break;
-    case 157: case 162: set(nullptr); break;
-    case 12: case 13: case 14: case 15: case 16:
-    case 109: case 110: case 111: case 112:
+    case 157:
+    case 162: set(nullptr); break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 109:
+    case 110:
+    case 111:
+    case 112:
       set(nullptr);
       mcdc_state().nesting = -1;
       break;
@@ -598,23 +795,136 @@ void declaration(int p, bool build) {
 
 bool declaration_text_production(int p) {
   switch (p) {
-    case 114: case 115: case 116: case 117: case 118: case 119: case 121: case 122: case 123: case 124:
-    case 125: case 126: case 127: case 128: case 129: case 130: case 131: case 132: case 133: case 134:
-    case 135: case 136: case 137: case 138: case 140: case 142: case 143: case 144: case 145: case 148:
-    case 149: case 157: case 162: case 164: case 165: case 166: case 168: case 171: case 174: case 175:
-    case 177: case 178: case 179: case 180: case 182: case 191: case 192: case 194: case 195: case 196:
-    case 197: case 198: case 205: case 206: case 207: case 208: case 209: case 215: case 216: case 217:
-    case 218: case 219: case 220: case 228: case 230: case 231: case 233: case 235: case 236: case 237:
-    case 238: case 239: case 245: case 246: case 247: case 248: case 249: case 250: case 251: case 252:
-    case 254: case 255: case 256: case 257: case 262: case 263: case 264: case 267: case 268: case 269:
-    case 270: case 271: case 272: case 273: case 274: case 275: case 276: case 277: case 279: case 280:
-    case 281: case 284: case 285: case 380: case 382: case 383: case 385: case 388: case 389: case 390:
-    case 391: case 392: case 393: case 395: case 396: case 397:
-    case 227: case 229: case 232: case 234:
-    case 12: case 13: case 14: case 15: case 16: case 109: case 110: case 111: case 112:
-      return true;
-    default:
-      return false;
+    case 114:
+    case 115:
+    case 116:
+    case 117:
+    case 118:
+    case 119:
+    case 121:
+    case 122:
+    case 123:
+    case 124:
+    case 125:
+    case 126:
+    case 127:
+    case 128:
+    case 129:
+    case 130:
+    case 131:
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 138:
+    case 140:
+    case 142:
+    case 143:
+    case 144:
+    case 145:
+    case 148:
+    case 149:
+    case 157:
+    case 162:
+    case 164:
+    case 165:
+    case 166:
+    case 168:
+    case 171:
+    case 174:
+    case 175:
+    case 177:
+    case 178:
+    case 179:
+    case 180:
+    case 182:
+    case 191:
+    case 192:
+    case 194:
+    case 195:
+    case 196:
+    case 197:
+    case 198:
+    case 205:
+    case 206:
+    case 207:
+    case 208:
+    case 209:
+    case 215:
+    case 216:
+    case 217:
+    case 218:
+    case 219:
+    case 220:
+    case 228:
+    case 230:
+    case 231:
+    case 233:
+    case 235:
+    case 236:
+    case 237:
+    case 238:
+    case 239:
+    case 245:
+    case 246:
+    case 247:
+    case 248:
+    case 249:
+    case 250:
+    case 251:
+    case 252:
+    case 254:
+    case 255:
+    case 256:
+    case 257:
+    case 262:
+    case 263:
+    case 264:
+    case 267:
+    case 268:
+    case 269:
+    case 270:
+    case 271:
+    case 272:
+    case 273:
+    case 274:
+    case 275:
+    case 276:
+    case 277:
+    case 279:
+    case 280:
+    case 281:
+    case 284:
+    case 285:
+    case 380:
+    case 382:
+    case 383:
+    case 385:
+    case 388:
+    case 389:
+    case 390:
+    case 391:
+    case 392:
+    case 393:
+    case 395:
+    case 396:
+    case 397:
+    case 227:
+    case 229:
+    case 232:
+    case 234:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 109:
+    case 110:
+    case 111:
+    case 112: return true;
+    default: return false;
   }
 }
 
@@ -623,7 +933,12 @@ void statement_decisions(int p) {
   cc_token_value* rhs = R.rhs;
   int next = cc_in_component ? ctl_line_number() : 0;
   switch (p) {
-    case 304: case 318: case 322: case 327: case 332: case 335:
+    case 304:
+    case 318:
+    case 322:
+    case 327:
+    case 332:
+    case 335:
       // A statement starts (a condition left by a syntax error carries nothing over).
       g_logical = 0;
       g_listing = 0;
@@ -632,25 +947,47 @@ void statement_decisions(int p) {
       g_unary.clear();
       mcdc_state().nesting = -1;
       break;
-    case 310: case 319: case 324:
-      mcdc_state().nesting = -1;
+    case 310:
+    case 319:
+    case 324: mcdc_state().nesting = -1; break;
+    case 311:
+      decide(rhs[4], next);
+      g_listing = 0;
       break;
-    case 311: decide(rhs[4], next); g_listing = 0; break;
-    case 320: decide(rhs[5], next); g_listing = 0; break;
-    case 325: decide(rhs[8], next); g_listing = 0; break;
+    case 320:
+      decide(rhs[5], next);
+      g_listing = 0;
+      break;
+    case 325:
+      decide(rhs[8], next);
+      g_listing = 0;
+      break;
     case 328: decide(rhs[4], 0); break;
-    case 329: decide(rhs[7], next); g_listing = 0; break;
+    case 329:
+      decide(rhs[7], next);
+      g_listing = 0;
+      break;
     case 330: decide(rhs[10], 0); break;
-    case 333: case 351: decide(rhs[4], 0); break;
+    case 333:
+    case 351: decide(rhs[4], 0); break;
     case 336:
       decide(rhs[3], 0);  // a constant: left as it is
       g_in_case = false;
       break;
-    case 227: case 229: case 232: case 234: ++g_struct_depth; break;
-    case 228: case 230: case 233: case 235:
+    case 227:
+    case 229:
+    case 232:
+    case 234: ++g_struct_depth; break;
+    case 228:
+    case 230:
+    case 233:
+    case 235:
       if (g_struct_depth > 0) --g_struct_depth;
       break;
-    case 109: case 110: case 111: case 112: g_struct_depth = 0; break;
+    case 109:
+    case 110:
+    case 111:
+    case 112: g_struct_depth = 0; break;
     case 314: decide(rhs[1], 0); break;
     case 344: decide(rhs[2], 0); break;
     case 373: decide(rhs[3], 0); break;
@@ -740,12 +1077,13 @@ cond_node* cond_call_text(const char* text, cond_node* a) {
 }
 
 // ------------------------------------------------------------------ probe rewriting
-int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded, int line, int listing,
-                        int conditions, int decision) {
+int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded, int line,
+                        int listing, int conditions, int decision) {
   if (!buffer || !end || !expanded || !*expanded || !tbuf_text(buffer)) return 0;
   size_t length = tbuf_length(buffer);
   if (start < 0 || *end < start || static_cast<size_t>(*end) > length) return 0;
-  std::string probe = mcdc_probe_text(component_name().c_str(), cc_current_component ? cc_current_component->number : 0,
+  std::string probe = mcdc_probe_text(component_name().c_str(),
+                                      cc_current_component ? cc_current_component->number : 0,
                                       *expanded, line, listing, conditions, decision);
   g_logical = std::max(0, g_logical - logical_nodes(*expanded));
   int old_end = *end;
@@ -782,8 +1120,10 @@ void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_toke
   if (!cc_mcdc_active || !cc_instrumenting) return;
   R = reduction{rhs, count, value};
   statement_decisions(production);
-  if (expression_production(production)) expression_closings(production);
-  else if (declaration_text_production(production)) declaration(production, false);
+  if (expression_production(production))
+    expression_closings(production);
+  else if (declaration_text_production(production))
+    declaration(production, false);
   R = reduction{};
 }
 
@@ -806,17 +1146,25 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
     bool keeps_first = false;
     switch (production) {
       // Productions whose value stays that of their first symbol.
-      case 42: case 45: case 46: case 48: case 50: case 57: case 61: case 86: case 88:
-        keeps_first = true;
-        break;
+      case 42:
+      case 45:
+      case 46:
+      case 48:
+      case 50:
+      case 57:
+      case 61:
+      case 86:
+      case 88: keeps_first = true; break;
       default: break;
     }
     if (!keeps_first && !(production >= 35 && production <= 41)) {
       if (production != 101) cover(value);
       value->cond_text = nullptr;
       value->cond_text_expanded = nullptr;
-      if (expression_production(production)) expression_texts(production);
-      else declaration(production, true);
+      if (expression_production(production))
+        expression_texts(production);
+      else
+        declaration(production, true);
     } else if (production >= 35 && production <= 41) {
       expression_texts(production);
     }

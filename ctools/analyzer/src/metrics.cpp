@@ -22,20 +22,64 @@ constexpr int kSlots = 64;
 
 // Metric names in table order: the order of the metric section of every file.
 constexpr const char* kMetricNames[] = {
-    "STMT", "CALL_PATHS", "CALL", "VG", "LEVL", "GOTO", "RETU", "N_OUT", "PARA", "LVAR", "UPRO",
-    "MACP", "MACC", "N1", "n1", "N2", "n2", "BCOM", "lc_comm", "CCOM", "BCOB", "LCOB", "CCOB",
-    "PATH", "COND_STRUCT", "lc_line", "ct_andthen", "ct_orelse", "ct_ternary", "ct_switch",
-    "ct_case", "ct_for", "ct_while", "ct_dowhile", "ct_if", "ct_casepath", "ct_break_inloop",
-    "ct_continue", "ct_break_inswitch", "ct_bran", "ct_decis", "ct_nest", "ct_loop", "lc_parse",
+    "STMT",
+    "CALL_PATHS",
+    "CALL",
+    "VG",
+    "LEVL",
+    "GOTO",
+    "RETU",
+    "N_OUT",
+    "PARA",
+    "LVAR",
+    "UPRO",
+    "MACP",
+    "MACC",
+    "N1",
+    "n1",
+    "N2",
+    "n2",
+    "BCOM",
+    "lc_comm",
+    "CCOM",
+    "BCOB",
+    "LCOB",
+    "CCOB",
+    "PATH",
+    "COND_STRUCT",
+    "lc_line",
+    "ct_andthen",
+    "ct_orelse",
+    "ct_ternary",
+    "ct_switch",
+    "ct_case",
+    "ct_for",
+    "ct_while",
+    "ct_dowhile",
+    "ct_if",
+    "ct_casepath",
+    "ct_break_inloop",
+    "ct_continue",
+    "ct_break_inswitch",
+    "ct_bran",
+    "ct_decis",
+    "ct_nest",
+    "ct_loop",
+    "lc_parse",
 };
 
 constexpr mtr_field kClassFields[] = {{"identity", 19, 0}, {"name", 17, 0}};
-constexpr mtr_field kAttributeFields[] = {{"identity", 19, 0}, {"name", 17, 0}, {"class", 19, 0}, {"type", 19, 0}};
+constexpr mtr_field kAttributeFields[] = {
+    {"identity", 19, 0}, {"name", 17, 0}, {"class", 19, 0}, {"type", 19, 0}};
 constexpr mtr_field kTypeFields[] = {{"identity", 19, 0}, {"name", 17, 0}};
-constexpr mtr_field kRelationFields[] = {{"identity", 19, 0}, {"name", 17, 0}, {"class_from", 19, 0}, {"class_to", 19, 0}};
-constexpr mtr_field kClassInstanceFields[] = {{"identity", 19, 0}, {"value", 17, 0}, {"owner", 19, 0}};
-constexpr mtr_field kInstanceFields[] = {{"identity", 19, 0}, {"value", 17, 0}, {"cowner", 19, 0}, {"iowner", 19, 0}};
-constexpr mtr_field kRelationInstanceFields[] = {{"identity", 19, 0}, {"cowner", 19, 0}, {"fromi", 19, 0}, {"toi", 19, 11}};
+constexpr mtr_field kRelationFields[] = {
+    {"identity", 19, 0}, {"name", 17, 0}, {"class_from", 19, 0}, {"class_to", 19, 0}};
+constexpr mtr_field kClassInstanceFields[] = {
+    {"identity", 19, 0}, {"value", 17, 0}, {"owner", 19, 0}};
+constexpr mtr_field kInstanceFields[] = {
+    {"identity", 19, 0}, {"value", 17, 0}, {"cowner", 19, 0}, {"iowner", 19, 0}};
+constexpr mtr_field kRelationInstanceFields[] = {
+    {"identity", 19, 0}, {"cowner", 19, 0}, {"fromi", 19, 0}, {"toi", 19, 11}};
 
 // The written order of the schema.
 constexpr mtr_descriptor kDescriptors[] = {
@@ -196,10 +240,12 @@ std::string file_text() {
 
   long float_t = fixed("FLOAT");
   section(out, "type",
-          {record({q(integer_t), "\"INTEGER\""}), record({q(float_t), "\"FLOAT\""}), record({q(string_t), "\"STRING\""})});
+          {record({q(integer_t), "\"INTEGER\""}), record({q(float_t), "\"FLOAT\""}),
+           record({q(string_t), "\"STRING\""})});
 
   std::vector<std::string> recs;
-  for (const char* m : kMetricNames) recs.push_back(record({q(metric_id(m)), quote(m), q(component), q(float_t)}));
+  for (const char* m : kMetricNames)
+    recs.push_back(record({q(metric_id(m)), quote(m), q(component), q(float_t)}));
   section(out, "metric", recs);
 
   long father = fixed("FATHER");
@@ -207,13 +253,16 @@ std::string file_text() {
 
   recs.clear();
   for (auto& f : g_store->files) recs.push_back(record({q(f->identity), quote(f->path), q(file)}));
-  for (auto& c : g_store->components) recs.push_back(record({q(c->identity), quote(c->name), q(component)}));
+  for (auto& c : g_store->components)
+    recs.push_back(record({q(c->identity), quote(c->name), q(component)}));
   section(out, "class_instance", recs);
 
   recs.clear();
-  for (auto& f : g_store->files) recs.push_back(record({q(next_identity()), "\"C\"", q(lang), q(f->identity)}));
+  for (auto& f : g_store->files)
+    recs.push_back(record({q(next_identity()), "\"C\"", q(lang), q(f->identity)}));
   for (auto& c : g_store->components)
-    recs.push_back(record({q(next_identity()), "\"" + std::to_string(c->first_line) + "\"", q(num_lig), q(c->identity)}));
+    recs.push_back(record({q(next_identity()), "\"" + std::to_string(c->first_line) + "\"",
+                           q(num_lig), q(c->identity)}));
   section(out, "attribute_instance", recs);
 
   recs.clear();
@@ -222,7 +271,8 @@ std::string file_text() {
       char value[64];
       std::snprintf(value, sizeof value, "%7.2f", static_cast<double>(c->slot_values[i]));
       long id = next_identity();
-      recs.push_back(record({q(id), "\"" + std::string(value) + "\"", q(metric_id(c->slot_names[i])), q(c->identity)}));
+      recs.push_back(record({q(id), "\"" + std::string(value) + "\"",
+                             q(metric_id(c->slot_names[i])), q(c->identity)}));
     }
   }
   section(out, "metric_instance", recs);
@@ -231,9 +281,10 @@ std::string file_text() {
   recs.clear();
   std::vector<mtr_component_record*> sorted;
   for (auto& c : g_store->components) sorted.push_back(c.get());
-  std::stable_sort(sorted.begin(), sorted.end(), [](const mtr_component_record* a, const mtr_component_record* b) {
-    return a->file->path < b->file->path;
-  });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const mtr_component_record* a, const mtr_component_record* b) {
+                     return a->file->path < b->file->path;
+                   });
   for (size_t i = 0; i < sorted.size();) {
     size_t j = i;
     std::string list = "{";
@@ -299,8 +350,8 @@ void metric_store(const char* name, float value) {
   mtr_component_record* rec = g_store->current;
   if (rec->used >= kSlots) {
     char text[512];
-    std::snprintf(text, sizeof text, "Too many metric definitions (%d).\n Metric \"%s\" ignored.", kSlots,
-                  name ? name : "");
+    std::snprintf(text, sizeof text, "Too many metric definitions (%d).\n Metric \"%s\" ignored.",
+                  kSlots, name ? name : "");
     msg_fatal(text);
   }
   rec->slot_names[rec->used] = name ? name : "";

@@ -37,7 +37,6 @@ bool g_list_mode = false;
 char* g_long_line = nullptr;
 int g_long_line_size = 0;
 
-
 void eval_hook(std::initializer_list<const char*> words) {
   if (!g_interp) return;
   Tcl_Obj* cmd = Tcl_NewListObj(0, nullptr);
@@ -147,7 +146,8 @@ char* cc_read_line(char* buffer, int size, FILE* stream) {
   memcpy(g_long_line, buffer, len + 1);
   for (;;) {
     if (len + 1 >= static_cast<size_t>(g_long_line_size)) {
-      char* grown = static_cast<char*>(realloc(g_long_line, static_cast<size_t>(g_long_line_size + size)));
+      char* grown =
+          static_cast<char*>(realloc(g_long_line, static_cast<size_t>(g_long_line_size + size)));
       if (!grown) msg_fatal("Insufficient memory allocation.");
       g_long_line = grown;
       g_long_line_size += size;
@@ -176,8 +176,7 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   cc_source_dependencies(current);
 
   cc_parse();
-  while (lex_scan() != -1) {
-  }
+  while (lex_scan() != -1) {}
 
   if (cc_inst()) inst_close_output();
   if (cc_mtr_enabled())

@@ -53,7 +53,9 @@ void pending_case(const cc_token_value* first = nullptr) {
   if (number && in_component()) inst_emit_cdx_once(number, first);
 }
 
-int listing(int kind, const char* text, int line) { return in_component() ? ctl_line(kind, text, line) : 0; }
+int listing(int kind, const char* text, int line) {
+  return in_component() ? ctl_line(kind, text, line) : 0;
+}
 
 // The "For-Loop" line's number, from the condition to the closing parenthesis of a for.
 int g_for_listing = 0;
@@ -66,7 +68,9 @@ void deeper() {
 void boundary() { lex_set_last_token(-1); }
 
 // Whether the input is inside a macro expansion.
-bool in_expansion() { return cc_outside_preprocessor() ? cpp_in_expansion() != 0 : cpp_in_macro_text() != 0; }
+bool in_expansion() {
+  return cc_outside_preprocessor() ? cpp_in_expansion() != 0 : cpp_in_macro_text() != 0;
+}
 
 void start_text(cc_token_value* marker) {
   lex_prefetch();
@@ -158,8 +162,8 @@ void drop(std::vector<int>& stack) {
 
 // End of a while or for statement: the end line of the listing, the branch-end probes, the
 // control record, the loop's paths, and the loop context left.
-void finish_loop(cc_token_value* value, const cc_token_value& body, int end_kind, const char* end_text,
-                 int record, float p0) {
+void finish_loop(cc_token_value* value, const cc_token_value& body, int end_kind,
+                 const char* end_text, int record, float p0) {
   int number = listing(end_kind, end_text, body.line);
   inst_emit_block_end();
   inst_emit_cdx_unless_break(number);
@@ -419,9 +423,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       inst_emit_cdx_open(number);
       break;
     }
-    case 321:
-      finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths);
-      break;
+    case 321: finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths); break;
 
     // ------------------------------------------------ do
     case 322:
@@ -495,9 +497,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       cc_stmt_done = 1;
       inst_emit_cdx_open(g_for_listing);
       break;
-    case 331:
-      finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths);
-      break;
+    case 331: finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths); break;
 
     // ------------------------------------------------ switch
     case 332:
@@ -509,8 +509,10 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     case 333: {
       char* text = take_text(rhs[3], ')');
-      if (in_component()) ctl_push_switch(text);
-      else free(text);
+      if (in_component())
+        ctl_push_switch(text);
+      else
+        free(text);
       control(STA_SWCH, cc_stmt_line);
       stmt();
       measure::counter(CNT_SWITCH, rhs[1].in_source);
@@ -533,8 +535,10 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       if (!default_seen) inst_emit_default_probe(else_case);
       inst_emit_block_end();
       inst_emit_block_end();
-      float paths = body.paths == -1 ? -1
-                                     : cc_path_add(cc_path_mul(static_cast<float>(body.case_entries), body.paths), B);
+      float paths =
+          body.paths == -1
+              ? -1
+              : cc_path_add(cc_path_mul(static_cast<float>(body.case_entries), body.paths), B);
       if (!default_seen && paths != -1) {
         paths = cc_path_add(paths, 1);
         mark("*SD*");
@@ -555,8 +559,10 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case 335: start_text(value); break;
     case 336: {
       char* text = take_text(rhs[2], ':');
-      if (in_component()) ctl_add_case_label(text, cc_stmt_line);
-      else free(text);
+      if (in_component())
+        ctl_add_case_label(text, cc_stmt_line);
+      else
+        free(text);
       open_case_path(value, rhs[1].in_source, true);
       boundary();
       if (inside_loop()) inst_emit_label_reset();
@@ -589,8 +595,10 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       flags(value, 0, 0, 1, 0);
       cc_stmt_done = 1;
       if (cc_instrumenting) {
-        if (cc_context_kind == CC_CONTEXT_LOOP && inst_probing()) inst_emit_break(cc_inst_buffer, &rhs[1], &rhs[2]);
-        else inst_flush_pending();
+        if (cc_context_kind == CC_CONTEXT_LOOP && inst_probing())
+          inst_emit_break(cc_inst_buffer, &rhs[1], &rhs[2]);
+        else
+          inst_flush_pending();
       }
       break;
     case 342:
@@ -689,7 +697,8 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case 358:
       begin_line();
       mark(rhs[1].text);
-      if (!cc_label_context_stack.empty() && cc_label_context_stack.back() == 1 && cc_stmt_done == 0)
+      if (!cc_label_context_stack.empty() && cc_label_context_stack.back() == 1 &&
+          cc_stmt_done == 0)
         control(STA_RIEN, cc_stmt_line);
       boundary();
       flags(value, 1, 0, 0, 0);

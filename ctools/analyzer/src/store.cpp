@@ -143,7 +143,8 @@ void write_controls(std::string& out, sta_component& comp) {
   };
   for (auto& rec : comp.controls) {
     sta_control& c = *rec;
-    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text)) finish();
+    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text))
+      finish();
     for (const auto& m : c.marks) out += "!" + plain(m);
     if (c.type == STA_RIEN) {
       if (!run.active) {
@@ -263,7 +264,8 @@ int sta_component_begin(sta_store* store, const char* name, int kind, const char
   store->open.push_back(store->current);
   store->current = comp.get();
   store->components.push_back(std::move(comp));
-  if (store->new_format && kind == STA_KIND_FUNCTION) sta_control_add(store, STA_DEBU, source_file, first_line);
+  if (store->new_format && kind == STA_KIND_FUNCTION)
+    sta_control_add(store, STA_DEBU, source_file, first_line);
   return 1;
 }
 
@@ -297,7 +299,9 @@ int sta_component_known(sta_store* store, const char* name) {
 
 const char* sta_component_name(const sta_store* store) { return need_current(store)->name.c_str(); }
 int sta_component_kind(const sta_store* store) { return need_current(store)->kind; }
-int sta_component_count(const sta_store* store) { return store ? static_cast<int>(store->components.size()) : 0; }
+int sta_component_count(const sta_store* store) {
+  return store ? static_cast<int>(store->components.size()) : 0;
+}
 int sta_has_current(const sta_store* store) { return store && store->current ? 1 : 0; }
 
 int sta_component_select(sta_store* store, int n) {
@@ -402,7 +406,8 @@ void sta_call_add(sta_store* store, cc_component* callee, int line, int in_sourc
   sta_component* comp = need_current(store);
   sta_call* found = nullptr;
   for (auto& call : comp->calls) {
-    bool same = store->callee_compare ? store->callee_compare(call.callee, callee) != 0 : call.callee == callee;
+    bool same = store->callee_compare ? store->callee_compare(call.callee, callee) != 0
+                                      : call.callee == callee;
     if (same) {
       found = &call;
       break;
@@ -457,7 +462,9 @@ unsigned sta_call_in_source(const sta_store* store) {
   const sta_call* c = walk_position(store);
   return c ? c->in_source : 0;
 }
-int sta_call_count(const sta_store* store) { return static_cast<int>(need_current(store)->calls.size()); }
+int sta_call_count(const sta_store* store) {
+  return static_cast<int>(need_current(store)->calls.size());
+}
 
 void sta_decision_line(sta_store* store, int number, char* text) {
   sta_component* comp = need_current(store);
@@ -493,7 +500,8 @@ int cc_write_archive(sta_store* store, const char* archive_name, char* date, con
   out += "*CV*\n" + store->version_text + "\n";
   out += "*CM*\n" + store->version_text + "\n";
   for (auto it = store->components.rbegin(); it != store->components.rend(); ++it)
-    if ((*it)->kind == STA_KIND_FUNCTION) out += cut_long(plain((*it)->name)) + " " + date_text + "\n";
+    if ((*it)->kind == STA_KIND_FUNCTION)
+      out += cut_long(plain((*it)->name)) + " " + date_text + "\n";
   bool any_section = false;
   for (auto& comp : store->components) {
     any_section = true;
@@ -518,9 +526,15 @@ int cc_write_archive(sta_store* store, const char* archive_name, char* date, con
   out += "*FI*\n";
   if (!store->mcdc_components.empty() || !store->mcdc_decisions.empty()) {
     out += "Entities_Definitions DEFINITIONS ::= BEGIN\n";
-    out += "source_description ::= SEQUENCE OF {\n  SEQUENCE {\n    num integer,\n    pathname string\n  }\n}\n";
-    out += "component_description ::= SEQUENCE OF {\n  SEQUENCE {\n    num integer,\n    name string\n  }\n}\n";
-    out += "mcdc_description ::= SEQUENCE OF {\n  SEQUENCE {\n    source integer,\n    component integer,\n    description string\n  }\n}\n";
+    out +=
+        "source_description ::= SEQUENCE OF {\n  SEQUENCE {\n    num integer,\n    pathname "
+        "string\n  }\n}\n";
+    out +=
+        "component_description ::= SEQUENCE OF {\n  SEQUENCE {\n    num integer,\n    name "
+        "string\n  }\n}\n";
+    out +=
+        "mcdc_description ::= SEQUENCE OF {\n  SEQUENCE {\n    source integer,\n    component "
+        "integer,\n    description string\n  }\n}\n";
     out += "source_description ::= {";
     if (any_section) out += "\n{1, " + quoted(source) + "}";
     out += "\n}\n";

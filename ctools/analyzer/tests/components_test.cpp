@@ -101,8 +101,7 @@ class ComponentsTest : public ::testing::Test {
     metric_defs_init(src.c_str());
     EXPECT_EQ(cpp_start(src.c_str(), 0), 1);
     cc_parse();
-    while (lex_scan() != -1) {
-    }
+    while (lex_scan() != -1) {}
     syntax_errors_ = cc_parse_syntax_errors();
     mtr_write_and_clear((dir_ + "/unit.mtr").c_str());
     cc_results_end_file((dir_ + "/unit.sta").c_str(), nullptr, "date", src.c_str());
@@ -235,7 +234,8 @@ TEST_F(ComponentsTest, ArchiveFramesEveryFunction) {
   ss << in.rdbuf();
   std::string sta = ss.str();
   std::string src = dir_ + "/unit.c";
-  EXPECT_NE(sta.find("CURRENT_VERSION\nunit/b date\na date\n*MO*\na date\n"), std::string::npos) << sta;
+  EXPECT_NE(sta.find("CURRENT_VERSION\nunit/b date\na date\n*MO*\na date\n"), std::string::npos)
+      << sta;
   EXPECT_NE(sta.find(":DEBU ;#1." + src + ",\n"), std::string::npos) << sta;
   EXPECT_NE(sta.find(":DEBU ;#6." + src + ",\n"), std::string::npos) << sta;
   EXPECT_NE(sta.find(":FIN  ;#8.\n"), std::string::npos) << sta;

@@ -39,7 +39,7 @@ TEST_F(ControlListing, NumbersLinesAndCaseGroups) {
   EXPECT_EQ(ctl_add_case_label(strdup("1"), 15), 4);
   EXPECT_EQ(ctl_add_case_label(strdup("2"), 15), 4);
   EXPECT_EQ(ctl_case_line(), 4);
-  EXPECT_EQ(ctl_case_line(), 0);  // nothing pending
+  EXPECT_EQ(ctl_case_line(), 0);     // nothing pending
   EXPECT_EQ(ctl_pop_switch(18), 5);  // implicit default
   EXPECT_EQ(ctl_switch_depth(), 0);
   std::map<int, std::string> expected = {
@@ -90,7 +90,8 @@ TEST_F(ControlListing, KindsAndFormats) {
 TEST_F(ControlListing, LongLinesAreWrappedEveryHundredCharacters) {
   std::string text(250, 'a');
   char* wrapped = ctl_wrap_text(text.c_str());
-  std::string expected = std::string(100, 'a') + "\\\n" + std::string(100, 'a') + "\\\n" + std::string(50, 'a');
+  std::string expected =
+      std::string(100, 'a') + "\\\n" + std::string(100, 'a') + "\\\n" + std::string(50, 'a');
   EXPECT_EQ(wrapped, expected);
   free(wrapped);
   wrapped = ctl_wrap_text(std::string(100, 'b').c_str());

@@ -26,7 +26,9 @@ class Occurrences : public testing::Test {
     occ_tables_free();
     sta_close(store);
   }
-  void Begin(const char* name) { ASSERT_EQ(sta_component_begin(store, name, STA_KIND_FUNCTION, "a.c", 1), 1); }
+  void Begin(const char* name) {
+    ASSERT_EQ(sta_component_begin(store, name, STA_KIND_FUNCTION, "a.c", 1), 1);
+  }
   unsigned Count(int n) { return sta_count_get(store, n); }
   int Records(int kind, const char* text) {
     dlist* l = occ_list(kind, text);
@@ -83,18 +85,22 @@ TEST_F(Occurrences, CounterTableNamesAndIncrements) {
   cnt_add(CNT_LC_PARSE, 3);
   EXPECT_EQ(cnt_get(CNT_IF), 1);
   EXPECT_EQ(cnt_get(CNT_LC_PARSE), 3);
-  const char* names[] = {"ct_andthen", "ct_orelse", "ct_ternary", "ct_switch", "ct_case", "ct_for",
-                         "ct_while", "ct_dowhile", "ct_if", "ct_casepath", "ct_break_inloop", "ct_continue",
-                         "ct_break_inswitch", "ct_bran", "ct_decis", "ct_nest", "ct_loop", "lc_parse"};
+  const char* names[] = {
+      "ct_andthen",      "ct_orelse",   "ct_ternary",        "ct_switch", "ct_case",
+      "ct_for",          "ct_while",    "ct_dowhile",        "ct_if",     "ct_casepath",
+      "ct_break_inloop", "ct_continue", "ct_break_inswitch", "ct_bran",   "ct_decis",
+      "ct_nest",         "ct_loop",     "lc_parse"};
   for (int i = 1; i <= CNT_COUNT; ++i) EXPECT_STREQ(cnt_name(i), names[i - 1]);
   cnt_reset_all();
   EXPECT_EQ(cnt_get(CNT_IF), 0);
 }
 
 TEST(OccurrencesDeath, UnknownKindAndMissingStore) {
-  EXPECT_EXIT(occ_count(nullptr, OCC_OPERAND, "x", 1), testing::ExitedWithCode(2), "Attempt to handle null pointer.");
+  EXPECT_EXIT(occ_count(nullptr, OCC_OPERAND, "x", 1), testing::ExitedWithCode(2),
+              "Attempt to handle null pointer.");
   occ_tables_init();
-  sta_store* s = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", plain_name, no_free, same);
+  sta_store* s =
+      sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", plain_name, no_free, same);
   sta_component_begin(s, "f", STA_KIND_FUNCTION, "a.c", 1);
   EXPECT_EXIT(occ_count(s, 4, "x", 1), testing::ExitedWithCode(2), "Counter type error.");
   sta_component_end(s);

@@ -50,7 +50,8 @@ TEST(DecisionTexts, OperationsAndMissingOperands) {
       {"pair, none", cond_pair_text("asm(", nullptr, L("x")), "<none>"},
       // The separators keep blanks next to empty parts: "unsigned", " char", then the empty
       // abstract declarator.
-      {"type name", cond_join(cond_join(L("unsigned"), cond_join(L(""), L("char"), " "), " "), L(""), " "),
+      {"type name",
+       cond_join(cond_join(L("unsigned"), cond_join(L(""), L("char"), " "), " "), L(""), " "),
        "unsigned  char "},
   };
   for (const auto& r : rows) EXPECT_EQ(text(r.result), r.expected) << r.name;
@@ -86,7 +87,8 @@ TEST_F(WrapTest, ReplacesTheDecisionAndMovesItsEnd) {
   int start = static_cast<int>(tbuf_length(buffer_)) - 7;
   end = start + 7;
   inst_wrap_condition(buffer_, start, &end, &second, 8, 0, 2, 2);
-  EXPECT_NE(std::string(tbuf_text(buffer_)).find("KVT_CM_0(1,,0,8,0,2,2, (KVT_EVAL_0(1, 0, c)"), std::string::npos);
+  EXPECT_NE(std::string(tbuf_text(buffer_)).find("KVT_CM_0(1,,0,8,0,2,2, (KVT_EVAL_0(1, 0, c)"),
+            std::string::npos);
   EXPECT_EQ(mcdc_state().deepest, 1);
   cond_tree_free(second);
 }

@@ -71,7 +71,8 @@ TEST_F(McdcTest, IfAandBGivesProbeAndDescription) {
 
 TEST_F(McdcTest, NotProbeAndNesting) {
   cond_node* tree = Not(L("a"));
-  EXPECT_EQ(mcdc_probe_text("g", 1, tree, 3, 2, 1, 1), "KVT_CM_0(0,g,1,3,2,1,1, ! KVT_EVAL_0(0, 0, a)) ");
+  EXPECT_EQ(mcdc_probe_text("g", 1, tree, 3, 2, 1, 1),
+            "KVT_CM_0(0,g,1,3,2,1,1, ! KVT_EVAL_0(0, 0, a)) ");
   // A second decision in the same statement nests one deeper.
   EXPECT_EQ(mcdc_probe_text("g", 1, tree, 3, 2, 1, 2).substr(0, 11), "KVT_CM_0(1,");
   EXPECT_EQ(mcdc_state().deepest, 1);
@@ -83,7 +84,8 @@ TEST_F(McdcTest, EscapesInDescriptionNotInProbe) {
   std::string d;
   mcdc_write_decision(d, "f", 1, tree, 1, 0);
   EXPECT_NE(d.find("s[\\\"\\\\:\\\\\\\"]:b:"), std::string::npos) << d;
-  EXPECT_NE(mcdc_probe_text("f", 1, tree, 1, 0, 2, 1).find("KVT_EVAL_0(0, 0, s[\":\\\"])"), std::string::npos);
+  EXPECT_NE(mcdc_probe_text("f", 1, tree, 1, 0, 2, 1).find("KVT_EVAL_0(0, 0, s[\":\\\"])"),
+            std::string::npos);
   cond_tree_free(tree);
 }
 

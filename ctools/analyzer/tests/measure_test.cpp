@@ -32,7 +32,8 @@ struct MrvRun {
   fs::path dir;
   std::string output;
   int status = -1;
-  explicit MrvRun(const std::string& name, const std::string& text, std::vector<std::string> options = {}) {
+  explicit MrvRun(const std::string& name, const std::string& text,
+                  std::vector<std::string> options = {}) {
     char tmpl[] = "/tmp/mrvc_measure_XXXXXX";
     dir = mkdtemp(tmpl);
     std::ofstream(dir / name) << text;
@@ -60,7 +61,8 @@ std::vector<std::vector<std::string>> Section(const std::string& text, const std
   std::regex field("\"([^\"]*)\"");
   while (std::getline(lines, line) && line != "}") {
     std::vector<std::string> fields;
-    for (std::sregex_iterator it(line.begin(), line.end(), field), end; it != end; ++it) fields.push_back((*it)[1]);
+    for (std::sregex_iterator it(line.begin(), line.end(), field), end; it != end; ++it)
+      fields.push_back((*it)[1]);
     records.push_back(fields);
   }
   return records;
@@ -88,35 +90,58 @@ TEST(Measure, SnippetsAgainstFiguresByHand) {
     const char* body;  // of void name(int a, int b, int c, int d, int k, int x, int y)
     std::map<std::string, double> expected;  // kAbsent: the metric is not written
   } cases[] = {
-      {"if_else", "if(a)x;else y;", {{"VG", 2}, {"PATH", 2}, {"LEVL", 2}, {"ct_if", 1}, {"STMT", 3}, {"N_OUT", 1}}},
+      {"if_else",
+       "if(a)x;else y;",
+       {{"VG", 2}, {"PATH", 2}, {"LEVL", 2}, {"ct_if", 1}, {"STMT", 3}, {"N_OUT", 1}}},
       {"if_alone", "if (a) x;", {{"VG", 2}, {"PATH", 2}}},
       {"two_ifs", "if (a) x; if (b) y;", {{"VG", 3}, {"PATH", 4}, {"LEVL", 2}}},
-      {"loop_break", "while (c) { if (d) break; x; }",
-       {{"PATH", 3}, {"VG", 3}, {"LEVL", 3}, {"ct_while", 1}, {"ct_break_inloop", 1}, {"ct_bran", 1}, {"ct_loop", 1},
+      {"loop_break",
+       "while (c) { if (d) break; x; }",
+       {{"PATH", 3},
+        {"VG", 3},
+        {"LEVL", 3},
+        {"ct_while", 1},
+        {"ct_break_inloop", 1},
+        {"ct_bran", 1},
+        {"ct_loop", 1},
         {"COND_STRUCT", 1}}},
-      {"switch_default", "switch (k) { case 1: case 2: a; break; default: b; }",
-       {{"ct_case", 3}, {"ct_casepath", 2}, {"VG", 2}, {"PATH", 2}, {"ct_switch", 1}, {"ct_break_inswitch", 1},
+      {"switch_default",
+       "switch (k) { case 1: case 2: a; break; default: b; }",
+       {{"ct_case", 3},
+        {"ct_casepath", 2},
+        {"VG", 2},
+        {"PATH", 2},
+        {"ct_switch", 1},
+        {"ct_break_inswitch", 1},
         {"ct_decis", 1}}},
-      {"switch_no_default", "switch (k) { case 1: case 2: a; break; }", {{"PATH", 2}, {"VG", 2}, {"ct_casepath", 1}}},
-      {"goto_anywhere", "retry: x; if (a) goto retry;", {{"PATH", kAbsent}, {"GOTO", 1}, {"ct_bran", 1}}},
-      {"return_in_loop", "if (a) x; while (b) { if (c) return; y; }",
+      {"switch_no_default",
+       "switch (k) { case 1: case 2: a; break; }",
+       {{"PATH", 2}, {"VG", 2}, {"ct_casepath", 1}}},
+      {"goto_anywhere",
+       "retry: x; if (a) goto retry;",
+       {{"PATH", kAbsent}, {"GOTO", 1}, {"ct_bran", 1}}},
+      {"return_in_loop",
+       "if (a) x; while (b) { if (c) return; y; }",
        // 2 paths reach the loop, each leaves it by return once (R = 2) or through it (2 x 2).
        {{"RETU", 1}, {"N_OUT", 2}, {"PATH", 6}}},
       {"do_loop", "do x; while (a);", {{"VG", 2}, {"PATH", 2}, {"ct_dowhile", 1}, {"STMT", 2}}},
-      {"for_loop", "for (x = 0; x < a; x++) { y; continue; }",
+      {"for_loop",
+       "for (x = 0; x < a; x++) { y; continue; }",
        {{"VG", 2}, {"ct_for", 1}, {"ct_continue", 1}, {"PATH", 2}}},
       {"halstead_assign", "x = a + b;", {{"N1", 4}, {"n1", 4}, {"N2", 3}, {"n2", 3}}},  // = + ; {}
       {"halstead_index", "x = a[k] + a[k];", {{"N1", 6}, {"n1", 5}, {"N2", 5}, {"n2", 3}}},
-      {"logic", "x = a && b || c ? d : k;",
+      {"logic",
+       "x = a && b || c ? d : k;",
        {{"ct_andthen", 1}, {"ct_orelse", 1}, {"ct_ternary", 1}, {"N1", 6}, {"N2", 6}, {"n2", 6}}},
-      {"calls", "f(a); f(b); g(); (*(void (*)(void))x)();",
+      {"calls",
+       "f(a); f(b); g(); (*(void (*)(void))x)();",
        {{"CALL", 4}, {"UPRO", 2}, {"CALL_PATHS", 3}}},
       {"nesting", "if (a) { while (b) { if (c) x; } }", {{"LEVL", 4}, {"ct_nest", 3}}},
   };
   std::string source = "void f(int);\nvoid g(void);\n";
   for (const auto& c : cases)
-    source += std::string("void ") + c.name + "(int a, int b, int c, int d, int k, int x, int y) { " + c.body +
-              " }\n";
+    source += std::string("void ") + c.name +
+              "(int a, int b, int c, int d, int k, int x, int y) { " + c.body + " }\n";
   MrvRun run("snippets.c", source);
   ASSERT_EQ(run.status, 0) << run.output;
   auto metrics = Metrics(run.File("snippets.mtr"));
@@ -167,7 +192,8 @@ TEST(Measure, GotoGivesItsControlLine) {
 
 TEST(Measure, ControlListingOfAFunction) {
   std::string source =
-      "int f(int x, int k)\n{\n  x++;\n  if (x > 0)\n    x--;\n  switch (k) {\n  case 1: case 2:\n    x = 0;\n  "
+      "int f(int x, int k)\n{\n  x++;\n  if (x > 0)\n    x--;\n  switch (k) {\n  case 1: case 2:\n "
+      "   x = 0;\n  "
       "}\n  return x;\n}\n";
   MrvRun run("listing.c", source);
   ASSERT_EQ(run.status, 0) << run.output;
@@ -189,7 +215,8 @@ TEST(Measure, BasicCountsReportMatchesGolden) {
   ASSERT_EQ(run.status, 0) << run.output;
   std::string report = run.File("counts.cb");
   std::string golden = Read(fixtures / "counts.cb");
-  if (getenv("MRV_UPDATE_GOLDEN")) std::ofstream(fixtures / "counts.cb", std::ios::binary) << report;
+  if (getenv("MRV_UPDATE_GOLDEN"))
+    std::ofstream(fixtures / "counts.cb", std::ios::binary) << report;
   EXPECT_EQ(report, golden);
 }
 

@@ -51,13 +51,17 @@ class MetricFileTest : public ::testing::Test {
 TEST_F(MetricFileTest, SchemaAndFrame) {
   metric_defs_init("src/a.c");
   std::string text = write();
-  EXPECT_EQ(text.rfind("Entities_Definitions DEFINITIONS ::= BEGIN\nclass ::= SEQUENCE OF {\n\tSEQUENCE {\n"
-                       "\t\tidentity oid,\n\t\tname string\n\t}\n}\nattribute ::= SEQUENCE OF {\n",
-                       0),
-            0u);
-  EXPECT_NE(text.find("relation_instance ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tidentity oid,\n\t\tcowner oid,\n"
-                      "\t\tfromi oid,\n\t\ttoi SEQUENCE OF oid\n\t}\n}\n"),
-            std::string::npos);
+  EXPECT_EQ(
+      text.rfind(
+          "Entities_Definitions DEFINITIONS ::= BEGIN\nclass ::= SEQUENCE OF {\n\tSEQUENCE {\n"
+          "\t\tidentity oid,\n\t\tname string\n\t}\n}\nattribute ::= SEQUENCE OF {\n",
+          0),
+      0u);
+  EXPECT_NE(
+      text.find(
+          "relation_instance ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tidentity oid,\n\t\tcowner oid,\n"
+          "\t\tfromi oid,\n\t\ttoi SEQUENCE OF oid\n\t}\n}\n"),
+      std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 4), "END\n");
 }
 
@@ -66,10 +70,14 @@ TEST_F(MetricFileTest, FileWithoutComponents) {
   std::string text = write();
   // The file record takes identity 1; the fixed names follow in their order of first use.
   EXPECT_EQ(section(text, "class"), "{\"3\",\"FILE\"},\n{\"2\",\"COMPONENT\"}\n");
-  EXPECT_EQ(section(text, "attribute"), "{\"5\",\"LANG\",\"3\",\"4\"},\n{\"7\",\"NUM_LIG\",\"2\",\"6\"}\n");
-  EXPECT_EQ(section(text, "type"), "{\"6\",\"INTEGER\"},\n{\"8\",\"FLOAT\"},\n{\"4\",\"STRING\"}\n");
+  EXPECT_EQ(section(text, "attribute"),
+            "{\"5\",\"LANG\",\"3\",\"4\"},\n{\"7\",\"NUM_LIG\",\"2\",\"6\"}\n");
+  EXPECT_EQ(section(text, "type"),
+            "{\"6\",\"INTEGER\"},\n{\"8\",\"FLOAT\"},\n{\"4\",\"STRING\"}\n");
   std::string metrics = section(text, "metric");
-  EXPECT_EQ(metrics.rfind("{\"9\",\"STMT\",\"2\",\"8\"},\n{\"10\",\"CALL_PATHS\",\"2\",\"8\"},\n", 0), 0u);
+  EXPECT_EQ(
+      metrics.rfind("{\"9\",\"STMT\",\"2\",\"8\"},\n{\"10\",\"CALL_PATHS\",\"2\",\"8\"},\n", 0),
+      0u);
   EXPECT_NE(metrics.find("{\"52\",\"lc_parse\",\"2\",\"8\"}\n"), std::string::npos);
   EXPECT_EQ(section(text, "relation"), "{\"53\",\"FATHER\",\"2\",\"3\"}\n");
   EXPECT_EQ(section(text, "class_instance"), "{\"1\",\"src/a.c\",\"3\"}\n");
@@ -79,21 +87,24 @@ TEST_F(MetricFileTest, FileWithoutComponents) {
 }
 
 TEST_F(MetricFileTest, ComponentsValuesAndRelation) {
-  metric_defs_init("a.c");                      // 1
-  metric_component_begin("f", "a.c", 10);      // 2
+  metric_defs_init("a.c");                 // 1
+  metric_component_begin("f", "a.c", 10);  // 2
   metric_store("STMT", 3);
   metric_store("PATH", -1);  // not available: no record
   metric_store("VG", 12345.5f);
-  metric_component_begin("a/g", "a.c", 20);    // 3
+  metric_component_begin("a/g", "a.c", 20);  // 3
   metric_store("CALL", 0);
   std::string text = write();
   // a.c 1, f 2, a/g 3; COMPONENT 4, FILE 5, STRING 6, LANG 7, INTEGER 8, NUM_LIG 9, FLOAT 10,
   // STMT 11 .. lc_parse 54, FATHER 55, then the instance lines.
-  EXPECT_EQ(section(text, "class_instance"), "{\"1\",\"a.c\",\"5\"},\n{\"2\",\"f\",\"4\"},\n{\"3\",\"a/g\",\"4\"}\n");
-  EXPECT_EQ(section(text, "attribute_instance"),
-            "{\"56\",\"C\",\"7\",\"1\"},\n{\"57\",\"10\",\"9\",\"2\"},\n{\"58\",\"20\",\"9\",\"3\"}\n");
+  EXPECT_EQ(section(text, "class_instance"),
+            "{\"1\",\"a.c\",\"5\"},\n{\"2\",\"f\",\"4\"},\n{\"3\",\"a/g\",\"4\"}\n");
+  EXPECT_EQ(
+      section(text, "attribute_instance"),
+      "{\"56\",\"C\",\"7\",\"1\"},\n{\"57\",\"10\",\"9\",\"2\"},\n{\"58\",\"20\",\"9\",\"3\"}\n");
   EXPECT_EQ(section(text, "metric_instance"),
-            "{\"59\",\"   3.00\",\"11\",\"2\"},\n{\"60\",\"12345.50\",\"14\",\"2\"},\n{\"61\",\"   0.00\",\"13\",\"3\"}\n");
+            "{\"59\",\"   3.00\",\"11\",\"2\"},\n{\"60\",\"12345.50\",\"14\",\"2\"},\n{\"61\",\"   "
+            "0.00\",\"13\",\"3\"}\n");
   EXPECT_EQ(section(text, "relation_instance"), "{\"62\",\"55\",\"1\",{\"2\",\"3\"} }\n");
 }
 
@@ -148,7 +159,8 @@ TEST(MetricFileDeathTest, SixtyFifthMetricIsFatal) {
   metric_defs_init("a.c");
   metric_component_begin("f", "a.c", 1);
   for (int i = 0; i < 64; ++i) metric_store("STMT", 1);
-  EXPECT_EXIT(metric_store("VG", 1), ::testing::ExitedWithCode(2), "Too many metric definitions \\(64\\)");
+  EXPECT_EXIT(metric_store("VG", 1), ::testing::ExitedWithCode(2),
+              "Too many metric definitions \\(64\\)");
   mtr_reset_run();
 }
 

@@ -105,8 +105,8 @@ class Parse : public testing::Test {
 TEST_F(Parse, PreprocessorAndCompileOptions) {
   P({"-D", "X=1", "/DY=2", "-O2", "/Za", "-cppcomment", "-cacheon", "-Ifoo", "a.c", "lib.obj",
      "m.o", "old.sta", "zz", "-cx"});
-  EXPECT_EQ(cpp_args(), (std::vector<std::string>{"-D", "X=1", "/DY=2", "-O2", "-D__STDC__=1",
-                                                  "-Ifoo"}));
+  EXPECT_EQ(cpp_args(),
+            (std::vector<std::string>{"-D", "X=1", "/DY=2", "-O2", "-D__STDC__=1", "-Ifoo"}));
   EXPECT_EQ(cc_compile_option_words(), (std::vector<std::string>{"-O2", "zz", "-cx"}));
   EXPECT_EQ(cc_sources(), (std::vector<std::string>{"a.c"}));
   EXPECT_EQ(cc_object_files(), (std::vector<std::string>{"lib.obj", "m.o"}));

@@ -13,9 +13,14 @@ TEST(Paths, CellsTruncateAndSaturate) {
     float value;
     int cell;
   } cases[] = {
-      {0.0f, 0},           {2.9f, 2},           {-1.0f, -1},
-      {-2.5f, -2},         {2147483520.0f, 2147483520},  // largest float below 2^31
-      {2147483648.0f, INT32_MAX}, {1e20f, INT32_MAX},   {-1e20f, INT32_MIN},
+      {0.0f, 0},
+      {2.9f, 2},
+      {-1.0f, -1},
+      {-2.5f, -2},
+      {2147483520.0f, 2147483520},  // largest float below 2^31
+      {2147483648.0f, INT32_MAX},
+      {1e20f, INT32_MAX},
+      {-1e20f, INT32_MIN},
       {FLT_MAX, INT32_MAX},
   };
   for (const auto& c : cases) EXPECT_EQ(cc_path_cell(c.value), c.cell) << c.value;

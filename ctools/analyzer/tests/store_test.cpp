@@ -49,7 +49,8 @@ class StoreTest : public ::testing::Test {
     return slurp(name);
   }
   // The lines of one section of the first module, from its marker up to the next marker.
-  static std::string section(const std::string& text, const std::string& from, const std::string& to) {
+  static std::string section(const std::string& text, const std::string& from,
+                             const std::string& to) {
     size_t a = text.find(from + "\n");
     size_t b = text.find(to + "\n", a);
     if (a == std::string::npos || b == std::string::npos) return "<missing>";
@@ -81,7 +82,8 @@ TEST_F(StoreTest, ModuleSectionLayout) {
   EXPECT_EQ(text, std::string(kHeader) +
                       "f mm/dd/yy-hh:mm:ss\n"
                       "*MO*\nf mm/dd/yy-hh:mm:ss\n.EM.\nLANG/C\n.DT.\n"
-                      "INST          3\nCOMM      12345\nOOPN          0\nOPEN          0\nOOPT          0\nOPET          0\n"
+                      "INST          3\nCOMM      12345\nOOPN          0\nOPEN          0\nOOPT    "
+                      "      0\nOPET          0\n"
                       ".DC.\n:DEBU ;#10.main.c,\n:RETU ;#11.\n:FIN  ;#12.\n.DA.\n.CD.\n*FI*\n");
 }
 
@@ -92,7 +94,8 @@ TEST_F(StoreTest, ComponentListNewestFirstSectionsInOrder) {
     sta_component_end(store_);
   }
   std::string text = write();
-  EXPECT_NE(text.find("CURRENT_VERSION\nthree mm/dd/yy-hh:mm:ss\ntwo mm/dd/yy-hh:mm:ss\none mm/dd/yy-hh:mm:ss\n*MO*\none "),
+  EXPECT_NE(text.find("CURRENT_VERSION\nthree mm/dd/yy-hh:mm:ss\ntwo mm/dd/yy-hh:mm:ss\none "
+                      "mm/dd/yy-hh:mm:ss\n*MO*\none "),
             std::string::npos);
   EXPECT_LT(text.find("*MO*\ntwo"), text.find("*MO*\nthree"));
 }
@@ -131,7 +134,8 @@ TEST_F(StoreTest, RienRunsShareOneLine) {
   sta_control_add(store_, STA_FIN, src, 7);
   sta_component_end(store_);
   std::string text = write();
-  EXPECT_EQ(section(text, ".DC.", ".DA."), ":DEBU ;#1.m.c,\n:RIEN /3;#2.\n!lab:RIEN /1;#5.\n:SAUT /retry;#6.\n:FIN  ;#7.\n");
+  EXPECT_EQ(section(text, ".DC.", ".DA."),
+            ":DEBU ;#1.m.c,\n:RIEN /3;#2.\n!lab:RIEN /1;#5.\n:SAUT /retry;#6.\n:FIN  ;#7.\n");
   // Two calls in one statement quote the same control line; the first call's statement too.
   EXPECT_EQ(section(text, ".DA.", ".CD."), "g 2#2, 2#4, 2#4,\n");
 }
@@ -187,8 +191,8 @@ TEST_F(StoreTest, LongNamesAreCutIn109Pieces) {
   sta_component_begin(store_, name.c_str(), STA_KIND_FUNCTION, "m.c", 1);
   sta_component_end(store_);
   std::string text = write();
-  std::string expected = name.substr(0, 109) + "\\\n" + name.substr(109, 109) + "\\\n" + name.substr(218) +
-                         " mm/dd/yy-hh:mm:ss\n";
+  std::string expected = name.substr(0, 109) + "\\\n" + name.substr(109, 109) + "\\\n" +
+                         name.substr(218) + " mm/dd/yy-hh:mm:ss\n";
   EXPECT_EQ(name.size() - 218, 32u);
   EXPECT_NE(text.find("CURRENT_VERSION\n" + expected), std::string::npos);
   EXPECT_NE(text.find("*MO*\n" + expected), std::string::npos);
@@ -270,7 +274,8 @@ TEST_F(StoreTest, McdcSourceDescriptionIsQuoted) {
   sta_set_mcdc_files(store_, strdup(comps.c_str()), nullptr);
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
   sta_component_end(store_);
-  EXPECT_NE(write("dir\\a\"b.c").find("source_description ::= {\n{1, \"dir\\\\a\\\"b.c\"}\n}\n"), std::string::npos);
+  EXPECT_NE(write("dir\\a\"b.c").find("source_description ::= {\n{1, \"dir\\\\a\\\"b.c\"}\n}\n"),
+            std::string::npos);
 }
 
 TEST_F(StoreTest, ControlNamesTable) {

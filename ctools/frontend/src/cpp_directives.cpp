@@ -146,8 +146,9 @@ int cpp_skipping() { return st().active ? 0 : 1; }
 int cpp_if_depth() { return static_cast<int>(st().levels.size()); }
 
 int cpp_directive_lookup(const char* word) {
-  static const char* const table[] = {"if", "ifdef", "ifndef", "elif", "else", "endif", "define", "undef",
-                                      "include", "assert", "line", "ident", "error", "pragma", "unassert"};
+  static const char* const table[] = {"if",    "ifdef",  "ifndef", "elif",    "else",
+                                      "endif", "define", "undef",  "include", "assert",
+                                      "line",  "ident",  "error",  "pragma",  "unassert"};
   if (!word) return -1;
   size_t n = std::strlen(word);
   if (n < 2 || n > 8) return -1;
@@ -158,7 +159,8 @@ int cpp_directive_lookup(const char* word) {
 
 void cpp_do_if(int kind) {
   state& s = st();
-  if (s.levels.size() >= static_cast<size_t>(kMaxIfLevels)) fatal("too many nested #%s statements", if_word(kind));
+  if (s.levels.size() >= static_cast<size_t>(kMaxIfLevels))
+    fatal("too many nested #%s statements", if_word(kind));
   if (!s.active) {
     s.levels.push_back({});
     return;
@@ -250,7 +252,8 @@ void cpp_do_define() {
   if (copy) {
     s.capturing = false;
     std::string captured = s.captured;
-    while (!captured.empty() && (captured.back() == '\n' || captured.back() == '\r')) captured.pop_back();
+    while (!captured.empty() && (captured.back() == '\n' || captured.back() == '\r'))
+      captured.pop_back();
     std::fprintf(s.macro_output, "#define %s\n", trim(captured).c_str());
     s.captured.clear();
   }
@@ -275,12 +278,15 @@ void cpp_do_include() {
   // #include consumes its whole line: the new-line must not wait in front of the included file.
   int nl = s.input->getc();
   if (nl != '\n' && nl != 0) s.input->ungetc(nl);
-  if (!line.empty() && is_ident_start(static_cast<unsigned char>(line[0]))) line = trim(cpp_expand_text(line));
+  if (!line.empty() && is_ident_start(static_cast<unsigned char>(line[0])))
+    line = trim(cpp_expand_text(line));
   char open = line.empty() ? 0 : line[0];
   char close = open == '<' ? '>' : open == '"' ? '"' : 0;
   if (!close || line.size() < 3 || line.back() != close) {
-    if (std::getenv("MRV_CC_INC_WARN")) warning("#include syntax error");
-    else error("#include syntax error");
+    if (std::getenv("MRV_CC_INC_WARN"))
+      warning("#include syntax error");
+    else
+      error("#include syntax error");
     return;
   }
   std::string name = line.substr(1, line.size() - 2);

@@ -91,9 +91,12 @@ class lexer {
     }
     for (;;) {
       int d = c(), digit;
-      if (std::isdigit(d)) digit = d - '0';
-      else if (base == 16 && std::isxdigit(d)) digit = std::tolower(d) - 'a' + 10;
-      else break;
+      if (std::isdigit(d))
+        digit = d - '0';
+      else if (base == 16 && std::isxdigit(d))
+        digit = std::tolower(d) - 'a' + 10;
+      else
+        break;
       if (digit >= base) break;
       v = v * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
       ++i_;
@@ -128,7 +131,8 @@ class lexer {
           default:
             if (e >= '0' && e <= '7') {
               ch = e - '0';
-              for (int k = 1; k < 3 && c() >= '0' && c() <= '7'; ++k, ++i_) ch = ch * 8 + (c() - '0');
+              for (int k = 1; k < 3 && c() >= '0' && c() <= '7'; ++k, ++i_)
+                ch = ch * 8 + (c() - '0');
             } else {
               ch = e;
             }
@@ -213,21 +217,33 @@ class lexer {
 
   static bool type_value(const std::string& text, bool argt, long& v) {
     int counts[9] = {};  // char int float double short long signed unsigned void
-    static const char* words[] = {"char", "int", "float", "double", "short", "long", "signed", "unsigned", "void"};
+    static const char* words[] = {"char", "int",    "float",    "double", "short",
+                                  "long", "signed", "unsigned", "void"};
     int stars = 0;
     bool fnptr = false;
     size_t i = 0;
     while (i < text.size()) {
       unsigned char ch = static_cast<unsigned char>(text[i]);
-      if (is_blank(ch)) { ++i; continue; }
-      if (ch == '*') { ++stars; ++i; continue; }
+      if (is_blank(ch)) {
+        ++i;
+        continue;
+      }
+      if (ch == '*') {
+        ++stars;
+        ++i;
+        continue;
+      }
       if (ch == '(') {
         size_t j = i + 1;
         while (j < text.size() && is_blank(static_cast<unsigned char>(text[j]))) ++j;
         if (j < text.size() && text[j] == '*') {
           ++j;
           while (j < text.size() && is_blank(static_cast<unsigned char>(text[j]))) ++j;
-          if (j < text.size() && text[j] == ')') { fnptr = true; i = j + 1; continue; }
+          if (j < text.size() && text[j] == ')') {
+            fnptr = true;
+            i = j + 1;
+            continue;
+          }
         }
         return false;
       }
@@ -246,26 +262,47 @@ class lexer {
     if (chr + in + flt + dbl + sht + lng + counts[6] + uns + vd == 0) return false;
     // short and long drop int; signed and unsigned alone mean int.
     int slot;
-    if (chr && !in && !flt && !dbl && !sht && !lng && !vd) slot = 0;
-    else if (sht && !chr && !flt && !dbl && !lng && !vd) slot = 1;
-    else if (lng == 1 && dbl && !chr && !in && !flt && !sht && !vd) slot = 5;  // long double
-    else if (lng && !chr && !flt && !dbl && !sht && !vd) slot = 3;
-    else if (!chr && !flt && !dbl && !sht && !lng && !vd) slot = 2;
-    else if (flt && !chr && !in && !dbl && !sht && !lng && !vd) slot = 4;
-    else if (dbl && !chr && !in && !flt && !sht && !lng && !vd) slot = 5;
-    else if (vd && !chr && !in && !flt && !dbl && !sht && !lng) slot = 7;
-    else return false;
+    if (chr && !in && !flt && !dbl && !sht && !lng && !vd)
+      slot = 0;
+    else if (sht && !chr && !flt && !dbl && !lng && !vd)
+      slot = 1;
+    else if (lng == 1 && dbl && !chr && !in && !flt && !sht && !vd)
+      slot = 5;  // long double
+    else if (lng && !chr && !flt && !dbl && !sht && !vd)
+      slot = 3;
+    else if (!chr && !flt && !dbl && !sht && !lng && !vd)
+      slot = 2;
+    else if (flt && !chr && !in && !dbl && !sht && !lng && !vd)
+      slot = 4;
+    else if (dbl && !chr && !in && !flt && !sht && !lng && !vd)
+      slot = 5;
+    else if (vd && !chr && !in && !flt && !dbl && !sht && !lng)
+      slot = 7;
+    else
+      return false;
     const state& s = st();
     if (argt) {
-      if (stars || fnptr) { v = 12; return true; }
+      if (stars || fnptr) {
+        v = 12;
+        return true;
+      }
       static const int codes[] = {2, 4, 6, 8, 9, 10, 0, 0};
       if (slot == 7) return false;
-      if (slot == 5 && lng) { v = 11; return true; }
+      if (slot == 5 && lng) {
+        v = 11;
+        return true;
+      }
       v = codes[slot] - ((uns && slot <= 3) ? 1 : 0);
       return true;
     }
-    if (fnptr) { v = s.pointer_sizes[6]; return true; }
-    if (stars) { v = s.pointer_sizes[slot]; return true; }
+    if (fnptr) {
+      v = s.pointer_sizes[6];
+      return true;
+    }
+    if (stars) {
+      v = s.pointer_sizes[slot];
+      return true;
+    }
     v = s.sizes[slot];
     return true;
   }
@@ -304,7 +341,8 @@ class parser {
     if (rest.kind == tk::number) fail("misplaced constant in #if");
     if (rest.kind == tk::op) {
       if (rest.text == ")") fail("unbalanced paren's, op is \"%s\"", ")");
-      if (rest.text == "?" || rest.text == ":") fail("misplaced '?' or ':', previous operator is %s", previous());
+      if (rest.text == "?" || rest.text == ":")
+        fail("misplaced '?' or ':', previous operator is %s", previous());
       if (rest.text == "(") fail("misplaced constant in #if");
       fail("operator %s in incorrect context", rest.text.c_str());
     }
@@ -340,10 +378,12 @@ class parser {
   }
 
   static int precedence(const std::string& op) {
-    static const struct { const char* op; int prec; } table[] = {
-        {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4}, {"&", 5}, {"==", 6}, {"!=", 6},
-        {"<", 7}, {"<=", 7}, {">", 7}, {">=", 7}, {"<<", 8}, {">>", 8},
-        {"+", 9}, {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
+    static const struct {
+      const char* op;
+      int prec;
+    } table[] = {{"||", 1}, {"&&", 2}, {"|", 3},  {"^", 4},  {"&", 5},  {"==", 6},
+                 {"!=", 6}, {"<", 7},  {"<=", 7}, {">", 7},  {">=", 7}, {"<<", 8},
+                 {">>", 8}, {"+", 9},  {"-", 9},  {"*", 10}, {"/", 10}, {"%", 10}};
     for (const auto& e : table)
       if (op == e.op) return e.prec;
     return 0;

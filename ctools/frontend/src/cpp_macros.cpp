@@ -48,7 +48,9 @@ static void report(int kind, const std::string& text) {
   }
 }
 
-void warning(const char* format, const char* argument) { report(MSG_WARNING, format1(format, argument)); }
+void warning(const char* format, const char* argument) {
+  report(MSG_WARNING, format1(format, argument));
+}
 
 void error(const char* format, const char* argument) {
   ++st().errors;
@@ -92,7 +94,8 @@ std::string encode_body(const std::string& body, const std::vector<std::string>&
       size_t j = i;
       while (j < n && is_ident_char(static_cast<unsigned char>(body[j]))) ++j;
       int p = (j > i && is_ident_start(static_cast<unsigned char>(body[i])))
-                  ? param_index(body.substr(i, j - i)) : 0;
+                  ? param_index(body.substr(i, j - i))
+                  : 0;
       if (p) {
         out += static_cast<char>(CPP_GLUE);
         out += static_cast<char>(CPP_PARAM);
@@ -105,7 +108,8 @@ std::string encode_body(const std::string& body, const std::vector<std::string>&
       size_t j = k;
       while (j < n && is_ident_char(static_cast<unsigned char>(body[j]))) ++j;
       int p = (j > k && is_ident_start(static_cast<unsigned char>(body[k])))
-                  ? param_index(body.substr(k, j - k)) : 0;
+                  ? param_index(body.substr(k, j - k))
+                  : 0;
       if (p) {
         out += static_cast<char>(CPP_STRINGIZE);
         out += static_cast<char>(CPP_PARAM);
@@ -283,8 +287,10 @@ int cpp_define_from_text(const std::string& text) {
         p = "__VA_ARGS__";
         variadic = true;
       }
-      if (!p.empty()) params.push_back(p);
-      else if (comma < list.size()) return 0;  // an empty name between commas
+      if (!p.empty())
+        params.push_back(p);
+      else if (comma < list.size())
+        return 0;  // an empty name between commas
       k = comma + 1;
     }
     j = close + 1;
@@ -303,7 +309,8 @@ int cpp_define_from_text(const std::string& text) {
 
 static void add_include_dir(const std::string& dir, bool from_command_line) {
   state& s = st();
-  if (s.include_dirs.size() >= static_cast<size_t>(kMaxIncludeDirs)) fatal("too many include directories");
+  if (s.include_dirs.size() >= static_cast<size_t>(kMaxIncludeDirs))
+    fatal("too many include directories");
   if (from_command_line) {
     s.include_dirs.insert(s.include_dirs.begin() + static_cast<long>(s.cmdline_include_dirs), dir);
     ++s.cmdline_include_dirs;
@@ -339,12 +346,14 @@ void cpp_options(int argc, char** argv) {
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(a[1])));
     const char* rest = a + 2;
     while (*rest == ' ' || *rest == '\t') ++rest;
-    if ((letter == 'D' || letter == 'U' || letter == 'I') && !*rest && i + 1 < argc) rest = argv[++i];
+    if ((letter == 'D' || letter == 'U' || letter == 'I') && !*rest && i + 1 < argc)
+      rest = argv[++i];
     switch (letter) {
       case 'D': {
         std::string def = rest;
         size_t eq = def.find('=');
-        std::string text = eq == std::string::npos ? def + " 1" : def.substr(0, eq) + " " + def.substr(eq + 1);
+        std::string text =
+            eq == std::string::npos ? def + " 1" : def.substr(0, eq) + " " + def.substr(eq + 1);
         if (!cpp_define_from_text(text)) warning("illegal macro definition \"%s\"", rest);
         break;
       }
@@ -352,14 +361,9 @@ void cpp_options(int argc, char** argv) {
         if (!cpp_lookup_macro(rest)) warning("\"%s\" wasn't defined", rest);
         cpp_define_macro(rest, 1);
         break;
-      case 'I':
-        add_include_dir(rest, true);
-        break;
-      case 'S':
-        set_sizes(rest);
-        break;
-      default:
-        break;
+      case 'I': add_include_dir(rest, true); break;
+      case 'S': set_sizes(rest); break;
+      default: break;
     }
   }
 }
@@ -411,7 +415,6 @@ void cpp_builtin_reset() {
   s.captured.clear();
 }
 
-
 void cpp_set_macro_output(std::FILE* out) { st().macro_output = out; }
 int cpp_capturing() { return st().capturing ? 1 : 0; }
 void cpp_capture_char(int ch) {
@@ -441,7 +444,8 @@ int cpp_is_macro_call(const char* name) {
   cpp_input_layer* in = st().input;
   std::string skipped;
   int c;
-  while ((c = in->getc()) == ' ' || c == '\t' || c == '\n' || c == '\r') skipped += static_cast<char>(c);
+  while ((c = in->getc()) == ' ' || c == '\t' || c == '\n' || c == '\r')
+    skipped += static_cast<char>(c);
   if (c) skipped += static_cast<char>(c);
   in->push_back_text(skipped);
   return c == '(' ? 1 : 0;
@@ -472,7 +476,8 @@ static bool collect_arguments(const std::string& name, std::vector<std::string>&
     while (!cur.empty() && (cur.back() == ' ' || cur.back() == '\t')) cur.pop_back();
     size_t k = 0;
     while (k < cur.size() && cur[k] == ' ') ++k;
-    if (args.size() >= static_cast<size_t>(kMaxArgs)) fatal("too many arguments in macro expansion");
+    if (args.size() >= static_cast<size_t>(kMaxArgs))
+      fatal("too many arguments in macro expansion");
     args.push_back(cur.substr(k));
     cur.clear();
   };
@@ -573,7 +578,8 @@ std::optional<cpp_call> cpp_expand_call(const char* name) {
   if (m.kind >= 0) {
     std::string skipped;
     int c;
-    while ((c = in->getc()) == ' ' || c == '\t' || c == '\n' || c == '\r') skipped += static_cast<char>(c);
+    while ((c = in->getc()) == ' ' || c == '\t' || c == '\n' || c == '\r')
+      skipped += static_cast<char>(c);
     if (c != '(') {
       if (c) skipped += static_cast<char>(c);
       in->push_back_text(skipped);
@@ -601,8 +607,8 @@ std::optional<cpp_call> cpp_expand_call(const char* name) {
     text.erase(0, k);
   }
   if (cpp_ansi() && !in->in_macro_text()) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
-                             text.back() == CPP_END_OF_EXPANSION))
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == CPP_END_OF_EXPANSION))
       text.pop_back();
   }
   if (text.size() >= kExpansionSize) fatal("out of space in macro \"%s\" arg expansion", name);
@@ -656,7 +662,8 @@ struct text_expander {
       unsigned char c = static_cast<unsigned char>(text[i]);
       if (c == '"' || c == '\'') {
         size_t j = i + 1;
-        while (j < n && text[j] != static_cast<char>(c)) j += (text[j] == '\\' && j + 1 < n) ? 2 : 1;
+        while (j < n && text[j] != static_cast<char>(c))
+          j += (text[j] == '\\' && j + 1 < n) ? 2 : 1;
         j = std::min(j + 1, n);
         out.append(text, i, j - i);
         i = j;

@@ -51,7 +51,8 @@ void cpp_text_input::push_file(std::FILE* stream, const std::string& name) {
   resync_ = true;
 }
 
-void cpp_text_input::push_macro_text(const std::string& text, const std::string& macro_name, int expansions) {
+void cpp_text_input::push_macro_text(const std::string& text, const std::string& macro_name,
+                                     int expansions) {
   auto e = std::make_unique<entry>();
   e->is_file = false;
   e->name = macro_name;
@@ -164,8 +165,7 @@ int cpp_text_input::getc() {
       int c2 = raw_read();
       if (c2 == '/') {
         int d;
-        while ((d = raw_read()) != 0 && d != '\n') {
-        }
+        while ((d = raw_read()) != 0 && d != '\n') {}
         return d;
       }
       if (c2 == '*') {
@@ -239,7 +239,8 @@ bool cpp_text_input::in_macro_text() const { return entries_.empty() || !entries
 
 bool cpp_text_input::macro_text_active(const std::string& name) const {
   for (const auto& e : entries_)
-    if (!e->is_file && e->name == name && (e->pos < e->buf.size() || !e->give_back.empty())) return true;
+    if (!e->is_file && e->name == name && (e->pos < e->buf.size() || !e->give_back.empty()))
+      return true;
   return false;
 }
 
@@ -286,8 +287,10 @@ class runner {
       }
       if (c == '\n') {
         pending_.clear();
-        if (cpp_active() && !in_.in_macro_text()) newline();
-        else if (cpp_active()) out_ += ' ';
+        if (cpp_active() && !in_.in_macro_text())
+          newline();
+        else if (cpp_active())
+          out_ += ' ';
         line_start = !in_.in_macro_text();
         continue;
       }
@@ -305,7 +308,8 @@ class runner {
         std::string num(1, static_cast<char>(c));
         int d, prev = c;
         while (is_ident_char(d = in_.getc()) || d == '.' ||
-               ((d == '+' || d == '-') && (prev == 'e' || prev == 'E' || prev == 'p' || prev == 'P'))) {
+               ((d == '+' || d == '-') &&
+                (prev == 'e' || prev == 'E' || prev == 'p' || prev == 'P'))) {
           num += static_cast<char>(d);
           prev = d;
         }
@@ -376,8 +380,7 @@ class runner {
 
   void directive() {
     int c;
-    while ((c = in_.getc()) == ' ' || c == '\t') {
-    }
+    while ((c = in_.getc()) == ' ' || c == '\t') {}
     if (c == '\n' || c == 0) {
       if (c) in_.ungetc(c);
       return;
@@ -403,10 +406,18 @@ class runner {
       case CPP_ELSE: cpp_do_else(); break;
       case CPP_ENDIF: cpp_do_endif(); break;
       case CPP_LINE: cpp_do_line(); break;
-      case CPP_DEFINE: if (active) cpp_do_define(); break;
-      case CPP_UNDEF: if (active) cpp_do_undef(); break;
-      case CPP_ASSERT: if (active) cpp_do_assert(); break;
-      case CPP_UNASSERT: if (active) cpp_do_unassert(); break;
+      case CPP_DEFINE:
+        if (active) cpp_do_define();
+        break;
+      case CPP_UNDEF:
+        if (active) cpp_do_undef();
+        break;
+      case CPP_ASSERT:
+        if (active) cpp_do_assert();
+        break;
+      case CPP_UNASSERT:
+        if (active) cpp_do_unassert();
+        break;
       case CPP_INCLUDE:
         if (active) {
           cpp_do_include();

@@ -83,17 +83,17 @@ void end_of_file_level_declaration() {
 void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   (void)count;
   switch (production) {
-    case 12: case 13: case 14: case 15:
-      end_of_file_level_declaration();
-      break;
+    case 12:
+    case 13:
+    case 14:
+    case 15: end_of_file_level_declaration(); break;
     case 16:
       end_of_file_level_declaration();
       cc_typedef_seen = 0;
       break;
-    case 17:
-      empty_value(value);
-      break;
-    case 21: case 24:
+    case 17: empty_value(value); break;
+    case 21:
+    case 24:
       scope_open_params(rhs[3].name_list);
       rhs[3].name_list = nullptr;
       break;
@@ -101,10 +101,12 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
       scope_open_params(rhs[2].name_list);
       rhs[2].name_list = nullptr;
       break;
-    case 23: case 26: case 29:
-      scope_close();
-      break;
-    case 30: case 31: case 32:
+    case 23:
+    case 26:
+    case 29: scope_close(); break;
+    case 30:
+    case 31:
+    case 32:
       empty_value(value);
       scope_close();
       break;
@@ -113,7 +115,8 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
       if (cc_typedef_seen) cc_declaring_typedef = 1;
       cc_typedef_seen = 0;
       break;
-    case 109: case 110:
+    case 109:
+    case 110:
       cc_declaring_typedef = 0;
       cc_static_seen = 0;
       cc_declare_in_scope = 1;
@@ -130,114 +133,120 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
         cc_typedef_seen = 0;
       }
       break;
-    case 112:
-      cc_declare_in_scope = 1;
-      break;
+    case 112: cc_declare_in_scope = 1; break;
     case 113:
       cc_static_seen = 0;
       cc_declare_in_scope = 0;
       break;
-    case 119: case 125:
-      storage_class(rhs[2].keyword_attribute);
-      break;
-    case 121:
-      storage_class(rhs[1].keyword_attribute);
-      break;
+    case 119:
+    case 125: storage_class(rhs[2].keyword_attribute); break;
+    case 121: storage_class(rhs[1].keyword_attribute); break;
 
-    case 150: case 152:
+    case 150:
+    case 152:
       // The declarator's name is not needed beyond its declaration.
       value->text = nullptr;
       value->name_list = nullptr;
       break;
-    case 157: case 158: case 162: case 163:
-      value->name_list = nullptr;
-      break;
+    case 157:
+    case 158:
+    case 162:
+    case 163: value->name_list = nullptr; break;
 
     // Declarators: the declared name and the innermost function declarator's parameter names.
-    case 191: case 217:
+    case 191:
+    case 217:
       value->text = rhs[2].text;
       value->name_list = rhs[2].name_list;
       break;
-    case 192: case 216: case 197: case 208: case 218:
+    case 192:
+    case 216:
+    case 197:
+    case 208:
+    case 218:
       value->text = rhs[3].text;
       value->name_list = rhs[3].name_list;
       break;
-    case 193: case 204: case 278:
-      save_for_list(value);
-      break;
+    case 193:
+    case 204:
+    case 278: save_for_list(value); break;
     case 214:
       save_for_list(value);
       if (cc_static_seen && rhs[1].text) cc_static_names_add(rhs[1].text);
       break;
-    case 282:
-      save_for_list(value);
-      break;
-    case 194: case 215:
+    case 282: save_for_list(value); break;
+    case 194:
+    case 215:
       restore_after_list(rhs[3]);
       if (!rhs[1].name_list) value->name_list = rhs[4].name_list;
       break;
-    case 205: case 279:
-      restore_after_list(rhs[3]);
-      break;
+    case 205:
+    case 279: restore_after_list(rhs[3]); break;
     case 283:
       restore_after_list(rhs[2]);
       value->name_list = nullptr;
       break;
-    case 198: case 209:
+    case 198:
+    case 209:
       if (!cc_declaring_typedef && cc_declare_in_scope) scope_declare_identifier();
       break;
     case 221:
       if (cc_declaring_typedef) scope_declare_type_name(rhs[1].text);
       value->name_list = nullptr;
       break;
-    case 199: case 200: case 201: case 202: case 203:
-    case 210: case 211: case 212: case 213:
-    case 222: case 223: case 224: case 225: case 226:
-      empty_value(value);
-      break;
+    case 199:
+    case 200:
+    case 201:
+    case 202:
+    case 203:
+    case 210:
+    case 211:
+    case 212:
+    case 213:
+    case 222:
+    case 223:
+    case 224:
+    case 225:
+    case 226: empty_value(value); break;
 
     // Struct and union bodies; tags kept for `typedef struct tag;`.
-    case 227: case 232:
+    case 227:
+    case 232:
       save_for_body(value);
       set_pending_tag(rhs[2].text);
       break;
-    case 229: case 234:
-      save_for_body(value);
-      break;
-    case 228: case 233:
-      restore_after_body(rhs[4]);
-      break;
-    case 230: case 235:
-      restore_after_body(rhs[3]);
-      break;
-    case 231: case 236:
-      set_pending_tag(rhs[2].text);
-      break;
+    case 229:
+    case 234: save_for_body(value); break;
+    case 228:
+    case 233: restore_after_body(rhs[4]); break;
+    case 230:
+    case 235: restore_after_body(rhs[3]); break;
+    case 231:
+    case 236: set_pending_tag(rhs[2].text); break;
 
-    case 255: case 256:
+    case 255:
+    case 256:
       value->text = nullptr;
       value->name_list = nullptr;
       break;
-    case 260: case 261:
-      value->text = nullptr;
-      break;
+    case 260:
+    case 261: value->text = nullptr; break;
 
-    case 300: case 301: case 303:
-      scope_pop();
-      break;
+    case 300:
+    case 301:
+    case 303: scope_pop(); break;
     case 302:
       scope_pop();
       empty_value(value);
       break;
-    case 304:
-      scope_push();
-      break;
+    case 304: scope_push(); break;
 
     // Parameter lists.
-    case 379: case 383: case 386:
-      value->name_list = cc_name_list_marker();
-      break;
-    case 380: case 382:
+    case 379:
+    case 383:
+    case 386: value->name_list = cc_name_list_marker(); break;
+    case 380:
+    case 382:
       empty_value(value);
       value->name_list = cc_name_list_marker();
       break;
@@ -249,18 +258,19 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
       value->name_list = name_list_push(rhs[1].name_list, rhs[3].text);
       rhs[1].name_list = nullptr;
       break;
-    case 389: case 390: case 392:
+    case 389:
+    case 390:
+    case 392:
       value->text = rhs[2].text;
       value->name_list = nullptr;
       break;
-    case 391: case 393:
+    case 391:
+    case 393:
       value->text = nullptr;
       value->name_list = nullptr;
       break;
-    case 394: case 395:
-      value->text = nullptr;
-      break;
-    default:
-      break;
+    case 394:
+    case 395: value->text = nullptr; break;
+    default: break;
   }
 }

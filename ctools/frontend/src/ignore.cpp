@@ -97,8 +97,10 @@ std::optional<std::string> read_word(bool ahead, std::string* raw = nullptr) {
   }
   std::string text = blanks + (word ? *word : std::string());
   if (raw) *raw = text;
-  if (ahead) s.read_ahead += text;
-  else if (s.inst) s.inst(text);
+  if (ahead)
+    s.read_ahead += text;
+  else if (s.inst)
+    s.inst(text);
   return word;
 }
 
@@ -167,7 +169,9 @@ void ign_free() {
 }
 
 void ign_set_source(ign_char_source* source) { S().source = source; }
-void ign_set_instrument_text(std::function<void(const std::string&)> sink) { S().inst = std::move(sink); }
+void ign_set_instrument_text(std::function<void(const std::string&)> sink) {
+  S().inst = std::move(sink);
+}
 
 int ign_match(const char* word, int* counting, int* hit_end) {
   ignore_state& s = S();

@@ -46,7 +46,7 @@ struct input_entry {
 std::vector<std::unique_ptr<input_entry>> g_stack;
 std::vector<int> g_give_back;  // read from the back
 std::string g_marker_prefix;
-std::string g_source;          // the source being analysed
+std::string g_source;  // the source being analysed
 bool g_outside = true;
 
 bool g_literal = false;
@@ -86,7 +86,8 @@ void finish_stream(input_entry& e) {
     plat::ProcessStatus status = e.process->Wait();
     if (!status.Ok()) {
       // The preprocessor reported errors (or died): its output may be incomplete.
-      std::fprintf(stderr, "Warning(s) or error(s) found at preprocessing time: %s\n", e.command.c_str());
+      std::fprintf(stderr, "Warning(s) or error(s) found at preprocessing time: %s\n",
+                   e.command.c_str());
       std::fflush(stderr);
       msg_report(MSG_ERROR, "the preprocessor ended with a failure status");
     }
@@ -119,8 +120,10 @@ void pop_entry() {
   input_entry* e = top();
   if (!e) return;
   if (g_stack.size() == 1) g_last_line = e->line;
-  if (e->is_file) finish_stream(*e);
-  else cpp_release_expansions(e->expansions);
+  if (e->is_file)
+    finish_stream(*e);
+  else
+    cpp_release_expansions(e->expansions);
   g_stack.pop_back();
   if (!g_stack.empty() && e) g_resync = true;
 }
@@ -195,7 +198,8 @@ void cpp_unget_char(int ch) {
 
 void cpp_ungetc(int ch) {
   input_entry* e = top();
-  if (g_give_back.empty() && e && e->pos > 0 && static_cast<unsigned char>(e->buf[e->pos - 1]) == ch) {
+  if (g_give_back.empty() && e && e->pos > 0 &&
+      static_cast<unsigned char>(e->buf[e->pos - 1]) == ch) {
     --e->pos;
     if (ch == '\n') {
       --e->line;
@@ -208,7 +212,8 @@ void cpp_ungetc(int ch) {
 
 void cpp_push_back_text(const char* text) {
   if (!text) return;
-  for (size_t i = std::strlen(text); i > 0; --i) cpp_unget_char(static_cast<unsigned char>(text[i - 1]));
+  for (size_t i = std::strlen(text); i > 0; --i)
+    cpp_unget_char(static_cast<unsigned char>(text[i - 1]));
 }
 
 // ---------------------------------------------------------------- cooked reading
@@ -301,7 +306,8 @@ int macro_use_marker(int kind) {
   if (g_macro_use) {
     std::vector<const char*> argv;
     for (auto& a : args) argv.push_back(a.c_str());
-    g_macro_use(name.c_str(), argv.data(), function_like ? static_cast<int>(argv.size()) : -1, from_source);
+    g_macro_use(name.c_str(), argv.data(), function_like ? static_cast<int>(argv.size()) : -1,
+                from_source);
   }
   c = cpp_read_char();
   if (c == '\n' || c == 0) return c;
@@ -373,8 +379,7 @@ int marker_comment() {
       g_in_expansion = kind == 'e';
       cpp_read_char();  // payload's first character
       return after_payload_three();
-    case 'i':
-      return include_marker();
+    case 'i': return include_marker();
     case 'D':
       if (g_model) return define_marker();
       break;
@@ -382,10 +387,8 @@ int marker_comment() {
       if (g_model) return function_marker();
       break;
     case 'm':
-    case 's':
-      return macro_use_marker(kind);
-    default:
-      break;
+    case 's': return macro_use_marker(kind);
+    default: break;
   }
   int c;
   while ((c = cpp_read_char()) != 0 && c != '/') {
@@ -479,7 +482,8 @@ int cpp_getc() {
       return cpp_getc();
     }
     if (d) cpp_unget_char(d);
-    for (size_t i = blanks.size(); i > 0; --i) cpp_unget_char(static_cast<unsigned char>(blanks[i - 1]));
+    for (size_t i = blanks.size(); i > 0; --i)
+      cpp_unget_char(static_cast<unsigned char>(blanks[i - 1]));
     return '\\';
   }
   if (c == '\f' || c == '\v') return ' ';
@@ -535,8 +539,10 @@ int cpp_take_resync() {
 }
 void cpp_set_resync() { g_resync = true; }
 void cpp_set_marker_prefix(const char* prefix) {
-  if (prefix) g_marker_prefix = prefix;
-  else if (g_marker_prefix.empty()) g_marker_prefix = "@MRV #";
+  if (prefix)
+    g_marker_prefix = prefix;
+  else if (g_marker_prefix.empty())
+    g_marker_prefix = "@MRV #";
 }
 void cpp_set_macro_use_routine(cpp_macro_use_fn routine) { g_macro_use = routine; }
 void cpp_set_model_routines(const cpp_model_routines* routines) { g_model = routines; }
@@ -552,8 +558,7 @@ void cpp_reset() {
     if (e->process) {
       // Stop reading: drain what is left so that the child can end.
       if (e->stream)
-        while (std::getc(e->stream) != EOF) {
-        }
+        while (std::getc(e->stream) != EOF) {}
       e->process->Wait();
       e->process.reset();
       e->stream = nullptr;
@@ -596,7 +601,8 @@ void cpp_fatal(const char* format, const char* argument) {
 }
 
 void cpp_warning(const char* format, const char* argument) {
-  msg_report_at(MSG_WARNING, lex_file_name(), cpp_current_line(), format1(format, argument).c_str());
+  msg_report_at(MSG_WARNING, lex_file_name(), cpp_current_line(),
+                format1(format, argument).c_str());
 }
 
 int cpp_error_count() { return g_error_count; }
@@ -616,14 +622,17 @@ int cpp_start(const char* source, int outside) {
   }
   cc_front_settings& s = cc_front();
   std::vector<std::string> argv;
-  argv.push_back(s.full_prepro.empty() ? std::string(cc_install_bin_dir()) + "/full_prepro" : s.full_prepro);
+  argv.push_back(s.full_prepro.empty() ? std::string(cc_install_bin_dir()) + "/full_prepro"
+                                       : s.full_prepro);
   argv.push_back("-C");
   argv.push_back("-dial");
   argv.push_back(cc_dialect_name() ? cc_dialect_name() : "ansi");
   for (char& ch : argv.back()) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (cpp_ansi_enabled()) argv.push_back("-trigraphs");
-  std::string def_file = !s.default_options_file.empty() ? s.default_options_file : (cc_def_file() ? cc_def_file() : "");
-  std::string mac_file = !s.macro_list_file.empty() ? s.macro_list_file : (cc_mac_file() ? cc_mac_file() : "");
+  std::string def_file = !s.default_options_file.empty() ? s.default_options_file
+                                                         : (cc_def_file() ? cc_def_file() : "");
+  std::string mac_file =
+      !s.macro_list_file.empty() ? s.macro_list_file : (cc_mac_file() ? cc_mac_file() : "");
   if (!def_file.empty()) {
     argv.push_back("-ddef");
     argv.push_back(def_file);
@@ -643,11 +652,15 @@ int cpp_start(const char* source, int outside) {
   }
   // The command line's preprocessor arguments (the settings' own, first slot unused, in tests).
   std::vector<std::string> args;
-  if (!s.prepro_args.empty()) args.assign(s.prepro_args.begin() + 1, s.prepro_args.end());
-  else args = cpp_args();
+  if (!s.prepro_args.empty())
+    args.assign(s.prepro_args.begin() + 1, s.prepro_args.end());
+  else
+    args = cpp_args();
   for (std::string a : args) {
-    if (!a.empty() && a[0] == '/') a[0] = '-';
-    else if (a.size() > 1 && a[0] == '"' && a[1] == '/') a = "\"-" + a.substr(2);
+    if (!a.empty() && a[0] == '/')
+      a[0] = '-';
+    else if (a.size() > 1 && a[0] == '"' && a[1] == '/')
+      a = "\"-" + a.substr(2);
     argv.push_back(a);
   }
   argv.push_back(g_source);
@@ -661,7 +674,8 @@ int cpp_start(const char* source, int outside) {
   }
   auto process = std::make_unique<plat::Process>();
   if (!process->Start(argv, plat::Process::kStdout) || !process->StdoutStream()) {
-    std::fprintf(stderr, "Warning(s) or error(s) found at preprocessing time: %s\n", command.c_str());
+    std::fprintf(stderr, "Warning(s) or error(s) found at preprocessing time: %s\n",
+                 command.c_str());
     std::fflush(stderr);
     msg_report(MSG_ERROR, ("cannot start the preprocessor: " + process->Error()).c_str());
     return 0;
@@ -685,8 +699,11 @@ class front_input final : public cpp_input_layer, public ign_char_source {
     if (ch) cpp_unget_char(ch);
   }
   void push_back_text(const std::string& text) override { cpp_push_back_text(text.c_str()); }
-  void push_file(std::FILE* stream, const std::string& name) override { cpp_push_file(stream, name.c_str()); }
-  void push_macro_text(const std::string& text, const std::string& macro_name, int expansions) override {
+  void push_file(std::FILE* stream, const std::string& name) override {
+    cpp_push_file(stream, name.c_str());
+  }
+  void push_macro_text(const std::string& text, const std::string& macro_name,
+                       int expansions) override {
     cpp_push_text(text.c_str());
     top()->macro_name = macro_name;
     top()->expansions = expansions;
@@ -698,7 +715,9 @@ class front_input final : public cpp_input_layer, public ign_char_source {
     return e ? e->name : g_source;
   }
   std::string current_file_name() const override { return cpp_current_file_name(); }
-  void set_line_marker_name(const std::string& name) override { cpp_set_line_marker_name(name.c_str()); }
+  void set_line_marker_name(const std::string& name) override {
+    cpp_set_line_marker_name(name.c_str());
+  }
   bool in_macro_text() const override { return cpp_in_macro_text(); }
   bool macro_text_active(const std::string& name) const override {
     for (const auto& e : g_stack)

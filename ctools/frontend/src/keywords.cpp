@@ -21,17 +21,35 @@ struct kw_set {
 };
 
 const std::vector<kw_entry> kCore = {
-    {"auto", SPECIFICATEUR_DE_STORAGE, 0},     {"register", SPECIFICATEUR_DE_STORAGE, 0},
-    {"extern", SPECIFICATEUR_DE_STORAGE, KW_EXTERN}, {"static", SPECIFICATEUR_DE_STORAGE, KW_STATIC},
+    {"auto", SPECIFICATEUR_DE_STORAGE, 0},
+    {"register", SPECIFICATEUR_DE_STORAGE, 0},
+    {"extern", SPECIFICATEUR_DE_STORAGE, KW_EXTERN},
+    {"static", SPECIFICATEUR_DE_STORAGE, KW_STATIC},
     {"typedef", SPECIFICATEUR_DE_STORAGE, KW_TYPEDEF},
-    {"char", SPECIFICATEUR_DE_TYPE, KW_CHAR},  {"int", SPECIFICATEUR_DE_TYPE, KW_INT},
-    {"long", SPECIFICATEUR_DE_TYPE, KW_LONG},  {"short", SPECIFICATEUR_DE_TYPE, KW_SHORT},
-    {"unsigned", SPECIFICATEUR_DE_TYPE, KW_UNSIGNED}, {"float", SPECIFICATEUR_DE_TYPE, KW_FLOAT},
-    {"double", SPECIFICATEUR_DE_TYPE, KW_DOUBLE}, {"void", SPECIFICATEUR_DE_TYPE, KW_VOID},
-    {"struct", STRUCT, 0}, {"union", UNION, 0}, {"enum", ENUM, 0},
-    {"if", IF, 0}, {"else", ELSE, 0}, {"while", WHILE, 0}, {"do", DO, 0}, {"for", FOR, 0},
-    {"switch", SWITCH, 0}, {"case", CASE, 0}, {"default", DEFAULT, 0}, {"break", BREAK, 0},
-    {"continue", CONTINUE, 0}, {"return", RETURN, 0}, {"goto", GOTO, 0}, {"sizeof", SIZEOF, 0},
+    {"char", SPECIFICATEUR_DE_TYPE, KW_CHAR},
+    {"int", SPECIFICATEUR_DE_TYPE, KW_INT},
+    {"long", SPECIFICATEUR_DE_TYPE, KW_LONG},
+    {"short", SPECIFICATEUR_DE_TYPE, KW_SHORT},
+    {"unsigned", SPECIFICATEUR_DE_TYPE, KW_UNSIGNED},
+    {"float", SPECIFICATEUR_DE_TYPE, KW_FLOAT},
+    {"double", SPECIFICATEUR_DE_TYPE, KW_DOUBLE},
+    {"void", SPECIFICATEUR_DE_TYPE, KW_VOID},
+    {"struct", STRUCT, 0},
+    {"union", UNION, 0},
+    {"enum", ENUM, 0},
+    {"if", IF, 0},
+    {"else", ELSE, 0},
+    {"while", WHILE, 0},
+    {"do", DO, 0},
+    {"for", FOR, 0},
+    {"switch", SWITCH, 0},
+    {"case", CASE, 0},
+    {"default", DEFAULT, 0},
+    {"break", BREAK, 0},
+    {"continue", CONTINUE, 0},
+    {"return", RETURN, 0},
+    {"goto", GOTO, 0},
+    {"sizeof", SIZEOF, 0},
     {"asm", ASM, 0},
 };
 
@@ -53,8 +71,8 @@ std::vector<kw_entry> with(std::vector<kw_entry> base, std::initializer_list<kw_
 
 std::vector<kw_entry> ansi() { return with(kCore, {kAnsiAdd[0], kAnsiAdd[1], kAnsiAdd[2]}); }
 
-std::vector<kw_entry> qualifiers(std::initializer_list<const char*> words, int token = QUALIFICATEUR_DE_TYPE,
-                                 int attribute = 0) {
+std::vector<kw_entry> qualifiers(std::initializer_list<const char*> words,
+                                 int token = QUALIFICATEUR_DE_TYPE, int attribute = 0) {
   std::vector<kw_entry> out;
   for (const char* w : words) out.push_back({w, token, attribute});
   return out;
@@ -108,9 +126,10 @@ std::vector<kw_set>& sets() {
                              {"__attribute__", ATTRIBUTE, 0},
                              {"__builtin_va_list", SPECIFICATEUR_DE_TYPE, 0}}));
     auto ms_common = with(ansi(), {}, {"asm"});
-    auto ms = join(ms_common, qualifiers({"cdecl", "_cdecl", "__cdecl", "_stdcall", "__stdcall", "_fastcall",
-                                          "__fastcall", "_inline", "__inline"}));
-    ms = join(ms, qualifiers({"_int8", "__int8", "_int16", "__int16", "_int32", "__int32", "_int64", "__int64"},
+    auto ms = join(ms_common, qualifiers({"cdecl", "_cdecl", "__cdecl", "_stdcall", "__stdcall",
+                                          "_fastcall", "__fastcall", "_inline", "__inline"}));
+    ms = join(ms, qualifiers({"_int8", "__int8", "_int16", "__int16", "_int32", "__int32", "_int64",
+                              "__int64"},
                              SPECIFICATEUR_DE_TYPE));
     ms = join(ms, qualifiers({"_based", "__based"}, BASED));
     ms = join(ms, qualifiers({"_try", "__try"}, TRY));
@@ -118,20 +137,22 @@ std::vector<kw_set>& sets() {
     ms = join(ms, qualifiers({"_finally", "__finally"}, FINALLY));
     ms = join(ms, qualifiers({"_leave", "__leave"}, LEAVE));
     add("MICROSOFT", ms);
-    auto ms15 = join(ms_common, qualifiers({"cdecl", "_cdecl", "__cdecl", "_fastcall", "__fastcall", "_inline",
-                                            "__inline", "far", "_far", "__far", "near", "_near", "__near", "huge",
-                                            "_huge", "__huge", "_pascal", "__pascal", "_fortran", "__fortran",
-                                            "_export", "__export", "_loadds", "__loadds", "_saveregs",
-                                            "__saveregs", "_interrupt", "__interrupt"}));
+    auto ms15 = join(
+        ms_common,
+        qualifiers({"cdecl",     "_cdecl",     "__cdecl",    "_fastcall",  "__fastcall", "_inline",
+                    "__inline",  "far",        "_far",       "__far",      "near",       "_near",
+                    "__near",    "huge",       "_huge",      "__huge",     "_pascal",    "__pascal",
+                    "_fortran",  "__fortran",  "_export",    "__export",   "_loadds",    "__loadds",
+                    "_saveregs", "__saveregs", "_interrupt", "__interrupt"}));
     ms15 = join(ms15, qualifiers({"_segment", "__segment"}, SPECIFICATEUR_DE_TYPE));
     ms15 = join(ms15, qualifiers({"_segname", "__segname"}, TYPEOF));
     ms15 = join(ms15, qualifiers({"_based", "__based"}, BASED));
     add("MICROSOFT_15", ms15);
     auto iar = join(ansi(), qualifiers({"bit", "sfr", "sfrp"}, SPECIFICATEUR_DE_TYPE, KW_INT));
     iar = join(iar, qualifiers({"interrupt", "ccr_mask"}, INTERRUPT));
-    iar = join(iar, qualifiers({"ANSI_main", "C_task", "banked", "banked_func", "dir", "far", "far_func", "huge",
-                                "monitor", "near", "near_func", "no_init", "non_banked", "tiny", "tiny_func",
-                                "version_2", "zpage"}));
+    iar = join(iar, qualifiers({"ANSI_main", "C_task", "banked", "banked_func", "dir", "far",
+                                "far_func", "huge", "monitor", "near", "near_func", "no_init",
+                                "non_banked", "tiny", "tiny_func", "version_2", "zpage"}));
     add("IAR", iar);
     for (auto& set : s) {
       for (const auto& e : set.entries) {
@@ -153,8 +174,8 @@ const kw_entry* lookup_in(const char* word, size_t length) {
 }
 
 // Lookup functions in the order of sets().
-const kw_lookup_fn kLookups[] = {lookup_in<0>, lookup_in<1>, lookup_in<2>, lookup_in<3>,
-                                 lookup_in<4>, lookup_in<5>, lookup_in<6>, lookup_in<7>,
+const kw_lookup_fn kLookups[] = {lookup_in<0>, lookup_in<1>, lookup_in<2>,  lookup_in<3>,
+                                 lookup_in<4>, lookup_in<5>, lookup_in<6>,  lookup_in<7>,
                                  lookup_in<8>, lookup_in<9>, lookup_in<10>, lookup_in<11>};
 
 kw_lookup_fn g_selected = nullptr;
@@ -170,7 +191,8 @@ kw_lookup_fn kw_set_lookup(const char* set_name) {
 
 int kw_set_size(const char* set_name) {
   for (const auto& set : sets())
-    if (set_name && std::strcmp(set.name, set_name) == 0) return static_cast<int>(set.entries.size());
+    if (set_name && std::strcmp(set.name, set_name) == 0)
+      return static_cast<int>(set.entries.size());
   return 0;
 }
 

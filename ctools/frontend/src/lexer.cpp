@@ -43,9 +43,14 @@ lex_inst_write_fn g_inst_writer = nullptr;
 lex_model_fn g_model = nullptr;
 
 bool is_ident_char(int c) { return std::isalnum(c) || c == '_' || c == '$' || c == '@'; }
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\b' || c == 5 || c == 2; }
+bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\b' || c == 5 ||
+         c == 2;
+}
 
-void lex_report(int kind, const char* message) { msg_report_at(kind, lex_file_name(), cpp_current_line(), message); }
+void lex_report(int kind, const char* message) {
+  msg_report_at(kind, lex_file_name(), cpp_current_line(), message);
+}
 void source_error(const char* message) { lex_report(MSG_SOURCE_ERROR, message); }
 
 void inst_text(const char* text) {
@@ -69,8 +74,7 @@ void rest_of_line(std::string* out) {
 
 void skip_line() {
   int c;
-  while ((c = lex_getc()) != 0 && c != '\n') {
-  }
+  while ((c = lex_getc()) != 0 && c != '\n') {}
 }
 
 // Copies "#word" and the rest of the line (continuations already joined) to the instrumented copy.
@@ -88,7 +92,8 @@ bool ignore_rule(const char* word) {
   int counting = 0, hit_end = 0;
   if (!ign_match(word, &counting, &hit_end)) return false;
   if (hit_end)
-    msg_report_at(MSG_WARNING, lex_file_name(), line, "end of file found while looking for end of ignore sequence.");
+    msg_report_at(MSG_WARNING, lex_file_name(), line,
+                  "end of file found while looking for end of ignore sequence.");
   cpp_unget_char('\n');
   return true;
 }
@@ -96,7 +101,8 @@ bool ignore_rule(const char* word) {
 void handle_hash_line() {
   if (g_ignore ? g_ignore("#", cpp_current_line()) : ignore_rule("#")) return;
   int c;
-  do c = lex_getc(); while (c == ' ' || c == '\t');
+  do c = lex_getc();
+  while (c == ' ' || c == '\t');
   if (std::isalpha(c) || c == '_') {
     std::string word;
     while (is_ident_char(c)) {
@@ -107,13 +113,34 @@ void handle_hash_line() {
     int d = cpp_directive_lookup(word.c_str());
     bool active = cpp_active();
     switch (d) {
-      case CPP_IF: cpp_do_if(1); cpp_end_directive(); return;
-      case CPP_IFDEF: cpp_do_if(2); cpp_end_directive(); return;
-      case CPP_IFNDEF: cpp_do_if(3); cpp_end_directive(); return;
-      case CPP_ELIF: cpp_do_elif(); cpp_end_directive(); return;
-      case CPP_ELSE: cpp_do_else(); cpp_end_directive(); return;
-      case CPP_ENDIF: cpp_do_endif(); cpp_end_directive(); return;
-      case CPP_LINE: cpp_do_line(); cpp_end_directive(); return;
+      case CPP_IF:
+        cpp_do_if(1);
+        cpp_end_directive();
+        return;
+      case CPP_IFDEF:
+        cpp_do_if(2);
+        cpp_end_directive();
+        return;
+      case CPP_IFNDEF:
+        cpp_do_if(3);
+        cpp_end_directive();
+        return;
+      case CPP_ELIF:
+        cpp_do_elif();
+        cpp_end_directive();
+        return;
+      case CPP_ELSE:
+        cpp_do_else();
+        cpp_end_directive();
+        return;
+      case CPP_ENDIF:
+        cpp_do_endif();
+        cpp_end_directive();
+        return;
+      case CPP_LINE:
+        cpp_do_line();
+        cpp_end_directive();
+        return;
       default: break;
     }
     if (!active) {
@@ -121,10 +148,22 @@ void handle_hash_line() {
       return;
     }
     switch (d) {
-      case CPP_DEFINE: cpp_do_define(); cpp_end_directive(); return;
-      case CPP_UNDEF: cpp_do_undef(); cpp_end_directive(); return;
-      case CPP_ASSERT: cpp_do_assert(); cpp_end_directive(); return;
-      case CPP_UNASSERT: cpp_do_unassert(); cpp_end_directive(); return;
+      case CPP_DEFINE:
+        cpp_do_define();
+        cpp_end_directive();
+        return;
+      case CPP_UNDEF:
+        cpp_do_undef();
+        cpp_end_directive();
+        return;
+      case CPP_ASSERT:
+        cpp_do_assert();
+        cpp_end_directive();
+        return;
+      case CPP_UNASSERT:
+        cpp_do_unassert();
+        cpp_end_directive();
+        return;
       case CPP_INCLUDE: cpp_do_include(); return;  // consumes its own line
       case CPP_PRAGMA:
         if (cc_dialect_has_pragma_asm()) {
@@ -143,9 +182,7 @@ void handle_hash_line() {
         }
         copy_directive(word);
         return;
-      default:
-        copy_directive(word);
-        return;
+      default: copy_directive(word); return;
     }
   }
   if (std::isdigit(c)) {
@@ -164,7 +201,10 @@ void handle_hash_line() {
   skip_line();
 }
 
-bool from_source() { return !cpp_in_expansion() && g_expansion_depth == 0 && cpp_expansion_depth() == 0 && !cpp_in_macro_text(); }
+bool from_source() {
+  return !cpp_in_expansion() && g_expansion_depth == 0 && cpp_expansion_depth() == 0 &&
+         !cpp_in_macro_text();
+}
 
 int scan_number(int c);
 int finish(int code);
@@ -327,7 +367,8 @@ int scan_number(int c) {
   if (bad) source_error("invalid floating constant");
   // Suffix letters; anything else alphanumeric inside the number is reported but kept.
   if (std::isalpha(c) || c == '_') {
-    bool suffix = c == 'L' || c == 'U' || c == 'l' || c == 'u' || (is_float && (c == 'f' || c == 'F'));
+    bool suffix =
+        c == 'L' || c == 'U' || c == 'l' || c == 'u' || (is_float && (c == 'f' || c == 'F'));
     if (!suffix) source_error("nondigits in number");
   }
   while (std::isalnum(c) || c == '_') {
@@ -356,9 +397,13 @@ int finish(int code) {
     cc_comments.lcob += counts.comment_lines;
     cc_comments.ccob += counts.comment_chars;
   }
-  if (cc_in_component && (g_last_token == ';' || g_last_token == '{' || g_last_token == '}' || g_last_token == -1)) {
+  if (cc_in_component &&
+      (g_last_token == ';' || g_last_token == '{' || g_last_token == '}' || g_last_token == -1)) {
     cc_stmt_line = g_value.line;
-    g_value.stmt_macro = (cc_front().instrumenting || cc_inst()) && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
+    g_value.stmt_macro = (cc_front().instrumenting || cc_inst()) && code == IDENTIFICATEUR &&
+                                 cpp_is_macro_call(g_text.c_str())
+                             ? 1
+                             : 0;
   }
   g_last_token = code;
   if (g_model) g_model(code, g_text.c_str(), &g_value);
@@ -388,7 +433,8 @@ int scan_identifier(int c) {
     std::string name = g_text;
     char** args = cpp_expand_macro_call(name.c_str());
     if (args) {
-      if (g_expansion_depth == 0 && cc_in_component && source && g_macro_count) g_macro_count(name.c_str(), args);
+      if (g_expansion_depth == 0 && cc_in_component && source && g_macro_count)
+        g_macro_count(name.c_str(), args);
       g_text.clear();
       return 0;  // rescan the expansion
     }
@@ -402,7 +448,8 @@ int scan_identifier(int c) {
   g_value.text = dup(g_text);
   if (scope_is_type_name(g_text.c_str())) return NOM_DE_TYPE;
   // The rules checker keeps the uses of macros it does not expand.
-  if (!expand && cc_front().rules_checker && cpp_lookup_macro(g_text.c_str())) return MIDENTIFICATEUR;
+  if (!expand && cc_front().rules_checker && cpp_lookup_macro(g_text.c_str()))
+    return MIDENTIFICATEUR;
   return IDENTIFICATEUR;
 }
 
@@ -474,11 +521,12 @@ int scan_operator(int c) {
     case ':':
       if (d == '>') return two(']');
       return one(':');
-    case '*': case '/': case '^':
+    case '*':
+    case '/':
+    case '^':
       if (d == '=') return assign();
       return one(c);
-    default:
-      return one(c);
+    default: return one(c);
   }
 }
 

@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kSyntaxError = "syntax error in predefined macros file";
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\b' || c == '\r'; }
+bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\b' || c == '\r';
+}
 
 class reader {
  public:
@@ -58,7 +60,9 @@ class reader {
   }
 
  private:
-  int at(size_t k = 0) const { return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0; }
+  int at(size_t k = 0) const {
+    return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0;
+  }
   bool at_end_of_line() const { return i_ >= s_.size() || s_[i_] == '\n'; }
   void skip_blanks() {
     while (i_ < s_.size() && is_blank(at())) ++i_;

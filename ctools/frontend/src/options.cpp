@@ -132,30 +132,18 @@ struct ms_switch {
   const char* defines[2];
 };
 const ms_switch kMsSwitches[] = {
-    {"Za", {"-D__STDC__=1", nullptr}},
-    {"J", {"-D_CHAR_UNSIGNED", nullptr}},
-    {"MD", {"-D_DLL", "-D_MT"}},
-    {"MDd", {"-D_DLL", "-D_MT"}},
-    {"GB", {"-D_M_IX86=400", nullptr}},
-    {"G4", {"-D_M_IX86=400", nullptr}},
-    {"G3", {"-D_M_IX86=300", nullptr}},
-    {"G5", {"-D_M_IX86=500", nullptr}},
-    {"G1", {"-DM_I286", "-D_M_I286"}},
-    {"G2", {"-DM_I286", "-D_M_I286"}},
-    {"G0", {"-DM_I8086", "-D_M_I8086"}},
-    {"AT", {"-DM_I86TM", "-D_M_I86TM"}},
-    {"AS", {"-DM_I86SM", "-D_M_I86SM"}},
-    {"AC", {"-DM_I86CM", "-D_M_I86CM"}},
-    {"AM", {"-DM_I86MM", "-D_M_I86MM"}},
-    {"AL", {"-DM_I86LM", "-D_M_I86LM"}},
-    {"AH", {"-DM_I86HM", "-D_M_I86HM"}},
-    {"Oq", {"-D_PCODE", nullptr}},
-    {"f", {"-D_QC", nullptr}},
-    {"GD", {"-D_WINDLL", "-D_WINDOWS"}},
-    {"GA", {"-D_WINDOWS", nullptr}},
-    {"GW", {"-D_WINDOWS", nullptr}},
-    {"Gw", {"-D_WINDOWS", nullptr}},
-    {"Mq", {"-D_WINDOWS", nullptr}},
+    {"Za", {"-D__STDC__=1", nullptr}},   {"J", {"-D_CHAR_UNSIGNED", nullptr}},
+    {"MD", {"-D_DLL", "-D_MT"}},         {"MDd", {"-D_DLL", "-D_MT"}},
+    {"GB", {"-D_M_IX86=400", nullptr}},  {"G4", {"-D_M_IX86=400", nullptr}},
+    {"G3", {"-D_M_IX86=300", nullptr}},  {"G5", {"-D_M_IX86=500", nullptr}},
+    {"G1", {"-DM_I286", "-D_M_I286"}},   {"G2", {"-DM_I286", "-D_M_I286"}},
+    {"G0", {"-DM_I8086", "-D_M_I8086"}}, {"AT", {"-DM_I86TM", "-D_M_I86TM"}},
+    {"AS", {"-DM_I86SM", "-D_M_I86SM"}}, {"AC", {"-DM_I86CM", "-D_M_I86CM"}},
+    {"AM", {"-DM_I86MM", "-D_M_I86MM"}}, {"AL", {"-DM_I86LM", "-D_M_I86LM"}},
+    {"AH", {"-DM_I86HM", "-D_M_I86HM"}}, {"Oq", {"-D_PCODE", nullptr}},
+    {"f", {"-D_QC", nullptr}},           {"GD", {"-D_WINDLL", "-D_WINDOWS"}},
+    {"GA", {"-D_WINDOWS", nullptr}},     {"GW", {"-D_WINDOWS", nullptr}},
+    {"Gw", {"-D_WINDOWS", nullptr}},     {"Mq", {"-D_WINDOWS", nullptr}},
 };
 
 void set_output(const std::string& value) {
@@ -724,8 +712,8 @@ const char* cc_build_state_file() {
     std::string name = n;
     free(n);
     size_t sep = last_sep(name);
-    s.build_state = (sep == std::string::npos ? std::string() : name.substr(0, sep + 1)) +
-                    "build_state.srr";
+    s.build_state =
+        (sep == std::string::npos ? std::string() : name.substr(0, sep + 1)) + "build_state.srr";
   }
   return s.build_state->c_str();
 }
@@ -814,8 +802,8 @@ const char* cc_pch_header_path(const char* source) {
   options_state& s = S();
   const std::optional<std::string>& h = s.pch_create ? s.pch_create : s.pch_use;
   if (!h || !source) return nullptr;
-  s.pch_path = relative_dir(plat::path::DirName(source), plat::path::DirName(*h)) + "/" +
-               base_name(*h);
+  s.pch_path =
+      relative_dir(plat::path::DirName(source), plat::path::DirName(*h)) + "/" + base_name(*h);
   return s.pch_path.c_str();
 }
 
@@ -882,7 +870,9 @@ int cc_cb() { return S().cb; }
 int cc_mtr_enabled() { return S().mtr; }
 int cc_noupdate() { return S().noupdate; }
 int cc_cacheon() { return S().cacheon; }
-const char* cc_source_patterns() { return S().patterns.empty() ? "*.c;*.C;" : S().patterns.c_str(); }
+const char* cc_source_patterns() {
+  return S().patterns.empty() ? "*.c;*.C;" : S().patterns.c_str();
+}
 int cc_cache_reuse() { return S().cacheon && S().noupdate; }
 int cc_batch() { return S().batch; }
 int cc_outside_preprocessor() { return S().outside_cpp; }

@@ -18,7 +18,8 @@ cc_cond_release_fn g_cond_release = nullptr;
 int g_syntax_errors = 0;
 
 bool held_by(const cc_token_value* value, const void* p) {
-  return p == value->text || p == value->operand || p == static_cast<const void*>(value->cond_text) ||
+  return p == value->text || p == value->operand ||
+         p == static_cast<const void*>(value->cond_text) ||
          p == static_cast<const void*>(value->cond_text_expanded);
 }
 
@@ -41,7 +42,8 @@ void run_action(int production, cc_token_value* rhs, int count, cc_token_value* 
 
 void cc_set_actions(cc_action_routine routine) { g_actions = routine; }
 
-void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count, cc_token_value* value) {
+void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count,
+                      cc_token_value* value) {
   check_number(production, rule);
   if (count == 0) {
     // An empty rule starts from an empty record: the slot above the stack top still holds the
@@ -82,7 +84,8 @@ void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count, 
   for (int i = 1; i <= count; ++i) rhs[i].name_list = nullptr;
 }
 
-void cc_driver_midrule(int production, int rule, cc_token_value* rhs, int count, cc_token_value* value) {
+void cc_driver_midrule(int production, int rule, cc_token_value* rhs, int count,
+                       cc_token_value* value) {
   check_number(production, rule);
   *value = cc_token_value{};
   value->line = cpp_current_line();
@@ -125,7 +128,8 @@ void parse_error(const char* message) {
   }
   bool syntax = std::strcmp(message, "syntax error") == 0;
   if (syntax) ++g_syntax_errors;
-  msg_report_at(syntax ? MSG_SOURCE_ERROR : MSG_ERROR, lex_file_name(), cpp_current_line(), text.c_str());
+  msg_report_at(syntax ? MSG_SOURCE_ERROR : MSG_ERROR, lex_file_name(), cpp_current_line(),
+                text.c_str());
 }
 
 int cc_parse() {
@@ -135,7 +139,8 @@ int cc_parse() {
 
 int cc_parse_syntax_errors() { return g_syntax_errors; }
 
-// Token codes, end of input (0) included, are never negative; "none" is (-1 or -2 by bison version).
+// Token codes, end of input (0) included, are never negative; "none" is (-1 or -2 by bison
+// version).
 bool cc_parse_holds_lookahead() { return ccyychar >= 0; }
 
 cc_token_value* cc_parse_lookahead_value() {

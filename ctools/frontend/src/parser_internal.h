@@ -3,8 +3,10 @@
 
 #include "ccfront/value.h"
 
-void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count, cc_token_value* value);
-void cc_driver_midrule(int production, int rule, cc_token_value* rhs, int count, cc_token_value* value);
+void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count,
+                      cc_token_value* value);
+void cc_driver_midrule(int production, int rule, cc_token_value* rhs, int count,
+                       cc_token_value* value);
 // The value that bison stacks for the error token is a stale copy of the look-ahead's record:
 // clear it so that its pointers are owned once.
 void cc_driver_start_recovery(cc_token_value* error_value);

@@ -52,7 +52,8 @@ int cc_select_dialect(const char* name) {
   g_dialect_number = row->number;
   std::free(g_dialect_name);
   g_dialect_name = strdup(stored);
-  for (char* p = g_dialect_name; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  for (char* p = g_dialect_name; *p; ++p)
+    *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   return g_dialect_number;
 }
 
@@ -61,7 +62,8 @@ int cc_dialect_number() { return g_dialect_number; }
 
 const char* cc_dialect_name_upper() {
   if (!g_dialect_name) return nullptr;
-  for (char* p = g_dialect_name; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (char* p = g_dialect_name; *p; ++p)
+    *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   return g_dialect_name;
 }
 
@@ -116,7 +118,8 @@ void clear_scopes() {
 
 void scope_push() {
   if (g_depth + 1 >= kScopeSlots) {
-    msg_report_at(MSG_FATAL, lex_file_name(), cpp_current_line(), "Too many nesting : unable to continue analysis");
+    msg_report_at(MSG_FATAL, lex_file_name(), cpp_current_line(),
+                  "Too many nesting : unable to continue analysis");
     return;
   }
   ++g_depth;
@@ -242,7 +245,8 @@ const char* cc_source_open(htab* names, const char* source) {
 
 bool cc_source_start(const char* current) {
   cc_begin_file();
-  cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(), cc_outside_preprocessor());
+  cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
+                          cc_outside_preprocessor());
   return cpp_start(current, cc_outside_preprocessor()) != 0;
 }
 
@@ -271,10 +275,12 @@ int cc_static_names_has(const char* name) {
 
 void cc_set_def_reader(cc_def_reader reader) { g_def_reader = reader; }
 
-void cc_read_default_options(const char* def_file, int argc, char** argv, int outside_preprocessor) {
+void cc_read_default_options(const char* def_file, int argc, char** argv,
+                             int outside_preprocessor) {
   const char* dialect = cc_dialect_name_upper();
   std::string name = std::string(dialect ? dialect : "ANSI") + ".def";
-  char* found = file_search(def_file && *def_file ? def_file : nullptr, "MRV_CC_DEF", name.c_str(), 1, 1, "$MRV_UTIL");
+  char* found = file_search(def_file && *def_file ? def_file : nullptr, "MRV_CC_DEF", name.c_str(),
+                            1, 1, "$MRV_UTIL");
   auto announce = [&](const char* path) {
     if (!g_def_message_printed) {
       std::printf("mrv_c : using default options file : %s\n", path);

@@ -74,7 +74,8 @@ TEST_F(CppInclude, CommandLineDirectoriesComeBeforeDefaultOptionDirectories) {
   dir_.write("one/b.h", "one\n");
   dir_.write("two/b.h", "two\n");
   dir_.write("three/b.h", "three\n");
-  std::string one = dir_.path("one"), two = "-I" + dir_.path("two"), three = "-I" + dir_.path("three");
+  std::string one = dir_.path("one"), two = "-I" + dir_.path("two"),
+              three = "-I" + dir_.path("three");
   cpp_def_include_dir(one.c_str());
   char a0[] = "";
   char* argv[] = {a0, two.data(), three.data()};
@@ -119,7 +120,8 @@ class CppLine : public pp_fixture {};
 
 TEST_F(CppLine, LineAndFileMacros) {
   EXPECT_EQ(tokens("\n\n\n\n\n\nint l = __LINE__;\n"), "int l = 7;");
-  EXPECT_EQ(tokens("#line 1 \"c:\\a\\b.c\"\nconst char* f = __FILE__;\n", "f.c"), "const char* f = \"c:\\\\a\\\\b.c\";");
+  EXPECT_EQ(tokens("#line 1 \"c:\\a\\b.c\"\nconst char* f = __FILE__;\n", "f.c"),
+            "const char* f = \"c:\\\\a\\\\b.c\";");
 }
 
 TEST_F(CppLine, LineDirectiveAndMarkerSetTheNextLine) {
@@ -167,7 +169,9 @@ const expansion_case kExpansions[] = {
     {"#define v(...) f(__VA_ARGS__)\nv(1, 2)\n", "f(1, 2)"},
     {"#define s \"a/*b*/\"\ns\n", "\"a/*b*/\""},
     {"a/**/b\n", "a b"},
-    {"?" "?=define T 1\nT\n", "1"},
+    {"?"
+     "?=define T 1\nT\n",
+     "1"},
     {"#define L(x) x\nL(a\nb)\n", "a b"},
 };
 
@@ -176,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Table, CppExpansion, ::testing::ValuesIn(kExpansions));
 TEST_F(CppMacros, KandRRulesDifferFromAnsi) {
   cpp_enable_ansi(0);
   EXPECT_EQ(tokens("a/**/b\n"), "ab");
-  EXPECT_EQ(tokens("?" "?=\n", "t.c"), "?" "?=");
+  EXPECT_EQ(tokens("?"
+                   "?=\n",
+                   "t.c"),
+            "?"
+            "?=");
   // A function-like macro without arguments is expanded with a warning.
   EXPECT_EQ(tokens("#define g(x) [x]\ng;\n", "g.c"), "[];");
   EXPECT_NE(stderr_text().find("macro \"g\" needs arguments"), std::string::npos);
@@ -224,8 +232,8 @@ TEST_F(CppMacros, EndOfFileInsideArguments) {
 }
 
 TEST_F(CppMacros, CommandLineOptions) {
-  char a0[] = "", d1[] = "-DONE", d2[] = "/dVAL=7", d3[] = "-D", d4[] = "SEP=x", d5[] = "-DF(a)=a+a", u1[] = "-UGONE",
-       u2[] = "-UNEVER";
+  char a0[] = "", d1[] = "-DONE", d2[] = "/dVAL=7", d3[] = "-D", d4[] = "SEP=x",
+       d5[] = "-DF(a)=a+a", u1[] = "-UGONE", u2[] = "-UNEVER";
   cpp_def_define("GONE", nullptr, -1);
   char* argv[] = {a0, d1, d2, d3, d4, d5, u1, u2};
   cpp_options(8, argv);
@@ -253,8 +261,9 @@ TEST_F(CppMacros, DefinitionsAreCopiedToTheMacroOutput) {
 }
 
 TEST_F(CppMacros, DirectiveTable) {
-  const char* words[] = {"if", "ifdef", "ifndef", "elif", "else", "endif", "define", "undef",
-                         "include", "assert", "line", "ident", "error", "pragma", "unassert"};
+  const char* words[] = {"if",    "ifdef",  "ifndef", "elif",    "else",
+                         "endif", "define", "undef",  "include", "assert",
+                         "line",  "ident",  "error",  "pragma",  "unassert"};
   for (int i = 0; i < 15; ++i) EXPECT_EQ(cpp_directive_lookup(words[i]), i) << words[i];
   EXPECT_EQ(cpp_directive_lookup("i"), -1);
   EXPECT_EQ(cpp_directive_lookup("warning"), -1);

@@ -56,7 +56,8 @@ const expr_case kCases[] = {
     {"defined(TWO) && defined TWO && !defined(FOO)", true, 0, 0, nullptr},
     {"defined(", true, 0, 1, "bad #if ... defined() syntax"},
     // sizeof and _argt$
-    {"sizeof(unsigned long) == 4 && sizeof(char *) == 4 && sizeof(short int) == 2", true, 0, 0, nullptr},
+    {"sizeof(unsigned long) == 4 && sizeof(char *) == 4 && sizeof(short int) == 2", true, 0, 0,
+     nullptr},
     {"sizeof(double) == 8 && sizeof(char) == 1 && sizeof(int (*)) == 0", false, 0, 0, nullptr},
     {"sizeof(struct s)", false, 1, 0, "not supported #if ... sizeof() syntax"},
     {"_argt$(unsigned char) == 1 && _argt$(long) == 8 && _argt$(int *) == 12", true, 0, 0, nullptr},

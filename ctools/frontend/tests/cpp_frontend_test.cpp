@@ -14,7 +14,8 @@ std::vector<int> g_definition_lines;
 
 void record_definitions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   cc_track_declarations(production, rhs, count, value);
-  if (production == 8) g_definition_lines.push_back(value->line);  // definition: definition_de_fonction
+  if (production == 8)
+    g_definition_lines.push_back(value->line);  // definition: definition_de_fonction
 }
 
 class BuiltinFrontend : public FrontendTest {
@@ -33,7 +34,8 @@ class BuiltinFrontend : public FrontendTest {
     return joined;
   }
   // Lines of the function definitions of a parsed file; errors receives the syntax errors.
-  std::vector<int> definitions(const std::string& path, bool outside, const std::string& def, int& errors) {
+  std::vector<int> definitions(const std::string& path, bool outside, const std::string& def,
+                               int& errors) {
     g_definition_lines.clear();
     cc_set_actions(record_definitions);
     cc_front().outside_preprocessor = outside;

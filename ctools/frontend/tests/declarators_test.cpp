@@ -16,16 +16,20 @@ std::string names(const cc_name_node* list) {
   if (!list) return "<none>";
   if (list == cc_name_list_marker()) return "<marker>";
   std::string s;
-  for (; list && list != cc_name_list_marker(); list = list->next) s += (s.empty() ? "" : ",") + std::string(list->name);
+  for (; list && list != cc_name_list_marker(); list = list->next)
+    s += (s.empty() ? "" : ",") + std::string(list->name);
   return s;
 }
 
 // Looks at the points after a definition's declarator (21, 24: symbol 3; 27: symbol 2) before
 // the front end hands the names to the body's scope.
 void record_definitions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  const cc_token_value* declarator = production == 21 || production == 24 ? &rhs[3] : production == 27 ? &rhs[2] : nullptr;
+  const cc_token_value* declarator = production == 21 || production == 24 ? &rhs[3]
+                                     : production == 27                   ? &rhs[2]
+                                                                          : nullptr;
   if (g_seen && declarator)
-    g_seen->push_back({declarator->text ? declarator->text : "<none>", names(declarator->name_list)});
+    g_seen->push_back(
+        {declarator->text ? declarator->text : "<none>", names(declarator->name_list)});
   cc_track_declarations(production, rhs, count, value);
 }
 

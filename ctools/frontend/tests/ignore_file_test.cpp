@@ -63,7 +63,7 @@ struct match_case {
   const char* word;   // the identifier the lexer just scanned
   const char* input;  // what follows it
   int matched;
-  const char* rest;   // left in the stream
+  const char* rest;  // left in the stream
   int counting;
 };
 
@@ -97,7 +97,8 @@ const match_case kMatches[] = {
     {"__asm --> END ASM\n", "__asm", " a END X b END ASM tail", 1, " tail", 0},
     {"__asm --> END ASM\n", "__asm", " a END END ASM tail", 1, " tail", 0},
     // longer start sequences; a later line with the same start replaces the earlier one
-    {"# pragma asm --> # pragma endasm\n", "#", " pragma asm\n mov\n# pragma endasm\nx", 1, "\nx", 0},
+    {"# pragma asm --> # pragma endasm\n", "#", " pragma asm\n mov\n# pragma endasm\nx", 1, "\nx",
+     0},
     {"__x --> )\n__x --> ;\n", "__x", "(a); b", 1, " b", 0},
     // an empty end at a node wins over the longer sequences below it
     {"// comment\n\n__a __b --> $\n__a -->\n", "__a", " __b q\nz", 1, " __b q\nz", 0},

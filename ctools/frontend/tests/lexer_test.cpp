@@ -37,12 +37,27 @@ TEST_P(LexerTable, Scans) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LexerTable,
     ::testing::Values(
-        lex_case{"ansi", "a+++b", {IDENTIFICATEUR, PLUSPLUS, '+', IDENTIFICATEUR}, {"a", "++", "+", "b"}, 0},
+        lex_case{"ansi",
+                 "a+++b",
+                 {IDENTIFICATEUR, PLUSPLUS, '+', IDENTIFICATEUR},
+                 {"a", "++", "+", "b"},
+                 0},
         lex_case{"ansi", "x>>=1", {IDENTIFICATEUR, ASSIGNMENT, CONSTANT}, {"x", ">>=", "1"}, 0},
-        lex_case{"ansi", "a<<=b<=c", {IDENTIFICATEUR, ASSIGNMENT, IDENTIFICATEUR, LOET, IDENTIFICATEUR}, {}, 0},
-        lex_case{"ansi", "p->q != r", {IDENTIFICATEUR, ACCES_CHAMP, IDENTIFICATEUR, NEQ, IDENTIFICATEUR}, {}, 0},
-        lex_case{"ansi", "0x1p-3 1e+5f 10UL 0b101 .5", {CONSTANT, CONSTANT, CONSTANT, CONSTANT, CONSTANT},
-                 {"0x1p-3", "1e+5f", "10UL", "0b101", ".5"}, 0},
+        lex_case{"ansi",
+                 "a<<=b<=c",
+                 {IDENTIFICATEUR, ASSIGNMENT, IDENTIFICATEUR, LOET, IDENTIFICATEUR},
+                 {},
+                 0},
+        lex_case{"ansi",
+                 "p->q != r",
+                 {IDENTIFICATEUR, ACCES_CHAMP, IDENTIFICATEUR, NEQ, IDENTIFICATEUR},
+                 {},
+                 0},
+        lex_case{"ansi",
+                 "0x1p-3 1e+5f 10UL 0b101 .5",
+                 {CONSTANT, CONSTANT, CONSTANT, CONSTANT, CONSTANT},
+                 {"0x1p-3", "1e+5f", "10UL", "0b101", ".5"},
+                 0},
         lex_case{"ansi", "1..2", {CONSTANT}, {"1..2"}, 1},
         lex_case{"ansi", "0x", {CONSTANT}, {"0x"}, 1},
         lex_case{"ansi", "12abc", {CONSTANT}, {"12abc"}, 1},
@@ -59,9 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         lex_case{"kr78", "a ??! b", {IDENTIFICATEUR, '?', '?', '!', IDENTIFICATEUR}, {}, 0},
         lex_case{"ansi", "a \\\n b", {IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
         lex_case{"ansi", "a \\ b", {IDENTIFICATEUR, '\\', IDENTIFICATEUR}, {}, 1},
-        lex_case{"c99", "restrict inline _Bool", {kwRESTRICT, SPECIFICATEUR_DE_STORAGE, SPECIFICATEUR_DE_TYPE}, {}, 0},
+        lex_case{"c99",
+                 "restrict inline _Bool",
+                 {kwRESTRICT, SPECIFICATEUR_DE_STORAGE, SPECIFICATEUR_DE_TYPE},
+                 {},
+                 0},
         lex_case{"ansi", "restrict inline", {IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
-        lex_case{"gnu", "inline __attribute__ typeof", {QUALIFICATEUR_DE_TYPE, ATTRIBUTE, TYPEOF}, {}, 0},
+        lex_case{"gnu",
+                 "inline __attribute__ typeof",
+                 {QUALIFICATEUR_DE_TYPE, ATTRIBUTE, TYPEOF},
+                 {},
+                 0},
         lex_case{"mcc", "asm inline", {ASM_MCC68K, QUALIFICATEUR_DE_TYPE}, {}, 0},
         lex_case{"msc70", "asm __int64 __try", {IDENTIFICATEUR, SPECIFICATEUR_DE_TYPE, TRY}, {}, 0},
         lex_case{"kr78", "const Int INT", {IDENTIFICATEUR, IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
@@ -70,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         lex_case{"ansi", "#define X 1\nx", {IDENTIFICATEUR}, {"x"}, 0}));
 
 TEST_F(FrontendTest, KeywordSetSizesAndAttributes) {
-  const std::pair<const char*, int> sizes[] = {{"KR78", 30}, {"HP", 30}, {"ANSI", 33}, {"HP_ANSI", 33},
-                                               {"C99", 38},  {"SUN", 31}, {"MCC", 38},  {"MCC_STD", 35},
-                                               {"GNU", 46},  {"MICROSOFT", 59}, {"MICROSOFT_15", 66}, {"IAR", 55}};
+  const std::pair<const char*, int> sizes[] = {
+      {"KR78", 30}, {"HP", 30},        {"ANSI", 33},         {"HP_ANSI", 33},
+      {"C99", 38},  {"SUN", 31},       {"MCC", 38},          {"MCC_STD", 35},
+      {"GNU", 46},  {"MICROSOFT", 59}, {"MICROSOFT_15", 66}, {"IAR", 55}};
   for (auto [name, n] : sizes) EXPECT_EQ(kw_set_size(name), n) << name;
   cc_select_dialect("c99");
   EXPECT_EQ(kw_lookup("inline", 6)->attribute, KW_INLINE);
@@ -153,14 +177,15 @@ TEST_F(FrontendTest, CommentCounts) {
 TEST_F(FrontendTest, LineMarkersAndMarkerComments) {
   // What full_prepro writes: line markers and "@MRV #" comments.
   std::vector<std::string> uses;
-  cpp_set_macro_use_routine([](const char* name, const char* const* args, int count, int from_source) {
-    std::string u = name;
-    for (int i = 0; i < count; ++i) u += std::string("|") + args[i];
-    if (count < 0) u += "|object";
-    if (!from_source) u += "|nested";
-    extern std::vector<std::string>* g_uses;
-    g_uses->push_back(u);
-  });
+  cpp_set_macro_use_routine(
+      [](const char* name, const char* const* args, int count, int from_source) {
+        std::string u = name;
+        for (int i = 0; i < count; ++i) u += std::string("|") + args[i];
+        if (count < 0) u += "|object";
+        if (!from_source) u += "|nested";
+        extern std::vector<std::string>* g_uses;
+        g_uses->push_back(u);
+      });
   extern std::vector<std::string>* g_uses;
   g_uses = &uses;
   auto tokens = scan(

@@ -22,8 +22,10 @@ struct recorded {
         [this](const char* name, const char* body, int count) {
           std::string b = body ? body : "<none>";
           for (char& c : b) {  // show encoded parameter references readably
-            if (static_cast<unsigned char>(c) == CPP_PARAM) c = '@';
-            else if (c > 0 && c < 10) c = static_cast<char>('0' + c);
+            if (static_cast<unsigned char>(c) == CPP_PARAM)
+              c = '@';
+            else if (c > 0 && c < 10)
+              c = static_cast<char>('0' + c);
           }
           calls.push_back("D[" + std::string(name) + "|" + b + "|" + std::to_string(count) + "]");
           return name[0] ? 1 : 0;
@@ -86,7 +88,9 @@ TEST_F(MacFile, RejectedDefinitionWarns) {
 
 TEST_F(MacFile, ByteFFEndsTheFileAndCrLfLinesWork) {
   recorded r;
-  r.read(dir_.write("C.def", "D A 1\r\nD B\r\n\xff" "D C 3\n"));
+  r.read(dir_.write("C.def",
+                    "D A 1\r\nD B\r\n\xff"
+                    "D C 3\n"));
   std::vector<std::string> expected = {"D[A|1|-1]", "D[B|<none>|-1]"};
   EXPECT_EQ(r.calls, expected);
 }
@@ -112,9 +116,11 @@ TEST_F(MacFile, DefaultOptionsFileFeedsThePreprocessor) {
                                "D __STDC__\n"
                                "D twice(x) ((x)+(x))\n"
                                "D str(x) #x\n"
-                               "I " + dir_.path("sys") + "\n"
-                               "A system(linux)\n"
-                               "E -Wall\n");
+                               "I " +
+                                   dir_.path("sys") +
+                                   "\n"
+                                   "A system(linux)\n"
+                                   "E -Wall\n");
   ASSERT_EQ(cpp_read_def_file(def.c_str()), 1);
   ASSERT_EQ(cpp_include_dirs().size(), 1u);
   EXPECT_EQ(cpp_include_dirs()[0], dir_.path("sys"));

@@ -46,15 +46,24 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"ansi", "typedef struct s { int a; } S, *PS; S v; PS p;\n", 0},
         parse_case{"ansi", "void f(void) { typedef struct node; node *n; }\n", 0},
         parse_case{"ansi", "typedef int (*F)(int T); F f; int T;\n", 0},
-        parse_case{"c99", "struct p { int x, y; }; struct p a = { .y = 2, .x = 1 }; int v[4] = { [2] = 1 };\n", 0},
-        parse_case{"c99", "struct p { int x, y; }; int f(void) { return ((struct p){ 1, 2 }).x; }\n", 0},
-        parse_case{"c99", "int f(int n) { for (int i = 0; i < n; i++) n--; int k = n; return k; }\n", 0},
+        parse_case{
+            "c99",
+            "struct p { int x, y; }; struct p a = { .y = 2, .x = 1 }; int v[4] = { [2] = 1 };\n",
+            0},
+        parse_case{"c99",
+                   "struct p { int x, y; }; int f(void) { return ((struct p){ 1, 2 }).x; }\n", 0},
+        parse_case{"c99",
+                   "int f(int n) { for (int i = 0; i < n; i++) n--; int k = n; return k; }\n", 0},
         parse_case{"gnu", "int f(void) { return ({ int x = 1; x + 1; }); }\n", 0},
         parse_case{"gnu", "int x __attribute__((aligned(8))); typeof(x) y;\n", 0},
-        parse_case{"gnu", "void f(void) { __asm__ volatile (\"nop\" : : \"r\" (1) : \"memory\"); }\n", 0},
+        parse_case{"gnu",
+                   "void f(void) { __asm__ volatile (\"nop\" : : \"r\" (1) : \"memory\"); }\n", 0},
         parse_case{"msc70", "void f(void) { __try { f(); } __finally { f(); } }\n", 0},
-        parse_case{"ansi", "int f(void) { int a; a = 1 +; return a; }\nint g(void) { return 2; }\n", 1},
-        parse_case{"ansi", "int f(void) { return 4 ` 5; }\nint g(void) { return 2; }\nint h(void) { x y; }\n", 2},
+        parse_case{"ansi", "int f(void) { int a; a = 1 +; return a; }\nint g(void) { return 2; }\n",
+                   1},
+        parse_case{
+            "ansi",
+            "int f(void) { return 4 ` 5; }\nint g(void) { return 2; }\nint h(void) { x y; }\n", 2},
         parse_case{"ansi", "int f(int 3);\nint g;\n", 1}));
 
 TEST_F(FrontendTest, ErrorMessagesNameTheToken) {

@@ -71,10 +71,9 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       definition_reset(true);
       break;
     case 4:  // before each file-level definition
-    case 6:
-      close_left_scopes();
-      break;
-    case 13: {  // declaration_avec_modificateur fin_specificateurs declarations_initialisation_nt ';'
+    case 6: close_left_scopes(); break;
+    case 13: {  // declaration_avec_modificateur fin_specificateurs declarations_initialisation_nt
+                // ';'
       MType* type = norms_type_qualify(static_cast<MQualifier*>(rhs[1].model), nullptr);
       rhs[1].model = type;
       value->model = type;
@@ -82,7 +81,8 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       definition_reset(true);
       break;
     }
-    case 14:  // specificateurs_de_declaration_type fin_specificateurs declarations_initialisation ';'
+    case 14:  // specificateurs_de_declaration_type fin_specificateurs declarations_initialisation
+              // ';'
       declaration_end(rhs[1].model, rhs[3].model);
       definition_reset(true);
       break;
@@ -107,10 +107,9 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       function_start(rhs, count, value, rhs[1].model, rhs[2]);
       break;
     case 23:  // ... declarateur [21] declarations_ou_rien [22] instr_bloc_ou_erreur
-    case 26:
-      function_end(rhs, count, value, 4);
-      break;
-    case 29:  // fin_specificateurs declarateur_nt [27] declarations_ou_rien [28] instr_bloc_ou_erreur
+    case 26: function_end(rhs, count, value, 4); break;
+    case 29:  // fin_specificateurs declarateur_nt [27] declarations_ou_rien [28]
+              // instr_bloc_ou_erreur
       function_end(rhs, count, value, 3);
       break;
     case 30:
@@ -124,9 +123,11 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       // text, its position in model_file and model_line.
       break;
   }
-  if (production >= 35 && production <= 101) norms_expression_actions(production, rhs, count, value);
+  if (production >= 35 && production <= 101)
+    norms_expression_actions(production, rhs, count, value);
   if ((production >= 102 && production <= 285) || (production >= 376 && production <= 395))
     norms_declaration_actions(production, rhs, count, value);
-  if (production >= 286 && production <= 375) norms_statement_actions(production, rhs, count, value);
+  if (production >= 286 && production <= 375)
+    norms_statement_actions(production, rhs, count, value);
   if (production > 34 && h.more) h.more(production, rhs, count, value);
 }

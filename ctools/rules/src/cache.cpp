@@ -45,10 +45,8 @@ bool creatable(int c) {
     case norms_family::EnumValue:
     case norms_family::File:
     case norms_family::FileInclusion:
-    case norms_family::Variable:
-      return true;
-    default:
-      return false;
+    case norms_family::Variable: return true;
+    default: return false;
   }
 }
 
@@ -61,7 +59,8 @@ struct ValueShape {
 ValueShape values_of(int c) {
   switch (kClasses[c].family) {
     case norms_family::Comment: return {3, -1};
-    case norms_family::Expression: return c == NC_ExpressionConstant ? ValueShape{4, 3} : ValueShape{3, -1};
+    case norms_family::Expression:
+      return c == NC_ExpressionConstant ? ValueShape{4, 3} : ValueShape{3, -1};
     case norms_family::File: return {1, 0};
     case norms_family::FileInclusion: return {2, -1};
     case norms_family::Instruction:
@@ -74,10 +73,17 @@ ValueShape values_of(int c) {
     case norms_family::Symbol: return {3, 2};
     case norms_family::Type:
       switch (c) {
-        case NC_TypeInt: case NC_TypeLong: case NC_TypeLongLong: case NC_TypeShort:
-        case NC_TypeUnsignedInt: case NC_TypeUnsignedLong: case NC_TypeUnsignedLongLong:
-        case NC_TypeUnsignedShort: case NC_TypeFunction: case NC_TypeStruct: case NC_TypeUnion:
-          return {3, -1};
+        case NC_TypeInt:
+        case NC_TypeLong:
+        case NC_TypeLongLong:
+        case NC_TypeShort:
+        case NC_TypeUnsignedInt:
+        case NC_TypeUnsignedLong:
+        case NC_TypeUnsignedLongLong:
+        case NC_TypeUnsignedShort:
+        case NC_TypeFunction:
+        case NC_TypeStruct:
+        case NC_TypeUnion: return {3, -1};
         default: return {2, -1};
       }
     case norms_family::Variable: return {1, -1};
@@ -96,28 +102,36 @@ const char* links_of(int c) {
     case NC_Application: return "LTaLTaLXaLBaLNaLFaLIa";
     case NC_EnumValue: return "1X-1Y-";
     case NC_ExpressionComplex: return "LXt1U-";
-    case NC_ExpressionConstant: case NC_ExpressionType: return "1T-";
+    case NC_ExpressionConstant:
+    case NC_ExpressionType: return "1T-";
     case NC_ExpressionSymbol: return "1Y-";
     case NC_ExpressionInstruction: return "1N-";
     case NC_File: return "LCc";
     case NC_FileInclusion: return "1F-";
-    case NC_InstructionBreak: case NC_InstructionContinue: return "LBg";
+    case NC_InstructionBreak:
+    case NC_InstructionContinue: return "LBg";
     case NC_InstructionGoto: return "LBg1B-";
-    case NC_InstructionExpression: case NC_InstructionReturn: return "LBg1X-";
+    case NC_InstructionExpression:
+    case NC_InstructionReturn: return "LBg1X-";
     case NC_InstructionFor: return "LBg1X-1X-1X-1Nt1S-";
-    case NC_InstructionDoWhile: case NC_InstructionSwitch: case NC_InstructionWhile: return "LBg1X-1Nt";
+    case NC_InstructionDoWhile:
+    case NC_InstructionSwitch:
+    case NC_InstructionWhile: return "LBg1X-1Nt";
     case NC_InstructionIf: return "LBg1X-1Nt1Nt";
     case NC_InstructionBlock: return "LBgLNt1S-";
-    case NC_InstructionDeclaration: case NC_InstructionTentativeDefinition: return "LBg1Y-1S-";
+    case NC_InstructionDeclaration:
+    case NC_InstructionTentativeDefinition: return "LBg1Y-1S-";
     case NC_InstructionDefinition: return "LBg1Y-1S-1X-";
     case NC_LabelCase: return "1X-";
     case NC_LabelIdent: return "1Y-";
     case NC_ScopeStructure: return "LYdLStLVdLUd1T-";
     case NC_SymbolTag: return "1T-";
     case NC_TypeArray: return "LQq1T-1X-";
-    case NC_TypePointer: case NC_TypeMeta: return "LQq1T-";
+    case NC_TypePointer:
+    case NC_TypeMeta: return "LQq1T-";
     case NC_TypeSymbol: return "LQq1Y-1T-";
-    case NC_TypeStruct: case NC_TypeUnion: return "LQqL*f";
+    case NC_TypeStruct:
+    case NC_TypeUnion: return "LQqL*f";
     case NC_TypeEnum: return "LQqLEe";
     case NC_TypeFunction: return "LQq1T-LT-";
     case NC_TypeTypeof: return "LQq1X-";
@@ -180,7 +194,8 @@ class Checker {
     }
     if (err_.empty() && strings_ != size_) err_ = "string table shorter than its size";
     if (err_.empty() && acyclic(parent_)) acyclic(copied_);
-    if (err_.empty() && std::find(classOf_.begin(), classOf_.end(), NC_Application) == classOf_.end())
+    if (err_.empty() &&
+        std::find(classOf_.begin(), classOf_.end(), NC_Application) == classOf_.end())
       err_ = "truncated cache: no application";
     // No end marker: a file cut at a record boundary shows as objects left without links.
     for (size_t i = 0; err_.empty() && i < classOf_.size(); ++i)
@@ -345,7 +360,8 @@ class Checker {
       parent_[id - 1] = owner;
       return true;
     }
-    if (!chains_.insert((static_cast<uint64_t>(id) << 8) | static_cast<unsigned char>(chain)).second) {
+    if (!chains_.insert((static_cast<uint64_t>(id) << 8) | static_cast<unsigned char>(chain))
+             .second) {
       err_ = "object " + std::to_string(id) + " in two lists";
       return false;
     }
@@ -417,7 +433,8 @@ class Checker {
         return true;
       }
       unsigned id = 0;
-      if (!number(&id, "list element") || !link_id(id, family) || !held(id, chain, owner)) return false;
+      if (!number(&id, "list element") || !link_id(id, family) || !held(id, chain, owner))
+        return false;
       if (firstInList_ == 0) firstInList_ = id;
       if (id == 0) {
         err_ = "null element in a list";
@@ -461,7 +478,8 @@ class Checker {
           }
         } else {
           unsigned target = 0;
-          if (!number(&target, "link") || !link_id(target, family) || !held(target, chain, id)) return;
+          if (!number(&target, "link") || !link_id(target, family) || !held(target, chain, id))
+            return;
         }
       }
     } while (at_number());
@@ -473,8 +491,8 @@ class Checker {
   unsigned strings_ = 0;
   std::vector<int> classOf_;
   std::vector<bool> linked_;
-  std::vector<bool> stands_;  // a structure or union that stands for another declaration
-  std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
+  std::vector<bool> stands_;             // a structure or union that stands for another declaration
+  std::vector<unsigned> parent_;         // a tree's element -> its holder (id), 0 for none
   std::unordered_set<uint64_t> chains_;  // (id << 8 | chain letter) of list elements
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
@@ -633,7 +651,8 @@ class ModelWalk {
     }
     if (app->scopeGlobal) scope(app->scopeGlobal);
     add(norms_family::Application, app);
-    for (MFileInclusion* i = app->fileInclusion; i; i = i->next) add(norms_family::FileInclusion, i);
+    for (MFileInclusion* i = app->fileInclusion; i; i = i->next)
+      add(norms_family::FileInclusion, i);
     for (MInstruction* i = app->instruction; i; i = i->nextApp) add(norms_family::Instruction, i);
     for (MLabel* l = app->label; l; l = l->nextApp) add(norms_family::Label, l);
     for (MExpression* e = app->expression; e; e = e->nextApp) add(norms_family::Expression, e);
@@ -653,7 +672,8 @@ class ModelWalk {
   bool add(norms_family f, MRecord* r) {
     if (!r) return false;
     const int cls = norms_record_class(f, r);
-    if (cls == 0 || !ids_.try_emplace(r, static_cast<unsigned>(order.size() + 1)).second) return false;
+    if (cls == 0 || !ids_.try_emplace(r, static_cast<unsigned>(order.size() + 1)).second)
+      return false;
     order.push_back({f, r, cls});
     return true;
   }
@@ -680,12 +700,15 @@ class ModelWalk {
 
 bool is_integer_type(int c) {
   switch (c) {
-    case NC_TypeInt: case NC_TypeLong: case NC_TypeLongLong: case NC_TypeShort:
-    case NC_TypeUnsignedInt: case NC_TypeUnsignedLong: case NC_TypeUnsignedLongLong:
-    case NC_TypeUnsignedShort:
-      return true;
-    default:
-      return false;
+    case NC_TypeInt:
+    case NC_TypeLong:
+    case NC_TypeLongLong:
+    case NC_TypeShort:
+    case NC_TypeUnsignedInt:
+    case NC_TypeUnsignedLong:
+    case NC_TypeUnsignedLongLong:
+    case NC_TypeUnsignedShort: return true;
+    default: return false;
   }
 }
 
@@ -725,8 +748,12 @@ class Writer {
           if (w.cls == NC_ExpressionConstant)
             out_.string(norms_text(static_cast<MExpression*>(w.rec)->value).c_str());
           break;
-        case norms_family::File: out_.string(norms_text(static_cast<MFile*>(w.rec)->pathname).c_str()); break;
-        case norms_family::Symbol: out_.string(norms_text(static_cast<MSymbol*>(w.rec)->name).c_str()); break;
+        case norms_family::File:
+          out_.string(norms_text(static_cast<MFile*>(w.rec)->pathname).c_str());
+          break;
+        case norms_family::Symbol:
+          out_.string(norms_text(static_cast<MSymbol*>(w.rec)->name).c_str());
+          break;
         default: break;
       }
     }
@@ -740,7 +767,8 @@ class Writer {
       const unsigned file = h ? file_position(h->fileNumber) : 0;
       switch (w.family) {
         case norms_family::Comment:
-          out_.object(w.cls, {line, file, uvalue(norms_int(static_cast<MComment*>(w.rec)->lineCount))});
+          out_.object(w.cls,
+                      {line, file, uvalue(norms_int(static_cast<MComment*>(w.rec)->lineCount))});
           break;
         case norms_family::Expression: {
           auto* e = static_cast<MExpression*>(w.rec);
@@ -752,13 +780,12 @@ class Writer {
           break;
         }
         case norms_family::File:
-          out_.object(w.cls, {out_.string(norms_text(static_cast<MFile*>(w.rec)->pathname).c_str())});
+          out_.object(w.cls,
+                      {out_.string(norms_text(static_cast<MFile*>(w.rec)->pathname).c_str())});
           break;
         case norms_family::FileInclusion:
         case norms_family::Label:
-        case norms_family::Scope:
-          out_.object(w.cls, {line, file});
-          break;
+        case norms_family::Scope: out_.object(w.cls, {line, file}); break;
         case norms_family::Instruction:
           if (is_symbol_instruction(w.cls)) {
             const unsigned storage = uvalue(static_cast<MInstruction*>(w.rec)->storage);
@@ -787,11 +814,10 @@ class Writer {
           break;
         }
         case norms_family::Variable:
-          out_.object(w.cls, {norms_int(static_cast<MVariable*>(w.rec)->persistent) != 0 ? 1u : 0u});
+          out_.object(w.cls,
+                      {norms_int(static_cast<MVariable*>(w.rec)->persistent) != 0 ? 1u : 0u});
           break;
-        default:
-          out_.object(w.cls);
-          break;
+        default: out_.object(w.cls); break;
       }
     }
   }
@@ -814,9 +840,12 @@ class Writer {
       switch (w.family) {
         case norms_family::Application: {
           auto* a = static_cast<MApplication*>(w.rec);
-          ls = {many(a->type, &MType::nextApp),         many(a->relayType, &MType::nextApp),
-                many(a->expression, &MExpression::nextApp), many(a->label, &MLabel::nextApp),
-                many(a->instruction, &MInstruction::nextApp), many(a->file, &MFile::next),
+          ls = {many(a->type, &MType::nextApp),
+                many(a->relayType, &MType::nextApp),
+                many(a->expression, &MExpression::nextApp),
+                many(a->label, &MLabel::nextApp),
+                many(a->instruction, &MInstruction::nextApp),
+                many(a->file, &MFile::next),
                 many(a->fileInclusion, &MFileInclusion::next)};
           break;
         }
@@ -827,10 +856,14 @@ class Writer {
         }
         case norms_family::Expression: {
           auto* e = static_cast<MExpression*>(w.rec);
-          if (w.cls == NC_ExpressionComplex) ls = {many(e->operand, &MExpression::nextOperand), one(e->function)};
-          else if (w.cls == NC_ExpressionSymbol) ls = {one(e->symbol)};
-          else if (w.cls == NC_ExpressionInstruction) ls = {one(e->instruction)};
-          else ls = {one(e->type)};
+          if (w.cls == NC_ExpressionComplex)
+            ls = {many(e->operand, &MExpression::nextOperand), one(e->function)};
+          else if (w.cls == NC_ExpressionSymbol)
+            ls = {one(e->symbol)};
+          else if (w.cls == NC_ExpressionInstruction)
+            ls = {one(e->instruction)};
+          else
+            ls = {one(e->type)};
           break;
         }
         case norms_family::File:
@@ -852,20 +885,26 @@ class Writer {
             case NC_InstructionExpression:
             case NC_InstructionReturn: ls.push_back(one(i->expression)); break;
             case NC_InstructionFor:
-              for (const MRecord* r : {static_cast<MRecord*>(i->initialization), static_cast<MRecord*>(i->condition),
-                                       static_cast<MRecord*>(i->increment), static_cast<MRecord*>(i->body),
-                                       static_cast<MRecord*>(i->scopeBlock)})
+              for (const MRecord* r :
+                   {static_cast<MRecord*>(i->initialization), static_cast<MRecord*>(i->condition),
+                    static_cast<MRecord*>(i->increment), static_cast<MRecord*>(i->body),
+                    static_cast<MRecord*>(i->scopeBlock)})
                 ls.push_back(one(r));
               break;
             case NC_InstructionDoWhile:
             case NC_InstructionSwitch:
             case NC_InstructionWhile: ls.insert(ls.end(), {one(i->condition), one(i->body)}); break;
-            case NC_InstructionIf: ls.insert(ls.end(), {one(i->condition), one(i->ifFalse), one(i->ifTrue)}); break;
+            case NC_InstructionIf:
+              ls.insert(ls.end(), {one(i->condition), one(i->ifFalse), one(i->ifTrue)});
+              break;
             case NC_InstructionBlock:
-              ls.insert(ls.end(), {many(i->sequence, &MInstruction::nextBlock), one(i->scopeBlock)});
+              ls.insert(ls.end(),
+                        {many(i->sequence, &MInstruction::nextBlock), one(i->scopeBlock)});
               break;
             case NC_InstructionDeclaration:
-            case NC_InstructionTentativeDefinition: ls.insert(ls.end(), {one(i->symbol), one(i->definedIn)}); break;
+            case NC_InstructionTentativeDefinition:
+              ls.insert(ls.end(), {one(i->symbol), one(i->definedIn)});
+              break;
             case NC_InstructionDefinition:
               ls.insert(ls.end(), {one(i->symbol), one(i->definedIn), one(i->initialization)});
               break;
@@ -885,9 +924,7 @@ class Writer {
           if (w.cls == NC_ScopeStructure) ls.push_back(one(s->typeStructured));
           break;
         }
-        case norms_family::Symbol:
-          ls = {one(static_cast<MSymbol*>(w.rec)->typeTagged)};
-          break;
+        case norms_family::Symbol: ls = {one(static_cast<MSymbol*>(w.rec)->typeTagged)}; break;
         case norms_family::Type: {
           auto* t = static_cast<MType*>(w.rec);
           ls = {many(t->qualifier, &MQualifier::next)};
@@ -908,7 +945,8 @@ class Writer {
               break;
             // A copy shares the values of the enumeration it copies; they are written there.
             case NC_TypeEnum:
-              ls.push_back(t->relayMark ? norms_cache_records::list({}) : many(t->enumValue, &MEnumValue::next));
+              ls.push_back(t->relayMark ? norms_cache_records::list({})
+                                        : many(t->enumValue, &MEnumValue::next));
               break;
             case NC_TypeFunction: {
               std::vector<unsigned> ids;
@@ -933,8 +971,7 @@ class Writer {
           ls = {many(v->symbol, &MSymbol::nextOwner), one(v->type)};
           break;
         }
-        default:
-          continue;
+        default: continue;
       }
       out_.links(w.cls, walk_.id(w.rec), ls);
     }
@@ -1032,15 +1069,14 @@ class Loader {
           while (at_number());
           break;
         }
-        case 'v':
-          number(10);
-          break;
-        default:
-          break;  // blanks and newlines between records
+        case 'v': number(10); break;
+        default: break;  // blanks and newlines between records
       }
     }
-    for (auto it = bySymbol_.rbegin(); it != bySymbol_.rend(); ++it) norms_symbol_add_instruction(it->first, it->second);
-    for (auto it = byScope_.rbegin(); it != byScope_.rend(); ++it) norms_scope_add_instruction(it->first, it->second);
+    for (auto it = bySymbol_.rbegin(); it != bySymbol_.rend(); ++it)
+      norms_symbol_add_instruction(it->first, it->second);
+    for (auto it = byScope_.rbegin(); it != byScope_.rend(); ++it)
+      norms_scope_add_instruction(it->first, it->second);
     for (auto it = typeSymbols_.rbegin(); it != typeSymbols_.rend(); ++it) {
       it->second->symbol = it->first;
       it->second->nextSymbolType = it->first->typeSymbol;
@@ -1083,8 +1119,10 @@ class Loader {
     if (p_ < t_.size() && t_[p_] == '{') {
       ++p_;
       while (p_ < t_.size() && t_[p_] != '}') {
-        if (t_[p_] == ' ') ++p_;
-        else ids.push_back(number());
+        if (t_[p_] == ' ')
+          ++p_;
+        else
+          ids.push_back(number());
       }
       ++p_;
     } else {
@@ -1130,7 +1168,8 @@ class Loader {
       o.rec = norms_global_scope;
     } else if (f == norms_family::Function && norms_builtin_function(c)) {
       o.rec = norms_builtin_function(c);
-    } else if (auto it = builtinTypes_.find(static_cast<unsigned>(objs_.size() + 1)); it != builtinTypes_.end()) {
+    } else if (auto it = builtinTypes_.find(static_cast<unsigned>(objs_.size() + 1));
+               it != builtinTypes_.end()) {
       o.rec = it->second;
     } else if (f == norms_family::File) {
       const std::string& path = str(v[0]);
@@ -1169,17 +1208,23 @@ class Loader {
       }
       case norms_family::File: norms_set_text(&static_cast<MFile*>(r)->pathname, str(v[0])); break;
       case norms_family::Instruction:
-        if (is_symbol_instruction(c)) static_cast<MInstruction*>(r)->storage = static_cast<int>(v[2] & 0xff);
+        if (is_symbol_instruction(c))
+          static_cast<MInstruction*>(r)->storage = static_cast<int>(v[2] & 0xff);
         break;
       case norms_family::Symbol: norms_set_name(&static_cast<MSymbol*>(r)->name, str(v[2])); break;
       case norms_family::Type: {
         auto* t = static_cast<MType*>(r);
-        if (is_integer_type(c)) norms_set_bool(&t->implicit, v[2] != 0);
-        else if (c == NC_TypeFunction) norms_set_int(&t->arity, v[2]);
-        else if (c == NC_TypeStruct || c == NC_TypeUnion) t->relayMark = v[2] != 0;
+        if (is_integer_type(c))
+          norms_set_bool(&t->implicit, v[2] != 0);
+        else if (c == NC_TypeFunction)
+          norms_set_int(&t->arity, v[2]);
+        else if (c == NC_TypeStruct || c == NC_TypeUnion)
+          t->relayMark = v[2] != 0;
         break;
       }
-      case norms_family::Variable: norms_set_bool(&static_cast<MVariable*>(r)->persistent, v[0] != 0); break;
+      case norms_family::Variable:
+        norms_set_bool(&static_cast<MVariable*>(r)->persistent, v[0] != 0);
+        break;
       default: break;
     }
   }
@@ -1225,8 +1270,9 @@ class Loader {
     std::vector<MType*> model;
     for (MType* t = norms_application->type; t; t = t->nextApp) model.push_back(t);
     size_t k = 0;
-    while (k < model.size() && norms_builtin_type(norms_record_class(norms_family::Type, model[model.size() - 1 - k])) ==
-                                   model[model.size() - 1 - k])
+    while (k < model.size() &&
+           norms_builtin_type(norms_record_class(
+               norms_family::Type, model[model.size() - 1 - k])) == model[model.size() - 1 - k])
       ++k;
     const std::string head = "\nl " + std::to_string(NC_Application) + " ";  // class 1: same in hex
     const size_t at = t_.find(head);
@@ -1242,7 +1288,8 @@ class Loader {
     for (size_t i = 0; i < k; ++i) {
       const unsigned id = types[types.size() - k + i];
       MType* builtin = model[model.size() - k + i];
-      if (id == 0 || id > classes.size() || classes[id - 1] != norms_record_class(norms_family::Type, builtin)) {
+      if (id == 0 || id > classes.size() ||
+          classes[id - 1] != norms_record_class(norms_family::Type, builtin)) {
         builtinTypes_.clear();  // not the layout of a model's start: no type is taken as built-in
         return;
       }
@@ -1302,14 +1349,18 @@ class Loader {
     for (MInstruction* b : blocks) {
       if (held.count(b)) continue;
       MScope* up = b->scopeBlock ? b->scopeBlock->superScope : nullptr;
-      if (up && up->kind == K_ScopeFunction && !up->body) up->body = b;
-      else roots.push_back(b);
+      if (up && up->kind == K_ScopeFunction && !up->body)
+        up->body = b;
+      else
+        roots.push_back(b);
     }
     for (MScope* sf : functions) {
       if (sf->body) continue;
       MInstruction* best = nullptr;
       for (MInstruction* b : roots)
-        if (b->fileNumber == sf->fileNumber && b->line >= sf->line && (!best || b->line < best->line)) best = b;
+        if (b->fileNumber == sf->fileNumber && b->line >= sf->line &&
+            (!best || b->line < best->line))
+          best = b;
       if (!best) continue;
       sf->body = best;
       roots.erase(std::find(roots.begin(), roots.end(), best));
@@ -1326,8 +1377,9 @@ class Loader {
   // An old element stays where the model has it: it joins a list only when mayJoin allows (a
   // reused symbol that no function or variable owns yet), and never one that holds it already.
   template <typename Owner, typename Elem>
-  void add_all(Owner* owner, const std::vector<unsigned>& ids, Elem* Owner::*head, Elem* Elem::*next,
-               void (*push)(Owner*, Elem*), bool (*mayJoin)(const Elem*) = nullptr) {
+  void add_all(Owner* owner, const std::vector<unsigned>& ids, Elem* Owner::*head,
+               Elem* Elem::*next, void (*push)(Owner*, Elem*),
+               bool (*mayJoin)(const Elem*) = nullptr) {
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
       Obj* o = obj(*it);
       if (!o || !o->rec) continue;
@@ -1355,11 +1407,14 @@ class Loader {
         auto* a = static_cast<MApplication*>(o->rec);
         add_all(a, list(), &MApplication::type, &MType::nextApp, norms_app_add_type);
         add_all(a, list(), &MApplication::relayType, &MType::nextApp, norms_app_add_relay_type);
-        add_all(a, list(), &MApplication::expression, &MExpression::nextApp, norms_app_add_expression);
+        add_all(a, list(), &MApplication::expression, &MExpression::nextApp,
+                norms_app_add_expression);
         add_all(a, list(), &MApplication::label, &MLabel::nextApp, norms_app_add_label);
-        add_all(a, list(), &MApplication::instruction, &MInstruction::nextApp, norms_app_add_instruction);
+        add_all(a, list(), &MApplication::instruction, &MInstruction::nextApp,
+                norms_app_add_instruction);
         add_all(a, list(), &MApplication::file, &MFile::next, norms_app_add_file);
-        add_all(a, list(), &MApplication::fileInclusion, &MFileInclusion::next, norms_app_add_inclusion);
+        add_all(a, list(), &MApplication::fileInclusion, &MFileInclusion::next,
+                norms_app_add_inclusion);
         break;
       }
       case norms_family::EnumValue: {
@@ -1372,7 +1427,8 @@ class Loader {
       case norms_family::Expression: {
         auto* e = static_cast<MExpression*>(o->rec);
         if (c == NC_ExpressionComplex) {
-          add_all(e, list(), &MExpression::operand, &MExpression::nextOperand, norms_expression_add_operand);
+          add_all(e, list(), &MExpression::operand, &MExpression::nextOperand,
+                  norms_expression_add_operand);
           e->function = rec<MFunction>(number());
         } else if (c == NC_ExpressionSymbol) {
           e->symbol = rec<MSymbol>(number());
@@ -1405,7 +1461,9 @@ class Loader {
         static_cast<MFileInclusion*>(o->rec)->included = rec<MFile>(number());
         break;
       case norms_family::Function: link_function(o); break;
-      case norms_family::Instruction: link_instruction(c, static_cast<MInstruction*>(o->rec)); break;
+      case norms_family::Instruction:
+        link_instruction(c, static_cast<MInstruction*>(o->rec));
+        break;
       case norms_family::Label: {
         auto* l = static_cast<MLabel*>(o->rec);
         if (c == NC_LabelCase) {
@@ -1464,7 +1522,8 @@ class Loader {
       o->old = true;
     }
     auto* fn = static_cast<MFunction*>(o->rec);
-    add_all(fn, symbols, &MFunction::symbol, &MSymbol::nextOwner, norms_function_add_symbol, no_function);
+    add_all(fn, symbols, &MFunction::symbol, &MSymbol::nextOwner, norms_function_add_symbol,
+            no_function);
     if (auto* scope = fresh<MScope>(scopeId)) {
       if (!fn->scopeFunction) {
         fn->scopeFunction = scope;
@@ -1498,7 +1557,8 @@ class Loader {
       }
     }
     auto* v = static_cast<MVariable*>(o->rec);
-    add_all(v, symbols, &MVariable::symbol, &MSymbol::nextOwner, norms_variable_add_symbol, no_variable);
+    add_all(v, symbols, &MVariable::symbol, &MSymbol::nextOwner, norms_variable_add_symbol,
+            no_variable);
     set(o->old, v->type, rec<MType>(typeId));
   }
 
@@ -1554,7 +1614,8 @@ class Loader {
     auto* t = static_cast<MType*>(o->rec);
     const std::vector<unsigned> qualifiers = list();
     // A shared built-in type holds nothing that a cache could add.
-    if (!o->old) add_all(t, qualifiers, &MType::qualifier, &MQualifier::next, norms_type_add_qualifier);
+    if (!o->old)
+      add_all(t, qualifiers, &MType::qualifier, &MQualifier::next, norms_type_add_qualifier);
     switch (c) {
       case NC_TypeArray:
         set(o->old, t->type, rec<MType>(number()));
@@ -1572,13 +1633,16 @@ class Loader {
       case NC_TypeUnion: {
         const std::vector<unsigned> ids = list();
         if (o->old) break;
-        if (t->relayMark) t->copied = ids.empty() ? nullptr : rec<MType>(ids.front());
-        else add_all(t, ids, &MType::typeField, &MTypeField::next, norms_type_add_field);
+        if (t->relayMark)
+          t->copied = ids.empty() ? nullptr : rec<MType>(ids.front());
+        else
+          add_all(t, ids, &MType::typeField, &MTypeField::next, norms_type_add_field);
         break;
       }
       case NC_TypeEnum: {
         const std::vector<unsigned> ids = list();
-        if (!o->old) add_all(t, ids, &MType::enumValue, &MEnumValue::next, norms_type_add_enum_value);
+        if (!o->old)
+          add_all(t, ids, &MType::enumValue, &MEnumValue::next, norms_type_add_enum_value);
         break;
       }
       case NC_TypeFunction: {

@@ -253,8 +253,10 @@ MType* norms_type_from_specifiers(int flagsA, MType* modelA, int flagsB, MType* 
   if (!r && (flags & ~(F_CONST | F_RESTRICT))) r = builtin_of_flags(flags);
   MQualifier* list = nullptr;
   if (flags & F_CONST) list = list_push(list, new_qualifier(NC_QualifierConst), &MQualifier::next);
-  if (flags & F_VOLATILE) list = list_push(list, new_qualifier(NC_QualifierVolatile), &MQualifier::next);
-  if (flags & F_RESTRICT) list = list_push(list, new_qualifier(NC_QualifierRestrict), &MQualifier::next);
+  if (flags & F_VOLATILE)
+    list = list_push(list, new_qualifier(NC_QualifierVolatile), &MQualifier::next);
+  if (flags & F_RESTRICT)
+    list = list_push(list, new_qualifier(NC_QualifierRestrict), &MQualifier::next);
   return list ? norms_type_qualify(list, r) : r;
 }
 
@@ -415,8 +417,9 @@ MTypeField* norms_field_declarator(MVariable* d, MExpression* width) {
 
 void norms_member_declaration(MType* base, MTypeField* fields, MQualifier* qualifiers) {
   if (qualifiers) base = norms_type_qualify(qualifiers, base);
-  MScope* s = norms_current_scope && norms_current_scope->kind == K_ScopeStructure ? norms_current_scope
-                                                                                    : nullptr;
+  MScope* s = norms_current_scope && norms_current_scope->kind == K_ScopeStructure
+                  ? norms_current_scope
+                  : nullptr;
   MType* owner = s ? s->typeStructured : nullptr;
   while (fields) {
     MTypeField* next = fields->next;
@@ -541,7 +544,8 @@ MInstruction* norms_declare(int flags, MVariable* v, MExpression* init, const no
     int pending = 12;
     MScope* d = local ? norms_unit_scope : norms_global_scope;
     MSymbol* f = norms_scope_find(norms_unit_scope, norms_filter::Function, norms_text(sv->name));
-    if (!f && !local) f = norms_scope_find(norms_global_scope, norms_filter::Function, norms_text(sv->name));
+    if (!f && !local)
+      f = norms_scope_find(norms_global_scope, norms_filter::Function, norms_text(sv->name));
     if (!f) {
       f = new_function(sv, d, t);
       pending = 3;
@@ -667,8 +671,7 @@ void norms_declaration_end(MType* b, MInstruction* chain) {
       case 10:
         if (sym && sym->variable) sym->variable->type = norms_type_complete(b, sym->variable->type);
         break;
-      default:
-        break;
+      default: break;
     }
     r->pending = 0;
     ring.push_back(r);
@@ -735,17 +738,18 @@ MScope* norms_function_begin(int flags, MType* b, MVariable* v) {
 
 // ---- productions -------------------------------------------------------------------------------
 
-void norms_declaration_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+void norms_declaration_actions(int production, cc_token_value* rhs, int count,
+                               cc_token_value* value) {
   (void)count;
   auto at = [&](int i) { return norms_pos_of(rhs[i]); };
   auto text = [&](int i) -> const char* { return rhs[i].text; };
-  auto quals = [&](MQualifier* list, MQualifier* q) { return list_push(list, q, &MQualifier::next); };
+  auto quals = [&](MQualifier* list, MQualifier* q) {
+    return list_push(list, q, &MQualifier::next);
+  };
   auto vars = [&](MVariable* list, MVariable* v) { return list_push(list, v, &MVariable::next); };
   switch (production) {
     // Declarations.
-    case 108:
-      value->model = nullptr;
-      break;
+    case 108: value->model = nullptr; break;
     case 109:
       norms_declaration_end(as_type(rhs[1]), as_instr(rhs[3]));
       norms_pending_storage = 0;
@@ -762,9 +766,7 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
     }
     case 111:
     case 112:
-    case 113:
-      norms_pending_storage = 0;
-      break;
+    case 113: norms_pending_storage = 0; break;
 
     // Specifiers.
     case 114:
@@ -796,48 +798,41 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
     case 118:
     case 132: {
       int flags = 0;
-      value->model = qualifier_flags(&flags, as_quals(rhs[2]), rhs[1].keyword_attribute, as_type(rhs[1]));
+      value->model =
+          qualifier_flags(&flags, as_quals(rhs[2]), rhs[1].keyword_attribute, as_type(rhs[1]));
       value->keyword_attribute = flags;
       break;
     }
     case 119:
-    case 125:
-      norms_pending_storage |= rhs[2].keyword_attribute;
-      break;
+    case 125: norms_pending_storage |= rhs[2].keyword_attribute; break;
     case 121:
       norms_pending_storage |= rhs[1].keyword_attribute;
       value->model = nullptr;
       break;
     case 120:
-    case 266:
-      value->model = quals(nullptr, as_quals(rhs[1]));
-      break;
+    case 266: value->model = quals(nullptr, as_quals(rhs[1])); break;
     case 124:
     case 267:
-    case 271:
-      value->model = quals(as_quals(rhs[1]), as_quals(rhs[2]));
-      break;
-    case 122: case 123: case 126: case 127: case 133: case 137: case 138:
-    case 268: case 269: case 270: case 272: case 273:
-      value->model = nullptr;
-      break;
-    case 134:
-      value->model = new_qualifier(NC_QualifierRestrict);
-      break;
-    case 135:
-      value->model = new_qualifier(NC_QualifierConst);
-      break;
-    case 136:
-      value->model = new_qualifier(NC_QualifierVolatile);
-      break;
-    case 139:
-      value->model = nullptr;
-      break;
+    case 271: value->model = quals(as_quals(rhs[1]), as_quals(rhs[2])); break;
+    case 122:
+    case 123:
+    case 126:
+    case 127:
+    case 133:
+    case 137:
+    case 138:
+    case 268:
+    case 269:
+    case 270:
+    case 272:
+    case 273: value->model = nullptr; break;
+    case 134: value->model = new_qualifier(NC_QualifierRestrict); break;
+    case 135: value->model = new_qualifier(NC_QualifierConst); break;
+    case 136: value->model = new_qualifier(NC_QualifierVolatile); break;
+    case 139: value->model = nullptr; break;
     case 141:
     case 146:
-    case 147:
-      value->keyword_attribute = 0;
-      break;
+    case 147: value->keyword_attribute = 0; break;
     case 142:
       value->keyword_attribute = 0;
       value->model = norms_typedef_ref(text(1) ? text(1) : "");
@@ -857,13 +852,9 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
 
     // Declarator lists.
     case 151:
-    case 153:
-      value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
-      break;
+    case 153: value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3])); break;
     case 154:
-    case 155:
-      value->model = nullptr;
-      break;
+    case 155: value->model = nullptr; break;
     case 157:
     case 162: {  // declarator asm attributes '=' [point] initializer
       const norms_pos p = at(4);
@@ -878,71 +869,63 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
       value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, &p);
       break;
     }
-    case 159:
-      value->model = nullptr;
-      break;
+    case 159: value->model = nullptr; break;
 
     // Initialisers.
-    case 177:
-      value->model = norms_expr_init_list(nullptr, at(1));
-      break;
+    case 177: value->model = norms_expr_init_list(nullptr, at(1)); break;
     case 178:
-    case 179:
-      value->model = norms_expr_init_list(as_expr(rhs[2]), at(1));
-      break;
+    case 179: value->model = norms_expr_init_list(as_expr(rhs[2]), at(1)); break;
     case 180:
-    case 251:
-      *value = cc_token_value{};
-      break;
-    case 182:
-      value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
-      break;
+    case 251: *value = cc_token_value{}; break;
+    case 182: value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3])); break;
     case 184:
-      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionDesignatedInit), as_expr(rhs[1]),
-                                      as_expr(rhs[3]), nullptr, at(2));
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionDesignatedInit),
+                                      as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
       break;
-    case 186:
-      value->model = norms_expr_add_operand(as_expr(rhs[2]), as_expr(rhs[1]));
-      break;
+    case 186: value->model = norms_expr_add_operand(as_expr(rhs[2]), as_expr(rhs[1])); break;
     case 187:
-      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionIndex), as_expr(rhs[2]), nullptr,
-                                      nullptr, at(1));
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionIndex), as_expr(rhs[2]),
+                                      nullptr, nullptr, at(1));
       break;
     case 188: {
       MExpression* e = norms_expr_member_of_type(norms_init_type, text(2) ? text(2) : "", at(2));
-      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr, nullptr, at(1));
+      value->model =
+          norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr, nullptr, at(1));
       break;
     }
 
     // Declarators.
     case 198:
     case 209:
-    case 221:
-      value->model = norms_declarator_ident(text(1), at(1));
-      break;
-    case 197: case 208: case 218: case 276:
+    case 221: value->model = norms_declarator_ident(text(1), at(1)); break;
+    case 197:
+    case 208:
+    case 218:
+    case 276:
       value->model = norms_type_qualify_declarator(as_quals(rhs[2]),
                                                    norms_declarator_pointer(as_var(rhs[3]), at(1)));
       break;
     case 277:
-      value->model = norms_type_qualify_declarator(as_quals(rhs[2]), norms_declarator_pointer(nullptr, at(1)));
+      value->model =
+          norms_type_qualify_declarator(as_quals(rhs[2]), norms_declarator_pointer(nullptr, at(1)));
       break;
-    case 195: case 206: case 219: case 280:
-      value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), at(2));
-      break;
-    case 284:
-      value->model = norms_declarator_array(nullptr, as_expr(rhs[2]), at(1));
-      break;
-    case 196: case 207: case 220: case 281:
-      value->model = norms_declarator_array(as_var(rhs[1]), nullptr, at(2));
-      break;
-    case 285:
-      value->model = norms_declarator_array(nullptr, nullptr, at(1));
-      break;
-    case 193: case 204: case 214: case 282:
-      value->keyword_attribute = norms_pending_storage;
-      break;
-    case 194: case 205: case 215: {
+    case 195:
+    case 206:
+    case 219:
+    case 280: value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), at(2)); break;
+    case 284: value->model = norms_declarator_array(nullptr, as_expr(rhs[2]), at(1)); break;
+    case 196:
+    case 207:
+    case 220:
+    case 281: value->model = norms_declarator_array(as_var(rhs[1]), nullptr, at(2)); break;
+    case 285: value->model = norms_declarator_array(nullptr, nullptr, at(1)); break;
+    case 193:
+    case 204:
+    case 214:
+    case 282: value->keyword_attribute = norms_pending_storage; break;
+    case 194:
+    case 205:
+    case 215: {
       MVariable* d = norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), at(2));
       norms_pending_storage = rhs[3].keyword_attribute;
       if (production == 205) norms_function_params_drop(d->type);
@@ -958,27 +941,24 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
       value->model = d;
       break;
     }
-    case 191: case 217: case 274:
-      value->model = rhs[2].model;
-      break;
-    case 192:
-      value->model = norms_type_qualify_declarator(as_quals(rhs[2]), as_var(rhs[3]));
-      break;
-    case 216: case 275:
-      value->model = rhs[3].model;
-      break;
-    case 264:
-      value->model = nullptr;
-      break;
+    case 191:
+    case 217:
+    case 274: value->model = rhs[2].model; break;
+    case 192: value->model = norms_type_qualify_declarator(as_quals(rhs[2]), as_var(rhs[3])); break;
+    case 216:
+    case 275: value->model = rhs[3].model; break;
+    case 264: value->model = nullptr; break;
 
     // Struct, union and enum specifiers.
     case 227:
     case 232:
-      value->model = norms_tag_define(production == 227 ? NC_TypeStruct : NC_TypeUnion, text(2), at(2));
+      value->model =
+          norms_tag_define(production == 227 ? NC_TypeStruct : NC_TypeUnion, text(2), at(2));
       break;
     case 229:
     case 234:
-      value->model = norms_tag_define(production == 229 ? NC_TypeStruct : NC_TypeUnion, nullptr, at(2));
+      value->model =
+          norms_tag_define(production == 229 ? NC_TypeStruct : NC_TypeUnion, nullptr, at(2));
       break;
     case 228:
     case 233:
@@ -992,7 +972,8 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
     }
     case 231:
     case 236:
-      value->model = norms_tag_ref(production == 231 ? NC_TypeStruct : NC_TypeUnion, text(2) ? text(2) : "", at(2));
+      value->model = norms_tag_ref(production == 231 ? NC_TypeStruct : NC_TypeUnion,
+                                   text(2) ? text(2) : "", at(2));
       norms_init_type = as_type(*value);
       break;
     case 237:
@@ -1001,18 +982,13 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
     case 238:
       value->model = norms_enum_type(nullptr, static_cast<MEnumValue*>(rhs[3].model), at(1));
       break;
-    case 239:
-      value->model = norms_tag_ref(NC_TypeEnum, text(2) ? text(2) : "", at(2));
-      break;
-    case 258:
-      break;
+    case 239: value->model = norms_tag_ref(NC_TypeEnum, text(2) ? text(2) : "", at(2)); break;
+    case 258: break;
     case 259:
-      value->model = list_push(static_cast<MEnumValue*>(rhs[1].model), static_cast<MEnumValue*>(rhs[3].model),
-                               &MEnumValue::next);
+      value->model = list_push(static_cast<MEnumValue*>(rhs[1].model),
+                               static_cast<MEnumValue*>(rhs[3].model), &MEnumValue::next);
       break;
-    case 260:
-      value->model = norms_enumerator(text(1) ? text(1) : "", nullptr, at(1));
-      break;
+    case 260: value->model = norms_enumerator(text(1) ? text(1) : "", nullptr, at(1)); break;
     case 261:
       value->model = norms_enumerator(text(1) ? text(1) : "", as_expr(rhs[3]), at(1));
       break;
@@ -1024,22 +1000,14 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
     case 250:
       norms_member_declaration(nullptr, static_cast<MTypeField*>(rhs[3].model), as_quals(rhs[1]));
       break;
-    case 252:
-      value->model = nullptr;
-      break;
+    case 252: value->model = nullptr; break;
     case 254:
-      value->model = list_push(static_cast<MTypeField*>(rhs[1].model), static_cast<MTypeField*>(rhs[3].model),
-                               &MTypeField::next);
+      value->model = list_push(static_cast<MTypeField*>(rhs[1].model),
+                               static_cast<MTypeField*>(rhs[3].model), &MTypeField::next);
       break;
-    case 255:
-      value->model = norms_field_declarator(as_var(rhs[1]), nullptr);
-      break;
-    case 256:
-      value->model = norms_field_declarator(as_var(rhs[1]), as_expr(rhs[3]));
-      break;
-    case 257:
-      value->model = norms_field_declarator(nullptr, as_expr(rhs[2]));
-      break;
+    case 255: value->model = norms_field_declarator(as_var(rhs[1]), nullptr); break;
+    case 256: value->model = norms_field_declarator(as_var(rhs[1]), as_expr(rhs[3])); break;
+    case 257: value->model = norms_field_declarator(nullptr, as_expr(rhs[2])); break;
 
     // Type names.
     case 262: {
@@ -1049,41 +1017,29 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count, c
       break;
     }
     case 263: {
-      MType* t = norms_type_qualify_inner(as_quals(rhs[1]), norms_type_name(nullptr, as_var(rhs[2])));
+      MType* t =
+          norms_type_qualify_inner(as_quals(rhs[1]), norms_type_name(nullptr, as_var(rhs[2])));
       norms_function_params_drop(t);
       value->model = t;
       break;
     }
 
     // Parameters.
-    case 389: case 390: case 391:
-      value->model = norms_declarator_type(as_var(rhs[2]), as_type(rhs[1]));
-      break;
-    case 392: case 393:
+    case 389:
+    case 390:
+    case 391: value->model = norms_declarator_type(as_var(rhs[2]), as_type(rhs[1])); break;
+    case 392:
+    case 393:
       value->model = norms_type_qualify_declarator_inner(as_quals(rhs[1]), as_var(rhs[2]));
       break;
-    case 388:
-      value->model = vars(as_var(rhs[1]), as_var(rhs[3]));
-      break;
-    case 385:
-      value->model = vars(as_var(rhs[1]), norms_declarator_vararg(at(3)));
-      break;
-    case 386:
-      value->model = norms_declarator_vararg(at(1));
-      break;
-    case 383:
-      value->model = nullptr;
-      break;
-    case 394:
-      value->model = norms_declarator_ident(text(1), at(1));
-      break;
-    case 395:
-      value->model = vars(as_var(rhs[1]), norms_declarator_ident(text(3), at(3)));
-      break;
+    case 388: value->model = vars(as_var(rhs[1]), as_var(rhs[3])); break;
+    case 385: value->model = vars(as_var(rhs[1]), norms_declarator_vararg(at(3))); break;
+    case 386: value->model = norms_declarator_vararg(at(1)); break;
+    case 383: value->model = nullptr; break;
+    case 394: value->model = norms_declarator_ident(text(1), at(1)); break;
+    case 395: value->model = vars(as_var(rhs[1]), norms_declarator_ident(text(3), at(3))); break;
     case 380:
-    case 382:
-      value->model = nullptr;
-      break;
+    case 382: value->model = nullptr; break;
     default:
       // 102 to 107, 140, 145, 150, 152, 160, 164 to 176, 181, 183, 185, 189, 190, 253, 265,
       // 376 to 379, 381, 384, 387: the first symbol's record passes on.

@@ -63,15 +63,10 @@ void token_model(int code, const char* text, cc_token_value* value) {
   norms_value_set_file(value, norms_lex_position.file);
   value->model_line = norms_lex_position.line;
   switch (code) {
-    case CONSTANT:
-      value->model = norms_constant_type(text);
-      break;
+    case CONSTANT: value->model = norms_constant_type(text); break;
     case '=':
-    case ASSIGNMENT:
-      value->model = norms_assignment_operator(text);
-      break;
-    default:
-      break;
+    case ASSIGNMENT: value->model = norms_assignment_operator(text); break;
+    default: break;
   }
 }
 
@@ -79,11 +74,10 @@ void token_model(int code, const char* text, cc_token_value* value) {
 
 int macro_listed(const char* name) { return cc_macro_list && htab_contains(cc_macro_list, name); }
 
-
 }  // namespace
 
 namespace {
-bool g_plainHeld = false;               // the model holds sources of lines without -cacheon
+bool g_plainHeld = false;  // the model holds sources of lines without -cacheon
 // Their models, kept as cache texts, each with the number of caches listed before it.
 std::vector<std::pair<size_t, std::string>> g_plainModels;
 }  // namespace
@@ -142,8 +136,7 @@ void norms_analyse_file(const char* source) {
   if (!file) file = norms_file_for_path(current);
   norms_unit_begin(file);
   cc_parse();
-  while (lex_scan() != -1) {
-  }
+  while (lex_scan() != -1) {}
   norms_unit_end();
   cc_source_close(g_analysed, true);
 }
@@ -176,7 +169,8 @@ void cc_run() {
           free(cache);
           continue;
         }
-        msg_report(MSG_WARNING, (std::string(cache) + ": corrupt cache (" + check.error + ")").c_str());
+        msg_report(MSG_WARNING,
+                   (std::string(cache) + ": corrupt cache (" + check.error + ")").c_str());
       }
       printf("Obsolete cache version, re-analysing %s...\n", src.c_str());
       fflush(stdout);

@@ -151,13 +151,16 @@ MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
   } bd{line, fileNumber};
   const meta_role* all = norms_meta_role(NC_Application, "scope");
   if (!norms_application || !all) return nullptr;
-  all->walk(norms_application, [](MRecord* r, void* d) {
-    auto* b = static_cast<best_data*>(d);
-    auto* s = static_cast<MScope*>(r);
-    if (s->kind != K_ScopeFunction || s->fileNumber != b->file || s->line > b->line) return 0;
-    if (!b->best || s->line > b->best->line) b->best = s;
-    return 0;
-  }, &bd);
+  all->walk(
+      norms_application,
+      [](MRecord* r, void* d) {
+        auto* b = static_cast<best_data*>(d);
+        auto* s = static_cast<MScope*>(r);
+        if (s->kind != K_ScopeFunction || s->fileNumber != b->file || s->line > b->line) return 0;
+        if (!b->best || s->line > b->best->line) b->best = s;
+        return 0;
+      },
+      &bd);
   if (!bd.best || !bd.best->body) return nullptr;
   find_data fd{o.record};
   const meta_role* allInstr = norms_meta_role(NC_InstructionBlock, "allInstruction");
@@ -284,23 +287,18 @@ int cmd_name(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     case norms_family::Label:
       if (o.cls == NC_LabelIdent) sym = static_cast<MLabel*>(o.record)->symbol;
       break;
-    case norms_family::TypeField:
-      sym = static_cast<MTypeField*>(o.record)->symbol;
-      break;
+    case norms_family::TypeField: sym = static_cast<MTypeField*>(o.record)->symbol; break;
     case norms_family::Type:
       if (o.cls == NC_TypeSymbol) sym = static_cast<MType*>(o.record)->symbol;
       break;
-    case norms_family::Variable:
-      sym = static_cast<MVariable*>(o.record)->symbol;
-      break;
-    case norms_family::Symbol:
-      sym = static_cast<MSymbol*>(o.record);
-      break;
-    default:
-      break;
+    case norms_family::Variable: sym = static_cast<MVariable*>(o.record)->symbol; break;
+    case norms_family::Symbol: sym = static_cast<MSymbol*>(o.record); break;
+    default: break;
   }
   if (!sym) return result(interp, Tcl_NewObj());
-  auto internal = [&] { return error(interp, std::string(Tcl_GetString(objv[1])) + ": internal error"); };
+  auto internal = [&] {
+    return error(interp, std::string(Tcl_GetString(objv[1])) + ": internal error");
+  };
   Tcl_Obj* path = Tcl_NewListObj(0, nullptr);
   Tcl_IncrRefCount(path);
   auto append = [&](Tcl_Obj* e) { Tcl_ListObjAppendElement(nullptr, path, e); };
@@ -315,19 +313,25 @@ int cmd_name(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     if (s->kind == K_ScopeGlobal) break;
     if (s->kind == K_ScopeTranslationUnit) {
       MFile* f = norms_file_by_number(s->fileNumber);
-      if (!f) failed = true;
-      else append(Tcl_NewStringObj(norms_text(f->pathname).c_str(), -1));
+      if (!f)
+        failed = true;
+      else
+        append(Tcl_NewStringObj(norms_text(f->pathname).c_str(), -1));
       break;
     }
     if (s->kind == K_ScopeFunction) {
       std::string n = first_symbol_name(s->function);
-      if (n.empty()) failed = true;
-      else append(Tcl_NewStringObj(n.c_str(), -1));
+      if (n.empty())
+        failed = true;
+      else
+        append(Tcl_NewStringObj(n.c_str(), -1));
     } else if (s->kind == K_ScopeBlock) {
       if (s->superScope && s->superScope->kind == K_ScopeFunction) continue;
       int n = position_among(s);
-      if (!n) failed = true;
-      else pair("block", Tcl_NewIntObj(n));
+      if (!n)
+        failed = true;
+      else
+        pair("block", Tcl_NewIntObj(n));
     } else if (s->kind == K_ScopeStructure) {
       MType* t = s->typeStructured;
       if (!t) {
@@ -339,8 +343,10 @@ int cmd_name(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
         pair(keyword, Tcl_NewStringObj(norms_text(t->tag->name).c_str(), -1));
       } else {
         int n = position_among(s);
-        if (!n) failed = true;
-        else pair(keyword, Tcl_NewIntObj(n));
+        if (!n)
+          failed = true;
+        else
+          pair(keyword, Tcl_NewIntObj(n));
       }
     }
   }
@@ -410,8 +416,7 @@ int cmd_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
           case K_SymbolField:
             if (sym->typeField) return found(sym->typeField, NC_TypeField);
             break;
-          default:
-            break;
+          default: break;
         }
         return found(sym, NC_Symbol);
       }
@@ -450,7 +455,8 @@ int cmd_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
       if (!file) break;
       if (last) return found(file, NC_File);
       MScope* unit = nullptr;
-      for (MScope* s = norms_global_scope ? norms_global_scope->subScope : nullptr; s; s = s->nextSibling)
+      for (MScope* s = norms_global_scope ? norms_global_scope->subScope : nullptr; s;
+           s = s->nextSibling)
         if (s->kind == K_ScopeTranslationUnit && s->fileNumber == file->fileNumber) unit = s;
       current = unit;
       continue;
@@ -479,7 +485,7 @@ struct map_run {
   std::vector<stage> stages;
   Tcl_Obj* final = nullptr;
   long count = 0;
-  int code = TCL_OK;   // stops the walk when not ok
+  int code = TCL_OK;     // stops the walk when not ok
   bool stopped = false;  // the final script answered false
 };
 
@@ -509,7 +515,8 @@ int eval_callback(map_run* run, Tcl_Obj* command, const char* what) {
   int b = 0;
   if (Tcl_GetBooleanFromObj(interp, Tcl_GetObjResult(interp), &b) != TCL_OK) {
     char info[128];
-    std::snprintf(info, sizeof info, "\n    (returned by %s line %d)", what, Tcl_GetErrorLine(interp));
+    std::snprintf(info, sizeof info, "\n    (returned by %s line %d)", what,
+                  Tcl_GetErrorLine(interp));
     Tcl_AddErrorInfo(interp, info);
     run->code = TCL_ERROR;
     return -1;
@@ -568,8 +575,10 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
       const stage_filter& filter = st.filters[f];
       if (filter.script) {
         int p = eval_callback(run, filter.command, "-filter script");
-        if (p < 0) stop = 1;
-        else pass = p == 1;
+        if (p < 0)
+          stop = 1;
+        else
+          pass = p == 1;
       } else {
         norms_object o;
         pass = norms_parse_handle(nullptr, h, &o) && !o.null() && filter.classes[o.cls];
@@ -642,7 +651,8 @@ int cmd_get_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (!entry) return error(interp, std::string(name) + ": no such role");
   if (o.null()) return result(interp, Tcl_NewObj());
   const meta_role* row = entry->role[o.cls];
-  if (!row) return error(interp, std::string(name) + ": no such role for class " + class_name(o.cls));
+  if (!row)
+    return error(interp, std::string(name) + ": no such role for class " + class_name(o.cls));
   if (!row->get) return error(interp, std::string(name) + ": multiplicity > 1");
   MRecord* r = row->get(o.record);
   return result(interp, r ? norms_handle_obj(r, row->target) : null_obj());
@@ -665,7 +675,8 @@ int cmd_get(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (!entry) return error(interp, std::string(name) + ": no such attribute");
   if (o.null()) return result(interp, Tcl_NewObj());
   const meta_attr* row = entry->attr[o.cls];
-  if (!row) return error(interp, std::string(name) + ": no such attribute for class " + class_name(o.cls));
+  if (!row)
+    return error(interp, std::string(name) + ": no such attribute for class " + class_name(o.cls));
   Tcl_Obj* v = norms_attr_get(o.record, row);
   return result(interp, v ? v : Tcl_NewObj());
 }
@@ -684,9 +695,11 @@ int names_of(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv, bool roles) {
   Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
   const meta_class& mc = norms_meta_class(cls);
   if (roles) {
-    for (const meta_role& r : mc.roles) Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(r.name, -1));
+    for (const meta_role& r : mc.roles)
+      Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(r.name, -1));
   } else {
-    for (const meta_attr& a : mc.attrs) Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(a.name, -1));
+    for (const meta_attr& a : mc.attrs)
+      Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(a.name, -1));
   }
   return result(interp, list);
 }
@@ -777,7 +790,8 @@ int cmd_nrmw_obj(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   }
   static const char* kOptions[] = {"equal", "sameclass", "null", nullptr};
   int option = 0;
-  if (Tcl_GetIndexFromObj(interp, objv[1], kOptions, "option", 0, &option) != TCL_OK) return TCL_ERROR;
+  if (Tcl_GetIndexFromObj(interp, objv[1], kOptions, "option", 0, &option) != TCL_OK)
+    return TCL_ERROR;
   const int wanted = option == 2 ? 3 : 4;
   if (objc != wanted) return usage(interp, objv[0], " equal o1 o2 | sameclass o1 o2 | null o");
   norms_object a, b;
@@ -789,7 +803,9 @@ int cmd_nrmw_obj(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   return result(interp, bool_obj(option == 0 ? same_record(a, b) : same_class(a, b)));
 }
 
-int cmd_breakpoint(Tcl_Interp* interp, int, Tcl_Obj* const*) { return result(interp, Tcl_NewObj()); }
+int cmd_breakpoint(Tcl_Interp* interp, int, Tcl_Obj* const*) {
+  return result(interp, Tcl_NewObj());
+}
 
 int cmd_is_same_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 3) return usage(interp, objv[0], " object1 object2 ");
@@ -846,8 +862,10 @@ int norms_tcl_dispatch(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* c
   int code = TCL_OK;
   const int sig = norms_guarded([&] { code = handler(interp, objc, objv); });
   if (sig == 0) return code;
-  Tcl_SetErrorCode(interp, "SIGNAL", Tcl_SignalId(sig), Tcl_SignalMsg(sig), static_cast<char*>(nullptr));
-  std::string info = std::string("During command ") + Tcl_GetString(objv[0]) + ": " + Tcl_SignalMsg(sig);
+  Tcl_SetErrorCode(interp, "SIGNAL", Tcl_SignalId(sig), Tcl_SignalMsg(sig),
+                   static_cast<char*>(nullptr));
+  std::string info =
+      std::string("During command ") + Tcl_GetString(objv[0]) + ": " + Tcl_SignalMsg(sig);
   Tcl_SetObjResult(interp, Tcl_NewStringObj(info.c_str(), -1));
   Tcl_AddErrorInfo(interp, info.c_str());
   return TCL_ERROR;
@@ -869,10 +887,14 @@ bool read_handle(const char* text, int* cls, uintptr_t* address) {
   uintptr_t a = 0;
   for (int digits = 0; *p; ++p, ++digits) {
     int v;
-    if (*p >= '0' && *p <= '9') v = *p - '0';
-    else if (*p >= 'a' && *p <= 'f') v = *p - 'a' + 10;
-    else if (*p >= 'A' && *p <= 'F') v = *p - 'A' + 10;
-    else return false;
+    if (*p >= '0' && *p <= '9')
+      v = *p - '0';
+    else if (*p >= 'a' && *p <= 'f')
+      v = *p - 'a' + 10;
+    else if (*p >= 'A' && *p <= 'F')
+      v = *p - 'A' + 10;
+    else
+      return false;
     if (digits >= static_cast<int>(2 * sizeof(uintptr_t))) return false;
     a = a * 16 + static_cast<uintptr_t>(v);
   }
@@ -934,6 +956,6 @@ void norms_register_commands(Tcl_Interp* interp) {
   norms_meta_init();
   for (const command& c : commands())
     for (const char* name : c.names)
-      Tcl_CreateObjCommand(interp, name, norms_tcl_dispatch, reinterpret_cast<ClientData>(c.handler),
-                           nullptr);
+      Tcl_CreateObjCommand(interp, name, norms_tcl_dispatch,
+                           reinterpret_cast<ClientData>(c.handler), nullptr);
 }

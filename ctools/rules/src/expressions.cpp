@@ -239,13 +239,19 @@ MSymbol* norms_scope_find(const MScope* scope, norms_filter filter, std::string_
   if (scope->kind == K_ScopeGlobal || scope->kind == K_ScopeTranslationUnit) {
     if (!scope->names) return nullptr;
     MSymbol* found = nullptr;
-    struct Ctx { norms_filter f; MSymbol** found; } ctx{filter, &found};
-    norms_scope_find(scope, name, [](MSymbol* s, void* d) {
-      auto* c = static_cast<Ctx*>(d);
-      if (!norms_filter_accepts(c->f, s)) return 0;
-      *c->found = s;
-      return 1;
-    }, &ctx);
+    struct Ctx {
+      norms_filter f;
+      MSymbol** found;
+    } ctx{filter, &found};
+    norms_scope_find(
+        scope, name,
+        [](MSymbol* s, void* d) {
+          auto* c = static_cast<Ctx*>(d);
+          if (!norms_filter_accepts(c->f, s)) return 0;
+          *c->found = s;
+          return 1;
+        },
+        &ctx);
     return found;
   }
   // Names are interned: one shared object per text.
@@ -277,13 +283,15 @@ MExpression* norms_expr_ident(std::string_view name, bool isMacro, norms_pos p) 
 
 MExpression* norms_expr_member(MExpression* left, std::string_view name, norms_pos p) {
   MExpression* e = new_expr(NC_ExpressionSymbol, p);
-  if (MScope* s = norms_struct_of_expr(left)) e->symbol = norms_scope_find(s, norms_filter::Ordinary, name);
+  if (MScope* s = norms_struct_of_expr(left))
+    e->symbol = norms_scope_find(s, norms_filter::Ordinary, name);
   return e;
 }
 
 MExpression* norms_expr_member_of_type(MType* type, std::string_view name, norms_pos p) {
   MExpression* e = new_expr(NC_ExpressionSymbol, p);
-  if (MScope* s = norms_struct_of_type(type)) e->symbol = norms_scope_find(s, norms_filter::Ordinary, name);
+  if (MScope* s = norms_struct_of_type(type))
+    e->symbol = norms_scope_find(s, norms_filter::Ordinary, name);
   return e;
 }
 
@@ -295,12 +303,8 @@ MScope* struct_of_type(const MType* t, int depth) {
     switch (t->kind) {
       case K_TypeArray:
       case K_TypePointer:
-      case K_TypeFunction:
-        t = t->type;
-        break;
-      case K_TypeSymbol:
-        t = t->ancestor;
-        break;
+      case K_TypeFunction: t = t->type; break;
+      case K_TypeSymbol: t = t->ancestor; break;
       case K_TypeStruct:
       case K_TypeUnion:
         // A relay copy made before the body was read reaches the body through its original.
@@ -309,10 +313,8 @@ MScope* struct_of_type(const MType* t, int depth) {
           break;
         }
         return t->scopeStructure;
-      case K_TypeTypeof:
-        return struct_of_expr(t->expression, depth + 1);
-      default:
-        return nullptr;
+      case K_TypeTypeof: return struct_of_expr(t->expression, depth + 1);
+      default: return nullptr;
     }
   }
   return nullptr;
@@ -337,30 +339,33 @@ MScope* struct_of_complex(const MExpression* e, int depth) {
       if (MScope* s = struct_of_expr(nth(0), depth + 1)) return s;
       return struct_of_expr(nth(1), depth + 1);
     }
-    case K_FunctionAssign: case K_FunctionAddAssign: case K_FunctionSubAssign:
-    case K_FunctionPostInc: case K_FunctionPreInc: case K_FunctionPostDec: case K_FunctionPreDec:
-    case K_FunctionCast: case K_FunctionAddress: case K_FunctionRef: case K_FunctionTernary:
-    case K_FunctionIndex: case K_FunctionCall:
-      return struct_of_expr(nth(0), depth + 1);
+    case K_FunctionAssign:
+    case K_FunctionAddAssign:
+    case K_FunctionSubAssign:
+    case K_FunctionPostInc:
+    case K_FunctionPreInc:
+    case K_FunctionPostDec:
+    case K_FunctionPreDec:
+    case K_FunctionCast:
+    case K_FunctionAddress:
+    case K_FunctionRef:
+    case K_FunctionTernary:
+    case K_FunctionIndex:
+    case K_FunctionCall: return struct_of_expr(nth(0), depth + 1);
     case K_FunctionSelect:
-    case K_FunctionPointerSelect:
-      return struct_of_expr(nth(1), depth + 1);
-    case K_FunctionSequence:
-      return struct_of_expr(last(), depth + 1);
+    case K_FunctionPointerSelect: return struct_of_expr(nth(1), depth + 1);
+    case K_FunctionSequence: return struct_of_expr(last(), depth + 1);
     case K_FunctionBuiltout:
       return f->typeFunction ? struct_of_type(f->typeFunction->type, depth + 1) : nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
 MScope* struct_of_expr(const MExpression* e, int depth) {
   if (!e || depth >= kMaxDepth) return nullptr;
   switch (e->kind) {
-    case K_ExpressionComplex:
-      return struct_of_complex(e, depth + 1);
-    case K_ExpressionType:
-      return struct_of_type(e->type, depth + 1);
+    case K_ExpressionComplex: return struct_of_complex(e, depth + 1);
+    case K_ExpressionType: return struct_of_type(e->type, depth + 1);
     case K_ExpressionSymbol: {
       const MSymbol* s = e->symbol;
       if (!s) return nullptr;
@@ -375,23 +380,24 @@ MScope* struct_of_expr(const MExpression* e, int depth) {
           return s->typeSymbol ? struct_of_type(s->typeSymbol->ancestor, depth + 1) : nullptr;
         case K_SymbolField:
           return s->typeField ? struct_of_type(s->typeField->type, depth + 1) : nullptr;
-        default:
-          return nullptr;
+        default: return nullptr;
       }
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 }  // namespace
 
 MScope* norms_struct_of_expr(const MExpression* e) { return struct_of_expr(e, 0); }
 MScope* norms_struct_of_type(const MType* t) { return struct_of_type(t, 0); }
-MScope* norms_struct_of_complex(const MExpression* e) { return e ? struct_of_complex(e, 0) : nullptr; }
+MScope* norms_struct_of_complex(const MExpression* e) {
+  return e ? struct_of_complex(e, 0) : nullptr;
+}
 
 // ---- productions -------------------------------------------------------------------------------
 
-void norms_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+void norms_expression_actions(int production, cc_token_value* rhs, int count,
+                              cc_token_value* value) {
   (void)count;
   auto at = [&](int i) { return norms_pos_of(rhs[i]); };
   auto binary = [&](int cls) {
@@ -422,17 +428,19 @@ void norms_expression_actions(int production, cc_token_value* rhs, int count, cc
       value->model = norms_expr_apply(op(NC_FunctionRef), as_expr(rhs[2]), nullptr, nullptr, at(1));
       break;
     case 52:  // operateurs_unaires expr_castee
-      value->model = norms_expr_apply(static_cast<MFunction*>(rhs[1].model), as_expr(rhs[2]), nullptr,
-                                      nullptr, at(1));
+      value->model = norms_expr_apply(static_cast<MFunction*>(rhs[1].model), as_expr(rhs[2]),
+                                      nullptr, nullptr, at(1));
       break;
     case 53:
-      value->model = norms_expr_apply(op(NC_FunctionSizeof), as_expr(rhs[2]), nullptr, nullptr, at(1));
+      value->model =
+          norms_expr_apply(op(NC_FunctionSizeof), as_expr(rhs[2]), nullptr, nullptr, at(1));
       break;
     case 54:  // SIZEOF '(' sizeof_params ')'
       value->model = norms_expr_apply_list(op(NC_FunctionSizeof), as_expr(rhs[3]), at(1));
       break;
     case 55:
-      value->model = norms_expr_apply(op(NC_FunctionAlignof), as_expr(rhs[2]), nullptr, nullptr, at(1));
+      value->model =
+          norms_expr_apply(op(NC_FunctionAlignof), as_expr(rhs[2]), nullptr, nullptr, at(1));
       break;
     case 56: {  // ALIGNOF '(' nom_de_type ')'
       MExpression* t = norms_expr_type(as_type(rhs[3]), at(2));
@@ -486,9 +494,7 @@ void norms_expression_actions(int production, cc_token_value* rhs, int count, cc
     case 84:
       value->model = norms_expr_ident(rhs[1].text ? rhs[1].text : "", production == 84, at(1));
       break;
-    case 85:
-      value->model = norms_expr_constant(as_type(rhs[1]), at(1), rhs[1].operand);
-      break;
+    case 85: value->model = norms_expr_constant(as_type(rhs[1]), at(1), rhs[1].operand); break;
     case 87:  // '(' expr_paren placeholder
       value->model = rhs[2].model;
       norms_paren_count_inc(as_expr(rhs[2]));
@@ -516,28 +522,28 @@ void norms_expression_actions(int production, cc_token_value* rhs, int count, cc
       value->model = norms_expr_call(as_expr(rhs[1]), as_expr(rhs[3]), at(2));
       break;
     case 91:
-      value->model = norms_expr_apply(op(NC_FunctionIndex), as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
+      value->model =
+          norms_expr_apply(op(NC_FunctionIndex), as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
       break;
-    case 92:  // expr_primaire '.' identificateur
+    case 92:    // expr_primaire '.' identificateur
     case 95: {  // expr_primaire ACCES_CHAMP identificateur
       MExpression* m = norms_expr_member(as_expr(rhs[1]), rhs[3].text ? rhs[3].text : "", at(3));
-      value->model = norms_expr_apply(op(production == 92 ? NC_FunctionSelect : NC_FunctionPointerSelect),
-                                      as_expr(rhs[1]), m, nullptr, at(2));
+      value->model =
+          norms_expr_apply(op(production == 92 ? NC_FunctionSelect : NC_FunctionPointerSelect),
+                           as_expr(rhs[1]), m, nullptr, at(2));
       break;
     }
     case 96:
-      value->model = norms_expr_apply(op(NC_FunctionPostInc), as_expr(rhs[1]), nullptr, nullptr, at(2));
+      value->model =
+          norms_expr_apply(op(NC_FunctionPostInc), as_expr(rhs[1]), nullptr, nullptr, at(2));
       break;
     case 97:
-      value->model = norms_expr_apply(op(NC_FunctionPostDec), as_expr(rhs[1]), nullptr, nullptr, at(2));
+      value->model =
+          norms_expr_apply(op(NC_FunctionPostDec), as_expr(rhs[1]), nullptr, nullptr, at(2));
       break;
     case 98:
-    case 99:
-      value->model = nullptr;
-      break;
-    case 100:
-      value->model = norms_expr_string(at(1));
-      break;
+    case 99: value->model = nullptr; break;
+    case 100: value->model = norms_expr_string(at(1)); break;
     default:
       // 42, 45, 46, 50, 57, 61, 86, 93, 94, 101: the first symbol's record passes on.
       break;

@@ -35,12 +35,20 @@ bool is_floating(std::string_view t) {
 bool valid_floating(std::string_view body, bool hex) {
   size_t i = hex ? 2 : 0;
   bool digits = false;
-  auto digit = [&](char c) { return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
-                                        : std::isdigit(static_cast<unsigned char>(c)) != 0; };
-  while (i < body.size() && digit(body[i])) { ++i; digits = true; }
+  auto digit = [&](char c) {
+    return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+               : std::isdigit(static_cast<unsigned char>(c)) != 0;
+  };
+  while (i < body.size() && digit(body[i])) {
+    ++i;
+    digits = true;
+  }
   if (i < body.size() && body[i] == '.') {
     ++i;
-    while (i < body.size() && digit(body[i])) { ++i; digits = true; }
+    while (i < body.size() && digit(body[i])) {
+      ++i;
+      digits = true;
+    }
   }
   if (!digits) return false;
   if (i == body.size()) return !hex;
@@ -49,7 +57,10 @@ bool valid_floating(std::string_view body, bool hex) {
   ++i;
   if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
   bool expDigits = false;
-  while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) { ++i; expDigits = true; }
+  while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) {
+    ++i;
+    expDigits = true;
+  }
   return expDigits && i == body.size();
 }
 
@@ -57,16 +68,20 @@ bool valid_floating(std::string_view body, bool hex) {
 
 MType* norms_constant_type(std::string_view text) {
   if (text.empty()) return nullptr;
-  if (text.front() == '\'' || ((text.front() == 'L' || text.front() == 'u' || text.front() == 'U') &&
-                               text.size() > 1 && text[1] == '\''))
+  if (text.front() == '\'' ||
+      ((text.front() == 'L' || text.front() == 'u' || text.front() == 'U') && text.size() > 1 &&
+       text[1] == '\''))
     return norms_builtin_type(NC_TypeInt);
   if (is_floating(text)) {
     int f = 0, l = 0;
     while (!text.empty()) {
       char c = text.back();
-      if (c == 'f' || c == 'F') ++f;
-      else if (c == 'l' || c == 'L') ++l;
-      else break;
+      if (c == 'f' || c == 'F')
+        ++f;
+      else if (c == 'l' || c == 'L')
+        ++l;
+      else
+        break;
       text.remove_suffix(1);
     }
     const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -79,9 +94,12 @@ MType* norms_constant_type(std::string_view text) {
   int u = 0, l = 0;
   while (!text.empty()) {
     char c = text.back();
-    if (c == 'u' || c == 'U') ++u;
-    else if (c == 'l' || c == 'L') ++l;
-    else break;
+    if (c == 'u' || c == 'U')
+      ++u;
+    else if (c == 'l' || c == 'L')
+      ++l;
+    else
+      break;
     text.remove_suffix(1);
   }
   if (l >= 2) return norms_builtin_type(u ? NC_TypeUnsignedLongLong : NC_TypeLongLong);
@@ -93,12 +111,11 @@ MFunction* norms_assignment_operator(std::string_view text) {
   static const struct {
     const char* text;
     int cls;
-  } kOps[] = {{"=", NC_FunctionAssign},        {"+=", NC_FunctionAddAssign},
-              {"-=", NC_FunctionSubAssign},    {"*=", NC_FunctionMulAssign},
-              {"/=", NC_FunctionDivAssign},    {"%=", NC_FunctionModAssign},
-              {"&=", NC_FunctionBandAssign},   {"|=", NC_FunctionBorAssign},
-              {"^=", NC_FunctionBxorAssign},   {"<<=", NC_FunctionLshAssign},
-              {">>=", NC_FunctionRshAssign}};
+  } kOps[] = {
+      {"=", NC_FunctionAssign},      {"+=", NC_FunctionAddAssign}, {"-=", NC_FunctionSubAssign},
+      {"*=", NC_FunctionMulAssign},  {"/=", NC_FunctionDivAssign}, {"%=", NC_FunctionModAssign},
+      {"&=", NC_FunctionBandAssign}, {"|=", NC_FunctionBorAssign}, {"^=", NC_FunctionBxorAssign},
+      {"<<=", NC_FunctionLshAssign}, {">>=", NC_FunctionRshAssign}};
   for (const auto& op : kOps)
     if (text == op.text) return norms_builtin_function(op.cls);
   return nullptr;
@@ -137,11 +154,14 @@ MFunction* norms_marker_function(std::string_view payload) {
     list.remove_prefix(comma + 1);
   }
   MSymbol* macro = nullptr;
-  norms_scope_find(norms_unit_scope, name, [](MSymbol* sym, void* d) {
-    if (sym->kind != K_SymbolMacro) return 0;
-    *static_cast<MSymbol**>(d) = sym;  // the latest definition of the name wins
-    return 0;
-  }, &macro);
+  norms_scope_find(
+      norms_unit_scope, name,
+      [](MSymbol* sym, void* d) {
+        if (sym->kind != K_SymbolMacro) return 0;
+        *static_cast<MSymbol**>(d) = sym;  // the latest definition of the name wins
+        return 0;
+      },
+      &macro);
   if (!macro) return nullptr;
   return norms_macro_function(macro, params, static_cast<int>(params.size()));
 }

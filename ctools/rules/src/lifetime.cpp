@@ -24,10 +24,10 @@ std::array<MType*, NC_Count> builtinTypes{};
 std::optional<std::string> cachePath;
 std::unique_ptr<std::vector<std::string>> cachePaths;
 
-constexpr int kSharedTypes[] = {NC_TypeInt,      NC_TypeUnsignedInt,      NC_TypeLong,
-                                NC_TypeUnsignedLong, NC_TypeLongLong,     NC_TypeUnsignedLongLong,
-                                NC_TypeDouble,   NC_TypeFloat,            NC_TypeLongDouble,
-                                NC_TypeChar,     NC_TypeVararg};
+constexpr int kSharedTypes[] = {NC_TypeInt,          NC_TypeUnsignedInt, NC_TypeLong,
+                                NC_TypeUnsignedLong, NC_TypeLongLong,    NC_TypeUnsignedLongLong,
+                                NC_TypeDouble,       NC_TypeFloat,       NC_TypeLongDouble,
+                                NC_TypeChar,         NC_TypeVararg};
 
 void set_position(MHeader* h, const MFile* file, int line) {
   h->fileNumber = file ? file->fileNumber : 0;
@@ -35,9 +35,9 @@ void set_position(MHeader* h, const MFile* file, int line) {
 }
 
 void update_current() {
-  norms_current_scope =
-      norms_scope_stack && !norms_scope_stack->scopes.empty() ? norms_scope_stack->scopes.back()
-                                                              : nullptr;
+  norms_current_scope = norms_scope_stack && !norms_scope_stack->scopes.empty()
+                            ? norms_scope_stack->scopes.back()
+                            : nullptr;
 }
 
 }  // namespace
@@ -204,8 +204,10 @@ MScope* norms_block_scope_close(MInstruction* owner) {
     if (MScope* sub = b->subScope) {
       b->subScope = nullptr;
       sub->nextSibling = nullptr;
-      if (up) norms_scope_add_subscope(up, sub);
-      else sub->superScope = nullptr;
+      if (up)
+        norms_scope_add_subscope(up, sub);
+      else
+        sub->superScope = nullptr;
     }
     if (b->instruction && b->instruction->scopeBlock == b) b->instruction->scopeBlock = nullptr;
     norms_destroy(norms_family::Scope, b);

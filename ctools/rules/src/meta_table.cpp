@@ -26,8 +26,10 @@ struct AttrDef {
   norms_converter_fn converter;
 };
 
-#define MANY(name, target, fn) {name, NC_##target, fn, nullptr}
-#define ONE(name, target, fn) {name, NC_##target, nullptr, fn}
+#define MANY(name, target, fn) \
+  { name, NC_##target, fn, nullptr }
+#define ONE(name, target, fn) \
+  { name, NC_##target, nullptr, fn }
 
 // ---- role sets -------------------------------------------------------------------------------
 const RoleDef R_Application[] = {
@@ -325,8 +327,10 @@ int norms_meta_find_class(std::string_view name) {
     int mid = (lo + hi) / 2;
     int cmp = name.compare(kClasses[mid].name);
     if (cmp == 0) return mid;
-    if (cmp < 0) hi = mid - 1;
-    else lo = mid + 1;
+    if (cmp < 0)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
   }
   return 0;
 }

@@ -96,7 +96,8 @@ uint16_t file_number_take(MFile* f) {
     size_t first = old == 0 ? 1 : old;
     fileSlots.resize(old + kFileTableStep, nullptr);
     freeNext.resize(old + kFileTableStep, 0);
-    for (size_t i = first; i + 1 < fileSlots.size(); ++i) freeNext[i] = static_cast<uint16_t>(i + 1);
+    for (size_t i = first; i + 1 < fileSlots.size(); ++i)
+      freeNext[i] = static_cast<uint16_t>(i + 1);
     freeNext[fileSlots.size() - 1] = 0;
     freeHead = static_cast<uint16_t>(first);
   }
@@ -145,7 +146,7 @@ void norms_values_init() {
   values.zero = held(Tcl_NewIntObj(0));
   values.empty = held(Tcl_NewStringObj("", 0));
   values.null = held(Tcl_NewObj());
-  static const char* const kStorage[7] = {"", "static", "extern", "register",
+  static const char* const kStorage[7] = {"",       "static",        "extern",       "register",
                                           "inline", "static inline", "extern inline"};
   values.storage[0] = values.empty;
   Tcl_IncrRefCount(values.empty);
@@ -165,10 +166,22 @@ void norms_values_free() {
   values = Values{};
 }
 
-Tcl_Obj* norms_value_true() { norms_values_init(); return values.one; }
-Tcl_Obj* norms_value_false() { norms_values_init(); return values.zero; }
-Tcl_Obj* norms_value_empty() { norms_values_init(); return values.empty; }
-Tcl_Obj* norms_value_null() { norms_values_init(); return values.null; }
+Tcl_Obj* norms_value_true() {
+  norms_values_init();
+  return values.one;
+}
+Tcl_Obj* norms_value_false() {
+  norms_values_init();
+  return values.zero;
+}
+Tcl_Obj* norms_value_empty() {
+  norms_values_init();
+  return values.empty;
+}
+Tcl_Obj* norms_value_null() {
+  norms_values_init();
+  return values.null;
+}
 
 Tcl_Obj* norms_storage_text(int code) {
   norms_values_init();
@@ -286,7 +299,11 @@ MRecord* norms_new(int classId) {
     case norms_family::Application: return pApplication.take();
     case norms_family::Comment: return pComment.take();
     case norms_family::EnumValue: return pEnumValue.take();
-    case norms_family::Expression: { auto* r = pExpression.take(); r->kind = kind; return r; }
+    case norms_family::Expression: {
+      auto* r = pExpression.take();
+      r->kind = kind;
+      return r;
+    }
     case norms_family::File: {
       auto* f = pFile.take();
       f->fileNumber = file_number_take(f);
@@ -294,11 +311,27 @@ MRecord* norms_new(int classId) {
       return f;
     }
     case norms_family::FileInclusion: return pFileInclusion.take();
-    case norms_family::Function: { auto* r = pFunction.take(); r->kind = kind; return r; }
-    case norms_family::Instruction: { auto* r = pInstruction.take(); r->kind = kind; return r; }
-    case norms_family::Label: { auto* r = pLabel.take(); r->kind = kind; return r; }
+    case norms_family::Function: {
+      auto* r = pFunction.take();
+      r->kind = kind;
+      return r;
+    }
+    case norms_family::Instruction: {
+      auto* r = pInstruction.take();
+      r->kind = kind;
+      return r;
+    }
+    case norms_family::Label: {
+      auto* r = pLabel.take();
+      r->kind = kind;
+      return r;
+    }
     case norms_family::Origin: return pOrigin.take();
-    case norms_family::Qualifier: { auto* r = pQualifier.take(); r->kind = kind; return r; }
+    case norms_family::Qualifier: {
+      auto* r = pQualifier.take();
+      r->kind = kind;
+      return r;
+    }
     case norms_family::Scope: {
       auto* s = pScope.take();
       s->kind = kind;
@@ -306,9 +339,21 @@ MRecord* norms_new(int classId) {
       if (classId == NC_ScopeTranslationUnit) s->names = std::make_unique<MNameTable>(1021);
       return s;
     }
-    case norms_family::Symbol: { auto* r = pSymbol.take(); r->kind = kind; return r; }
-    case norms_family::Type: { auto* r = pType.take(); r->kind = kind; return r; }
-    case norms_family::TypeField: { auto* r = pTypeField.take(); r->kind = kind; return r; }
+    case norms_family::Symbol: {
+      auto* r = pSymbol.take();
+      r->kind = kind;
+      return r;
+    }
+    case norms_family::Type: {
+      auto* r = pType.take();
+      r->kind = kind;
+      return r;
+    }
+    case norms_family::TypeField: {
+      auto* r = pTypeField.take();
+      r->kind = kind;
+      return r;
+    }
     case norms_family::Variable: return pVariable.take();
   }
   return nullptr;
@@ -339,7 +384,9 @@ void norms_destroy(norms_family family, MRecord* record) {
       pFile.give(f);
       break;
     }
-    case norms_family::FileInclusion: pFileInclusion.give(static_cast<MFileInclusion*>(record)); break;
+    case norms_family::FileInclusion:
+      pFileInclusion.give(static_cast<MFileInclusion*>(record));
+      break;
     case norms_family::Function: pFunction.give(static_cast<MFunction*>(record)); break;
     case norms_family::Instruction: pInstruction.give(static_cast<MInstruction*>(record)); break;
     case norms_family::Label: pLabel.give(static_cast<MLabel*>(record)); break;
@@ -508,9 +555,7 @@ void norms_app_add_label(MApplication* app, MLabel* l) {
 void norms_app_add_expression(MApplication* app, MExpression* e) {
   push_front(app->expression, e, &MExpression::nextApp);
 }
-void norms_app_add_type(MApplication* app, MType* t) {
-  push_front(app->type, t, &MType::nextApp);
-}
+void norms_app_add_type(MApplication* app, MType* t) { push_front(app->type, t, &MType::nextApp); }
 void norms_app_add_relay_type(MApplication* app, MType* t) {
   push_front(app->relayType, t, &MType::nextApp);
 }

@@ -45,9 +45,12 @@ void system_error(const std::string& name) {
   const std::string name = norms_usage_name(program);
   std::fprintf(stderr, "usage: %s file_of_C file_of_rules file_of_errors\n", name.c_str());
   std::fputs("Input:\t\n", stderr);
-  std::fputs("\t- file_of_C a text file containing on each line a .c file and its options\n", stderr);
-  std::fputs("\t- file_of_rules either a text file containing on each line a .rl file\n"
-             "        either a rule set file (.rst file)", stderr);
+  std::fputs("\t- file_of_C a text file containing on each line a .c file and its options\n",
+             stderr);
+  std::fputs(
+      "\t- file_of_rules either a text file containing on each line a .rl file\n"
+      "        either a rule set file (.rst file)",
+      stderr);
   std::fputs("Output:\n", stderr);
   std::fputs("\tIf file_of_errors is present\n", stderr);
   std::fputs("\t\t- file_of_errors is a NRMW internal file\n", stderr);
@@ -99,9 +102,10 @@ void norms_main(int argc, char** argv) {
   cc_init_program(argc, argv);
   const char* program = argc > 0 && argv[0] ? argv[0] : "mrv_norms_c";
   if (argc == 2 && std::strcmp(argv[1], "-v") == 0) {
-    std::printf("Morvane Static Analysis 6.6.0.0 - C rules checker (%s)\n"
-                "Copyright (c) Harlund. All rights reserved.\n",
-                cc_program_name());
+    std::printf(
+        "Morvane Static Analysis 6.6.0.0 - C rules checker (%s)\n"
+        "Copyright (c) Harlund. All rights reserved.\n",
+        cc_program_name());
     std::fflush(stdout);
     msg_exit(1);
   }

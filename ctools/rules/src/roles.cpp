@@ -131,7 +131,8 @@ int w_expr_operand(MRecord* r, norms_visitor v, void* d) {
 }
 int w_expr_sub(MRecord* r, norms_visitor v, void* d) {
   MExpression* e = as<MExpression>(r);
-  return e->kind == K_ExpressionComplex ? walk_list(e->operand, &MExpression::nextOperand, v, d) : 0;
+  return e->kind == K_ExpressionComplex ? walk_list(e->operand, &MExpression::nextOperand, v, d)
+                                        : 0;
 }
 int w_expr_all(MRecord* r, norms_visitor v, void* d) {
   MExpression* e = as<MExpression>(r);
@@ -244,9 +245,15 @@ MRecord* g_label_symbol(MRecord* r) { return as<MLabel>(r)->symbol; }
 int w_scope_all(MRecord* r, norms_visitor v, void* d) {
   return scope_tree(as<MScope>(r), scope_itself, v, d);
 }
-int w_scope_functions(MRecord* r, norms_visitor v, void* d) { return scope_functions(as<MScope>(r), v, d); }
-int w_scope_variables(MRecord* r, norms_visitor v, void* d) { return scope_variables(as<MScope>(r), v, d); }
-int w_scope_symbols(MRecord* r, norms_visitor v, void* d) { return scope_symbols(as<MScope>(r), v, d); }
+int w_scope_functions(MRecord* r, norms_visitor v, void* d) {
+  return scope_functions(as<MScope>(r), v, d);
+}
+int w_scope_variables(MRecord* r, norms_visitor v, void* d) {
+  return scope_variables(as<MScope>(r), v, d);
+}
+int w_scope_symbols(MRecord* r, norms_visitor v, void* d) {
+  return scope_symbols(as<MScope>(r), v, d);
+}
 int w_scope_instructions(MRecord* r, norms_visitor v, void* d) {
   return walk_list(as<MScope>(r)->instructionDef, &MInstruction::nextScope, v, d);
 }

@@ -65,7 +65,8 @@ bool norms_rule_phase(Tcl_Interp* interp, const char* rulesFile, const std::stri
   }
   const std::string script = Tcl_GetStringResult(interp);
   Tcl_SetVar(interp, "SourceSuffixes", suffixes.c_str(), TCL_GLOBAL_ONLY);
-  if (!definitionFile.empty()) Tcl_SetVar(interp, "DefinitionFile", definitionFile.c_str(), TCL_GLOBAL_ONLY);
+  if (!definitionFile.empty())
+    Tcl_SetVar(interp, "DefinitionFile", definitionFile.c_str(), TCL_GLOBAL_ONLY);
   if (Tcl_EvalFile(interp, script.c_str()) != TCL_OK) {
     report_tcl_error(interp, MSG_ERROR, script.c_str(), Tcl_GetErrorLine(interp));
     return false;

@@ -86,7 +86,8 @@ MInstruction* norms_instr_switch(MExpression* c, MInstruction* body, const cc_to
 }
 
 MInstruction* norms_instr_for(MExpression* initialization, MExpression* condition,
-                              MExpression* increment, MInstruction* body, const cc_token_value* at) {
+                              MExpression* increment, MInstruction* body,
+                              const cc_token_value* at) {
   MInstruction* i = loop(norms_new_InstructionFor(), condition, body, at);
   i->initialization = initialization;
   i->increment = increment;
@@ -161,7 +162,8 @@ MInstruction* norms_label_ident(std::string_view name, MInstruction* instruction
   return tag(instruction, norms_label_lookup(name, at));
 }
 
-void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+void norms_statement_actions(int production, cc_token_value* rhs, int count,
+                             cc_token_value* value) {
   (void)count;
   auto empty = [&] { *value = cc_token_value{}; };
   switch (production) {
@@ -170,13 +172,15 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_
       break;
     case 291:  // a declaration among statements is no element of the block
     case 349:  // __leave
-    case 361: case 363: case 364:
+    case 361:
+    case 363:
+    case 364:
     case 366:  // the objects declared by a for clause live in its scope
       value->model = nullptr;
       break;
-    case 296: case 307: case 309:
-      empty();
-      break;
+    case 296:
+    case 307:
+    case 309: empty(); break;
     case 299: {  // error start_recovery instr_bloc
       void* block = rhs[3].model;
       empty();
@@ -207,7 +211,10 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_
     case 314:  // expr_semicolon placeholder
       value->model = norms_instr_expr(as_expr(rhs[1]), &rhs[1]);
       break;
-    case 353: case 354: case 355: case 356:  // asm statements
+    case 353:
+    case 354:
+    case 355:
+    case 356:  // asm statements
     case 360:  // ';'
       value->model = norms_instr_expr(nullptr, &rhs[1]);
       break;
@@ -221,7 +228,8 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_
       value->model = norms_instr_do(as_expr(rhs[8]), as_instr(rhs[3]), &rhs[1]);
       break;
     case 331: {  // FOR [327] '(' for_clause placeholder [328] ... [330] instruction
-      MInstruction* f = norms_instr_for(as_expr(rhs[4]), as_expr(rhs[7]), as_expr(rhs[10]), as_instr(rhs[13]), &rhs[1]);
+      MInstruction* f = norms_instr_for(as_expr(rhs[4]), as_expr(rhs[7]), as_expr(rhs[10]),
+                                        as_instr(rhs[13]), &rhs[1]);
       if (MScope* s = norms_block_scope_close(f)) f->scopeBlock = s;
       value->model = f;
       break;
@@ -235,18 +243,10 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_
     case 340:  // DEFAULT [338] ':' [339] instruction
       value->model = norms_label_default(as_instr(rhs[5]), &rhs[1]);
       break;
-    case 341:
-      value->model = norms_instr_break(&rhs[1]);
-      break;
-    case 342:
-      value->model = norms_instr_continue(&rhs[1]);
-      break;
-    case 343:
-      value->model = norms_instr_return(nullptr, &rhs[1]);
-      break;
-    case 344:
-      value->model = norms_instr_return(as_expr(rhs[2]), &rhs[1]);
-      break;
+    case 341: value->model = norms_instr_break(&rhs[1]); break;
+    case 342: value->model = norms_instr_continue(&rhs[1]); break;
+    case 343: value->model = norms_instr_return(nullptr, &rhs[1]); break;
+    case 344: value->model = norms_instr_return(as_expr(rhs[2]), &rhs[1]); break;
     case 346:  // TRY [345] instruction: the statement stands for itself
     case 348:  // FINALLY [347] instruction
       value->model = rhs[3].model;
@@ -262,7 +262,6 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count, cc_
     case 359:  // identificateur ':' [358] instruction_ou_rien
       value->model = norms_label_ident(rhs[1].text ? rhs[1].text : "", as_instr(rhs[4]), &rhs[1]);
       break;
-    default:
-      break;
+    default: break;
   }
 }

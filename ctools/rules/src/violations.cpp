@@ -47,19 +47,23 @@ void norms_violation_set_table(FILE* table) { tableOut = table; }
 void norms_violation_set_old(FILE* old) { oldOut = old; }
 void norms_violation_set_stdout(FILE* out) { stdOut = out; }
 
-void norms_report_violation(const char* module, const char* component, int line,
-                            const char* rule, const char* message) {
+void norms_report_violation(const char* module, const char* component, int line, const char* rule,
+                            const char* message) {
   const char* mod = module ? module : "";
   const char* comp = component ? component : "";
   const char* rul = rule ? rule : "";
   const char* msg = message ? message : "";
   if (oldOut && line >= 0) {
-    if (empty(module)) std::fprintf(oldOut, "FAll Files()\n");
-    else std::fprintf(oldOut, "F%s(%d)\n", std::string(file_part(mod)).c_str(), line);
+    if (empty(module))
+      std::fprintf(oldOut, "FAll Files()\n");
+    else
+      std::fprintf(oldOut, "F%s(%d)\n", std::string(file_part(mod)).c_str(), line);
     std::fprintf(oldOut, "R%s\n", rul);
     std::fprintf(oldOut, "M%s", msg);
-    if (empty(component)) std::fprintf(oldOut, "\n");
-    else std::fprintf(oldOut, " (in function %s)\n", comp);
+    if (empty(component))
+      std::fprintf(oldOut, "\n");
+    else
+      std::fprintf(oldOut, " (in function %s)\n", comp);
   }
   if (tableOut) {
     std::fprintf(tableOut, "\"%s\"\t", norms_view_escape(mod).c_str());
@@ -70,12 +74,16 @@ void norms_report_violation(const char* module, const char* component, int line,
   }
   if (!tableOut && !oldOut && line >= 0) {
     FILE* out = stdOut ? stdOut : stdout;
-    if (empty(module)) std::fprintf(out, "All Files(): ");
-    else std::fprintf(out, "%s(%d): ", mod, line);
+    if (empty(module))
+      std::fprintf(out, "All Files(): ");
+    else
+      std::fprintf(out, "%s(%d): ", mod, line);
     std::fprintf(out, "%s: ", rul);
     std::fprintf(out, "%s", msg);
-    if (empty(component)) std::fprintf(out, "\n");
-    else std::fprintf(out, " (in function %s)\n", comp);
+    if (empty(component))
+      std::fprintf(out, "\n");
+    else
+      std::fprintf(out, " (in function %s)\n", comp);
   }
 }
 
@@ -85,8 +93,8 @@ std::string norms_component_name(const MFunction* function) {
   const std::string name = sym ? norms_text(sym->name) : std::string();
   const bool fileScope = function->definedIn && function->definedIn->kind == K_ScopeTranslationUnit;
   if (!fileScope && name != "main") return name;
-  unsigned number = function->scopeFunction ? function->scopeFunction->fileNumber
-                                            : (sym ? sym->fileNumber : 0);
+  unsigned number =
+      function->scopeFunction ? function->scopeFunction->fileNumber : (sym ? sym->fileNumber : 0);
   const MFile* file = norms_file_by_number(number);
   std::string stem(file_part(file ? norms_text(file->pathname) : std::string()));
   if (size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);

@@ -102,7 +102,8 @@ TEST_F(CacheModel, ExamplesRoundTripByteForByte) {
 }
 
 TEST_F(CacheModel, SavedCacheIsLoadedFromItsFile) {
-  const std::string source = write("s.c", "static int s_count;\nint s_next(void) { return ++s_count; }\n");
+  const std::string source =
+      write("s.c", "static int s_count;\nint s_next(void) { return ++s_count; }\n");
   const std::string text = analysed(source);
   const std::string cache = dir + "/cache/s.mrv_norms_c.dmp";
   ASSERT_EQ(norms_cache_save(cache.c_str()), 1);
@@ -178,14 +179,15 @@ TEST_F(CacheModel, SecondDefinitionIsReportedAndNotLinked) {
 }
 
 TEST_F(CacheModel, RefusedCacheLeavesTheModelAlone) {
-  const std::string source = write("r.c", "struct r_pt { int x, y; };\nint r_get(struct r_pt *p) { return p->x; }\n");
+  const std::string source =
+      write("r.c", "struct r_pt { int x, y; };\nint r_get(struct r_pt *p) { return p->x; }\n");
   const std::string text = analysed(source);
   norms_model_init();
   const size_t before = records();
   std::string error;
   // Cut anywhere in the objects or links, or garbled in a link: nothing reaches the model.
-  const std::vector<std::string> broken = {text.substr(0, text.size() / 2), text.substr(0, text.size() - 3),
-                                           text + " 7777"};
+  const std::vector<std::string> broken = {text.substr(0, text.size() / 2),
+                                           text.substr(0, text.size() - 3), text + " 7777"};
   for (const std::string& t : broken) {
     EXPECT_FALSE(norms_cache_parse(t, &error));
     EXPECT_FALSE(error.empty());
@@ -196,14 +198,15 @@ TEST_F(CacheModel, RefusedCacheLeavesTheModelAlone) {
 // Random small damage to a real cache: the check refuses it, or the model it gives can be
 // written again; neither step may crash (the tests run under the address sanitizer).
 TEST_F(CacheModel, DamagedCachesNeverCrashTheReader) {
-  const std::string source = write("d.c",
-                                   "struct d_node { struct d_node *next; int v : 3; };\n"
-                                   "enum d_kind { D_A, D_B = 4 };\n"
-                                   "static int d_sum(struct d_node *n) {\n"
-                                   "  int s = 0;\n  for (; n; n = n->next) { if (n->v) s += n->v; else break; }\n"
-                                   "  switch (s) { case D_B: return 1; default: goto out; }\n"
-                                   "out:\n  return s;\n}\n"
-                                   "int d_api(struct d_node *n) { return d_sum(n) + (int)sizeof(enum d_kind); }\n");
+  const std::string source =
+      write("d.c",
+            "struct d_node { struct d_node *next; int v : 3; };\n"
+            "enum d_kind { D_A, D_B = 4 };\n"
+            "static int d_sum(struct d_node *n) {\n"
+            "  int s = 0;\n  for (; n; n = n->next) { if (n->v) s += n->v; else break; }\n"
+            "  switch (s) { case D_B: return 1; default: goto out; }\n"
+            "out:\n  return s;\n}\n"
+            "int d_api(struct d_node *n) { return d_sum(n) + (int)sizeof(enum d_kind); }\n");
   const std::string text = analysed(source);
   ASSERT_TRUE(norms_cache_check(text).ok);
   const size_t body = text.find("\nn ");
@@ -217,7 +220,8 @@ TEST_F(CacheModel, DamagedCachesNeverCrashTheReader) {
   int accepted = 0;
   for (int round = 0; round < 400; ++round) {
     std::string t = text;
-    for (int k = 0; k <= round % 3; ++k) t[body + next(t.size() - body)] = alphabet[next(alphabet.size())];
+    for (int k = 0; k <= round % 3; ++k)
+      t[body + next(t.size() - body)] = alphabet[next(alphabet.size())];
     norms_model_init();
     std::string error;
     if (norms_cache_parse(t, &error)) {

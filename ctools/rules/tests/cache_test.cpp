@@ -22,14 +22,29 @@ std::string hex(int v) {
 // with one function symbol, and their links.
 std::string good() {
   return "v 3\nS 3\ns /tmp/a.c\ns f\ns {a b {c}}\n"
-         "\no " + hex(NC_File) + " 1"                           // 1 file
-         "\no " + hex(NC_Comment) + " 1 1 2 4 1 1"              // 2, 3 comments
-         "\ng " + hex(NC_SymbolFunction) + " 3 1 2"             // 4 symbol f
-         "\no " + hex(NC_ScopeGlobal) + " 0 0"                  // 5 scope
-         "\nn " + hex(NC_Application) + " 1"                    // 6 application
-         "\nl " + hex(NC_File) + " 1 {2 3}"
-         "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0"
-         "\nl " + hex(NC_Application) + " 6 0 0 0 0 0 {1} 0";
+         "\no " +
+         hex(NC_File) +
+         " 1"  // 1 file
+         "\no " +
+         hex(NC_Comment) +
+         " 1 1 2 4 1 1"  // 2, 3 comments
+         "\ng " +
+         hex(NC_SymbolFunction) +
+         " 3 1 2"  // 4 symbol f
+         "\no " +
+         hex(NC_ScopeGlobal) +
+         " 0 0"  // 5 scope
+         "\nn " +
+         hex(NC_Application) +
+         " 1"  // 6 application
+         "\nl " +
+         hex(NC_File) +
+         " 1 {2 3}"
+         "\nl " +
+         hex(NC_ScopeGlobal) +
+         " 5 {4} 0 0 0"
+         "\nl " +
+         hex(NC_Application) + " 6 0 0 0 0 0 {1} 0";
 }
 
 TEST(CacheCheck, AcceptsWellFormedCache) {
@@ -60,9 +75,10 @@ TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
       {"too few strings", "S 3\n", "S 4\n", "shorter than its size"},
       {"bad string", "s {a b {c}}", "s {a b {c}", "malformed string"},
       {"class out of range", "\nn " + hex(NC_Application) + " 1", "\nn 93 1", "bad class"},
-      {"abstract class", "\nn " + hex(NC_Application) + " 1", "\nn " + hex(NC_Type) + " 1", "bad class"},
-      {"values for an n class", "\nn " + hex(NC_Application) + " 1",
-       "\nn " + hex(NC_File) + " 1", "without its values"},
+      {"abstract class", "\nn " + hex(NC_Application) + " 1", "\nn " + hex(NC_Type) + " 1",
+       "bad class"},
+      {"values for an n class", "\nn " + hex(NC_Application) + " 1", "\nn " + hex(NC_File) + " 1",
+       "without its values"},
       {"global of another class", "\ng " + hex(NC_SymbolFunction), "\ng " + hex(NC_SymbolTag),
        "global record"},
       {"string number out of table", " 3 1 2\n", " 3 1 9\n", "out of the table"},
@@ -76,7 +92,8 @@ TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
        "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0 5 {4} 0 0 0", "linked twice"},
       {"garbage number", " 5 {4}", " 5z {4}", "bad number"},
       {"list element of another family", "{2 3}", "{2 4}", "where a link of family C is due"},
-      {"scope list holding a file", " 5 {4} 0 0 0", " 5 {4} 0 {1} 0", "where a link of family V is due"},
+      {"scope list holding a file", " 5 {4} 0 0 0", " 5 {4} 0 {1} 0",
+       "where a link of family V is due"},
       {"element in two lists of one field", "\nl " + hex(NC_Application) + " 6 0 0 0 0 0 {1} 0",
        "\nl " + hex(NC_Application) + " 6 0 0 0 0 0 {1 1} 0", "in two lists"},
       {"scope holding itself", " 5 {4} 0 0 0", " 5 {4} {5} 0 0", "held twice"},
@@ -134,7 +151,8 @@ TEST(CacheRecords, WritesWhatTheCheckerAccepts) {
   w.links(NC_File, file, {R::list({c1, c2})});
   w.links(NC_ScopeGlobal, scope, {R::list({sym}), R::list({}), R::list({}), R::list({})});
   w.links(NC_Application, app,
-          {R::list({}), R::list({}), R::list({}), R::list({}), R::list({}), R::list({file}), R::list({})});
+          {R::list({}), R::list({}), R::list({}), R::list({}), R::list({}), R::list({file}),
+           R::list({})});
   EXPECT_EQ(w.text(), good());
   auto r = norms_cache_check(w.text());
   EXPECT_TRUE(r.ok) << r.error;
@@ -152,9 +170,15 @@ TEST(CacheRecords, GroupsRunsAndLines) {
     std::string expected;
   } cases[] = {
       {"three value-less objects, one run",
-       [](norms_cache_records& w) { for (int i = 0; i < 3; ++i) w.object(NC_QualifierConst); }, n3},
+       [](norms_cache_records& w) {
+         for (int i = 0; i < 3; ++i) w.object(NC_QualifierConst);
+       },
+       n3},
       {"two comments, one line",
-       [](norms_cache_records& w) { w.object(NC_Comment, {1, 1, 2}); w.object(NC_Comment, {3, 1, 1}); },
+       [](norms_cache_records& w) {
+         w.object(NC_Comment, {1, 1, 2});
+         w.object(NC_Comment, {3, 1, 1});
+       },
        "\no " + cls + " 1 1 2 3 1 1"},
       {"a run splits value lines",
        [](norms_cache_records& w) {
@@ -186,8 +210,9 @@ TEST(CacheRecords, GroupsRunsAndLines) {
 
 // Every string comes back from its "s" line as written, on one line, the missing one as empty.
 TEST(CacheRecords, StringsRoundTripThroughTheTable) {
-  const char* texts[] = {"", "plain", "two words", "{a} b", "un{balanced", "back\\slash",
-                         "line\nbreak", "\"quoted\"", "$x [y]", "tab\there"};
+  const char* texts[] = {
+      "",           "plain",  "two words", "{a} b", "un{balanced", "back\\slash", "line\nbreak",
+      "\"quoted\"", "$x [y]", "tab\there"};
   norms_cache_records w;
   for (const char* t : texts) w.string(t);
   EXPECT_EQ(w.string(nullptr), 1u);
@@ -207,8 +232,8 @@ TEST(CacheRecords, StringsRoundTripThroughTheTable) {
     EXPECT_STREQ(elements[0], t);
     Tcl_Free(reinterpret_cast<char*>(elements));
   }
-  auto r = norms_cache_check(w.text() + "\nn " + hex(NC_Application) + " 1\nl " + hex(NC_Application) +
-                             " 1 0 0 0 0 0 0 0");
+  auto r = norms_cache_check(w.text() + "\nn " + hex(NC_Application) + " 1\nl " +
+                             hex(NC_Application) + " 1 0 0 0 0 0 0 0");
   EXPECT_TRUE(r.ok) << r.error;
 }
 
@@ -222,7 +247,9 @@ TEST(CacheCheck, TreeHoldingItselfIsRefused) {
   using L = norms_cache_records;
   w.links(NC_ScopeBlock, a, {L::list({}), L::list({b}), L::list({}), L::list({})});
   w.links(NC_ScopeBlock, b, {L::list({}), L::list({a}), L::list({}), L::list({})});
-  w.links(NC_Application, app, {L::list({}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({})});
+  w.links(
+      NC_Application, app,
+      {L::list({}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({})});
   const auto r = norms_cache_check(w.text());
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("holds itself"), std::string::npos) << r.error;
@@ -238,7 +265,9 @@ TEST(CacheCheck, CopiesStandingForEachOtherAreRefused) {
   using L = norms_cache_records;
   w.links(NC_TypeStruct, a, {L::list({}), L::list({b})});
   w.links(NC_TypeStruct, b, {L::list({}), L::list({a})});
-  w.links(NC_Application, app, {L::list({}), L::list({a, b}), L::list({}), L::list({}), L::list({}), L::list({}), L::list({})});
+  w.links(NC_Application, app,
+          {L::list({}), L::list({a, b}), L::list({}), L::list({}), L::list({}), L::list({}),
+           L::list({})});
   const auto r = norms_cache_check(w.text());
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("holds itself"), std::string::npos) << r.error;

@@ -23,26 +23,26 @@
 namespace {
 
 const char kSource[] =
-    "static int helper(int x)\n"         // 1
-    "{\n"                                // 2
-    "    switch (x) {\n"                 // 3
-    "    case 1: return 1;\n"            // 4
-    "    default: return 0;\n"           // 5
-    "    }\n"                            // 6
-    "}\n"                                // 7
-    "\n"                                 // 8
-    "int compute(int v)\n"               // 9
-    "{\n"                                // 10
-    "    int r = 0;\n"                   // 11
-    "    switch (v) {\n"                 // 12
-    "    case 2: r = 2; break;\n"        // 13
-    "    }\n"                            // 14
-    "    if (v < 0) goto done;\n"        // 15
-    "    r = helper(v);\n"               // 16
-    "    { ; }\n"                        // 17
-    "done:\n"                            // 18
-    "    return r;\n"                    // 19
-    "}\n";                               // 20
+    "static int helper(int x)\n"   // 1
+    "{\n"                          // 2
+    "    switch (x) {\n"           // 3
+    "    case 1: return 1;\n"      // 4
+    "    default: return 0;\n"     // 5
+    "    }\n"                      // 6
+    "}\n"                          // 7
+    "\n"                           // 8
+    "int compute(int v)\n"         // 9
+    "{\n"                          // 10
+    "    int r = 0;\n"             // 11
+    "    switch (v) {\n"           // 12
+    "    case 2: r = 2; break;\n"  // 13
+    "    }\n"                      // 14
+    "    if (v < 0) goto done;\n"  // 15
+    "    r = helper(v);\n"         // 16
+    "    { ; }\n"                  // 17
+    "done:\n"                      // 18
+    "    return r;\n"              // 19
+    "}\n";                         // 20
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
   for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
@@ -122,9 +122,12 @@ TEST_F(RuleEngine, CommandTable) {
       {"MapRole application label -filterclass LabelCase", "2"},
       {"MapRole application label -filterclass LabelDefault", "1"},
       {"MapRole application instruction -filter {string equal x}", "0"},
-      {"MapRole application instruction -filterclass", "ERROR: usage: MapRole sourceObject roleName ?-filter filterScript? ?script?"},
-      {"MapRole application instruction -filterclass Bogus", "ERROR: usage: MapRole sourceObject roleName ?-filter filterScript? ?script?"},
-      {"MapRole application scopeGlobal sequence first", "ERROR: sequence: no such role for class ScopeGlobal"},
+      {"MapRole application instruction -filterclass",
+       "ERROR: usage: MapRole sourceObject roleName ?-filter filterScript? ?script?"},
+      {"MapRole application instruction -filterclass Bogus",
+       "ERROR: usage: MapRole sourceObject roleName ?-filter filterScript? ?script?"},
+      {"MapRole application scopeGlobal sequence first",
+       "ERROR: sequence: no such role for class ScopeGlobal"},
       {"MapRole application instruction -filter {error boom}", "ERROR: boom"},
       {"Get [goto] line", "15"},
       {"Get [GetRole [goto] file] pathname", "%F"},
@@ -159,7 +162,8 @@ TEST_F(RuleEngine, CommandTable) {
       {"NrmwObj bogus a", "ERROR: bad option \"bogus\": must be equal, sameclass, or null"},
       {"NrmwObj equal a", "ERROR: usage: NrmwObj equal o1 o2 | sameclass o1 o2 | null o"},
       {"NrmwObj x", "ERROR: wrong # args: should be \"NrmwObj option arg ?arg ...?\""},
-      {"switchClass [goto] {ExpressionConstant - ExpressionSymbol {set a A} default {set b B}}", "B"},
+      {"switchClass [goto] {ExpressionConstant - ExpressionSymbol {set a A} default {set b B}}",
+       "B"},
       {"switchClass [goto] {InstructionGoto - ExpressionSymbol {set a A} default {set b B}}", "A"},
       {"switchClass {} {default {set b B}}", ""},
       {"switchClass [goto] {a}", "ERROR: not an even number of element"},
@@ -169,7 +173,8 @@ TEST_F(RuleEngine, CommandTable) {
       {"Violation application \"a\\nb\"", "ERROR: Violation: ruleName may not contain '\\n'"},
       {"violation application r \"a\\nb\"", "ERROR: violation: message may not contain '\\n'"},
       {"Violation [Object compute] R", "ERROR: Violation: %FN: no localization"},
-      {"ViolationRaw x.c notanumber R", "ERROR: usage: ViolationRaw pathName line ruleName ?message?"},
+      {"ViolationRaw x.c notanumber R",
+       "ERROR: usage: ViolationRaw pathName line ruleName ?message?"},
       {"_breakpoint 1 2 3", ""},
   };
   const std::string gotoHandle = eval("goto");
@@ -224,10 +229,13 @@ int crash(Tcl_Interp*, int, Tcl_Obj* const*) {
 TEST(RuleEngineWrapper, ACrashInsideACommandIsATclError) {
   norms_catch_signals();
   Tcl_Interp* interp = Tcl_CreateInterp();
-  Tcl_CreateObjCommand(interp, "crash", norms_tcl_dispatch, reinterpret_cast<ClientData>(crash), nullptr);
+  Tcl_CreateObjCommand(interp, "crash", norms_tcl_dispatch, reinterpret_cast<ClientData>(crash),
+                       nullptr);
   EXPECT_EQ(Tcl_Eval(interp, "crash"), TCL_ERROR);
-  EXPECT_STREQ(Tcl_GetVar(interp, "errorCode", TCL_GLOBAL_ONLY), "SIGNAL SIGSEGV {segmentation violation}");
-  EXPECT_NE(std::string(Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY)).find("During command crash: segmentation violation"),
+  EXPECT_STREQ(Tcl_GetVar(interp, "errorCode", TCL_GLOBAL_ONLY),
+               "SIGNAL SIGSEGV {segmentation violation}");
+  EXPECT_NE(std::string(Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY))
+                .find("During command crash: segmentation violation"),
             std::string::npos);
   EXPECT_EQ(norms_recovery_point, nullptr);
   // The interpreter goes on.

@@ -27,12 +27,23 @@ TEST_F(RulesFrontEnd, ConstantTypesBySuffix) {
     const char* text;
     int cls;  // 0: none
   } cases[] = {
-      {"10", NC_TypeInt},          {"10u", NC_TypeUnsignedInt},      {"10L", NC_TypeLong},
-      {"10UL", NC_TypeUnsignedLong}, {"10lu", NC_TypeUnsignedLong},  {"10LL", NC_TypeLongLong},
-      {"10ull", NC_TypeUnsignedLongLong}, {"0x1FU", NC_TypeUnsignedInt}, {"1.5", NC_TypeDouble},
-      {"1.5f", NC_TypeFloat},      {"1.5L", NC_TypeLongDouble},      {"1e3", NC_TypeDouble},
-      {"'a'", NC_TypeInt},         {"L'a'", NC_TypeInt},             {"1.5e", 0},
-      {"0x1.8p1", NC_TypeDouble},  {"1.5fl", NC_TypeDouble},
+      {"10", NC_TypeInt},
+      {"10u", NC_TypeUnsignedInt},
+      {"10L", NC_TypeLong},
+      {"10UL", NC_TypeUnsignedLong},
+      {"10lu", NC_TypeUnsignedLong},
+      {"10LL", NC_TypeLongLong},
+      {"10ull", NC_TypeUnsignedLongLong},
+      {"0x1FU", NC_TypeUnsignedInt},
+      {"1.5", NC_TypeDouble},
+      {"1.5f", NC_TypeFloat},
+      {"1.5L", NC_TypeLongDouble},
+      {"1e3", NC_TypeDouble},
+      {"'a'", NC_TypeInt},
+      {"L'a'", NC_TypeInt},
+      {"1.5e", 0},
+      {"0x1.8p1", NC_TypeDouble},
+      {"1.5fl", NC_TypeDouble},
   };
   for (const Case& c : cases) {
     MType* t = norms_constant_type(c.text);
@@ -60,7 +71,8 @@ TEST_F(RulesFrontEnd, MarkerFunctionKeepsTheAnnouncedNumberOfParameters) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(m->function, f);
   std::vector<std::string> names;
-  for (MSymbol* s = f->scopeFunction->symbolDef; s; s = s->next) names.push_back(norms_text(s->name));
+  for (MSymbol* s = f->scopeFunction->symbolDef; s; s = s->next)
+    names.push_back(norms_text(s->name));
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(f->scopeFunction->line, 7);
   EXPECT_EQ(norms_marker_function(" 1 UNKNOWN(x)"), nullptr);

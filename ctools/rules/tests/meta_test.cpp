@@ -160,7 +160,8 @@ struct RoleRow {
   const char* roles;
   const char* attrs;
 };
-const std::string kExprRoles = "allExpression many Expression; file File; subExpression many Expression";
+const std::string kExprRoles =
+    "allExpression many Expression; file File; subExpression many Expression";
 const std::string kInstrRoles =
     "allInstruction many Instruction; expression many Expression; file File; subInstruction many "
     "Instruction; tag many Label";
@@ -203,7 +204,8 @@ std::vector<std::tuple<std::string, std::string, std::string>> role_table() {
        "TypeFunction; variable many Variable",
        ""},
       {"Instruction, InstructionBreak, InstructionContinue", kInstrRoles, "line"},
-      {"InstructionBlock", kInstrRoles + "; scopeBlock ScopeBlock; sequence many Instruction", "line"},
+      {"InstructionBlock", kInstrRoles + "; scopeBlock ScopeBlock; sequence many Instruction",
+       "line"},
       {"InstructionDeclaration, InstructionTentativeDefinition, InstructionSymbol",
        kInstrRoles + kSymInstrRoles, "line, storage"},
       {"InstructionDefinition", kInstrRoles + kSymInstrRoles + "; initialization Expression",
@@ -224,14 +226,16 @@ std::vector<std::tuple<std::string, std::string, std::string>> role_table() {
       {"Origin", "file File", "line"},
       {"Qualifier, QualifierConst, QualifierRestrict, QualifierVolatile", "", ""},
       {"Scope, ScopeTranslationUnit", kScopeRoles, "line"},
-      {"ScopeBlock", kScopeRoles + "; instruction Instruction; instructionBlock Instruction", "line"},
+      {"ScopeBlock", kScopeRoles + "; instruction Instruction; instructionBlock Instruction",
+       "line"},
       {"ScopeFunction", kScopeRoles + "; function Function", "line"},
       {"ScopeGlobal", kScopeRoles + "; application Application", "line"},
       {"ScopeStructure", kScopeRoles + "; typeStructured TypeStructured", "line"},
       {"Symbol", kSymRoles, "line, name"},
       {"SymbolEnum", kSymRoles + "; enumValue EnumValue", "line, name"},
       {"SymbolField", kSymRoles + "; typeField TypeField", "line, name"},
-      {"SymbolFunction, SymbolMacro", kSymRoles + kSymObjRoles + "; function Function", "line, name"},
+      {"SymbolFunction, SymbolMacro", kSymRoles + kSymObjRoles + "; function Function",
+       "line, name"},
       {"SymbolObject", kSymRoles + kSymObjRoles, "line, name"},
       {"SymbolVariable", kSymRoles + kSymObjRoles + "; variable Variable", "line, name"},
       {"SymbolLabel", kSymRoles + "; labelIdent LabelIdent", "line, name"},
@@ -320,9 +324,9 @@ TEST(MetaModel, NameEntriesAreSortedAndIndexEveryClass) {
   for (size_t i = 1; i < attrs.size(); ++i) EXPECT_LT(attrs[i - 1]->name, attrs[i]->name);
   std::vector<std::string> attrNames;
   for (const name_entry* e : attrs) attrNames.push_back(e->name);
-  EXPECT_EQ(attrNames, (std::vector<std::string>{"arity", "implicit", "line", "lineCount", "name",
-                                                 "parenCount", "pathname", "persistent", "storage",
-                                                 "value"}));
+  EXPECT_EQ(attrNames,
+            (std::vector<std::string>{"arity", "implicit", "line", "lineCount", "name",
+                                      "parenCount", "pathname", "persistent", "storage", "value"}));
   EXPECT_EQ(norms_meta_role_entry("nonsense"), nullptr);
   EXPECT_EQ(norms_meta_attr(NC_File, "line"), nullptr);
   ASSERT_NE(norms_meta_attr(NC_File, "pathname"), nullptr);

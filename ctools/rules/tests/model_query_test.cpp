@@ -138,8 +138,7 @@ const Case kCases[] = {
      "[llength [objs application type TypeStruct]]",
      "{d a} 1"},
     {"tag clash", "struct s;\nunion s { int i; };\n",
-     "classes [lmap t [named s SymbolTag] {GetRole $t typeTagged}]",
-     "TypeUnion TypeStruct"},
+     "classes [lmap t [named s SymbolTag] {GetRole $t typeTagged}]", "TypeUnion TypeStruct"},
     {"bit fields", "struct b { unsigned f : 3; int : 2; };\n",
      "set t [GetRole [one b SymbolTag] typeTagged]; "
      "list [classes [objs $t typeField]] [symname [lindex [objs $t typeField] 1]]",
@@ -151,7 +150,8 @@ const Case kCases[] = {
 
     // Expressions.
     {"call of a function of the sources",
-     "int f(int a, int b) { return a; }\nint g(void)\n{\n  int a = 1, b = 2;\n  return f(a, b);\n}\n",
+     "int f(int a, int b) { return a; }\nint g(void)\n{\n  int a = 1, b = 2;\n  return f(a, "
+     "b);\n}\n",
      "set c [calls [fn f]]; "
      "list [llength $c] [lmap o [operands [lindex $c 0]] {symname $o}] "
      "[llength [lmap e [objs application expression ExpressionSymbol] "
@@ -162,18 +162,23 @@ const Case kCases[] = {
      "[llength [calls [fn h]]] [classes [objs [one h SymbolFunction] instruction]]",
      "1 ScopeGlobal 2 InstructionDeclaration"},
     {"call through a pointer", "void f(void (*p)(int)) { (*p)(3); }\n",
-     "set c [lindex [calls [GetRole [lindex [objs application expression ExpressionComplex] 0] function]] 0]; "
+     "set c [lindex [calls [GetRole [lindex [objs application expression ExpressionComplex] 0] "
+     "function]] 0]; "
      "set e [lindex [objs application expression ExpressionComplex] 0]; "
      "list [Class [GetRole $e function]] [lmap o [operands $e] {Class $o}] "
-     "[Class [GetRole [lindex [operands $e] 0] function]] [Get [lindex [operands $e] 0] parenCount]",
+     "[Class [GetRole [lindex [operands $e] 0] function]] [Get [lindex [operands $e] 0] "
+     "parenCount]",
      "FunctionCall {ExpressionComplex ExpressionConstant} FunctionRef 1"},
-    {"operators", "int x, y;\nvoid f(void) { x = -y - 1; x = y += 2; x = y ? : 3; x = ((y)); y++; ++y; }\n",
+    {"operators",
+     "int x, y;\nvoid f(void) { x = -y - 1; x = y += 2; x = y ? : 3; x = ((y)); y++; ++y; }\n",
      "set b [GetRole [lindex [objs [GetRole [fn f] scopeFunction] subScope] 0] instruction]; "
      "set r {}; foreach i [objs $b sequence] {"
      " set e [GetRole $i expression]; lappend r [Class [GetRole $e function]]\n"
-     " foreach o [operands $e] { if {[Class $o] eq {ExpressionComplex}} { lappend r [Class [GetRole $o function]] }"
+     " foreach o [operands $e] { if {[Class $o] eq {ExpressionComplex}} { lappend r [Class "
+     "[GetRole $o function]] }"
      " elseif {[Class $o] eq {ExpressionSymbol}} { lappend r [Get $o parenCount] } } }; set r",
-     "FunctionAssign 0 FunctionSub FunctionAssign 0 FunctionAddAssign FunctionAssign 0 FunctionTernary "
+     "FunctionAssign 0 FunctionSub FunctionAssign 0 FunctionAddAssign FunctionAssign 0 "
+     "FunctionTernary "
      "FunctionAssign 0 2 FunctionPostInc 0 FunctionPreInc 0"},
     {"constants and strings", "unsigned long u = 10UL;\nconst char *s = \"a\" \"b\";\n",
      "set cu [GetRole [GetRole [one u SymbolVariable] definition] initialization]; "
@@ -198,20 +203,23 @@ const Case kCases[] = {
     {"func name", "void f(void)\n{\n  const char *p = __func__;\n  const char *q = __func__;\n}\n",
      "set s [named __func__ SymbolVariable]; set t [vtype __func__]; "
      "list [llength $s] [Class [GetRole [lindex $s 0] definedIn]] [Class $t] "
-     "[Class [GetRole $t type]] [quals [GetRole $t type]] [llength [named __func__ SymbolFunction]]",
+     "[Class [GetRole $t type]] [quals [GetRole $t type]] [llength [named __func__ "
+     "SymbolFunction]]",
      "1 ScopeBlock TypeArray TypeChar QualifierConst 0"},
     {"designated initialisers", "struct p { int x, y; } v = { .y = 2, .x = 1 };\n",
      "set i [GetRole [GetRole [one v SymbolVariable] definition] initialization]; "
      "set r [Class [GetRole $i function]]; foreach d [operands $i] {"
      " set sel [lindex [operands $d] 0]; set m [lindex [operands $sel] 0]\n"
      " lappend r [Class [GetRole $d function]] [Class [GetRole $m symbol]] [symname $m] }; set r",
-     "FunctionCompoundInit FunctionDesignatedInit SymbolField y FunctionDesignatedInit SymbolField x"},
+     "FunctionCompoundInit FunctionDesignatedInit SymbolField y FunctionDesignatedInit SymbolField "
+     "x"},
     {"designator through a typedef", "typedef struct p { int x; } P;\nP w = { .x = 1 };\n",
      "set i [GetRole [GetRole [one w SymbolVariable] definition] initialization]; "
      "set d [lindex [operands $i] 0]; symname [lindex [operands [lindex [operands $d] 0]] 0]",
      "-"},
     {"array designator and empty braces", "int a[3] = { [1] = 5 };\nint x = { };\n",
-     "set d [lindex [operands [GetRole [GetRole [one a SymbolVariable] definition] initialization]] 0]; "
+     "set d [lindex [operands [GetRole [GetRole [one a SymbolVariable] definition] "
+     "initialization]] 0]; "
      "set e [GetRole [GetRole [one x SymbolVariable] definition] initialization]; "
      "list [lmap o [operands $d] {Class $o}] [Class [GetRole [lindex [operands $d] 0] function]] "
      "[Class [GetRole $e function]] [llength [operands $e]]",
@@ -221,23 +229,25 @@ const Case kCases[] = {
     {"goto before its label",
      "void f(int c)\n{\n  if (c) goto done;\n  c = 2;\ndone:\n  return;\n}\n",
      "set g [lindex [objs application instruction InstructionGoto] 0]; set l [GetRole $g target]; "
-     "list [Get $l line] [Class [GetRole $l instruction]] [llength [objs application label LabelIdent]] "
+     "list [Get $l line] [Class [GetRole $l instruction]] [llength [objs application label "
+     "LabelIdent]] "
      "[symname [GetRole [lindex [objs application instruction InstructionIf] 0] condition]]",
      "5 InstructionReturn 1 c"},
     {"for with a declaration", "void f(void) { for (int i = 0; i < 3; i++) ; }\n",
      "set s [lindex [objs application instruction InstructionFor] 0]; "
-     "list [isNullObject [GetRole $s initialization]] [Class [GetRole [GetRole $s condition] function]] "
+     "list [isNullObject [GetRole $s initialization]] [Class [GetRole [GetRole $s condition] "
+     "function]] "
      "[Class [GetRole [GetRole [lindex [operands [GetRole $s condition]] 0] symbol] definedIn]] "
      "[Class [GetRole [GetRole $s increment] function]]",
      "1 FunctionLt ScopeBlock FunctionPostInc"},
-    {"case labels", "int f(int v) { switch (v) { case 1: case 2: return 0; default: return v; } }\n",
+    {"case labels",
+     "int f(int v) { switch (v) { case 1: case 2: return 0; default: return v; } }\n",
      "set r [lindex [objs application instruction InstructionReturn] end]; "
      "list [lmap l [objs $r tag] {Get [GetRole $l target] value}] "
      "[symname [GetRole [lindex [objs application instruction InstructionSwitch] 0] condition]]",
      "{1 2} v"},
     {"a parse error in a declaration", "int ( 1 );\nint ok;\n",
-     "list [llength [named ok SymbolVariable]] [llength [objs application instruction]]",
-     "1 1"},
+     "list [llength [named ok SymbolVariable]] [llength [objs application instruction]]", "1 1"},
 };
 
 class ModelQuery : public ::testing::TestWithParam<Case> {
@@ -292,7 +302,8 @@ TEST_P(ModelQuery, ScriptReadsTheModel) {
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   std::string n;
-  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = info.param.name; *p; ++p)
+    n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return n;
 }
 

@@ -75,7 +75,8 @@ TEST_F(Model, RefinementShowsTheConcreteClass) {
   MSymbol* m = norms_new_SymbolMacro();
   EXPECT_EQ(norms_refine_class(NC_SymbolFunction, m), NC_SymbolMacro);
   // A class that is not refined is shown as declared.
-  EXPECT_EQ(norms_refine_class(NC_InstructionBlock, norms_new_InstructionBlock()), NC_InstructionBlock);
+  EXPECT_EQ(norms_refine_class(NC_InstructionBlock, norms_new_InstructionBlock()),
+            NC_InstructionBlock);
   MExpression* bad = norms_new_ExpressionConstant();
   bad->kind = 0;
   EXPECT_EQ(norms_refine_class(NC_Expression, bad), 0);
@@ -104,7 +105,8 @@ TEST_F(Model, SharedValues) {
   EXPECT_EQ(norms_value_int(7), norms_value_int(7));
   EXPECT_EQ(norms_value_interned("abc"), norms_value_interned("abc"));
   EXPECT_NE(norms_value_interned("abc"), norms_value_interned("abd"));
-  const char* storage[] = {"", "static", "extern", "register", "inline", "static inline", "extern inline"};
+  const char* storage[] = {"",       "static",        "extern",       "register",
+                           "inline", "static inline", "extern inline"};
   for (int i = 0; i < 7; ++i) EXPECT_STREQ(Tcl_GetString(norms_storage_text(i)), storage[i]);
   EXPECT_STREQ(Tcl_GetString(norms_storage_text(9)), "");
   Tcl_Obj* big = norms_value_int(1L << 30);  // no cache of a billion objects
@@ -228,16 +230,19 @@ TEST_F(Model, TypeFieldsFollowRelayCopies) {
   MType* fnType = norms_new_TypeFunction();
   norms_type_add_parameter(fnType, norms_builtin_type(NC_TypeChar));
   norms_type_add_parameter(fnType, norms_builtin_type(NC_TypeInt));
-  EXPECT_EQ(walk(NC_TypeFunction, "parameter", fnType),
-            (std::vector<MRecord*>{norms_builtin_type(NC_TypeInt), norms_builtin_type(NC_TypeChar)}));
+  EXPECT_EQ(
+      walk(NC_TypeFunction, "parameter", fnType),
+      (std::vector<MRecord*>{norms_builtin_type(NC_TypeInt), norms_builtin_type(NC_TypeChar)}));
 }
 
 TEST_F(Model, WalkStopsAtTheFirstNonZeroVisit) {
-  for (int i = 0; i < 3; ++i) norms_app_add_instruction(norms_application, norms_new_InstructionBreak());
+  for (int i = 0; i < 3; ++i)
+    norms_app_add_instruction(norms_application, norms_new_InstructionBreak());
   int seen = 0;
   auto stopAtTwo = [](MRecord*, void* d) { return ++*static_cast<int*>(d) == 2 ? 42 : 0; };
   EXPECT_EQ(norms_role_visit(norms_meta_role(NC_Application, "instruction"), norms_application,
-                             stopAtTwo, &seen), 42);
+                             stopAtTwo, &seen),
+            42);
   EXPECT_EQ(seen, 2);
 }
 
@@ -263,7 +268,8 @@ TEST_F(Model, ForScopeIsKeptWhenItDeclaresAndDissolvedOtherwise) {
   EXPECT_EQ(f2->scopeBlock, nullptr);
   EXPECT_EQ(inner->superScope, unit);
   EXPECT_EQ(block->scopeBlock, inner);
-  EXPECT_EQ(walk(NC_ScopeTranslationUnit, "subScope", unit), (std::vector<MRecord*>{inner, forScope}));
+  EXPECT_EQ(walk(NC_ScopeTranslationUnit, "subScope", unit),
+            (std::vector<MRecord*>{inner, forScope}));
 }
 
 TEST_F(Model, BlockMakeKeepsWrittenOrderAndGivesTheFunctionItsBody) {
@@ -274,7 +280,8 @@ TEST_F(Model, BlockMakeKeepsWrittenOrderAndGivesTheFunctionItsBody) {
   norms_block_scope_push(nullptr, 9);
   MInstruction* s1 = norms_new_InstructionBreak();
   MInstruction* s2 = norms_new_InstructionContinue();
-  MInstruction* chain = norms_chain_append(norms_chain_append(static_cast<MInstruction*>(nullptr), s1), s2);
+  MInstruction* chain =
+      norms_chain_append(norms_chain_append(static_cast<MInstruction*>(nullptr), s1), s2);
   MInstruction* block = norms_block_make(chain);
   EXPECT_EQ(walk(NC_InstructionBlock, "sequence", block), (std::vector<MRecord*>{s1, s2}));
   EXPECT_EQ(block->line, 9);
@@ -343,9 +350,9 @@ TEST_F(Model, MacroWithParametersListsThemInWrittenOrder) {
   for (MRecord* r : walk(NC_ScopeFunction, "symbolDef", fn->scopeFunction))
     params.push_back(norms_text(static_cast<MSymbol*>(r)->name));
   EXPECT_EQ(params, (std::vector<std::string>{"a", "b"}));
-  int found = norms_scope_find(norms_unit_scope, "M", [](MSymbol* s, void* d) {
-    return s == static_cast<MSymbol*>(d) ? 1 : 0;
-  }, m);
+  int found = norms_scope_find(
+      norms_unit_scope, "M",
+      [](MSymbol* s, void* d) { return s == static_cast<MSymbol*>(d) ? 1 : 0; }, m);
   EXPECT_EQ(found, 1);
 }
 
@@ -354,18 +361,10 @@ TEST(PathNormalise, Cases) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"a\\.\\b\\\\c", "a/b/c"},
-      {"xy/../z", "z"},
-      {"a/../z", "z"},
-      {"./x.c", "x.c"},
-      {"a/b/../c", "a/c"},
-      {"//server/share/x", "//server/share/x"},
-      {"../x/y", "../x/y"},
-      {"../../x", "../../x"},
-      {"/../x", "/../x"},
-      {"a/.b/c", "a/.b/c"},
-      {"a/b/..", "a/b/.."},
-      {"", ""},
+      {"a\\.\\b\\\\c", "a/b/c"}, {"xy/../z", "z"},       {"a/../z", "z"},
+      {"./x.c", "x.c"},          {"a/b/../c", "a/c"},    {"//server/share/x", "//server/share/x"},
+      {"../x/y", "../x/y"},      {"../../x", "../../x"}, {"/../x", "/../x"},
+      {"a/.b/c", "a/.b/c"},      {"a/b/..", "a/b/.."},   {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(path_normalise(c.in), c.out) << c.in;
 }

@@ -107,7 +107,8 @@ class ComponentNames : public ::testing::Test {
     norms_unit_end();
     norms_model_free();
   }
-  MFunction* function(MScope* definedIn, MFile* file, const char* name, int cls = NC_FunctionBuiltout) {
+  MFunction* function(MScope* definedIn, MFile* file, const char* name,
+                      int cls = NC_FunctionBuiltout) {
     auto* fn = static_cast<MFunction*>(norms_new(cls));
     norms_scope_add_function(definedIn, fn);
     MScope* fs = norms_new_ScopeFunction();

@@ -12,10 +12,14 @@ namespace {
 const char kSeparators[] = " \a\b\t\v\n\r\f=-+*/|(){}[]<>:;,.";
 
 const CLex_OpsS kStreamOps = {
-    CLex_GetSpaces, CLex_GetCComment, CLex_CheckSeparator, {CLex_GetCSymbol, CLex_GetDQString, CLex_GetInteger, CLex_GetFloat, nullptr}};
+    CLex_GetSpaces,
+    CLex_GetCComment,
+    CLex_CheckSeparator,
+    {CLex_GetCSymbol, CLex_GetDQString, CLex_GetInteger, CLex_GetFloat, nullptr}};
 
 // The lexer of an INPUT block: no comments, so the block is taken as it stands.
-const CLex_OpsS kInputOps = {CLex_GetSpaces, CLex_GetNone, CLex_CheckSeparator, {CLex_GetCSymbol, nullptr}};
+const CLex_OpsS kInputOps = {
+    CLex_GetSpaces, CLex_GetNone, CLex_CheckSeparator, {CLex_GetCSymbol, nullptr}};
 
 int Report(Action_ErrorHandlerF handler, CLex_LexerP lexer, const char* expected) {
   if (handler) handler(lexer, expected);
@@ -32,8 +36,9 @@ Action_BooleanExprP NewExpr(int kind, Action_BooleanExprP left, Action_BooleanEx
 
 // A parsed command, or null. matched tells whether a keyword matched, so that a command whose
 // own parse failed is not mistaken for an absent one.
-Action_CommandP ParseCommand(Action_ToolContextP tool, Action_EvalContextP context, Action_ErrorHandlerF handler,
-                             CLex_LexerP lexer, TListS* endWords, bool& matched) {
+Action_CommandP ParseCommand(Action_ToolContextP tool, Action_EvalContextP context,
+                             Action_ErrorHandlerF handler, CLex_LexerP lexer, TListS* endWords,
+                             bool& matched) {
   matched = false;
   for (int i = 0; tool && i < tool->commands.count; ++i) {
     auto* command = static_cast<Action_ToolCommandP>(tool->commands.items[i]);
@@ -51,10 +56,11 @@ Action_CommandP ParseCommand(Action_ToolContextP tool, Action_EvalContextP conte
   return nullptr;
 }
 
-Action_BooleanExprP Disjunction(Action_ToolContextP, Action_EvalContextP, Action_ErrorHandlerF, CLex_LexerP);
+Action_BooleanExprP Disjunction(Action_ToolContextP, Action_EvalContextP, Action_ErrorHandlerF,
+                                CLex_LexerP);
 
-Action_BooleanExprP Primary(Action_ToolContextP tool, Action_EvalContextP context, Action_ErrorHandlerF handler,
-                            CLex_LexerP lexer) {
+Action_BooleanExprP Primary(Action_ToolContextP tool, Action_EvalContextP context,
+                            Action_ErrorHandlerF handler, CLex_LexerP lexer) {
   if (!CLex_CheckOperator(lexer, "(")) {
     Report(handler, lexer, "(");
     return nullptr;
@@ -91,15 +97,15 @@ Action_BooleanExprP Primary(Action_ToolContextP tool, Action_EvalContextP contex
   return inner;
 }
 
-Action_BooleanExprP Negation(Action_ToolContextP tool, Action_EvalContextP context, Action_ErrorHandlerF handler,
-                             CLex_LexerP lexer) {
+Action_BooleanExprP Negation(Action_ToolContextP tool, Action_EvalContextP context,
+                             Action_ErrorHandlerF handler, CLex_LexerP lexer) {
   if (!CLex_CheckKeyword(lexer, "NOT")) return Primary(tool, context, handler, lexer);
   Action_BooleanExprP operand = Negation(tool, context, handler, lexer);
   return operand ? NewExpr(3, operand, nullptr) : nullptr;
 }
 
-Action_BooleanExprP Conjunction(Action_ToolContextP tool, Action_EvalContextP context, Action_ErrorHandlerF handler,
-                                CLex_LexerP lexer) {
+Action_BooleanExprP Conjunction(Action_ToolContextP tool, Action_EvalContextP context,
+                                Action_ErrorHandlerF handler, CLex_LexerP lexer) {
   Action_BooleanExprP left = Negation(tool, context, handler, lexer);
   if (!left || !CLex_CheckKeyword(lexer, "AND")) return left;
   Action_BooleanExprP right = Conjunction(tool, context, handler, lexer);
@@ -110,8 +116,8 @@ Action_BooleanExprP Conjunction(Action_ToolContextP tool, Action_EvalContextP co
   return NewExpr(1, left, right);
 }
 
-Action_BooleanExprP Disjunction(Action_ToolContextP tool, Action_EvalContextP context, Action_ErrorHandlerF handler,
-                                CLex_LexerP lexer) {
+Action_BooleanExprP Disjunction(Action_ToolContextP tool, Action_EvalContextP context,
+                                Action_ErrorHandlerF handler, CLex_LexerP lexer) {
   Action_BooleanExprP left = Conjunction(tool, context, handler, lexer);
   if (!left || !CLex_CheckKeyword(lexer, "OR")) return left;
   Action_BooleanExprP right = Disjunction(tool, context, handler, lexer);
@@ -227,8 +233,8 @@ CLex_LexerP Action_OpenActionStream(CIO_InputP input) {
   return lexer;
 }
 
-int Action_LoadActions(Action_ToolContextP tool, Action_EvalContextP context, Action_ParserListP parsers,
-                       CIO_InputP input, Action_ErrorHandlerF handler) {
+int Action_LoadActions(Action_ToolContextP tool, Action_EvalContextP context,
+                       Action_ParserListP parsers, CIO_InputP input, Action_ErrorHandlerF handler) {
   CLex_LexerP lexer = Action_OpenActionStream(input);
   if (!lexer) {
     CIO_InputDestroy(input);
@@ -248,8 +254,8 @@ int Action_LoadActions(Action_ToolContextP tool, Action_EvalContextP context, Ac
 
 Action_ParserListP Action_ParserListCreate() { return Action_New<Action_ParserListS>(); }
 
-void Action_ParserListAddAction(Action_ParserListP list, const char* keyword, Action_StatementHandlerF handler,
-                                void* data) {
+void Action_ParserListAddAction(Action_ParserListP list, const char* keyword,
+                                Action_StatementHandlerF handler, void* data) {
   auto* entry = Action_New<Action_StatementS>();
   entry->name = Action_CopyText(keyword);
   entry->handler = handler;
@@ -263,18 +269,21 @@ void Action_ParserListAddList(Action_ParserListP list, Action_ParserListP other)
     auto* entry = static_cast<Action_StatementP>(other->statements.items[i]);
     bool present = false;
     for (int j = 0; j < own && !present; ++j)
-      present = std::strcmp(static_cast<Action_StatementP>(list->statements.items[j])->name, entry->name) == 0;
+      present = std::strcmp(static_cast<Action_StatementP>(list->statements.items[j])->name,
+                            entry->name) == 0;
     if (!present) Action_ParserListAddAction(list, entry->name, entry->handler, entry->data);
   }
 }
 
 Action_CommandP Action_CommandParse(Action_ToolContextP tool, Action_EvalContextP context,
-                                    Action_ErrorHandlerF handler, CLex_LexerP lexer, TListS* endWords) {
+                                    Action_ErrorHandlerF handler, CLex_LexerP lexer,
+                                    TListS* endWords) {
   bool matched = false;
   return ParseCommand(tool, context, handler, lexer, endWords, matched);
 }
 
-int Action_CommandEval(Action_ToolContextP tool, Action_EvalContextP context, Action_CommandP command) {
+int Action_CommandEval(Action_ToolContextP tool, Action_EvalContextP context,
+                       Action_CommandP command) {
   return command->command->eval(tool, context, command->parsed, command->command->evalData);
 }
 
@@ -284,8 +293,8 @@ void Action_CommandDestroy(Action_CommandP command) {
   Action_Delete(command);
 }
 
-int Action_CommandExecute(Action_ToolContextP tool, Action_EvalContextP context, Action_ErrorHandlerF handler,
-                          const char* text) {
+int Action_CommandExecute(Action_ToolContextP tool, Action_EvalContextP context,
+                          Action_ErrorHandlerF handler, const char* text) {
   CIO_InputP input = nullptr;
   if (!Exception_Protect([&] { input = StringInput_Create(text ? text : ""); }, [] {})) return 1;
   CLex_LexerP lexer = Action_OpenActionStream(input);
@@ -305,7 +314,8 @@ Action_BooleanExprP Action_BooleanExprParse(Action_ToolContextP tool, Action_Eva
   return Disjunction(tool, context, handler, lexer);
 }
 
-int Action_BooleanExprEval(Action_ToolContextP tool, Action_EvalContextP context, Action_BooleanExprP expression) {
+int Action_BooleanExprEval(Action_ToolContextP tool, Action_EvalContextP context,
+                           Action_BooleanExprP expression) {
   if (!expression) return 0;
   switch (expression->kind) {
     case 1:
@@ -314,20 +324,18 @@ int Action_BooleanExprEval(Action_ToolContextP tool, Action_EvalContextP context
     case 2:
       return Action_BooleanExprEval(tool, context, expression->left) ||
              Action_BooleanExprEval(tool, context, expression->right);
-    case 3:
-      return !Action_BooleanExprEval(tool, context, expression->left);
+    case 3: return !Action_BooleanExprEval(tool, context, expression->left);
     case 4: {
       const char* left = expression->left ? expression->left->text : nullptr;
       const char* right = expression->right ? expression->right->text : nullptr;
       std::string first = Action_ToolContextDecodeVariables(tool, context, left ? left : "");
       return first == Action_ToolContextDecodeVariables(tool, context, right ? right : "") ? 1 : 0;
     }
-    case 5:
-      return 1;
+    case 5: return 1;
     case 6:
-      return expression->command && Action_CommandEval(tool, context, expression->command) == 0 ? 1 : 0;
-    default:
-      return 0;
+      return expression->command && Action_CommandEval(tool, context, expression->command) == 0 ? 1
+                                                                                                : 0;
+    default: return 0;
   }
 }
 
@@ -340,8 +348,9 @@ void Action_BooleanExprDestroy(Action_BooleanExprP expression) {
   Action_Delete(expression);
 }
 
-void* Action_CommandStringListParse(Action_ToolContextP, Action_EvalContextP, Action_ErrorHandlerF handler,
-                                    CLex_LexerP lexer, TListS* endWords, void*) {
+void* Action_CommandStringListParse(Action_ToolContextP, Action_EvalContextP,
+                                    Action_ErrorHandlerF handler, CLex_LexerP lexer,
+                                    TListS* endWords, void*) {
   CLex_SkipNullTokens(lexer);
   if (!CLex_GetCSymbol(lexer)) return nullptr;
   auto* list = Action_New<TListS>();

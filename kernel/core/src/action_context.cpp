@@ -27,7 +27,8 @@ void ReleaseParam(Action_ParamP param) {
 
 int FindParam(Action_EvalContextP context, const char* name) {
   for (int i = 0; i < context->params.count; ++i)
-    if (std::strcmp(static_cast<Action_ParamP>(context->params.items[i])->name, name) == 0) return i;
+    if (std::strcmp(static_cast<Action_ParamP>(context->params.items[i])->name, name) == 0)
+      return i;
   return -1;
 }
 
@@ -45,7 +46,8 @@ Action_TextNodeP NewNode(int kind, const char* text) {
 
 void FreeNode(Action_TextNodeP node) {
   if (!node) return;
-  for (int i = 0; i < node->children.count; ++i) FreeNode(static_cast<Action_TextNodeP>(node->children.items[i]));
+  for (int i = 0; i < node->children.count; ++i)
+    FreeNode(static_cast<Action_TextNodeP>(node->children.items[i]));
   TList_Destroy(&node->children);
   Action_FreeText(node->text);
   Action_Delete(node);
@@ -60,7 +62,8 @@ Action_ToolVariableP FindVariable(Action_ToolContextP tool, const std::string& n
   const char* env = name.empty() ? nullptr : std::getenv(name.c_str());
   if (!env) return nullptr;
   // The value is copied: the tool keeps it as long as the variable, whatever the environment does.
-  Action_ToolContextAddVariable(tool, name.c_str(), Action_ToolContextConstantValue, Action_CopyText(env));
+  Action_ToolContextAddVariable(tool, name.c_str(), Action_ToolContextConstantValue,
+                                Action_CopyText(env));
   return static_cast<Action_ToolVariableP>(tool->variables.items[tool->variables.count - 1]);
 }
 
@@ -147,21 +150,22 @@ class TextParser {
 
 std::string Evaluate(Action_EvalContextP context, Action_TextNodeP node) {
   switch (node->kind) {
-    case 0:
-      return node->text ? node->text : "";
+    case 0: return node->text ? node->text : "";
     case 2: {
       std::string all;
       for (int i = 0; i < node->children.count; ++i)
         all += Evaluate(context, static_cast<Action_TextNodeP>(node->children.items[i]));
       return all;
     }
-    default:
-      break;
+    default: break;
   }
   if (!node->variable) return "";
   TListS arguments{};
   for (int i = 0; i < node->children.count; ++i)
-    TList_Append(&arguments, Action_CopyText(Evaluate(context, static_cast<Action_TextNodeP>(node->children.items[i])).c_str()));
+    TList_Append(
+        &arguments,
+        Action_CopyText(
+            Evaluate(context, static_cast<Action_TextNodeP>(node->children.items[i])).c_str()));
   const char* value = node->variable->getter(context, &arguments, node->variable->data);
   std::string result = value ? value : "";
   for (int i = 0; i < arguments.count; ++i) Action_FreeText(static_cast<char*>(arguments.items[i]));
@@ -202,8 +206,9 @@ int RunScript(const std::string& text) {
 
 Action_EvalContextP Action_EvalContextCreate() { return Action_New<Action_EvalContextS>(); }
 
-void Action_EvalContextAddParam(Action_EvalContextP context, const char* name, Action_ParamGetterF getter,
-                                Action_ParamCleanupF cleanup, void* data) {
+void Action_EvalContextAddParam(Action_EvalContextP context, const char* name,
+                                Action_ParamGetterF getter, Action_ParamCleanupF cleanup,
+                                void* data) {
   Action_EvalContextDeleteParam(context, name);
   auto* param = Action_New<Action_ParamS>();
   param->name = Action_CopyText(name);
@@ -247,7 +252,8 @@ Action_EvalContextP Action_EvalContextCopy(Action_EvalContextP context) {
 
 void Action_EvalContextDestroy(Action_EvalContextP context) {
   if (!context) return;
-  for (int i = 0; i < context->params.count; ++i) ReleaseParam(static_cast<Action_ParamP>(context->params.items[i]));
+  for (int i = 0; i < context->params.count; ++i)
+    ReleaseParam(static_cast<Action_ParamP>(context->params.items[i]));
   TList_Destroy(&context->params);
   Action_Delete(context);
 }
@@ -256,9 +262,9 @@ void Action_EvalContextDestroy(Action_EvalContextP context) {
 
 Action_ToolContextP Action_ToolContextCreate() { return Action_New<Action_ToolContextS>(); }
 
-void Action_ToolContextAddCommand(Action_ToolContextP tool, const char* name, Action_CommandParseF parse,
-                                  Action_CommandEvalF eval, Action_CommandDestroyF destroy, void* parseData,
-                                  void* evalData) {
+void Action_ToolContextAddCommand(Action_ToolContextP tool, const char* name,
+                                  Action_CommandParseF parse, Action_CommandEvalF eval,
+                                  Action_CommandDestroyF destroy, void* parseData, void* evalData) {
   auto* command = Action_New<Action_ToolCommandS>();
   command->name = Action_CopyText(name);
   command->parse = parse;
@@ -269,8 +275,8 @@ void Action_ToolContextAddCommand(Action_ToolContextP tool, const char* name, Ac
   TList_Append(&tool->commands, command);
 }
 
-void Action_ToolContextAddVariable(Action_ToolContextP tool, const char* name, Action_VariableGetterF getter,
-                                   void* data) {
+void Action_ToolContextAddVariable(Action_ToolContextP tool, const char* name,
+                                   Action_VariableGetterF getter, void* data) {
   auto* variable = Action_New<Action_ToolVariableS>();
   variable->name = Action_CopyText(name);
   variable->getter = getter;
@@ -294,10 +300,12 @@ const char* Action_ToolContextDecodeVariables(Action_ToolContextP tool, Action_E
   return g_decoded.data;
 }
 
-int Action_ShellCommand(Action_ToolContextP tool, Action_EvalContextP context, void* arguments, void*) {
+int Action_ShellCommand(Action_ToolContextP tool, Action_EvalContextP context, void* arguments,
+                        void*) {
   auto* list = static_cast<TListS*>(arguments);
   if (!list || list->count != 1) return 1;
-  std::string text = Action_ToolContextDecodeVariables(tool, context, static_cast<const char*>(list->items[0]));
+  std::string text =
+      Action_ToolContextDecodeVariables(tool, context, static_cast<const char*>(list->items[0]));
   if (text.find('\n') == std::string::npos) return plat::RunProcess({"/bin/sh", "-c", text}).Code();
   return RunScript(text);
 }

@@ -24,8 +24,9 @@ void FreeName(CIO_InputP input) {
 
 void GrowPush(CIO_InputP input, int by) {
   long used = input->pushTop - input->pushBase;
-  input->pushBase = static_cast<char*>(Mem_ReallocSpace(input->pushBase, static_cast<std::size_t>(input->pushSize),
-                                                        static_cast<std::size_t>(input->pushSize + by), _mem_space));
+  input->pushBase = static_cast<char*>(
+      Mem_ReallocSpace(input->pushBase, static_cast<std::size_t>(input->pushSize),
+                       static_cast<std::size_t>(input->pushSize + by), _mem_space));
   input->pushSize += by;
   input->pushTop = input->pushBase + used;
 }
@@ -78,7 +79,8 @@ void StringSeek(CIO_InputP input, CIO_PositionS position) {
 }
 void StringBlock(CIO_InputP input, char* buffer, CIO_PositionS from, CIO_PositionS to) {
   auto* s = static_cast<StringInputS*>(input);
-  if (to.offset > from.offset) std::memcpy(buffer, s->text + from.offset, static_cast<std::size_t>(to.offset - from.offset));
+  if (to.offset > from.offset)
+    std::memcpy(buffer, s->text + from.offset, static_cast<std::size_t>(to.offset - from.offset));
 }
 void StringDestroy(CIO_InputP input) { Mem_FreeSizeSpace(input, sizeof(StringInputS), _mem_space); }
 
@@ -108,7 +110,8 @@ int FileRead(CIO_InputP input) {
 }
 void FileSeek(CIO_InputP input, CIO_PositionS position) {
   auto* f = static_cast<FileInputS*>(input);
-  if (std::fseek(f->file, position.offset, SEEK_SET) != 0) _Exception_Raise(&EX_CIO_FILE_SEEK, input);
+  if (std::fseek(f->file, position.offset, SEEK_SET) != 0)
+    _Exception_Raise(&EX_CIO_FILE_SEEK, input);
 }
 void FileBlock(CIO_InputP input, char* buffer, CIO_PositionS from, CIO_PositionS to) {
   auto* f = static_cast<FileInputS*>(input);
@@ -143,8 +146,8 @@ void RecordBlock(TextFileInputS* t) {
   if (entry >= t->blockTableSize) {
     long size = t->blockTableSize + 10;
     while (entry >= size) size += 10;
-    t->blockTable = static_cast<long*>(Mem_ReallocSpace(t->blockTable, t->blockTableSize * sizeof(long),
-                                                        size * sizeof(long), _mem_space));
+    t->blockTable = static_cast<long*>(Mem_ReallocSpace(
+        t->blockTable, t->blockTableSize * sizeof(long), size * sizeof(long), _mem_space));
     t->blockTableSize = size;
   }
   t->blockTable[entry] = std::ftell(t->file);
@@ -233,8 +236,10 @@ void CIO_InputInit(CIO_InputP input, const char* name) {
 
 int CIO_InputGetChar(CIO_InputP input) {
   int c;
-  if (input->pushTop != input->pushBase) c = *--input->pushTop;
-  else c = input->ops->readChar(input);
+  if (input->pushTop != input->pushBase)
+    c = *--input->pushTop;
+  else
+    c = input->ops->readChar(input);
   if (c == 0) return 0;
   if (c == '\n' && input->eolAdded == 'y') return c;
   input->pos.offset++;
@@ -280,7 +285,8 @@ void CIO_InputSetName(CIO_InputP input, const char* name) {
 
 void CIO_InputDestroy(CIO_InputP input) {
   if (!input) return;
-  if (input->pushBase) Mem_FreeSizeSpace(input->pushBase, static_cast<std::size_t>(input->pushSize), _mem_space);
+  if (input->pushBase)
+    Mem_FreeSizeSpace(input->pushBase, static_cast<std::size_t>(input->pushSize), _mem_space);
   input->pushBase = input->pushTop = nullptr;
   FreeName(input);
   input->ops->destroy(input);

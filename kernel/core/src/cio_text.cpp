@@ -7,9 +7,12 @@
 
 const char* Cio_ExceptionText(const Exception_ObjectS* object, const void* value) {
   const char* key = "CIO_ERROR";
-  if (object == &EX_CIO_FILE_OPEN) key = "CIO_OPEN_ERROR";
-  else if (object == &EX_CIO_FILE_SEEK) key = "CIO_SEEK_ERROR";
-  else if (object == &EX_CIO_FILE) key = "CIO_FILE_ERROR";
+  if (object == &EX_CIO_FILE_OPEN)
+    key = "CIO_OPEN_ERROR";
+  else if (object == &EX_CIO_FILE_SEEK)
+    key = "CIO_SEEK_ERROR";
+  else if (object == &EX_CIO_FILE)
+    key = "CIO_FILE_ERROR";
   const char* argument = "-";
   if (value) {
     argument = object == &EX_CIO_FILE_OPEN ? static_cast<const char*>(value)

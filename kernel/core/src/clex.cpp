@@ -36,7 +36,8 @@ int Fail(CLex_LexerP l) {
 int EndOfToken(CLex_LexerP l) { return l->ops && l->ops->endOfToken ? l->ops->endOfToken(l) : 1; }
 
 void Release(CLex_LexerP l, bool destroyCurrent) {
-  for (int i = 0; i < l->inputs.count; ++i) CIO_InputDestroy(static_cast<CIO_InputP>(l->inputs.items[i]));
+  for (int i = 0; i < l->inputs.count; ++i)
+    CIO_InputDestroy(static_cast<CIO_InputP>(l->inputs.items[i]));
   TList_Destroy(&l->inputs);
   if (l->separators) Mem_FreeSizeSpace(l->separators, std::strlen(l->separators) + 1, _mem_space);
   MemBuf_Free(&l->token);
@@ -163,14 +164,15 @@ void CLex_UnputBuf(CLex_LexerP lexer) {
   }
 }
 
-int CLex_SkipSpaces(CLex_LexerP lexer) { return lexer->ops->skipSpaces ? lexer->ops->skipSpaces(lexer) : 0; }
+int CLex_SkipSpaces(CLex_LexerP lexer) {
+  return lexer->ops->skipSpaces ? lexer->ops->skipSpaces(lexer) : 0;
+}
 
 void CLex_SkipNullTokens(CLex_LexerP lexer) {
   CLex_FunctionF comments = lexer->ops->skipComments;
   for (;;) {
     if (comments)
-      while (comments(lexer) != 0) {
-      }
+      while (comments(lexer) != 0) {}
     if (!CLex_SkipSpaces(lexer)) break;
     if (!comments || comments(lexer) == 0) break;
   }
@@ -199,8 +201,12 @@ int CLex_GetChar(CLex_LexerP lexer) {
   return c;
 }
 
-int CLex_CheckOperator(CLex_LexerP lexer, const char* text) { return CheckText(lexer, text, false); }
-int CLex_CheckIOperator(CLex_LexerP lexer, const char* text) { return CheckText(lexer, text, true); }
+int CLex_CheckOperator(CLex_LexerP lexer, const char* text) {
+  return CheckText(lexer, text, false);
+}
+int CLex_CheckIOperator(CLex_LexerP lexer, const char* text) {
+  return CheckText(lexer, text, true);
+}
 int CLex_CheckKeyword(CLex_LexerP lexer, const char* word) { return CheckWord(lexer, word, false); }
 int CLex_CheckIKeyword(CLex_LexerP lexer, const char* word) { return CheckWord(lexer, word, true); }
 
@@ -219,8 +225,7 @@ int CLex_GetToken(CLex_LexerP lexer) {
 int CLex_GetSpaces(CLex_LexerP lexer) {
   Reset(lexer);
   int c;
-  while (IsSpace(c = CLex_Input(lexer))) {
-  }
+  while (IsSpace(c = CLex_Input(lexer))) {}
   CLex_Unput(lexer, c);
   Finish(lexer);
   return lexer->token.length > 0 ? 1 : 0;
@@ -236,8 +241,7 @@ int CLex_GetCSymbol(CLex_LexerP lexer) {
   Reset(lexer);
   int c = CLex_Input(lexer);
   if (!IsAlpha(c) && c != '_') return Fail(lexer);
-  while (IsAlnum(c = CLex_Input(lexer)) || c == '_') {
-  }
+  while (IsAlnum(c = CLex_Input(lexer)) || c == '_') {}
   CLex_Unput(lexer, c);
   if (!EndOfToken(lexer)) return Fail(lexer);
   lexer->value = Finish(lexer);
@@ -336,8 +340,7 @@ int CLex_GetAdaComment(CLex_LexerP lexer) {
   if (CLex_Input(lexer) != '-') return Fail(lexer);
   if (CLex_Input(lexer) != '-') return Fail(lexer);
   int c;
-  while ((c = CLex_Input(lexer)) != 0 && c != '\n') {
-  }
+  while ((c = CLex_Input(lexer)) != 0 && c != '\n') {}
   CLex_Unput(lexer, c);
   lexer->value = Finish(lexer);
   return 1;

@@ -135,7 +135,8 @@ const char* ValueText(const Exception_ObjectS*, const void* value) {
 
 const Exception_HandlerTableS kRootTable[] = {{EX_HANDLER_STRING, RootText}, {nullptr, nullptr}};
 const Exception_HandlerTableS kAllocTable[] = {{EX_HANDLER_STRING, AllocText}, {nullptr, nullptr}};
-const Exception_HandlerTableS kAssertTable[] = {{EX_HANDLER_STRING, AssertText}, {nullptr, nullptr}};
+const Exception_HandlerTableS kAssertTable[] = {{EX_HANDLER_STRING, AssertText},
+                                                {nullptr, nullptr}};
 const Exception_HandlerTableS kHelpTable[] = {{EX_HANDLER_STRING, ValueText}, {nullptr, nullptr}};
 
 }  // namespace

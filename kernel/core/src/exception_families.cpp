@@ -20,9 +20,12 @@ const char* InstalVarText(const Exception_ObjectS* object, const void* value) {
   return "Unexpected exception";
 }
 
-const Exception_HandlerTableS kCioTable[] = {{EX_HANDLER_STRING, Cio_ExceptionText}, {nullptr, nullptr}};
-const Exception_HandlerTableS kMsgTable[] = {{EX_HANDLER_STRING, Msg_ExceptionText}, {nullptr, nullptr}};
-const Exception_HandlerTableS kVarTable[] = {{EX_HANDLER_STRING, InstalVarText}, {nullptr, nullptr}};
+const Exception_HandlerTableS kCioTable[] = {{EX_HANDLER_STRING, Cio_ExceptionText},
+                                             {nullptr, nullptr}};
+const Exception_HandlerTableS kMsgTable[] = {{EX_HANDLER_STRING, Msg_ExceptionText},
+                                             {nullptr, nullptr}};
+const Exception_HandlerTableS kVarTable[] = {{EX_HANDLER_STRING, InstalVarText},
+                                             {nullptr, nullptr}};
 
 }  // namespace
 

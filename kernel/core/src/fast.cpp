@@ -110,7 +110,6 @@ const char* Definite(const std::string& name) {
   return it->second.value.c_str();
 }
 
-
 }  // namespace
 
 void Fast_UseSettingsStore(plat::SettingsStore* store) { S().store = store; }
@@ -174,15 +173,18 @@ void Fast_ParseConfigFile(const char* path, Fast_ConfigCallbackF callback, void*
     while (p < line.size() && std::isspace(static_cast<unsigned char>(line[p]))) ++p;
     if (p == line.size() || line[p] == ';') continue;
     std::size_t nameStart = p;
-    while (p < line.size() && line[p] != '=' && !std::isspace(static_cast<unsigned char>(line[p]))) ++p;
+    while (p < line.size() && line[p] != '=' && !std::isspace(static_cast<unsigned char>(line[p])))
+      ++p;
     std::string name = line.substr(nameStart, p - nameStart);
-    while (p < line.size() && line[p] != '\n' && std::isspace(static_cast<unsigned char>(line[p]))) ++p;
+    while (p < line.size() && line[p] != '\n' && std::isspace(static_cast<unsigned char>(line[p])))
+      ++p;
     if (name.empty() || p == line.size() || line[p] != '=') {
       std::fprintf(stderr, "%s : invalid definition\n\t%s\n", path, line.c_str());
       continue;
     }
     ++p;
-    while (p < line.size() && line[p] != '\n' && std::isspace(static_cast<unsigned char>(line[p]))) ++p;
+    while (p < line.size() && line[p] != '\n' && std::isspace(static_cast<unsigned char>(line[p])))
+      ++p;
     std::string value = line.substr(p);
     // One line end goes; a CR before it is part of the line end as text mode reads it.
     if (!value.empty() && value.back() == '\n') value.pop_back();
@@ -232,8 +234,12 @@ void Fast_SetAppName(const char* name) {
 
 const char* Fast_GetAppName() { return S().hasAppName ? S().appName.c_str() : nullptr; }
 
-void Fast_SetStringOption(const char* name, const char* value) { StoreOption(name, value ? value : "", true); }
-void Fast_SetUserStringOption(const char* name, const char* value) { Fast_SetStringOption(name, value); }
+void Fast_SetStringOption(const char* name, const char* value) {
+  StoreOption(name, value ? value : "", true);
+}
+void Fast_SetUserStringOption(const char* name, const char* value) {
+  Fast_SetStringOption(name, value);
+}
 
 const char* Fast_GetStringOption(const char* name, const char* defaultValue) {
   auto it = S().options.find(name);

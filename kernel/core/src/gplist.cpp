@@ -156,7 +156,8 @@ Chunk* RemoveK(Chunk* c, long p, long k, void** out) {
       std::memcpy(out, c->elems + r, static_cast<std::size_t>(ko) * sizeof(void*));
       out += ko;
     }
-    std::memmove(c->elems + r, c->elems + r + ko, static_cast<std::size_t>(own - r - ko) * sizeof(void*));
+    std::memmove(c->elems + r, c->elems + r + ko,
+                 static_cast<std::size_t>(own - r - ko) * sizeof(void*));
     c->n_elem -= ko;
     c->n_elem_rec -= ko;
     k -= ko;
@@ -212,9 +213,12 @@ Chunk* PopPath(GPList_IteratorP it) {
 void* DescendFirst(GPList_IteratorP it, Chunk* c) {
   for (;;) {
     Push(it, c);
-    if (Count(c->left) > 0) c = c->left;
-    else if (c->n_elem > 0) break;
-    else c = c->right;
+    if (Count(c->left) > 0)
+      c = c->left;
+    else if (c->n_elem > 0)
+      break;
+    else
+      c = c->right;
   }
   it->offset = 0;
   return c->elems[0];
@@ -223,9 +227,12 @@ void* DescendFirst(GPList_IteratorP it, Chunk* c) {
 void* DescendLast(GPList_IteratorP it, Chunk* c) {
   for (;;) {
     Push(it, c);
-    if (Count(c->right) > 0) c = c->right;
-    else if (c->n_elem > 0) break;
-    else c = c->left;
+    if (Count(c->right) > 0)
+      c = c->right;
+    else if (c->n_elem > 0)
+      break;
+    else
+      c = c->left;
   }
   it->offset = static_cast<long>(c->n_elem) - 1;
   return c->elems[it->offset];
@@ -241,13 +248,14 @@ void Dump(const Chunk* c) {
     std::printf("null chunk\n");
     return;
   }
-  std::printf("type: %d, n_elem: %d, n_elem_rec: %ld\n", static_cast<int>(c->type), static_cast<int>(c->n_elem),
-              static_cast<long>(c->n_elem_rec));
+  std::printf("type: %d, n_elem: %d, n_elem_rec: %ld\n", static_cast<int>(c->type),
+              static_cast<int>(c->n_elem), static_cast<long>(c->n_elem_rec));
   std::printf("--- LEFT\n");
   Dump(c->left);
   std::printf("--- END LEFT\n");
   for (unsigned i = 0; i < c->n_elem; ++i)
-    std::printf("0x%lx\n", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(c->elems[i])));
+    std::printf("0x%lx\n",
+                static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(c->elems[i])));
   std::printf("--- RIGHT\n");
   Dump(c->right);
   std::printf("--- END RIGHT\n");

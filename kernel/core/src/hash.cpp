@@ -22,7 +22,9 @@ void* CopyText(const void* item) {
 }
 
 void ReleaseText(const void* item) {
-  if (item) Mem_FreeSizeSpace(const_cast<void*>(item), std::strlen(static_cast<const char*>(item)) + 1, _mem_space);
+  if (item)
+    Mem_FreeSizeSpace(const_cast<void*>(item), std::strlen(static_cast<const char*>(item)) + 1,
+                      _mem_space);
 }
 
 int EqualText(const void* a, const void* b) {
@@ -51,8 +53,12 @@ unsigned long HashWord(const void* key) {
   return Hash_HashFunction(bytes, narrow ? 4 : static_cast<long>(sizeof v));
 }
 
-void* CopyBytes(const void* item) { return item ? ByteString_Copy(static_cast<const ByteStringS*>(item)) : nullptr; }
-void ReleaseBytes(const void* item) { ByteString_Delete(static_cast<ByteStringP>(const_cast<void*>(item))); }
+void* CopyBytes(const void* item) {
+  return item ? ByteString_Copy(static_cast<const ByteStringS*>(item)) : nullptr;
+}
+void ReleaseBytes(const void* item) {
+  ByteString_Delete(static_cast<ByteStringP>(const_cast<void*>(item)));
+}
 int EqualBytes(const void* a, const void* b) {
   return ByteString_Compare(static_cast<const ByteStringS*>(a), static_cast<const ByteStringS*>(b));
 }
@@ -74,7 +80,8 @@ long BucketOf(Hash_TableP table, const void* key) {
 }
 
 Hash_EntryP* NewBuckets(long size) {
-  return static_cast<Hash_EntryP*>(Mem_AllocSizeSpace(static_cast<std::size_t>(size) * sizeof(Hash_EntryP), _mem_space));
+  return static_cast<Hash_EntryP*>(
+      Mem_AllocSizeSpace(static_cast<std::size_t>(size) * sizeof(Hash_EntryP), _mem_space));
 }
 
 void ReleaseEntry(Hash_TableP table, Hash_EntryP entry) {
@@ -136,7 +143,8 @@ void Hash_TableReset(Hash_TableP table) {
 void Hash_TableDestroy(Hash_TableP table) {
   if (!table) return;
   Hash_TableReset(table);
-  Mem_FreeSizeSpace(table->buckets, static_cast<std::size_t>(table->size) * sizeof(Hash_EntryP), _mem_space);
+  Mem_FreeSizeSpace(table->buckets, static_cast<std::size_t>(table->size) * sizeof(Hash_EntryP),
+                    _mem_space);
   Mem_FreeSizeSpace(table, sizeof *table, _mem_space);
 }
 
@@ -154,7 +162,10 @@ void Hash_TableResize(Hash_TableP table, long buckets) {
       Hash_EntryP next = e->next;
       long nb = BucketOf(table, e->key);
       e->next = nullptr;
-      if (tails[nb]) tails[nb]->next = e; else fresh[nb] = e;
+      if (tails[nb])
+        tails[nb]->next = e;
+      else
+        fresh[nb] = e;
       tails[nb] = e;
       e = next;
     }

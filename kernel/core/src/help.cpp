@@ -31,7 +31,8 @@ State& S() {
 
 Hash_TableP Table() {
   // Keys and values copied; a second entry for a reference replaces its location.
-  if (!S().references) S().references = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 128, 1 | 4 | 8);
+  if (!S().references)
+    S().references = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 128, 1 | 4 | 8);
   return S().references;
 }
 
@@ -93,7 +94,8 @@ void ReadIndex(const std::string& path, const std::string& topic, const std::str
   if (NextToken(f.get(), text) != Token::kWord || text != "HELP") return;
   if (NextToken(f.get(), text) != Token::kWord || text != "INDEX") return;
   float version = 0;
-  if (NextToken(f.get(), text) == Token::kEnd || std::sscanf(text.c_str(), "%f", &version) != 1 || version > 1.0f)
+  if (NextToken(f.get(), text) == Token::kEnd || std::sscanf(text.c_str(), "%f", &version) != 1 ||
+      version > 1.0f)
     return;
   if (NextToken(f.get(), text) != Token::kWord || text != "DATA") return;
   for (;;) {
@@ -107,8 +109,9 @@ void ReadIndex(const std::string& path, const std::string& topic, const std::str
     Token o = NextToken(f.get(), operand);
     if (o == Token::kEnd) return;
     if (k != Token::kWord || o != Token::kQuoted) continue;
-    std::string location = isFile ? "file://" + helpDir + "/" + language + "/" + topic + "/" + operand + "#" + key
-                                  : operand;
+    std::string location =
+        isFile ? "file://" + helpDir + "/" + language + "/" + topic + "/" + operand + "#" + key
+               : operand;
     Help_SetReference((topic + "/" + key).c_str(), location.c_str());
   }
 }
@@ -130,7 +133,8 @@ void Help_SetReference(const char* reference, const char* location) {
 
 const char* Help_GetReference(const char* reference) {
   if (!reference) return nullptr;
-  if (auto* found = static_cast<const char*>(Hash_GetDefault(reference, Table(), nullptr))) return found;
+  if (auto* found = static_cast<const char*>(Hash_GetDefault(reference, Table(), nullptr)))
+    return found;
   const char* slash = std::strrchr(reference, '/');
   if (!slash) return nullptr;
   std::string topic(reference, static_cast<std::size_t>(slash - reference));

@@ -215,5 +215,6 @@ void Mem_Dump() {
     }
   }
   std::fprintf(stderr, "Total size of small blocks is %ld bytes\n", total);
-  std::fprintf(stderr, "Don't know about blocks bigger than %d bytes\n", static_cast<int>(MEM_MAX_SMALL));
+  std::fprintf(stderr, "Don't know about blocks bigger than %d bytes\n",
+               static_cast<int>(MEM_MAX_SMALL));
 }

@@ -63,7 +63,8 @@ void MemBuf_SetSize(MemBufS* buffer, std::size_t size) {
   if (!buffer->data || buffer->capacity == 0)
     buffer->data = static_cast<char*>(Mem_AllocSizeSpace(capacity, _mem_space));
   else
-    buffer->data = static_cast<char*>(Mem_ReallocSpace(buffer->data, buffer->capacity, capacity, _mem_space));
+    buffer->data =
+        static_cast<char*>(Mem_ReallocSpace(buffer->data, buffer->capacity, capacity, _mem_space));
   buffer->capacity = capacity;
 }
 
@@ -121,9 +122,12 @@ void PutInteger(MemBufS* b, const Spec& f, char conv, unsigned long magnitude, b
   bool hex = f.alt && base == 16;
   bool signedConv = conv == 'd' || conv == 'i';
   char sign = 0;
-  if (negative) sign = '-';
-  else if (signedConv && f.plus) sign = '+';
-  else if (signedConv && f.space) sign = ' ';
+  if (negative)
+    sign = '-';
+  else if (signedConv && f.plus)
+    sign = '+';
+  else if (signedConv && f.space)
+    sign = ' ';
   long width = f.width - n - zeros - (hex ? 2 : 0) - (sign ? 1 : 0);
   if (!f.left && !f.zero) Repeat(b, ' ', width);
   if (sign) MemBuf_Charcat(b, sign);
@@ -174,12 +178,18 @@ void MemBuf_Vsprintf(MemBufS* buffer, const char* format, va_list* arguments) {
     }
     Spec f;
     for (;; ++p) {
-      if (*p == '-') f.left = true;
-      else if (*p == '+') f.plus = true;
-      else if (*p == ' ') f.space = true;
-      else if (*p == '#') f.alt = true;
-      else if (*p == '0') f.zero = true;
-      else break;
+      if (*p == '-')
+        f.left = true;
+      else if (*p == '+')
+        f.plus = true;
+      else if (*p == ' ')
+        f.space = true;
+      else if (*p == '#')
+        f.alt = true;
+      else if (*p == '0')
+        f.zero = true;
+      else
+        break;
     }
     if (*p == '*') {
       int w = va_arg(*arguments, int);
@@ -204,7 +214,10 @@ void MemBuf_Vsprintf(MemBufS* buffer, const char* format, va_list* arguments) {
       }
     }
     while (*p == 'h' || *p == 'l') {
-      if (*p == 'h') f.hasH = true; else f.hasL = true;
+      if (*p == 'h')
+        f.hasH = true;
+      else
+        f.hasL = true;
       ++p;
     }
     char conv = *p;
@@ -218,10 +231,14 @@ void MemBuf_Vsprintf(MemBufS* buffer, const char* format, va_list* arguments) {
       case 'd':
       case 'i': {
         long v;
-        if (f.hasL) v = va_arg(*arguments, long);
-        else if (f.hasH) v = static_cast<short>(va_arg(*arguments, int));
-        else v = va_arg(*arguments, int);
-        unsigned long m = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        if (f.hasL)
+          v = va_arg(*arguments, long);
+        else if (f.hasH)
+          v = static_cast<short>(va_arg(*arguments, int));
+        else
+          v = va_arg(*arguments, int);
+        unsigned long m =
+            v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
         PutInteger(buffer, f, conv, m, v < 0);
         break;
       }
@@ -230,9 +247,12 @@ void MemBuf_Vsprintf(MemBufS* buffer, const char* format, va_list* arguments) {
       case 'x':
       case 'X': {
         unsigned long v;
-        if (f.hasL) v = va_arg(*arguments, unsigned long);
-        else if (f.hasH) v = static_cast<unsigned short>(va_arg(*arguments, unsigned int));
-        else v = va_arg(*arguments, unsigned int);
+        if (f.hasL)
+          v = va_arg(*arguments, unsigned long);
+        else if (f.hasH)
+          v = static_cast<unsigned short>(va_arg(*arguments, unsigned int));
+        else
+          v = va_arg(*arguments, unsigned int);
         PutInteger(buffer, f, conv, v, false);
         break;
       }
@@ -256,8 +276,10 @@ void MemBuf_Vsprintf(MemBufS* buffer, const char* format, va_list* arguments) {
       case 's': {
         const char* s = va_arg(*arguments, const char*);
         if (!s) {
-          if (f.precision >= 0 && f.precision < 6) s = "";
-          else s = "(null)";
+          if (f.precision >= 0 && f.precision < 6)
+            s = "";
+          else
+            s = "(null)";
         }
         std::size_t n = 0;
         while (s[n] && (f.precision < 0 || static_cast<long>(n) < f.precision)) ++n;
@@ -284,7 +306,8 @@ void MemBuf_Vsprintf(MemBufS* buffer, const char* format, va_list* arguments) {
         int need = std::snprintf(nullptr, 0, clean, v);
         if (need > 0) {
           Reserve(buffer, buffer->length + static_cast<std::size_t>(need) + 1);
-          std::snprintf(buffer->data + buffer->length, static_cast<std::size_t>(need) + 1, clean, v);
+          std::snprintf(buffer->data + buffer->length, static_cast<std::size_t>(need) + 1, clean,
+                        v);
           buffer->length += static_cast<std::size_t>(need);
         }
         break;

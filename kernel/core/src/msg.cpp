@@ -80,9 +80,12 @@ std::optional<std::string> Env(const char* name) {
 std::string DefaultLanguage() {
   if (S().currentName) return *S().currentName;
   std::string name;
-  if (auto v = Env("VM_LANG")) name = *v;
-  else if (auto s = Fast_ReadSettingText("VM_LANG")) name = *s;
-  else name = "en";
+  if (auto v = Env("VM_LANG"))
+    name = *v;
+  else if (auto s = Fast_ReadSettingText("VM_LANG"))
+    name = *s;
+  else
+    name = "en";
   S().currentName = name;
   return name;
 }
@@ -102,7 +105,8 @@ Language* FindLanguage(const char* language) {
   return found;
 }
 
-std::string SearchFile(const std::string& name, const char* extension, const std::string* language) {
+std::string SearchFile(const std::string& name, const char* extension,
+                       const std::string* language) {
   std::optional<std::string> list = Env("VM_MSG_PATH");
   if (!list) list = Fast_ReadSettingText("VM_MSG_PATH");
   if (!list) list = Fast_GetInstalSubDir("msg");
@@ -111,7 +115,8 @@ std::string SearchFile(const std::string& name, const char* extension, const std
     std::size_t start = 0;
     for (;;) {
       std::size_t end = list->find(';', start);
-      std::string dir = list->substr(start, end == std::string::npos ? std::string::npos : end - start);
+      std::string dir =
+          list->substr(start, end == std::string::npos ? std::string::npos : end - start);
       std::string candidate = dir + "/" + tail;
       if (FILE* f = utffopen(candidate.c_str(), "rb")) {
         std::fclose(f);
@@ -128,8 +133,7 @@ std::string SearchFile(const std::string& name, const char* extension, const std
 bool IndexToken(FILE* f, std::string& token) {
   token.clear();
   int c;
-  while ((c = std::fgetc(f)) != EOF && std::isspace(c)) {
-  }
+  while ((c = std::fgetc(f)) != EOF && std::isspace(c)) {}
   if (c == EOF) return false;
   do token += static_cast<char>(c);
   while ((c = std::fgetc(f)) != EOF && !std::isspace(c));
@@ -212,7 +216,8 @@ void ParseDictionary(std::string& text, Language* language) {
     r.at = section + 3;
     while (r.at < text.size() && (text[r.at] == ' ' || text[r.at] == '\t')) ++r.at;
     std::size_t lineEnd = text.find('\n', r.at);
-    std::string header = text.substr(r.at, lineEnd == std::string::npos ? std::string::npos : lineEnd - r.at);
+    std::string header =
+        text.substr(r.at, lineEnd == std::string::npos ? std::string::npos : lineEnd - r.at);
     r.at = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
     std::vector<std::string> columns;
     for (std::size_t p = 0; p < header.size();) {
@@ -277,7 +282,8 @@ const char* Msg_GetContents(const char* language, const char* key) {
   const Entry& e = it->second;
   File f(utffopen(e.textFile->c_str(), "rb"));
   if (!f) _Exception_Raise(&EX_MSG_BAD_CATALOG, e.textFile->c_str());
-  if (e.offset < 0 || std::fseek(f.get(), e.offset, SEEK_SET) != 0) _Exception_Raise(&EX_MSG_BAD_MSG, Keep(key));
+  if (e.offset < 0 || std::fseek(f.get(), e.offset, SEEK_SET) != 0)
+    _Exception_Raise(&EX_MSG_BAD_MSG, Keep(key));
   if (e.length <= 0) _Exception_Raise(&EX_MSG_BAD_MSG, Keep(key));
   std::string& text = S().pathText;
   text.assign(static_cast<std::size_t>(e.length), '\0');
@@ -286,7 +292,8 @@ const char* Msg_GetContents(const char* language, const char* key) {
   return text.c_str();
 }
 
-const char* Msg_Get(const char* language, const char* key, const char* const* arguments, int count) {
+const char* Msg_Get(const char* language, const char* key, const char* const* arguments,
+                    int count) {
   const char* raw = Msg_GetContents(language, key);
   if (!std::strchr(raw, '@')) return raw;
   std::string out;
@@ -331,8 +338,10 @@ Msg_OutputP Msg_GetOutput() { return S().output; }
 
 void Msg_SetLang(const char* language) {
   Fast_GetInstalSubDir("msg");  // raises when the installation is unknown
-  if (language) S().currentName = language;
-  else S().currentName.reset();
+  if (language)
+    S().currentName = language;
+  else
+    S().currentName.reset();
 }
 
 const char* Msg_GetLang() { return FindLanguage(nullptr)->name.c_str(); }

@@ -18,7 +18,9 @@
 
 int utfopen(const char* path, int flags, int mode) { return ::open(path, flags, mode); }
 FILE* utffopen(const char* path, const char* mode) { return std::fopen(path, mode); }
-FILE* utffreopen(const char* path, const char* mode, FILE* stream) { return std::freopen(path, mode, stream); }
+FILE* utffreopen(const char* path, const char* mode, FILE* stream) {
+  return std::freopen(path, mode, stream);
+}
 FILE* utfpopen(const char* command, const char* mode) { return ::popen(command, mode); }
 int utfsystem(const char* command) { return std::system(command); }
 int utfstat(const char* path, struct stat* record) { return ::stat(path, record); }
@@ -111,7 +113,8 @@ char* wchar2utf(const wchar_t* text) {
 }
 
 char** wchar2utf_args(int count, wchar_t** arguments) {
-  auto** out = static_cast<char**>(std::malloc((static_cast<std::size_t>(count) + 1) * sizeof(char*)));
+  auto** out =
+      static_cast<char**>(std::malloc((static_cast<std::size_t>(count) + 1) * sizeof(char*)));
   if (!out) return nullptr;
   for (int i = 0; i < count; ++i) out[i] = wchar2utf(arguments[i]);
   out[count] = nullptr;
@@ -131,7 +134,9 @@ bool HasDrive(const std::string& s) {
   return s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
 }
 
-char DriveOf(const std::string& s) { return static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))); }
+char DriveOf(const std::string& s) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+}
 
 std::string Slashes(const char* p) {
   std::string s = p ? p : "";
@@ -206,7 +211,8 @@ const char* Path_Relname(const char* rawPath, const char* rawDirectory) {
   if (path.compare(0, 2, "./") == 0) return (g_path = path).c_str();
   if (!path.empty() && path[0] != '/') return (g_path = "./" + path).c_str();
   if (rawDirectory && !dir.empty() && path.compare(0, dir.size(), dir) == 0) {
-    if (path.size() > dir.size() && path[dir.size()] == '/') return (g_path = "." + path.substr(dir.size())).c_str();
+    if (path.size() > dir.size() && path[dir.size()] == '/')
+      return (g_path = "." + path.substr(dir.size())).c_str();
     if (dir.back() == '/') return (g_path = "./" + path.substr(dir.size())).c_str();
     if (path.size() == dir.size()) return (g_path = "./").c_str();
   }
@@ -234,7 +240,9 @@ const char* Path_Lastname(const char* path) {
   return p;
 }
 
-int Path_Lstat(const char* path, struct stat* record) { return utfstat(Slashes(path).c_str(), record); }
+int Path_Lstat(const char* path, struct stat* record) {
+  return utfstat(Slashes(path).c_str(), record);
+}
 
 int Path_FileType(const char* rawPath) {
   std::string path = Slashes(rawPath);
@@ -250,7 +258,8 @@ int Path_Owner(const char* path, void*, char* name, int size) {
   std::vector<char> scratch(16384);
   struct passwd entry;
   struct passwd* found = nullptr;
-  if (getpwuid_r(record.st_uid, &entry, scratch.data(), scratch.size(), &found) != 0 || !found) return 0;
+  if (getpwuid_r(record.st_uid, &entry, scratch.data(), scratch.size(), &found) != 0 || !found)
+    return 0;
   std::size_t n = std::strlen(found->pw_name);
   if (size <= 0 || n + 1 > static_cast<std::size_t>(size)) return 0;
   std::memcpy(name, found->pw_name, n + 1);
@@ -366,8 +375,7 @@ struct Matcher {
           at = close;
           break;
         }
-        case '{':
-          return Braces(n, p, at);
+        case '{': return Braces(n, p, at);
         case '}':
           ++at;  // outside braces a closing brace is ignored
           break;

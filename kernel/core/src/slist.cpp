@@ -60,7 +60,10 @@ int slist_add(SListP list, void* value) {
     }
     SList_CellS* cell = NewCell(value);
     cell->next = at;
-    if (previous) previous->next = cell; else list->head = cell;
+    if (previous)
+      previous->next = cell;
+    else
+      list->head = cell;
     if (!at) list->tail = cell;
     list->cursor = cell;
     list->prev = previous;
@@ -74,7 +77,10 @@ int slist_add(SListP list, void* value) {
 
 void slist_append(SListP list, void* value) {
   SList_CellS* cell = NewCell(value);
-  if (list->tail) list->tail->next = cell; else list->head = cell;
+  if (list->tail)
+    list->tail->next = cell;
+  else
+    list->head = cell;
   list->prev = list->tail;
   list->tail = cell;
   list->cursor = cell;
@@ -114,7 +120,10 @@ void slist_insert_before(SListP list, void* value) {
   }
   SList_CellS* cell = NewCell(value);
   cell->next = list->cursor;
-  if (list->prev) list->prev->next = cell; else list->head = cell;
+  if (list->prev)
+    list->prev->next = cell;
+  else
+    list->head = cell;
   list->cursor = cell;
   ++list->count;
 }
@@ -196,7 +205,10 @@ int slist_remove(SListP list, void* value) {
   int p = 1;
   for (SList_CellS* at = list->head; at; previous = at, at = at->next, ++p) {
     if (at->value != value) continue;
-    if (previous) previous->next = at->next; else list->head = at->next;
+    if (previous)
+      previous->next = at->next;
+    else
+      list->head = at->next;
     if (list->tail == at) list->tail = previous;
     list_cell_free(at);
     --list->count;
@@ -213,9 +225,15 @@ int slist_remove_if(SListP list, SList_PredicateF predicate, SList_FreeF routine
   while (at) {
     SList_CellS* next = at->next;
     if (predicate(at->value)) {
-      if (previous) previous->next = next; else list->head = next;
+      if (previous)
+        previous->next = next;
+      else
+        list->head = next;
       if (list->tail == at) list->tail = previous;
-      if (routine) list_cell_release(at, routine); else list_cell_free(at);
+      if (routine)
+        list_cell_release(at, routine);
+      else
+        list_cell_free(at);
       --list->count;
       ++removed;
     } else {
@@ -228,7 +246,8 @@ int slist_remove_if(SListP list, SList_PredicateF predicate, SList_FreeF routine
 }
 
 void slist_remove_all(SListP list, SListP other) {
-  for (SList_CellS* at = other->head; at && list->count > 0; at = at->next) slist_remove(list, at->value);
+  for (SList_CellS* at = other->head; at && list->count > 0; at = at->next)
+    slist_remove(list, at->value);
 }
 
 namespace {
@@ -295,7 +314,10 @@ void slist_destroy(SListP list) {
   SList_CellS* at = list->head;
   while (at) {
     SList_CellS* next = at->next;
-    if (list->release) list_cell_release(at, list->release); else list_cell_free(at);
+    if (list->release)
+      list_cell_release(at, list->release);
+    else
+      list_cell_free(at);
     at = next;
   }
   list->head = nullptr;

@@ -18,7 +18,8 @@ MemBufS g_justify = {0, nullptr, 0, 0};
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-void EmitPiece(const char* piece, std::size_t k, std::size_t indent, std::size_t available, int mode) {
+void EmitPiece(const char* piece, std::size_t k, std::size_t indent, std::size_t available,
+               int mode) {
   for (std::size_t i = 0; i < indent; ++i) MemBuf_Charcat(&g_justify, ' ');
   std::string text(piece, k);
   if (mode == 1 && k < available && text.find(' ') != std::string::npos) {

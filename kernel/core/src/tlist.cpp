@@ -10,7 +10,7 @@ constexpr int kStep = 10;
 
 void Grow(TListS* list, int capacity) {
   list->items = static_cast<void**>(Mem_ReallocSpace(list->items, list->capacity * sizeof(void*),
-                                                      capacity * sizeof(void*), _mem_space));
+                                                     capacity * sizeof(void*), _mem_space));
   list->capacity = capacity;
 }
 
@@ -58,7 +58,8 @@ int TList_PackInsert(TListS* list, void* item, int index) {
 }
 
 int TList_Remove(TListS* list, int index) {
-  std::memmove(list->items + index, list->items + index + 1, (list->count - index - 1) * sizeof(void*));
+  std::memmove(list->items + index, list->items + index + 1,
+               (list->count - index - 1) * sizeof(void*));
   return --list->count;
 }
 
@@ -83,7 +84,8 @@ void TList_Copy(TListS* destination, const TListS* source) {
 }
 
 void TList_Destroy(TListS* list) {
-  if (list->capacity != 0) Mem_FreeSizeSpace(list->items, list->capacity * sizeof(void*), _mem_space);
+  if (list->capacity != 0)
+    Mem_FreeSizeSpace(list->items, list->capacity * sizeof(void*), _mem_space);
 }
 
 // ---- intrusive circular lists ----

@@ -27,8 +27,8 @@ int Errors(CLex_LexerP, const char* expected) {
 }
 
 // Statement handler: reads its keyword and records whether it was to run.
-int RecordStatement(Action_ToolContextP, Action_EvalContextP, Action_ErrorHandlerF, CLex_LexerP lexer, void*,
-                    int execute) {
+int RecordStatement(Action_ToolContextP, Action_EvalContextP, Action_ErrorHandlerF,
+                    CLex_LexerP lexer, void*, int execute) {
   CLex_SkipNullTokens(lexer);
   if (!CLex_GetCSymbol(lexer)) return 0;
   g_runs.emplace_back(lexer->value, execute);
@@ -39,7 +39,8 @@ int RecordStatement(Action_ToolContextP, Action_EvalContextP, Action_ErrorHandle
 int RecordList(Action_ToolContextP, Action_EvalContextP, void* parsed, void* evalData) {
   auto* list = static_cast<TListS*>(parsed);
   std::vector<std::string> texts;
-  for (int i = 0; i < list->count; ++i) texts.emplace_back(static_cast<const char*>(list->items[i]));
+  for (int i = 0; i < list->count; ++i)
+    texts.emplace_back(static_cast<const char*>(list->items[i]));
   g_lists.push_back(texts);
   return static_cast<int>(reinterpret_cast<intptr_t>(evalData));
 }
@@ -63,16 +64,20 @@ class Action : public ::testing::Test {
     tool = Action_ToolContextCreate();
     context = Action_EvalContextCreate();
     parsers = Action_ParserListCreate();
-    Action_ToolContextAddVariable(tool, "NAME", Action_ToolContextConstantValue, const_cast<char*>("x"));
-    Action_ToolContextAddVariable(tool, "A", Action_ToolContextConstantValue, const_cast<char*>("y"));
+    Action_ToolContextAddVariable(tool, "NAME", Action_ToolContextConstantValue,
+                                  const_cast<char*>("x"));
+    Action_ToolContextAddVariable(tool, "A", Action_ToolContextConstantValue,
+                                  const_cast<char*>("y"));
     Action_ToolContextAddVariable(tool, "F", JoinArguments, nullptr);
     Action_ToolContextAddCommand(tool, "CMD", Action_CommandStringListParse, RecordList,
                                  Action_CommandStringListDestroy, nullptr, nullptr);
     Action_ToolContextAddCommand(tool, "FAIL", Action_CommandStringListParse, RecordList,
-                                 Action_CommandStringListDestroy, nullptr, reinterpret_cast<void*>(intptr_t{2}));
+                                 Action_CommandStringListDestroy, nullptr,
+                                 reinterpret_cast<void*>(intptr_t{2}));
     Action_ToolContextAddCommand(tool, "SH", Action_CommandStringListParse, Action_ShellCommand,
                                  Action_CommandStringListDestroy, nullptr, nullptr);
-    for (const char* name : {"RUN1", "RUN2", "RUN3"}) Action_ParserListAddAction(parsers, name, RecordStatement, nullptr);
+    for (const char* name : {"RUN1", "RUN2", "RUN3"})
+      Action_ParserListAddAction(parsers, name, RecordStatement, nullptr);
     dir = "/tmp/vmcore_action_" + std::to_string(getpid());
     fs::remove_all(dir);
     fs::create_directories(dir / "tmp");
@@ -96,7 +101,9 @@ class Action : public ::testing::Test {
     CLex_Close(lexer);
     return result;
   }
-  std::string Decode(const char* text) { return Action_ToolContextDecodeVariables(tool, context, text); }
+  std::string Decode(const char* text) {
+    return Action_ToolContextDecodeVariables(tool, context, text);
+  }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -137,7 +144,8 @@ TEST_F(Action, EnvironmentVariablesBecomeToolVariables) {
   int before = tool->variables.count;
   EXPECT_EQ(Decode("[@{VMT_ACTION_ENV}]"), "[from env]");
   ASSERT_EQ(tool->variables.count, before + 1);
-  EXPECT_STREQ(static_cast<Action_ToolVariableP>(tool->variables.items[before])->name, "VMT_ACTION_ENV");
+  EXPECT_STREQ(static_cast<Action_ToolVariableP>(tool->variables.items[before])->name,
+               "VMT_ACTION_ENV");
   setenv("VMT_ACTION_ENV", "changed", 1);
   EXPECT_EQ(Decode("@{VMT_ACTION_ENV}"), "from env");  // the tool keeps the value it took
   EXPECT_EQ(tool->variables.count, before + 1);
@@ -149,8 +157,10 @@ void CountCleanup(void*) { ++g_cleanups; }
 
 TEST_F(Action, ParametersAreSharedAndReleasedOnce) {
   g_cleanups = 0;
-  Action_EvalContextAddParam(context, "P", Action_EvalContextConstantParam, CountCleanup, const_cast<char*>("one"));
-  Action_EvalContextAddParam(context, "P", Action_EvalContextConstantParam, CountCleanup, const_cast<char*>("two"));
+  Action_EvalContextAddParam(context, "P", Action_EvalContextConstantParam, CountCleanup,
+                             const_cast<char*>("one"));
+  Action_EvalContextAddParam(context, "P", Action_EvalContextConstantParam, CountCleanup,
+                             const_cast<char*>("two"));
   EXPECT_EQ(g_cleanups, 1);
   ASSERT_EQ(context->params.count, 1);
   EXPECT_STREQ(static_cast<const char*>(Action_EvalContextGetParam(context, "P", nullptr)), "two");
@@ -172,14 +182,17 @@ TEST_F(Action, IfRunsOnlyTheBranchWhoseConditionHolds) {
   EXPECT_EQ(Load("TOOLACTION VERSION 1\n"
                  "IF ( \"@{A}\" = \"x\" ) RUN1 ELSIF ( \"@{A}\" = \"y\" ) RUN2 ELSE RUN3 END IF\n"),
             1);
-  EXPECT_EQ(g_runs, (std::vector<std::pair<std::string, int>>{{"RUN1", 0}, {"RUN2", 1}, {"RUN3", 0}}));
+  EXPECT_EQ(g_runs,
+            (std::vector<std::pair<std::string, int>>{{"RUN1", 0}, {"RUN2", 1}, {"RUN3", 0}}));
   EXPECT_TRUE(g_errors.empty());
 
   g_runs.clear();
-  EXPECT_EQ(Load("TOOLACTION VERSION 1 /* nested */\n"
-                 "IF ( \"a\" = \"b\" ) IF ( \"c\" = \"c\" ) RUN1 END IF ELSE RUN2 RUN3 END IF RUN1"),
-            1);
-  EXPECT_EQ(g_runs, (std::vector<std::pair<std::string, int>>{{"RUN1", 0}, {"RUN2", 1}, {"RUN3", 1}, {"RUN1", 1}}));
+  EXPECT_EQ(
+      Load("TOOLACTION VERSION 1 /* nested */\n"
+           "IF ( \"a\" = \"b\" ) IF ( \"c\" = \"c\" ) RUN1 END IF ELSE RUN2 RUN3 END IF RUN1"),
+      1);
+  EXPECT_EQ(g_runs, (std::vector<std::pair<std::string, int>>{
+                        {"RUN1", 0}, {"RUN2", 1}, {"RUN3", 1}, {"RUN1", 1}}));
 }
 
 TEST_F(Action, FileHeaderAndFailures) {
@@ -246,8 +259,9 @@ TEST_F(Action, StringListsAndInputBlocks) {
                                   "   END EOT after"),
             0);
   ASSERT_EQ(g_lists.size(), 1u);
-  EXPECT_EQ(g_lists[0], (std::vector<std::string>{"word", "two words",
-                                                  "line one /* kept */\n  line \"two\" END", "after"}));
+  EXPECT_EQ(g_lists[0],
+            (std::vector<std::string>{"word", "two words",
+                                      "line one /* kept */\n  line \"two\" END", "after"}));
 
   g_errors.clear();
   EXPECT_EQ(Action_CommandExecute(tool, context, Errors, "CMD INPUT EOT\nnever closed"), 1);
@@ -290,7 +304,8 @@ TEST_F(Action, ParserListsMergeByKeyword) {
 TEST_F(Action, ShellCommands) {
   setenv("TMPDIR", (dir / "tmp").c_str(), 1);
   fs::path out = dir / "out";
-  Action_ToolContextAddVariable(tool, "OUT", Action_ToolContextConstantValue, const_cast<char*>(out.c_str()));
+  Action_ToolContextAddVariable(tool, "OUT", Action_ToolContextConstantValue,
+                                const_cast<char*>(out.c_str()));
 
   // Wrong argument counts run nothing.
   TListS none{};
@@ -321,8 +336,10 @@ TEST_F(Action, ShellCommands) {
 
 TEST_F(Action, ActionFileFromATextFile) {
   fs::path file = dir / "actions.txt";
-  std::ofstream(file, std::ios::binary) << "TOOLACTION VERSION 1\r\nIF ( CMD INPUT T\r\nab\r\nEND T ) RUN1 END IF\r\n";
-  EXPECT_EQ(Action_LoadActions(tool, context, parsers, TextFileInput_Open(file.c_str()), Errors), 1);
+  std::ofstream(file, std::ios::binary)
+      << "TOOLACTION VERSION 1\r\nIF ( CMD INPUT T\r\nab\r\nEND T ) RUN1 END IF\r\n";
+  EXPECT_EQ(Action_LoadActions(tool, context, parsers, TextFileInput_Open(file.c_str()), Errors),
+            1);
   EXPECT_EQ(g_lists, std::vector<std::vector<std::string>>{{"ab"}});
   EXPECT_EQ(g_runs, (std::vector<std::pair<std::string, int>>{{"RUN1", 1}}));
 }

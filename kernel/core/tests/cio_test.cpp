@@ -81,7 +81,8 @@ TEST(TextFileInput, SeekFarIntoCrlfFileMatchesReading) {
     CIO_InputSeek(in, at);
     for (std::size_t k = index; k < index + 40 && k < first.size(); ++k) {
       int c = CIO_InputGetChar(in);
-      ASSERT_EQ((Read{c, in->pos.line, in->pos.column, in->pos.offset}), first[k]) << target << "+" << k;
+      ASSERT_EQ((Read{c, in->pos.line, in->pos.column, in->pos.offset}), first[k])
+          << target << "+" << k;
     }
     long physical = TextFileInput_PhysicalOffset(in, at);
     EXPECT_GE(physical, target);
@@ -166,7 +167,8 @@ TEST(FileInput, OpenFailureNamesThePath) {
   bool open = false;
   Exception_Protect([] { FileInput_Open("/nonexistent/dir/f.c"); },
                     [&] {
-                      open = _Exception_Raised(&EX_CIO_FILE_OPEN) && _Exception_Raised(&EX_CIO_FILE);
+                      open =
+                          _Exception_Raised(&EX_CIO_FILE_OPEN) && _Exception_Raised(&EX_CIO_FILE);
                       text = Exception_Text();
                     });
   EXPECT_TRUE(open);
@@ -174,7 +176,8 @@ TEST(FileInput, OpenFailureNamesThePath) {
   EXPECT_EQ(text.find("CIO_OPEN_ERROR"), std::string::npos) << "catalogue text expected: " << text;
 
   CIO_InputP in = FileInput_Attach(tmpfile());
-  Exception_Protect([&] { _Exception_Raise(&EX_CIO_FILE_SEEK, in); }, [&] { text = Exception_Text(); });
+  Exception_Protect([&] { _Exception_Raise(&EX_CIO_FILE_SEEK, in); },
+                    [&] { text = Exception_Text(); });
   EXPECT_NE(text.find("'-'"), std::string::npos) << text;
   FileInput_Close(in);
   Fast_ResetState();

@@ -9,8 +9,11 @@
 
 namespace {
 
-const CLex_OpsS kOps = {CLex_GetSpaces, CLex_GetCComment, CLex_CheckSeparator,
-                        {CLex_GetCSymbol, CLex_GetDQString, CLex_GetInteger, CLex_GetFloat, nullptr}};
+const CLex_OpsS kOps = {
+    CLex_GetSpaces,
+    CLex_GetCComment,
+    CLex_CheckSeparator,
+    {CLex_GetCSymbol, CLex_GetDQString, CLex_GetInteger, CLex_GetFloat, nullptr}};
 
 char* Separators(const char* text) {
   std::size_t n = std::strlen(text) + 1;
@@ -22,7 +25,8 @@ char* Separators(const char* text) {
 // A lexer over a text that the fixture keeps alive.
 class Lexer {
  public:
-  explicit Lexer(std::string text, const char* separators = " =", CLex_OpsP ops = &kOps) : text_(std::move(text)) {
+  explicit Lexer(std::string text, const char* separators = " =", CLex_OpsP ops = &kOps)
+      : text_(std::move(text)) {
     lexer_ = CLex_Open(StringInput_Create(text_.c_str()), ops);
     lexer_->separators = Separators(separators);
   }
@@ -115,9 +119,9 @@ TEST(Lexer, Numbers) {
     int number;   // CLex_GetFloat result
     double value;
   } cases[] = {
-      {"12", 1, 1, 12},        {"12.", 0, 1, 12},      {"12.5", 0, 1, 12.5}, {"-1.5e-3", 0, 1, -1.5e-3},
-      {"1.e5", 0, 1, 1e5},     {"1e", 0, 0, 0},        {"1.5e+", 0, 0, 0},   {"+7", 1, 1, 7},
-      {"-", 0, 0, 0},          {"12a", 0, 0, 0},       {"x", 0, 0, 0},       {"3e2", 0, 1, 300},
+      {"12", 1, 1, 12},    {"12.", 0, 1, 12}, {"12.5", 0, 1, 12.5}, {"-1.5e-3", 0, 1, -1.5e-3},
+      {"1.e5", 0, 1, 1e5}, {"1e", 0, 0, 0},   {"1.5e+", 0, 0, 0},   {"+7", 1, 1, 7},
+      {"-", 0, 0, 0},      {"12a", 0, 0, 0},  {"x", 0, 0, 0},       {"3e2", 0, 1, 300},
   };
   for (const Case& c : cases) {
     Lexer i(c.text);
@@ -168,8 +172,9 @@ TEST(Lexer, Comments) {
     int result;
     const char* rest;
   } cases[] = {
-      {"/** x **/y", 1, "y"},  {"/* x", -1, ""},        {"/* \\*/ */z", 1, "z"},
-      {"/* \\\\*/z", 1, "z"},  {"/ * x */", 0, "/ * x */"}, {"x", 0, "x"},
+      {"/** x **/y", 1, "y"},      {"/* x", -1, ""},
+      {"/* \\*/ */z", 1, "z"},     {"/* \\\\*/z", 1, "z"},
+      {"/ * x */", 0, "/ * x */"}, {"x", 0, "x"},
   };
   for (const Case& c : cases) {
     Lexer l(c.text);

@@ -9,8 +9,7 @@
 namespace {
 
 TEST(ExceptionDeath, RaiseWithoutFrameIsFatal) {
-  EXPECT_EXIT(_Exception_Raise(&EX_HASH_EXIST, nullptr), testing::ExitedWithCode(EXIT_FAILURE),
-              "");
+  EXPECT_EXIT(_Exception_Raise(&EX_HASH_EXIST, nullptr), testing::ExitedWithCode(EXIT_FAILURE), "");
 }
 
 TEST(ExceptionDeath, FatalMessageGoesToStandardOutput) {
@@ -21,7 +20,8 @@ TEST(ExceptionDeath, FatalMessageGoesToStandardOutput) {
         dup2(2, 1);
         _Exception_Raise(&EX_HASH_EXIST, nullptr);
       },
-      testing::ExitedWithCode(EXIT_FAILURE), "Fatal error: exception <EX_HASH_EXIST> was not caught\n");
+      testing::ExitedWithCode(EXIT_FAILURE),
+      "Fatal error: exception <EX_HASH_EXIST> was not caught\n");
 }
 
 TEST(Exception, ParentChainTests) {
@@ -105,7 +105,12 @@ TEST(Exception, SavedAreasWrittenBackLaterFirst) {
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
   // A frame that closes normally drops its areas.
-  Exception_Protect([&] { Exception_SaveArea(&a, sizeof a); a = 5; }, [] {});
+  Exception_Protect(
+      [&] {
+        Exception_SaveArea(&a, sizeof a);
+        a = 5;
+      },
+      [] {});
   EXPECT_EQ(a, 5);
 }
 
@@ -135,7 +140,8 @@ TEST(Exception, FamilyTexts) {
   };
   for (const Case& c : cases) {
     std::string text;
-    Exception_Protect([&] { _Exception_Raise(c.object, c.value); }, [&] { text = Exception_Text(); });
+    Exception_Protect([&] { _Exception_Raise(c.object, c.value); },
+                      [&] { text = Exception_Text(); });
     EXPECT_EQ(text, c.text) << c.object->name;
   }
 }

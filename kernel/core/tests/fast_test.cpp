@@ -21,7 +21,8 @@ class Settings : public ::testing::Test {
     root = "/tmp/vmcore_fast_" + std::to_string(getpid());
     fs::remove_all(root);
     fs::create_directories(root / "home");
-    store = std::make_unique<plat::SettingsStore>((root / "machine.ini").string(), (root / "user.ini").string());
+    store = std::make_unique<plat::SettingsStore>((root / "machine.ini").string(),
+                                                  (root / "user.ini").string());
     Fast_UseSettingsStore(store.get());
     Fast_ResetState();
     for (const char* v : {"FAST_CONFIG", "VMT_HOME", "VMT_OPT", "VMT_ENV", "VMT_NUM"}) unsetenv(v);
@@ -55,12 +56,14 @@ TEST_F(Settings, GettersRaiseBeforeTheInstallationIsKnown) {
   std::string text;
   Exception_Protect([] { Fast_GetInstalSubDir("msg"); }, [&] { text = Exception_Text(); });
   EXPECT_EQ(text, "Internal error: Fast_InstalDirVar not set");
-  Exception_Protect([] { _Exception_Raise(&EX_FAST_INSTAL_VAR, "AUDIT_C_HOME"); }, [&] { text = Exception_Text(); });
+  Exception_Protect([] { _Exception_Raise(&EX_FAST_INSTAL_VAR, "AUDIT_C_HOME"); },
+                    [&] { text = Exception_Text(); });
   EXPECT_EQ(text, "Variable AUDIT_C_HOME must be set");
 }
 
 TEST_F(Settings, ConfigurationFileAndStoreGiveTheDirectory) {
-  Write(root / "fast.cfg", "; comment\nVMT_HOME = /from/config\nFAST_CONFIG_DIR=" + (root / "site").string() + "\n");
+  Write(root / "fast.cfg",
+        "; comment\nVMT_HOME = /from/config\nFAST_CONFIG_DIR=" + (root / "site").string() + "\n");
   setenv("FAST_CONFIG", (root / "fast.cfg").c_str(), 1);
   EXPECT_STREQ(Fast_InstalDirVar("VMT_HOME"), "/from/config");
   unsetenv("FAST_CONFIG");
@@ -77,7 +80,8 @@ TEST_F(Settings, ConfigurationFileAndStoreGiveTheDirectory) {
 }
 
 TEST_F(Settings, OptionSourcesInOrder) {
-  Write(root / "home/.VMT_APP", "  VMT_OPT =  a b  \nVMT_ENV = file\nbad a\n= a\nVMT_NUM=42\nVMT_SITE = user\n");
+  Write(root / "home/.VMT_APP",
+        "  VMT_OPT =  a b  \nVMT_ENV = file\nbad a\n= a\nVMT_NUM=42\nVMT_SITE = user\n");
   fs::create_directories(root / "site");
   Write(root / "site/VMT_APP", "VMT_SITE = site\nVMT_ONLY_SITE=s\n");
   Write(root / "fast.cfg", "FAST_CONFIG_DIR=" + (root / "site").string() + "\n");

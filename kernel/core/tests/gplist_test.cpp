@@ -27,7 +27,8 @@ std::vector<std::intptr_t> Backward(GPListP* l) {
   std::vector<std::intptr_t> out;
   GPList_IteratorS it;
   long n = GPList_Count(*l);
-  for (void* e = GPList_GetIter(l, n - 1, &it); !it.end; e = GPList_Previous(&it)) out.insert(out.begin(), V(e));
+  for (void* e = GPList_GetIter(l, n - 1, &it); !it.end; e = GPList_Previous(&it))
+    out.insert(out.begin(), V(e));
   TList_Destroy(&it.path);
   return out;
 }
@@ -37,7 +38,8 @@ TEST(GPList, AppendGrowsClassesThenStartsARightChunk) {
   std::vector<int> classes;
   for (long i = 0; i < 128; ++i) {
     GPList_Insert(&l, P(i), i);
-    if (classes.empty() || classes.back() != static_cast<int>(l->type)) classes.push_back(static_cast<int>(l->type));
+    if (classes.empty() || classes.back() != static_cast<int>(l->type))
+      classes.push_back(static_cast<int>(l->type));
   }
   EXPECT_EQ(classes, (std::vector<int>{0, 1, 2, 3}));
   GPList_Insert(&l, P(128), 128);
@@ -157,9 +159,10 @@ TEST(DepFile, LinesInOrderOfFirstAddition) {
   depfile_add_output("x.dmp");
   depfile_dump();
   depfile_finalize();
-  EXPECT_EQ(ReadFile(path),
-            "incr::DepCommandLine {tool} {-o} {x.dmp}\nincr::DepMainInput {m.c}\nincr::DepInput {b.h}\n"
-            "incr::DepInput {a.c}\nincr::DepInput {A.c}\nincr::DepOutput {x.dmp}\n");
+  EXPECT_EQ(
+      ReadFile(path),
+      "incr::DepCommandLine {tool} {-o} {x.dmp}\nincr::DepMainInput {m.c}\nincr::DepInput {b.h}\n"
+      "incr::DepInput {a.c}\nincr::DepInput {A.c}\nincr::DepOutput {x.dmp}\n");
   depfile_init();
   depfile_set_depfile(path.c_str());
   depfile_dump();
@@ -170,8 +173,8 @@ TEST(DepFile, LinesInOrderOfFirstAddition) {
 
 TEST(DepFile, EveryNameSourcesBackUnchanged) {
   const std::vector<std::string> names = {
-      "plain.c", "dir with space/a.c", "close}brace.c", "open{brace.c", "{balanced}.c", "trail\\",
-      "semi;colon[exec rm]$x", "back\\}slash", "new\\\nline", "}{",
+      "plain.c", "dir with space/a.c",    "close}brace.c", "open{brace.c", "{balanced}.c",
+      "trail\\", "semi;colon[exec rm]$x", "back\\}slash",  "new\\\nline",  "}{",
   };
   std::string path = "/tmp/vmcore_dep2_" + std::to_string(getpid()) + ".dep";
   depfile_init();
@@ -195,7 +198,8 @@ TEST(DepFile, EveryNameSourcesBackUnchanged) {
       "proc incr::DepCommandLine {args} {set ::incr::cmd $args}\n"
       "proc exec {args} {error {exec must not run}}\n";
   ASSERT_EQ(Tcl_Eval(interp, setup), TCL_OK);
-  ASSERT_EQ(Tcl_EvalFile(interp, path.c_str()), TCL_OK) << Tcl_GetStringResult(interp) << "\n" << ReadFile(path);
+  ASSERT_EQ(Tcl_EvalFile(interp, path.c_str()), TCL_OK) << Tcl_GetStringResult(interp) << "\n"
+                                                        << ReadFile(path);
   auto listOf = [&](const char* var) {
     std::vector<std::string> out;
     Tcl_Obj* list = Tcl_GetVar2Ex(interp, var, nullptr, 0);

@@ -173,7 +173,8 @@ TEST(Hash, WalkOrderIsBucketThenNewestFirst) {
   for (long i = 1; i <= 3; ++i) Hash_Put(P(i), nullptr, t);
   std::string order;
   Hash_IteratorS it;
-  for (Hash_EntryP e = Hash_First(t, &it); e; e = Hash_Next(&it)) order += std::to_string(V(e->key));
+  for (Hash_EntryP e = Hash_First(t, &it); e; e = Hash_Next(&it))
+    order += std::to_string(V(e->key));
   EXPECT_EQ(order, "321");
   Hash_TableDestroy(t);
 }

@@ -27,7 +27,8 @@ class Help : public ::testing::Test {
     root = "/tmp/vmcore_help_" + std::to_string(getpid());
     fs::remove_all(root);
     fs::create_directories(root / "help/en");
-    store = std::make_unique<plat::SettingsStore>((root / "machine.ini").string(), (root / "user.ini").string());
+    store = std::make_unique<plat::SettingsStore>((root / "machine.ini").string(),
+                                                  (root / "user.ini").string());
     Fast_UseSettingsStore(store.get());
     Fast_ResetState();
     Msg_ResetState();
@@ -128,10 +129,12 @@ TEST_F(Help, UnknownReferenceRaises) {
 
 TEST_F(Help, OpenerReceivesTheLocationAsOneArgument) {
   fs::path opener = root / "opener.sh";
-  std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << (root / "opened").string() << "'\n";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '"
+                        << (root / "opened").string() << "'\n";
   fs::permissions(opener, fs::perms::owner_all);
   setenv(HELP_OPENER_SETTING, opener.c_str(), 1);
-  Index("guide", "HELP INDEX 1.0 DATA FILE \"Start Here\" \"a b.htm\" FILE Start \"a b;touch x.htm\"");
+  Index("guide",
+        "HELP INDEX 1.0 DATA FILE \"Start Here\" \"a b.htm\" FILE Start \"a b;touch x.htm\"");
   EXPECT_EQ(Raised([] { Help_Display("guide/Start"); }), "");
   std::string help = Fast_GetInstalSubDir("help");
   EXPECT_EQ(Read(root / "opened"), "1\nfile://" + help + "/en/guide/a b;touch x.htm#Start\n");
@@ -149,7 +152,8 @@ TEST_F(Help, OpenerFromTheSettingsStore) {
 
 TEST_F(Help, FailingOpenerRaises) {
   setenv(HELP_OPENER_SETTING, "false", 1);
-  EXPECT_EQ(Raised([] { Help_DisplayReference("file:///x.htm"); }), "Cannot show the help: 'false file:///x.htm' failed");
+  EXPECT_EQ(Raised([] { Help_DisplayReference("file:///x.htm"); }),
+            "Cannot show the help: 'false file:///x.htm' failed");
   setenv(HELP_OPENER_SETTING, (root / "no-such-opener").c_str(), 1);
   EXPECT_NE(Raised([] { Help_DisplayReference("loc"); }), "");
 }

@@ -83,7 +83,9 @@ std::vector<int> Walk(void* handle) {
   return out;
 }
 
-int Compare(void* a, void* b) { return static_cast<Elem*>(a)->value - static_cast<Elem*>(b)->value; }
+int Compare(void* a, void* b) {
+  return static_cast<Elem*>(a)->value - static_cast<Elem*>(b)->value;
+}
 
 TEST(GList, InsertByPosition) {
   Elem a{1, nullptr}, b{2, nullptr}, x{9, nullptr}, y{8, nullptr};
@@ -206,7 +208,9 @@ TEST(SList, CursorOperations) {
   EXPECT_EQ(slist_index(l, P(2)), 4);
   EXPECT_TRUE(slist_contains(l, P(-2)));
   EXPECT_EQ(slist_next(l), nullptr);  // the walk above ended
-  EXPECT_EQ(slist_remove_if(l, [](void* v) { return V(v) < 1 ? 1 : 0; }, nullptr), 2);
+  EXPECT_EQ(slist_remove_if(
+                l, [](void* v) { return V(v) < 1 ? 1 : 0; }, nullptr),
+            2);
   // No cursor after a removal: insertion after goes to the end.
   slist_insert_after(l, P(4));
   EXPECT_EQ(Values(l), (std::vector<std::intptr_t>{1, 2, 3, 4}));

@@ -45,7 +45,9 @@ TEST_F(MemSpace, ReusedSmallBlockIsClearedOnlyByTheClearingCall) {
 }
 
 TEST_F(MemSpace, ReallocKeepsContentsAndZeroFillsGrowth) {
-  struct Case { std::size_t from, to; };
+  struct Case {
+    std::size_t from, to;
+  };
   for (Case c : {Case{100, 200}, Case{200, 100}, Case{200, 400}, Case{16, 8}}) {
     auto* p = static_cast<unsigned char*>(Mem_AllocSizeSpace(c.from, space));
     for (std::size_t i = 0; i < c.from; ++i) p[i] = static_cast<unsigned char>(i + 1);
@@ -82,7 +84,8 @@ TEST(MemDefault, DumpCountsBlocksInUseAcrossPools) {
   Mem_Dump();
   Mem_Check();
   std::string out = testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("MEMORY STILL USED :\n SIZE\t:  # BLOCK\n120\t: 128\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("MEMORY STILL USED :\n SIZE\t:  # BLOCK\n120\t: 128\n"), std::string::npos)
+      << out;
   EXPECT_NE(out.find("Total size of small blocks is 15360 bytes"), std::string::npos);
   EXPECT_EQ(out.find("corrupted"), std::string::npos);
   Mem_SpaceDestroy(&_mem_space);

@@ -48,7 +48,8 @@ Raised Catch(F body) {
     const Exception_ObjectS* object = _exception_Raised;
     const void* value = _exception_Value;
     // Some exceptions have no text; the nested frame hides the one being handled.
-    Exception_Protect([&] { r.text = _Exception_GetHandler(object, EX_HANDLER_STRING())(object, value); }, [] {});
+    Exception_Protect(
+        [&] { r.text = _Exception_GetHandler(object, EX_HANDLER_STRING())(object, value); }, [] {});
   });
   return r;
 }
@@ -59,7 +60,8 @@ class Messages : public ::testing::Test {
     root = "/tmp/vmcore_msg_" + std::to_string(getpid());
     fs::remove_all(root);
     Msg_ResetState();
-    setenv("VM_MSG_PATH", (root / "d1").string().append(";").append((root / "d2").string()).c_str(), 1);
+    setenv("VM_MSG_PATH", (root / "d1").string().append(";").append((root / "d2").string()).c_str(),
+           1);
     unsetenv("VM_LANG");
   }
   void TearDown() override {
@@ -71,8 +73,13 @@ class Messages : public ::testing::Test {
 };
 
 TEST_F(Messages, PlaceholdersFilled) {
-  Catalogue(root / "d2/en", "t", {{"t:two", "@<F0@> and @<F1@>"}, {"t:at", "a@@b @<F@>"}, {"t:plain", "no marks"},
-                                  {"t:param", "@<F2@>"}, {"t:bad", "@x"}, {"t:open", "@<F1"}});
+  Catalogue(root / "d2/en", "t",
+            {{"t:two", "@<F0@> and @<F1@>"},
+             {"t:at", "a@@b @<F@>"},
+             {"t:plain", "no marks"},
+             {"t:param", "@<F2@>"},
+             {"t:bad", "@x"},
+             {"t:open", "@<F1"}});
   Msg_MessagesLoad(nullptr, "t");
   const char* args[] = {"a", "b"};
   EXPECT_STREQ(Msg_Get(nullptr, "t:two", args, 2), "a and b");
@@ -93,7 +100,8 @@ TEST_F(Messages, IndexWithoutEndRaisesNamingTheMap) {
   Raised r = Catch([] { Msg_MessagesLoad(nullptr, "broken"); });
   EXPECT_EQ(r.object, &EX_MSG_BAD_CATALOG);
   EXPECT_EQ(r.value, (root / "d1/en/broken.map").string());
-  EXPECT_EQ(r.text, "Internal : bad message file " + (root / "d1/en/broken.map").string() + ", call maintenance");
+  EXPECT_EQ(r.text, "Internal : bad message file " + (root / "d1/en/broken.map").string() +
+                        ", call maintenance");
   Write(root / "d1/en/onenum.map", "k 0\n/// 0 0\n");
   EXPECT_EQ(Catch([] { Msg_MessagesLoad(nullptr, "onenum"); }).object, &EX_MSG_BAD_CATALOG);
 }
@@ -125,7 +133,8 @@ TEST_F(Messages, SearchOrderAndRelativeFallback) {
 
 TEST_F(Messages, DictionaryColumns) {
   Write(root / "d1/words.dic",
-        "ignored text\n@<D en fr\n@<C a comment @C>\nYES yes oui\n\"TWO WORDS\" \"say \"\"hi\"\"\"\n  \"dis\nbonjour\" @D>\n");
+        "ignored text\n@<D en fr\n@<C a comment @C>\nYES yes oui\n\"TWO WORDS\" \"say "
+        "\"\"hi\"\"\"\n  \"dis\nbonjour\" @D>\n");
   Dic_Load("fr", "words");
   Dic_Load("en", "words");
   EXPECT_STREQ(Dic_Get("fr", "YES"), "oui");
@@ -163,7 +172,8 @@ TEST(ShippedCatalogue, VmcoreKeysResolve) {
   Fast_ResetState();
   Fast_InstalDirVar("VMCORE_TEST_NO_SUCH_VAR");
   Msg_MessagesLoad(nullptr, "vmcore");
-  for (const char* key : {"CIO_FILE_ERROR", "CIO_OPEN_ERROR", "CIO_SEEK_ERROR", "CIO_ERROR", "help:systemError", "help:nohelp"}) {
+  for (const char* key : {"CIO_FILE_ERROR", "CIO_OPEN_ERROR", "CIO_SEEK_ERROR", "CIO_ERROR",
+                          "help:systemError", "help:nohelp"}) {
     const char* arg = "ARG";
     std::string text = Msg_Get(nullptr, key, &arg, 1);
     EXPECT_NE(text.find("ARG"), std::string::npos) << key << ": " << text;

@@ -120,7 +120,8 @@ TEST_F(PathArithmetic, AppendRelnameParentLastname) {
 TEST(Path, FileTypeOwnerAndCwd) {
   EXPECT_EQ(Path_FileType("/tmp"), 0x4000);
   EXPECT_EQ(Path_FileType("/tmp/"), 0x4000);
-  EXPECT_EQ(Path_FileType("/etc/hostname") & 0x8000, Path_FileType("/etc/hostname") == -1 ? 0 : 0x8000);
+  EXPECT_EQ(Path_FileType("/etc/hostname") & 0x8000,
+            Path_FileType("/etc/hostname") == -1 ? 0 : 0x8000);
   EXPECT_EQ(Path_FileType("/nonexistent/x"), -1);
   char name[256];
   ASSERT_EQ(Path_Owner("/tmp", nullptr, name, sizeof name), 1);
@@ -167,21 +168,26 @@ TEST(Path, DirectoryWalks) {
   EXPECT_EQ(Path_Child_Stop(&it), 1);
   Path_Child_DelIter(&it);
   std::set<std::string> names;
-  for (const char* n = Path_Child_First((root / "d").c_str(), &it); n; n = Path_Child_Next(&it)) names.insert(n);
+  for (const char* n = Path_Child_First((root / "d").c_str(), &it); n; n = Path_Child_Next(&it))
+    names.insert(n);
   EXPECT_EQ(names, (std::set<std::string>{"a", "f3"}));
   Path_Child_DelIter(&it);
 
   Path_ChildRecS walk;
   std::vector<std::string> seen;
-  for (const char* p = Path_ChildRec_First((root / "d").c_str(), &walk); p; p = Path_ChildRec_Next(&walk))
+  for (const char* p = Path_ChildRec_First((root / "d").c_str(), &walk); p;
+       p = Path_ChildRec_Next(&walk))
     seen.push_back(p);
   EXPECT_EQ(Path_ChildRec_Stop(&walk), 1);
   Path_ChildRec_DelIter(&walk);
   std::set<std::string> unique(seen.begin(), seen.end());
   EXPECT_EQ(unique.size(), seen.size());
   std::string d = (root / "d").string();
-  EXPECT_EQ(unique, (std::set<std::string>{d + "/a", d + "/a/b", d + "/a/b/f1", d + "/a/f2", d + "/f3"}));
-  auto index = [&](const std::string& p) { return std::find(seen.begin(), seen.end(), p) - seen.begin(); };
+  EXPECT_EQ(unique,
+            (std::set<std::string>{d + "/a", d + "/a/b", d + "/a/b/f1", d + "/a/f2", d + "/f3"}));
+  auto index = [&](const std::string& p) {
+    return std::find(seen.begin(), seen.end(), p) - seen.begin();
+  };
   EXPECT_LT(index(d + "/a"), index(d + "/a/b"));
   EXPECT_LT(index(d + "/a/b"), index(d + "/a/b/f1"));
 

@@ -12,18 +12,39 @@
 #include "c_env.h"
 
 // Kind names by value: the index is the kind stored in configurations and written to files.
-const char* const C_ConfTypeNames[33] = {
-    "%NOT_DEFINED",           "%STORAGE_CLASS",          "%TYPE_SPECIFIER",
-    "%TYPE_QUALIFIER",        "%TYPE_NAME",              "%IDENTIFIER",
-    "%ACCESS_SPECIFIER",      "%STRING_MACRO",           "%EXPRESSION_MACRO",
-    "%STATEMENT_MACRO",       "%DECLARATION_MACRO",      "%TYPE_MACRO",
-    "%OPEN_BLOCK_MACRO",      "%CLOSE_BLOCK_MACRO",      "%OPEN_LOOP_MACRO",
-    "%CLOSE_LOOP_MACRO",      "%STRING_FUNC_MACRO",      "%EXPRESSION_FUNC_MACRO",
-    "%STATEMENT_FUNC_MACRO",  "%DECLARATION_FUNC_MACRO", "%TYPE_FUNC_MACRO",
-    "%IDENTIFIER_FUNC_MACRO", "%OPEN_BLOCK_FUNC_MACRO",  "%CLOSE_BLOCK_FUNC_MACRO",
-    "%OPEN_LOOP_FUNC_MACRO",  "%CLOSE_LOOP_FUNC_MACRO",  "%COMMENT_MACRO",
-    "%COMMENT_FUNC_MACRO",    "%COMMENT_LINE_MACRO",     "%SQL_MACRO_START",
-    "%SQL_MACRO_TYPE",        "%PP_AS_COMMENT",          nullptr};
+const char* const C_ConfTypeNames[33] = {"%NOT_DEFINED",
+                                         "%STORAGE_CLASS",
+                                         "%TYPE_SPECIFIER",
+                                         "%TYPE_QUALIFIER",
+                                         "%TYPE_NAME",
+                                         "%IDENTIFIER",
+                                         "%ACCESS_SPECIFIER",
+                                         "%STRING_MACRO",
+                                         "%EXPRESSION_MACRO",
+                                         "%STATEMENT_MACRO",
+                                         "%DECLARATION_MACRO",
+                                         "%TYPE_MACRO",
+                                         "%OPEN_BLOCK_MACRO",
+                                         "%CLOSE_BLOCK_MACRO",
+                                         "%OPEN_LOOP_MACRO",
+                                         "%CLOSE_LOOP_MACRO",
+                                         "%STRING_FUNC_MACRO",
+                                         "%EXPRESSION_FUNC_MACRO",
+                                         "%STATEMENT_FUNC_MACRO",
+                                         "%DECLARATION_FUNC_MACRO",
+                                         "%TYPE_FUNC_MACRO",
+                                         "%IDENTIFIER_FUNC_MACRO",
+                                         "%OPEN_BLOCK_FUNC_MACRO",
+                                         "%CLOSE_BLOCK_FUNC_MACRO",
+                                         "%OPEN_LOOP_FUNC_MACRO",
+                                         "%CLOSE_LOOP_FUNC_MACRO",
+                                         "%COMMENT_MACRO",
+                                         "%COMMENT_FUNC_MACRO",
+                                         "%COMMENT_LINE_MACRO",
+                                         "%SQL_MACRO_START",
+                                         "%SQL_MACRO_TYPE",
+                                         "%PP_AS_COMMENT",
+                                         nullptr};
 
 const char* const C_PredefConfsString[4] = {"EMPTY", "ANSI_C", "C++", nullptr};
 
@@ -35,7 +56,8 @@ const char* ConfParseText(const Exception_ObjectS*, const void* value) {
   return static_cast<const char*>(value);
 }
 
-const Exception_HandlerTableS kConfParseTable[] = {{EX_HANDLER_STRING, ConfParseText}, {nullptr, nullptr}};
+const Exception_HandlerTableS kConfParseTable[] = {{EX_HANDLER_STRING, ConfParseText},
+                                                   {nullptr, nullptr}};
 
 }  // namespace
 
@@ -56,19 +78,23 @@ struct BuiltInGroup {
 };
 const BuiltInGroup kAnsiC[] = {
     {C_CONF_STORAGE_CLASS, {"auto", "register", "static", "extern", "typedef"}},
-    {C_CONF_TYPE_SPECIFIER, {"void", "char", "short", "int", "long", "float", "double", "signed", "unsigned"}},
+    {C_CONF_TYPE_SPECIFIER,
+     {"void", "char", "short", "int", "long", "float", "double", "signed", "unsigned"}},
     {C_CONF_TYPE_QUALIFIER, {"const", "volatile"}},
 };
 const BuiltInGroup kCxx[] = {
     {C_CONF_STORAGE_CLASS,
-     {"auto", "register", "static", "mutable", "typedef", "friend", "inline", "virtual", "explicit"}},
+     {"auto", "register", "static", "mutable", "typedef", "friend", "inline", "virtual",
+      "explicit"}},
     {C_CONF_TYPE_SPECIFIER,
-     {"void", "bool", "char", "wchar_t", "short", "int", "long", "float", "double", "signed", "unsigned"}},
+     {"void", "bool", "char", "wchar_t", "short", "int", "long", "float", "double", "signed",
+      "unsigned"}},
     {C_CONF_TYPE_QUALIFIER, {"const", "volatile"}},
     {C_CONF_ACCESS_SPECIFIER, {"private", "protected", "public"}},
 };
 
-const char* const kDirectiveWords[] = {"#line", "#pragma", "#error", "#define", "#undef", "#include", "#"};
+const char* const kDirectiveWords[] = {"#line",  "#pragma",  "#error", "#define",
+                                       "#undef", "#include", "#"};
 
 char* CopyWord(const char* word) {
   std::size_t n = std::strlen(word);
@@ -84,8 +110,8 @@ void FreeEntry(C_ConfEntryP entry) {
 
 void GrowIndex(C_ConfP conf, int n) {
   if (n <= conf->maxLength) return;
-  conf->byLength = static_cast<TListS**>(Mem_ReallocSpace(conf->byLength, sizeof(TListS*) * conf->maxLength,
-                                                            sizeof(TListS*) * n, _mem_space));
+  conf->byLength = static_cast<TListS**>(Mem_ReallocSpace(
+      conf->byLength, sizeof(TListS*) * conf->maxLength, sizeof(TListS*) * n, _mem_space));
   conf->maxLength = n;
 }
 
@@ -196,7 +222,8 @@ class Reader {
   [[noreturn]] void Fail() {
     std::string line = std::to_string(saved_.line);
     std::string column = std::to_string(saved_.column);
-    raisedText = syn_c::Message("syn_c:parCconf", {in_->name != nullptr ? in_->name : "", line.c_str(), column.c_str()});
+    raisedText = syn_c::Message(
+        "syn_c:parCconf", {in_->name != nullptr ? in_->name : "", line.c_str(), column.c_str()});
     _Exception_Raise(&EX_C_CONF_PARSE, raisedText.c_str());
   }
 
@@ -294,7 +321,9 @@ void C_InitConf() {
   C_PredefConfs[2] = MakeBuiltIn(kCxx, std::size(kCxx));
 }
 
-C_ConfP C_CreateConf() { return static_cast<C_ConfP>(Mem_AllocSizeSpace(sizeof(C_ConfS), _mem_space)); }
+C_ConfP C_CreateConf() {
+  return static_cast<C_ConfP>(Mem_AllocSizeSpace(sizeof(C_ConfS), _mem_space));
+}
 
 C_ConfP C_CopyConf(C_ConfP conf) {
   C_ConfP copy = C_CreateConf();
@@ -431,7 +460,8 @@ void C_ConfWrite(C_ConfP conf, FILE* file) {
   std::fprintf(file, "%%START_C_CONFIGURATION = copy EMPTY ;\n");
   C_ConfCursorS cursor;
   for (C_ConfEntryP e = C_Conf_First(conf, &cursor); cursor.length > 0; e = C_Conf_Next(&cursor)) {
-    const char* kindName = e->kind >= 0 && e->kind < C_CONF_KIND_COUNT ? C_ConfTypeNames[e->kind] : "%NOT_DEFINED";
+    const char* kindName =
+        e->kind >= 0 && e->kind < C_CONF_KIND_COUNT ? C_ConfTypeNames[e->kind] : "%NOT_DEFINED";
     std::fprintf(file, "%s : %s ;\n", kindName, e->word);
   }
   std::fprintf(file, "%%END_C_CONFIGURATION\n");

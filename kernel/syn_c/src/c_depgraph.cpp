@@ -24,7 +24,8 @@ const char* DependencyText(const Exception_ObjectS*, const void* value) {
   return value != nullptr ? static_cast<const char*>(value) : "";
 }
 
-const Exception_HandlerTableS kDependencyHandlers[] = {{EX_HANDLER_STRING, DependencyText}, {nullptr, nullptr}};
+const Exception_HandlerTableS kDependencyHandlers[] = {{EX_HANDLER_STRING, DependencyText},
+                                                       {nullptr, nullptr}};
 
 int nextId = 1;
 
@@ -34,10 +35,13 @@ std::string& RaisedText() {
   return text;
 }
 
-C_DependencyNodeP At(const TListS& list, int i) { return static_cast<C_DependencyNodeP>(list.items[i]); }
+C_DependencyNodeP At(const TListS& list, int i) {
+  return static_cast<C_DependencyNodeP>(list.items[i]);
+}
 
 C_DependencyNodeP NewNode(const char* name, int scanned) {
-  auto* node = static_cast<C_DependencyNodeP>(Mem_AllocSizeSpace(sizeof(C_DependencyNodeS), _mem_space));
+  auto* node =
+      static_cast<C_DependencyNodeP>(Mem_AllocSizeSpace(sizeof(C_DependencyNodeS), _mem_space));
   node->name = C_CopyText(name);
   node->id = nextId++;
   node->scanned = scanned;
@@ -46,7 +50,8 @@ C_DependencyNodeP NewNode(const char* name, int scanned) {
 
 void FreeNode(C_DependencyNodeP node) {
   C_FreeText(node->name);
-  for (int i = 0; i < node->includes.count; ++i) C_FreeText(static_cast<char*>(node->includes.items[i]));
+  for (int i = 0; i < node->includes.count; ++i)
+    C_FreeText(static_cast<char*>(node->includes.items[i]));
   TList_Destroy(&node->includes);
   TList_Destroy(&node->included);
   TList_Destroy(&node->includers);
@@ -333,7 +338,8 @@ bool StartsWithDots(const std::string& s, std::size_t dots) {
 }
 
 // The application file that an included name denotes, or the name itself.
-std::string MapInclude(const char* scannedName, std::string included, bool local, const TListS& files) {
+std::string MapInclude(const char* scannedName, std::string included, bool local,
+                       const TListS& files) {
   const std::string written = included;
   std::string dir = scannedName;
   for (;;) {
@@ -356,7 +362,8 @@ std::string MapInclude(const char* scannedName, std::string included, bool local
   };
   if (local) {
     std::size_t cut = dir.find_last_of("/\\");
-    std::string candidate = (cut == std::string::npos ? std::string() : dir.substr(0, cut + 1)) + included;
+    std::string candidate =
+        (cut == std::string::npos ? std::string() : dir.substr(0, cut + 1)) + included;
     if (const char* file = firstFile(candidate)) return file;
   }
   if (const char* file = firstFile(included)) return file;

@@ -17,16 +17,16 @@ extern const LR_TablesS C_ParseTables;
 
 namespace {
 
-int DefaultErrorHandler(int, CIO_PositionS *position) {
+int DefaultErrorHandler(int, CIO_PositionS* position) {
   std::fprintf(stderr, "Syntax error at line %d, col %d\n", position ? position->line : 0,
                position ? position->column : 0);
   return 0;
 }
 
-int ReadToken(int *index) { return C_ScannerToken(index); }
-int Dispatch(int rule, const int *values);
+int ReadToken(int* index) { return C_ScannerToken(index); }
+int Dispatch(int rule, const int* values);
 
-LR_Engine &Engine() {
+LR_Engine& Engine() {
   static LR_Engine engine(C_ParseTables, ReadToken, Dispatch, DefaultErrorHandler);
   return engine;
 }
@@ -35,7 +35,7 @@ LR_Engine &Engine() {
 
 #include "C_actions.inc"
 
-int Dispatch(int rule, const int *values) { return C_Dispatch(rule, values); }
+int Dispatch(int rule, const int* values) { return C_Dispatch(rule, values); }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void C_SetErrorHandler(Parser_ErrorHandlerF handler) {
   Engine().SetErrorHandler(handler ? handler : DefaultErrorHandler);
 }
 
-VTP_TreeP C_Parse(CIO_InputP input, TListS *context) {
+VTP_TreeP C_Parse(CIO_InputP input, TListS* context) {
   C_TypeTableCreate();
   if (C_ParserGetTypeTableUseLevel() == 2) C_TypeTableSetContext(context);
   C_ScannerBegin(input);

@@ -19,16 +19,22 @@ namespace {
 
 // ---- contexts and separators ----
 
-const PP_ContextDatumS kContexts[] = {
-    {"comments_off", C_PP_COMMENTS_OFF}, {"prefix", C_PP_PREFIX},     {"postfix", C_PP_POSTFIX},
-    {"focus", C_PP_FOCUS},               {"stat_list", C_PP_STAT_LIST}, {"ifpart", C_PP_IFPART},
-    {"elsepart", C_PP_ELSEPART},         {"sub_initializer", C_PP_SUB_INITIALIZER},
-    {"symbol", C_PP_SYMBOL},             {"bold", C_PP_BOLD},         {"italics", C_PP_ITALICS}};
+const PP_ContextDatumS kContexts[] = {{"comments_off", C_PP_COMMENTS_OFF},
+                                      {"prefix", C_PP_PREFIX},
+                                      {"postfix", C_PP_POSTFIX},
+                                      {"focus", C_PP_FOCUS},
+                                      {"stat_list", C_PP_STAT_LIST},
+                                      {"ifpart", C_PP_IFPART},
+                                      {"elsepart", C_PP_ELSEPART},
+                                      {"sub_initializer", C_PP_SUB_INITIALIZER},
+                                      {"symbol", C_PP_SYMBOL},
+                                      {"bold", C_PP_BOLD},
+                                      {"italics", C_PP_ITALICS}};
 
 // The module's separators; layouts may use no other.
-const PP_SepS kSeps[] = {
-    {PP_SEP_H, 0, 0, 0},  {PP_SEP_H, 1, 0, 0},  {PP_SEP_H, 2, 0, 0},    {PP_SEP_V, 0, 0, 0},   {PP_SEP_V, 2, 0, 0},
-    {PP_SEP_HV, 0, 2, 0}, {PP_SEP_HV, 1, 2, 0}, {PP_SEP_HOV, 1, 0, 0}, {PP_SEP_HOV, 1, 2, 0}};
+const PP_SepS kSeps[] = {{PP_SEP_H, 0, 0, 0},  {PP_SEP_H, 1, 0, 0},   {PP_SEP_H, 2, 0, 0},
+                         {PP_SEP_V, 0, 0, 0},  {PP_SEP_V, 2, 0, 0},   {PP_SEP_HV, 0, 2, 0},
+                         {PP_SEP_HV, 1, 2, 0}, {PP_SEP_HOV, 1, 0, 0}, {PP_SEP_HOV, 1, 2, 0}};
 
 PP_SepP SepH2() { return &kSeps[2]; }
 PP_SepP SepH1() { return &kSeps[1]; }
@@ -62,7 +68,19 @@ struct Alt {
 };
 
 struct Item {
-  enum Kind { kTerminal, kBox, kSep, kChild, kElem, kLoop, kChoice, kName, kText, kText0, kList } kind;
+  enum Kind {
+    kTerminal,
+    kBox,
+    kSep,
+    kChild,
+    kElem,
+    kLoop,
+    kChoice,
+    kName,
+    kText,
+    kText0,
+    kList
+  } kind;
   std::string text;
   PP_Context extra = 0;
   PP_SepP sep = nullptr;
@@ -87,7 +105,20 @@ struct Table {
 // ---- reading the table ----
 
 struct Token {
-  enum Kind { kWord, kString, kLBrack, kRBrack, kColon, kLBrace, kRBraceStar, kLParen, kRParen, kBar, kArrow, kEnd } kind;
+  enum Kind {
+    kWord,
+    kString,
+    kLBrack,
+    kRBrack,
+    kColon,
+    kLBrace,
+    kRBraceStar,
+    kLParen,
+    kRParen,
+    kBar,
+    kArrow,
+    kEnd
+  } kind;
   std::string text;
   std::string suffix;  // "+ctx" after a string
 };
@@ -146,7 +177,8 @@ class Reader {
         ++i;
         if (i < s.size() && s[i] == '+') {
           ++i;
-          while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) t.suffix += s[i++];
+          while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_'))
+            t.suffix += s[i++];
         }
       } else if (c == '[') {
         t.kind = Token::kLBrack, ++i;
@@ -201,7 +233,8 @@ class Reader {
     while (i < s.size()) {
       if (!std::isdigit(static_cast<unsigned char>(s[i]))) return Fail("bad child \"" + s + "\"");
       int n = 0;
-      while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) n = n * 10 + (s[i++] - '0');
+      while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        n = n * 10 + (s[i++] - '0');
       if (n < 1) return Fail("bad child \"" + s + "\"");
       path->push_back(n);
       if (i < s.size()) {
@@ -220,7 +253,8 @@ class Reader {
       c->atLeast = true;
       n.pop_back();
     }
-    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) return Fail("bad count \"" + s + "\"");
+    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos)
+      return Fail("bad count \"" + s + "\"");
     c->count = std::atoi(n.c_str());
     return true;
   }
@@ -266,12 +300,17 @@ class Reader {
   }
 
   bool ReadSep(const std::string& kind, PP_SepP* sep) {
-    int k = kind == "h" ? PP_SEP_H : kind == "v" ? PP_SEP_V : kind == "hv" ? PP_SEP_HV : kind == "hov" ? PP_SEP_HOV : 0;
+    int k = kind == "h"     ? PP_SEP_H
+            : kind == "v"   ? PP_SEP_V
+            : kind == "hv"  ? PP_SEP_HV
+            : kind == "hov" ? PP_SEP_HOV
+                            : 0;
     if (k == 0) return Fail("unknown separator \"" + kind + "\"");
     int n = k == PP_SEP_H ? 1 : k == PP_SEP_V ? 2 : 3;
     int p[3] = {0, 0, 0};
     for (int i = 0; i < n; ++i) {
-      if (Peek().kind != Token::kWord || Peek().text.find_first_not_of("0123456789") != std::string::npos)
+      if (Peek().kind != Token::kWord ||
+          Peek().text.find_first_not_of("0123456789") != std::string::npos)
         return Fail("separator \"" + kind + "\" needs " + std::to_string(n) + " numbers");
       p[i] = std::atoi(Next().text.c_str());
     }
@@ -314,9 +353,7 @@ class Reader {
         if (Next().kind != Token::kColon) return Fail("\":\" expected after the box separator");
         return Items(&item->items, Token::kRBrack);
       }
-      case Token::kLBrace:
-        item->kind = Item::kLoop;
-        return Items(&item->items, Token::kRBraceStar);
+      case Token::kLBrace: item->kind = Item::kLoop; return Items(&item->items, Token::kRBraceStar);
       case Token::kLParen:
         item->kind = Item::kChoice;
         for (;;) {
@@ -337,10 +374,8 @@ class Reader {
           item->alts.push_back(std::move(alt));
           if (Next().kind == Token::kRParen) return true;
         }
-      case Token::kWord:
-        return ReadWord(t.text, item);
-      default:
-        return Fail("unexpected \"" + t.text + "\" in a layout");
+      case Token::kWord: return ReadWord(t.text, item);
+      default: return Fail("unexpected \"" + t.text + "\" in a layout");
     }
   }
 
@@ -351,7 +386,8 @@ class Reader {
     }
     if (w[0] == '@') {
       item->kind = Item::kList;
-      return ReadPath(w.substr(1), &item->path) && (item->path.size() == 1 || Fail("@ takes one child"));
+      return ReadPath(w.substr(1), &item->path) &&
+             (item->path.size() == 1 || Fail("@ takes one child"));
     }
     std::string base = w, ctx;
     std::size_t plus = w.find('+');
@@ -415,8 +451,10 @@ Table Load() {
   }
   table.formalism = f;
   table.ops.resize(static_cast<std::size_t>(f->operators.count));
-  for (const char* name : {"comment", "comment_s"}) table.ops[VTP_OperatorByName(name, f)->index].category = kCommentRule;
-  for (const char* name : {"case", "default", "label"}) table.ops[VTP_OperatorByName(name, f)->index].category = kLabelRule;
+  for (const char* name : {"comment", "comment_s"})
+    table.ops[VTP_OperatorByName(name, f)->index].category = kCommentRule;
+  for (const char* name : {"case", "default", "label"})
+    table.ops[VTP_OperatorByName(name, f)->index].category = kLabelRule;
 
   // Rows, with indented lines continuing the row above.
   std::vector<std::pair<int, std::string>> rows;
@@ -440,11 +478,13 @@ Table Load() {
     }
     VTP_OperatorP op = VTP_OperatorByName(opName.c_str(), f);
     if (op == nullptr) {
-      table.error = "c_layouts.tbl:" + std::to_string(lineNumber) + ": unknown operator \"" + opName + "\"";
+      table.error =
+          "c_layouts.tbl:" + std::to_string(lineNumber) + ": unknown operator \"" + opName + "\"";
       return table;
     }
     if (op->index < lastIndex) {
-      table.error = "c_layouts.tbl:" + std::to_string(lineNumber) + ": \"" + opName + "\" out of operator order";
+      table.error = "c_layouts.tbl:" + std::to_string(lineNumber) + ": \"" + opName +
+                    "\" out of operator order";
       return table;
     }
     lastIndex = op->index;
@@ -525,7 +565,8 @@ bool Holds(const Alt& alt, const Run& r) {
 }
 
 void PrintChild(const Run& r, VTP_TreeP child, PP_Context extra) {
-  PP_Context cont = extra != 0 ? (r.cont | extra) & (C_PP_CONTEXT_MASK0 | extra) : r.cont & C_PP_CONTEXT_MASK0;
+  PP_Context cont =
+      extra != 0 ? (r.cont | extra) & (C_PP_CONTEXT_MASK0 | extra) : r.cont & C_PP_CONTEXT_MASK0;
   PP_CallRule(r.pp, r.out, child, cont, r.holo - 1);
 }
 
@@ -538,17 +579,13 @@ void Execute(const std::vector<Item>& items, Run& r);
 
 void ExecuteItem(const Item& i, Run& r) {
   switch (i.kind) {
-    case Item::kTerminal:
-      PP_Terminal(r.out, i.text.c_str(), r.cont | i.extra, Data());
-      break;
+    case Item::kTerminal: PP_Terminal(r.out, i.text.c_str(), r.cont | i.extra, Data()); break;
     case Item::kBox:
       PP_StartBox(r.out, i.sep, r.cont, Data());
       Execute(i.items, r);
       PP_EndBox(r.out);
       break;
-    case Item::kSep:
-      PP_PutSep(r.out, i.sep, r.cont, Data());
-      break;
+    case Item::kSep: PP_PutSep(r.out, i.sep, r.cont, Data()); break;
     case Item::kChild: {
       VTP_TreeP child = Child(r.tree, i.path);
       if (child != nullptr) PrintChild(r, child, i.extra);
@@ -627,7 +664,8 @@ void Rule(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int 
   }
   const OperatorRules& rules = table.ops[op->index];
 
-  bool focused = (cont & C_PP_FOCUS) == 0 && C_1_fr_focus != nullptr && VTP_TreeGetAnnot(tree, C_1_fr_focus) != nullptr;
+  bool focused = (cont & C_PP_FOCUS) == 0 && C_1_fr_focus != nullptr &&
+                 VTP_TreeGetAnnot(tree, C_1_fr_focus) != nullptr;
   if (focused) {
     Again(out, pp, tree, cont | C_PP_FOCUS, holo == 0 ? 1 : holo);
     return;

@@ -51,7 +51,8 @@ const char* Terminated() {
 
 bool IsQualifiedIdPhylum(VTP_TreeP t) {
   return Is(t, C_1_op_qualified_id) || Is(t, C_1_op_destructor) || Is(t, C_1_op_operator) ||
-         Is(t, C_1_op_template_name) || Is(t, C_1_op_identifier) || Is(t, C_1_op_meta) || Is(t, C_1_op_edited_text);
+         Is(t, C_1_op_template_name) || Is(t, C_1_op_identifier) || Is(t, C_1_op_meta) ||
+         Is(t, C_1_op_edited_text);
 }
 
 bool IsOper(VTP_TreeP t) {
@@ -66,8 +67,9 @@ bool IsOnlyConst(VTP_TreeP q) {
 
 // The specifier list of a declaration-like node, or null.
 VTP_TreeP SpecifierList(VTP_TreeP t) {
-  if (Is(t, C_1_op_extdecl) || Is(t, C_1_op_decl) || Is(t, C_1_op_struct_decl) || Is(t, C_1_op_member_decl) ||
-      Is(t, C_1_op_fndef) || Is(t, C_1_op_subfndef) || Is(t, C_1_op_parm_decl)) {
+  if (Is(t, C_1_op_extdecl) || Is(t, C_1_op_decl) || Is(t, C_1_op_struct_decl) ||
+      Is(t, C_1_op_member_decl) || Is(t, C_1_op_fndef) || Is(t, C_1_op_subfndef) ||
+      Is(t, C_1_op_parm_decl)) {
     VTP_TreeP s = Kid(t, 0);
     return Is(s, C_1_op_declaration_specifiers) ? s : nullptr;
   }
@@ -130,7 +132,9 @@ int InnerRank(VTP_TreeP t) {
   return -1;
 }
 
-bool InSet(VTP_OperatorP* const* set, VTP_TreeP t) { return t != nullptr && _Trans_PhylumHasOp(set, t->op); }
+bool InSet(VTP_OperatorP* const* set, VTP_TreeP t) {
+  return t != nullptr && _Trans_PhylumHasOp(set, t->op);
+}
 
 // Qualified names of a scope list's elements joined with "::"; global: each preceded by "::".
 char* JoinScope(VTP_TreeP scope, bool global, char* (*nameOf)(VTP_TreeP)) {
@@ -190,29 +194,47 @@ TListS classNames = {};
 }  // namespace
 
 void C_InitQueryTables() {
-  Fill(C_DeclaratorNameOps, {&C_1_op_qualified_id, &C_1_op_destructor, &C_1_op_operator, &C_1_op_template_name,
-                             &C_1_op_identifier, &C_1_op_meta, &C_1_op_edited_text, &C_1_op_absdcltr});
+  Fill(C_DeclaratorNameOps,
+       {&C_1_op_qualified_id, &C_1_op_destructor, &C_1_op_operator, &C_1_op_template_name,
+        &C_1_op_identifier, &C_1_op_meta, &C_1_op_edited_text, &C_1_op_absdcltr});
   Fill(C_NamedSpecifierOps,
-       {&C_1_op_struct, &C_1_op_union, &C_1_op_enum, &C_1_op_class, &C_1_op_qualified_id, &C_1_op_destructor,
-        &C_1_op_operator, &C_1_op_template_name, &C_1_op_identifier, &C_1_op_meta, &C_1_op_edited_text,
-        &C_1_op_typespec});
+       {&C_1_op_struct, &C_1_op_union, &C_1_op_enum, &C_1_op_class, &C_1_op_qualified_id,
+        &C_1_op_destructor, &C_1_op_operator, &C_1_op_template_name, &C_1_op_identifier,
+        &C_1_op_meta, &C_1_op_edited_text, &C_1_op_typespec});
   Fill(C_AggregateOps, {&C_1_op_struct, &C_1_op_union, &C_1_op_class});
-  Fill(C_TemplateTargetOps, {&C_1_op_fndef, &C_1_op_extdecl, &C_1_op_template_def, &C_1_op_explicit_instanciation,
-                             &C_1_op_explicit_specialization});
+  Fill(C_TemplateTargetOps, {&C_1_op_fndef, &C_1_op_extdecl, &C_1_op_template_def,
+                             &C_1_op_explicit_instanciation, &C_1_op_explicit_specialization});
   // The statement set begins with the declaration set, in the same order.
-  std::initializer_list<VTP_OperatorP*> declarations = {
-      &C_1_op_fndef, &C_1_op_subfndef, &C_1_op_extdecl, &C_1_op_decl, &C_1_op_struct_decl, &C_1_op_member_decl,
-      &C_1_op_template_def, &C_1_op_explicit_instanciation, &C_1_op_explicit_specialization, &C_1_op_namespace_def,
-      &C_1_op_using_declaration, &C_1_op_using_directive, &C_1_op_extern_def, &C_1_op_pp_define,
-      &C_1_op_pp_include};
+  std::initializer_list<VTP_OperatorP*> declarations = {&C_1_op_fndef,
+                                                        &C_1_op_subfndef,
+                                                        &C_1_op_extdecl,
+                                                        &C_1_op_decl,
+                                                        &C_1_op_struct_decl,
+                                                        &C_1_op_member_decl,
+                                                        &C_1_op_template_def,
+                                                        &C_1_op_explicit_instanciation,
+                                                        &C_1_op_explicit_specialization,
+                                                        &C_1_op_namespace_def,
+                                                        &C_1_op_using_declaration,
+                                                        &C_1_op_using_directive,
+                                                        &C_1_op_extern_def,
+                                                        &C_1_op_pp_define,
+                                                        &C_1_op_pp_include};
   Fill(C_DeclarationOps, declarations);
-  std::initializer_list<VTP_OperatorP*> statements = {
-      &C_1_op_expr_stmt, &C_1_op_if,       &C_1_op_while,      &C_1_op_do,          &C_1_op_for,
-      &C_1_op_loop,      &C_1_op_switch,   &C_1_op_break,      &C_1_op_continue,    &C_1_op_return,
-      &C_1_op_goto,      &C_1_op_empty_stmt, &C_1_op_case,     &C_1_op_default,     &C_1_op_label,
-      &C_1_op_macro_call, &C_1_op_asm,     &C_1_op_compound,   &C_1_op_block,       &C_1_op_pp_none,
-      &C_1_op_pp_undef,  &C_1_op_pp_conditional, &C_1_op_pp_line, &C_1_op_pp_error, &C_1_op_pp_pragma,
-      &C_1_op_sql_stmt,  &C_1_op_meta,     &C_1_op_edited_text};
+  std::initializer_list<VTP_OperatorP*> statements = {&C_1_op_expr_stmt, &C_1_op_if,
+                                                      &C_1_op_while,     &C_1_op_do,
+                                                      &C_1_op_for,       &C_1_op_loop,
+                                                      &C_1_op_switch,    &C_1_op_break,
+                                                      &C_1_op_continue,  &C_1_op_return,
+                                                      &C_1_op_goto,      &C_1_op_empty_stmt,
+                                                      &C_1_op_case,      &C_1_op_default,
+                                                      &C_1_op_label,     &C_1_op_macro_call,
+                                                      &C_1_op_asm,       &C_1_op_compound,
+                                                      &C_1_op_block,     &C_1_op_pp_none,
+                                                      &C_1_op_pp_undef,  &C_1_op_pp_conditional,
+                                                      &C_1_op_pp_line,   &C_1_op_pp_error,
+                                                      &C_1_op_pp_pragma, &C_1_op_sql_stmt,
+                                                      &C_1_op_meta,      &C_1_op_edited_text};
   int i = 0;
   for (VTP_OperatorP* op : declarations) C_StatementOps[i++] = op;
   for (VTP_OperatorP* op : statements) C_StatementOps[i++] = op;
@@ -321,7 +343,8 @@ int C_IsCstPtrToMember(VTP_TreeP d) {
       d = Kid(d, 1);
       continue;
     }
-    if (Is(d, C_1_op_memptr_dcltr) && IsOnlyConst(Kid(d, 1)) && C_IsPointer(Kid(d, 2)) != 1) return 1;
+    if (Is(d, C_1_op_memptr_dcltr) && IsOnlyConst(Kid(d, 1)) && C_IsPointer(Kid(d, 2)) != 1)
+      return 1;
     return 0;
   }
   return 0;
@@ -360,9 +383,10 @@ VTP_TreeP C_TreeId(VTP_TreeP t) {
       int n = VTP_TreeLength(s);
       if (n == 0) return nullptr;
       VTP_TreeP last = VTP_TreeDown(s, n - 1);
-      if (Is(last, C_1_op_qualified_id) || Is(last, C_1_op_destructor) || Is(last, C_1_op_operator) ||
-          Is(last, C_1_op_template_name) || Is(last, C_1_op_identifier) || Is(last, C_1_op_meta) ||
-          Is(last, C_1_op_edited_text) || Is(last, C_1_op_typespec))
+      if (Is(last, C_1_op_qualified_id) || Is(last, C_1_op_destructor) ||
+          Is(last, C_1_op_operator) || Is(last, C_1_op_template_name) ||
+          Is(last, C_1_op_identifier) || Is(last, C_1_op_meta) || Is(last, C_1_op_edited_text) ||
+          Is(last, C_1_op_typespec))
         return last;
       t = last;
       continue;
@@ -375,10 +399,11 @@ VTP_TreeP C_TreeId(VTP_TreeP t) {
     }
     if (op == C_1_op_parenth_dcltr || op == C_1_op_dcltr_noinit || op == C_1_op_parenth_type ||
         op == C_1_op_label || op == C_1_op_using_declaration || op == C_1_op_using_directive ||
-        op == C_1_op_template_id || op == C_1_op_explicit_instanciation || op == C_1_op_explicit_specialization ||
-        op == C_1_op_dcltr_affinit || op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr ||
-        op == C_1_op_bit_field || op == C_1_op_struct || op == C_1_op_union || op == C_1_op_enum ||
-        op == C_1_op_class || op == C_1_op_enumerator || op == C_1_op_namespace_def || op == C_1_op_pp_include ||
+        op == C_1_op_template_id || op == C_1_op_explicit_instanciation ||
+        op == C_1_op_explicit_specialization || op == C_1_op_dcltr_affinit ||
+        op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr || op == C_1_op_bit_field ||
+        op == C_1_op_struct || op == C_1_op_union || op == C_1_op_enum || op == C_1_op_class ||
+        op == C_1_op_enumerator || op == C_1_op_namespace_def || op == C_1_op_pp_include ||
         op == C_1_op_pp_define) {
       t = Kid(t, 0);
       continue;
@@ -394,7 +419,8 @@ VTP_TreeP C_TreeId(VTP_TreeP t) {
     if (op == C_1_op_qualified_id || op == C_1_op_identifier || op == C_1_op_destructor ||
         op == C_1_op_operator || op == C_1_op_template_name)
       return t;
-    if (IsAtom(t) && (VTP_TreeAtomType(t) == vtp_at_string || VTP_TreeAtomType(t) == vtp_at_name)) return t;
+    if (IsAtom(t) && (VTP_TreeAtomType(t) == vtp_at_string || VTP_TreeAtomType(t) == vtp_at_name))
+      return t;
     return nullptr;
   }
   return nullptr;
@@ -420,12 +446,13 @@ const char* C_TreeName(VTP_TreeP t) {
     }
     if (op == C_1_op_parenth_dcltr || op == C_1_op_dcltr_noinit || op == C_1_op_parenth_type ||
         op == C_1_op_label || op == C_1_op_destructor || op == C_1_op_operator ||
-        op == C_1_op_using_declaration || op == C_1_op_using_directive || op == C_1_op_template_id ||
-        op == C_1_op_explicit_instanciation || op == C_1_op_explicit_specialization ||
-        op == C_1_op_dcltr_affinit || op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr ||
-        op == C_1_op_bit_field || op == C_1_op_template_name || op == C_1_op_struct || op == C_1_op_union ||
-        op == C_1_op_enum || op == C_1_op_class || op == C_1_op_enumerator || op == C_1_op_namespace_def ||
-        op == C_1_op_pp_include || op == C_1_op_pp_define) {
+        op == C_1_op_using_declaration || op == C_1_op_using_directive ||
+        op == C_1_op_template_id || op == C_1_op_explicit_instanciation ||
+        op == C_1_op_explicit_specialization || op == C_1_op_dcltr_affinit ||
+        op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr || op == C_1_op_bit_field ||
+        op == C_1_op_template_name || op == C_1_op_struct || op == C_1_op_union ||
+        op == C_1_op_enum || op == C_1_op_class || op == C_1_op_enumerator ||
+        op == C_1_op_namespace_def || op == C_1_op_pp_include || op == C_1_op_pp_define) {
       t = Kid(t, 0);
       continue;
     }
@@ -439,7 +466,8 @@ const char* C_TreeName(VTP_TreeP t) {
     }
     if (IsOper(t)) return C_TreeOperatorName(t);
     if (IsAtom(t)) {
-      if (VTP_TreeAtomType(t) == vtp_at_string) return static_cast<const char*>(VTP_TreeAtomValue(t));
+      if (VTP_TreeAtomType(t) == vtp_at_string)
+        return static_cast<const char*>(VTP_TreeAtomValue(t));
       if (VTP_TreeAtomType(t) == vtp_at_name) return NameText(t);
     }
     return nullptr;
@@ -519,9 +547,10 @@ char* C_DeclNameType(VTP_TreeP t, char** name, const char** kind) {
     }
     if (op == C_1_op_parenth_dcltr || op == C_1_op_dcltr_noinit || op == C_1_op_parenth_type ||
         op == C_1_op_label || op == C_1_op_using_declaration || op == C_1_op_using_directive ||
-        op == C_1_op_template_id || op == C_1_op_explicit_instanciation || op == C_1_op_explicit_specialization ||
-        op == C_1_op_dcltr_affinit || op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr ||
-        op == C_1_op_bit_field || op == C_1_op_template_name || op == C_1_op_struct || op == C_1_op_union ||
+        op == C_1_op_template_id || op == C_1_op_explicit_instanciation ||
+        op == C_1_op_explicit_specialization || op == C_1_op_dcltr_affinit ||
+        op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr || op == C_1_op_bit_field ||
+        op == C_1_op_template_name || op == C_1_op_struct || op == C_1_op_union ||
         op == C_1_op_enum || op == C_1_op_enumerator || op == C_1_op_namespace_def) {
       t = Kid(t, 0);
       continue;
@@ -586,7 +615,8 @@ int ScanFor(VTP_TreeP list, VTP_OperatorP op, const char* text) {
         int n = VTP_TreeLength(list);
         for (int i = 0; i < n; ++i) {
           VTP_TreeP e = VTP_TreeDown(list, i);
-          if (Is(e, op) && VTP_TreeAtomType(e) == vtp_at_name && std::strcmp(NameText(e), text) == 0)
+          if (Is(e, op) && VTP_TreeAtomType(e) == vtp_at_name &&
+              std::strcmp(NameText(e), text) == 0)
             _Exception_Raise(&EX_FOUND, e);
         }
       },
@@ -622,16 +652,17 @@ int C_HasQualifier(VTP_TreeP t, const char* text) {
 int C_GetTypes(VTP_TreeP t, TListS* out) {
   out->count = 0;
   if (t == nullptr) return 0;
-  VTP_TreeP list =
-      (Is(t, C_1_op_type_specifiers) || Is(t, C_1_op_declaration_specifiers)) ? t : SpecifierList(t);
+  VTP_TreeP list = (Is(t, C_1_op_type_specifiers) || Is(t, C_1_op_declaration_specifiers))
+                       ? t
+                       : SpecifierList(t);
   if (list == nullptr) return 0;
   int n = VTP_TreeLength(list);
   int added = 0;
   for (int i = 0; i < n; ++i) {
     VTP_TreeP e = VTP_TreeDown(list, i);
-    if (Is(e, C_1_op_typespec) || Is(e, C_1_op_struct) || Is(e, C_1_op_union) || Is(e, C_1_op_enum) ||
-        Is(e, C_1_op_class) || Is(e, C_1_op_qualified_id) || Is(e, C_1_op_identifier) ||
-        Is(e, C_1_op_typename_id) || Is(e, C_1_op_typeof)) {
+    if (Is(e, C_1_op_typespec) || Is(e, C_1_op_struct) || Is(e, C_1_op_union) ||
+        Is(e, C_1_op_enum) || Is(e, C_1_op_class) || Is(e, C_1_op_qualified_id) ||
+        Is(e, C_1_op_identifier) || Is(e, C_1_op_typename_id) || Is(e, C_1_op_typeof)) {
       TList_Append(out, e);
       ++added;
     }

@@ -12,7 +12,9 @@ namespace {
 bool Is(VTP_TreeP t, VTP_OperatorP op, int length) {
   return t != nullptr && VTP_TreeOperator(t) == op && VTP_TreeLength(t) == length;
 }
-bool IsName(VTP_TreeP t) { return t != nullptr && VTP_PhylumHasOperator(C_1_ph_QUALIFIED_ID, VTP_TreeOperator(t)); }
+bool IsName(VTP_TreeP t) {
+  return t != nullptr && VTP_PhylumHasOperator(C_1_ph_QUALIFIED_ID, VTP_TreeOperator(t));
+}
 bool IsNone(VTP_TreeP t) { return t != nullptr && VTP_TreeOperator(t) == C_1_op_none; }
 
 // A node of a fixed or list operator with the given children.
@@ -89,7 +91,8 @@ VTP_TreeP AbsentBefore(VTP_TreeP before) {
   VTP_TreeP t = VTP_TreeMake(C_1_op_none);
   VTP_TreeSetAtomValue(t, vtp_at_void->fromText(""));
   CIO_PositionS start, end;
-  if (before != nullptr && VTP_TreeGetCoord(before, &start, &end) == 0) VTP_TreeSetCoord(t, &start, &start);
+  if (before != nullptr && VTP_TreeGetCoord(before, &start, &end) == 0)
+    VTP_TreeSetCoord(t, &start, &start);
   return t;
 }
 
@@ -136,7 +139,9 @@ VTP_TreeP Finish(VTP_TreeP stmt, VTP_TreeP made) {
 VTP_TreeP RewriteStmt(VTP_TreeP s, bool cxx) {
   if (!Is(s, C_1_op_expr_stmt, 1)) return s;
   VTP_TreeP e = VTP_TreeDown(s, 0);
-  auto isProduct = [cxx](VTP_TreeP t) { return Is(t, C_1_op_mul, 2) || (cxx && Is(t, C_1_op_bwand, 2)); };
+  auto isProduct = [cxx](VTP_TreeP t) {
+    return Is(t, C_1_op_mul, 2) || (cxx && Is(t, C_1_op_bwand, 2));
+  };
 
   if (Is(e, C_1_op_ass, 2) && isProduct(VTP_TreeDown(e, 0))) {
     VTP_TreeP m = VTP_TreeDown(e, 0);
@@ -145,8 +150,9 @@ VTP_TreeP RewriteStmt(VTP_TreeP s, bool cxx) {
       Detach(type);
       VTP_TreeP value = Detach(VTP_TreeDown(e, 1));
       VTP_TreeP declarator = BuildDeclarator(m);
-      VTP_TreeP decl = Make(C_1_op_decl, {Make(C_1_op_declaration_specifiers, {type}),
-                                          Make(C_1_op_initdecls, {Make(C_1_op_dcltr_affinit, {declarator, value})})});
+      VTP_TreeP decl = Make(
+          C_1_op_decl, {Make(C_1_op_declaration_specifiers, {type}),
+                        Make(C_1_op_initdecls, {Make(C_1_op_dcltr_affinit, {declarator, value})})});
       return Finish(s, decl);
     }
   }
@@ -156,8 +162,9 @@ VTP_TreeP RewriteStmt(VTP_TreeP s, bool cxx) {
         PassesDeclaratorTest(VTP_TreeDown(e, 1), cxx)) {
       Detach(type);
       VTP_TreeP declarator = BuildDeclarator(e);
-      VTP_TreeP decl = Make(C_1_op_decl, {Make(C_1_op_declaration_specifiers, {type}),
-                                          Make(C_1_op_initdecls, {Make(C_1_op_dcltr_noinit, {declarator})})});
+      VTP_TreeP decl =
+          Make(C_1_op_decl, {Make(C_1_op_declaration_specifiers, {type}),
+                             Make(C_1_op_initdecls, {Make(C_1_op_dcltr_noinit, {declarator})})});
       return Finish(s, decl);
     }
   }
@@ -168,9 +175,11 @@ VTP_TreeP RewriteStmt(VTP_TreeP s, bool cxx) {
 VTP_TreeP PlainNameParameter(VTP_TreeP parm) {
   if (!Is(parm, C_1_op_parm_decl, 3)) return nullptr;
   VTP_TreeP specifiers = VTP_TreeDown(parm, 0);
-  if (!Is(specifiers, C_1_op_declaration_specifiers, 1) || !IsName(VTP_TreeDown(specifiers, 0))) return nullptr;
+  if (!Is(specifiers, C_1_op_declaration_specifiers, 1) || !IsName(VTP_TreeDown(specifiers, 0)))
+    return nullptr;
   VTP_TreeP abs = VTP_TreeDown(parm, 1);
-  if (abs == nullptr || VTP_TreeOperator(abs) != C_1_op_absdcltr || !IsNone(VTP_TreeDown(parm, 2))) return nullptr;
+  if (abs == nullptr || VTP_TreeOperator(abs) != C_1_op_absdcltr || !IsNone(VTP_TreeDown(parm, 2)))
+    return nullptr;
   return VTP_TreeDown(specifiers, 0);
 }
 
@@ -178,7 +187,8 @@ VTP_TreeP PlainNameParameter(VTP_TreeP parm) {
 // arguments, puts the plain name in its place and returns the arguments; else null.
 VTP_TreeP ExtractCallArguments(VTP_TreeP d) {
   if (d == nullptr) return nullptr;
-  if (Is(d, C_1_op_ptr_dcltr, 2) || Is(d, C_1_op_ref_dcltr, 2)) return ExtractCallArguments(VTP_TreeDown(d, 1));
+  if (Is(d, C_1_op_ptr_dcltr, 2) || Is(d, C_1_op_ref_dcltr, 2))
+    return ExtractCallArguments(VTP_TreeDown(d, 1));
   if (Is(d, C_1_op_memptr_dcltr, 3)) return ExtractCallArguments(VTP_TreeDown(d, 2));
   if (Is(d, C_1_op_array_dcltr, 2)) return ExtractCallArguments(VTP_TreeDown(d, 0));
   if (Is(d, C_1_op_parenth_dcltr, 1)) return ExtractCallArguments(VTP_TreeDown(d, 0));
@@ -194,7 +204,8 @@ VTP_TreeP ExtractCallArguments(VTP_TreeP d) {
     if (PlainNameParameter(VTP_TreeDown(parms, i)) == nullptr) return nullptr;
 
   VTP_TreeP args = VTP_TreeMake(C_1_op_exprlist);
-  for (int i = 0; i < count; ++i) VTP_TreeAdopt(args, Detach(PlainNameParameter(VTP_TreeDown(parms, i))), -1);
+  for (int i = 0; i < count; ++i)
+    VTP_TreeAdopt(args, Detach(PlainNameParameter(VTP_TreeDown(parms, i))), -1);
   CopyCoord(args, parms);
   Detach(name);
   VTP_TreeReplace(d, name);

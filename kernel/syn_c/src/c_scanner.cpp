@@ -15,61 +15,91 @@
 #include "cxx_scan.h"
 
 // The dialect configuration answers for every word; until one is linked in, no word has a kind.
-__attribute__((weak)) int C_CurrentConfGetType(const char *) { return 0; }
+__attribute__((weak)) int C_CurrentConfGetType(const char*) { return 0; }
 
 // The C++ table adds rules at its end only, so both tables number the common actions alike.
-static_assert(static_cast<int>(CXX_SCAN_SQL_LAST) == static_cast<int>(C_SCAN_SQL_LAST), "C and C++ scanner actions must agree");
-static_assert(C_SCAN_SC_SQL == 13 && C_SCAN_SC_TEXTSTART == 1, "start conditions are numbered as the parsers expect");
+static_assert(static_cast<int>(CXX_SCAN_SQL_LAST) == static_cast<int>(C_SCAN_SQL_LAST),
+              "C and C++ scanner actions must agree");
+static_assert(C_SCAN_SC_SQL == 13 && C_SCAN_SC_TEXTSTART == 1,
+              "start conditions are numbered as the parsers expect");
 
 namespace {
 
 // Word kinds of the dialect configuration.
 enum Kind {
-  kStorageClass = 1, kTypeSpecifier, kTypeQualifier, kTypeName, kIdentifier, kAccessSpecifier,
-  kStringMacro, kExpressionMacro, kStatementMacro, kDeclarationMacro, kTypeMacro,
-  kOpenBlockMacro, kCloseBlockMacro, kOpenLoopMacro, kCloseLoopMacro,
-  kStringFuncMacro, kExpressionFuncMacro, kStatementFuncMacro, kDeclarationFuncMacro, kTypeFuncMacro,
-  kIdentifierFuncMacro, kOpenBlockFuncMacro, kCloseBlockFuncMacro, kOpenLoopFuncMacro, kCloseLoopFuncMacro,
-  kCommentMacro, kCommentFuncMacro, kCommentLineMacro, kSqlMacroStart, kSqlMacroType
+  kStorageClass = 1,
+  kTypeSpecifier,
+  kTypeQualifier,
+  kTypeName,
+  kIdentifier,
+  kAccessSpecifier,
+  kStringMacro,
+  kExpressionMacro,
+  kStatementMacro,
+  kDeclarationMacro,
+  kTypeMacro,
+  kOpenBlockMacro,
+  kCloseBlockMacro,
+  kOpenLoopMacro,
+  kCloseLoopMacro,
+  kStringFuncMacro,
+  kExpressionFuncMacro,
+  kStatementFuncMacro,
+  kDeclarationFuncMacro,
+  kTypeFuncMacro,
+  kIdentifierFuncMacro,
+  kOpenBlockFuncMacro,
+  kCloseBlockFuncMacro,
+  kOpenLoopFuncMacro,
+  kCloseLoopFuncMacro,
+  kCommentMacro,
+  kCommentFuncMacro,
+  kCommentLineMacro,
+  kSqlMacroStart,
+  kSqlMacroType
 };
 
 // Token codes the dispatcher returns, per parser.
 struct Codes {
   int IDENT, INTEGER, FLOAT, CHARACTER, STRING, ERROR_TOKEN;
   int STORAGECLASS, TYPESPEC, TYPEQUAL, TYPENAME, ACCESSPEC;
-  int STRINGMACRO, EXPRMACRO, STMTMACRO, DECLMACRO, TYPEMACRO, OPENBLOCKMACRO, CLOSEBLOCKMACRO, OPENLOOPMACRO,
-      CLOSELOOPMACRO;
+  int STRINGMACRO, EXPRMACRO, STMTMACRO, DECLMACRO, TYPEMACRO, OPENBLOCKMACRO, CLOSEBLOCKMACRO,
+      OPENLOOPMACRO, CLOSELOOPMACRO;
   int SQLSTART, SQLMACRO, SQLLINE;
-  int PPDEFINE, PPUNDEF, PPIF, PPELIF, PPELSE, PPENDIF, PPLINE, PPERROR, PPPRAGMA, PPIFDEF, PPIFNDEF, PPINCLUDE,
-      PPNONE, PPTEXTLINE, PPMACRONAME, PPDEBARGS, PPENDARGS, PPIFDEFIDENT, PPEXTFILE, PPLOCFILE;
+  int PPDEFINE, PPUNDEF, PPIF, PPELIF, PPELSE, PPENDIF, PPLINE, PPERROR, PPPRAGMA, PPIFDEF,
+      PPIFNDEF, PPINCLUDE, PPNONE, PPTEXTLINE, PPMACRONAME, PPDEBARGS, PPENDARGS, PPIFDEFIDENT,
+      PPEXTFILE, PPLOCFILE;
 };
-#define MAKE_CODES(P)                                                                                               \
-  Codes {                                                                                                           \
-    P##IDENT, P##INTEGER, P##FLOAT, P##CHARACTER, P##STRING, P##ERROR_TOKEN, P##STORAGECLASS, P##TYPESPEC,          \
-        P##TYPEQUAL, P##TYPENAME, P##ACCESSPEC, P##STRINGMACRO, P##EXPRMACRO, P##STMTMACRO, P##DECLMACRO,           \
-        P##TYPEMACRO, P##OPENBLOCKMACRO, P##CLOSEBLOCKMACRO, P##OPENLOOPMACRO, P##CLOSELOOPMACRO, P##SQLSTART,      \
-        P##SQLMACRO, P##SQLLINE, P##PPDEFINE, P##PPUNDEF, P##PPIF, P##PPELIF, P##PPELSE, P##PPENDIF, P##PPLINE,     \
-        P##PPERROR, P##PPPRAGMA, P##PPIFDEF, P##PPIFNDEF, P##PPINCLUDE, P##PPNONE, P##PPTEXTLINE, P##PPMACRONAME,   \
-        P##PPDEBARGS, P##PPENDARGS, P##PPIFDEFIDENT, P##PPEXTFILE, P##PPLOCFILE                                     \
+#define MAKE_CODES(P)                                                                              \
+  Codes {                                                                                          \
+    P##IDENT, P##INTEGER, P##FLOAT, P##CHARACTER, P##STRING, P##ERROR_TOKEN, P##STORAGECLASS,      \
+        P##TYPESPEC, P##TYPEQUAL, P##TYPENAME, P##ACCESSPEC, P##STRINGMACRO, P##EXPRMACRO,         \
+        P##STMTMACRO, P##DECLMACRO, P##TYPEMACRO, P##OPENBLOCKMACRO, P##CLOSEBLOCKMACRO,           \
+        P##OPENLOOPMACRO, P##CLOSELOOPMACRO, P##SQLSTART, P##SQLMACRO, P##SQLLINE, P##PPDEFINE,    \
+        P##PPUNDEF, P##PPIF, P##PPELIF, P##PPELSE, P##PPENDIF, P##PPLINE, P##PPERROR, P##PPPRAGMA, \
+        P##PPIFDEF, P##PPIFNDEF, P##PPINCLUDE, P##PPNONE, P##PPTEXTLINE, P##PPMACRONAME,           \
+        P##PPDEBARGS, P##PPENDARGS, P##PPIFDEFIDENT, P##PPEXTFILE, P##PPLOCFILE                    \
   }
 
 // Punctuator actions, named after the tokens they return.
-#define C_PUNCTUATORS(X)                                                                                            \
-  X(T_041) X(T_041075) X(T_045) X(T_045075) X(T_046) X(T_046046) X(T_046075) X(T_050) X(T_051) X(T_052)            \
-  X(T_052075) X(T_053) X(T_053053) X(T_053075) X(T_054) X(T_055) X(T_055055) X(T_055075) X(T_055076) X(T_056)       \
-  X(T_056056056) X(T_057) X(T_057075) X(T_072) X(T_073) X(T_074) X(T_074074) X(T_074074075) X(T_074075) X(T_075)   \
-  X(T_075075) X(T_076) X(T_076075) X(T_076076) X(T_076076075) X(T_077) X(T_133) X(T_135) X(T_136) X(T_136075)      \
-  X(T_173) X(T_174) X(T_174075) X(T_174174) X(T_175) X(T_176)
+#define C_PUNCTUATORS(X)                                                                       \
+  X(T_041)                                                                                     \
+  X(T_041075) X(T_045) X(T_045075) X(T_046) X(T_046046) X(T_046075) X(T_050) X(T_051) X(T_052) \
+      X(T_052075) X(T_053) X(T_053053) X(T_053075) X(T_054) X(T_055) X(T_055055) X(T_055075)   \
+          X(T_055076) X(T_056) X(T_056056056) X(T_057) X(T_057075) X(T_072) X(T_073) X(T_074)  \
+              X(T_074074) X(T_074074075) X(T_074075) X(T_075) X(T_075075) X(T_076) X(T_076075) \
+                  X(T_076076) X(T_076076075) X(T_077) X(T_133) X(T_135) X(T_136) X(T_136075)   \
+                      X(T_173) X(T_174) X(T_174075) X(T_174174) X(T_175) X(T_176)
 #define CXX_PUNCTUATORS(X) C_PUNCTUATORS(X) X(T_055076052) X(T_056052) X(T_072072)
 
 // A keyword or entry table in the layout Parser_SearchTable reads, built from the token list.
 struct WordTable {
   std::vector<std::string> texts;
-  std::vector<const char *> ptrs;
+  std::vector<const char*> ptrs;
   std::vector<int> first;
   int longest = 0;
 
-  void Add(const char *word, int code) {
+  void Add(const char* word, int code) {
     const int len = static_cast<int>(std::strlen(word));
     if (len > longest) {
       longest = len;
@@ -81,16 +111,16 @@ struct WordTable {
   }
   void Finish() {
     ptrs.clear();
-    for (auto &t : texts) ptrs.push_back(t.c_str());
+    for (auto& t : texts) ptrs.push_back(t.c_str());
   }
 };
 
 enum CommentState { kNone, kBlock, kLine };
 
 struct Instance {
-  const unsigned short *words;
-  const unsigned char *classes;
-  const unsigned short *actions;
+  const unsigned short* words;
+  const unsigned char* classes;
+  const unsigned short* actions;
   Codes c;
   std::vector<int> punct;  // action -> token code
   WordTable keywords, entries;
@@ -146,11 +176,11 @@ Instance MakeCxx() {
   return in;
 }
 
-Instance &CInstance() {
+Instance& CInstance() {
   static Instance in = MakeC();
   return in;
 }
-Instance &CxxInstance() {
+Instance& CxxInstance() {
   static Instance in = MakeCxx();
   return in;
 }
@@ -159,19 +189,21 @@ int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
 
 // ---------------------------------------------------------------- comments
 
-void ReleaseComment(void *data) {
-  char *text = static_cast<char *>(data);
+void ReleaseComment(void* data) {
+  char* text = static_cast<char*>(data);
   Mem_FreeSizeSpace(text, std::strlen(text) + 1, _mem_space);
 }
 
-void AttachComment(VTP_TreeP node, void *data, int after, CIO_PositionS *start, CIO_PositionS *end) {
+void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
+                   CIO_PositionS* end) {
   VTP_FrameP frame = after ? C_1_fr_postfix : C_1_fr_prefix;
   auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
   if (!list) {
     list = VTP_TreeMake(C_1_op_comment_s);
     VTP_TreeAddAnnot(node, VTP_AnnotMake(frame, list));
   }
-  VTP_TreeAdopt(list, Parser_AtomTreeCreate(C_1_op_comment, vtp_at_string, static_cast<char *>(data)), -1);
+  VTP_TreeAdopt(list,
+                Parser_AtomTreeCreate(C_1_op_comment, vtp_at_string, static_cast<char*>(data)), -1);
   ReleaseComment(data);
   if (VTP_TreeOperator(node) == C_1_op_fndef) {
     // A function's comment lists carry the extent of their comments.
@@ -187,7 +219,7 @@ void AttachComment(VTP_TreeP node, void *data, int after, CIO_PositionS *start, 
 }
 
 void RegisterComment() {
-  char *copy = static_cast<char *>(Mem_AllocSizeSpace(yyleng + 1, _mem_space));
+  char* copy = static_cast<char*>(Mem_AllocSizeSpace(yyleng + 1, _mem_space));
   std::memcpy(copy, yytext, yyleng);
   copy[yyleng] = 0;
   CIO_PositionS end = yystream->pos;
@@ -197,8 +229,8 @@ void RegisterComment() {
 // ---------------------------------------------------------------- helpers
 
 // Follows quotes and comments over yytext[from..yyleng).
-void TrackLineState(Instance &in, int from) {
-  const char *t = yytext;
+void TrackLineState(Instance& in, int from) {
+  const char* t = yytext;
   const int n = yyleng;
   for (int i = from; i < n; ++i) {
     const char c = t[i];
@@ -208,8 +240,10 @@ void TrackLineState(Instance &in, int from) {
     } else if (in.comment == kBlock) {
       if (c == '*' && next == '/') in.comment = kNone, ++i;
     } else if (in.quote) {
-      if (c == '\\') ++i;
-      else if (c == in.quote) in.quote = 0;
+      if (c == '\\')
+        ++i;
+      else if (c == in.quote)
+        in.quote = 0;
     } else if (c == '/' && next == '*') {
       in.comment = kBlock, ++i;
     } else if (c == '/' && next == '/') {
@@ -228,122 +262,131 @@ void PushBackLast() {
   Parser_DelRight(1);
 }
 
-void ToDirectiveLine(Instance &in) {
+void ToDirectiveLine(Instance& in) {
   yylstart = C_SCAN_SC_DIRLINE;
   in.ClearLineState();
 }
 
 // The rest of the directive line turns into comments.
-void SkipLine(Instance &in) {
+void SkipLine(Instance& in) {
   in.skip = true;
   ToDirectiveLine(in);
 }
 
 constexpr int kKeep = -2;  // go on scanning, appending to the text
 
-int Classify(Instance &in, bool again) {
+int Classify(Instance& in, bool again) {
   const int kind = C_CurrentConfGetType(yytext);
-  const Codes &c = in.c;
+  const Codes& c = in.c;
   switch (kind) {
-  case kStorageClass: return c.STORAGECLASS;
-  case kTypeSpecifier: return c.TYPESPEC;
-  case kTypeQualifier: return c.TYPEQUAL;
-  case kTypeName: return c.TYPENAME;
-  case kIdentifier: return c.IDENT;
-  case kAccessSpecifier: return c.ACCESSPEC;
-  case kStringMacro: return c.STRINGMACRO;
-  case kExpressionMacro: return c.EXPRMACRO;
-  case kStatementMacro: return c.STMTMACRO;
-  case kDeclarationMacro: return c.DECLMACRO;
-  case kTypeMacro: return c.TYPEMACRO;
-  case kOpenBlockMacro: return c.OPENBLOCKMACRO;
-  case kCloseBlockMacro: return c.CLOSEBLOCKMACRO;
-  case kOpenLoopMacro: return c.OPENLOOPMACRO;
-  case kCloseLoopMacro: return c.CLOSELOOPMACRO;
-  case kStringFuncMacro: case kExpressionFuncMacro: case kStatementFuncMacro: case kDeclarationFuncMacro:
-  case kTypeFuncMacro: case kIdentifierFuncMacro: case kOpenBlockFuncMacro: case kCloseBlockFuncMacro:
-  case kOpenLoopFuncMacro: case kCloseLoopFuncMacro: {
-    if (again) return c.IDENT;
-    static const int Codes::*plain[] = {&Codes::STRINGMACRO, &Codes::EXPRMACRO, &Codes::STMTMACRO,
-                                        &Codes::DECLMACRO, &Codes::TYPEMACRO, &Codes::IDENT,
-                                        &Codes::OPENBLOCKMACRO, &Codes::CLOSEBLOCKMACRO, &Codes::OPENLOOPMACRO,
-                                        &Codes::CLOSELOOPMACRO};
-    in.macroCode = c.*plain[kind - kStringFuncMacro];
-    in.macroComment = false;
-    in.depth = 0;
-    yylstart = C_SCAN_SC_MACNAME;
-    return kKeep;
-  }
-  case kCommentMacro:
-    RegisterComment();
-    return -1;
-  case kCommentFuncMacro:
-  case kCommentLineMacro:
-    if (again) return c.IDENT;
-    in.macroComment = true;
-    in.macroCode = 0;
-    in.depth = 0;
-    yylstart = C_SCAN_SC_MACNAME;
-    return kKeep;
-  case kSqlMacroStart:
-    in.sql = true;
-    return c.SQLSTART;
-  case kSqlMacroType:
-    if (!in.sql) return c.IDENT;
-    yylstart = C_SCAN_SC_SQL;
-    in.ClearLineState();
-    in.sqlLen = 0;
-    return c.SQLMACRO;
-  default: {
-    yylstart = C_SCAN_SC_NORMAL;
-    int k = Parser_SearchITable(in.keywords.ptrs.data(), in.keywords.first.data(), in.keywords.longest);
-    return k >= 0 ? k : c.IDENT;
-  }
+    case kStorageClass: return c.STORAGECLASS;
+    case kTypeSpecifier: return c.TYPESPEC;
+    case kTypeQualifier: return c.TYPEQUAL;
+    case kTypeName: return c.TYPENAME;
+    case kIdentifier: return c.IDENT;
+    case kAccessSpecifier: return c.ACCESSPEC;
+    case kStringMacro: return c.STRINGMACRO;
+    case kExpressionMacro: return c.EXPRMACRO;
+    case kStatementMacro: return c.STMTMACRO;
+    case kDeclarationMacro: return c.DECLMACRO;
+    case kTypeMacro: return c.TYPEMACRO;
+    case kOpenBlockMacro: return c.OPENBLOCKMACRO;
+    case kCloseBlockMacro: return c.CLOSEBLOCKMACRO;
+    case kOpenLoopMacro: return c.OPENLOOPMACRO;
+    case kCloseLoopMacro: return c.CLOSELOOPMACRO;
+    case kStringFuncMacro:
+    case kExpressionFuncMacro:
+    case kStatementFuncMacro:
+    case kDeclarationFuncMacro:
+    case kTypeFuncMacro:
+    case kIdentifierFuncMacro:
+    case kOpenBlockFuncMacro:
+    case kCloseBlockFuncMacro:
+    case kOpenLoopFuncMacro:
+    case kCloseLoopFuncMacro: {
+      if (again) return c.IDENT;
+      static const int Codes::*plain[] = {&Codes::STRINGMACRO,    &Codes::EXPRMACRO,
+                                          &Codes::STMTMACRO,      &Codes::DECLMACRO,
+                                          &Codes::TYPEMACRO,      &Codes::IDENT,
+                                          &Codes::OPENBLOCKMACRO, &Codes::CLOSEBLOCKMACRO,
+                                          &Codes::OPENLOOPMACRO,  &Codes::CLOSELOOPMACRO};
+      in.macroCode = c.*plain[kind - kStringFuncMacro];
+      in.macroComment = false;
+      in.depth = 0;
+      yylstart = C_SCAN_SC_MACNAME;
+      return kKeep;
+    }
+    case kCommentMacro: RegisterComment(); return -1;
+    case kCommentFuncMacro:
+    case kCommentLineMacro:
+      if (again) return c.IDENT;
+      in.macroComment = true;
+      in.macroCode = 0;
+      in.depth = 0;
+      yylstart = C_SCAN_SC_MACNAME;
+      return kKeep;
+    case kSqlMacroStart: in.sql = true; return c.SQLSTART;
+    case kSqlMacroType:
+      if (!in.sql) return c.IDENT;
+      yylstart = C_SCAN_SC_SQL;
+      in.ClearLineState();
+      in.sqlLen = 0;
+      return c.SQLMACRO;
+    default: {
+      yylstart = C_SCAN_SC_NORMAL;
+      int k = Parser_SearchITable(in.keywords.ptrs.data(), in.keywords.first.data(),
+                                  in.keywords.longest);
+      return k >= 0 ? k : c.IDENT;
+    }
   }
 }
 
 // A configured directive word ("#define", "#pragma", ...) makes its line comments.
-bool Configured(const char *directive) { return C_CurrentConfGetType(directive) != 0; }
+bool Configured(const char* directive) { return C_CurrentConfGetType(directive) != 0; }
 
-int Directive(Instance &in, int action) {
-  const Codes &c = in.c;
+int Directive(Instance& in, int action) {
+  const Codes& c = in.c;
   switch (action) {
-  case C_SCAN_DIR_UNDEF:
-    if (Configured("#undef")) return SkipLine(in), -1;
-    yylstart = C_SCAN_SC_UNDEF;
-    return c.PPUNDEF;
-  case C_SCAN_DIR_DEFINE:
-    if (Configured("#define")) return SkipLine(in), -1;
-    yylstart = C_SCAN_SC_DEFINE;
-    return c.PPDEFINE;
-  case C_SCAN_DIR_IF: ToDirectiveLine(in); return c.PPIF;
-  case C_SCAN_DIR_ELIF: ToDirectiveLine(in); return c.PPELIF;
-  case C_SCAN_DIR_ELSE: ToDirectiveLine(in); return c.PPELSE;
-  case C_SCAN_DIR_ENDIF: ToDirectiveLine(in); return c.PPENDIF;
-  case C_SCAN_DIR_LINE:
-  case C_SCAN_DIR_ERROR:
-  case C_SCAN_DIR_PRAGMA: {
-    const char *word = action == C_SCAN_DIR_LINE ? "#line" : action == C_SCAN_DIR_ERROR ? "#error" : "#pragma";
-    if (Configured(word)) return SkipLine(in), -1;
-    ToDirectiveLine(in);
-    return action == C_SCAN_DIR_LINE ? c.PPLINE : action == C_SCAN_DIR_ERROR ? c.PPERROR : c.PPPRAGMA;
-  }
-  case C_SCAN_DIR_IFDEF: yylstart = C_SCAN_SC_IFDEF; return c.PPIFDEF;
-  case C_SCAN_DIR_IFNDEF: yylstart = C_SCAN_SC_IFDEF; return c.PPIFNDEF;
-  case C_SCAN_DIR_INCLUDE:
-    if (Configured("#include")) return SkipLine(in), -1;
-    yylstart = C_SCAN_SC_INCLUDE;
-    return c.PPINCLUDE;
-  default:  // C_SCAN_DIR_OTHER
-    if (Configured("#")) return SkipLine(in), -1;
-    PushBackLast();
-    ToDirectiveLine(in);
-    return c.PPNONE;
+    case C_SCAN_DIR_UNDEF:
+      if (Configured("#undef")) return SkipLine(in), -1;
+      yylstart = C_SCAN_SC_UNDEF;
+      return c.PPUNDEF;
+    case C_SCAN_DIR_DEFINE:
+      if (Configured("#define")) return SkipLine(in), -1;
+      yylstart = C_SCAN_SC_DEFINE;
+      return c.PPDEFINE;
+    case C_SCAN_DIR_IF: ToDirectiveLine(in); return c.PPIF;
+    case C_SCAN_DIR_ELIF: ToDirectiveLine(in); return c.PPELIF;
+    case C_SCAN_DIR_ELSE: ToDirectiveLine(in); return c.PPELSE;
+    case C_SCAN_DIR_ENDIF: ToDirectiveLine(in); return c.PPENDIF;
+    case C_SCAN_DIR_LINE:
+    case C_SCAN_DIR_ERROR:
+    case C_SCAN_DIR_PRAGMA: {
+      const char* word = action == C_SCAN_DIR_LINE    ? "#line"
+                         : action == C_SCAN_DIR_ERROR ? "#error"
+                                                      : "#pragma";
+      if (Configured(word)) return SkipLine(in), -1;
+      ToDirectiveLine(in);
+      return action == C_SCAN_DIR_LINE    ? c.PPLINE
+             : action == C_SCAN_DIR_ERROR ? c.PPERROR
+                                          : c.PPPRAGMA;
+    }
+    case C_SCAN_DIR_IFDEF: yylstart = C_SCAN_SC_IFDEF; return c.PPIFDEF;
+    case C_SCAN_DIR_IFNDEF: yylstart = C_SCAN_SC_IFDEF; return c.PPIFNDEF;
+    case C_SCAN_DIR_INCLUDE:
+      if (Configured("#include")) return SkipLine(in), -1;
+      yylstart = C_SCAN_SC_INCLUDE;
+      return c.PPINCLUDE;
+    default:  // C_SCAN_DIR_OTHER
+      if (Configured("#")) return SkipLine(in), -1;
+      PushBackLast();
+      ToDirectiveLine(in);
+      return c.PPNONE;
   }
 }
 
-int Action(Instance &in) {
-  const Codes &c = in.c;
+int Action(Instance& in) {
+  const Codes& c = in.c;
   for (;;) {
     const int rule = KleanDParse(in.words, in.classes, ReadChar);
     // Give back what was read beyond the match.
@@ -361,135 +404,145 @@ int Action(Instance &in) {
     const int action = in.actions[rule];
     int code;
     switch (action) {
-    case C_SCAN_SKIP: return -1;
-    case C_SCAN_COMMENT:
-    case C_SCAN_REST_COMMENT: RegisterComment(); return -1;
-    case C_SCAN_ENTRY: {
-      Parser_DelLeft(1);
-      Parser_DelRight(1);
-      yylstart = C_SCAN_SC_NORMAL;
-      int k = Parser_SearchTable(in.entries.ptrs.data(), in.entries.first.data(), in.entries.longest);
-      return k >= 0 ? k : c.ERROR_TOKEN;
-    }
-    case C_SCAN_HASH_LINE:
-      if (yylstart == C_SCAN_SC_NORMAL) in.skip = false;
-      PushBackText();
-      yylstart = C_SCAN_SC_HASH;
-      return -1;
-    case C_SCAN_TO_NORMAL:
-      PushBackText();
-      yylstart = C_SCAN_SC_NORMAL;
-      return -1;
-    case C_SCAN_TO_DIRNAME: yylstart = C_SCAN_SC_DIRNAME; return -1;
-    case C_SCAN_IDENTIFIER: code = Classify(in, false); break;
-    case C_SCAN_INTEGER: return c.INTEGER;
-    case C_SCAN_FLOAT: return c.FLOAT;
-    case C_SCAN_CHARACTER: return c.CHARACTER;
-    case C_SCAN_STRING: return c.STRING;
-    case C_SCAN_ERROR_TOKEN: return c.ERROR_TOKEN;
-    case C_SCAN_IDENT: return c.IDENT;
-    case C_SCAN_DIR_UNDEF: case C_SCAN_DIR_DEFINE: case C_SCAN_DIR_IF: case C_SCAN_DIR_ELIF:
-    case C_SCAN_DIR_ELSE: case C_SCAN_DIR_ENDIF: case C_SCAN_DIR_LINE: case C_SCAN_DIR_ERROR:
-    case C_SCAN_DIR_PRAGMA: case C_SCAN_DIR_IFDEF: case C_SCAN_DIR_IFNDEF: case C_SCAN_DIR_INCLUDE:
-    case C_SCAN_DIR_OTHER:
-      return Directive(in, action);
-    case C_SCAN_MACRO_FUNC_NAME: yylstart = C_SCAN_SC_DEFARGS; return c.PPMACRONAME;
-    case C_SCAN_MACRO_NAME: ToDirectiveLine(in); return c.PPMACRONAME;
-    case C_SCAN_PPDEBARGS: return c.PPDEBARGS;
-    case C_SCAN_PARAMS_END: ToDirectiveLine(in); return c.PPENDARGS;
-    case C_SCAN_IFDEF_NAME: ToDirectiveLine(in); return c.PPIFDEFIDENT;
-    case C_SCAN_EXTFILE:
-    case C_SCAN_LOCFILE:
-      Parser_DelLeft(1);
-      Parser_DelRight(1);
-      ToDirectiveLine(in);
-      return action == C_SCAN_EXTFILE ? c.PPEXTFILE : c.PPLOCFILE;
-    case C_SCAN_INCLUDE_OTHER:
-      PushBackText();
-      ToDirectiveLine(in);
-      return -1;
-    case C_SCAN_LINE_CONTINUED:
-      TrackLineState(in, 0);
-      if (in.skip) return -1;
-      Parser_DelRight(2);
-      return c.PPTEXTLINE;
-    case C_SCAN_LINE_END:
-      TrackLineState(in, 0);
-      if (in.comment == kBlock) {
+      case C_SCAN_SKIP: return -1;
+      case C_SCAN_COMMENT:
+      case C_SCAN_REST_COMMENT: RegisterComment(); return -1;
+      case C_SCAN_ENTRY: {
+        Parser_DelLeft(1);
+        Parser_DelRight(1);
+        yylstart = C_SCAN_SC_NORMAL;
+        int k =
+            Parser_SearchTable(in.entries.ptrs.data(), in.entries.first.data(), in.entries.longest);
+        return k >= 0 ? k : c.ERROR_TOKEN;
+      }
+      case C_SCAN_HASH_LINE:
+        if (yylstart == C_SCAN_SC_NORMAL) in.skip = false;
+        PushBackText();
+        yylstart = C_SCAN_SC_HASH;
+        return -1;
+      case C_SCAN_TO_NORMAL:
+        PushBackText();
+        yylstart = C_SCAN_SC_NORMAL;
+        return -1;
+      case C_SCAN_TO_DIRNAME: yylstart = C_SCAN_SC_DIRNAME; return -1;
+      case C_SCAN_IDENTIFIER: code = Classify(in, false); break;
+      case C_SCAN_INTEGER: return c.INTEGER;
+      case C_SCAN_FLOAT: return c.FLOAT;
+      case C_SCAN_CHARACTER: return c.CHARACTER;
+      case C_SCAN_STRING: return c.STRING;
+      case C_SCAN_ERROR_TOKEN: return c.ERROR_TOKEN;
+      case C_SCAN_IDENT: return c.IDENT;
+      case C_SCAN_DIR_UNDEF:
+      case C_SCAN_DIR_DEFINE:
+      case C_SCAN_DIR_IF:
+      case C_SCAN_DIR_ELIF:
+      case C_SCAN_DIR_ELSE:
+      case C_SCAN_DIR_ENDIF:
+      case C_SCAN_DIR_LINE:
+      case C_SCAN_DIR_ERROR:
+      case C_SCAN_DIR_PRAGMA:
+      case C_SCAN_DIR_IFDEF:
+      case C_SCAN_DIR_IFNDEF:
+      case C_SCAN_DIR_INCLUDE:
+      case C_SCAN_DIR_OTHER: return Directive(in, action);
+      case C_SCAN_MACRO_FUNC_NAME: yylstart = C_SCAN_SC_DEFARGS; return c.PPMACRONAME;
+      case C_SCAN_MACRO_NAME: ToDirectiveLine(in); return c.PPMACRONAME;
+      case C_SCAN_PPDEBARGS: return c.PPDEBARGS;
+      case C_SCAN_PARAMS_END: ToDirectiveLine(in); return c.PPENDARGS;
+      case C_SCAN_IFDEF_NAME: ToDirectiveLine(in); return c.PPIFDEFIDENT;
+      case C_SCAN_EXTFILE:
+      case C_SCAN_LOCFILE:
+        Parser_DelLeft(1);
+        Parser_DelRight(1);
+        ToDirectiveLine(in);
+        return action == C_SCAN_EXTFILE ? c.PPEXTFILE : c.PPLOCFILE;
+      case C_SCAN_INCLUDE_OTHER:
+        PushBackText();
+        ToDirectiveLine(in);
+        return -1;
+      case C_SCAN_LINE_CONTINUED:
+        TrackLineState(in, 0);
         if (in.skip) return -1;
+        Parser_DelRight(2);
+        return c.PPTEXTLINE;
+      case C_SCAN_LINE_END:
+        TrackLineState(in, 0);
+        if (in.comment == kBlock) {
+          if (in.skip) return -1;
+          Parser_DelRight(1);
+          return c.PPTEXTLINE;
+        }
+        in.ClearLineState();
+        yylstart = C_SCAN_SC_NORMAL;
+        if (in.skip) return RegisterComment(), -1;
         Parser_DelRight(1);
         return c.PPTEXTLINE;
-      }
-      in.ClearLineState();
-      yylstart = C_SCAN_SC_NORMAL;
-      if (in.skip) return RegisterComment(), -1;
-      Parser_DelRight(1);
-      return c.PPTEXTLINE;
-    case C_SCAN_LINE_LAST:
-      TrackLineState(in, 0);
-      in.ClearLineState();
-      yylstart = C_SCAN_SC_NORMAL;
-      if (in.skip) return RegisterComment(), -1;
-      return c.PPTEXTLINE;
-    case C_SCAN_MACRO_OPEN:
-      in.depth = 1;
-      yylstart = C_SCAN_SC_MACARGS;
-      code = kKeep;
-      break;
-    case C_SCAN_MACRO_NO_ARGS:
-      // A function-like macro without arguments: its name is in error, what follows is read anew.
-      PushBackLast();
-      yylstart = C_SCAN_SC_NORMAL;
-      return c.ERROR_TOKEN;
-    case C_SCAN_MACRO_LPAREN:
-      ++in.depth;
-      code = kKeep;
-      break;
-    case C_SCAN_MACRO_RPAREN:
-      if (--in.depth > 0) {
-        code = kKeep;
-        break;
-      }
-      yylstart = C_SCAN_SC_NORMAL;
-      if (in.macroComment) return RegisterComment(), -1;
-      if (in.macroCode == c.IDENT) {
-        code = Classify(in, true);
+      case C_SCAN_LINE_LAST:
+        TrackLineState(in, 0);
+        in.ClearLineState();
         yylstart = C_SCAN_SC_NORMAL;
-        break;
-      }
-      return in.macroCode;
-    case C_SCAN_MACRO_TEXT: code = kKeep; break;
-    case C_SCAN_SQL_SEMI:
-      TrackLineState(in, in.sqlLen);
-      if (in.comment != kNone || in.quote) {
-        in.sqlLen = yyleng;
+        if (in.skip) return RegisterComment(), -1;
+        return c.PPTEXTLINE;
+      case C_SCAN_MACRO_OPEN:
+        in.depth = 1;
+        yylstart = C_SCAN_SC_MACARGS;
         code = kKeep;
         break;
-      }
-      PushBackLast();
-      in.sqlLen = 0;
-      yylstart = C_SCAN_SC_NORMAL;
-      return c.SQLLINE;
-    case C_SCAN_SQL_LINE_END:
-      TrackLineState(in, in.sqlLen);
-      in.sqlLen = 0;
-      Parser_DelRight(1);
-      return c.SQLLINE;
-    case C_SCAN_SQL_LAST:
-      TrackLineState(in, in.sqlLen);
-      in.sqlLen = 0;
-      yylstart = C_SCAN_SC_NORMAL;
-      return c.SQLLINE;
-    default:
-      if (action >= 0 && action < static_cast<int>(in.punct.size()) && in.punct[action]) return in.punct[action];
-      return c.ERROR_TOKEN;
+      case C_SCAN_MACRO_NO_ARGS:
+        // A function-like macro without arguments: its name is in error, what follows is read anew.
+        PushBackLast();
+        yylstart = C_SCAN_SC_NORMAL;
+        return c.ERROR_TOKEN;
+      case C_SCAN_MACRO_LPAREN:
+        ++in.depth;
+        code = kKeep;
+        break;
+      case C_SCAN_MACRO_RPAREN:
+        if (--in.depth > 0) {
+          code = kKeep;
+          break;
+        }
+        yylstart = C_SCAN_SC_NORMAL;
+        if (in.macroComment) return RegisterComment(), -1;
+        if (in.macroCode == c.IDENT) {
+          code = Classify(in, true);
+          yylstart = C_SCAN_SC_NORMAL;
+          break;
+        }
+        return in.macroCode;
+      case C_SCAN_MACRO_TEXT: code = kKeep; break;
+      case C_SCAN_SQL_SEMI:
+        TrackLineState(in, in.sqlLen);
+        if (in.comment != kNone || in.quote) {
+          in.sqlLen = yyleng;
+          code = kKeep;
+          break;
+        }
+        PushBackLast();
+        in.sqlLen = 0;
+        yylstart = C_SCAN_SC_NORMAL;
+        return c.SQLLINE;
+      case C_SCAN_SQL_LINE_END:
+        TrackLineState(in, in.sqlLen);
+        in.sqlLen = 0;
+        Parser_DelRight(1);
+        return c.SQLLINE;
+      case C_SCAN_SQL_LAST:
+        TrackLineState(in, in.sqlLen);
+        in.sqlLen = 0;
+        yylstart = C_SCAN_SC_NORMAL;
+        return c.SQLLINE;
+      default:
+        if (action >= 0 && action < static_cast<int>(in.punct.size()) && in.punct[action])
+          return in.punct[action];
+        return c.ERROR_TOKEN;
     }
     if (code != kKeep) return code;
     yylflags = KLEAN_MORE;
   }
 }
 
-void Begin(Instance &in, CIO_InputP input) {
+void Begin(Instance& in, CIO_InputP input) {
   // Every parse starts afresh: one file's words must not change how the next is read.
   in.skip = false;
   in.sql = false;
@@ -502,7 +555,7 @@ void Begin(Instance &in, CIO_InputP input) {
   Parser_BeginParse(input, C_SCAN_SC_TEXTSTART);
 }
 
-int Token(Instance &in, int *index) {
+int Token(Instance& in, int* index) {
   yytoken.scanStart = yystream->pos;
   int code;
   do {
@@ -522,5 +575,5 @@ void C_ScannerBegin(CIO_InputP input) { Begin(CInstance(), input); }
 void Cxx_ScannerBegin(CIO_InputP input) { Begin(CxxInstance(), input); }
 int C_ScannerAction(void) { return Action(CInstance()); }
 int Cxx_ScannerAction(void) { return Action(CxxInstance()); }
-int C_ScannerToken(int *index) { return Token(CInstance(), index); }
-int Cxx_ScannerToken(int *index) { return Token(CxxInstance(), index); }
+int C_ScannerToken(int* index) { return Token(CInstance(), index); }
+int Cxx_ScannerToken(int* index) { return Token(CxxInstance(), index); }

@@ -5,7 +5,9 @@
 
 namespace syn_c {
 
-inline bool Is(VTP_TreeP t, VTP_OperatorP op) { return t != nullptr && op != nullptr && t->op == op; }
+inline bool Is(VTP_TreeP t, VTP_OperatorP op) {
+  return t != nullptr && op != nullptr && t->op == op;
+}
 inline bool IsAtom(VTP_TreeP t) { return t != nullptr && VTP_OperatorIsAtom(t->op); }
 inline bool IsList(VTP_TreeP t) { return t != nullptr && VTP_OperatorIsList(t->op); }
 

@@ -36,7 +36,8 @@ const char* C_TreeString(VTP_TreeP tree, int depth) {
 
   char* text = PP_StringDisplayerGetString(treeStringDisplayer);
   char* start = text;
-  while (*start == '\t' || *start == '\r' || *start == ' ' || *start == '{' || *start == '\n') ++start;
+  while (*start == '\t' || *start == '\r' || *start == ' ' || *start == '{' || *start == '\n')
+    ++start;
   for (char* p = start; *p != '\0'; ++p) {
     if (p - start == kCut) {
       p[-3] = p[-2] = p[-1] = '.';

@@ -68,7 +68,8 @@ std::vector<C_ScopeP> PreOrder(C_ScopeP root) {
     C_ScopeP scope = stack.back();
     stack.pop_back();
     order.push_back(scope);
-    for (int i = scope->children.count - 1; i >= 0; --i) stack.push_back(At<C_ScopeS>(scope->children, i));
+    for (int i = scope->children.count - 1; i >= 0; --i)
+      stack.push_back(At<C_ScopeS>(scope->children, i));
   }
   return order;
 }
@@ -80,7 +81,8 @@ void WriteTriples(FILE* f, char letter, const TListS& refs) {
   std::fprintf(f, "\n%c%zu", letter, kept.size());
   for (C_ScopeRefP ref : kept)
     std::fprintf(f, " %s %s %s", Quoted(ref->prefix != nullptr ? ref->prefix : "").c_str(),
-                 Quoted(ref->file->name).c_str(), Quoted(ref->scopeName != nullptr ? ref->scopeName : "").c_str());
+                 Quoted(ref->file->name).c_str(),
+                 Quoted(ref->scopeName != nullptr ? ref->scopeName : "").c_str());
 }
 
 void WriteSection(FILE* f, C_TypeFileP record) {
@@ -155,7 +157,8 @@ std::optional<long> Number(const std::string& text) {
   errno = 0;
   char* end = nullptr;
   long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
+  if (errno != 0 || *end != '\0' ||
+      !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
     return std::nullopt;
   if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return value;

@@ -56,7 +56,8 @@ char* Copy(const std::string& s) {
 }
 
 void FreeText(char* text) {
-  if (text != nullptr && text != emptyText) Mem_FreeSizeSpace(text, std::strlen(text) + 1, _mem_space);
+  if (text != nullptr && text != emptyText)
+    Mem_FreeSizeSpace(text, std::strlen(text) + 1, _mem_space);
 }
 
 template <class T>
@@ -124,8 +125,9 @@ VTP_TreeP TopTree(int below = 0) {
 
 int Lookup(const std::string& name) {
   if (names == nullptr) return C_TYPE_KIND_UNKNOWN;
-  void* v = Hash_GetDefault(name.c_str(), names,
-                            reinterpret_cast<void*>(static_cast<std::intptr_t>(C_TYPE_KIND_UNKNOWN)));
+  void* v =
+      Hash_GetDefault(name.c_str(), names,
+                      reinterpret_cast<void*>(static_cast<std::intptr_t>(C_TYPE_KIND_UNKNOWN)));
   return static_cast<int>(reinterpret_cast<std::intptr_t>(v));
 }
 
@@ -210,7 +212,9 @@ void Record(const std::string& text, int kind) {
 
 // ---- resolution ----
 
-bool MarkedFor(C_ScopeP s, const std::string& prefix) { return (s->marks & (prefix.empty() ? 2u : 1u)) != 0; }
+bool MarkedFor(C_ScopeP s, const std::string& prefix) {
+  return (s->marks & (prefix.empty() ? 2u : 1u)) != 0;
+}
 
 void MarkFor(C_ScopeP s, const std::string& prefix) {
   if (prefix.empty()) {
@@ -221,10 +225,11 @@ void MarkFor(C_ScopeP s, const std::string& prefix) {
   }
 }
 
-std::optional<std::string> SearchFile(const std::string& text, C_TypeFileP file, const std::string& prefix);
+std::optional<std::string> SearchFile(const std::string& text, C_TypeFileP file,
+                                      const std::string& prefix);
 
-std::optional<std::string> SearchUsingOrBase(const std::string& text, C_ScopeP t, const std::string& prefix,
-                                             bool base) {
+std::optional<std::string> SearchUsingOrBase(const std::string& text, C_ScopeP t,
+                                             const std::string& prefix, bool base) {
   if (t == nullptr || MarkedFor(t, prefix)) return std::nullopt;
   MarkFor(t, prefix);
   std::optional<std::string> result;
@@ -244,7 +249,8 @@ std::optional<std::string> SearchUsingOrBase(const std::string& text, C_ScopeP t
   return result;
 }
 
-std::optional<std::string> SearchFile(const std::string& text, C_TypeFileP file, const std::string& prefix) {
+std::optional<std::string> SearchFile(const std::string& text, C_TypeFileP file,
+                                      const std::string& prefix) {
   C_ScopeP s = file != nullptr ? file->root : nullptr;
   if (s == nullptr || MarkedFor(s, prefix)) return std::nullopt;
   MarkFor(s, prefix);
@@ -364,7 +370,8 @@ void IncludeOnce(const std::string& included, int relative, bool* restart) {
         break;
       }
     }
-    std::string candidate = (pos != std::string::npos ? modulePath.substr(0, pos + 1) : std::string()) + inc;
+    std::string candidate =
+        (pos != std::string::npos ? modulePath.substr(0, pos + 1) : std::string()) + inc;
     for (int i = 0; i < files->count; ++i) {
       C_TypeFileP record = At<C_TypeFileS>(*files, i);
       if (!SameFile(FullName(record->name), candidate)) continue;
@@ -440,7 +447,8 @@ void DestroyScopeTree(C_ScopeP scope) {
   FreeRefs(&scope->usings);
   FreeRefs(&scope->bases);
   FreeRefs(&scope->associated);
-  for (int i = 0; i < scope->children.count; ++i) DestroyScopeTree(At<C_ScopeS>(scope->children, i));
+  for (int i = 0; i < scope->children.count; ++i)
+    DestroyScopeTree(At<C_ScopeS>(scope->children, i));
   TList_Destroy(&scope->children);
   FreeText(scope->name);
   Mem_FreeSizeSpace(scope, sizeof(C_ScopeS), _mem_space);
@@ -544,8 +552,8 @@ void FreeQualifier(void* item) {
 }
 
 void DropMarksAbove(int height) {
-  while (qualifierMarks.count > 0 &&
-         static_cast<int>(reinterpret_cast<std::intptr_t>(qualifierMarks.items[qualifierMarks.count - 1])) > height)
+  while (qualifierMarks.count > 0 && static_cast<int>(reinterpret_cast<std::intptr_t>(
+                                         qualifierMarks.items[qualifierMarks.count - 1])) > height)
     --qualifierMarks.count;
 }
 
@@ -634,11 +642,15 @@ int C_IsTypeName(const char* identifier) {
   std::string prefix;
   int height = qualifiers.count;
   if (qualifierMarks.count > 0 && height > 0 && lastName != nullptr &&
-      static_cast<int>(reinterpret_cast<std::intptr_t>(qualifierMarks.items[qualifierMarks.count - 1])) == height &&
-      qualifiers.items[height - 1] != kMarker && vtp_at_name->equal(lastName, qualifiers.items[height - 1])) {
+      static_cast<int>(reinterpret_cast<std::intptr_t>(
+          qualifierMarks.items[qualifierMarks.count - 1])) == height &&
+      qualifiers.items[height - 1] != kMarker &&
+      vtp_at_name->equal(lastName, qualifiers.items[height - 1])) {
     int i = height;
     for (int m = qualifierMarks.count - 1;
-         m >= 0 && i > 0 && static_cast<int>(reinterpret_cast<std::intptr_t>(qualifierMarks.items[m])) == i; --m) {
+         m >= 0 && i > 0 &&
+         static_cast<int>(reinterpret_cast<std::intptr_t>(qualifierMarks.items[m])) == i;
+         --m) {
       void* value = qualifiers.items[i - 1];
       if (value == kMarker) break;
       prefix = std::string(vtp_at_name->toText(value)) + "::" + prefix;
@@ -728,7 +740,8 @@ void C_TypeTableOpenScope() {
     if (nr)
       name = *nr;
     else
-      name = *r + "::" + (n && n->size() >= q->size() + 2 ? n->substr(q->size() + 2) : n.value_or(""));
+      name =
+          *r + "::" + (n && n->size() >= q->size() + 2 ? n->substr(q->size() + 2) : n.value_or(""));
     scope = NewScope(name);
     AssociateWith(scope, *r);
   } else {
@@ -784,7 +797,8 @@ void C_TypeTableInclude(const char* name, int relative) {
   if (level == 0 || name == nullptr) return;
   if (names == nullptr) CreateTables();
   bool restart = true;
-  for (int round = 0; restart && round <= kMaxRestarts; ++round) IncludeOnce(name, relative, &restart);
+  for (int round = 0; restart && round <= kMaxRestarts; ++round)
+    IncludeOnce(name, relative, &restart);
 }
 
 void C_TypeTablePushQualifier() {
@@ -815,7 +829,8 @@ void C_TypeTableCloseArguments() {
 
 void C_TypeTableMarkQualifier() {
   if (level == 0) return;
-  TList_Append(&qualifierMarks, reinterpret_cast<void*>(static_cast<std::intptr_t>(qualifiers.count)));
+  TList_Append(&qualifierMarks,
+               reinterpret_cast<void*>(static_cast<std::intptr_t>(qualifiers.count)));
 }
 
 void C_TypeTableResetQualifiers() {

@@ -30,10 +30,13 @@ void EachElement(VTP_TreeP list, Visit&& visit) {
   }
 }
 
-bool InSet(VTP_OperatorP* const* set, VTP_TreeP t) { return t != nullptr && _Trans_PhylumHasOp(set, t->op); }
+bool InSet(VTP_OperatorP* const* set, VTP_TreeP t) {
+  return t != nullptr && _Trans_PhylumHasOp(set, t->op);
+}
 
 bool IsDeclarationShape(VTP_TreeP t) {
-  return (Is(t, C_1_op_extdecl) || Is(t, C_1_op_struct_decl) || Is(t, C_1_op_member_decl) || Is(t, C_1_op_decl)) &&
+  return (Is(t, C_1_op_extdecl) || Is(t, C_1_op_struct_decl) || Is(t, C_1_op_member_decl) ||
+          Is(t, C_1_op_decl)) &&
          Is(Kid(t, 0), C_1_op_declaration_specifiers);
 }
 
@@ -91,7 +94,8 @@ bool IsLinkageOf(VTP_TreeP t, VTP_TreeP* target) {
 // False when the node is none of them; else *next is the part the caller's loop goes on with
 // (null: nothing more) at *depth.
 template <class Walk>
-bool DeclarationParts(VTP_TreeP node, int d, C_DescentF fn, void* client, Walk&& walk, VTP_TreeP* next, int* depth) {
+bool DeclarationParts(VTP_TreeP node, int d, C_DescentF fn, void* client, Walk&& walk,
+                      VTP_TreeP* next, int* depth) {
   if (IsDeclarationShape(node)) {
     if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
     *next = nullptr;
@@ -157,14 +161,17 @@ struct Declarations {
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
-        if (Is(Kid(node, 0), C_1_op_extdefs)) EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        if (Is(Kid(node, 0), C_1_op_extdefs))
+          EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
-      if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls) || Is(node, C_1_op_struct_decls)) {
+      if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls) ||
+          Is(node, C_1_op_struct_decls)) {
         EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
-      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) && Is(Kid(node, 1), C_1_op_extdefs)) {
+      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) &&
+          Is(Kid(node, 1), C_1_op_extdefs)) {
         if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
         return;
       }
@@ -211,7 +218,8 @@ struct Functions {
     while (node != nullptr) {
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       if (Is(node, C_1_op_program)) {
-        if (Is(Kid(node, 0), C_1_op_extdefs)) EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        if (Is(Kid(node, 0), C_1_op_extdefs))
+          EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls)) {
@@ -283,7 +291,8 @@ struct Statements {
     while (node != nullptr) {
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       VTP_TreeP x = nullptr;
-      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) && Is(Kid(node, 1), C_1_op_extdefs)) {
+      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) &&
+          Is(Kid(node, 1), C_1_op_extdefs)) {
         if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
         return;
       }
@@ -302,9 +311,10 @@ struct Statements {
         continue;
       }
       VTP_TreeP tail = nullptr;
-      if (Is(node, C_1_op_stmts) || Is(node, C_1_op_compound) || Is(node, C_1_op_block) || Is(node, C_1_op_if) ||
-          Is(node, C_1_op_for) || Is(node, C_1_op_do) || Is(node, C_1_op_while) || Is(node, C_1_op_switch) ||
-          Is(node, C_1_op_try_block) || Is(node, C_1_op_ctor_initializer)) {
+      if (Is(node, C_1_op_stmts) || Is(node, C_1_op_compound) || Is(node, C_1_op_block) ||
+          Is(node, C_1_op_if) || Is(node, C_1_op_for) || Is(node, C_1_op_do) ||
+          Is(node, C_1_op_while) || Is(node, C_1_op_switch) || Is(node, C_1_op_try_block) ||
+          Is(node, C_1_op_ctor_initializer)) {
         if (!fn(node, d, client)) return;
         StatementParts(node, d + 1, walk, &tail);
         node = tail;
@@ -333,14 +343,16 @@ struct Classes {
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
-        if (Is(Kid(node, 0), C_1_op_extdefs)) EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        if (Is(Kid(node, 0), C_1_op_extdefs))
+          EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls)) {
         EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
-      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) && Is(Kid(node, 1), C_1_op_extdefs)) {
+      if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) &&
+          Is(Kid(node, 1), C_1_op_extdefs)) {
         EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
         return;
       }
@@ -355,7 +367,8 @@ struct Classes {
       }
       if (IsDeclarationShape(node)) {
         EachElement(Kid(node, 0), [&](VTP_TreeP s) {
-          if (Is(s, C_1_op_class) && Is(Kid(s, 0), C_1_op_class_head) && Is(Kid(s, 1), C_1_op_class_decls)) {
+          if (Is(s, C_1_op_class) && Is(Kid(s, 0), C_1_op_class_head) &&
+              Is(Kid(s, 1), C_1_op_class_decls)) {
             fn(s, d, client);
             EachElement(Kid(s, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
           }
@@ -416,9 +429,10 @@ int C_MapClassDeclarations(VTP_TreeP tree, C_ReportF fn, void* client) {
 void C_MapDeclarators(VTP_TreeP declaration, C_ReportF fn, void* client) {
   if (!DeclaratorWalkable(declaration)) return;
   EachElement(Kid(declaration, 0), [&](VTP_TreeP s) {
-    bool definition = ((Is(s, C_1_op_struct) || Is(s, C_1_op_union)) && Is(Kid(s, 1), C_1_op_struct_decls)) ||
-                      (Is(s, C_1_op_enum) && Is(Kid(s, 1), C_1_op_enumlist)) ||
-                      (Is(s, C_1_op_class) && Is(Kid(s, 1), C_1_op_class_decls));
+    bool definition =
+        ((Is(s, C_1_op_struct) || Is(s, C_1_op_union)) && Is(Kid(s, 1), C_1_op_struct_decls)) ||
+        (Is(s, C_1_op_enum) && Is(Kid(s, 1), C_1_op_enumlist)) ||
+        (Is(s, C_1_op_class) && Is(Kid(s, 1), C_1_op_class_decls));
     if (definition) fn(s, 0, client);
   });
   EachDeclarator(declaration, [&](VTP_TreeP d) { fn(d, 1, client); });
@@ -441,7 +455,9 @@ void C_MapDeclaratorsWithDeclarationType(VTP_TreeP declaration, C_ReportF fn, vo
       fn(s, C_DECL_CLASS, client);
   });
   int kind = isTypedef ? C_DECL_TYPEDEF : isConst ? C_DECL_CONST : C_DECL_PLAIN;
-  EachDeclarator(declaration, [&](VTP_TreeP d) { fn(d, C_IsFunction(d) == 1 ? C_DECL_FUNCTION : kind, client); });
+  EachDeclarator(declaration, [&](VTP_TreeP d) {
+    fn(d, C_IsFunction(d) == 1 ? C_DECL_FUNCTION : kind, client);
+  });
 }
 
 void C_MapSpecifiersAndDeclarators(VTP_TreeP declaration, C_ReportF fn, void* client) {

@@ -19,16 +19,16 @@ extern const LR_TablesS Cxx_ParseTables;
 
 namespace {
 
-int DefaultErrorHandler(int, CIO_PositionS *position) {
+int DefaultErrorHandler(int, CIO_PositionS* position) {
   std::fprintf(stderr, "Syntax error at line %d, col %d\n", position ? position->line : 0,
                position ? position->column : 0);
   return 0;
 }
 
-int ReadToken(int *index) { return Cxx_ScannerToken(index); }
-int Dispatch(int rule, const int *values);
+int ReadToken(int* index) { return Cxx_ScannerToken(index); }
+int Dispatch(int rule, const int* values);
 
-LR_Engine &Engine() {
+LR_Engine& Engine() {
   static LR_Engine engine(Cxx_ParseTables, ReadToken, Dispatch, DefaultErrorHandler);
   return engine;
 }
@@ -37,7 +37,7 @@ LR_Engine &Engine() {
 
 #include "Cxx_actions.inc"
 
-int Dispatch(int rule, const int *values) { return Cxx_Dispatch(rule, values); }
+int Dispatch(int rule, const int* values) { return Cxx_Dispatch(rule, values); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void Cxx_SetErrorHandler(Parser_ErrorHandlerF handler) {
   Engine().SetErrorHandler(handler ? handler : DefaultErrorHandler);
 }
 
-VTP_TreeP Cxx_Parse(CIO_InputP input, TListS *context) {
+VTP_TreeP Cxx_Parse(CIO_InputP input, TListS* context) {
   const int level = C_ParserGetTypeTableUseLevel();
   if (level != 0) {
     C_TypeTableCreate();

@@ -26,7 +26,8 @@ constexpr long kMaxTrialBacktracks = 2000;
 
 }  // namespace
 
-LR_Engine::LR_Engine(const LR_TablesS &tables, TokenF token, DispatchF dispatch, Parser_ErrorHandlerF defaultHandler)
+LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
+                     Parser_ErrorHandlerF defaultHandler)
     : tables_(tables), token_(token), dispatch_(dispatch), handler_(defaultHandler) {
   for (int r = 0; r < tables_.ruleCount; ++r)
     if (std::strcmp(tables_.ruleTexts[r], "RarodPushContext :") == 0) pushRule_ = r;
@@ -40,7 +41,7 @@ Parser_ErrorHandlerF LR_Engine::SetErrorHandler(Parser_ErrorHandlerF handler) {
   return old;
 }
 
-bool LR_Engine::Lookup(const std::int16_t *index, int state, int key, int *at) const {
+bool LR_Engine::Lookup(const std::int16_t* index, int state, int key, int* at) const {
   const int base = index[state];
   if (base == 0) return false;
   const int n = base + key;
@@ -49,14 +50,15 @@ bool LR_Engine::Lookup(const std::int16_t *index, int state, int key, int *at) c
   return true;
 }
 
-const char *LR_Engine::TokenName(int code) const {
-  if (code < 1 || code > tables_.maxToken || !tables_.tokenNames[code]) return code == 0 ? tables_.tokenNames[0] : "illegal-symbol";
+const char* LR_Engine::TokenName(int code) const {
+  if (code < 1 || code > tables_.maxToken || !tables_.tokenNames[code])
+    return code == 0 ? tables_.tokenNames[0] : "illegal-symbol";
   return tables_.tokenNames[code];
 }
 
-void LR_Engine::FreeChain(State *&chain) {
+void LR_Engine::FreeChain(State*& chain) {
   while (chain) {
-    State *next = chain->save;
+    State* next = chain->save;
     delete chain;
     chain = next;
   }
@@ -69,7 +71,7 @@ void LR_Engine::FreeAll() {
   FreeChain(path_);
 }
 
-void LR_Engine::CopyStacks(State &to, const State &from) {
+void LR_Engine::CopyStacks(State& to, const State& from) {
   to.states = from.states;
   to.values = from.values;
 }
@@ -113,7 +115,7 @@ bool LR_Engine::ContextAllows(std::size_t top) const {
   return static_cast<std::size_t>(parser_ContextPtr[-1].value) == top / 2;
 }
 
-bool LR_Engine::ErrorShift(int state, int *target) const {
+bool LR_Engine::ErrorShift(int state, int* target) const {
   int n = 0;
   if (Lookup(tables_.sindex, state, kErrorToken, &n)) {
     *target = tables_.table[n];
@@ -166,7 +168,8 @@ bool LR_Engine::ErrorReductionsReachShift() const {
     const int lhs = tables_.lhs[rule];
     if (u == 0 && lhs == 0) return false;
     int g = 0;
-    sim.push_back(static_cast<std::uint16_t>(Lookup(tables_.gindex, lhs, u, &g) ? tables_.table[g] : tables_.dgoto[lhs]));
+    sim.push_back(static_cast<std::uint16_t>(
+        Lookup(tables_.gindex, lhs, u, &g) ? tables_.table[g] : tables_.dgoto[lhs]));
   }
   return false;
 }
@@ -183,17 +186,19 @@ void LR_Engine::PopContext() {
 }
 
 void LR_Engine::Recover() {
-  _Parser_Recover(C_1_op_errortree, _Parser_RecoverCallback, lookahead_, QueueRead(), QueueEnd(), lookValue_);
+  _Parser_Recover(C_1_op_errortree, _Parser_RecoverCallback, lookahead_, QueueRead(), QueueEnd(),
+                  lookValue_);
 }
 
 void LR_Engine::MarkConflictStart() {
-  std::uint16_t &top = running_->states.back();
+  std::uint16_t& top = running_->states.back();
   if (trace_ >= 1) std::printf("TQ: conflict start %d\n", static_cast<int>(top));
   top |= kMark;
 }
 
 int LR_Engine::Drive() try {
-  if (const char *env = std::getenv("YYDEBUG"); env && std::isdigit(static_cast<unsigned char>(env[0])))
+  if (const char* env = std::getenv("YYDEBUG");
+      env && std::isdigit(static_cast<unsigned char>(env[0])))
     trace_ = env[0] - '0';
   FreeAll();
   running_ = new State;
@@ -208,7 +213,7 @@ int LR_Engine::Drive() try {
   discard_ = false;
   Push(0, 0);
 
-  const LR_TablesS &t = tables_;
+  const LR_TablesS& t = tables_;
   int s = 0;
   int rule = 0;
   int n = 0;
@@ -230,9 +235,11 @@ int LR_Engine::Drive() try {
       int alt;
       if (trace_ >= 1)
         std::printf("yydebug: state %d, conflict%s\n", s,
-                    path_ ? ", following successful trial parse" : InTrial() ? "" : ", starting trial parse");
+                    path_       ? ", following successful trial parse"
+                    : InTrial() ? ""
+                                : ", starting trial parse");
       if (path_) {
-        State *head = path_;
+        State* head = path_;
         path_ = head->save;
         head->save = nullptr;
         alt = head->alternative;
@@ -240,7 +247,7 @@ int LR_Engine::Drive() try {
         delete head;
         if (!same) goto abort;
       } else {
-        auto *saved = new State;
+        auto* saved = new State;
         CopyStacks(*saved, *running_);
         saved->save = running_->save;
         saved->state = s;
@@ -303,18 +310,18 @@ int LR_Engine::Drive() try {
     goto errorHandling;
 
     // ---------------------------------------------------------------- reduction
-  reduce: {
+  reduce : {
     const int len = t.len[rule];
     if (trace_ >= 1) {
       std::printf("yydebug: state %d, reducing by rule %d (%s)", s, rule, t.ruleTexts[rule]);
       std::printf("\n");
     }
-    std::vector<std::uint16_t> &st = running_->states;
-    std::vector<int> &vs = running_->values;
+    std::vector<std::uint16_t>& st = running_->states;
+    std::vector<int>& vs = running_->values;
     const std::size_t top = st.size() - 1;
     st[top] &= kStateBits;
     const int value = len > 0 ? vs[top - len + 1] : -1;
-    const int *rhs = vs.data() + (top + 1 - len);
+    const int* rhs = vs.data() + (top + 1 - len);
     const bool onError = errorReduction;
     errorReduction = false;
     const int result = dispatch_(rule, rhs);
@@ -327,13 +334,13 @@ int LR_Engine::Drive() try {
     if (result == 0) {
       // Validation: a conflict region closed inside a trial.
       if (path_) goto abort;
-      std::vector<std::uint16_t> &cur = running_->states;
+      std::vector<std::uint16_t>& cur = running_->states;
       std::size_t h = cur.size();
       while (h > 0 && !(cur[h - 1] & kMark)) --h;
       if (h > 0) {
         const std::size_t at = h - 1;
         const std::uint16_t entry = cur[at];
-        State *ss = running_->save;
+        State* ss = running_->save;
         while (ss && ss->states.size() > at && ss->states[at] == entry) {
           if (trace_ >= 1) std::printf("TQ: validating for state %d\n", entry & kStateBits);
           ss->validated = 1;
@@ -343,14 +350,16 @@ int LR_Engine::Drive() try {
       }
     }
     // Finish the reduction: pop the right-hand side and take the goto.
-    std::vector<std::uint16_t> &st2 = running_->states;
-    std::vector<int> &vs2 = running_->values;
+    std::vector<std::uint16_t>& st2 = running_->states;
+    std::vector<int>& vs2 = running_->values;
     st2.resize(st2.size() - len);
     vs2.resize(vs2.size() - len);
     const int u = st2.back() & kStateBits;
     const int lhs = t.lhs[rule];
     if (u == 0 && lhs == 0) {
-      if (trace_ >= 1) std::printf("yydebug: after reduction, %s from state 0 to state %d\n", "shifting", t.finalState);
+      if (trace_ >= 1)
+        std::printf("yydebug: after reduction, %s from state 0 to state %d\n", "shifting",
+                    t.finalState);
       Push(t.finalState, value);
       if (lookahead_ < 0) Read(t.finalState);
       if (lookahead_ == 0) goto accept;
@@ -358,7 +367,8 @@ int LR_Engine::Drive() try {
     }
     int g;
     const int next = Lookup(t.gindex, lhs, u, &g) ? t.table[g] : t.dgoto[lhs];
-    if (trace_ >= 1) std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u, next);
+    if (trace_ >= 1)
+      std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u, next);
     Push(next, value);
     if (onError) goto recoveryStep;
     continue;
@@ -367,11 +377,11 @@ int LR_Engine::Drive() try {
     // ---------------------------------------------------------------- errors
   errorHandling:
     while (running_->save) {
-      State *saved = running_->save;
+      State* saved = running_->save;
       const std::size_t back = queueRead_ - saved->lexeme;
       if (trace_ >= 1)
-        std::printf("yydebug: error in state %d, %s state %d, %d tokens\n", s, "backtracking to", saved->state,
-                    static_cast<int>(back));
+        std::printf("yydebug: error in state %d, %s state %d, %d tokens\n", s, "backtracking to",
+                    saved->state, static_cast<int>(back));
       tokenPosition_ -= static_cast<long>(back);
       queueRead_ = saved->lexeme;
       CopyStacks(*running_, *saved);
@@ -394,7 +404,8 @@ int LR_Engine::Drive() try {
       }
       running_->save = saved->save;
       delete saved;
-      if (!running_->save && trace_ >= 1) std::printf("yydebug: trial parse failed, entering error mode\n");
+      if (!running_->save && trace_ >= 1)
+        std::printf("yydebug: trial parse failed, entering error mode\n");
       newError = true;
       lookahead_ = -1;
     }
@@ -416,12 +427,14 @@ int LR_Engine::Drive() try {
         rule = ErrorReduction(ts);
         s = ts;
         errorReduction = true;
-        if (trace_ >= 1) std::printf("yydebug: state %d, error recovery reduces by rule %d\n", ts, rule);
+        if (trace_ >= 1)
+          std::printf("yydebug: state %d, error recovery reduces by rule %d\n", ts, rule);
         goto reduce;
       }
       int target = -1;
       if (ErrorShift(ts, &target) && ContextAllows(top)) {
-        if (trace_ >= 1) std::printf("yydebug: state %d, error recovery %s state %d\n", ts, "shifting to", target);
+        if (trace_ >= 1)
+          std::printf("yydebug: state %d, error recovery %s state %d\n", ts, "shifting to", target);
         if (tokenPosition_ == lastErrorShift_) {
           discard_ = true;
           if (trace_ >= 1) std::printf("yydebug: discard one token to prevent infinite loop\n");
@@ -446,23 +459,24 @@ int LR_Engine::Drive() try {
       continue;
     }
     if (trace_ >= 1)
-      std::printf("yydebug: state %d, error recovery discards token %d (%s)\n", s, lookahead_, TokenName(lookahead_));
+      std::printf("yydebug: state %d, error recovery discards token %d (%s)\n", s, lookahead_,
+                  TokenName(lookahead_));
     lookahead_ = -1;
     continue;
 
     // ---------------------------------------------------------------- trial success
-  trialSuccess: {
+  trialSuccess : {
     if (path_) goto abort;
     while (running_->save) {  // innermost first onto the path: the oldest conflict heads it
-      State *saved = running_->save;
+      State* saved = running_->save;
       running_->save = saved->save;
       saved->save = path_;
       path_ = saved;
     }
     const std::size_t back = queueRead_ - path_->lexeme;
     if (trace_ >= 1)
-      std::printf("yydebug: trial successful, %s state %d, %d tokens\n", "backtracking to", path_->state,
-                  static_cast<int>(back));
+      std::printf("yydebug: trial successful, %s state %d, %d tokens\n", "backtracking to",
+                  path_->state, static_cast<int>(back));
     tokenPosition_ -= static_cast<long>(back);
     CopyStacks(*running_, *path_);
     running_->errorFlag = path_->errorFlag;
@@ -480,7 +494,7 @@ int LR_Engine::Drive() try {
     FreeAll();
     return 1;
   }
-} catch (const std::bad_alloc &) {
+} catch (const std::bad_alloc&) {
   FreeAll();
   OutOfMemory();
 }
@@ -490,7 +504,7 @@ void LR_Engine::Run() {
   try {
     if (Drive() == 1) _Parser_RecoverAbort(C_1_op_errortree, _Parser_RecoverCallback);
     Parser_TerminateParsing();
-  } catch (const Exception_Unwind &u) {
+  } catch (const Exception_Unwind& u) {
     frame.Catch(u);
     FreeAll();
     Parser_Abort();

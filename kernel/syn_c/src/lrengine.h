@@ -21,9 +21,10 @@ struct LR_TablesS {
   int tableHigh;      // highest position of the shared table and check vector
   int conflictCount;  // entries of the conflict lists
   int finalState;
-  const std::int16_t *lhs, *len, *defred, *dgoto, *sindex, *rindex, *cindex, *gindex, *table, *check, *ctable;
-  const char *const *tokenNames;  // maxToken + 1 entries, null where a code has no token
-  const char *const *ruleTexts;   // ruleCount entries
+  const std::int16_t *lhs, *len, *defred, *dgoto, *sindex, *rindex, *cindex, *gindex, *table,
+      *check, *ctable;
+  const char* const* tokenNames;  // maxToken + 1 entries, null where a code has no token
+  const char* const* ruleTexts;   // ruleCount entries
 };
 
 class LR_Engine {
@@ -32,13 +33,14 @@ class LR_Engine {
   // the end) with its index; dispatch: the action of a rule, given the values of its
   // right-hand symbols; its result steers the driver (0 validate, 1 trial success, 3 accept,
   // 4 error, -1 go on).
-  using TokenF = int (*)(int *index);
-  using DispatchF = int (*)(int rule, const int *values);
+  using TokenF = int (*)(int* index);
+  using DispatchF = int (*)(int rule, const int* values);
 
-  LR_Engine(const LR_TablesS &tables, TokenF token, DispatchF dispatch, Parser_ErrorHandlerF defaultHandler);
+  LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
+            Parser_ErrorHandlerF defaultHandler);
   ~LR_Engine();
-  LR_Engine(const LR_Engine &) = delete;
-  LR_Engine &operator=(const LR_Engine &) = delete;
+  LR_Engine(const LR_Engine&) = delete;
+  LR_Engine& operator=(const LR_Engine&) = delete;
 
   // The driver: 0 accepted, 1 aborted.
   int Drive();
@@ -49,14 +51,14 @@ class LR_Engine {
 
   Parser_ErrorHandlerF SetErrorHandler(Parser_ErrorHandlerF handler);
   Parser_ErrorHandlerF ErrorHandler() const { return handler_; }
-  const LR_TablesS &Tables() const { return tables_; }
+  const LR_TablesS& Tables() const { return tables_; }
 
   // ---- what the actions use ----
   bool InTrial() const { return running_ != nullptr && running_->save != nullptr; }
   int Lookahead() const { return lookahead_; }
   int LookValue() const { return lookValue_; }
-  int *QueueRead() { return queueValues_.data() + queueRead_; }
-  int *QueueEnd() { return queueValues_.data() + queueEnd_; }
+  int* QueueRead() { return queueValues_.data() + queueRead_; }
+  int* QueueEnd() { return queueValues_.data() + queueEnd_; }
   // Opens an error context for the construct about to be parsed.
   void PushContext();
   // The innermost context is closed by its construct.
@@ -69,7 +71,7 @@ class LR_Engine {
 
  private:
   struct State {
-    State *save = nullptr;
+    State* save = nullptr;
     int state = 0;
     int errorFlag = 0;
     std::vector<std::uint16_t> states;  // bit 15: conflict-region mark
@@ -79,26 +81,26 @@ class LR_Engine {
     int alternative = 0;
   };
 
-  bool Lookup(const std::int16_t *index, int state, int key, int *at) const;
-  const char *TokenName(int code) const;
+  bool Lookup(const std::int16_t* index, int state, int key, int* at) const;
+  const char* TokenName(int code) const;
   void Read(int state);
   void Push(int state, int value);
-  void FreeChain(State *&chain);
+  void FreeChain(State*& chain);
   void FreeAll();
-  void CopyStacks(State &to, const State &from);
+  void CopyStacks(State& to, const State& from);
   bool ContextAllows(std::size_t top) const;
-  bool ErrorShift(int state, int *target) const;
+  bool ErrorShift(int state, int* target) const;
   int ErrorReduction(int state) const;
   bool ErrorReductionsReachShift() const;
 
-  const LR_TablesS &tables_;
+  const LR_TablesS& tables_;
   TokenF token_;
   DispatchF dispatch_;
   Parser_ErrorHandlerF handler_;
   int pushRule_ = -1;  // the empty rule whose action opens an error context
 
-  State *running_ = nullptr;
-  State *path_ = nullptr;
+  State* running_ = nullptr;
+  State* path_ = nullptr;
   int lookahead_ = -1;
   int lookValue_ = 0;
   int errorCount_ = 0;

@@ -52,7 +52,9 @@ inline VTP_TreeP Quals(std::initializer_list<const char*> names) {
   for (const char* n : names) VTP_TreeAdopt(t, Qual(n), -1);
   return t;
 }
-inline VTP_TreeP Specs(std::initializer_list<VTP_TreeP> elements) { return L(C_1_op_declaration_specifiers, elements); }
+inline VTP_TreeP Specs(std::initializer_list<VTP_TreeP> elements) {
+  return L(C_1_op_declaration_specifiers, elements);
+}
 
 // Declarator shapes.
 inline VTP_TreeP Ptr(VTP_TreeP inner, VTP_TreeP quals = nullptr) {
@@ -61,33 +63,43 @@ inline VTP_TreeP Ptr(VTP_TreeP inner, VTP_TreeP quals = nullptr) {
 inline VTP_TreeP Ref(VTP_TreeP inner) { return N(C_1_op_ref_dcltr, {None(), inner}); }
 inline VTP_TreeP Paren(VTP_TreeP inner) { return N(C_1_op_parenth_dcltr, {inner}); }
 inline VTP_TreeP Func(VTP_TreeP inner, VTP_TreeP params = nullptr) {
-  return N(C_1_op_func_dcltr, {inner, params != nullptr ? params : L(C_1_op_parmlist), None(), None()});
+  return N(C_1_op_func_dcltr,
+           {inner, params != nullptr ? params : L(C_1_op_parmlist), None(), None()});
 }
-inline VTP_TreeP Array(VTP_TreeP inner) { return N(C_1_op_array_dcltr, {inner, A(C_1_op_integer, "3")}); }
+inline VTP_TreeP Array(VTP_TreeP inner) {
+  return N(C_1_op_array_dcltr, {inner, A(C_1_op_integer, "3")});
+}
 inline VTP_TreeP NoInit(VTP_TreeP d) { return N(C_1_op_dcltr_noinit, {d}); }
-inline VTP_TreeP AffInit(VTP_TreeP d) { return N(C_1_op_dcltr_affinit, {d, A(C_1_op_integer, "0")}); }
+inline VTP_TreeP AffInit(VTP_TreeP d) {
+  return N(C_1_op_dcltr_affinit, {d, A(C_1_op_integer, "0")});
+}
 
 // Qualified names: scope elements given as identifiers.
-inline VTP_TreeP Qualified(std::initializer_list<const char*> scope, VTP_TreeP last, bool global = false) {
+inline VTP_TreeP Qualified(std::initializer_list<const char*> scope, VTP_TreeP last,
+                           bool global = false) {
   VTP_TreeP s = VTP_TreeMake(global ? C_1_op_global_scope : C_1_op_scope);
   for (const char* n : scope) VTP_TreeAdopt(s, Id(n), -1);
   return N(C_1_op_qualified_id, {s, last});
 }
 
 // A declaration of the given operator (extdecl, decl, member_decl) with declarators.
-inline VTP_TreeP Decl(VTP_OperatorP op, VTP_TreeP specs, std::initializer_list<VTP_TreeP> declarators) {
+inline VTP_TreeP Decl(VTP_OperatorP op, VTP_TreeP specs,
+                      std::initializer_list<VTP_TreeP> declarators) {
   VTP_TreeP d = declarators.size() == 0 ? None() : L(C_1_op_initdecls, declarators);
   return N(op, {specs, d});
 }
 
-inline VTP_TreeP Stmts(std::initializer_list<VTP_TreeP> elements = {}) { return L(C_1_op_stmts, elements); }
+inline VTP_TreeP Stmts(std::initializer_list<VTP_TreeP> elements = {}) {
+  return L(C_1_op_stmts, elements);
+}
 inline VTP_TreeP ExprStmt(const char* name) { return N(C_1_op_expr_stmt, {Id(name)}); }
 inline VTP_TreeP Compound(std::initializer_list<VTP_TreeP> statements) {
   return N(C_1_op_compound, {Stmts(statements)});
 }
 // int name(void) { body }
 inline VTP_TreeP FnDef(const char* name, VTP_TreeP body, VTP_TreeP specs = nullptr) {
-  return N(C_1_op_fndef, {specs != nullptr ? specs : Specs({Spec("int")}), Func(Id(name)), None(), body});
+  return N(C_1_op_fndef,
+           {specs != nullptr ? specs : Specs({Spec("int")}), Func(Id(name)), None(), body});
 }
 
 // Owns a tree for the length of a test.

@@ -78,13 +78,14 @@ std::string Lines(std::initializer_list<const char*> lines) {
 
 TEST_F(ConfTest, BuiltInAnsiCIsWrittenByDecreasingLengthThenAdditionOrder) {
   EXPECT_EQ(C_PredefConfs[0], nullptr);
-  EXPECT_EQ(Written(C_PredefConfs[1]),
-            Lines({"%STORAGE_CLASS : register ;", "%TYPE_SPECIFIER : unsigned ;", "%TYPE_QUALIFIER : volatile ;",
-                   "%STORAGE_CLASS : typedef ;", "%STORAGE_CLASS : static ;", "%STORAGE_CLASS : extern ;",
-                   "%TYPE_SPECIFIER : double ;", "%TYPE_SPECIFIER : signed ;", "%TYPE_SPECIFIER : short ;",
-                   "%TYPE_SPECIFIER : float ;", "%TYPE_QUALIFIER : const ;", "%STORAGE_CLASS : auto ;",
-                   "%TYPE_SPECIFIER : void ;", "%TYPE_SPECIFIER : char ;", "%TYPE_SPECIFIER : long ;",
-                   "%TYPE_SPECIFIER : int ;"}));
+  EXPECT_EQ(
+      Written(C_PredefConfs[1]),
+      Lines({"%STORAGE_CLASS : register ;", "%TYPE_SPECIFIER : unsigned ;",
+             "%TYPE_QUALIFIER : volatile ;", "%STORAGE_CLASS : typedef ;",
+             "%STORAGE_CLASS : static ;", "%STORAGE_CLASS : extern ;", "%TYPE_SPECIFIER : double ;",
+             "%TYPE_SPECIFIER : signed ;", "%TYPE_SPECIFIER : short ;", "%TYPE_SPECIFIER : float ;",
+             "%TYPE_QUALIFIER : const ;", "%STORAGE_CLASS : auto ;", "%TYPE_SPECIFIER : void ;",
+             "%TYPE_SPECIFIER : char ;", "%TYPE_SPECIFIER : long ;", "%TYPE_SPECIFIER : int ;"}));
   EXPECT_EQ(C_ConfGetType(C_PredefConfs[2], "public"), C_CONF_ACCESS_SPECIFIER);
   EXPECT_EQ(C_ConfGetType(C_PredefConfs[2], "mutable"), C_CONF_STORAGE_CLASS);
   EXPECT_EQ(C_ConfGetType(C_PredefConfs[1], "mutable"), C_CONF_NOT_DEFINED);
@@ -172,12 +173,13 @@ TEST_F(ConfTest, ReadingTable) {
        "%TYPE_QUALIFIER : const ;", "%STORAGE_CLASS : auto ;", "%TYPE_SPECIFIER : void ;",
        "%TYPE_SPECIFIER : char ;", "%TYPE_SPECIFIER : long ;", "%TYPE_SPECIFIER : int ;"});
   const std::vector<ReadCase> cases = {
-      {"copy EMPTY, no groups", "ANSI_C", "%START_C_CONFIGURATION = copy EMPTY ; %END_C_CONFIGURATION", Lines({})},
+      {"copy EMPTY, no groups", "ANSI_C",
+       "%START_C_CONFIGURATION = copy EMPTY ; %END_C_CONFIGURATION", Lines({})},
       {"the example of an added file", "",
        "%START_C_CONFIGURATION = add EMPTY ;\n/* project keywords */\n%STORAGE_CLASS : near far ;\n"
        "%OPEN_BLOCK_MACRO : BEGIN ;\n%PP_AS_COMMENT : #pragma ;\n%END_C_CONFIGURATION",
-       Lines({"%PP_AS_COMMENT : #pragma ;", "%OPEN_BLOCK_MACRO : BEGIN ;", "%STORAGE_CLASS : near ;",
-              "%STORAGE_CLASS : far ;"})},
+       Lines({"%PP_AS_COMMENT : #pragma ;", "%OPEN_BLOCK_MACRO : BEGIN ;",
+              "%STORAGE_CLASS : near ;", "%STORAGE_CLASS : far ;"})},
       {"%NOT_DEFINED removes a word", "",
        "%START_C_CONFIGURATION = copy ANSI_C ; %NOT_DEFINED : register ; %END_C_CONFIGURATION",
        ansiWithoutRegister},
@@ -185,19 +187,22 @@ TEST_F(ConfTest, ReadingTable) {
        "%START_C_CONFIGURATION=add EMPTY;%STATEMENT_MACRO:int;%END_C_CONFIGURATION",
        Lines({"%STATEMENT_MACRO : int ;"})},
       {"empty group, comments anywhere, **/ ends a comment", "",
-       "/*a*/%START_C_CONFIGURATION /* b **/=/**/copy EMPTY;%TYPE_MACRO:;%END_C_CONFIGURATION trailing junk",
+       "/*a*/%START_C_CONFIGURATION /* b **/=/**/copy EMPTY;%TYPE_MACRO:;%END_C_CONFIGURATION "
+       "trailing junk",
        Lines({})},
       {"every directive word", "",
-       "%START_C_CONFIGURATION = copy EMPTY ; %PP_AS_COMMENT : #line #pragma #error #define #undef #include # ;"
+       "%START_C_CONFIGURATION = copy EMPTY ; %PP_AS_COMMENT : #line #pragma #error #define #undef "
+       "#include # ;"
        " %END_C_CONFIGURATION",
-       Lines({"%PP_AS_COMMENT : #include ;", "%PP_AS_COMMENT : #pragma ;", "%PP_AS_COMMENT : #define ;",
-              "%PP_AS_COMMENT : #error ;", "%PP_AS_COMMENT : #undef ;", "%PP_AS_COMMENT : #line ;",
-              "%PP_AS_COMMENT : # ;"})},
+       Lines({"%PP_AS_COMMENT : #include ;", "%PP_AS_COMMENT : #pragma ;",
+              "%PP_AS_COMMENT : #define ;", "%PP_AS_COMMENT : #error ;",
+              "%PP_AS_COMMENT : #undef ;", "%PP_AS_COMMENT : #line ;", "%PP_AS_COMMENT : # ;"})},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     C_ConfP conf = std::string(c.start) == "ANSI_C" ? C_CopyConf(C_PredefConfs[1]) : C_CreateConf();
-    if (std::string(c.name) == "add keeps what is there and re-kinds") C_ConfSetType(conf, "int", C_CONF_TYPE_NAME);
+    if (std::string(c.name) == "add keeps what is there and re-kinds")
+      C_ConfSetType(conf, "int", C_CONF_TYPE_NAME);
     ReadResult r = Read(conf, c.text);
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_EQ(Written(conf), c.written);
@@ -215,12 +220,14 @@ TEST_F(ConfTest, SyntaxErrorsReportPlaceAndChangeNothing) {
   const std::vector<ErrorCase> cases = {
       {"empty input", "", "dialect.cnf:1:0"},
       {"wrong head", "%START = copy EMPTY ;", "dialect.cnf:1:0"},
-      {"unknown built-in", "%START_C_CONFIGURATION = copy K_R ;", "dialect.cnf:1:30"},  // just after the blank that ended "copy"
-      {"bad word ends the list, then ';' is missing", "%START_C_CONFIGURATION = copy EMPTY ;\n%STORAGE_CLASS : near f-ar ;",
-       "dialect.cnf:2:22"},
-      {"directive word of another kind", "%START_C_CONFIGURATION = add EMPTY ;\n%STATEMENT_MACRO : #pragma ;",
-       "dialect.cnf:2:18"},
-      {"missing end", "%START_C_CONFIGURATION = copy EMPTY ;\n%STORAGE_CLASS : near ;\n", "dialect.cnf:3:0"},  // the end of the input
+      {"unknown built-in", "%START_C_CONFIGURATION = copy K_R ;",
+       "dialect.cnf:1:30"},  // just after the blank that ended "copy"
+      {"bad word ends the list, then ';' is missing",
+       "%START_C_CONFIGURATION = copy EMPTY ;\n%STORAGE_CLASS : near f-ar ;", "dialect.cnf:2:22"},
+      {"directive word of another kind",
+       "%START_C_CONFIGURATION = add EMPTY ;\n%STATEMENT_MACRO : #pragma ;", "dialect.cnf:2:18"},
+      {"missing end", "%START_C_CONFIGURATION = copy EMPTY ;\n%STORAGE_CLASS : near ;\n",
+       "dialect.cnf:3:0"},  // the end of the input
       {"quoted token", "%START_C_CONFIGURATION = \"copy\" EMPTY ;", "dialect.cnf:1:24"},
       {"unterminated comment", "%START_C_CONFIGURATION = copy EMPTY ; /* ...", "dialect.cnf:1:44"},
   };
@@ -262,8 +269,10 @@ TEST_F(ConfTest, OpenByNameReportsErrorsAndReturnsTheConfigurationUntouched) {
   const std::string dir = ::testing::TempDir() + "conf-" + std::to_string(getpid());
   const std::string good = dir + "-good.cnf";
   const std::string bad = dir + "-bad.cnf";
-  std::ofstream(good) << "%START_C_CONFIGURATION = add ANSI_C ;\n%STORAGE_CLASS : near far ;\n%END_C_CONFIGURATION\n";
-  std::ofstream(bad) << "%START_C_CONFIGURATION = add ANSI_C ;\n%STORAGE_CLASS near ;\n%END_C_CONFIGURATION\n";
+  std::ofstream(good) << "%START_C_CONFIGURATION = add ANSI_C ;\n%STORAGE_CLASS : near far "
+                         ";\n%END_C_CONFIGURATION\n";
+  std::ofstream(bad)
+      << "%START_C_CONFIGURATION = add ANSI_C ;\n%STORAGE_CLASS near ;\n%END_C_CONFIGURATION\n";
 
   C_ConfP conf = C_OpenConf(good.c_str());
   EXPECT_EQ(C_GetCurrentConf(), conf);

@@ -40,17 +40,21 @@ Names Texts(const TListS& list) {
 
 Names NodeNames(const TListS& list) {
   Names names;
-  for (int i = 0; i < list.count; ++i) names.emplace_back(static_cast<C_DependencyNodeP>(list.items[i])->name);
+  for (int i = 0; i < list.count; ++i)
+    names.emplace_back(static_cast<C_DependencyNodeP>(list.items[i])->name);
   return names;
 }
 
-C_DependencyNodeP Node(C_DependencyGraphP g, int i) { return static_cast<C_DependencyNodeP>(g->items[i]); }
+C_DependencyNodeP Node(C_DependencyGraphP g, int i) {
+  return static_cast<C_DependencyNodeP>(g->items[i]);
+}
 
 class DepGraph : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = (std::filesystem::temp_directory_path() / ("depgraph_" + std::to_string(getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    dir_ = (std::filesystem::temp_directory_path() /
+            ("depgraph_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                .string();
     std::filesystem::create_directories(dir_);
     C_ParserSetApplicationDirectory(dir_.c_str());
@@ -113,7 +117,8 @@ TEST_F(DepGraph, HeaderComesFirstAndTheOrderIsTheSameWhenAskedAgain) {
   EXPECT_EQ(Take(C_IncludedFiles("m.c", g)), (Names{"a.h", "m.c"}));
   EXPECT_EQ(Order(), (Names{"a.h", "m.c"}));
   EXPECT_EQ(Node(g, 1)->scanned, 1);
-  EXPECT_EQ(Node(g, 0)->size, static_cast<int>(std::filesystem::file_size(std::filesystem::path(dir_) / "m.c")));
+  EXPECT_EQ(Node(g, 0)->size,
+            static_cast<int>(std::filesystem::file_size(std::filesystem::path(dir_) / "m.c")));
 }
 
 struct DirectiveCase {
@@ -129,7 +134,8 @@ TEST_F(DepGraph, WhichLinesAreIncludeDirectives) {
       {"#include < a . h >\n", {"a.h"}},
       {"#include \"a.h\" // why\n", {"a.h"}},
       {"#include \"a.h\" /* why */\n", {"a.h"}},
-      {"#include /* first */ \"a.h\" /* spread\n over lines */\n#include \"b.h\"\n", {"a.h", "b.h"}},
+      {"#include /* first */ \"a.h\" /* spread\n over lines */\n#include \"b.h\"\n",
+       {"a.h", "b.h"}},
       {"// x\n#include \"a.h\"\n", {"a.h"}},
       {"/* c */ #include \"a.h\"\n", {}},
       {"/*\n#include \"a.h\"\n*/\n", {}},
@@ -177,8 +183,10 @@ TEST_F(DepGraph, IncludedNamesMapOntoApplicationFiles) {
   Write("src/m.c",
         "#include \"../inc/a.h\"\n#include \"b.h\"\n#include <b.h>\n#include \"./sub/c.h\"\n"
         "#include \"x[1].h\"\n#include <stdio.h>\n");
-  for (const char* h : {"inc/a.h", "other/b.h", "src/b.h", "src/sub/c.h", "x1.h", "x[1].h"}) Write(h, "\n");
-  C_DependencyGraphP g = Build({"src/m.c", "other/b.h", "inc/a.h", "src/b.h", "src/sub/c.h", "x1.h", "x[1].h"});
+  for (const char* h : {"inc/a.h", "other/b.h", "src/b.h", "src/sub/c.h", "x1.h", "x[1].h"})
+    Write(h, "\n");
+  C_DependencyGraphP g =
+      Build({"src/m.c", "other/b.h", "inc/a.h", "src/b.h", "src/sub/c.h", "x1.h", "x[1].h"});
   EXPECT_EQ(Texts(Node(g, 0)->includes),
             (Names{"inc/a.h", "src/b.h", "other/b.h", "src/sub/c.h", "x[1].h", "stdio.h"}));
   // The name that matches no application file is a node of its own, never in the walks.
@@ -190,7 +198,8 @@ TEST_F(DepGraph, IncludedNamesMapOntoApplicationFiles) {
   EXPECT_EQ(std->id, 8);
   EXPECT_EQ(NodeNames(std->includers), Names{"src/m.c"});
   Names order = Order();
-  EXPECT_EQ(order, (Names{"inc/a.h", "src/b.h", "other/b.h", "src/sub/c.h", "x[1].h", "src/m.c", "x1.h"}));
+  EXPECT_EQ(order,
+            (Names{"inc/a.h", "src/b.h", "other/b.h", "src/sub/c.h", "x[1].h", "src/m.c", "x1.h"}));
   EXPECT_EQ(Take(C_IncludedFiles("stdio.h", g)), Names{});
   EXPECT_EQ(Take(C_DependencyContexts("stdio.h", g)),
             (Names{"inc/a.h", "src/b.h", "other/b.h", "src/sub/c.h", "x[1].h"}));

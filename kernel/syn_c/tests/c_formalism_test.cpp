@@ -45,7 +45,8 @@ TEST_F(CFormalism, CountsAndKinds) {
     } else {
       fixed[op->arity]++;
       slots += op->arity;
-      for (int s = 0; s < op->arity; ++s) EXPECT_NE(VTP_OperatorNthPhylum(op, s), nullptr) << op->name;
+      for (int s = 0; s < op->arity; ++s)
+        EXPECT_NE(VTP_OperatorNthPhylum(op, s), nullptr) << op->name;
     }
   }
   EXPECT_EQ(atoms, (std::map<std::string, int>{{"void", 57}, {"string", 13}, {"name", 5}}));
@@ -145,7 +146,9 @@ TEST_F(CFormalism, PhylumNumbersAndSizes) {
   }
 }
 
-VTP_OperatorP At(VTP_PhylumP ph, int i) { return static_cast<VTP_OperatorP>(ph->operators.items[i]); }
+VTP_OperatorP At(VTP_PhylumP ph, int i) {
+  return static_cast<VTP_OperatorP>(ph->operators.items[i]);
+}
 
 TEST_F(CFormalism, PhylumContentsAndOrder) {
   EXPECT_TRUE(VTP_PhylumHasOperator(C_1_ph_EXPR, C_1_op_meta));
@@ -185,7 +188,8 @@ TEST_F(CFormalism, PhylumContentsAndOrder) {
   }
   EXPECT_EQ(withError, 2);
   EXPECT_EQ(withMeta, 103);
-  for (const char* name : {"EXPR_OPT", "ABSDCLTR", "KR_DECLS", "PP_FILENAME", "OPEN_BLOCK", "MEMBER_NAME"})
+  for (const char* name :
+       {"EXPR_OPT", "ABSDCLTR", "KR_DECLS", "PP_FILENAME", "OPEN_BLOCK", "MEMBER_NAME"})
     EXPECT_TRUE(VTP_PhylumHasOperator(VTP_PhylumByName(name, f), C_1_op_none)) << name;
 }
 
@@ -216,10 +220,11 @@ TEST_F(CFormalism, OperatorSpellings) {
     VTP_OperatorP* op;
     const char* text;
   } cases[] = {
-      {&C_1_op_op_ass, "="},          {&C_1_op_op_cond, "?:"},          {&C_1_op_op_new_array, "new[]"},
-      {&C_1_op_op_delete_array, "delete[]"}, {&C_1_op_op_mult, "*"},    {&C_1_op_op_bwor, "|"},
-      {&C_1_op_op_pmap, "->*"},       {&C_1_op_op_croch, "[]"},        {&C_1_op_identifier, ""},
-      {&C_1_op_plus, ""},
+      {&C_1_op_op_ass, "="},           {&C_1_op_op_cond, "?:"},
+      {&C_1_op_op_new_array, "new[]"}, {&C_1_op_op_delete_array, "delete[]"},
+      {&C_1_op_op_mult, "*"},          {&C_1_op_op_bwor, "|"},
+      {&C_1_op_op_pmap, "->*"},        {&C_1_op_op_croch, "[]"},
+      {&C_1_op_identifier, ""},        {&C_1_op_plus, ""},
   };
   for (const Case& c : cases) {
     VTP_TreeP t = VTP_TreeMake(*c.op);

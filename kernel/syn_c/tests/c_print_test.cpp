@@ -28,7 +28,8 @@ const Env& InitOnce() {
 
 // Prints tree through the given stream kind into a string; the quick stream's final line feed
 // is dropped.
-std::string Print(VTP_TreeP tree, bool box, int width = 80, PP_Context cont = C_PP_COMMENTS_OFF, int holo = 9) {
+std::string Print(VTP_TreeP tree, bool box, int width = 80, PP_Context cont = C_PP_COMMENTS_OFF,
+                  int holo = 9) {
   PP_DisplayerP d = PP_StringDisplayerMake();
   d->width = width;
   PP_StreamP s = box ? PP_BoxStreamMake() : PP_QuickStreamMake();
@@ -49,7 +50,9 @@ std::string Print(VTP_TreeP tree, bool box, int width = 80, PP_Context cont = C_
 
 VTP_TreeP Int(const char* v) { return A(C_1_op_integer, v); }
 VTP_TreeP Specs1(const char* type) { return L(C_1_op_declaration_specifiers, {Spec(type)}); }
-VTP_TreeP TypeId(const char* type) { return N(C_1_op_type_id, {L(C_1_op_type_specifiers, {Spec(type)}), None()}); }
+VTP_TreeP TypeId(const char* type) {
+  return N(C_1_op_type_id, {L(C_1_op_type_specifiers, {Spec(type)}), None()});
+}
 VTP_TreeP Init(std::initializer_list<VTP_TreeP> e) { return L(C_1_op_initializer_list, e); }
 VTP_TreeP PpText(std::initializer_list<const char*> lines) {
   VTP_TreeP t = VTP_TreeMake(C_1_op_pp_text);
@@ -78,32 +81,85 @@ TEST_P(CPrint, QuickAndLaidOut) {
 
 std::vector<PrintCase> Cases() {
   return {
-      {"plus", [] { return N(C_1_op_plus, {Id("a"), Id("b")}); }, "a + b", nullptr},
-      {"call", [] { return N(C_1_op_call, {Id("f"), L(C_1_op_exprlist, {Id("x"), Id("y")})}); }, "f(x, y)", nullptr},
-      {"call_no_args", [] { return N(C_1_op_call, {Id("f"), L(C_1_op_exprlist)}); }, "f()", nullptr},
-      {"index", [] { return N(C_1_op_index, {Id("a"), Id("i")}); }, "a[i]", nullptr},
-      {"dot", [] { return N(C_1_op_dot, {Id("s"), Id("f")}); }, "s.f", nullptr},
-      {"arrow", [] { return N(C_1_op_arrow, {Id("p"), Id("f")}); }, "p->f", nullptr},
-      {"cond", [] { return N(C_1_op_cond, {Id("a"), Id("b"), Id("c")}); }, "a ? b : c", nullptr},
+      {"plus",
+       [] {
+         return N(C_1_op_plus, {Id("a"), Id("b")});
+       },
+       "a + b", nullptr},
+      {"call",
+       [] {
+         return N(C_1_op_call, {Id("f"), L(C_1_op_exprlist, {Id("x"), Id("y")})});
+       },
+       "f(x, y)", nullptr},
+      {"call_no_args",
+       [] {
+         return N(C_1_op_call, {Id("f"), L(C_1_op_exprlist)});
+       },
+       "f()", nullptr},
+      {"index",
+       [] {
+         return N(C_1_op_index, {Id("a"), Id("i")});
+       },
+       "a[i]", nullptr},
+      {"dot",
+       [] {
+         return N(C_1_op_dot, {Id("s"), Id("f")});
+       },
+       "s.f", nullptr},
+      {"arrow",
+       [] {
+         return N(C_1_op_arrow, {Id("p"), Id("f")});
+       },
+       "p->f", nullptr},
+      {"cond",
+       [] {
+         return N(C_1_op_cond, {Id("a"), Id("b"), Id("c")});
+       },
+       "a ? b : c", nullptr},
       {"return", [] { return N(C_1_op_return, {Id("x")}); }, "return x;", nullptr},
-      {"return_parenth", [] { return N(C_1_op_return, {N(C_1_op_parenth_expr, {Id("x")})}); }, "return( x );", nullptr},
+      {"return_parenth", [] { return N(C_1_op_return, {N(C_1_op_parenth_expr, {Id("x")})}); },
+       "return( x );", nullptr},
       {"return_nothing", [] { return N(C_1_op_return, {None()}); }, "return;", nullptr},
       {"uminus", [] { return N(C_1_op_uminus, {Id("x")}); }, "-x", nullptr},
-      {"uminus_uminus", [] { return N(C_1_op_uminus, {N(C_1_op_uminus, {Id("x")})}); }, "- -x", nullptr},
-      {"pre_decr_uminus", [] { return N(C_1_op_pre_decr, {N(C_1_op_uminus, {Id("x")})}); }, "-- -x", nullptr},
+      {"uminus_uminus", [] { return N(C_1_op_uminus, {N(C_1_op_uminus, {Id("x")})}); }, "- -x",
+       nullptr},
+      {"pre_decr_uminus", [] { return N(C_1_op_pre_decr, {N(C_1_op_uminus, {Id("x")})}); }, "-- -x",
+       nullptr},
       {"post_incr", [] { return N(C_1_op_post_incr, {Id("i")}); }, "i++", nullptr},
-      {"cast", [] { return N(C_1_op_cast, {TypeId("int"), Id("x")}); }, "(int)x", nullptr},
+      {"cast",
+       [] {
+         return N(C_1_op_cast, {TypeId("int"), Id("x")});
+       },
+       "(int)x", nullptr},
       {"sizeof_type", [] { return N(C_1_op_sizeof, {TypeId("int")}); }, "sizeof(int)", nullptr},
-      {"sizeof_parenth", [] { return N(C_1_op_sizeof, {N(C_1_op_parenth_expr, {Id("x")})}); }, "sizeof( x )", nullptr},
-      {"sizeof_bare_operand_stays_apart", [] { return N(C_1_op_sizeof, {Id("x")}); }, "sizeof x", nullptr},
-      {"init_list", [] { return Init({Int("1"), Int("2")}); }, "{ 1, 2 }", nullptr},
-      {"nested_init_list", [] { return Init({Init({Int("1"), Int("2")}), Init({Int("3"), Int("4")})}); },
+      {"sizeof_parenth", [] { return N(C_1_op_sizeof, {N(C_1_op_parenth_expr, {Id("x")})}); },
+       "sizeof( x )", nullptr},
+      {"sizeof_bare_operand_stays_apart", [] { return N(C_1_op_sizeof, {Id("x")}); }, "sizeof x",
+       nullptr},
+      {"init_list",
+       [] {
+         return Init({Int("1"), Int("2")});
+       },
+       "{ 1, 2 }", nullptr},
+      {"nested_init_list",
+       [] {
+         return Init({Init({Int("1"), Int("2")}), Init({Int("3"), Int("4")})});
+       },
        "{ { 1, 2 }, { 3, 4 } }", nullptr},
       {"empty_init_list", [] { return Init({}); }, "{}", nullptr},
       {"empty_members", [] { return L(C_1_op_members); }, "", nullptr},
-      {"array_no_size", [] { return N(C_1_op_array_dcltr, {Id("a"), None()}); }, "a[]", nullptr},
-      {"pointer", [] { return N(C_1_op_ptr_dcltr, {None(), Id("p")}); }, "*p", nullptr},
-      {"var_parmlist_alone", [] { return N(C_1_op_var_parmlist, {L(C_1_op_parmlist)}); }, "...", nullptr},
+      {"array_no_size",
+       [] {
+         return N(C_1_op_array_dcltr, {Id("a"), None()});
+       },
+       "a[]", nullptr},
+      {"pointer",
+       [] {
+         return N(C_1_op_ptr_dcltr, {None(), Id("p")});
+       },
+       "*p", nullptr},
+      {"var_parmlist_alone", [] { return N(C_1_op_var_parmlist, {L(C_1_op_parmlist)}); }, "...",
+       nullptr},
       {"var_parmlist_after_parm",
        [] {
          return N(C_1_op_var_parmlist,
@@ -111,23 +167,40 @@ std::vector<PrintCase> Cases() {
        },
        "int a, ...", nullptr},
       {"declaration",
-       [] { return N(C_1_op_decl, {Specs1("int"), L(C_1_op_initdecls, {NoInit(Id("a")), AffInit(Id("b"))})}); },
+       [] {
+         return N(C_1_op_decl,
+                  {Specs1("int"), L(C_1_op_initdecls, {NoInit(Id("a")), AffInit(Id("b"))})});
+       },
        "int a, b = 0;", nullptr},
-      {"while_empty_body", [] { return N(C_1_op_while, {Id("x"), Stmts()}); }, "while (x);", nullptr},
+      {"while_empty_body",
+       [] {
+         return N(C_1_op_while, {Id("x"), Stmts()});
+       },
+       "while (x);", nullptr},
       {"while_compound_body",
-       [] { return N(C_1_op_while, {Id("x"), Stmts({Compound({ExprStmt("y")})})}); }, "while (x)\n{\n  y;\n}",
-       nullptr},
+       [] {
+         return N(C_1_op_while, {Id("x"), Stmts({Compound({ExprStmt("y")})})});
+       },
+       "while (x)\n{\n  y;\n}", nullptr},
       {"for_loop",
        [] {
          return N(C_1_op_for, {N(C_1_op_ass, {Id("i"), Int("0")}), N(C_1_op_lt, {Id("i"), Id("n")}),
                                N(C_1_op_post_incr, {Id("i")}), Stmts({ExprStmt("f")})});
        },
        "for (i = 0; i < n; i++)\n  f;", nullptr},
-      {"for_ever", [] { return N(C_1_op_for, {None(), None(), None(), Stmts()}); }, "for (;;);", nullptr},
-      {"operator_plus", [] { return N(C_1_op_operator, {A(C_1_op_op_plus)}); }, "operator +", nullptr},
+      {"for_ever",
+       [] {
+         return N(C_1_op_for, {None(), None(), None(), Stmts()});
+       },
+       "for (;;);", nullptr},
+      {"operator_plus", [] { return N(C_1_op_operator, {A(C_1_op_op_plus)}); }, "operator +",
+       nullptr},
       {"meta_default", [] { return A(C_1_op_meta, "m"); }, "<<< meta >>>", nullptr},
       {"statements_and_label",
-       [] { return Stmts({ExprStmt("a"), N(C_1_op_label, {Id("L")}), ExprStmt("b")}); }, "  a;\nL:\n  b;", nullptr},
+       [] {
+         return Stmts({ExprStmt("a"), N(C_1_op_label, {Id("L")}), ExprStmt("b")});
+       },
+       "  a;\nL:\n  b;", nullptr},
       {"if_else_if",
        [] {
          return N(C_1_op_if, {Id("c"), Stmts({ExprStmt("a")}),
@@ -135,55 +208,76 @@ std::vector<PrintCase> Cases() {
        },
        "if (c)\n  a;\nelse if (d)\n  b;", nullptr},
       {"if_else_block",
-       [] { return N(C_1_op_if, {Id("c"), Stmts({Compound({ExprStmt("a")})}), Stmts({ExprStmt("b")})}); },
+       [] {
+         return N(C_1_op_if, {Id("c"), Stmts({Compound({ExprStmt("a")})}), Stmts({ExprStmt("b")})});
+       },
        "if (c)\n{\n  a;\n}\nelse\n  b;", nullptr},
       {"if_in_then_part_without_else",
-       [] { return N(C_1_op_if, {Id("c"), Stmts({ExprStmt("a")}), None()}); }, "if (c)\n  a;\nelse;", nullptr,
-       C_PP_COMMENTS_OFF | C_PP_IFPART},
+       [] {
+         return N(C_1_op_if, {Id("c"), Stmts({ExprStmt("a")}), None()});
+       },
+       "if (c)\n  a;\nelse;", nullptr, C_PP_COMMENTS_OFF | C_PP_IFPART},
       {"struct_with_tag",
        [] {
-         return N(C_1_op_struct, {Id("S"), L(C_1_op_struct_decls,
-                                             {N(C_1_op_struct_decl,
-                                                {L(C_1_op_type_specifiers, {Spec("int")}), L(C_1_op_members, {Id("a")})})})});
+         return N(C_1_op_struct,
+                  {Id("S"), L(C_1_op_struct_decls,
+                              {N(C_1_op_struct_decl, {L(C_1_op_type_specifiers, {Spec("int")}),
+                                                      L(C_1_op_members, {Id("a")})})})});
        },
        "struct S {\n  int a;\n}", nullptr},
       {"struct_without_tag",
        [] {
-         return N(C_1_op_struct, {None(), L(C_1_op_struct_decls,
-                                            {N(C_1_op_struct_decl,
-                                               {L(C_1_op_type_specifiers, {Spec("int")}), L(C_1_op_members, {Id("a")})})})});
+         return N(C_1_op_struct,
+                  {None(), L(C_1_op_struct_decls,
+                             {N(C_1_op_struct_decl, {L(C_1_op_type_specifiers, {Spec("int")}),
+                                                     L(C_1_op_members, {Id("a")})})})});
        },
        "struct\n{\n  int a;\n}", nullptr},
       {"union_without_tag",
        [] {
-         return N(C_1_op_union, {None(), L(C_1_op_struct_decls,
-                                           {N(C_1_op_struct_decl,
-                                              {L(C_1_op_type_specifiers, {Spec("int")}), L(C_1_op_members, {Id("a")})})})});
+         return N(C_1_op_union,
+                  {None(), L(C_1_op_struct_decls,
+                             {N(C_1_op_struct_decl, {L(C_1_op_type_specifiers, {Spec("int")}),
+                                                     L(C_1_op_members, {Id("a")})})})});
        },
        "union {\n  int a;\n}", nullptr},
       {"define_three_lines",
-       [] { return N(C_1_op_pp_define, {Id("X"), None(), PpText({" a", "b", "c"})}); }, "#define X a\\\nb\\\nc",
-       nullptr},
+       [] {
+         return N(C_1_op_pp_define, {Id("X"), None(), PpText({" a", "b", "c"})});
+       },
+       "#define X a\\\nb\\\nc", nullptr},
       {"define_with_parameters",
        [] {
-         return N(C_1_op_pp_define, {Id("F"), L(C_1_op_pp_macro_args, {Id("a"), Id("b")}), PpText({" ((a) + (b))"})});
+         return N(C_1_op_pp_define,
+                  {Id("F"), L(C_1_op_pp_macro_args, {Id("a"), Id("b")}), PpText({" ((a) + (b))"})});
        },
        "#define F(a, b) ((a) + (b))", nullptr},
-      {"include_local", [] { return N(C_1_op_pp_include, {A(C_1_op_pp_local_file, "x.h"), PpText({""})}); },
+      {"include_local",
+       [] {
+         return N(C_1_op_pp_include, {A(C_1_op_pp_local_file, "x.h"), PpText({""})});
+       },
        "#include \"x.h\"", nullptr},
       {"class_section_empty",
-       [] { return N(C_1_op_class_decls_section, {A(C_1_op_access_specifier, "public"), L(C_1_op_component_decl_list)}); },
+       [] {
+         return N(C_1_op_class_decls_section,
+                  {A(C_1_op_access_specifier, "public"), L(C_1_op_component_decl_list)});
+       },
        "public:", nullptr},
-      {"qualified_name", [] { return Qualified({"A", "B"}, Id("f")); }, "A::B::f", nullptr},
+      {"qualified_name",
+       [] {
+         return Qualified({"A", "B"}, Id("f"));
+       },
+       "A::B::f", nullptr},
       {"global_qualified_name", [] { return Qualified({"A"}, Id("f"), true); }, "::A::f", nullptr},
-      {"fndef",
-       [] { return FnDef("main", Compound({N(C_1_op_return, {Int("0")})})); }, "int\nmain( )\n{\n  return 0;\n}",
-       nullptr},
+      {"fndef", [] { return FnDef("main", Compound({N(C_1_op_return, {Int("0")})})); },
+       "int\nmain( )\n{\n  return 0;\n}", nullptr},
   };
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, CPrint, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<PrintCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PrintCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(CPrintRules, LayoutTableIsSoundAndCoversEveryOperator) {
   InitOnce();
@@ -221,15 +315,17 @@ TEST(CPrintRules, CommentElisionAndFocus) {
 
 TEST(CPrintRules, LaidOutAtSmallWidth) {
   InitOnce();
-  Tree call(N(C_1_op_call, {Id("function"), L(C_1_op_exprlist, {Id("alpha"), Id("beta"), Id("gamma")})}));
+  Tree call(
+      N(C_1_op_call, {Id("function"), L(C_1_op_exprlist, {Id("alpha"), Id("beta"), Id("gamma")})}));
   EXPECT_EQ(Print(call, true, 80), "function(alpha, beta, gamma)");
   // The outer choice (after the parenthesis) is taken before the list's own.
   EXPECT_EQ(Print(call, true, 20), "function(\n  alpha, beta, gamma\n  )");
   EXPECT_EQ(Print(call, true, 12), "function(\n  alpha,\n    beta,\n    gamma\n  )");
   Tree sum(N(C_1_op_plus, {N(C_1_op_plus, {Id("aaaa"), Id("bbbb")}), Id("cccc")}));
   EXPECT_EQ(Print(sum, true, 12), "aaaa + bbbb\n  + cccc");
-  Tree en(N(C_1_op_enum, {Id("E"), L(C_1_op_enumlist, {N(C_1_op_enumerator, {Id("AAA"), None()}),
-                                                       N(C_1_op_enumerator, {Id("BBB"), None()})})}));
+  Tree en(
+      N(C_1_op_enum, {Id("E"), L(C_1_op_enumlist, {N(C_1_op_enumerator, {Id("AAA"), None()}),
+                                                   N(C_1_op_enumerator, {Id("BBB"), None()})})}));
   EXPECT_EQ(Print(en, true, 80), "enum E { AAA, BBB }");
   EXPECT_EQ(Print(en, true, 12), "enum E {\n  AAA, BBB }");
 }

@@ -45,17 +45,27 @@ TEST_F(QueryTest, DeclaratorPredicatesTable) {
       {"int C::*pm", [&] { return memptr(None(), Id("pm")); }, 0, 3, 0, 0, 0},
       {"int a[3]", [] { return NoInit(Array(Id("a"))); }, 0, 0, 1, 0, 0},
       {"int * const p", [] { return NoInit(Ptr(Id("p"), Quals({"const"}))); }, 0, 1, 0, 1, 0},
-      {"int * const volatile p", [] { return Ptr(Id("p"), Quals({"const", "volatile"})); }, 0, 1, 0, 0, 0},
+      {"int * const volatile p",
+       [] {
+         return Ptr(Id("p"), Quals({"const", "volatile"}));
+       },
+       0, 1, 0, 0, 0},
       {"int * const * p", [] { return Ptr(Ptr(Id("p")), Quals({"const"})); }, 0, 1, 0, 0, 0},
       {"int * const p = 0", [] { return AffInit(Ptr(Id("p"), Quals({"const"}))); }, 0, 1, 0, 1, 0},
       {"int (* const p)", [] { return Paren(Ptr(Id("p"), Quals({"const"}))); }, 0, 1, 0, 0, 0},
-      {"int C::* const pm", [&] { return NoInit(memptr(Quals({"const"}), Id("pm"))); }, 0, 3, 0, 0, 1},
-      {"int C::* const pm = 0", [&] { return AffInit(memptr(Quals({"const"}), Id("pm"))); }, 0, 3, 0, 0, 0},
+      {"int C::* const pm", [&] { return NoInit(memptr(Quals({"const"}), Id("pm"))); }, 0, 3, 0, 0,
+       1},
+      {"int C::* const pm = 0", [&] { return AffInit(memptr(Quals({"const"}), Id("pm"))); }, 0, 3,
+       0, 0, 0},
       {"operator new[](size_t)  (array of operator new)",
        [] { return Func(Array(N(C_1_op_operator, {A(C_1_op_op_new)}))); }, 1, 0, 1, 0, 0},
-      {"array of operator new[]", [] { return Func(Array(N(C_1_op_operator, {A(C_1_op_op_new_array)}))); }, 0, 0, 1,
-       0, 0},
-      {"an expression", [] { return N(C_1_op_plus, {Id("a"), Id("b")}); }, 0, 0, 0, 0, 0},
+      {"array of operator new[]",
+       [] { return Func(Array(N(C_1_op_operator, {A(C_1_op_op_new_array)}))); }, 0, 0, 1, 0, 0},
+      {"an expression",
+       [] {
+         return N(C_1_op_plus, {Id("a"), Id("b")});
+       },
+       0, 0, 0, 0, 0},
   };
   for (const DeclaratorCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -85,12 +95,17 @@ TEST_F(QueryTest, NamesTable) {
          return Decl(C_1_op_extdecl, Specs({Storage("static"), s}), {});
        },
        "identifier", "S", "S", "-"},
-      {"int a, b;", [] { return Decl(C_1_op_extdecl, Specs({Spec("int")}), {NoInit(Id("a")), NoInit(Id("b"))}); },
+      {"int a, b;",
+       [] {
+         return Decl(C_1_op_extdecl, Specs({Spec("int")}), {NoInit(Id("a")), NoInit(Id("b"))});
+       },
        nullptr, nullptr, "<null>", "-"},
-      {"int;", [] { return Decl(C_1_op_decl, Specs({Spec("int")}), {}); }, "typespec", "int", "<null>", "-"},
-      {"int x = 0;", [] { return Decl(C_1_op_extdecl, Specs({Spec("int")}), {AffInit(Id("x"))}); }, "identifier",
-       "x", "x", "-"},
-      {"int f(void) {}", [] { return FnDef("f", Compound({})); }, "identifier", "f", "f", "func_def"},
+      {"int;", [] { return Decl(C_1_op_decl, Specs({Spec("int")}), {}); }, "typespec", "int",
+       "<null>", "-"},
+      {"int x = 0;", [] { return Decl(C_1_op_extdecl, Specs({Spec("int")}), {AffInit(Id("x"))}); },
+       "identifier", "x", "x", "-"},
+      {"int f(void) {}", [] { return FnDef("f", Compound({})); }, "identifier", "f", "f",
+       "func_def"},
       {"int A::B::f(void) {}",
        [] {
          VTP_TreeP def = FnDef("f", Compound({}));
@@ -101,24 +116,33 @@ TEST_F(QueryTest, NamesTable) {
        "qualified_id", "f", "A::B::f", "func_def"},
       {"C::~C() {}",
        [] {
-         return N(C_1_op_fndef, {Specs({}), Func(Qualified({"C"}, N(C_1_op_destructor, {Id("C")}))), None(),
-                                 Compound({})});
+         return N(C_1_op_fndef, {Specs({}), Func(Qualified({"C"}, N(C_1_op_destructor, {Id("C")}))),
+                                 None(), Compound({})});
        },
        "qualified_id", "C", "C::C", "func_def"},
       {"int operator+(A, A);",
        [] {
-         return Decl(C_1_op_extdecl, Specs({Spec("int")}), {NoInit(Func(N(C_1_op_operator, {A(C_1_op_op_plus)})))});
+         return Decl(C_1_op_extdecl, Specs({Spec("int")}),
+                     {NoInit(Func(N(C_1_op_operator, {A(C_1_op_op_plus)})))});
        },
        "operator", "+", "+", "func_decl"},
       {"class N::K {...};",
        [] {
-         VTP_TreeP head = N(C_1_op_class_head, {A(C_1_op_class_kw), Qualified({"N"}, Id("K")), None()});
+         VTP_TreeP head =
+             N(C_1_op_class_head, {A(C_1_op_class_kw), Qualified({"N"}, Id("K")), None()});
          return Decl(C_1_op_extdecl, Specs({N(C_1_op_class, {head, L(C_1_op_class_decls)})}), {});
        },
        "qualified_id", "K", "N::K", "class"},
-      {"#define M", [] { return N(C_1_op_pp_define, {Id("M"), None(), L(C_1_op_pp_text)}); }, "identifier", "M",
-       "M", "pp_define"},
-      {"an expression", [] { return N(C_1_op_plus, {Id("a"), Id("b")}); }, nullptr, nullptr, "<null>", "-"},
+      {"#define M",
+       [] {
+         return N(C_1_op_pp_define, {Id("M"), None(), L(C_1_op_pp_text)});
+       },
+       "identifier", "M", "M", "pp_define"},
+      {"an expression",
+       [] {
+         return N(C_1_op_plus, {Id("a"), Id("b")});
+       },
+       nullptr, nullptr, "<null>", "-"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -149,15 +173,22 @@ struct QualifiedCase {
 };
 
 TEST_F(QueryTest, QualifiedNamesAndScopesTable) {
-  auto typeId = [] { return N(C_1_op_type_id, {L(C_1_op_type_specifiers, {Spec("int")}), A(C_1_op_absdcltr)}); };
+  auto typeId = [] {
+    return N(C_1_op_type_id, {L(C_1_op_type_specifiers, {Spec("int")}), A(C_1_op_absdcltr)});
+  };
   const std::vector<QualifiedCase> cases = {
       {"x", [] { return Id("x"); }, "x", "x", "::"},
-      {"A::B::x", [] { return Qualified({"A", "B"}, Id("x")); }, "A::B::x", "A::B::x", "A::B"},
+      {"A::B::x",
+       [] {
+         return Qualified({"A", "B"}, Id("x"));
+       },
+       "A::B::x", "A::B::x", "A::B"},
       {"::x", [] { return Qualified({}, Id("x"), true); }, "::x", "::x", "<null>"},
       {"::A::x", [] { return Qualified({"A"}, Id("x"), true); }, "::A::x", "::A::x", "::A"},
       {"A<int>::f",
        [] {
-         VTP_TreeP s = L(C_1_op_scope, {N(C_1_op_template_name, {Id("A"), L(C_1_op_template_arg_list)})});
+         VTP_TreeP s =
+             L(C_1_op_scope, {N(C_1_op_template_name, {Id("A"), L(C_1_op_template_arg_list)})});
          return N(C_1_op_qualified_id, {s, Id("f")});
        },
        "A::f", "A::f", "A"},
@@ -176,7 +207,8 @@ TEST_F(QueryTest, QualifiedNamesAndScopesTable) {
 
 TEST_F(QueryTest, ClassFullNameAndBaseClasses) {
   auto cls = [](VTP_TreeP name, VTP_TreeP bases) {
-    return N(C_1_op_class, {N(C_1_op_class_head, {A(C_1_op_class_kw), name, bases}), L(C_1_op_class_decls)});
+    return N(C_1_op_class,
+             {N(C_1_op_class_head, {A(C_1_op_class_kw), name, bases}), L(C_1_op_class_decls)});
   };
   Tree plain(cls(Id("A"), None()));
   EXPECT_STREQ(C_ClassFullName(plain), "A");
@@ -187,8 +219,9 @@ TEST_F(QueryTest, ClassFullNameAndBaseClasses) {
   Tree notClass(Id("A"));
   EXPECT_EQ(C_ClassFullName(notClass), nullptr);
 
-  VTP_TreeP bases = L(C_1_op_base_classes, {N(C_1_op_base_class, {None(), Qualified({"N"}, Id("B"))}),
-                                            N(C_1_op_base_class, {None(), Id("C")})});
+  VTP_TreeP bases =
+      L(C_1_op_base_classes, {N(C_1_op_base_class, {None(), Qualified({"N"}, Id("B"))}),
+                              N(C_1_op_base_class, {None(), Id("C")})});
   Tree derived(cls(Id("D"), bases));
   TListS* names = C_BaseClassNames(VTP_TreeDown(derived, 0));
   ASSERT_NE(names, nullptr);
@@ -202,7 +235,8 @@ TEST_F(QueryTest, ClassFullNameAndBaseClasses) {
 }
 
 TEST_F(QueryTest, StorageClassesQualifiersAndTypes) {
-  Tree td(Decl(C_1_op_extdecl, Specs({Qual("const"), Storage("typedef"), Spec("unsigned"), Spec("int")}),
+  Tree td(Decl(C_1_op_extdecl,
+               Specs({Qual("const"), Storage("typedef"), Spec("unsigned"), Spec("int")}),
                {NoInit(Id("t"))}));
   EXPECT_EQ(C_HasStorageClass(td, "typedef"), 1);
   EXPECT_EQ(C_HasStorageClass(td, "Typedef"), 0);
@@ -229,11 +263,13 @@ TEST_F(QueryTest, StorageClassesQualifiersAndTypes) {
 
 TEST_F(QueryTest, FunctionParameters) {
   VTP_TreeP parms = L(C_1_op_parmlist);
-  Tree def(N(C_1_op_fndef, {Specs({Spec("int")}), Ptr(Func(Id("f"), parms)), None(), Compound({})}));
+  Tree def(
+      N(C_1_op_fndef, {Specs({Spec("int")}), Ptr(Func(Id("f"), parms)), None(), Compound({})}));
   EXPECT_EQ(C_FunctionParameters(def), parms);
-  Tree kr(N(C_1_op_fndef, {Specs({}), Func(Id("g"), L(C_1_op_identifiers, {Id("a")})),
-                           L(C_1_op_kr_arglist, {Decl(C_1_op_decl, Specs({Spec("int")}), {NoInit(Id("a"))})}),
-                           Compound({})}));
+  Tree kr(N(C_1_op_fndef,
+            {Specs({}), Func(Id("g"), L(C_1_op_identifiers, {Id("a")})),
+             L(C_1_op_kr_arglist, {Decl(C_1_op_decl, Specs({Spec("int")}), {NoInit(Id("a"))})}),
+             Compound({})}));
   EXPECT_EQ(C_FunctionParameters(kr), VTP_TreeDown(kr, 2));
   Tree x(Id("x"));
   Tree none(C_FunctionParameters(x));

@@ -66,7 +66,9 @@ void Check(VTP_TreeP (*rewrite)(VTP_TreeP), VTP_TreeP input, VTP_TreeP expected,
   if (same) {
     EXPECT_EQ(result, input);
   }
-  EXPECT_TRUE(VTP_TreeEqual(result, expected)) << "got:\n" << Dump(result) << "expected:\n" << Dump(expected);
+  EXPECT_TRUE(VTP_TreeEqual(result, expected)) << "got:\n"
+                                               << Dump(result) << "expected:\n"
+                                               << Dump(expected);
   VTP_TreeDestroy(result);
   VTP_TreeDestroy(expected);
 }
@@ -97,12 +99,14 @@ TEST_F(Rewrite, CStatementsThatStayExpressions) {
     VTP_TreeP copy = VTP_TreeCopy(stmt);
     Check(rewrite, stmt, copy, true);
   };
-  keep(C_RewriteStmt, Stmt(N(C_1_op_mul, {Id("a"), N(C_1_op_call, {Id("f"), N(C_1_op_exprlist, {})})})));
+  keep(C_RewriteStmt,
+       Stmt(N(C_1_op_mul, {Id("a"), N(C_1_op_call, {Id("f"), N(C_1_op_exprlist, {})})})));
   keep(C_RewriteStmt, Stmt(N(C_1_op_mul, {Id("a"), Lit("2")})));
   keep(C_RewriteStmt, Stmt(N(C_1_op_mul, {Id("a"), N(C_1_op_dot, {Id("s"), Id("m")})})));
   // Plain form: only an identifier is a type name.
   keep(C_RewriteStmt,
-       Stmt(N(C_1_op_mul, {N(C_1_op_qualified_id, {N(C_1_op_scope, {Id("ns")}), Id("T")}), Id("p")})));
+       Stmt(N(C_1_op_mul,
+              {N(C_1_op_qualified_id, {N(C_1_op_scope, {Id("ns")}), Id("T")}), Id("p")})));
   // C has no references, nor address-of declarators.
   keep(C_RewriteStmt, Stmt(N(C_1_op_ass, {N(C_1_op_bwand, {Id("a"), Id("b")}), Id("c")})));
   keep(C_RewriteStmt, Stmt(N(C_1_op_mul, {Id("a"), N(C_1_op_addr, {Id("b")})})));
@@ -113,10 +117,12 @@ TEST_F(Rewrite, CStatementsThatStayExpressions) {
 TEST_F(Rewrite, CxxStatementAcceptsReferences) {
   // a & b = c;
   Check(Cxx_RewriteStmt, Stmt(N(C_1_op_ass, {N(C_1_op_bwand, {Id("a"), Id("b")}), Id("c")})),
-        Decl(Id("a"), N(C_1_op_dcltr_affinit, {N(C_1_op_ref_dcltr, {None(), Id("b")}), Id("c")})), false);
+        Decl(Id("a"), N(C_1_op_dcltr_affinit, {N(C_1_op_ref_dcltr, {None(), Id("b")}), Id("c")})),
+        false);
   // a * &b;
   Check(Cxx_RewriteStmt, Stmt(N(C_1_op_mul, {Id("a"), N(C_1_op_addr, {Id("b")})})),
-        Decl(Id("a"), N(C_1_op_dcltr_noinit, {Ptr(N(C_1_op_ref_dcltr, {None(), Id("b")}))})), false);
+        Decl(Id("a"), N(C_1_op_dcltr_noinit, {Ptr(N(C_1_op_ref_dcltr, {None(), Id("b")}))})),
+        false);
 }
 
 TEST_F(Rewrite, CDeclarationIsHandedBack) {
@@ -126,7 +132,8 @@ TEST_F(Rewrite, CDeclarationIsHandedBack) {
 }
 
 VTP_TreeP NameParm(const char* name) {
-  return N(C_1_op_parm_decl, {N(C_1_op_declaration_specifiers, {Id(name)}), VTP_TreeMake(C_1_op_absdcltr), None()});
+  return N(C_1_op_parm_decl,
+           {N(C_1_op_declaration_specifiers, {Id(name)}), VTP_TreeMake(C_1_op_absdcltr), None()});
 }
 VTP_TreeP FuncDcltr(VTP_TreeP name, VTP_TreeP parms) {
   return N(C_1_op_func_dcltr, {name, parms, None(), None()});
@@ -135,12 +142,16 @@ VTP_TreeP FuncDcltr(VTP_TreeP name, VTP_TreeP parms) {
 TEST_F(Rewrite, CxxDeclarationWithConstructorArguments) {
   // T x(a, b);
   Check(Cxx_RewriteDecl,
-        Decl(Id("T"), N(C_1_op_dcltr_noinit, {FuncDcltr(Id("x"), N(C_1_op_parmlist, {NameParm("a"), NameParm("b")}))})),
-        Decl(Id("T"), N(C_1_op_dcltr_callinit, {Id("x"), N(C_1_op_exprlist, {Id("a"), Id("b")})})), true);
+        Decl(Id("T"), N(C_1_op_dcltr_noinit,
+                        {FuncDcltr(Id("x"), N(C_1_op_parmlist, {NameParm("a"), NameParm("b")}))})),
+        Decl(Id("T"), N(C_1_op_dcltr_callinit, {Id("x"), N(C_1_op_exprlist, {Id("a"), Id("b")})})),
+        true);
   // T *x(a);  the plain name takes the function declarator's place
-  Check(Cxx_RewriteDecl,
-        Decl(Id("T"), N(C_1_op_dcltr_noinit, {Ptr(FuncDcltr(Id("x"), N(C_1_op_parmlist, {NameParm("a")})))})),
-        Decl(Id("T"), N(C_1_op_dcltr_callinit, {Ptr(Id("x")), N(C_1_op_exprlist, {Id("a")})})), true);
+  Check(
+      Cxx_RewriteDecl,
+      Decl(Id("T"),
+           N(C_1_op_dcltr_noinit, {Ptr(FuncDcltr(Id("x"), N(C_1_op_parmlist, {NameParm("a")})))})),
+      Decl(Id("T"), N(C_1_op_dcltr_callinit, {Ptr(Id("x")), N(C_1_op_exprlist, {Id("a")})})), true);
 }
 
 TEST_F(Rewrite, CxxFunctionDeclarationsStay) {
@@ -151,15 +162,19 @@ TEST_F(Rewrite, CxxFunctionDeclarationsStay) {
   // T f();
   keep(Decl(Id("T"), N(C_1_op_dcltr_noinit, {FuncDcltr(Id("f"), N(C_1_op_parmlist, {}))})));
   // T f(a, int b);  one parameter has a type and a name
-  VTP_TreeP typed = N(C_1_op_parm_decl, {N(C_1_op_declaration_specifiers, {Id("U")}), Id("b"), None()});
-  keep(Decl(Id("T"), N(C_1_op_dcltr_noinit, {FuncDcltr(Id("f"), N(C_1_op_parmlist, {NameParm("a"), typed}))})));
+  VTP_TreeP typed =
+      N(C_1_op_parm_decl, {N(C_1_op_declaration_specifiers, {Id("U")}), Id("b"), None()});
+  keep(Decl(Id("T"), N(C_1_op_dcltr_noinit,
+                       {FuncDcltr(Id("f"), N(C_1_op_parmlist, {NameParm("a"), typed}))})));
   // T f(a) const;
   VTP_TreeP quals = N(C_1_op_type_qualifiers, {VTP_TreeMake(C_1_op_type_qualifier)});
   VTP_TreeSetAtomValue(VTP_TreeDown(quals, 0), vtp_at_name->fromText("const"));
   keep(Decl(Id("T"), N(C_1_op_dcltr_noinit,
-                       {N(C_1_op_func_dcltr, {Id("f"), N(C_1_op_parmlist, {NameParm("a")}), quals, None()})})));
+                       {N(C_1_op_func_dcltr,
+                          {Id("f"), N(C_1_op_parmlist, {NameParm("a")}), quals, None()})})));
   // T x(a) = v; has an initializer already
-  keep(Decl(Id("T"), N(C_1_op_dcltr_affinit, {FuncDcltr(Id("x"), N(C_1_op_parmlist, {NameParm("a")})), Id("v")})));
+  keep(Decl(Id("T"), N(C_1_op_dcltr_affinit,
+                       {FuncDcltr(Id("x"), N(C_1_op_parmlist, {NameParm("a")})), Id("v")})));
 }
 
 CIO_PositionS Pos(int line, int column, int offset) { return CIO_PositionS{line, column, offset}; }

@@ -15,11 +15,11 @@
 #include <treekit/parser.h>
 
 // The dialect configuration of these tests: word -> kind.
-static std::map<std::string, int> &Kinds() {
+static std::map<std::string, int>& Kinds() {
   static std::map<std::string, int> kinds;
   return kinds;
 }
-int C_CurrentConfGetType(const char *word) {
+int C_CurrentConfGetType(const char* word) {
   auto it = Kinds().find(word);
   return it == Kinds().end() ? 0 : it->second;
 }
@@ -27,19 +27,22 @@ int C_CurrentConfGetType(const char *word) {
 namespace {
 
 // Token codes are the parsers': spot checks along both lists.
-static_assert(C_ENTR0 == 257 && C_KWRD0 == 265 && C_K_do == 266 && C_IDENT == 291 && C_PPMACRONAME == 310 &&
-              C_STRING == 320 && C_T_176 == 372 && C_ERROR_TOKEN == 373 && C_RarodVoidToken == 374);
-static_assert(Cxx_KWRD0 == 265 && Cxx_K_reinterpret_cast == 304 && Cxx_IDENT == 314 && Cxx_T_041 == 351 &&
-              Cxx_ERROR_TOKEN == 400 && Cxx_RarodVoidToken == 401);
+static_assert(C_ENTR0 == 257 && C_KWRD0 == 265 && C_K_do == 266 && C_IDENT == 291 &&
+              C_PPMACRONAME == 310 && C_STRING == 320 && C_T_176 == 372 && C_ERROR_TOKEN == 373 &&
+              C_RarodVoidToken == 374);
+static_assert(Cxx_KWRD0 == 265 && Cxx_K_reinterpret_cast == 304 && Cxx_IDENT == 314 &&
+              Cxx_T_041 == 351 && Cxx_ERROR_TOKEN == 400 && Cxx_RarodVoidToken == 401);
 
 struct Tok {
   int code;
   std::string text;
-  bool operator==(const Tok &o) const { return code == o.code && text == o.text; }
+  bool operator==(const Tok& o) const { return code == o.code && text == o.text; }
 };
-std::ostream &operator<<(std::ostream &os, const Tok &t) { return os << "{" << t.code << ", \"" << t.text << "\"}"; }
+std::ostream& operator<<(std::ostream& os, const Tok& t) {
+  return os << "{" << t.code << ", \"" << t.text << "\"}";
+}
 
-std::vector<Tok> Scan(const std::string &text, bool cxx = false) {
+std::vector<Tok> Scan(const std::string& text, bool cxx = false) {
   CIO_InputP in = StringInput_Create(text.c_str());
   cxx ? Cxx_ScannerBegin(in) : C_ScannerBegin(in);
   std::vector<Tok> out;
@@ -55,7 +58,7 @@ std::vector<Tok> Scan(const std::string &text, bool cxx = false) {
 }
 
 struct Case {
-  const char *name;
+  const char* name;
   std::string text;
   std::vector<Tok> expect;
   std::map<std::string, int> kinds = {};
@@ -65,7 +68,7 @@ struct Case {
 class ScannerCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScannerCases, Tokens) {
-  const Case &c = GetParam();
+  const Case& c = GetParam();
   Kinds() = c.kinds;
   EXPECT_EQ(Scan(c.text, c.cxx), c.expect);
   Kinds().clear();
@@ -74,74 +77,168 @@ TEST_P(ScannerCases, Tokens) {
 INSTANTIATE_TEST_SUITE_P(
     CScanner, ScannerCases,
     ::testing::Values(
-        Case{"define_function_like", "#define F(a,b) a+b\nx",
-             {{C_PPDEFINE, "define"}, {C_PPMACRONAME, "F"}, {C_PPDEBARGS, "("}, {C_IDENT, "a"}, {C_T_054, ","},
-              {C_IDENT, "b"}, {C_PPENDARGS, ")"}, {C_PPTEXTLINE, " a+b"}, {C_IDENT, "x"}}},
-        Case{"define_blank_before_paren", "#define F (a) a\n",
+        Case{"define_function_like",
+             "#define F(a,b) a+b\nx",
+             {{C_PPDEFINE, "define"},
+              {C_PPMACRONAME, "F"},
+              {C_PPDEBARGS, "("},
+              {C_IDENT, "a"},
+              {C_T_054, ","},
+              {C_IDENT, "b"},
+              {C_PPENDARGS, ")"},
+              {C_PPTEXTLINE, " a+b"},
+              {C_IDENT, "x"}}},
+        Case{"define_blank_before_paren",
+             "#define F (a) a\n",
              {{C_PPDEFINE, "define"}, {C_PPMACRONAME, "F"}, {C_PPTEXTLINE, " (a) a"}}},
-        Case{"alternative_spellings", "a and b or not c bitand d xor_eq e compl f",
-             {{C_IDENT, "a"}, {C_T_046046, "and"}, {C_IDENT, "b"}, {C_T_174174, "or"}, {C_T_041, "not"},
-              {C_IDENT, "c"}, {C_T_046, "bitand"}, {C_IDENT, "d"}, {C_T_136075, "xor_eq"}, {C_IDENT, "e"},
-              {C_T_176, "compl"}, {C_IDENT, "f"}}},
-        Case{"alternative_spelling_prefix_is_identifier", "andy notable",
+        Case{"alternative_spellings",
+             "a and b or not c bitand d xor_eq e compl f",
+             {{C_IDENT, "a"},
+              {C_T_046046, "and"},
+              {C_IDENT, "b"},
+              {C_T_174174, "or"},
+              {C_T_041, "not"},
+              {C_IDENT, "c"},
+              {C_T_046, "bitand"},
+              {C_IDENT, "d"},
+              {C_T_136075, "xor_eq"},
+              {C_IDENT, "e"},
+              {C_T_176, "compl"},
+              {C_IDENT, "f"}}},
+        Case{"alternative_spelling_prefix_is_identifier",
+             "andy notable",
              {{C_IDENT, "andy"}, {C_IDENT, "notable"}}},
-        Case{"trigraphs_and_digraphs", "a ?\?! b ?\?( <% %> <: :> ?\?!?\?!",
-             {{C_IDENT, "a"}, {C_T_174, "?\?!"}, {C_IDENT, "b"}, {C_T_133, "?\?("}, {C_T_173, "<%"},
-              {C_T_175, "%>"}, {C_T_133, "<:"}, {C_T_135, ":>"}, {C_T_174174, "?\?!?\?!"}}},
-        Case{"entry_prefix", "[EXPR] a+1", {{C_E_EXPR, "EXPR"}, {C_IDENT, "a"}, {C_T_053, "+"}, {C_INTEGER, "1"}}},
+        Case{"trigraphs_and_digraphs",
+             "a ?\?! b ?\?( <% %> <: :> ?\?!?\?!",
+             {{C_IDENT, "a"},
+              {C_T_174, "?\?!"},
+              {C_IDENT, "b"},
+              {C_T_133, "?\?("},
+              {C_T_173, "<%"},
+              {C_T_175, "%>"},
+              {C_T_133, "<:"},
+              {C_T_135, ":>"},
+              {C_T_174174, "?\?!?\?!"}}},
+        Case{"entry_prefix",
+             "[EXPR] a+1",
+             {{C_E_EXPR, "EXPR"}, {C_IDENT, "a"}, {C_T_053, "+"}, {C_INTEGER, "1"}}},
         Case{"entry_prefix_after_blanks", "\n  [MEMBERS]", {{C_E_MEMBERS, "MEMBERS"}}},
         Case{"unknown_entry_prefix", "[NOPE] a", {{C_ERROR_TOKEN, "NOPE"}, {C_IDENT, "a"}}},
-        Case{"bracket_later_is_punctuator", "x [EXPR]",
+        Case{"bracket_later_is_punctuator",
+             "x [EXPR]",
              {{C_IDENT, "x"}, {C_T_133, "["}, {C_IDENT, "EXPR"}, {C_T_135, "]"}}},
         Case{"cxx_entry_prefix", "[CLASS_DECLS]", {{Cxx_E_CLASS_DECLS, "CLASS_DECLS"}}, {}, true},
-        Case{"include_angle", "#include <stdio.h>\n",
+        Case{"include_angle",
+             "#include <stdio.h>\n",
              {{C_PPINCLUDE, "include"}, {C_PPEXTFILE, "stdio.h"}, {C_PPTEXTLINE, ""}}},
-        Case{"include_quoted", "# include \"a b.h\"\n",
+        Case{"include_quoted",
+             "# include \"a b.h\"\n",
              {{C_PPINCLUDE, "include"}, {C_PPLOCFILE, "a b.h"}, {C_PPTEXTLINE, ""}}},
-        Case{"continued_directive", "#if A \\\n B\nx",
+        Case{"continued_directive",
+             "#if A \\\n B\nx",
              {{C_PPIF, "if"}, {C_PPTEXTLINE, " A "}, {C_PPTEXTLINE, " B"}, {C_IDENT, "x"}}},
-        Case{"block_comment_keeps_directive", "#if A /* c\n d */ B\nx",
-             {{C_PPIF, "if"}, {C_PPTEXTLINE, " A /* c"}, {C_PPTEXTLINE, " d */ B"}, {C_IDENT, "x"}}},
+        Case{
+            "block_comment_keeps_directive",
+            "#if A /* c\n d */ B\nx",
+            {{C_PPIF, "if"}, {C_PPTEXTLINE, " A /* c"}, {C_PPTEXTLINE, " d */ B"}, {C_IDENT, "x"}}},
         Case{"unknown_directive", "#foo bar\n", {{C_PPNONE, ""}, {C_PPTEXTLINE, "foo bar"}}},
-        Case{"ifdef", "#ifdef X\n#endif\n",
-             {{C_PPIFDEF, "ifdef"}, {C_PPIFDEFIDENT, "X"}, {C_PPTEXTLINE, ""}, {C_PPENDIF, "endif"},
+        Case{"ifdef",
+             "#ifdef X\n#endif\n",
+             {{C_PPIFDEF, "ifdef"},
+              {C_PPIFDEFIDENT, "X"},
+              {C_PPTEXTLINE, ""},
+              {C_PPENDIF, "endif"},
               {C_PPTEXTLINE, ""}}},
-        Case{"hash_after_blanks_at_line_start", "x;\n  %: define Y 1\n",
-             {{C_IDENT, "x"}, {C_T_073, ";"}, {C_PPDEFINE, "define"}, {C_PPMACRONAME, "Y"}, {C_PPTEXTLINE, " 1"}}},
+        Case{"hash_after_blanks_at_line_start",
+             "x;\n  %: define Y 1\n",
+             {{C_IDENT, "x"},
+              {C_T_073, ";"},
+              {C_PPDEFINE, "define"},
+              {C_PPMACRONAME, "Y"},
+              {C_PPTEXTLINE, " 1"}}},
         Case{"hash_inside_a_line", "x # y", {{C_IDENT, "x"}, {C_ERROR_TOKEN, "#"}, {C_IDENT, "y"}}},
-        Case{"configured_directive_is_comment", "#pragma once\nx", {{C_IDENT, "x"}}, {{"#pragma", 1}}},
-        Case{"literals", "L\"x\\\"y\" 'a' '\\n' 1.5e3f 0x1FuL 017 .5 1e-2 7",
-             {{C_STRING, "L\"x\\\"y\""}, {C_CHARACTER, "'a'"}, {C_CHARACTER, "'\\n'"}, {C_FLOAT, "1.5e3f"},
-              {C_INTEGER, "0x1FuL"}, {C_INTEGER, "017"}, {C_FLOAT, ".5"}, {C_FLOAT, "1e-2"}, {C_INTEGER, "7"}}},
-        Case{"comments_are_not_tokens", "a /* x */ b // y\nc", {{C_IDENT, "a"}, {C_IDENT, "b"}, {C_IDENT, "c"}}},
-        Case{"keywords_keep_their_case", "while While sizeof",
+        Case{"configured_directive_is_comment",
+             "#pragma once\nx",
+             {{C_IDENT, "x"}},
+             {{"#pragma", 1}}},
+        Case{"literals",
+             "L\"x\\\"y\" 'a' '\\n' 1.5e3f 0x1FuL 017 .5 1e-2 7",
+             {{C_STRING, "L\"x\\\"y\""},
+              {C_CHARACTER, "'a'"},
+              {C_CHARACTER, "'\\n'"},
+              {C_FLOAT, "1.5e3f"},
+              {C_INTEGER, "0x1FuL"},
+              {C_INTEGER, "017"},
+              {C_FLOAT, ".5"},
+              {C_FLOAT, "1e-2"},
+              {C_INTEGER, "7"}}},
+        Case{"comments_are_not_tokens",
+             "a /* x */ b // y\nc",
+             {{C_IDENT, "a"}, {C_IDENT, "b"}, {C_IDENT, "c"}}},
+        Case{"keywords_keep_their_case",
+             "while While sizeof",
              {{C_K_while, "while"}, {C_IDENT, "While"}, {C_K_sizeof, "sizeof"}}},
-        Case{"cxx_keywords_and_scope", "class A::B", {{Cxx_K_class, "class"}, {Cxx_IDENT, "A"},
-             {Cxx_T_072072, "::"}, {Cxx_IDENT, "B"}}, {}, true},
-        Case{"c_has_no_scope_token", "class A::B",
+        Case{"cxx_keywords_and_scope",
+             "class A::B",
+             {{Cxx_K_class, "class"}, {Cxx_IDENT, "A"}, {Cxx_T_072072, "::"}, {Cxx_IDENT, "B"}},
+             {},
+             true},
+        Case{"c_has_no_scope_token",
+             "class A::B",
              {{C_IDENT, "class"}, {C_IDENT, "A"}, {C_T_072, ":"}, {C_T_072, ":"}, {C_IDENT, "B"}}},
-        Case{"cxx_member_pointers", "a->*b .*c", {{Cxx_IDENT, "a"}, {Cxx_T_055076052, "->*"}, {Cxx_IDENT, "b"},
-             {Cxx_T_056052, ".*"}, {Cxx_IDENT, "c"}}, {}, true},
-        Case{"configured_kinds", "static int const T",
-             {{C_STORAGECLASS, "static"}, {C_TYPESPEC, "int"}, {C_TYPEQUAL, "const"}, {C_TYPENAME, "T"}},
+        Case{"cxx_member_pointers",
+             "a->*b .*c",
+             {{Cxx_IDENT, "a"},
+              {Cxx_T_055076052, "->*"},
+              {Cxx_IDENT, "b"},
+              {Cxx_T_056052, ".*"},
+              {Cxx_IDENT, "c"}},
+             {},
+             true},
+        Case{"configured_kinds",
+             "static int const T",
+             {{C_STORAGECLASS, "static"},
+              {C_TYPESPEC, "int"},
+              {C_TYPEQUAL, "const"},
+              {C_TYPENAME, "T"}},
              {{"static", 1}, {"int", 2}, {"const", 3}, {"T", 4}}},
-        Case{"function_macro_is_one_token", "M(a, (b)) x", {{C_IDENT, "M(a, (b))"}, {C_IDENT, "x"}},
+        Case{"function_macro_is_one_token",
+             "M(a, (b)) x",
+             {{C_IDENT, "M(a, (b))"}, {C_IDENT, "x"}},
              {{"M", 21}}},
-        Case{"statement_function_macro", "S (\")\", 1);", {{C_STMTMACRO, "S (\")\", 1)"}, {C_T_073, ";"}},
+        Case{"statement_function_macro",
+             "S (\")\", 1);",
+             {{C_STMTMACRO, "S (\")\", 1)"}, {C_T_073, ";"}},
              {{"S", 18}}},
-        Case{"function_macro_without_args", "M x", {{C_ERROR_TOKEN, "M"}, {C_IDENT, "x"}}, {{"M", 21}}},
-        Case{"comment_macros", "C1 a C2(x) b", {{C_IDENT, "a"}, {C_IDENT, "b"}}, {{"C1", 26}, {"C2", 27}}},
-        Case{"sql_statement", "EXEC SQL select a\n from b;\nx",
-             {{C_SQLSTART, "EXEC"}, {C_SQLMACRO, "SQL"}, {C_SQLLINE, " select a"}, {C_SQLLINE, " from b"},
-              {C_T_073, ";"}, {C_IDENT, "x"}},
+        Case{"function_macro_without_args",
+             "M x",
+             {{C_ERROR_TOKEN, "M"}, {C_IDENT, "x"}},
+             {{"M", 21}}},
+        Case{"comment_macros",
+             "C1 a C2(x) b",
+             {{C_IDENT, "a"}, {C_IDENT, "b"}},
+             {{"C1", 26}, {"C2", 27}}},
+        Case{"sql_statement",
+             "EXEC SQL select a\n from b;\nx",
+             {{C_SQLSTART, "EXEC"},
+              {C_SQLMACRO, "SQL"},
+              {C_SQLLINE, " select a"},
+              {C_SQLLINE, " from b"},
+              {C_T_073, ";"},
+              {C_IDENT, "x"}},
              {{"EXEC", 29}, {"SQL", 30}}},
-        Case{"sql_semicolon_in_quotes", "EXEC SQL x ';' y;",
+        Case{"sql_semicolon_in_quotes",
+             "EXEC SQL x ';' y;",
              {{C_SQLSTART, "EXEC"}, {C_SQLMACRO, "SQL"}, {C_SQLLINE, " x ';' y"}, {C_T_073, ";"}},
              {{"EXEC", 29}, {"SQL", 30}}},
-        Case{"sql_type_without_start", "SQL x", {{C_IDENT, "SQL"}, {C_IDENT, "x"}}, {{"EXEC", 29}, {"SQL", 30}}},
-        Case{"high_characters_are_skipped", "a \xc3\xa9 b",
+        Case{"sql_type_without_start",
+             "SQL x",
+             {{C_IDENT, "SQL"}, {C_IDENT, "x"}},
+             {{"EXEC", 29}, {"SQL", 30}}},
+        Case{"high_characters_are_skipped",
+             "a \xc3\xa9 b",
              {{C_IDENT, "a"}, {C_ERROR_TOKEN, "\xc3"}, {C_ERROR_TOKEN, "\xa9"}, {C_IDENT, "b"}}}),
-    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(CScanner, SqlStateDoesNotOutliveTheParse) {
   Kinds() = {{"EXEC", 29}, {"SQL", 30}};
@@ -166,8 +263,8 @@ TEST(CScanner, TokenPositions) {
   EXPECT_EQ(Parser_GetToken(i)->start.offset, 15);
   EXPECT_EQ(yytoken.scanStart.offset, 6);  // the scan for d began after bc
   ASSERT_EQ(_parser_AnnotStack.count, 1);
-  auto *a = static_cast<Parser_AnnotP>(_parser_AnnotStack.items[0]);
-  EXPECT_STREQ(static_cast<char *>(a->data), "/* k */");
+  auto* a = static_cast<Parser_AnnotP>(_parser_AnnotStack.items[0]);
+  EXPECT_STREQ(static_cast<char*>(a->data), "/* k */");
   EXPECT_EQ(a->start.offset, 7);
   EXPECT_EQ(a->end.offset, 14);
   Parser_Abort();
@@ -196,7 +293,7 @@ TEST(CScanner, CommentAttachedAsPrefixList) {
   ASSERT_EQ(VTP_TreeLength(list), 1);
   VTP_TreeP c = VTP_TreeDown(list, 0);
   EXPECT_EQ(VTP_TreeOperator(c), C_1_op_comment);
-  EXPECT_STREQ(static_cast<char *>(VTP_TreeAtomValue(c)), "/* c */");
+  EXPECT_STREQ(static_cast<char*>(VTP_TreeAtomValue(c)), "/* c */");
   CIO_PositionS ls, le;
   ASSERT_EQ(VTP_TreeGetCoord(list, &ls, &le), 0);  // a function's comment list has coordinates
   EXPECT_EQ(ls.offset, 0);
@@ -207,10 +304,10 @@ TEST(CScanner, CommentAttachedAsPrefixList) {
 }
 
 // Real C from the system headers, a few thousand lines.
-std::string SystemC(int wantLines, int *lines) {
+std::string SystemC(int wantLines, int* lines) {
   std::string text;
   *lines = 0;
-  for (const auto &entry : std::filesystem::directory_iterator("/usr/include")) {
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/include")) {
     if (entry.path().extension() != ".h") continue;
     std::ifstream f(entry.path());
     std::string line;

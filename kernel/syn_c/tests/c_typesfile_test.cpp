@@ -92,7 +92,8 @@ TEST_F(TypesFile, DumpLoadDumpGivesTheSameText) {
   EXPECT_STREQ(m->name, "./m.cpp");
   EXPECT_EQ(m->time, 2000);
   ASSERT_EQ(m->root->imports.count, 1);
-  EXPECT_EQ(static_cast<C_ScopeRefP>(m->root->imports.items[0])->file, C_TypeTableFiles()->items[0]);
+  EXPECT_EQ(static_cast<C_ScopeRefP>(m->root->imports.items[0])->file,
+            C_TypeTableFiles()->items[0]);
   auto* a = static_cast<C_ScopeP>(m->root->children.items[0]);
   EXPECT_EQ(a->parent, m->root);
   EXPECT_STREQ(a->name, "::A");
@@ -102,7 +103,8 @@ TEST_F(TypesFile, DumpLoadDumpGivesTheSameText) {
 
 TEST_F(TypesFile, EntriesOfFilesNotLoadedDisappear) {
   std::string text =
-      "FILE: ./m.c 5\noutside E0\nI2 ./zz.h ./m.c\nU1 \"\" \"./zz.h\" \"::Q\"\nB1 \"p\" \"./m.c\" \"::B\"\nA0\n::T 2\n";
+      "FILE: ./m.c 5\noutside E0\nI2 ./zz.h ./m.c\nU1 \"\" \"./zz.h\" \"::Q\"\nB1 \"p\" \"./m.c\" "
+      "\"::B\"\nA0\n::T 2\n";
   EXPECT_EQ(LoadAndDump(text),
             "FILE: ./m.c 5\noutside E0\nI1 ./m.c\nU0\nB1 \"p\" \"./m.c\" \"::B\"\nA0\n::T 2\n");
 }
@@ -111,7 +113,8 @@ TEST_F(TypesFile, NamesWithBlanksSurvive) {
   std::string text =
       "FILE: \"./my dir/a h.h\" 7\noutside E1\n\"::odd name\" E0\nI0\nU0\nB0\nA0\nI0\nU0\nB0\nA0\n"
       "\"::T T\" 2\n"
-      "FILE: \"./say \"\"hi\"\".c\" 8\noutside E0\nI1 \"./my dir/a h.h\"\nU1 \"a b\" \"./my dir/a h.h\" \"::odd name\"\nB0\nA0\n";
+      "FILE: \"./say \"\"hi\"\".c\" 8\noutside E0\nI1 \"./my dir/a h.h\"\nU1 \"a b\" \"./my dir/a "
+      "h.h\" \"::odd name\"\nB0\nA0\n";
   EXPECT_EQ(LoadAndDump(text), text);
   ASSERT_EQ(FileCount(), 2);
   EXPECT_STREQ(static_cast<C_TypeFileP>(C_TypeTableFiles()->items[1])->name, "./say \"hi\".c");
@@ -123,12 +126,15 @@ TEST_F(TypesFile, CorruptSectionKeepsWhatWasRead) {
   testing::internal::CaptureStdout();
   std::string dumped = LoadAndDump(text);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "CORRUPT TYPES FILE\n");
-  std::string firstSection = std::string(kSample).substr(0, std::string(kSample).find("FILE: ./m.cpp"));
+  std::string firstSection =
+      std::string(kSample).substr(0, std::string(kSample).find("FILE: ./m.cpp"));
   // m.cpp does not exist: its table keeps the time of its creation, -1.
-  EXPECT_EQ(dumped, firstSection + "FILE: ./m.cpp -1\noutside E1\n::A E0\nI1 ./a.h\nU0\nB0\nA0\nI0\nU0\nB0\nA0\n");
+  EXPECT_EQ(dumped,
+            firstSection +
+                "FILE: ./m.cpp -1\noutside E1\n::A E0\nI1 ./a.h\nU0\nB0\nA0\nI0\nU0\nB0\nA0\n");
 
-  const char* trees[] = {"FILE: x 1\nouter E0\n", "FILE: x 1\noutside E1\noutside E0\n", "FILE: x 1\noutside\n",
-                         "FILE: x 1\noutside E1\n"};
+  const char* trees[] = {"FILE: x 1\nouter E0\n", "FILE: x 1\noutside E1\noutside E0\n",
+                         "FILE: x 1\noutside\n", "FILE: x 1\noutside E1\n"};
   for (const char* tree : trees) {
     testing::internal::CaptureStdout();
     LoadAndDump(tree);
@@ -137,7 +143,8 @@ TEST_F(TypesFile, CorruptSectionKeepsWhatWasRead) {
 }
 
 TEST_F(TypesFile, NothingIsLoadedWithoutTheFirstSectionHead) {
-  for (const char* text : {"", "\n", "FILES: ./a.h 1\n", "\"FILE:\" ./a.h 1\noutside E0\nI0\nU0\nB0\nA0\n"}) {
+  for (const char* text :
+       {"", "\n", "FILES: ./a.h 1\n", "\"FILE:\" ./a.h 1\noutside E0\nI0\nU0\nB0\nA0\n"}) {
     C_ApplicationTypeTablesLoad(Write("in.tab", text).c_str());
     EXPECT_EQ(FileCount(), 0) << text;
   }
@@ -173,7 +180,8 @@ TEST_F(TypesFile, LoadedTablesKeepTheirTimesSoThatEditedHeadersAreStale) {
   const int now = static_cast<int>(st.st_mtime);
   for (int stored : {now, now - 10}) {
     C_ApplicationTypeTablesFree();
-    std::string text = "FILE: ./a.h " + std::to_string(stored) + "\noutside E0\nI0\nU0\nB0\nA0\n::T 2\n";
+    std::string text =
+        "FILE: ./a.h " + std::to_string(stored) + "\noutside E0\nI0\nU0\nB0\nA0\n::T 2\n";
     C_ApplicationTypeTablesLoad(Write("in.tab", text).c_str());
     ASSERT_EQ(FileCount(), 1);
     EXPECT_EQ(static_cast<C_TypeFileP>(C_TypeTableFiles()->items[0])->time, stored);

@@ -35,8 +35,12 @@ void With(VTP_TreeP tree, Action action) {
 VTP_TreeP Typedef(const char* name) {
   return Decl(C_1_op_extdecl, Specs({Storage("typedef"), Spec("int")}), {NoInit(Id(name))});
 }
-VTP_TreeP Variable(const char* name) { return Decl(C_1_op_decl, Specs({Spec("int")}), {NoInit(Id(name))}); }
-VTP_TreeP ClassHead(const char* name) { return N(C_1_op_class_head, {A(C_1_op_class_kw), Id(name), None()}); }
+VTP_TreeP Variable(const char* name) {
+  return Decl(C_1_op_decl, Specs({Spec("int")}), {NoInit(Id(name))});
+}
+VTP_TreeP ClassHead(const char* name) {
+  return N(C_1_op_class_head, {A(C_1_op_class_kw), Id(name), None()});
+}
 
 // class name { typedef int member; };
 void DeclareClass(const char* name, const char* member) {
@@ -59,7 +63,8 @@ class TypeTableTest : public ::testing::Test {
   void TearDown() override {
     C_TypeTableResetQualifiers();
     if (TListS* files = C_TypeTableFiles()) {
-      for (int i = 0; i < files->count; ++i) C_TypeFileDestroy(static_cast<C_TypeFileP>(files->items[i]));
+      for (int i = 0; i < files->count; ++i)
+        C_TypeFileDestroy(static_cast<C_TypeFileP>(files->items[i]));
       files->count = 0;
     }
     C_ParserSetModuleName(nullptr);
@@ -93,7 +98,8 @@ TEST_F(TypeTableTest, ALocalVariableHidesATypedefUntilItsBlockCloses) {
 
 TEST_F(TypeTableTest, TypedefOfATaggedStructMakesBothTypeNames) {
   C_TypeTableCreate();
-  With(Decl(C_1_op_extdecl, Specs({Storage("typedef"), N(C_1_op_struct, {Id("S"), L(C_1_op_struct_decls)})}),
+  With(Decl(C_1_op_extdecl,
+            Specs({Storage("typedef"), N(C_1_op_struct, {Id("S"), L(C_1_op_struct_decls)})}),
             {NoInit(Id("S_t")), NoInit(Ptr(Id("S_p")))}),
        C_TypeTableDeclare);
   EXPECT_EQ(C_IsTypeName("S"), 1);

@@ -50,20 +50,23 @@ void Report(VTP_TreeP node, int value, void* client) {
 // Names are shown for declarations, functions, declarators and statements of one identifier.
 bool Named(VTP_TreeP node) {
   VTP_OperatorP op = node->op;
-  return op == C_1_op_fndef || op == C_1_op_extdecl || op == C_1_op_decl || op == C_1_op_member_decl ||
-         op == C_1_op_class || op == C_1_op_namespace_def || op == C_1_op_dcltr_noinit || op == C_1_op_identifier ||
-         op == C_1_op_struct || op == C_1_op_func_dcltr || op == C_1_op_subfndef;
+  return op == C_1_op_fndef || op == C_1_op_extdecl || op == C_1_op_decl ||
+         op == C_1_op_member_decl || op == C_1_op_class || op == C_1_op_namespace_def ||
+         op == C_1_op_dcltr_noinit || op == C_1_op_identifier || op == C_1_op_struct ||
+         op == C_1_op_func_dcltr || op == C_1_op_subfndef;
 }
 
 using Calls = std::vector<std::string>;
 
-VTP_TreeP Program(std::initializer_list<VTP_TreeP> defs) { return N(C_1_op_program, {L(C_1_op_extdefs, defs)}); }
+VTP_TreeP Program(std::initializer_list<VTP_TreeP> defs) {
+  return N(C_1_op_program, {L(C_1_op_extdefs, defs)});
+}
 
 // class name { public: members };
 VTP_TreeP Class(const char* name, std::initializer_list<VTP_TreeP> members) {
   VTP_TreeP head = N(C_1_op_class_head, {A(C_1_op_class_kw), Id(name), None()});
-  VTP_TreeP section = N(C_1_op_class_decls_section,
-                        {A(C_1_op_access_specifier, "public"), L(C_1_op_component_decl_list, members)});
+  VTP_TreeP section = N(C_1_op_class_decls_section, {A(C_1_op_access_specifier, "public"),
+                                                     L(C_1_op_component_decl_list, members)});
   return N(C_1_op_class, {head, L(C_1_op_class_decls, {section})});
 }
 
@@ -77,7 +80,8 @@ TEST_F(WalkTest, StatementsOfIfElseInAFunction) {
   Tree def(FnDef("f", Compound({N(C_1_op_if, {Id("a"), Stmts({x}), Stmts({y})})})));
   Log log;
   C_MapStatements(def, Descend, &log);
-  EXPECT_EQ(log.calls, (Calls{"fndef:f@0", "compound@1", "if@2", "stmts@3", "expr_stmt@4", "stmts@3", "expr_stmt@4"}));
+  EXPECT_EQ(log.calls, (Calls{"fndef:f@0", "compound@1", "if@2", "stmts@3", "expr_stmt@4",
+                              "stmts@3", "expr_stmt@4"}));
 
   Log skipped;
   skipped.skip = VTP_TreeDown(def, 3);  // the body
@@ -89,7 +93,8 @@ TEST_F(WalkTest, StatementsOfAConditionalGroup) {
   auto group = [](const char* name) { return L(C_1_op_extdefs, {IntDecl(C_1_op_extdecl, name)}); };
   Tree cond(N(C_1_op_pp_conditional,
               {N(C_1_op_pp_if, {L(C_1_op_pp_text)}), group("a"),
-               L(C_1_op_pp_elif_parts, {N(C_1_op_pp_elif_part, {N(C_1_op_pp_elif, {L(C_1_op_pp_text)}), group("b")})}),
+               L(C_1_op_pp_elif_parts,
+                 {N(C_1_op_pp_elif_part, {N(C_1_op_pp_elif, {L(C_1_op_pp_text)}), group("b")})}),
                N(C_1_op_pp_else_part, {N(C_1_op_pp_else, {L(C_1_op_pp_text)}), group("c")}),
                N(C_1_op_pp_endif, {L(C_1_op_pp_text)})}));
   Log log;
@@ -103,13 +108,15 @@ TEST_F(WalkTest, ClassesWithMembers) {
   VTP_TreeP holderB = Decl(C_1_op_member_decl, Specs({inner}), {NoInit(Id("b"))});
   VTP_TreeP g = FnDef("g", Compound({IntDecl(C_1_op_decl, "l")}), Specs({Spec("void")}));
   VTP_TreeP a = Class("A", {IntDecl(C_1_op_member_decl, "m"), holderB, g});
-  Tree program(Program({N(C_1_op_namespace_def, {Id("N"), L(C_1_op_extdefs, {Decl(C_1_op_extdecl, Specs({a}), {})})})}));
+  Tree program(Program({N(C_1_op_namespace_def,
+                          {Id("N"), L(C_1_op_extdefs, {Decl(C_1_op_extdecl, Specs({a}), {})})})}));
 
   Log declarations;
   C_MapDeclarations(program, Descend, &declarations);
   EXPECT_EQ(declarations.calls,
-            (Calls{"namespace_def:N@0", "extdecl:A@1", "class_decls_section@2", "member_decl:m@3", "member_decl:b@3",
-                   "class_decls_section@4", "member_decl:n@5", "fndef:g@3", "decl:l@4"}));
+            (Calls{"namespace_def:N@0", "extdecl:A@1", "class_decls_section@2", "member_decl:m@3",
+                   "member_decl:b@3", "class_decls_section@4", "member_decl:n@5", "fndef:g@3",
+                   "decl:l@4"}));
 
   Log classes;
   C_MapClassDeclarations(program, Report, &classes);
@@ -121,9 +128,9 @@ TEST_F(WalkTest, ClassesWithMembers) {
 
   Log statements;
   C_MapStatements(program, Descend, &statements);
-  EXPECT_EQ(statements.calls,
-            (Calls{"namespace_def:N@0", "extdecl:A@1", "class_decls_section@2", "member_decl:m@3", "member_decl:b@3",
-                   "class_decls_section@4", "member_decl:n@5", "fndef:g@3", "compound@4", "decl:l@5"}));
+  EXPECT_EQ(statements.calls, (Calls{"namespace_def:N@0", "extdecl:A@1", "class_decls_section@2",
+                                     "member_decl:m@3", "member_decl:b@3", "class_decls_section@4",
+                                     "member_decl:n@5", "fndef:g@3", "compound@4", "decl:l@5"}));
 
   Log hidden;
   hidden.skip = VTP_TreeDown(VTP_TreeDown(program, 0), 0);  // the namespace
@@ -132,8 +139,10 @@ TEST_F(WalkTest, ClassesWithMembers) {
 }
 
 TEST_F(WalkTest, FunctionsInLinkageSpecifications) {
-  VTP_TreeP f = FnDef("f", Compound({N(C_1_op_subfndef, {Specs({}), Func(Id("h")), Compound({})})}));
-  VTP_TreeP g = FnDef("g", Compound({N(C_1_op_subfndef, {Specs({}), Func(Id("k")), Compound({})})}));
+  VTP_TreeP f =
+      FnDef("f", Compound({N(C_1_op_subfndef, {Specs({}), Func(Id("h")), Compound({})})}));
+  VTP_TreeP g =
+      FnDef("g", Compound({N(C_1_op_subfndef, {Specs({}), Func(Id("k")), Compound({})})}));
   Tree program(Program({N(C_1_op_extern_def, {A(C_1_op_string, "\"C\""), L(C_1_op_extdefs, {f})}),
                         N(C_1_op_extern_def, {A(C_1_op_string, "\"C\""), g})}));
   Log log;
@@ -142,7 +151,8 @@ TEST_F(WalkTest, FunctionsInLinkageSpecifications) {
 }
 
 TEST_F(WalkTest, CallbacksThatEditTheListBeingWalked) {
-  Tree program(Program({IntDecl(C_1_op_extdecl, "a"), IntDecl(C_1_op_extdecl, "b"), IntDecl(C_1_op_extdecl, "c")}));
+  Tree program(Program(
+      {IntDecl(C_1_op_extdecl, "a"), IntDecl(C_1_op_extdecl, "b"), IntDecl(C_1_op_extdecl, "c")}));
   struct Editor {
     std::vector<std::string> seen;
     std::vector<VTP_TreeP> removed;
@@ -169,17 +179,21 @@ TEST_F(WalkTest, CallbacksThatEditTheListBeingWalked) {
 
 TEST_F(WalkTest, DeclaratorWalkers) {
   Log log;
-  Tree td(Decl(C_1_op_extdecl, Specs({Storage("typedef"), Qual("const"), Spec("int")}), {NoInit(Id("t"))}));
+  Tree td(Decl(C_1_op_extdecl, Specs({Storage("typedef"), Qual("const"), Spec("int")}),
+               {NoInit(Id("t"))}));
   C_MapDeclaratorsWithDeclarationType(td, Report, &log);
-  Tree cst(Decl(C_1_op_decl, Specs({Qual("const"), Spec("int")}), {NoInit(Id("c")), NoInit(Func(Id("f")))}));
+  Tree cst(Decl(C_1_op_decl, Specs({Qual("const"), Spec("int")}),
+                {NoInit(Id("c")), NoInit(Func(Id("f")))}));
   C_MapDeclaratorsWithDeclarationType(cst, Report, &log);
   VTP_TreeP body = L(C_1_op_struct_decls);
-  Tree withBody(Decl(C_1_op_extdecl, Specs({N(C_1_op_struct, {Id("S"), body})}), {NoInit(Id("s"))}));
+  Tree withBody(
+      Decl(C_1_op_extdecl, Specs({N(C_1_op_struct, {Id("S"), body})}), {NoInit(Id("s"))}));
   C_MapDeclaratorsWithDeclarationType(withBody, Report, &log);
-  EXPECT_EQ(log.calls, (Calls{"dcltr_noinit:t@2", "dcltr_noinit:c@1", "dcltr_noinit:f@6", "struct:S@3",
-                              "dcltr_noinit:s@0"}));
+  EXPECT_EQ(log.calls, (Calls{"dcltr_noinit:t@2", "dcltr_noinit:c@1", "dcltr_noinit:f@6",
+                              "struct:S@3", "dcltr_noinit:s@0"}));
 
-  Tree reference(Decl(C_1_op_extdecl, Specs({N(C_1_op_struct, {Id("S"), None()})}), {NoInit(Id("s"))}));
+  Tree reference(
+      Decl(C_1_op_extdecl, Specs({N(C_1_op_struct, {Id("S"), None()})}), {NoInit(Id("s"))}));
   Log declarators;
   C_MapDeclarators(reference, Report, &declarators);
   C_MapDeclarators(withBody, Report, &declarators);

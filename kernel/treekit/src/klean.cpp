@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-char *yytext = nullptr;
+char* yytext = nullptr;
 int yyleng = 0;
-char *yyetext = nullptr;
+char* yyetext = nullptr;
 int yylflags = 0;
 int yylstart = 0;
 int yyprevious = 10;
@@ -28,12 +28,12 @@ struct AcceptEntry {
   int entry;
   int length;
 };
-AcceptEntry *acceptStack = nullptr;
+AcceptEntry* acceptStack = nullptr;
 int acceptSize = 0;
 int acceptTop = 0;
 
 bool GrowText() {
-  char *p = static_cast<char *>(std::realloc(yytext, textSize + kTextStep));
+  char* p = static_cast<char*>(std::realloc(yytext, textSize + kTextStep));
   if (!p) return false;
   yytext = p;
   textSize += kTextStep;
@@ -42,7 +42,8 @@ bool GrowText() {
 
 bool PushAccept(int entry, int length) {
   if (acceptSize - acceptTop < 3) {
-    auto *p = static_cast<AcceptEntry *>(std::realloc(acceptStack, sizeof(AcceptEntry) * (acceptSize + kAcceptStep)));
+    auto* p = static_cast<AcceptEntry*>(
+        std::realloc(acceptStack, sizeof(AcceptEntry) * (acceptSize + kAcceptStep)));
     if (!p) return false;
     acceptStack = p;
     acceptSize += kAcceptStep;
@@ -51,8 +52,9 @@ bool PushAccept(int entry, int length) {
   return true;
 }
 
-int Scan(const unsigned short *words, const unsigned char *classes, Klean_ReadFunc read, bool trace) {
-  char *end;
+int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read,
+         bool trace) {
+  char* end;
   if (yylflags & KLEAN_REJECT) {
     if (trace) std::printf("Reject the rule\n");
     yylflags = 0;
@@ -96,7 +98,8 @@ int Scan(const unsigned short *words, const unsigned char *classes, Klean_ReadFu
         if (e & KLEAN_TAIL) {
           unsigned rule = e & KLEAN_RULE_MASK;
           for (int i = 0; i < acceptTop; ++i)
-            if ((acceptStack[i].entry & KLEAN_HEAD) && (acceptStack[i].entry & KLEAN_RULE_MASK) == (int)rule)
+            if ((acceptStack[i].entry & KLEAN_HEAD) &&
+                (acceptStack[i].entry & KLEAN_RULE_MASK) == (int)rule)
               acceptStack[i].entry = (acceptStack[i].entry & ~KLEAN_HEAD) | KLEAN_TAIL;
           continue;
         }
@@ -156,17 +159,17 @@ int Scan(const unsigned short *words, const unsigned char *classes, Klean_ReadFu
 }
 
 // Push-back buffer of yyKlInput.
-char *unputBuf = nullptr;
+char* unputBuf = nullptr;
 int unputSize = 0;
 int unputTop = 0;
 
 }  // namespace
 
-int RovazArida(const unsigned short *words, const unsigned char *classes, Klean_ReadFunc read) {
+int RovazArida(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read) {
   return Scan(words, classes, read, false);
 }
 
-int KleanDParse(const unsigned short *words, const unsigned char *classes, Klean_ReadFunc read) {
+int KleanDParse(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read) {
   return Scan(words, classes, read, kleanDebug != 0);
 }
 
@@ -180,7 +183,7 @@ int yyKlInput(void) {
 
 void yyKlUnput(int ch) {
   if (unputTop >= unputSize) {
-    char *p = static_cast<char *>(std::realloc(unputBuf, unputSize + 256));
+    char* p = static_cast<char*>(std::realloc(unputBuf, unputSize + 256));
     if (!p) return;
     unputBuf = p;
     unputSize += 256;
@@ -190,10 +193,10 @@ void yyKlUnput(int ch) {
 
 namespace {
 
-int Search(const char *const *texts, const int *firstCodes, int longest, bool ignoreCase) {
+int Search(const char* const* texts, const int* firstCodes, int longest, bool ignoreCase) {
   const int len = yyleng;
   if (len <= 0 || len > longest || !yytext) return -1;
-  const char *t = texts[len - 1];
+  const char* t = texts[len - 1];
   if (!t || !*t) return -1;
   const signed char first = static_cast<signed char>(yytext[0]);
   const size_t count = std::strlen(t) / len;
@@ -213,11 +216,11 @@ int Search(const char *const *texts, const int *firstCodes, int longest, bool ig
 
 }  // namespace
 
-int Parser_SearchTable(const char *const *texts, const int *firstCodes, int longest) {
+int Parser_SearchTable(const char* const* texts, const int* firstCodes, int longest) {
   return Search(texts, firstCodes, longest, false);
 }
 
-int Parser_SearchITable(const char *const *texts, const int *firstCodes, int longest) {
+int Parser_SearchITable(const char* const* texts, const int* firstCodes, int longest) {
   return Search(texts, firstCodes, longest, true);
 }
 
@@ -264,7 +267,7 @@ void Parser_AdjustChar(int ch) {
   }
   // Drop the enclosing quotes, then collapse each ch with the character after it.
   const int n = yyleng - 2;
-  const char *src = yytext + 1;
+  const char* src = yytext + 1;
   int w = 0;
   for (int r = 0; r < n; ++r) {
     if (src[r] == static_cast<char>(ch)) {
@@ -279,10 +282,12 @@ void Parser_AdjustChar(int ch) {
 
 void Parser_UpperCase(void) {
   for (int i = 0; yytext && i < yyleng; ++i)
-    if (std::islower(static_cast<unsigned char>(yytext[i]))) yytext[i] = static_cast<char>(yytext[i] - 32);
+    if (std::islower(static_cast<unsigned char>(yytext[i])))
+      yytext[i] = static_cast<char>(yytext[i] - 32);
 }
 
 void Parser_LowerCase(void) {
   for (int i = 0; yytext && i < yyleng; ++i)
-    if (std::isupper(static_cast<unsigned char>(yytext[i]))) yytext[i] = static_cast<char>(yytext[i] + 32);
+    if (std::isupper(static_cast<unsigned char>(yytext[i])))
+      yytext[i] = static_cast<char>(yytext[i] + 32);
 }

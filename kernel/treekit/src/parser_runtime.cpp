@@ -21,10 +21,10 @@ EXCEPTION_DEFINE(EX_PARSER, ExceptionFunc_EX_ANY, nullptr)
 namespace {
 
 // Token records and their texts are kept across parses; both only grow.
-Parser_TokenS *tokens = nullptr;
+Parser_TokenS* tokens = nullptr;
 int tokenCount = 0;
 int tokenCapacity = 0;
-char *textBuf = nullptr;
+char* textBuf = nullptr;
 long textUsed = 0;
 long textSize = 0;
 
@@ -40,7 +40,7 @@ CIO_PositionS StreamPosition() {
   return CIO_PositionS{1, 0, 0};
 }
 
-CIO_PositionS CurrentPoint(int code, int *position, int *end, int index) {
+CIO_PositionS CurrentPoint(int code, int* position, int* end, int index) {
   if (code > 0 && index >= 0 && index < tokenCount) return tokens[index].start;
   if (code != 0 && position && end && position < end && *position >= 0 && *position < tokenCount)
     return tokens[*position].start;
@@ -55,7 +55,7 @@ void ReleaseAnnot(Parser_AnnotP a) {
 // Releases pending comments, last registered first, until keep remain.
 void ReleaseAnnotsDownTo(int keep) {
   while (_parser_AnnotStack.count > keep) {
-    auto *a = static_cast<Parser_AnnotP>(_parser_AnnotStack.items[_parser_AnnotStack.count - 1]);
+    auto* a = static_cast<Parser_AnnotP>(_parser_AnnotStack.items[_parser_AnnotStack.count - 1]);
     --_parser_AnnotStack.count;
     ReleaseAnnot(a);
   }
@@ -63,22 +63,24 @@ void ReleaseAnnotsDownTo(int keep) {
 
 void DestroyTreesDownTo(int keep) {
   while (_parser_TreeStackS.count > keep) {
-    auto *t = static_cast<VTP_TreeP>(_parser_TreeStackS.items[--_parser_TreeStackS.count]);
+    auto* t = static_cast<VTP_TreeP>(_parser_TreeStackS.items[--_parser_TreeStackS.count]);
     VTP_TreeDestroy(t);
   }
 }
 
 void GrowContexts() {
-  const int used = parser_ContextPtr ? static_cast<int>(parser_ContextPtr - parser_ContextStack) : 0;
+  const int used =
+      parser_ContextPtr ? static_cast<int>(parser_ContextPtr - parser_ContextStack) : 0;
   const int oldLen = parser_ContextStackLen;
   const int newLen = parser_ContextStack ? oldLen + kContextStep : kContextFirst;
-  parser_ContextStack = static_cast<Parser_ContextP>(Mem_ReallocSpace(
-      parser_ContextStack, sizeof(Parser_ContextS) * oldLen, sizeof(Parser_ContextS) * newLen, _mem_space));
+  parser_ContextStack = static_cast<Parser_ContextP>(
+      Mem_ReallocSpace(parser_ContextStack, sizeof(Parser_ContextS) * oldLen,
+                       sizeof(Parser_ContextS) * newLen, _mem_space));
   parser_ContextStackLen = newLen;
   parser_ContextPtr = parser_ContextStack + used;
 }
 
-VTP_TreeP RecoverWith(const Parser_ContextS &ctx, Parser_ErrorTreeF errorTree, CIO_PositionS start,
+VTP_TreeP RecoverWith(const Parser_ContextS& ctx, Parser_ErrorTreeF errorTree, CIO_PositionS start,
                       CIO_PositionS end) {
   DestroyTreesDownTo(ctx.treeCount);
   ReleaseAnnotsDownTo(ctx.annotCount);
@@ -119,7 +121,7 @@ Span SpanOf(VTP_TreeP node) {
 }
 
 // First child after rank k that has a span; a null child ends the search.
-int NextSpanned(VTP_TreeP node, int k, Span *span) {
+int NextSpanned(VTP_TreeP node, int k, Span* span) {
   const int n = VTP_TreeLength(node);
   for (int i = k + 1; i < n; ++i) {
     VTP_TreeP c = VTP_TreeDown(node, i);
@@ -147,15 +149,16 @@ void AttachComments(VTP_TreeP root) {
     return;
   }
   VTP_PhylumP noa = VTP_PhylumByName("NO_AUTO_ANNOT", VTP_TreeFormalism(root));
-  auto absorbs = [&](const Cursor &c) {
+  auto absorbs = [&](const Cursor& c) {
     return c.stretched || (noa && VTP_PhylumHasOperator(noa, VTP_TreeOperator(c.node)));
   };
   Cursor cur{root, 0, 0, rs.start, rs.end};
   std::vector<Cursor> path;
   for (int i = 0; i < _parser_AnnotStack.count; ++i) {
-    auto *a = static_cast<Parser_AnnotP>(_parser_AnnotStack.items[i]);
+    auto* a = static_cast<Parser_AnnotP>(_parser_AnnotStack.items[i]);
     const CIO_PositionS cs = a->start, ce = a->end;
-    while (!path.empty() && (path.back().end.offset <= cs.offset || ce.offset <= path.back().start.offset)) {
+    while (!path.empty() &&
+           (path.back().end.offset <= cs.offset || ce.offset <= path.back().start.offset)) {
       cur = path.back();
       path.pop_back();
     }
@@ -183,8 +186,9 @@ void AttachComments(VTP_TreeP root) {
       }
       Span sspan;
       int sr = path.empty() ? -1 : NextSpanned(path.back().node, cur.rank, &sspan);
-      if (sr >= 0 && (sspan.start.line <= cs.line || cur.end.line != cs.line || cur.end.offset == ce.offset ||
-                      (sspan.start.line == ce.line && ce.column != 0))) {
+      if (sr >= 0 &&
+          (sspan.start.line <= cs.line || cur.end.line != cs.line || cur.end.offset == ce.offset ||
+           (sspan.start.line == ce.line && ce.column != 0))) {
         cur = Cursor{VTP_TreeDown(path.back().node, sr), sr, 0, sspan.start, sspan.end};
         continue;
       }
@@ -208,12 +212,14 @@ void AttachComments(VTP_TreeP root) {
 
 // ---------------------------------------------------------------- tokens
 
-int Parser_PushToken(const char *text, int length, const CIO_PositionS *start, const CIO_PositionS *end) {
+int Parser_PushToken(const char* text, int length, const CIO_PositionS* start,
+                     const CIO_PositionS* end) {
   if (length < 0) length = 0;
   if (tokenCount >= tokenCapacity) {
     // Geometric growth: the store can hold every token of a long trial-parsed region.
     const int step = tokenCapacity < 16 ? 16 : tokenCapacity;
-    auto *p = static_cast<Parser_TokenS *>(std::realloc(tokens, sizeof(Parser_TokenS) * (tokenCapacity + step)));
+    auto* p = static_cast<Parser_TokenS*>(
+        std::realloc(tokens, sizeof(Parser_TokenS) * (tokenCapacity + step)));
     if (!p) {
       std::free(tokens), std::free(textBuf);
       tokens = nullptr, textBuf = nullptr;
@@ -225,7 +231,7 @@ int Parser_PushToken(const char *text, int length, const CIO_PositionS *start, c
   }
   if (textUsed + length + 1 > textSize) {
     const long want = textUsed + length + 1 > 2 * textSize ? textUsed + length + 1 : 2 * textSize;
-    auto *p = static_cast<char *>(std::realloc(textBuf, want));
+    auto* p = static_cast<char*>(std::realloc(textBuf, want));
     if (!p) {
       std::free(tokens), std::free(textBuf);
       tokens = nullptr, textBuf = nullptr;
@@ -235,7 +241,7 @@ int Parser_PushToken(const char *text, int length, const CIO_PositionS *start, c
     textBuf = p;
     textSize = want;
   }
-  Parser_TokenS &t = tokens[tokenCount];
+  Parser_TokenS& t = tokens[tokenCount];
   t.textOffset = textUsed;
   if (length > 0) std::memcpy(textBuf + textUsed, text, length);
   textBuf[textUsed + length] = 0;
@@ -252,7 +258,7 @@ Parser_TokenP Parser_GetToken(int index) {
   return &tokens[index];
 }
 
-void _Parser_PopUntilToken(int index, int code, int *position, int *end) {
+void _Parser_PopUntilToken(int index, int code, int* position, int* end) {
   const bool bufferEmpty = !position || !end || position >= end;
   if (code > 0 || (code != 0 && !bufferEmpty)) return;  // held tokens sit on top
   if (index < 0 || index >= tokenCount) return;
@@ -260,13 +266,13 @@ void _Parser_PopUntilToken(int index, int code, int *position, int *end) {
   tokenCount = index;
 }
 
-void _Parser_CurrentCoord(int code, int *position, int *end, int index, CIO_PositionS *out) {
+void _Parser_CurrentCoord(int code, int* position, int* end, int index, CIO_PositionS* out) {
   *out = CurrentPoint(code, position, end, index);
 }
 
 // ---------------------------------------------------------------- nodes and coordinates
 
-VTP_TreeP Parser_AtomTreeCreate(VTP_OperatorP atomOperator, VTP_AtomTypeP type, const char *text) {
+VTP_TreeP Parser_AtomTreeCreate(VTP_OperatorP atomOperator, VTP_AtomTypeP type, const char* text) {
   VTP_TreeP node = VTP_TreeMake(atomOperator);
   if (type && type->fromText) VTP_TreeSetAtomValue(node, type->fromText(text ? text : ""));
   return node;
@@ -284,8 +290,10 @@ void _Parser_SetCoordTN(VTP_TreeP node, int token, VTP_TreeP last) {
   Parser_TokenP t = Parser_GetToken(token);
   if (!t) return;
   CIO_PositionS s, e;
-  if (last && VTP_TreeGetCoord(last, &s, &e) == 0) VTP_TreeSetCoord(node, &t->start, &e);
-  else VTP_TreeSetCoord(node, &t->start, &t->end);
+  if (last && VTP_TreeGetCoord(last, &s, &e) == 0)
+    VTP_TreeSetCoord(node, &t->start, &e);
+  else
+    VTP_TreeSetCoord(node, &t->start, &t->end);
 }
 
 void _Parser_SetCoordNT(VTP_TreeP node, VTP_TreeP first, int token) {
@@ -293,8 +301,10 @@ void _Parser_SetCoordNT(VTP_TreeP node, VTP_TreeP first, int token) {
   Parser_TokenP t = Parser_GetToken(token);
   if (!t) return;
   CIO_PositionS s, e;
-  if (first && VTP_TreeGetCoord(first, &s, &e) == 0) VTP_TreeSetCoord(node, &s, &t->end);
-  else VTP_TreeSetCoord(node, &t->start, &t->end);
+  if (first && VTP_TreeGetCoord(first, &s, &e) == 0)
+    VTP_TreeSetCoord(node, &s, &t->end);
+  else
+    VTP_TreeSetCoord(node, &t->start, &t->end);
 }
 
 void _Parser_SetCoordNN(VTP_TreeP node, VTP_TreeP first, VTP_TreeP last) {
@@ -302,28 +312,32 @@ void _Parser_SetCoordNN(VTP_TreeP node, VTP_TreeP first, VTP_TreeP last) {
   CIO_PositionS s1, e1, s2, e2;
   const bool h1 = first && VTP_TreeGetCoord(first, &s1, &e1) == 0;
   const bool h2 = last && VTP_TreeGetCoord(last, &s2, &e2) == 0;
-  if (h1 && h2) VTP_TreeSetCoord(node, &s1, &e2);
-  else if (h1) VTP_TreeSetCoord(node, &s1, &e1);
-  else if (h2) VTP_TreeSetCoord(node, &s2, &e2);
+  if (h1 && h2)
+    VTP_TreeSetCoord(node, &s1, &e2);
+  else if (h1)
+    VTP_TreeSetCoord(node, &s1, &e1);
+  else if (h2)
+    VTP_TreeSetCoord(node, &s2, &e2);
 }
 
-void _Parser_SetCoordYY(VTP_TreeP node, int code, int *position, int *end, int index) {
+void _Parser_SetCoordYY(VTP_TreeP node, int code, int* position, int* end, int index) {
   if (!parser_buildCoord || !node) return;
   CIO_PositionS p = CurrentPoint(code, position, end, index);
   // A point in the layout skipped before the last token is moved back to the previous token.
-  if (yytoken.scanStart.offset < p.offset && p.offset <= yytoken.start.offset) p = yytoken.scanStart;
+  if (yytoken.scanStart.offset < p.offset && p.offset <= yytoken.start.offset)
+    p = yytoken.scanStart;
   VTP_TreeSetCoord(node, &p, &p);
 }
 
 // ---------------------------------------------------------------- errors and recovery
 
-int Parser_SyntaxError(Parser_ErrorHandlerF handler, int code, int *position, int *end, int index) {
+int Parser_SyntaxError(Parser_ErrorHandlerF handler, int code, int* position, int* end, int index) {
   ++parser_NbrError;
   errorPosition = CurrentPoint(code, position, end, index);
   return handler ? handler(-1, &errorPosition) : 0;
 }
 
-int _Parser_ErrorCallback(int code, CIO_PositionS *position) {
+int _Parser_ErrorCallback(int code, CIO_PositionS* position) {
   if (_parser_ErrorMode != 1) return 0;
   errorRecord.line = position ? position->line : 0;
   errorRecord.column = position ? position->column : 0;
@@ -332,17 +346,19 @@ int _Parser_ErrorCallback(int code, CIO_PositionS *position) {
   _Exception_Raise(&EX_PARSER, &errorRecord);
 }
 
-void _Parser_PushContext(int code, int *position, int *end, int index, int value) {
-  if (!parser_ContextStack || parser_ContextPtr - parser_ContextStack >= parser_ContextStackLen) GrowContexts();
-  *parser_ContextPtr = Parser_ContextS{CurrentPoint(code, position, end, index), _parser_AnnotStack.count,
-                                       _parser_TreeStackS.count, value};
+void _Parser_PushContext(int code, int* position, int* end, int index, int value) {
+  if (!parser_ContextStack || parser_ContextPtr - parser_ContextStack >= parser_ContextStackLen)
+    GrowContexts();
+  *parser_ContextPtr = Parser_ContextS{CurrentPoint(code, position, end, index),
+                                       _parser_AnnotStack.count, _parser_TreeStackS.count, value};
   ++parser_ContextPtr;
 }
 
-VTP_TreeP _Parser_Recover(VTP_OperatorP errorOp, Parser_ErrorTreeF errorTree, int code, int *position, int *end,
-                          int index) {
+VTP_TreeP _Parser_Recover(VTP_OperatorP errorOp, Parser_ErrorTreeF errorTree, int code,
+                          int* position, int* end, int index) {
   recoverOp = errorOp;
-  if (!parser_ContextStack || parser_ContextPtr <= parser_ContextStack) return _Parser_RecoverAbort(errorOp, errorTree);
+  if (!parser_ContextStack || parser_ContextPtr <= parser_ContextStack)
+    return _Parser_RecoverAbort(errorOp, errorTree);
   const Parser_ContextS ctx = *--parser_ContextPtr;
   return RecoverWith(ctx, errorTree, ctx.position, CurrentPoint(code, position, end, index));
 }
@@ -356,12 +372,11 @@ VTP_TreeP _Parser_RecoverAbort(VTP_OperatorP errorOp, Parser_ErrorTreeF errorTre
   parser_ContextPtr = parser_ContextStack + 1;
   const Parser_ContextS ctx = parser_ContextStack[0];
   if (yystream)
-    while (CIO_InputGetChar(yystream) != 0) {
-    }
+    while (CIO_InputGetChar(yystream) != 0) {}
   return RecoverWith(ctx, errorTree, ctx.position, StreamPosition());
 }
 
-VTP_TreeP _Parser_RecoverCallback(CIO_PositionS *start, CIO_PositionS *end) {
+VTP_TreeP _Parser_RecoverCallback(CIO_PositionS* start, CIO_PositionS* end) {
   std::vector<char> text;
   if (yystream && start && end && end->offset > start->offset) {
     const CIO_PositionS back = yystream->pos;
@@ -376,9 +391,9 @@ VTP_TreeP _Parser_RecoverCallback(CIO_PositionS *start, CIO_PositionS *end) {
 
 // ---------------------------------------------------------------- comments and parse end
 
-void Parser_SetAnnotCallback(Parser_AttachF attach, Parser_ReleaseF release, void *data, const CIO_PositionS *start,
-                             const CIO_PositionS *end) {
-  auto *a = static_cast<Parser_AnnotP>(Mem_AllocSizeSpace(sizeof(Parser_AnnotS), _mem_space));
+void Parser_SetAnnotCallback(Parser_AttachF attach, Parser_ReleaseF release, void* data,
+                             const CIO_PositionS* start, const CIO_PositionS* end) {
+  auto* a = static_cast<Parser_AnnotP>(Mem_AllocSizeSpace(sizeof(Parser_AnnotS), _mem_space));
   a->attach = attach;
   a->release = release;
   a->data = data;
@@ -389,7 +404,8 @@ void Parser_SetAnnotCallback(Parser_AttachF attach, Parser_ReleaseF release, voi
 
 void Parser_TerminateParsing(void) {
   VTP_TreeP root = nullptr;
-  if (_parser_TreeStackS.count > 0) root = static_cast<VTP_TreeP>(_parser_TreeStackS.items[--_parser_TreeStackS.count]);
+  if (_parser_TreeStackS.count > 0)
+    root = static_cast<VTP_TreeP>(_parser_TreeStackS.items[--_parser_TreeStackS.count]);
   tokenCount = 0;
   textUsed = 0;
   if (root) TList_Append(&_parser_TreeStackS, root);

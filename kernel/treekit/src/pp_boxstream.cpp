@@ -56,11 +56,11 @@ struct BoxStreamS {
   PP_StreamS common{};
   int width = 80;
   int height = 0;
-  std::unique_ptr<PP_DocumentS> shown;                // the displayed document
-  std::vector<std::unique_ptr<PP_DocumentS>> made;    // ended, not displayed yet
-  std::vector<PP_SepP> seps{nullptr};                 // index 0: no separator
+  std::unique_ptr<PP_DocumentS> shown;              // the displayed document
+  std::vector<std::unique_ptr<PP_DocumentS>> made;  // ended, not displayed yet
+  std::vector<PP_SepP> seps{nullptr};               // index 0: no separator
   std::unordered_map<PP_SepP, int> sepIndex;
-  std::vector<void*> attrs{nullptr};                  // index 0: no attribute
+  std::vector<void*> attrs{nullptr};  // index 0: no attribute
   std::vector<OpenBox> open;
   int pendingSep = -1;  // -1: none pending
   int pendingAttr = 0;
@@ -107,7 +107,9 @@ void TakePending(BoxStreamS* b, int* sep, int* attr) {
   b->pendingSep = -1;
 }
 
-void Append(BoxStreamS* b, std::unique_ptr<Elem> e) { b->open.back().box->kids.push_back(std::move(e)); }
+void Append(BoxStreamS* b, std::unique_ptr<Elem> e) {
+  b->open.back().box->kids.push_back(std::move(e));
+}
 
 // The collected text becomes runs of at most 31 characters; only the first carries the separator.
 void FlushText(BoxStreamS* b) {
@@ -169,7 +171,10 @@ std::unique_ptr<Elem> CloseTop(BoxStreamS* b) {
 // ---- debug dump ----
 
 void DumpElem(const Elem* e, int level) {
-  std::fprintf(stderr, "%*s(?" "?) ", level * 2, "");
+  std::fprintf(stderr,
+               "%*s(?"
+               "?) ",
+               level * 2, "");
   (void)e;
 }
 
@@ -293,7 +298,7 @@ struct Frame {
   Elem* box;
   std::size_t next;
   int margin;
-  int owner;  // index of the frame whose flags apply (a group uses its box's)
+  int owner;               // index of the frame whose flags apply (a group uses its box's)
   bool broken = false;     // contains a break
   bool hovBroken = false;  // an hov separator of it broke
   bool lastBrokenBox = false;
@@ -326,7 +331,8 @@ class Layout {
           parent.lastBrokenBox = done.box->kind == kGroup ? done.lastBrokenBox : done.broken;
           if (done.box->kind == kGroup) {
             parent.broken = parent.broken || done.broken;
-            if (parent.owner == static_cast<int>(frames_.size()) - 1) parent.hovBroken = parent.hovBroken || done.hovBroken;
+            if (parent.owner == static_cast<int>(frames_.size()) - 1)
+              parent.hovBroken = parent.hovBroken || done.hovBroken;
           }
         }
         continue;
@@ -365,7 +371,8 @@ class Layout {
       }
       PP_DisplayerP d = b_->common.displayer;
       int w = 0, h = 0, base = 0;
-      d->type->measure(d, e->text.data(), e->chars, b_->attrs[static_cast<std::size_t>(e->attr)], &w, &h, &base);
+      d->type->measure(d, e->text.data(), e->chars, b_->attrs[static_cast<std::size_t>(e->attr)],
+                       &w, &h, &base);
       e->x = x_;
       e->y = y_;
       e->w = w;
@@ -397,9 +404,7 @@ class Layout {
     Frame& f = frames_.back();
     int owner = f.owner;
     switch (sep->kind) {
-      case PP_SEP_H:
-        x_ += sep->p1 * u;
-        return true;
+      case PP_SEP_H: x_ += sep->p1 * u; return true;
       case PP_SEP_V:
         if (ChoiceEnclosing(owner)) {
           Backtrack();
@@ -441,8 +446,7 @@ class Layout {
         x_ += sep->p1 * u;
         return true;
       }
-      default:
-        return true;
+      default: return true;
     }
   }
 
@@ -450,7 +454,9 @@ class Layout {
     return choice_ && static_cast<std::size_t>(owner) < frames_.size() &&
            frames_[static_cast<std::size_t>(owner)].box == choice_->ownerBox;
   }
-  bool ChoiceEnclosing(int owner) const { return choice_ && choice_->owner < owner && OnPath(choice_->owner); }
+  bool ChoiceEnclosing(int owner) const {
+    return choice_ && choice_->owner < owner && OnPath(choice_->owner);
+  }
   bool ChoiceHere(int owner) const { return choice_ && choice_->owner == owner && OnPath(owner); }
 
   void MarkBroken() {
@@ -518,8 +524,8 @@ void PaintElem(BoxStreamS* b, const Elem* e, int x, int y, int width, int height
     if (e->y + e->h <= y || e->y >= y + height || e->x >= x + width || e->x + e->w < x) return;
     // Streams count from 0, displayers from 1.
     d->type->moveTo(d, e->x + 1, e->y + 1);
-    d->type->putText(d, e->text.data(), e->chars, b->attrs[static_cast<std::size_t>(e->attr)], e->w, e->h,
-                     e->baseline, RegionBits(b, e->rank), nullptr);
+    d->type->putText(d, e->text.data(), e->chars, b->attrs[static_cast<std::size_t>(e->attr)], e->w,
+                     e->h, e->baseline, RegionBits(b, e->rank), nullptr);
     return;
   }
   for (const auto& k : e->kids) PaintElem(b, k.get(), x, y, width, height);
@@ -533,8 +539,9 @@ void Paint(PP_StreamP s, int x, int y, int width, int height) {
 void Display(PP_StreamP s, PP_DocumentP document) {
   BoxStreamS* b = B(s);
   if (document == nullptr) return;
-  auto found = std::find_if(b->made.begin(), b->made.end(),
-                            [document](const std::unique_ptr<PP_DocumentS>& m) { return m.get() == document; });
+  auto found = std::find_if(
+      b->made.begin(), b->made.end(),
+      [document](const std::unique_ptr<PP_DocumentS>& m) { return m.get() == document; });
   if (found == b->made.end()) return;  // not a document of this stream
   b->shown = std::move(*found);
   b->made.erase(found);
@@ -574,8 +581,9 @@ PP_RegionP AddRegion(PP_StreamP s, int start, int length, const char* name) {
 
 void RemoveRegion(PP_StreamP s, PP_RegionP region) {
   BoxStreamS* b = B(s);
-  auto found = std::find_if(b->regions.begin(), b->regions.end(),
-                            [region](const std::unique_ptr<Region>& r) { return r.get() == region; });
+  auto found =
+      std::find_if(b->regions.begin(), b->regions.end(),
+                   [region](const std::unique_ptr<Region>& r) { return r.get() == region; });
   if (found == b->regions.end()) return;
   PP_DisplayerP d = s->displayer;
   if (d != nullptr && d->type->regionChanged != nullptr) {
@@ -611,8 +619,8 @@ void CollectRuns(const Elem* e, std::vector<const Elem*>* runs) {
 
 }  // namespace
 
-const PP_StreamTypeS boxStreamType = {Begin, End,     Display,   PutText,      PutChar,   Open,
-                                      Close, PutSep,  AddRegion, RemoveRegion, MoveRegion};
+const PP_StreamTypeS boxStreamType = {Begin, End,    Display,   PutText,      PutChar,   Open,
+                                      Close, PutSep, AddRegion, RemoveRegion, MoveRegion};
 
 PP_StreamP PP_BoxStreamMake() {
   auto* b = new BoxStreamS();
@@ -647,7 +655,8 @@ int PP_BoxStreamPosToCRank(PP_StreamP s, int x, int y, int* rank) {
       // Find the character under x through the displayer's widths.
       for (int i = 1; i <= r->chars; ++i) {
         int w = 0, h = 0, base = 0;
-        d->type->measure(d, r->text.data(), i, b->attrs[static_cast<std::size_t>(r->attr)], &w, &h, &base);
+        d->type->measure(d, r->text.data(), i, b->attrs[static_cast<std::size_t>(r->attr)], &w, &h,
+                         &base);
         if (x < r->x + w) {
           *rank = r->rank + i - 1;
           return 1;
@@ -661,7 +670,8 @@ int PP_BoxStreamPosToCRank(PP_StreamP s, int x, int y, int* rank) {
   if (before == nullptr) return 0;
   // Only when no run of that line starts between the run's end and x.
   for (const Elem* r : runs)
-    if (r->chars != 0 && y >= r->y && y < r->y + std::max(r->h, 1) && r->x >= before->x + before->w && r->x <= x)
+    if (r->chars != 0 && y >= r->y && y < r->y + std::max(r->h, 1) &&
+        r->x >= before->x + before->w && r->x <= x)
       return 0;
   *rank = before->rank + before->chars - 1;
   return 2;

@@ -98,7 +98,8 @@ struct PP_AttrCacheS {
 
 PP_AttrCacheP PP_AttrCacheCreate() { return new PP_AttrCacheS(); }
 
-void* PP_AttrCacheGet(PP_AttrCacheP cache, std::intptr_t valueKey, std::intptr_t key, void* defaultValue) {
+void* PP_AttrCacheGet(PP_AttrCacheP cache, std::intptr_t valueKey, std::intptr_t key,
+                      void* defaultValue) {
   PP_AttrCacheS::Bucket* b = cache->Find(key);
   if (b == nullptr) return defaultValue;
   for (auto it = b->chain.begin(); it != b->chain.end(); ++it) {

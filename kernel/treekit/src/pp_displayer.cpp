@@ -30,7 +30,8 @@ StringDisplayerS* AsString(PP_DisplayerP d) { return reinterpret_cast<StringDisp
 
 int Width(PP_DisplayerP d) { return d->width; }
 
-void Measure(PP_DisplayerP, const char*, int length, void*, int* width, int* height, int* baseline) {
+void Measure(PP_DisplayerP, const char*, int length, void*, int* width, int* height,
+             int* baseline) {
   *width = length;
   *height = 1;
   *baseline = 0;
@@ -71,7 +72,8 @@ void FileEnd(PP_DisplayerP d) {
   if (std::fclose(file) != 0) IoError();
 }
 
-void FilePutText(PP_DisplayerP d, const char* text, int length, void*, int, int, int, unsigned int, void*) {
+void FilePutText(PP_DisplayerP d, const char* text, int length, void*, int, int, int, unsigned int,
+                 void*) {
   FileWrite(AsFile(d), text, static_cast<std::size_t>(length));
   d->column += length;
 }
@@ -89,7 +91,8 @@ void FileRepeat(FileDisplayerS* f, char c, int count) {
 
 // Moves the output position forward with new-lines and blanks written through repeat.
 template <class Sink>
-void MoveForward(PP_DisplayerP d, Sink* sink, void (*repeat)(Sink*, char, int), int column, int line) {
+void MoveForward(PP_DisplayerP d, Sink* sink, void (*repeat)(Sink*, char, int), int column,
+                 int line) {
   if (line > d->line) {
     repeat(sink, '\n', line - d->line);
     d->column = 1;
@@ -99,11 +102,13 @@ void MoveForward(PP_DisplayerP d, Sink* sink, void (*repeat)(Sink*, char, int), 
   d->column = column;
 }
 
-void FileMoveTo(PP_DisplayerP d, int column, int line) { MoveForward(d, AsFile(d), FileRepeat, column, line); }
+void FileMoveTo(PP_DisplayerP d, int column, int line) {
+  MoveForward(d, AsFile(d), FileRepeat, column, line);
+}
 
-const PP_DisplayerTypeS kFileType = {
-    0, Width, Measure, Attribute, FileBegin, FileEnd, FilePutText, FillGap, DrawRegion, FileMoveTo,
-    nullptr, nullptr, nullptr, nullptr};
+const PP_DisplayerTypeS kFileType = {0,       Width,       Measure, Attribute,  FileBegin,
+                                     FileEnd, FilePutText, FillGap, DrawRegion, FileMoveTo,
+                                     nullptr, nullptr,     nullptr, nullptr};
 
 // ---- string ----
 
@@ -138,7 +143,8 @@ void StringBegin(PP_DisplayerP d) {
 
 void StringEnd(PP_DisplayerP) {}
 
-void StringPutText(PP_DisplayerP d, const char* text, int length, void*, int, int, int, unsigned int, void*) {
+void StringPutText(PP_DisplayerP d, const char* text, int length, void*, int, int, int,
+                   unsigned int, void*) {
   StringAppend(AsString(d), text, length);
   d->column += length;
 }
@@ -147,9 +153,9 @@ void StringMoveTo(PP_DisplayerP d, int column, int line) {
   MoveForward(d, AsString(d), StringRepeat, column, line);
 }
 
-const PP_DisplayerTypeS kStringType = {
-    0, Width, Measure, Attribute, StringBegin, StringEnd, StringPutText, FillGap, DrawRegion, StringMoveTo,
-    nullptr, nullptr, nullptr, nullptr};
+const PP_DisplayerTypeS kStringType = {0,         Width,         Measure, Attribute,  StringBegin,
+                                       StringEnd, StringPutText, FillGap, DrawRegion, StringMoveTo,
+                                       nullptr,   nullptr,       nullptr, nullptr};
 
 char* CopyText(const char* text) {
   if (text == nullptr) return nullptr;
@@ -173,7 +179,9 @@ PP_DisplayerP PP_FileDisplayerMakeAttach(const char* fileName, FILE* file) {
   return &f->common;
 }
 
-PP_DisplayerP PP_FileDisplayerMake(const char* fileName) { return PP_FileDisplayerMakeAttach(fileName, nullptr); }
+PP_DisplayerP PP_FileDisplayerMake(const char* fileName) {
+  return PP_FileDisplayerMakeAttach(fileName, nullptr);
+}
 
 void PP_FileDisplayerDestroy(PP_DisplayerP d) {
   if (d == nullptr) return;
@@ -184,7 +192,8 @@ void PP_FileDisplayerDestroy(PP_DisplayerP d) {
 }
 
 PP_DisplayerP PP_StringDisplayerMake() {
-  auto* s = static_cast<StringDisplayerS*>(Mem_AllocSizeSpace(sizeof(StringDisplayerS), _mem_space));
+  auto* s =
+      static_cast<StringDisplayerS*>(Mem_AllocSizeSpace(sizeof(StringDisplayerS), _mem_space));
   s->common.type = &kStringType;
   s->common.line = 1;
   s->common.column = 1;
@@ -207,6 +216,7 @@ char* PP_StringDisplayerGetString(PP_DisplayerP d) {
 void PP_StringDisplayerDestroy(PP_DisplayerP d) {
   if (d == nullptr) return;
   StringDisplayerS* s = AsString(d);
-  if (s->text != nullptr) Mem_FreeSizeSpace(s->text, static_cast<std::size_t>(s->capacity), _mem_space);
+  if (s->text != nullptr)
+    Mem_FreeSizeSpace(s->text, static_cast<std::size_t>(s->capacity), _mem_space);
   Mem_FreeSizeSpace(s, sizeof(StringDisplayerS), _mem_space);
 }

@@ -109,8 +109,9 @@ void MoveRegion(PP_StreamP, PP_RegionP, int, int) {}
 
 }  // namespace
 
-const PP_StreamTypeS QuickStreamType = {Begin,  End,      Display,   PutText,      PutChar,   OpenBox,
-                                        CloseBox, PutSep, AddRegion, RemoveRegion, MoveRegion};
+const PP_StreamTypeS QuickStreamType = {Begin,     End,          Display,   PutText,
+                                        PutChar,   OpenBox,      CloseBox,  PutSep,
+                                        AddRegion, RemoveRegion, MoveRegion};
 
 PP_StreamP PP_QuickStreamMake() {
   auto* q = new QuickStreamS();

@@ -20,10 +20,16 @@ struct Span {
 };
 
 bool IsLong(const Word* r) { return (r[0] & 2) != 0; }
-int Count(const Word* r) { return IsLong(r) ? static_cast<int>(r[0] >> 2) : static_cast<int>((r[0] >> 2) & 0x3F); }
+int Count(const Word* r) {
+  return IsLong(r) ? static_cast<int>(r[0] >> 2) : static_cast<int>((r[0] >> 2) & 0x3F);
+}
 VTP_TreeP Node(const Word* r) { return reinterpret_cast<VTP_TreeP>(r[1]); }
-int Start(const Word* r) { return IsLong(r) ? static_cast<int>(r[2]) : static_cast<int>((r[0] >> 8) & 0xFFF); }
-int Length(const Word* r) { return IsLong(r) ? static_cast<int>(r[3]) : static_cast<int>((r[0] >> 20) & 0xFFF); }
+int Start(const Word* r) {
+  return IsLong(r) ? static_cast<int>(r[2]) : static_cast<int>((r[0] >> 8) & 0xFFF);
+}
+int Length(const Word* r) {
+  return IsLong(r) ? static_cast<int>(r[3]) : static_cast<int>((r[0] >> 20) & 0xFFF);
+}
 const Word* Child(const Word* r, int i) {
   return reinterpret_cast<const Word*>(r[(IsLong(r) ? 4 : 2) + static_cast<std::size_t>(i)]);
 }
@@ -92,7 +98,8 @@ void PP_TreeCoordPop(void* recorder, int position) {
     w[3] = length;
   }
   w[1] = reinterpret_cast<Word>(node);
-  for (std::size_t i = 0; i < count; ++i) w[head + i] = reinterpret_cast<Word>(r->finished[mark + i].words);
+  for (std::size_t i = 0; i < count; ++i)
+    w[head + i] = reinterpret_cast<Word>(r->finished[mark + i].words);
   r->finished.resize(mark);
   r->all.push_back(span);
   r->finished.push_back(span);
@@ -110,7 +117,8 @@ void PP_TreeCoordDestroy(PP_TreeCoordP r) { delete r; }
 
 PP_TreeCoordPathP PP_TreeCoordPathCreate(int count) {
   if (count < 0) count = 0;
-  std::size_t size = sizeof(PP_TreeCoordPathS) + sizeof(VTP_TreeP) * static_cast<std::size_t>(count);
+  std::size_t size =
+      sizeof(PP_TreeCoordPathS) + sizeof(VTP_TreeP) * static_cast<std::size_t>(count);
   auto* path = static_cast<PP_TreeCoordPathP>(Mem_AllocSizeSpace(size, _mem_space));
   path->count = count;
   return path;
@@ -118,7 +126,8 @@ PP_TreeCoordPathP PP_TreeCoordPathCreate(int count) {
 
 void PP_TreeCoordPathDestroy(PP_TreeCoordPathP path) {
   if (path == nullptr) return;
-  std::size_t size = sizeof(PP_TreeCoordPathS) + sizeof(VTP_TreeP) * static_cast<std::size_t>(path->count);
+  std::size_t size =
+      sizeof(PP_TreeCoordPathS) + sizeof(VTP_TreeP) * static_cast<std::size_t>(path->count);
   Mem_FreeSizeSpace(path, size, _mem_space);
 }
 

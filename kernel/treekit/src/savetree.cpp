@@ -43,7 +43,8 @@ void PutAnnotationTree(FILE* file, VTP_TreeP tree) {
 VTP_CoordP FirstCoord(VTP_TreeP tree) {
   for (int i = 0; i < tree->annots.count; ++i) {
     auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
-    if (annot->frame->atomType == vtp_at_coord && vtp_at_coord != nullptr) return static_cast<VTP_CoordP>(annot->value);
+    if (annot->frame->atomType == vtp_at_coord && vtp_at_coord != nullptr)
+      return static_cast<VTP_CoordP>(annot->value);
   }
   return nullptr;
 }
@@ -72,9 +73,8 @@ void DumpAnnotations(VTP_TreeP tree, FILE* file, int depth) {
 void Dump(VTP_TreeP tree, FILE* file, int depth, bool withAnnots) {
   if (tree == nullptr) return;
   Indent(file, depth);
-  if (VTP_CoordP c = static_cast<VTP_CoordP>(vtp_frame_coord != nullptr
-                                                 ? VTP_TreeGetAnnotValue(tree, vtp_frame_coord)
-                                                 : nullptr))
+  if (VTP_CoordP c = static_cast<VTP_CoordP>(
+          vtp_frame_coord != nullptr ? VTP_TreeGetAnnotValue(tree, vtp_frame_coord) : nullptr))
     std::fprintf(file, "<%d, %d/%d, %d> ", c->startLine, c->startColumn, c->endLine, c->endColumn);
   std::fputs(tree->op->name, file);
   if (VTP_OperatorIsAtom(tree->op)) {
@@ -100,7 +100,10 @@ int VTP_SaveTree(FILE* file, VTP_TreeP tree) {
   if (tree == nullptr) return 0;
   if (headerArmed) {
     headerArmed = false;
-    std::fputs("catch {source \"[file join [file dirname [info nameofexecutable]] audit_cache.tcl]\"} err\n", file);
+    std::fputs(
+        "catch {source \"[file join [file dirname [info nameofexecutable]] audit_cache.tcl]\"} "
+        "err\n",
+        file);
     std::fprintf(file, "FORM {%s %d}\n", tree->op->formalism->name, tree->op->formalism->version);
   }
 
@@ -114,7 +117,8 @@ int VTP_SaveTree(FILE* file, VTP_TreeP tree) {
   } else {
     VTP_ChildIteratorS it;
     for (VTP_TreeP child = VTP_TreeChild_First(tree, &it); it.more; child = VTP_TreeChild_Next(&it))
-      TList_Append(&numbers, reinterpret_cast<void*>(static_cast<intptr_t>(VTP_SaveTree(file, child))));
+      TList_Append(&numbers,
+                   reinterpret_cast<void*>(static_cast<intptr_t>(VTP_SaveTree(file, child))));
   }
 
   std::fputs("OP {", file);
@@ -123,8 +127,8 @@ int VTP_SaveTree(FILE* file, VTP_TreeP tree) {
   TList_Destroy(&numbers);
   std::fprintf(file, "} %s {", tree->op->name);
   if (VTP_CoordP c = FirstCoord(tree))
-    std::fprintf(file, "%d %d %d %d %d %d", c->startLine, c->endLine, c->startChar, c->endChar, c->startColumn,
-                 c->endColumn);
+    std::fprintf(file, "%d %d %d %d %d %d", c->startLine, c->endLine, c->startChar, c->endChar,
+                 c->startColumn, c->endColumn);
   std::fputc('}', file);
   for (int i = 0; i < tree->annots.count; ++i) {
     auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
@@ -139,7 +143,8 @@ int VTP_SaveTree(FILE* file, VTP_TreeP tree) {
 
 void VTP_BuildTree(VTP_TreeP node, TListS* parts) {
   if (VTP_OperatorIsList(node->op)) {
-    for (int i = 0; i < parts->count; ++i) VTP_TreeAdopt(node, static_cast<VTP_TreeP>(parts->items[i]), i);
+    for (int i = 0; i < parts->count; ++i)
+      VTP_TreeAdopt(node, static_cast<VTP_TreeP>(parts->items[i]), i);
   } else if (VTP_OperatorIsAtom(node->op)) {
     if (parts->count != 1) {
       std::fputs("Error in tree reconstruction (atom)\n", stderr);
@@ -147,7 +152,8 @@ void VTP_BuildTree(VTP_TreeP node, TListS* parts) {
     }
     VTP_TreeSetAtomValue(node, parts->items[0]);
   } else {
-    for (int i = 0; i < parts->count; ++i) VTP_TreeSetChild(node, static_cast<VTP_TreeP>(parts->items[i]), i);
+    for (int i = 0; i < parts->count; ++i)
+      VTP_TreeSetChild(node, static_cast<VTP_TreeP>(parts->items[i]), i);
   }
 }
 

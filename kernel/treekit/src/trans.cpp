@@ -16,7 +16,8 @@ VTP_TreeP _Trans_DeleteTree(VTP_TreeP node, int destroy) {
   }
   // Only a list parent can give up a child without leaving a hole.
   int rank = VTP_TreeRank(node);
-  if (!VTP_OperatorIsList(VTP_TreeOperator(parent))) _Exception_Raise(&EX_VTP_TREE_NOT_LIST, parent);
+  if (!VTP_OperatorIsList(VTP_TreeOperator(parent)))
+    _Exception_Raise(&EX_VTP_TREE_NOT_LIST, parent);
   if (destroy) {
     VTP_TreeDestroyChild(parent, rank);
     return nullptr;

@@ -31,8 +31,12 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-const char* AtomTypeName(VTP_AtomTypeP type) { return type != nullptr && type->name != nullptr ? type->name : "void"; }
-const char* PhylumName(VTP_PhylumP phylum) { return phylum != nullptr && phylum->name != nullptr ? phylum->name : ""; }
+const char* AtomTypeName(VTP_AtomTypeP type) {
+  return type != nullptr && type->name != nullptr ? type->name : "void";
+}
+const char* PhylumName(VTP_PhylumP phylum) {
+  return phylum != nullptr && phylum->name != nullptr ? phylum->name : "";
+}
 
 void WriteFormalism(FILE* f, VTP_FormalismP formalism) {
   std::fprintf(f, "(AST 1)\n");
@@ -47,7 +51,8 @@ void WriteFormalism(FILE* f, VTP_FormalismP formalism) {
                    PhylumName(VTP_OperatorPhylum(op)));
     } else {
       std::fprintf(f, " (%s %d", op->name, op->arity);
-      for (int n = 0; n < op->arity; ++n) std::fprintf(f, " %s", PhylumName(VTP_OperatorNthPhylum(op, n)));
+      for (int n = 0; n < op->arity; ++n)
+        std::fprintf(f, " %s", PhylumName(VTP_OperatorNthPhylum(op, n)));
       std::fprintf(f, ")\n");
     }
   }
@@ -121,7 +126,8 @@ class Reader {
       Unget(c);
     } else if (std::isalpha(c)) {
       tok_.kind = Kind::Identifier;
-      while ((c = Get()) != EOF && (std::isalnum(c) || c == '_')) tok_.text.push_back(static_cast<char>(c));
+      while ((c = Get()) != EOF && (std::isalnum(c) || c == '_'))
+        tok_.text.push_back(static_cast<char>(c));
       Unget(c);
     } else {
       tok_.kind = Kind::Char;
@@ -161,7 +167,8 @@ class Reader {
   }
 
   VTP_FormalismP ReadFormalismLine() {
-    if (!Take('(') || !Word("FORMALISM") || !IsIdent()) Fail("(%d) Bad formalism declaration\n", line_);
+    if (!Take('(') || !Word("FORMALISM") || !IsIdent())
+      Fail("(%d) Bad formalism declaration\n", line_);
     std::string name = tok_.text;
     Next();
     if (tok_.kind != Kind::Number) Fail("(%d) Bad formalism declaration\n", line_);
@@ -203,9 +210,11 @@ class Reader {
       } else if (tok_.kind == Kind::Number) {
         long arity = NumberValue(10);
         // Larger values would be read as list arities or overflow the operator's count.
-        if (arity < 1 || arity >= VTP_LIST0_ARITY) Fail("(%d) Bad operator arity <%s>\n", line_, tok_.text.c_str());
+        if (arity < 1 || arity >= VTP_LIST0_ARITY)
+          Fail("(%d) Bad operator arity <%s>\n", line_, tok_.text.c_str());
         Next();
-        VTP_OperatorP op = VTP_OperatorMakeFixArity(name.c_str(), formalism, static_cast<unsigned short>(arity));
+        VTP_OperatorP op =
+            VTP_OperatorMakeFixArity(name.c_str(), formalism, static_cast<unsigned short>(arity));
         for (int n = 0; n < arity; ++n) {
           if (!IsIdent()) Fail("(%d) Bad phylum list\n", line_);
           VTP_OperatorSetNthPhylum(op, PhylumNamed(tok_.text, formalism), n);

@@ -10,8 +10,8 @@
 
 namespace {
 
-TListS atomTypes;         // every declared or placeholder type, searched by name
-Hash_TableP nameTable;    // text -> VTP_NameS, keys are the records' own texts
+TListS atomTypes;       // every declared or placeholder type, searched by name
+Hash_TableP nameTable;  // text -> VTP_NameS, keys are the records' own texts
 
 intptr_t AsInt(VTP_AtomP value) { return reinterpret_cast<intptr_t>(value); }
 VTP_AtomP FromInt(intptr_t value) { return reinterpret_cast<VTP_AtomP>(value); }
@@ -32,14 +32,20 @@ const char* VoidToText(VTP_AtomP) { return ""; }
 void VoidPrint(FILE* file, VTP_AtomP) { std::fputs("ATV\n", file); }
 
 // ---- integer ----
-int IntegerEqual(VTP_AtomP a, VTP_AtomP b) { return static_cast<int>(AsInt(a)) == static_cast<int>(AsInt(b)); }
-VTP_AtomP IntegerFromText(const char* text) { return FromInt(std::atoi(text != nullptr ? text : "0")); }
+int IntegerEqual(VTP_AtomP a, VTP_AtomP b) {
+  return static_cast<int>(AsInt(a)) == static_cast<int>(AsInt(b));
+}
+VTP_AtomP IntegerFromText(const char* text) {
+  return FromInt(std::atoi(text != nullptr ? text : "0"));
+}
 const char* IntegerToText(VTP_AtomP value) {
   static char buffer[48];  // shared by every call
   std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(AsInt(value)));
   return buffer;
 }
-void IntegerPrint(FILE* file, VTP_AtomP value) { std::fprintf(file, "ATI %d\n", static_cast<int>(AsInt(value))); }
+void IntegerPrint(FILE* file, VTP_AtomP value) {
+  std::fprintf(file, "ATI %d\n", static_cast<int>(AsInt(value)));
+}
 
 // ---- string ----
 VTP_AtomP StringCopy(VTP_AtomP value) { return vtp_StrDup(static_cast<const char*>(value)); }
@@ -50,7 +56,9 @@ int StringEqual(VTP_AtomP a, VTP_AtomP b) {
 }
 VTP_AtomP StringFromText(const char* text) { return vtp_StrDup(text); }
 const char* StringToText(VTP_AtomP value) { return static_cast<const char*>(value); }
-void StringPrint(FILE* file, VTP_AtomP value) { PrintElement(file, "ATS", static_cast<const char*>(value)); }
+void StringPrint(FILE* file, VTP_AtomP value) {
+  PrintElement(file, "ATS", static_cast<const char*>(value));
+}
 
 // ---- name ----
 VTP_AtomP NameCopy(VTP_AtomP value) {
@@ -78,7 +86,9 @@ VTP_AtomP NameFromText(const char* text) {
   Hash_Put(name->text, name, nameTable);
   return name;
 }
-const char* NameToText(VTP_AtomP value) { return value != nullptr ? static_cast<VTP_NameP>(value)->text : ""; }
+const char* NameToText(VTP_AtomP value) {
+  return value != nullptr ? static_cast<VTP_NameP>(value)->text : "";
+}
 void NamePrint(FILE* file, VTP_AtomP value) { PrintElement(file, "ATN", NameToText(value)); }
 
 // ---- coord ----
@@ -94,20 +104,26 @@ void CoordFree(VTP_AtomP value) {
 void CoordPrint(FILE* file, VTP_AtomP value) {
   auto* c = static_cast<VTP_CoordP>(value);
   if (c == nullptr) return;
-  std::fprintf(file, "%d %d %d %d %d %d", c->startLine, c->endLine, c->startChar, c->endChar, c->startColumn,
-               c->endColumn);
+  std::fprintf(file, "%d %d %d %d %d %d", c->startLine, c->endLine, c->startChar, c->endChar,
+               c->startColumn, c->endColumn);
 }
 
 // ---- tree ----
 VTP_AtomP TreeCopy(VTP_AtomP value) { return VTP_TreeCopy(static_cast<VTP_TreeP>(value)); }
 void TreeFree(VTP_AtomP value) { VTP_TreeDestroy(static_cast<VTP_TreeP>(value)); }
-int TreeEqual(VTP_AtomP a, VTP_AtomP b) { return VTP_TreeEqual(static_cast<VTP_TreeP>(a), static_cast<VTP_TreeP>(b)); }
+int TreeEqual(VTP_AtomP a, VTP_AtomP b) {
+  return VTP_TreeEqual(static_cast<VTP_TreeP>(a), static_cast<VTP_TreeP>(b));
+}
 void TreePrint(FILE*, VTP_AtomP) {}
 
-VTP_AtomTypeS voidType = {"void", VoidCopy, VoidFree, VoidEqual, VoidFromText, VoidToText, VoidPrint};
-VTP_AtomTypeS integerType = {"integer", VoidCopy, VoidFree, IntegerEqual, IntegerFromText, IntegerToText, IntegerPrint};
-VTP_AtomTypeS stringType = {"string", StringCopy, StringFree, StringEqual, StringFromText, StringToText, StringPrint};
-VTP_AtomTypeS nameType = {"name", NameCopy, NameFree, NameEqual, NameFromText, NameToText, NamePrint};
+VTP_AtomTypeS voidType = {"void",       VoidCopy,   VoidFree, VoidEqual,
+                          VoidFromText, VoidToText, VoidPrint};
+VTP_AtomTypeS integerType = {"integer",       VoidCopy,      VoidFree,    IntegerEqual,
+                             IntegerFromText, IntegerToText, IntegerPrint};
+VTP_AtomTypeS stringType = {"string",       StringCopy,   StringFree, StringEqual,
+                            StringFromText, StringToText, StringPrint};
+VTP_AtomTypeS nameType = {"name",       NameCopy,   NameFree, NameEqual,
+                          NameFromText, NameToText, NamePrint};
 VTP_AtomTypeS coordType = {"coord", CoordCopy, CoordFree, nullptr, nullptr, nullptr, CoordPrint};
 VTP_AtomTypeS treeType = {"tree", TreeCopy, TreeFree, TreeEqual, nullptr, nullptr, TreePrint};
 
@@ -130,7 +146,8 @@ VTP_AtomTypeP vtp_at_tree;
 
 void _VTP_AtomTypeInit() {
   if (nameTable != nullptr) return;
-  VTP_AtomTypeS* const builtins[] = {&voidType, &integerType, &stringType, &nameType, &coordType, &treeType};
+  VTP_AtomTypeS* const builtins[] = {&voidType, &integerType, &stringType,
+                                     &nameType, &coordType,   &treeType};
   VTP_AtomTypeP* const vars[] = {&vtp_at_void, &vtp_at_integer, &vtp_at_string,
                                  &vtp_at_name, &vtp_at_coord,   &vtp_at_tree};
   for (int i = 0; i < 6; ++i) {

@@ -21,7 +21,8 @@ const char* FileErrorText(const Exception_ObjectS*, const void* value) {
   return buffer;
 }
 
-const Exception_HandlerTableS kFileHandlers[] = {{EX_HANDLER_STRING, FileErrorText}, {nullptr, nullptr}};
+const Exception_HandlerTableS kFileHandlers[] = {{EX_HANDLER_STRING, FileErrorText},
+                                                 {nullptr, nullptr}};
 
 TListS formalisms;    // every formalism made, in creation order
 TListS globalFrames;  // frames made without a formalism
@@ -34,12 +35,16 @@ int lastAnswer;
 bool initialised;
 
 const void* MemberKey(VTP_PhylumP phylum, VTP_OperatorP op) {
-  return reinterpret_cast<const void*>(static_cast<std::intptr_t>((phylum->number << 16) | op->index));
+  return reinterpret_cast<const void*>(
+      static_cast<std::intptr_t>((phylum->number << 16) | op->index));
 }
 
-bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+bool SameName(const char* a, const char* b) {
+  return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
 
-VTP_OperatorP NewOperator(const char* name, VTP_FormalismP formalism, unsigned short arity, std::size_t size) {
+VTP_OperatorP NewOperator(const char* name, VTP_FormalismP formalism, unsigned short arity,
+                          std::size_t size) {
   auto* op = static_cast<VTP_OperatorP>(vtp_Alloc(size));
   op->name = vtp_StrDup(name);
   op->formalism = formalism;
@@ -71,7 +76,8 @@ EXCEPTION_DEFINE(EX_VTP_FILE, ExceptionFunc_EX_VTP, kFileHandlers)
 // Not exported: used by the description-file reader and the placeholder atom types.
 extern const Exception_ObjectS EX_VTP_SYNTAX;
 const Exception_ObjectS EX_VTP_SYNTAX = {"EX_VTP_SYNTAX", ExceptionFunc_EX_VTP, nullptr};
-const Exception_ObjectS EX_VTP_TMP_ATOM_TYPE = {"EX_VTP_TMP_ATOM_TYPE", ExceptionFunc_EX_VTP, nullptr};
+const Exception_ObjectS EX_VTP_TMP_ATOM_TYPE = {"EX_VTP_TMP_ATOM_TYPE", ExceptionFunc_EX_VTP,
+                                                nullptr};
 
 VTP_FrameP vtp_frame_coord;
 
@@ -138,7 +144,8 @@ int VTP_PhylumHasOperator(VTP_PhylumP phylum, VTP_OperatorP op) {
   if (phylum == lastPhylum && op == lastOperator) return lastAnswer;
   lastPhylum = phylum;
   lastOperator = op;
-  lastAnswer = Hash_GetDefault(MemberKey(phylum, op), phylum->formalism->members, nullptr) != nullptr;
+  lastAnswer =
+      Hash_GetDefault(MemberKey(phylum, op), phylum->formalism->members, nullptr) != nullptr;
   return lastAnswer;
 }
 
@@ -146,12 +153,15 @@ VTP_OperatorP VTP_OperatorMakeAtom(const char* name, VTP_FormalismP formalism) {
   return NewOperator(name, formalism, 0, sizeof(VTP_AtomOperatorS));
 }
 
-VTP_OperatorP VTP_OperatorMakeList(const char* name, VTP_FormalismP formalism, unsigned short arity) {
+VTP_OperatorP VTP_OperatorMakeList(const char* name, VTP_FormalismP formalism,
+                                   unsigned short arity) {
   return NewOperator(name, formalism, arity, sizeof(VTP_ListOperatorS));
 }
 
-VTP_OperatorP VTP_OperatorMakeFixArity(const char* name, VTP_FormalismP formalism, unsigned short arity) {
-  return NewOperator(name, formalism, arity, offsetof(VTP_FixArityOperatorS, phyla) + arity * sizeof(VTP_PhylumP));
+VTP_OperatorP VTP_OperatorMakeFixArity(const char* name, VTP_FormalismP formalism,
+                                       unsigned short arity) {
+  return NewOperator(name, formalism, arity,
+                     offsetof(VTP_FixArityOperatorS, phyla) + arity * sizeof(VTP_PhylumP));
 }
 
 VTP_OperatorP VTP_OperatorMake(const char* name, VTP_FormalismP formalism, unsigned short arity) {
@@ -182,7 +192,8 @@ void VTP_OperatorSetNthPhylum(VTP_OperatorP fixedOperator, VTP_PhylumP phylum, i
 }
 
 VTP_AtomTypeP VTP_OperatorAtomType(VTP_OperatorP op) {
-  return op != nullptr && VTP_OperatorIsAtom(op) ? reinterpret_cast<VTP_AtomOperatorP>(op)->atomType : nullptr;
+  return op != nullptr && VTP_OperatorIsAtom(op) ? reinterpret_cast<VTP_AtomOperatorP>(op)->atomType
+                                                 : nullptr;
 }
 
 VTP_PhylumP VTP_OperatorPhylum(VTP_OperatorP listOperator) {
@@ -192,7 +203,8 @@ VTP_PhylumP VTP_OperatorPhylum(VTP_OperatorP listOperator) {
 }
 
 VTP_PhylumP VTP_OperatorNthPhylum(VTP_OperatorP fixedOperator, int n) {
-  if (fixedOperator == nullptr || !VTP_OperatorIsFixed(fixedOperator) || n < 0 || n >= fixedOperator->arity)
+  if (fixedOperator == nullptr || !VTP_OperatorIsFixed(fixedOperator) || n < 0 ||
+      n >= fixedOperator->arity)
     return nullptr;
   return VTP_FixPhyla(fixedOperator)[n];
 }

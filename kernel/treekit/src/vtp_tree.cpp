@@ -67,7 +67,8 @@ void VTP_TreeDestroy(VTP_TreeP tree) {
   int length;
   VTP_TreeP* slots = Slots(tree, &length);
   for (int i = 0; i < length; ++i) VTP_TreeDestroy(slots[i]);
-  for (int i = 0; i < tree->annots.count; ++i) VTP_AnnotDestroy(static_cast<VTP_AnnotP>(tree->annots.items[i]));
+  for (int i = 0; i < tree->annots.count; ++i)
+    VTP_AnnotDestroy(static_cast<VTP_AnnotP>(tree->annots.items[i]));
   TList_Destroy(&tree->annots);
   if (IsAtom(tree))
     FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
@@ -96,7 +97,8 @@ VTP_TreeP VTP_TreeCopy(VTP_TreeP tree) {
     auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
     if ((annot->frame->controls & VTP_CONTROL_COPY) == 0) continue;
     VTP_AtomTypeP type = annot->frame->atomType;
-    VTP_AtomP value = type != nullptr && type->copy != nullptr ? type->copy(annot->value) : annot->value;
+    VTP_AtomP value =
+        type != nullptr && type->copy != nullptr ? type->copy(annot->value) : annot->value;
     TList_PackAppend(&copy->annots, VTP_AnnotMake(annot->frame, value));
   }
   return copy;
@@ -287,7 +289,8 @@ VTP_TreeP VTP_TreeDisown(VTP_TreeP list, int rank) {
 void VTP_TreeDestroyChild(VTP_TreeP list, int rank) { VTP_TreeDestroy(VTP_TreeDisown(list, rank)); }
 
 void VTP_TreeReplace(VTP_TreeP oldTree, VTP_TreeP newTree) {
-  if (newTree != nullptr && newTree->parent != nullptr) _Exception_Raise(&EX_VTP_TREE_SHARED, newTree);
+  if (newTree != nullptr && newTree->parent != nullptr)
+    _Exception_Raise(&EX_VTP_TREE_SHARED, newTree);
   if (oldTree->parent == nullptr) _Exception_Raise(&EX_VTP_TREE_NO_PARENT, oldTree);
   VTP_TreeP parent = oldTree->parent;
   int rank = FindChild(parent, oldTree);

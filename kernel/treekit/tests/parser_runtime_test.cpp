@@ -15,7 +15,7 @@ struct Fx {
   VTP_PhylumP noa;
 };
 
-Fx &Formalism() {
+Fx& Formalism() {
   static Fx fx = [] {
     VTP_Init();
     Fx x;
@@ -41,22 +41,22 @@ struct Attached {
 std::vector<Attached> attached;
 std::vector<std::string> released;
 
-void Attach(VTP_TreeP node, void *data, int after, CIO_PositionS *, CIO_PositionS *) {
-  attached.push_back({node, static_cast<char *>(data), after});
-  delete[] static_cast<char *>(data);
+void Attach(VTP_TreeP node, void* data, int after, CIO_PositionS*, CIO_PositionS*) {
+  attached.push_back({node, static_cast<char*>(data), after});
+  delete[] static_cast<char*>(data);
 }
-void Release(void *data) {
-  released.push_back(static_cast<char *>(data));
-  delete[] static_cast<char *>(data);
+void Release(void* data) {
+  released.push_back(static_cast<char*>(data));
+  delete[] static_cast<char*>(data);
 }
-void Comment(const char *text, CIO_PositionS s, CIO_PositionS e) {
-  char *copy = new char[strlen(text) + 1];
+void Comment(const char* text, CIO_PositionS s, CIO_PositionS e) {
+  char* copy = new char[strlen(text) + 1];
   strcpy(copy, text);
   Parser_SetAnnotCallback(Attach, Release, copy, &s, &e);
 }
 
 class ParserRuntime : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Formalism();
     attached.clear();
@@ -131,7 +131,7 @@ TEST_F(ParserRuntime, EmptyConstructAfterCommentSitsAtEndOfPreviousToken) {
 }
 
 struct AttachCase {
-  const char *name;
+  const char* name;
   bool noa;
   CIO_PositionS cs, ce;
   int target;  // 0 root, 1 first statement, 2 second statement
@@ -142,7 +142,7 @@ class CommentAttachment : public ParserRuntime, public ::testing::WithParamInter
 
 // Root list spanning lines 1 to 3 with "a;" on line 1 and "b;" on line 3.
 TEST_P(CommentAttachment, Target) {
-  const AttachCase &c = GetParam();
+  const AttachCase& c = GetParam();
   VTP_TreeP root = Node(Formalism().list, P(1, 0, 0), P(3, 2, 22));
   VTP_TreeP s1 = Node(Formalism().id, P(1, 0, 0), P(1, 2, 2));
   VTP_TreeP s2 = Node(Formalism().id, P(3, 0, 20), P(3, 2, 22));
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AttachCase{"before_root", false, P(1, 0, 0), P(1, 0, 0), 0, 0},
                       AttachCase{"after_last_token", false, P(3, 3, 23), P(3, 9, 29), 0, 1},
                       AttachCase{"after_last_token_noa", true, P(3, 3, 23), P(3, 9, 29), 2, 1}),
-    [](const ::testing::TestParamInfo<AttachCase> &i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<AttachCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ParserRuntime, CommentInsideNodeWithoutSpannedChildrenGoesBefore) {
   VTP_TreeP root = Node(Formalism().list, P(1, 0, 0), P(1, 30, 30));
@@ -194,7 +194,7 @@ TEST_F(ParserRuntime, RecoveryDropsWorkSinceContextAndKeepsSkippedText) {
   static const char text[] = "int x = ] ; y";
   input = StringInput_Create(text);
   Parser_BeginParse(input, 0);
-  for (int i = 0; i < 8; ++i) CIO_InputGetChar(input);  // "int x = "
+  for (int i = 0; i < 8; ++i) CIO_InputGetChar(input);                // "int x = "
   TList_Append(&_parser_TreeStackS, VTP_TreeMake(Formalism().list));  // kept: before the context
   int buf[1];
   _Parser_PushContext(-1, buf, buf, 0, 7);
@@ -206,7 +206,7 @@ TEST_F(ParserRuntime, RecoveryDropsWorkSinceContextAndKeepsSkippedText) {
   VTP_TreeP err = _Parser_Recover(Formalism().err, _Parser_RecoverCallback, 300, buf, buf, t);
   EXPECT_EQ(_parser_TreeStackS.count, 2);
   EXPECT_EQ(_parser_TreeStackS.items[1], err);
-  EXPECT_STREQ(static_cast<char *>(VTP_TreeAtomValue(err)), "] ");
+  EXPECT_STREQ(static_cast<char*>(VTP_TreeAtomValue(err)), "] ");
   EXPECT_EQ(released, std::vector<std::string>{"dropped"});
   EXPECT_EQ(parser_ContextPtr, parser_ContextStack + 1);
   // The input goes on where it was.
@@ -224,7 +224,7 @@ TEST_F(ParserRuntime, RecoverAbortTakesTheRestOfTheInput) {
   TList_Append(&_parser_TreeStackS, VTP_TreeMake(Formalism().list));
   VTP_TreeP err = _Parser_RecoverAbort(Formalism().err, _Parser_RecoverCallback);
   EXPECT_EQ(_parser_TreeStackS.count, 1);
-  EXPECT_STREQ(static_cast<char *>(VTP_TreeAtomValue(err)), "ab\ncd");
+  EXPECT_STREQ(static_cast<char*>(VTP_TreeAtomValue(err)), "ab\ncd");
   CIO_PositionS gs, ge;
   ASSERT_EQ(VTP_TreeGetCoord(err, &gs, &ge), 0);
   EXPECT_EQ(gs.offset, 0);
@@ -240,7 +240,7 @@ TEST_F(ParserRuntime, ContextStackGrowsKeepingContents) {
   EXPECT_EQ(parser_ContextStack[300].value, 299);
 }
 
-int CountingHandler(int code, CIO_PositionS *pos) { return pos->offset * 10 + (code == -1); }
+int CountingHandler(int code, CIO_PositionS* pos) { return pos->offset * 10 + (code == -1); }
 
 TEST_F(ParserRuntime, SyntaxErrorsAreCountedAndReported) {
   CIO_PositionS s = P(4, 2, 40);
@@ -254,11 +254,11 @@ TEST_F(ParserRuntime, ErrorCallbackRaisesOnlyInErrorMode) {
   CIO_PositionS p = P(3, 4, 17);
   EXPECT_EQ(_Parser_ErrorCallback(-1, &p), 0);
   _parser_ErrorMode = 1;
-  const Parser_ErrorS *value = nullptr;
+  const Parser_ErrorS* value = nullptr;
   bool ok = Exception_Protect([&] { _Parser_ErrorCallback(-1, &p); },
                               [&] {
                                 EXPECT_TRUE(_Exception_Raised(&EX_PARSER));
-                                value = static_cast<const Parser_ErrorS *>(_exception_Value);
+                                value = static_cast<const Parser_ErrorS*>(_exception_Value);
                               });
   _parser_ErrorMode = 0;
   EXPECT_FALSE(ok);

@@ -203,7 +203,9 @@ std::vector<LayoutCase> LayoutCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoxLayout, ::testing::ValuesIn(LayoutCases()),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(BoxStream, LengthCountsCharactersOfTheDocument) {
   PP_DisplayerP d = PP_StringDisplayerMake();
@@ -256,7 +258,12 @@ TEST(BoxStream, DebugDumpGoesToStderrAndLeavesTheOutput) {
   ::unsetenv("PP_DEBUG");
   EXPECT_EQ(traced, plain);
   // The first element carries the box separator too; the layout does not apply it.
-  EXPECT_EQ(dump, "(?" "?) [GHOST\n  (?" "?) [INDENT\n    (?" "?) <hv 1, 0, 0> a\n    (?" "?) <hv 1, 0, 0> b\n  ]\n]\n");
+  EXPECT_EQ(dump,
+            "(?"
+            "?) [GHOST\n  (?"
+            "?) [INDENT\n    (?"
+            "?) <hv 1, 0, 0> a\n    (?"
+            "?) <hv 1, 0, 0> b\n  ]\n]\n");
 }
 
 TEST(BoxStream, RegionsAreKeptAndRemoved) {
@@ -348,7 +355,8 @@ TEST(FileDisplayer, UnopenablePathRaisesAtBeginNotWhenMade) {
   PP_DisplayerP d = PP_FileDisplayerMake("/nonexistent-dir/sub/out.txt");
   ASSERT_NE(d, nullptr);
   bool raised = false;
-  Exception_Protect([&] { d->type->begin(d); }, [&] { raised = _Exception_Raised(&EX_PP_IO_ERROR) != 0; });
+  Exception_Protect([&] { d->type->begin(d); },
+                    [&] { raised = _Exception_Raised(&EX_PP_IO_ERROR) != 0; });
   EXPECT_TRUE(raised);
   PP_FileDisplayerDestroy(d);
 }

@@ -18,8 +18,8 @@ std::vector<VTP_TreeP> Nodes(PP_TreeCoordPathP path) {
 
 struct Fixture {
   const TestFormalism& t = TestFormalism::Get();
-  VTP_TreeP a, b, c;    // a = plus(b, c)
-  VTP_TreeP x, y;       // a separate tree x = minus(y, ...) printed inside a
+  VTP_TreeP a, b, c;  // a = plus(b, c)
+  VTP_TreeP x, y;     // a separate tree x = minus(y, ...) printed inside a
   Fixture() {
     a = VTP_TreeMake(t.plus);
     b = VTP_TreeMake(t.name);
@@ -46,14 +46,14 @@ TEST(TreeCoord, PositionsToPathsAndBack) {
   Fixture f;
   PP_TreeCoordP r = PP_TreeCoordCreate();
   PP_TreeCoordStartStack(r, 100);
-  PP_TreeCoordPush(r, f.a, 100);   // a: [100, 120)
-  PP_TreeCoordPush(r, f.b, 102);   //   b: [102, 105)
+  PP_TreeCoordPush(r, f.a, 100);  // a: [100, 120)
+  PP_TreeCoordPush(r, f.b, 102);  //   b: [102, 105)
   PP_TreeCoordPop(r, 105);
-  PP_TreeCoordPush(r, f.x, 106);   //   x: [106, 115), a separate tree
-  PP_TreeCoordPush(r, f.y, 107);   //     y: [107, 109)
+  PP_TreeCoordPush(r, f.x, 106);  //   x: [106, 115), a separate tree
+  PP_TreeCoordPush(r, f.y, 107);  //     y: [107, 109)
   PP_TreeCoordPop(r, 109);
   PP_TreeCoordPop(r, 115);
-  PP_TreeCoordPush(r, f.c, 116);   //   c: [116, 119)
+  PP_TreeCoordPush(r, f.c, 116);  //   c: [116, 119)
   PP_TreeCoordPop(r, 119);
   PP_TreeCoordPop(r, 120);
   PP_TreeCoordEndStack(r);
@@ -63,12 +63,10 @@ TEST(TreeCoord, PositionsToPathsAndBack) {
     std::vector<VTP_TreeP> path;
   };
   const Case cases[] = {
-      {103, 1, {f.b}},         // inside b: a is its ancestor, so only b
-      {105, 1, {f.a}},         // between children: a itself
-      {107, 2, {f.a, f.y}},    // inside the separate tree: a, then y
-      {110, 2, {f.a, f.x}},
-      {116, 3, {f.c}},
-      {102, 10, {f.a}},        // spans two children
+      {103, 1, {f.b}},       // inside b: a is its ancestor, so only b
+      {105, 1, {f.a}},       // between children: a itself
+      {107, 2, {f.a, f.y}},  // inside the separate tree: a, then y
+      {110, 2, {f.a, f.x}}, {116, 3, {f.c}}, {102, 10, {f.a}},  // spans two children
   };
   for (const Case& c : cases) {
     PP_TreeCoordPathP path = PP_TreeCoordPathFromPos(r, c.position, c.length);

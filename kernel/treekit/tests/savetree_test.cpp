@@ -54,7 +54,9 @@ class Reader {
     auto* self = static_cast<Reader*>(data);
     Tcl_Obj** words;
     int count;
-    if (objc != 2 || Tcl_ListObjGetElements(interp, objv[1], &count, &words) != TCL_OK || count != 2) return TCL_ERROR;
+    if (objc != 2 || Tcl_ListObjGetElements(interp, objv[1], &count, &words) != TCL_OK ||
+        count != 2)
+      return TCL_ERROR;
     int version;
     Tcl_GetIntFromObj(interp, words[1], &version);
     self->formalism_ = VTP_FormalismFind(Tcl_GetString(words[0]), version);
@@ -78,7 +80,8 @@ class Reader {
     VTP_OperatorP op = VTP_OperatorByName(Tcl_GetString(words[(*pos)++]), formalism_);
     VTP_TreeP tree = VTP_TreeMake(op);
     if (VTP_OperatorIsAtom(op)) {
-      VTP_TreeSetAtomValue(tree, VTP_OperatorAtomType(op)->fromText(Tcl_GetString(words[(*pos)++])));
+      VTP_TreeSetAtomValue(tree,
+                           VTP_OperatorAtomType(op)->fromText(Tcl_GetString(words[(*pos)++])));
       (*pos)++;  // the 0 after an atom
       return tree;
     }
@@ -181,7 +184,8 @@ TEST(SaveTree, NumberingContinuesUntilReset) {
     EXPECT_EQ(VTP_SaveTree(f, a), 2);
     EXPECT_EQ(VTP_SaveTree(f, b), 4);
   });
-  EXPECT_EQ(out, std::string(kHeader) + "FORM {TEST 1}\nATI 1\nOP {1 } int {}\nATI 2\nOP {3 } int {}\n");
+  EXPECT_EQ(out,
+            std::string(kHeader) + "FORM {TEST 1}\nATI 1\nOP {1 } int {}\nATI 2\nOP {3 } int {}\n");
   out = Captured([&](FILE* f) {
     VTP_ResetHead();
     EXPECT_EQ(VTP_SaveTree(f, b), 2);

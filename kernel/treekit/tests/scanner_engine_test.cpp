@@ -15,7 +15,7 @@ size_t cursor;
 
 int ReadSrc() { return cursor < src.size() ? static_cast<unsigned char>(src[cursor++]) : 0; }
 
-void Reset(const std::string &text, int start) {
+void Reset(const std::string& text, int start) {
   src = text;
   cursor = 0;
   yylstart = start;
@@ -39,7 +39,7 @@ struct Match {
   std::string text;
 };
 
-std::vector<Match> ScanAll(const std::string &text, int start) {
+std::vector<Match> ScanAll(const std::string& text, int start) {
   Reset(text, start);
   std::vector<Match> out;
   for (int guard = 0; guard < 1000; ++guard) {
@@ -51,7 +51,7 @@ std::vector<Match> ScanAll(const std::string &text, int start) {
 }
 
 struct Case {
-  const char *name;
+  const char* name;
   int start;
   std::string input;
   std::vector<Match> expect;
@@ -60,7 +60,7 @@ struct Case {
 class EngineCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EngineCases, TokenStream) {
-  const Case &c = GetParam();
+  const Case& c = GetParam();
   auto got = ScanAll(c.input, c.start);
   ASSERT_EQ(got.size(), c.expect.size()) << c.name;
   for (size_t i = 0; i < got.size(); ++i) {
@@ -71,25 +71,44 @@ TEST_P(EngineCases, TokenStream) {
 
 INSTANTIATE_TEST_SUITE_P(
     Klean, EngineCases,
-    ::testing::Values(
-        Case{"longest_match_over_keyword", KLTEST_SC_MAIN, "iffy if",
-             {{KLTEST_IDENT, "iffy"}, {KLTEST_BLANK, " "}, {KLTEST_IF, "if"}}},
-        Case{"earlier_rule_wins_a_tie", KLTEST_SC_MAIN, "if", {{KLTEST_IF, "if"}}},
-        Case{"unmatched_character", KLTEST_SC_MAIN, "a?b",
-             {{KLTEST_IDENT, "a"}, {-1, "?"}, {KLTEST_IDENT, "b"}}},
-        Case{"empty_input", KLTEST_SC_MAIN, "", {}},
-        Case{"trailing_context_completed", KLTEST_SC_TRAIL, "abcd",
-             {{KLTEST_AB_BEFORE_CD, "ab"}, {-1, "c"}, {-1, "d"}}},
-        Case{"trailing_context_missing", KLTEST_SC_TRAIL, "abce",
-             {{KLTEST_A, "a"}, {-1, "b"}, {-1, "c"}, {-1, "e"}}},
-        Case{"variable_head_and_tail", KLTEST_SC_TRAIL, "xxyyz",
-             {{KLTEST_XS_BEFORE_YZ, "xx"}, {KLTEST_XYZ_CHAR, "y"}, {KLTEST_XYZ_CHAR, "y"}, {KLTEST_XYZ_CHAR, "z"}}},
-        Case{"begin_of_line_rule", KLTEST_SC_LINE, "#a#\n#",
-             {{KLTEST_HASH_AT_LINE_START, "#"}, {KLTEST_OTHER, "a"}, {KLTEST_HASH, "#"},
-              {KLTEST_OTHER, "\n"}, {KLTEST_HASH_AT_LINE_START, "#"}}},
-        Case{"high_characters", KLTEST_SC_BIG, "ab\xe9\xe9z",
-             {{KLTEST_WORD, "ab"}, {KLTEST_HIGH, "\xe9\xe9"}, {KLTEST_WORD, "z"}}}),
-    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+    ::testing::Values(Case{"longest_match_over_keyword",
+                           KLTEST_SC_MAIN,
+                           "iffy if",
+                           {{KLTEST_IDENT, "iffy"}, {KLTEST_BLANK, " "}, {KLTEST_IF, "if"}}},
+                      Case{"earlier_rule_wins_a_tie", KLTEST_SC_MAIN, "if", {{KLTEST_IF, "if"}}},
+                      Case{"unmatched_character",
+                           KLTEST_SC_MAIN,
+                           "a?b",
+                           {{KLTEST_IDENT, "a"}, {-1, "?"}, {KLTEST_IDENT, "b"}}},
+                      Case{"empty_input", KLTEST_SC_MAIN, "", {}},
+                      Case{"trailing_context_completed",
+                           KLTEST_SC_TRAIL,
+                           "abcd",
+                           {{KLTEST_AB_BEFORE_CD, "ab"}, {-1, "c"}, {-1, "d"}}},
+                      Case{"trailing_context_missing",
+                           KLTEST_SC_TRAIL,
+                           "abce",
+                           {{KLTEST_A, "a"}, {-1, "b"}, {-1, "c"}, {-1, "e"}}},
+                      Case{"variable_head_and_tail",
+                           KLTEST_SC_TRAIL,
+                           "xxyyz",
+                           {{KLTEST_XS_BEFORE_YZ, "xx"},
+                            {KLTEST_XYZ_CHAR, "y"},
+                            {KLTEST_XYZ_CHAR, "y"},
+                            {KLTEST_XYZ_CHAR, "z"}}},
+                      Case{"begin_of_line_rule",
+                           KLTEST_SC_LINE,
+                           "#a#\n#",
+                           {{KLTEST_HASH_AT_LINE_START, "#"},
+                            {KLTEST_OTHER, "a"},
+                            {KLTEST_HASH, "#"},
+                            {KLTEST_OTHER, "\n"},
+                            {KLTEST_HASH_AT_LINE_START, "#"}}},
+                      Case{"high_characters",
+                           KLTEST_SC_BIG,
+                           "ab\xe9\xe9z",
+                           {{KLTEST_WORD, "ab"}, {KLTEST_HIGH, "\xe9\xe9"}, {KLTEST_WORD, "z"}}}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(Klean, RejectReturnsNextBestMatch) {
   Reset("xyz", KLTEST_SC_REJECT);
@@ -150,17 +169,18 @@ TEST(Klean, TraceOfKleanDParse) {
   KleanDParse(kltest_words, kltest_classes, ReadSrc);
   std::string out = testing::internal::GetCapturedStdout();
   kleanDebug = 0;
-  EXPECT_EQ(out, "<ab> matches the rule " + std::to_string(KLTEST_RULE_COUNT - 3) + "\nReject the rule\n");
+  EXPECT_EQ(out, "<ab> matches the rule " + std::to_string(KLTEST_RULE_COUNT - 3) +
+                     "\nReject the rule\n");
 }
 
 // ---------------------------------------------------------------- keyword tables
 
-const char *const kTexts[] = {"", "doif", "for", "caseelseenumgoto", "breakunionwhile"};
+const char* const kTexts[] = {"", "doif", "for", "caseelseenumgoto", "breakunionwhile"};
 const int kFirst[] = {0, 265, 267, 268, 272};
-const char *const kUpper[] = {"", "", "", "", "BREAKUNIONWHILE"};
+const char* const kUpper[] = {"", "", "", "", "BREAKUNIONWHILE"};
 
 struct Kw {
-  const char *text;
+  const char* text;
   bool ignoreCase;
   int code;
 };
@@ -168,36 +188,38 @@ struct Kw {
 class KeywordCases : public ::testing::TestWithParam<Kw> {};
 
 TEST_P(KeywordCases, Lookup) {
-  const Kw &k = GetParam();
+  const Kw& k = GetParam();
   std::string buf = k.text;
   Reset(buf, KLTEST_SC_BIG);
   Step();  // make yytext exist
   std::snprintf(yytext, 64, "%s", k.text);
   yyleng = static_cast<int>(std::string(k.text).size());
-  int got = k.ignoreCase ? Parser_SearchITable(kUpper, kFirst, 5) : Parser_SearchTable(kTexts, kFirst, 5);
+  int got =
+      k.ignoreCase ? Parser_SearchITable(kUpper, kFirst, 5) : Parser_SearchTable(kTexts, kFirst, 5);
   EXPECT_EQ(got, k.code) << k.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Klean, KeywordCases,
-                         ::testing::Values(Kw{"do", false, 266}, Kw{"if", false, 267}, Kw{"for", false, 268},
-                                           Kw{"goto", false, 272}, Kw{"while", false, 275}, Kw{"union", false, 274},
-                                           Kw{"whilex", false, -1}, Kw{"a", false, -1}, Kw{"bbb", false, -1},
-                                           Kw{"While", false, -1}, Kw{"while", true, 275}, Kw{"While", true, 275},
-                                           Kw{"WHILE", true, 275}, Kw{"wHiLe", true, 275}, Kw{"whale", true, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Klean, KeywordCases,
+    ::testing::Values(Kw{"do", false, 266}, Kw{"if", false, 267}, Kw{"for", false, 268},
+                      Kw{"goto", false, 272}, Kw{"while", false, 275}, Kw{"union", false, 274},
+                      Kw{"whilex", false, -1}, Kw{"a", false, -1}, Kw{"bbb", false, -1},
+                      Kw{"While", false, -1}, Kw{"while", true, 275}, Kw{"While", true, 275},
+                      Kw{"WHILE", true, 275}, Kw{"wHiLe", true, 275}, Kw{"whale", true, -1}));
 
 // ---------------------------------------------------------------- text edits
 
 struct Edit {
-  const char *name;
-  const char *before;
+  const char* name;
+  const char* before;
   void (*edit)();
-  const char *after;
+  const char* after;
 };
 
 class EditCases : public ::testing::TestWithParam<Edit> {};
 
 TEST_P(EditCases, InPlace) {
-  const Edit &e = GetParam();
+  const Edit& e = GetParam();
   Reset("a", KLTEST_SC_BIG);
   Step();
   std::snprintf(yytext, 64, "%s", e.before);
@@ -216,10 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Edit{"DelFirstMiss", "xL", [] { Parser_DelFirst('L'); }, "xL"},
                       Edit{"DelChar", "a_b_c", [] { Parser_DelChar('_'); }, "abc"},
                       Edit{"SubstChar", "a-b-c", [] { Parser_SubstChar('-', '+'); }, "a+b+c"},
-                      Edit{"AdjustDoubledQuote", "\"a\"\"b\"", [] { Parser_AdjustChar('"'); }, "a\"b"},
+                      Edit{"AdjustDoubledQuote", "\"a\"\"b\"", [] { Parser_AdjustChar('"'); },
+                           "a\"b"},
                       Edit{"AdjustLoneAtEnd", "'ab''", [] { Parser_AdjustChar('\''); }, "ab"},
                       Edit{"Upper", "aZ9b", [] { Parser_UpperCase(); }, "AZ9B"},
                       Edit{"Lower", "aZ9B", [] { Parser_LowerCase(); }, "az9b"}),
-    [](const ::testing::TestParamInfo<Edit> &i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<Edit>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(Trans, DeleteSublist) {
 
 TEST(Trans, ReplaceSublistCopiesTheNode) {
   TreeHolder list(ListOf(4));
-  std::vector<VTP_TreeP> old = {VTP_TreeDown(list, 1), VTP_TreeDown(list, 2), VTP_TreeDown(list, 3)};
+  std::vector<VTP_TreeP> old = {VTP_TreeDown(list, 1), VTP_TreeDown(list, 2),
+                                VTP_TreeDown(list, 3)};
   VTP_TreeP n = MakeInt(9);
   Trans_SublistS sub = {list, 1, 4};
   _Trans_ReplaceSublist(&sub, n);

@@ -117,7 +117,8 @@ TEST_F(AstFile, SavedThenLoadedIsTheSameFormalism) {
 TEST_F(AstFile, OctalControlsAndLongNames) {
   std::string longName(400, 'n');
   std::string text = "(AST 1)\n(FORMALISM L 1)\n(OPERATORS\n (" + longName +
-                     " 0 integer)\n)\n(PHYLUMS\n (P " + longName + ")\n)\n(FRAMES\n (a integer 3)\n (b string 10)\n)\n";
+                     " 0 integer)\n)\n(PHYLUMS\n (P " + longName +
+                     ")\n)\n(FRAMES\n (a integer 3)\n (b string 10)\n)\n";
   VTP_FormalismP f = VTP_FormalismLoad(Write("l.ast", text).c_str());
   ASSERT_EQ(f->frames.count, 2);
   EXPECT_EQ(static_cast<VTP_FrameP>(f->frames.items[0])->controls, 3u);
@@ -208,7 +209,8 @@ TEST_F(AstFile, MalformedDescriptionsPrintTheirMessageAndRaise) {
 }
 
 TEST_F(AstFile, WhatWasMadeBeforeAnErrorStays) {
-  std::string path = Write("partial.ast", "(AST 1)(FORMALISM PARTIAL 5)(OPERATORS (a 0 integer) (b 1 Q) (c 0))");
+  std::string path =
+      Write("partial.ast", "(AST 1)(FORMALISM PARTIAL 5)(OPERATORS (a 0 integer) (b 1 Q) (c 0))");
   testing::internal::CaptureStderr();
   EXPECT_EQ(RaisedBy([&] { VTP_FormalismLoad(path.c_str()); }), &EX_VTP_SYNTAX);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "(1) AtomType expected\n");
@@ -228,7 +230,8 @@ TEST_F(AstFile, FileErrorsRaiseWithTheFileName) {
   Exception_Protect([&] { VTP_FormalismSave(MakeSample("UNWRITTEN"), unwritable.c_str()); },
                     [&] {
                       EXPECT_EQ(_exception_Raised, &EX_VTP_FILE);
-                      EXPECT_EQ(std::string(Exception_Text()), "input/output error, file " + unwritable);
+                      EXPECT_EQ(std::string(Exception_Text()),
+                                "input/output error, file " + unwritable);
                     });
 
   // A directory opens but cannot be read as a description.

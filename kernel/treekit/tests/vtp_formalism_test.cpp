@@ -98,7 +98,8 @@ TEST(Formalism, InitTwiceMakesOneCoordinateFrame) {
 TEST(AtomTypes, BuiltinsInOrderAndByName) {
   VTP_Init();
   const char* names[] = {"void", "integer", "string", "name", "coord", "tree"};
-  VTP_AtomTypeP types[] = {vtp_at_void, vtp_at_integer, vtp_at_string, vtp_at_name, vtp_at_coord, vtp_at_tree};
+  VTP_AtomTypeP types[] = {vtp_at_void, vtp_at_integer, vtp_at_string,
+                           vtp_at_name, vtp_at_coord,   vtp_at_tree};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(VTP_AtomTypeByName(names[i]), types[i]) << names[i];
     EXPECT_STREQ(types[i]->name, names[i]);
@@ -207,7 +208,8 @@ TEST(Exceptions, FamilyAndFileText) {
   EXPECT_EQ(ExceptionFunc_EX_VTP_OP_MISMATCH(), &EX_VTP_OP_MISMATCH);
 
   std::string text;
-  Exception_Protect([] { _Exception_Raise(&EX_VTP_FILE, "a/b.fml"); }, [&] { text = Exception_Text(); });
+  Exception_Protect([] { _Exception_Raise(&EX_VTP_FILE, "a/b.fml"); },
+                    [&] { text = Exception_Text(); });
   EXPECT_EQ(text, "input/output error, file a/b.fml");
 }
 

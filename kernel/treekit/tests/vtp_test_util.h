@@ -16,9 +16,9 @@ struct TestFormalism {
   VTP_OperatorP plus, plus2, triple;           // fixed 2, 2, 3
   VTP_OperatorP seq;                           // list *
   VTP_PhylumP every, expr;
-  VTP_FrameP focus;                            // integer, controls 1
-  VTP_FrameP note;                             // tree, controls 3
-  VTP_FrameP mark;                             // integer, controls 4
+  VTP_FrameP focus;  // integer, controls 1
+  VTP_FrameP note;   // tree, controls 3
+  VTP_FrameP mark;   // integer, controls 4
 
   static const TestFormalism& Get() {
     static TestFormalism t = Make();
@@ -90,7 +90,9 @@ inline VTP_TreeP MakeList(std::initializer_list<VTP_TreeP> kids) {
   for (VTP_TreeP k : kids) VTP_TreeAdopt(t, k, -1);
   return t;
 }
-inline int IntOf(VTP_TreeP t) { return static_cast<int>(reinterpret_cast<intptr_t>(VTP_TreeAtomValue(t))); }
+inline int IntOf(VTP_TreeP t) {
+  return static_cast<int>(reinterpret_cast<intptr_t>(VTP_TreeAtomValue(t)));
+}
 
 // The kernel exception raised by body (null when none), and its value.
 template <class Body>

@@ -97,7 +97,8 @@ TEST(Tree, EditErrorsComeBeforeAnyChange) {
   EXPECT_EQ(RaisedBy([&] { VTP_TreeDestroyChild(a, 0); }), &EX_VTP_TREE_NOT_LIST);
   EXPECT_EQ(RaisedBy([&] { VTP_TreeReplace(a, loose); }, &value), &EX_VTP_TREE_NO_PARENT);
   EXPECT_EQ(value, a.tree);
-  EXPECT_EQ(RaisedBy([&] { VTP_TreeReplace(VTP_TreeDown(a, 0), shared); }, &value), &EX_VTP_TREE_SHARED);
+  EXPECT_EQ(RaisedBy([&] { VTP_TreeReplace(VTP_TreeDown(a, 0), shared); }, &value),
+            &EX_VTP_TREE_SHARED);
   EXPECT_EQ(RaisedBy([&] { VTP_TreeSetOperator(a, T().triple); }, &value), &EX_VTP_OP_MISMATCH);
   EXPECT_EQ(VTP_TreeOperator(a), T().plus);
   VTP_TreeSetOperator(a, T().plus2);
@@ -152,7 +153,8 @@ TEST(Tree, IteratorsVisitEmptySlots) {
 
   TreeHolder list(MakeList({MakeInt(1), MakeInt(2), MakeInt(3)}));
   std::vector<int> seen;
-  for (VTP_TreeP c = VTP_TreeRChild_First(list, &it); it.more; c = VTP_TreeRChild_Next(&it)) seen.push_back(IntOf(c));
+  for (VTP_TreeP c = VTP_TreeRChild_First(list, &it); it.more; c = VTP_TreeRChild_Next(&it))
+    seen.push_back(IntOf(c));
   EXPECT_EQ(seen, (std::vector<int>{3, 2, 1}));
 
   TreeHolder empty(VTP_TreeMake(T().seq));
@@ -167,7 +169,8 @@ TEST(Tree, Annotations) {
   TreeHolder t(MakeInt(1));
   VTP_TreeAddAnnot(t, VTP_AnnotMake(T().focus, reinterpret_cast<VTP_AtomP>(1)));
   VTP_TreeAddAnnot(t, VTP_AnnotMake(T().note, MakeInt(9)));
-  VTP_TreeAddAnnot(t, VTP_AnnotMake(T().focus, reinterpret_cast<VTP_AtomP>(2)));  // replaces in place
+  VTP_TreeAddAnnot(t,
+                   VTP_AnnotMake(T().focus, reinterpret_cast<VTP_AtomP>(2)));  // replaces in place
   ASSERT_EQ(t.tree->annots.count, 2);
   EXPECT_EQ(static_cast<VTP_AnnotP>(t.tree->annots.items[0])->frame, T().focus);
   EXPECT_EQ(VTP_TreeGetAnnotValue(t, T().focus), reinterpret_cast<VTP_AtomP>(2));
@@ -219,8 +222,10 @@ TEST(Tree, CopyCarriesCopyFramesOnlyAndHandlesEmptySlots) {
   TreeHolder copy(VTP_TreeCopy(t));
   EXPECT_EQ(VTP_TreeUp(copy), nullptr);
   EXPECT_EQ(VTP_TreeDown(copy, 1), nullptr);
-  EXPECT_EQ(VTP_TreeAtomValue(VTP_TreeDown(copy, 0)), VTP_TreeAtomValue(VTP_TreeDown(t, 0)));  // interned
-  EXPECT_NE(VTP_TreeAtomValue(VTP_TreeDown(copy, 2)), VTP_TreeAtomValue(VTP_TreeDown(t, 2)));  // own copy
+  EXPECT_EQ(VTP_TreeAtomValue(VTP_TreeDown(copy, 0)),
+            VTP_TreeAtomValue(VTP_TreeDown(t, 0)));  // interned
+  EXPECT_NE(VTP_TreeAtomValue(VTP_TreeDown(copy, 2)),
+            VTP_TreeAtomValue(VTP_TreeDown(t, 2)));  // own copy
   EXPECT_EQ(VTP_TreeGetAnnotValue(copy, T().focus), reinterpret_cast<VTP_AtomP>(1));
   EXPECT_EQ(VTP_TreeGetAnnot(copy, T().mark), nullptr);
   EXPECT_EQ(VTP_TreeGetStartLine(copy), -1);

@@ -23,8 +23,9 @@ struct ProcessStatus {
 };
 
 struct SpawnOptions {
-  std::string workingDirectory;           // empty: inherit
-  std::vector<std::string> extraEnv;      // "NAME=value" entries added to (or replacing) the environment
+  std::string workingDirectory;  // empty: inherit
+  std::vector<std::string>
+      extraEnv;  // "NAME=value" entries added to (or replacing) the environment
   std::optional<std::string> stdinFile;   // redirect standard input from this file
   std::optional<std::string> stdoutFile;  // redirect standard output to this file (truncated)
   std::optional<std::string> stderrFile;  // redirect standard error to this file (truncated)

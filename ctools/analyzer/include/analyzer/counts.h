@@ -9,9 +9,23 @@ struct sta_store;
 // ---------------------------------------------------------------- counter table
 // Indexes 1..18; the names, in this order, are the metric names under which the values are stored.
 enum {
-  CNT_ANDTHEN = 1, CNT_ORELSE, CNT_TERNARY, CNT_SWITCH, CNT_CASE, CNT_FOR, CNT_WHILE,
-  CNT_DOWHILE, CNT_IF, CNT_CASEPATH, CNT_BREAK_INLOOP, CNT_CONTINUE, CNT_BREAK_INSWITCH,
-  CNT_BRAN, CNT_DECIS, CNT_NEST, CNT_LOOP,  // 18 is CNT_LC_PARSE (ccfront/session.h)
+  CNT_ANDTHEN = 1,
+  CNT_ORELSE,
+  CNT_TERNARY,
+  CNT_SWITCH,
+  CNT_CASE,
+  CNT_FOR,
+  CNT_WHILE,
+  CNT_DOWHILE,
+  CNT_IF,
+  CNT_CASEPATH,
+  CNT_BREAK_INLOOP,
+  CNT_CONTINUE,
+  CNT_BREAK_INSWITCH,
+  CNT_BRAN,
+  CNT_DECIS,
+  CNT_NEST,
+  CNT_LOOP,  // 18 is CNT_LC_PARSE (ccfront/session.h)
   CNT_COUNT = 18
 };
 const char* cnt_name(int n);

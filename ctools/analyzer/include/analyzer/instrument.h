@@ -22,7 +22,8 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon);
 // The call probe around the call text [start, end) of the pending line; end moves past it.
 void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
                     int spaced);
-void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index);
+void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls,
+                           int call_index);
 
 // Statement and call probes. They act only while a measured component is instrumented and edit the
 // pending buffer before any token read ahead; the symbols of the production being reduced (set
@@ -89,17 +90,17 @@ struct mcdc_entry {
   std::string vector;
 };
 struct mcdc_function_state {
-  int decisions = 0;       // decision counter
-  int largest = 0;         // largest number of conditions
-  int deepest = 0;         // deepest nesting index
-  int nesting = -1;        // nesting index of the current statement
+  int decisions = 0;  // decision counter
+  int largest = 0;    // largest number of conditions
+  int deepest = 0;    // deepest nesting index
+  int nesting = -1;   // nesting index of the current statement
   std::vector<mcdc_entry> entries;
 };
 mcdc_function_state& mcdc_state();
 
 // Appends the decision's description to `descriptions` (empty: first entry); yields N.
-int mcdc_write_decision(std::string& descriptions, const char* component, int number, cond_node* tree,
-                        int line, int listing);
+int mcdc_write_decision(std::string& descriptions, const char* component, int number,
+                        cond_node* tree, int line, int listing);
 // The condition probe text of a decision (the nesting index grows by 1 first).
 std::string mcdc_probe_text(const char* component, int number, const cond_node* expanded, int line,
                             int listing, int conditions, int decision);
@@ -129,8 +130,8 @@ cond_node* cond_pair_text(const char* text, cond_node* a, cond_node* b);
 // probe: *expanded becomes a leaf holding the probe text, *end moves to the probe's end, and the
 // look-ahead token's positions move with the text after it. Yields the change of the line's
 // length (0 when the positions no longer match the decision's text and nothing was rewritten).
-int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded, int line, int listing,
-                        int conditions, int decision);
+int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded, int line,
+                        int listing, int conditions, int decision);
 
 // The decision-text actions, run around the other actions of every reduction while the
 // decisions of a body are instrumented: the first closes the decisions the reduction ends

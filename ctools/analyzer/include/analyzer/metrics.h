@@ -18,7 +18,8 @@ void metric_defs_clear();
 // Shared with the archive's MC/DC trailer.
 struct mtr_field {
   const char* name;
-  int type;      // 13 integer, 14 real, 15 boolean, 16 character, 17 string, 19 oid, 20 meta_entity, 21 bits
+  int type;  // 13 integer, 14 real, 15 boolean, 16 character, 17 string, 19 oid, 20 meta_entity, 21
+             // bits
   int sequence;  // 11: SEQUENCE OF
 };
 struct mtr_descriptor {

@@ -9,17 +9,50 @@ struct sta_store;
 // Routine that turns a callee record into its display name (allocated).
 using sta_name_fn = char* (*)(const cc_component* record);
 using sta_callee_free_fn = void (*)(cc_component* record);
-using sta_callee_compare_fn = int (*)(const cc_component* a, const cc_component* b);  // non-zero: same
+using sta_callee_compare_fn = int (*)(const cc_component* a,
+                                      const cc_component* b);  // non-zero: same
 
 // Control type codes 0..38; names are the four-character fields written in the archive.
 enum sta_control_type {
-  STA_NO_C = 0, STA_DEBU = 1, STA_RIEN = 2, STA_SAUT = 3, STA_SI = 4, STA_SINO = 5, STA_FISI = 6,
-  STA_REPE = 7, STA_EXRE = 8, STA_RERE = 9, STA_UNTI = 10, STA_POUR = 11, STA_EXPO = 12,
-  STA_REPO = 13, STA_FIPO = 14, STA_TQUE = 15, STA_EXTQ = 16, STA_RETQ = 17, STA_FITQ = 18,
-  STA_CAS = 19, STA_FICA = 20, STA_BLOC = 21, STA_EXBL = 22, STA_FIBL = 23, STA_SORT = 24,
-  STA_EXBO = 25, STA_REBO = 26, STA_SWCH = 27, STA_FISW = 28, STA_LEAV = 29, STA_RETU = 30,
-  STA_FIN = 31, STA_EXCP = 32, STA_FIEX = 33, STA_EXAD = 34, STA_FXAD = 35, STA_ENAD = 36,
-  STA_SYNO = 37, STA_RADA = 38,
+  STA_NO_C = 0,
+  STA_DEBU = 1,
+  STA_RIEN = 2,
+  STA_SAUT = 3,
+  STA_SI = 4,
+  STA_SINO = 5,
+  STA_FISI = 6,
+  STA_REPE = 7,
+  STA_EXRE = 8,
+  STA_RERE = 9,
+  STA_UNTI = 10,
+  STA_POUR = 11,
+  STA_EXPO = 12,
+  STA_REPO = 13,
+  STA_FIPO = 14,
+  STA_TQUE = 15,
+  STA_EXTQ = 16,
+  STA_RETQ = 17,
+  STA_FITQ = 18,
+  STA_CAS = 19,
+  STA_FICA = 20,
+  STA_BLOC = 21,
+  STA_EXBL = 22,
+  STA_FIBL = 23,
+  STA_SORT = 24,
+  STA_EXBO = 25,
+  STA_REBO = 26,
+  STA_SWCH = 27,
+  STA_FISW = 28,
+  STA_LEAV = 29,
+  STA_RETU = 30,
+  STA_FIN = 31,
+  STA_EXCP = 32,
+  STA_FIEX = 33,
+  STA_EXAD = 34,
+  STA_FXAD = 35,
+  STA_ENAD = 36,
+  STA_SYNO = 37,
+  STA_RADA = 38,
 };
 // "DEBU", "SI  ", ... for a code in 0..38, none otherwise.
 const char* sta_control_name(int type);

@@ -6,16 +6,16 @@ struct list;
 struct cc_component {
   char* name;
   int file_local;
-  char* source_base;    // source name without directory and extension; kept by file-local records
-  int number;           // 1, 2, ... in creation order within the file
+  char* source_base;  // source name without directory and extension; kept by file-local records
+  int number;         // 1, 2, ... in creation order within the file
   int call_count;
-  int next_control;     // next control-listing number at the component's end
-  int call_index;       // -1 until the first instrumented call
+  int next_control;  // next control-listing number at the component's end
+  int call_index;    // -1 until the first instrumented call
   int call_indexes_used;
-  int owns_vectors;     // freeing the vector list also frees its entries
-  list* vectors;        // MC/DC vector entries, made on first use
-  int vector_size;      // largest number of conditions of the component's decisions
-  int cm_nesting;       // deepest nesting index of its condition probes
+  int owns_vectors;  // freeing the vector list also frees its entries
+  list* vectors;     // MC/DC vector entries, made on first use
+  int vector_size;   // largest number of conditions of the component's decisions
+  int cm_nesting;    // deepest nesting index of its condition probes
 };
 
 cc_component* cc_component_new();

@@ -83,9 +83,9 @@ void cpp_set_slash_paths(int on);
 // ---- Macro table ----
 struct cpp_macro {
   std::string name;
-  int kind = CPP_OBJECT_LIKE;      // parameter count (0 or more), or one of the kinds above
-  bool variadic = false;           // the last parameter is "..." (__VA_ARGS__)
-  std::optional<std::string> body; // encoded body; none for the special macros
+  int kind = CPP_OBJECT_LIKE;       // parameter count (0 or more), or one of the kinds above
+  bool variadic = false;            // the last parameter is "..." (__VA_ARGS__)
+  std::optional<std::string> body;  // encoded body; none for the special macros
 };
 
 // Removes a macro of that name and, unless only removing, enters and returns a new record

@@ -28,12 +28,12 @@ enum cc_dialect_number_t {
 };
 
 struct cc_dialect_row {
-  const char* name;         // compared without regard to case
+  const char* name;  // compared without regard to case
   int number;
   const char* keyword_set;  // one of the twelve keyword sets
   bool std_c;               // trigraphs and standard macro rules
   bool gnu;
-  bool slash_includes;      // '\' in #include names becomes '/'
+  bool slash_includes;  // '\' in #include names becomes '/'
 };
 
 // Rows in the order names are tried on selection.

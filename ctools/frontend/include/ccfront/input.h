@@ -9,25 +9,25 @@
 // built-in one. 0 when the outside preprocessor could not be started.
 int cpp_start(const char* source, int outside);
 
-int cpp_read_char();              // next raw character; 0 at the end of all input
-int cpp_getc();                   // next cooked character
-void cpp_ungetc(int ch);          // gives back the character just read
-void cpp_unget_char(int ch);      // puts a character in front of the input
+int cpp_read_char();                        // next raw character; 0 at the end of all input
+int cpp_getc();                             // next cooked character
+void cpp_ungetc(int ch);                    // gives back the character just read
+void cpp_unget_char(int ch);                // puts a character in front of the input
 void cpp_push_back_text(const char* text);  // puts a string in front of the input
 
 void cpp_push_input(size_t size, const char* name);  // an empty entry of that buffer size
 void cpp_push_file(FILE* stream, const char* name);  // a file (or pipe) entry; takes the stream
-void cpp_push_text(const char* text);               // a macro-text entry
+void cpp_push_text(const char* text);                // a macro-text entry
 // Adds expansions to the count of the top macro-text entry (given back to the recursion counter
 // of the built-in preprocessor when the entry ends).
 void cpp_add_expansions(int count);
 
 int cpp_current_line();
-void cpp_set_current_line(int line);         // the top file entry's line counter
+void cpp_set_current_line(int line);  // the top file entry's line counter
 const char* cpp_current_file_name();
 void cpp_set_line_marker_name(const char* name);  // name of the last line marker of the top entry
 int cpp_in_macro_text();
-int cpp_input_depth();                       // number of entries on the input stack
+int cpp_input_depth();  // number of entries on the input stack
 
 struct cpp_line_counts {
   int comment_began;
@@ -39,18 +39,19 @@ cpp_line_counts cpp_take_line_counts();
 void cpp_reset();
 
 // Comment state shared with the lexer and the built-in preprocessor.
-void cpp_set_literal(int on);      // while on, '/' starts no comment
+void cpp_set_literal(int on);  // while on, '/' starts no comment
 int cpp_literal();
-int cpp_in_expansion();            // set and cleared by the e/f/m/s marker comments
-int cpp_arg_depth();               // depth of inserted macro-argument text
-int cpp_last_marker_kind();        // kind character of the last marker comment, 0 after another
-int cpp_take_resync();             // the resynchronisation flag (cleared when read)
+int cpp_in_expansion();      // set and cleared by the e/f/m/s marker comments
+int cpp_arg_depth();         // depth of inserted macro-argument text
+int cpp_last_marker_kind();  // kind character of the last marker comment, 0 after another
+int cpp_take_resync();       // the resynchronisation flag (cleared when read)
 void cpp_set_resync();
 void cpp_set_marker_prefix(const char* prefix);  // "@MRV #" unless set
 
 // A macro use decoded from an m or s marker comment: name, argument texts (count of them;
 // -1 for an object-like macro) and whether it was read from the source itself.
-using cpp_macro_use_fn = void (*)(const char* name, const char* const* args, int count, int from_source);
+using cpp_macro_use_fn = void (*)(const char* name, const char* const* args, int count,
+                                  int from_source);
 void cpp_set_macro_use_routine(cpp_macro_use_fn routine);
 
 // The rules checker's model on the input: a file entry stands for a File record of its model

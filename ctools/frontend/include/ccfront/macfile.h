@@ -5,7 +5,8 @@
 #include <functional>
 
 // A result of 0 rejects the entry (the reader then warns).
-using cc_define_routine = std::function<int(const char* name, const char* body, int parameter_count)>;
+using cc_define_routine =
+    std::function<int(const char* name, const char* body, int parameter_count)>;
 using cc_include_dir_routine = std::function<int(const char* directory)>;
 using cc_assert_routine = std::function<int(const char* text)>;
 

@@ -56,7 +56,7 @@ const char* cc_compiler();  // nullptr when none was named
 // Preprocessor arguments, each as given (no quoting: they reach programs as separate arguments).
 // cpp_args_vector: a fresh vector whose first slot is empty (freed with cc_free_argv).
 char** cpp_args_vector();
-int cpp_args_count();  // including the empty first slot
+int cpp_args_count();           // including the empty first slot
 const char* cpp_args_joined();  // for display: each followed by a blank, quoted when holding one
 const std::vector<std::string>& cpp_args();
 

@@ -27,7 +27,8 @@ void parse_error(const char* message);
 // that the left side does not hold. An action never frees a right-hand field itself; to keep one
 // elsewhere it moves it and clears it in the record. Records of a mid-rule point's rhs stay on
 // the stack and are left alone.
-using cc_action_routine = void (*)(int production, cc_token_value* rhs, int count, cc_token_value* value);
+using cc_action_routine = void (*)(int production, cc_token_value* rhs, int count,
+                                   cc_token_value* value);
 void cc_set_actions(cc_action_routine routine);
 // The front end's own actions: type-name scopes and declarator names. A program's action
 // routine calls it first for every reduction.

@@ -5,8 +5,21 @@
 
 // Directive numbers of cpp_directives.
 enum {
-  CPP_IF = 0, CPP_IFDEF, CPP_IFNDEF, CPP_ELIF, CPP_ELSE, CPP_ENDIF, CPP_DEFINE, CPP_UNDEF,
-  CPP_INCLUDE, CPP_ASSERT, CPP_LINE, CPP_IDENT, CPP_ERROR, CPP_PRAGMA, CPP_UNASSERT,
+  CPP_IF = 0,
+  CPP_IFDEF,
+  CPP_IFNDEF,
+  CPP_ELIF,
+  CPP_ELSE,
+  CPP_ENDIF,
+  CPP_DEFINE,
+  CPP_UNDEF,
+  CPP_INCLUDE,
+  CPP_ASSERT,
+  CPP_LINE,
+  CPP_IDENT,
+  CPP_ERROR,
+  CPP_PRAGMA,
+  CPP_UNASSERT,
 };
 // The directive number of a word, -1 when it is none (only words of 2 to 8 characters match).
 int cpp_directive_lookup(const char* word);

@@ -14,9 +14,9 @@
 // The stored name turned to upper case in place (used to make file names from it).
 const char* cc_dialect_name_upper();
 // Switches turned on by a selection; once on they stay on for the process.
-int cpp_ansi_enabled();        // standard-C preprocessing: trigraphs, comments become a blank
+int cpp_ansi_enabled();  // standard-C preprocessing: trigraphs, comments become a blank
 int cpp_gnu_enabled();
-int cpp_slash_paths();         // '\' in #include names becomes '/'
+int cpp_slash_paths();            // '\' in #include names becomes '/'
 int cc_dialect_has_pragma_asm();  // MCC, MCC_STD: #pragma asm blocks
 int cc_dialect_skips_at_sign();   // IAR: '@' is skipped in code
 // Restores the state before any selection (for tests running several selections).
@@ -29,16 +29,16 @@ int cc_expand_mode();
 // ---------------------------------------------------------------- front-end settings
 // What the front end needs from the command line; the program fills it while parsing options.
 struct cc_front_settings {
-  bool outside_preprocessor = true;  // false with -nocccp
+  bool outside_preprocessor = true;       // false with -nocccp
   bool stop_after_preprocessing = false;  // -E
-  bool instrumenting = false;        // -inst
-  bool condition_coverage = false;   // -cond
+  bool instrumenting = false;             // -inst
+  bool condition_coverage = false;        // -cond
   bool short_names = false;
-  std::string ddef_name;             // -ddef
-  std::string macro_list_file;       // the macro list file in use (-mac or found)
-  std::string default_options_file;  // remembered by cc_read_default_options
+  std::string ddef_name;                 // -ddef
+  std::string macro_list_file;           // the macro list file in use (-mac or found)
+  std::string default_options_file;      // remembered by cc_read_default_options
   std::vector<std::string> prepro_args;  // preprocessor arguments of the command line; [0] unused
-  std::string full_prepro;           // the preprocessor program; empty: <install>/bin/full_prepro
+  std::string full_prepro;  // the preprocessor program; empty: <install>/bin/full_prepro
   // The rules checker reads with the same front end, with a few differences: "-l" is ignored,
   // no banner, -E does not end the option parse, -cacheon/-noupdate select the model cache,
   // a missing include file is only a warning under MRV_CC_INC_WARN, and identifiers naming a

@@ -28,12 +28,12 @@ void cc_cond_release(cond_node* tree);
 // the others. Owned fields (freed by cc_value_release): text, operand, cond_text,
 // cond_text_expanded, name_list. All others are plain values or borrowed pointers.
 struct cc_token_value {
-  int saved_typedef;        // mid-rule points around parameter lists and struct bodies
+  int saved_typedef;  // mid-rule points around parameter lists and struct bodies
   int saved_declare;
-  char* text;               // identifier, type name, compound-assignment or "=" text
-  char* operand;            // number, character constant or string text
+  char* text;     // identifier, type name, compound-assignment or "=" text
+  char* operand;  // number, character constant or string text
   int operand_prefix;
-  int in_source;            // 1: written in the source, 0: from a macro expansion
+  int in_source;  // 1: written in the source, 0: from a macro expansion
   int line;
   float paths;
   int inst_start;

@@ -414,8 +414,7 @@ int stack_drop(stack* s) {
 
 void stack_free(stack** sp) {
   if (!sp || !*sp) return;
-  while (stack_drop(*sp)) {
-  }
+  while (stack_drop(*sp)) {}
   pool_free(&g_stack_pool, *sp);
   *sp = nullptr;
 }

@@ -164,7 +164,8 @@ void msg_exit(int status) {
 
 void msg_internal_error() {
   if (g_errors > 0) msg_fatal("cannot recover from earlier errors, goodbye.");
-  fprintf(stderr, "%s: Internal error : Investigation required.\n Please contact HARLUND Support.\n",
+  fprintf(stderr,
+          "%s: Internal error : Investigation required.\n Please contact HARLUND Support.\n",
           g_program_name.c_str());
   fflush(stderr);
   msg_exit(4);

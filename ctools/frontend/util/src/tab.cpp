@@ -65,8 +65,8 @@ int tab_row_width(const tab* t) {
   return width;
 }
 
-std::string tab_cell_text(tab* t, int padding, const std::string& text, int code,
-                          int content_width, int full_width) {
+std::string tab_cell_text(tab* t, int padding, const std::string& text, int code, int content_width,
+                          int full_width) {
   if (content_width < 0) msg_fatal("E6 Negative string length.");
   std::string shown = content_width < 1 ? std::string() : text;
   if (static_cast<int>(shown.size()) > content_width) {
@@ -81,7 +81,8 @@ std::string tab_cell_text(tab* t, int padding, const std::string& text, int code
     case TAB_CENTRED: cell = t->separator + pad + shown + pad + t->right; break;
     default: cell = shown + pad; break;
   }
-  if (full_width >= 0 && static_cast<int>(cell.size()) > full_width) cell.resize(static_cast<size_t>(full_width));
+  if (full_width >= 0 && static_cast<int>(cell.size()) > full_width)
+    cell.resize(static_cast<size_t>(full_width));
   return cell;
 }
 

@@ -434,7 +434,8 @@ void nibble_set(unsigned char* cells, int i, int value, int per_byte, int bits) 
   int shift = bits * (i % per_byte);
   unsigned mask = ((1u << bits) - 1u) << shift;
   unsigned char& byte = cells[i / per_byte];
-  byte = static_cast<unsigned char>((byte & ~mask) | ((static_cast<unsigned>(value) << shift) & mask));
+  byte =
+      static_cast<unsigned char>((byte & ~mask) | ((static_cast<unsigned>(value) << shift) & mask));
 }
 
 int nibble_get(const unsigned char* cells, int i, int per_byte, int bits) {
@@ -446,7 +447,8 @@ cvec* cvec_new_with(int n, unsigned char* cells) {
   cvec* v = static_cast<cvec*>(pool_alloc(&g_cvec_pool));
   v->n = n < 0 ? 0 : n;
   v->cells = cells;
-  if (v->n > 0) v->bits = static_cast<unsigned char*>(calloc(static_cast<size_t>((v->n + 7) / 8), 1));
+  if (v->n > 0)
+    v->bits = static_cast<unsigned char*>(calloc(static_cast<size_t>((v->n + 7) / 8), 1));
   return v;
 }
 
@@ -484,15 +486,16 @@ char* cvec_text(const cvec* v) {
 cvec* cvec_copy_list(const cvec* chain) {
   cvec* result = nullptr;
   for (const cvec* v = chain; v; v = v->next) {
-    cvec* copy = cvec_new_with(
-        v->n, static_cast<unsigned char*>(mem_dup_n(v->cells, static_cast<size_t>((v->n + 1) / 2))));
+    cvec* copy = cvec_new_with(v->n, static_cast<unsigned char*>(
+                                         mem_dup_n(v->cells, static_cast<size_t>((v->n + 1) / 2))));
     copy->next = result;
     result = copy;
   }
   return result;
 }
 
-char* cvec_list_text(const cvec* chain, int (*skip)(const cvec*), int decision, int a, int b, int c) {
+char* cvec_list_text(const cvec* chain, int (*skip)(const cvec*), int decision, int a, int b,
+                     int c) {
   std::string texts;
   int taken = 0;
   for (const cvec* v = chain; v; v = v->next) {

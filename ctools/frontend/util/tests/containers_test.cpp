@@ -95,7 +95,8 @@ TEST(Stack, PopEmptyYieldsNoneAndMissingStackIsFatal) {
   EXPECT_EQ(stack_pop(s), nullptr);
   EXPECT_TRUE(stack_is_empty(s));
   stack_free(&s);
-  EXPECT_EXIT(stack_is_empty(nullptr), testing::ExitedWithCode(2), "Attempt to handle null pointer.");
+  EXPECT_EXIT(stack_is_empty(nullptr), testing::ExitedWithCode(2),
+              "Attempt to handle null pointer.");
 }
 
 TEST(Htab, GrowsFrom1999To2039OnThe3999thKey) {
@@ -105,7 +106,8 @@ TEST(Htab, GrowsFrom1999To2039OnThe3999thKey) {
   htab_insert(t, "k3998", reinterpret_cast<void*>(7));
   EXPECT_EQ(t->buckets, 2039u);
   EXPECT_EQ(t->limit, 2039u * 2);
-  for (int i = 0; i < 3999; ++i) EXPECT_TRUE(htab_contains(t, ("k" + std::to_string(i)).c_str())) << i;
+  for (int i = 0; i < 3999; ++i)
+    EXPECT_TRUE(htab_contains(t, ("k" + std::to_string(i)).c_str())) << i;
   EXPECT_EQ(htab_lookup(t, "k3998"), reinterpret_cast<void*>(7));
   htab_free(t, nullptr);
 }

@@ -211,8 +211,8 @@ TEST_F(Files, DepfileFormatAndDuplicates) {
 }
 
 TEST_F(Files, DepfileNamesReadBackUnchangedByTcl) {
-  const char* names[] = {"a b.c",  "x$y.c",   "br{ace.c", "br}ace.c", "{ok}.c",  "tail\\",
-                         "we[ird].c", "C:\\dir\\f.c", "semi;colon", "q\"uote", "", "end\\}"};
+  const char* names[] = {"a b.c",     "x$y.c",        "br{ace.c",   "br}ace.c", "{ok}.c", "tail\\",
+                         "we[ird].c", "C:\\dir\\f.c", "semi;colon", "q\"uote",  "",       "end\\}"};
   std::string file = (dir / "q.mrv_c").string();
   depfile_init();
   std::vector<char*> argv;
@@ -229,7 +229,8 @@ TEST_F(Files, DepfileNamesReadBackUnchangedByTcl) {
   for (const char* n : names) cmd += std::string("|") + n;
   EXPECT_EQ(got[0], cmd);
   EXPECT_EQ(got[1], "main|m a$in{.c");
-  for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(got[2 + i], std::string("in|") + names[i]);
+  for (size_t i = 0; i < std::size(names); ++i)
+    EXPECT_EQ(got[2 + i], std::string("in|") + names[i]);
 }
 
 }  // namespace

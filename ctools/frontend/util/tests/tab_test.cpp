@@ -33,7 +33,8 @@ TEST(Tab, RestColumnTakesTheRoomLeft) {
   tab_add_text(t, "rest");
   tab_print_row(t, TAB_LEFT);
   // row width 35, room 44: the second cell is 44 wide (separator + 43 of content).
-  std::string expected = "      | abc" + std::string(27, ' ') + "| rest" + std::string(39, ' ') + "|\n";
+  std::string expected =
+      "      | abc" + std::string(27, ' ') + "| rest" + std::string(39, ' ') + "|\n";
   EXPECT_EQ(s.text(), expected);
   // The rest column is kept for the next row.
   tab_set_column(t, 1, 31);
@@ -53,7 +54,7 @@ TEST(Tab, JustificationsAndCutText) {
   } cases[] = {
       {TAB_LEFT, "ab", " ab     "},
       {TAB_RIGHT, "ab", "     ab "},
-      {TAB_CENTRED, "ab", "   ab   "},  // half the padding on each side
+      {TAB_CENTRED, "ab", "   ab   "},   // half the padding on each side
       {TAB_CENTRED, "abc", "   abc  "},  // half rounded up on each side, cut to the width
       {TAB_PLAIN, "ab", "ab      "},
       {TAB_LEFT, "abcdefghij", " abcde. "},  // cut to the content width, last kept char "."
@@ -106,7 +107,8 @@ TEST(Tab, RoundingLeftoverGoesToTheRestColumn) {
 
 TEST(TabDeath, MisuseIsFatal) {
   Sink s;
-  EXPECT_EXIT(tab_new(s.f, 255, '-', '|'), testing::ExitedWithCode(2), "E1 Maximum output width error.");
+  EXPECT_EXIT(tab_new(s.f, 255, '-', '|'), testing::ExitedWithCode(2),
+              "E1 Maximum output width error.");
   tab* t = tab_new(s.f, 85, '-', '|');
   EXPECT_EXIT(tab_add_text(t, "x"), testing::ExitedWithCode(2), "E2 Column index error.");
   EXPECT_EXIT(tab_set_column(t, 11, 3), testing::ExitedWithCode(2), "E2 Column index error.");
@@ -115,13 +117,16 @@ TEST(TabDeath, MisuseIsFatal) {
   EXPECT_EXIT(tab_set_justify(t, 1, 4), testing::ExitedWithCode(2), "E4 Justification code error.");
   tab_set_column(t, 1, -60);
   tab_set_column(t, 2, -60);
-  EXPECT_EXIT(tab_print_row(t, TAB_LEFT), testing::ExitedWithCode(2), "E7 Insufficient table size.");
+  EXPECT_EXIT(tab_print_row(t, TAB_LEFT), testing::ExitedWithCode(2),
+              "E7 Insufficient table size.");
   tab_free(&t);
   t = tab_new(s.f, 85, '-', '|');
   tab_set_column(t, 1, 40);
   tab_set_column(t, 2, 40);
-  EXPECT_EXIT(tab_print_row(t, TAB_LEFT), testing::ExitedWithCode(2), "E7 Insufficient table size.");
-  EXPECT_EXIT(tab_cell_text(t, 0, "x", TAB_LEFT, -1, 0), testing::ExitedWithCode(2), "E6 Negative string length.");
+  EXPECT_EXIT(tab_print_row(t, TAB_LEFT), testing::ExitedWithCode(2),
+              "E7 Insufficient table size.");
+  EXPECT_EXIT(tab_cell_text(t, 0, "x", TAB_LEFT, -1, 0), testing::ExitedWithCode(2),
+              "E6 Negative string length.");
   tab_free(&t);
 }
 

@@ -70,11 +70,20 @@ TEST(Str, FromIntTable) {
     int width;
     const char* text;
   } cases[] = {
-      {123456, 6, "123456"}, {123456, 4, "1e5"}, {123456, 3, "1e5"}, {123456, 2, "**"},
-      {-5, 2, "-5"},         {0, 1, "0"},        {-123456, 4, "-1e5"}, {-123456, 3, "***"},
-      {1234567890, 5, "1e9"}, {12345678901L, 4, "1e10"}, {12345678901L, 3, "***"},
+      {123456, 6, "123456"},
+      {123456, 4, "1e5"},
+      {123456, 3, "1e5"},
+      {123456, 2, "**"},
+      {-5, 2, "-5"},
+      {0, 1, "0"},
+      {-123456, 4, "-1e5"},
+      {-123456, 3, "***"},
+      {1234567890, 5, "1e9"},
+      {12345678901L, 4, "1e10"},
+      {12345678901L, 3, "***"},
   };
-  for (const auto& c : cases) EXPECT_EQ(take(str_from_int(c.value, c.width)), c.text) << c.value << "," << c.width;
+  for (const auto& c : cases)
+    EXPECT_EQ(take(str_from_int(c.value, c.width)), c.text) << c.value << "," << c.width;
 }
 
 TEST(Str, MissingStringRules) {

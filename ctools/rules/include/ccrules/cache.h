@@ -14,9 +14,9 @@ int norms_cache_valid(const char* fileName);
 // Outcome of checking a cache text: ok, or the reason it cannot be trusted.
 struct norms_cache_check_result {
   bool ok = false;
-  std::string error;        // empty when ok
-  unsigned objects = 0;     // objects the "n", "o" and "g" records create
-  unsigned strings = 0;     // entries of the string table
+  std::string error;     // empty when ok
+  unsigned objects = 0;  // objects the "n", "o" and "g" records create
+  unsigned strings = 0;  // entries of the string table
 };
 
 // Checks a whole cache text: the "v 3" line, the string table against its "S" size, every

@@ -52,11 +52,13 @@ MVariable* norms_declarator_vararg(norms_pos p);
 // The symbol instruction of one declarator (provisional until the declaration end), the
 // typedef carrier, or none for a declarator that names nothing. Without a position, the
 // declarator's name gives it.
-MInstruction* norms_declare(int flags, MVariable* declarator, MExpression* init, const norms_pos* p);
+MInstruction* norms_declare(int flags, MVariable* declarator, MExpression* init,
+                            const norms_pos* p);
 // Completes a declaration: the declarators' types, final kinds and sameInstruction rings.
 void norms_declaration_end(MType* specifier, MInstruction* chain);
 // Opens a function definition: its ScopeFunction pushed on the scope stack, or none.
 MScope* norms_function_begin(int flags, MType* specifier, MVariable* declarator);
 
 // Model side of the declaration and type productions (102 to 285, 376 to 395).
-void norms_declaration_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
+void norms_declaration_actions(int production, cc_token_value* rhs, int count,
+                               cc_token_value* value);

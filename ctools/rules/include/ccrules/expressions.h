@@ -50,4 +50,5 @@ MScope* norms_struct_of_type(const MType* t);
 MScope* norms_struct_of_complex(const MExpression* e);
 
 // Model side of the expression productions (35 to 101).
-void norms_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
+void norms_expression_actions(int production, cc_token_value* rhs, int count,
+                              cc_token_value* value);

@@ -38,10 +38,10 @@ struct meta_attr {
 
 struct meta_class {
   const char* name = "";
-  bool refined = false;               // objects are shown with the class of their kind
-  std::vector<meta_role> roles;       // sorted by name, many-valued first on equal names
-  std::vector<meta_attr> attrs;       // sorted by name
-  Tcl_Obj* nameObj = nullptr;         // shared name object
+  bool refined = false;          // objects are shown with the class of their kind
+  std::vector<meta_role> roles;  // sorted by name, many-valued first on equal names
+  std::vector<meta_attr> attrs;  // sorted by name
+  Tcl_Obj* nameObj = nullptr;    // shared name object
 };
 
 // One per distinct role name and one per distinct attribute name: that class's row, per class.

@@ -27,8 +27,22 @@ enum norms_class_id : int {
 inline constexpr int NORMS_CLASS_COUNT = NC_Count - 1;  // 146
 
 enum class norms_family : uint8_t {
-  Application, Comment, EnumValue, Expression, File, FileInclusion, Function, Instruction,
-  Label, Origin, Qualifier, Scope, Symbol, Type, TypeField, Variable
+  Application,
+  Comment,
+  EnumValue,
+  Expression,
+  File,
+  FileInclusion,
+  Function,
+  Instruction,
+  Label,
+  Origin,
+  Qualifier,
+  Scope,
+  Symbol,
+  Type,
+  TypeField,
+  Variable
 };
 
 // Kind codes of the concrete classes, named after them (K_InstructionIf == 7, ...).
@@ -124,17 +138,17 @@ struct MInstruction : MHeader {
   MInstruction* sequence = nullptr;   // Block
   MInstruction* ifTrue = nullptr;
   MInstruction* ifFalse = nullptr;
-  MExpression* condition = nullptr;   // If, DoWhile, While, Switch, For
-  MInstruction* body = nullptr;       // DoWhile, While, Switch, For
-  MExpression* increment = nullptr;   // For
+  MExpression* condition = nullptr;       // If, DoWhile, While, Switch, For
+  MInstruction* body = nullptr;           // DoWhile, While, Switch, For
+  MExpression* increment = nullptr;       // For
   MExpression* initialization = nullptr;  // For, Definition
   // Symbol instructions (Declaration, Definition, TentativeDefinition).
-  MInstruction* nextScope = nullptr;   // next symbol instruction of the scope
+  MInstruction* nextScope = nullptr;  // next symbol instruction of the scope
   MScope* definedIn = nullptr;
   MInstruction* nextSymbol = nullptr;  // next instruction of the symbol
   MSymbol* symbol = nullptr;
-  MInstruction* same = nullptr;        // sameInstruction ring
-  int storage = 0;                     // 0..6, see norms_storage_text
+  MInstruction* same = nullptr;  // sameInstruction ring
+  int storage = 0;               // 0..6, see norms_storage_text
   // While its declaration is read: what the declaration end still has to do (see
   // norms_declaration_end), and for a typedef declarator the TypeSymbol it carries.
   int pending = 0;
@@ -166,12 +180,12 @@ struct MScope : MHeader {
   MSymbol* symbolDef = nullptr;
   int kind = 0;
   // Owner, by kind.
-  MFunction* function = nullptr;          // ScopeFunction
-  MInstruction* instruction = nullptr;    // ScopeBlock: the block or for instruction
-  MApplication* application = nullptr;    // ScopeGlobal
-  MType* typeStructured = nullptr;        // ScopeStructure
-  std::unique_ptr<MNameTable> names;      // ScopeGlobal, ScopeTranslationUnit (until unit end)
-  MInstruction* body = nullptr;           // ScopeFunction: the body block it owns
+  MFunction* function = nullptr;        // ScopeFunction
+  MInstruction* instruction = nullptr;  // ScopeBlock: the block or for instruction
+  MApplication* application = nullptr;  // ScopeGlobal
+  MType* typeStructured = nullptr;      // ScopeStructure
+  std::unique_ptr<MNameTable> names;    // ScopeGlobal, ScopeTranslationUnit (until unit end)
+  MInstruction* body = nullptr;         // ScopeFunction: the body block it owns
 };
 
 struct MSymbol : MHeader {
@@ -208,15 +222,15 @@ struct MType : MHeader {
   MExpression* expression = nullptr;  // Typeof
   Tcl_Obj* implicit = nullptr;        // integer types
   // Second reference.
-  MSymbol* symbol = nullptr;  // TypeSymbol (a SymbolType)
-  Tcl_Obj* arity = nullptr;   // Function
-  bool relayMark = false;     // structure, union or enumeration relay copy
+  MSymbol* symbol = nullptr;        // TypeSymbol (a SymbolType)
+  Tcl_Obj* arity = nullptr;         // Function
+  bool relayMark = false;           // structure, union or enumeration relay copy
   MType* nextSymbolType = nullptr;  // next TypeSymbol of the same SymbolType
   // Third and fourth references.
   MScope* scopeStructure = nullptr;
   MTypeCell* parameter = nullptr;  // Function (owned cells)
   MEnumValue* enumValue = nullptr;
-  MType* copied = nullptr;         // relay copies: the copied type
+  MType* copied = nullptr;  // relay copies: the copied type
   MTypeField* typeField = nullptr;
   // Function: the parameter declarations kept for a following body, last parameter first.
   MVariable* keptParams = nullptr;
@@ -303,9 +317,13 @@ int norms_class_of_kind(norms_family family, int kind);
 // stores the kind and gives files their number and the global and unit scopes their name table.
 MRecord* norms_new(int classId);
 
-template <norms_family F> struct norms_family_record;
-#define NORMS_RECORD_OF(Family, Type) \
-  template <> struct norms_family_record<norms_family::Family> { using type = Type; };
+template <norms_family F>
+struct norms_family_record;
+#define NORMS_RECORD_OF(Family, Type)                \
+  template <>                                        \
+  struct norms_family_record<norms_family::Family> { \
+    using type = Type;                               \
+  };
 NORMS_RECORD_OF(Application, MApplication)
 NORMS_RECORD_OF(Comment, MComment)
 NORMS_RECORD_OF(EnumValue, MEnumValue)
@@ -325,8 +343,8 @@ NORMS_RECORD_OF(Variable, MVariable)
 #undef NORMS_RECORD_OF
 
 // One typed constructor per concrete class: norms_new_InstructionIf() and so on.
-#define NORMS_CLASS(Name, Family, Kind, Refined, Attrs, R1, R2, R3)                       \
-  inline norms_family_record<norms_family::Family>::type* norms_new_##Name() {            \
+#define NORMS_CLASS(Name, Family, Kind, Refined, Attrs, R1, R2, R3)                             \
+  inline norms_family_record<norms_family::Family>::type* norms_new_##Name() {                  \
     return static_cast<norms_family_record<norms_family::Family>::type*>(norms_new(NC_##Name)); \
   }
 #include "ccrules/classes.def"

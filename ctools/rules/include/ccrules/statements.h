@@ -11,9 +11,11 @@
 MInstruction* norms_instr_if(MExpression* condition, MInstruction* ifTrue, MInstruction* ifFalse,
                              const cc_token_value* at);
 MInstruction* norms_instr_set_else(MInstruction* ifInstr, MInstruction* instruction);
-MInstruction* norms_instr_while(MExpression* condition, MInstruction* body, const cc_token_value* at);
+MInstruction* norms_instr_while(MExpression* condition, MInstruction* body,
+                                const cc_token_value* at);
 MInstruction* norms_instr_do(MExpression* condition, MInstruction* body, const cc_token_value* at);
-MInstruction* norms_instr_switch(MExpression* condition, MInstruction* body, const cc_token_value* at);
+MInstruction* norms_instr_switch(MExpression* condition, MInstruction* body,
+                                 const cc_token_value* at);
 MInstruction* norms_instr_for(MExpression* initialization, MExpression* condition,
                               MExpression* increment, MInstruction* body, const cc_token_value* at);
 MInstruction* norms_instr_expr(MExpression* expression, const cc_token_value* at);

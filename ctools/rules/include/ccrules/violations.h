@@ -24,8 +24,8 @@ void norms_violation_set_stdout(FILE* out);
 // Writes one violation to every open destination: the old-format file (line >= 0), the table
 // (any line) and, when neither is open, the standard output (line >= 0). module null or
 // empty: the whole application (or a rule mark); component null or empty: no function.
-void norms_report_violation(const char* module, const char* component, int line,
-                            const char* rule, const char* message);
+void norms_report_violation(const char* module, const char* component, int line, const char* rule,
+                            const char* message);
 
 // The component column's name of a function: "stem/name" for a function defined in a
 // translation-unit scope and for any main, the bare name otherwise, empty for a macro.

@@ -31,8 +31,9 @@ struct Action_EvalContextS {
 typedef Action_EvalContextS* Action_EvalContextP;
 
 Action_EvalContextP Action_EvalContextCreate();
-void Action_EvalContextAddParam(Action_EvalContextP context, const char* name, Action_ParamGetterF getter,
-                                Action_ParamCleanupF cleanup, void* data);
+void Action_EvalContextAddParam(Action_EvalContextP context, const char* name,
+                                Action_ParamGetterF getter, Action_ParamCleanupF cleanup,
+                                void* data);
 void* Action_EvalContextGetParam(Action_EvalContextP context, const char* name, void* argument);
 int Action_EvalContextExistsParam(Action_EvalContextP context, const char* name);
 void Action_EvalContextDeleteParam(Action_EvalContextP context, const char* name);
@@ -50,14 +51,15 @@ typedef int (*Action_ErrorHandlerF)(CLex_LexerP lexer, const char* expected);
 
 // Reads a command from its keyword (still unread); null after reporting through the handler.
 typedef void* (*Action_CommandParseF)(Action_ToolContextP tool, Action_EvalContextP context,
-                                      Action_ErrorHandlerF handler, CLex_LexerP lexer, TListS* endWords,
-                                      void* parseData);
+                                      Action_ErrorHandlerF handler, CLex_LexerP lexer,
+                                      TListS* endWords, void* parseData);
 typedef void (*Action_CommandDestroyF)(void* parsed);
 // 0: success (true in conditions).
-typedef int (*Action_CommandEvalF)(Action_ToolContextP tool, Action_EvalContextP context, void* parsed,
-                                   void* evalData);
+typedef int (*Action_CommandEvalF)(Action_ToolContextP tool, Action_EvalContextP context,
+                                   void* parsed, void* evalData);
 // A text (borrowed by the caller, which copies it) or null; arguments is a TListS of texts.
-typedef const char* (*Action_VariableGetterF)(Action_EvalContextP context, TListS* arguments, void* data);
+typedef const char* (*Action_VariableGetterF)(Action_EvalContextP context, TListS* arguments,
+                                              void* data);
 
 struct Action_ToolCommandS {
   char* name;
@@ -91,18 +93,20 @@ struct Action_TextNodeS {
 typedef Action_TextNodeS* Action_TextNodeP;
 
 Action_ToolContextP Action_ToolContextCreate();
-void Action_ToolContextAddCommand(Action_ToolContextP tool, const char* name, Action_CommandParseF parse,
-                                  Action_CommandEvalF eval, Action_CommandDestroyF destroy, void* parseData,
-                                  void* evalData);
-void Action_ToolContextAddVariable(Action_ToolContextP tool, const char* name, Action_VariableGetterF getter,
-                                   void* data);
-const char* Action_ToolContextConstantValue(Action_EvalContextP context, TListS* arguments, void* data);
+void Action_ToolContextAddCommand(Action_ToolContextP tool, const char* name,
+                                  Action_CommandParseF parse, Action_CommandEvalF eval,
+                                  Action_CommandDestroyF destroy, void* parseData, void* evalData);
+void Action_ToolContextAddVariable(Action_ToolContextP tool, const char* name,
+                                   Action_VariableGetterF getter, void* data);
+const char* Action_ToolContextConstantValue(Action_EvalContextP context, TListS* arguments,
+                                            void* data);
 // The text with "@{name}" and "@{name(arguments)}" expanded; borrowed until the next call.
 const char* Action_ToolContextDecodeVariables(Action_ToolContextP tool, Action_EvalContextP context,
                                               const char* text);
 // Eval function of commands taking one text (arguments: the TListS of a string-list command).
 // Runs the expanded text through the shell; a text of several lines runs as a script file.
-int Action_ShellCommand(Action_ToolContextP tool, Action_EvalContextP context, void* arguments, void* evalData);
+int Action_ShellCommand(Action_ToolContextP tool, Action_EvalContextP context, void* arguments,
+                        void* evalData);
 
 // ---- action language ----
 
@@ -124,7 +128,8 @@ typedef Action_BooleanExprS* Action_BooleanExprP;
 
 // Returns 1 when the statement was read (and run when execute is not 0), 0 after an error.
 typedef int (*Action_StatementHandlerF)(Action_ToolContextP tool, Action_EvalContextP context,
-                                        Action_ErrorHandlerF handler, CLex_LexerP lexer, void* data, int execute);
+                                        Action_ErrorHandlerF handler, CLex_LexerP lexer, void* data,
+                                        int execute);
 
 struct Action_StatementS {
   char* name;
@@ -140,26 +145,29 @@ struct Action_ParserListS {
 typedef Action_ParserListS* Action_ParserListP;
 
 CLex_LexerP Action_OpenActionStream(CIO_InputP input);
-int Action_LoadActions(Action_ToolContextP tool, Action_EvalContextP context, Action_ParserListP parsers,
-                       CIO_InputP input, Action_ErrorHandlerF handler);
+int Action_LoadActions(Action_ToolContextP tool, Action_EvalContextP context,
+                       Action_ParserListP parsers, CIO_InputP input, Action_ErrorHandlerF handler);
 Action_ParserListP Action_ParserListCreate();
-void Action_ParserListAddAction(Action_ParserListP list, const char* keyword, Action_StatementHandlerF handler,
-                                void* data);
+void Action_ParserListAddAction(Action_ParserListP list, const char* keyword,
+                                Action_StatementHandlerF handler, void* data);
 void Action_ParserListAddList(Action_ParserListP list, Action_ParserListP other);
 Action_CommandP Action_CommandParse(Action_ToolContextP tool, Action_EvalContextP context,
-                                    Action_ErrorHandlerF handler, CLex_LexerP lexer, TListS* endWords);
-int Action_CommandEval(Action_ToolContextP tool, Action_EvalContextP context, Action_CommandP command);
+                                    Action_ErrorHandlerF handler, CLex_LexerP lexer,
+                                    TListS* endWords);
+int Action_CommandEval(Action_ToolContextP tool, Action_EvalContextP context,
+                       Action_CommandP command);
 void Action_CommandDestroy(Action_CommandP command);
-int Action_CommandExecute(Action_ToolContextP tool, Action_EvalContextP context, Action_ErrorHandlerF handler,
-                          const char* text);
+int Action_CommandExecute(Action_ToolContextP tool, Action_EvalContextP context,
+                          Action_ErrorHandlerF handler, const char* text);
 Action_BooleanExprP Action_BooleanExprParse(Action_ToolContextP tool, Action_EvalContextP context,
                                             Action_ErrorHandlerF handler, CLex_LexerP lexer);
-int Action_BooleanExprEval(Action_ToolContextP tool, Action_EvalContextP context, Action_BooleanExprP expression);
+int Action_BooleanExprEval(Action_ToolContextP tool, Action_EvalContextP context,
+                           Action_BooleanExprP expression);
 void Action_BooleanExprDestroy(Action_BooleanExprP expression);
 // Parse function of commands whose operands are words and strings: a TListS of texts.
 void* Action_CommandStringListParse(Action_ToolContextP tool, Action_EvalContextP context,
-                                    Action_ErrorHandlerF handler, CLex_LexerP lexer, TListS* endWords,
-                                    void* parseData);
+                                    Action_ErrorHandlerF handler, CLex_LexerP lexer,
+                                    TListS* endWords, void* parseData);
 void Action_CommandStringListDestroy(void* list);
 char* Action_CommandInputParse(Action_ErrorHandlerF handler, CLex_LexerP lexer);
 

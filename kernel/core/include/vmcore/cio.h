@@ -30,8 +30,8 @@ struct CIO_InputS {
   char* pushBase;
   int pushSize;
   char* pushTop;
-  char* name;      // owned; "-" for streams and texts, the path for opened files
-  char eolAdded;   // 'y' once the line end added after an unterminated last line was read
+  char* name;     // owned; "-" for streams and texts, the path for opened files
+  char eolAdded;  // 'y' once the line end added after an unterminated last line was read
 };
 
 constexpr int CIO_UNKNOWN_COLUMN = 32767;

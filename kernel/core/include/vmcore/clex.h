@@ -34,8 +34,8 @@ struct CLex_LexerS {
   char* value;       // string value of the last token (content of a quoted string)
   int32_t ivalue;
   double dvalue;
-  MemBufS token;     // every character read through the lexer
-  MemBufS content;   // content of the last quoted string
+  MemBufS token;    // every character read through the lexer
+  MemBufS content;  // content of the last quoted string
   CLex_OpsP ops;
 };
 

@@ -33,8 +33,8 @@ struct Exception_HandlerTableS {
 
 struct Exception_ObjectS {
   const char* name;
-  Exception_AccessorF parent;             // null, or returns null, at the end of the chain
-  const Exception_HandlerTableS* table;   // null: inherit the nearest ancestor's handlers
+  Exception_AccessorF parent;            // null, or returns null, at the end of the chain
+  const Exception_HandlerTableS* table;  // null: inherit the nearest ancestor's handlers
 };
 
 struct Exception_SavedAreaS;
@@ -111,12 +111,12 @@ bool Exception_Protect(Body&& body, Handler&& handler) {
 }
 
 // Declares an exported exception object and its accessor.
-#define EXCEPTION_DECLARE(NAME) \
+#define EXCEPTION_DECLARE(NAME)        \
   extern const Exception_ObjectS NAME; \
   const Exception_ObjectS* ExceptionFunc_##NAME()
 
 // Defines them; PARENT is an accessor (ExceptionFunc_EX_ANY for a family root).
-#define EXCEPTION_DEFINE(NAME, PARENT, TABLE) \
+#define EXCEPTION_DEFINE(NAME, PARENT, TABLE)            \
   const Exception_ObjectS NAME = {#NAME, PARENT, TABLE}; \
   const Exception_ObjectS* ExceptionFunc_##NAME() { return &NAME; }
 

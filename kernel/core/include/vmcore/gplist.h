@@ -13,7 +13,7 @@ struct GPList_ChunkS {
   std::uint64_t n_elem_rec : 53;  // elements in the whole subtree
   GPList_ChunkS* left;
   GPList_ChunkS* right;
-  void* elems[1];                 // room for the class's capacity
+  void* elems[1];  // room for the class's capacity
 };
 typedef GPList_ChunkS* GPListP;
 
@@ -21,7 +21,7 @@ struct GPList_IteratorS {
   GPListP* list;
   TListS path;  // chunks from the root to the current one; release with TList_Destroy
   long offset;
-  int end;      // 1 once the walk ran off the list
+  int end;  // 1 once the walk ran off the list
 };
 typedef GPList_IteratorS* GPList_IteratorP;
 

@@ -62,10 +62,10 @@ void Path_Child_DelIter(Path_ChildIterP iterator);
 
 // Depth-first walk of everything under a directory, each directory before its contents.
 struct Path_ChildRecS {
-  char* path;          // path last returned (from the default memory space)
+  char* path;  // path last returned (from the default memory space)
   std::size_t pathSize;
-  int isDirectory;     // the path last returned is a directory not entered yet
-  TListS stack;        // open Path_ChildIterS records
+  int isDirectory;  // the path last returned is a directory not entered yet
+  TListS stack;     // open Path_ChildIterS records
 };
 typedef Path_ChildRecS* Path_ChildRecP;
 

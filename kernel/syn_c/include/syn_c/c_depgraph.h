@@ -8,11 +8,11 @@
 
 // One file. Callers may read the fields directly.
 struct C_DependencyNodeS {
-  char* name;        // as given in the file list; for an unscanned node, the included name
-  int size;          // length read when scanned; 0 otherwise
-  int id;            // 1, 2, ... from the start or from the last C_Free_DependencyGraph
-  TListS includes;   // of texts: the included names, mapped onto application files where one matched
-  TListS included;   // of C_DependencyNodeS: the nodes this file includes, in include order
+  char* name;       // as given in the file list; for an unscanned node, the included name
+  int size;         // length read when scanned; 0 otherwise
+  int id;           // 1, 2, ... from the start or from the last C_Free_DependencyGraph
+  TListS includes;  // of texts: the included names, mapped onto application files where one matched
+  TListS included;  // of C_DependencyNodeS: the nodes this file includes, in include order
   TListS includers;  // of C_DependencyNodeS: the nodes that include this file
   int scanned;       // 1 for a scanned application file, 0 for a name only met in an #include
   int mark;          // traversal mark: 0 not visited, 1 visited, 3 emitted

@@ -16,4 +16,4 @@ void C_SetErrorHandler(Parser_ErrorHandlerF handler);
 // Parses the text of input from its current position. context: names of context files whose
 // type names are to be known, handed to the type-name tables at use level 2 (which then own
 // the list), else left to the caller. The caller owns the tree (VTP_TreeDestroy).
-VTP_TreeP C_Parse(CIO_InputP input, TListS *context);
+VTP_TreeP C_Parse(CIO_InputP input, TListS* context);

@@ -40,8 +40,8 @@ int Cxx_ScannerAction(void);
 // Token functions: the next token code (0 at the end), its text and positions pushed on the
 // parser's token stack; *index receives the token's index there. Raises EX_NOMEM when the
 // token cannot be stored.
-int C_ScannerToken(int *index);
-int Cxx_ScannerToken(int *index);
+int C_ScannerToken(int* index);
+int Cxx_ScannerToken(int* index);
 
 // Word kinds of the dialect configuration (0: not configured).
-int C_CurrentConfGetType(const char *word);
+int C_CurrentConfGetType(const char* word);

@@ -17,4 +17,4 @@ void Cxx_SetErrorHandler(Parser_ErrorHandlerF handler);
 // Parses the text of input from its current position. At type-table use level 0 the type-name
 // tables are neither created nor saved; at level 2 context (names of context files) is handed
 // to them, and they own it; otherwise it stays the caller's. The caller owns the tree.
-VTP_TreeP Cxx_Parse(CIO_InputP input, TListS *context);
+VTP_TreeP Cxx_Parse(CIO_InputP input, TListS* context);

@@ -111,7 +111,8 @@ TEST_F(DependencyParse, ParenthesizedTypeIsACastOnlyWhenItsHeaderIsIncluded) {
     if (headerErrors != 0) GTEST_SKIP() << "the C parser does not accept \"typedef int T;\" yet";
     EXPECT_EQ(cast, include);
     EXPECT_EQ(mErrors, 0);
-    EXPECT_EQ(order, include ? (std::vector<std::string>{"a.h", "m.c"}) : (std::vector<std::string>{"m.c", "a.h"}));
+    EXPECT_EQ(order, include ? (std::vector<std::string>{"a.h", "m.c"})
+                             : (std::vector<std::string>{"m.c", "a.h"}));
   }
 }
 

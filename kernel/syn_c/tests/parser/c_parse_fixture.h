@@ -20,11 +20,11 @@ namespace cparse {
 struct ErrorAt {
   int line, column;
 };
-inline std::vector<ErrorAt> &Errors() {
+inline std::vector<ErrorAt>& Errors() {
   static std::vector<ErrorAt> errors;
   return errors;
 }
-inline int CollectError(int, CIO_PositionS *p) {
+inline int CollectError(int, CIO_PositionS* p) {
   Errors().push_back({p->line, p->column});
   return 0;
 }
@@ -39,7 +39,7 @@ inline void InitOnce() {
 }
 
 // (op child ...) for nodes, op for atoms, _ for an empty slot.
-inline void Print(VTP_TreeP t, std::string &out) {
+inline void Print(VTP_TreeP t, std::string& out) {
   if (!t) {
     out += "_";
     return;
@@ -65,7 +65,7 @@ inline std::string Sexp(VTP_TreeP t) {
 }
 
 // Parses text with the ANSI C dialect; the type-name tables at the given level.
-inline VTP_TreeP ParseText(const std::string &text, int typeLevel = 1) {
+inline VTP_TreeP ParseText(const std::string& text, int typeLevel = 1) {
   InitOnce();
   C_SetCurrentConf(C_PredefConfs[1]);
   C_ParserSetTypeTableUseLevel(typeLevel);
@@ -78,7 +78,7 @@ inline VTP_TreeP ParseText(const std::string &text, int typeLevel = 1) {
   return t;
 }
 
-inline std::string ParseSexp(const std::string &text, int typeLevel = 1) {
+inline std::string ParseSexp(const std::string& text, int typeLevel = 1) {
   VTP_TreeP t = ParseText(text, typeLevel);
   std::string s = Sexp(t);
   VTP_TreeDestroy(t);
@@ -95,21 +95,23 @@ inline C_ConfP GnuConf() {
   if (conf) return conf;
   InitOnce();
   conf = C_CopyConf(C_PredefConfs[1]);
-  for (const char *w : {"__restrict", "__restrict__", "restrict", "__inline", "__inline__", "inline", "_Noreturn",
-                        "__const", "__volatile__"})
+  for (const char* w : {"__restrict", "__restrict__", "restrict", "__inline", "__inline__",
+                        "inline", "_Noreturn", "__const", "__volatile__"})
     C_ConfSetType(conf, w, C_CONF_TYPE_QUALIFIER);
-  for (const char *w : {"_Bool", "__builtin_va_list", "__int128", "_Float128", "_Float64", "_Float32", "_Float64x",
-                        "_Float32x", "_Complex"})
+  for (const char* w : {"_Bool", "__builtin_va_list", "__int128", "_Float128", "_Float64",
+                        "_Float32", "_Float64x", "_Float32x", "_Complex"})
     C_ConfSetType(conf, w, C_CONF_TYPE_SPECIFIER);
-  for (const char *w : {"__attribute__", "__asm__", "__asm", "asm"}) C_ConfSetType(conf, w, C_CONF_COMMENT_FUNC_MACRO);
+  for (const char* w : {"__attribute__", "__asm__", "__asm", "asm"})
+    C_ConfSetType(conf, w, C_CONF_COMMENT_FUNC_MACRO);
   C_ConfSetType(conf, "__extension__", C_CONF_COMMENT_MACRO);
-  for (const char *w : {"__builtin_va_arg", "__builtin_offsetof", "__typeof__", "__builtin_types_compatible_p"})
+  for (const char* w :
+       {"__builtin_va_arg", "__builtin_offsetof", "__typeof__", "__builtin_types_compatible_p"})
     C_ConfSetType(conf, w, C_CONF_EXPRESSION_FUNC_MACRO);
   return conf;
 }
 
 // Parses a file with a dialect; the tree is destroyed, the syntax errors are left in Errors().
-inline void ParseFile(const std::string &path, C_ConfP conf, int typeLevel = 1) {
+inline void ParseFile(const std::string& path, C_ConfP conf, int typeLevel = 1) {
   InitOnce();
   C_SetCurrentConf(conf);
   C_ParserSetTypeTableUseLevel(typeLevel);

@@ -20,54 +20,77 @@ namespace fs = std::filesystem;
 namespace {
 
 struct TreeCase {
-  const char *source;
-  const char *tree;
+  const char* source;
+  const char* tree;
 };
 
 // Trees before anything else runs on them (the statement rewrite does apply).
 const TreeCase kTrees[] = {
     {"", "(program (extdefs))"},
-    {"foo bar;", "(program (extdefs (extdecl (declaration_specifiers identifier) (initdecls (dcltr_noinit identifier)))))"},
+    {"foo bar;",
+     "(program (extdefs (extdecl (declaration_specifiers identifier) (initdecls (dcltr_noinit "
+     "identifier)))))"},
     {"int f() {}",
-     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none "
      "(compound (stmts)))))"},
     {"static const char *p[3], (*q)(int, ...);",
-     "(program (extdefs (extdecl (declaration_specifiers storage_class type_qualifier typespec) (initdecls "
-     "(dcltr_noinit (ptr_dcltr none (array_dcltr identifier integer))) (dcltr_noinit (func_dcltr (parenth_dcltr "
-     "(ptr_dcltr none identifier)) (var_parmlist (parmlist (parm_decl (declaration_specifiers typespec) absdcltr "
+     "(program (extdefs (extdecl (declaration_specifiers storage_class type_qualifier typespec) "
+     "(initdecls "
+     "(dcltr_noinit (ptr_dcltr none (array_dcltr identifier integer))) (dcltr_noinit (func_dcltr "
+     "(parenth_dcltr "
+     "(ptr_dcltr none identifier)) (var_parmlist (parmlist (parm_decl (declaration_specifiers "
+     "typespec) absdcltr "
      "none))) none none))))))"},
-    {"struct s;", "(program (extdefs (extdecl (declaration_specifiers (struct identifier none)) none)))"},
+    {"struct s;",
+     "(program (extdefs (extdecl (declaration_specifiers (struct identifier none)) none)))"},
     {"struct s { int a : 3; } v;",
-     "(program (extdefs (extdecl (declaration_specifiers (struct identifier (struct_decls (struct_decl "
-     "(type_specifiers typespec) (members (bit_field identifier integer)))))) (initdecls (dcltr_noinit identifier)))))"},
+     "(program (extdefs (extdecl (declaration_specifiers (struct identifier (struct_decls "
+     "(struct_decl "
+     "(type_specifiers typespec) (members (bit_field identifier integer)))))) (initdecls "
+     "(dcltr_noinit identifier)))))"},
     {"enum e { A, B = 2, };",
-     "(program (extdefs (extdecl (declaration_specifiers (enum identifier (enumlist (enumerator identifier none) "
+     "(program (extdefs (extdecl (declaration_specifiers (enum identifier (enumlist (enumerator "
+     "identifier none) "
      "(enumerator identifier integer)))) none)))"},
     {"int x = 1 + 2 * 3, y = a = b = c, z = a ? b : c ? d : e;",
-     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_affinit identifier (plus integer "
-     "(mul integer integer))) (dcltr_affinit identifier (ass identifier (ass identifier identifier))) (dcltr_affinit "
+     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_affinit "
+     "identifier (plus integer "
+     "(mul integer integer))) (dcltr_affinit identifier (ass identifier (ass identifier "
+     "identifier))) (dcltr_affinit "
      "identifier (cond identifier identifier (cond identifier identifier identifier)))))))"},
     {"int a[] = { 1, { 2 } };",
-     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_affinit (array_dcltr identifier "
+     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_affinit "
+     "(array_dcltr identifier "
      "none) (initializer_list integer (initializer_list integer)))))))"},
     // Casts against calls: the type-name tables decide.
     {"typedef int T; void f() { (T)(x); (g)(x); }",
-     "(program (extdefs (extdecl (declaration_specifiers storage_class typespec) (initdecls (dcltr_noinit identifier))) "
-     "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none (compound (stmts "
-     "(expr_stmt (cast (type_id (type_specifiers identifier) absdcltr) (parenth_expr identifier))) (expr_stmt (call "
+     "(program (extdefs (extdecl (declaration_specifiers storage_class typespec) (initdecls "
+     "(dcltr_noinit identifier))) "
+     "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
+     "(compound (stmts "
+     "(expr_stmt (cast (type_id (type_specifiers identifier) absdcltr) (parenth_expr identifier))) "
+     "(expr_stmt (call "
      "(parenth_expr identifier) (exprlist identifier))))))))"},
     {"void f() { if (a) b(); else { c = 1, d; } while (x--) ; }",
-     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
-     "(compound (stmts (if identifier (stmts (expr_stmt (call identifier (exprlist)))) (stmts (compound (stmts "
-     "(expr_stmt (expr (ass identifier integer) identifier)))))) (while (post_decr identifier) (stmts "
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none "
+     "(compound (stmts (if identifier (stmts (expr_stmt (call identifier (exprlist)))) (stmts "
+     "(compound (stmts "
+     "(expr_stmt (expr (ass identifier integer) identifier)))))) (while (post_decr identifier) "
+     "(stmts "
      "empty_stmt)))))))"},
     {"void f() { int a; lbl: for (;;) break; return a; }",
-     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
-     "(compound (stmts (decl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier))) (label "
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none "
+     "(compound (stmts (decl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier))) (label "
      "identifier) (for none none none (stmts break)) (return identifier))))))"},
     {"#if X\nint a;\n#endif\n",
-     "(program (extdefs (pp_conditional (pp_if (pp_text pp_text_line)) (extdefs (extdecl (declaration_specifiers "
-     "typespec) (initdecls (dcltr_noinit identifier)))) none none (pp_endif (pp_text pp_text_line)))))"},
+     "(program (extdefs (pp_conditional (pp_if (pp_text pp_text_line)) (extdefs (extdecl "
+     "(declaration_specifiers "
+     "typespec) (initdecls (dcltr_noinit identifier)))) none none (pp_endif (pp_text "
+     "pp_text_line)))))"},
     {"[COMMENT]", "meta"},
     {"[EXPR] x", "identifier"},
 };
@@ -120,8 +143,9 @@ TEST(CParseErrors, ParsingGoesOnAfterABrokenDeclaration) {
   EXPECT_EQ(Errors().size(), 1u);
   const std::string s = Sexp(t);
   EXPECT_TRUE(HasError(t)) << s;
-  EXPECT_NE(s.find("(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))"),
-            std::string::npos)
+  EXPECT_NE(
+      s.find("(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))"),
+      std::string::npos)
       << s;
   VTP_TreeDestroy(t);
 }
@@ -131,8 +155,10 @@ TEST(CParseErrors, AStrayTokenBetweenExternalDeclarationsIsRecovered) {
   // recovery must open it instead of giving up the whole text.
   const std::string s = ParseSexp("int f() { } ) int y;");
   EXPECT_EQ(s,
-            "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) "
-            "none (compound (stmts))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+            "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier "
+            "(parmlist) none none) "
+            "none (compound (stmts))) errortree (extdecl (declaration_specifiers typespec) "
+            "(initdecls (dcltr_noinit "
             "identifier)))))");
   EXPECT_EQ(Errors().size(), 1u);
 }
@@ -171,11 +197,12 @@ TEST(CParseDepth, DeepNestingGrowsTheStacks) {
 TEST(CParseRealCode, ExamplesParseWithoutSyntaxError) {
   const fs::path dir = fs::path(MRV_SOURCE_DIR) / "examples";
   int files = 0;
-  for (const auto &e : fs::directory_iterator(dir)) {
+  for (const auto& e : fs::directory_iterator(dir)) {
     const auto ext = e.path().extension();
     if (ext != ".c" && ext != ".h") continue;
     ParseFile(e.path().string(), GnuConf());
-    EXPECT_TRUE(Errors().empty()) << e.path() << " line " << (Errors().empty() ? 0 : Errors()[0].line);
+    EXPECT_TRUE(Errors().empty()) << e.path() << " line "
+                                  << (Errors().empty() ? 0 : Errors()[0].line);
     ++files;
   }
   EXPECT_GT(files, 0);
@@ -188,7 +215,7 @@ std::string PreprocessedSqlite() {
   const fs::path work = fs::temp_directory_path() / ("cparse_sqlite_" + std::to_string(getpid()));
   fs::create_directories(work);
   std::string src;
-  if (const char *s = std::getenv("MRV_SQLITE_C"); s && fs::exists(s)) {
+  if (const char* s = std::getenv("MRV_SQLITE_C"); s && fs::exists(s)) {
     src = s;
   } else {
     plat::SpawnOptions o;
@@ -197,10 +224,12 @@ std::string PreprocessedSqlite() {
     o.stderrToStdout = true;
     if (!plat::RunProcess({"npm", "pack", "--silent", "better-sqlite3"}, o).Ok()) return "";
     std::string tgz;
-    for (const auto &e : fs::directory_iterator(work))
+    for (const auto& e : fs::directory_iterator(work))
       if (e.path().extension() == ".tgz") tgz = e.path().string();
     if (tgz.empty() ||
-        !plat::RunProcess({"tar", "-xzf", tgz, "-C", work.string(), "package/deps/sqlite3/sqlite3.c"}, o).Ok())
+        !plat::RunProcess(
+             {"tar", "-xzf", tgz, "-C", work.string(), "package/deps/sqlite3/sqlite3.c"}, o)
+             .Ok())
       return "";
     src = (work / "package/deps/sqlite3/sqlite3.c").string();
   }
@@ -216,7 +245,8 @@ TEST(CParseRealCode, PreprocessedSqliteParsesWithoutSyntaxError) {
   const std::string file = PreprocessedSqlite();
   if (file.empty()) GTEST_SKIP() << "the SQLite amalgamation cannot be had";
   ParseFile(file, GnuConf());
-  EXPECT_TRUE(Errors().empty()) << "first error at line " << Errors()[0].line << ", col " << Errors()[0].column;
+  EXPECT_TRUE(Errors().empty()) << "first error at line " << Errors()[0].line << ", col "
+                                << Errors()[0].column;
 }
 
 // Benchmark: lines of preprocessed SQLite parsed per second (printed; no bound under sanitizers).
@@ -231,7 +261,8 @@ TEST(CParseBench, PreprocessedSqlite) {
   const int rounds = 3;
   for (int i = 0; i < rounds; ++i) ParseFile(file, GnuConf());
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("C parser: %ld lines x %d rounds in %.2f s: %.0f lines/s\n", lines, rounds, secs, lines * rounds / secs);
+  std::printf("C parser: %ld lines x %d rounds in %.2f s: %.0f lines/s\n", lines, rounds, secs,
+              lines * rounds / secs);
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -84,7 +84,8 @@ std::string FirstDifference(VTP_TreeP a, VTP_TreeP b, const std::string& at = ""
       VTP_OperatorIsAtom(VTP_TreeOperator(a)) || VTP_TreeLength(a) != VTP_TreeLength(b))
     return at + ": " + Describe(a) + " | " + Describe(b);
   for (int i = 0; i < VTP_TreeLength(a); ++i) {
-    std::string d = FirstDifference(VTP_TreeDown(a, i), VTP_TreeDown(b, i), at + "/" + std::to_string(i + 1));
+    std::string d =
+        FirstDifference(VTP_TreeDown(a, i), VTP_TreeDown(b, i), at + "/" + std::to_string(i + 1));
     if (!d.empty()) return d;
   }
   return at + ": annotations";
@@ -111,7 +112,8 @@ void TrimContinuations(VTP_TreeP t) {
 }
 
 // Checks one source; returns an empty text or what went wrong.
-std::string RoundTrip(const std::string& name, const std::string& source, PP_Context cont, bool realCode = false) {
+std::string RoundTrip(const std::string& name, const std::string& source, PP_Context cont,
+                      bool realCode = false) {
   VTP_TreeP first = Parse(source);
   int firstErrors = errors;
   std::string printed = Print(first, cont);
@@ -126,10 +128,12 @@ std::string RoundTrip(const std::string& name, const std::string& source, PP_Con
   std::string again = Print(second, cont);
   VTP_TreeDestroy(first);
   VTP_TreeDestroy(second);
-  if (firstErrors != 0) return name + ": the source itself has " + std::to_string(firstErrors) + " syntax errors";
+  if (firstErrors != 0)
+    return name + ": the source itself has " + std::to_string(firstErrors) + " syntax errors";
   if (secondErrors != 0) return name + ": printed text has syntax errors:\n" + printed;
   if (!equal) return name + ": trees differ after printing at " + difference + "\n" + printed;
-  if (again != printed && !realCode) return name + ": printing the reparsed tree gives another text";
+  if (again != printed && !realCode)
+    return name + ": printing the reparsed tree gives another text";
   return {};
 }
 
@@ -138,7 +142,8 @@ std::vector<std::string> Sources(const std::string& dir) {
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string n = e->d_name;
-      if (n.size() > 2 && (n.compare(n.size() - 2, 2, ".c") == 0 || n.compare(n.size() - 2, 2, ".h") == 0))
+      if (n.size() > 2 &&
+          (n.compare(n.size() - 2, 2, ".c") == 0 || n.compare(n.size() - 2, 2, ".h") == 0))
         files.push_back(dir + "/" + n);
     }
     closedir(d);
@@ -158,8 +163,10 @@ TEST(CRoundTrip, SmallSources) {
       "typedef struct node { struct node *next; } node_t;\nnode_t *head;",
       "int f(int a, char *b, ...);",
       "int (*fp)(int);",
-      "int main(void) { int i; for (i = 0; i < 10; i++) { if (i % 2) continue; else break; } return 0; }",
-      "void g(int x) { switch (x) { case 1: x++; break; default: ; } while (x) x--; do { x = -x; } while (x > 0); }",
+      "int main(void) { int i; for (i = 0; i < 10; i++) { if (i % 2) continue; else break; } "
+      "return 0; }",
+      "void g(int x) { switch (x) { case 1: x++; break; default: ; } while (x) x--; do { x = -x; } "
+      "while (x > 0); }",
       "int h(int *p) { return sizeof(int) + sizeof *p + sizeof (p) + (int)p[0] + (p ? 1 : 2); }",
       "void k(void) { if (a) if (b) c(); else d(); }",
       "void k(void) { if (a) { if (b) c(); } else d(); }",
@@ -169,7 +176,8 @@ TEST(CRoundTrip, SmallSources) {
       "void l(void) { p = (q, r); }",
       "void m(void) { L1: goto L1; }",
       "int n = { 1 };\nint o[2][2] = { { 1, 2 }, { 3, 4 } };",
-      "#include <stdio.h>\n#include \"local.h\"\n#define X 1\n#define F(a, b) ((a) + (b))\nint x = X;",
+      "#include <stdio.h>\n#include \"local.h\"\n#define X 1\n#define F(a, b) ((a) + (b))\nint x = "
+      "X;",
       "#ifdef A\nint a;\n#else\nint b;\n#endif\n",
       "/* leading comment */\nint x; /* trailing */\n// line comment\nint y;\n",
       "int f(a, b) int a; char *b; { return a; }",

@@ -17,7 +17,7 @@ namespace {
 using cparse::Errors;
 using cparse::Sexp;
 
-VTP_TreeP CxxParseText(const std::string &text, int typeLevel = 1) {
+VTP_TreeP CxxParseText(const std::string& text, int typeLevel = 1) {
   cparse::InitOnce();
   C_SetCurrentConf(C_PredefConfs[2]);
   C_ParserSetTypeTableUseLevel(typeLevel);
@@ -30,7 +30,7 @@ VTP_TreeP CxxParseText(const std::string &text, int typeLevel = 1) {
   return t;
 }
 
-std::string CxxSexp(const std::string &text, int typeLevel = 1) {
+std::string CxxSexp(const std::string& text, int typeLevel = 1) {
   VTP_TreeP t = CxxParseText(text, typeLevel);
   std::string s = Sexp(t);
   VTP_TreeDestroy(t);
@@ -38,7 +38,7 @@ std::string CxxSexp(const std::string &text, int typeLevel = 1) {
 }
 
 // The tree of the only external declaration of a program.
-std::string OnlyExtdef(const std::string &text) {
+std::string OnlyExtdef(const std::string& text) {
   std::string s = CxxSexp(text);
   const std::string head = "(program (extdefs ";
   if (s.rfind(head, 0) != 0 || s.size() < head.size() + 2) return "not a program: " + s;
@@ -46,136 +46,152 @@ std::string OnlyExtdef(const std::string &text) {
 }
 
 struct ShapeCase {
-  const char *name;
-  const char *source;
-  const char *tree;
+  const char* name;
+  const char* source;
+  const char* tree;
 };
 
 // Trees of external declarations; identifiers unknown to the type-name tables are tried as
 // names first and as type names next.
 const ShapeCase kExtdefCases[] = {
-    {"class_sections",
-     "class D : public B { int a; public: int f(); private: int b; };",
-     "(extdecl (declaration_specifiers (class (class_head class_kw identifier (base_classes (base_class "
-     "(access_list access_specifier) identifier))) (class_decls (class_decls_section none (component_decl_list "
+    {"class_sections", "class D : public B { int a; public: int f(); private: int b; };",
+     "(extdecl (declaration_specifiers (class (class_head class_kw identifier (base_classes "
+     "(base_class "
+     "(access_list access_specifier) identifier))) (class_decls (class_decls_section none "
+     "(component_decl_list "
      "(member_decl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier))))) "
-     "(class_decls_section access_specifier (component_decl_list (member_decl (declaration_specifiers typespec) "
-     "(initdecls (dcltr_noinit (func_dcltr identifier (parmlist) none none)))))) (class_decls_section "
-     "access_specifier (component_decl_list (member_decl (declaration_specifiers typespec) (initdecls "
+     "(class_decls_section access_specifier (component_decl_list (member_decl "
+     "(declaration_specifiers typespec) "
+     "(initdecls (dcltr_noinit (func_dcltr identifier (parmlist) none none)))))) "
+     "(class_decls_section "
+     "access_specifier (component_decl_list (member_decl (declaration_specifiers typespec) "
+     "(initdecls "
      "(dcltr_noinit identifier)))))))) none)"},
-    {"struct_without_sections",
-     "struct S { };",
-     "(extdecl (declaration_specifiers (class (class_head struct_kw identifier none) (class_decls))) none)"},
-    {"access_section_first",
-     "class C { public: C(); };",
+    {"struct_without_sections", "struct S { };",
+     "(extdecl (declaration_specifiers (class (class_head struct_kw identifier none) "
+     "(class_decls))) none)"},
+    {"access_section_first", "class C { public: C(); };",
      "(extdecl (declaration_specifiers (class (class_head class_kw identifier none) (class_decls "
-     "(class_decls_section access_specifier (component_decl_list (member_decl (declaration_specifiers) (initdecls "
+     "(class_decls_section access_specifier (component_decl_list (member_decl "
+     "(declaration_specifiers) (initdecls "
      "(dcltr_noinit (func_dcltr identifier (parmlist) none none))))))))) none)"},
-    {"constructor_initializers",
-     "A::A(int x) : b(x), c() { }",
-     "(fndef (declaration_specifiers) (func_dcltr (qualified_id (scope identifier) identifier) (parmlist (parm_decl "
-     "(declaration_specifiers typespec) identifier none)) none none) none (ctor_initializer (member_init_list "
-     "(member_init identifier (exprlist identifier)) (member_init identifier (exprlist))) (compound (stmts))))"},
-    {"destructor_definition",
-     "A::~A() { }",
-     "(fndef (declaration_specifiers) (func_dcltr (qualified_id (scope identifier) (destructor identifier)) "
+    {"constructor_initializers", "A::A(int x) : b(x), c() { }",
+     "(fndef (declaration_specifiers) (func_dcltr (qualified_id (scope identifier) identifier) "
+     "(parmlist (parm_decl "
+     "(declaration_specifiers typespec) identifier none)) none none) none (ctor_initializer "
+     "(member_init_list "
+     "(member_init identifier (exprlist identifier)) (member_init identifier (exprlist))) "
+     "(compound (stmts))))"},
+    {"destructor_definition", "A::~A() { }",
+     "(fndef (declaration_specifiers) (func_dcltr (qualified_id (scope identifier) (destructor "
+     "identifier)) "
      "(parmlist) none none) none (compound (stmts)))"},
-    {"call_operator",
-     "bool operator()(int);",
-     "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (func_dcltr (operator op_parenth) "
+    {"call_operator", "bool operator()(int);",
+     "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (func_dcltr (operator "
+     "op_parenth) "
      "(parmlist (parm_decl (declaration_specifiers typespec) absdcltr none)) none none))))"},
-    {"subscript_operator",
-     "int &operator[](int i) const;",
-     "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (ref_dcltr none (func_dcltr "
+    {"subscript_operator", "int &operator[](int i) const;",
+     "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (ref_dcltr none "
+     "(func_dcltr "
      "(operator op_croch) (parmlist (parm_decl (declaration_specifiers typespec) identifier none)) "
      "(type_qualifiers type_qualifier) none)))))"},
-    {"qualified_operator_plus",
-     "X X::operator+(const X &o) { return o; }",
-     "(fndef (declaration_specifiers identifier) (func_dcltr (qualified_id (scope identifier) (operator op_plus)) "
-     "(parmlist (parm_decl (declaration_specifiers type_qualifier identifier) (ref_dcltr none identifier) none)) "
+    {"qualified_operator_plus", "X X::operator+(const X &o) { return o; }",
+     "(fndef (declaration_specifiers identifier) (func_dcltr (qualified_id (scope identifier) "
+     "(operator op_plus)) "
+     "(parmlist (parm_decl (declaration_specifiers type_qualifier identifier) (ref_dcltr none "
+     "identifier) none)) "
      "none none) none (compound (stmts (return identifier))))"},
-    {"conversion_operator",
-     "operator int *() const;",
-     "(extdecl (declaration_specifiers) (initdecls (dcltr_noinit (func_dcltr (operator (type_id (type_specifiers "
+    {"conversion_operator", "operator int *() const;",
+     "(extdecl (declaration_specifiers) (initdecls (dcltr_noinit (func_dcltr (operator (type_id "
+     "(type_specifiers "
      "typespec) (ptr_dcltr none none))) (parmlist) (type_qualifiers type_qualifier) none))))"},
-    {"pointer_to_member_declarator",
-     "int A::*pm;",
-     "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (memptr_dcltr (scope identifier) none "
+    {"pointer_to_member_declarator", "int A::*pm;",
+     "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (memptr_dcltr (scope "
+     "identifier) none "
      "identifier))))"},
-    {"exception_specification",
-     "void f() throw(E, F);",
-     "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (func_dcltr identifier (parmlist) none "
-     "(exception_spec (type_list (type_id (type_specifiers identifier) absdcltr) (type_id (type_specifiers "
+    {"exception_specification", "void f() throw(E, F);",
+     "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (func_dcltr identifier "
+     "(parmlist) none "
+     "(exception_spec (type_list (type_id (type_specifiers identifier) absdcltr) (type_id "
+     "(type_specifiers "
      "identifier) absdcltr)))))))"},
-    {"namespace",
-     "namespace N { int x; }",
-     "(namespace_def identifier (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+    {"namespace", "namespace N { int x; }",
+     "(namespace_def identifier (extdefs (extdecl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit "
      "identifier)))))"},
-    {"anonymous_namespace",
-     "namespace { }",
-     "(namespace_def none (extdefs))"},
-    {"namespace_alias",
-     "namespace M = N::P;",
+    {"anonymous_namespace", "namespace { }", "(namespace_def none (extdefs))"},
+    {"namespace_alias", "namespace M = N::P;",
      "(namespace_def identifier (qualified_id (scope identifier) identifier))"},
-    {"using_directive",
-     "using namespace std;",
-     "(using_directive identifier)"},
-    {"using_declaration",
-     "using std::string;",
+    {"using_directive", "using namespace std;", "(using_directive identifier)"},
+    {"using_declaration", "using std::string;",
      "(using_declaration (qualified_id (scope identifier) identifier))"},
-    {"extern_c_block",
-     "extern \"C\" { int f(void); }",
-     "(extern_def string (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit (func_dcltr "
-     "identifier (parmlist (parm_decl (declaration_specifiers typespec) absdcltr none)) none none))))))"},
-    {"class_template",
-     "template <class T, int N = 3> class V { T a[N]; };",
-     "(template_def none (template_parms (type_parameter (class_head class_kw identifier none) none) (parm_decl "
-     "(declaration_specifiers typespec) identifier integer)) (extdecl (declaration_specifiers (class (class_head "
-     "class_kw identifier none) (class_decls (class_decls_section none (component_decl_list (member_decl "
-     "(declaration_specifiers identifier) (initdecls (dcltr_noinit (array_dcltr identifier identifier))))))))) "
+    {"extern_c_block", "extern \"C\" { int f(void); }",
+     "(extern_def string (extdefs (extdecl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit (func_dcltr "
+     "identifier (parmlist (parm_decl (declaration_specifiers typespec) absdcltr none)) none "
+     "none))))))"},
+    {"class_template", "template <class T, int N = 3> class V { T a[N]; };",
+     "(template_def none (template_parms (type_parameter (class_head class_kw identifier none) "
+     "none) (parm_decl "
+     "(declaration_specifiers typespec) identifier integer)) (extdecl (declaration_specifiers "
+     "(class (class_head "
+     "class_kw identifier none) (class_decls (class_decls_section none (component_decl_list "
+     "(member_decl "
+     "(declaration_specifiers identifier) (initdecls (dcltr_noinit (array_dcltr identifier "
+     "identifier))))))))) "
      "none))"},
     {"template_parameter_default_stops_at_gt",
      "template <typename T = int, int M = 1 < 2> struct P;",
-     "(template_def none (template_parms (type_parameter (typename_id identifier) (type_id (type_specifiers "
-     "typespec) absdcltr)) (parm_decl (declaration_specifiers typespec) identifier (lt integer integer))) "
-     "(extdecl (declaration_specifiers (class (class_head struct_kw identifier none) none)) none))"},
-    {"template_instance_declaration",
-     "vector<int> v;",
-     "(extdecl (declaration_specifiers (template_name identifier (template_arg_list (type_id (type_specifiers "
+     "(template_def none (template_parms (type_parameter (typename_id identifier) (type_id "
+     "(type_specifiers "
+     "typespec) absdcltr)) (parm_decl (declaration_specifiers typespec) identifier (lt integer "
+     "integer))) "
+     "(extdecl (declaration_specifiers (class (class_head struct_kw identifier none) none)) "
+     "none))"},
+    {"template_instance_declaration", "vector<int> v;",
+     "(extdecl (declaration_specifiers (template_name identifier (template_arg_list (type_id "
+     "(type_specifiers "
      "typespec) absdcltr)))) (initdecls (dcltr_noinit identifier)))"},
-    {"explicit_specialization",
-     "template <> class V<int> { };",
-     "(explicit_specialization (extdecl (declaration_specifiers (class (class_head class_kw (template_name "
-     "identifier (template_arg_list (type_id (type_specifiers typespec) absdcltr))) none) (class_decls))) none))"},
-    {"function_try_block",
-     "void f() try { g(); } catch (E &e) { } catch (...) { }",
-     "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none (try_block "
-     "(compound (stmts (expr_stmt (call identifier (exprlist))))) (try_handlers (handler (parmlist (parm_decl "
-     "(declaration_specifiers identifier) (ref_dcltr none identifier) none)) (compound (stmts))) (handler "
+    {"explicit_specialization", "template <> class V<int> { };",
+     "(explicit_specialization (extdecl (declaration_specifiers (class (class_head class_kw "
+     "(template_name "
+     "identifier (template_arg_list (type_id (type_specifiers typespec) absdcltr))) none) "
+     "(class_decls))) none))"},
+    {"function_try_block", "void f() try { g(); } catch (E &e) { } catch (...) { }",
+     "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
+     "(try_block "
+     "(compound (stmts (expr_stmt (call identifier (exprlist))))) (try_handlers (handler (parmlist "
+     "(parm_decl "
+     "(declaration_specifiers identifier) (ref_dcltr none identifier) none)) (compound (stmts))) "
+     "(handler "
      "(var_parmlist (parmlist)) (compound (stmts))))))"},
 };
 
 class CxxExtdefShape : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CxxExtdefShape, Tree) {
-  const ShapeCase &c = GetParam();
+  const ShapeCase& c = GetParam();
   EXPECT_EQ(OnlyExtdef(c.source), c.tree) << c.source;
   EXPECT_TRUE(Errors().empty()) << c.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CxxExtdefShape, testing::ValuesIn(kExtdefCases),
-                         [](const testing::TestParamInfo<ShapeCase> &i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<ShapeCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // Expressions, through the entry prefix "[EXPR]".
 const ShapeCase kExprCases[] = {
     {"two_scopes", "[EXPR]A::B::x", "(qualified_id (scope identifier identifier) identifier)"},
     {"global_scope", "[EXPR]::x", "(qualified_id (global_scope) identifier)"},
     {"global_then_scope", "[EXPR]::A::x", "(qualified_id (global_scope identifier) identifier)"},
-    {"pointer_to_member_binds_tighter", "[EXPR]a * p->*m", "(mul identifier (pmap identifier identifier))"},
+    {"pointer_to_member_binds_tighter", "[EXPR]a * p->*m",
+     "(mul identifier (pmap identifier identifier))"},
     {"dot_star", "[EXPR]o.*m + 1", "(plus (pmpp identifier identifier) integer)"},
     {"less_than_is_not_a_template", "[EXPR]a < b", "(lt identifier identifier)"},
     {"template_function_call", "[EXPR]f<int>(x)",
-     "(call (template_name identifier (template_arg_list (type_id (type_specifiers typespec) absdcltr))) "
+     "(call (template_name identifier (template_arg_list (type_id (type_specifiers typespec) "
+     "absdcltr))) "
      "(exprlist identifier))"},
     {"new_with_initializer", "[EXPR]new T(1)",
      "(new none (type_id (type_specifiers identifier) none) (exprlist integer))"},
@@ -190,9 +206,12 @@ const ShapeCase kExprCases[] = {
     {"functional_cast", "[EXPR]int(x)", "(functional_cast typespec (exprlist identifier))"},
     {"throw", "[EXPR]throw E()", "(throw (call identifier (exprlist)))"},
     {"this_member", "[EXPR]this->x", "(arrow this identifier)"},
-    {"qualified_member", "[EXPR]o.B::f()", "(call (dot identifier (qualified_id (scope identifier) identifier)) (exprlist))"},
-    {"operator_call", "[EXPR]operator==(a, b)", "(call (operator op_eq) (exprlist identifier identifier))"},
-    {"typeid_of_a_type", "[EXPR]typeid(int)", "(typeid (type_id (type_specifiers typespec) absdcltr))"},
+    {"qualified_member", "[EXPR]o.B::f()",
+     "(call (dot identifier (qualified_id (scope identifier) identifier)) (exprlist))"},
+    {"operator_call", "[EXPR]operator==(a, b)",
+     "(call (operator op_eq) (exprlist identifier identifier))"},
+    {"typeid_of_a_type", "[EXPR]typeid(int)",
+     "(typeid (type_id (type_specifiers typespec) absdcltr))"},
     {"typeid_of_an_expression", "[EXPR]typeid(*p)", "(typeid (deref identifier))"},
     {"bools", "[EXPR]true || false", "(or true false)"},
 };
@@ -200,45 +219,58 @@ const ShapeCase kExprCases[] = {
 class CxxExprShape : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CxxExprShape, Tree) {
-  const ShapeCase &c = GetParam();
+  const ShapeCase& c = GetParam();
   EXPECT_EQ(CxxSexp(c.source), c.tree) << c.source;
   EXPECT_TRUE(Errors().empty()) << c.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CxxExprShape, testing::ValuesIn(kExprCases),
-                         [](const testing::TestParamInfo<ShapeCase> &i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<ShapeCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // Block-level declarations and statements, as the body of one function.
 const ShapeCase kBodyCases[] = {
     {"call_initialised_declarator", "T x(a, b);",
-     "(decl (declaration_specifiers identifier) (initdecls (dcltr_callinit identifier (exprlist identifier "
+     "(decl (declaration_specifiers identifier) (initdecls (dcltr_callinit identifier (exprlist "
+     "identifier "
      "identifier))))"},
     {"constructor_arguments_with_literals", "T x(1, b);",
-     "(decl (declaration_specifiers identifier) (initdecls (dcltr_callinit identifier (exprlist integer "
+     "(decl (declaration_specifiers identifier) (initdecls (dcltr_callinit identifier (exprlist "
+     "integer "
      "identifier))))"},
     {"typed_parameter_stays_a_function", "T x(int a);",
-     "(decl (declaration_specifiers identifier) (initdecls (dcltr_noinit (func_dcltr identifier (parmlist "
+     "(decl (declaration_specifiers identifier) (initdecls (dcltr_noinit (func_dcltr identifier "
+     "(parmlist "
      "(parm_decl (declaration_specifiers typespec) identifier none)) none none))))"},
     {"empty_parentheses_stay_a_function", "T x();",
-     "(decl (declaration_specifiers identifier) (initdecls (dcltr_noinit (func_dcltr identifier (parmlist) none "
+     "(decl (declaration_specifiers identifier) (initdecls (dcltr_noinit (func_dcltr identifier "
+     "(parmlist) none "
      "none))))"},
     {"product_statement_is_a_pointer_declaration", "a * b;",
-     "(decl (declaration_specifiers identifier) (initdecls (dcltr_noinit (ptr_dcltr none identifier))))"},
+     "(decl (declaration_specifiers identifier) (initdecls (dcltr_noinit (ptr_dcltr none "
+     "identifier))))"},
     {"reference_from_bitwise_and", "a & b = c;",
-     "(decl (declaration_specifiers identifier) (initdecls (dcltr_affinit (ref_dcltr none identifier) "
+     "(decl (declaration_specifiers identifier) (initdecls (dcltr_affinit (ref_dcltr none "
+     "identifier) "
      "identifier)))"},
     {"qualified_type_declaration", "std::string s;",
-     "(decl (declaration_specifiers (qualified_id (scope identifier) identifier)) (initdecls (dcltr_noinit "
+     "(decl (declaration_specifiers (qualified_id (scope identifier) identifier)) (initdecls "
+     "(dcltr_noinit "
      "identifier)))"},
     {"condition_declaration", "if (int n = f()) g(n);",
-     "(if (decl (declaration_specifiers typespec) (initdecls (dcltr_affinit identifier (call identifier "
+     "(if (decl (declaration_specifiers typespec) (initdecls (dcltr_affinit identifier (call "
+     "identifier "
      "(exprlist))))) (stmts (expr_stmt (call identifier (exprlist identifier)))) none)"},
     {"for_with_declaration", "for (int i = 0; i < n; ++i) ;",
-     "(for (decl (declaration_specifiers typespec) (initdecls (dcltr_affinit identifier integer))) (lt "
+     "(for (decl (declaration_specifiers typespec) (initdecls (dcltr_affinit identifier integer))) "
+     "(lt "
      "identifier identifier) (pre_incr identifier) (stmts empty_stmt))"},
     {"try_block", "try { f(); } catch (const E &) { }",
-     "(try_block (compound (stmts (expr_stmt (call identifier (exprlist))))) (try_handlers (handler (parmlist "
-     "(parm_decl (declaration_specifiers type_qualifier identifier) (ref_dcltr none absdcltr) none)) (compound "
+     "(try_block (compound (stmts (expr_stmt (call identifier (exprlist))))) (try_handlers "
+     "(handler (parmlist "
+     "(parm_decl (declaration_specifiers type_qualifier identifier) (ref_dcltr none absdcltr) "
+     "none)) (compound "
      "(stmts)))))"},
     {"local_using_directive", "using namespace n;", "(using_directive identifier)"},
 };
@@ -246,17 +278,20 @@ const ShapeCase kBodyCases[] = {
 class CxxBodyShape : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CxxBodyShape, Tree) {
-  const ShapeCase &c = GetParam();
+  const ShapeCase& c = GetParam();
   const std::string s = OnlyExtdef(std::string("void f() { ") + c.source + " }");
   const std::string head =
-      "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none (compound (stmts ";
+      "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
+      "(compound (stmts ";
   ASSERT_EQ(s.rfind(head, 0), 0u) << s;
   EXPECT_EQ(s.substr(head.size(), s.size() - head.size() - 3), c.tree) << c.source;
   EXPECT_TRUE(Errors().empty()) << c.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CxxBodyShape, testing::ValuesIn(kBodyCases),
-                         [](const testing::TestParamInfo<ShapeCase> &i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<ShapeCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST(CxxParse, EmptyInputIsAnEmptyProgram) { EXPECT_EQ(CxxSexp(""), "(program (extdefs))"); }
 
@@ -265,16 +300,17 @@ TEST(CxxParse, CommentEntry) { EXPECT_EQ(CxxSexp("[COMMENT]"), "meta"); }
 TEST(CxxParse, DeclaredClassNameIsATypeName) {
   // Once declared, the class name reads as a type: the member function definition and the
   // object declaration that follow parse without trying the other readings first.
-  EXPECT_EQ(CxxSexp("class A { public: A(); int f(); };\nA::A() : n(0) { }\nA a;").find("errortree"),
-            std::string::npos);
+  EXPECT_EQ(
+      CxxSexp("class A { public: A(); int f(); };\nA::A() : n(0) { }\nA a;").find("errortree"),
+      std::string::npos);
   EXPECT_TRUE(Errors().empty());
 }
 
 TEST(CxxParse, SyntaxErrorGoesToTheCxxHandlerAndIsCounted) {
   int cCalls = 0;
-  static int *counter = nullptr;
+  static int* counter = nullptr;
   counter = &cCalls;
-  C_SetErrorHandler([](int, CIO_PositionS *) {
+  C_SetErrorHandler([](int, CIO_PositionS*) {
     ++*counter;
     return 0;
   });
@@ -287,23 +323,24 @@ TEST(CxxParse, SyntaxErrorGoesToTheCxxHandlerAndIsCounted) {
   VTP_TreeDestroy(t);
   EXPECT_NE(s.find("errortree"), std::string::npos) << s;
   // The declaration after the broken one is still there.
-  EXPECT_NE(s.find("(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))"),
-            std::string::npos)
+  EXPECT_NE(
+      s.find("(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))"),
+      std::string::npos)
       << s;
   C_SetErrorHandler(cparse::CollectError);
 }
 
-bool HasTypeTableOf(const char *module) {
-  TListS *files = C_TypeTableFiles();
+bool HasTypeTableOf(const char* module) {
+  TListS* files = C_TypeTableFiles();
   if (files == nullptr) return false;
   for (int i = 0; i < files->count; ++i) {
-    auto *f = static_cast<C_TypeFileP>(files->items[i]);
+    auto* f = static_cast<C_TypeFileP>(files->items[i]);
     if (f->name != nullptr && std::string(f->name).find(module) != std::string::npos) return true;
   }
   return false;
 }
 
-VTP_TreeP ParseModule(const char *module, const char *text, int level) {
+VTP_TreeP ParseModule(const char* module, const char* text, int level) {
   cparse::InitOnce();
   C_SetCurrentConf(C_PredefConfs[2]);
   C_ParserSetTypeTableUseLevel(level);
@@ -321,25 +358,32 @@ TEST(CxxParse, ErrorRightAfterAKeywordIsAbsorbedByTheConstructItStarts) {
   // The error is met before the expression's context is open: recovery opens it, so only the
   // expression becomes the error tree and the next statement is parsed.
   EXPECT_EQ(OnlyExtdef("void f() { return { }; g(); }"),
-            "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none (compound "
+            "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) "
+            "none (compound "
             "(stmts (return errortree) (expr_stmt (call identifier (exprlist))))))");
   EXPECT_EQ(parser_NbrError, 1);
 }
 
 const ShapeCase kStrayTokenCases[] = {
     {"top_level", "int f() { } ) int y;",
-     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
-     "(compound (stmts))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none "
+     "(compound (stmts))) errortree (extdecl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit "
      "identifier)))))"},
     {"in_namespace", "namespace n { int f() { } ) int y; } int z;",
-     "(program (extdefs (namespace_def identifier (extdefs (fndef (declaration_specifiers typespec) (func_dcltr "
-     "identifier (parmlist) none none) none (compound (stmts))) errortree (extdecl (declaration_specifiers "
-     "typespec) (initdecls (dcltr_noinit identifier))))) (extdecl (declaration_specifiers typespec) (initdecls "
+     "(program (extdefs (namespace_def identifier (extdefs (fndef (declaration_specifiers "
+     "typespec) (func_dcltr "
+     "identifier (parmlist) none none) none (compound (stmts))) errortree (extdecl "
+     "(declaration_specifiers "
+     "typespec) (initdecls (dcltr_noinit identifier))))) (extdecl (declaration_specifiers "
+     "typespec) (initdecls "
      "(dcltr_noinit identifier)))))"},
     // The trial of "int a;" reads up to the ")" and fails: the member and the rest up to the
     // next ";" become error trees, the class stays.
     {"in_class", "struct S { int a; ) int b; }; int y;",
-     "(program (extdefs (extdecl (declaration_specifiers (class (class_head struct_kw identifier none) (class_decls "
+     "(program (extdefs (extdecl (declaration_specifiers (class (class_head struct_kw identifier "
+     "none) (class_decls "
      "(class_decls_section none (component_decl_list errortree errortree))))) none) (extdecl "
      "(declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))))"},
 };
@@ -347,7 +391,7 @@ const ShapeCase kStrayTokenCases[] = {
 TEST(CxxParse, StrayTokenBetweenDeclarationsIsRecoveredWithoutGivingUpTheText) {
   // A list state that has not yet opened its next element's context has no error shift of
   // its own; before, recovery popped every state and the whole text became one error tree.
-  for (const ShapeCase &c : kStrayTokenCases) {
+  for (const ShapeCase& c : kStrayTokenCases) {
     EXPECT_EQ(CxxSexp(c.source), c.tree) << c.name;
     EXPECT_EQ(parser_NbrError, 1) << c.name;
   }
@@ -373,15 +417,17 @@ TEST(CxxParse, PathologicalInputsTerminate) {
   VTP_TreeDestroy(t);
   EXPECT_GE(parser_NbrError, 1);
 
-  const std::string cases[] = {NestedUnclosedTemplateArguments(40), "}}}}))))>>>>;;;;", "int f() { ) ) ) }"};
-  for (const std::string &text : cases) {
+  const std::string cases[] = {NestedUnclosedTemplateArguments(40), "}}}}))))>>>>;;;;",
+                               "int f() { ) ) ) }"};
+  for (const std::string& text : cases) {
     const std::string s = CxxSexp(text);
     // Recovered, not given up: the text is still a program with its own error trees.
     EXPECT_EQ(s.rfind("(program ", 0), 0u) << text.substr(0, 60) << " -> " << s.substr(0, 200);
     EXPECT_GE(parser_NbrError, 1);
   }
-  EXPECT_NE(CxxSexp(NestedUnclosedTemplateArguments(40)).find("(extdecl (declaration_specifiers typespec) (initdecls "
-                                                              "(dcltr_noinit identifier)))"),
+  EXPECT_NE(CxxSexp(NestedUnclosedTemplateArguments(40))
+                .find("(extdecl (declaration_specifiers typespec) (initdecls "
+                      "(dcltr_noinit identifier)))"),
             std::string::npos);
 }
 
@@ -390,8 +436,9 @@ TEST(CxxParse, FailedTrialsAtADeclarationStartAreRecovered) {
   // alternatives of a conflict, and the declaration still becomes an error tree.
   const std::string s = CxxSexp("namespace n { extern \"C++\" int f() ); }\nint y;");
   EXPECT_EQ(s.rfind("(program (extdefs (namespace_def identifier (extdefs errortree", 0), 0u) << s;
-  EXPECT_NE(s.find("(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))"),
-            std::string::npos)
+  EXPECT_NE(
+      s.find("(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))"),
+      std::string::npos)
       << s;
   EXPECT_GE(parser_NbrError, 1);
 }

@@ -37,21 +37,22 @@ C_ConfP GnuCxxConf() {
   if (conf) return conf;
   cparse::InitOnce();
   conf = C_CopyConf(C_PredefConfs[2]);
-  for (const char *w : {"constexpr", "thread_local", "__inline", "__inline__", "__thread"})
+  for (const char* w : {"constexpr", "thread_local", "__inline", "__inline__", "__thread"})
     C_ConfSetType(conf, w, C_CONF_STORAGE_CLASS);
-  for (const char *w : {"__restrict", "__restrict__", "__const", "__volatile__", "override", "final"})
+  for (const char* w :
+       {"__restrict", "__restrict__", "__const", "__volatile__", "override", "final"})
     C_ConfSetType(conf, w, C_CONF_TYPE_QUALIFIER);
-  for (const char *w : {"char16_t", "char32_t", "__int128", "__builtin_va_list", "__float128", "_Float128", "_Float64",
-                        "_Float32", "_Float64x", "_Float32x", "_Complex"})
+  for (const char* w : {"char16_t", "char32_t", "__int128", "__builtin_va_list", "__float128",
+                        "_Float128", "_Float64", "_Float32", "_Float64x", "_Float32x", "_Complex"})
     C_ConfSetType(conf, w, C_CONF_TYPE_SPECIFIER);
-  for (const char *w : {"__attribute__", "__attribute", "__asm__", "__asm", "alignas"})
+  for (const char* w : {"__attribute__", "__attribute", "__asm__", "__asm", "alignas"})
     C_ConfSetType(conf, w, C_CONF_COMMENT_FUNC_MACRO);
   // The headers write "noexcept" alone far more often than with an operand; a function-like
   // word without its parentheses is a syntax error, so the plain word is skipped instead.
-  for (const char *w : {"__extension__", "noexcept"}) C_ConfSetType(conf, w, C_CONF_COMMENT_MACRO);
-  for (const char *w : {"alignof", "__alignof__", "__builtin_offsetof", "__builtin_va_arg"})
+  for (const char* w : {"__extension__", "noexcept"}) C_ConfSetType(conf, w, C_CONF_COMMENT_MACRO);
+  for (const char* w : {"alignof", "__alignof__", "__builtin_offsetof", "__builtin_va_arg"})
     C_ConfSetType(conf, w, C_CONF_EXPRESSION_FUNC_MACRO);
-  for (const char *w : {"decltype", "__decltype", "__underlying_type", "__typeof__"})
+  for (const char* w : {"decltype", "__decltype", "__underlying_type", "__typeof__"})
     C_ConfSetType(conf, w, C_CONF_TYPE_FUNC_MACRO);
   C_ConfSetType(conf, "static_assert", C_CONF_DECLARATION_FUNC_MACRO);
   return conf;
@@ -61,13 +62,15 @@ TEST(CxxParseRealCode, GoogleTestSources) {
   const fs::path root = "/usr/src/googletest/googletest";
   const fs::path source = root / "src" / "gtest-all.cc";
   if (!fs::exists(source)) GTEST_SKIP() << source << " is not installed";
-  const fs::path out = fs::temp_directory_path() / ("cxx_realcode_" + std::to_string(getpid()) + ".ii");
+  const fs::path out =
+      fs::temp_directory_path() / ("cxx_realcode_" + std::to_string(getpid()) + ".ii");
   plat::SpawnOptions options;
   options.stdoutFile = out.string();
   options.stderrFile = "/dev/null";
-  const plat::ProcessStatus st = plat::RunProcess(
-      {"g++", "-std=c++11", "-E", "-P", "-I" + root.string(), "-I" + (root / "include").string(), source.string()},
-      options);
+  const plat::ProcessStatus st =
+      plat::RunProcess({"g++", "-std=c++11", "-E", "-P", "-I" + root.string(),
+                        "-I" + (root / "include").string(), source.string()},
+                       options);
   if (!st.Ok()) {
     fs::remove(out);
     GTEST_SKIP() << "cannot preprocess " << source << ": " << st.error;
@@ -89,7 +92,8 @@ TEST(CxxParseRealCode, GoogleTestSources) {
   ASSERT_NE(in, nullptr);
   const auto start = std::chrono::steady_clock::now();
   VTP_TreeP tree = Cxx_Parse(in, nullptr);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   CIO_InputDestroy(in);
   if (!std::getenv("CXX_REALCODE_KEEP")) fs::remove(out);
   ASSERT_NE(tree, nullptr);
@@ -115,7 +119,7 @@ namespace {
 
 // Any file named by CXXPARSE_FILE, with the same dialect: the syntax errors are listed.
 TEST(CxxParseRealCode, FileFromEnvironment) {
-  const char *file = std::getenv("CXXPARSE_FILE");
+  const char* file = std::getenv("CXXPARSE_FILE");
   if (file == nullptr) GTEST_SKIP() << "CXXPARSE_FILE is not set";
   cparse::InitOnce();
   C_SetCurrentConf(GnuCxxConf());
@@ -129,7 +133,7 @@ TEST(CxxParseRealCode, FileFromEnvironment) {
   CIO_InputDestroy(in);
   if (std::getenv("CXXPARSE_PRINT")) std::printf("%s\n", cparse::Sexp(tree).c_str());
   VTP_TreeDestroy(tree);
-  for (const auto &e : cparse::Errors()) std::printf("error at %d:%d\n", e.line, e.column);
+  for (const auto& e : cparse::Errors()) std::printf("error at %d:%d\n", e.line, e.column);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Node {
 };
 using NodeP = std::shared_ptr<Node>;
 
-NodeP MakeSet(const CharSet &s) {
+NodeP MakeSet(const CharSet& s) {
   auto n = std::make_shared<Node>();
   n->kind = Node::Set;
   n->set = s;
@@ -62,25 +62,25 @@ NodeP MakeNode(Node::Kind k, std::vector<NodeP> kids = {}) {
   return n;
 }
 
-bool Nullable(const Node &n) {
+bool Nullable(const Node& n) {
   switch (n.kind) {
-  case Node::Set: return false;
-  case Node::Cat:
-    for (auto &k : n.kids)
-      if (!Nullable(*k)) return false;
-    return true;
-  case Node::Alt:
-    for (auto &k : n.kids)
-      if (Nullable(*k)) return true;
-    return false;
-  case Node::Plus: return Nullable(*n.kids[0]);
-  default: return true;
+    case Node::Set: return false;
+    case Node::Cat:
+      for (auto& k : n.kids)
+        if (!Nullable(*k)) return false;
+      return true;
+    case Node::Alt:
+      for (auto& k : n.kids)
+        if (Nullable(*k)) return true;
+      return false;
+    case Node::Plus: return Nullable(*n.kids[0]);
+    default: return true;
   }
 }
 
 class RegexParser {
-public:
-  RegexParser(const std::string &text, size_t pos, const std::map<std::string, std::string> &defs,
+ public:
+  RegexParser(const std::string& text, size_t pos, const std::map<std::string, std::string>& defs,
               int depth)
       : s_(text), p_(pos), defs_(defs), depth_(depth) {}
 
@@ -99,7 +99,7 @@ public:
   bool AtSlash() const { return More() && s_[p_] == '/'; }
   void Skip() { ++p_; }
 
-private:
+ private:
   NodeP ParseCat() {
     std::vector<NodeP> items;
     while (More() && s_[p_] != '|' && s_[p_] != ')' && s_[p_] != '/')
@@ -113,10 +113,16 @@ private:
     for (;;) {
       if (!More()) return a;
       char c = s_[p_];
-      if (c == '*') { ++p_; a = MakeNode(Node::Star, {a}); }
-      else if (c == '+') { ++p_; a = MakeNode(Node::Plus, {a}); }
-      else if (c == '?') { ++p_; a = MakeNode(Node::Opt, {a}); }
-      else if (c == '{' && p_ + 1 < s_.size() && isdigit((unsigned char)s_[p_ + 1])) {
+      if (c == '*') {
+        ++p_;
+        a = MakeNode(Node::Star, {a});
+      } else if (c == '+') {
+        ++p_;
+        a = MakeNode(Node::Plus, {a});
+      } else if (c == '?') {
+        ++p_;
+        a = MakeNode(Node::Opt, {a});
+      } else if (c == '{' && p_ + 1 < s_.size() && isdigit((unsigned char)s_[p_ + 1])) {
         ++p_;
         int lo = Number(), hi = lo;
         if (Peek() == ',') {
@@ -128,11 +134,13 @@ private:
         if (lo > 64 || hi > 64) throw Error("repeat count too large");
         std::vector<NodeP> seq;
         for (int i = 0; i < lo; ++i) seq.push_back(a);
-        if (hi == -1) seq.push_back(MakeNode(Node::Star, {a}));
+        if (hi == -1)
+          seq.push_back(MakeNode(Node::Star, {a}));
         else
           for (int i = lo; i < hi; ++i) seq.push_back(MakeNode(Node::Opt, {a}));
         a = seq.empty() ? MakeNode(Node::Empty) : MakeNode(Node::Cat, seq);
-      } else return a;
+      } else
+        return a;
     }
   }
 
@@ -188,7 +196,10 @@ private:
   NodeP ParseClass() {
     ++p_;  // [
     bool neg = false;
-    if (Peek() == '^') { neg = true; ++p_; }
+    if (Peek() == '^') {
+      neg = true;
+      ++p_;
+    }
     CharSet cs;
     bool first = true;
     while (p_ < s_.size() && (s_[p_] != ']' || first)) {
@@ -199,7 +210,8 @@ private:
         int hi = s_[p_] == '\\' ? Escape() : (unsigned char)s_[p_++];
         if (hi < lo) throw Error("bad range in class");
         for (int ch = lo; ch <= hi; ++ch) cs.set(ch);
-      } else cs.set(lo);
+      } else
+        cs.set(lo);
     }
     Expect(']');
     if (neg) cs.flip();
@@ -211,30 +223,32 @@ private:
     if (p_ >= s_.size()) throw Error("backslash at end of expression");
     char c = s_[p_++];
     switch (c) {
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'r': return '\r';
-    case 'f': return '\f';
-    case 'v': return '\v';
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'x': {
-      int v = 0, n = 0;
-      while (n < 2 && p_ < s_.size() && isxdigit((unsigned char)s_[p_])) {
-        v = v * 16 + (isdigit((unsigned char)s_[p_]) ? s_[p_] - '0' : (tolower(s_[p_]) - 'a' + 10));
-        ++p_, ++n;
-      }
-      if (n == 0) throw Error("bad \\x escape");
-      return v;
-    }
-    default:
-      if (c >= '0' && c <= '7') {
-        int v = c - '0', n = 1;
-        while (n < 3 && p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '7') v = v * 8 + (s_[p_++] - '0'), ++n;
-        if (v > 255) throw Error("octal escape out of range");
+      case 'n': return '\n';
+      case 't': return '\t';
+      case 'r': return '\r';
+      case 'f': return '\f';
+      case 'v': return '\v';
+      case 'a': return '\a';
+      case 'b': return '\b';
+      case 'x': {
+        int v = 0, n = 0;
+        while (n < 2 && p_ < s_.size() && isxdigit((unsigned char)s_[p_])) {
+          v = v * 16 +
+              (isdigit((unsigned char)s_[p_]) ? s_[p_] - '0' : (tolower(s_[p_]) - 'a' + 10));
+          ++p_, ++n;
+        }
+        if (n == 0) throw Error("bad \\x escape");
         return v;
       }
-      return (unsigned char)c;
+      default:
+        if (c >= '0' && c <= '7') {
+          int v = c - '0', n = 1;
+          while (n < 3 && p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '7')
+            v = v * 8 + (s_[p_++] - '0'), ++n;
+          if (v > 255) throw Error("octal escape out of range");
+          return v;
+        }
+        return (unsigned char)c;
     }
   }
 
@@ -250,9 +264,9 @@ private:
     ++p_;
   }
 
-  const std::string &s_;
+  const std::string& s_;
   size_t p_;
-  const std::map<std::string, std::string> &defs_;
+  const std::map<std::string, std::string>& defs_;
   int depth_;
 };
 
@@ -261,7 +275,7 @@ private:
 constexpr unsigned kBol = 0x2000, kTail = 0x4000, kHead = 0x8000;
 
 struct NfaState {
-  CharSet set;          // characters of the transition to `next`
+  CharSet set;  // characters of the transition to `next`
   int next = -1;
   std::vector<int> eps;
   std::vector<unsigned> marks;  // accept-list entries reached here
@@ -276,7 +290,7 @@ struct Rule {
 };
 
 class Nfa {
-public:
+ public:
   std::vector<NfaState> st;
 
   int New() {
@@ -285,48 +299,48 @@ public:
   }
 
   // Thompson construction; returns {start, end}.
-  std::pair<int, int> Build(const Node &n) {
+  std::pair<int, int> Build(const Node& n) {
     switch (n.kind) {
-    case Node::Set: {
-      int a = New(), b = New();
-      st[a].set = n.set;
-      st[a].next = b;
-      return {a, b};
-    }
-    case Node::Empty: {
-      int a = New();
-      return {a, a};
-    }
-    case Node::Cat: {
-      auto first = Build(*n.kids[0]);
-      int end = first.second;
-      for (size_t i = 1; i < n.kids.size(); ++i) {
-        auto f = Build(*n.kids[i]);
-        st[end].eps.push_back(f.first);
-        end = f.second;
+      case Node::Set: {
+        int a = New(), b = New();
+        st[a].set = n.set;
+        st[a].next = b;
+        return {a, b};
       }
-      return {first.first, end};
-    }
-    case Node::Alt: {
-      int a = New(), b = New();
-      for (auto &k : n.kids) {
-        auto f = Build(*k);
+      case Node::Empty: {
+        int a = New();
+        return {a, a};
+      }
+      case Node::Cat: {
+        auto first = Build(*n.kids[0]);
+        int end = first.second;
+        for (size_t i = 1; i < n.kids.size(); ++i) {
+          auto f = Build(*n.kids[i]);
+          st[end].eps.push_back(f.first);
+          end = f.second;
+        }
+        return {first.first, end};
+      }
+      case Node::Alt: {
+        int a = New(), b = New();
+        for (auto& k : n.kids) {
+          auto f = Build(*k);
+          st[a].eps.push_back(f.first);
+          st[f.second].eps.push_back(b);
+        }
+        return {a, b};
+      }
+      case Node::Star:
+      case Node::Plus:
+      case Node::Opt: {
+        int a = New(), b = New();
+        auto f = Build(*n.kids[0]);
         st[a].eps.push_back(f.first);
         st[f.second].eps.push_back(b);
+        if (n.kind != Node::Plus) st[a].eps.push_back(b);
+        if (n.kind != Node::Opt) st[f.second].eps.push_back(f.first);
+        return {a, b};
       }
-      return {a, b};
-    }
-    case Node::Star:
-    case Node::Plus:
-    case Node::Opt: {
-      int a = New(), b = New();
-      auto f = Build(*n.kids[0]);
-      st[a].eps.push_back(f.first);
-      st[f.second].eps.push_back(b);
-      if (n.kind != Node::Plus) st[a].eps.push_back(b);
-      if (n.kind != Node::Opt) st[f.second].eps.push_back(f.first);
-      return {a, b};
-    }
     }
     throw Error("internal: bad node");
   }
@@ -358,31 +372,31 @@ struct Description {
   std::vector<std::string> actions;  // in order of first use
 };
 
-std::string Trim(const std::string &s) {
+std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
   size_t b = s.find_last_not_of(" \t\r");
   return s.substr(a, b - a + 1);
 }
 
-bool IsName(const std::string &s) {
+bool IsName(const std::string& s) {
   if (s.empty() || !(isalpha((unsigned char)s[0]) || s[0] == '_')) return false;
   for (char c : s)
     if (!(isalnum((unsigned char)c) || c == '_')) return false;
   return true;
 }
 
-Description Parse(std::istream &in, const std::string &file, const std::set<std::string> &syms) {
+Description Parse(std::istream& in, const std::string& file, const std::set<std::string>& syms) {
   Description d;
   std::vector<std::pair<bool, bool>> conds;  // {active, else seen}
   auto active = [&] {
-    for (auto &c : conds)
+    for (auto& c : conds)
       if (!c.first) return false;
     return true;
   };
   std::string line;
   int lineno = 0;
-  auto fail = [&](const std::string &msg) -> Error {
+  auto fail = [&](const std::string& msg) -> Error {
     return Error(file + ":" + std::to_string(lineno) + ": " + msg);
   };
   while (std::getline(in, line)) {
@@ -482,7 +496,7 @@ Description Parse(std::istream &in, const std::string &file, const std::set<std:
           d.actions.push_back(act);
         d.rules.push_back(std::move(r));
       }
-    } catch (const Error &e) {
+    } catch (const Error& e) {
       if (std::string(e.what()).rfind(file + ":", 0) == 0) throw;
       throw fail(e.what());
     }
@@ -498,11 +512,11 @@ struct Tables {
   std::vector<unsigned char> classes;
 };
 
-Tables Build(const Description &d) {
+Tables Build(const Description& d) {
   Nfa nfa;
   std::vector<int> ruleStart;
   for (size_t i = 0; i < d.rules.size(); ++i) {
-    const Rule &r = d.rules[i];
+    const Rule& r = d.rules[i];
     unsigned num = (unsigned)(i + 1);
     auto h = nfa.Build(*r.head);
     if (r.trail) {
@@ -546,7 +560,8 @@ Tables Build(const Description &d) {
       if (m.empty()) continue;
       auto it = moveCache.find(m);
       int id;
-      if (it != moveCache.end()) id = it->second;
+      if (it != moveCache.end())
+        id = it->second;
       else {
         id = intern(nfa.Closure(m));
         moveCache.emplace(m, id);
@@ -565,7 +580,8 @@ Tables Build(const Description &d) {
     for (int s : sets[i])
       for (unsigned m : nfa.st[s].marks) (m & kTail ? tails : others).insert(m);
     std::vector<unsigned> o(others.begin(), others.end());
-    std::sort(o.begin(), o.end(), [](unsigned a, unsigned b) { return (a & 0x1fff) > (b & 0x1fff); });
+    std::sort(o.begin(), o.end(),
+              [](unsigned a, unsigned b) { return (a & 0x1fff) > (b & 0x1fff); });
     for (unsigned t : tails) accept[i].push_back((unsigned short)t);
     for (unsigned t : o) accept[i].push_back((unsigned short)t);
   }
@@ -580,7 +596,9 @@ Tables Build(const Description &d) {
   std::map<std::vector<unsigned char>, size_t> blockIndex;
   std::map<std::vector<size_t>, size_t> rowIndex, nextIndex;
   std::vector<size_t> pool;  // words after the state records, relative indexes resolved below
-  struct Pending { size_t blockRow, nextRow; };
+  struct Pending {
+    size_t blockRow, nextRow;
+  };
   std::vector<Pending> pend(N);
   std::vector<std::vector<size_t>> blockRows, nextRows;
   for (size_t i = 0; i < N; ++i) {
@@ -622,11 +640,11 @@ Tables Build(const Description &d) {
     pend[i] = {bi->second, ni->second};
   }
   std::vector<size_t> blockRowAt, nextRowAt;
-  for (auto &r : blockRows) {
+  for (auto& r : blockRows) {
     blockRowAt.push_back(t.words.size());
     for (size_t v : r) t.words.push_back((unsigned short)v);
   }
-  for (auto &r : nextRows) {
+  for (auto& r : nextRows) {
     nextRowAt.push_back(t.words.size());
     for (size_t v : r) t.words.push_back((unsigned short)v);
   }
@@ -644,11 +662,11 @@ Tables Build(const Description &d) {
 }
 
 std::string Upper(std::string s) {
-  for (auto &c : s) c = (char)toupper((unsigned char)c);
+  for (auto& c : s) c = (char)toupper((unsigned char)c);
   return s;
 }
 
-void WriteFileAtomically(const std::string &path, const std::string &text) {
+void WriteFileAtomically(const std::string& path, const std::string& text) {
   std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -668,16 +686,19 @@ void WriteFileAtomically(const std::string &path, const std::string &text) {
 
 }  // namespace
 
-int Run(const std::vector<std::string> &args, std::ostream &err) {
+int Run(const std::vector<std::string>& args, std::ostream& err) {
   std::set<std::string> syms;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-D" && i + 1 < args.size()) syms.insert(args[++i]);
-    else if (args[i].rfind("-D", 0) == 0 && args[i].size() > 2) syms.insert(args[i].substr(2));
+    if (args[i] == "-D" && i + 1 < args.size())
+      syms.insert(args[++i]);
+    else if (args[i].rfind("-D", 0) == 0 && args[i].size() > 2)
+      syms.insert(args[i].substr(2));
     else if (!args[i].empty() && args[i][0] == '-') {
       err << "kleangen: unknown option " << args[i] << "\n";
       return 2;
-    } else files.push_back(args[i]);
+    } else
+      files.push_back(args[i]);
   }
   if (files.size() != 3) {
     err << "usage: kleangen [-D SYMBOL]... description.scan output.cpp output.h\n";
@@ -696,9 +717,11 @@ int Run(const std::vector<std::string> &args, std::ostream &err) {
     std::ostringstream h;
     h << "// Generated by kleangen from " << files[0] << ". Do not edit.\n#pragma once\n\n";
     h << "// Start conditions.\nenum {\n";
-    for (size_t i = 0; i < d.starts.size(); ++i) h << "  " << P << "_SC_" << d.starts[i] << " = " << i << ",\n";
+    for (size_t i = 0; i < d.starts.size(); ++i)
+      h << "  " << P << "_SC_" << d.starts[i] << " = " << i << ",\n";
     h << "};\n\n// Actions of the rules.\nenum {\n";
-    for (size_t i = 0; i < d.actions.size(); ++i) h << "  " << P << "_" << d.actions[i] << " = " << i + 1 << ",\n";
+    for (size_t i = 0; i < d.actions.size(); ++i)
+      h << "  " << P << "_" << d.actions[i] << " = " << i + 1 << ",\n";
     h << "};\n\n#define " << P << "_RULE_COUNT " << d.rules.size() << "\n";
     h << "extern const unsigned short " << d.prefix << "_words[" << t.words.size() << "];\n";
     h << "extern const unsigned char " << d.prefix << "_classes[" << t.classes.size() << "];\n";
@@ -706,19 +729,23 @@ int Run(const std::vector<std::string> &args, std::ostream &err) {
     h << "extern const unsigned short " << d.prefix << "_actions[" << d.rules.size() + 1 << "];\n";
 
     std::ostringstream c;
-    c << "// Generated by kleangen from " << files[0] << ". Do not edit.\n#include \"" << hdrName << "\"\n\n";
+    c << "// Generated by kleangen from " << files[0] << ". Do not edit.\n#include \"" << hdrName
+      << "\"\n\n";
     c << "const unsigned short " << d.prefix << "_words[" << t.words.size() << "] = {";
     for (size_t i = 0; i < t.words.size(); ++i) c << (i % 16 ? " " : "\n  ") << t.words[i] << ",";
     c << "\n};\n\nconst unsigned char " << d.prefix << "_classes[" << t.classes.size() << "] = {";
-    for (size_t i = 0; i < t.classes.size(); ++i) c << (i % 16 ? " " : "\n  ") << (int)t.classes[i] << ",";
-    c << "\n};\n\nconst unsigned short " << d.prefix << "_actions[" << d.rules.size() + 1 << "] = {\n  0,\n";
+    for (size_t i = 0; i < t.classes.size(); ++i)
+      c << (i % 16 ? " " : "\n  ") << (int)t.classes[i] << ",";
+    c << "\n};\n\nconst unsigned short " << d.prefix << "_actions[" << d.rules.size() + 1
+      << "] = {\n  0,\n";
     for (size_t i = 0; i < d.rules.size(); ++i)
-      c << "  " << P << "_" << d.rules[i].action << ",  // rule " << i + 1 << ", line " << d.rules[i].line << "\n";
+      c << "  " << P << "_" << d.rules[i].action << ",  // rule " << i + 1 << ", line "
+        << d.rules[i].line << "\n";
     c << "};\n";
 
     WriteFileAtomically(files[2], h.str());
     WriteFileAtomically(files[1], c.str());
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     err << "kleangen: " << e.what() << "\n";
     return 1;
   }

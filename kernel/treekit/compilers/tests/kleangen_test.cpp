@@ -17,7 +17,7 @@ struct Gen {
   std::string header;
 };
 
-Gen Generate(const std::string &desc, std::vector<std::string> extra = {}) {
+Gen Generate(const std::string& desc, std::vector<std::string> extra = {}) {
   fs::path dir = fs::temp_directory_path() / ("kleangen_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   fs::path in = dir / "t.scan", cpp = dir / "t.cpp", h = dir / "t.h";
@@ -37,8 +37,8 @@ Gen Generate(const std::string &desc, std::vector<std::string> extra = {}) {
 }
 
 struct Bad {
-  const char *desc;
-  const char *message;
+  const char* desc;
+  const char* message;
 };
 
 class BadDescriptions : public ::testing::TestWithParam<Bad> {};
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"%def R ({R})\n%start A\n<A>{R} X\n", "nested too deeply"}));
 
 TEST(Kleangen, ConditionalRulesFollowDefines) {
-  const char *desc = "%prefix t\n%start A\n<A>a X\n%ifdef PLUS\n<A>b Y\n%endif\n";
+  const char* desc = "%prefix t\n%start A\n<A>a X\n%ifdef PLUS\n<A>b Y\n%endif\n";
   EXPECT_NE(Generate(desc).header.find("T_RULE_COUNT 1"), std::string::npos);
   Gen g = Generate(desc, {"-D", "PLUS"});
   EXPECT_EQ(g.status, 0) << g.err;

@@ -12,25 +12,26 @@
 #include "treekit/vtp.h"
 
 struct Parser_TokenS {
-  char *text;  // refreshed by Parser_GetToken: the text buffer can move
+  char* text;  // refreshed by Parser_GetToken: the text buffer can move
   CIO_PositionS start;
   CIO_PositionS end;
   long textOffset;  // of the text in the token text buffer
 };
-typedef Parser_TokenS *Parser_TokenP;
+typedef Parser_TokenS* Parser_TokenP;
 
-typedef void (*Parser_AttachF)(VTP_TreeP node, void *data, int after, CIO_PositionS *start, CIO_PositionS *end);
-typedef void (*Parser_ReleaseF)(void *data);
+typedef void (*Parser_AttachF)(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
+                               CIO_PositionS* end);
+typedef void (*Parser_ReleaseF)(void* data);
 
 // A comment met by the scanner, waiting for the finished tree.
 struct Parser_AnnotS {
   Parser_AttachF attach;
   Parser_ReleaseF release;
-  void *data;  // owned until attached or released
+  void* data;  // owned until attached or released
   CIO_PositionS start;
   CIO_PositionS end;
 };
-typedef Parser_AnnotS *Parser_AnnotP;
+typedef Parser_AnnotS* Parser_AnnotP;
 
 // A recovery context: what to cut back to when the construct it guards fails.
 struct Parser_ContextS {
@@ -39,7 +40,7 @@ struct Parser_ContextS {
   int treeCount;
   int value;  // chosen by the generated parser (its state-stack depth)
 };
-typedef Parser_ContextS *Parser_ContextP;
+typedef Parser_ContextS* Parser_ContextP;
 
 // Value of EX_PARSER.
 struct Parser_ErrorS {
@@ -49,11 +50,11 @@ struct Parser_ErrorS {
   int code;
 };
 
-typedef int (*Parser_ErrorHandlerF)(int code, CIO_PositionS *position);
-typedef VTP_TreeP (*Parser_ErrorTreeF)(CIO_PositionS *start, CIO_PositionS *end);
+typedef int (*Parser_ErrorHandlerF)(int code, CIO_PositionS* position);
+typedef VTP_TreeP (*Parser_ErrorTreeF)(CIO_PositionS* start, CIO_PositionS* end);
 
-extern TListS _parser_TreeStackS;   // of VTP_TreeP
-extern TListS _parser_AnnotStack;   // of Parser_AnnotP
+extern TListS _parser_TreeStackS;  // of VTP_TreeP
+extern TListS _parser_AnnotStack;  // of Parser_AnnotP
 extern Parser_ContextP parser_ContextStack;
 extern Parser_ContextP parser_ContextPtr;  // next free entry
 extern int parser_ContextStackLen;
@@ -67,31 +68,32 @@ EXCEPTION_DECLARE(EX_PARSER);
 // indexes to read again, and the index of the held token.
 
 // ---- tokens ----
-int Parser_PushToken(const char *text, int length, const CIO_PositionS *start, const CIO_PositionS *end);
+int Parser_PushToken(const char* text, int length, const CIO_PositionS* start,
+                     const CIO_PositionS* end);
 Parser_TokenP Parser_GetToken(int index);
-void _Parser_PopUntilToken(int index, int code, int *position, int *end);
-void _Parser_CurrentCoord(int code, int *position, int *end, int index, CIO_PositionS *out);
+void _Parser_PopUntilToken(int index, int code, int* position, int* end);
+void _Parser_CurrentCoord(int code, int* position, int* end, int index, CIO_PositionS* out);
 
 // ---- nodes and coordinates ----
-VTP_TreeP Parser_AtomTreeCreate(VTP_OperatorP atomOperator, VTP_AtomTypeP type, const char *text);
+VTP_TreeP Parser_AtomTreeCreate(VTP_OperatorP atomOperator, VTP_AtomTypeP type, const char* text);
 void _Parser_SetCoordTT(VTP_TreeP node, int first, int last);
 void _Parser_SetCoordTN(VTP_TreeP node, int token, VTP_TreeP last);
 void _Parser_SetCoordNT(VTP_TreeP node, VTP_TreeP first, int token);
 void _Parser_SetCoordNN(VTP_TreeP node, VTP_TreeP first, VTP_TreeP last);
-void _Parser_SetCoordYY(VTP_TreeP node, int code, int *position, int *end, int index);
+void _Parser_SetCoordYY(VTP_TreeP node, int code, int* position, int* end, int index);
 
 // ---- errors and recovery ----
-int Parser_SyntaxError(Parser_ErrorHandlerF handler, int code, int *position, int *end, int index);
-int _Parser_ErrorCallback(int code, CIO_PositionS *position);
-void _Parser_PushContext(int code, int *position, int *end, int index, int value);
-VTP_TreeP _Parser_Recover(VTP_OperatorP errorOp, Parser_ErrorTreeF errorTree, int code, int *position, int *end,
-                          int index);
+int Parser_SyntaxError(Parser_ErrorHandlerF handler, int code, int* position, int* end, int index);
+int _Parser_ErrorCallback(int code, CIO_PositionS* position);
+void _Parser_PushContext(int code, int* position, int* end, int index, int value);
+VTP_TreeP _Parser_Recover(VTP_OperatorP errorOp, Parser_ErrorTreeF errorTree, int code,
+                          int* position, int* end, int index);
 VTP_TreeP _Parser_RecoverAbort(VTP_OperatorP errorOp, Parser_ErrorTreeF errorTree);
-VTP_TreeP _Parser_RecoverCallback(CIO_PositionS *start, CIO_PositionS *end);
+VTP_TreeP _Parser_RecoverCallback(CIO_PositionS* start, CIO_PositionS* end);
 
 // ---- comments and the end of a parse ----
-void Parser_SetAnnotCallback(Parser_AttachF attach, Parser_ReleaseF release, void *data, const CIO_PositionS *start,
-                             const CIO_PositionS *end);
+void Parser_SetAnnotCallback(Parser_AttachF attach, Parser_ReleaseF release, void* data,
+                             const CIO_PositionS* start, const CIO_PositionS* end);
 void Parser_TerminateParsing(void);
 void Parser_Abort(void);
 void Parser_Init(void);

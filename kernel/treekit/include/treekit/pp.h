@@ -56,9 +56,11 @@ typedef const PP_SepS* PP_SepP;
 // stored as PP_VoidFunc and called as PP_RuleF.
 typedef void (*PP_VoidFunc)();
 typedef PP_VoidFunc* PP_DispatchP;
-typedef void (*PP_RuleF)(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int holo);
+typedef void (*PP_RuleF)(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont,
+                         int holo);
 
-inline void PP_CallRule(PP_DispatchP pp, PP_StreamP out, VTP_TreeP tree, PP_Context cont, int holo) {
+inline void PP_CallRule(PP_DispatchP pp, PP_StreamP out, VTP_TreeP tree, PP_Context cont,
+                        int holo) {
   reinterpret_cast<PP_RuleF>(pp[VTP_TreeOperator(tree)->index])(out, pp, tree, cont, holo);
 }
 
@@ -134,8 +136,8 @@ typedef void (*PP_PaintF)(PP_StreamP s, int x, int y, int width, int height);
 struct PP_DisplayerTypeS {
   std::uintptr_t flags;
   int (*width)(PP_DisplayerP d);
-  void (*measure)(PP_DisplayerP d, const char* text, int length, void* attr, int* width, int* height,
-                  int* baseline);
+  void (*measure)(PP_DisplayerP d, const char* text, int length, void* attr, int* width,
+                  int* height, int* baseline);
   void* (*attribute)(PP_DisplayerP d, PP_Context cont, PP_ContextDataP data);
   void (*begin)(PP_DisplayerP d);
   void (*end)(PP_DisplayerP d);
@@ -147,7 +149,8 @@ struct PP_DisplayerTypeS {
   void (*moveTo)(PP_DisplayerP d, int column, int line);
   void (*repaint)(PP_DisplayerP d, int x, int y, int width, int height);
   void (*regionChanged)(PP_DisplayerP d, void* attr, const PP_ExtentS* extent, int removed);
-  void (*regionMoved)(PP_DisplayerP d, void* attr, const PP_ExtentS* oldExtent, const PP_ExtentS* newExtent);
+  void (*regionMoved)(PP_DisplayerP d, void* attr, const PP_ExtentS* oldExtent,
+                      const PP_ExtentS* newExtent);
   void (*size)(PP_DisplayerP d, int width, int height);
 };
 
@@ -194,6 +197,7 @@ int PP_TreeCoordPathToPos(PP_TreeCoordP r, PP_TreeCoordPathP path, int* position
 // ---- attribute cache ----
 typedef void (*PP_AttrReleaseF)(void* datum, void* userData);
 PP_AttrCacheP PP_AttrCacheCreate();
-void* PP_AttrCacheGet(PP_AttrCacheP cache, std::intptr_t valueKey, std::intptr_t key, void* defaultValue);
+void* PP_AttrCacheGet(PP_AttrCacheP cache, std::intptr_t valueKey, std::intptr_t key,
+                      void* defaultValue);
 void PP_AttrCachePut(PP_AttrCacheP cache, std::intptr_t valueKey, std::intptr_t key, void* datum);
 void PP_AttrCacheDestroy(PP_AttrCacheP cache, PP_AttrReleaseF release, void* userData);

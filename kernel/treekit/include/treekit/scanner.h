@@ -24,32 +24,32 @@ enum { KLEAN_MORE = 1, KLEAN_REJECT = 2 };
 // Accept-list entry bits of the word table.
 enum { KLEAN_RULE_MASK = 0x1fff, KLEAN_BOL = 0x2000, KLEAN_TAIL = 0x4000, KLEAN_HEAD = 0x8000 };
 
-extern char *yytext;        // matched text (and the characters read beyond it)
-extern int yyleng;          // length of the match
-extern char *yyetext;       // one past the last character read by the last scan
-extern int yylflags;        // KLEAN_MORE / KLEAN_REJECT for the next scan
-extern int yylstart;        // current start condition
-extern int yyprevious;      // last character of the previous match (10 at a parse start)
-extern CIO_InputP yystream; // character input of the current parse
+extern char* yytext;         // matched text (and the characters read beyond it)
+extern int yyleng;           // length of the match
+extern char* yyetext;        // one past the last character read by the last scan
+extern int yylflags;         // KLEAN_MORE / KLEAN_REJECT for the next scan
+extern int yylstart;         // current start condition
+extern int yyprevious;       // last character of the previous match (10 at a parse start)
+extern CIO_InputP yystream;  // character input of the current parse
 extern Klean_TokenS yytoken;
-extern int kleanDebug;      // non-zero: KleanDParse prints its trace
+extern int kleanDebug;  // non-zero: KleanDParse prints its trace
 
 // Runs the tables: rule number of the longest match, 0 at end of input with nothing
 // matched, -1 when no rule matched (one character consumed) or memory ran out.
-int RovazArida(const unsigned short *words, const unsigned char *classes, Klean_ReadFunc read);
+int RovazArida(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read);
 // The same engine, tracing on standard output while kleanDebug is set.
-int KleanDParse(const unsigned short *words, const unsigned char *classes, Klean_ReadFunc read);
+int KleanDParse(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read);
 
-int yywrap(void);  // 1: end of input is final
+int yywrap(void);     // 1: end of input is final
 int yyKlInput(void);  // next character of the standard input, pushed-back ones first
 void yyKlUnput(int ch);
 
 // Keyword lookup of yytext/yyleng: texts[L-1] holds the keywords of length L back to back,
 // sorted by first character; firstCodes[L-1] is the code of the first of them minus one.
 // Returns the keyword's code or -1.
-int Parser_SearchTable(const char *const *texts, const int *firstCodes, int longest);
+int Parser_SearchTable(const char* const* texts, const int* firstCodes, int longest);
 // The same, where a character of yytext also matches the keyword's character plus 32.
-int Parser_SearchITable(const char *const *texts, const int *firstCodes, int longest);
+int Parser_SearchITable(const char* const* texts, const int* firstCodes, int longest);
 
 // In-place edits of the matched text, keeping yyleng right.
 void Parser_DelLeft(int n);

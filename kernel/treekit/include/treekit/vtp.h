@@ -45,8 +45,8 @@ constexpr unsigned int VTP_CONTROL_EQUAL = 4;  // compared by VTP_TreeEqual
 struct VTP_FormalismS {
   char* name;
   int version;
-  TListS operators;     // in creation order (the operator index)
-  TListS phyla;         // in creation order (the phylum number)
+  TListS operators;  // in creation order (the operator index)
+  TListS phyla;      // in creation order (the phylum number)
   TListS frames;
   Hash_TableP members;  // phylum number << 16 | operator index -> 1
 };
@@ -77,7 +77,9 @@ typedef VTP_FixArityOperatorS* VTP_FixArityOperatorP;
 
 inline bool VTP_OperatorIsAtom(const VTP_OperatorS* op) { return op->arity == 0; }
 inline bool VTP_OperatorIsList(const VTP_OperatorS* op) { return op->arity >= VTP_LIST0_ARITY; }
-inline bool VTP_OperatorIsFixed(const VTP_OperatorS* op) { return op->arity != 0 && op->arity < VTP_LIST0_ARITY; }
+inline bool VTP_OperatorIsFixed(const VTP_OperatorS* op) {
+  return op->arity != 0 && op->arity < VTP_LIST0_ARITY;
+}
 
 struct VTP_PhylumS {
   char* name;
@@ -155,8 +157,10 @@ void VTP_PhylumAddOperator(VTP_PhylumP phylum, VTP_OperatorP op);
 int VTP_PhylumHasOperator(VTP_PhylumP phylum, VTP_OperatorP op);
 
 VTP_OperatorP VTP_OperatorMakeAtom(const char* name, VTP_FormalismP formalism);
-VTP_OperatorP VTP_OperatorMakeList(const char* name, VTP_FormalismP formalism, unsigned short arity);
-VTP_OperatorP VTP_OperatorMakeFixArity(const char* name, VTP_FormalismP formalism, unsigned short arity);
+VTP_OperatorP VTP_OperatorMakeList(const char* name, VTP_FormalismP formalism,
+                                   unsigned short arity);
+VTP_OperatorP VTP_OperatorMakeFixArity(const char* name, VTP_FormalismP formalism,
+                                       unsigned short arity);
 VTP_OperatorP VTP_OperatorMake(const char* name, VTP_FormalismP formalism, unsigned short arity);
 VTP_OperatorP VTP_OperatorByName(const char* name, VTP_FormalismP formalism);
 void VTP_OperatorSetAtomType(VTP_OperatorP atomOperator, VTP_AtomTypeP type);
@@ -205,7 +209,8 @@ inline VTP_TreeP* VTP_FixSons(VTP_TreeP tree) {
   return reinterpret_cast<VTP_TreeP*>(reinterpret_cast<char*>(tree) + offsetof(VTP_FixTreeS, sons));
 }
 inline VTP_PhylumP* VTP_FixPhyla(VTP_OperatorP op) {
-  return reinterpret_cast<VTP_PhylumP*>(reinterpret_cast<char*>(op) + offsetof(VTP_FixArityOperatorS, phyla));
+  return reinterpret_cast<VTP_PhylumP*>(reinterpret_cast<char*>(op) +
+                                        offsetof(VTP_FixArityOperatorS, phyla));
 }
 
 struct VTP_AnnotS {

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 // Routines passed to the list-like containers.
-typedef void (*cc_free_fn)(void** slot);                 // receives the slot holding an element
+typedef void (*cc_free_fn)(void** slot);                     // receives the slot holding an element
 typedef int (*cc_compare_fn)(const void* a, const void* b);  // non-zero when equal
 typedef void* (*cc_copy_fn)(void* element);
 typedef unsigned (*cc_hash_fn)(const char* key);
@@ -17,7 +17,8 @@ struct pool {
   size_t blocks_per_chunk;
   void* free_list;
 };
-#define POOL_INIT(type, per_chunk) {sizeof(type), (per_chunk), nullptr}
+#define POOL_INIT(type, per_chunk) \
+  { sizeof(type), (per_chunk), nullptr }
 
 // A zero-filled block; chunks are kept for the life of the process.
 void* pool_alloc(pool* descriptor);
@@ -148,7 +149,7 @@ unsigned htab_hash(const char* key);
 // The 30 growth sizes; exposed for tests.
 extern const unsigned htab_growth_sizes[30];
 htab* htab_new(unsigned buckets);
-double htab_set_load(htab* t, double factor);  // yields the old factor
+double htab_set_load(htab* t, double factor);                   // yields the old factor
 const char* htab_insert(htab* t, const char* key, void* data);  // yields the stored key
 const char* htab_set(htab* t, const char* key, void* data);
 void* htab_lookup(const htab* t, const char* key);

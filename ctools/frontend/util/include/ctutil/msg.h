@@ -31,8 +31,8 @@ int msg_summary();
 
 int msg_error_count();
 int msg_warning_count();
-int msg_file_error_count();         // source errors of the current file
-int msg_run_source_error_count();   // source errors of the whole run (never reset)
+int msg_file_error_count();        // source errors of the current file
+int msg_run_source_error_count();  // source errors of the whole run (never reset)
 void msg_reset_file_errors();
 void msg_set_warnings(int on);
 int msg_warnings_on();

@@ -26,7 +26,7 @@ struct tab {
   int usable = 0;
   std::string rule;
   tab_column columns[TAB_COLUMNS + 1];  // 1-based
-  int row_columns = 0;  // highest column selected in the current row
+  int row_columns = 0;                  // highest column selected in the current row
   int selected = 0;
   int rest_column = 0;  // last column given width 0; kept from row to row
 };

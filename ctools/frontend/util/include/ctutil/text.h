@@ -15,13 +15,13 @@ const char* tbuf_text(const tbuf* b);  // none for a missing buffer
 size_t tbuf_length(const tbuf* b);
 void tbuf_putc(tbuf* b, int c);
 void tbuf_append(tbuf* b, const char* s);
-void tbuf_append_word(tbuf* b, const char* s);  // s and a blank
+void tbuf_append_word(tbuf* b, const char* s);                    // s and a blank
 void tbuf_append_quoted(tbuf* b, const char* s, int c1, int c2);  // '"', s, c1, c2
 void tbuf_append_with(tbuf* b, const char* s, int c);
 size_t tbuf_insert(tbuf* b, const char* s, size_t offset);  // yields the new length
-int tbuf_pop_char(tbuf* b);  // the removed character, 0 when empty
+int tbuf_pop_char(tbuf* b);                                 // the removed character, 0 when empty
 void tbuf_reserve(tbuf* b, size_t size);
-void tbuf_clear(tbuf* b);   // also resets inst_insert_offset
+void tbuf_clear(tbuf* b);  // also resets inst_insert_offset
 void tbuf_rewind(tbuf* b);
 void tbuf_free(tbuf* b);
 // The instrumenter's current insertion offset into its text buffer; tbuf_clear resets it.
@@ -41,8 +41,8 @@ void sbuf_append(sbuf* sb, const char* s);
 const char* sbuf_text(sbuf* sb);
 char* sbuf_take(sbuf** sb);  // copy of the text (none when empty); frees the builder
 void sbuf_free(sbuf** sb);
-int sbuf_unputc(sbuf* sb);  // 1 when empty, else 0
-int sbuf_getc(sbuf* sb);    // 0 at the end
+int sbuf_unputc(sbuf* sb);       // 1 when empty, else 0
+int sbuf_getc(sbuf* sb);         // 0 at the end
 int sbuf_trim_blanks(sbuf* sb);  // how many were dropped
 
 // ---------------------------------------------------------------- strings
