@@ -82,14 +82,15 @@ struct Codes {
   }
 
 // Punctuator actions, named after the tokens they return.
+// clang-format off
 #define C_PUNCTUATORS(X)                                                                       \
-  X(T_041)                                                                                     \
-  X(T_041075) X(T_045) X(T_045075) X(T_046) X(T_046046) X(T_046075) X(T_050) X(T_051) X(T_052) \
-      X(T_052075) X(T_053) X(T_053053) X(T_053075) X(T_054) X(T_055) X(T_055055) X(T_055075)   \
-          X(T_055076) X(T_056) X(T_056056056) X(T_057) X(T_057075) X(T_072) X(T_073) X(T_074)  \
-              X(T_074074) X(T_074074075) X(T_074075) X(T_075) X(T_075075) X(T_076) X(T_076075) \
-                  X(T_076076) X(T_076076075) X(T_077) X(T_133) X(T_135) X(T_136) X(T_136075)   \
-                      X(T_173) X(T_174) X(T_174075) X(T_174174) X(T_175) X(T_176)
+  X(T_041) X(T_041075) X(T_045) X(T_045075) X(T_046) X(T_046046) X(T_046075) X(T_050)          \
+  X(T_051) X(T_052) X(T_052075) X(T_053) X(T_053053) X(T_053075) X(T_054) X(T_055)            \
+  X(T_055055) X(T_055075) X(T_055076) X(T_056) X(T_056056056) X(T_057) X(T_057075) X(T_072)   \
+  X(T_073) X(T_074) X(T_074074) X(T_074074075) X(T_074075) X(T_075) X(T_075075) X(T_076)      \
+  X(T_076075) X(T_076076) X(T_076076075) X(T_077) X(T_133) X(T_135) X(T_136) X(T_136075)      \
+  X(T_173) X(T_174) X(T_174075) X(T_174174) X(T_175) X(T_176)
+// clang-format on
 #define CXX_PUNCTUATORS(X) C_PUNCTUATORS(X) X(T_055076052) X(T_056052) X(T_072072)
 
 // A keyword or entry table in the layout Parser_SearchTable reads, built from the token list.
