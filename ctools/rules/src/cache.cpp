@@ -1094,7 +1094,7 @@ class Loader {
     int cls;
     MRecord* rec;
     bool old;
-    uint16_t line = 0;  // a reused global symbol: its position in this cache
+    norms_line_t line = 0;  // a reused global symbol: its position in this cache
     uint16_t file = 0;
   };
 
@@ -1180,7 +1180,7 @@ class Loader {
       norms_scope_find(norms_global_scope, str(v[2]), symbol_of_kind, &find);
       if (find.found) {
         o.rec = find.found;
-        o.line = static_cast<uint16_t>(v[0]);
+        o.line = static_cast<norms_line_t>(v[0]);
         o.file = file_number(v[1]);
       }
     }
@@ -1195,7 +1195,7 @@ class Loader {
 
   void values(int c, MRecord* r, const std::vector<unsigned>& v) {
     if (MHeader* h = norms_header(c, r); h && v.size() >= 2) {
-      h->line = static_cast<uint16_t>(v[0]);
+      h->line = static_cast<norms_line_t>(v[0]);
       h->fileNumber = file_number(v[1]);
     }
     switch (norms_class_family(c)) {
