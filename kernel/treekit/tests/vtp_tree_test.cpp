@@ -279,3 +279,39 @@ TEST(Tree, PackShrinksListStorage) {
 }
 
 }  // namespace
+
+// Records the nodes a watcher is told of; optionally unregisters itself at the first call.
+struct DestroyLog {
+  std::vector<VTP_TreeP> nodes;
+  bool leaveAtFirst = false;
+  static void Watch(void* data, VTP_TreeP tree) {
+    auto* log = static_cast<DestroyLog*>(data);
+    log->nodes.push_back(tree);
+    if (log->leaveAtFirst && log->nodes.size() == 1) VTP_TreeUnwatchDestroy(Watch, data);
+  }
+};
+
+TEST(Tree, DestroyWatchersSeeEveryFreedNodeUntilTheyLeave) {
+  DestroyLog first, second;
+  first.leaveAtFirst = true;
+  VTP_TreeWatchDestroy(DestroyLog::Watch, &first);
+  VTP_TreeWatchDestroy(DestroyLog::Watch, &second);
+
+  // A tree-valued annotation holds a tree of its own, freed with its node.
+  VTP_TreeP held = MakeInt(9);
+  VTP_TreeP one = MakeInt(1);
+  VTP_TreeP list = MakeList({MakeInt(2)});
+  VTP_TreeP two = VTP_TreeDown(list, 0);
+  VTP_TreeP root = MakeFixed(T().plus, {one, list});
+  VTP_TreeAddAnnot(one, VTP_AnnotMake(T().note, held));
+  VTP_TreeDestroy(root);
+
+  // The one that left at its first call did not stop the other from being told.
+  EXPECT_EQ(first.nodes, std::vector<VTP_TreeP>{root});
+  const std::vector<VTP_TreeP> all = {root, one, held, list, two};
+  EXPECT_EQ(second.nodes, all);
+
+  VTP_TreeUnwatchDestroy(DestroyLog::Watch, &second);
+  VTP_TreeDestroy(MakeInt(3));
+  EXPECT_EQ(second.nodes.size(), all.size());
+}
