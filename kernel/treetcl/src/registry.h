@@ -1,0 +1,77 @@
+// The table of live objects of one interpreter: every object the package handed out (or host code
+// recorded), with the pointer types it was handed out as. A handle is accepted only while its
+// object is in the table; nodes leave it when the kit destroys them, together with what dies with
+// them (atom values, annotations, iterators over them), and iterators leave it at their _Done.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <tcl.h>
+
+#include <treekit/vtp.h>
+
+#include "pointer_types.h"
+
+namespace morvane {
+
+class Registry {
+ public:
+  Registry() = default;
+  ~Registry();
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
+  // The table of interp, made on first use; null from Of when the package was never set up there.
+  static Registry& Install(Tcl_Interp* interp);
+  static Registry* Of(Tcl_Interp* interp);
+
+  // Records object as type. With an owner node the record dies with that node; nodes themselves
+  // (kTree) die when destroyed; anything else stays until Forget.
+  void Record(const void* object, PtrType type, VTP_TreeP owner = nullptr);
+  // Records an atom value as being of atomType, alive while owner lives (or until forgotten).
+  void RecordAtom(VTP_AtomP value, VTP_AtomTypeP atomType, VTP_TreeP owner);
+  // Removes the record of object as type (for an atom, every atom type it has without owner).
+  void Forget(const void* object, PtrType type);
+
+  bool IsLive(const void* object, PtrType type) const;
+  bool AtomHasType(VTP_AtomP value, VTP_AtomTypeP atomType) const;
+
+  // Frees an iterator record and forgets it.
+  void DoneIterator(void* record, PtrType type);
+
+ private:
+  struct AtomUse {
+    VTP_AtomTypeP atomType;
+    VTP_TreeP owner;  // null: until forgotten
+  };
+  struct Entry {
+    std::uint32_t types = 0;  // bit per PtrType; kAtom while atoms is not empty
+    std::vector<AtomUse> atoms;
+    VTP_TreeP owner = nullptr;  // of the types other than kAtom: the node they die with
+    bool watched = false;       // the object is a node whose destruction matters
+  };
+  struct Dependent {
+    const void* object;
+    PtrType type;
+    VTP_AtomTypeP atomType;  // for kAtom
+  };
+
+  static void NodeDestroyed(void* data, VTP_TreeP tree);
+  void DropNode(VTP_TreeP tree);
+  void DropDependent(const Dependent& d, VTP_TreeP owner);
+  void AddDependent(VTP_TreeP owner, const Dependent& d);
+  void RemoveDependent(VTP_TreeP owner, const void* object, PtrType type);
+  // Keeps the entry's watched flag, the count of watched entries and the kit watch in step.
+  void Settle(const void* object, Entry& entry);
+  void Erase(const void* object);
+  void UpdateWatch();
+
+  std::unordered_map<const void*, Entry> live_;
+  std::unordered_map<const void*, std::vector<Dependent>> dependents_;  // by owner node
+  std::size_t watchedEntries_ = 0;
+  bool watching_ = false;
+};
+
+}  // namespace morvane
