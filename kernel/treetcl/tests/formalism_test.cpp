@@ -61,6 +61,23 @@ TEST_F(CFormalism, IterationsGiveEveryElementOnceInCreationOrder) {
           " 1");
 }
 
+TEST_F(CFormalism, EmptyAndGrowingLists) {
+  VTP_FormalismP f = VTP_FormalismMake("GROWING", 1);
+  for (const char* name : {"A", "B", "C"}) VTP_PhylumMake(name, f);
+  host_.Give("g", f, "_VTP_FormalismP");
+  EXPECT_EQ(host_.Get("walk formalismFrame $g morvane::frameName"), "");
+  host_.Get("set it [morvane::formalismPhylum_Start $g]");
+  EXPECT_EQ(host_.Get("morvane::phylumName [morvane::formalismPhylum_Get $it]"), "A");
+  // Phyla made during the walk move the list; the walk goes on over the three it started with.
+  for (int i = 0; i < 40; ++i) VTP_PhylumMake(("late" + std::to_string(i)).c_str(), f);
+  EXPECT_EQ(host_.Get(R"(lmap _ {1 2 3} {
+                         set p [morvane::formalismPhylum_Get $it]
+                         if {$p eq "NULL"} { set p } else { morvane::phylumName $p }
+                       })"),
+            "B C NULL");
+  host_.Get("morvane::formalismPhylum_Done $it");
+}
+
 TEST_F(CFormalism, ArityTests) {
   struct Case {
     const char* op;
