@@ -49,15 +49,15 @@ void FreeAtomValue(VTP_AtomTypeP type, VTP_AtomP value) {
 }
 
 struct DestroyWatchS {
-  VTP_TreeDestroyWatchF watch;
+  VTP_DestroyWatchF watch;
   void* data;
 };
 TListS destroyWatches;  // of DestroyWatchS*, in order of registration
 
-void TellDestroyWatches(VTP_TreeP tree) {
+void TellDestroyWatches(const void* object) {
   for (int i = 0; i < destroyWatches.count;) {
     auto* w = static_cast<DestroyWatchS*>(destroyWatches.items[i]);
-    w->watch(w->data, tree);
+    w->watch(w->data, object);
     // A watcher that unregistered itself left its place to the next one.
     if (i < destroyWatches.count && destroyWatches.items[i] == w) ++i;
   }
@@ -65,14 +65,14 @@ void TellDestroyWatches(VTP_TreeP tree) {
 
 }  // namespace
 
-void VTP_TreeWatchDestroy(VTP_TreeDestroyWatchF watch, void* data) {
+void VTP_WatchDestroy(VTP_DestroyWatchF watch, void* data) {
   auto* w = static_cast<DestroyWatchS*>(vtp_Alloc(sizeof(DestroyWatchS)));
   w->watch = watch;
   w->data = data;
   TList_Append(&destroyWatches, w);
 }
 
-void VTP_TreeUnwatchDestroy(VTP_TreeDestroyWatchF watch, void* data) {
+void VTP_UnwatchDestroy(VTP_DestroyWatchF watch, void* data) {
   for (int i = 0; i < destroyWatches.count; ++i) {
     auto* w = static_cast<DestroyWatchS*>(destroyWatches.items[i]);
     if (w->watch != watch || w->data != data) continue;
@@ -347,6 +347,7 @@ VTP_AnnotP VTP_AnnotMake(VTP_FrameP frame, VTP_AtomP value) {
 
 void VTP_AnnotDestroy(VTP_AnnotP annot) {
   if (annot == nullptr) return;
+  if (destroyWatches.count != 0) TellDestroyWatches(annot);
   if (annot->frame != nullptr) FreeAtomValue(annot->frame->atomType, annot->value);
   vtp_Free(annot, sizeof(VTP_AnnotS));
 }

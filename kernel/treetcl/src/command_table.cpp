@@ -41,7 +41,10 @@ void NameText(Call& c) {
 
 // ---- iterations over counted lists ----
 
-void IterStart(Call& c) { c.result.p = ListIteratorStart(c.args[0].p); }
+template <PtrType kIter>
+void IterStart(Call& c) {
+  c.result.p = IteratorStart(kIter, c.args[0].p);
+}
 template <PtrType kIter>
 void IterGet(Call& c) {
   c.result.p = ListIteratorGet(c.Arg<void>(0), kIter);
@@ -81,7 +84,8 @@ constexpr Row kRows[] = {
      [](Call& c) { c.result.i = c.Arg<VTP_FormalismS>(0)->version; }},
 
     {"formalismPhylum_Start", "o:morvane::formalismPhylum_Startcontainer ",
-     {Handle(P::kFormalism)}, HandleResult(P::kFormalismPhylumIter), IterStart},
+     {Handle(P::kFormalism)}, HandleResult(P::kFormalismPhylumIter),
+     IterStart<P::kFormalismPhylumIter>},
     {"formalismPhylum_Get", "o:morvane::formalismPhylum_Getiter ",
      {Handle(P::kFormalismPhylumIter)}, HandleResult(P::kPhylum),
      IterGet<P::kFormalismPhylumIter>},
@@ -91,7 +95,8 @@ constexpr Row kRows[] = {
      {Handle(P::kFormalismPhylumIter)}, NoResult(), IterDone<P::kFormalismPhylumIter>},
 
     {"formalismFrame_Start", "o:morvane::formalismFrame_Startcontainer ",
-     {Handle(P::kFormalism)}, HandleResult(P::kFormalismFrameIter), IterStart},
+     {Handle(P::kFormalism)}, HandleResult(P::kFormalismFrameIter),
+     IterStart<P::kFormalismFrameIter>},
     {"formalismFrame_Get", "o:morvane::formalismFrame_Getiter ",
      {Handle(P::kFormalismFrameIter)}, HandleResult(P::kFrame),
      IterGet<P::kFormalismFrameIter>},
@@ -101,7 +106,8 @@ constexpr Row kRows[] = {
      {Handle(P::kFormalismFrameIter)}, NoResult(), IterDone<P::kFormalismFrameIter>},
 
     {"formalismOperator_Start", "o:morvane::formalismOperator_Startcontainer ",
-     {Handle(P::kFormalism)}, HandleResult(P::kFormalismOperatorIter), IterStart},
+     {Handle(P::kFormalism)}, HandleResult(P::kFormalismOperatorIter),
+     IterStart<P::kFormalismOperatorIter>},
     {"formalismOperator_Get", "o:morvane::formalismOperator_Getiter ",
      {Handle(P::kFormalismOperatorIter)}, HandleResult(P::kOperator),
      IterGet<P::kFormalismOperatorIter>},
@@ -118,7 +124,8 @@ constexpr Row kRows[] = {
      [](Call& c) { c.result.i = c.Arg<VTP_PhylumS>(0)->number; }},
 
     {"phylumOperator_Start", "o:morvane::phylumOperator_Startcontainer ",
-     {Handle(P::kPhylum)}, HandleResult(P::kPhylumOperatorIter), IterStart},
+     {Handle(P::kPhylum)}, HandleResult(P::kPhylumOperatorIter),
+     IterStart<P::kPhylumOperatorIter>},
     {"phylumOperator_Get", "o:morvane::phylumOperator_Getiter ",
      {Handle(P::kPhylumOperatorIter)}, HandleResult(P::kOperator),
      IterGet<P::kPhylumOperatorIter>},

@@ -72,9 +72,10 @@ struct Call {
   Word result = {};
   Registry* registry = nullptr;
   std::string refusal;
-  // For a handle result that dies with a node (an iterator over it, an atom value it holds): the
-  // node, and for an atom the atom type of the value.
-  VTP_TreeP resultOwner = nullptr;
+  // For a handle result that dies with something else (an iterator over a node, an annotation
+  // of a node, an atom value a node or an annotation holds): that node or annotation, and for an
+  // atom the atom type of the value.
+  const void* resultOwner = nullptr;
   VTP_AtomTypeP resultAtomType = nullptr;
 
   template <class T>

@@ -61,7 +61,7 @@ extern "C" Tcl_Obj* Morvane_NewHandleObj(Tcl_Interp* interp, const void* object,
 }
 
 extern "C" Tcl_Obj* Morvane_NewAtomHandleObj(Tcl_Interp* interp, VTP_AtomP value,
-                                             VTP_AtomTypeP atomType, VTP_TreeP owner) {
+                                             VTP_AtomTypeP atomType, const void* owner) {
   Registry* registry = interp != nullptr ? Registry::Of(interp) : nullptr;
   if (registry == nullptr || atomType == nullptr) return nullptr;
   try {

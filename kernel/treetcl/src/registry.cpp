@@ -28,7 +28,7 @@ Registry* Registry::Of(Tcl_Interp* interp) {
 }
 
 Registry::~Registry() {
-  if (watching_) VTP_TreeUnwatchDestroy(NodeDestroyed, this);
+  if (watching_) VTP_UnwatchDestroy(Destroyed, this);
   // Iterators a script never gave to _Done go with the interpreter.
   for (auto& [object, entry] : live_) {
     for (std::size_t i = 0; i < kPtrTypeCount; ++i) {
@@ -39,7 +39,7 @@ Registry::~Registry() {
   }
 }
 
-void Registry::Record(const void* object, PtrType type, VTP_TreeP owner) {
+void Registry::Record(const void* object, PtrType type, const void* owner) {
   if (object == nullptr) return;
   Entry& entry = live_[object];
   if (owner != nullptr && (entry.types & Bit(type)) == 0) {
@@ -50,7 +50,7 @@ void Registry::Record(const void* object, PtrType type, VTP_TreeP owner) {
   Settle(object, entry);
 }
 
-void Registry::RecordAtom(VTP_AtomP value, VTP_AtomTypeP atomType, VTP_TreeP owner) {
+void Registry::RecordAtom(VTP_AtomP value, VTP_AtomTypeP atomType, const void* owner) {
   if (value == nullptr || atomType == nullptr) return;
   Entry& entry = live_[value];
   AtomUse use{atomType, owner};
@@ -98,23 +98,23 @@ void Registry::DoneIterator(void* record, PtrType type) {
   FreeIteratorRecord(record, type);
 }
 
-void Registry::NodeDestroyed(void* data, VTP_TreeP tree) {
-  static_cast<Registry*>(data)->DropNode(tree);
+void Registry::Destroyed(void* data, const void* object) {
+  static_cast<Registry*>(data)->Drop(object);
 }
 
-void Registry::DropNode(VTP_TreeP tree) {
-  // Whatever was recorded at the node's address goes: the node, and a tree atom holding it.
-  Erase(tree);
-  auto found = dependents_.find(tree);
+void Registry::Drop(const void* object) {
+  // Whatever was recorded at the address goes: the node or annotation, and an atom holding it.
+  Erase(object);
+  auto found = dependents_.find(object);
   if (found != dependents_.end()) {
     std::vector<Dependent> dependents = std::move(found->second);
     dependents_.erase(found);
-    for (const Dependent& d : dependents) DropDependent(d, tree);
+    for (const Dependent& d : dependents) DropDependent(d, object);
   }
   UpdateWatch();
 }
 
-void Registry::DropDependent(const Dependent& d, VTP_TreeP owner) {
+void Registry::DropDependent(const Dependent& d, const void* owner) {
   auto found = live_.find(d.object);
   if (found == live_.end()) return;
   Entry& entry = found->second;
@@ -130,12 +130,12 @@ void Registry::DropDependent(const Dependent& d, VTP_TreeP owner) {
   Settle(d.object, entry);
 }
 
-void Registry::AddDependent(VTP_TreeP owner, const Dependent& d) {
+void Registry::AddDependent(const void* owner, const Dependent& d) {
   dependents_[owner].push_back(d);
   UpdateWatch();
 }
 
-void Registry::RemoveDependent(VTP_TreeP owner, const void* object, PtrType type) {
+void Registry::RemoveDependent(const void* owner, const void* object, PtrType type) {
   auto found = dependents_.find(owner);
   if (found == dependents_.end()) return;
   std::erase_if(found->second,
@@ -145,7 +145,7 @@ void Registry::RemoveDependent(VTP_TreeP owner, const void* object, PtrType type
 }
 
 void Registry::Settle(const void* object, Entry& entry) {
-  bool watched = (entry.types & Bit(PtrType::kTree)) != 0 ||
+  bool watched = (entry.types & (Bit(PtrType::kTree) | Bit(PtrType::kAnnot))) != 0 ||
                  std::any_of(entry.atoms.begin(), entry.atoms.end(),
                              [](const AtomUse& u) { return u.atomType == vtp_at_tree; });
   if (watched != entry.watched) {
@@ -168,9 +168,9 @@ void Registry::UpdateWatch() {
   if (needed == watching_) return;
   watching_ = needed;
   if (needed)
-    VTP_TreeWatchDestroy(NodeDestroyed, this);
+    VTP_WatchDestroy(Destroyed, this);
   else
-    VTP_TreeUnwatchDestroy(NodeDestroyed, this);
+    VTP_UnwatchDestroy(Destroyed, this);
 }
 
 }  // namespace morvane

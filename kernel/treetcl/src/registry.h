@@ -1,7 +1,8 @@
 // The table of live objects of one interpreter: every object the package handed out (or host code
 // recorded), with the pointer types it was handed out as. A handle is accepted only while its
-// object is in the table; nodes leave it when the kit destroys them, together with what dies with
-// them (atom values, annotations, iterators over them), and iterators leave it at their _Done.
+// object is in the table. Nodes and annotations leave it when the kit destroys them, together with
+// what dies with them (atom values they hold, a node's annotations, iterators over a node);
+// iterators leave it at their _Done.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +28,11 @@ class Registry {
   static Registry& Install(Tcl_Interp* interp);
   static Registry* Of(Tcl_Interp* interp);
 
-  // Records object as type. With an owner node the record dies with that node; nodes themselves
-  // (kTree) die when destroyed; anything else stays until Forget.
-  void Record(const void* object, PtrType type, VTP_TreeP owner = nullptr);
+  // Records object as type. With an owner (a node or an annotation) the record dies with it;
+  // nodes and annotations die when the kit destroys them; anything else stays until Forget.
+  void Record(const void* object, PtrType type, const void* owner = nullptr);
   // Records an atom value as being of atomType, alive while owner lives (or until forgotten).
-  void RecordAtom(VTP_AtomP value, VTP_AtomTypeP atomType, VTP_TreeP owner);
+  void RecordAtom(VTP_AtomP value, VTP_AtomTypeP atomType, const void* owner);
   // Removes the record of object as type (for an atom, every atom type it has without owner).
   void Forget(const void* object, PtrType type);
 
@@ -44,13 +45,13 @@ class Registry {
  private:
   struct AtomUse {
     VTP_AtomTypeP atomType;
-    VTP_TreeP owner;  // null: until forgotten
+    const void* owner;  // null: until forgotten
   };
   struct Entry {
     std::uint32_t types = 0;  // bit per PtrType; kAtom while atoms is not empty
     std::vector<AtomUse> atoms;
-    VTP_TreeP owner = nullptr;  // of the types other than kAtom: the node they die with
-    bool watched = false;       // the object is a node whose destruction matters
+    const void* owner = nullptr;  // of the types other than kAtom: what they die with
+    bool watched = false;         // the object is a node or annotation whose destruction matters
   };
   struct Dependent {
     const void* object;
@@ -58,18 +59,18 @@ class Registry {
     VTP_AtomTypeP atomType;  // for kAtom
   };
 
-  static void NodeDestroyed(void* data, VTP_TreeP tree);
-  void DropNode(VTP_TreeP tree);
-  void DropDependent(const Dependent& d, VTP_TreeP owner);
-  void AddDependent(VTP_TreeP owner, const Dependent& d);
-  void RemoveDependent(VTP_TreeP owner, const void* object, PtrType type);
+  static void Destroyed(void* data, const void* object);
+  void Drop(const void* object);
+  void DropDependent(const Dependent& d, const void* owner);
+  void AddDependent(const void* owner, const Dependent& d);
+  void RemoveDependent(const void* owner, const void* object, PtrType type);
   // Keeps the entry's watched flag, the count of watched entries and the kit watch in step.
   void Settle(const void* object, Entry& entry);
   void Erase(const void* object);
   void UpdateWatch();
 
   std::unordered_map<const void*, Entry> live_;
-  std::unordered_map<const void*, std::vector<Dependent>> dependents_;  // by owner node
+  std::unordered_map<const void*, std::vector<Dependent>> dependents_;  // by owner
   std::size_t watchedEntries_ = 0;
   bool watching_ = false;
 };

@@ -3,42 +3,15 @@
 #include <cstdint>
 
 #include "host.h"
+#include "iterators.h"
 #include "registry.h"
+#include "vtp_test_util.h"
 
 namespace {
 
 VTP_AtomP Word(std::intptr_t value) { return reinterpret_cast<VTP_AtomP>(value); }
 
-// A formalism of its own, so that the trees below hold every kind of atom.
-struct Kinds {
-  VTP_OperatorP integer, string, name, pair;
-  VTP_FrameP note;  // tree-valued
-  static const Kinds& Get() {
-    static Kinds k = [] {
-      VTP_Init();
-      Kinds k{};
-      VTP_FormalismP f = VTP_FormalismMake("LIFETIME", 1);
-      k.integer = VTP_OperatorMakeAtom("int", f);
-      k.string = VTP_OperatorMakeAtom("str", f);
-      k.name = VTP_OperatorMakeAtom("id", f);
-      k.pair = VTP_OperatorMakeFixArity("pair", f, 2);
-      VTP_OperatorSetAtomType(k.integer, vtp_at_integer);
-      VTP_OperatorSetAtomType(k.string, vtp_at_string);
-      VTP_OperatorSetAtomType(k.name, vtp_at_name);
-      VTP_PhylumMake("EVERY", f);
-      k.note = VTP_FrameMake("note", f);
-      VTP_FrameSetAtomType(k.note, vtp_at_tree);
-      return k;
-    }();
-    return k;
-  }
-};
-
-VTP_TreeP Atom(VTP_OperatorP op, VTP_AtomP value) {
-  VTP_TreeP t = VTP_TreeMake(op);
-  VTP_TreeSetAtomValue(t, value);
-  return t;
-}
+const TestFormalism& T() { return TestFormalism::Get(); }
 
 // Gives the script the value of an atom node, owned by that node.
 std::string GiveValue(Host& host, const char* name, VTP_TreeP node) {
@@ -58,10 +31,7 @@ int DestroyAndAnswer(ClientData data, Tcl_Interp* interp, int, Tcl_Obj* const[])
 class Lifetime : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Kinds& k = Kinds::Get();
-    root_ = VTP_TreeMake(k.pair);
-    VTP_TreeSetChild(root_, Atom(k.integer, Word(42)), 0);
-    VTP_TreeSetChild(root_, Atom(k.string, vtp_at_string->fromText("text")), 1);
+    root_ = MakeFixed(T().plus, {MakeInt(42), MakeString("text")});
     for (const char* type : {"integer", "string", "name", "void", "coord", "tree"})
       host_.Give(type, VTP_AtomTypeByName(type), "_VTP_AtomTypeP");
     GiveValue(host_, "int", VTP_TreeDown(root_, 0));
@@ -85,7 +55,7 @@ TEST_F(Lifetime, AtomValuesDieWithTheirNode) {
 TEST_F(Lifetime, ACommandStandingForALaterWordCannotFreeAnEarlierOne) {
   // The string atom of a node that "killer" destroys when asked for its handle; it answers with a
   // string that lives on, so that only a second look at the first word can refuse the call.
-  VTP_TreeP doomed = Atom(Kinds::Get().string, vtp_at_string->fromText("doomed"));
+  VTP_TreeP doomed = MakeString("doomed");
   GiveValue(host_, "dying", doomed);
   VTP_AtomP lasting = vtp_at_string->fromText("lasting");
   host_.Give("answer", Morvane_NewAtomHandleObj(host_.interp(), lasting, vtp_at_string, nullptr));
@@ -99,24 +69,39 @@ TEST_F(Lifetime, ACommandStandingForALaterWordCannotFreeAnEarlierOne) {
   vtp_at_string->free(lasting);
 }
 
-TEST_F(Lifetime, TreesHeldByAtomsDieWhenTheKitDestroysThem) {
-  const Kinds& k = Kinds::Get();
-  VTP_TreeP held = Atom(k.integer, Word(7));
-  VTP_TreeAddAnnot(root_, VTP_AnnotMake(k.note, held));
-  host_.Give("held", Morvane_NewAtomHandleObj(host_.interp(), held, vtp_at_tree, root_));
+TEST_F(Lifetime, AnnotationsAndTheTreesTheyHoldDieWhenTheKitDestroysThem) {
+  VTP_TreeP held = MakeInt(7);
+  VTP_AnnotP note = VTP_AnnotMake(T().note, held);
+  VTP_TreeAddAnnot(root_, note);
+  host_.Give("note", note, "_VTP_AnnotP");
+  host_.Give("held", Morvane_NewAtomHandleObj(host_.interp(), held, vtp_at_tree, note));
   std::string tree = host_.Get("morvane::atomToTree $held");
   EXPECT_EQ(tree, host_.Get("morvane::atomToTree $held"));
   EXPECT_EQ(tree.substr(tree.size() - 10), "_VTP_TreeP");
   morvane::Registry* registry = morvane::Registry::Of(host_.interp());
   EXPECT_TRUE(registry->IsLive(held, morvane::PtrType::kTree));
-  // Replacing the annotation frees the tree it held.
-  VTP_TreeAddAnnot(root_, VTP_AnnotMake(k.note, nullptr));
+  EXPECT_TRUE(registry->IsLive(note, morvane::PtrType::kAnnot));
+  // Replacing the annotation frees it and the tree it held, while the node lives on.
+  VTP_TreeAddAnnot(root_, VTP_AnnotMake(T().note, nullptr));
   EXPECT_FALSE(registry->IsLive(held, morvane::PtrType::kTree));
+  EXPECT_FALSE(registry->IsLive(note, morvane::PtrType::kAnnot));
   EXPECT_EQ(host_.Eval("morvane::atomToTree $held"), Error("Type error. Expected _VTP_AtomP"));
 }
 
+TEST_F(Lifetime, IteratorsOverANodeGoWithIt) {
+  // Recorded as a _Start over a node records it; the record is freed with the node.
+  morvane::Registry* registry = morvane::Registry::Of(host_.interp());
+  VTP_TreeP node = VTP_TreeDown(root_, 0);
+  void* walk = morvane::IteratorStart(morvane::PtrType::kTreeChildIter, node);
+  registry->Record(walk, morvane::PtrType::kTreeChildIter, node);
+  EXPECT_TRUE(registry->IsLive(walk, morvane::PtrType::kTreeChildIter));
+  VTP_TreeDestroy(root_);
+  root_ = nullptr;
+  EXPECT_FALSE(registry->IsLive(walk, morvane::PtrType::kTreeChildIter));
+}
+
 TEST_F(Lifetime, IteratorsEndAtTheirDone) {
-  host_.Give("form", VTP_FormalismFind("LIFETIME", 1), "_VTP_FormalismP");
+  host_.Give("form", T().f, "_VTP_FormalismP");
   host_.Get("set it [morvane::formalismOperator_Start $form]");
   EXPECT_EQ(host_.Eval("morvane::opName [morvane::formalismOperator_Get $it]"), Ok("int"));
   EXPECT_EQ(host_.Eval("morvane::formalismOperator_Done $it"), Ok(""));
@@ -134,10 +119,9 @@ TEST_F(Lifetime, IteratorsEndAtTheirDone) {
 }
 
 TEST_F(Lifetime, ValuesAreReadOnlyAsTheirAtomType) {
-  const Kinds& k = Kinds::Get();
-  VTP_TreeP a = Atom(k.name, vtp_at_name->fromText("x"));
-  VTP_TreeP b = Atom(k.name, vtp_at_name->fromText("x"));
-  VTP_TreeP c = Atom(k.name, vtp_at_name->fromText("y"));
+  VTP_TreeP a = MakeName("x");
+  VTP_TreeP b = MakeName("x");
+  VTP_TreeP c = MakeName("y");
   VTP_TreeP list[] = {a, b, c};
   GiveValue(host_, "x1", a);
   GiveValue(host_, "x2", b);

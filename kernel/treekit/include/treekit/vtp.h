@@ -228,13 +228,14 @@ struct VTP_ChildIteratorS {
 VTP_TreeP VTP_TreeMake(VTP_OperatorP op);
 void VTP_TreeDestroy(VTP_TreeP tree);
 
-// Watchers of node destruction: VTP_TreeDestroy tells each of them of every node it frees, the
-// node first, then its subtree, each before the node's memory goes. Holders of node addresses
-// (script handles) use it to forget them. While no watcher is registered a destruction costs one
-// test. A watcher may unregister itself from within its call, but no other watcher.
-typedef void (*VTP_TreeDestroyWatchF)(void* data, VTP_TreeP tree);
-void VTP_TreeWatchDestroy(VTP_TreeDestroyWatchF watch, void* data);
-void VTP_TreeUnwatchDestroy(VTP_TreeDestroyWatchF watch, void* data);
+// Watchers of destruction: the kit tells each of them of every node VTP_TreeDestroy frees and every
+// annotation VTP_AnnotDestroy frees, the object first and then what it holds, before its memory
+// goes. Holders of such addresses (script handles) use it to forget them. While no watcher is
+// registered a destruction costs one test. A watcher may unregister itself from within its call,
+// but no other watcher.
+typedef void (*VTP_DestroyWatchF)(void* data, const void* object);
+void VTP_WatchDestroy(VTP_DestroyWatchF watch, void* data);
+void VTP_UnwatchDestroy(VTP_DestroyWatchF watch, void* data);
 VTP_TreeP VTP_TreeCopy(VTP_TreeP tree);
 int VTP_TreeEqual(VTP_TreeP a, VTP_TreeP b);
 void VTP_NodePack(VTP_TreeP tree);
