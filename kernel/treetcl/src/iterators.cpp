@@ -9,16 +9,12 @@ namespace {
 
 const TListS& ListOf(PtrType type, const void* container) {
   switch (type) {
-    case PtrType::kFormalismPhylumIter:
-      return static_cast<const VTP_FormalismS*>(container)->phyla;
-    case PtrType::kFormalismFrameIter:
-      return static_cast<const VTP_FormalismS*>(container)->frames;
+    case PtrType::kFormalismPhylumIter: return static_cast<const VTP_FormalismS*>(container)->phyla;
+    case PtrType::kFormalismFrameIter: return static_cast<const VTP_FormalismS*>(container)->frames;
     case PtrType::kFormalismOperatorIter:
       return static_cast<const VTP_FormalismS*>(container)->operators;
-    case PtrType::kPhylumOperatorIter:
-      return static_cast<const VTP_PhylumS*>(container)->operators;
-    default:
-      return static_cast<const VTP_TreeS*>(container)->annots;
+    case PtrType::kPhylumOperatorIter: return static_cast<const VTP_PhylumS*>(container)->operators;
+    default: return static_cast<const VTP_TreeS*>(container)->annots;
   }
 }
 

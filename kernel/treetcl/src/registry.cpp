@@ -1,6 +1,9 @@
 #include "registry.h"
 
 #include <algorithm>
+#include <new>
+
+#include <vmcore/exception.h>
 
 #include "iterators.h"
 
@@ -39,12 +42,15 @@ Registry::~Registry() {
   }
 }
 
+// In both recorders, whatever can fail (the kit watch, the owner's list) comes before the record
+// that makes a handle acceptable: a failure leaves no handle that would outlive its object.
 void Registry::Record(const void* object, PtrType type, const void* owner) {
   if (object == nullptr) return;
+  if (owner != nullptr || type == PtrType::kTree || type == PtrType::kAnnot) EnsureWatching();
   Entry& entry = live_[object];
   if (owner != nullptr && (entry.types & Bit(type)) == 0) {
-    entry.owner = owner;
     AddDependent(owner, {object, type, nullptr});
+    entry.owner = owner;
   }
   entry.types |= Bit(type);
   Settle(object, entry);
@@ -52,12 +58,12 @@ void Registry::Record(const void* object, PtrType type, const void* owner) {
 
 void Registry::RecordAtom(VTP_AtomP value, VTP_AtomTypeP atomType, const void* owner) {
   if (value == nullptr || atomType == nullptr) return;
+  if (owner != nullptr || atomType == vtp_at_tree) EnsureWatching();
   Entry& entry = live_[value];
-  AtomUse use{atomType, owner};
   auto same = [&](const AtomUse& u) { return u.atomType == atomType && u.owner == owner; };
   if (std::none_of(entry.atoms.begin(), entry.atoms.end(), same)) {
-    entry.atoms.push_back(use);
     if (owner != nullptr) AddDependent(owner, {value, PtrType::kAtom, atomType});
+    entry.atoms.push_back({atomType, owner});
   }
   entry.types |= Bit(PtrType::kAtom);
   Settle(value, entry);
@@ -132,7 +138,6 @@ void Registry::DropDependent(const Dependent& d, const void* owner) {
 
 void Registry::AddDependent(const void* owner, const Dependent& d) {
   dependents_[owner].push_back(d);
-  UpdateWatch();
 }
 
 void Registry::RemoveDependent(const void* owner, const void* object, PtrType type) {
@@ -163,14 +168,17 @@ void Registry::Erase(const void* object) {
   live_.erase(found);
 }
 
+void Registry::EnsureWatching() {
+  if (watching_) return;
+  // The kit allocates the watch from its memory space, which raises when memory runs out.
+  if (!Exception_Protect([&] { VTP_WatchDestroy(Destroyed, this); }, [] {})) throw std::bad_alloc();
+  watching_ = true;
+}
+
 void Registry::UpdateWatch() {
-  bool needed = watchedEntries_ != 0 || !dependents_.empty();
-  if (needed == watching_) return;
-  watching_ = needed;
-  if (needed)
-    VTP_WatchDestroy(Destroyed, this);
-  else
-    VTP_UnwatchDestroy(Destroyed, this);
+  if (!watching_ || watchedEntries_ != 0 || !dependents_.empty()) return;
+  VTP_UnwatchDestroy(Destroyed, this);
+  watching_ = false;
 }
 
 }  // namespace morvane

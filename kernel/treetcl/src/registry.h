@@ -64,9 +64,13 @@ class Registry {
   void DropDependent(const Dependent& d, const void* owner);
   void AddDependent(const void* owner, const Dependent& d);
   void RemoveDependent(const void* owner, const void* object, PtrType type);
-  // Keeps the entry's watched flag, the count of watched entries and the kit watch in step.
+  // Keeps the entry's watched flag and the count of watched entries in step, and drops the kit
+  // watch once nothing needs it.
   void Settle(const void* object, Entry& entry);
   void Erase(const void* object);
+  // Registers with the kit before anything that depends on a destruction is recorded; throws
+  // std::bad_alloc when it cannot.
+  void EnsureWatching();
   void UpdateWatch();
 
   std::unordered_map<const void*, Entry> live_;

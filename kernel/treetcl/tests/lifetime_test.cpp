@@ -89,7 +89,7 @@ TEST_F(Lifetime, AnnotationsAndTheTreesTheyHoldDieWhenTheKitDestroysThem) {
 }
 
 TEST_F(Lifetime, IteratorsOverANodeGoWithIt) {
-  // Recorded as a _Start over a node records it; the record is freed with the node.
+  // Recorded as a _Start over a node records it, the record is freed with the node.
   morvane::Registry* registry = morvane::Registry::Of(host_.interp());
   VTP_TreeP node = VTP_TreeDown(root_, 0);
   void* walk = morvane::IteratorStart(morvane::PtrType::kTreeChildIter, node);
