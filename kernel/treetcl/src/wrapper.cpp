@@ -158,12 +158,15 @@ int Run(const Row& row, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (registry == nullptr || Tcl_InterpDeleted(interp))
     return Fail(interp, "The interpreter is being deleted");
   call.registry = registry;
+  // A command called for a later word may have destroyed what an earlier one named.
+  for (int i = 0; ranScript && i < row.argCount; ++i) {
+    const ArgSpec& spec = row.args[i];
+    if (spec.kind == ArgKind::kHandle && !Acceptable(*registry, spec, call.args[i].p))
+      return Fail(interp, TypeError(spec.type));
+  }
   for (int i = 0; i < row.argCount; ++i) {
     const ArgSpec& spec = row.args[i];
     if (spec.kind != ArgKind::kHandle) continue;
-    // A command called for a later word may have destroyed what an earlier one named.
-    if (ranScript && !Acceptable(*registry, spec, call.args[i].p))
-      return Fail(interp, TypeError(spec.type));
     auto* value = const_cast<void*>(call.args[i].p);
     VTP_AtomTypeP atomType = RequiredAtomType(spec, call);
     if (value != nullptr && atomType != nullptr && !registry->AtomHasType(value, atomType))
