@@ -35,6 +35,30 @@ TEST(Package, RefusesSafeInterpretersAndNeedsAnInterpreter) {
   EXPECT_EQ(Morvane_Init(nullptr), TCL_ERROR);
 }
 
+TEST(Package, HostHandlesOnlyForThePackagesInterpretersAndTypes) {
+  Tcl_Interp* bare = Tcl_CreateInterp();
+  int object = 0;
+  EXPECT_EQ(Morvane_NewHandleObj(bare, &object, "_CIO_PositionP"), nullptr);
+  Tcl_DeleteInterp(bare);
+  Host host;
+  for (const char* type : {"_VTP_FormalismPhylum_IteratorQ", "_VTP_AtomP", "VTP_TreeP", ""})
+    EXPECT_EQ(Morvane_NewHandleObj(host.interp(), &object, type), nullptr) << type;
+  EXPECT_EQ(Morvane_NewAtomHandleObj(host.interp(), &object, nullptr, nullptr), nullptr);
+  Tcl_Obj* null = Morvane_NewHandleObj(host.interp(), nullptr, "_VTP_TreeP");
+  ASSERT_NE(null, nullptr);
+  Tcl_IncrRefCount(null);
+  EXPECT_STREQ(Tcl_GetString(null), "NULL");
+  Tcl_DecrRefCount(null);
+  // A handle is good in the interpreter it was made for, not in another one, and until forgotten.
+  Host other;
+  std::string text = host.Give("f", VTP_FormalismMake("ELSEWHERE", 1), "_VTP_FormalismP");
+  Tcl_SetVar(other.interp(), "f", text.c_str(), 0);
+  EXPECT_EQ(host.Eval("morvane::formName $f"), Ok("ELSEWHERE"));
+  EXPECT_EQ(other.Eval("morvane::formName $f"), Error("Type error. Expected _VTP_FormalismP"));
+  Morvane_ForgetHandle(host.interp(), VTP_FormalismFind("ELSEWHERE", 1), "_VTP_FormalismP");
+  EXPECT_EQ(host.Eval("morvane::formName $f"), Error("Type error. Expected _VTP_FormalismP"));
+}
+
 TEST(Package, CommandsAreCreatedInTheirFixedOrder) {
   // The table is the order of creation; later families are appended after these.
   const std::vector<std::string> first = {"atomTypeName",
