@@ -1,5 +1,5 @@
-// Handles are accepted only while their object lives: atom values and trees die with the node
-// that holds them, iterators at their _Done, and nothing a script names reaches freed memory.
+// Handles are accepted only while their object lives: atom values, annotations and trees die with
+// what holds them, iterators at their _Done, and nothing a script names reaches freed memory.
 #include <cstdint>
 
 #include "host.h"
@@ -89,7 +89,7 @@ TEST_F(Lifetime, AnnotationsAndTheTreesTheyHoldDieWhenTheKitDestroysThem) {
 }
 
 TEST_F(Lifetime, IteratorsOverANodeGoWithIt) {
-  // Recorded as a _Start over a node records it, the record is freed with the node.
+  // Recorded as a _Start over a node records its iterator: the record goes with the node.
   morvane::Registry* registry = morvane::Registry::Of(host_.interp());
   VTP_TreeP node = VTP_TreeDown(root_, 0);
   void* walk = morvane::IteratorStart(morvane::PtrType::kTreeChildIter, node);
