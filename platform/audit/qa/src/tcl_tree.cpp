@@ -246,8 +246,6 @@ const char* const kKept[] = {"catch", "FORM", "OP", "ATV", "ATI", "ATS", "ATN"};
 // global command is hidden and the namespaces that hold more commands are removed.
 void Restrict(Tcl_Interp* interp) {
   Tcl_MakeSafe(interp);
-  if (Tcl_Eval(interp, "foreach n [namespace children ::] {catch {namespace delete $n}}") != TCL_OK)
-    Tcl_ResetResult(interp);
   std::vector<std::string> names;
   if (Tcl_Eval(interp, "info commands") == TCL_OK) {
     Tcl_Obj** words;
@@ -255,6 +253,9 @@ void Restrict(Tcl_Interp* interp) {
     if (Tcl_ListObjGetElements(interp, Tcl_GetObjResult(interp), &count, &words) == TCL_OK)
       for (int i = 0; i < count; ++i) names.emplace_back(Tcl_GetString(words[i]));
   }
+  // Commands reachable by qualified names live in child namespaces; they go first, while the
+  // namespace command is still at hand.
+  Tcl_Eval(interp, "foreach n [namespace children ::] {catch {namespace delete $n}}");
   Tcl_ResetResult(interp);
   for (const std::string& name : names) {
     bool keep = false;
