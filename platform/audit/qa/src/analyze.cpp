@@ -99,6 +99,11 @@ class Run {
 Place Run::PlaceOf(void* item, const std::string& module) {
   Place place;
   place.module = module;
+  if (item == nullptr) {  // the application's item: no file, no place
+    place.module.clear();
+    place.name = "application";
+    return place;
+  }
   if (env()->filePosition != nullptr) {
     Query_FilePositionP position = nullptr;
     Guarded("filePosition", [&] { position = env()->filePosition(item); });

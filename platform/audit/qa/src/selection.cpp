@@ -183,8 +183,30 @@ bool UserLine(const std::vector<std::string>& words, int select, std::string* er
   return false;
 }
 
+// CLEAR [STANDARDS|METRICS|CONTEXTS]: clears selection flags, so that a file read after the
+// installation's selections can narrow them.
+bool ClearLine(const std::vector<std::string>& words, std::string* error) {
+  std::string what = words.size() == 2 ? words[1] : "";
+  if (words.size() > 2 ||
+      (!what.empty() && what != "STANDARDS" && what != "METRICS" && what != "CONTEXTS")) {
+    *error = "CLEAR takes STANDARDS, METRICS or CONTEXTS";
+    return false;
+  }
+  if (what.empty() || what == "STANDARDS")
+    for (int i = 0; i < audit_Standards.count; ++i)
+      static_cast<AuditStandardS*>(audit_Standards.items[i])->selected = 0;
+  if (what.empty() || what == "METRICS")
+    for (int i = 0; i < audit_Metrics.count; ++i)
+      static_cast<AuditMetricS*>(audit_Metrics.items[i])->selected = 0;
+  if (what.empty() || what == "CONTEXTS")
+    for (int i = 0; i < audit_Contexts.count; ++i)
+      static_cast<AuditContextS*>(audit_Contexts.items[i])->selected = 0;
+  return true;
+}
+
 bool SelectionLine(const std::vector<std::string>& words, int select, std::string* error) {
   const std::string& kind = words[0];
+  if (kind == "CLEAR") return ClearLine(words, error);
   if (kind.rfind("USER", 0) == 0) return UserLine(words, select, error);
   std::string format;
   bool restore = false;

@@ -82,6 +82,18 @@ TEST_F(SelectionTest, BadLinesAreReportedAndSkipped) {
   EXPECT_FALSE(lib_.lines.selected);
 }
 
+TEST_F(SelectionTest, ClearNarrowsAnEarlierSelection) {
+  ASSERT_EQ(Load("CONTEXT ctx\nMETRIC module lines\nMETRIC application total\nSTANDARD nofoo\n"),
+            0);
+  ASSERT_EQ(Load("CLEAR METRICS\nMETRIC application total\n"), 0);
+  EXPECT_TRUE(lib_.context.selected && lib_.rule.selected && lib_.total.selected);
+  EXPECT_FALSE(lib_.lines.selected);
+  ASSERT_EQ(Load("CLEAR\n"), 0);
+  EXPECT_FALSE(lib_.context.selected || lib_.rule.selected || lib_.total.selected);
+  ASSERT_EQ(Load("CLEAR RULES\n"), 0);
+  EXPECT_EQ(AuditHistory_Count(), 1);
+}
+
 TEST_F(SelectionTest, MissingFileIsAnError) {
   EXPECT_EQ(Audit_LoadMetrics((dir_.path + "/none.cfg").c_str(), 1), 1);
   EXPECT_EQ(AuditHistory_Count(), 1);
