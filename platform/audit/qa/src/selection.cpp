@@ -204,6 +204,23 @@ bool ClearLine(const std::vector<std::string>& words, std::string* error) {
   return true;
 }
 
+// Hands the value to a standard's or a context's parameter callback and selects the record when
+// it is accepted: 0 accepted, 1 refused, -1 no such record.
+template <typename Record>
+int Give(Record* record, const char* what, const std::string& name, ParameterValue* value,
+         bool restore, int select, std::string* error) {
+  if (record == nullptr) {
+    *error = std::string("unknown ") + what + " " + name;
+    return -1;
+  }
+  int refused = 0;
+  if (record->parameter != nullptr)
+    Guarded("parameter " + name,
+            [&] { refused = record->parameter(record, value->Top(), PhaseOf(record, restore)); });
+  if (refused == 0 && select) record->selected = 1;
+  return refused;
+}
+
 bool SelectionLine(const std::vector<std::string>& words, int select, std::string* error) {
   const std::string& kind = words[0];
   if (kind == "CLEAR") return ClearLine(words, error);
@@ -237,29 +254,11 @@ bool SelectionLine(const std::vector<std::string>& words, int select, std::strin
     }
     ParameterValue value(words[1]);
     if (!ParseParameters(words, 2, &value, &format, &restore, error)) return false;
-    if (kind == "STANDARD") {
-      AuditStandardS* record = AuditStandard_FromName(words[1].c_str(), nullptr);
-      if (record == nullptr) {
-        *error = "unknown standard " + words[1];
-        return false;
-      }
-      if (record->parameter != nullptr)
-        Guarded("parameter " + words[1], [&] {
-          refused = record->parameter(record, value.Top(), PhaseOf(record, restore));
-        });
-      if (refused == 0 && select) record->selected = 1;
-    } else {
-      AuditContextS* record = AuditContext_FromName(words[1].c_str(), nullptr);
-      if (record == nullptr) {
-        *error = "unknown context " + words[1];
-        return false;
-      }
-      if (record->parameter != nullptr)
-        Guarded("parameter " + words[1], [&] {
-          refused = record->parameter(record, value.Top(), PhaseOf(record, restore));
-        });
-      if (refused == 0 && select) record->selected = 1;
-    }
+    refused = kind == "STANDARD" ? Give(AuditStandard_FromName(words[1].c_str(), nullptr),
+                                        "standard", words[1], &value, restore, select, error)
+                                 : Give(AuditContext_FromName(words[1].c_str(), nullptr), "context",
+                                        words[1], &value, restore, select, error);
+    if (refused < 0) return false;
   } else {
     *error = "unknown statement " + kind;
     return false;

@@ -74,8 +74,9 @@ void QueryFormat_Destroy(Query_FormatP format) { delete format; }
 Query_FilePositionP Query_FilePositionMake(const char* module, int start, int end) {
   auto* position = new Query_FilePositionS{nullptr, start, end};
   const char* text = module != nullptr ? module : "";
-  position->module = new char[std::strlen(text) + 1];
-  std::strcpy(position->module, text);
+  std::size_t size = std::strlen(text) + 1;
+  position->module = new char[size];
+  std::memcpy(position->module, text, size);
   return position;
 }
 
