@@ -1,5 +1,6 @@
 // Control-graph objects and coverage marks.
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vmcore/mem.h>
 
 #include "engine_internal.h"
+#include "view_table.h"
 
 namespace {
 
@@ -42,10 +44,34 @@ bool RemoveFrom(TListS* list, void* item) {
 }
 
 // Coverage data: function (module, start, end) -> counts by branch number.
+using CoverageMap = std::map<std::tuple<std::string, int, int>, std::map<int, long>>;
+
 struct Coverage {
   int mode = 0;
-  std::map<std::tuple<std::string, int, int>, std::map<int, long>> functions;
+  std::string file;  // empty until data is loaded
+  CoverageMap functions;
 };
+
+// Reads "<module> <start> <end> <branch> <count>" lines; a bad line goes to the history.
+bool ReadCoverage(const char* file, CoverageMap* functions) {
+  std::ifstream in(file != nullptr ? file : "");
+  if (!in) return false;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream words(line);
+    std::string module;
+    int start, end, branch;
+    long count;
+    if (line.empty() || line[0] == '#') continue;
+    if (!(words >> module >> start >> end >> branch >> count) || branch < 0) {
+      plat::audit::AddHistory(std::string(file) + ":" + std::to_string(number) +
+                              ": bad coverage line");
+      continue;
+    }
+    (*functions)[{module, start, end}][branch] += count;
+  }
+  return true;
+}
 
 // The graph being built: selects and sequences, which are made without naming their graph,
 // belong to the latest graph still alive.
@@ -148,25 +174,38 @@ int AuditCover_GetMode() { return CoverageData().mode; }
 void AuditCover_SetMode(int mode) { CoverageData().mode = mode; }
 
 int AuditCover_Load(const char* file) {
-  std::ifstream in(file != nullptr ? file : "");
-  if (!in) return 1;
+  CoverageMap functions;
+  if (!ReadCoverage(file, &functions)) return 1;
   Coverage& coverage = CoverageData();
-  coverage.functions.clear();
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    std::istringstream words(line);
-    std::string module;
-    int start, end, branch;
-    long count;
-    if (line.empty() || line[0] == '#') continue;
-    if (!(words >> module >> start >> end >> branch >> count) || branch < 0) {
-      plat::audit::AddHistory(std::string(file) + ":" + std::to_string(number) +
-                              ": bad coverage line");
-      continue;
-    }
-    coverage.functions[{module, start, end}][branch] += count;
-  }
+  coverage.functions = std::move(functions);
+  coverage.file = file;
   return 0;
+}
+
+const char* AuditCover_GetFile() {
+  const Coverage& coverage = CoverageData();
+  return coverage.file.empty() ? nullptr : coverage.file.c_str();
+}
+
+int AuditCover_CoverToVQL(const char* coverageFile, const char* path) {
+  CoverageMap functions;
+  if (path == nullptr || !ReadCoverage(coverageFile, &functions)) return 1;
+  plat::audit::ViewTable table;
+  table.date = Audit_TimeString(std::time(nullptr));
+  table.columns = {{"module", "string"},
+                   {"start", "integer"},
+                   {"stop", "integer"},
+                   {"branch", "integer"},
+                   {"count", "integer"}};
+  for (const auto& [function, branches] : functions)
+    for (const auto& [branch, count] : branches)
+      if (count > 0)
+        table.rows.push_back({{std::get<0>(function), true},
+                              {std::to_string(std::get<1>(function)), false},
+                              {std::to_string(std::get<2>(function)), false},
+                              {std::to_string(branch), false},
+                              {std::to_string(count), false}});
+  return plat::audit::WriteViewTable(path, table) ? 0 : 1;
 }
 
 void* AuditCover_GetFunction(Query_FilePositionP* position) {

@@ -96,6 +96,16 @@ TEST(Coverage, BranchesTakenByFunctionPosition) {
   AuditCtrlGraph_Destroy(other);
   AuditCtrlGraph_Destroy(graph);
   EXPECT_NE(AuditCover_Load((dir.path + "/none").c_str()), 0);
+  EXPECT_EQ(std::string(AuditCover_GetFile()), data);  // a failed load keeps the data
+
+  std::string table = dir.path + "/covered.dat";
+  ASSERT_EQ(AuditCover_CoverToVQL(data.c_str(), table.c_str()), 0);
+  AuditHistory_Clear();
+  std::ifstream in(table);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("VQL VIEW\n", 0), 0u);
+  EXPECT_NE(text.find("DATA\n\"a.c\"\t10\t90\t1\t4\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\t2\t0"), std::string::npos);  // branch 2 was not taken
   AuditCover_SetMode(0);
 }
 

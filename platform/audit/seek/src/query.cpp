@@ -59,15 +59,29 @@ const char* StringPrint(Query_Word value, Query_FormatP format, char* buffer, st
 }
 #pragma GCC diagnostic pop
 
+Query_FormatP PositionFormat(const char*) { return new Query_FormatS{""}; }
+
+const char* PositionPrint(Query_Word value, Query_FormatP, char* buffer, std::size_t size) {
+  const auto* position = reinterpret_cast<const Query_FilePositionS*>(value);
+  if (position == nullptr)
+    std::snprintf(buffer, size, "%s", "");
+  else
+    std::snprintf(buffer, size, "%s:%d-%d", position->module != nullptr ? position->module : "",
+                  position->start, position->end);
+  return buffer;
+}
+
 const Query_TypeS integerType = {"integer", IntegerFormat, IntegerPrint};
 const Query_TypeS numberType = {"number", NumberFormat, NumberPrint};
 const Query_TypeS stringType = {"string", StringFormat, StringPrint};
+const Query_TypeS positionType = {"position", PositionFormat, PositionPrint};
 
 }  // namespace
 
 const Query_TypeP query_IntegerType = &integerType;
 const Query_TypeP query_NumberType = &numberType;
 const Query_TypeP query_StringType = &stringType;
+const Query_TypeP query_FilePositionType = &positionType;
 
 void QueryFormat_Destroy(Query_FormatP format) { delete format; }
 
@@ -84,4 +98,14 @@ void Query_FilePositionDestroy(Query_FilePositionP position) {
   if (position == nullptr) return;
   delete[] position->module;
   delete position;
+}
+
+Query_ReferenceP QueryReference_Create(Query_FilePositionP position, Query_TypeP type) {
+  return new Query_ReferenceS{position, type};
+}
+
+void QueryReference_Destroy(Query_ReferenceP reference) {
+  if (reference == nullptr) return;
+  Query_FilePositionDestroy(reference->position);
+  delete reference;
 }

@@ -177,8 +177,12 @@ TListS* AuditCtrlSequence_Create(AuditCtrlSelectS* select);
 int AuditCover_GetMode();
 void AuditCover_SetMode(int mode);
 int AuditCover_Load(const char* file);  // 0 when read; replaces what was loaded before
-// The handle of the function at that position (the address of a graph's position field),
-// 0 when the data has none.
+const char* AuditCover_GetFile();       // the file loaded last, or null
+// Writes the branches of a coverage file that were taken as a view table: module, start, stop,
+// branch, count. 0 when written.
+int AuditCover_CoverToVQL(const char* coverageFile, const char* path);
+// The handle of the function at that position (the address of a graph's position field, or a
+// Query_ReferenceS), 0 when the data has none.
 void* AuditCover_GetFunction(Query_FilePositionP* position);
 // > 0 the branch was taken, 0 it was not (or is not in the data), < 0 no function.
 int AuditCover_GetCtrl(void* function, int branch);

@@ -51,3 +51,18 @@ typedef Query_FilePositionS* Query_FilePositionP;
 
 Query_FilePositionP Query_FilePositionMake(const char* module, int start, int end);
 void Query_FilePositionDestroy(Query_FilePositionP position);
+
+// The type of file-position values; print writes "module:start-end".
+extern const Query_TypeP query_FilePositionType;
+
+// A typed reference to a value. The position comes first, so the address of a reference is
+// also the address of its position field.
+struct Query_ReferenceS {
+  Query_FilePositionP position;
+  Query_TypeP type;
+};
+typedef Query_ReferenceS* Query_ReferenceP;
+
+// The reference takes the position over and destroys it with itself.
+Query_ReferenceP QueryReference_Create(Query_FilePositionP position, Query_TypeP type);
+void QueryReference_Destroy(Query_ReferenceP reference);
