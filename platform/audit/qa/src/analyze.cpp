@@ -194,6 +194,7 @@ void Run::Analyze() {
     Guarded("applicationFiles", [&] { files = env()->applicationFiles(); });
   for (int i = 0; files != nullptr && i < files->count; ++i)
     files_.push_back(files->items[i] != nullptr ? static_cast<const char*>(files->items[i]) : "");
+  Engine().files = files_;
   if (Engine().verbosity >= 2)
     AddHistory("Application: " + std::to_string(files_.size()) + " files");
 
@@ -203,6 +204,7 @@ void Run::Analyze() {
     for (AuditContextS* c : contexts)
       if (c->start != nullptr) Guarded(std::string("start ") + c->name, [&] { c->start(c); });
     for (const std::string& file : files_) {
+      Engine().currentFile = file;
       bool current =
           Guarded("parse " + file, [&] { env()->parseFile(file.c_str(), kContextMode); });
       if (current)
@@ -220,6 +222,7 @@ void Run::Analyze() {
   if (metrics_.empty() && standards_.empty()) return;
   for (const std::string& file : files_) {
     if (Engine().verbosity >= 2) AddHistory("Analyzing " + file);
+    Engine().currentFile = file;
     bool current = Guarded("parse " + file, [&] { env()->parseFile(file.c_str(), kModuleMode); });
     if (current) {
       for (AuditMetricS* m : metrics_)
@@ -326,10 +329,17 @@ int Audit_Analyze(const char* applicationDir, const char* dataDir, void*, const 
         env->setApplication(applicationDir, dataDir, filter, listFile, configuration);
       }))
     return 1;
+  EngineState& engine = Engine();
+  engine.applicationDir = applicationDir;
+  engine.dataDir = dataDir;
   Run run(applicationDir, dataDir, configuration);
   run.Analyze();
   run.Write();
   if (env->endApplication != nullptr) Guarded("endApplication", [&] { env->endApplication(); });
+  engine.applicationDir.clear();
+  engine.dataDir.clear();
+  engine.currentFile.clear();
+  engine.files.clear();
   WriteHistory(dataDir);
   return 0;
 }

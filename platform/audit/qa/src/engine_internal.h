@@ -16,6 +16,10 @@ struct EngineState {
   std::vector<std::string> history;
   std::unordered_set<const void*> parameterized;  // records that had their first reading
   int verbosity = 0;
+  // The analysis that is running, for the file queries; empty between analyses.
+  std::string applicationDir, dataDir, currentFile;
+  std::vector<std::string> files;
+  std::string answer;  // the text a file query returned last
 };
 
 // The engine's one state record: the callback record and the declaration lists are the

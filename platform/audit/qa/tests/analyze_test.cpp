@@ -131,6 +131,24 @@ TEST_F(AnalyzeTest, ValuesOutsideTheirBoundsAreListed) {
   EXPECT_EQ(Table("module.dat").config, "");
 }
 
+TEST_F(AnalyzeTest, FileQueriesAnswerAboutTheRunningAnalysis) {
+  auto text = [](const char* answer) { return answer != nullptr ? std::string(answer) : "(null)"; };
+  std::vector<std::string> answers;
+  lib_.onContext = [&] {
+    answers.push_back(text(Audit_FileName()) + " " + text(Audit_FileFullName()) + " " +
+                      text(Audit_FirstFile()) + " " + text(Audit_LastFile()) + " " +
+                      text(Audit_Application()) + " " + text(Audit_Repository()) + " [" +
+                      text(Audit_FunctionList()) + "]");
+  };
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  std::string tail = " a.c b.c " + app_.path + " " + out + " []";
+  EXPECT_EQ(answers, (std::vector<std::string>{"a.c " + app_.path + "/a.c" + tail,
+                                               "b.c " + app_.path + "/b.c" + tail}));
+  EXPECT_EQ(Audit_FileName(), nullptr);  // no analysis runs any more
+  EXPECT_EQ(Audit_Application(), nullptr);
+}
+
 TEST_F(AnalyzeTest, RefusesAMissingApplicationDirectory) {
   std::string missing = app_.path + "/nowhere";
   EXPECT_NE(Audit_Analyze(missing.c_str(), data_.path.c_str(), nullptr, "*.c", nullptr, nullptr, 0),

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ struct Library {
   // What the parameter callbacks received: name, format, items, phase.
   std::vector<std::string> parameters;
   int refuse = 0;
+  std::function<void()> onContext;  // run by the context's compute
 
   static Library*& Self() {
     static Library* self = nullptr;
@@ -110,7 +112,10 @@ struct Library {
         &context, "ctx", [](AuditContextS* r) { return r->name; },
         [](AuditContextS* r, TListS* v, int phase) { return Record(r->name, nullptr, v, phase); },
         [](AuditContextS*) { L().trace.push_back("ctx start"); },
-        [](AuditContextS*) { L().trace.push_back("ctx compute " + L().current); },
+        [](AuditContextS*) {
+          L().trace.push_back("ctx compute " + L().current);
+          if (L().onContext) L().onContext();
+        },
         [](AuditContextS*) { L().trace.push_back("ctx end"); });
     AuditMetric_Declare(
         &lines, "lines", [](AuditMetricS* r) { return r->name; }, Parameter,

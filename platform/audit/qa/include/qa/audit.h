@@ -297,6 +297,17 @@ int Audit_FilterFiles(TListS* files, const char* applicationDir, const char* fil
 char* Audit_StrDup(const char* text);
 void Audit_StrFree(char* text);
 
+// The analysis that is running, for scripts: each text stays readable until the next of these
+// calls; null between analyses. The function list holds the measure strings of the current
+// module's items of the level "functions", one a line.
+const char* Audit_FileName();      // the current module, as the application's file list names it
+const char* Audit_FileFullName();  // the same, joined to the application directory
+const char* Audit_Application();   // the application directory
+const char* Audit_FirstFile();
+const char* Audit_LastFile();
+const char* Audit_Repository();  // the data directory
+const char* Audit_FunctionList();
+
 // The history of messages, written into the data directory as "audit.log".
 void AuditHistory_AddMessage(const char* text);
 void AuditHistory_AddMessage(const char* text, const char* key, int count,
