@@ -30,6 +30,7 @@ constexpr LevelTable kLevelTables[] = {
 const char* const kMetricChecks = "metrics.chk";
 const char* const kStandardChecks = "standards.chk";
 const char* const kHistory = "audit.log";
+const char* const kModuleTable = "morvane.tab";
 
 // The engine's parse modes: contexts read the application silently, the module pass reports.
 const char* const kContextMode = "contents";
@@ -253,6 +254,16 @@ void Run::Write() {
     std::string path = (std::filesystem::path(dataDir_) / file).string();
     if (!WriteViewTable(path, table)) AddHistory("Cannot write " + path);
   };
+  // The analysed modules, numbered from 1 in the order of analysis.
+  ViewTable modules = NewTable();
+  modules.columns = {{"module", "string"},
+                     {"language", "string"},
+                     {"options", "string"},
+                     {"module_id", "integer"}};
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    modules.rows.push_back({Text(ModulePath(applicationDir_.c_str(), files_[i].c_str())),
+                            Text(Engine().language), Text(""), Number(static_cast<long>(i + 1))});
+  write(kModuleTable, modules);
   for (const LevelTable& level : kLevelTables) {
     bool any = false;
     for (AuditMetricS* metric : metrics_)
@@ -332,6 +343,7 @@ int Audit_Analyze(const char* applicationDir, const char* dataDir, void*, const 
   EngineState& engine = Engine();
   engine.applicationDir = applicationDir;
   engine.dataDir = dataDir;
+  engine.language.clear();  // set again when the library reads a list file
   Run run(applicationDir, dataDir, configuration);
   run.Analyze();
   run.Write();

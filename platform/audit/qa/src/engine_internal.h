@@ -19,7 +19,8 @@ struct EngineState {
   // The analysis that is running, for the file queries; empty between analyses.
   std::string applicationDir, dataDir, currentFile;
   std::vector<std::string> files;
-  std::string answer;  // the text a file query returned last
+  std::string answer;    // the text a file query returned last
+  std::string language;  // of the last list file read: "c", "cpp", "java", "ada" or empty
 };
 
 // The engine's one state record: the callback record and the declaration lists are the

@@ -58,6 +58,12 @@ int Audit_TableFiles(TListS* files, const char* applicationDir, const char* list
     AddHistory("List file: " + (error.empty() ? std::string("none") : error));
     return 1;
   }
+  // The language of the modules, as the module table names it.
+  static const char* const kLanguages[][2] = {
+      {"C", "c"}, {"CXX", "cpp"}, {"JAVA", "java"}, {"ADA", "ada"}};
+  Engine().language.clear();
+  for (const auto& pair : kLanguages)
+    if (kind != nullptr && SameWord(pair[0], kind)) Engine().language = pair[1];
   int module = ColumnIndex(table, "module");
   if (module < 0) {
     AddHistory(std::string("List file ") + listFile + ": no module column");

@@ -114,6 +114,13 @@ TEST_F(AnalyzeTest, EveryTableIsAViewTableWhoseRowsReadBack) {
   EXPECT_EQ(standards.rows[1][3].text, "-1");
   EXPECT_EQ(standards.rows[1][5].text, "no \"foo\" here");
 
+  ViewTable modules = Table("morvane.tab");
+  ASSERT_EQ(modules.columns.size(), 4u);
+  EXPECT_EQ(modules.columns[3].name, "module_id");
+  ASSERT_EQ(modules.rows.size(), 2u);
+  EXPECT_EQ(modules.rows[1][0].text, app_.path + "/b.c");
+  EXPECT_EQ(modules.rows[1][3].text, "2");
+
   EXPECT_FALSE(fs::exists(out + "/functions.dat"));  // no function metric selected
   EXPECT_TRUE(fs::exists(out + "/audit.log"));
 }
