@@ -138,6 +138,18 @@ TEST_F(AnalyzeTest, ValuesOutsideTheirBoundsAreListed) {
   EXPECT_EQ(Table("module.dat").config, "");
 }
 
+TEST_F(AnalyzeTest, AnExceptionInACheckIsReportedAndTheRunGoesOn) {
+  lib_.raiseIn = "a.c";
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  EXPECT_EQ(lib_.trace.back(), "endApplication");
+  ViewTable standards = Table("standards.chk");
+  ASSERT_FALSE(standards.rows.empty());
+  EXPECT_EQ(standards.rows.back()[3].text, "-2");  // the rule's state: a check failed
+  EXPECT_NE(ReadText(out + "/audit.log").find("check nofoo a.c: exception"), std::string::npos);
+  EXPECT_EQ(Table("module.dat").rows.size(), 2u);  // the module's metrics are still read
+}
+
 TEST_F(AnalyzeTest, FileQueriesAnswerAboutTheRunningAnalysis) {
   auto text = [](const char* answer) { return answer != nullptr ? std::string(answer) : "(null)"; };
   std::vector<std::string> answers;

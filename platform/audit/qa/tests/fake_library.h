@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <vmcore/exception.h>
+
 #include "qa/audit.h"
 
 namespace fake {
@@ -51,6 +53,7 @@ struct Library {
   std::vector<std::string> parameters;
   int refuse = 0;
   std::function<void()> onContext;  // run by the context's compute
+  std::string raiseIn;              // the rule's check raises a kernel exception in this module
 
   static Library*& Self() {
     static Library* self = nullptr;
@@ -144,6 +147,7 @@ struct Library {
         [](AuditStandardS* r, TListS* v, int phase) { return Record(r->name, nullptr, v, phase); },
         [](AuditStandardS* r) {
           L().trace.push_back("check nofoo " + L().current);
+          if (L().current == L().raiseIn) _Exception_Raise(&EX_ANY, nullptr);
           if (L().current == "a.c") TList_Append(&r->violations, &L().tree);
         },
         [](AuditStandardS* r) { r->violations.count = 0; }, nullptr, nullptr);
