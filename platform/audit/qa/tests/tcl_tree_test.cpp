@@ -6,48 +6,11 @@
 #include <treekit/vtp.h>
 
 #include "fake_library.h"
+#include "vtp_test_util.h"
 
 namespace {
 
-// A small formalism: atoms int and id, the fixed plus, the list seq, the tree frame note.
-struct Formalism {
-  VTP_FormalismP f;
-  VTP_OperatorP integer, name, plus, seq;
-  VTP_FrameP note;
-  static const Formalism& Get() {
-    static const Formalism t = [] {
-      VTP_Init();
-      Formalism t{};
-      t.f = VTP_FormalismMake("AUDT", 1);
-      t.integer = VTP_OperatorMake("int", t.f, 0);
-      t.name = VTP_OperatorMake("id", t.f, 0);
-      t.plus = VTP_OperatorMake("plus", t.f, 2);
-      t.seq = VTP_OperatorMake("seq", t.f, VTP_LIST0_ARITY);
-      VTP_PhylumP any = VTP_PhylumMake("EVERY", t.f);
-      for (VTP_OperatorP op : {t.integer, t.name, t.plus, t.seq}) VTP_PhylumAddOperator(any, op);
-      VTP_OperatorSetAtomType(t.integer, vtp_at_integer);
-      VTP_OperatorSetAtomType(t.name, vtp_at_name);
-      for (int i = 0; i < 2; ++i) VTP_OperatorSetNthPhylum(t.plus, any, i);
-      VTP_OperatorSetPhylum(t.seq, any);
-      t.note = VTP_FrameMake("note", t.f);
-      VTP_FrameSetAtomType(t.note, vtp_at_tree);
-      return t;
-    }();
-    return t;
-  }
-};
-
-VTP_TreeP Int(int value) {
-  VTP_TreeP t = VTP_TreeMake(Formalism::Get().integer);
-  VTP_TreeSetAtomValue(t, reinterpret_cast<VTP_AtomP>(static_cast<intptr_t>(value)));
-  return t;
-}
-
-VTP_TreeP Name(const char* text) {
-  VTP_TreeP t = VTP_TreeMake(Formalism::Get().name);
-  VTP_TreeSetAtomValue(t, vtp_at_name->fromText(text));
-  return t;
-}
+const TestFormalism& T() { return TestFormalism::Get(); }
 
 class SavedTreeTest : public ::testing::Test {
  protected:
@@ -67,18 +30,10 @@ class SavedTreeTest : public ::testing::Test {
 };
 
 TEST_F(SavedTreeTest, ASavedTreeComesBackEqual) {
-  const Formalism& t = Formalism::Get();
-  VTP_TreeP tree = VTP_TreeMake(t.plus);
-  VTP_TreeSetChild(tree, Int(1), 0);
-  VTP_TreeP list = VTP_TreeMake(t.seq);
-  VTP_TreeAdopt(list, Name("x y"), -1);
-  VTP_TreeAdopt(list, Int(-4), -1);
-  VTP_TreeSetChild(tree, list, 1);
+  TreeHolder tree(MakeFixed(T().plus, {MakeInt(1), MakeList({MakeName("x y"), MakeString("{a")})}));
   CIO_PositionS start{2, 1, 10}, end{3, 4, 30};
   VTP_TreeSetCoord(tree, &start, &end);
-  VTP_TreeP note = VTP_TreeMake(t.seq);
-  VTP_TreeAdopt(note, Name("/* c */"), -1);
-  VTP_TreeAddAnnot(tree, VTP_AnnotMake(t.note, note));
+  VTP_TreeAddAnnot(tree, VTP_AnnotMake(T().note, MakeList({MakeString("/* c */"), MakeInt(7)})));
 
   std::string file = dir_.path + "/saved.dmp";
   FILE* out = std::fopen(file.c_str(), "w");
@@ -92,23 +47,22 @@ TEST_F(SavedTreeTest, ASavedTreeComesBackEqual) {
   auto* rebuilt = static_cast<VTP_TreeP>(Audit_TclGetTree());
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(VTP_TreeEqual(tree, rebuilt), 1);
-  EXPECT_EQ(VTP_TreeEqual(static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(tree, t.note)),
-                          static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(rebuilt, t.note))),
+  EXPECT_EQ(VTP_TreeEqual(static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(tree, T().note)),
+                          static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(rebuilt, T().note))),
             1);
   CIO_PositionS s{}, e{};
   ASSERT_EQ(VTP_TreeGetCoord(rebuilt, &s, &e), 0);
   EXPECT_EQ(s.line, 2);
   EXPECT_EQ(e.offset, 30);
   VTP_TreeDestroy(rebuilt);
-  VTP_TreeDestroy(tree);
   EXPECT_EQ(Audit_TclGetTree(), nullptr);  // handed over once
 }
 
 // A cache file is outside input: only the tree-building commands run, and a malformed one
 // fails without building anything half-way.
 TEST_F(SavedTreeTest, OnlyTreeBuildingCommandsRunAndBadLinesFail) {
-  Formalism::Get();
-  const char* head = "FORM {AUDT 1}\n";
+  T();
+  const char* head = "FORM {TEST 1}\n";
   const char* cases[] = {
       "exec /bin/true\n",
       "open /etc/passwd\n",
@@ -137,26 +91,26 @@ TEST_F(SavedTreeTest, OnlyTreeBuildingCommandsRunAndBadLinesFail) {
   int code = TCL_ERROR;
   VTP_TreeP tree = Load(
       "catch {source \"[file join [file dirname [info nameofexecutable]] audit_cache.tcl]\"} err\n"
-      "FORM {AUDT 1}\nATI 5\nOP {1 } int {}\n",
+      "FORM {TEST 1}\nATI 5\nOP {1 } int {}\n",
       &code);
   EXPECT_EQ(code, TCL_OK) << Tcl_GetStringResult(Interp());
   ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(static_cast<int>(reinterpret_cast<intptr_t>(VTP_TreeAtomValue(tree))), 5);
+  EXPECT_EQ(IntOf(tree), 5);
   VTP_TreeDestroy(tree);
 }
 
 TEST(SavedTreeInterp, ACallersInterpreterIsPreparedAndReleased) {
-  Formalism::Get();
+  T();
   Tcl_Interp* interp = Tcl_CreateInterp();
   ASSERT_EQ(Audit_TclInit(interp), TCL_OK);
   EXPECT_EQ(Tcl_Eval(interp, "set a 1"), TCL_ERROR);
   Audit_TclResetValues();
-  ASSERT_EQ(Tcl_Eval(interp, "FORM {AUDT 1}\nATI 3\nOP {1 } int {}\nATI 4\n"), TCL_OK);
+  ASSERT_EQ(Tcl_Eval(interp, "FORM {TEST 1}\nATI 3\nOP {1 } int {}\nATI 4\n"), TCL_OK);
   auto* tree = static_cast<VTP_TreeP>(Audit_TclGetTree());
   ASSERT_NE(tree, nullptr);
   VTP_TreeDestroy(tree);
   Audit_TclEnd(interp);
-  EXPECT_EQ(Tcl_Eval(interp, "FORM {AUDT 1}"), TCL_ERROR);
+  EXPECT_EQ(Tcl_Eval(interp, "FORM {TEST 1}"), TCL_ERROR);
   Tcl_DeleteInterp(interp);
 }
 
