@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
 # mvprobe's command line: usage and option errors, output names, the default util directory,
 # and the checks of the Tcl file.
-set -u
-INSTALL=${MRV_INSTALL_DIR:?}
-FIX=$(cd "$(dirname "$0")/fixtures" && pwd)
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+source "$(dirname "$0")/common.sh"
 HOOKS=$FIX/echo_hooks.tcl
 
 fresh() {

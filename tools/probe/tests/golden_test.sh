@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
 # mvprobe over C, C++ and Java fixtures with hooks that echo the words they receive: each
 # instrumented copy matches its expected copy, and a run that stops early says so.
-set -u
-INSTALL=${MRV_INSTALL_DIR:?}
-FIX=$(cd "$(dirname "$0")/fixtures" && pwd)
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+source "$(dirname "$0")/common.sh"
 
 cd "$WORK"
 cp "$FIX"/heads.c "$FIX"/heads.cpp "$FIX"/Heads.java "$FIX"/inject.cpp "$FIX"/truncated.c \

@@ -1,15 +1,9 @@
 #!/usr/bin/env bash
 # The reference hooks and the trace run time: instrumented C, C++ and Java programs behave as
 # before and append the trace records of the probes they reach to the file named by KVTTMP.
-set -u
-INSTALL=${MRV_INSTALL_DIR:?}
-SRC=${MRV_SOURCE_DIR:?}
-PROBE=$SRC/tests/probe
 command -v gcc >/dev/null && command -v g++ >/dev/null || { echo "SKIP: no gcc"; exit 77; }
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+source "$(dirname "$0")/common.sh"
+PROBE=${MRV_SOURCE_DIR:?}/tests/probe
 cd "$WORK"
 export MRV_UTIL=$INSTALL/util
 
