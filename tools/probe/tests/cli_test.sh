@@ -113,4 +113,11 @@ st=$(run a.c -tcl ro.tcl -batch)
 tail -1 a.inst.c | grep -qxF '<TCL_ERROR>' || fail "read-only InstrFile: $(tail -1 a.inst.c)"
 grep -q 'read-only' err || fail "read-only InstrFile: no report"
 
+# A refused static-results record is reported against its line and the run goes on.
+fresh
+sed 's/^proc AddStaPseudocode .*/proc AddStaPseudocode {word} { error "no records" }/' "$HOOKS" >rec.tcl
+st=$(run a.c -tcl rec.tcl -batch)
+[ "$st" = 0 ] || fail "refused record: exit status $st"
+grep -qxF 'a.c(1): ERROR[1013]: TCL error :no records' out || { fail "refused record: no 1013"; cat out; }
+
 exit $((fails > 0))
