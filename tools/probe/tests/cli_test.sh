@@ -64,6 +64,12 @@ st=$(run a.c d/b.c /lang c -tcl "$HOOKS" -batch)
 [ "$st" = 0 ] && [ -f a.inst.c ] && [ -f d/b.inst.c ] || fail "two directories: $st"
 grep -q "FileBeginning a.c 0" a.inst.c || fail "-lang c not taken: $(head -3 a.inst.c)"
 
+# -original names the source for the hooks; without it each input names itself.
+fresh
+st=$(run a.c d/b.c -original "orig/x y.c" -tcl "$HOOKS" -batch)
+grep -qF '/* FileBeginning {orig/x y.c} 1 */' a.inst.c && grep -qF '{orig/x y.c}' d/b.inst.c ||
+  fail "-original: $(grep FileBeginning a.inst.c d/b.inst.c)"
+
 # An output path that is its own input is refused, and the run says a file was skipped.
 fresh
 cp a.c keep.c
