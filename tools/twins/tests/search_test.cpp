@@ -57,51 +57,6 @@ class Files {
   LoadedSet loaded_;
 };
 
-// "bucket: file@start+length/group ..." per non-empty bucket, in bucket order.
-std::string Dump(const SequenceTable& table) {
-  std::ostringstream out;
-  for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
-    if (table.Count(b) == 0) continue;
-    out << b << ':';
-    for (std::uint32_t id = table.First(b); id != kNoSequence; id = table.At(id).next) {
-      const Sequence& s = table.At(id);
-      out << ' ' << s.file << '@' << s.start << '+' << s.length << '/' << s.group;
-    }
-    out << '\n';
-  }
-  return out.str();
-}
-
-// "length: file@start ..." per set, members in written order.
-std::string Dump(const ResultSets& sets) {
-  std::ostringstream out;
-  for (const DuplicateSet& set : sets.sets) {
-    out << set.length << ':';
-    for (const SetMember& m : set.members) out << ' ' << m.file << '@' << m.start;
-    out << '\n';
-  }
-  return out.str();
-}
-
-std::string Dump(const FileComparison& c) {
-  std::ostringstream out;
-  out << c.couple << ": " << c.file << " vs " << c.other << ' ' << c.similarity << '%';
-  for (const LineRange& r : c.uncovered) out << " [" << r.first << '-' << r.last << ']';
-  return out.str();
-}
-
-std::string Dump(const FileDifference& d) {
-  std::ostringstream out;
-  out << d.first << " vs " << d.second << ' ' << d.similarity << '%' << (d.below ? " below" : "");
-  for (const auto* runs : {&d.firstRuns, &d.secondRuns}) {
-    out << " |";
-    for (const UncoveredRun& r : *runs) {
-      out << ' ' << r.firstIndex << '-' << r.lastIndex << ':' << r.firstLine << '-' << r.lastLine;
-    }
-  }
-  return out.str();
-}
-
 std::vector<std::string> Comparisons(const FileList& files, const SequenceTable& table,
                                      const Console& console) {
   std::vector<std::string> lines;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "twins/language.h"
+#include "twins/search.h"
 #include "twins/source.h"
 
 namespace twins::test {
@@ -82,6 +83,51 @@ inline SourceFile TokenizeAs(const std::string& name, const std::string& text,
   EXPECT_TRUE(MakeSourceFile(name, number, set, captured.console, file)) << name;
   TokenizeText(file, text, set, settings, relax, captured.console);
   return file;
+}
+
+// "bucket: file@start+length/group ..." per non-empty bucket, in bucket order.
+inline std::string Dump(const SequenceTable& table) {
+  std::ostringstream out;
+  for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
+    if (table.Count(b) == 0) continue;
+    out << b << ':';
+    for (std::uint32_t id = table.First(b); id != kNoSequence; id = table.At(id).next) {
+      const Sequence& s = table.At(id);
+      out << ' ' << s.file << '@' << s.start << '+' << s.length << '/' << s.group;
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+// "length: file@start ..." per set, members in written order.
+inline std::string Dump(const ResultSets& sets) {
+  std::ostringstream out;
+  for (const DuplicateSet& set : sets.sets) {
+    out << set.length << ':';
+    for (const SetMember& m : set.members) out << ' ' << m.file << '@' << m.start;
+    out << '\n';
+  }
+  return out.str();
+}
+
+inline std::string Dump(const FileComparison& c) {
+  std::ostringstream out;
+  out << c.couple << ": " << c.file << " vs " << c.other << ' ' << c.similarity << '%';
+  for (const LineRange& r : c.uncovered) out << " [" << r.first << '-' << r.last << ']';
+  return out.str();
+}
+
+inline std::string Dump(const FileDifference& d) {
+  std::ostringstream out;
+  out << d.first << " vs " << d.second << ' ' << d.similarity << '%' << (d.below ? " below" : "");
+  for (const auto* runs : {&d.firstRuns, &d.secondRuns}) {
+    out << " |";
+    for (const UncoveredRun& r : *runs) {
+      out << ' ' << r.firstIndex << '-' << r.lastIndex << ':' << r.firstLine << '-' << r.lastLine;
+    }
+  }
+  return out.str();
 }
 
 }  // namespace twins::test
