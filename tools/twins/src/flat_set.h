@@ -30,6 +30,25 @@ class FlatSet {
 
   bool Contains(const Key& key) const { return size_ > 0 && !slots_[Find(key)].Empty(); }
 
+  // The stored key equal to `key` (its other fields may be changed, not those that == compares),
+  // or null.
+  Key* Lookup(const Key& key) {
+    if (size_ == 0) return nullptr;
+    Key& slot = slots_[Find(key)];
+    return slot.Empty() ? nullptr : &slot;
+  }
+
+  // The stored key equal to `key`, stored first when absent.
+  Key& Emplace(const Key& key) {
+    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+    Key& slot = slots_[Find(key)];
+    if (slot.Empty()) {
+      slot = key;
+      ++size_;
+    }
+    return slot;
+  }
+
  private:
   std::size_t Find(const Key& key) const {
     const std::size_t mask = slots_.size() - 1;

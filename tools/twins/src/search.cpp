@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "flat_set.h"
 
@@ -43,6 +42,25 @@ struct PairKey {
   bool operator==(const PairKey&) const = default;
 };
 
+// An accepted extension: both places and the length.
+struct Outcome {
+  int file1 = -1;
+  int start1 = 0;
+  int file2 = 0;
+  int start2 = 0;
+  int length = 0;
+  bool Empty() const { return file1 < 0; }
+  std::uint64_t Hash() const {
+    return MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(file1)) << 32) ^
+                   static_cast<std::uint32_t>(start1)) ^
+           MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(file2)) << 32) ^
+                   static_cast<std::uint32_t>(start2)) *
+               31 ^
+           MixBits(static_cast<std::uint32_t>(length));
+  }
+  bool operator==(const Outcome&) const = default;
+};
+
 std::uint64_t ContentHash(const unsigned char* bytes, int length) {
   return std::hash<std::string_view>{}(
       std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
@@ -65,22 +83,30 @@ class Ticker {
 }  // namespace
 
 struct SequenceTable::State {
-  struct Bucket {
-    std::uint32_t head = kNoSequence;
-    std::uint32_t tail = kNoSequence;
-    std::uint32_t count = 0;
-    int lastGroup = 0;
-  };
-  // One entry per class of equal sequences: the content hash and the first sequence of the class.
+  // One entry per class of equal sequences: the content hash and the first sequence of the class,
+  // whose number also names the class.
   struct ClassSlot {
     std::uint64_t hash = 0;
-    std::uint32_t first = kNoSequence;
+    std::uint32_t first = kNone;
   };
+  static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  std::vector<Bucket> buckets = std::vector<Bucket>(kBucketCount);
-  FlatSet<PlaceKey> places;
   std::vector<ClassSlot> classes;
   std::size_t classCount = 0;
+  std::vector<std::uint32_t> classOf;   // per sequence
+  std::vector<std::uint32_t> bucketOf;  // per sequence
+
+  // Places need a set only once additions stop coming in increasing file and start order, as
+  // they do while files are parsed one after the other.
+  bool placesKept = false;
+  FlatSet<PlaceKey> places;
+  int lastFile = -1;
+  int lastStart = -1;
+
+  // Bucket lists, laid out on demand.
+  bool settled = false;
+  std::vector<std::uint32_t> bucketStart;  // kBucketCount + 1 offsets into order
+  std::vector<std::uint32_t> order;        // sequence numbers, bucket by bucket
 };
 
 SequenceTable::SequenceTable(const FileList& files)
@@ -99,18 +125,41 @@ std::uint32_t SequenceTable::BucketOf(const unsigned char* bytes, int length) {
   return hash % kBucketCount;
 }
 
-std::uint32_t SequenceTable::First(std::uint32_t bucket) const {
-  return state_->buckets[bucket].head;
+const Sequence& SequenceTable::At(std::uint32_t id) const {
+  Settle();
+  return sequences_[id];
 }
 
-std::uint32_t SequenceTable::Count(std::uint32_t bucket) const {
-  return state_->buckets[bucket].count;
+std::span<const std::uint32_t> SequenceTable::Bucket(std::uint32_t bucket) const {
+  Settle();
+  const State& s = *state_;
+  return {s.order.data() + s.bucketStart[bucket],
+          s.bucketStart[bucket + 1] - s.bucketStart[bucket]};
 }
 
-bool SequenceTable::Equal(const Sequence& a, const Sequence& b) const {
-  return a.length == b.length && std::memcmp(files_->files[a.file].bytes.data() + a.start,
-                                             files_->files[b.file].bytes.data() + b.start,
-                                             static_cast<std::size_t>(a.length)) == 0;
+// Orders the sequences by bucket, keeping the order of addition within a bucket, and numbers the
+// classes of each bucket from 1 in order of first appearance.
+void SequenceTable::Settle() const {
+  State& s = *state_;
+  if (s.settled) return;
+  const auto n = static_cast<std::uint32_t>(sequences_.size());
+  s.bucketStart.assign(kBucketCount + 1, 0);
+  for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[s.bucketOf[id] + 1];
+  for (std::uint32_t b = 0; b < kBucketCount; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
+  std::vector<std::uint32_t> cursor(s.bucketStart.begin(), s.bucketStart.end() - 1);
+  s.order.resize(n);
+  for (std::uint32_t id = 0; id < n; ++id) s.order[cursor[s.bucketOf[id]]++] = id;
+  std::vector<int> groupOfClass(n, 0);  // a class lies in one bucket
+  for (std::uint32_t b = 0; b < kBucketCount; ++b) {
+    int last = 0;
+    for (std::uint32_t i = s.bucketStart[b]; i < s.bucketStart[b + 1]; ++i) {
+      const std::uint32_t id = s.order[i];
+      int& group = groupOfClass[s.classOf[id]];
+      if (group == 0) group = ++last;
+      sequences_[id].group = group;
+    }
+  }
+  s.settled = true;
 }
 
 bool SequenceTable::Add(int file, int start, int length) {
@@ -119,7 +168,16 @@ bool SequenceTable::Add(int file, int start, int length) {
     return false;
   }
   State& s = *state_;
-  if (!s.places.Insert({file, start, length})) return false;
+  const bool increasing = file > s.lastFile || (file == s.lastFile && start > s.lastStart);
+  if (!increasing && !s.placesKept) {
+    for (const Sequence& q : sequences_) s.places.Insert({q.file, q.start, q.length});
+    s.placesKept = true;
+  }
+  if (s.placesKept && !s.places.Insert({file, start, length})) return false;
+  if (increasing) {
+    s.lastFile = file;
+    s.lastStart = start;
+  }
 
   const unsigned char* bytes = files_->files[file].bytes.data() + start;
   const std::uint64_t hash = ContentHash(bytes, length);
@@ -128,38 +186,32 @@ bool SequenceTable::Add(int file, int start, int length) {
     old.swap(s.classes);
     const std::size_t mask = s.classes.size() - 1;
     for (const auto& slot : old) {
-      if (slot.first == kNoSequence) continue;
+      if (slot.first == State::kNone) continue;
       std::size_t i = MixBits(slot.hash) & mask;
-      while (s.classes[i].first != kNoSequence) i = (i + 1) & mask;
+      while (s.classes[i].first != State::kNone) i = (i + 1) & mask;
       s.classes[i] = slot;
     }
   }
   const std::size_t mask = s.classes.size() - 1;
   std::size_t i = MixBits(hash) & mask;
-  const Sequence probe{file, start, length, 0, kNoSequence};
-  while (s.classes[i].first != kNoSequence &&
-         !(s.classes[i].hash == hash && Equal(sequences_[s.classes[i].first], probe))) {
+  auto equal = [&](std::uint32_t other) {
+    const Sequence& o = sequences_[other];
+    return o.length == length && std::memcmp(files_->files[o.file].bytes.data() + o.start, bytes,
+                                             static_cast<std::size_t>(length)) == 0;
+  };
+  while (s.classes[i].first != State::kNone &&
+         !(s.classes[i].hash == hash && equal(s.classes[i].first))) {
     i = (i + 1) & mask;
   }
-
-  State::Bucket& bucket = s.buckets[BucketOf(bytes, length)];
   const auto id = static_cast<std::uint32_t>(sequences_.size());
-  int group;
-  if (s.classes[i].first != kNoSequence) {
-    group = sequences_[s.classes[i].first].group;
-  } else {
-    group = ++bucket.lastGroup;
+  if (s.classes[i].first == State::kNone) {
     s.classes[i] = {hash, id};
     ++s.classCount;
   }
-  sequences_.push_back({file, start, length, group, kNoSequence});
-  if (bucket.tail == kNoSequence) {
-    bucket.head = id;
-  } else {
-    sequences_[bucket.tail].next = id;
-  }
-  bucket.tail = id;
-  ++bucket.count;
+  s.classOf.push_back(s.classes[i].first);
+  s.bucketOf.push_back(BucketOf(bytes, length));
+  sequences_.push_back({file, start, length, 0});
+  s.settled = false;
   return true;
 }
 
@@ -245,7 +297,7 @@ class BucketGroups {
   void Load(const SequenceTable& table, std::uint32_t bucket) {
     ids_.clear();
     int maxGroup = 0;
-    for (std::uint32_t id = table.First(bucket); id != kNoSequence; id = table.At(id).next) {
+    for (std::uint32_t id : table.Bucket(bucket)) {
       ids_.push_back(id);
       maxGroup = std::max(maxGroup, table.At(id).group);
     }
@@ -325,29 +377,39 @@ class PairExtender {
 
  private:
   static constexpr int kRememberedRun = 32;
+  static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  struct DiagonalKey {
-    int file1;
-    int file2;
-    int delta;
-    bool operator==(const DiagonalKey&) const = default;
-  };
-  struct DiagonalHash {
-    std::size_t operator()(const DiagonalKey& k) const {
-      return MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.file1)) << 32) ^
-                     static_cast<std::uint32_t>(k.file2)) ^
-             MixBits(static_cast<std::uint32_t>(k.delta));
+  // A diagonal (two files and the distance between positions) with its remembered runs.
+  struct Diagonal {
+    int file1 = -1;
+    int file2 = 0;
+    int delta = 0;
+    std::uint32_t firstRun = kNone;  // not compared
+    bool Empty() const { return file1 < 0; }
+    std::uint64_t Hash() const {
+      return MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(file1)) << 32) ^
+                     static_cast<std::uint32_t>(file2)) ^
+             MixBits(static_cast<std::uint32_t>(delta));
     }
+    bool operator==(const Diagonal& o) const {
+      return file1 == o.file1 && file2 == o.file2 && delta == o.delta;
+    }
+  };
+  struct Run {
+    int start;
+    int length;
+    std::uint32_t next;  // next run of the same diagonal
   };
 
   // The maximal run of equal elements on the diagonal s2 - s1 that holds position s1.
   std::pair<int, int> RunAround(int file1, int s1, int file2, int s2) {
     const int delta = s2 - s1;
-    const DiagonalKey key{file1, file2, delta};
-    auto found = runs_.find(key);
-    if (found != runs_.end()) {
-      for (const auto& [start, length] : found->second) {
-        if (start <= s1 && s1 < start + length) return {start, length};
+    const Diagonal key{file1, file2, delta};
+    if (const Diagonal* found = diagonals_.Lookup(key)) {
+      for (std::uint32_t r = found->firstRun; r != kNone; r = runs_[r].next) {
+        if (runs_[r].start <= s1 && s1 < runs_[r].start + runs_[r].length) {
+          return {runs_[r].start, runs_[r].length};
+        }
       }
     }
     const std::vector<unsigned char>& a = files_.files[file1].bytes;
@@ -358,12 +420,17 @@ class PairExtender {
     const int endA = static_cast<int>(a.size());
     const int endB = static_cast<int>(b.size());
     while (y < endA && y + delta < endB && a[y] == b[y + delta]) ++y;
-    if (y - x >= kRememberedRun) runs_[key].emplace_back(x, y - x);
+    if (y - x >= kRememberedRun) {
+      Diagonal& diagonal = diagonals_.Emplace(key);
+      runs_.push_back({x, y - x, diagonal.firstRun});
+      diagonal.firstRun = static_cast<std::uint32_t>(runs_.size() - 1);
+    }
     return {x, y - x};
   }
 
   const FileList& files_;
-  std::unordered_map<DiagonalKey, std::vector<std::pair<int, int>>, DiagonalHash> runs_;
+  FlatSet<Diagonal> diagonals_;
+  std::vector<Run> runs_;
 };
 
 }  // namespace
@@ -379,6 +446,7 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
 
   PairExtender extender(table.Files());
   FlatSet<PairKey> extendedPairs;
+  FlatSet<Outcome> outcomes;
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
@@ -392,6 +460,8 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
         if (extendedPairs.Contains({s.file, s2.file, s.start, s.length})) continue;
         const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length);
         if (!r.accepted) continue;
+        // Many windows of one duplicated region grow into the same pair: filed once is enough.
+        if (!outcomes.Insert({s.file, r.start1, s2.file, r.start2, r.length})) continue;
         extended.Add(s.file, r.start1, r.length);
         extended.Add(s2.file, r.start2, r.length);
         extendedPairs.Insert({s.file, s2.file, r.start1, r.length});

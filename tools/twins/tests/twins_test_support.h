@@ -91,7 +91,7 @@ inline std::string Dump(const SequenceTable& table) {
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) == 0) continue;
     out << b << ':';
-    for (std::uint32_t id = table.First(b); id != kNoSequence; id = table.At(id).next) {
+    for (std::uint32_t id : table.Bucket(b)) {
       const Sequence& s = table.At(id);
       out << ' ' << s.file << '@' << s.start << '+' << s.length << '/' << s.group;
     }

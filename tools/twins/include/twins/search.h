@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "twins/console.h"
@@ -27,11 +28,8 @@ struct Sequence {
   int file = 0;
   int start = 0;
   int length = 0;
-  int group = 0;           // equal sequences of a bucket share it
-  std::uint32_t next = 0;  // next sequence of the bucket, kNoSequence at the end
+  int group = 0;  // equal sequences of a bucket share it
 };
-
-inline constexpr std::uint32_t kNoSequence = 0xffffffffu;
 
 class SequenceTable {
  public:
@@ -50,17 +48,23 @@ class SequenceTable {
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
   static std::uint32_t BucketOf(const unsigned char* bytes, int length);
 
+  // Sequences are numbered in the order they were added. Bucket lists and group numbers are laid
+  // out on the first read after an addition.
   std::size_t Size() const { return sequences_.size(); }
-  const Sequence& At(std::uint32_t id) const { return sequences_[id]; }
-  std::uint32_t First(std::uint32_t bucket) const;
-  std::uint32_t Count(std::uint32_t bucket) const;
+  const Sequence& At(std::uint32_t id) const;
+  // The sequences of a bucket in the order they were added.
+  std::span<const std::uint32_t> Bucket(std::uint32_t bucket) const;
+  std::uint32_t Count(std::uint32_t bucket) const {
+    return static_cast<std::uint32_t>(Bucket(bucket).size());
+  }
   const FileList& Files() const { return *files_; }
-  bool Equal(const Sequence& a, const Sequence& b) const;
 
  private:
   struct State;
+  void Settle() const;
+
   const FileList* files_;
-  std::vector<Sequence> sequences_;
+  mutable std::vector<Sequence> sequences_;
   std::unique_ptr<State> state_;
 };
 
