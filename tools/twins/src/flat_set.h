@@ -1,6 +1,7 @@
 // Open-addressing hash set of small fixed-size keys: one flat array, nothing allocated per key.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,6 +14,19 @@ inline std::uint64_t MixBits(std::uint64_t x) {
   x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
   return x ^ (x >> 31);
 }
+
+// A key of N integers; a negative first integer marks the empty slot.
+template <std::size_t N>
+struct IntKey {
+  std::array<int, N> v{-1};
+  bool Empty() const { return v[0] < 0; }
+  std::uint64_t Hash() const {
+    std::uint64_t h = 0;
+    for (int x : v) h = MixBits(h ^ static_cast<std::uint32_t>(x));
+    return h;
+  }
+  bool operator==(const IntKey&) const = default;
+};
 
 // Key: default-constructed is the empty slot; needs Empty(), Hash() and operator==.
 template <typename Key>

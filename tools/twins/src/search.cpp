@@ -12,54 +12,14 @@ namespace twins {
 namespace {
 
 // A sequence's place: file, start and length. A place is filed once.
-struct PlaceKey {
-  int file = -1;
-  int start = 0;
-  int length = 0;
-  bool Empty() const { return file < 0; }
-  std::uint64_t Hash() const {
-    return MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(file)) << 32) ^
-                   static_cast<std::uint32_t>(start)) ^
-           MixBits(static_cast<std::uint32_t>(length));
-  }
-  bool operator==(const PlaceKey&) const = default;
-};
+using PlaceKey = IntKey<3>;
 
 // What tells an extended pair from another when a pair is about to be extended: both files, the
 // first start and the length (the second start is not part of it).
-struct PairKey {
-  int first = -1;
-  int second = 0;
-  int start = 0;
-  int length = 0;
-  bool Empty() const { return first < 0; }
-  std::uint64_t Hash() const {
-    return MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) ^
-                   static_cast<std::uint32_t>(second)) ^
-           MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(start)) << 32) ^
-                   static_cast<std::uint32_t>(length));
-  }
-  bool operator==(const PairKey&) const = default;
-};
+using PairKey = IntKey<4>;
 
-// An accepted extension: both places and the length.
-struct Outcome {
-  int file1 = -1;
-  int start1 = 0;
-  int file2 = 0;
-  int start2 = 0;
-  int length = 0;
-  bool Empty() const { return file1 < 0; }
-  std::uint64_t Hash() const {
-    return MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(file1)) << 32) ^
-                   static_cast<std::uint32_t>(start1)) ^
-           MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(file2)) << 32) ^
-                   static_cast<std::uint32_t>(start2)) *
-               31 ^
-           MixBits(static_cast<std::uint32_t>(length));
-  }
-  bool operator==(const Outcome&) const = default;
-};
+// An accepted extension: first file and start, second file and start, length.
+using Outcome = IntKey<5>;
 
 std::uint64_t ContentHash(const unsigned char* bytes, int length) {
   return std::hash<std::string_view>{}(
@@ -170,10 +130,10 @@ bool SequenceTable::Add(int file, int start, int length) {
   State& s = *state_;
   const bool increasing = file > s.lastFile || (file == s.lastFile && start > s.lastStart);
   if (!increasing && !s.placesKept) {
-    for (const Sequence& q : sequences_) s.places.Insert({q.file, q.start, q.length});
+    for (const Sequence& q : sequences_) s.places.Insert({{q.file, q.start, q.length}});
     s.placesKept = true;
   }
-  if (s.placesKept && !s.places.Insert({file, start, length})) return false;
+  if (s.placesKept && !s.places.Insert({{file, start, length}})) return false;
   if (increasing) {
     s.lastFile = file;
     s.lastStart = start;
@@ -457,14 +417,14 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
       const Sequence& s = table.At(groups.Id(p));
       for (const std::uint32_t* q = groups.LaterBegin(p); q != groups.GroupEnd(p); ++q) {
         const Sequence& s2 = table.At(*q);
-        if (extendedPairs.Contains({s.file, s2.file, s.start, s.length})) continue;
+        if (extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) continue;
         const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length);
         if (!r.accepted) continue;
         // Many windows of one duplicated region grow into the same pair: filed once is enough.
-        if (!outcomes.Insert({s.file, r.start1, s2.file, r.start2, r.length})) continue;
+        if (!outcomes.Insert({{s.file, r.start1, s2.file, r.start2, r.length}})) continue;
         extended.Add(s.file, r.start1, r.length);
         extended.Add(s2.file, r.start2, r.length);
-        extendedPairs.Insert({s.file, s2.file, r.start1, r.length});
+        extendedPairs.Insert({{s.file, s2.file, r.start1, r.length}});
       }
     }
     visited += table.Count(b);

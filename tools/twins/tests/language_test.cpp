@@ -18,19 +18,30 @@ std::string KindsDeclared(int count) {
   return text + "#endtokens\n";
 }
 
-TEST(LanguageFile, RefusedFiles) {
+TEST(LanguageFile, Diagnostics) {
+  const std::string oneLanguage = "#tokens\nA 1\n#endtokens\n#language=L\n";
   struct Case {
     std::string text;
+    bool accepted;
     std::string message;  // "@" stands for the file's path
   };
   const std::vector<Case> cases = {
-      {"", "language file @ is empty\n"},
-      {"tokens\nA 1\n#endtokens\n", "bad first line for file @\n"},
-      {"#tokens\nA 1\n", "Line #endtokens not found in @\n"},
-      {"#tokens\nA 1\nB 6\n#endtokens\n", "Level 6 of token B outside 0 to 5 in @\n"},
-      {"#tokens\nA -1\n#endtokens\n", "Level -1 of token A outside 0 to 5 in @\n"},
+      {"", false, "language file @ is empty\n"},
+      {"tokens\nA 1\n#endtokens\n", false, "bad first line for file @\n"},
+      {"#tokens\nA 1\n", false, "Line #endtokens not found in @\n"},
+      {"#tokens\nA 1\nB 6\n#endtokens\n", false, "Level 6 of token B outside 0 to 5 in @\n"},
+      {"#tokens\nA -1\n#endtokens\n", false, "Level -1 of token A outside 0 to 5 in @\n"},
       // 222 declared kinds and the three built-in ones would need a byte above 255.
-      {KindsDeclared(222), "Too many tokens in @: at most 221 besides the 3 built-in ones\n"},
+      {KindsDeclared(222), false,
+       "Too many tokens in @: at most 221 besides the 3 built-in ones\n"},
+      // Lines of a language are reported and skipped; the file is still accepted.
+      {oneLanguage + "com=/*\n", true, "Bad syntax for line com=/*\n"},
+      {oneLanguage + "ign=\t\"\n", true, "Bad syntax for line ign=\t\"\n"},  // empty opener
+      {oneLanguage + "str=A\n", true, "Incorrect token line in @: str=A\n"},
+      {oneLanguage + "str=A=\n", true, "Incorrect token line in @: str=A=\n"},
+      {oneLanguage + "str=Zed=z\n", true, "Unknown token Zed in @\n"},
+      {oneLanguage + "#language=L\n", true, "language L still defined\n"},
+      {oneLanguage + "no such line\n", true, ""},
   };
   for (const Case& c : cases) {
     Scratch scratch;
@@ -38,9 +49,11 @@ TEST(LanguageFile, RefusedFiles) {
     LoadedSet loaded;
     LoadFromText(loaded, scratch, c.text, captured);
     std::string expected = c.message;
-    expected.replace(expected.find('@'), 1, loaded.path);
-    EXPECT_FALSE(loaded.ok) << c.text.substr(0, 40);
-    EXPECT_EQ(captured.out.str(), expected);
+    if (auto at = expected.find('@'); at != std::string::npos) {
+      expected.replace(at, 1, loaded.path);
+    }
+    EXPECT_EQ(loaded.ok, c.accepted) << c.text.substr(0, 60);
+    EXPECT_EQ(captured.out.str(), expected) << c.text.substr(0, 60);
   }
 }
 
@@ -56,35 +69,6 @@ TEST(LanguageFile, MostKindsThatFitInAByte) {
   SourceFile file = TokenizeAs("a.l", "z", loaded.set, captured);
   ASSERT_EQ(file.bytes.size(), 1u);
   EXPECT_EQ(file.bytes[0], 220 + 32);
-}
-
-TEST(LanguageFile, LineDiagnostics) {
-  struct Case {
-    std::string line;
-    std::string message;  // "@" stands for the file's path
-  };
-  const std::vector<Case> cases = {
-      {"com=/*", "Bad syntax for line com=/*\n"},
-      {"ign=\t\"", "Bad syntax for line ign=\t\"\n"},  // an empty opener would match anywhere
-      {"str=A", "Incorrect token line in @: str=A\n"},
-      {"str=A=", "Incorrect token line in @: str=A=\n"},
-      {"str=Zed=z", "Unknown token Zed in @\n"},
-      {"#language=L", "language L still defined\n"},
-      {"no such line", ""},
-  };
-  for (const Case& c : cases) {
-    Scratch scratch;
-    Captured captured;
-    LoadedSet loaded;
-    LoadFromText(loaded, scratch, "#tokens\nA 1\n#endtokens\n#language=L\n" + c.line + "\n",
-                 captured);
-    std::string expected = c.message;
-    if (auto at = expected.find('@'); at != std::string::npos) {
-      expected.replace(at, 1, loaded.path);
-    }
-    EXPECT_TRUE(loaded.ok);
-    EXPECT_EQ(captured.out.str(), expected) << c.line;
-  }
 }
 
 TEST(LanguageFile, TwoBlocksOfOneNameMakeOneLanguage) {
