@@ -22,8 +22,8 @@ struct IntKey {
   bool Empty() const { return v[0] < 0; }
   std::uint64_t Hash() const {
     std::uint64_t h = 0;
-    for (int x : v) h = MixBits(h ^ static_cast<std::uint32_t>(x));
-    return h;
+    for (int x : v) h = h * 0x9e3779b97f4a7c15ull + static_cast<std::uint32_t>(x);
+    return MixBits(h);
   }
   bool operator==(const IntKey&) const = default;
 };
