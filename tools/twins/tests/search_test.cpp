@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +240,36 @@ TEST(Candidates, ByMode) {
     f.Add(c.source);
     EXPECT_EQ(Dump(f.Candidates()), c.table) << c.source;
   }
+}
+
+// Every window of a long shared region grows into the same pair. Walking the region again for
+// each window would cost its length squared (some 10^10 steps here); the stage stays linear.
+TEST(DuplicateSearch, LongSharedRegionsExtendInLinearTime) {
+  constexpr int kLength = 60000;
+  std::string region;
+  std::uint32_t state = 7;
+  for (int i = 0; i < kLength; ++i) {
+    state = state * 1103515245u + 12345u;
+    region += "abcde"[(state >> 16) % 5];
+    region += (i % 16 == 15) ? '\n' : ' ';
+  }
+  Files f(0, false, 10);
+  f.Add(region);
+  f.Add("d d d\n" + region);
+  f.Add(region + "e e\n" + region);  // two copies in one file, far apart
+  SequenceTable table = f.Candidates();
+  const auto begin = std::chrono::steady_clock::now();
+  SequenceTable extended = Extend(table, f.captured.console);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const ResultSets sets = FormSets(extended);
+  // The region in all four places (file 2 holds it twice), grown to its whole length.
+  int whole = 0;
+  for (const DuplicateSet& set : sets.sets) {
+    if (set.length == kLength) whole += static_cast<int>(set.members.size());
+  }
+  EXPECT_EQ(whole, 4);
+  EXPECT_LT(seconds, 10.0);
 }
 
 }  // namespace
