@@ -276,12 +276,15 @@ TEST(ShippedDefinitions, EveryLexemeGetsTheKindItNames) {
                                "static int f(struct page *p) {  /* count */\n"
                                "  if (p->count >= 2 && !q) return -1; // none\n"
                                "  s = \"{ if }\"; c = '}';\n"
+                               "  x <<= 1; y >>= 2; g(a, ...); i++;\n"
                                "}\n",
                                set, captured);
   EXPECT_EQ(KindNames(file, set),
             "Static Int OpenParen Struct Star CloseParen OpenBrace "
             "If OpenParen Arrow GreaterEqual AndAnd Not CloseParen Return Minus Semicolon "
-            "Assign Semicolon Assign Semicolon CloseBrace");
+            "Assign Semicolon Assign Semicolon "
+            "ShiftLeftAssign Semicolon ShiftRightAssign Semicolon "
+            "OpenParen Comma Ellipsis CloseParen Semicolon PlusPlus Semicolon CloseBrace");
 }
 
 }  // namespace
