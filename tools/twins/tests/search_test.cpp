@@ -272,5 +272,22 @@ TEST(DuplicateSearch, LongSharedRegionsExtendInLinearTime) {
   EXPECT_LT(seconds, 10.0);
 }
 
+// With more than 50 files the differences report each whole per cent of the pairs done.
+TEST(DuplicateSearch, ProgressOfTheDifferences) {
+  for (bool silent : {false, true}) {
+    Files f(0, false, 3);
+    for (int i = 0; i < 51; ++i) f.Add("a b c");
+    SequenceTable table = f.Candidates();
+    f.captured.console.silent = silent;
+    int couples = 0;
+    Differences(table, f.list, 50, false, f.captured.console,
+                [&](const FileDifference& d) { couples += d.similarity == 100 ? 1 : 0; });
+    EXPECT_EQ(couples, 51 * 50 / 2);
+    std::string expected;
+    for (int p = 1; p <= 100 && !silent; ++p) expected += std::to_string(p) + "% done\n";
+    EXPECT_EQ(f.captured.out.str(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace twins::test
