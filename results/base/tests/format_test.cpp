@@ -48,6 +48,9 @@ TEST(Format, WideConventions) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << AString(c.expected.c_str());
   SString s;
+  // No fixed message buffer: a long text comes through whole.
+  const SString longText(std::u16string(5000, u'x'));
+  EXPECT_EQ(s.Format(u"<%s>", longText), 5002);
   EXPECT_EQ(s.Format(u"%s=%d", u"n", 12), 4);
   EXPECT_EQ(s.FormatMessage(u"%s=%d", u"n", 13), 4);
   EXPECT_EQ(s, u"n=13");

@@ -230,6 +230,22 @@ TEST(PathName, Expansion) {
   }
 }
 
+TEST(PathName, LongPathsAreNotCut) {
+  // Paths and expansions longer than the 1023 characters of fixed buffers.
+  std::u16string deep = u"/";
+  for (int i = 0; i < 200; ++i) deep += u"element" + std::u16string(1, u'a' + i % 26) + u"/";
+  SPathName p((deep + u"src/./a.c").c_str());
+  EXPECT_EQ(p, deep + u"src/a.c");
+  p.MakeRelativePath(SPathName((deep + u"out/x.avp").c_str()));
+  EXPECT_EQ(p, u"../src/a.c");
+
+  const std::string value(3000, 'v');
+  nubtest::EnvVar var("NUB_TEST_LONG", value.c_str());
+  SPathName e(u"/$(NUB_TEST_LONG)/%NUB_TEST_LONG%");
+  e.MakeExpandPath();
+  EXPECT_EQ(e.size(), 6002u);
+}
+
 TEST(PathName, UnixAndWindowsCopies) {
   const SPathName p(u"C:\\a\\b.c");
   EXPECT_EQ(p.GetUnixPath(), u"C:/a/b.c");
