@@ -2,37 +2,33 @@
 
 #include <string>
 
+#include "text_output.h"
+
 CFileDumpContext::CFileDumpContext(const char16_t* fileName) : m_strFileName(fileName) {
-  if (!m_strFileName.empty()) m_pStream = std::fopen(AString(m_strFileName).c_str(), "we");
+  m_pStream = nub::OpenForWriting(m_strFileName);
 }
 
 CFileDumpContext::~CFileDumpContext() {
   if (!m_strFileName.empty() && m_pStream) std::fclose(m_pStream);
 }
 
-void CFileDumpContext::Write(const std::u16string& text) {
-  if (!m_pStream) return;
-  const std::string bytes = nub::ToUtf8(text);
-  std::fwrite(bytes.data(), 1, bytes.size(), m_pStream);
-}
-
 CDumpCtx* CFileDumpContext::operator<<(const char16_t* text) {
-  Write(SString(text));
+  nub::WriteUtf8(m_pStream, SString(text));
   return this;
 }
 
 CDumpCtx* CFileDumpContext::operator<<(char16_t c) {
-  Write(std::u16string(1, c));
+  nub::WriteUtf8(m_pStream, std::u16string(1, c));
   return this;
 }
 
 CDumpCtx* CFileDumpContext::operator<<(bool value) {
-  Write(value ? u"true" : u"false");
+  nub::WriteUtf8(m_pStream, value ? u"true" : u"false");
   return this;
 }
 
 CDumpCtx* CFileDumpContext::operator<<(int value) {
-  Write(SString(std::to_string(value).c_str()));
+  nub::WriteUtf8(m_pStream, SString(std::to_string(value).c_str()));
   return this;
 }
 

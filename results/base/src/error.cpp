@@ -2,25 +2,16 @@
 
 #include <cstdio>
 
+#include "text_output.h"
+
 CErrorContext* _VgxCurrentErrorCtx = nullptr;
-
-namespace {
-
-void WriteText(FILE* stream, const std::u16string& text) {
-  if (!stream) return;
-  const std::string bytes = nub::ToUtf8(text);
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::fflush(stream);
-}
-
-}  // namespace
 
 void CError::Flush() {
   if (_VgxCurrentErrorCtx) _VgxCurrentErrorCtx->FlushError(this);
 }
 
 CFileErrorContext::CFileErrorContext(const char16_t* fileName) : m_strFileName(fileName) {
-  if (!m_strFileName.empty()) m_pStream = std::fopen(AString(m_strFileName).c_str(), "we");
+  m_pStream = nub::OpenForWriting(m_strFileName);
 }
 
 CFileErrorContext::~CFileErrorContext() {
@@ -28,11 +19,16 @@ CFileErrorContext::~CFileErrorContext() {
 }
 
 void CFileErrorContext::FlushError(CError* error) {
-  if (error) WriteText(m_pStream, error->GetText());
+  // Readers of the file see each error at once.
+  if (error) nub::WriteUtf8(m_pStream, error->GetText());
+  if (m_pStream) std::fflush(m_pStream);
   ++m_nErrors;
 }
 
-void CFileErrorContext::FlushMessage(const char16_t* text) { WriteText(m_pStream, SString(text)); }
+void CFileErrorContext::FlushMessage(const char16_t* text) {
+  nub::WriteUtf8(m_pStream, SString(text));
+  if (m_pStream) std::fflush(m_pStream);
+}
 
 CBufferErrorContext::~CBufferErrorContext() {
   for (void* pos = m_listErrors.GetHeadPosition(); pos;) delete m_listErrors.GetNext(pos);

@@ -42,8 +42,6 @@ class CFileDumpContext : public CDumpCtx {
   bool IsOpen() const { return m_pStream != nullptr; }
 
  private:
-  void Write(const std::u16string& text);
-
   SString m_strFileName;
   FILE* m_pStream = nullptr;
 };
