@@ -39,6 +39,8 @@ int Dispatch(int rule, const int* values) { return C_Dispatch(rule, values); }
 
 }  // namespace
 
+const LR_Engine& C_ParserEngine() { return Engine(); }
+
 void C_SetErrorHandler(Parser_ErrorHandlerF handler) {
   Engine().SetErrorHandler(handler ? handler : DefaultErrorHandler);
 }

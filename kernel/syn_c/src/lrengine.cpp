@@ -19,7 +19,8 @@ constexpr std::size_t kQueueStep = 16;
 // Bound on the reductions one recovery may make on the error token (a chain of empty context
 // pushes and markers is a handful long; the bound only guards against a table cycle).
 constexpr int kMaxErrorReductions = 64;
-// Bound on the alternatives retried within one outermost trial parse.
+// Bound on the alternatives retried within one outermost trial parse without reading a token
+// further than before: a long trial that keeps getting further is no runaway.
 constexpr long kMaxTrialBacktracks = 2000;
 
 [[noreturn]] void OutOfMemory() { _Exception_Raise(&EX_NOMEM, nullptr); }
@@ -98,6 +99,7 @@ void LR_Engine::Read(int state) {
     queueCodes_[queueEnd_] = static_cast<std::int16_t>(lookahead_);
     queueValues_[queueEnd_] = lookValue_;
     queueRead_ = ++queueEnd_;
+    trialBacktracks_ = 0;  // the trial got further: what it retried so far was no runaway
   } else {
     lookahead_ = token_(&index);
     lookValue_ = index;
@@ -171,6 +173,7 @@ bool LR_Engine::ErrorReductionsReachShift() const {
     sim.push_back(static_cast<std::uint16_t>(
         Lookup(tables_.gindex, lhs, u, &g) ? tables_.table[g] : tables_.dgoto[lhs]));
   }
+  ++bounds_.errorReductions;
   return false;
 }
 
@@ -211,6 +214,7 @@ int LR_Engine::Drive() try {
   tokenPosition_ = 0;
   lastErrorShift_ = -1;
   discard_ = false;
+  bounds_ = {};
   Push(0, 0);
 
   const LR_TablesS& t = tables_;
@@ -394,6 +398,7 @@ int LR_Engine::Drive() try {
         // Nested conflicts retried against each other grow exponentially with the nesting
         // (names inside template arguments inside base lists): past the budget the remaining
         // alternatives are given up and the text is handled as a syntax error.
+        ++bounds_.trialBudget;
         if (trace_ >= 1) std::printf("TQ: trial budget exhausted\n");
       } else {
         lookahead_ = -1;
@@ -409,6 +414,9 @@ int LR_Engine::Drive() try {
       newError = true;
       lookahead_ = -1;
     }
+    // A failed trial's error is handled as one met outside a trial: within three tokens of the
+    // last recovery it is not reported again, it only goes on recovering.
+    if (newError && running_->errorFlag != 0) goto recovery;
     if (newError) Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
     ++errorCount_;
 
@@ -422,6 +430,7 @@ int LR_Engine::Drive() try {
       const int ts = running_->states[top] & kStateBits;
       // Only the stack as the parse left it may be reduced on the error token: the trees of
       // popped states are still on the tree stack, below any context opened now.
+      if (!popped && errorReductions >= kMaxErrorReductions) ++bounds_.errorReductions;
       if (!popped && errorReductions < kMaxErrorReductions && ErrorReductionsReachShift()) {
         ++errorReductions;
         rule = ErrorReduction(ts);

@@ -69,6 +69,15 @@ class LR_Engine {
   void MarkConflictStart();
   int TraceLevel() const { return trace_; }
 
+  // How often the last parse met the two bounds that stop runaway backtracking: the budget of
+  // alternatives retried within one outermost trial, and the chain of reductions one recovery
+  // may make on the error token. Real code meets neither.
+  struct BoundsReached {
+    long trialBudget = 0;
+    long errorReductions = 0;
+  };
+  const BoundsReached& Bounds() const { return bounds_; }
+
  private:
   struct State {
     State* save = nullptr;
@@ -107,11 +116,16 @@ class LR_Engine {
   int trace_ = 0;
   long tokenPosition_ = 0;
   long lastErrorShift_ = -1;
-  long trialBacktracks_ = 0;  // alternatives retried since the outermost open trial began
+  long trialBacktracks_ = 0;  // alternatives retried since the trial last read a new token
   bool discard_ = false;
+  mutable BoundsReached bounds_;
 
   std::vector<std::int16_t> queueCodes_;
   std::vector<int> queueValues_;
   std::size_t queueRead_ = 0;
   std::size_t queueEnd_ = 0;
 };
+
+// The engines of the two parsers, for the tests that look at the bounds.
+const LR_Engine& C_ParserEngine();
+const LR_Engine& Cxx_ParserEngine();

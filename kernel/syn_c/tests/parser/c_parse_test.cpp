@@ -13,6 +13,7 @@
 #include <platform/process.h>
 
 #include "c_parse_fixture.h"
+#include "lrengine.h"
 
 using namespace cparse;
 namespace fs = std::filesystem;
@@ -203,6 +204,9 @@ TEST(CParseRealCode, ExamplesParseWithoutSyntaxError) {
     ParseFile(e.path().string(), GnuConf());
     EXPECT_TRUE(Errors().empty()) << e.path() << " line "
                                   << (Errors().empty() ? 0 : Errors()[0].line);
+    // The bounds on backtracking and on error reductions are for runaway input only.
+    EXPECT_EQ(C_ParserEngine().Bounds().trialBudget, 0) << e.path();
+    EXPECT_EQ(C_ParserEngine().Bounds().errorReductions, 0) << e.path();
     ++files;
   }
   EXPECT_GT(files, 0);
@@ -247,6 +251,8 @@ TEST(CParseRealCode, PreprocessedSqliteParsesWithoutSyntaxError) {
   ParseFile(file, GnuConf());
   EXPECT_TRUE(Errors().empty()) << "first error at line " << Errors()[0].line << ", col "
                                 << Errors()[0].column;
+  EXPECT_EQ(C_ParserEngine().Bounds().trialBudget, 0);
+  EXPECT_EQ(C_ParserEngine().Bounds().errorReductions, 0);
 }
 
 // Benchmark: lines of preprocessed SQLite parsed per second (printed; no bound under sanitizers).

@@ -11,6 +11,7 @@
 #include <treekit/parser.h>
 
 #include "c_parse_fixture.h"
+#include "lrengine.h"
 
 namespace {
 
@@ -425,10 +426,29 @@ TEST(CxxParse, PathologicalInputsTerminate) {
     EXPECT_EQ(s.rfind("(program ", 0), 0u) << text.substr(0, 60) << " -> " << s.substr(0, 200);
     EXPECT_GE(parser_NbrError, 1);
   }
-  EXPECT_NE(CxxSexp(NestedUnclosedTemplateArguments(40))
-                .find("(extdecl (declaration_specifiers typespec) (initdecls "
-                      "(dcltr_noinit identifier)))"),
+  // Each template argument is a conflict region: the unclosed list is given up without trying
+  // every combination of its names' readings.
+  const std::string nested = CxxSexp(NestedUnclosedTemplateArguments(40));
+  EXPECT_EQ(Cxx_ParserEngine().Bounds().trialBudget, 0);
+  EXPECT_NE(nested.find("(extdecl (declaration_specifiers typespec) (initdecls "
+                        "(dcltr_noinit identifier)))"),
             std::string::npos);
+}
+
+TEST(CxxParse, TheTrialBudgetStopsReadingsThatMultiply) {
+  // Every name before "<" may open a template argument list: in a chain of forty comparisons
+  // the readings to retry double with each name. Past the budget the chain is a syntax error;
+  // the next declaration is parsed as usual.
+  std::string chain = "int x = a";
+  for (int i = 0; i < 40; ++i) chain += " < a";
+  const std::string s = CxxSexp(chain + ";\nint y;\n");
+  EXPECT_GT(Cxx_ParserEngine().Bounds().trialBudget, 0);
+  EXPECT_EQ(s,
+            "(program (extdefs errortree (extdecl (declaration_specifiers typespec) (initdecls "
+            "(dcltr_noinit identifier)))))");
+  // A short chain stays well inside it.
+  EXPECT_EQ(CxxSexp("int x = a < a < a < a;").find("errortree"), std::string::npos);
+  EXPECT_EQ(Cxx_ParserEngine().Bounds().trialBudget, 0);
 }
 
 TEST(CxxParse, FailedTrialsAtADeclarationStartAreRecovered) {
