@@ -361,6 +361,7 @@ foreach r $rules {
             switch -- [lindex $st 0] {
                 tcall { append tc "    [lindex $st 1]();\n" }
                 call { append oc "    [lindex $st 1]();\n" }
+                guard { append oc "    if (![lindex $st 1]()) return SyntaxErrorHere();\n" }
                 default { fail "$text: a marker rule only calls" }
             }
         }

@@ -193,6 +193,10 @@ void LR_Engine::Recover() {
                   lookValue_);
 }
 
+void LR_Engine::ReportSyntaxError() {
+  Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
+}
+
 void LR_Engine::MarkConflictStart() {
   std::uint16_t& top = running_->states.back();
   if (trace_ >= 1) std::printf("TQ: conflict start %d\n", static_cast<int>(top));

@@ -65,6 +65,9 @@ class LR_Engine {
   void PopContext();
   // The innermost context's construct failed: its trees become one error tree.
   void Recover();
+  // Reports a syntax error at the look-ahead, for an action that finds one (its result 4 then
+  // starts the recovery).
+  void ReportSyntaxError();
   // Marks the top state entry as the start of a conflict region.
   void MarkConflictStart();
   int TraceLevel() const { return trace_; }
