@@ -103,13 +103,17 @@ class LR_Engine {
   bool ContextAllows(std::size_t top) const;
   bool ErrorShift(int state, int* target) const;
   int ErrorReduction(int state) const;
-  bool ErrorReductionsReachShift() const;
+  bool ErrorReductionsReachShift(std::vector<std::uint16_t>* reached) const;
+  bool TakesToken(std::vector<std::uint16_t> sim, int token) const;
+  bool PoppingRecoveryTakes(int token) const;
+  bool IsClosingBracket(int code) const;
 
   const LR_TablesS& tables_;
   TokenF token_;
   DispatchF dispatch_;
   Parser_ErrorHandlerF handler_;
-  int pushRule_ = -1;  // the empty rule whose action opens an error context
+  int pushRule_ = -1;         // the empty rule whose action opens an error context
+  std::vector<int> closers_;  // codes of ")", "]" and "}"
 
   State* running_ = nullptr;
   State* path_ = nullptr;
