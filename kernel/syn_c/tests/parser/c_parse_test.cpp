@@ -92,6 +92,13 @@ const TreeCase kTrees[] = {
      "(declaration_specifiers "
      "typespec) (initdecls (dcltr_noinit identifier)))) none none (pp_endif (pp_text "
      "pp_text_line)))))"},
+    // Parameter declarations after a function declarator.
+    {"char *f(a, b) char *a; int b; { return a; }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (ptr_dcltr none (func_dcltr "
+     "identifier (identifiers identifier identifier) none none)) (kr_arglist (decl "
+     "(declaration_specifiers typespec) (initdecls (dcltr_noinit (ptr_dcltr none identifier)))) "
+     "(decl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))) (compound "
+     "(stmts (return identifier))))))"},
     {"[COMMENT]", "meta"},
     {"[EXPR] x", "identifier"},
 };
@@ -163,6 +170,65 @@ TEST(CParseErrors, AStrayTokenBetweenExternalDeclarationsIsRecovered) {
             "identifier)))))");
   EXPECT_EQ(Errors().size(), 1u);
 }
+
+struct RecoveryCase {
+  const char* source;
+  const char* tree;
+  int column;  // of the one error reported, on line 1
+};
+
+// The error tree takes the place of the innermost recoverable construct around the error and
+// nothing more: the declarations and statements around it keep their trees.
+const RecoveryCase kRecoveries[] = {
+    // One bad external declaration: not the start of a function's parameter declarations.
+    {"int a; int x y; int b;",
+     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier)))))",
+     13},
+    {"int a; int *x y z; int b;",
+     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier)))))",
+     14},
+    // One bad declaration among statements.
+    {"void f() { int a; int x y; int b; }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (decl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit identifier))) errortree (decl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit identifier))))))))",
+     24},
+    // Inside an expression list: the element after a comma, or the whole list.
+    {"int f() { return g(1, 2 +); }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (return (call identifier (exprlist integer "
+     "errortree))))))))",
+     25},
+    {"int f() { return g(1 +, 2); }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (return (call identifier errortree)))))))",
+     22},
+    // Inside a type name in parentheses: the parenthesized part, and the text goes on.
+    {"int n = sizeof(int [); int k;",
+     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_affinit "
+     "identifier (sizeof (parenth_expr errortree))))) (extdecl (declaration_specifiers typespec) "
+     "(initdecls (dcltr_noinit identifier)))))",
+     20},
+    {"int f() { return (int [)x; }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (return (cast errortree identifier)))))))",
+     23},
+};
+
+class CParseRecovery : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(CParseRecovery, SpoilsOnlyTheBrokenConstruct) {
+  EXPECT_EQ(ParseSexp(GetParam().source), GetParam().tree) << GetParam().source;
+  ASSERT_EQ(Errors().size(), 1u) << GetParam().source;
+  EXPECT_EQ(Errors()[0].line, 1);
+  EXPECT_EQ(Errors()[0].column, GetParam().column) << GetParam().source;
+}
+INSTANTIATE_TEST_SUITE_P(Table, CParseRecovery, ::testing::ValuesIn(kRecoveries));
 
 TEST(CParseTrace, YydebugPrintsTheDriversSteps) {
   setenv("YYDEBUG", "1", 1);

@@ -463,6 +463,49 @@ TEST(CxxParse, FailedTrialsAtADeclarationStartAreRecovered) {
   EXPECT_GE(parser_NbrError, 1);
 }
 
+struct FormCase {
+  const char* source;
+  const char* part;  // a piece of the tree that shows how the form was read
+};
+
+// C++98 forms around dependent names, operator templates and template destructors.
+const FormCase kCxx98Forms[] = {
+    {"template <class T> struct A { typedef typename T::template B<int> y; };",
+     "(typename_id (qualified_id (scope identifier) (template_id (template_name identifier "
+     "(template_arg_list (type_id (type_specifiers typespec) absdcltr))))))"},
+    {"template <class T> struct A : T::template B<int> { };",
+     "(base_class none (qualified_id (scope identifier) (template_id (template_name identifier "
+     "(template_arg_list (type_id (type_specifiers typespec) absdcltr))))))"},
+    {"template <class T> void f() { g(typename T::X()); }",
+     "(call identifier (exprlist (functional_cast (typename_id (qualified_id (scope identifier) "
+     "identifier)) (exprlist))))"},
+    {"template <class T> struct D : A<T> { using typename A<T>::type; };",
+     "(using_declaration (qualified_id (scope (template_name identifier (template_arg_list "
+     "(type_id (type_specifiers identifier) absdcltr)))) identifier))"},
+    {"struct S { friend void operator*<>(S, S); };",
+     "(func_dcltr (template_name (operator op_mult) (template_arg_list)) (parmlist"},
+    {"template <int N> struct X { ~X(); };\ntemplate <int N> X<N>::~X<N>() { }",
+     "(qualified_id (scope (template_name identifier (template_arg_list identifier))) (destructor "
+     "(template_name identifier (template_arg_list identifier))))"},
+};
+
+TEST(CxxParse, Cxx98FormsParseWithoutError) {
+  for (const FormCase& c : kCxx98Forms) {
+    const std::string s = CxxSexp(c.source);
+    EXPECT_TRUE(Errors().empty()) << c.source;
+    EXPECT_NE(s.find(c.part), std::string::npos) << c.source << "\n" << s;
+  }
+}
+
+TEST(CxxParse, OneBadDeclarationSpoilsOnlyItself) {
+  EXPECT_EQ(CxxSexp("int a; int x y; int b;"),
+            "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+            "identifier))) errortree (extdecl (declaration_specifiers typespec) (initdecls "
+            "(dcltr_noinit identifier)))))");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].column, 13);
+}
+
 TEST(CxxParse, TypeTableLevelZeroCreatesNoTables) {
   VTP_TreeDestroy(ParseModule("cxx_level_one.cpp", "typedef int T; T x;", 1));
   EXPECT_TRUE(HasTypeTableOf("cxx_level_one.cpp"));
