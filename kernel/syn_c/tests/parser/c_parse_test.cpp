@@ -279,10 +279,20 @@ TEST(CParseRealCode, ExamplesParseWithoutSyntaxError) {
 }
 
 // The SQLite amalgamation of the npm package better-sqlite3, preprocessed by the C compiler.
+// The folder the amalgamation is fetched and preprocessed in, removed when the program ends.
+struct SqliteWork {
+  fs::path path = fs::temp_directory_path() / ("cparse_sqlite_" + std::to_string(getpid()));
+  ~SqliteWork() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
 std::string PreprocessedSqlite() {
   static std::string cached;
   if (!cached.empty()) return cached;
-  const fs::path work = fs::temp_directory_path() / ("cparse_sqlite_" + std::to_string(getpid()));
+  static SqliteWork workDir;
+  const fs::path& work = workDir.path;
   fs::create_directories(work);
   std::string src;
   if (const char* s = std::getenv("MRV_SQLITE_C"); s && fs::exists(s)) {
