@@ -401,6 +401,8 @@ int LR_Engine::Drive() try {
     if (result == 1) goto trialSuccess;
     if (result == 3) goto accept;
     if (result == 4) {
+      // The choices a trial recorded ahead belong to the reading the action has just refused.
+      FreeChain(path_);
       newError = false;
       goto errorHandling;
     }
