@@ -191,6 +191,12 @@ const RecoveryCase kRecoveries[] = {
      "identifier))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
      "identifier)))))",
      14},
+    // The same when the declaration starts with a name, read in a trial first.
+    {"foo x y; bar z; int w;",
+     "(program (extdefs errortree (extdecl (declaration_specifiers identifier) (initdecls "
+     "(dcltr_noinit identifier))) (extdecl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit identifier)))))",
+     4},
     // One bad declaration among statements.
     {"void f() { int a; int x y; int b; }",
      "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
