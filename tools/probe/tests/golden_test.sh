@@ -5,12 +5,12 @@
 source "$(dirname "$0")/common.sh"
 
 cd "$WORK"
-# file, language, exit status, messages compared
-while read -r file lang status messages; do
+# file, language, exit status, messages compared, hook file (the echo hooks when not given)
+while read -r file lang status messages hooks; do
   cp "$FIX/$file" .
   batch=-batch
   [ "$messages" = yes ] && batch=
-  "$INSTALL/bin/mvprobe" "$file" -lang "$lang" -tcl "$FIX/echo_hooks.tcl" $batch \
+  "$INSTALL/bin/mvprobe" "$file" -lang "$lang" -tcl "$FIX/${hooks:-echo_hooks.tcl}" $batch \
     >"out.$file" 2>"err.$file"
   st=$?
   [ "$st" = "$status" ] || { fail "$file: exit status $st, expected $status"; cat "err.$file"; }
@@ -32,6 +32,7 @@ decisions.c C 0 yes
 loops.cpp C++ 0 yes
 Loops.java Java 0 yes
 clauses.c C 0 yes
+refused.c C 0 yes refused_hooks.tcl
 TABLE
 
 # Source text reaches the hooks as values: nothing in it runs.

@@ -99,6 +99,11 @@ public class Calc extends Base {
     }
     return t;
   }
+  // The return block closes inside the loop body, before the loop's end probe.
+  static int first(List<Integer> xs) {
+    for (int x : xs) return x;
+    return -1;
+  }
   synchronized int guarded(int v) {
     synchronized (this) {
       v++;
@@ -122,6 +127,7 @@ public class Calc extends Base {
     Calc c = new Calc(1);
     System.out.println(c.sum(Arrays.asList(1, 2, 3, 4)) + " " + c.guarded(5) + " " + c.doubled);
     System.out.println(parse("12") + parse("x"));
+    System.out.println(first(Arrays.asList(7, 8)) + first(Arrays.asList()));
     switch (args.length) {
       case 0: System.out.println("none"); break;
       default: System.out.println("some");
@@ -145,10 +151,11 @@ J
     [ "$(head -2 trace3 | tr '\n' ' ')" = "V 20 " ] || fail "Calc.java: no version record"
     probes trace3 | sort -u >taken
     # Both for-each loops entered and left, the if inside taken both ways, the synchronized
-    # block, the handler, the first case group; the default never runs.
+    # block, the handler, the first case group; the default never runs. A loop left by its
+    # return still reports its entry, and an empty one its end.
     for p in 'Base::Base 1' 'Calc::Calc 1' 'Calc::add 1' 'Calc::anonymous_Runnable::run 1' \
       'Calc::sum 2' 'Calc::sum 3' 'Calc::sum 4' 'Calc::sum 5' 'Calc::sum 6' 'Calc::sum 7' \
-      'Calc::guarded 2' 'Calc::parse 1' 'Calc::parse 2' 'Calc::main 2'; do
+      'Calc::first 2' 'Calc::first 3' 'Calc::guarded 2' 'Calc::parse 1' 'Calc::parse 2' 'Calc::main 2'; do
       grep -qxF "$p" taken || fail "Calc.java: no probe $p"
     done
     grep -qxF 'Calc::main 3' taken && fail "Calc.java: the default branch reported as taken"
