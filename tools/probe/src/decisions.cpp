@@ -1,6 +1,7 @@
 // Statement keywords inside function bodies: DDP numbers, probe texts and static-results records
 // of each decision, the stacks that close them at statement ends, and the bookkeeping that keeps
 // the clauses of conditional-compilation blocks consistent.
+#include <algorithm>
 #include <cstdio>
 
 #include "probe/hooks.h"
