@@ -71,6 +71,16 @@ void Parser::ResetParserState() {
   lastIdentifier_.clear();
   lookaheadActive_ = false;
   directRead_ = false;
+  previousStatementKeyword_ = false;
+  ifs_.clear();
+  whiles_.clear();
+  fors_.clear();
+  dos_.clear();
+  switches_.clear();
+  tries_.clear();
+  catches_.clear();
+  returns_.clear();
+  ppBlocks_.clear();
 }
 
 void Parser::SetFile(std::string data, FILE* out, const std::string& inputName, time_t inputTime) {
@@ -171,11 +181,15 @@ int Parser::InstrumentFile() {
   directRead_ = false;
   while (token != TK_EOF) {
     if (token != TK_WHITE && token != TK_PACKAGE && !fileBeginningWritten_) WriteFileHeader();
+    PendingCase(token, text);
     tokenLine_ = scanner_.lineNumber;
     statementIndent_ = scanner_.lineIndent;
+    tokenDepth_ = scanner_.braceDepth;
+    tokenParen_ = scanner_.parenDepth;
     int status = HandleToken(token, text);
     if (status) return status;
     if (token == TK_IDENT) lastIdentifier_ = text;
+    previousStatementKeyword_ = IsStatementKeyword(token);
     directRead_ = true;
     token = ReadToken(text);
     directRead_ = false;
@@ -185,7 +199,14 @@ int Parser::InstrumentFile() {
 
 int Parser::HandleToken(int token, const std::string& text) {
   const bool java = *language_ == kLangJava;
+  if (inFunction_) {
+    bool handled = false;
+    int status = Decision(token, text, handled);
+    if (handled) return status;
+    if (token == TK_ELSE) ElseKeyword(tokenLine_);
+  }
   switch (token) {
+    case ';': return Semicolon(text);
     case TK_PP_OTHER:
       if (!scanner_.LastCopied()) Write(text);
       return 0;
@@ -202,7 +223,7 @@ int Parser::HandleToken(int token, const std::string& text) {
       }
       Write(text);
       return 0;
-    case '}': CloseBrace(text); return 0;
+    case '}': return CloseBrace(text);
     case TK_NAMESPACE:
     case TK_CLASS:
     case TK_UNION:
@@ -544,7 +565,7 @@ int Parser::TemplateHead(const std::string& keyword) {
   return found ? 0 : ReportBadStatement(TK_EOF, line, keyword);
 }
 
-void Parser::CloseBrace(const std::string& text) {
+int Parser::CloseBrace(const std::string& text) {
   if (!scopeRecords_.empty() && scopeRecords_.back().depth == scanner_.braceDepth) {
     const ScopeRecord record = scopeRecords_.back();
     if (record.code == TK_CLASS || record.code == TK_STRUCT) {
@@ -557,7 +578,9 @@ void Parser::CloseBrace(const std::string& text) {
     scopeRecords_.pop_back();
     classNames_.pop_back();
   }
+  MissingDefault();
   Write(text);
+  SwitchEnds(tokenLine_);
   if (inFunction_ && scanner_.braceDepth == functionLevel_) {
     AddPseudocodeLine(hooks_, messages_, inputName_, ":FIN", tokenLine_, "");
     inFunction_ = false;
@@ -567,6 +590,17 @@ void Parser::CloseBrace(const std::string& text) {
     functionLevel_ = -1;
     ddpCounter_ = 1;
   }
+  if (!inFunction_) return 0;
+  const int depth = scanner_.braceDepth;
+  bool ended = false, noCatch = false;
+  if (!ifs_.empty() && ifs_.back().depth == depth) {
+    if (int status = LookAheadForElse(tokenLine_, text, ended)) return status;
+  }
+  if (!catches_.empty() && catches_.back().depth == depth) {
+    if (int status = LookAheadForCatch(tokenLine_, text, noCatch)) return status;
+  }
+  TryStack(tokenLine_, depth, ended, noCatch, true);
+  return 0;
 }
 
 void Parser::DirectiveOpener(Scanner& scanner, const std::string& opener) {

@@ -39,6 +39,15 @@ st=$(run a.c -version)
 [ "$st" = 255 ] || fail "-version: exit status $st"
 grep -q "mvprobe" err && ! grep -q USAGE out || fail "-version: banner or usage wrong"
 
+# -batch silences the parser's warnings (1020, 1022, 1023 here); its errors still print.
+fresh
+cp "$FIX/clauses.c" .
+st=$(run clauses.c -tcl "$HOOKS" -batch)
+[ "$st" = 0 ] || fail "-batch: exit status $st"
+grep -qF "clauses.c(31): ERROR[1021]: Incorrect usage of preprocesor clause" out ||
+  fail "-batch: error 1021 not printed"
+! grep -q "WARNING" out || { fail "-batch: a warning printed"; cat out; }
+
 # Output names: arguments, the output file expected, a file that must not exist.
 while IFS='|' read -r args expected absent; do
   fresh
