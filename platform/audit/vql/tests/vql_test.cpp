@@ -154,7 +154,8 @@ class VqlViews : public Vql {
     dir_ = fs::temp_directory_path() / ("vql_test_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     std::ofstream(dir_ / "standards.chk")
-        << "VQL VIEW\nDATE string \"2026.12.17 05:00:00\"\nCOLUMNS 4\n"
+        << "VQL VIEW\nDATE string \"2026.12.17 05:00:00\"\nAPPLICATION string \"/app\"\n"
+           "COLUMNS 4\n"
            "module\tline\trule\tviolation\t\nstring\tinteger\tstring\tstring\t\nDATA\n"
            "\"a.c\"\t3\t\"swend\"\t\"no \"\"default\"\"\"\t\n"
            "\"b.c\"\t9\t\"goto\"\t\"\"\t\n"
@@ -184,9 +185,10 @@ TEST_F(VqlViews, FilterKeepsTheRowsItsConditionAccepts) {
   EXPECT_EQ(outcome.result, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "2\n");
   EXPECT_EQ(Read("found.dat"),
-            "VQL VIEW\nCOLUMNS 4\nmodule\tline\trule\tviolation\t\nstring\tinteger\tstring\t"
-            "string\t\nDATA\n\"a.c\"\t3\t\"swend\"\t\"no \"\"default\"\"\"\t\n"
-            "\"a.c\"\t12\t\"swend\"\t\"\"\t\n");
+            "VQL VIEW\nDATE string \"2026.12.17 05:00:00\"\nAPPLICATION string \"/app\"\n"
+            "COLUMNS 4\nmodule\tline\trule\tviolation\t\nstring\tinteger\tstring\tstring\t\n"
+            "DATA\n\"a.c\"\t3\t\"swend\"\t\"no \"\"default\"\"\"\n"
+            "\"a.c\"\t12\t\"swend\"\t\"\"\n");
 }
 
 TEST_F(VqlViews, CountByCountsInOrderOfFirstAppearance) {
@@ -195,21 +197,21 @@ TEST_F(VqlViews, CountByCountsInOrderOfFirstAppearance) {
   EXPECT_EQ(outcome.result, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "2\n");
   EXPECT_EQ(Read("rules.dat"),
-            "VQL VIEW\nCOLUMNS 2\nrule\tcount\t\nstring\tinteger\t\nDATA\n"
-            "\"swend\"\t3\t\n\"goto\"\t1\t\n");
+            "VQL VIEW\nDATE string \"2026.12.17 05:00:00\"\nAPPLICATION string \"/app\"\n"
+            "COLUMNS 2\nrule\tcount\t\nstring\tinteger\t\nDATA\n\"swend\"\t3\n\"goto\"\t1\n");
 }
 
 // A table that cannot be read is reported and gives the undefined value; the script goes on
 // and nothing is written.
 TEST_F(VqlViews, UnreadableTablesAreReported) {
-  std::ofstream(dir_ / "bad.dat") << "VQL VIEW\nCOLUMNS 2\na\tb\nstring\tstring\nDATA\n\"x\"\n";
+  std::ofstream(dir_ / "bad.dat") << "COLUMNS 2\na\tb\nstring\tstring\nDATA\n\"x\"\n";
   struct Case {
     const char* call;
     const char* err;
   } cases[] = {
-      {"countby(dir + \"/none.dat\", \"rule\", dir + \"/out.dat\")", "cannot read"},
+      {"countby(dir + \"/none.dat\", \"rule\", dir + \"/out.dat\")", "cannot open"},
       {"countby(dir + \"/standards.chk\", \"nosuch\", dir + \"/out.dat\")", "no column nosuch"},
-      {"filter(dir + \"/bad.dat\", dir + \"/out.dat\", \"1\")", "a row of 1 cells"},
+      {"filter(dir + \"/bad.dat\", dir + \"/out.dat\", \"1\")", "no VQL VIEW header"},
       {"filter(dir + \"/standards.chk\", dir + \"/no/such/dir.dat\", \"1\")", "cannot write"},
   };
   for (const Case& c : cases) {
