@@ -180,7 +180,7 @@ AuditUserViolationS* Violation(UserCheck& check, Tcl_Obj* item) {
   long start = 0, end = 0, line = 0;
   if (Tcl_ListObjGetElements(nullptr, item, &count, &parts) != TCL_OK || count < 3 || count > 4 ||
       !Integer(parts[0], &start) || !Integer(parts[1], &end) || !Integer(parts[2], &line) ||
-      start < 0 || end < start || end > INT_MAX || line > INT_MAX) {
+      start < 0 || end < start || end > INT_MAX || line < 0 || line > INT_MAX) {
     std::string message =
         "user check " + check.Name() + ": check: not a violation: " + Tcl_GetString(item);
     AuditHistory_AddMessage(message.c_str());
@@ -282,7 +282,9 @@ int Vuvodi_MetricReset(AuditMetricS* record, const char* format, TListS* value, 
       return 1;
     float low = Audit_ItemFloat(typed->items[1]);
     float high = Audit_ItemFloat(typed->items[2]);
-    if (!(low >= INT_MIN && low <= INT_MAX && high >= INT_MIN && high <= INT_MAX)) return 1;
+    // 2^31 itself does not fit an int; NaN fails every comparison.
+    constexpr float kLimit = 2147483648.0f;
+    if (!(low >= -kLimit && low < kLimit && high >= -kLimit && high < kLimit)) return 1;
     record->currentMin.i = static_cast<int>(low);
     record->currentMax.i = static_cast<int>(high);
     if (phase == 0) {

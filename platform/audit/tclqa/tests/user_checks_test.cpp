@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ TEST_F(UserChecks, AStandardReportsTheViolationsItsCheckReturns) {
                            "proc describe {} { return \"$::name for $::language\" }\n"
                            "proc check {tree} {\n"
                            "  if {$tree eq \"NULL\"} { error {no tree} }\n"
-                           "  return {{0 4 1 {first [exec] $x}} {10 12 3} {bad} {5 2 1}}\n"
+                           "  return {{0 4 1 {first [exec] $x}} {10 12 3} {bad} {5 2 1} {0 1 -1}}\n"
                            "}\n"))
       << LastMessage();
   EXPECT_STREQ(Vuvodi_StandardString(&s.record), "mine for C++");
@@ -108,9 +109,9 @@ TEST_F(UserChecks, AStandardReportsTheViolationsItsCheckReturns) {
   EXPECT_STREQ(first->text, "first [exec] $x");  // a text, never evaluated
   EXPECT_EQ(second->line, 3);
   EXPECT_STREQ(second->text, "");
-  // The two malformed entries are reported and left out.
-  EXPECT_EQ(AuditHistory_Count(), 2);
-  EXPECT_NE(LastMessage().find("not a violation: 5 2 1"), std::string::npos);
+  // The three malformed entries are reported and left out.
+  EXPECT_EQ(AuditHistory_Count(), 3);
+  EXPECT_NE(LastMessage().find("not a violation: 0 1 -1"), std::string::npos);
 
   Vuvodi_StandardFree(&s.record);
   EXPECT_EQ(s.record.userViolations.count, 0);
@@ -224,9 +225,16 @@ TEST_F(UserChecks, AMetricGivesIntegerValuesWithinItsBounds) {
   char buffer[16];
   EXPECT_STREQ(m.record.valueType->print(5, m.record.format, buffer, sizeof buffer), "   5");
 
+  // Values that are no bounds leave the bounds as they were.
   Value text("visits");
   text.String("x");
-  EXPECT_EQ(Vuvodi_MetricReset(&m.record, nullptr, text.get(), 1), 1);
+  Value huge("visits");
+  huge.MinMax(0, 3e9f);
+  Value notANumber("visits");
+  notANumber.MinMax(0, std::numeric_limits<float>::quiet_NaN());
+  for (Value* refused : {&text, &huge, &notANumber})
+    EXPECT_EQ(Vuvodi_MetricReset(&m.record, nullptr, refused->get(), 1), 1);
+  EXPECT_EQ(m.record.currentMax.i, 7);
   QueryFormat_Destroy(m.record.format);
   Audit_StrFree(m.record.formatText);
 
