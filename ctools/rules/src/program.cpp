@@ -1,6 +1,8 @@
 #include "ccrules/program.h"
 
+#include <sys/stat.h>
 #include <tcl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,12 +29,54 @@
 
 namespace {
 
-FILE* g_old = nullptr;
-FILE* g_table = nullptr;
+// An output file and what it held before this run (an appended table keeps its earlier rows).
+struct output_file {
+  FILE* f = nullptr;
+  std::string name;
+  bool appended = false;
+  off_t start = 0;
+};
+
+output_file g_old;
+output_file g_table;
+
+bool open_output(output_file& out, const std::string& name, bool append) {
+  out.name = name;
+  out.appended = append;
+  out.f = file_open_utf8(name.c_str(), append ? "a" : "w");
+  struct stat st {};
+  if (out.f && append && fstat(fileno(out.f), &st) == 0) out.start = st.st_size;
+  return out.f != nullptr;
+}
+
+// Closes an output; one not written whole (a full disk) is taken back, removed or cut to what it
+// held before, so that no partial table stays. False, with a message, in that case.
+bool close_output(output_file& out) {
+  if (!out.f) return true;
+  struct stat st {};
+  const bool regular = fstat(fileno(out.f), &st) == 0 && S_ISREG(st.st_mode);
+  errno = 0;
+  bool ok = std::fflush(out.f) == 0 && !std::ferror(out.f);
+  int error = errno;
+  if (std::fclose(out.f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  out.f = nullptr;
+  if (ok) return true;
+  std::fprintf(stderr, "%s: %s\n", out.name.c_str(), std::strerror(error ? error : EIO));
+  std::fflush(stderr);
+  if (regular) {
+    if (out.appended)
+      (void)truncate(out.name.c_str(), out.start);
+    else
+      unlink(out.name.c_str());
+  }
+  return false;
+}
 
 void close_old() {
-  if (g_old) fclose(g_old);
-  g_old = nullptr;
+  close_output(g_old);
   norms_violation_set_old(nullptr);
 }
 
@@ -119,13 +163,11 @@ void norms_main(int argc, char** argv) {
       size_t dot = errors.rfind('.');
       if (dot != std::string::npos) {
         const std::string oldName = errors.substr(0, dot);
-        g_old = file_open_utf8(oldName.c_str(), "w");
-        if (!g_old) system_error(oldName);
+        if (!open_output(g_old, oldName, false)) system_error(oldName);
       }
     }
     const bool noHeader = argc == 5;
-    g_table = file_open_utf8(errors.c_str(), noHeader ? "a" : "w");
-    if (!g_table) {
+    if (!open_output(g_table, errors, noHeader)) {
       system_error(errors);
       msg_exit(1);
     }
@@ -133,16 +175,18 @@ void norms_main(int argc, char** argv) {
       std::time_t now = std::time(nullptr);
       std::tm local{};
       const bool clock = now != static_cast<std::time_t>(-1) && localtime_r(&now, &local);
-      norms_view_write_header(g_table, clock ? &local : nullptr);
+      norms_view_write_header(g_table.f, clock ? &local : nullptr);
     }
-    norms_violation_set_table(g_table);
-    norms_violation_set_old(g_old);
+    norms_violation_set_table(g_table.f);
+    norms_violation_set_old(g_old.f);
   }
 
   msg_catch_signals();
   norms_catch_signals();
 
-  FILE* commands = file_open_utf8(fileOfC.c_str(), "r");
+  FILE* commands = file_open_regular(fileOfC.c_str(), "r");
+  if (!commands && errno == EINVAL)
+    msg_report(MSG_FATAL, (fileOfC + ": not a regular file.").c_str());
   if (!commands) msg_report_errno(MSG_FATAL, fileOfC.c_str());
 
   Tcl_FindExecutable(cc_program_path());
@@ -240,11 +284,17 @@ void norms_main(int argc, char** argv) {
   norms_values_free();
   const int summary = msg_summary();
   const bool onlySourceErrors = msg_error_count() <= msg_run_source_error_count();
-  close_old();
+  norms_violation_set_old(nullptr);
   norms_violation_set_table(nullptr);
-  if (g_table) fclose(g_table);
-  g_table = nullptr;
+  bool written = close_output(g_old);
+  written = close_output(g_table) && written;
+  // Without a table file the violations went to the standard output.
+  if (argc < 4 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    system_error("standard output");
+    written = false;
+  }
   std::fflush(stdout);
   std::fflush(stderr);
-  msg_exit(norms_exit_status(onlySourceErrors, summary, recovered));
+  const int status = norms_exit_status(onlySourceErrors, summary, recovered);
+  msg_exit(written || status != 0 ? status : 1);
 }
