@@ -61,6 +61,7 @@ long identifier, outside preprocessor;;long.c;0;
 long identifier instrumented;-nocccp -inst;long.c;0;
 self-include;-nocccp;self.c;2;#include nested deeper than 200 files
 mutual include;-nocccp;pingpong.c;2;#include nested deeper than 200 files
+self-include, outside preprocessor;;self.c;1;the preprocessor ended with a failure status
 directory as a source;;dir.c;1;dir.c: Error:  is a directory.
 FIFO as a source, built-in preprocessor;-nocccp;fifo.c;1;fifo.c: Error:  not a regular file.
 FIFO as a source;;fifo.c;1;fifo.c: Error:  not a regular file.
