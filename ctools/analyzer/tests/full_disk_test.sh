@@ -4,10 +4,7 @@
 # disk. The disk is a small tmpfs in a mount namespace of the test's own; without one the test
 # skips (77).
 set -u
-if [ -z "${MRV_FULL_DISK_NS:-}" ]; then
-  unshare -rm true 2>/dev/null || { echo "SKIP: no mount namespace for a small tmpfs"; exit 77; }
-  MRV_FULL_DISK_NS=1 exec unshare -rm bash "$0" "$@"
-fi
+source "${MRV_SOURCE_DIR:?}/tests/support/full_disk.sh"
 bin=${MRV_INSTALL_DIR:?}/bin/mrv_c
 work=$(mktemp -d)
 trap 'umount "$work/disk" 2>/dev/null; rm -rf "$work"' EXIT
@@ -21,14 +18,6 @@ int pick(int a, int b, int c) {
   return 0;
 }
 C
-# A fresh 64 KiB disk holding the files given, then filled to the last byte.
-full_disk() {
-  umount "$work/disk" 2>/dev/null
-  mkdir -p "$work/disk" && mount -t tmpfs -o size=64k tmpfs "$work/disk" || exit 77
-  [ $# -gt 0 ] && cp "$@" "$work/disk/"
-  cat /dev/zero >"$work/disk/fill" 2>/dev/null
-  return 0
-}
 
 # Columns: case, where the source and outputs are (disk or work), TMPDIR (disk or work),
 # options; the outputs that must not be left.

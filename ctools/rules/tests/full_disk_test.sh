@@ -4,10 +4,7 @@
 # temporary is left. The disk is a small tmpfs in a mount namespace of the test's own; without
 # one the test skips (77).
 set -u
-if [ -z "${MRV_FULL_DISK_NS:-}" ]; then
-  unshare -rm true 2>/dev/null || { echo "SKIP: no mount namespace for a small tmpfs"; exit 77; }
-  MRV_FULL_DISK_NS=1 exec unshare -rm bash "$0" "$@"
-fi
+source "${MRV_SOURCE_DIR:?}/tests/support/full_disk.sh"
 bin=${MRV_INSTALL_DIR:?}/bin/mrv_norms_c
 work=$(mktemp -d)
 trap 'umount "$work/disk" 2>/dev/null; rm -rf "$work"' EXIT
@@ -24,17 +21,8 @@ printf '%s\n' "$work/src.c" >"$work/plain.txt"
 printf -- '-cacheon %s\n' "$work/src.c" >"$work/cached.txt"
 printf 'earlier rows\n' >"$work/earlier.tab"
 
-# A fresh 64 KiB disk holding the files given, then filled to the last byte.
-full_disk() {
-  umount "$work/disk" 2>/dev/null
-  mkdir -p "$work/disk" && mount -t tmpfs -o size=64k tmpfs "$work/disk" || exit 77
-  [ $# -gt 0 ] && cp "$@" "$work/disk/"
-  cat /dev/zero >"$work/disk/fill" 2>/dev/null
-  return 0
-}
-
-# Columns: case, file_of_C, table, extra argument (the cache is made on the full disk); what the table must hold afterwards
-# (none: absent, a file name: the same bytes as that file, "-": not checked).
+# Columns: case, file_of_C, table, extra argument; what the table must hold afterwards (none:
+# absent, a file name: the same bytes as that file, "-": not checked). Caches go on the full disk.
 while IFS=';' read -r name list table extra after; do
   full_disk "$work/src.c" "$work/earlier.tab"
   # Run from the disk: the cache folder is made in the current one.
