@@ -49,12 +49,26 @@ bool open_output(output_file& out, const std::string& name, bool append) {
   return out.f != nullptr;
 }
 
-// Closes an output; one not written whole (a full disk) is taken back, removed or cut to what it
-// held before, so that no partial table stays. False, with a message, in that case.
+// Takes back an output that is not whole: removed, or cut to what it held before an append.
+// Only a regular file: a device such as /dev/full stays.
+void take_back(const output_file& out, bool regular) {
+  if (!regular) return;
+  if (out.appended)
+    (void)truncate(out.name.c_str(), out.start);
+  else
+    unlink(out.name.c_str());
+}
+
+bool is_regular(FILE* f) {
+  struct stat st {};
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Closes an output; one not written whole (a full disk) is taken back so that no partial table
+// stays. False, with a message, in that case.
 bool close_output(output_file& out) {
   if (!out.f) return true;
-  struct stat st {};
-  const bool regular = fstat(fileno(out.f), &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = is_regular(out.f);
   errno = 0;
   bool ok = std::fflush(out.f) == 0 && !std::ferror(out.f);
   int error = errno;
@@ -66,18 +80,23 @@ bool close_output(output_file& out) {
   if (ok) return true;
   std::fprintf(stderr, "%s: %s\n", out.name.c_str(), std::strerror(error ? error : EIO));
   std::fflush(stderr);
-  if (regular) {
-    if (out.appended)
-      (void)truncate(out.name.c_str(), out.start);
-    else
-      unlink(out.name.c_str());
-  }
+  take_back(out, regular);
   return false;
 }
 
-void close_old() {
-  close_output(g_old);
-  norms_violation_set_old(nullptr);
+// A run that ends before its rules ran (an error, a fatal error, a crash) leaves no table that
+// would look like one without violations.
+void exit_discarding_outputs(int status) {
+  for (output_file* out : {&g_old, &g_table}) {
+    if (!out->f) continue;
+    const bool regular = is_regular(out->f);
+    std::fclose(out->f);
+    out->f = nullptr;
+    take_back(*out, regular);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(status);
 }
 
 void system_error(const std::string& name) {
@@ -181,6 +200,7 @@ void norms_main(int argc, char** argv) {
     norms_violation_set_old(g_old.f);
   }
 
+  msg_set_exit_handler(exit_discarding_outputs);
   msg_catch_signals();
   norms_catch_signals();
 
@@ -232,10 +252,7 @@ void norms_main(int argc, char** argv) {
   }
   fclose(commands);
 
-  if (msg_error_count() > msg_run_source_error_count()) {
-    close_old();
-    msg_exit(msg_summary());
-  }
+  if (msg_error_count() > msg_run_source_error_count()) msg_exit(msg_summary());
 
   // The cache mode: the rules run on one model rebuilt from every saved or reused cache.
   const std::vector<std::string>* caches = norms_cache_paths();
@@ -266,18 +283,13 @@ void norms_main(int argc, char** argv) {
     }
     load_kept(count);
     // A model that misses a source would give a wrong table: stop before the rules.
-    if (!loaded) {
-      close_old();
-      msg_exit(msg_summary());
-    }
+    if (!loaded) msg_exit(msg_summary());
   }
 
   std::fputs("\n", stdout);
   std::fflush(stdout);
-  if (!norms_rule_phase(interp, fileOfRules.c_str(), definitionFile, cc_source_patterns())) {
-    close_old();
+  if (!norms_rule_phase(interp, fileOfRules.c_str(), definitionFile, cc_source_patterns()))
     msg_exit(msg_summary());
-  }
 
   Tcl_DeleteInterp(interp);
   norms_model_free();

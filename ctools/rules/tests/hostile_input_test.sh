@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # mrv_norms_c under hostile input: a rules file name that Tcl would run as a command stays a file
-# name, and what is not a regular file is refused instead of read as nothing or waited on.
+# name, what is not a regular file is refused instead of read as nothing or waited on, and a run
+# that fails before its rules leaves no table.
 set -u
 bin=${MRV_INSTALL_DIR:?}/bin/mrv_norms_c
 work=$(mktemp -d)
@@ -29,6 +30,8 @@ while IFS=';' read -r name list rules want message made; do
     fail "$name: no message '$message'"; tail -5 out.log
   elif [ -n "$made" ] && [ -e "$made" ]; then
     fail "$name: a command ran and made $made"
+  elif [ "$status" -ne 0 ] && [ -e out.tab ]; then
+    fail "$name: a failed run left a table that reads as one without violations"
   else
     echo "ok: $name"
   fi
