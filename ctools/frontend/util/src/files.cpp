@@ -68,7 +68,7 @@ FILE* file_open_regular(const char* name, const char* mode) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FILE* f = fdopen(fd, mode);
   if (!f) {
-    int error = errno;
+    error = errno;
     close(fd);
     errno = error;
   }
