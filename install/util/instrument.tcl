@@ -3,7 +3,8 @@
 # probe run time's own header, kvt_probe.h, which defines the KVT_ macros.
 proc Instrument {} {
     global kvt_header kvt_date kvt_func
-    set out [open $kvt_header w]
+    # Normalized, a name that begins with '|' stays a file name instead of a command to run.
+    set out [open [file normalize $kvt_header] w]
     puts $out "/* Probe header of an instrumented source dated $kvt_date */"
     puts $out "#ifndef KVT_PROBE_HEADER_INCLUDED"
     puts $out "#define KVT_PROBE_HEADER_INCLUDED"

@@ -196,7 +196,10 @@ void inst_begin_file(const char* source) {
   size_t cut = full.find_last_of("/\\");
   std::fprintf(g_out, "#include \"%s\"\n",
                cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
-  Tcl_SetVar(g_interp, "kvt_header", full.c_str(), TCL_GLOBAL_ONLY);
+  // Tcl's open runs a name that begins with '|' as a command; "./" keeps it the same file for
+  // any instrumentation script.
+  const std::string tclHeader = !full.empty() && full[0] == '|' ? "./" + full : full;
+  Tcl_SetVar(g_interp, "kvt_header", tclHeader.c_str(), TCL_GLOBAL_ONLY);
   std::free(g_date);
   g_date = strdup(cc_file_date(source));
   Tcl_LinkVar(g_interp, "kvt_date", reinterpret_cast<char*>(&g_date),
@@ -226,7 +229,9 @@ void inst_close_output() {
   if (cc_inst_buffer && tbuf_length(cc_inst_buffer) > 0) inst_flush_line(cc_inst_buffer);
   if (g_interp) set_kvt_func();
   std::fputs("\n", g_out);
-  bool ok = std::fclose(g_out) == 0;
+  // A write that failed on the way (a full disk) shows in the error flag, not always in fclose.
+  bool ok = !std::ferror(g_out);
+  ok = std::fclose(g_out) == 0 && ok;
   g_out = nullptr;
   if (!ok) msg_report(MSG_ERROR, "cannot write the instrumented file");
   lex_set_inst_routine(nullptr);
@@ -234,13 +239,21 @@ void inst_close_output() {
 
   if (g_components || g_decisions) {
     if (g_decisions) std::fputs(mcdc_descriptions().c_str(), g_decisions);
+    bool written = true;
     for (FILE** f : {&g_components, &g_decisions}) {
-      if (*f) std::fclose(*f);
+      if (!*f) continue;
+      written = !std::ferror(*f) && written;
+      written = std::fclose(*f) == 0 && written;
       *f = nullptr;
     }
-    if (cc_store)
+    // Without its tables the archive would claim a source without decisions.
+    if (!written) {
+      msg_report(MSG_ERROR, "cannot write a temporary file for the condition coverage");
+      remove_temporaries();
+    } else if (cc_store) {
       sta_set_mcdc_files(cc_store, strdup(g_temp_components.c_str()),
                          strdup(g_temp_decisions.c_str()));
+    }
   }
 
   if (g_interp) {

@@ -73,6 +73,13 @@ const cpp_text_input::entry* cpp_text_input::nearest_file() const {
   return nullptr;
 }
 
+int cpp_text_input::file_depth() const {
+  int files = 0;
+  for (const auto& e : entries_)
+    if (e->is_file) ++files;
+  return files;
+}
+
 void cpp_text_input::pop_entry() {
   entry* e = entries_.back().get();
   bool was_file = e->is_file;

@@ -714,6 +714,12 @@ class front_input final : public cpp_input_layer, public ign_char_source {
     input_entry* e = nearest_file();
     return e ? e->name : g_source;
   }
+  int file_depth() const override {
+    int files = 0;
+    for (const auto& e : g_stack)
+      if (e->is_file) ++files;
+    return files;
+  }
   std::string current_file_name() const override { return cpp_current_file_name(); }
   void set_line_marker_name(const std::string& name) override {
     cpp_set_line_marker_name(name.c_str());

@@ -54,6 +54,8 @@ struct cpp_input_layer {
   virtual void set_current_line(int line) = 0;
   // Name of the nearest file entry (the path it was opened under).
   virtual std::string file_entry_name() const = 0;
+  // Number of file entries (the source and the includes open inside it).
+  virtual int file_depth() const = 0;
   // The line-marker name of the nearest file entry, or its name when it has none.
   virtual std::string current_file_name() const = 0;
   virtual void set_line_marker_name(const std::string& name) = 0;
@@ -182,6 +184,7 @@ class cpp_text_input final : public cpp_input_layer {
   int current_line() const override;
   void set_current_line(int line) override;
   std::string file_entry_name() const override;
+  int file_depth() const override;
   std::string current_file_name() const override;
   void set_line_marker_name(const std::string& name) override;
   bool in_macro_text() const override;
