@@ -7,14 +7,14 @@ int CMvMetricValues::AddMetricValue(float value) {
 }
 
 int CMvMetricValues::AddMetricValueInPosition(float value, int index) {
-  if (index < 0) return -1;
+  if (index < 0) return 0;
   if (static_cast<std::size_t>(index) >= m_values.size()) {
     m_values.resize(index + 1, kMvUndefinedValue);
     m_defined.resize(index + 1, false);
   }
   m_values[index] = value;
   m_defined[index] = true;
-  return index;
+  return 0;
 }
 
 float CMvMetricValues::GetMetricValue(int index, bool& defined) const {

@@ -11,15 +11,20 @@ class CMvFactorCategory;
 // The value of a metric that has none.
 inline constexpr float kMvUndefinedValue = 1e10f;
 
-class CMvMetricValues : public CMvObject {
+// The base of a component's three value sets.
+class CMvQualityValues : public CMvMapObject {
+  MV_ASSOC_CMvQualityValues
+};
+
+class CMvMetricValues : public CMvQualityValues {
   MV_ASSOC_CMvMetricValues
 
       public :
       // Appends the value; returns its index.
       int
       AddMetricValue(float value);
-  // Stores the value at the index, growing the holder (new places undefined); returns the index.
-  // A negative index stores nothing and answers -1.
+  // Stores the value at the index, growing the set (new places undefined); returns 0. A
+  // negative index changes nothing.
   int AddMetricValueInPosition(float value, int index);
   // The value at the index; kMvUndefinedValue with defined false when none was stored there.
   float GetMetricValue(int index, bool& defined) const;
@@ -37,11 +42,10 @@ class MvCategoryHolder {
     m_categories.push_back(category);
     return static_cast<int>(m_categories.size()) - 1;
   }
-  int AddInPosition(Category* category, int index) {
-    if (index < 0) return -1;
+  void AddInPosition(Category* category, int index) {
+    if (index < 0) return;
     if (static_cast<std::size_t>(index) >= m_categories.size()) m_categories.resize(index + 1);
     m_categories[index] = category;
-    return index;
   }
   Category* Get(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= m_categories.size()) return nullptr;
@@ -52,15 +56,15 @@ class MvCategoryHolder {
   SVector<Category*> m_categories;
 };
 
-class CMvCriteriaValues : public CMvObject {
+class CMvCriteriaValues : public CMvQualityValues {
   MV_ASSOC_CMvCriteriaValues
 
       public : int
                AddCriteriaValue(CMvCriteriaCategory* category) {
     return m_holder.Add(category);
   }
-  int AddCriteriaValueInPosition(CMvCriteriaCategory* category, int index) {
-    return m_holder.AddInPosition(category, index);
+  void AddCriteriaValueInPosition(CMvCriteriaCategory* category, int index) {
+    m_holder.AddInPosition(category, index);
   }
   CMvCriteriaCategory* GetCriteriaValue(int index) const { return m_holder.Get(index); }
 
@@ -68,15 +72,15 @@ class CMvCriteriaValues : public CMvObject {
   MvCategoryHolder<CMvCriteriaCategory> m_holder;
 };
 
-class CMvFactorValues : public CMvObject {
+class CMvFactorValues : public CMvQualityValues {
   MV_ASSOC_CMvFactorValues
 
       public : int
                AddFactorValue(CMvFactorCategory* category) {
     return m_holder.Add(category);
   }
-  int AddFactorValueInPosition(CMvFactorCategory* category, int index) {
-    return m_holder.AddInPosition(category, index);
+  void AddFactorValueInPosition(CMvFactorCategory* category, int index) {
+    m_holder.AddInPosition(category, index);
   }
   CMvFactorCategory* GetFactorValue(int index) const { return m_holder.Get(index); }
 
