@@ -5,6 +5,13 @@
 #include "mvdata/mapobject.h"
 #include "nubbase/containers.h"
 
+class CMvMetric;
+class CMvCriteria;
+class CMvFactor;
+class CMvCriteriaCategory;
+class CMvFactorCategory;
+class CMvQualityModel;
+
 class CMvComponent : public CMvCtxtObject {
   MV_ASSOC_CMvComponent
 
@@ -40,6 +47,39 @@ class CMvComponent : public CMvCtxtObject {
 
   // Replaces the three value holders by new empty ones; the earlier ones are deleted.
   void InitQualityArrayValues();
+
+  // The quality model the component is rated against: its project's; null when none.
+  virtual CMvQualityModel* GetQualityModel() const;
+  int MapQualityModel(MvMapCallback callback, void* data);
+
+  // The metrics, criteria and factors of the quality model whose scope is the component's kind.
+  // Metric positions are 1-based slots of the model's metrics; the others are list positions.
+  MvPosition GetFirstMetricPosition() const;
+  CMvMetric* GetNextMetric(MvPosition& position) const;
+  int GetMetricCount() const;
+  int MapMetrics(MvMapCallback callback, void* data);
+  bool MetricPresent(CMvMetric*) const { return false; }
+  MvPosition GetFirstCriteriaPosition() const;
+  CMvCriteria* GetNextCriteria(MvPosition& position) const;
+  int GetCriteriaCount() const;
+  int MapCriterias(MvMapCallback callback, void* data);
+  bool CriteriaPresent(CMvCriteria*) const { return false; }
+  MvPosition GetFirstFactorPosition() const;
+  CMvFactor* GetNextFactor(MvPosition& position) const;
+  int GetFactorCount() const;
+  int MapFactors(MvMapCallback callback, void* data);
+  bool FactorPresent(CMvFactor*) const { return false; }
+
+  // The metric's value for this component, computed from its formula and kept in the metric
+  // values on first request; -1.0 when the metric does not apply or has nowhere to be kept.
+  double GetMetricValue(CMvMetric* metric);
+  // The category the component falls in; null when none or when the object does not apply.
+  CMvCriteriaCategory* GetCriteriaValue(CMvCriteria* criterion);
+  CMvFactorCategory* GetFactorValue(CMvFactor* factor);
+  void EvaluateComputedMetrics();
+  void EvaluateCriterias();
+  void EvaluateFactors();
+  void EvaluateQualityModel();
 
   // Coverage figures, filled by the project's coverage computation.
   int GetExecDDP() const { return m_execDDP; }

@@ -4,6 +4,18 @@
 
 #include "mvdata/file.h"
 
+class CMvQualityModel;
+
 class CMvProject : public CMvFile {
   MV_ASSOC_CMvProject
+
+      public :
+      // The quality model found for the project's language; null until one is found.
+      CMvQualityModel*
+      GetQualityModel() const {
+    return m_pQualityModel;
+  }
+
+ private:
+  CMvQualityModel* m_pQualityModel = nullptr;
 };
