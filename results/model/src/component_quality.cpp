@@ -91,6 +91,21 @@ Category* Categorize(CMvComponent* c, Object* object, Holder* holder) {
 
 namespace {
 
+// Count and map over a walk given by its first-position and next operations.
+template <class First, class Next>
+int CountWalk(First first, Next next) {
+  int count = 0;
+  for (MvPosition p = first(); p; next(p)) ++count;
+  return count;
+}
+
+template <class First, class Next>
+int MapWalk(First first, Next next, MvMapCallback callback, void* data) {
+  for (MvPosition p = first(); p;)
+    if (int result = callback(next(p), data)) return result;
+  return 0;
+}
+
 // Adapters over the criteria and factor value sets, so that both go through one path.
 struct CriteriaSet {
   CMvCriteriaValues* values;
@@ -133,15 +148,13 @@ CMvMetric* CMvComponent::GetNextMetric(MvPosition& position) const {
 }
 
 int CMvComponent::GetMetricCount() const {
-  int count = 0;
-  for (MvPosition p = GetFirstMetricPosition(); p; GetNextMetric(p)) ++count;
-  return count;
+  return CountWalk([&] { return GetFirstMetricPosition(); },
+                   [&](MvPosition& p) { return GetNextMetric(p); });
 }
 
 int CMvComponent::MapMetrics(MvMapCallback callback, void* data) {
-  for (MvPosition p = GetFirstMetricPosition(); p;)
-    if (int result = callback(GetNextMetric(p), data)) return result;
-  return 0;
+  return MapWalk([&] { return GetFirstMetricPosition(); },
+                 [&](MvPosition& p) { return GetNextMetric(p); }, callback, data);
 }
 
 MvPosition CMvComponent::GetFirstCriteriaPosition() const {
@@ -154,15 +167,13 @@ CMvCriteria* CMvComponent::GetNextCriteria(MvPosition& position) const {
 }
 
 int CMvComponent::GetCriteriaCount() const {
-  int count = 0;
-  for (MvPosition p = GetFirstCriteriaPosition(); p; GetNextCriteria(p)) ++count;
-  return count;
+  return CountWalk([&] { return GetFirstCriteriaPosition(); },
+                   [&](MvPosition& p) { return GetNextCriteria(p); });
 }
 
 int CMvComponent::MapCriterias(MvMapCallback callback, void* data) {
-  for (MvPosition p = GetFirstCriteriaPosition(); p;)
-    if (int result = callback(GetNextCriteria(p), data)) return result;
-  return 0;
+  return MapWalk([&] { return GetFirstCriteriaPosition(); },
+                 [&](MvPosition& p) { return GetNextCriteria(p); }, callback, data);
 }
 
 MvPosition CMvComponent::GetFirstFactorPosition() const {
@@ -175,15 +186,13 @@ CMvFactor* CMvComponent::GetNextFactor(MvPosition& position) const {
 }
 
 int CMvComponent::GetFactorCount() const {
-  int count = 0;
-  for (MvPosition p = GetFirstFactorPosition(); p; GetNextFactor(p)) ++count;
-  return count;
+  return CountWalk([&] { return GetFirstFactorPosition(); },
+                   [&](MvPosition& p) { return GetNextFactor(p); });
 }
 
 int CMvComponent::MapFactors(MvMapCallback callback, void* data) {
-  for (MvPosition p = GetFirstFactorPosition(); p;)
-    if (int result = callback(GetNextFactor(p), data)) return result;
-  return 0;
+  return MapWalk([&] { return GetFirstFactorPosition(); },
+                 [&](MvPosition& p) { return GetNextFactor(p); }, callback, data);
 }
 
 double CMvComponent::GetMetricValue(CMvMetric* metric) {
@@ -219,26 +228,30 @@ void CMvComponent::EvaluateComputedMetrics() {
   }
 }
 
-CMvCriteriaCategory* CMvComponent::GetCriteriaValue(CMvCriteria* criterion) {
-  if (!criterion || (IsExternal() && !IsApplication()) || !Applies(this, criterion) ||
-      criterion->GetQualityModel() != GetQualityModel() || !GetCriteriaValues())
+namespace {
+
+// The category kept for the object, or evaluated and kept when none is.
+template <class Object, class Set, class Category>
+Category* CategoryOf(CMvComponent* c, Object* object, Set set) {
+  if (!object || (c->IsExternal() && !c->IsApplication()) || !Applies(c, object) ||
+      object->GetQualityModel() != c->GetQualityModel() || !set.values)
     return nullptr;
-  CriteriaSet set{GetCriteriaValues()};
-  if (criterion->valueIndex != -1) {
-    if (CMvCriteriaCategory* cached = set.Get(criterion->valueIndex)) return cached;
+  if (object->valueIndex != -1) {
+    if (Category* kept = set.Get(object->valueIndex)) return kept;
   }
-  return Categorize<CMvCriteria, CriteriaSet, CMvCriteriaCategory>(this, criterion, &set);
+  return Categorize<Object, Set, Category>(c, object, &set);
+}
+
+}  // namespace
+
+CMvCriteriaCategory* CMvComponent::GetCriteriaValue(CMvCriteria* criterion) {
+  return CategoryOf<CMvCriteria, CriteriaSet, CMvCriteriaCategory>(
+      this, criterion, CriteriaSet{GetCriteriaValues()});
 }
 
 CMvFactorCategory* CMvComponent::GetFactorValue(CMvFactor* factor) {
-  if (!factor || (IsExternal() && !IsApplication()) || !Applies(this, factor) ||
-      factor->GetQualityModel() != GetQualityModel() || !GetFactorValues())
-    return nullptr;
-  FactorSet set{GetFactorValues()};
-  if (factor->valueIndex != -1) {
-    if (CMvFactorCategory* cached = set.Get(factor->valueIndex)) return cached;
-  }
-  return Categorize<CMvFactor, FactorSet, CMvFactorCategory>(this, factor, &set);
+  return CategoryOf<CMvFactor, FactorSet, CMvFactorCategory>(this, factor,
+                                                             FactorSet{GetFactorValues()});
 }
 
 void CMvComponent::EvaluateCriterias() {
