@@ -100,7 +100,7 @@ TEST(Associations, RandomLinkUnlinkKeepsBothEndsSymmetric) {
   domains.clear();
 }
 
-TEST(Associations, LinkOnASetToOneEndMovesTheBackEnd) {
+void LinkOnASetToOneEndMovesTheBackEnd() {
   CMvRelation relation;
   CMvComponent b, c;
   relation.LinkFrom(&c);
@@ -117,7 +117,7 @@ struct StopAt {
   int calls = 0;
 };
 
-TEST(Associations, MapStopsAtTheFirstNonZeroResult) {
+void MapStopsAtTheFirstNonZeroResult() {
   CMvApiDomain domain;
   CMvComponent a, b, c;
   for (CMvComponent* x : {&a, &b, &c}) domain.LinkComponent(x);
@@ -156,7 +156,7 @@ TEST(Associations, MapStopsAtTheFirstNonZeroResult) {
   EXPECT_EQ(domain.MapComponents(&Collect, &seen), 0);  // empty list
 }
 
-TEST(Associations, DuplicatesKeepTheirNodesAndRemoveTakesTheFirst) {
+void DuplicatesKeepTheirNodesAndRemoveTakesTheFirst() {
   CMvApiDomain domain;
   CMvComponent a, b;
   domain.AddComponent(&a);
@@ -176,7 +176,7 @@ TEST(Associations, DuplicatesKeepTheirNodesAndRemoveTakesTheFirst) {
 
 // A component linked twice to one domain is held twice on both sides; deleting either side
 // must leave no node behind on the other.
-TEST(Associations, DeletingAnObjectLinkedTwiceLeavesNoNodeBehind) {
+void DeletingAnObjectLinkedTwiceLeavesNoNodeBehind() {
   auto domain = std::make_unique<CMvApiDomain>();
   auto component = std::make_unique<CMvComponent>();
   domain->LinkComponent(component.get());
@@ -187,7 +187,7 @@ TEST(Associations, DeletingAnObjectLinkedTwiceLeavesNoNodeBehind) {
   EXPECT_EQ(component->GetApiDomainCount(), 0);
 }
 
-TEST(Associations, GenericAddressingByNumber) {
+void GenericAddressingByNumber() {
   CMvComponent component;
   CMvApiDomain domain;
   CMvRelation relation;
@@ -221,7 +221,7 @@ TEST(Associations, GenericAddressingByNumber) {
   EXPECT_EQ(relation.GetFrom(), nullptr);
 }
 
-TEST(Associations, ZeroRefForgetsWithoutTellingTheOtherSide) {
+void ZeroRefForgetsWithoutTellingTheOtherSide() {
   CMvApiDomain domain;
   auto* component = new CMvComponent;
   domain.LinkComponent(component);
@@ -233,7 +233,7 @@ TEST(Associations, ZeroRefForgetsWithoutTellingTheOtherSide) {
   delete component;
 }
 
-TEST(Associations, CopiesTakeAttributesAndUserDataButNoReferences) {
+void CopiesTakeAttributesAndUserDataButNoReferences() {
   CMvApiDomain domain(u"d", 1, 2, 3, false);
   CMvComponent component(u"Function", 4, 5, 6, u"f", 0, u"today");
   component.SetUserData(9);
@@ -254,7 +254,7 @@ struct HookLog {
   static inline std::vector<std::pair<char, std::uintptr_t>> calls;
 };
 
-TEST(Associations, OnlyTheMostDerivedInstalledHookRunsOnce) {
+void OnlyTheMostDerivedInstalledHookRunsOnce() {
   HookLog::calls.clear();
   CMvMapObject::m_pfnFreeUserData = [](const CMvMapObject* o) {
     HookLog::calls.emplace_back('r', o->GetUserData());
@@ -288,6 +288,31 @@ TEST(Associations, OnlyTheMostDerivedInstalledHookRunsOnce) {
   }
   CMvMapObject::m_pfnFreeUserData = nullptr;
   CMvComponent::m_pfnFreeUserData = nullptr;
+}
+
+// The edge cases of the association pattern, one row each.
+TEST(Associations, EdgeCases) {
+  struct Case {
+    const char* name;
+    void (*run)();
+  };
+  const Case cases[] = {
+      {"LinkOnASetToOneEndMovesTheBackEnd", &LinkOnASetToOneEndMovesTheBackEnd},
+      {"MapStopsAtTheFirstNonZeroResult", &MapStopsAtTheFirstNonZeroResult},
+      {"DuplicatesKeepTheirNodesAndRemoveTakesTheFirst",
+       &DuplicatesKeepTheirNodesAndRemoveTakesTheFirst},
+      {"DeletingAnObjectLinkedTwiceLeavesNoNodeBehind",
+       &DeletingAnObjectLinkedTwiceLeavesNoNodeBehind},
+      {"GenericAddressingByNumber", &GenericAddressingByNumber},
+      {"ZeroRefForgetsWithoutTellingTheOtherSide", &ZeroRefForgetsWithoutTellingTheOtherSide},
+      {"CopiesTakeAttributesAndUserDataButNoReferences",
+       &CopiesTakeAttributesAndUserDataButNoReferences},
+      {"OnlyTheMostDerivedInstalledHookRunsOnce", &OnlyTheMostDerivedInstalledHookRunsOnce},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.run();
+  }
 }
 
 }  // namespace
