@@ -33,6 +33,9 @@ bool g_directive_mode = false;
 bool g_line_marker_mode = false;
 int g_expansion_depth = 0;
 std::set<std::string> g_file_names;
+// Compiler extensions the grammar does not take, kept for the instrumented copy: written before
+// the next token, whose copied text they precede.
+std::string g_carried;
 
 lex_ignore_fn g_ignore = nullptr;
 lex_macro_list_fn g_macro_list = nullptr;
@@ -408,8 +411,117 @@ int finish(int code) {
   }
   g_last_token = code;
   if (g_model) g_model(code, g_text.c_str(), &g_value);
-  if (g_inst && !g_line_marker_mode) g_inst(g_text.c_str(), &g_value);
+  if (g_inst && !g_line_marker_mode) {
+    if (g_carried.empty()) {
+      g_inst(g_text.c_str(), &g_value);
+    } else {
+      g_inst((g_carried + " " + g_text).c_str(), &g_value);
+    }
+  }
+  g_carried.clear();
   return code;
+}
+
+// Words of GCC's that change what the program means (attributes, assembler statements and
+// symbol names, thread-local storage) but that the analysis skips: the outside preprocessor
+// leaves them in the text, so that the instrumented copy gets them back as they stand.
+bool carried_word(const std::string& w) {
+  return w == "__attribute__" || w == "__attribute" || w == "__asm__" || w == "__asm" ||
+         w == "__thread";
+}
+
+// GCC's 128-bit types, as the type specifier the grammar takes in their place.
+int wide_type(const std::string& w) {
+  if (w == "__int128" || w == "__int128_t") return KW_LONG;
+  if (w == "__uint128_t") return KW_LONG | KW_UNSIGNED;
+  if (w == "_Float128" || w == "__float128") return KW_DOUBLE;
+  return 0;
+}
+
+bool asm_qualifier(const std::string& w) {
+  return w == "volatile" || w == "__volatile__" || w == "__volatile" || w == "inline" ||
+         w == "__inline" || w == "__inline__" || w == "goto";
+}
+
+// Reads the word and its operands (qualifiers of an asm, then one parenthesised group) into
+// g_carried. Another form (another compiler's asm, a lone keyword) is given back whole and the
+// word is scanned as before.
+bool carry(const std::string& word) {
+  int line = cpp_current_line();
+  std::string text = word;
+  std::string seen;  // what was read after the word
+  auto next = [&]() {
+    int ch = lex_getc();
+    if (ch) seen.push_back(static_cast<char>(ch));
+    return ch;
+  };
+  auto give_back = [&](int ch) {
+    if (ch) seen.pop_back();
+    lex_ungetc(ch);
+    cpp_push_back_text(seen.c_str());
+    return false;
+  };
+  if (word != "__thread") {
+    int c = next();
+    auto skip_blanks = [&]() {
+      while (is_blank(c) || c == '\n') {
+        text.push_back(' ');
+        c = next();
+      }
+    };
+    skip_blanks();
+    if (word.rfind("__asm", 0) == 0) {
+      while (std::isalpha(c) || c == '_') {
+        std::string q;
+        while (is_ident_char(c)) {
+          q.push_back(static_cast<char>(c));
+          c = next();
+        }
+        if (!asm_qualifier(q)) return give_back(c);
+        text += q;
+        skip_blanks();
+      }
+    }
+    if (c != '(') return give_back(c);
+    int depth = 0;
+    for (;;) {
+      if (c == '"' || c == '\'') {
+        int quote = c;
+        text.push_back(static_cast<char>(c));
+        cpp_set_literal(1);
+        while ((c = lex_getc()) != 0 && c != quote && c != '\n') {
+          text.push_back(static_cast<char>(c));
+          if (c == '\\' && (c = lex_getc()) != 0) text.push_back(static_cast<char>(c));
+          if (c == 0) break;
+        }
+        cpp_set_literal(0);
+        if (c != quote) break;
+      } else if (c == '\n') {
+        c = ' ';
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        --depth;
+      }
+      text.push_back(static_cast<char>(c));
+      if (depth == 0) break;
+      c = lex_getc();
+      // Line markers between the lines of a long operand list.
+      while (c == '#') {
+        handle_hash_line();
+        c = lex_getc();
+      }
+      if (c == 0) break;
+    }
+    if (depth != 0) {
+      msg_report_at(MSG_WARNING, lex_file_name(), line,
+                    ("end of file inside \"" + word + "\": its text is not kept").c_str());
+      return true;
+    }
+  }
+  if (!g_carried.empty()) g_carried.push_back(' ');
+  g_carried += text;
+  return true;
 }
 
 int scan_identifier(int c) {
@@ -422,6 +534,10 @@ int scan_identifier(int c) {
   if (g_directive_mode) {
     g_value.text = dup(g_text);
     return IDENTIFICATEUR;
+  }
+  if (cc_outside_preprocessor() && carried_word(g_text) && carry(g_text)) {
+    g_text.clear();
+    return 0;  // the next token carries it
   }
   // Ignore rules, then macro expansion.
   if (ignore_rule(g_text.c_str())) {
@@ -444,6 +560,12 @@ int scan_identifier(int c) {
     g_value.keyword_attribute = kw->attribute;
     g_value.text = dup(g_text);
     return kw->token;
+  }
+  if (int attribute = wide_type(g_text)) {
+    // The copy keeps the word; the analysis reads it as the nearest type it knows.
+    g_value.keyword_attribute = attribute;
+    g_value.text = dup(g_text);
+    return SPECIFICATEUR_DE_TYPE;
   }
   g_last_ident = g_text;
   g_value.text = dup(g_text);
@@ -555,6 +677,8 @@ int scan_once() {
   g_value = cc_token_value{};
   g_value.in_source = from_source() ? 1 : 0;
   if (c == 0) {
+    if (!g_carried.empty()) inst_text(g_carried.c_str());
+    g_carried.clear();
     g_at_end = true;
     g_value.line = cpp_current_line();
     return -1;
@@ -645,6 +769,7 @@ void lex_reset() {
   g_directive_mode = false;
   g_line_marker_mode = false;
   g_expansion_depth = 0;
+  g_carried.clear();
 }
 
 void lex_release() {
