@@ -158,7 +158,7 @@ void dialect_args(const std::string& dialect, std::vector<std::string>& args) {
   bool gnu = dialect.rfind("gnu", 0) == 0;
   for (const char* d :
        {"-D__extension__=", "-D__restrict=", "-D__restrict__=", "-D__inline=", "-D__inline__=",
-        "-D_Float64=double", "-D_Float32=float", "-D_Float64x=double", "-D_Float32x=double",
+        "-D_Float64=double", "-D_Float32=float", "-D_Float64x=long double", "-D_Float32x=double",
         "-D__builtin_va_arg(v,t)=__builtin_va_arg_incr(v,(t*)0)",
         "-D__builtin_offsetof(t,m)=((unsigned long)&((t*)0)->m)"})
     args.push_back(d);
@@ -199,7 +199,7 @@ void drop_float_types_glibc_defines(std::vector<std::string>& args) {
   if (!set || gnuc >= 7) return;
   std::erase_if(args, [](const std::string& a) {
     return a == "-D_Float32=float" || a == "-D_Float64=double" || a == "-D_Float32x=double" ||
-           a == "-D_Float64x=double";
+           a == "-D_Float64x=long double";
   });
 }
 

@@ -535,7 +535,7 @@ int scan_identifier(int c) {
     g_value.text = dup(g_text);
     return IDENTIFICATEUR;
   }
-  if (cc_outside_preprocessor() && carried_word(g_text) && carry(g_text)) {
+  if (carried_word(g_text) && carry(g_text)) {
     g_text.clear();
     return 0;  // the next token carries it
   }
