@@ -53,6 +53,7 @@ bool g_literal = false;
 int g_last_marker_kind = 0;
 bool g_in_expansion = false;
 int g_arg_depth = 0;
+bool g_no_expand = false;  // the character cpp_getc returned last follows CPP_NO_EXPAND
 bool g_resync = false;
 cpp_line_counts g_counts{};
 int g_last_comment_end = -1;
@@ -457,10 +458,16 @@ int cpp_getc() {
       return '?';
     }
   }
-  if (c == 3 || c == 4 || c == '\r') {
-    if (c == 3 && g_arg_depth > 0) --g_arg_depth;
-    if (c == 4) ++g_arg_depth;
-    return cpp_read_char();
+  g_no_expand = false;
+  if (c == 3 || c == 4 || c == '\r' || c == CPP_NO_EXPAND) {
+    // Markers in a row (an argument that begins with a name not to expand) are all taken.
+    do {
+      if (c == 3 && g_arg_depth > 0) --g_arg_depth;
+      if (c == 4) ++g_arg_depth;
+      if (c == CPP_NO_EXPAND) g_no_expand = true;
+      c = cpp_read_char();
+    } while (c == 3 || c == 4 || c == CPP_NO_EXPAND);
+    return c;
   }
   if (!g_literal && c == '/') {
     int d = cpp_read_char();
@@ -531,6 +538,7 @@ void cpp_set_literal(int on) { g_literal = on != 0; }
 int cpp_literal() { return g_literal; }
 int cpp_in_expansion() { return g_in_expansion; }
 int cpp_arg_depth() { return g_arg_depth; }
+int cpp_not_expanded() { return g_no_expand ? 1 : 0; }
 int cpp_last_marker_kind() { return g_last_marker_kind; }
 int cpp_take_resync() {
   bool r = g_resync;
@@ -572,6 +580,7 @@ void cpp_reset() {
   g_last_marker_kind = 0;
   g_in_expansion = false;
   g_arg_depth = 0;
+  g_no_expand = false;
   g_resync = false;
   g_counts = cpp_line_counts{};
   g_last_comment_end = -1;

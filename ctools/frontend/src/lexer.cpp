@@ -25,6 +25,7 @@ namespace {
 std::string g_text;
 int g_lookahead = '\n';
 bool g_has_lookahead = true;
+bool g_lookahead_not_expanded = false;
 bool g_at_end = false;
 cc_token_value g_value{};
 std::string g_last_ident;
@@ -259,6 +260,7 @@ void lex_ungetc(int ch) {
 void lex_prefetch() {
   if (!cc_outside_preprocessor() && !g_has_lookahead) {
     g_lookahead = lex_getc();
+    g_lookahead_not_expanded = cpp_not_expanded();
     g_has_lookahead = true;
   }
 }
@@ -524,7 +526,7 @@ bool carry(const std::string& word) {
   return true;
 }
 
-int scan_identifier(int c) {
+int scan_identifier(int c, bool not_expanded) {
   bool source = g_value.in_source;
   while (is_ident_char(c)) {
     g_text.push_back(static_cast<char>(c));
@@ -545,7 +547,7 @@ int scan_identifier(int c) {
     return 0;  // rescan
   }
   bool listed = g_macro_list && g_macro_list(g_text.c_str());
-  bool expand = cc_expand_mode() == 1 ? !listed : listed;
+  bool expand = !not_expanded && (cc_expand_mode() == 1 ? !listed : listed);
   if (expand) {
     std::string name = g_text;
     char** args = cpp_expand_macro_call(name.c_str());
@@ -655,17 +657,24 @@ int scan_operator(int c) {
 
 int scan_once() {
   int c;
+  bool not_expanded;  // c begins a name that its macro's own text gave back
   if (g_has_lookahead) {
     c = g_lookahead;
+    not_expanded = g_lookahead_not_expanded;
     g_has_lookahead = false;
   } else {
     c = lex_getc();
+    not_expanded = cpp_not_expanded();
   }
   for (;;) {
-    while (is_blank(c)) c = lex_getc();
+    while (is_blank(c)) {
+      c = lex_getc();
+      not_expanded = cpp_not_expanded();
+    }
     if (c == '\n' || c == '/' || c == '\\') {
       int before = c;
       c = lex_skip_white(c);
+      not_expanded = cpp_not_expanded();
       if (c == '/' && before == '/') break;
       if (c == '\\') break;
       continue;
@@ -720,7 +729,7 @@ int scan_once() {
   }
   if (std::isalpha(c) || c == '_' || c == '$' || c == '@') {
     g_text.clear();
-    int code = scan_identifier(c);
+    int code = scan_identifier(c, not_expanded);
     if (code == 0) return 0;
     return finish(code);
   }

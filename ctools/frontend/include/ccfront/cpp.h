@@ -18,6 +18,7 @@
 
 // Marker characters inside macro texts and expansions.
 enum : int {
+  CPP_NO_EXPAND = 1,         // before a name that is not expanded again (see cpp_expand_call)
   CPP_END_OF_EXPANSION = 2,  // ends every expansion text; reading it pops the expansion stack
   CPP_ARG_END = 3,           // lowers the argument-text depth
   CPP_ARG_BEGIN = 4,         // raises the argument-text depth
@@ -174,6 +175,8 @@ class cpp_text_input final : public cpp_input_layer {
   void push_string(const std::string& text, const std::string& name);
 
   int getc() override;
+  // Whether the character getc returned last was marked CPP_NO_EXPAND.
+  bool last_not_expanded() const { return no_expand_; }
   void ungetc(int ch) override;
   void push_back_text(const std::string& text) override;
   void push_file(std::FILE* stream, const std::string& name) override;
@@ -208,6 +211,7 @@ class cpp_text_input final : public cpp_input_layer {
   bool literal_ = false;
   bool resync_ = false;
   int arg_depth_ = 0;
+  bool no_expand_ = false;
 };
 
 // Preprocesses one source file with the built-in preprocessor and writes the result as text:
