@@ -30,6 +30,7 @@ bool g_at_end = false;
 cc_token_value g_value{};
 std::string g_last_ident;
 int g_last_token = -1;
+int g_last_token_line = 0;
 bool g_directive_mode = false;
 bool g_line_marker_mode = false;
 int g_expansion_depth = 0;
@@ -412,6 +413,7 @@ int finish(int code) {
                              : 0;
   }
   g_last_token = code;
+  g_last_token_line = g_value.line;
   if (g_model) g_model(code, g_text.c_str(), &g_value);
   if (g_inst && !g_line_marker_mode) {
     if (g_carried.empty()) {
@@ -763,6 +765,7 @@ cc_token_value lex_take_value() {
 int lex_at_end() { return g_at_end; }
 const char* lex_last_identifier() { return g_last_ident.c_str(); }
 int lex_last_token() { return g_last_token; }
+int lex_last_token_line() { return g_last_token_line; }
 void lex_set_last_token(int code) { g_last_token = code; }
 
 void lex_reset() {
@@ -775,6 +778,7 @@ void lex_reset() {
   g_at_end = false;
   g_last_ident.clear();
   g_last_token = -1;
+  g_last_token_line = 0;
   g_directive_mode = false;
   g_line_marker_mode = false;
   g_expansion_depth = 0;
