@@ -42,6 +42,8 @@ ansi|#define G(t,v) v\n#define x G(int, x)\nint x;\nint f(void) { return x; }\n|
 gnu|#define GLOBAL(t,v) v\n#define vfsList GLOBAL(int *, vfsList)\nint *vfsList;\nint f(void) { return vfsList != 0; }\n|none
 ansi|#define x x\nint x;\nint f(void) { return x; }\n|none
 ansi|int f(int);\n#define f(a) a + f(a)\nint g(int b) { return f(b); }\n|none
+ansi|#define x y\n#define y x\nint x;\nint f(void) { return x; }\n|none
+ansi|#define a b\n#define b c\n#define c a\nint a;\nint f(void) { return a; }\n|none
 kr78|#define A A\nint A;\n|recursive macro definition of "A"
 T
 exit $status

@@ -462,7 +462,8 @@ static std::string escape_file_name(const std::string& name) {
 
 // C does not expand a macro again inside its own replacement: its name in its body, and in the
 // arguments of a call that its text makes (those are expanded while it is still being replaced),
-// gets CPP_NO_EXPAND before it. The arguments lie between CPP_ARG_BEGIN and CPP_ARG_END.
+// gets CPP_NO_EXPAND before it; so do, in the body, the names of the macros whose texts ended with
+// the name being expanded. The arguments lie between CPP_ARG_BEGIN and CPP_ARG_END.
 static std::string mark_not_expanded(const std::string& text, const std::string& name,
                                      const cpp_input_layer& in) {
   std::string out;
@@ -487,7 +488,8 @@ static std::string mark_not_expanded(const std::string& text, const std::string&
       while (j < n && is_ident_char(static_cast<unsigned char>(text[j]))) ++j;
       if (!std::isdigit(c)) {
         std::string word = text.substr(i, j - i);
-        if (depth == 0 ? word == name : in.macro_text_active(word))
+        if (depth == 0 ? word == name || in.macro_text_ended_in_token(word)
+                       : in.macro_text_active(word))
           out += static_cast<char>(CPP_NO_EXPAND);
       }
       out.append(text, i, j - i);

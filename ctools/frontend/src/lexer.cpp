@@ -683,6 +683,7 @@ int scan_once() {
     }
     break;
   }
+  cpp_token_started();
   g_text.clear();
   cc_value_release(&g_value);
   g_value = cc_token_value{};

@@ -62,6 +62,13 @@ struct cpp_input_layer {
   virtual bool in_macro_text() const = 0;
   // True while an input entry of the macro of that name is still being read.
   virtual bool macro_text_active(const std::string& name) const = 0;
+  // True when the text of the macro of that name ended while the current token was read (the
+  // token was its last, or the last of a text that such a text gave): the macro is still being
+  // replaced.
+  virtual bool macro_text_ended_in_token(const std::string& name) const {
+    (void)name;
+    return false;
+  }
   // Depth of inserted argument text (raised by CPP_ARG_BEGIN, lowered by CPP_ARG_END).
   virtual int arg_depth() const = 0;
   // Drops every macro-text entry above the nearest file entry.
