@@ -138,8 +138,13 @@ void cpp_text_input::raw_unget(int ch) {
 }
 
 int cpp_text_input::getc() {
+  no_expand_ = false;
   for (;;) {
     int c = raw_read();
+    if (c == CPP_NO_EXPAND) {
+      no_expand_ = true;
+      continue;
+    }
     if (c == CPP_ARG_BEGIN) {
       ++arg_depth_;
       continue;
@@ -304,10 +309,11 @@ class runner {
       if (!cpp_active()) continue;
       if (is_ident_start(c)) {
         std::string word(1, static_cast<char>(c));
+        bool expandable = !in_.last_not_expanded();
         int d;
         while (is_ident_char(d = in_.getc())) word += static_cast<char>(d);
         in_.ungetc(d);
-        if (cpp_expand_call(word.c_str())) continue;
+        if (expandable && cpp_expand_call(word.c_str())) continue;
         emit(word);
         continue;
       }

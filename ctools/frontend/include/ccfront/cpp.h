@@ -18,6 +18,7 @@
 
 // Marker characters inside macro texts and expansions.
 enum : int {
+  CPP_NO_EXPAND = 1,         // before a name that is not expanded again (see cpp_expand_call)
   CPP_END_OF_EXPANSION = 2,  // ends every expansion text; reading it pops the expansion stack
   CPP_ARG_END = 3,           // lowers the argument-text depth
   CPP_ARG_BEGIN = 4,         // raises the argument-text depth
@@ -63,6 +64,13 @@ struct cpp_input_layer {
   virtual bool in_macro_text() const = 0;
   // True while an input entry of the macro of that name is still being read.
   virtual bool macro_text_active(const std::string& name) const = 0;
+  // True when the text of the macro of that name ended while the current token was read (the
+  // token was its last, or the last of a text that such a text gave): the macro is still being
+  // replaced.
+  virtual bool macro_text_ended_in_token(const std::string& name) const {
+    (void)name;
+    return false;
+  }
   // Depth of inserted argument text (raised by CPP_ARG_BEGIN, lowered by CPP_ARG_END).
   virtual int arg_depth() const = 0;
   // Drops every macro-text entry above the nearest file entry.
@@ -176,6 +184,8 @@ class cpp_text_input final : public cpp_input_layer {
   void push_string(const std::string& text, const std::string& name);
 
   int getc() override;
+  // Whether the character getc returned last was marked CPP_NO_EXPAND.
+  bool last_not_expanded() const { return no_expand_; }
   void ungetc(int ch) override;
   void push_back_text(const std::string& text) override;
   void push_file(std::FILE* stream, const std::string& name) override;
@@ -211,6 +221,7 @@ class cpp_text_input final : public cpp_input_layer {
   bool literal_ = false;
   bool resync_ = false;
   int arg_depth_ = 0;
+  bool no_expand_ = false;
 };
 
 // Preprocesses one source file with the built-in preprocessor and writes the result as text:
