@@ -38,6 +38,10 @@ QueryState& Q() {
   return state;
 }
 
+// The engine keeps the name it is given and hands over a text of its own reading: a declared
+// record, never freed, holds a copy.
+const char* KeptName(const char* name) { return Audit_StrDup(name != nullptr ? name : ""); }
+
 const char* Language() { return Q().languageSet ? Q().language.c_str() : nullptr; }
 
 VQL_ValueU JoinedPath(VQL_ExprP* arguments, const char* directory) {
@@ -135,8 +139,8 @@ AuditStandardS* AuditC_DeclareUserStandard(const char* name, const char* definit
     delete user;
     return nullptr;
   }
-  AuditStandard_Declare(&user->record, name, StandardString, StandardParameter, StandardCheck,
-                        StandardFree, StandardNew, StandardCopy);
+  AuditStandard_Declare(&user->record, KeptName(name), StandardString, StandardParameter,
+                        StandardCheck, StandardFree, StandardNew, StandardCopy);
   SetUserStandard(user, definition);
   return &user->record;
 }
@@ -147,7 +151,7 @@ AuditMetricS* AuditC_DeclareUserMetric(const char* name, int level, const char* 
     delete user;
     return nullptr;
   }
-  AuditMetric_Declare(&user->record, name, MetricString, MetricParameter, MetricCompute,
+  AuditMetric_Declare(&user->record, KeptName(name), MetricString, MetricParameter, MetricCompute,
                       MetricRelease, MetricValue, MetricBounds, level, query_IntegerType);
   user->record.tclPart = &user->tcl;
   if (Vuvodi_MetricCheck(&user->record) == 0) {
@@ -163,7 +167,7 @@ AuditContextS* AuditC_DeclareUserContext(const char* name, const char* definitio
     delete user;
     return nullptr;
   }
-  AuditContext_Declare(&user->record, name, ContextString, ContextParameter, ContextStart,
+  AuditContext_Declare(&user->record, KeptName(name), ContextString, ContextParameter, ContextStart,
                        ContextCompute, ContextEnd);
   user->record.tclPart = &user->tcl;
   return &user->record;
