@@ -229,6 +229,20 @@ TEST(Modules, ParsedModulesAreSavedAndReloadedFromTheCache) {
     env->parseFile(file, "module");
     parsed.push_back(FunctionNames());
     lastLines.push_back(auditC_contents.lastLine);
+    if (std::string(file) == "a/x.cpp") {
+      // Items are placed by character offsets (end one past the last character) and lines.
+      TListS* functions = env->levelItems(auditC_functionLevel);
+      ASSERT_EQ(functions->count, 2);
+      Query_FilePositionP f = env->filePosition(functions->items[0]);
+      EXPECT_STREQ(f->module, "a/x.cpp");
+      EXPECT_EQ(f->start, 0);
+      EXPECT_EQ(f->end, 26);
+      Query_FilePositionDestroy(f);
+      EXPECT_EQ(env->firstLine(functions->items[1]), 2);
+      Query_FilePositionP application = env->filePosition(nullptr);
+      EXPECT_STREQ(application->module, "application");
+      Query_FilePositionDestroy(application);
+    }
     env->endModule();
   }
   EXPECT_EQ(parsed[0], (std::vector<std::string>{"f", "g"}));
