@@ -9,6 +9,7 @@
 #include <vmcore/exception.h>
 
 #include "qa_c/qa_c.h"
+#include "qa_c/tree_helpers.h"
 #include "qa_c_internal.h"
 
 namespace qa_c {
@@ -105,7 +106,15 @@ const char* AuditC_FunctionShortName(VTP_TreeP node) {
     const char* printed = C_TreeString(node, 9);
     return out.assign(printed != nullptr ? printed : "").c_str();
   }
-  return out.assign(name).c_str();
+  std::string plain = name;
+  if (auditC_Language == 1 && AuditC_IsDestructorDecl(node)) {
+    out = "~" + plain;
+  } else if (auditC_Language == 1 && AuditC_IsConstructorDecl(node)) {
+    out = plain + "::" + plain;
+  } else {
+    out = plain;
+  }
+  return out.c_str();
 }
 
 // The C++ signature text comes with the function-signature helpers; until then the short name
