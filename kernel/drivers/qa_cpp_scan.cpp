@@ -159,7 +159,13 @@ int Run(int argc, char** argv) {
     } else if (option == "-typetable") {
       const char* v = value();
       if (v == nullptr) return missing();
-      C_ParserSetTypeTableUseLevel(std::atoi(v));
+      // A level is a small decimal number; anything else would silently mean level 0.
+      if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '2') {
+        Show("audit_c:Arg_Bad_Param", {s.program.c_str(), v});
+        Usage(s);
+        return 1;
+      }
+      C_ParserSetTypeTableUseLevel(v[0] - '0');
     } else if (option == "--") {
       break;
     } else {

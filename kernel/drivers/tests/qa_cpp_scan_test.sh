@@ -37,6 +37,8 @@ done <<EOF_CASES
 1|-a $app -d OUT -rc -v
 1|-a $app -d
 0|-a $app -d OUT -rc -v2
+0|-a $app -d OUT -rc -typetable 2
+1|-a $app -d OUT -rc -typetable x
 0|-zz -a $app -d OUT -rc
 0|-a $app -d OUT -rc -- -zz
 1|-a $work/missing -d OUT -rc
