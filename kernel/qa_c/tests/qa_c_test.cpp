@@ -273,6 +273,25 @@ TEST(Modules, ParsedModulesAreSavedAndReloadedFromTheCache) {
   env->endApplication();
 }
 
+TEST(Modules, AReadPathIsParsedUnderTheModulesName) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("m.cpp", "int listed() { return 0; }\n");
+  app.File("gen/m.cpp", "int generated() { return 1; }\nint second() { return 2; }\n");
+  app.File("list.tab",
+           "VQL VIEW\nCOLUMNS 2\nmodule\tread\nstring\tstring\nDATA\n\"m.cpp\"\t\"gen/m.cpp\"\n");
+  std::string list = app.path + "/list.tab";
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), nullptr, list.c_str(), nullptr);
+  env->parseFile("m.cpp", "module");
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"generated", "second"}));
+  Query_FilePositionP where = env->filePosition(auditC_contents.functionItems.items[1]);
+  EXPECT_STREQ(where->module, "m.cpp");
+  EXPECT_EQ(where->start, 30);
+  Query_FilePositionDestroy(where);
+  env->endApplication();
+}
+
 TEST(Modules, ParsingTheCurrentModuleAgainKeepsIt) {
   InitLibrary();
   Scratch app, data;
