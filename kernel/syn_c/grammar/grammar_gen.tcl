@@ -445,6 +445,9 @@ foreach r $rules {
                     lassign $st - fn K
                     set result "${fn}(t$K)"
                     lappend used $K
+                    # The function may destroy its argument and gives its result the argument's
+                    # coordinates itself: nothing may read t$K after it.
+                    if {[llength $solid] == 1} { set passOnly 1 }
                 }
                 braces {
                     lassign $st - L M R
