@@ -20,7 +20,7 @@ bool IsKeyChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The whole file as text; none when it cannot be opened.
+// The whole file as text; none when it cannot be opened or read.
 std::optional<std::string> ReadFile(const std::string& fileName) {
   std::unique_ptr<FILE, int (*)(FILE*)> in(file_open_utf8(fileName.c_str(), "r"), fclose);
   if (!in) return std::nullopt;
@@ -28,6 +28,8 @@ std::optional<std::string> ReadFile(const std::string& fileName) {
   char buffer[4096];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, n);
+  // A directory opens but cannot be read.
+  if (ferror(in.get())) return std::nullopt;
   return text;
 }
 
