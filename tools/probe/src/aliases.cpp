@@ -152,21 +152,7 @@ int Parser::ExpandAlias(const AliasEntry& alias, std::string& text) {
       if (kind == kAliasFunction) {
         // Over a function head's tail, as for a written head.
         std::string next;
-        int stop;
-        bool firstNonWhite = true;
-        for (;;) {
-          stop = ReadToken(next);
-          if (stop == TK_EOF) break;
-          if (stop == TK_WHITE) {
-            k += next;
-            continue;
-          }
-          if (firstNonWhite && (stop == ';' || stop == ',' || stop == '=')) break;
-          firstNonWhite = false;
-          if (stop == '{' || stop == '}') break;
-          if (*language_ != kLangC && stop == ';') break;
-          k += next;
-        }
+        const int stop = ReadHeadTail(k, next);
         if (stop == ';') {
           // A declaration: copied.
           text = name + k + next;
@@ -253,13 +239,7 @@ int Parser::ExpandAlias(const AliasEntry& alias, std::string& text) {
       const int labelLine = scanner_.lineNumber;
       if (switches_.empty()) {
         // As for a written label outside a switch: reported and copied.
-        messages_.PrintMessage(
-            kWarning, 1024, inputName_, line,
-            "'case' or 'default' statement without 'switch' statement before!\n \t\t\t    ---->"
-            "Possible cause is switch with only one simple statement\n \t\t\t    ---->Another "
-            "reason could be using unknown macros to define 'switch' statement.\n \t\t\t    ---->"
-            "If so, please add the macros in table of correspondence file and try again.\n "
-            "\t\t\t    ---->Will not instrument it!\n");
+        CaseOutsideSwitch(line);
         text = name + k;
         return TK_VERBATIM;
       }

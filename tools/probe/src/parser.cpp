@@ -355,21 +355,8 @@ int Parser::FunctionCandidate(int token, const std::string& first) {
 
   // The tail up to '{'; in C old-style parameter declarations belong to it.
   std::string tail;
-  int stop;
-  bool firstNonWhite = true;
-  for (;;) {
-    stop = ReadToken(text);
-    if (stop == TK_EOF) return ReportBadStatement(TK_EOF, firstLine, first);
-    if (stop == TK_WHITE) {
-      tail += text;
-      continue;
-    }
-    if (firstNonWhite && (stop == ';' || stop == ',' || stop == '=')) break;
-    firstNonWhite = false;
-    if (stop == '{' || stop == '}') break;
-    if (*language_ != kLangC && stop == ';') break;
-    tail += text;
-  }
+  const int stop = ReadHeadTail(tail, text);
+  if (stop == TK_EOF) return ReportBadStatement(TK_EOF, firstLine, first);
   std::string head = first + rest + "(" + params + ")" + tail;
   if (stop != '{') {
     if (stop == '}') {
@@ -394,6 +381,23 @@ int Parser::FunctionCandidate(int token, const std::string& first) {
   }
   OpenFunction(CleanName(first + rest), braceLine);
   return 0;
+}
+
+int Parser::ReadHeadTail(std::string& tail, std::string& text) {
+  bool firstNonWhite = true;
+  for (;;) {
+    int stop = ReadToken(text);
+    if (stop == TK_EOF) return stop;
+    if (stop == TK_WHITE) {
+      tail += text;
+      continue;
+    }
+    if (firstNonWhite && (stop == ';' || stop == ',' || stop == '=')) return stop;
+    firstNonWhite = false;
+    if (stop == '{' || stop == '}') return stop;
+    if (*language_ != kLangC && stop == ';') return stop;
+    tail += text;
+  }
 }
 
 bool Parser::KeepJavaConstructorCall(std::string& written) {

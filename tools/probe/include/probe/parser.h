@@ -118,6 +118,10 @@ class Parser : public ScannerHost {
   // The statement of a Java constructor's super or this call that follows its '{', appended to
   // written; false at the end of input.
   bool KeepJavaConstructorCall(std::string& written);
+  // After a head's parameter list: white space and tokens into tail up to the token that ends
+  // the head ('{', or a ';', ',' or '=' first, or '}', or ';' outside C); its code, and its text
+  // in text.
+  int ReadHeadTail(std::string& tail, std::string& text);
 
   // Macros of the alias table and fragments of the ignore-code table.
   int ExpandAlias(const AliasEntry& alias, std::string& text);
@@ -156,6 +160,8 @@ class Parser : public ScannerHost {
   int FinallyBlock(const std::string& keyword);
   void ElseKeyword(int line);
   void PendingCase(int token, const std::string& text);
+  // Warning 1024: a case or default label where no switch is open.
+  void CaseOutsideSwitch(int line);
   void MissingDefault();
   void CountSwitchOpened();
   void SwitchEnds(int line);
