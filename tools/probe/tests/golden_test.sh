@@ -39,6 +39,7 @@ clauses.c C 0 yes
 refused.c C 0 yes refused_hooks.tcl
 aliases.c C 0 yes
 unclosed.c C 0 yes
+Guard.java Java 0 no
 TABLE
 
 # Source text reaches the hooks as values: nothing in it runs.
