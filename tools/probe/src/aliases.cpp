@@ -326,17 +326,22 @@ int Parser::MatchIgnoreCode(std::string& text) {
     }
   };
 
+  // For position i of a pattern: a run of blanks there takes the input's white space and moves i
+  // past the run (kRun); otherwise one character or comment of the input; -1 at its end.
+  constexpr int kRun = -2;
+  auto readFor = [&](const std::string& pattern, size_t& i) {
+    if (!IsBlankChar(pattern[i])) return ReadIgnoredChar(matched, comment);
+    while (i < pattern.size() && IsBlankChar(pattern[i])) ++i;
+    return skipWhite() ? kRun : -1;
+  };
+
   for (const IgnoreRule& rule : *rules) {
     matched.clear();
     bool ended = false, differs = false;
     const std::string& start = rule.start;
     for (size_t i = 0; i < start.size() && !ended && !differs;) {
-      if (IsBlankChar(start[i])) {
-        while (i < start.size() && IsBlankChar(start[i])) ++i;
-        ended = !skipWhite();
-        continue;
-      }
-      int c = ReadIgnoredChar(matched, comment);
+      int c = readFor(start, i);
+      if (c == kRun) continue;
       if (c < 0) {
         ended = true;
       } else if (comment) {
@@ -366,12 +371,8 @@ int Parser::MatchIgnoreCode(std::string& text) {
         const std::string& end = rule.end;
         size_t j = 0;
         while (!ended && j < end.size()) {
-          if (IsBlankChar(end[j])) {
-            while (j < end.size() && IsBlankChar(end[j])) ++j;
-            ended = !skipWhite();
-            continue;
-          }
-          int c = ReadIgnoredChar(matched, comment);
+          int c = readFor(end, j);
+          if (c == kRun) continue;
           if (c < 0) {
             ended = true;
           } else if (comment) {
