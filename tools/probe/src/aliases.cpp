@@ -320,7 +320,6 @@ int Parser::MatchIgnoreCode(std::string& text) {
       if (c < 0) return false;
       if (comment || c == ' ' || c == '\t' || c == '\n') continue;
       matched.pop_back();
-      if (c == '\n') --scanner_.lineNumber;
       scanner_.PushBackChar(c);
       return true;
     }
@@ -361,11 +360,10 @@ int Parser::MatchIgnoreCode(std::string& text) {
     }
     if (!ended && !rule.end.empty()) {
       if (rule.endHasDollar) {
-        // To the end of the line.
-        for (int c; !ended;) {
-          c = ReadIgnoredChar(matched, comment);
-          if (c < 0) ended = true;
-          if (c == '\n') break;
+        // To the end of the line, which a comment may hold.
+        while (!ended) {
+          ended = ReadIgnoredChar(matched, comment) < 0;
+          if (ended || matched.back() == '\n') break;
         }
       } else {
         const std::string& end = rule.end;
