@@ -72,6 +72,7 @@ void Parser::ResetParserState() {
   lastIdentifier_.clear();
   lookaheadActive_ = false;
   directRead_ = false;
+  aliasExpansionEnabled_ = true;
   previousStatementKeyword_ = false;
   ifs_.clear();
   whiles_.clear();
