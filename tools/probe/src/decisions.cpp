@@ -220,13 +220,7 @@ int Parser::CaseLabel(int token, const std::string& keyword) {
   }
   Write(keyword + label + colon);
   if (switches_.empty()) {
-    messages_.PrintMessage(
-        kWarning, 1024, inputName_, line,
-        "'case' or 'default' statement without 'switch' statement before!\n \t\t\t    ---->"
-        "Possible cause is switch with only one simple statement\n \t\t\t    ---->Another "
-        "reason could be using unknown macros to define 'switch' statement.\n \t\t\t    ---->"
-        "If so, please add the macros in table of correspondence file and try again.\n "
-        "\t\t\t    ---->Will not instrument it!\n");
+    CaseOutsideSwitch(line);
     return 0;
   }
   SwitchRecord& sw = switches_.back();
@@ -247,6 +241,16 @@ int Parser::CaseLabel(int token, const std::string& keyword) {
             .value_or(kTclError));
   AddMark("!*SD*");
   return 0;
+}
+
+void Parser::CaseOutsideSwitch(int line) {
+  messages_.PrintMessage(
+      kWarning, 1024, inputName_, line,
+      "'case' or 'default' statement without 'switch' statement before!\n \t\t\t    ---->"
+      "Possible cause is switch with only one simple statement\n \t\t\t    ---->Another "
+      "reason could be using unknown macros to define 'switch' statement.\n \t\t\t    ---->"
+      "If so, please add the macros in table of correspondence file and try again.\n "
+      "\t\t\t    ---->Will not instrument it!\n");
 }
 
 void Parser::PendingCase(int token, const std::string& text) {

@@ -2,6 +2,7 @@
 # mvprobe over C, C++ and Java fixtures with hooks that echo the words they receive: each
 # instrumented copy matches its expected copy, and a run that stops early says so. Fixtures
 # whose messages matter run without -batch, and their output matches the expected output too.
+# A fixture with an alias file or an ignore-code file of its own name (.al, .ign) runs with it.
 source "$(dirname "$0")/common.sh"
 
 cd "$WORK"
@@ -10,8 +11,11 @@ while read -r file lang status messages hooks; do
   cp "$FIX/$file" .
   batch=-batch
   [ "$messages" = yes ] && batch=
+  tables=()
+  [ -f "$FIX/${file%.*}.al" ] && tables+=(-alias "$FIX/${file%.*}.al")
+  [ -f "$FIX/${file%.*}.ign" ] && tables+=(-ignore "$FIX/${file%.*}.ign")
   "$INSTALL/bin/mvprobe" "$file" -lang "$lang" -tcl "$FIX/${hooks:-echo_hooks.tcl}" $batch \
-    >"out.$file" 2>"err.$file"
+    "${tables[@]}" >"out.$file" 2>"err.$file"
   st=$?
   [ "$st" = "$status" ] || { fail "$file: exit status $st, expected $status"; cat "err.$file"; }
   copy=${file%.*}.inst.${file##*.}
@@ -33,6 +37,9 @@ loops.cpp C++ 0 yes
 Loops.java Java 0 yes
 clauses.c C 0 yes
 refused.c C 0 yes refused_hooks.tcl
+aliases.c C 0 yes
+unclosed.c C 0 yes
+Guard.java Java 0 no
 TABLE
 
 # Source text reaches the hooks as values: nothing in it runs.

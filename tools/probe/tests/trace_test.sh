@@ -74,6 +74,54 @@ env -u KVTTMP ./calc_inst >/dev/null || fail "calc.cpp: run without KVTTMP"
 # "component ddp" for each probe record of a trace.
 probes() { awk 'p == 1 { c = $0; p = 2; next } p == 2 { print c " " $0; p = 0; next } $0 == "X" { p = 1 }' "$1"; }
 
+# Statement macros named in an alias file and a fragment named in an ignore-code file: the
+# instrumented program still builds, behaves as before, and its probes record the branches the
+# macros stand for (pick's if taken twice and left once, one case group, the default twice).
+cat >mac.c <<'C'
+#include <stdio.h>
+#define IF_BOTH(c, m) if ((c) && (m))
+#define BEGIN {
+#define END }
+#define SELECT(s) switch (s)
+#define WHEN(v) case v:
+#define ROUTINE(name) int name(int v)
+#define NOTE(text)
+ROUTINE(pick);
+ROUTINE(pick)
+BEGIN
+  int r = 0;
+  IF_BOTH(v > 0, 1) BEGIN
+    r = 1;
+  END
+  SELECT(v) {
+    WHEN(1)
+    WHEN(2)
+      r += 10;
+      break;
+  }
+  NOTE(
+    "{ not code");
+  return r;
+END
+int main(void) {
+  printf("%d %d %d\n", pick(1), pick(5), pick(-1));
+  return 0;
+}
+C
+printf 'IF_BOTH($$, m)|if\nBEGIN|{\nEND|}\nSELECT($$)|switch\nWHEN($$)|case:\nROUTINE($$)|function\n' >mac.al
+printf 'NOTE ( --> ) ;\n' >mac.ign
+if "$INSTALL/bin/mvprobe" mac.c -lang C -alias mac.al -ignore mac.ign -batch >out 2>err &&
+  gcc -w -I"$PROBE" -o mac_inst mac.inst.c kvt_trace.o && gcc -w -o mac_orig mac.c; then
+  KVTTMP=$WORK/trace_mac ./mac_inst >inst.out
+  ./mac_orig >orig.out
+  cmp -s orig.out inst.out || fail "mac.c: the instrumented program's output differs"
+  [ "$(probes trace_mac | sort | tr '\n' ,)" = "main 1,pick 1,pick 1,pick 1,pick 2,pick 2,pick 3,pick 4,pick 5,pick 5," ] ||
+    { fail "mac.c: trace"; probes trace_mac; }
+else
+  fail "mac.c: instrumented or built"
+  cat out err
+fi
+
 # Java, when a JDK is there: an anonymous class, a constructor calling super(...), for-each
 # loops, synchronized blocks and a method, try/catch/finally and a switch.
 if command -v javac >/dev/null && command -v java >/dev/null; then

@@ -14,6 +14,9 @@ namespace probe {
 
 class Hooks;
 class Messages;
+class AliasTable;
+class IgnoreCodeTable;
+struct AliasEntry;
 
 class Parser : public ScannerHost {
  public:
@@ -22,6 +25,11 @@ class Parser : public ScannerHost {
   Parser(Hooks& hooks, Messages& messages, int* language);
 
   void ResetParserState();
+  // The run's tables; either may be null.
+  void SetTables(const AliasTable* aliases, const IgnoreCodeTable* ignored) {
+    aliases_ = aliases;
+    ignored_ = ignored;
+  }
   // Attaches one input file and its output.
   void SetFile(std::string data, FILE* out, const std::string& inputName, time_t inputTime);
   // 0 at the normal end of the input, 1014 when it ended inside a construct.
@@ -107,6 +115,24 @@ class Parser : public ScannerHost {
   int ReadAngles(std::string& collected, bool bounded);
   void Rollback(const std::string& text);
   int ReportBadStatement(int code, int line, const std::string& keyword);
+  // The statement of a Java constructor's super or this call that follows its '{', appended to
+  // written; false at the end of input.
+  bool KeepJavaConstructorCall(std::string& written);
+  // After a head's parameter list: white space and tokens into tail up to the token that ends
+  // the head ('{', or a ';', ',' or '=' first, or '}', or ';' outside C); its code, and its text
+  // in text.
+  int ReadHeadTail(std::string& tail, std::string& text);
+
+  // Macros of the alias table and fragments of the ignore-code table.
+  int ExpandAlias(const AliasEntry& alias, std::string& text);
+  // read receives all text read, for a push back.
+  bool ReadMacroArguments(std::string& white, std::vector<std::string>& tokens, std::string& read);
+  static bool SplitMacroArguments(const std::vector<std::string>& tokens,
+                                  std::vector<std::string>& arguments);
+  int MatchIgnoreCode(std::string& text);
+  // One character of an ignored fragment into matched; a comment that starts there is taken
+  // whole. -1 at the end of input, else the character (or '/' for a comment, comment true).
+  int ReadIgnoredChar(std::string& matched, bool& comment);
 
   int HandleToken(int token, const std::string& text);
   int FunctionCandidate(int token, const std::string& first);
@@ -134,6 +160,8 @@ class Parser : public ScannerHost {
   int FinallyBlock(const std::string& keyword);
   void ElseKeyword(int line);
   void PendingCase(int token, const std::string& text);
+  // Warning 1024: a case or default label where no switch is open.
+  void CaseOutsideSwitch(int line);
   void MissingDefault();
   void CountSwitchOpened();
   void SwitchEnds(int line);
@@ -151,6 +179,9 @@ class Parser : public ScannerHost {
 
   Hooks& hooks_;
   Messages& messages_;
+  const AliasTable* aliases_ = nullptr;
+  const IgnoreCodeTable* ignored_ = nullptr;
+  bool aliasExpansionEnabled_ = true;
   int* language_;
   Scanner scanner_;
   FILE* out_ = nullptr;
