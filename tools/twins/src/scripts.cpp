@@ -1,6 +1,48 @@
 #include "twins/scripts.h"
 
+#include <charconv>
+#include <concepts>
+
 namespace twins {
+
+namespace {
+
+// Scripts run to millions of numbers: they are formatted into a buffer that goes to the stream in
+// large pieces, which costs a fraction of formatting through the stream.
+class ScriptOut {
+ public:
+  explicit ScriptOut(std::ostream& os) : os_(os) { buffer_.reserve(kFlushAt + 256); }
+  ~ScriptOut() { Flush(); }
+  ScriptOut(const ScriptOut&) = delete;
+  ScriptOut& operator=(const ScriptOut&) = delete;
+
+  ScriptOut& operator<<(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kFlushAt) Flush();
+    return *this;
+  }
+  ScriptOut& operator<<(char c) {
+    buffer_ += c;
+    return *this;
+  }
+  template <std::integral T>
+  requires(!std::same_as<T, char>) ScriptOut& operator<<(T value) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    return *this << std::string_view(digits, static_cast<std::size_t>(r.ptr - digits));
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 1 << 16;
+  void Flush() {
+    os_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+  std::ostream& os_;
+  std::string buffer_;
+};
+
+}  // namespace
 
 std::string TclQuoted(std::string_view text) {
   std::string word;
@@ -29,8 +71,7 @@ namespace {
 
 // One element list of a file, lappend lines of 30 elements.
 template <typename Field>
-void WriteList(std::ostream& os, std::string_view name, int file, const SourceFile& f,
-               Field field) {
+void WriteList(ScriptOut& os, std::string_view name, int file, const SourceFile& f, Field field) {
   os << "set ::" << name << '(' << file << ") {}";
   int i = 0;
   for (const SequenceElement& e : f.sequence) {
@@ -42,7 +83,7 @@ void WriteList(std::ostream& os, std::string_view name, int file, const SourceFi
 
 }  // namespace
 
-void WriteDescriptions(std::ostream& os, const LanguageSet& languages, const FileList& files) {
+void WriteDescriptions(ScriptOut& os, const LanguageSet& languages, const FileList& files) {
   const auto& kinds = languages.Kinds();
   os << "set ::dupliNbTokens " << kinds.size() << '\n';
   for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
@@ -61,8 +102,14 @@ void WriteDescriptions(std::ostream& os, const LanguageSet& languages, const Fil
   }
 }
 
-void WriteResultsScript(std::ostream& os, const LanguageSet& languages, const FileList& files,
+void WriteDescriptions(std::ostream& stream, const LanguageSet& languages, const FileList& files) {
+  ScriptOut os(stream);
+  WriteDescriptions(os, languages, files);
+}
+
+void WriteResultsScript(std::ostream& stream, const LanguageSet& languages, const FileList& files,
                         const ResultSets& sets, bool referenceMode) {
+  ScriptOut os(stream);
   WriteDescriptions(os, languages, files);
   os << "if { [info exists ::ONLYDESCRIPTIONS] } {\nunset ::ONLYDESCRIPTIONS\nreturn\n}\n";
   if (referenceMode && sets.sets.empty()) {
@@ -84,14 +131,16 @@ void WriteResultsScript(std::ostream& os, const LanguageSet& languages, const Fi
   os << "set ::nbDupliRules " << s << '\n';
 }
 
-void WriteComparisonHead(std::ostream& os, const FileList& files) {
+void WriteComparisonHead(std::ostream& stream, const FileList& files) {
+  ScriptOut os(stream);
   for (std::size_t n = 0; n < files.files.size(); ++n) {
     os << "set diffFilePath(" << n << ") " << TclQuoted(files.files[n].path) << '\n';
   }
   os << "set diff {}\n";
 }
 
-void WriteComparison(std::ostream& os, const FileComparison& c) {
+void WriteComparison(std::ostream& stream, const FileComparison& c) {
+  ScriptOut os(stream);
   os << "lappend diff [list " << c.file << ' ' << c.other << ' ' << c.similarity << ' ' << c.couple
      << "]\n";
   os << "set lines(" << c.couple << ") {}\n";
@@ -100,7 +149,9 @@ void WriteComparison(std::ostream& os, const FileComparison& c) {
   }
 }
 
-void WriteDifferencesHead(std::ostream& os, const LanguageSet& languages, const FileList& files) {
+void WriteDifferencesHead(std::ostream& stream, const LanguageSet& languages,
+                          const FileList& files) {
+  ScriptOut os(stream);
   os << "# list of files\n";
   WriteDescriptions(os, languages, files);
   for (std::size_t k = 0; k < files.files.size(); ++k) {
@@ -118,7 +169,7 @@ void WriteDifferencesHead(std::ostream& os, const LanguageSet& languages, const 
 
 namespace {
 
-void WriteRuns(std::ostream& os, int file, const std::vector<UncoveredRun>& runs) {
+void WriteRuns(ScriptOut& os, int file, const std::vector<UncoveredRun>& runs) {
   os << "set lines($numCouple,[expr $firstFile + " << file << "]) {}\n";
   for (const UncoveredRun& r : runs) {
     os << "lappend lines($numCouple,[expr $firstFile + " << file << "]) [list " << r.firstIndex
@@ -128,7 +179,8 @@ void WriteRuns(std::ostream& os, int file, const std::vector<UncoveredRun>& runs
 
 }  // namespace
 
-void WriteDifference(std::ostream& os, const FileDifference& d) {
+void WriteDifference(std::ostream& stream, const FileDifference& d) {
+  ScriptOut os(stream);
   os << "set couple($numCouple) [list [expr $firstFile + " << d.first << "] [expr $firstFile + "
      << d.second << "] " << d.similarity << "]\n";
   if (!d.below) {
@@ -138,7 +190,8 @@ void WriteDifference(std::ostream& os, const FileDifference& d) {
   os << "incr numCouple\n";
 }
 
-void WriteDifferencesTail(std::ostream& os, const FileList& files) {
+void WriteDifferencesTail(std::ostream& stream, const FileList& files) {
+  ScriptOut os(stream);
   os << "set firstFile [expr $firstFile + " << files.files.size() << "]\n";
 }
 
