@@ -50,31 +50,36 @@ nfiles=$(wc -l <"$work/files.txt")
 lines=$(cd "$mm" && cat ./*.c ./*.h | wc -l)
 echo "mm/: $nfiles files, $lines lines"
 
-# measure NAME DIR COMMAND...: prints "<seconds> <peak KiB>" of the best of three runs.
+# measure NAME DIR COMMAND...: prints "<wall seconds> <peak KiB> <cpu seconds>" of the run with
+# the shortest wall time of three (a loaded machine stretches wall time, not CPU time).
 measure() {
-  local name=$1 dir=$2 best_t="" best_m="" t m
+  local name=$1 dir=$2 best="" t m u s
   shift 2
   for _ in 1 2 3; do
-    (cd "$dir" && /usr/bin/time -f '%e %M' -o "$work/time.$name" "$@" >"$work/out.$name" 2>&1) ||
+    (cd "$dir" && /usr/bin/time -f '%e %M %U %S' -o "$work/time.$name" "$@" >"$work/out.$name" 2>&1) ||
       { echo "$name failed:" >&2; tail -5 "$work/out.$name" >&2; return 1; }
-    read -r t m <"$work/time.$name"
-    if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then best_t=$t; fi
-    if [ -z "$best_m" ] || [ "$m" -lt "$best_m" ]; then best_m=$m; fi
+    read -r t m u s <"$work/time.$name"
+    if [ -z "$best" ] || awk -v a="$t" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
+      best="$t $m $(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')"
+    fi
   done
-  echo "$best_t $best_m"
+  echo "$best"
 }
 
 mkdir -p "$work/out"
 tw=$(measure twinscan "$mm" "$twinscan" "$languages" "$work/files.txt" -silent -outDir "$work/out") ||
   exit 1
 js=$(measure jscpd "$mm" "$jscpd" --silent --formats-exts c:c,h --output "$work/jscpd" .) || exit 1
-read -r tw_t tw_m <<<"$tw"
-read -r js_t js_m <<<"$js"
+read -r tw_t tw_m tw_c <<<"$tw"
+read -r js_t js_m js_c <<<"$js"
 sets=$(grep -c '^set ::dupliNb(' "$work/out/_temp_.tcl")
 
-printf '%-10s %8s s %10s KiB\n' twinscan "$tw_t" "$tw_m" jscpd "$js_t" "$js_m"
+printf '%-10s %8s s wall %8s s cpu %10s KiB peak\n' twinscan "$tw_t" "$tw_c" "$tw_m" \
+  jscpd "$js_t" "$js_c" "$js_m"
 echo "twinscan found $sets sets of duplicated code"
 awk -v a="$tw_t" -v b="$js_t" -v t="$target" \
   'BEGIN { r = b > 0 ? a / b : 0; printf "time ratio   %.3f (target at most %.2f) %s\n", r, t, r <= t ? "met" : "NOT met" }'
 awk -v a="$tw_m" -v b="$js_m" -v t="$target" \
   'BEGIN { r = b > 0 ? a / b : 0; printf "memory ratio %.3f (target at most %.2f) %s\n", r, t, r <= t ? "met" : "NOT met" }'
+awk -v a="$tw_c" -v b="$js_c" 'BEGIN { if (b > 0) printf "(cpu time ratio %.3f, for reference)\n", a / b }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

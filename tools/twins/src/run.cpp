@@ -157,6 +157,12 @@ bool CloseOutput(std::ofstream& os, const std::string& path, const Console& cons
   return static_cast<bool>(os);
 }
 
+void ReserveCandidates(SequenceTable& table, const FileList& list) {
+  std::size_t elements = 0;
+  for (const SourceFile& f : list.files) elements += f.sequence.size();
+  table.Reserve(elements);
+}
+
 std::string Format(const char* format, double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, value);
@@ -257,6 +263,7 @@ int RunState::Main(std::span<const std::string> args) {
 
   if (options.usesave) {
     if (ref == nullptr && searchSettings.minLength > 0) {
+      ReserveCandidates(table, list);
       for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
     }
   } else {
@@ -283,8 +290,11 @@ int RunState::Main(std::span<const std::string> args) {
       if (i != list.reference) {
         complete = Tokenize(f, languages, sequenceSettings, relaxOut, con) && complete;
       }
-      AddCandidates(table, f, languages, searchSettings);
     }
+    // Candidates are filed once all files are read, in the same order, so that the table can be
+    // sized once: a file holds at most one candidate per element.
+    ReserveCandidates(table, list);
+    for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
     progress("source code analysis done");
     if (relaxOut != nullptr) CloseOutput(relax, relaxPath, con);
   }

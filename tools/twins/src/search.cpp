@@ -122,6 +122,17 @@ void SequenceTable::Settle() const {
   s.settled = true;
 }
 
+void SequenceTable::Reserve(std::size_t sequences) {
+  State& s = *state_;
+  sequences_.reserve(sequences);
+  s.classOf.reserve(sequences);
+  s.bucketOf.reserve(sequences);
+  // The same load limit as Add: classes stay under three quarters of the slots.
+  std::size_t slots = 1024;
+  while (slots * 3 < (sequences + 1) * 4) slots *= 2;
+  if (s.classCount == 0 && slots > s.classes.size()) s.classes.assign(slots, State::ClassSlot{});
+}
+
 bool SequenceTable::Add(int file, int start, int length) {
   if (file < 0 || file >= static_cast<int>(files_->files.size()) || start < 0 || length < 0 ||
       start > files_->files[file].Length() - length) {
