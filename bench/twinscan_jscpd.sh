@@ -2,7 +2,7 @@
 # Compares twinscan with jscpd (npm, fetched into a scratch folder at run time) on the C files of
 # the Linux memory manager (mm/*.c and mm/*.h of Debian's linux-source-6.1, installed with apt-get
 # when missing): wall time and peak memory of each, and their ratios (twinscan / jscpd).
-# Skips (status 77) when jscpd, the kernel source or GNU time cannot be had. Not run by CI.
+# Skips (says so, status 0) when jscpd, the kernel source or GNU time cannot be had. Not run by CI.
 # Usage: bench/twinscan_jscpd.sh [BUILD_DIR]   (build without sanitizers for real figures)
 # MRV_LINUX_SOURCE may name a linux-source tarball or an unpacked tree already at hand.
 set -u
@@ -11,16 +11,16 @@ twinscan=$build/bin/twinscan
 languages=$build/data/twinscan/languages.txt
 target=0.10
 [ -x "$twinscan" ] || { echo "no $twinscan: build the target twinscan first" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "SKIP: GNU time (/usr/bin/time) not found"; exit 77; }
+[ -x /usr/bin/time ] || { echo "SKIP: GNU time (/usr/bin/time) not found"; exit 0; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # jscpd, pinned, in the scratch folder only.
 (cd "$work" && npm i -E --no-audit --no-fund --silent jscpd@5.3.2 >/dev/null 2>&1) ||
-  { echo "SKIP: jscpd could not be installed with npm"; exit 77; }
+  { echo "SKIP: jscpd could not be installed with npm"; exit 0; }
 jscpd=$work/node_modules/.bin/jscpd
-[ -x "$jscpd" ] || { echo "SKIP: jscpd not found after npm install"; exit 77; }
+[ -x "$jscpd" ] || { echo "SKIP: jscpd not found after npm install"; exit 0; }
 
 # The kernel's mm/ sources.
 src=${MRV_LINUX_SOURCE:-}
@@ -28,19 +28,19 @@ if [ -z "$src" ]; then
   src=$(ls /usr/src/linux-source-6.1.tar.* 2>/dev/null | head -1)
   if [ -z "$src" ]; then
     { apt-get install -y linux-source-6.1 || { apt-get update && apt-get install -y linux-source-6.1; }; } \
-      >/dev/null 2>&1 || { echo "SKIP: linux-source-6.1 could not be installed"; exit 77; }
+      >/dev/null 2>&1 || { echo "SKIP: linux-source-6.1 could not be installed"; exit 0; }
     src=$(ls /usr/src/linux-source-6.1.tar.* 2>/dev/null | head -1)
   fi
 fi
 mkdir -p "$work/src"
 if [ -d "$src" ]; then
-  cp -r "$src/mm" "$work/src/" || { echo "SKIP: no mm/ in $src"; exit 77; }
+  cp -r "$src/mm" "$work/src/" || { echo "SKIP: no mm/ in $src"; exit 0; }
 elif [ -f "$src" ]; then
   tar -xf "$src" -C "$work/src" --strip-components=1 --wildcards '*/mm/*' ||
-    { echo "SKIP: no mm/ in $src"; exit 77; }
+    { echo "SKIP: no mm/ in $src"; exit 0; }
 else
   echo "SKIP: linux-source-6.1 not found"
-  exit 77
+  exit 0
 fi
 mm=$work/mm
 mkdir -p "$mm"
