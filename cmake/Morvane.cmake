@@ -41,6 +41,19 @@ function(mrv_script_test name)
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
 endfunction()
 
+# mrv_script_tests(<prefix>): every tests/*_test.sh of the current folder as the end-to-end test
+# <prefix>_<name>, run with bash; exit status 77 means skipped.
+function(mrv_script_tests prefix)
+  file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.sh)
+  foreach(script IN LISTS _scripts)
+    get_filename_component(_name ${script} NAME_WE)
+    mrv_script_test(${prefix}_${_name} COMMAND bash ${script})
+    if(TEST ${prefix}_${_name})
+      set_tests_properties(${prefix}_${_name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    endif()
+  endforeach()
+endfunction()
+
 # mrv_component(<name> TYPE STATIC|SHARED [LIBS ...] [TEST_LIBS ...]):
 # the library of one component directory, laid out as
 #   include/<name>/...   public headers (include/ is the public include root)
