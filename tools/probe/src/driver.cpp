@@ -75,7 +75,7 @@ int RunFile(const Settings& settings, const std::string& input, Hooks& hooks, Pa
   struct stat outputStatus {};
   if (haveStatus && file_stat_utf8(output->c_str(), &outputStatus) == 0 &&
       outputStatus.st_dev == inputStatus.st_dev && outputStatus.st_ino == inputStatus.st_ino) {
-    messages.PrintMessage(kError, 1056, "", -1,
+    messages.PrintMessage(kError, 1058, "", -1,
                           "Output file \"" + *output + "\" is the input file!\t\t\t" + kNextFile);
     hooks.StopHookInterpreter();
     return 4;

@@ -108,7 +108,7 @@ cp a.c keep.c
 st=$(run a.c -o . -suffix '""' -tcl "$HOOKS" -batch)
 [ "$st" = 4 ] || fail "own output: exit status $st"
 cmp -s a.c keep.c || fail "own output: the input was overwritten"
-grep -qF ': ERROR[1056]: Output file "./a.c" is the input file!' out || { fail "own output: no message"; cat out; }
+grep -qF ': ERROR[1058]: Output file "./a.c" is the input file!' out || { fail "own output: no message"; cat out; }
 
 # A missing input is skipped: status 4, the other file still written.
 fresh
