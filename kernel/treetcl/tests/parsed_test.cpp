@@ -1,6 +1,7 @@
 // A script walks the trees the C parser makes of the example sources and sees what the kit sees.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c_parse_fixture.h"
@@ -19,7 +20,10 @@ VTP_TreeP Parse(const fs::path& file) {
   C_SetErrorHandler(cparse::CollectError);
   CIO_InputP in = TextFileInput_Open(file.c_str());
   if (in == nullptr) return nullptr;
+  // With source coordinates on every node.
+  const int buildCoord = std::exchange(parser_buildCoord, 1);
   VTP_TreeP tree = C_Parse(in, nullptr);
+  parser_buildCoord = buildCoord;
   CIO_InputDestroy(in);
   return tree;
 }
