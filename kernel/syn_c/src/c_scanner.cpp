@@ -8,6 +8,7 @@
 #include <syn_c/c_formalism.h>
 #include <treekit/parser.h>
 #include <treekit/scanner.h>
+#include <treekit/word_table.h>
 #include <vmcore/exception.h>
 #include <vmcore/mem.h>
 
@@ -93,29 +94,6 @@ struct Codes {
 // clang-format on
 #define CXX_PUNCTUATORS(X) C_PUNCTUATORS(X) X(T_055076052) X(T_056052) X(T_072072)
 
-// A keyword or entry table in the layout Parser_SearchTable reads, built from the token list.
-struct WordTable {
-  std::vector<std::string> texts;
-  std::vector<const char*> ptrs;
-  std::vector<int> first;
-  int longest = 0;
-
-  void Add(const char* word, int code) {
-    const int len = static_cast<int>(std::strlen(word));
-    if (len > longest) {
-      longest = len;
-      texts.resize(len);
-      first.resize(len, 0);
-    }
-    if (texts[len - 1].empty()) first[len - 1] = code - 1;
-    texts[len - 1] += word;
-  }
-  void Finish() {
-    ptrs.clear();
-    for (auto& t : texts) ptrs.push_back(t.c_str());
-  }
-};
-
 enum CommentState { kNone, kBlock, kLine };
 
 struct Instance {
@@ -124,7 +102,7 @@ struct Instance {
   const unsigned short* actions;
   Codes c;
   std::vector<int> punct;  // action -> token code
-  WordTable keywords, entries;
+  Parser_WordTable keywords, entries;
   // Flags of the current parse.
   bool skip = false;
   bool sql = false;
