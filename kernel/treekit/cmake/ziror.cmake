@@ -8,5 +8,5 @@ mrv_formalism(${MRV_COMPONENT} ${_zdir}/ziror_formalism.tbl RAROD treekit/ziror_
 mrv_klean_tables(${MRV_COMPONENT} ${_zdir}/ziror.scan ziror_scan)
 mrv_lr_parser(${MRV_COMPONENT} ${_zdir}/ziror.grm ${_zdir}/ziror_tokens.def
               ${_zdir}/ziror_formalism.tbl Ziror)
-target_sources(${MRV_COMPONENT} PRIVATE ${_zdir}/ziror_parse.cpp)
+target_sources(${MRV_COMPONENT} PRIVATE ${_zdir}/ziror_parse.cpp ${_zdir}/ziror_pp.cpp)
 target_include_directories(${MRV_COMPONENT} PRIVATE ${_zdir})

@@ -14,3 +14,6 @@
 // Comments become comment atoms in the prefix/postfix annotations of their nodes. The caller
 // owns the tree (VTP_TreeDestroy).
 VTP_TreeP RAROD_Parse(CIO_InputP input);
+
+// The printing rules of ZIROR trees, indexed by operator index (RAROD_1_Init must have run).
+extern PP_DispatchP RAROD_1_PP_Dispatch;
