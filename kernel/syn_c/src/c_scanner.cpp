@@ -168,11 +168,6 @@ int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
 
 // ---------------------------------------------------------------- comments
 
-void ReleaseComment(void* data) {
-  char* text = static_cast<char*>(data);
-  Mem_FreeSizeSpace(text, std::strlen(text) + 1, _mem_space);
-}
-
 void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
                    CIO_PositionS* end) {
   VTP_FrameP frame = after ? C_1_fr_postfix : C_1_fr_prefix;
@@ -183,7 +178,7 @@ void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
   }
   VTP_TreeAdopt(list,
                 Parser_AtomTreeCreate(C_1_op_comment, vtp_at_string, static_cast<char*>(data)), -1);
-  ReleaseComment(data);
+  Parser_FreeCommentText(data);
   if (VTP_TreeOperator(node) == C_1_op_fndef) {
     // A function's comment lists carry the extent of their comments.
     CIO_PositionS s, e;
@@ -197,13 +192,7 @@ void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
   }
 }
 
-void RegisterComment() {
-  char* copy = static_cast<char*>(Mem_AllocSizeSpace(yyleng + 1, _mem_space));
-  std::memcpy(copy, yytext, yyleng);
-  copy[yyleng] = 0;
-  CIO_PositionS end = yystream->pos;
-  Parser_SetAnnotCallback(AttachComment, ReleaseComment, copy, &yytoken.start, &end);
-}
+void RegisterComment() { Parser_PendComment(AttachComment); }
 
 // ---------------------------------------------------------------- helpers
 

@@ -11,7 +11,6 @@
 #include <treekit/word_table.h>
 #include <treekit/ziror.h>
 #include <vmcore/exception.h>
-#include <vmcore/mem.h>
 
 #include "ziror_scan.h"
 
@@ -55,16 +54,11 @@ int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
 
 // ---------------------------------------------------------------- comments
 
-void ReleaseComment(void* data) {
-  char* text = static_cast<char*>(data);
-  Mem_FreeSizeSpace(text, std::strlen(text) + 1, _mem_space);
-}
-
 // A comment before (0) or after (1) its node joins the node's prefix or postfix comment list.
 void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS*, CIO_PositionS*) {
   VTP_TreeP comment =
       Parser_AtomTreeCreate(RAROD_1_op_comment, vtp_at_string, static_cast<char*>(data));
-  ReleaseComment(data);
+  Parser_FreeCommentText(data);
   if (where != 0 && where != 1) {
     VTP_TreeAdopt(node, comment, -1);
     return;
@@ -78,13 +72,7 @@ void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS*, CIO_Po
   VTP_TreeAdopt(list, comment, -1);
 }
 
-void RegisterComment() {
-  char* copy = static_cast<char*>(Mem_AllocSizeSpace(yyleng + 1, _mem_space));
-  std::memcpy(copy, yytext, yyleng);
-  copy[yyleng] = 0;
-  CIO_PositionS end = yystream->pos;
-  Parser_SetAnnotCallback(AttachComment, ReleaseComment, copy, &yytoken.start, &end);
-}
+void RegisterComment() { Parser_PendComment(AttachComment); }
 
 // ---------------------------------------------------------------- scanner
 
