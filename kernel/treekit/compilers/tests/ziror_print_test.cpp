@@ -16,11 +16,12 @@
 
 namespace {
 
-std::string Print(VTP_TreeP tree, int depth, PP_Context cont = 0) {
+std::string Print(VTP_TreeP tree, int depth, PP_Context cont = 0,
+                  PP_TreeCoordP recorder = nullptr) {
   PP_DisplayerP d = PP_StringDisplayerMake();
   PP_StreamP s = PP_BoxStreamMake();
   PP_BoxStreamSetDisplayer(s, d);
-  s->udata = nullptr;
+  s->udata = recorder;
   s->operations->begin(s);
   PP_CallRule(RAROD_1_PP_Dispatch, s, tree, cont, depth);
   PP_DocumentP doc = s->operations->end(s);
@@ -152,6 +153,37 @@ TEST(ZirorPrint, FocusGivesOneLevelMore) {
   VTP_TreeP tree = ziror_test::ParseTree("[FACTORS] :a<b>, :c<d>", nullptr);
   VTP_TreeAddAnnot(VTP_TreeDown(tree, 1), VTP_AnnotMake(RAROD_1_fr_focus, nullptr));
   EXPECT_EQ(Print(tree, 2), ":a<...>, :c<d>");
+  VTP_TreeDestroy(tree);
+}
+
+// Each rule records its node's span, counted in the characters of the terminals written (the
+// layout between them is the box stream's and not counted).
+TEST(ZirorPrint, RulesRecordTheSpansOfTheirNodes) {
+  VTP_TreeP tree = ziror_test::ParseTree("[RULE] x := y 'k' ; :op<z>", nullptr);
+  PP_TreeCoordP recorder = PP_TreeCoordCreate();
+  PP_TreeCoordStartStack(recorder, 0);
+  const std::string text = Print(tree, -1, 0, recorder);
+  PP_TreeCoordEndStack(recorder);
+  ASSERT_EQ(text, "x := y 'k';\n    :op<z>;");
+  std::string terminals;  // no terminal of this input holds a blank
+  for (char c : text)
+    if (c != ' ' && c != '\n') terminals += c;
+  VTP_TreeP syntax = VTP_TreeDown(tree, 0), action = VTP_TreeDown(tree, 1);
+  const std::pair<VTP_TreeP, const char*> cases[] = {
+      {tree, "x:=y'k';:op<z>;"},
+      {syntax, "x:=y'k'"},
+      {VTP_TreeDown(VTP_TreeDown(syntax, 1), 1), "'k'"},
+      {action, ":op<z>"},
+      {VTP_TreeDown(VTP_TreeDown(action, 1), 0), "z"}};
+  for (const auto& [node, printed] : cases) {
+    PP_TreeCoordPathP path = PP_TreeCoordPathCreate(1);
+    path->nodes[0] = node;
+    int position = -1, length = -1;
+    EXPECT_EQ(PP_TreeCoordPathToPos(recorder, path, &position, &length), 1) << printed;
+    EXPECT_EQ(terminals.substr(position, length), printed);
+    PP_TreeCoordPathDestroy(path);
+  }
+  PP_TreeCoordDestroy(recorder);
   VTP_TreeDestroy(tree);
 }
 
