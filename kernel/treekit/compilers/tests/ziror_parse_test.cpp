@@ -43,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
              "errortree\"definition of L version 1 is end definition\"@1:0-1:43",
              {"Syntax error at line 1, col 29"}},
         Case{"", "errortree\"\"@1:0-1:0", {"Syntax error at line 1, col 0"}},
+        // An abandoned parse drops its pending comments; the error tree keeps their text.
+        Case{"definition -- note\nof",
+             "errortree\"definition -- note\nof\"@1:0-2:2",
+             {"Syntax error at line 2, col 2"}},
         // The last ";" of a rule may be left out; recover with no end gives void.
         Case{"[RULE] recover x ;",
              "(recover@1:0-1:18 non_terminal\"x\"@1:15-1:16 void\"\"@1:16-1:16)",
