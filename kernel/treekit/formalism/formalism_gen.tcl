@@ -176,6 +176,11 @@ lappend h "#define ${prefix}_OPERATOR_COUNT [llength $ops]"
 lappend h "#define ${prefix}_PHYLUM_COUNT [llength $phyla]"
 lappend h "#define ${prefix}_FRAME_COUNT [llength $frames]"
 lappend h ""
+lappend h "/* X(name) for each operator in index order, for tables indexed by operator index. */"
+lappend h "#define ${prefix}_OPERATORS(X) \\"
+foreach op [lrange $ops 0 end-1] { lappend h "    X($op) \\" }
+lappend h "    X([lindex $ops end])"
+lappend h ""
 set i 0
 foreach op $ops {
     lappend h "extern VTP_OperatorP ${prefix}_op_$op; /* $i */"

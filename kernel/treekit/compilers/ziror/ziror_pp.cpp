@@ -630,61 +630,11 @@ ZIROR_RULE(frame_controls, Seq::B, {
   return true;
 })
 
-#define ENTRY(op) reinterpret_cast<PP_VoidFunc>(PP_Rule_##op)
-// Indexed by operator index: keep the order of the formalism table.
-PP_VoidFunc kRules[] = {ENTRY(meta),
-                        ENTRY(errortree),
-                        ENTRY(edited_text),
-                        ENTRY(comment),
-                        ENTRY(comment_s),
-                        ENTRY(language),
-                        ENTRY(extension),
-                        ENTRY(zones),
-                        ENTRY(chapter),
-                        ENTRY(yacc_head),
-                        ENTRY(left_assoc),
-                        ENTRY(right_assoc),
-                        ENTRY(non_assoc),
-                        ENTRY(tokens),
-                        ENTRY(rules),
-                        ENTRY(rule),
-                        ENTRY(recover),
-                        ENTRY(recover_as),
-                        ENTRY(prec_rule),
-                        ENTRY(syntax),
-                        ENTRY(elems),
-                        ENTRY(cblock_begin),
-                        ENTRY(cblock_end),
-                        ENTRY(void),
-                        ENTRY(singop),
-                        ENTRY(atomop),
-                        ENTRY(nodeop),
-                        ENTRY(postop),
-                        ENTRY(preop),
-                        ENTRY(factors),
-                        ENTRY(dot_non_terminal),
-                        ENTRY(abs_syn),
-                        ENTRY(operator),
-                        ENTRY(idents),
-                        ENTRY(star),
-                        ENTRY(plus),
-                        ENTRY(atom),
-                        ENTRY(phylum),
-                        ENTRY(frames),
-                        ENTRY(frame),
-                        ENTRY(frame_controls),
-                        ENTRY(c_code),
-                        ENTRY(non_terminal),
-                        ENTRY(terminal),
-                        ENTRY(keyword),
-                        ENTRY(entry),
-                        ENTRY(ident),
-                        ENTRY(xident),
-                        ENTRY(integer),
-                        ENTRY(generic),
-                        ENTRY(string)};
+// Indexed by operator index, in the order of the formalism table.
+#define ENTRY(op) reinterpret_cast<PP_VoidFunc>(PP_Rule_##op),
+PP_VoidFunc kRules[] = {RAROD_1_OPERATORS(ENTRY)};
 #undef ENTRY
-static_assert(sizeof kRules / sizeof kRules[0] == 51);
+static_assert(sizeof kRules / sizeof kRules[0] == RAROD_1_OPERATOR_COUNT);
 
 }  // namespace
 
