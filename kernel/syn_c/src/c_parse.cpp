@@ -11,7 +11,7 @@
 #include <syn_c/c_types.h>
 #include <vmcore/exception.h>
 
-#include "lrengine.h"
+#include "parser_engines.h"
 
 extern const LR_TablesS C_ParseTables;
 
@@ -27,11 +27,13 @@ int ReadToken(int* index) { return C_ScannerToken(index); }
 int Dispatch(int rule, const int* values);
 
 LR_Engine& Engine() {
-  static LR_Engine engine(C_ParseTables, ReadToken, Dispatch, DefaultErrorHandler);
+  static LR_Engine engine(C_ParseTables, ReadToken, Dispatch, DefaultErrorHandler,
+                          &C_1_op_errortree, {"T_051", "T_135", "T_175"});
   return engine;
 }
 
-#include "lr_actions.inc"
+#include <treekit/lr_actions.inc>
+#include "c_actions.inc"
 
 // The declarator on top of the tree stack declares a function (through pointers and
 // parentheses): only then may parameter declarations follow it.

@@ -8,6 +8,7 @@
 #include <syn_c/c_formalism.h>
 #include <treekit/parser.h>
 #include <treekit/scanner.h>
+#include <treekit/word_table.h>
 #include <vmcore/exception.h>
 #include <vmcore/mem.h>
 
@@ -93,29 +94,6 @@ struct Codes {
 // clang-format on
 #define CXX_PUNCTUATORS(X) C_PUNCTUATORS(X) X(T_055076052) X(T_056052) X(T_072072)
 
-// A keyword or entry table in the layout Parser_SearchTable reads, built from the token list.
-struct WordTable {
-  std::vector<std::string> texts;
-  std::vector<const char*> ptrs;
-  std::vector<int> first;
-  int longest = 0;
-
-  void Add(const char* word, int code) {
-    const int len = static_cast<int>(std::strlen(word));
-    if (len > longest) {
-      longest = len;
-      texts.resize(len);
-      first.resize(len, 0);
-    }
-    if (texts[len - 1].empty()) first[len - 1] = code - 1;
-    texts[len - 1] += word;
-  }
-  void Finish() {
-    ptrs.clear();
-    for (auto& t : texts) ptrs.push_back(t.c_str());
-  }
-};
-
 enum CommentState { kNone, kBlock, kLine };
 
 struct Instance {
@@ -124,7 +102,7 @@ struct Instance {
   const unsigned short* actions;
   Codes c;
   std::vector<int> punct;  // action -> token code
-  WordTable keywords, entries;
+  Parser_WordTable keywords, entries;
   // Flags of the current parse.
   bool skip = false;
   bool sql = false;
@@ -190,11 +168,6 @@ int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
 
 // ---------------------------------------------------------------- comments
 
-void ReleaseComment(void* data) {
-  char* text = static_cast<char*>(data);
-  Mem_FreeSizeSpace(text, std::strlen(text) + 1, _mem_space);
-}
-
 void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
                    CIO_PositionS* end) {
   VTP_FrameP frame = after ? C_1_fr_postfix : C_1_fr_prefix;
@@ -205,7 +178,7 @@ void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
   }
   VTP_TreeAdopt(list,
                 Parser_AtomTreeCreate(C_1_op_comment, vtp_at_string, static_cast<char*>(data)), -1);
-  ReleaseComment(data);
+  Parser_FreeCommentText(data);
   if (VTP_TreeOperator(node) == C_1_op_fndef) {
     // A function's comment lists carry the extent of their comments.
     CIO_PositionS s, e;
@@ -219,13 +192,7 @@ void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
   }
 }
 
-void RegisterComment() {
-  char* copy = static_cast<char*>(Mem_AllocSizeSpace(yyleng + 1, _mem_space));
-  std::memcpy(copy, yytext, yyleng);
-  copy[yyleng] = 0;
-  CIO_PositionS end = yystream->pos;
-  Parser_SetAnnotCallback(AttachComment, ReleaseComment, copy, &yytoken.start, &end);
-}
+void RegisterComment() { Parser_PendComment(AttachComment); }
 
 // ---------------------------------------------------------------- helpers
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include <treekit/scanner.h>
 #include <vmcore/mem.h>
 
 TListS _parser_TreeStackS = {};
@@ -430,4 +431,17 @@ void Parser_BeginParse(CIO_InputP input, int firstStart) {
   if (!parser_ContextStack) GrowContexts();
   parser_ContextPtr = parser_ContextStack;
   *parser_ContextPtr++ = Parser_ContextS{StreamPosition(), 0, 0, 0};
+}
+
+void Parser_FreeCommentText(void* text) {
+  char* t = static_cast<char*>(text);
+  Mem_FreeSizeSpace(t, std::strlen(t) + 1, _mem_space);
+}
+
+void Parser_PendComment(Parser_AttachF attach) {
+  char* copy = static_cast<char*>(Mem_AllocSizeSpace(yyleng + 1, _mem_space));
+  std::memcpy(copy, yytext, yyleng);
+  copy[yyleng] = 0;
+  CIO_PositionS end = yystream->pos;
+  Parser_SetAnnotCallback(attach, Parser_FreeCommentText, copy, &yytoken.start, &end);
 }

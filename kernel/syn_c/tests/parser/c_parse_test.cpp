@@ -13,7 +13,7 @@
 #include <platform/process.h>
 
 #include "c_parse_fixture.h"
-#include "lrengine.h"
+#include "parser_engines.h"
 
 using namespace cparse;
 namespace fs = std::filesystem;

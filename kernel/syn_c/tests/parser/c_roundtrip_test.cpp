@@ -19,7 +19,7 @@
 #include <treekit/parser.h>
 #include <treekit/pp.h>
 
-#include "lrengine.h"
+#include "parser_engines.h"
 
 namespace {
 

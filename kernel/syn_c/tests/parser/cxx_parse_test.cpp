@@ -13,7 +13,7 @@
 #include <treekit/parser.h>
 
 #include "c_parse_fixture.h"
-#include "lrengine.h"
+#include "parser_engines.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lrengine.h"
+#include "parser_engines.h"
 
 extern const LR_TablesS C_ParseTables;
 extern const LR_TablesS Cxx_ParseTables;

@@ -94,6 +94,11 @@ VTP_TreeP _Parser_RecoverCallback(CIO_PositionS* start, CIO_PositionS* end);
 // ---- comments and the end of a parse ----
 void Parser_SetAnnotCallback(Parser_AttachF attach, Parser_ReleaseF release, void* data,
                              const CIO_PositionS* start, const CIO_PositionS* end);
+// The matched text (yytext) as a pending comment from the token's start to the input's current
+// position: a copy in the default memory space that attach receives (and then frees with
+// Parser_FreeCommentText) or that the run time frees when the parse drops it.
+void Parser_PendComment(Parser_AttachF attach);
+void Parser_FreeCommentText(void* text);
 void Parser_TerminateParsing(void);
 void Parser_Abort(void);
 void Parser_Init(void);

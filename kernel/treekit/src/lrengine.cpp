@@ -1,5 +1,5 @@
 // Backtracking LR parse engine: the driver, the token reader and the error contexts.
-#include "lrengine.h"
+#include "treekit/lrengine.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,7 +8,6 @@
 #include <new>
 #include <utility>
 
-#include <syn_c/c_formalism.h>
 #include <vmcore/exception.h>
 
 namespace {
@@ -29,15 +28,20 @@ constexpr long kMaxTrialBacktracks = 2000;
 }  // namespace
 
 LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
-                     Parser_ErrorHandlerF defaultHandler)
-    : tables_(tables), token_(token), dispatch_(dispatch), handler_(defaultHandler) {
+                     Parser_ErrorHandlerF defaultHandler, const VTP_OperatorP* errorTree,
+                     std::initializer_list<const char*> closers)
+    : tables_(tables),
+      token_(token),
+      dispatch_(dispatch),
+      handler_(defaultHandler),
+      errorTree_(errorTree) {
   for (int r = 0; r < tables_.ruleCount; ++r)
     if (std::strcmp(tables_.ruleTexts[r], "RarodPushContext :") == 0) pushRule_ = r;
   for (int c = 0; c <= tables_.maxToken; ++c) {
     const char* name = tables_.tokenNames[c];
-    if (name && (std::strcmp(name, "T_051") == 0 || std::strcmp(name, "T_135") == 0 ||
-                 std::strcmp(name, "T_175") == 0))
-      closers_.push_back(c);
+    if (name == nullptr) continue;
+    for (const char* closer : closers)
+      if (std::strcmp(name, closer) == 0) closers_.push_back(c);
   }
 }
 
@@ -254,7 +258,7 @@ void LR_Engine::PopContext() {
 }
 
 void LR_Engine::Recover() {
-  _Parser_Recover(C_1_op_errortree, _Parser_RecoverCallback, lookahead_, QueueRead(), QueueEnd(),
+  _Parser_Recover(*errorTree_, _Parser_RecoverCallback, lookahead_, QueueRead(), QueueEnd(),
                   lookValue_);
 }
 
@@ -589,7 +593,7 @@ int LR_Engine::Drive() try {
 void LR_Engine::Run() {
   Exception_Frame frame;
   try {
-    if (Drive() == 1) _Parser_RecoverAbort(C_1_op_errortree, _Parser_RecoverCallback);
+    if (Drive() == 1) _Parser_RecoverAbort(*errorTree_, _Parser_RecoverCallback);
     Parser_TerminateParsing();
   } catch (const Exception_Unwind& u) {
     frame.Catch(u);

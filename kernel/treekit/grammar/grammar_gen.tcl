@@ -50,6 +50,7 @@ foreach line [split [slurp $tblFile] \n] {
 # ---------------------------------------------------------------- description
 
 set prefix ""
+set formalism ""     ;# prefix of the formalism handles, e.g. C_1
 set start ""
 set precLines {}
 set markers {RarodConflictStart RarodConflictEnd RarodPushContext}
@@ -70,6 +71,7 @@ foreach line [split [slurp $grmFile] \n] {
         set rest [lrange $words 1 end]
         switch -- [lindex $words 0] {
             %prefix { set prefix [lindex $rest 0] }
+            %formalism { set formalism [lindex $rest 0] }
             %start { set start [lindex $rest 0] }
             %left - %right - %nonassoc {
                 foreach w $rest { if {![dict exists $tokens $w]} { fail "line $lineNo: unknown token $w" } }
@@ -101,7 +103,7 @@ foreach line [split [slurp $grmFile] \n] {
     }
     append body $t \n
 }
-if {$prefix eq "" || $start eq ""} { fail "%prefix and %start are required" }
+if {$prefix eq "" || $start eq "" || $formalism eq ""} { fail "%prefix, %formalism and %start are required" }
 
 # Words: actions in braces, punctuation, symbols.
 set words [regexp -all -inline {\{[^\}]*\}|%prec|[:|;]|[^\s:|;\{\}]+} $body]
@@ -318,7 +320,7 @@ proc checkOp {name} {
 # C++ of an expression; records the tree positions it consumes.
 proc emitExpr {e usedVar} {
     upvar $usedVar used
-    global prefix
+    global prefix formalism
     switch -- [lindex $e 0] {
         tree { lappend used [lindex $e 1]; return "t[lindex $e 1]" }
         none { return "NoneTree()" }
@@ -326,11 +328,11 @@ proc emitExpr {e usedVar} {
             set name [lindex $e 1]
             checkOp $name
             set parts [lmap a [lindex $e 2] {emitExpr $a used}]
-            return "Node(C_1_op_$name, {[join $parts ", "]})"
+            return "Node(${formalism}_op_$name, {[join $parts ", "]})"
         }
-        atom { checkOp [lindex $e 1]; return "TokenAtom(C_1_op_[lindex $e 1], v\[[expr {[lindex $e 2] - 1}]\])" }
-        text { checkOp [lindex $e 1]; return "TextAtom(C_1_op_[lindex $e 1], \"[lindex $e 2]\")" }
-        bare { checkOp [lindex $e 1]; return "Node(C_1_op_[lindex $e 1], {})" }
+        atom { checkOp [lindex $e 1]; return "TokenAtom(${formalism}_op_[lindex $e 1], v\[[expr {[lindex $e 2] - 1}]\])" }
+        text { checkOp [lindex $e 1]; return "TextAtom(${formalism}_op_[lindex $e 1], \"[lindex $e 2]\")" }
+        bare { checkOp [lindex $e 1]; return "Node(${formalism}_op_[lindex $e 1], {})" }
     }
 }
 
@@ -414,7 +416,7 @@ foreach r $rules {
                        if {[llength $solid] == 1} { set passOnly 1 } }
                 list {
                     checkOp [lindex $st 1]
-                    set result "ListOf(C_1_op_[lindex $st 1], t[lindex $st 2])"
+                    set result "ListOf(${formalism}_op_[lindex $st 1], t[lindex $st 2])"
                     lappend used [lindex $st 2]
                 }
                 append {

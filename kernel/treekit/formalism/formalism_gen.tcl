@@ -1,4 +1,4 @@
-# Generates the definition of a formalism from its table (see c_formalism.tbl for the format):
+# Generates the definition of a formalism from its table (see kernel/syn_c/formalism/c_formalism.tbl for the format):
 #   tclsh formalism_gen.tcl TABLE LANG OUT_SOURCE OUT_HEADER HEADER_INCLUDE_NAME
 # The source defines the exported <LANG>_<version>_op_*, _ph_*, _fr_* variables and <LANG>_<version>_Init;
 # the header declares them. Any inconsistency in the table stops the build with a message.
@@ -176,6 +176,11 @@ lappend h "#define ${prefix}_OPERATOR_COUNT [llength $ops]"
 lappend h "#define ${prefix}_PHYLUM_COUNT [llength $phyla]"
 lappend h "#define ${prefix}_FRAME_COUNT [llength $frames]"
 lappend h ""
+lappend h "/* X(name) for each operator in index order, for tables indexed by operator index. */"
+lappend h "#define ${prefix}_OPERATORS(X) \\"
+foreach op [lrange $ops 0 end-1] { lappend h "    X($op) \\" }
+lappend h "    X([lindex $ops end])"
+lappend h ""
 set i 0
 foreach op $ops {
     lappend h "extern VTP_OperatorP ${prefix}_op_$op; /* $i */"
@@ -300,8 +305,16 @@ lappend s "\} // namespace"
 lappend s ""
 lappend s "extern \"C\" void ${prefix}_Init(void)"
 lappend s "\{"
-lappend s "    if (VTP_FormalismFind(\"$formalism\", $version) != nullptr)"
+lappend s "    // Made already (loaded from its .ast, or by an earlier call): bind the handles to it."
+lappend s "    if (VTP_FormalismP found = VTP_FormalismFind(\"$formalism\", $version)) \{"
+lappend s "        for (const OperatorDef &op : operators)"
+lappend s "            *op.var = VTP_OperatorByName(op.name, found);"
+lappend s "        for (const PhylumDef &ph : phyla)"
+lappend s "            *ph.var = VTP_PhylumByName(ph.name, found);"
+lappend s "        for (const FrameDef &fr : frames)"
+lappend s "            *fr.var = VTP_FrameByName(fr.name, found);"
 lappend s "        return;"
+lappend s "    \}"
 lappend s "    formalism = VTP_FormalismMake(\"$formalism\", $version);"
 lappend s ""
 lappend s "    // Operators in index order: the kit numbers them as they are made."

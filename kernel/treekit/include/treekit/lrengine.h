@@ -1,4 +1,4 @@
-// Backtracking LR parse engine shared by the C and C++ parsers: an LR(1) driver over
+// Backtracking LR parse engine shared by the generated parsers: an LR(1) driver over
 // compressed tables that tries the alternatives of declared conflicts one after the other
 // (trial parses over a queue of read-ahead tokens), and recovers from syntax errors inside the
 // contexts that the grammar's recoverable constructs open. Each parser owns one instance.
@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <treekit/parser.h>
+#include <treekit/vtp.h>
 #include <vmcore/cio.h>
 
 // Parse tables as byacc -B writes them (shared table with check vector, conflict lists ending
@@ -36,8 +38,12 @@ class LR_Engine {
   using TokenF = int (*)(int* index);
   using DispatchF = int (*)(int rule, const int* values);
 
+  // errorTree: the address of the language's error-tree operator handle (read at each
+  // recovery, so the engine may be made before the formalism); closers: the token names of the
+  // closing brackets, which a recovery does not skip past.
   LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
-            Parser_ErrorHandlerF defaultHandler);
+            Parser_ErrorHandlerF defaultHandler, const VTP_OperatorP* errorTree,
+            std::initializer_list<const char*> closers);
   ~LR_Engine();
   LR_Engine(const LR_Engine&) = delete;
   LR_Engine& operator=(const LR_Engine&) = delete;
@@ -112,6 +118,7 @@ class LR_Engine {
   TokenF token_;
   DispatchF dispatch_;
   Parser_ErrorHandlerF handler_;
+  const VTP_OperatorP* errorTree_;
   int pushRule_ = -1;         // the empty rule whose action opens an error context
   std::vector<int> closers_;  // codes of ")", "]" and "}"
 
@@ -132,7 +139,3 @@ class LR_Engine {
   std::size_t queueRead_ = 0;
   std::size_t queueEnd_ = 0;
 };
-
-// The engines of the two parsers, for the tests that look at the bounds.
-const LR_Engine& C_ParserEngine();
-const LR_Engine& Cxx_ParserEngine();

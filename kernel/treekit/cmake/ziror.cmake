@@ -1,0 +1,12 @@
+# The grammar-description language, all of it generated from the sources under
+# compilers/ziror: its formalism (table), scanner (kleangen) and parser (grammar_gen + byacc -B).
+include(${CMAKE_CURRENT_SOURCE_DIR}/formalism/formalism.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/grammar/lrparser.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/compilers/kleangen.cmake)
+set(_zdir ${CMAKE_CURRENT_SOURCE_DIR}/compilers/ziror)
+mrv_formalism(${MRV_COMPONENT} ${_zdir}/ziror_formalism.tbl RAROD treekit/ziror_formalism.h)
+mrv_klean_tables(${MRV_COMPONENT} ${_zdir}/ziror.scan ziror_scan)
+mrv_lr_parser(${MRV_COMPONENT} ${_zdir}/ziror.grm ${_zdir}/ziror_tokens.def
+              ${_zdir}/ziror_formalism.tbl Ziror)
+target_sources(${MRV_COMPONENT} PRIVATE ${_zdir}/ziror_parse.cpp ${_zdir}/ziror_pp.cpp)
+target_include_directories(${MRV_COMPONENT} PRIVATE ${_zdir})
