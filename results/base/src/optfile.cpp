@@ -54,13 +54,19 @@ int COptRgKey::RemoveKey(CRgKey* key) {
   return CRgKey::RemoveKey(key);
 }
 
-CRgValue* COptRgKey::CreateValue(const char16_t* name, RvType, const char16_t* text,
-                                 CRgAttributeList* attributes) {
-  const COption* option = m_pCategory->FindOption(name);
+COptRgValue* COptRgKey::MakeValue(const CMgrCategory* category, const char16_t* name,
+                                  const char16_t* text, CRgAttributeList* attributes) {
+  const COption* option = category ? category->FindOption(name) : nullptr;
   if (!option) return nullptr;
   auto value = new COptRgValue(option, text);
   value->TakeAttributes(attributes);
-  AddValue(value);
+  return value;
+}
+
+CRgValue* COptRgKey::CreateValue(const char16_t* name, RvType, const char16_t* text,
+                                 CRgAttributeList* attributes) {
+  COptRgValue* value = MakeValue(m_pCategory, name, text, attributes);
+  if (value) AddValue(value);
   return value;
 }
 

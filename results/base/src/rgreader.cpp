@@ -199,7 +199,6 @@ int CRgReader::Read() {
           key->SetAttributes(&attributes);
         } else if (stoppedAt) {
           key = stoppedAt->UseAttributes(&attributes, stoppedName);
-          if (key) key->SetAttributes(&attributes);
         }
       }
       DestroyAttributes(&attributes);

@@ -50,6 +50,10 @@ class COptRgKey : public CRgKey {
   void Empty() override;
 
   CMgrCategory* GetCategory() const { return m_pCategory; }
+  // An entry of the option category describes as name (taking the attributes); null when
+  // it describes none.
+  static COptRgValue* MakeValue(const CMgrCategory* category, const char16_t* name,
+                                const char16_t* text, CRgAttributeList* attributes);
   // Writes "[path]", with the key's attributes as "(name=value, ...)" when it has any.
   void WriteHeader(FILE* file, const SString& path) const { DumpHeader(file, path); }
 

@@ -93,7 +93,8 @@ class CRgKey {
   virtual int RemoveValue(CRgValue* value);
   // Destroys the key's attributes and takes over those of list (which is emptied).
   virtual void SetAttributes(CRgAttributeList* list);
-  // A key that takes the values of a section whose subkey name could not be created.
+  // A key that takes the values of a section whose subkey name could not be created; it
+  // takes out of list the attributes it keeps.
   virtual CRgKey* UseAttributes(CRgAttributeList* list, const char16_t* name);
   // Destroys every subkey, value and attribute.
   virtual void Empty();
