@@ -20,8 +20,6 @@ RvType COptRgValue::GetType() const {
 
 // ---- keys
 
-COptRgKey::~COptRgKey() { COptRgKey::Empty(); }
-
 CRgKey* COptRgKey::CreateKey(const char16_t* name, CRgAttributeList* attributes) {
   CMgrCategory* category = m_pCategory->FindCategory(name, 0);
   if (!category) return nullptr;
@@ -32,26 +30,6 @@ CRgKey* COptRgKey::CreateKey(const char16_t* name, CRgAttributeList* attributes)
   }
   if (attributes && !attributes->IsEmpty()) key->SetAttributes(attributes);
   return key;
-}
-
-CRgKey* COptRgKey::FindKey(const char16_t* name) const {
-  CRgKey* key = nullptr;
-  m_mapKeys.Lookup(SString(name), key);
-  return key;
-}
-
-int COptRgKey::AddKey(CRgKey* key) {
-  CRgKey::AddKey(key);
-  m_mapKeys.SetAt(SString(key->GetName()), key);
-  SetParentOf(key, this);
-  return 1;
-}
-
-int COptRgKey::RemoveKey(CRgKey* key) {
-  CRgKey* mapped = nullptr;
-  if (m_mapKeys.Lookup(SString(key->GetName()), mapped) && mapped == key)
-    m_mapKeys.RemoveKey(SString(key->GetName()));
-  return CRgKey::RemoveKey(key);
 }
 
 COptRgValue* COptRgKey::MakeValue(const CMgrCategory* category, const char16_t* name,
@@ -68,31 +46,6 @@ CRgValue* COptRgKey::CreateValue(const char16_t* name, RvType, const char16_t* t
   COptRgValue* value = MakeValue(m_pCategory, name, text, attributes);
   if (value) AddValue(value);
   return value;
-}
-
-CRgValue* COptRgKey::FindValue(const char16_t* name) const {
-  CRgValue* value = nullptr;
-  m_mapValues.Lookup(SString(name), value);
-  return value;
-}
-
-int COptRgKey::AddValue(CRgValue* value) {
-  CRgKey::AddValue(value);
-  m_mapValues.SetAt(SString(value->GetName()), value);
-  return 1;
-}
-
-int COptRgKey::RemoveValue(CRgValue* value) {
-  CRgValue* mapped = nullptr;
-  if (m_mapValues.Lookup(SString(value->GetName()), mapped) && mapped == value)
-    m_mapValues.RemoveKey(SString(value->GetName()));
-  return CRgKey::RemoveValue(value);
-}
-
-void COptRgKey::Empty() {
-  m_mapKeys.RemoveAll();
-  m_mapValues.RemoveAll();
-  CRgKey::Empty();
 }
 
 void COptRgKey::DumpHeader(FILE* file, const SString& path) const {

@@ -149,13 +149,17 @@ const COption* COptionManager::Describe(const char16_t* key, const char16_t* nam
   return FindOption(path);
 }
 
-const char16_t* COptionManager::GetValue(const char16_t* key, const char16_t* name) const {
+const char16_t* COptionManager::FileValue(const char16_t* key, const char16_t* name) const {
   const char16_t* value = nullptr;
   for (void* pos = m_listFiles.GetHeadPosition(); pos;) {
     const COptionFile* file = m_listFiles.GetNext(pos);
     if (!value || file->IsUnredefinable(key, name)) value = file->GetValue(key, name);
   }
-  if (value) return value;
+  return value;
+}
+
+const char16_t* COptionManager::GetValue(const char16_t* key, const char16_t* name) const {
+  if (const char16_t* value = FileValue(key, name)) return value;
   const COption* option = Describe(key, name);
   return option && option->m_pszDefault ? option->m_pszDefault : u"";
 }

@@ -98,24 +98,15 @@ int CRgValue::Dump(FILE* file, const char16_t* name, RvType type, const char16_t
 }
 
 const char16_t* CRgValue::GetAttributeValue(const char16_t* name) const {
-  const std::u16string_view wanted = name ? name : u"";
-  for (void* pos = m_listAttributes.GetHeadPosition(); pos;) {
-    const CRgAttribute* attribute = m_listAttributes.GetNext(pos);
-    if (wanted == attribute->GetName()) return attribute->GetValue();
-  }
-  return nullptr;
+  const CRgAttribute* attribute = nub::FindNamed(m_listAttributes, name);
+  return attribute ? attribute->GetValue() : nullptr;
 }
 
 void CRgValue::SetAttributeValue(const char16_t* name, const char16_t* value) {
-  const std::u16string_view wanted = name ? name : u"";
-  for (void* pos = m_listAttributes.GetHeadPosition(); pos;) {
-    CRgAttribute* attribute = m_listAttributes.GetNext(pos);
-    if (wanted == attribute->GetName()) {
-      attribute->SetValue(value);
-      return;
-    }
-  }
-  AddAttribute(new CRgAttribute(name, value));
+  if (CRgAttribute* attribute = nub::FindNamed(m_listAttributes, name))
+    attribute->SetValue(value);
+  else
+    AddAttribute(new CRgAttribute(name, value));
 }
 
 void CRgValue::TakeAttributes(CRgAttributeList* list) {
@@ -128,14 +119,7 @@ void CRgValue::TakeAttributes(CRgAttributeList* list) {
 
 CRgKey::~CRgKey() { CRgKey::Empty(); }
 
-CRgKey* CRgKey::FindKey(const char16_t* name) const {
-  const std::u16string_view wanted = name ? name : u"";
-  for (void* pos = m_listKeys.GetHeadPosition(); pos;) {
-    CRgKey* key = m_listKeys.GetNext(pos);
-    if (wanted == key->GetName()) return key;
-  }
-  return nullptr;
-}
+CRgKey* CRgKey::FindKey(const char16_t* name) const { return nub::FindNamed(m_listKeys, name); }
 
 int CRgKey::AddKey(CRgKey* key) {
   m_listKeys.AddTail(key);
@@ -145,12 +129,7 @@ int CRgKey::AddKey(CRgKey* key) {
 int CRgKey::RemoveKey(CRgKey* key) { return m_listKeys.Remove(key) ? 1 : 0; }
 
 CRgValue* CRgKey::FindValue(const char16_t* name) const {
-  const std::u16string_view wanted = name ? name : u"";
-  for (void* pos = m_listValues.GetHeadPosition(); pos;) {
-    CRgValue* value = m_listValues.GetNext(pos);
-    if (wanted == value->GetName()) return value;
-  }
-  return nullptr;
+  return nub::FindNamed(m_listValues, name);
 }
 
 int CRgKey::AddValue(CRgValue* value) {
@@ -198,9 +177,52 @@ int CRgKey::Dump(FILE* file, const char16_t* parentPath) const {
   return 0;
 }
 
-CMapRgKey::CMapRgKey(const char16_t* name) : m_strName(name) {}
+CIndexedRgKey::~CIndexedRgKey() { CIndexedRgKey::Empty(); }
 
-CMapRgKey::~CMapRgKey() { CMapRgKey::Empty(); }
+CRgKey* CIndexedRgKey::FindKey(const char16_t* name) const {
+  CRgKey* key = nullptr;
+  m_mapKeys.Lookup(SString(name), key);
+  return key;
+}
+
+int CIndexedRgKey::AddKey(CRgKey* key) {
+  CRgKey::AddKey(key);
+  m_mapKeys.SetAt(SString(key->GetName()), key);
+  SetParentOf(key, this);
+  return 1;
+}
+
+int CIndexedRgKey::RemoveKey(CRgKey* key) {
+  CRgKey* mapped = nullptr;
+  if (m_mapKeys.Lookup(SString(key->GetName()), mapped) && mapped == key)
+    m_mapKeys.RemoveKey(SString(key->GetName()));
+  return CRgKey::RemoveKey(key);
+}
+
+CRgValue* CIndexedRgKey::FindValue(const char16_t* name) const {
+  CRgValue* value = nullptr;
+  m_mapValues.Lookup(SString(name), value);
+  return value;
+}
+
+int CIndexedRgKey::AddValue(CRgValue* value) {
+  CRgKey::AddValue(value);
+  m_mapValues.SetAt(SString(value->GetName()), value);
+  return 1;
+}
+
+int CIndexedRgKey::RemoveValue(CRgValue* value) {
+  CRgValue* mapped = nullptr;
+  if (m_mapValues.Lookup(SString(value->GetName()), mapped) && mapped == value)
+    m_mapValues.RemoveKey(SString(value->GetName()));
+  return CRgKey::RemoveValue(value);
+}
+
+void CIndexedRgKey::Empty() {
+  m_mapKeys.RemoveAll();
+  m_mapValues.RemoveAll();
+  CRgKey::Empty();
+}
 
 CRgKey* CMapRgKey::CreateKey(const char16_t* name, CRgAttributeList*) {
   if (CRgKey* key = FindKey(name)) return key;
@@ -209,56 +231,11 @@ CRgKey* CMapRgKey::CreateKey(const char16_t* name, CRgAttributeList*) {
   return key;
 }
 
-CRgKey* CMapRgKey::FindKey(const char16_t* name) const {
-  CRgKey* key = nullptr;
-  m_mapKeys.Lookup(SString(name), key);
-  return key;
-}
-
-int CMapRgKey::AddKey(CRgKey* key) {
-  CRgKey::AddKey(key);
-  m_mapKeys.SetAt(SString(key->GetName()), key);
-  SetParentOf(key, this);
-  return 1;
-}
-
-int CMapRgKey::RemoveKey(CRgKey* key) {
-  CRgKey* mapped = nullptr;
-  if (m_mapKeys.Lookup(SString(key->GetName()), mapped) && mapped == key)
-    m_mapKeys.RemoveKey(SString(key->GetName()));
-  return CRgKey::RemoveKey(key);
-}
-
 CRgValue* CMapRgKey::CreateValue(const char16_t* name, RvType type, const char16_t* text,
                                  CRgAttributeList*) {
   CRgValue* value = new CStrRgValue(name, type, text);
   AddValue(value);
   return value;
-}
-
-CRgValue* CMapRgKey::FindValue(const char16_t* name) const {
-  CRgValue* value = nullptr;
-  m_mapValues.Lookup(SString(name), value);
-  return value;
-}
-
-int CMapRgKey::AddValue(CRgValue* value) {
-  CRgKey::AddValue(value);
-  m_mapValues.SetAt(SString(value->GetName()), value);
-  return 1;
-}
-
-int CMapRgKey::RemoveValue(CRgValue* value) {
-  CRgValue* mapped = nullptr;
-  if (m_mapValues.Lookup(SString(value->GetName()), mapped) && mapped == value)
-    m_mapValues.RemoveKey(SString(value->GetName()));
-  return CRgKey::RemoveValue(value);
-}
-
-void CMapRgKey::Empty() {
-  m_mapKeys.RemoveAll();
-  m_mapValues.RemoveAll();
-  CRgKey::Empty();
 }
 
 // ---- the file

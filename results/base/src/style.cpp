@@ -16,14 +16,7 @@ bool Same(const char16_t* a, const char16_t* b) {
 
 }  // namespace
 
-CStyle* CStyleList::FindStyle(const char16_t* name) const {
-  const std::u16string_view wanted = name ? name : u"";
-  for (void* pos = m_list.GetHeadPosition(); pos;) {
-    CStyle* style = m_list.GetNext(pos);
-    if (wanted == style->GetName()) return style;
-  }
-  return nullptr;
-}
+CStyle* CStyleList::FindStyle(const char16_t* name) const { return nub::FindNamed(m_list, name); }
 
 CStyleKind::~CStyleKind() {
   while (CStyle::m_listStyleKind.Remove(this)) {}
@@ -128,12 +121,7 @@ SString CStyle::GetKindPath() const {
 const char16_t* CStyle::GetValue(const char16_t* key, const char16_t* name) const {
   if (m_pKindCategory && Same(key, m_pKindCategory->GetPath())) {
     if (!IsRedefined(key, name) && m_pParent) return GetHeritedValue(key, name);
-    const char16_t* value = nullptr;
-    for (void* pos = GetFirstFilePosition(); pos;) {
-      const COptionFile* file = GetNextFile(pos);
-      if (!value || file->IsUnredefinable(key, name)) value = file->GetValue(key, name);
-    }
-    if (value) return value;
+    if (const char16_t* value = FileValue(key, name)) return value;
   }
   const COption* option = Describe(key, name);
   return option ? option->m_pszDefault : nullptr;

@@ -30,24 +30,16 @@ class COptRgValue : public CRgValue {
 };
 
 // A section bound to a category; the root key is bound to the manager.
-class COptRgKey : public CRgKey {
+class COptRgKey : public CIndexedRgKey {
  public:
   explicit COptRgKey(CMgrCategory* category) : m_pCategory(category) {}
-  ~COptRgKey() override;
 
   const char16_t* GetName() const override { return m_pCategory->GetName(); }
   // The key of the child category name; null when the category has no such child.
   CRgKey* CreateKey(const char16_t* name, CRgAttributeList* attributes) override;
-  CRgKey* FindKey(const char16_t* name) const override;
-  int AddKey(CRgKey* key) override;
-  int RemoveKey(CRgKey* key) override;
   // An entry of the option the category describes as name; null when it describes none.
   CRgValue* CreateValue(const char16_t* name, RvType type, const char16_t* text,
                         CRgAttributeList* attributes) override;
-  CRgValue* FindValue(const char16_t* name) const override;
-  int AddValue(CRgValue* value) override;
-  int RemoveValue(CRgValue* value) override;
-  void Empty() override;
 
   CMgrCategory* GetCategory() const { return m_pCategory; }
   // An entry of the option category describes as name (taking the attributes); null when
@@ -62,8 +54,6 @@ class COptRgKey : public CRgKey {
 
  private:
   CMgrCategory* m_pCategory;
-  MMap<SString, CRgKey*> m_mapKeys{31};
-  MMap<SString, CRgValue*> m_mapValues{31};
 };
 
 class COptionFile : public CRgFile {

@@ -80,6 +80,8 @@ class COptionManager : public CMgrCategory {
   int IsEditable(const char16_t* key, const char16_t* name) const;
 
  protected:
+  // The first file's value of (key, name), unless a later file fixes it; null when none.
+  const char16_t* FileValue(const char16_t* key, const char16_t* name) const;
   const COption* Describe(const char16_t* key, const char16_t* name) const;
 
  private:

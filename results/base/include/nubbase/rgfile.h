@@ -11,6 +11,20 @@
 // Type 0 is text written between double quotes; every other type is written bare.
 enum RvType : int { RvText = 0, RvInteger = 1, RvBoolean = 2 };
 
+namespace nub {
+// The first entry of list whose GetName is name exactly (null name: the empty one); null when
+// there is none.
+template <class T>
+T* FindNamed(const MList<T*>& list, const char16_t* name) {
+  const std::u16string_view wanted = name ? name : u"";
+  for (void* pos = list.GetHeadPosition(); pos;) {
+    T* entry = list.GetNext(pos);
+    if (wanted == entry->GetName()) return entry;
+  }
+  return nullptr;
+}
+}  // namespace nub
+
 class CRgAttribute {
  public:
   CRgAttribute(const char16_t* name, const char16_t* value) : m_strName(name), m_strValue(value) {}
@@ -126,28 +140,37 @@ class CRgKey {
   CRgAttributeList m_listAttributes;
 };
 
-// The default key: a named key whose subkeys and values are also indexed by name.
-class CMapRgKey : public CRgKey {
+// A key whose subkeys and values are also indexed by name (the lists keep the order; a
+// later entry of the same name takes over the index).
+class CIndexedRgKey : public CRgKey {
  public:
-  explicit CMapRgKey(const char16_t* name = nullptr);
-  ~CMapRgKey() override;
+  ~CIndexedRgKey() override;
 
-  const char16_t* GetName() const override { return m_strName; }
-  CRgKey* CreateKey(const char16_t* name, CRgAttributeList* attributes) override;
   CRgKey* FindKey(const char16_t* name) const override;
   int AddKey(CRgKey* key) override;
   int RemoveKey(CRgKey* key) override;
-  CRgValue* CreateValue(const char16_t* name, RvType type, const char16_t* text,
-                        CRgAttributeList* attributes) override;
   CRgValue* FindValue(const char16_t* name) const override;
   int AddValue(CRgValue* value) override;
   int RemoveValue(CRgValue* value) override;
   void Empty() override;
 
  private:
-  SString m_strName;
   MMap<SString, CRgKey*> m_mapKeys{31};
   MMap<SString, CRgValue*> m_mapValues{31};
+};
+
+// The default key: a named, indexed key.
+class CMapRgKey : public CIndexedRgKey {
+ public:
+  explicit CMapRgKey(const char16_t* name = nullptr) : m_strName(name) {}
+
+  const char16_t* GetName() const override { return m_strName; }
+  CRgKey* CreateKey(const char16_t* name, CRgAttributeList* attributes) override;
+  CRgValue* CreateValue(const char16_t* name, RvType type, const char16_t* text,
+                        CRgAttributeList* attributes) override;
+
+ private:
+  SString m_strName;
 };
 
 // The default value: name, type and text.
