@@ -1,0 +1,355 @@
+#include "nubbase/rgfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "nubbase/format.h"
+
+namespace {
+
+// Deletes every entry of a list of owned pointers and empties it.
+template <class T>
+void DestroyAll(MList<T*>& list) {
+  void* pos = list.GetHeadPosition();
+  while (pos) delete list.GetNext(pos);
+  list.RemoveAll();
+}
+
+// Splits a key path at '/'.
+std::u16string_view NextElement(std::u16string_view& rest) {
+  const size_t slash = rest.find(u'/');
+  std::u16string_view element = rest.substr(0, slash);
+  rest = slash == std::u16string_view::npos ? std::u16string_view{} : rest.substr(slash + 1);
+  return element;
+}
+
+// A quoted text is written with each double quote doubled.
+void WriteQuoted(FILE* file, std::u16string_view text) {
+  std::string bytes = nub::ToUtf8(text);
+  std::string out;
+  out.reserve(bytes.size() + 2);
+  for (char c : bytes) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  std::fwrite(out.data(), 1, out.size(), file);
+}
+
+void WriteItem(FILE* file, const char16_t* name, bool quoted, const char16_t* text) {
+  std::fputc('"', file);
+  WriteQuoted(file, name ? name : u"");
+  std::fputs("\"=", file);
+  if (quoted) {
+    std::fputc('"', file);
+    WriteQuoted(file, text ? text : u"");
+    std::fputc('"', file);
+  } else {
+    const std::string bytes = nub::ToUtf8(text ? text : u"");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+  }
+  std::fputc(' ', file);
+}
+
+}  // namespace
+
+void DestroyAttributes(CRgAttributeList* list) {
+  if (list) DestroyAll(*list);
+}
+
+namespace nub {
+
+void WriteRgPath(FILE* file, std::u16string_view text) {
+  const std::string bytes = ToUtf8(text);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+}
+
+void WriteRgAttributeText(FILE* file, std::u16string_view text) {
+  for (char16_t c : text) std::fputc(c <= 0xff ? static_cast<int>(c) : '?', file);
+}
+
+}  // namespace nub
+
+// ---- values
+
+CRgValue::~CRgValue() { DestroyAll(m_listAttributes); }
+
+int CRgValue::Dump(FILE* file) const {
+  return Dump(file, GetName(), GetType(), GetValue(), &m_listAttributes);
+}
+
+int CRgValue::Dump(FILE* file, const char16_t* name, RvType type, const char16_t* text,
+                   const CRgAttributeList* attributes) {
+  const bool quoted = type == RvText;
+  WriteItem(file, name, quoted, text);
+  if (attributes && !attributes->IsEmpty()) {
+    std::fputc('(', file);
+    bool first = true;
+    for (void* pos = attributes->GetHeadPosition(); pos;) {
+      const CRgAttribute* attribute = attributes->GetNext(pos);
+      if (!first) std::fputs(", ", file);
+      first = false;
+      WriteItem(file, attribute->GetName(), quoted, attribute->GetValue());
+    }
+    std::fputc(')', file);
+  }
+  std::fputc('\n', file);
+  return 1;
+}
+
+const char16_t* CRgValue::GetAttributeValue(const char16_t* name) const {
+  const CRgAttribute* attribute = nub::FindNamed(m_listAttributes, name);
+  return attribute ? attribute->GetValue() : nullptr;
+}
+
+void CRgValue::SetAttributeValue(const char16_t* name, const char16_t* value) {
+  if (CRgAttribute* attribute = nub::FindNamed(m_listAttributes, name))
+    attribute->SetValue(value);
+  else
+    AddAttribute(new CRgAttribute(name, value));
+}
+
+void CRgValue::TakeAttributes(CRgAttributeList* list) {
+  if (!list) return;
+  for (void* pos = list->GetHeadPosition(); pos;) m_listAttributes.AddTail(list->GetNext(pos));
+  list->RemoveAll();
+}
+
+// ---- keys
+
+CRgKey::~CRgKey() { CRgKey::Empty(); }
+
+CRgKey* CRgKey::FindKey(const char16_t* name) const { return nub::FindNamed(m_listKeys, name); }
+
+int CRgKey::AddKey(CRgKey* key) {
+  m_listKeys.AddTail(key);
+  return 1;
+}
+
+int CRgKey::RemoveKey(CRgKey* key) { return m_listKeys.Remove(key) ? 1 : 0; }
+
+CRgValue* CRgKey::FindValue(const char16_t* name) const {
+  return nub::FindNamed(m_listValues, name);
+}
+
+int CRgKey::AddValue(CRgValue* value) {
+  m_listValues.AddTail(value);
+  return 1;
+}
+
+int CRgKey::RemoveValue(CRgValue* value) { return m_listValues.Remove(value) ? 1 : 0; }
+
+void CRgKey::SetAttributes(CRgAttributeList* list) {
+  DestroyAll(m_listAttributes);
+  if (!list) return;
+  for (void* pos = list->GetHeadPosition(); pos;) m_listAttributes.AddTail(list->GetNext(pos));
+  list->RemoveAll();
+}
+
+CRgKey* CRgKey::UseAttributes(CRgAttributeList*, const char16_t*) { return nullptr; }
+
+void CRgKey::Empty() {
+  DestroyAll(m_listKeys);
+  DestroyAll(m_listValues);
+  DestroyAll(m_listAttributes);
+}
+
+SString CRgKey::ChildPath(const char16_t* parentPath) const {
+  if (!parentPath) return SString();
+  if (!*parentPath) return SString(GetName());
+  SString path(parentPath);
+  path += u'/';
+  path += GetName();
+  return path;
+}
+
+void CRgKey::DumpHeader(FILE* file, const SString& path) const {
+  std::fputs("\n[", file);
+  nub::WriteRgPath(file, path);
+  std::fputs("]\n\n", file);
+}
+
+int CRgKey::Dump(FILE* file, const char16_t* parentPath) const {
+  const SString path = ChildPath(parentPath);
+  if (parentPath && !m_listValues.IsEmpty()) DumpHeader(file, path);
+  for (void* pos = m_listValues.GetHeadPosition(); pos;) m_listValues.GetNext(pos)->Dump(file);
+  for (void* pos = m_listKeys.GetHeadPosition(); pos;) m_listKeys.GetNext(pos)->Dump(file, path);
+  return 0;
+}
+
+CIndexedRgKey::~CIndexedRgKey() { CIndexedRgKey::Empty(); }
+
+CRgKey* CIndexedRgKey::FindKey(const char16_t* name) const {
+  CRgKey* key = nullptr;
+  m_mapKeys.Lookup(SString(name), key);
+  return key;
+}
+
+int CIndexedRgKey::AddKey(CRgKey* key) {
+  CRgKey::AddKey(key);
+  m_mapKeys.SetAt(SString(key->GetName()), key);
+  SetParentOf(key, this);
+  return 1;
+}
+
+int CIndexedRgKey::RemoveKey(CRgKey* key) {
+  CRgKey* mapped = nullptr;
+  if (m_mapKeys.Lookup(SString(key->GetName()), mapped) && mapped == key)
+    m_mapKeys.RemoveKey(SString(key->GetName()));
+  return CRgKey::RemoveKey(key);
+}
+
+CRgValue* CIndexedRgKey::FindValue(const char16_t* name) const {
+  CRgValue* value = nullptr;
+  m_mapValues.Lookup(SString(name), value);
+  return value;
+}
+
+int CIndexedRgKey::AddValue(CRgValue* value) {
+  CRgKey::AddValue(value);
+  m_mapValues.SetAt(SString(value->GetName()), value);
+  return 1;
+}
+
+int CIndexedRgKey::RemoveValue(CRgValue* value) {
+  CRgValue* mapped = nullptr;
+  if (m_mapValues.Lookup(SString(value->GetName()), mapped) && mapped == value)
+    m_mapValues.RemoveKey(SString(value->GetName()));
+  return CRgKey::RemoveValue(value);
+}
+
+void CIndexedRgKey::Empty() {
+  m_mapKeys.RemoveAll();
+  m_mapValues.RemoveAll();
+  CRgKey::Empty();
+}
+
+CRgKey* CMapRgKey::CreateKey(const char16_t* name, CRgAttributeList*) {
+  if (CRgKey* key = FindKey(name)) return key;
+  CRgKey* key = new CMapRgKey(name);
+  AddKey(key);
+  return key;
+}
+
+CRgValue* CMapRgKey::CreateValue(const char16_t* name, RvType type, const char16_t* text,
+                                 CRgAttributeList*) {
+  CRgValue* value = new CStrRgValue(name, type, text);
+  AddValue(value);
+  return value;
+}
+
+// ---- the file
+
+CRgFile::CRgFile(CRgKey* root) : m_pRoot(root ? root : new CMapRgKey()) {}
+
+CRgFile::~CRgFile() { delete m_pRoot; }
+
+int CRgFile::Load(const char16_t* fileName) {
+  m_pRoot->Empty();
+  if (m_strFileName.empty()) m_strFileName = fileName;
+  return Merge(fileName);
+}
+
+int CRgFile::Merge(const char16_t* fileName) {
+  if (nub::ReadRgFile(m_pRoot, fileName) == 0) return 0;
+  m_pRoot->Empty();
+  return 1;
+}
+
+int CRgFile::Save(const char16_t* fileName) {
+  const SString target = fileName ? SString(fileName) : m_strFileName;
+  if (target.empty()) return 1;
+  const std::string path = nub::ToUtf8(target);
+  const std::string temporary = path + "~";
+  FILE* file = std::fopen(temporary.c_str(), "we");
+  if (!file) return errno ? errno : 1;
+  m_pRoot->Dump(file, nullptr);
+  const bool written = std::ferror(file) == 0;
+  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno ? errno : 1;
+    std::remove(temporary.c_str());
+    return error;
+  }
+  return 0;
+}
+
+CRgKey* CRgFile::FindKey(const char16_t* path) const {
+  std::u16string_view rest = path ? path : u"";
+  CRgKey* key = m_pRoot;
+  while (key && !rest.empty()) key = key->FindKey(SString(NextElement(rest)));
+  return key;
+}
+
+CRgKey* CRgFile::MakePath(const char16_t* path) {
+  std::u16string_view rest = path ? path : u"";
+  CRgKey* key = m_pRoot;
+  while (key && !rest.empty()) {
+    CRgAttributeList none;
+    key = key->CreateKey(SString(NextElement(rest)), &none);
+  }
+  return key;
+}
+
+CRgKey* CRgFile::CreateKey(const char16_t* path, const char16_t* attrName,
+                           const char16_t* attrValue) {
+  std::u16string_view rest = path ? path : u"";
+  CRgKey* key = m_pRoot;
+  while (key && !rest.empty()) {
+    const SString element(NextElement(rest));
+    CRgAttributeList attributes;
+    if (rest.empty() && attrName && attrValue)
+      attributes.AddTail(new CRgAttribute(attrName, attrValue));
+    key = key->CreateKey(element, &attributes);
+    DestroyAttributes(&attributes);
+  }
+  return key;
+}
+
+const char16_t* CRgFile::GetValue(const char16_t* path, const char16_t* name) const {
+  const CRgKey* key = FindKey(path);
+  const CRgValue* value = key ? key->FindValue(name) : nullptr;
+  return value ? value->GetValue() : nullptr;
+}
+
+void CRgFile::SetValue(const char16_t* path, const char16_t* name, const char16_t* text) {
+  CRgKey* key = MakePath(path);
+  if (!key) return;
+  if (CRgValue* value = key->FindValue(name))
+    value->SetValue(text);
+  else
+    key->CreateValue(name, RvText, text, nullptr);
+}
+
+const char16_t* CRgFile::GetAttributeValue(const char16_t* path, const char16_t* name,
+                                           const char16_t* attr) const {
+  const CRgKey* key = FindKey(path);
+  const CRgValue* value = key ? key->FindValue(name) : nullptr;
+  return value ? value->GetAttributeValue(attr) : nullptr;
+}
+
+void CRgFile::SetAttributeValue(const char16_t* path, const char16_t* name, const char16_t* text,
+                                const char16_t* attr, const char16_t* attrValue) {
+  CRgKey* key = MakePath(path);
+  if (!key) return;
+  CRgValue* value = key->FindValue(name);
+  if (!value) value = key->CreateValue(name, RvText, text, nullptr);
+  if (value) value->SetAttributeValue(attr, attrValue);
+}
+
+void CRgFile::RemoveKey(CRgKey* key) {
+  while (key && key->GetKeyCount() == 0 && key->GetValueCount() == 0 && key->GetParent()) {
+    CRgKey* parent = key->GetParent();
+    parent->RemoveKey(key);
+    delete key;
+    key = parent;
+  }
+}
+
+void CRgFile::DestroyKey(CRgKey* key) {
+  while (key && key->GetKeyCount() == 0 && key->GetParent()) {
+    CRgKey* parent = key->GetParent();
+    parent->RemoveKey(key);
+    delete key;
+    key = parent;
+  }
+}
