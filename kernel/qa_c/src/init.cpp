@@ -278,6 +278,7 @@ const char*& DataSubdirectory() {
 void DeclareAll(int) {
   AuditCIdent_Declare();
   AuditCHals_Declare();
+  AuditCLines_Declare();
   // Rules go between these two in alphabetical order, with the funcsig and type metrics in
   // their own alphabetical places among them.
   AuditCFuncsig_Declare();
