@@ -11,6 +11,7 @@
 
 namespace {
 
+using qa_c_test::Load;
 using qa_c_test::Parsed;
 
 // The Halstead counts (n1, n2, N1, N2) of the module and of its first function.
@@ -37,16 +38,6 @@ Counts Measure(const char* text) {
   any->release(any);
   auditC_contents.tree = nullptr;
   return c;
-}
-
-void Load(const std::string& text) {
-  char path[] = "/tmp/qa_c_halsXXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
-  EXPECT_EQ(Audit_LoadMetrics(path, 1), 0);
-  std::remove(path);
 }
 
 TEST(Halstead, CountsOfSmallFunctions) {

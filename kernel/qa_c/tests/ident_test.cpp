@@ -13,18 +13,8 @@
 
 namespace {
 
+using qa_c_test::Load;
 using qa_c_test::Parsed;
-
-// Loads one selection text through the engine, as a driver does.
-void Load(const std::string& text) {
-  char path[] = "/tmp/qa_c_identXXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
-  EXPECT_EQ(Audit_LoadMetrics(path, 1), 0);
-  std::remove(path);
-}
 
 TEST(FileKind, FirstMatchingKindInParameterOrder) {
   AuditC_Init_Cxx();

@@ -12,6 +12,7 @@
 
 namespace {
 
+using qa_c_test::Load;
 using qa_c_test::Parsed;
 
 using Values = std::map<std::string, long>;
@@ -23,30 +24,25 @@ Values Measure(const char* text, std::initializer_list<const char*> names) {
   for (const char* c = text; *c != 0; ++c) lines += *c == '\n' ? 1 : 0;
   auditC_contents.tree = p.tree;
   auditC_contents.lastLine = lines;
+  std::vector<VTP_TreeP> classes = p.All(C_1_op_class);
+  for (VTP_TreeP c : classes) TList_Append(&auditC_contents.classItems, c);
   AuditMetricS* any = AuditMetric_FromName(0, "md_synt", nullptr);
   any->compute(any);
   any->compute(any);  // a second call in the module changes nothing
   std::vector<VTP_TreeP> functions = p.All(C_1_op_fndef);
   Values v;
   for (const char* name : names) {
-    bool module = std::string(name).rfind("md_", 0) == 0;
-    AuditMetricS* m = AuditMetric_FromName(module ? 0 : auditC_functionLevel, name, nullptr);
-    VTP_TreeP item = module ? p.tree : functions.empty() ? nullptr : functions.back();
+    std::string prefix = std::string(name).substr(0, 3);
+    int level = prefix == "md_" ? 0 : prefix == "cl_" ? auditC_classLevel : auditC_functionLevel;
+    AuditMetricS* m = AuditMetric_FromName(level, name, nullptr);
+    const std::vector<VTP_TreeP>& items = prefix == "cl_" ? classes : functions;
+    VTP_TreeP item = level == 0 ? p.tree : items.empty() ? nullptr : items.back();
     v[name] = static_cast<long>(m->value(m, item));
   }
   any->release(any);
   auditC_contents.tree = nullptr;
+  auditC_contents.classItems.count = 0;
   return v;
-}
-
-void Load(const std::string& text) {
-  char path[] = "/tmp/qa_c_linesXXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
-  EXPECT_EQ(Audit_LoadMetrics(path, 1), 0);
-  std::remove(path);
 }
 
 TEST(LineCounts, SnippetTable) {
@@ -66,11 +62,16 @@ TEST(LineCounts, SnippetTable) {
       // Declarations outside functions count in the module only.
       {"int x;\nint y = 2;\nvoid h() {}\n", {{"md_stat_old", 4}, {"lc_stat", 2}}},
       {"#define N 1\n#include <a.h>\nint k() { return N; }\n", {{"md_cpp_old", 2}, {"lc_cpp", 0}}},
+      // The block before a template function is within the function, not before it.
+      {"// t\ntemplate <class T> T id(T v) { return v; }\n",
+       {{"lc_bcob", 0}, {"lc_bcom", 1}, {"lc_comm", 1}, {"md_comm_old", 1}}},
+      {"// k\nclass K {\n  int a;\n};\n", {{"cl_bcob", 1}, {"cl_bcom", 0}, {"md_comm_old", 1}}},
   };
   for (const Case& c : cases) {
-    Values got = Measure(c.text, {"md_line_old", "md_synt", "md_decl", "md_algo", "md_comm_old",
-                                  "md_cpp_old", "md_stat_old", "lc_line", "lc_synt", "lc_decl",
-                                  "lc_algo", "lc_comm", "lc_bcob", "lc_bcom", "lc_cpp", "lc_stat"});
+    Values got = Measure(
+        c.text, {"md_line_old", "md_synt", "md_decl", "md_algo", "md_comm_old", "md_cpp_old",
+                 "md_stat_old", "lc_line", "lc_synt", "lc_decl", "lc_algo", "lc_comm", "lc_bcob",
+                 "lc_bcom", "lc_cpp", "lc_stat", "cl_bcob", "cl_bcom"});
     for (const auto& [name, value] : c.expected) EXPECT_EQ(got[name], value) << c.text << name;
     EXPECT_EQ(got["md_synt"], got["md_decl"] + got["md_algo"]) << c.text;
     EXPECT_EQ(got["lc_synt"], got["lc_decl"] + got["lc_algo"]) << c.text;

@@ -1,9 +1,14 @@
 // A C++ text parsed with coordinates for the library's tests.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <qa/audit.h>
 #include <qa_c/qa_c.h>
 #include <syn_c/c_conf.h>
 #include <syn_c/c_formalism.h>
@@ -42,5 +47,16 @@ struct Parsed {
   }
   VTP_TreeP tree = nullptr;
 };
+
+// Loads one selection text through the engine, as a driver does.
+inline void Load(const std::string& text) {
+  char path[] = "/tmp/qa_c_selectionXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  EXPECT_EQ(Audit_LoadMetrics(path, 1), 0);
+  std::remove(path);
+}
 
 }  // namespace qa_c_test
