@@ -101,4 +101,13 @@ TEST(LineCounts, UnmeasuredItemIsZero) {
   EXPECT_EQ(m->value(m, nullptr), 0);
 }
 
+// Text the parser cannot read counts as unparsed lines and as nothing else.
+TEST(LineCounts, UnparsedModule) {
+  AuditC_Init_Cxx();
+  Values v = Measure("int f( {\n  x ) ;;\n}\n", {"md_parse", "md_line_old", "md_stat_old"});
+  EXPECT_EQ(v["md_parse"], 3);
+  EXPECT_EQ(v["md_line_old"], 3);
+  EXPECT_EQ(v["md_stat_old"], 0);
+}
+
 }  // namespace
