@@ -64,6 +64,20 @@ modules=$(sed '1,/^DATA$/d' "$out/morvane.tab" | wc -l)
 # Headers come before the files that include them.
 sed '1,/^DATA$/d' "$out/morvane.tab" | head -1 | grep -q 'lib/util.h' || fail "header not first"
 
+# --- metric values: signatures, file kinds, identification, Halstead and line counts
+rm -rf "$out"
+"$scan" -a "$app" -d "$out" -m "$fixtures/metrics.cfg" >/dev/null 2>&1 || fail "metric run: status $?"
+rows() { sed '1,/^DATA$/d' "$out/$1"; }
+rows functions.dat | grep -qxF "$(printf '"area"\t12\t4\t3\t"area () const "')" ||
+  fail "functions.dat: no row for area"
+rows functions.dat | grep -qxF "$(printf '"total"\t18\t4\t3\t"total (const Shape&, const Shape&)"')" ||
+  fail "functions.dat: no row for total"
+# clamp: header, body, two ifs and three returns
+rows functions.dat | grep -qP '^"clamp"\t3\t4\t7\t' || fail "functions.dat: statements of clamp"
+rows module.dat | grep -qxF "$(printf '"lib/util.h"\t12\t4\t"Header"')" || fail "module.dat: header kind"
+rows module.dat | grep -qxF "$(printf '"src/shape.cpp"\t53\t18\t"Body"')" || fail "module.dat: body kind"
+[ "$(rows classes.dat | tr '\n' ' ')" = '"Shape" "Square" ' ] || fail "classes.dat: class names"
+
 # --- with a list file the first run saves the parse cache and a second run reloads from it
 printf 'VQL VIEW\nCOLUMNS 2\nmodule\tstate\nstring\tinteger\nDATA\n' >"$work/list.tab"
 for m in lib/util.h lib/util.c src/util.c src/shape.cpp; do printf '"%s"\t1\n' "$m" >>"$work/list.tab"; done

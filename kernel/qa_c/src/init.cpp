@@ -17,6 +17,7 @@
 #include <vmcore/msg.h>
 
 #include "qa_c/qa_c.h"
+#include "qa_c/signature.h"
 #include "qa_c_internal.h"
 
 int auditC_Language = 0;
@@ -274,7 +275,15 @@ const char*& DataSubdirectory() {
 
 // The metric, rule and context families register here as they are added, in the order the
 // drivers walk them.
-void DeclareAll(int) {}
+void DeclareAll(int) {
+  AuditCIdent_Declare();
+  AuditCHals_Declare();
+  AuditCLines_Declare();
+  // Rules go between these two in alphabetical order, with the funcsig and type metrics in
+  // their own alphabetical places among them.
+  AuditCFuncsig_Declare();
+  AuditCType_Declare();
+}
 
 }  // namespace qa_c
 

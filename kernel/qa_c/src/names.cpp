@@ -9,6 +9,7 @@
 #include <vmcore/exception.h>
 
 #include "qa_c/qa_c.h"
+#include "qa_c/signature.h"
 #include "qa_c/tree_helpers.h"
 #include "qa_c_internal.h"
 
@@ -117,9 +118,14 @@ const char* AuditC_FunctionShortName(VTP_TreeP node) {
   return out.c_str();
 }
 
-// The C++ signature text comes with the function-signature helpers; until then the short name
-// names a function in both languages.
-const char* AuditC_FunctionName(VTP_TreeP node) { return AuditC_FunctionShortName(node); }
+// A C++ function is named by its signature, so that overloads keep apart.
+const char* AuditC_FunctionName(VTP_TreeP node) {
+  if (auditC_Language == 1) {
+    std::string signature = AuditC_Signature(node);
+    if (!signature.empty()) return B().name.assign(signature).c_str();
+  }
+  return AuditC_FunctionShortName(node);
+}
 
 const char* AuditC_FunctionType(VTP_TreeP node) {
   VTP_TreeP specifiers = Kid(node, 0);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include <treekit/vtp.h>
 #include <vmcore/list.h>
 
 namespace qa_c {
@@ -16,6 +17,8 @@ void FreeTexts(TListS* list);
 void Keep(char** field, const char* text);
 // The data subdirectory of the installation for the language ("audit_c" or "audit_c++").
 const char*& DataSubdirectory();
+// The text of an atom ("" for a node with sons or an atom without text).
+std::string AtomText(VTP_TreeP node);
 // Declares the language's contexts, metric families and rules, in their order.
 void DeclareAll(int language);
 

@@ -100,6 +100,38 @@ int AuditCMetric_ResetNone(AuditMetricS* record, const char* format, TListS* val
   return AuditCMetric_ResetFormat(record, format, phase);
 }
 
+namespace qa_c {
+namespace {
+
+// The bounds of a "MINMAX" value in the record's value form; false when they cannot be held.
+bool ReadBounds(AuditMetricS* record, TListS* typed, AuditBoundU* min, AuditBoundU* max) {
+  if (typed == nullptr || typed->count != 3 || !KindIs(typed, "MINMAX")) return false;
+  float low = Audit_ItemFloat(typed->items[1]);
+  float high = Audit_ItemFloat(typed->items[2]);
+  if (record->valueType == query_NumberType) {
+    min->f = low;
+    max->f = high;
+    return true;
+  }
+  // Truncation toward zero; a value out of an int's range is refused rather than undefined.
+  if (!(std::fabs(low) < 2147483648.0f) || !(std::fabs(high) < 2147483648.0f)) return false;
+  min->i = static_cast<int>(low);
+  max->i = static_cast<int>(high);
+  return true;
+}
+
+void StoreBounds(AuditMetricS* record, AuditBoundU min, AuditBoundU max, int phase) {
+  if (phase == 0) {
+    record->defaultMin = min;
+    record->defaultMax = max;
+  }
+  record->currentMin = min;
+  record->currentMax = max;
+}
+
+}  // namespace
+}  // namespace qa_c
+
 int AuditCMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value, int phase) {
   if (phase == 2) {
     record->currentMin = record->defaultMin;
@@ -107,30 +139,44 @@ int AuditCMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* v
   } else {
     TListS* typed = value;
     AuditC_CheckOneParam(&typed, "MINMAX");
-    if (typed == nullptr || typed->count != 3 || !KindIs(typed, "MINMAX")) return 1;
-    float low = Audit_ItemFloat(typed->items[1]);
-    float high = Audit_ItemFloat(typed->items[2]);
+    if (record->valueType != query_IntegerType && record->valueType != query_NumberType) return 1;
     AuditBoundU min{}, max{};
-    if (record->valueType == query_IntegerType) {
-      // Truncation toward zero; a value out of an int's range is refused rather than undefined.
-      if (!(std::fabs(low) < 2147483648.0f) || !(std::fabs(high) < 2147483648.0f)) return 1;
-      min.i = static_cast<int>(low);
-      max.i = static_cast<int>(high);
-    } else if (record->valueType == query_NumberType) {
-      min.f = low;
-      max.f = high;
-    } else {
-      return 1;
-    }
-    if (phase == 0) {
-      record->defaultMin = min;
-      record->defaultMax = max;
-    }
-    record->currentMin = min;
-    record->currentMax = max;
+    if (!qa_c::ReadBounds(record, typed, &min, &max)) return 1;
+    qa_c::StoreBounds(record, min, max, phase);
   }
   AuditCMetric_ResetFormat(record, format, phase);
   return 0;
+}
+
+int AuditC_ResetMinmaxFlag(AuditMetricS* record, const char* format, TListS* value, int phase,
+                           const char* word, int flag[2]) {
+  if (phase == 2) {
+    record->currentMin = record->defaultMin;
+    record->currentMax = record->defaultMax;
+    flag[0] = flag[1];
+    return AuditCMetric_ResetFormat(record, format, phase);
+  }
+  if (value == nullptr || value->count < 2) return 1;
+  AuditBoundU min{}, max{};
+  bool bounds = false;
+  int set = 0;
+  for (int i = 1; i < value->count; ++i) {
+    auto* entry = static_cast<TListS*>(value->items[i]);
+    if (KindIs(entry, "MINMAX")) {
+      if (!qa_c::ReadBounds(record, entry, &min, &max)) return 1;
+      bounds = true;
+    } else if (KindIs(entry, "STRING") && entry->count == 2) {
+      if (Text(entry->items[1]) != nullptr && std::strcmp(Text(entry->items[1]), word) == 0)
+        set = 1;
+    } else {
+      return 1;
+    }
+  }
+  if (!bounds) return 1;
+  qa_c::StoreBounds(record, min, max, phase);
+  flag[0] = set;
+  if (phase == 0) flag[1] = set;
+  return AuditCMetric_ResetFormat(record, format, phase);
 }
 
 int AuditCMetric_AlwaysCheckBounds(AuditMetricS* record, void* item) {

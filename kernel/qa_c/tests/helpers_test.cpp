@@ -10,36 +10,11 @@
 #include <syn_c/cxx_parse.h>
 #include <vmcore/cio.h>
 
+#include "parsed.h"
+
 namespace {
 
-// A C++ text parsed with coordinates; the tree goes with the record.
-struct Parsed {
-  explicit Parsed(const std::string& text) {
-    AuditC_Init_Cxx();
-    AuditC_SetLanguage(1);
-    C_SetCurrentConf(C_PredefConfs[2]);
-    CIO_InputP input = StringInput_Create(text.c_str());
-    tree = Cxx_Parse(input, nullptr);
-    CIO_InputDestroy(input);
-  }
-  ~Parsed() {
-    if (tree != nullptr) VTP_TreeDestroy(tree);
-  }
-  // Every node of that operator, in text order.
-  std::vector<VTP_TreeP> All(VTP_OperatorP op) const {
-    std::vector<VTP_TreeP> found, stack{tree};
-    while (!stack.empty()) {
-      VTP_TreeP n = stack.back();
-      stack.pop_back();
-      if (n == nullptr) continue;
-      if (n->op == op) found.push_back(n);
-      if (!VTP_OperatorIsAtom(n->op))
-        for (int i = VTP_TreeLength(n) - 1; i >= 0; --i) stack.push_back(VTP_TreeDown(n, i));
-    }
-    return found;
-  }
-  VTP_TreeP tree = nullptr;
-};
+using qa_c_test::Parsed;
 
 TEST(TreeHelpers, FunctionNamesOfConstructorsAndDestructors) {
   Parsed p(
@@ -47,7 +22,7 @@ TEST(TreeHelpers, FunctionNamesOfConstructorsAndDestructors) {
       "X::X() {}\nX::~X() {}\nint X::f() { return 0; }\n"
       "struct Y { Y() {} ~Y() {} void g() {} };\n");
   std::vector<std::string> names;
-  for (VTP_TreeP f : p.All(C_1_op_fndef)) names.emplace_back(AuditC_MeasureString(f));
+  for (VTP_TreeP f : p.All(C_1_op_fndef)) names.emplace_back(AuditC_FunctionShortName(f));
   EXPECT_EQ(names, (std::vector<std::string>{"X::X", "~X", "f", "Y::Y", "~Y", "g"}));
   std::vector<std::string> types;
   for (VTP_TreeP f : p.All(C_1_op_fndef)) types.emplace_back(AuditC_FunctionType(f));

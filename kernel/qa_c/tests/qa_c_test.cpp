@@ -245,8 +245,8 @@ TEST(Modules, ParsedModulesAreSavedAndReloadedFromTheCache) {
     }
     env->endModule();
   }
-  EXPECT_EQ(parsed[0], (std::vector<std::string>{"f", "g"}));
-  EXPECT_EQ(parsed[1], (std::vector<std::string>{"h"}));
+  EXPECT_EQ(parsed[0], (std::vector<std::string>{"f (int)", "g ()"}));
+  EXPECT_EQ(parsed[1], (std::vector<std::string>{"h ()"}));
   // Both files end with a line break: the last line is the last line of text.
   EXPECT_EQ(lastLines[0], 2);
   EXPECT_EQ(lastLines[1], 1);
@@ -284,7 +284,7 @@ TEST(Modules, AReadPathIsParsedUnderTheModulesName) {
   audit_EnvironmentS* env = audit_Environment;
   env->setApplication(app.path.c_str(), data.path.c_str(), nullptr, list.c_str(), nullptr);
   env->parseFile("m.cpp", "module");
-  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"generated", "second"}));
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"generated ()", "second ()"}));
   Query_FilePositionP where = env->filePosition(auditC_contents.functionItems.items[1]);
   EXPECT_STREQ(where->module, "m.cpp");
   EXPECT_EQ(where->start, 30);

@@ -77,6 +77,10 @@ const char* AuditCMetric_Name(AuditMetricS* record);
 const char* AuditCMetric_String(AuditMetricS* record);
 int AuditCMetric_ResetNone(AuditMetricS* record, const char* format, TListS* value, int phase);
 int AuditCMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value, int phase);
+// MINMAX bounds (required) with an option word given as "STRING" word: flag[0] is the current
+// and flag[1] the default setting; other STRING texts are ignored, any other entry refused.
+int AuditC_ResetMinmaxFlag(AuditMetricS* record, const char* format, TListS* value, int phase,
+                           const char* word, int flag[2]);
 int AuditCMetric_ResetFormat(AuditMetricS* record, const char* format, int phase);
 int AuditCMetric_CheckBounds(AuditMetricS* record, void* item);
 int AuditCMetric_AlwaysCheckBounds(AuditMetricS* record, void* item);

@@ -1,0 +1,62 @@
+// A C++ text parsed with coordinates for the library's tests.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <qa/audit.h>
+#include <qa_c/qa_c.h>
+#include <syn_c/c_conf.h>
+#include <syn_c/c_formalism.h>
+#include <syn_c/cxx_parse.h>
+#include <treekit/parser.h>
+#include <vmcore/cio.h>
+
+namespace qa_c_test {
+
+// A C++ text parsed with coordinates; the tree goes with the record.
+struct Parsed {
+  explicit Parsed(const std::string& text) {
+    AuditC_Init_Cxx();
+    AuditC_SetLanguage(1);
+    C_SetCurrentConf(C_PredefConfs[2]);
+    parser_buildCoord = 1;
+    CIO_InputP input = StringInput_Create(text.c_str());
+    tree = Cxx_Parse(input, nullptr);
+    CIO_InputDestroy(input);
+  }
+  ~Parsed() {
+    if (tree != nullptr) VTP_TreeDestroy(tree);
+  }
+  // Every node of that operator, in text order.
+  std::vector<VTP_TreeP> All(VTP_OperatorP op) const {
+    std::vector<VTP_TreeP> found, stack{tree};
+    while (!stack.empty()) {
+      VTP_TreeP n = stack.back();
+      stack.pop_back();
+      if (n == nullptr) continue;
+      if (n->op == op) found.push_back(n);
+      if (!VTP_OperatorIsAtom(n->op))
+        for (int i = VTP_TreeLength(n) - 1; i >= 0; --i) stack.push_back(VTP_TreeDown(n, i));
+    }
+    return found;
+  }
+  VTP_TreeP tree = nullptr;
+};
+
+// Loads one selection text through the engine, as a driver does.
+inline void Load(const std::string& text) {
+  char path[] = "/tmp/qa_c_selectionXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  EXPECT_EQ(Audit_LoadMetrics(path, 1), 0);
+  std::remove(path);
+}
+
+}  // namespace qa_c_test
