@@ -84,6 +84,45 @@ cut -f2 <<<"$area" | grep -q 'shapes.cpp' || fail "area: not at its definition"
 sed -n 3p "$out/funcs.dat" | grep -q $'^node\tmodule\tstart\tstart_char\tstop\tstop_char\tclass\tname\tsignature\treturn\ttype\tstorage\tparam_number\tis_definition$' || fail "funcs.dat columns"
 sed -n 2p "$out/var.dat" | grep -qx 'COLUMNS 15' || fail "var.dat header"
 
+# --- shapes of declarations: merging, access defaults, names, and bases that give no row
+edges=$(cd "$(dirname "$0")/fixtures/graph_edges" && pwd)
+rm -rf "$out" && mkdir "$out"
+"$graph" -a "$edges" -d "$out" -t all >"$work/stdout" 2>"$work/stderr" || fail "edges: status $?"
+grep -q "ERROR: Attempt to create circular inheritance in file $edges/edges.cpp in line 10" \
+  "$work/stderr" || fail "edges: circular inheritance not reported"
+got=$(sed '1,/^DATA$/d' "$out/inh.dat" | cut -f6-8 | tr -d '"' | sort)
+expected=$(printf 'P\tA::B\tpublic\nQ\tTp< int   >\tpublic\nX\tY\tprivate')
+[ "$got" = "$expected" ] || { fail "edges: inh.dat"; diff <(echo "$expected") <(echo "$got"); }
+# class, name, signature, return, type, storage, params, is_definition
+got=$(sed '1,/^DATA$/d' "$out/funcs.dat" | cut -f7-14 | tr -d '"' | sort)
+expected=$(sort <<'EOT'
+A::B	f		int	method-definition		0	1
+B	f		int	public-method		0	0
+K	g	void	int	private-method		0	0
+K	h	char	int	private-method		1	0
+K	h	int	int	private-method		1	0
+K	K::K			private-method		0	1
+R	operator +	int	int	public-method		1	0
+S	pub		int	public-method		0	0
+unique::N	hidden		int	single-function		0	1
+Late	early		void	protected-method		0	1
+	add	const int	int	single-function		1	1
+EOT
+)
+[ "$got" = "$expected" ] || { fail "edges: funcs.dat"; diff <(echo "$expected") <(echo "$got"); }
+# A definition read before its class: its access is not known yet.
+rm -rf "$out" && mkdir "$out"
+"$graph" -a "$edges" -d "$out" -t all -f a_early.cpp >/dev/null 2>&1 || fail "filter: status $?"
+sed '1,/^DATA$/d' "$out/funcs.dat" | grep -q $'"Late"\t"early"\t""\t"void"\t"method-definition"' ||
+  fail "lone out-of-class definition: $(cat "$out/funcs.dat")"
+
+# --- an output that cannot be opened is reported and fails the run
+rm -rf "$out" && mkdir -p "$out/funcs.dat"
+"$graph" -a "$app" -d "$out" -t all >"$work/stdout" 2>"$work/stderr" && fail "unwritable funcs.dat: status 0"
+grep -qF "$out/funcs.dat" "$work/stdout" || fail "unwritable funcs.dat: path not shown"
+grep -q "Error opening file:" "$work/stderr" || fail "unwritable funcs.dat: reason not shown"
+[ -s "$out/inh.dat" ] || fail "unwritable funcs.dat: the other tables were not written"
+
 # --- verbosity 3 keeps the diagnostics file
 rm -rf "$out" && mkdir "$out"
 "$graph" -a "$app" -d "$out" -v3 >/dev/null 2>&1 || fail "-v3: status $?"
