@@ -31,6 +31,7 @@
 #include <vmcore/msg.h>
 #include <vmcore/path.h>
 
+#include "driver_support.h"
 #include "graph_extract.h"
 #include "graph_tables.h"
 
@@ -43,29 +44,13 @@ struct Settings {
   std::string filter;
 };
 
-// A catalogue message with its arguments; the key itself when the catalogue lacks it.
 void Show(const char* key, std::vector<const char*> arguments) {
-  std::string text;
-  if (!Exception_Protect(
-          [&] {
-            text = Msg_Get(nullptr, key, arguments.data(), static_cast<int>(arguments.size()));
-          },
-          [] {})) {
-    text = key;
-    for (const char* a : arguments) text += std::string(" ") + (a != nullptr ? a : "");
-    text += "\n";
-  }
-  Msg_Display(text.c_str());
+  DriverShow(key, std::move(arguments));
 }
 
 void Usage(const Settings& s) { Show("audit_c:tblg_Usage", {s.program.c_str()}); }
 
-std::optional<std::string> FullPath(const char* name) {
-  const char* full = nullptr;
-  Exception_Protect([&] { full = Path_Fullname(name); }, [] {});
-  if (full == nullptr) return std::nullopt;
-  return std::string(full);
-}
+std::optional<std::string> FullPath(const char* name) { return DriverFullPath(name); }
 
 // Closes the stream it holds.
 struct Output {
