@@ -123,6 +123,26 @@ grep -qF "$out/funcs.dat" "$work/stdout" || fail "unwritable funcs.dat: path not
 grep -q "Error opening file:" "$work/stderr" || fail "unwritable funcs.dat: reason not shown"
 [ -s "$out/inh.dat" ] || fail "unwritable funcs.dat: the other tables were not written"
 
+# --- with a list file, modules not to be parsed are reloaded from the audit library's cache
+scan=$install/bin/qa_cpp_scan
+if [ -x "$scan" ]; then
+  printf 'VQL VIEW\nCOLUMNS 2\nmodule\tstate\nstring\tinteger\nDATA\n"shapes.h"\t1\n"shapes.cpp"\t1\n' >"$work/list.tab"
+  rm -rf "$out" && mkdir "$out"
+  "$scan" -a "$app" -d "$out" -m "$(dirname "$0")/fixtures/checks.cfg" -l "$work/list.tab" >/dev/null 2>&1 || fail "cache: qa_cpp_scan status $?"
+  "$graph" -a "$app" -d "$out" -t all -l "$work/list.tab" >/dev/null 2>&1 || fail "cache: parsed run status $?"
+  cp "$out/funcs.dat" "$work/funcs.parsed"
+  sed -i 's/\t1$/\t2/' "$work/list.tab"
+  "$graph" -a "$app" -d "$out" -t all -l "$work/list.tab" >"$work/stdout" 2>"$work/stderr" || fail "cache: reload status $?"
+  [ "$(grep -c '^Loading information from cache' "$work/stdout")" = 2 ] || fail "cache: not reloaded"
+  cmp -s "$out/funcs.dat" "$work/funcs.parsed" || fail "cache: funcs.dat differs from the parsed run"
+  # A missing saved tree is reported and ends the pass: the modules after it are not read.
+  rm -f "$out"/cache/shapes.h.adt_cpp.dmp
+  "$graph" -a "$app" -d "$out" -t all -l "$work/list.tab" >"$work/stdout" 2>"$work/stderr" || fail "cache: missing tree status $?"
+  grep -q "cache file open problem: $out/cache/shapes.h.adt_cpp.dmp" "$work/stderr" || fail "cache: missing tree not reported"
+  grep -q 'shapes.cpp' "$work/stdout" && fail "cache: a module after the missing tree was read"
+  [ "$(sed '1,/^DATA$/d' "$out/funcs.dat" | wc -l)" = 0 ] || fail "cache: rows without any tree"
+fi
+
 # --- verbosity 3 keeps the diagnostics file
 rm -rf "$out" && mkdir "$out"
 "$graph" -a "$app" -d "$out" -v3 >/dev/null 2>&1 || fail "-v3: status $?"
