@@ -651,6 +651,47 @@ void GraphInsertFunction(GraphTables& tables, const FunctionRecord& record) {
     if (m->is_definition == 1) m->type = record.type;
 }
 
+int GraphFindFunction(GraphTables& tables, const FunctionRecord& query,
+                      const std::function<int(FunctionRecord&)>& visit) {
+  std::vector<FunctionRecord>& chain = tables.functions.Chain(query.name);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (SameFunction(query, *it))
+      if (int answer = visit(*it)) return answer;
+  return 0;
+}
+
+int GraphFunctionExists(GraphTables& tables, const FunctionRecord& query) {
+  return GraphFindFunction(tables, query, [](FunctionRecord&) { return 1; });
+}
+
+namespace {
+
+int FindInBases(GraphTables& tables, FunctionRecord& query, std::vector<std::string>& path) {
+  if (GraphFunctionExists(tables, query)) return 1;
+  if (query.class_.empty()) return 0;
+  for (const std::string& visited : path)
+    if (visited == query.class_.str()) return 0;
+  path.push_back(query.class_.str());
+  // Copied: the chain is only read, but the query's class changes as the search goes.
+  std::vector<InheritanceRecord> chain = tables.inheritance.Chain(query.class_);
+  std::string cls = query.class_.str();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it->class_.str() != cls) continue;
+    query.class_ = it->parent_class;
+    if (FindInBases(tables, query, path)) return 1;
+  }
+  path.pop_back();
+  return 0;
+}
+
+}  // namespace
+
+int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query) {
+  if (query.name == query.class_) query.name = query.class_.str() + "::" + query.class_.str();
+  std::vector<std::string> path;
+  return FindInBases(tables, query, path);
+}
+
 void GraphDeclarationPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tree,
                           const std::string& module) {
   struct Client {

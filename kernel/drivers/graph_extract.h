@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <treekit/vtp.h>
@@ -27,3 +28,13 @@ void GraphMoveDeclaratorMarks(VariableRecord& context);
 int GraphSignature(GraphExtraction& x, VTP_TreeP list, std::string& signature);
 void GraphInsertInheritance(GraphTables& tables, const InheritanceRecord& record);
 void GraphInsertFunction(GraphTables& tables, const FunctionRecord& record);
+
+// Lookups of a query (name, class, signature and param_number set).
+// The first non-zero visit(record) over the records that denote the queried function, in chain
+// order; 0 when none.
+int GraphFindFunction(GraphTables& tables, const FunctionRecord& query,
+                      const std::function<int(FunctionRecord&)>& visit);
+int GraphFunctionExists(GraphTables& tables, const FunctionRecord& query);
+// Also through the base classes, depth first; the query's class is left at the last class
+// tried. A class already on the current path ends that branch.
+int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query);

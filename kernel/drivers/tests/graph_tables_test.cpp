@@ -166,3 +166,46 @@ TEST(GraphTables, DeclaratorMarksMoveToTheType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphTables, FunctionsFoundThroughBases) {
+  auto tables = std::make_unique<GraphTables>();
+  auto base = [&](const char* cls, const char* parent) {
+    InheritanceRecord r;
+    r.class_ = cls;
+    r.parent_class = parent;
+    GraphInsertInheritance(*tables, r);
+  };
+  base("D", "B");
+  base("D", "C");
+  base("B", "A");
+  // A cycle through three classes is stored; the search must still end.
+  base("X", "Y");
+  base("Y", "Z");
+  base("Z", "X");
+  GraphInsertFunction(*tables, Function("A", "f", "int", 4, 0));
+  GraphInsertFunction(*tables, Function("C", "g", "int", 4, 0));
+  GraphInsertFunction(*tables, Function("B", "B::B", "", 4, 0));
+  struct Case {
+    const char* cls;
+    const char* name;
+    int params;
+    int found;
+    const char* classAfter;
+  } cases[] = {
+      {"D", "f", 1, 1, "A"},  // through B to A
+      {"D", "g", 1, 1, "C"},  // the newest base first
+      {"D", "f", 0, 0, "A"},  // another parameter count: C, then B and A tried
+      {"B", "B", 0, 1, "B"},  // a constructor under its stored spelling
+      {"X", "f", 1, 0, "X"},  // the cycle ends back on the class it started from
+      {"", "f", 1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    FunctionRecord q = Function(c.cls, c.name, c.params != 0 ? "int" : "", 0, 0);
+    EXPECT_EQ(GraphFindFunctionInBases(*tables, q), c.found) << c.cls << " " << c.name;
+    EXPECT_EQ(q.class_.str(), c.classAfter) << c.cls << " " << c.name;
+  }
+}
+
+}  // namespace
