@@ -143,6 +143,18 @@ if [ -x "$scan" ]; then
   [ "$(sed '1,/^DATA$/d' "$out/funcs.dat" | wc -l)" = 0 ] || fail "cache: rows without any tree"
 fi
 
+# --- syntax errors: 24 shown per module, the 25th announces the rest; each module counts anew
+mkdir -p "$work/bad"
+for i in $(seq 1 30); do echo "int f$i( { ;"; done >"$work/bad/a.cpp"
+for i in 1 2 3; do echo "int g$i( { ;"; done >"$work/bad/b.cpp"
+rm -rf "$out" && mkdir "$out"
+"$graph" -a "$work/bad" -d "$out" -v1 >"$work/stdout" 2>&1 || fail "syntax errors: status $?"
+[ "$(grep -c "a.cpp:[0-9]*:[0-9]*: syntax error" "$work/stdout")" = 24 ] || fail "syntax errors: a.cpp"
+[ "$(grep -c "a.cpp: too many syntax errors" "$work/stdout")" = 1 ] || fail "syntax errors: no limit"
+[ "$(grep -c "b.cpp:[0-9]*:[0-9]*: syntax error" "$work/stdout")" = 3 ] || fail "syntax errors: b.cpp"
+"$graph" -a "$work/bad" -d "$out" >"$work/stdout" 2>&1 || fail "syntax errors -v0: status $?"
+grep -q "syntax error" "$work/stdout" && fail "syntax errors shown at verbosity 0"
+
 # --- verbosity 3 keeps the diagnostics file
 rm -rf "$out" && mkdir "$out"
 "$graph" -a "$app" -d "$out" -v3 >/dev/null 2>&1 || fail "-v3: status $?"
