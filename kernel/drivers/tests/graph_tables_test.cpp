@@ -32,6 +32,13 @@ std::vector<std::string> Rows(void (*write)(const GraphTables&, std::FILE*),
   return rows;
 }
 
+void AddBase(GraphTables& tables, const char* cls, const char* parent) {
+  InheritanceRecord r;
+  r.class_ = cls;
+  r.parent_class = parent;
+  GraphInsertInheritance(tables, r);
+}
+
 TEST(GraphTables, BucketOfAKey) {
   struct Case {
     std::string key;
@@ -59,12 +66,7 @@ TEST(GraphTables, RowsInBucketOrderNewestFirst) {
 
 TEST(GraphTables, TwoClassCycleIsDroppedLongerCyclesKept) {
   auto tables = std::make_unique<GraphTables>();
-  auto add = [&](const char* cls, const char* parent) {
-    InheritanceRecord r;
-    r.class_ = cls;
-    r.parent_class = parent;
-    GraphInsertInheritance(*tables, r);
-  };
+  auto add = [&](const char* cls, const char* parent) { AddBase(*tables, cls, parent); };
   add("A", "B");
   add("B", "A");
   add("B", "C");
@@ -171,12 +173,7 @@ namespace {
 
 TEST(GraphTables, FunctionsFoundThroughBases) {
   auto tables = std::make_unique<GraphTables>();
-  auto base = [&](const char* cls, const char* parent) {
-    InheritanceRecord r;
-    r.class_ = cls;
-    r.parent_class = parent;
-    GraphInsertInheritance(*tables, r);
-  };
+  auto base = [&](const char* cls, const char* parent) { AddBase(*tables, cls, parent); };
   base("D", "B");
   base("D", "C");
   base("B", "A");
