@@ -1,0 +1,33 @@
+// What the console drivers share: catalogue messages and full paths of their arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <vmcore/exception.h>
+#include <vmcore/msg.h>
+#include <vmcore/path.h>
+
+// A catalogue message with its arguments; the key itself when the catalogue lacks it.
+inline void DriverShow(const char* key, std::vector<const char*> arguments) {
+  std::string text;
+  if (!Exception_Protect(
+          [&] {
+            text = Msg_Get(nullptr, key, arguments.data(), static_cast<int>(arguments.size()));
+          },
+          [] {})) {
+    text = key;
+    for (const char* a : arguments) text += std::string(" ") + (a != nullptr ? a : "");
+    text += "\n";
+  }
+  Msg_Display(text.c_str());
+}
+
+// None when the name cannot be made full.
+inline std::optional<std::string> DriverFullPath(const char* name) {
+  const char* full = nullptr;
+  Exception_Protect([&] { full = Path_Fullname(name); }, [] {});
+  if (full == nullptr) return std::nullopt;
+  return std::string(full);
+}

@@ -1,0 +1,40 @@
+// qa_cpp_graph's reading of C++ syntax trees: declaration contexts, declarators, base classes
+// and function declarators, recorded into the record tables.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <treekit/vtp.h>
+
+#include "graph_tables.h"
+
+struct GraphExtraction {
+  std::FILE* errors = nullptr;  // the diagnostics file; none: diagnostics are dropped
+};
+
+// Records the base classes and the function declarators of one module's tree.
+void GraphDeclarationPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tree,
+                          const std::string& module);
+
+// ---- pieces, for the tests ----
+const char* GraphNodeKind(VTP_TreeP node);
+std::string GraphOperatorSymbol(const std::string& name);
+// Appends the declarator's marks and name; -1 for a shape it does not read.
+int GraphDeclaratorText(VTP_TreeP node, std::string& text);
+// Moves the leading marks of the context's name onto its type_compl.
+void GraphMoveDeclaratorMarks(VariableRecord& context);
+int GraphSignature(GraphExtraction& x, VTP_TreeP list, std::string& signature);
+void GraphInsertInheritance(GraphTables& tables, const InheritanceRecord& record);
+void GraphInsertFunction(GraphTables& tables, const FunctionRecord& record);
+
+// Lookups of a query (name, class, signature and param_number set).
+// The first non-zero visit(record) over the records that denote the queried function, in chain
+// order; 0 when none.
+int GraphFindFunction(GraphTables& tables, const FunctionRecord& query,
+                      const std::function<int(FunctionRecord&)>& visit);
+int GraphFunctionExists(GraphTables& tables, const FunctionRecord& query);
+// Also through the base classes, depth first; the query's class is left at the last class
+// tried. A class already on the current path ends that branch.
+int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query);
