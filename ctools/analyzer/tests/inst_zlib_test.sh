@@ -7,10 +7,10 @@
 source "$(dirname "$0")/inst_common.sh"
 EXAMPLES=/usr/share/doc/zlib1g-dev/examples
 for f in enough zpipe gun; do
-  [ -f "$EXAMPLES/$f.c" ] || { echo "SKIP: $EXAMPLES/$f.c missing"; exit 77; }
+  [ -f "$EXAMPLES/$f.c" ] || mrv_skip "$EXAMPLES/$f.c missing"
 done
 echo 'int main(void) { return 0; }' >"$WORK/z.c"
-gcc -w -o "$WORK/z" "$WORK/z.c" -lz 2>/dev/null || { echo "SKIP: no zlib to link"; exit 77; }
+gcc -w -o "$WORK/z" "$WORK/z.c" -lz 2>/dev/null || mrv_skip "no zlib to link"
 cd "$WORK"
 FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
 # A text to compress: the sources themselves, several times over.
