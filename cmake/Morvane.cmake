@@ -8,11 +8,12 @@ function(mrv_program name)
   add_dependencies(${name} install_tree)
 endfunction()
 
-# Seconds a test may take before CTest stops it, unless it names its own TIMEOUT. Set for a
-# 2-core machine running the sanitizer build under load: the slowest program in this class takes
-# a few seconds there, so a stop means a hang, not a slow machine.
+# Seconds a test may take before CTest stops it, unless it names its own TIMEOUT. Measured on 2
+# cores (taskset -c 0,1) with the sanitizer build, four tests at once on a busy machine: the
+# slowest ordinary test took 9 s, the slowest over real code (the SQLite amalgamation, declared
+# LONG or with TIMEOUT ${MRV_LONG_TEST_TIMEOUT}) 55 s. The margins are wide because a shared CI
+# machine can be many times slower than that; a stop should mean a hang.
 set(MRV_TEST_TIMEOUT 240)
-# The same for the tests over real code (the SQLite amalgamation): 20 to 30 seconds there.
 set(MRV_LONG_TEST_TIMEOUT 900)
 
 # mrv_test(<name> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT <s>]): a GoogleTest program run by CTest.
