@@ -162,9 +162,7 @@ TEST(Path, DirectoryWalks) {
   const fs::path& root = scratch.Path();
   fs::create_directories(root / "empty");
   fs::create_directories(root / "d/a/b");
-  std::ofstream(root / "d/a/b/f1");
-  std::ofstream(root / "d/a/f2");
-  std::ofstream(root / "d/f3");
+  for (const char* file : {"d/a/b/f1", "d/a/f2", "d/f3"}) mrv::test::WriteFile(root / file, "");
 
   Path_ChildIterS it;
   Path_Child_Init(nullptr, &it);
