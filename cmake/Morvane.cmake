@@ -11,8 +11,8 @@ endfunction()
 # Seconds a test may take before CTest stops it, unless it names its own TIMEOUT. Measured on 2
 # cores (taskset -c 0,1) with the sanitizer build, four tests at once on a busy machine: the
 # slowest ordinary test took 9 s, the slowest over real code (the SQLite amalgamation) 55 s; those
-# and the tests that build with gcc are declared LONG (mrv_script_tests) or with TIMEOUT. The margins are wide because a shared CI
-# machine can be many times slower than that; a stop should mean a hang.
+# and the tests that build with gcc are declared LONG (mrv_script_tests) or with TIMEOUT. The
+# margins are wide because a shared CI machine can be many times slower; a stop means a hang.
 set(MRV_TEST_TIMEOUT 240)
 set(MRV_LONG_TEST_TIMEOUT 900)
 
