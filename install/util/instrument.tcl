@@ -8,6 +8,12 @@ proc Instrument {} {
     puts $out "#ifndef KVT_PROBE_HEADER_INCLUDED"
     puts $out "#define KVT_PROBE_HEADER_INCLUDED"
     puts $out "#include \"kvt_probe.h\""
+    # The preprocessed copy may hold glibc's typedefs of _Float32 and its kin, made for the
+    # dialect's older compiler; GCC 7 and later take those names as keywords. The copy is
+    # self-contained, so its uses are renamed all alike.
+    foreach t {_Float32 _Float64 _Float32x _Float64x _Float128} {
+        puts $out "#define $t kvt[string tolower $t]"
+    }
     # The preprocessed copy holds va_arg(v, t) as (*(t*)__builtin_va_arg_incr(v, (t*)0)).
     puts $out "#ifndef __builtin_va_arg_incr"
     puts $out "#define __builtin_va_arg_incr(v, p) (&(__typeof__(*(p))){__builtin_va_arg(v, __typeof__(*(p)))})"

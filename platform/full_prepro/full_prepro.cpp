@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,16 @@ std::string lower(std::string s) {
   return s;
 }
 
+struct Definition {
+  std::string key;   // the macro's name
+  std::string name;  // the name with its parameter list, as -D takes it
+  std::string body;  // empty: defined as 1
+};
+
 // Default-options file: D name[(params)] body, I directory, A name(answer), E and comments ignored.
-void read_def_file(const std::string& path, std::vector<std::string>& args) {
+// The definitions are collected apart: they are passed once cpp's own are known (define_args).
+void read_def_file(const std::string& path, std::vector<std::string>& args,
+                   std::vector<Definition>& defs) {
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "full_prepro: cannot read default options file %s\n", path.c_str());
@@ -55,6 +65,7 @@ void read_def_file(const std::string& path, std::vector<std::string>& args) {
     if (kind == 'D') {
       size_t end = 0;
       while (end < rest.size() && !std::strchr(" \t(", rest[end])) ++end;
+      std::string key = rest.substr(0, end);
       if (end < rest.size() && rest[end] == '(') {
         size_t close = rest.find(')', end);
         end = close == std::string::npos ? rest.size() : close + 1;
@@ -63,7 +74,7 @@ void read_def_file(const std::string& path, std::vector<std::string>& args) {
       size_t b = end;
       while (b < rest.size() && (rest[b] == ' ' || rest[b] == '\t')) ++b;
       if (name.empty()) continue;
-      args.push_back(b < rest.size() ? "-D" + name + "=" + rest.substr(b) : "-D" + name);
+      defs.push_back({key, name, b < rest.size() ? rest.substr(b) : std::string()});
     } else if (kind == 'I') {
       size_t p = rest.find('(');
       if (p != std::string::npos) rest = rest.substr(0, p);
@@ -85,8 +96,54 @@ void read_def_file(const std::string& path, std::vector<std::string>& args) {
       std::string text;
       for (char c : rest)
         if (c != ' ' && c != '\t') text.push_back(c);
-      if (!text.empty()) args.push_back("-A" + text);
+      // The answer is withdrawn first, so that one cpp already holds is not "re-asserted".
+      if (!text.empty()) {
+        args.push_back("-A-" + text);
+        args.push_back("-A" + text);
+      }
     }
+  }
+}
+
+// The macros cpp predefines under the given options: name -> "#define" line.
+std::map<std::string, std::string> predefined_macros(const std::vector<std::string>& mode) {
+  std::map<std::string, std::string> macros;
+  std::vector<std::string> cmd = mode;
+  cmd.insert(cmd.end(), {"-dM", "-E", "/dev/null"});
+  plat::Process cpp;
+  if (!cpp.Start(cmd, plat::Process::kStdout)) return macros;
+  std::string text = cpp.ReadStdout();
+  cpp.Wait();
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(at, nl - at);
+    at = nl + 1;
+    if (line.rfind("#define ", 0) != 0) continue;
+    size_t end = 8;
+    while (end < line.size() && line[end] != ' ' && line[end] != '(') ++end;
+    macros[line.substr(8, end - 8)] = line;
+  }
+  return macros;
+}
+
+// The default-options file's definitions on top of cpp's own, without the warnings cpp gives for
+// a redefinition (which concern the installation, not the source): a definition cpp already
+// holds as such is left out, and any other one of a defined name is undefined first. cpp warns on
+// undefining the standard's own names (__STDC__ and the like): those are only redefined.
+void define_args(const std::vector<Definition>& defs,
+                 const std::map<std::string, std::string>& predefined,
+                 std::vector<std::string>& args) {
+  std::set<std::string> defined;
+  for (const Definition& d : defs) {
+    auto it = predefined.find(d.key);
+    std::string line = "#define " + d.name + " " + (d.body.empty() ? "1" : d.body);
+    if (it != predefined.end() && it->second == line && !defined.count(d.key)) continue;
+    bool known = it != predefined.end() || defined.count(d.key);
+    if (known && d.key.rfind("__STDC", 0) != 0) args.push_back("-U" + d.key);
+    args.push_back(d.body.empty() ? "-D" + d.name : "-D" + d.name + "=" + d.body);
+    defined.insert(d.key);
   }
 }
 
@@ -230,7 +287,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> cmd = {"cpp", "-C"};
   if (trigraphs) cmd.push_back("-trigraphs");
   dialect_args(dialect, cmd);
-  if (!ddef.empty()) read_def_file(ddef, cmd);
+  std::vector<Definition> defs;
+  if (!ddef.empty()) read_def_file(ddef, cmd, defs);
+  if (!defs.empty()) define_args(defs, predefined_macros(cmd), cmd);
   cmd.insert(cmd.end(), cpp_args.begin(), cpp_args.end());
   drop_float_types_glibc_defines(cmd);
   // A name that begins with '-' would read as an option.

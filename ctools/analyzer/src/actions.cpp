@@ -124,8 +124,6 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
       cc_stmt_done = 1;
       break;
     case 113:
-      if (!cpp_gnu_enabled())
-        cc_warning_here("\"...\" is not authorized in non ANSI parameter declaration");
       if (cc_instrumenting) inst_flush_line(cc_inst_buffer);
       cc_stmt_done = 1;
       break;

@@ -76,20 +76,13 @@ void count_macro_use(const char* name, char** args) {
   }
 }
 
-// The lexer's ignore rules, with the skipped sequence marked in the component's control records.
-int skip_ignored(const char* word, int line) {
-  if (!ign_loaded()) return 0;
-  int counting = 0, hit_end = 0;
-  if (!ign_match(word, &counting, &hit_end)) return 0;
-  if (hit_end)
-    msg_report_at(MSG_WARNING, lex_file_name(), line,
-                  "end of file found while looking for end of ignore sequence.");
-  cpp_unget_char('\n');
-  if (cc_in_component && cc_store && cc_last_control != STA_ENAD) {
+// A sequence dropped by a counting ignore rule ("C:") is marked in the component's control
+// records, once for several in a row.
+void mark_ignored(int counting, int line) {
+  if (counting && cc_in_component && cc_store && cc_last_control != STA_ENAD) {
     cc_last_control = STA_ENAD;
     sta_control_add(cc_store, STA_ENAD, g_source.c_str(), line);
   }
-  return 1;
 }
 
 void store_metric(const char* name, double value) { metric_store(name, static_cast<float>(value)); }
@@ -143,7 +136,7 @@ void cc_results_begin_file(const char* source) {
   cc_set_file_hooks(cc_analyzer_begin_file, cc_analyzer_end_file);
   cc_set_counter_routine(count_lc_parse);
   lex_set_macro_count_routine(count_macro_use);
-  lex_set_ignore_routine(skip_ignored);
+  lex_set_ignore_routine(mark_ignored);
 }
 
 void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date,

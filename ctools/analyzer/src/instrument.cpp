@@ -211,7 +211,7 @@ void inst_begin_file(const char* source) {
   mcdc_state() = mcdc_function_state{};
 
   remove_temporaries();
-  if (cc_cond()) {
+  if (cc_condition_coverage()) {
     if (!g_cleanup_registered) {
       std::atexit(at_exit_cleanup);
       g_cleanup_registered = true;
@@ -276,7 +276,7 @@ int next_entry(int* first, int* decision, char** text, int* second, int* third) 
 }
 
 void inst_component_finished() {
-  if (!cc_instrumenting || !cc_cond() || !cc_current_component) return;
+  if (!cc_instrumenting || !cc_condition_coverage() || !cc_current_component) return;
   mcdc_function_state& st = mcdc_state();
   cc_component_set_mcdc_source(next_entry);
   cc_component_add_mcdc(cc_current_component);
@@ -300,7 +300,7 @@ void inst_function_begin() {
   std::string name = component_name();
   int number = component_number();
   char line[64];
-  if (cc_cond()) {
+  if (cc_condition_coverage()) {
     std::snprintf(line, sizeof line, "KVT_MCDC_DEF_0(KVT_CM_NEST_COMP%d,KVT_SZ_VECT_COMP%d);",
                   number, number);
     write_out(line);

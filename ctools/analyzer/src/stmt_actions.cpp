@@ -264,7 +264,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
 
     // ------------------------------------------------ blocks
     case 304:
-      cc_mcdc_active = in_component() && cc_instrumenting && cc_cond() ? 1 : 0;
+      cc_mcdc_active = in_component() && cc_instrumenting && cc_condition_coverage() ? 1 : 0;
       pending_case(&rhs[1]);
       if (cc_instrumenting) {
         inst_flush_pending();

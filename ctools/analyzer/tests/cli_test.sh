@@ -166,5 +166,12 @@ expect_absent "command file, default dialect" "$WORK/out" "Analyzing: b.c..."
 st=$(run -dial GNU @nofile.rsp a.c); expect_status "missing command file" "$st" 2
 expect_contains "missing command file" "$WORK/err" "nofile.rsp: No such file or directory"
 
+# --- "..." among old-style parameter declarations: a warning outside the GNU dialects
+fresh; echo 'int f(a) int a; ... { return a; }' >"$WORK/run/old.c"
+st=$(run -nocccp -dial ANSI old.c); expect_status "... in ANSI" "$st" 0
+expect_contains "... in ANSI" "$WORK/err" '"..." is not authorized in non ANSI parameter declaration'
+st=$(run -nocccp -dial GNU old.c); expect_status "... in GNU" "$st" 0
+expect_absent "... in GNU" "$WORK/err" 'is not authorized'
+
 if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
 echo "all checks passed"

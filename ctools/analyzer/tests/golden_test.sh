@@ -36,8 +36,8 @@ done
 grep -q "Component shadow already analysed" "$WORK/err" "$WORK/out" || fail "no warning for the second shadow"
 [ "$(grep -c '^shadow mm/dd/yy-hh:mm:ss$' "$WORK/decls.sta")" = 2 ] || fail "shadow: one list line and one section expected"
 
-# Two skipped sequences in a row give one ENAD record.
-[ "$(grep -c '^:ENAD ' "$WORK/ignored.sta")" = 1 ] || fail "ignored.sta: one ENAD record expected"
+# The dialect's rules for the skipped sequences do not count them: no ENAD record.
+grep -q '^:ENAD ' "$WORK/ignored.sta" && fail "ignored.sta: ENAD record without a counting rule"
 
 [ "$fails" = 0 ] && echo "all passed"
 exit $((fails > 0))

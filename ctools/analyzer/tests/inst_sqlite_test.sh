@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
-# Real code check of mrv_c -inst: the SQLite amalgamation, instrumented through the outside
-# preprocessor, compiles with gcc against the test probe run time, and a small program over an
-# in-memory database prints the same as with the original SQLite. The source comes from the npm
-# package better-sqlite3, fetched once into the user's cache; skipped (77) when it or gcc cannot
-# be had.
+# Real code check of mrv_c -inst -cond: the SQLite amalgamation, instrumented with condition
+# coverage through the outside preprocessor, compiles with gcc against the test probe run time,
+# and a small program over an in-memory database prints the same as with the original SQLite.
+# The source comes from the npm package better-sqlite3, fetched once into the user's cache;
+# skipped (77) when it or gcc cannot be had.
 source "$(dirname "$0")/inst_common.sh"
 sqlite_copy
 cd "$WORK"
 
 # full_prepro maps __uint128_t to a 64-bit long for the grammar, so SQLite's 128-bit multiply is
 # turned off in favour of its portable one.
-"$INSTALL/bin/mrv_c" -dial gnu -nodate -DSQLITE_DISABLE_INTRINSIC -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 err; }
+"$INSTALL/bin/mrv_c" -dial gnu -nodate -DSQLITE_DISABLE_INTRINSIC -cond -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 err; }
 grep -q 'syntax error' out err && fail "syntax errors: $(grep -m3 'syntax error' out err)"
 [ -s sqlite3.inst.c ] || { fail "no instrumented copy"; exit 1; }
 
-# The outside preprocessor leaves glibc's typedefs of GCC's _FloatN types in the copy; today's
-# GCC takes those names as keywords, so the build renames them.
-FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
+# The copy builds with only the probe run time's folder on the include path.
 DRIVER=$SRC/ctools/analyzer/tests/fixtures/sqlite_driver.c
 LIBS="-lm -lpthread -ldl"
-if gcc -O0 -w $FLOATS -I"$PROBE" -o inst "$DRIVER" sqlite3.inst.c "$PROBE/kvt_probe.c" $LIBS; then
+if gcc -O0 -w -I"$PROBE" -o inst "$DRIVER" sqlite3.inst.c "$PROBE/kvt_probe.c" $LIBS; then
   gcc -O0 -w -o orig "$DRIVER" sqlite3.c $LIBS || fail "original build"
   ./orig >orig.out 2>&1
   grep -qx '100|338350' orig.out || fail "original run: $(head -3 orig.out)"

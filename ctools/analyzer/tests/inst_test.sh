@@ -3,24 +3,23 @@
 # behaves as the original, and records the probes its inputs must reach; the Tcl step's errors.
 source "$(dirname "$0")/inst_common.sh"
 
-# The built-in preprocessor where one suffices. The outside one's copy holds glibc's typedefs of
-# GCC's _FloatN types, whose names today's GCC takes as keywords: builds of such copies rename them.
+# The built-in preprocessor where one suffices. Copies build with only the probe run time's folder
+# on the include path.
 PP=-nocccp
-FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
 
-# 1. The sample project, through either preprocessor.
+# 1. The sample project, through either preprocessor (the outside one with condition coverage).
 mkdir "$WORK/ex" && cp "$SRC"/examples/*.c "$SRC"/examples/*.h "$WORK/ex/"
 cd "$WORK/ex"
 gcc -w -o orig legacy.c main.c rpn.c shapes.c text.c || fail "original build"
 ./orig >orig.out
 for pp in -nocccp outside; do
-  opt="$pp"; [ "$pp" = outside ] && opt="-dial gnu"
+  opt="$pp"; [ "$pp" = outside ] && opt="-dial gnu -cond"
   rm -f probes
   for f in legacy.c main.c rpn.c shapes.c text.c; do
     "$INSTALL/bin/mrv_c" $opt -nodate -inst "$f" >out.$f 2>err.$f || { fail "$pp: mrv_c -inst $f"; cat err.$f; }
     [ -f "${f%.c}.inst.c" ] && [ -f "${f%.c}.inst.h" ] || fail "$pp: no instrumented copy of $f"
   done
-  gcc -w $FLOATS -I"$PROBE" -o inst legacy.inst.c main.inst.c rpn.inst.c shapes.inst.c text.inst.c \
+  gcc -w -I"$PROBE" -o inst legacy.inst.c main.inst.c rpn.inst.c shapes.inst.c text.inst.c \
     "$PROBE/kvt_probe.c" || { fail "$pp: instrumented build"; continue; }
   KVT_PROBE_LOG=$WORK/ex/probes ./inst >inst.out
   cmp -s orig.out inst.out || fail "$pp: instrumented program's output differs"
@@ -114,11 +113,11 @@ grouped 3 CD1,7,CDF
 calls 1 CD1,C1.twice.1,CD1,CDF,C3.twice.1,C2.twice.1,CD1,CDF,CD1,CDF,C4.twice.1,CD1,CDF,3,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,5,CDF
 calls 3 CD1,C1.twice.1,CD1,CDF,C3.twice.1,C2.twice.1,CD1,CDF,CD1,CDF,C4.twice.1,CD1,CDF,2,C5.0.2,CD1,CDF,C6.0.3,CD1,CDF,C7.twice.1,CD1,CDF,4,C7.twice.1,CD1,CDF,5,CDF
 T
-# Also without condition coverage (-cond), where no condition probe shares the pending text.
+# Also with condition coverage (-cond), where condition probes share the pending text.
 for pp in -nocccp outside -cond; do
   opt=$pp; [ "$pp" = outside ] && opt=; [ "$pp" = -cond ] && opt="-nocccp -cond"
   "$INSTALL/bin/mrv_c" $opt -dial gnu -nodate -inst flow.c >out 2>err || { fail "$pp: mrv_c -inst flow.c"; cat err; }
-  gcc -w $FLOATS -I"$PROBE" -o flow flow.inst.c "$PROBE/kvt_probe.c" || { fail "$pp: flow build"; continue; }
+  gcc -w -I"$PROBE" -o flow flow.inst.c "$PROBE/kvt_probe.c" || { fail "$pp: flow build"; continue; }
   while read -r name input expected; do
     rm -f log
     want=$(./flow_orig "$name" "$input")
@@ -137,7 +136,7 @@ for pp in -nocccp outside -cond; do
   # Jumps into rewritten loops, empty bodies: the program prints what the original prints.
   cp "$SRC/ctools/analyzer/tests/fixtures/inst_edges.c" edges.c
   "$INSTALL/bin/mrv_c" $opt -dial gnu -nodate -inst edges.c >out 2>err || { fail "$pp: mrv_c -inst edges.c"; cat err; }
-  gcc -w -o edges_orig edges.c && gcc -w $FLOATS -I"$PROBE" -o edges edges.inst.c "$PROBE/kvt_probe.c" ||
+  gcc -w -o edges_orig edges.c && gcc -w -I"$PROBE" -o edges edges.inst.c "$PROBE/kvt_probe.c" ||
     { fail "$pp: edges build"; continue; }
   [ "$(KVT_PROBE_LOG=$WORK/t/edges.log ./edges)" = "$(./edges_orig)" ] || fail "$pp: edges output $(./edges)"
 done
@@ -208,7 +207,7 @@ int main(void) {
 }
 EOF
 if "$INSTALL/bin/mrv_c" -nodate -dial GNU -inst va.c >out 2>err &&
-   gcc -w $FLOATS -I"$PROBE" -o va va.inst.c "$PROBE/kvt_probe.c"; then
+   gcc -w -I"$PROBE" -o va va.inst.c "$PROBE/kvt_probe.c"; then
   got=$(KVT_PROBE_LOG=$WORK/va.log ./va)
   [ "$got" = "15.75 c" ] || fail "va_arg: output '$got'"
 else

@@ -12,7 +12,6 @@ done
 echo 'int main(void) { return 0; }' >"$WORK/z.c"
 gcc -w -o "$WORK/z" "$WORK/z.c" -lz 2>/dev/null || mrv_skip "no zlib to link"
 cd "$WORK"
-FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
 # A text to compress: the sources themselves, several times over.
 for i in 1 2 3 4 5 6 7 8; do cat "$EXAMPLES"/*.c; done >input.txt
 gzip -c input.txt >input.gz
@@ -21,7 +20,7 @@ for f in enough zpipe gun; do
   cp "$EXAMPLES/$f.c" .
   "$INSTALL/bin/mrv_c" -dial gnu -nodate -inst "$f.c" >"$f.log" 2>&1 || { fail "mrv_c -inst $f.c"; tail -5 "$f.log"; continue; }
   gcc -w -o "${f}_orig" "$f.c" -lz || { fail "$f: original build"; continue; }
-  gcc -w $FLOATS -I"$PROBE" -o "${f}_inst" "$f.inst.c" "$PROBE/kvt_probe.c" -lz || { fail "$f: instrumented build"; continue; }
+  gcc -w -I"$PROBE" -o "${f}_inst" "$f.inst.c" "$PROBE/kvt_probe.c" -lz || { fail "$f: instrumented build"; continue; }
 done
 
 same() {  # name, then the command line after the program; stdin from $IN

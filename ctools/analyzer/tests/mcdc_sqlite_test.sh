@@ -5,7 +5,7 @@ source "$(dirname "$0")/inst_common.sh"
 sqlite_copy
 cd "$WORK"
 
-"$INSTALL/bin/mrv_c" -dial gnu -nodate -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 out err; }
+"$INSTALL/bin/mrv_c" -dial gnu -nodate -cond -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 out err; }
 grep -q 'syntax error' out err && fail "syntax errors: $(grep -m3 'syntax error' out err)"
 probes=$(grep -o 'KVT_CM_0(' sqlite3.inst.c | wc -l)
 described=$(awk '/^mcdc_description ::= \{$/ { on = 1; next } on && /^\}$/ { on = 0 } on' sqlite3.sta | wc -l)
@@ -14,10 +14,8 @@ described=$(awk '/^mcdc_description ::= \{$/ { on = 1; next } on && /^\}$/ { on 
 # Logical operators left outside the probes sit only in string literals.
 left=$(grep -n '&&\|||' sqlite3.inst.c | grep -v 'KVT_' | grep -v '^[0-9]*:"' | head -3)
 [ -z "$left" ] || fail "logical operators outside probes: $left"
-# The preprocessed text keeps glibc's typedefs of _FloatN, which GCC 7 and later reject (see the
-# issue notes on full_prepro): they are dropped before compiling.
-sed -E 's/typedef (float|double|long double) _Float(32|64|32x|64x|128)x? *;//' sqlite3.inst.c >inst.c
-gcc -w -fsyntax-only -I"$SRC/tests/probe" -I. inst.c || fail "the instrumented copy does not compile"
+# The copy compiles as it stands, with only the probe run time's folder on the include path.
+gcc -w -fsyntax-only -I"$SRC/tests/probe" sqlite3.inst.c || fail "the instrumented copy does not compile"
 [ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left: $(ls "$WORK/tmp")"
 
 [ "$fails" = 0 ] && echo "mcdc_sqlite_test: $probes decisions, all passed"

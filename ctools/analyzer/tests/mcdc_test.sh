@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# mrv_c -inst with condition coverage: each decision of a table of statements is rewritten as its
+# mrv_c -inst -cond (condition coverage): each decision of a table of statements is rewritten as its
 # condition probe in the instrumented copy and described in the archive's MC/DC trailer; every
 # instrumented copy builds with gcc against the test probe run time and behaves as the original.
 source "$(dirname "$0")/inst_common.sh"
@@ -36,7 +36,7 @@ while IFS= read -r row; do
   probe=${rest%%  ~~  *}
   descs=${rest#*  ~~  }
   make_source "$stmt" >c$n.c
-  "$INSTALL/bin/mrv_c" -nocccp -nodate -inst c$n.c >out$n 2>err$n || { fail "row $n ($stmt): mrv_c"; cat out$n err$n; continue; }
+  "$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst c$n.c >out$n 2>err$n || { fail "row $n ($stmt): mrv_c"; cat out$n err$n; continue; }
   grep -qF -- "$probe" c$n.inst.c || { fail "row $n ($stmt): no '$probe' in"; grep -A1 -F 'int r = 0 ;' c$n.inst.c; }
   got=$(awk '/^mcdc_description ::= \{$/ { on = 1; next } on && /^\}$/ { on = 0 } on' c$n.sta | sed 's/,$//' | paste -sd'|' -)
   [ "$got" = "$descs" ] || fail "row $n ($stmt): descriptions
@@ -70,7 +70,7 @@ T
 # A decision over two lines, and the probe log of one run.
 make_source 'if (a &&
       b) r = (x || !y) + 1;' >m.c
-"$INSTALL/bin/mrv_c" -nocccp -nodate -inst m.c >out 2>err || { fail "two lines: mrv_c"; cat out err; }
+"$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst m.c >out 2>err || { fail "two lines: mrv_c"; cat out err; }
 grep -qF 'if ( KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, a) && KVT_EVAL_0(0, 1, b))) )' m.inst.c ||
   fail "two lines: $(grep -A2 'int r = 0 ;' m.inst.c)"
 # The parentheses around a decision are part of its text: the probe takes their place.
@@ -87,21 +87,18 @@ awk '$1 == "CD1" && $2 == "t" { k++ } k == 4 && ($1 == "EVAL" || $1 == "CM")' ml
   fail "probe log: $(cat seq)"
 # The function's condition count and nesting reach kvt_func (and through it the header).
 printf 'proc Instrument {} { global kvt_func; set f [open kvt_func.txt w]; puts $f [lindex $kvt_func 0]; close $f }\n' >kf.tcl
-MRV_INSTRUMENT_TCL=$WORK/kf.tcl "$INSTALL/bin/mrv_c" -nocccp -nodate -inst m.c >out 2>err || fail "kvt_func run"
+MRV_INSTRUMENT_TCL=$WORK/kf.tcl "$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst m.c >out 2>err || fail "kvt_func run"
 grep -q '^t 1 .* 2 0$' kvt_func.txt || fail "kvt_func: $(cat kvt_func.txt)"
 grep -q '{0 4 1 2 1 11}' kvt_func.txt || fail "kvt_func vectors: $(cat kvt_func.txt)"
 
-# The outside preprocessor: a condition from a macro is described and probed as expanded. Its copy
-# holds glibc's typedefs of GCC's _FloatN types, whose names today's GCC takes as keywords, so the
-# build renames them.
-FLOATS="-D_Float32=mrv_float32 -D_Float64=mrv_float64 -D_Float32x=mrv_float32x -D_Float64x=mrv_float64x -D_Float128=mrv_float128"
+# The outside preprocessor: a condition from a macro is described and probed as expanded.
 make_source '#define POS(v) ((v) > 0)
 if (POS(a) && b) r = 1;' >mac.c
-"$INSTALL/bin/mrv_c" -nodate -inst mac.c >out 2>err || { fail "macro: mrv_c"; cat out err; }
+"$INSTALL/bin/mrv_c" -nodate -cond -inst mac.c >out 2>err || { fail "macro: mrv_c"; cat out err; }
 grep -qF 'if ( KVT_CM_0(0,t,1,5,2,2,1, (KVT_EVAL_0(0, 0, ( ( a ) > 0 )) && KVT_EVAL_0(0, 1, b))) )' mac.inst.c ||
   fail "macro: $(grep -A1 'int r = 0 ;' mac.inst.c)"
 grep -qF '{1, 1, "1:5:2:2:((a) > 0):b:1:11:2:10:0-:(((a) > 0) && b)"}' mac.sta || fail "macro: description"
-gcc -w -o mac0 mac.c && gcc -w $FLOATS -I"$PROBE" -o mac mac.inst.c "$PROBE/kvt_probe.c" || fail "macro: build"
+gcc -w -o mac0 mac.c && gcc -w -I"$PROBE" -o mac mac.inst.c "$PROBE/kvt_probe.c" || fail "macro: build"
 [ "$(./mac0)" = "$(./mac)" ] || fail "macro: output differs"
 
 # Where C wants a constant a probe would not compile: static initialisers, struct bodies (bit-field
@@ -115,7 +112,7 @@ make_source 'static int s = (1 || 0) + 1;
   switch (a) { case 1 && 1: r = 1; break; case (0 || 2) + 1: r = 2; break; }
   int d[4] = { [(1 && 1) + 1] = 7 };
   r += s + v[0] + bv.m + (int)sizeof w + d[2] + __builtin_choose_expr((1 || 0) + 1, 1, 0);' >const.c
-"$INSTALL/bin/mrv_c" -nocccp -nodate -inst const.c >out 2>err || { fail "constants: mrv_c"; cat out err; }
+"$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst const.c >out 2>err || { fail "constants: mrv_c"; cat out err; }
 [ "$(grep -o 'KVT_CM_0' const.inst.c | wc -l)" = 1 ] || fail "constants: $(grep -A6 'int r = 0 ;' const.inst.c)"
 grep -qF 'int w [ KVT_CM_0(0,t,1,6,0,2,1,' const.inst.c || fail "constants: variable size not a decision"
 gcc -w -o const0 const.c && gcc -w -I"$PROBE" -o const const.inst.c "$PROBE/kvt_probe.c" || fail "constants: build"
@@ -123,7 +120,7 @@ gcc -w -o const0 const.c && gcc -w -I"$PROBE" -o const const.inst.c "$PROBE/kvt_
 
 # Texts of type names that no compiler takes in a decision: an array of unknown size.
 printf 'int t(void) { int r = 0;\nif (sizeof(int[]) > 0 && r) r = 1;\nreturn r; }\n' >arr.c
-"$INSTALL/bin/mrv_c" -nocccp -nodate -inst arr.c >out 2>err || fail "int[]: mrv_c"
+"$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst arr.c >out 2>err || fail "int[]: mrv_c"
 grep -qF '{1, 1, "1:2:2:2:sizeof(int  []) > 0:r:1:11:2:10:0-:(sizeof(int  []) > 0 && r)"}' arr.sta ||
   fail "int[]: $(grep -A2 'mcdc_description ::= {' arr.sta)"
 
@@ -131,7 +128,7 @@ grep -qF '{1, 1, "1:2:2:2:sizeof(int  []) > 0:r:1:11:2:10:0-:(sizeof(int  []) > 
 # with a warning, and the run ends normally.
 big=$(printf '(a || b) && %.0s' $(seq 18))
 make_source "if ((($big x) + 1) && y) r = 9;" >big.c
-timeout 60 "$INSTALL/bin/mrv_c" -nocccp -nodate -inst big.c >out 2>err || fail "large decision: status $?"
+timeout 60 "$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst big.c >out 2>err || fail "large decision: status $?"
 [ "$(cat out err | grep -c 'too many condition combinations')" = 1 ] || fail "large decision: warnings $(cat out err)"
 # The enclosing decision takes it as one condition.
 grep -q 'KVT_CM_0(0,t,1,4,2,2,1, (KVT_EVAL_0(0, 0, ( ( ( a || b )' big.inst.c || fail "large decision: $(grep -A1 'int r = 0 ;' big.inst.c)"
@@ -148,7 +145,7 @@ awk 'BEGIN {
   for (k = 0; k < 5000; k++) printf ", i > %d", k
   printf ") + (i > 3 && i < 9);\n}\n"
 }' >long.c
-timeout 30 "$INSTALL/bin/mrv_c" -nocccp -nodate -inst long.c >out 2>err || fail "long lists: status $?"
+timeout 30 "$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst long.c >out 2>err || fail "long lists: status $?"
 [ "$(grep -o 'KVT_CM_0' long.inst.c | wc -l)" = 1 ] || fail "long lists: condition probes"
 
 # Syntax errors inside decisions: the trees the parser drops are freed (the sanitizers would
@@ -157,18 +154,19 @@ make_source 'if (a && ) r = 1;
   r = a && b + ;
   r = a || ;
   if ((a || b) && !(a && b)) r = 2;' >broken.c
-"$INSTALL/bin/mrv_c" -nocccp -nodate -inst broken.c >out 2>err
+"$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst broken.c >out 2>err
 st=$?
 [ "$st" = 1 ] || fail "syntax errors: status $st"
 grep -q 'Sanitizer' out err && fail "syntax errors: $(grep -m3 Sanitizer out err)"
 grep -qF 'if ( KVT_CM_0(0,t,1,7,' broken.inst.c || fail "syntax errors: no probe after them"
 
-# Without condition coverage no decision is rewritten and the trailer holds none.
+# Without -cond no decision is rewritten and the trailer holds none.
 make_source 'if (a && b) r = 1;' >off.c
-"$INSTALL/bin/mrv_c" -nocccp -nodate -cond -inst off.c >out 2>err || fail "-cond run"
-grep -q 'KVT_CM_0' off.inst.c && fail "-cond: a condition probe was written"
-grep -q '^if ( a && b ) ' off.inst.c || fail "-cond: $(grep -A1 'int r = 0 ;' off.inst.c)"
-grep -q 'mcdc_description ::= {' off.sta && fail "-cond: MC/DC trailer written"
+"$INSTALL/bin/mrv_c" -nocccp -nodate -inst off.c >out 2>err || fail "no -cond: run"
+grep -q 'KVT_CM_0' off.inst.c && fail "no -cond: a condition probe was written"
+grep -q '^if ( a && b ) ' off.inst.c || fail "no -cond: $(grep -A1 'int r = 0 ;' off.inst.c)"
+grep -q 'mcdc_description ::= {' off.sta && fail "no -cond: MC/DC trailer written"
+grep -q 'KVT_MCDC_DEF_0' off.inst.c && fail "no -cond: condition tables declared"
 
 [ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left: $(ls "$WORK/tmp")"
 [ "$fails" = 0 ] && echo "mcdc_test: all $n rows passed"

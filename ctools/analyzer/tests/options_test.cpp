@@ -119,6 +119,23 @@ TEST_F(Parse, PreprocessorAndCompileOptions) {
   cc_free_argv(v);
 }
 
+// Condition coverage is asked for with -cond, for one parse only (a list line starts without it).
+TEST_F(Parse, CondAsksForConditionCoverage) {
+  struct Case {
+    std::vector<std::string> args;
+    int coverage;
+  } cases[] = {
+      {{"-inst", "a.c"}, 0},
+      {{"-inst", "-cond", "a.c"}, 1},
+      {{"-cond", "a.c"}, 1},
+      {{"a.c"}, 0},
+  };
+  for (const auto& c : cases) {
+    P(c.args);
+    EXPECT_EQ(cc_condition_coverage(), c.coverage) << testing::PrintToString(c.args);
+  }
+}
+
 TEST_F(Parse, ExtensionsReplaceSourcePatterns) {
   P({"-extensions", "*.cc", "a.cc", "b.c"});
   EXPECT_EQ(cc_sources(), (std::vector<std::string>{"a.cc"}));

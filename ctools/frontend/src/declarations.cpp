@@ -137,6 +137,8 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
     case 113:
       cc_static_seen = 0;
       cc_declare_in_scope = 0;
+      if (!cpp_gnu_enabled())
+        cc_warning_here("\"...\" is not authorized in non ANSI parameter declaration");
       break;
     case 119:
     case 125: storage_class(rhs[2].keyword_attribute); break;

@@ -95,11 +95,12 @@ bool ignore_rule(const char* word) {
     msg_report_at(MSG_WARNING, lex_file_name(), line,
                   "end of file found while looking for end of ignore sequence.");
   cpp_unget_char('\n');
+  if (g_ignore) g_ignore(counting, line);
   return true;
 }
 
 void handle_hash_line() {
-  if (g_ignore ? g_ignore("#", cpp_current_line()) : ignore_rule("#")) return;
+  if (ignore_rule("#")) return;
   int c;
   do c = lex_getc();
   while (c == ' ' || c == '\t');
@@ -423,7 +424,7 @@ int scan_identifier(int c) {
     return IDENTIFICATEUR;
   }
   // Ignore rules, then macro expansion.
-  if (g_ignore ? g_ignore(g_text.c_str(), cpp_current_line()) : ignore_rule(g_text.c_str())) {
+  if (ignore_rule(g_text.c_str())) {
     g_text.clear();
     return 0;  // rescan
   }

@@ -877,7 +877,7 @@ int cc_cache_reuse() { return S().cacheon && S().noupdate; }
 int cc_batch() { return S().batch; }
 int cc_outside_preprocessor() { return S().outside_cpp; }
 int cc_short_names() { return S().short_names; }
-int cc_cond() { return S().cond; }
+int cc_condition_coverage() { return S().cond ? 0 : 1; }
 int cc_preprocess_only() { return S().preprocess_only; }
 const char* cc_def_file() { return S().def_file ? S().def_file->c_str() : nullptr; }
 void cc_set_def_file(const char* name) {

@@ -16,7 +16,7 @@ norms_definition_hooks& norms_hooks() {
 void norms_set_position(MHeader* record, const cc_token_value* v) {
   const MFile* f = norms_value_file(v);
   record->fileNumber = f ? f->fileNumber : 0;
-  record->line = static_cast<uint16_t>(v->model_line < 0 ? 0 : v->model_line);
+  record->line = static_cast<norms_line_t>(v->model_line < 0 ? 0 : v->model_line);
 }
 
 namespace {

@@ -196,11 +196,11 @@ class Checker {
     if (err_.empty() && acyclic(parent_)) acyclic(copied_);
     if (err_.empty() &&
         std::find(classOf_.begin(), classOf_.end(), NC_Application) == classOf_.end())
-      err_ = "truncated cache: no application";
+      err_ = "truncated cache, no application";
     // No end marker: a file cut at a record boundary shows as objects left without links.
     for (size_t i = 0; err_.empty() && i < classOf_.size(); ++i)
       if (!linked_[i] && links_of(classOf_[i]))
-        err_ = "truncated cache: object " + std::to_string(i + 1) + " has no links";
+        err_ = "truncated cache, object " + std::to_string(i + 1) + " has no links";
     if (!err_.empty()) return fail(r);
     r.ok = true;
     r.objects = static_cast<unsigned>(classOf_.size());
@@ -254,7 +254,7 @@ class Checker {
   bool number(unsigned* out, const char* what) {
     while (p_ < t_.size() && t_[p_] == ' ') ++p_;
     if (p_ >= t_.size()) {
-      err_ = std::string("truncated cache: ") + what + " missing";
+      err_ = std::string("truncated cache, ") + what + " missing";
       return false;
     }
     unsigned long v = 0;
@@ -410,7 +410,7 @@ class Checker {
     firstInList_ = 0;
     while (p_ < t_.size() && t_[p_] == ' ') ++p_;
     if (p_ >= t_.size()) {
-      err_ = "truncated cache: list missing";
+      err_ = "truncated cache, list missing";
       return false;
     }
     if (t_[p_] == '0') {
@@ -425,7 +425,7 @@ class Checker {
     for (;;) {
       while (p_ < t_.size() && t_[p_] == ' ') ++p_;
       if (p_ >= t_.size() || t_[p_] == '\n') {
-        err_ = "truncated cache: list not closed";
+        err_ = "truncated cache, list not closed";
         return false;
       }
       if (t_[p_] == '}') {
@@ -496,6 +496,7 @@ class Checker {
   std::unordered_set<uint64_t> chains_;  // (id << 8 | chain letter) of list elements
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
+  // Why the cache is refused. No colon: the message layer ends a text at its next colon.
   std::string err_;
 };
 
@@ -1094,7 +1095,7 @@ class Loader {
     int cls;
     MRecord* rec;
     bool old;
-    uint16_t line = 0;  // a reused global symbol: its position in this cache
+    norms_line_t line = 0;  // a reused global symbol: its position in this cache
     uint16_t file = 0;
   };
 
@@ -1180,7 +1181,7 @@ class Loader {
       norms_scope_find(norms_global_scope, str(v[2]), symbol_of_kind, &find);
       if (find.found) {
         o.rec = find.found;
-        o.line = static_cast<uint16_t>(v[0]);
+        o.line = static_cast<norms_line_t>(v[0]);
         o.file = file_number(v[1]);
       }
     }
@@ -1195,7 +1196,7 @@ class Loader {
 
   void values(int c, MRecord* r, const std::vector<unsigned>& v) {
     if (MHeader* h = norms_header(c, r); h && v.size() >= 2) {
-      h->line = static_cast<uint16_t>(v[0]);
+      h->line = static_cast<norms_line_t>(v[0]);
       h->fileNumber = file_number(v[1]);
     }
     switch (norms_class_family(c)) {

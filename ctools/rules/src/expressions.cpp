@@ -123,7 +123,7 @@ norms_pos norms_pos_of(const cc_token_value& v) {
   const MFile* f = norms_value_file(&v);
   norms_pos p;
   p.file = f ? f->fileNumber : 0;
-  p.line = static_cast<uint16_t>(v.model_line < 0 ? 0 : v.model_line);
+  p.line = static_cast<norms_line_t>(v.model_line < 0 ? 0 : v.model_line);
   return p;
 }
 

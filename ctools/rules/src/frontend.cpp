@@ -170,7 +170,7 @@ MFile* norms_include_file(std::string_view name, const MFile* including, int lin
   MFile* f = norms_file_for_path(name);
   if (!f || !norms_application) return f;
   MFileInclusion* inc = norms_new_FileInclusion();
-  inc->line = static_cast<uint16_t>(line < 0 ? 0 : line);
+  inc->line = static_cast<norms_line_t>(line < 0 ? 0 : line);
   inc->fileNumber = including ? including->fileNumber : 0;
   inc->included = f;
   norms_app_add_inclusion(norms_application, inc);

@@ -31,7 +31,7 @@ constexpr int kSharedTypes[] = {NC_TypeInt,          NC_TypeUnsignedInt, NC_Type
 
 void set_position(MHeader* h, const MFile* file, int line) {
   h->fileNumber = file ? file->fileNumber : 0;
-  h->line = static_cast<uint16_t>(line < 0 ? 0 : line);
+  h->line = static_cast<norms_line_t>(line < 0 ? 0 : line);
 }
 
 void update_current() {
@@ -249,7 +249,7 @@ void norms_comment_add(MFile* file, int line, int count) {
     after = cur;
   }
   MComment* c = norms_new_Comment();
-  c->line = static_cast<uint16_t>(line);
+  c->line = static_cast<norms_line_t>(line);
   c->fileNumber = file->fileNumber;
   norms_set_int(&c->lineCount, count);
   MComment*& link = after ? after->next : file->comment;

@@ -14,7 +14,7 @@ MInstruction* statement(MInstruction* i, const cc_token_value* at) {
   // A statement made of an error alternative carries no file: it is placed where the lexer is.
   if (at && !norms_value_file(at) && norms_lex_position.file) {
     i->fileNumber = norms_lex_position.file->fileNumber;
-    i->line = static_cast<uint16_t>(norms_lex_position.line < 0 ? 0 : norms_lex_position.line);
+    i->line = static_cast<norms_line_t>(norms_lex_position.line < 0 ? 0 : norms_lex_position.line);
   }
   if (norms_application) norms_app_add_instruction(norms_application, i);
   return i;

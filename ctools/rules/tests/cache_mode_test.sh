@@ -48,10 +48,11 @@ printf 'v 3\nS 0\n\nn 99 1' > "cache/$second.mrv_norms_c.dmp"
 run broken -cacheon -noupdate
 [ "$(cat broken.status)" -eq 0 ] || { echo "FAILED: broken status $(cat broken.status)"; cat broken.err; fail=1; }
 cmp -s plain.cmp broken.cmp || { echo "FAILED: table differs with broken caches"; fail=1; }
-grep -q "cache/$first.mrv_norms_c.dmp: Warning: *corrupt cache (truncated cache" broken.err \
+# Each message whole: its reason and closing parenthesis.
+grep -qx ".*cache/$first.mrv_norms_c.dmp: Warning: *corrupt cache (truncated cache, [a-z ]* missing)" broken.err \
   || { echo "FAILED: no message for the truncated cache"; cat broken.err; fail=1; }
 if [ "$first" != "$second" ]; then
-  grep -q "cache/$second.mrv_norms_c.dmp: Warning: *corrupt cache (" broken.err \
+  grep -qx ".*cache/$second.mrv_norms_c.dmp: Warning: *corrupt cache ([^)]*)" broken.err \
     || { echo "FAILED: no message for the garbled cache"; cat broken.err; fail=1; }
 fi
 expected=2; [ "$first" != "$second" ] || expected=1

@@ -75,4 +75,20 @@ if [ -d "$src" ]; then
   check "static functions are not prefixed" bash -c '! grep -q "function op_add" ex.tab'
   check "no error reported" bash -c '! grep -q "Error" ex.err'
 fi
+# "..." among old-style parameter declarations: warned about, except in the GNU dialects.
+cat > oldstyle.c <<'C'
+int f(a) int a; ... { return a; }
+C
+while read -r dial warned; do
+  echo "-dial $dial -nocccp $work/oldstyle.c" > old_commands.txt
+  "$bin" old_commands.txt stub.rl >old.out 2>old.err
+  n=$(cat old.out old.err | grep -cF 'Warning:  "..." is not authorized in non ANSI parameter declaration')
+  check "... in $dial: $warned warning(s)" test "$n" -eq "$warned"
+done <<'T'
+ANSI 1
+MSC70 1
+GNU 0
+GNU_RHEL_5 0
+T
+
 exit $fail

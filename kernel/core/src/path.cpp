@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "vmcore/mem.h"
 
 // ---- UTF-8 file functions: file names are UTF-8 already ----
@@ -90,25 +91,7 @@ wchar_t* utf2wchar(const char* text) {
 char* wchar2utf(const wchar_t* text) {
   if (!text) return nullptr;
   std::string out;
-  for (const wchar_t* p = text; *p; ++p) {
-    auto c = static_cast<unsigned long>(*p);
-    if (c > 0x10FFFF) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (const wchar_t* p = text; *p; ++p) plat::utf8::Append(out, static_cast<char32_t>(*p));
   return ::strdup(out.c_str());
 }
 

@@ -186,20 +186,34 @@ foreach r $rules {
     }
 }
 
-# Generated rules: {lhs rhs kind}; kind tells the action.
+proc VoidFirst {a b} {
+    expr {([lindex $b end] eq "RarodVoidToken") - ([lindex $a end] eq "RarodVoidToken")}
+}
+
+# Generated rules: {lhs rhs kind}; kind tells the action. A list gets its closing push, the
+# pushed element and the two error alternatives of an element; any other recoverable N gets
+# the outer layer, N itself, and its error alternatives.
 set gen {}
 lappend gen [list RarodPushContext {} push]
 foreach nm $recoverOrder {
     lassign [dict get $recover $nm] kind data
     set en E$nm
     set een EE$nm
+    # The RarodVoidToken alternatives never complete (the scanner never returns that token):
+    # they give the state after the construct, or after the error token, a shift, so that it
+    # has no default reduction and the next token is read before the context closes. They
+    # come before the plain error alternative, which a conflict between the two tries last.
     if {$kind eq "list"} {
         lappend gen [list $en [list $nm RarodPushContext] pop]
         lappend gen [list $een [list RarodPushContext $data] pop]
+        lappend gen [list $een [list RarodPushContext error RarodVoidToken] nothing]
+        lappend gen [list $een [list RarodPushContext error] recover]
     } else {
         lappend gen [list $en [list RarodPushContext $een] nothing]
         lappend gen [list $een [list $nm] pop]
-        foreach a $data {
+        set voidAlt [expr {[lsearch -exact $data {error RarodVoidToken}] >= 0}]
+        if {$voidAlt} { lappend gen [list $een [list $nm RarodVoidToken] nothing] }
+        foreach a [lsort -command VoidFirst $data] {
             if {[lindex $a end] eq "RarodVoidToken"} {
                 lappend gen [list $een $a nothing]
             } else {
@@ -347,6 +361,7 @@ foreach r $rules {
             switch -- [lindex $st 0] {
                 tcall { append tc "    [lindex $st 1]();\n" }
                 call { append oc "    [lindex $st 1]();\n" }
+                guard { append oc "    if (![lindex $st 1]()) return SyntaxErrorHere();\n" }
                 default { fail "$text: a marker rule only calls" }
             }
         }
@@ -421,6 +436,11 @@ foreach r $rules {
                 }
                 drop { lappend drops [lindex $st 1]; lappend used [lindex $st 1] }
                 comma { set result "Comma(t[lindex $st 1])"; lappend used [lindex $st 1] }
+                lastchild {
+                    lassign $st - L K
+                    set result "LastChild(t$L, t$K)"
+                    lappend used $L $K
+                }
                 apply {
                     lassign $st - fn K
                     set result "${fn}(t$K)"

@@ -33,11 +33,31 @@ LR_Engine& Engine() {
 
 #include "lr_actions.inc"
 
+// The declarator on top of the tree stack declares a function (through pointers and
+// parentheses): only then may parameter declarations follow it.
+bool C_KrDeclaratorIsFunction() {
+  VTP_TreeP d = _parser_TreeStackS.count > 0
+                    ? static_cast<VTP_TreeP>(_parser_TreeStackS.items[_parser_TreeStackS.count - 1])
+                    : nullptr;
+  for (;;) {
+    if (d == nullptr) return false;
+    VTP_OperatorP op = VTP_TreeOperator(d);
+    if (op == C_1_op_ptr_dcltr)
+      d = VTP_TreeDown(d, 1);
+    else if (op == C_1_op_parenth_dcltr)
+      d = VTP_TreeDown(d, 0);
+    else
+      return op == C_1_op_func_dcltr;
+  }
+}
+
 #include "C_actions.inc"
 
 int Dispatch(int rule, const int* values) { return C_Dispatch(rule, values); }
 
 }  // namespace
+
+const LR_Engine& C_ParserEngine() { return Engine(); }
 
 void C_SetErrorHandler(Parser_ErrorHandlerF handler) {
   Engine().SetErrorHandler(handler ? handler : DefaultErrorHandler);

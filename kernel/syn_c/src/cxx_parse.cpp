@@ -41,6 +41,8 @@ int Dispatch(int rule, const int* values) { return Cxx_Dispatch(rule, values); }
 
 }  // namespace
 
+const LR_Engine& Cxx_ParserEngine() { return Engine(); }
+
 void Cxx_SetErrorHandler(Parser_ErrorHandlerF handler) {
   Engine().SetErrorHandler(handler ? handler : DefaultErrorHandler);
 }

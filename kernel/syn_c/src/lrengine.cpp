@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <syn_c/c_formalism.h>
 #include <vmcore/exception.h>
@@ -19,7 +20,8 @@ constexpr std::size_t kQueueStep = 16;
 // Bound on the reductions one recovery may make on the error token (a chain of empty context
 // pushes and markers is a handful long; the bound only guards against a table cycle).
 constexpr int kMaxErrorReductions = 64;
-// Bound on the alternatives retried within one outermost trial parse.
+// Bound on the alternatives retried within one outermost trial parse without reading a token
+// further than before: a long trial that keeps getting further is no runaway.
 constexpr long kMaxTrialBacktracks = 2000;
 
 [[noreturn]] void OutOfMemory() { _Exception_Raise(&EX_NOMEM, nullptr); }
@@ -31,6 +33,18 @@ LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
     : tables_(tables), token_(token), dispatch_(dispatch), handler_(defaultHandler) {
   for (int r = 0; r < tables_.ruleCount; ++r)
     if (std::strcmp(tables_.ruleTexts[r], "RarodPushContext :") == 0) pushRule_ = r;
+  for (int c = 0; c <= tables_.maxToken; ++c) {
+    const char* name = tables_.tokenNames[c];
+    if (name && (std::strcmp(name, "T_051") == 0 || std::strcmp(name, "T_135") == 0 ||
+                 std::strcmp(name, "T_175") == 0))
+      closers_.push_back(c);
+  }
+}
+
+bool LR_Engine::IsClosingBracket(int code) const {
+  for (int c : closers_)
+    if (c == code) return true;
+  return false;
 }
 
 LR_Engine::~LR_Engine() { FreeAll(); }
@@ -98,6 +112,7 @@ void LR_Engine::Read(int state) {
     queueCodes_[queueEnd_] = static_cast<std::int16_t>(lookahead_);
     queueValues_[queueEnd_] = lookValue_;
     queueRead_ = ++queueEnd_;
+    trialBacktracks_ = 0;  // the trial got further: what it retried so far was no runaway
   } else {
     lookahead_ = token_(&index);
     lookValue_ = index;
@@ -147,7 +162,7 @@ int LR_Engine::ErrorReduction(int state) const {
 // replays, on a copy of the state stack, the reductions the tables make on the error token,
 // and says whether they lead to an error shift that the (possibly newly opened) innermost
 // context accepts. Nothing is changed, so recovery only commits to reductions that work.
-bool LR_Engine::ErrorReductionsReachShift() const {
+bool LR_Engine::ErrorReductionsReachShift(std::vector<std::uint16_t>* reached) const {
   std::vector<std::uint16_t> sim = running_->states;
   long context = -1;  // height of a context the replayed reductions would open
   for (int step = 0; step < kMaxErrorReductions; ++step) {
@@ -156,7 +171,11 @@ bool LR_Engine::ErrorReductionsReachShift() const {
     int target = 0;
     if (ErrorShift(ts, &target)) {
       if (step == 0) return false;  // nothing to reduce: plain recovery
-      return context >= 0 ? static_cast<std::size_t>(context) == top / 2 : ContextAllows(top);
+      if (context >= 0 ? static_cast<std::size_t>(context) != top / 2 : !ContextAllows(top))
+        return false;
+      sim.push_back(static_cast<std::uint16_t>(target));
+      *reached = std::move(sim);
+      return true;
     }
     const int rule = ErrorReduction(ts);
     if (rule < 0) return false;
@@ -171,7 +190,56 @@ bool LR_Engine::ErrorReductionsReachShift() const {
     sim.push_back(static_cast<std::uint16_t>(
         Lookup(tables_.gindex, lhs, u, &g) ? tables_.table[g] : tables_.dgoto[lhs]));
   }
+  ++bounds_.errorReductions;
   return false;
+}
+
+// Whether the parse goes on with the token from the given state stack: the reductions the
+// tables make on it lead to its shift (a conflict counts by its first alternative).
+bool LR_Engine::TakesToken(std::vector<std::uint16_t> sim, int token) const {
+  for (int step = 0; step < kMaxErrorReductions; ++step) {
+    const int ts = sim.back() & kStateBits;
+    int n = 0;
+    int rule = tables_.defred[ts];
+    if (rule == 0) {
+      if (Lookup(tables_.sindex, ts, token, &n)) return true;
+      if (Lookup(tables_.cindex, ts, token, &n)) {
+        const int alt = tables_.table[n];
+        if (tables_.ctable[alt] != -1) return true;  // the shift comes first
+        rule = tables_.ctable[alt + 1];
+      } else if (Lookup(tables_.rindex, ts, token, &n)) {
+        rule = tables_.table[n];
+      } else {
+        return false;
+      }
+    }
+    const std::size_t len = static_cast<std::size_t>(tables_.len[rule]);
+    if (len >= sim.size()) return false;
+    sim.resize(sim.size() - len);
+    const int u = sim.back() & kStateBits;
+    const int lhs = tables_.lhs[rule];
+    if (u == 0 && lhs == 0) return token == 0;
+    int g = 0;
+    sim.push_back(static_cast<std::uint16_t>(
+        Lookup(tables_.gindex, lhs, u, &g) ? tables_.table[g] : tables_.dgoto[lhs]));
+  }
+  return false;
+}
+
+// Whether plain recovery (popping states down to an error shift of the innermost context)
+// goes on with the token.
+bool LR_Engine::PoppingRecoveryTakes(int token) const {
+  std::vector<std::uint16_t> sim = running_->states;
+  for (;;) {
+    const std::size_t top = sim.size() - 1;
+    int target = 0;
+    if (ErrorShift(sim[top] & kStateBits, &target) && ContextAllows(top)) {
+      sim.push_back(static_cast<std::uint16_t>(target));
+      return TakesToken(std::move(sim), token);
+    }
+    if (top == 0) return false;
+    sim.pop_back();
+  }
 }
 
 void LR_Engine::PushContext() {
@@ -188,6 +256,10 @@ void LR_Engine::PopContext() {
 void LR_Engine::Recover() {
   _Parser_Recover(C_1_op_errortree, _Parser_RecoverCallback, lookahead_, QueueRead(), QueueEnd(),
                   lookValue_);
+}
+
+void LR_Engine::ReportSyntaxError() {
+  Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
 }
 
 void LR_Engine::MarkConflictStart() {
@@ -211,6 +283,7 @@ int LR_Engine::Drive() try {
   tokenPosition_ = 0;
   lastErrorShift_ = -1;
   discard_ = false;
+  bounds_ = {};
   Push(0, 0);
 
   const LR_TablesS& t = tables_;
@@ -328,6 +401,8 @@ int LR_Engine::Drive() try {
     if (result == 1) goto trialSuccess;
     if (result == 3) goto accept;
     if (result == 4) {
+      // The choices a trial recorded ahead belong to the reading the action has just refused.
+      FreeChain(path_);
       newError = false;
       goto errorHandling;
     }
@@ -394,6 +469,7 @@ int LR_Engine::Drive() try {
         // Nested conflicts retried against each other grow exponentially with the nesting
         // (names inside template arguments inside base lists): past the budget the remaining
         // alternatives are given up and the text is handled as a syntax error.
+        ++bounds_.trialBudget;
         if (trace_ >= 1) std::printf("TQ: trial budget exhausted\n");
       } else {
         lookahead_ = -1;
@@ -409,6 +485,9 @@ int LR_Engine::Drive() try {
       newError = true;
       lookahead_ = -1;
     }
+    // A failed trial's error is handled as one met outside a trial: within three tokens of the
+    // last recovery it is not reported again, it only goes on recovering.
+    if (newError && running_->errorFlag != 0) goto recovery;
     if (newError) Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
     ++errorCount_;
 
@@ -422,7 +501,15 @@ int LR_Engine::Drive() try {
       const int ts = running_->states[top] & kStateBits;
       // Only the stack as the parse left it may be reduced on the error token: the trees of
       // popped states are still on the tree stack, below any context opened now.
-      if (!popped && errorReductions < kMaxErrorReductions && ErrorReductionsReachShift()) {
+      if (!popped && errorReductions >= kMaxErrorReductions) ++bounds_.errorReductions;
+      std::vector<std::uint16_t> reached;
+      // A closing bracket that the construct opened here cannot take closes an enclosing one:
+      // recovering here would discard it and everything after it while waiting for its own
+      // closing token, so the enclosing context recovers when it goes on with the bracket
+      // ("sizeof(int [)" is an error in the type, not in a subscript that never closes).
+      if (!popped && errorReductions < kMaxErrorReductions && ErrorReductionsReachShift(&reached) &&
+          (errorReductions > 0 || !IsClosingBracket(lookahead_) ||
+           TakesToken(reached, lookahead_) || !PoppingRecoveryTakes(lookahead_))) {
         ++errorReductions;
         rule = ErrorReduction(ts);
         s = ts;

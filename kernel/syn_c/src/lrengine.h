@@ -65,9 +65,21 @@ class LR_Engine {
   void PopContext();
   // The innermost context's construct failed: its trees become one error tree.
   void Recover();
+  // Reports a syntax error at the look-ahead, for an action that finds one (its result 4 then
+  // starts the recovery).
+  void ReportSyntaxError();
   // Marks the top state entry as the start of a conflict region.
   void MarkConflictStart();
   int TraceLevel() const { return trace_; }
+
+  // How often the last parse met the two bounds that stop runaway backtracking: the budget of
+  // alternatives retried within one outermost trial, and the chain of reductions one recovery
+  // may make on the error token. Real code meets neither.
+  struct BoundsReached {
+    long trialBudget = 0;
+    long errorReductions = 0;
+  };
+  const BoundsReached& Bounds() const { return bounds_; }
 
  private:
   struct State {
@@ -91,13 +103,17 @@ class LR_Engine {
   bool ContextAllows(std::size_t top) const;
   bool ErrorShift(int state, int* target) const;
   int ErrorReduction(int state) const;
-  bool ErrorReductionsReachShift() const;
+  bool ErrorReductionsReachShift(std::vector<std::uint16_t>* reached) const;
+  bool TakesToken(std::vector<std::uint16_t> sim, int token) const;
+  bool PoppingRecoveryTakes(int token) const;
+  bool IsClosingBracket(int code) const;
 
   const LR_TablesS& tables_;
   TokenF token_;
   DispatchF dispatch_;
   Parser_ErrorHandlerF handler_;
-  int pushRule_ = -1;  // the empty rule whose action opens an error context
+  int pushRule_ = -1;         // the empty rule whose action opens an error context
+  std::vector<int> closers_;  // codes of ")", "]" and "}"
 
   State* running_ = nullptr;
   State* path_ = nullptr;
@@ -107,11 +123,16 @@ class LR_Engine {
   int trace_ = 0;
   long tokenPosition_ = 0;
   long lastErrorShift_ = -1;
-  long trialBacktracks_ = 0;  // alternatives retried since the outermost open trial began
+  long trialBacktracks_ = 0;  // alternatives retried since the trial last read a new token
   bool discard_ = false;
+  mutable BoundsReached bounds_;
 
   std::vector<std::int16_t> queueCodes_;
   std::vector<int> queueValues_;
   std::size_t queueRead_ = 0;
   std::size_t queueEnd_ = 0;
 };
+
+// The engines of the two parsers, for the tests that look at the bounds.
+const LR_Engine& C_ParserEngine();
+const LR_Engine& Cxx_ParserEngine();

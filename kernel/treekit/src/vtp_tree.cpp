@@ -48,7 +48,43 @@ void FreeAtomValue(VTP_AtomTypeP type, VTP_AtomP value) {
   if (type != nullptr && type->free != nullptr) type->free(value);
 }
 
+struct DestroyWatchS {
+  VTP_DestroyWatchF watch;
+  void* data;
+};
+TListS destroyWatches;  // of DestroyWatchS*, in order of registration
+
+void TellDestroyWatches(const void* object) {
+  for (int i = 0; i < destroyWatches.count;) {
+    auto* w = static_cast<DestroyWatchS*>(destroyWatches.items[i]);
+    w->watch(w->data, object);
+    // A watcher that unregistered itself left its place to the next one.
+    if (i < destroyWatches.count && destroyWatches.items[i] == w) ++i;
+  }
+}
+
 }  // namespace
+
+void VTP_WatchDestroy(VTP_DestroyWatchF watch, void* data) {
+  auto* w = static_cast<DestroyWatchS*>(vtp_Alloc(sizeof(DestroyWatchS)));
+  w->watch = watch;
+  w->data = data;
+  TList_Append(&destroyWatches, w);
+}
+
+void VTP_UnwatchDestroy(VTP_DestroyWatchF watch, void* data) {
+  for (int i = 0; i < destroyWatches.count; ++i) {
+    auto* w = static_cast<DestroyWatchS*>(destroyWatches.items[i]);
+    if (w->watch != watch || w->data != data) continue;
+    TList_Remove(&destroyWatches, i);
+    vtp_Free(w, sizeof(DestroyWatchS));
+    if (destroyWatches.count == 0) {
+      TList_Destroy(&destroyWatches);
+      destroyWatches = TListS{};
+    }
+    return;
+  }
+}
 
 std::size_t vtp_NodeSize(VTP_OperatorP op) {
   if (VTP_OperatorIsAtom(op)) return sizeof(VTP_AtomTreeS);
@@ -64,6 +100,7 @@ VTP_TreeP VTP_TreeMake(VTP_OperatorP op) {
 
 void VTP_TreeDestroy(VTP_TreeP tree) {
   if (tree == nullptr) return;
+  if (destroyWatches.count != 0) TellDestroyWatches(tree);
   int length;
   VTP_TreeP* slots = Slots(tree, &length);
   for (int i = 0; i < length; ++i) VTP_TreeDestroy(slots[i]);
@@ -310,6 +347,7 @@ VTP_AnnotP VTP_AnnotMake(VTP_FrameP frame, VTP_AtomP value) {
 
 void VTP_AnnotDestroy(VTP_AnnotP annot) {
   if (annot == nullptr) return;
+  if (destroyWatches.count != 0) TellDestroyWatches(annot);
   if (annot->frame != nullptr) FreeAtomValue(annot->frame->atomType, annot->value);
   vtp_Free(annot, sizeof(VTP_AnnotS));
 }

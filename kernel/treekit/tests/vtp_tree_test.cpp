@@ -279,3 +279,48 @@ TEST(Tree, PackShrinksListStorage) {
 }
 
 }  // namespace
+
+// Records what a watcher is told of; optionally unregisters itself at the first call.
+struct DestroyLog {
+  std::vector<const void*> objects;
+  bool leaveAtFirst = false;
+  static void Watch(void* data, const void* object) {
+    auto* log = static_cast<DestroyLog*>(data);
+    log->objects.push_back(object);
+    if (log->leaveAtFirst && log->objects.size() == 1) VTP_UnwatchDestroy(Watch, data);
+  }
+};
+
+TEST(Tree, DestroyWatchersSeeEveryFreedNodeAndAnnotationUntilTheyLeave) {
+  DestroyLog first, second;
+  first.leaveAtFirst = true;
+  VTP_WatchDestroy(DestroyLog::Watch, &first);
+  VTP_WatchDestroy(DestroyLog::Watch, &second);
+
+  // A tree-valued annotation holds a tree of its own, freed with it.
+  VTP_TreeP held = MakeInt(9);
+  VTP_AnnotP note = VTP_AnnotMake(T().note, held);
+  VTP_TreeP one = MakeInt(1);
+  VTP_TreeP list = MakeList({MakeInt(2)});
+  VTP_TreeP two = VTP_TreeDown(list, 0);
+  VTP_TreeP root = MakeFixed(T().plus, {one, list});
+  VTP_TreeAddAnnot(one, note);
+  VTP_TreeDestroy(root);
+
+  // The one that left at its first call did not stop the other from being told.
+  EXPECT_EQ(first.objects, std::vector<const void*>{root});
+  const std::vector<const void*> all = {root, one, note, held, list, two};
+  EXPECT_EQ(second.objects, all);
+
+  // An annotation replaced on a living node is freed, and told of, on its own.
+  TreeHolder three(MakeInt(3));
+  VTP_AnnotP old = VTP_AnnotMake(T().focus, nullptr);
+  VTP_TreeAddAnnot(three, old);
+  VTP_TreeAddAnnot(three, VTP_AnnotMake(T().focus, nullptr));
+  EXPECT_EQ(second.objects.back(), old);
+
+  VTP_UnwatchDestroy(DestroyLog::Watch, &second);
+  std::size_t told = second.objects.size();
+  VTP_TreeDestroy(MakeInt(4));
+  EXPECT_EQ(second.objects.size(), told);
+}

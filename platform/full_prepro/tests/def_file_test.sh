@@ -72,5 +72,28 @@ printf '_Float32 f32;\n' >"$WORK/src/f32.c"
   fail "_FloatN gcc 12: status $?"
 grep -q '^float f32;' "$WORK/out" || fail "_FloatN gcc 12: _Float32 not defined"
 
+# --- each shipped dialect's definitions: the error stream holds what concerns the source, not the
+# redefinitions of cpp's own macros and assertions. cpp cannot give __STDC__ another value than
+# its own without a word (SUN's 0).
+for def in "$INSTALL"/util/*.def; do
+  dial=$(basename "$def" .def)
+  # Every assertion of the file holds as well.
+  { printf '#warning source_own_warning\nint v = __STDC__;\n'
+    sed -En 's/^[[:space:]]*A[[:space:]]+([a-z_]+)\(([a-z0-9_]*)\).*/#if !#\1(\2)\nmissing_\1_\2\n#endif/p' "$def"
+  } >"$WORK/src/own.c"
+  (cd "$WORK/elsewhere" && "$FP" -dial "$dial" -ddef "$def" "$WORK/src/own.c" >"$WORK/out" 2>"$WORK/err") ||
+    { fail "$dial: status $?"; cat "$WORK/err"; continue; }
+  grep -q 'own.c:1:.*source_own_warning' "$WORK/err" || fail "$dial: the source's own warning is lost"
+  others=$(grep -v 'own.c' "$WORK/err" | grep -v '^ *[0-9]* |')  # the source's lines quoted by cpp
+  [ "$dial" = SUN ] && others=$(grep -v '"__STDC__" redefined\|location of the previous definition' <<<"$others")
+  [ -z "$others" ] || fail "$dial: $others"
+  grep -q '^missing_' "$WORK/out" && fail "$dial: $(grep '^missing_' "$WORK/out")"
+  # The file's __STDC__ holds (1 when written without a value).
+  if grep -Eq '^[[:space:]]*D[[:space:]]+__STDC__' "$def"; then
+    want=$(sed -En 's/^[[:space:]]*D[[:space:]]+__STDC__[[:space:]]+([0-9]+).*/\1/p' "$def")
+    grep -q "int v = ${want:-1};" "$WORK/out" || fail "$dial: __STDC__ is not ${want:-1}: $(grep 'int v' "$WORK/out")"
+  fi
+done
+
 [ "$fails" = 0 ] && echo "all passed"
 exit $((fails > 0))

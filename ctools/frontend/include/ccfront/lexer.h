@@ -37,8 +37,9 @@ void lex_release();
 const char* lex_file_name();
 
 // Hooks of the programs.
-// Ignore rules (tried for an identifier and for '#'): yields 1 when a rule consumed a sequence.
-using lex_ignore_fn = int (*)(const char* word, int line);
+// Told when an ignore rule (tried for an identifier and for '#') consumed a sequence: the rule's
+// counting flag ("C:") and the line of its start word.
+using lex_ignore_fn = void (*)(int counting, int line);
 void lex_set_ignore_routine(lex_ignore_fn routine);
 // The macro list file's names (expanded in "noexp", left alone in "exp"); none when no list.
 using lex_macro_list_fn = int (*)(const char* name);

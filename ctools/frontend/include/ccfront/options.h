@@ -87,7 +87,9 @@ int cc_cache_reuse();
 int cc_batch();
 int cc_outside_preprocessor();
 int cc_short_names();
-int cc_cond();
+// Condition (MC/DC) coverage of instrumented sources: asked for with -cond, which turns the
+// condition switch (on by default) off.
+int cc_condition_coverage();
 int cc_preprocess_only();  // -E
 const char* cc_def_file();
 void cc_set_def_file(const char* name);

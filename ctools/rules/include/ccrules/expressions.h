@@ -11,7 +11,7 @@
 // A source position: file number and line.
 struct norms_pos {
   uint16_t file = 0;
-  uint16_t line = 0;
+  norms_line_t line = 0;
 };
 // The position of a grammar symbol: its model_file's number and model_line.
 norms_pos norms_pos_of(const cc_token_value& v);

@@ -55,9 +55,12 @@ enum norms_kind : int {
 // Base of every record: the handle that the meta-model routines take.
 struct MRecord {};
 
+// Source lines: wide enough for real files (generated ones run far past 65535 lines).
+using norms_line_t = int32_t;
+
 // The two-word header of records that have a line or a file.
 struct MHeader : MRecord {
-  uint16_t line = 0;
+  norms_line_t line = 0;
   uint16_t fileNumber = 0;
 };
 

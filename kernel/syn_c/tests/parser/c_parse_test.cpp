@@ -13,6 +13,7 @@
 #include <platform/process.h>
 
 #include "c_parse_fixture.h"
+#include "lrengine.h"
 #include "mrv_test/support.h"
 
 using namespace cparse;
@@ -92,6 +93,13 @@ const TreeCase kTrees[] = {
      "(declaration_specifiers "
      "typespec) (initdecls (dcltr_noinit identifier)))) none none (pp_endif (pp_text "
      "pp_text_line)))))"},
+    // Parameter declarations after a function declarator.
+    {"char *f(a, b) char *a; int b; { return a; }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (ptr_dcltr none (func_dcltr "
+     "identifier (identifiers identifier identifier) none none)) (kr_arglist (decl "
+     "(declaration_specifiers typespec) (initdecls (dcltr_noinit (ptr_dcltr none identifier)))) "
+     "(decl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))) (compound "
+     "(stmts (return identifier))))))"},
     {"[COMMENT]", "meta"},
     {"[EXPR] x", "identifier"},
 };
@@ -164,6 +172,71 @@ TEST(CParseErrors, AStrayTokenBetweenExternalDeclarationsIsRecovered) {
   EXPECT_EQ(Errors().size(), 1u);
 }
 
+struct RecoveryCase {
+  const char* source;
+  const char* tree;
+  int column;  // of the one error reported, on line 1
+};
+
+// The error tree takes the place of the innermost recoverable construct around the error and
+// nothing more: the declarations and statements around it keep their trees.
+const RecoveryCase kRecoveries[] = {
+    // One bad external declaration: not the start of a function's parameter declarations.
+    {"int a; int x y; int b;",
+     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier)))))",
+     13},
+    {"int a; int *x y z; int b;",
+     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier))) errortree (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+     "identifier)))))",
+     14},
+    // The same when the declaration starts with a name, read in a trial first.
+    {"foo x y; bar z; int w;",
+     "(program (extdefs errortree (extdecl (declaration_specifiers identifier) (initdecls "
+     "(dcltr_noinit identifier))) (extdecl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit identifier)))))",
+     4},
+    // One bad declaration among statements.
+    {"void f() { int a; int x y; int b; }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (decl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit identifier))) errortree (decl (declaration_specifiers typespec) (initdecls "
+     "(dcltr_noinit identifier))))))))",
+     24},
+    // Inside an expression list: the element after a comma, or the whole list.
+    {"int f() { return g(1, 2 +); }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (return (call identifier (exprlist integer "
+     "errortree))))))))",
+     25},
+    {"int f() { return g(1 +, 2); }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (return (call identifier errortree)))))))",
+     22},
+    // Inside a type name in parentheses: the parenthesized part, and the text goes on.
+    {"int n = sizeof(int [); int k;",
+     "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_affinit "
+     "identifier (sizeof (parenth_expr errortree))))) (extdecl (declaration_specifiers typespec) "
+     "(initdecls (dcltr_noinit identifier)))))",
+     20},
+    {"int f() { return (int [)x; }",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (return (cast errortree identifier)))))))",
+     23},
+};
+
+class CParseRecovery : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(CParseRecovery, SpoilsOnlyTheBrokenConstruct) {
+  EXPECT_EQ(ParseSexp(GetParam().source), GetParam().tree) << GetParam().source;
+  ASSERT_EQ(Errors().size(), 1u) << GetParam().source;
+  EXPECT_EQ(Errors()[0].line, 1);
+  EXPECT_EQ(Errors()[0].column, GetParam().column) << GetParam().source;
+}
+INSTANTIATE_TEST_SUITE_P(Table, CParseRecovery, ::testing::ValuesIn(kRecoveries));
+
 TEST(CParseTrace, YydebugPrintsTheDriversSteps) {
   setenv("YYDEBUG", "1", 1);
   testing::internal::CaptureStdout();
@@ -204,6 +277,9 @@ TEST(CParseRealCode, ExamplesParseWithoutSyntaxError) {
     ParseFile(e.path().string(), GnuConf());
     EXPECT_TRUE(Errors().empty()) << e.path() << " line "
                                   << (Errors().empty() ? 0 : Errors()[0].line);
+    // The bounds on backtracking and on error reductions are for runaway input only.
+    EXPECT_EQ(C_ParserEngine().Bounds().trialBudget, 0) << e.path();
+    EXPECT_EQ(C_ParserEngine().Bounds().errorReductions, 0) << e.path();
     ++files;
   }
   EXPECT_GT(files, 0);
@@ -236,6 +312,8 @@ TEST(CParseRealCode, PreprocessedSqliteParsesWithoutSyntaxError) {
   ParseFile(file, GnuConf());
   EXPECT_TRUE(Errors().empty()) << "first error at line " << Errors()[0].line << ", col "
                                 << Errors()[0].column;
+  EXPECT_EQ(C_ParserEngine().Bounds().trialBudget, 0);
+  EXPECT_EQ(C_ParserEngine().Bounds().errorReductions, 0);
 }
 
 // Benchmark: lines of preprocessed SQLite parsed per second (printed; no bound under sanitizers).

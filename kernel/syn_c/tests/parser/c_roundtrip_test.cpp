@@ -20,6 +20,8 @@
 #include <treekit/pp.h>
 #include "mrv_test/support.h"
 
+#include "lrengine.h"
+
 namespace {
 
 int errors = 0;
@@ -216,6 +218,9 @@ TEST(CRoundTrip, Corpus) {
           VTP_TreeDestroy(probe);
         },
         [] {});
+    // Whatever the dialect makes of a file, it never needs the bounds on backtracking.
+    EXPECT_EQ(C_ParserEngine().Bounds().trialBudget, 0) << f;
+    EXPECT_EQ(C_ParserEngine().Bounds().errorReductions, 0) << f;
     if (!readable || errors != 0) continue;
     std::string problem = RoundTrip(f, source, 0, true);
     EXPECT_TRUE(problem.empty()) << problem.substr(0, 4000);

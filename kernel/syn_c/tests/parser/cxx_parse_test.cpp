@@ -11,6 +11,7 @@
 #include <treekit/parser.h>
 
 #include "c_parse_fixture.h"
+#include "lrengine.h"
 
 namespace {
 
@@ -425,10 +426,29 @@ TEST(CxxParse, PathologicalInputsTerminate) {
     EXPECT_EQ(s.rfind("(program ", 0), 0u) << text.substr(0, 60) << " -> " << s.substr(0, 200);
     EXPECT_GE(parser_NbrError, 1);
   }
-  EXPECT_NE(CxxSexp(NestedUnclosedTemplateArguments(40))
-                .find("(extdecl (declaration_specifiers typespec) (initdecls "
-                      "(dcltr_noinit identifier)))"),
+  // Each template argument is a conflict region: the unclosed list is given up without trying
+  // every combination of its names' readings.
+  const std::string nested = CxxSexp(NestedUnclosedTemplateArguments(40));
+  EXPECT_EQ(Cxx_ParserEngine().Bounds().trialBudget, 0);
+  EXPECT_NE(nested.find("(extdecl (declaration_specifiers typespec) (initdecls "
+                        "(dcltr_noinit identifier)))"),
             std::string::npos);
+}
+
+TEST(CxxParse, TheTrialBudgetStopsReadingsThatMultiply) {
+  // Every name before "<" may open a template argument list: in a chain of forty comparisons
+  // the readings to retry double with each name. Past the budget the chain is a syntax error;
+  // the next declaration is parsed as usual.
+  std::string chain = "int x = a";
+  for (int i = 0; i < 40; ++i) chain += " < a";
+  const std::string s = CxxSexp(chain + ";\nint y;\n");
+  EXPECT_GT(Cxx_ParserEngine().Bounds().trialBudget, 0);
+  EXPECT_EQ(s,
+            "(program (extdefs errortree (extdecl (declaration_specifiers typespec) (initdecls "
+            "(dcltr_noinit identifier)))))");
+  // A short chain stays well inside it.
+  EXPECT_EQ(CxxSexp("int x = a < a < a < a;").find("errortree"), std::string::npos);
+  EXPECT_EQ(Cxx_ParserEngine().Bounds().trialBudget, 0);
 }
 
 TEST(CxxParse, FailedTrialsAtADeclarationStartAreRecovered) {
@@ -441,6 +461,49 @@ TEST(CxxParse, FailedTrialsAtADeclarationStartAreRecovered) {
       std::string::npos)
       << s;
   EXPECT_GE(parser_NbrError, 1);
+}
+
+struct FormCase {
+  const char* source;
+  const char* part;  // a piece of the tree that shows how the form was read
+};
+
+// C++98 forms around dependent names, operator templates and template destructors.
+const FormCase kCxx98Forms[] = {
+    {"template <class T> struct A { typedef typename T::template B<int> y; };",
+     "(typename_id (qualified_id (scope identifier) (template_id (template_name identifier "
+     "(template_arg_list (type_id (type_specifiers typespec) absdcltr))))))"},
+    {"template <class T> struct A : T::template B<int> { };",
+     "(base_class none (qualified_id (scope identifier) (template_id (template_name identifier "
+     "(template_arg_list (type_id (type_specifiers typespec) absdcltr))))))"},
+    {"template <class T> void f() { g(typename T::X()); }",
+     "(call identifier (exprlist (functional_cast (typename_id (qualified_id (scope identifier) "
+     "identifier)) (exprlist))))"},
+    {"template <class T> struct D : A<T> { using typename A<T>::type; };",
+     "(using_declaration (qualified_id (scope (template_name identifier (template_arg_list "
+     "(type_id (type_specifiers identifier) absdcltr)))) identifier))"},
+    {"struct S { friend void operator*<>(S, S); };",
+     "(func_dcltr (template_name (operator op_mult) (template_arg_list)) (parmlist"},
+    {"template <int N> struct X { ~X(); };\ntemplate <int N> X<N>::~X<N>() { }",
+     "(qualified_id (scope (template_name identifier (template_arg_list identifier))) (destructor "
+     "(template_name identifier (template_arg_list identifier))))"},
+};
+
+TEST(CxxParse, Cxx98FormsParseWithoutError) {
+  for (const FormCase& c : kCxx98Forms) {
+    const std::string s = CxxSexp(c.source);
+    EXPECT_TRUE(Errors().empty()) << c.source;
+    EXPECT_NE(s.find(c.part), std::string::npos) << c.source << "\n" << s;
+  }
+}
+
+TEST(CxxParse, OneBadDeclarationSpoilsOnlyItself) {
+  EXPECT_EQ(CxxSexp("int a; int x y; int b;"),
+            "(program (extdefs (extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit "
+            "identifier))) errortree (extdecl (declaration_specifiers typespec) (initdecls "
+            "(dcltr_noinit identifier)))))");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].column, 13);
 }
 
 TEST(CxxParse, TypeTableLevelZeroCreatesNoTables) {

@@ -19,6 +19,7 @@
 #include <treekit/parser.h>
 
 #include "c_parse_fixture.h"
+#include "lrengine.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 // library headers (variadic templates, alias declarations, braced initializers, rvalue
 // references, ">>" closing two template lists, "= default", "= delete", "extern template",
 // "noexcept(...)") are outside the grammar and make nearly all of these errors.
-constexpr int kRecordedErrors = 3021;
+constexpr int kRecordedErrors = 2306;
 
 // C++ plus the words that the compiler's headers leave in preprocessed sources.
 C_ConfP GnuCxxConf() {
@@ -111,6 +112,10 @@ TEST(CxxParseRealCode, GoogleTestSources) {
   // after the point where it gave up.
   EXPECT_FALSE(aborted) << "the parse gave up before the end of the text";
   EXPECT_LE(errors, kRecordedErrors) << "more syntax errors than recorded: the parser got worse";
+  // Even with thousands of errors to recover from, real code never needs the bounds that stop
+  // runaway backtracking.
+  EXPECT_EQ(Cxx_ParserEngine().Bounds().trialBudget, 0);
+  EXPECT_EQ(Cxx_ParserEngine().Bounds().errorReductions, 0);
 }
 
 }  // namespace

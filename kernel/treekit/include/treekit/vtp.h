@@ -227,6 +227,15 @@ struct VTP_ChildIteratorS {
 
 VTP_TreeP VTP_TreeMake(VTP_OperatorP op);
 void VTP_TreeDestroy(VTP_TreeP tree);
+
+// Watchers of destruction: the kit tells each of them of every node VTP_TreeDestroy frees and every
+// annotation VTP_AnnotDestroy frees, the object first and then what it holds, before its memory
+// goes. Holders of such addresses (script handles) use it to forget them. While no watcher is
+// registered a destruction costs one test. A watcher may unregister itself from within its call,
+// but no other watcher.
+typedef void (*VTP_DestroyWatchF)(void* data, const void* object);
+void VTP_WatchDestroy(VTP_DestroyWatchF watch, void* data);
+void VTP_UnwatchDestroy(VTP_DestroyWatchF watch, void* data);
 VTP_TreeP VTP_TreeCopy(VTP_TreeP tree);
 int VTP_TreeEqual(VTP_TreeP a, VTP_TreeP b);
 void VTP_NodePack(VTP_TreeP tree);

@@ -1,0 +1,63 @@
+# Reference instrumentation hooks of mvprobe. Each probe calls the trace run time kept with the
+# tests (tests/probe: kvt_trace.h and kvt_trace.c for C and C++, the class kvt.KvtTrace for
+# Java), which appends an "X" record (component, DDP) to the file named by KVTTMP whenever the
+# probe is reached. A component is named by its scope and its name, joined with "::".
+
+set kvt_components {}
+
+proc kvt_component {} { return [lindex $::kvt_components end] }
+
+# A C or Java string literal of a text.
+proc kvt_literal {text} {
+    return "\"[string map [list \\ \\\\ \" \\\"] $text]\""
+}
+
+# The call that records a DDP of the current component (without the closing semicolon).
+proc kvt_probe {ddp} {
+    set name [kvt_literal [kvt_component]]
+    if {$::Language == 2} { return "kvt.KvtTrace.ddp($name, $ddp)" }
+    return "kvt_trace_ddp($name, $ddp)"
+}
+
+proc FileBeforeOpen {} {}
+proc FileAfterClose {} {}
+
+proc FileBeginning {} {
+    if {$::Language == 2} { return "/* instrumented for the trace run time kvt.KvtTrace */" }
+    return "#include \"kvt_trace.h\""
+}
+
+proc FileEnd {} { return "" }
+
+proc FunctionBeginning {name line scope indent} {
+    if {$scope ne ""} { set name "${scope}::$name" }
+    lappend ::kvt_components $name
+    return "$indent[kvt_probe 1];"
+}
+
+proc FunctionReturn {} { return "" }
+
+proc FunctionEnd {} {
+    set ::kvt_components [lrange $::kvt_components 0 end-1]
+    return ""
+}
+
+proc ClassBeginning {name line scope} { return "" }
+proc ClassEnd {} { return "" }
+
+# A condition becomes an expression that records the branch taken and yields the condition.
+proc Condition {line kind other first second condition} {
+    set condition [string map [list \\\{ \{ \\\} \}] $condition]
+    set name [kvt_literal [kvt_component]]
+    if {$::Language == 2} { return "kvt.KvtTrace.cond($name, $first, $second, ($condition))" }
+    return "kvt_trace_cond($name, $first, $second, ($condition) ? 1 : 0)"
+}
+
+proc DecisionPath {line kind path label indent switch} { return "[kvt_probe $path];" }
+proc Exception {line kind path text} { return "[kvt_probe $path];" }
+proc JavaFor15Ddp {line kind path text} { return [kvt_probe $path] }
+proc SwitchBeginning {depth} { return "" }
+
+# Static-results records are not kept by these hooks.
+proc AddStaDDP {path kind line text} { return "" }
+proc AddStaPseudocode {word} { return "" }

@@ -1,0 +1,58 @@
+// A test host: an interpreter with the package, and what host code hands its scripts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <tcl.h>
+
+#include <treetcl/morvane.h>
+
+struct Outcome {
+  int code;
+  std::string text;
+  bool operator==(const Outcome&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << (o.code == TCL_OK ? "ok: " : "error: ") << o.text;
+}
+
+inline Outcome Ok(std::string text) { return {TCL_OK, std::move(text)}; }
+inline Outcome Error(std::string text) { return {TCL_ERROR, std::move(text)}; }
+
+class Host {
+ public:
+  Host() : interp_(Tcl_CreateInterp()) { EXPECT_EQ(Morvane_Init(interp_), TCL_OK); }
+  ~Host() { Tcl_DeleteInterp(interp_); }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  Tcl_Interp* interp() const { return interp_; }
+
+  Outcome Eval(const std::string& script) {
+    int code = Tcl_EvalEx(interp_, script.c_str(), -1, 0);
+    return {code, Tcl_GetStringResult(interp_)};
+  }
+  // The result of a script that must succeed.
+  std::string Get(const std::string& script) {
+    Outcome o = Eval(script);
+    EXPECT_EQ(o.code, TCL_OK) << script << ": " << o.text;
+    return o.text;
+  }
+
+  // Sets the global variable name to a handle the host made; returns its text.
+  std::string Give(const char* name, Tcl_Obj* handle) {
+    EXPECT_NE(handle, nullptr) << name;
+    if (handle == nullptr) return "";
+    Tcl_SetVar2Ex(interp_, name, nullptr, handle, 0);
+    return Tcl_GetString(handle);
+  }
+  std::string Give(const char* name, const void* object, const char* type) {
+    return Give(name, Morvane_NewHandleObj(interp_, object, type));
+  }
+
+ private:
+  Tcl_Interp* interp_;
+};

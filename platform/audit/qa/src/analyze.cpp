@@ -1,0 +1,357 @@
+// The analysis loop and the result tables it writes.
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_internal.h"
+#include "view_table.h"
+
+namespace plat::audit {
+
+namespace {
+
+// Result tables of the metric levels, by level name. The order is the order of writing.
+struct LevelTable {
+  const char* level;
+  const char* file;
+};
+constexpr LevelTable kLevelTables[] = {
+    {"module", "module.dat"},
+    {"functions", "functions.dat"},
+    {"classes", "classes.dat"},
+    {"application", "application.dat"},
+};
+
+const char* const kMetricChecks = "metrics.chk";
+const char* const kStandardChecks = "standards.chk";
+const char* const kHistory = "audit.log";
+const char* const kModuleTable = "morvane.tab";
+
+// The engine's parse modes: contexts read the application silently, the module pass reports.
+const char* const kContextMode = "contents";
+const char* const kModuleMode = "module";
+
+template <typename T>
+std::vector<T*> Selected(const TListS& list) {
+  std::vector<T*> out;
+  for (int i = 0; i < list.count; ++i) {
+    auto* record = static_cast<T*>(list.items[i]);
+    if (record->selected) out.push_back(record);
+  }
+  return out;
+}
+
+const char* TypeWord(Query_TypeP type) {
+  if (type == query_NumberType) return "number";
+  if (type == query_StringType) return "string";
+  return "integer";
+}
+
+ViewCell ValueCell(AuditMetricS* metric, Audit_Word value) {
+  Query_TypeP type = metric->valueType != nullptr ? metric->valueType : query_IntegerType;
+  char buffer[512];
+  std::string text = type->print(value, metric->format, buffer, sizeof buffer);
+  text.erase(0, text.find_first_not_of(' '));
+  return ViewCell{text, type == query_StringType};
+}
+
+ViewCell Text(const std::string& text) { return ViewCell{text, true}; }
+ViewCell Number(long value) { return ViewCell{std::to_string(value), false}; }
+
+struct Place {
+  std::string module;
+  int start = 0;
+  int end = 0;
+  int line = 0;
+  std::string name;
+};
+
+class Run {
+ public:
+  Run(const char* applicationDir, const char* dataDir, const char* configuration)
+      : applicationDir_(applicationDir),
+        dataDir_(dataDir),
+        configuration_(configuration != nullptr ? configuration : "") {}
+
+  void Analyze();
+  void Write();
+
+ private:
+  audit_EnvironmentS* env() const { return audit_Environment; }
+  Place PlaceOf(void* item, const std::string& module);
+  void Measure(const std::string& module);
+  void Check(const std::string& module);
+  ViewTable NewTable() const;
+
+  std::string applicationDir_, dataDir_, configuration_;
+  std::vector<std::string> files_;
+  std::vector<AuditMetricS*> metrics_;
+  std::vector<AuditStandardS*> standards_;
+  std::map<std::string, std::vector<std::vector<ViewCell>>> levelRows_;  // by table file
+  std::vector<std::vector<ViewCell>> metricChecks_, standardChecks_;
+  std::map<AuditStandardS*, bool> failed_;
+};
+
+Place Run::PlaceOf(void* item, const std::string& module) {
+  Place place;
+  place.module = module;
+  if (item == nullptr) {  // the application's item: no file, no place
+    place.module.clear();
+    place.name = "application";
+    return place;
+  }
+  if (env()->filePosition != nullptr) {
+    Query_FilePositionP position = nullptr;
+    Guarded("filePosition", [&] { position = env()->filePosition(item); });
+    if (position != nullptr) {
+      if (position->module != nullptr && *position->module != '\0')
+        place.module = ModulePath(applicationDir_.c_str(), position->module);
+      place.start = position->start;
+      place.end = position->end;
+      Query_FilePositionDestroy(position);
+    }
+  }
+  if (env()->firstLine != nullptr)
+    Guarded("firstLine", [&] { place.line = env()->firstLine(item); });
+  if (env()->measureString != nullptr)
+    Guarded("measureString", [&] {
+      const char* text = env()->measureString(item);
+      place.name = text != nullptr ? text : "";
+    });
+  return place;
+}
+
+void Run::Measure(const std::string& module) {
+  int levels = env()->levelCount > 0 ? env()->levelCount : 1;
+  for (int level = 0; level < levels; ++level) {
+    std::string name = LevelName(level);
+    const LevelTable* table = nullptr;
+    for (const LevelTable& t : kLevelTables)
+      if (name == t.level) table = &t;
+    std::vector<AuditMetricS*> columns;
+    for (AuditMetricS* metric : metrics_)
+      if (metric->level == level) columns.push_back(metric);
+    if (columns.empty() || env()->levelItems == nullptr) continue;
+    TListS* items = nullptr;
+    Guarded("levelItems " + name, [&] { items = env()->levelItems(level); });
+    if (items == nullptr) continue;
+    for (int i = 0; i < items->count; ++i) {
+      void* item = items->items[i];
+      std::vector<ViewCell> row;
+      for (AuditMetricS* metric : columns) {
+        Audit_Word value = 0;
+        if (metric->value != nullptr)
+          Guarded(std::string("value ") + metric->name,
+                  [&] { value = metric->value(metric, item); });
+        row.push_back(ValueCell(metric, value));
+        int within = 1;
+        if (metric->checkBounds != nullptr)
+          Guarded(std::string("bounds ") + metric->name,
+                  [&] { within = metric->checkBounds(metric, item); });
+        if (!within) {
+          Place place = PlaceOf(item, module);
+          metricChecks_.push_back({Text(place.module), Number(place.start), Number(place.end),
+                                   Number(place.line), Text(place.name), Text(metric->name),
+                                   row.back()});
+        }
+      }
+      if (table != nullptr) {
+        levelRows_[table->file].push_back(std::move(row));
+      }
+    }
+  }
+}
+
+void Run::Check(const std::string& module) {
+  for (AuditStandardS* standard : standards_) {
+    TListS* found =
+        env()->itemFirstList != nullptr ? env()->itemFirstList(standard) : &standard->violations;
+    for (int i = 0; found != nullptr && i < found->count; ++i) {
+      Place place = PlaceOf(found->items[i], module);
+      standardChecks_.push_back({Text(place.module), Number(place.start), Number(place.end),
+                                 Number(place.line), Text(standard->name), Text(place.name)});
+    }
+    TListS* user = env()->itemSecondList != nullptr ? env()->itemSecondList(standard) : nullptr;
+    for (int i = 0; user != nullptr && i < user->count; ++i) {
+      auto* v = static_cast<AuditUserViolationS*>(user->items[i]);
+      if (v == nullptr) continue;
+      std::string where = v->module != nullptr && *v->module != '\0'
+                              ? ModulePath(applicationDir_.c_str(), v->module)
+                              : module;
+      standardChecks_.push_back({Text(where), Number(v->start), Number(v->end), Number(v->line),
+                                 Text(standard->name), Text(v->text != nullptr ? v->text : "")});
+    }
+  }
+}
+
+void Run::Analyze() {
+  TListS* files = nullptr;
+  if (env()->applicationFiles != nullptr)
+    Guarded("applicationFiles", [&] { files = env()->applicationFiles(); });
+  for (int i = 0; files != nullptr && i < files->count; ++i)
+    files_.push_back(files->items[i] != nullptr ? static_cast<const char*>(files->items[i]) : "");
+  Engine().files = files_;
+  if (Engine().verbosity >= 2)
+    AddHistory("Application: " + std::to_string(files_.size()) + " files");
+
+  // Contexts collect over the whole application before anything reads what they collect.
+  std::vector<AuditContextS*> contexts = Selected<AuditContextS>(audit_Contexts);
+  if (!contexts.empty()) {
+    for (AuditContextS* c : contexts)
+      if (c->start != nullptr) Guarded(std::string("start ") + c->name, [&] { c->start(c); });
+    for (const std::string& file : files_) {
+      Engine().currentFile = file;
+      bool current =
+          Guarded("parse " + file, [&] { env()->parseFile(file.c_str(), kContextMode); });
+      if (current)
+        for (AuditContextS* c : contexts)
+          if (c->compute != nullptr)
+            Guarded(std::string("context ") + c->name + " " + file, [&] { c->compute(c); });
+      if (env()->endModule != nullptr) Guarded("end " + file, [&] { env()->endModule(); });
+    }
+    for (AuditContextS* c : contexts)
+      if (c->end != nullptr) Guarded(std::string("end ") + c->name, [&] { c->end(c); });
+  }
+
+  metrics_ = Selected<AuditMetricS>(audit_Metrics);
+  standards_ = Selected<AuditStandardS>(audit_Standards);
+  if (metrics_.empty() && standards_.empty()) return;
+  for (const std::string& file : files_) {
+    if (Engine().verbosity >= 2) AddHistory("Analyzing " + file);
+    Engine().currentFile = file;
+    bool current = Guarded("parse " + file, [&] { env()->parseFile(file.c_str(), kModuleMode); });
+    if (current) {
+      for (AuditMetricS* m : metrics_)
+        if (m->compute != nullptr)
+          Guarded(std::string("compute ") + m->name + " " + file, [&] { m->compute(m); });
+      for (AuditStandardS* s : standards_)
+        if (s->check != nullptr &&
+            !Guarded(std::string("check ") + s->name + " " + file, [&] { s->check(s); }))
+          failed_[s] = true;
+      std::string module = ModulePath(applicationDir_.c_str(), file.c_str());
+      Measure(module);
+      Check(module);
+    }
+    if (env()->endModule != nullptr) Guarded("end " + file, [&] { env()->endModule(); });
+  }
+}
+
+ViewTable Run::NewTable() const {
+  ViewTable table;
+  table.date = Audit_TimeString(std::time(nullptr));
+  table.application = applicationDir_;
+  table.config = configuration_;
+  return table;
+}
+
+void Run::Write() {
+  auto write = [&](const std::string& file, const ViewTable& table) {
+    std::string path = (std::filesystem::path(dataDir_) / file).string();
+    if (!WriteViewTable(path, table)) AddHistory("Cannot write " + path);
+  };
+  // The analysed modules, numbered from 1 in the order of analysis.
+  ViewTable modules = NewTable();
+  modules.columns = {{"module", "string"},
+                     {"language", "string"},
+                     {"options", "string"},
+                     {"module_id", "integer"}};
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    modules.rows.push_back({Text(ModulePath(applicationDir_.c_str(), files_[i].c_str())),
+                            Text(Engine().language), Text(""), Number(static_cast<long>(i + 1))});
+  write(kModuleTable, modules);
+  for (const LevelTable& level : kLevelTables) {
+    bool any = false;
+    for (AuditMetricS* metric : metrics_)
+      if (LevelName(metric->level) == level.level) any = true;
+    if (!any) continue;
+    ViewTable table = NewTable();
+    // Columns are the level's selected metrics in declaration order.
+    for (AuditMetricS* metric : metrics_)
+      if (LevelName(metric->level) == level.level)
+        table.columns.push_back({metric->name, TypeWord(metric->valueType)});
+    table.rows = levelRows_[level.file];
+    write(level.file, table);
+  }
+  if (!metrics_.empty()) {
+    ViewTable table = NewTable();
+    table.columns = {{"module", "string"}, {"start", "integer"}, {"stop", "integer"},
+                     {"line", "integer"},  {"name", "string"},   {"rule", "string"},
+                     {"value", "string"}};
+    table.rows = metricChecks_;
+    write(kMetricChecks, table);
+  }
+  if (!standards_.empty()) {
+    ViewTable table = NewTable();
+    table.columns = {{"module", "string"}, {"start", "integer"}, {"stop", "integer"},
+                     {"line", "integer"},  {"rule", "string"},   {"violation", "string"}};
+    table.rows = standardChecks_;
+    // One state row per rule: -1 checked, -2 a check failed in some module.
+    for (AuditStandardS* s : standards_) {
+      const char* text = nullptr;
+      if (s->string != nullptr)
+        Guarded(std::string("string ") + s->name, [&] { text = s->string(s); });
+      table.rows.push_back({Text(""), Number(0), Number(0), Number(failed_[s] ? -2 : -1),
+                            Text(s->name), Text(text != nullptr ? text : s->name)});
+    }
+    write(kStandardChecks, table);
+  }
+}
+
+void WriteHistory(const std::string& dataDir) {
+  std::string path = (std::filesystem::path(dataDir) / kHistory).string();
+  std::ofstream out(path, std::ios::trunc);
+  for (const std::string& line : Engine().history) out << line << "\n";
+  if (!out) std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+}
+
+}  // namespace
+
+}  // namespace plat::audit
+
+int Audit_Analyze(const char* applicationDir, const char* dataDir, void*, const char* filter,
+                  const char* listFile, const char* configuration, int verbosity) {
+  using namespace plat::audit;
+  Engine().verbosity = verbosity;
+  audit_EnvironmentS* env = audit_Environment;
+  if (env == nullptr || env->setApplication == nullptr || env->parseFile == nullptr) {
+    AddHistory("Audit_Analyze: no language library is set up");
+    return 1;
+  }
+  if (applicationDir == nullptr || dataDir == nullptr) {
+    AddHistory("Audit_Analyze: application and data directories are needed");
+    return 1;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(applicationDir, error)) {
+    AddHistory(std::string("Audit_Analyze: no directory ") + applicationDir);
+    return 1;
+  }
+  std::filesystem::create_directories(dataDir, error);
+  if (!std::filesystem::is_directory(dataDir, error)) {
+    AddHistory(std::string("Audit_Analyze: cannot make ") + dataDir);
+    return 1;
+  }
+  if (!Guarded("setApplication", [&] {
+        env->setApplication(applicationDir, dataDir, filter, listFile, configuration);
+      }))
+    return 1;
+  EngineState& engine = Engine();
+  engine.applicationDir = applicationDir;
+  engine.dataDir = dataDir;
+  engine.language.clear();  // set again when the library reads a list file
+  Run run(applicationDir, dataDir, configuration);
+  run.Analyze();
+  run.Write();
+  if (env->endApplication != nullptr) Guarded("endApplication", [&] { env->endApplication(); });
+  engine.applicationDir.clear();
+  engine.dataDir.clear();
+  engine.currentFile.clear();
+  engine.files.clear();
+  WriteHistory(dataDir);
+  return 0;
+}

@@ -1,0 +1,23 @@
+// Guarded: a language callback under a kernel exception frame.
+#pragma once
+
+#include <vmcore/exception.h>
+
+namespace plat::audit {
+
+template <typename F>
+bool Guarded(const std::string& what, F&& body) {
+  Exception_Frame frame;
+  try {
+    body();
+    return true;
+  } catch (const Exception_Unwind& unwind) {
+    frame.Catch(unwind);
+    // The exception's name: its text handler could raise again while we are handling it.
+    const char* name = unwind.object != nullptr ? unwind.object->name : nullptr;
+    AddHistory(what + ": exception " + (name != nullptr ? name : "?"));
+    return false;
+  }
+}
+
+}  // namespace plat::audit

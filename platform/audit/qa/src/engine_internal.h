@@ -1,0 +1,45 @@
+// State and helpers shared by the engine's sources.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "qa/audit.h"
+
+namespace plat::audit {
+
+struct EngineState {
+  AuditExtension_StandardF userStandard = nullptr;
+  AuditExtension_MetricF userMetric = nullptr;
+  AuditExtension_ContextF userContext = nullptr;
+  std::vector<std::string> history;
+  std::unordered_set<const void*> parameterized;  // records that had their first reading
+  int verbosity = 0;
+  // The analysis that is running, for the file queries; empty between analyses.
+  std::string applicationDir, dataDir, currentFile;
+  std::vector<std::string> files;
+  std::string answer;    // the text a file query returned last
+  std::string language;  // of the last list file read: "c", "cpp", "java", "ada" or empty
+};
+
+// The engine's one state record: the callback record and the declaration lists are the
+// process-wide interface that language libraries and drivers share.
+EngineState& Engine();
+
+// Runs a callback under a kernel exception frame; an exception becomes a history message
+// naming what was running, and false.
+template <typename F>
+bool Guarded(const std::string& what, F&& body);
+
+// Joins a module name to the application directory unless it is absolute.
+std::string ModulePath(const char* applicationDir, const char* module);
+
+// The level's name through the callback record, or its number.
+std::string LevelName(int level);
+
+void AddHistory(const std::string& text);
+
+}  // namespace plat::audit
+
+#include "engine_guard.h"

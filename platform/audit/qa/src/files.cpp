@@ -1,0 +1,141 @@
+// The application's file table: from a list file or from a file-name filter.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <vmcore/path.h>
+
+#include "engine_internal.h"
+#include "view_table.h"
+
+namespace plat::audit {
+
+namespace {
+
+bool SameWord(const std::string& a, const char* b) {
+  std::string other = b != nullptr ? b : "";
+  return a.size() == other.size() &&
+         std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+int ColumnIndex(const ViewTable& table, const char* name) {
+  for (std::size_t i = 0; i < table.columns.size(); ++i)
+    if (table.columns[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Cell(const std::vector<ViewCell>& row, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < row.size() ? row[index].text : "";
+}
+
+// Puts a text under the module's key. A table that copies neither keys nor values gets the
+// list's own text as key and a kernel-space copy as value, which its owner frees.
+void PutText(Hash_TableP table, char* key, const std::string& value) {
+  if (table == nullptr) return;
+  void* stored = (table->mode & 8) != 0 ? const_cast<char*>(value.c_str())
+                                        : static_cast<void*>(Audit_StrDup(value.c_str()));
+  Hash_Put(key, stored, table);
+}
+
+}  // namespace
+
+}  // namespace plat::audit
+
+int Audit_TableFiles(TListS* files, const char* applicationDir, const char* listFile,
+                     const char* kind, Hash_TableP states, Hash_TableP cacheNames,
+                     Hash_TableP readPaths) {
+  using namespace plat::audit;
+  (void)applicationDir;
+  ViewTable table;
+  std::string error;
+  if (files == nullptr || listFile == nullptr || !ReadViewTable(listFile, &table, &error)) {
+    AddHistory("List file: " + (error.empty() ? std::string("none") : error));
+    return 1;
+  }
+  // The language of the modules, as the module table names it.
+  static const char* const kLanguages[][2] = {
+      {"C", "c"}, {"CXX", "cpp"}, {"JAVA", "java"}, {"ADA", "ada"}};
+  Engine().language.clear();
+  for (const auto& pair : kLanguages)
+    if (kind != nullptr && SameWord(pair[0], kind)) Engine().language = pair[1];
+  int module = ColumnIndex(table, "module");
+  if (module < 0) {
+    AddHistory(std::string("List file ") + listFile + ": no module column");
+    return 1;
+  }
+  int language = ColumnIndex(table, "language");
+  int state = ColumnIndex(table, "state");
+  int cache = ColumnIndex(table, "cache");
+  int read = ColumnIndex(table, "read");
+  std::set<std::string> seen;
+  for (const auto& row : table.rows) {
+    std::string name = Cell(row, module);
+    if (name.empty() || name == " " || !seen.insert(name).second) continue;
+    std::string lang = Cell(row, language);
+    if (!lang.empty() && kind != nullptr && !SameWord(lang, kind)) continue;
+    long value = 1;
+    if (state >= 0 && !Cell(row, state).empty()) {
+      char* end = nullptr;
+      std::string text = Cell(row, state);
+      value = std::strtol(text.c_str(), &end, 10);
+      if (*end != '\0' || value < 0 || value > 2) {
+        AddHistory(std::string("List file ") + listFile + ": bad state " + text + " of " + name +
+                   ", parsed");
+        value = 1;
+      }
+    }
+    char* copy = Audit_StrDup(name.c_str());
+    TList_Append(files, copy);
+    if (states != nullptr)
+      Hash_Put((states->mode & 4) != 0 ? name.c_str() : copy,
+               reinterpret_cast<void*>(static_cast<intptr_t>(value)), states);
+    if (!Cell(row, cache).empty()) PutText(cacheNames, copy, Cell(row, cache));
+    if (!Cell(row, read).empty()) PutText(readPaths, copy, Cell(row, read));
+  }
+  return 0;
+}
+
+int Audit_FilterFiles(TListS* files, const char* applicationDir, const char* filter) {
+  using namespace plat::audit;
+  namespace fs = std::filesystem;
+  if (files == nullptr || applicationDir == nullptr) return 1;
+  std::vector<std::string> patterns;
+  std::string text = filter != nullptr ? filter : "*";
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = text.find_first_of("; \t", i);
+    if (end == std::string::npos) end = text.size();
+    if (end > i) patterns.push_back(text.substr(i, end - i));
+    i = end + 1;
+  }
+  std::error_code error;
+  fs::recursive_directory_iterator it(applicationDir, fs::directory_options::skip_permission_denied,
+                                      error);
+  if (error) {
+    AddHistory(std::string("Cannot read ") + applicationDir);
+    return 1;
+  }
+  std::vector<std::string> found;
+  for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (error) break;
+    if (!it->is_regular_file(error)) continue;
+    std::string relative = fs::relative(it->path(), applicationDir, error).generic_string();
+    std::string name = it->path().filename().string();
+    for (const std::string& pattern : patterns) {
+      bool withDirs = pattern.find('/') != std::string::npos;
+      if (Path_NameMatch(withDirs ? relative.c_str() : name.c_str(), pattern.c_str(),
+                         withDirs ? PATH_MATCH_PATHNAME : 0) == 1) {
+        found.push_back(relative);
+        break;
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  for (const std::string& file : found) TList_Append(files, Audit_StrDup(file.c_str()));
+  return 0;
+}

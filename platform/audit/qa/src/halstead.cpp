@@ -1,0 +1,118 @@
+// Halstead counters: distinct and total operators and operands, and the measures from them.
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "engine_internal.h"
+
+namespace {
+
+struct Counts {
+  std::map<std::string, long> operators;
+  std::map<std::string, long> operands;
+  long totalOperators = 0;
+  long totalOperands = 0;
+};
+
+// The measures, their function- and module-level names and their value types, in one table.
+struct Measure {
+  const char* name;
+  const char* moduleName;
+  bool real;
+};
+constexpr Measure kMeasures[] = {
+    {"n1", "md_n1", false}, {"n2", "md_n2", false}, {"N1", "md_N1", false}, {"N2", "md_N2", false},
+    {"n", "md_n", false},   {"N", "md_N", false},   {"CN", "md_CN", true},  {"V", "md_V", true},
+    {"L", "md_L", true},    {"D", "md_D", true},    {"I", "md_I", true},    {"E", "md_E", true},
+};
+constexpr int kCount = sizeof kMeasures / sizeof kMeasures[0];
+
+struct Tables {
+  const char* names[kCount];
+  const char* moduleNames[kCount];
+  Query_TypeP types[kCount];
+  Tables() {
+    for (int i = 0; i < kCount; ++i) {
+      names[i] = kMeasures[i].name;
+      moduleNames[i] = kMeasures[i].moduleName;
+      types[i] = kMeasures[i].real ? query_NumberType : query_IntegerType;
+    }
+  }
+};
+const Tables tables;
+
+Counts* CountsOf(AuditHals_CounterS* counter) {
+  if (counter == nullptr) return nullptr;
+  if (counter->counts == nullptr) counter->counts = new Counts();
+  return static_cast<Counts*>(counter->counts);
+}
+
+}  // namespace
+
+int auditHals_nbrMetrics = kCount;
+const char* const* auditHals_names = tables.names;
+const char* const* auditHals_names_md = tables.moduleNames;
+const Query_TypeP* auditHals_types = tables.types;
+
+void AuditHals_Init(const char* const*) {}
+
+void AuditHals_AddOpt(AuditHals_CounterS* counter, const char* key, int occurrences) {
+  Counts* counts = CountsOf(counter);
+  if (counts == nullptr || occurrences < 0) return;
+  // An operator met with no occurrence (an empty list) is known but not counted.
+  counts->operators[key != nullptr ? key : ""] += occurrences;
+  counts->totalOperators += occurrences;
+}
+
+void AuditHals_AddOpd(AuditHals_CounterS* counter, const char* key) {
+  Counts* counts = CountsOf(counter);
+  if (counts == nullptr) return;
+  counts->operands[key != nullptr ? key : ""] += 1;
+  counts->totalOperands += 1;
+}
+
+Audit_Word AuditHals_MeasureValue(AuditHals_CounterS* counter, const char* metric) {
+  if (metric == nullptr) return 0;
+  int index = -1;
+  for (int i = 0; i < kCount; ++i)
+    if (std::strcmp(metric, kMeasures[i].name) == 0 ||
+        std::strcmp(metric, kMeasures[i].moduleName) == 0)
+      index = i;
+  if (index < 0) return 0;
+  static const Counts none;
+  const Counts& c = counter != nullptr && counter->counts != nullptr
+                        ? *static_cast<Counts*>(counter->counts)
+                        : none;
+  long n1 = 0;
+  for (const auto& [key, count] : c.operators) n1 += count > 0 ? 1 : 0;
+  double distinct1 = static_cast<double>(n1);
+  double distinct2 = static_cast<double>(c.operands.size());
+  double total1 = static_cast<double>(c.totalOperators);
+  double total2 = static_cast<double>(c.totalOperands);
+  double vocabulary = distinct1 + distinct2, length = total1 + total2;
+  double volume = vocabulary > 0 ? length * std::log2(vocabulary) : 0;
+  double difficulty = distinct2 > 0 ? distinct1 / 2 * total2 / distinct2 : 0;
+  double level = difficulty > 0 ? 1 / difficulty : 0;
+  double values[kCount] = {distinct1,
+                           distinct2,
+                           total1,
+                           total2,
+                           vocabulary,
+                           length,
+                           (distinct1 > 0 ? distinct1 * std::log2(distinct1) : 0) +
+                               (distinct2 > 0 ? distinct2 * std::log2(distinct2) : 0),
+                           volume,
+                           level,
+                           difficulty,
+                           level * volume,
+                           difficulty * volume};
+  if (kMeasures[index].real) return Query_WordFromFloat(static_cast<float>(values[index]));
+  return static_cast<Audit_Word>(values[index]);
+}
+
+void AuditHals_Destroy(AuditHals_CounterS* counter) {
+  if (counter == nullptr) return;
+  delete static_cast<Counts*>(counter->counts);
+  counter->counts = nullptr;
+}

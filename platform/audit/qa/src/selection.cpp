@@ -1,0 +1,291 @@
+// Selection files: which standards, metrics and contexts run, with their parameters.
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_internal.h"
+
+namespace plat::audit {
+
+namespace {
+
+// Words of one line: runs of non-blanks, or double-quoted texts where "" stands for one quote.
+bool SplitLine(const std::string& line, std::vector<std::string>* words, std::string* error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      for (;;) {
+        if (i >= line.size()) {
+          *error = "unterminated text";
+          return false;
+        }
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            word += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        word += line[i++];
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        word += line[i++];
+    }
+    words->push_back(word);
+  }
+  return true;
+}
+
+// A parameter list as the callbacks receive it; owns its texts and nested lists.
+class ParameterValue {
+ public:
+  explicit ParameterValue(const std::string& name) { Text(&top_, name); }
+  ~ParameterValue() {
+    for (TListS* list : lists_) {
+      TList_Destroy(list);
+      delete list;
+    }
+    TList_Destroy(&top_);
+  }
+  ParameterValue(const ParameterValue&) = delete;
+  ParameterValue& operator=(const ParameterValue&) = delete;
+
+  TListS* Top() { return &top_; }
+  TListS* NewTyped(const char* kind) {
+    auto* list = new TListS{};
+    lists_.push_back(list);
+    Text(list, kind);
+    TList_Append(&top_, list);
+    return list;
+  }
+  TListS* NewInner(TListS* parent, const char* kind) {
+    auto* list = new TListS{};
+    lists_.push_back(list);
+    Text(list, kind);
+    TList_Append(parent, list);
+    return list;
+  }
+  void Text(TListS* list, const std::string& text) {
+    texts_.push_back(std::make_unique<std::string>(text));
+    TList_Append(list, const_cast<char*>(texts_.back()->c_str()));
+  }
+
+ private:
+  TListS top_ = {};
+  std::vector<TListS*> lists_;
+  std::vector<std::unique_ptr<std::string>> texts_;
+};
+
+bool ParseNumber(const std::string& word, float* value) {
+  char* end = nullptr;
+  *value = std::strtof(word.c_str(), &end);
+  return !word.empty() && end != nullptr && *end == '\0';
+}
+
+// Parameters from word index `from` on: FORMAT f, MINMAX a b, STRING t, LIST ( t ... ),
+// or DEFAULT alone (restore the default).
+bool ParseParameters(const std::vector<std::string>& words, std::size_t from, ParameterValue* value,
+                     std::string* format, bool* restore, std::string* error) {
+  for (std::size_t i = from; i < words.size();) {
+    const std::string& key = words[i];
+    if (key == "DEFAULT" && i == from && words.size() == from + 1) {
+      *restore = true;
+      ++i;
+    } else if (key == "FORMAT" && i + 1 < words.size()) {
+      *format = words[i + 1];
+      i += 2;
+    } else if (key == "MINMAX" && i + 2 < words.size()) {
+      float low, high;
+      if (!ParseNumber(words[i + 1], &low) || !ParseNumber(words[i + 2], &high)) {
+        *error = "MINMAX needs two numbers";
+        return false;
+      }
+      TListS* typed = value->NewTyped("MINMAX");
+      TList_Append(typed, Audit_FloatItem(low));
+      TList_Append(typed, Audit_FloatItem(high));
+      i += 3;
+    } else if (key == "STRING" && i + 1 < words.size()) {
+      value->Text(value->NewTyped("STRING"), words[i + 1]);
+      i += 2;
+    } else if (key == "LIST" && i + 1 < words.size() && words[i + 1] == "(") {
+      TListS* list = value->NewTyped("LIST");
+      for (i += 2; i < words.size() && words[i] != ")"; ++i)
+        value->Text(value->NewInner(list, "STRING"), words[i]);
+      if (i >= words.size()) {
+        *error = "LIST without )";
+        return false;
+      }
+      ++i;
+    } else {
+      *error = "unexpected " + key;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The level named as the callback record names it, or a level number.
+bool FindLevel(const std::string& word, int* level) {
+  int count = audit_Environment != nullptr ? audit_Environment->levelCount : 0;
+  for (int l = 0; l < count; ++l)
+    if (LevelName(l) == word) {
+      *level = l;
+      return true;
+    }
+  char* end = nullptr;
+  long n = std::strtol(word.c_str(), &end, 10);
+  if (word.empty() || *end != '\0' || n < 0 || n > 1000) return false;
+  *level = static_cast<int>(n);
+  return true;
+}
+
+// The phase of a reading: the first reading of a record sets the defaults.
+int PhaseOf(const void* record, bool restore) {
+  if (restore) return 2;
+  return Engine().parameterized.insert(record).second ? 0 : 1;
+}
+
+bool UserLine(const std::vector<std::string>& words, int select, std::string* error) {
+  const std::string& kind = words[0];
+  EngineState& engine = Engine();
+  if (kind == "USERSTANDARD" && words.size() == 3 && engine.userStandard != nullptr) {
+    AuditStandardS* record = engine.userStandard(words[1].c_str(), words[2].c_str());
+    if (record != nullptr && select) record->selected = 1;
+    if (record == nullptr) *error = "user standard " + words[1] + " not declared";
+    return record != nullptr;
+  }
+  if (kind == "USERCONTEXT" && words.size() == 3 && engine.userContext != nullptr) {
+    AuditContextS* record = engine.userContext(words[1].c_str(), words[2].c_str());
+    if (record != nullptr && select) record->selected = 1;
+    if (record == nullptr) *error = "user context " + words[1] + " not declared";
+    return record != nullptr;
+  }
+  int level = 0;
+  if (kind == "USERMETRIC" && words.size() == 4 && engine.userMetric != nullptr &&
+      FindLevel(words[1], &level)) {
+    AuditMetricS* record = engine.userMetric(words[2].c_str(), level, words[3].c_str());
+    if (record != nullptr && select) record->selected = 1;
+    if (record == nullptr) *error = "user metric " + words[2] + " not declared";
+    return record != nullptr;
+  }
+  *error = "bad " + kind + " line";
+  return false;
+}
+
+// CLEAR [STANDARDS|METRICS|CONTEXTS]: clears selection flags, so that a file read after the
+// installation's selections can narrow them.
+bool ClearLine(const std::vector<std::string>& words, std::string* error) {
+  std::string what = words.size() == 2 ? words[1] : "";
+  if (words.size() > 2 ||
+      (!what.empty() && what != "STANDARDS" && what != "METRICS" && what != "CONTEXTS")) {
+    *error = "CLEAR takes STANDARDS, METRICS or CONTEXTS";
+    return false;
+  }
+  if (what.empty() || what == "STANDARDS")
+    for (int i = 0; i < audit_Standards.count; ++i)
+      static_cast<AuditStandardS*>(audit_Standards.items[i])->selected = 0;
+  if (what.empty() || what == "METRICS")
+    for (int i = 0; i < audit_Metrics.count; ++i)
+      static_cast<AuditMetricS*>(audit_Metrics.items[i])->selected = 0;
+  if (what.empty() || what == "CONTEXTS")
+    for (int i = 0; i < audit_Contexts.count; ++i)
+      static_cast<AuditContextS*>(audit_Contexts.items[i])->selected = 0;
+  return true;
+}
+
+// Hands the value to a standard's or a context's parameter callback and selects the record when
+// it is accepted: 0 accepted, 1 refused, -1 no such record.
+template <typename Record>
+int Give(Record* record, const char* what, const std::string& name, ParameterValue* value,
+         bool restore, int select, std::string* error) {
+  if (record == nullptr) {
+    *error = std::string("unknown ") + what + " " + name;
+    return -1;
+  }
+  int refused = 0;
+  if (record->parameter != nullptr)
+    Guarded("parameter " + name,
+            [&] { refused = record->parameter(record, value->Top(), PhaseOf(record, restore)); });
+  if (refused == 0 && select) record->selected = 1;
+  return refused;
+}
+
+bool SelectionLine(const std::vector<std::string>& words, int select, std::string* error) {
+  const std::string& kind = words[0];
+  if (kind == "CLEAR") return ClearLine(words, error);
+  if (kind.rfind("USER", 0) == 0) return UserLine(words, select, error);
+  std::string format;
+  bool restore = false;
+  int refused = 0;
+  if (kind == "METRIC") {
+    int level = 0;
+    if (words.size() < 3 || !FindLevel(words[1], &level)) {
+      *error = "METRIC needs a level and a name";
+      return false;
+    }
+    AuditMetricS* record = AuditMetric_FromName(level, words[2].c_str(), nullptr);
+    if (record == nullptr) {
+      *error = "unknown metric " + words[1] + " " + words[2];
+      return false;
+    }
+    ParameterValue value(words[2]);
+    if (!ParseParameters(words, 3, &value, &format, &restore, error)) return false;
+    if (record->parameter != nullptr)
+      Guarded("parameter " + words[2], [&] {
+        refused = record->parameter(record, format.empty() ? nullptr : format.c_str(), value.Top(),
+                                    PhaseOf(record, restore));
+      });
+    if (refused == 0 && select) record->selected = 1;
+  } else if (kind == "STANDARD" || kind == "CONTEXT") {
+    if (words.size() < 2) {
+      *error = kind + " needs a name";
+      return false;
+    }
+    ParameterValue value(words[1]);
+    if (!ParseParameters(words, 2, &value, &format, &restore, error)) return false;
+    refused = kind == "STANDARD" ? Give(AuditStandard_FromName(words[1].c_str(), nullptr),
+                                        "standard", words[1], &value, restore, select, error)
+                                 : Give(AuditContext_FromName(words[1].c_str(), nullptr), "context",
+                                        words[1], &value, restore, select, error);
+    if (refused < 0) return false;
+  } else {
+    *error = "unknown statement " + kind;
+    return false;
+  }
+  if (refused != 0) *error = "parameter refused";
+  return refused == 0;
+}
+
+}  // namespace
+
+}  // namespace plat::audit
+
+int Audit_LoadMetrics(const char* file, int select) {
+  using namespace plat::audit;
+  std::ifstream in(file != nullptr ? file : "");
+  if (!in) {
+    AddHistory(std::string("Cannot read selection file ") + (file != nullptr ? file : "(none)"));
+    return 1;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::vector<std::string> words;
+    std::string error;
+    bool ok = SplitLine(line, &words, &error);
+    if (ok && (words.empty() || words[0][0] == '#')) continue;
+    if (ok) ok = SelectionLine(words, select, &error);
+    if (!ok) AddHistory(std::string(file) + ":" + std::to_string(number) + ": " + error);
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+// View tables: "VQL VIEW", header statements, "COLUMNS n", a line of names, a line of types,
+// "DATA", then one tab-separated row per line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat::audit {
+
+struct ViewCell {
+  std::string text;
+  bool quoted = false;  // a text, written between double quotes
+};
+
+struct ViewColumn {
+  std::string name;
+  std::string type;  // "string", "integer" or "number"
+};
+
+struct ViewTable {
+  std::string date;         // DATE
+  std::string application;  // APPLICATION
+  std::string title;        // TITLE, written when not empty
+  std::string config;       // CONFIG, written when not empty
+  std::vector<ViewColumn> columns;
+  std::vector<std::vector<ViewCell>> rows;
+};
+
+// Writes the table through a temporary file renamed into place, so that a failed write leaves
+// no half-written table. A double quote inside a text is doubled and a line break becomes a
+// blank, so that every row stays one line. Returns false when the file cannot be written.
+bool WriteViewTable(const std::string& path, const ViewTable& table);
+
+// Reads a view table; row cells keep their texts (quotes removed). Returns false when the file
+// cannot be opened or has no "VQL VIEW" header; a missing "COLUMNS" gives no columns.
+bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error);
+
+}  // namespace plat::audit

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "fake_library.h"
+#include "view_table.h"
+
+namespace {
+
+using plat::audit::ReadViewTable;
+using plat::audit::ViewTable;
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Everything selected through a selection file, over an application of two files.
+class AnalyzeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_.File("a.c", "int a;\n");
+    app_.File("b.c", "int b;\n");
+    app_.File("notes.txt", "not a module\n");
+    selection_ = data_.File("select.cfg",
+                            "# everything\n"
+                            "CONTEXT ctx\n"
+                            "METRIC module lines MINMAX 0 3\n"
+                            "METRIC application total\n"
+                            "STANDARD nofoo\n");
+    ASSERT_EQ(Audit_LoadMetrics(selection_.c_str(), 1), 0);
+  }
+
+  ViewTable Table(const std::string& name) {
+    ViewTable table;
+    std::string error;
+    EXPECT_TRUE(ReadViewTable(data_.path + "/out/" + name, &table, &error)) << error;
+    EXPECT_EQ(ReadText(data_.path + "/out/" + name).rfind("VQL VIEW\n", 0), 0u) << name;
+    return table;
+  }
+
+  fake::ScratchDir app_, data_;
+  fake::Library lib_;
+  std::string selection_;
+};
+
+TEST_F(AnalyzeTest, ContextsRunOverTheApplicationBeforeMetricsAndTheApplicationLevelAtTheEnd) {
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, "cfg1", 0), 0);
+  const std::vector<std::string> golden = {
+      "setApplication",
+      "applicationFiles",
+      "ctx start",
+      "parse a.c contents",
+      "ctx compute a.c",
+      "end a.c",
+      "parse b.c contents",
+      "ctx compute b.c",
+      "end b.c",
+      "ctx end",
+      "parse a.c module",
+      "compute lines a.c",
+      "compute total a.c",
+      "check nofoo a.c",
+      "value lines a.c",
+      "end a.c",
+      "parse b.c module",
+      "compute lines b.c",
+      "compute total b.c",
+      "check nofoo b.c",
+      "value lines b.c",
+      "value total b.c",
+      "end b.c",
+      "endApplication",
+  };
+  EXPECT_EQ(lib_.trace, golden);
+}
+
+TEST_F(AnalyzeTest, EveryTableIsAViewTableWhoseRowsReadBack) {
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, "cfg1", 0), 0);
+
+  ViewTable module = Table("module.dat");
+  EXPECT_EQ(module.application, app_.path);
+  EXPECT_EQ(module.config, "cfg1");
+  ASSERT_EQ(module.columns.size(), 1u);
+  EXPECT_EQ(module.columns[0].name, "lines");
+  EXPECT_EQ(module.columns[0].type, "integer");
+  ASSERT_EQ(module.rows.size(), 2u);
+  EXPECT_EQ(module.rows[0][0].text, "3");
+
+  ViewTable application = Table("application.dat");
+  ASSERT_EQ(application.rows.size(), 1u);
+  EXPECT_EQ(application.columns[0].name, "total");
+  EXPECT_EQ(application.rows[0][0].text, "2.5");
+
+  // "a.c" and "b.c" are 3 long: within [0, 3]; nothing is out of bounds.
+  EXPECT_TRUE(Table("metrics.chk").rows.empty());
+
+  ViewTable standards = Table("standards.chk");
+  std::vector<std::string> names;
+  for (const auto& c : standards.columns) names.push_back(c.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"module", "start", "stop", "line", "rule", "violation"}));
+  ASSERT_EQ(standards.rows.size(), 2u);
+  EXPECT_EQ(standards.rows[0][0].text, app_.path + "/a.c");
+  EXPECT_EQ(standards.rows[0][1].text, "3");
+  EXPECT_EQ(standards.rows[0][2].text, "9");
+  EXPECT_EQ(standards.rows[0][3].text, "2");
+  EXPECT_EQ(standards.rows[0][4].text, "nofoo");
+  // The rule's own state row, its text with a double quote that reads back whole.
+  EXPECT_EQ(standards.rows[1][0].text, "");
+  EXPECT_EQ(standards.rows[1][3].text, "-1");
+  EXPECT_EQ(standards.rows[1][5].text, "no \"foo\" here");
+
+  ViewTable modules = Table("morvane.tab");
+  ASSERT_EQ(modules.columns.size(), 4u);
+  EXPECT_EQ(modules.columns[3].name, "module_id");
+  ASSERT_EQ(modules.rows.size(), 2u);
+  EXPECT_EQ(modules.rows[1][0].text, app_.path + "/b.c");
+  EXPECT_EQ(modules.rows[1][3].text, "2");
+
+  EXPECT_FALSE(fs::exists(out + "/functions.dat"));  // no function metric selected
+  EXPECT_TRUE(fs::exists(out + "/audit.log"));
+}
+
+TEST_F(AnalyzeTest, ValuesOutsideTheirBoundsAreListed) {
+  std::string narrow = data_.File("narrow.cfg", "METRIC module lines MINMAX 0 2.9\n");
+  ASSERT_EQ(Audit_LoadMetrics(narrow.c_str(), 1), 0);
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  ViewTable checks = Table("metrics.chk");
+  ASSERT_EQ(checks.rows.size(), 2u);
+  EXPECT_EQ(checks.rows[1][0].text, app_.path + "/b.c");
+  EXPECT_EQ(checks.rows[1][5].text, "lines");
+  EXPECT_EQ(checks.rows[1][6].text, "3");
+  EXPECT_EQ(Table("module.dat").config, "");
+}
+
+TEST_F(AnalyzeTest, AnExceptionInACheckIsReportedAndTheRunGoesOn) {
+  lib_.raiseIn = "a.c";
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  EXPECT_EQ(lib_.trace.back(), "endApplication");
+  ViewTable standards = Table("standards.chk");
+  ASSERT_FALSE(standards.rows.empty());
+  EXPECT_EQ(standards.rows.back()[3].text, "-2");  // the rule's state: a check failed
+  EXPECT_NE(ReadText(out + "/audit.log").find("check nofoo a.c: exception"), std::string::npos);
+  EXPECT_EQ(Table("module.dat").rows.size(), 2u);  // the module's metrics are still read
+}
+
+TEST_F(AnalyzeTest, FileQueriesAnswerAboutTheRunningAnalysis) {
+  auto text = [](const char* answer) { return answer != nullptr ? std::string(answer) : "(null)"; };
+  std::vector<std::string> answers;
+  lib_.onContext = [&] {
+    answers.push_back(text(Audit_FileName()) + " " + text(Audit_FileFullName()) + " " +
+                      text(Audit_FirstFile()) + " " + text(Audit_LastFile()) + " " +
+                      text(Audit_Application()) + " " + text(Audit_Repository()) + " [" +
+                      text(Audit_FunctionList()) + "]");
+  };
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  std::string tail = " a.c b.c " + app_.path + " " + out + " []";
+  EXPECT_EQ(answers, (std::vector<std::string>{"a.c " + app_.path + "/a.c" + tail,
+                                               "b.c " + app_.path + "/b.c" + tail}));
+  EXPECT_EQ(Audit_FileName(), nullptr);  // no analysis runs any more
+  EXPECT_EQ(Audit_Application(), nullptr);
+}
+
+TEST_F(AnalyzeTest, RefusesAMissingApplicationDirectory) {
+  std::string missing = app_.path + "/nowhere";
+  EXPECT_NE(Audit_Analyze(missing.c_str(), data_.path.c_str(), nullptr, "*.c", nullptr, nullptr, 0),
+            0);
+  EXPECT_TRUE(lib_.trace.empty());
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+/* Trace-writing run time of the reference hooks; see kvt_trace.h. */
+#include "kvt_trace.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+static FILE* kvt_trace_file = NULL;
+static int kvt_trace_tried = 0;
+
+static void kvt_trace_end(void) {
+  if (!kvt_trace_file) return;
+  fputs("#\n", kvt_trace_file);
+  fclose(kvt_trace_file);
+  kvt_trace_file = NULL;
+}
+
+static FILE* kvt_trace_open(void) {
+  if (!kvt_trace_tried) {
+    const char* name = getenv("KVTTMP");
+    kvt_trace_tried = 1;
+    if (name && *name) kvt_trace_file = fopen(name, "a");
+    if (kvt_trace_file) {
+      fputs("V\n20\n", kvt_trace_file);
+      atexit(kvt_trace_end);
+    }
+  }
+  return kvt_trace_file;
+}
+
+void kvt_trace_ddp(const char* component, int ddp) {
+  FILE* out = kvt_trace_open();
+  if (!out) return;
+  fprintf(out, "X\n%s\n%d\n", component, ddp);
+  fflush(out);
+}
+
+int kvt_trace_cond(const char* component, int if_true, int if_false, int value) {
+  kvt_trace_ddp(component, value ? if_true : if_false);
+  return value;
+}

@@ -1,0 +1,623 @@
+#include "probe/parser.h"
+
+#include "probe/hooks.h"
+#include "probe/messages.h"
+
+namespace probe {
+
+namespace {
+
+constexpr const char* kTclError = "<TCL_ERROR>";
+
+bool StartsWith(const std::string& s, const std::string& p) {
+  return s.compare(0, p.size(), p) == 0;
+}
+bool EndsWith(const std::string& s, const std::string& p) {
+  return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+// "operator" or a qualified name that ends in it.
+bool EndsWithOperator(const std::string& s) { return s == "operator" || EndsWith(s, "::operator"); }
+
+bool IsNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '~';
+}
+
+// The name a hook receives: comments and line ends removed, blanks trimmed at both ends.
+std::string CleanName(const std::string& raw) {
+  std::string s;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw.compare(i, 2, "//") == 0) {
+      size_t end = raw.find('\n', i);
+      if (end == std::string::npos) break;
+      i = end;
+      continue;
+    }
+    if (raw.compare(i, 2, "/*") == 0) {
+      size_t end = raw.find("*/", i + 2);
+      if (end == std::string::npos) break;
+      i = end + 1;
+      continue;
+    }
+    if (raw[i] == '\n' || raw[i] == '\r') continue;
+    s.push_back(raw[i]);
+  }
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+Parser::Parser(Hooks& hooks, Messages& messages, int* language)
+    : hooks_(hooks), messages_(messages), language_(language), scanner_(this, language) {}
+
+void Parser::ResetParserState() {
+  scanner_.lineNumber = 1;
+  scanner_.braceDepth = 0;
+  scanner_.parenDepth = 0;
+  scanner_.lineIndent.clear();
+  scanner_.pendingWhite.clear();
+  scanner_.templateFlag = 0;
+  scanner_.javaClassFlag = false;
+  ddpCounter_ = 1;
+  functionLevel_ = -1;
+  inFunction_ = false;
+  fileBeginningWritten_ = false;
+  classNames_.clear();
+  scopeRecords_.clear();
+  ternaryStack_.clear();
+  statementIndent_.clear();
+  lastIdentifier_.clear();
+  lookaheadActive_ = false;
+  directRead_ = false;
+}
+
+void Parser::SetFile(std::string data, FILE* out, const std::string& inputName, time_t inputTime) {
+  scanner_.SetInput(std::move(data));
+  out_ = out;
+  inputName_ = inputName;
+  inputTime_ = inputTime;
+}
+
+Parser::Mark Parser::Save() const {
+  return {scanner_.lineNumber, scanner_.braceDepth, scanner_.parenDepth, scanner_.lineIndent};
+}
+
+void Parser::Restore(const Mark& m) {
+  scanner_.lineNumber = m.line;
+  scanner_.braceDepth = m.brace;
+  scanner_.parenDepth = m.paren;
+  scanner_.lineIndent = m.indent;
+}
+
+void Parser::Write(const std::string& text) {
+  if (out_ && !text.empty()) fwrite(text.data(), 1, text.size(), out_);
+}
+
+void Parser::WriteFileHeader() {
+  std::optional<std::string> text = hooks_.CallFileBeginning();
+  Write("\n" + text.value_or(kTclError) + "\n");
+  // The date follows the header: FileBeginning still sees the previous file's date.
+  struct tm local {};
+  char date[32];
+  localtime_r(&inputTime_, &local);
+  strftime(date, sizeof date, "%m/%d/%y-%H:%M:%S", &local);
+  hooks_.SetDate(date);
+  fileBeginningWritten_ = true;
+}
+
+std::string Parser::ScopeText() const {
+  std::string scope;
+  for (size_t i = 0; i < classNames_.size(); ++i) {
+    if (i) scope += "::";
+    scope += classNames_[i];
+  }
+  return scope;
+}
+
+int Parser::ReadToken(std::string& text) {
+  beforeLast_ = Save();
+  int token = scanner_.NextToken();
+  text = token == TK_WHITE ? scanner_.pendingWhite : scanner_.TokenText();
+  return token;
+}
+
+int Parser::ReadWhiteSpace(std::string& white, std::string& text) {
+  white.clear();
+  text.clear();
+  int token;
+  while ((token = ReadToken(text)) == TK_WHITE) white += text;
+  return token;
+}
+
+int Parser::ReadUntil(std::string& collected, int stop, std::string& text) {
+  collected.clear();
+  text.clear();
+  int token;
+  while ((token = ReadToken(text)) != stop && token != TK_EOF) collected += text;
+  return token;
+}
+
+int Parser::ReadAngles(std::string& collected, bool bounded) {
+  int depth = 1;
+  std::string text;
+  for (;;) {
+    int token = ReadToken(text);
+    if (token == TK_EOF) return 0;
+    collected += text;
+    if (bounded && (token == ';' || token == '{' || token == '}')) return -1;
+    if (token == '<') ++depth;
+    if (token == '>' && --depth == 0) return 1;
+  }
+}
+
+void Parser::Rollback(const std::string& text) {
+  for (size_t i = text.size(); i-- > 0;) scanner_.PushBackChar(static_cast<unsigned char>(text[i]));
+}
+
+int Parser::ReportBadStatement(int code, int line, const std::string& keyword) {
+  if (code != TK_EOF) return 0;
+  messages_.PrintMessage(kError, 1014, inputName_, line, "ERROR in '" + keyword + "' statement");
+  return 1014;
+}
+
+int Parser::InstrumentFile() {
+  fprintf(stdout, "Instrumenting: %s...\n", inputName_.c_str());
+  fflush(stdout);
+  std::string text;
+  directRead_ = true;
+  int token = ReadToken(text);
+  directRead_ = false;
+  while (token != TK_EOF) {
+    if (token != TK_WHITE && token != TK_PACKAGE && !fileBeginningWritten_) WriteFileHeader();
+    tokenLine_ = scanner_.lineNumber;
+    statementIndent_ = scanner_.lineIndent;
+    int status = HandleToken(token, text);
+    if (status) return status;
+    if (token == TK_IDENT) lastIdentifier_ = text;
+    directRead_ = true;
+    token = ReadToken(text);
+    directRead_ = false;
+  }
+  return 0;
+}
+
+int Parser::HandleToken(int token, const std::string& text) {
+  const bool java = *language_ == kLangJava;
+  switch (token) {
+    case TK_PP_OTHER:
+      if (!scanner_.LastCopied()) Write(text);
+      return 0;
+    case '?':
+      ternaryStack_.push_back(tokenLine_);
+      Write(text);
+      return 0;
+    case ':':
+      if (!ternaryStack_.empty()) {
+        ternaryStack_.pop_back();
+      } else if (inFunction_ && !lastIdentifier_.empty()) {
+        AddPseudocodeMark(hooks_, messages_, inputName_, scanner_.lineNumber,
+                          "!" + lastIdentifier_);
+      }
+      Write(text);
+      return 0;
+    case '}': CloseBrace(text); return 0;
+    case TK_NAMESPACE:
+    case TK_CLASS:
+    case TK_UNION:
+    case TK_STRUCT: return OpenScope(token, text);
+    case TK_STATIC:
+      if (java && !inFunction_) return StaticBlock(text);
+      Write(text);
+      return 0;
+    case TK_PACKAGE: return PackageLine(text);
+    case TK_TEMPLATE: return TemplateHead(text);
+    case TK_IDENT:
+    case TK_OPERATOR:
+    case '~':
+    case TK_ELSE:
+      if (java && token == TK_IDENT && text == "new") return NewExpression(text);
+      if (!inFunction_ && !text.empty() && IsNameStart(text[0]))
+        return FunctionCandidate(token, text);
+      Write(text);
+      return 0;
+    default: Write(text); return 0;
+  }
+}
+
+int Parser::FunctionCandidate(int token, const std::string& first) {
+  const int firstLine = tokenLine_;
+  const Mark afterFirst = Save();
+  auto notHead = [&](const std::string& read) {
+    lookaheadActive_ = false;
+    Write(first);
+    Rollback(read);
+    Restore(afterFirst);
+    return 0;
+  };
+  auto endOfInput = [&]() {
+    lookaheadActive_ = false;
+    return ReportBadStatement(TK_EOF, firstLine, first);
+  };
+
+  // The rest of a qualified name: "::" parts, template arguments, an operator's symbols.
+  lookaheadActive_ = true;
+  std::string rest, white, text;
+  bool endsOperator = token == TK_OPERATOR || EndsWithOperator(first);
+  bool expectPart = EndsWith(first, "::");
+  int next;
+  for (;;) {
+    next = ReadWhiteSpace(white, text);
+    if (next == TK_EOF) return endOfInput();
+    if (endsOperator) {
+      endsOperator = false;
+      if (next == '(') {
+        // The call operator: its "()" belongs to the name.
+        std::string inner, close;
+        if (ReadUntil(inner, ')', close) == TK_EOF) return endOfInput();
+        rest += white + text + inner + close;
+        continue;
+      }
+      rest += white + text;
+      while ((next = ReadToken(text)) != '(') {
+        if (next == TK_EOF) return endOfInput();
+        rest += text;
+      }
+      white.clear();
+      break;
+    }
+    if (next == ':') {
+      std::string white2, text2;
+      int second = ReadWhiteSpace(white2, text2);
+      if (second == TK_EOF) return endOfInput();
+      if (second != ':') return notHead(rest + white + text + white2 + text2);
+      rest += white + text + white2 + text2;
+      expectPart = true;
+      continue;
+    }
+    bool nameToken = next == TK_IDENT || next == TK_OPERATOR || next == '~';
+    if (nameToken && (expectPart || StartsWith(text, "::"))) {
+      rest += white + text;
+      expectPart = EndsWith(text, "::");
+      endsOperator = next == TK_OPERATOR || EndsWithOperator(text);
+      continue;
+    }
+    if (next == '<') {
+      std::string args;
+      int found = ReadAngles(args, true);
+      if (found == 0) return endOfInput();
+      if (found < 0) return notHead(rest + white + text + args);
+      rest += white + text + args;
+      continue;
+    }
+    break;
+  }
+  if (next != '(') return notHead(rest + white + text);
+  rest += white;
+
+  // The parameter list up to the matching ')'.
+  std::string params;
+  const int outerParen = scanner_.parenDepth - 1;
+  int firstCode = 0;
+  for (;;) {
+    int t = ReadToken(text);
+    if (t == TK_EOF) return endOfInput();
+    if (t == ')' && scanner_.parenDepth == outerParen) break;
+    if (!firstCode && t != TK_WHITE) firstCode = t;
+    params += text;
+  }
+  // A parenthesised declarator such as "(*handler)" is no parameter list.
+  if (firstCode == '*' || firstCode == '&') return notHead(rest + "(" + params + ")");
+  lookaheadActive_ = false;
+
+  // The tail up to '{'; in C old-style parameter declarations belong to it.
+  std::string tail;
+  int stop;
+  bool firstNonWhite = true;
+  for (;;) {
+    stop = ReadToken(text);
+    if (stop == TK_EOF) return ReportBadStatement(TK_EOF, firstLine, first);
+    if (stop == TK_WHITE) {
+      tail += text;
+      continue;
+    }
+    if (firstNonWhite && (stop == ';' || stop == ',' || stop == '=')) break;
+    firstNonWhite = false;
+    if (stop == '{' || stop == '}') break;
+    if (*language_ != kLangC && stop == ';') break;
+    tail += text;
+  }
+  std::string head = first + rest + "(" + params + ")" + tail;
+  if (stop != '{') {
+    if (stop == '}') {
+      // The brace goes back to the main loop, which closes the scope it ends.
+      Write(head);
+      Rollback(text);
+      Restore(beforeLast_);
+    } else {
+      Write(head + text);
+    }
+    return 0;
+  }
+
+  const int braceLine = scanner_.lineNumber;
+  if (*language_ != kLangJava) {
+    Write(head + "{\n");
+  } else {
+    // A constructor's call of super or this stays its first statement; the probe follows it.
+    Write(head + "{");
+    const Mark afterBrace = Save();
+    lookaheadActive_ = true;
+    std::string white1, word;
+    int t = ReadWhiteSpace(white1, word);
+    if (t == TK_EOF) return endOfInput();
+    if (t == TK_IDENT && (word == "super" || word == "this")) {
+      std::string statement, semicolon, white2, after;
+      if (ReadUntil(statement, ';', semicolon) == TK_EOF) return endOfInput();
+      if (ReadWhiteSpace(white2, after) == TK_EOF) return endOfInput();
+      const Mark beforeAfter = beforeLast_;
+      lookaheadActive_ = false;
+      Write(white1 + word + statement + semicolon + white2 + "\n");
+      Rollback(scanner_.lineIndent + after);
+      Restore(beforeAfter);
+    } else {
+      lookaheadActive_ = false;
+      Rollback(white1 + word);
+      Restore(afterBrace);
+    }
+  }
+  OpenFunction(CleanName(first + rest), braceLine);
+  return 0;
+}
+
+void Parser::OpenFunction(const std::string& name, int braceLine) {
+  functionLevel_ = scanner_.braceDepth - 1;
+  inFunction_ = true;
+  std::optional<std::string> text =
+      hooks_.CallFunctionBeginning(name, braceLine, ScopeText(), scanner_.lineIndent);
+  Write(scanner_.lineIndent + "/* function begin */\n" + text.value_or(kTclError) + "\n");
+}
+
+int Parser::StaticBlock(const std::string& keyword) {
+  const Mark afterKeyword = Save();
+  lookaheadActive_ = true;
+  std::string white, text;
+  int token = ReadWhiteSpace(white, text);
+  lookaheadActive_ = false;
+  if (token == TK_EOF) return ReportBadStatement(TK_EOF, tokenLine_, keyword);
+  if (token == '{') {
+    Write(keyword + white + text);
+    OpenFunction("static", scanner_.lineNumber);
+    return 0;
+  }
+  Write(keyword);
+  Rollback(white + text);
+  Restore(afterKeyword);
+  return 0;
+}
+
+int Parser::OpenScope(int token, const std::string& keyword) {
+  const int line = tokenLine_;
+  std::string written = keyword, white, text, name;
+  int last = ReadWhiteSpace(white, text);
+  written += white + text;
+  if (last == TK_EOF) {
+    Write(written);
+    return ReportBadStatement(TK_EOF, line, keyword);
+  }
+  if (last != '{') {
+    name = text;
+    last = ReadWhiteSpace(white, text);
+    written += white + text;
+    if (last == '<') {
+      std::string args;
+      int found = ReadAngles(args, false);
+      written += args;
+      if (found == 0) {
+        Write(written);
+        return ReportBadStatement(TK_EOF, line, keyword);
+      }
+      name += text + args;
+      last = ReadWhiteSpace(white, text);
+      written += white + text;
+    }
+    if (last == TK_EOF) {
+      Write(written);
+      return ReportBadStatement(TK_EOF, line, keyword);
+    }
+    const bool java = *language_ == kLangJava;
+    if (last == ':' || (java && (text == "extends" || text == "implements"))) {
+      while (last != '{' && last != TK_EOF) {
+        last = ReadToken(text);
+        written += text;
+      }
+    }
+  }
+  Write(written);
+  if (last != '{') return 0;
+
+  if (token == TK_CLASS || token == TK_STRUCT) {
+    Write("\n" + statementIndent_);
+    std::optional<std::string> hook = hooks_.CallClassBeginning(name.empty() ? "_unnamed_" : name,
+                                                                scanner_.lineNumber, ScopeText());
+    Write(hook.value_or(kTclError));
+  }
+  classNames_.push_back(name);
+  scopeRecords_.push_back({scanner_.braceDepth - 1, token, functionLevel_, ddpCounter_});
+  // The methods of a class inside a function are functions of their own, numbered from 1.
+  if (inFunction_ && token != TK_NAMESPACE) ddpCounter_ = 1;
+  inFunction_ = false;
+  functionLevel_ = -1;
+  return 0;
+}
+
+int Parser::NewExpression(const std::string& keyword) {
+  const int line = tokenLine_;
+  std::string written = keyword, typeName, text;
+  int token;
+  for (;;) {
+    token = ReadToken(text);
+    if (token == TK_EOF) {
+      Write(written);
+      return ReportBadStatement(TK_EOF, line, keyword);
+    }
+    if (token != TK_WHITE && token != TK_IDENT && token != '.' && token != TK_TYPE_WORD) break;
+    written += text;
+    if (token != TK_WHITE) typeName += text;
+  }
+  if (token != '(') {
+    // An array or a type with type arguments: no class body can follow.
+    Write(written);
+    Rollback(text);
+    Restore(beforeLast_);
+    return 0;
+  }
+  written += text;
+  const int outerParen = scanner_.parenDepth - 1;
+  for (;;) {
+    token = ReadToken(text);
+    if (token == TK_EOF) {
+      Write(written);
+      return ReportBadStatement(TK_EOF, line, keyword);
+    }
+    written += text;
+    if (token == ')' && scanner_.parenDepth == outerParen) break;
+  }
+  Write(written);
+
+  const Mark afterArguments = Save();
+  lookaheadActive_ = true;
+  std::string lookahead;
+  for (;;) {
+    token = ReadToken(text);
+    lookahead += text;
+    if (token == TK_EOF || token == ')' || token == ',' || token == ';' || token == '[' ||
+        token == ']' || token == '{')
+      break;
+  }
+  lookaheadActive_ = false;
+  Rollback(lookahead);
+  Restore(afterArguments);
+  if (token == '{' && !typeName.empty()) {
+    classNames_.push_back("anonymous_" + typeName);
+    scopeRecords_.push_back({scanner_.braceDepth, TK_IDENT, functionLevel_, ddpCounter_});
+    if (inFunction_) ddpCounter_ = 1;
+    inFunction_ = false;
+    functionLevel_ = -1;
+  }
+  return 0;
+}
+
+int Parser::PackageLine(const std::string& keyword) {
+  const int line = tokenLine_;
+  std::string written = keyword, text;
+  for (;;) {
+    int token = ReadToken(text);
+    if (token == TK_EOF) {
+      Write(written);
+      return ReportBadStatement(TK_EOF, line, keyword);
+    }
+    written += text;
+    if (token == TK_WHITE && text == "\n") break;
+  }
+  Write(written);
+  return 0;
+}
+
+int Parser::TemplateHead(const std::string& keyword) {
+  const int line = tokenLine_;
+  lookaheadActive_ = true;
+  std::string white, text;
+  int token = ReadWhiteSpace(white, text);
+  lookaheadActive_ = false;
+  if (token == TK_EOF) return ReportBadStatement(TK_EOF, line, keyword);
+  if (token != '<') {
+    Write(keyword + white);
+    Rollback(text);
+    Restore(beforeLast_);
+    return 0;
+  }
+  std::string args;
+  int found = ReadAngles(args, false);
+  Write(keyword + white + text + args);
+  return found ? 0 : ReportBadStatement(TK_EOF, line, keyword);
+}
+
+void Parser::CloseBrace(const std::string& text) {
+  if (!scopeRecords_.empty() && scopeRecords_.back().depth == scanner_.braceDepth) {
+    const ScopeRecord record = scopeRecords_.back();
+    if (record.code == TK_CLASS || record.code == TK_STRUCT) {
+      Write(hooks_.CallClassEnd().value_or(kTclError));
+      Write("\n" + statementIndent_);
+    }
+    functionLevel_ = record.functionLevel;
+    inFunction_ = functionLevel_ != -1;
+    if (inFunction_) ddpCounter_ = record.ddpCounter;
+    scopeRecords_.pop_back();
+    classNames_.pop_back();
+  }
+  Write(text);
+  if (inFunction_ && scanner_.braceDepth == functionLevel_) {
+    AddPseudocodeLine(hooks_, messages_, inputName_, ":FIN", tokenLine_, "");
+    inFunction_ = false;
+    Write("/* function end */\n" + statementIndent_);
+    Write(hooks_.CallFunctionEnd().value_or(kTclError));
+    Write("\n" + statementIndent_);
+    functionLevel_ = -1;
+    ddpCounter_ = 1;
+  }
+}
+
+void Parser::DirectiveOpener(Scanner& scanner, const std::string& opener) {
+  std::string white = opener;
+  for (;;) {
+    int c = scanner.ReadChar();
+    if (c == ' ' || c == '\t') {
+      white.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c == '/') {
+      int d = scanner.ReadChar();
+      if (d == '*') {
+        // A comment that does not close on this line ends the opener at the line end.
+        white += "/*";
+        bool closed = false;
+        for (int e; (e = scanner.ReadChar()) >= 0;) {
+          if (e == '\n') {
+            scanner.PushBackChar(e);
+            break;
+          }
+          white.push_back(static_cast<char>(e));
+          if (e == '*') {
+            int f = scanner.ReadChar();
+            if (f == '/') {
+              white.push_back('/');
+              closed = true;
+              break;
+            }
+            scanner.PushBackChar(f);
+          }
+        }
+        if (closed) continue;
+        break;
+      }
+      scanner.PushBackChar(d);
+    }
+    scanner.PushBackChar(c);
+    break;
+  }
+  scanner.SetPendingWhite(white);
+  if (!fileBeginningWritten_) WriteFileHeader();
+}
+
+bool Parser::CopyDirective(const std::string& text, bool headerAfter) {
+  // Text the parser collects (lookahead, heads, scopes) keeps its directives in place.
+  if (lookaheadActive_ || !directRead_) return false;
+  if (!headerAfter && !fileBeginningWritten_) WriteFileHeader();
+  Write(text);
+  if (headerAfter && !fileBeginningWritten_) WriteFileHeader();
+  return true;
+}
+
+}  // namespace probe

@@ -1,0 +1,117 @@
+// Language definitions of the duplicate finder: token kinds, lexemes, comment and ignored-region
+// delimiters, read from one definition file ("#tokens" ... "#endtokens", then "#language=" blocks).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "twins/console.h"
+
+namespace twins {
+
+// A kind's byte in a token sequence is its number plus 32, so at most 224 kinds fit in a byte
+// without wrapping to the low control values.
+inline constexpr int kMaxTokenKinds = 224;
+inline constexpr int kKindByteBase = 32;
+inline constexpr int kMaxTokenLevel = 5;
+
+struct TokenKind {
+  std::string name;
+  int number = 0;
+  int level = 0;  // 0..5
+};
+
+enum class LexemeRole : std::uint8_t { kNone, kIncrement, kDecrement, kTokenLevel };
+
+struct Lexeme {
+  std::string text;
+  int kind = 0;
+  LexemeRole role = LexemeRole::kNone;
+};
+
+struct Delimiter {
+  std::string open;
+  std::string close;  // empty: the region ends at the end of the line
+};
+
+struct Language {
+  std::string name;
+  // Definition order; the list order that lookups honour is the reverse (most recent first).
+  std::vector<Lexeme> lexemes;
+  std::vector<Delimiter> comments;
+  std::vector<Delimiter> ignored;
+  std::array<bool, 256> identChars{};
+  std::string escape;
+  bool noCase = false;
+  bool noComments = false;
+  bool tokenLevel = false;
+  int level = 0;
+  std::array<int, kMaxTokenLevel + 1> minCount{};  // "nblevel0" .. "nblevel5"
+
+  // Lookup structures over `lexemes`, rebuilt by Finish() once the definitions are read.
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, StringHash, std::equal_to<>> exact;  // text -> index
+  std::array<std::vector<int>, 256> byFirstByte;  // indices in list order, per first byte
+  std::array<bool, 256> opensRegion{};            // first bytes of comment and region openers
+
+  const Lexeme* FindExact(std::string_view text) const;
+  // The first lexeme in list order whose text starts at `at` in `line`.
+  const Lexeme* FindPrefixAt(std::string_view line, std::size_t at) const;
+  void Finish();
+};
+
+class LanguageSet {
+ public:
+  // Settings current when the set is created: the run's level (-levl), token-level mode (-tklvl)
+  // and minimum length (-lgr), which become every new language's defaults.
+  LanguageSet(int runLevel, bool runTokenLevel, int minLength);
+
+  // Reads a definition file. Returns false when it is refused; what was read so far stays.
+  bool Load(const std::string& path, const Console& console);
+
+  // Kinds by number; the list order of the definition file's semantics is the reverse of this.
+  const std::vector<TokenKind>& Kinds() const { return kinds_; }
+  int KindCount() const { return static_cast<int>(kinds_.size()); }
+  int IncrKind() const { return incrKind_; }
+  int DecrKind() const { return decrKind_; }
+  int ForKind() const { return forKind_; }
+  const TokenKind* FindKindExact(std::string_view name) const;
+
+  const std::vector<std::unique_ptr<Language>>& Languages() const { return languages_; }
+  const Language* FindLanguageNamed(std::string_view name) const;
+  // The language of a path by the text after its last "."; null when there is none.
+  const Language* LanguageOfPath(std::string_view path) const;
+
+  // Run settings that the definition file may change ("level=", "withtokenforlevel",
+  // "similarfiles").
+  int RunLevel() const { return runLevel_; }
+  bool RunTokenLevel() const { return runTokenLevel_; }
+  bool SimilarFiles() const { return similarFiles_; }
+
+ private:
+  struct Loader;
+  Language& CurrentOrCreate(std::string_view name, const Console& console);
+
+  std::vector<TokenKind> kinds_;
+  int incrKind_ = -1;
+  int decrKind_ = -1;
+  int forKind_ = -1;
+  std::vector<std::unique_ptr<Language>> languages_;
+  std::vector<std::pair<std::string, const Language*>> suffixes_;  // declaration order
+  int runLevel_;
+  bool runTokenLevel_;
+  bool similarFiles_ = false;
+  int creationLevel_;
+  bool creationTokenLevel_;
+  int minLength_;
+};
+
+}  // namespace twins

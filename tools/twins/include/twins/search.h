@@ -1,0 +1,136 @@
+// The duplicate sequence search: candidate sequences filed in a table of 100,001 buckets where
+// equal sequences meet, the extension of equal pairs to their longest common extent, the sets of
+// duplicated code, and the two file-to-file measures (comparison of files, differences).
+//
+// Orders that the result scripts show are fixed here: buckets are visited in index order, a
+// bucket's sequences in the order they were added, group numbers are given per bucket from 1 in
+// order of first appearance, and a set lists its later members first and its first member last.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "twins/console.h"
+#include "twins/source.h"
+
+namespace twins {
+
+struct SearchSettings {
+  int minLength = 10;  // -lgr
+  int precision = 2;   // -prec
+  bool fastDraft = false;
+};
+
+struct Sequence {
+  int file = 0;
+  int start = 0;
+  int length = 0;
+  int group = 0;  // equal sequences of a bucket share it
+};
+
+class SequenceTable {
+ public:
+  static constexpr std::uint32_t kBucketCount = 100001;
+
+  // The table reads the token bytes of `files`, which must outlive it.
+  explicit SequenceTable(const FileList& files);
+  ~SequenceTable();
+  SequenceTable(SequenceTable&&) noexcept;
+  SequenceTable& operator=(SequenceTable&&) noexcept;
+
+  // Files a sequence; false when the same file, start and length is already there.
+  bool Add(int file, int start, int length);
+
+  // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
+  // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
+  static std::uint32_t BucketOf(const unsigned char* bytes, int length);
+
+  // Sequences are numbered in the order they were added. Bucket lists and group numbers are laid
+  // out on the first read after an addition.
+  std::size_t Size() const { return sequences_.size(); }
+  const Sequence& At(std::uint32_t id) const;
+  // The sequences of a bucket in the order they were added.
+  std::span<const std::uint32_t> Bucket(std::uint32_t bucket) const;
+  std::uint32_t Count(std::uint32_t bucket) const {
+    return static_cast<std::uint32_t>(Bucket(bucket).size());
+  }
+  const FileList& Files() const { return *files_; }
+
+ private:
+  struct State;
+  void Settle() const;
+
+  const FileList* files_;
+  mutable std::vector<Sequence> sequences_;
+  std::unique_ptr<State> state_;
+};
+
+// Cuts the file's candidate sequences by its language's mode and files them; returns their number,
+// also kept as the file's count of sequences analysed.
+int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& languages,
+                  const SearchSettings& settings);
+
+// Grows every pair of equal sequences to its longest common extent; the two sequences of each
+// accepted pair go into the returned table. Prints the count of sequences it works on.
+SequenceTable Extend(const SequenceTable& table, const Console& console);
+
+struct SetMember {
+  int file = 0;
+  int start = 0;
+};
+
+struct DuplicateSet {
+  int length = 0;
+  std::vector<SetMember> members;  // in written order: later members first, the first one last
+};
+
+struct ResultSets {
+  std::vector<DuplicateSet> sets;  // numbered from 1 in this order
+  int pieces = 0;                  // members of all sets
+};
+
+ResultSets FormSets(const SequenceTable& table);
+
+// Reference mode: every place in the other files where the reference file's whole sequence
+// occurs, overlapping places included; one set or none.
+ResultSets ReferenceMatches(const FileList& files);
+
+struct LineRange {
+  int first = 0;
+  int last = 0;
+};
+
+struct FileComparison {
+  int file = 0;                      // the file compared
+  int other = 0;                     // the file it is compared with
+  int similarity = 0;                // per cent of `other` covered
+  int couple = 0;                    // from 1 over the whole stage
+  std::vector<LineRange> uncovered;  // line ranges of runs of uncovered elements of `other`
+};
+
+void CompareFiles(const FileList& files, const SequenceTable& results, const Console& console,
+                  const std::function<void(const FileComparison&)>& emit);
+
+struct UncoveredRun {
+  int firstIndex = 0;
+  int lastIndex = 0;
+  int firstLine = 0;
+  int lastLine = 0;
+};
+
+struct FileDifference {
+  int first = 0;
+  int second = 0;
+  int similarity = 0;
+  bool below = false;  // similarity under the threshold; no runs are given then
+  std::vector<UncoveredRun> firstRuns;
+  std::vector<UncoveredRun> secondRuns;
+};
+
+void Differences(const SequenceTable& results, const FileList& files, int threshold, bool onlyAbove,
+                 const Console& console, const std::function<void(const FileDifference&)>& emit);
+
+}  // namespace twins

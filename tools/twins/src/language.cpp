@@ -1,0 +1,287 @@
+#include "twins/language.h"
+
+#include <algorithm>
+
+#include "text.h"
+
+namespace twins {
+
+namespace {
+
+constexpr std::string_view kIncrName = "IncrLevelToken";
+constexpr std::string_view kDecrName = "DecrLevelToken";
+constexpr std::string_view kForName = "ForLevelToken";
+constexpr int kBuiltInKinds = 3;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+const Lexeme* Language::FindExact(std::string_view text) const {
+  auto it = exact.find(text);
+  return it == exact.end() ? nullptr : &lexemes[it->second];
+}
+
+const Lexeme* Language::FindPrefixAt(std::string_view line, std::size_t at) const {
+  for (int index : byFirstByte[static_cast<unsigned char>(line[at])]) {
+    const Lexeme& lexeme = lexemes[index];
+    if (line.compare(at, lexeme.text.size(), lexeme.text) == 0) return &lexeme;
+  }
+  return nullptr;
+}
+
+void Language::Finish() {
+  for (auto& list : byFirstByte) list.clear();
+  // Most recently defined first: that is the order in which lexemes are tried.
+  for (int i = static_cast<int>(lexemes.size()) - 1; i >= 0; --i) {
+    byFirstByte[static_cast<unsigned char>(lexemes[i].text[0])].push_back(i);
+  }
+  opensRegion.fill(false);
+  for (const auto* list : {&comments, &ignored}) {
+    for (const Delimiter& d : *list) opensRegion[static_cast<unsigned char>(d.open[0])] = true;
+  }
+}
+
+LanguageSet::LanguageSet(int runLevel, bool runTokenLevel, int minLength)
+    : runLevel_(runLevel),
+      runTokenLevel_(runTokenLevel),
+      creationLevel_(runLevel),
+      creationTokenLevel_(runTokenLevel),
+      minLength_(minLength) {}
+
+const TokenKind* LanguageSet::FindKindExact(std::string_view name) const {
+  for (auto it = kinds_.rbegin(); it != kinds_.rend(); ++it) {
+    if (it->name == name) return &*it;
+  }
+  return nullptr;
+}
+
+const Language* LanguageSet::FindLanguageNamed(std::string_view name) const {
+  for (const auto& language : languages_) {
+    if (language->name == name) return language.get();
+  }
+  return nullptr;
+}
+
+const Language* LanguageSet::LanguageOfPath(std::string_view path) const {
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return nullptr;
+  std::string_view extension = path.substr(dot + 1);
+  for (auto it = suffixes_.rbegin(); it != suffixes_.rend(); ++it) {
+    if (it->first == extension) return it->second;
+  }
+  return nullptr;
+}
+
+Language& LanguageSet::CurrentOrCreate(std::string_view name, const Console& console) {
+  for (auto& language : languages_) {
+    if (language->name == name) {
+      *console.out << "language " << name << " still defined\n";
+      return *language;
+    }
+  }
+  auto language = std::make_unique<Language>();
+  language->name = std::string(name);
+  language->level = creationLevel_;
+  language->tokenLevel = creationTokenLevel_;
+  language->minCount[1] = minLength_;
+  languages_.push_back(std::move(language));
+  return *languages_.back();
+}
+
+// The reading of one definition file; the set keeps whatever was read when it stops.
+struct LanguageSet::Loader {
+  LanguageSet& set;
+  const std::string& path;
+  const Console& console;
+  Language* current = nullptr;
+
+  std::ostream& Out() const { return *console.out; }
+
+  bool DeclareKind(std::string_view line) {
+    std::size_t blank = line.find(' ');
+    std::string_view name = line.substr(0, blank);
+    int level = blank == std::string_view::npos ? 0 : ParseDecimal(line.substr(blank + 1));
+    if (level < 0 || level > kMaxTokenLevel) {
+      Out() << "Level " << level << " of token " << name << " outside 0 to " << kMaxTokenLevel
+            << " in " << path << '\n';
+      return false;
+    }
+    if (set.KindCount() + 1 + kBuiltInKinds > kMaxTokenKinds) {
+      Out() << "Too many tokens in " << path << ": at most " << kMaxTokenKinds - kBuiltInKinds
+            << " besides the " << kBuiltInKinds << " built-in ones\n";
+      return false;
+    }
+    set.kinds_.push_back({std::string(name), set.KindCount(), level});
+    return true;
+  }
+
+  void AddBuiltIns() {
+    set.incrKind_ = set.KindCount();
+    set.kinds_.push_back({std::string(kIncrName), set.incrKind_, 1});
+    set.decrKind_ = set.KindCount();
+    set.kinds_.push_back({std::string(kDecrName), set.decrKind_, 1});
+    set.forKind_ = set.KindCount();
+    set.kinds_.push_back({std::string(kForName), set.forKind_, 1});
+  }
+
+  // The first kind in list order (most recently added first) whose name is a prefix of `text`.
+  const TokenKind* KindByPrefix(std::string_view text) const {
+    for (auto it = set.kinds_.rbegin(); it != set.kinds_.rend(); ++it) {
+      if (StartsWith(text, it->name)) return &*it;
+    }
+    return nullptr;
+  }
+
+  Lexeme& DefineLexeme(std::string_view text, int kind) {
+    Language& language = *current;
+    if (auto it = language.exact.find(text); it != language.exact.end()) {
+      Lexeme& lexeme = language.lexemes[it->second];
+      if (lexeme.role != LexemeRole::kNone) lexeme.kind = kind;
+      return lexeme;
+    }
+    language.exact.emplace(std::string(text), static_cast<int>(language.lexemes.size()));
+    language.lexemes.push_back({std::string(text), kind, LexemeRole::kNone});
+    return language.lexemes.back();
+  }
+
+  void DefineDelimiter(std::string_view line, std::string_view rest, std::vector<Delimiter>& to) {
+    std::size_t tab = rest.find('\t');
+    // An empty opener would open a region at every character.
+    if (tab == std::string_view::npos || tab == 0) {
+      Out() << "Bad syntax for line " << line << '\n';
+      return;
+    }
+    to.push_back({std::string(rest.substr(0, tab)), std::string(rest.substr(tab + 1))});
+  }
+
+  void DefineToken(std::string_view line, std::string_view rest) {
+    std::size_t eq = rest.find('=');
+    // An empty lexeme would match everywhere without consuming anything.
+    if (eq == std::string_view::npos || eq + 1 == rest.size()) {
+      Out() << "Incorrect token line in " << path << ": " << line << '\n';
+      return;
+    }
+    std::string_view kindText = rest.substr(0, eq);
+    const TokenKind* kind = KindByPrefix(kindText);
+    if (kind == nullptr) {
+      Out() << "Unknown token " << kindText << " in " << path << '\n';
+      return;
+    }
+    DefineLexeme(rest.substr(eq + 1), kind->number);
+  }
+
+  void DefineRole(std::string_view line, std::string_view text, int kind, LexemeRole role) {
+    if (text.empty()) {
+      Out() << "Incorrect token line in " << path << ": " << line << '\n';
+      return;
+    }
+    DefineLexeme(text, kind).role = role;
+  }
+
+  void LanguageLine(std::string_view line) {
+    Language& l = *current;
+    auto after = [&](std::string_view prefix, std::string_view& rest) {
+      if (!StartsWith(line, prefix)) return false;
+      rest = line.substr(prefix.size());
+      return true;
+    };
+    std::string_view rest;
+    if (after("com=", rest)) {
+      DefineDelimiter(line, rest, l.comments);
+    } else if (after("ign=", rest)) {
+      DefineDelimiter(line, rest, l.ignored);
+    } else if (after("str=", rest)) {
+      DefineToken(line, rest);
+    } else if (after("ident=", rest)) {
+      l.identChars.fill(false);
+      for (char c : rest) l.identChars[static_cast<unsigned char>(c)] = true;
+    } else if (after("incrlevel=", rest)) {
+      DefineRole(line, rest, set.incrKind_, LexemeRole::kIncrement);
+    } else if (after("decrlevel=", rest)) {
+      DefineRole(line, rest, set.incrKind_, LexemeRole::kDecrement);
+    } else if (after("tokenlevel=", rest)) {
+      DefineRole(line, rest, set.forKind_, LexemeRole::kTokenLevel);
+    } else if (after("escape=", rest)) {
+      l.escape = std::string(rest);
+    } else if (after("level=", rest)) {
+      l.level = ParseDecimal(rest);
+      set.runLevel_ = l.level;
+    } else if (StartsWith(line, "nblevel") && line.size() >= 9 && line[7] >= '0' &&
+               line[7] <= '0' + kMaxTokenLevel && line[8] == '=') {
+      l.minCount[line[7] - '0'] = ParseDecimal(line.substr(9));
+    } else if (StartsWith(line, "nocase")) {
+      l.noCase = true;
+    } else if (StartsWith(line, "withtokenforlevel")) {
+      l.tokenLevel = true;
+      set.runTokenLevel_ = true;
+    } else if (StartsWith(line, "similarfiles")) {
+      set.similarFiles_ = true;
+    } else if (StartsWith(line, "nocom")) {
+      l.noComments = true;
+    } else if (after("suffix=", rest)) {
+      set.suffixes_.emplace_back(std::string(rest), &l);
+    }
+  }
+
+  bool Run(std::string_view text) {
+    enum class Stage { kFirst, kTokens, kLanguages } stage = Stage::kFirst;
+    bool ok = true;
+    ForEachLine(text, [&](std::string_view line, int) {
+      switch (stage) {
+        case Stage::kFirst:
+          if (line != "#tokens") {
+            Out() << "bad first line for file " << path << '\n';
+            ok = false;
+            return false;
+          }
+          stage = Stage::kTokens;
+          return true;
+        case Stage::kTokens:
+          if (line == "#endtokens") {
+            AddBuiltIns();
+            stage = Stage::kLanguages;
+            return true;
+          }
+          if (line.empty()) return true;  // a blank line declares nothing
+          ok = DeclareKind(line);
+          return ok;
+        case Stage::kLanguages:
+          if (StartsWith(line, "#language=")) {
+            current = &set.CurrentOrCreate(line.substr(10), console);
+          } else if (current != nullptr) {
+            LanguageLine(line);
+          }
+          return true;
+      }
+      return true;
+    });
+    if (!ok) return false;
+    if (stage == Stage::kFirst) {
+      Out() << "language file " << path << " is empty\n";
+      return false;
+    }
+    if (stage == Stage::kTokens) {
+      Out() << "Line #endtokens not found in " << path << '\n';
+      return false;
+    }
+    return true;
+  }
+};
+
+bool LanguageSet::Load(const std::string& path, const Console& console) {
+  std::string text;
+  int error = 0;
+  if (!ReadWholeFile(path, text, error)) {
+    ReportSystemError(console, path, error);
+    return false;
+  }
+  Loader loader{*this, path, console};
+  bool ok = loader.Run(text);
+  for (auto& language : languages_) language->Finish();
+  return ok;
+}
+
+}  // namespace twins

@@ -1,0 +1,683 @@
+#include "twins/search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+
+#include "flat_set.h"
+
+namespace twins {
+
+namespace {
+
+// A sequence's place: file, start and length. A place is filed once.
+using PlaceKey = IntKey<3>;
+
+// What tells an extended pair from another when a pair is about to be extended: both files, the
+// first start and the length (the second start is not part of it).
+using PairKey = IntKey<4>;
+
+// An accepted extension: first file and start, second file and start, length.
+using Outcome = IntKey<5>;
+
+std::uint64_t ContentHash(const unsigned char* bytes, int length) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
+}
+
+// Progress every 60 seconds, checked between units of work.
+class Ticker {
+ public:
+  bool Due() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::seconds(60)) return false;
+    last_ = now;
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+struct SequenceTable::State {
+  // One entry per class of equal sequences: the content hash and the first sequence of the class,
+  // whose number also names the class.
+  struct ClassSlot {
+    std::uint64_t hash = 0;
+    std::uint32_t first = kNone;
+  };
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+
+  std::vector<ClassSlot> classes;
+  std::size_t classCount = 0;
+  std::vector<std::uint32_t> classOf;   // per sequence
+  std::vector<std::uint32_t> bucketOf;  // per sequence
+
+  // Places need a set only once additions stop coming in increasing file and start order, as
+  // they do while files are parsed one after the other.
+  bool placesKept = false;
+  FlatSet<PlaceKey> places;
+  int lastFile = -1;
+  int lastStart = -1;
+
+  // Bucket lists, laid out on demand.
+  bool settled = false;
+  std::vector<std::uint32_t> bucketStart;  // kBucketCount + 1 offsets into order
+  std::vector<std::uint32_t> order;        // sequence numbers, bucket by bucket
+};
+
+SequenceTable::SequenceTable(const FileList& files)
+    : files_(&files), state_(std::make_unique<State>()) {}
+SequenceTable::~SequenceTable() = default;
+SequenceTable::SequenceTable(SequenceTable&&) noexcept = default;
+SequenceTable& SequenceTable::operator=(SequenceTable&&) noexcept = default;
+
+std::uint32_t SequenceTable::BucketOf(const unsigned char* bytes, int length) {
+  std::uint32_t hash = 0;
+  const int n = std::min(length, 8);
+  for (int i = 0; i < n; ++i) {
+    const int b = static_cast<signed char>(bytes[i]);
+    hash = hash * 256u + static_cast<std::uint32_t>(b - kKindByteBase);
+  }
+  return hash % kBucketCount;
+}
+
+const Sequence& SequenceTable::At(std::uint32_t id) const {
+  Settle();
+  return sequences_[id];
+}
+
+std::span<const std::uint32_t> SequenceTable::Bucket(std::uint32_t bucket) const {
+  Settle();
+  const State& s = *state_;
+  return {s.order.data() + s.bucketStart[bucket],
+          s.bucketStart[bucket + 1] - s.bucketStart[bucket]};
+}
+
+// Orders the sequences by bucket, keeping the order of addition within a bucket, and numbers the
+// classes of each bucket from 1 in order of first appearance.
+void SequenceTable::Settle() const {
+  State& s = *state_;
+  if (s.settled) return;
+  const auto n = static_cast<std::uint32_t>(sequences_.size());
+  s.bucketStart.assign(kBucketCount + 1, 0);
+  for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[s.bucketOf[id] + 1];
+  for (std::uint32_t b = 0; b < kBucketCount; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
+  std::vector<std::uint32_t> cursor(s.bucketStart.begin(), s.bucketStart.end() - 1);
+  s.order.resize(n);
+  for (std::uint32_t id = 0; id < n; ++id) s.order[cursor[s.bucketOf[id]]++] = id;
+  std::vector<int> groupOfClass(n, 0);  // a class lies in one bucket
+  for (std::uint32_t b = 0; b < kBucketCount; ++b) {
+    int last = 0;
+    for (std::uint32_t i = s.bucketStart[b]; i < s.bucketStart[b + 1]; ++i) {
+      const std::uint32_t id = s.order[i];
+      int& group = groupOfClass[s.classOf[id]];
+      if (group == 0) group = ++last;
+      sequences_[id].group = group;
+    }
+  }
+  s.settled = true;
+}
+
+bool SequenceTable::Add(int file, int start, int length) {
+  if (file < 0 || file >= static_cast<int>(files_->files.size()) || start < 0 || length < 0 ||
+      start > files_->files[file].Length() - length) {
+    return false;
+  }
+  State& s = *state_;
+  const bool increasing = file > s.lastFile || (file == s.lastFile && start > s.lastStart);
+  if (!increasing && !s.placesKept) {
+    for (const Sequence& q : sequences_) s.places.Insert({{q.file, q.start, q.length}});
+    s.placesKept = true;
+  }
+  if (s.placesKept && !s.places.Insert({{file, start, length}})) return false;
+  if (increasing) {
+    s.lastFile = file;
+    s.lastStart = start;
+  }
+
+  const unsigned char* bytes = files_->files[file].bytes.data() + start;
+  const std::uint64_t hash = ContentHash(bytes, length);
+  if ((s.classCount + 1) * 4 > s.classes.size() * 3) {
+    std::vector<State::ClassSlot> old(s.classes.empty() ? 1024 : s.classes.size() * 2);
+    old.swap(s.classes);
+    const std::size_t mask = s.classes.size() - 1;
+    for (const auto& slot : old) {
+      if (slot.first == State::kNone) continue;
+      std::size_t i = MixBits(slot.hash) & mask;
+      while (s.classes[i].first != State::kNone) i = (i + 1) & mask;
+      s.classes[i] = slot;
+    }
+  }
+  const std::size_t mask = s.classes.size() - 1;
+  std::size_t i = MixBits(hash) & mask;
+  auto equal = [&](std::uint32_t other) {
+    const Sequence& o = sequences_[other];
+    return o.length == length && std::memcmp(files_->files[o.file].bytes.data() + o.start, bytes,
+                                             static_cast<std::size_t>(length)) == 0;
+  };
+  while (s.classes[i].first != State::kNone &&
+         !(s.classes[i].hash == hash && equal(s.classes[i].first))) {
+    i = (i + 1) & mask;
+  }
+  const auto id = static_cast<std::uint32_t>(sequences_.size());
+  if (s.classes[i].first == State::kNone) {
+    s.classes[i] = {hash, id};
+    ++s.classCount;
+  }
+  s.classOf.push_back(s.classes[i].first);
+  s.bucketOf.push_back(BucketOf(bytes, length));
+  sequences_.push_back({file, start, length, 0});
+  s.settled = false;
+  return true;
+}
+
+int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& languages,
+                  const SearchSettings& settings) {
+  int count = 0;
+  const Language* language = file.language;
+  const int n = file.Length();
+  if (language == nullptr || n == 0) {
+    file.sequencesAnalysed = 0;
+    return 0;
+  }
+  auto add = [&](int start, int length) {
+    table.Add(file.number, start, length);
+    ++count;
+  };
+  auto passes = [&](int start, int end) {
+    return end - start >= settings.minLength &&
+           PassesLevelMinimums(file, settings.precision, static_cast<std::size_t>(start),
+                               static_cast<std::size_t>(end));
+  };
+  auto nextOfKind = [&](int from, int kind) {
+    while (from < n && file.sequence[from].kind != kind) ++from;
+    return from;
+  };
+
+  if (language->level > 0) {
+    for (int start = nextOfKind(0, languages.IncrKind()); start < n;) {
+      const int decr = nextOfKind(start + 1, languages.DecrKind());
+      const int end = decr < n ? decr + 1 : n;
+      if (passes(start, end)) add(start, end - start);
+      start = nextOfKind(end, languages.IncrKind());
+    }
+  } else if (language->tokenLevel) {
+    for (int start = nextOfKind(0, languages.ForKind()); start < n;) {
+      const int end = nextOfKind(start + 1, languages.ForKind());
+      if (passes(start, end)) add(start, end - start);
+      start = end;
+    }
+  } else {
+    const int top = std::min(settings.precision, kMaxTokenLevel);
+    int highest = 0;
+    for (int level = 1; level <= top; ++level) {
+      if (language->minCount[level] > 0) highest = level;
+    }
+    auto satisfied = [&](const std::array<int, kMaxTokenLevel + 1>& counts) {
+      for (int level = 1; level <= highest; ++level) {
+        if (counts[level] < language->minCount[level]) return false;
+      }
+      return true;
+    };
+    for (int start = 0; start < n;) {
+      if (file.sequence[start].level > 1) {
+        ++start;
+        continue;
+      }
+      std::array<int, kMaxTokenLevel + 1> counts{};
+      counts[1] = 1;  // the start counts as one level-1 element whatever its level
+      int end = -1;
+      for (int e = start + 1; e < n; ++e) {
+        ++counts[file.sequence[e].level];
+        if (satisfied(counts)) {
+          end = e;
+          break;
+        }
+      }
+      // Later starts see fewer elements, so none of them finds a window either.
+      if (end < 0) break;
+      add(start, end - start + 1);
+      start = settings.fastDraft ? end + 1 : start + 1;
+    }
+  }
+  file.sequencesAnalysed = count;
+  return count;
+}
+
+namespace {
+
+// Bucket members grouped by group number: group by group in order of first appearance, each
+// group's members in bucket order. Scratch storage is reused from bucket to bucket.
+class BucketGroups {
+ public:
+  void Load(const SequenceTable& table, std::uint32_t bucket) {
+    ids_.clear();
+    int maxGroup = 0;
+    for (std::uint32_t id : table.Bucket(bucket)) {
+      ids_.push_back(id);
+      maxGroup = std::max(maxGroup, table.At(id).group);
+    }
+    counts_.assign(static_cast<std::size_t>(maxGroup) + 1, 0);
+    for (std::uint32_t id : ids_) ++counts_[table.At(id).group];
+    cursor_.assign(counts_.size(), kUnplaced);
+    order_.resize(ids_.size());
+    rank_.resize(ids_.size());
+    groupOf_.resize(ids_.size());
+    std::uint32_t next = 0;
+    for (std::size_t p = 0; p < ids_.size(); ++p) {
+      const int g = table.At(ids_[p]).group;
+      if (cursor_[g] == kUnplaced) {
+        cursor_[g] = next;
+        next += counts_[g];
+      }
+    }
+    starts_ = cursor_;
+    for (std::size_t p = 0; p < ids_.size(); ++p) {
+      const int g = table.At(ids_[p]).group;
+      rank_[p] = cursor_[g];
+      groupOf_[p] = static_cast<std::uint32_t>(g);
+      order_[cursor_[g]++] = ids_[p];
+    }
+  }
+
+  std::size_t Size() const { return ids_.size(); }
+  std::uint32_t Id(std::size_t p) const { return ids_[p]; }
+  // Members of the same group after the one at bucket position p, in bucket order.
+  const std::uint32_t* LaterBegin(std::size_t p) const { return order_.data() + rank_[p] + 1; }
+  const std::uint32_t* GroupEnd(std::size_t p) const {
+    return order_.data() + starts_[groupOf_[p]] + counts_[groupOf_[p]];
+  }
+  bool FirstOfGroup(std::size_t p) const { return rank_[p] == starts_[groupOf_[p]]; }
+  std::uint32_t GroupSize(std::size_t p) const { return counts_[groupOf_[p]]; }
+  const std::uint32_t* GroupBegin(std::size_t p) const {
+    return order_.data() + starts_[groupOf_[p]];
+  }
+
+ private:
+  static constexpr std::uint32_t kUnplaced = 0xffffffffu;
+  std::vector<std::uint32_t> ids_;      // bucket order
+  std::vector<std::uint32_t> counts_;   // per group number
+  std::vector<std::uint32_t> cursor_;   // per group number
+  std::vector<std::uint32_t> starts_;   // per group number: first slot in order_
+  std::vector<std::uint32_t> order_;    // grouped
+  std::vector<std::uint32_t> rank_;     // per bucket position: slot in order_
+  std::vector<std::uint32_t> groupOf_;  // per bucket position
+};
+
+// Grows equal pairs. The longest common run on a diagonal is walked once and remembered when it
+// is long, so that the many windows of one long duplicated region cost no more than the region.
+class PairExtender {
+ public:
+  explicit PairExtender(const FileList& files) : files_(files) {}
+
+  struct Result {
+    bool accepted = false;
+    int start1 = 0;
+    int start2 = 0;
+    int length = 0;
+  };
+
+  Result Extend(int file1, int s1, int file2, int s2, int n) {
+    const bool same = file1 == file2;
+    const int d = s1 > s2 ? s1 - s2 : s2 - s1;
+    if (same && d <= n) return {};
+    const auto [runStart, runLength] = RunAround(file1, s1, file2, s2);
+    const int back = s1 - runStart;
+    const int forward = runStart + runLength - s1;
+    // In one file the two copies may grow until they touch, never overlap.
+    const int steps = same ? std::min(back, d - n - 1) : back;
+    int length = steps + forward;
+    if (same) length = std::min(length, d);
+    return {true, s1 - steps, s2 - steps, length};
+  }
+
+ private:
+  static constexpr int kRememberedRun = 32;
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+
+  // A diagonal (two files and the distance between positions) with its remembered runs.
+  struct Diagonal {
+    int file1 = -1;
+    int file2 = 0;
+    int delta = 0;
+    std::uint32_t firstRun = kNone;  // not compared
+    bool Empty() const { return file1 < 0; }
+    std::uint64_t Hash() const {
+      return MixBits((static_cast<std::uint64_t>(static_cast<std::uint32_t>(file1)) << 32) ^
+                     static_cast<std::uint32_t>(file2)) ^
+             MixBits(static_cast<std::uint32_t>(delta));
+    }
+    bool operator==(const Diagonal& o) const {
+      return file1 == o.file1 && file2 == o.file2 && delta == o.delta;
+    }
+  };
+  struct Run {
+    int start;
+    int length;
+    std::uint32_t next;  // next run of the same diagonal
+  };
+
+  // The maximal run of equal elements on the diagonal s2 - s1 that holds position s1.
+  std::pair<int, int> RunAround(int file1, int s1, int file2, int s2) {
+    const int delta = s2 - s1;
+    const Diagonal key{file1, file2, delta};
+    if (const Diagonal* found = diagonals_.Lookup(key)) {
+      for (std::uint32_t r = found->firstRun; r != kNone; r = runs_[r].next) {
+        if (runs_[r].start <= s1 && s1 < runs_[r].start + runs_[r].length) {
+          return {runs_[r].start, runs_[r].length};
+        }
+      }
+    }
+    const std::vector<unsigned char>& a = files_.files[file1].bytes;
+    const std::vector<unsigned char>& b = files_.files[file2].bytes;
+    int x = s1;
+    while (x > 0 && x + delta > 0 && a[x - 1] == b[x - 1 + delta]) --x;
+    int y = s1;
+    const int endA = static_cast<int>(a.size());
+    const int endB = static_cast<int>(b.size());
+    while (y < endA && y + delta < endB && a[y] == b[y + delta]) ++y;
+    if (y - x >= kRememberedRun) {
+      Diagonal& diagonal = diagonals_.Emplace(key);
+      runs_.push_back({x, y - x, diagonal.firstRun});
+      diagonal.firstRun = static_cast<std::uint32_t>(runs_.size() - 1);
+    }
+    return {x, y - x};
+  }
+
+  const FileList& files_;
+  FlatSet<Diagonal> diagonals_;
+  std::vector<Run> runs_;
+};
+
+}  // namespace
+
+SequenceTable Extend(const SequenceTable& table, const Console& console) {
+  SequenceTable extended(table.Files());
+  long long total = 0;
+  for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
+    if (table.Count(b) > 1) total += table.Count(b);
+  }
+  if (total == 0) return extended;
+  *console.out << kToolWord << ": optimizing " << total << " similarity sequences\n";
+
+  PairExtender extender(table.Files());
+  FlatSet<PairKey> extendedPairs;
+  FlatSet<Outcome> outcomes;
+  BucketGroups groups;
+  Ticker ticker;
+  long long visited = 0;
+  for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
+    if (table.Count(b) <= 1) continue;
+    groups.Load(table, b);
+    for (std::size_t p = 0; p < groups.Size(); ++p) {
+      const Sequence& s = table.At(groups.Id(p));
+      for (const std::uint32_t* q = groups.LaterBegin(p); q != groups.GroupEnd(p); ++q) {
+        const Sequence& s2 = table.At(*q);
+        if (extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) continue;
+        const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length);
+        if (!r.accepted) continue;
+        // Many windows of one duplicated region grow into the same pair: filed once is enough.
+        if (!outcomes.Insert({{s.file, r.start1, s2.file, r.start2, r.length}})) continue;
+        extended.Add(s.file, r.start1, r.length);
+        extended.Add(s2.file, r.start2, r.length);
+        extendedPairs.Insert({{s.file, s2.file, r.start1, r.length}});
+      }
+    }
+    visited += table.Count(b);
+    if (!console.silent && ticker.Due()) *console.out << visited * 100 / total << "% done\n";
+  }
+  return extended;
+}
+
+ResultSets FormSets(const SequenceTable& table) {
+  ResultSets result;
+  BucketGroups groups;
+  for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
+    if (table.Count(b) <= 1) continue;
+    groups.Load(table, b);
+    for (std::size_t p = 0; p < groups.Size(); ++p) {
+      if (!groups.FirstOfGroup(p) || groups.GroupSize(p) < 2) continue;
+      DuplicateSet set;
+      set.length = table.At(groups.Id(p)).length;
+      for (const std::uint32_t* q = groups.LaterBegin(p); q != groups.GroupEnd(p); ++q) {
+        set.members.push_back({table.At(*q).file, table.At(*q).start});
+      }
+      set.members.push_back({table.At(groups.Id(p)).file, table.At(groups.Id(p)).start});
+      result.pieces += static_cast<int>(set.members.size());
+      result.sets.push_back(std::move(set));
+    }
+  }
+  return result;
+}
+
+ResultSets ReferenceMatches(const FileList& files) {
+  ResultSets result;
+  if (files.reference < 0) return result;
+  const SourceFile& reference = files.files[files.reference];
+  const int m = reference.Length();
+  if (m == 0) return result;
+  DuplicateSet set;
+  set.length = m;
+  for (const SourceFile& file : files.files) {
+    if (file.number == files.reference) continue;
+    for (int k = 0; k + m <= file.Length(); ++k) {
+      if (std::memcmp(file.bytes.data() + k, reference.bytes.data(), static_cast<std::size_t>(m)) !=
+          0) {
+        continue;
+      }
+      if (set.members.empty()) set.members.push_back({files.reference, 0});
+      set.members.push_back({file.number, k});
+    }
+  }
+  if (!set.members.empty()) {
+    result.pieces = static_cast<int>(set.members.size());
+    result.sets.push_back(std::move(set));
+  }
+  return result;
+}
+
+namespace {
+
+// The groups of two or more members of a result table, with each group's members also sorted by
+// file (bucket order kept within a file) and, per file, the groups it appears in.
+class GroupIndex {
+ public:
+  GroupIndex(const SequenceTable& table, std::size_t fileCount)
+      : table_(table), groupsOf_(fileCount) {
+    BucketGroups groups;
+    offsets_.push_back(0);
+    for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
+      if (table.Count(b) <= 1) continue;
+      groups.Load(table, b);
+      for (std::size_t p = 0; p < groups.Size(); ++p) {
+        if (!groups.FirstOfGroup(p) || groups.GroupSize(p) < 2) continue;
+        const auto group = static_cast<std::uint32_t>(offsets_.size() - 1);
+        const std::size_t first = byFile_.size();
+        byFile_.insert(byFile_.end(), groups.GroupBegin(p), groups.GroupEnd(p));
+        std::stable_sort(
+            byFile_.begin() + static_cast<std::ptrdiff_t>(first), byFile_.end(),
+            [&](std::uint32_t x, std::uint32_t y) { return table.At(x).file < table.At(y).file; });
+        for (std::size_t i = first; i < byFile_.size(); ++i) {
+          const int file = table.At(byFile_[i]).file;
+          if (i == first || table.At(byFile_[i - 1]).file != file) {
+            groupsOf_[file].push_back(group);
+          }
+        }
+        offsets_.push_back(static_cast<std::uint32_t>(byFile_.size()));
+      }
+    }
+  }
+
+  const std::vector<std::uint32_t>& GroupsOf(int file) const { return groupsOf_[file]; }
+
+  // The members of a group, sorted by file.
+  std::pair<const std::uint32_t*, const std::uint32_t*> Members(std::uint32_t group) const {
+    return {byFile_.data() + offsets_[group], byFile_.data() + offsets_[group + 1]};
+  }
+
+  // The members of one file within a group, in bucket order.
+  std::pair<const std::uint32_t*, const std::uint32_t*> Slice(std::uint32_t group, int file) const {
+    auto [begin, end] = Members(group);
+    auto lo = std::partition_point(begin, end,
+                                   [&](std::uint32_t id) { return table_.At(id).file < file; });
+    auto hi =
+        std::partition_point(lo, end, [&](std::uint32_t id) { return table_.At(id).file == file; });
+    return {lo, hi};
+  }
+
+ private:
+  const SequenceTable& table_;
+  std::vector<std::uint32_t> offsets_;
+  std::vector<std::uint32_t> byFile_;
+  std::vector<std::vector<std::uint32_t>> groupsOf_;
+};
+
+// Covered elements per file, kept as differences so that covering a range costs two steps.
+class Coverage {
+ public:
+  explicit Coverage(const FileList& files) : files_(files), delta_(files.files.size()) {}
+
+  void Clear(int file) { delta_[file].assign(files_.files[file].bytes.size() + 1, 0); }
+
+  void Cover(const Sequence& s) {
+    std::vector<int>& d = delta_[s.file];
+    if (d.empty()) Clear(s.file);
+    ++d[s.start];
+    --d[s.start + s.length];
+  }
+
+  bool Touched(int file) const { return !delta_[file].empty(); }
+  void Release(int file) { std::vector<int>().swap(delta_[file]); }
+
+  // Counts the covered elements and calls run(first, last) for each run of uncovered ones.
+  template <typename Fn>
+  int Walk(int file, Fn&& run) const {
+    const int n = files_.files[file].Length();
+    const std::vector<int>& d = delta_[file];
+    int covered = 0;
+    int depth = 0;
+    int runStart = -1;
+    for (int i = 0; i < n; ++i) {
+      if (!d.empty()) depth += d[i];
+      if (depth > 0) {
+        ++covered;
+        if (runStart >= 0) run(runStart, i - 1);
+        runStart = -1;
+      } else if (runStart < 0) {
+        runStart = i;
+      }
+    }
+    if (runStart >= 0) run(runStart, n - 1);
+    return covered;
+  }
+
+ private:
+  const FileList& files_;
+  std::vector<std::vector<int>> delta_;
+};
+
+int Percent(int covered, int length) {
+  return length == 0 ? 0 : static_cast<int>(static_cast<long long>(covered) * 100 / length);
+}
+
+}  // namespace
+
+void CompareFiles(const FileList& files, const SequenceTable& results, const Console& console,
+                  const std::function<void(const FileComparison&)>& emit) {
+  const int count = static_cast<int>(files.files.size());
+  GroupIndex index(results, files.files.size());
+  Coverage coverage(files);
+  Ticker ticker;
+  int couple = 0;
+  for (int f = 0; f < count; ++f) {
+    if (!console.silent && ticker.Due()) *console.out << f * 100 / count << "% done\n";
+    if (files.files[f].Length() == 0) continue;
+    std::vector<int> touched;
+    // Each sequence of f takes, in every other file of its group, the first member not yet taken.
+    for (std::uint32_t group : index.GroupsOf(f)) {
+      const auto [ownBegin, ownEnd] = index.Slice(group, f);
+      const auto own = ownEnd - ownBegin;
+      auto [it, end] = index.Members(group);
+      while (it != end) {
+        const int other = results.At(*it).file;
+        const std::uint32_t* sliceEnd = it;
+        while (sliceEnd != end && results.At(*sliceEnd).file == other) ++sliceEnd;
+        if (other != f) {
+          if (!coverage.Touched(other)) touched.push_back(other);
+          const auto taken = std::min(own, sliceEnd - it);
+          for (auto k = 0; k < taken; ++k) coverage.Cover(results.At(it[k]));
+        }
+        it = sliceEnd;
+      }
+    }
+    std::sort(touched.begin(), touched.end());
+    for (int g : touched) {
+      FileComparison c{f, g, 0, 0, {}};
+      const SourceFile& other = files.files[g];
+      const int covered = coverage.Walk(g, [&](int first, int last) {
+        c.uncovered.push_back({other.sequence[first].line, other.sequence[last].line});
+      });
+      c.similarity = Percent(covered, other.Length());
+      coverage.Release(g);
+      if (c.similarity == 0) continue;
+      c.couple = ++couple;
+      emit(c);
+    }
+  }
+}
+
+void Differences(const SequenceTable& results, const FileList& files, int threshold, bool onlyAbove,
+                 const Console& console, const std::function<void(const FileDifference&)>& emit) {
+  const int count = static_cast<int>(files.files.size());
+  GroupIndex index(results, files.files.size());
+  Coverage coverage(files);
+  const long long pairs = static_cast<long long>(count) * (count - 1) / 2;
+  long long done = 0;
+  int nextPercent = 1;
+  for (int a = 0; a < count; ++a) {
+    for (int b = a + 1; b < count; ++b) {
+      coverage.Clear(a);
+      coverage.Clear(b);
+      // The i-th sequence of a in a group meets the i-th of b.
+      const bool aSmaller = index.GroupsOf(a).size() <= index.GroupsOf(b).size();
+      const auto& visit = aSmaller ? index.GroupsOf(a) : index.GroupsOf(b);
+      for (std::uint32_t group : visit) {
+        const auto [aBegin, aEnd] = index.Slice(group, a);
+        const auto [bBegin, bEnd] = index.Slice(group, b);
+        const auto k = std::min(aEnd - aBegin, bEnd - bBegin);
+        for (auto i = 0; i < k; ++i) {
+          coverage.Cover(results.At(aBegin[i]));
+          coverage.Cover(results.At(bBegin[i]));
+        }
+      }
+      FileDifference d{a, b, 0, false, {}, {}};
+      auto runs = [&](int file, std::vector<UncoveredRun>& to) {
+        const SourceFile& f = files.files[file];
+        return coverage.Walk(file, [&](int first, int last) {
+          to.push_back({first, last, f.sequence[first].line, f.sequence[last].line});
+        });
+      };
+      const int simA = Percent(runs(a, d.firstRuns), files.files[a].Length());
+      const int simB = Percent(runs(b, d.secondRuns), files.files[b].Length());
+      d.similarity = (simA + simB) / 2;
+      d.below = d.similarity < threshold;
+      if (d.below) {
+        d.firstRuns.clear();
+        d.secondRuns.clear();
+      }
+      if (!(onlyAbove && d.below)) emit(d);
+      ++done;
+      if (!console.silent && count > 50 && done * 100 / pairs >= nextPercent) {
+        *console.out << nextPercent << "% done\n";
+        ++nextPercent;
+      }
+    }
+    coverage.Release(a);
+  }
+}
+
+}  // namespace twins

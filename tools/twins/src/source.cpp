@@ -1,0 +1,369 @@
+#include "twins/source.h"
+
+#include <algorithm>
+
+#include "text.h"
+
+namespace twins {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Reads one line after a comment opener for "{{ RELAX < TWINWISE >" or its "}}" form.
+enum class RelaxMark { kNone, kBegin, kEnd };
+
+RelaxMark ReadRelaxMark(std::string_view line, std::size_t at) {
+  auto skip = [&] {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+  };
+  auto take = [&](std::string_view word) {
+    skip();
+    if (line.compare(at, word.size(), word) != 0) return false;
+    at += word.size();
+    return true;
+  };
+  RelaxMark mark = RelaxMark::kNone;
+  if (take("{{")) {
+    mark = RelaxMark::kBegin;
+  } else if (take("}}")) {
+    mark = RelaxMark::kEnd;
+  } else {
+    return RelaxMark::kNone;
+  }
+  if (take("RELAX") && take("<") && take("TWINWISE") && take(">")) return mark;
+  return RelaxMark::kNone;
+}
+
+class Tokenizer {
+ public:
+  Tokenizer(SourceFile& file, std::ostream* relax, const Console& console)
+      : file_(file), language_(*file.language), relax_(relax), console_(console) {}
+
+  void Line(std::string_view line, int number, std::int64_t lineStart) {
+    line_ = line;
+    number_ = number;
+    const std::size_t n = line.size();
+    const std::string& escape = language_.escape;
+    std::size_t col = 0;
+    while (col < n) {
+      while (col < n && IsBlank(line[col])) ++col;
+      if (col >= n) break;
+      if (!escape.empty() && line.compare(col, escape.size(), escape) == 0) {
+        if (col + escape.size() >= n) break;
+        col += escape.size() + 1;
+        continue;
+      }
+      if (region_ != nullptr) {
+        const std::string& close = region_->close;
+        if (line.compare(col, close.size(), close) == 0) {
+          col += close.size();
+          region_ = nullptr;
+        } else {
+          ++col;
+        }
+        continue;
+      }
+      const unsigned char c = static_cast<unsigned char>(line[col]);
+      if (language_.opensRegion[c]) {
+        const Delimiter* opener = nullptr;
+        bool comment = false;
+        if (!language_.noComments) opener = FirstOpener(language_.comments, col);
+        comment = opener != nullptr;
+        if (opener == nullptr) opener = FirstOpener(language_.ignored, col);
+        if (opener != nullptr) {
+          col = OpenRegion(*opener, comment, col);
+          continue;
+        }
+      }
+      std::size_t run = 0;
+      while (col + run < n && language_.identChars[static_cast<unsigned char>(line[col + run])]) {
+        ++run;
+      }
+      const Lexeme* lexeme = nullptr;
+      if (run > 0) {
+        lexeme = language_.FindExact(line.substr(col, run));
+        if (lexeme == nullptr) {  // identifiers and numbers that are no lexeme give no token
+          col += run;
+          continue;
+        }
+      } else {
+        lexeme = language_.FindPrefixAt(line, col);
+      }
+      if (lexeme == nullptr) {
+        ++col;
+        continue;
+      }
+      file_.occurrences.push_back({static_cast<std::uint16_t>(lexeme->kind), lexeme->role, number,
+                                   static_cast<int>(col),
+                                   lineStart + static_cast<std::int64_t>(col)});
+      col += lexeme->text.size();
+    }
+  }
+
+ private:
+  const Delimiter* FirstOpener(const std::vector<Delimiter>& list, std::size_t col) const {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      if (line_.compare(col, it->open.size(), it->open) == 0) return &*it;
+    }
+    return nullptr;
+  }
+
+  // Returns the column where scanning goes on.
+  std::size_t OpenRegion(const Delimiter& d, bool comment, std::size_t col) {
+    const std::size_t after = col + d.open.size();
+    if (comment && relax_ != nullptr) Relax(ReadRelaxMark(line_, after));
+    if (d.close.empty()) return line_.size();
+    // A closing text that ends the line is left to the character-by-character walk, which also
+    // honours the escape; this direct search does not.
+    std::size_t pos = line_.find(d.close, after);
+    if (pos != std::string_view::npos && pos + d.close.size() < line_.size()) {
+      return pos + d.close.size();
+    }
+    region_ = &d;
+    return after;
+  }
+
+  void Relax(RelaxMark mark) {
+    switch (mark) {
+      case RelaxMark::kNone: return;
+      case RelaxMark::kBegin:
+        if (relaxOpen_ != 0) {
+          *console_.out << file_.path
+                        << ": End of Twinwise Relaxation without previous relaxation closed\n";
+        }
+        relaxOpen_ = number_;
+        return;
+      case RelaxMark::kEnd:
+        if (relaxOpen_ == 0) {
+          *console_.out << file_.path << ": End of Twinwise Relaxation without begin\n";
+          return;
+        }
+        *relax_ << "lappend ::Relax(" << file_.number << ") [list " << relaxOpen_ << ' ' << number_
+                << "]\n";
+        relaxOpen_ = 0;
+        return;
+    }
+  }
+
+  SourceFile& file_;
+  const Language& language_;
+  std::ostream* relax_;
+  const Console& console_;
+  std::string_view line_;
+  int number_ = 0;
+  const Delimiter* region_ = nullptr;  // open comment or ignored region
+  int relaxOpen_ = 0;                  // line of the open relaxation, 0 when none
+};
+
+// Applies the level rules once to count the elements and once to build them.
+class SequenceBuilder {
+ public:
+  SequenceBuilder(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
+                  bool counting)
+      : file_(file),
+        kinds_(languages.Kinds()),
+        languages_(languages),
+        settings_(settings),
+        counting_(counting) {}
+
+  std::size_t Run() {
+    const Language& language = *file_.language;
+    const int level = settings_.referenceMode ? 0 : language.level;
+    const bool tokenLevel = !settings_.referenceMode && language.tokenLevel;
+    if (level > 0) {
+      LevelMode(level);
+    } else if (tokenLevel) {
+      TokenLevelMode();
+    } else {
+      for (const TokenOccurrence& o : file_.occurrences) Emit(o);
+    }
+    return count_;
+  }
+
+ private:
+  void Append(int kind, const TokenOccurrence& at) {
+    ++count_;
+    if (counting_) return;
+    file_.sequence.push_back({static_cast<std::uint16_t>(kind),
+                              static_cast<std::uint8_t>(kinds_[kind].level), at.line, at.column});
+    file_.bytes.push_back(static_cast<unsigned char>(kind + kKindByteBase));
+  }
+
+  void Emit(const TokenOccurrence& o) {
+    if (kinds_[o.kind].level <= settings_.precision) Append(o.kind, o);
+  }
+
+  // Drops [first, end) when it misses the level minimums.
+  void CheckRange(std::size_t first) {
+    if (counting_) return;
+    if (!PassesLevelMinimums(file_, settings_.precision, first, file_.sequence.size())) {
+      count_ -= file_.sequence.size() - first;
+      file_.sequence.resize(first);
+      file_.bytes.resize(first);
+    }
+  }
+
+  std::size_t Size() const { return counting_ ? count_ : file_.sequence.size(); }
+
+  void LevelMode(int level) {
+    int depth = 0;
+    bool open = false;
+    std::size_t regionStart = 0;
+    for (const TokenOccurrence& o : file_.occurrences) {
+      if (o.role == LexemeRole::kIncrement) {
+        if (++depth == level) {
+          regionStart = Size();
+          Append(languages_.IncrKind(), o);
+          open = true;
+        }
+      } else if (o.role == LexemeRole::kDecrement) {
+        if (open) Emit(o);
+        if (depth == level && open) {
+          Append(languages_.DecrKind(), o);
+          CheckRange(regionStart);
+          open = false;
+        }
+        if (depth > 0) --depth;
+      } else if (open) {
+        Emit(o);
+      }
+    }
+  }
+
+  void TokenLevelMode() {
+    bool open = false;
+    std::size_t lastFor = 0;
+    for (const TokenOccurrence& o : file_.occurrences) {
+      if (o.role == LexemeRole::kTokenLevel) {
+        if (open && Size() > lastFor) CheckRange(lastFor);
+        lastFor = Size();
+        Append(languages_.ForKind(), o);
+        open = true;
+      } else if (open) {
+        Emit(o);
+      }
+    }
+  }
+
+  SourceFile& file_;
+  const std::vector<TokenKind>& kinds_;
+  const LanguageSet& languages_;
+  const SequenceSettings& settings_;
+  bool counting_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
+bool PassesLevelMinimums(const SourceFile& file, int precision, std::size_t first,
+                         std::size_t end) {
+  std::array<std::size_t, kMaxTokenLevel + 1> counts{};
+  for (std::size_t i = first; i < end; ++i) ++counts[file.sequence[i].level];
+  const int top = std::min(precision, kMaxTokenLevel);
+  for (int level = 1; level <= top; ++level) {
+    if (static_cast<long long>(counts[level]) < file.language->minCount[level]) return false;
+  }
+  return true;
+}
+
+void BuildSequence(SourceFile& file, const LanguageSet& languages,
+                   const SequenceSettings& settings) {
+  file.sequence.clear();
+  file.bytes.clear();
+  if (file.language == nullptr || languages.IncrKind() < 0) return;
+  const std::size_t size = SequenceBuilder(file, languages, settings, true).Run();
+  file.sequence.reserve(size);
+  file.bytes.reserve(size);
+  SequenceBuilder(file, languages, settings, false).Run();
+}
+
+void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& languages,
+                  const SequenceSettings& settings, std::ostream* relax, const Console& console) {
+  file.occurrences.clear();
+  file.linesRead = 0;
+  if (file.language != nullptr) {
+    Tokenizer tokenizer(file, relax, console);
+    const bool fold = file.language->noCase;
+    std::string folded;
+    std::int64_t lineStart = 0;
+    int number = 0;
+    ForEachLine(text, [&](std::string_view line, int removed) {
+      ++number;
+      std::string_view scanned = line;
+      if (fold) {
+        folded.assign(line);
+        for (char& c : folded) {
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        scanned = folded;
+      }
+      tokenizer.Line(scanned, number, lineStart);
+      lineStart += static_cast<std::int64_t>(line.size()) + removed;
+      return true;
+    });
+    file.linesRead = number;
+  }
+  BuildSequence(file, languages, settings);
+}
+
+void Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
+              std::ostream* relax, const Console& console) {
+  std::string text;
+  int error = 0;
+  if (!ReadWholeFile(file.path, text, error)) {
+    ReportSystemError(console, file.path, error);
+    text.clear();
+  }
+  TokenizeText(file, text, languages, settings, relax, console);
+}
+
+bool MakeSourceFile(std::string_view path, int number, const LanguageSet& languages,
+                    const Console& console, SourceFile& file) {
+  std::string normalized(path);
+  std::replace(normalized.begin(), normalized.end(), '\\', '/');
+  const Language* language = languages.LanguageOfPath(normalized);
+  if (language == nullptr) {
+    *console.out << "Unknown coding language for " << path << '\n';
+    *console.err << "Type of file " << path << " unknown\n";
+    return false;
+  }
+  file = SourceFile{};
+  file.path = std::move(normalized);
+  file.number = number;
+  file.language = language;
+  return true;
+}
+
+FileList ReadFileList(const std::string& listPath, const std::string* referencePath,
+                      const LanguageSet& languages, const Console& console) {
+  FileList list;
+  std::string text;
+  int error = 0;
+  if (!ReadWholeFile(listPath, text, error)) {
+    ReportSystemError(console, listPath, error);
+    return list;
+  }
+  bool referenceListed = false;
+  ForEachLine(text, [&](std::string_view line, int) {
+    const bool isReference = referencePath != nullptr && !referenceListed && line == *referencePath;
+    referenceListed = referenceListed || isReference;
+    SourceFile file;
+    if (MakeSourceFile(line, static_cast<int>(list.files.size()), languages, console, file)) {
+      if (isReference) list.reference = static_cast<int>(list.files.size());
+      list.files.push_back(std::move(file));
+    }
+    return true;
+  });
+  if (referencePath != nullptr && !referenceListed) {
+    SourceFile file;
+    if (MakeSourceFile(*referencePath, static_cast<int>(list.files.size()), languages, console,
+                       file)) {
+      list.reference = static_cast<int>(list.files.size());
+      list.files.push_back(std::move(file));
+    }
+  }
+  return list;
+}
+
+}  // namespace twins

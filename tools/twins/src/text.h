@@ -1,0 +1,34 @@
+// Whole-file reading and line splitting shared by the definition file, the files list and the
+// tokenizer. Lines are read whole, whatever their length.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace twins {
+
+// Reads a file whole; on failure returns false with errno's value in `errorNumber`.
+bool ReadWholeFile(const std::string& path, std::string& text, int& errorNumber);
+
+// Walks the lines of `text`, each without its trailing carriage returns and line feeds; `removed`
+// is how many such characters were taken off. A last line without a line end counts too.
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn&& fn) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
+    std::string_view line = text.substr(pos, end - pos);
+    std::size_t keep = line.size();
+    while (keep > 0 && (line[keep - 1] == '\n' || line[keep - 1] == '\r')) --keep;
+    if (!fn(line.substr(0, keep), static_cast<int>(line.size() - keep))) return;
+    pos = end;
+  }
+}
+
+// Leading decimal integer as atoi reads it (blanks, sign, digits; 0 when there are none),
+// saturated to the int range.
+int ParseDecimal(std::string_view text);
+
+}  // namespace twins

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "twins/language.h"
+#include "twins/search.h"
+#include "twins/source.h"
+#include "twins_test_support.h"
+
+namespace twins::test {
+namespace {
+
+// Kinds A..E are numbered 0..4, so their bytes less 32 are 0..4 and bucket numbers can be worked
+// out by hand: "a b c" files in bucket 0*65536 + 1*256 + 2 = 258.
+const char* const kSearchLanguage =
+    "#tokens\nA 1\nB 1\nC 1\nD 1\nE 1\nP 0\nH 2\nBrace 1\n#endtokens\n"
+    "#language=F\nsuffix=f\nident=abcdefghijklmnopqrstuvwxyz\n"
+    "str=A=a\nstr=B=b\nstr=C=c\nstr=D=d\nstr=E=e\nstr=P=p\nstr=H=h\n"
+    "str=Brace={\nstr=Brace=}\nincrlevel={\ndecrlevel=}\ntokenlevel=;\n";
+
+class Files {
+ public:
+  Files(int level, bool tokenLevel, int minLength, const std::string& extraLines = "")
+      : loaded_(level, tokenLevel, minLength) {
+    LoadFromText(loaded_, scratch_, kSearchLanguage + extraLines, captured);
+    EXPECT_TRUE(loaded_.ok) << captured.out.str();
+    settings.minLength = minLength;
+  }
+
+  SourceFile& Add(const std::string& text, SequenceSettings sequenceSettings = {}) {
+    SourceFile file;
+    const int number = static_cast<int>(list.files.size());
+    EXPECT_TRUE(MakeSourceFile("f" + std::to_string(number) + ".f", number, loaded_.set,
+                               captured.console, file));
+    TokenizeText(file, text, loaded_.set, sequenceSettings, nullptr, captured.console);
+    list.files.push_back(std::move(file));
+    return list.files.back();
+  }
+
+  // A table holding every file's candidates.
+  SequenceTable Candidates() {
+    SequenceTable table(list);
+    for (SourceFile& file : list.files) AddCandidates(table, file, loaded_.set, settings);
+    return table;
+  }
+
+  const LanguageSet& Set() const { return loaded_.set; }
+
+  Captured captured;
+  FileList list;
+  SearchSettings settings;
+
+ private:
+  Scratch scratch_;
+  LoadedSet loaded_;
+};
+
+std::vector<std::string> Comparisons(const FileList& files, const SequenceTable& table,
+                                     const Console& console) {
+  std::vector<std::string> lines;
+  CompareFiles(files, table, console, [&](const FileComparison& c) { lines.push_back(Dump(c)); });
+  return lines;
+}
+
+std::vector<std::string> DifferenceLines(const FileList& files, const SequenceTable& table,
+                                         int threshold, bool onlyAbove, const Console& console) {
+  std::vector<std::string> lines;
+  Differences(table, files, threshold, onlyAbove, console,
+              [&](const FileDifference& d) { lines.push_back(Dump(d)); });
+  return lines;
+}
+
+TEST(SequenceTable, BucketOfTheFirstEightBytes) {
+  struct Case {
+    std::vector<unsigned char> bytes;
+    std::uint32_t bucket;
+  };
+  const std::vector<Case> cases = {
+      {{}, 0},
+      {{32}, 0},
+      {{33, 34}, 258},
+      {{200}, 24259},  // bytes above 127 count as negative
+      {{33, 200}, 168},
+      {{39, 39, 39, 39, 39, 39, 39, 39}, 99885},
+      {{39, 39, 39, 39, 39, 39, 39, 39, 40}, 99885},  // the ninth byte does not count
+      {{255, 255, 255, 255, 255, 255, 255, 255}, 10608},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SequenceTable::BucketOf(c.bytes.data(), static_cast<int>(c.bytes.size())), c.bucket);
+  }
+}
+
+// Two small files worked out by hand. With a minimum of three level-1 tokens every window is
+// three tokens long: x gives abc@0 bcd@1 cde@2, y gives eab@0 abc@1 bcd@2 cdb@3.
+TEST(DuplicateSearch, TwoFilesWorkedByHand) {
+  Files f(0, false, 3);
+  f.Add("a b\nc d\ne");    // lines 1 1 2 2 3
+  f.Add("e a\nb c\nd b");  // lines 1 1 2 2 3 3
+  SequenceTable table = f.Candidates();
+  EXPECT_EQ(f.list.files[0].sequencesAnalysed, 3);
+  EXPECT_EQ(f.list.files[1].sequencesAnalysed, 4);
+  EXPECT_EQ(Dump(table),
+            "258: 0@0+3/1 1@1+3/1\n"      // abc
+            "31840: 1@3+3/1\n"            // cdb: 2*65536 + 3*256 + 1 = 131841
+            "31843: 0@2+3/1\n"            // cde
+            "62143: 1@0+3/1\n"            // eab: 4*65536 + 1 = 262145
+            "66051: 0@1+3/1 1@2+3/1\n");  // bcd
+  EXPECT_EQ(Dump(FormSets(table)), "3: 1@1 0@0\n3: 1@2 0@1\n");
+
+  // Both pairs grow into a b c d at x@0 and y@1: the second finds the same extent by going back.
+  SequenceTable extended = Extend(table, f.captured.console);
+  EXPECT_EQ(f.captured.out.str(), "Twinwise: optimizing 4 similarity sequences\n");
+  EXPECT_EQ(Dump(extended), "66051: 0@0+4/1 1@1+4/1\n");
+  const ResultSets sets = FormSets(extended);
+  EXPECT_EQ(Dump(sets), "4: 1@1 0@0\n");
+  EXPECT_EQ(sets.pieces, 2);
+
+  // y is covered at a b c d (4 of 6): e on line 1 and b on line 3 are left; x loses e (line 3).
+  EXPECT_EQ(Comparisons(f.list, extended, f.captured.console),
+            (std::vector<std::string>{"1: 0 vs 1 66% [1-1] [3-3]", "2: 1 vs 0 80% [3-3]"}));
+  // (80 + 66) / 2 = 73: at the threshold the couple is not below it.
+  EXPECT_EQ(DifferenceLines(f.list, extended, 73, false, f.captured.console),
+            (std::vector<std::string>{"0 vs 1 73% | 4-4:3-3 | 0-0:1-1 5-5:3-3"}));
+  EXPECT_EQ(DifferenceLines(f.list, extended, 74, false, f.captured.console),
+            (std::vector<std::string>{"0 vs 1 73% below | |"}));
+  EXPECT_TRUE(DifferenceLines(f.list, extended, 74, true, f.captured.console).empty());
+  EXPECT_EQ(DifferenceLines(f.list, extended, 73, true, f.captured.console).size(), 1u);
+}
+
+TEST(DuplicateSearch, GroupsOfABucketFollowFirstAppearance) {
+  // Windows of nine tokens that differ only in the ninth share bucket 0 with groups 1 and 2.
+  Files f(0, false, 9);
+  f.Add("a a a a a a a a b");
+  f.Add("a a a a a a a a c");
+  f.Add("a a a a a a a a b");
+  f.Add("a a a a a a a a c");
+  SequenceTable table = f.Candidates();
+  EXPECT_EQ(Dump(table), "0: 0@0+9/1 1@0+9/2 2@0+9/1 3@0+9/2\n");
+  EXPECT_EQ(Dump(FormSets(table)), "9: 2@0 0@0\n9: 3@0 1@0\n");
+}
+
+TEST(DuplicateSearch, TheSameSequenceIsFiledOnce) {
+  Files f(0, false, 3);
+  f.Add("a b c a b c");
+  SequenceTable table(f.list);
+  EXPECT_TRUE(table.Add(0, 0, 3));
+  EXPECT_FALSE(table.Add(0, 0, 3));
+  EXPECT_TRUE(table.Add(0, 3, 3));
+  EXPECT_TRUE(table.Add(0, 0, 2));
+  EXPECT_FALSE(table.Add(0, 4, 3));  // past the end of the file
+  EXPECT_EQ(Dump(table), "1: 0@0+2/1\n258: 0@0+3/1 0@3+3/1\n");
+}
+
+TEST(DuplicateSearch, CopiesInOneFileNeverOverlap) {
+  struct Case {
+    const char* source;
+    const char* extended;
+  };
+  const std::vector<Case> cases = {
+      // Every window of a a a a a a overlaps its equals: no pair is accepted.
+      {"a a a a a a", ""},
+      // a a a | b | a a a: the copies may grow until they touch, not beyond.
+      {"a a a b a a a", "0: 0@0+3/1 0@4+3/1\n"},
+      // a b a b a b a b: equal windows two apart overlap. Four apart, a b a @0 and @4 grow to
+      // touch; b a b @1 and @5 may not step back to @0 and @4 (4 + 3 would reach the distance).
+      {"a b a b a b a b", "65537: 0@0+4/1 0@4+4/1 0@1+3/2 0@5+3/2\n"},
+  };
+  for (const Case& c : cases) {
+    Files f(0, false, 3);
+    f.Add(c.source);
+    SequenceTable table = f.Candidates();
+    EXPECT_EQ(Dump(Extend(table, f.captured.console)), c.extended) << c.source;
+  }
+}
+
+TEST(DuplicateSearch, ThreeCopiesMakeOneSetWithTheFirstLast) {
+  Files f(0, false, 3);
+  for (int i = 0; i < 3; ++i) f.Add("a b c");
+  SequenceTable table = f.Candidates();
+  SequenceTable extended = Extend(table, f.captured.console);
+  const ResultSets sets = FormSets(extended);
+  EXPECT_EQ(Dump(sets), "3: 1@0 2@0 0@0\n");
+  EXPECT_EQ(sets.pieces, 3);
+}
+
+TEST(DuplicateSearch, ReferenceMatches) {
+  struct Case {
+    const char* reference;
+    std::vector<const char*> others;
+    const char* sets;
+  };
+  const std::vector<Case> cases = {
+      {"a b a", {"a b a b a", "c a b a"}, "3: 0@0 1@0 1@2 2@1\n"},  // overlapping places count
+      {"a b a", {"a b c"}, ""},
+      {"", {"a b"}, ""},  // an empty reference has no set
+  };
+  for (const Case& c : cases) {
+    Files f(0, false, 3);
+    f.Add(c.reference);
+    for (const char* other : c.others) f.Add(other);
+    f.list.reference = 0;
+    EXPECT_EQ(Dump(ReferenceMatches(f.list)), c.sets) << c.reference;
+  }
+}
+
+TEST(Candidates, ByMode) {
+  struct Case {
+    int level;
+    bool tokenLevel;
+    int minLength;
+    std::string lines;  // added to the language
+    bool fastDraft;
+    const char* source;
+    const char* table;
+  };
+  const std::vector<Case> cases = {
+      // Windows: from each level-0/1 start until three level-1 elements are reached.
+      {0, false, 3, "", false, "a b c d e", "258: 0@0+3/1\n31843: 0@2+3/1\n66051: 0@1+3/1\n"},
+      {0, false, 3, "", true, "a b c d e", "258: 0@0+3/1\n"},
+      // A level-0 start counts as level 1; level-0 elements stretch the window.
+      {0, false, 3, "", false, "p a p b", "86523: 0@0+4/1\n"},
+      // With a level-2 minimum, windows run until both minimums hold; a level-2 start is skipped.
+      {0, false, 3, "nblevel2=1\n", false, "a h b c", "93471: 0@0+4/1\n"},
+      // No minimum at all: each start and the next element.
+      {0, false, 3, "nblevel1=0\n", false, "a b c", "1: 0@0+2/1\n258: 0@1+2/1\n"},
+      // Level mode: from each IncrLevelToken to its DecrLevelToken, or to the end.
+      {1, false, 3, "", false, "{ a b } { a } a { a b c",
+       "16644: 0@9+4/1\n18187: 0@5+4/1\n67337: 0@0+5/1\n"},
+      {1, false, 9, "", false, "{ a b c d e }", ""},  // shorter than the minimum length
+      // Token level: from each ForLevelToken to the next.
+      {0, true, 3, "", false, "; a b ; a ; a b c", "55355: 0@0+3/1\n70741: 0@3+4/1\n"},
+      {0, true, 9, "", false, "; a b ; a b c", ""},
+  };
+  for (const Case& c : cases) {
+    Files f(c.level, c.tokenLevel, c.minLength, c.lines);
+    f.settings.fastDraft = c.fastDraft;
+    f.Add(c.source);
+    EXPECT_EQ(Dump(f.Candidates()), c.table) << c.source;
+  }
+}
+
+// Every window of a long shared region grows into the same pair. Walking the region again for
+// each window would cost its length squared (some 10^10 steps here); the stage stays linear.
+TEST(DuplicateSearch, LongSharedRegionsExtendInLinearTime) {
+  constexpr int kLength = 60000;
+  std::string region;
+  std::uint32_t state = 7;
+  for (int i = 0; i < kLength; ++i) {
+    state = state * 1103515245u + 12345u;
+    region += "abcde"[(state >> 16) % 5];
+    region += (i % 16 == 15) ? '\n' : ' ';
+  }
+  Files f(0, false, 10);
+  f.Add(region);
+  f.Add("d d d\n" + region);
+  f.Add(region + "e e\n" + region);  // two copies in one file, far apart
+  SequenceTable table = f.Candidates();
+  const auto begin = std::chrono::steady_clock::now();
+  SequenceTable extended = Extend(table, f.captured.console);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const ResultSets sets = FormSets(extended);
+  // The region in all four places (file 2 holds it twice), grown to its whole length.
+  int whole = 0;
+  for (const DuplicateSet& set : sets.sets) {
+    if (set.length == kLength) whole += static_cast<int>(set.members.size());
+  }
+  EXPECT_EQ(whole, 4);
+  EXPECT_LT(seconds, 10.0);
+}
+
+// With more than 50 files the differences report each whole per cent of the pairs done.
+TEST(DuplicateSearch, ProgressOfTheDifferences) {
+  for (bool silent : {false, true}) {
+    Files f(0, false, 3);
+    for (int i = 0; i < 51; ++i) f.Add("a b c");
+    SequenceTable table = f.Candidates();
+    f.captured.console.silent = silent;
+    int couples = 0;
+    Differences(table, f.list, 50, false, f.captured.console,
+                [&](const FileDifference& d) { couples += d.similarity == 100 ? 1 : 0; });
+    EXPECT_EQ(couples, 51 * 50 / 2);
+    std::string expected;
+    for (int p = 1; p <= 100 && !silent; ++p) expected += std::to_string(p) + "% done\n";
+    EXPECT_EQ(f.captured.out.str(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace twins::test

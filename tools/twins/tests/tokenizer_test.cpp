@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "twins/language.h"
+#include "twins/source.h"
+#include "twins_test_support.h"
+
+namespace twins::test {
+namespace {
+
+const char* const kLexingLanguages =
+    "#tokens\nWord 1\nSemi 0\nEq 1\nHigh 3\n#endtokens\n"
+    "#language=T\nsuffix=t\nident=abcdefghijklmnopqrstuvwxyz_\nescape=\\\n"
+    "com=/*\t*/\ncom=//\t\nign=\"\t\"\nign=<<\t >>\n"
+    "str=Word=if\nstr=Word=while\nstr=Semi=;\nstr=Eq==\nstr=High=hi\n"
+    // No identifier characters: every lexeme is looked for at every position.
+    "#language=N\nsuffix=n\nstr=Word=if\n"
+    // Sources folded to lower case; comments not recognised.
+    "#language=U\nsuffix=u\nident=abcdefghijklmnopqrstuvwxyz\nnocase\nnocom\ncom=/*\t*/\n"
+    "str=Word=WHILE\nstr=Word=if\n";
+
+TEST(Tokenizer, TokensOfSourceLines) {
+  Scratch scratch;
+  Captured captured;
+  LoadedSet loaded;
+  LoadFromText(loaded, scratch, kLexingLanguages, captured);
+  ASSERT_TRUE(loaded.ok) << captured.out.str();
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string kinds;
+    int precision = 2;
+  };
+  const std::vector<Case> cases = {
+      {"a.t", "if hi if", "Word Word"},  // a kind above the precision never takes part
+      {"a.t", "if hi if", "Word High Word", 3},
+      {"a.t", "elif iffy ifif if", "Word"},  // identifier runs must equal a lexeme
+      {"a.n", "elif iffy", "Word Word"},     // without them a keyword is found inside words
+      // The direct search for the closing quote on the opening line ignores the escape, so the
+      // string ends at \" and the last quote opens a string that the next line closes.
+      {"a.t", "a = \"x\\\"y\"; b;\n\" ; if", "Eq Semi Word"},
+      // On later lines the escape is honoured.
+      {"a.t", "\"abc\nx\\\" ; if\" ;", "Semi"},
+      {"a.t", "/* a */\nif", "Word"},  // closing text at the line end
+      {"a.t", "/* a */ if", "Word"},
+      {"a.t", "/* a\n  b */ if", "Word"},
+      {"a.t", "if /* open to the end\nif", "Word"},
+      {"a.t", "// if\nif", "Word"},
+      // Blanks are skipped before every test, so a closing text that begins with one is only
+      // found on the line where the region opens.
+      {"a.t", "<< if >> if", "Word"},
+      {"a.t", "<< if\n >> if", ""},
+      {"a.t", "if \\\nif", "Word Word"},  // an escape that ends the line ends it
+      {"a.t", "\\if if", "Word"},         // otherwise it takes the character after it
+      {"a.u", "WHILE If", "Word"},        // lexemes are compared as written
+      {"a.u", "/* if */", "Word"},
+  };
+  for (const Case& c : cases) {
+    SequenceSettings settings;
+    settings.precision = c.precision;
+    SourceFile file = TokenizeAs(c.name, c.source, loaded.set, captured, settings);
+    EXPECT_EQ(KindNames(file, loaded.set), c.kinds) << c.source;
+  }
+}
+
+TEST(Tokenizer, PositionsOfOccurrences) {
+  Scratch scratch;
+  Captured captured;
+  LoadedSet loaded;
+  LoadFromText(loaded, scratch, kLexingLanguages, captured);
+  const std::string longRun(12000, 'a');
+  SourceFile file =
+      TokenizeAs("p.t", "if ;\r\n  /* c */ if\n\tif\n" + longRun + " if\nif", loaded.set, captured);
+  struct Expected {
+    int line, column;
+    std::int64_t offset;
+  };
+  // Offsets count every character, line ends as read; a long line stays one line.
+  const std::int64_t line4 = 6 + 13 + 4;
+  const std::vector<Expected> expected = {
+      {1, 0, 0},
+      {1, 3, 3},
+      {2, 10, 16},
+      {3, 1, 20},
+      {4, 12001, line4 + 12001},
+      {5, 0, line4 + 12004},
+  };
+  ASSERT_EQ(file.occurrences.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(file.occurrences[i].line, expected[i].line) << i;
+    EXPECT_EQ(file.occurrences[i].column, expected[i].column) << i;
+    EXPECT_EQ(file.occurrences[i].offset, expected[i].offset) << i;
+  }
+  EXPECT_EQ(file.linesRead, 5);
+  EXPECT_EQ(file.sequence[4].line, 4);
+}
+
+TEST(Tokenizer, RelaxationMarkers) {
+  Scratch scratch;
+  Captured captured;
+  LoadedSet loaded;
+  LoadFromText(loaded, scratch, kLexingLanguages, captured);
+  const std::string source =
+      "// {{ RELAX < TWINWISE >\n"
+      "if\n"
+      "/*}}RELAX<TWINWISE>*/\n"
+      "// }} RELAX < TWINWISE >\n"
+      "//{{RELAX<TWINWISE>\n"
+      "//\t{{ RELAX <TWINWISE>\n"
+      "// }}\tRELAX < TWINWISE >\n"
+      "// {{ RELAX TWINWISE >\n"
+      "\" // }} RELAX < TWINWISE > \"\n";
+  std::ostringstream relax;
+  Captured messages;
+  TokenizeAs("r.t", source, loaded.set, messages, {}, &relax, 3);
+  EXPECT_EQ(relax.str(), "lappend ::Relax(3) [list 1 3]\nlappend ::Relax(3) [list 6 7]\n");
+  EXPECT_EQ(messages.out.str(),
+            "r.t: End of Twinwise Relaxation without begin\n"
+            "r.t: End of Twinwise Relaxation without previous relaxation closed\n");
+  // Without a record file (a reference or a cache run) markers are not looked at.
+  Captured quiet;
+  TokenizeAs("r.t", source, loaded.set, quiet);
+  EXPECT_EQ(quiet.out.str(), "");
+}
+
+TEST(Tokenizer, MissingSourceLeavesTheFileEmpty) {
+  Scratch scratch;
+  Captured captured;
+  LoadedSet loaded;
+  LoadFromText(loaded, scratch, kLexingLanguages, captured);
+  SourceFile file;
+  ASSERT_TRUE(MakeSourceFile(scratch.Path("gone.t"), 0, loaded.set, captured.console, file));
+  Tokenize(file, loaded.set, {}, nullptr, captured.console);
+  EXPECT_TRUE(file.sequence.empty());
+  EXPECT_EQ(captured.err.str(), scratch.Path("gone.t") + ": No such file or directory\n");
+}
+
+const char* const kLevelLanguage =
+    "#tokens\nW 1\nP 0\nH 2\nBrace 1\nSemi 0\n#endtokens\n"
+    "#language=S\nsuffix=s\nident=abcdefghijklmnopqrstuvwxyz\nnblevel1=5\n"
+    "str=W=w\nstr=P=p\nstr=H=h\nstr=Brace={\nstr=Brace=}\nincrlevel={\ndecrlevel=}\n"
+    "str=Semi=;\ntokenlevel=;\n";
+
+TEST(TokenSequence, LevelRules) {
+  struct Case {
+    int level;
+    bool tokenLevel;
+    bool reference;
+    const char* source;
+    const char* kinds;
+  };
+  const std::vector<Case> cases = {
+      {0, false, false, "w { p } ; h", "W Brace P Brace Semi H"},
+      // Level 1: outside braces nothing; a region short of five level-1 elements (the two
+      // markers count) is dropped; nested braces stay inside the outer region.
+      {1, false, false, "w { w w } w { w } { { w w } }",
+       "IncrLevelToken W W Brace DecrLevelToken "
+       "IncrLevelToken W W Brace Brace DecrLevelToken"},
+      {1, false, false, "} } { w w w }", "IncrLevelToken W W W Brace DecrLevelToken"},
+      {2, false, false, "{ w { w w w } w }", "IncrLevelToken W W W Brace DecrLevelToken"},
+      // Token level: each ";" ends a range; a range short of its minimum goes, except the last.
+      {0, true, false, "w ; w w w ; w ; w w w w ; w", "ForLevelToken W W W W ForLevelToken W"},
+      // Reference runs ignore both modes.
+      {1, true, true, "w { w } ;", "W Brace W Brace Semi"},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    Captured captured;
+    LoadedSet loaded(c.level, c.tokenLevel, 10);
+    LoadFromText(loaded, scratch, kLevelLanguage, captured);
+    ASSERT_TRUE(loaded.ok);
+    SequenceSettings settings;
+    settings.referenceMode = c.reference;
+    SourceFile file = TokenizeAs("a.s", c.source, loaded.set, captured, settings);
+    EXPECT_EQ(KindNames(file, loaded.set), c.kinds) << c.source;
+    for (std::size_t i = 0; i < file.sequence.size(); ++i) {
+      EXPECT_EQ(file.bytes[i], file.sequence[i].kind + 32);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace twins::test
