@@ -3,20 +3,27 @@
 # probe run time's own header, kvt_probe.h, which defines the KVT_ macros.
 proc Instrument {} {
     global kvt_header kvt_date kvt_func
-    set out [open $kvt_header w]
+    # Normalized, a name that begins with '|' stays a file name instead of a command to run.
+    set out [open [file normalize $kvt_header] w]
     puts $out "/* Probe header of an instrumented source dated $kvt_date */"
     puts $out "#ifndef KVT_PROBE_HEADER_INCLUDED"
     puts $out "#define KVT_PROBE_HEADER_INCLUDED"
     puts $out "#include \"kvt_probe.h\""
+    # A copy that uses _Float128 itself is renamed like the others: the type is given back under
+    # the new name wherever the compiler has it.
+    puts $out "#ifdef __FLT128_MAX__"
+    puts $out "typedef _Float128 kvt_float128;"
+    puts $out "#endif"
     # The preprocessed copy may hold glibc's typedefs of _Float32 and its kin, made for the
     # dialect's older compiler; GCC 7 and later take those names as keywords. The copy is
     # self-contained, so its uses are renamed all alike.
     foreach t {_Float32 _Float64 _Float32x _Float64x _Float128} {
         puts $out "#define $t kvt[string tolower $t]"
     }
-    # The preprocessed copy holds va_arg(v, t) as (*(t*)__builtin_va_arg_incr(v, (t*)0)).
+    # The preprocessed copy holds va_arg(v, t) as __builtin_va_arg_incr(v, (t*)0): any type,
+    # structures and variably sized ones included.
     puts $out "#ifndef __builtin_va_arg_incr"
-    puts $out "#define __builtin_va_arg_incr(v, p) (&(__typeof__(*(p))){__builtin_va_arg(v, __typeof__(*(p)))})"
+    puts $out "#define __builtin_va_arg_incr(v, p) __builtin_va_arg(v, __typeof__(*(p)))"
     puts $out "#endif"
     puts $out "#endif"
     foreach component $kvt_func {

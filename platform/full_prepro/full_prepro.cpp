@@ -148,32 +148,19 @@ void define_args(const std::vector<Definition>& defs,
 }
 
 // Definitions that stand for what the dialect's compiler predefines, on top of the system's.
-// The system headers are written for GCC: the extensions that no dialect's grammar takes
-// (attribute lists, restrict and extension markers, GCC's built-in types) are defined away.
-// va_arg's type argument becomes a pointer cast the grammar takes; the probe header of an
-// instrumented copy defines __builtin_va_arg_incr back to GCC's va_arg.
+// The system headers are written for GCC: the markers that no dialect's grammar takes and that
+// change nothing the program computes (restrict, extension markers) are defined away. Attribute
+// lists, asm, __thread and the 128-bit types stay: the C tools skip them in the analysis and
+// keep them in an instrumented copy. va_arg's type argument becomes a pointer cast the grammar
+// takes; the probe header of an instrumented copy defines __builtin_va_arg_incr back to GCC's
+// va_arg.
 void dialect_args(const std::string& dialect, std::vector<std::string>& args) {
   bool gnu = dialect.rfind("gnu", 0) == 0;
-  for (const char* d : {"-D__extension__=",
-                        "-D__restrict=",
-                        "-D__restrict__=",
-                        "-D__attribute__(x)=",
-                        "-D__asm__(x)=",
-                        "-D__asm(x)=",
-                        "-D__inline=",
-                        "-D__inline__=",
-                        "-D__thread=",
-                        "-D_Float128=double",
-                        "-D__float128=double",
-                        "-D_Float64=double",
-                        "-D_Float32=float",
-                        "-D_Float64x=double",
-                        "-D_Float32x=double",
-                        "-D__int128=long",
-                        "-D__int128_t=long",
-                        "-D__uint128_t=unsigned long",
-                        "-D__builtin_va_arg(v,t)=(*(t*)__builtin_va_arg_incr(v,(t*)0))",
-                        "-D__builtin_offsetof(t,m)=((unsigned long)&((t*)0)->m)"})
+  for (const char* d :
+       {"-D__extension__=", "-D__restrict=", "-D__restrict__=", "-D__inline=", "-D__inline__=",
+        "-D_Float64=double", "-D_Float32=float", "-D_Float64x=long double", "-D_Float32x=double",
+        "-D__builtin_va_arg(v,t)=__builtin_va_arg_incr(v,(t*)0)",
+        "-D__builtin_offsetof(t,m)=((unsigned long)&((t*)0)->m)"})
     args.push_back(d);
   if (!gnu) {
     args.push_back("-D__builtin_va_list=char*");
@@ -212,7 +199,7 @@ void drop_float_types_glibc_defines(std::vector<std::string>& args) {
   if (!set || gnuc >= 7) return;
   std::erase_if(args, [](const std::string& a) {
     return a == "-D_Float32=float" || a == "-D_Float64=double" || a == "-D_Float32x=double" ||
-           a == "-D_Float64x=double";
+           a == "-D_Float64x=long double";
   });
 }
 

@@ -358,5 +358,11 @@ void bc_write_report(sta_store* store, const char* file_name) {
   FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
   if (!f) return;
   bc_write_pages(store, f);
-  fclose(f);
+  bool ok = !std::ferror(f);
+  ok = std::fclose(f) == 0 && ok;
+  // A report cut short by a full disk is not left behind.
+  if (!ok) {
+    msg_report_errno(MSG_ERROR, file_name);
+    file_remove_utf8(file_name);
+  }
 }

@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analyzer/state.h"
@@ -173,12 +176,57 @@ void set_kvt_func() {
 
 void at_exit_cleanup() { remove_temporaries(); }
 
+// Built-ins whose value C may need as a constant (a call probe would make it none). Of
+// __builtin_choose_expr only the first argument must be constant; its value may be an lvalue.
+bool constant_builtin(std::string_view name) {
+  return name == "__builtin_constant_p" || name == "__builtin_choose_expr" ||
+         name == "__builtin_types_compatible_p" || name == "__builtin_classify_type" ||
+         name == "__builtin_offsetof" || name == "__builtin_object_size";
+}
+
 // Edits of the pending buffer that keep the recorded positions in step (below).
 void edit(int position, int erased, const std::string& text);
 
 }  // namespace
 
 void inst_remove_temporaries() { remove_temporaries(); }
+
+bool inst_in_constant_argument(const std::string& text, size_t pos) {
+  // The open parentheses before pos, each with the word before it and whether a comma at its
+  // level was passed; literals are skipped.
+  struct open {
+    std::string_view callee;
+    bool past_first;
+  };
+  std::vector<open> stack;
+  pos = std::min(pos, text.size());
+  for (size_t i = 0; i < pos; ++i) {
+    char c = text[i];
+    if (c == '"' || c == '\'') {
+      for (++i; i < pos && text[i] != c; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '(' || c == '[' || c == '{') {
+      size_t e = i;
+      while (e > 0 && text[e - 1] == ' ') --e;
+      size_t b = e;
+      while (b > 0 && (std::isalnum(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '_'))
+        --b;
+      stack.push_back(
+          {c == '(' ? std::string_view(text).substr(b, e - b) : std::string_view(), false});
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (!stack.empty()) stack.pop_back();
+    } else if (c == ',' && !stack.empty()) {
+      stack.back().past_first = true;
+    }
+  }
+  for (const open& o : stack) {
+    if (o.callee == "__builtin_choose_expr"
+            ? !o.past_first
+            : o.callee != "__builtin_choose_expr" && constant_builtin(o.callee))
+      return true;
+  }
+  return false;
+}
 
 void inst_begin_file(const char* source) {
   char* name = cc_current_inst_file();
@@ -196,7 +244,10 @@ void inst_begin_file(const char* source) {
   size_t cut = full.find_last_of("/\\");
   std::fprintf(g_out, "#include \"%s\"\n",
                cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
-  Tcl_SetVar(g_interp, "kvt_header", full.c_str(), TCL_GLOBAL_ONLY);
+  // Tcl's open runs a name that begins with '|' as a command; "./" keeps it the same file for
+  // any instrumentation script.
+  const std::string tclHeader = !full.empty() && full[0] == '|' ? "./" + full : full;
+  Tcl_SetVar(g_interp, "kvt_header", tclHeader.c_str(), TCL_GLOBAL_ONLY);
   std::free(g_date);
   g_date = strdup(cc_file_date(source));
   Tcl_LinkVar(g_interp, "kvt_date", reinterpret_cast<char*>(&g_date),
@@ -226,7 +277,9 @@ void inst_close_output() {
   if (cc_inst_buffer && tbuf_length(cc_inst_buffer) > 0) inst_flush_line(cc_inst_buffer);
   if (g_interp) set_kvt_func();
   std::fputs("\n", g_out);
-  bool ok = std::fclose(g_out) == 0;
+  // A write that failed on the way (a full disk) shows in the error flag, not always in fclose.
+  bool ok = !std::ferror(g_out);
+  ok = std::fclose(g_out) == 0 && ok;
   g_out = nullptr;
   if (!ok) msg_report(MSG_ERROR, "cannot write the instrumented file");
   lex_set_inst_routine(nullptr);
@@ -234,13 +287,21 @@ void inst_close_output() {
 
   if (g_components || g_decisions) {
     if (g_decisions) std::fputs(mcdc_descriptions().c_str(), g_decisions);
+    bool written = true;
     for (FILE** f : {&g_components, &g_decisions}) {
-      if (*f) std::fclose(*f);
+      if (!*f) continue;
+      written = !std::ferror(*f) && written;
+      written = std::fclose(*f) == 0 && written;
       *f = nullptr;
     }
-    if (cc_store)
+    // Without its tables the archive would claim a source without decisions.
+    if (!written) {
+      msg_report(MSG_ERROR, "cannot write a temporary file for the condition coverage");
+      remove_temporaries();
+    } else if (cc_store) {
       sta_set_mcdc_files(cc_store, strdup(g_temp_components.c_str()),
                          strdup(g_temp_decisions.c_str()));
+    }
   }
 
   if (g_interp) {
@@ -564,6 +625,9 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
   std::string pending = pending_text();
   size_t close = pending.find_last_not_of(' ', *end > 0 ? static_cast<size_t>(*end - 1) : 0);
   if (*end == 0 || close == std::string::npos || pending[close] != ')') return;
+  if (mcdc_constant_context() || inst_in_constant_argument(pending, static_cast<size_t>(start)))
+    return;
+  if (callee_name && constant_builtin(callee_name)) return;
   if (callee_name &&
       pending.compare(static_cast<size_t>(start), std::strlen(callee_name), callee_name) != 0)
     return;

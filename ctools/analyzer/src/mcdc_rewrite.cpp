@@ -183,7 +183,8 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   count_vectors(v.cond_text, &t, &f);
   // An operand over constants alone may sit where C wants a constant (an array size, a
   // designator, a built-in's constant argument); its vectors could never vary anyway.
-  bool constant = constant_context() || (!statement && literal_only(span));
+  bool constant = constant_context() || (!statement && literal_only(span)) ||
+                  inst_in_constant_argument(text, static_cast<size_t>(v.inst_start));
   bool too_large = !constant && t + f > kMaxVectors;
   if (too_large)
     cc_warning_here(
@@ -996,6 +997,8 @@ void statement_decisions(int p) {
 }
 
 }  // namespace
+
+bool mcdc_constant_context() { return constant_context(); }
 
 // ------------------------------------------------------------------ text operations
 // A leaf on the left grows in place: long lists (initialisers, arguments, members) are joined one

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -84,10 +85,39 @@ int run_parsed_command_line() {
   return status;
 }
 
-void remove_outputs(const char* sta, const char* mtr, const char* inst) {
+// The outputs of the source being analysed: a failed analysis leaves none of them behind.
+std::vector<std::string> g_outputs;
+
+void remove_outputs() {
   // Plain removal: the names never pass through a command interpreter.
-  for (const char* name : {sta, cc_mtr_enabled() ? mtr : nullptr, inst})
-    if (name) file_remove_utf8(name);
+  for (const std::string& name : g_outputs) file_remove_utf8(name.c_str());
+  g_outputs.clear();
+}
+
+void set_outputs(const char* sta, const char* mtr, const char* cb, const char* inst) {
+  g_outputs.clear();
+  if (sta) g_outputs.emplace_back(sta);
+  if (mtr && cc_mtr_enabled()) g_outputs.emplace_back(mtr);
+  if (cb && cc_cb()) g_outputs.emplace_back(cb);
+  if (inst) {
+    g_outputs.emplace_back(inst);
+    if (char* header = cc_current_inst_header()) {
+      g_outputs.emplace_back(header);
+      free(header);
+    }
+  }
+}
+
+// A fatal error (2) or a crash (4) ends the run in the middle of a source: its outputs and the
+// condition-coverage temporaries go too.
+void exit_removing_outputs(int status) {
+  if (status >= 2 && !getenv("MRV_CC_NO_DEL")) {
+    remove_outputs();
+    inst_remove_temporaries();
+  }
+  fflush(stdout);
+  fflush(stderr);
+  _exit(status);
 }
 
 }  // namespace
@@ -224,12 +254,14 @@ void cc_run() {
     free(dep);
     msg_reset_file_errors();
 
+    set_outputs(sta, mtr, cb, inst);
     cc_analyse_file(src.c_str(), sta, cb, mtr);
 
     if (msg_file_error_count() > 0) cc_touch_build_state();
     int grown = msg_error_count() - errors_before;
     if (grown == 0) depfile_dump();
-    if (!no_delete && grown > msg_file_error_count()) remove_outputs(sta, mtr, inst);
+    if (!no_delete && grown > msg_file_error_count()) remove_outputs();
+    g_outputs.clear();
     free(sta);
     free(mtr);
     free(cb);
@@ -264,15 +296,17 @@ void mrv_c_main(int argc, char** argv) {
   depfile_init();
   cc_parse_options(argc, argv);
   msg_catch_signals();
+  msg_set_exit_handler(exit_removing_outputs);
   if (!cc_inst()) start_interpreter();
 
   int status;
   if (const char* list_name = cc_list_file()) {
     g_list_mode = true;
     std::string list_file = list_name;
-    FILE* f = file_open_utf8(list_file.c_str(), "r");
+    FILE* f = file_open_regular(list_file.c_str(), "r");
     if (!f) {
-      fprintf(stderr, "mrv_c: ERROR: Can not open %s\n", list_file.c_str());
+      fprintf(stderr, "mrv_c: ERROR: Can not open %s (%s)\n", list_file.c_str(),
+              errno == EINVAL ? "not a regular file" : strerror(errno));
       msg_exit(1);
     }
     std::vector<std::string> lines;

@@ -8,11 +8,11 @@ source "$(dirname "$0")/inst_common.sh"
 sqlite_copy
 cd "$WORK"
 
-# full_prepro maps __uint128_t to a 64-bit long for the grammar, so SQLite's 128-bit multiply is
-# turned off in favour of its portable one.
-"$INSTALL/bin/mrv_c" -dial gnu -nodate -DSQLITE_DISABLE_INTRINSIC -cond -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 err; }
+"$INSTALL/bin/mrv_c" -dial gnu -nodate -cond -inst sqlite3.c >out 2>err || { fail "mrv_c -inst sqlite3.c"; tail -20 err; }
 grep -q 'syntax error' out err && fail "syntax errors: $(grep -m3 'syntax error' out err)"
 [ -s sqlite3.inst.c ] || { fail "no instrumented copy"; exit 1; }
+# SQLite's 128-bit multiply stays 128-bit in the copy.
+grep -qF '__uint128_t r = ( __uint128_t ) a * b' sqlite3.inst.c || fail "the 128-bit multiply is not in the copy"
 
 # The copy builds with only the probe run time's folder on the include path.
 DRIVER=$SRC/ctools/analyzer/tests/fixtures/sqlite_driver.c

@@ -290,6 +290,9 @@ void cpp_do_include() {
     return;
   }
   std::string name = line.substr(1, line.size() - 2);
+  // A file that includes itself would otherwise open it until the descriptors run out.
+  if (s.input->file_depth() >= kMaxIncludeDepth)
+    fatal("#include nested deeper than %s files", std::to_string(kMaxIncludeDepth).c_str());
   if (s.slash_paths || cpp_slash_paths())
     for (char& c : name)
       if (c == '\\') c = '/';

@@ -15,6 +15,8 @@ inline constexpr int kMaxIfLevels = 31;
 inline constexpr int kMaxIncludeDirs = 256;
 inline constexpr int kMaxRecursion = 999;
 inline constexpr size_t kWorkBuffer = 16384;
+// Deepest nesting of #include (as GCC allows).
+inline constexpr int kMaxIncludeDepth = 200;
 inline constexpr size_t kArgArea = 32768;
 inline constexpr int kMaxArgs = 125;
 inline constexpr size_t kExpansionSize = 8192;

@@ -460,6 +460,48 @@ static std::string escape_file_name(const std::string& name) {
   return out + "\"";
 }
 
+// C does not expand a macro again inside its own replacement: its name in its body, and in the
+// arguments of a call that its text makes (those are expanded while it is still being replaced),
+// gets CPP_NO_EXPAND before it; so do, in the body, the names of the macros whose texts ended with
+// the name being expanded. The arguments lie between CPP_ARG_BEGIN and CPP_ARG_END.
+static std::string mark_not_expanded(const std::string& text, const std::string& name,
+                                     const cpp_input_layer& in) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  int depth = 0;
+  size_t i = 0, n = text.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == CPP_ARG_BEGIN || c == CPP_ARG_END) {
+      depth += c == CPP_ARG_BEGIN ? 1 : (depth > 0 ? -1 : 0);
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c == '"' || c == '\'') {
+      size_t j = i + 1;
+      while (j < n && text[j] != static_cast<char>(c) && text[j] != '\n')
+        j += (text[j] == '\\' && j + 1 < n) ? 2 : 1;
+      j = std::min(j + 1, n);
+      out.append(text, i, j - i);
+      i = j;
+    } else if (std::isdigit(c) || is_ident_start(c)) {
+      size_t j = i;
+      while (j < n && is_ident_char(static_cast<unsigned char>(text[j]))) ++j;
+      if (!std::isdigit(c)) {
+        std::string word = text.substr(i, j - i);
+        if (depth == 0 ? word == name || in.macro_text_ended_in_token(word)
+                       : in.macro_text_active(word))
+          out += static_cast<char>(CPP_NO_EXPAND);
+      }
+      out.append(text, i, j - i);
+      i = j;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
 static void push_expansion(const std::string& text, const std::string& name, int expansions) {
   if (text.size() >= kExpansionSize - 3) fatal("too many expansion");
   st().input->push_macro_text(text + static_cast<char>(CPP_END_OF_EXPANSION), name, expansions);
@@ -601,6 +643,7 @@ std::optional<cpp_call> cpp_expand_call(const char* name) {
   }
 
   std::string text = substitute(m, args);
+  if (cpp_ansi()) text = mark_not_expanded(text, name, *in);
   if (cpp_ansi() && in->in_macro_text()) {
     size_t k = 0;
     while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
@@ -640,7 +683,8 @@ namespace {
 std::string strip_markers(const std::string& text) {
   std::string out;
   for (char c : text)
-    if (c != CPP_ARG_BEGIN && c != CPP_ARG_END && c != CPP_END_OF_EXPANSION) out += c;
+    if (c != CPP_ARG_BEGIN && c != CPP_ARG_END && c != CPP_END_OF_EXPANSION && c != CPP_NO_EXPAND)
+      out += c;
   return out;
 }
 

@@ -73,6 +73,13 @@ const cpp_text_input::entry* cpp_text_input::nearest_file() const {
   return nullptr;
 }
 
+int cpp_text_input::file_depth() const {
+  int files = 0;
+  for (const auto& e : entries_)
+    if (e->is_file) ++files;
+  return files;
+}
+
 void cpp_text_input::pop_entry() {
   entry* e = entries_.back().get();
   bool was_file = e->is_file;
@@ -131,8 +138,13 @@ void cpp_text_input::raw_unget(int ch) {
 }
 
 int cpp_text_input::getc() {
+  no_expand_ = false;
   for (;;) {
     int c = raw_read();
+    if (c == CPP_NO_EXPAND) {
+      no_expand_ = true;
+      continue;
+    }
     if (c == CPP_ARG_BEGIN) {
       ++arg_depth_;
       continue;
@@ -297,10 +309,11 @@ class runner {
       if (!cpp_active()) continue;
       if (is_ident_start(c)) {
         std::string word(1, static_cast<char>(c));
+        bool expandable = !in_.last_not_expanded();
         int d;
         while (is_ident_char(d = in_.getc())) word += static_cast<char>(d);
         in_.ungetc(d);
-        if (cpp_expand_call(word.c_str())) continue;
+        if (expandable && cpp_expand_call(word.c_str())) continue;
         emit(word);
         continue;
       }

@@ -1,6 +1,7 @@
 // Preprocessed input: the stack of inputs, raw and cooked reading, comments and marker comments.
 #include "ccfront/input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -28,7 +29,9 @@ constexpr size_t kFileBuffer = 8192;
 
 struct input_entry {
   bool is_file = false;
-  std::string macro_name;  // a macro text's macro  // a file or the pipe (else a macro text)
+  std::string macro_name;  // a macro text's macro
+  // The macro and those whose texts ended with its name: still being replaced while it is read.
+  std::vector<std::string> replacing;  // a file or the pipe (else a macro text)
   FILE* stream = nullptr;
   std::unique_ptr<plat::Process> process;  // the outside preprocessor behind the pipe
   std::string command;                     // its command line, for messages
@@ -53,6 +56,9 @@ bool g_literal = false;
 int g_last_marker_kind = 0;
 bool g_in_expansion = false;
 int g_arg_depth = 0;
+bool g_no_expand = false;  // the character cpp_getc returned last follows CPP_NO_EXPAND
+// Macro texts that ended since the first character of the current token.
+std::vector<std::string> g_ended_in_token;
 bool g_resync = false;
 cpp_line_counts g_counts{};
 int g_last_comment_end = -1;
@@ -120,10 +126,12 @@ void pop_entry() {
   input_entry* e = top();
   if (!e) return;
   if (g_stack.size() == 1) g_last_line = e->line;
-  if (e->is_file)
+  if (e->is_file) {
     finish_stream(*e);
-  else
+  } else {
     cpp_release_expansions(e->expansions);
+    g_ended_in_token.insert(g_ended_in_token.end(), e->replacing.begin(), e->replacing.end());
+  }
   g_stack.pop_back();
   if (!g_stack.empty() && e) g_resync = true;
 }
@@ -457,10 +465,16 @@ int cpp_getc() {
       return '?';
     }
   }
-  if (c == 3 || c == 4 || c == '\r') {
-    if (c == 3 && g_arg_depth > 0) --g_arg_depth;
-    if (c == 4) ++g_arg_depth;
-    return cpp_read_char();
+  g_no_expand = false;
+  if (c == 3 || c == 4 || c == '\r' || c == CPP_NO_EXPAND) {
+    // Markers in a row (an argument that begins with a name not to expand) are all taken.
+    do {
+      if (c == 3 && g_arg_depth > 0) --g_arg_depth;
+      if (c == 4) ++g_arg_depth;
+      if (c == CPP_NO_EXPAND) g_no_expand = true;
+      c = cpp_read_char();
+    } while (c == 3 || c == 4 || c == CPP_NO_EXPAND);
+    return c;
   }
   if (!g_literal && c == '/') {
     int d = cpp_read_char();
@@ -531,6 +545,8 @@ void cpp_set_literal(int on) { g_literal = on != 0; }
 int cpp_literal() { return g_literal; }
 int cpp_in_expansion() { return g_in_expansion; }
 int cpp_arg_depth() { return g_arg_depth; }
+int cpp_not_expanded() { return g_no_expand ? 1 : 0; }
+void cpp_token_started() { g_ended_in_token.clear(); }
 int cpp_last_marker_kind() { return g_last_marker_kind; }
 int cpp_take_resync() {
   bool r = g_resync;
@@ -572,6 +588,8 @@ void cpp_reset() {
   g_last_marker_kind = 0;
   g_in_expansion = false;
   g_arg_depth = 0;
+  g_no_expand = false;
+  g_ended_in_token.clear();
   g_resync = false;
   g_counts = cpp_line_counts{};
   g_last_comment_end = -1;
@@ -706,6 +724,8 @@ class front_input final : public cpp_input_layer, public ign_char_source {
                        int expansions) override {
     cpp_push_text(text.c_str());
     top()->macro_name = macro_name;
+    top()->replacing = g_ended_in_token;
+    top()->replacing.push_back(macro_name);
     top()->expansions = expansions;
   }
   int current_line() const override { return cpp_current_line(); }
@@ -713,6 +733,12 @@ class front_input final : public cpp_input_layer, public ign_char_source {
   std::string file_entry_name() const override {
     input_entry* e = nearest_file();
     return e ? e->name : g_source;
+  }
+  int file_depth() const override {
+    int files = 0;
+    for (const auto& e : g_stack)
+      if (e->is_file) ++files;
+    return files;
   }
   std::string current_file_name() const override { return cpp_current_file_name(); }
   void set_line_marker_name(const std::string& name) override {
@@ -723,6 +749,10 @@ class front_input final : public cpp_input_layer, public ign_char_source {
     for (const auto& e : g_stack)
       if (!e->is_file && e->macro_name == name) return true;
     return false;
+  }
+  bool macro_text_ended_in_token(const std::string& name) const override {
+    return std::find(g_ended_in_token.begin(), g_ended_in_token.end(), name) !=
+           g_ended_in_token.end();
   }
   int arg_depth() const override { return g_arg_depth; }
   void skip_macro_texts() override {

@@ -25,14 +25,19 @@ namespace {
 std::string g_text;
 int g_lookahead = '\n';
 bool g_has_lookahead = true;
+bool g_lookahead_not_expanded = false;
 bool g_at_end = false;
 cc_token_value g_value{};
 std::string g_last_ident;
 int g_last_token = -1;
+int g_last_token_line = 0;
 bool g_directive_mode = false;
 bool g_line_marker_mode = false;
 int g_expansion_depth = 0;
 std::set<std::string> g_file_names;
+// Compiler extensions the grammar does not take, kept for the instrumented copy: written before
+// the next token, whose copied text they precede.
+std::string g_carried;
 
 lex_ignore_fn g_ignore = nullptr;
 lex_macro_list_fn g_macro_list = nullptr;
@@ -256,6 +261,7 @@ void lex_ungetc(int ch) {
 void lex_prefetch() {
   if (!cc_outside_preprocessor() && !g_has_lookahead) {
     g_lookahead = lex_getc();
+    g_lookahead_not_expanded = cpp_not_expanded();
     g_has_lookahead = true;
   }
 }
@@ -407,12 +413,122 @@ int finish(int code) {
                              : 0;
   }
   g_last_token = code;
+  g_last_token_line = g_value.line;
   if (g_model) g_model(code, g_text.c_str(), &g_value);
-  if (g_inst && !g_line_marker_mode) g_inst(g_text.c_str(), &g_value);
+  if (g_inst && !g_line_marker_mode) {
+    if (g_carried.empty()) {
+      g_inst(g_text.c_str(), &g_value);
+    } else {
+      g_inst((g_carried + " " + g_text).c_str(), &g_value);
+    }
+  }
+  g_carried.clear();
   return code;
 }
 
-int scan_identifier(int c) {
+// Words of GCC's that change what the program means (attributes, assembler statements and
+// symbol names, thread-local storage) but that the analysis skips: the outside preprocessor
+// leaves them in the text, so that the instrumented copy gets them back as they stand.
+bool carried_word(const std::string& w) {
+  return w == "__attribute__" || w == "__attribute" || w == "__asm__" || w == "__asm" ||
+         w == "__thread";
+}
+
+// GCC's 128-bit types, as the type specifier the grammar takes in their place.
+int wide_type(const std::string& w) {
+  if (w == "__int128" || w == "__int128_t") return KW_LONG;
+  if (w == "__uint128_t") return KW_LONG | KW_UNSIGNED;
+  if (w == "_Float128" || w == "__float128") return KW_DOUBLE;
+  return 0;
+}
+
+bool asm_qualifier(const std::string& w) {
+  return w == "volatile" || w == "__volatile__" || w == "__volatile" || w == "inline" ||
+         w == "__inline" || w == "__inline__" || w == "goto";
+}
+
+// Reads the word and its operands (qualifiers of an asm, then one parenthesised group) into
+// g_carried. Another form (another compiler's asm, a lone keyword) is given back whole and the
+// word is scanned as before.
+bool carry(const std::string& word) {
+  int line = cpp_current_line();
+  std::string text = word;
+  std::string seen;  // what was read after the word
+  auto next = [&]() {
+    int ch = lex_getc();
+    if (ch) seen.push_back(static_cast<char>(ch));
+    return ch;
+  };
+  auto give_back = [&](int ch) {
+    if (ch) seen.pop_back();
+    lex_ungetc(ch);
+    cpp_push_back_text(seen.c_str());
+    return false;
+  };
+  if (word != "__thread") {
+    int c = next();
+    auto skip_blanks = [&]() {
+      while (is_blank(c) || c == '\n') {
+        text.push_back(' ');
+        c = next();
+      }
+    };
+    skip_blanks();
+    if (word.rfind("__asm", 0) == 0) {
+      while (std::isalpha(c) || c == '_') {
+        std::string q;
+        while (is_ident_char(c)) {
+          q.push_back(static_cast<char>(c));
+          c = next();
+        }
+        if (!asm_qualifier(q)) return give_back(c);
+        text += q;
+        skip_blanks();
+      }
+    }
+    if (c != '(') return give_back(c);
+    int depth = 0;
+    for (;;) {
+      if (c == '"' || c == '\'') {
+        int quote = c;
+        text.push_back(static_cast<char>(c));
+        cpp_set_literal(1);
+        while ((c = lex_getc()) != 0 && c != quote && c != '\n') {
+          text.push_back(static_cast<char>(c));
+          if (c == '\\' && (c = lex_getc()) != 0) text.push_back(static_cast<char>(c));
+          if (c == 0) break;
+        }
+        cpp_set_literal(0);
+        if (c != quote) break;
+      } else if (c == '\n') {
+        c = ' ';
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        --depth;
+      }
+      text.push_back(static_cast<char>(c));
+      if (depth == 0) break;
+      c = lex_getc();
+      // Line markers between the lines of a long operand list.
+      while (c == '#') {
+        handle_hash_line();
+        c = lex_getc();
+      }
+      if (c == 0) break;
+    }
+    if (depth != 0) {
+      msg_report_at(MSG_WARNING, lex_file_name(), line,
+                    ("end of file inside \"" + word + "\": its text is not kept").c_str());
+      return true;
+    }
+  }
+  if (!g_carried.empty()) g_carried.push_back(' ');
+  g_carried += text;
+  return true;
+}
+
+int scan_identifier(int c, bool not_expanded) {
   bool source = g_value.in_source;
   while (is_ident_char(c)) {
     g_text.push_back(static_cast<char>(c));
@@ -423,13 +539,17 @@ int scan_identifier(int c) {
     g_value.text = dup(g_text);
     return IDENTIFICATEUR;
   }
+  if (carried_word(g_text) && carry(g_text)) {
+    g_text.clear();
+    return 0;  // the next token carries it
+  }
   // Ignore rules, then macro expansion.
   if (ignore_rule(g_text.c_str())) {
     g_text.clear();
     return 0;  // rescan
   }
   bool listed = g_macro_list && g_macro_list(g_text.c_str());
-  bool expand = cc_expand_mode() == 1 ? !listed : listed;
+  bool expand = !not_expanded && (cc_expand_mode() == 1 ? !listed : listed);
   if (expand) {
     std::string name = g_text;
     char** args = cpp_expand_macro_call(name.c_str());
@@ -444,6 +564,12 @@ int scan_identifier(int c) {
     g_value.keyword_attribute = kw->attribute;
     g_value.text = dup(g_text);
     return kw->token;
+  }
+  if (int attribute = wide_type(g_text)) {
+    // The copy keeps the word; the analysis reads it as the nearest type it knows.
+    g_value.keyword_attribute = attribute;
+    g_value.text = dup(g_text);
+    return SPECIFICATEUR_DE_TYPE;
   }
   g_last_ident = g_text;
   g_value.text = dup(g_text);
@@ -533,28 +659,38 @@ int scan_operator(int c) {
 
 int scan_once() {
   int c;
+  bool not_expanded;  // c begins a name that its macro's own text gave back
   if (g_has_lookahead) {
     c = g_lookahead;
+    not_expanded = g_lookahead_not_expanded;
     g_has_lookahead = false;
   } else {
     c = lex_getc();
+    not_expanded = cpp_not_expanded();
   }
   for (;;) {
-    while (is_blank(c)) c = lex_getc();
+    while (is_blank(c)) {
+      c = lex_getc();
+      not_expanded = cpp_not_expanded();
+    }
     if (c == '\n' || c == '/' || c == '\\') {
       int before = c;
       c = lex_skip_white(c);
+      not_expanded = cpp_not_expanded();
       if (c == '/' && before == '/') break;
       if (c == '\\') break;
       continue;
     }
     break;
   }
+  cpp_token_started();
   g_text.clear();
   cc_value_release(&g_value);
   g_value = cc_token_value{};
   g_value.in_source = from_source() ? 1 : 0;
   if (c == 0) {
+    if (!g_carried.empty()) inst_text(g_carried.c_str());
+    g_carried.clear();
     g_at_end = true;
     g_value.line = cpp_current_line();
     return -1;
@@ -596,7 +732,7 @@ int scan_once() {
   }
   if (std::isalpha(c) || c == '_' || c == '$' || c == '@') {
     g_text.clear();
-    int code = scan_identifier(c);
+    int code = scan_identifier(c, not_expanded);
     if (code == 0) return 0;
     return finish(code);
   }
@@ -630,6 +766,7 @@ cc_token_value lex_take_value() {
 int lex_at_end() { return g_at_end; }
 const char* lex_last_identifier() { return g_last_ident.c_str(); }
 int lex_last_token() { return g_last_token; }
+int lex_last_token_line() { return g_last_token_line; }
 void lex_set_last_token(int code) { g_last_token = code; }
 
 void lex_reset() {
@@ -642,9 +779,11 @@ void lex_reset() {
   g_at_end = false;
   g_last_ident.clear();
   g_last_token = -1;
+  g_last_token_line = 0;
   g_directive_mode = false;
   g_line_marker_mode = false;
   g_expansion_depth = 0;
+  g_carried.clear();
 }
 
 void lex_release() {

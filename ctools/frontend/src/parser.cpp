@@ -128,8 +128,10 @@ void parse_error(const char* message) {
   }
   bool syntax = std::strcmp(message, "syntax error") == 0;
   if (syntax) ++g_syntax_errors;
-  msg_report_at(syntax ? MSG_SOURCE_ERROR : MSG_ERROR, lex_file_name(), cpp_current_line(),
-                text.c_str());
+  // At the end the line count has passed the last new-line: the error is placed on the line of
+  // the last token, the last one the file has.
+  int line = lex_at_end() && lex_last_token_line() > 0 ? lex_last_token_line() : cpp_current_line();
+  msg_report_at(syntax ? MSG_SOURCE_ERROR : MSG_ERROR, lex_file_name(), line, text.c_str());
 }
 
 int cc_parse() {

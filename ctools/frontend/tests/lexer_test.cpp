@@ -92,7 +92,51 @@ INSTANTIATE_TEST_SUITE_P(
         lex_case{"kr78", "const Int INT", {IDENTIFICATEUR, IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
         lex_case{"iar", "int @ x", {SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR}, {}, 0},
         lex_case{"ansi", "a$b", {IDENTIFICATEUR}, {"a$b"}, 0},
-        lex_case{"ansi", "#define X 1\nx", {IDENTIFICATEUR}, {"x"}, 0}));
+        lex_case{"ansi", "#define X 1\nx", {IDENTIFICATEUR}, {"x"}, 0},
+        // GCC's attributes, asm and __thread are read past in any dialect (an instrumented copy
+        // gets them back); another compiler's asm and a lone keyword are scanned as before.
+        lex_case{"ansi",
+                 "struct __attribute__((packed)) s;",
+                 {STRUCT, IDENTIFICATEUR, ';'},
+                 {"struct", "s", ";"},
+                 0},
+        lex_case{"gnu",
+                 "int f(int) __asm__(\"\" \"g\") __attribute ((x(\")\")));",
+                 {SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR, '(', SPECIFICATEUR_DE_TYPE, ')', ';'},
+                 {},
+                 0},
+        lex_case{"gnu",
+                 "__asm__ __volatile__ goto\n(\"jmp %l0\" :::: out); __thread int t;",
+                 {';', SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR, ';'},
+                 {},
+                 0},
+        lex_case{"gnu", "__asm x;", {IDENTIFICATEUR, IDENTIFICATEUR, ';'}, {"__asm", "x", ";"}, 0},
+        // 128-bit types read as the nearest type the grammar takes; their text stays.
+        lex_case{"ansi",
+                 "unsigned __int128 a; __uint128_t b; _Float128 c;",
+                 {SPECIFICATEUR_DE_TYPE, SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR, ';',
+                  SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR, ';', SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR,
+                  ';'},
+                 {"unsigned", "__int128", "a", ";", "__uint128_t", "b", ";", "_Float128", "c", ";"},
+                 0}));
+
+// The text skipped by the scan reaches the instrumented copy, in front of the token after it.
+namespace {
+std::string* g_copied = nullptr;
+void copy_text(const char* text, cc_token_value*) {
+  if (g_copied) *g_copied += std::string(text) + "|";
+}
+}  // namespace
+
+TEST_F(FrontendTest, SkippedExtensionsReachTheCopy) {
+  std::string copied;
+  g_copied = &copied;
+  lex_set_inst_routine(copy_text);
+  scan("static __thread int t __attribute__((aligned(16)));\nint x;");
+  lex_set_inst_routine(nullptr);
+  g_copied = nullptr;
+  EXPECT_EQ(copied, "\n|static|__thread int|t|__attribute__((aligned(16))) ;|\n|int|x|;|");
+}
 
 TEST_F(FrontendTest, KeywordSetSizesAndAttributes) {
   const std::pair<const char*, int> sizes[] = {

@@ -75,6 +75,30 @@ TEST_F(FrontendTest, ErrorMessagesNameTheToken) {
   EXPECT_EQ(r2, 1);  // recovery gives up at the end of input
 }
 
+// The message names the token, colons included, and an error found at the end of input is placed
+// on the file's last line, not past it.
+TEST_F(FrontendTest, ErrorMessagesGiveTokenAndLine) {
+  struct message_case {
+    const char* text;
+    const char* message;
+    int line;
+  };
+  const message_case cases[] = {
+      {"int x = 1 : 2;\n", "syntax error before `:'", 1},
+      {"__volatile int a;\n", "syntax error at end of file", 1},
+      {"int a;\n__volatile int b;\n\n", "syntax error at end of file", 2},
+      {"int f(void) {\n  return 1;\n", "syntax error at end of file", 2},
+      {"int y;\nint f(void) { return 4 ` 5; }\n", "syntax error before ``'", 2},
+  };
+  for (const message_case& c : cases) {
+    testing::internal::CaptureStderr();
+    parse_text(c.text);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string expected = "(" + std::to_string(c.line) + "): Error:  " + c.message + "\n";
+    EXPECT_NE(err.find(expected), std::string::npos) << c.text << "\n" << err;
+  }
+}
+
 TEST_F(FrontendTest, PrecedenceGroupsOperators) {
   std::vector<int> reductions;
   g_reductions = &reductions;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -330,11 +331,20 @@ class Checker {
       err_ = "class " + std::to_string(c) + " written with values";
       return;
     }
+    // Every record with values but a file's or a variable's starts with its line, which the
+    // model holds in norms_line_t: a larger value would come back as a negative line.
+    const norms_family family = kClasses[c].family;
+    const bool lined = family != norms_family::File && family != norms_family::Variable;
+    constexpr unsigned kLastLine = std::numeric_limits<norms_line_t>::max();
     do {
       unsigned last = 0;
       for (int i = 0; i < shape.count; ++i) {
         unsigned v = 0;
         if (!number(&v, "value")) return;
+        if (i == 0 && lined && v > kLastLine) {
+          err_ = "line " + std::to_string(v) + " out of range";
+          return;
+        }
         if (i == shape.stringAt && (v == 0 || v > size_)) {
           err_ = "string number " + std::to_string(v) + " out of the table";
           return;
@@ -990,20 +1000,11 @@ std::string norms_cache_write(MApplication* app) { return app ? Writer(app).run(
 
 int norms_cache_save(const char* fileName) {
   const std::string text = norms_cache_write(norms_application);
-  const std::string temp = std::string(fileName) + ".tmp";
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  std::FILE* f = file_open_utf8(temp.c_str(), "wb");
-  if (!f) {
+  if (!file_replace_utf8(fileName, text)) {
     msg_report_errno(MSG_ERROR, fileName);
-    return 0;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), fileName) != 0) {
-    msg_report_errno(MSG_ERROR, fileName);
-    std::remove(temp.c_str());
     return 0;
   }
   return 1;

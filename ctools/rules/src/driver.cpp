@@ -98,7 +98,6 @@ void norms_cache_save_source(const std::string& cacheName) {
   const int sig = norms_guarded([&] { saved = norms_cache_save(cacheName.c_str()); });
   if (sig) {
     std::remove(cacheName.c_str());
-    std::remove((cacheName + ".tmp").c_str());
     msg_report(MSG_SOURCE_ERROR, "Exception occurred. Recovering...");
     return;
   }

@@ -1,6 +1,8 @@
 #include "ccrules/program.h"
 
+#include <sys/stat.h>
 #include <tcl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,13 +29,74 @@
 
 namespace {
 
-FILE* g_old = nullptr;
-FILE* g_table = nullptr;
+// An output file and what it held before this run (an appended table keeps its earlier rows).
+struct output_file {
+  FILE* f = nullptr;
+  std::string name;
+  bool appended = false;
+  off_t start = 0;
+};
 
-void close_old() {
-  if (g_old) fclose(g_old);
-  g_old = nullptr;
-  norms_violation_set_old(nullptr);
+output_file g_old;
+output_file g_table;
+
+bool open_output(output_file& out, const std::string& name, bool append) {
+  out.name = name;
+  out.appended = append;
+  out.f = file_open_utf8(name.c_str(), append ? "a" : "w");
+  struct stat st {};
+  if (out.f && append && fstat(fileno(out.f), &st) == 0) out.start = st.st_size;
+  return out.f != nullptr;
+}
+
+// Takes back an output that is not whole: removed, or cut to what it held before an append.
+// Only a regular file: a device such as /dev/full stays.
+void take_back(const output_file& out, bool regular) {
+  if (!regular) return;
+  if (out.appended)
+    (void)truncate(out.name.c_str(), out.start);
+  else
+    unlink(out.name.c_str());
+}
+
+bool is_regular(FILE* f) {
+  struct stat st {};
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Closes an output; one not written whole (a full disk) is taken back so that no partial table
+// stays. False, with a message, in that case.
+bool close_output(output_file& out) {
+  if (!out.f) return true;
+  const bool regular = is_regular(out.f);
+  errno = 0;
+  bool ok = std::fflush(out.f) == 0 && !std::ferror(out.f);
+  int error = errno;
+  if (std::fclose(out.f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  out.f = nullptr;
+  if (ok) return true;
+  std::fprintf(stderr, "%s: %s\n", out.name.c_str(), std::strerror(error ? error : EIO));
+  std::fflush(stderr);
+  take_back(out, regular);
+  return false;
+}
+
+// A run that ends before its rules ran (an error, a fatal error, a crash) leaves no table that
+// would look like one without violations.
+void exit_discarding_outputs(int status) {
+  for (output_file* out : {&g_old, &g_table}) {
+    if (!out->f) continue;
+    const bool regular = is_regular(out->f);
+    std::fclose(out->f);
+    out->f = nullptr;
+    take_back(*out, regular);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(status);
 }
 
 void system_error(const std::string& name) {
@@ -119,13 +182,11 @@ void norms_main(int argc, char** argv) {
       size_t dot = errors.rfind('.');
       if (dot != std::string::npos) {
         const std::string oldName = errors.substr(0, dot);
-        g_old = file_open_utf8(oldName.c_str(), "w");
-        if (!g_old) system_error(oldName);
+        if (!open_output(g_old, oldName, false)) system_error(oldName);
       }
     }
     const bool noHeader = argc == 5;
-    g_table = file_open_utf8(errors.c_str(), noHeader ? "a" : "w");
-    if (!g_table) {
+    if (!open_output(g_table, errors, noHeader)) {
       system_error(errors);
       msg_exit(1);
     }
@@ -133,16 +194,19 @@ void norms_main(int argc, char** argv) {
       std::time_t now = std::time(nullptr);
       std::tm local{};
       const bool clock = now != static_cast<std::time_t>(-1) && localtime_r(&now, &local);
-      norms_view_write_header(g_table, clock ? &local : nullptr);
+      norms_view_write_header(g_table.f, clock ? &local : nullptr);
     }
-    norms_violation_set_table(g_table);
-    norms_violation_set_old(g_old);
+    norms_violation_set_table(g_table.f);
+    norms_violation_set_old(g_old.f);
   }
 
+  msg_set_exit_handler(exit_discarding_outputs);
   msg_catch_signals();
   norms_catch_signals();
 
-  FILE* commands = file_open_utf8(fileOfC.c_str(), "r");
+  FILE* commands = file_open_regular(fileOfC.c_str(), "r");
+  if (!commands && errno == EINVAL)
+    msg_report(MSG_FATAL, (fileOfC + ": not a regular file.").c_str());
   if (!commands) msg_report_errno(MSG_FATAL, fileOfC.c_str());
 
   Tcl_FindExecutable(cc_program_path());
@@ -188,10 +252,7 @@ void norms_main(int argc, char** argv) {
   }
   fclose(commands);
 
-  if (msg_error_count() > msg_run_source_error_count()) {
-    close_old();
-    msg_exit(msg_summary());
-  }
+  if (msg_error_count() > msg_run_source_error_count()) msg_exit(msg_summary());
 
   // The cache mode: the rules run on one model rebuilt from every saved or reused cache.
   const std::vector<std::string>* caches = norms_cache_paths();
@@ -222,29 +283,30 @@ void norms_main(int argc, char** argv) {
     }
     load_kept(count);
     // A model that misses a source would give a wrong table: stop before the rules.
-    if (!loaded) {
-      close_old();
-      msg_exit(msg_summary());
-    }
+    if (!loaded) msg_exit(msg_summary());
   }
 
   std::fputs("\n", stdout);
   std::fflush(stdout);
-  if (!norms_rule_phase(interp, fileOfRules.c_str(), definitionFile, cc_source_patterns())) {
-    close_old();
+  if (!norms_rule_phase(interp, fileOfRules.c_str(), definitionFile, cc_source_patterns()))
     msg_exit(msg_summary());
-  }
 
   Tcl_DeleteInterp(interp);
   norms_model_free();
   norms_values_free();
   const int summary = msg_summary();
   const bool onlySourceErrors = msg_error_count() <= msg_run_source_error_count();
-  close_old();
+  norms_violation_set_old(nullptr);
   norms_violation_set_table(nullptr);
-  if (g_table) fclose(g_table);
-  g_table = nullptr;
+  bool written = close_output(g_old);
+  written = close_output(g_table) && written;
+  // Without a table file the violations went to the standard output.
+  if (argc < 4 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    system_error("standard output");
+    written = false;
+  }
   std::fflush(stdout);
   std::fflush(stderr);
-  msg_exit(norms_exit_status(onlySourceErrors, summary, recovered));
+  const int status = norms_exit_status(onlySourceErrors, summary, recovered);
+  msg_exit(written || status != 0 ? status : 1);
 }

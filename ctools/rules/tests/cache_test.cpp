@@ -97,6 +97,10 @@ TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
       {"element in two lists of one field", "\nl " + hex(NC_Application) + " 6 0 0 0 0 0 {1} 0",
        "\nl " + hex(NC_Application) + " 6 0 0 0 0 0 {1 1} 0", "in two lists"},
       {"scope holding itself", " 5 {4} 0 0 0", " 5 {4} {5} 0 0", "held twice"},
+      {"comment line past a signed 32-bit one", " 1 1 2 4 1 1", " ffffffff 1 2 4 1 1",
+       "line 4294967295 out of range"},
+      {"global symbol line past a signed 32-bit one", " 3 1 2\n", " 80000000 1 2\n",
+       "line 2147483648 out of range"},
   };
   for (const Bad& c : cases) {
     std::string text = good();
@@ -107,6 +111,16 @@ TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
   }
+}
+
+// The largest line the model holds still passes; the file's and the variable's first values are
+// no lines and keep their whole range.
+TEST(CacheCheck, LinesUpToTheModelsLargestPass) {
+  std::string text = good();
+  const std::string comments = " 1 1 2 4 1 1";
+  text.replace(text.find(comments), comments.size(), " 7fffffff 1 2 4 1 1");
+  const auto r = norms_cache_check(text);
+  EXPECT_TRUE(r.ok) << r.error;
 }
 
 TEST(CacheCheck, ValidityLooksAtTheVersionLine) {

@@ -103,20 +103,13 @@ void depfile_add_output(const char* path) { add_unique(g_dep.outputs, path); }
 
 int depfile_dump() {
   if (!g_dep.file) return -1;
-  FILE* f = file_open_utf8(g_dep.file->c_str(), "w");
-  if (!f) return -1;
-  if (g_dep.command_line) fprintf(f, "incr::DepCommandLine %s\n", g_dep.command_line->c_str());
-  if (g_dep.main_input) fprintf(f, "incr::DepMainInput %s\n", quoted(*g_dep.main_input).c_str());
-  for (const auto& p : g_dep.inputs) fprintf(f, "incr::DepInput %s\n", quoted(p).c_str());
-  for (const auto& p : g_dep.outputs) fprintf(f, "incr::DepOutput %s\n", quoted(p).c_str());
-  // A file that could not be written whole is not left behind half-written.
-  bool ok = !ferror(f);
-  ok = fclose(f) == 0 && ok;
-  if (!ok) {
-    unlink(g_dep.file->c_str());
-    return -1;
-  }
-  return 0;
+  std::string text;
+  if (g_dep.command_line) text += "incr::DepCommandLine " + *g_dep.command_line + "\n";
+  if (g_dep.main_input) text += "incr::DepMainInput " + quoted(*g_dep.main_input) + "\n";
+  for (const auto& p : g_dep.inputs) text += "incr::DepInput " + quoted(p) + "\n";
+  for (const auto& p : g_dep.outputs) text += "incr::DepOutput " + quoted(p) + "\n";
+  // Written whole or not at all, and never through a name that a parallel run writes too.
+  return file_replace_utf8(g_dep.file->c_str(), text) ? 0 : -1;
 }
 
 void depfile_finalize() { g_dep = dep_data{}; }

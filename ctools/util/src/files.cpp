@@ -50,6 +50,61 @@ int file_stat_utf8(const char* name, struct stat* status) { return stat(name, st
 int file_remove_utf8(const char* name) { return unlink(name); }
 int dir_create_utf8(const char* name) { return mkdir(name, 0777); }
 
+FILE* file_open_regular(const char* name, const char* mode) {
+  // Non-blocking, the open of a FIFO returns at once; the check below refuses it.
+  int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  int error = 0;
+  if (fstat(fd, &st) != 0)
+    error = errno;
+  else if (!S_ISREG(st.st_mode))
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (error) {
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, mode);
+  if (!f) {
+    error = errno;
+    close(fd);
+    errno = error;
+  }
+  return f;
+}
+
+bool file_replace_utf8(const char* name, const std::string& text) {
+  std::string pattern = std::string(name) + ".XXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) return false;
+  // mkstemp makes the file private; the result gets the mode any new file would.
+  mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, 0666 & ~mask) == 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  int error = ok ? 0 : errno ? errno : EIO;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && rename(pattern.c_str(), name) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(pattern.c_str());
+    errno = error;
+  }
+  return ok;
+}
+
 char* file_temp_name_utf8(const char* directory, const char* prefix) {
   std::string dir = directory && *directory ? directory : "";
   if (dir.empty()) {
@@ -127,8 +182,15 @@ FILE* file_open_checked(const char* name, const char* mode, int kind) {
     free(expanded);
     return nullptr;
   }
-  FILE* f = fopen(expanded, mode);
-  if (!f) msg_report_errno(kind, expanded);
+  // What is read must be a regular file: a FIFO or a device would block or never end.
+  bool reading = mode[0] == 'r' && !std::strchr(mode, '+');
+  FILE* f = reading ? file_open_regular(expanded, mode) : fopen(expanded, mode);
+  if (!f && reading && errno == EINVAL) {
+    std::string m = std::string(expanded) + ": not a regular file.";
+    msg_report(kind, m.c_str());
+  } else if (!f) {
+    msg_report_errno(kind, expanded);
+  }
   free(expanded);
   return f;
 }

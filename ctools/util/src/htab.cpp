@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ctutil/containers.h"
 #include "ctutil/msg.h"
@@ -298,38 +299,61 @@ dico_node* child_for(dico* root, dico_node** link, char c, bool make) {
   return n;
 }
 
-int walk_nodes(dico* root, dico_node** link, dico_walk_fn routine) {
-  dico_node* n = *link;
-  if (!n) return 0;
+// Walks and frees keep their own stack: a key may be as long as the input, and a call per
+// character would overflow the machine stack.
+int walk_nodes(dico* root, dico_node** start, dico_walk_fn routine) {
+  struct frame {
+    dico_node** link;
+    int stage;  // 0 the node itself, 1 after its children, 2 after its siblings
+  };
+  std::vector<frame> stack{{start, 0}};
   int removed = 0;
-  sbuf_putc(root->walk_key, n->c);
-  if (n->data != root) {
-    void* result = routine(root, n->data);
-    if (result == root) {
-      if (root->free_fn) root->free_fn(&n->data);
-      n->data = root;
-      ++removed;
-    } else {
-      n->data = result;
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    dico_node* n = *f.link;
+    if (!n) {
+      stack.pop_back();
+      continue;
     }
-  }
-  removed += walk_nodes(root, &n->child, routine);
-  sbuf_unputc(root->walk_key);
-  removed += walk_nodes(root, &n->sibling, routine);
-  if (!n->child && !n->sibling && n->data == root) {
-    *link = nullptr;
-    pool_free(&g_dico_node_pool, n);
+    if (f.stage == 0) {
+      sbuf_putc(root->walk_key, n->c);
+      if (n->data != root) {
+        void* result = routine(root, n->data);
+        if (result == root) {
+          if (root->free_fn) root->free_fn(&n->data);
+          n->data = root;
+          ++removed;
+        } else {
+          n->data = result;
+        }
+      }
+      f.stage = 1;
+      stack.push_back({&n->child, 0});
+    } else if (f.stage == 1) {
+      sbuf_unputc(root->walk_key);
+      f.stage = 2;
+      stack.push_back({&n->sibling, 0});
+    } else {
+      if (!n->child && !n->sibling && n->data == root) {
+        *f.link = nullptr;
+        pool_free(&g_dico_node_pool, n);
+      }
+      stack.pop_back();
+    }
   }
   return removed;
 }
 
-void free_nodes(dico* root, dico_node* n) {
-  while (n) {
-    free_nodes(root, n->child);
-    dico_node* next = n->sibling;
+void free_nodes(dico* root, dico_node* first) {
+  std::vector<dico_node*> pending{first};
+  while (!pending.empty()) {
+    dico_node* n = pending.back();
+    pending.pop_back();
+    if (!n) continue;
+    pending.push_back(n->sibling);
+    pending.push_back(n->child);
     if (n->data != root && root->free_fn) root->free_fn(&n->data);
     pool_free(&g_dico_node_pool, n);
-    n = next;
   }
 }
 }  // namespace

@@ -63,7 +63,11 @@ int msg_split_head(const char* message, char* buffer, const char** head, const c
   return 1;
 }
 
-int msg_report(int kind, const char* message) {
+namespace {
+
+// head and rest given: a message at a source position, printed in the two-part form whole (its
+// text may quote a token that holds a colon).
+int report(int kind, const char* message, const char* head, const char* rest) {
   if (!message) message = "";
   if (kind == MSG_FATAL) {
     ++g_errors;
@@ -85,14 +89,16 @@ int msg_report(int kind, const char* message) {
     }
   }
   char buffer[kMaxMessage + 1];
-  const char* head;
-  const char* rest;
-  if (msg_split_head(message, buffer, &head, &rest))
+  if (head || msg_split_head(message, buffer, &head, &rest))
     print_line(kind == MSG_WARNING ? "%s: Warning: %s\n" : "%s: Error: %s\n", head, rest);
   else
     print_line(kind == MSG_WARNING ? "Warning: %s\n" : "Error(s): %s\n", message, nullptr);
   return result;
 }
+
+}  // namespace
+
+int msg_report(int kind, const char* message) { return report(kind, message, nullptr, nullptr); }
 
 int msg_report_errno(int kind, const char* name) {
   const char* text = strerror(errno);
@@ -104,7 +110,13 @@ int msg_report_at(int kind, const char* file, int line, const char* message) {
   if (kind == MSG_NONE) return 0;
   char text[512];
   snprintf(text, sizeof text, "%s(%d): %s", file ? file : "", line, message ? message : "");
-  return msg_report(kind, text);
+  if (kind == MSG_FATAL || !message || !*message) return msg_report(kind, text);
+  // The position is the head; the message, from its own first character, the rest (as the split
+  // would give it, leading blank included, but not cut at a colon inside it).
+  char head[512];
+  snprintf(head, sizeof head, "%s(%d)", file ? file : "", line);
+  size_t cut = std::strlen(head) + 1;
+  return report(kind, text, head, std::strlen(text) > cut ? text + cut : "");
 }
 
 int msg_error_at(const char* message, const char* file, int line) {

@@ -195,6 +195,40 @@ void* remove_all(dico* root, void*) { return root; }
 int g_freed = 0;
 void count_free(void**) { ++g_freed; }
 
+std::vector<std::string> g_walked;
+void* record_key(dico* root, void* data) {
+  g_walked.emplace_back(dico_walk_key(root));
+  return data;
+}
+
+// A key may be as long as an input (an identifier of 1 MiB): append, walk and free take no call
+// per character, and the walk still gives the keys in byte order.
+TEST(Dico, MebibyteKeysWalkInOrderAndFree) {
+  const std::string longKey(1 << 20, 'a');
+  const std::vector<std::string> keys = {"b", "abc", longKey, "ab"};
+  int values[4] = {};
+  for (bool removeByWalk : {false, true}) {
+    dico* d = dico_new(count_free);
+    for (size_t i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(dico_append(d, keys[i].c_str(), &values[i]), 1);
+    EXPECT_EQ(dico_lookup(d, longKey.c_str()), &values[2]);
+    g_walked.clear();
+    EXPECT_EQ(dico_walk(d, record_key), 0);
+    ASSERT_EQ(g_walked.size(), 4u);
+    EXPECT_EQ(g_walked[0].size(), longKey.size());
+    EXPECT_EQ(g_walked[0], longKey);
+    EXPECT_EQ(std::vector<std::string>(g_walked.begin() + 1, g_walked.end()),
+              (std::vector<std::string>{"ab", "abc", "b"}));
+    g_freed = 0;
+    if (removeByWalk) {
+      EXPECT_EQ(dico_walk(d, remove_all), 4);
+      for (dico_node* slot : d->slots) EXPECT_EQ(slot, nullptr);
+    }
+    dico_free(&d);
+    EXPECT_EQ(g_freed, 4);
+  }
+}
+
 TEST(Dico, AppendLookupAndWalkRemovingAll) {
   dico* d = dico_new(count_free);
   int one = 1, two = 2;

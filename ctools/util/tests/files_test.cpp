@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ctutil/depfile.h"
@@ -138,6 +140,62 @@ TEST_F(Files, TempNamesAreFreshFiles) {
   free(a);
   free(b);
   EXPECT_EQ(file_temp_name_utf8((dir / "no" / "such").c_str(), "t"), nullptr);
+}
+
+// Only regular files are read: a directory would read as nothing, a FIFO would block the open.
+TEST_F(Files, OpenRegularRefusesOtherKinds) {
+  const std::string regular = Write("r.c", "int x;\n");
+  const std::string fifo = (dir / "f.c").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    int error;  // 0 when it opens
+  } cases[] = {
+      {regular, 0},
+      {dir.string(), EISDIR},
+      {fifo, EINVAL},
+      {"/dev/null", EINVAL},
+      {(dir / "missing.c").string(), ENOENT},
+  };
+  for (const auto& c : cases) {
+    errno = 0;
+    FILE* f = file_open_regular(c.path.c_str(), "r");
+    EXPECT_EQ(f != nullptr, c.error == 0) << c.path;
+    if (f) {
+      char line[16] = {};
+      EXPECT_NE(std::fgets(line, sizeof line, f), nullptr);
+      EXPECT_STREQ(line, "int x;\n");
+      std::fclose(f);
+    } else {
+      EXPECT_EQ(errno, c.error) << c.path;
+    }
+  }
+  // What reads through the checked open says why.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(file_open_checked(fifo.c_str(), "r", MSG_ERROR), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+}
+
+// A replaced file holds the whole new text with the mode of a new file; no temporary stays beside
+// it, and a folder that is missing fails the call. (A full disk is tried end to end.)
+TEST_F(Files, ReplaceWritesWholeOrNothing) {
+  const std::string target = Write("cache.dmp", "old");
+  EXPECT_TRUE(file_replace_utf8(target.c_str(), std::string(100000, 'n')));
+  std::ifstream in(target);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, std::string(100000, 'n'));
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+  errno = 0;
+  EXPECT_FALSE(file_replace_utf8((dir / "no" / "such" / "x").c_str(), "text"));
+  EXPECT_EQ(errno, ENOENT);
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1u);
 }
 
 // ---------------------------------------------------------------- dependency file

@@ -14,7 +14,8 @@ class Msg : public testing::Test {
     cc_set_program_name("mrv_c");
   }
   void TearDown() override { msg_reset_all(); }
-  static std::string Run(void (*body)()) {
+  template <class Body>
+  static std::string Run(Body body) {
     testing::internal::CaptureStderr();
     body();
     return testing::internal::GetCapturedStderr();
@@ -100,6 +101,23 @@ TEST_F(Msg, ReportAtComposesPosition) {
   std::string out = Run([] { msg_error_at("missing ;", "x.c", 12); });
   EXPECT_EQ(out, "x.c(12): Error:  missing ;\n");
   EXPECT_EQ(msg_report_at(MSG_NONE, "x.c", 1, "m"), 0);
+  // A position's message is printed whole: a colon in it (a quoted token) cuts nothing.
+  struct at_case {
+    int kind;
+    const char* file;
+    const char* message;
+    const char* printed;
+  };
+  const at_case cases[] = {
+      {MSG_SOURCE_ERROR, "a.c", "syntax error before `:'",
+       "a.c(1): Error:  syntax error before `:'\n"},
+      {MSG_WARNING, "a.c", "label: unused", "a.c(1): Warning:  label: unused\n"},
+      {MSG_ERROR, "C:/src/a.c", "x::y", "C:/src/a.c(1): Error:  x::y\n"},
+  };
+  for (const at_case& c : cases) {
+    std::string printed = Run([&] { msg_report_at(c.kind, c.file, 1, c.message); });
+    EXPECT_EQ(printed, c.printed) << c.message;
+  }
 }
 
 TEST_F(Msg, LongMessageIsCutNotOverrun) {

@@ -21,7 +21,13 @@ proc ::nrmw::find {name dir} {
     return ""
 }
 
+# Normalized, a name that begins with '|' stays a file name instead of a command to run.
 proc ::nrmw::readFile {path} {
+    set path [file normalize $path]
+    # A directory reads as nothing and a FIFO never ends: only a regular file is read.
+    if {[file exists $path] && ![file isfile $path]} {
+        error "$path: not a regular file"
+    }
     set f [open $path r]
     set text [read $f]
     close $f

@@ -402,6 +402,7 @@ foreach r $rules {
     }
     set used {}
     set result ""
+    set applied ""
     set body ""
     set passOnly 0
     set drops {}
@@ -444,7 +445,11 @@ foreach r $rules {
                 apply {
                     lassign $st - fn K
                     set result "${fn}(t$K)"
+                    set applied $K
                     lappend used $K
+                    # The function may destroy its argument and gives its result the argument's
+                    # coordinates itself: nothing may read t$K after it.
+                    if {[llength $solid] == 1} { set passOnly 1 }
                 }
                 braces {
                     lassign $st - L M R
@@ -469,18 +474,27 @@ foreach r $rules {
     append c [join $calls ""]
     foreach k [lreverse $treePos] { append c "    VTP_TreeP t$k = PopTree();\n" }
     append c $body
-    append c "    VTP_TreeP r = $result;\n"
+    # A rewrite may free the tree it is given and hand back a new one that carries its
+    # coordinates: the rule's span goes onto its argument before the call, not onto the result
+    # after it, when the argument may be gone.
+    set coordOn r
+    if {$applied ne ""} { set coordOn "t$applied" }
+    set coord ""
     if {!$passOnly} {
         if {![llength $solid]} {
-            append c "    CoordYY(r);\n"
+            set coordOn r
+            set coord "    CoordYY(r);\n"
         } else {
             lassign [lindex $solid 0] fk fp
             lassign [lindex $solid end] lk lp
             set a [expr {$fk eq "N" ? "t$fp" : "v\[[expr {$fp - 1}]\]"}]
             set b [expr {$lk eq "N" ? "t$lp" : "v\[[expr {$lp - 1}]\]"}]
-            append c "    _Parser_SetCoord$fk$lk\(r, $a, $b);\n"
+            set coord "    _Parser_SetCoord$fk$lk\($coordOn, $a, $b);\n"
         }
     }
+    if {$coordOn ne "r"} { append c $coord }
+    append c "    VTP_TreeP r = $result;\n"
+    if {$coordOn eq "r"} { append c $coord }
     foreach k $drops { append c "    Drop(t$k);\n" }
     append c "    FlushDrops();\n"
     # The tokens of the rule's span are in the tree now: cut back to its first one.

@@ -1,8 +1,14 @@
-// The commands over atoms, atom types, formalisms, phyla, operators and frames.
+// The package's commands: atoms, atom types, formalisms, phyla, operators and frames; trees,
+// annotations and source coordinates; the analysed application's files.
 //
 // ORDER IS BINDING: the rows are the package's commands in their order of creation; later
 // families are appended after them, never inserted.
 #include <cstdint>
+#include <iterator>
+#include <string>
+
+#include <qa/audit.h>
+#include <vmcore/cio.h>
 
 #include "commands.h"
 #include "iterators.h"
@@ -53,6 +59,56 @@ void IterEnd(Call& c) { c.result.i = ListIteratorEnd(c.args[0].p); }
 template <PtrType kIter>
 void IterDone(Call& c) {
   c.registry->DoneIterator(c.Arg<void>(0), kIter);
+}
+
+// ---- iterations over a node: the records die with the node ----
+
+template <PtrType kIter>
+void NodeIterStart(Call& c) {
+  c.result.p = IteratorStart(kIter, c.args[0].p);
+  c.resultOwner = c.args[0].p;
+}
+template <bool kBackwards>
+void ChildGet(Call& c) {
+  c.result.p = ChildIteratorGet(c.Arg<void>(0), kBackwards);
+}
+void ChildEnd(Call& c) { c.result.i = ChildIteratorEnd(c.args[0].p); }
+
+// ---- trees and annotations ----
+
+VTP_TreeP Tree(const Call& c, int n) { return c.Arg<VTP_TreeS>(n); }
+
+// An atom value handed out lives as long as the node or annotation that holds it.
+void GiveAtom(Call& c, VTP_AtomP value, VTP_AtomTypeP type, const void* owner) {
+  c.result.p = value;
+  c.resultAtomType = type;
+  c.resultOwner = owner;
+}
+
+// A node that is not an atom holds no atom value: its first slot must not pass for one.
+void TreeAtomValue(Call& c) {
+  VTP_TreeP tree = Tree(c, 0);
+  if (!VTP_OperatorIsAtom(tree->op)) {
+    c.refusal = std::string("Not an atom node: operator ") + tree->op->name;
+    return;
+  }
+  GiveAtom(c, VTP_TreeAtomValue(tree), VTP_TreeAtomType(tree), tree);
+}
+
+void TreeGetAnnotValue(Call& c) {
+  VTP_AnnotP annot = VTP_TreeGetAnnot(Tree(c, 0), c.Arg<VTP_FrameS>(1));
+  if (annot != nullptr) GiveAtom(c, annot->value, annot->frame->atomType, annot);
+}
+
+void TreeGetCoord(Call& c) {
+  c.result.i = VTP_TreeGetCoord(Tree(c, 0), c.Arg<CIO_PositionS>(1), c.Arg<CIO_PositionS>(2));
+}
+
+// ---- the analysed application's files ----
+
+template <const char* (*kQuery)()>
+void FileQuery(Call& c) {
+  c.result.s = kQuery();
 }
 
 // ---- operators ----
@@ -187,6 +243,101 @@ constexpr Row kRows[] = {
     {"frameByName", "so:morvane::frameByNamename form ", {Text(), HandleOrNull(P::kFormalism)},
      HandleResult(P::kFrame),
      [](Call& c) { c.result.p = VTP_FrameByName(c.args[0].s, c.Arg<VTP_FormalismS>(1)); }},
+
+    {"treeChild_Start", "o:morvane::treeChild_Startcontainer ", {Handle(P::kTree)},
+     HandleResult(P::kTreeChildIter), NodeIterStart<P::kTreeChildIter>},
+    {"treeChild_Get", "o:morvane::treeChild_Getiter ", {Handle(P::kTreeChildIter)},
+     HandleResult(P::kTree), ChildGet<false>},
+    {"treeChild_End", "o:morvane::treeChild_Enditer ", {Handle(P::kTreeChildIter)},
+     IntegerResult(), ChildEnd},
+    {"treeChild_Done", "o:morvane::treeChild_Doneiter ", {Handle(P::kTreeChildIter)},
+     NoResult(), IterDone<P::kTreeChildIter>},
+
+    {"treeRChild_Start", "o:morvane::treeRChild_Startcontainer ", {Handle(P::kTree)},
+     HandleResult(P::kTreeRChildIter), NodeIterStart<P::kTreeRChildIter>},
+    {"treeRChild_Get", "o:morvane::treeRChild_Getiter ", {Handle(P::kTreeRChildIter)},
+     HandleResult(P::kTree), ChildGet<true>},
+    {"treeRChild_End", "o:morvane::treeRChild_Enditer ", {Handle(P::kTreeRChildIter)},
+     IntegerResult(), ChildEnd},
+    {"treeRChild_Done", "o:morvane::treeRChild_Doneiter ", {Handle(P::kTreeRChildIter)},
+     NoResult(), IterDone<P::kTreeRChildIter>},
+
+    {"treeAnnot_Start", "o:morvane::treeAnnot_Startcontainer ", {Handle(P::kTree)},
+     HandleResult(P::kTreeAnnotIter), NodeIterStart<P::kTreeAnnotIter>},
+    {"treeAnnot_Get", "o:morvane::treeAnnot_Getiter ", {Handle(P::kTreeAnnotIter)},
+     HandleResult(P::kAnnot), IterGet<P::kTreeAnnotIter>},
+    {"treeAnnot_End", "o:morvane::treeAnnot_Enditer ", {Handle(P::kTreeAnnotIter)},
+     IntegerResult(), IterEnd},
+    {"treeAnnot_Done", "o:morvane::treeAnnot_Doneiter ", {Handle(P::kTreeAnnotIter)},
+     NoResult(), IterDone<P::kTreeAnnotIter>},
+
+    {"treeUp", "o:morvane::treeUptree ", {Handle(P::kTree)}, HandleResult(P::kTree),
+     [](Call& c) { c.result.p = VTP_TreeUp(Tree(c, 0)); }},
+    {"treeRoot", "o:morvane::treeRoottree ", {Handle(P::kTree)}, HandleResult(P::kTree),
+     [](Call& c) { c.result.p = VTP_TreeRoot(Tree(c, 0)); }},
+    {"treeDown", "oi:morvane::treeDowntree rank ", {Handle(P::kTree), Integer()},
+     HandleResult(P::kTree), [](Call& c) { c.result.p = VTP_TreeDown(Tree(c, 0), c.args[1].i); }},
+    {"treeRight", "o:morvane::treeRighttree ", {Handle(P::kTree)}, HandleResult(P::kTree),
+     [](Call& c) { c.result.p = VTP_TreeRight(Tree(c, 0)); }},
+    {"treeLeft", "o:morvane::treeLefttree ", {Handle(P::kTree)}, HandleResult(P::kTree),
+     [](Call& c) { c.result.p = VTP_TreeLeft(Tree(c, 0)); }},
+    {"treeParent", "o:morvane::treeParentparam0 ", {Handle(P::kTree)}, HandleResult(P::kTree),
+     [](Call& c) { c.result.p = Tree(c, 0)->parent; }},
+    {"treeFormalism", "o:morvane::treeFormalismtree ", {Handle(P::kTree)},
+     HandleResult(P::kFormalism), [](Call& c) { c.result.p = VTP_TreeFormalism(Tree(c, 0)); }},
+    {"treeOperator", "o:morvane::treeOperatortree ", {Handle(P::kTree)},
+     HandleResult(P::kOperator), [](Call& c) { c.result.p = VTP_TreeOperator(Tree(c, 0)); }},
+    {"treePhylum", "o:morvane::treePhylumtree ", {HandleOrNull(P::kTree)},
+     HandleResult(P::kPhylum), [](Call& c) { c.result.p = VTP_TreePhylum(Tree(c, 0)); }},
+    {"treeGetAnnotValue", "oo:morvane::treeGetAnnotValuetree frame ",
+     {Handle(P::kTree), Handle(P::kFrame)}, HandleResult(P::kAtom), TreeGetAnnotValue},
+    {"treeGetAnnot", "oo:morvane::treeGetAnnottree frame ", {Handle(P::kTree), Handle(P::kFrame)},
+     HandleResult(P::kAnnot),
+     [](Call& c) { c.result.p = VTP_TreeGetAnnot(Tree(c, 0), c.Arg<VTP_FrameS>(1)); }},
+    {"treeLength", "o:morvane::treeLengthtree ", {Handle(P::kTree)}, IntegerResult(),
+     [](Call& c) { c.result.i = VTP_TreeLength(Tree(c, 0)); }},
+    {"treeRank", "o:morvane::treeRanktree ", {HandleOrNull(P::kTree)}, IntegerResult(),
+     [](Call& c) { c.result.i = VTP_TreeRank(Tree(c, 0)); }},
+    {"treeAtomType", "o:morvane::treeAtomTypetree ", {Handle(P::kTree)},
+     HandleResult(P::kAtomType), [](Call& c) { c.result.p = VTP_TreeAtomType(Tree(c, 0)); }},
+    {"treeAtomValue", "o:morvane::treeAtomValuetree ", {Handle(P::kTree)},
+     HandleResult(P::kAtom), TreeAtomValue},
+    {"treeEqual", "oo:morvane::treeEqualtree1 tree2 ",
+     {HandleOrNull(P::kTree), HandleOrNull(P::kTree)}, IntegerResult(),
+     [](Call& c) { c.result.i = VTP_TreeEqual(Tree(c, 0), Tree(c, 1)); }},
+    {"treeIsParent", "oo:morvane::treeIsParentparent son ",
+     {Handle(P::kTree), HandleOrNull(P::kTree)}, IntegerResult(),
+     [](Call& c) { c.result.i = VTP_TreeIsParent(Tree(c, 0), Tree(c, 1)); }},
+
+    {"annotFrame", "o:morvane::annotFrameannot ", {Handle(P::kAnnot)}, HandleResult(P::kFrame),
+     [](Call& c) { c.result.p = c.Arg<VTP_AnnotS>(0)->frame; }},
+    {"annotValue", "o:morvane::annotValueannot ", {Handle(P::kAnnot)}, HandleResult(P::kAtom),
+     [](Call& c) {
+       VTP_AnnotP annot = c.Arg<VTP_AnnotS>(0);
+       GiveAtom(c, annot->value, annot->frame->atomType, annot);
+     }},
+    {"annotType", "o:morvane::annotTypeannot ", {Handle(P::kAnnot)}, HandleResult(P::kAtomType),
+     [](Call& c) { c.result.p = c.Arg<VTP_AnnotS>(0)->frame->atomType; }},
+
+    {"treeGetCoord", "ooo:morvane::treeGetCoordtree startPos endPos ",
+     {Handle(P::kTree), Handle(P::kPosition), Handle(P::kPosition)}, IntegerResult(),
+     TreeGetCoord},
+    {"treeGetStartLine", "o:morvane::treeGetStartLinetree ", {Handle(P::kTree)}, IntegerResult(),
+     [](Call& c) { c.result.i = VTP_TreeGetStartLine(Tree(c, 0)); }},
+    {"treeGetEndLine", "o:morvane::treeGetEndLinetree ", {Handle(P::kTree)}, IntegerResult(),
+     [](Call& c) { c.result.i = VTP_TreeGetEndLine(Tree(c, 0)); }},
+    {"treeGetStartChar", "o:morvane::treeGetStartChartree ", {Handle(P::kTree)}, IntegerResult(),
+     [](Call& c) { c.result.i = VTP_TreeGetStartChar(Tree(c, 0)); }},
+    {"treeGetEndChar", "o:morvane::treeGetEndChartree ", {Handle(P::kTree)}, IntegerResult(),
+     [](Call& c) { c.result.i = VTP_TreeGetEndChar(Tree(c, 0)); }},
+
+    {"fileName", ":morvane::fileName", {}, TextResult(), FileQuery<Audit_FileName>},
+    {"fileFullName", ":morvane::fileFullName", {}, TextResult(), FileQuery<Audit_FileFullName>},
+    {"application", ":morvane::application", {}, TextResult(), FileQuery<Audit_Application>},
+    {"firstFile", ":morvane::firstFile", {}, TextResult(), FileQuery<Audit_FirstFile>},
+    {"lastFile", ":morvane::lastFile", {}, TextResult(), FileQuery<Audit_LastFile>},
+    {"repository", ":morvane::repository", {}, TextResult(), FileQuery<Audit_Repository>},
+    {"functionList", ":morvane::functionList", {}, TextResult(), FileQuery<Audit_FunctionList>},
 };
 // clang-format on
 
@@ -196,6 +347,7 @@ constexpr bool AllSignaturesFit() {
   return true;
 }
 static_assert(AllSignaturesFit(), "a signature does not match its row");
+static_assert(std::size(kRows) == 93, "the package has 93 commands");
 
 }  // namespace
 

@@ -11,26 +11,7 @@ class CFormalism : public ::testing::Test {
     VTP_Init();
     C_1_Init();
     host_.Give("C", VTP_FormalismFind("C", 1), "_VTP_FormalismP");
-    // A helper that walks one iteration family and checks its protocol on the way: _End is 0
-    // before the first _Get and stays 0 while elements come, each element comes once, and the
-    // first "NULL" (and every later one) comes with _End 1.
-    host_.Get(R"(
-      proc walk {family container show} {
-        set it [morvane::${family}_Start $container]
-        set seen {}
-        if {[morvane::${family}_End $it] != 0} { error "ended before the first _Get" }
-        while {[set e [morvane::${family}_Get $it]] ne "NULL"} {
-          if {[morvane::${family}_End $it] != 0} { error "ended early" }
-          lappend seen [$show $e]
-        }
-        foreach _ {1 2} {
-          if {[morvane::${family}_End $it] != 1} { error "not ended after NULL" }
-          if {[morvane::${family}_Get $it] ne "NULL"} { error "an element after NULL" }
-        }
-        if {[morvane::${family}_Done $it] ne ""} { error "_Done gave a result" }
-        return $seen
-      }
-    )");
+    host_.Get(kWalkProc);
   }
 
   Host host_;

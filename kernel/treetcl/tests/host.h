@@ -22,6 +22,27 @@ inline std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 inline Outcome Ok(std::string text) { return {TCL_OK, std::move(text)}; }
 inline Outcome Error(std::string text) { return {TCL_ERROR, std::move(text)}; }
 
+// A script procedure that walks one iteration family and checks its protocol on the way: _End is 0
+// before the first _Get and stays 0 while elements come, each element comes once, and the first
+// "NULL" (and every later one) comes with _End 1. Gives {show element} for each element.
+inline constexpr char kWalkProc[] = R"(
+  proc walk {family container show} {
+    set it [morvane::${family}_Start $container]
+    set seen {}
+    if {[morvane::${family}_End $it] != 0} { error "ended before the first _Get" }
+    while {[set e [morvane::${family}_Get $it]] ne "NULL"} {
+      if {[morvane::${family}_End $it] != 0} { error "ended early" }
+      lappend seen [$show $e]
+    }
+    foreach _ {1 2} {
+      if {[morvane::${family}_End $it] != 1} { error "not ended after NULL" }
+      if {[morvane::${family}_Get $it] ne "NULL"} { error "an element after NULL" }
+    }
+    if {[morvane::${family}_Done $it] ne ""} { error "_Done gave a result" }
+    return $seen
+  }
+)";
+
 class Host {
  public:
   Host() : interp_(Tcl_CreateInterp()) { EXPECT_EQ(Morvane_Init(interp_), TCL_OK); }

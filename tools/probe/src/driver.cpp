@@ -13,6 +13,7 @@
 #include "probe/messages.h"
 #include "probe/parser.h"
 #include "probe/scanner.h"
+#include "probe/tables.h"
 
 namespace probe {
 
@@ -74,7 +75,7 @@ int RunFile(const Settings& settings, const std::string& input, Hooks& hooks, Pa
   struct stat outputStatus {};
   if (haveStatus && file_stat_utf8(output->c_str(), &outputStatus) == 0 &&
       outputStatus.st_dev == inputStatus.st_dev && outputStatus.st_ino == inputStatus.st_ino) {
-    messages.PrintMessage(kError, 1056, "", -1,
+    messages.PrintMessage(kError, 1058, "", -1,
                           "Output file \"" + *output + "\" is the input file!\t\t\t" + kNextFile);
     hooks.StopHookInterpreter();
     return 4;
@@ -377,9 +378,43 @@ int RunProgram(int argc, char** argv, FILE* out, FILE* err) {
     return 255;
   }
 
+  // The tables are read once and serve every input file.
+  std::optional<IgnoreCodeTable> ignored;
+  if (!settings.ignoreFile.empty()) {
+    ignored = IgnoreCodeTable::Load(settings.ignoreFile, messages);
+    if (!ignored->HasRules()) ignored.reset();
+  }
+  std::optional<AliasTable> aliases;
+  if (!settings.aliasFile.empty()) {
+    aliases = AliasTable::Load(settings.aliasFile);
+    const std::string unusable =
+        "\t\t\t    ---->Will continue without using this feature,\n---->but the result may be "
+        "unusable!";
+    switch (aliases->Status()) {
+      case kAliasEmpty:
+        messages.PrintMessage(kWarning, 1049, "", -1,
+                              "The alias file: \"" + settings.aliasFile + "\" is empty" + unusable);
+        break;
+      case kAliasUnreadable:
+        messages.PrintMessage(
+            kError, 1048, "", -1,
+            "Could not open alias file: \"" + settings.aliasFile + "\"" + unusable);
+        break;
+      case kAliasBadLine:
+        messages.PrintMessage(
+            kError, 1050, "", -1,
+            "Could not read alias file: \"" + settings.aliasFile + "\"!\n\t\t\t    ---->Line(" +
+                std::to_string(aliases->LineCount()) + "): " + aliases->ErrorLine() +
+                "\n\t\t\t    Program will be terminated!!!");
+        return 3;
+      default: break;
+    }
+  }
+
   Hooks hooks(programPath, settings.tclFile, &settings.language, err);
   hooks.SetDate("mm/dd/yy-00:00:00");
   Parser parser(hooks, messages, &settings.language);
+  parser.SetTables(aliases ? &*aliases : nullptr, ignored ? &*ignored : nullptr);
   int status = 0;
   for (const std::string& input : settings.inputs) {
     int result = RunFile(settings, input, hooks, parser, messages, err);

@@ -2,6 +2,7 @@
 
 #include "probe/hooks.h"
 #include "probe/messages.h"
+#include "probe/tables.h"
 
 namespace probe {
 
@@ -71,6 +72,17 @@ void Parser::ResetParserState() {
   lastIdentifier_.clear();
   lookaheadActive_ = false;
   directRead_ = false;
+  aliasExpansionEnabled_ = true;
+  previousStatementKeyword_ = false;
+  ifs_.clear();
+  whiles_.clear();
+  fors_.clear();
+  dos_.clear();
+  switches_.clear();
+  tries_.clear();
+  catches_.clear();
+  returns_.clear();
+  ppBlocks_.clear();
 }
 
 void Parser::SetFile(std::string data, FILE* out, const std::string& inputName, time_t inputTime) {
@@ -120,6 +132,26 @@ int Parser::ReadToken(std::string& text) {
   beforeLast_ = Save();
   int token = scanner_.NextToken();
   text = token == TK_WHITE ? scanner_.pendingWhite : scanner_.TokenText();
+  if (token != TK_IDENT) return token;
+  const AliasEntry* alias = nullptr;
+  const bool ignoreKey = ignored_ && ignored_->IsKey(text);
+  if (!ignoreKey && aliasExpansionEnabled_ && aliases_) {
+    alias = aliases_->Find(text);
+    // Lookahead is undone by pushing its text back and reading it again, so there only the
+    // kinds that call no hook and keep no record are expanded.
+    if (alias && lookaheadActive_ && alias->kind != kAliasOpen && alias->kind != kAliasClose &&
+        alias->kind != kAliasSemicolon)
+      alias = nullptr;
+  }
+  if (!ignoreKey && !alias) return token;
+  // What the expansion writes follows the file header.
+  if (directRead_ && !fileBeginningWritten_) WriteFileHeader();
+  const Mark before = beforeLast_;
+  const bool direct = directRead_;
+  directRead_ = false;
+  token = ignoreKey ? MatchIgnoreCode(text) : ExpandAlias(*alias, text);
+  directRead_ = direct;
+  beforeLast_ = before;
   return token;
 }
 
@@ -171,11 +203,15 @@ int Parser::InstrumentFile() {
   directRead_ = false;
   while (token != TK_EOF) {
     if (token != TK_WHITE && token != TK_PACKAGE && !fileBeginningWritten_) WriteFileHeader();
+    PendingCase(token, text);
     tokenLine_ = scanner_.lineNumber;
     statementIndent_ = scanner_.lineIndent;
+    tokenDepth_ = scanner_.braceDepth;
+    tokenParen_ = scanner_.parenDepth;
     int status = HandleToken(token, text);
     if (status) return status;
     if (token == TK_IDENT) lastIdentifier_ = text;
+    previousStatementKeyword_ = IsStatementKeyword(token);
     directRead_ = true;
     token = ReadToken(text);
     directRead_ = false;
@@ -185,7 +221,14 @@ int Parser::InstrumentFile() {
 
 int Parser::HandleToken(int token, const std::string& text) {
   const bool java = *language_ == kLangJava;
+  if (inFunction_) {
+    bool handled = false;
+    int status = Decision(token, text, handled);
+    if (handled) return status;
+    if (token == TK_ELSE) ElseKeyword(tokenLine_);
+  }
   switch (token) {
+    case ';': return Semicolon(text);
     case TK_PP_OTHER:
       if (!scanner_.LastCopied()) Write(text);
       return 0;
@@ -202,7 +245,7 @@ int Parser::HandleToken(int token, const std::string& text) {
       }
       Write(text);
       return 0;
-    case '}': CloseBrace(text); return 0;
+    case '}': return CloseBrace(text);
     case TK_NAMESPACE:
     case TK_CLASS:
     case TK_UNION:
@@ -313,21 +356,8 @@ int Parser::FunctionCandidate(int token, const std::string& first) {
 
   // The tail up to '{'; in C old-style parameter declarations belong to it.
   std::string tail;
-  int stop;
-  bool firstNonWhite = true;
-  for (;;) {
-    stop = ReadToken(text);
-    if (stop == TK_EOF) return ReportBadStatement(TK_EOF, firstLine, first);
-    if (stop == TK_WHITE) {
-      tail += text;
-      continue;
-    }
-    if (firstNonWhite && (stop == ';' || stop == ',' || stop == '=')) break;
-    firstNonWhite = false;
-    if (stop == '{' || stop == '}') break;
-    if (*language_ != kLangC && stop == ';') break;
-    tail += text;
-  }
+  const int stop = ReadHeadTail(tail, text);
+  if (stop == TK_EOF) return ReportBadStatement(TK_EOF, firstLine, first);
   std::string head = first + rest + "(" + params + ")" + tail;
   if (stop != '{') {
     if (stop == '}') {
@@ -345,30 +375,65 @@ int Parser::FunctionCandidate(int token, const std::string& first) {
   if (*language_ != kLangJava) {
     Write(head + "{\n");
   } else {
-    // A constructor's call of super or this stays its first statement; the probe follows it.
     Write(head + "{");
-    const Mark afterBrace = Save();
-    lookaheadActive_ = true;
-    std::string white1, word;
-    int t = ReadWhiteSpace(white1, word);
-    if (t == TK_EOF) return endOfInput();
-    if (t == TK_IDENT && (word == "super" || word == "this")) {
-      std::string statement, semicolon, white2, after;
-      if (ReadUntil(statement, ';', semicolon) == TK_EOF) return endOfInput();
-      if (ReadWhiteSpace(white2, after) == TK_EOF) return endOfInput();
-      const Mark beforeAfter = beforeLast_;
-      lookaheadActive_ = false;
-      Write(white1 + word + statement + semicolon + white2 + "\n");
-      Rollback(scanner_.lineIndent + after);
-      Restore(beforeAfter);
-    } else {
-      lookaheadActive_ = false;
-      Rollback(white1 + word);
-      Restore(afterBrace);
-    }
+    std::string call;
+    if (!KeepJavaConstructorCall(call)) return endOfInput();
+    Write(call);
   }
   OpenFunction(CleanName(first + rest), braceLine);
   return 0;
+}
+
+int Parser::ReadHeadTail(std::string& tail, std::string& text) {
+  bool firstNonWhite = true;
+  for (;;) {
+    int stop = ReadToken(text);
+    if (stop == TK_EOF) return stop;
+    if (stop == TK_WHITE) {
+      tail += text;
+      continue;
+    }
+    if (firstNonWhite && (stop == ';' || stop == ',' || stop == '=')) return stop;
+    firstNonWhite = false;
+    if (stop == '{' || stop == '}') return stop;
+    if (*language_ != kLangC && stop == ';') return stop;
+    tail += text;
+  }
+}
+
+bool Parser::KeepJavaConstructorCall(std::string& written) {
+  // A constructor's call of super or this stays its first statement; the probe follows it.
+  const Mark afterBrace = Save();
+  lookaheadActive_ = true;
+  std::string white1, word, statement, semicolon, white2, after;
+  auto undo = [&](const std::string& read) {
+    lookaheadActive_ = false;
+    Rollback(read);
+    Restore(afterBrace);
+  };
+  int t = ReadWhiteSpace(white1, word);
+  if (t == TK_EOF) {
+    undo(white1);
+    return false;
+  }
+  if (t != TK_IDENT || (word != "super" && word != "this")) {
+    undo(white1 + word);
+    return true;
+  }
+  if (ReadUntil(statement, ';', semicolon) == TK_EOF) {
+    undo(white1 + word + statement);
+    return false;
+  }
+  if (ReadWhiteSpace(white2, after) == TK_EOF) {
+    undo(white1 + word + statement + semicolon + white2);
+    return false;
+  }
+  const Mark beforeAfter = beforeLast_;
+  lookaheadActive_ = false;
+  written += white1 + word + statement + semicolon + white2 + "\n";
+  Rollback(scanner_.lineIndent + after);
+  Restore(beforeAfter);
+  return true;
 }
 
 void Parser::OpenFunction(const std::string& name, int braceLine) {
@@ -544,7 +609,7 @@ int Parser::TemplateHead(const std::string& keyword) {
   return found ? 0 : ReportBadStatement(TK_EOF, line, keyword);
 }
 
-void Parser::CloseBrace(const std::string& text) {
+int Parser::CloseBrace(const std::string& text) {
   if (!scopeRecords_.empty() && scopeRecords_.back().depth == scanner_.braceDepth) {
     const ScopeRecord record = scopeRecords_.back();
     if (record.code == TK_CLASS || record.code == TK_STRUCT) {
@@ -557,7 +622,9 @@ void Parser::CloseBrace(const std::string& text) {
     scopeRecords_.pop_back();
     classNames_.pop_back();
   }
+  MissingDefault();
   Write(text);
+  SwitchEnds(tokenLine_);
   if (inFunction_ && scanner_.braceDepth == functionLevel_) {
     AddPseudocodeLine(hooks_, messages_, inputName_, ":FIN", tokenLine_, "");
     inFunction_ = false;
@@ -567,6 +634,17 @@ void Parser::CloseBrace(const std::string& text) {
     functionLevel_ = -1;
     ddpCounter_ = 1;
   }
+  if (!inFunction_) return 0;
+  const int depth = scanner_.braceDepth;
+  bool ended = false, noCatch = false;
+  if (!ifs_.empty() && ifs_.back().depth == depth) {
+    if (int status = LookAheadForElse(tokenLine_, text, ended)) return status;
+  }
+  if (!catches_.empty() && catches_.back().depth == depth) {
+    if (int status = LookAheadForCatch(tokenLine_, text, noCatch)) return status;
+  }
+  TryStack(tokenLine_, depth, ended, noCatch, true);
+  return 0;
 }
 
 void Parser::DirectiveOpener(Scanner& scanner, const std::string& opener) {

@@ -339,6 +339,7 @@ int Scanner::ScanDirective() {
 
   if (startsWith("endif")) {
     Take(5);
+    if (host_) host_->PreprocessorClause(TK_PP_ENDIF, lineNumber);
     return TK_PP_ENDIF;
   }
   int code = TK_PP_OTHER;
@@ -363,6 +364,7 @@ int Scanner::ScanDirective() {
     }
   }
   Take(n);
+  if (code != TK_PP_OTHER && host_) host_->PreprocessorClause(code, lineNumber);
   CountLines(text_);
   if (code == TK_PP_OTHER && host_) copied_ = host_->CopyDirective(text_, include);
   return code;

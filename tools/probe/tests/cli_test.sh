@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # mvprobe's command line: usage and option errors, output names, the default util directory,
-# and the checks of the Tcl file.
+# the checks of the Tcl file, and the statuses of the alias and ignore-code files.
 source "$(dirname "$0")/common.sh"
 HOOKS=$FIX/echo_hooks.tcl
 
@@ -10,6 +10,8 @@ fresh() {
   echo 'int b(void) { return 1; }' >d/b.c
   echo 'int m(void) { return 2; }' >makefile
   echo 'int s(void) { return 3; }' >"my file.c"
+  printf 'BEGIN|{\nM|loop\nEND|}\n' >bad.al
+  printf '// no macros yet\n\n' >notes.al
 }
 # Runs the program from PATH, so that the usage names it without a directory.
 run() { PATH="$INSTALL/bin:$PATH" mvprobe "$@" >out 2>err; echo $?; }
@@ -31,13 +33,43 @@ a.c -lang Pascal|255|: ERROR[1034]: Wrong -lang option: should be "C" "C++" or "
 a.c -tcl missing.tcl|255|: ERROR[1042]: Could not read tcl file: "missing.tcl"!
 -tcl HOOKS|255|: ERROR[1047]: No files are given!
 a.c '""' -tcl HOOKS|255|: ERROR[1039]: Empty file name is given: ""!
+a.c -tcl HOOKS -alias bad.al|3|: ERROR[1050]: Could not read alias file: "bad.al"!
+a.c -tcl HOOKS -alias notes.al|0|: WARNING[1049]: The alias file: "notes.al" is empty
+a.c -tcl HOOKS -alias d|0|: ERROR[1048]: Could not open alias file: "d"
+a.c -tcl HOOKS -ignore d|0|: ERROR[1056]: Could not open for reading ignore-code file d
 TABLE
+
+# A bad alias line ends the run before any file, naming the line and its number.
+fresh
+st=$(run a.c -tcl "$HOOKS" -alias bad.al -batch)
+grep -qF -- "---->Line(2): M|loop" out || { fail "bad alias line: line not named"; cat out; }
+[ ! -e a.inst.c ] || fail "bad alias line: output written"
+
+# A blank line of the ignore-code file is reported by number; the rule after it still works.
+fresh
+printf '\nSKIP --> ;\n' >gap.ign
+echo 'int k(int x) { SKIP if (x) x = 2; return x; }' >k.c
+st=$(run k.c -tcl "$HOOKS" -ignore gap.ign -batch)
+[ "$st" = 0 ] || fail "ignore-code gap: exit status $st"
+grep -qF ': ERROR[1057]: Error occured while processing ignore-code file:gap.ign(1).' out ||
+  { fail "ignore-code gap: no 1057"; cat out; }
+grep -qF 'SKIP if (x) x = 2;' k.inst.c && ! grep -q 'Condition' k.inst.c ||
+  fail "ignore-code gap: rule not applied: $(cat k.inst.c)"
 
 # -version: the banner on the error stream, no usage.
 fresh
 st=$(run a.c -version)
 [ "$st" = 255 ] || fail "-version: exit status $st"
 grep -q "mvprobe" err && ! grep -q USAGE out || fail "-version: banner or usage wrong"
+
+# -batch silences the parser's warnings (1020, 1022, 1023 here); its errors still print.
+fresh
+cp "$FIX/clauses.c" .
+st=$(run clauses.c -tcl "$HOOKS" -batch)
+[ "$st" = 0 ] || fail "-batch: exit status $st"
+grep -qF "clauses.c(31): ERROR[1021]: Incorrect usage of preprocesor clause" out ||
+  fail "-batch: error 1021 not printed"
+! grep -q "WARNING" out || { fail "-batch: a warning printed"; cat out; }
 
 # Output names: arguments, the output file expected, a file that must not exist.
 while IFS='|' read -r args expected absent; do
@@ -76,7 +108,7 @@ cp a.c keep.c
 st=$(run a.c -o . -suffix '""' -tcl "$HOOKS" -batch)
 [ "$st" = 4 ] || fail "own output: exit status $st"
 cmp -s a.c keep.c || fail "own output: the input was overwritten"
-grep -qF ': ERROR[1056]: Output file "./a.c" is the input file!' out || { fail "own output: no message"; cat out; }
+grep -qF ': ERROR[1058]: Output file "./a.c" is the input file!' out || { fail "own output: no message"; cat out; }
 
 # A missing input is skipped: status 4, the other file still written.
 fresh

@@ -15,6 +15,7 @@ using probe::Scanner;
 class RecordingHost : public probe::ScannerHost {
  public:
   void DirectiveOpener(Scanner&, const std::string&) override {}
+  void PreprocessorClause(int, int) override {}
   bool CopyDirective(const std::string& text, bool) override {
     copied.push_back(text);
     return true;

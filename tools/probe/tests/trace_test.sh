@@ -71,41 +71,266 @@ KVTTMP=$WORK/trace2 ./calc_inst >inst.out
 # Without KVTTMP nothing is recorded and nothing fails.
 env -u KVTTMP ./calc_inst >/dev/null || fail "calc.cpp: run without KVTTMP"
 
-# Java, when a JDK is there.
+# "component ddp" for each probe record of a trace.
+probes() { awk 'p == 1 { c = $0; p = 2; next } p == 2 { print c " " $0; p = 0; next } $0 == "X" { p = 1 }' "$1"; }
+
+# Statement macros named in an alias file and a fragment named in an ignore-code file: the
+# instrumented program still builds, behaves as before, and its probes record the branches the
+# macros stand for (pick's if taken twice and left once, one case group, the default twice).
+cat >mac.c <<'C'
+#include <stdio.h>
+#define IF_BOTH(c, m) if ((c) && (m))
+#define BEGIN {
+#define END }
+#define SELECT(s) switch (s)
+#define WHEN(v) case v:
+#define ROUTINE(name) int name(int v)
+#define NOTE(text)
+ROUTINE(pick);
+ROUTINE(pick)
+BEGIN
+  int r = 0;
+  IF_BOTH(v > 0, 1) BEGIN
+    r = 1;
+  END
+  SELECT(v) {
+    WHEN(1)
+    WHEN(2)
+      r += 10;
+      break;
+  }
+  NOTE(
+    "{ not code");
+  return r;
+END
+int main(void) {
+  printf("%d %d %d\n", pick(1), pick(5), pick(-1));
+  return 0;
+}
+C
+printf 'IF_BOTH($$, m)|if\nBEGIN|{\nEND|}\nSELECT($$)|switch\nWHEN($$)|case:\nROUTINE($$)|function\n' >mac.al
+printf 'NOTE ( --> ) ;\n' >mac.ign
+if "$INSTALL/bin/mvprobe" mac.c -lang C -alias mac.al -ignore mac.ign -batch >out 2>err &&
+  gcc -w -I"$PROBE" -o mac_inst mac.inst.c kvt_trace.o && gcc -w -o mac_orig mac.c; then
+  KVTTMP=$WORK/trace_mac ./mac_inst >inst.out
+  ./mac_orig >orig.out
+  cmp -s orig.out inst.out || fail "mac.c: the instrumented program's output differs"
+  [ "$(probes trace_mac | sort | tr '\n' ,)" = "main 1,pick 1,pick 1,pick 1,pick 2,pick 2,pick 3,pick 4,pick 5,pick 5," ] ||
+    { fail "mac.c: trace"; probes trace_mac; }
+else
+  fail "mac.c: instrumented or built"
+  cat out err
+fi
+
+# Java, when a JDK is there: an anonymous class, a constructor calling super(...), for-each
+# loops, synchronized blocks and a method, try/catch/finally and a switch.
 if command -v javac >/dev/null && command -v java >/dev/null; then
   mkdir -p j/app
   cat >j/app/Calc.java <<'J'
 package app;
 
-public class Calc {
+import java.util.Arrays;
+import java.util.List;
+
+public class Calc extends Base {
   private final int base;
   Calc(int base) {
+    super(base * 2);
     this.base = base;
   }
   int add(int v) { return base + v; }
+  int sum(List<Integer> xs) {
+    int t = 0;
+    for (int x : xs) t += x;
+    for (int x : xs) {
+      if (x > 2) t++;
+    }
+    return t;
+  }
+  // The return block closes inside the loop body, before the loop's end probe.
+  static int first(List<Integer> xs) {
+    for (int x : xs) return x;
+    return -1;
+  }
+  synchronized int guarded(int v) {
+    synchronized (this) {
+      v++;
+    }
+    return v;
+  }
+  static int parse(String s) {
+    try {
+      return Integer.parseInt(s);
+    } catch (NumberFormatException e) {
+      return -1;
+    } finally {
+      System.out.println("parsed " + s);
+    }
+  }
   public static void main(String[] args) {
     Runnable r = new Runnable() {
       public void run() { System.out.println(new Calc(40).add(2)); }
     };
     r.run();
+    Calc c = new Calc(1);
+    System.out.println(c.sum(Arrays.asList(1, 2, 3, 4)) + " " + c.guarded(5) + " " + c.doubled);
+    System.out.println(parse("12") + parse("x"));
+    System.out.println(first(Arrays.asList(7, 8)) + first(Arrays.asList()));
+    switch (args.length) {
+      case 0: System.out.println("none"); break;
+      default: System.out.println("some");
+    }
   }
+}
+
+class Base {
+  final int doubled;
+  Base(int d) { doubled = d; }
 }
 J
   (cd j && "$INSTALL/bin/mvprobe" app/Calc.java -lang Java -o inst/app -suffix '""' -batch) >out 2>err ||
     { fail "Calc.java: mvprobe"; cat out err; }
-  if javac -d j/classes "$PROBE/kvt/KvtTrace.java" j/inst/app/Calc.java 2>jerr; then
+  if javac -d j/orig j/app/Calc.java 2>jerr &&
+    javac -d j/classes "$PROBE/kvt/KvtTrace.java" j/inst/app/Calc.java 2>>jerr; then
+    java -cp j/orig app.Calc >orig.out
     KVTTMP=$WORK/trace3 java -cp j/classes app.Calc >inst.out
-    [ "$(cat inst.out)" = 42 ] || fail "Calc.java: output $(cat inst.out)"
-    got=$(cat trace3)
-    case "$got" in *'#') ;; *) fail "Calc.java: no end record" ;; esac
-    grep -qx 'Calc::Calc' trace3 && grep -qx 'Calc::add' trace3 && grep -qx 'Calc::main' trace3 &&
-      grep -qx 'Calc::anonymous_Runnable::run' trace3 || { fail "Calc.java: trace"; cat trace3; }
+    cmp -s orig.out inst.out || { fail "Calc.java: the instrumented program's output differs"; diff orig.out inst.out; }
+    case "$(cat trace3)" in *'#') ;; *) fail "Calc.java: no end record" ;; esac
     [ "$(head -2 trace3 | tr '\n' ' ')" = "V 20 " ] || fail "Calc.java: no version record"
+    probes trace3 | sort -u >taken
+    # Both for-each loops entered and left, the if inside taken both ways, the synchronized
+    # block, the handler, the first case group; the default never runs. A loop left by its
+    # return still reports its entry, and an empty one its end.
+    for p in 'Base::Base 1' 'Calc::Calc 1' 'Calc::add 1' 'Calc::anonymous_Runnable::run 1' \
+      'Calc::sum 2' 'Calc::sum 3' 'Calc::sum 4' 'Calc::sum 5' 'Calc::sum 6' 'Calc::sum 7' \
+      'Calc::first 2' 'Calc::first 3' 'Calc::guarded 2' 'Calc::parse 1' 'Calc::parse 2' 'Calc::main 2'; do
+      grep -qxF "$p" taken || fail "Calc.java: no probe $p"
+    done
+    grep -qxF 'Calc::main 3' taken && fail "Calc.java: the default branch reported as taken"
   else
     fail "Calc.java: javac"; cat jerr
   fi
 else
   echo "no JDK: the Java run time is not exercised"
 fi
+
+# Real programs: zlib's examples and GoogleTest's samples, instrumented with the shipped hooks,
+# behave as the originals, and their traces name every function that ran. Which functions ran
+# comes from the original built with -finstrument-functions, whose hook logs each entry.
+cat >cyg.c <<'C'
+#include <stdio.h>
+#include <stdlib.h>
+__attribute__((no_instrument_function)) void __cyg_profile_func_enter(void* fn, void* site) {
+  static FILE* log;
+  (void)site;
+  if (!log) {
+    const char* name = getenv("CYG_LOG");
+    if (!name || !(log = fopen(name, "w"))) return;
+    setvbuf(log, NULL, _IOLBF, 0);
+  }
+  fprintf(log, "%lx\n", (unsigned long)fn);
+}
+__attribute__((no_instrument_function)) void __cyg_profile_func_exit(void* fn, void* site) {
+  (void)fn;
+  (void)site;
+}
+C
+gcc -c -o cyg.o cyg.c || fail "cyg.c"
+CYG_FLAGS=(-w -no-pie -finstrument-functions -finstrument-functions-exclude-file-list=/usr/include)
+ran_programs=0
+
+# Names of the functions entered (log of addresses, program), without arguments, template
+# arguments and return types; a test body stands for its TEST macro; constructors and
+# destructors that the sources do not write are left out.
+ran_names() {
+  local log=$1 bin=$2 name cls
+  nm -C --defined-only "$bin" |
+    awk '{ a = $1; sub(/^0+/, "", a); $1 = ""; $2 = ""; sub(/^ +/, ""); print a "\t" $0 }' |
+    LC_ALL=C sort -t$'\t' -k1,1 >syms
+  LC_ALL=C sort -u "$log" | LC_ALL=C join -t$'\t' - syms | cut -f2 |
+    sed -e 's/(anonymous namespace):://g' -e ':a' -e 's/<[^<>]*>//' -e 'ta' -e 's/(.*//' \
+      -e 's/.* //' -e 's/.*_Test::TestBody$/TEST/' | grep -v '^_GLOBAL__\|^__static_init' |
+    sort -u | while read -r name; do
+      cls=${name%::*}
+      cls=${cls##*::}
+      case "$name" in
+        *::"$cls" | *::"~$cls")
+          grep -qF -- "${name##*::}(" "${@:3}" || continue ;;
+      esac
+      echo "$name"
+    done
+}
+# Names in a trace, written as ran_names writes them.
+trace_names() { probes "$1" | sed -e 's/ [0-9]*$//' -e 's/^:://' -e 's/^TEST_F$/TEST/' | sort -u; }
+
+# label, cyg log, original program, trace, sources: every function that ran has probes.
+check_names() {
+  local label=$1 log=$2 bin=$3 trace=$4
+  shift 4
+  ran_names "$log" "$bin" "$@" >ran.$label
+  trace_names "$trace" >traced.$label
+  [ -s ran.$label ] || fail "$label: no function recorded as run"
+  local missing
+  missing=$(comm -23 ran.$label traced.$label)
+  [ -z "$missing" ] || fail "$label: functions ran without probes: $missing"
+}
+
+ZEX=/usr/share/doc/zlib1g-dev/examples
+if [ -r "$ZEX/zpipe.c" ] && [ -r "$ZEX/gun.c" ] && [ -r /usr/include/zlib.h ]; then
+  ran_programs=1
+  mkdir -p z && cp "$ZEX/zpipe.c" "$ZEX/gun.c" z/
+  (cd z && "$INSTALL/bin/mvprobe" zpipe.c gun.c -lang C -batch) >out 2>err || fail "zlib: mvprobe"
+  for p in zpipe gun; do
+    gcc "${CYG_FLAGS[@]}" -o z/$p.orig z/$p.c cyg.o -lz &&
+      gcc -w -I"$PROBE" -o z/$p.inst z/$p.inst.c kvt_trace.o -lz || fail "$p: build"
+  done
+  cat "$ZEX"/*.c >z/data
+  for mode in "" -d; do
+    input=z/data
+    [ "$mode" = -d ] && input=z/packed.orig
+    CYG_LOG=$WORK/z/cyg.zpipe$mode z/zpipe.orig $mode <$input >z/packed.orig$mode
+    KVTTMP=$WORK/z/trace.zpipe$mode z/zpipe.inst $mode <$input >z/packed.inst$mode
+    cmp -s z/packed.orig$mode z/packed.inst$mode || fail "zpipe $mode: output differs"
+    check_names zpipe$mode z/cyg.zpipe$mode z/zpipe.orig z/trace.zpipe$mode z/zpipe.c
+  done
+  cmp -s z/data z/packed.orig-d || fail "zpipe: the round trip changed the data"
+  gzip -c z/data >z/a.gz && cp z/a.gz z/b.gz
+  CYG_LOG=$WORK/z/cyg.gun z/gun.orig z/a.gz >z/gun.orig.out 2>&1
+  st_orig=$?
+  KVTTMP=$WORK/z/trace.gun z/gun.inst z/b.gz >z/gun.inst.out 2>&1
+  st_inst=$?
+  [ "$st_orig" = "$st_inst" ] && cmp -s z/gun.orig.out z/gun.inst.out && cmp -s z/a z/b &&
+    cmp -s z/a z/data || fail "gun: behaves differently"
+  check_names gun z/cyg.gun z/gun.orig z/trace.gun z/gun.c
+else
+  echo "no zlib examples: zpipe and gun are not exercised"
+fi
+
+GTS=/usr/src/googletest/googletest/samples
+if [ -r "$GTS/sample4_unittest.cc" ] && [ -r /usr/include/gtest/gtest.h ] &&
+  echo 'int main() {}' | g++ -x c++ -o /dev/null - -lgtest_main -lgtest -pthread 2>/dev/null; then
+  ran_programs=1
+  mkdir -p gt
+  cp "$GTS"/sample[1-4]*.cc "$GTS"/sample[1-4]*.h gt/
+  # Sources and headers keep their names in the instrumented copy.
+  (cd gt && "$INSTALL/bin/mvprobe" *.cc *.h -lang C++ -o inst -suffix '""' -batch) >out 2>err ||
+    fail "samples: mvprobe"
+  for n in 1 2 3 4; do
+    srcs=(sample${n}_unittest.cc)
+    [ -e gt/sample$n.cc ] && srcs=(sample$n.cc "${srcs[@]}")
+    g++ "${CYG_FLAGS[@]}" -o gt/s$n.orig "${srcs[@]/#/gt/}" cyg.o -lgtest_main -lgtest -pthread &&
+      g++ -w -I"$PROBE" -Igt/inst -o gt/s$n.inst "${srcs[@]/#/gt/inst/}" kvt_trace.o \
+        -lgtest_main -lgtest -pthread || { fail "sample $n: build"; continue; }
+    CYG_LOG=$WORK/gt/cyg$n gt/s$n.orig >gt/orig$n.out || fail "sample $n: the original fails"
+    KVTTMP=$WORK/gt/trace$n gt/s$n.inst >gt/inst$n.out || fail "sample $n: the instrumented tests fail"
+    # Test times may differ.
+    diff <(sed 's/([0-9]* ms[^)]*)//' gt/orig$n.out) <(sed 's/([0-9]* ms[^)]*)//' gt/inst$n.out) ||
+      fail "sample $n: output differs"
+    check_names sample$n gt/cyg$n gt/s$n.orig gt/trace$n gt/sample$n*
+  done
+else
+  echo "no GoogleTest samples: they are not exercised"
+fi
+[ "$ran_programs" = 1 ] || echo "no real programs could be had"
 
 exit $((fails > 0))

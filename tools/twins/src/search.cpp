@@ -122,6 +122,27 @@ void SequenceTable::Settle() const {
   s.settled = true;
 }
 
+void SequenceTable::Reserve(std::size_t sequences) {
+  State& s = *state_;
+  sequences_.reserve(sequences);
+  s.classOf.reserve(sequences);
+  s.bucketOf.reserve(sequences);
+  // The same load limit as Add: classes stay under three quarters of the slots.
+  std::size_t slots = 1024;
+  while (slots * 3 < (sequences + 1) * 4) slots *= 2;
+  if (s.classCount == 0 && slots > s.classes.size()) s.classes.assign(slots, State::ClassSlot{});
+}
+
+void SequenceTable::Prefetch(int file, int start, int length) const {
+  const State& s = *state_;
+  if (s.classes.empty() || file < 0 || file >= static_cast<int>(files_->files.size()) ||
+      start < 0 || length < 0 || start > files_->files[file].Length() - length) {
+    return;
+  }
+  const std::uint64_t hash = ContentHash(files_->files[file].bytes.data() + start, length);
+  __builtin_prefetch(&s.classes[MixBits(hash) & (s.classes.size() - 1)]);
+}
+
 bool SequenceTable::Add(int file, int start, int length) {
   if (file < 0 || file >= static_cast<int>(files_->files.size()) || start < 0 || length < 0 ||
       start > files_->files[file].Length() - length) {
@@ -223,6 +244,7 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       }
       return true;
     };
+    std::vector<std::pair<int, int>> windows;  // start and length
     for (int start = 0; start < n;) {
       if (file.sequence[start].level > 1) {
         ++start;
@@ -240,8 +262,16 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       }
       // Later starts see fewer elements, so none of them finds a window either.
       if (end < 0) break;
-      add(start, end - start + 1);
+      windows.push_back({start, end - start + 1});
       start = settings.fastDraft ? end + 1 : start + 1;
+    }
+    // Filed a few windows behind the hint, so that each lookup finds its table slot loaded.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+      if (w + kAhead < windows.size()) {
+        table.Prefetch(file.number, windows[w + kAhead].first, windows[w + kAhead].second);
+      }
+      add(windows[w].first, windows[w].second);
     }
   }
   file.sequencesAnalysed = count;

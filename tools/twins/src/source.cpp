@@ -307,15 +307,17 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
   BuildSequence(file, languages, settings);
 }
 
-void Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
+bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
               std::ostream* relax, const Console& console) {
   std::string text;
   int error = 0;
-  if (!ReadWholeFile(file.path, text, error)) {
+  const bool read = ReadWholeFile(file.path, text, error);
+  if (!read) {
     ReportSystemError(console, file.path, error);
     text.clear();
   }
   TokenizeText(file, text, languages, settings, relax, console);
+  return read;
 }
 
 bool MakeSourceFile(std::string_view path, int number, const LanguageSet& languages,
@@ -342,6 +344,7 @@ FileList ReadFileList(const std::string& listPath, const std::string* referenceP
   int error = 0;
   if (!ReadWholeFile(listPath, text, error)) {
     ReportSystemError(console, listPath, error);
+    list.listRead = false;
     return list;
   }
   bool referenceListed = false;

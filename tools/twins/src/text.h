@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ void ForEachLine(std::string_view text, Fn&& fn) {
 // Leading decimal integer as atoi reads it (blanks, sign, digits; 0 when there are none),
 // saturated to the int range.
 int ParseDecimal(std::string_view text);
+
+// The same reading, but none when no digit follows the blanks and sign; `end` receives the index
+// after the last digit.
+std::optional<int> ScanDecimal(std::string_view text, std::size_t* end = nullptr);
 
 }  // namespace twins

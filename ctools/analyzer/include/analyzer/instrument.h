@@ -140,3 +140,10 @@ void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_toke
 void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value);
 // Back to the state of a new source file.
 void mcdc_begin_file();
+// Whether C wants a constant where the decisions being read stand (struct bodies, case labels,
+// static initialisers): no probe may go there.
+bool mcdc_constant_context();
+// Whether position pos of text lies in an argument of a built-in that C wants constant (the first
+// of __builtin_choose_expr, any of __builtin_constant_p and its kin): a probe there would turn
+// the argument into a non-constant and the built-in's answer with it.
+bool inst_in_constant_argument(const std::string& text, size_t pos);

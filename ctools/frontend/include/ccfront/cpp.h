@@ -18,6 +18,7 @@
 
 // Marker characters inside macro texts and expansions.
 enum : int {
+  CPP_NO_EXPAND = 1,         // before a name that is not expanded again (see cpp_expand_call)
   CPP_END_OF_EXPANSION = 2,  // ends every expansion text; reading it pops the expansion stack
   CPP_ARG_END = 3,           // lowers the argument-text depth
   CPP_ARG_BEGIN = 4,         // raises the argument-text depth
@@ -54,6 +55,8 @@ struct cpp_input_layer {
   virtual void set_current_line(int line) = 0;
   // Name of the nearest file entry (the path it was opened under).
   virtual std::string file_entry_name() const = 0;
+  // Number of file entries (the source and the includes open inside it).
+  virtual int file_depth() const = 0;
   // The line-marker name of the nearest file entry, or its name when it has none.
   virtual std::string current_file_name() const = 0;
   virtual void set_line_marker_name(const std::string& name) = 0;
@@ -61,6 +64,13 @@ struct cpp_input_layer {
   virtual bool in_macro_text() const = 0;
   // True while an input entry of the macro of that name is still being read.
   virtual bool macro_text_active(const std::string& name) const = 0;
+  // True when the text of the macro of that name ended while the current token was read (the
+  // token was its last, or the last of a text that such a text gave): the macro is still being
+  // replaced.
+  virtual bool macro_text_ended_in_token(const std::string& name) const {
+    (void)name;
+    return false;
+  }
   // Depth of inserted argument text (raised by CPP_ARG_BEGIN, lowered by CPP_ARG_END).
   virtual int arg_depth() const = 0;
   // Drops every macro-text entry above the nearest file entry.
@@ -174,6 +184,8 @@ class cpp_text_input final : public cpp_input_layer {
   void push_string(const std::string& text, const std::string& name);
 
   int getc() override;
+  // Whether the character getc returned last was marked CPP_NO_EXPAND.
+  bool last_not_expanded() const { return no_expand_; }
   void ungetc(int ch) override;
   void push_back_text(const std::string& text) override;
   void push_file(std::FILE* stream, const std::string& name) override;
@@ -182,6 +194,7 @@ class cpp_text_input final : public cpp_input_layer {
   int current_line() const override;
   void set_current_line(int line) override;
   std::string file_entry_name() const override;
+  int file_depth() const override;
   std::string current_file_name() const override;
   void set_line_marker_name(const std::string& name) override;
   bool in_macro_text() const override;
@@ -208,6 +221,7 @@ class cpp_text_input final : public cpp_input_layer {
   bool literal_ = false;
   bool resync_ = false;
   int arg_depth_ = 0;
+  bool no_expand_ = false;
 };
 
 // Preprocesses one source file with the built-in preprocessor and writes the result as text:

@@ -42,6 +42,8 @@ void cpp_reset();
 void cpp_set_literal(int on);  // while on, '/' starts no comment
 int cpp_literal();
 int cpp_in_expansion();      // set and cleared by the e/f/m/s marker comments
+void cpp_token_started();    // the first character of a token has been read
+int cpp_not_expanded();      // the character cpp_getc returned last begins a name not to expand
 int cpp_arg_depth();         // depth of inserted macro-argument text
 int cpp_last_marker_kind();  // kind character of the last marker comment, 0 after another
 int cpp_take_resync();       // the resynchronisation flag (cleared when read)

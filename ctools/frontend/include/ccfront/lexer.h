@@ -18,6 +18,7 @@ int lex_at_end();
 // The last identifier read (the scope operations without a name use it).
 const char* lex_last_identifier();
 int lex_last_token();
+int lex_last_token_line();  // the line of the last token delivered (0: none yet in this file)
 void lex_set_last_token(int code);
 
 // Character input of the lexer.

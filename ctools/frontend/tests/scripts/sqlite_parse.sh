@@ -19,4 +19,13 @@ for dialect in gnu c99 ansi; do
     echo "ok: dialect $dialect"
   fi
 done
+# The built-in preprocessor expands SQLite's self-referring macros (vfsList and its kin, through
+# GLOBAL) once, as C does: no recursion error.
+out=$("$install/bin/mrv_c" -nocccp -dial gnu -nodate -o "$work/nocccp.sta" "$src" 2>&1)
+if grep -q 'recursive macro definition' <<<"$out"; then
+  echo "FAIL: -nocccp reports recursive macros: $(grep -c 'recursive macro definition' <<<"$out")"
+  status=1
+else
+  echo "ok: -nocccp without recursive macro"
+fi
 exit $status

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <syn_c/c_conf.h>
+#include <syn_c/c_formalism.h>
 #include <syn_c/c_types.h>
 #include <syn_c/cxx_parse.h>
 #include <treekit/parser.h>
@@ -305,6 +307,32 @@ TEST(CxxParse, DeclaredClassNameIsATypeName) {
       CxxSexp("class A { public: A(); int f(); };\nA::A() : n(0) { }\nA a;").find("errortree"),
       std::string::npos);
   EXPECT_TRUE(Errors().empty());
+}
+
+// A statement that the parser turns into a declaration is replaced and freed by the rewrite;
+// with coordinates built, the new declaration still covers the statement's text.
+TEST(CxxParse, RewrittenStatementsKeepTheirCoordinates) {
+  const std::string text = "void f() {\n  T * p;\n  T * q = p;\n  a * b;\n}\n";
+  int saved = parser_buildCoord;
+  parser_buildCoord = 1;
+  VTP_TreeP t = CxxParseText(text);
+  parser_buildCoord = saved;
+  ASSERT_NE(t, nullptr);
+  std::string s = Sexp(t);
+  EXPECT_NE(s.find("(decl "), std::string::npos) << s;
+  // Every declaration of the body starts on its own line, in order.
+  std::vector<int> lines;
+  std::vector<VTP_TreeP> stack{t};
+  while (!stack.empty()) {
+    VTP_TreeP n = stack.back();
+    stack.pop_back();
+    if (n == nullptr) continue;
+    if (VTP_TreeOperator(n) == C_1_op_decl) lines.push_back(VTP_TreeGetStartLine(n));
+    if (!VTP_OperatorIsAtom(VTP_TreeOperator(n)))
+      for (int i = VTP_TreeLength(n) - 1; i >= 0; --i) stack.push_back(VTP_TreeDown(n, i));
+  }
+  EXPECT_EQ(lines, (std::vector<int>{2, 3, 4}));
+  VTP_TreeDestroy(t);
 }
 
 TEST(CxxParse, SyntaxErrorGoesToTheCxxHandlerAndIsCounted) {

@@ -12,7 +12,7 @@
 #include <vmcore/mem.h>
 
 #include "engine_internal.h"
-#include "view_table.h"
+#include "vql/view_table.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include <vmcore/mem.h>
+#include <vql/vql.h>
 
 #include "engine_internal.h"
 #include "tcl_tree.h"
@@ -144,17 +145,10 @@ void AuditUserViolation_Free(AuditUserViolationS* violation) {
   Mem_FreeSizeSpace(violation, sizeof(AuditUserViolationS), _mem_space);
 }
 
-char* Audit_StrDup(const char* text) {
-  if (text == nullptr) return nullptr;
-  std::size_t size = std::strlen(text) + 1;
-  auto* copy = static_cast<char*>(Mem_AllocSizeSpace(size, _mem_space));
-  std::memcpy(copy, text, size);
-  return copy;
-}
+// Kernel-space texts, the same as the query language's.
+char* Audit_StrDup(const char* text) { return VQL_StrDup(text); }
 
-void Audit_StrFree(char* text) {
-  if (text != nullptr) Mem_FreeSizeSpace(text, std::strlen(text) + 1, _mem_space);
-}
+void Audit_StrFree(char* text) { VQL_StrFree(text); }
 
 void AuditHistory_AddMessage(const char* text) {
   plat::audit::AddHistory(text != nullptr ? text : "");

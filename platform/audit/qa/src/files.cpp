@@ -9,7 +9,7 @@
 #include <vmcore/path.h>
 
 #include "engine_internal.h"
-#include "view_table.h"
+#include "vql/view_table.h"
 
 namespace plat::audit {
 

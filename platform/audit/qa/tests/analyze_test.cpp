@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vql/vql.h>
+
 #include "fake_library.h"
-#include "view_table.h"
 #include "mrv_test/support.h"
+#include "vql/view_table.h"
 
 namespace {
 
@@ -162,6 +164,31 @@ TEST_F(AnalyzeTest, FileQueriesAnswerAboutTheRunningAnalysis) {
                                                "b.c " + app_.path + "/b.c" + tail}));
   EXPECT_EQ(Audit_FileName(), nullptr);  // no analysis runs any more
   EXPECT_EQ(Audit_Application(), nullptr);
+}
+
+// Scripts reach the same answers through the query language.
+TEST_F(AnalyzeTest, FileQueriesAreQueryFunctions) {
+  VQL_Init();
+  Audit_VQLInit();
+  auto run = [](const char* script) {
+    CIO_InputP input = StringInput_Create(script);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(VQL_Eval(input, 0, nullptr, nullptr), 0) << script;
+    CIO_InputDestroy(input);
+    return testing::internal::GetCapturedStdout();
+  };
+  const char* script =
+      "print(AuditFileName() + \" \" + AuditFirstFile() + \" \" + AuditLastFile());"
+      "print(AuditFileFullName() == AuditApplication() + \"/\" + AuditFileName());"
+      "print(AuditRepository()); print(defined(AuditFunctionList()));";
+  std::vector<std::string> printed;
+  lib_.onContext = [&] { printed.push_back(run(script)); };
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  EXPECT_EQ(printed, (std::vector<std::string>{"a.c a.c b.c\n1\n" + out + "\n1\n",
+                                               "b.c a.c b.c\n1\n" + out + "\n1\n"}));
+  EXPECT_EQ(run(script), "undefined\n1\nundefined\n0\n");  // undefined == undefined
+  VQL_Init();
 }
 
 TEST_F(AnalyzeTest, RefusesAMissingApplicationDirectory) {

@@ -48,7 +48,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const std::string
 void PrintUsage(FILE* out, const std::string& programName);
 
 // The whole program: the exit status (0; 255 after options or -version; 1 Tcl file or hooks;
-// 2 input read failure; 4 when an input file was skipped or stopped early).
+// 2 input read failure; 3 a bad line in the alias file; 4 when an input file was skipped or
+// stopped early).
 int RunProgram(int argc, char** argv, FILE* out, FILE* err);
 
 }  // namespace probe

@@ -14,6 +14,9 @@ namespace probe {
 
 class Hooks;
 class Messages;
+class AliasTable;
+class IgnoreCodeTable;
+struct AliasEntry;
 
 class Parser : public ScannerHost {
  public:
@@ -22,6 +25,11 @@ class Parser : public ScannerHost {
   Parser(Hooks& hooks, Messages& messages, int* language);
 
   void ResetParserState();
+  // The run's tables; either may be null.
+  void SetTables(const AliasTable* aliases, const IgnoreCodeTable* ignored) {
+    aliases_ = aliases;
+    ignored_ = ignored;
+  }
   // Attaches one input file and its output.
   void SetFile(std::string data, FILE* out, const std::string& inputName, time_t inputTime);
   // 0 at the normal end of the input, 1014 when it ended inside a construct.
@@ -30,6 +38,7 @@ class Parser : public ScannerHost {
   // ScannerHost
   void DirectiveOpener(Scanner& scanner, const std::string& opener) override;
   bool CopyDirective(const std::string& text, bool headerAfter) override;
+  void PreprocessorClause(int code, int line) override;
 
   Scanner& GetScanner() { return scanner_; }
 
@@ -43,6 +52,53 @@ class Parser : public ScannerHost {
     int code;
     int functionLevel;
     int ddpCounter;
+  };
+  // Open control structures; depth is BraceDepth at the keyword that opened the construct.
+  struct IfRecord {
+    bool hasElse;
+    int depth;
+    std::string condition;
+    int first;
+  };
+  struct LoopRecord {
+    int depth;
+    int first;
+    std::string condition;
+    std::string indent;
+    bool wrapped;
+  };
+  struct SwitchRecord {
+    bool casePending;
+    bool hasDefault;
+    int depth;
+    std::string selector;
+    std::string caseCondition;
+    int caseLine;
+  };
+  struct TryRecord {
+    int depth;
+    bool catchSeen;
+  };
+  struct CatchRecord {
+    int depth;
+    int number;
+  };
+  struct ReturnRecord {
+    int depth;
+    int paren;
+    std::string indent;
+  };
+  // One open conditional-compilation block; the per-clause lists grow at #else and #elif.
+  struct PpBlock {
+    int startDepth;
+    int firstEndDepth;
+    std::vector<int> closed;
+    std::vector<int> opened;
+    std::vector<SwitchRecord> saved;
+    bool pastFirst;
+    bool hasElse;
+    int startCounter;
+    std::vector<int> clauseDdps;
   };
 
   Mark Save() const;
@@ -59,6 +115,24 @@ class Parser : public ScannerHost {
   int ReadAngles(std::string& collected, bool bounded);
   void Rollback(const std::string& text);
   int ReportBadStatement(int code, int line, const std::string& keyword);
+  // The statement of a Java constructor's super or this call that follows its '{', appended to
+  // written; false at the end of input.
+  bool KeepJavaConstructorCall(std::string& written);
+  // After a head's parameter list: white space and tokens into tail up to the token that ends
+  // the head ('{', or a ';', ',' or '=' first, or '}', or ';' outside C); its code, and its text
+  // in text.
+  int ReadHeadTail(std::string& tail, std::string& text);
+
+  // Macros of the alias table and fragments of the ignore-code table.
+  int ExpandAlias(const AliasEntry& alias, std::string& text);
+  // read receives all text read, for a push back.
+  bool ReadMacroArguments(std::string& white, std::vector<std::string>& tokens, std::string& read);
+  static bool SplitMacroArguments(const std::vector<std::string>& tokens,
+                                  std::vector<std::string>& arguments);
+  int MatchIgnoreCode(std::string& text);
+  // One character of an ignored fragment into matched; a comment that starts there is taken
+  // whole. -1 at the end of input, else the character (or '/' for a comment, comment true).
+  int ReadIgnoredChar(std::string& matched, bool& comment);
 
   int HandleToken(int token, const std::string& text);
   int FunctionCandidate(int token, const std::string& first);
@@ -68,10 +142,46 @@ class Parser : public ScannerHost {
   int NewExpression(const std::string& keyword);
   int PackageLine(const std::string& keyword);
   int TemplateHead(const std::string& keyword);
-  void CloseBrace(const std::string& text);
+  int CloseBrace(const std::string& text);
+
+  // Decisions and probes.
+  static bool IsStatementKeyword(int token);
+  // handled tells whether the token is a statement keyword with a rule of its own.
+  int Decision(int token, const std::string& text, bool& handled);
+  int ReadParenthesised(std::string& collected);
+  int ReadOpening(const std::string& keyword, std::string& white, bool& matched);
+  int IfOrWhile(int token, const std::string& keyword);
+  int SwitchStatement(const std::string& keyword);
+  int CaseLabel(int token, const std::string& keyword);
+  int ForLoop(const std::string& keyword);
+  int ReturnStatement(const std::string& keyword);
+  int GotoStatement(const std::string& keyword);
+  int Handler(int token, const std::string& keyword);
+  int FinallyBlock(const std::string& keyword);
+  void ElseKeyword(int line);
+  void PendingCase(int token, const std::string& text);
+  // Warning 1024: a case or default label where no switch is open.
+  void CaseOutsideSwitch(int line);
+  void MissingDefault();
+  void CountSwitchOpened();
+  void SwitchEnds(int line);
+  void Record(const std::string& label, int line);
+  void AddMark(const std::string& text);
+  void Branch(int number, const std::string& kind, int line, const std::string& condition,
+              bool atEnd);
+  std::string Indentation(const std::string& inner, const std::string& none) const;
+
+  // Statement ends.
+  int Semicolon(const std::string& text);
+  int LookAheadForElse(int line, const std::string& starter, bool& ended);
+  int LookAheadForCatch(int line, const std::string& starter, bool& noCatch);
+  void TryStack(int line, int depth, bool ifEnded, bool noCatchFollows, bool atBrace);
 
   Hooks& hooks_;
   Messages& messages_;
+  const AliasTable* aliases_ = nullptr;
+  const IgnoreCodeTable* ignored_ = nullptr;
+  bool aliasExpansionEnabled_ = true;
   int* language_;
   Scanner scanner_;
   FILE* out_ = nullptr;
@@ -91,6 +201,19 @@ class Parser : public ScannerHost {
   bool lookaheadActive_ = false;
   bool directRead_ = false;  // the main loop's own read: the scanner may copy directives
   Mark beforeLast_{};        // the scanner's values before the last token read
+  int tokenDepth_ = 0;       // BraceDepth and ParenDepth as they were at the current token
+  int tokenParen_ = 0;
+  bool previousStatementKeyword_ = false;
+
+  std::vector<IfRecord> ifs_;
+  std::vector<LoopRecord> whiles_;
+  std::vector<LoopRecord> fors_;
+  std::vector<int> dos_;
+  std::vector<SwitchRecord> switches_;
+  std::vector<TryRecord> tries_;
+  std::vector<CatchRecord> catches_;
+  std::vector<ReturnRecord> returns_;
+  std::vector<PpBlock> ppBlocks_;
 };
 
 }  // namespace probe

@@ -21,6 +21,8 @@ class ScannerHost {
   // A directive line the scanner would copy to the output; headerAfter tells that the file
   // header follows the copy rather than preceding it. Yields whether the text was written.
   virtual bool CopyDirective(const std::string& text, bool headerAfter) = 0;
+  // An #if (any of its forms), #else, #elif or #endif read at the given line.
+  virtual void PreprocessorClause(int code, int line) = 0;
 };
 
 class Scanner {

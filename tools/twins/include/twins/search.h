@@ -44,6 +44,12 @@ class SequenceTable {
   // Files a sequence; false when the same file, start and length is already there.
   bool Add(int file, int start, int length);
 
+  // Makes room for this many sequences, so that filing them grows no table on the way.
+  void Reserve(std::size_t sequences);
+
+  // A hint that the sequence will be filed soon: starts loading the table slot it will look at.
+  void Prefetch(int file, int start, int length) const;
+
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
   static std::uint32_t BucketOf(const unsigned char* bytes, int length);

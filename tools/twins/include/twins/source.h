@@ -45,7 +45,8 @@ struct SourceFile {
 
 struct FileList {
   std::vector<SourceFile> files;
-  int reference = -1;  // index of the reference file, -1 when none
+  int reference = -1;    // index of the reference file, -1 when none
+  bool listRead = true;  // false when the list itself could not be read
 };
 
 // What the sequence building needs of the run's settings.
@@ -64,8 +65,9 @@ FileList ReadFileList(const std::string& listPath, const std::string* referenceP
                       const LanguageSet& languages, const Console& console);
 
 // Fills the file's occurrences and line count from its source, recording relaxation markers into
-// `relax` when given, then builds its token sequence.
-void Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
+// `relax` when given, then builds its token sequence. False when the source could not be read (the
+// file then has an empty sequence).
+bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
               std::ostream* relax, const Console& console);
 
 // Tokenizes text already in memory (what Tokenize does after reading the file).

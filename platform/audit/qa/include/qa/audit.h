@@ -307,6 +307,10 @@ const char* Audit_FirstFile();
 const char* Audit_LastFile();
 const char* Audit_Repository();  // the data directory
 const char* Audit_FunctionList();
+// Declares the queries above to the query language (after VQL_Init) as functions without
+// arguments named AuditFileName, AuditFileFullName, AuditApplication, AuditFirstFile,
+// AuditLastFile, AuditRepository and AuditFunctionList.
+void Audit_VQLInit();
 
 // The history of messages, written into the data directory as "audit.log".
 void AuditHistory_AddMessage(const char* text);

@@ -66,3 +66,9 @@ typedef Query_ReferenceS* Query_ReferenceP;
 // The reference takes the position over and destroys it with itself.
 Query_ReferenceP QueryReference_Create(Query_FilePositionP position, Query_TypeP type);
 void QueryReference_Destroy(Query_ReferenceP reference);
+
+// A customer's extension: when the environment variable names a library by an absolute path,
+// loads it and returns what its function of that name (int function()) returns. 0 when the
+// variable is unset or empty. A relative path, a library that does not load and a missing
+// function are reported on the standard error output and give 1. The library stays loaded.
+int Query_Extend(const char* variable, const char* function);

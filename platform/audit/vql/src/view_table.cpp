@@ -1,5 +1,5 @@
 // Writing and reading view tables.
-#include "view_table.h"
+#include "vql/view_table.h"
 
 #include <cctype>
 #include <cstdio>

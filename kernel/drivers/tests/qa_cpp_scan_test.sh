@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# qa_cpp_scan end to end: command lines and their exit statuses, a run over a small C and C++
+# application, and a second run that reloads every module from the parse cache.
+set -u
+install=${MRV_INSTALL_DIR:?}
+scan=$install/bin/qa_cpp_scan
+fixtures=$(cd "$(dirname "$0")/fixtures" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+app=$fixtures/app
+sel=$fixtures/checks.cfg
+out=$work/out
+
+# --- command lines: expected status, then the arguments ("OUT" is a fresh data directory)
+while IFS='|' read -r expected args; do
+  [ -z "$expected" ] && continue
+  rm -rf "$out"
+  eval "set -- ${args//OUT/\"$out\"}"
+  "$scan" "$@" >"$work/stdout" 2>"$work/stderr"
+  st=$?
+  [ "$st" = "$expected" ] || { fail "'$args': status $st, expected $expected"; cat "$work/stderr"; }
+done <<EOF_CASES
+1|
+0|-h
+0|-help
+1|-d OUT -rc
+1|-a $app -rc
+1|-a $app -d OUT
+1|-a $app -d OUT -m $sel -adt
+1|-a $app -d OUT -adt -m $sel
+1|-a $app -d OUT -rc -m $sel
+0|-a $app -d OUT -adt -rc
+1|-a $app -d OUT -rc -v 4
+1|-a $app -d OUT -rc -v
+1|-a $app -d
+0|-a $app -d OUT -rc -v2
+0|-a $app -d OUT -rc -typetable 2
+1|-a $app -d OUT -rc -typetable x
+0|-zz -a $app -d OUT -rc
+0|-a $app -d OUT -rc -- -zz
+1|-a $work/missing -d OUT -rc
+0|-a $app -d OUT -m $sel
+EOF_CASES
+
+# --- an unknown option is reported and the option after it is still read
+rm -rf "$out"
+"$scan" -zz -a "$app" -d "$out" -rc >/dev/null 2>"$work/stderr"
+grep -q -- "-zz" "$work/stderr" || fail "unknown option not reported"
+[ -f "$out/morvane.tab" ] || fail "options after an unknown one were not read"
+
+# --- a run over the application writes its tables, one row per function
+rm -rf "$out"
+"$scan" -a "$app" -d "$out" -m "$sel" >"$work/stdout" 2>"$work/stderr" || fail "good run: status $?"
+for table in morvane.tab functions.dat standards.chk audit.log types.tab; do
+  [ -f "$out/$table" ] || fail "good run: no $table"
+done
+rows=$(sed '1,/^DATA$/d' "$out/functions.dat" | wc -l)
+[ "$rows" = 7 ] || fail "functions.dat: $rows rows, expected 7"
+modules=$(sed '1,/^DATA$/d' "$out/morvane.tab" | wc -l)
+[ "$modules" = 4 ] || fail "morvane.tab: $modules modules, expected 4"
+# Headers come before the files that include them.
+sed '1,/^DATA$/d' "$out/morvane.tab" | head -1 | grep -q 'lib/util.h' || fail "header not first"
+
+# --- with a list file the first run saves the parse cache and a second run reloads from it
+printf 'VQL VIEW\nCOLUMNS 2\nmodule\tstate\nstring\tinteger\nDATA\n' >"$work/list.tab"
+for m in lib/util.h lib/util.c src/util.c src/shape.cpp; do printf '"%s"\t1\n' "$m" >>"$work/list.tab"; done
+rm -rf "$out"
+"$scan" -a "$app" -d "$out" -m "$sel" -l "$work/list.tab" >"$work/first" 2>&1 || fail "cache run 1: status $?"
+dumps=$(ls "$out/cache" 2>/dev/null | grep -c '\.adt_cpp\.dmp$')
+[ "$dumps" = 4 ] || fail "cache: $dumps saved trees, expected 4 (equal base names must not collide)"
+for t in functions.dat standards.chk morvane.tab; do sed 1,3d "$out/$t" >"$work/$t.1"; done
+sed -i 's/\t1$/\t2/' "$work/list.tab"
+"$scan" -a "$app" -d "$out" -m "$sel" -l "$work/list.tab" >"$work/second" 2>&1 || fail "cache run 2: status $?"
+loaded=$(grep -c 'Loading information from cache' "$work/second")
+[ "$loaded" = 4 ] || fail "cache: $loaded modules reloaded, expected 4"
+grep -q '^Parsing:' "$work/second" && fail "cache: a module was parsed again"
+for t in functions.dat standards.chk morvane.tab; do
+  sed 1,3d "$out/$t" | cmp -s - "$work/$t.1" || fail "cache: $t differs from the parsed run"
+done
+
+[ $fails = 0 ] && echo "ok"
+exit $((fails > 0))

@@ -1,0 +1,138 @@
+// libqa_c: the C and C++ language library of the audit engine. It fills the engine's callback
+// record, makes each module current by parsing it or by reloading its tree from the parse
+// cache, and offers the shared callbacks, settings and names the metric, rule and context
+// families build on. One language and one run per process, driven from one thread.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include <qa/audit.h>
+#include <tclqa/tclqa.h>
+#include <treekit/vtp.h>
+#include <vmcore/cio.h>
+#include <vmcore/hash.h>
+#include <vmcore/list.h>
+#include <vmcore/membuf.h>
+
+// ---- State of the run ----------------------------------------------------------------------
+
+struct AuditC_ContentsS {
+  char* applicationDir;
+  char* dataDir;
+  char* filter;
+  char* listFile;
+  char* configuration;
+  char* moduleName;  // the current module, as the engine named it
+  int lastLine;
+  std::time_t fileTime;  // -1 when unknown
+  VTP_TreeP tree;
+  TListS applicationFiles;  // of texts
+  TListS orderedFiles;      // the same, in include-dependency order
+  TListS* dependencyGraph;
+  TListS moduleItems;
+  TListS functionItems;
+  TListS classItems;
+  int functionTotal;
+  char* lastFile;
+  int lastModule;
+  TListS applicationItems;
+  TListS emptyItems;
+  int ctrlFlag;
+  Hash_TableP moduleStates;  // file -> 1 parse, 2 reload; only with a list file
+  Hash_TableP cacheNames;    // file -> name of its cache files; only with a list file
+  Hash_TableP readPaths;     // file -> file read in its place
+  int argumentCount;
+  char** arguments;
+  char* selectionFile;
+  char* parserConfiguration;
+  int filesFetched;  // applicationFiles ran in this run
+};
+
+extern int auditC_Language;  // 0 C, 1 C++
+extern int auditC_verbose;
+extern int auditC_functionLevel;
+extern int auditC_classLevel;
+extern int auditC_applicationLevel;
+extern AuditC_ContentsS auditC_contents;
+
+// ---- Initialisation ------------------------------------------------------------------------
+
+// Engine, parser and the callbacks that parse and walk modules; once per process.
+void AuditC_ShortInit_C(int flag);
+void AuditC_ShortInit_Cxx(int flag);
+// The full set-up with every declaration; once per process (later calls return 1). The result
+// is that of the customer extension (0 without one).
+int AuditC_Init_C();
+int AuditC_Init_Cxx();
+
+// ---- Shared callbacks of the declared records ----------------------------------------------
+
+const char* AuditCStandard_String(AuditStandardS* record);
+int AuditCStandard_ResetNone(AuditStandardS* record, TListS* value, int phase);
+void AuditCStandard_Free(AuditStandardS* record);
+void AuditCUserStandard_Free(AuditStandardS* record);
+AuditStandardS* AuditCStandard_New();
+const char* AuditCMetric_Name(AuditMetricS* record);
+const char* AuditCMetric_String(AuditMetricS* record);
+int AuditCMetric_ResetNone(AuditMetricS* record, const char* format, TListS* value, int phase);
+int AuditCMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value, int phase);
+int AuditCMetric_ResetFormat(AuditMetricS* record, const char* format, int phase);
+int AuditCMetric_CheckBounds(AuditMetricS* record, void* item);
+int AuditCMetric_AlwaysCheckBounds(AuditMetricS* record, void* item);
+const char* AuditCContext_String(AuditContextS* record);
+int AuditCContext_ResetNone(AuditContextS* record, TListS* value, int phase);
+
+// 1 unless the value has exactly two items; else *value becomes item 1 and the result is 0
+// when that typed value is of the kind, nonzero otherwise.
+int AuditC_CheckOneParam(TListS** value, const char* kind);
+// Replaces the texts of target with copies of the list's items from first on (typed: the text
+// of each "STRING" value, others skipped; first below 1 becomes 1).
+void AuditC_CopyStringList(TListS* list, int typed, int first, TListS* target);
+void AuditC_FreeStringList(TListS* target);
+
+// ---- Modules and the parse cache -----------------------------------------------------------
+
+typedef VTP_TreeP (*AuditC_ParserF)(CIO_InputP input, TListS* context);
+void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser);
+void AuditC_EndModule();
+// Writes the dependency file the buffer names and appends ".dmp" to the buffer.
+void AuditC_DependanciesFile(MemBufS* path, const char* module);
+std::time_t AuditC_ModifyTime(const char* path);
+int AuditC_ParseErrorHandler(int code, CIO_PositionS* position);
+// The cache name of a module: its entry in the list file, else its path relative to the
+// application directory with '/' written as "%2F" and '%' as "%25", so that equal base names
+// in different folders keep apart.
+std::string AuditC_CacheName(const char* module);
+
+// ---- Settings and names --------------------------------------------------------------------
+
+int AuditC_SetLanguage(int language);
+void AuditC_SetCommand(int count, const char* const* arguments, const char* selectionFile,
+                       const char* parserConfiguration);
+void AuditC_SetTypeTableFile(const char* path);
+const char* AuditC_InstallDataFile(const char* name);
+TListS* AuditC_ApplicationFiles();
+const char* AuditC_ModuleName();
+const char* AuditC_MeasureString(void* node);
+const char* AuditC_ClassName(VTP_TreeP node);
+const char* AuditC_FunctionName(VTP_TreeP node);
+const char* AuditC_FunctionShortName(VTP_TreeP node);
+const char* AuditC_FunctionType(VTP_TreeP node);
+const char* AuditC_ClassType(VTP_TreeP node);
+void AuditC_TreeCoords(VTP_TreeP node, int* first, int* last);
+void AuditC_TreeLines(VTP_TreeP node, int* first, int* last);
+// A fresh copy (Audit_StrFree) of the present texts joined.
+char* AuditC_JoinTexts(const char* first, const char* second, const char* third);
+// The first line of a text, blank leading lines dropped (shared buffer).
+const char* AuditC_FirstLine(const char* text);
+
+// ---- Query functions and user extensions ---------------------------------------------------
+
+typedef const char* (*AuditC_CurrentModuleF)();
+void AuditC_VQLInit();
+AuditC_CurrentModuleF AuditC_SetCurrentModuleFct(AuditC_CurrentModuleF function);
+void AuditC_UserExtensionsInit(const char* language);
+AuditStandardS* AuditC_DeclareUserStandard(const char* name, const char* definition);
+AuditMetricS* AuditC_DeclareUserMetric(const char* name, int level, const char* definition);
+AuditContextS* AuditC_DeclareUserContext(const char* name, const char* definition);

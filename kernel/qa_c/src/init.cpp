@@ -1,0 +1,292 @@
+// Initialisation, the run state and the engine's callback record.
+#include <cstring>
+#include <vector>
+
+#include <qa/audit.h>
+#include <seek/query.h>
+#include <syn_c/c_conf.h>
+#include <syn_c/c_depgraph.h>
+#include <syn_c/c_parse.h>
+#include <syn_c/c_print.h>
+#include <syn_c/c_query.h>
+#include <syn_c/c_types.h>
+#include <syn_c/cxx_parse.h>
+#include <treekit/vtp.h>
+#include <vmcore/exception.h>
+#include <vmcore/fast.h>
+#include <vmcore/msg.h>
+
+#include "qa_c/qa_c.h"
+#include "qa_c_internal.h"
+
+int auditC_Language = 0;
+int auditC_verbose = 0;
+int auditC_functionLevel = 0;
+int auditC_classLevel = 0;
+int auditC_applicationLevel = 0;
+AuditC_ContentsS auditC_contents = {};
+
+namespace qa_c {
+
+namespace {
+
+struct InitState {
+  bool shortDone = false;
+  bool fullDone = false;
+  audit_EnvironmentS* environment = nullptr;
+};
+
+InitState& Init() {
+  static InitState state;
+  return state;
+}
+
+void FreeTable(Hash_TableP* table) {
+  if (*table != nullptr) Hash_TableDestroy(*table);
+  *table = nullptr;
+}
+
+// ---- callback slots ----
+
+const char* LevelName(int level) {
+  if (level == 0) return "module";
+  if (level == auditC_functionLevel) return "functions";
+  if (level == auditC_classLevel) return "classes";
+  if (level == auditC_applicationLevel) return "application";
+  return "unknown level";
+}
+
+void EndApplication() {
+  AuditC_ContentsS& c = auditC_contents;
+  AuditC_EndModule();
+  for (char** field : {&c.applicationDir, &c.dataDir, &c.filter, &c.listFile, &c.configuration})
+    Keep(field, nullptr);
+  FreeTable(&c.moduleStates);
+  FreeTable(&c.cacheNames);
+  FreeTable(&c.readPaths);
+  FreeTexts(&c.applicationFiles);
+  FreeTexts(&c.orderedFiles);
+  C_Free_DependencyGraph(c.dependencyGraph);
+  c.dependencyGraph = nullptr;
+  Keep(&c.lastFile, nullptr);
+  c.lastModule = 0;
+  c.applicationItems.count = 0;
+  c.functionTotal = 0;
+  c.filesFetched = 0;
+}
+
+int LoadingCallback(const char* file) {
+  if (auditC_verbose >= 2) History("Loading", {file});
+  return 1;
+}
+
+TListS* ApplicationFiles() {
+  AuditC_ContentsS& c = auditC_contents;
+  if (c.filesFetched) return &c.orderedFiles;
+  c.filesFetched = 1;
+  if (c.applicationDir == nullptr) return &c.orderedFiles;
+  if (c.listFile != nullptr && *c.listFile != '\0')
+    Audit_TableFiles(&c.applicationFiles, c.applicationDir, c.listFile,
+                     auditC_Language == 1 ? "CXX" : "C", c.moduleStates, c.cacheNames, c.readPaths);
+  else
+    Audit_FilterFiles(&c.applicationFiles, c.applicationDir, c.filter != nullptr ? c.filter : "");
+  if (c.applicationFiles.count == 0) return &c.orderedFiles;
+  c.dependencyGraph = C_Get_DependencyGraph(&c.applicationFiles, LoadingCallback);
+  // The graph hands its names back as new texts of the default space; keep kernel copies.
+  TListS ordered = {};
+  C_DependencyOrder(c.dependencyGraph, &ordered);
+  for (int i = 0; i < ordered.count; ++i) {
+    TList_Append(&c.orderedFiles, Audit_StrDup(static_cast<char*>(ordered.items[i])));
+    C_FreeText(static_cast<char*>(ordered.items[i]));
+  }
+  TList_Destroy(&ordered);
+  return &c.orderedFiles;
+}
+
+void SetApplication(const char* applicationDir, const char* dataDir, const char* filter,
+                    const char* listFile, const char* configuration) {
+  AuditC_ContentsS& c = auditC_contents;
+  EndApplication();
+  c.functionTotal = 0;
+  c.lastModule = 0;
+  Keep(&c.applicationDir, applicationDir);
+  Keep(&c.dataDir, dataDir);
+  Keep(&c.filter, filter);
+  Keep(&c.listFile, listFile != nullptr && *listFile != '\0' ? listFile : nullptr);
+  Keep(&c.configuration, configuration);
+  C_ParserSetApplicationDirectory(applicationDir);
+  if (c.listFile != nullptr) {
+    c.moduleStates = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, 1 | 4);
+    c.cacheNames = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 1 | 4 | 8);
+  }
+  c.readPaths = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 1 | 4 | 8);
+  TList_Append(&c.applicationItems, nullptr);
+  TListS* files = audit_Environment->applicationFiles();
+  if (files != nullptr && files->count > 0)
+    Keep(&c.lastFile, static_cast<const char*>(files->items[files->count - 1]));
+}
+
+const char* ApplicationDirectory() { return auditC_contents.applicationDir; }
+const char* DataDirectory() { return auditC_contents.dataDir; }
+const char* CurrentModule() { return auditC_contents.moduleName; }
+
+TListS* LevelItems(int level) {
+  AuditC_ContentsS& c = auditC_contents;
+  if (level == 0) return &c.moduleItems;
+  if (level == auditC_functionLevel) return &c.functionItems;
+  if (level == auditC_classLevel && auditC_classLevel < audit_Environment->levelCount)
+    return &c.classItems;
+  if (level == auditC_applicationLevel) return c.lastModule ? &c.applicationItems : &c.emptyItems;
+  return nullptr;
+}
+
+TListS* ItemFirstList(AuditStandardS* record) { return &record->violations; }
+TListS* ItemSecondList(AuditStandardS* record) { return &record->userViolations; }
+
+Query_FilePositionP FilePosition(void* item) {
+  if (item == nullptr) return Query_FilePositionMake("application", 0, 0);
+  int start = 0, end = 0;
+  AuditC_TreeCoords(static_cast<VTP_TreeP>(item), &start, &end);
+  return Query_FilePositionMake(auditC_contents.moduleName, start, end);
+}
+
+int FirstLine(void* item) {
+  if (item == nullptr) return 0;
+  int first = 0, last = 0;
+  AuditC_TreeLines(static_cast<VTP_TreeP>(item), &first, &last);
+  return first;
+}
+
+// Control graphs come with the control metrics; until then there is none to build.
+int BuildCtrl() { return 0; }
+AuditCtrlGraphP GetCtrl(int, int) { return nullptr; }
+
+const char* CommandName() {
+  AuditC_ContentsS& c = auditC_contents;
+  return c.argumentCount > 0 && c.arguments != nullptr ? c.arguments[0] : nullptr;
+}
+
+TListS* CurrentItems() { return &auditC_contents.functionItems; }
+
+void ParseFileC(const char* file, const char* mode) {
+  AuditC_ParseOrLoadModule(file, mode, C_Parse);
+}
+void ParseFileCxx(const char* file, const char* mode) {
+  AuditC_ParseOrLoadModule(file, mode, Cxx_Parse);
+}
+
+void NameInstallation(int language) {
+  // Without an installation variable the kernel finds the installation from the program.
+  Exception_Protect([&] { Fast_InstalDirVar(language == 1 ? "AUDIT_CXX_HOME" : "AUDIT_C_HOME"); },
+                    [] {});
+  Fast_SetAppName(language == 1 ? "AUDIT_CXX" : "AUDIT_C");
+}
+
+void ShortInit(int language, int flag) {
+  InitState& s = Init();
+  if (s.shortDone) return;
+  s.shortDone = true;
+  if (flag == 0) NameInstallation(language);
+  Exception_Protect(
+      [] {
+        Dic_Load(nullptr, "audit_c");
+        Msg_MessagesLoad(nullptr, "audit_c");
+      },
+      [] {});
+  DataSubdirectory() = language == 1 ? "audit_c++" : "audit_c";
+  AuditC_SetLanguage(language);
+  s.environment = new audit_EnvironmentS{};
+  Audit_Init(s.environment);
+  audit_EnvironmentS* e = audit_Environment;
+  e->setApplication = SetApplication;
+  e->endApplication = EndApplication;
+  e->applicationFiles = ApplicationFiles;
+  e->parseFile = language == 1 ? ParseFileCxx : ParseFileC;
+  e->endModule = AuditC_EndModule;
+  e->measureString = AuditC_MeasureString;
+  e->filePosition = FilePosition;
+  e->firstLine = FirstLine;
+  e->buildCtrl = BuildCtrl;
+  e->getCtrl = GetCtrl;
+  VTP_Init();
+  C_Init();
+  if (language == 1)
+    Cxx_SetErrorHandler(AuditC_ParseErrorHandler);
+  else
+    C_SetErrorHandler(AuditC_ParseErrorHandler);
+}
+
+int FullInit(int language) {
+  InitState& s = Init();
+  if (s.fullDone) return 1;
+  s.fullDone = true;
+  NameInstallation(language);
+  ShortInit(language, 1);
+  if (language == 1) {
+    auditC_functionLevel = 2;
+    auditC_classLevel = 1;
+    auditC_applicationLevel = 3;
+  } else {
+    auditC_functionLevel = 1;
+    auditC_classLevel = 3;
+    auditC_applicationLevel = 2;
+  }
+  audit_EnvironmentS* e = audit_Environment;
+  e->levelName = LevelName;
+  e->applicationDirectory = ApplicationDirectory;
+  e->currentModule = CurrentModule;
+  e->levelItems = LevelItems;
+  e->itemFirstList = ItemFirstList;
+  e->itemSecondList = ItemSecondList;
+  e->userStandardFree = AuditCUserStandard_Free;
+  e->levelCount = language == 1 ? 4 : 3;
+  if (language == 1) {
+    e->dataDirectory = DataDirectory;
+    e->commandName = CommandName;
+    e->currentItems = CurrentItems;
+  }
+  DeclareAll(language);
+  AuditC_UserExtensionsInit(language == 1 ? "C++" : "C");
+  return Query_Extend("AUDIT_CUSTOMLIB", "AuditC_InitCustom");
+}
+
+}  // namespace
+
+void History(const char* key, std::initializer_list<const char*> arguments) {
+  std::vector<const char*> a(arguments);
+  AuditHistory_AddMessage(nullptr, key, static_cast<int>(a.size()), a.data());
+}
+
+void FreeTexts(TListS* list) {
+  for (int i = 0; i < list->count; ++i) Audit_StrFree(static_cast<char*>(list->items[i]));
+  list->count = 0;
+}
+
+void Keep(char** field, const char* text) {
+  if (*field != nullptr) Audit_StrFree(*field);
+  *field = text != nullptr ? Audit_StrDup(text) : nullptr;
+}
+
+const char*& DataSubdirectory() {
+  static const char* name = "audit_c";
+  return name;
+}
+
+// The metric, rule and context families register here as they are added, in the order the
+// drivers walk them.
+void DeclareAll(int) {}
+
+}  // namespace qa_c
+
+void AuditC_ShortInit_C(int flag) { qa_c::ShortInit(0, flag); }
+void AuditC_ShortInit_Cxx(int flag) { qa_c::ShortInit(1, flag); }
+int AuditC_Init_C() { return qa_c::FullInit(0); }
+int AuditC_Init_Cxx() { return qa_c::FullInit(1); }
+
+int AuditC_SetLanguage(int language) {
+  auditC_Language = language;
+  return language;
+}
+
+TListS* AuditC_ApplicationFiles() { return &auditC_contents.orderedFiles; }
+const char* AuditC_ModuleName() { return auditC_contents.moduleName; }

@@ -1,0 +1,278 @@
+// Making a module current: parsing it, or reloading its tree from the parse cache, and ending
+// it, which saves the cache when the list file asks for it.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include <syn_c/c_depgraph.h>
+#include <syn_c/c_parse.h>
+#include <syn_c/c_types.h>
+#include <syn_c/c_typesfile.h>
+#include <syn_c/c_walk.h>
+#include <syn_c/cxx_parse.h>
+#include <treekit/parser.h>
+#include <vmcore/depfile.h>
+#include <vmcore/exception.h>
+#include <vmcore/membuf.h>
+#include <vmcore/path.h>
+
+#include "qa_c/qa_c.h"
+#include "qa_c_internal.h"
+
+namespace qa_c {
+
+namespace {
+
+// Syntax errors of the current parse; the messages stop after this many.
+constexpr int kErrorLimit = 25;
+
+struct ModuleState {
+  int errors = 0;
+  std::string fullPath;  // of the module being parsed, for the error messages
+  std::string failed;    // the file a raised exception names
+  char* typeTableFile = nullptr;
+};
+
+ModuleState& M() {
+  static ModuleState state;
+  return state;
+}
+
+int IgnoreError(int, CIO_PositionS*) { return 0; }
+
+void SetHandler(Parser_ErrorHandlerF handler) {
+  if (auditC_Language == 1)
+    Cxx_SetErrorHandler(handler);
+  else
+    C_SetErrorHandler(handler);
+}
+
+int ModuleStateOf(const char* file) {
+  Hash_TableP states = auditC_contents.moduleStates;
+  if (states == nullptr) return 1;
+  return static_cast<int>(reinterpret_cast<intptr_t>(Hash_GetDefault(file, states, nullptr)));
+}
+
+const char* Extension() { return auditC_Language == 1 ? ".adt_cpp" : ".adt_c"; }
+
+// data directory / "cache" / cache name + extension
+std::string CacheBase(const char* module) {
+  std::string path =
+      std::string(auditC_contents.dataDir != nullptr ? auditC_contents.dataDir : "") + "/cache/" +
+      AuditC_CacheName(module) + Extension();
+  return path;
+}
+
+int CollectFunction(VTP_TreeP node, int, void*) {
+  TList_Append(&auditC_contents.functionItems, node);
+  return 1;
+}
+
+void CollectClass(VTP_TreeP node, int, void*) { TList_Append(&auditC_contents.classItems, node); }
+
+[[noreturn]] void RaiseFile(const Exception_ObjectS* exception, const std::string& path) {
+  M().failed = path;
+  _Exception_Raise(exception, M().failed.c_str());
+}
+
+VTP_TreeP LoadCache(const std::string& treeFile) {
+  FILE* probe = std::fopen(treeFile.c_str(), "r");
+  if (probe == nullptr) RaiseFile(&EX_CIO_FILE_OPEN, treeFile);
+  std::fclose(probe);
+  Tcl_Interp* interp = audit_Environment->interp;
+  Audit_TclResetValues();
+  if (interp == nullptr || Tcl_EvalFile(interp, treeFile.c_str()) != TCL_OK) {
+    Audit_TclResetValues();
+    RaiseFile(&EX_CIO_FILE, treeFile);
+  }
+  auto* tree = static_cast<VTP_TreeP>(Audit_TclGetTree());
+  if (tree == nullptr) RaiseFile(&EX_CIO_FILE, treeFile);
+  return tree;
+}
+
+void SaveCache(const char* module) {
+  std::string base = CacheBase(module);
+  std::string cacheDir = std::string(auditC_contents.dataDir) + "/cache";
+  ::mkdir(cacheDir.c_str(), 0777);
+  MemBufS buffer;
+  MemBuf_Init(&buffer, base.size() + 8);
+  buffer.data[0] = '\0';
+  MemBuf_Strcat(&buffer, base.c_str());
+  AuditC_DependanciesFile(&buffer, module);
+  std::string treeFile = buffer.data;
+  MemBuf_Free(&buffer);
+  FILE* out = std::fopen(treeFile.c_str(), "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "Cache file save problem: %s\n", treeFile.c_str());
+    std::fflush(stderr);
+    History("audit_c:OpenFileError", {treeFile.c_str()});
+    return;
+  }
+  VTP_ResetHead();
+  VTP_SaveTree(out, auditC_contents.tree);
+  std::fclose(out);
+}
+
+}  // namespace
+
+}  // namespace qa_c
+
+using namespace qa_c;
+
+std::string AuditC_CacheName(const char* module) {
+  if (auditC_contents.cacheNames != nullptr) {
+    auto* named =
+        static_cast<const char*>(Hash_GetDefault(module, auditC_contents.cacheNames, nullptr));
+    if (named != nullptr && *named != '\0') return named;
+  }
+  std::string name;
+  for (const char* p = module; *p != '\0'; ++p) {
+    if (*p == '/')
+      name += "%2F";
+    else if (*p == '%')
+      name += "%25";
+    else
+      name += *p;
+  }
+  return name;
+}
+
+std::time_t AuditC_ModifyTime(const char* path) {
+  struct stat record {};
+  if (path == nullptr || ::stat(path, &record) != 0) return static_cast<std::time_t>(-1);
+  return record.st_mtime;
+}
+
+int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
+  ModuleState& m = M();
+  ++m.errors;
+  if (m.errors < kErrorLimit) {
+    std::string line = std::to_string(position != nullptr ? position->line : 0);
+    std::string column = std::to_string(position != nullptr ? position->column : 0);
+    History("audit_c:Arg_Parse_File2", {m.fullPath.c_str(), line.c_str(), column.c_str()});
+  } else if (m.errors == kErrorLimit) {
+    History("audit_c:TooManyErr", {m.fullPath.c_str()});
+  }
+  return 0;
+}
+
+void AuditC_SetTypeTableFile(const char* path) { Keep(&M().typeTableFile, path); }
+
+void AuditC_DependanciesFile(MemBufS* path, const char* module) {
+  AuditC_ContentsS& c = auditC_contents;
+  depfile_init();
+  depfile_add_argsline(c.argumentCount, c.arguments);
+  depfile_set_depfile(path->data);
+  depfile_add_maininput(Path_Append(c.applicationDir, module));
+  MemBuf_Strcat(path, ".dmp");
+  depfile_add_output(path->data);
+  if (c.parserConfiguration != nullptr) depfile_add_input(c.parserConfiguration);
+  if (c.selectionFile != nullptr) depfile_add_input(c.selectionFile);
+  depfile_dump();
+  depfile_finalize();
+}
+
+void AuditC_EndModule() {
+  AuditC_ContentsS& c = auditC_contents;
+  if (c.moduleName != nullptr) {
+    if (c.moduleStates != nullptr && ModuleStateOf(c.moduleName) == 1 && c.tree != nullptr) {
+      SaveCache(c.moduleName);
+      Hash_Put(c.moduleName, reinterpret_cast<void*>(intptr_t{2}), c.moduleStates);
+    }
+    Keep(&c.moduleName, nullptr);
+  }
+  c.fileTime = static_cast<std::time_t>(-1);
+  if (c.tree != nullptr) VTP_TreeDestroy(c.tree);
+  c.tree = nullptr;
+  c.moduleItems.count = 0;
+  c.functionItems.count = 0;
+  c.classItems.count = 0;
+  for (int i = 0; i < audit_Metrics.count; ++i) {
+    auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
+    if (metric->release != nullptr) metric->release(metric);
+  }
+  for (int i = 0; i < audit_Standards.count; ++i) {
+    auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
+    if (standard->free != nullptr) standard->free(standard);
+  }
+}
+
+void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser) {
+  AuditC_ContentsS& c = auditC_contents;
+  ModuleState& m = M();
+  c.lastModule = c.lastFile != nullptr && std::string(c.lastFile) == file;
+  bool contents = mode != nullptr && std::string(mode) == "contents";
+  Exception_Frame frame;
+  try {
+    std::string fullPath = Path_Append(c.applicationDir, file);
+    std::time_t time = AuditC_ModifyTime(fullPath.c_str());
+    if (c.moduleName != nullptr && std::string(c.moduleName) == file && c.fileTime == time &&
+        c.tree != nullptr)
+      return;
+    AuditC_EndModule();
+    m.errors = 0;
+    m.fullPath = fullPath;
+    parser_buildCoord = 1;
+    if (m.typeTableFile != nullptr) {
+      C_ApplicationTypeTablesLoad(m.typeTableFile);
+      Keep(&m.typeTableFile, nullptr);
+    }
+    C_ParserSetModuleName(fullPath.c_str());
+    if (contents) SetHandler(IgnoreError);
+    struct Restore {
+      bool on;
+      ~Restore() {
+        if (on) SetHandler(AuditC_ParseErrorHandler);
+      }
+    } restore{contents};
+    VTP_TreeP tree = nullptr;
+    if (ModuleStateOf(file) == 1) {
+      std::printf("Parsing: %s\n", fullPath.c_str());
+      std::fflush(stdout);
+      const char* readPath =
+          c.readPaths != nullptr
+              ? static_cast<const char*>(Hash_GetDefault(file, c.readPaths, nullptr))
+              : nullptr;
+      std::string source = readPath != nullptr && *readPath != '\0'
+                               ? Path_Append(c.applicationDir, readPath)
+                               : fullPath;
+      CIO_InputP input = TextFileInput_Open(source.c_str());
+      struct Close {
+        CIO_InputP input;
+        ~Close() { TextFileInput_Close(input); }
+      } close{input};
+      if (source != fullPath) CIO_InputSetName(input, fullPath.c_str());
+      TListS* context = C_ParserGetTypeTableUseLevel() == 2
+                            ? C_DependencyContexts(file, c.dependencyGraph)
+                            : nullptr;
+      tree = parser(input, context);
+      if (tree == nullptr) RaiseFile(&EX_CIO_FILE, fullPath);
+      CIO_PositionS start{}, end{};
+      VTP_TreeGetCoord(tree, &start, &end);
+      end = input->pos;
+      if (end.column == 0 && end.line > 1) {
+        end.line -= 1;
+        end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
+      }
+      VTP_TreeSetCoord(tree, &start, &end);
+      c.lastLine = end.line;
+    } else {
+      std::printf("Loading information from cache: %s\n", fullPath.c_str());
+      std::fflush(stdout);
+      tree = LoadCache(CacheBase(file) + ".dmp");
+      c.lastLine = VTP_TreeGetEndLine(tree);
+    }
+    c.tree = tree;
+    TList_Append(&c.moduleItems, tree);
+    C_MapFunctions(tree, CollectFunction, nullptr);
+    if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
+    Keep(&c.moduleName, file);
+    c.fileTime = time;
+  } catch (const Exception_Unwind& unwind) {
+    frame.Catch(unwind);
+    if (_Exception_Raised(&EX_CIO))
+      History("audit_c:OpenFileError", {static_cast<const char*>(_exception_Value)});
+    Exception_Reraise();
+  }
+}

@@ -1,0 +1,198 @@
+// Settings from the drivers and the names the engine, the contexts and the rules give nodes.
+#include <cstring>
+#include <string>
+
+#include <syn_c/c_formalism.h>
+#include <syn_c/c_print.h>
+#include <syn_c/c_query.h>
+#include <vmcore/fast.h>
+#include <vmcore/exception.h>
+
+#include "qa_c/qa_c.h"
+#include "qa_c/tree_helpers.h"
+#include "qa_c_internal.h"
+
+namespace qa_c {
+
+namespace {
+
+// Texts handed out by the name operations live until the next call of the same family.
+struct Buffers {
+  std::string measure;   // measure strings, metric strings, joined texts
+  std::string name;      // class and function names
+  std::string dataFile;  // installation data files
+};
+
+Buffers& B() {
+  static Buffers buffers;
+  return buffers;
+}
+
+bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
+
+VTP_TreeP Kid(VTP_TreeP node, int rank) {
+  if (node == nullptr || rank < 0 || rank >= VTP_TreeLength(node)) return nullptr;
+  return VTP_TreeDown(node, rank);
+}
+
+bool IsFunctionDefinition(VTP_TreeP node) {
+  return Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef);
+}
+
+}  // namespace
+
+// Leading blank lines dropped, then the text up to the next line end; at most this many
+// characters are looked at.
+constexpr std::size_t kFirstLineScan = 2048;
+
+}  // namespace qa_c
+
+using namespace qa_c;
+
+const char* AuditC_FirstLine(const char* text) {
+  std::string& out = B().measure;
+  out.clear();
+  if (text == nullptr) return out.c_str();
+  const char* start = text;
+  bool begun = false;
+  std::size_t i = 0;
+  for (; text[i] != '\0' && i < kFirstLineScan; ++i) {
+    char ch = text[i];
+    if (ch == '\n') {
+      if (begun) break;
+      start = text + i + 1;
+    } else if (ch != ' ' && ch != '\t' && ch != '\r') {
+      begun = true;
+    }
+  }
+  out.assign(start, static_cast<std::size_t>(text + i - start));
+  return out.c_str();
+}
+
+const char* AuditC_MeasureString(void* item) {
+  auto* node = static_cast<VTP_TreeP>(item);
+  if (node == nullptr) return "";
+  if (Is(node, C_1_op_program)) return "module";
+  if (Is(node, C_1_op_errortree) && node->parent == nullptr) return "unparsed module";
+  if (Is(node, C_1_op_class)) return AuditC_FirstLine(AuditC_ClassName(node));
+  if (C_IsFunction(node) || IsFunctionDefinition(node))
+    return AuditC_FirstLine(AuditC_FunctionName(node));
+  const char* name = C_TreeName(node);
+  if (name == nullptr) name = C_TreeString(node, 9);
+  if (name == nullptr) return "...";
+  return AuditC_FirstLine(name);
+}
+
+const char* AuditC_ClassName(VTP_TreeP node) {
+  std::string& out = B().name;
+  VTP_TreeP id = C_TreeId(node);
+  if (id != nullptr) {
+    const char* text = Is(id, C_1_op_identifier) ? C_TreeName(id) : C_TreeString(id, 9);
+    if (text != nullptr) return out.assign(text).c_str();
+  }
+  if (const char* name = C_TreeName(node)) return out.assign(name).c_str();
+  const char* printed = C_TreeString(node, 9);
+  out = "'";
+  out += printed != nullptr ? printed : "";
+  out += "'";
+  return out.c_str();
+}
+
+const char* AuditC_FunctionShortName(VTP_TreeP node) {
+  std::string& out = B().name;
+  if (Is(C_TreeId(node), C_1_op_errortree)) return "<error>";
+  const char* name = C_TreeName(node);
+  if (name == nullptr) {
+    const char* printed = C_TreeString(node, 9);
+    return out.assign(printed != nullptr ? printed : "").c_str();
+  }
+  std::string plain = name;
+  if (auditC_Language == 1 && AuditC_IsDestructorDecl(node)) {
+    out = "~" + plain;
+  } else if (auditC_Language == 1 && AuditC_IsConstructorDecl(node)) {
+    out = plain + "::" + plain;
+  } else {
+    out = plain;
+  }
+  return out.c_str();
+}
+
+// The C++ signature text comes with the function-signature helpers; until then the short name
+// names a function in both languages.
+const char* AuditC_FunctionName(VTP_TreeP node) { return AuditC_FunctionShortName(node); }
+
+const char* AuditC_FunctionType(VTP_TreeP node) {
+  VTP_TreeP specifiers = Kid(node, 0);
+  VTP_TreeP up = node;
+  for (int i = 0; i < 4 && up != nullptr; ++i) up = VTP_TreeUp(up);
+  if ((specifiers != nullptr && C_HasStorageClass(specifiers, "inline")) ||
+      (IsFunctionDefinition(node) && Is(up, C_1_op_class)))
+    return "inline";
+  if (specifiers != nullptr && C_HasStorageClass(specifiers, "static")) return "static";
+  return "extern";
+}
+
+const char* AuditC_ClassType(VTP_TreeP node) {
+  if (Is(node, C_1_op_class)) {
+    VTP_TreeP key = Kid(Kid(node, 0), 0);
+    if (Is(key, C_1_op_struct_kw)) return "struct";
+    if (Is(key, C_1_op_union_kw)) return "union";
+    return "class";
+  }
+  if (Is(node, C_1_op_struct)) return "struct";
+  if (Is(node, C_1_op_union)) return "union";
+  return "";
+}
+
+void AuditC_TreeCoords(VTP_TreeP node, int* first, int* last) {
+  CIO_PositionS start{}, end{};
+  if (node != nullptr && VTP_TreeGetCoord(node, &start, &end) == 0) {
+    *first = static_cast<int>(start.offset);
+    *last = static_cast<int>(end.offset);
+  } else {
+    *first = *last = 0;
+  }
+}
+
+void AuditC_TreeLines(VTP_TreeP node, int* first, int* last) {
+  CIO_PositionS start{}, end{};
+  if (node != nullptr && VTP_TreeGetCoord(node, &start, &end) == 0) {
+    *first = start.line;
+    *last = end.line;
+  } else {
+    *first = *last = 0;
+  }
+}
+
+char* AuditC_JoinTexts(const char* first, const char* second, const char* third) {
+  std::string& out = B().measure;
+  out.clear();
+  for (const char* text : {first, second, third})
+    if (text != nullptr) out += text;
+  return Audit_StrDup(out.c_str());
+}
+
+void AuditC_SetCommand(int count, const char* const* arguments, const char* selectionFile,
+                       const char* parserConfiguration) {
+  AuditC_ContentsS& c = auditC_contents;
+  for (int i = 0; i < c.argumentCount && c.arguments != nullptr; ++i)
+    Keep(&c.arguments[i], nullptr);
+  delete[] c.arguments;
+  c.argumentCount = count > 0 ? count : 0;
+  c.arguments = c.argumentCount > 0 ? new char*[c.argumentCount]() : nullptr;
+  for (int i = 0; i < c.argumentCount; ++i) Keep(&c.arguments[i], arguments[i]);
+  Keep(&c.selectionFile, selectionFile);
+  Keep(&c.parserConfiguration, parserConfiguration);
+}
+
+const char* AuditC_InstallDataFile(const char* name) {
+  std::string& out = B().dataFile;
+  out.clear();
+  Exception_Protect([&] { out = Fast_GetInstalSubDir("data"); }, [] {});
+  // Joined with the platform's separator: a backslash would be part of a Linux file name.
+  out += "/";
+  out += DataSubdirectory();
+  out += "/";
+  out += name != nullptr ? name : "";
+  return out.c_str();
+}

@@ -1,0 +1,22 @@
+// What the library's source files share and do not export.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include <vmcore/list.h>
+
+namespace qa_c {
+
+// Adds a catalogue key with its arguments to the engine's history of messages.
+void History(const char* key, std::initializer_list<const char*> arguments);
+// Frees the texts of a list of kernel-space texts and empties it.
+void FreeTexts(TListS* list);
+// Replaces a kept copy of a text (null gives null).
+void Keep(char** field, const char* text);
+// The data subdirectory of the installation for the language ("audit_c" or "audit_c++").
+const char*& DataSubdirectory();
+// Declares the language's contexts, metric families and rules, in their order.
+void DeclareAll(int language);
+
+}  // namespace qa_c

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <qa_c/qa_c.h>
+#include <qa_c/tree_helpers.h>
+#include <syn_c/c_conf.h>
+#include <syn_c/c_formalism.h>
+#include <syn_c/cxx_parse.h>
+#include <vmcore/cio.h>
+
+namespace {
+
+// A C++ text parsed with coordinates; the tree goes with the record.
+struct Parsed {
+  explicit Parsed(const std::string& text) {
+    AuditC_Init_Cxx();
+    AuditC_SetLanguage(1);
+    C_SetCurrentConf(C_PredefConfs[2]);
+    CIO_InputP input = StringInput_Create(text.c_str());
+    tree = Cxx_Parse(input, nullptr);
+    CIO_InputDestroy(input);
+  }
+  ~Parsed() {
+    if (tree != nullptr) VTP_TreeDestroy(tree);
+  }
+  // Every node of that operator, in text order.
+  std::vector<VTP_TreeP> All(VTP_OperatorP op) const {
+    std::vector<VTP_TreeP> found, stack{tree};
+    while (!stack.empty()) {
+      VTP_TreeP n = stack.back();
+      stack.pop_back();
+      if (n == nullptr) continue;
+      if (n->op == op) found.push_back(n);
+      if (!VTP_OperatorIsAtom(n->op))
+        for (int i = VTP_TreeLength(n) - 1; i >= 0; --i) stack.push_back(VTP_TreeDown(n, i));
+    }
+    return found;
+  }
+  VTP_TreeP tree = nullptr;
+};
+
+TEST(TreeHelpers, FunctionNamesOfConstructorsAndDestructors) {
+  Parsed p(
+      "class X { public: X(); ~X(); int f(); };\n"
+      "X::X() {}\nX::~X() {}\nint X::f() { return 0; }\n"
+      "struct Y { Y() {} ~Y() {} void g() {} };\n");
+  std::vector<std::string> names;
+  for (VTP_TreeP f : p.All(C_1_op_fndef)) names.emplace_back(AuditC_MeasureString(f));
+  EXPECT_EQ(names, (std::vector<std::string>{"X::X", "~X", "f", "Y::Y", "~Y", "g"}));
+  std::vector<std::string> types;
+  for (VTP_TreeP f : p.All(C_1_op_fndef)) types.emplace_back(AuditC_FunctionType(f));
+  // Member functions defined in their class are inline without the key word.
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"extern", "extern", "extern", "inline", "inline", "inline"}));
+}
+
+TEST(TreeHelpers, PlainStructs) {
+  struct Case {
+    const char* text;
+    int plain;
+  } cases[] = {
+      {"struct A { union { int i; float f; } u; int n; };", 1},
+      {"struct A {};", 1},
+      {"union U { int i; };", 1},
+      {"struct B { void f(); };", 0},
+      {"struct D : A { int x; };", 0},
+      {"struct E { public: int x; };", 0},
+      {"class C { int x; };", 0},
+  };
+  for (const Case& c : cases) {
+    Parsed p(c.text);
+    std::vector<VTP_TreeP> classes = p.All(C_1_op_class);
+    ASSERT_FALSE(classes.empty()) << c.text;
+    EXPECT_EQ(AuditC_IsPlainStruct(classes.front()), c.plain) << c.text;
+  }
+  Parsed u("union U { int i; };");
+  EXPECT_EQ(AuditC_ClassSpecKind(u.All(C_1_op_class).front()), 2);
+}
+
+TEST(TreeHelpers, SectionAccess) {
+  struct Case {
+    const char* text;
+    std::vector<int> access;
+  } cases[] = {
+      {"class C { int a; public: int b; protected: int c; private: int d; };", {0, 2, 1, 0}},
+      {"struct S { int a; private: int b; };", {2, 0}},
+      // The section inside the conditional takes the access of the section that holds it.
+      {"class K { protected:\n#ifdef X\nint a;\n#endif\n};", {1, 1}},
+      {"struct K { int b;\n#ifdef X\nint a;\n#endif\n};", {2, 2}},
+  };
+  for (const Case& c : cases) {
+    Parsed p(c.text);
+    std::vector<int> access;
+    for (VTP_TreeP s : p.All(C_1_op_class_decls_section)) access.push_back(AuditC_SectionAccess(s));
+    EXPECT_EQ(access, c.access) << c.text;
+  }
+}
+
+TEST(TreeHelpers, QualifiedNames) {
+  struct Case {
+    const char* text;
+    const char* name;
+  } cases[] = {
+      {"namespace N { class C { int a; }; }", "N::C"},
+      {"namespace { class C { int a; }; }", "unique::C"},
+      {"namespace A { namespace B { class C { int a; }; } }", "A::B::C"},
+      {"class C { int a; };", "C"},
+  };
+  for (const Case& c : cases) {
+    Parsed p(c.text);
+    std::vector<VTP_TreeP> classes = p.All(C_1_op_class);
+    ASSERT_FALSE(classes.empty()) << c.text;
+    char* name = AuditC_QualifiedName(classes.front());
+    ASSERT_NE(name, nullptr) << c.text;
+    EXPECT_STREQ(name, c.name) << c.text;
+    Audit_StrFree(name);
+  }
+  Parsed f("void A::B::f() {}");
+  char* scope = AuditC_QualifiedName(f.All(C_1_op_fndef).front());
+  ASSERT_NE(scope, nullptr);
+  EXPECT_STREQ(scope, "A::B");
+  Audit_StrFree(scope);
+}
+
+TEST(TreeHelpers, DeclarationKindsAndOperators) {
+  Parsed p(
+      "int a;\nvoid f() {}\n#define M 1\nnamespace N {}\n"
+      "template <class T> class V {};\n"
+      "struct O { O& operator=(const O&); void* operator new(unsigned long); };\n"
+      "O& O::operator=(const O&) { return *this; }\n");
+  VTP_TreeP extdefs = VTP_TreeDown(p.tree, 0);
+  std::vector<int> kinds;
+  for (int i = 0; i < VTP_TreeLength(extdefs); ++i)
+    kinds.push_back(AuditC_DeclarationKind(VTP_TreeDown(extdefs, i)));
+  EXPECT_EQ(kinds, (std::vector<int>{1, 4, 5, 6, 7, 1, 4}));
+  std::vector<int> operators;
+  for (VTP_TreeP m : p.All(C_1_op_member_decl)) operators.push_back(AuditC_IsOperatorDecl(m));
+  EXPECT_EQ(operators, (std::vector<int>{1, 1}));
+  EXPECT_EQ(AuditC_IsOperatorDecl(p.All(C_1_op_fndef).back()), 1);
+  EXPECT_EQ(AuditC_IsOperatorDecl(p.All(C_1_op_fndef).front()), 0);
+}
+
+}  // namespace

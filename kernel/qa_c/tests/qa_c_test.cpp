@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <qa_c/qa_c.h>
+#include <vmcore/exception.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+  Scratch() {
+    char pattern[] = "/tmp/mrv_qa_c_XXXXXX";
+    path = mkdtemp(pattern) != nullptr ? pattern : "";
+  }
+  ~Scratch() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+  void File(const std::string& name, const std::string& text) const {
+    fs::path file = fs::path(path) / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  std::string path;
+};
+
+// The library runs once per process: every test shares this set-up.
+void InitLibrary() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  AuditC_Init_Cxx();
+  AuditC_SetLanguage(1);
+}
+
+// ---- parameters and bounds ----
+
+struct Params {
+  std::vector<TListS*> lists;
+  ~Params() {
+    for (TListS* l : lists) {
+      TList_Destroy(l);
+      delete l;
+    }
+  }
+  TListS* List(std::vector<void*> items) {
+    auto* l = new TListS{};
+    for (void* item : items) TList_Append(l, item);
+    lists.push_back(l);
+    return l;
+  }
+  TListS* MinMax(float low, float high) {
+    return List({const_cast<char*>("m"),
+                 List({const_cast<char*>("MINMAX"), Audit_FloatItem(low), Audit_FloatItem(high)})});
+  }
+};
+
+Query_Word g_value;
+Query_Word FixedValue(AuditMetricS*, void*) { return g_value; }
+
+struct Metric {
+  explicit Metric(Query_TypeP type) {
+    record.valueType = type;
+    record.value = FixedValue;
+    record.name = "m";
+  }
+  ~Metric() {
+    if (record.format != nullptr) QueryFormat_Destroy(record.format);
+    if (record.formatText != nullptr) Audit_StrFree(record.formatText);
+  }
+  AuditMetricS record{};
+};
+
+TEST(SharedCallbacks, MinMaxBoundsFollowTheValueType) {
+  InitLibrary();
+  Params p;
+  Metric integer(query_IntegerType), real(query_NumberType);
+  ASSERT_EQ(AuditCMetric_ResetMinmax(&integer.record, nullptr, p.MinMax(2.9f, 7.9f), 0), 0);
+  EXPECT_EQ(integer.record.currentMin.i, 2);
+  EXPECT_EQ(integer.record.currentMax.i, 7);
+  ASSERT_EQ(AuditCMetric_ResetMinmax(&real.record, nullptr, p.MinMax(2.9f, 7.9f), 0), 0);
+  EXPECT_FLOAT_EQ(real.record.currentMin.f, 2.9f);
+  EXPECT_FLOAT_EQ(real.record.currentMax.f, 7.9f);
+
+  struct Case {
+    Query_TypeP type;
+    Query_Word value;
+    int within;
+  } cases[] = {
+      {query_IntegerType, 7, 1},
+      {query_IntegerType, 2, 1},
+      {query_IntegerType, 8, 0},
+      {query_IntegerType, 1, 0},
+      {query_NumberType, Query_WordFromFloat(7.9f), 1},
+      {query_NumberType, Query_WordFromFloat(8.0f), 0},
+      {query_NumberType, Query_WordFromFloat(std::numeric_limits<float>::quiet_NaN()), 0},
+  };
+  for (const Case& c : cases) {
+    g_value = c.value;
+    AuditMetricS* record = c.type == query_IntegerType ? &integer.record : &real.record;
+    EXPECT_EQ(AuditCMetric_CheckBounds(record, nullptr), c.within) << c.value;
+  }
+}
+
+TEST(SharedCallbacks, RestoreBringsBackTheFirstBoundsAndFormat) {
+  InitLibrary();
+  Params p;
+  Metric m(query_IntegerType);
+  ASSERT_EQ(AuditCMetric_ResetMinmax(&m.record, "%4d", p.MinMax(1, 5), 0), 0);
+  ASSERT_EQ(AuditCMetric_ResetMinmax(&m.record, "%d", p.MinMax(3, 9), 1), 0);
+  EXPECT_STREQ(AuditCMetric_String(&m.record), "m   [3,9]");
+  ASSERT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, nullptr, 2), 0);
+  EXPECT_EQ(m.record.currentMin.i, 1);
+  EXPECT_EQ(m.record.currentMax.i, 5);
+  EXPECT_STREQ(m.record.formatText, "%4d");
+  // The leading blanks of the bounds' format are dropped.
+  EXPECT_STREQ(AuditCMetric_String(&m.record), "m   [1,5]");
+}
+
+TEST(SharedCallbacks, RefusedValuesLeaveThePreviousOnes) {
+  InitLibrary();
+  Params p;
+  Metric m(query_IntegerType);
+  ASSERT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, p.MinMax(1, 5), 0), 0);
+  TListS* text = p.List(
+      {const_cast<char*>("m"), p.List({const_cast<char*>("STRING"), const_cast<char*>("x")})});
+  TListS* alone = p.List({const_cast<char*>("m")});
+  EXPECT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, text, 1), 1);
+  EXPECT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, alone, 1), 1);
+  // Bounds an int cannot hold are refused, not truncated into nonsense.
+  EXPECT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, p.MinMax(0, 1e20f), 1), 1);
+  EXPECT_EQ(m.record.currentMax.i, 5);
+  // Records without parameters take none, except when restoring.
+  AuditStandardS standard{};
+  EXPECT_EQ(AuditCStandard_ResetNone(&standard, alone, 0), 0);
+  EXPECT_EQ(AuditCStandard_ResetNone(&standard, text, 1), 1);
+  EXPECT_EQ(AuditCStandard_ResetNone(&standard, text, 2), 0);
+  EXPECT_EQ(AuditCMetric_ResetNone(&m.record, nullptr, text, 0), 1);
+}
+
+TEST(SharedCallbacks, CopyStringListTakesTheTextsOfStringValues) {
+  InitLibrary();
+  Params p;
+  TListS* value = p.List(
+      {const_cast<char*>("rule"), p.List({const_cast<char*>("STRING"), const_cast<char*>("a")}),
+       p.List({const_cast<char*>("MINMAX"), Audit_FloatItem(1), Audit_FloatItem(2)}),
+       p.List({const_cast<char*>("STRING"), const_cast<char*>("b")})});
+  TListS target{};
+  AuditC_CopyStringList(value, 1, 0, &target);
+  ASSERT_EQ(target.count, 2);
+  EXPECT_STREQ(static_cast<char*>(target.items[0]), "a");
+  EXPECT_STREQ(static_cast<char*>(target.items[1]), "b");
+  TListS copy{};
+  AuditC_CopyStringList(&target, 0, 0, &copy);
+  EXPECT_EQ(copy.count, 2);
+  AuditC_FreeStringList(&copy);
+  AuditC_FreeStringList(&target);
+  TList_Destroy(&copy);
+  TList_Destroy(&target);
+}
+
+TEST(Names, FirstLineDropsLeadingEmptyLines) {
+  struct Case {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"\n\n   indented\nnext", "   indented"},
+      {"one\ntwo", "one"},
+      {"  \t\n\r\nlast", "last"},
+      {"no line end", "no line end"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(AuditC_FirstLine(c.text), c.line) << c.text;
+  std::string longText(3000, 'x');
+  EXPECT_EQ(std::string(AuditC_FirstLine(longText.c_str())).size(), 2048u);
+}
+
+TEST(Names, CacheNamesOfEqualBaseNamesDiffer) {
+  InitLibrary();
+  EXPECT_NE(AuditC_CacheName("a/x.cpp"), AuditC_CacheName("b/x.cpp"));
+  EXPECT_NE(AuditC_CacheName("a/b.cpp"), AuditC_CacheName("a%2Fb.cpp"));
+  EXPECT_EQ(AuditC_CacheName("x.cpp"), "x.cpp");
+}
+
+// ---- modules and the parse cache ----
+
+std::vector<std::string> FunctionNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < auditC_contents.functionItems.count; ++i)
+    names.emplace_back(AuditC_MeasureString(auditC_contents.functionItems.items[i]));
+  return names;
+}
+
+std::vector<std::string> Messages(const std::string& key) {
+  std::vector<std::string> found;
+  for (int i = 0; i < AuditHistory_Count(); ++i)
+    if (std::string(AuditHistory_Message(i)).rfind(key, 0) == 0)
+      found.emplace_back(AuditHistory_Message(i));
+  return found;
+}
+
+void WriteList(const Scratch& app, const std::string& rows) {
+  app.File("list.tab", "VQL VIEW\nCOLUMNS 2\nmodule\tstate\nstring\tinteger\nDATA\n" + rows);
+}
+
+TEST(Modules, ParsedModulesAreSavedAndReloadedFromTheCache) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("a/x.cpp", "int f(int a) { return a; }\nint g() { return 1; }\n");
+  app.File("b/x.cpp", "void h() {}\n");
+  WriteList(app, "\"a/x.cpp\"\t1\n\"b/x.cpp\"\t1\n");
+  std::string list = app.path + "/list.tab";
+  audit_EnvironmentS* env = audit_Environment;
+
+  env->setApplication(app.path.c_str(), data.path.c_str(), nullptr, list.c_str(), nullptr);
+  TListS* files = env->applicationFiles();
+  ASSERT_EQ(files->count, 2);
+  std::vector<std::vector<std::string>> parsed;
+  std::vector<int> lastLines;
+  for (const char* file : {"a/x.cpp", "b/x.cpp"}) {
+    env->parseFile(file, "module");
+    parsed.push_back(FunctionNames());
+    lastLines.push_back(auditC_contents.lastLine);
+    if (std::string(file) == "a/x.cpp") {
+      // Items are placed by character offsets (end one past the last character) and lines.
+      TListS* functions = env->levelItems(auditC_functionLevel);
+      ASSERT_EQ(functions->count, 2);
+      Query_FilePositionP f = env->filePosition(functions->items[0]);
+      EXPECT_STREQ(f->module, "a/x.cpp");
+      EXPECT_EQ(f->start, 0);
+      EXPECT_EQ(f->end, 26);
+      Query_FilePositionDestroy(f);
+      EXPECT_EQ(env->firstLine(functions->items[1]), 2);
+      Query_FilePositionP application = env->filePosition(nullptr);
+      EXPECT_STREQ(application->module, "application");
+      Query_FilePositionDestroy(application);
+    }
+    env->endModule();
+  }
+  EXPECT_EQ(parsed[0], (std::vector<std::string>{"f", "g"}));
+  EXPECT_EQ(parsed[1], (std::vector<std::string>{"h"}));
+  // Both files end with a line break: the last line is the last line of text.
+  EXPECT_EQ(lastLines[0], 2);
+  EXPECT_EQ(lastLines[1], 1);
+  int cached = 0;
+  for (const auto& entry : fs::directory_iterator(data.path + "/cache"))
+    cached += entry.path().extension() == ".dmp";
+  EXPECT_EQ(cached, 2);
+
+  // Within the run a module that was saved reloads; so does every module of a later run
+  // whose list says so.
+  env->parseFile("a/x.cpp", "module");
+  EXPECT_EQ(FunctionNames(), parsed[0]);
+  env->endModule();
+  env->endApplication();
+  WriteList(app, "\"a/x.cpp\"\t2\n\"b/x.cpp\"\t2\n");
+  env->setApplication(app.path.c_str(), data.path.c_str(), nullptr, list.c_str(), nullptr);
+  std::vector<std::vector<std::string>> loaded;
+  for (const char* file : {"a/x.cpp", "b/x.cpp"}) {
+    env->parseFile(file, "module");
+    loaded.push_back(FunctionNames());
+    env->endModule();
+  }
+  EXPECT_EQ(loaded, parsed);
+  env->endApplication();
+}
+
+TEST(Modules, AReadPathIsParsedUnderTheModulesName) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("m.cpp", "int listed() { return 0; }\n");
+  app.File("gen/m.cpp", "int generated() { return 1; }\nint second() { return 2; }\n");
+  app.File("list.tab",
+           "VQL VIEW\nCOLUMNS 2\nmodule\tread\nstring\tstring\nDATA\n\"m.cpp\"\t\"gen/m.cpp\"\n");
+  std::string list = app.path + "/list.tab";
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), nullptr, list.c_str(), nullptr);
+  env->parseFile("m.cpp", "module");
+  EXPECT_EQ(FunctionNames(), (std::vector<std::string>{"generated", "second"}));
+  Query_FilePositionP where = env->filePosition(auditC_contents.functionItems.items[1]);
+  EXPECT_STREQ(where->module, "m.cpp");
+  EXPECT_EQ(where->start, 30);
+  Query_FilePositionDestroy(where);
+  env->endApplication();
+}
+
+TEST(Modules, ParsingTheCurrentModuleAgainKeepsIt) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("m.cpp", "int f() { return 0; }\n");
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp", nullptr, nullptr);
+  env->parseFile("m.cpp", "module");
+  VTP_TreeP tree = auditC_contents.tree;
+  env->parseFile("m.cpp", "module");
+  EXPECT_EQ(auditC_contents.tree, tree);
+  EXPECT_EQ(auditC_contents.functionItems.count, 1);
+  env->endApplication();
+  // Without a list file nothing goes to the cache.
+  EXPECT_FALSE(fs::exists(data.path + "/cache"));
+}
+
+TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {
+  InitLibrary();
+  Scratch app, data;
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "int f" + std::to_string(i) + "( { ;\n";
+  app.File("bad.c", text);
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.c", nullptr, nullptr);
+  struct ModeCase {
+    const char* mode;
+    std::size_t parse;
+    std::size_t tooMany;
+  } cases[] = {{"contents", 0, 0}, {"module", 24, 1}};
+  for (const ModeCase& c : cases) {
+    AuditHistory_Clear();
+    env->parseFile("bad.c", c.mode);
+    env->endModule();
+    EXPECT_EQ(Messages("audit_c:Arg_Parse_File2").size(), c.parse) << c.mode;
+    EXPECT_EQ(Messages("audit_c:TooManyErr").size(), c.tooMany) << c.mode;
+  }
+  env->endApplication();
+}
+
+TEST(Modules, MissingCacheIsReported) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("m.cpp", "int f() { return 0; }\n");
+  WriteList(app, "\"m.cpp\"\t2\n");
+  std::string list = app.path + "/list.tab";
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), nullptr, list.c_str(), nullptr);
+  AuditHistory_Clear();
+  bool raised = !Exception_Protect([&] { env->parseFile("m.cpp", "module"); }, [] {});
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(Messages("audit_c:OpenFileError").size(), 1u);
+  env->endApplication();
+}
+
+TEST(Levels, ApplicationItemsOnlyWithTheLastModule) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("h.h", "int g();\n");
+  app.File("m.c", "#include \"h.h\"\nint f() { return g(); }\n");
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.c *.h", nullptr, nullptr);
+  TListS* files = env->applicationFiles();
+  ASSERT_EQ(files->count, 2);
+  EXPECT_STREQ(static_cast<char*>(files->items[0]), "h.h");
+  EXPECT_STREQ(static_cast<char*>(files->items[1]), "m.c");
+  env->parseFile("h.h", "module");
+  EXPECT_EQ(env->levelItems(auditC_applicationLevel)->count, 0);
+  env->parseFile("m.c", "module");
+  EXPECT_EQ(env->levelItems(auditC_applicationLevel)->count, 1);
+  EXPECT_EQ(env->levelItems(0)->count, 1);
+  EXPECT_EQ(env->levelItems(99), nullptr);
+  EXPECT_STREQ(env->levelName(auditC_classLevel), "classes");
+  EXPECT_STREQ(env->levelName(7), "unknown level");
+  env->endApplication();
+  EXPECT_EQ(auditC_contents.applicationDir, nullptr);
+  // A second full initialisation declares nothing again.
+  int declared = audit_Metrics.count + audit_Standards.count + audit_Contexts.count;
+  EXPECT_EQ(AuditC_Init_Cxx(), 1);
+  EXPECT_EQ(audit_Metrics.count + audit_Standards.count + audit_Contexts.count, declared);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vql/vql.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Printed(VQL_ValueU value) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  FILE* stream = open_memstream(&text, &size);
+  VQL_stringType->print(stream, value);
+  std::fclose(stream);
+  std::string printed(text, size);
+  std::free(text);
+  return printed;
+}
+
+TEST(VqlStringType, PrintsLiteralsOfTheLanguage) {
+  struct Case {
+    const char* text;
+    const char* printed;
+  } cases[] = {
+      {"", "\"\""},
+      {"if (a) b;", "\"if (a) b;\""},
+      {"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
+      {"l1\nl2\tx", "\"l1\\nl2\\tx\""},
+      {nullptr, "undefined"},
+  };
+  for (const Case& c : cases) {
+    VQL_ValueU value{VQL_StrDup(c.text)};
+    EXPECT_EQ(Printed(value), c.printed);
+    EXPECT_EQ(VQL_stringType->isUndefined(value), c.text == nullptr ? 1 : 0);
+    VQL_stringType->free(value);
+  }
+  EXPECT_EQ(VQL_stringType->undefined().string, nullptr);
+}
+
+struct Outcome {
+  int result;
+  std::string out;
+  std::string err;
+};
+
+Outcome Evaluate(const std::string& script, std::vector<const char*> names = {},
+                 std::vector<const char*> values = {}) {
+  CIO_InputP input = StringInput_Create(script.c_str());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  int result = VQL_Eval(input, static_cast<int>(names.size()), names.data(), values.data());
+  Outcome outcome{result, testing::internal::GetCapturedStdout(),
+                  testing::internal::GetCapturedStderr()};
+  CIO_InputDestroy(input);
+  return outcome;
+}
+
+class Vql : public testing::Test {
+ protected:
+  void SetUp() override { VQL_Init(); }
+};
+
+TEST_F(Vql, ScriptsRunStatementByStatement) {
+  struct Case {
+    const char* script;
+    const char* out;
+  } cases[] = {
+      {"let a = \"x\" + flag; print(a + \"y\");", "x1y\n"},
+      {"if flag == \"1\" { print(\"on\"); } else { print(\"off\"); }", "on\n"},
+      {"if flag { if !(flag == \"1\") { print(1); } else { print(2); } }", "2\n"},
+      {"if \"0\" { print(1); } if \"\" { print(2); } if undefined { print(3); }", ""},
+      {"print(\"10\" > \"9\"); print(\"b\" > \"a\"); print(\"-2\" <= \"-2.0\");", "1\n1\n1\n"},
+      {"print(undefined + \"x\"); print(defined(none)); print(none == undefined);",
+       "undefined\n0\n1\n"},
+      // The right side is not evaluated when the left one decides.
+      {"print(\"0\" && nosuchname); print(flag || nosuchname);", "0\n1\n"},
+      {"# a comment\nprint(\"a#b\"); # another\n", "a#b\n"},
+      {"print(\"q\\\"\\\\\");", "q\"\\\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = Evaluate(c.script, {"flag", "none"}, {"1", nullptr});
+    EXPECT_EQ(outcome.result, 0) << c.script << "\n" << outcome.err;
+    EXPECT_EQ(outcome.out, c.out) << c.script;
+  }
+}
+
+// A refused script runs no statement at all; a failure at run time stops where it happens.
+TEST_F(Vql, ErrorsAreReportedWithTheirLine) {
+  struct Case {
+    const char* script;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"print(\"a\");\nprint(\"b\")\n", "", ":3: ';' expected"},
+      {"print(\"a\");\nnosuch(\"b\");", "", ":2: unknown function nosuch"},
+      {"print(\"a\", \"b\");", "", "print takes 1 argument"},
+      {"print(\"a);", "", "no closing"},
+      {"let = 3;", "", "variable name expected"},
+      {"if flag { print(1);", "", "'}' expected"},
+      {"print(1) $", "", "unexpected character '$'"},
+      {"print(\"a\");\nprint(b);\nprint(\"c\");", "a\n", "line 2: unknown name b"},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = Evaluate(c.script, {"flag"}, {"1"});
+    EXPECT_EQ(outcome.result, 1) << c.script;
+    EXPECT_EQ(outcome.out, c.out) << c.script;
+    EXPECT_NE(outcome.err.find(c.err), std::string::npos) << c.script << "\n" << outcome.err;
+  }
+  std::string deep(5000, '(');
+  EXPECT_EQ(Evaluate("print(" + deep + ");").result, 1);
+}
+
+// A query function declared from outside, written the way language libraries write theirs:
+// evaluate the argument, free it, store the result in the result cell and return that.
+VQL_ValueU Shout(VQL_ExprP* arguments) {
+  VQL_ValueU argument = VQL_ExprEval(arguments[0]);
+  if (VQL_stringType->isUndefined(argument)) return VQL_stringType->undefined();
+  std::string text = std::string(argument.string) + "!";
+  VQL_ExprFreeValue(arguments[0], argument);
+  vql_valueUnion.string = VQL_StrDup(text.c_str());
+  return vql_valueUnion;
+}
+
+VQL_ValueU Nothing(VQL_ExprP*) { return VQL_stringType->undefined(); }
+
+TEST_F(Vql, DeclaredFunctionsAreCalledWithTheirArguments) {
+  const VQL_TypeP types[] = {VQL_stringType};
+  ASSERT_EQ(VQL_DeclareFunction(Shout, "Shout", VQL_stringType, 1, types), 0);
+  ASSERT_EQ(VQL_DeclareFunction(Nothing, "Nothing", VQL_stringType, 0, nullptr), 0);
+  EXPECT_EQ(VQL_DeclareFunction(Shout, "Bad", nullptr, 1, types), 1);
+  EXPECT_EQ(VQL_DeclareFunction(nullptr, "Bad", VQL_stringType, 0, nullptr), 1);
+
+  Outcome outcome =
+      Evaluate("print(Shout(\"a\" + Shout(x))); print(Shout(Nothing()));", {"x"}, {"b"});
+  EXPECT_EQ(outcome.result, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "ab!!\nundefined\n");
+
+  VQL_Init();  // forgets what was declared
+  EXPECT_EQ(Evaluate("print(Shout(\"a\"));").result, 1);
+}
+
+class VqlViews : public Vql {
+ protected:
+  void SetUp() override {
+    Vql::SetUp();
+    dir_ = fs::temp_directory_path() / ("vql_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "standards.chk")
+        << "VQL VIEW\nDATE string \"2026.12.17 05:00:00\"\nAPPLICATION string \"/app\"\n"
+           "COLUMNS 4\n"
+           "module\tline\trule\tviolation\t\nstring\tinteger\tstring\tstring\t\nDATA\n"
+           "\"a.c\"\t3\t\"swend\"\t\"no \"\"default\"\"\"\t\n"
+           "\"b.c\"\t9\t\"goto\"\t\"\"\t\n"
+           "\"a.c\"\t12\t\"swend\"\t\"\"\t\n"
+           "\"\"\t-1\t\"swend\"\t\"checked\"\t\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Read(const char* name) {
+    std::ifstream in(dir_ / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  Outcome EvaluateHere(const std::string& script) {
+    return Evaluate(script, {"dir", "keep"}, {dir_.c_str(), "1"});
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(VqlViews, FilterKeepsTheRowsItsConditionAccepts) {
+  Outcome outcome = EvaluateHere(
+      "print(filter(dir + \"/standards.chk\", dir + \"/found.dat\","
+      " line > \"0\" && rule == \"swend\" && keep));");
+  EXPECT_EQ(outcome.result, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "2\n");
+  EXPECT_EQ(Read("found.dat"),
+            "VQL VIEW\nDATE string \"2026.12.17 05:00:00\"\nAPPLICATION string \"/app\"\n"
+            "COLUMNS 4\nmodule\tline\trule\tviolation\t\nstring\tinteger\tstring\tstring\t\n"
+            "DATA\n\"a.c\"\t3\t\"swend\"\t\"no \"\"default\"\"\"\n"
+            "\"a.c\"\t12\t\"swend\"\t\"\"\n");
+}
+
+TEST_F(VqlViews, CountByCountsInOrderOfFirstAppearance) {
+  Outcome outcome =
+      EvaluateHere("print(countby(dir + \"/standards.chk\", \"rule\", dir + \"/rules.dat\"));");
+  EXPECT_EQ(outcome.result, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "2\n");
+  EXPECT_EQ(Read("rules.dat"),
+            "VQL VIEW\nDATE string \"2026.12.17 05:00:00\"\nAPPLICATION string \"/app\"\n"
+            "COLUMNS 2\nrule\tcount\t\nstring\tinteger\t\nDATA\n\"swend\"\t3\n\"goto\"\t1\n");
+}
+
+// A table that cannot be read is reported and gives the undefined value; the script goes on
+// and nothing is written.
+TEST_F(VqlViews, UnreadableTablesAreReported) {
+  std::ofstream(dir_ / "bad.dat") << "COLUMNS 2\na\tb\nstring\tstring\nDATA\n\"x\"\n";
+  struct Case {
+    const char* call;
+    const char* err;
+  } cases[] = {
+      {"countby(dir + \"/none.dat\", \"rule\", dir + \"/out.dat\")", "cannot open"},
+      {"countby(dir + \"/standards.chk\", \"nosuch\", dir + \"/out.dat\")", "no column nosuch"},
+      {"filter(dir + \"/bad.dat\", dir + \"/out.dat\", \"1\")", "no VQL VIEW header"},
+      {"filter(dir + \"/standards.chk\", dir + \"/no/such/dir.dat\", \"1\")", "cannot write"},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = EvaluateHere(std::string("print(") + c.call + "); print(\"next\");");
+    EXPECT_EQ(outcome.result, 0) << c.call;
+    EXPECT_EQ(outcome.out, "undefined\nnext\n") << c.call;
+    EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.dat"));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Components: the analysed units of a project (application, module, class, function, method and
+// "other" units) with their relations, domains, rule violations and value holders.
+#pragma once
+
+#include "mvdata/mapobject.h"
+#include "nubbase/containers.h"
+
+class CMvMetric;
+class CMvCriteria;
+class CMvFactor;
+class CMvCriteriaCategory;
+class CMvFactorCategory;
+class CMvQualityModel;
+
+class CMvComponent : public CMvCtxtObject {
+  MV_ASSOC_CMvComponent
+
+      public : CMvComponent() = default;
+  // number: an opaque code from the loader (0, or -1 for modules), kept as given.
+  CMvComponent(const char16_t* type, int line, int start, int length, const char16_t* name,
+               int number, const char16_t* date)
+      : CMvCtxtObject(type, line, start, length), m_name(name), m_number(number), m_date(date) {}
+
+  const SString& GetName() const { return m_name; }
+  void SetName(const char16_t* name) { m_name = name; }
+  const SString& GetType() const { return GetText(); }
+  int GetNumber() const { return m_number; }
+  const SString& GetDate() const { return m_date; }
+  void SetDate(const char16_t* date) { m_date = date; }
+  int GetOrdinal() const { return m_ordinal; }
+  void SetOrdinal(int ordinal) { m_ordinal = ordinal; }
+  int CalcCRC() const { return -1; }
+
+  virtual bool IsExternal() const;
+  virtual bool IsClass() const { return false; }
+  virtual bool IsFctComponent() const { return false; }
+  virtual bool IsApplication() const { return false; }
+  virtual bool IsFunction() const { return false; }
+  virtual bool IsMethod() const { return false; }
+  virtual bool IsOther() const { return GetKind() == mvkind::kComponent; }
+  virtual bool IsModule() const { return false; }
+
+  // Entry lines of the static results archive, in order; positions are 1-based.
+  void AddEntry(const char16_t* entry) { m_entries.push_back(SString(entry)); }
+  MvPosition GetFirstEntryPosition() const;
+  const char16_t* GetNextEntry(MvPosition& position) const;
+
+  // Replaces the three value holders by new empty ones; the earlier ones are deleted.
+  void InitQualityArrayValues();
+
+  // The quality model the component is rated against: its project's; null when none.
+  virtual CMvQualityModel* GetQualityModel() const;
+  int MapQualityModel(MvMapCallback callback, void* data);
+
+  // The metrics, criteria and factors of the quality model whose scope is the component's kind.
+  // Metric positions are 1-based slots of the model's metrics; the others are list positions.
+  MvPosition GetFirstMetricPosition() const;
+  CMvMetric* GetNextMetric(MvPosition& position) const;
+  int GetMetricCount() const;
+  int MapMetrics(MvMapCallback callback, void* data);
+  bool MetricPresent(CMvMetric*) const { return false; }
+  MvPosition GetFirstCriteriaPosition() const;
+  CMvCriteria* GetNextCriteria(MvPosition& position) const;
+  int GetCriteriaCount() const;
+  int MapCriterias(MvMapCallback callback, void* data);
+  bool CriteriaPresent(CMvCriteria*) const { return false; }
+  MvPosition GetFirstFactorPosition() const;
+  CMvFactor* GetNextFactor(MvPosition& position) const;
+  int GetFactorCount() const;
+  int MapFactors(MvMapCallback callback, void* data);
+  bool FactorPresent(CMvFactor*) const { return false; }
+
+  // The metric's value for this component, computed from its formula and kept in the metric
+  // values on first request; -1.0 when the metric does not apply or has nowhere to be kept.
+  double GetMetricValue(CMvMetric* metric);
+  // The category the component falls in; null when none or when the object does not apply.
+  CMvCriteriaCategory* GetCriteriaValue(CMvCriteria* criterion);
+  CMvFactorCategory* GetFactorValue(CMvFactor* factor);
+  void EvaluateComputedMetrics();
+  void EvaluateCriterias();
+  void EvaluateFactors();
+  void EvaluateQualityModel();
+
+  // Coverage figures, filled by the project's coverage computation.
+  int GetExecDDP() const { return m_execDDP; }
+  void SetExecDDP(int count) { m_execDDP = count; }
+  float GetDDPCoverage() const { return m_ddpCoverage; }
+  void SetDDPCoverage(float percent) { m_ddpCoverage = percent; }
+  int GetMinMCDC() const { return m_minMCDC; }
+  void SetMinMCDC(int count) { m_minMCDC = count; }
+  int GetExecMCDC() const { return m_execMCDC; }
+  void SetExecMCDC(int count) { m_execMCDC = count; }
+  float GetMCDCCoverage() const { return m_mcdcCoverage; }
+  void SetMCDCCoverage(float percent) { m_mcdcCoverage = percent; }
+
+ private:
+  SString m_name;
+  int m_number = 0;
+  SString m_date;
+  SVector<SString> m_entries;
+  int m_ordinal = 0;
+  int m_execDDP = 0;
+  float m_ddpCoverage = 0;
+  int m_minMCDC = 0;
+  int m_execMCDC = 0;
+  float m_mcdcCoverage = 0;
+};
+
+class CMvApplication : public CMvComponent {
+  MV_ASSOC_CMvApplication
+
+      public : using CMvComponent::CMvComponent;
+  bool IsApplication() const override { return true; }
+};
+
+class CMvModule : public CMvComponent {
+  MV_ASSOC_CMvModule
+
+      public : using CMvComponent::CMvComponent;
+  bool IsModule() const override { return true; }
+};
+
+class CMvClass : public CMvComponent {
+  MV_ASSOC_CMvClass
+
+      public : CMvClass() = default;
+  CMvClass(const char16_t* type, int line, int start, int length, const char16_t* name, int number,
+           const char16_t* date, const char16_t* scope, const char16_t* signature, int access)
+      : CMvComponent(type, line, start, length, name, number, date),
+        m_scope(scope),
+        m_signature(signature),
+        m_access(access) {}
+
+  const SString& GetClassScope() const { return m_scope; }
+  const SString& GetSignature() const { return m_signature; }
+  int GetAccess() const { return m_access; }
+
+  bool IsClass() const override { return true; }
+  // A class is external unless it was found in a source file at a known line.
+  bool IsExternal() const override;
+
+  // Walks over the inheritance and use relations: parents are the bases this class inherits
+  // from, children the classes inheriting from it; uses and used-by follow the use relations.
+  MvPosition GetFirstParentPosition() const;
+  CMvComponent* GetNextParent(MvPosition& position) const;
+  int GetParentCount() const;
+  int MapParents(MvMapCallback callback, void* data);
+  bool ParentPresent(CMvComponent*) const { return false; }
+  MvPosition GetFirstChildPosition() const;
+  CMvComponent* GetNextChild(MvPosition& position) const;
+  int GetChildCount() const;
+  int MapChildren(MvMapCallback callback, void* data);
+  bool ChildPresent(CMvComponent*) const { return false; }
+  MvPosition GetFirstUsesPosition() const;
+  CMvComponent* GetNextUses(MvPosition& position) const;
+  int GetUsesCount() const;
+  int MapUseses(MvMapCallback callback, void* data);
+  bool UsesPresent(CMvComponent*) const { return false; }
+  MvPosition GetFirstUsedByPosition() const;
+  CMvComponent* GetNextUsedBy(MvPosition& position) const;
+  int GetUsedByCount() const;
+  int MapUsedBies(MvMapCallback callback, void* data);
+  bool UsedByPresent(CMvComponent*) const { return false; }
+
+ private:
+  SString m_scope;
+  SString m_signature;
+  int m_access = 0;
+};
+
+// The base of functions and methods.
+class CMvFctComponent : public CMvComponent {
+  MV_ASSOC_CMvFctComponent
+
+      public : CMvFctComponent() = default;
+  CMvFctComponent(const char16_t* type, int line, int start, int length, const char16_t* name,
+                  int number, const char16_t* date, const char16_t* scope, int specifier,
+                  const char16_t* signature)
+      : CMvComponent(type, line, start, length, name, number, date),
+        m_scope(scope),
+        m_specifier(specifier),
+        m_signature(signature) {}
+
+  bool IsFctComponent() const override { return true; }
+  const SString& GetScope() const { return m_scope; }
+  int GetSpecifier() const { return m_specifier; }
+  const SString& GetSignature() const { return m_signature; }
+
+ private:
+  SString m_scope;
+  int m_specifier = 0;
+  SString m_signature;
+};
+
+class CMvFunction : public CMvFctComponent {
+  MV_ASSOC_CMvFunction
+
+      public : using CMvFctComponent::CMvFctComponent;
+  bool IsFunction() const override { return true; }
+};
+
+class CMvMethod : public CMvFctComponent {
+  MV_ASSOC_CMvMethod
+
+      public : CMvMethod() = default;
+  CMvMethod(const char16_t* type, int line, int start, int length, const char16_t* name, int number,
+            const char16_t* date, const char16_t* scope, int specifier, const char16_t* signature,
+            int access)
+      : CMvFctComponent(type, line, start, length, name, number, date, scope, specifier, signature),
+        m_access(access) {}
+
+  bool IsMethod() const override { return true; }
+  // 11 private, 12 public, 13 protected.
+  int GetAccess() const { return m_access; }
+
+ private:
+  int m_access = 0;
+};

@@ -1,0 +1,123 @@
+#include "mvdata/component.h"
+
+#include "mvdata/relation.h"
+#include "mvdata/values.h"
+
+bool CMvComponent::IsExternal() const { return !GetSourceFile() && !IsOther(); }
+
+bool CMvClass::IsExternal() const { return !GetSourceFile() || GetLine() == 0 || GetLine() == -1; }
+
+MvPosition CMvComponent::GetFirstEntryPosition() const {
+  return m_entries.empty() ? nullptr : reinterpret_cast<MvPosition>(std::uintptr_t{1});
+}
+
+const char16_t* CMvComponent::GetNextEntry(MvPosition& position) const {
+  auto index = reinterpret_cast<std::uintptr_t>(position);
+  if (index == 0 || index > m_entries.size()) {
+    position = nullptr;
+    return nullptr;
+  }
+  position = index < m_entries.size() ? reinterpret_cast<MvPosition>(index + 1) : nullptr;
+  return m_entries[index - 1].c_str();
+}
+
+void CMvComponent::InitQualityArrayValues() {
+  // The holders linked before are this component's own: they go with the link they lose.
+  if (CMvMetricValues* old = GetMetricValues()) {
+    UnlinkMetricValues(old);
+    delete old;
+  }
+  if (CMvCriteriaValues* old = GetCriteriaValues()) {
+    UnlinkCriteriaValues(old);
+    delete old;
+  }
+  if (CMvFactorValues* old = GetFactorValues()) {
+    UnlinkFactorValues(old);
+    delete old;
+  }
+  LinkMetricValues(new CMvMetricValues);
+  LinkCriteriaValues(new CMvCriteriaValues);
+  LinkFactorValues(new CMvFactorValues);
+}
+
+// ---- class queries: walks over the tos or froms list, keeping relations of one kind.
+
+namespace {
+
+using RelationTest = bool (CMvRelation::*)() const;
+
+MvPosition SkipTo(const MList<CMvRelation*>& list, MvPosition position, RelationTest test) {
+  while (position) {
+    MvPosition here = position;
+    if ((list.GetNext(position)->*test)()) return here;
+  }
+  return nullptr;
+}
+
+// Returns the component at the relation's far end and moves to the next matching node.
+CMvComponent* NextOf(const MList<CMvRelation*>& list, MvPosition& position, RelationTest test,
+                     bool towards) {
+  CMvRelation* relation = list.GetNext(position);
+  position = SkipTo(list, position, test);
+  return towards ? relation->GetTo() : relation->GetFrom();
+}
+
+int CountOf(const MList<CMvRelation*>& list, RelationTest test, bool towards) {
+  int count = 0;
+  for (MvPosition p = SkipTo(list, list.GetHeadPosition(), test); p;)
+    if (NextOf(list, p, test, towards)) ++count;
+  return count;
+}
+
+int MapOf(const MList<CMvRelation*>& list, RelationTest test, bool towards, MvMapCallback callback,
+          void* data) {
+  for (MvPosition p = SkipTo(list, list.GetHeadPosition(), test); p;)
+    if (int result = callback(NextOf(list, p, test, towards), data)) return result;
+  return 0;
+}
+
+}  // namespace
+
+MvPosition CMvClass::GetFirstParentPosition() const {
+  return SkipTo(m_lTo, m_lTo.GetHeadPosition(), &CMvRelation::IsInheritance);
+}
+CMvComponent* CMvClass::GetNextParent(MvPosition& position) const {
+  return NextOf(m_lTo, position, &CMvRelation::IsInheritance, true);
+}
+int CMvClass::GetParentCount() const { return CountOf(m_lTo, &CMvRelation::IsInheritance, true); }
+int CMvClass::MapParents(MvMapCallback callback, void* data) {
+  return MapOf(m_lTo, &CMvRelation::IsInheritance, true, callback, data);
+}
+
+MvPosition CMvClass::GetFirstChildPosition() const {
+  return SkipTo(m_lFrom, m_lFrom.GetHeadPosition(), &CMvRelation::IsInheritance);
+}
+CMvComponent* CMvClass::GetNextChild(MvPosition& position) const {
+  return NextOf(m_lFrom, position, &CMvRelation::IsInheritance, false);
+}
+int CMvClass::GetChildCount() const { return CountOf(m_lFrom, &CMvRelation::IsInheritance, false); }
+int CMvClass::MapChildren(MvMapCallback callback, void* data) {
+  return MapOf(m_lFrom, &CMvRelation::IsInheritance, false, callback, data);
+}
+
+MvPosition CMvClass::GetFirstUsesPosition() const {
+  return SkipTo(m_lFrom, m_lFrom.GetHeadPosition(), &CMvRelation::IsUse);
+}
+CMvComponent* CMvClass::GetNextUses(MvPosition& position) const {
+  return NextOf(m_lFrom, position, &CMvRelation::IsUse, false);
+}
+int CMvClass::GetUsesCount() const { return CountOf(m_lFrom, &CMvRelation::IsUse, false); }
+int CMvClass::MapUseses(MvMapCallback callback, void* data) {
+  return MapOf(m_lFrom, &CMvRelation::IsUse, false, callback, data);
+}
+
+MvPosition CMvClass::GetFirstUsedByPosition() const {
+  return SkipTo(m_lTo, m_lTo.GetHeadPosition(), &CMvRelation::IsUse);
+}
+CMvComponent* CMvClass::GetNextUsedBy(MvPosition& position) const {
+  return NextOf(m_lTo, position, &CMvRelation::IsUse, true);
+}
+int CMvClass::GetUsedByCount() const { return CountOf(m_lTo, &CMvRelation::IsUse, true); }
+int CMvClass::MapUsedBies(MvMapCallback callback, void* data) {
+  return MapOf(m_lTo, &CMvRelation::IsUse, true, callback, data);
+}

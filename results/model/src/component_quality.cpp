@@ -1,0 +1,275 @@
+// A component's view of its quality model: which metrics, criteria and factors apply to it, and
+// their values, computed on demand and kept in the component's value sets.
+#include "mvdata/component.h"
+#include "mvdata/project.h"
+#include "mvdata/quality.h"
+#include "mvdata/values.h"
+
+namespace {
+
+// Whether a quality object's scope is the component's kind.
+bool Applies(const CMvComponent* c, const CMvMetric* m) {
+  if (c->IsApplication()) return m->IsApplicationMetric();
+  if (c->IsClass()) return m->IsClassMetric();
+  if (c->IsFctComponent()) return m->IsFunctionMetric();
+  if (c->IsModule()) return m->IsModuleMetric();
+  return c->IsOther() && m->IsOtherMetric();
+}
+
+bool Applies(const CMvComponent* c, const CMvCriteria* k) {
+  if (c->IsApplication()) return k->IsApplicationCriteria();
+  if (c->IsClass()) return k->IsClassCriteria();
+  if (c->IsFctComponent()) return k->IsFunctionCriteria();
+  if (c->IsModule()) return k->IsModuleCriteria();
+  return c->IsOther() && k->IsOtherCriteria();
+}
+
+bool Applies(const CMvComponent* c, const CMvFactor* f) {
+  if (c->IsApplication()) return f->IsApplicationFactor();
+  if (c->IsClass()) return f->IsClassFactor();
+  if (c->IsFctComponent()) return f->IsFunctionFactor();
+  if (c->IsModule()) return f->IsModuleFactor();
+  return c->IsOther() && f->IsOtherFactor();
+}
+
+// Metric positions: slot + 1 of the next applicable metric at or after the slot, null when none.
+MvPosition MetricFrom(const CMvComponent* c, const CMvQualityModel* model, std::size_t slot) {
+  for (; slot < model->metrics.size(); ++slot) {
+    const CMvMetric* metric = model->metrics[slot];
+    if (metric && Applies(c, metric)) return reinterpret_cast<MvPosition>(slot + 1);
+  }
+  return nullptr;
+}
+
+template <class T>
+MvPosition ListFrom(const CMvComponent* c, const MList<T*>& list, MvPosition position) {
+  while (position) {
+    MvPosition here = position;
+    if (Applies(c, list.GetNext(position))) return here;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* ListNext(const CMvComponent* c, const MList<T*>& list, MvPosition& position) {
+  T* object = list.GetNext(position);
+  position = ListFrom(c, list, position);
+  return object;
+}
+
+// The first category holding the value; null when none does.
+template <class Category>
+Category* Classify(const MList<Category*>& categories, double value) {
+  for (MvPosition p = categories.GetHeadPosition(); p;) {
+    Category* category = categories.GetNext(p);
+    if (category->Holds(value)) return category;
+  }
+  return nullptr;
+}
+
+// Stores a value at the object's index, giving the object an index when it has none yet.
+template <class Add, class AddAt>
+void Store(CMvQualityObject* object, Add add, AddAt addAt) {
+  if (object->valueIndex == -1) {
+    object->valueIndex = add();
+  } else {
+    addAt(object->valueIndex);
+  }
+}
+
+template <class Object, class Holder, class Category>
+Category* Categorize(CMvComponent* c, Object* object, Holder* holder) {
+  double x = object->formula ? object->formula->Evaluate(c) : kMvUndefinedValue;
+  Category* category = Classify(object->categories, x);
+  Store(
+      object, [&] { return holder->Add(category); },
+      [&](int index) { holder->AddInPosition(category, index); });
+  return category;
+}
+
+}  // namespace
+
+namespace {
+
+// Count and map over a walk given by its first-position and next operations.
+template <class First, class Next>
+int CountWalk(First first, Next next) {
+  int count = 0;
+  for (MvPosition p = first(); p; next(p)) ++count;
+  return count;
+}
+
+template <class First, class Next>
+int MapWalk(First first, Next next, MvMapCallback callback, void* data) {
+  for (MvPosition p = first(); p;)
+    if (int result = callback(next(p), data)) return result;
+  return 0;
+}
+
+// Adapters over the criteria and factor value sets, so that both go through one path.
+struct CriteriaSet {
+  CMvCriteriaValues* values;
+  int Add(CMvCriteriaCategory* c) { return values->AddCriteriaValue(c); }
+  void AddInPosition(CMvCriteriaCategory* c, int i) { values->AddCriteriaValueInPosition(c, i); }
+  CMvCriteriaCategory* Get(int i) const { return values->GetCriteriaValue(i); }
+};
+struct FactorSet {
+  CMvFactorValues* values;
+  int Add(CMvFactorCategory* c) { return values->AddFactorValue(c); }
+  void AddInPosition(CMvFactorCategory* c, int i) { values->AddFactorValueInPosition(c, i); }
+  CMvFactorCategory* Get(int i) const { return values->GetFactorValue(i); }
+};
+
+}  // namespace
+
+CMvQualityModel* CMvComponent::GetQualityModel() const {
+  return GetProject() ? GetProject()->GetQualityModel() : nullptr;
+}
+
+int CMvComponent::MapQualityModel(MvMapCallback callback, void* data) {
+  CMvQualityModel* model = GetQualityModel();
+  return model ? callback(model, data) : 0;
+}
+
+MvPosition CMvComponent::GetFirstMetricPosition() const {
+  const CMvQualityModel* model = GetQualityModel();
+  return model ? MetricFrom(this, model, 0) : nullptr;
+}
+
+CMvMetric* CMvComponent::GetNextMetric(MvPosition& position) const {
+  const CMvQualityModel* model = GetQualityModel();
+  auto slot = reinterpret_cast<std::size_t>(position) - 1;
+  if (!model || slot >= model->metrics.size()) {
+    position = nullptr;
+    return nullptr;
+  }
+  position = MetricFrom(this, model, slot + 1);
+  return model->metrics[slot];
+}
+
+int CMvComponent::GetMetricCount() const {
+  return CountWalk([&] { return GetFirstMetricPosition(); },
+                   [&](MvPosition& p) { return GetNextMetric(p); });
+}
+
+int CMvComponent::MapMetrics(MvMapCallback callback, void* data) {
+  return MapWalk([&] { return GetFirstMetricPosition(); },
+                 [&](MvPosition& p) { return GetNextMetric(p); }, callback, data);
+}
+
+MvPosition CMvComponent::GetFirstCriteriaPosition() const {
+  const CMvQualityModel* model = GetQualityModel();
+  return model ? ListFrom(this, model->criterias, model->criterias.GetHeadPosition()) : nullptr;
+}
+
+CMvCriteria* CMvComponent::GetNextCriteria(MvPosition& position) const {
+  return ListNext(this, GetQualityModel()->criterias, position);
+}
+
+int CMvComponent::GetCriteriaCount() const {
+  return CountWalk([&] { return GetFirstCriteriaPosition(); },
+                   [&](MvPosition& p) { return GetNextCriteria(p); });
+}
+
+int CMvComponent::MapCriterias(MvMapCallback callback, void* data) {
+  return MapWalk([&] { return GetFirstCriteriaPosition(); },
+                 [&](MvPosition& p) { return GetNextCriteria(p); }, callback, data);
+}
+
+MvPosition CMvComponent::GetFirstFactorPosition() const {
+  const CMvQualityModel* model = GetQualityModel();
+  return model ? ListFrom(this, model->factors, model->factors.GetHeadPosition()) : nullptr;
+}
+
+CMvFactor* CMvComponent::GetNextFactor(MvPosition& position) const {
+  return ListNext(this, GetQualityModel()->factors, position);
+}
+
+int CMvComponent::GetFactorCount() const {
+  return CountWalk([&] { return GetFirstFactorPosition(); },
+                   [&](MvPosition& p) { return GetNextFactor(p); });
+}
+
+int CMvComponent::MapFactors(MvMapCallback callback, void* data) {
+  return MapWalk([&] { return GetFirstFactorPosition(); },
+                 [&](MvPosition& p) { return GetNextFactor(p); }, callback, data);
+}
+
+double CMvComponent::GetMetricValue(CMvMetric* metric) {
+  if (!metric || (IsExternal() && !IsApplication()) || !Applies(this, metric)) return -1.0;
+  CMvMetricValues* values = GetMetricValues();
+  if (!values) return -1.0;
+  if (metric->valueIndex == -1) {
+    // Without a formula there is nothing to compute, and no index is taken.
+    if (!metric->formula) return kMvUndefinedValue;
+    double value = metric->formula->Evaluate(this);
+    metric->valueIndex = values->AddMetricValue(static_cast<float>(value));
+    return value;
+  }
+  bool defined = false;
+  float stored = values->GetMetricValue(metric->valueIndex, defined);
+  if (stored != kMvUndefinedValue) return stored;
+  if (!metric->formula) return kMvUndefinedValue;
+  double value = metric->formula->Evaluate(this);
+  values->AddMetricValueInPosition(static_cast<float>(value), metric->valueIndex);
+  return value;
+}
+
+void CMvComponent::EvaluateComputedMetrics() {
+  CMvMetricValues* values = GetMetricValues();
+  if (!values) return;
+  for (MvPosition p = GetFirstMetricPosition(); p;) {
+    CMvMetric* metric = GetNextMetric(p);
+    if (!metric->formula) continue;
+    auto value = static_cast<float>(metric->formula->Evaluate(this));
+    Store(
+        metric, [&] { return values->AddMetricValue(value); },
+        [&](int index) { values->AddMetricValueInPosition(value, index); });
+  }
+}
+
+namespace {
+
+// The category kept for the object, or evaluated and kept when none is.
+template <class Object, class Set, class Category>
+Category* CategoryOf(CMvComponent* c, Object* object, Set set) {
+  if (!object || (c->IsExternal() && !c->IsApplication()) || !Applies(c, object) ||
+      object->GetQualityModel() != c->GetQualityModel() || !set.values)
+    return nullptr;
+  if (object->valueIndex != -1) {
+    if (Category* kept = set.Get(object->valueIndex)) return kept;
+  }
+  return Categorize<Object, Set, Category>(c, object, &set);
+}
+
+}  // namespace
+
+CMvCriteriaCategory* CMvComponent::GetCriteriaValue(CMvCriteria* criterion) {
+  return CategoryOf<CMvCriteria, CriteriaSet, CMvCriteriaCategory>(
+      this, criterion, CriteriaSet{GetCriteriaValues()});
+}
+
+CMvFactorCategory* CMvComponent::GetFactorValue(CMvFactor* factor) {
+  return CategoryOf<CMvFactor, FactorSet, CMvFactorCategory>(this, factor,
+                                                             FactorSet{GetFactorValues()});
+}
+
+void CMvComponent::EvaluateCriterias() {
+  if (!GetCriteriaValues()) return;
+  CriteriaSet set{GetCriteriaValues()};
+  for (MvPosition p = GetFirstCriteriaPosition(); p;)
+    Categorize<CMvCriteria, CriteriaSet, CMvCriteriaCategory>(this, GetNextCriteria(p), &set);
+}
+
+void CMvComponent::EvaluateFactors() {
+  if (!GetFactorValues()) return;
+  FactorSet set{GetFactorValues()};
+  for (MvPosition p = GetFirstFactorPosition(); p;)
+    Categorize<CMvFactor, FactorSet, CMvFactorCategory>(this, GetNextFactor(p), &set);
+}
+
+void CMvComponent::EvaluateQualityModel() {
+  EvaluateComputedMetrics();
+  EvaluateCriterias();
+  EvaluateFactors();
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Fuzzes the readers of outside text for a bounded time (not part of CI):
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+# Targets: c_source ignore_file definition_file model_cache (default: all). Builds them with clang
+# and libFuzzer (MRV_FUZZ=ON, with the sanitizers) in build-fuzz/, starts each from its seed corpus
+# in ctools/fuzz/corpus/<target> (new inputs go to build-fuzz/corpus/<target>, the seeds stay as
+# they are) and prints each target's figures. Crashing inputs are kept in build-fuzz/crashes/.
+# Exits 1 when a target found a crash or a time-out. A target stops at its first finding; with
+# MRV_FUZZ_KEEP_GOING=1 it runs in a child process and goes on past time-outs and crashes (each
+# still written to build-fuzz/crashes/) for the whole time.
+set -u
+cd "$(dirname "$0")/.." || exit 2
+seconds=${1:-60}
+shift $(($# > 0 ? 1 : 0))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(c_source ignore_file definition_file model_cache)
+jobs=${MRV_FUZZ_JOBS:-3}
+keep=()
+[ -n "${MRV_FUZZ_KEEP_GOING:-}" ] && keep=(-fork=1 -ignore_timeouts=1 -ignore_crashes=1)
+
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed" >&2; exit 2; }
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMRV_SANITIZE=ON -DMRV_FUZZ=ON -DMRV_TESTS=OFF >/dev/null || exit 2
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}" full_prepro install_tree \
+  >build-fuzz/build.log 2>&1 || { tail -20 build-fuzz/build.log; exit 2; }
+
+status=0
+mkdir -p build-fuzz/crashes
+for t in "${targets[@]}"; do
+  corpus=build-fuzz/corpus/$t
+  mkdir -p "$corpus"
+  log=build-fuzz/fuzz_$t.log
+  touch "$log.start"
+  # A fatal error of the reader ends only its input; what it leaves allocated is not a finding.
+  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
+    "build-fuzz/bin/fuzz_$t" "$corpus" "ctools/fuzz/corpus/$t" -max_total_time="$seconds" \
+    -timeout=10 -rss_limit_mb=2048 -max_len=65536 -close_fd_mask=3 \
+    -artifact_prefix="build-fuzz/crashes/${t}-" -print_final_stats=1 "${keep[@]}" >"$log" 2>&1
+  rc=$?
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$')
+  last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+  [ -n "$runs" ] || runs=$(echo "$last" | grep -o '^#[0-9]*' | tr -d '#')
+  cov=$(echo "$last" | grep -o 'cov: [0-9]*' | grep -o '[0-9]*')
+  ft=$(echo "$last" | grep -o 'ft: [0-9]*' | grep -o '[0-9]*')
+  inputs=$(find "$corpus" -type f | wc -l)
+  printf '%-16s %s s: %s runs (%s/s), coverage %s edges, %s features, corpus %s inputs, exit %s\n' \
+    "$t" "$seconds" "${runs:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "$inputs" "$rc"
+  found=$(find build-fuzz/crashes -name "${t}-*" -newer "$log.start" 2>/dev/null | wc -l)
+  [ "$found" -eq 0 ] || echo "  $found finding(s) in build-fuzz/crashes/${t}-*"
+  rm -f "$log.start"
+  if [ "$rc" -ne 0 ] || [ "$found" -ne 0 ]; then
+    status=1
+    grep -E 'ERROR: |SUMMARY: |Test unit written' "$log" | head -5
+  fi
+done
+exit $status

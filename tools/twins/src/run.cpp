@@ -1,0 +1,358 @@
+#include "twins/run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <variant>
+
+#include "text.h"
+#include "twins/cache.h"
+#include "twins/language.h"
+#include "twins/scripts.h"
+#include "twins/search.h"
+#include "twins/source.h"
+
+namespace twins {
+
+namespace {
+
+struct Options {
+  int level = 0;
+  int minLength = 10;
+  std::optional<std::string> save;
+  std::optional<std::string> usesave;
+  std::optional<std::string> outScript = std::string("_temp_.tcl");
+  bool checkperf = false;
+  bool fastDraft = false;
+  bool similarFiles = false;
+  bool noOptimize = false;
+  bool silent = false;
+  bool callLine = false;
+  bool percentavct = false;
+  int diff = 0;
+  bool onlyAbovePercent = false;
+  int precision = 2;
+  bool tokenLevel = false;
+  bool similarOnly = false;
+  bool percentDiffOnly = false;
+  std::optional<std::string> ref;
+  std::optional<std::string> base;
+  std::optional<std::string> outDir;
+  std::optional<std::string> language;
+  std::optional<std::string> files;
+};
+
+using OptionField =
+    std::variant<std::optional<std::string> Options::*, bool Options::*, int Options::*>;
+
+struct OptionRow {
+  std::string_view name;
+  OptionField field;
+};
+
+// Matched in this order, first match wins.
+constexpr OptionRow kOptions[] = {
+    {"levl", &Options::level},
+    {"lgr", &Options::minLength},
+    {"save", &Options::save},
+    {"usesave", &Options::usesave},
+    {"outScript", &Options::outScript},
+    {"checkperf", &Options::checkperf},
+    {"fastDraft", &Options::fastDraft},
+    {"similarFiles", &Options::similarFiles},
+    {"noOptimize", &Options::noOptimize},
+    {"silent", &Options::silent},
+    {"callLine", &Options::callLine},
+    {"percentavct", &Options::percentavct},
+    {"diff", &Options::diff},
+    {"onlyAbovePercent", &Options::onlyAbovePercent},
+    {"prec", &Options::precision},
+    {"tklvl", &Options::tokenLevel},
+    {"similarOnly", &Options::similarOnly},
+    {"percentDiffOnly", &Options::percentDiffOnly},
+    {"ref", &Options::ref},
+    {"base", &Options::base},
+    {"outDir", &Options::outDir},
+};
+
+constexpr std::string_view kUsageTail =
+    " language.txt files.txt [-levl level] [-lgr lgr] [-prec precision] [-tklvl] "
+    "[-ref referenceFile] [-base path] [-save dirSave] [-similarFiles] [-similarOnly] "
+    "[-diff value] [-onlyAbovePercent] [-percentDiffOnly] [-outDir dir] [-usesave dirSave] "
+    "[-noOptimize] [-outScript path] [-silent] [-percentavct]";
+
+// Returns false after reporting when the command line is refused.
+bool ParseOptions(std::span<const std::string> args, Options& o, const Console& console) {
+  bool failed = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.empty() || arg[0] != '-') {
+      if (!o.language) {
+        o.language = arg;
+      } else if (!o.files) {
+        o.files = arg;
+      } else {
+        *console.err << "value\xA8" << arg << " not expected\n";
+      }
+      continue;
+    }
+    const OptionRow* row = nullptr;
+    if (!failed) {
+      for (const OptionRow& r : kOptions) {
+        if (r.name == std::string_view(arg).substr(1)) {
+          row = &r;
+          break;
+        }
+      }
+    }
+    bool accepted = row != nullptr;
+    if (row != nullptr) {
+      if (auto* flag = std::get_if<bool Options::*>(&row->field)) {
+        o.*(*flag) = true;
+      } else if (i + 1 >= args.size()) {
+        *console.err << "No value after parameter " << arg << '\n';
+        accepted = false;
+      } else if (auto* text = std::get_if<std::optional<std::string> Options::*>(&row->field)) {
+        o.*(*text) = args[++i];
+      } else {
+        // A value that is no number leaves the setting as it was.
+        if (auto v = ScanDecimal(args[++i])) o.*std::get<int Options::*>(row->field) = *v;
+      }
+    }
+    if (!accepted) {
+      *console.err << "Unknown or bad option " << arg << '\n';
+      failed = true;
+    }
+  }
+  if (o.callLine) {
+    *console.out << args[0];
+    for (std::size_t i = 1; i < args.size(); ++i) *console.out << ' ' << args[i];
+    *console.out << '\n';
+  }
+  if (!o.language || !o.files) {
+    *console.err << "Language or files unknown\n";
+    failed = true;
+  }
+  return !failed;
+}
+
+std::string OutputPath(const Options& o, const std::string& name) {
+  return o.outDir ? *o.outDir + "/" + name : name;
+}
+
+// Opens an output file, reporting the system's error text when it cannot be created.
+bool OpenOutput(std::ofstream& os, const std::string& path, const Console& console) {
+  os.open(path, std::ios::binary | std::ios::trunc);
+  if (!os) ReportSystemError(console, path, errno);
+  return static_cast<bool>(os);
+}
+
+// Flushes and closes a written file; false, after reporting, when writing failed.
+bool CloseOutput(std::ofstream& os, const std::string& path, const Console& console) {
+  os.close();
+  if (!os) ReportSystemError(console, path, errno);
+  return static_cast<bool>(os);
+}
+
+void ReserveCandidates(SequenceTable& table, const FileList& list) {
+  std::size_t elements = 0;
+  for (const SourceFile& f : list.files) elements += f.sequence.size();
+  table.Reserve(elements);
+}
+
+std::string Format(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+struct RunState {
+  const Console& console;
+  Options options;
+  std::chrono::steady_clock::time_point started;
+  // What the statistics report.
+  const FileList* files = nullptr;
+  ResultSets lastSets;
+
+  int End(int status) const {
+    std::ofstream os;
+    const std::string path = OutputPath(options, "_temp_.end");
+    if (OpenOutput(os, path, console)) {
+      if (status == 0) {
+        const std::time_t now = std::time(nullptr);
+        char stamp[64] = "\n";  // ctime_r needs 26 bytes
+        if (ctime_r(&now, stamp) == nullptr) std::snprintf(stamp, sizeof stamp, "\n");
+        os << "Duplications result available " << stamp;
+      } else {
+        os << "Errors when searching results\n";
+      }
+      CloseOutput(os, path, console);
+    }
+    if (options.checkperf) Statistics();
+    return status;
+  }
+
+  void Statistics() const {
+    const long seconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+            .count());
+    std::ostream& out = *console.out;
+    out << "Time : " << seconds << " seconds\n";
+    const int count = files == nullptr ? 0 : static_cast<int>(files->files.size());
+    out << count << " files\n";
+    if (count > 0) {
+      long tokens = 0;
+      long sequences = 0;
+      for (const SourceFile& f : files->files) {
+        tokens += f.Length();
+        sequences += f.sequencesAnalysed;
+      }
+      out << Format("%6.3f", static_cast<double>(seconds) / count) << " second(s) per file\n";
+      out << tokens << " tokens found\n";
+      out << sequences << " sequences analyzed\n";
+      if (sequences != 0) {
+        out << Format("%6.3f", static_cast<double>(seconds) * 1000 / static_cast<double>(sequences))
+            << " seconds per 1000 couples\n";
+      }
+    }
+    out << lastSets.sets.size() << " set of similarities found\n";
+    out << lastSets.pieces << " pieces of code found\n";
+  }
+
+  int Main(std::span<const std::string> args);
+};
+
+int RunState::Main(std::span<const std::string> args) {
+  *console.out << kToolWord << " 1.2.0.0\n";
+  if (!ParseOptions(args, options, console)) {
+    *console.err << "Usage " << args[0] << kUsageTail;
+    return End(1);
+  }
+  Console quiet = console;
+  quiet.silent = options.silent;
+  const Console& con = quiet;
+  auto progress = [&](const std::string& text) {
+    if (con.silent) return;
+    *con.out << kToolWord << ": " << text << '\n';
+    con.out->flush();
+  };
+  started = std::chrono::steady_clock::now();
+  bool complete = true;  // every input could be read
+
+  LanguageSet languages(options.level, options.tokenLevel, options.minLength);
+  if (!languages.Load(*options.language, con)) complete = false;
+
+  const std::string* ref = options.ref ? &*options.ref : nullptr;
+  SequenceSettings sequenceSettings{options.precision, ref != nullptr};
+  SearchSettings searchSettings{options.minLength, options.precision, options.fastDraft};
+
+  FileList list;
+  if (options.usesave) {
+    CacheLoad load = LoadCaches(*options.usesave, ref, languages, sequenceSettings, con);
+    complete = complete && load.complete;
+    list = std::move(load.files);
+  } else {
+    list = ReadFileList(*options.files, ref, languages, con);
+    complete = complete && list.listRead;
+  }
+  files = &list;
+  SequenceTable table(list);
+
+  if (options.usesave) {
+    if (ref == nullptr && searchSettings.minLength > 0) {
+      ReserveCandidates(table, list);
+      for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
+    }
+  } else {
+    std::ofstream relax;
+    const std::string relaxPath = OutputPath(options, "_relax.tcl");
+    std::ostream* relaxOut = OpenOutput(relax, relaxPath, con) ? &relax : nullptr;
+    if (list.reference >= 0) {
+      SourceFile& r = list.files[static_cast<std::size_t>(list.reference)];
+      complete = Tokenize(r, languages, sequenceSettings, relaxOut, con) && complete;
+      searchSettings.minLength = r.Length();
+    }
+    const int count = static_cast<int>(list.files.size());
+    int nextTenth = 10;
+    for (int i = 0; i < count; ++i) {
+      SourceFile& f = list.files[static_cast<std::size_t>(i)];
+      if (options.percentavct && count > 50) {
+        if (i * 100 / count >= nextTenth) {
+          progress(std::to_string(nextTenth) + "% of source files parsed");
+          nextTenth += 10;
+        }
+      } else {
+        progress("parsing " + f.path);
+      }
+      if (i != list.reference) {
+        complete = Tokenize(f, languages, sequenceSettings, relaxOut, con) && complete;
+      }
+    }
+    // Candidates are filed once all files are read, in the same order, so that the table can be
+    // sized once: a file holds at most one candidate per element.
+    ReserveCandidates(table, list);
+    for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
+    progress("source code analysis done");
+    if (relaxOut != nullptr) CloseOutput(relax, relaxPath, con);
+  }
+
+  if (options.save && !options.ref && !options.usesave) {
+    if (!SaveCaches(*options.save, list, languages, con)) complete = false;
+  }
+
+  std::optional<SequenceTable> extended;
+  if (!options.ref && languages.RunLevel() == 0 && !languages.RunTokenLevel() &&
+      !options.noOptimize) {
+    progress("extending similarities");
+    extended = Extend(table, con);
+  }
+  const SequenceTable& results = extended ? *extended : table;
+
+  {
+    lastSets = options.ref ? ReferenceMatches(list) : FormSets(results);
+    const std::string path = OutputPath(options, *options.outScript);
+    std::ofstream os;
+    if (OpenOutput(os, path, con)) {
+      WriteResultsScript(os, languages, list, lastSets, options.ref.has_value());
+      if (!CloseOutput(os, path, con)) complete = false;
+    } else {
+      complete = false;
+    }
+  }
+
+  if (options.similarFiles || languages.SimilarFiles()) {
+    const std::string path = OutputPath(options, "_compfile_.tcl");
+    std::ofstream os;
+    if (!OpenOutput(os, path, con)) return End(1);
+    progress("comparison of files");
+    WriteComparisonHead(os, list);
+    CompareFiles(list, results, con, [&](const FileComparison& c) { WriteComparison(os, c); });
+    if (!CloseOutput(os, path, con)) return End(1);
+    if (options.similarOnly) return End(complete ? 0 : 1);
+  }
+
+  if (options.diff != 0) {
+    progress("computing discrepancies between projects");
+    const std::string path = OutputPath(options, "filesDifferences.tcl");
+    std::ofstream file;
+    std::ostream& os = OpenOutput(file, path, con) ? file : *con.out;
+    WriteDifferencesHead(os, languages, list);
+    Differences(results, list, options.diff, options.onlyAbovePercent, con,
+                [&](const FileDifference& d) { WriteDifference(os, d); });
+    WriteDifferencesTail(os, list);
+    if (file.is_open() && !CloseOutput(file, path, con)) complete = false;
+  }
+  return End(complete ? 0 : 1);
+}
+
+}  // namespace
+
+int Run(std::span<const std::string> args, const Console& console) {
+  RunState run{console, {}, std::chrono::steady_clock::now(), nullptr, {}};
+  return run.Main(args);
+}
+
+}  // namespace twins

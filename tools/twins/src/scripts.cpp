@@ -1,0 +1,198 @@
+#include "twins/scripts.h"
+
+#include <charconv>
+#include <concepts>
+
+namespace twins {
+
+namespace {
+
+// Scripts run to millions of numbers: they are formatted into a buffer that goes to the stream in
+// large pieces, which costs a fraction of formatting through the stream.
+class ScriptOut {
+ public:
+  explicit ScriptOut(std::ostream& os) : os_(os) { buffer_.reserve(kFlushAt + 256); }
+  ~ScriptOut() { Flush(); }
+  ScriptOut(const ScriptOut&) = delete;
+  ScriptOut& operator=(const ScriptOut&) = delete;
+
+  ScriptOut& operator<<(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kFlushAt) Flush();
+    return *this;
+  }
+  ScriptOut& operator<<(char c) {
+    buffer_ += c;
+    return *this;
+  }
+  template <std::integral T>
+  requires(!std::same_as<T, char>) ScriptOut& operator<<(T value) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    return *this << std::string_view(digits, static_cast<std::size_t>(r.ptr - digits));
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 1 << 16;
+  void Flush() {
+    os_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+  std::ostream& os_;
+  std::string buffer_;
+};
+
+}  // namespace
+
+std::string TclQuoted(std::string_view text) {
+  std::string word;
+  word.reserve(text.size() + 2);
+  word += '"';
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+      case '$':
+      case '[':
+      case ']':
+      case '"':
+        word += '\\';
+        word += c;
+        break;
+      case '\n': word += "\\n"; break;
+      case '\r': word += "\\r"; break;
+      default: word += c;
+    }
+  }
+  word += '"';
+  return word;
+}
+
+namespace {
+
+// One element list of a file, lappend lines of 30 elements.
+template <typename Field>
+void WriteList(ScriptOut& os, std::string_view name, int file, const SourceFile& f, Field field) {
+  os << "set ::" << name << '(' << file << ") {}";
+  int i = 0;
+  for (const SequenceElement& e : f.sequence) {
+    if (i++ % 30 == 0) os << "\nlappend ::" << name << '(' << file << ')';
+    os << ' ' << field(e);
+  }
+  os << '\n';
+}
+
+}  // namespace
+
+void WriteDescriptions(ScriptOut& os, const LanguageSet& languages, const FileList& files) {
+  const auto& kinds = languages.Kinds();
+  os << "set ::dupliNbTokens " << kinds.size() << '\n';
+  for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
+    os << "set ::dupliToken(" << it->number << ") " << TclQuoted(it->name) << '\n';
+  }
+  os << "set ::dupliNbFiles " << files.files.size() << '\n';
+  for (std::size_t n = 0; n < files.files.size(); ++n) {
+    const SourceFile& f = files.files[n];
+    const int k = static_cast<int>(n);
+    os << "set ::dupliFilePath(" << k << ") " << TclQuoted(f.path) << '\n';
+    os << "set ::dupliFileLength(" << k << ") \"" << f.linesRead << "\"\n";
+    WriteList(os, "dupliFileSequences", k, f, [](const SequenceElement& e) { return e.kind; });
+    WriteList(os, "dupliFileSequencesLines", k, f, [](const SequenceElement& e) { return e.line; });
+    WriteList(os, "dupliFileSequencesColumns", k, f,
+              [](const SequenceElement& e) { return e.column; });
+  }
+}
+
+void WriteDescriptions(std::ostream& stream, const LanguageSet& languages, const FileList& files) {
+  ScriptOut os(stream);
+  WriteDescriptions(os, languages, files);
+}
+
+void WriteResultsScript(std::ostream& stream, const LanguageSet& languages, const FileList& files,
+                        const ResultSets& sets, bool referenceMode) {
+  ScriptOut os(stream);
+  WriteDescriptions(os, languages, files);
+  os << "if { [info exists ::ONLYDESCRIPTIONS] } {\nunset ::ONLYDESCRIPTIONS\nreturn\n}\n";
+  if (referenceMode && sets.sets.empty()) {
+    os << "set ::nbDupliRules 0\n";
+    return;
+  }
+  int s = 0;
+  for (const DuplicateSet& set : sets.sets) {
+    ++s;
+    int i = 0;
+    for (const SetMember& m : set.members) {
+      os << "set ::dupliFileNumber(" << s << ',' << i << ") " << m.file << '\n';
+      os << "set ::dupliSeqBegin(" << s << ',' << i << ") " << m.start << '\n';
+      ++i;
+    }
+    os << "set ::dupliSeqLgr(" << s << ") " << set.length << '\n';
+    os << "set ::dupliNb(" << s << ") " << set.members.size() << '\n';
+  }
+  os << "set ::nbDupliRules " << s << '\n';
+}
+
+void WriteComparisonHead(std::ostream& stream, const FileList& files) {
+  ScriptOut os(stream);
+  for (std::size_t n = 0; n < files.files.size(); ++n) {
+    os << "set diffFilePath(" << n << ") " << TclQuoted(files.files[n].path) << '\n';
+  }
+  os << "set diff {}\n";
+}
+
+void WriteComparison(std::ostream& stream, const FileComparison& c) {
+  ScriptOut os(stream);
+  os << "lappend diff [list " << c.file << ' ' << c.other << ' ' << c.similarity << ' ' << c.couple
+     << "]\n";
+  os << "set lines(" << c.couple << ") {}\n";
+  for (const LineRange& r : c.uncovered) {
+    os << "lappend lines(" << c.couple << ") [list " << r.first << ' ' << r.last << "]\n";
+  }
+}
+
+void WriteDifferencesHead(std::ostream& stream, const LanguageSet& languages,
+                          const FileList& files) {
+  ScriptOut os(stream);
+  os << "# list of files\n";
+  WriteDescriptions(os, languages, files);
+  for (std::size_t k = 0; k < files.files.size(); ++k) {
+    os << "set ::filePath([expr $firstFile + " << k << "]) $::dupliFilePath(" << k << ")\n";
+    os << "set ::fileSequences([expr $firstFile + " << k << "]) $::dupliFileSequences(" << k
+       << ")\n";
+    os << "set ::fileSequencesLines([expr $firstFile + " << k << "]) $::dupliFileSequencesLines("
+       << k << ")\n";
+  }
+  os << "#Description of couples\n# couple(i) => { j k l ) => file j and file k with l% "
+        "similarities\n"
+     << "# lines(i,j) => for couple i and file j list of sets A B C D where\n"
+     << "# discrepancie begins token A line C and ends token B line D\n";
+}
+
+namespace {
+
+void WriteRuns(ScriptOut& os, int file, const std::vector<UncoveredRun>& runs) {
+  os << "set lines($numCouple,[expr $firstFile + " << file << "]) {}\n";
+  for (const UncoveredRun& r : runs) {
+    os << "lappend lines($numCouple,[expr $firstFile + " << file << "]) [list " << r.firstIndex
+       << ' ' << r.lastIndex << ' ' << r.firstLine << ' ' << r.lastLine << "]\n";
+  }
+}
+
+}  // namespace
+
+void WriteDifference(std::ostream& stream, const FileDifference& d) {
+  ScriptOut os(stream);
+  os << "set couple($numCouple) [list [expr $firstFile + " << d.first << "] [expr $firstFile + "
+     << d.second << "] " << d.similarity << "]\n";
+  if (!d.below) {
+    WriteRuns(os, d.first, d.firstRuns);
+    WriteRuns(os, d.second, d.secondRuns);
+  }
+  os << "incr numCouple\n";
+}
+
+void WriteDifferencesTail(std::ostream& stream, const FileList& files) {
+  ScriptOut os(stream);
+  os << "set firstFile [expr $firstFile + " << files.files.size() << "]\n";
+}
+
+}  // namespace twins

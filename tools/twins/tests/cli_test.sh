@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# twinscan's command line: option errors, the stages that options turn on and off, and the exit
+# status and end marker when inputs cannot be read.
+source "$(dirname "$0")/common.sh"
+
+run() { "$TWINSCAN" "$@" >stdout 2>stderr; echo $?; }
+has() { grep -qF -- "$2" "$1"; }
+
+# arguments | status | a line of the error stream ('-' for none) | end marker's start | files made
+# and (with '!') not made under out/
+while IFS='|' read -r args status errline endline made; do
+  fresh
+  args=${args//MINI/$MINI}
+  eval "set -- $args"
+  st=$(run "$@")
+  [ "$st" = "$status" ] || fail "[$args]: exit status $st, expected $status"
+  [ "$errline" = - ] || has stderr "$errline" || { fail "[$args]: '$errline' not on the error stream"; cat stderr; }
+  grep -q "^$endline" out/_temp_.end || fail "[$args]: end marker '$(cat out/_temp_.end)'"
+  for f in $made; do
+    case $f in
+      !*) [ ! -e "out/${f#!}" ] || fail "[$args]: out/${f#!} written" ;;
+      *) [ -e "out/$f" ] || fail "[$args]: out/$f missing" ;;
+    esac
+  done
+done <<'TABLE'
+MINI files.txt -outDir out -lgr|1|No value after parameter -lgr|Errors when searching results|!_temp_.tcl
+MINI files.txt -outDir out -lgr|1|Unknown or bad option -lgr|Errors when searching results|
+MINI files.txt -outDir out -lgr|1|Usage |Errors when searching results|
+MINI -outDir out|1|Language or files unknown|Errors when searching results|!_temp_.tcl
+MINI files.txt -outDir out -bogus -silent|1|Unknown or bad option -silent|Errors when searching results|
+MINI files.txt extra -outDir out|0|not expected|Duplications result available|_temp_.tcl _relax.tcl
+MINI files.txt -outDir out -lgr abc|0|-|Duplications result available|_temp_.tcl
+MINI files.txt -outDir out -diff 0|0|-|Duplications result available|_temp_.tcl !filesDifferences.tcl
+MINI files.txt -outDir out -diff 40|0|-|Duplications result available|filesDifferences.tcl !_compfile_.tcl
+MINI files.txt -outDir out -similarFiles -similarOnly -diff 40|0|-|Duplications result available|_compfile_.tcl !filesDifferences.tcl
+MINI files.txt -outDir out -outScript r.tcl|0|-|Duplications result available|r.tcl !_temp_.tcl
+missing.txt files.txt -outDir out|1|missing.txt: No such file or directory|Errors when searching results|_temp_.tcl
+MINI missing.txt -outDir out|1|missing.txt: No such file or directory|Errors when searching results|_temp_.tcl
+TABLE
+
+# The usage names the program and ends without a line end; the value-less option is named twice.
+fresh
+run "$MINI" files.txt -outDir out -lgr >/dev/null
+[ "$(tail -c 14 stderr)" = "[-percentavct]" ] || fail "usage does not end the error stream"
+[ "$(grep -c -- '-lgr$' stderr)" = 2 ] || fail "-lgr not named in both messages"
+# A further plain argument is named after "value" and the byte 0xA8.
+run "$MINI" files.txt extra -outDir out >/dev/null
+grep -q $'^value\xa8extra not expected$' stderr || fail "extra argument message"
+
+# A source that cannot be opened: the others are still searched and written, status 1.
+fresh
+printf 'one.m\ngone.m\nthree.m\n' >files.txt
+[ "$(run "$MINI" files.txt -outDir out -silent)" = 1 ] || fail "missing source: status"
+has stderr "gone.m: No such file or directory" || fail "missing source not reported"
+got=$(tcl_eval out/_temp_.tcl '' 'puts "$::dupliNbFiles $::nbDupliRules $::dupliNb(1)"')
+[ "$got" = "3 1 2" ] || fail "missing source: results $got"
+
+# -ref: the reference's whole sequence is searched in the others, at most one set.
+fresh
+printf 'do ( go ; go ) do do ; ( ) go\n' >ref.m
+[ "$(run "$MINI" files.txt -outDir out -silent -ref ref.m -save out)" = 0 ] || fail "-ref: status"
+got=$(tcl_eval out/_temp_.tcl '' 'puts "$::nbDupliRules $::dupliNb(1) $::dupliSeqLgr(1) $::dupliFilePath($::dupliFileNumber(1,0))"')
+[ "$got" = "1 4 12 ref.m" ] || fail "-ref: $got"
+[ ! -e out/__files__.txt ] || fail "-ref: caches written"
+printf '; ; ; ; ; ;\n' >ref.m
+run "$MINI" files.txt -outDir out -silent -ref ref.m >/dev/null
+got=$(tcl_eval out/_temp_.tcl '' 'puts "$::nbDupliRules [array exists ::dupliNb]"')
+[ "$got" = "0 0" ] || fail "-ref without a match: $got"
+
+# -similarOnly ends after the comparison with status 0; -checkperf prints the statistics.
+fresh
+[ "$(run "$MINI" files.txt -outDir out -similarFiles -similarOnly -checkperf)" = 0 ] ||
+  fail "-similarOnly: status"
+has stdout "Twinwise: comparison of files" || fail "-similarOnly: no comparison message"
+! has stdout "discrepancies" || fail "-similarOnly: differences ran"
+has stdout "3 files" && has stdout "1 set of similarities found" &&
+  has stdout "3 pieces of code found" || { fail "-checkperf statistics"; cat stdout; }
+
+# An output directory that cannot be written: the comparison file ends the run with status 1.
+fresh
+[ "$(run "$MINI" files.txt -outDir nowhere -silent -similarFiles)" = 1 ] ||
+  fail "unwritable output: status"
+has stderr "nowhere/_compfile_.tcl: No such file or directory" || fail "unwritable output message"
+
+exit $((fails > 0))
