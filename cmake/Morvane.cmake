@@ -8,16 +8,27 @@ function(mrv_program name)
   add_dependencies(${name} install_tree)
 endfunction()
 
-# mrv_test(<name> SOURCES ... [LIBS ...] [ENV ...]): a GoogleTest program run by CTest.
+# Seconds a test may take before CTest stops it, unless it names its own TIMEOUT. Measured on 2
+# cores (taskset -c 0,1) with the sanitizer build, four tests at once on a busy machine: the
+# slowest ordinary test took 9 s, the slowest over real code (the SQLite amalgamation) 55 s; those
+# and the tests that build with gcc are declared LONG (mrv_script_tests) or with TIMEOUT. The
+# margins are wide because a shared CI machine can be many times slower; a stop means a hang.
+set(MRV_TEST_TIMEOUT 240)
+set(MRV_LONG_TEST_TIMEOUT 900)
+
+# mrv_test(<name> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT <s>]): a GoogleTest program run by CTest.
 # Test programs live outside bin/ so that the installation holds only the suite's programs.
 # MRV_INSTALL_DIR in the environment names the installation tree; MRV_SOURCE_DIR the repository.
 function(mrv_test name)
   if(NOT MRV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT ${MRV_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} mrv_test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     MRV_INSTALL_DIR="${MRV_INSTALL_DIR}" MRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -26,31 +37,37 @@ function(mrv_test name)
   # One CTest entry per test program: starting a sanitized process per case costs more than the
   # cases themselves on small machines. GoogleTest's own output names a failing case.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
 endfunction()
 
-# mrv_script_test(<name> COMMAND ...): an end-to-end test that runs the real programs.
+# mrv_script_test(<name> COMMAND ... [ENV ...] [TIMEOUT <s>]): an end-to-end test that runs the
+# real programs. Exit status 77 means skipped (outside material missing; see tests/support/lib.sh).
 function(mrv_script_test name)
   if(NOT MRV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "COMMAND;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "COMMAND;ENV" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT ${MRV_TEST_TIMEOUT})
+  endif()
   add_test(NAME ${name} COMMAND ${A_COMMAND})
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
 endfunction()
 
-# mrv_script_tests(<prefix>): every tests/*_test.sh of the current folder as the end-to-end test
-# <prefix>_<name>, run with bash; exit status 77 means skipped.
+# mrv_script_tests(<prefix> [LONG <name> ...]): every tests/*_test.sh of the folder as the script
+# test <prefix>_<name>; those named after LONG run over real code and get the longer timeout.
 function(mrv_script_tests prefix)
+  cmake_parse_arguments(A "" "" "LONG" ${ARGN})
   file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.sh)
   foreach(script IN LISTS _scripts)
     get_filename_component(_name ${script} NAME_WE)
-    mrv_script_test(${prefix}_${_name} COMMAND bash ${script})
-    if(TEST ${prefix}_${_name})
-      set_tests_properties(${prefix}_${_name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    set(_timeout ${MRV_TEST_TIMEOUT})
+    if(_name IN_LIST A_LONG)
+      set(_timeout ${MRV_LONG_TEST_TIMEOUT})
     endif()
+    mrv_script_test(${prefix}_${_name} TIMEOUT ${_timeout} COMMAND bash ${script})
   endforeach()
 endfunction()
 

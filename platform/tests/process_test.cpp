@@ -6,32 +6,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "mrv_test/support.h"
 #include "platform/path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using mrv::test::ReadFile;
 
 class ProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv_process_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
+  mrv::test::ScratchDir scratch_{"mrv_process"};
+  std::string dir_ = scratch_.Path().string();
 };
 
 // The child programs are fixed scripts of the tests; no outside text reaches a shell.
@@ -168,8 +158,11 @@ TEST_F(ProcessTest, Redirections) {
     opts.stderrToStdout = c.merge;
     plat::ProcessStatus st = plat::RunProcess(script, opts);
     ASSERT_TRUE(st.Ok()) << st.error;
-    EXPECT_EQ(ReadText(out), c.want_out);
-    EXPECT_EQ(ReadText(err), c.want_err);
+    EXPECT_EQ(ReadFile(out), c.want_out);
+    ASSERT_EQ(fs::exists(err), c.err_file);
+    if (c.err_file) {
+      EXPECT_EQ(ReadFile(err), c.want_err);
+    }
   }
   // Standard error merged into a stdout pipe.
   plat::SpawnOptions merge;
@@ -181,12 +174,12 @@ TEST_F(ProcessTest, Redirections) {
   // A pipe wins over a file named for the same stream, and that file is not touched.
   plat::SpawnOptions both;
   both.stdoutFile = out;
-  std::string before = ReadText(out);
+  std::string before = ReadFile(out);
   plat::Process q;
   ASSERT_TRUE(q.Start({"echo", "piped"}, plat::Process::kStdout, both));
   EXPECT_EQ(q.ReadStdout(), "piped\n");
   EXPECT_TRUE(q.Wait().Ok());
-  EXPECT_EQ(ReadText(out), before);
+  EXPECT_EQ(ReadFile(out), before);
 }
 
 TEST_F(ProcessTest, WorkingDirectoryAndEnvironment) {

@@ -6,38 +6,26 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "mrv_test/support.h"
 #include "platform/path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteText(const std::string& file, const std::string& text) {
-  fs::create_directories(fs::path(file).parent_path());
-  std::ofstream(file) << text;
-}
+using mrv::test::ReadFile;
+using mrv::test::WriteFile;
 
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/mrv_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     machine_ = dir_ + "/install/etc/settings.ini";
     user_ = dir_ + "/config/morvane/settings.ini";
-    WriteText(machine_,
+    WriteFile(machine_,
               "; machine settings\n"
               "[Software\\Harlund\\Morvane\\6.6\\Ref]\n"
               "Path=C:\\Program Files\\Morvane\\ref\n"
@@ -49,16 +37,15 @@ class SettingsTest : public ::testing::Test {
               "Class=TextEditor\n"
               "[Software\\Harlund\\Morvane\\6.6\\MrvExt\\Editors\\Graph]\n"
               "Pathname=graph.dll\n");
-    WriteText(user_,
+    WriteFile(user_,
               "[software/harlund/morvane/6.6/ref]\n"
               "SHARED=user\n"
               "UserOnly=yes\n"
               "[Software\\Harlund\\Morvane\\6.6\\MrvExt\\Editors\\Mine]\n"
               "Pathname=mine.dll\n");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string dir_, machine_, user_;
+  mrv::test::ScratchDir scratch_{"mrv_settings"};
+  std::string dir_ = scratch_.Path().string(), machine_, user_;
 };
 
 constexpr const char* kRef = "Software\\Harlund\\Morvane\\6.6\\Ref";
@@ -86,17 +73,17 @@ TEST_F(SettingsTest, ReadsUserBeforeMachineIgnoringCaseAndSeparators) {
 
 TEST_F(SettingsTest, WritesGoToTheUserFileOnly) {
   plat::SettingsStore store(machine_, user_);
-  std::string machine_before = ReadText(machine_);
+  std::string machine_before = ReadFile(machine_);
   ASSERT_TRUE(store.Set(kRef, "Path", "/opt/ref"));
   ASSERT_TRUE(store.Set("Software/Harlund/Morvane/6.6/New", "Value", "1"));
-  EXPECT_EQ(ReadText(machine_), machine_before);
+  EXPECT_EQ(ReadFile(machine_), machine_before);
   EXPECT_EQ(store.Get(kRef, "Path"), "/opt/ref");
   EXPECT_EQ(store.Get("software\\harlund\\morvane\\6.6\\new", "VALUE"), "1");
   // Another store over the same files sees the change: it is on disk.
   plat::SettingsStore other(machine_, user_);
   EXPECT_EQ(other.Get(kRef, "Path"), "/opt/ref");
   // The existing section was reused (no second [..Ref] section) and other entries kept.
-  std::string user = ReadText(user_);
+  std::string user = ReadFile(user_);
   EXPECT_EQ(user.find("Ref]"), user.rfind("Ref]")) << user;
   EXPECT_EQ(store.Get(kRef, "UserOnly"), "yes");
   // Rewriting an entry spelled in another case replaces it rather than adding a second one.
@@ -171,7 +158,7 @@ TEST_F(SettingsTest, SubKeysAndValueNamesMergeBothFiles) {
 
 TEST_F(SettingsTest, WindowsEditedFile) {
   // Byte-order mark, CRLF line ends and '#' comments, as a Windows editor leaves them.
-  WriteText(user_, "\xEF\xBB\xBF[Win\\Key]\r\n# note\r\nName=C:\\x y\r\n");
+  WriteFile(user_, "\xEF\xBB\xBF[Win\\Key]\r\n# note\r\nName=C:\\x y\r\n");
   plat::SettingsStore store(machine_, user_);
   EXPECT_EQ(store.Get("win/key", "name"), "C:\\x y");
   ASSERT_TRUE(store.Set("Win\\Key", "Other", "1"));
@@ -208,10 +195,10 @@ TEST_F(SettingsTest, RemoveTouchesOnlyTheUserFile) {
 
 TEST_F(SettingsTest, UnwritableUserFileFailsWithoutHarm) {
   // The user file's directory cannot be made: a plain file stands where it should be.
-  WriteText(dir_ + "/blocker", "not a directory\n");
+  WriteFile(dir_ + "/blocker", "not a directory\n");
   plat::SettingsStore blocked(machine_, dir_ + "/blocker/morvane/settings.ini");
   EXPECT_FALSE(blocked.Set(kRef, "Path", "x"));
-  EXPECT_EQ(ReadText(dir_ + "/blocker"), "not a directory\n");
+  EXPECT_EQ(ReadFile(dir_ + "/blocker"), "not a directory\n");
   // The user file is a directory: nothing is renamed over it.
   fs::create_directories(dir_ + "/isdir/settings.ini");
   plat::SettingsStore dir_store(machine_, dir_ + "/isdir/settings.ini");

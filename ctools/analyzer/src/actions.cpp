@@ -14,7 +14,9 @@
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
-#include "pending.h"
+#include "analyzer/control_listing.h"
+#include "analyzer/counts.h"
+#include "analyzer/instrument.h"
 
 namespace {
 

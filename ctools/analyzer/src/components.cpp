@@ -21,8 +21,9 @@
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
-#include "pending.h"
-#include "run.h"
+#include "analyzer/control_listing.h"
+#include "analyzer/counts.h"
+#include "analyzer/run.h"
 
 int cc_component_first_line = 0;
 int cc_instrumenting = 0;

@@ -1,5 +1,5 @@
 #include "analyzer/instrument.h"
-#include "run.h"
+#include "analyzer/run.h"
 
 #include <tcl.h>
 #include <unistd.h>
@@ -27,7 +27,8 @@
 #include "ctutil/text.h"
 #include "analyzer/metrics.h"
 #include "analyzer/store.h"
-#include "pending.h"
+#include "analyzer/control_listing.h"
+#include "analyzer/counts.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -80,12 +81,8 @@ class ComponentsTest : public ::testing::Test {
     cc_select_dialect("ansi");
     cc_front() = cc_front_settings{};
     mtr_reset_run();
-    char tmpl[] = "/tmp/comp_test_XXXXXX";
-    dir_ = mkdtemp(tmpl);
   }
   void TearDown() override {
-    for (const char* n : {"/unit.c", "/unit.mtr", "/unit.sta"}) std::remove((dir_ + n).c_str());
-    rmdir(dir_.c_str());
     cc_set_actions(nullptr);
     cc_dialect_reset_for_tests();
     mtr_reset_run();
@@ -110,7 +107,8 @@ class ComponentsTest : public ::testing::Test {
     cc_set_module_name(nullptr);
     return read_metrics(dir_ + "/unit.mtr");
   }
-  std::string dir_;
+  mrv::test::ScratchDir scratch_{"comp_test"};
+  std::string dir_ = scratch_.Path().string();
   int syntax_errors_ = 0;
 };
 
@@ -207,10 +205,7 @@ TEST_F(ComponentsTest, SecondDefinitionIsWarnedAndNotMeasured) {
   EXPECT_EQ(t.size(), 1u);
   EXPECT_EQ(t["f"]["PARA"], "0.00");  // the first definition's
   EXPECT_EQ(t["f"]["LVAR"], "1.00");
-  std::ifstream in(dir_ + "/unit.sta");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string sta = ss.str();
+  std::string sta = mrv::test::ReadFile(dir_ + "/unit.sta");
   EXPECT_EQ(sta.find("*MO*"), sta.rfind("*MO*"));
 }
 
@@ -229,10 +224,7 @@ TEST_F(ComponentsTest, EllipsisWarnings) {
 
 TEST_F(ComponentsTest, ArchiveFramesEveryFunction) {
   analyse("int a(void)\n{\n  return 0;\n}\n\nstatic void b(void)\n{\n}\n");
-  std::ifstream in(dir_ + "/unit.sta");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string sta = ss.str();
+  std::string sta = mrv::test::ReadFile(dir_ + "/unit.sta");
   std::string src = dir_ + "/unit.c";
   EXPECT_NE(sta.find("CURRENT_VERSION\nunit/b date\na date\n*MO*\na date\n"), std::string::npos)
       << sta;

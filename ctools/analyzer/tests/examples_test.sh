@@ -4,8 +4,8 @@
 set -u
 INSTALL=${MRV_INSTALL_DIR:?}
 SRC=${MRV_SOURCE_DIR:?}/examples
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch WORK
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 

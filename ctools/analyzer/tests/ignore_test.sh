@@ -3,8 +3,8 @@
 # ENAD control record in the archive, once for several in a row.
 set -u
 INSTALL=${MRV_INSTALL_DIR:?}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch WORK
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 cd "$WORK"

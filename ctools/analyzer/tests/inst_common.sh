@@ -5,16 +5,14 @@ set -u
 INSTALL=${MRV_INSTALL_DIR:?}
 SRC=${MRV_SOURCE_DIR:?}
 PROBE=$SRC/tests/probe
-command -v gcc >/dev/null || { echo "SKIP: no gcc"; exit 77; }
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+source "$SRC/tests/support/lib.sh"
+command -v gcc >/dev/null || mrv_skip "no gcc"
+mrv_scratch WORK
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-mkdir -p "$WORK/tmp"
-export TMPDIR=$WORK/tmp
 # The SQLite amalgamation, copied into the scratch directory; skips (77) when it cannot be had.
 sqlite_copy() {
   local sqlite
-  sqlite=$("$SRC/scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 77; }
+  sqlite=$("$SRC/scripts/fetch-sqlite.sh") || mrv_skip "sqlite3.c cannot be had"
   cp "$sqlite" "$WORK/sqlite3.c"
 }

@@ -7,10 +7,10 @@
 source "$(dirname "$0")/inst_common.sh"
 EXAMPLES=/usr/share/doc/zlib1g-dev/examples
 for f in enough zpipe gun; do
-  [ -f "$EXAMPLES/$f.c" ] || { echo "SKIP: $EXAMPLES/$f.c missing"; exit 77; }
+  [ -f "$EXAMPLES/$f.c" ] || mrv_skip "$EXAMPLES/$f.c missing"
 done
 echo 'int main(void) { return 0; }' >"$WORK/z.c"
-gcc -w -o "$WORK/z" "$WORK/z.c" -lz 2>/dev/null || { echo "SKIP: no zlib to link"; exit 77; }
+gcc -w -o "$WORK/z" "$WORK/z.c" -lz 2>/dev/null || mrv_skip "no zlib to link"
 cd "$WORK"
 # A text to compress: the sources themselves, several times over.
 for i in 1 2 3 4 5 6 7 8; do cat "$EXAMPLES"/*.c; done >input.txt

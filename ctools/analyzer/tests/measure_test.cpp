@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 
@@ -20,23 +21,17 @@ namespace {
 
 fs::path InstallDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using mrv::test::ReadFile;
 
 // One run of mrv_c over a source in a fresh directory.
 struct MrvRun {
-  fs::path dir;
+  mrv::test::ScratchDir scratch{"mrvc_measure"};
+  const fs::path& dir = scratch.Path();
   std::string output;
   int status = -1;
   explicit MrvRun(const std::string& name, const std::string& text,
                   std::vector<std::string> options = {}) {
-    char tmpl[] = "/tmp/mrvc_measure_XXXXXX";
-    dir = mkdtemp(tmpl);
-    std::ofstream(dir / name) << text;
+    scratch.Write(name, text);
     std::vector<std::string> argv{(InstallDir() / "bin" / "mrv_c").string(), "-nodate"};
     for (auto& o : options) argv.push_back(o);
     argv.push_back(name);
@@ -45,10 +40,9 @@ struct MrvRun {
     so.stdoutFile = (dir / "out.txt").string();
     so.stderrToStdout = true;
     status = plat::RunProcess(argv, so).Code();
-    output = Read(dir / "out.txt");
+    output = ReadFile(dir / "out.txt");
   }
-  ~MrvRun() { fs::remove_all(dir); }
-  std::string File(const std::string& name) const { return Read(dir / name); }
+  std::string File(const std::string& name) const { return ReadFile(dir / name); }
 };
 
 // Records of a section "name ::= {" of the metric file: the quoted fields of each line.
@@ -210,11 +204,12 @@ TEST(Measure, ControlListingOfAFunction) {
 }
 
 TEST(Measure, BasicCountsReportMatchesGolden) {
-  fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
-  MrvRun run("counts.c", Read(fixtures / "counts.c"), {"-cb"});
+  // From the configured source folder: __FILE__ is relative to the build folder under ccache.
+  fs::path fixtures = fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "fixtures";
+  MrvRun run("counts.c", ReadFile(fixtures / "counts.c"), {"-cb"});
   ASSERT_EQ(run.status, 0) << run.output;
   std::string report = run.File("counts.cb");
-  std::string golden = Read(fixtures / "counts.cb");
+  std::string golden = ReadFile(fixtures / "counts.cb");
   if (getenv("MRV_UPDATE_GOLDEN"))
     std::ofstream(fixtures / "counts.cb", std::ios::binary) << report;
   EXPECT_EQ(report, golden);

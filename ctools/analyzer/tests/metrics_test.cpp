@@ -9,15 +9,9 @@
 
 #include "analyzer/metrics.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string section(const std::string& text, const std::string& name) {
   size_t a = text.find("\n" + name + " ::= {\n");
@@ -32,20 +26,15 @@ class MetricFileTest : public ::testing::Test {
   void SetUp() override {
     mtr_reset_run();
     msg_reset_all();
-    char tmpl[] = "/tmp/mtr_test_XXXXXX";
-    dir_ = mkdtemp(tmpl);
   }
-  void TearDown() override {
-    std::remove(name_.c_str());
-    rmdir(dir_.c_str());
-    mtr_reset_run();
-  }
+  void TearDown() override { mtr_reset_run(); }
   std::string write() {
     name_ = dir_ + "/a.mtr";
     mtr_write_and_clear(name_.c_str());
-    return slurp(name_);
+    return mrv::test::ReadFile(name_);
   }
-  std::string dir_, name_;
+  mrv::test::ScratchDir scratch_{"mtr_test"};
+  std::string dir_ = scratch_.Path().string(), name_;
 };
 
 TEST_F(MetricFileTest, SchemaAndFrame) {

@@ -4,8 +4,8 @@
 set -u
 install=${MRV_INSTALL_DIR:?}
 examples=${MRV_SOURCE_DIR:?}/examples
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
 components() { grep -E '^[A-Za-z_0-9]+/[A-Za-z_0-9]+ mm/dd/yy' "$1"; }
 status=0
 for src in "$examples"/*.c; do

@@ -22,7 +22,9 @@ std::vector<std::string> SplitLine(const char* line) {
   cc_split_command_line(&a, line);
   std::vector<std::string> out;
   for (int i = 0; i < a.count; ++i) out.emplace_back(a.v[i]);
-  if (a.v) EXPECT_EQ(a.v[a.count], nullptr);
+  if (a.v) {
+    EXPECT_EQ(a.v[a.count], nullptr);
+  }
   cc_args_free(&a);
   return out;
 }

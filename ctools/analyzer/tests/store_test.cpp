@@ -11,15 +11,11 @@
 #include "analyzer/store.h"
 #include "ccfront/component.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using mrv::test::ReadFile;
 
 char* plain_name(const cc_component* c) { return strdup(c->name); }
 void no_free(cc_component*) {}
@@ -29,15 +25,10 @@ class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("MRV_NEWRES");
-    char tmpl[] = "/tmp/sta_test_XXXXXX";
-    dir_ = mkdtemp(tmpl);
     msg_reset_all();
   }
   void TearDown() override {
     if (store_) sta_close(store_);
-    std::string cmd = dir_;
-    std::remove((dir_ + "/a.sta").c_str());
-    rmdir(dir_.c_str());
   }
   sta_store* open() {
     store_ = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", plain_name, no_free, same);
@@ -46,7 +37,7 @@ class StoreTest : public ::testing::Test {
   std::string write(const char* source = "main.c") {
     std::string name = dir_ + "/a.sta";
     EXPECT_EQ(cc_write_archive(store_, name.c_str(), strdup("mm/dd/yy-hh:mm:ss"), source), 0);
-    return slurp(name);
+    return ReadFile(name);
   }
   // The lines of one section of the first module, from its marker up to the next marker.
   static std::string section(const std::string& text, const std::string& from,
@@ -57,7 +48,8 @@ class StoreTest : public ::testing::Test {
     a += from.size() + 1;
     return text.substr(a, b - a);
   }
-  std::string dir_;
+  mrv::test::ScratchDir scratch_{"sta_test"};
+  std::string dir_ = scratch_.Path().string();
   sta_store* store_ = nullptr;
 };
 

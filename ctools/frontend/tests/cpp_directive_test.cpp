@@ -62,27 +62,26 @@ TEST_F(CppConditionals, ThirtyOneLevelsNestAndTheThirtySecondEndsTheRun) {
 class CppInclude : public pp_fixture {};
 
 TEST_F(CppInclude, QuotedNameLooksNextToTheIncludingFileFirst) {
-  dir_.write("dir/a.h", "near\n");
-  dir_.write("inc/a.h", "far\n");
-  std::string inc = dir_.path("inc");
+  dir_.Write("dir/a.h", "near\n");
+  dir_.Write("inc/a.h", "far\n");
+  std::string inc = (dir_ / "inc");
   cpp_def_include_dir(inc.c_str());
   EXPECT_EQ(tokens("#include \"a.h\"\nafter\n", "dir/x.c"), "near after");
   EXPECT_EQ(tokens("#include <a.h>\n", "dir/y.c"), "far");
 }
 
 TEST_F(CppInclude, CommandLineDirectoriesComeBeforeDefaultOptionDirectories) {
-  dir_.write("one/b.h", "one\n");
-  dir_.write("two/b.h", "two\n");
-  dir_.write("three/b.h", "three\n");
-  std::string one = dir_.path("one"), two = "-I" + dir_.path("two"),
-              three = "-I" + dir_.path("three");
+  dir_.Write("one/b.h", "one\n");
+  dir_.Write("two/b.h", "two\n");
+  dir_.Write("three/b.h", "three\n");
+  std::string one = (dir_ / "one"), two = "-I" + (dir_ / "two"), three = "-I" + (dir_ / "three");
   cpp_def_include_dir(one.c_str());
   char a0[] = "";
   char* argv[] = {a0, two.data(), three.data()};
   cpp_options(3, argv);
   ASSERT_EQ(cpp_include_dirs().size(), 3u);
-  EXPECT_EQ(cpp_include_dirs()[0], dir_.path("two"));
-  EXPECT_EQ(cpp_include_dirs()[1], dir_.path("three"));
+  EXPECT_EQ(cpp_include_dirs()[0], (dir_ / "two"));
+  EXPECT_EQ(cpp_include_dirs()[1], (dir_ / "three"));
   EXPECT_EQ(tokens("#include <b.h>\n"), "two");
 }
 
@@ -101,7 +100,7 @@ TEST_F(CppInclude, SyntaxErrorIsAWarningWithTheVariable) {
 }
 
 TEST_F(CppInclude, MacroNamesTheFileAndBackslashesTurnWithSlashPaths) {
-  dir_.write("sub/c.h", "found\n");
+  dir_.Write("sub/c.h", "found\n");
   std::string def = "HDR \"sub/c.h\"";
   cpp_define_from_text(def);
   EXPECT_EQ(tokens("#include HDR\n"), "found");
@@ -110,10 +109,10 @@ TEST_F(CppInclude, MacroNamesTheFileAndBackslashesTurnWithSlashPaths) {
 }
 
 TEST_F(CppInclude, LineMarkersFollowTheIncludedFile) {
-  std::string h = dir_.write("h.h", "int h;\n");
+  std::string h = dir_.Write("h.h", "int h;\n");
   std::string out = run("int a;\n#include \"h.h\"\nint b;\n");
   EXPECT_NE(out.find("# 1 \"" + h + "\"\nint h;"), std::string::npos) << out;
-  EXPECT_NE(out.find("# 3 \"" + dir_.path("src.c") + "\"\nint b;"), std::string::npos) << out;
+  EXPECT_NE(out.find("# 3 \"" + (dir_ / "src.c") + "\"\nint b;"), std::string::npos) << out;
 }
 
 class CppLine : public pp_fixture {};

@@ -71,18 +71,28 @@ TEST_F(BuiltinFrontend, SampleSourcesGiveTheSameDefinitionsThroughBothPreprocess
   const std::string util = std::string(MRV_SOURCE_DIR) + "/install/util/";
   const std::string examples = std::string(MRV_SOURCE_DIR) + "/examples/";
   bool outside_available = std::ifstream(std::string(MRV_INSTALL_DIR) + "/bin/full_prepro").good();
+  // Sources whose outside run depends on what this machine has; reported as a skip, not a pass.
+  std::string uncompared;
   for (const char* name : {"main.c", "shapes.c", "rpn.c", "text.c", "legacy.c"}) {
     std::string src = examples + name;
-    if (!std::ifstream(src).good()) continue;
+    ASSERT_TRUE(std::ifstream(src).good()) << src;
     int builtin_errors = 0, outside_errors = 0;
     std::vector<int> builtin = definitions(src, false, util + "MSC70.def", builtin_errors);
     EXPECT_EQ(builtin_errors, 0) << name;
     EXPECT_FALSE(builtin.empty()) << name;
-    if (!outside_available) continue;
+    if (!outside_available) {
+      uncompared += std::string(" ") + name + " (no full_prepro)";
+      continue;
+    }
     std::vector<int> outside = definitions(src, true, util + "MSC70.def", outside_errors);
-    if (outside_errors != 0) continue;  // the system headers behind the outside path did not parse
+    if (outside_errors != 0) {  // the system headers behind the outside path did not parse
+      uncompared += std::string(" ") + name + " (system headers gave syntax errors)";
+      continue;
+    }
     EXPECT_EQ(builtin, outside) << name;
   }
+  if (!uncompared.empty())
+    GTEST_SKIP() << "not compared with the outside preprocessor:" << uncompared;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 struct scanned_token {
   int code;
@@ -33,20 +34,8 @@ class FrontendTest : public ::testing::Test {
     cc_set_actions(nullptr);
     cc_front() = cc_front_settings{};
   }
-  void TearDown() override {
-    for (const auto& f : files_) std::remove(f.c_str());
-  }
-
   std::string write_source(const std::string& text, const std::string& suffix = ".c") {
-    char name[] = "/tmp/ccfrontXXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::string path = std::string(name) + suffix;
-    std::rename(name, path.c_str());
-    std::ofstream(path) << text;
-    files_.push_back(path);
-    return path;
+    return scratch_.Write("source" + std::to_string(++sources_) + suffix, text);
   }
 
   // Tokens of a text read directly (no preprocessor program).
@@ -78,5 +67,6 @@ class FrontendTest : public ::testing::Test {
     return {result, errors};
   }
 
-  std::vector<std::string> files_;
+  mrv::test::ScratchDir scratch_{"ccfront"};
+  int sources_ = 0;
 };

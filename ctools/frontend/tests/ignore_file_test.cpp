@@ -53,7 +53,7 @@ class IgnoreFile : public pp_fixture {
     pp_fixture::TearDown();
   }
   void load(const std::string& rules) {
-    std::string path = dir_.write("RULES.ign", rules);
+    std::string path = dir_.Write("RULES.ign", rules);
     ASSERT_EQ(ign_load(path.c_str()), 1) << stderr_text();
   }
 };
@@ -127,7 +127,7 @@ TEST_F(IgnoreFile, EndOfInputWhileSearching) {
 }
 
 TEST_F(IgnoreFile, SyntaxErrorLeavesTheFileUnused) {
-  std::string bad = dir_.write("BAD.ign", "__good --> ;\n__x __y\n");
+  std::string bad = dir_.Write("BAD.ign", "__good --> ;\n__x __y\n");
   EXPECT_EQ(ign_load(bad.c_str()), 0);
   EXPECT_EQ(ign_loaded(), 0);
   EXPECT_EQ(ign_file_name(), nullptr);
@@ -135,13 +135,13 @@ TEST_F(IgnoreFile, SyntaxErrorLeavesTheFileUnused) {
   string_source src(" ;");
   ign_set_source(&src);
   EXPECT_EQ(ign_match("__good", nullptr, nullptr), 0);  // none of its lines was taken
-  std::string no_start = dir_.write("NOSTART.ign", "C: --> ;\n");
+  std::string no_start = dir_.Write("NOSTART.ign", "C: --> ;\n");
   EXPECT_EQ(ign_load(no_start.c_str()), 0);
 }
 
 TEST_F(IgnoreFile, SecondFileAddsRulesAndNamesTheLoadedFile) {
   load("__one -->\n");
-  std::string second = dir_.write("SECOND.ign", "__two -->\n");
+  std::string second = dir_.Write("SECOND.ign", "__two -->\n");
   ASSERT_EQ(ign_load(second.c_str()), 1);
   EXPECT_STREQ(ign_file_name(), second.c_str());
   string_source src("");
@@ -151,7 +151,7 @@ TEST_F(IgnoreFile, SecondFileAddsRulesAndNamesTheLoadedFile) {
 }
 
 TEST_F(IgnoreFile, MissingFileWarns) {
-  EXPECT_EQ(ign_load(dir_.path("none.ign").c_str()), 0);
+  EXPECT_EQ(ign_load((dir_ / "none.ign").c_str()), 0);
   EXPECT_EQ(msg_warning_count(), 1);
 }
 

@@ -30,7 +30,9 @@ TEST_P(LexerTable, Scans) {
   std::vector<std::string> texts;
   for (auto& t : tokens) codes.push_back(t.code), texts.push_back(t.text);
   EXPECT_EQ(codes, c.codes) << c.text;
-  if (!c.texts.empty()) EXPECT_EQ(texts, c.texts) << c.text;
+  if (!c.texts.empty()) {
+    EXPECT_EQ(texts, c.texts) << c.text;
+  }
   EXPECT_EQ(msg_error_count(), c.errors) << c.text;
 }
 
@@ -70,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         lex_case{"ansi", "a..b", {IDENTIFICATEUR, '.', IDENTIFICATEUR}, {}, 1},
         lex_case{"ansi", "a/**/b", {IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
         lex_case{"kr78", "a/**/b", {IDENTIFICATEUR}, {"ab"}, 0},
-        lex_case{"ansi", "??=define X\ny", {IDENTIFICATEUR}, {"y"}, 0},
-        lex_case{"kr78", "a ??! b", {IDENTIFICATEUR, '?', '?', '!', IDENTIFICATEUR}, {}, 0},
+        lex_case{"ansi", "?\?=define X\ny", {IDENTIFICATEUR}, {"y"}, 0},
+        lex_case{"kr78", "a ?\?! b", {IDENTIFICATEUR, '?', '?', '!', IDENTIFICATEUR}, {}, 0},
         lex_case{"ansi", "a \\\n b", {IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
         lex_case{"ansi", "a \\ b", {IDENTIFICATEUR, '\\', IDENTIFICATEUR}, {}, 1},
         lex_case{"c99",

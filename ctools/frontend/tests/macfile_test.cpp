@@ -40,7 +40,7 @@ struct recorded {
 class MacFile : public pp_fixture {};
 
 TEST_F(MacFile, EntriesReachTheRoutines) {
-  std::string path = dir_.write("X.def",
+  std::string path = dir_.Write("X.def",
                                 "// comment line\n"
                                 "/* block comment line\n"
                                 "D __STDC__\n"
@@ -82,13 +82,13 @@ TEST_F(MacFile, EntriesReachTheRoutines) {
 
 TEST_F(MacFile, RejectedDefinitionWarns) {
   recorded r;
-  r.read(dir_.write("R.def", "D (x) y\n"));
+  r.read(dir_.Write("R.def", "D (x) y\n"));
   EXPECT_EQ(msg_warning_count(), 1);
 }
 
 TEST_F(MacFile, ByteFFEndsTheFileAndCrLfLinesWork) {
   recorded r;
-  r.read(dir_.write("C.def",
+  r.read(dir_.Write("C.def",
                     "D A 1\r\nD B\r\n\xff"
                     "D C 3\n"));
   std::vector<std::string> expected = {"D[A|1|-1]", "D[B|<none>|-1]"};
@@ -97,33 +97,34 @@ TEST_F(MacFile, ByteFFEndsTheFileAndCrLfLinesWork) {
 
 TEST_F(MacFile, DirectoryAndMissingFileAreErrors) {
   recorded r;
-  r.read(dir_.dir());
-  EXPECT_NE(stderr_text().find("Inaccessible '" + dir_.dir() + "' file."), std::string::npos);
+  r.read(dir_.Path().string());
+  EXPECT_NE(stderr_text().find("Inaccessible '" + dir_.Path().string() + "' file."),
+            std::string::npos);
   EXPECT_EQ(msg_error_count(), 1);
   EXPECT_TRUE(r.calls.empty());
 }
 
 TEST_F(MacFile, MissingFileReportsTheSystemError) {
-  EXPECT_EQ(cpp_read_def_file(dir_.path("none.def").c_str()), 0);
+  EXPECT_EQ(cpp_read_def_file((dir_ / "none.def").c_str()), 0);
   EXPECT_EQ(msg_error_count(), 1);
 }
 
 // D, I, A and E lines of a default-options file reach the preprocessor.
 TEST_F(MacFile, DefaultOptionsFileFeedsThePreprocessor) {
-  dir_.write("sys/sys.h", "from_sys\n");
-  std::string def = dir_.write("GNU.def",
+  dir_.Write("sys/sys.h", "from_sys\n");
+  std::string def = dir_.Write("GNU.def",
                                "D __GNUC__ 3\n"
                                "D __STDC__\n"
                                "D twice(x) ((x)+(x))\n"
                                "D str(x) #x\n"
                                "I " +
-                                   dir_.path("sys") +
+                                   (dir_ / "sys") +
                                    "\n"
                                    "A system(linux)\n"
                                    "E -Wall\n");
   ASSERT_EQ(cpp_read_def_file(def.c_str()), 1);
   ASSERT_EQ(cpp_include_dirs().size(), 1u);
-  EXPECT_EQ(cpp_include_dirs()[0], dir_.path("sys"));
+  EXPECT_EQ(cpp_include_dirs()[0], (dir_ / "sys"));
   EXPECT_TRUE(cpp_assertion_holds("system(linux)"));
   EXPECT_EQ(tokens("#include <sys.h>\n#if __GNUC__ >= 3 && __STDC__ && #system(linux)\n"
                    "twice(2) str(a b)\n#endif\n"),

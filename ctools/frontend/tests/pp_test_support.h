@@ -11,6 +11,7 @@
 
 #include "ccfront/cpp.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace pp_test {
 
@@ -20,31 +21,6 @@ struct fatal_exit {
 };
 
 inline void throwing_exit(int status) { throw fatal_exit{status}; }
-
-// A scratch directory removed at the end of the test.
-class scratch {
- public:
-  scratch() {
-    char tmpl[] = "/tmp/pp_test_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    dir_ = d ? d : "/tmp";
-  }
-  ~scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string write(const std::string& rel, const std::string& text) const {
-    std::filesystem::path p = std::filesystem::path(dir_) / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-  }
-  std::string path(const std::string& rel) const { return dir_ + "/" + rel; }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 // Resets the preprocessor and the message layer for each test; captures the error stream.
 class pp_fixture : public ::testing::Test {
@@ -76,7 +52,7 @@ class pp_fixture : public ::testing::Test {
   }
   // Preprocesses a text stored as a file of the given name (relative to the scratch dir).
   std::string run(const std::string& text, const std::string& name = "src.c") {
-    std::string path = dir_.write(name, text);
+    std::string path = dir_.Write(name, text);
     std::string out;
     EXPECT_TRUE(cpp_run(path, out));
     return out;
@@ -99,7 +75,7 @@ class pp_fixture : public ::testing::Test {
     return joined;
   }
 
-  scratch dir_;
+  mrv::test::ScratchDir dir_{"pp_test"};
 
  private:
   bool capturing_ = false;

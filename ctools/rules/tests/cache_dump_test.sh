@@ -6,8 +6,8 @@
 set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
 data="$MRV_SOURCE_DIR/ctools/rules/tests/data"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
 cd "$work" || exit 1
 fail=0
 for f in "$MRV_SOURCE_DIR"/examples/*.c "$data/relay.c"; do

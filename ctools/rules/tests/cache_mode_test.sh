@@ -7,8 +7,8 @@ set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
 src="$MRV_SOURCE_DIR/examples"
 rules="$MRV_INSTALL_DIR/Scripts/mrv_norms_c/rules/default.rst"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
 cd "$work" || exit 1
 fail=0
 sources=("$src"/*.c)

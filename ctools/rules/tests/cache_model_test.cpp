@@ -19,6 +19,7 @@
 #include "ccrules/driver.h"
 #include "ccrules/lifetime.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -27,9 +28,6 @@ class CacheModel : public ::testing::Test {
   void SetUp() override {
     const std::string prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
     if (access(prepro.c_str(), X_OK) != 0) GTEST_SKIP() << "no full_prepro";
-    char d[] = "/tmp/norms_cache_XXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    dir = d;
     msg_reset_all();
     norms_front_install();
     norms_values_init();
@@ -39,12 +37,9 @@ class CacheModel : public ::testing::Test {
     cc_front().full_prepro.clear();
     cpp_reset();
     norms_model_free();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
   std::string write(const std::string& name, const std::string& text) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path) << text;
-    return path;
+    return scratch.Write(name, text);
   }
   // Analyses one source into a fresh model and gives that model's cache text.
   std::string analysed(const std::string& source) {
@@ -59,7 +54,8 @@ class CacheModel : public ::testing::Test {
     cc_free_options();
     return norms_cache_write(norms_application);
   }
-  std::string dir;
+  mrv::test::ScratchDir scratch{"norms_cache"};
+  std::string dir = scratch.Path().string();
 };
 
 std::vector<std::string> example_sources() {

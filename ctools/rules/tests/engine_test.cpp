@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 
 #include "ccfront/options.h"
@@ -19,6 +20,7 @@
 #include "ccrules/recovery.h"
 #include "ccrules/violations.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -53,9 +55,8 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
 class RuleEngine : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char dir[] = "/tmp/norms_engine_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    scratch_.emplace("norms_engine");
+    dir_ = scratch_->Path().string();
     path_ = dir_ + "/sample.c";
     std::ofstream(path_) << kSource;
     msg_reset_all();
@@ -86,8 +87,7 @@ class RuleEngine : public ::testing::Test {
     Tcl_DeleteInterp(interp_);
     norms_model_free();
     norms_values_free();
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
+    scratch_.reset();
   }
 
   // Result text of a script, or "ERROR: " and the error text.
@@ -97,6 +97,7 @@ class RuleEngine : public ::testing::Test {
     return code == TCL_OK ? r : "ERROR: " + r;
   }
 
+  static inline std::optional<mrv::test::ScratchDir> scratch_;
   static inline std::string dir_, path_;
   static inline Tcl_Interp* interp_ = nullptr;
 };

@@ -14,15 +14,13 @@
 #include "ccrules/driver.h"
 #include "ccrules/lifetime.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace {
 
 class InputModel : public ::testing::Test {
  protected:
   void SetUp() override {
-    char d[] = "/tmp/norms_input_XXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    dir = d;
     msg_reset_all();
     norms_front_install();
     norms_values_init();
@@ -31,17 +29,12 @@ class InputModel : public ::testing::Test {
   void TearDown() override {
     cpp_reset();
     norms_model_free();
-    for (const auto& f : files) std::remove(f.c_str());
-    rmdir(dir.c_str());
   }
   std::string write(const std::string& name, const std::string& text) {
-    std::string path = dir + "/" + name;
-    std::ofstream(path) << text;
-    files.push_back(path);
-    return path;
+    return scratch.Write(name, text);
   }
-  std::string dir;
-  std::vector<std::string> files;
+  mrv::test::ScratchDir scratch{"norms_input"};
+  std::string dir = scratch.Path().string();
 };
 
 TEST_F(InputModel, MacroMarkersMakeTheirRecords) {

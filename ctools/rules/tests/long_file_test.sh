@@ -5,8 +5,8 @@
 set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
 rule="$MRV_INSTALL_DIR/Scripts/mrv_norms_c/rules/NoGoto.rl"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
 cd "$work" || exit 1
 fail=0
 failed() { echo "FAILED: $*"; fail=1; }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "ccfront/options.h"
@@ -15,6 +16,7 @@
 #include "ccrules/engine.h"
 #include "ccrules/lifetime.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -253,15 +255,14 @@ const Case kCases[] = {
 class ModelQuery : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
-    char dir[] = "/tmp/norms_query_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    scratch_.emplace("norms_query");
+    dir_ = scratch_->Path().string();
     norms_front_install();
     norms_values_init();
   }
   static void TearDownTestSuite() {
     norms_values_free();
-    rmdir(dir_.c_str());
+    scratch_.reset();
   }
 
   // Builds the model of one source and gives the result of the script over it.
@@ -292,6 +293,7 @@ class ModelQuery : public ::testing::TestWithParam<Case> {
     return result;
   }
 
+  static inline std::optional<mrv::test::ScratchDir> scratch_;
   static inline std::string dir_;
 };
 

@@ -5,8 +5,8 @@ set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
 src="$MRV_SOURCE_DIR/examples"
 walk="$MRV_SOURCE_DIR/ctools/rules/tests/data/walk.rl"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
 { for f in "$src"/*.c; do printf '"%s" ' "$f"; done; echo; } > "$work/commands.txt"
 "$bin" "$work/commands.txt" "$walk" "$work/out.tab" >"$work/stdout.txt" 2>"$work/stderr.txt"
 status=$?

@@ -4,8 +4,8 @@
 set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
 src="$MRV_SOURCE_DIR/examples"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
 cd "$work"
 fail=0
 check() {  # description, then a command that must succeed

@@ -6,9 +6,9 @@
 set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
 rules="$MRV_INSTALL_DIR/Scripts/mrv_norms_c/rules/default.rst"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-src=$("${MRV_SOURCE_DIR:?}/scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 77; }
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
+src=$("${MRV_SOURCE_DIR:?}/scripts/fetch-sqlite.sh") || mrv_skip "sqlite3.c cannot be had"
 cd "$work" || exit 1
 fail=0
 run() {  # name, options

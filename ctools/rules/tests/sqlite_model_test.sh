@@ -5,9 +5,9 @@
 set -u
 bin="$MRV_INSTALL_DIR/bin/mrv_norms_c"
 walk="$MRV_SOURCE_DIR/ctools/rules/tests/data/walk.rl"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-src=$("${MRV_SOURCE_DIR:?}/scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 77; }
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
+src=$("${MRV_SOURCE_DIR:?}/scripts/fetch-sqlite.sh") || mrv_skip "sqlite3.c cannot be had"
 printf -- '-dial gnu "%s"\n' "$src" > "$work/commands.txt"
 "$bin" "$work/commands.txt" "$walk" "$work/out.tab" >"$work/stdout.txt" 2>"$work/stderr.txt"
 status=$?

@@ -8,6 +8,7 @@
 
 #include "ccrules/lifetime.h"
 #include "ccrules/violations.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ std::string slurp(FILE* f) {
 }
 
 std::string golden(const char* name) {
-  std::ifstream in(std::string(MRV_TEST_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return mrv::test::ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/tests/golden/" + name);
 }
 
 class Violations : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "vmcore/action.h"
 #include "vmcore/mem.h"
+#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 
@@ -78,14 +79,10 @@ class Action : public ::testing::Test {
                                  Action_CommandStringListDestroy, nullptr, nullptr);
     for (const char* name : {"RUN1", "RUN2", "RUN3"})
       Action_ParserListAddAction(parsers, name, RecordStatement, nullptr);
-    dir = "/tmp/vmcore_action_" + std::to_string(getpid());
-    fs::remove_all(dir);
+    dir = scratch.Path();
     fs::create_directories(dir / "tmp");
   }
-  void TearDown() override {
-    Action_EvalContextDestroy(context);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { Action_EvalContextDestroy(context); }
   // Runs an action file held in text.
   int Load(const std::string& text) {
     kept = text;
@@ -104,17 +101,13 @@ class Action : public ::testing::Test {
   std::string Decode(const char* text) {
     return Action_ToolContextDecodeVariables(tool, context, text);
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const fs::path& p) { return mrv::test::ReadFile(p); }
 
   Action_ToolContextP tool;
   Action_EvalContextP context;
   Action_ParserListP parsers;
   std::string kept;
+  mrv::test::ScratchDir scratch{"vmcore_action"};
   fs::path dir;
 };
 

@@ -10,6 +10,7 @@
 #include "settings_internal.h"
 #include "vmcore/exception.h"
 #include "vmcore/fast.h"
+#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +19,7 @@ namespace {
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = "/tmp/vmcore_fast_" + std::to_string(getpid());
-    fs::remove_all(root);
+    root = scratch.Path();
     fs::create_directories(root / "home");
     store = std::make_unique<plat::SettingsStore>((root / "machine.ini").string(),
                                                   (root / "user.ini").string());
@@ -35,9 +35,9 @@ class Settings : public ::testing::Test {
     unsetenv("FAST_CONFIG");
     Fast_ResetState();
     Fast_UseSettingsStore(nullptr);
-    fs::remove_all(root);
   }
-  void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+  void Write(const fs::path& p, const std::string& text) { mrv::test::WriteFile(p, text); }
+  mrv::test::ScratchDir scratch{"vmcore_fast"};
   fs::path root;
   std::unique_ptr<plat::SettingsStore> store;
   std::string savedHome;

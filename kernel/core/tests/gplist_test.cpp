@@ -9,6 +9,7 @@
 #include "vmcore/gplist.h"
 
 #include <tcl.h>
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -137,19 +138,11 @@ TEST(GPList, EmptiedMiddleChunkWalksAndEnds) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "null chunk\n");
 }
 
-std::string ReadFile(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
+using mrv::test::ReadFile;
 
 TEST(DepFile, LinesInOrderOfFirstAddition) {
-  std::string path = "/tmp/vmcore_dep_" + std::to_string(getpid()) + ".dep";
+  mrv::test::ScratchDir scratch("vmcore_dep");
+  const std::string path = scratch / "x.dep";
   depfile_init();
   depfile_set_depfile(path.c_str());
   const char* args[] = {"tool", "-o", "x.dmp"};
@@ -168,7 +161,6 @@ TEST(DepFile, LinesInOrderOfFirstAddition) {
   depfile_dump();
   depfile_finalize();
   EXPECT_EQ(ReadFile(path), "");
-  std::remove(path.c_str());
 }
 
 TEST(DepFile, EveryNameSourcesBackUnchanged) {
@@ -176,7 +168,8 @@ TEST(DepFile, EveryNameSourcesBackUnchanged) {
       "plain.c", "dir with space/a.c",    "close}brace.c", "open{brace.c", "{balanced}.c",
       "trail\\", "semi;colon[exec rm]$x", "back\\}slash",  "new\\\nline",  "}{",
   };
-  std::string path = "/tmp/vmcore_dep2_" + std::to_string(getpid()) + ".dep";
+  mrv::test::ScratchDir scratch("vmcore_dep");
+  const std::string path = scratch / "x.dep";
   depfile_init();
   depfile_set_depfile(path.c_str());
   std::vector<const char*> args;
@@ -213,7 +206,6 @@ TEST(DepFile, EveryNameSourcesBackUnchanged) {
   EXPECT_EQ(listOf("::incr::cmd"), names);
   EXPECT_EQ(std::string(Tcl_GetVar(interp, "::incr::main", 0)), names[2]);
   Tcl_DeleteInterp(interp);
-  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "vmcore/fast.h"
 #include "vmcore/help.h"
 #include "vmcore/msg.h"
+#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 
@@ -24,8 +25,7 @@ namespace {
 class Help : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = "/tmp/vmcore_help_" + std::to_string(getpid());
-    fs::remove_all(root);
+    root = scratch.Path();
     fs::create_directories(root / "help/en");
     store = std::make_unique<plat::SettingsStore>((root / "machine.ini").string(),
                                                   (root / "user.ini").string());
@@ -45,7 +45,6 @@ class Help : public ::testing::Test {
     Msg_ResetState();
     Fast_ResetState();
     Fast_UseSettingsStore(nullptr);
-    fs::remove_all(root);
   }
   void Index(const std::string& topic, const std::string& text) {
     std::ofstream(root / "help/en" / (topic + "_index")) << text;
@@ -64,12 +63,8 @@ class Help : public ::testing::Test {
     });
     return text;
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const fs::path& p) { return mrv::test::ReadFile(p); }
+  mrv::test::ScratchDir scratch{"vmcore_help"};
   fs::path root;
   std::unique_ptr<plat::SettingsStore> store;
 };

@@ -11,15 +11,14 @@
 #include "vmcore/exception.h"
 #include "vmcore/fast.h"
 #include "vmcore/msg.h"
+#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using mrv::test::WriteFile;
+void Write(const fs::path& p, const std::string& text) { WriteFile(p, text); }
 
 // Writes a catalogue whose index is computed from the texts.
 void Catalogue(const fs::path& dir, const std::string& name,
@@ -57,8 +56,7 @@ Raised Catch(F body) {
 class Messages : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = "/tmp/vmcore_msg_" + std::to_string(getpid());
-    fs::remove_all(root);
+    root = scratch.Path();
     Msg_ResetState();
     setenv("VM_MSG_PATH", (root / "d1").string().append(";").append((root / "d2").string()).c_str(),
            1);
@@ -67,8 +65,8 @@ class Messages : public ::testing::Test {
   void TearDown() override {
     unsetenv("VM_MSG_PATH");
     Msg_ResetState();
-    fs::remove_all(root);
   }
+  mrv::test::ScratchDir scratch{"vmcore_msg"};
   fs::path root;
 };
 

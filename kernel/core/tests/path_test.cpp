@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vmcore/path.h"
+#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 
@@ -70,11 +71,14 @@ class PathArithmetic : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = fs::current_path();
-    fs::create_directories("/tmp/vmcore_path_cwd/work");
-    fs::current_path("/tmp/vmcore_path_cwd/work");
+    fs::create_directories(scratch.Path() / "work");
+    fs::current_path(scratch.Path() / "work");
+    work = fs::current_path().string();
   }
   void TearDown() override { fs::current_path(saved); }
   fs::path saved;
+  mrv::test::ScratchDir scratch{"vmcore_path"};
+  std::string work;
 };
 
 TEST_F(PathArithmetic, AppendRelnameParentLastname) {
@@ -83,8 +87,8 @@ TEST_F(PathArithmetic, AppendRelnameParentLastname) {
   };
   const char* null = nullptr;
   const Case cases[] = {
-      {Path_Append(null, "src\\x.c"), "/tmp/vmcore_path_cwd/work/src/x.c"},
-      {Path_Fullname("./src/x.c"), "/tmp/vmcore_path_cwd/work/src/x.c"},
+      {Path_Append(null, "src\\x.c"), work + "/src/x.c"},
+      {Path_Fullname("./src/x.c"), work + "/src/x.c"},
       {Path_Append("/work", "../lib/y.c"), "/lib/y.c"},
       {Path_Append("/work", "/z.c"), "/z.c"},
       {Path_Append("/work", "D:\\z.c"), "D:/z.c"},
@@ -154,13 +158,11 @@ TEST(Path, Utf8WideRoundTripAndTempNames) {
 }
 
 TEST(Path, DirectoryWalks) {
-  fs::path root = "/tmp/vmcore_walk";
-  fs::remove_all(root);
+  mrv::test::ScratchDir scratch("vmcore_walk");
+  const fs::path& root = scratch.Path();
   fs::create_directories(root / "empty");
   fs::create_directories(root / "d/a/b");
-  std::ofstream(root / "d/a/b/f1");
-  std::ofstream(root / "d/a/f2");
-  std::ofstream(root / "d/f3");
+  for (const char* file : {"d/a/b/f1", "d/a/f2", "d/f3"}) mrv::test::WriteFile(root / file, "");
 
   Path_ChildIterS it;
   Path_Child_Init(nullptr, &it);
@@ -195,7 +197,6 @@ TEST(Path, DirectoryWalks) {
   Path_ChildRec_First((root / "d").c_str(), &walk);
   Path_ChildRec_Next(&walk);
   Path_ChildRec_DelIter(&walk);
-  fs::remove_all(root);
 }
 
 }  // namespace

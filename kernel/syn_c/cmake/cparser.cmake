@@ -10,7 +10,9 @@ mrv_lr_parser(${MRV_COMPONENT} ${CMAKE_CURRENT_SOURCE_DIR}/grammar/c.grm
 # (the scanner's tests replace the configuration lookup for theirs).
 file(GLOB _cparser_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/parser/*.cpp)
 if(_cparser_tests)
-  mrv_test(syn_c_parser_tests SOURCES ${_cparser_tests} LIBS ${MRV_COMPONENT} mvplatform)
+  # Real code (the SQLite amalgamation) among them.
+  mrv_test(syn_c_parser_tests SOURCES ${_cparser_tests} LIBS ${MRV_COMPONENT} mvplatform
+           TIMEOUT ${MRV_LONG_TEST_TIMEOUT})
   if(TARGET syn_c_parser_tests)
     target_include_directories(syn_c_parser_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()

@@ -19,6 +19,7 @@
 #include <vmcore/msg.h>
 
 #include "c_build.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -265,10 +266,9 @@ void Capture(Msg_OutputP, const char* text) { Captured += text; }
 Msg_OutputS captureOutput = {Capture};
 
 TEST_F(ConfTest, OpenByNameReportsErrorsAndReturnsTheConfigurationUntouched) {
-  // Names unique per process: test programs of several build trees may run at once.
-  const std::string dir = ::testing::TempDir() + "conf-" + std::to_string(getpid());
-  const std::string good = dir + "-good.cnf";
-  const std::string bad = dir + "-bad.cnf";
+  mrv::test::ScratchDir scratch("conf");
+  const std::string good = scratch / "good.cnf";
+  const std::string bad = scratch / "bad.cnf";
   std::ofstream(good) << "%START_C_CONFIGURATION = add ANSI_C ;\n%STORAGE_CLASS : near far "
                          ";\n%END_C_CONFIGURATION\n";
   std::ofstream(bad)
@@ -300,8 +300,6 @@ TEST_F(ConfTest, OpenByNameReportsErrorsAndReturnsTheConfigurationUntouched) {
                     });
   EXPECT_NE(error.find("no-such-dialect"), std::string::npos) << error;
   EXPECT_EQ(ExceptionFunc_EX_C_CONF_PARSE(), &EX_C_CONF_PARSE);
-  std::remove(good.c_str());
-  std::remove(bad.c_str());
 }
 
 TEST_F(ConfTest, ShippedDialectFilesMatchTheBuiltIns) {

@@ -13,6 +13,7 @@
 #include <syn_c/c_types.h>
 #include <vmcore/fast.h>
 #include <vmcore/mem.h>
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ C_DependencyNodeP Node(C_DependencyGraphP g, int i) {
 class DepGraph : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = (std::filesystem::temp_directory_path() /
-            ("depgraph_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-               .string();
-    std::filesystem::create_directories(dir_);
+    dir_ = scratch_.Path().string();
     C_ParserSetApplicationDirectory(dir_.c_str());
     C_Free_DependencyGraph(nullptr);
   }
@@ -64,7 +61,6 @@ class DepGraph : public ::testing::Test {
     C_Free_DependencyGraph(graph_);
     graph_ = nullptr;
     C_ParserSetApplicationDirectory(nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   void Write(const std::string& name, const std::string& text) {
@@ -97,6 +93,7 @@ class DepGraph : public ::testing::Test {
     return names;
   }
 
+  mrv::test::ScratchDir scratch_{"depgraph"};
   std::string dir_;
   Names names_;
   C_DependencyGraphP graph_ = nullptr;

@@ -11,6 +11,7 @@
 #include <syn_c/c_types.h>
 #include <syn_c/c_typesfile.h>
 #include <treekit/vtp.h>
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ class TypesFile : public ::testing::Test {
  protected:
   void SetUp() override {
     VTP_Init();
-    dir_ = (std::filesystem::temp_directory_path() /
-            ("typesfile_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-               .string();
-    std::filesystem::create_directories(dir_);
+    dir_ = scratch_.Path().string();
     C_ParserSetTypeTableUseLevel(2);
     C_ParserSetApplicationDirectory(dir_.c_str());
     C_ApplicationTypeTablesFree();
@@ -53,7 +50,6 @@ class TypesFile : public ::testing::Test {
     C_ParserSetTypeTableUseLevel(2);
     C_ParserSetModuleName(nullptr);
     C_ParserSetApplicationDirectory(nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   std::string Path(const char* name) const { return dir_ + "/" + name; }
@@ -61,12 +57,7 @@ class TypesFile : public ::testing::Test {
     std::ofstream(Path(name), std::ios::binary) << text;
     return Path(name);
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const std::string& path) { return mrv::test::ReadFile(path); }
   // Loads text into an empty file list and dumps it again.
   std::string LoadAndDump(const std::string& text) {
     C_ApplicationTypeTablesFree();
@@ -80,6 +71,7 @@ class TypesFile : public ::testing::Test {
     return files != nullptr ? files->count : 0;
   }
 
+  mrv::test::ScratchDir scratch_{"typesfile"};
   std::string dir_;
 };
 

@@ -18,6 +18,7 @@
 #include <vmcore/mem.h>
 
 #include "c_build.h"
+#include "mrv_test/support.h"
 
 using namespace cbuild;
 
@@ -167,9 +168,7 @@ class IncludeTest : public TypeTableTest {
  protected:
   void SetUp() override {
     TypeTableTest::SetUp();
-    // Unique per process: test programs of several build trees may run at once.
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("typetab-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Path();
     std::filesystem::create_directories(dir_ / "sub");
     for (const char* f : {"h.h", "m.c", "n.c", "sub/s.c"}) std::ofstream(dir_ / f) << "/* */\n";
     C_ParserSetApplicationDirectory(dir_.c_str());
@@ -180,10 +179,8 @@ class IncludeTest : public TypeTableTest {
     body();
     C_TypeTableSave();
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    TypeTableTest::TearDown();
-  }
+  void TearDown() override { TypeTableTest::TearDown(); }
+  mrv::test::ScratchDir scratch_{"typetab"};
   std::filesystem::path dir_;
 };
 

@@ -8,33 +8,21 @@
 
 #include "vtp_ast_compare.h"
 #include "vtp_test_util.h"
+#include "mrv_test/support.h"
 
 namespace {
 
 class AstFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    VTP_Init();
-    char pattern[] = "/tmp/vtp_ast_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void SetUp() override { VTP_Init(); }
 
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  std::string Path(const char* name) const { return scratch_ / name; }
   std::string Write(const char* name, const std::string& text) const {
-    std::string p = Path(name);
-    std::ofstream(p) << text;
-    return p;
+    return scratch_.Write(name, text);
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const std::string& path) { return mrv::test::ReadFile(path); }
 
-  std::string dir_;
+  mrv::test::ScratchDir scratch_{"vtp_ast"};
 };
 
 // A formalism with every kind of declaration, phyla met first as children, and frames.
@@ -235,7 +223,7 @@ TEST_F(AstFile, FileErrorsRaiseWithTheFileName) {
                     });
 
   // A directory opens but cannot be read as a description.
-  EXPECT_EQ(RaisedBy([&] { VTP_FormalismLoad(dir_.c_str()); }), &EX_VTP_FILE);
+  EXPECT_EQ(RaisedBy([&] { VTP_FormalismLoad(scratch_.Path().c_str()); }), &EX_VTP_FILE);
 }
 
 }  // namespace

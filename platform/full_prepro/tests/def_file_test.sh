@@ -4,11 +4,11 @@
 set -u
 INSTALL=${MRV_INSTALL_DIR:?}
 FP=$INSTALL/bin/full_prepro
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch WORK
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-command -v cpp >/dev/null || { echo "SKIP: no system cpp"; exit 77; }
+command -v cpp >/dev/null || mrv_skip "no system cpp"
 
 # --- a relative I line is taken from the .def file's folder, not from the working directory
 mkdir -p "$WORK/defs/hdr" "$WORK/elsewhere" "$WORK/src"

@@ -20,7 +20,7 @@ namespace {
 // Case mappings do not depend on the program's locale: the C library's Unicode tables of the
 // C.UTF-8 locale when it exists, plain ASCII otherwise.
 locale_t CaseLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   return locale;
 }
 
@@ -32,7 +32,7 @@ char16_t MapCase(char16_t c, bool upper) {
   }
   if (c >= 0xD800 && c <= 0xDFFF) return c;  // half of a pair: no mapping of its own
   locale_t locale = CaseLocale();
-  if (locale == static_cast<locale_t>(0)) return c;
+  if (locale == nullptr) return c;
   const wint_t mapped = upper ? towupper_l(c, locale) : towlower_l(c, locale);
   // A mapping that leaves the 16-bit range would change the length: keep the character.
   return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;

@@ -3,7 +3,7 @@
 set -u
 INSTALL=${MRV_INSTALL_DIR:?}
 FIX=$(cd "$(dirname "${BASH_SOURCE[0]}")/fixtures" && pwd)
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch WORK
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "probe/hooks.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -32,22 +33,12 @@ proc AddStaPseudocode {word} { set ::last $word }
 // A Tcl file in a scratch directory removed at the end.
 class HookFile {
  public:
-  explicit HookFile(const std::string& text) {
-    char pattern[] = "/tmp/mvprobe_hooksXXXXXX";
-    dir_ = mkdtemp(pattern);
-    path_ = dir_ + "/hooks.tcl";
-    FILE* f = fopen(path_.c_str(), "w");
-    fputs(text.c_str(), f);
-    fclose(f);
-  }
-  ~HookFile() {
-    unlink(path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  explicit HookFile(const std::string& text) : path_(dir_.Write("hooks.tcl", text)) {}
   const std::string& Path() const { return path_; }
 
  private:
-  std::string dir_, path_;
+  mrv::test::ScratchDir dir_{"mvprobe_hooks"};
+  std::string path_;
 };
 
 // The error stream of the hooks, read back.

@@ -4,8 +4,8 @@
 set -u
 install=${MRV_INSTALL_DIR:?}
 repo=${MRV_SOURCE_DIR:?}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 

@@ -4,9 +4,9 @@
 # fetched once into the user's cache; the test is skipped (77) when it cannot be had.
 set -u
 install=${MRV_INSTALL_DIR:?}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-src=$("${MRV_SOURCE_DIR:?}/scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 77; }
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch work
+src=$("${MRV_SOURCE_DIR:?}/scripts/fetch-sqlite.sh") || mrv_skip "sqlite3.c cannot be had"
 status=0
 for dialect in gnu c99 ansi; do
   out=$("$install/bin/mrv_c" -dial "$dialect" -nodate -o "$work/sqlite3.sta" "$src" 2>&1)

@@ -115,10 +115,11 @@ bool Exception_Protect(Body&& body, Handler&& handler) {
   extern const Exception_ObjectS NAME; \
   const Exception_ObjectS* ExceptionFunc_##NAME()
 
-// Defines them; PARENT is an accessor (ExceptionFunc_EX_ANY for a family root).
+// Defines them; PARENT is an accessor (ExceptionFunc_EX_ANY for a family root). The accessor
+// of an exception private to one file goes unused when nothing derives from it.
 #define EXCEPTION_DEFINE(NAME, PARENT, TABLE)            \
   const Exception_ObjectS NAME = {#NAME, PARENT, TABLE}; \
-  const Exception_ObjectS* ExceptionFunc_##NAME() { return &NAME; }
+  [[maybe_unused]] const Exception_ObjectS* ExceptionFunc_##NAME() { return &NAME; }
 
 // The root; its accessor returns null.
 extern const Exception_ObjectS EX_ANY;

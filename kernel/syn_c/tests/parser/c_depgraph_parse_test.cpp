@@ -18,6 +18,7 @@
 #include <syn_c/c_types.h>
 #include <syn_c/c_typesfile.h>
 #include <vmcore/cio.h>
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ bool HasOperator(VTP_TreeP t, VTP_OperatorP op) {
   return false;
 }
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using mrv::test::ReadFile;
 
 class DependencyParse : public ::testing::Test {
  protected:
@@ -46,8 +42,7 @@ class DependencyParse : public ::testing::Test {
     VTP_Init();
     C_1_Init();
     C_InitConf();
-    dir_ = std::filesystem::temp_directory_path() / ("depparse_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = scratch_.Path();
     C_ParserSetApplicationDirectory(dir_.c_str());
     C_ParserSetTypeTableUseLevel(2);
     C_SetCurrentConf(C_PredefConfs[1]);
@@ -58,7 +53,6 @@ class DependencyParse : public ::testing::Test {
     C_ApplicationTypeTablesFree();
     C_ParserSetModuleName(nullptr);
     C_ParserSetApplicationDirectory(nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   // Parses every file in dependency order; true when m.c's tree holds a cast. The syntax
@@ -95,6 +89,7 @@ class DependencyParse : public ::testing::Test {
     return cast;
   }
 
+  mrv::test::ScratchDir scratch_{"depparse"};
   std::filesystem::path dir_;
   int mErrors = -1;
   int headerErrors = -1;

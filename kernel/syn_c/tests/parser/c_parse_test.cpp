@@ -13,6 +13,7 @@
 #include <platform/process.h>
 
 #include "c_parse_fixture.h"
+#include "mrv_test/support.h"
 #include "parser_engines.h"
 
 using namespace cparse;
@@ -284,44 +285,22 @@ TEST(CParseRealCode, ExamplesParseWithoutSyntaxError) {
   EXPECT_GT(files, 0);
 }
 
-// The SQLite amalgamation of the npm package better-sqlite3, preprocessed by the C compiler.
-// The folder the amalgamation is fetched and preprocessed in, removed when the program ends.
-struct SqliteWork {
-  fs::path path = fs::temp_directory_path() / ("cparse_sqlite_" + std::to_string(getpid()));
-  ~SqliteWork() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
+// The SQLite amalgamation (scripts/fetch-sqlite.sh keeps it in the user's cache), preprocessed by
+// the C compiler into a scratch directory that goes when the program ends.
 std::string PreprocessedSqlite() {
+  static mrv::test::ScratchDir work("cparse_sqlite");
   static std::string cached;
   if (!cached.empty()) return cached;
-  static SqliteWork workDir;
-  const fs::path& work = workDir.path;
-  fs::create_directories(work);
-  std::string src;
-  if (const char* s = std::getenv("MRV_SQLITE_C"); s && fs::exists(s)) {
-    src = s;
-  } else {
-    plat::SpawnOptions o;
-    o.workingDirectory = work.string();
-    o.stdoutFile = (work / "npm.out").string();
-    o.stderrToStdout = true;
-    if (!plat::RunProcess({"npm", "pack", "--silent", "better-sqlite3"}, o).Ok()) return "";
-    std::string tgz;
-    for (const auto& e : fs::directory_iterator(work))
-      if (e.path().extension() == ".tgz") tgz = e.path().string();
-    if (tgz.empty() ||
-        !plat::RunProcess(
-             {"tar", "-xzf", tgz, "-C", work.string(), "package/deps/sqlite3/sqlite3.c"}, o)
-             .Ok())
-      return "";
-    src = (work / "package/deps/sqlite3/sqlite3.c").string();
-  }
   plat::SpawnOptions o;
-  o.stderrFile = (work / "cc.err").string();
-  const std::string out = (work / "sqlite3.i").string();
+  o.stdoutFile = work / "sqlite.path";
+  o.stderrFile = work / "fetch.err";
+  if (!plat::RunProcess({"bash", std::string(MRV_SOURCE_DIR) + "/scripts/fetch-sqlite.sh"}, o).Ok())
+    return "";
+  std::string src = mrv::test::ReadFile(work / "sqlite.path");
+  while (!src.empty() && src.back() == '\n') src.pop_back();
+  o = plat::SpawnOptions();
+  o.stderrFile = work / "cc.err";
+  const std::string out = work / "sqlite3.i";
   if (!plat::RunProcess({"cc", "-E", "-P", "-o", out, src}, o).Ok()) return "";
   cached = out;
   return cached;

@@ -18,6 +18,7 @@
 #include <syn_c/c_types.h>
 #include <treekit/parser.h>
 #include <treekit/pp.h>
+#include "mrv_test/support.h"
 
 #include "parser_engines.h"
 
@@ -63,12 +64,7 @@ std::string Print(VTP_TreeP tree, PP_Context cont) {
   return text;
 }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Read(const std::string& path) { return mrv::test::ReadFile(path); }
 
 std::string Describe(VTP_TreeP t) {
   if (t == nullptr) return "(empty)";

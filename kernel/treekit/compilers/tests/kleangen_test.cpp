@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 
@@ -18,21 +19,13 @@ struct Gen {
 };
 
 Gen Generate(const std::string& desc, std::vector<std::string> extra = {}) {
-  fs::path dir = fs::temp_directory_path() / ("kleangen_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::path in = dir / "t.scan", cpp = dir / "t.cpp", h = dir / "t.h";
-  fs::remove(cpp);
-  fs::remove(h);
-  std::ofstream(in) << desc;
+  mrv::test::ScratchDir dir("kleangen_test");
+  fs::path in = dir.Write("t.scan", desc), cpp = dir / "t.cpp", h = dir / "t.h";
   std::vector<std::string> args = extra;
   args.insert(args.end(), {in.string(), cpp.string(), h.string()});
   std::ostringstream err;
   Gen g{kleangen::Run(args, err), err.str(), fs::exists(cpp) || fs::exists(h), ""};
-  if (fs::exists(h)) {
-    std::ifstream f(h);
-    g.header.assign(std::istreambuf_iterator<char>(f), {});
-  }
-  fs::remove_all(dir);
+  if (fs::exists(h)) g.header = mrv::test::ReadFile(h);
   return g;
 }
 

@@ -3,6 +3,7 @@
 #include <vql/vql.h>
 
 #include "fake_library.h"
+#include "mrv_test/support.h"
 #include "vql/view_table.h"
 
 namespace {
@@ -11,12 +12,7 @@ using plat::audit::ReadViewTable;
 using plat::audit::ViewTable;
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using mrv::test::ReadFile;
 
 // Everything selected through a selection file, over an application of two files.
 class AnalyzeTest : public ::testing::Test {
@@ -38,7 +34,7 @@ class AnalyzeTest : public ::testing::Test {
     ViewTable table;
     std::string error;
     EXPECT_TRUE(ReadViewTable(data_.path + "/out/" + name, &table, &error)) << error;
-    EXPECT_EQ(ReadText(data_.path + "/out/" + name).rfind("VQL VIEW\n", 0), 0u) << name;
+    EXPECT_EQ(ReadFile(data_.path + "/out/" + name).rfind("VQL VIEW\n", 0), 0u) << name;
     return table;
   }
 
@@ -148,7 +144,7 @@ TEST_F(AnalyzeTest, AnExceptionInACheckIsReportedAndTheRunGoesOn) {
   ViewTable standards = Table("standards.chk");
   ASSERT_FALSE(standards.rows.empty());
   EXPECT_EQ(standards.rows.back()[3].text, "-2");  // the rule's state: a check failed
-  EXPECT_NE(ReadText(out + "/audit.log").find("check nofoo a.c: exception"), std::string::npos);
+  EXPECT_NE(ReadFile(out + "/audit.log").find("check nofoo a.c: exception"), std::string::npos);
   EXPECT_EQ(Table("module.dat").rows.size(), 2u);  // the module's metrics are still read
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fake_library.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -101,8 +102,7 @@ TEST(Coverage, BranchesTakenByFunctionPosition) {
   std::string table = dir.path + "/covered.dat";
   ASSERT_EQ(AuditCover_CoverToVQL(data.c_str(), table.c_str()), 0);
   AuditHistory_Clear();
-  std::ifstream in(table);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = mrv::test::ReadFile(table);
   EXPECT_EQ(text.rfind("VQL VIEW\n", 0), 0u);
   EXPECT_NE(text.find("DATA\n\"a.c\"\t10\t90\t1\t4\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("\t2\t0"), std::string::npos);  // branch 2 was not taken

@@ -15,27 +15,18 @@
 #include <vmcore/exception.h>
 
 #include "qa/audit.h"
+#include "mrv_test/support.h"
 
 namespace fake {
 
 namespace fs = std::filesystem;
 
 struct ScratchDir {
-  ScratchDir() {
-    char pattern[] = "/tmp/mrv_audit_XXXXXX";
-    path = mkdtemp(pattern) != nullptr ? pattern : "";
-  }
-  ~ScratchDir() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
   std::string File(const std::string& name, const std::string& text) const {
-    std::string file = path + "/" + name;
-    fs::create_directories(fs::path(file).parent_path());
-    std::ofstream(file) << text;
-    return file;
+    return dir.Write(name, text);
   }
-  std::string path;
+  mrv::test::ScratchDir dir{"mrv_audit"};
+  std::string path = dir.Path().string();
 };
 
 struct Library {

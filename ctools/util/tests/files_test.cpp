@@ -13,6 +13,7 @@
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 
@@ -26,22 +27,15 @@ std::string take(char* s) {
 
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("ctutil_files_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    msg_reset_all();
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    msg_reset_all();
-  }
+  void SetUp() override { msg_reset_all(); }
+  void TearDown() override { msg_reset_all(); }
   std::string Write(const std::string& name, const std::string& text = "x") {
     std::string p = (dir / name).string();
     std::ofstream(p) << text;
     return p;
   }
-  fs::path dir;
+  mrv::test::ScratchDir scratch{"ctutil_files"};
+  fs::path dir = scratch.Path();
 };
 
 TEST_F(Files, ExpandVarsForms) {
@@ -254,8 +248,7 @@ TEST_F(Files, DepfileFormatAndDuplicates) {
   depfile_add_maininput("old.c");
   depfile_add_maininput("a.c");
   ASSERT_EQ(depfile_dump(), 0);
-  std::ifstream in(file);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = mrv::test::ReadFile(file);
   EXPECT_EQ(text,
             "incr::DepCommandLine {mrv_c} {-nocccp} {a.c}\n"
             "incr::DepMainInput {a.c}\n"

@@ -1,5 +1,5 @@
 #include "ctutil/files.h"
-#include "run.h"
+#include "analyzer/run.h"
 
 int main(int argc, char** argv) {
   char** args = wide_args_to_utf8(argc, argv);

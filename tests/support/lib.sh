@@ -1,0 +1,21 @@
+# Sourced by the script tests:
+#   source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+
+# mrv_scratch VAR: makes a private folder under TMPDIR (or /tmp), stores its path in VAR and removes
+# it when the script exits. TMPDIR then points inside it, so that the temporary files of the
+# programs under test go with it (and a test may check that none are left in "$VAR/tmp").
+mrv_scratch() {
+  local dir
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/mrv_script.XXXXXX") || { echo "cannot make a scratch folder" >&2; exit 1; }
+  printf -v "$1" '%s' "$dir"
+  # shellcheck disable=SC2064  # the path is fixed now, not when the trap runs
+  trap "rm -rf '$dir'" EXIT
+  mkdir "$dir/tmp"
+  export TMPDIR=$dir/tmp
+}
+
+# mrv_skip REASON...: the test cannot run here (outside material missing); CTest shows it skipped.
+mrv_skip() {
+  echo "SKIP: $*"
+  exit 77
+}
