@@ -16,9 +16,10 @@ namespace {
 using OpSet = std::unordered_set<VTP_OperatorP>;
 
 struct LineCount {
-  VTP_TreeP item;
-  int level;
-  int lines, decl, algo, comm, bcob, bcom, stat, cpp, proC, parse;
+  VTP_TreeP item = nullptr;
+  int level = 0;
+  int lines = 0, decl = 0, algo = 0, comm = 0, bcob = 0, bcom = 0, stat = 0, cpp = 0, proC = 0,
+      parse = 0;
 };
 
 // Shared by every metric of the family: one walk per module serves them all.
@@ -168,7 +169,8 @@ struct Walker {
   bool cxx;
 
   LineCount* Add(VTP_TreeP item, int level, int lines) {
-    f.records.push_back(std::make_unique<LineCount>(LineCount{item, level, lines}));
+    f.records.push_back(
+        std::make_unique<LineCount>(LineCount{.item = item, .level = level, .lines = lines}));
     return f.records.back().get();
   }
 
