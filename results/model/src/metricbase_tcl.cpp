@@ -134,8 +134,11 @@ CMvLanguage* CMvMetricBase::LoadTcl(const SPathName& binDir, const char16_t* lan
                       "set ::ScriptsDirectory [file join [file dirname [file dirname "
                       "[info nameofexecutable]]] Scripts]");
   } else {
+    // The base's last element is dropped: an empty one keeps the program directory whole.
+    SPathName dir(binDir);
+    dir.AddPathElement(u"");
     SPathName scripts(u"../Scripts");
-    scripts.MakeAbsolutePath(binDir);
+    scripts.MakeAbsolutePath(dir);
     Tcl_SetVar2Ex(interp, "::ScriptsDirectory", nullptr,
                   Tcl_NewStringObj(AString(scripts).c_str(), -1), TCL_GLOBAL_ONLY);
   }
