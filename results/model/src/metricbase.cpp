@@ -1,5 +1,7 @@
 #include "mvdata/metricbase.h"
 
+#include "mvdata/values.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -206,7 +208,7 @@ void CMvBasicRule::UnsetRef(int refKind, CEntity* target) {
     CEntity::UnsetRef(refKind, target);
 }
 
-const float CMvMetricBase::m_fUndefinedValue = 1e10f;
+const float CMvMetricBase::m_fUndefinedValue = kMvUndefinedValue;
 const int CMvMetricBase::m_nRefArray[6] = {1, 2, 0, 3, -1, 4};
 
 CMvMetricBase::CMvMetricBase() : CBase(4, m_nRefArray) {}
