@@ -78,25 +78,6 @@ CMvBasicMetric::CMvBasicMetric(int id, const char16_t* mnemonic, const char16_t*
                                const char16_t* comment, int scope)
     : CMvReferenceMetric(id, mnemonic), m_name(name), m_comment(comment), m_nScope(scope) {}
 
-CMvBasicMetric::CMvBasicMetric(const CMvBasicMetric& other)
-    : CMvReferenceMetric(other),
-      m_name(other.m_name),
-      m_comment(other.m_comment),
-      m_nScope(other.m_nScope),
-      m_nValueIndex(other.m_nValueIndex),
-      m_pfnCompute(other.m_pfnCompute) {}
-
-CMvBasicMetric& CMvBasicMetric::operator=(const CMvBasicMetric& other) {
-  if (this == &other) return *this;
-  CMvReferenceMetric::operator=(other);
-  m_name = other.m_name;
-  m_comment = other.m_comment;
-  m_nScope = other.m_nScope;
-  m_nValueIndex = other.m_nValueIndex;
-  m_pfnCompute = other.m_pfnCompute;
-  return *this;
-}
-
 CMvBasicMetric::~CMvBasicMetric() {
   for (CMvAliasMetric* alias : m_aliases) alias->UnsetBasicMetric();
 }
@@ -168,23 +149,6 @@ void CMvAliasMetric::UnsetRef(int refKind, CEntity* target) {
   } else {
     CMvReferenceMetric::UnsetRef(refKind, target);
   }
-}
-
-CMvBasicRule::CMvBasicRule(const CMvBasicRule& other)
-    : CEntity(other),
-      m_mnemonic(other.m_mnemonic),
-      m_name(other.m_name),
-      m_comment(other.m_comment),
-      m_level(other.m_level) {}
-
-CMvBasicRule& CMvBasicRule::operator=(const CMvBasicRule& other) {
-  if (this == &other) return *this;
-  CEntity::operator=(other);
-  m_mnemonic = other.m_mnemonic;
-  m_name = other.m_name;
-  m_comment = other.m_comment;
-  m_level = other.m_level;
-  return *this;
 }
 
 void CMvBasicRule::AddLanguage(CMvLanguage* language) { AddOnce(m_languages, language); }
@@ -287,21 +251,23 @@ CMvBasicMetric* CMvMetricBase::FindBasicMetric(const char16_t* mnemonic, int sco
       }
     }
   }
-  if (!found) {
-    if (const CEntityMap* map = GetMap(MV_KIND_ALIAS_METRIC)) {
-      for (const auto& [id, entity] : *map) {
-        auto* alias = static_cast<CMvAliasMetric*>(entity);
-        CMvBasicMetric* basic = alias->GetBasicMetric();
-        if (basic && Same(alias->GetMnemonic(), mnemonic) && basic->GetScope() == scope &&
-            (!language || basic->HasLanguage(language))) {
-          found = basic;
-          break;
-        }
-      }
-    }
-  }
+  if (!found) found = AliasedMetric(mnemonic, scope, language);
   if (found) m_metricCache.SetAt(key, found);
   return found;
+}
+
+CMvBasicMetric* CMvMetricBase::AliasedMetric(const char16_t* mnemonic, int scope,
+                                             const CMvLanguage* language) const {
+  if (const CEntityMap* map = GetMap(MV_KIND_ALIAS_METRIC)) {
+    for (const auto& [id, entity] : *map) {
+      auto* alias = static_cast<CMvAliasMetric*>(entity);
+      CMvBasicMetric* basic = alias->GetBasicMetric();
+      if (basic && Same(alias->GetMnemonic(), mnemonic) && basic->GetScope() == scope &&
+          (!language || basic->HasLanguage(language)))
+        return basic;
+    }
+  }
+  return nullptr;
 }
 
 SString CMvMetricBase::FindBasicMnemonic(const char16_t* mnemonic, int scope,
@@ -309,18 +275,8 @@ SString CMvMetricBase::FindBasicMnemonic(const char16_t* mnemonic, int scope,
   const SString key = CacheKey(mnemonic, &scope, language);
   SString answer;
   if (m_mnemonicCache.Lookup(key, answer)) return answer;
-  answer = mnemonic;
-  if (const CEntityMap* map = GetMap(MV_KIND_ALIAS_METRIC)) {
-    for (const auto& [id, entity] : *map) {
-      auto* alias = static_cast<CMvAliasMetric*>(entity);
-      CMvBasicMetric* basic = alias->GetBasicMetric();
-      if (basic && Same(alias->GetMnemonic(), mnemonic) && basic->GetScope() == scope &&
-          (!language || basic->HasLanguage(language))) {
-        answer = basic->GetMnemonic();
-        break;
-      }
-    }
-  }
+  const CMvBasicMetric* basic = AliasedMetric(mnemonic, scope, language);
+  answer = basic ? basic->GetMnemonic() : SString(mnemonic);
   m_mnemonicCache.SetAt(key, answer);
   return answer;
 }

@@ -89,6 +89,16 @@ TEST_F(Base, Lookups) {
   EXPECT_EQ(base.FindRule(u"R1"), rule);
 }
 
+TEST_F(Base, CopiesKeepTextsAndNumbersButNoLinks) {
+  CMvBasicMetric copy(*a0);
+  EXPECT_EQ(U8(copy.GetMnemonic()), "A");
+  EXPECT_EQ(copy.GetValueIndex(), 0);
+  EXPECT_EQ(copy.GetLanguageCount(), 0);
+  EXPECT_EQ(copy.FindAliasMetric(u"AL"), nullptr);
+  EXPECT_EQ(copy.GetBase(), nullptr);
+  EXPECT_EQ(alias->GetBasicMetric(), a0);  // the copy's end does not reach the alias
+}
+
 TEST_F(Base, MnemonicAnswersAreCachedEvenWhenMissed) {
   EXPECT_EQ(U8(base.FindBasicMnemonic(u"AL2", 0, nullptr)), "AL2");
   base.NewAliasMetric(u"21", u"AL2", u"11");

@@ -35,6 +35,16 @@ class CMvLanguage : public CEntity {
 
 using MvLanguageList = std::vector<CMvLanguage*>;
 
+// The links of an entry: a copied entry starts without them (two entries sharing one set of
+// links would break the other side's symmetry).
+template <class T>
+class MvEntityLinks : public std::vector<T*> {
+ public:
+  MvEntityLinks() = default;
+  MvEntityLinks(const MvEntityLinks&) : std::vector<T*>() {}
+  MvEntityLinks& operator=(const MvEntityLinks&) { return *this; }
+};
+
 class CMvReferenceMetric : public CEntity {
  public:
   explicit CMvReferenceMetric(int id = 0, const char16_t* mnemonic = nullptr)
@@ -60,9 +70,9 @@ class CMvBasicMetric : public CMvReferenceMetric {
   using ComputeFn = double (*)(CMvComponent*);
   CMvBasicMetric(int id = 0, const char16_t* mnemonic = nullptr, const char16_t* name = nullptr,
                  const char16_t* comment = nullptr, int scope = 0);
-  // Copies texts and numbers; the copy starts without aliases and languages.
-  CMvBasicMetric(const CMvBasicMetric& other);
-  CMvBasicMetric& operator=(const CMvBasicMetric& other);
+  // Copies keep texts and numbers; a copy starts without aliases and languages.
+  CMvBasicMetric(const CMvBasicMetric& other) = default;
+  CMvBasicMetric& operator=(const CMvBasicMetric& other) = default;
   ~CMvBasicMetric() override;
 
   int GetKind() const override { return MV_KIND_BASIC_METRIC; }
@@ -101,8 +111,8 @@ class CMvBasicMetric : public CMvReferenceMetric {
   int m_nScope;
   int m_nValueIndex = -1;
   ComputeFn m_pfnCompute = nullptr;
-  std::vector<CMvAliasMetric*> m_aliases;
-  MvLanguageList m_languages;
+  MvEntityLinks<CMvAliasMetric> m_aliases;
+  MvEntityLinks<CMvLanguage> m_languages;
 };
 
 class CMvAliasMetric : public CMvReferenceMetric {
@@ -139,9 +149,9 @@ class CMvBasicRule : public CEntity {
   CMvBasicRule(int id = 0, const char16_t* mnemonic = nullptr, const char16_t* name = nullptr,
                const char16_t* comment = nullptr)
       : CEntity(id), m_mnemonic(mnemonic), m_name(name), m_comment(comment) {}
-  // Copies texts; the copy starts without languages.
-  CMvBasicRule(const CMvBasicRule& other);
-  CMvBasicRule& operator=(const CMvBasicRule& other);
+  // Copies keep texts; a copy starts without languages.
+  CMvBasicRule(const CMvBasicRule& other) = default;
+  CMvBasicRule& operator=(const CMvBasicRule& other) = default;
 
   int GetKind() const override { return MV_KIND_BASIC_RULE; }
   void SetRef(int refKind, CEntity* target) override;
@@ -164,7 +174,7 @@ class CMvBasicRule : public CEntity {
   SString m_name;
   SString m_comment;
   SString m_level = u"Unknown";
-  MvLanguageList m_languages;
+  MvEntityLinks<CMvLanguage> m_languages;
 };
 
 class CMvMetricBase : public CBase {
@@ -230,6 +240,9 @@ class CMvMetricBase : public CBase {
   }
   template <class T>
   T* Adopt(T* entry);
+  // The basic metric of the first alias with that mnemonic, scope and (when given) language.
+  CMvBasicMetric* AliasedMetric(const char16_t* mnemonic, int scope,
+                                const CMvLanguage* language) const;
 
   int m_highest[kScopeCount] = {-1, -1, -1, -1, -1};
   MMap<SString, int> m_columns[kScopeCount];
