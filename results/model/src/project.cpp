@@ -148,6 +148,14 @@ int CMvProject::GetFunctionCount() const {
   return count;
 }
 
+void CMvProject::EvaluateQualityModel() {
+  if (!GetQualityModel()) return;
+  for (MvPosition p = GetFirstComponentPosition(); p;) {
+    CMvComponent* c = GetNextComponent(p);
+    if (c->IsApplication() || !c->IsExternal()) c->EvaluateQualityModel();
+  }
+}
+
 int CMvProject::GetLanguageString(SString& out) const {
   return m_pApiBase->GetProjectStringProp(u"api::get_project_language ", out);
 }

@@ -47,6 +47,8 @@ class CMvProject : public CMvFile {
 
   // The quality model found for the project's language; null until one is found.
   CMvQualityModel* GetQualityModel() const { return m_pQualityModel; }
+  // Rates the application and every component that is not external, when there is a model.
+  void EvaluateQualityModel();
 
   // Project properties, answered by the API root; the format holds one "%s" for the language.
   int GetLanguageString(SString& out) const;
