@@ -73,17 +73,20 @@ foreach line [split $text \n] {
             lappend numbers $number
             if {$plural eq "-"} { set plural ${end}s }
             set rec [dict create class $cls end $end plural $plural target $target mult $mult \
-                         own $own back $back number $number lastpos 0 nomap 0 afterset "" where $where]
+                         own $own back $back number $number lastpos 0 nomap 0 afterset "" \
+                         afteradd "" beforeremove "" where $where]
             foreach f [lrange $words 9 end] {
                 if {$f in {lastpos nomap}} {
                     dict set rec $f 1
-                } elseif {[regexp {^afterset:(\w+)$} $f -> hook]} {
-                    dict set rec afterset $hook
+                } elseif {[regexp {^(afterset|afteradd|beforeremove):(\w+)$} $f -> flag hook]} {
+                    dict set rec $flag $hook
                 } else {
                     fail "$where: unknown end flag $f"
                 }
             }
             if {$mult eq "one" && [dict get $rec lastpos]} { fail "$where: lastpos on a to-one end" }
+            if {$mult eq "one" && [dict get $rec afteradd] ne ""} { fail "$where: afteradd on a to-one end" }
+            if {$mult eq "one" && [dict get $rec beforeremove] ne ""} { fail "$where: beforeremove on a to-one end" }
             if {[info exists endByName($cls,$end)]} { fail "$where: end $cls.$end declared twice" }
             set endByName($cls,$end) $rec
             lappend ends($cls) $rec
@@ -347,8 +350,14 @@ foreach c $classes {
                 lappend s "  return m_p$end.p ? callback(m_p$end.p, data) : 0;"
                 lappend s "\}" ""
             } else {
-                lappend s "void $c\::Add$end\($target* element) \{ m_l$end.AddTail(element); \}" ""
-                lappend s "void $c\::Remove$end\($target* element) \{ m_l$end.Remove(element); \}" ""
+                lappend s "void $c\::Add$end\($target* element) \{"
+                lappend s "  m_l$end.AddTail(element);"
+                if {$afteradd ne ""} { lappend s "  $afteradd\(element);" }
+                lappend s "\}" ""
+                lappend s "void $c\::Remove$end\($target* element) \{"
+                if {$beforeremove ne ""} { lappend s "  $beforeremove\(element);" }
+                lappend s "  m_l$end.Remove(element);"
+                lappend s "\}" ""
                 lappend s "void $c\::Link$end\($target* t) \{"
                 lappend s "  Add$end\(t);"
                 if {$join ne ""} { lappend s "  if (t) $join" }

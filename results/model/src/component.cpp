@@ -1,4 +1,7 @@
 #include "mvdata/component.h"
+#include "mvdata/sourcefile.h"
+#include "mvdata/project.h"
+#include "mvdata/metricbase.h"
 
 #include "mvdata/relation.h"
 #include "mvdata/values.h"
@@ -120,4 +123,21 @@ CMvComponent* CMvClass::GetNextUsedBy(MvPosition& position) const {
 int CMvClass::GetUsedByCount() const { return CountOf(m_lTo, &CMvRelation::IsUse, true); }
 int CMvClass::MapUsedBies(MvMapCallback callback, void* data) {
   return MapOf(m_lTo, &CMvRelation::IsUse, true, callback, data);
+}
+
+CMvLanguage* CMvComponent::GetLanguage() const {
+  if (const CMvSourceFile* file = GetSourceFile(); file && file->GetLanguage())
+    return file->GetLanguage();
+  return GetProject() ? GetProject()->GetLanguage() : nullptr;
+}
+
+const char16_t* CMvComponent::GetLanguageName() const {
+  if (IsExternal()) return nullptr;
+  const CMvLanguage* language = GetLanguage();
+  return language ? language->GetName().c_str() : u"";
+}
+
+int CMvComponent::MapLanguage(int (*callback)(CEntity*, void*), void* data) {
+  CMvLanguage* language = GetLanguage();
+  return language ? callback(language, data) : 0;
 }

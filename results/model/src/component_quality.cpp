@@ -1,6 +1,7 @@
 // A component's view of its quality model: which metrics, criteria and factors apply to it, and
 // their values, computed on demand and kept in the component's value sets.
 #include "mvdata/component.h"
+#include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/quality.h"
 #include "mvdata/values.h"
@@ -197,6 +198,7 @@ int CMvComponent::MapFactors(MvMapCallback callback, void* data) {
 
 double CMvComponent::GetMetricValue(CMvMetric* metric) {
   if (!metric || (IsExternal() && !IsApplication()) || !Applies(this, metric)) return -1.0;
+  if (metric->basicMetric) return GetBasicMetricValue(metric->basicMetric);
   CMvMetricValues* values = GetMetricValues();
   if (!values) return -1.0;
   if (metric->valueIndex == -1) {
@@ -272,4 +274,44 @@ void CMvComponent::EvaluateQualityModel() {
   EvaluateComputedMetrics();
   EvaluateCriterias();
   EvaluateFactors();
+}
+
+namespace {
+// From position on, the position of the next metric defined by a basic metric; null when none.
+MvPosition BasicFrom(const CMvComponent* c, MvPosition position) {
+  while (position) {
+    MvPosition here = position;
+    if (c->GetNextMetric(position)->basicMetric) return here;
+  }
+  return nullptr;
+}
+}  // namespace
+
+MvPosition CMvComponent::GetFirstBasicMetricPosition() const {
+  return BasicFrom(this, GetFirstMetricPosition());
+}
+
+CMvBasicMetric* CMvComponent::GetNextBasicMetric(MvPosition& position) const {
+  CMvMetric* metric = GetNextMetric(position);
+  position = BasicFrom(this, position);
+  return metric ? metric->basicMetric : nullptr;
+}
+
+int CMvComponent::GetBasicMetricCount() const {
+  return CountWalk([&] { return GetFirstBasicMetricPosition(); },
+                   [&](MvPosition& p) { return GetNextBasicMetric(p); });
+}
+
+int CMvComponent::MapBasicMetrics(int (*callback)(CEntity*, void*), void* data) {
+  for (MvPosition p = GetFirstBasicMetricPosition(); p;)
+    if (int result = callback(GetNextBasicMetric(p), data)) return result;
+  return 0;
+}
+
+double CMvComponent::GetBasicMetricValue(const CMvBasicMetric* basic) {
+  CMvMetricValues* values = GetMetricValues();
+  if (!values || !basic) return CMvMetricBase::m_fUndefinedValue;
+  if (CMvBasicMetric::ComputeFn compute = basic->GetComputeRoutine()) return compute(this);
+  bool defined = false;
+  return values->GetMetricValue(basic->GetValueIndex(), defined);
 }

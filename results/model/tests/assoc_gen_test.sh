@@ -35,6 +35,7 @@ end CMvB A - CMvA one ref - 10' 'end number 10 used twice'
 check undeclared 'end CMvA C - CMvC one ref - 10' 'class CMvC not declared'
 check nokind 'class CMvC CMvMapObject c.h' 'class CMvC has no kind'
 check flag 'end CMvA B - CMvB one ref - 10 lastpos' 'lastpos on a to-one end'
+check add-hook 'end CMvA B - CMvB one ref - 10 afteradd:Enter' 'afteradd on a to-one end'
 check missing-back 'end CMvA B - CMvB one ref CMvB.X 10' 'back end CMvB.X is not declared'
 
 # A consistent table passes and numbers kinds by name without the prefix.

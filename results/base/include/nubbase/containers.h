@@ -74,6 +74,8 @@ class MList {
   // entry just returned does not disturb the walk.
   void* GetHeadPosition() const { return m_pHead; }
   void* GetTailPosition() const { return m_pTail; }
+  // The entry at a position, in place (sorts move entries between nodes).
+  T& GetAt(void* position) { return static_cast<Node*>(position)->entry; }
   T GetNext(void*& position) const {
     Node* n = static_cast<Node*>(position);
     position = n->next;

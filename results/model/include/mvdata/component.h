@@ -11,6 +11,9 @@ class CMvFactor;
 class CMvCriteriaCategory;
 class CMvFactorCategory;
 class CMvQualityModel;
+class CMvBasicMetric;
+class CMvLanguage;
+class CEntity;
 
 class CMvComponent : public CMvCtxtObject {
   MV_ASSOC_CMvComponent
@@ -44,6 +47,22 @@ class CMvComponent : public CMvCtxtObject {
   void AddEntry(const char16_t* entry) { m_entries.push_back(SString(entry)); }
   MvPosition GetFirstEntryPosition() const;
   const char16_t* GetNextEntry(MvPosition& position) const;
+
+  // The source file's language when it has one, else the project's; null when neither.
+  virtual CMvLanguage* GetLanguage() const;
+  // Null for an external component; else the language's name (empty when none).
+  const char16_t* GetLanguageName() const;
+  int MapLanguage(int (*callback)(CEntity*, void*), void* data);
+
+  // The applicable metrics that a basic metric of the metric base defines, as those basic
+  // metrics.
+  MvPosition GetFirstBasicMetricPosition() const;
+  CMvBasicMetric* GetNextBasicMetric(MvPosition& position) const;
+  int GetBasicMetricCount() const;
+  int MapBasicMetrics(int (*callback)(CEntity*, void*), void* data);
+  // The undefined value without metric values; else the basic metric's compute routine's answer
+  // when it has one, else the value stored at its value index.
+  double GetBasicMetricValue(const CMvBasicMetric* basic);
 
   // Replaces the three value holders by new empty ones; the earlier ones are deleted.
   void InitQualityArrayValues();

@@ -1,21 +1,109 @@
-// The root of one project's results: it owns its components and containers of generic objects
-// and knows its current domain.
+// The root of one project's results: it owns its components, files, rules, containers and metric
+// base, finds them by name and answers questions about the project through the API root.
 #pragma once
 
 #include "mvdata/file.h"
 
+class CMvApiServices;
+class CMvApplication;
+class CMvLanguage;
+class CMvMetricBase;
 class CMvQualityModel;
 
 class CMvProject : public CMvFile {
   MV_ASSOC_CMvProject
 
-      public :
-      // The quality model found for the project's language; null until one is found.
-      CMvQualityModel*
-      GetQualityModel() const {
-    return m_pQualityModel;
-  }
+      public : CMvProject();
+  explicit CMvProject(const SPathName& path);
+
+  // Stores the API root, creates the metric base with the project's language and the
+  // application component.
+  void SetApiBase(CMvApiServices* api);
+  void UnsetApiBase() { m_pApiBase = nullptr; }
+  CMvApiServices* GetApiBase() const { return m_pApiBase; }
+  CMvApplication* GetApplication() const { return m_pApplication; }
+
+  // Owned; the project deletes it.
+  CMvMetricBase* GetMetricBase() const { return m_pMetricBase; }
+  virtual void SetMetricBase(CMvMetricBase* base);
+  virtual void UnsetMetricBase() { m_pMetricBase = nullptr; }
+  void LinkMetricBase(CMvMetricBase* base) { SetMetricBase(base); }
+  void UnlinkMetricBase(CMvMetricBase*) { UnsetMetricBase(); }
+  CMvLanguage* GetLanguage() const { return m_pLanguage; }
+  void SetLanguage(CMvLanguage* language) { m_pLanguage = language; }
+
+  // Lookups; null (or 0) when nothing matches.
+  CMvComponent* FindComponent(const char16_t* name) const;
+  CMvComponent* FindComponent(const char16_t* name, const char16_t* scope) const;
+  CMvComponent* FindFuncSigComponent(const char16_t* signature) const;
+  CMvSourceFile* FindSourceFile(const char16_t* path) const;
+  CMvStaticFile* FindStaticFile(const char16_t* path) const;
+  CMvDynamicFile* FindDynamicFile(const char16_t* path) const;
+  CMvRule* FindRule(const char16_t* name) const;
+  // The position after the file with that path (0 when none or when it is the last).
+  MvPosition GetSourceFilePosition(const char16_t* path) const;
+  int GetClassCount() const;
+  int GetFunctionCount() const;
+
+  // The quality model found for the project's language; null until one is found.
+  CMvQualityModel* GetQualityModel() const { return m_pQualityModel; }
+  // Rates the application and every component that is not external, when there is a model.
+  void EvaluateQualityModel();
+
+  // Project properties, answered by the API root; the format holds one "%s" for the language.
+  int GetLanguageString(SString& out) const;
+  int GetStringProp(const char16_t* format, SString& out) const;
+  int GetBoolProp(const char16_t* format) const;
+  int GetStringListProp(const char16_t* format, SVector<SString>& out) const;
+  int ModuleActivated(const char16_t* module) const;
+  void MakeComponentName(const SString& scope, const SString& name, SString& out) const;
+
+  // A name that no test of the project carries (compared without regard to case).
+  SString GetTestName(SString candidate) const;
+
+  void SortSourceAndDynamicFile();
+  void SortStaticAndDynamicFile();
+
+  int Load() { return 0; }
+  int Save() { return 0; }
+  int NeedToLoad(const char16_t*) { return 0; }
+
+  bool IsModified() const { return m_bModified; }
+  void SetModified() { m_bModified = true; }
+  void ResetModified() { m_bModified = false; }
+
+  SString userKind;
+  SString creationDate;
+  SPathName dataDirectory;
+  SString buildCmd;
+  SString buildArgs;
+  SPathName testDirectory;
+  SString binaryArgs;
+  SString binary;
+  bool binaryType = false;
+  SPathName projectDirectory;
+  SString severities;
+  SPathName workingDirectory;
+
+ protected:
+  void InitMetricBase();
 
  private:
+  void EnterRule(CMvRule* rule);
+  void DropRule(CMvRule* rule);
+  void EnterComponent(CMvComponent* component);
+  void DropComponent(CMvComponent* component);
+  void EnterSourceFile(CMvSourceFile* file);
+  void DropSourceFile(CMvSourceFile* file);
+  void DeleteMetricBase();
+
+  CMvApiServices* m_pApiBase = nullptr;
+  CMvApplication* m_pApplication = nullptr;
   CMvQualityModel* m_pQualityModel = nullptr;
+  CMvMetricBase* m_pMetricBase = nullptr;
+  CMvLanguage* m_pLanguage = nullptr;
+  bool m_bModified = false;
+  MMap<SString, CMvSourceFile*> m_sourceFiles{31};
+  MMap<SString, CMvRule*> m_rules{31};
+  MMap<SString, CMvComponent*> m_components{2011};
 };

@@ -1,4 +1,5 @@
-// One place where a rule checker found a rule broken, and the component it belongs to.
+// One place where a rule checker found a rule broken: its code (the message), its position, its
+// rule, source file and usually its component.
 #pragma once
 
 #include "mvdata/mapobject.h"
@@ -6,5 +7,13 @@
 class CMvRuleViolation : public CMvCtxtObject {
   MV_ASSOC_CMvRuleViolation
 
-      public : using CMvCtxtObject::CMvCtxtObject;
+      public : CMvRuleViolation() = default;
+  CMvRuleViolation(const char16_t* code, int line, int start, int length)
+      : CMvCtxtObject(code, line, start, length) {}
+
+  const SString& GetCode() const { return GetText(); }
+  bool IsDerogation() const { return derogation; }
+  void SetDerogation(bool on) { derogation = on; }
+
+  bool derogation = false;
 };
