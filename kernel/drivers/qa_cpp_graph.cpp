@@ -162,7 +162,7 @@ VTP_TreeP ParseFile(Run& r, const char* module, const std::string& path, int ver
   r.currentModule = path;
   C_ParserSetModuleName(path.c_str());
   Cxx_SetErrorHandler(verbosity > 0 ? ParseError : ParseErrorSilent);
-  std::string full = path;
+  const std::string& full = path;
   if (r.modules.states != nullptr &&
       reinterpret_cast<intptr_t>(Hash_GetDefault(module, r.modules.states, nullptr)) != 1) {
     VTP_TreeP tree = LoadCache(r, module);

@@ -121,7 +121,7 @@ TEST(GraphTables, DeclarationsAndDefinitionsMerge) {
     auto tables = std::make_unique<GraphTables>();
     for (const FunctionRecord& f : c.inserted) GraphInsertFunction(*tables, f);
     std::vector<std::string> got;
-    for (std::string row : Rows(WriteFunctionsView, *tables)) {
+    for (const std::string& row : Rows(WriteFunctionsView, *tables)) {
       // node module start start_char stop stop_char class name signature return type ...
       std::vector<std::string> f;
       for (size_t at = 0, end; (end = row.find('\t', at)) != std::string::npos; at = end + 1)

@@ -301,8 +301,7 @@ CRgKey* CStyRgKey::UseAttributes(CRgAttributeList* list, const char16_t* name) {
 }
 
 CStyleFile::CStyleFile(COptionFile* optionFile)
-    : CRgFile(new CStyRgKey(u"", optionFile ? optionFile->GetManager() : nullptr)),
-      m_pOptionFile(optionFile) {}
+    : CRgFile(new CStyRgKey(u"", optionFile ? optionFile->GetManager() : nullptr)) {}
 
 int CStyleFile::Load(const char16_t* path, CStyleList* list) {
   m_pRoot->Empty();

@@ -20,7 +20,7 @@ class CEntity {
   explicit CEntity(int id = 0) : m_nId(id) {}
   CEntity(const CEntity& other) : m_nId(other.m_nId) {}
   CEntity& operator=(const CEntity& other) {
-    m_nId = other.m_nId;
+    if (this != &other) m_nId = other.m_nId;
     return *this;
   }
   virtual ~CEntity();

@@ -155,6 +155,5 @@ class CStyleFile : public CRgFile {
   int IsModified() const { return m_bModified; }
 
  private:
-  COptionFile* m_pOptionFile;
   int m_bModified = 0;
 };

@@ -21,6 +21,8 @@ struct MvRefOne {
 
   MvRefOne() = default;
   MvRefOne(const MvRefOne&) noexcept {}
+  // An assigned object keeps its own links: there is nothing to copy, so self-assignment is safe.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   MvRefOne& operator=(const MvRefOne&) noexcept { return *this; }
 };
 

@@ -122,7 +122,7 @@ class CMvAliasMetric : public CMvReferenceMetric {
   // Copies the mnemonic; the copy aliases nothing.
   CMvAliasMetric(const CMvAliasMetric& other) : CMvReferenceMetric(other) {}
   CMvAliasMetric& operator=(const CMvAliasMetric& other) {
-    CMvReferenceMetric::operator=(other);
+    if (this != &other) CMvReferenceMetric::operator=(other);
     return *this;
   }
   ~CMvAliasMetric() override;
