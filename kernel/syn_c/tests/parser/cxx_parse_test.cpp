@@ -593,6 +593,22 @@ const ConditionalCase kConditionalCases[] = {
      {"a", "b", "c", "h"},
      0},
     {"stray_brace_in_a_branch", "#if A\n}\n#endif\nint h(void) { return 3; }\n", {"h"}, 1},
+    // A construct that a directive ending the branch cuts short is recovered inside the
+    // branch: its error recovery stops at the directive, and the conditional still closes.
+    {"declaration_cut_by_endif", "#if 0\nfoo bar\n#endif\nint h(void) { return 3; }\n", {"h"}, 1},
+    {"text_that_is_no_code",
+     "#if 0\nset mx [llength [array names n]]\nputs \"$mx\"\n#endif\n"
+     "int h(void) { return 3; }\n",
+     {"h"},
+     1},
+    {"declaration_cut_by_else",
+     "#if A\nint x = \n#else\nint a(void) { return 1; }\n#endif\nint h(void) { return 3; }\n",
+     {"a", "h"},
+     1},
+    {"statement_cut_by_endif",
+     "int f(int x) {\n#if A\n  x = ;\n#endif\n  return x;\n}\nint h(void) { return 3; }\n",
+     {"f", "h"},
+     1},
 };
 
 TEST(CxxParse, ConditionalBranchesKeepTheFunctionsAroundThem) {
