@@ -1,6 +1,7 @@
 // Backtracking LR parse engine: the driver, the token reader and the error contexts.
 #include "treekit/lrengine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,10 @@ LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
     if (name == nullptr) continue;
     for (const char* closer : closers)
       if (std::strcmp(name, closer) == 0) closers_.push_back(c);
+    // Conditional-compilation directives end a branch, where the grammar has them.
+    if (std::strcmp(name, "PPELIF") == 0 || std::strcmp(name, "PPELSE") == 0 ||
+        std::strcmp(name, "PPENDIF") == 0)
+      branchEnds_.push_back(c);
   }
 }
 
@@ -244,6 +249,44 @@ bool LR_Engine::PoppingRecoveryTakes(int token) const {
     if (top == 0) return false;
     sim.pop_back();
   }
+}
+
+// Where a directive that ends a conditional branch can be recovered: the innermost state below
+// the top that opened a context whose error shift goes on with the token. Sets the state's
+// index and the context entry that stays innermost.
+bool LR_Engine::BranchEndRecovery(int token, std::size_t* at, Parser_ContextP* context) const {
+  if (!IsBranchEnd(token) || !parser_ContextStack) return false;
+  std::vector<std::uint16_t> sim = running_->states;
+  Parser_ContextP ctx = parser_ContextPtr;
+  while (sim.size() > 1) {
+    sim.pop_back();
+    const std::size_t top = sim.size() - 1;
+    while (ctx > parser_ContextStack && static_cast<std::size_t>(ctx[-1].value) > top / 2) --ctx;
+    int target = 0;
+    if (ctx > parser_ContextStack && static_cast<std::size_t>(ctx[-1].value) == top / 2 &&
+        ErrorShift(sim[top] & kStateBits, &target)) {
+      std::vector<std::uint16_t> shifted = sim;
+      shifted.push_back(static_cast<std::uint16_t>(target));
+      if (TakesToken(std::move(shifted), token)) {
+        *at = top;
+        *context = ctx;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Gives up the constructs above the state at the given index, and their contexts.
+void LR_Engine::PopTo(std::size_t at, Parser_ContextP context) {
+  while (running_->states.size() > at + 1) {
+    if (trace_ >= 1)
+      std::printf("yydebug: error recovery discarding state %d\n",
+                  running_->states.back() & kStateBits);
+    running_->states.pop_back();
+    running_->values.pop_back();
+  }
+  parser_ContextPtr = context;
 }
 
 void LR_Engine::PushContext() {
@@ -524,6 +567,15 @@ int LR_Engine::Drive() try {
       }
       int target = -1;
       if (ErrorShift(ts, &target) && ContextAllows(top)) {
+        // A directive that ends the conditional branch is no part of the broken construct:
+        // the branch's own recovery takes it, so the conditional still closes.
+        std::size_t at = 0;
+        Parser_ContextP context = nullptr;
+        if (!popped && IsBranchEnd(lookahead_) && !TakesToken(WithTop(target), lookahead_) &&
+            BranchEndRecovery(lookahead_, &at, &context)) {
+          PopTo(at, context);
+          continue;
+        }
         if (trace_ >= 1)
           std::printf("yydebug: state %d, error recovery %s state %d\n", ts, "shifting to", target);
         if (tokenPosition_ == lastErrorShift_) {
@@ -548,6 +600,18 @@ int LR_Engine::Drive() try {
     if (lookahead_ < 0) {
       discard_ = true;
       continue;
+    }
+    {
+      // Skipping to the construct's own end never passes the end of the branch it is in.
+      std::size_t at = 0;
+      Parser_ContextP context = nullptr;
+      if (BranchEndRecovery(lookahead_, &at, &context)) {
+        // A shift further out is progress, not the loop that the repeated-shift check stops.
+        PopTo(at, context);
+        running_->errorFlag = 0;
+        lastErrorShift_ = -1;
+        goto recovery;
+      }
     }
     if (trace_ >= 1)
       std::printf("yydebug: state %d, error recovery discards token %d (%s)\n", s, lookahead_,

@@ -8,8 +8,10 @@
 
 #include <syn_c/c_conf.h>
 #include <syn_c/c_formalism.h>
+#include <syn_c/c_query.h>
 #include <syn_c/c_types.h>
 #include <syn_c/cxx_parse.h>
+#include <syn_c/c_walk.h>
 #include <treekit/parser.h>
 
 #include "c_parse_fixture.h"
@@ -540,6 +542,80 @@ TEST(CxxParse, TypeTableLevelZeroCreatesNoTables) {
   VTP_TreeDestroy(ParseModule("cxx_level_zero.cpp", "typedef int T; T x;", 0));
   EXPECT_FALSE(HasTypeTableOf("cxx_level_zero.cpp"));
   EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
+namespace {
+
+// Names of the function definitions that C_MapFunctions finds in a parsed text.
+std::vector<std::string> FunctionNames(const std::string& text) {
+  VTP_TreeP t = CxxParseText(text);
+  std::vector<std::string> names;
+  C_MapFunctions(
+      t,
+      [](VTP_TreeP fndef, int, void* client) {
+        const char* name = C_TreeName(VTP_TreeDown(fndef, 1));
+        static_cast<std::vector<std::string>*>(client)->push_back(name ? name : "?");
+        return 0;
+      },
+      &names);
+  VTP_TreeDestroy(t);
+  return names;
+}
+
+struct ConditionalCase {
+  const char* name;
+  const char* source;
+  std::vector<std::string> functions;
+  int errors;
+};
+
+// Conditional directives around external declarations, whole or not: whatever a branch holds,
+// the functions outside it and in its complete branches are kept.
+const ConditionalCase kConditionalCases[] = {
+    {"linkage_block_split_over_two_conditionals",
+     "#ifdef __cplusplus\nextern \"C\" {\n#endif\nint f(void) { return 1; }\n"
+     "#ifdef __cplusplus\n}\n#endif\nint h(void) { return 3; }\n",
+     {"f", "h"},
+     2},
+    {"linkage_block_whole_in_a_branch",
+     "#ifdef X\nextern \"C\" {\nint g(void) { return 0; }\n}\n#endif\nint h(void) { return 3; }\n",
+     {"g", "h"},
+     0},
+    {"linkage_declaration_in_a_branch",
+     "#ifdef X\nextern \"C\" int e(void);\n#endif\nint h(void) { return 3; }\n",
+     {"h"},
+     0},
+    {"include_guard", "#ifndef X\n#define X 1\n#endif\nint h(void) { return 3; }\n", {"h"}, 0},
+    {"elif_and_else_branches",
+     "#if A\nint a(void) { return 1; }\n#elif B\nint b(void) { return 2; }\n#else\n"
+     "int c(void) { return 3; }\n#endif\nint h(void) { return 4; }\n",
+     {"a", "b", "c", "h"},
+     0},
+    {"stray_brace_in_a_branch", "#if A\n}\n#endif\nint h(void) { return 3; }\n", {"h"}, 1},
+    // A construct that a directive ending the branch cuts short is recovered inside the
+    // branch: its error recovery stops at the directive, and the conditional still closes.
+    {"declaration_cut_by_endif", "#if 0\nfoo bar\n#endif\nint h(void) { return 3; }\n", {"h"}, 1},
+    {"text_that_is_no_code",
+     "#if 0\nset mx [llength [array names n]]\nputs \"$mx\"\n#endif\n"
+     "int h(void) { return 3; }\n",
+     {"h"},
+     1},
+    {"declaration_cut_by_else",
+     "#if A\nint x = \n#else\nint a(void) { return 1; }\n#endif\nint h(void) { return 3; }\n",
+     {"a", "h"},
+     1},
+    {"statement_cut_by_endif",
+     "int f(int x) {\n#if A\n  x = ;\n#endif\n  return x;\n}\nint h(void) { return 3; }\n",
+     {"f", "h"},
+     1},
+};
+
+TEST(CxxParse, ConditionalBranchesKeepTheFunctionsAroundThem) {
+  for (const ConditionalCase& c : kConditionalCases) {
+    EXPECT_EQ(FunctionNames(c.source), c.functions) << c.name;
+    EXPECT_EQ(parser_NbrError, c.errors) << c.name;
+  }
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ const char* const kCxxRecoverables[] = {
     "EN36_template_arg_list: N36_template_arg_list RarodVoidToken | error RarodVoidToken | error",
     "EN175_raise_types: N175_raise_types RarodVoidToken | error RarodVoidToken | error",
     "EN182_pp_extdefs: RarodPushContext error RarodVoidToken | RarodPushContext error",
+    "EN226_externc: error T_173",
     "EN201_pp_stmts1: RarodPushContext error RarodVoidToken | RarodPushContext error",
     "EN222_sql_stmt1: N222_sql_stmt1 RarodVoidToken | error RarodVoidToken | error",
 };
@@ -145,7 +146,7 @@ struct GrammarCase {
 // account for: the check that parameter declarations follow a function declarator ($$4).
 const GrammarCase kGrammars[] = {
     {"C", &C_ParseTables, 524, 215, 381, kCRecoverables, std::size(kCRecoverables)},
-    {"C++", &Cxx_ParseTables, 805, 307, 679, kCxxRecoverables, std::size(kCxxRecoverables)},
+    {"C++", &Cxx_ParseTables, 810, 310, 681, kCxxRecoverables, std::size(kCxxRecoverables)},
 };
 
 TEST(GrammarTables, CountsMarkersAndRecoverableConstructs) {

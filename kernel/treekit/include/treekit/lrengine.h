@@ -4,6 +4,7 @@
 // contexts that the grammar's recoverable constructs open. Each parser owns one instance.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -113,14 +114,25 @@ class LR_Engine {
   bool TakesToken(std::vector<std::uint16_t> sim, int token) const;
   bool PoppingRecoveryTakes(int token) const;
   bool IsClosingBracket(int code) const;
+  bool IsBranchEnd(int code) const {
+    return code > 0 && std::find(branchEnds_.begin(), branchEnds_.end(), code) != branchEnds_.end();
+  }
+  bool BranchEndRecovery(int token, std::size_t* at, Parser_ContextP* context) const;
+  void PopTo(std::size_t at, Parser_ContextP context);
+  std::vector<std::uint16_t> WithTop(int state) const {
+    std::vector<std::uint16_t> sim = running_->states;
+    sim.push_back(static_cast<std::uint16_t>(state));
+    return sim;
+  }
 
   const LR_TablesS& tables_;
   TokenF token_;
   DispatchF dispatch_;
   Parser_ErrorHandlerF handler_;
   const VTP_OperatorP* errorTree_;
-  int pushRule_ = -1;         // the empty rule whose action opens an error context
-  std::vector<int> closers_;  // codes of ")", "]" and "}"
+  int pushRule_ = -1;            // the empty rule whose action opens an error context
+  std::vector<int> closers_;     // codes of ")", "]" and "}"
+  std::vector<int> branchEnds_;  // codes of "#elif", "#else" and "#endif"
 
   State* running_ = nullptr;
   State* path_ = nullptr;
