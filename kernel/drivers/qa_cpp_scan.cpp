@@ -20,6 +20,8 @@
 #include <vmcore/path.h>
 #include <vql/vql.h>
 
+#include "driver_support.h"
+
 namespace {
 
 struct Settings {
@@ -31,29 +33,13 @@ struct Settings {
   bool allRules = false;
 };
 
-// A catalogue message with its arguments; the key itself when the catalogue lacks it.
 void Show(const char* key, std::vector<const char*> arguments) {
-  std::string text;
-  if (!Exception_Protect(
-          [&] {
-            text = Msg_Get(nullptr, key, arguments.data(), static_cast<int>(arguments.size()));
-          },
-          [] {})) {
-    text = key;
-    for (const char* a : arguments) text += std::string(" ") + (a != nullptr ? a : "");
-    text += "\n";
-  }
-  Msg_Display(text.c_str());
+  DriverShow(key, std::move(arguments));
 }
 
 void Usage(const Settings& s) { Show("audit_c:Analyze_Usage", {s.program.c_str()}); }
 
-std::optional<std::string> FullPath(const char* name) {
-  const char* full = nullptr;
-  Exception_Protect([&] { full = Path_Fullname(name); }, [] {});
-  if (full == nullptr) return std::nullopt;
-  return std::string(full);
-}
+std::optional<std::string> FullPath(const char* name) { return DriverFullPath(name); }
 
 const char* Opt(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
