@@ -30,7 +30,8 @@ constexpr long kMaxTrialBacktracks = 2000;
 
 LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
                      Parser_ErrorHandlerF defaultHandler, const VTP_OperatorP* errorTree,
-                     std::initializer_list<const char*> closers)
+                     std::initializer_list<const char*> closers,
+                     std::initializer_list<const char*> branchEnds)
     : tables_(tables),
       token_(token),
       dispatch_(dispatch),
@@ -43,10 +44,8 @@ LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
     if (name == nullptr) continue;
     for (const char* closer : closers)
       if (std::strcmp(name, closer) == 0) closers_.push_back(c);
-    // Conditional-compilation directives end a branch, where the grammar has them.
-    if (std::strcmp(name, "PPELIF") == 0 || std::strcmp(name, "PPELSE") == 0 ||
-        std::strcmp(name, "PPENDIF") == 0)
-      branchEnds_.push_back(c);
+    for (const char* end : branchEnds)
+      if (std::strcmp(name, end) == 0) branchEnds_.push_back(c);
   }
 }
 

@@ -41,10 +41,12 @@ class LR_Engine {
 
   // errorTree: the address of the language's error-tree operator handle (read at each
   // recovery, so the engine may be made before the formalism); closers: the token names of the
-  // closing brackets, which a recovery does not skip past.
+  // closing brackets, which a recovery does not skip past; branchEnds: the token names that end a
+  // conditional-compilation branch, which a recovery does not skip past either.
   LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
             Parser_ErrorHandlerF defaultHandler, const VTP_OperatorP* errorTree,
-            std::initializer_list<const char*> closers);
+            std::initializer_list<const char*> closers,
+            std::initializer_list<const char*> branchEnds = {});
   ~LR_Engine();
   LR_Engine(const LR_Engine&) = delete;
   LR_Engine& operator=(const LR_Engine&) = delete;
