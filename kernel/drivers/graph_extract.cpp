@@ -1,6 +1,7 @@
 // Reading of C++ syntax trees by operator names: declaration contexts, declarators, base
 // classes and function declarators.
 #include "graph_extract.h"
+#include "graph_tree.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -11,7 +12,7 @@
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
 
-namespace {
+namespace graph {
 
 bool Is(VTP_TreeP node, const char* name) { return std::strcmp(GraphNodeKind(node), name) == 0; }
 
@@ -231,6 +232,8 @@ int DeclarationSpecifiers(GraphExtraction& x, VTP_TreeP node, VariableRecord& c)
     return -1;
   }
   if (Children(node) == 0) return -1;
+  // A context read again (a function's parameters, one after the other) starts plain.
+  c.complex = 0;
   std::string storage = TreeName(FindChild(node, "storage_class"));
   c.storage = storage == "static" ? 1 : storage == "virtual" ? 4 : storage == "friend" ? 3 : 0;
   std::string type;
@@ -393,6 +396,12 @@ int GetContext(GraphExtraction& x, VTP_TreeP node, VariableRecord& c) {
   return -1;
 }
 
+}  // namespace graph
+
+using namespace graph;
+
+namespace {
+
 // ---- inheritance ----
 
 int BaseClass(VTP_TreeP node, InheritanceRecord& r) {
@@ -516,6 +525,126 @@ int AddFunction(GraphExtraction& x, GraphTables& tables, VTP_TreeP node,
   f.class_ = QualifiedClass(c);
   GraphInsertFunction(tables, f);
   return 1;
+}
+
+// ---- variables ----
+
+int InitDeclarator(GraphExtraction& x, VTP_TreeP node, std::string& name) {
+  if (Is(node, "dcltr_noinit") || Is(node, "dcltr_affinit") || Is(node, "dcltr_callinit")) {
+    name.clear();
+    return GraphDeclaratorText(node, name);
+  }
+  if (Is(node, "bit_field")) {
+    name = "Bit field: not implemented";
+    return -1;
+  }
+  Diagnose(x, "Error: initdcl operator expected\n");
+  return -1;
+}
+
+// One record per declarator; they share the declaration's type, scope and place.
+int AddDeclarators(GraphExtraction& x, GraphTables& tables, VTP_TreeP initdecls,
+                   VariableRecord& c) {
+  if (initdecls == nullptr) return -1;
+  if (!Is(initdecls, "initdecls")) {
+    Diagnose(x, "Error: initdecls  expected.\n");
+    return -1;
+  }
+  for (int i = 0; i < Children(initdecls); ++i) {
+    std::string name;
+    if (InitDeclarator(x, Child(initdecls, i), name) != 1) continue;
+    c.name = name;
+    c.type_compl = c.type;
+    GraphMoveDeclaratorMarks(c);
+    SetCoordinates(initdecls, c);
+    GraphStoreVariable(tables, c);
+  }
+  return 1;
+}
+
+int ParameterDeclaration(GraphExtraction& x, VTP_TreeP node, VariableRecord& c) {
+  if (!Is(node, "parm_decl")) {
+    Diagnose(x, "Error: parm_decl expected");
+    return -1;
+  }
+  if (DeclarationSpecifiers(x, Child(node, 0), c) != 1) return -1;
+  std::string name;
+  if (GraphDeclaratorText(node, name) != 1) return -1;  // an unnamed parameter
+  c.name = name;
+  return 1;
+}
+
+int GetParameters(GraphExtraction& x, GraphTables& tables, VTP_TreeP list, VariableRecord& c) {
+  if (!Is(list, "parmlist") && !Is(list, "var_parmlist")) {
+    Diagnose(x, "Error[getParameters]: parmlist expected\n");
+    return -1;
+  }
+  list = PlainParameterList(list);
+  if (list == nullptr) return -1;
+  for (int i = 0; i < Children(list); ++i) {
+    if (ParameterDeclaration(x, Child(list, i), c) != 1) continue;
+    c.type_compl = c.type;
+    GraphMoveDeclaratorMarks(c);
+    c.function = GraphOperatorSymbol(c.function.str());
+    GraphStoreVariable(tables, c);
+  }
+  return 1;
+}
+
+// A declaration of variables (extdecl, decl, member_decl) in its scope.
+void DeclaredVariables(GraphExtraction& x, GraphTables& tables, VTP_TreeP node,
+                       const std::string& module) {
+  VariableRecord c;
+  if (DeclarationSpecifiers(x, Child(node, 0), c) != 1) return;
+  if (GetContext(x, node, c) < 0) return;
+  c.module = module;
+  AddDeclarators(x, tables, Child(node, 1), c);
+}
+
+void DeclarationVariables(GraphExtraction& x, GraphTables& tables, VTP_TreeP node,
+                          const std::string& module) {
+  if (Is(Right(node), "errortree")) return;
+  if (Is(node, "extdecl") || Is(node, "decl") || Is(node, "member_decl")) {
+    DeclaredVariables(x, tables, node, module);
+  } else if (Is(node, "fndef")) {
+    VariableRecord c;
+    if (GetContext(x, node, c) < 0) return;
+    c.module = module;
+    if (VTP_TreeP list = ParameterList(node)) GetParameters(x, tables, list, c);
+  }
+}
+
+// A variable declared in a for statement's initialisation.
+void ForVariables(GraphExtraction& x, GraphTables& tables, VTP_TreeP node,
+                  const std::string& module) {
+  if (VTP_TreeP decl = FindChild(node, "decl")) DeclaredVariables(x, tables, decl, module);
+}
+
+// 0 no match, 1 a match, 2 a block variable whose block holds the query's lines.
+int VariableMatch(const VariableRecord& q, const VariableRecord& s) {
+  if (q.use != s.use || q.complex != s.complex || !(q.name == s.name) || !(q.class_ == s.class_) ||
+      !(q.function == s.function) || !(q.scopeKind == s.scopeKind))
+    return 0;
+  if (q.use != 0 && q.use != 7 && !(q.signature == s.signature)) return 0;
+  if (q.scopeKind.empty()) return 1;
+  return s.blockStart <= q.start && q.stop <= s.blockStop && s.blockStart > q.lookupBound ? 2 : 0;
+}
+
+int FindVariableInBases(GraphTables& tables, VariableRecord& query,
+                        std::vector<std::string>& path) {
+  if (GraphFindVariableAny(tables, query)) return 1;
+  for (const std::string& visited : path)
+    if (visited == query.class_.str()) return 0;
+  path.push_back(query.class_.str());
+  std::vector<InheritanceRecord> chain = tables.inheritance.Chain(query.class_);
+  std::string cls = query.class_.str();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it->class_.str() != cls) continue;
+    query.class_ = it->parent_class;
+    if (FindVariableInBases(tables, query, path)) return 1;
+  }
+  path.pop_back();
+  return 0;
 }
 
 }  // namespace
@@ -703,9 +832,56 @@ void GraphDeclarationPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tre
       tree,
       [](VTP_TreeP node, int, void* data) {
         auto* c = static_cast<Client*>(data);
+        DeclarationVariables(c->x, c->tables, node, c->module);
+        return 1;
+      },
+      &client);
+  WalkOperator(tree, "for", [&](VTP_TreeP node) { ForVariables(x, tables, node, module); });
+  C_MapDeclarations(
+      tree,
+      [](VTP_TreeP node, int, void* data) {
+        auto* c = static_cast<Client*>(data);
         ClassBases(c->x, c->tables, node, c->module);
         return 1;
       },
       &client);
   WalkOperator(tree, "func_dcltr", [&](VTP_TreeP node) { AddFunction(x, tables, node, module); });
+}
+
+void GraphStoreVariable(GraphTables& tables, const VariableRecord& record) {
+  tables.variables.Insert(record);
+}
+
+int GraphFindVariable(GraphTables& tables, VariableRecord& query) {
+  const std::vector<VariableRecord>& chain = tables.variables.Chain(query.name);
+  bool inBlock = false;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    int match = VariableMatch(query, *it);
+    if (match == 1) {
+      query = *it;
+      return 1;
+    }
+    if (match == 2) {
+      // Walks on, so that the innermost enclosing block wins.
+      inBlock = true;
+      query.lookupBound = it->blockStart;
+      query.type = it->type;
+      query.type_compl = it->type_compl;
+      query.complex = it->complex;
+    }
+  }
+  return inBlock ? 1 : 0;
+}
+
+int GraphFindVariableAny(GraphTables& tables, VariableRecord& query) {
+  for (std::int16_t complex : {0, 1}) {
+    query.complex = complex;
+    if (GraphFindVariable(tables, query)) return 1;
+  }
+  return 0;
+}
+
+int GraphFindVariableInBases(GraphTables& tables, VariableRecord& query) {
+  std::vector<std::string> path;
+  return FindVariableInBases(tables, query, path);
 }

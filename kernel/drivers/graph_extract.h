@@ -14,9 +14,21 @@ struct GraphExtraction {
   std::FILE* errors = nullptr;  // the diagnostics file; none: diagnostics are dropped
 };
 
-// Records the base classes and the function declarators of one module's tree.
+// Records the variables, base classes and function declarators of one module's tree.
 void GraphDeclarationPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tree,
                           const std::string& module);
+
+// Variables: a copy of the record heads the chain of its name.
+void GraphStoreVariable(GraphTables& tables, const VariableRecord& record);
+// Lookups of a query (name, use, complex, class, function, scope kind, signature and lines
+// set; lookupBound 0). Found: 1, and the query holds the variable's type. A block variable is
+// found from lines inside its block, the innermost block winning.
+int GraphFindVariable(GraphTables& tables, VariableRecord& query);
+// Plain types first, then named ones.
+int GraphFindVariableAny(GraphTables& tables, VariableRecord& query);
+// Also through the base classes, depth first; the query's class is left at the last class
+// tried. A class already on the current path ends that branch.
+int GraphFindVariableInBases(GraphTables& tables, VariableRecord& query);
 
 // ---- pieces, for the tests ----
 const char* GraphNodeKind(VTP_TreeP node);

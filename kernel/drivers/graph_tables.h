@@ -78,6 +78,17 @@ struct InheritanceRecord {
   const GraphString& Key() const { return class_; }
 };
 
+// One row of the call view: a call, a library node, a virtual-call link or a definition.
+struct CallRecord {
+  int node1 = 0;
+  GraphString name;
+  int type = 0;
+  GraphString module;
+  int start = 0, stop = 0, call_line = 0;
+  int node2 = 0;
+  const GraphString& Key() const { return name; }
+};
+
 constexpr int kGraphBuckets = 9973;
 
 // h = h * 33 + c over the key's bytes taken as signed, on 32 bits, modulo the bucket count.
@@ -102,6 +113,9 @@ class RecordTable {
     for (const std::vector<Record>& chain : buckets_)
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) visit(*it);
   }
+  void Clear() {
+    for (std::vector<Record>& chain : buckets_) std::vector<Record>().swap(chain);
+  }
   int nextNode;
 
  private:
@@ -112,6 +126,8 @@ struct GraphTables {
   RecordTable<FunctionRecord> functions{1};
   RecordTable<VariableRecord> variables{0};
   RecordTable<InheritanceRecord> inheritance{0};
+  // Numbered on from the functions once the declaration pass is over.
+  RecordTable<CallRecord> calls{-1};
 };
 
 void WriteFunctionsView(const GraphTables& tables, std::FILE* out);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@
 #include <vmcore/path.h>
 
 #include "driver_support.h"
+#include "graph_calls.h"
 #include "graph_extract.h"
 #include "graph_tables.h"
 
@@ -188,7 +190,8 @@ VTP_TreeP ParseFile(Run& r, const char* module, const std::string& path, int ver
   return Cxx_Parse(input, nullptr);
 }
 
-// One pass over the modules in dependency order; a module without a tree ends it.
+// One pass over the modules in dependency order; a module without a tree ends it. The call
+// pass shows no syntax errors: the declaration pass did.
 bool Pass(Run& r, const TListS& order, bool declarations) {
   for (int i = 0; i < order.count; ++i) {
     const char* module = static_cast<const char*>(order.items[i]);
@@ -200,7 +203,10 @@ bool Pass(Run& r, const TListS& order, bool declarations) {
       VTP_TreeP tree;
       ~Destroy() { VTP_TreeDestroy(tree); }
     } destroy{tree};
-    if (declarations) GraphDeclarationPass(r.extraction, r.tables, tree, path);
+    if (declarations)
+      GraphDeclarationPass(r.extraction, r.tables, tree, path);
+    else
+      GraphCallPass(r.extraction, r.tables, tree, path);
   }
   return true;
 }
@@ -231,6 +237,16 @@ bool WriteOutputs(Run& r, const TListS& order) {
   if (Pass(r, order, true) && r.s.verbosity >= 2) std::fprintf(stderr, "End variables\n");
   if (*r.s.viewType == "all")
     for (const char* name : {"var", "funcs", "inh"}) ok = WriteDatView(r, name) && ok;
+  // Without the view stream there is nowhere to write the calls: the call pass is skipped.
+  if (view.file != nullptr) {
+    GraphWriteCallView(view.file, Audit_TimeString(std::time(nullptr)), r.s.applicationDir->c_str(),
+                       r.s.configuration ? r.s.configuration->c_str() : nullptr);
+    r.tables.calls.nextNode = r.tables.functions.nextNode;
+    if (r.s.verbosity >= 2) std::fprintf(stderr, "Start calls\n");
+    if (Pass(r, order, false) && r.s.verbosity >= 2) std::fprintf(stderr, "End calls\n");
+    GraphWriteCallRows(r.tables, view.file, r.s.applicationDir->c_str());
+    ok = std::ferror(view.file) == 0 && ok;
+  }
   r.extraction.errors = nullptr;
   ok = view.Close() && ok;
   errors.Close();

@@ -133,7 +133,8 @@ if [ -x "$scan" ]; then
   cp "$out/funcs.dat" "$work/funcs.parsed"
   sed -i 's/\t1$/\t2/' "$work/list.tab"
   "$graph" -a "$app" -d "$out" -t all -l "$work/list.tab" >"$work/stdout" 2>"$work/stderr" || fail "cache: reload status $?"
-  [ "$(grep -c '^Loading information from cache' "$work/stdout")" = 2 ] || fail "cache: not reloaded"
+  # Two modules, each reloaded once per pass.
+  [ "$(grep -c '^Loading information from cache' "$work/stdout")" = 4 ] || fail "cache: not reloaded"
   cmp -s "$out/funcs.dat" "$work/funcs.parsed" || fail "cache: funcs.dat differs from the parsed run"
   # A missing saved tree is reported and ends the pass: the modules after it are not read.
   rm -f "$out"/cache/shapes.h.adt_cpp.dmp
