@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # qa_cpp_graph end to end: command lines and their exit statuses, the refused data directory,
-# and the function and inheritance tables of a small application.
+# the function, variable and inheritance tables and the call view of small applications.
 set -u
 install=${MRV_INSTALL_DIR:?}
 graph=$install/bin/qa_cpp_graph
@@ -116,6 +116,38 @@ rm -rf "$out" && mkdir "$out"
 sed '1,/^DATA$/d' "$out/funcs.dat" | grep -q $'"Late"\t"early"\t""\t"void"\t"method-definition"' ||
   fail "lone out-of-class definition: $(cat "$out/funcs.dat")"
 
+# --- the call view: callees, a virtual call over two overloads, a library node for two callers,
+# rows of definitions that call nothing; the diagnostics of an undeclared argument
+calls=$(cd "$(dirname "$0")/fixtures/graph_calls" && pwd)
+rm -rf "$out" && mkdir "$out"
+"$graph" -a "$calls" -d "$out" -v3 -G release >"$work/stdout" 2>"$work/stderr" || fail "calls: status $?"
+view=$out/functions_call.graph
+sed -n 2p "$view" | grep -qE '^DATE string "[0-9]{4}\.[0-9]{2}\.[0-9]{2} [0-9:]{8}"$' || fail "calls: DATE line"
+got=$(sed -n '3,6p;/^DATA$/q' "$view")
+expected=$(printf 'TITLE string "Functions Call Graph %s"\nAPPLICATION string "%s"\nCONFIG string "release"\nCOLUMNS 8' "$calls" "$calls")
+[ "$got" = "$expected" ] || fail "calls: header: $got"
+got=$(sed '1,/^DATA$/d' "$view" | sort)
+expected=$(sort <<'EOT'
+7	"log_line"	5	""	0	0	0	0
+1	"Shape::area (int)"	4	"./calls.cpp"	51	103	3	4
+2	"Shape::area (char*)"	4	"./calls.cpp"	104	145	0	0
+5	"report ()"	1	"./calls.cpp"	217	263	10	7
+6	"Shape::area"	6	""	0	0	0	1
+6	"Shape::area"	6	""	0	0	0	2
+4	"helper (int)"	1	"./calls.cpp"	19	50	0	0
+3	"Shape::draw ()"	4	"./calls.cpp"	146	216	8	7
+3	"Shape::draw ()"	4	"./calls.cpp"	146	216	7	6
+3	"Shape::draw ()"	4	"./calls.cpp"	146	216	6	1
+EOT
+)
+[ "$got" = "$expected" ] || { fail "calls: rows"; diff <(echo "$expected") <(echo "$got"); }
+grep -qF "Undefined object: \"missing\" in file $calls/calls.cpp (at line 5)" "$out/functions_call.graph.err" ||
+  fail "calls: undeclared argument not reported"
+[ "$(grep -cE '^(Start|End) calls$' "$work/stderr")" = 2 ] || fail "calls: call pass not framed"
+rm -rf "$out" && mkdir "$out"
+"$graph" -a "$calls" -d "$out" >/dev/null 2>&1 || fail "calls without -G: status $?"
+sed -n 5p "$out/functions_call.graph" | grep -qx 'COLUMNS 8' || fail "calls: CONFIG line without -G"
+
 # --- an output that cannot be opened is reported and fails the run
 rm -rf "$out" && mkdir -p "$out/funcs.dat"
 "$graph" -a "$app" -d "$out" -t all >"$work/stdout" 2>"$work/stderr" && fail "unwritable funcs.dat: status 0"
@@ -131,11 +163,15 @@ if [ -x "$scan" ]; then
   "$scan" -a "$app" -d "$out" -m "$(dirname "$0")/fixtures/checks.cfg" -l "$work/list.tab" >/dev/null 2>&1 || fail "cache: qa_cpp_scan status $?"
   "$graph" -a "$app" -d "$out" -t all -l "$work/list.tab" >/dev/null 2>&1 || fail "cache: parsed run status $?"
   cp "$out/funcs.dat" "$work/funcs.parsed"
+  cp "$out/var.dat" "$work/var.parsed"
+  sed '2d' "$out/functions_call.graph" >"$work/calls.parsed"
   sed -i 's/\t1$/\t2/' "$work/list.tab"
   "$graph" -a "$app" -d "$out" -t all -l "$work/list.tab" >"$work/stdout" 2>"$work/stderr" || fail "cache: reload status $?"
   # Two modules, each reloaded once per pass.
   [ "$(grep -c '^Loading information from cache' "$work/stdout")" = 4 ] || fail "cache: not reloaded"
   cmp -s "$out/funcs.dat" "$work/funcs.parsed" || fail "cache: funcs.dat differs from the parsed run"
+  cmp -s "$out/var.dat" "$work/var.parsed" || fail "cache: var.dat differs from the parsed run"
+  sed '2d' "$out/functions_call.graph" | cmp -s - "$work/calls.parsed" || fail "cache: call view differs"
   # A missing saved tree is reported and ends the pass: the modules after it are not read.
   rm -f "$out"/cache/shapes.h.adt_cpp.dmp
   "$graph" -a "$app" -d "$out" -t all -l "$work/list.tab" >"$work/stdout" 2>"$work/stderr" || fail "cache: missing tree status $?"
