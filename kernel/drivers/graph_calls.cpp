@@ -98,6 +98,29 @@ std::string ReplaceFirst(std::string text, const std::string& what, const std::s
   return text;
 }
 
+// The function in its class or its bases; failing that, the class (or, for a free function,
+// nothing) taken inside the caller's namespaces, innermost first: functions are stored under
+// their namespaces, while the names that lead to them (the caller's class, an object's type, a
+// written qualifier) often leave them out. Found: the query holds the class it was found in.
+int FindInBasesFrom(GraphTables& t, FunctionRecord& query, const std::string& space) {
+  FunctionRecord q = query;
+  if (GraphFindFunctionInBases(t, q)) {
+    query = q;
+    return 1;
+  }
+  for (std::string prefix = space; !prefix.empty();) {
+    q = query;
+    q.class_ = query.class_.empty() ? prefix : prefix + "::" + query.class_.str();
+    if (GraphFindFunctionInBases(t, q)) {
+      query = q;
+      return 1;
+    }
+    std::string::size_type cut = prefix.rfind("::");
+    prefix = cut == std::string::npos ? "" : prefix.substr(0, cut);
+  }
+  return 0;
+}
+
 int Calls::VariableType(VariableRecord& c) {
   VariableRecord base = c;
   base.lookupBound = 0;
@@ -279,7 +302,7 @@ int Calls::SelectCallee(VTP_TreeP call, VariableRecord& c, FunctionRecord& calle
     callee.name = c.name;
     return 0;
   };
-  if (!GraphFindFunctionInBases(t, query)) return library();
+  if (!FindInBasesFrom(t, query, c.namespace_.str())) return library();
   int count = 0;
   std::optional<FunctionRecord> first, exact;
   GraphFindFunction(t, query, [&](FunctionRecord& f) {
@@ -343,7 +366,7 @@ int Calls::ResolveCallee(VTP_TreeP call, VariableRecord& c, FunctionRecord& call
     method.name = name;
     method.class_ = c.class_;
     method.param_number = Children(arguments);
-    c.type = GraphFindFunctionInBases(t, method) ? method.class_ : GraphString();
+    c.type = FindInBasesFrom(t, method, c.namespace_.str()) ? method.class_ : GraphString();
     c.name = name;
   } else if (VTP_TreeP member = FindChild(call, "dot") != nullptr ? FindChild(call, "dot")
                                                                   : FindChild(call, "arrow")) {

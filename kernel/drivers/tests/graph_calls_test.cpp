@@ -317,6 +317,13 @@ TEST(GraphCalls, CalleesOfTheRows) {
       {"a caller in a namespace is named in full",
        "namespace N { class A { public: void g(int i); };\nvoid A::g(int i) { lib(); } }\n",
        {"N::A::g (int) :2 -> lib#5", "lib lib"}},
+      {"a free function of the caller's namespace",
+       "namespace N { int h() { return 0; }\nint g() { return h(); } }\n",
+       {"N::g () :2 -> N::h ()", "N::h () :0 -> 0"}},
+      {"methods of a class in a namespace, called from inside and through an object",
+       "namespace N { class A { public: void m(); void g(); };\n"
+       "void A::g() { m(); A a; a.m(); } }\nvoid f() { N::A::m(); }\n",
+       {"N::A::g () :2 -> N::A::m ()", "N::A::g () :2 -> N::A::m ()", "f () :3 -> N::A::m ()"}},
       {"a call in a global initialiser is not recorded",
        "int h() { return 0; }\nint v = h();\n",
        {"h () :0 -> 0"}},
@@ -338,6 +345,28 @@ TEST(GraphCalls, RowOfACall) {
   size_t start = source.find("int g"), stop = source.size() - 1;
   EXPECT_EQ(*call, "2\t\"g ()\"\t1\t\"./m.cpp\"\t" + std::to_string(start) + "\t" +
                        std::to_string(stop) + "\t3\t1");
+}
+
+TEST(GraphCalls, KindsOfCallers) {
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* kind;
+  } cases[] = {
+      {"a single function", "void g() { lib(); }", "1"},
+      {"a private method", "class A { void g(); };\nvoid A::g() { lib(); }", "2"},
+      {"a protected method", "class A { protected: void g(); };\nvoid A::g() { lib(); }", "3"},
+      {"a public method", "struct A { void g(); };\nvoid A::g() { lib(); }", "4"},
+      {"a method of a class not read", "void A::g() { lib(); }", "4"},
+      {"a caller the function table lacks", "void g(int n, ...) { lib(); }", "2"},
+  };
+  for (const Case& c : cases) {
+    Graph g(c.source);
+    std::vector<std::string> kinds;
+    for (const std::string& row : Split(g.rows, '\n'))
+      if (Split(row, '\t')[1] != "\"lib\"") kinds.push_back(Split(row, '\t')[2]);
+    EXPECT_EQ(kinds, std::vector<std::string>{c.kind}) << c.what << "\n" << g.rows;
+  }
 }
 
 TEST(GraphCalls, UndeclaredArgumentIsReported) {
