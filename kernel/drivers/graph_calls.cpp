@@ -66,15 +66,12 @@ int GetCallContext(GraphExtraction& x, VTP_TreeP node, VariableRecord& c) {
     return -1;
   }
   // else an initialiser outside any function: the context keeps only its module
-  if (InNestedBlock(node)) {
+  bool inBlock = InNestedBlock(node);
+  if (inBlock) {
     c.start = start;
     c.stop = stop;
-    c.scopeKind = "block_variable";
-    c.use = c.class_.empty() ? 3 : 4;
-  } else {
-    c.scopeKind = "";
-    c.use = c.class_.empty() ? 1 : 2;
   }
+  SetLocalScope(c, inBlock);
   return 0;
 }
 

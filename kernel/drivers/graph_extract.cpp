@@ -370,16 +370,12 @@ int GetContext(GraphExtraction& x, VTP_TreeP node, VariableRecord& c) {
       return -1;
     }
     FunctionContext(x, def, c);
-    if (InNestedBlock(node)) {
-      VTP_TreeP compound = FindAncestor(node, "compound");
+    bool inBlock = InNestedBlock(node);
+    if (inBlock) {
       int a, b;
-      Coordinates(compound, c.blockStart, c.blockStop, a, b);
-      c.scopeKind = "block_variable";
-      c.use = c.class_.empty() ? 3 : 4;
-    } else {
-      c.scopeKind = "";
-      c.use = c.class_.empty() ? 1 : 2;
+      Coordinates(FindAncestor(node, "compound"), c.blockStart, c.blockStop, a, b);
     }
+    SetLocalScope(c, inBlock);
     return 1;
   }
   if (kind == "member_decl") {
@@ -394,6 +390,11 @@ int GetContext(GraphExtraction& x, VTP_TreeP node, VariableRecord& c) {
   if (kind == "fndef" || kind == "func_dcltr") return FunctionContext(x, node, c);
   Diagnose(x, "Error: Unexpected item (%s) in get_context\n", kind.c_str());
   return -1;
+}
+
+void SetLocalScope(VariableRecord& c, bool inBlock) {
+  c.scopeKind = inBlock ? "block_variable" : "";
+  c.use = (inBlock ? 3 : 1) + (c.class_.empty() ? 0 : 1);
 }
 
 }  // namespace graph
@@ -630,21 +631,33 @@ int VariableMatch(const VariableRecord& q, const VariableRecord& s) {
   return s.blockStart <= q.start && q.stop <= s.blockStop && s.blockStart > q.lookupBound ? 2 : 0;
 }
 
-int FindVariableInBases(GraphTables& tables, VariableRecord& query,
-                        std::vector<std::string>& path) {
-  if (GraphFindVariableAny(tables, query)) return 1;
+// Depth first from the query's class through its bases: found(query) is asked for each class
+// tried, which the query's class is left at. A class already on the current path ends that
+// branch, so that a cycle of bases ends.
+template <class Query, class Found>
+int SearchBases(GraphTables& tables, Query& query, const Found& found,
+                std::vector<std::string>& path) {
+  if (found(query)) return 1;
+  if (query.class_.empty()) return 0;
   for (const std::string& visited : path)
     if (visited == query.class_.str()) return 0;
   path.push_back(query.class_.str());
+  // Copied: the query's class changes as the search goes.
   std::vector<InheritanceRecord> chain = tables.inheritance.Chain(query.class_);
   std::string cls = query.class_.str();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (it->class_.str() != cls) continue;
     query.class_ = it->parent_class;
-    if (FindVariableInBases(tables, query, path)) return 1;
+    if (SearchBases(tables, query, found, path)) return 1;
   }
   path.pop_back();
   return 0;
+}
+
+template <class Query, class Found>
+int SearchBases(GraphTables& tables, Query& query, const Found& found) {
+  std::vector<std::string> path;
+  return SearchBases(tables, query, found, path);
 }
 
 }  // namespace
@@ -793,32 +806,10 @@ int GraphFunctionExists(GraphTables& tables, const FunctionRecord& query) {
   return GraphFindFunction(tables, query, [](FunctionRecord&) { return 1; });
 }
 
-namespace {
-
-int FindInBases(GraphTables& tables, FunctionRecord& query, std::vector<std::string>& path) {
-  if (GraphFunctionExists(tables, query)) return 1;
-  if (query.class_.empty()) return 0;
-  for (const std::string& visited : path)
-    if (visited == query.class_.str()) return 0;
-  path.push_back(query.class_.str());
-  // Copied: the chain is only read, but the query's class changes as the search goes.
-  std::vector<InheritanceRecord> chain = tables.inheritance.Chain(query.class_);
-  std::string cls = query.class_.str();
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (it->class_.str() != cls) continue;
-    query.class_ = it->parent_class;
-    if (FindInBases(tables, query, path)) return 1;
-  }
-  path.pop_back();
-  return 0;
-}
-
-}  // namespace
-
 int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query) {
   if (query.name == query.class_) query.name = query.class_.str() + "::" + query.class_.str();
-  std::vector<std::string> path;
-  return FindInBases(tables, query, path);
+  return SearchBases(tables, query,
+                     [&](FunctionRecord& q) { return GraphFunctionExists(tables, q); });
 }
 
 void GraphDeclarationPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tree,
@@ -882,6 +873,6 @@ int GraphFindVariableAny(GraphTables& tables, VariableRecord& query) {
 }
 
 int GraphFindVariableInBases(GraphTables& tables, VariableRecord& query) {
-  std::vector<std::string> path;
-  return FindVariableInBases(tables, query, path);
+  return SearchBases(tables, query,
+                     [&](VariableRecord& q) { return GraphFindVariableAny(tables, q); });
 }

@@ -32,6 +32,8 @@ void WalkOperator(VTP_TreeP tree, const char* name, const std::function<void(VTP
 bool InNestedBlock(VTP_TreeP node);
 // namespace "::" class, or either alone.
 std::string QualifiedClass(const VariableRecord& c);
+// A variable scope inside a function: a nested block's or the function body's.
+void SetLocalScope(VariableRecord& c, bool inBlock);
 // The declaration context of an extdecl, decl, member_decl, fndef or func_dcltr: 0 or 1, or
 // -1 for a shape it does not read.
 int GetContext(GraphExtraction& x, VTP_TreeP node, VariableRecord& c);
