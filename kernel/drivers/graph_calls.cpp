@@ -95,27 +95,19 @@ std::string ReplaceFirst(std::string text, const std::string& what, const std::s
   return text;
 }
 
-// The function in its class or its bases; failing that, the class (or, for a free function,
-// nothing) taken inside the caller's namespaces, innermost first: functions are stored under
-// their namespaces, while the names that lead to them (the caller's class, an object's type, a
-// written qualifier) often leave them out. Found: the query holds the class it was found in.
+// The function in its class or its bases; failing that, with each class tried (or, for a free
+// function, none) taken inside the caller's namespaces: functions are stored under their
+// namespaces, while the names that lead to them (the caller's class, an object's type, a base
+// class, a written qualifier) often leave them out. Found: the query holds the class it was
+// found in.
 int FindInBasesFrom(GraphTables& t, FunctionRecord& query, const std::string& space) {
   FunctionRecord q = query;
-  if (GraphFindFunctionInBases(t, q)) {
-    query = q;
-    return 1;
-  }
-  for (std::string prefix = space; !prefix.empty();) {
+  if (!GraphFindFunctionInBases(t, q)) {
     q = query;
-    q.class_ = query.class_.empty() ? prefix : prefix + "::" + query.class_.str();
-    if (GraphFindFunctionInBases(t, q)) {
-      query = q;
-      return 1;
-    }
-    std::string::size_type cut = prefix.rfind("::");
-    prefix = cut == std::string::npos ? "" : prefix.substr(0, cut);
+    if (space.empty() || !GraphFindFunctionInBases(t, q, space)) return 0;
   }
-  return 0;
+  query = q;
+  return 1;
 }
 
 int Calls::VariableType(VariableRecord& c) {

@@ -806,10 +806,22 @@ int GraphFunctionExists(GraphTables& tables, const FunctionRecord& query) {
   return GraphFindFunction(tables, query, [](FunctionRecord&) { return 1; });
 }
 
-int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query) {
+int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query, const std::string& space) {
   if (query.name == query.class_) query.name = query.class_.str() + "::" + query.class_.str();
-  return SearchBases(tables, query,
-                     [&](FunctionRecord& q) { return GraphFunctionExists(tables, q); });
+  return SearchBases(tables, query, [&](FunctionRecord& q) {
+    if (GraphFunctionExists(tables, q)) return 1;
+    for (std::string prefix = space; !prefix.empty();) {
+      FunctionRecord inside = q;
+      inside.class_ = q.class_.empty() ? prefix : prefix + "::" + q.class_.str();
+      if (GraphFunctionExists(tables, inside)) {
+        q.class_ = inside.class_;
+        return 1;
+      }
+      std::string::size_type cut = prefix.rfind("::");
+      prefix = cut == std::string::npos ? "" : prefix.substr(0, cut);
+    }
+    return 0;
+  });
 }
 
 void GraphDeclarationPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tree,

@@ -49,4 +49,7 @@ int GraphFindFunction(GraphTables& tables, const FunctionRecord& query,
 int GraphFunctionExists(GraphTables& tables, const FunctionRecord& query);
 // Also through the base classes, depth first; the query's class is left at the last class
 // tried. A class already on the current path ends that branch.
-int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query);
+// With a namespace path (such as "N::M") given, a class tried that does not hold the function
+// is also tried inside those namespaces, innermost first; no class: the namespaces themselves.
+int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query,
+                             const std::string& space = "");

@@ -324,6 +324,10 @@ TEST(GraphCalls, CalleesOfTheRows) {
        "namespace N { class A { public: void m(); void g(); };\n"
        "void A::g() { m(); A a; a.m(); } }\nvoid f() { N::A::m(); }\n",
        {"N::A::g () :2 -> N::A::m ()", "N::A::g () :2 -> N::A::m ()", "f () :3 -> N::A::m ()"}},
+      {"a method of a base class, both in a namespace",
+       "namespace N { class B { public: void base(); };\n"
+       "class D : public B { public: void g(); };\nvoid D::g() { base(); } }\n",
+       {"N::D::g () :3 -> N::B::base ()"}},
       {"a call in a global initialiser is not recorded",
        "int h() { return 0; }\nint v = h();\n",
        {"h () :0 -> 0"}},

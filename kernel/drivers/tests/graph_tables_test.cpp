@@ -206,3 +206,37 @@ TEST(GraphTables, FunctionsFoundThroughBases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphTables, FunctionsFoundInsideNamespaces) {
+  auto tables = std::make_unique<GraphTables>();
+  AddBase(*tables, "D", "A");
+  GraphInsertFunction(*tables, Function("N::A", "f", "int", 4, 0));
+  GraphInsertFunction(*tables, Function("N", "g", "int", 1, 1));
+  GraphInsertFunction(*tables, Function("N::K", "K::K", "", 4, 0));
+  GraphInsertFunction(*tables, Function("N::M::C", "h", "int", 4, 0));
+  struct Case {
+    const char* cls;
+    const char* name;
+    int params;
+    const char* space;
+    int found;
+    const char* classAfter;
+  } cases[] = {
+      {"A", "f", 1, "N", 1, "N::A"},
+      {"D", "f", 1, "N", 1, "N::A"},  // a base named without its namespace
+      {"", "g", 1, "N", 1, "N"},      // a free function of the namespace
+      {"K", "K", 0, "N", 1, "N::K"},  // a constructor
+      {"C", "h", 1, "N::M", 1, "N::M::C"},
+      {"C", "h", 1, "N", 0, "C"},  // only the namespaces around the caller
+      {"A", "f", 1, "", 0, "A"},
+  };
+  for (const Case& c : cases) {
+    FunctionRecord q = Function(c.cls, c.name, c.params != 0 ? "int" : "", 0, 0);
+    EXPECT_EQ(GraphFindFunctionInBases(*tables, q, c.space), c.found) << c.cls << " " << c.name;
+    EXPECT_EQ(q.class_.str(), c.classAfter) << c.cls << " " << c.name;
+  }
+}
+
+}  // namespace
