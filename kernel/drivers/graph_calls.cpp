@@ -88,11 +88,11 @@ std::vector<std::string> ParameterTypes(const std::string& signature) {
   return types;
 }
 
-// The text without its first occurrence of what, replaced by with.
-std::string ReplaceFirst(std::string text, const std::string& what, const std::string& with) {
-  if (std::string::size_type at = text.find(what); at != std::string::npos)
-    text.replace(at, what.size(), with);
-  return text;
+// The text with its first occurrence of what replaced by with.
+std::string ReplaceFirst(const std::string& text, const char* what, const char* with) {
+  GraphString s(text);
+  s.ReplaceFirst(what, with);
+  return s.str();
 }
 
 // The function in its class or its bases; failing that, with each class tried (or, for a free

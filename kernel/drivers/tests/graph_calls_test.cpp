@@ -338,6 +338,40 @@ TEST(GraphCalls, CalleesOfTheRows) {
   }
 }
 
+TEST(GraphCalls, ArgumentTypesPickTheOverload) {
+  const std::string head =
+      "class A { public: void p(int* a); void p(char c); void p(double d); void p(A* o);\n"
+      "  void p(char* t); void m(int n, char* s, int* q, int v[4]); };\n"
+      "char g() { return 0; }\n"
+      "void A::m(int n, char* s, int* q, int v[4]) { p(";
+  struct Case {
+    const char* argument;
+    const char* callee;
+  } cases[] = {
+      {"&n", "A::p (int*)"},
+      {"*s", "A::p (char)"},
+      {"s[0]", "A::p (char)"},
+      {"(char)n", "A::p (char)"},
+      {"(int*)s", "A::p (int*)"},
+      {"1.5", "A::p (double)"},
+      {"this", "A::p (A*)"},
+      {"'c'", "A::p (char)"},
+      {"\"t\"", "A::p (char*)"},
+      {"q", "A::p (int*)"},
+      {"v", "A::p (int*)"},
+      {"g()", "A::p (char)"},
+      {"n", "A::p#6"},  // no overload takes an int
+  };
+  for (const Case& c : cases) {
+    Graph g(head + c.argument + "); }\n");
+    std::vector<std::string> calls;
+    for (const std::string& row : Described(g))
+      if (row.rfind("A::m ", 0) == 0 && row.find("-> A::p") != std::string::npos)
+        calls.push_back(row.substr(row.find("-> ") + 3));
+    EXPECT_EQ(calls, std::vector<std::string>{c.callee}) << c.argument << "\n" << g.rows;
+  }
+}
+
 TEST(GraphCalls, RowOfACall) {
   const std::string source = "int h(int a) { return a; }\nint g() {\n  return h(1);\n}\n";
   Graph g(source);
