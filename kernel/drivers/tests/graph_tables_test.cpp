@@ -171,6 +171,24 @@ TEST(GraphTables, DeclaratorMarksMoveToTheType) {
 
 namespace {
 
+struct BaseSearch {
+  const char* cls;
+  const char* name;
+  int params;
+  int found;
+  const char* classAfter;
+  const char* space = "";  // the namespaces around the caller
+};
+
+// Each search's answer and the class it leaves in the query.
+void ExpectBaseSearches(GraphTables& tables, const std::vector<BaseSearch>& searches) {
+  for (const BaseSearch& c : searches) {
+    FunctionRecord q = Function(c.cls, c.name, c.params != 0 ? "int" : "", 0, 0);
+    EXPECT_EQ(GraphFindFunctionInBases(tables, q, c.space), c.found) << c.cls << " " << c.name;
+    EXPECT_EQ(q.class_.str(), c.classAfter) << c.cls << " " << c.name;
+  }
+}
+
 TEST(GraphTables, FunctionsFoundThroughBases) {
   auto tables = std::make_unique<GraphTables>();
   auto base = [&](const char* cls, const char* parent) { AddBase(*tables, cls, parent); };
@@ -184,30 +202,17 @@ TEST(GraphTables, FunctionsFoundThroughBases) {
   GraphInsertFunction(*tables, Function("A", "f", "int", 4, 0));
   GraphInsertFunction(*tables, Function("C", "g", "int", 4, 0));
   GraphInsertFunction(*tables, Function("B", "B::B", "", 4, 0));
-  struct Case {
-    const char* cls;
-    const char* name;
-    int params;
-    int found;
-    const char* classAfter;
-  } cases[] = {
-      {"D", "f", 1, 1, "A"},  // through B to A
-      {"D", "g", 1, 1, "C"},  // the newest base first
-      {"D", "f", 0, 0, "A"},  // another parameter count: C, then B and A tried
-      {"B", "B", 0, 1, "B"},  // a constructor under its stored spelling
-      {"X", "f", 1, 0, "X"},  // the cycle ends back on the class it started from
-      {"", "f", 1, 0, ""},
-  };
-  for (const Case& c : cases) {
-    FunctionRecord q = Function(c.cls, c.name, c.params != 0 ? "int" : "", 0, 0);
-    EXPECT_EQ(GraphFindFunctionInBases(*tables, q), c.found) << c.cls << " " << c.name;
-    EXPECT_EQ(q.class_.str(), c.classAfter) << c.cls << " " << c.name;
-  }
+  ExpectBaseSearches(*tables, {
+                                  {"D", "f", 1, 1, "A"},  // through B to A
+                                  {"D", "g", 1, 1, "C"},  // the newest base first
+                                  // another parameter count: C, then B and A tried
+                                  {"D", "f", 0, 0, "A"},
+                                  {"B", "B", 0, 1, "B"},  // a constructor under its stored spelling
+                                  // the cycle ends back on the class it started from
+                                  {"X", "f", 1, 0, "X"},
+                                  {"", "f", 1, 0, ""},
+                              });
 }
-
-}  // namespace
-
-namespace {
 
 TEST(GraphTables, FunctionsFoundInsideNamespaces) {
   auto tables = std::make_unique<GraphTables>();
@@ -216,27 +221,16 @@ TEST(GraphTables, FunctionsFoundInsideNamespaces) {
   GraphInsertFunction(*tables, Function("N", "g", "int", 1, 1));
   GraphInsertFunction(*tables, Function("N::K", "K::K", "", 4, 0));
   GraphInsertFunction(*tables, Function("N::M::C", "h", "int", 4, 0));
-  struct Case {
-    const char* cls;
-    const char* name;
-    int params;
-    const char* space;
-    int found;
-    const char* classAfter;
-  } cases[] = {
-      {"A", "f", 1, "N", 1, "N::A"},
-      {"D", "f", 1, "N", 1, "N::A"},  // a base named without its namespace
-      {"", "g", 1, "N", 1, "N"},      // a free function of the namespace
-      {"K", "K", 0, "N", 1, "N::K"},  // a constructor
-      {"C", "h", 1, "N::M", 1, "N::M::C"},
-      {"C", "h", 1, "N", 0, "C"},  // only the namespaces around the caller
-      {"A", "f", 1, "", 0, "A"},
-  };
-  for (const Case& c : cases) {
-    FunctionRecord q = Function(c.cls, c.name, c.params != 0 ? "int" : "", 0, 0);
-    EXPECT_EQ(GraphFindFunctionInBases(*tables, q, c.space), c.found) << c.cls << " " << c.name;
-    EXPECT_EQ(q.class_.str(), c.classAfter) << c.cls << " " << c.name;
-  }
+  ExpectBaseSearches(*tables,
+                     {
+                         {"A", "f", 1, 1, "N::A", "N"},
+                         {"D", "f", 1, 1, "N::A", "N"},  // a base named without its namespace
+                         {"", "g", 1, 1, "N", "N"},      // a free function of the namespace
+                         {"K", "K", 0, 1, "N::K", "N"},  // a constructor
+                         {"C", "h", 1, 1, "N::M::C", "N::M"},
+                         {"C", "h", 1, 0, "C", "N"},  // only the namespaces around the caller
+                         {"A", "f", 1, 0, "A"},
+                     });
 }
 
 }  // namespace
