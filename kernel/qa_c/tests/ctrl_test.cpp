@@ -255,18 +255,24 @@ TEST(ControlGraphFile, FormCheckCatchesBrokenFiles) {
     EXPECT_NE(FormFault(c.text).find(c.fault), std::string::npos) << c.text;
 }
 
+// What the writer gives for one function.
+std::string FunctionBlock(AuditCtrlGraphP graph, VTP_TreeP function) {
+  FILE* file = std::tmpfile();
+  if (file == nullptr) return "no temporary file";
+  AuditC_WriteCtrlFunction(graph, function, file);
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
 // A double quote in a function's name would end its text early for a reader.
 TEST(ControlGraphFile, FunctionNamesAreQuoted) {
   AuditC_Init_Cxx();
   AuditCtrlGraphP graph = AuditCtrlGraph_Create("operator\"\" _k (unsigned long long)",
                                                 Query_FilePositionMake("m", 0, 0));
-  FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  AuditC_WriteCtrlFunction(graph, nullptr, file);
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  std::fclose(file);
+  std::string text = FunctionBlock(graph, nullptr);
   AuditCtrlGraph_Destroy(graph);
   EXPECT_EQ(text, "FUNCTION \"operator\"\"\"\" _k (unsigned long long)\" 0 0\nEND FUNCTION\n\n");
 }
@@ -397,6 +403,11 @@ TEST(ControlGraphFile, LargeFunctionsKeepTheirNumbers) {
   EXPECT_EQ(numbers.size(), 4u * ifs + 2);
   ASSERT_NE(lastIf, nullptr);
   EXPECT_EQ(static_cast<AuditCtrlLinkS*>(lastIf->outgoing.items[1])->mark, 2 * ifs);
+  std::string written = FunctionBlock(graph, qa_c::CtrlFunction(0)->function);
+  EXPECT_NE(written.find("\n" + std::to_string(4 * ifs - 2) + " IF " + std::to_string(2 * ifs - 1) +
+                         " \"if (x)\" "),
+            std::string::npos);
+  EXPECT_NE(written.find("\n" + std::to_string(4 * ifs + 2) + " EXIT 0 "), std::string::npos);
   AuditCCtrl_Free();
   auditC_contents.tree = nullptr;
 }
@@ -463,13 +474,14 @@ TEST(ControlGraphFile, BatchWritesOneFilePerModule) {
   app.Write("c/x.cpp", "void h() {}\n");
   app.Write("y.cpp", "void k() {}\n");
   app.Write("z.cpp", "void z() {}\n");
+  app.Write("d.h", "int g(int);\n");
   // z.cpp is read from a file that is not there.
   std::string list = app.Write("files.lst",
                                "VQL VIEW\nCOLUMNS 3\nmodule\tcache\tread\n"
                                "string\tstring\tstring\nDATA\n"
                                "\"a/x.cpp\"\t\"\"\t\"\"\n\"z.cpp\"\t\"\"\t\"gone.cpp\"\n"
                                "\"b/x.cpp\"\t\"\"\t\"\"\n\"c/x.cpp\"\t\"cx\"\t\"\"\n"
-                               "\"y.cpp\"\t\"\"\t\"\"\n");
+                               "\"y.cpp\"\t\"\"\t\"\"\n\"d.h\"\t\"\"\t\"\"\n");
   Messages messages;
   AuditC_Ctrl(app.Path().c_str(), data.Path().c_str(), nullptr, list.c_str());
   // The first of equal names keeps it; a cache name replaces the name.
@@ -478,6 +490,9 @@ TEST(ControlGraphFile, BatchWritesOneFilePerModule) {
   EXPECT_NE(mrv::test::ReadFile(data / "cx.cgr").find("FUNCTION \"h ()\""), std::string::npos);
   EXPECT_NE(mrv::test::ReadFile(data / "y.cpp.cgr").find("FUNCTION \"k ()\""), std::string::npos);
   EXPECT_FALSE(fs::exists(data / "z.cpp.cgr"));
+  // Without function bodies: the header and an empty control part.
+  std::string empty = mrv::test::ReadFile(data / "d.h.cgr");
+  EXPECT_EQ(empty.substr(empty.find("MODULE")), "MODULE string \"d.h\"\nCTRL\nEND CTRL\n");
   EXPECT_FALSE(fs::exists(data / "audit.lck"));
   // A file that cannot be read is named, and the files after it are still written.
   EXPECT_NE(messages.text.find((app.Path() / "z.cpp").string()), std::string::npos)
