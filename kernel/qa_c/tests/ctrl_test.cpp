@@ -124,6 +124,33 @@ TEST(ControlMetrics, SnippetTable) {
     }
 }
 
+// The family in declaration order; C has no try and throw statements to count. One language
+// per process: C is set up in a process of its own.
+TEST(ControlMetrics, DeclaredInOrderPerLanguage) {
+  auto declared = [] {
+    std::vector<std::string> names;
+    for (int i = 0; i < audit_Metrics.count; ++i) {
+      std::string name = static_cast<AuditMetricS*>(audit_Metrics.items[i])->name;
+      if (name.rfind("ct_", 0) == 0) names.push_back(name);
+    }
+    return names;
+  };
+  const std::vector<std::string> c = {"ct_nest", "ct_decis", "ct_loop",  "ct_bran",
+                                      "ct_goto", "ct_break", "ct_exit",  "ct_node",
+                                      "ct_edge", "ct_cyclo", "ct_degree"};
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AuditC_Init_C();
+        std::exit(declared() == c && Metric("ct_nest")->level == 1 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  AuditC_Init_Cxx();
+  std::vector<std::string> cxx = c;
+  cxx.insert(cxx.end() - 1, {"ct_try", "ct_raise"});
+  EXPECT_EQ(declared(), cxx);
+}
+
 TEST(ControlMetrics, ValuesLastFromTheBuildToTheRelease) {
   AuditC_Init_Cxx();
   Parsed p("int g(int);\nvoid f() { if (x) a(); }\n");
