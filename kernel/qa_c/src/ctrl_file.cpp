@@ -173,7 +173,8 @@ void AuditC_WriteCtrlFunction(AuditCtrlGraphP graph, VTP_TreeP function, FILE* f
 
 void AuditC_WriteCtrlFile() {
   AuditC_ContentsS& c = auditC_contents;
-  const char* module = c.moduleName != nullptr ? c.moduleName : "";
+  if (c.moduleName == nullptr) return;  // no module is current: there is no file to name
+  const char* module = c.moduleName;
   std::string path =
       Path_Append(c.dataDir != nullptr ? c.dataDir : ".", (BaseName(module) + ".cgr").c_str());
   // Written beside and renamed into place: a failed write leaves no half-written file.
