@@ -522,7 +522,8 @@ TEST(ControlGraphFile, BatchWritesOneFilePerModule) {
   EXPECT_EQ(empty.substr(empty.find("MODULE")), "MODULE string \"d.h\"\nCTRL\nEND CTRL\n");
   EXPECT_FALSE(fs::exists(data / "audit.lck"));
   // A file that cannot be read is named, and the files after it are still written.
-  EXPECT_NE(messages.text.find((app.Path() / "z.cpp").string()), std::string::npos)
+  EXPECT_NE(messages.text.find((app.Path() / "z.cpp").string() + ": cannot be parsed"),
+            std::string::npos)
       << messages.text;
   audit_Environment->endApplication();
 
