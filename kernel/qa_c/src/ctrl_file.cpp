@@ -51,6 +51,7 @@ std::string BaseName(const char* module) {
 // A catalogue message with one argument on the message output; the key and the argument when
 // the catalogue lacks the key.
 void Show(const char* key, const char* argument) {
+  if (argument == nullptr) argument = "";
   std::string text;
   if (!Exception_Protect([&] { text = Msg_VGet(key, 1, argument); }, [] {}))
     text = std::string(key) + " " + argument + "\n";
@@ -207,7 +208,7 @@ void AuditC_WriteCtrlFile() {
 void AuditC_Ctrl(const char* applicationDir, const char* dataDir, const char* filter,
                  const char* listFile) {
   if (!IsDirectory(applicationDir)) {
-    Show("audit_c:Arg_Bad_Appl", applicationDir != nullptr ? applicationDir : "");
+    Show("audit_c:Arg_Bad_Appl", applicationDir);
     return;
   }
   if (!IsDirectory(dataDir)) {

@@ -539,6 +539,9 @@ TEST(ControlGraphFile, BatchWritesOneFilePerModule) {
     AuditC_Ctrl(r.app.c_str(), r.data.c_str(), "*.cpp", nullptr);
     EXPECT_FALSE(messages.text.empty()) << r.app << " " << r.data;
   }
+  messages.text.clear();
+  AuditC_Ctrl(app.Path().c_str(), nullptr, "*.cpp", nullptr);
+  EXPECT_FALSE(messages.text.empty());
 }
 
 TEST(ControlGraphFile, UnwritableDataDirectoryIsReported) {
