@@ -304,7 +304,7 @@ foreach c $classes {
                 if {$del ne ""} { lappend s "   $del" }
                 lappend s "  \}"
             } elseif {$mult eq "slots"} {
-                lappend s "  for (MvPosition position = m_v$end.GetHeadPosition(); position;) \{"
+                lappend s "  while (MvPosition position = m_v$end.GetHeadPosition()) \{"
                 lappend s "    $target* t = m_v$end.GetNext(position);"
                 lappend s "    m_v$end.Clear(t);"
                 if {$forget ne ""} { lappend s "    $forget" }

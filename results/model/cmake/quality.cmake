@@ -7,4 +7,8 @@ target_include_directories(${MRV_COMPONENT} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/q
 file(GLOB _quality_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/quality/tests/*.cpp)
 if(_quality_tests)
   mrv_test(${MRV_COMPONENT}_quality_tests SOURCES ${_quality_tests} LIBS ${MRV_COMPONENT})
+  if(TARGET ${MRV_COMPONENT}_quality_tests)
+    # The model's test helpers are shared.
+    target_include_directories(${MRV_COMPONENT}_quality_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
 endif()

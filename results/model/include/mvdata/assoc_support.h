@@ -64,12 +64,18 @@ class MvRefSlots {
     return -1;
   }
   MvPosition GetHeadPosition() const { return From(0); }
-  // The element at the position; the position moves to the next filled slot.
+  // The element at the position; the position moves to the next filled slot. A slot emptied
+  // since the position was taken is passed over, so a walk may remove what it met.
   T* GetNext(MvPosition& position) const {
     auto slot = static_cast<int>(reinterpret_cast<std::intptr_t>(position)) - 1;
-    T* element = GetAt(slot);
-    position = slot < 0 ? nullptr : From(slot + 1);
-    return element;
+    MvPosition here = slot < 0 ? nullptr : From(slot);
+    if (!here) {
+      position = nullptr;
+      return nullptr;
+    }
+    slot = static_cast<int>(reinterpret_cast<std::intptr_t>(here)) - 1;
+    position = From(slot + 1);
+    return m_slots[slot];
   }
   // Empties every slot holding element (the teardown deletes an element once).
   void Clear(T* element) {
