@@ -95,11 +95,12 @@ foreach line [split $text \n] {
                     fail "$where: unknown end flag $f"
                 }
             }
+            set multName [dict get {one to-one many to-many slots slots} $mult]
             foreach f {lastpos afteradd beforeremove} {
-                if {$mult ne "many" && [dict get $rec $f] ni {0 ""}} { fail "$where: $f on a $mult end" }
+                if {$mult ne "many" && [dict get $rec $f] ni {0 ""}} { fail "$where: $f on a $multName end" }
             }
             foreach f {afterset beforeunset virtualget} {
-                if {$mult ne "one" && [dict get $rec $f] ni {0 ""}} { fail "$where: $f on a $mult end" }
+                if {$mult ne "one" && [dict get $rec $f] ni {0 ""}} { fail "$where: $f on a $multName end" }
             }
             if {[info exists endByName($cls,$end)]} { fail "$where: end $cls.$end declared twice" }
             set endByName($cls,$end) $rec
