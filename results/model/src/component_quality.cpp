@@ -8,29 +8,17 @@
 
 namespace {
 
-// Whether a quality object's scope is the component's kind.
+// Whether a quality object's scope is the component's: its class is the scope's exact class.
 bool Applies(const CMvComponent* c, const CMvMetric* m) {
-  if (c->IsApplication()) return m->IsApplicationMetric();
-  if (c->IsClass()) return m->IsClassMetric();
-  if (c->IsFctComponent()) return m->IsFunctionMetric();
-  if (c->IsModule()) return m->IsModuleMetric();
-  return c->IsOther() && m->IsOtherMetric();
+  return m->GetKind() == kMvScopeKinds[MvScopeOf(c)].metric;
 }
 
 bool Applies(const CMvComponent* c, const CMvCriteria* k) {
-  if (c->IsApplication()) return k->IsApplicationCriteria();
-  if (c->IsClass()) return k->IsClassCriteria();
-  if (c->IsFctComponent()) return k->IsFunctionCriteria();
-  if (c->IsModule()) return k->IsModuleCriteria();
-  return c->IsOther() && k->IsOtherCriteria();
+  return k->GetKind() == kMvScopeKinds[MvScopeOf(c)].criteria;
 }
 
 bool Applies(const CMvComponent* c, const CMvFactor* f) {
-  if (c->IsApplication()) return f->IsApplicationFactor();
-  if (c->IsClass()) return f->IsClassFactor();
-  if (c->IsFctComponent()) return f->IsFunctionFactor();
-  if (c->IsModule()) return f->IsModuleFactor();
-  return c->IsOther() && f->IsOtherFactor();
+  return f->GetKind() == kMvScopeKinds[MvScopeOf(c)].factor;
 }
 
 // The model's positions from position on: the position of the next object that applies to the

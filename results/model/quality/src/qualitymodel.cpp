@@ -2,7 +2,16 @@
 
 #include <string_view>
 
+#include "mvdata/component.h"
 #include "mvdata/metricbase.h"
+
+int MvScopeOf(const CMvComponent* c) {
+  if (c->IsApplication()) return kMvScopeApplication;
+  if (c->IsClass()) return kMvScopeClass;
+  if (c->IsModule()) return kMvScopeModule;
+  if (c->IsFctComponent()) return kMvScopeFunction;
+  return kMvScopeOther;
+}
 
 namespace {
 

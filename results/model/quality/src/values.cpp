@@ -1,6 +1,5 @@
 #include "mvdata/values.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "mvdata/component.h"
@@ -8,25 +7,12 @@
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 
-namespace {
-
-// The scope whose basic-metric columns a component's metric values hold.
-int ScopeOf(const CMvComponent* c) {
-  if (c->IsApplication()) return kMvScopeApplication;
-  if (c->IsClass()) return kMvScopeClass;
-  if (c->IsModule()) return kMvScopeModule;
-  if (c->IsFctComponent()) return kMvScopeFunction;
-  return kMvScopeOther;
-}
-
-}  // namespace
-
 void CMvMetricValues::SizeForComponent() {
   const CMvComponent* component = GetComponent();
   const CMvProject* project = component ? component->GetProject() : nullptr;
   const CMvMetricBase* base = project ? project->GetMetricBase() : nullptr;
   if (!base) return;
-  int n = base->GetBasicMetricCount(ScopeOf(component));
+  int n = base->GetBasicMetricCount(MvScopeOf(component));
   if (n < 0) return;
   m_values.assign(n, kMvUndefinedValue);
   GrowBits(n - 1);

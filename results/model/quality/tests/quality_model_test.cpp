@@ -19,37 +19,38 @@ namespace {
 
 using Objects = std::vector<CMvMapObject*>;
 
-CMvMetric* NewMetric(char scope, const char16_t* mnemonic = u"") {
-  CMvMetric* m = nullptr;
+// A quality object of the scope its letter names: F function, C class, A application,
+// M module, anything else the plain class of the "other" scope.
+template <class Function, class Class, class Application, class Module, class Other>
+Other* NewOfScope(char scope) {
   switch (scope) {
-    case 'F': m = new CMvFunctionMetric; break;
-    case 'C': m = new CMvClassMetric; break;
-    case 'A': m = new CMvApplicationMetric; break;
-    case 'M': m = new CMvModuleMetric; break;
-    default: m = new CMvMetric; break;
+    case 'F': return new Function;
+    case 'C': return new Class;
+    case 'A': return new Application;
+    case 'M': return new Module;
+    default: return new Other;
   }
+}
+
+CMvMetric* NewMetric(char scope, const char16_t* mnemonic = u"") {
+  CMvMetric* m = NewOfScope<CMvFunctionMetric, CMvClassMetric, CMvApplicationMetric,
+                            CMvModuleMetric, CMvMetric>(scope);
   m->mnemonic = mnemonic;
   return m;
 }
 
 CMvCriteria* NewCriteria(char scope, const char16_t* name = u"") {
-  switch (scope) {
-    case 'F': return new CMvFunctionCriteria(name, nullptr, -1);
-    case 'C': return new CMvClassCriteria(name, nullptr, -1);
-    case 'A': return new CMvApplicationCriteria(name, nullptr, -1);
-    case 'M': return new CMvModuleCriteria(name, nullptr, -1);
-    default: return new CMvCriteria(name, nullptr, -1);
-  }
+  CMvCriteria* c = NewOfScope<CMvFunctionCriteria, CMvClassCriteria, CMvApplicationCriteria,
+                              CMvModuleCriteria, CMvCriteria>(scope);
+  c->name = name;
+  return c;
 }
 
 CMvFactor* NewFactor(char scope, const char16_t* name = u"") {
-  switch (scope) {
-    case 'F': return new CMvFunctionFactor(name, nullptr, -1);
-    case 'C': return new CMvClassFactor(name, nullptr, -1);
-    case 'A': return new CMvApplicationFactor(name, nullptr, -1);
-    case 'M': return new CMvModuleFactor(name, nullptr, -1);
-    default: return new CMvFactor(name, nullptr, -1);
-  }
+  CMvFactor* f = NewOfScope<CMvFunctionFactor, CMvClassFactor, CMvApplicationFactor,
+                            CMvModuleFactor, CMvFactor>(scope);
+  f->name = name;
+  return f;
 }
 
 // A model laid out from a picture of its metric slots: one letter per slot, F function,

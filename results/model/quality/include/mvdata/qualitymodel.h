@@ -34,6 +34,12 @@ inline constexpr MvScopeKinds kMvScopeKinds[] = {
     {mvkind::kMetric, mvkind::kCriteria, mvkind::kFactor},
 };
 
+class CMvComponent;
+
+// The scope of a component: application, class, module, function (functions and methods), else
+// other. A component is rated by the quality objects of its scope only.
+int MvScopeOf(const CMvComponent* component);
+
 class CMvQualityModel : public CMvMapObject {
   MV_ASSOC_CMvQualityModel
 
