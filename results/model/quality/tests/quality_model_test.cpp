@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "model_test_util.h"
+#include "mvdata/component.h"
 #include "mvdata/metricbase.h"
+#include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
 #include "quality_test_util.h"
@@ -471,6 +473,39 @@ TEST(QualityModelLifecycle, ZeroRefForgetsEveryReferenceAndDeletesNothing) {
        std::initializer_list<CMvMapObject*>{metric, factor, file, criterion, category})
     delete o;
   for (std::uintptr_t id : {1, 2, 3, 4, 5}) EXPECT_EQ(DeletionLog::Times(id), 1) << id;
+}
+
+TEST(QualityModelFile, ProjectFindsTheModelOfItsLanguageAndOwnsTheFile) {
+  DeletionLog log;
+  CMvLanguage c(1, u"C"), java(2, u"Java");
+  auto* project = new CMvProject;
+  project->SetLanguage(&c);
+  EXPECT_EQ(project->GetQualityModel(), nullptr);  // no file
+  auto* file = DeletionLog::Tracked(new CMvQualityModelFile, 1);
+  auto* javaModel = new CMvQualityModel;
+  javaModel->LinkLanguage(&java);
+  file->LinkQualityModel(javaModel);
+  project->LinkQualityModelFile(file);
+  EXPECT_EQ(file->GetProject(), project);
+  EXPECT_EQ(project->GetQualityModel(), nullptr);  // none for C yet
+  auto* cModel = DeletionLog::Tracked(new CMvQualityModel, 2);
+  cModel->LinkLanguage(&c);
+  file->LinkQualityModel(cModel);
+  EXPECT_EQ(project->GetQualityModel(), cModel);
+  auto* function = new CMvFunction;
+  function->LinkProject(project);
+  EXPECT_EQ(function->GetQualityModel(), cModel);
+  EXPECT_EQ(Mapped([&](auto cb, void* d) { return project->MapRef(10, cb, d); }), Objects{file});
+
+  // Unlinked, the file forgets the project and the project its model; the file stays alive.
+  project->UnlinkQualityModelFile(file);
+  EXPECT_EQ(file->GetProject(), nullptr);
+  EXPECT_EQ(project->GetQualityModel(), nullptr);
+  project->SetRef(file, 10);
+  EXPECT_EQ(project->GetQualityModel(), cModel);
+  delete project;  // the file, and so its models, die with the project
+  EXPECT_EQ(DeletionLog::Times(1), 1);
+  EXPECT_EQ(DeletionLog::Times(2), 1);
 }
 
 }  // namespace

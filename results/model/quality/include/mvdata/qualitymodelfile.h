@@ -17,6 +17,7 @@ class CMvQualityModelFile : public CMvFile {
 
   // The project the file belongs to; the project keeps its own link to the file.
   void SetProject(CMvProject* project) { m_pProject = project; }
+  void UnsetProject() { m_pProject = nullptr; }
   CMvProject* GetProject() const { return m_pProject; }
 
   // The first model, in list order, that applies to the language; null when none does.
