@@ -53,12 +53,13 @@ class MvRefSlots {
     m_slots[index] = nullptr;
     return true;
   }
-  bool IsPresent(T* element) const { return element && Find(element) >= 0; }
+  bool IsPresent(T* element) const { return Find(element) >= 0; }
   int GetCount() const { return static_cast<int>(m_slots.size()); }
   // The element of a slot; null for a hole and outside the slots.
   T* GetAt(int index) const { return index >= 0 && index < GetCount() ? m_slots[index] : nullptr; }
-  // The first slot holding element; -1 when none does.
+  // The first slot holding element; -1 when none does (a hole holds no element).
   int Find(T* element) const {
+    if (!element) return -1;
     for (int i = 0; i < GetCount(); ++i)
       if (m_slots[i] == element) return i;
     return -1;

@@ -170,6 +170,7 @@ TEST(QualityModelSlots, RemovedMetricLeavesAHoleAndANewOneTakesANewSlot) {
   model.RemoveMetric(removed);  // not held: nothing changes
   EXPECT_EQ(model.GetMetricCount(), 3);
   EXPECT_FALSE(model.MetricPresent(nullptr));  // a hole holds no metric
+  EXPECT_EQ(model.FindMetricIndex(nullptr), -1);
 
   model.LinkMetric(removed);  // holes are never reused
   EXPECT_EQ(model.FindMetricIndex(removed), 3);
