@@ -418,9 +418,10 @@ foreach c $classes {
                 lappend s "  return m_p$end.p ? callback(m_p$end.p, data) : 0;"
                 lappend s "\}" ""
             } else {
+                # Lists and slots share their operations' names.
                 set f [expr {$mult eq "slots" ? "m_v$end" : "m_l$end"}]
                 lappend s "void $c\::Add$end\($target* element) \{"
-                lappend s "  $f.[expr {$mult eq "slots" ? "Add" : "AddTail"}](element);"
+                lappend s "  $f.AddTail(element);"
                 if {$afteradd ne ""} { lappend s "  $afteradd\(element);" }
                 lappend s "\}" ""
                 lappend s "void $c\::Remove$end\($target* element) \{"
@@ -435,7 +436,6 @@ foreach c $classes {
                 lappend s "  Remove$end\(t);"
                 if {$leave ne ""} { lappend s "  if (t) $leave" }
                 lappend s "\}" ""
-                set f [expr {$mult eq "slots" ? "m_v$end" : "m_l$end"}]
                 lappend s "int $c\::Map$plural\([mapCallback $target] callback, void* data) \{"
                 lappend s "  for (MvPosition position = $f.GetHeadPosition(); position;) \{"
                 lappend s "    // The position moves on before the call, so the callback may unlink its element."

@@ -45,7 +45,7 @@ class MvRefSlots {
   MvRefSlots(const MvRefSlots&) {}
   MvRefSlots& operator=(const MvRefSlots&) { return *this; }
 
-  void Add(T* element) { m_slots.push_back(element); }
+  void AddTail(T* element) { m_slots.push_back(element); }
   // Empties the first slot holding element; false when none does.
   bool Remove(T* element) {
     int index = Find(element);
