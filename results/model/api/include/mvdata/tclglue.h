@@ -1,0 +1,25 @@
+// The model's side of the Tcl bridge: the contexts it registers, handle arguments turned into
+// objects, and the commands GetProperty, SetProperty and DeleteObject on workbench objects.
+#pragma once
+
+#include "tclbridge/tclbridge.h"
+
+class CEntity;
+class CProject;
+struct Tcl_Obj;
+
+// Workbench objects travel through the bridge as CEntity pointers.
+inline void* MvEntityToVoid(CEntity* entity) { return entity; }
+inline CEntity* MvVoidToEntity(void* object) { return static_cast<CEntity*>(object); }
+
+// Resolves a handle (TclGetObject); 1 with the bridge's message for an unknown one.
+int MvTclGetObject(Tcl_Interp* interp, const char* handle, void** object, const TclClass** cls,
+                   const TclContext** context);
+// The object a word names; null when it names none.
+void* MvTclObjToObject(Tcl_Interp* interp, Tcl_Obj* word);
+
+// Registers the context PROJECT, publishes project as the variable "project" and creates
+// GetProperty, SetProperty and DeleteObject. Answers the context id, -1 on failure.
+int RegisterProjectContext(CProject* project, Tcl_Interp* interp);
+void ReleaseContext(int id);
+int MvEvalString(Tcl_Interp* interp, const char* text);
