@@ -148,7 +148,7 @@ bool CElement::LinkOwner(CProject* owner) { return owner && owner->LinkRoot(this
 // ---- CFileRef
 
 std::u16string CFileRef::GetName() const {
-  const size_t slash = m_path.find_last_of(u"/\\");
+  const size_t slash = m_path.rfind(u'/');
   return slash == std::u16string::npos ? m_path : m_path.substr(slash + 1);
 }
 

@@ -285,6 +285,7 @@ int NewCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     if (candidate && std::strcmp(candidate->name, className) == 0) cls = candidate;
   }
   if (!cls) return Fail(interp, std::string("unknown class \"") + className + "\"");
+  if (cls->abstract) return Fail(interp, std::string("cannot create a ") + className);
   Serving serving(interp, contextId);
   Tcl_ResetResult(interp);
   return context->creator(interp, cls, parent.object, parent.cls ? parent.cls->kind : 0, 0);

@@ -125,7 +125,7 @@ class CFileRef : public CElement {
   CFileRef() = default;
   explicit CFileRef(const char16_t* path) : m_path(path ? path : u"") {}
   int GetKind() const override { return hostkind::kFileRef; }
-  // The last component of the path.
+  // The last component of the path (after the last "/").
   std::u16string GetName() const override;
   virtual std::u16string GetPathname() const { return m_path; }
   const std::u16string& GetPathName() const { return m_path; }
