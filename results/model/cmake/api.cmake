@@ -21,3 +21,5 @@ if(_api_tests)
     target_include_directories(mvdata_api_tests PRIVATE ${_api}/src)
   endif()
 endif()
+mrv_script_test(mvdata_refl_gen
+  COMMAND bash ${_api}/tests/refl_gen_test.sh ${_api}/tables/refl_gen.tcl ${MRV_TCLSH})

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -61,7 +62,8 @@ constexpr char Category() {
     return 'b';
   else if constexpr (std::is_same_v<U, int> || std::is_same_v<U, long>)
     return 'i';
-  else if constexpr (std::is_same_v<U, std::u16string> || std::is_same_v<U, const char16_t*>)
+  else if constexpr (std::is_same_v<U, std::u16string> || std::is_same_v<U, const char16_t*> ||
+                     std::is_same_v<U, std::u16string_view>)
     return 't';
   else if constexpr (std::is_pointer_v<U> &&
                      std::is_base_of_v<CEntity, std::remove_cv_t<std::remove_pointer_t<U>>>)
@@ -92,6 +94,8 @@ T Arg(const TclValue& value, bool& ok) {
     return value.integer;
   else if constexpr (std::is_same_v<U, const char16_t*>)
     return value.textW.c_str();
+  else if constexpr (std::is_same_v<U, std::u16string_view>)
+    return value.textW;
   else {
     using Target = std::remove_pointer_t<U>;
     Target* target = As<Target>(value.object);

@@ -119,17 +119,17 @@ TEST_F(ProjectScript, ProjectVariableHoldsTheProjectHandle) {
 }
 
 TEST_F(ProjectScript, GetPropertyLeavesOutEmptyValues) {
-  project->SetToolProp(u"T", u"N", {u"a", u"", u"b"}, nullptr);
+  project->SetToolProp(u"T", u"N", CTextVector{u"a", u"", u"b"}, nullptr);
   EXPECT_EQ(Ok("GetProperty $project T N"), "a b");
   EXPECT_EQ(Ok("GetProperty $project T missing"), "");
-  project->SetToolProp(u"T", u"S", {u"with blank", u"{"}, nullptr);
+  project->SetToolProp(u"T", u"S", CTextVector{u"with blank", u"{"}, nullptr);
   EXPECT_EQ(Ok("llength [GetProperty $project T S]"), "2");
   EXPECT_EQ(Ok("lindex [GetProperty $project T S] 1"), "{");
 }
 
 TEST_F(ProjectScript, GetPropertyAnswersTheFirstOfTwoSameNamed) {
-  project->SetToolProp(u"T", u"N", {u"debug"}, debug);
-  project->SetToolProp(u"T", u"N", {u"plain"}, nullptr);
+  project->SetToolProp(u"T", u"N", CTextVector{u"debug"}, debug);
+  project->SetToolProp(u"T", u"N", CTextVector{u"plain"}, nullptr);
   EXPECT_EQ(Ok("GetProperty $project T N"), "debug");
 }
 
@@ -151,7 +151,7 @@ TEST_F(ProjectScript, SetPropertySetsAndRemovesPerConfiguration) {
 }
 
 TEST_F(ProjectScript, SetPropertyWithAnUnbalancedBraceFailsAndKeepsTheValues) {
-  project->SetToolProp(u"T", u"N", {u"keep"}, nullptr);
+  project->SetToolProp(u"T", u"N", CTextVector{u"keep"}, nullptr);
   EXPECT_EQ(Eval("SetProperty $project T N {a {b}"), TCL_ERROR);
   EXPECT_EQ(Eval("SetProperty $project T N \"a {b\""), TCL_ERROR);
   EXPECT_EQ(project->FindToolProp(u"T", u"N", nullptr)->GetValues(), CTextVector{u"keep"});
@@ -205,7 +205,7 @@ TEST_F(ProjectScript, DeleteObjectRefusesTheInterpretersOwnProjectAndBase) {
             TCL_ERROR);
   EXPECT_EQ(base.GetProject(), project);
   // A configuration goes with its properties and stops being the default.
-  project->SetToolProp(u"T", u"N", {u"r"}, release);
+  project->SetToolProp(u"T", u"N", CTextVector{u"r"}, release);
   Ok("DeleteObject " + Handle(release));
   EXPECT_EQ(project->GetDefaultConfiguration(), nullptr);
   EXPECT_EQ(project->GetConfigurationCount(), 1);
