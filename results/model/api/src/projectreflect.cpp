@@ -34,15 +34,6 @@ CHandleRelease& HandleRelease() {
   return release;
 }
 
-// An entity that carries someone else's user data cannot be watched, so it gets no handle.
-bool WatchEntity(void* object, int /*kind*/) {
-  CEntity* entity = MvVoidToEntity(object);
-  if (entity->GetUserData() == &HandleRelease()) return true;
-  if (entity->GetUserData()) return false;
-  entity->SetUserData(&HandleRelease());
-  return true;
-}
-
 template <typename T>
 CEntity* MakeOn(CBase* base) {
   auto* entity = new T;
@@ -51,6 +42,14 @@ CEntity* MakeOn(CBase* base) {
 }
 
 }  // namespace
+
+bool MvWatchEntity(void* object, int /*kind*/) {
+  CEntity* entity = MvVoidToEntity(object);
+  if (entity->GetUserData() == &HandleRelease()) return true;
+  if (entity->GetUserData()) return false;
+  entity->SetUserData(&HandleRelease());
+  return true;
+}
 
 int ProjectKindOfObject(void* object) {
   return object ? Project2Tcl(MvVoidToEntity(object)->GetKind()) : 0;
@@ -109,6 +108,6 @@ const TclContext& ProjectContext() {
                                   _TclProjectRttiApplication,
                                   ProjectInvokeMethod,
                                   ProjectCreateObject,
-                                  WatchEntity};
+                                  MvWatchEntity};
   return context;
 }

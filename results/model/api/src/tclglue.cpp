@@ -144,16 +144,23 @@ void* MvTclObjToObject(Tcl_Interp* interp, Tcl_Obj* word) {
   return object;
 }
 
-int RegisterProjectContext(CProject* project, Tcl_Interp* interp) {
-  const int id = TclRegisterContext(&ProjectContext());
+int MvPublishContext(const TclContext& context, void* object, int kind, const char* variable,
+                     Tcl_Interp* interp) {
+  const int id = TclRegisterContext(&context);
   if (id < 0) return -1;
   TclApiList list = TclApiCreateList();
-  if (project)
-    TclApiAddListItem(list, MvEntityToVoid(project), Project2Tcl(project->GetKind()), id);
-  if (TclApiValidateList(list, interp, "project") != TCL_OK) {
+  if (object) TclApiAddListItem(list, object, kind, id);
+  if (TclApiValidateList(list, interp, variable) != TCL_OK) {
     TclReleaseContext(id);
     return -1;
   }
+  return id;
+}
+
+int RegisterProjectContext(CProject* project, Tcl_Interp* interp) {
+  const int id = MvPublishContext(ProjectContext(), project ? MvEntityToVoid(project) : nullptr,
+                                  project ? Project2Tcl(project->GetKind()) : 0, "project", interp);
+  if (id < 0) return -1;
   Tcl_CreateCommand(interp, "GetProperty", GetPropertyCmd, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "SetProperty", SetPropertyCmd, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "DeleteObject", DeleteObjectCmd,

@@ -199,6 +199,31 @@ TEST_F(ProjectScript, UnknownAndDeadHandlesAreRefused) {
   }
 }
 
+struct OtherUserData : CEntityUserData {
+  void OnEntityDestroyed(CEntity*) override {}
+};
+
+TEST_F(ProjectScript, HandlesGoWhenObjectsDieAnyWay) {
+  const std::string f = Handle(file);
+  const std::string d = Handle(folder);
+  delete folder;  // takes the file with it
+  folder = nullptr;
+  file = nullptr;
+  for (const std::string& handle : {f, d}) {
+    EXPECT_EQ(Eval("tclapi::class " + handle), 1) << handle;
+    EXPECT_EQ(Result(), "unknown object handle \"" + handle + "\"");
+  }
+  // An entity whose user data is someone else's cannot be watched, so it gets no handle.
+  OtherUserData other;
+  auto* foreign = new CFolder(u"foreign");
+  foreign->SetUserData(&other);
+  base.AddEntity(foreign);
+  project->LinkRoot(foreign);
+  EXPECT_EQ(Handle(foreign), "");
+  EXPECT_EQ(Eval("tclapi::assoc [lindex $project 0] root"), TCL_ERROR);
+  foreign->SetUserData(nullptr);
+}
+
 TEST_F(ProjectScript, DeleteObjectRefusesTheInterpretersOwnProjectAndBase) {
   EXPECT_EQ(Eval("DeleteObject $project"), TCL_ERROR);
   EXPECT_EQ(Eval("DeleteObject " + TclApiGetAbsoluteId(MvEntityToVoid(&base), 7, context)),

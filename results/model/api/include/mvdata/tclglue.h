@@ -18,6 +18,15 @@ int MvTclGetObject(Tcl_Interp* interp, const char* handle, void** object, const 
 // The object a word names; null when it names none.
 void* MvTclObjToObject(Tcl_Interp* interp, Tcl_Obj* word);
 
+// Registers context and publishes object (null: none) as kind of it in the one-item list
+// variable. Answers the context id, -1 (nothing registered) on failure. The MORVANE context's
+// registration goes through it as well.
+int MvPublishContext(const TclContext& context, void* object, int kind, const char* variable,
+                     Tcl_Interp* interp);
+// The watch of contexts whose objects are workbench entities: their user data releases their
+// handles when they die. An entity that carries other user data cannot be watched.
+bool MvWatchEntity(void* object, int kind);
+
 // Registers the context PROJECT, publishes project as the variable "project" and creates
 // GetProperty, SetProperty and DeleteObject. Answers the context id, -1 on failure.
 int RegisterProjectContext(CProject* project, Tcl_Interp* interp);
