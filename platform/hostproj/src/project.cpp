@@ -12,8 +12,7 @@ void Erase(std::vector<T*>& list, const T* item) {
 template <typename T>
 long MapList(const std::vector<T*>& list, CEntityCallback fn, void* data) {
   // A callback may change the list (delete or move an entry); walk a copy.
-  const std::vector<T*> items = list;
-  for (T* item : items) {
+  for (T* item : std::vector<T*>(list)) {
     if (long r = fn(item, data)) return r;
   }
   return 0;

@@ -13,66 +13,52 @@ namespace {
 std::string U8(const std::u16string& text) { return nub::ToUtf8(text); }
 
 // Everything a project holds, one line per entry, in tree order.
-std::string Dump(const CProject* project) {
-  struct Out {
-    std::string text;
-    const CProject* project;
-    int depth = 0;
-  } out{{}, project};
-  auto props = [](const CAnnotable* owner, Out& o) {
-    owner->MapProps(
-        [](CEntity* e, void* d) -> long {
-          auto& o = *static_cast<Out*>(d);
-          auto* prop = static_cast<CProp*>(e);
-          o.text += std::string(o.depth * 2 + 2, ' ') + "prop " + U8(prop->GetName());
-          if (prop->GetConfiguration()) o.text += " @" + U8(prop->GetConfiguration()->GetName());
-          for (const auto& v : prop->GetValues()) o.text += " [" + U8(v) + "]";
-          o.text += "\n";
-          return 0;
-        },
-        &o);
-  };
-  out.text += "project " + U8(project->GetPathName()) + "\n";
-  props(project, out);
-  project->MapConfigurations(
-      [](CEntity* e, void* d) -> long {
-        auto& o = *static_cast<Out*>(d);
-        auto* c = static_cast<CConfiguration*>(e);
-        o.text += "  configuration " + U8(c->GetName()) +
-                  (o.project->GetDefaultConfiguration() == c ? " (default)" : "") + "\n";
-        return 0;
-      },
-      &out);
-  struct Walk {
-    static long Element(CEntity* e, void* d) {
-      auto& o = *static_cast<Out*>(d);
-      ++o.depth;
-      std::string pad(o.depth * 2, ' ');
-      if (auto* f = dynamic_cast<CFolder*>(e)) {
-        o.text += pad + "folder " + U8(f->GetName()) + " <" + U8(f->GetExtensions()) + ">" +
-                  (f->IsDerived() ? " derived" : "") + "\n";
-      } else if (auto* r = dynamic_cast<CFileRef*>(e)) {
-        o.text += pad + "file " + U8(r->GetPathName()) + " <" + U8(r->GetPersistAs()) + ">" +
-                  (r->IsDerived() ? " derived" : "") + (r->IsLibrary() ? " library" : "") + "\n";
-      }
-      auto* a = static_cast<CAnnotable*>(e);
-      a->MapProps(
-          [](CEntity* p, void* dd) -> long {
-            auto& o = *static_cast<Out*>(dd);
-            auto* prop = static_cast<CProp*>(p);
-            o.text += std::string(o.depth * 2 + 2, ' ') + "prop " + U8(prop->GetName());
-            if (prop->GetConfiguration()) o.text += " @" + U8(prop->GetConfiguration()->GetName());
-            for (const auto& v : prop->GetValues()) o.text += " [" + U8(v) + "]";
-            o.text += "\n";
-            return 0;
-          },
-          d);
-      if (auto* f = dynamic_cast<CFolder*>(e)) f->MapElements(Element, d);
-      --o.depth;
-      return 0;
+struct Dumper {
+  std::string text;
+  const CProject* project = nullptr;
+  int depth = 0;
+
+  static long Prop(CEntity* e, void* d) {
+    auto& o = *static_cast<Dumper*>(d);
+    auto* prop = static_cast<CProp*>(e);
+    o.text += std::string(o.depth * 2 + 2, ' ') + "prop " + U8(prop->GetName());
+    if (prop->GetConfiguration()) o.text += " @" + U8(prop->GetConfiguration()->GetName());
+    for (const auto& v : prop->GetValues()) o.text += " [" + U8(v) + "]";
+    o.text += "\n";
+    return 0;
+  }
+  static long Configuration(CEntity* e, void* d) {
+    auto& o = *static_cast<Dumper*>(d);
+    auto* c = static_cast<CConfiguration*>(e);
+    o.text += "  configuration " + U8(c->GetName()) +
+              (o.project->GetDefaultConfiguration() == c ? " (default)" : "") + "\n";
+    return 0;
+  }
+  static long Element(CEntity* e, void* d) {
+    auto& o = *static_cast<Dumper*>(d);
+    ++o.depth;
+    const std::string pad(o.depth * 2, ' ');
+    if (auto* f = dynamic_cast<CFolder*>(e)) {
+      o.text += pad + "folder " + U8(f->GetName()) + " <" + U8(f->GetExtensions()) + ">" +
+                (f->IsDerived() ? " derived" : "") + "\n";
+    } else if (auto* r = dynamic_cast<CFileRef*>(e)) {
+      o.text += pad + "file " + U8(r->GetPathName()) + " <" + U8(r->GetPersistAs()) + ">" +
+                (r->IsDerived() ? " derived" : "") + (r->IsLibrary() ? " library" : "") + "\n";
     }
-  };
-  project->MapRoots(Walk::Element, &out);
+    static_cast<CAnnotable*>(e)->MapProps(Prop, d);
+    if (auto* f = dynamic_cast<CFolder*>(e)) f->MapElements(Element, d);
+    --o.depth;
+    return 0;
+  }
+};
+
+std::string Dump(const CProject* project) {
+  Dumper out;
+  out.project = project;
+  out.text = "project " + U8(project->GetPathName()) + "\n";
+  project->MapProps(Dumper::Prop, &out);
+  project->MapConfigurations(Dumper::Configuration, &out);
+  project->MapRoots(Dumper::Element, &out);
   return out.text;
 }
 
@@ -102,10 +88,10 @@ CProject* Fill(CProjectBase& base) {
   src->LinkElement(main);
   src->LinkElement(sub);
   sub->LinkElement(lib);
-  project->SetToolProp(u"MRV_BUILDER", u"VERSION", {u"3"}, nullptr);
-  project->SetToolProp(u"MRV", u"DATA", {u"a", u"", u"b \\ \"c\""}, release);
-  main->SetToolProp(u"CC", u"FLAGS", {u"-O2"}, debug);
-  main->SetToolProp(u"CC", u"FLAGS", {u"-g"}, nullptr);
+  project->SetToolProp(u"MRV_BUILDER", u"VERSION", CTextVector{u"3"}, nullptr);
+  project->SetToolProp(u"MRV", u"DATA", CTextVector{u"a", u"", u"b \\ \"c\""}, release);
+  main->SetToolProp(u"CC", u"FLAGS", CTextVector{u"-O2"}, debug);
+  main->SetToolProp(u"CC", u"FLAGS", CTextVector{u"-g"}, nullptr);
   sub->SetToolProp(u"X", u"EMPTY", CTextVector{}, nullptr);
   return project;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostproj/entity.h"
@@ -81,10 +82,11 @@ class CAnnotable : public CEntity {
   // null when configuration belongs to another base.
   CProp* SetToolProp(const char16_t* tool, const char16_t* name, CTextVector values,
                      CConfiguration* configuration);
-  // The same with one value, as scripts set it.
-  void SetToolProp(const char16_t* tool, const char16_t* name, const char16_t* value,
+  // The same with one value, as scripts set it. A braced list matches both forms, so callers
+  // must say which they mean.
+  void SetToolProp(const char16_t* tool, const char16_t* name, std::u16string_view value,
                    CConfiguration* configuration) {
-    SetToolProp(tool, name, CTextVector{value ? value : u""}, configuration);
+    SetToolProp(tool, name, CTextVector{std::u16string(value)}, configuration);
   }
   static std::u16string ToolPropName(const char16_t* tool, const char16_t* name);
 
