@@ -150,8 +150,34 @@ const T* FindNamed(const T* table, int count, const char* name) {
   return nullptr;
 }
 
-int NoSuch(Tcl_Interp* interp, const char* what, const char* name, const TclClass* cls) {
-  return Fail(interp, std::string("no ") + what + " \"" + name + "\" in class " + cls->name);
+// The tables of a class by record type.
+const _AttributeStruct* TableOf(const TclClass* cls, int& count, const _AttributeStruct*) {
+  count = cls->attributeCount;
+  return cls->attributes;
+}
+const TclAssociation* TableOf(const TclClass* cls, int& count, const TclAssociation*) {
+  count = cls->associationCount;
+  return cls->associations;
+}
+const TclMethod* TableOf(const TclClass* cls, int& count, const TclMethod*) {
+  count = cls->methodCount;
+  return cls->methods;
+}
+const char* WhatOf(const _AttributeStruct*) { return "attribute"; }
+const char* WhatOf(const TclAssociation*) { return "association"; }
+const char* WhatOf(const TclMethod*) { return "method"; }
+
+// The object that objv[1] names and its member that objv[2] names.
+template <typename T>
+int ResolveMember(Tcl_Interp* interp, Tcl_Obj* const objv[], Target& t, const T*& member) {
+  if (Resolve(interp, Tcl_GetString(objv[1]), t) != TCL_OK) return TCL_ERROR;
+  const char* name = Tcl_GetString(objv[2]);
+  int count = 0;
+  const T* table = TableOf(t.cls, count, member);
+  member = FindNamed(table, count, name);
+  if (member) return TCL_OK;
+  return Fail(interp,
+              std::string("no ") + WhatOf(member) + " \"" + name + "\" in class " + t.cls->name);
 }
 
 // ---- script commands
@@ -159,10 +185,9 @@ int NoSuch(Tcl_Interp* interp, const char* what, const char* name, const TclClas
 int GetCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc != 3) return TclUsage(interp, Tcl_GetString(objv[0]), " <object> <attribute>");
   Target t;
-  if (Resolve(interp, Tcl_GetString(objv[1]), t) != TCL_OK) return TCL_ERROR;
-  const char* name = Tcl_GetString(objv[2]);
-  const _AttributeStruct* attr = FindNamed(t.cls->attributes, t.cls->attributeCount, name);
-  if (!attr || !attr->getter || !attr->converter) return NoSuch(interp, "attribute", name, t.cls);
+  const _AttributeStruct* attr = nullptr;
+  if (ResolveMember(interp, objv, t, attr) != TCL_OK) return TCL_ERROR;
+  if (!attr->getter || !attr->converter) return Fail(interp, "the attribute cannot be read");
   Tcl_ResetResult(interp);
   return attr->converter(interp, attr->getter(t.object));
 }
@@ -170,10 +195,9 @@ int GetCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 int SetCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc != 4) return TclUsage(interp, Tcl_GetString(objv[0]), " <object> <attribute> <value>");
   Target t;
-  if (Resolve(interp, Tcl_GetString(objv[1]), t) != TCL_OK) return TCL_ERROR;
-  const char* name = Tcl_GetString(objv[2]);
-  const _AttributeStruct* attr = FindNamed(t.cls->attributes, t.cls->attributeCount, name);
-  if (!attr) return NoSuch(interp, "attribute", name, t.cls);
+  const _AttributeStruct* attr = nullptr;
+  if (ResolveMember(interp, objv, t, attr) != TCL_OK) return TCL_ERROR;
+  const char* name = attr->name;
   if (!attr->setter) return Fail(interp, std::string("attribute \"") + name + "\" is read-only");
   Serving serving(interp, t.contextId);
   TclValue value;
@@ -196,10 +220,9 @@ long CollectTarget(void* target, void* data) {
 int AssocCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc != 3) return TclUsage(interp, Tcl_GetString(objv[0]), " <object> <association>");
   Target t;
-  if (Resolve(interp, Tcl_GetString(objv[1]), t) != TCL_OK) return TCL_ERROR;
-  const char* name = Tcl_GetString(objv[2]);
-  const TclAssociation* end = FindNamed(t.cls->associations, t.cls->associationCount, name);
-  if (!end || (!end->mapper && !end->getter)) return NoSuch(interp, "association", name, t.cls);
+  const TclAssociation* end = nullptr;
+  if (ResolveMember(interp, objv, t, end) != TCL_OK) return TCL_ERROR;
+  if (!end->mapper && !end->getter) return Fail(interp, "the association cannot be followed");
   if (end->getter) {
     void* target = end->getter(t.object);
     const std::string handle = target ? MakeHandle(target, end->target, t.contextId) : "";
@@ -228,10 +251,9 @@ int LinkCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc != 4)
     return TclUsage(interp, Tcl_GetString(objv[0]), " <object> <association> <target>");
   Target t;
-  if (Resolve(interp, Tcl_GetString(objv[1]), t) != TCL_OK) return TCL_ERROR;
-  const char* name = Tcl_GetString(objv[2]);
-  const TclAssociation* end = FindNamed(t.cls->associations, t.cls->associationCount, name);
-  if (!end) return NoSuch(interp, "association", name, t.cls);
+  const TclAssociation* end = nullptr;
+  if (ResolveMember(interp, objv, t, end) != TCL_OK) return TCL_ERROR;
+  const char* name = end->name;
   if (!end->linker) return Fail(interp, std::string("association \"") + name + "\" cannot be set");
   Serving serving(interp, t.contextId);
   TclValue target;
@@ -245,10 +267,9 @@ int LinkCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 int CallCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc < 3) return TclUsage(interp, Tcl_GetString(objv[0]), " <object> <method> ?<word> ...?");
   Target t;
-  if (Resolve(interp, Tcl_GetString(objv[1]), t) != TCL_OK) return TCL_ERROR;
-  const char* name = Tcl_GetString(objv[2]);
-  const TclMethod* method = FindNamed(t.cls->methods, t.cls->methodCount, name);
-  if (!method || !t.context->invoker) return NoSuch(interp, "method", name, t.cls);
+  const TclMethod* method = nullptr;
+  if (ResolveMember(interp, objv, t, method) != TCL_OK) return TCL_ERROR;
+  if (!t.context->invoker) return Fail(interp, "the context has no methods");
   std::vector<const char*> words;
   for (int i = 3; i < objc; ++i) words.push_back(Tcl_GetString(objv[i]));
   words.push_back(nullptr);
