@@ -4,6 +4,7 @@
 #include <tcl.h>
 
 #include "hostproj/project.h"
+#include "mvdata/mapobject.h"
 #include "mvdata/projectreflect.h"
 #include "nubbase/format.h"
 
@@ -130,7 +131,20 @@ int DeleteObjectCmd(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* cons
   return TCL_OK;
 }
 
+void ReleaseModelHandles(const CMvMapObject* object) { TclForgetObject(object); }
+
 }  // namespace
+
+bool MvWatchModelObject(void* object, int /*kind*/) {
+  auto*& hook = CMvMapObject::m_pfnFreeUserData;
+  if (hook && hook != ReleaseModelHandles) return false;
+  hook = ReleaseModelHandles;
+  // The hook runs only for an object whose user-data word is set; a word set by someone else
+  // stays as it is.
+  auto* model = static_cast<CMvMapObject*>(object);
+  if (model->GetUserData() == 0) model->SetUserData(reinterpret_cast<std::uintptr_t>(model));
+  return true;
+}
 
 int MvTclGetObject(Tcl_Interp* interp, const char* handle, void** object, const TclClass** cls,
                    const TclContext** context) {

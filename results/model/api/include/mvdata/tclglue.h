@@ -27,6 +27,11 @@ int MvPublishContext(const TclContext& context, void* object, int kind, const ch
 // handles when they die. An entity that carries other user data cannot be watched.
 bool MvWatchEntity(void* object, int kind);
 
+// The watch of contexts whose objects are results-model objects, passed as CMvMapObject
+// pointers: the free hook of CMvMapObject releases their handles when they die. It refuses
+// (false) while another free hook is installed there.
+bool MvWatchModelObject(void* object, int kind);
+
 // Registers the context PROJECT, publishes project as the variable "project" and creates
 // GetProperty, SetProperty and DeleteObject. Answers the context id, -1 on failure.
 int RegisterProjectContext(CProject* project, Tcl_Interp* interp);
