@@ -404,7 +404,11 @@ void TclReleaseContext(int id) {
       continue;
     }
     auto owner = registry.byObject.find(it->second.object);
-    if (owner != registry.byObject.end()) std::erase(owner->second.texts, it->first);
+    if (owner != registry.byObject.end()) {
+      std::erase(owner->second.texts, it->first);
+      // A watched object stays known until its death is reported; an unwatched one goes now.
+      if (owner->second.texts.empty() && !owner->second.watched) registry.byObject.erase(owner);
+    }
     it = registry.handles.erase(it);
   }
 }
