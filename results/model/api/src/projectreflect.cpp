@@ -64,6 +64,9 @@ int ProjectInvokeMethod(Tcl_Interp* interp, const TclMethod* method, void* objec
   if (argc < needed)
     return Fail(interp, std::string("wrong # args: ") + method->name + " needs " +
                             std::to_string(needed) + " words");
+  // Loading a base replaces what it holds; the interpreter's own project must stay.
+  if (method->signature == 6 && MvIsOwnProject(interp, MvVoidToEntity(object)))
+    return Fail(interp, std::string(method->name) + ": not on the interpreter's own project");
   TclValue args[4];
   for (int i = 0; i < needed; ++i) {
     if (Tcl2Cpp(interp, argv[i], TypeOf(form[1 + i]), args[i]) != TCL_OK) return TCL_ERROR;

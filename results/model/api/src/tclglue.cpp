@@ -106,22 +106,29 @@ int SetPropertyCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv
   return TCL_OK;
 }
 
-// What DeleteObject must not delete: the interpreter's own project and its base. Only the
-// addresses are compared; they are never followed.
+// The interpreter's own project and its base, which scripts may neither delete nor reload: the
+// program that registered them holds them. Only the addresses are compared; they are never
+// followed.
 struct OwnProject {
   const CEntity* project;
   const CBase* base;
 };
 
-void FreeOwnProject(ClientData data) { delete static_cast<OwnProject*>(data); }
+constexpr const char* kOwnProjectKey = "mvdata::ownproject";
 
-int DeleteObjectCmd(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+void FreeOwnProject(ClientData data, Tcl_Interp*) { delete static_cast<OwnProject*>(data); }
+
+void SetOwnProject(Tcl_Interp* interp, CProject* project) {
+  delete static_cast<OwnProject*>(Tcl_GetAssocData(interp, kOwnProjectKey, nullptr));
+  Tcl_SetAssocData(interp, kOwnProjectKey, FreeOwnProject,
+                   new OwnProject{project, project ? project->GetBase() : nullptr});
+}
+
+int DeleteObjectCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc != 2) return TclUsage(interp, Tcl_GetString(objv[0]), " <object>");
   CEntity* entity = nullptr;
   if (const int code = GetEntity(interp, Tcl_GetString(objv[1]), entity)) return code;
-  const auto* own = static_cast<const OwnProject*>(data);
-  const auto* base = dynamic_cast<const CBase*>(entity);
-  if (own && (entity == own->project || (base && base == own->base)))
+  if (MvIsOwnProject(interp, entity))
     return Fail(interp,
                 std::string("\"") + Tcl_GetString(objv[1]) + "\" is the interpreter's own project");
   if (auto* element = dynamic_cast<CElement*>(entity)) element->Detach();
@@ -144,6 +151,13 @@ bool MvWatchModelObject(void* object, int /*kind*/) {
   auto* model = static_cast<CMvMapObject*>(object);
   if (model->GetUserData() == 0) model->SetUserData(reinterpret_cast<std::uintptr_t>(model));
   return true;
+}
+
+bool MvIsOwnProject(Tcl_Interp* interp, const CEntity* entity) {
+  const auto* own =
+      static_cast<const OwnProject*>(Tcl_GetAssocData(interp, kOwnProjectKey, nullptr));
+  if (!own || !entity) return false;
+  return entity == own->project || (own->base && dynamic_cast<const CBase*>(entity) == own->base);
 }
 
 int MvTclGetObject(Tcl_Interp* interp, const char* handle, void** object, const TclClass** cls,
@@ -177,9 +191,8 @@ int RegisterProjectContext(CProject* project, Tcl_Interp* interp) {
   if (id < 0) return -1;
   Tcl_CreateCommand(interp, "GetProperty", GetPropertyCmd, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "SetProperty", SetPropertyCmd, nullptr, nullptr);
-  Tcl_CreateObjCommand(interp, "DeleteObject", DeleteObjectCmd,
-                       new OwnProject{project, project ? project->GetBase() : nullptr},
-                       FreeOwnProject);
+  Tcl_CreateObjCommand(interp, "DeleteObject", DeleteObjectCmd, nullptr, nullptr);
+  SetOwnProject(interp, project);
   return id;
 }
 

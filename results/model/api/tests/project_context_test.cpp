@@ -228,6 +228,9 @@ TEST_F(ProjectScript, DeleteObjectRefusesTheInterpretersOwnProjectAndBase) {
   EXPECT_EQ(Eval("DeleteObject $project"), TCL_ERROR);
   EXPECT_EQ(Eval("DeleteObject " + TclApiGetAbsoluteId(MvEntityToVoid(&base), 7, context)),
             TCL_ERROR);
+  EXPECT_EQ(Eval("tclapi::call " + TclApiGetAbsoluteId(MvEntityToVoid(&base), 7, context) +
+                 " Load /nonexistent-dir/x.wkp"),
+            TCL_ERROR);
   EXPECT_EQ(base.GetProject(), project);
   // A configuration goes with its properties and stops being the default.
   project->SetToolProp(u"T", u"N", CTextVector{u"r"}, release);

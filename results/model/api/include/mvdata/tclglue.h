@@ -32,6 +32,9 @@ bool MvWatchEntity(void* object, int kind);
 // (false) while another free hook is installed there.
 bool MvWatchModelObject(void* object, int kind);
 
+// Whether entity is the project that RegisterProjectContext published in interp, or its base.
+bool MvIsOwnProject(Tcl_Interp* interp, const CEntity* entity);
+
 // Registers the context PROJECT, publishes project as the variable "project" and creates
 // GetProperty, SetProperty and DeleteObject. Answers the context id, -1 on failure.
 int RegisterProjectContext(CProject* project, Tcl_Interp* interp);
