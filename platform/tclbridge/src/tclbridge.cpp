@@ -355,9 +355,13 @@ int PutsCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 int TclApiInit(Tcl_Interp* interp) {
   if (StateOf(interp)) return TCL_OK;
   Tcl_SetAssocData(interp, kStateKey, DeleteState, new InterpState);
-  if (Tcl_Eval(interp, "namespace eval ::tclapi {}; rename ::puts ::tclapi::stdputs") != TCL_OK)
+  // An interpreter without puts (a safe one may hide it) keeps none.
+  if (Tcl_Eval(interp,
+               "namespace eval ::tclapi {}\n"
+               "if {[llength [info commands ::puts]]} {rename ::puts ::tclapi::stdputs}") != TCL_OK)
     return TCL_ERROR;
-  Tcl_CreateObjCommand(interp, "::puts", PutsCmd, nullptr, nullptr);
+  if (Tcl_FindCommand(interp, "::tclapi::stdputs", nullptr, 0))
+    Tcl_CreateObjCommand(interp, "::puts", PutsCmd, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::tclapi::get", GetCmd, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::tclapi::set", SetCmd, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::tclapi::assoc", AssocCmd, nullptr, nullptr);

@@ -336,6 +336,17 @@ TEST_F(Bridge, StandardStreamsGoThroughTheOutputHook) {
   g_output = nullptr;
 }
 
+TEST(BridgeInit, SafeInterpretersWithoutPutsStayWithout) {
+  Tcl_Interp* safe = Tcl_CreateInterp();
+  ASSERT_EQ(Tcl_MakeSafe(safe), TCL_OK);
+  ASSERT_EQ(Tcl_Eval(safe, "rename puts {}"), TCL_OK);
+  EXPECT_EQ(TclApiInit(safe), TCL_OK);
+  EXPECT_NE(Tcl_Eval(safe, "puts x"), TCL_OK);
+  EXPECT_EQ(Tcl_Eval(safe, "namespace which tclapi::get"), TCL_OK);
+  EXPECT_STREQ(Tcl_GetStringResult(safe), "::tclapi::get");
+  Tcl_DeleteInterp(safe);
+}
+
 TEST_F(Bridge, UsageAndEvaluation) {
   EXPECT_EQ(TclUsage(interp, "Settings", " <list of page_ns>"), TCL_ERROR);
   EXPECT_EQ(Result(), "wrong # args: should be \"Settings <list of page_ns>\"");
