@@ -9,6 +9,8 @@
 #include "hostproj/project.h"
 #include "mvdata/projectreflect.h"
 #include "mvdata/tclglue.h"
+#include "mrv_test/support.h"
+#include "nubbase/format.h"
 
 namespace {
 
@@ -314,6 +316,35 @@ TEST_F(ProjectScript, ScriptsLoadAProjectBase) {
   const std::string made = Ok("tclapi::new PROJECT ProjectBase");
   EXPECT_EQ(Ok("tclapi::call " + made + " Load /nonexistent-dir/x.wkp"), "-1");
   Ok("DeleteObject " + made);
+}
+
+}  // namespace
+
+namespace {
+
+std::string* g_printed = nullptr;
+void Print(int stream, const char* text) {
+  if (stream == 1) *g_printed += text;
+}
+
+TEST(ProjectWalk, AScriptSeesALoadedProjectFile) {
+  const std::string data = std::string(MRV_TEST_SOURCE_DIR) + "/api/tests/data/";
+  CProjectBase base;
+  ASSERT_EQ(base.Load(nub::FromUtf8(data + "demo.wkp").c_str()), 0) << base.GetLastError();
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  ASSERT_EQ(TclApiInit(interp), TCL_OK);
+  const int context = RegisterProjectContext(base.GetProject(), interp);
+  ASSERT_GE(context, 0);
+  std::string printed;
+  g_printed = &printed;
+  pfnTclApiOutput = Print;
+  EXPECT_EQ(TclApiEvalFile(interp, (data + "walk.tcl").c_str()), TCL_OK)
+      << Tcl_GetStringResult(interp);
+  pfnTclApiOutput = nullptr;
+  g_printed = nullptr;
+  EXPECT_EQ(printed, mrv::test::ReadFile(data + "walk.golden"));
+  ReleaseContext(context);
+  Tcl_DeleteInterp(interp);
 }
 
 }  // namespace
