@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "nubbase/format.h"
@@ -28,7 +29,10 @@ struct Known {
   bool watched = false;
 };
 
+// Interpreters may live on several threads (a build runs on a worker), and objects die on any
+// thread; every use of the registry holds its lock.
 struct Registry {
+  std::recursive_mutex mutex;
   std::map<int, const TclContext*> contexts;
   int nextId = 0;
   std::unordered_map<std::string, Handle> handles;
@@ -41,7 +45,9 @@ Registry& TheRegistry() {
 }
 
 const TclContext* FindContext(int id) {
-  auto& contexts = TheRegistry().contexts;
+  Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
+  auto& contexts = registry.contexts;
   auto it = contexts.find(id);
   return it == contexts.end() ? nullptr : it->second;
 }
@@ -69,6 +75,7 @@ std::string MakeHandle(void* object, int kind, int contextId) {
     if (!ClassOf(context, kind)) return {};
   }
   Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
   auto known = registry.byObject.find(object);
   const bool watched = known != registry.byObject.end() && known->second.watched;
   if (!watched && context->watch && !context->watch(object, kind)) return {};
@@ -131,6 +138,7 @@ struct Target {
 
 int Resolve(Tcl_Interp* interp, const char* handle, Target& target) {
   Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
   auto it = registry.handles.find(handle ? handle : "");
   if (it != registry.handles.end()) {
     target.contextId = it->second.contexts.back();
@@ -292,7 +300,9 @@ int NewCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     contextId = parent.contextId;
   } else {
     // The latest registration of that name.
-    for (const auto& [id, context] : TheRegistry().contexts) {
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    for (const auto& [id, context] : registry.contexts) {
       if (std::strcmp(context->name, contextName) == 0) contextId = id;
     }
   }
@@ -393,6 +403,7 @@ int TclRegisterContext(const TclContext* context) {
       context->lastKind <= context->firstKind)
     return -1;
   Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
   const int id = registry.nextId++;
   registry.contexts.emplace(id, context);
   return id;
@@ -400,6 +411,7 @@ int TclRegisterContext(const TclContext* context) {
 
 void TclReleaseContext(int id) {
   Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
   if (!registry.contexts.erase(id)) return;
   for (auto it = registry.handles.begin(); it != registry.handles.end();) {
     std::erase(it->second.contexts, id);
@@ -433,6 +445,7 @@ int TclGetObject(Tcl_Interp* interp, const char* handle, void** object, const Tc
 
 void TclForgetObject(const void* object) {
   Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
   auto it = registry.byObject.find(object);
   if (it == registry.byObject.end()) return;
   for (const std::string& text : it->second.texts) registry.handles.erase(text);
