@@ -62,6 +62,117 @@ TEST(ProjectKinds, ClassTableHasTheDescribedShape) {
   }
 }
 
+const TclClass* ClassNamed(const std::string& name) {
+  for (int k = 1; k < _TclProjectRttiLast; ++k) {
+    if (kProjectClassTable[k].name == name) return &kProjectClassTable[k];
+  }
+  return nullptr;
+}
+
+TEST(ProjectKinds, EndsAndMethodsAsDescribed) {
+  struct End {
+    const char* cls;
+    const char* name;
+    int target;
+    bool many, settable;
+  };
+  const End ends[] = {
+      {"Annotable", "prop", 8, true, true},
+      {"Configuration", "project", 6, false, true},
+      {"Configuration", "prop", 8, true, true},
+      {"Element", "folder", 5, false, true},
+      {"Element", "owner", 6, false, true},
+      {"Element", "project", 6, false, false},
+      {"Element", "prop", 8, true, true},
+      {"FileRef", "project", 6, false, false},
+      {"Folder", "element", 3, true, true},
+      {"Folder", "owner", 6, false, true},
+      {"Project", "configuration", 2, true, true},
+      {"Project", "defaultConfiguration", 2, false, true},
+      {"Project", "fileRef", 4, true, false},
+      {"Project", "prop", 8, true, true},
+      {"Project", "root", 3, true, true},
+      {"Prop", "configuration", 2, false, true},
+      {"Prop", "entity", 1, false, true},
+  };
+  for (const End& e : ends) {
+    const TclClass* cls = ClassNamed(e.cls);
+    ASSERT_NE(cls, nullptr) << e.cls;
+    const TclAssociation* found = nullptr;
+    for (int i = 0; i < cls->associationCount; ++i) {
+      if (std::string(cls->associations[i].name) == e.name) found = &cls->associations[i];
+    }
+    ASSERT_NE(found, nullptr) << e.cls << "." << e.name;
+    EXPECT_EQ(found->target, e.target) << e.cls << "." << e.name;
+    EXPECT_EQ(found->mapper != nullptr, e.many) << e.cls << "." << e.name;
+    EXPECT_EQ(found->getter != nullptr, !e.many) << e.cls << "." << e.name;
+    EXPECT_EQ(found->linker != nullptr, e.settable) << e.cls << "." << e.name;
+  }
+  struct Method {
+    const char* cls;
+    const char* name;
+    int signature, result;
+  };
+  const Method methods[] = {
+      {"Annotable", "FindProp", 4, 8},
+      {"Annotable", "FindToolProp", 1, 8},
+      {"Annotable", "GetPropCount", 0, -1},
+      {"Annotable", "GetToolProp", 7, -1},
+      {"Annotable", "PropPresent", 2, -1},
+      {"Annotable", "SetToolProp", 5, -1},
+      {"FileRef", "IsDerived", 3, -1},
+      {"FileRef", "SetDerived", 8, -1},
+      {"FileRef", "SetPathName", 9, -1},
+      {"Folder", "ElementPresent", 2, -1},
+      {"Folder", "GetElementCount", 0, -1},
+      {"Project", "ConfigurationPresent", 2, -1},
+      {"Project", "GetConfigurationCount", 0, -1},
+      {"Project", "GetRootCount", 0, -1},
+      {"Project", "RootPresent", 2, -1},
+      {"ProjectBase", "Load", 6, -1},
+      {"Configuration", "GetPropCount", 0, -1},
+      {"Configuration", "PropPresent", 2, -1},
+  };
+  for (const Method& m : methods) {
+    const TclClass* cls = ClassNamed(m.cls);
+    ASSERT_NE(cls, nullptr) << m.cls;
+    const TclMethod* found = nullptr;
+    for (int i = 0; i < cls->methodCount; ++i) {
+      if (std::string(cls->methods[i].name) == m.name) found = &cls->methods[i];
+    }
+    ASSERT_NE(found, nullptr) << m.cls << "." << m.name;
+    EXPECT_EQ(found->signature, m.signature) << m.name;
+    EXPECT_EQ(found->resultKind, m.result) << m.name;
+  }
+  // Attribute types and which can be written.
+  struct Attribute {
+    const char* cls;
+    const char* name;
+    int type;
+    bool writable;
+  };
+  const Attribute attributes[] = {
+      {"Configuration", "name", 7, true}, {"Element", "derived", 3, true},
+      {"Element", "name", 7, false},      {"FileRef", "library", 3, true},
+      {"FileRef", "name", 7, false},      {"FileRef", "pathname", 7, false},
+      {"FileRef", "persistAs", 7, true},  {"Folder", "extensions", 7, true},
+      {"Folder", "name", 7, true},        {"Project", "pathname", 7, true},
+      {"Prop", "name", 7, true},
+  };
+  for (const Attribute& a : attributes) {
+    const TclClass* cls = ClassNamed(a.cls);
+    ASSERT_NE(cls, nullptr) << a.cls;
+    const _AttributeStruct* found = nullptr;
+    for (int i = 0; i < cls->attributeCount; ++i) {
+      if (std::string(cls->attributes[i].name) == a.name) found = &cls->attributes[i];
+    }
+    ASSERT_NE(found, nullptr) << a.cls << "." << a.name;
+    EXPECT_EQ(found->type, a.type) << a.cls << "." << a.name;
+    EXPECT_EQ(found->setter != nullptr, a.writable) << a.cls << "." << a.name;
+    EXPECT_EQ(found->converter, a.type == 3 ? CvtFromboolean : CvtFromstringW);
+  }
+}
+
 // An interpreter with the context PROJECT registered over a small project.
 class ProjectScript : public ::testing::Test {
  protected:
