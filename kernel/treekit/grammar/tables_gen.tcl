@@ -108,6 +108,8 @@ if {$actionsFile ne ""} {
         set to [string first "\n#line " $src $from]
         set prologue [string range $src $from $to]
     }
+    # The keyword tables' literals are constant in C++.
+    regsub -all {static char \*(\w+)\[\]} $prologue {static const char *const \1[]} prologue
     set open [string first "switch (yyn)" $src]
     if {$open < 0} { fail "action switch not found" }
     set close [string first "    default:" $src $open]
