@@ -42,7 +42,7 @@ function(mrv_ziror_language target desc name)
     OUTPUT ${_dir}/${name}_tables.cpp ${_dir}/${name}_actions.inc ${_dir}/${name}_tokens.h
     COMMAND ${MRV_TCLSH} ${_gen} ${name} ${_base}.tab.c ${_dir}/${name}_tables.cpp
             ${_dir}/${name}_actions.inc ${_dir}/${name}_tokens.h
-    DEPENDS ${_gen} ${_base}.tab.c
+    DEPENDS ${_gen} ${MRV_ZIROR_LANG_DIR}/../grammar/write_whole.tcl ${_base}.tab.c
     COMMENT "Extracting the ${name} parse tables and actions"
     VERBATIM)
   add_custom_command(

@@ -11,6 +11,7 @@ proc fail {msg} {
     puts stderr "tables_gen: $msg"
     exit 1
 }
+source [file join [file dirname [info script]] write_whole.tcl]
 if {[llength $argv] != 3 && [llength $argv] != 5} {
     fail "usage: tables_gen.tcl PREFIX BYACC_OUTPUT OUT \[OUT_ACTIONS OUT_TOKENS\]"
 }
@@ -91,13 +92,6 @@ append out "    $nRules, $nStates, $nNonterms, $maxTok, $tableSize, [llength $T(
 append out "    [join [lmap nm $names {set x ${prefix}_$nm}] {, }],\n"
 append out "    ${prefix}_yyname, ${prefix}_yyrule,\n};\n"
 
-proc writeAtomically {path text} {
-    set tmp "$path.tmp"
-    set ch [open $tmp w]
-    puts -nonewline $ch $text
-    close $ch
-    file rename -force $tmp $path
-}
 
 if {$actionsFile ne ""} {
     # The prologue: from the first #line into the grammar file to the next #line. (Positions,

@@ -61,27 +61,13 @@ void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS*, CIO_Po
   VTP_TreeP comment =
       Parser_AtomTreeCreate(ZIRORX_1_op_comment, vtp_at_string, static_cast<char*>(data));
   Parser_FreeCommentText(data);
-  if (where != 0 && where != 1) {
-    VTP_TreeAdopt(node, comment, -1);
-    return;
-  }
-  VTP_FrameP frame = where ? ZIRORX_1_fr_postfix : ZIRORX_1_fr_prefix;
-  auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
-  if (!list) {
-    list = VTP_TreeMake(ZIRORX_1_op_comment_s);
-    VTP_TreeAddAnnot(node, VTP_AnnotMake(frame, list));
-  }
-  VTP_TreeAdopt(list, comment, -1);
+  Parser_HangComment(node, comment, where, ZIRORX_1_op_comment_s, ZIRORX_1_fr_prefix,
+                     ZIRORX_1_fr_postfix);
 }
 
 // One scan: a token code, or -1 to scan again.
 int Action() {
-  const int rule = RovazArida(zirorx_scan_words, zirorx_scan_classes, ReadChar);
-  while (yyetext - 1 >= yytext + yyleng) {
-    --yyetext;
-    CIO_InputUnput(yystream, *yyetext);
-  }
-  yytext[yyleng] = 0;
+  const int rule = Parser_Scan(zirorx_scan_words, zirorx_scan_classes, ReadChar);
   if (rule == 0) return yywrap() ? 0 : -1;
   if (rule < 0 || rule > ZIRORX_SCAN_RULE_COUNT) return -1;
   switch (zirorx_scan_actions[rule]) {
@@ -123,19 +109,7 @@ int Action() {
   }
 }
 
-int ReadToken(int* index) {
-  yytoken.scanStart = yystream->pos;
-  int code;
-  do {
-    yytoken.start = yystream->pos;
-    code = Action();
-  } while (code < 0);
-  CIO_PositionS end = yystream->pos;
-  const int i = Parser_PushToken(yytext, yyleng, &yytoken.start, &end);
-  if (i < 0) _Exception_Raise(&EX_NOMEM, nullptr);
-  *index = i;
-  return code;
-}
+int ReadToken(int* index) { return Parser_ReadToken(Action, index); }
 
 }  // namespace
 
