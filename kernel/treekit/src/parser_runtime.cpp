@@ -1,6 +1,7 @@
 // Parser run time: token stack, tree stack, coordinates, errors, recovery and comments.
 #include "treekit/parser.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -456,6 +457,12 @@ int Parser_Scan(const unsigned short* words, const unsigned char* classes, Klean
   }
   yytext[yyleng] = 0;
   return rule;
+}
+
+int Parser_PrintSyntaxError(int, CIO_PositionS* position) {
+  std::fprintf(stderr, "Syntax error at line %d, col %d\n", position ? position->line : 0,
+               position ? position->column : 0);
+  return 0;
 }
 
 int Parser_ReadToken(int (*scan)(), int* index) {

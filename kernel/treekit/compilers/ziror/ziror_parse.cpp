@@ -131,16 +131,10 @@ int ReadToken(int* index) { return Parser_ReadToken(Action, index); }
 
 // ---------------------------------------------------------------- parser
 
-int DefaultErrorHandler(int, CIO_PositionS* position) {
-  std::fprintf(stderr, "Syntax error at line %d, col %d\n", position ? position->line : 0,
-               position ? position->column : 0);
-  return 0;
-}
-
 int Dispatch(int rule, const int* values);
 
 LR_Engine& Engine() {
-  static LR_Engine engine(Ziror_ParseTables, ReadToken, Dispatch, DefaultErrorHandler,
+  static LR_Engine engine(Ziror_ParseTables, ReadToken, Dispatch, Parser_PrintSyntaxError,
                           &RAROD_1_op_errortree, {});
   return engine;
 }

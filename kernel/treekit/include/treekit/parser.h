@@ -110,6 +110,9 @@ int Parser_Scan(const unsigned short* words, const unsigned char* classes, Klean
 // Reads one token through scan (a token code, or -1 to scan again), stores it on the token stack
 // and returns its code, with its index; EX_NOMEM when the stack cannot grow.
 int Parser_ReadToken(int (*scan)(), int* index);
+// The default syntax-error handler: "Syntax error at line %d, col %d\n" on the standard error
+// stream; 0.
+int Parser_PrintSyntaxError(int code, CIO_PositionS* position);
 // Hangs a comment atom on node: before (where 0) or after (1) it, in the list of listOp that the
 // prefix or postfix frame's annotation holds (made when missing); for any other where, as the
 // node's last element.

@@ -27,15 +27,10 @@ namespace {
 namespace tok = ZirorX_tokens;
 
 int ReadToken(int* index);
-int DefaultErrorHandler(int, CIO_PositionS* position) {
-  std::fprintf(stderr, "Syntax error at line %d, col %d\n", position ? position->line : 0,
-               position ? position->column : 0);
-  return 0;
-}
 int Dispatch(int rule, const int* values);
 
 LR_Engine& Engine() {
-  static LR_Engine engine(ZirorX_ParseTables, ReadToken, Dispatch, DefaultErrorHandler,
+  static LR_Engine engine(ZirorX_ParseTables, ReadToken, Dispatch, Parser_PrintSyntaxError,
                           &ZIRORX_1_op_errortree, {});
   return engine;
 }

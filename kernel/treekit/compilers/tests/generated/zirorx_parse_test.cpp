@@ -18,22 +18,6 @@
 
 namespace {
 
-ziror_test::Result ParseGenerated(const std::string& text) {
-  ziror_test::Result r;
-  CIO_InputP in = StringInput_Create(text.c_str());
-  parser_buildCoord = 1;
-  ::testing::internal::CaptureStderr();
-  VTP_TreeP t = ZIRORX_Parse(in);
-  parser_buildCoord = 0;
-  std::istringstream err(::testing::internal::GetCapturedStderr());
-  CIO_InputDestroy(in);
-  for (std::string line; std::getline(err, line);) r.errors.push_back(line);
-  ziror_test::Print(t, r.sexp);
-  ziror_test::Comments(t, r.comments);
-  VTP_TreeDestroy(t);
-  return r;
-}
-
 TEST(ZirorGenerated, InitBindsTheHandlesOfTheFormalismTheKitMade) {
   VTP_Init();
   RAROD_1_Init();
@@ -80,7 +64,7 @@ TEST(ZirorGenerated, ParsesTheCorpusAsTheKitParserDoes) {
   for (const Case& c : corpus) {
     SCOPED_TRACE(c.text.substr(0, 60));
     ziror_test::Result kit = ziror_test::Parse(c.text);
-    ziror_test::Result generated = ParseGenerated(c.text);
+    ziror_test::Result generated = ziror_test::Parse(c.text, ZIRORX_Parse);
     EXPECT_EQ(kit.errors.empty(), c.valid);
     EXPECT_EQ(kit.sexp.rfind("errortree", 0) == 0, !c.valid) << kit.sexp;
     EXPECT_EQ(generated.sexp, kit.sexp);
