@@ -258,6 +258,67 @@ TEST(ZirorCompile, FormalismHasTheBuiltInsThenTheDeclarationsInOrder) {
   EXPECT_NE(VTP_AtomTypeByName("NUMBER"), nullptr);
 }
 
+TEST(ZirorCompile, EdgesOfTheDefinition) {
+  mrv::test::ScratchDir dir;
+  // A name that is both an operator and a phylum makes its phylum get the operator.
+  ASSERT_TRUE(Compile(Language("    s := 'do' ; :leaf ;\n",
+                               "    leaf -> implemented as void ;\n"
+                               "    leaf := leaf ;\n"
+                               "    P := leaf ;\n"),
+                      dir / "both")
+                  .ok);
+  EXPECT_NE(mrv::test::ReadFile(dir / "both.ast").find(" (leaf leaf)\n (P leaf)\n"),
+            std::string::npos);
+
+  // Without rules there is no axiom.
+  Tree noRules(ziror_test::ParseTree(
+      "definition of N version 1 is abstract syntax leaf -> implemented as void ; end definition",
+      nullptr));
+  VTP_FormalismP f = RarodC_CreateSyntax(noRules, (dir / "norules").c_str());
+  EXPECT_EQ(RarodC_SearchAxiom(noRules, f), nullptr);
+  VTP_FormalismDrop(f);
+
+  // A recover-as target that is no non-terminal is only warned about.
+  Tree warned(ziror_test::ParseTree(
+      Language("    s := 'do' ; :leaf ;\n    recover s as t ;\n", kAbs), nullptr));
+  const std::string base = dir / "warned";
+  ::testing::internal::CaptureStderr();
+  const bool ok = Exception_Protect(
+      [&] {
+        f = RarodC_CreateSyntax(warned, base.c_str());
+        RarodC_SearchAxiom(warned, f);
+        RarodC_CreateParser(warned, f, base.c_str());
+      },
+      [] {});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unable to recover s as : t\n");
+  EXPECT_TRUE(ok);
+  VTP_FormalismDrop(f);
+  EXPECT_NE(mrv::test::ReadFile(base + ".y").find("EN0_s : N0_s RarodPushContext"),
+            std::string::npos);
+}
+
+TEST(ZirorCompile, ExtensionOfAFormalismWithoutMetaStopsAtTheCommentRule) {
+  mrv::test::ScratchDir dir;
+  const std::string ast = dir.Write(
+      "bare.ast",
+      "(AST 1)\n(FORMALISM B 1)\n(OPERATORS\n (leaf 0 void)\n)\n(PHYLUMS\n)\n(FRAMES\n)\n");
+  Tree tree(ziror_test::ParseTree(
+      "rules definition of B version 1 is rules s := 'if' ; :leaf ; end definition", nullptr));
+  std::string report;
+  VTP_FormalismP f = nullptr;
+  Exception_Protect(
+      [&] {
+        f = RarodC_LoadSyntax(tree, ast.c_str());
+        RarodC_SearchAxiom(tree, f);
+        RarodC_CreateParser(tree, f, (dir / "bare").c_str());
+      },
+      [&] { report = static_cast<const char*>(_exception_Value); });
+  if (f != nullptr) VTP_FormalismDrop(f);
+  // The comment rule is made by the compiler: its node has no coordinates, reported as zeros.
+  EXPECT_EQ(report, "Error from line 0, col 0, pos 0 to line 0, col 0, pos 0\nOP_UNDEF meta\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "bare.y"));
+}
+
 TEST(ZirorCompile, KeywordTablesGroupTextsByLength) {
   mrv::test::ScratchDir dir;
   ASSERT_TRUE(
