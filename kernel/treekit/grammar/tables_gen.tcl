@@ -102,8 +102,10 @@ if {$actionsFile ne ""} {
         set to [string first "\n#line " $src $from]
         set prologue [string range $src $from $to]
     }
-    # The keyword tables' literals are constant in C++.
-    regsub -all {static char \*(\w+)\[\]} $prologue {static const char *const \1[]} prologue
+    # The keyword tables' literals are constant in C++, and a driver may leave a table unused.
+    regsub -all -line {^static char \*(\w+)\[\]} $prologue \
+        {[[maybe_unused]] static const char *const \1[]} prologue
+    regsub -all -line {^static int } $prologue {[[maybe_unused]] static int } prologue
     set open [string first "switch (yyn)" $src]
     if {$open < 0} { fail "action switch not found" }
     set close [string first "    default:" $src $open]
