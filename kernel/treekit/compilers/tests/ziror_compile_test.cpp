@@ -11,6 +11,7 @@
 #include <treekit/vtp_ast.h>
 #include <treekit/ziror.h>
 
+#include "../../tests/vtp_ast_compare.h"
 #include "mrv_test/support.h"
 #include "ziror_test_util.h"
 
@@ -42,7 +43,8 @@ const char* const kAbs =
 
 struct Outcome {
   bool ok = false;
-  std::string report;  // of EX_RAROD_C
+  std::string report;                  // of EX_RAROD_C
+  VTP_FormalismP formalism = nullptr;  // made, and forgotten again
 };
 
 // Runs the compiler over a description the way zirorc does, writing under base. The formalism
@@ -69,6 +71,7 @@ Outcome Compile(const std::string& text, const std::string& base, const char* dl
                          : std::string("exception ") + _exception_Raised->name;
       });
   if (made != nullptr) VTP_FormalismDrop(made);
+  out.formalism = made;
   return out;
 }
 
@@ -601,7 +604,9 @@ TEST(ZirorCompile, ZirorDescribedInZirorGivesTheBuiltFormalism) {
   Outcome out = Compile(text, dir / "ziror");
   RarodC_SetCPrefix(nullptr);
   ASSERT_TRUE(out.ok) << out.report;
-  VTP_FormalismSave(VTP_FormalismFind("ZIROR", 1), (dir / "built.ast").c_str());
+  VTP_FormalismP built = VTP_FormalismFind("ZIROR", 1);
+  EXPECT_EQ(VtpAstDifference(out.formalism, built), "");
+  VTP_FormalismSave(built, (dir / "built.ast").c_str());
   EXPECT_EQ(mrv::test::ReadFile(dir / "ziror.ast"), mrv::test::ReadFile(dir / "built.ast"));
   const std::string y = mrv::test::ReadFile(dir / "ziror.y");
   EXPECT_NE(y.find("static int entryind[] = {\n0,0,0,0,4,9,14,17,19,21,21,22,23,24};\n"),
