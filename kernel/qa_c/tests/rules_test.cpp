@@ -268,3 +268,155 @@ TEST(Rules, SwitchStatements) {
 }
 
 }  // namespace
+
+namespace {
+
+using qa_c_test::Params;
+
+// A typed value list {rule, {kind, items...}}.
+TListS* Value(Params& p, std::vector<void*> typed) {
+  return p.List({const_cast<char*>("rule"), p.List(std::move(typed))});
+}
+void* Text(const char* text) { return const_cast<char*>(text); }
+TListS* Str(Params& p, const char* text) { return p.List({Text("STRING"), Text(text)}); }
+
+qa_c::RuleRecord* Rule(const char* name) {
+  AuditC_Init_Cxx();
+  AuditStandardS* record = AuditStandard_FromName(name, nullptr);
+  EXPECT_NE(record, nullptr) << name;
+  return qa_c::AsRule(record);
+}
+
+std::vector<std::string> Texts(const TListS& list) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < list.count; ++i) texts.push_back(static_cast<const char*>(list.items[i]));
+  return texts;
+}
+
+struct Step {
+  TListS* value;
+  int phase;
+  int result;   // of the callback
+  int current;  // afterwards
+};
+
+void RunSteps(const char* name, const std::vector<Step>& steps) {
+  qa_c::RuleRecord* rule = Rule(name);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    EXPECT_EQ(rule->parameter(rule, s.value, s.phase), s.result) << name << " step " << i;
+    EXPECT_EQ(rule->current, s.current) << name << " step " << i;
+  }
+}
+
+TEST(RuleParameters, KeywordFlags) {
+  Params p;
+  TListS* last = Value(p, {Text("STRING"), Text("last")});
+  TListS* lasts = Value(p, {Text("STRING"), Text("lasts")});
+  TListS* nolast = Value(p, {Text("STRING"), Text("nolast")});
+  TListS* noif = Value(p, {Text("STRING"), Text("noif")});
+  TListS* list = Value(p, {Text("LIST"), Str(p, "last")});
+  TListS* alone = p.List({Text("rule")});
+  // With a default: phase 0 sets it, phase 2 restores it; a refused value turns the flag off.
+  RunSteps("swdef", {{last, 0, 0, 1},
+                     {lasts, 1, 0, 0},
+                     {nullptr, 2, 0, 1},
+                     {list, 1, 1, 0},
+                     {alone, 1, 1, 0},
+                     {nullptr, 2, 0, 1}});
+  // Inverted: on unless the text is the keyword; a refused value turns it on.
+  RunSteps("swend", {{nolast, 0, 0, 0}, {last, 1, 0, 1}, {nullptr, 2, 0, 0}, {list, 1, 1, 1}});
+  // Without a default: every call clears the flag first, a restore leaves it off.
+  RunSteps("ctrlblock", {{noif, 0, 0, 1},
+                         {nullptr, 2, 0, 0},
+                         {noif, 1, 0, 1},
+                         {last, 1, 0, 0},
+                         {noif, 1, 0, 1},
+                         {list, 1, 1, 0}});
+}
+
+TEST(RuleParameters, KeywordSet) {
+  Params p;
+  TListS* both = Value(p, {Text("LIST"), Str(p, "name"), Str(p, "void")});
+  TListS* near = Value(p, {Text("LIST"), Str(p, "voids"), Str(p, "names")});
+  TListS* mixed = Value(p, {Text("LIST"), Str(p, "void"), p.List({Text("MINMAX")})});
+  TListS* alone = p.List({Text("rule")});
+  TListS* three = p.List({Text("rule"), Str(p, "name"), Str(p, "void")});
+  // An element of another kind refuses the value; the bits read before it stay.
+  RunSteps("ansi", {{both, 0, 0, 3},
+                    {near, 1, 0, 0},
+                    {mixed, 1, 1, 2},
+                    {nullptr, 2, 0, 3},
+                    {alone, 1, 0, 0},
+                    {three, 1, 1, 0}});
+}
+
+TEST(RuleParameters, TextListsAndLimits) {
+  Params p;
+  TListS* ab = Value(p, {Text("LIST"), Str(p, "a"), Str(p, "b")});
+  TListS* mixed = Value(p, {Text("LIST"), Str(p, "c"), p.List({Text("MINMAX")}), Str(p, "d")});
+  TListS* text = Value(p, {Text("STRING"), Text("x")});
+
+  qa_c::RuleRecord* funcres = Rule("funcres");
+  ASSERT_EQ(funcres->parameter(funcres, ab, 0), 0);
+  EXPECT_EQ(funcres->parameter(funcres, mixed, 1), 1);  // every element must be a text
+  EXPECT_EQ(Texts(funcres->texts), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(funcres->parameter(funcres, text, 1), 1);
+  EXPECT_EQ(Texts(funcres->texts), (std::vector<std::string>{"a", "b"}));
+
+  qa_c::RuleRecord* go = Rule("goto");
+  ASSERT_EQ(go->parameter(go, ab, 0), 0);
+  ASSERT_EQ(go->parameter(go, mixed, 1), 0);  // other elements are skipped
+  EXPECT_EQ(Texts(go->texts), (std::vector<std::string>{"c", "d"}));
+  ASSERT_EQ(go->parameter(go, nullptr, 2), 0);
+  EXPECT_EQ(Texts(go->texts), (std::vector<std::string>{"a", "b"}));
+
+  // The allowed directives have no default: a restore keeps the latest list.
+  qa_c::RuleRecord* nopreproc = Rule("nopreproc");
+  ASSERT_EQ(nopreproc->parameter(nopreproc, ab, 0), 0);
+  ASSERT_EQ(nopreproc->parameter(nopreproc, mixed, 1), 0);
+  ASSERT_EQ(nopreproc->parameter(nopreproc, nullptr, 2), 0);
+  EXPECT_EQ(Texts(nopreproc->texts), (std::vector<std::string>{"c", "d"}));
+  EXPECT_EQ(nopreproc->parameter(nopreproc, text, 1), 1);
+  EXPECT_EQ(Texts(nopreproc->texts), (std::vector<std::string>{"c", "d"}));
+
+  // The limit is the maximum, truncated; one an int cannot hold is refused.
+  TListS* bounds = Value(p, {Text("MINMAX"), Audit_FloatItem(0), Audit_FloatItem(3.7f)});
+  TListS* huge = Value(p, {Text("MINMAX"), Audit_FloatItem(0), Audit_FloatItem(1e20f)});
+  TListS* one = Value(p, {Text("MINMAX"), Audit_FloatItem(2)});
+  RunSteps(
+      "exprcplx",
+      {{bounds, 0, 0, 3}, {huge, 1, 1, 3}, {one, 1, 1, 3}, {text, 1, 1, 3}, {nullptr, 2, 0, 3}});
+}
+
+// Two rules that share one walk: checking either fills both, and the next module starts
+// afresh whichever is checked first.
+TEST(RuleGroups, SharedWalkPerModule) {
+  AuditC_Init_Cxx();
+  AuditStandardS* tryblock = AuditStandard_FromName("tryblock", nullptr);
+  AuditStandardS* catchref = AuditStandard_FromName("catchref", nullptr);
+  ASSERT_NE(tryblock, nullptr);
+  ASSERT_NE(catchref, nullptr);
+  {
+    Parsed first("void t() {\n  try { f(); } catch (E e) {}\n  try { g(); } catch (E e) {}\n}\n");
+    auditC_contents.tree = first.tree;
+    catchref->check(catchref);
+    tryblock->check(tryblock);
+    EXPECT_EQ(catchref->violations.count, 2);
+    EXPECT_EQ(tryblock->violations.count, 2);
+    catchref->free(catchref);
+    tryblock->free(tryblock);
+  }
+  Parsed second("void u() {\n\n  try { h(); } catch (E &e) {}\n}\n");
+  auditC_contents.tree = second.tree;
+  tryblock->check(tryblock);
+  catchref->check(catchref);
+  ASSERT_EQ(tryblock->violations.count, 1);
+  EXPECT_EQ(audit_Environment->firstLine(tryblock->violations.items[0]), 3);
+  EXPECT_EQ(catchref->violations.count, 0);
+  tryblock->free(tryblock);
+  catchref->free(catchref);
+  auditC_contents.tree = nullptr;
+}
+
+}  // namespace
