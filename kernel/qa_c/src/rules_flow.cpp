@@ -75,11 +75,8 @@ void BlockdeclNode(RuleRecord* rule, VTP_TreeP node) {
 void Blockdecl(RuleRecord* rule, VTP_TreeP tree) { BlockdeclNode(rule, tree); }
 
 void BrkcontNode(RuleRecord* rule, VTP_TreeP node, bool inSwitch) {
-  if (node == nullptr || IsAtom(node)) {
-    if (Is(node, C_1_op_continue) || (Is(node, C_1_op_break) && !inSwitch)) Report(rule, node);
-    return;
-  }
   if (Is(node, C_1_op_continue) || (Is(node, C_1_op_break) && !inSwitch)) Report(rule, node);
+  if (node == nullptr || IsAtom(node)) return;
   int n = Length(node), first = 0;
   bool flag = inSwitch;
   if (Is(node, C_1_op_do)) {

@@ -120,8 +120,9 @@ void FntypeTest(RuleRecord* rule, VTP_TreeP node) {
 
 void Fntype(RuleRecord* rule, VTP_TreeP tree) {
   Descend(tree, [&](VTP_TreeP node) {
-    if ((Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) && Length(node) >= 2) {
-      if (!HasTypeSpecifier(Kid(node, 0))) FntypeTest(rule, node);
+    if ((Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) && Length(node) >= 2 &&
+        !HasTypeSpecifier(Kid(node, 0))) {
+      FntypeTest(rule, node);
       for (int i = 2, n = Length(node); i < n; ++i) Fntype(rule, Kid(node, i));
       return false;
     }

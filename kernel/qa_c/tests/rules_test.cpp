@@ -133,6 +133,7 @@ TEST(Rules, FunctionDeclarations) {
 TEST(Rules, AssignmentsAndSideEffects) {
   RunCases({
       {"asscal", "", "void t() {\n  f(x = 1);\n  f(g(i++));\n  x = f(y);\n  f(a, b);\n}\n", {2, 3}},
+      {"asscal", "", "void t() {\n  f(1, (p = q)->m);\n  f(g(i), j--);\n}\n", {2, 3}},
       {"asscon",
        "",
        "void t() {\n  if ((c = getc()) != 0) {}\n  while (i--) {}\n  if (a == b) {}\n}\n",
@@ -264,6 +265,12 @@ TEST(Rules, SwitchStatements) {
        "STRING on",
        "void t() {\n  switch (k) {\n  case 1: break;\n  case 2: { x = 1; }\n  }\n}\n",
        {4}},
+      // A nested switch is examined, and is an ordinary statement of the outer branch.
+      {"swend",
+       "STRING nolast",
+       "void t() {\n  switch (k) {\n  case 1:\n    switch (j) {\n    case 1: x = 1;\n    case 2: "
+       "break;\n    }\n  case 2: break;\n  }\n}\n",
+       {5, 4}},
   });
 }
 
