@@ -101,20 +101,17 @@ inline bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
   return node != nullptr && phylum != nullptr && VTP_PhylumHasOperator(phylum, node->op) != 0;
 }
 
-// A set of operators of the C formalism, filled when the rule is declared (the operators exist
-// only once the formalism is initialised).
+// A set of operators of the C formalism, held as the addresses of their variables (which the
+// formalism fills when it is initialised) and tested with the tree kit's membership test.
 class OperatorSet {
  public:
-  OperatorSet(std::initializer_list<VTP_OperatorP> ops) : ops_(ops) {}
+  OperatorSet(std::initializer_list<VTP_OperatorP*> ops) : ops_(ops) { ops_.push_back(nullptr); }
   bool Has(VTP_TreeP node) const {
-    if (node == nullptr) return false;
-    for (VTP_OperatorP op : ops_)
-      if (node->op == op) return true;
-    return false;
+    return node != nullptr && _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
   }
 
  private:
-  std::vector<VTP_OperatorP> ops_;
+  std::vector<VTP_OperatorP*> ops_;
 };
 
 // The name a node declares or names, "" without one.

@@ -12,15 +12,16 @@ namespace qa_c {
 namespace {
 
 const OperatorSet& Assignments() {
-  static const OperatorSet set{C_1_op_ass,      C_1_op_plus_ass, C_1_op_minus_ass, C_1_op_mul_ass,
-                               C_1_op_div_ass,  C_1_op_rem_ass,  C_1_op_bwand_ass, C_1_op_bwxor_ass,
-                               C_1_op_bwor_ass, C_1_op_lsh_ass,  C_1_op_rsh_ass};
+  static const OperatorSet set{&C_1_op_ass,       &C_1_op_plus_ass,  &C_1_op_minus_ass,
+                               &C_1_op_mul_ass,   &C_1_op_div_ass,   &C_1_op_rem_ass,
+                               &C_1_op_bwand_ass, &C_1_op_bwxor_ass, &C_1_op_bwor_ass,
+                               &C_1_op_lsh_ass,   &C_1_op_rsh_ass};
   return set;
 }
 
 const OperatorSet& Increments() {
-  static const OperatorSet set{C_1_op_pre_incr, C_1_op_pre_decr, C_1_op_post_incr,
-                               C_1_op_post_decr};
+  static const OperatorSet set{&C_1_op_pre_incr, &C_1_op_pre_decr, &C_1_op_post_incr,
+                               &C_1_op_post_decr};
   return set;
 }
 

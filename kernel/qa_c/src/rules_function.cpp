@@ -82,11 +82,11 @@ int AnsiVisit(VTP_TreeP node, int, void* client) {
 void Ansi(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, AnsiVisit, rule); }
 
 bool HasTypeSpecifier(VTP_TreeP specifiers) {
-  static const OperatorSet types{C_1_op_struct,     C_1_op_union,       C_1_op_enum,
-                                 C_1_op_class,      C_1_op_typename_id, C_1_op_qualified_id,
-                                 C_1_op_destructor, C_1_op_operator,    C_1_op_template_name,
-                                 C_1_op_identifier, C_1_op_meta,        C_1_op_edited_text,
-                                 C_1_op_typespec};
+  static const OperatorSet types{&C_1_op_struct,     &C_1_op_union,       &C_1_op_enum,
+                                 &C_1_op_class,      &C_1_op_typename_id, &C_1_op_qualified_id,
+                                 &C_1_op_destructor, &C_1_op_operator,    &C_1_op_template_name,
+                                 &C_1_op_identifier, &C_1_op_meta,        &C_1_op_edited_text,
+                                 &C_1_op_typespec};
   bool found = false;
   Descend(specifiers, [&](VTP_TreeP node) {
     if (types.Has(node)) found = true;
