@@ -20,6 +20,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"
+#include "rule_family.h"
 
 int auditC_Language = 0;
 int auditC_verbose = 0;
@@ -273,15 +274,13 @@ const char*& DataSubdirectory() {
 
 // The metric, rule and context families register here as they are added, in the order the
 // drivers walk them.
-void DeclareAll(int) {
+void DeclareAll(int language) {
   AuditCIdent_Declare();
   AuditCHals_Declare();
   AuditCCtrl_Declare();
   AuditCLines_Declare();
-  // Rules go between these two in alphabetical order, with the funcsig and type metrics in
-  // their own alphabetical places among them.
-  AuditCFuncsig_Declare();
-  AuditCType_Declare();
+  // The rules, with the funcsig and type metrics at their places among them.
+  DeclareRules(language);
 }
 
 }  // namespace qa_c

@@ -48,6 +48,28 @@ struct Parsed {
   VTP_TreeP tree = nullptr;
 };
 
+// Parameter values built by hand, as the engine hands them to the callbacks; freed with the
+// record. Item 0 of MinMax's value is the name the record was selected under.
+struct Params {
+  std::vector<TListS*> lists;
+  ~Params() {
+    for (TListS* l : lists) {
+      TList_Destroy(l);
+      delete l;
+    }
+  }
+  TListS* List(std::vector<void*> items) {
+    auto* l = new TListS{};
+    for (void* item : items) TList_Append(l, item);
+    lists.push_back(l);
+    return l;
+  }
+  TListS* MinMax(float low, float high) {
+    return List({const_cast<char*>("m"),
+                 List({const_cast<char*>("MINMAX"), Audit_FloatItem(low), Audit_FloatItem(high)})});
+  }
+};
+
 // Loads one selection text through the engine, as a driver does.
 inline void Load(const std::string& text) {
   char path[] = "/tmp/qa_c_selectionXXXXXX";

@@ -11,9 +11,12 @@
 #include <qa_c/qa_c.h>
 #include <vmcore/exception.h>
 
+#include "parsed.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using qa_c_test::Params;
 
 struct Scratch {
   Scratch() {
@@ -42,26 +45,6 @@ void InitLibrary() {
 }
 
 // ---- parameters and bounds ----
-
-struct Params {
-  std::vector<TListS*> lists;
-  ~Params() {
-    for (TListS* l : lists) {
-      TList_Destroy(l);
-      delete l;
-    }
-  }
-  TListS* List(std::vector<void*> items) {
-    auto* l = new TListS{};
-    for (void* item : items) TList_Append(l, item);
-    lists.push_back(l);
-    return l;
-  }
-  TListS* MinMax(float low, float high) {
-    return List({const_cast<char*>("m"),
-                 List({const_cast<char*>("MINMAX"), Audit_FloatItem(low), Audit_FloatItem(high)})});
-  }
-};
 
 Query_Word g_value;
 Query_Word FixedValue(AuditMetricS*, void*) { return g_value; }

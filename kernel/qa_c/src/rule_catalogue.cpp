@@ -1,0 +1,127 @@
+// The rule catalogue: every programming rule of the library, with the metric families that are
+// declared at their places among the rules.
+#include <iterator>
+
+#include "qa_c/rules.h"
+#include "qa_c/signature.h"
+#include "rule_family.h"
+
+namespace qa_c {
+
+namespace {
+
+constexpr int C = kLanguageC | kLanguageCxx;  // declared for C and C++
+constexpr int X = kLanguageCxx;               // C++ only
+
+// The order of this table is the declaration order, which the engine keeps in its list of
+// standards and which the drivers walk, so it is observable in every result table: keep it.
+// C declares the rows marked C in the same relative order.
+const CatalogueRow kCatalogue[] = {
+    {"ansi", C, false, AuditCStandard_Declare_ansi},
+    {"asscal", C, false, AuditCStandard_Declare_asscal},
+    {"asscon", C, false, AuditCStandard_Declare_asscon},
+    {"assexp", C, false, AuditCStandard_Declare_assexp},
+    {"assignthis", X, false, nullptr},
+    {"blockdecl", X, false, AuditCStandard_Declare_blockdecl},
+    {"boolean", X, false, AuditCStandard_Declare_boolean},
+    {"brkcont", C, false, AuditCStandard_Declare_brkcont},
+    {"cast", X, false, AuditCStandard_Declare_cast},
+    {"catchref", X, false, AuditCStandard_Declare_catchref},
+    {"classuse", X, false, nullptr},
+    {"cmclass", X, false, nullptr},
+    {"cmdef", X, false, nullptr},
+    {"condop", C, false, AuditCStandard_Declare_condop},
+    {"const", C, false, nullptr},
+    {"constrcpy", X, false, nullptr},
+    {"constrdef", X, false, nullptr},
+    {"constrinit", X, false, nullptr},
+    {"convnewdel", X, false, nullptr},
+    {"ctrlblock", C, false, AuditCStandard_Declare_ctrlblock},
+    {"dataptr", X, false, nullptr},
+    {"delarray", X, false, nullptr},
+    {"delifnew", X, false, nullptr},
+    {"destr", X, false, nullptr},
+    {"dmaccess", X, false, nullptr},
+    {"excepspec", X, false, AuditCStandard_Declare_excepspec},
+    {"exprcplx", C, false, AuditCStandard_Declare_exprcplx},
+    {"exprparenth", C, false, AuditCStandard_Declare_exprparenth},
+    {"fntype", C, false, AuditCStandard_Declare_fntype},
+    {"forinit", X, false, AuditCStandard_Declare_forinit},
+    {"frndclass", X, false, nullptr},
+    {"funcptr", X, false, AuditCStandard_Declare_funcptr},
+    {"funcres", C, false, AuditCStandard_Declare_funcres},
+    {"funcsig", C, true, AuditCFuncsig_Declare},
+    {"ap_mdf", X, true, nullptr},
+    {"goto", C, false, AuditCStandard_Declare_goto},
+    {"globinit", X, false, nullptr},
+    {"headercom", C, false, nullptr},
+    {"Headercom", C, false, nullptr},
+    {"hmclass", X, false, nullptr},
+    {"hmdef", C, false, nullptr},
+    {"hmstruct", C, false, nullptr},
+    {"identfmt", C, false, nullptr},
+    {"identl", C, false, nullptr},
+    {"identres", C, false, nullptr},
+    {"imptype", C, false, nullptr},
+    {"incltype", C, false, nullptr},
+    {"inldef", X, false, nullptr},
+    {"inlinevirt", X, false, nullptr},
+    {"macrocharset", C, false, nullptr},
+    {"macroparenth", C, false, nullptr},
+    {"mconst", C, false, nullptr},
+    {"mfunc", X, false, nullptr},
+    {"mname", X, false, nullptr},
+    {"multiass", X, false, nullptr},
+    {"multinher", X, false, nullptr},
+    {"nonleafabs", X, false, nullptr},
+    {"nopreproc", X, false, AuditCStandard_Declare_nopreproc},
+    {"normalnew", X, false, nullptr},
+    {"nostruct", X, false, AuditCStandard_Declare_nostruct},
+    {"notemplate", X, false, AuditCStandard_Declare_notemplate},
+    {"nothrow", X, false, AuditCStandard_Declare_nothrow},
+    {"nounion", X, false, AuditCStandard_Declare_nounion},
+    {"operass", X, false, nullptr},
+    {"overload", X, false, nullptr},
+    {"parammode", C, false, nullptr},
+    {"parse", C, false, AuditCStandard_Declare_parse},
+    {"pmfrtn", X, false, nullptr},
+    {"prepost", X, false, nullptr},
+    {"ptraccess", X, false, AuditCStandard_Declare_ptraccess},
+    {"ptrinit", C, false, nullptr},
+    {"refclass", X, false, nullptr},
+    {"returnthis", X, false, nullptr},
+    {"rtnlocptr", X, false, nullptr},
+    {"sectord", X, false, nullptr},
+    {"sgancstr", X, false, nullptr},
+    {"sgdecl", C, false, nullptr},
+    {"sglreturn", X, false, nullptr},
+    {"slcom", X, false, nullptr},
+    {"slstat", C, false, nullptr},
+    {"swdef", C, false, AuditCStandard_Declare_swdef},
+    {"swend", C, false, AuditCStandard_Declare_swend},
+    {"tryblock", X, false, AuditCStandard_Declare_tryblock},
+    {"trydestr", X, false, nullptr},
+    {"typeinher", X, false, nullptr},
+    {"type", C, true, AuditCType_Declare},
+    {"typeres", C, false, nullptr},
+    {"vararg", C, false, nullptr},
+    {"varinit", X, false, nullptr},
+    {"varstruct", C, false, nullptr},
+    {"virtdestr", X, false, nullptr},
+    {"voidptr", X, false, nullptr},
+};
+
+}  // namespace
+
+const CatalogueRow* RuleCatalogue(int* count) {
+  *count = static_cast<int>(std::size(kCatalogue));
+  return kCatalogue;
+}
+
+void DeclareRules(int language) {
+  int mask = language == 1 ? kLanguageCxx : kLanguageC;
+  for (const CatalogueRow& row : kCatalogue)
+    if ((row.languages & mask) != 0 && row.declare != nullptr) row.declare();
+}
+
+}  // namespace qa_c

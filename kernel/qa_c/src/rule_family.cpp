@@ -1,0 +1,190 @@
+// The rule family pattern: declaration, the check that walks a module once, shared walks and
+// the parameter families.
+#include <cmath>
+#include <cstring>
+
+#include <syn_c/c_query.h>
+
+#include "qa_c/qa_c.h"
+#include "qa_c_internal.h"
+#include "rule_family.h"
+
+namespace qa_c {
+
+namespace {
+
+// Every rule's check: the first call in a module walks the tree, later calls add nothing, so
+// that a violation is reported once however often the engine asks.
+void Check(AuditStandardS* record) {
+  RuleRecord* rule = AsRule(record);
+  if (rule->computed) return;
+  rule->computed = 1;
+  VTP_TreeP tree = auditC_contents.tree;
+  if (tree == nullptr) return;
+  RuleGroup* group = rule->group;
+  if (group == nullptr) {
+    rule->violations.count = 0;
+    rule->walk(rule, tree);
+    return;
+  }
+  if (group->walked) return;
+  group->walked = true;
+  for (RuleRecord* member : group->members) member->violations.count = 0;
+  group->walk(group, tree);
+}
+
+void Free(AuditStandardS* record) {
+  AuditCStandard_Free(record);
+  if (AsRule(record)->group != nullptr) AsRule(record)->group->walked = false;
+}
+
+RuleRecord* Declare(const char* name, RuleWalkF walk, RuleGroup* group,
+                    AuditStandard_ParameterF parameter) {
+  auto* rule = new RuleRecord{};
+  rule->walk = walk;
+  rule->group = group;
+  if (group != nullptr) group->members.push_back(rule);
+  AuditStandard_Declare(rule, name, AuditCStandard_String, parameter, Check, Free,
+                        AuditCStandard_New, nullptr);
+  return rule;
+}
+
+const char* Text(void* item) { return static_cast<const char*>(item); }
+
+bool KindIs(TListS* typed, const char* kind) {
+  return typed != nullptr && typed->count > 0 && Text(typed->items[0]) != nullptr &&
+         std::strcmp(Text(typed->items[0]), kind) == 0;
+}
+
+// The text of a one-"STRING" value, or null.
+const char* OneString(TListS* value) {
+  if (AuditC_CheckOneParam(&value, "STRING") != 0 || value->count != 2) return nullptr;
+  return Text(value->items[1]) != nullptr ? Text(value->items[1]) : "";
+}
+
+bool KeywordFlag(RuleRecord* rule, const char* text) {
+  return (std::strcmp(text, rule->keyword) == 0) != rule->inverted;
+}
+
+// Replaces the texts of target with those of the typed list's "STRING" elements.
+void CopyTexts(TListS* typed, TListS* target) { AuditC_CopyStringList(typed, 1, 1, target); }
+
+void CopyTextList(const TListS* from, TListS* target) {
+  FreeTexts(target);
+  for (int i = 0; i < from->count; ++i) TList_Append(target, Audit_StrDup(Text(from->items[i])));
+}
+
+int ListParam(AuditStandardS* record, TListS* value, int phase, bool strict) {
+  RuleRecord* rule = AsRule(record);
+  if (phase == 2) {
+    CopyTextList(&rule->defaultTexts, &rule->texts);
+    return 0;
+  }
+  if (AuditC_CheckOneParam(&value, "LIST") != 0) return 1;
+  if (strict)
+    for (int i = 1; i < value->count; ++i)
+      if (!KindIs(static_cast<TListS*>(value->items[i]), "STRING")) return 1;
+  if (phase == 0) CopyTexts(value, &rule->defaultTexts);
+  CopyTexts(value, &rule->texts);
+  return 0;
+}
+
+}  // namespace
+
+RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter) {
+  return Declare(name, walk, nullptr, parameter);
+}
+
+RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
+                             AuditStandard_ParameterF parameter) {
+  return Declare(name, nullptr, group, parameter);
+}
+
+int RuleParamNone(AuditStandardS*, TListS*, int) { return 0; }
+
+int RuleParamKeyword(AuditStandardS* record, TListS* value, int phase) {
+  RuleRecord* rule = AsRule(record);
+  if (phase == 2) {
+    rule->current = rule->byDefault;
+    return 0;
+  }
+  const char* text = OneString(value);
+  if (text == nullptr) {
+    rule->current = rule->inverted ? 1 : 0;
+    return 1;
+  }
+  rule->current = KeywordFlag(rule, text) ? 1 : 0;
+  if (phase == 0) rule->byDefault = rule->current;
+  return 0;
+}
+
+int RuleParamKeywordNoDefault(AuditStandardS* record, TListS* value, int phase) {
+  RuleRecord* rule = AsRule(record);
+  rule->current = 0;
+  if (phase == 2) return 0;
+  const char* text = OneString(value);
+  if (text == nullptr) return 1;
+  rule->current = KeywordFlag(rule, text) ? 1 : 0;
+  return 0;
+}
+
+int RuleParamKeywordSet(AuditStandardS* record, TListS* value, int phase) {
+  RuleRecord* rule = AsRule(record);
+  if (phase == 2) {
+    rule->current = rule->byDefault;
+    return 0;
+  }
+  rule->current = 0;
+  if (phase == 0) rule->byDefault = 0;
+  if (value == nullptr || value->count > 2) return 1;
+  if (value->count < 2) return 0;
+  auto* typed = static_cast<TListS*>(value->items[1]);
+  if (!KindIs(typed, "LIST")) return 1;
+  for (int i = 1; i < typed->count; ++i) {
+    auto* element = static_cast<TListS*>(typed->items[i]);
+    if (!KindIs(element, "STRING")) return 1;
+    const char* text = element->count > 1 && Text(element->items[1]) ? Text(element->items[1]) : "";
+    for (int k = 0; k < rule->keywordCount; ++k)
+      if (std::strcmp(text, rule->keywords[k]) == 0) {
+        rule->current |= 1 << k;
+        if (phase == 0) rule->byDefault |= 1 << k;
+      }
+  }
+  return 0;
+}
+
+int RuleParamStrictList(AuditStandardS* record, TListS* value, int phase) {
+  return ListParam(record, value, phase, true);
+}
+
+int RuleParamLenientList(AuditStandardS* record, TListS* value, int phase) {
+  return ListParam(record, value, phase, false);
+}
+
+int RuleParamLimit(AuditStandardS* record, TListS* value, int phase) {
+  RuleRecord* rule = AsRule(record);
+  if (phase == 2) {
+    rule->current = rule->byDefault;
+    return 0;
+  }
+  if (AuditC_CheckOneParam(&value, "MINMAX") != 0 || value->count != 3) return 1;
+  float high = Audit_ItemFloat(value->items[2]);
+  // A limit that an int cannot hold is refused rather than converted without meaning.
+  if (!(std::fabs(high) < 2147483648.0f)) return 1;
+  rule->current = static_cast<int>(high);
+  if (phase == 0) rule->byDefault = rule->current;
+  return 0;
+}
+
+const char* NameOf(VTP_TreeP node) {
+  const char* name = node != nullptr ? C_TreeName(node) : nullptr;
+  return name != nullptr ? name : "";
+}
+
+bool InTexts(const TListS& texts, const char* text) {
+  for (int i = 0; i < texts.count; ++i)
+    if (std::strcmp(Text(texts.items[i]), text) == 0) return true;
+  return false;
+}
+
+}  // namespace qa_c

@@ -1,0 +1,159 @@
+// What every rule family shares: its declaration record, the parameter families, the check that
+// walks a module once, groups of rules that share one walk, and small tree-shape tests.
+//
+// A rule family is a walk over the current module's tree that appends the offending nodes to
+// the record's violation list. Adding one takes a walk function, a call of DeclareRule in its
+// declare operation and a row in the catalogue (rule_catalogue.cpp).
+#pragma once
+
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include <qa/audit.h>
+#include <syn_c/c_formalism.h>
+#include <treekit/trans.h>
+#include <treekit/vtp.h>
+#include <vmcore/list.h>
+
+namespace qa_c {
+
+struct RuleRecord;
+struct RuleGroup;
+
+// Appends the offending nodes of the module's tree to the record's violation list.
+typedef void (*RuleWalkF)(RuleRecord* rule, VTP_TreeP tree);
+
+// The engine's standard record with the state of the rule: one record per rule and process.
+struct RuleRecord : AuditStandardS {
+  RuleWalkF walk = nullptr;
+  RuleGroup* group = nullptr;  // rules that share one walk
+  // Keyword families: the keyword(s) and whether the flag means "text differs from the keyword".
+  const char* keyword = nullptr;
+  const char* const* keywords = nullptr;  // keyword set: bit 1 << i for keywords[i]
+  int keywordCount = 0;
+  bool inverted = false;
+  int current = 0;    // flag, keyword bits or limit
+  int byDefault = 0;  // what phase 2 restores
+  TListS texts{};     // string-list family: current texts (kernel-space copies)
+  TListS defaultTexts{};
+};
+
+inline RuleRecord* AsRule(AuditStandardS* record) { return static_cast<RuleRecord*>(record); }
+
+// Rules that share one walk: the first check of any member in a module walks once and fills
+// every member's own violation list.
+struct RuleGroup {
+  void (*walk)(RuleGroup* group, VTP_TreeP tree) = nullptr;
+  std::vector<RuleRecord*> members;
+  bool walked = false;
+};
+
+// ---- declaration ---------------------------------------------------------------------------
+
+// Allocates the rule's record and declares it to the engine with the shared string, free and
+// new callbacks and the check that walks each module once (so a second check call in the same
+// module adds nothing). The record lives for the process.
+RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter);
+// A member of a group: its walk is the group's.
+RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
+                             AuditStandard_ParameterF parameter);
+
+// ---- parameter families --------------------------------------------------------------------
+
+// Accepts anything and keeps nothing.
+int RuleParamNone(AuditStandardS* record, TListS* value, int phase);
+// One "STRING": the flag is (text == keyword), or its opposite for an inverted record; phase 0
+// sets the default too, phase 2 restores it. Anything else is refused and the flag becomes off
+// (on for an inverted record).
+int RuleParamKeyword(AuditStandardS* record, TListS* value, int phase);
+// As RuleParamKeyword, without a default: every call clears the flag first.
+int RuleParamKeywordNoDefault(AuditStandardS* record, TListS* value, int phase);
+// A "LIST" of "STRING" keywords: the union of their bits (unknown texts ignored); an element of
+// another kind refuses the value.
+int RuleParamKeywordSet(AuditStandardS* record, TListS* value, int phase);
+// A "LIST" of texts, every element of kind "STRING" (else refused, the lists unchanged).
+int RuleParamStrictList(AuditStandardS* record, TListS* value, int phase);
+// A "LIST" of texts; elements of another kind are skipped.
+int RuleParamLenientList(AuditStandardS* record, TListS* value, int phase);
+// "MINMAX" with two numbers: the maximum, truncated, is the limit.
+int RuleParamLimit(AuditStandardS* record, TListS* value, int phase);
+
+// An unset numeric bound: it never reports.
+constexpr int kUnsetBound = 314159;
+
+// ---- tree shapes ---------------------------------------------------------------------------
+
+inline bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
+inline bool IsAtom(VTP_TreeP node) { return node != nullptr && VTP_OperatorIsAtom(node->op); }
+inline int Length(VTP_TreeP node) {
+  return node == nullptr || IsAtom(node) ? 0 : VTP_TreeLength(node);
+}
+// A non-atom node of the operator with that many children.
+inline bool IsFixed(VTP_TreeP node, VTP_OperatorP op, int count) {
+  return Is(node, op) && !IsAtom(node) && VTP_TreeLength(node) == count;
+}
+inline VTP_TreeP Kid(VTP_TreeP node, int rank) {
+  if (rank < 0 || rank >= Length(node)) return nullptr;
+  return VTP_TreeDown(node, rank);
+}
+inline bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
+  return node != nullptr && phylum != nullptr && VTP_PhylumHasOperator(phylum, node->op) != 0;
+}
+
+// A set of operators of the C formalism, held as the addresses of their variables (which the
+// formalism fills when it is initialised) and tested with the tree kit's membership test.
+class OperatorSet {
+ public:
+  OperatorSet(std::initializer_list<VTP_OperatorP*> ops) : ops_(ops) { ops_.push_back(nullptr); }
+  bool Has(VTP_TreeP node) const {
+    return node != nullptr && _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
+  }
+
+ private:
+  std::vector<VTP_OperatorP*> ops_;
+};
+
+// The name a node declares or names, "" without one.
+const char* NameOf(VTP_TreeP node);
+inline bool SameName(VTP_TreeP node, const char* name) {
+  return std::strcmp(NameOf(node), name) == 0;
+}
+// The text is one of the list's texts (byte for byte).
+bool InTexts(const TListS& texts, const char* text);
+
+inline void Report(RuleRecord* rule, VTP_TreeP node) {
+  if (rule != nullptr) TList_Append(&rule->violations, node);
+}
+
+// Visits every node under the root, parents first; visit answers whether to enter the node.
+template <class Visit>
+void Descend(VTP_TreeP node, Visit&& visit) {
+  if (node == nullptr) return;
+  if (!visit(node)) return;
+  for (int i = 0, n = Length(node); i < n; ++i) Descend(VTP_TreeDown(node, i), visit);
+}
+
+// Declares the catalogue's rules and the metric families placed among them, in order.
+void DeclareRules(int language);
+
+}  // namespace qa_c
+
+namespace qa_c {
+
+constexpr int kLanguageC = 1;
+constexpr int kLanguageCxx = 2;
+
+// One row of the catalogue: a rule, or a metric family declared at its place among the rules.
+// A row without a declare operation is a rule that is not built yet: it is not declared.
+struct CatalogueRow {
+  const char* name;
+  int languages;  // kLanguageC | kLanguageCxx
+  bool metric;
+  void (*declare)();
+};
+
+// The catalogue in declaration order.
+const CatalogueRow* RuleCatalogue(int* count);
+
+}  // namespace qa_c

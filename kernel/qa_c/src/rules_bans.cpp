@@ -1,0 +1,150 @@
+// Rules that forbid one construct outright: preprocessor directives, structures, templates,
+// throw statements, unions, text the parser could not read and (*p).m member access.
+#include <strings.h>
+
+#include <syn_c/c_walk.h>
+
+#include "qa_c/rules.h"
+#include "rule_family.h"
+
+namespace qa_c {
+namespace {
+
+// A directive's name as the allowed list writes it.
+const char* DirectiveName(VTP_TreeP node) {
+  struct Named {
+    VTP_OperatorP op;
+    const char* name;
+  };
+  const Named names[] = {{C_1_op_pp_include, "include"}, {C_1_op_pp_define, "define"},
+                         {C_1_op_pp_conditional, "if"},  {C_1_op_pp_pragma, "pragma"},
+                         {C_1_op_pp_undef, "undef"},     {C_1_op_pp_line, "line"},
+                         {C_1_op_pp_error, "error"},     {C_1_op_pp_none, "none"}};
+  for (const Named& n : names)
+    if (Is(node, n.op)) return n.name;
+  return "";
+}
+
+void Nopreproc(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) {
+    if (!IsAtom(node) && InPhylum(node, C_1_ph_PREPROCESSOR)) {
+      const char* name = DirectiveName(node);
+      bool allowed = false;
+      for (int i = 0; i < rule->texts.count && !allowed; ++i)
+        allowed = strcasecmp(static_cast<const char*>(rule->texts.items[i]), name) == 0;
+      if (!allowed) Report(rule, node);
+    }
+    return true;
+  });
+}
+
+// The allowed names: a restore keeps the list, and a refused value leaves it as it was.
+int NopreprocParam(AuditStandardS* record, TListS* value, int phase) {
+  if (phase == 2) return 0;
+  return RuleParamLenientList(record, value, 1);
+}
+
+// The head of a structure (keyword struct_kw) or union (union_kw), or null.
+VTP_TreeP AggregateHead(VTP_TreeP node, VTP_OperatorP keyword) {
+  if (!IsFixed(node, C_1_op_class, 2)) return nullptr;
+  VTP_TreeP head = Kid(node, 0);
+  return IsFixed(head, C_1_op_class_head, 3) && Is(Kid(head, 0), keyword) ? head : nullptr;
+}
+
+// Inside a structure in C-structure mode: what C structures lack.
+void NotCStruct(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node)) return;
+  if (VTP_TreeP head = AggregateHead(node, C_1_op_struct_kw)) {
+    if (Is(Kid(head, 2), C_1_op_base_classes)) Report(rule, head);
+    NotCStruct(rule, Kid(node, 1));
+    return;
+  }
+  if (Is(node, C_1_op_func_dcltr)) {
+    Report(rule, node);
+    return;
+  }
+  if (IsFixed(node, C_1_op_class_decls_section, 2) && Is(Kid(node, 0), C_1_op_access_specifier)) {
+    Report(rule, node);
+    NotCStruct(rule, Kid(node, 1));
+    return;
+  }
+  for (int i = 0, n = Length(node); i < n; ++i) NotCStruct(rule, Kid(node, i));
+}
+
+void Nostruct(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) {
+    VTP_TreeP head = AggregateHead(node, C_1_op_struct_kw);
+    if (head == nullptr) return true;
+    if (rule->current) {
+      NotCStruct(rule, node);
+      return false;
+    }
+    Report(rule, head);
+    return true;
+  });
+}
+
+int NotemplateVisit(VTP_TreeP node, int, void* client) {
+  if (IsFixed(node, C_1_op_template_def, 3)) Report(static_cast<RuleRecord*>(client), node);
+  return 1;
+}
+
+void Notemplate(RuleRecord* rule, VTP_TreeP tree) {
+  C_MapDeclarations(tree, NotemplateVisit, rule);
+}
+
+int NothrowVisit(VTP_TreeP node, int, void* client) {
+  if (IsFixed(node, C_1_op_expr_stmt, 1) && Is(Kid(node, 0), C_1_op_throw))
+    Report(static_cast<RuleRecord*>(client), Kid(node, 0));
+  return 1;
+}
+
+void Nothrow(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, NothrowVisit, rule); }
+
+void Nounion(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) {
+    if (VTP_TreeP head = AggregateHead(node, C_1_op_union_kw)) Report(rule, head);
+    return true;
+  });
+}
+
+void Parse(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) {
+    if (!Is(node, C_1_op_errortree)) return true;
+    Report(rule, node);
+    return false;
+  });
+}
+
+int PtraccessVisit(VTP_TreeP statement, int, void* client) {
+  auto* rule = static_cast<RuleRecord*>(client);
+  Descend(statement, [&](VTP_TreeP node) {
+    VTP_TreeP inner = Kid(node, 0);
+    if (IsFixed(node, C_1_op_dot, 2) && IsFixed(inner, C_1_op_parenth_expr, 1) &&
+        Is(Kid(inner, 0), C_1_op_deref)) {
+      Report(rule, node);
+      return false;
+    }
+    return !IsAtom(node);
+  });
+  return 0;
+}
+
+void Ptraccess(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, PtraccessVisit, rule); }
+
+}  // namespace
+}  // namespace qa_c
+
+using namespace qa_c;
+
+void AuditCStandard_Declare_nopreproc() { DeclareRule("nopreproc", Nopreproc, NopreprocParam); }
+
+void AuditCStandard_Declare_nostruct() {
+  DeclareRule("nostruct", Nostruct, RuleParamKeywordNoDefault)->keyword = "cstruct";
+}
+
+void AuditCStandard_Declare_notemplate() { DeclareRule("notemplate", Notemplate, RuleParamNone); }
+void AuditCStandard_Declare_nothrow() { DeclareRule("nothrow", Nothrow, RuleParamNone); }
+void AuditCStandard_Declare_nounion() { DeclareRule("nounion", Nounion, RuleParamNone); }
+void AuditCStandard_Declare_parse() { DeclareRule("parse", Parse, RuleParamNone); }
+void AuditCStandard_Declare_ptraccess() { DeclareRule("ptraccess", Ptraccess, RuleParamNone); }

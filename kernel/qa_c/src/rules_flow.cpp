@@ -1,0 +1,150 @@
+// Statements and blocks: declarations before statements, no continue and no break but to leave
+// a switch, bodies of control statements are blocks, goto only to allowed labels.
+#include <syn_c/c_walk.h>
+
+#include "qa_c/rules.h"
+#include "rule_family.h"
+
+namespace qa_c {
+namespace {
+
+void BlockdeclNode(RuleRecord* rule, VTP_TreeP node);
+void BlockdeclList(RuleRecord* rule, VTP_TreeP list, bool statementSeen);
+
+// The statement list a block opens, or null.
+VTP_TreeP BlockList(VTP_TreeP node) {
+  if (IsFixed(node, C_1_op_compound, 1)) return Kid(node, 0);
+  if (IsFixed(node, C_1_op_block, 3) || IsFixed(node, C_1_op_loop, 3)) return Kid(node, 1);
+  return nullptr;
+}
+
+// Within a statement: nested statement lists inherit "a statement was seen", nested blocks
+// start afresh.
+void BlockdeclInside(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node)) return;
+  if (InPhylum(node, C_1_ph_COMPOUND) || Is(node, C_1_op_ctor_initializer) ||
+      Is(node, C_1_op_try_block) || Is(node, C_1_op_fndef) || Is(node, C_1_op_class)) {
+    BlockdeclNode(rule, node);
+    return;
+  }
+  if (Is(node, C_1_op_stmts)) {
+    BlockdeclList(rule, node, true);
+    return;
+  }
+  for (int i = 0, n = Length(node); i < n; ++i) BlockdeclInside(rule, Kid(node, i));
+}
+
+void BlockdeclList(RuleRecord* rule, VTP_TreeP list, bool statementSeen) {
+  for (int i = 0, n = Length(list); i < n; ++i) {
+    VTP_TreeP item = Kid(list, i);
+    if (Is(item, C_1_op_decl)) {
+      if (statementSeen) Report(rule, item);
+    } else if (InPhylum(item, C_1_ph_COMPOUND)) {
+      BlockdeclNode(rule, item);
+    } else {
+      statementSeen = true;
+      BlockdeclInside(rule, item);
+    }
+  }
+}
+
+void BlockdeclNode(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node)) return;
+  if (IsFixed(node, C_1_op_fndef, 4)) return BlockdeclNode(rule, Kid(node, 3));
+  if (IsFixed(node, C_1_op_class, 2)) return BlockdeclNode(rule, Kid(node, 1));
+  if (InPhylum(node, C_1_ph_COMPOUND)) {
+    if (VTP_TreeP list = BlockList(node)) BlockdeclList(rule, list, false);
+    return;
+  }
+  if (Is(node, C_1_op_ctor_initializer) && Length(node) > 0) {
+    if (VTP_TreeP list = BlockList(Kid(node, Length(node) - 1))) {
+      BlockdeclList(rule, list, false);
+      return;
+    }
+  }
+  if (Is(node, C_1_op_try_block)) {
+    if (VTP_TreeP list = BlockList(Kid(node, 0))) {
+      BlockdeclList(rule, list, false);
+      for (int i = 1, n = Length(node); i < n; ++i) BlockdeclNode(rule, Kid(node, i));
+      return;
+    }
+  }
+  for (int i = 0, n = Length(node); i < n; ++i) BlockdeclNode(rule, Kid(node, i));
+}
+
+void Blockdecl(RuleRecord* rule, VTP_TreeP tree) { BlockdeclNode(rule, tree); }
+
+void BrkcontNode(RuleRecord* rule, VTP_TreeP node, bool inSwitch) {
+  if (Is(node, C_1_op_continue) || (Is(node, C_1_op_break) && !inSwitch)) Report(rule, node);
+  if (node == nullptr || IsAtom(node)) return;
+  int n = Length(node), first = 0;
+  bool flag = inSwitch;
+  if (Is(node, C_1_op_do)) {
+    for (int i = 0; i + 1 < n; ++i) BrkcontNode(rule, Kid(node, i), false);
+    return;
+  }
+  if (Is(node, C_1_op_for) && n >= 3) {
+    first = 3;
+    flag = false;
+  } else if (Is(node, C_1_op_while) && n >= 1) {
+    first = 1;
+    flag = false;
+  } else if (Is(node, C_1_op_switch) && n >= 1) {
+    first = 1;
+    flag = true;
+  }
+  for (int i = first; i < n; ++i) BrkcontNode(rule, Kid(node, i), flag);
+}
+
+void Brkcont(RuleRecord* rule, VTP_TreeP tree) { BrkcontNode(rule, tree, false); }
+
+void CtrlblockBody(RuleRecord* rule, VTP_TreeP body) {
+  if (!Is(body, C_1_op_stmts) || Length(body) == 0) return;
+  VTP_TreeP last = Kid(body, Length(body) - 1);
+  if (!Is(last, C_1_op_compound) && !Is(last, C_1_op_block) && !Is(last, C_1_op_loop))
+    Report(rule, last);
+}
+
+int CtrlblockVisit(VTP_TreeP node, int, void* client) {
+  auto* rule = static_cast<RuleRecord*>(client);
+  if (IsFixed(node, C_1_op_if, 3)) {
+    if (!rule->current) {
+      CtrlblockBody(rule, Kid(node, 1));
+      CtrlblockBody(rule, Kid(node, 2));
+    }
+  } else if (IsFixed(node, C_1_op_for, 4)) {
+    CtrlblockBody(rule, Kid(node, 3));
+  } else if (IsFixed(node, C_1_op_while, 2) || IsFixed(node, C_1_op_switch, 2)) {
+    CtrlblockBody(rule, Kid(node, 1));
+  } else if (IsFixed(node, C_1_op_do, 2)) {
+    CtrlblockBody(rule, Kid(node, 0));
+  }
+  return 1;
+}
+
+void Ctrlblock(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, CtrlblockVisit, rule); }
+
+int GotoVisit(VTP_TreeP node, int, void* client) {
+  auto* rule = static_cast<RuleRecord*>(client);
+  VTP_TreeP label = Kid(node, 0);
+  if (IsFixed(node, C_1_op_goto, 1) && Is(label, C_1_op_identifier) &&
+      !InTexts(rule->texts, NameOf(label)))
+    Report(rule, node);
+  return 1;
+}
+
+void Goto(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, GotoVisit, rule); }
+
+}  // namespace
+}  // namespace qa_c
+
+using namespace qa_c;
+
+void AuditCStandard_Declare_blockdecl() { DeclareRule("blockdecl", Blockdecl, RuleParamNone); }
+void AuditCStandard_Declare_brkcont() { DeclareRule("brkcont", Brkcont, RuleParamNone); }
+
+void AuditCStandard_Declare_ctrlblock() {
+  DeclareRule("ctrlblock", Ctrlblock, RuleParamKeywordNoDefault)->keyword = "noif";
+}
+
+void AuditCStandard_Declare_goto() { DeclareRule("goto", Goto, RuleParamLenientList); }

@@ -1,0 +1,63 @@
+// The rules as the C initialisation declares them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <qa/audit.h>
+#include <qa_c/qa_c.h>
+#include <syn_c/c_conf.h>
+#include <syn_c/c_parse.h>
+#include <treekit/parser.h>
+#include <vmcore/cio.h>
+
+#include "rule_family.h"
+
+namespace {
+
+struct ParsedC {
+  explicit ParsedC(const char* text) {
+    AuditC_Init_C();
+    C_SetCurrentConf(C_PredefConfs[1]);
+    parser_buildCoord = 1;
+    CIO_InputP input = StringInput_Create(text);
+    tree = C_Parse(input, nullptr);
+    CIO_InputDestroy(input);
+  }
+  ~ParsedC() {
+    if (tree != nullptr) VTP_TreeDestroy(tree);
+  }
+  VTP_TreeP tree = nullptr;
+};
+
+TEST(CRules, DeclaredInCatalogueOrder) {
+  AuditC_Init_C();
+  int count = 0;
+  const qa_c::CatalogueRow* rows = qa_c::RuleCatalogue(&count);
+  std::vector<std::string> expected, declared;
+  for (int i = 0; i < count; ++i)
+    if (!rows[i].metric && (rows[i].languages & qa_c::kLanguageC) && rows[i].declare != nullptr)
+      expected.push_back(rows[i].name);
+  for (int i = 0; i < audit_Standards.count; ++i)
+    declared.push_back(static_cast<AuditStandardS*>(audit_Standards.items[i])->name);
+  EXPECT_EQ(declared, expected);
+  // C++ only rules are not declared for C.
+  EXPECT_EQ(AuditStandard_FromName("tryblock", nullptr), nullptr);
+  EXPECT_NE(AuditMetric_FromName(auditC_functionLevel, "funcsig", nullptr), nullptr);
+}
+
+// An old-style definition is reported whatever the parameter; the C parser reads it.
+TEST(CRules, OldStyleDefinitions) {
+  ParsedC p("int f(a, b)\nint a; int b;\n{ return a; }\nint g(int x) { return x; }\n");
+  ASSERT_NE(p.tree, nullptr);
+  AuditStandardS* ansi = AuditStandard_FromName("ansi", nullptr);
+  ASSERT_NE(ansi, nullptr);
+  auditC_contents.tree = p.tree;
+  ansi->check(ansi);
+  ASSERT_EQ(ansi->violations.count, 1);
+  EXPECT_EQ(audit_Environment->firstLine(ansi->violations.items[0]), 1);
+  ansi->free(ansi);
+  auditC_contents.tree = nullptr;
+}
+
+}  // namespace

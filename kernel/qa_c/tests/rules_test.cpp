@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <qa/audit.h>
+#include <qa_c/qa_c.h>
+
+#include "parsed.h"
+#include "rule_family.h"
+
+namespace {
+
+using qa_c_test::Load;
+using qa_c_test::Parsed;
+
+std::vector<std::string> DeclaredStandards() {
+  std::vector<std::string> names;
+  for (int i = 0; i < audit_Standards.count; ++i)
+    names.push_back(static_cast<AuditStandardS*>(audit_Standards.items[i])->name);
+  return names;
+}
+
+TEST(RuleCatalogue, HoldsEveryRuleInDeclarationOrder) {
+  int count = 0;
+  const qa_c::CatalogueRow* rows = qa_c::RuleCatalogue(&count);
+  std::vector<std::string> all, c;
+  for (int i = 0; i < count; ++i) {
+    if (rows[i].metric) continue;
+    all.push_back(rows[i].name);
+    if (rows[i].languages & qa_c::kLanguageC) c.push_back(rows[i].name);
+  }
+  ASSERT_EQ(all.size(), 89u);
+  EXPECT_EQ(c,
+            (std::vector<std::string>{
+                "ansi",   "asscal",    "asscon",    "assexp",      "brkcont",      "condop",
+                "const",  "ctrlblock", "exprcplx",  "exprparenth", "fntype",       "funcres",
+                "goto",   "headercom", "Headercom", "hmdef",       "hmstruct",     "identfmt",
+                "identl", "identres",  "imptype",   "incltype",    "macrocharset", "macroparenth",
+                "mconst", "parammode", "parse",     "ptrinit",     "sgdecl",       "slstat",
+                "swdef",  "swend",     "typeres",   "vararg",      "varstruct"}));
+  EXPECT_EQ(all.front(), "ansi");
+  EXPECT_EQ(all.back(), "voidptr");
+  // The metric families sit at their places among the rules.
+  std::vector<std::string> order;
+  for (int i = 0; i < count; ++i) order.push_back(rows[i].name);
+  auto at = [&](const char* name) {
+    return std::find(order.begin(), order.end(), name) - order.begin();
+  };
+  EXPECT_EQ(at("funcsig"), at("funcres") + 1);
+  EXPECT_EQ(at("ap_mdf"), at("funcsig") + 1);
+  EXPECT_EQ(at("goto"), at("ap_mdf") + 1);
+  EXPECT_EQ(at("globinit"), at("goto") + 1);
+  EXPECT_EQ(at("Headercom"), at("headercom") + 1);
+  EXPECT_EQ(at("type"), at("typeinher") + 1);
+  EXPECT_EQ(at("typeres"), at("type") + 1);
+}
+
+TEST(RuleCatalogue, DeclaredStandardsFollowTheCatalogue) {
+  AuditC_Init_Cxx();
+  int count = 0;
+  const qa_c::CatalogueRow* rows = qa_c::RuleCatalogue(&count);
+  std::vector<std::string> expected;
+  for (int i = 0; i < count; ++i)
+    if (!rows[i].metric && rows[i].declare != nullptr) expected.push_back(rows[i].name);
+  EXPECT_EQ(DeclaredStandards(), expected);
+}
+
+struct Case {
+  const char* rule;
+  const char* parameters;  // the rest of the STANDARD line
+  const char* source;
+  std::vector<int> lines;  // first lines of the violations, in order
+};
+
+// Runs the rule's check over the text as the engine does for a module; the check is called
+// twice, and the second call must add nothing.
+std::vector<int> Violations(const Case& c) {
+  AuditStandardS* rule = AuditStandard_FromName(c.rule, nullptr);
+  EXPECT_NE(rule, nullptr) << c.rule;
+  if (rule == nullptr) return {};
+  Load(std::string("STANDARD ") + c.rule + " " + c.parameters + "\n");
+  Parsed p(c.source);
+  auditC_contents.tree = p.tree;
+  rule->check(rule);
+  int first = rule->violations.count;
+  rule->check(rule);
+  EXPECT_EQ(rule->violations.count, first) << c.rule << ": a second check added violations";
+  std::vector<int> lines;
+  for (int i = 0; i < rule->violations.count; ++i)
+    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+  rule->free(rule);
+  EXPECT_EQ(rule->violations.count, 0);
+  auditC_contents.tree = nullptr;
+  return lines;
+}
+
+void RunCases(const std::vector<Case>& cases) {
+  AuditC_Init_Cxx();
+  for (const Case& c : cases)
+    EXPECT_EQ(Violations(c), c.lines) << c.rule << " " << c.parameters << "\n" << c.source;
+}
+
+TEST(Rules, FunctionDeclarations) {
+  RunCases({
+      {"ansi", "LIST ( )", "int g(int);\nint h();\nint k(int, char *);\n", {}},
+      {"ansi",
+       "LIST ( name )",
+       "int f(int, char *);\nint g(void);\nint h(int x) { return x; }\n",
+       {1}},
+      {"ansi", "LIST ( void )", "int f();\nint g(void);\nint h(int);\n", {1}},
+      // A keyword that only starts like one is not it.
+      {"ansi", "LIST ( voids )", "int f();\n", {}},
+      {"fntype", "", "f() { return 0; }\nstatic g();\nint h();\n", {1, 2}},
+      {"fntype",
+       "",
+       "struct X { X(); ~X(); operator int(); };\nX::X() {}\nX::~X() {}\nX::operator int() { "
+       "return "
+       "0; }\n",
+       {}},
+      {"funcptr",
+       "",
+       "int (*handler)(int);\nint (* const fixed)(int) = 0;\nint plain(int);\n",
+       {1}},
+      {"funcres",
+       "LIST ( gets )",
+       "char *gets(char *);\nvoid f(char *b) {\n  gets(b);\n  puts(b);\n}\n",
+       {1, 3}},
+  });
+}
+
+TEST(Rules, AssignmentsAndSideEffects) {
+  RunCases({
+      {"asscal", "", "void t() {\n  f(x = 1);\n  f(g(i++));\n  x = f(y);\n  f(a, b);\n}\n", {2, 3}},
+      {"asscal", "", "void t() {\n  f(1, (p = q)->m);\n  f(g(i), j--);\n}\n", {2, 3}},
+      {"asscon",
+       "",
+       "void t() {\n  if ((c = getc()) != 0) {}\n  while (i--) {}\n  if (a == b) {}\n}\n",
+       {2, 3}},
+      {"assexp",
+       "",
+       "void t() {\n  i = i++;\n  a[i] = i++;\n  x = (y = 2) + y;\n  x = x + 1;\n  x = y = z;\n  x "
+       "= "
+       "y++;\n}\n",
+       {2, 3, 4}},
+      {"forinit",
+       "",
+       "void t() {\n  for (i = 0; i < n; i++) {}\n  for (int i = 0; i < n; ++i) {}\n  for (; i < "
+       "n; i++) {}\n  for (j = 0; j < n; i++) {}\n  for (p = l; p; p = p->next) {}\n  for (;;) "
+       "{}\n  for (i = 0; i < n; a[i]++) {}\n}\n",
+       {4, 5, 7, 8}},
+  });
+}
+
+TEST(Rules, Expressions) {
+  RunCases({
+      {"boolean",
+       "",
+       "void t() {\n  if (flag) {}\n  while (f()) {}\n  for (;n;) {}\n  if (x = y) {}\n  do {} "
+       "while (1);\n  if (a == b) {}\n  if (!flag) {}\n}\n",
+       {2, 3, 4, 5, 6}},
+      {"cast", "", "void t() {\n  x = (int) y;\n  if (ok) { z = (char) (long) w; }\n}\n", {2, 3}},
+      {"condop", "", "int t() {\n  return a ? b : (c ? d : e);\n}\nint u = 1;\n", {2}},
+      {"exprcplx", "MINMAX 0 3", "void t() {\n  x;\n  a + b;\n  a + b + c;\n}\n", {4}},
+      {"exprparenth",
+       "STRING off",
+       "void t() {\n  x = a + b;\n  x = a * b + c;\n  x = (a + b);\n  f(a + b);\n}\n",
+       {2, 3}},
+      {"exprparenth",
+       "STRING partpar",
+       "void t() {\n  x = a + b;\n  x = a + b + c;\n  x = a - b - c;\n  x = a + b * c + d;\n}\n",
+       {4, 5}},
+  });
+}
+
+TEST(Rules, ControlFlowAndBlocks) {
+  RunCases({
+      {"blockdecl",
+       "",
+       "void t() {\n  int a; f(); int b;\n  { int c; { int d; } }\n  if (ok) { int e; }\n  while "
+       "(ok) { f(); int g; }\n}\n",
+       {2, 5}},
+      {"brkcont",
+       "",
+       "void t() {\n  while (ok) { if (d) break; }\n  switch (k) { case 1: break; }\n  switch (k) "
+       "{ case 1: while (ok) { break; } }\n  for (;;) { continue; }\n}\n",
+       {2, 4, 5}},
+      {"ctrlblock",
+       "STRING off",
+       "void t() {\n  if (ok) x = 1; else { y = 2; }\n  for (;;) ;\n  while (ok) { }\n}\n",
+       {2, 3}},
+      {"ctrlblock", "STRING noif", "void t() {\n  if (ok) x = 1;\n  while (ok) x = 2;\n}\n", {3}},
+      {"goto", "LIST ( error end )", "void t() {\n  goto error;\n  goto retry;\n}\n", {3}},
+      {"goto", "LIST ( )", "void t() {\n  goto error;\n}\n", {2}},
+  });
+}
+
+TEST(Rules, ExceptionHandling) {
+  RunCases({
+      {"tryblock",
+       "",
+       "void t() {\n  try { f(); }\n  catch (Error e) {}\n  catch (const Error &e) {}\n  try { "
+       "g(); }\n  catch (...) {}\n}\n",
+       {2, 5}},
+      {"catchref",
+       "",
+       "void t() {\n  try { f(); }\n  catch (Error e) {}\n  catch (Error &e) {}\n  catch (...) "
+       "{}\n}\n",
+       {3}},
+      {"excepspec",
+       "",
+       "void f() throw (X);\nvoid g() throw ();\nvoid h() throw (X) {}\nvoid k();\n",
+       {1, 2, 3}},
+  });
+}
+
+TEST(Rules, ConstructBans) {
+  RunCases({
+      {"nopreproc",
+       "LIST ( INCLUDE define )",
+       "#include <a.h>\n#define N 1\n#pragma once\n#if N\nint x;\n#endif\n",
+       {3, 4}},
+      {"nopreproc", "LIST ( )", "#if A\n#define B 1\n#endif\n", {1, 2}},
+      {"nostruct", "STRING off", "struct S { int a; };\n", {1}},
+      {"nostruct",
+       "STRING cstruct",
+       "struct S { int a; };\nstruct D : S { int b; };\nstruct F { void f(); };\nstruct P {\n  "
+       "int (*cb)(int);\n};\nstruct A {\n public:\n  int c;\n};\n",
+       {2, 3, 5, 8}},
+      {"notemplate",
+       "",
+       "template <class T> class C {\n  template <class U> void f(U);\n};\n",
+       {1, 2}},
+      {"nothrow", "", "void t() {\n  throw 1;\n  x = ok ? 1 : throw 2;\n}\n", {2}},
+      {"nounion", "", "union U { int a; union { int b; } c; };\nstruct S { int d; };\n", {1, 1}},
+      {"parse", "", "int ok;\n", {}},
+      {"ptraccess", "", "void t() {\n  x = (*p).m;\n  y = (*(*q).n).m;\n  z = p->m;\n}\n", {2, 3}},
+  });
+}
+
+TEST(Rules, SwitchStatements) {
+  RunCases({
+      {"swdef",
+       "STRING off",
+       "void t() {\n  switch (k) { case 1: break; default: break; }\n  switch (k) { case 1: break; "
+       "}\n  switch (k) { default: break; case 2: break; }\n}\n",
+       {3}},
+      {"swdef",
+       "STRING last",
+       "void t() {\n  switch (k) { case 1: break; default: break; }\n  switch (k) { default: "
+       "break; case 2: break; }\n}\n",
+       {3}},
+      {"swdef",
+       "STRING off",
+       "void t() {\n  switch (k) {\n  case 1: break;\n#if A\n  default: break;\n#endif\n  }\n  "
+       "switch (k) {\n#if A\n  default: break;\n#else\n  default: x = 1;\n#endif\n  }\n}\n",
+       {2}},
+      {"swend",
+       "STRING nolast",
+       "void t() {\n  switch (k) {\n  case 1: x = 1;\n  case 2: case 3: return;\n  case 4: if "
+       "(a) break;\n  case 5: exit(1);\n  case 6: goto out;\n  case 7: x = 2;\n  }\n}\n",
+       {3, 5}},
+      {"swend",
+       "STRING on",
+       "void t() {\n  switch (k) {\n  case 1: break;\n  case 2: { x = 1; }\n  }\n}\n",
+       {4}},
+      // A nested switch is examined, and is an ordinary statement of the outer branch.
+      {"swend",
+       "STRING nolast",
+       "void t() {\n  switch (k) {\n  case 1:\n    switch (j) {\n    case 1: x = 1;\n    case 2: "
+       "break;\n    }\n  case 2: break;\n  }\n}\n",
+       {5, 4}},
+  });
+}
+
+}  // namespace
+
+namespace {
+
+using qa_c_test::Params;
+
+// A typed value list {rule, {kind, items...}}.
+TListS* Value(Params& p, std::vector<void*> typed) {
+  return p.List({const_cast<char*>("rule"), p.List(std::move(typed))});
+}
+void* Text(const char* text) { return const_cast<char*>(text); }
+TListS* Str(Params& p, const char* text) { return p.List({Text("STRING"), Text(text)}); }
+
+qa_c::RuleRecord* Rule(const char* name) {
+  AuditC_Init_Cxx();
+  AuditStandardS* record = AuditStandard_FromName(name, nullptr);
+  EXPECT_NE(record, nullptr) << name;
+  return qa_c::AsRule(record);
+}
+
+std::vector<std::string> Texts(const TListS& list) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < list.count; ++i) texts.push_back(static_cast<const char*>(list.items[i]));
+  return texts;
+}
+
+struct Step {
+  TListS* value;
+  int phase;
+  int result;   // of the callback
+  int current;  // afterwards
+};
+
+void RunSteps(const char* name, const std::vector<Step>& steps) {
+  qa_c::RuleRecord* rule = Rule(name);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    EXPECT_EQ(rule->parameter(rule, s.value, s.phase), s.result) << name << " step " << i;
+    EXPECT_EQ(rule->current, s.current) << name << " step " << i;
+  }
+}
+
+TEST(RuleParameters, KeywordFlags) {
+  Params p;
+  TListS* last = Value(p, {Text("STRING"), Text("last")});
+  TListS* lasts = Value(p, {Text("STRING"), Text("lasts")});
+  TListS* nolast = Value(p, {Text("STRING"), Text("nolast")});
+  TListS* noif = Value(p, {Text("STRING"), Text("noif")});
+  TListS* list = Value(p, {Text("LIST"), Str(p, "last")});
+  TListS* alone = p.List({Text("rule")});
+  // With a default: phase 0 sets it, phase 2 restores it; a refused value turns the flag off.
+  RunSteps("swdef", {{last, 0, 0, 1},
+                     {lasts, 1, 0, 0},
+                     {nullptr, 2, 0, 1},
+                     {list, 1, 1, 0},
+                     {alone, 1, 1, 0},
+                     {nullptr, 2, 0, 1}});
+  // Inverted: on unless the text is the keyword; a refused value turns it on.
+  RunSteps("swend", {{nolast, 0, 0, 0}, {last, 1, 0, 1}, {nullptr, 2, 0, 0}, {list, 1, 1, 1}});
+  // Without a default: every call clears the flag first, a restore leaves it off.
+  RunSteps("ctrlblock", {{noif, 0, 0, 1},
+                         {nullptr, 2, 0, 0},
+                         {noif, 1, 0, 1},
+                         {last, 1, 0, 0},
+                         {noif, 1, 0, 1},
+                         {list, 1, 1, 0}});
+}
+
+TEST(RuleParameters, KeywordSet) {
+  Params p;
+  TListS* both = Value(p, {Text("LIST"), Str(p, "name"), Str(p, "void")});
+  TListS* near = Value(p, {Text("LIST"), Str(p, "voids"), Str(p, "names")});
+  TListS* mixed = Value(p, {Text("LIST"), Str(p, "void"), p.List({Text("MINMAX")})});
+  TListS* alone = p.List({Text("rule")});
+  TListS* three = p.List({Text("rule"), Str(p, "name"), Str(p, "void")});
+  // An element of another kind refuses the value; the bits read before it stay.
+  RunSteps("ansi", {{both, 0, 0, 3},
+                    {near, 1, 0, 0},
+                    {mixed, 1, 1, 2},
+                    {nullptr, 2, 0, 3},
+                    {alone, 1, 0, 0},
+                    {three, 1, 1, 0}});
+}
+
+TEST(RuleParameters, TextListsAndLimits) {
+  Params p;
+  TListS* ab = Value(p, {Text("LIST"), Str(p, "a"), Str(p, "b")});
+  TListS* mixed = Value(p, {Text("LIST"), Str(p, "c"), p.List({Text("MINMAX")}), Str(p, "d")});
+  TListS* text = Value(p, {Text("STRING"), Text("x")});
+
+  qa_c::RuleRecord* funcres = Rule("funcres");
+  ASSERT_EQ(funcres->parameter(funcres, ab, 0), 0);
+  EXPECT_EQ(funcres->parameter(funcres, mixed, 1), 1);  // every element must be a text
+  EXPECT_EQ(Texts(funcres->texts), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(funcres->parameter(funcres, text, 1), 1);
+  EXPECT_EQ(Texts(funcres->texts), (std::vector<std::string>{"a", "b"}));
+
+  qa_c::RuleRecord* go = Rule("goto");
+  ASSERT_EQ(go->parameter(go, ab, 0), 0);
+  ASSERT_EQ(go->parameter(go, mixed, 1), 0);  // other elements are skipped
+  EXPECT_EQ(Texts(go->texts), (std::vector<std::string>{"c", "d"}));
+  ASSERT_EQ(go->parameter(go, nullptr, 2), 0);
+  EXPECT_EQ(Texts(go->texts), (std::vector<std::string>{"a", "b"}));
+
+  // The allowed directives have no default: a restore keeps the latest list.
+  qa_c::RuleRecord* nopreproc = Rule("nopreproc");
+  ASSERT_EQ(nopreproc->parameter(nopreproc, ab, 0), 0);
+  ASSERT_EQ(nopreproc->parameter(nopreproc, mixed, 1), 0);
+  ASSERT_EQ(nopreproc->parameter(nopreproc, nullptr, 2), 0);
+  EXPECT_EQ(Texts(nopreproc->texts), (std::vector<std::string>{"c", "d"}));
+  EXPECT_EQ(nopreproc->parameter(nopreproc, text, 1), 1);
+  EXPECT_EQ(Texts(nopreproc->texts), (std::vector<std::string>{"c", "d"}));
+
+  // The limit is the maximum, truncated; one an int cannot hold is refused.
+  TListS* bounds = Value(p, {Text("MINMAX"), Audit_FloatItem(0), Audit_FloatItem(3.7f)});
+  TListS* huge = Value(p, {Text("MINMAX"), Audit_FloatItem(0), Audit_FloatItem(1e20f)});
+  TListS* one = Value(p, {Text("MINMAX"), Audit_FloatItem(2)});
+  RunSteps(
+      "exprcplx",
+      {{bounds, 0, 0, 3}, {huge, 1, 1, 3}, {one, 1, 1, 3}, {text, 1, 1, 3}, {nullptr, 2, 0, 3}});
+}
+
+// Two rules that share one walk: checking either fills both, and the next module starts
+// afresh whichever is checked first.
+TEST(RuleGroups, SharedWalkPerModule) {
+  AuditC_Init_Cxx();
+  AuditStandardS* tryblock = AuditStandard_FromName("tryblock", nullptr);
+  AuditStandardS* catchref = AuditStandard_FromName("catchref", nullptr);
+  ASSERT_NE(tryblock, nullptr);
+  ASSERT_NE(catchref, nullptr);
+  {
+    Parsed first("void t() {\n  try { f(); } catch (E e) {}\n  try { g(); } catch (E e) {}\n}\n");
+    auditC_contents.tree = first.tree;
+    catchref->check(catchref);
+    tryblock->check(tryblock);
+    EXPECT_EQ(catchref->violations.count, 2);
+    EXPECT_EQ(tryblock->violations.count, 2);
+    catchref->free(catchref);
+    tryblock->free(tryblock);
+  }
+  Parsed second("void u() {\n\n  try { h(); } catch (E &e) {}\n}\n");
+  auditC_contents.tree = second.tree;
+  tryblock->check(tryblock);
+  catchref->check(catchref);
+  ASSERT_EQ(tryblock->violations.count, 1);
+  EXPECT_EQ(audit_Environment->firstLine(tryblock->violations.items[0]), 3);
+  EXPECT_EQ(catchref->violations.count, 0);
+  tryblock->free(tryblock);
+  catchref->free(catchref);
+  auditC_contents.tree = nullptr;
+}
+
+}  // namespace
