@@ -135,6 +135,39 @@ TEST(Browser, NamesStayOnOneRowAndScopesNest) {
   EXPECT_EQ(AttributeOf(AuditC_GetClass("O::I::D")->privateAttributes, "d"), 1);
 }
 
+TEST(Browser, FriendsAndTemplateMembers) {
+  InitLibrary();
+  ContextRun run({{"f.cpp",
+                   "namespace N { class C { friend class D; friend void g(int); }; }\n"
+                   "template <class T> class K { public: void m() {} };\n"}},
+                 {"browser"}, "*.cpp");
+  std::vector<Cells> expected = {{"N", "namespace-def", ""},
+                                 {"C", "type-class", "N"},
+                                 {"D", "friend-decl", ""},
+                                 {"g (int)", "friend-decl", ""},
+                                 {"K", "template-type-class", ""},
+                                 {"m ()", "template-class-meth-def", "K"},
+                                 {"m ()", "template-class-meth-public", "K"}};
+  EXPECT_EQ(run.Columns("browser.dat", {4, 5, 6}), expected);
+  auto* defined = static_cast<AuditCDefinedMethodS*>(
+      Hash_GetDefault("m ()", AuditC_GetClass("K")->definedMethods, nullptr));
+  ASSERT_NE(defined, nullptr);
+  EXPECT_STREQ(defined->shortName, "m");
+}
+
+// Texts come from file names and the source: a double quote in one must not end the cell.
+TEST(Browser, TextsAreQuotedForTheReaders) {
+  InitLibrary();
+  ContextRun run({{"we\"ird.cpp", "int v;\n"}}, {"browser", "dependency_graph"}, "*.cpp");
+  std::string browser = mrv::test::ReadFile(run.Out("browser.dat"));
+  EXPECT_NE(browser.find("\n\"we\"\"ird.cpp\"\t4\t5\t1\t\"v\"\t\"var-glob\"\t\"\"\n"),
+            std::string::npos)
+      << browser;
+  std::vector<Cells> rows = run.Rows("modules_dependency.graph");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].size(), 7u);
+}
+
 // ---- dependency graph ----
 
 TEST(DependencyGraph, OneFileGivesOneRow) {
@@ -300,6 +333,30 @@ TEST(ClassGraph, NestedAnonymousAndTypedefClasses) {
                               {"N::Outer::Inner", ""},
                               {"Tp", "'struct'"}};
   EXPECT_EQ(Edges(run, "classes_use.graph"), edges);
+}
+
+// Two names of one class make one relation that keeps the kinds of both.
+TEST(ClassGraph, DuplicateRelationsMergeTheirKinds) {
+  InitLibrary();
+  std::string text =
+      "namespace N {\n"
+      "class B {};\n"
+      "class A { B b; void f(); };\n"
+      "void A::f() { N::B x; }\n"
+      "}\n";
+  ContextRun run({{"d.cpp", text}}, {"use_graph"}, "*.cpp");
+  int a = static_cast<int>(text.find("class A"));
+  AuditCRelation* entry = AuditC_FindClassNode("d.cpp", a, a + 1);
+  ASSERT_NE(entry, nullptr);
+  AuditCClassNode* node = AuditC_RelationTarget(entry);
+  ASSERT_STREQ(node->name, "A");
+  ASSERT_EQ(node->relations.count, 1);
+  auto* relation = static_cast<AuditCRelation*>(node->relations.items[0]);
+  EXPECT_EQ(AuditC_RelationKind(relation), AUDITC_REL_MEMBER | AUDITC_REL_BODY);
+  AuditCClassNode* b = AuditC_RelationTarget(relation);
+  EXPECT_STREQ(b->name, "B");
+  EXPECT_EQ(AuditC_CountRelations(&b->users, 0), 1);
+  EXPECT_EQ(AuditC_CountRelations(&b->users, AUDITC_REL_BODY), 1);
 }
 
 TEST(ClassGraph, FindClassNodeTakesTheInnermost) {
