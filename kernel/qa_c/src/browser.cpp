@@ -14,24 +14,15 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c/tree_helpers.h"
+#include "context_parts.h"
 #include "qa_c_internal.h"
 #include "views.h"
 
 Hash_TableP auditC_classes = nullptr;
 
+using namespace qa_c;
+
 namespace {
-
-bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-
-VTP_TreeP Kid(VTP_TreeP node, int rank) {
-  if (node == nullptr || VTP_OperatorIsAtom(node->op) || rank < 0 || rank >= VTP_TreeLength(node))
-    return nullptr;
-  return VTP_TreeDown(node, rank);
-}
-
-int Length(VTP_TreeP node) {
-  return node != nullptr && !VTP_OperatorIsAtom(node->op) ? VTP_TreeLength(node) : 0;
-}
 
 // What a declaration hands down to its declarators and members.
 struct DeclState {
@@ -390,10 +381,7 @@ void FreeDefinedMethod(AuditCDefinedMethodS* method) {
 
 void EmptyClassTable() {
   if (auditC_classes == nullptr) return;
-  std::vector<AuditCClassS*> records;
-  Hash_IteratorS it{};
-  for (Hash_EntryP e = Hash_First(auditC_classes, &it); e != nullptr; e = Hash_Next(&it))
-    records.push_back(static_cast<AuditCClassS*>(e->value));
+  std::vector<AuditCClassS*> records = qa_c::ClassRecords();
   Hash_TableReset(auditC_classes);
   for (AuditCClassS* record : records) AuditC_FreeClass(record);
 }
@@ -467,13 +455,8 @@ void UpdateClassTable(const Row& row) {
 
 // Records made only for the scope of a method (a namespace, a class defined nowhere) go.
 void DropUndefinedClasses() {
-  std::vector<AuditCClassS*> undefined;
-  Hash_IteratorS it{};
-  for (Hash_EntryP e = Hash_First(auditC_classes, &it); e != nullptr; e = Hash_Next(&it)) {
-    auto* record = static_cast<AuditCClassS*>(e->value);
-    if (*record->module == '\0') undefined.push_back(record);
-  }
-  for (AuditCClassS* record : undefined) {
+  for (AuditCClassS* record : qa_c::ClassRecords()) {
+    if (*record->module != '\0') continue;
     Hash_Delete(record->name, auditC_classes);
     AuditC_FreeClass(record);
   }
@@ -523,6 +506,15 @@ void BrowserEnd(AuditContextS*) {
 }
 
 }  // namespace
+
+std::vector<AuditCClassS*> qa_c::ClassRecords() {
+  std::vector<AuditCClassS*> records;
+  Hash_IteratorS it{};
+  if (auditC_classes != nullptr)
+    for (Hash_EntryP e = Hash_First(auditC_classes, &it); e != nullptr; e = Hash_Next(&it))
+      records.push_back(static_cast<AuditCClassS*>(e->value));
+  return records;
+}
 
 AuditCClassS* AuditC_GetClass(const char* name) {
   if (name == nullptr || *name == '\0' || auditC_classes == nullptr) return nullptr;

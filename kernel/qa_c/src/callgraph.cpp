@@ -11,20 +11,13 @@
 
 #include "qa_c/contexts.h"
 #include "qa_c/qa_c.h"
+#include "context_parts.h"
 #include "qa_c_internal.h"
 #include "views.h"
 
+using namespace qa_c;
+
 namespace {
-
-bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-
-int Length(VTP_TreeP node) {
-  return node != nullptr && !VTP_OperatorIsAtom(node->op) ? VTP_TreeLength(node) : 0;
-}
-
-VTP_TreeP Kid(VTP_TreeP node, int rank) {
-  return rank >= 0 && rank < Length(node) ? VTP_TreeDown(node, rank) : nullptr;
-}
 
 struct Function;
 
@@ -165,13 +158,7 @@ void End(AuditContextS*) {
     for (auto* list : {&m->globals, &m->statics})
       for (auto& f : *list)
         for (Call& call : f->calls) call.resolved = Resolve(g, *m, *f, call.name);
-  plat::audit::ViewTable table = qa_c::NewView("Functions Call Graph", {{"node1", "integer"},
-                                                                        {"name", "string"},
-                                                                        {"type", "integer"},
-                                                                        {"module", "string"},
-                                                                        {"start", "integer"},
-                                                                        {"stop", "integer"},
-                                                                        {"node2", "integer"}});
+  plat::audit::ViewTable table = qa_c::NewGraphView("Functions Call Graph");
   for (auto& m : g.modules)
     for (auto* list : {&m->globals, &m->statics})
       for (auto& f : *list) Rows(table, *f);

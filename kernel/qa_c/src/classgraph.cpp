@@ -16,34 +16,18 @@
 #include "qa_c/contexts.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/tree_helpers.h"
+#include "context_parts.h"
 #include "qa_c_internal.h"
 #include "views.h"
 
+using namespace qa_c;
+
 namespace {
-
-bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-
-int Length(VTP_TreeP node) {
-  return node != nullptr && !VTP_OperatorIsAtom(node->op) ? VTP_TreeLength(node) : 0;
-}
-
-bool IsFixed(VTP_TreeP node, VTP_OperatorP op, int count) {
-  return Is(node, op) && Length(node) == count;
-}
-
-VTP_TreeP Kid(VTP_TreeP node, int rank) {
-  return rank >= 0 && rank < Length(node) ? VTP_TreeDown(node, rank) : nullptr;
-}
 
 // Frees a list's array and leaves it empty, ready for use again.
 void Release(TListS* list) {
   TList_Destroy(list);
   *list = TListS{};
-}
-
-VTP_TreeP Up(VTP_TreeP node, int times) {
-  for (int i = 0; i < times && node != nullptr; ++i) node = VTP_TreeUp(node);
-  return node;
 }
 
 // A relation's target while modules are collected: the names from the outermost on.
@@ -673,14 +657,7 @@ int TypeCode(int kind) {
 void WriteClassGraphView(bool use) {
   Graph& g = G();
   if (!g.resolved) ResolveAndPrune();
-  plat::audit::ViewTable table =
-      qa_c::NewView(use ? "Use Graph" : "Inheritance Graph", {{"node1", "integer"},
-                                                              {"name", "string"},
-                                                              {"type", "integer"},
-                                                              {"module", "string"},
-                                                              {"start", "integer"},
-                                                              {"stop", "integer"},
-                                                              {"node2", "integer"}});
+  plat::audit::ViewTable table = qa_c::NewGraphView(use ? "Use Graph" : "Inheritance Graph");
   for (int i = 0; i < g.entries.count; ++i) {
     AuditCRelation* entry = RelationAt(g.entries, i);
     AuditCClassNode* node = NodeOf(entry);
@@ -713,11 +690,7 @@ bool SamePlace(const AuditCClassS* record, const AuditCClassNode* node) {
 
 // Base-class names and the count of used classes go into the browser's class records.
 void FillBrowserClassRelations() {
-  if (auditC_classes == nullptr) return;
-  std::vector<AuditCClassS*> records;
-  Hash_IteratorS it{};
-  for (Hash_EntryP e = Hash_First(auditC_classes, &it); e != nullptr; e = Hash_Next(&it))
-    records.push_back(static_cast<AuditCClassS*>(e->value));
+  std::vector<AuditCClassS*> records = qa_c::ClassRecords();
   for (AuditCClassS* record : records) {
     AuditCRelation* entry = AuditC_FindClassNode(record->module, record->start, record->end);
     if (entry == nullptr) continue;

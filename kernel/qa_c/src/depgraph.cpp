@@ -23,13 +23,7 @@ void WriteDependencyView(AuditContextS*) {
   AuditC_ContentsS& c = auditC_contents;
   if (c.dependencyGraph == nullptr)
     c.dependencyGraph = C_Get_DependencyGraph(&c.applicationFiles, nullptr);
-  plat::audit::ViewTable table = qa_c::NewView("Dependency Graph", {{"node1", "integer"},
-                                                                    {"name", "string"},
-                                                                    {"type", "integer"},
-                                                                    {"module", "string"},
-                                                                    {"start", "integer"},
-                                                                    {"stop", "integer"},
-                                                                    {"node2", "integer"}});
+  plat::audit::ViewTable table = qa_c::NewGraphView("Dependency Graph");
   TListS* graph = c.dependencyGraph;
   for (int i = 0; graph != nullptr && i < graph->count; ++i) {
     auto* node = static_cast<C_DependencyNodeP>(graph->items[i]);

@@ -12,6 +12,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c/tree_helpers.h"
+#include "context_parts.h"
 #include "qa_c_internal.h"
 
 TListS auditC_absclass = {};
@@ -19,21 +20,9 @@ Hash_TableP auditC_absclassH = nullptr;
 Hash_TableP auditC_classdata = nullptr;
 TListS* auditC_arrays = nullptr;
 
+using namespace qa_c;
+
 namespace {
-
-bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-
-int Length(VTP_TreeP node) {
-  return node != nullptr && !VTP_OperatorIsAtom(node->op) ? VTP_TreeLength(node) : 0;
-}
-
-bool IsFixed(VTP_TreeP node, VTP_OperatorP op, int count) {
-  return Is(node, op) && Length(node) == count;
-}
-
-VTP_TreeP Kid(VTP_TreeP node, int rank) {
-  return rank >= 0 && rank < Length(node) ? VTP_TreeDown(node, rank) : nullptr;
-}
 
 TListS& Arrays() {
   static TListS arrays;

@@ -23,6 +23,16 @@ plat::audit::ViewTable NewView(const char* title,
   return table;
 }
 
+plat::audit::ViewTable NewGraphView(const char* title) {
+  return NewView(title, {{"node1", "integer"},
+                         {"name", "string"},
+                         {"type", "integer"},
+                         {"module", "string"},
+                         {"start", "integer"},
+                         {"stop", "integer"},
+                         {"node2", "integer"}});
+}
+
 bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
   const char* dataDir = auditC_contents.dataDir;
   std::string path = std::string(dataDir != nullptr ? dataDir : ".") + "/" + fileName;

@@ -13,6 +13,8 @@ namespace qa_c {
 // a TITLE line when title is given; columns are {name, type} pairs.
 plat::audit::ViewTable NewView(const char* title,
                                std::initializer_list<std::pair<const char*, const char*>> columns);
+// A graph view: nodes with their place and the node each one leads to (0 for none).
+plat::audit::ViewTable NewGraphView(const char* title);
 inline plat::audit::ViewCell ViewText(const char* text) {
   return {text != nullptr ? text : "", true};
 }
