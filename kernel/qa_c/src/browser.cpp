@@ -539,13 +539,6 @@ void AuditC_FreeClass(AuditCClassS* record) {
   delete record;
 }
 
-int AuditC_MemberAccess(VTP_TreeP node) {
-  for (VTP_TreeP up = node != nullptr ? VTP_TreeUp(node) : nullptr; up != nullptr;
-       up = VTP_TreeUp(up))
-    if (Is(up, C_1_op_class_decls_section)) return AuditC_SectionAccess(up);
-  return 0;
-}
-
 void AuditCBrowser_Declare() {
   // Declared records live for the whole process.
   AuditContext_Declare(new AuditContextS{}, "browser", AuditCContext_String,

@@ -42,9 +42,6 @@ extern Hash_TableP auditC_classes;  // name -> AuditCClassS*
 // The record of a class name; null for a missing or empty name.
 AuditCClassS* AuditC_GetClass(const char* name);
 void AuditC_FreeClass(AuditCClassS* record);
-// The access of a member: that of the member section that holds it (2 public, 1 protected,
-// 0 private, also outside any section).
-int AuditC_MemberAccess(VTP_TreeP node);
 
 void AuditCBrowser_Declare();
 
