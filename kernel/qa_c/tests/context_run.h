@@ -2,6 +2,7 @@
 // back the view tables they write.
 #pragma once
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,11 +22,15 @@ using Cells = std::vector<std::string>;
 class ContextRun {
  public:
   // files: {relative path, text}; filter: the application's file patterns; conf: the parser's
-  // predefined configuration.
+  // predefined configuration; blocked: view tables that cannot be written.
   ContextRun(const std::vector<std::pair<std::string, std::string>>& files,
-             const std::vector<std::string>& contexts, const char* filter, int conf = 2)
+             const std::vector<std::string>& contexts, const char* filter, int conf = 2,
+             const std::vector<std::string>& blocked = {})
       : app_("qa_c_app"), data_("qa_c_data") {
     C_SetCurrentConf(C_PredefConfs[conf]);
+    // A folder in the place of a view table keeps the table from being written.
+    for (const std::string& name : blocked)
+      std::filesystem::create_directories(std::filesystem::path(data_ / "out") / name);
     for (const auto& [path, text] : files) app_.Write(path, text);
     std::string selection = "CLEAR\n";
     for (const std::string& c : contexts) selection += "CONTEXT " + c + "\n";

@@ -373,6 +373,24 @@ TEST(ClassGraph, FindClassNodeTakesTheInnermost) {
   EXPECT_EQ(AuditC_RelationTarget(nullptr), nullptr);
 }
 
+TEST(ClassGraph, AViewThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
+  InitLibrary();
+  AuditHistory_Clear();
+  ContextRun run({{"w.cpp", "class B {};\nclass A : public B {};\n"}},
+                 {"browser", "inheritance_graph", "use_graph"}, "*.cpp", 2,
+                 {"classes_inheritance.graph"});
+  ASSERT_EQ(run.Status(), 0);
+  int reported = 0;
+  for (int i = 0; i < AuditHistory_Count(); ++i)
+    if (std::string(AuditHistory_Message(i)).find("classes_inheritance.graph") != std::string::npos)
+      ++reported;
+  EXPECT_EQ(reported, 1);
+  // The graph was still resolved for the other view and the browser's class records.
+  EXPECT_EQ(run.Rows("classes_use.graph").size(), 2u);
+  ASSERT_NE(AuditC_GetClass("A"), nullptr);
+  EXPECT_EQ(Texts(&AuditC_GetClass("A")->baseNames), std::vector<std::string>{"B"});
+}
+
 TEST(ClassGraph, InheritanceAloneCollectsNoMemberTypes) {
   InitLibrary();
   ContextRun run({{"i.cpp",
