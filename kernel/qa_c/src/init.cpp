@@ -17,6 +17,7 @@
 #include <vmcore/msg.h>
 
 #include "qa_c/contexts.h"
+#include "qa_c/ctrl.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"
@@ -159,10 +160,6 @@ int FirstLine(void* item) {
   return first;
 }
 
-// Control graphs come with the control metrics; until then there is none to build.
-int BuildCtrl() { return 0; }
-AuditCtrlGraphP GetCtrl(int, int) { return nullptr; }
-
 const char* CommandName() {
   AuditC_ContentsS& c = auditC_contents;
   return c.argumentCount > 0 && c.arguments != nullptr ? c.arguments[0] : nullptr;
@@ -208,8 +205,8 @@ void ShortInit(int language, int flag) {
   e->measureString = AuditC_MeasureString;
   e->filePosition = FilePosition;
   e->firstLine = FirstLine;
-  e->buildCtrl = BuildCtrl;
-  e->getCtrl = GetCtrl;
+  e->buildCtrl = AuditCCtrl_Rebuild;
+  e->getCtrl = AuditCCtrl_GetGraph;
   VTP_Init();
   C_Init();
   if (language == 1)
@@ -241,6 +238,7 @@ int FullInit(int language) {
   e->itemFirstList = ItemFirstList;
   e->itemSecondList = ItemSecondList;
   e->userStandardFree = AuditCUserStandard_Free;
+  e->buildCtrl = AuditCCtrl_Build;
   e->levelCount = language == 1 ? 4 : 3;
   if (language == 1) {
     e->dataDirectory = DataDirectory;
@@ -293,6 +291,7 @@ void DeclareAll(int language) {
   }
   AuditCIdent_Declare();
   AuditCHals_Declare();
+  AuditCCtrl_Declare();
   AuditCLines_Declare();
   // Rules go between these two in alphabetical order, with the funcsig and type metrics in
   // their own alphabetical places among them.

@@ -237,7 +237,9 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       std::string source = readPath != nullptr && *readPath != '\0'
                                ? Path_Append(c.applicationDir, readPath)
                                : fullPath;
-      CIO_InputP input = TextFileInput_Open(source.c_str());
+      // A failed open raises with the name as its value: it must outlive the unwinding.
+      m.failed = source;
+      CIO_InputP input = TextFileInput_Open(m.failed.c_str());
       struct Close {
         CIO_InputP input;
         ~Close() { TextFileInput_Close(input); }

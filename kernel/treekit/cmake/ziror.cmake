@@ -10,3 +10,6 @@ mrv_lr_parser(${MRV_COMPONENT} ${_zdir}/ziror.grm ${_zdir}/ziror_tokens.def
               ${_zdir}/ziror_formalism.tbl Ziror)
 target_sources(${MRV_COMPONENT} PRIVATE ${_zdir}/ziror_parse.cpp ${_zdir}/ziror_pp.cpp)
 target_include_directories(${MRV_COMPONENT} PRIVATE ${_zdir})
+# The ZIROR compiler (definition checks, parser generator, formalism code writer).
+target_sources(${MRV_COMPONENT} PRIVATE ${_zdir}/rarodc_syntax.cpp ${_zdir}/rarodc_parser.cpp
+               ${_zdir}/astc_code.cpp)

@@ -10,6 +10,7 @@ proc fail {msg} {
     puts stderr "grammar_gen: $msg"
     exit 1
 }
+source [file join [file dirname [info script]] write_whole.tcl]
 
 if {[llength $argv] != 5} { fail "usage: grammar_gen.tcl GRAMMAR TOKENS FORMALISM OUT_Y OUT_INC" }
 lassign $argv grmFile tokFile tblFile outY outInc
@@ -533,12 +534,5 @@ append out "static int ${prefix}_Dispatch(int rule, const int *v) {\n  switch (r
 for {set bk 0} {$bk < $blocks} {incr bk} { append out "  case $bk: return ${prefix}_Actions$bk\(rule, v);\n" }
 append out "  default: return -1;\n  }\n}\n"
 
-proc writeAtomically {path text} {
-    set tmp "$path.tmp"
-    set ch [open $tmp w]
-    puts -nonewline $ch $text
-    close $ch
-    file rename -force $tmp $path
-}
 writeAtomically $outY $y
 writeAtomically $outInc $out

@@ -18,7 +18,7 @@ function(mrv_lr_parser target grammar tokens formalism prefix)
   file(MAKE_DIRECTORY ${_dir})
   add_custom_command(OUTPUT ${_y} ${_inc}
     COMMAND ${MRV_TCLSH} ${_gdir}/grammar_gen.tcl ${grammar} ${tokens} ${formalism} ${_y} ${_inc}
-    DEPENDS ${_gdir}/grammar_gen.tcl ${grammar} ${tokens} ${formalism}
+    DEPENDS ${_gdir}/grammar_gen.tcl ${_gdir}/write_whole.tcl ${grammar} ${tokens} ${formalism}
     COMMENT "Generating the ${prefix} grammar and its actions"
     VERBATIM)
   add_custom_command(OUTPUT ${_tab}
@@ -28,7 +28,7 @@ function(mrv_lr_parser target grammar tokens formalism prefix)
     VERBATIM)
   add_custom_command(OUTPUT ${_cpp}
     COMMAND ${MRV_TCLSH} ${_gdir}/tables_gen.tcl ${prefix} ${_tab} ${_cpp}
-    DEPENDS ${_gdir}/tables_gen.tcl ${_tab}
+    DEPENDS ${_gdir}/tables_gen.tcl ${_gdir}/write_whole.tcl ${_tab}
     COMMENT "Extracting the ${prefix} parse tables"
     VERBATIM)
   target_sources(${target} PRIVATE ${_cpp} ${_inc})

@@ -1,6 +1,7 @@
 // Parser run time: token stack, tree stack, coordinates, errors, recovery and comments.
 #include "treekit/parser.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -444,4 +445,51 @@ void Parser_PendComment(Parser_AttachF attach) {
   copy[yyleng] = 0;
   CIO_PositionS end = yystream->pos;
   Parser_SetAnnotCallback(attach, Parser_FreeCommentText, copy, &yytoken.start, &end);
+}
+
+// ---------------------------------------------------------------- description-language drivers
+
+int Parser_Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read) {
+  const int rule = RovazArida(words, classes, read);
+  while (yyetext - 1 >= yytext + yyleng) {
+    --yyetext;
+    CIO_InputUnput(yystream, *yyetext);
+  }
+  yytext[yyleng] = 0;
+  return rule;
+}
+
+int Parser_PrintSyntaxError(int, CIO_PositionS* position) {
+  std::fprintf(stderr, "Syntax error at line %d, col %d\n", position ? position->line : 0,
+               position ? position->column : 0);
+  return 0;
+}
+
+int Parser_ReadToken(int (*scan)(), int* index) {
+  yytoken.scanStart = yystream->pos;
+  int code;
+  do {
+    yytoken.start = yystream->pos;
+    code = scan();
+  } while (code < 0);
+  CIO_PositionS end = yystream->pos;
+  const int i = Parser_PushToken(yytext, yyleng, &yytoken.start, &end);
+  if (i < 0) _Exception_Raise(&EX_NOMEM, nullptr);
+  *index = i;
+  return code;
+}
+
+void Parser_HangComment(VTP_TreeP node, VTP_TreeP comment, int where, VTP_OperatorP listOp,
+                        VTP_FrameP prefix, VTP_FrameP postfix) {
+  if (where != 0 && where != 1) {
+    VTP_TreeAdopt(node, comment, -1);
+    return;
+  }
+  VTP_FrameP frame = where ? postfix : prefix;
+  auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
+  if (!list) {
+    list = VTP_TreeMake(listOp);
+    VTP_TreeAddAnnot(node, VTP_AnnotMake(frame, list));
+  }
+  VTP_TreeAdopt(list, comment, -1);
 }

@@ -114,6 +114,22 @@ VTP_FormalismP VTP_FormalismFind(const char* name, int version) {
   return version <= 0 ? best : nullptr;
 }
 
+void VTP_FormalismDrop(VTP_FormalismP formalism) {
+  for (int i = 0; i < formalisms.count; ++i)
+    if (formalisms.items[i] == formalism) {
+      TList_Remove(&formalisms, i);
+      return;
+    }
+}
+
+void VTP_FormalismComplete(VTP_FormalismP formalism, void (*build)(), void (*undo)()) {
+  Exception_Protect(build, [&] {
+    VTP_FormalismDrop(formalism);
+    if (undo != nullptr) undo();
+    Exception_Reraise();
+  });
+}
+
 VTP_PhylumP VTP_PhylumMake(const char* name, VTP_FormalismP formalism) {
   auto* phylum = static_cast<VTP_PhylumP>(vtp_Alloc(sizeof(VTP_PhylumS)));
   phylum->name = vtp_StrDup(name);

@@ -18,7 +18,9 @@ long CEntityMap::Map(long (*fn)(CEntity*, void*), void* data) const {
   return 0;
 }
 
-CBase::~CBase() {
+CBase::~CBase() { DeleteEntities(); }
+
+void CBase::DeleteEntities() {
   m_pending.clear();
   // Entries first forget their links so that no destructor reaches an entry already gone.
   for (auto& [kind, map] : m_maps) {
@@ -31,6 +33,8 @@ CBase::~CBase() {
     }
     map.m_map.clear();
   }
+  m_maps.clear();
+  m_nHighestId = 0;
 }
 
 bool CBase::AddEntity(CEntity* entity) {

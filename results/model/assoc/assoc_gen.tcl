@@ -24,6 +24,7 @@ array set dtorHook {}
 array set ends {}       ;# class -> list of end records (dict)
 array set computed {}   ;# class -> list of {number mapName}
 array set endByName {}  ;# class,end -> end record
+array set externArg {}  ;# outside class -> the type its Map callbacks take
 set numbers {}
 
 set lineNo 0
@@ -60,13 +61,23 @@ foreach line [split $text \n] {
             set computed($name) {}
             lappend classes $name
         }
+        extern {
+            if {[llength $words] != 4} { fail "$where: extern NAME CALLBACKARG HEADER" }
+            lassign $words - name arg h
+            if {[info exists base($name)] || [info exists externArg($name)]} { fail "$where: class $name declared twice" }
+            set externArg($name) $arg
+            set header($name) $h
+        }
         end {
-            if {[llength $words] < 9} { fail "$where: end CLASS END PLURAL TARGET one|many own|ref BACK NUMBER \[FLAGS\]" }
+            if {[llength $words] < 9} { fail "$where: end CLASS END PLURAL TARGET one|many|slots own|ref BACK NUMBER \[FLAGS\]" }
             lassign $words - cls end plural target mult own back number
-            foreach c [list $cls $target] {
-                if {![info exists base($c)]} { fail "$where: class $c not declared" }
+            if {![info exists base($cls)]} { fail "$where: class $cls not declared" }
+            if {[info exists externArg($target)]} {
+                if {$own ne "ref" || $back ne "-"} { fail "$where: the outside class $target is only referred to, from one side" }
+            } elseif {![info exists base($target)]} {
+                fail "$where: class $target not declared"
             }
-            if {$mult ni {one many}} { fail "$where: multiplicity $mult is neither one nor many" }
+            if {$mult ni {one many slots}} { fail "$where: multiplicity $mult is not one, many or slots" }
             if {$own ni {own ref}} { fail "$where: $own is neither own nor ref" }
             if {![string is integer -strict $number]} { fail "$where: end number $number" }
             if {$number in $numbers} { fail "$where: end number $number used twice" }
@@ -74,19 +85,23 @@ foreach line [split $text \n] {
             if {$plural eq "-"} { set plural ${end}s }
             set rec [dict create class $cls end $end plural $plural target $target mult $mult \
                          own $own back $back number $number lastpos 0 nomap 0 afterset "" \
-                         afteradd "" beforeremove "" where $where]
+                         afteradd "" beforeremove "" beforeunset "" virtualget 0 where $where]
             foreach f [lrange $words 9 end] {
-                if {$f in {lastpos nomap}} {
+                if {$f in {lastpos nomap virtualget}} {
                     dict set rec $f 1
-                } elseif {[regexp {^(afterset|afteradd|beforeremove):(\w+)$} $f -> flag hook]} {
+                } elseif {[regexp {^(afterset|beforeunset|afteradd|beforeremove):(\w+)$} $f -> flag hook]} {
                     dict set rec $flag $hook
                 } else {
                     fail "$where: unknown end flag $f"
                 }
             }
-            if {$mult eq "one" && [dict get $rec lastpos]} { fail "$where: lastpos on a to-one end" }
-            if {$mult eq "one" && [dict get $rec afteradd] ne ""} { fail "$where: afteradd on a to-one end" }
-            if {$mult eq "one" && [dict get $rec beforeremove] ne ""} { fail "$where: beforeremove on a to-one end" }
+            set multName [dict get {one to-one many to-many slots slots} $mult]
+            foreach f {lastpos afteradd beforeremove} {
+                if {$mult ne "many" && [dict get $rec $f] ni {0 ""}} { fail "$where: $f on a $multName end" }
+            }
+            foreach f {afterset beforeunset virtualget} {
+                if {$mult ne "one" && [dict get $rec $f] ni {0 ""}} { fail "$where: $f on a $multName end" }
+            }
             if {[info exists endByName($cls,$end)]} { fail "$where: end $cls.$end declared twice" }
             set endByName($cls,$end) $rec
             lappend ends($cls) $rec
@@ -154,11 +169,24 @@ proc backCalls {rec} {
 
 proc kindConst {k} { return "k[string range $k 3 end]" }
 
+# The callback type of the Map operations over an end to target.
+proc mapCallback {target} {
+    global externArg
+    if {[info exists externArg($target)]} { return "MvMap$externArg($target)Callback" }
+    return MvMapCallback
+}
+
 # ---- header
 set h {}
 lappend h "// Generated from [file tail $table] by assoc_gen.tcl: do not edit."
 lappend h "#pragma once" "" "#include \"mvdata/assoc_support.h\"" ""
-foreach c $classes { lappend h "class $c;" }
+set outside [lsort -unique [concat [array names externArg] [lmap {k v} [array get externArg] {set v}]]]
+foreach c [concat $classes $outside] { lappend h "class $c;" }
+lappend h ""
+foreach arg [lsort -unique [lmap {k v} [array get externArg] {set v}]] {
+    lappend h "// The callback of the Map operations over ends to outside classes."
+    lappend h "using MvMap${arg}Callback = int (*)($arg* element, void* data);"
+}
 lappend h "" "// Kind numbers of the model's classes (GetKind)." "namespace mvkind \{"
 foreach k $sortedKinds { lappend h "inline constexpr int [kindConst $k] = $kindNo($k);" }
 lappend h "inline constexpr int kCount = [llength $sortedKinds];"
@@ -183,14 +211,29 @@ foreach c $classes {
     set fields {}
     foreach rec $ends($c) {
         dict with rec {
+            set cb [mapCallback $target]
             if {$mult eq "one"} {
-                lappend m "  $target* Get${end}() const \{ return m_p$end.p; \}"
+                set getov [expr {$virtualget ? " override" : ""}]
+                lappend m "  $target* Get${end}() const$getov \{ return m_p$end.p; \}"
                 lappend m "  virtual void Set${end}($target* target);"
                 lappend m "  virtual void Unset${end}();"
                 lappend m "  void Link${end}($target* target);"
                 lappend m "  void Unlink${end}($target* target);"
-                lappend m "  int Map${end}(MvMapCallback callback, void* data);"
+                lappend m "  int Map${end}($cb callback, void* data);"
                 lappend fields "  MvRefOne<$target> m_p$end;"
+            } elseif {$mult eq "slots"} {
+                lappend m "  virtual void Add${end}($target* element);"
+                lappend m "  virtual void Remove${end}($target* element);"
+                lappend m "  bool ${end}Present($target* element) const \{ return m_v$end.IsPresent(element); \}"
+                lappend m "  int Get${end}Count() const \{ return m_v$end.GetCount(); \}"
+                lappend m "  $target* Get${end}At(int index) const \{ return m_v$end.GetAt(index); \}"
+                lappend m "  int Find${end}Index($target* element) const \{ return m_v$end.Find(element); \}"
+                lappend m "  MvPosition GetFirst${end}Position() const \{ return m_v$end.GetHeadPosition(); \}"
+                lappend m "  $target* GetNext$end\(MvPosition& position) const \{ return m_v$end.GetNext(position); \}"
+                lappend m "  void Link$end\($target* element);"
+                lappend m "  void Unlink$end\($target* element);"
+                lappend m "  int Map$plural\($cb callback, void* data);"
+                lappend fields "  MvRefSlots<$target> m_v$end;"
             } else {
                 lappend m "  virtual void Add${end}($target* element);"
                 lappend m "  virtual void Remove${end}($target* element);"
@@ -204,7 +247,7 @@ foreach c $classes {
                 }
                 lappend m "  void Link$end\($target* element);"
                 lappend m "  void Unlink$end\($target* element);"
-                lappend m "  int Map$plural\(MvMapCallback callback, void* data);"
+                lappend m "  int Map$plural\($cb callback, void* data);"
                 lappend fields "  MvRefList<$target> m_l$end;"
             }
         }
@@ -231,6 +274,12 @@ foreach c $classes {
         lappend s "#include \"$header($c)\""
     }
 }
+foreach c [lsort [array names externArg]] {
+    if {$header($c) ni $seen} {
+        lappend seen $header($c)
+        lappend s "#include \"$header($c)\""
+    }
+}
 lappend s ""
 foreach c $classes {
     set b $base($c)
@@ -247,12 +296,22 @@ foreach c $classes {
         lassign [backCalls $rec] join leave forget
         dict with rec {
             set del [expr {$own eq "own" ? " delete t;" : ""}]
-            if {$mult eq "one"} {
+            if {$mult eq "one" && $forget eq "" && $del eq ""} {
+                lappend s "  m_p$end.p = nullptr;"
+            } elseif {$mult eq "one"} {
                 lappend s "  if ($target* t = m_p$end.p) \{"
                 lappend s "    m_p$end.p = nullptr;"
                 if {$forget ne ""} { lappend s "    $forget" }
                 if {$del ne ""} { lappend s "   $del" }
                 lappend s "  \}"
+            } elseif {$mult eq "slots"} {
+                lappend s "  while (MvPosition position = m_v$end.GetHeadPosition()) \{"
+                lappend s "    $target* t = m_v$end.GetNext(position);"
+                lappend s "    m_v$end.Clear(t);"
+                if {$forget ne ""} { lappend s "    $forget" }
+                if {$del ne ""} { lappend s "   $del" }
+                lappend s "  \}"
+                lappend s "  m_v$end.RemoveAll();"
             } else {
                 lappend s "  while (!m_l$end.IsEmpty()) \{"
                 lappend s "    MvPosition position = m_l$end.GetHeadPosition();"
@@ -274,6 +333,8 @@ foreach c $classes {
         dict with rec {
             if {$mult eq "one"} {
                 lappend s "  m_p$end.p = nullptr;"
+            } elseif {$mult eq "slots"} {
+                lappend s "  m_v$end.RemoveAll();"
             } else {
                 lappend s "  m_l$end.RemoveAll();"
             }
@@ -337,7 +398,14 @@ foreach c $classes {
                 lappend s "  m_p$end.p = target;"
                 if {$afterset ne ""} { lappend s "  $afterset\();" }
                 lappend s "\}" ""
-                lappend s "void $c\::Unset$end\() \{ m_p$end.p = nullptr; \}" ""
+                if {$beforeunset ne ""} {
+                    lappend s "void $c\::Unset$end\() \{"
+                    lappend s "  if (m_p$end.p) $beforeunset\();"
+                    lappend s "  m_p$end.p = nullptr;"
+                    lappend s "\}" ""
+                } else {
+                    lappend s "void $c\::Unset$end\() \{ m_p$end.p = nullptr; \}" ""
+                }
                 lappend s "void $c\::Link$end\($target* t) \{"
                 lappend s "  Set$end\(t);"
                 if {$join ne ""} { lappend s "  if (t) $join" }
@@ -346,17 +414,19 @@ foreach c $classes {
                 lappend s "  Unset$end\();"
                 if {$leave ne ""} { lappend s "  if (t) $leave" }
                 lappend s "\}" ""
-                lappend s "int $c\::Map$end\(MvMapCallback callback, void* data) \{"
+                lappend s "int $c\::Map$end\([mapCallback $target] callback, void* data) \{"
                 lappend s "  return m_p$end.p ? callback(m_p$end.p, data) : 0;"
                 lappend s "\}" ""
             } else {
+                # Lists and slots share their operations' names.
+                set f [expr {$mult eq "slots" ? "m_v$end" : "m_l$end"}]
                 lappend s "void $c\::Add$end\($target* element) \{"
-                lappend s "  m_l$end.AddTail(element);"
+                lappend s "  $f.AddTail(element);"
                 if {$afteradd ne ""} { lappend s "  $afteradd\(element);" }
                 lappend s "\}" ""
                 lappend s "void $c\::Remove$end\($target* element) \{"
                 if {$beforeremove ne ""} { lappend s "  $beforeremove\(element);" }
-                lappend s "  m_l$end.Remove(element);"
+                lappend s "  $f.Remove(element);"
                 lappend s "\}" ""
                 lappend s "void $c\::Link$end\($target* t) \{"
                 lappend s "  Add$end\(t);"
@@ -366,10 +436,10 @@ foreach c $classes {
                 lappend s "  Remove$end\(t);"
                 if {$leave ne ""} { lappend s "  if (t) $leave" }
                 lappend s "\}" ""
-                lappend s "int $c\::Map$plural\(MvMapCallback callback, void* data) \{"
-                lappend s "  for (MvPosition position = m_l$end.GetHeadPosition(); position;) \{"
+                lappend s "int $c\::Map$plural\([mapCallback $target] callback, void* data) \{"
+                lappend s "  for (MvPosition position = $f.GetHeadPosition(); position;) \{"
                 lappend s "    // The position moves on before the call, so the callback may unlink its element."
-                lappend s "    if (int result = callback(m_l$end.GetNext(position), data)) return result;"
+                lappend s "    if (int result = callback($f.GetNext(position), data)) return result;"
                 lappend s "  \}"
                 lappend s "  return 0;"
                 lappend s "\}" ""

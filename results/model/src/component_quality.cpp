@@ -3,69 +3,40 @@
 #include "mvdata/component.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
-#include "mvdata/quality.h"
+#include "mvdata/qualitymodel.h"
 #include "mvdata/values.h"
 
 namespace {
 
-// Whether a quality object's scope is the component's kind.
+// Whether a quality object's scope is the component's: its class is the scope's exact class.
 bool Applies(const CMvComponent* c, const CMvMetric* m) {
-  if (c->IsApplication()) return m->IsApplicationMetric();
-  if (c->IsClass()) return m->IsClassMetric();
-  if (c->IsFctComponent()) return m->IsFunctionMetric();
-  if (c->IsModule()) return m->IsModuleMetric();
-  return c->IsOther() && m->IsOtherMetric();
+  return m->GetKind() == kMvScopeKinds[MvScopeOf(c)].metric;
 }
 
 bool Applies(const CMvComponent* c, const CMvCriteria* k) {
-  if (c->IsApplication()) return k->IsApplicationCriteria();
-  if (c->IsClass()) return k->IsClassCriteria();
-  if (c->IsFctComponent()) return k->IsFunctionCriteria();
-  if (c->IsModule()) return k->IsModuleCriteria();
-  return c->IsOther() && k->IsOtherCriteria();
+  return k->GetKind() == kMvScopeKinds[MvScopeOf(c)].criteria;
 }
 
 bool Applies(const CMvComponent* c, const CMvFactor* f) {
-  if (c->IsApplication()) return f->IsApplicationFactor();
-  if (c->IsClass()) return f->IsClassFactor();
-  if (c->IsFctComponent()) return f->IsFunctionFactor();
-  if (c->IsModule()) return f->IsModuleFactor();
-  return c->IsOther() && f->IsOtherFactor();
+  return f->GetKind() == kMvScopeKinds[MvScopeOf(c)].factor;
 }
 
-// Metric positions: slot + 1 of the next applicable metric at or after the slot, null when none.
-MvPosition MetricFrom(const CMvComponent* c, const CMvQualityModel* model, std::size_t slot) {
-  for (; slot < model->metrics.size(); ++slot) {
-    const CMvMetric* metric = model->metrics[slot];
-    if (metric && Applies(c, metric)) return reinterpret_cast<MvPosition>(slot + 1);
-  }
-  return nullptr;
-}
-
-template <class T>
-MvPosition ListFrom(const CMvComponent* c, const MList<T*>& list, MvPosition position) {
+// The model's positions from position on: the position of the next object that applies to the
+// component, null when none does. Metric positions are the model's (1-based slots).
+template <class Next>
+MvPosition ApplicableFrom(const CMvComponent* c, MvPosition position, Next next) {
   while (position) {
     MvPosition here = position;
-    if (Applies(c, list.GetNext(position))) return here;
+    if (Applies(c, next(position))) return here;
   }
   return nullptr;
 }
 
-template <class T>
-T* ListNext(const CMvComponent* c, const MList<T*>& list, MvPosition& position) {
-  T* object = list.GetNext(position);
-  position = ListFrom(c, list, position);
+template <class Next>
+auto ApplicableNext(const CMvComponent* c, MvPosition& position, Next next) {
+  auto* object = next(position);
+  position = ApplicableFrom(c, position, next);
   return object;
-}
-
-// The first category holding the value; null when none does.
-template <class Category>
-Category* Classify(const MList<Category*>& categories, double value) {
-  for (MvPosition p = categories.GetHeadPosition(); p;) {
-    Category* category = categories.GetNext(p);
-    if (category->Holds(value)) return category;
-  }
-  return nullptr;
 }
 
 // Stores a value at the object's index, giving the object an index when it has none yet.
@@ -80,8 +51,8 @@ void Store(CMvQualityObject* object, Add add, AddAt addAt) {
 
 template <class Object, class Holder, class Category>
 Category* Categorize(CMvComponent* c, Object* object, Holder* holder) {
-  double x = object->formula ? object->formula->Evaluate(c) : kMvUndefinedValue;
-  Category* category = Classify(object->categories, x);
+  double x = object->GetFormula() ? object->GetFormula()->Evaluate(c) : kMvUndefinedValue;
+  Category* category = object->FindCategory(x);
   Store(
       object, [&] { return holder->Add(category); },
       [&](int index) { holder->AddInPosition(category, index); });
@@ -134,18 +105,18 @@ int CMvComponent::MapQualityModel(MvMapCallback callback, void* data) {
 
 MvPosition CMvComponent::GetFirstMetricPosition() const {
   const CMvQualityModel* model = GetQualityModel();
-  return model ? MetricFrom(this, model, 0) : nullptr;
+  return model ? ApplicableFrom(this, model->GetFirstMetricPosition(),
+                                [model](MvPosition& p) { return model->GetNextMetric(p); })
+               : nullptr;
 }
 
 CMvMetric* CMvComponent::GetNextMetric(MvPosition& position) const {
   const CMvQualityModel* model = GetQualityModel();
-  auto slot = reinterpret_cast<std::size_t>(position) - 1;
-  if (!model || slot >= model->metrics.size()) {
+  if (!model) {
     position = nullptr;
     return nullptr;
   }
-  position = MetricFrom(this, model, slot + 1);
-  return model->metrics[slot];
+  return ApplicableNext(this, position, [model](MvPosition& p) { return model->GetNextMetric(p); });
 }
 
 int CMvComponent::GetMetricCount() const {
@@ -160,11 +131,19 @@ int CMvComponent::MapMetrics(MvMapCallback callback, void* data) {
 
 MvPosition CMvComponent::GetFirstCriteriaPosition() const {
   const CMvQualityModel* model = GetQualityModel();
-  return model ? ListFrom(this, model->criterias, model->criterias.GetHeadPosition()) : nullptr;
+  return model ? ApplicableFrom(this, model->GetFirstCriteriaPosition(),
+                                [model](MvPosition& p) { return model->GetNextCriteria(p); })
+               : nullptr;
 }
 
 CMvCriteria* CMvComponent::GetNextCriteria(MvPosition& position) const {
-  return ListNext(this, GetQualityModel()->criterias, position);
+  const CMvQualityModel* model = GetQualityModel();
+  if (!model) {
+    position = nullptr;
+    return nullptr;
+  }
+  return ApplicableNext(this, position,
+                        [model](MvPosition& p) { return model->GetNextCriteria(p); });
 }
 
 int CMvComponent::GetCriteriaCount() const {
@@ -179,11 +158,18 @@ int CMvComponent::MapCriterias(MvMapCallback callback, void* data) {
 
 MvPosition CMvComponent::GetFirstFactorPosition() const {
   const CMvQualityModel* model = GetQualityModel();
-  return model ? ListFrom(this, model->factors, model->factors.GetHeadPosition()) : nullptr;
+  return model ? ApplicableFrom(this, model->GetFirstFactorPosition(),
+                                [model](MvPosition& p) { return model->GetNextFactor(p); })
+               : nullptr;
 }
 
 CMvFactor* CMvComponent::GetNextFactor(MvPosition& position) const {
-  return ListNext(this, GetQualityModel()->factors, position);
+  const CMvQualityModel* model = GetQualityModel();
+  if (!model) {
+    position = nullptr;
+    return nullptr;
+  }
+  return ApplicableNext(this, position, [model](MvPosition& p) { return model->GetNextFactor(p); });
 }
 
 int CMvComponent::GetFactorCount() const {
@@ -198,21 +184,21 @@ int CMvComponent::MapFactors(MvMapCallback callback, void* data) {
 
 double CMvComponent::GetMetricValue(CMvMetric* metric) {
   if (!metric || (IsExternal() && !IsApplication()) || !Applies(this, metric)) return -1.0;
-  if (metric->basicMetric) return GetBasicMetricValue(metric->basicMetric);
+  if (metric->GetBasicMetric()) return GetBasicMetricValue(metric->GetBasicMetric());
   CMvMetricValues* values = GetMetricValues();
   if (!values) return -1.0;
   if (metric->valueIndex == -1) {
     // Without a formula there is nothing to compute, and no index is taken.
-    if (!metric->formula) return kMvUndefinedValue;
-    double value = metric->formula->Evaluate(this);
+    if (!metric->GetFormula()) return kMvUndefinedValue;
+    double value = metric->GetFormula()->Evaluate(this);
     metric->valueIndex = values->AddMetricValue(static_cast<float>(value));
     return value;
   }
   bool defined = false;
   float stored = values->GetMetricValue(metric->valueIndex, defined);
   if (stored != kMvUndefinedValue) return stored;
-  if (!metric->formula) return kMvUndefinedValue;
-  double value = metric->formula->Evaluate(this);
+  if (!metric->GetFormula()) return kMvUndefinedValue;
+  double value = metric->GetFormula()->Evaluate(this);
   values->AddMetricValueInPosition(static_cast<float>(value), metric->valueIndex);
   return value;
 }
@@ -222,8 +208,8 @@ void CMvComponent::EvaluateComputedMetrics() {
   if (!values) return;
   for (MvPosition p = GetFirstMetricPosition(); p;) {
     CMvMetric* metric = GetNextMetric(p);
-    if (!metric->formula) continue;
-    auto value = static_cast<float>(metric->formula->Evaluate(this));
+    if (!metric->GetFormula()) continue;
+    auto value = static_cast<float>(metric->GetFormula()->Evaluate(this));
     Store(
         metric, [&] { return values->AddMetricValue(value); },
         [&](int index) { values->AddMetricValueInPosition(value, index); });
@@ -281,7 +267,7 @@ namespace {
 MvPosition BasicFrom(const CMvComponent* c, MvPosition position) {
   while (position) {
     MvPosition here = position;
-    if (c->GetNextMetric(position)->basicMetric) return here;
+    if (c->GetNextMetric(position)->GetBasicMetric()) return here;
   }
   return nullptr;
 }
@@ -294,7 +280,7 @@ MvPosition CMvComponent::GetFirstBasicMetricPosition() const {
 CMvBasicMetric* CMvComponent::GetNextBasicMetric(MvPosition& position) const {
   CMvMetric* metric = GetNextMetric(position);
   position = BasicFrom(this, position);
-  return metric ? metric->basicMetric : nullptr;
+  return metric ? metric->GetBasicMetric() : nullptr;
 }
 
 int CMvComponent::GetBasicMetricCount() const {

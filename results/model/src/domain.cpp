@@ -15,7 +15,7 @@ CMvComponent* CMvApiDomain::FindComponent(const char16_t* name) const {
 
 bool CMvApiDomain::GlobalMetricValuePresent(CMvComponent* component, CMvMetric* metric,
                                             float* value) {
-  if (!metric->formula && metric->valueIndex < 0) return false;
+  if (!metric->GetFormula() && metric->valueIndex < 0) return false;
   auto v = static_cast<float>(component->GetMetricValue(metric));
   if (value) *value = v;
   return v != kMvUndefinedValue;
@@ -38,7 +38,7 @@ CMvFactorCategory* CMvApiDomain::GetFactorCategory(CMvComponent* component, CMvF
 bool CMvApiDomain::SetMetricValue(CMvComponent* component, CMvMetric* metric, float value) {
   CMvMetricValues* values = component->GetMetricValues();
   if (!values) return false;
-  if (!metric->formula) {
+  if (!metric->GetFormula()) {
     if (metric->valueIndex < 0) return false;
     values->AddMetricValueInPosition(value, metric->valueIndex);
   }
@@ -47,7 +47,7 @@ bool CMvApiDomain::SetMetricValue(CMvComponent* component, CMvMetric* metric, fl
 }
 
 bool CMvApiDomain::SetGlobalMetricValue(CMvComponent* component, CMvMetric* metric, float value) {
-  if (metric->formula) return false;
+  if (metric->GetFormula()) return false;
   // A component without metric values has nowhere to keep the value.
   CMvMetricValues* values = component->GetMetricValues();
   if (!values) return false;

@@ -5,6 +5,7 @@
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/metricbase.h"
+#include "mvdata/qualitymodelfile.h"
 #include "mvdata/rule.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/staticfile.h"
@@ -146,6 +147,12 @@ int CMvProject::GetFunctionCount() const {
     count += c->IsFctComponent() && !c->IsExternal();
   }
   return count;
+}
+
+CMvQualityModel* CMvProject::GetQualityModel() const {
+  if (!m_pQualityModel && GetQualityModelFile())
+    m_pQualityModel = GetQualityModelFile()->FindQualityModel(m_pLanguage);
+  return m_pQualityModel;
 }
 
 void CMvProject::EvaluateQualityModel() {

@@ -37,11 +37,34 @@ check nokind 'class CMvC CMvMapObject c.h' 'class CMvC has no kind'
 check flag 'end CMvA B - CMvB one ref - 10 lastpos' 'lastpos on a to-one end'
 check add-hook 'end CMvA B - CMvB one ref - 10 afteradd:Enter' 'afteradd on a to-one end'
 check missing-back 'end CMvA B - CMvB one ref CMvB.X 10' 'back end CMvB.X is not declared'
+check multiplicity 'end CMvA B - CMvB two ref - 10' 'multiplicity two is not one, many or slots'
+check slots-lastpos 'end CMvA B - CMvB slots ref - 10 lastpos' 'lastpos on a slots end'
+check many-virtualget 'end CMvA B - CMvB many ref - 10 virtualget' 'virtualget on a to-many end'
+check slots-unset-hook 'end CMvA B - CMvB slots ref - 10 beforeunset:Leave' 'beforeunset on a slots end'
+check extern-owned 'extern CMvX CEntity x.h
+end CMvA X - CMvX one own - 10' 'the outside class CMvX is only referred to, from one side'
+check extern-back 'extern CMvX CEntity x.h
+end CMvA X - CMvX many ref CMvX.A 10' 'the outside class CMvX is only referred to, from one side'
 
 # A consistent table passes and numbers kinds by name without the prefix.
 printf '%s\n' "$base" 'kind CMvLCSAJ CMvLeaf' >"$WORK/ok.assoc"
 "$TCLSH" "$GEN" "$WORK/ok.assoc" "$WORK/ok.h" "$WORK/ok.cpp" || fail "consistent table refused"
 grep -q 'kLCSAJ = 3;' "$WORK/ok.h" && grep -q 'kLeaf = 4;' "$WORK/ok.h" || fail "kind order"
+
+# Slots and ends to outside classes: the slot operations, the outside callback type, and a
+# teardown that deletes an element held in two slots once.
+printf '%s\n' "$base" 'extern CMvX CEntity x.h
+end CMvA Bs - CMvB slots own CMvB.A 10
+end CMvB A - CMvA one ref CMvA.Bs 11 virtualget
+end CMvA X - CMvX many ref - 12 nomap' >"$WORK/slots.assoc"
+"$TCLSH" "$GEN" "$WORK/slots.assoc" "$WORK/slots.h" "$WORK/slots.cpp" || fail "slots table refused"
+for want in 'CMvB\* GetBsAt(int index) const' 'int FindBsIndex(CMvB\* element) const' \
+    'using MvMapCEntityCallback = int (\*)(CEntity\* element, void\* data);' \
+    'int MapXs(MvMapCEntityCallback callback' 'CMvA\* GetA() const override' 'class CMvX;'; do
+  grep -q "$want" "$WORK/slots.h" || fail "slots header lacks $want"
+done
+grep -q 'm_vBs.Clear(t);' "$WORK/slots.cpp" || fail "slots teardown does not clear every slot"
+grep -q '#include "x.h"' "$WORK/slots.cpp" || fail "outside header not included"
 
 [ "$fails" = 0 ] || exit 1
 echo "ok"

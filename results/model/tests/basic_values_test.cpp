@@ -4,7 +4,7 @@
 #include "mvdata/component.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
-#include "mvdata/quality.h"
+#include "mvdata/qualitymodel.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 #include "nubbase/format.h"
@@ -40,12 +40,15 @@ TEST(BasicMetricValues, StoredComputedOrUndefined) {
   path->SetComputeRoutine(Doubled);
 
   CMvQualityModel model;
-  auto* measured = new CMvFunctionMetric(u"m", nullptr);
-  measured->basicMetric = stmt;
-  auto* computed = new CMvFunctionMetric(u"p", nullptr);
-  computed->basicMetric = path;
-  auto* formula = new CMvFunctionMetric(u"f", nullptr);
-  model.metrics = {measured, formula, nullptr, computed};
+  auto* measured = new CMvFunctionMetric;
+  measured->LinkBasicMetric(stmt);
+  auto* computed = new CMvFunctionMetric;
+  computed->LinkBasicMetric(path);
+  model.LinkMetric(measured);
+  model.LinkMetric(new CMvFunctionMetric);  // no basic metric
+  model.LinkMetric(new CMvFunctionMetric);
+  delete model.GetMetricAt(2);  // leaves a hole
+  model.LinkMetric(computed);
 
   CMvSourceFile file;
   RatedFunction f(&model, &file);

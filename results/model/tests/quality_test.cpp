@@ -6,7 +6,7 @@
 #include "model_test_util.h"
 #include "mvdata/component.h"
 #include "mvdata/domain.h"
-#include "mvdata/quality.h"
+#include "mvdata/qualitymodel.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 
@@ -43,7 +43,7 @@ class Rated : public Base {
 template <class T>
 T* Formula(T* object, FakeExpr** expr) {
   *expr = new FakeExpr;
-  object->formula = *expr;
+  object->LinkFormula(*expr);
   return object;
 }
 
@@ -54,10 +54,14 @@ class Quality : public ::testing::Test {
 };
 
 TEST_F(Quality, MetricsOfTheComponentsScopeSkippingHoles) {
-  auto* f1 = new CMvFunctionMetric(u"f1", nullptr);
-  auto* c1 = new CMvClassMetric(u"c1", nullptr);
-  auto* f2 = new CMvFunctionMetric(u"f2", nullptr);
-  model.metrics = {nullptr, f1, c1, nullptr, f2, nullptr};
+  auto* f1 = new CMvFunctionMetric;
+  auto* c1 = new CMvClassMetric;
+  auto* f2 = new CMvFunctionMetric;
+  // Slots: hole, f1, c1, hole, f2, hole.
+  for (CMvMetric* m :
+       std::initializer_list<CMvMetric*>{new CMvMetric, f1, c1, new CMvMetric, f2, new CMvMetric})
+    model.LinkMetric(m);
+  for (int hole : {0, 3, 5}) delete model.GetMetricAt(hole);
   Rated<CMvFunction> function(&model, &file);
   Rated<CMvClass> cls(&model, &file);
 
@@ -75,7 +79,7 @@ TEST_F(Quality, MetricsOfTheComponentsScopeSkippingHoles) {
 TEST_F(Quality, MetricValueIsComputedOnceAndSharesItsIndex) {
   FakeExpr* expr;
   auto* metric = Formula(new CMvFunctionMetric, &expr);
-  model.metrics = {metric};
+  model.LinkMetric(metric);
   Rated<CMvFunction> a(&model, &file), b(&model, &file);
   b.GetMetricValues()->AddMetricValue(0);  // b's set is longer: a must still use b's index
   expr->values = {{&a, 3.0}, {&b, 4.0}};
@@ -101,7 +105,8 @@ TEST_F(Quality, MetricValueSentinels) {
   FakeExpr* expr;
   auto* classMetric = Formula(new CMvClassMetric, &expr);
   auto* plain = new CMvFunctionMetric;  // no formula, no basic metric
-  model.metrics = {classMetric, plain};
+  model.LinkMetric(classMetric);
+  model.LinkMetric(plain);
   Rated<CMvFunction> function(&model, &file);
   CMvFunction external;  // no source file
   external.InitQualityArrayValues();
@@ -125,12 +130,11 @@ TEST_F(Quality, MetricValueSentinels) {
 TEST_F(Quality, CriteriaClassIntoTheFirstHoldingCategory) {
   FakeExpr* expr;
   auto* criterion = Formula(new CMvFunctionCriteria, &expr);
-  criterion->qualityModel = &model;
   auto* low = new CMvCriteriaCategory(u"low", 0, 10, 1);
   auto* high = new CMvCriteriaCategory(u"high", 10, 20, 2);
-  criterion->categories.AddTail(low);
-  criterion->categories.AddTail(high);
-  model.criterias.AddTail(criterion);
+  criterion->LinkCriteriaCategory(low);
+  criterion->LinkCriteriaCategory(high);
+  model.LinkCriteria(criterion);
   Rated<CMvFunction> function(&model, &file);
 
   struct Case {
@@ -152,9 +156,10 @@ TEST_F(Quality, CriteriaClassIntoTheFirstHoldingCategory) {
   EXPECT_EQ(expr->calls, before + 1);
 
   CMvQualityModel other;
-  criterion->qualityModel = &other;
+  criterion->SetQualityModel(&other);  // leaves the model's list; the other lists nothing
   EXPECT_EQ(function.GetCriteriaValue(criterion), nullptr);
-  criterion->qualityModel = &model;
+  criterion->UnsetQualityModel();
+  model.LinkCriteria(criterion);
   EXPECT_EQ(Rated<CMvClass>(&model, &file).GetCriteriaValue(criterion), nullptr);
 }
 
@@ -163,12 +168,12 @@ TEST_F(Quality, EvaluateQualityModelFillsEverySet) {
   auto* metric = Formula(new CMvClassMetric, &metricExpr);
   auto* criterion = Formula(new CMvClassCriteria, &criteriaExpr);
   auto* factor = Formula(new CMvClassFactor, &factorExpr);
-  criterion->categories.AddTail(new CMvCriteriaCategory(u"ok", 0, 5, 1));
-  factor->categories.AddTail(new CMvFactorCategory(u"good", 1, 1));
-  model.metrics = {metric};
-  model.criterias.AddTail(criterion);
-  model.factors.AddTail(factor);
-  criterion->qualityModel = factor->qualityModel = &model;
+  auto* ok = new CMvCriteriaCategory(u"ok", 0, 5, 1);
+  criterion->LinkCriteriaCategory(ok);
+  factor->LinkFactorCategory(new CMvFactorCategory(u"good", 1, 1));
+  model.LinkMetric(metric);
+  model.LinkCriteria(criterion);
+  model.LinkFactor(factor);
   metricExpr->fallback = 2;
   criteriaExpr->fallback = 3;
   factorExpr->fallback = 1;
@@ -177,9 +182,7 @@ TEST_F(Quality, EvaluateQualityModelFillsEverySet) {
   cls.EvaluateQualityModel();
   bool defined = false;
   EXPECT_EQ(cls.GetMetricValues()->GetMetricValue(metric->valueIndex, defined), 2.0f);
-  MvPosition first = criterion->categories.GetHeadPosition();
-  EXPECT_EQ(cls.GetCriteriaValues()->GetCriteriaValue(criterion->valueIndex),
-            criterion->categories.GetNext(first));
+  EXPECT_EQ(cls.GetCriteriaValues()->GetCriteriaValue(criterion->valueIndex), ok);
   EXPECT_NE(cls.GetFactorValue(factor), nullptr);
   EXPECT_EQ(factorExpr->calls, 1);  // the factor's category was kept
   cls.EvaluateQualityModel();       // evaluates again, without looking at kept values
@@ -194,7 +197,8 @@ TEST_F(Quality, DomainReadsAndWritesMetricValues) {
   FakeExpr* expr;
   auto* computed = Formula(new CMvFunctionMetric, &expr);
   auto* measured = new CMvFunctionMetric;
-  model.metrics = {computed, measured};
+  model.LinkMetric(computed);
+  model.LinkMetric(measured);
   expr->fallback = 6;
   Rated<CMvFunction> a(&model, &file), b(&model, &file);
   CMvApiDomain domain;

@@ -7,9 +7,13 @@
 //   %def NAME REGEX           a named expression, used as {NAME}
 //   %ifdef SYM / %ifndef SYM / %else / %endif   conditional lines (symbols come from -D)
 //   <COND,...> REGEX ACTION   a rule, active in the listed conditions (<*> for all)
+//   %insert                   where the rules of the further descriptions go (default: last)
 // Rules are numbered from 1 in order; among matches of equal length the earlier rule wins.
 // A rule's action is a name; the generated header numbers the actions and the generated
-// source maps each rule number to its action.
+// source maps each rule number to its action. The action "return(TOKEN);" (the form of the
+// ZIROR compiler's scanner fragments) is the action RETURN, and the generated table
+// <prefix>_returns gives its rule the code of TOKEN from the token header named with -t
+// (namespace: the header's file name without its extension).
 //
 // Expressions: c, \c escapes (\n \t \r \f \v \0ooo \xhh), "literal", [class] with ranges and
 // leading ^, . (any character but line end), (group), a|b, r*, r+, r?, r{n}, r{n,}, r{n,m},
@@ -286,6 +290,7 @@ struct Rule {
   bool bol = false;
   NodeP head, trail;  // trail null without trailing context
   std::string action;
+  std::string returns;  // the token of a return(TOKEN) action
   int line = 0;
 };
 
@@ -370,6 +375,7 @@ struct Description {
   std::map<std::string, std::string> defs;
   std::vector<Rule> rules;
   std::vector<std::string> actions;  // in order of first use
+  long insertAt = -1;                // %insert: the rule index the further rules go to
 };
 
 std::string Trim(const std::string& s) {
@@ -386,8 +392,9 @@ bool IsName(const std::string& s) {
   return true;
 }
 
-Description Parse(std::istream& in, const std::string& file, const std::set<std::string>& syms) {
-  Description d;
+// Reads one description into d; a further one (more) holds rules only.
+void Parse(Description& d, std::istream& in, const std::string& file,
+           const std::set<std::string>& syms, bool more) {
   std::vector<std::pair<bool, bool>> conds;  // {active, else seen}
   auto active = [&] {
     for (auto& c : conds)
@@ -427,7 +434,11 @@ Description Parse(std::istream& in, const std::string& file, const std::set<std:
     }
     if (!active()) continue;
     try {
-      if (word == "%prefix") {
+      if (more && word[0] == '%') throw Error("a further description holds rules only");
+      if (word == "%insert") {
+        if (d.insertAt >= 0) throw Error("%insert twice");
+        d.insertAt = static_cast<long>(d.rules.size());
+      } else if (word == "%prefix") {
         ls >> d.prefix;
         if (!IsName(d.prefix)) throw Error("bad prefix");
       } else if (word == "%start") {
@@ -490,6 +501,15 @@ Description Parse(std::istream& in, const std::string& file, const std::set<std:
         if (rp.More()) throw Error("unexpected character in expression");
         if (Nullable(*r.head)) throw Error("expression matches the empty text");
         std::string act = Trim(t.substr(rp.Pos()));
+        if (act.rfind("return(", 0) == 0) {
+          size_t close = act.find(')');
+          std::string token = act.substr(7, close == std::string::npos ? 0 : close - 7);
+          std::string after = close == std::string::npos ? "" : act.substr(close + 1);
+          if (!IsName(token) || (after != "" && after != ";"))
+            throw Error("return(TOKEN); expected after the expression");
+          r.returns = token;
+          act = "RETURN";
+        }
         if (!IsName(act)) throw Error("action name expected after the expression");
         r.action = act;
         if (std::find(d.actions.begin(), d.actions.end(), act) == d.actions.end())
@@ -502,9 +522,6 @@ Description Parse(std::istream& in, const std::string& file, const std::set<std:
     }
   }
   if (!conds.empty()) throw Error(file + ": %ifdef without %endif");
-  if (d.rules.empty()) throw Error(file + ": no rules");
-  if (d.rules.size() > 8191) throw Error(file + ": too many rules (at most 8191)");
-  return d;
 }
 
 struct Tables {
@@ -689,8 +706,11 @@ void WriteFileAtomically(const std::string& path, const std::string& text) {
 int Run(const std::vector<std::string>& args, std::ostream& err) {
   std::set<std::string> syms;
   std::vector<std::string> files;
+  std::string tokens;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-D" && i + 1 < args.size())
+    if (args[i] == "-t" && i + 1 < args.size())
+      tokens = args[++i];
+    else if (args[i] == "-D" && i + 1 < args.size())
       syms.insert(args[++i]);
     else if (args[i].rfind("-D", 0) == 0 && args[i].size() > 2)
       syms.insert(args[i].substr(2));
@@ -700,17 +720,39 @@ int Run(const std::vector<std::string>& args, std::ostream& err) {
     } else
       files.push_back(args[i]);
   }
-  if (files.size() != 3) {
-    err << "usage: kleangen [-D SYMBOL]... description.scan output.cpp output.h\n";
+  if (files.size() < 3) {
+    err << "usage: kleangen [-D SYMBOL]... [-t TOKENS.h] description.scan [more.l]... output.cpp "
+           "output.h\n";
     return 2;
   }
+  const std::string outCpp = files[files.size() - 2], outH = files.back();
+  files.resize(files.size() - 2);
   try {
-    std::ifstream in(files[0]);
-    if (!in) throw Error("cannot open " + files[0]);
-    Description d = Parse(in, files[0], syms);
+    Description d;
+    size_t firstMore = 0;
+    for (size_t f = 0; f < files.size(); ++f) {
+      std::ifstream in(files[f]);
+      if (!in) throw Error("cannot open " + files[f]);
+      if (f == 1) firstMore = d.rules.size();
+      Parse(d, in, files[f], syms, f > 0);
+    }
+    if (files.size() > 1 && d.insertAt >= 0)
+      std::rotate(d.rules.begin() + d.insertAt, d.rules.begin() + static_cast<long>(firstMore),
+                  d.rules.end());
+    // Actions are numbered in order of first use in the final rule order.
+    d.actions.clear();
+    bool returns = false;
+    for (const Rule& r : d.rules) {
+      if (std::find(d.actions.begin(), d.actions.end(), r.action) == d.actions.end())
+        d.actions.push_back(r.action);
+      returns = returns || !r.returns.empty();
+    }
+    if (d.rules.empty()) throw Error(files[0] + ": no rules");
+    if (d.rules.size() > 8191) throw Error(files[0] + ": too many rules (at most 8191)");
+    if (returns && tokens.empty()) throw Error("return(TOKEN) actions need the token header (-t)");
     Tables t = Build(d);
     const std::string P = Upper(d.prefix);
-    std::string hdrName = files[2];
+    std::string hdrName = outH;
     size_t slash = hdrName.find_last_of('/');
     if (slash != std::string::npos) hdrName = hdrName.substr(slash + 1);
 
@@ -727,6 +769,10 @@ int Run(const std::vector<std::string>& args, std::ostream& err) {
     h << "extern const unsigned char " << d.prefix << "_classes[" << t.classes.size() << "];\n";
     h << "// Action of each rule, indexed by rule number (entry 0 unused).\n";
     h << "extern const unsigned short " << d.prefix << "_actions[" << d.rules.size() + 1 << "];\n";
+    if (returns) {
+      h << "// Token code of each rule whose action is RETURN, else 0.\n";
+      h << "extern const int " << d.prefix << "_returns[" << d.rules.size() + 1 << "];\n";
+    }
 
     std::ostringstream c;
     c << "// Generated by kleangen from " << files[0] << ". Do not edit.\n#include \"" << hdrName
@@ -742,9 +788,18 @@ int Run(const std::vector<std::string>& args, std::ostream& err) {
       c << "  " << P << "_" << d.rules[i].action << ",  // rule " << i + 1 << ", line "
         << d.rules[i].line << "\n";
     c << "};\n";
+    if (returns) {
+      std::string ns = tokens.substr(tokens.find_last_of('/') + 1);
+      ns = ns.substr(0, ns.find('.'));
+      c << "\n#include \"" << tokens << "\"\n\nconst int " << d.prefix << "_returns["
+        << d.rules.size() + 1 << "] = {\n  0,\n";
+      for (const Rule& r : d.rules)
+        c << "  " << (r.returns.empty() ? "0" : ns + "::" + r.returns) << ",\n";
+      c << "};\n";
+    }
 
-    WriteFileAtomically(files[2], h.str());
-    WriteFileAtomically(files[1], c.str());
+    WriteFileAtomically(outH, h.str());
+    WriteFileAtomically(outCpp, c.str());
   } catch (const std::exception& e) {
     err << "kleangen: " << e.what() << "\n";
     return 1;

@@ -73,3 +73,58 @@ TEST(Kleangen, UsageErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A main description and a scanner fragment of return(TOKEN) rules, as the ZIROR compiler
+// writes them.
+TEST(Kleangen, FragmentRulesGoInAtInsertAndReturnTheirTokens) {
+  mrv::test::ScratchDir dir("kleangen_test");
+  const std::string main = dir.Write("m.scan",
+                                     "%prefix m\n%start INITIAL\n<INITIAL>[ ]+ SKIP\n%insert\n"
+                                     "<INITIAL>. ERROR\n");
+  const std::string more =
+      dir.Write("m2.l", "<INITIAL>\"+\" return(T_053);\n<INITIAL>\"->\" return(T_055076);\n\n");
+  const std::string tokens =
+      dir.Write("M_tokens.h", "namespace M_tokens { enum { T_053 = 300 }; }\n");
+  std::ostringstream err;
+  ASSERT_EQ(kleangen::Run({"-t", tokens, main, more, dir / "m.cpp", dir / "m.h"}, err), 0)
+      << err.str();
+  const std::string h = mrv::test::ReadFile(dir / "m.h");
+  const std::string cpp = mrv::test::ReadFile(dir / "m.cpp");
+  EXPECT_NE(h.find("M_RULE_COUNT 4"), std::string::npos);
+  EXPECT_NE(h.find("M_SKIP = 1,\n  M_RETURN = 2,\n  M_ERROR = 3,"), std::string::npos) << h;
+  EXPECT_NE(h.find("extern const int m_returns[5];"), std::string::npos);
+  EXPECT_NE(cpp.find("  M_RETURN,  // rule 2, line 1\n  M_RETURN,  // rule 3, line 2\n"
+                     "  M_ERROR,  // rule 4, line 5\n"),
+            std::string::npos)
+      << cpp;
+  EXPECT_NE(cpp.find("const int m_returns[5] = {\n  0,\n  0,\n  M_tokens::T_053,\n"
+                     "  M_tokens::T_055076,\n  0,\n};"),
+            std::string::npos)
+      << cpp;
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::string twice = dir.Write("t.scan", "%start INITIAL\n%insert\n%insert\n<INITIAL>a X\n");
+  const std::string directive = dir.Write("d.l", "%start X\n");
+  const std::string badReturn = dir.Write("r.l", "<INITIAL>\"+\" return(+);\n");
+  const Bad bad[] = {
+      {{main, more}, "need the token header (-t)"},
+      {{twice}, "%insert twice"},
+      {{main, directive}, "a further description holds rules only"},
+      {{"-t", tokens, main, badReturn}, "return(TOKEN); expected"},
+  };
+  for (const Bad& b : bad) {
+    std::vector<std::string> args = b.args;
+    args.insert(args.end(), {dir / "x.cpp", dir / "x.h"});
+    std::ostringstream e;
+    EXPECT_EQ(kleangen::Run(args, e), 1) << b.message;
+    EXPECT_NE(e.str().find(b.message), std::string::npos) << e.str();
+    EXPECT_FALSE(fs::exists(dir / "x.h"));
+  }
+}
+
+}  // namespace

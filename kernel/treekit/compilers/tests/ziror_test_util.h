@@ -56,13 +56,17 @@ inline void Comments(VTP_TreeP t, std::vector<std::string>& out) {
   for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
 }
 
-inline VTP_TreeP ParseTree(const std::string& text, std::vector<std::string>* errors) {
+// Parses with RAROD_Parse or another parser of ZIROR (one made from ziror.zr).
+using ParseF = VTP_TreeP (*)(CIO_InputP);
+
+inline VTP_TreeP ParseTree(const std::string& text, std::vector<std::string>* errors,
+                           ParseF parse = RAROD_Parse) {
   VTP_Init();
   RAROD_1_Init();
   CIO_InputP in = StringInput_Create(text.c_str());
   parser_buildCoord = 1;
   ::testing::internal::CaptureStderr();
-  VTP_TreeP t = RAROD_Parse(in);
+  VTP_TreeP t = parse(in);
   parser_buildCoord = 0;
   std::istringstream err(::testing::internal::GetCapturedStderr());
   CIO_InputDestroy(in);
@@ -77,9 +81,9 @@ struct Result {
   std::vector<std::string> comments;
 };
 
-inline Result Parse(const std::string& text) {
+inline Result Parse(const std::string& text, ParseF parse = RAROD_Parse) {
   Result r;
-  VTP_TreeP t = ParseTree(text, &r.errors);
+  VTP_TreeP t = ParseTree(text, &r.errors, parse);
   Print(t, r.sexp);
   Comments(t, r.comments);
   VTP_TreeDestroy(t);

@@ -59,17 +59,8 @@ void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS*, CIO_Po
   VTP_TreeP comment =
       Parser_AtomTreeCreate(RAROD_1_op_comment, vtp_at_string, static_cast<char*>(data));
   Parser_FreeCommentText(data);
-  if (where != 0 && where != 1) {
-    VTP_TreeAdopt(node, comment, -1);
-    return;
-  }
-  VTP_FrameP frame = where ? RAROD_1_fr_postfix : RAROD_1_fr_prefix;
-  auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
-  if (!list) {
-    list = VTP_TreeMake(RAROD_1_op_comment_s);
-    VTP_TreeAddAnnot(node, VTP_AnnotMake(frame, list));
-  }
-  VTP_TreeAdopt(list, comment, -1);
+  Parser_HangComment(node, comment, where, RAROD_1_op_comment_s, RAROD_1_fr_prefix,
+                     RAROD_1_fr_postfix);
 }
 
 void RegisterComment() { Parser_PendComment(AttachComment); }
@@ -78,13 +69,7 @@ void RegisterComment() { Parser_PendComment(AttachComment); }
 
 // One scan: a token code, or -1 to scan again.
 int Action() {
-  const int rule = RovazArida(ziror_scan_words, ziror_scan_classes, ReadChar);
-  // Give back what was read beyond the match.
-  while (yyetext - 1 >= yytext + yyleng) {
-    --yyetext;
-    CIO_InputUnput(yystream, *yyetext);
-  }
-  yytext[yyleng] = 0;
+  const int rule = Parser_Scan(ziror_scan_words, ziror_scan_classes, ReadChar);
   if (rule == 0) return yywrap() ? 0 : -1;
   if (rule < 0 || rule > ZIROR_SCAN_RULE_COUNT) return -1;  // a character no rule takes
   switch (ziror_scan_actions[rule]) {
@@ -142,32 +127,14 @@ int Action() {
   }
 }
 
-int ReadToken(int* index) {
-  yytoken.scanStart = yystream->pos;
-  int code;
-  do {
-    yytoken.start = yystream->pos;
-    code = Action();
-  } while (code < 0);
-  CIO_PositionS end = yystream->pos;
-  const int i = Parser_PushToken(yytext, yyleng, &yytoken.start, &end);
-  if (i < 0) _Exception_Raise(&EX_NOMEM, nullptr);
-  *index = i;
-  return code;
-}
+int ReadToken(int* index) { return Parser_ReadToken(Action, index); }
 
 // ---------------------------------------------------------------- parser
-
-int DefaultErrorHandler(int, CIO_PositionS* position) {
-  std::fprintf(stderr, "Syntax error at line %d, col %d\n", position ? position->line : 0,
-               position ? position->column : 0);
-  return 0;
-}
 
 int Dispatch(int rule, const int* values);
 
 LR_Engine& Engine() {
-  static LR_Engine engine(Ziror_ParseTables, ReadToken, Dispatch, DefaultErrorHandler,
+  static LR_Engine engine(Ziror_ParseTables, ReadToken, Dispatch, Parser_PrintSyntaxError,
                           &RAROD_1_op_errortree, {});
   return engine;
 }

@@ -103,5 +103,21 @@ void Parser_TerminateParsing(void);
 void Parser_Abort(void);
 void Parser_Init(void);
 
+// ---- what the description-language drivers share ----
+// The rule of the longest match (RovazArida's result), with the characters read beyond the match
+// given back to the input and the match NUL-terminated.
+int Parser_Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read);
+// Reads one token through scan (a token code, or -1 to scan again), stores it on the token stack
+// and returns its code, with its index; EX_NOMEM when the stack cannot grow.
+int Parser_ReadToken(int (*scan)(), int* index);
+// The default syntax-error handler: "Syntax error at line %d, col %d\n" on the standard error
+// stream; 0.
+int Parser_PrintSyntaxError(int code, CIO_PositionS* position);
+// Hangs a comment atom on node: before (where 0) or after (1) it, in the list of listOp that the
+// prefix or postfix frame's annotation holds (made when missing); for any other where, as the
+// node's last element.
+void Parser_HangComment(VTP_TreeP node, VTP_TreeP comment, int where, VTP_OperatorP listOp,
+                        VTP_FrameP prefix, VTP_FrameP postfix);
+
 // The first steps of a parse driver: scanner state, error count and the base context.
 void Parser_BeginParse(CIO_InputP input, int firstStart);

@@ -151,6 +151,14 @@ void VTP_Init();
 VTP_FormalismP VTP_FormalismMake(const char* name, int version);
 VTP_FormalismP VTP_FormalismFind(const char* name, int version);
 
+// Forgets a formalism: VTP_FormalismFind no longer finds it (its records stay, as every
+// formalism's do until the process ends).
+void VTP_FormalismDrop(VTP_FormalismP formalism);
+// Runs build, which fills a formalism just made; when it raises a kernel exception the
+// formalism is forgotten and undo runs (both before the exception passes on), so that no
+// half-built formalism is ever found.
+void VTP_FormalismComplete(VTP_FormalismP formalism, void (*build)(), void (*undo)());
+
 VTP_PhylumP VTP_PhylumMake(const char* name, VTP_FormalismP formalism);
 VTP_PhylumP VTP_PhylumByName(const char* name, VTP_FormalismP formalism);
 void VTP_PhylumAddOperator(VTP_PhylumP phylum, VTP_OperatorP op);

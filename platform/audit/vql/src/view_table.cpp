@@ -12,19 +12,6 @@ namespace plat::audit {
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"')
-      out += "\"\"";
-    else if (c == '\n' || c == '\r')
-      out += ' ';
-    else
-      out += c;
-  }
-  return out + "\"";
-}
-
 // Tokens: a word, a number, a quoted text (doubled quotes stand for one), any other character.
 struct Token {
   enum Kind { kEnd, kWord, kNumber, kText, kOther } kind = kEnd;
@@ -98,16 +85,29 @@ class Lexer {
 
 }  // namespace
 
+std::string QuoteText(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"')
+      out += "\"\"";
+    else if (c == '\n' || c == '\r')
+      out += ' ';
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
 bool WriteViewTable(const std::string& path, const ViewTable& table) {
   std::string temporary = path + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out << "VQL VIEW\n";
-    out << "DATE string " << Quoted(table.date) << "\n";
-    if (!table.title.empty()) out << "TITLE string " << Quoted(table.title) << "\n";
-    out << "APPLICATION string " << Quoted(table.application) << "\n";
-    if (!table.config.empty()) out << "CONFIG string " << Quoted(table.config) << "\n";
+    out << "DATE string " << QuoteText(table.date) << "\n";
+    if (!table.title.empty()) out << "TITLE string " << QuoteText(table.title) << "\n";
+    out << "APPLICATION string " << QuoteText(table.application) << "\n";
+    if (!table.config.empty()) out << "CONFIG string " << QuoteText(table.config) << "\n";
     out << "COLUMNS " << table.columns.size() << "\n";
     for (const ViewColumn& column : table.columns) out << column.name << '\t';
     out << "\n";
@@ -116,7 +116,7 @@ bool WriteViewTable(const std::string& path, const ViewTable& table) {
     for (const auto& row : table.rows) {
       for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) out << '\t';
-        out << (row[i].quoted ? Quoted(row[i].text) : row[i].text);
+        out << (row[i].quoted ? QuoteText(row[i].text) : row[i].text);
       }
       out << "\n";
     }

@@ -76,6 +76,8 @@ class CBase {
   CBase& operator=(const CBase&) = delete;
   // Destroys every entry.
   virtual ~CBase();
+  // Destroys every entry; the base stays usable and its ids start again from 1.
+  void DeleteEntities();
 
   // Takes ownership of entity; id 0 gets the next free id. Answers false (and keeps nothing)
   // when the id is already taken in that kind.
@@ -87,6 +89,9 @@ class CBase {
   virtual void ResolveRef(CEntity* entity, int id, int kind, int refKind);
   const CEntityMap* GetMap(int kind) const;
   long MapEntities(int kind, long (*fn)(CEntity*, void*), void* data) const;
+  // Persistence of bases that have a file form; 0 for success. The plain base has none (-1).
+  virtual int Load(const char16_t* /*path*/) { return -1; }
+  virtual int Save(const char16_t* /*path*/) { return -1; }
   int GetKindCount() const { return m_nKindCount; }
   const int* GetRefArray() const { return m_pRefArray; }
   int GetPendingRefCount() const { return static_cast<int>(m_pending.size()); }
@@ -106,10 +111,4 @@ class CBase {
   int m_nHighestId = 0;
   std::map<int, CEntityMap> m_maps;
   std::vector<PendingRef> m_pending;
-};
-
-// A workbench file reference; opaque to the results model.
-class CFileRef {
- public:
-  virtual ~CFileRef() = default;
 };

@@ -34,3 +34,63 @@ class MvRefList : public MList<T*> {
   MvRefList(const MvRefList&) : MList<T*>() {}
   MvRefList& operator=(const MvRefList&) { return *this; }
 };
+
+// A to-many end kept in slots: an element removed leaves a null slot (a hole) and the other
+// elements keep their indexes. Walk positions are 1-based slot indexes, null past the end.
+// Copies start empty, as above.
+template <class T>
+class MvRefSlots {
+ public:
+  MvRefSlots() = default;
+  MvRefSlots(const MvRefSlots&) {}
+  MvRefSlots& operator=(const MvRefSlots&) { return *this; }
+
+  void AddTail(T* element) { m_slots.push_back(element); }
+  // Empties the first slot holding element; false when none does.
+  bool Remove(T* element) {
+    int index = Find(element);
+    if (index < 0) return false;
+    m_slots[index] = nullptr;
+    return true;
+  }
+  bool IsPresent(T* element) const { return Find(element) >= 0; }
+  int GetCount() const { return static_cast<int>(m_slots.size()); }
+  // The element of a slot; null for a hole and outside the slots.
+  T* GetAt(int index) const { return index >= 0 && index < GetCount() ? m_slots[index] : nullptr; }
+  // The first slot holding element; -1 when none does (a hole holds no element).
+  int Find(T* element) const {
+    if (!element) return -1;
+    for (int i = 0; i < GetCount(); ++i)
+      if (m_slots[i] == element) return i;
+    return -1;
+  }
+  MvPosition GetHeadPosition() const { return From(0); }
+  // The element at the position; the position moves to the next filled slot. A slot emptied
+  // since the position was taken is passed over, so a walk may remove what it met.
+  T* GetNext(MvPosition& position) const {
+    auto slot = static_cast<int>(reinterpret_cast<std::intptr_t>(position)) - 1;
+    MvPosition here = slot < 0 ? nullptr : From(slot);
+    if (!here) {
+      position = nullptr;
+      return nullptr;
+    }
+    slot = static_cast<int>(reinterpret_cast<std::intptr_t>(here)) - 1;
+    position = From(slot + 1);
+    return m_slots[slot];
+  }
+  // Empties every slot holding element (the teardown deletes an element once).
+  void Clear(T* element) {
+    for (T*& slot : m_slots)
+      if (slot == element) slot = nullptr;
+  }
+  void RemoveAll() { m_slots.clear(); }
+
+ private:
+  MvPosition From(int slot) const {
+    for (; slot < GetCount(); ++slot)
+      if (m_slots[slot]) return reinterpret_cast<MvPosition>(static_cast<std::intptr_t>(slot) + 1);
+    return nullptr;
+  }
+
+  SVector<T*> m_slots;
+};

@@ -45,8 +45,9 @@ class CMvProject : public CMvFile {
   int GetClassCount() const;
   int GetFunctionCount() const;
 
-  // The quality model found for the project's language; null until one is found.
-  CMvQualityModel* GetQualityModel() const { return m_pQualityModel; }
+  // The quality-model file's model for the project's language, looked up once and kept until
+  // the file goes; null while there is none.
+  CMvQualityModel* GetQualityModel() const;
   // Rates the application and every component that is not external, when there is a model.
   void EvaluateQualityModel();
 
@@ -96,10 +97,11 @@ class CMvProject : public CMvFile {
   void EnterSourceFile(CMvSourceFile* file);
   void DropSourceFile(CMvSourceFile* file);
   void DeleteMetricBase();
+  void ForgetQualityModel() { m_pQualityModel = nullptr; }
 
   CMvApiServices* m_pApiBase = nullptr;
   CMvApplication* m_pApplication = nullptr;
-  CMvQualityModel* m_pQualityModel = nullptr;
+  mutable CMvQualityModel* m_pQualityModel = nullptr;
   CMvMetricBase* m_pMetricBase = nullptr;
   CMvLanguage* m_pLanguage = nullptr;
   bool m_bModified = false;

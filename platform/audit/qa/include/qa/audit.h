@@ -139,13 +139,15 @@ struct AuditCtrlSelectS {
   TListS sequences;  // of TListS*, in creation order
 };
 
+// Numbers and marks are full words: a generated function may hold more than 65535 nodes or
+// branches.
 struct AuditCtrlNodeS {
   unsigned char classByte;
   signed char kind;
-  short mark;
+  int mark;
   TListS incoming;  // of AuditCtrlLinkS*
   TListS outgoing;
-  unsigned short number;
+  unsigned int number;
   int statements;
   int start;
   int end;
@@ -154,7 +156,7 @@ struct AuditCtrlNodeS {
 };
 
 struct AuditCtrlLinkS {
-  short mark;
+  int mark;
   AuditCtrlNodeS* source;
   AuditCtrlNodeS* destination;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat::audit {
@@ -25,6 +26,10 @@ struct ViewTable {
   std::vector<ViewColumn> columns;
   std::vector<std::vector<ViewCell>> rows;
 };
+
+// A text between double quotes as view tables and control-graph files hold it: a double quote
+// inside is doubled and a line break becomes a blank, so that the text stays on its line.
+std::string QuoteText(std::string_view text);
 
 // Writes the table through a temporary file renamed into place, so that a failed write leaves
 // no half-written table. A double quote inside a text is doubled and a line break becomes a

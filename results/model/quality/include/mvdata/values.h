@@ -2,6 +2,8 @@
 // categories, addressed by the value index that each metric, criterion or factor carries.
 #pragma once
 
+#include <memory>
+
 #include "mvdata/mapobject.h"
 #include "nubbase/containers.h"
 
@@ -16,22 +18,47 @@ class CMvQualityValues : public CMvMapObject {
   MV_ASSOC_CMvQualityValues
 };
 
+// One value per metric position, with a bit per position that records whether a value was stored
+// there (even the undefined value). The bits of the first 128 positions live inside the object.
 class CMvMetricValues : public CMvQualityValues {
   MV_ASSOC_CMvMetricValues
 
-      public :
-      // Appends the value; returns its index.
-      int
-      AddMetricValue(float value);
-  // Stores the value at the index, growing the set (new places undefined); returns 0. A
-  // negative index changes nothing.
+      public : CMvMetricValues() = default;
+  CMvMetricValues(const CMvMetricValues&) = delete;
+  CMvMetricValues& operator=(const CMvMetricValues&) = delete;
+
+  // Appends the value and marks it stored; returns its index.
+  int AddMetricValue(float value);
+  // Stores the value at the index, growing the set with unstored undefined values before it;
+  // returns 0. A negative index changes nothing.
   int AddMetricValueInPosition(float value, int index);
-  // The value at the index; kMvUndefinedValue with defined false when none was stored there.
+  // The value at the index and whether one was stored there; kMvUndefinedValue and false
+  // outside the set.
   float GetMetricValue(int index, bool& defined) const;
 
+  // The highest index in use (the length minus one); -1 when empty.
+  int GetHighestIndex() const { return m_highest; }
+  // How many bits the buffer in use holds.
+  int GetBitCapacity() const { return m_bitCapacity; }
+
  private:
+  static constexpr int kInlineBytes = 16;
+
+  // Sizes the set for its component's scope from the metric base's value columns.
+  void SizeForComponent();
+  unsigned char* Bits() { return m_heapBits ? m_heapBits.get() : m_inlineBits; }
+  const unsigned char* Bits() const { return m_heapBits ? m_heapBits.get() : m_inlineBits; }
+  // Makes room for the bit of index; new bits are clear.
+  void GrowBits(int index);
+  void SetBit(int index, bool on);
+  // Appends the value with its bit; the set grows by one.
+  void Append(float value, bool defined);
+
   SVector<float> m_values;
-  SVector<bool> m_defined;
+  int m_highest = -1;
+  int m_bitCapacity = kInlineBytes * 8;
+  unsigned char m_inlineBits[kInlineBytes] = {};
+  std::unique_ptr<unsigned char[]> m_heapBits;
 };
 
 // Categories by value index; null where none is stored.

@@ -1,0 +1,6 @@
+void count(int n) {
+  int i = 0;
+  do {
+    i++;
+  } while (i < n);
+}

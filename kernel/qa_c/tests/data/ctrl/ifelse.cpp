@@ -1,0 +1,7 @@
+int pick(int x) {
+  if (x > 0)
+    x = 1;
+  else
+    x = 2;
+  return x;
+}

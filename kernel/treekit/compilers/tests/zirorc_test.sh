@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# zirorc end to end: its outputs for a language and an extension, the two-line report and status
+# 1 of a compiler error (and no output left behind), and its usage.
+set -u
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+zirorc=${MRV_INSTALL_DIR:?}/bin/zirorc
+mrv_scratch work
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+cat >"$work/lang.zr" <<'ZR'
+definition of L version 1 is
+  rules
+    s := 'do' s ; :node<s> ;
+    s := ; :leaf ;
+  abstract syntax
+    leaf -> implemented as void ;
+    node -> S ;
+    S := leaf node ;
+  frames
+    note -> implemented as string ; controls copy equal ;
+end definition
+ZR
+"$zirorc" -prefix LX -dll LXDLL "$work/lang.zr" "$work/out/lang" 2>"$work/stderr" &&
+  fail "no output folder: status 0"
+mkdir "$work/out"
+"$zirorc" -prefix LX -dll LXDLL "$work/lang.zr" "$work/out/lang" 2>"$work/stderr" ||
+  { fail "language: status $?"; cat "$work/stderr"; }
+for f in lang.ast lang_f.c lang_f.h lang.y lang2.l; do
+  [ -s "$work/out/$f" ] || fail "language: $f missing"
+done
+grep -q '^EXPORT void LX_1_Init()$' "$work/out/lang_f.c" || fail "language: no LX_1_Init"
+grep -q '^#define PARSER_ERROR_OP LX_1_op_errortree$' "$work/out/lang.y" || fail "language: prefix"
+
+cat >"$work/ext.zr" <<'ZR'
+rules definition of L version 1 is
+  rules
+    s := 'if' s ; :node<s> ;
+end definition
+ZR
+"$zirorc" -ast "$work/out/lang.ast" "$work/ext.zr" "$work/out/ext" 2>"$work/stderr" ||
+  { fail "extension: status $?"; cat "$work/stderr"; }
+[ -s "$work/out/ext.y" ] && [ -s "$work/out/ext2.l" ] || fail "extension: grammar missing"
+[ -e "$work/out/ext_f.c" ] && fail "extension: formalism code written"
+
+# A compiler error: the position line and the coded message, status 1, nothing written.
+sed 's/controls copy equal/controls copy often/' "$work/lang.zr" >"$work/bad.zr"
+"$zirorc" "$work/bad.zr" "$work/out/bad" 2>"$work/stderr"
+st=$?
+[ "$st" = 1 ] || fail "error: status $st"
+printf 'Error from line 10, col 50, pos 233 to line 10, col 55, pos 238\nCT_UNDEF often\n' |
+  diff - "$work/stderr" >/dev/null || { fail "error: report"; cat "$work/stderr"; }
+ls "$work/out" | grep -q '^bad' && fail "error: output left: $(ls "$work/out")"
+
+"$zirorc" "$work/ext.zr" "$work/out/x" 2>"$work/stderr"
+[ "$?" = 1 ] && grep -qx NEED_AST "$work/stderr" || fail "extension without -ast"
+"$zirorc" "$work/missing.zr" "$work/out/x" 2>"$work/stderr"
+[ "$?" = 1 ] && grep -q "cannot open $work/missing.zr" "$work/stderr" || fail "missing input"
+"$zirorc" -nosuch x "$work/lang.zr" "$work/out/x" 2>/dev/null
+[ "$?" = 2 ] || fail "unknown option"
+"$zirorc" "$work/lang.zr" 2>/dev/null
+[ "$?" = 2 ] || fail "missing output base"
+[ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left"
+
+[ "$fails" = 0 ] && echo "zirorc: all checks passed"
+exit $((fails > 0))
