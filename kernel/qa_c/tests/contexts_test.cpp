@@ -29,6 +29,21 @@ long AttributeOf(Hash_TableP table, const char* row) {
   return reinterpret_cast<long>(Hash_GetDefault(row, table, nullptr));
 }
 
+std::vector<std::string> DeclaredContexts(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < audit_Contexts.count && i < count; ++i)
+    names.emplace_back(static_cast<AuditContextS*>(audit_Contexts.items[i])->name);
+  return names;
+}
+
+// The drivers walk the contexts in the order they were declared.
+TEST(Contexts, DeclarationOrder) {
+  InitLibrary();
+  EXPECT_EQ(DeclaredContexts(7),
+            (std::vector<std::string>{"browser", "absclass", "classdata", "dependency_graph",
+                                      "inheritance_graph", "newarray", "use_graph"}));
+}
+
 // ---- browser ----
 
 TEST(Browser, CxxRowsAndTheClassTable) {

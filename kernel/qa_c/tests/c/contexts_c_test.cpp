@@ -21,6 +21,15 @@ void InitLibrary() {
   AuditC_SetLanguage(0);
 }
 
+// The drivers walk the contexts in the order they were declared; C has no C++ context.
+TEST(CContexts, DeclarationOrder) {
+  InitLibrary();
+  std::vector<std::string> names;
+  for (int i = 0; i < audit_Contexts.count; ++i)
+    names.emplace_back(static_cast<AuditContextS*>(audit_Contexts.items[i])->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"browser", "dependency_graph", "call_graph"}));
+}
+
 TEST(CBrowser, StructMembersAndVariables) {
   InitLibrary();
   std::string text = "struct S { int a; int *p; } x;\n";
