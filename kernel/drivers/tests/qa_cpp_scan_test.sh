@@ -78,6 +78,24 @@ rows module.dat | grep -qxF "$(printf '"lib/util.h"\t12\t4\t"Header"')" || fail 
 rows module.dat | grep -qxF "$(printf '"src/shape.cpp"\t53\t18\t"Body"')" || fail "module.dat: body kind"
 [ "$(rows classes.dat | tr '\n' ' ')" = '"Shape" "Square" ' ] || fail "classes.dat: class names"
 
+# --- the contexts' view tables: declarations, include dependencies, inheritance and use
+rm -rf "$out"
+"$scan" -a "$app" -d "$out" -m "$fixtures/contexts.cfg" >/dev/null 2>&1 || fail "context run: status $?"
+has() { rows "$1" | grep -qxF "$(printf "$2")" || fail "$1: no row $2"; }
+has browser.dat '"src/shape.cpp"\t107\t278\t9\t"Square"\t"type-class"\t""'
+has browser.dat '"src/shape.cpp"\t193\t252\t12\t"area () const "\t"class-meth-def"\t"Square"'
+has browser.dat '"src/util.c"\t106\t147\t4\t"twice (int)"\t"func-stat-def"\t""'
+has browser.dat '"lib/util.h"\t16\t30\t2\t"UTIL_H"\t"macro-flag"\t""'
+for view in classes_inheritance.graph classes_use.graph; do
+  [ "$(rows $view | cut -f1-3,7 | tr '\t\n' ', ')" = '2,"Shape",5,0 3,"Square",5,2 ' ] ||
+    fail "$view: rows"
+done
+grep -qxF 'TITLE string "Inheritance Graph '"$app"'"' "$out/classes_inheritance.graph" ||
+  fail "classes_inheritance.graph: title"
+has modules_dependency.graph '2\t"util.h"\t3\t"lib/util.h"\t0\t78\t0'
+has modules_dependency.graph '3\t"shape.cpp"\t3\t"src/shape.cpp"\t0\t355\t2'
+[ "$(rows modules_dependency.graph | wc -l)" = 4 ] || fail "modules_dependency.graph: rows"
+
 # --- with a list file the first run saves the parse cache and a second run reloads from it
 printf 'VQL VIEW\nCOLUMNS 2\nmodule\tstate\nstring\tinteger\nDATA\n' >"$work/list.tab"
 for m in lib/util.h lib/util.c src/util.c src/shape.cpp; do printf '"%s"\t1\n' "$m" >>"$work/list.tab"; done

@@ -166,6 +166,13 @@ int AuditC_SectionAccess(VTP_TreeP section) {
   }
 }
 
+int AuditC_MemberAccess(VTP_TreeP node) {
+  for (VTP_TreeP up = node != nullptr ? VTP_TreeUp(node) : nullptr; up != nullptr;
+       up = VTP_TreeUp(up))
+    if (Is(up, C_1_op_class_decls_section)) return AuditC_SectionAccess(up);
+  return 0;
+}
+
 int AuditC_IsInitializedDeclarator(VTP_TreeP node) {
   return Is(node, C_1_op_dcltr_noinit) || Is(node, C_1_op_bit_field) ? 0 : 1;
 }

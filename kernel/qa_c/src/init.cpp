@@ -16,6 +16,7 @@
 #include <vmcore/fast.h>
 #include <vmcore/msg.h>
 
+#include "qa_c/contexts.h"
 #include "qa_c/ctrl.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
@@ -275,6 +276,20 @@ const char*& DataSubdirectory() {
 // The metric, rule and context families register here as they are added, in the order the
 // drivers walk them.
 void DeclareAll(int language) {
+  // Contexts first: they run over the whole application before any metric or rule.
+  AuditCBrowser_Declare();
+  if (language == 1) {
+    AuditCAbsClass_Declare();
+    AuditCClassData_Declare();
+  }
+  AuditCDependency_Declare();
+  if (language == 1) {
+    AuditCContext_Declare_inheritance_graph();
+    AuditCNewArray_Declare();
+    AuditCContext_Declare_use_graph();
+  } else {
+    AuditCCallGraph_Declare();
+  }
   AuditCIdent_Declare();
   AuditCHals_Declare();
   AuditCCtrl_Declare();

@@ -73,6 +73,17 @@ TEST(TreeHelpers, SectionAccess) {
   }
 }
 
+TEST(TreeHelpers, MemberAccess) {
+  Parsed p(
+      "class C { int a; public: void f() {} struct N { int n; }; protected: int c; };\n"
+      "int g;\n");
+  std::vector<int> access;
+  for (VTP_OperatorP op : {C_1_op_member_decl, C_1_op_fndef, C_1_op_extdecl})
+    for (VTP_TreeP d : p.All(op)) access.push_back(AuditC_MemberAccess(d));
+  // a, N, n (its struct's own section), c; f; the declarations of C and of g, outside any.
+  EXPECT_EQ(access, (std::vector<int>{0, 2, 2, 1, 2, 0, 0}));
+}
+
 TEST(TreeHelpers, QualifiedNames) {
   struct Case {
     const char* text;

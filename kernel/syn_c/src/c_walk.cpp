@@ -396,7 +396,12 @@ struct Classes {
 };
 
 // The declarator walkers accept declarations whose specifiers are a declaration_specifiers list.
-bool DeclaratorWalkable(VTP_TreeP t) { return IsDeclarationShape(t); }
+// A struct member declaration holds type specifiers where the others hold declaration
+// specifiers.
+bool DeclaratorWalkable(VTP_TreeP t) {
+  return IsDeclarationShape(t) ||
+         (Is(t, C_1_op_struct_decl) && Is(Kid(t, 0), C_1_op_type_specifiers));
+}
 
 template <class Visit>
 void EachDeclarator(VTP_TreeP declaration, Visit&& visit) {

@@ -201,6 +201,13 @@ TEST_F(WalkTest, DeclaratorWalkers) {
   Log both;
   C_MapSpecifiersAndDeclarators(reference, Report, &both);
   EXPECT_EQ(both.calls, (Calls{"struct:S@0", "dcltr_noinit:s@1"}));
+  // A struct member declaration: type specifiers, then the members.
+  Tree member(N(C_1_op_struct_decl,
+                {L(C_1_op_type_specifiers, {N(C_1_op_union, {Id("U"), L(C_1_op_struct_decls)})}),
+                 L(C_1_op_members, {Id("m"), Ptr(Id("q"))})}));
+  Log members;
+  C_MapDeclarators(member, Report, &members);
+  EXPECT_EQ(members.calls, (Calls{"union@0", "identifier:m@1", "ptr_dcltr@1"}));
 
   Log none;
   Tree expr(N(C_1_op_plus, {Id("a"), Id("b")}));

@@ -18,6 +18,8 @@ int AuditC_PlainStructKind(VTP_TreeP node);
 int AuditC_ScopeKind(VTP_TreeP node);
 // The access of a member section: 2 public, 1 protected, 0 private or not a section.
 int AuditC_SectionAccess(VTP_TreeP section);
+// The access of a member: that of the nearest member section holding it; 0 outside any.
+int AuditC_MemberAccess(VTP_TreeP node);
 int AuditC_IsInitializedDeclarator(VTP_TreeP node);
 // No base class and, at any depth of the body, no access label, member function or class
 // that is not plain itself.

@@ -1,0 +1,44 @@
+// View tables of the contexts, written through the engine's table writer so that every text is
+// quoted the way the readers expect and a failed write leaves no half-written file.
+#include "views.h"
+
+#include <ctime>
+
+#include <qa/audit.h>
+
+#include "qa_c/qa_c.h"
+#include "qa_c_internal.h"
+
+namespace qa_c {
+
+plat::audit::ViewTable NewView(const char* title,
+                               std::initializer_list<std::pair<const char*, const char*>> columns) {
+  const AuditC_ContentsS& c = auditC_contents;
+  plat::audit::ViewTable table;
+  table.date = Audit_TimeString(std::time(nullptr));
+  table.application = c.applicationDir != nullptr ? c.applicationDir : "";
+  if (title != nullptr) table.title = std::string(title) + " " + table.application;
+  if (c.configuration != nullptr) table.config = c.configuration;
+  for (const auto& [name, type] : columns) table.columns.push_back({name, type});
+  return table;
+}
+
+plat::audit::ViewTable NewGraphView(const char* title) {
+  return NewView(title, {{"node1", "integer"},
+                         {"name", "string"},
+                         {"type", "integer"},
+                         {"module", "string"},
+                         {"start", "integer"},
+                         {"stop", "integer"},
+                         {"node2", "integer"}});
+}
+
+bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
+  const char* dataDir = auditC_contents.dataDir;
+  std::string path = std::string(dataDir != nullptr ? dataDir : ".") + "/" + fileName;
+  if (plat::audit::WriteViewTable(path, table)) return true;
+  History("audit_c:OpenFileError", {path.c_str()});
+  return false;
+}
+
+}  // namespace qa_c
