@@ -563,6 +563,44 @@ void PopToMarker() {
   DropMarksAbove(qualifiers.count);
 }
 
+// The parser's recovery contexts open now.
+int OpenContexts() {
+  return parser_ContextStack != nullptr ? static_cast<int>(parser_ContextPtr - parser_ContextStack)
+                                        : 0;
+}
+
+// A block's names go with it.
+void CloseBlock() {
+  C_ScopeP block = Current();
+  // Unbalanced braces after a syntax error never close a file's root.
+  if (block == nullptr || block->parent == nullptr || scopeStack.count < 2) return;
+  for (int i = 0; i < block->names.count; ++i) DeleteName(At<C_TypeNameS>(block->names, i)->name);
+  RemoveChild(block->parent, block);
+  Pop();
+  DestroyScopeTree(block);
+}
+
+// A class or namespace stays in the tree; the list of its names moves to the enclosing scope.
+void CloseScope() {
+  C_ScopeP scope = Current();
+  if (scope == nullptr || scope->parent == nullptr || scopeStack.count < 2) return;
+  Pop();
+  C_ScopeP outer = Current();
+  for (int i = 0; i < scope->names.count; ++i) TList_Append(&outer->names, scope->names.items[i]);
+  scope->names.count = 0;
+}
+
+// Closes the scopes opened while more than the given number of recovery contexts were open,
+// innermost first; -1 closes every scope above the file's root.
+void CloseScopesOpenedAbove(int contexts) {
+  while (scopeStack.count >= 2 && Current()->parent != nullptr && Current()->contexts > contexts) {
+    if (Current()->block != 0)
+      CloseBlock();
+    else
+      CloseScope();
+  }
+}
+
 }  // namespace
 
 // ---- settings ----
@@ -621,6 +659,8 @@ void C_TypeTableSetContext(TListS* contexts) {
 
 void C_TypeTableSave() {
   if (level == 0 || currentFile == nullptr || currentFile->root == nullptr) return;
+  // A text that ends inside scopes (the parse gave the rest up) leaves them open.
+  CloseScopesOpenedAbove(-1);
   C_ScopeP root = currentFile->root;
   int kept = 0;
   for (int i = 0; i < root->names.count; ++i) {
@@ -706,19 +746,15 @@ void C_TypeTableOpenBlock() {
   } else {
     block = NewScope(std::string(current->name) + "::##auto_scope##");
   }
+  block->contexts = OpenContexts();
+  block->block = 1;
   AddChild(current, block);
   Push(block);
 }
 
 void C_TypeTableCloseBlock() {
   if (level == 0) return;
-  C_ScopeP block = Current();
-  // Unbalanced braces after a syntax error never close a file's root.
-  if (block == nullptr || block->parent == nullptr || scopeStack.count < 2) return;
-  for (int i = 0; i < block->names.count; ++i) DeleteName(At<C_TypeNameS>(block->names, i)->name);
-  RemoveChild(block->parent, block);
-  Pop();
-  DestroyScopeTree(block);
+  CloseBlock();
 }
 
 void C_TypeTableOpenScope() {
@@ -766,6 +802,7 @@ void C_TypeTableOpenScope() {
       Mem_FreeSizeSpace(bases, sizeof(TListS), _mem_space);
     }
   }
+  scope->contexts = OpenContexts();
   AddChild(current, scope);
   Push(scope);
   Hash_Put(name.c_str(), NewRef(nullptr, name.c_str(), currentFile), scopes);
@@ -773,12 +810,12 @@ void C_TypeTableOpenScope() {
 
 void C_TypeTableCloseScope() {
   if (level == 0) return;
-  C_ScopeP scope = Current();
-  if (scope == nullptr || scope->parent == nullptr || scopeStack.count < 2) return;
-  Pop();
-  C_ScopeP outer = Current();
-  for (int i = 0; i < scope->names.count; ++i) TList_Append(&outer->names, scope->names.items[i]);
-  scope->names.count = 0;
+  CloseScope();
+}
+
+void C_TypeTableRecovered(int contexts) {
+  if (level == 0) return;
+  CloseScopesOpenedAbove(contexts);
 }
 
 void C_TypeTableUsingNamespace() {

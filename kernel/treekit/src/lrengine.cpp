@@ -31,12 +31,13 @@ constexpr long kMaxTrialBacktracks = 2000;
 LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
                      Parser_ErrorHandlerF defaultHandler, const VTP_OperatorP* errorTree,
                      std::initializer_list<const char*> closers,
-                     std::initializer_list<const char*> branchEnds)
+                     std::initializer_list<const char*> branchEnds, RecoveredF recovered)
     : tables_(tables),
       token_(token),
       dispatch_(dispatch),
       handler_(defaultHandler),
-      errorTree_(errorTree) {
+      errorTree_(errorTree),
+      recovered_(recovered) {
   for (int r = 0; r < tables_.ruleCount; ++r)
     if (std::strcmp(tables_.ruleTexts[r], "RarodPushContext :") == 0) pushRule_ = r;
   for (int c = 0; c <= tables_.maxToken; ++c) {
@@ -302,6 +303,7 @@ void LR_Engine::PopContext() {
 void LR_Engine::Recover() {
   _Parser_Recover(*errorTree_, _Parser_RecoverCallback, lookahead_, QueueRead(), QueueEnd(),
                   lookValue_);
+  if (recovered_ != nullptr) recovered_(static_cast<int>(parser_ContextPtr - parser_ContextStack));
 }
 
 void LR_Engine::ReportSyntaxError() {
