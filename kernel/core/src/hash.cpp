@@ -75,8 +75,8 @@ unsigned long HashBytes(const void* key) {
   return sum;
 }
 
-long BucketOf(Hash_TableP table, const void* key) {
-  return static_cast<long>(table->keyKind->hash(key) % static_cast<unsigned long>(table->size));
+long BucketOfHash(Hash_TableP table, unsigned long hash) {
+  return static_cast<long>(hash % static_cast<unsigned long>(table->size));
 }
 
 Hash_EntryP* NewBuckets(long size) {
@@ -91,8 +91,9 @@ void ReleaseEntry(Hash_TableP table, Hash_EntryP entry) {
 }
 
 Hash_EntryP Find(const void* key, Hash_TableP table) {
-  for (Hash_EntryP e = table->buckets[BucketOf(table, key)]; e; e = e->next)
-    if (table->keyKind->equal(e->key, key)) return e;
+  const unsigned long hash = table->keyKind->hash(key);
+  for (Hash_EntryP e = table->buckets[BucketOfHash(table, hash)]; e; e = e->next)
+    if (e->hash == hash && table->keyKind->equal(e->key, key)) return e;
   return nullptr;
 }
 
@@ -160,7 +161,7 @@ void Hash_TableResize(Hash_TableP table, long buckets) {
     Hash_EntryP e = old[b];
     while (e) {
       Hash_EntryP next = e->next;
-      long nb = BucketOf(table, e->key);
+      long nb = BucketOfHash(table, e->hash);
       e->next = nullptr;
       if (tails[nb])
         tails[nb]->next = e;
@@ -175,11 +176,12 @@ void Hash_TableResize(Hash_TableP table, long buckets) {
 }
 
 void Hash_Put(const void* key, void* value, Hash_TableP table) {
-  long b = BucketOf(table, key);
+  const unsigned long hash = table->keyKind->hash(key);
+  long b = BucketOfHash(table, hash);
   int policy = table->mode & 3;
   if (policy != 2) {
     for (Hash_EntryP e = table->buckets[b]; e; e = e->next) {
-      if (!table->keyKind->equal(e->key, key)) continue;
+      if (e->hash != hash || !table->keyKind->equal(e->key, key)) continue;
       if (policy == 0) _Exception_Raise(&EX_HASH_EXIST, key);
       void* stored = table->mode & 8 ? table->valueKind->copy(value) : value;
       if (table->mode & 8) table->valueKind->release(e->value);
@@ -193,6 +195,7 @@ void Hash_Put(const void* key, void* value, Hash_TableP table) {
   auto* e = static_cast<Hash_EntryP>(Mem_AllocSizeSpace(sizeof(Hash_EntryS), _mem_space));
   e->key = storedKey;
   e->value = storedValue;
+  e->hash = hash;
   e->next = table->buckets[b];
   table->buckets[b] = e;
   ++table->count;
@@ -211,9 +214,11 @@ void* Hash_GetDefault(const void* key, Hash_TableP table, void* defaultValue) {
 }
 
 void Hash_Delete(const void* key, Hash_TableP table) {
-  for (Hash_EntryP* link = &table->buckets[BucketOf(table, key)]; *link; link = &(*link)->next) {
+  const unsigned long hash = table->keyKind->hash(key);
+  for (Hash_EntryP* link = &table->buckets[BucketOfHash(table, hash)]; *link;
+       link = &(*link)->next) {
     Hash_EntryP e = *link;
-    if (!table->keyKind->equal(e->key, key)) continue;
+    if (e->hash != hash || !table->keyKind->equal(e->key, key)) continue;
     *link = e->next;
     ReleaseEntry(table, e);
     --table->count;

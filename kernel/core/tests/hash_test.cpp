@@ -151,6 +151,27 @@ TEST(Hash, ResizeKeepsChainOrder) {
   Hash_TableDestroy(t);
 }
 
+// Entries compare their keys' hashes before the keys: keys that share a chain, or even a
+// hash ("aq" and "ba"), are still told apart, before and after the table grows.
+TEST(Hash, KeysSharingAChainOrAHashStayApart) {
+  ASSERT_EQ(Hash_HashFunction("aq", 2), Hash_HashFunction("ba", 2));
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 1, 1 | 4);
+  const char* keys[] = {"aq", "ba", "b", "aqx", ""};
+  for (long i = 0; i < 5; ++i) Hash_Put(keys[i], P(i + 1), t);
+  for (int round = 0; round < 2; ++round) {
+    for (long i = 0; i < 5; ++i) EXPECT_EQ(V(Hash_GetDefault(keys[i], t, P(0))), i + 1) << keys[i];
+    EXPECT_EQ(V(Hash_GetDefault("ab", t, P(0))), 0);
+    Hash_TableResize(t, 3);
+  }
+  Hash_Delete("ba", t);
+  EXPECT_EQ(V(Hash_GetDefault("ba", t, P(0))), 0);
+  EXPECT_EQ(V(Hash_GetDefault("aq", t, P(0))), 1);
+  Hash_Put("aq", P(9), t);
+  EXPECT_EQ(V(Hash_GetDefault("aq", t, P(0))), 9);
+  EXPECT_EQ(t->count, 4);
+  Hash_TableDestroy(t);
+}
+
 TEST(Hash, WalkWhileDeleting) {
   Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValueInt, 7, 0);
   for (long i = 0; i < 100; ++i) Hash_Put(P(i), P(i), t);

@@ -28,6 +28,7 @@ struct Hash_EntryS {
   const void* key;
   void* value;
   Hash_EntryS* next;
+  unsigned long hash;  // of the key: compared before the keys, kept when the table grows
 };
 typedef Hash_EntryS* Hash_EntryP;
 
