@@ -265,13 +265,30 @@ std::optional<std::string> SearchFile(const std::string& text, C_TypeFileP file,
   return result;
 }
 
-std::optional<std::string> Resolve(const std::string& text) {
-  if (Known(text)) return text;
-  C_ScopeP s = Current();
+// The name text would have if scope s declared it, when s does: a block's names are all in its
+// own list, which is read there rather than hashing the block's long qualified name for a name
+// given without a qualifier.
+std::optional<std::string> DeclaredIn(C_ScopeP s, const std::string& text, bool unqualified) {
+  if (s->block == 0 || !unqualified) {
+    std::string candidate = std::string(s->name) + "::" + text;
+    if (Known(candidate)) return candidate;
+    return std::nullopt;
+  }
+  const std::size_t length = std::strlen(s->name);
+  for (int i = 0; i < s->names.count; ++i) {
+    const char* name = At<C_TypeNameS>(s->names, i)->name;
+    if (std::strncmp(name, s->name, length) == 0 && name[length] == ':' &&
+        name[length + 1] == ':' && text == name + length + 2)
+      return std::string(name);
+  }
+  return std::nullopt;
+}
+
+// Resolves text from scope s outwards; text itself is known not to be a name.
+std::optional<std::string> ResolveFrom(C_ScopeP s, const std::string& text, bool unqualified) {
   if (s == nullptr) return std::nullopt;
-  std::string candidate = std::string(s->name) + "::" + text;
-  if (Known(candidate)) return candidate;
-  std::optional<std::string> result;
+  std::optional<std::string> result = DeclaredIn(s, text, unqualified);
+  if (result) return result;
   if ((s->marks & 2u) == 0) {
     s->marks |= 3u;
     TList_Append(&visited, s);
@@ -291,18 +308,18 @@ std::optional<std::string> Resolve(const std::string& text) {
   }
   if (result) return result;
   if (s->parent != nullptr) {
-    Push(s->parent);
-    result = Resolve(text);
-    Pop();
-    for (int i = 0; !result && i < s->associated.count; ++i) {
-      C_ScopeP a = ScopeOf(At<C_ScopeRefS>(s->associated, i));
-      if (a == nullptr) continue;
-      Push(a);
-      result = Resolve(text);
-      Pop();
-    }
+    result = ResolveFrom(s->parent, text, unqualified);
+    for (int i = 0; !result && i < s->associated.count; ++i)
+      if (C_ScopeP a = ScopeOf(At<C_ScopeRefS>(s->associated, i)))
+        result = ResolveFrom(a, text, unqualified);
   }
   return result;
+}
+
+// The qualified name that text stands for in the current scope, if any.
+std::optional<std::string> Resolve(const std::string& text) {
+  if (Known(text)) return text;
+  return ResolveFrom(Current(), text, text.find("::") == std::string::npos);
 }
 
 std::optional<std::string> ResolveText(const char* text) {
@@ -406,10 +423,14 @@ void ResetScopeTable() {
 
 void CreateTables() {
   if (level == 0) return;
-  if (names == nullptr)
+  if (names == nullptr) {
     names = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 1 | 4);
-  else
+    // Asked for every identifier the scanner reads, mostly for names it does not hold: the
+    // table grows before its chains hold more than one entry on average.
+    names->limit = 0;
+  } else {
     Hash_TableReset(names);
+  }
   ResetScopeTable();
   scopeStack.count = 0;
   if (files == nullptr) files = New<TListS>();
