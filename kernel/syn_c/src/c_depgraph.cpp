@@ -170,9 +170,10 @@ class Scanner {
       return c;
     }
     if (ended_) return kEnd;
-    int c = std::getc(f_);
+    // The stream is the scanner's own: no other thread reads it.
+    int c = getc_unlocked(f_);
     if (c == '\r') {
-      int d = std::getc(f_);
+      int d = getc_unlocked(f_);
       if (d == '\n')
         c = '\n';
       else if (d != EOF)

@@ -64,15 +64,6 @@ Parser_ErrorHandlerF LR_Engine::SetErrorHandler(Parser_ErrorHandlerF handler) {
   return old;
 }
 
-bool LR_Engine::Lookup(const std::int16_t* index, int state, int key, int* at) const {
-  const int base = index[state];
-  if (base == 0) return false;
-  const int n = base + key;
-  if (n < 0 || n > tables_.tableHigh || tables_.check[n] != key) return false;
-  *at = n;
-  return true;
-}
-
 const char* LR_Engine::TokenName(int code) const {
   if (code < 1 || code > tables_.maxToken || !tables_.tokenNames[code])
     return code == 0 ? tables_.tokenNames[0] : "illegal-symbol";
@@ -97,11 +88,6 @@ void LR_Engine::FreeAll() {
 void LR_Engine::CopyStacks(State& to, const State& from) {
   to.states = from.states;
   to.values = from.values;
-}
-
-void LR_Engine::Push(int state, int value) {
-  running_->states.push_back(static_cast<std::uint16_t>(state));
-  running_->values.push_back(value);
 }
 
 void LR_Engine::Read(int state) {

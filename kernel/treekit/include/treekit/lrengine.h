@@ -106,10 +106,22 @@ class LR_Engine {
     int alternative = 0;
   };
 
-  bool Lookup(const std::int16_t* index, int state, int key, int* at) const;
+  // A packed-table entry: the index's base for the state plus the key, when the check vector
+  // holds the key there. Inline: the driver asks it for nearly every step.
+  bool Lookup(const std::int16_t* index, int state, int key, int* at) const {
+    const int base = index[state];
+    if (base == 0) return false;
+    const int n = base + key;
+    if (n < 0 || n > tables_.tableHigh || tables_.check[n] != key) return false;
+    *at = n;
+    return true;
+  }
   const char* TokenName(int code) const;
   void Read(int state);
-  void Push(int state, int value);
+  void Push(int state, int value) {
+    running_->states.push_back(static_cast<std::uint16_t>(state));
+    running_->values.push_back(value);
+  }
   void FreeChain(State*& chain);
   void FreeAll();
   void CopyStacks(State& to, const State& from);
