@@ -90,11 +90,14 @@ void ReleaseEntry(Hash_TableP table, Hash_EntryP entry) {
   Mem_FreeSizeSpace(entry, sizeof *entry, _mem_space);
 }
 
-Hash_EntryP Find(const void* key, Hash_TableP table) {
-  const unsigned long hash = table->keyKind->hash(key);
+Hash_EntryP FindHashed(const void* key, unsigned long hash, Hash_TableP table) {
   for (Hash_EntryP e = table->buckets[BucketOfHash(table, hash)]; e; e = e->next)
     if (e->hash == hash && table->keyKind->equal(e->key, key)) return e;
   return nullptr;
+}
+
+Hash_EntryP Find(const void* key, Hash_TableP table) {
+  return FindHashed(key, table->keyKind->hash(key), table);
 }
 
 }  // namespace
@@ -109,8 +112,12 @@ const Hash_KindS hash_ValuePtr = {CopyWord, ReleaseNothing, nullptr, nullptr, 0}
 const Hash_KindS hash_ValueByteString = {CopyBytes, ReleaseBytes, nullptr, nullptr, 0};
 
 unsigned long Hash_HashFunction(const void* bytes, long length) {
+  return Hash_HashMore(0, bytes, length);
+}
+
+unsigned long Hash_HashMore(unsigned long hash, const void* bytes, long length) {
   auto* p = static_cast<const unsigned char*>(bytes);
-  std::uint32_t h = 0;
+  auto h = static_cast<std::uint32_t>(hash);
   for (long i = 0; i < length; ++i) {
     h = (h << 4) + p[i];
     std::uint32_t g = h & 0xF0000000u;
@@ -210,6 +217,12 @@ void* Hash_Get(const void* key, Hash_TableP table) {
 
 void* Hash_GetDefault(const void* key, Hash_TableP table, void* defaultValue) {
   Hash_EntryP e = Find(key, table);
+  return e ? e->value : defaultValue;
+}
+
+void* Hash_GetDefaultHashed(const void* key, unsigned long hash, Hash_TableP table,
+                            void* defaultValue) {
+  Hash_EntryP e = FindHashed(key, hash, table);
   return e ? e->value : defaultValue;
 }
 

@@ -37,6 +37,22 @@ TEST(Hash, HashValues) {
   ByteString_Delete(wrap);
 }
 
+// A text's hash continues from its head's, and a lookup can be given it.
+TEST(Hash, HashOfAHeadGoesOnOverTheTail) {
+  const std::string text = "::a::##auto_scope##::name";
+  for (std::size_t cut : {std::size_t{0}, std::size_t{5}, text.size()})
+    EXPECT_EQ(Hash_HashMore(Hash_HashFunction(text.data(), static_cast<long>(cut)),
+                            text.data() + cut, static_cast<long>(text.size() - cut)),
+              Hash_HashFunction(text.data(), static_cast<long>(text.size())))
+        << cut;
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 1 | 4);
+  Hash_Put(text.c_str(), P(7), t);
+  const unsigned long hash = hash_KeyString.hash(text.c_str());
+  EXPECT_EQ(V(Hash_GetDefaultHashed(text.c_str(), hash, t, P(0))), 7);
+  EXPECT_EQ(V(Hash_GetDefaultHashed("::other", hash, t, P(0))), 0);
+  Hash_TableDestroy(t);
+}
+
 TEST(Hash, DefaultBucketCounts) {
   Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 4);
   EXPECT_EQ(t->size, 257);

@@ -270,8 +270,19 @@ std::optional<std::string> SearchFile(const std::string& text, C_TypeFileP file,
 // given without a qualifier.
 std::optional<std::string> DeclaredIn(C_ScopeP s, const std::string& text, bool unqualified) {
   if (s->block == 0 || !unqualified) {
-    std::string candidate = std::string(s->name) + "::" + text;
-    if (Known(candidate)) return candidate;
+    if (names == nullptr) return std::nullopt;
+    if (s->nameHashed == 0) {
+      const std::string head = std::string(s->name) + "::";
+      s->nameHash = Hash_HashFunction(head.data(), static_cast<long>(head.size()));
+      s->nameHashed = 1;
+    }
+    std::string candidate;
+    candidate.reserve(std::strlen(s->name) + 2 + text.size());
+    candidate.append(s->name).append("::").append(text);
+    const unsigned long hash =
+        Hash_HashMore(s->nameHash, text.data(), static_cast<long>(text.size()));
+    void* unknown = reinterpret_cast<void*>(static_cast<std::intptr_t>(C_TYPE_KIND_UNKNOWN));
+    if (Hash_GetDefaultHashed(candidate.c_str(), hash, names, unknown) != unknown) return candidate;
     return std::nullopt;
   }
   const std::size_t length = std::strlen(s->name);
@@ -538,6 +549,7 @@ void FriendClass(VTP_TreeP item) {
       AddChild(enclosing, moved);
       FreeText(moved->name);
       moved->name = Copy(name);
+      moved->nameHashed = 0;
       Hash_Put(name.c_str(), NewRef(nullptr, name.c_str(), currentFile), scopes);
     }
     TList_Append(&enclosing->names, NewName(name, C_TYPE_KIND_TYPE));

@@ -39,6 +39,10 @@ struct C_ScopeS {
   // one of them gives it up), and whether it is a block rather than a class or namespace.
   int contexts;
   int block;
+  // The hash of the name followed by "::", once computed (nameHashed): the names declared in the
+  // scope share that head.
+  unsigned long nameHash;
+  int nameHashed;
 };
 typedef C_ScopeS* C_ScopeP;
 
