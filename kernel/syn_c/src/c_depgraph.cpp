@@ -111,7 +111,10 @@ struct FileCloser {
 
 class Scanner {
  public:
-  explicit Scanner(FILE* f) : f_(f) {}
+  explicit Scanner(std::string text) : text_(std::move(text)) {}
+
+  // The bytes read so far: the file's size once the whole text has been read.
+  std::size_t Consumed() const { return pos_; }
 
   // Calls onInclude(name, local) for each well-formed #include directive.
   template <class OnInclude>
@@ -170,14 +173,10 @@ class Scanner {
       return c;
     }
     if (ended_) return kEnd;
-    // The stream is the scanner's own: no other thread reads it.
-    int c = getc_unlocked(f_);
-    if (c == '\r') {
-      int d = getc_unlocked(f_);
-      if (d == '\n')
-        c = '\n';
-      else if (d != EOF)
-        std::ungetc(d, f_);
+    int c = pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : EOF;
+    if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') {
+      ++pos_;
+      c = '\n';
     }
     if (c == EOF) {
       if (trailingLineEnds_ < 2) {
@@ -325,7 +324,8 @@ class Scanner {
     return lineEndRead;
   }
 
-  FILE* f_;
+  std::string text_;
+  std::size_t pos_ = 0;
   std::vector<int> back_;
   int trailingLineEnds_ = 0;
   bool ended_ = false;
@@ -385,20 +385,25 @@ std::string FilePath(const char* name) {
 void ScanFile(C_DependencyGraphP graph, const char* name, const TListS& files) {
   C_DependencyNodeP node = NewNode(name, 1);
   TList_Append(graph, node);
-  std::unique_ptr<FILE, FileCloser> f(utffopen(FilePath(name).c_str(), "r"));
-  if (!f) RaiseDependency("syn_c:open", name, name);
-  Scanner scanner(f.get());
+  std::string text;
+  {
+    // Read whole: the scan looks at every byte of sources that can be megabytes long.
+    std::unique_ptr<FILE, FileCloser> f(utffopen(FilePath(name).c_str(), "r"));
+    if (!f) RaiseDependency("syn_c:open", name, name);
+    char block[65536];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f.get())) > 0) text.append(block, n);
+  }
+  Scanner scanner(std::move(text));
   try {
     scanner.Run([&](const std::string& included, bool local) {
       std::string mapped = MapInclude(name, included, local, files);
       TList_Append(&node->includes, C_CopyText(mapped.c_str()));
     });
   } catch (const TokenError& e) {
-    f.reset();
     RaiseDependency(e.key, name, e.detail);
   }
-  long size = std::ftell(f.get());
-  node->size = size > 0 ? static_cast<int>(size) : 0;
+  node->size = static_cast<int>(scanner.Consumed());
 }
 
 void Link(C_DependencyGraphP graph) {
