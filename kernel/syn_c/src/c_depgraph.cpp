@@ -111,10 +111,10 @@ struct FileCloser {
 
 class Scanner {
  public:
-  explicit Scanner(std::string text) : text_(std::move(text)) {}
+  explicit Scanner(FILE* f) : f_(f) {}
 
   // The bytes read so far: the file's size once the whole text has been read.
-  std::size_t Consumed() const { return pos_; }
+  long Consumed() const { return consumed_; }
 
   // Calls onInclude(name, local) for each well-formed #include directive.
   template <class OnInclude>
@@ -173,11 +173,8 @@ class Scanner {
       return c;
     }
     if (ended_) return kEnd;
-    int c = pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : EOF;
-    if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') {
-      ++pos_;
-      c = '\n';
-    }
+    int c = NextByte();
+    if (c == '\r' && PeekByte() == '\n') c = NextByte();
     if (c == EOF) {
       if (trailingLineEnds_ < 2) {
         ++trailingLineEnds_;
@@ -324,8 +321,30 @@ class Scanner {
     return lineEndRead;
   }
 
-  std::string text_;
+  // The file is read a block at a time: the scan looks at every byte of sources that can be
+  // megabytes long.
+  int PeekByte() {
+    if (pos_ == length_) {
+      length_ = std::fread(block_, 1, sizeof block_, f_);
+      pos_ = 0;
+      if (length_ == 0) return EOF;
+    }
+    return static_cast<unsigned char>(block_[pos_]);
+  }
+  int NextByte() {
+    int c = PeekByte();
+    if (c != EOF) {
+      ++pos_;
+      ++consumed_;
+    }
+    return c;
+  }
+
+  FILE* f_;
+  char block_[65536];
   std::size_t pos_ = 0;
+  std::size_t length_ = 0;
+  long consumed_ = 0;
   std::vector<int> back_;
   int trailingLineEnds_ = 0;
   bool ended_ = false;
@@ -385,25 +404,19 @@ std::string FilePath(const char* name) {
 void ScanFile(C_DependencyGraphP graph, const char* name, const TListS& files) {
   C_DependencyNodeP node = NewNode(name, 1);
   TList_Append(graph, node);
-  std::string text;
-  {
-    // Read whole: the scan looks at every byte of sources that can be megabytes long.
-    std::unique_ptr<FILE, FileCloser> f(utffopen(FilePath(name).c_str(), "r"));
-    if (!f) RaiseDependency("syn_c:open", name, name);
-    char block[65536];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f.get())) > 0) text.append(block, n);
-  }
-  Scanner scanner(std::move(text));
+  std::unique_ptr<FILE, FileCloser> f(utffopen(FilePath(name).c_str(), "r"));
+  if (!f) RaiseDependency("syn_c:open", name, name);
+  auto scanner = std::make_unique<Scanner>(f.get());
   try {
-    scanner.Run([&](const std::string& included, bool local) {
+    scanner->Run([&](const std::string& included, bool local) {
       std::string mapped = MapInclude(name, included, local, files);
       TList_Append(&node->includes, C_CopyText(mapped.c_str()));
     });
   } catch (const TokenError& e) {
+    f.reset();
     RaiseDependency(e.key, name, e.detail);
   }
-  node->size = static_cast<int>(scanner.Consumed());
+  node->size = static_cast<int>(scanner->Consumed());
 }
 
 void Link(C_DependencyGraphP graph) {
