@@ -144,7 +144,8 @@ void RecordBlock(TextFileInputS* t) {
   if (offset % kBlock != 0) return;
   long entry = offset / kBlock;
   if (entry >= t->blockTableSize) {
-    long size = t->blockTableSize + 10;
+    // Grows by half again: a large file records thousands of blocks.
+    long size = t->blockTableSize + t->blockTableSize / 2 + 10;
     while (entry >= size) size += 10;
     t->blockTable = static_cast<long*>(Mem_ReallocSpace(
         t->blockTable, t->blockTableSize * sizeof(long), size * sizeof(long), _mem_space));
@@ -157,7 +158,8 @@ void RecordBlock(TextFileInputS* t) {
 int FoldedByte(FILE* file, int& pendingEol, TextFileInputS* record) {
   for (;;) {
     if (record) RecordBlock(record);
-    int c = std::fgetc(file);
+    // The stream is the input's own: no other thread reads it.
+    int c = getc_unlocked(file);
     if (c == EOF) return EOF;
     if (c == '\r' || c == '\n') {
       if (pendingEol && pendingEol != c) {

@@ -75,8 +75,8 @@ unsigned long HashBytes(const void* key) {
   return sum;
 }
 
-long BucketOf(Hash_TableP table, const void* key) {
-  return static_cast<long>(table->keyKind->hash(key) % static_cast<unsigned long>(table->size));
+long BucketOfHash(Hash_TableP table, unsigned long hash) {
+  return static_cast<long>(hash % static_cast<unsigned long>(table->size));
 }
 
 Hash_EntryP* NewBuckets(long size) {
@@ -90,10 +90,14 @@ void ReleaseEntry(Hash_TableP table, Hash_EntryP entry) {
   Mem_FreeSizeSpace(entry, sizeof *entry, _mem_space);
 }
 
-Hash_EntryP Find(const void* key, Hash_TableP table) {
-  for (Hash_EntryP e = table->buckets[BucketOf(table, key)]; e; e = e->next)
-    if (table->keyKind->equal(e->key, key)) return e;
+Hash_EntryP FindHashed(const void* key, unsigned long hash, Hash_TableP table) {
+  for (Hash_EntryP e = table->buckets[BucketOfHash(table, hash)]; e; e = e->next)
+    if (e->hash == hash && table->keyKind->equal(e->key, key)) return e;
   return nullptr;
+}
+
+Hash_EntryP Find(const void* key, Hash_TableP table) {
+  return FindHashed(key, table->keyKind->hash(key), table);
 }
 
 }  // namespace
@@ -108,8 +112,12 @@ const Hash_KindS hash_ValuePtr = {CopyWord, ReleaseNothing, nullptr, nullptr, 0}
 const Hash_KindS hash_ValueByteString = {CopyBytes, ReleaseBytes, nullptr, nullptr, 0};
 
 unsigned long Hash_HashFunction(const void* bytes, long length) {
+  return Hash_HashMore(0, bytes, length);
+}
+
+unsigned long Hash_HashMore(unsigned long hash, const void* bytes, long length) {
   auto* p = static_cast<const unsigned char*>(bytes);
-  std::uint32_t h = 0;
+  auto h = static_cast<std::uint32_t>(hash);
   for (long i = 0; i < length; ++i) {
     h = (h << 4) + p[i];
     std::uint32_t g = h & 0xF0000000u;
@@ -160,7 +168,7 @@ void Hash_TableResize(Hash_TableP table, long buckets) {
     Hash_EntryP e = old[b];
     while (e) {
       Hash_EntryP next = e->next;
-      long nb = BucketOf(table, e->key);
+      long nb = BucketOfHash(table, e->hash);
       e->next = nullptr;
       if (tails[nb])
         tails[nb]->next = e;
@@ -175,11 +183,12 @@ void Hash_TableResize(Hash_TableP table, long buckets) {
 }
 
 void Hash_Put(const void* key, void* value, Hash_TableP table) {
-  long b = BucketOf(table, key);
+  const unsigned long hash = table->keyKind->hash(key);
+  long b = BucketOfHash(table, hash);
   int policy = table->mode & 3;
   if (policy != 2) {
     for (Hash_EntryP e = table->buckets[b]; e; e = e->next) {
-      if (!table->keyKind->equal(e->key, key)) continue;
+      if (e->hash != hash || !table->keyKind->equal(e->key, key)) continue;
       if (policy == 0) _Exception_Raise(&EX_HASH_EXIST, key);
       void* stored = table->mode & 8 ? table->valueKind->copy(value) : value;
       if (table->mode & 8) table->valueKind->release(e->value);
@@ -193,6 +202,7 @@ void Hash_Put(const void* key, void* value, Hash_TableP table) {
   auto* e = static_cast<Hash_EntryP>(Mem_AllocSizeSpace(sizeof(Hash_EntryS), _mem_space));
   e->key = storedKey;
   e->value = storedValue;
+  e->hash = hash;
   e->next = table->buckets[b];
   table->buckets[b] = e;
   ++table->count;
@@ -210,10 +220,18 @@ void* Hash_GetDefault(const void* key, Hash_TableP table, void* defaultValue) {
   return e ? e->value : defaultValue;
 }
 
+void* Hash_GetDefaultHashed(const void* key, unsigned long hash, Hash_TableP table,
+                            void* defaultValue) {
+  Hash_EntryP e = FindHashed(key, hash, table);
+  return e ? e->value : defaultValue;
+}
+
 void Hash_Delete(const void* key, Hash_TableP table) {
-  for (Hash_EntryP* link = &table->buckets[BucketOf(table, key)]; *link; link = &(*link)->next) {
+  const unsigned long hash = table->keyKind->hash(key);
+  for (Hash_EntryP* link = &table->buckets[BucketOfHash(table, hash)]; *link;
+       link = &(*link)->next) {
     Hash_EntryP e = *link;
-    if (!table->keyKind->equal(e->key, key)) continue;
+    if (e->hash != hash || !table->keyKind->equal(e->key, key)) continue;
     *link = e->next;
     ReleaseEntry(table, e);
     --table->count;

@@ -37,6 +37,22 @@ TEST(Hash, HashValues) {
   ByteString_Delete(wrap);
 }
 
+// A text's hash continues from its head's, and a lookup can be given it.
+TEST(Hash, HashOfAHeadGoesOnOverTheTail) {
+  const std::string text = "::a::##auto_scope##::name";
+  for (std::size_t cut : {std::size_t{0}, std::size_t{5}, text.size()})
+    EXPECT_EQ(Hash_HashMore(Hash_HashFunction(text.data(), static_cast<long>(cut)),
+                            text.data() + cut, static_cast<long>(text.size() - cut)),
+              Hash_HashFunction(text.data(), static_cast<long>(text.size())))
+        << cut;
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 1 | 4);
+  Hash_Put(text.c_str(), P(7), t);
+  const unsigned long hash = hash_KeyString.hash(text.c_str());
+  EXPECT_EQ(V(Hash_GetDefaultHashed(text.c_str(), hash, t, P(0))), 7);
+  EXPECT_EQ(V(Hash_GetDefaultHashed("::other", hash, t, P(0))), 0);
+  Hash_TableDestroy(t);
+}
+
 TEST(Hash, DefaultBucketCounts) {
   Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 4);
   EXPECT_EQ(t->size, 257);
@@ -148,6 +164,27 @@ TEST(Hash, ResizeKeepsChainOrder) {
   Hash_Put("k", P(2), t);
   Hash_TableResize(t, 7);
   EXPECT_EQ(V(Hash_Get("k", t)), 2);  // the newer still hides the older
+  Hash_TableDestroy(t);
+}
+
+// Entries compare their keys' hashes before the keys: keys that share a chain, or even a
+// hash ("aq" and "ba"), are still told apart, before and after the table grows.
+TEST(Hash, KeysSharingAChainOrAHashStayApart) {
+  ASSERT_EQ(Hash_HashFunction("aq", 2), Hash_HashFunction("ba", 2));
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 1, 1 | 4);
+  const char* keys[] = {"aq", "ba", "b", "aqx", ""};
+  for (long i = 0; i < 5; ++i) Hash_Put(keys[i], P(i + 1), t);
+  for (int round = 0; round < 2; ++round) {
+    for (long i = 0; i < 5; ++i) EXPECT_EQ(V(Hash_GetDefault(keys[i], t, P(0))), i + 1) << keys[i];
+    EXPECT_EQ(V(Hash_GetDefault("ab", t, P(0))), 0);
+    Hash_TableResize(t, 3);
+  }
+  Hash_Delete("ba", t);
+  EXPECT_EQ(V(Hash_GetDefault("ba", t, P(0))), 0);
+  EXPECT_EQ(V(Hash_GetDefault("aq", t, P(0))), 1);
+  Hash_Put("aq", P(9), t);
+  EXPECT_EQ(V(Hash_GetDefault("aq", t, P(0))), 9);
+  EXPECT_EQ(t->count, 4);
   Hash_TableDestroy(t);
 }
 

@@ -113,6 +113,9 @@ class Scanner {
  public:
   explicit Scanner(FILE* f) : f_(f) {}
 
+  // The bytes read so far: the file's size once the whole text has been read.
+  long Consumed() const { return consumed_; }
+
   // Calls onInclude(name, local) for each well-formed #include directive.
   template <class OnInclude>
   void Run(OnInclude&& onInclude) {
@@ -170,14 +173,8 @@ class Scanner {
       return c;
     }
     if (ended_) return kEnd;
-    int c = std::getc(f_);
-    if (c == '\r') {
-      int d = std::getc(f_);
-      if (d == '\n')
-        c = '\n';
-      else if (d != EOF)
-        std::ungetc(d, f_);
-    }
+    int c = NextByte();
+    if (c == '\r' && PeekByte() == '\n') c = NextByte();
     if (c == EOF) {
       if (trailingLineEnds_ < 2) {
         ++trailingLineEnds_;
@@ -324,7 +321,30 @@ class Scanner {
     return lineEndRead;
   }
 
+  // The file is read a block at a time: the scan looks at every byte of sources that can be
+  // megabytes long.
+  int PeekByte() {
+    if (pos_ == length_) {
+      length_ = std::fread(block_, 1, sizeof block_, f_);
+      pos_ = 0;
+      if (length_ == 0) return EOF;
+    }
+    return static_cast<unsigned char>(block_[pos_]);
+  }
+  int NextByte() {
+    int c = PeekByte();
+    if (c != EOF) {
+      ++pos_;
+      ++consumed_;
+    }
+    return c;
+  }
+
   FILE* f_;
+  char block_[65536];
+  std::size_t pos_ = 0;
+  std::size_t length_ = 0;
+  long consumed_ = 0;
   std::vector<int> back_;
   int trailingLineEnds_ = 0;
   bool ended_ = false;
@@ -386,9 +406,9 @@ void ScanFile(C_DependencyGraphP graph, const char* name, const TListS& files) {
   TList_Append(graph, node);
   std::unique_ptr<FILE, FileCloser> f(utffopen(FilePath(name).c_str(), "r"));
   if (!f) RaiseDependency("syn_c:open", name, name);
-  Scanner scanner(f.get());
+  auto scanner = std::make_unique<Scanner>(f.get());
   try {
-    scanner.Run([&](const std::string& included, bool local) {
+    scanner->Run([&](const std::string& included, bool local) {
       std::string mapped = MapInclude(name, included, local, files);
       TList_Append(&node->includes, C_CopyText(mapped.c_str()));
     });
@@ -396,8 +416,7 @@ void ScanFile(C_DependencyGraphP graph, const char* name, const TListS& files) {
     f.reset();
     RaiseDependency(e.key, name, e.detail);
   }
-  long size = std::ftell(f.get());
-  node->size = size > 0 ? static_cast<int>(size) : 0;
+  node->size = static_cast<int>(scanner->Consumed());
 }
 
 void Link(C_DependencyGraphP graph) {

@@ -265,13 +265,41 @@ std::optional<std::string> SearchFile(const std::string& text, C_TypeFileP file,
   return result;
 }
 
-std::optional<std::string> Resolve(const std::string& text) {
-  if (Known(text)) return text;
-  C_ScopeP s = Current();
+// The name text would have if scope s declared it, when s does: a block's names are all in its
+// own list, which is read there rather than hashing the block's long qualified name for a name
+// given without a qualifier.
+std::optional<std::string> DeclaredIn(C_ScopeP s, const std::string& text, bool unqualified) {
+  if (s->block == 0 || !unqualified) {
+    if (names == nullptr) return std::nullopt;
+    if (s->nameHashed == 0) {
+      const std::string head = std::string(s->name) + "::";
+      s->nameHash = Hash_HashFunction(head.data(), static_cast<long>(head.size()));
+      s->nameHashed = 1;
+    }
+    std::string candidate;
+    candidate.reserve(std::strlen(s->name) + 2 + text.size());
+    candidate.append(s->name).append("::").append(text);
+    const unsigned long hash =
+        Hash_HashMore(s->nameHash, text.data(), static_cast<long>(text.size()));
+    void* unknown = reinterpret_cast<void*>(static_cast<std::intptr_t>(C_TYPE_KIND_UNKNOWN));
+    if (Hash_GetDefaultHashed(candidate.c_str(), hash, names, unknown) != unknown) return candidate;
+    return std::nullopt;
+  }
+  const std::size_t length = std::strlen(s->name);
+  for (int i = 0; i < s->names.count; ++i) {
+    const char* name = At<C_TypeNameS>(s->names, i)->name;
+    if (std::strncmp(name, s->name, length) == 0 && name[length] == ':' &&
+        name[length + 1] == ':' && text == name + length + 2)
+      return std::string(name);
+  }
+  return std::nullopt;
+}
+
+// Resolves text from scope s outwards; text itself is known not to be a name.
+std::optional<std::string> ResolveFrom(C_ScopeP s, const std::string& text, bool unqualified) {
   if (s == nullptr) return std::nullopt;
-  std::string candidate = std::string(s->name) + "::" + text;
-  if (Known(candidate)) return candidate;
-  std::optional<std::string> result;
+  std::optional<std::string> result = DeclaredIn(s, text, unqualified);
+  if (result) return result;
   if ((s->marks & 2u) == 0) {
     s->marks |= 3u;
     TList_Append(&visited, s);
@@ -291,18 +319,18 @@ std::optional<std::string> Resolve(const std::string& text) {
   }
   if (result) return result;
   if (s->parent != nullptr) {
-    Push(s->parent);
-    result = Resolve(text);
-    Pop();
-    for (int i = 0; !result && i < s->associated.count; ++i) {
-      C_ScopeP a = ScopeOf(At<C_ScopeRefS>(s->associated, i));
-      if (a == nullptr) continue;
-      Push(a);
-      result = Resolve(text);
-      Pop();
-    }
+    result = ResolveFrom(s->parent, text, unqualified);
+    for (int i = 0; !result && i < s->associated.count; ++i)
+      if (C_ScopeP a = ScopeOf(At<C_ScopeRefS>(s->associated, i)))
+        result = ResolveFrom(a, text, unqualified);
   }
   return result;
+}
+
+// The qualified name that text stands for in the current scope, if any.
+std::optional<std::string> Resolve(const std::string& text) {
+  if (Known(text)) return text;
+  return ResolveFrom(Current(), text, text.find("::") == std::string::npos);
 }
 
 std::optional<std::string> ResolveText(const char* text) {
@@ -406,10 +434,14 @@ void ResetScopeTable() {
 
 void CreateTables() {
   if (level == 0) return;
-  if (names == nullptr)
+  if (names == nullptr) {
     names = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 1 | 4);
-  else
+    // Asked for every identifier the scanner reads, mostly for names it does not hold: the
+    // table grows before its chains hold more than one entry on average.
+    names->limit = 0;
+  } else {
     Hash_TableReset(names);
+  }
   ResetScopeTable();
   scopeStack.count = 0;
   if (files == nullptr) files = New<TListS>();
@@ -517,6 +549,7 @@ void FriendClass(VTP_TreeP item) {
       AddChild(enclosing, moved);
       FreeText(moved->name);
       moved->name = Copy(name);
+      moved->nameHashed = 0;
       Hash_Put(name.c_str(), NewRef(nullptr, name.c_str(), currentFile), scopes);
     }
     TList_Append(&enclosing->names, NewName(name, C_TYPE_KIND_TYPE));
@@ -561,6 +594,44 @@ void PopToMarker() {
   while (qualifiers.count > 0 && qualifiers.items[qualifiers.count - 1] != kMarker)
     FreeQualifier(qualifiers.items[--qualifiers.count]);
   DropMarksAbove(qualifiers.count);
+}
+
+// The parser's recovery contexts open now.
+int OpenContexts() {
+  return parser_ContextStack != nullptr ? static_cast<int>(parser_ContextPtr - parser_ContextStack)
+                                        : 0;
+}
+
+// A block's names go with it.
+void CloseBlock() {
+  C_ScopeP block = Current();
+  // Unbalanced braces after a syntax error never close a file's root.
+  if (block == nullptr || block->parent == nullptr || scopeStack.count < 2) return;
+  for (int i = 0; i < block->names.count; ++i) DeleteName(At<C_TypeNameS>(block->names, i)->name);
+  RemoveChild(block->parent, block);
+  Pop();
+  DestroyScopeTree(block);
+}
+
+// A class or namespace stays in the tree; the list of its names moves to the enclosing scope.
+void CloseScope() {
+  C_ScopeP scope = Current();
+  if (scope == nullptr || scope->parent == nullptr || scopeStack.count < 2) return;
+  Pop();
+  C_ScopeP outer = Current();
+  for (int i = 0; i < scope->names.count; ++i) TList_Append(&outer->names, scope->names.items[i]);
+  scope->names.count = 0;
+}
+
+// Closes the scopes opened while more than the given number of recovery contexts were open,
+// innermost first; -1 closes every scope above the file's root.
+void CloseScopesOpenedAbove(int contexts) {
+  while (scopeStack.count >= 2 && Current()->parent != nullptr && Current()->contexts > contexts) {
+    if (Current()->block != 0)
+      CloseBlock();
+    else
+      CloseScope();
+  }
 }
 
 }  // namespace
@@ -621,6 +692,8 @@ void C_TypeTableSetContext(TListS* contexts) {
 
 void C_TypeTableSave() {
   if (level == 0 || currentFile == nullptr || currentFile->root == nullptr) return;
+  // A text that ends inside scopes (the parse gave the rest up) leaves them open.
+  CloseScopesOpenedAbove(-1);
   C_ScopeP root = currentFile->root;
   int kept = 0;
   for (int i = 0; i < root->names.count; ++i) {
@@ -706,19 +779,15 @@ void C_TypeTableOpenBlock() {
   } else {
     block = NewScope(std::string(current->name) + "::##auto_scope##");
   }
+  block->contexts = OpenContexts();
+  block->block = 1;
   AddChild(current, block);
   Push(block);
 }
 
 void C_TypeTableCloseBlock() {
   if (level == 0) return;
-  C_ScopeP block = Current();
-  // Unbalanced braces after a syntax error never close a file's root.
-  if (block == nullptr || block->parent == nullptr || scopeStack.count < 2) return;
-  for (int i = 0; i < block->names.count; ++i) DeleteName(At<C_TypeNameS>(block->names, i)->name);
-  RemoveChild(block->parent, block);
-  Pop();
-  DestroyScopeTree(block);
+  CloseBlock();
 }
 
 void C_TypeTableOpenScope() {
@@ -766,6 +835,7 @@ void C_TypeTableOpenScope() {
       Mem_FreeSizeSpace(bases, sizeof(TListS), _mem_space);
     }
   }
+  scope->contexts = OpenContexts();
   AddChild(current, scope);
   Push(scope);
   Hash_Put(name.c_str(), NewRef(nullptr, name.c_str(), currentFile), scopes);
@@ -773,12 +843,12 @@ void C_TypeTableOpenScope() {
 
 void C_TypeTableCloseScope() {
   if (level == 0) return;
-  C_ScopeP scope = Current();
-  if (scope == nullptr || scope->parent == nullptr || scopeStack.count < 2) return;
-  Pop();
-  C_ScopeP outer = Current();
-  for (int i = 0; i < scope->names.count; ++i) TList_Append(&outer->names, scope->names.items[i]);
-  scope->names.count = 0;
+  CloseScope();
+}
+
+void C_TypeTableRecovered(int contexts) {
+  if (level == 0) return;
+  CloseScopesOpenedAbove(contexts);
 }
 
 void C_TypeTableUsingNamespace() {

@@ -31,7 +31,7 @@ int Dispatch(int rule, const int* values);
 LR_Engine& Engine() {
   static LR_Engine engine(Cxx_ParseTables, ReadToken, Dispatch, DefaultErrorHandler,
                           &C_1_op_errortree, {"T_051", "T_135", "T_175"},
-                          {"PPELIF", "PPELSE", "PPENDIF"});
+                          {"PPELIF", "PPELSE", "PPENDIF"}, C_TypeTableRecovered);
   return engine;
 }
 

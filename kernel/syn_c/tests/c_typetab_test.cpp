@@ -97,6 +97,30 @@ TEST_F(TypeTableTest, ALocalVariableHidesATypedefUntilItsBlockCloses) {
   C_TypeTableSave();
 }
 
+TEST_F(TypeTableTest, NamesOfEnclosingBlocksAndTheirLocalClasses) {
+  C_TypeTableCreate();
+  With(Typedef("T"), C_TypeTableDeclare);
+  With(Func(Id("f")), C_TypeTableOpenBlock);
+  With(Typedef("B"), C_TypeTableDeclare);
+  DeclareClass("L", "U");  // a class local to the block
+  With(Variable("T"), C_TypeTableDeclare);
+  With(Func(Id("g")), C_TypeTableOpenBlock);  // an inner block
+  EXPECT_EQ(C_IsTypeName("T"), 0);
+  EXPECT_EQ(C_IsTypeName("B"), 1);
+  EXPECT_EQ(C_IsTypeName("U"), 0);
+  EXPECT_EQ(C_IsTypeName("L"), 1);
+  C_TypeTablePushQualifier();  // L::U
+  C_TypeTableMarkQualifier();
+  EXPECT_EQ(C_IsTypeName("U"), 1);
+  C_TypeTableResetQualifiers();
+  C_TypeTableCloseBlock();
+  C_TypeTableCloseBlock();
+  EXPECT_EQ(C_IsTypeName("T"), 1);
+  EXPECT_EQ(C_IsTypeName("B"), 0);
+  EXPECT_EQ(C_IsTypeName("L"), 0);
+  C_TypeTableSave();
+}
+
 TEST_F(TypeTableTest, TypedefOfATaggedStructMakesBothTypeNames) {
   C_TypeTableCreate();
   With(Decl(C_1_op_extdecl,

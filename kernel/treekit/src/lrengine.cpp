@@ -31,12 +31,13 @@ constexpr long kMaxTrialBacktracks = 2000;
 LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
                      Parser_ErrorHandlerF defaultHandler, const VTP_OperatorP* errorTree,
                      std::initializer_list<const char*> closers,
-                     std::initializer_list<const char*> branchEnds)
+                     std::initializer_list<const char*> branchEnds, RecoveredF recovered)
     : tables_(tables),
       token_(token),
       dispatch_(dispatch),
       handler_(defaultHandler),
-      errorTree_(errorTree) {
+      errorTree_(errorTree),
+      recovered_(recovered) {
   for (int r = 0; r < tables_.ruleCount; ++r)
     if (std::strcmp(tables_.ruleTexts[r], "RarodPushContext :") == 0) pushRule_ = r;
   for (int c = 0; c <= tables_.maxToken; ++c) {
@@ -63,15 +64,6 @@ Parser_ErrorHandlerF LR_Engine::SetErrorHandler(Parser_ErrorHandlerF handler) {
   return old;
 }
 
-bool LR_Engine::Lookup(const std::int16_t* index, int state, int key, int* at) const {
-  const int base = index[state];
-  if (base == 0) return false;
-  const int n = base + key;
-  if (n < 0 || n > tables_.tableHigh || tables_.check[n] != key) return false;
-  *at = n;
-  return true;
-}
-
 const char* LR_Engine::TokenName(int code) const {
   if (code < 1 || code > tables_.maxToken || !tables_.tokenNames[code])
     return code == 0 ? tables_.tokenNames[0] : "illegal-symbol";
@@ -96,11 +88,6 @@ void LR_Engine::FreeAll() {
 void LR_Engine::CopyStacks(State& to, const State& from) {
   to.states = from.states;
   to.values = from.values;
-}
-
-void LR_Engine::Push(int state, int value) {
-  running_->states.push_back(static_cast<std::uint16_t>(state));
-  running_->values.push_back(value);
 }
 
 void LR_Engine::Read(int state) {
@@ -302,6 +289,7 @@ void LR_Engine::PopContext() {
 void LR_Engine::Recover() {
   _Parser_Recover(*errorTree_, _Parser_RecoverCallback, lookahead_, QueueRead(), QueueEnd(),
                   lookValue_);
+  if (recovered_ != nullptr) recovered_(static_cast<int>(parser_ContextPtr - parser_ContextStack));
 }
 
 void LR_Engine::ReportSyntaxError() {

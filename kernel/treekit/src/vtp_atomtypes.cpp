@@ -156,6 +156,9 @@ void _VTP_AtomTypeInit() {
     *vars[i] = VTP_AtomTypeByName(builtins[i]->name);
   }
   nameTable = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 1);
+  // Asked for every name a parser reads: the table grows before its chains hold more than one
+  // entry on average.
+  nameTable->limit = 0;
 }
 
 void VTP_AtomTypeDeclare(VTP_AtomTypeP type) {

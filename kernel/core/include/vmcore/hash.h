@@ -28,6 +28,7 @@ struct Hash_EntryS {
   const void* key;
   void* value;
   Hash_EntryS* next;
+  unsigned long hash;  // of the key: compared before the keys, kept when the table grows
 };
 typedef Hash_EntryS* Hash_EntryP;
 
@@ -57,7 +58,13 @@ void Hash_TableResize(Hash_TableP table, long buckets);
 void Hash_Put(const void* key, void* value, Hash_TableP table);
 void* Hash_Get(const void* key, Hash_TableP table);
 void* Hash_GetDefault(const void* key, Hash_TableP table, void* defaultValue);
+// Hash_GetDefault for a key whose hash (its kind's) is already known.
+void* Hash_GetDefaultHashed(const void* key, unsigned long hash, Hash_TableP table,
+                            void* defaultValue);
 void Hash_Delete(const void* key, Hash_TableP table);
 Hash_EntryP Hash_First(Hash_TableP table, Hash_IteratorS* iterator);
 Hash_EntryP Hash_Next(Hash_IteratorS* iterator);
 unsigned long Hash_HashFunction(const void* bytes, long length);
+// Goes on hashing after bytes whose Hash_HashFunction was hash: the hash of a text is that of its
+// tail continued from that of its head, so a shared head is hashed once.
+unsigned long Hash_HashMore(unsigned long hash, const void* bytes, long length);

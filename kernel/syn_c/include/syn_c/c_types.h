@@ -35,6 +35,14 @@ struct C_ScopeS {
   TListS bases;       // of C_ScopeRefS: base classes
   TListS associated;  // of C_ScopeRefS: further scopes visible here
   unsigned int marks;
+  // While open in a parse: the parser's recovery contexts open when it was opened (recovering
+  // one of them gives it up), and whether it is a block rather than a class or namespace.
+  int contexts;
+  int block;
+  // The hash of the name followed by "::", once computed (nameHashed): the names declared in the
+  // scope share that head.
+  unsigned long nameHash;
+  int nameHashed;
 };
 typedef C_ScopeS* C_ScopeP;
 
@@ -84,6 +92,9 @@ void C_TypeTableOpenBlock();
 void C_TypeTableCloseBlock();
 void C_TypeTableOpenScope();
 void C_TypeTableCloseScope();
+// A syntax-error recovery left this many of the parser's contexts open: the scopes opened
+// inside the others are closed, as their constructs were given up.
+void C_TypeTableRecovered(int contexts);
 void C_TypeTableUsingNamespace();
 void C_TypeTableInclude(const char* name, int relative);
 void C_TypeTablePushQualifier();

@@ -536,6 +536,73 @@ TEST(CxxParse, OneBadDeclarationSpoilsOnlyItself) {
   EXPECT_EQ(Errors()[0].column, 13);
 }
 
+// Blocks in the saved table of a module: those a parse left open, as a closed block is gone.
+int BlocksLeftInTheTableOf(const std::string& module) {
+  TListS* files = C_TypeTableFiles();
+  for (int i = 0; files != nullptr && i < files->count; ++i) {
+    auto* f = static_cast<C_TypeFileP>(files->items[i]);
+    const std::string name = f->name != nullptr ? f->name : "";
+    if (name != module && name != "./" + module) continue;
+    int blocks = 0;
+    std::vector<C_ScopeP> scopes{f->root};
+    while (!scopes.empty()) {
+      C_ScopeP scope = scopes.back();
+      scopes.pop_back();
+      if (scope == nullptr) continue;
+      blocks += scope->block;
+      for (int k = 0; k < scope->children.count; ++k)
+        scopes.push_back(static_cast<C_ScopeP>(scope->children.items[k]));
+    }
+    return blocks;
+  }
+  return -1;
+}
+
+struct GivenUpCase {
+  const char* name;
+  const char* source;
+};
+
+// A construct cut short by a directive that ends its conditional branch is given up by the
+// recovery, with the scopes it opened: their names ("int T") no longer hide the file's type
+// name in the function after it, and no block is left in the saved table.
+const GivenUpCase kGivenUpCases[] = {
+    {"function_cut_by_endif",
+     "typedef int T;\n#ifdef A\nint f(int x) {\n  switch (x) {\n    int T;\n#endif\n"
+     "int g(int* p) { return (T) * p; }\n"},
+    {"block_cut_by_endif",
+     "typedef int T;\n#ifdef A\n  switch (x) {\n    int T;\n#endif\nint g(int* p) { return (T) * "
+     "p; }\n"},
+    {"class_cut_by_endif",
+     "typedef int T;\n#ifdef A\nstruct S {\n  int T;\n#endif\nint g(int* p) { return (T) * p; }\n"},
+    {"namespace_cut_by_else",
+     "typedef int T;\n#ifdef A\nnamespace n {\n  int T;\n#else\nint y;\n#endif\n"
+     "int g(int* p) { return (T) * p; }\n"},
+};
+
+TEST(CxxParse, ScopesOfAGivenUpConstructAreClosed) {
+  const char* module = "cxx_given_up.cpp";
+  for (const GivenUpCase& c : kGivenUpCases) {
+    VTP_TreeP t = ParseModule(module, c.source, 1);
+    const std::string s = Sexp(t);
+    VTP_TreeDestroy(t);
+    EXPECT_FALSE(Errors().empty()) << c.name;
+    // "(T) * p" casts: T is a type name again.
+    EXPECT_NE(s.find("(return (cast (type_id (type_specifiers identifier) absdcltr) (deref "
+                     "identifier)))"),
+              std::string::npos)
+        << c.name << ": " << s;
+    EXPECT_EQ(BlocksLeftInTheTableOf(module), 0) << c.name;
+  }
+}
+
+TEST(CxxParse, ATextEndingInsideBlocksLeavesNoBlockInTheTable) {
+  const char* module = "cxx_cut_short.cpp";
+  VTP_TreeDestroy(ParseModule(module, "namespace n {\nclass C {\n  int f(int x) {\n    {\n", 1));
+  EXPECT_FALSE(Errors().empty());
+  EXPECT_EQ(BlocksLeftInTheTableOf(module), 0);
+}
+
 TEST(CxxParse, TypeTableLevelZeroCreatesNoTables) {
   VTP_TreeDestroy(ParseModule("cxx_level_one.cpp", "typedef int T; T x;", 1));
   EXPECT_TRUE(HasTypeTableOf("cxx_level_one.cpp"));

@@ -38,15 +38,19 @@ class LR_Engine {
   // 4 error, -1 go on).
   using TokenF = int (*)(int* index);
   using DispatchF = int (*)(int rule, const int* values);
+  // Told, once a recovery has given up what was parsed inside the innermost context, how many
+  // contexts stay open: what the language opened inside the others (scopes) is given up too.
+  using RecoveredF = void (*)(int contexts);
 
   // errorTree: the address of the language's error-tree operator handle (read at each
   // recovery, so the engine may be made before the formalism); closers: the token names of the
   // closing brackets, which a recovery does not skip past; branchEnds: the token names that end a
-  // conditional-compilation branch, which a recovery does not skip past either.
+  // conditional-compilation branch, which a recovery does not skip past either; recovered: see
+  // RecoveredF (none: nothing to tell).
   LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
             Parser_ErrorHandlerF defaultHandler, const VTP_OperatorP* errorTree,
             std::initializer_list<const char*> closers,
-            std::initializer_list<const char*> branchEnds = {});
+            std::initializer_list<const char*> branchEnds = {}, RecoveredF recovered = nullptr);
   ~LR_Engine();
   LR_Engine(const LR_Engine&) = delete;
   LR_Engine& operator=(const LR_Engine&) = delete;
@@ -102,10 +106,22 @@ class LR_Engine {
     int alternative = 0;
   };
 
-  bool Lookup(const std::int16_t* index, int state, int key, int* at) const;
+  // A packed-table entry: the index's base for the state plus the key, when the check vector
+  // holds the key there. Inline: the driver asks it for nearly every step.
+  bool Lookup(const std::int16_t* index, int state, int key, int* at) const {
+    const int base = index[state];
+    if (base == 0) return false;
+    const int n = base + key;
+    if (n < 0 || n > tables_.tableHigh || tables_.check[n] != key) return false;
+    *at = n;
+    return true;
+  }
   const char* TokenName(int code) const;
   void Read(int state);
-  void Push(int state, int value);
+  void Push(int state, int value) {
+    running_->states.push_back(static_cast<std::uint16_t>(state));
+    running_->values.push_back(value);
+  }
   void FreeChain(State*& chain);
   void FreeAll();
   void CopyStacks(State& to, const State& from);
@@ -132,6 +148,7 @@ class LR_Engine {
   DispatchF dispatch_;
   Parser_ErrorHandlerF handler_;
   const VTP_OperatorP* errorTree_;
+  RecoveredF recovered_;
   int pushRule_ = -1;            // the empty rule whose action opens an error context
   std::vector<int> closers_;     // codes of ")", "]" and "}"
   std::vector<int> branchEnds_;  // codes of "#elif", "#else" and "#endif"
