@@ -55,6 +55,9 @@ struct RuleGroup {
 // new callbacks and the check that walks each module once (so a second check call in the same
 // module adds nothing). The record lives for the process.
 RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter);
+// The same for a rule whose record carries state of its own (a type derived from RuleRecord).
+RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
+                        AuditStandard_ParameterF parameter);
 // A member of a group: its walk is the group's.
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter);
@@ -119,6 +122,8 @@ const char* NameOf(VTP_TreeP node);
 inline bool SameName(VTP_TreeP node, const char* name) {
   return std::strcmp(NameOf(node), name) == 0;
 }
+// The definition or declaration declares a conversion operator (operator T()).
+bool IsConversionOperatorDecl(VTP_TreeP node);
 // The text is one of the list's texts (byte for byte).
 bool InTexts(const TListS& texts, const char* text);
 
