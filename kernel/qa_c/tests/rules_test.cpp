@@ -562,6 +562,82 @@ TEST(RuleParameters, TextListsAndLimits) {
       {{bounds, 0, 0, 3}, {huge, 1, 1, 3}, {one, 1, 1, 3}, {text, 1, 1, 3}, {nullptr, 2, 0, 3}});
 }
 
+// Word sets per kind: phase 1 replaces a kind's sets, phase 2 restores those of phase 0, and a
+// refused item leaves what was read before it. The sets are seen through the check.
+TEST(RuleParameters, TypeWordSets) {
+  Params p;
+  auto list = [&](std::vector<void*> items) {
+    items.insert(items.begin(), Text("LIST"));
+    return p.List(std::move(items));
+  };
+  auto value = [&](std::vector<void*> lists) {
+    lists.insert(lists.begin(), Text("rule"));
+    return p.List(std::move(lists));
+  };
+  TListS* dataLong = value({list({Str(p, "data"), Str(p, " long "), Str(p, "   ")})});
+  TListS* dataChar = value({list({Str(p, "data"), Str(p, "char"), p.List({Text("MINMAX")})})});
+  TListS* both = value(
+      {list({Str(p, "data"), Str(p, "short")}), list({Str(p, "function"), Str(p, "static")})});
+  TListS* wrongKind = value({list({Str(p, "Data"), Str(p, "int")})});
+  TListS* notList = value({Str(p, "data")});
+  TListS* lateRefusal = value({list({Str(p, "data"), Str(p, "int")}), Str(p, "x")});
+  TListS* nameOnly = value({});
+
+  qa_c::RuleRecord* rule = Rule("typeres");
+  Parsed parsed("long a;\nchar b;\nshort c;\nint d;\nstatic void f() {}\n");
+  auto lines = [&] {
+    auditC_contents.tree = parsed.tree;
+    rule->check(rule);
+    std::vector<int> found;
+    for (int i = 0; i < rule->violations.count; ++i)
+      found.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+    rule->free(rule);
+    auditC_contents.tree = nullptr;
+    return found;
+  };
+  struct TypeStep {
+    TListS* value;
+    int phase;
+    int result;
+    std::vector<int> lines;
+  };
+  const TypeStep steps[] = {
+      {dataLong, 0, 0, {1}},       {dataChar, 1, 0, {2}},     {nullptr, 2, 0, {1}},
+      {both, 1, 0, {3, 5}},        {wrongKind, 1, 1, {3, 5}}, {notList, 1, 1, {3, 5}},
+      {lateRefusal, 1, 1, {4, 5}}, {nameOnly, 1, 0, {4, 5}},  {nullptr, 2, 0, {1}},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(rule->parameter(rule, steps[i].value, steps[i].phase), steps[i].result) << i;
+    EXPECT_EQ(lines(), steps[i].lines) << i;
+  }
+}
+
+// The comment rule reports copies placed at the commented statements: the module's tree, which
+// may be saved to the parse cache, keeps its comments where they were.
+TEST(RuleComments, TreeKeepsItsComments) {
+  qa_c::RuleRecord* rule = Rule("slcom");
+  Parsed parsed("void t() {\n  /* before */\n  x = 1;\n}\n");
+  VTP_TreeP list = nullptr;
+  qa_c::Descend(parsed.tree, [&](VTP_TreeP node) {
+    if (list == nullptr) list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, C_1_fr_prefix));
+    return !qa_c::IsAtom(node);
+  });
+  ASSERT_NE(list, nullptr);
+  std::vector<VTP_TreeP> comments{VTP_TreeDown(list, 0)};
+  int line = VTP_TreeGetStartLine(comments[0]);
+  auditC_contents.tree = parsed.tree;
+  rule->check(rule);
+  ASSERT_EQ(rule->violations.count, 1);
+  auto* reported = static_cast<VTP_TreeP>(rule->violations.items[0]);
+  EXPECT_NE(reported, comments[0]);
+  EXPECT_STREQ(qa_c::NameOf(reported), "/* before */");
+  EXPECT_EQ(audit_Environment->firstLine(reported), 3);
+  EXPECT_EQ(VTP_TreeGetStartLine(comments[0]), line);
+  rule->free(rule);
+  EXPECT_EQ(rule->violations.count, 0);
+  auditC_contents.tree = nullptr;
+}
+
 // Two rules that share one walk: checking either fills both, and the next module starts
 // afresh whichever is checked first.
 TEST(RuleGroups, SharedWalkPerModule) {
