@@ -117,6 +117,13 @@ class OperatorSet {
   std::vector<VTP_OperatorP*> ops_;
 };
 
+// The statement list a compound, block or loop opens, or null.
+inline VTP_TreeP BlockStatements(VTP_TreeP node) {
+  if (IsFixed(node, C_1_op_compound, 1)) return Kid(node, 0);
+  if (IsFixed(node, C_1_op_block, 3) || IsFixed(node, C_1_op_loop, 3)) return Kid(node, 1);
+  return nullptr;
+}
+
 // The name a node declares or names, "" without one.
 const char* NameOf(VTP_TreeP node);
 inline bool SameName(VTP_TreeP node, const char* name) {

@@ -14,13 +14,6 @@ namespace {
 
 // ---- ptrinit -------------------------------------------------------------------------------
 
-// The statement list of a compound, block or loop, or null.
-VTP_TreeP StatementPart(VTP_TreeP node) {
-  if (IsFixed(node, C_1_op_compound, 1)) return Kid(node, 0);
-  if (IsFixed(node, C_1_op_block, 3) || IsFixed(node, C_1_op_loop, 3)) return Kid(node, 1);
-  return nullptr;
-}
-
 void PtrinitDeclarator(VTP_TreeP declarator, int value, void* client) {
   if (value != 1 || !IsFixed(declarator, C_1_op_dcltr_noinit, 1)) return;
   VTP_TreeP inner = Kid(declarator, 0);
@@ -44,7 +37,7 @@ void PtrinitPart(RuleRecord* rule, VTP_TreeP part) {
 void PtrinitHandlers(RuleRecord* rule, VTP_TreeP handlers) {
   for (int i = 0, n = Length(handlers); i < n; ++i) {
     VTP_TreeP handler = Kid(handlers, i);
-    if (Length(handler) == 2) PtrinitPart(rule, StatementPart(Kid(handler, 1)));
+    if (Length(handler) == 2) PtrinitPart(rule, BlockStatements(Kid(handler, 1)));
   }
 }
 
@@ -54,18 +47,18 @@ int PtrinitFunction(VTP_TreeP node, int, void* client) {
   auto* rule = static_cast<RuleRecord*>(client);
   if (!IsFixed(node, C_1_op_fndef, 4)) return 0;
   VTP_TreeP body = Kid(node, 3);
-  if (VTP_TreeP part = StatementPart(body)) {
+  if (VTP_TreeP part = BlockStatements(body)) {
     PtrinitPart(rule, part);
   } else if (Is(body, C_1_op_ctor_initializer) && Length(body) > 0) {
-    PtrinitPart(rule, StatementPart(Kid(body, Length(body) - 1)));
+    PtrinitPart(rule, BlockStatements(Kid(body, Length(body) - 1)));
   } else if (Is(body, C_1_op_try_block) && IsFixed(Kid(body, 0), C_1_op_compound, 1)) {
-    PtrinitPart(rule, StatementPart(Kid(body, 0)));
+    PtrinitPart(rule, BlockStatements(Kid(body, 0)));
     for (int i = 1, n = Length(body); i < n; ++i) {
       VTP_TreeP handler = Kid(body, i);
       if (Is(handler, C_1_op_try_handlers))
         PtrinitHandlers(rule, handler);
       else if (Length(handler) == 2)
-        PtrinitPart(rule, StatementPart(Kid(handler, 1)));
+        PtrinitPart(rule, BlockStatements(Kid(handler, 1)));
     }
   } else if (IsFixed(body, C_1_op_try_block, 2) && Is(Kid(body, 1), C_1_op_try_handlers)) {
     VTP_TreeP block = Kid(body, 0);

@@ -176,13 +176,6 @@ struct Varinit {
     }
   }
 
-  // The statement list a block opens, or null.
-  static VTP_TreeP OpenedList(VTP_TreeP node) {
-    if (IsFixed(node, C_1_op_compound, 1)) return Kid(node, 0);
-    if (IsFixed(node, C_1_op_block, 3) || IsFixed(node, C_1_op_loop, 3)) return Kid(node, 1);
-    return nullptr;
-  }
-
   void Block(VTP_TreeP node, const States& outer) {
     for (;;) {
       if (IsFixed(node, C_1_op_fndef, 4))
@@ -194,11 +187,11 @@ struct Varinit {
     }
     if (node == nullptr || IsAtom(node)) return;
     if (InPhylum(node, C_1_ph_COMPOUND)) {
-      VTP_TreeP list = OpenedList(node);
+      VTP_TreeP list = BlockStatements(node);
       if (Is(node, C_1_op_ctor_initializer) && Length(node) > 0)
-        list = OpenedList(Kid(node, Length(node) - 1));
+        list = BlockStatements(Kid(node, Length(node) - 1));
       else if (Is(node, C_1_op_try_block))
-        list = OpenedList(Kid(node, 0));
+        list = BlockStatements(Kid(node, 0));
       States current;
       List(list, outer, current);
       return;

@@ -247,6 +247,8 @@ TEST(Rules, PointersAndReturnedAddresses) {
        "register int *r;\n  extern int *e;\n  int *x, *y = 0;\n  { int *n; }\n  try { } catch "
        "(int) { int *h; }\n}\n",
        {3, 4, 9, 10, 11}},
+      // Member functions of a local class are examined with the function around them.
+      {"ptrinit", "", "void t() {\n  struct L {\n    void g() { int *q; }\n  };\n}\n", {3}},
       {"rtnlocptr",
        "",
        "struct S { int m; };\nint g;\nint *f(int a) {\n  int l;\n  static int s;\n  S v;\n  int "
