@@ -38,9 +38,8 @@ void Free(AuditStandardS* record) {
   if (AsRule(record)->group != nullptr) AsRule(record)->group->walked = false;
 }
 
-RuleRecord* Declare(const char* name, RuleWalkF walk, RuleGroup* group,
+RuleRecord* Declare(RuleRecord* rule, const char* name, RuleWalkF walk, RuleGroup* group,
                     AuditStandard_ParameterF parameter) {
-  auto* rule = new RuleRecord{};
   rule->walk = walk;
   rule->group = group;
   if (group != nullptr) group->members.push_back(rule);
@@ -92,12 +91,17 @@ int ListParam(AuditStandardS* record, TListS* value, int phase, bool strict) {
 }  // namespace
 
 RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter) {
-  return Declare(name, walk, nullptr, parameter);
+  return Declare(new RuleRecord{}, name, walk, nullptr, parameter);
+}
+
+RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
+                        AuditStandard_ParameterF parameter) {
+  return Declare(record, name, walk, nullptr, parameter);
 }
 
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter) {
-  return Declare(name, nullptr, group, parameter);
+  return Declare(new RuleRecord{}, name, nullptr, group, parameter);
 }
 
 int RuleParamNone(AuditStandardS*, TListS*, int) { return 0; }
@@ -179,6 +183,23 @@ int RuleParamLimit(AuditStandardS* record, TListS* value, int phase) {
 const char* NameOf(VTP_TreeP node) {
   const char* name = node != nullptr ? C_TreeName(node) : nullptr;
   return name != nullptr ? name : "";
+}
+
+// The function's name is an operator with a type: a conversion operator.
+bool IsConversionOperatorDecl(VTP_TreeP node) {
+  VTP_TreeP d = node;
+  while (d != nullptr && !IsFixed(d, C_1_op_func_dcltr, 4)) {
+    if (Is(d, C_1_op_fndef) || Is(d, C_1_op_subfndef))
+      d = Kid(d, 1);
+    else if (Is(d, C_1_op_dcltr_noinit) || Is(d, C_1_op_dcltr_affinit) ||
+             Is(d, C_1_op_dcltr_callinit))
+      d = Kid(d, 0);
+    else
+      return false;
+  }
+  VTP_TreeP name = Kid(d, 0);
+  if (IsFixed(name, C_1_op_qualified_id, 2)) name = Kid(name, 1);
+  return IsFixed(name, C_1_op_operator, 1) && Is(Kid(name, 0), C_1_op_type_id);
 }
 
 bool InTexts(const TListS& texts, const char* text) {

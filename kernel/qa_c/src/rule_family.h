@@ -55,6 +55,9 @@ struct RuleGroup {
 // new callbacks and the check that walks each module once (so a second check call in the same
 // module adds nothing). The record lives for the process.
 RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter);
+// The same for a rule whose record carries state of its own (a type derived from RuleRecord).
+RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
+                        AuditStandard_ParameterF parameter);
 // A member of a group: its walk is the group's.
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter);
@@ -114,11 +117,20 @@ class OperatorSet {
   std::vector<VTP_OperatorP*> ops_;
 };
 
+// The statement list a compound, block or loop opens, or null.
+inline VTP_TreeP BlockStatements(VTP_TreeP node) {
+  if (IsFixed(node, C_1_op_compound, 1)) return Kid(node, 0);
+  if (IsFixed(node, C_1_op_block, 3) || IsFixed(node, C_1_op_loop, 3)) return Kid(node, 1);
+  return nullptr;
+}
+
 // The name a node declares or names, "" without one.
 const char* NameOf(VTP_TreeP node);
 inline bool SameName(VTP_TreeP node, const char* name) {
   return std::strcmp(NameOf(node), name) == 0;
 }
+// The definition or declaration declares a conversion operator (operator T()).
+bool IsConversionOperatorDecl(VTP_TreeP node);
 // The text is one of the list's texts (byte for byte).
 bool InTexts(const TListS& texts, const char* text);
 

@@ -11,13 +11,6 @@ namespace {
 void BlockdeclNode(RuleRecord* rule, VTP_TreeP node);
 void BlockdeclList(RuleRecord* rule, VTP_TreeP list, bool statementSeen);
 
-// The statement list a block opens, or null.
-VTP_TreeP BlockList(VTP_TreeP node) {
-  if (IsFixed(node, C_1_op_compound, 1)) return Kid(node, 0);
-  if (IsFixed(node, C_1_op_block, 3) || IsFixed(node, C_1_op_loop, 3)) return Kid(node, 1);
-  return nullptr;
-}
-
 // Within a statement: nested statement lists inherit "a statement was seen", nested blocks
 // start afresh.
 void BlockdeclInside(RuleRecord* rule, VTP_TreeP node) {
@@ -53,17 +46,17 @@ void BlockdeclNode(RuleRecord* rule, VTP_TreeP node) {
   if (IsFixed(node, C_1_op_fndef, 4)) return BlockdeclNode(rule, Kid(node, 3));
   if (IsFixed(node, C_1_op_class, 2)) return BlockdeclNode(rule, Kid(node, 1));
   if (InPhylum(node, C_1_ph_COMPOUND)) {
-    if (VTP_TreeP list = BlockList(node)) BlockdeclList(rule, list, false);
+    if (VTP_TreeP list = BlockStatements(node)) BlockdeclList(rule, list, false);
     return;
   }
   if (Is(node, C_1_op_ctor_initializer) && Length(node) > 0) {
-    if (VTP_TreeP list = BlockList(Kid(node, Length(node) - 1))) {
+    if (VTP_TreeP list = BlockStatements(Kid(node, Length(node) - 1))) {
       BlockdeclList(rule, list, false);
       return;
     }
   }
   if (Is(node, C_1_op_try_block)) {
-    if (VTP_TreeP list = BlockList(Kid(node, 0))) {
+    if (VTP_TreeP list = BlockStatements(Kid(node, 0))) {
       BlockdeclList(rule, list, false);
       for (int i = 1, n = Length(node); i < n; ++i) BlockdeclNode(rule, Kid(node, i));
       return;

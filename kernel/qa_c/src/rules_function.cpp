@@ -95,26 +95,9 @@ bool HasTypeSpecifier(VTP_TreeP specifiers) {
   return found;
 }
 
-// The function's name is an operator with a type: a conversion operator.
-bool IsConversionOperator(VTP_TreeP node) {
-  VTP_TreeP d = node;
-  while (d != nullptr && !IsFixed(d, C_1_op_func_dcltr, 4)) {
-    if (Is(d, C_1_op_fndef) || Is(d, C_1_op_subfndef))
-      d = Kid(d, 1);
-    else if (Is(d, C_1_op_dcltr_noinit) || Is(d, C_1_op_dcltr_affinit) ||
-             Is(d, C_1_op_dcltr_callinit))
-      d = Kid(d, 0);
-    else
-      return false;
-  }
-  VTP_TreeP name = Kid(d, 0);
-  if (IsFixed(name, C_1_op_qualified_id, 2)) name = Kid(name, 1);
-  return IsFixed(name, C_1_op_operator, 1) && Is(Kid(name, 0), C_1_op_type_id);
-}
-
 void FntypeTest(RuleRecord* rule, VTP_TreeP node) {
   if (!AuditC_IsConstructorDecl(node) && !AuditC_IsDestructorDecl(node) &&
-      !IsConversionOperator(node))
+      !IsConversionOperatorDecl(node))
     Report(rule, node);
 }
 

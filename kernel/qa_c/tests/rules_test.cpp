@@ -239,6 +239,174 @@ TEST(Rules, ConstructBans) {
   });
 }
 
+TEST(Rules, PointersAndReturnedAddresses) {
+  RunCases({
+      {"ptrinit",
+       "",
+       "int *g;\nvoid t() {\n  int *p;\n  auto int *a;\n  int *i = 0;\n  static int *s;\n  "
+       "register int *r;\n  extern int *e;\n  int *x, *y = 0;\n  { int *n; }\n  try { } catch "
+       "(int) { int *h; }\n}\n",
+       {3, 4, 9, 10, 11}},
+      // Member functions of a local class are examined with the function around them.
+      {"ptrinit", "", "void t() {\n  struct L {\n    void g() { int *q; }\n  };\n}\n", {3}},
+      {"rtnlocptr",
+       "",
+       "struct S { int m; };\nint g;\nint *f(int a) {\n  int l;\n  static int s;\n  S v;\n  int "
+       "arr[2];\n  int *q = &l;\n  if (a) return &l;\n  if (a) return &v.m;\n  if (a) return "
+       "(int *) &arr;\n  if (a) return &s;\n  if (a) return &a;\n  if (a) return &g;\n  return "
+       "q;\n}\n",
+       {9, 10, 11}},
+      // A name declared in a block is known inside it and in blocks nested in it, not after.
+      {"rtnlocptr",
+       "",
+       "int *f(int k) {\n  {\n    int in;\n    { return &in; }\n    return &in;\n  }\n  return "
+       "&in;\n}\n",
+       {4, 5}},
+  });
+}
+
+TEST(Rules, DeclarationsReturnsAndComments) {
+  RunCases({
+      {"sgdecl",
+       "",
+       "int a, b;\ntypedef int A, *PA;\nint c;\nvoid t() {\n  int d, e;\n}\nclass K {\n  int "
+       "f, g;\n};\n",
+       {1, 5, 8}},
+      {"sglreturn",
+       "",
+       "int f(int k) {\n  if (k) return 1;\n  if (k > 1) return 2;\n  return 0;\n}\nint g() { "
+       "return 0; }\nvoid h() { }\n",
+       {1, 1}},
+      {"sglreturn",
+       "",
+       "struct X {\n  X(int k) { if (k) return; return; }\n  ~X() { if (p) return; return; }\n  "
+       "operator int() { if (p) return 1; return 0; }\n  int *p;\n};\n",
+       {}},
+      // Returns of a member function of a local class count toward the enclosing function.
+      {"sglreturn", "", "int f() {\n  struct L { int g() { return 1; } };\n  return 0;\n}\n", {1}},
+      {"slcom",
+       "",
+       "void t() {\n  /* before */\n  x = 1;\n  y = 2; /* after */\n  // line\n  z = 3;\n  /* "
+       "one */ /* two */\n  w = 4;\n}\n",
+       {3, 4, 8}},
+  });
+}
+
+TEST(Rules, OneStatementPerLine) {
+  RunCases({
+      {"slstat", "", "void t() {\n  a(); b();\n  c();\n}\n", {2}},
+      {"slstat",
+       "",
+       "void t() {\n  if (ok) x = 1;\n  if (ok)\n    x = 1;\n  else y = 2;\n  if (ok) {\n    x = "
+       "1;\n  }\n}\n",
+       {2}},
+      {"slstat",
+       "",
+       "void t() {\n  if (ok) {\n    x = 1;\n  }\n  else y = 2;\n  if (ok)\n    x = 1; else y = "
+       "2;\n}\n",
+       {7}},
+      // A brace on a line of its own may be followed by a statement; a closing brace that ends
+      // the last statement's line may not.
+      {"slstat",
+       "",
+       "void t() {\n  while (ok)\n  { x = 1;\n  } y = 2;\n  while (ok) {\n    x = 1; } z = 3;\n}\n",
+       {6}},
+      {"slstat",
+       "",
+       "void t(int k) {\n  switch (k) {\n  case 1: x = 1;\n  case 2: return;\n  }\n  int a; int "
+       "b;\n  for (int i = 0; i < 2; i++) { }\n}\n",
+       {3, 4, 6}},
+      {"slstat", "", "int f() {\n  return 0;\n} int g;\nint h() { return 1; } int k;\n", {3, 4, 4}},
+  });
+}
+
+TEST(Rules, TypeRestrictions) {
+  RunCases({
+      {"typeres",
+       "LIST ( data \"unsigned char\" long )",
+       "unsigned char a;\nstatic unsigned char b;\nlong c;\nchar d;\nunsigned int e;\ntypedef "
+       "long L;\nL f;\nvoid g(long p, char q);\n",
+       {1, 2, 3, 8}},
+      {"typeres",
+       "LIST ( function static )",
+       "static int f(long a) { return 0; }\nstatic int g(int);\nstatic int v;\nint h(int);\n",
+       {1, 2}},
+      // One report for the declaration, whichever declarator matched.
+      {"typeres", "LIST ( data int )", "int a, f(int);\n", {1}},
+      {"typeres",
+       "LIST ( data long ) LIST ( function \"  extern   \" )",
+       "extern int f(int);\nlong x;\nint y;\n",
+       {1, 2}},
+      {"typeinher",
+       "",
+       "class B {};\nclass D : B {};\nclass E : public B {};\nstruct F : B {};\nclass G : B, "
+       "protected D {};\n",
+       {2, 5}},
+      {"voidptr",
+       "",
+       "void *p;\nvoid *const c;\nvoid *i = 0;\nvoid *f(void *a) { return a; }\nint g(void *b) { "
+       "return 0; }\nint g(void *b);\nclass K;\nK h(void *d);\n",
+       {1, 4, 4, 5, 8}},
+      {"voidptr",
+       "",
+       "class C {\n  void *m;\n  void *get(void *x);\n  virtual void *pure() = 0;\n  int "
+       "set(void *y);\n};\n",
+       {2, 3, 3, 4, 5}},
+  });
+}
+
+TEST(Rules, UninitialisedVariables) {
+  RunCases({
+      {"varinit",
+       "",
+       "void t() {\n  int x;\n  int y = 1;\n  int z(1);\n  f(x);\n  f(y);\n  f(z);\n}\n",
+       {5}},
+      {"varinit",
+       "",
+       "void t(int k) {\n  int a;\n  int b;\n  if (k) a = 1;\n  b = 2;\n  if (k) { f(b); }\n  "
+       "f(a);\n  f(b);\n}\n",
+       {7}},
+      {"varinit",
+       "",
+       "void t(int k) {\n  int a;\n  switch (k) {\n  case 1: a = 1; { f(c); }\n  }\n  f(a);\n  "
+       "int c;\n}\n",
+       {}},
+      {"varinit",
+       "",
+       "void t() {\n  int a;\n  int b;\n  struct S s;\n  int c;\n  a += 1;\n  b++;\n  s.f = 1;\n  "
+       "f(s);\n  (c) = 1;\n  f(c);\n}\n",
+       {6, 7, 11}},
+      {"varinit",
+       "",
+       "int g;\nvoid t(int p) {\n  int v;\n  int arr[3];\n  static int s;\n  read(&v);\n  "
+       "f(v);\n  f(p, g, arr);\n  f(s);\n}\n",
+       {6, 7, 9}},
+      {"varinit", "", "void t() {\n  for (int i; ok; ) { }\n  f(i);\n}\n", {3}},
+  });
+}
+
+TEST(Rules, DeclarationForms) {
+  RunCases({
+      {"vararg",
+       "",
+       "int f(int a, ...) { return a; }\nint p(int a, ...);\nint g(int va_alist) { return 0; "
+       "}\nint h(va_alist) { return 0; }\n",
+       {1, 3, 4}},
+      {"varstruct",
+       "STRING off",
+       "struct { int a; } v;\nstruct S { int b; } w;\nstruct S x;\nstatic struct { int c; } "
+       "y;\nunion { int d; } u;\n",
+       {1, 5}},
+      {"varstruct", "STRING nostruct", "struct S x;\ntypedef struct S T;\nT y;\n", {}},
+      {"trydestr",
+       "",
+       "struct A { ~A(); void f(); };\nA::~A() { try { } catch (...) { } g(); }\nstruct B { "
+       "~B(); };\nB::~B() { }\nstruct C { ~C(); };\nC::~C() { int x; try { } catch (...) { } "
+       "}\nvoid A::f() { }\n",
+       {4, 6}},
+  });
+}
+
 TEST(Rules, SwitchStatements) {
   RunCases({
       {"swdef",
@@ -394,6 +562,82 @@ TEST(RuleParameters, TextListsAndLimits) {
   RunSteps(
       "exprcplx",
       {{bounds, 0, 0, 3}, {huge, 1, 1, 3}, {one, 1, 1, 3}, {text, 1, 1, 3}, {nullptr, 2, 0, 3}});
+}
+
+// Word sets per kind: phase 1 replaces a kind's sets, phase 2 restores those of phase 0, and a
+// refused item leaves what was read before it. The sets are seen through the check.
+TEST(RuleParameters, TypeWordSets) {
+  Params p;
+  auto list = [&](std::vector<void*> items) {
+    items.insert(items.begin(), Text("LIST"));
+    return p.List(std::move(items));
+  };
+  auto value = [&](std::vector<void*> lists) {
+    lists.insert(lists.begin(), Text("rule"));
+    return p.List(std::move(lists));
+  };
+  TListS* dataLong = value({list({Str(p, "data"), Str(p, " long "), Str(p, "   ")})});
+  TListS* dataChar = value({list({Str(p, "data"), Str(p, "char"), p.List({Text("MINMAX")})})});
+  TListS* both = value(
+      {list({Str(p, "data"), Str(p, "short")}), list({Str(p, "function"), Str(p, "static")})});
+  TListS* wrongKind = value({list({Str(p, "Data"), Str(p, "int")})});
+  TListS* notList = value({Str(p, "data")});
+  TListS* lateRefusal = value({list({Str(p, "data"), Str(p, "int")}), Str(p, "x")});
+  TListS* nameOnly = value({});
+
+  qa_c::RuleRecord* rule = Rule("typeres");
+  Parsed parsed("long a;\nchar b;\nshort c;\nint d;\nstatic void f() {}\n");
+  auto lines = [&] {
+    auditC_contents.tree = parsed.tree;
+    rule->check(rule);
+    std::vector<int> found;
+    for (int i = 0; i < rule->violations.count; ++i)
+      found.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+    rule->free(rule);
+    auditC_contents.tree = nullptr;
+    return found;
+  };
+  struct TypeStep {
+    TListS* value;
+    int phase;
+    int result;
+    std::vector<int> lines;
+  };
+  const TypeStep steps[] = {
+      {dataLong, 0, 0, {1}},       {dataChar, 1, 0, {2}},     {nullptr, 2, 0, {1}},
+      {both, 1, 0, {3, 5}},        {wrongKind, 1, 1, {3, 5}}, {notList, 1, 1, {3, 5}},
+      {lateRefusal, 1, 1, {4, 5}}, {nameOnly, 1, 0, {4, 5}},  {nullptr, 2, 0, {1}},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(rule->parameter(rule, steps[i].value, steps[i].phase), steps[i].result) << i;
+    EXPECT_EQ(lines(), steps[i].lines) << i;
+  }
+}
+
+// The comment rule reports copies placed at the commented statements: the module's tree, which
+// may be saved to the parse cache, keeps its comments where they were.
+TEST(RuleComments, TreeKeepsItsComments) {
+  qa_c::RuleRecord* rule = Rule("slcom");
+  Parsed parsed("void t() {\n  /* before */\n  x = 1;\n}\n");
+  VTP_TreeP list = nullptr;
+  qa_c::Descend(parsed.tree, [&](VTP_TreeP node) {
+    if (list == nullptr) list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, C_1_fr_prefix));
+    return !qa_c::IsAtom(node);
+  });
+  ASSERT_NE(list, nullptr);
+  std::vector<VTP_TreeP> comments{VTP_TreeDown(list, 0)};
+  int line = VTP_TreeGetStartLine(comments[0]);
+  auditC_contents.tree = parsed.tree;
+  rule->check(rule);
+  ASSERT_EQ(rule->violations.count, 1);
+  auto* reported = static_cast<VTP_TreeP>(rule->violations.items[0]);
+  EXPECT_NE(reported, comments[0]);
+  EXPECT_STREQ(qa_c::NameOf(reported), "/* before */");
+  EXPECT_EQ(audit_Environment->firstLine(reported), 3);
+  EXPECT_EQ(VTP_TreeGetStartLine(comments[0]), line);
+  rule->free(rule);
+  EXPECT_EQ(rule->violations.count, 0);
+  auditC_contents.tree = nullptr;
 }
 
 // Two rules that share one walk: checking either fills both, and the next module starts

@@ -60,4 +60,80 @@ TEST(CRules, OldStyleDefinitions) {
   auditC_contents.tree = nullptr;
 }
 
+struct CCase {
+  const char* rule;
+  const char* keyword;  // a one-text parameter, or null for none
+  const char* source;
+  std::vector<int> lines;
+};
+
+// C declarations: old-style variable arguments, named C structures, structure members.
+TEST(CRules, DeclarationForms) {
+  const CCase cases[] = {
+      {"vararg", nullptr, "int f(va_alist)\n{ return 0; }\nint g(a) int a; { return a; }\n", {1}},
+      {"vararg", nullptr, "int f(int a, ...) { return a; }\nint p(int a, ...);\n", {1}},
+      {"varstruct",
+       "nostruct",
+       "struct S { int a; };\nstruct S s;\ntypedef struct S T;\nT t;\nunion U { int b; } u;\n",
+       {2, 5}},
+      {"varstruct", "off", "struct S s;\nstruct { int c; } v;\n", {2}},
+      {"sgdecl", nullptr, "struct P { int x, y; };\nint a, b;\ntypedef int A, *PA;\n", {1, 2}},
+      {"ptrinit", nullptr, "int *g;\nvoid t(void) {\n  int *p;\n  register int *r;\n}\n", {3}},
+      {"slstat", nullptr, "void t(void) {\n  a(); b();\n}\n", {2}},
+      {"typeres", nullptr, "long x;\n", {}},
+  };
+  for (const CCase& c : cases) {
+    ParsedC p(c.source);
+    ASSERT_NE(p.tree, nullptr) << c.source;
+    AuditStandardS* rule = AuditStandard_FromName(c.rule, nullptr);
+    ASSERT_NE(rule, nullptr) << c.rule;
+    TListS typed{}, value{};
+    TList_Append(&typed, const_cast<char*>("STRING"));
+    TList_Append(&typed, const_cast<char*>(c.keyword != nullptr ? c.keyword : ""));
+    TList_Append(&value, const_cast<char*>(c.rule));
+    TList_Append(&value, &typed);
+    if (c.keyword != nullptr) {
+      EXPECT_EQ(rule->parameter(rule, &value, 0), 0) << c.rule;
+    }
+    auditC_contents.tree = p.tree;
+    rule->check(rule);
+    std::vector<int> lines;
+    for (int i = 0; i < rule->violations.count; ++i)
+      lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+    EXPECT_EQ(lines, c.lines) << c.rule << "\n" << c.source;
+    rule->free(rule);
+    auditC_contents.tree = nullptr;
+    TList_Destroy(&typed);
+    TList_Destroy(&value);
+  }
+}
+
+// va_dcl, a declaration macro of the dialect, among old-style parameter declarations.
+TEST(CRules, VaDclDefinitions) {
+  AuditC_Init_C();
+  C_ConfP conf = C_CopyConf(C_PredefConfs[1]);
+  C_ConfSetType(conf, "va_dcl", C_CONF_DECLARATION_MACRO);
+  C_SetCurrentConf(conf);
+  parser_buildCoord = 1;
+  CIO_InputP input = StringInput_Create(
+      "int f(va_alist)\nva_dcl;\n{ return 0; }\nint g(a)\nint a;\n{ return a; }\n");
+  VTP_TreeP tree = C_Parse(input, nullptr);
+  CIO_InputDestroy(input);
+  ASSERT_NE(tree, nullptr);
+  AuditStandardS* rule = AuditStandard_FromName("vararg", nullptr);
+  ASSERT_NE(rule, nullptr);
+  auditC_contents.tree = tree;
+  rule->check(rule);
+  std::vector<int> lines;
+  for (int i = 0; i < rule->violations.count; ++i)
+    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+  // Once for the va_dcl declaration; the name list is not read when declarations follow it.
+  EXPECT_EQ(lines, std::vector<int>{1});
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+  VTP_TreeDestroy(tree);
+  C_SetCurrentConf(C_PredefConfs[1]);
+  C_ConfDestroy(conf);
+}
+
 }  // namespace

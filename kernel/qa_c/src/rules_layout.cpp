@@ -1,0 +1,95 @@
+// Layout of declarations, returns and comments: one entity per declaration, at most one return
+// per function, and single-line comments only.
+#include <syn_c/c_query.h>
+#include <syn_c/c_walk.h>
+
+#include "qa_c/qa_c.h"
+#include "qa_c/rules.h"
+#include "qa_c/tree_helpers.h"
+#include "rule_family.h"
+
+namespace qa_c {
+namespace {
+
+int SgdeclVisit(VTP_TreeP node, int, void* client) {
+  if (C_HasStorageClass(node, "typedef")) return 1;
+  bool several = false;
+  if ((IsFixed(node, C_1_op_decl, 2) || IsFixed(node, C_1_op_member_decl, 2) ||
+       IsFixed(node, C_1_op_extdecl, 2)) &&
+      Is(Kid(node, 1), C_1_op_initdecls))
+    several = Length(Kid(node, 1)) >= 2;
+  else if (IsFixed(node, C_1_op_struct_decl, 2) && Is(Kid(node, 1), C_1_op_members))
+    several = Length(Kid(node, 1)) >= 2;
+  if (several) Report(static_cast<RuleRecord*>(client), node);
+  return 1;
+}
+
+void Sgdecl(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, SgdeclVisit, rule); }
+
+// Constructors, destructors and conversion operators may leave early without a result.
+bool MayReturnOften(VTP_TreeP definition) {
+  return AuditC_IsConstructorDecl(definition) || AuditC_IsDestructorDecl(definition) ||
+         IsConversionOperatorDecl(definition);
+}
+
+void Sglreturn(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) {
+    if (!IsFixed(node, C_1_op_fndef, 4)) return true;
+    bool exempt = MayReturnOften(node);
+    // Definitions nested in the body (members of local classes) count toward this function.
+    bool seen = false;
+    Descend(Kid(node, 3), [&](VTP_TreeP inner) {
+      if (!Is(inner, C_1_op_return)) return !IsAtom(inner);
+      if (seen && !exempt) Report(rule, node);
+      seen = true;
+      return false;
+    });
+    return false;
+  });
+}
+
+// slcom reports a copy of the comment placed at the commented node, so that the module's tree
+// (which may be saved to the parse cache) keeps its comments where they were. The copies are
+// the rule's violations and are destroyed with them.
+void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_FrameP frame) {
+  auto* list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
+  for (int i = 0, n = Length(list); i < n; ++i) {
+    VTP_TreeP comment = Kid(list, i);
+    if (std::strncmp(NameOf(comment), "/*", 2) != 0) continue;
+    VTP_TreeP copy = VTP_TreeCopy(comment);
+    CIO_PositionS start, end;
+    if (VTP_TreeGetCoord(node, &start, &end) == 0) VTP_TreeSetCoord(copy, &start, &end);
+    Report(rule, copy);
+    return;
+  }
+}
+
+void SlcomNode(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr) return;
+  SlcomAnnotation(rule, node, C_1_fr_prefix);
+  if (VTP_TreeGetAnnot(node, C_1_fr_postfix) != nullptr) {
+    SlcomAnnotation(rule, node, C_1_fr_postfix);
+    return;
+  }
+  for (int i = 0, n = Length(node); i < n; ++i) SlcomNode(rule, Kid(node, i));
+}
+
+void Slcom(RuleRecord* rule, VTP_TreeP tree) { SlcomNode(rule, tree); }
+
+void SlcomFree(AuditStandardS* record) {
+  for (int i = 0; i < record->violations.count; ++i)
+    VTP_TreeDestroy(static_cast<VTP_TreeP>(record->violations.items[i]));
+  AuditCStandard_Free(record);
+}
+
+}  // namespace
+}  // namespace qa_c
+
+using namespace qa_c;
+
+void AuditCStandard_Declare_sgdecl() { DeclareRule("sgdecl", Sgdecl, RuleParamNone); }
+void AuditCStandard_Declare_sglreturn() { DeclareRule("sglreturn", Sglreturn, RuleParamNone); }
+
+void AuditCStandard_Declare_slcom() {
+  DeclareRule("slcom", Slcom, RuleParamNone)->free = SlcomFree;
+}

@@ -1,0 +1,168 @@
+// Pointers and the addresses functions hand out: local pointers are initialised where they are
+// declared, and no function returns the address of one of its local variables.
+#include <set>
+#include <string>
+
+#include <syn_c/c_query.h>
+#include <syn_c/c_walk.h>
+
+#include "qa_c/rules.h"
+#include "rule_family.h"
+
+namespace qa_c {
+namespace {
+
+// ---- ptrinit -------------------------------------------------------------------------------
+
+void PtrinitDeclarator(VTP_TreeP declarator, int value, void* client) {
+  if (value != 1 || !IsFixed(declarator, C_1_op_dcltr_noinit, 1)) return;
+  VTP_TreeP inner = Kid(declarator, 0);
+  if (C_IsPointer(inner) != 0) Report(static_cast<RuleRecord*>(client), inner);
+}
+
+int PtrinitDeclaration(VTP_TreeP declaration, int, void* client) {
+  bool automatic =
+      C_HasStorageClass(declaration, "auto") ||
+      (!C_HasStorageClass(declaration, "static") && !C_HasStorageClass(declaration, "register") &&
+       !C_HasStorageClass(declaration, "extern"));
+  if (automatic) C_MapDeclarators(declaration, PtrinitDeclarator, client);
+  return 1;
+}
+
+void PtrinitPart(RuleRecord* rule, VTP_TreeP part) {
+  if (part != nullptr) C_MapDeclarations(part, PtrinitDeclaration, rule);
+}
+
+// The handlers of a try block: the statement part of each one's body.
+void PtrinitHandlers(RuleRecord* rule, VTP_TreeP handlers) {
+  for (int i = 0, n = Length(handlers); i < n; ++i) {
+    VTP_TreeP handler = Kid(handlers, i);
+    if (Length(handler) == 2) PtrinitPart(rule, BlockStatements(Kid(handler, 1)));
+  }
+}
+
+// The declaration walk over a body also reaches definitions nested in it (members of local
+// classes), so the walk of functions does not enter bodies: each declaration is seen once.
+int PtrinitFunction(VTP_TreeP node, int, void* client) {
+  auto* rule = static_cast<RuleRecord*>(client);
+  if (!IsFixed(node, C_1_op_fndef, 4)) return 0;
+  VTP_TreeP body = Kid(node, 3);
+  if (VTP_TreeP part = BlockStatements(body)) {
+    PtrinitPart(rule, part);
+  } else if (Is(body, C_1_op_ctor_initializer) && Length(body) > 0) {
+    PtrinitPart(rule, BlockStatements(Kid(body, Length(body) - 1)));
+  } else if (Is(body, C_1_op_try_block) && IsFixed(Kid(body, 0), C_1_op_compound, 1)) {
+    PtrinitPart(rule, BlockStatements(Kid(body, 0)));
+    for (int i = 1, n = Length(body); i < n; ++i) {
+      VTP_TreeP handler = Kid(body, i);
+      if (Is(handler, C_1_op_try_handlers))
+        PtrinitHandlers(rule, handler);
+      else if (Length(handler) == 2)
+        PtrinitPart(rule, BlockStatements(Kid(handler, 1)));
+    }
+  } else if (IsFixed(body, C_1_op_try_block, 2) && Is(Kid(body, 1), C_1_op_try_handlers)) {
+    VTP_TreeP block = Kid(body, 0);
+    if (IsFixed(block, C_1_op_block, 3) || IsFixed(block, C_1_op_loop, 3)) {
+      PtrinitPart(rule, Kid(block, 1));
+      PtrinitHandlers(rule, Kid(body, 1));
+    }
+  }
+  return 0;
+}
+
+void Ptrinit(RuleRecord* rule, VTP_TreeP tree) { C_MapFunctions(tree, PtrinitFunction, rule); }
+
+// ---- rtnlocptr -----------------------------------------------------------------------------
+
+using Names = std::set<std::string>;
+
+// The returned expression without its parentheses and casts.
+VTP_TreeP Stripped(VTP_TreeP e) {
+  for (;;) {
+    if (IsFixed(e, C_1_op_parenth_expr, 1))
+      e = Kid(e, 0);
+    else if (IsFixed(e, C_1_op_cast, 2))
+      e = Kid(e, 1);
+    else
+      return e;
+  }
+}
+
+// The variable whose address (or whose member's address) the expression takes, or null.
+VTP_TreeP AddressedVariable(VTP_TreeP e) {
+  if (!IsFixed(e, C_1_op_addr, 1)) return nullptr;
+  VTP_TreeP operand = Kid(e, 0);
+  if (IsFixed(operand, C_1_op_dot, 2)) operand = Kid(operand, 0);
+  return IsAtom(operand) && Is(operand, C_1_op_identifier) ? operand : nullptr;
+}
+
+// The name a local declarator records: a plain name, a pointer to one or an array of them.
+VTP_TreeP RecordedName(VTP_TreeP declarator) {
+  bool noinit = IsFixed(declarator, C_1_op_dcltr_noinit, 1);
+  bool affinit = IsFixed(declarator, C_1_op_dcltr_affinit, 2);
+  if (!noinit && !affinit && !IsFixed(declarator, C_1_op_dcltr_callinit, 2)) return nullptr;
+  VTP_TreeP d = Kid(declarator, 0);
+  if (Is(d, C_1_op_identifier)) return d;
+  if (IsFixed(d, C_1_op_ptr_dcltr, 2) && Is(Kid(d, 1), C_1_op_identifier)) return Kid(d, 1);
+  if ((noinit || affinit) && IsFixed(d, C_1_op_array_dcltr, 2) && Is(Kid(d, 0), C_1_op_identifier))
+    return Kid(d, 0);
+  return nullptr;
+}
+
+bool IsStaticDecl(VTP_TreeP decl) {
+  VTP_TreeP first = Kid(Kid(decl, 0), 0);
+  return Is(first, C_1_op_storage_class) && SameName(first, "static");
+}
+
+void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Names& outer, Names& current);
+
+void RtnlocptrNested(RuleRecord* rule, VTP_TreeP node, const Names& outer, const Names& current,
+                     std::initializer_list<int> kids) {
+  Names visible = outer;
+  visible.insert(current.begin(), current.end());
+  Names inner;
+  for (int k : kids) RtnlocptrSearch(rule, Kid(node, k), visible, inner);
+}
+
+void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Names& outer, Names& current) {
+  if (node == nullptr || IsAtom(node)) return;
+  if (IsFixed(node, C_1_op_return, 1)) {
+    VTP_TreeP e = Stripped(Kid(node, 0));
+    VTP_TreeP x = AddressedVariable(e);
+    if (x != nullptr && (current.count(NameOf(x)) != 0 || outer.count(NameOf(x)) != 0))
+      Report(rule, e);
+    return;
+  }
+  if (IsFixed(node, C_1_op_decl, 2)) {
+    if (IsStaticDecl(node)) return;
+    if (Is(Kid(node, 1), C_1_op_initdecls)) {
+      VTP_TreeP list = Kid(node, 1);
+      for (int i = 0, n = Length(list); i < n; ++i)
+        if (VTP_TreeP name = RecordedName(Kid(list, i))) current.insert(NameOf(name));
+      return;
+    }
+  }
+  if (IsFixed(node, C_1_op_compound, 1)) return RtnlocptrNested(rule, node, outer, current, {0});
+  // The condition and the step declare nothing a return could see.
+  if (IsFixed(node, C_1_op_for, 4)) return RtnlocptrNested(rule, node, outer, current, {0, 3});
+  if (IsFixed(node, C_1_op_while, 2)) return RtnlocptrSearch(rule, Kid(node, 1), outer, current);
+  if (IsFixed(node, C_1_op_do, 2)) return RtnlocptrSearch(rule, Kid(node, 0), outer, current);
+  for (int i = 0, n = Length(node); i < n; ++i) RtnlocptrSearch(rule, Kid(node, i), outer, current);
+}
+
+void Rtnlocptr(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) {
+    if (!IsFixed(node, C_1_op_fndef, 4)) return true;
+    Names outer, current;
+    RtnlocptrSearch(rule, Kid(node, 3), outer, current);
+    return false;
+  });
+}
+
+}  // namespace
+}  // namespace qa_c
+
+using namespace qa_c;
+
+void AuditCStandard_Declare_ptrinit() { DeclareRule("ptrinit", Ptrinit, RuleParamNone); }
+void AuditCStandard_Declare_rtnlocptr() { DeclareRule("rtnlocptr", Rtnlocptr, RuleParamNone); }
