@@ -35,3 +35,27 @@ CMvCriteriaCategory* CMvCriteria::FindCategory(double value) const {
 CMvFactorCategory* CMvFactor::FindCategory(double value) const {
   return FirstHolding(m_lFactorCategory, value);
 }
+
+CMvMetric* MvNewMetric(int scope, const char16_t* name, const char16_t* description, int position,
+                       double minimum, double maximum, int valueType, const char16_t* mnemonic,
+                       const char16_t* secondText) {
+  switch (scope) {
+    case kMvScopeFunction:
+      return new CMvFunctionMetric(name, description, position, minimum, maximum, valueType,
+                                   mnemonic, secondText);
+    case kMvScopeClass:
+      return new CMvClassMetric(name, description, position, minimum, maximum, valueType,
+                                mnemonic, secondText);
+    case kMvScopeApplication:
+      return new CMvApplicationMetric(name, description, position, minimum, maximum, valueType,
+                                      mnemonic, secondText);
+    case kMvScopeModule:
+      return new CMvModuleMetric(name, description, position, minimum, maximum, valueType,
+                                 mnemonic, secondText);
+    case kMvScopeOther:
+      return new CMvMetric(name, description, position, minimum, maximum, valueType, mnemonic,
+                           secondText);
+    default:
+      return nullptr;
+  }
+}
