@@ -201,8 +201,7 @@ int CMvMetricExpr::CheckScope(CMvQualityModel* model) {
     if (CMvBasicMetric* basic = base->FindMetric(name, model->GetListLanguages()))
       return basic->GetScope();
   }
-  if (CMvMetric* metric = model ? model->FindMetric(name) : nullptr)
-    return MvScopeOf(metric);
+  if (CMvMetric* metric = model ? model->FindMetric(name) : nullptr) return MvScopeOf(metric);
   Warn(model, 405, u"Undefined \"%s\" metric", name);
   return kMvScopeInconsistent;
 }
@@ -216,10 +215,10 @@ void CMvMetricExpr::ResolveDependencies(CMvQualityModel* model, CMvMapObject* ow
       Warn(model, 404, u"Undefined \"%s\" metric in metric base definition file", name);
       return;
     }
-    metric = MvNewMetric(basic->GetScope(), nullptr, nullptr, basic->GetValueIndex(),
-                         -std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::infinity(), kMvValueTypeUnstated, name,
-                         nullptr);
+    metric =
+        MvNewMetric(basic->GetScope(), nullptr, nullptr, basic->GetValueIndex(),
+                    -std::numeric_limits<double>::infinity(),
+                    std::numeric_limits<double>::infinity(), kMvValueTypeUnstated, name, nullptr);
     if (!metric) {
       Warn(model, 403, u"Undefined \"%s\" metric. Bad definition of components", name);
       return;

@@ -27,8 +27,8 @@ namespace {
 
 // The words the file's scanner reserves: a name spelt like one does not read back as a name.
 constexpr std::u16string_view kReservedWords[] = {
-    u"MOD", u"LOG", u"LOG2",    u"AND",  u"OR", u"INTER", u"UNION",
-    u"EXTRACT", u"DOWN", u"UP", u"VAL", u"MAX", u"MIN",   u"DEF",
+    u"MOD",     u"LOG",  u"LOG2", u"AND", u"OR",  u"INTER", u"UNION",
+    u"EXTRACT", u"DOWN", u"UP",   u"VAL", u"MAX", u"MIN",   u"DEF",
 };
 
 bool IsIdentifier(std::u16string_view text) {
@@ -63,18 +63,17 @@ class RefWriter {
   void File(const CMvQualityModelFile& file) {
     if (file.header.find(u'>') != WString::npos) Refuse(u"its header holds \">\"");
     Put("<").Put(file.header).Put(">");
-    if (!file.leadingUnsupported.empty())
-      Put("\n\n").Put(file.leadingUnsupported).Put("\n\n");
+    if (!file.leadingUnsupported.empty()) Put("\n\n").Put(file.leadingUnsupported).Put("\n\n");
     for (MvPosition p = file.GetFirstQualityModelPosition(); p && !Failed();)
       Model(*file.GetNextQualityModel(p));
-    if (!file.trailingUnsupported.empty())
-      Put("\n\n").Put(file.trailingUnsupported).Put("\n\n");
+    if (!file.trailingUnsupported.empty()) Put("\n\n").Put(file.trailingUnsupported).Put("\n\n");
   }
 
  private:
   void Model(CMvQualityModel& model) {
     Put("\n\n\n");
-    for (CMvLanguage* language : model.GetListLanguages()) Put("/").Put(language->GetName()).Put("\n");
+    for (CMvLanguage* language : model.GetListLanguages())
+      Put("/").Put(language->GetName()).Put("\n");
     Put("*MD*\n");
     for (MvPosition p = model.GetFirstMetricPosition(); p;) {
       CMvMetric* metric = model.GetNextMetric(p);

@@ -44,18 +44,17 @@ CMvMetric* MvNewMetric(int scope, const char16_t* name, const char16_t* descript
       return new CMvFunctionMetric(name, description, position, minimum, maximum, valueType,
                                    mnemonic, secondText);
     case kMvScopeClass:
-      return new CMvClassMetric(name, description, position, minimum, maximum, valueType,
-                                mnemonic, secondText);
+      return new CMvClassMetric(name, description, position, minimum, maximum, valueType, mnemonic,
+                                secondText);
     case kMvScopeApplication:
       return new CMvApplicationMetric(name, description, position, minimum, maximum, valueType,
                                       mnemonic, secondText);
     case kMvScopeModule:
-      return new CMvModuleMetric(name, description, position, minimum, maximum, valueType,
-                                 mnemonic, secondText);
+      return new CMvModuleMetric(name, description, position, minimum, maximum, valueType, mnemonic,
+                                 secondText);
     case kMvScopeOther:
       return new CMvMetric(name, description, position, minimum, maximum, valueType, mnemonic,
                            secondText);
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }

@@ -141,8 +141,7 @@ class CMvIdentifierExpr : public CMvBaseExpr {
   };
 
   // Reports a name the model and the metric base do not know, against the model's file.
-  static void Warn(CMvQualityModel* model, int number, const char16_t* format,
-                   const SString& name);
+  static void Warn(CMvQualityModel* model, int number, const char16_t* format, const SString& name);
 
  private:
   bool m_bVisiting = false;
