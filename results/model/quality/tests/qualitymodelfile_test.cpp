@@ -282,6 +282,15 @@ TEST(QualityModelFileModels, FindTheFirstModelOfALanguage) {
   EXPECT_EQ(file.FindQualityModel(&languages.ada), first);
   EXPECT_EQ(file.FindQualityModel(&languages.c), second);
   EXPECT_EQ(file.FindQualityModel(&languages.cpp), nullptr);
+
+  // A copy keeps the texts but none of the models, so it deletes none of them.
+  file.header = u"h";
+  {
+    CMvQualityModelFile copy(file);
+    EXPECT_EQ(std::u16string(copy.header), u"h");
+    EXPECT_EQ(copy.GetQualityModelCount(), 0);
+  }
+  EXPECT_EQ(file.FindQualityModel(&languages.ada), first);
 }
 
 }  // namespace
