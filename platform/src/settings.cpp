@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace plat {
@@ -222,37 +223,6 @@ bool MakeDirs(const std::string& dir) {
   return mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Replaces file with content: a temporary file in the same directory renamed over it, so a
-// reader never sees a half-written file.
-bool AtomicWrite(const std::string& file, const std::string& content) {
-  std::string tmpl = file + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  struct stat st;
-  if (stat(file.c_str(), &st) == 0)
-    fchmod(fd, st.st_mode & 07777);
-  else
-    fchmod(fd, 0644);
-  bool ok = WriteAll(fd, content) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok && rename(tmpl.c_str(), file.c_str()) == 0) return true;
-  unlink(tmpl.c_str());
-  return false;
-}
-
 // Serialises read-modify-write cycles on the user file between processes and threads.
 class FileLock {
  public:
@@ -392,7 +362,7 @@ bool SettingsStore::Set(std::string_view key, std::string_view valueName, std::s
       out.push_back(entry);
     }
   }
-  return AtomicWrite(userFile_, Join(out));
+  return WriteFileAtomically(userFile_, Join(out));
 }
 
 bool SettingsStore::Remove(std::string_view key, std::string_view valueName) {
@@ -415,7 +385,7 @@ bool SettingsStore::Remove(std::string_view key, std::string_view valueName) {
     out.push_back(std::move(line));
   }
   if (!removed) return false;
-  return AtomicWrite(userFile_, Join(out));
+  return WriteFileAtomically(userFile_, Join(out));
 }
 
 namespace {

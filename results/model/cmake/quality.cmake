@@ -12,3 +12,6 @@ if(_quality_tests)
     target_include_directories(${MRV_COMPONENT}_quality_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
 endif()
+
+# The file writer replaces files through the platform layer.
+target_link_libraries(${MRV_COMPONENT} PRIVATE mvplatform)

@@ -13,6 +13,15 @@ int MvScopeOf(const CMvComponent* c) {
   return kMvScopeOther;
 }
 
+int MvScopeOf(const CMvQualityObject* object) {
+  const int kind = object->GetKind();
+  for (int scope = 0; scope < static_cast<int>(std::size(kMvScopeKinds)); ++scope) {
+    const MvScopeKinds& kinds = kMvScopeKinds[scope];
+    if (kind == kinds.metric || kind == kinds.criteria || kind == kinds.factor) return scope;
+  }
+  return -1;
+}
+
 namespace {
 
 // The scope views and look-ups are one walk over a collection (the metric slots or a list),

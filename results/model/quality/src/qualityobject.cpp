@@ -35,3 +35,28 @@ CMvCriteriaCategory* CMvCriteria::FindCategory(double value) const {
 CMvFactorCategory* CMvFactor::FindCategory(double value) const {
   return FirstHolding(m_lFactorCategory, value);
 }
+
+namespace {
+
+template <class Metric>
+CMvMetric* NewMetricOf(const char16_t* name, const char16_t* description, int position,
+                       double minimum, double maximum, int valueType, const char16_t* mnemonic,
+                       const char16_t* secondText) {
+  return new Metric(name, description, position, minimum, maximum, valueType, mnemonic, secondText);
+}
+
+// By scope code, in the order of kMvScopeKinds.
+constexpr decltype(&NewMetricOf<CMvMetric>) kMetricMakers[] = {
+    NewMetricOf<CMvFunctionMetric>, NewMetricOf<CMvClassMetric>, NewMetricOf<CMvApplicationMetric>,
+    NewMetricOf<CMvModuleMetric>, NewMetricOf<CMvMetric>};
+static_assert(std::size(kMetricMakers) == std::size(kMvScopeKinds));
+
+}  // namespace
+
+CMvMetric* MvNewMetric(int scope, const char16_t* name, const char16_t* description, int position,
+                       double minimum, double maximum, int valueType, const char16_t* mnemonic,
+                       const char16_t* secondText) {
+  if (scope < 0 || scope >= static_cast<int>(std::size(kMetricMakers))) return nullptr;
+  return kMetricMakers[scope](name, description, position, minimum, maximum, valueType, mnemonic,
+                              secondText);
+}

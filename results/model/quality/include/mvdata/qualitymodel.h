@@ -39,6 +39,9 @@ class CMvComponent;
 // The scope of a component: application, class, module, function (functions and methods), else
 // other. A component is rated by the quality objects of its scope only.
 int MvScopeOf(const CMvComponent* component);
+// The scope of a metric, criterion or factor: the scope whose class it is exactly; -1 for a bare
+// quality object.
+int MvScopeOf(const CMvQualityObject* object);
 
 class CMvQualityModel : public CMvMapObject {
   MV_ASSOC_CMvQualityModel

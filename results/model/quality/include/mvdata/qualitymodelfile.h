@@ -1,5 +1,6 @@
-// The in-memory object of a quality-model file: its path and header text, and the quality
-// models read from it, which it owns.
+// The in-memory object of a quality-model file (".ref"): its path and header text, the quality
+// models read from it, which it owns, and verbatim the blocks of languages the metric base does
+// not know, which it writes back where they stood: before the models or after them.
 #pragma once
 
 #include "mvdata/file.h"
@@ -23,8 +24,20 @@ class CMvQualityModelFile : public CMvFile {
   // The first model, in list order, that applies to the language; null when none does.
   CMvQualityModel* FindQualityModel(CMvLanguage* language) const;
 
+  // Keeps a block of an unknown language: after the models once the file holds one, else before.
+  void AddUnsupportedLanguage(const char16_t* text);
+
+  // Writes the file in its canonical form (UTF-8, line feeds) to path (null: the object's own
+  // path), replacing the file only once it is whole. 0 when written; -1 when it cannot be written
+  // (the old file is kept), or when a text could not be read back as it stands (a report names
+  // the object and nothing is written).
+  int Save(const char16_t* path);
+
   // The text between "<" and ">" at the top of the file.
   WString header;
+  // Blocks of unknown languages met after the first model, and before it.
+  WString trailingUnsupported;
+  WString leadingUnsupported;
 
  private:
   CMvProject* m_pProject = nullptr;

@@ -144,3 +144,9 @@ MV_QUALITY_SCOPE_CLASS(CMvClassFactor, CMvFactor, IsClassFactor)
 MV_QUALITY_SCOPE_CLASS(CMvApplicationFactor, CMvFactor, IsApplicationFactor)
 MV_QUALITY_SCOPE_CLASS(CMvModuleFactor, CMvFactor, IsModuleFactor)
 #undef MV_QUALITY_SCOPE_CLASS
+
+// A new metric of the class of a scope code (a plain CMvMetric for the other scope); null for a
+// code outside 0 to 4.
+CMvMetric* MvNewMetric(int scope, const char16_t* name, const char16_t* description, int position,
+                       double minimum, double maximum, int valueType, const char16_t* mnemonic,
+                       const char16_t* secondText);

@@ -1,0 +1,310 @@
+#include "mvdata/formula.h"
+
+#include <cmath>
+#include <limits>
+
+#include "mvdata/component.h"
+#include "mvdata/diagnostics.h"
+#include "mvdata/metricbase.h"
+#include "mvdata/project.h"
+#include "mvdata/qualitymodel.h"
+#include "mvdata/qualitymodelfile.h"
+#include "mvdata/values.h"
+#include "number_text.h"
+
+namespace {
+
+constexpr double kU = kMvUndefinedValue;
+
+double Add(double l, double r) { return l + r; }
+double Subtract(double l, double r) { return l - r; }
+double Multiply(double l, double r) { return l * r; }
+double Divide(double l, double r) { return r == 0 ? kU : l / r; }
+double Power(double l, double r) { return std::pow(l, r); }
+double Log(double l, double /*r*/) { return l <= 0 ? kU : std::log(l); }
+double Log2(double l, double /*r*/) { return l <= 0 ? kU : std::log(l) / std::log(2.0); }
+double Min(double l, double r) { return l < r ? l : r; }
+double Max(double l, double r) { return l > r ? l : r; }
+double Undefined(double /*l*/, double /*r*/) { return kU; }
+double Default(double l, double r) { return l != kU ? l : r; }
+
+// Both operands truncated toward zero to 32-bit integers; an operand that does not fit, or a
+// divisor that truncates to 0, has no remainder.
+double Modulo(double l, double r) {
+  const auto fits = [](double t) { return t >= -2147483648.0 && t <= 2147483647.0; };
+  const double tl = std::trunc(l), tr = std::trunc(r);
+  if (!fits(tl) || !fits(tr) || tr == 0) return kU;
+  return static_cast<double>(static_cast<long long>(tl) % static_cast<long long>(tr));
+}
+
+constexpr int kDefaultCode = 15;
+
+// The operators in lookup order: keep them here alone (the codes and the order are tested).
+constexpr MvOperator kOperators[] = {
+    {u"+", 1, MvOperator::kInfix, Add},
+    {u"-", 2, MvOperator::kInfix, Subtract},
+    {u"*", 3, MvOperator::kInfix, Multiply},
+    {u"/", 4, MvOperator::kInfix, Divide},
+    {u"**", 5, MvOperator::kInfix, Power},
+    {u"LOG", 6, MvOperator::kInfix, Log},
+    {u"LOG2", 7, MvOperator::kInfix, Log2},
+    {u"MOD", 8, MvOperator::kInfix, Modulo},
+    {u"MIN", 9, MvOperator::kFunction, Min},
+    {u"MAX", 10, MvOperator::kFunction, Max},
+    {u"NOT", 11, MvOperator::kInfix, Undefined},
+    {u"AND", 12, MvOperator::kInfix, Undefined},
+    {u"OR", 13, MvOperator::kInfix, Undefined},
+    {u"DEF", kDefaultCode, MvOperator::kFunction, Default},
+};
+
+bool SameLetters(std::u16string_view a, std::u16string_view b) {
+  const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+CMvQualityModelFile* FileOf(const CMvQualityModel* model) {
+  return model ? model->GetQualityModelFile() : nullptr;
+}
+
+// The metric base of the project that holds the model's file; null when there is none.
+CMvMetricBase* BaseOf(const CMvQualityModel* model) {
+  CMvQualityModelFile* file = FileOf(model);
+  CMvProject* project = file ? file->GetProject() : nullptr;
+  return project ? project->GetMetricBase() : nullptr;
+}
+
+bool IsMetricOwner(const CMvMapObject* owner) {
+  const auto* object = dynamic_cast<const CMvQualityObject*>(owner);
+  return object && object->IsMetric();
+}
+
+SString Wrapped(const SString& text, bool valueFlag) {
+  return valueFlag ? SString(u"VAL(" + text + u")") : text;
+}
+
+}  // namespace
+
+std::span<const MvOperator> MvOperators() { return kOperators; }
+
+const MvOperator* MvFindOperator(std::u16string_view text) {
+  for (const MvOperator& op : kOperators)
+    if (SameLetters(op.text, text)) return &op;
+  return nullptr;
+}
+
+// ---- constants
+
+SString CMvConstExpr::GetFormulaString(CMvMapObject* /*owner*/, short /*precedence*/) {
+  return SString(MvNumberText(value, 2).c_str());
+}
+
+// ---- binary nodes
+
+void CMvBinaryExpr::Gather(CMvBaseExpr* operand) {
+  if (!operand) return;
+  if (operand->IsIdentifierExpr()) {
+    LinkDepends(static_cast<CMvIdentifierExpr*>(operand));
+  } else if (operand->IsBinaryExpr()) {
+    auto* binary = static_cast<CMvBinaryExpr*>(operand);
+    while (MvPosition p = binary->GetFirstDependsPosition()) {
+      CMvIdentifierExpr* leaf = binary->GetNextDepends(p);
+      binary->UnlinkDepends(leaf);
+      LinkDepends(leaf);
+    }
+  }
+}
+
+double CMvBinaryExpr::Evaluate(CMvComponent* component) {
+  const double l = GetLeftExpr() ? GetLeftExpr()->Evaluate(component) : 0.0;
+  const double r = GetRightExpr() ? GetRightExpr()->Evaluate(component) : 0.0;
+  const MvOperator* op = MvFindOperator(operatorText);
+  if (op && op->code == kDefaultCode) return op->apply(l, r);
+  if (l == kU || r == kU) return kU;
+  value = op ? op->apply(l, r) : kU;
+  return value;
+}
+
+void CMvBinaryExpr::ResolveDependencies(CMvQualityModel* model, CMvMapObject* owner) {
+  if (GetLeftExpr()) GetLeftExpr()->ResolveDependencies(model, owner);
+  if (GetRightExpr()) GetRightExpr()->ResolveDependencies(model, owner);
+}
+
+int CMvBinaryExpr::CheckScope(CMvQualityModel* model) {
+  const int left = GetLeftExpr() ? GetLeftExpr()->CheckScope(model) : kMvScopeNone;
+  const int right = GetRightExpr() ? GetRightExpr()->CheckScope(model) : kMvScopeNone;
+  if (left == kMvScopeNone) return right;
+  if (right == kMvScopeNone || right == left) return left;
+  return kMvScopeInconsistent;
+}
+
+SString CMvBinaryExpr::GetFormulaString(CMvMapObject* owner, short precedence) {
+  const bool additive = operatorText.find_first_of(u"+-") != SString::npos;
+  const short level = additive ? 2 : 1;
+  CMvBaseExpr* left = GetLeftExpr();
+  CMvBaseExpr* right = GetRightExpr();
+  if (!left || !right) {
+    CMvBaseExpr* only = left ? left : right;
+    return SString(operatorText + u"(" + (only ? only->GetFormulaString(owner, level) : SString()) +
+                   u")");
+  }
+  const SString l = left->GetFormulaString(owner, level);
+  const SString r = right->GetFormulaString(owner, level);
+  const MvOperator* op = MvFindOperator(operatorText);
+  if (op && op->form == MvOperator::kFunction)
+    return SString(u" " + operatorText + u"(" + l + u", " + r + u") ");
+  SString text(l + u" " + operatorText + u" " + r);
+  if (precedence < level || (precedence == 1 && level == 1)) return SString(u"(" + text + u")");
+  return text;
+}
+
+void CMvBinaryExpr::SetObjectDepends(CMvQualityObject* owner) {
+  if (GetLeftExpr()) GetLeftExpr()->SetObjectDepends(owner);
+  if (GetRightExpr()) GetRightExpr()->SetObjectDepends(owner);
+}
+
+void CMvBinaryExpr::UnsetObjectDepends(CMvQualityObject* owner) {
+  if (GetLeftExpr()) GetLeftExpr()->UnsetObjectDepends(owner);
+  if (GetRightExpr()) GetRightExpr()->UnsetObjectDepends(owner);
+}
+
+// ---- references
+
+SString CMvIdentifierExpr::GetFormulaString(CMvMapObject* /*owner*/, short /*precedence*/) {
+  return Wrapped(name, valueFlag);
+}
+
+void CMvIdentifierExpr::Warn(CMvQualityModel* model, int number, const char16_t* format,
+                             const SString& name) {
+  SString text;
+  text.Format(format, name);
+  CMvQualityModelFile* file = FileOf(model);
+  const SString fileName = file ? file->GetFileName() : SString();
+  ReportDiagnostic(MV_DIAG_WARNING, number, fileName.c_str(), -1, -1, text.c_str());
+}
+
+double CMvMetricExpr::Evaluate(CMvComponent* component) {
+  CMvMetric* metric = GetMetric();
+  Visit visit(this);
+  if (!metric || !component || !visit.Entered()) return value = kU;
+  const double v = component->GetMetricValue(metric);
+  value = v;
+  if (valueFlag || v == kU) return v;
+  value = metric->minimum <= v && v <= metric->maximum ? 1.0 : 0.0;
+  return value;
+}
+
+int CMvMetricExpr::CheckScope(CMvQualityModel* model) {
+  if (CMvMetricBase* base = BaseOf(model)) {
+    if (CMvBasicMetric* basic = base->FindMetric(name, model->GetListLanguages()))
+      return basic->GetScope();
+  }
+  if (CMvMetric* metric = model ? model->FindMetric(name) : nullptr) return MvScopeOf(metric);
+  Warn(model, 405, u"Undefined \"%s\" metric", name);
+  return kMvScopeInconsistent;
+}
+
+void CMvMetricExpr::ResolveDependencies(CMvQualityModel* model, CMvMapObject* owner) {
+  CMvMetric* metric = model ? model->FindMetric(name) : nullptr;
+  if (!metric) {
+    CMvMetricBase* base = BaseOf(model);
+    CMvBasicMetric* basic = base ? base->FindMetric(name, model->GetListLanguages()) : nullptr;
+    if (!basic) {
+      Warn(model, 404, u"Undefined \"%s\" metric in metric base definition file", name);
+      return;
+    }
+    metric =
+        MvNewMetric(basic->GetScope(), nullptr, nullptr, basic->GetValueIndex(),
+                    -std::numeric_limits<double>::infinity(),
+                    std::numeric_limits<double>::infinity(), kMvValueTypeUnstated, name, nullptr);
+    if (!metric) {
+      Warn(model, 403, u"Undefined \"%s\" metric. Bad definition of components", name);
+      return;
+    }
+    metric->LinkBasicMetric(basic);
+    model->LinkMetric(metric);
+  }
+  LinkMetric(metric);
+  SetObjectDepends(dynamic_cast<CMvQualityObject*>(owner));
+}
+
+SString CMvMetricExpr::GetFormulaString(CMvMapObject* owner, short /*precedence*/) {
+  // An unresolved reference prints the name it was written with.
+  const SString& text = GetMetric() ? GetMetric()->mnemonic : name;
+  return Wrapped(text, valueFlag && !IsMetricOwner(owner));
+}
+
+void CMvMetricExpr::SetObjectDepends(CMvQualityObject* owner) {
+  CMvMetric* metric = GetMetric();
+  if (!metric || !owner) return;
+  if (owner->IsCriteria()) {
+    auto* criterion = static_cast<CMvCriteria*>(owner);
+    if (!metric->CriteriaDependsPresent(criterion)) metric->LinkCriteriaDepends(criterion);
+  }
+  if (owner->IsMetric()) {
+    auto* user = static_cast<CMvMetric*>(owner);
+    if (!metric->MetricDependsPresent(user)) metric->LinkMetricDepends(user);
+  }
+}
+
+void CMvMetricExpr::UnsetObjectDepends(CMvQualityObject* owner) {
+  CMvMetric* metric = GetMetric();
+  if (!metric || !owner) return;
+  if (owner->IsCriteria()) {
+    auto* criterion = static_cast<CMvCriteria*>(owner);
+    if (metric->CriteriaDependsPresent(criterion)) metric->RemoveCriteriaDepends(criterion);
+  }
+  if (owner->IsMetric()) {
+    auto* user = static_cast<CMvMetric*>(owner);
+    if (metric->MetricDependsPresent(user)) metric->RemoveMetricDepends(user);
+  }
+}
+
+double CMvCriteriaExpr::Evaluate(CMvComponent* component) {
+  CMvCriteria* criterion = GetCriteria();
+  Visit visit(this);
+  if (!criterion || !component || !visit.Entered()) return value = kU;
+  CMvBaseExpr* formula = criterion->GetFormula();
+  const double x = formula ? formula->Evaluate(component) : kU;
+  value = x;
+  if (valueFlag || x == kU) return x;
+  const CMvCriteriaCategory* category = criterion->FindCategory(x);
+  value = category ? category->score : 0.0;
+  return value;
+}
+
+int CMvCriteriaExpr::CheckScope(CMvQualityModel* model) {
+  if (CMvCriteria* criterion = model ? model->FindCriteria(name) : nullptr)
+    return MvScopeOf(criterion);
+  Warn(model, 411, u"Undefined \"%s\" criteria. Bad definition: different metric scopes.", name);
+  return kMvScopeInconsistent;
+}
+
+void CMvCriteriaExpr::ResolveDependencies(CMvQualityModel* model, CMvMapObject* owner) {
+  CMvCriteria* criterion = model ? model->FindCriteria(name) : nullptr;
+  if (!criterion) {
+    Warn(model, 412, u"Undefined \"%s\" criteria", name);
+    return;
+  }
+  LinkCriteria(criterion);
+  SetObjectDepends(dynamic_cast<CMvQualityObject*>(owner));
+}
+
+SString CMvCriteriaExpr::GetFormulaString(CMvMapObject* /*owner*/, short /*precedence*/) {
+  return Wrapped(GetCriteria() ? GetCriteria()->name : name, valueFlag);
+}
+
+// Only factors are recorded: the list holds the factors whose formulas read the criterion.
+void CMvCriteriaExpr::SetObjectDepends(CMvQualityObject* owner) {
+  auto* factor = dynamic_cast<CMvFactor*>(owner);
+  if (GetCriteria() && factor && !GetCriteria()->FactorDependsPresent(factor))
+    GetCriteria()->LinkFactorDepends(factor);
+}
+
+void CMvCriteriaExpr::UnsetObjectDepends(CMvQualityObject* owner) {
+  auto* factor = dynamic_cast<CMvFactor*>(owner);
+  if (GetCriteria() && factor && GetCriteria()->FactorDependsPresent(factor))
+    GetCriteria()->RemoveFactorDepends(factor);
+}
