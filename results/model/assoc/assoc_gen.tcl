@@ -66,17 +66,17 @@ foreach line [split $text \n] {
             foreach c [list $cls $target] {
                 if {![info exists base($c)]} { fail "$where: class $c not declared" }
             }
-            if {$mult ni {one many}} { fail "$where: multiplicity $mult is neither one nor many" }
+            if {$mult ni {one many array}} { fail "$where: multiplicity $mult is not one, many or array" }
             if {$own ni {own ref}} { fail "$where: $own is neither own nor ref" }
             if {![string is integer -strict $number]} { fail "$where: end number $number" }
             if {$number in $numbers} { fail "$where: end number $number used twice" }
             lappend numbers $number
             if {$plural eq "-"} { set plural ${end}s }
             set rec [dict create class $cls end $end plural $plural target $target mult $mult \
-                         own $own back $back number $number lastpos 0 nomap 0 afterset "" \
+                         own $own back $back number $number lastpos 0 nomap 0 unlinkdel 0 afterset "" \
                          afteradd "" beforeremove "" where $where]
             foreach f [lrange $words 9 end] {
-                if {$f in {lastpos nomap}} {
+                if {$f in {lastpos nomap unlinkdel}} {
                     dict set rec $f 1
                 } elseif {[regexp {^(afterset|afteradd|beforeremove):(\w+)$} $f -> flag hook]} {
                     dict set rec $flag $hook
@@ -84,7 +84,10 @@ foreach line [split $text \n] {
                     fail "$where: unknown end flag $f"
                 }
             }
-            if {$mult eq "one" && [dict get $rec lastpos]} { fail "$where: lastpos on a to-one end" }
+            if {$mult ne "many" && [dict get $rec lastpos]} { fail "$where: lastpos on a to-one or array end" }
+            if {([dict get $rec unlinkdel] && ($mult eq "one" || $own ne "own"))} {
+                fail "$where: unlinkdel on an end that does not own a list"
+            }
             if {$mult eq "one" && [dict get $rec afteradd] ne ""} { fail "$where: afteradd on a to-one end" }
             if {$mult eq "one" && [dict get $rec beforeremove] ne ""} { fail "$where: beforeremove on a to-one end" }
             if {[info exists endByName($cls,$end)]} { fail "$where: end $cls.$end declared twice" }
@@ -191,6 +194,18 @@ foreach c $classes {
                 lappend m "  void Unlink${end}($target* target);"
                 lappend m "  int Map${end}(MvMapCallback callback, void* data);"
                 lappend fields "  MvRefOne<$target> m_p$end;"
+            } elseif {$mult eq "array"} {
+                lappend m "  virtual void Add${end}($target* element);"
+                lappend m "  virtual void Remove${end}($target* element);"
+                lappend m "  bool ${end}Present($target* element) const \{ return m_a$end.IndexOf(element) >= 0; \}"
+                lappend m "  int Get${end}Count() const \{ return m_a$end.GetCount(); \}"
+                lappend m "  MvPosition GetFirst${end}Position() const \{ return m_a$end.GetHeadPosition(); \}"
+                lappend m "  $target* GetNext$end\(MvPosition& position) const \{ return m_a$end.GetNext(position); \}"
+                lappend m "  $target* Get${end}At(int index) const \{ return m_a$end.GetAt(index); \}"
+                lappend m "  void Link$end\($target* element);"
+                lappend m "  void Unlink$end\($target* element);"
+                lappend m "  int Map$plural\(MvMapCallback callback, void* data);"
+                lappend fields "  MvRefArray<$target> m_a$end;"
             } else {
                 lappend m "  virtual void Add${end}($target* element);"
                 lappend m "  virtual void Remove${end}($target* element);"
@@ -247,9 +262,20 @@ foreach c $classes {
         lassign [backCalls $rec] join leave forget
         dict with rec {
             set del [expr {$own eq "own" ? " delete t;" : ""}]
-            if {$mult eq "one"} {
+            if {$mult eq "one" && $forget eq "" && $del eq ""} {
+                # A one-way reference: nothing to tell.
+                lappend s "  m_p$end.p = nullptr;"
+            } elseif {$mult eq "one"} {
                 lappend s "  if ($target* t = m_p$end.p) \{"
                 lappend s "    m_p$end.p = nullptr;"
+                if {$forget ne ""} { lappend s "    $forget" }
+                if {$del ne ""} { lappend s "   $del" }
+                lappend s "  \}"
+            } elseif {$mult eq "array"} {
+                lappend s "  for (int i = 0; i < m_a$end.GetCount(); ++i) \{"
+                lappend s "    $target* t = m_a$end.GetAt(i);"
+                lappend s "    if (!t) continue;"
+                lappend s "    m_a$end.ClearAll(t);"
                 if {$forget ne ""} { lappend s "    $forget" }
                 if {$del ne ""} { lappend s "   $del" }
                 lappend s "  \}"
@@ -274,6 +300,8 @@ foreach c $classes {
         dict with rec {
             if {$mult eq "one"} {
                 lappend s "  m_p$end.p = nullptr;"
+            } elseif {$mult eq "array"} {
+                lappend s "  m_a$end.RemoveAll();"
             } else {
                 lappend s "  m_l$end.RemoveAll();"
             }
@@ -349,6 +377,32 @@ foreach c $classes {
                 lappend s "int $c\::Map$end\(MvMapCallback callback, void* data) \{"
                 lappend s "  return m_p$end.p ? callback(m_p$end.p, data) : 0;"
                 lappend s "\}" ""
+            } elseif {$mult eq "array"} {
+                lappend s "void $c\::Add$end\($target* element) \{"
+                lappend s "  m_a$end.Append(element);"
+                if {$afteradd ne ""} { lappend s "  $afteradd\(element);" }
+                lappend s "\}" ""
+                lappend s "void $c\::Remove$end\($target* element) \{"
+                if {$beforeremove ne ""} { lappend s "  $beforeremove\(element);" }
+                lappend s "  m_a$end.Clear(element);"
+                lappend s "\}" ""
+                lappend s "void $c\::Link$end\($target* t) \{"
+                lappend s "  Add$end\(t);"
+                if {$join ne ""} { lappend s "  if (t) $join" }
+                lappend s "\}" ""
+                lappend s "void $c\::Unlink$end\($target* t) \{"
+                lappend s "  Remove$end\(t);"
+                if {$leave ne ""} { lappend s "  if (t) $leave" }
+                lappend s "\}" ""
+                lappend s "int $c\::Map$plural\(MvMapCallback callback, void* data) \{"
+                lappend s "  // Empty slots are skipped; the callback may empty the slot it is given."
+                lappend s "  for (int i = 0; i < m_a$end.GetCount(); ++i) \{"
+                lappend s "    if ($target* t = m_a$end.GetAt(i)) \{"
+                lappend s "      if (int result = callback(t, data)) return result;"
+                lappend s "    \}"
+                lappend s "  \}"
+                lappend s "  return 0;"
+                lappend s "\}" ""
             } else {
                 lappend s "void $c\::Add$end\($target* element) \{"
                 lappend s "  m_l$end.AddTail(element);"
@@ -365,6 +419,7 @@ foreach c $classes {
                 lappend s "void $c\::Unlink$end\($target* t) \{"
                 lappend s "  Remove$end\(t);"
                 if {$leave ne ""} { lappend s "  if (t) $leave" }
+                if {$unlinkdel} { lappend s "  delete t;" }
                 lappend s "\}" ""
                 lappend s "int $c\::Map$plural\(MvMapCallback callback, void* data) \{"
                 lappend s "  for (MvPosition position = m_l$end.GetHeadPosition(); position;) \{"

@@ -1,4 +1,5 @@
 #include "mvdata/component.h"
+#include "mvdata/domain.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/project.h"
 #include "mvdata/metricbase.h"
@@ -141,3 +142,71 @@ int CMvComponent::MapLanguage(int (*callback)(CEntity*, void*), void* data) {
   CMvLanguage* language = GetLanguage();
   return language ? callback(language, data) : 0;
 }
+
+// ---- callers and callees of a function, over its call relations.
+
+namespace {
+
+CMvFctComponent* AsFunction(CMvComponent* c) {
+  return c && c->IsFctComponent() ? static_cast<CMvFctComponent*>(c) : nullptr;
+}
+
+// The position of function in a walk over list, -1 when absent.
+int IndexIn(const MList<CMvRelation*>& list, bool towards, const CMvFctComponent* function) {
+  int index = 0;
+  for (MvPosition p = SkipTo(list, list.GetHeadPosition(), &CMvRelation::IsCall); p; ++index)
+    if (NextOf(list, p, &CMvRelation::IsCall, towards) == function) return index;
+  return -1;
+}
+
+int DomainCount(const CMvFctComponent& f, const MList<CMvRelation*>& list, bool towards) {
+  const CMvProject* project = f.GetProject();
+  CMvApiDomain* domain = project ? project->GetCrtDomain() : nullptr;
+  if (!domain) return CountOf(list, &CMvRelation::IsCall, towards);
+  if (!domain->ComponentPresent(const_cast<CMvFctComponent*>(&f))) return 0;
+  int count = 0;
+  for (MvPosition p = SkipTo(list, list.GetHeadPosition(), &CMvRelation::IsCall); p;)
+    count += domain->ComponentPresent(NextOf(list, p, &CMvRelation::IsCall, towards));
+  return count;
+}
+
+}  // namespace
+
+MvPosition CMvFctComponent::GetFirstCallingPosition() const {
+  return SkipTo(m_lTo, m_lTo.GetHeadPosition(), &CMvRelation::IsCall);
+}
+CMvFctComponent* CMvFctComponent::GetNextCalling(MvPosition& position) const {
+  return AsFunction(NextOf(m_lTo, position, &CMvRelation::IsCall, true));
+}
+MvPosition CMvFctComponent::GetFirstCalledPosition() const {
+  return SkipTo(m_lFrom, m_lFrom.GetHeadPosition(), &CMvRelation::IsCall);
+}
+CMvFctComponent* CMvFctComponent::GetNextCalled(MvPosition& position) const {
+  return AsFunction(NextOf(m_lFrom, position, &CMvRelation::IsCall, false));
+}
+int CMvFctComponent::GetCallingCount() const { return CountOf(m_lTo, &CMvRelation::IsCall, true); }
+int CMvFctComponent::GetCalledCount() const {
+  return CountOf(m_lFrom, &CMvRelation::IsCall, false);
+}
+int CMvFctComponent::GetCallingIndex(const CMvFctComponent* function) const {
+  return IndexIn(m_lTo, true, function);
+}
+int CMvFctComponent::GetCalledIndex(const CMvFctComponent* function) const {
+  return IndexIn(m_lFrom, false, function);
+}
+CMvFctComponent* CMvFctComponent::GetCallingAt(int index) const {
+  if (index < 0) return nullptr;
+  for (MvPosition p = GetFirstCallingPosition(); p; --index) {
+    CMvFctComponent* f = GetNextCalling(p);
+    if (index == 0) return f;
+  }
+  return nullptr;
+}
+int CMvFctComponent::MapCallings(MvMapCallback callback, void* data) {
+  return MapOf(m_lTo, &CMvRelation::IsCall, true, callback, data);
+}
+int CMvFctComponent::MapCalleds(MvMapCallback callback, void* data) {
+  return MapOf(m_lFrom, &CMvRelation::IsCall, false, callback, data);
+}
+int CMvFctComponent::GetDomainCallingCount() const { return DomainCount(*this, m_lTo, true); }
+int CMvFctComponent::GetDomainCalledCount() const { return DomainCount(*this, m_lFrom, false); }

@@ -34,7 +34,10 @@ check twice 'end CMvA B - CMvB one ref - 10
 end CMvB A - CMvA one ref - 10' 'end number 10 used twice'
 check undeclared 'end CMvA C - CMvC one ref - 10' 'class CMvC not declared'
 check nokind 'class CMvC CMvMapObject c.h' 'class CMvC has no kind'
-check flag 'end CMvA B - CMvB one ref - 10 lastpos' 'lastpos on a to-one end'
+check flag 'end CMvA B - CMvB one ref - 10 lastpos' 'lastpos on a to-one or array end'
+check array-flag 'end CMvA B - CMvB array own - 10 lastpos' 'lastpos on a to-one or array end'
+check unlinkdel 'end CMvA B - CMvB many ref - 10 unlinkdel' 'unlinkdel on an end that does not own a list'
+check multiplicity 'end CMvA B - CMvB some ref - 10' 'multiplicity some is not one, many or array'
 check add-hook 'end CMvA B - CMvB one ref - 10 afteradd:Enter' 'afteradd on a to-one end'
 check missing-back 'end CMvA B - CMvB one ref CMvB.X 10' 'back end CMvB.X is not declared'
 
