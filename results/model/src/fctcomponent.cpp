@@ -271,8 +271,7 @@ void CMvFctComponent::GetTestsMCDC(SVector<SString>& names, SVector<float>& cove
 }
 
 void CMvFctComponent::GetTestsDDPMCDC(SVector<SString>& names, SVector<float>& ddpCoverage,
-                                      SVector<float>& ddpImprovement,
-                                      SVector<float>& mcdcCoverage,
+                                      SVector<float>& ddpImprovement, SVector<float>& mcdcCoverage,
                                       SVector<float>& mcdcImprovement, SVector<int>& statuses,
                                       SVector<SString>& descriptions, SVector<CMvTest*>& tests) {
   const std::size_t from = tests.size();

@@ -10,8 +10,8 @@
 #include "mvdata/test.h"
 #include "mvdata/testvector.h"
 
-CMvStatement::CMvStatement(const char16_t* code, int line, int start, int length, int kind,
-                           int num, const char16_t* instruction)
+CMvStatement::CMvStatement(const char16_t* code, int line, int start, int length, int kind, int num,
+                           const char16_t* instruction)
     : CMvCtxtObject(code, line, start, length), kind(kind), num(num), instruction(instruction) {}
 
 CMvStatement::CMvStatement(CMvStatement* other)

@@ -160,7 +160,8 @@ void CMvTest::GetComponentsMCDC(CMvProject* project, SVector<float>& coverage,
       for (std::size_t row = 0; row < tests.size(); ++row) {
         if (tests[row] != this) continue;
         coverage.push_back(rowCoverage[row]);
-        covered.push_back(static_cast<int>(static_cast<float>(m) * rowCoverage[row] * 0.01f + 0.5f));
+        covered.push_back(
+            static_cast<int>(static_cast<float>(m) * rowCoverage[row] * 0.01f + 0.5f));
         minimum.push_back(m);
         names.push_back(function->GetName());
       }

@@ -254,8 +254,7 @@ class CMvFctComponent : public CMvComponent {
   double GetMCDCCoverage(CMvTest* test) const;
 
   // Per DDP, how many tests of file executed it and the first of them.
-  void GetDDPImprovement(CMvDynamicFile* file, SVector<int>& counts,
-                         SVector<CMvTest*>& firstTests);
+  void GetDDPImprovement(CMvDynamicFile* file, SVector<int>& counts, SVector<CMvTest*>& firstTests);
   // The share of this function's DDPs that test alone executed within its dynamic file.
   double GetDDPImprovement(CMvTest* test);
   double GetMCDCImprovement(CMvTest* test);
@@ -263,9 +262,9 @@ class CMvFctComponent : public CMvComponent {
   void GetTestsDDP(SVector<SString>& names, SVector<float>& coverage, SVector<float>& improvement,
                    SVector<int>& statuses, SVector<SString>& descriptions,
                    SVector<CMvTest*>& tests);
-  void GetTestsMCDC(SVector<SString>& names, SVector<float>& coverage,
-                    SVector<float>& improvement, SVector<int>& statuses,
-                    SVector<SString>& descriptions, SVector<CMvTest*>& tests);
+  void GetTestsMCDC(SVector<SString>& names, SVector<float>& coverage, SVector<float>& improvement,
+                    SVector<int>& statuses, SVector<SString>& descriptions,
+                    SVector<CMvTest*>& tests);
   void GetTestsDDPMCDC(SVector<SString>& names, SVector<float>& ddpCoverage,
                        SVector<float>& ddpImprovement, SVector<float>& mcdcCoverage,
                        SVector<float>& mcdcImprovement, SVector<int>& statuses,

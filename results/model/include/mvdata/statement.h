@@ -44,7 +44,9 @@ class CMvStatement : public CMvCtxtObject {
 
   // Indices of the statements that may follow this one, filled by the control-graph metrics.
   int AddSuccesor(int index);
-  int GetSuccesor(int position) const { return m_successors.at(static_cast<std::size_t>(position)); }
+  int GetSuccesor(int position) const {
+    return m_successors.at(static_cast<std::size_t>(position));
+  }
   int FindSuccesor(int index) const;
   int GetSuccesorCount() const { return static_cast<int>(m_successors.size()); }
   SVector<int>& GetPredecessors() { return m_predecessors; }

@@ -47,7 +47,9 @@ class CMvTest : public CMvMapObject {
   void SetDDPCoverage(float percent) { m_fDDPCoverage = percent; }
   // 0: within the test's dynamic file; non-zero: within the project.
   float GetDDPImprovement(int global) const { return global ? m_fDDPGlobalGain : m_fDDPGain; }
-  void SetDDPImprovement(int global, float value) { (global ? m_fDDPGlobalGain : m_fDDPGain) = value; }
+  void SetDDPImprovement(int global, float value) {
+    (global ? m_fDDPGlobalGain : m_fDDPGain) = value;
+  }
   void IncDDPGlobalGain() { m_fDDPGlobalGain += 1.0f; }
   int GetExecMCDC() const { return m_nExecMCDC; }
   void IncExecMCDC() { ++m_nExecMCDC; }
