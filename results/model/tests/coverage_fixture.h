@@ -61,4 +61,10 @@ inline void Produced(CMvTest* test, CMvTestVector* vector) {
     test->LinkTestFalse(static_cast<CMvTestVectorFalse*>(vector));
 }
 
+// How many tests list vector as produced.
+inline int TestCount(CMvTestVector* vector) {
+  if (vector->IsTestVectorTrue()) return static_cast<CMvTestVectorTrue*>(vector)->GetTestCount();
+  return static_cast<CMvTestVectorFalse*>(vector)->GetTestCount();
+}
+
 }  // namespace mrv::test
