@@ -2,7 +2,9 @@
 // and who is told.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,100 @@ TEST(Statements, AStatementInAnothersPlaceTakesItsSourceBranches) {
   EXPECT_FALSE(function.StatementPresent(old));
   delete old;  // out of the array, it is the caller's
   EXPECT_EQ(function.GetStatementAt(1), split);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CoverageKinds, EachObjectAnswersItsOwnClassNumber) {
+  struct Case {
+    int kind;
+    std::function<CMvMapObject*()> make;
+  };
+  const Case cases[] = {
+      {9, [] { return new CMvBooleanOperator; }}, {10, [] { return new CMvBranch; }},
+      {27, [] { return new CMvDecision; }},       {42, [] { return new CMvLCSAJ; }},
+      {65, [] { return new CMvStatement; }},      {66, [] { return new CMvStatementExec; }},
+      {68, [] { return new CMvStmtCtrl; }},       {69, [] { return new CMvStmtJump; }},
+      {70, [] { return new CMvStmtSequence; }},   {71, [] { return new CMvTest; }},
+      {72, [] { return new CMvTestVector; }},     {73, [] { return new CMvTestVectorFalse; }},
+      {74, [] { return new CMvTestVectorTrue; }},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CMvMapObject> object(c.make());
+    EXPECT_EQ(object->GetKind(), c.kind) << mvkind::kNames[c.kind];
+    EXPECT_FALSE(object->UnresolveRef(c.kind));
+  }
+  CMvStatement plain;
+  CMvStmtCtrl ctrl;
+  CMvStmtJump jump;
+  CMvStmtSequence sequence;
+  EXPECT_FALSE(plain.IsStmtCtrl() || plain.IsStmtJump() || plain.IsStmtSequence());
+  EXPECT_TRUE(ctrl.IsStmtCtrl() && !ctrl.IsStmtJump() && !ctrl.IsStmtSequence());
+  EXPECT_TRUE(jump.IsStmtJump() && !jump.IsStmtCtrl() && !jump.IsStmtSequence());
+  EXPECT_TRUE(sequence.IsStmtSequence() && !sequence.IsStmtCtrl() && !sequence.IsStmtJump());
+}
+
+// Scripts reach the ends by number: SetRef links both sides, MapRef walks the end, UnsetRef
+// unlinks it.
+TEST(CoverageKinds, EndsByNumber) {
+  struct Case {
+    int number;
+    std::function<CMvMapObject*()> holder, target;
+    int back;  // the number of the end at the target's side, 0 when one-way
+  };
+  auto statement = [] { return new CMvStatement; };
+  auto ctrl = [] { return new CMvStmtCtrl; };
+  auto branch = [] { return new CMvBranch(1); };
+  auto decision = [] { return new CMvDecision; };
+  auto op = [] { return new CMvBooleanOperator; };
+  auto test = [] { return new CMvTest; };
+  auto record = [] { return new CMvStatementExec; };
+  auto function = [] { return new CMvFunction; };
+  auto vTrue = [] { return new CMvTestVectorTrue(u"1"); };
+  auto vFalse = [] { return new CMvTestVectorFalse(u"0"); };
+  const Case cases[] = {
+      {14, statement, decision, 13},
+      {23, statement, branch, 24},
+      {37, statement, function, 38},
+      {41, statement, [] { return new CMvStmtJump; }, 42},
+      {165, statement, [] { return new CMvCallInstance; }, 166},
+      {22, ctrl, branch, 21},
+      {17, ctrl, [] { return new CMvLCSAJ; }, 18},
+      {16, [] { return new CMvLCSAJ; }, statement, 0},
+      {20, [] { return new CMvLCSAJ; }, ctrl, 0},
+      {164, [] { return new CMvCallInstance; }, [] { return new CMvCall; }, 163},
+      {116, decision, vTrue, 115},
+      {120, decision, vFalse, 119},
+      {130, decision, decision, 129},
+      {173, decision, op, 174},
+      {171, decision, op, 172},
+      {114, test, vTrue, 113},
+      {118, test, vFalse, 117},
+      {169, test, record, 170},
+      {167, function, record, 168},
+  };
+  for (const Case& c : cases) {
+    CMvMapObject* holder = c.holder();
+    CMvMapObject* target = c.target();
+    holder->SetRef(target, c.number);
+    EXPECT_EQ(mrv::test::Mapped([&](auto cb, void* d) { return holder->MapRef(c.number, cb, d); }),
+              std::vector<CMvMapObject*>{target})
+        << c.number;
+    if (c.back) {
+      EXPECT_EQ(mrv::test::Mapped([&](auto cb, void* d) { return target->MapRef(c.back, cb, d); }),
+                std::vector<CMvMapObject*>{holder})
+          << c.number;
+    }
+    holder->UnsetRef(target, c.number);
+    EXPECT_TRUE(mrv::test::Mapped([&](auto cb, void* d) {
+                  return holder->MapRef(c.number, cb, d);
+                }).empty())
+        << c.number;
+    if (c.number != 169) delete target;  // unlinking a test's record deleted it
+    delete holder;
+  }
 }
 
 }  // namespace
