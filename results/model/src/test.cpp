@@ -1,5 +1,6 @@
 #include "mvdata/test.h"
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -160,8 +161,9 @@ void CMvTest::GetComponentsMCDC(CMvProject* project, SVector<float>& coverage,
       for (std::size_t row = 0; row < tests.size(); ++row) {
         if (tests[row] != this) continue;
         coverage.push_back(rowCoverage[row]);
+        // The share of the minimum vectors, to the nearest whole vector.
         covered.push_back(
-            static_cast<int>(static_cast<float>(m) * rowCoverage[row] * 0.01f + 0.5f));
+            static_cast<int>(std::lround(static_cast<float>(m) * rowCoverage[row] * 0.01f)));
         minimum.push_back(m);
         names.push_back(function->GetName());
       }
