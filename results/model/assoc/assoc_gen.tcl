@@ -377,40 +377,35 @@ foreach c $classes {
                 lappend s "int $c\::Map$end\(MvMapCallback callback, void* data) \{"
                 lappend s "  return m_p$end.p ? callback(m_p$end.p, data) : 0;"
                 lappend s "\}" ""
-            } elseif {$mult eq "array"} {
-                lappend s "void $c\::Add$end\($target* element) \{"
-                lappend s "  m_a$end.Append(element);"
-                if {$afteradd ne ""} { lappend s "  $afteradd\(element);" }
-                lappend s "\}" ""
-                lappend s "void $c\::Remove$end\($target* element) \{"
-                if {$beforeremove ne ""} { lappend s "  $beforeremove\(element);" }
-                lappend s "  m_a$end.Clear(element);"
-                lappend s "\}" ""
-                lappend s "void $c\::Link$end\($target* t) \{"
-                lappend s "  Add$end\(t);"
-                if {$join ne ""} { lappend s "  if (t) $join" }
-                lappend s "\}" ""
-                lappend s "void $c\::Unlink$end\($target* t) \{"
-                lappend s "  Remove$end\(t);"
-                if {$leave ne ""} { lappend s "  if (t) $leave" }
-                lappend s "\}" ""
-                lappend s "int $c\::Map$plural\(MvMapCallback callback, void* data) \{"
-                lappend s "  // Empty slots are skipped; the callback may empty the slot it is given."
-                lappend s "  for (int i = 0; i < m_a$end.GetCount(); ++i) \{"
-                lappend s "    if ($target* t = m_a$end.GetAt(i)) \{"
-                lappend s "      if (int result = callback(t, data)) return result;"
-                lappend s "    \}"
-                lappend s "  \}"
-                lappend s "  return 0;"
-                lappend s "\}" ""
             } else {
+                # A list or a slot array: they differ in how an element is stored, taken out
+                # and walked.
+                if {$mult eq "array"} {
+                    set store "m_a$end.Append(element);"
+                    set drop "m_a$end.Clear(element);"
+                    set walk [list \
+                        "  // Empty slots are skipped; the callback may empty the slot it is given." \
+                        "  for (int i = 0; i < m_a$end.GetCount(); ++i) \{" \
+                        "    if ($target* t = m_a$end.GetAt(i)) \{" \
+                        "      if (int result = callback(t, data)) return result;" \
+                        "    \}" \
+                        "  \}"]
+                } else {
+                    set store "m_l$end.AddTail(element);"
+                    set drop "m_l$end.Remove(element);"
+                    set walk [list \
+                        "  for (MvPosition position = m_l$end.GetHeadPosition(); position;) \{" \
+                        "    // The position moves on before the call, so the callback may unlink its element." \
+                        "    if (int result = callback(m_l$end.GetNext(position), data)) return result;" \
+                        "  \}"]
+                }
                 lappend s "void $c\::Add$end\($target* element) \{"
-                lappend s "  m_l$end.AddTail(element);"
+                lappend s "  $store"
                 if {$afteradd ne ""} { lappend s "  $afteradd\(element);" }
                 lappend s "\}" ""
                 lappend s "void $c\::Remove$end\($target* element) \{"
                 if {$beforeremove ne ""} { lappend s "  $beforeremove\(element);" }
-                lappend s "  m_l$end.Remove(element);"
+                lappend s "  $drop"
                 lappend s "\}" ""
                 lappend s "void $c\::Link$end\($target* t) \{"
                 lappend s "  Add$end\(t);"
@@ -422,10 +417,7 @@ foreach c $classes {
                 if {$unlinkdel} { lappend s "  delete t;" }
                 lappend s "\}" ""
                 lappend s "int $c\::Map$plural\(MvMapCallback callback, void* data) \{"
-                lappend s "  for (MvPosition position = m_l$end.GetHeadPosition(); position;) \{"
-                lappend s "    // The position moves on before the call, so the callback may unlink its element."
-                lappend s "    if (int result = callback(m_l$end.GetNext(position), data)) return result;"
-                lappend s "  \}"
+                lappend s {*}$walk
                 lappend s "  return 0;"
                 lappend s "\}" ""
             }

@@ -265,60 +265,33 @@ void CMvDecision::ReduceVectors() {
       auto q = [&](int side, CMvTestVector* excluded) {
         return NextMatchingVector(current, excluded, side);
       };
-      if (m_nSide == 1) {
-        CMvTestVector* c = current;  // the true vector
-        CMvTestVector* m = matched;  // the false vector
-        const bool mKept = m->IsKept(), cKept = c->IsKept();
-        if (!mKept && !cKept) {
-          if (!q(0, c) && !q(1, m)) {
-            mark();
-            c->SetKept(true);
-            m->SetKept(true);
-          }
-          if (!q(0, c)) {
-            mark();
-            c->SetKept(true);
-          }
-        } else if (mKept && !cKept) {
-          if (!q(0, c)) {
-            mark();
-            c->SetKept(true);
-          }
-        } else if (!mKept && cKept) {
-          if (!q(1, m)) {
-            mark();
-            m->SetKept(true);
-          }
-        } else {
+      // The pair's true vector T and false vector F; the rule reads the same from either side.
+      // A vector is kept for the condition unless another kept vector of its list can pair it.
+      CMvTestVector* t = m_nSide == 1 ? current : matched;
+      CMvTestVector* f = m_nSide == 1 ? matched : current;
+      const bool tKept = t->IsKept(), fKept = f->IsKept();
+      if (!tKept && !fKept) {
+        if (!q(0, t) && !q(1, f)) {
           mark();
+          t->SetKept(true);
+          f->SetKept(true);
+        }
+        if (!q(0, t)) {
+          mark();
+          t->SetKept(true);
+        }
+      } else if (fKept && !tKept) {
+        if (!q(0, t)) {
+          mark();
+          t->SetKept(true);
+        }
+      } else if (tKept && !fKept) {
+        if (!q(1, f)) {
+          mark();
+          f->SetKept(true);
         }
       } else {
-        CMvTestVector* c = current;  // the false vector
-        CMvTestVector* m = matched;  // the true vector
-        const bool cKept = c->IsKept(), mKept = m->IsKept();
-        if (!cKept && !mKept) {
-          if (!q(1, c) && !q(0, m)) {
-            mark();
-            m->SetKept(true);
-            c->SetKept(true);
-          }
-          if (!q(0, m)) {
-            mark();
-            m->SetKept(true);
-          }
-        } else if (cKept && !mKept) {
-          if (!q(0, m)) {
-            mark();
-            m->SetKept(true);
-          }
-        } else if (!cKept && mKept) {
-          if (!q(1, c)) {
-            mark();
-            c->SetKept(true);
-          }
-        } else {
-          mark();
-        }
+        mark();
       }
     }
     if (allCovered()) break;

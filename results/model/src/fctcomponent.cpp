@@ -47,6 +47,10 @@ void CMvFctComponent::NoteStatementIndex(CMvStatement* statement) {
   if (statement) statement->SetIndex(GetStatementCount() - 1);
 }
 
+void CMvFctComponent::DropTested(CMvStatementExec*) {
+  for (MvPosition p = GetFirstStatementPosition(); p;) GetNextStatement(p)->ResetTested();
+}
+
 bool CMvFctComponent::SetStatementAt(int index, CMvStatement* statement) {
   if (!m_aStatement.SetAt(index, statement)) return false;
   if (statement) {

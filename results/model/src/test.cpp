@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "mvdata/component.h"
+#include "mvdata/decision.h"
 #include "mvdata/project.h"
 #include "mvdata/sourcefile.h"
+#include "mvdata/statement.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/testvector.h"
 
@@ -24,6 +26,14 @@ SString CMvTestVector::GetMatchingArea(const SString* other) const {
       area += o;
   }
   return area;
+}
+
+void CMvTestVector::DropTested(CMvTest*) {
+  const CMvDecision* decision = IsTestVectorTrue()
+                                    ? static_cast<CMvTestVectorTrue*>(this)->GetDecision()
+                                    : static_cast<CMvTestVectorFalse*>(this)->GetDecision();
+  if (const CMvStatement* statement = decision ? decision->GetStatement() : nullptr)
+    statement->ResetTested();
 }
 
 int CMvTestVector::CmpVec(const SString* other) const {

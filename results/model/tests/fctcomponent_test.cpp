@@ -41,11 +41,9 @@ CMvStatement* Plain(CMvFctComponent* f, int line, int kind = 330) {
   return s;
 }
 
-TEST(FctComponents, StatementArrayKeepsSlots) {
-  std::map<std::uintptr_t, int> deleted;
-  static std::map<std::uintptr_t, int>* log = nullptr;
-  log = &deleted;
-  CMvMapObject::m_pfnFreeUserData = [](const CMvMapObject* o) { ++(*log)[o->GetUserData()]; };
+using FctComponentLifecycle = mrv::test::DeletionLog;
+
+TEST_F(FctComponentLifecycle, StatementArrayKeepsSlots) {
   {
     CMvProject project;
     CMvFunction* f = NewFunction(u"f", &project);
@@ -77,12 +75,11 @@ TEST(FctComponents, StatementArrayKeepsSlots) {
     CMvTest test(u"t");
     f->GetStatementExec(&test)->SetUserData(9);
     delete f;
-    EXPECT_EQ(deleted[1], 1);
-    EXPECT_EQ(deleted[3], 1);
-    EXPECT_EQ(deleted[9], 1);
+    EXPECT_EQ(Times(1), 1);
+    EXPECT_EQ(Times(3), 1);
+    EXPECT_EQ(Times(9), 1);
     EXPECT_EQ(test.GetStatementExecCount(), 0);
   }
-  CMvMapObject::m_pfnFreeUserData = nullptr;
 }
 
 TEST(FctComponents, CallersAndCallees) {

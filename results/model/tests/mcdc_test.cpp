@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coverage_fixture.h"
+#include "model_test_util.h"
 #include "mvdata/metricbase.h"
 #include "nubbase/format.h"
 
@@ -163,12 +164,9 @@ TEST(TestVectors, MatchingAreaAndCompatibility) {
 }
 
 // 'A and (B or C)': a chain of two decisions whose second stands for a sub-chain.
-TEST(Decisions, ConditionChainAndItsDeletion) {
-  std::map<std::uintptr_t, int> deleted;
-  static std::map<std::uintptr_t, int>* log = nullptr;
-  log = &deleted;
-  CMvMapObject::m_pfnFreeUserData = [](const CMvMapObject* o) { ++(*log)[o->GetUserData()]; };
+using DecisionLifecycle = mrv::test::DeletionLog;
 
+TEST_F(DecisionLifecycle, ConditionChainAndItsDeletion) {
   auto* a = new CMvDecision(u"A", 1, -1, -1, 0, 1);
   auto* bc = new CMvDecision(u"(B or C)", 1, -1, -1, 0, 2);
   auto* b = new CMvDecision(u"B", 1, -1, -1, 0, 3);
@@ -198,8 +196,7 @@ TEST(Decisions, ConditionChainAndItsDeletion) {
   vector->SetUserData(7);
   bc->LinkTestTrue(vector);
   delete a;  // the chain after it goes with it
-  for (std::uintptr_t i = 1; i <= 7; ++i) EXPECT_EQ(deleted[i], 1) << i;
-  CMvMapObject::m_pfnFreeUserData = nullptr;
+  for (std::uintptr_t i = 1; i <= 7; ++i) EXPECT_EQ(Times(i), 1) << i;
 }
 
 TEST(Decisions, DeletingAMiddleDecisionCutsTheChainCleanly) {

@@ -1,6 +1,11 @@
-// What the model tests share: a Map callback that collects what it is given.
+// What the model tests share: a Map callback that collects what it is given, and a fixture
+// that counts deletions.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "mvdata/mapobject.h"
@@ -18,5 +23,27 @@ std::vector<CMvMapObject*> Mapped(Map map) {
   map(&Collect, &out);
   return out;
 }
+
+// Counts deletions through the root's user-data hook: each tracked object carries an id as user
+// data, and a second deletion of one id is a fault the test reports.
+class DeletionLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    deleted().clear();
+    CMvMapObject::m_pfnFreeUserData = [](const CMvMapObject* o) { ++deleted()[o->GetUserData()]; };
+  }
+  void TearDown() override { CMvMapObject::m_pfnFreeUserData = nullptr; }
+
+  static std::map<std::uintptr_t, int>& deleted() {
+    static std::map<std::uintptr_t, int> log;
+    return log;
+  }
+  template <class T>
+  static T* Tracked(T* object, std::uintptr_t id) {
+    object->SetUserData(id);
+    return object;
+  }
+  static int Times(std::uintptr_t id) { return deleted().count(id) ? deleted()[id] : 0; }
+};
 
 }  // namespace mrv::test

@@ -221,24 +221,31 @@ TEST(Statements, AnUnreachedStatementRebuildsItsTestedListOnEachCall) {
   EXPECT_EQ(m.statement->GetTestedCount(), 1);
 }
 
-class StatementLifecycle : public ::testing::Test {
- protected:
-  void SetUp() override {
-    deleted().clear();
-    CMvMapObject::m_pfnFreeUserData = [](const CMvMapObject* o) { ++deleted()[o->GetUserData()]; };
-  }
-  void TearDown() override { CMvMapObject::m_pfnFreeUserData = nullptr; }
-  static std::map<std::uintptr_t, int>& deleted() {
-    static std::map<std::uintptr_t, int> log;
-    return log;
-  }
-  template <class T>
-  static T* Tracked(T* object, std::uintptr_t id) {
-    object->SetUserData(id);
-    return object;
-  }
-  static int Times(std::uintptr_t id) { return deleted().count(id) ? deleted()[id] : 0; }
-};
+// A test that leaves (deleted, or reset) is not held by the lists that named it.
+TEST(Statements, TestedListsLetGoOfTestsThatLeave) {
+  CoverageModel m;
+  (new CMvBranch(1))->LinkSrc(m.statement);
+  CMvDecision* d = m.Decision({u"1"}, {u"0"});
+  CMvTest* byRecord = m.Test(u"by record");
+  CMvTest* byVector = m.Test(u"by vector");
+  CMvTest* stays = m.Test(u"stays");
+  m.function->GetStatementExec(byRecord)->AddDdpValueInPosition(0, 1);
+  m.function->GetStatementExec(stays)->AddDdpValueInPosition(0, 1);
+  Produced(byVector, Vectors(d)[0]);
+  EXPECT_EQ(m.statement->GetTestedCount(), 3);
+
+  delete byRecord;
+  EXPECT_EQ(m.statement->GetTestedCount(), 2);
+  EXPECT_FALSE(m.statement->TestedPresent(byRecord));
+  byVector->Reset();
+  EXPECT_EQ(m.statement->GetTestedCount(), 1);
+  delete byVector;
+  auto listed =
+      mrv::test::Mapped([&](auto cb, void* data) { return m.statement->MapTesteds(cb, data); });
+  EXPECT_EQ(listed, (std::vector<CMvMapObject*>{stays}));
+}
+
+using StatementLifecycle = mrv::test::DeletionLog;
 
 TEST_F(StatementLifecycle, CallInstancesAreDeletedOnceWhicheverOwnerGoesFirst) {
   for (bool callFirst : {true, false}) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "coverage_fixture.h"
+#include "model_test_util.h"
 #include "mvdata/sourcefile.h"
 #include "nubbase/format.h"
 
@@ -18,19 +19,8 @@ namespace {
 
 std::string U8(const std::u16string& s) { return nub::ToUtf8(s); }
 
-class TestRecords : public ::testing::Test {
+class TestRecords : public mrv::test::DeletionLog {
  protected:
-  void SetUp() override {
-    deleted().clear();
-    CMvMapObject::m_pfnFreeUserData = [](const CMvMapObject* o) { ++deleted()[o->GetUserData()]; };
-  }
-  void TearDown() override { CMvMapObject::m_pfnFreeUserData = nullptr; }
-  static std::map<std::uintptr_t, int>& deleted() {
-    static std::map<std::uintptr_t, int> log;
-    return log;
-  }
-  static int Times(std::uintptr_t id) { return deleted().count(id) ? deleted()[id] : 0; }
-
   // A second function with one control statement of two branches, in the model's project.
   static CMvFunction* SecondFunction(CoverageModel& m) {
     auto* g = new CMvFunction(u"function", 9, -1, -1, u"g", 0, u"", u"", 0, u"g()");

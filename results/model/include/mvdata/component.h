@@ -284,6 +284,7 @@ class CMvFctComponent : public CMvComponent {
 
  private:
   void NoteStatementIndex(CMvStatement* statement);
+  void DropTested(CMvStatementExec* record);
 
   SString m_scope;
   int m_specifier = 0;

@@ -52,12 +52,15 @@ class CMvStatement : public CMvCtxtObject {
   SVector<int>& GetPredecessors() { return m_predecessors; }
 
   // The tests that executed the statement: built from its function's execution records and its
-  // decisions' vectors on first use, and kept once it holds a test.
+  // decisions' vectors on first use, and kept once it holds a test until one of those records or
+  // vectors leaves its test.
   MvPosition GetFirstTestedPosition() const;
   CMvTest* GetNextTested(MvPosition& position) const;
   int GetTestedCount() const;
   bool TestedPresent(CMvTest* test) const;
   int MapTesteds(MvMapCallback callback, void* data);
+  // Empties the list, to be built again on next use.
+  void ResetTested() const { m_lTested.RemoveAll(); }
 
   // The instruction with every whole-word occurrence of the ";"-separated patterns replaced,
   // with the character on each side of it, by the replacement of the same position (empty when

@@ -32,6 +32,9 @@ class CMvTestVector : public CMvMapObject {
 
   SString vector;
 
+ protected:
+  void DropTested(CMvTest* test);
+
  private:
   bool m_bExec = false;
   bool m_bKept = false;
