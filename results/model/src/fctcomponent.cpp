@@ -9,6 +9,7 @@
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
 #include "mvdata/testvector.h"
+#include "test_rows.h"
 
 namespace {
 
@@ -280,28 +281,20 @@ void CMvFctComponent::GetTestsDDPMCDC(SVector<SString>& names, SVector<float>& d
                                       SVector<SString>& descriptions, SVector<CMvTest*>& tests) {
   const std::size_t from = tests.size();
   GetTestsDDP(names, ddpCoverage, ddpImprovement, statuses, descriptions, tests);
-  SVector<SString> mNames, mDescriptions;
-  SVector<float> mCoverage, mImprovement;
-  SVector<int> mStatuses;
-  SVector<CMvTest*> mTests;
-  GetTestsMCDC(mNames, mCoverage, mImprovement, mStatuses, mDescriptions, mTests);
+  MvTestRows mcdc;
+  mcdc.ReadMCDC(*this);
   for (std::size_t row = from; row < tests.size(); ++row) {
-    const auto hit = std::find(mTests.begin(), mTests.end(), tests[row]);
-    const bool has = hit != mTests.end();
-    const auto k = static_cast<std::size_t>(hit - mTests.begin());
-    mcdcCoverage.push_back(has ? mCoverage[k] : 0.0f);
-    mcdcImprovement.push_back(has ? mImprovement[k] : 0.0f);
+    const int k = mcdc.RowOf(tests[row]);
+    mcdcCoverage.push_back(k < 0 ? 0.0f : mcdc.coverage[static_cast<std::size_t>(k)]);
+    mcdcImprovement.push_back(k < 0 ? 0.0f : mcdc.improvement[static_cast<std::size_t>(k)]);
   }
 }
 
 double CMvFctComponent::GetMCDCImprovement(CMvTest* test) {
-  SVector<SString> names, descriptions;
-  SVector<float> coverage, improvement;
-  SVector<int> statuses;
-  SVector<CMvTest*> tests;
-  GetTestsMCDC(names, coverage, improvement, statuses, descriptions, tests);
-  const auto hit = std::find(tests.begin(), tests.end(), test);
-  return hit == tests.end() ? 0.0 : improvement[static_cast<std::size_t>(hit - tests.begin())];
+  MvTestRows mcdc;
+  mcdc.ReadMCDC(*this);
+  const int k = mcdc.RowOf(test);
+  return k < 0 ? 0.0 : mcdc.improvement[static_cast<std::size_t>(k)];
 }
 
 // ---- searches of the control-graph loaders

@@ -12,6 +12,7 @@
 #include "mvdata/statement.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/testvector.h"
+#include "test_rows.h"
 
 // ---- vectors
 
@@ -162,18 +163,15 @@ void CMvTest::GetComponentsMCDC(CMvProject* project, SVector<float>& coverage,
       if (!component->IsFctComponent()) continue;
       auto* function = static_cast<CMvFctComponent*>(component);
       if (!function->HasMcdc()) continue;
-      SVector<SString> rowNames, descriptions;
-      SVector<float> rowCoverage, improvement;
-      SVector<int> statuses;
-      SVector<CMvTest*> tests;
-      function->GetTestsMCDC(rowNames, rowCoverage, improvement, statuses, descriptions, tests);
+      MvTestRows rows;
+      rows.ReadMCDC(*function);
       const int m = function->GetMinMCDC();
-      for (std::size_t row = 0; row < tests.size(); ++row) {
-        if (tests[row] != this) continue;
-        coverage.push_back(rowCoverage[row]);
+      for (std::size_t row = 0; row < rows.tests.size(); ++row) {
+        if (rows.tests[row] != this) continue;
+        const float share = rows.coverage[row];
+        coverage.push_back(share);
         // The share of the minimum vectors, to the nearest whole vector.
-        covered.push_back(
-            static_cast<int>(std::lround(static_cast<float>(m) * rowCoverage[row] * 0.01f)));
+        covered.push_back(static_cast<int>(std::lround(static_cast<float>(m) * share * 0.01f)));
         minimum.push_back(m);
         names.push_back(function->GetName());
       }

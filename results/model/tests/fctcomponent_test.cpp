@@ -11,6 +11,7 @@
 #include "mvdata/domain.h"
 #include "mvdata/relation.h"
 #include "nubbase/format.h"
+#include "test_rows.h"
 
 using mrv::test::CoverageModel;
 using mrv::test::Mapped;
@@ -150,19 +151,15 @@ TEST(FctComponents, AFunctionWhoseOnlyBranchIsAnAdaLoop) {
   m.function->GetStatementExec(t1);
   EXPECT_EQ(m.function->GetDDPsCount(), 0);
   EXPECT_EQ(m.function->GetDDPCoverage(t1), 0.0);
-  SVector<SString> names, descriptions;
-  SVector<float> coverage, improvement;
-  SVector<int> statuses;
-  SVector<CMvTest*> tests;
-  m.function->GetTestsDDP(names, coverage, improvement, statuses, descriptions, tests);
-  EXPECT_EQ(coverage, (SVector<float>{100.0f}));
-  EXPECT_EQ(improvement, (SVector<float>{100.0f}));  // its only test
+  MvTestRows one;
+  one.ReadDDP(*m.function);
+  EXPECT_EQ(one.coverage, (SVector<float>{100.0f}));
+  EXPECT_EQ(one.improvement, (SVector<float>{100.0f}));  // its only test
   m.function->GetStatementExec(t2);
-  coverage.clear();
-  improvement.clear();
-  m.function->GetTestsDDP(names, coverage, improvement, statuses, descriptions, tests);
-  EXPECT_EQ(coverage, (SVector<float>{100.0f, 100.0f}));
-  EXPECT_EQ(improvement, (SVector<float>{0.0f, 0.0f}));
+  MvTestRows two;
+  two.ReadDDP(*m.function);
+  EXPECT_EQ(two.coverage, (SVector<float>{100.0f, 100.0f}));
+  EXPECT_EQ(two.improvement, (SVector<float>{0.0f, 0.0f}));
 }
 
 TEST(FctComponents, DDPCoverageAndImprovementPerTest) {
@@ -199,17 +196,14 @@ TEST(FctComponents, DDPCoverageAndImprovementPerTest) {
   EXPECT_EQ(m.function->GetDDPImprovement(t2), 0.0);
   EXPECT_EQ(m.function->GetDDPImprovement(t3), 25.0);
 
-  SVector<SString> names, descriptions;
-  SVector<float> coverage, improvement;
-  SVector<int> statuses;
-  SVector<CMvTest*> tests;
-  m.function->GetTestsDDP(names, coverage, improvement, statuses, descriptions, tests);
-  EXPECT_EQ(tests, (SVector<CMvTest*>{t1, t2, t3}));
-  EXPECT_EQ(coverage, (SVector<float>{50.0f, 25.0f, 25.0f}));
-  EXPECT_EQ(improvement, (SVector<float>{25.0f, 0.0f, 25.0f}));
-  EXPECT_EQ(statuses, (SVector<int>{0, 4, 0}));
-  EXPECT_EQ(U8(names[1]), "t2");
-  EXPECT_EQ(U8(descriptions[0]), "first");
+  MvTestRows rows;
+  rows.ReadDDP(*m.function);
+  EXPECT_EQ(rows.tests, (SVector<CMvTest*>{t1, t2, t3}));
+  EXPECT_EQ(rows.coverage, (SVector<float>{50.0f, 25.0f, 25.0f}));
+  EXPECT_EQ(rows.improvement, (SVector<float>{25.0f, 0.0f, 25.0f}));
+  EXPECT_EQ(rows.statuses, (SVector<int>{0, 4, 0}));
+  EXPECT_EQ(U8(rows.names[1]), "t2");
+  EXPECT_EQ(U8(rows.descriptions[0]), "first");
 }
 
 TEST(FctComponents, MCDCRowsPerTest) {
@@ -240,28 +234,25 @@ TEST(FctComponents, MCDCRowsPerTest) {
   m.function->SetExecMCDC(5);
   EXPECT_EQ(m.function->GetExecutedVectorsCount(nullptr), 5);
 
-  SVector<SString> names, descriptions;
-  SVector<float> coverage, improvement;
-  SVector<int> statuses;
-  SVector<CMvTest*> tests;
-  m.function->GetTestsMCDC(names, coverage, improvement, statuses, descriptions, tests);
-  EXPECT_EQ(tests, (SVector<CMvTest*>{t1, t2}));
-  EXPECT_EQ(coverage, (SVector<float>{0.0f, 0.0f}));  // no minimum yet: no share
-  coverage.clear();
-  improvement.clear();
-  tests.clear();
+  MvTestRows unrated;
+  unrated.ReadMCDC(*m.function);
+  EXPECT_EQ(unrated.tests, (SVector<CMvTest*>{t1, t2}));
+  EXPECT_EQ(unrated.coverage, (SVector<float>{0.0f, 0.0f}));  // no minimum yet: no share
   m.function->SetMinMCDC(3);
-  m.function->GetTestsMCDC(names, coverage, improvement, statuses, descriptions, tests);
-  ASSERT_EQ(tests, (SVector<CMvTest*>{t1, t2}));
-  EXPECT_NEAR(coverage[0], 100.0 / 3, 1e-4);
-  EXPECT_NEAR(improvement[0], 0.0, 1e-6);  // T was produced by two tests
-  EXPECT_NEAR(coverage[1], 200.0 / 3, 1e-4);
-  EXPECT_NEAR(improvement[1], 100.0 / 3, 1e-4);
+  MvTestRows rows;
+  rows.ReadMCDC(*m.function);
+  ASSERT_EQ(rows.tests, (SVector<CMvTest*>{t1, t2}));
+  EXPECT_NEAR(rows.coverage[0], 100.0 / 3, 1e-4);
+  EXPECT_NEAR(rows.improvement[0], 0.0, 1e-6);  // T was produced by two tests
+  EXPECT_NEAR(rows.coverage[1], 200.0 / 3, 1e-4);
+  EXPECT_NEAR(rows.improvement[1], 100.0 / 3, 1e-4);
   EXPECT_NEAR(m.function->GetMCDCImprovement(t2), 100.0 / 3, 1e-4);
   EXPECT_EQ(m.function->GetMCDCImprovement(t3), 0.0);
 
   SVector<float> ddpCoverage, ddpImprovement, mcdcCoverage, mcdcImprovement;
-  tests.clear();
+  SVector<SString> names, descriptions;
+  SVector<int> statuses;
+  SVector<CMvTest*> tests;
   m.function->GetTestsDDPMCDC(names, ddpCoverage, ddpImprovement, mcdcCoverage, mcdcImprovement,
                               statuses, descriptions, tests);
   EXPECT_EQ(tests, (SVector<CMvTest*>{t1, t2, t3}));
