@@ -62,6 +62,11 @@ void CMvDecision::GetConditions(SVector<SString>& out) const {
   }
 }
 
+// A statement's tested list may name a test through this vector.
+void CMvDecision::DropTested(CMvTestVector*) {
+  if (const CMvStatement* statement = GetStatement()) statement->ResetTested();
+}
+
 // ---- reduction
 
 CMvProject* CMvDecision::FindProject() const {

@@ -245,6 +245,27 @@ TEST(Statements, TestedListsLetGoOfTestsThatLeave) {
   EXPECT_EQ(listed, (std::vector<CMvMapObject*>{stays}));
 }
 
+// The same when what linked the test to the statement goes first: a vector, then a decision.
+TEST(Statements, TestedListsLetGoOfVectorsAndDecisionsThatGo) {
+  CoverageModel m;
+  CMvDecision* first = m.Decision({u"1"}, {u"0"}, 1);
+  CMvDecision* second = m.Decision({u"1"}, {u"0"}, 2);
+  CMvTest* a = m.Test(u"a");
+  CMvTest* b = m.Test(u"b");
+  Produced(a, Vectors(first)[0]);
+  Produced(b, Vectors(second)[1]);
+  EXPECT_EQ(m.statement->GetTestedCount(), 2);
+
+  delete Vectors(first)[0];
+  EXPECT_EQ(m.statement->GetTestedCount(), 1);
+  delete a;
+  EXPECT_FALSE(m.statement->TestedPresent(a));
+  delete second;
+  EXPECT_EQ(m.statement->GetTestedCount(), 0);
+  delete b;
+  EXPECT_EQ(m.statement->GetTestedCount(), 0);
+}
+
 using StatementLifecycle = mrv::test::DeletionLog;
 
 TEST_F(StatementLifecycle, CallInstancesAreDeletedOnceWhicheverOwnerGoesFirst) {

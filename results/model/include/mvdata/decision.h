@@ -58,6 +58,7 @@ class CMvDecision : public CMvCtxtObject {
   int decisionNumber = 0;
 
  private:
+  void DropTested(CMvTestVector* vector);
   CMvProject* FindProject() const;
   int ConditionCount() const;
   SString Dual(const SString& text) const;

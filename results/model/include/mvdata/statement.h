@@ -52,8 +52,8 @@ class CMvStatement : public CMvCtxtObject {
   SVector<int>& GetPredecessors() { return m_predecessors; }
 
   // The tests that executed the statement: built from its function's execution records and its
-  // decisions' vectors on first use, and kept once it holds a test until one of those records or
-  // vectors leaves its test.
+  // decisions' vectors on first use, and kept once it holds a test until one of those records,
+  // vectors or decisions goes.
   MvPosition GetFirstTestedPosition() const;
   CMvTest* GetNextTested(MvPosition& position) const;
   int GetTestedCount() const;
@@ -73,6 +73,7 @@ class CMvStatement : public CMvCtxtObject {
 
  private:
   void BuildTested() const;
+  void DropTested(CMvDecision*) { ResetTested(); }
 
   mutable MList<CMvTest*> m_lTested;
   SVector<SString> m_labels;
