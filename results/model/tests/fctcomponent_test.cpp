@@ -93,6 +93,7 @@ TEST(FctComponents, CallersAndCallees) {
     r->LinkFrom(from);
     r->LinkTo(to);
   };
+  (new CMvCall)->LinkFrom(f);  // no callee yet: neither counted nor numbered
   relate(new CMvCall, f, g);
   relate(new CMvUse, f, k);  // not a call: skipped
   relate(new CMvCall, f, h);
@@ -100,7 +101,9 @@ TEST(FctComponents, CallersAndCallees) {
 
   EXPECT_EQ(f->GetCallingCount(), 2);
   EXPECT_EQ(f->GetCalledCount(), 1);
+  EXPECT_EQ(f->GetCallingIndex(g), 0);
   EXPECT_EQ(f->GetCallingIndex(h), 1);
+  EXPECT_EQ(f->GetCallingAt(0), g);
   EXPECT_EQ(f->GetCallingIndex(k), -1);
   EXPECT_EQ(f->GetCalledIndex(k), 0);
   EXPECT_EQ(f->GetCallingAt(1), h);
