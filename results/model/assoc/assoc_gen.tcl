@@ -84,10 +84,11 @@ foreach line [split $text \n] {
             lappend numbers $number
             if {$plural eq "-"} { set plural ${end}s }
             set rec [dict create class $cls end $end plural $plural target $target mult $mult \
-                         own $own back $back number $number lastpos 0 nomap 0 afterset "" \
-                         afteradd "" beforeremove "" beforeunset "" virtualget 0 where $where]
+                         own $own back $back number $number lastpos 0 nomap 0 unlinkdel 0 \
+                         afterset "" afteradd "" beforeremove "" beforeunset "" virtualget 0 \
+                         where $where]
             foreach f [lrange $words 9 end] {
-                if {$f in {lastpos nomap virtualget}} {
+                if {$f in {lastpos nomap unlinkdel virtualget}} {
                     dict set rec $f 1
                 } elseif {[regexp {^(afterset|beforeunset|afteradd|beforeremove):(\w+)$} $f -> flag hook]} {
                     dict set rec $flag $hook
@@ -96,11 +97,15 @@ foreach line [split $text \n] {
                 }
             }
             set multName [dict get {one to-one many to-many slots slots} $mult]
-            foreach f {lastpos afteradd beforeremove} {
-                if {$mult ne "many" && [dict get $rec $f] ni {0 ""}} { fail "$where: $f on a $multName end" }
+            if {$mult ne "many" && [dict get $rec lastpos]} { fail "$where: lastpos on a $multName end" }
+            foreach f {afteradd beforeremove} {
+                if {$mult eq "one" && [dict get $rec $f] ne ""} { fail "$where: $f on a $multName end" }
             }
             foreach f {afterset beforeunset virtualget} {
                 if {$mult ne "one" && [dict get $rec $f] ni {0 ""}} { fail "$where: $f on a $multName end" }
+            }
+            if {[dict get $rec unlinkdel] && ($mult eq "one" || $own ne "own")} {
+                fail "$where: unlinkdel on an end that does not own a list"
             }
             if {[info exists endByName($cls,$end)]} { fail "$where: end $cls.$end declared twice" }
             set endByName($cls,$end) $rec
@@ -297,6 +302,7 @@ foreach c $classes {
         dict with rec {
             set del [expr {$own eq "own" ? " delete t;" : ""}]
             if {$mult eq "one" && $forget eq "" && $del eq ""} {
+                # A one-way reference: nothing to tell.
                 lappend s "  m_p$end.p = nullptr;"
             } elseif {$mult eq "one"} {
                 lappend s "  if ($target* t = m_p$end.p) \{"
@@ -435,6 +441,7 @@ foreach c $classes {
                 lappend s "void $c\::Unlink$end\($target* t) \{"
                 lappend s "  Remove$end\(t);"
                 if {$leave ne ""} { lappend s "  if (t) $leave" }
+                if {$unlinkdel} { lappend s "  delete t;" }
                 lappend s "\}" ""
                 lappend s "int $c\::Map$plural\([mapCallback $target] callback, void* data) \{"
                 lappend s "  for (MvPosition position = $f.GetHeadPosition(); position;) \{"

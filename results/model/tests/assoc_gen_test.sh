@@ -35,6 +35,9 @@ end CMvB A - CMvA one ref - 10' 'end number 10 used twice'
 check undeclared 'end CMvA C - CMvC one ref - 10' 'class CMvC not declared'
 check nokind 'class CMvC CMvMapObject c.h' 'class CMvC has no kind'
 check flag 'end CMvA B - CMvB one ref - 10 lastpos' 'lastpos on a to-one end'
+check slots-flag 'end CMvA B - CMvB slots own - 10 lastpos' 'lastpos on a slots end'
+check unlinkdel 'end CMvA B - CMvB many ref - 10 unlinkdel' 'unlinkdel on an end that does not own a list'
+check multiplicity 'end CMvA B - CMvB some ref - 10' 'multiplicity some is not one, many or slots'
 check add-hook 'end CMvA B - CMvB one ref - 10 afteradd:Enter' 'afteradd on a to-one end'
 check missing-back 'end CMvA B - CMvB one ref CMvB.X 10' 'back end CMvB.X is not declared'
 check multiplicity 'end CMvA B - CMvB two ref - 10' 'multiplicity two is not one, many or slots'
@@ -65,6 +68,15 @@ for want in 'CMvB\* GetBsAt(int index) const' 'int FindBsIndex(CMvB\* element) c
 done
 grep -q 'm_vBs.Clear(t);' "$WORK/slots.cpp" || fail "slots teardown does not clear every slot"
 grep -q '#include "x.h"' "$WORK/slots.cpp" || fail "outside header not included"
+
+# A slots end takes the to-many hooks and unlinkdel; Remove empties one slot.
+printf '%s\n' "$base" 'end CMvA Bs - CMvB slots own CMvB.A 10 afteradd:Enter beforeremove:Leave unlinkdel
+end CMvB A - CMvA one ref CMvA.Bs 11' >"$WORK/hooks.assoc"
+"$TCLSH" "$GEN" "$WORK/hooks.assoc" "$WORK/hooks.h" "$WORK/hooks.cpp" || fail "slots hooks refused"
+for want in 'm_vBs.AddTail(element);' 'Enter(element);' 'Leave(element);' 'm_vBs.Remove(element);' \
+    'delete t;'; do
+  grep -qF "$want" "$WORK/hooks.cpp" || fail "slots source lacks $want"
+done
 
 [ "$fails" = 0 ] || exit 1
 echo "ok"

@@ -20,27 +20,7 @@ using mrv::test::Mapped;
 
 namespace {
 
-// Counts deletions through the root's user-data hook: each tracked object carries an id as user
-// data, and a second deletion of one id is a fault the test reports.
-class DeletionLog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    deleted().clear();
-    CMvMapObject::m_pfnFreeUserData = [](const CMvMapObject* o) { ++deleted()[o->GetUserData()]; };
-  }
-  void TearDown() override { CMvMapObject::m_pfnFreeUserData = nullptr; }
-
-  static std::map<std::uintptr_t, int>& deleted() {
-    static std::map<std::uintptr_t, int> log;
-    return log;
-  }
-  template <class T>
-  static T* Tracked(T* object, std::uintptr_t id) {
-    object->SetUserData(id);
-    return object;
-  }
-  static int Times(std::uintptr_t id) { return deleted().count(id) ? deleted()[id] : 0; }
-};
+using mrv::test::DeletionLog;
 
 CMvComponent* Linked(CMvComponent* c, CMvProject* project) {
   c->LinkProject(project);

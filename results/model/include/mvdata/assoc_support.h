@@ -1,6 +1,7 @@
 // What the generated association members of the model classes are built from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "nubbase/containers.h"
@@ -35,9 +36,9 @@ class MvRefList : public MList<T*> {
   MvRefList& operator=(const MvRefList&) { return *this; }
 };
 
-// A to-many end kept in slots: an element removed leaves a null slot (a hole) and the other
-// elements keep their indexes. Walk positions are 1-based slot indexes, null past the end.
-// Copies start empty, as above.
+// A to-many end kept in numbered slots (from 0): an element removed leaves a null slot (a hole)
+// and the other elements keep their indexes. Walk positions are 1-based slot indexes, null past
+// the end; walks pass over holes. Copies start empty, as above.
 template <class T>
 class MvRefSlots {
  public:
@@ -45,25 +46,47 @@ class MvRefSlots {
   MvRefSlots(const MvRefSlots&) {}
   MvRefSlots& operator=(const MvRefSlots&) { return *this; }
 
-  void AddTail(T* element) { m_slots.push_back(element); }
-  // Empties the first slot holding element; false when none does.
-  bool Remove(T* element) {
-    int index = Find(element);
-    if (index < 0) return false;
-    m_slots[index] = nullptr;
+  // Fills a new slot at the end; returns its index.
+  int AddTail(T* element) {
+    m_slots.push_back(element);
+    return GetCount() - 1;
+  }
+  // Puts element (or a hole, for null) in an existing slot; false, storing nothing, outside
+  // the slots.
+  bool SetAt(int index, T* element) {
+    if (index < 0 || index >= GetCount()) return false;
+    m_slots[static_cast<std::size_t>(index)] = element;
     return true;
   }
-  bool IsPresent(T* element) const { return Find(element) >= 0; }
+  // Empties the first slot holding element; false when none does.
+  bool Remove(const T* element) {
+    int index = Find(element);
+    if (index < 0) return false;
+    m_slots[static_cast<std::size_t>(index)] = nullptr;
+    return true;
+  }
+  // Empties every slot holding element (the teardown deletes an element once).
+  void Clear(const T* element) {
+    if (!element) return;
+    for (T*& slot : m_slots)
+      if (slot == element) slot = nullptr;
+  }
+  void RemoveAll() { m_slots.clear(); }
+
+  bool IsPresent(const T* element) const { return Find(element) >= 0; }
   int GetCount() const { return static_cast<int>(m_slots.size()); }
   // The element of a slot; null for a hole and outside the slots.
-  T* GetAt(int index) const { return index >= 0 && index < GetCount() ? m_slots[index] : nullptr; }
+  T* GetAt(int index) const {
+    return index >= 0 && index < GetCount() ? m_slots[static_cast<std::size_t>(index)] : nullptr;
+  }
   // The first slot holding element; -1 when none does (a hole holds no element).
-  int Find(T* element) const {
+  int Find(const T* element) const {
     if (!element) return -1;
     for (int i = 0; i < GetCount(); ++i)
-      if (m_slots[i] == element) return i;
+      if (m_slots[static_cast<std::size_t>(i)] == element) return i;
     return -1;
   }
+
   MvPosition GetHeadPosition() const { return From(0); }
   // The element at the position; the position moves to the next filled slot. A slot emptied
   // since the position was taken is passed over, so a walk may remove what it met.
@@ -76,19 +99,14 @@ class MvRefSlots {
     }
     slot = static_cast<int>(reinterpret_cast<std::intptr_t>(here)) - 1;
     position = From(slot + 1);
-    return m_slots[slot];
+    return m_slots[static_cast<std::size_t>(slot)];
   }
-  // Empties every slot holding element (the teardown deletes an element once).
-  void Clear(T* element) {
-    for (T*& slot : m_slots)
-      if (slot == element) slot = nullptr;
-  }
-  void RemoveAll() { m_slots.clear(); }
 
  private:
   MvPosition From(int slot) const {
     for (; slot < GetCount(); ++slot)
-      if (m_slots[slot]) return reinterpret_cast<MvPosition>(static_cast<std::intptr_t>(slot) + 1);
+      if (m_slots[static_cast<std::size_t>(slot)])
+        return reinterpret_cast<MvPosition>(static_cast<std::intptr_t>(slot) + 1);
     return nullptr;
   }
 

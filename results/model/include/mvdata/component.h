@@ -14,6 +14,13 @@ class CMvQualityModel;
 class CMvBasicMetric;
 class CMvLanguage;
 class CEntity;
+class CMvStatement;
+class CMvStmtCtrl;
+class CMvBranch;
+class CMvDecision;
+class CMvDynamicFile;
+class CMvStatementExec;
+class CMvTest;
 
 class CMvComponent : public CMvCtxtObject {
   MV_ASSOC_CMvComponent
@@ -205,10 +212,85 @@ class CMvFctComponent : public CMvComponent {
   int GetSpecifier() const { return m_specifier; }
   const SString& GetSignature() const { return m_signature; }
 
+  // The statement slots: AddStatement appends and numbers the statement; SetStatementAt puts a
+  // statement into an existing slot (false when there is none) and makes it this function's;
+  // FindStatementIndex (generated) gives a statement's slot.
+  bool SetStatementAt(int index, CMvStatement* statement);
+  CMvStatement* FindPrevStatement(CMvStatement* statement) const;
+  CMvStatement* FindNextStatement(CMvStatement* statement) const;
+  int GetNextCallNumber() { return ++m_nCallCounter; }
+
+  // The functions this one calls (the far ends of its outgoing call relations) and those that
+  // call it, in the order of its relation lists. Cursors rest on call relations.
+  MvPosition GetFirstCallingPosition() const;
+  CMvFctComponent* GetNextCalling(MvPosition& position) const;
+  MvPosition GetFirstCalledPosition() const;
+  CMvFctComponent* GetNextCalled(MvPosition& position) const;
+  int GetCallingCount() const;
+  int GetCalledCount() const;
+  int GetCallingIndex(const CMvFctComponent* function) const;
+  int GetCalledIndex(const CMvFctComponent* function) const;
+  CMvFctComponent* GetCallingAt(int index) const;
+  int MapCallings(MvMapCallback callback, void* data);
+  int MapCalleds(MvMapCallback callback, void* data);
+  // The counts within the project's current domain: 0 when this function is outside it.
+  int GetDomainCallingCount() const;
+  int GetDomainCalledCount() const;
+
+  // This function's record for test, made when there is none yet.
+  CMvStatementExec* GetStatementExec(CMvTest* test);
+  // The branches of its control statements, Ada loops left out; cached once non-zero.
+  int GetDDPsCount();
+  int GetExecutedDDPsCount(CMvTest* test);
+  bool GetDDPCovered(int index, const CMvStatementExec* record) const;
+  // With a null test, the stored figure; otherwise the test's own, 0 without DDPs.
+  using CMvComponent::GetDDPCoverage;
+  using CMvComponent::GetMCDCCoverage;
+  double GetDDPCoverage(CMvTest* test);
+  bool HasMcdc() const;
+  CMvDecision* GetDecision(int decisionNumber) const;
+  int GetStaticVectorsCount() const;
+  int GetExecutedVectorsCount(CMvTest* test) const;
+  double GetMCDCCoverage(CMvTest* test) const;
+
+  // Per DDP, how many tests of file executed it and the first of them.
+  void GetDDPImprovement(CMvDynamicFile* file, SVector<int>& counts, SVector<CMvTest*>& firstTests);
+  // The share of this function's DDPs that test alone executed within its dynamic file.
+  double GetDDPImprovement(CMvTest* test);
+  double GetMCDCImprovement(CMvTest* test);
+  // Rows per test: name, coverage, improvement, exit status, description, test.
+  void GetTestsDDP(SVector<SString>& names, SVector<float>& coverage, SVector<float>& improvement,
+                   SVector<int>& statuses, SVector<SString>& descriptions,
+                   SVector<CMvTest*>& tests);
+  void GetTestsMCDC(SVector<SString>& names, SVector<float>& coverage, SVector<float>& improvement,
+                    SVector<int>& statuses, SVector<SString>& descriptions,
+                    SVector<CMvTest*>& tests);
+  void GetTestsDDPMCDC(SVector<SString>& names, SVector<float>& ddpCoverage,
+                       SVector<float>& ddpImprovement, SVector<float>& mcdcCoverage,
+                       SVector<float>& mcdcImprovement, SVector<int>& statuses,
+                       SVector<SString>& descriptions, SVector<CMvTest*>& tests);
+
+  // Searches of the control-graph loaders ("kind" is a statement kind).
+  CMvStmtCtrl* FindStatement(int kind, int numDDP) const;
+  CMvStatement* FindNumStatement(int num) const;
+  CMvStatement* FindStatementException(int from, int kind) const;
+  CMvStmtCtrl* FindLastCtrlStatement(int kind) const;
+  CMvStmtCtrl* FindLastCtrlStatement(int kind, CMvBranch* branch) const;
+  CMvStmtCtrl* FindBranchSource(int kind) const;
+  void CloseStmtCtrl(int kind);
+  bool FindLastStatement(int kind, CMvBranch* branch, const char16_t* instruction);
+  CMvStatement* FindStatementAtLine(int line, int numDDP) const;
+  CMvStatement* FindStmtCtrlAtLine(int line, int numDDP) const;
+
  private:
+  void NoteStatementIndex(CMvStatement* statement);
+  void DropTested(CMvStatementExec* record);
+
   SString m_scope;
   int m_specifier = 0;
   SString m_signature;
+  int m_nCallCounter = 0;
+  int m_nDDPCount = 0;
 };
 
 class CMvFunction : public CMvFctComponent {

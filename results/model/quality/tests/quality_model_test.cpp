@@ -12,10 +12,9 @@
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
-#include "quality_test_util.h"
 
-using mrv::test::DeletionLog;
 using mrv::test::Mapped;
+using mrv::test::ScopedDeletionLog;
 
 namespace {
 
@@ -179,9 +178,9 @@ TEST(QualityModelSlots, RemovedMetricLeavesAHoleAndANewOneTakesANewSlot) {
 }
 
 TEST(QualityModelSlots, MetricHeldTwiceKeepsItsSecondSlotAndIsDeletedOnce) {
-  DeletionLog log;
+  ScopedDeletionLog log;
   auto* model = new CMvQualityModel;
-  auto* metric = DeletionLog::Tracked(NewMetric('F'), 1);
+  auto* metric = ScopedDeletionLog::Tracked(NewMetric('F'), 1);
   model->LinkMetric(metric);
   model->AddMetric(metric);
   EXPECT_EQ(model->GetMetricCount(), 2);
@@ -191,14 +190,14 @@ TEST(QualityModelSlots, MetricHeldTwiceKeepsItsSecondSlotAndIsDeletedOnce) {
   model->AddMetric(metric);
   EXPECT_EQ(model->GetMetricCount(), 3);
   delete model;
-  EXPECT_EQ(DeletionLog::Times(1), 1);
+  EXPECT_EQ(ScopedDeletionLog::Times(1), 1);
 }
 
 TEST(QualityModelLists, CriteriaAndFactorsListedTwiceAreRemovedNodeByNodeAndDeletedOnce) {
-  DeletionLog log;
+  ScopedDeletionLog log;
   auto* model = new CMvQualityModel;
-  auto* criterion = DeletionLog::Tracked(NewCriteria('C'), 1);
-  auto* factor = DeletionLog::Tracked(NewFactor('O'), 2);
+  auto* criterion = ScopedDeletionLog::Tracked(NewCriteria('C'), 1);
+  auto* factor = ScopedDeletionLog::Tracked(NewFactor('O'), 2);
   auto* other = NewCriteria('F');
   model->LinkCriteria(criterion);
   model->LinkCriteria(other);
@@ -214,8 +213,8 @@ TEST(QualityModelLists, CriteriaAndFactorsListedTwiceAreRemovedNodeByNodeAndDele
   model->AddCriteria(criterion);
   EXPECT_EQ(model->GetFactorCount(), 2);
   delete model;
-  EXPECT_EQ(DeletionLog::Times(1), 1);
-  EXPECT_EQ(DeletionLog::Times(2), 1);
+  EXPECT_EQ(ScopedDeletionLog::Times(1), 1);
+  EXPECT_EQ(ScopedDeletionLog::Times(2), 1);
 }
 
 TEST(QualityModelLookups, ByMnemonicOrNameInScopeOrder) {
@@ -418,35 +417,36 @@ TEST(QualityModelFile, ModelsOfTheFileAndTheirLanguages) {
 }
 
 TEST(QualityModelLifecycle, DeletesFactorsThenCriteriaThenMetricsAndLeavesItsFile) {
-  DeletionLog log;
+  ScopedDeletionLog log;
   CMvQualityModelFile file;
   auto* model = new CMvQualityModel;
   model->LinkQualityModelFile(&file);
-  auto* metric = DeletionLog::Tracked(NewMetric('F'), 4);
-  model->LinkMetric(DeletionLog::Tracked(NewMetric('C'), 5));
+  auto* metric = ScopedDeletionLog::Tracked(NewMetric('F'), 4);
+  model->LinkMetric(ScopedDeletionLog::Tracked(NewMetric('C'), 5));
   model->LinkMetric(metric);
   delete model->GetMetricAt(0);  // a hole
   model->AddMetric(metric);      // and held twice
-  auto* criterion = DeletionLog::Tracked(NewCriteria('F'), 3);
-  criterion->LinkCriteriaCategory(DeletionLog::Tracked(new CMvCriteriaCategory(u"a", 0, 1, 1), 2));
+  auto* criterion = ScopedDeletionLog::Tracked(NewCriteria('F'), 3);
+  criterion->LinkCriteriaCategory(
+      ScopedDeletionLog::Tracked(new CMvCriteriaCategory(u"a", 0, 1, 1), 2));
   model->LinkCriteria(criterion);
-  model->LinkFactor(DeletionLog::Tracked(NewFactor('F'), 1));
+  model->LinkFactor(ScopedDeletionLog::Tracked(NewFactor('F'), 1));
   delete model;
-  EXPECT_EQ(DeletionLog::Order(), (std::vector<std::uintptr_t>{5, 1, 2, 3, 4}));
+  EXPECT_EQ(ScopedDeletionLog::Order(), (std::vector<std::uintptr_t>{5, 1, 2, 3, 4}));
   EXPECT_EQ(file.GetQualityModelCount(), 0);
 }
 
 TEST(QualityModelLifecycle, ZeroRefForgetsEveryReferenceAndDeletesNothing) {
-  DeletionLog log;
+  ScopedDeletionLog log;
   auto* file = new CMvQualityModelFile;
-  auto* model = DeletionLog::Tracked(new CMvQualityModel, 1);
+  auto* model = ScopedDeletionLog::Tracked(new CMvQualityModel, 1);
   model->LinkQualityModelFile(file);
   CMvLanguage language(1, u"C");
   model->LinkLanguage(&language);
-  auto* metric = DeletionLog::Tracked(NewMetric('F'), 2);
-  auto* criterion = DeletionLog::Tracked(NewCriteria('C'), 3);
-  auto* category = DeletionLog::Tracked(new CMvCriteriaCategory(u"a", 0, 1, 1), 4);
-  auto* factor = DeletionLog::Tracked(NewFactor('O'), 5);
+  auto* metric = ScopedDeletionLog::Tracked(NewMetric('F'), 2);
+  auto* criterion = ScopedDeletionLog::Tracked(NewCriteria('C'), 3);
+  auto* category = ScopedDeletionLog::Tracked(new CMvCriteriaCategory(u"a", 0, 1, 1), 4);
+  auto* factor = ScopedDeletionLog::Tracked(NewFactor('O'), 5);
   model->LinkMetric(metric);
   model->LinkCriteria(criterion);
   criterion->LinkCriteriaCategory(category);
@@ -469,27 +469,27 @@ TEST(QualityModelLifecycle, ZeroRefForgetsEveryReferenceAndDeletesNothing) {
   EXPECT_EQ(criterion->GetCriteriaCategoryCount(), 0);
   EXPECT_EQ(category->GetCriteria(), nullptr);
   delete model;
-  EXPECT_EQ(DeletionLog::Order(), std::vector<std::uintptr_t>{1});
+  EXPECT_EQ(ScopedDeletionLog::Order(), std::vector<std::uintptr_t>{1});
   for (CMvMapObject* o :
        std::initializer_list<CMvMapObject*>{metric, factor, file, criterion, category})
     delete o;
-  for (std::uintptr_t id : {1, 2, 3, 4, 5}) EXPECT_EQ(DeletionLog::Times(id), 1) << id;
+  for (std::uintptr_t id : {1, 2, 3, 4, 5}) EXPECT_EQ(ScopedDeletionLog::Times(id), 1) << id;
 }
 
 TEST(QualityModelFile, ProjectFindsTheModelOfItsLanguageAndOwnsTheFile) {
-  DeletionLog log;
+  ScopedDeletionLog log;
   CMvLanguage c(1, u"C"), java(2, u"Java");
   auto* project = new CMvProject;
   project->SetLanguage(&c);
   EXPECT_EQ(project->GetQualityModel(), nullptr);  // no file
-  auto* file = DeletionLog::Tracked(new CMvQualityModelFile, 1);
+  auto* file = ScopedDeletionLog::Tracked(new CMvQualityModelFile, 1);
   auto* javaModel = new CMvQualityModel;
   javaModel->LinkLanguage(&java);
   file->LinkQualityModel(javaModel);
   project->LinkQualityModelFile(file);
   EXPECT_EQ(file->GetProject(), project);
   EXPECT_EQ(project->GetQualityModel(), nullptr);  // none for C yet
-  auto* cModel = DeletionLog::Tracked(new CMvQualityModel, 2);
+  auto* cModel = ScopedDeletionLog::Tracked(new CMvQualityModel, 2);
   cModel->LinkLanguage(&c);
   file->LinkQualityModel(cModel);
   EXPECT_EQ(project->GetQualityModel(), cModel);
@@ -505,8 +505,8 @@ TEST(QualityModelFile, ProjectFindsTheModelOfItsLanguageAndOwnsTheFile) {
   project->SetRef(file, 10);
   EXPECT_EQ(project->GetQualityModel(), cModel);
   delete project;  // the file, and so its models, die with the project
-  EXPECT_EQ(DeletionLog::Times(1), 1);
-  EXPECT_EQ(DeletionLog::Times(2), 1);
+  EXPECT_EQ(ScopedDeletionLog::Times(1), 1);
+  EXPECT_EQ(ScopedDeletionLog::Times(2), 1);
 }
 
 }  // namespace

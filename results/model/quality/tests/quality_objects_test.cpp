@@ -14,10 +14,9 @@
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
 #include "mvdata/values.h"
-#include "quality_test_util.h"
 
-using mrv::test::DeletionLog;
 using mrv::test::Mapped;
+using mrv::test::ScopedDeletionLog;
 
 namespace {
 
@@ -235,18 +234,18 @@ TEST(QualityObjects, DependentsAndBasicMetricAreOneSided) {
 }
 
 TEST(QualityObjects, CriterionDeletesItsCategoriesOnce) {
-  DeletionLog log;
+  ScopedDeletionLog log;
   CMvQualityModel model;
-  auto* criterion = DeletionLog::Tracked(new CMvFunctionCriteria, 1);
+  auto* criterion = ScopedDeletionLog::Tracked(new CMvFunctionCriteria, 1);
   model.LinkCriteria(criterion);
   for (std::uintptr_t id : {2, 3})
     criterion->LinkCriteriaCategory(
-        DeletionLog::Tracked(new CMvCriteriaCategory(u"c", 0, 1, 1), id));
-  auto* factor = DeletionLog::Tracked(new CMvFactor, 4);
-  factor->LinkFactorCategory(DeletionLog::Tracked(new CMvFactorCategory(u"f", 0, 1), 5));
+        ScopedDeletionLog::Tracked(new CMvCriteriaCategory(u"c", 0, 1, 1), id));
+  auto* factor = ScopedDeletionLog::Tracked(new CMvFactor, 4);
+  factor->LinkFactorCategory(ScopedDeletionLog::Tracked(new CMvFactorCategory(u"f", 0, 1), 5));
   delete criterion;
   delete factor;
-  EXPECT_EQ(DeletionLog::Order(), (std::vector<std::uintptr_t>{2, 3, 1, 5, 4}));
+  EXPECT_EQ(ScopedDeletionLog::Order(), (std::vector<std::uintptr_t>{2, 3, 1, 5, 4}));
   EXPECT_EQ(model.GetCriteriaCount(), 0);
 }
 
