@@ -22,10 +22,10 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 #include "nubbase/format.h"
-#include "quality_test_util.h"
+#include "model_test_util.h"
 
 using mrv::test::CapturedErrors;
-using mrv::test::DeletionLog;
+using mrv::test::ScopedDeletionLog;
 using mrv::test::Mapped;
 
 namespace {
@@ -513,13 +513,13 @@ TEST_F(Formulas, AMetricReachingItselfIsUndefinedThere) {
 }
 
 TEST(FormulaTrees, LeavesGatherAtTheRootAndDieWithIt) {
-  DeletionLog log;
-  auto* a = DeletionLog::Tracked(new CMvMetricExpr(u"a", false), 1);
-  auto* b = DeletionLog::Tracked(new CMvMetricExpr(u"b", false), 2);
-  auto* k = DeletionLog::Tracked(new CMvCriteriaExpr(u"k", false), 3);
-  auto* inner = DeletionLog::Tracked(Op(u"+", a, b), 4);
+  ScopedDeletionLog log;
+  auto* a = ScopedDeletionLog::Tracked(new CMvMetricExpr(u"a", false), 1);
+  auto* b = ScopedDeletionLog::Tracked(new CMvMetricExpr(u"b", false), 2);
+  auto* k = ScopedDeletionLog::Tracked(new CMvCriteriaExpr(u"k", false), 3);
+  auto* inner = ScopedDeletionLog::Tracked(Op(u"+", a, b), 4);
   EXPECT_EQ(a->GetBinaryExpr(), inner);
-  auto* root = DeletionLog::Tracked(Op(u"*", inner, nullptr), 5);
+  auto* root = ScopedDeletionLog::Tracked(Op(u"*", inner, nullptr), 5);
   root->SetRef(k, 4);  // the right operand, through the generic reference operations
   EXPECT_EQ(Mapped([&](auto cb, void* d) { return root->MapRef(101, cb, d); }), (Objects{a, b, k}));
   EXPECT_EQ(inner->GetDependsCount(), 0);
@@ -534,7 +534,7 @@ TEST(FormulaTrees, LeavesGatherAtTheRootAndDieWithIt) {
   EXPECT_EQ(root->GetDependsCount(), 3);
 
   delete root;  // right operand, then left: the inner node, then its operands
-  EXPECT_EQ(DeletionLog::Order(), (std::vector<std::uintptr_t>{3, 2, 1, 4, 5}));
+  EXPECT_EQ(ScopedDeletionLog::Order(), (std::vector<std::uintptr_t>{3, 2, 1, 4, 5}));
 }
 
 TEST(FormulaTrees, ReplacedOperandIsDetachedNotDeletedAndZeroRefForgets) {
