@@ -10,6 +10,7 @@
 #include <vtp.h>
 
 #include "Riri_f.h"
+#include "Riri_tokens.h"
 
 #include <treekit/riri.h>
 #include <treekit/vtp_ast.h>
@@ -183,6 +184,19 @@ TEST(RiriFormalism, OperatorsPhylaAndFramesInTheirOrder) {
     EXPECT_EQ(frames[i].frame->atomType, frames[i].type);
     EXPECT_EQ(frames[i].frame->controls, frames[i].controls);
   }
+}
+
+// The scanner and the grammar agree on these codes: selectors, then keywords, then the texts,
+// then the punctuation, each in the order of its table.
+TEST(RiriFormalism, TokenCodesFollowTheirTables) {
+  namespace tok = Riri_tokens;
+  const int codes[][2] = {
+      {tok::ENTR0, 257},  {tok::E_SEP, 258},       {tok::E_CONTEXT_OR_ELEM, 293},
+      {tok::KWRD0, 294},  {tok::K_do, 295},        {tok::K_prettyprinter, 319},
+      {tok::CBLOCK, 320}, {tok::IDENT, 321},       {tok::NUMBER, 322},
+      {tok::STRING, 323}, {tok::XIDENT, 324},      {tok::T_041, 325},
+      {tok::T_175, 348},  {tok::ERROR_TOKEN, 349}, {tok::RarodVoidToken, 350}};
+  for (const auto& c : codes) EXPECT_EQ(c[0], c[1]);
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST(RiriParse, DescriptionsAndFragmentsGiveTheirTrees) {
       {"[CODE_OPT] %{ a }}\n}% ", "code\" a }}\n\""},
       {"[COMMENT]", "meta\"comment\""},
       {"  [LIST] *", "ulist"},
+      // "-->" starts a comment.
+      {"[ELEMS] $x -->$y", "(elems (context_elem void (reccall void ident\"x\")))"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -113,6 +115,10 @@ TEST(RiriParse, UnrecoverableInputsBecomeOneErrorTree) {
       {"[BOOL_EXP] a == b and c < d", "Syntax error at line 1, col 18"},
       {"prettyprinter of C is end prettyprinter", "Syntax error at line 1, col 19"},
       {"", "Syntax error at line 1, col 0"},
+      // "12ab" is a number then an identifier; a carriage return or a lone "=" is the error token.
+      {"[ARGS] 12ab", "Syntax error at line 1, col 9"},
+      {"[ELEM] $x\r\n", "Syntax error at line 1, col 9"},
+      {"[ELEM] $x = $y", "Syntax error at line 1, col 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
