@@ -3,8 +3,6 @@
 // token reader, the comments and RIRI_Parse.
 #include "treekit/riri.h"
 
-#include <vector>
-
 // The generated header declares with the kit's names: they come first.
 #include <stdvm.h>
 #include <vtp.h>
@@ -40,16 +38,6 @@ LR_Engine& Engine() {
 
 int Dispatch(int rule, const int* values) { return Riri_Dispatch(rule, values); }
 
-// A word of the generated tables: texts of length L start at position ind[L-1], and the code
-// of the n-th text (from 1) is zero + n; -1 when the word is not there.
-int SearchWord(const char* const* texts, const int* ind, int longest, int zero) {
-  if (longest <= 0) return -1;
-  std::vector<int> firstCodes;
-  firstCodes.reserve(static_cast<std::size_t>(longest));
-  for (int l = 0; l < longest; ++l) firstCodes.push_back(zero + ind[l]);
-  return Parser_SearchTable(texts, firstCodes.data(), longest);
-}
-
 int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
 
 // A comment before (0) or after (1) its node joins the node's prefix or postfix comment list.
@@ -73,7 +61,7 @@ int Action() {
       yylstart = RIRI_SCAN_SC_INITIAL;
       Parser_DelLeft(1);
       Parser_DelRight(1);
-      const int code = SearchWord(entrytab, entryind, entrymax, tok::ENTR0);
+      const int code = Parser_SearchCountedTable(entrytab, entryind, entrymax, tok::ENTR0);
       return code >= 0 ? code : tok::ERROR_TOKEN;
     }
     case RIRI_SCAN_TO_NORMAL:
@@ -82,7 +70,7 @@ int Action() {
       return -1;
     case RIRI_SCAN_RETURN: return riri_scan_returns[rule];
     case RIRI_SCAN_IDENTIFIER: {
-      const int code = SearchWord(keywdtab, keywdind, keywdmax, tok::KWRD0);
+      const int code = Parser_SearchCountedTable(keywdtab, keywdind, keywdmax, tok::KWRD0);
       return code >= 0 ? code : tok::IDENT;
     }
     case RIRI_SCAN_XIDENT: Parser_AdjustChar('\''); return tok::XIDENT;
