@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 char* yytext = nullptr;
 int yyleng = 0;
@@ -222,6 +223,14 @@ int Parser_SearchTable(const char* const* texts, const int* firstCodes, int long
 
 int Parser_SearchITable(const char* const* texts, const int* firstCodes, int longest) {
   return Search(texts, firstCodes, longest, true);
+}
+
+int Parser_SearchCountedTable(const char* const* texts, const int* ind, int longest, int zero) {
+  if (longest <= 0) return -1;
+  std::vector<int> firstCodes;
+  firstCodes.reserve(static_cast<std::size_t>(longest));
+  for (int l = 0; l < longest; ++l) firstCodes.push_back(zero + ind[l]);
+  return Search(texts, firstCodes.data(), longest, false);
 }
 
 void Parser_DelLeft(int n) {

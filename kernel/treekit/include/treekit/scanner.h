@@ -50,6 +50,10 @@ void yyKlUnput(int ch);
 int Parser_SearchTable(const char* const* texts, const int* firstCodes, int longest);
 // The same, where a character of yytext also matches the keyword's character plus 32.
 int Parser_SearchITable(const char* const* texts, const int* firstCodes, int longest);
+// Lookup of yytext in a table as the ZIROR compiler writes it (<name>tab, <name>ind, <name>max):
+// texts of length L begin at the ind[L-1]-th text, and the n-th text (from 1) has the code
+// zero + n. Returns the code or -1.
+int Parser_SearchCountedTable(const char* const* texts, const int* ind, int longest, int zero);
 
 // In-place edits of the matched text, keeping yyleng right.
 void Parser_DelLeft(int n);

@@ -4,7 +4,6 @@
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 // The generated header declares with the kit's names: they come first.
 #include <stdvm.h>
@@ -53,9 +52,7 @@ int Action() {
     case CALC_SCAN_RETURN: return calc_scan_returns[rule];
     case CALC_SCAN_NUM: return tok::NUM;
     case CALC_SCAN_IDENTIFIER: {
-      std::vector<int> firstCodes;
-      for (int l = 0; l < keywdmax; ++l) firstCodes.push_back(tok::KWRD0 + keywdind[l]);
-      const int code = Parser_SearchTable(keywdtab, firstCodes.data(), keywdmax);
+      const int code = Parser_SearchCountedTable(keywdtab, keywdind, keywdmax, tok::KWRD0);
       return code >= 0 ? code : tok::ID;
     }
     default: return tok::ERROR_TOKEN;

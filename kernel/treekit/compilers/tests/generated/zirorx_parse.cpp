@@ -4,7 +4,6 @@
 #include "generated/zirorx.h"
 
 #include <cstdio>
-#include <vector>
 
 // The generated header declares with the kit's names: they come first.
 #include <stdvm.h>
@@ -42,14 +41,6 @@ LR_Engine& Engine() {
 
 int Dispatch(int rule, const int* values) { return ZirorX_Dispatch(rule, values); }
 
-// A word of the generated tables: texts of length L start at position ind[L-1], and the code
-// of the n-th text (from 1) is zero + n.
-int SearchWord(const char* const* texts, const int* ind, int longest, int zero) {
-  std::vector<int> firstCodes;
-  for (int l = 0; l < longest; ++l) firstCodes.push_back(zero + ind[l]);
-  return longest > 0 ? Parser_SearchTable(texts, firstCodes.data(), longest) : -1;
-}
-
 int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
 
 void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS*, CIO_PositionS*) {
@@ -72,7 +63,7 @@ int Action() {
       yylstart = ZIRORX_SCAN_SC_INITIAL;
       Parser_DelLeft(1);
       Parser_DelRight(1);
-      const int code = SearchWord(entrytab, entryind, entrymax, tok::ENTR0);
+      const int code = Parser_SearchCountedTable(entrytab, entryind, entrymax, tok::ENTR0);
       return code >= 0 ? code : tok::ERROR_TOKEN;
     }
     case ZIRORX_SCAN_TO_NORMAL:
@@ -81,11 +72,11 @@ int Action() {
       return -1;
     case ZIRORX_SCAN_RETURN: return zirorx_scan_returns[rule];
     case ZIRORX_SCAN_IDENTIFIER: {
-      const int code = SearchWord(keywdtab, keywdind, keywdmax, tok::KWRD0);
+      const int code = Parser_SearchCountedTable(keywdtab, keywdind, keywdmax, tok::KWRD0);
       return code >= 0 ? code : tok::IDENT;
     }
     case ZIRORX_SCAN_BRACKET_KEYWORD: {
-      const int code = SearchWord(keywdtab, keywdind, keywdmax, tok::KWRD0);
+      const int code = Parser_SearchCountedTable(keywdtab, keywdind, keywdmax, tok::KWRD0);
       return code >= 0 ? code : tok::ERROR_TOKEN;
     }
     case ZIRORX_SCAN_INT: return tok::INT;
