@@ -25,8 +25,8 @@
 #include "model_test_util.h"
 
 using mrv::test::CapturedErrors;
-using mrv::test::ScopedDeletionLog;
 using mrv::test::Mapped;
+using mrv::test::ScopedDeletionLog;
 
 namespace {
 
