@@ -427,3 +427,121 @@ TEST(RuleGroups, SharedWalkPerModule) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cases run as the module of that name, with header and body file kinds by extension.
+void RunCasesIn(const char* module, const std::vector<Case>& cases) {
+  AuditC_Init_Cxx();
+  Load("METRIC module type LIST ( header *.h ) LIST ( body *.cpp )\n");
+  std::string name = module;
+  auditC_contents.moduleName = name.data();
+  for (const Case& c : cases)
+    EXPECT_EQ(Violations(c), c.lines) << module << ": " << c.rule << " " << c.parameters << "\n"
+                                      << c.source;
+  auditC_contents.moduleName = nullptr;
+  Load("METRIC module type DEFAULT\n");
+}
+
+TEST(Rules, HeaderFiles) {
+  RunCasesIn("src\\shapes.h",
+             {
+                 {"hmclass",
+                  "LIST ( header )",
+                  "class A { class N {}; };\nstruct P { int x; };\nclass B {};\nstruct C { "
+                  "virtual void f(); };\n",
+                  {3, 4}},
+                 {"hmclass", "LIST ( body )", "class A {};\nclass B {};\n", {}},
+                 {"hmdef",
+                  "LIST ( header )",
+                  "void f() {}\ninline void g() {}\nint a, b;\nstatic const int s = 1;\nconst int "
+                  "c = 2;\nextern int e;\nextern int i = 3;\ntypedef int T;\nint h(int);\n"
+                  "namespace n { int m; }\nclass K { int k; void f() {} };\n",
+                  {1, 3, 4, 7, 10}},
+             });
+}
+
+TEST(Rules, IncludeGuards) {
+  const char* guard = "#ifndef FILE_IO_H\n#define FILE_IO_H\nint f(int);\n#endif\n";
+  RunCasesIn(
+      "lib\\file_io.h",
+      {
+          {"hmstruct", "MINMAX 1 4 LIST ( header )", guard, {}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#ifndef FILEIO_H\n#define FILE_IO_H\n#endif\n",
+           {}},
+          {"hmstruct", "MINMAX 1 4 LIST ( header )", "#ifndef IO_H\n#define IO_H\n#endif\n", {1}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#ifndef FILE_IO_H\n#define FILE_IO_H\n#endif\nint g;\n",
+           {1}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#if !defined (FILE_IO_H)\n#define FILE_IO_H\n#endif\n",
+           {}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#if defined (FILE_IO_H)\n#define FILE_IO_H\n#endif\n",
+           {1}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#ifndef FILE_IO_H\nint g;\n#define FILE_IO_H\n#endif\n",
+           {1}},
+          {"hmstruct", "MINMAX 1 4 LIST ( header )", "int g;\n", {1}},
+          // An empty part of the name leaves only the guard's shape to check.
+          {"hmstruct",
+           "MINMAX 2 2 LIST ( header )",
+           "#ifndef OTHER_H\n#define OTHER_H\n#endif\n",
+           {}},
+          {"hmstruct", "MINMAX 1 4 LIST ( body )", "int g;\n", {}},
+      });
+  RunCasesIn("/work/lib/file_io.h", {{"hmstruct", "MINMAX 1 4 LIST ( header )", guard, {}}});
+  // Without a separator or a full stop, the module name is its own base name.
+  RunCasesIn(
+      "fileio",
+      {{"hmstruct", "MINMAX 1 6 LIST ( Unknown )", "#ifndef FILEIO\n#define FILEIO\n#endif\n", {}},
+       {"hmstruct", "MINMAX 1 6 LIST ( Unknown )", "#ifndef FILE\n#define FILE\n#endif\n", {1}}});
+}
+
+TEST(Rules, ClassNamesRepeatTheFileName) {
+  RunCasesIn("shape.cpp", {
+                              {"mname", "MINMAX 1 3", "class ShapeBase {};\nclass Other {};\n", {}},
+                              {"mname",
+                               "MINMAX 1 3",
+                               "struct P { int x; };\nclass Circle {};\n"
+                               "class Shape {};\n",
+                               {2}},
+                          });
+}
+
+TEST(RuleParameters, FileKindsAndPositions) {
+  Params p;
+  TListS* none = Value(p, {Text("LIST")});
+  TListS* header = Value(p, {Text("LIST"), Str(p, "header")});
+  qa_c::RuleRecord* hmclass = Rule("hmclass");
+  ASSERT_EQ(hmclass->parameter(hmclass, header, 0), 0);
+  EXPECT_EQ(hmclass->parameter(hmclass, none, 1), 1);  // at least one kind
+  EXPECT_EQ(Texts(hmclass->texts), (std::vector<std::string>{"header"}));
+
+  TListS* bounds =
+      p.List({Text("rule"), p.List({Text("MINMAX"), Audit_FloatItem(1), Audit_FloatItem(4.9f)}),
+              p.List({Text("LIST"), Str(p, "header")})});
+  TListS* noKinds =
+      p.List({Text("rule"), p.List({Text("MINMAX"), Audit_FloatItem(2), Audit_FloatItem(3)}),
+              p.List({Text("LIST")})});
+  TListS* short_ = p.MinMax(2, 3);
+  qa_c::RuleRecord* hmstruct = Rule("hmstruct");
+  ASSERT_EQ(hmstruct->parameter(hmstruct, bounds, 0), 0);
+  EXPECT_EQ(hmstruct->parameter(hmstruct, noKinds, 1), 1);
+  EXPECT_EQ(hmstruct->parameter(hmstruct, short_, 1), 1);
+  EXPECT_EQ(Texts(hmstruct->texts), (std::vector<std::string>{"header"}));
+  EXPECT_EQ(hmstruct->parameter(hmstruct, nullptr, 2), 0);
+  EXPECT_EQ(Texts(hmstruct->texts), (std::vector<std::string>{"header"}));
+
+  qa_c::RuleRecord* mname = Rule("mname");
+  EXPECT_EQ(mname->parameter(mname, header, 1), 1);
+  EXPECT_EQ(mname->parameter(mname, p.MinMax(1, 3), 0), 0);
+}
+
+}  // namespace
