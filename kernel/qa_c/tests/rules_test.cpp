@@ -545,3 +545,150 @@ TEST(RuleParameters, FileKindsAndPositions) {
 }
 
 }  // namespace
+
+#include "rules_ident.h"
+
+namespace {
+
+TEST(IdentifierKinds, EveryFallbackResolvesInOrder) {
+  int count = 0;
+  const qa_c::IdentKindRow* rows = qa_c::IdentKinds(&count);
+  ASSERT_EQ(count, 94);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(qa_c::IdentKindNumber(rows[i].name), i + 1) << rows[i].name;
+    int n = 0;
+    for (const char* const* f = rows[i].fallbacks; *f != nullptr; ++f, ++n)
+      EXPECT_NE(qa_c::IdentKindNumber(*f), 0) << rows[i].name << " -> " << *f;
+    EXPECT_EQ(static_cast<int>(qa_c::IdentFallbacks(i + 1).size()), n) << rows[i].name;
+  }
+  // The numbering is the parameters' and the arrays' index: spot-check it.
+  EXPECT_EQ(qa_c::IdentKindNumber("type"), 1);
+  EXPECT_EQ(qa_c::IdentKindNumber("method"), 47);
+  EXPECT_EQ(qa_c::IdentKindNumber("var_glob_ptr"), 70);
+  EXPECT_EQ(qa_c::IdentKindNumber("any"), 94);
+  EXPECT_EQ(qa_c::IdentKindNumber("anything"), 0);
+  EXPECT_EQ(qa_c::IdentFallbacks(70), (std::vector<int>{qa_c::IdentKindNumber("variable_ptr"),
+                                                        qa_c::IdentKindNumber("var_glob"),
+                                                        qa_c::IdentKindNumber("variable")}));
+}
+
+struct NameCase {
+  std::vector<const char*> pairs;  // kind, then a pattern or "min:max"
+  const char* source;
+  std::vector<int> lines;
+};
+
+// Sets the rule's value by hand (a selection line holds no nested values) and checks the text.
+std::vector<int> NameViolations(const char* name, const NameCase& c) {
+  Params p;
+  std::vector<void*> typed{Text("LIST")};
+  for (size_t i = 0; i < c.pairs.size(); ++i) {
+    const char* item = c.pairs[i];
+    int low = 0, high = 0;
+    if (i % 2 == 1 && std::sscanf(item, "%d:%d", &low, &high) == 2)
+      typed.push_back(p.List({Text("MINMAX"), Audit_FloatItem(static_cast<float>(low)),
+                              Audit_FloatItem(static_cast<float>(high))}));
+    else
+      typed.push_back(Str(p, item));
+  }
+  qa_c::RuleRecord* rule = Rule(name);
+  EXPECT_EQ(rule->parameter(rule, Value(p, typed), 1), 0) << name;
+  Parsed parsed(c.source);
+  auditC_contents.tree = parsed.tree;
+  rule->check(rule);
+  std::vector<int> lines;
+  for (int i = 0; i < rule->violations.count; ++i)
+    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+  return lines;
+}
+
+void RunNameCases(const char* rule, const std::vector<NameCase>& cases) {
+  for (const NameCase& c : cases)
+    EXPECT_EQ(NameViolations(rule, c), c.lines) << rule << "\n" << c.source;
+}
+
+const char* kLengths =
+    "int f() { return 0; }\n"
+    "int abcdefghijklmnopqrstuvwxyz01234() { return 0; }\n"
+    "int abcdefghijklmnopqrstuvwxyz012345() { return 0; }\n"
+    "int abc() { return 0; }\n";
+
+TEST(Rules, IdentifierLengths) {
+  RunNameCases("identl", {
+                             // Names of 1, 31, 32 and 3 characters.
+                             {{"function", "3:31"}, kLengths, {1, 3}},
+                             {{"function", "3:314159"}, kLengths, {1}},
+                             // A kind without bounds takes its fallbacks', then those of any.
+                             {{"var_glob", "2:4"}, "int *p;\nint global;\nint g2;\n", {1, 2}},
+                             {{"any", "2:4"}, "int x;\nvoid long_name(int y) {}\n", {1, 2, 2}},
+                             {{"parameter", "2:9"}, "void f(int a, int bb) {}\n", {1}},
+                             {{}, kLengths, {}},
+                         });
+}
+
+TEST(Rules, IdentifierFormats) {
+  RunNameCases(
+      "identfmt",
+      {
+          {{"class", "[A-Z][a-z]+"}, "class Shape {};\nclass shape {};\n", {2}},
+          // The pattern must match the whole name.
+          {{"class", "[A-Z]"}, "class S {};\nclass Shape {};\n", {2}},
+          // A global pointer falls back to variable_ptr, var_glob, variable, then any.
+          {{"variable", "v_.*", "any", "[a-z]+"}, "int *p;\nint v_q;\nint *v_r;\n", {1}},
+          {{"var_glob", "g_.*", "variable_ptr", "p_.*"}, "int *g_a;\nint *p_b;\nint g_c;\n", {1}},
+          {{"parameter_array", "a_.*", "variable_obj", "o_.*"},
+           "void f(int a_x[], int y[]) {}\n",
+           {1}},
+          {{"method", "[A-Z].*", "function", "[a-z].*"},
+           "struct K { void Run(); static int count; };\nvoid K::Run() {}\nvoid K::stop() {}\nvoid "
+           "go() {}\nvoid Bad() {}\n",
+           {3, 5}},
+          {{"class_attr", "m_.*", "var_glob", "g_.*"},
+           "class K { static int m_a; static int m_b; };\nint K::m_a = 1;\nint K::m_b;\n",
+           {3}},
+          {{"macro_func", "F_.*", "macro_flag", "X_.*", "macro_const", "C_.*"},
+           "#define F_ONE(a) a\n#define X_TWO\n#define C_THREE 3\n#define FOUR(a) a\n#define "
+           "FIVE\n#define SIX 6\n",
+           {4, 5, 6}},
+          {{"const_enum_item", "E_.*", "enum", "[A-Z].*"},
+           "enum Colour { E_RED, green };\nenum lower { E_X };\n",
+           {1, 2}},
+          // A local prototype's parameters are met through the body and through its declarator.
+          {{"parameter", "[a-z]+"}, "void f(int ok) {\n  int g(int Bad);\n}\n", {2, 2}},
+          {{"function", "[a-z]+"},
+           "struct K { K(); ~K(); K &operator=(const K &); };\nK::K() {}\nK::~K() {}\n",
+           {}},
+      });
+}
+
+TEST(RuleParameters, IdentifierKindsAndPatterns) {
+  Params p;
+  qa_c::RuleRecord* identfmt = Rule("identfmt");
+  TListS* good = Value(p, {Text("LIST"), Str(p, "class"), Str(p, "[A-Z].*")});
+  TListS* unknown = Value(p, {Text("LIST"), Str(p, "klass"), Str(p, "x")});
+  TListS* broken = Value(p, {Text("LIST"), Str(p, "class"), Str(p, "([")});
+  EXPECT_EQ(identfmt->parameter(identfmt, good, 0), 0);
+  EXPECT_EQ(identfmt->parameter(identfmt, unknown, 1), 1);
+  EXPECT_EQ(identfmt->parameter(identfmt, broken, 1), 1);
+  EXPECT_EQ(identfmt->parameter(identfmt, nullptr, 2), 0);  // the default compiles again
+
+  qa_c::RuleRecord* identl = Rule("identl");
+  TListS* bounds = Value(p, {Text("LIST"), Str(p, "function"),
+                             p.List({Text("MINMAX"), Audit_FloatItem(3), Audit_FloatItem(31)})});
+  TListS* missing = Value(p, {Text("LIST"), Str(p, "function"), Str(p, "3")});
+  EXPECT_EQ(identl->parameter(identl, bounds, 0), 0);
+  EXPECT_EQ(identl->parameter(identl, missing, 1), 1);
+  EXPECT_EQ(identl->parameter(identl, Value(p, {Text("LIST")}), 1), 0);
+  // Phase 2 restores the bounds set in phase 0.
+  EXPECT_EQ(identl->parameter(identl, nullptr, 2), 0);
+  Parsed parsed("int f() { return 0; }\n");
+  auditC_contents.tree = parsed.tree;
+  identl->check(identl);
+  EXPECT_EQ(identl->violations.count, 1);
+  identl->free(identl);
+  auditC_contents.tree = nullptr;
+}
+
+}  // namespace

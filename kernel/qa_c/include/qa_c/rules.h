@@ -24,6 +24,8 @@ void AuditCStandard_Declare_goto();
 void AuditCStandard_Declare_hmclass();
 void AuditCStandard_Declare_hmdef();
 void AuditCStandard_Declare_hmstruct();
+void AuditCStandard_Declare_identfmt();
+void AuditCStandard_Declare_identl();
 void AuditCStandard_Declare_mname();
 void AuditCStandard_Declare_nopreproc();
 void AuditCStandard_Declare_nostruct();
