@@ -599,10 +599,47 @@ int IdentlParam(AuditStandardS* record, TListS* value, int phase) {
   return 0;
 }
 
+// ---- identres ------------------------------------------------------------------------------
+
+// The name an init-declarator, identifier or pointer declarator declares; "" for other shapes.
+const char* DeclaredName(VTP_TreeP item) {
+  if (InPhylum(item, C_1_ph_INITDCL)) item = Kid(item, 0);
+  if (Is(item, C_1_op_identifier)) return NameOf(item);
+  if (IsFixed(item, C_1_op_ptr_dcltr, 2)) return DeclaredName(Kid(item, 1));
+  return "";
+}
+
+void Reserved(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node)) return;
+  bool declaration =
+      Is(node, C_1_op_decl) || Is(node, C_1_op_member_decl) || Is(node, C_1_op_extdecl);
+  if ((declaration && IsFixed(node, node->op, 2) && Is(Kid(node, 1), C_1_op_initdecls)) ||
+      (IsFixed(node, C_1_op_struct_decl, 2) && Is(Kid(node, 1), C_1_op_members))) {
+    VTP_TreeP list = Kid(node, 1);
+    for (int i = 0, n = Length(list); i < n; ++i)
+      if (InTexts(rule->texts, DeclaredName(Kid(list, i)))) Report(rule, node);
+    return;
+  }
+  if (IsFixed(node, C_1_op_parm_decl, 3)) {
+    if (InTexts(rule->texts, DeclaredName(Kid(node, 1)))) Report(rule, node);
+    return;
+  }
+  for (int i = 0, n = Length(node); i < n; ++i) Reserved(rule, Kid(node, i));
+}
+
+int IdentresVisit(VTP_TreeP node, int, void* client) {
+  Reserved(static_cast<RuleRecord*>(client), node);
+  return 0;
+}
+
+void Identres(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, IdentresVisit, rule); }
+
 }  // namespace
 }  // namespace qa_c
 
 using namespace qa_c;
+
+void AuditCStandard_Declare_identres() { DeclareRule("identres", Identres, RuleParamStrictList); }
 
 void AuditCStandard_Declare_identfmt() {
   DeclareRule("identfmt", Identfmt, IdentfmtParam)->state = std::make_unique<Formats>();

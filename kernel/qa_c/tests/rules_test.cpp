@@ -692,3 +692,94 @@ TEST(RuleParameters, IdentifierKindsAndPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rules, ReservedNamesAndImplicitTypes) {
+  RunCases({
+      {"identres",
+       "LIST ( count size )",
+       "int count;\nvoid f(int size) {}\nint *size;\nint ok, count;\nint count[2];\nvoid g(int "
+       "size[]);\nstruct S { int size; };\nvoid h() { int count; }\n",
+       {1, 2, 3, 4, 7, 8}},
+      {"identres", "LIST ( )", "int count;\n", {}},
+      {"imptype",
+       "",
+       "static g() { return 0; }\nstatic x;\nint ok(int n) { return n; }\nvoid h(int);\n",
+       {1, 2}},
+      {"imptype",
+       "",
+       "struct K { K(); ~K(); operator int(); };\nK::K() {}\nK::~K() {}\nK::operator int() { "
+       "return 0; }\nvoid t() {\n  name;\n  int *p = new int;\n}\n",
+       {6}},
+  });
+}
+
+TEST(Rules, Macros) {
+  RunCases({
+      {"mfunc", "", "#define SQ(x) ((x) * (x))\n#define N 1\n#define F() 0\n", {1, 3}},
+      // A constant set given alone governs function-like macros too.
+      {"macrocharset",
+       "LIST ( constant +- )",
+       "#define A (1 - 2)\n#define B 3\n#define F(x) (x + 1)\n#define G(x) (x * 2)\n",
+       {1, 3}},
+  });
+  // A new rule state: the switch a value set stays on for the process.
+  RunCases({
+      {"macrocharset", "LIST ( constant ; function ; )", "#define A 1;\n#define F(x) x;\n", {1, 2}},
+      {"macrocharset", "LIST ( )", "#define A 1;\n", {}},
+  });
+}
+
+TEST(Rules, IncludeKinds) {
+  AuditC_Init_Cxx();
+  Load("METRIC module type LIST ( header *.h ) LIST ( body *.cpp ) LIST ( inline *.inl )\n");
+  std::string module = "shape.h";
+  auditC_contents.moduleName = module.data();
+  Params p;
+  auto entry = [&](std::vector<const char*> kinds) {
+    std::vector<void*> items{Text("LIST")};
+    for (const char* k : kinds) items.push_back(Str(p, k));
+    return p.List(std::move(items));
+  };
+  struct IncludeCase {
+    std::vector<TListS*> entries;
+    std::vector<int> lines;
+  };
+  const char* source = "#include \"a.h\"\n#include <b.inl>\n#include \"c.cpp\"\n";
+  std::vector<IncludeCase> cases = {
+      {{entry({"header", "header", "inline"})}, {3}},
+      {{entry({"header"})}, {1, 2, 3}},   // no kind allowed
+      {{entry({"body", "header"})}, {}},  // a module of another kind
+      {{entry({"header", "body"}), entry({"header", "header"})}, {1, 2}},  // the first entry
+  };
+  qa_c::RuleRecord* rule = Rule("incltype");
+  for (const IncludeCase& c : cases) {
+    std::vector<void*> value{Text("rule")};
+    for (TListS* e : c.entries) value.push_back(e);
+    ASSERT_EQ(rule->parameter(rule, p.List(value), 1), 0);
+    Parsed parsed(source);
+    auditC_contents.tree = parsed.tree;
+    rule->check(rule);
+    std::vector<int> lines;
+    for (int i = 0; i < rule->violations.count; ++i)
+      lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+    EXPECT_EQ(lines, c.lines);
+    rule->free(rule);
+    auditC_contents.tree = nullptr;
+  }
+  // A refused element keeps the entries made before it; phase 2 restores phase 0's entries.
+  EXPECT_EQ(rule->parameter(rule, p.List({Text("rule"), entry({"header"})}), 0), 0);
+  EXPECT_EQ(rule->parameter(rule, p.List({Text("rule"), entry({"body"}), Str(p, "x")}), 1), 1);
+  EXPECT_EQ(rule->parameter(rule, nullptr, 2), 0);
+  Parsed parsed(source);
+  auditC_contents.tree = parsed.tree;
+  rule->check(rule);
+  EXPECT_EQ(rule->violations.count, 3);
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+  auditC_contents.moduleName = nullptr;
+  Load("METRIC module type DEFAULT\n");
+}
+
+}  // namespace
