@@ -783,3 +783,96 @@ TEST(Rules, IncludeKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CommentCase {
+  std::vector<std::vector<const char*>> entries;  // key, then patterns
+  const char* source;
+  std::vector<int> lines;
+};
+
+void RunCommentCases(const char* name, const std::vector<CommentCase>& cases) {
+  qa_c::RuleRecord* rule = Rule(name);
+  for (const CommentCase& c : cases) {
+    Params p;
+    std::vector<void*> value{Text("rule")};
+    for (const auto& entry : c.entries) {
+      std::vector<void*> items{Text("LIST")};
+      for (const char* text : entry) items.push_back(Str(p, text));
+      value.push_back(p.List(std::move(items)));
+    }
+    ASSERT_EQ(rule->parameter(rule, p.List(value), 1), 0) << name;
+    Parsed parsed(c.source);
+    auditC_contents.tree = parsed.tree;
+    rule->check(rule);
+    std::vector<int> lines;
+    for (int i = 0; i < rule->violations.count; ++i)
+      lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+    EXPECT_EQ(lines, c.lines) << name << "\n" << c.source;
+    rule->free(rule);
+    auditC_contents.tree = nullptr;
+  }
+}
+
+TEST(Rules, DeclarationComments) {
+  RunCommentCases(
+      "headercom",
+      {
+          {{{"func_glob_def", "^/\\*", "Author"}},
+           "/* Author: me */\nvoid a() {}\n// Author: me\nvoid b() {}\n\nvoid c() {}\n",
+           {4, 6}},
+          {{{"func_glob_def"}}, "void c() {}\n", {}},
+          // The second pattern is searched after the end of the first one's match.
+          {{{"func_glob_def", "B", "A"}}, "/* A B */\nvoid a() {}\n/* B A */\nvoid b() {}\n", {2}},
+          // Two comments are joined without a separator.
+          {{{"func_glob_def", "one \\*//\\* two"}}, "/* one */\n/* two */\nvoid a() {}\n", {}},
+          {{{"func_stat_decl", "static"}, {"func_glob_decl", "global"}, {"func_glob_def"}},
+           "static int s(int);\nint g(int);\n// global\nint h(int);\nvoid f() {\n  int l(int);\n}\n"
+           "class K {\n  void m();\n  static void n();\n};\n",
+           {1, 2, 10}},
+          {{{"class", "Class"}}, "// Class\nclass A {};\nclass B {};\nstruct P { int x; };\n", {3}},
+      });
+  // A kind the value does not name keeps its patterns; an unknown key is refused.
+  Params p;
+  qa_c::RuleRecord* rule = Rule("headercom");
+  TListS* unknown = p.List({Text("rule"), p.List({Text("LIST"), Str(p, "func")})});
+  EXPECT_EQ(rule->parameter(rule, unknown, 1), 1);
+  TListS* notList = p.List({Text("rule"), Str(p, "class")});
+  EXPECT_EQ(rule->parameter(rule, notList, 1), 1);
+  // A pattern that does not compile is shown; the value is still accepted.
+  TListS* broken =
+      p.List({Text("rule"), p.List({Text("LIST"), Str(p, "class"), Str(p, "(["), Str(p, "x")})});
+  EXPECT_EQ(rule->parameter(rule, broken, 1), 0);
+}
+
+TEST(Rules, ModuleComments) {
+  // Without file kinds every module is of the kind Unknown.
+  RunCommentCases(
+      "Headercom",
+      {
+          {{{"Unknown", "Copyright"}}, "// Copyright me\nint x;\n", {}},
+          {{{"Unknown", "Copyright"}, {"Unknown", "Licence"}}, "// Copyright me\nint x;\n", {1}},
+          {{{"Unknown", "Copyright"}, {"Unknown", "Licence"}}, "int x;\n", {1, 1}},
+          {{{"header", "Copyright"}}, "int x;\n", {}},
+      });
+  // Phase 2 brings back the entries of phase 0, in order.
+  Params p;
+  qa_c::RuleRecord* rule = Rule("Headercom");
+  auto entry = [&](const char* key, const char* text) {
+    return p.List({Text("LIST"), Str(p, key), Str(p, text)});
+  };
+  ASSERT_EQ(rule->parameter(
+                rule, p.List({Text("rule"), entry("Unknown", "A"), entry("Unknown", "B")}), 0),
+            0);
+  ASSERT_EQ(rule->parameter(rule, p.List({Text("rule")}), 1), 0);
+  ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0);
+  Parsed parsed("// A\nint x;\n");  // each entry is checked on its own
+  auditC_contents.tree = parsed.tree;
+  rule->check(rule);
+  EXPECT_EQ(rule->violations.count, 1);
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+}
+
+}  // namespace

@@ -21,6 +21,8 @@ void AuditCStandard_Declare_forinit();
 void AuditCStandard_Declare_funcptr();
 void AuditCStandard_Declare_funcres();
 void AuditCStandard_Declare_goto();
+void AuditCStandard_Declare_headercom();
+void AuditCStandard_Declare_Headercom();
 void AuditCStandard_Declare_hmclass();
 void AuditCStandard_Declare_hmdef();
 void AuditCStandard_Declare_hmstruct();
