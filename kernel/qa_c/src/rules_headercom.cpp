@@ -19,6 +19,7 @@
 #include "qa_c/tree_helpers.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
+#include "rules_ident.h"
 
 namespace qa_c {
 namespace {
@@ -43,7 +44,7 @@ class Patterns {
       pattern::Regex r{};
       int code = pattern::regcomp(&r, text.c_str(), pattern::kExtended);
       if (code != 0) {
-        ShowError(code, &r);
+        ShowRegexError("Headercom/headercom", code, &r);
         pattern::regfree(&r);
         return;
       }
@@ -53,16 +54,6 @@ class Patterns {
   const std::vector<pattern::Regex>& List() const { return list_; }
 
  private:
-  static void ShowError(int code, const pattern::Regex* r) {
-    char error[256];
-    pattern::regerror(code, r, error, sizeof error);
-    const char* rule = "Headercom/headercom";
-    std::string text;
-    if (!Exception_Protect([&] { text = Msg_VGet("audit_c:Stand_Regexp_Err", 2, rule, error); },
-                           [] {}))
-      text = std::string("audit_c:Stand_Regexp_Err ") + rule + " " + error + "\n";
-    Msg_Display(text.c_str());
-  }
   std::vector<pattern::Regex> list_;
 };
 
@@ -188,19 +179,6 @@ void WalkComments(const CommentState& state, VTP_TreeP tree, int container) {
   C_MapDeclarations(tree, CommentVisit, &inner);
 }
 
-int TypeKindOf(VTP_TreeP declaration) {
-  TListS types{};
-  C_GetTypes(declaration, &types);
-  int kind = 0;
-  bool found = false;
-  for (int i = 0; i < types.count && !found; ++i) {
-    kind = AuditC_TypeSpecKind(static_cast<VTP_TreeP>(types.items[i]));
-    found = kind != 0 && kind != 5;
-  }
-  TList_Destroy(&types);
-  return kind;
-}
-
 struct Items {
   std::vector<std::pair<VTP_TreeP, int>> list;
 };
@@ -227,7 +205,7 @@ int CommentVisit(VTP_TreeP node, int, void* client) {
   s.storage = 0;
   DeclarationComments& comments = CommentsOf(s.rule);
   if (kind == 1 || kind == 2 || kind == 3 || kind == 8) {
-    s.typeKind = TypeKindOf(node);
+    s.typeKind = DeclarationTypeKind(node);
     if (s.typeKind != 0 && s.typeKind != 5) s.container = s.typeKind;
     s.storage = C_HasStorageClass(node, "typedef")  ? 3
                 : C_HasStorageClass(node, "extern") ? 1

@@ -187,6 +187,29 @@ const std::vector<int>& IdentFallbacks(int kind) {
   return kind > 0 && kind <= kKindCount ? numbers[kind] : none;
 }
 
+void ShowRegexError(const char* rule, int code, const pattern::Regex* regex) {
+  char error[256];
+  pattern::regerror(code, regex, error, sizeof error);
+  std::string text;
+  if (!Exception_Protect([&] { text = Msg_VGet("audit_c:Stand_Regexp_Err", 2, rule, error); },
+                         [] {}))
+    text = std::string("audit_c:Stand_Regexp_Err ") + rule + " " + error + "\n";
+  Msg_Display(text.c_str());
+}
+
+int DeclarationTypeKind(VTP_TreeP declaration) {
+  TListS types{};
+  C_GetTypes(declaration, &types);
+  int kind = 0;
+  bool found = false;
+  for (int i = 0; i < types.count && !found; ++i) {
+    kind = AuditC_TypeSpecKind(static_cast<VTP_TreeP>(types.items[i]));
+    found = kind != 0 && kind != 5;
+  }
+  TList_Destroy(&types);
+  return kind;
+}
+
 namespace {
 
 constexpr int kSlots = kKindCount + 1;
@@ -218,16 +241,6 @@ bool KindIs(void* typed, const char* kind) {
 const char* StringOf(void* typed) {
   auto* list = static_cast<TListS*>(typed);
   return list->count > 1 && Text(list->items[1]) != nullptr ? Text(list->items[1]) : "";
-}
-
-void ShowRegexError(const char* rule, int code, const pattern::Regex* regex) {
-  char error[256];
-  pattern::regerror(code, regex, error, sizeof error);
-  std::string text;
-  if (!Exception_Protect([&] { text = Msg_VGet("audit_c:Stand_Regexp_Err", 2, rule, error); },
-                         [] {}))
-    text = std::string("audit_c:Stand_Regexp_Err ") + rule + " " + error + "\n";
-  Msg_Display(text.c_str());
 }
 
 // ---- name checks ---------------------------------------------------------------------------
@@ -324,21 +337,6 @@ std::string KindOf(const DeclState& s) {
   return "class_attr" + Variant(s) + Obj(s);
 }
 
-// The type kind of a declaration's specifiers: the first struct, union, enum or class, else
-// the last specifier's kind.
-int TypeKindOf(VTP_TreeP declaration) {
-  TListS types{};
-  C_GetTypes(declaration, &types);
-  int kind = 0;
-  bool found = false;
-  for (int i = 0; i < types.count && !found; ++i) {
-    kind = AuditC_TypeSpecKind(static_cast<VTP_TreeP>(types.items[i]));
-    found = kind != 0 && kind != 5;
-  }
-  TList_Destroy(&types);
-  return kind;
-}
-
 // The declared name is qualified by a scope (a definition outside its class).
 bool Qualified(VTP_TreeP declarator) {
   for (VTP_TreeP d = declarator; d != nullptr;) {
@@ -385,7 +383,7 @@ void CheckParameters(const Walk& walk, VTP_TreeP list) {
     if (!IsFixed(parameter, C_1_op_parm_decl, 3)) continue;
     VTP_TreeP declarator = Kid(parameter, 1);
     DeclState s;
-    s.typeKind = TypeKindOf(Kid(parameter, 0));
+    s.typeKind = DeclarationTypeKind(Kid(parameter, 0));
     int pointer = C_IsPointer(declarator);
     std::string kind = C_IsArray(declarator) ? "parameter_array"
                        : pointer == 1        ? "parameter_ptr"
@@ -493,7 +491,7 @@ int Visit(VTP_TreeP node, int, void* client) {
     WalkUnder(walk, Kid(node, 0), s.container);
   } else if (kind == 1 || kind == 2 || kind == 3 || kind == 8) {
     if (kind == 3 && s.container != 4) s.declKind = 2;
-    s.typeKind = TypeKindOf(node);
+    s.typeKind = DeclarationTypeKind(node);
     if (s.typeKind != 0 && s.typeKind != 5) s.container = s.typeKind;
     if (AuditC_IsDestructorDecl(node) || AuditC_IsConstructorDecl(node)) s.mark = 2;
     s.storage = C_HasStorageClass(node, "typedef")  ? 3

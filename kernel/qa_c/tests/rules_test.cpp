@@ -430,6 +430,14 @@ TEST(RuleGroups, SharedWalkPerModule) {
 
 namespace {
 
+// The first lines of the rule's violations, in order.
+std::vector<int> FirstLines(const AuditStandardS* rule) {
+  std::vector<int> lines;
+  for (int i = 0; i < rule->violations.count; ++i)
+    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+  return lines;
+}
+
 // Cases run as the module of that name, with header and body file kinds by extension.
 void RunCasesIn(const char* module, const std::vector<Case>& cases) {
   AuditC_Init_Cxx();
@@ -596,9 +604,7 @@ std::vector<int> NameViolations(const char* name, const NameCase& c) {
   Parsed parsed(c.source);
   auditC_contents.tree = parsed.tree;
   rule->check(rule);
-  std::vector<int> lines;
-  for (int i = 0; i < rule->violations.count; ++i)
-    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+  std::vector<int> lines = FirstLines(rule);
   rule->free(rule);
   auditC_contents.tree = nullptr;
   return lines;
@@ -761,9 +767,7 @@ TEST(Rules, IncludeKinds) {
     Parsed parsed(source);
     auditC_contents.tree = parsed.tree;
     rule->check(rule);
-    std::vector<int> lines;
-    for (int i = 0; i < rule->violations.count; ++i)
-      lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+    std::vector<int> lines = FirstLines(rule);
     EXPECT_EQ(lines, c.lines);
     rule->free(rule);
     auditC_contents.tree = nullptr;
@@ -806,9 +810,7 @@ void RunCommentCases(const char* name, const std::vector<CommentCase>& cases) {
     Parsed parsed(c.source);
     auditC_contents.tree = parsed.tree;
     rule->check(rule);
-    std::vector<int> lines;
-    for (int i = 0; i < rule->violations.count; ++i)
-      lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+    std::vector<int> lines = FirstLines(rule);
     EXPECT_EQ(lines, c.lines) << name << "\n" << c.source;
     rule->free(rule);
     auditC_contents.tree = nullptr;
