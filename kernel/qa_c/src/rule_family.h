@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include <qa/audit.h>
@@ -20,6 +21,11 @@ namespace qa_c {
 
 struct RuleRecord;
 struct RuleGroup;
+
+// State of a rule that the shared fields do not hold; the rule's own record derives from it.
+struct RuleState {
+  virtual ~RuleState() = default;
+};
 
 // Appends the offending nodes of the module's tree to the record's violation list.
 typedef void (*RuleWalkF)(RuleRecord* rule, VTP_TreeP tree);
@@ -37,6 +43,7 @@ struct RuleRecord : AuditStandardS {
   int byDefault = 0;  // what phase 2 restores
   TListS texts{};     // string-list family: current texts (kernel-space copies)
   TListS defaultTexts{};
+  std::unique_ptr<RuleState> state;  // the rule's own state, when it has one
 };
 
 inline RuleRecord* AsRule(AuditStandardS* record) { return static_cast<RuleRecord*>(record); }

@@ -671,3 +671,454 @@ TEST(RuleGroups, SharedWalkPerModule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first lines of the rule's violations, in order.
+std::vector<int> FirstLines(const AuditStandardS* rule) {
+  std::vector<int> lines;
+  for (int i = 0; i < rule->violations.count; ++i)
+    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+  return lines;
+}
+
+// Cases run as the module of that name, with header and body file kinds by extension.
+void RunCasesIn(const char* module, const std::vector<Case>& cases) {
+  AuditC_Init_Cxx();
+  Load("METRIC module type LIST ( header *.h ) LIST ( body *.cpp )\n");
+  std::string name = module;
+  auditC_contents.moduleName = name.data();
+  for (const Case& c : cases)
+    EXPECT_EQ(Violations(c), c.lines) << module << ": " << c.rule << " " << c.parameters << "\n"
+                                      << c.source;
+  auditC_contents.moduleName = nullptr;
+  Load("METRIC module type DEFAULT\n");
+}
+
+TEST(Rules, HeaderFiles) {
+  RunCasesIn("src\\shapes.h",
+             {
+                 {"hmclass",
+                  "LIST ( header )",
+                  "class A { class N {}; };\nstruct P { int x; };\nclass B {};\nstruct C { "
+                  "virtual void f(); };\n",
+                  {3, 4}},
+                 {"hmclass", "LIST ( body )", "class A {};\nclass B {};\n", {}},
+                 {"hmdef",
+                  "LIST ( header )",
+                  "void f() {}\ninline void g() {}\nint a, b;\nstatic const int s = 1;\nconst int "
+                  "c = 2;\nextern int e;\nextern int i = 3;\ntypedef int T;\nint h(int);\n"
+                  "namespace n { int m; }\nclass K { int k; void f() {} };\n",
+                  {1, 3, 4, 7, 10}},
+             });
+}
+
+TEST(Rules, IncludeGuards) {
+  const char* guard = "#ifndef FILE_IO_H\n#define FILE_IO_H\nint f(int);\n#endif\n";
+  RunCasesIn(
+      "lib\\file_io.h",
+      {
+          {"hmstruct", "MINMAX 1 4 LIST ( header )", guard, {}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#ifndef FILEIO_H\n#define FILE_IO_H\n#endif\n",
+           {}},
+          {"hmstruct", "MINMAX 1 4 LIST ( header )", "#ifndef IO_H\n#define IO_H\n#endif\n", {1}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#ifndef FILE_IO_H\n#define FILE_IO_H\n#endif\nint g;\n",
+           {1}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#if !defined (FILE_IO_H)\n#define FILE_IO_H\n#endif\n",
+           {}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#if defined (FILE_IO_H)\n#define FILE_IO_H\n#endif\n",
+           {1}},
+          {"hmstruct",
+           "MINMAX 1 4 LIST ( header )",
+           "#ifndef FILE_IO_H\nint g;\n#define FILE_IO_H\n#endif\n",
+           {1}},
+          {"hmstruct", "MINMAX 1 4 LIST ( header )", "int g;\n", {1}},
+          // An empty part of the name leaves only the guard's shape to check.
+          {"hmstruct",
+           "MINMAX 2 2 LIST ( header )",
+           "#ifndef OTHER_H\n#define OTHER_H\n#endif\n",
+           {}},
+          {"hmstruct", "MINMAX 1 4 LIST ( body )", "int g;\n", {}},
+      });
+  RunCasesIn("/work/lib/file_io.h", {{"hmstruct", "MINMAX 1 4 LIST ( header )", guard, {}}});
+  // Without a separator or a full stop, the module name is its own base name.
+  RunCasesIn(
+      "fileio",
+      {{"hmstruct", "MINMAX 1 6 LIST ( Unknown )", "#ifndef FILEIO\n#define FILEIO\n#endif\n", {}},
+       {"hmstruct", "MINMAX 1 6 LIST ( Unknown )", "#ifndef FILE\n#define FILE\n#endif\n", {1}}});
+}
+
+TEST(Rules, ClassNamesRepeatTheFileName) {
+  RunCasesIn("shape.cpp", {
+                              {"mname", "MINMAX 1 3", "class ShapeBase {};\nclass Other {};\n", {}},
+                              {"mname",
+                               "MINMAX 1 3",
+                               "struct P { int x; };\nclass Circle {};\n"
+                               "class Shape {};\n",
+                               {2}},
+                          });
+}
+
+TEST(RuleParameters, FileKindsAndPositions) {
+  Params p;
+  TListS* none = Value(p, {Text("LIST")});
+  TListS* header = Value(p, {Text("LIST"), Str(p, "header")});
+  qa_c::RuleRecord* hmclass = Rule("hmclass");
+  ASSERT_EQ(hmclass->parameter(hmclass, header, 0), 0);
+  EXPECT_EQ(hmclass->parameter(hmclass, none, 1), 1);  // at least one kind
+  EXPECT_EQ(Texts(hmclass->texts), (std::vector<std::string>{"header"}));
+
+  TListS* bounds =
+      p.List({Text("rule"), p.List({Text("MINMAX"), Audit_FloatItem(1), Audit_FloatItem(4.9f)}),
+              p.List({Text("LIST"), Str(p, "header")})});
+  TListS* noKinds =
+      p.List({Text("rule"), p.List({Text("MINMAX"), Audit_FloatItem(2), Audit_FloatItem(3)}),
+              p.List({Text("LIST")})});
+  TListS* short_ = p.MinMax(2, 3);
+  qa_c::RuleRecord* hmstruct = Rule("hmstruct");
+  ASSERT_EQ(hmstruct->parameter(hmstruct, bounds, 0), 0);
+  EXPECT_EQ(hmstruct->parameter(hmstruct, noKinds, 1), 1);
+  EXPECT_EQ(hmstruct->parameter(hmstruct, short_, 1), 1);
+  EXPECT_EQ(Texts(hmstruct->texts), (std::vector<std::string>{"header"}));
+  EXPECT_EQ(hmstruct->parameter(hmstruct, nullptr, 2), 0);
+  EXPECT_EQ(Texts(hmstruct->texts), (std::vector<std::string>{"header"}));
+
+  qa_c::RuleRecord* mname = Rule("mname");
+  EXPECT_EQ(mname->parameter(mname, header, 1), 1);
+  EXPECT_EQ(mname->parameter(mname, p.MinMax(1, 3), 0), 0);
+}
+
+}  // namespace
+
+#include "rules_ident.h"
+
+namespace {
+
+TEST(IdentifierKinds, EveryFallbackResolvesInOrder) {
+  int count = 0;
+  const qa_c::IdentKindRow* rows = qa_c::IdentKinds(&count);
+  ASSERT_EQ(count, 94);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(qa_c::IdentKindNumber(rows[i].name), i + 1) << rows[i].name;
+    int n = 0;
+    for (const char* const* f = rows[i].fallbacks; *f != nullptr; ++f, ++n)
+      EXPECT_NE(qa_c::IdentKindNumber(*f), 0) << rows[i].name << " -> " << *f;
+    EXPECT_EQ(static_cast<int>(qa_c::IdentFallbacks(i + 1).size()), n) << rows[i].name;
+  }
+  // The numbering is the parameters' and the arrays' index: spot-check it.
+  EXPECT_EQ(qa_c::IdentKindNumber("type"), 1);
+  EXPECT_EQ(qa_c::IdentKindNumber("method"), 47);
+  EXPECT_EQ(qa_c::IdentKindNumber("var_glob_ptr"), 70);
+  EXPECT_EQ(qa_c::IdentKindNumber("any"), 94);
+  EXPECT_EQ(qa_c::IdentKindNumber("anything"), 0);
+  EXPECT_EQ(qa_c::IdentFallbacks(70), (std::vector<int>{qa_c::IdentKindNumber("variable_ptr"),
+                                                        qa_c::IdentKindNumber("var_glob"),
+                                                        qa_c::IdentKindNumber("variable")}));
+}
+
+struct NameCase {
+  std::vector<const char*> pairs;  // kind, then a pattern or "min:max"
+  const char* source;
+  std::vector<int> lines;
+};
+
+// Sets the rule's value by hand (a selection line holds no nested values) and checks the text.
+std::vector<int> NameViolations(const char* name, const NameCase& c) {
+  Params p;
+  std::vector<void*> typed{Text("LIST")};
+  for (size_t i = 0; i < c.pairs.size(); ++i) {
+    const char* item = c.pairs[i];
+    int low = 0, high = 0;
+    if (i % 2 == 1 && std::sscanf(item, "%d:%d", &low, &high) == 2)
+      typed.push_back(p.List({Text("MINMAX"), Audit_FloatItem(static_cast<float>(low)),
+                              Audit_FloatItem(static_cast<float>(high))}));
+    else
+      typed.push_back(Str(p, item));
+  }
+  qa_c::RuleRecord* rule = Rule(name);
+  EXPECT_EQ(rule->parameter(rule, Value(p, typed), 1), 0) << name;
+  Parsed parsed(c.source);
+  auditC_contents.tree = parsed.tree;
+  rule->check(rule);
+  std::vector<int> lines = FirstLines(rule);
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+  return lines;
+}
+
+void RunNameCases(const char* rule, const std::vector<NameCase>& cases) {
+  for (const NameCase& c : cases)
+    EXPECT_EQ(NameViolations(rule, c), c.lines) << rule << "\n" << c.source;
+}
+
+const char* kLengths =
+    "int f() { return 0; }\n"
+    "int abcdefghijklmnopqrstuvwxyz01234() { return 0; }\n"
+    "int abcdefghijklmnopqrstuvwxyz012345() { return 0; }\n"
+    "int abc() { return 0; }\n";
+
+TEST(Rules, IdentifierLengths) {
+  RunNameCases("identl", {
+                             // Names of 1, 31, 32 and 3 characters.
+                             {{"function", "3:31"}, kLengths, {1, 3}},
+                             {{"function", "3:314159"}, kLengths, {1}},
+                             // A kind without bounds takes its fallbacks', then those of any.
+                             {{"var_glob", "2:4"}, "int *p;\nint global;\nint g2;\n", {1, 2}},
+                             {{"any", "2:4"}, "int x;\nvoid long_name(int y) {}\n", {1, 2, 2}},
+                             {{"parameter", "2:9"}, "void f(int a, int bb) {}\n", {1}},
+                             {{}, kLengths, {}},
+                         });
+}
+
+TEST(Rules, IdentifierFormats) {
+  RunNameCases(
+      "identfmt",
+      {
+          {{"class", "[A-Z][a-z]+"}, "class Shape {};\nclass shape {};\n", {2}},
+          // The pattern must match the whole name.
+          {{"class", "[A-Z]"}, "class S {};\nclass Shape {};\n", {2}},
+          // A global pointer falls back to variable_ptr, var_glob, variable, then any.
+          {{"variable", "v_.*", "any", "[a-z]+"}, "int *p;\nint v_q;\nint *v_r;\n", {1}},
+          {{"var_glob", "g_.*", "variable_ptr", "p_.*"}, "int *g_a;\nint *p_b;\nint g_c;\n", {1}},
+          {{"parameter_array", "a_.*", "variable_obj", "o_.*"},
+           "void f(int a_x[], int y[]) {}\n",
+           {1}},
+          {{"method", "[A-Z].*", "function", "[a-z].*"},
+           "struct K { void Run(); static int count; };\nvoid K::Run() {}\nvoid K::stop() {}\nvoid "
+           "go() {}\nvoid Bad() {}\n",
+           {3, 5}},
+          {{"class_attr", "m_.*", "var_glob", "g_.*"},
+           "class K { static int m_a; static int m_b; };\nint K::m_a = 1;\nint K::m_b;\n",
+           {3}},
+          {{"macro_func", "F_.*", "macro_flag", "X_.*", "macro_const", "C_.*"},
+           "#define F_ONE(a) a\n#define X_TWO\n#define C_THREE 3\n#define FOUR(a) a\n#define "
+           "FIVE\n#define SIX 6\n",
+           {4, 5, 6}},
+          {{"const_enum_item", "E_.*", "enum", "[A-Z].*"},
+           "enum Colour { E_RED, green };\nenum lower { E_X };\n",
+           {1, 2}},
+          // A local prototype's parameters are met through the body and through its declarator.
+          {{"parameter", "[a-z]+"}, "void f(int ok) {\n  int g(int Bad);\n}\n", {2, 2}},
+          {{"function", "[a-z]+"},
+           "struct K { K(); ~K(); K &operator=(const K &); };\nK::K() {}\nK::~K() {}\n",
+           {}},
+      });
+}
+
+TEST(RuleParameters, IdentifierKindsAndPatterns) {
+  Params p;
+  qa_c::RuleRecord* identfmt = Rule("identfmt");
+  TListS* good = Value(p, {Text("LIST"), Str(p, "class"), Str(p, "[A-Z].*")});
+  TListS* unknown = Value(p, {Text("LIST"), Str(p, "klass"), Str(p, "x")});
+  TListS* broken = Value(p, {Text("LIST"), Str(p, "class"), Str(p, "([")});
+  EXPECT_EQ(identfmt->parameter(identfmt, good, 0), 0);
+  EXPECT_EQ(identfmt->parameter(identfmt, unknown, 1), 1);
+  EXPECT_EQ(identfmt->parameter(identfmt, broken, 1), 1);
+  EXPECT_EQ(identfmt->parameter(identfmt, nullptr, 2), 0);  // the default compiles again
+
+  qa_c::RuleRecord* identl = Rule("identl");
+  TListS* bounds = Value(p, {Text("LIST"), Str(p, "function"),
+                             p.List({Text("MINMAX"), Audit_FloatItem(3), Audit_FloatItem(31)})});
+  TListS* missing = Value(p, {Text("LIST"), Str(p, "function"), Str(p, "3")});
+  EXPECT_EQ(identl->parameter(identl, bounds, 0), 0);
+  EXPECT_EQ(identl->parameter(identl, missing, 1), 1);
+  EXPECT_EQ(identl->parameter(identl, Value(p, {Text("LIST")}), 1), 0);
+  // Phase 2 restores the bounds set in phase 0.
+  EXPECT_EQ(identl->parameter(identl, nullptr, 2), 0);
+  Parsed parsed("int f() { return 0; }\n");
+  auditC_contents.tree = parsed.tree;
+  identl->check(identl);
+  EXPECT_EQ(identl->violations.count, 1);
+  identl->free(identl);
+  auditC_contents.tree = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rules, ReservedNamesAndImplicitTypes) {
+  RunCases({
+      {"identres",
+       "LIST ( count size )",
+       "int count;\nvoid f(int size) {}\nint *size;\nint ok, count;\nint count[2];\nvoid g(int "
+       "size[]);\nstruct S { int size; };\nvoid h() { int count; }\n",
+       {1, 2, 3, 4, 7, 8}},
+      {"identres", "LIST ( )", "int count;\n", {}},
+      {"imptype",
+       "",
+       "static g() { return 0; }\nstatic x;\nint ok(int n) { return n; }\nvoid h(int);\n",
+       {1, 2}},
+      {"imptype",
+       "",
+       "struct K { K(); ~K(); operator int(); };\nK::K() {}\nK::~K() {}\nK::operator int() { "
+       "return 0; }\nvoid t() {\n  name;\n  int *p = new int;\n}\n",
+       {6}},
+  });
+}
+
+TEST(Rules, Macros) {
+  RunCases({
+      {"mfunc", "", "#define SQ(x) ((x) * (x))\n#define N 1\n#define F() 0\n", {1, 3}},
+      // A constant set given alone governs function-like macros too.
+      {"macrocharset",
+       "LIST ( constant +- )",
+       "#define A (1 - 2)\n#define B 3\n#define F(x) (x + 1)\n#define G(x) (x * 2)\n",
+       {1, 3}},
+  });
+  // A new rule state: the switch a value set stays on for the process.
+  RunCases({
+      {"macrocharset", "LIST ( constant ; function ; )", "#define A 1;\n#define F(x) x;\n", {1, 2}},
+      {"macrocharset", "LIST ( )", "#define A 1;\n", {}},
+  });
+}
+
+TEST(Rules, IncludeKinds) {
+  AuditC_Init_Cxx();
+  Load("METRIC module type LIST ( header *.h ) LIST ( body *.cpp ) LIST ( inline *.inl )\n");
+  std::string module = "shape.h";
+  auditC_contents.moduleName = module.data();
+  Params p;
+  auto entry = [&](std::vector<const char*> kinds) {
+    std::vector<void*> items{Text("LIST")};
+    for (const char* k : kinds) items.push_back(Str(p, k));
+    return p.List(std::move(items));
+  };
+  struct IncludeCase {
+    std::vector<TListS*> entries;
+    std::vector<int> lines;
+  };
+  const char* source = "#include \"a.h\"\n#include <b.inl>\n#include \"c.cpp\"\n";
+  std::vector<IncludeCase> cases = {
+      {{entry({"header", "header", "inline"})}, {3}},
+      {{entry({"header"})}, {1, 2, 3}},   // no kind allowed
+      {{entry({"body", "header"})}, {}},  // a module of another kind
+      {{entry({"header", "body"}), entry({"header", "header"})}, {1, 2}},  // the first entry
+  };
+  qa_c::RuleRecord* rule = Rule("incltype");
+  for (const IncludeCase& c : cases) {
+    std::vector<void*> value{Text("rule")};
+    for (TListS* e : c.entries) value.push_back(e);
+    ASSERT_EQ(rule->parameter(rule, p.List(value), 1), 0);
+    Parsed parsed(source);
+    auditC_contents.tree = parsed.tree;
+    rule->check(rule);
+    std::vector<int> lines = FirstLines(rule);
+    EXPECT_EQ(lines, c.lines);
+    rule->free(rule);
+    auditC_contents.tree = nullptr;
+  }
+  // A refused element keeps the entries made before it; phase 2 restores phase 0's entries.
+  EXPECT_EQ(rule->parameter(rule, p.List({Text("rule"), entry({"header"})}), 0), 0);
+  EXPECT_EQ(rule->parameter(rule, p.List({Text("rule"), entry({"body"}), Str(p, "x")}), 1), 1);
+  EXPECT_EQ(rule->parameter(rule, nullptr, 2), 0);
+  Parsed parsed(source);
+  auditC_contents.tree = parsed.tree;
+  rule->check(rule);
+  EXPECT_EQ(rule->violations.count, 3);
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+  auditC_contents.moduleName = nullptr;
+  Load("METRIC module type DEFAULT\n");
+}
+
+}  // namespace
+
+namespace {
+
+struct CommentCase {
+  std::vector<std::vector<const char*>> entries;  // key, then patterns
+  const char* source;
+  std::vector<int> lines;
+};
+
+void RunCommentCases(const char* name, const std::vector<CommentCase>& cases) {
+  qa_c::RuleRecord* rule = Rule(name);
+  for (const CommentCase& c : cases) {
+    Params p;
+    std::vector<void*> value{Text("rule")};
+    for (const auto& entry : c.entries) {
+      std::vector<void*> items{Text("LIST")};
+      for (const char* text : entry) items.push_back(Str(p, text));
+      value.push_back(p.List(std::move(items)));
+    }
+    ASSERT_EQ(rule->parameter(rule, p.List(value), 1), 0) << name;
+    Parsed parsed(c.source);
+    auditC_contents.tree = parsed.tree;
+    rule->check(rule);
+    std::vector<int> lines = FirstLines(rule);
+    EXPECT_EQ(lines, c.lines) << name << "\n" << c.source;
+    rule->free(rule);
+    auditC_contents.tree = nullptr;
+  }
+}
+
+TEST(Rules, DeclarationComments) {
+  RunCommentCases(
+      "headercom",
+      {
+          {{{"func_glob_def", "^/\\*", "Author"}},
+           "/* Author: me */\nvoid a() {}\n// Author: me\nvoid b() {}\n\nvoid c() {}\n",
+           {4, 6}},
+          {{{"func_glob_def"}}, "void c() {}\n", {}},
+          // The second pattern is searched after the end of the first one's match.
+          {{{"func_glob_def", "B", "A"}}, "/* A B */\nvoid a() {}\n/* B A */\nvoid b() {}\n", {2}},
+          // Two comments are joined without a separator.
+          {{{"func_glob_def", "one \\*//\\* two"}}, "/* one */\n/* two */\nvoid a() {}\n", {}},
+          {{{"func_stat_decl", "static"}, {"func_glob_decl", "global"}, {"func_glob_def"}},
+           "static int s(int);\nint g(int);\n// global\nint h(int);\nvoid f() {\n  int l(int);\n}\n"
+           "class K {\n  void m();\n  static void n();\n};\n",
+           {1, 2, 10}},
+          {{{"class", "Class"}}, "// Class\nclass A {};\nclass B {};\nstruct P { int x; };\n", {3}},
+      });
+  // A kind the value does not name keeps its patterns; an unknown key is refused.
+  Params p;
+  qa_c::RuleRecord* rule = Rule("headercom");
+  TListS* unknown = p.List({Text("rule"), p.List({Text("LIST"), Str(p, "func")})});
+  EXPECT_EQ(rule->parameter(rule, unknown, 1), 1);
+  TListS* notList = p.List({Text("rule"), Str(p, "class")});
+  EXPECT_EQ(rule->parameter(rule, notList, 1), 1);
+  // A pattern that does not compile is shown; the value is still accepted.
+  TListS* broken =
+      p.List({Text("rule"), p.List({Text("LIST"), Str(p, "class"), Str(p, "(["), Str(p, "x")})});
+  EXPECT_EQ(rule->parameter(rule, broken, 1), 0);
+}
+
+TEST(Rules, ModuleComments) {
+  // Without file kinds every module is of the kind Unknown.
+  RunCommentCases(
+      "Headercom",
+      {
+          {{{"Unknown", "Copyright"}}, "// Copyright me\nint x;\n", {}},
+          {{{"Unknown", "Copyright"}, {"Unknown", "Licence"}}, "// Copyright me\nint x;\n", {1}},
+          {{{"Unknown", "Copyright"}, {"Unknown", "Licence"}}, "int x;\n", {1, 1}},
+          {{{"header", "Copyright"}}, "int x;\n", {}},
+      });
+  // Phase 2 brings back the entries of phase 0, in order.
+  Params p;
+  qa_c::RuleRecord* rule = Rule("Headercom");
+  auto entry = [&](const char* key, const char* text) {
+    return p.List({Text("LIST"), Str(p, key), Str(p, text)});
+  };
+  ASSERT_EQ(rule->parameter(
+                rule, p.List({Text("rule"), entry("Unknown", "A"), entry("Unknown", "B")}), 0),
+            0);
+  ASSERT_EQ(rule->parameter(rule, p.List({Text("rule")}), 1), 0);
+  ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0);
+  Parsed parsed("// A\nint x;\n");  // each entry is checked on its own
+  auditC_contents.tree = parsed.tree;
+  rule->check(rule);
+  EXPECT_EQ(rule->violations.count, 1);
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+}
+
+}  // namespace

@@ -137,3 +137,48 @@ TEST(CRules, VaDclDefinitions) {
 }
 
 }  // namespace
+
+// C names that C++ reserves, and the implicit int of old C.
+TEST(CRules, ReservedNamesAndImplicitTypes) {
+  struct Case {
+    const char* rule;
+    const char* value;
+    const char* source;
+    std::vector<int> lines;
+  };
+  const std::vector<Case> cases = {
+      {"identres",
+       "LIST ( new delete )",
+       "int new;\nint f(int delete) { return 0; }\nint new[2];\n",
+       {1, 2}},
+      {"imptype", "", "f(a, b)\n{ return 0; }\nint g(c) int c; { return c; }\n", {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    ParsedC p(c.source);
+    AuditStandardS* rule = AuditStandard_FromName(c.rule, nullptr);
+    ASSERT_NE(rule, nullptr) << c.rule;
+    if (*c.value != '\0') {
+      TListS name{}, typed{}, text{};
+      TList_Append(&text, const_cast<char*>("STRING"));
+      TList_Append(&text, const_cast<char*>("new"));
+      TList_Append(&typed, const_cast<char*>("LIST"));
+      TList_Append(&typed, &text);
+      TListS text2{};
+      TList_Append(&text2, const_cast<char*>("STRING"));
+      TList_Append(&text2, const_cast<char*>("delete"));
+      TList_Append(&typed, &text2);
+      TList_Append(&name, const_cast<char*>(c.rule));
+      TList_Append(&name, &typed);
+      EXPECT_EQ(rule->parameter(rule, &name, 1), 0);
+      for (TListS* l : {&name, &typed, &text, &text2}) TList_Destroy(l);
+    }
+    auditC_contents.tree = p.tree;
+    rule->check(rule);
+    std::vector<int> lines;
+    for (int i = 0; i < rule->violations.count; ++i)
+      lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+    EXPECT_EQ(lines, c.lines) << c.rule << "\n" << c.source;
+    rule->free(rule);
+    auditC_contents.tree = nullptr;
+  }
+}

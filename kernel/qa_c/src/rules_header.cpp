@@ -1,0 +1,274 @@
+// Rules on what a file of a given kind may hold and on names that repeat the file's name: one
+// class per header, no definitions in a header, the include guard and the first class's name.
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <syn_c/c_query.h>
+#include <syn_c/c_walk.h>
+
+#include "qa_c/qa_c.h"
+#include "qa_c/rules.h"
+#include "qa_c/signature.h"
+#include "qa_c/tree_helpers.h"
+#include "qa_c_internal.h"
+#include "rule_family.h"
+
+namespace qa_c {
+namespace {
+
+const char* ModuleKind() { return AuditC_FileKind(auditC_contents.moduleName); }
+
+// Positions of the part of the file's name that a name must repeat.
+struct NamePart : RuleState {
+  int start = 0, end = 0;
+  int defaultStart = 0, defaultEnd = 0;
+};
+
+NamePart& PartOf(RuleRecord* rule) { return static_cast<NamePart&>(*rule->state); }
+
+// Letters and digits only, upper case.
+std::string Normalised(const char* text) {
+  std::string out;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  return out;
+}
+
+// The module name after its last directory separator, cut before its last full stop. Module
+// names come in both path forms, so the slash separates as well as the backslash.
+std::string BaseName(const char* module) {
+  std::string name = module != nullptr ? module : "";
+  if (size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+  if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+// Characters start to end of the text, counted from 1, both included; empty unless start < end.
+std::string Between(const std::string& text, int start, int end) {
+  long e = std::min<long>(end, static_cast<long>(text.size()));
+  long s = std::max(start, 1);
+  if (s >= e) return "";
+  return text.substr(static_cast<size_t>(s - 1), static_cast<size_t>(e - s + 1));
+}
+
+// The normalised name holds the chosen part of the module's base name.
+bool RepeatsFileName(RuleRecord* rule, const char* name) {
+  const NamePart& part = PartOf(rule);
+  std::string wanted =
+      Normalised(Between(BaseName(auditC_contents.moduleName), part.start, part.end).c_str());
+  return Normalised(name).find(wanted) != std::string::npos;
+}
+
+// Two numbers of a "MINMAX" value, truncated; false when the value is not one.
+bool Positions(TListS* typed, int* start, int* end) {
+  if (typed == nullptr || typed->count != 3) return false;
+  float s = Audit_ItemFloat(typed->items[1]), e = Audit_ItemFloat(typed->items[2]);
+  // Positions an int cannot hold are refused rather than converted without meaning.
+  if (!(std::fabs(s) < 2147483648.0f) || !(std::fabs(e) < 2147483648.0f)) return false;
+  *start = static_cast<int>(s);
+  *end = static_cast<int>(e);
+  return true;
+}
+
+// ---- hmclass -------------------------------------------------------------------------------
+
+struct ClassCount {
+  RuleRecord* rule;
+  bool seen = false;
+};
+
+void HmclassVisit(VTP_TreeP node, int, void* client) {
+  auto* count = static_cast<ClassCount*>(client);
+  if (!Is(node, C_1_op_class) || AuditC_PlainStructKind(node) != 0) return;
+  VTP_TreeP parent = VTP_TreeUp(node);
+  VTP_TreeP holder = parent != nullptr ? VTP_TreeUp(parent) : nullptr;
+  if (Is(holder, C_1_op_member_decl)) return;
+  if (count->seen) Report(count->rule, node);
+  count->seen = true;
+}
+
+void Hmclass(RuleRecord* rule, VTP_TreeP tree) {
+  if (!InTexts(rule->texts, ModuleKind())) return;
+  ClassCount count{rule};
+  C_MapClassDeclarations(tree, HmclassVisit, &count);
+}
+
+// At least one file kind; a refused value changes nothing.
+int HmclassParam(AuditStandardS* record, TListS* value, int phase) {
+  if (phase != 2) {
+    TListS* typed = value;
+    if (AuditC_CheckOneParam(&typed, "LIST") != 0 || typed->count < 2) return 1;
+  }
+  return RuleParamLenientList(record, value, phase);
+}
+
+// ---- hmdef ---------------------------------------------------------------------------------
+
+struct ObjectTest {
+  bool externOnly;  // only initialised declarators define an object
+  bool found = false;
+};
+
+void HmdefDeclarator(VTP_TreeP node, int value, void* client) {
+  auto* test = static_cast<ObjectTest*>(client);
+  if (value != 1 || test->found || C_IsFunction(node)) return;
+  test->found =
+      !test->externOnly || Is(node, C_1_op_dcltr_affinit) || Is(node, C_1_op_dcltr_callinit);
+}
+
+int HmdefVisit(VTP_TreeP node, int, void* client) {
+  auto* rule = static_cast<RuleRecord*>(client);
+  if (Is(node, C_1_op_fndef)) {
+    if (!C_HasStorageClass(node, "inline")) Report(rule, node);
+    return 0;
+  }
+  if (Is(node, C_1_op_namespace_def)) return 1;
+  if (C_HasStorageClass(node, "typedef")) return 0;
+  bool isStatic = C_HasStorageClass(node, "static") != 0;
+  bool isExtern = C_HasStorageClass(node, "extern") != 0;
+  if (!isStatic && !isExtern && C_HasQualifier(node, "const")) return 0;
+  // The declaration is reported once, however many of its declarators define objects.
+  ObjectTest test{!isStatic && isExtern};
+  C_MapDeclarators(node, HmdefDeclarator, &test);
+  if (test.found) Report(rule, node);
+  return 0;
+}
+
+void Hmdef(RuleRecord* rule, VTP_TreeP tree) {
+  if (InTexts(rule->texts, ModuleKind())) C_MapDeclarations(tree, HmdefVisit, rule);
+}
+
+// ---- hmstruct ------------------------------------------------------------------------------
+
+// The macro tested by "#if !defined(NAME)", "" when the text lacks one of its four marks.
+std::string NegatedDefined(const char* text) {
+  std::string line = text != nullptr ? text : "";
+  size_t bang = line.find('!');
+  size_t word = bang == std::string::npos ? bang : line.find("defined", bang);
+  size_t open = word == std::string::npos ? word : line.find('(', word);
+  size_t close = open == std::string::npos ? open : line.find(')', open);
+  if (close == std::string::npos) return "";
+  return line.substr(open + 1, close - open - 1);
+}
+
+// The macro the guard tests, "" when the test is not one of the two guard forms.
+std::string GuardName(VTP_TreeP test) {
+  if (IsFixed(test, C_1_op_pp_ifndef, 2)) return NameOf(Kid(test, 0));
+  if (!IsFixed(test, C_1_op_pp_if, 1)) return "";
+  VTP_TreeP text = Kid(test, 0);
+  if (!Is(text, C_1_op_pp_text) || Length(text) != 1) return "";
+  VTP_TreeP line = Kid(text, 0);
+  if (!Is(line, C_1_op_pp_text_line) || !IsAtom(line)) return "";
+  return NegatedDefined(static_cast<const char*>(VTP_TreeAtomValue(line)));
+}
+
+// The module is one conditional section that tests a macro and first defines it.
+bool Guarded(RuleRecord* rule, VTP_TreeP root) {
+  if (!IsFixed(root, C_1_op_program, 1)) return true;
+  VTP_TreeP defs = Kid(root, 0);
+  if (!Is(defs, C_1_op_extdefs) || Length(defs) != 1) return false;
+  VTP_TreeP section = Kid(defs, 0);
+  if (!IsFixed(section, C_1_op_pp_conditional, 5)) return false;
+  std::string guard = GuardName(Kid(section, 0));
+  VTP_TreeP body = Kid(section, 1);
+  VTP_TreeP define = Is(body, C_1_op_extdefs) ? Kid(body, 0) : nullptr;
+  std::string defined = IsFixed(define, C_1_op_pp_define, 3) ? NameOf(Kid(define, 0)) : "";
+  if (guard.empty() || defined.empty()) return false;
+  std::string name = Normalised(guard.c_str());
+  return Normalised(defined.c_str()) == name && RepeatsFileName(rule, name.c_str());
+}
+
+void Hmstruct(RuleRecord* rule, VTP_TreeP tree) {
+  if (InTexts(rule->texts, ModuleKind()) && !Guarded(rule, tree)) Report(rule, tree);
+}
+
+// Bounds, then the file kinds: {rule, {MINMAX, start, end}, {LIST, kinds...}}.
+int HmstructParam(AuditStandardS* record, TListS* value, int phase) {
+  RuleRecord* rule = AsRule(record);
+  NamePart& part = PartOf(rule);
+  if (phase == 2) {
+    part.start = part.defaultStart;
+    part.end = part.defaultEnd;
+    return RuleParamLenientList(record, value, 2);
+  }
+  int start = 0, end = 0;
+  if (value == nullptr || value->count < 3) return 1;
+  auto* kinds = static_cast<TListS*>(value->items[2]);
+  if (!Positions(static_cast<TListS*>(value->items[1]), &start, &end) || kinds == nullptr ||
+      kinds->count < 2)
+    return 1;
+  part.start = start;
+  part.end = end;
+  if (phase == 0) {
+    part.defaultStart = start;
+    part.defaultEnd = end;
+    AuditC_CopyStringList(kinds, 1, 1, &rule->defaultTexts);
+  }
+  AuditC_CopyStringList(kinds, 1, 1, &rule->texts);
+  return 0;
+}
+
+// ---- mname ---------------------------------------------------------------------------------
+
+struct FirstClass {
+  RuleRecord* rule;
+  bool checked = false;
+};
+
+void MnameVisit(VTP_TreeP node, int, void* client) {
+  auto* first = static_cast<FirstClass*>(client);
+  if (first->checked || !IsFixed(node, C_1_op_class, 2)) return;
+  VTP_TreeP head = Kid(node, 0);
+  if (!IsFixed(head, C_1_op_class_head, 3) || !Is(Kid(node, 1), C_1_op_class_decls) ||
+      AuditC_PlainStructKind(node) != 0)
+    return;
+  first->checked = true;
+  VTP_TreeP name = Kid(head, 1);
+  if (!RepeatsFileName(first->rule, NameOf(name)))
+    Report(first->rule, name != nullptr && !Is(name, C_1_op_none) ? name : head);
+}
+
+void Mname(RuleRecord* rule, VTP_TreeP tree) {
+  FirstClass first{rule};
+  C_MapClassDeclarations(tree, MnameVisit, &first);
+}
+
+int MnameParam(AuditStandardS* record, TListS* value, int phase) {
+  NamePart& part = PartOf(AsRule(record));
+  if (phase == 2) {
+    part.start = part.defaultStart;
+    part.end = part.defaultEnd;
+    return 0;
+  }
+  int start = 0, end = 0;
+  if (AuditC_CheckOneParam(&value, "MINMAX") != 0 || !Positions(value, &start, &end)) return 1;
+  part.start = start;
+  part.end = end;
+  if (phase == 0) {
+    part.defaultStart = start;
+    part.defaultEnd = end;
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace qa_c
+
+using namespace qa_c;
+
+void AuditCStandard_Declare_hmclass() { DeclareRule("hmclass", Hmclass, HmclassParam); }
+void AuditCStandard_Declare_hmdef() { DeclareRule("hmdef", Hmdef, RuleParamLenientList); }
+
+void AuditCStandard_Declare_hmstruct() {
+  auto part = std::make_unique<NamePart>();
+  // Unset positions give an empty part: only the guard's shape is checked.
+  part->start = part->end = part->defaultStart = part->defaultEnd = kUnsetBound;
+  DeclareRule("hmstruct", Hmstruct, HmstructParam)->state = std::move(part);
+}
+
+void AuditCStandard_Declare_mname() {
+  DeclareRule("mname", Mname, MnameParam)->state = std::make_unique<NamePart>();
+}
