@@ -63,6 +63,8 @@ else
   echo "note: sqlite3.c cannot be had; only examples/ compared"
 fi
 rm -rf "$work"
+# The violation tables carry the time of the run; nothing else in the outputs does.
+find "$dest" \( -name '*.txt' -o -name '*.tab' \) -exec sed -i 's/^DATE string ".*"$/DATE string "(run time)"/' {} +
 echo "outputs in $dest: $(find "$dest" -type f | wc -l) files"
 [ -n "$base" ] || exit 0
 if diff -r "$base" "$dest" >"$dest.diff" 2>&1; then

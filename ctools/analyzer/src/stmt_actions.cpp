@@ -11,6 +11,7 @@
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
+#include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "ctutil/text.h"
 #include "measure.h"
@@ -225,10 +226,11 @@ void jump_statement(cc_token_value* value, const char* keyword, const cc_token_v
 
 void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   inst_statement_symbols(rhs, count);
-  switch (production) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     // ------------------------------------------------ sequences
-    case 287: value->paths = P; break;
-    case 288: {
+    case instructions_more_stmt_or_decl_at1: value->paths = P; break;
+    case instructions_more_stmt_or_decl: {
       const cc_token_value& seq = rhs[1];
       float p0 = rhs[2].paths;
       const cc_token_value& s = rhs[3];
@@ -244,26 +246,26 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
             (seq.case_entries || s.case_entries) ? 1 : 0);
       break;
     }
-    case 289:
+    case instructions_more_instr_erreur:
       value->paths = -1;
       P = -1;
       break;
-    case 291:
-    case 292:
-    case 294:
-    case 367:
-    case 368: flags(value, 1, 0, 0, 0); break;
-    case 296:
-    case 299:
+    case instruction_ou_declaration_declaration:
+    case instructions_ou_rien_empty:
+    case instruction_ou_rien_empty:
+    case expression_ou_rien_empty:
+    case expression_ou_rien_expr: flags(value, 1, 0, 0, 0); break;
+    case instr_erreur_error_semi:
+    case instr_bloc_ou_erreur_error_instr_bloc:
       recovered(value);
       value->paths = -1;
       break;
-    case 307:
-    case 309: recovered(value); break;
-    case 366: *value = cc_token_value{}; break;
+    case expr_paren_error:
+    case expr_semicolon_error_semi: recovered(value); break;
+    case for_clause_data: *value = cc_token_value{}; break;
 
     // ------------------------------------------------ blocks
-    case 304:
+    case open_bracket_brace_at1:
       cc_mcdc_active = in_component() && cc_instrumenting && cc_condition_coverage() ? 1 : 0;
       pending_case(&rhs[1]);
       if (cc_instrumenting) {
@@ -271,19 +273,19 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
         if (in_component()) inst_function_begin();
       }
       break;
-    case 300:
-    case 301:
-    case 302:
-    case 303: {
+    case instr_bloc_empty:
+    case instr_bloc_declarations:
+    case instr_bloc_error:
+    case instr_bloc_stmts: {
       const cc_token_value& close = rhs[count];
       op("{}", rhs[1].in_source && close.in_source);
-      if (production != 302) begin_line();
-      if (production == 300) {
+      if (!cc_prod_is(production, instr_bloc_error)) begin_line();
+      if (cc_prod_is(production, instr_bloc_empty)) {
         control(STA_RIEN, cpp_current_line());
         flags(value, 1, 0, 0, 0);
-      } else if (production == 301) {
+      } else if (cc_prod_is(production, instr_bloc_declarations)) {
         take_statement(value, rhs[3]);
-      } else if (production == 303) {
+      } else if (cc_prod_is(production, instr_bloc_stmts)) {
         take_statement(value, rhs[2]);
       } else {
         recovered(value);
@@ -294,14 +296,14 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       cc_stmt_done = 1;
       break;
     }
-    case 306:
+    case expr_paren_expr:
       value->inst_end = rhs[1].inst_end + rhs[2].inst_end - rhs[1].inst_start;
       value->in_source = rhs[2].in_source;
       break;
-    case 308: value->in_source = rhs[2].in_source; break;
+    case expr_semicolon_expr_semi: value->in_source = rhs[2].in_source; break;
 
     // ------------------------------------------------ expression and empty statements
-    case 314:
+    case instruction_expr:
       begin_line();
       pending_case(&rhs[1]);
       control(STA_RIEN, cc_stmt_line);
@@ -312,7 +314,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->operand = nullptr;
       cc_stmt_done = 1;
       break;
-    case 360:
+    case instruction_semi:
       begin_line();
       pending_case(&rhs[1]);
       control(STA_RIEN, cc_stmt_line);
@@ -322,12 +324,12 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
 
     // ------------------------------------------------ if
-    case 310:
+    case if_sans_else_if_at2:
       begin_line();
       ++cc_metrics.VG;
       start_text(value);
       break;
-    case 311:
+    case if_sans_else_if_at5:
       value->text = take_text(rhs[3], ')');
       value->paths = P;
       pending_case(&rhs[1]);
@@ -343,7 +345,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
         inst_emit_cdx_open(number);
       }
       break;
-    case 312: {
+    case if_sans_else_if: {
       const cc_token_value& marker = rhs[6];
       const cc_token_value& branch = rhs[7];
       // The else branch starts from the paths before the if.
@@ -355,7 +357,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       inst_emit_block_end();
       break;
     }
-    case 315: {
+    case instruction_if_else_at2: {
       pending_case();
       int number = listing(CTL_ELSE, rhs[1].text, rhs[2].line);
       control(STA_SINO, rhs[2].line);
@@ -366,7 +368,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       inst_emit_cdx_block(cc_inst_buffer, number);
       break;
     }
-    case 316: {
+    case instruction_if_else: {
       const cc_token_value& then = rhs[1];
       const cc_token_value& other = rhs[4];
       control(STA_FISI, other.line);
@@ -381,7 +383,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       inst_emit_block_end();
       break;
     }
-    case 317: {
+    case instruction_if: {
       const cc_token_value& then = rhs[1];
       pending_case();
       int number = listing(CTL_ELSE, then.text, then.line);
@@ -398,7 +400,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     }
 
     // ------------------------------------------------ while
-    case 318:
+    case instruction_while_at1:
       cc_label_context_stack.push_back(0);
       begin_line();
       ++cc_metrics.VG;
@@ -408,8 +410,8 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       deeper();
       inst_emit_kvtbrk(&rhs[1]);
       break;
-    case 319: start_text(value); break;
-    case 320: {
+    case instruction_while_at3: start_text(value); break;
+    case instruction_while_at6: {
       value->text = take_text(rhs[4], ')');
       control(STA_TQUE, rhs[2].line);
       stmt();
@@ -423,10 +425,12 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       inst_emit_cdx_open(number);
       break;
     }
-    case 321: finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths); break;
+    case instruction_while:
+      finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths);
+      break;
 
     // ------------------------------------------------ do
-    case 322:
+    case instruction_do_while_at1:
       begin_line();
       ++cc_metrics.VG;
       pending_case(&rhs[1]);
@@ -443,16 +447,16 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       save_paths(1);
       cc_stmt_done = 1;
       break;
-    case 323: inst_emit_loop_end(); break;
-    case 324:
+    case instruction_do_while_at3: inst_emit_loop_end(); break;
+    case instruction_do_while_at6:
       start_text(value);
       inst_drop_tokens(&rhs[5], &rhs[6]);  // the loop tail has its own "if ("
       break;
-    case 325:
+    case instruction_do_while_at9:
       value->text = take_text(rhs[7], ')');
       inst_emit_loop_exit(listing(CTL_REPEAT, value->text, rhs[5].line));
       break;
-    case 326: {
+    case instruction_do_while: {
       const cc_token_value& body = rhs[3];
       inst_drop_tokens(&rhs[11], &rhs[11]);
       pending_case();
@@ -471,7 +475,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     }
 
     // ------------------------------------------------ for
-    case 327:
+    case instruction_for_at1:
       begin_line();
       ++cc_metrics.VG;
       pending_case(&rhs[1]);
@@ -481,12 +485,12 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       cc_label_context_stack.push_back(0);
       inst_emit_kvtbrk(&rhs[1]);
       break;
-    case 328: start_text(value); break;
-    case 329:
+    case instruction_for_at5: start_text(value); break;
+    case instruction_for_at8:
       value->text = take_text(rhs[6], ';');
       g_for_listing = listing(CTL_FOR, value->text, rhs[2].line);
       break;
-    case 330:
+    case instruction_for_at11:
       boundary();
       control(STA_POUR, rhs[2].line);
       stmt();
@@ -497,17 +501,19 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       cc_stmt_done = 1;
       inst_emit_cdx_open(g_for_listing);
       break;
-    case 331: finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths); break;
+    case instruction_for:
+      finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths);
+      break;
 
     // ------------------------------------------------ switch
-    case 332:
+    case instruction_switch_at2:
       begin_line();
       pending_case(&rhs[1]);
       start_text(value);
       cc_label_context_stack.push_back(1);
       inst_emit_kvtbool(&rhs[1]);
       break;
-    case 333: {
+    case instruction_switch_at5: {
       char* text = take_text(rhs[3], ')');
       if (in_component())
         ctl_push_switch(text);
@@ -527,7 +533,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       inst_emit_block_begin();
       break;
     }
-    case 334: {
+    case instruction_switch: {
       const cc_token_value& body = rhs[7];
       int default_seen = cc_default_seen_stack.empty() ? 0 : cc_default_seen_stack.back();
       drop(cc_default_seen_stack);
@@ -556,8 +562,8 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       cc_stmt_done = 1;
       break;
     }
-    case 335: start_text(value); break;
-    case 336: {
+    case instruction_case_at1: start_text(value); break;
+    case instruction_case_at4: {
       char* text = take_text(rhs[2], ':');
       if (in_component())
         ctl_add_case_label(text, cc_stmt_line);
@@ -568,20 +574,20 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       if (inside_loop()) inst_emit_label_reset();
       break;
     }
-    case 337: label_end(value, rhs[5], rhs[6]); break;
-    case 338:
+    case instruction_case: label_end(value, rhs[5], rhs[6]); break;
+    case instruction_default_at1:
       if (in_component()) ctl_add_default(cc_stmt_line);
       open_case_path(value, rhs[1].in_source, false);
       if (!cc_default_seen_stack.empty()) cc_default_seen_stack.back() = 1;
       break;
-    case 339:
+    case instruction_default_at3:
       boundary();
       if (inside_loop()) inst_emit_label_reset();
       break;
-    case 340: label_end(value, rhs[2], rhs[5]); break;
+    case instruction_default: label_end(value, rhs[2], rhs[5]); break;
 
     // ------------------------------------------------ jumps
-    case 341:
+    case instruction_break_semi:
       begin_line();
       pending_case(&rhs[1]);
       ++cc_metrics.COND_STRUCT;
@@ -601,7 +607,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
           inst_flush_pending();
       }
       break;
-    case 342:
+    case instruction_continue_semi:
       begin_line();
       pending_case(&rhs[1]);
       ++cc_metrics.COND_STRUCT;
@@ -614,8 +620,8 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       flags(value, 0, 0, 1, 0);
       cc_stmt_done = 1;
       break;
-    case 343:
-    case 344:
+    case instruction_return_semi:
+    case instruction_return_expr_semi:
       begin_line();
       pending_case(&rhs[1]);
       control(STA_RETU, cc_stmt_line);
@@ -630,7 +636,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->operand = nullptr;
       cc_stmt_done = 1;
       break;
-    case 357:
+    case instruction_goto_ident_semi:
       begin_line();
       pending_case(&rhs[1]);
       control(STA_SAUT, cc_stmt_line);
@@ -643,19 +649,19 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
 
     // ------------------------------------------------ structured exceptions and asm
-    case 345:
-    case 347:
+    case instruction_try_at1:
+    case instruction_finally_at1:
       flags(value, -1, 0, 0, 0);
       cc_stmt_done = 1;
       break;
-    case 346:
-    case 348:
+    case instruction_try:
+    case instruction_finally:
       take_statement(value, rhs[3]);
       flags(value, -1, 0, 0, 0);
       value->text = nullptr;
       cc_stmt_done = 1;
       break;
-    case 349:
+    case instruction_leave_semi:
       begin_line();
       pending_case(&rhs[1]);
       ++cc_metrics.COND_STRUCT;
@@ -665,11 +671,11 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->line = rhs[2].line;
       value->text = nullptr;
       break;
-    case 350:
+    case instruction_except_at2:
       begin_line();
       start_text(value);
       break;
-    case 351: {
+    case instruction_except_at5: {
       char* text = take_text(rhs[3], ')');
       free(text);
       pending_case(&rhs[1]);
@@ -678,23 +684,23 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->paths = P;  // P as the filter left it
       break;
     }
-    case 352:
+    case instruction_except:
       P = rhs[6].paths;
       flags(value, -1, 0, 0, 0);
       value->line = rhs[7].line;
       value->text = nullptr;
       break;
-    case 353:
-    case 354:
-    case 355:
-    case 356:
+    case instruction_asm:
+    case instruction_asm_outputs:
+    case instruction_asm_inputs:
+    case instruction_asm_clobbers:
       flags(value, 1, 0, 0, 0);
       value->text = nullptr;
       value->cond_text = value->cond_text_expanded = nullptr;
       break;
 
     // ------------------------------------------------ labels
-    case 358:
+    case instruction_label_at2:
       begin_line();
       mark(rhs[1].text);
       if (!cc_label_context_stack.empty() && cc_label_context_stack.back() == 1 &&
@@ -704,7 +710,7 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       flags(value, 1, 0, 0, 0);
       if (inside_loop()) inst_emit_label_reset();
       break;
-    case 359:
+    case instruction_label:
       take_statement(value, rhs[4]);
       value->line = rhs[4].line;
       value->text = nullptr;
