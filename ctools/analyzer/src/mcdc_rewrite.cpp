@@ -512,129 +512,8 @@ void expression_texts(int p) {
 // ------------------------------------------------------------------ declarations and type names
 // One routine for both passes: before the other actions only the closings happen (in the
 // order of the rules); after them the same closings find nothing left and the texts are built.
-void declaration(int p, bool build) {
-  auto set = [&](cond_node* w) {
-    if (build)
-      set_declaration(w);
-    else
-      cond_tree_free(w);
-  };
-  // Closings alone, before the texts exist.
-  auto c = [&](int i) { close(i); };
-  if (!build) {
-    using enum cc_prod;
-    switch (static_cast<cc_prod>(p)) {
-      case specificateurs_de_declaration_type_type_spec_reserved:
-      case specificateurs_de_declaration_reserve_more_reserved_spec:
-      case specificateurs_de_declaration_reserve_more_reserved_qual:
-      case declaration_avec_modificateur_more_qual:
-      case specificateurs_de_type_type_type_spec_reserved:
-      case spec_qual_de_type_reserve_more_reserved_spec:
-      case spec_qual_de_type_reserve_more_reserved_qual:
-      case nom_de_type_spec_type_abstract:
-      case nom_de_type_quals_abstract:
-      case qualificateur_de_type_non_vide_more_qual:
-      case qualificateurs_de_type_more_qual:
-      case parametre_spec_type_param_decl:
-      case parametre_spec_type_decl_nt:
-      case parametre_spec_type_abstract:
-      case parametre_modifiers_decl_nt:
-      case parametre_modifiers_abstract:
-      case list_declaration_champ_fields_field:
-      case declarateur_de_champ_decl_attrs: join_close(1, R.count); break;
-      case declaration_champ_spec_type_champs:
-      case declaration_champ_quals_champs: join_close(1, 3); break;
-      case specificateurs_de_declaration_reserve_more_storage:
-      case declaration_avec_modificateur_more_storage: c(1); break;
-      case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
-      case specificateurs_de_type_type_quals_type_spec_reserved:
-        join_close(2, 3);
-        c(1);
-        break;
-      case declaration_avec_modificateur_based_paren_expr:
-      case reserve_qual_de_type_based_paren_expr:
-      case qualificateur_de_type_non_vide_based_paren_expr:
-      case qualificateurs_de_type_based_paren_expr:
-      case declaration_avec_modificateur_based_paren_type_name:
-      case reserve_qual_de_type_based_paren_type_name:
-      case qualificateur_de_type_non_vide_based_paren_type_name:
-      case qualificateurs_de_type_based_paren_type_name:
-      case kw_qualificateur_de_type_interrupt_bracket_expr:
-      case specificateur_de_type_typeof_paren_expr:
-      case specificateur_de_type_typeof_paren_type_name: c(3); break;
-      case declaration_avec_modificateur_more_based_paren_expr:
-      case declaration_avec_modificateur_more_based_paren_type_name:
-        c(4);
-        c(1);
-        break;
-      case attribut_ou_rien_attribute_paren_paren_attrs:
-      case attribut_ou_rien_hash_attribute_bracket_attrs: c(4); break;
-      case list_attributs_more_comma_attribut:
-      case liste_param_attributs_more_comma_constant:
-      case liste_param_attributs_more_comma_ident:
-      case initializer_list_more_comma_item:
-      case champs_more_comma_field_decl:
-      case parametres_more_comma_param:
-      case identificateurs_more_comma_ident:
-      case attribut_ident_paren_params: join_close(1, 3); break;
-      case initializer_brace_items:
-      case initializer_brace_items_comma:
-      case declarateur_apres_type_paren_decl_after_type:
-      case declarateur_nt_paren_decl_nt:
-      case declarateur_absolu1_paren_abstract:
-      case declarateur_absolu1_star_quals: c(2); break;
-      case declarateur_apres_type_paren_quals_decl_after_type:
-      case declarateur_nt_paren_quals_decl_nt:
-      case declarateur_absolu1_paren_quals_abstract:
-      case declarateur_apres_type_star_quals_decl_after_type:
-      case declarateur_parametre_star_quals_param_decl:
-      case declarateur_nt_star_quals_decl_nt:
-      case declarateur_absolu1_star_quals_abstract: join_close(2, 3); break;
-      case declarateur_apres_type_more_paren_params:
-      case declarateur_parametre_more_paren_params:
-      case declarateur_nt_more_paren_params:
-      case declarateur_absolu1_more_paren_params: join_close(1, 4); break;
-      case declarateur_apres_type_more_bracket_expr:
-      case declarateur_parametre_more_bracket_expr:
-      case declarateur_nt_more_bracket_expr:
-      case declarateur_absolu1_more_bracket_expr: join_close(1, 3); break;
-      case declarateur_apres_type_more_bracket:
-      case declarateur_parametre_more_bracket:
-      case declarateur_nt_more_bracket:
-      case declarateur_absolu1_more_bracket:
-        mcdc_state().nesting = -1;
-        c(1);
-        break;
-      case declarateur_absolu1_bracket_expr:
-        mcdc_state().nesting = -1;
-        c(2);
-        break;
-      case specificateur_de_structure_struct_ident_body:
-      case specificateur_de_structure_union_ident_body:
-        c(5);
-        join_close(1, 2);
-        break;
-      case specificateur_de_structure_struct_body:
-      case specificateur_de_structure_union_body: c(4); break;
-      case specificateur_de_structure_struct_ident:
-      case specificateur_de_structure_union_ident:
-      case specificateur_de_structure_enum_ident: c(2); break;
-      case specificateur_de_structure_enum_ident_body:
-        c(4);
-        c(2);
-        break;
-      case specificateur_de_structure_enum_body: c(3); break;
-      case list_declaration_champ2_more_field_semi: join_close(1, 2); break;
-      case list_declaration_champ2_more_semi: c(1); break;
-      case declarateur_de_champ_decl_colon_expr_simple_attrs: join_close(3, 4); break;
-      case declarateur_de_champ_colon_expr_simple: c(2); break;
-      case list_parametre_2_params_comma_ellipsis: c(1); break;
-      case initialisation_declaration_assign:
-      case initialisation_declaration_nt_assign: c(6); break;
-      default: break;
-    }
-    return;
-  }
+// Closings alone, before the texts exist.
+void declaration_closings(int p) {
   using enum cc_prod;
   switch (static_cast<cc_prod>(p)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
@@ -654,15 +533,132 @@ void declaration(int p, bool build) {
     case parametre_modifiers_decl_nt:
     case parametre_modifiers_abstract:
     case list_declaration_champ_fields_field:
-    case declarateur_de_champ_decl_attrs: set(J(1, R.count, " ")); break;
+    case declarateur_de_champ_decl_attrs: join_close(1, R.count); break;
     case declaration_champ_spec_type_champs:
-    case declaration_champ_quals_champs: set(J(1, 3, " ")); break;
+    case declaration_champ_quals_champs: join_close(1, 3); break;
     case specificateurs_de_declaration_reserve_more_storage:
-    case declaration_avec_modificateur_more_storage: set(J(1, leaf(spell(2)), " ")); break;
+    case declaration_avec_modificateur_more_storage: close(1); break;
+    case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
+    case specificateurs_de_type_type_quals_type_spec_reserved:
+      join_close(2, 3);
+      close(1);
+      break;
+    case declaration_avec_modificateur_based_paren_expr:
+    case reserve_qual_de_type_based_paren_expr:
+    case qualificateur_de_type_non_vide_based_paren_expr:
+    case qualificateurs_de_type_based_paren_expr:
+    case declaration_avec_modificateur_based_paren_type_name:
+    case reserve_qual_de_type_based_paren_type_name:
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+    case qualificateurs_de_type_based_paren_type_name:
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+    case specificateur_de_type_typeof_paren_expr:
+    case specificateur_de_type_typeof_paren_type_name: close(3); break;
+    case declaration_avec_modificateur_more_based_paren_expr:
+    case declaration_avec_modificateur_more_based_paren_type_name:
+      close(4);
+      close(1);
+      break;
+    case attribut_ou_rien_attribute_paren_paren_attrs:
+    case attribut_ou_rien_hash_attribute_bracket_attrs: close(4); break;
+    case list_attributs_more_comma_attribut:
+    case liste_param_attributs_more_comma_constant:
+    case liste_param_attributs_more_comma_ident:
+    case initializer_list_more_comma_item:
+    case champs_more_comma_field_decl:
+    case parametres_more_comma_param:
+    case identificateurs_more_comma_ident:
+    case attribut_ident_paren_params: join_close(1, 3); break;
+    case initializer_brace_items:
+    case initializer_brace_items_comma:
+    case declarateur_apres_type_paren_decl_after_type:
+    case declarateur_nt_paren_decl_nt:
+    case declarateur_absolu1_paren_abstract:
+    case declarateur_absolu1_star_quals: close(2); break;
+    case declarateur_apres_type_paren_quals_decl_after_type:
+    case declarateur_nt_paren_quals_decl_nt:
+    case declarateur_absolu1_paren_quals_abstract:
+    case declarateur_apres_type_star_quals_decl_after_type:
+    case declarateur_parametre_star_quals_param_decl:
+    case declarateur_nt_star_quals_decl_nt:
+    case declarateur_absolu1_star_quals_abstract: join_close(2, 3); break;
+    case declarateur_apres_type_more_paren_params:
+    case declarateur_parametre_more_paren_params:
+    case declarateur_nt_more_paren_params:
+    case declarateur_absolu1_more_paren_params: join_close(1, 4); break;
+    case declarateur_apres_type_more_bracket_expr:
+    case declarateur_parametre_more_bracket_expr:
+    case declarateur_nt_more_bracket_expr:
+    case declarateur_absolu1_more_bracket_expr: join_close(1, 3); break;
+    case declarateur_apres_type_more_bracket:
+    case declarateur_parametre_more_bracket:
+    case declarateur_nt_more_bracket:
+    case declarateur_absolu1_more_bracket:
+      mcdc_state().nesting = -1;
+      close(1);
+      break;
+    case declarateur_absolu1_bracket_expr:
+      mcdc_state().nesting = -1;
+      close(2);
+      break;
+    case specificateur_de_structure_struct_ident_body:
+    case specificateur_de_structure_union_ident_body:
+      close(5);
+      join_close(1, 2);
+      break;
+    case specificateur_de_structure_struct_body:
+    case specificateur_de_structure_union_body: close(4); break;
+    case specificateur_de_structure_struct_ident:
+    case specificateur_de_structure_union_ident:
+    case specificateur_de_structure_enum_ident: close(2); break;
+    case specificateur_de_structure_enum_ident_body:
+      close(4);
+      close(2);
+      break;
+    case specificateur_de_structure_enum_body: close(3); break;
+    case list_declaration_champ2_more_field_semi: join_close(1, 2); break;
+    case list_declaration_champ2_more_semi: close(1); break;
+    case declarateur_de_champ_decl_colon_expr_simple_attrs: join_close(3, 4); break;
+    case declarateur_de_champ_colon_expr_simple: close(2); break;
+    case list_parametre_2_params_comma_ellipsis: close(1); break;
+    case initialisation_declaration_assign:
+    case initialisation_declaration_nt_assign: close(6); break;
+    default: break;
+  }
+}
+
+// Texts of declaration specifiers, qualifiers, attributes and initialiser braces.
+bool specifier_texts(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case specificateurs_de_declaration_type_type_spec_reserved:
+    case specificateurs_de_declaration_reserve_more_reserved_spec:
+    case specificateurs_de_declaration_reserve_more_reserved_qual:
+    case declaration_avec_modificateur_more_qual:
+    case specificateurs_de_type_type_type_spec_reserved:
+    case spec_qual_de_type_reserve_more_reserved_spec:
+    case spec_qual_de_type_reserve_more_reserved_qual:
+    case nom_de_type_spec_type_abstract:
+    case nom_de_type_quals_abstract:
+    case qualificateur_de_type_non_vide_more_qual:
+    case qualificateurs_de_type_more_qual:
+    case parametre_spec_type_param_decl:
+    case parametre_spec_type_decl_nt:
+    case parametre_spec_type_abstract:
+    case parametre_modifiers_decl_nt:
+    case parametre_modifiers_abstract:
+    case list_declaration_champ_fields_field:
+    case declarateur_de_champ_decl_attrs: set_declaration(J(1, R.count, " ")); break;
+    case declaration_champ_spec_type_champs:
+    case declaration_champ_quals_champs: set_declaration(J(1, 3, " ")); break;
+    case specificateurs_de_declaration_reserve_more_storage:
+    case declaration_avec_modificateur_more_storage:
+      set_declaration(J(1, leaf(spell(2)), " "));
+      break;
     case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
     case specificateurs_de_type_type_quals_type_spec_reserved: {
       cond_node* second = J(2, 3, " ");
-      set(cond_join(take(1), second, " "));
+      set_declaration(cond_join(take(1), second, " "));
       break;
     }
     case specificateurs_de_declaration_reserve_empty:
@@ -676,7 +672,7 @@ void declaration(int p, bool build) {
     case initializer_error_end:
     case declaration_champ_error_end:
     case list_parametre_ou_identificateurs_1_error:
-    case list_parametre_1_error: set(leaf("")); break;
+    case list_parametre_1_error: set_declaration(leaf("")); break;
     case declaration_avec_modificateur_storage:
     case kw_qualificateur_de_type_qualifier:
     case kw_qualificateur_de_type_kwrestrict:
@@ -684,12 +680,12 @@ void declaration(int p, bool build) {
     case kw_qualificateur_de_type_volatile:
     case kw_qualificateur_de_type_interrupt:
     case specificateur_de_type_kw_type:
-    case reserve_spec_de_type_kw_type: set(leaf(spell(1))); break;
+    case reserve_spec_de_type_kw_type: set_declaration(leaf(spell(1))); break;
     case specificateur_de_type_nom_de_type:
     case declarateur_apres_type_nom_de_type:
     case declarateur_parametre_nom_de_type:
     case lex_identificateur_identificateur:
-    case lex_identificateur_midentificateur: set(leaf(token_text(1))); break;
+    case lex_identificateur_midentificateur: set_declaration(leaf(token_text(1))); break;
     case declaration_avec_modificateur_based_paren_expr:
     case reserve_qual_de_type_based_paren_expr:
     case qualificateur_de_type_non_vide_based_paren_expr:
@@ -698,24 +694,24 @@ void declaration(int p, bool build) {
     case reserve_qual_de_type_based_paren_type_name:
     case qualificateur_de_type_non_vide_based_paren_type_name:
     case qualificateurs_de_type_based_paren_type_name:
-      set(cond_join4(leaf("based"), "(", take(3), ")"));
+      set_declaration(cond_join4(leaf("based"), "(", take(3), ")"));
       break;
     case declaration_avec_modificateur_more_based_paren_expr:
     case declaration_avec_modificateur_more_based_paren_type_name:
-      set(J(1, cond_join4(leaf("based"), "(", take(4), ")"), " "));
+      set_declaration(J(1, cond_join4(leaf("based"), "(", take(4), ")"), " "));
       break;
     case kw_qualificateur_de_type_interrupt_bracket_expr:
-      set(cond_join4(leaf("interrupt"), "[", take(3), "]"));
+      set_declaration(cond_join4(leaf("interrupt"), "[", take(3), "]"));
       break;
     case specificateur_de_type_typeof_paren_expr:
     case specificateur_de_type_typeof_paren_type_name:
-      set(cond_call_text("typeof(", take(3)));
+      set_declaration(cond_call_text("typeof(", take(3)));
       break;
     case attribut_ou_rien_attribute_paren_paren_attrs:
-      set(cond_join4(leaf("attribute"), "(", cond_paren(take(4)), ")"));
+      set_declaration(cond_join4(leaf("attribute"), "(", cond_paren(take(4)), ")"));
       break;
     case attribut_ou_rien_hash_attribute_bracket_attrs:
-      set(cond_join4(cond_prefix("#", leaf("attribute")), "[", take(4), "]"));
+      set_declaration(cond_join4(cond_prefix("#", leaf("attribute")), "[", take(4), "]"));
       break;
     case list_attributs_more_comma_attribut:
     case liste_param_attributs_more_comma_constant:
@@ -723,11 +719,22 @@ void declaration(int p, bool build) {
     case initializer_list_more_comma_item:
     case champs_more_comma_field_decl:
     case parametres_more_comma_param:
-    case identificateurs_more_comma_ident: set(J(1, 3, ", ")); break;
-    case attribut_ident_paren_params: set(cond_join4(take(1), "(", take(3), ")")); break;
-    case initializer_brace: set(leaf("{}")); break;
+    case identificateurs_more_comma_ident: set_declaration(J(1, 3, ", ")); break;
+    case attribut_ident_paren_params:
+      set_declaration(cond_join4(take(1), "(", take(3), ")"));
+      break;
+    case initializer_brace: set_declaration(leaf("{}")); break;
     case initializer_brace_items:
-    case initializer_brace_items_comma: set(cond_brace(take(2))); break;
+    case initializer_brace_items_comma: set_declaration(cond_brace(take(2))); break;
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of declarators.
+bool declarator_texts(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
     case declarateur_apres_type_paren_decl_after_type:
     case declarateur_nt_paren_decl_nt:
     case declarateur_absolu1_paren_abstract: {
@@ -738,32 +745,51 @@ void declaration(int p, bool build) {
         R.value->cond_text_expanded = x;
       } else {
         cond_tree_free(x);
-        set(cond_paren(w));
+        set_declaration(cond_paren(w));
       }
       break;
     }
     case declarateur_apres_type_paren_quals_decl_after_type:
     case declarateur_nt_paren_quals_decl_nt:
-    case declarateur_absolu1_paren_quals_abstract: set(cond_paren(J(2, 3, " "))); break;
+    case declarateur_absolu1_paren_quals_abstract: set_declaration(cond_paren(J(2, 3, " "))); break;
     case declarateur_apres_type_star_quals_decl_after_type:
     case declarateur_parametre_star_quals_param_decl:
     case declarateur_nt_star_quals_decl_nt:
-    case declarateur_absolu1_star_quals_abstract: set(cond_prefix("*", J(2, 3, " "))); break;
-    case declarateur_absolu1_star_quals: set(cond_prefix("*", take(2))); break;
+    case declarateur_absolu1_star_quals_abstract:
+      set_declaration(cond_prefix("*", J(2, 3, " ")));
+      break;
+    case declarateur_absolu1_star_quals: set_declaration(cond_prefix("*", take(2))); break;
     case declarateur_apres_type_more_paren_params:
     case declarateur_parametre_more_paren_params:
     case declarateur_nt_more_paren_params:
-    case declarateur_absolu1_more_paren_params: set(cond_join4(take(1), "(", take(4), ")")); break;
+    case declarateur_absolu1_more_paren_params:
+      set_declaration(cond_join4(take(1), "(", take(4), ")"));
+      break;
     case declarateur_apres_type_more_bracket_expr:
     case declarateur_parametre_more_bracket_expr:
     case declarateur_nt_more_bracket_expr:
-    case declarateur_absolu1_more_bracket_expr: set(cond_join4(take(1), "[", take(3), "]")); break;
+    case declarateur_absolu1_more_bracket_expr:
+      set_declaration(cond_join4(take(1), "[", take(3), "]"));
+      break;
     case declarateur_apres_type_more_bracket:
     case declarateur_parametre_more_bracket:
     case declarateur_nt_more_bracket:
-    case declarateur_absolu1_more_bracket: set(cond_join4(take(1), "[", nullptr, "]")); break;
-    case declarateur_absolu1_bracket_expr: set(cond_join4(nullptr, "[", take(2), "]")); break;
-    case declarateur_absolu1_bracket: set(leaf("[]")); break;
+    case declarateur_absolu1_more_bracket:
+      set_declaration(cond_join4(take(1), "[", nullptr, "]"));
+      break;
+    case declarateur_absolu1_bracket_expr:
+      set_declaration(cond_join4(nullptr, "[", take(2), "]"));
+      break;
+    case declarateur_absolu1_bracket: set_declaration(leaf("[]")); break;
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of struct, union and enum specifiers.
+bool tagged_type_texts(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_struct_body_at2:
     case specificateur_de_structure_union_ident_body_at3:
@@ -783,19 +809,19 @@ void declaration(int p, bool build) {
     case specificateur_de_structure_struct_ident_body:
     case specificateur_de_structure_union_ident_body: {
       cond_node* body = cond_brace(take(5));
-      set(cond_join(J(1, 2, " "), body, " "));
+      set_declaration(cond_join(J(1, 2, " "), body, " "));
       break;
     }
     case specificateur_de_structure_struct_body:
     case specificateur_de_structure_union_body: {
       cond_node* body = cond_brace(take(4));
-      set(cond_join(take(1), body, " "));
+      set_declaration(cond_join(take(1), body, " "));
       break;
     }
     case specificateur_de_structure_struct_ident:
     case specificateur_de_structure_union_ident: {
       drop(take(1));
-      set(cond_join(
+      set_declaration(cond_join(
           leaf(cc_prod_is(p, specificateur_de_structure_struct_ident) ? "struct" : "union"),
           take(2), " "));
       break;
@@ -804,33 +830,46 @@ void declaration(int p, bool build) {
       drop(take(1));
       cond_node* body = cond_brace(take(4));
       cond_node* head = cond_join(leaf("enum"), take(2), " ");
-      set(cond_join(head, body, " "));
+      set_declaration(cond_join(head, body, " "));
       break;
     }
     case specificateur_de_structure_enum_body: {
       drop(take(1));
       cond_node* body = cond_brace(take(3));
-      set(cond_join(leaf("enum"), body, " "));
+      set_declaration(cond_join(leaf("enum"), body, " "));
       break;
     }
     case specificateur_de_structure_enum_ident: {
       drop(take(1));
-      set(cond_join(leaf("enum"), take(2), " "));
+      set_declaration(cond_join(leaf("enum"), take(2), " "));
       break;
     }
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of members, parameter lists and whole declarations.
+bool member_and_declaration_texts(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
     case list_declaration_champ2_more_field_semi:
-      set(cond_join(J(1, 2, " "), leaf(";"), ""));
+      set_declaration(cond_join(J(1, 2, " "), leaf(";"), ""));
       break;
-    case list_declaration_champ2_more_semi: set(cond_join(take(1), leaf(";"), "")); break;
+    case list_declaration_champ2_more_semi:
+      set_declaration(cond_join(take(1), leaf(";"), ""));
+      break;
     case declarateur_de_champ_decl_colon_expr_simple_attrs: {
       cond_node* width = J(3, 4, " ");
-      set(cond_join(take(1), width, ": "));
+      set_declaration(cond_join(take(1), width, ": "));
       break;
     }
-    case declarateur_de_champ_colon_expr_simple: set(cond_prefix(":", take(2))); break;
-    case list_parametre_2_params_comma_ellipsis: set(cond_join(take(1), leaf("..."), ", ")); break;
+    case declarateur_de_champ_colon_expr_simple: set_declaration(cond_prefix(":", take(2))); break;
+    case list_parametre_2_params_comma_ellipsis:
+      set_declaration(cond_join(take(1), leaf("..."), ", "));
+      break;
     case initialisation_declaration_assign:
-    case initialisation_declaration_nt_assign: set(nullptr); break;
+    case initialisation_declaration_nt_assign: set_declaration(nullptr); break;
     case definition_de_donnee_inits_nt_semi:
     case definition_de_donnee_modifiers_inits_nt_semi:
     case definition_de_donnee_spec_type_inits_semi:
@@ -840,11 +879,18 @@ void declaration(int p, bool build) {
     case declaration_modifiers_inits_nt_semi:
     case declaration_spec_type_semi:
     case declaration_modifiers_semi:
-      set(nullptr);
+      set_declaration(nullptr);
       mcdc_state().nesting = -1;
       break;
-    default: break;
+    default: return false;
   }
+  return true;
+}
+
+void declaration_texts(int p) {
+  for (auto routine :
+       {&specifier_texts, &declarator_texts, &tagged_type_texts, &member_and_declaration_texts})
+    if (routine(p)) break;
 }
 
 bool declaration_text_production(int p) {
@@ -1181,7 +1227,7 @@ void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_toke
   if (expression_production(production))
     expression_closings(production);
   else if (declaration_text_production(production))
-    declaration(production, false);
+    declaration_closings(production);
   R = reduction{};
 }
 
@@ -1229,7 +1275,7 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
       if (expression_production(production))
         expression_texts(production);
       else
-        declaration(production, true);
+        declaration_texts(production);
     } else if (unary_operator) {
       expression_texts(production);
     }

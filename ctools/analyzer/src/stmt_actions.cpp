@@ -224,11 +224,13 @@ void jump_statement(cc_token_value* value, const char* keyword, const cc_token_v
 
 }  // namespace
 
-void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  inst_statement_symbols(rhs, count);
+namespace {
+
+// Sequences of statements and their recovery.
+bool statement_sequences(int production, cc_token_value* rhs, int /*count*/,
+                         cc_token_value* value) {
   using enum cc_prod;
   switch (static_cast<cc_prod>(production)) {
-    // ------------------------------------------------ sequences
     case instructions_more_stmt_or_decl_at1: value->paths = P; break;
     case instructions_more_stmt_or_decl: {
       const cc_token_value& seq = rhs[1];
@@ -264,7 +266,15 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case expr_semicolon_error_semi: recovered(value); break;
     case for_clause_data: *value = cc_token_value{}; break;
 
-    // ------------------------------------------------ blocks
+    default: return false;
+  }
+  return true;
+}
+
+// Blocks and parenthesised or terminated expressions.
+bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case open_bracket_brace_at1:
       cc_mcdc_active = in_component() && cc_instrumenting && cc_condition_coverage() ? 1 : 0;
       pending_case(&rhs[1]);
@@ -302,7 +312,16 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     case expr_semicolon_expr_semi: value->in_source = rhs[2].in_source; break;
 
-    // ------------------------------------------------ expression and empty statements
+    default: return false;
+  }
+  return true;
+}
+
+// Expression and empty statements.
+bool expression_statements(int production, cc_token_value* rhs, int /*count*/,
+                           cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case instruction_expr:
       begin_line();
       pending_case(&rhs[1]);
@@ -323,7 +342,15 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       flags(value, 1, 0, 0, 0);
       break;
 
-    // ------------------------------------------------ if
+    default: return false;
+  }
+  return true;
+}
+
+// if and if-else.
+bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case if_sans_else_if_at2:
       begin_line();
       ++cc_metrics.VG;
@@ -348,7 +375,6 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
     case if_sans_else_if: {
       const cc_token_value& marker = rhs[6];
       const cc_token_value& branch = rhs[7];
-      // The else branch starts from the paths before the if.
       P = marker.paths;
       take_statement(value, branch);
       value->returns = branch.returns;
@@ -399,7 +425,15 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     }
 
-    // ------------------------------------------------ while
+    default: return false;
+  }
+  return true;
+}
+
+// while loops.
+bool while_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case instruction_while_at1:
       cc_label_context_stack.push_back(0);
       begin_line();
@@ -429,7 +463,15 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths);
       break;
 
-    // ------------------------------------------------ do
+    default: return false;
+  }
+  return true;
+}
+
+// do-while loops.
+bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case instruction_do_while_at1:
       begin_line();
       ++cc_metrics.VG;
@@ -474,7 +516,15 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     }
 
-    // ------------------------------------------------ for
+    default: return false;
+  }
+  return true;
+}
+
+// for loops.
+bool for_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case instruction_for_at1:
       begin_line();
       ++cc_metrics.VG;
@@ -505,7 +555,15 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths);
       break;
 
-    // ------------------------------------------------ switch
+    default: return false;
+  }
+  return true;
+}
+
+// switch, case and default.
+bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case instruction_switch_at2:
       begin_line();
       pending_case(&rhs[1]);
@@ -586,7 +644,15 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       break;
     case instruction_default: label_end(value, rhs[2], rhs[5]); break;
 
-    // ------------------------------------------------ jumps
+    default: return false;
+  }
+  return true;
+}
+
+// break, continue, return and goto.
+bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case instruction_break_semi:
       begin_line();
       pending_case(&rhs[1]);
@@ -648,7 +714,16 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->operand = nullptr;
       break;
 
-    // ------------------------------------------------ structured exceptions and asm
+    default: return false;
+  }
+  return true;
+}
+
+// Structured exceptions and asm statements.
+bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*count*/,
+                                  cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case instruction_try_at1:
     case instruction_finally_at1:
       flags(value, -1, 0, 0, 0);
@@ -699,7 +774,16 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->cond_text = value->cond_text_expanded = nullptr;
       break;
 
-    // ------------------------------------------------ labels
+    default: return false;
+  }
+  return true;
+}
+
+// Labelled statements.
+bool labelled_statements(int production, cc_token_value* rhs, int /*count*/,
+                         cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case instruction_label_at2:
       begin_line();
       mark(rhs[1].text);
@@ -716,8 +800,20 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->text = nullptr;
       value->operand = nullptr;
       break;
-    default: break;
+    default: return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  inst_statement_symbols(rhs, count);
+  for (auto routine :
+       {&statement_sequences, &statement_blocks, &expression_statements, &if_statements,
+        &while_statements, &do_statements, &for_statements, &switch_statements, &jump_statements,
+        &exception_and_asm_statements, &labelled_statements})
+    if (routine(production, rhs, count, value)) break;
   inst_statement_symbols(nullptr, 0);
 }
 

@@ -81,8 +81,10 @@ void end_of_file_level_declaration() {
 
 }  // namespace
 
-void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  (void)count;
+namespace {
+
+// Declarations: the end of a file-level declaration, typedef names.
+bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
   switch (static_cast<cc_prod>(production)) {
     case definition_de_donnee_inits_nt_semi:
@@ -157,7 +159,15 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
     case initialisation_declaration_nt_assign:
     case initialisation_declaration_nt_plain: value->name_list = nullptr; break;
 
-    // Declarators: the declared name and the innermost function declarator's parameter names.
+    default: return false;
+  }
+  return true;
+}
+
+// Declarators: the declared name and the innermost function declarator's parameter names.
+bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_paren_decl_after_type:
     case declarateur_nt_paren_decl_nt:
       value->text = rhs[2].text;
@@ -213,7 +223,16 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
     case declarateur_nt_more_paren_error:
     case declarateur_nt_more_bracket_error: empty_value(value); break;
 
-    // Struct and union bodies; tags kept for `typedef struct tag;`.
+    default: return false;
+  }
+  return true;
+}
+
+// Struct and union bodies; tags kept for `typedef struct tag;`.
+bool struct_bodies_track(int production, cc_token_value* rhs, int /*count*/,
+                         cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_union_ident_body_at3:
       save_for_body(value);
@@ -245,7 +264,16 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
       break;
     case open_bracket_brace_at1: scope_push(); break;
 
-    // Parameter lists.
+    default: return false;
+  }
+  return true;
+}
+
+// Parameter lists.
+bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
+                           cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case list_parametre_ou_identificateurs_1_idents:
     case list_parametre_2_empty:
     case list_parametre_2_ellipsis: value->name_list = cc_name_list_marker(); break;
@@ -275,6 +303,15 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
       break;
     case identificateurs_ident:
     case identificateurs_more_comma_ident: value->text = nullptr; break;
-    default: break;
+    default: return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  for (auto routine :
+       {&declarations_track, &declarators_track, &struct_bodies_track, &parameter_lists_track})
+    if (routine(production, rhs, count, value)) break;
 }

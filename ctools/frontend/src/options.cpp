@@ -398,12 +398,11 @@ void cc_usage(const char* message) {
 
 // ---------------------------------------------------------------- parsing
 
-void cc_parse_options(int argc, char** argv) {
-  options_state& s = S();
-  cc_init_program(argc, argv);
-  msg_enable_output();
+namespace {
 
-  // First pass: dialect and command files.
+// The command line with its command files (@file, +file) read in, the dialect chosen on the way
+// since it decides which command files there are.
+std::vector<std::string> expand_command_files(int argc, char** argv) {
   std::vector<std::string> args;
   args.emplace_back(argc > 0 && argv[0] ? argv[0] : cc_program_name());
   for (int i = 1; i < argc; ++i) {
@@ -424,6 +423,254 @@ void cc_parse_options(int argc, char** argv) {
     }
     args.push_back(a);
   }
+  return args;
+}
+
+// The words of the command line and the one being read.
+struct word_cursor {
+  const std::vector<std::string>& args;
+  size_t i;
+  bool has_next() const { return i + 1 < args.size(); }
+  // The current option's value: the next word, which must be there and, unless allowed, must
+  // not look like an option.
+  std::string value(const char* usage_message, bool allow_dash = false) {
+    if (!has_next() || args[i + 1].empty() || (!allow_dash && args[i + 1][0] == '-'))
+      cc_usage(usage_message);
+    return args[++i];
+  }
+};
+
+// A word that is no option: a source, an object file, an earlier result or a compiler word.
+void add_operand(options_state& s, const std::string& a) {
+  if (a.size() < 3) {
+    cc_add_compile_option(a);
+  } else if (cc_is_source_file(a.c_str())) {
+    if (s.short_names) {
+      char* shortname = cc_short_path_name(a.c_str());
+      s.sources.emplace_back(shortname);
+      free(shortname);
+    } else {
+      s.sources.push_back(a);
+    }
+  } else if (ends_with(a, ".o")) {
+    s.objects.push_back(a);
+  } else if (a.size() < 5) {
+    cc_add_compile_option(a);
+  } else if (ends_with(a, ".obj", true)) {
+    s.objects.push_back(a);
+  } else if (ends_with(a, ".sta") || ends_with(a, ".mtr")) {
+    // Result files of earlier runs: accepted, not passed on.
+  } else {
+    cc_add_compile_option(a);
+  }
+}
+
+// -inst [prefix=<p>] [suffix=<s>]: up to two words naming the instrumented copies.
+void read_inst_names(options_state& s, word_cursor& w) {
+  s.inst = true;
+  for (int k = 0; k < 2 && w.has_next(); ++k) {
+    const std::string& v = w.args[w.i + 1];
+    bool is_prefix = v.find("prefix=") != std::string::npos;
+    bool is_suffix = v.find("suffix=") != std::string::npos;
+    if (!is_prefix && !is_suffix) break;
+    std::string value = v.substr(v.find('=') + 1);
+    if (is_prefix) {
+      s.prefix = value;
+      s.prefix_flag = true;
+    } else {
+      s.suffix = value;
+      s.suffix_flag = true;
+    }
+    ++w.i;
+  }
+}
+
+// -mac <file>: kept when it can be opened, otherwise a warning and no macro file.
+void set_mac_file(options_state& s, const std::string& name) {
+  FILE* f = fopen(name.c_str(), "r");
+  if (f) {
+    fclose(f);
+    s.mac_file = name;
+  } else {
+    msg_report_errno(MSG_WARNING, name.c_str());
+    s.mac_file.reset();
+  }
+}
+
+// Options that start with c: compiling, the basic counts report, condition coverage.
+void c_option(options_state& s, const std::string& a, const std::string& o) {
+  if (o == "c") {
+    s.compile_only = true;
+    cc_add_compile_option(a);
+  } else if (o == "cb") {
+    s.cb = true;
+  } else if (o == "cc") {
+    s.compiler = "cc";
+  } else if (o.compare(0, 3, "cc=") == 0) {
+    s.compiler = o.substr(3);
+  } else if (o == "cppcomment") {
+  } else if (o == "cond") {
+    s.cond = false;
+  } else if (o == "cacheon") {
+    s.cacheon = true;
+  } else {
+    cc_add_compile_option(a);
+  }
+}
+
+// Options that start with n: switches that turn something off.
+void n_option(options_state& s, const std::string& a, const std::string& o) {
+  if (o == "nodate")
+    cc_set_nodate(1);
+  else if (o == "nowarning")
+    msg_set_warnings(0);
+  else if (o == "nomtr")
+    s.mtr = false;
+  else if (o == "nocccp")
+    s.outside_cpp = false;
+  else if (o == "noupdate")
+    s.noupdate = true;
+  else
+    cc_add_compile_option(a);
+}
+
+// One option (the word at the cursor, which may take the words after it). What the tool does not
+// know goes to the compiler, and for most letters to the preprocessor too.
+void parse_option(options_state& s, word_cursor& w) {
+  const std::string& a = w.args[w.i];
+  const std::string o = a.substr(1);
+  bool ms = false;
+  for (const auto& sw : kMsSwitches)
+    if (o == sw.name) {
+      for (const char* d : sw.defines)
+        if (d) add_cpp_arg(d);
+      ms = true;
+    }
+  if (ms) return;
+  char letter = o.empty() ? '\0' : o[0];
+  switch (letter) {
+    case 'd':
+      if (o == "dial") {
+        std::string name = w.value(" Option -dial has to be followed by a dialect name");
+        if (name[0] == '/') cc_usage(" Option -dial has to be followed by a dialect name");
+        cc_select_dialect(name.c_str());
+      } else if (o == "ddef") {
+        s.def_file = w.value(" Option -ddef has to be followed by a file name");
+      } else {
+        cc_add_compile_option(a);
+      }
+      break;
+    case 'D':
+    case 'I':
+    case 'U':
+      add_cpp_arg(a);
+      if (o.size() == 1 && w.has_next()) add_cpp_arg(w.args[++w.i]);
+      break;
+    case 'E':
+      if (o == "E") s.preprocess_only = true;
+      break;
+    case 'F':
+      cc_add_compile_option(a);
+      if (o.size() > 2 && o.compare(0, 2, "Fo") == 0) {
+        set_output(o.substr(2));
+        s.fo_flag = true;
+      }
+      break;
+    case 'b':
+      if (o == "batch")
+        s.batch = true;
+      else
+        cc_add_compile_option(a);
+      break;
+    case 'c': c_option(s, a, o); break;
+    case 'e':
+      if (o == "extensions") {
+        if (w.has_next()) ++w.i;
+      } else {
+        cc_add_compile_option(a);
+      }
+      break;
+    case 'h':
+      if (o == "help") cc_usage();
+      cc_add_compile_option(a);
+      break;
+    case 'i':
+      if (o == "ign") {
+        std::string name = w.value(" Option -ign has to be followed by a file name");
+        ign_load(name.c_str());
+        depfile_add_input(name.c_str());
+      } else if (o == "inst") {
+        read_inst_names(s, w);
+      } else {
+        cc_add_compile_option(a);
+      }
+      break;
+    case 'l':
+      if (o == "l" && cc_front().rules_checker) {
+        // No list mode in the rules checker: the next word is an ordinary argument.
+      } else if (o == "l") {
+        s.list_file = w.value(" Option -l has yo be followed by a file name");
+        s.list_mode = true;
+      } else if (o == "longname") {
+        s.short_names = false;
+      } else {
+        cc_add_compile_option(a);
+      }
+      break;
+    case 'm':
+      if (o == "mac")
+        set_mac_file(s, w.value(" Option -mac has to be followed by a file name"));
+      else if (o == "mode=noexp")
+        cc_set_expand_mode(0);
+      else if (o == "mode=exp")
+        cc_set_expand_mode(1);
+      else
+        cc_add_compile_option(a);
+      break;
+    case 'n': n_option(s, a, o); break;
+    case 'o':
+      if (o == "o")
+        set_output(w.value(" Option -o has to be followed by a directory name or a file name"));
+      else
+        cc_add_compile_option(a);
+      break;
+    case 't':
+      if (o == "tcl")
+        s.tcl_file = w.value(" Option -tcl has to be followed by a file name");
+      else
+        cc_add_compile_option(a);
+      break;
+    default:
+      add_cpp_arg(a);
+      cc_add_compile_option(a);
+      break;
+  }
+}
+
+// With -inst, an object file's instrumented build (x.inst.o) replaces it where it exists.
+void use_instrumented_objects(options_state& s) {
+  std::vector<std::string> objects;
+  for (const auto& obj : s.objects) {
+    std::string inst_obj;
+    if (obj.size() >= 5 && ends_with(obj, ".obj", true))
+      inst_obj = obj.substr(0, obj.size() - 3) + "inst.obj";
+    else
+      inst_obj = obj.substr(0, obj.size() - 1) + "inst.o";
+    const std::string& chosen = file_readable(inst_obj.c_str()) ? inst_obj : obj;
+    bool duplicate = false;
+    for (const auto& o : objects) duplicate = duplicate || o == chosen;
+    if (!duplicate) objects.push_back(chosen);
+  }
+  s.objects = objects;
+}
+
+}  // namespace
+
+void cc_parse_options(int argc, char** argv) {
+  options_state& s = S();
+  cc_init_program(argc, argv);
+  msg_enable_output();
+  const std::vector<std::string> args = expand_command_files(argc, argv);
 
   // Reset by every parse.
   s.cpp.clear();
@@ -436,227 +683,22 @@ void cc_parse_options(int argc, char** argv) {
   s.patterns.clear();
   if (args.size() <= 1) cc_usage();
 
-  // Pre-pass.
+  // What decides how the other words read: long names and the source patterns.
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "-longname") s.short_names = false;
     if (args[i] == "-extensions" && i + 1 < args.size()) s.patterns += args[i + 1] + ";";
   }
   if (s.patterns.empty()) s.patterns = "*.c;*.C;";
 
-  // Main pass.
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto next_value = [&](const char* usage_message, bool allow_dash = false) -> std::string {
-      if (i + 1 >= args.size() || args[i + 1].empty() || (!allow_dash && args[i + 1][0] == '-'))
-        cc_usage(usage_message);
-      return args[++i];
-    };
-    if (!is_option(a)) {
-      if (a.size() < 3) {
-        cc_add_compile_option(a);
-      } else if (cc_is_source_file(a.c_str())) {
-        if (s.short_names) {
-          char* shortname = cc_short_path_name(a.c_str());
-          s.sources.emplace_back(shortname);
-          free(shortname);
-        } else {
-          s.sources.push_back(a);
-        }
-      } else if (ends_with(a, ".o")) {
-        s.objects.push_back(a);
-      } else if (a.size() < 5) {
-        cc_add_compile_option(a);
-      } else if (ends_with(a, ".obj", true)) {
-        s.objects.push_back(a);
-      } else if (ends_with(a, ".sta") || ends_with(a, ".mtr")) {
-        // Result files of earlier runs: accepted, not passed on.
-      } else {
-        cc_add_compile_option(a);
-      }
-      continue;
-    }
-    const std::string o = a.substr(1);
-    bool ms = false;
-    for (const auto& sw : kMsSwitches)
-      if (o == sw.name) {
-        for (const char* d : sw.defines)
-          if (d) add_cpp_arg(d);
-        ms = true;
-      }
-    if (ms) continue;
-    char letter = o.empty() ? '\0' : o[0];
-    switch (letter) {
-      case 'd':
-        if (o == "dial") {
-          std::string name = next_value(" Option -dial has to be followed by a dialect name");
-          if (name[0] == '/') cc_usage(" Option -dial has to be followed by a dialect name");
-          cc_select_dialect(name.c_str());
-        } else if (o == "ddef") {
-          s.def_file = next_value(" Option -ddef has to be followed by a file name");
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'D':
-      case 'I':
-      case 'U':
-        add_cpp_arg(a);
-        if (o.size() == 1 && i + 1 < args.size()) add_cpp_arg(args[++i]);
-        break;
-      case 'E':
-        if (o == "E") s.preprocess_only = true;
-        break;
-      case 'F':
-        cc_add_compile_option(a);
-        if (o.size() > 2 && o.compare(0, 2, "Fo") == 0) {
-          set_output(o.substr(2));
-          s.fo_flag = true;
-        }
-        break;
-      case 'b':
-        if (o == "batch")
-          s.batch = true;
-        else
-          cc_add_compile_option(a);
-        break;
-      case 'c':
-        if (o == "c") {
-          s.compile_only = true;
-          cc_add_compile_option(a);
-        } else if (o == "cb") {
-          s.cb = true;
-        } else if (o == "cc") {
-          s.compiler = "cc";
-        } else if (o.compare(0, 3, "cc=") == 0) {
-          s.compiler = o.substr(3);
-        } else if (o == "cppcomment") {
-        } else if (o == "cond") {
-          s.cond = false;
-        } else if (o == "cacheon") {
-          s.cacheon = true;
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'e':
-        if (o == "extensions") {
-          if (i + 1 < args.size()) ++i;
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'h':
-        if (o == "help") cc_usage();
-        cc_add_compile_option(a);
-        break;
-      case 'i':
-        if (o == "ign") {
-          std::string name = next_value(" Option -ign has to be followed by a file name");
-          ign_load(name.c_str());
-          depfile_add_input(name.c_str());
-        } else if (o == "inst") {
-          s.inst = true;
-          for (int k = 0; k < 2 && i + 1 < args.size(); ++k) {
-            const std::string& v = args[i + 1];
-            bool is_prefix = v.find("prefix=") != std::string::npos;
-            bool is_suffix = v.find("suffix=") != std::string::npos;
-            if (!is_prefix && !is_suffix) break;
-            std::string value = v.substr(v.find('=') + 1);
-            if (is_prefix) {
-              s.prefix = value;
-              s.prefix_flag = true;
-            } else {
-              s.suffix = value;
-              s.suffix_flag = true;
-            }
-            ++i;
-          }
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'l':
-        if (o == "l" && cc_front().rules_checker) {
-          // No list mode in the rules checker: the next word is an ordinary argument.
-        } else if (o == "l") {
-          s.list_file = next_value(" Option -l has yo be followed by a file name");
-          s.list_mode = true;
-        } else if (o == "longname") {
-          s.short_names = false;
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'm':
-        if (o == "mac") {
-          std::string name = next_value(" Option -mac has to be followed by a file name");
-          FILE* f = fopen(name.c_str(), "r");
-          if (f) {
-            fclose(f);
-            s.mac_file = name;
-          } else {
-            msg_report_errno(MSG_WARNING, name.c_str());
-            s.mac_file.reset();
-          }
-        } else if (o == "mode=noexp") {
-          cc_set_expand_mode(0);
-        } else if (o == "mode=exp") {
-          cc_set_expand_mode(1);
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'n':
-        if (o == "nodate")
-          cc_set_nodate(1);
-        else if (o == "nowarning")
-          msg_set_warnings(0);
-        else if (o == "nomtr")
-          s.mtr = false;
-        else if (o == "nocccp")
-          s.outside_cpp = false;
-        else if (o == "noupdate")
-          s.noupdate = true;
-        else
-          cc_add_compile_option(a);
-        break;
-      case 'o':
-        if (o == "o")
-          set_output(
-              next_value(" Option -o has to be followed by a directory name or a file name"));
-        else
-          cc_add_compile_option(a);
-        break;
-      case 't':
-        if (o == "tcl")
-          s.tcl_file = next_value(" Option -tcl has to be followed by a file name");
-        else
-          cc_add_compile_option(a);
-        break;
-      default:
-        add_cpp_arg(a);
-        cc_add_compile_option(a);
-        break;
-    }
+  for (word_cursor w{args, 1}; w.i < args.size(); ++w.i) {
+    if (is_option(args[w.i]))
+      parse_option(s, w);
+    else
+      add_operand(s, args[w.i]);
   }
 
   if (!cc_dialect_name()) cc_select_dialect("MSC70");
-
-  if (s.inst) {
-    std::vector<std::string> objects;
-    for (const auto& obj : s.objects) {
-      std::string inst_obj;
-      if (obj.size() >= 5 && ends_with(obj, ".obj", true))
-        inst_obj = obj.substr(0, obj.size() - 3) + "inst.obj";
-      else
-        inst_obj = obj.substr(0, obj.size() - 1) + "inst.o";
-      const std::string& chosen = file_readable(inst_obj.c_str()) ? inst_obj : obj;
-      bool duplicate = false;
-      for (const auto& o : objects) duplicate = duplicate || o == chosen;
-      if (!duplicate) objects.push_back(chosen);
-    }
-    s.objects = objects;
-  }
+  if (s.inst) use_instrumented_objects(s);
 
   check_output();
   if (cc_front().rules_checker) return;

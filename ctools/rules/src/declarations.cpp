@@ -739,18 +739,21 @@ MScope* norms_function_begin(int flags, MType* b, MVariable* v) {
 
 // ---- productions -------------------------------------------------------------------------------
 
-void norms_declaration_actions(int production, cc_token_value* rhs, int count,
-                               cc_token_value* value) {
-  (void)count;
-  auto at = [&](int i) { return norms_pos_of(rhs[i]); };
-  auto text = [&](int i) -> const char* { return rhs[i].text; };
-  auto quals = [&](MQualifier* list, MQualifier* q) {
-    return list_push(list, q, &MQualifier::next);
-  };
-  auto vars = [&](MVariable* list, MVariable* v) { return list_push(list, v, &MVariable::next); };
+namespace {
+
+// The text of the i-th symbol of a reduction.
+const char* text(const cc_token_value* rhs, int i) { return rhs[i].text; }
+MQualifier* quals(MQualifier* list, MQualifier* q) { return list_push(list, q, &MQualifier::next); }
+MVariable* vars(MVariable* list, MVariable* v) { return list_push(list, v, &MVariable::next); }
+
+}  // namespace
+
+namespace {
+
+// Declarations.
+bool declarations(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
   switch (static_cast<cc_prod>(production)) {
-    // Declarations.
     case fin_specificateurs_empty: value->model = nullptr; break;
     case declaration_spec_type_inits_semi:
       norms_declaration_end(as_type(rhs[1]), as_instr(rhs[3]));
@@ -770,7 +773,15 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
     case declaration_modifiers_semi:
     case declaration_ellipsis: norms_pending_storage = 0; break;
 
-    // Specifiers.
+    default: return false;
+  }
+  return true;
+}
+
+// Declaration specifiers, qualifiers and storage classes.
+bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
     case specificateurs_de_type_type_type_spec_reserved:
       value->model = norms_type_from_specifiers(rhs[1].keyword_attribute, as_type(rhs[1]),
@@ -847,22 +858,30 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
     case reserve_qual_de_type_qual: value->keyword_attribute = 0; break;
     case specificateur_de_type_nom_de_type:
       value->keyword_attribute = 0;
-      value->model = norms_typedef_ref(text(1) ? text(1) : "");
+      value->model = norms_typedef_ref(text(rhs, 1) ? text(rhs, 1) : "");
       break;
     case specificateur_de_type_typeof_paren_expr:  // TYPEOF '(' expr ')'
       value->keyword_attribute = 0;
       norms_paren_count_inc(as_expr(rhs[3]));
-      value->model = norms_typeof_type(as_expr(rhs[3]), at(1));
+      value->model = norms_typeof_type(as_expr(rhs[3]), norms_pos_of(rhs[1]));
       break;
     case specificateur_de_type_typeof_paren_type_name: {  // TYPEOF '(' nom_de_type ')'
       value->keyword_attribute = 0;
-      MExpression* e = norms_expr_type(as_type(rhs[3]), at(2));
+      MExpression* e = norms_expr_type(as_type(rhs[3]), norms_pos_of(rhs[2]));
       norms_paren_count_inc(e);
-      value->model = norms_typeof_type(e, at(1));
+      value->model = norms_typeof_type(e, norms_pos_of(rhs[1]));
       break;
     }
 
-    // Declarator lists.
+    default: return false;
+  }
+  return true;
+}
+
+// Lists of declarators and their initialisers.
+bool declarator_lists(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case declarations_initialisation_more_comma_init:
     case declarations_initialisation_nt_more_comma_init:
       value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
@@ -872,7 +891,7 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
     case initialisation_declaration_assign:
     case initialisation_declaration_nt_assign: {  // declarator asm attributes '=' [point]
                                                   // initializer
-      const norms_pos p = at(4);
+      const norms_pos p = norms_pos_of(rhs[4]);
       value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), as_expr(rhs[6]), &p);
       break;
     }
@@ -880,17 +899,27 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, nullptr);
       break;
     case initialisation_declaration_nt_plain: {
-      const norms_pos p = at(1);
+      const norms_pos p = norms_pos_of(rhs[1]);
       value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, &p);
       break;
     }
     case opt_initializer_empty: value->model = nullptr; break;
 
-    // Initialisers.
-    case initializer_brace: value->model = norms_expr_init_list(nullptr, at(1)); break;
+    default: return false;
+  }
+  return true;
+}
+
+// Initialisers.
+bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case initializer_brace:
+      value->model = norms_expr_init_list(nullptr, norms_pos_of(rhs[1]));
+      break;
     case initializer_brace_items:
     case initializer_brace_items_comma:
-      value->model = norms_expr_init_list(as_expr(rhs[2]), at(1));
+      value->model = norms_expr_init_list(as_expr(rhs[2]), norms_pos_of(rhs[1]));
       break;
     case initializer_error_end:
     case declaration_champ_error_end: *value = cc_token_value{}; break;
@@ -898,55 +927,67 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
       break;
     case designation_initializer_designators_assign_initializer:
-      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionDesignatedInit),
-                                      as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
+      value->model =
+          norms_expr_apply(norms_builtin_function(NC_FunctionDesignatedInit), as_expr(rhs[1]),
+                           as_expr(rhs[3]), nullptr, norms_pos_of(rhs[2]));
       break;
     case designator_list_more_designator:
       value->model = norms_expr_add_operand(as_expr(rhs[2]), as_expr(rhs[1]));
       break;
     case designator_bracket_expr:
       value->model = norms_expr_apply(norms_builtin_function(NC_FunctionIndex), as_expr(rhs[2]),
-                                      nullptr, nullptr, at(1));
+                                      nullptr, nullptr, norms_pos_of(rhs[1]));
       break;
     case designator_dot_ident: {
-      MExpression* e = norms_expr_member_of_type(norms_init_type, text(2) ? text(2) : "", at(2));
-      value->model =
-          norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr, nullptr, at(1));
+      MExpression* e = norms_expr_member_of_type(norms_init_type, text(rhs, 2) ? text(rhs, 2) : "",
+                                                 norms_pos_of(rhs[2]));
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr,
+                                      nullptr, norms_pos_of(rhs[1]));
       break;
     }
 
-    // Declarators.
+    default: return false;
+  }
+  return true;
+}
+
+// Declarators.
+bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_nom_de_type:
     case declarateur_parametre_nom_de_type:
-    case declarateur_nt_ident: value->model = norms_declarator_ident(text(1), at(1)); break;
+    case declarateur_nt_ident:
+      value->model = norms_declarator_ident(text(rhs, 1), norms_pos_of(rhs[1]));
+      break;
     case declarateur_apres_type_star_quals_decl_after_type:
     case declarateur_parametre_star_quals_param_decl:
     case declarateur_nt_star_quals_decl_nt:
     case declarateur_absolu1_star_quals_abstract:
-      value->model = norms_type_qualify_declarator(as_quals(rhs[2]),
-                                                   norms_declarator_pointer(as_var(rhs[3]), at(1)));
+      value->model = norms_type_qualify_declarator(
+          as_quals(rhs[2]), norms_declarator_pointer(as_var(rhs[3]), norms_pos_of(rhs[1])));
       break;
     case declarateur_absolu1_star_quals:
-      value->model =
-          norms_type_qualify_declarator(as_quals(rhs[2]), norms_declarator_pointer(nullptr, at(1)));
+      value->model = norms_type_qualify_declarator(
+          as_quals(rhs[2]), norms_declarator_pointer(nullptr, norms_pos_of(rhs[1])));
       break;
     case declarateur_apres_type_more_bracket_expr:
     case declarateur_parametre_more_bracket_expr:
     case declarateur_nt_more_bracket_expr:
     case declarateur_absolu1_more_bracket_expr:
-      value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), at(2));
+      value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), norms_pos_of(rhs[2]));
       break;
     case declarateur_absolu1_bracket_expr:
-      value->model = norms_declarator_array(nullptr, as_expr(rhs[2]), at(1));
+      value->model = norms_declarator_array(nullptr, as_expr(rhs[2]), norms_pos_of(rhs[1]));
       break;
     case declarateur_apres_type_more_bracket:
     case declarateur_parametre_more_bracket:
     case declarateur_nt_more_bracket:
     case declarateur_absolu1_more_bracket:
-      value->model = norms_declarator_array(as_var(rhs[1]), nullptr, at(2));
+      value->model = norms_declarator_array(as_var(rhs[1]), nullptr, norms_pos_of(rhs[2]));
       break;
     case declarateur_absolu1_bracket:
-      value->model = norms_declarator_array(nullptr, nullptr, at(1));
+      value->model = norms_declarator_array(nullptr, nullptr, norms_pos_of(rhs[1]));
       break;
     case declarateur_apres_type_more_paren_params_at2:
     case declarateur_parametre_more_paren_params_at2:
@@ -957,7 +998,8 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
     case declarateur_apres_type_more_paren_params:
     case declarateur_parametre_more_paren_params:
     case declarateur_nt_more_paren_params: {
-      MVariable* d = norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), at(2));
+      MVariable* d =
+          norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), norms_pos_of(rhs[2]));
       norms_pending_storage = rhs[3].keyword_attribute;
       if (cc_prod_is(production, declarateur_parametre_more_paren_params))
         norms_function_params_drop(d->type);
@@ -965,10 +1007,11 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       break;
     }
     case declarateur_absolu1_more_paren_params:
-      value->model = norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), at(2));
+      value->model =
+          norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), norms_pos_of(rhs[2]));
       break;
     case declarateur_absolu1_paren_params: {
-      MVariable* d = norms_declarator_function(nullptr, as_var(rhs[3]), at(1));
+      MVariable* d = norms_declarator_function(nullptr, as_var(rhs[3]), norms_pos_of(rhs[1]));
       norms_function_params_drop(d->type);
       value->model = d;
       break;
@@ -983,20 +1026,28 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
     case declarateur_absolu1_paren_quals_abstract: value->model = rhs[3].model; break;
     case declarateur_absolu_empty: value->model = nullptr; break;
 
-    // Struct, union and enum specifiers.
+    default: return false;
+  }
+  return true;
+}
+
+// Struct, union and enum specifiers.
+bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_union_ident_body_at3:
       value->model = norms_tag_define(
           cc_prod_is(production, specificateur_de_structure_struct_ident_body_at3) ? NC_TypeStruct
                                                                                    : NC_TypeUnion,
-          text(2), at(2));
+          text(rhs, 2), norms_pos_of(rhs[2]));
       break;
     case specificateur_de_structure_struct_body_at2:
     case specificateur_de_structure_union_body_at2:
       value->model = norms_tag_define(
           cc_prod_is(production, specificateur_de_structure_struct_body_at2) ? NC_TypeStruct
                                                                              : NC_TypeUnion,
-          nullptr, at(2));
+          nullptr, norms_pos_of(rhs[2]));
       break;
     case specificateur_de_structure_struct_ident_body:
     case specificateur_de_structure_union_ident_body:
@@ -1017,17 +1068,20 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       value->model = norms_tag_ref(cc_prod_is(production, specificateur_de_structure_struct_ident)
                                        ? NC_TypeStruct
                                        : NC_TypeUnion,
-                                   text(2) ? text(2) : "", at(2));
+                                   text(rhs, 2) ? text(rhs, 2) : "", norms_pos_of(rhs[2]));
       norms_init_type = as_type(*value);
       break;
     case specificateur_de_structure_enum_ident_body:
-      value->model = norms_enum_type(text(2), static_cast<MEnumValue*>(rhs[4].model), at(2));
+      value->model = norms_enum_type(text(rhs, 2), static_cast<MEnumValue*>(rhs[4].model),
+                                     norms_pos_of(rhs[2]));
       break;
     case specificateur_de_structure_enum_body:
-      value->model = norms_enum_type(nullptr, static_cast<MEnumValue*>(rhs[3].model), at(1));
+      value->model =
+          norms_enum_type(nullptr, static_cast<MEnumValue*>(rhs[3].model), norms_pos_of(rhs[1]));
       break;
     case specificateur_de_structure_enum_ident:
-      value->model = norms_tag_ref(NC_TypeEnum, text(2) ? text(2) : "", at(2));
+      value->model =
+          norms_tag_ref(NC_TypeEnum, text(rhs, 2) ? text(rhs, 2) : "", norms_pos_of(rhs[2]));
       break;
     case list_enum_enumerator: break;
     case list_enum_more_comma_enumerator:
@@ -1035,13 +1089,23 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
                                static_cast<MEnumValue*>(rhs[3].model), &MEnumValue::next);
       break;
     case enumerateur_ident:
-      value->model = norms_enumerator(text(1) ? text(1) : "", nullptr, at(1));
+      value->model =
+          norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", nullptr, norms_pos_of(rhs[1]));
       break;
     case enumerateur_ident_assign_expr_simple:
-      value->model = norms_enumerator(text(1) ? text(1) : "", as_expr(rhs[3]), at(1));
+      value->model =
+          norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", as_expr(rhs[3]), norms_pos_of(rhs[1]));
       break;
 
-    // Members.
+    default: return false;
+  }
+  return true;
+}
+
+// Members.
+bool members(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case declaration_champ_spec_type_champs:
       norms_member_declaration(as_type(rhs[1]), static_cast<MTypeField*>(rhs[3].model), nullptr);
       break;
@@ -1063,7 +1127,15 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       value->model = norms_field_declarator(nullptr, as_expr(rhs[2]));
       break;
 
-    // Type names.
+    default: return false;
+  }
+  return true;
+}
+
+// Type names.
+bool type_names(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case nom_de_type_spec_type_abstract: {
       MType* t = norms_type_name(as_type(rhs[1]), as_var(rhs[2]));
       norms_function_params_drop(t);
@@ -1078,7 +1150,15 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       break;
     }
 
-    // Parameters.
+    default: return false;
+  }
+  return true;
+}
+
+// Parameters.
+bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
     case parametre_spec_type_param_decl:
     case parametre_spec_type_decl_nt:
     case parametre_spec_type_abstract:
@@ -1090,19 +1170,32 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       break;
     case parametres_more_comma_param: value->model = vars(as_var(rhs[1]), as_var(rhs[3])); break;
     case list_parametre_2_params_comma_ellipsis:
-      value->model = vars(as_var(rhs[1]), norms_declarator_vararg(at(3)));
+      value->model = vars(as_var(rhs[1]), norms_declarator_vararg(norms_pos_of(rhs[3])));
       break;
-    case list_parametre_2_ellipsis: value->model = norms_declarator_vararg(at(1)); break;
+    case list_parametre_2_ellipsis:
+      value->model = norms_declarator_vararg(norms_pos_of(rhs[1]));
+      break;
     case list_parametre_2_empty: value->model = nullptr; break;
-    case identificateurs_ident: value->model = norms_declarator_ident(text(1), at(1)); break;
+    case identificateurs_ident:
+      value->model = norms_declarator_ident(text(rhs, 1), norms_pos_of(rhs[1]));
+      break;
     case identificateurs_more_comma_ident:
-      value->model = vars(as_var(rhs[1]), norms_declarator_ident(text(3), at(3)));
+      value->model =
+          vars(as_var(rhs[1]), norms_declarator_ident(text(rhs, 3), norms_pos_of(rhs[3])));
       break;
     case list_parametre_ou_identificateurs_1_error:
     case list_parametre_1_error: value->model = nullptr; break;
-    default:
-      // 102 to 107, 140, 145, 150, 152, 160, 164 to 176, 181, 183, 185, 189, 190, 253, 265,
-      // 376 to 379, 381, 384, 387: the first symbol's record passes on.
-      break;
+    default: return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void norms_declaration_actions(int production, cc_token_value* rhs, int count,
+                               cc_token_value* value) {
+  // A production that none of them handles passes its first symbol's record on.
+  for (auto routine : {&declarations, &specifiers, &declarator_lists, &initialisers, &declarators,
+                       &tagged_types, &members, &type_names, &parameters})
+    if (routine(production, rhs, count, value)) break;
 }
