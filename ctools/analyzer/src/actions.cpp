@@ -27,32 +27,32 @@ int g_abstract_empty = 0;    // the abstract declarator reduced last was empty
 // After the declarator of a function definition.
 void definition_begins(cc_token_value& declarator, cc_token_value* value) {
   cc_component_begin(declarator.text, declarator.line);
-  cc_label_context_stack.push_back(0);
-  cc_path_stack.push_back(cc_path_cell(cc_paths_current));
-  cc_path_stack.push_back(cc_path_cell(cc_paths_return));
-  cc_path_stack.push_back(cc_path_cell(cc_paths_break));
-  cc_paths_current = 1;
-  cc_paths_return = 0;
-  cc_paths_break = 0;
+  cc_file().label_context_stack.push_back(0);
+  cc_file().path_stack.push_back(cc_path_cell(cc_file().paths_current));
+  cc_file().path_stack.push_back(cc_path_cell(cc_file().paths_return));
+  cc_file().path_stack.push_back(cc_path_cell(cc_file().paths_break));
+  cc_file().paths_current = 1;
+  cc_file().paths_return = 0;
+  cc_file().paths_break = 0;
   value->paths = 1;
 }
 
 float pop_path() {
-  if (cc_path_stack.empty()) return 0;
-  int v = cc_path_stack.back();
-  cc_path_stack.pop_back();
+  if (cc_file().path_stack.empty()) return 0;
+  int v = cc_file().path_stack.back();
+  cc_file().path_stack.pop_back();
   return static_cast<float>(v);
 }
 
 void definition_ends(const cc_token_value& body) {
-  float path = body.paths == -1 ? -1.0f : cc_paths_return + body.paths;
-  if (body.returns == 0) ++cc_metrics.N_OUT;
+  float path = body.paths == -1 ? -1.0f : cc_file().paths_return + body.paths;
+  if (body.returns == 0) ++cc_file().metrics.N_OUT;
   cc_component_end(cpp_current_line(), path, body.returns);
   cnt_reset_comments();
-  if (!cc_label_context_stack.empty()) cc_label_context_stack.pop_back();
-  cc_paths_break = pop_path();
-  cc_paths_return = pop_path();
-  cc_paths_current = pop_path();
+  if (!cc_file().label_context_stack.empty()) cc_file().label_context_stack.pop_back();
+  cc_file().paths_break = pop_path();
+  cc_file().paths_return = pop_path();
+  cc_file().paths_current = pop_path();
 }
 
 }  // namespace
@@ -60,9 +60,9 @@ void definition_ends(const cc_token_value& body) {
 void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   using enum cc_prod;
   switch (static_cast<cc_prod>(production)) {
-    case definition_function: cc_param_count = 0; break;
+    case definition_function: cc_file().param_count = 0; break;
     case definition_data:
-      cc_param_count = 0;
+      cc_file().param_count = 0;
       cnt_reset_comments();
       break;
     case definition_asm_paren_string_semi: cnt_reset_comments(); break;
@@ -123,19 +123,19 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
     case declaration_modifiers_inits_nt_semi:
     case declaration_spec_type_semi:
     case declaration_modifiers_semi:
-      if (cc_instrumenting) inst_flush_line(cc_inst_buffer);
-      cc_stmt_done = 1;
+      if (cc_front().inst) inst_flush_line(cc_inst_buffer);
+      cc_file().stmt_done = 1;
       break;
     case declaration_ellipsis:
-      if (cc_instrumenting) inst_flush_line(cc_inst_buffer);
-      cc_stmt_done = 1;
+      if (cc_front().inst) inst_flush_line(cc_inst_buffer);
+      cc_file().stmt_done = 1;
       break;
     case declarateur_apres_type_nom_de_type:
     case declarateur_parametre_nom_de_type:
-      if (!cc_declaring_typedef) ++cc_metrics.LVAR;
+      if (!cc_declaring_typedef) ++cc_file().metrics.LVAR;
       break;
     case declarateur_nt_ident:
-      if (!cc_declaring_typedef) ++cc_metrics.LVAR;
+      if (!cc_declaring_typedef) ++cc_file().metrics.LVAR;
       break;
     case initialisation_declaration_assign_at4:
     case initialisation_declaration_nt_assign_at4:
@@ -156,18 +156,18 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
       if (g_skip_first_param)
         g_skip_first_param = 0;
       else
-        ++cc_param_count;
+        ++cc_file().param_count;
       break;
     case parametres_more_comma_param:
-      ++cc_param_count;
+      ++cc_file().param_count;
       g_skip_first_param = 0;
       break;
-    case list_parametre_2_params_comma_ellipsis: ++cc_param_count; break;
+    case list_parametre_2_params_comma_ellipsis: ++cc_file().param_count; break;
     case list_parametre_2_ellipsis:
       if (cpp_ansi_enabled()) cc_warning_here("ANSI C requires formal parameter before \"...\"");
       break;
     case identificateurs_ident:
-    case identificateurs_more_comma_ident: ++cc_param_count; break;
+    case identificateurs_more_comma_ident: ++cc_file().param_count; break;
     default: break;
   }
 }

@@ -25,25 +25,10 @@
 #include "analyzer/counts.h"
 #include "analyzer/run.h"
 
-int cc_component_first_line = 0;
-int cc_instrumenting = 0;
-int cc_mcdc_active = 0;
-int cc_begin_listed = 0;
-int cc_last_control = 2;
-int cc_depth = 1;
-float cc_paths_current = 1;
-float cc_paths_return = 0;
-float cc_paths_break = 0;
-std::vector<int> cc_path_stack;
-std::vector<int> cc_context_stack;
-std::vector<int> cc_label_context_stack;
-std::vector<int> cc_default_seen_stack;
-std::vector<int> cc_case_join_stack;
-int cc_context_kind = CC_CONTEXT_NONE;
-int cc_stmt_done = 0;
-cc_component_metrics cc_metrics{};
-int cc_inst_call_sites = 0;
-int cc_param_count = 0;
+cc_file_state& cc_file() {
+  static cc_file_state state;
+  return state;
+}
 
 sta_store* cc_store = nullptr;
 
@@ -64,11 +49,11 @@ void count_macro_use(const char* name, char** args) {
   if (!cc_in_component || !name) return;
   bool object_like = !args || args[0] == reinterpret_cast<char*>(-1);
   if (object_like) {
-    ++cc_metrics.MACC;
+    ++cc_file().metrics.MACC;
     occ_count(cc_store, 5, name, 1);
     return;
   }
-  ++cc_metrics.MACP;
+  ++cc_file().metrics.MACP;
   occ_count(cc_store, 5, (std::string(name) + "()").c_str(), 1);
   for (int i = 0; args[i]; ++i) {
     if (i > 0) occ_count(cc_store, 5, ",", 1);
@@ -79,8 +64,8 @@ void count_macro_use(const char* name, char** args) {
 // A sequence dropped by a counting ignore rule ("C:") is marked in the component's control
 // records, once for several in a row.
 void mark_ignored(int counting, int line) {
-  if (counting && cc_in_component && cc_store && cc_last_control != STA_ENAD) {
-    cc_last_control = STA_ENAD;
+  if (counting && cc_in_component && cc_store && cc_file().last_control != STA_ENAD) {
+    cc_file().last_control = STA_ENAD;
     sta_control_add(cc_store, STA_ENAD, g_source.c_str(), line);
   }
 }
@@ -96,25 +81,7 @@ void cc_set_source_base(const char* base) { g_source_base = base ? base : ""; }
 void cc_reset_comment_counters() { cnt_reset_comments(); }
 
 void cc_analyzer_begin_file() {
-  cc_component_first_line = 0;
-  cc_instrumenting = cc_inst() ? 1 : 0;
-  cc_mcdc_active = 0;
-  cc_begin_listed = 0;
-  cc_last_control = 2;
-  cc_depth = 1;
-  cc_paths_current = 1;
-  cc_paths_return = 0;
-  cc_paths_break = 0;
-  cc_path_stack.clear();
-  cc_context_stack.clear();
-  cc_label_context_stack.clear();
-  cc_default_seen_stack.clear();
-  cc_case_join_stack.clear();
-  cc_context_kind = CC_CONTEXT_NONE;
-  cc_stmt_done = 0;
-  cc_metrics = cc_component_metrics{};
-  cc_inst_call_sites = 0;
-  cc_param_count = 0;
+  cc_file() = cc_file_state{};
   ctl_reset_line_number();
   std::free(g_component_file_name);
   g_component_file_name = nullptr;
@@ -142,7 +109,7 @@ void cc_results_begin_file(const char* source) {
 void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date,
                          const char* source) {
   if (cc_store) {
-    if (cb_name && cc_cb()) bc_write_report(cc_store, cb_name);
+    if (cb_name && cc_front().cb) bc_write_report(cc_store, cb_name);
     if (sta_name) cc_write_archive(cc_store, sta_name, strdup(date ? date : ""), source);
     sta_close(cc_store);
   }
@@ -165,31 +132,31 @@ void cc_tcl_on_component(const char* file_name, int first_line) {
 
 void cc_component_begin(const char* name, int first_line) {
   ++cc_component_count;
-  cc_metrics.VG = 1;
-  cc_metrics.LEVL = 1;
-  cc_depth = 1;
-  cc_metrics.N_OUT = 0;
-  cc_metrics.RETU = 0;
-  cc_metrics.CALL = 0;
-  cc_inst_call_sites = 0;
+  cc_file().metrics.VG = 1;
+  cc_file().metrics.LEVL = 1;
+  cc_file().depth = 1;
+  cc_file().metrics.N_OUT = 0;
+  cc_file().metrics.RETU = 0;
+  cc_file().metrics.CALL = 0;
+  cc_file().inst_call_sites = 0;
   cc_reset_component_marks();
-  cc_component_first_line = first_line;
+  cc_file().component_first_line = first_line;
   // The comments just before the token read ahead belong to the component.
   cc_comments.bcob -= cc_comments.bcom;
   cc_comments.lcob -= cc_comments.lc_comm;
   cc_comments.ccob -= cc_comments.ccom;
-  cc_metrics.GOTO = 0;
-  cc_metrics.LVAR = 0;
-  cc_metrics.PARA = 0;
-  cc_metrics.UPRO = 0;
-  cc_metrics.MACC = 0;
-  cc_metrics.MACP = 0;
-  cc_metrics.COND_STRUCT = 0;
+  cc_file().metrics.GOTO = 0;
+  cc_file().metrics.LVAR = 0;
+  cc_file().metrics.PARA = 0;
+  cc_file().metrics.UPRO = 0;
+  cc_file().metrics.MACC = 0;
+  cc_file().metrics.MACP = 0;
+  cc_file().metrics.COND_STRUCT = 0;
 
   cc_component* record = cc_component_lookup(name ? name : "", nullptr);
   cc_in_component = 1;
   cc_current_component = record;
-  cc_begin_listed = 0;
+  cc_file().begin_listed = 0;
   if (record) {
     bool local =
         (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) || cc_static_seen;
@@ -202,7 +169,7 @@ void cc_component_begin(const char* name, int first_line) {
 
   std::free(g_component_file_name);
   g_component_file_name = record ? cc_component_file_name(record) : strdup(name ? name : "");
-  if (!cc_instrumenting) cc_tcl_on_component(g_component_file_name, first_line);
+  if (!cc_front().inst) cc_tcl_on_component(g_component_file_name, first_line);
   cnt_reset_all();
 
   if (cc_store && sta_component_known(cc_store, g_component_file_name)) {
@@ -221,17 +188,17 @@ void cc_component_begin(const char* name, int first_line) {
 }
 
 void cc_component_end(int last_line, float paths, int returns) {
-  if (cc_instrumenting) inst_function_end(returns);
-  cc_mcdc_active = 0;
+  if (cc_front().inst) inst_function_end(returns);
+  cc_file().mcdc_active = 0;
   std::free(g_component_file_name);
   g_component_file_name = nullptr;
   if (cc_in_component && cc_store) {
-    cc_last_control = STA_FIN;
+    cc_file().last_control = STA_FIN;
     sta_control_add(cc_store, STA_FIN, g_source.c_str(), last_line);
     sta_count_add(cc_store, STA_COUNT_COMMENTS, cc_comments.bcom);
     cc_count_calls(cc_store);
 
-    const cc_component_metrics& m = cc_metrics;
+    const cc_component_metrics& m = cc_file().metrics;
     store_metric("STMT", sta_count_get(cc_store, STA_COUNT_STATEMENTS));
     store_metric("CALL_PATHS", static_cast<unsigned>(sta_call_count(cc_store)) & 0xFFFFu);
     store_metric("CALL", m.CALL);
@@ -257,7 +224,7 @@ void cc_component_end(int last_line, float paths, int returns) {
     store_metric("CCOB", cc_comments.ccob);
     metric_store("PATH", paths);
     store_metric("COND_STRUCT", m.COND_STRUCT);
-    store_metric("lc_line", last_line - cc_component_first_line + 1);
+    store_metric("lc_line", last_line - cc_file().component_first_line + 1);
 
     cnt_set(CNT_NEST, m.LEVL - 1);
     cnt_set(CNT_BRAN, cnt_get(CNT_CONTINUE) + cnt_get(CNT_BREAK_INLOOP) + m.GOTO);
@@ -268,7 +235,7 @@ void cc_component_end(int last_line, float paths, int returns) {
     if (cc_current_component) {
       cc_current_component->call_count = m.CALL;
       cc_component_set_flag(cc_current_component, ctl_line_number());
-      cc_current_component->call_indexes_used = cc_inst_call_sites;
+      cc_current_component->call_indexes_used = cc_file().inst_call_sites;
       inst_component_finished();
     }
     cc_in_component = 0;
@@ -280,10 +247,11 @@ void cc_component_end(int last_line, float paths, int returns) {
   }
   ctl_reset_line_number();
   cnt_reset_comments();
-  cc_last_control = 2;
+  cc_file().last_control = 2;
 }
 
 void cc_take_param_count() {
-  cc_metrics.PARA = cc_param_count != 0 ? cc_param_count : cc_metrics.LVAR;
-  cc_metrics.LVAR = 0;
+  cc_file().metrics.PARA =
+      cc_file().param_count != 0 ? cc_file().param_count : cc_file().metrics.LVAR;
+  cc_file().metrics.LVAR = 0;
 }

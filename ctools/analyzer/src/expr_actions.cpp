@@ -44,11 +44,11 @@ void call(cc_token_value* rhs, cc_token_value* value) {
   cc_token_value& callee = rhs[1];
   cc_component* record = nullptr;
   if (in_component()) {
-    ++cc_metrics.CALL;
+    ++cc_file().metrics.CALL;
     if (callee.text) {
       int created = 0;
       record = cc_component_lookup(callee.text, &created);
-      if (created) ++cc_metrics.UPRO;
+      if (created) ++cc_file().metrics.UPRO;
     }
     if (cc_store) sta_call_add(cc_store, record, callee.line, callee.in_source);
     if (callee.operand && callee.operand_prefix > 0) {
@@ -58,7 +58,7 @@ void call(cc_token_value* rhs, cc_token_value* value) {
   }
   // The call's text runs to its closing parenthesis; the probe wraps all of it.
   value->inst_end = rhs[4].inst_end;
-  if (in_component() && cc_instrumenting) {
+  if (in_component() && cc_front().inst) {
     inst_statement_symbols(rhs, 4);
     inst_emit_call(record, callee.text, callee.stmt_macro, callee.inst_start, &value->inst_end);
     inst_statement_symbols(nullptr, 0);

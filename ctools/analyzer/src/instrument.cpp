@@ -117,7 +117,7 @@ void report_tcl_error(int code) {
 
 void load_tcl() {
   g_interp = Tcl_CreateInterp();
-  const char* name = cc_tcl_file();
+  const char* name = cc_front().tcl_file.c_str();
   char* found = file_search(name && *name ? name : "instrument.tcl", "MRV_INSTRUMENT_TCL",
                             name && *name ? name : "instrument.tcl", 1, 1, std::getenv("MRV_UTIL"));
   if (!found) found = cc_install_file(1, name && *name ? name : "instrument.tcl");
@@ -262,7 +262,7 @@ void inst_begin_file(const char* source) {
   mcdc_state() = mcdc_function_state{};
 
   remove_temporaries();
-  if (cc_condition_coverage()) {
+  if (cc_front().condition_coverage) {
     if (!g_cleanup_registered) {
       std::atexit(at_exit_cleanup);
       g_cleanup_registered = true;
@@ -337,7 +337,7 @@ int next_entry(int* first, int* decision, char** text, int* second, int* third) 
 }
 
 void inst_component_finished() {
-  if (!cc_instrumenting || !cc_condition_coverage() || !cc_current_component) return;
+  if (!cc_front().inst || !cc_front().condition_coverage || !cc_current_component) return;
   mcdc_function_state& st = mcdc_state();
   cc_component_set_mcdc_source(next_entry);
   cc_component_add_mcdc(cc_current_component);
@@ -348,7 +348,7 @@ void inst_component_finished() {
 }
 
 void inst_component_started() {
-  g_body_pending = cc_instrumenting && cc_current_component != nullptr;
+  g_body_pending = cc_front().inst && cc_current_component != nullptr;
   mcdc_function_state& st = mcdc_state();
   st.decisions = 0;
   st.entries.clear();
@@ -361,7 +361,7 @@ void inst_function_begin() {
   std::string name = component_name();
   int number = component_number();
   char line[64];
-  if (cc_condition_coverage()) {
+  if (cc_front().condition_coverage) {
     std::snprintf(line, sizeof line, "KVT_MCDC_DEF_0(KVT_CM_NEST_COMP%d,KVT_SZ_VECT_COMP%d);",
                   number, number);
     write_out(line);
@@ -508,7 +508,7 @@ void inst_statement_symbols(cc_token_value* rhs, int count) {
   g_symbol_count = count;
 }
 
-bool inst_probing() { return cc_instrumenting && buffer_ready(); }
+bool inst_probing() { return cc_front().inst && buffer_ready(); }
 
 void inst_flush_pending() {
   if (!g_out || !cc_inst_buffer) return;
@@ -633,16 +633,16 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
     return;
   int index;
   if (callee) {
-    if (callee->call_index < 0) callee->call_index = ++cc_inst_call_sites;
+    if (callee->call_index < 0) callee->call_index = ++cc_file().inst_call_sites;
     index = callee->call_index;
   } else {
-    index = ++cc_inst_call_sites;
+    index = ++cc_file().inst_call_sites;
   }
   int number = callee ? callee->number : 0;
   if (spaced)
-    inst_wrap_call_spaced(number, cc_inst_buffer, start, end, cc_metrics.CALL, index);
+    inst_wrap_call_spaced(number, cc_inst_buffer, start, end, cc_file().metrics.CALL, index);
   else
-    inst_wrap_call(number, cc_inst_buffer, start, end, cc_metrics.CALL, index, 0);
+    inst_wrap_call(number, cc_inst_buffer, start, end, cc_file().metrics.CALL, index, 0);
 }
 
 void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,

@@ -171,7 +171,7 @@ reduction R;
 // An operand closes only while a logical operator is pending; a statement's decision always.
 // The symbols after it and the look-ahead move with the text.
 void close_symbol(cc_token_value& v, bool statement, int listing) {
-  if (!cc_mcdc_active || !is_op(v.cond_text) || !is_op(v.cond_text_expanded)) return;
+  if (!cc_file().mcdc_active || !is_op(v.cond_text) || !is_op(v.cond_text_expanded)) return;
   if (!statement && g_logical == 0) return;
   const std::string& span = v.cond_text_expanded->span;
   const char* text = cc_inst_buffer ? tbuf_text(cc_inst_buffer) : nullptr;
@@ -1221,7 +1221,7 @@ void mcdc_begin_file() {
 }
 
 void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  if (!cc_mcdc_active || !cc_instrumenting) return;
+  if (!cc_file().mcdc_active || !cc_front().inst) return;
   R = reduction{rhs, count, value};
   statement_decisions(production);
   if (expression_production(production))
@@ -1232,7 +1232,7 @@ void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_toke
 }
 
 void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  if (!cc_mcdc_active || !cc_instrumenting) return;
+  if (!cc_file().mcdc_active || !cc_front().inst) return;
   R = reduction{rhs, count, value};
   using enum cc_prod;
   if (cc_prod_is(production, if_sans_else_if_at2) ||

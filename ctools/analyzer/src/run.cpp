@@ -73,7 +73,7 @@ int run_parsed_command_line() {
   g_analysed = htab_new(31);
   cc_load_macro_list();
   ctl_init();
-  if (cc_inst()) {
+  if (cc_front().inst) {
     tbuf_free(cc_inst_buffer);
     cc_inst_buffer = tbuf_new(10000);
   }
@@ -97,8 +97,8 @@ void remove_outputs() {
 void set_outputs(const char* sta, const char* mtr, const char* cb, const char* inst) {
   g_outputs.clear();
   if (sta) g_outputs.emplace_back(sta);
-  if (mtr && cc_mtr_enabled()) g_outputs.emplace_back(mtr);
-  if (cb && cc_cb()) g_outputs.emplace_back(cb);
+  if (mtr && cc_front().mtr) g_outputs.emplace_back(mtr);
+  if (cb && cc_front().cb) g_outputs.emplace_back(cb);
   if (inst) {
     g_outputs.emplace_back(inst);
     if (char* header = cc_current_inst_header()) {
@@ -192,13 +192,13 @@ char* cc_read_line(char* buffer, int size, FILE* stream) {
 
 void cc_analyse_file(const char* source, const char* sta_name, const char* cb_name,
                      const char* mtr_name) {
-  if (!cc_inst()) cc_tcl_on_file(source);
+  if (!cc_front().inst) cc_tcl_on_file(source);
   const char* current = cc_source_open(g_analysed, source);
   if (!current) return;
   cc_results_begin_file(current);
-  if (cc_inst()) inst_begin_file(current);
+  if (cc_front().inst) inst_begin_file(current);
   if (!cc_source_start(current)) {
-    if (cc_inst()) inst_close_output();
+    if (cc_front().inst) inst_close_output();
     cc_results_end_file(nullptr, nullptr, nullptr, nullptr);
     cc_source_close(g_analysed, true);
     return;
@@ -209,8 +209,8 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   cc_parse();
   while (lex_scan() != -1) {}
 
-  if (cc_inst()) inst_close_output();
-  if (cc_mtr_enabled())
+  if (cc_front().inst) inst_close_output();
+  if (cc_front().mtr)
     mtr_write_and_clear(mtr_name);
   else
     metric_defs_clear();
@@ -225,18 +225,18 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
 
 void cc_run() {
   bool no_delete = getenv("MRV_CC_NO_DEL") != nullptr;
-  bool header = !cc_batch() && cc_source_count() > 1;
+  bool header = !cc_front().batch && cc_source_count() > 1;
   if (header) fputs("\nMorvane analyzing:\n", stdout);
   cc_rewind_sources();
   while (const char* source = cc_next_source()) {
     std::string src = source;
-    if (cc_batch()) printf("Analyzing: %s...\n", src.c_str());
+    if (cc_front().batch) printf("Analyzing: %s...\n", src.c_str());
     cc_file_date(src.c_str());
     char* sta = cc_current_sta_file();
     char* mtr = cc_current_mtr_file();
     char* cb = cc_current_cb_file();
     char* inst = nullptr;
-    if (cc_inst()) {
+    if (cc_front().inst) {
       inst = cc_current_inst_file();
       cc_add_inst_source(inst);
     }
@@ -268,13 +268,13 @@ void cc_run() {
     free(inst);
   }
   depfile_finalize();
-  cc_compile_step(cc_inst() ? cc_inst_sources() : cc_sources());
+  cc_compile_step(cc_front().inst ? cc_inst_sources() : cc_sources());
   if (g_list_mode) cc_free_options();
 }
 
 int cc_run_command_line(int argc, char** argv) {
   cc_parse_options(argc, argv);
-  if (cc_noupdate()) {
+  if (cc_front().noupdate) {
     cc_rewind_sources();
     if (const char* source = cc_next_source()) {
       std::string src = source;
@@ -297,12 +297,12 @@ void mrv_c_main(int argc, char** argv) {
   cc_parse_options(argc, argv);
   msg_catch_signals();
   msg_set_exit_handler(exit_removing_outputs);
-  if (!cc_inst()) start_interpreter();
+  if (!cc_front().inst) start_interpreter();
 
   int status;
-  if (const char* list_name = cc_list_file()) {
+  if (cc_front().list_file) {
     g_list_mode = true;
-    std::string list_file = list_name;
+    std::string list_file = *cc_front().list_file;
     FILE* f = file_open_regular(list_file.c_str(), "r");
     if (!f) {
       fprintf(stderr, "mrv_c: ERROR: Can not open %s (%s)\n", list_file.c_str(),
@@ -329,7 +329,7 @@ void mrv_c_main(int argc, char** argv) {
   } else {
     status = run_parsed_command_line();
   }
-  if (!cc_inst()) cc_tcl_do_metrics();
+  if (!cc_front().inst) cc_tcl_do_metrics();
   flush_streams();
   msg_exit(status);
 }

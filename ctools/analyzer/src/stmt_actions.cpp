@@ -21,9 +21,9 @@ namespace {
 using measure::in_component;
 using measure::op;
 
-float& P = cc_paths_current;
-float& R = cc_paths_return;
-float& B = cc_paths_break;
+float& P = cc_file().paths_current;
+float& R = cc_file().paths_return;
+float& B = cc_file().paths_break;
 
 void stmt() {
   if (in_component() && cc_store) sta_count_add(cc_store, STA_COUNT_STATEMENTS, 1);
@@ -31,7 +31,7 @@ void stmt() {
 
 void control(int type, int line) {
   if (!in_component() || !cc_store) return;
-  cc_last_control = type;
+  cc_file().last_control = type;
   sta_control_add(cc_store, type, cc_store_source(), line);
 }
 
@@ -41,8 +41,8 @@ void mark(const char* text) {
 
 // B: the "Begin" line at the first statement of the component.
 void begin_line() {
-  if (in_component() && !cc_begin_listed) {
-    cc_begin_listed = 1;
+  if (in_component() && !cc_file().begin_listed) {
+    cc_file().begin_listed = 1;
     ctl_line(CTL_BEGIN, nullptr, cc_stmt_line);
   }
 }
@@ -62,15 +62,15 @@ int listing(int kind, const char* text, int line) {
 int g_for_listing = 0;
 
 void deeper() {
-  ++cc_depth;
-  if (cc_depth > cc_metrics.LEVL) cc_metrics.LEVL = cc_depth;
+  ++cc_file().depth;
+  if (cc_file().depth > cc_file().metrics.LEVL) cc_file().metrics.LEVL = cc_file().depth;
 }
 
 void boundary() { lex_set_last_token(-1); }
 
 // Whether the input is inside a macro expansion.
 bool in_expansion() {
-  return cc_outside_preprocessor() ? cpp_in_expansion() != 0 : cpp_in_macro_text() != 0;
+  return cc_front().outside_preprocessor ? cpp_in_expansion() != 0 : cpp_in_macro_text() != 0;
 }
 
 void start_text(cc_token_value* marker) {
@@ -112,7 +112,7 @@ bool broken(const cc_token_value& body) { return body.case_entries != 0 || body.
 
 // Entering a loop body or a switch body: P0 is kept by the caller.
 void save_paths(float start) {
-  cc_path_push(cc_path_stack, B, R);
+  cc_path_push(cc_file().path_stack, B, R);
   P = start;
   B = 0;
   R = 0;
@@ -121,7 +121,7 @@ void save_paths(float start) {
 // Leaving it: R gathers the returns of the body for every path that reached the construct.
 void restore_paths(float p0) {
   float saved_b, saved_r;
-  cc_path_pop(cc_path_stack, &saved_b, &saved_r);
+  cc_path_pop(cc_file().path_stack, &saved_b, &saved_r);
   R = cc_path_add(saved_r, cc_path_mul(R, p0));
   B = saved_b;
 }
@@ -136,23 +136,23 @@ void loop_end(cc_token_value* value, const cc_token_value& body, float p0) {
 }
 
 void push_context(int kind) {
-  cc_context_stack.push_back(cc_context_kind);
-  cc_context_kind = kind;
+  cc_file().context_stack.push_back(cc_file().context_kind);
+  cc_file().context_kind = kind;
 }
 
 void pop_context() {
-  if (cc_context_stack.empty()) {
-    cc_context_kind = CC_CONTEXT_NONE;
+  if (cc_file().context_stack.empty()) {
+    cc_file().context_kind = CC_CONTEXT_NONE;
     return;
   }
-  cc_context_kind = cc_context_stack.back();
-  cc_context_stack.pop_back();
+  cc_file().context_kind = cc_file().context_stack.back();
+  cc_file().context_stack.pop_back();
 }
 
 // Whether a loop encloses the current point (a switch may lie between).
 bool inside_loop() {
-  if (cc_context_kind == CC_CONTEXT_LOOP) return true;
-  for (int kind : cc_context_stack)
+  if (cc_file().context_kind == CC_CONTEXT_LOOP) return true;
+  for (int kind : cc_file().context_stack)
     if (kind == CC_CONTEXT_LOOP) return true;
   return false;
 }
@@ -172,31 +172,31 @@ void finish_loop(cc_token_value* value, const cc_token_value& body, int end_kind
   loop_end(value, body, p0);
   value->returns = 0;
   pop_context();
-  --cc_depth;
+  --cc_file().depth;
   value->line = body.line;
   value->text = nullptr;
-  drop(cc_label_context_stack);
-  cc_stmt_done = 1;
+  drop(cc_file().label_context_stack);
+  cc_file().stmt_done = 1;
 }
 
 // A label that follows a completed statement opens a new path through the switch.
 void open_case_path(cc_token_value* marker, int keyword_in_source, bool is_case) {
-  cc_case_join_stack.push_back(1 - cc_stmt_done);
+  cc_file().case_join_stack.push_back(1 - cc_file().stmt_done);
   cnt_increment(CNT_CASE, 1);
   marker->case_entries = 0;
-  if (cc_stmt_done == 1 && in_component()) {
+  if (cc_file().stmt_done == 1 && in_component()) {
     measure::counter(CNT_CASEPATH, keyword_in_source);
     mark("*SD*");
-    if (is_case) ++cc_metrics.VG;
+    if (is_case) ++cc_file().metrics.VG;
     P = cc_path_add(P, 1);
-    cc_stmt_done = 0;
+    cc_file().stmt_done = 0;
     marker->case_entries = 1;  // this label opened the path
   }
   marker->paths = P;
 }
 
 void label_end(cc_token_value* value, const cc_token_value& marker, const cc_token_value& s) {
-  drop(cc_case_join_stack);
+  drop(cc_file().case_join_stack);
   take_statement(value, s);
   if (marker.case_entries) {
     value->case_entries = 1;
@@ -206,7 +206,7 @@ void label_end(cc_token_value* value, const cc_token_value& marker, const cc_tok
   }
   value->line = s.line;
   value->text = nullptr;
-  cc_stmt_done = 1;
+  cc_file().stmt_done = 1;
 }
 
 void recovered(cc_token_value* value) {
@@ -276,9 +276,10 @@ bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_v
   using enum cc_prod;
   switch (static_cast<cc_prod>(production)) {
     case open_bracket_brace_at1:
-      cc_mcdc_active = in_component() && cc_instrumenting && cc_condition_coverage() ? 1 : 0;
+      cc_file().mcdc_active =
+          in_component() && cc_front().inst && cc_front().condition_coverage ? 1 : 0;
       pending_case(&rhs[1]);
-      if (cc_instrumenting) {
+      if (cc_front().inst) {
         inst_flush_pending();
         if (in_component()) inst_function_begin();
       }
@@ -303,7 +304,7 @@ bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_v
       }
       value->text = nullptr;
       value->line = close.line;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     }
     case expr_paren_expr:
@@ -331,7 +332,7 @@ bool expression_statements(int production, cc_token_value* rhs, int /*count*/,
       flags(value, 1, 0, 0, 0);
       value->text = nullptr;
       value->operand = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     case instruction_semi:
       begin_line();
@@ -353,7 +354,7 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
   switch (static_cast<cc_prod>(production)) {
     case if_sans_else_if_at2:
       begin_line();
-      ++cc_metrics.VG;
+      ++cc_file().metrics.VG;
       start_text(value);
       break;
     case if_sans_else_if_at5:
@@ -368,7 +369,7 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
         op("if", rhs[1].in_source);
         deeper();
         boundary();
-        cc_stmt_done = 1;
+        cc_file().stmt_done = 1;
         inst_emit_cdx_open(number);
       }
       break;
@@ -390,7 +391,7 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       op("else", rhs[2].in_source);
       boundary();
       value->paths = P;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       inst_emit_cdx_block(cc_inst_buffer, number);
       break;
     }
@@ -398,14 +399,14 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       const cc_token_value& then = rhs[1];
       const cc_token_value& other = rhs[4];
       control(STA_FISI, other.line);
-      --cc_depth;
+      --cc_file().depth;
       float paths = broken(then) || broken(other) ? -1 : cc_path_add(then.paths, other.paths);
       P = cc_path_mul(paths, rhs[3].paths);
       flags(value, paths, then.returns && other.returns, then.jumps || other.jumps,
             then.case_entries + other.case_entries);
       value->line = other.line;
       value->text = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       inst_emit_block_end();
       break;
     }
@@ -415,13 +416,13 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       int number = listing(CTL_ELSE, then.text, then.line);
       inst_emit_else_cdx(number);
       control(STA_FISI, then.line);
-      --cc_depth;
+      --cc_file().depth;
       float paths = broken(then) ? -1 : cc_path_add(then.paths, 1);
       P = cc_path_mul(P, paths);
       flags(value, paths, 0, then.jumps, then.case_entries);
       value->line = then.line;
       value->text = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     }
 
@@ -435,9 +436,9 @@ bool while_statements(int production, cc_token_value* rhs, int /*count*/, cc_tok
   using enum cc_prod;
   switch (static_cast<cc_prod>(production)) {
     case instruction_while_at1:
-      cc_label_context_stack.push_back(0);
+      cc_file().label_context_stack.push_back(0);
       begin_line();
-      ++cc_metrics.VG;
+      ++cc_file().metrics.VG;
       pending_case(&rhs[1]);
       push_context(CC_CONTEXT_LOOP);
       value->line = cc_stmt_line;
@@ -455,7 +456,7 @@ bool while_statements(int production, cc_token_value* rhs, int /*count*/, cc_tok
       boundary();
       value->paths = P;
       save_paths(1);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       inst_emit_cdx_open(number);
       break;
     }
@@ -474,7 +475,7 @@ bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
   switch (static_cast<cc_prod>(production)) {
     case instruction_do_while_at1:
       begin_line();
-      ++cc_metrics.VG;
+      ++cc_file().metrics.VG;
       pending_case(&rhs[1]);
       inst_emit_loop_begin(cc_inst_buffer, &rhs[1]);
       control(STA_REPE, cc_stmt_line);
@@ -484,10 +485,10 @@ bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       push_context(CC_CONTEXT_LOOP);
       deeper();
       boundary();
-      cc_label_context_stack.push_back(0);
+      cc_file().label_context_stack.push_back(0);
       value->paths = P;
       save_paths(1);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     case instruction_do_while_at3: inst_emit_loop_end(); break;
     case instruction_do_while_at6:
@@ -508,11 +509,11 @@ bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       loop_end(value, body, rhs[2].paths);
       value->returns = body.returns && !body.jumps;
       pop_context();
-      --cc_depth;
+      --cc_file().depth;
       value->line = rhs[11].line;
       value->text = nullptr;
-      drop(cc_label_context_stack);
-      cc_stmt_done = 1;
+      drop(cc_file().label_context_stack);
+      cc_file().stmt_done = 1;
       break;
     }
 
@@ -527,12 +528,12 @@ bool for_statements(int production, cc_token_value* rhs, int /*count*/, cc_token
   switch (static_cast<cc_prod>(production)) {
     case instruction_for_at1:
       begin_line();
-      ++cc_metrics.VG;
+      ++cc_file().metrics.VG;
       pending_case(&rhs[1]);
       value->line = cc_stmt_line;
       push_context(CC_CONTEXT_LOOP);
       deeper();
-      cc_label_context_stack.push_back(0);
+      cc_file().label_context_stack.push_back(0);
       inst_emit_kvtbrk(&rhs[1]);
       break;
     case instruction_for_at5: start_text(value); break;
@@ -548,7 +549,7 @@ bool for_statements(int production, cc_token_value* rhs, int /*count*/, cc_token
       op("for(;;)", rhs[1].in_source);
       value->paths = P;
       save_paths(1);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       inst_emit_cdx_open(g_for_listing);
       break;
     case instruction_for:
@@ -568,7 +569,7 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
       begin_line();
       pending_case(&rhs[1]);
       start_text(value);
-      cc_label_context_stack.push_back(1);
+      cc_file().label_context_stack.push_back(1);
       inst_emit_kvtbool(&rhs[1]);
       break;
     case instruction_switch_at5: {
@@ -586,15 +587,16 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
       push_context(CC_CONTEXT_SWITCH);
       deeper();
       boundary();
-      cc_default_seen_stack.push_back(0);
-      cc_stmt_done = 1;
+      cc_file().default_seen_stack.push_back(0);
+      cc_file().stmt_done = 1;
       inst_emit_block_begin();
       break;
     }
     case instruction_switch: {
       const cc_token_value& body = rhs[7];
-      int default_seen = cc_default_seen_stack.empty() ? 0 : cc_default_seen_stack.back();
-      drop(cc_default_seen_stack);
+      int default_seen =
+          cc_file().default_seen_stack.empty() ? 0 : cc_file().default_seen_stack.back();
+      drop(cc_file().default_seen_stack);
       int else_case = in_component() ? ctl_pop_switch(body.line) : 0;
       if (!default_seen) inst_emit_default_probe(else_case);
       inst_emit_block_end();
@@ -612,12 +614,12 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
       restore_paths(p0);
       control(STA_FISW, body.line);
       pop_context();
-      --cc_depth;
+      --cc_file().depth;
       flags(value, paths, body.returns && default_seen, 0, 0);
       value->line = body.line;
       value->text = nullptr;
-      drop(cc_label_context_stack);
-      cc_stmt_done = 1;
+      drop(cc_file().label_context_stack);
+      cc_file().stmt_done = 1;
       break;
     }
     case instruction_case_at1: start_text(value); break;
@@ -636,7 +638,7 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
     case instruction_default_at1:
       if (in_component()) ctl_add_default(cc_stmt_line);
       open_case_path(value, rhs[1].in_source, false);
-      if (!cc_default_seen_stack.empty()) cc_default_seen_stack.back() = 1;
+      if (!cc_file().default_seen_stack.empty()) cc_file().default_seen_stack.back() = 1;
       break;
     case instruction_default_at3:
       boundary();
@@ -656,18 +658,19 @@ bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_va
     case instruction_break_semi:
       begin_line();
       pending_case(&rhs[1]);
-      ++cc_metrics.COND_STRUCT;
+      ++cc_file().metrics.COND_STRUCT;
       control(STA_SORT, cc_stmt_line);
       stmt();
-      measure::counter(cc_context_kind == CC_CONTEXT_SWITCH ? CNT_BREAK_INSWITCH : CNT_BREAK_INLOOP,
-                       rhs[1].in_source);
+      measure::counter(
+          cc_file().context_kind == CC_CONTEXT_SWITCH ? CNT_BREAK_INSWITCH : CNT_BREAK_INLOOP,
+          rhs[1].in_source);
       jump_statement(value, "break", rhs[1], rhs[2]);
       B = cc_path_add(B, P);
       P = 0;
       flags(value, 0, 0, 1, 0);
-      cc_stmt_done = 1;
-      if (cc_instrumenting) {
-        if (cc_context_kind == CC_CONTEXT_LOOP && inst_probing())
+      cc_file().stmt_done = 1;
+      if (cc_front().inst) {
+        if (cc_file().context_kind == CC_CONTEXT_LOOP && inst_probing())
           inst_emit_break(cc_inst_buffer, &rhs[1], &rhs[2]);
         else
           inst_flush_pending();
@@ -676,7 +679,7 @@ bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_va
     case instruction_continue_semi:
       begin_line();
       pending_case(&rhs[1]);
-      ++cc_metrics.COND_STRUCT;
+      ++cc_file().metrics.COND_STRUCT;
       control(STA_REBO, cc_stmt_line);
       stmt();
       measure::counter(CNT_CONTINUE, rhs[1].in_source);
@@ -684,7 +687,7 @@ bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_va
       B = cc_path_add(B, P);
       P = 0;
       flags(value, 0, 0, 1, 0);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     case instruction_return_semi:
     case instruction_return_expr_semi:
@@ -693,14 +696,14 @@ bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_va
       control(STA_RETU, cc_stmt_line);
       stmt();
       jump_statement(value, "return", rhs[1], rhs[count]);
-      if (cc_instrumenting && in_component()) inst_emit_return(&rhs[1], rhs[count]);
-      ++cc_metrics.N_OUT;
-      ++cc_metrics.RETU;
+      if (cc_front().inst && in_component()) inst_emit_return(&rhs[1], rhs[count]);
+      ++cc_file().metrics.N_OUT;
+      ++cc_file().metrics.RETU;
       R = cc_path_add(R, P);
       P = 0;
       flags(value, 0, 1, 0, 0);
       value->operand = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     case instruction_goto_ident_semi:
       begin_line();
@@ -709,7 +712,7 @@ bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_va
       if (in_component() && cc_store && rhs[2].text) sta_control_target(cc_store, rhs[2].text);
       stmt();
       jump_statement(value, "goto", rhs[1], rhs[3]);
-      ++cc_metrics.GOTO;
+      ++cc_file().metrics.GOTO;
       flags(value, -1, 0, 0, 0);
       value->operand = nullptr;
       break;
@@ -727,19 +730,19 @@ bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*cou
     case instruction_try_at1:
     case instruction_finally_at1:
       flags(value, -1, 0, 0, 0);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     case instruction_try:
     case instruction_finally:
       take_statement(value, rhs[3]);
       flags(value, -1, 0, 0, 0);
       value->text = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     case instruction_leave_semi:
       begin_line();
       pending_case(&rhs[1]);
-      ++cc_metrics.COND_STRUCT;
+      ++cc_file().metrics.COND_STRUCT;
       control(STA_ENAD, cc_stmt_line);
       stmt();
       flags(value, -1, 0, 0, 0);
@@ -787,8 +790,8 @@ bool labelled_statements(int production, cc_token_value* rhs, int /*count*/,
     case instruction_label_at2:
       begin_line();
       mark(rhs[1].text);
-      if (!cc_label_context_stack.empty() && cc_label_context_stack.back() == 1 &&
-          cc_stmt_done == 0)
+      if (!cc_file().label_context_stack.empty() && cc_file().label_context_stack.back() == 1 &&
+          cc_file().stmt_done == 0)
         control(STA_RIEN, cc_stmt_line);
       boundary();
       flags(value, 1, 0, 0, 0);

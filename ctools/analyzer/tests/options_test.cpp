@@ -10,6 +10,7 @@
 
 #include "ccfront/dialects.h"
 #include "ccfront/options.h"
+#include "ccfront/session.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 
@@ -132,7 +133,7 @@ TEST_F(Parse, CondAsksForConditionCoverage) {
   };
   for (const auto& c : cases) {
     P(c.args);
-    EXPECT_EQ(cc_condition_coverage(), c.coverage) << testing::PrintToString(c.args);
+    EXPECT_EQ(cc_front().condition_coverage, c.coverage) << testing::PrintToString(c.args);
   }
 }
 
@@ -168,7 +169,7 @@ TEST_F(Parse, OutputNames) {
 
 TEST_F(Parse, CompilerGetsOutputOption) {
   P({"-cc=gcc", "-o", "prog.o", "a.c"});
-  EXPECT_STREQ(cc_compiler(), "gcc");
+  EXPECT_EQ(cc_front().compiler, "gcc");
   EXPECT_EQ(cc_compile_option_words(), (std::vector<std::string>{"-o", "prog.o"}));
 }
 

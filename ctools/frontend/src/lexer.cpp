@@ -12,7 +12,6 @@
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/keywords.h"
-#include "ccfront/options.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
@@ -259,7 +258,7 @@ void lex_ungetc(int ch) {
 }
 
 void lex_prefetch() {
-  if (!cc_outside_preprocessor() && !g_has_lookahead) {
+  if (!cc_front().outside_preprocessor && !g_has_lookahead) {
     g_lookahead = lex_getc();
     g_lookahead_not_expanded = cpp_not_expanded();
     g_has_lookahead = true;
@@ -407,10 +406,8 @@ int finish(int code) {
   if (cc_in_component &&
       (g_last_token == ';' || g_last_token == '{' || g_last_token == '}' || g_last_token == -1)) {
     cc_stmt_line = g_value.line;
-    g_value.stmt_macro = (cc_front().instrumenting || cc_inst()) && code == IDENTIFICATEUR &&
-                                 cpp_is_macro_call(g_text.c_str())
-                             ? 1
-                             : 0;
+    g_value.stmt_macro =
+        cc_front().inst && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
   }
   g_last_token = code;
   g_last_token_line = g_value.line;
@@ -549,7 +546,7 @@ int scan_identifier(int c, bool not_expanded) {
     return 0;  // rescan
   }
   bool listed = g_macro_list && g_macro_list(g_text.c_str());
-  bool expand = !not_expanded && (cc_expand_mode() == 1 ? !listed : listed);
+  bool expand = !not_expanded && (cc_front().expand_mode == 1 ? !listed : listed);
   if (expand) {
     std::string name = g_text;
     char** args = cpp_expand_macro_call(name.c_str());

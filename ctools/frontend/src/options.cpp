@@ -20,31 +20,21 @@
 
 namespace {
 
+// The command line's lists and the output names derived from them; the switches and file names
+// live in the settings record (cc_front()).
 struct options_state {
   std::vector<std::string> sources, objects, inst_sources;
   size_t source_walk = 0;
   bool walk_started = false;
   std::string current_source;
   size_t inst_walk = 0, object_walk = 0;
-  std::string patterns;
-  std::vector<std::string> cpp;
   std::string cpp_joined;
   std::vector<std::string> compile_words;
   std::string compile_text;
   std::optional<std::string> pch_use, pch_create;
   std::string pch_path;
-  std::optional<std::string> compiler;
   std::optional<std::string> out_dir, out_file;
   int output_options = 0;
-  bool fo_flag = false;
-  std::optional<std::string> mac_file, def_file, list_file;
-  std::string tcl_file = "instrument.tcl";
-  std::string prefix, suffix;
-  bool prefix_flag = false, suffix_flag = false;
-  // Switches.
-  bool inst = false, batch = false, cb = false, mtr = true, outside_cpp = true, noupdate = false;
-  bool short_names = true, cond = true, preprocess_only = false, compile_only = true;
-  bool cacheon = false, list_mode = false;
   // Once per process.
   bool static_banner_printed = false;
   std::optional<std::string> build_state, output_dir;
@@ -98,7 +88,7 @@ std::string quoted_if_blank(const std::string& s) {
   return s.find_first_of(" \t") != std::string::npos ? "\"" + s + "\"" : s;
 }
 
-void add_cpp_arg(const std::string& a) { S().cpp.push_back(a); }
+void add_cpp_arg(const std::string& a) { cc_front().prepro_args.push_back(a); }
 
 void add_compile_word(const std::string& w) {
   S().compile_words.push_back(w);
@@ -194,7 +184,7 @@ void check_output() {
       break;
     }
   }
-  if (s.compiler && !s.fo_flag) {
+  if (cc_front().compiler && !cc_front().fo_flag) {
     add_compile_word("-o");
     add_compile_word(f + ".o");
   }
@@ -202,8 +192,8 @@ void check_output() {
 
 void print_banner() {
   options_state& s = S();
-  if (s.batch) return;
-  if (s.inst) {
+  if (cc_front().batch) return;
+  if (cc_front().inst) {
     fputs("\nMorvane Dynamic Analysis 6.6.0.0 - C instrumenter (mrv_c)\n", stdout);
   } else {
     if (s.static_banner_printed) return;
@@ -241,7 +231,7 @@ std::string relative_dir(const std::string& from, const std::string& to) {
 
 std::string inst_name(char letter) {
   options_state& s = S();
-  if (!s.prefix_flag && !s.suffix_flag) {
+  if (!cc_front().prefix_flag && !cc_front().suffix_flag) {
     char* n = cc_output_file_name(letter == 'c' ? "inst.c" : "inst.h");
     std::string r = n;
     free(n);
@@ -249,19 +239,19 @@ std::string inst_name(char letter) {
   }
   const std::string& source = s.current_source;
   std::string base_path;
-  if (s.prefix_flag && !s.prefix.empty()) {
+  if (cc_front().prefix_flag && !cc_front().prefix.empty()) {
     std::string dir = dir_with_sep(source);
-    base_path = dir + s.prefix + base_name(source);
-    char last = s.prefix.back();
-    if ((last == '/' || last == '\\') && !plat::path::IsDirectory(dir + s.prefix))
-      path_make_dirs((dir + s.prefix).c_str());
+    base_path = dir + cc_front().prefix + base_name(source);
+    char last = cc_front().prefix.back();
+    if ((last == '/' || last == '\\') && !plat::path::IsDirectory(dir + cc_front().prefix))
+      path_make_dirs((dir + cc_front().prefix).c_str());
   } else {
     base_path = source;
   }
   std::string ending;
-  if (s.suffix_flag && !s.suffix.empty())
-    ending = s.suffix + "." + letter;
-  else if (s.suffix_flag && s.prefix_flag && !s.prefix.empty())
+  if (cc_front().suffix_flag && !cc_front().suffix.empty())
+    ending = cc_front().suffix + "." + letter;
+  else if (cc_front().suffix_flag && cc_front().prefix_flag && !cc_front().prefix.empty())
     ending = std::string(1, letter);
   else
     ending = std::string("inst.") + letter;
@@ -445,7 +435,7 @@ void add_operand(options_state& s, const std::string& a) {
   if (a.size() < 3) {
     cc_add_compile_option(a);
   } else if (cc_is_source_file(a.c_str())) {
-    if (s.short_names) {
+    if (cc_front().short_names) {
       char* shortname = cc_short_path_name(a.c_str());
       s.sources.emplace_back(shortname);
       free(shortname);
@@ -467,7 +457,7 @@ void add_operand(options_state& s, const std::string& a) {
 
 // -inst [prefix=<p>] [suffix=<s>]: up to two words naming the instrumented copies.
 void read_inst_names(options_state& s, word_cursor& w) {
-  s.inst = true;
+  cc_front().inst = true;
   for (int k = 0; k < 2 && w.has_next(); ++k) {
     const std::string& v = w.args[w.i + 1];
     bool is_prefix = v.find("prefix=") != std::string::npos;
@@ -475,11 +465,11 @@ void read_inst_names(options_state& s, word_cursor& w) {
     if (!is_prefix && !is_suffix) break;
     std::string value = v.substr(v.find('=') + 1);
     if (is_prefix) {
-      s.prefix = value;
-      s.prefix_flag = true;
+      cc_front().prefix = value;
+      cc_front().prefix_flag = true;
     } else {
-      s.suffix = value;
-      s.suffix_flag = true;
+      cc_front().suffix = value;
+      cc_front().suffix_flag = true;
     }
     ++w.i;
   }
@@ -490,29 +480,29 @@ void set_mac_file(options_state& s, const std::string& name) {
   FILE* f = fopen(name.c_str(), "r");
   if (f) {
     fclose(f);
-    s.mac_file = name;
+    cc_front().mac_file = name;
   } else {
     msg_report_errno(MSG_WARNING, name.c_str());
-    s.mac_file.reset();
+    cc_front().mac_file.reset();
   }
 }
 
 // Options that start with c: compiling, the basic counts report, condition coverage.
 void c_option(options_state& s, const std::string& a, const std::string& o) {
   if (o == "c") {
-    s.compile_only = true;
+    cc_front().compile_only = true;
     cc_add_compile_option(a);
   } else if (o == "cb") {
-    s.cb = true;
+    cc_front().cb = true;
   } else if (o == "cc") {
-    s.compiler = "cc";
+    cc_front().compiler = "cc";
   } else if (o.compare(0, 3, "cc=") == 0) {
-    s.compiler = o.substr(3);
+    cc_front().compiler = o.substr(3);
   } else if (o == "cppcomment") {
   } else if (o == "cond") {
-    s.cond = false;
+    cc_front().condition_coverage = true;
   } else if (o == "cacheon") {
-    s.cacheon = true;
+    cc_front().cacheon = true;
   } else {
     cc_add_compile_option(a);
   }
@@ -525,11 +515,11 @@ void n_option(options_state& s, const std::string& a, const std::string& o) {
   else if (o == "nowarning")
     msg_set_warnings(0);
   else if (o == "nomtr")
-    s.mtr = false;
+    cc_front().mtr = false;
   else if (o == "nocccp")
-    s.outside_cpp = false;
+    cc_front().outside_preprocessor = false;
   else if (o == "noupdate")
-    s.noupdate = true;
+    cc_front().noupdate = true;
   else
     cc_add_compile_option(a);
 }
@@ -555,7 +545,7 @@ void parse_option(options_state& s, word_cursor& w) {
         if (name[0] == '/') cc_usage(" Option -dial has to be followed by a dialect name");
         cc_select_dialect(name.c_str());
       } else if (o == "ddef") {
-        s.def_file = w.value(" Option -ddef has to be followed by a file name");
+        cc_front().def_file = w.value(" Option -ddef has to be followed by a file name");
       } else {
         cc_add_compile_option(a);
       }
@@ -567,18 +557,18 @@ void parse_option(options_state& s, word_cursor& w) {
       if (o.size() == 1 && w.has_next()) add_cpp_arg(w.args[++w.i]);
       break;
     case 'E':
-      if (o == "E") s.preprocess_only = true;
+      if (o == "E") cc_front().preprocess_only = true;
       break;
     case 'F':
       cc_add_compile_option(a);
       if (o.size() > 2 && o.compare(0, 2, "Fo") == 0) {
         set_output(o.substr(2));
-        s.fo_flag = true;
+        cc_front().fo_flag = true;
       }
       break;
     case 'b':
       if (o == "batch")
-        s.batch = true;
+        cc_front().batch = true;
       else
         cc_add_compile_option(a);
       break;
@@ -609,10 +599,10 @@ void parse_option(options_state& s, word_cursor& w) {
       if (o == "l" && cc_front().rules_checker) {
         // No list mode in the rules checker: the next word is an ordinary argument.
       } else if (o == "l") {
-        s.list_file = w.value(" Option -l has yo be followed by a file name");
-        s.list_mode = true;
+        cc_front().list_file = w.value(" Option -l has yo be followed by a file name");
+        cc_front().list_mode = true;
       } else if (o == "longname") {
-        s.short_names = false;
+        cc_front().short_names = false;
       } else {
         cc_add_compile_option(a);
       }
@@ -621,9 +611,9 @@ void parse_option(options_state& s, word_cursor& w) {
       if (o == "mac")
         set_mac_file(s, w.value(" Option -mac has to be followed by a file name"));
       else if (o == "mode=noexp")
-        cc_set_expand_mode(0);
+        cc_front().expand_mode = 0;
       else if (o == "mode=exp")
-        cc_set_expand_mode(1);
+        cc_front().expand_mode = 1;
       else
         cc_add_compile_option(a);
       break;
@@ -636,7 +626,7 @@ void parse_option(options_state& s, word_cursor& w) {
       break;
     case 't':
       if (o == "tcl")
-        s.tcl_file = w.value(" Option -tcl has to be followed by a file name");
+        cc_front().tcl_file = w.value(" Option -tcl has to be followed by a file name");
       else
         cc_add_compile_option(a);
       break;
@@ -673,22 +663,22 @@ void cc_parse_options(int argc, char** argv) {
   const std::vector<std::string> args = expand_command_files(argc, argv);
 
   // Reset by every parse.
-  s.cpp.clear();
-  s.inst = false;
-  s.cond = true;
-  s.compile_only = true;
-  s.noupdate = false;
-  s.cacheon = false;
-  s.fo_flag = false;
-  s.patterns.clear();
+  cc_front().prepro_args.clear();
+  cc_front().inst = false;
+  cc_front().condition_coverage = false;
+  cc_front().compile_only = true;
+  cc_front().noupdate = false;
+  cc_front().cacheon = false;
+  cc_front().fo_flag = false;
+  cc_front().patterns.clear();
   if (args.size() <= 1) cc_usage();
 
   // What decides how the other words read: long names and the source patterns.
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "-longname") s.short_names = false;
-    if (args[i] == "-extensions" && i + 1 < args.size()) s.patterns += args[i + 1] + ";";
+    if (args[i] == "-longname") cc_front().short_names = false;
+    if (args[i] == "-extensions" && i + 1 < args.size()) cc_front().patterns += args[i + 1] + ";";
   }
-  if (s.patterns.empty()) s.patterns = "*.c;*.C;";
+  if (cc_front().patterns.empty()) cc_front().patterns = "*.c;*.C;";
 
   for (word_cursor w{args, 1}; w.i < args.size(); ++w.i) {
     if (is_option(args[w.i]))
@@ -698,11 +688,11 @@ void cc_parse_options(int argc, char** argv) {
   }
 
   if (!cc_dialect_name()) cc_select_dialect("MSC70");
-  if (s.inst) use_instrumented_objects(s);
+  if (cc_front().inst) use_instrumented_objects(s);
 
   check_output();
   if (cc_front().rules_checker) return;
-  if (s.preprocess_only) return;
+  if (cc_front().preprocess_only) return;
   print_banner();
 }
 
@@ -711,7 +701,7 @@ int cc_is_source_file(const char* name) {
   const char* dot = strrchr(name, '.');
   if (!dot) return 0;
   std::string entry = std::string("*") + dot + ";";
-  return S().patterns.find(entry) != std::string::npos;
+  return cc_front().patterns.find(entry) != std::string::npos;
 }
 
 // ---------------------------------------------------------------- output names
@@ -797,6 +787,11 @@ const char* cc_next_source() {
   return s.current_source.c_str();
 }
 
+const char* cc_source_patterns() {
+  const std::string& patterns = cc_front().patterns;
+  return patterns.empty() ? "*.c;*.C;" : patterns.c_str();
+}
+
 const char* cc_current_source() { return S().current_source.c_str(); }
 void cc_rewind_sources() {
   S().walk_started = false;
@@ -820,14 +815,14 @@ const std::vector<std::string>& cc_sources() { return S().sources; }
 const std::vector<std::string>& cc_object_files() { return S().objects; }
 const std::vector<std::string>& cc_inst_sources() { return S().inst_sources; }
 void cc_add_inst_source(const char* name) {
-  if (name && S().compiler) S().inst_sources.emplace_back(name);
+  if (name && cc_front().compiler) S().inst_sources.emplace_back(name);
 }
 
 void cc_add_pch_options(const char* inst_source) {
   options_state& s = S();
   auto add = [&](const char* option, const std::string& header) {
     std::string word = option;
-    if (s.inst && inst_source) {
+    if (cc_front().inst && inst_source) {
       std::string rel = relative_dir(plat::path::DirName(inst_source), plat::path::DirName(header));
       word += rel + "/";
     }
@@ -851,24 +846,23 @@ const char* cc_pch_header_path(const char* source) {
 
 const char* cc_compile_options() { return S().compile_text.c_str(); }
 const std::vector<std::string>& cc_compile_option_words() { return S().compile_words; }
-const char* cc_compiler() { return S().compiler ? S().compiler->c_str() : nullptr; }
 
 char** cpp_args_vector() {
-  const auto& cpp = S().cpp;
+  const auto& cpp = cc_front().prepro_args;
   char** v = static_cast<char**>(calloc(cpp.size() + 2, sizeof(char*)));
   if (!v) msg_fatal("Insufficient memory allocation.");
   v[0] = dup("");
   for (size_t i = 0; i < cpp.size(); ++i) v[i + 1] = dup(cpp[i]);
   return v;
 }
-int cpp_args_count() { return static_cast<int>(S().cpp.size()) + 1; }
+int cpp_args_count() { return static_cast<int>(cc_front().prepro_args.size()) + 1; }
 const char* cpp_args_joined() {
   options_state& s = S();
   s.cpp_joined.clear();
-  for (const auto& a : s.cpp) s.cpp_joined += quoted_if_blank(a) + " ";
+  for (const auto& a : cc_front().prepro_args) s.cpp_joined += quoted_if_blank(a) + " ";
   return s.cpp_joined.c_str();
 }
-const std::vector<std::string>& cpp_args() { return S().cpp; }
+const std::vector<std::string>& cpp_args() { return cc_front().prepro_args; }
 
 void cc_free_options() {
   options_state& s = S();
@@ -878,18 +872,18 @@ void cc_free_options() {
   s.walk_started = false;
   s.source_walk = s.inst_walk = s.object_walk = 0;
   s.current_source.clear();
-  s.def_file.reset();
-  s.mac_file.reset();
-  s.compiler.reset();
+  cc_front().def_file.reset();
+  cc_front().mac_file.reset();
+  cc_front().compiler.reset();
   s.compile_words.clear();
   s.compile_text.clear();
   s.out_file.reset();
   s.out_dir.reset();
   s.output_options = 0;
-  s.cpp.clear();
-  s.prefix.clear();
-  s.suffix.clear();
-  s.prefix_flag = s.suffix_flag = false;
+  cc_front().prepro_args.clear();
+  cc_front().prefix.clear();
+  cc_front().suffix.clear();
+  cc_front().prefix_flag = cc_front().suffix_flag = false;
   s.pch_use.reset();
   s.pch_create.reset();
 }
@@ -906,28 +900,3 @@ const char* cc_current_file_name() { return g_current_file; }
 void cc_set_current_file_name(const char* name) { g_current_file = name; }
 const char* cc_module_name() { return g_module_name.c_str(); }
 void cc_set_module_name(const char* name) { g_module_name = name ? name : ""; }
-
-int cc_inst() { return S().inst; }
-int cc_cb() { return S().cb; }
-int cc_mtr_enabled() { return S().mtr; }
-int cc_noupdate() { return S().noupdate; }
-int cc_cacheon() { return S().cacheon; }
-const char* cc_source_patterns() {
-  return S().patterns.empty() ? "*.c;*.C;" : S().patterns.c_str();
-}
-int cc_cache_reuse() { return S().cacheon && S().noupdate; }
-int cc_batch() { return S().batch; }
-int cc_outside_preprocessor() { return S().outside_cpp; }
-int cc_short_names() { return S().short_names; }
-int cc_condition_coverage() { return S().cond ? 0 : 1; }
-int cc_preprocess_only() { return S().preprocess_only; }
-const char* cc_def_file() { return S().def_file ? S().def_file->c_str() : nullptr; }
-void cc_set_def_file(const char* name) {
-  if (name)
-    S().def_file = std::string(name);
-  else
-    S().def_file.reset();
-}
-const char* cc_mac_file() { return S().mac_file ? S().mac_file->c_str() : nullptr; }
-const char* cc_tcl_file() { return S().tcl_file.c_str(); }
-const char* cc_list_file() { return S().list_file ? S().list_file->c_str() : nullptr; }

@@ -51,7 +51,6 @@ const char* cc_pch_header_path(const char* source);
 // Compile options as one text (each word followed by a blank) and as separate words.
 const char* cc_compile_options();
 const std::vector<std::string>& cc_compile_option_words();
-const char* cc_compiler();  // nullptr when none was named
 
 // Preprocessor arguments, each as given (no quoting: they reach programs as separate arguments).
 // cpp_args_vector: a fresh vector whose first slot is empty (freed with cc_free_argv).
@@ -76,26 +75,6 @@ void cc_set_current_file_name(const char* name);
 const char* cc_module_name();
 void cc_set_module_name(const char* name);
 
-// Switches read by the other parts.
-int cc_inst();
-int cc_cb();
-int cc_mtr_enabled();
-int cc_noupdate();
-// The rules checker's model cache: -cacheon; reused with -noupdate as well.
-int cc_cacheon();
-int cc_cache_reuse();
-int cc_batch();
-int cc_outside_preprocessor();
-int cc_short_names();
-// Condition (MC/DC) coverage of instrumented sources: asked for with -cond, which turns the
-// condition switch (on by default) off.
-int cc_condition_coverage();
-int cc_preprocess_only();  // -E
-const char* cc_def_file();
-void cc_set_def_file(const char* name);
-const char* cc_mac_file();
-const char* cc_tcl_file();
-const char* cc_list_file();
 int cc_is_source_file(const char* name);
 // The source suffix patterns of the last option parse ("*.c;*.C;" unless -extensions).
 const char* cc_source_patterns();
