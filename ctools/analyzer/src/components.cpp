@@ -1,7 +1,6 @@
 // Components (function definitions) and their metrics; the analyzer's parse state; the seam
 // between the run loop and the results of one source.
 #include "analyzer/instrument.h"
-#include <tcl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "analyzer/metrics.h"
 #include "analyzer/state.h"
 #include "analyzer/store.h"
+#include "analyzer/tcl_session.h"
 #include "ccfront/component.h"
 #include "ccfront/declarations.h"
 #include "ccfront/ignore.h"
@@ -115,19 +115,6 @@ void cc_results_end_file(const char* sta_name, const char* cb_name, const char* 
   }
   cc_store = nullptr;
   occ_tables_free();
-}
-
-void cc_tcl_on_component(const char* file_name, int first_line) {
-  Tcl_Interp* interp = cc_tcl_interp();
-  if (!interp) return;
-  Tcl_Obj* cmd = Tcl_NewListObj(0, nullptr);
-  Tcl_IncrRefCount(cmd);
-  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj("mrv_c::onComponent", -1));
-  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj(file_name ? file_name : "", -1));
-  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewIntObj(first_line));
-  int code = Tcl_EvalObjEx(interp, cmd, TCL_EVAL_GLOBAL);
-  Tcl_DecrRefCount(cmd);
-  cc_tcl_report_error(code);
 }
 
 void cc_component_begin(const char* name, int first_line) {

@@ -1,7 +1,6 @@
 #include "analyzer/instrument.h"
 #include "analyzer/run.h"
 
-#include <tcl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -27,38 +26,16 @@
 #include "ctutil/text.h"
 #include "analyzer/metrics.h"
 #include "analyzer/store.h"
+#include "analyzer/tcl_session.h"
 #include "analyzer/control_listing.h"
 #include "analyzer/counts.h"
 
 namespace {
 
-Tcl_Interp* g_interp = nullptr;
-bool g_repository_set = false;
 htab* g_analysed = nullptr;  // table of analysed file names
 bool g_list_mode = false;
 char* g_long_line = nullptr;
 int g_long_line_size = 0;
-
-void eval_hook(std::initializer_list<const char*> words) {
-  if (!g_interp) return;
-  Tcl_Obj* cmd = Tcl_NewListObj(0, nullptr);
-  Tcl_IncrRefCount(cmd);
-  for (const char* w : words) Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj(w, -1));
-  int code = Tcl_EvalObjEx(g_interp, cmd, TCL_EVAL_GLOBAL);
-  Tcl_DecrRefCount(cmd);
-  cc_tcl_report_error(code);
-}
-
-void start_interpreter() {
-  if (g_interp) return;
-  Tcl_FindExecutable(cc_program_path());
-  g_interp = Tcl_CreateInterp();
-  static const char kStartup[] =
-      "set RootDirectory [file dirname [file dirname [info nameofexecutable]]]\n"
-      "set ScriptsDirectory [file join $RootDirectory Scripts]\n"
-      "source [file nativename [file join $ScriptsDirectory mrv_c mrv_c.tcl]]";
-  cc_tcl_report_error(Tcl_Eval(g_interp, kStartup));
-}
 
 void flush_streams() {
   fflush(stdout);
@@ -121,42 +98,6 @@ void exit_removing_outputs(int status) {
 }
 
 }  // namespace
-
-Tcl_Interp* cc_tcl_interp() { return g_interp; }
-
-void cc_tcl_report_error(int code) {
-  if (code != TCL_ERROR) return;
-  msg_report(MSG_ERROR, "during tcl evaluation");
-  const char* info = g_interp ? Tcl_GetVar(g_interp, "errorInfo", TCL_GLOBAL_ONLY) : nullptr;
-  if (info) {
-    fputs(info, stderr);
-    fputc('\n', stderr);
-  } else {
-    fputs("(no tcl stack trace available)\n", stderr);
-  }
-  fflush(stderr);
-}
-
-void cc_tcl_set_repository() {
-  if (g_repository_set || !g_interp) return;
-  g_repository_set = true;
-  if (!Tcl_SetVar(g_interp, "Repository", cc_output_directory(), TCL_GLOBAL_ONLY))
-    cc_tcl_report_error(TCL_ERROR);
-}
-
-void cc_tcl_on_file(const char* source) {
-  if (!g_interp) return;
-  cc_tcl_set_repository();
-  eval_hook({"mrv_c::onFile", source});
-}
-
-void cc_tcl_on_file_skipped(const char* source, const char* sta_name) {
-  if (!g_interp) return;
-  cc_tcl_set_repository();
-  eval_hook({"mrv_c::onFileSkipped", source, sta_name});
-}
-
-void cc_tcl_do_metrics() { eval_hook({"::mrv_c::doMetrics"}); }
 
 char* cc_read_line(char* buffer, int size, FILE* stream) {
   if (size <= 0) {
@@ -297,7 +238,7 @@ void mrv_c_main(int argc, char** argv) {
   cc_parse_options(argc, argv);
   msg_catch_signals();
   msg_set_exit_handler(exit_removing_outputs);
-  if (!cc_front().inst) start_interpreter();
+  if (!cc_front().inst) cc_tcl_start();
 
   int status;
   if (cc_front().list_file) {

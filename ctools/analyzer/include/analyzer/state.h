@@ -60,7 +60,6 @@ void cc_component_begin(const char* name, int first_line);
 void cc_component_end(int last_line, float paths, int returns);
 // PARA from the declarator's parameter count, else the old-style declarations counted in LVAR.
 void cc_take_param_count();
-void cc_tcl_on_component(const char* file_name, int first_line);
 // Resets the parse state at the start of every source (installed as the session's file hook).
 void cc_analyzer_begin_file();
 void cc_analyzer_end_file();
