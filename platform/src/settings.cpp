@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/path.h"
+#include "platform/tempfile.h"
 
 namespace plat {
 
@@ -238,8 +239,9 @@ bool WriteAll(int fd, const std::string& data) {
 // Replaces file with content: a temporary file in the same directory renamed over it, so a
 // reader never sees a half-written file.
 bool AtomicWrite(const std::string& file, const std::string& content) {
-  std::string tmpl = file + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
+  const TempFile made = MakeTempFile(file + ".");
+  const int fd = made.fd;
+  const std::string& tmpl = made.path;
   if (fd < 0) return false;
   struct stat st;
   if (stat(file.c_str(), &st) == 0)

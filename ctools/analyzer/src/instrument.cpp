@@ -26,6 +26,7 @@
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
+#include "platform/tempfile.h"
 
 namespace {
 
@@ -87,19 +88,15 @@ void remove_temporaries() {
 }
 
 std::string make_temporary(FILE** stream) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/mrv_cXXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) msg_fatal("Cannot create a temporary file for the condition coverage.");
-  *stream = fdopen(fd, "w");
+  plat::TempFile made = plat::MakeTempFile(plat::TempDir() + "/mrv_c");
+  if (made.fd < 0) msg_fatal("Cannot create a temporary file for the condition coverage.");
+  *stream = fdopen(made.fd, "w");
   if (!*stream) {
-    close(fd);
-    unlink(name.data());
+    close(made.fd);
+    unlink(made.path.c_str());
     msg_fatal("Cannot create a temporary file for the condition coverage.");
   }
-  return name.data();
+  return made.path;
 }
 
 void report_tcl_error(int code) {

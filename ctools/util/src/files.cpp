@@ -13,6 +13,7 @@
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
 #include "platform/path.h"
+#include "platform/tempfile.h"
 
 namespace {
 std::string g_program_path;
@@ -76,8 +77,9 @@ FILE* file_open_regular(const char* name, const char* mode) {
 }
 
 bool file_replace_utf8(const char* name, const std::string& text) {
-  std::string pattern = std::string(name) + ".XXXXXX";
-  int fd = mkstemp(pattern.data());
+  plat::TempFile made = plat::MakeTempFile(std::string(name) + ".");
+  const int fd = made.fd;
+  const std::string& pattern = made.path;
   if (fd < 0) return false;
   // mkstemp makes the file private; the result gets the mode any new file would.
   mode_t mask = umask(0);
@@ -106,18 +108,11 @@ bool file_replace_utf8(const char* name, const std::string& text) {
 }
 
 char* file_temp_name_utf8(const char* directory, const char* prefix) {
-  std::string dir = directory && *directory ? directory : "";
-  if (dir.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    dir = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string pattern = dir + "/" + (prefix && *prefix ? prefix : "mrv") + "XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return nullptr;
-  close(fd);
-  return dup_string(name.data());
+  const std::string dir = directory && *directory ? directory : plat::TempDir();
+  plat::TempFile made = plat::MakeTempFile(dir + "/" + (prefix && *prefix ? prefix : "mrv"));
+  if (made.fd < 0) return nullptr;
+  close(made.fd);
+  return dup_string(made.path.c_str());
 }
 
 plat::ProcessStatus run_argv_utf8(const std::vector<std::string>& argv) {

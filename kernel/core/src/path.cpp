@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tempfile.h"
 #include "platform/utf8.h"
 #include "vmcore/mem.h"
 
@@ -31,18 +32,11 @@ int utfmkdir(const char* path) { return ::mkdir(path, 0777); }
 int utfrename(const char* oldPath, const char* newPath) { return std::rename(oldPath, newPath); }
 
 char* utftempnam(const char* directory, const char* prefix) {
-  std::string dir = directory && *directory ? directory : "";
-  if (dir.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    dir = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string name = dir + "/" + (prefix ? prefix : "") + "XXXXXX";
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back(0);
-  int fd = ::mkstemp(buffer.data());
-  if (fd < 0) return nullptr;
-  ::close(fd);
-  return ::strdup(buffer.data());
+  const std::string dir = directory && *directory ? directory : plat::TempDir();
+  const plat::TempFile made = plat::MakeTempFile(dir + "/" + (prefix ? prefix : ""));
+  if (made.fd < 0) return nullptr;
+  ::close(made.fd);
+  return ::strdup(made.path.c_str());
 }
 
 char* utfgetcwd(char* buffer, int size) {
