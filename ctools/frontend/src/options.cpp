@@ -52,15 +52,8 @@ std::string no_double_slash(std::string s) {
   return s;
 }
 
-size_t last_sep(const std::string& p) {
-  size_t a = p.rfind('/'), b = p.rfind('\\');
-  if (a == std::string::npos) return b;
-  if (b == std::string::npos) return a;
-  return a > b ? a : b;
-}
-
 std::string base_name(const std::string& p) {
-  size_t s = last_sep(p);
+  size_t s = plat::path::LastSeparator(p);
   return s == std::string::npos ? p : p.substr(s + 1);
 }
 
@@ -173,7 +166,7 @@ void check_output() {
   static const char* const kSuffixes[] = {".o",   ".obj", ".inst.obj", ".sta",   ".arc",
                                           ".mtr", ".dck", ".inst.c",   ".inst.o"};
   std::string& f = *s.out_file;
-  size_t from = last_sep(f);
+  size_t from = plat::path::LastSeparator(f);
   from = from == std::string::npos ? 0 : from + 1;
   for (size_t dot = f.find('.', from); dot != std::string::npos; dot = f.find('.', dot + 1)) {
     bool known = false;
@@ -731,7 +724,7 @@ char* cc_cache_file_name(const char* suffix) {
   char* n = cc_output_file_name(suffix);
   std::string name = n;
   free(n);
-  size_t sep = last_sep(name);
+  size_t sep = plat::path::LastSeparator(name);
   size_t at = sep == std::string::npos ? 0 : sep + 1;
   name.insert(at, "cache/");
   return dup(name);
@@ -743,7 +736,7 @@ const char* cc_build_state_file() {
     char* n = cc_output_file_name("build_state.srr");
     std::string name = n;
     free(n);
-    size_t sep = last_sep(name);
+    size_t sep = plat::path::LastSeparator(name);
     s.build_state =
         (sep == std::string::npos ? std::string() : name.substr(0, sep + 1)) + "build_state.srr";
   }
@@ -768,7 +761,7 @@ const char* cc_output_directory() {
     char* n = cc_output_file_name("dummy");
     std::string name = n;
     free(n);
-    size_t sep = last_sep(name);
+    size_t sep = plat::path::LastSeparator(name);
     s.output_dir = sep == std::string::npos ? std::string(".") : name.substr(0, sep);
   }
   return s.output_dir->c_str();

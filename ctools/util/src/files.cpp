@@ -34,13 +34,6 @@ bool is_directory(const char* p) {
   return p && stat(p, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-size_t last_separator(const std::string& p) {
-  size_t slash = p.rfind('/');
-  size_t back = p.rfind('\\');
-  if (slash == std::string::npos) return back;
-  if (back == std::string::npos) return slash;
-  return slash > back ? slash : back;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- file functions
@@ -303,7 +296,7 @@ const char* cc_program_path() { return g_program_path.c_str(); }
 char* cc_file_stem(const char* path) {
   if (!path) return nullptr;
   std::string p = path;
-  size_t sep = last_separator(p);
+  size_t sep = plat::path::LastSeparator(p);
   std::string base = sep == std::string::npos ? p : p.substr(sep + 1);
   size_t dot = base.find('.');
   if (dot != std::string::npos) base.resize(dot);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "platform/tempfile.h"
 #include "platform/utf8.h"
 #include "vmcore/mem.h"
@@ -105,8 +106,6 @@ namespace {
 // The results of the four path operations; grows with the paths it is given.
 std::string g_path;
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
-
 bool HasDrive(const std::string& s) {
   return s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
 }
@@ -115,12 +114,7 @@ char DriveOf(const std::string& s) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
 }
 
-std::string Slashes(const char* p) {
-  std::string s = p ? p : "";
-  for (char& c : s)
-    if (c == '\\') c = '/';
-  return s;
-}
+std::string Slashes(const char* p) { return plat::path::ToSlashes(p ? p : ""); }
 
 std::string CurrentDirectory() {
   char* cwd = utfgetcwd(nullptr, 0);
@@ -213,7 +207,7 @@ const char* Path_Lastname(const char* path) {
   const char* p = path;
   if (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') p += 2;
   for (const char* q = p; *q; ++q)
-    if (IsSep(*q)) p = q + 1;
+    if (plat::path::IsSeparator(*q)) p = q + 1;
   return p;
 }
 
@@ -251,7 +245,7 @@ struct Matcher {
   int flags;
   const char* nameStart;
 
-  bool Sep(char c) const { return IsSep(c); }
+  bool Sep(char c) const { return plat::path::IsSeparator(c); }
   bool Escapes() const { return !(flags & PATH_MATCH_NOESCAPE); }
   bool PathMode() const { return flags & PATH_MATCH_PATHNAME; }
   bool LeadingPeriod(const char* n) const {
