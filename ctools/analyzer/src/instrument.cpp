@@ -226,18 +226,14 @@ bool inst_in_constant_argument(const std::string& text, size_t pos) {
 }
 
 void inst_begin_file(const char* source) {
-  char* name = cc_current_inst_file();
-  g_out = file_open_checked(name, "w", MSG_FATAL);
-  std::free(name);
+  g_out = file_open_checked(cc_current_inst_file().c_str(), "w", MSG_FATAL);
   if (!g_out) msg_fatal("cannot open the instrumented file");
   if (cc_has_pch_header()) {
     const char* pch = cc_pch_header_path(source);
     if (pch) std::fprintf(g_out, "#include \"%s\"\n", pch);
   }
   load_tcl();
-  char* header = cc_current_inst_header();
-  std::string full = header ? header : "";
-  std::free(header);
+  const std::string full = cc_current_inst_header();
   size_t cut = full.find_last_of("/\\");
   std::fprintf(g_out, "#include \"%s\"\n",
                cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);

@@ -78,10 +78,7 @@ void set_outputs(const char* sta, const char* mtr, const char* cb, const char* i
   if (cb && cc_front().cb) g_outputs.emplace_back(cb);
   if (inst) {
     g_outputs.emplace_back(inst);
-    if (char* header = cc_current_inst_header()) {
-      g_outputs.emplace_back(header);
-      free(header);
-    }
+    g_outputs.push_back(cc_current_inst_header());
   }
 }
 
@@ -173,14 +170,12 @@ void cc_run() {
     std::string src = source;
     if (cc_front().batch) printf("Analyzing: %s...\n", src.c_str());
     cc_file_date(src.c_str());
-    char* sta = cc_current_sta_file();
-    char* mtr = cc_current_mtr_file();
-    char* cb = cc_current_cb_file();
-    char* inst = nullptr;
-    if (cc_front().inst) {
-      inst = cc_current_inst_file();
-      cc_add_inst_source(inst);
-    }
+    const std::string sta = cc_current_sta_file();
+    const std::string mtr = cc_current_mtr_file();
+    const std::string cb = cc_current_cb_file();
+    const std::string inst_file = cc_front().inst ? cc_current_inst_file() : std::string();
+    const char* inst = cc_front().inst ? inst_file.c_str() : nullptr;
+    if (inst) cc_add_inst_source(inst);
     cc_add_pch_options(inst);
     fflush(stdout);
     if (header) {
@@ -188,25 +183,19 @@ void cc_run() {
       fflush(stdout);
     }
     int errors_before = msg_error_count();
-    depfile_add_output(sta);
-    depfile_add_output(mtr);
-    char* dep = cc_cache_file_name(cc_program_name());
-    depfile_set_depfile(dep);
-    free(dep);
+    depfile_add_output(sta.c_str());
+    depfile_add_output(mtr.c_str());
+    depfile_set_depfile(cc_cache_file_name(cc_program_name()).c_str());
     msg_reset_file_errors();
 
-    set_outputs(sta, mtr, cb, inst);
-    cc_analyse_file(src.c_str(), sta, cb, mtr);
+    set_outputs(sta.c_str(), mtr.c_str(), cb.c_str(), inst);
+    cc_analyse_file(src.c_str(), sta.c_str(), cb.c_str(), mtr.c_str());
 
     if (msg_file_error_count() > 0) cc_touch_build_state();
     int grown = msg_error_count() - errors_before;
     if (grown == 0) depfile_dump();
     if (!no_delete && grown > msg_file_error_count()) remove_outputs();
     g_outputs.clear();
-    free(sta);
-    free(mtr);
-    free(cb);
-    free(inst);
   }
   depfile_finalize();
   cc_compile_step(cc_front().inst ? cc_inst_sources() : cc_sources());
@@ -219,9 +208,7 @@ int cc_run_command_line(int argc, char** argv) {
     cc_rewind_sources();
     if (const char* source = cc_next_source()) {
       std::string src = source;
-      char* sta = cc_current_sta_file();
-      cc_tcl_on_file_skipped(src.c_str(), sta);
-      free(sta);
+      cc_tcl_on_file_skipped(src.c_str(), cc_current_sta_file().c_str());
       printf("Loading cache information for %s...\n", src.c_str());
     }
     depfile_finalize();

@@ -225,10 +225,7 @@ std::string relative_dir(const std::string& from, const std::string& to) {
 std::string inst_name(char letter) {
   options_state& s = S();
   if (!cc_front().prefix_flag && !cc_front().suffix_flag) {
-    char* n = cc_output_file_name(letter == 'c' ? "inst.c" : "inst.h");
-    std::string r = n;
-    free(n);
-    return r;
+    return cc_output_file_name(letter == 'c' ? "inst.c" : "inst.h");
   }
   const std::string& source = s.current_source;
   std::string base_path;
@@ -699,7 +696,7 @@ int cc_is_source_file(const char* name) {
 
 // ---------------------------------------------------------------- output names
 
-char* cc_output_file_name(const char* suffix) {
+std::string cc_output_file_name(const char* suffix) {
   options_state& s = S();
   std::string base = base_name(s.current_source);
   size_t dot = base.rfind('.');
@@ -711,31 +708,27 @@ char* cc_output_file_name(const char* suffix) {
     name = *s.out_dir + "/" + stem + suffix;
   else
     name = stem + suffix;
-  return dup(no_double_slash(name));
+  return no_double_slash(name);
 }
 
-char* cc_current_sta_file() { return cc_output_file_name("sta"); }
-char* cc_current_mtr_file() { return cc_output_file_name("mtr"); }
-char* cc_current_cb_file() { return cc_output_file_name("cb"); }
-char* cc_current_inst_file() { return dup(inst_name('c')); }
-char* cc_current_inst_header() { return dup(inst_name('h')); }
+std::string cc_current_sta_file() { return cc_output_file_name("sta"); }
+std::string cc_current_mtr_file() { return cc_output_file_name("mtr"); }
+std::string cc_current_cb_file() { return cc_output_file_name("cb"); }
+std::string cc_current_inst_file() { return inst_name('c'); }
+std::string cc_current_inst_header() { return inst_name('h'); }
 
-char* cc_cache_file_name(const char* suffix) {
-  char* n = cc_output_file_name(suffix);
-  std::string name = n;
-  free(n);
+std::string cc_cache_file_name(const char* suffix) {
+  std::string name = cc_output_file_name(suffix);
   size_t sep = plat::path::LastSeparator(name);
   size_t at = sep == std::string::npos ? 0 : sep + 1;
   name.insert(at, "cache/");
-  return dup(name);
+  return name;
 }
 
 const char* cc_build_state_file() {
   options_state& s = S();
   if (!s.build_state) {
-    char* n = cc_output_file_name("build_state.srr");
-    std::string name = n;
-    free(n);
+    const std::string name = cc_output_file_name("build_state.srr");
     size_t sep = plat::path::LastSeparator(name);
     s.build_state =
         (sep == std::string::npos ? std::string() : name.substr(0, sep + 1)) + "build_state.srr";
@@ -758,9 +751,7 @@ void cc_touch_build_state() {
 const char* cc_output_directory() {
   options_state& s = S();
   if (!s.output_dir) {
-    char* n = cc_output_file_name("dummy");
-    std::string name = n;
-    free(n);
+    const std::string name = cc_output_file_name("dummy");
     size_t sep = plat::path::LastSeparator(name);
     s.output_dir = sep == std::string::npos ? std::string(".") : name.substr(0, sep);
   }

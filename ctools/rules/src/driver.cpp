@@ -117,7 +117,7 @@ std::string norms_definition_file() {
   return cc_front().def_file.value_or("");
 }
 
-char* cc_current_cache_dump() {
+std::string cc_current_cache_dump() {
   std::string suffix = std::string(cc_program_name()) + ".dmp";
   return cc_cache_file_name(suffix.c_str());
 }
@@ -156,7 +156,8 @@ void cc_run() {
       printf("%s: \n", plat::path::BaseName(src).c_str());
       fflush(stdout);
     }
-    char* cache = cc_current_cache_dump();
+    const std::string cacheName = cc_current_cache_dump();
+    const char* cache = cacheName.c_str();
     depfile_add_output(cache);
     if (cc_front().cache_reuse()) {
       // Only a cache that passes the whole check is loaded; one that fails is reported with its
@@ -166,7 +167,6 @@ void cc_run() {
         const norms_cache_check_result check = norms_cache_check_file(cache);
         if (check.ok) {
           norms_cache_path_add(cache);
-          free(cache);
           continue;
         }
         msg_report(MSG_WARNING,
@@ -175,12 +175,8 @@ void cc_run() {
       printf("Obsolete cache version, re-analysing %s...\n", src.c_str());
       fflush(stdout);
     }
-    const std::string cacheName = cache;
     norms_cache_path_set(cacheName);
-    free(cache);
-    char* dep = cc_cache_file_name(cc_program_name());
-    depfile_set_depfile(dep);
-    free(dep);
+    depfile_set_depfile(cc_cache_file_name(cc_program_name()).c_str());
     msg_reset_file_errors();
     // In the cache mode each source has a model of its own, saved to the source's cache.
     if (cc_front().cacheon) {

@@ -19,14 +19,14 @@ void cc_split_command_line(cc_args* vector, const char* line);
 void cc_split_command_file_line(std::vector<std::string>& words, const char* line);
 [[noreturn]] void cc_usage(const char* message = nullptr);
 
-// Output names for the current source (allocated unless said otherwise).
-char* cc_output_file_name(const char* suffix);
-char* cc_current_sta_file();
-char* cc_current_mtr_file();
-char* cc_current_cb_file();
-char* cc_current_inst_file();
-char* cc_current_inst_header();
-char* cc_cache_file_name(const char* suffix);
+// Output names for the current source.
+std::string cc_output_file_name(const char* suffix);
+std::string cc_current_sta_file();
+std::string cc_current_mtr_file();
+std::string cc_current_cb_file();
+std::string cc_current_inst_file();
+std::string cc_current_inst_header();
+std::string cc_cache_file_name(const char* suffix);
 const char* cc_build_state_file();  // once per process
 const char* cc_output_directory();  // once per process
 // Creates the build-state marker file, once per process.
