@@ -21,7 +21,7 @@ void count_pending(cc_token_value* v, int flag) { measure::operand(v->operand, f
 
 char* dup(const char* s) { return s ? strdup(s) : nullptr; }
 
-// Binary operators of productions 62 to 77, in production order.
+// Binary operators of expr_simple_plus to expr_simple_caret, in grammar order.
 const char* const kBinary[] = {
     "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
 

@@ -242,7 +242,7 @@ void inst_begin_file(const char* source) {
   const std::string tclHeader = !full.empty() && full[0] == '|' ? "./" + full : full;
   Tcl_SetVar(g_interp, "kvt_header", tclHeader.c_str(), TCL_GLOBAL_ONLY);
   std::free(g_date);
-  g_date = strdup(cc_file_date(source));
+  g_date = strdup(cc_file_date(source, cc_front().nodate).c_str());
   Tcl_LinkVar(g_interp, "kvt_date", reinterpret_cast<char*>(&g_date),
               TCL_LINK_STRING | TCL_LINK_READ_ONLY);
 

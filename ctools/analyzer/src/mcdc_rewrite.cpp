@@ -336,7 +336,7 @@ void logical(int kind, int left, int right) {
   if (kind != COND_NOT) ++g_logical;
 }
 
-// Binary operators of productions 62 to 77, in production order.
+// Binary operators of expr_simple_plus to expr_simple_caret, in grammar order.
 const char* const kBinary[] = {
     "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
 
@@ -510,9 +510,8 @@ void expression_texts(int p) {
 }
 
 // ------------------------------------------------------------------ declarations and type names
-// One routine for both passes: before the other actions only the closings happen (in the
-// order of the rules); after them the same closings find nothing left and the texts are built.
-// Closings alone, before the texts exist.
+// Two passes over the same productions: before the other actions only the closings happen (in
+// the order of the rules); after them the closings find nothing left and the texts are built.
 void declaration_closings(int p) {
   using enum cc_prod;
   switch (static_cast<cc_prod>(p)) {
@@ -887,6 +886,7 @@ bool member_and_declaration_texts(int p) {
   return true;
 }
 
+// The texts of a declaration production, by the kind of declaration it belongs to.
 void declaration_texts(int p) {
   for (auto routine :
        {&specifier_texts, &declarator_texts, &tagged_type_texts, &member_and_declaration_texts})

@@ -154,7 +154,7 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
     metric_defs_clear();
   char* cb = path_expand_vars(cb_name, MSG_ERROR);
   char* sta = path_expand_vars(sta_name, MSG_ERROR);
-  std::string date = cc_file_date(current);
+  std::string date = cc_file_date(current, cc_front().nodate);
   cc_results_end_file(sta, cb, date.c_str(), current);
   free(cb);
   free(sta);
@@ -169,7 +169,6 @@ void cc_run() {
   while (const char* source = cc_next_source()) {
     std::string src = source;
     if (cc_front().batch) printf("Analyzing: %s...\n", src.c_str());
-    cc_file_date(src.c_str());
     const std::string sta = cc_current_sta_file();
     const std::string mtr = cc_current_mtr_file();
     const std::string cb = cc_current_cb_file();

@@ -3,8 +3,8 @@
 // function definition, and the empty values of the recovery productions. The programs' actions
 // add their measures and models on top (they call cc_track_declarations first).
 //
-// At a function definition's declarator (points 21, 24, 27) cc_static_seen is left set: the
-// program's component begin reads and clears it.
+// At a function definition's declarator (the mid-rule points after it) cc_static_seen is left set:
+// the program's component begin reads and clears it.
 #include <cstdlib>
 #include <cstring>
 

@@ -501,7 +501,7 @@ void c_option(options_state& s, const std::string& a, const std::string& o) {
 // Options that start with n: switches that turn something off.
 void n_option(options_state& s, const std::string& a, const std::string& o) {
   if (o == "nodate")
-    cc_set_nodate(1);
+    cc_front().nodate = true;
   else if (o == "nowarning")
     msg_set_warnings(0);
   else if (o == "nomtr")

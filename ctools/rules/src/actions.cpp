@@ -1,5 +1,5 @@
-// Model side of productions 1 to 34: translation unit, file-level definitions, function
-// definitions and identifiers.
+// Model side of the grammar's first productions (program to identificateur): translation unit,
+// file-level definitions, function definitions and identifiers.
 #include "ccrules/actions.h"
 
 #include "ccfront/declarations.h"
@@ -115,22 +115,22 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
     case definition_de_fonction_plain_at2:  // fin_specificateurs declarateur_nt
       function_start(rhs, count, value, rhs[1].model, rhs[2]);
       break;
-    case definition_de_fonction_spec_type:  // ... declarateur [21] declarations_ou_rien [22]
+    case definition_de_fonction_spec_type:  // ... declarateur [mid] declarations_ou_rien [mid]
                                             // instr_bloc_ou_erreur
     case definition_de_fonction_modifiers: function_end(rhs, count, value, 4); break;
-    case definition_de_fonction_plain:  // fin_specificateurs declarateur_nt [27]
-                                        // declarations_ou_rien [28] instr_bloc_ou_erreur
+    case definition_de_fonction_plain:  // fin_specificateurs declarateur_nt [mid]
+                                        // declarations_ou_rien [mid] instr_bloc_ou_erreur
       function_end(rhs, count, value, 3);
       break;
     case definition_de_fonction_modifiers_error:
-    case definition_de_fonction_spec_type_error:  // cleared here as in 30 and 32: a definition in
-                                                  // error keeps no storage class
+    case definition_de_fonction_spec_type_error:  // as the other two: a definition in error
+                                                  // keeps no storage class
     case definition_de_fonction_plain_error:
       empty_value(value);
       norms_pending_storage = 0;
       break;
     default:
-      // 1 to 11, 18 to 20, 22, 25, 28, 33, 34: no model action. The identifier's text travels in
+      // The others of these productions: no model action. The identifier's text travels in
       // text, its position in model_file and model_line.
       break;
   }

@@ -470,7 +470,7 @@ bool unary_and_cast_expressions(int production, cc_token_value* rhs, int /*count
     case expr_castee_compound_literal_at4:  // after the '{' of a compound literal
       norms_init_type = as_type(rhs[2]);
       break;
-    case expr_castee_compound_literal: {  // '(' nom_de_type ')' '{' [59] initializer.. maybecomma
+    case expr_castee_compound_literal: {  // '(' nom_de_type ')' '{' [mid] initializer.. maybecomma
                                           // '}'
       MExpression* t = norms_expr_type(as_type(rhs[2]), norms_pos_of(rhs[1]));
       MExpression* i = norms_expr_init_list(as_expr(rhs[6]), norms_pos_of(rhs[4]));

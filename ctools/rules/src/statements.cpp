@@ -163,13 +163,15 @@ MInstruction* norms_label_ident(std::string_view name, MInstruction* instruction
   return tag(instruction, norms_label_lookup(name, at));
 }
 
+// The comments give a rule's right-hand side where its slots matter; [mid] marks a mid-rule
+// point, which takes a slot of its own.
 void norms_statement_actions(int production, cc_token_value* rhs, int count,
                              cc_token_value* value) {
   (void)count;
   auto empty = [&] { *value = cc_token_value{}; };
   using enum cc_prod;
   switch (static_cast<cc_prod>(production)) {
-    case instructions_more_stmt_or_decl:  // instructions [287] instruction_ou_declaration
+    case instructions_more_stmt_or_decl:  // instructions [mid] instruction_ou_declaration
       value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
       break;
     case instruction_ou_declaration_declaration:  // a declaration among statements is no element of
@@ -208,7 +210,7 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
     case instruction_for_at1:     // after FOR: the clauses and the body have a scope of their own
       norms_block_scope_push(norms_value_file(&rhs[1]), rhs[1].model_line);
       break;
-    case if_sans_else_if:  // IF '(' [310] expr_paren placeholder [311] instruction
+    case if_sans_else_if:  // IF '(' [mid] expr_paren placeholder [mid] instruction
       value->model = norms_instr_if(as_expr(rhs[4]), as_instr(rhs[7]), nullptr, &rhs[1]);
       break;
     case instruction_expr:  // expr_semicolon placeholder
@@ -221,30 +223,30 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
     case instruction_semi:          // ';'
       value->model = norms_instr_expr(nullptr, &rhs[1]);
       break;
-    case instruction_if_else:  // if_sans_else ELSE [315] instruction
+    case instruction_if_else:  // if_sans_else ELSE [mid] instruction
       value->model = norms_instr_set_else(as_instr(rhs[1]), as_instr(rhs[4]));
       break;
-    case instruction_while:  // WHILE [318] '(' [319] expr_paren placeholder [320] instruction
+    case instruction_while:  // WHILE [mid] '(' [mid] expr_paren placeholder [mid] instruction
       value->model = norms_instr_while(as_expr(rhs[5]), as_instr(rhs[8]), &rhs[1]);
       break;
-    case instruction_do_while:  // DO [322] instruction [323] WHILE '(' [324] expr_paren placeholder
-                                // [325] ';'
+    case instruction_do_while:  // DO [mid] instruction [mid] WHILE '(' [mid] expr_paren placeholder
+                                // [mid] ';'
       value->model = norms_instr_do(as_expr(rhs[8]), as_instr(rhs[3]), &rhs[1]);
       break;
-    case instruction_for: {  // FOR [327] '(' for_clause placeholder [328] ... [330] instruction
+    case instruction_for: {  // FOR [mid] '(' for_clause placeholder [mid] ... [mid] instruction
       MInstruction* f = norms_instr_for(as_expr(rhs[4]), as_expr(rhs[7]), as_expr(rhs[10]),
                                         as_instr(rhs[13]), &rhs[1]);
       if (MScope* s = norms_block_scope_close(f)) f->scopeBlock = s;
       value->model = f;
       break;
     }
-    case instruction_switch:  // SWITCH '(' [332] expr_paren placeholder [333] instruction
+    case instruction_switch:  // SWITCH '(' [mid] expr_paren placeholder [mid] instruction
       value->model = norms_instr_switch(as_expr(rhs[4]), as_instr(rhs[7]), &rhs[1]);
       break;
-    case instruction_case:  // CASE [335] expr ':' [336] instruction
+    case instruction_case:  // CASE [mid] expr ':' [mid] instruction
       value->model = norms_label_case(as_expr(rhs[3]), as_instr(rhs[6]), &rhs[1]);
       break;
-    case instruction_default:  // DEFAULT [338] ':' [339] instruction
+    case instruction_default:  // DEFAULT [mid] ':' [mid] instruction
       value->model = norms_label_default(as_instr(rhs[5]), &rhs[1]);
       break;
     case instruction_break_semi: value->model = norms_instr_break(&rhs[1]); break;
@@ -253,19 +255,19 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
     case instruction_return_expr_semi:
       value->model = norms_instr_return(as_expr(rhs[2]), &rhs[1]);
       break;
-    case instruction_try:      // TRY [345] instruction: the statement stands for itself
-    case instruction_finally:  // FINALLY [347] instruction
+    case instruction_try:      // TRY [mid] instruction: the statement stands for itself
+    case instruction_finally:  // FINALLY [mid] instruction
       value->model = rhs[3].model;
       value->model_file = rhs[3].model_file;
       value->model_line = rhs[3].model_line;
       break;
-    case instruction_except:  // EXCEPT '(' [350] expr_paren placeholder [351] instruction
+    case instruction_except:  // EXCEPT '(' [mid] expr_paren placeholder [mid] instruction
       value->model = rhs[7].model;
       break;
     case instruction_goto_ident_semi:  // GOTO identificateur ';'
       value->model = norms_instr_goto(rhs[2].text ? rhs[2].text : "", &rhs[1]);
       break;
-    case instruction_label:  // identificateur ':' [358] instruction_ou_rien
+    case instruction_label:  // identificateur ':' [mid] instruction_ou_rien
       value->model = norms_label_ident(rhs[1].text ? rhs[1].text : "", as_instr(rhs[4]), &rhs[1]);
       break;
     default: break;

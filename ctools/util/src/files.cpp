@@ -19,8 +19,7 @@ namespace {
 std::string g_program_path;
 std::vector<std::string> g_saved_args;
 std::vector<char*> g_saved_argv;
-int g_nodate = 0;
-char g_date[64];
+
 std::string g_bin_dir;
 
 char* dup_string(const std::string& s) {
@@ -321,20 +320,15 @@ void cc_free_arguments() {
 
 // ---------------------------------------------------------------- date stamps
 
-const char* cc_file_date(const char* path) {
+std::string cc_file_date(const char* path, bool fixed) {
   struct stat st;
-  if (g_nodate || !path || stat(path, &st) != 0) {
-    snprintf(g_date, sizeof g_date, "mm/dd/yy-hh:mm:ss");
-    return g_date;
-  }
+  if (fixed || !path || stat(path, &st) != 0) return "mm/dd/yy-hh:mm:ss";
   struct tm t;
   localtime_r(&st.st_mtime, &t);
-  snprintf(g_date, sizeof g_date, "%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
+  char date[80];
+  snprintf(date, sizeof date, "%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
            t.tm_year % 100, t.tm_hour, t.tm_min, t.tm_sec);
-  return g_date;
+  return date;
 }
-
-void cc_set_nodate(int on) { g_nodate = on ? 1 : 0; }
-int cc_nodate() { return g_nodate; }
 
 char* cpp_name_hook(const char*) { return nullptr; }

@@ -47,6 +47,7 @@ struct cc_front_settings {
   std::string patterns;     // -extensions, each followed by ';'
   bool short_names = true;  // false with -longname
   bool batch = false;       // -batch
+  bool nodate = false;      // -nodate: fixed date stamps
   bool cb = false;          // -cb
   bool mtr = true;          // false with -nomtr
   bool noupdate = false;    // -noupdate
