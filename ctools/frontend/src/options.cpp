@@ -20,21 +20,16 @@
 
 namespace {
 
-// The command line's lists and the output names derived from them; the switches and file names
-// live in the settings record (cc_front()).
+// What the run derives from the settings record (cc_front()) as it goes: the walks over the
+// sources, the names made from them, texts kept for callers.
 struct options_state {
-  std::vector<std::string> sources, objects, inst_sources;
+  std::vector<std::string> inst_sources;  // the instrumented copies written
   size_t source_walk = 0;
   bool walk_started = false;
   std::string current_source;
   size_t inst_walk = 0, object_walk = 0;
-  std::string cpp_joined;
-  std::vector<std::string> compile_words;
-  std::string compile_text;
-  std::optional<std::string> pch_use, pch_create;
-  std::string pch_path;
-  std::optional<std::string> out_dir, out_file;
-  int output_options = 0;
+  std::string cpp_joined;  // cpp_args_joined's text
+  std::string pch_path;    // cc_pch_header_path's text
   // Once per process.
   bool static_banner_printed = false;
   std::optional<std::string> build_state, output_dir;
@@ -84,19 +79,19 @@ std::string quoted_if_blank(const std::string& s) {
 void add_cpp_arg(const std::string& a) { cc_front().prepro_args.push_back(a); }
 
 void add_compile_word(const std::string& w) {
-  S().compile_words.push_back(w);
-  S().compile_text += quoted_if_blank(w) + " ";
+  cc_front().compile_words.push_back(w);
+  cc_front().compile_text += quoted_if_blank(w) + " ";
 }
 
 void cc_add_compile_option(const std::string& option) {
   if (option.size() >= 3 && option.compare(1, 2, "Yu") == 0) {
     std::string rest = option.substr(3);
-    S().pch_use = rest.empty() ? "stdwin.h" : rest;
+    cc_front().pch_use = rest.empty() ? "stdwin.h" : rest;
     return;
   }
   if (option.size() >= 3 && option.compare(1, 2, "Yc") == 0) {
     std::string rest = option.substr(3);
-    S().pch_create = rest.empty() ? "stdwin.h" : rest;
+    cc_front().pch_create = rest.empty() ? "stdwin.h" : rest;
     return;
   }
   add_compile_word(option);
@@ -130,12 +125,11 @@ const ms_switch kMsSwitches[] = {
 };
 
 void set_output(const std::string& value) {
-  options_state& s = S();
-  if (++s.output_options > 1) msg_report(MSG_ERROR, " Option -o is allowed only once");
+  if (++cc_front().output_options > 1) msg_report(MSG_ERROR, " Option -o is allowed only once");
   if (plat::path::IsDirectory(value)) {
-    s.out_dir = value;
+    cc_front().out_dir = value;
   } else {
-    s.out_file = value;
+    cc_front().out_file = value;
   }
 }
 
@@ -160,12 +154,11 @@ void read_command_file(const std::string& name, std::vector<std::string>& out) {
 }
 
 void check_output() {
-  options_state& s = S();
-  if (!s.out_file) return;
-  if (s.sources.size() >= 2) cc_usage(" -o <dirname> expected, -o <filename> found");
+  if (!cc_front().out_file) return;
+  if (cc_front().sources.size() >= 2) cc_usage(" -o <dirname> expected, -o <filename> found");
   static const char* const kSuffixes[] = {".o",   ".obj", ".inst.obj", ".sta",   ".arc",
                                           ".mtr", ".dck", ".inst.c",   ".inst.o"};
-  std::string& f = *s.out_file;
+  std::string& f = *cc_front().out_file;
   size_t from = plat::path::LastSeparator(f);
   from = from == std::string::npos ? 0 : from + 1;
   for (size_t dot = f.find('.', from); dot != std::string::npos; dot = f.find('.', dot + 1)) {
@@ -427,17 +420,17 @@ void add_operand(options_state& s, const std::string& a) {
   } else if (cc_is_source_file(a.c_str())) {
     if (cc_front().short_names) {
       char* shortname = cc_short_path_name(a.c_str());
-      s.sources.emplace_back(shortname);
+      cc_front().sources.emplace_back(shortname);
       free(shortname);
     } else {
-      s.sources.push_back(a);
+      cc_front().sources.push_back(a);
     }
   } else if (ends_with(a, ".o")) {
-    s.objects.push_back(a);
+    cc_front().objects.push_back(a);
   } else if (a.size() < 5) {
     cc_add_compile_option(a);
   } else if (ends_with(a, ".obj", true)) {
-    s.objects.push_back(a);
+    cc_front().objects.push_back(a);
   } else if (ends_with(a, ".sta") || ends_with(a, ".mtr")) {
     // Result files of earlier runs: accepted, not passed on.
   } else {
@@ -630,7 +623,7 @@ void parse_option(options_state& s, word_cursor& w) {
 // With -inst, an object file's instrumented build (x.inst.o) replaces it where it exists.
 void use_instrumented_objects(options_state& s) {
   std::vector<std::string> objects;
-  for (const auto& obj : s.objects) {
+  for (const auto& obj : cc_front().objects) {
     std::string inst_obj;
     if (obj.size() >= 5 && ends_with(obj, ".obj", true))
       inst_obj = obj.substr(0, obj.size() - 3) + "inst.obj";
@@ -641,7 +634,7 @@ void use_instrumented_objects(options_state& s) {
     for (const auto& o : objects) duplicate = duplicate || o == chosen;
     if (!duplicate) objects.push_back(chosen);
   }
-  s.objects = objects;
+  cc_front().objects = objects;
 }
 
 }  // namespace
@@ -702,10 +695,10 @@ std::string cc_output_file_name(const char* suffix) {
   size_t dot = base.rfind('.');
   std::string stem = dot == std::string::npos ? base + "." : base.substr(0, dot + 1);
   std::string name;
-  if (s.sources.size() <= 1 && s.out_file)
-    name = *s.out_file + "." + suffix;
-  else if (s.out_dir)
-    name = *s.out_dir + "/" + stem + suffix;
+  if (cc_front().sources.size() <= 1 && cc_front().out_file)
+    name = *cc_front().out_file + "." + suffix;
+  else if (cc_front().out_dir)
+    name = *cc_front().out_dir + "/" + stem + suffix;
   else
     name = stem + suffix;
   return no_double_slash(name);
@@ -766,8 +759,8 @@ const char* cc_next_source() {
     s.walk_started = true;
     s.source_walk = 0;
   }
-  if (s.source_walk >= s.sources.size()) return nullptr;
-  s.current_source = s.sources[s.source_walk++];
+  if (s.source_walk >= cc_front().sources.size()) return nullptr;
+  s.current_source = cc_front().sources[s.source_walk++];
   return s.current_source.c_str();
 }
 
@@ -781,9 +774,9 @@ void cc_rewind_sources() {
   S().walk_started = false;
   S().source_walk = 0;
 }
-int cc_source_count() { return static_cast<int>(S().sources.size()); }
+int cc_source_count() { return static_cast<int>(cc_front().sources.size()); }
 const char* cc_source_at(int index) {
-  const auto& v = S().sources;
+  const auto& v = cc_front().sources;
   return index >= 0 && static_cast<size_t>(index) < v.size() ? v[index].c_str() : nullptr;
 }
 
@@ -793,17 +786,17 @@ const char* cc_next_inst_source() {
 }
 const char* cc_next_object_file() {
   options_state& s = S();
-  return s.object_walk < s.objects.size() ? s.objects[s.object_walk++].c_str() : nullptr;
+  return s.object_walk < cc_front().objects.size() ? cc_front().objects[s.object_walk++].c_str()
+                                                   : nullptr;
 }
-const std::vector<std::string>& cc_sources() { return S().sources; }
-const std::vector<std::string>& cc_object_files() { return S().objects; }
+const std::vector<std::string>& cc_sources() { return cc_front().sources; }
+const std::vector<std::string>& cc_object_files() { return cc_front().objects; }
 const std::vector<std::string>& cc_inst_sources() { return S().inst_sources; }
 void cc_add_inst_source(const char* name) {
   if (name && cc_front().compiler) S().inst_sources.emplace_back(name);
 }
 
 void cc_add_pch_options(const char* inst_source) {
-  options_state& s = S();
   auto add = [&](const char* option, const std::string& header) {
     std::string word = option;
     if (cc_front().inst && inst_source) {
@@ -813,23 +806,24 @@ void cc_add_pch_options(const char* inst_source) {
     word += base_name(header);
     add_compile_word(word);
   };
-  if (s.pch_use) add("/Yu", *s.pch_use);
-  if (s.pch_create) add("/Yc", *s.pch_create);
+  if (cc_front().pch_use) add("/Yu", *cc_front().pch_use);
+  if (cc_front().pch_create) add("/Yc", *cc_front().pch_create);
 }
 
-int cc_has_pch_header() { return S().pch_use || S().pch_create ? 1 : 0; }
+int cc_has_pch_header() { return cc_front().pch_use || cc_front().pch_create ? 1 : 0; }
 
 const char* cc_pch_header_path(const char* source) {
   options_state& s = S();
-  const std::optional<std::string>& h = s.pch_create ? s.pch_create : s.pch_use;
+  const std::optional<std::string>& h =
+      cc_front().pch_create ? cc_front().pch_create : cc_front().pch_use;
   if (!h || !source) return nullptr;
   s.pch_path =
       relative_dir(plat::path::DirName(source), plat::path::DirName(*h)) + "/" + base_name(*h);
   return s.pch_path.c_str();
 }
 
-const char* cc_compile_options() { return S().compile_text.c_str(); }
-const std::vector<std::string>& cc_compile_option_words() { return S().compile_words; }
+const char* cc_compile_options() { return cc_front().compile_text.c_str(); }
+const std::vector<std::string>& cc_compile_option_words() { return cc_front().compile_words; }
 
 char** cpp_args_vector() {
   const auto& cpp = cc_front().prepro_args;
@@ -850,26 +844,26 @@ const std::vector<std::string>& cpp_args() { return cc_front().prepro_args; }
 
 void cc_free_options() {
   options_state& s = S();
-  s.sources.clear();
+  cc_front().sources.clear();
   s.inst_sources.clear();
-  s.objects.clear();
+  cc_front().objects.clear();
   s.walk_started = false;
   s.source_walk = s.inst_walk = s.object_walk = 0;
   s.current_source.clear();
   cc_front().def_file.reset();
   cc_front().mac_file.reset();
   cc_front().compiler.reset();
-  s.compile_words.clear();
-  s.compile_text.clear();
-  s.out_file.reset();
-  s.out_dir.reset();
-  s.output_options = 0;
+  cc_front().compile_words.clear();
+  cc_front().compile_text.clear();
+  cc_front().out_file.reset();
+  cc_front().out_dir.reset();
+  cc_front().output_options = 0;
   cc_front().prepro_args.clear();
   cc_front().prefix.clear();
   cc_front().suffix.clear();
   cc_front().prefix_flag = cc_front().suffix_flag = false;
-  s.pch_use.reset();
-  s.pch_create.reset();
+  cc_front().pch_use.reset();
+  cc_front().pch_create.reset();
 }
 
 htab* cc_macro_list = nullptr;

@@ -58,6 +58,14 @@ struct cc_front_settings {
   std::optional<std::string> compiler;  // -cc, -cc=<compiler>
   bool compile_only = true;             // -c
   bool fo_flag = false;                 // -Fo<name> named the object file
+  // Operands and what goes to the compiler.
+  std::vector<std::string> sources;              // the sources named (short names unless -longname)
+  std::vector<std::string> objects;              // object files named (.o, .obj)
+  std::vector<std::string> compile_words;        // compiler options, each as given
+  std::string compile_text;                      // the same, each followed by a blank
+  std::optional<std::string> out_dir, out_file;  // -o <dir> or -o <file> (-Fo<file>)
+  int output_options = 0;                        // how many -o were given
+  std::optional<std::string> pch_use, pch_create;  // /Yu, /Yc
   // The rules checker reads with the same front end, with a few differences: "-l" is ignored,
   // no banner, -E does not end the option parse, -cacheon/-noupdate select the model cache,
   // a missing include file is only a warning under MRV_CC_INC_WARN, and identifiers naming a
