@@ -30,19 +30,27 @@
 
 namespace {
 
-FILE* g_out = nullptr;
+// What the instrumentation keeps for the source being instrumented: inst_begin_file starts a
+// fresh record once the previous source's temporaries are gone.
+struct inst_file {
+  FILE* out = nullptr;                // the instrumented copy
+  bool body_pending = false;          // the next block opens the body of the current component
+  bool first_component_entry = true;  // no component table entry written yet
+  // Condition coverage: the component and decision tables go to temporaries, which the archive
+  // copies when it is written (they are removed at the next source or at exit).
+  std::string temp_components, temp_decisions;
+  FILE* components = nullptr;
+  FILE* decisions = nullptr;
+};
+inst_file g_file;
+
 Tcl_Interp* g_interp = nullptr;
 std::string g_tcl_file;
-char* g_date = nullptr;       // linked read-only to kvt_date: Tcl never writes or frees it
-bool g_body_pending = false;  // the next block opens the body of the current component
-std::string g_temp_components, g_temp_decisions;  // condition-coverage temporaries
-FILE* g_components = nullptr;
-FILE* g_decisions = nullptr;
-bool g_first_component_entry = true;
+char* g_date = nullptr;  // linked read-only to kvt_date: Tcl never writes or frees it
 bool g_cleanup_registered = false;
 
 void write_out(const char* text) {
-  if (g_out && text) std::fputs(text, g_out);
+  if (g_file.out && text) std::fputs(text, g_file.out);
 }
 
 std::string component_name() {
@@ -53,7 +61,7 @@ int component_number() { return cc_current_component ? cc_current_component->num
 // The lexer hands every token (and new-line) here: inside a component into the pending line with
 // its position, outside straight to the copy (after what is still pending).
 void copy_token(const char* text, cc_token_value* value) {
-  if (!g_out || !text) return;
+  if (!g_file.out || !text) return;
   tbuf* buffer = cc_inst_buffer;
   if (!buffer) {
     write_out(text);
@@ -81,7 +89,7 @@ void copy_token(const char* text, cc_token_value* value) {
 }
 
 void remove_temporaries() {
-  for (std::string* name : {&g_temp_components, &g_temp_decisions}) {
+  for (std::string* name : {&g_file.temp_components, &g_file.temp_decisions}) {
     if (!name->empty()) unlink(name->c_str());
     name->clear();
   }
@@ -226,16 +234,18 @@ bool inst_in_constant_argument(const std::string& text, size_t pos) {
 }
 
 void inst_begin_file(const char* source) {
-  g_out = file_open_checked(cc_current_inst_file().c_str(), "w", MSG_FATAL);
-  if (!g_out) msg_fatal("cannot open the instrumented file");
+  remove_temporaries();
+  g_file = inst_file{};
+  g_file.out = file_open_checked(cc_current_inst_file().c_str(), "w", MSG_FATAL);
+  if (!g_file.out) msg_fatal("cannot open the instrumented file");
   if (cc_has_pch_header()) {
     const char* pch = cc_pch_header_path(source);
-    if (pch) std::fprintf(g_out, "#include \"%s\"\n", pch);
+    if (pch) std::fprintf(g_file.out, "#include \"%s\"\n", pch);
   }
   load_tcl();
   const std::string full = cc_current_inst_header();
   size_t cut = full.find_last_of("/\\");
-  std::fprintf(g_out, "#include \"%s\"\n",
+  std::fprintf(g_file.out, "#include \"%s\"\n",
                cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
   // Tcl's open runs a name that begins with '|' as a command; "./" keeps it the same file for
   // any instrumentation script.
@@ -249,39 +259,36 @@ void inst_begin_file(const char* source) {
   lex_set_inst_routine(copy_token);
   lex_set_inst_writer(write_out);
   if (cc_inst_buffer) tbuf_clear(cc_inst_buffer);
-  g_body_pending = false;
-  g_first_component_entry = true;
   mcdc_begin_file();
   mcdc_state() = mcdc_function_state{};
 
-  remove_temporaries();
   if (cc_front().condition_coverage) {
     if (!g_cleanup_registered) {
       std::atexit(at_exit_cleanup);
       g_cleanup_registered = true;
     }
-    g_temp_components = make_temporary(&g_components);
-    g_temp_decisions = make_temporary(&g_decisions);
+    g_file.temp_components = make_temporary(&g_file.components);
+    g_file.temp_decisions = make_temporary(&g_file.decisions);
   }
 }
 
 void inst_close_output() {
-  if (!g_out) return;
+  if (!g_file.out) return;
   if (cc_inst_buffer && tbuf_length(cc_inst_buffer) > 0) inst_flush_line(cc_inst_buffer);
   if (g_interp) set_kvt_func();
-  std::fputs("\n", g_out);
+  std::fputs("\n", g_file.out);
   // A write that failed on the way (a full disk) shows in the error flag, not always in fclose.
-  bool ok = !std::ferror(g_out);
-  ok = std::fclose(g_out) == 0 && ok;
-  g_out = nullptr;
+  bool ok = !std::ferror(g_file.out);
+  ok = std::fclose(g_file.out) == 0 && ok;
+  g_file.out = nullptr;
   if (!ok) msg_report(MSG_ERROR, "cannot write the instrumented file");
   lex_set_inst_routine(nullptr);
   lex_set_inst_writer(nullptr);
 
-  if (g_components || g_decisions) {
-    if (g_decisions) std::fputs(mcdc_descriptions().c_str(), g_decisions);
+  if (g_file.components || g_file.decisions) {
+    if (g_file.decisions) std::fputs(mcdc_descriptions().c_str(), g_file.decisions);
     bool written = true;
-    for (FILE** f : {&g_components, &g_decisions}) {
+    for (FILE** f : {&g_file.components, &g_file.decisions}) {
       if (!*f) continue;
       written = !std::ferror(*f) && written;
       written = std::fclose(*f) == 0 && written;
@@ -292,8 +299,8 @@ void inst_close_output() {
       msg_report(MSG_ERROR, "cannot write a temporary file for the condition coverage");
       remove_temporaries();
     } else if (cc_store) {
-      sta_set_mcdc_files(cc_store, strdup(g_temp_components.c_str()),
-                         strdup(g_temp_decisions.c_str()));
+      sta_set_mcdc_files(cc_store, strdup(g_file.temp_components.c_str()),
+                         strdup(g_file.temp_decisions.c_str()));
     }
   }
 
@@ -341,15 +348,15 @@ void inst_component_finished() {
 }
 
 void inst_component_started() {
-  g_body_pending = cc_front().inst && cc_current_component != nullptr;
+  g_file.body_pending = cc_front().inst && cc_current_component != nullptr;
   mcdc_function_state& st = mcdc_state();
   st.decisions = 0;
   st.entries.clear();
 }
 
 void inst_function_begin() {
-  if (!g_body_pending || !g_out) return;
-  g_body_pending = false;
+  if (!g_file.body_pending || !g_file.out) return;
+  g_file.body_pending = false;
   inst_flush_line(cc_inst_buffer);
   std::string name = component_name();
   int number = component_number();
@@ -361,12 +368,12 @@ void inst_function_begin() {
     write_out(("\nKVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
     mcdc_state().largest = 0;
     mcdc_state().deepest = 0;
-    if (g_components) {
+    if (g_file.components) {
       char* display = cc_component_file_name(cc_current_component);
-      std::fputs(mcdc_component_entry(g_first_component_entry, number, display).c_str(),
-                 g_components);
+      std::fputs(mcdc_component_entry(g_file.first_component_entry, number, display).c_str(),
+                 g_file.components);
       std::free(display);
-      g_first_component_entry = false;
+      g_file.first_component_entry = false;
     }
   } else {
     write_out(("KVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
@@ -375,8 +382,8 @@ void inst_function_begin() {
 }
 
 void inst_function_end(int ends_in_return) {
-  g_body_pending = false;
-  if (!g_out || !cc_inst_buffer) return;
+  g_file.body_pending = false;
+  if (!g_file.out || !cc_inst_buffer) return;
   std::string text = tbuf_text(cc_inst_buffer) ? tbuf_text(cc_inst_buffer) : "";
   size_t brace = text.rfind('}');
   std::string tail;
@@ -404,7 +411,7 @@ void inst_function_end(int ends_in_return) {
 }
 
 void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) {
-  if (!g_out || !cc_inst_buffer || !cc_current_component || !keyword) return;
+  if (!g_file.out || !cc_inst_buffer || !cc_current_component || !keyword) return;
   size_t length = tbuf_length(cc_inst_buffer);
   if (keyword->inst_start < 0 || static_cast<size_t>(keyword->inst_start) > length ||
       semicolon.inst_end < keyword->inst_start || static_cast<size_t>(semicolon.inst_end) > length)
@@ -429,7 +436,9 @@ namespace {
 cc_token_value* g_symbols = nullptr;  // the symbols of the production being reduced
 int g_symbol_count = 0;
 
-bool buffer_ready() { return g_out && cc_inst_buffer && cc_in_component && cc_current_component; }
+bool buffer_ready() {
+  return g_file.out && cc_inst_buffer && cc_in_component && cc_current_component;
+}
 
 std::string pending_text() {
   const char* text = tbuf_text(cc_inst_buffer);
@@ -504,7 +513,7 @@ void inst_statement_symbols(cc_token_value* rhs, int count) {
 bool inst_probing() { return cc_front().inst && buffer_ready(); }
 
 void inst_flush_pending() {
-  if (!g_out || !cc_inst_buffer) return;
+  if (!g_file.out || !cc_inst_buffer) return;
   if (!cc_in_component) {
     inst_flush_line(cc_inst_buffer);
     return;
