@@ -25,10 +25,7 @@
 #include "analyzer/counts.h"
 #include "analyzer/run.h"
 
-cc_file_state& cc_file() {
-  static cc_file_state state;
-  return state;
-}
+constinit cc_file_state cc_current_file_state;
 
 sta_store* cc_store = nullptr;
 

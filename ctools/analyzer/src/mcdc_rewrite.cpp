@@ -16,6 +16,7 @@
 #include "analyzer/control_listing.h"
 #include "analyzer/instrument.h"
 #include "analyzer/state.h"
+#include "ccfront/action_family.h"
 #include "ccfront/declarations.h"
 #include "ccfront/options.h"
 #include "ccfront/parser.h"
@@ -886,12 +887,12 @@ bool member_and_declaration_texts(int p) {
   return true;
 }
 
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_declaration_texts(&specifier_texts, &declarator_texts,
+                                               &tagged_type_texts, &member_and_declaration_texts);
+
 // The texts of a declaration production, by the kind of declaration it belongs to.
-void declaration_texts(int p) {
-  for (auto routine :
-       {&specifier_texts, &declarator_texts, &tagged_type_texts, &member_and_declaration_texts})
-    if (routine(p)) break;
-}
+void declaration_texts(int p) { g_declaration_texts.run(p); }
 
 bool declaration_text_production(int p) {
   using enum cc_prod;

@@ -8,6 +8,7 @@
 #include "analyzer/actions.h"
 #include "analyzer/control_listing.h"
 #include "analyzer/paths.h"
+#include "ccfront/action_family.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
@@ -808,15 +809,18 @@ bool labelled_statements(int production, cc_token_value* rhs, int /*count*/,
   return true;
 }
 
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_statement_kinds(&statement_sequences, &statement_blocks,
+                                             &expression_statements, &if_statements,
+                                             &while_statements, &do_statements, &for_statements,
+                                             &switch_statements, &jump_statements,
+                                             &exception_and_asm_statements, &labelled_statements);
+
 }  // namespace
 
 void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   inst_statement_symbols(rhs, count);
-  for (auto routine :
-       {&statement_sequences, &statement_blocks, &expression_statements, &if_statements,
-        &while_statements, &do_statements, &for_statements, &switch_statements, &jump_statements,
-        &exception_and_asm_statements, &labelled_statements})
-    if (routine(production, rhs, count, value)) break;
+  g_statement_kinds.run(production, rhs, count, value);
   inst_statement_symbols(nullptr, 0);
 }
 

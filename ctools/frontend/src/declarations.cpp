@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ccfront/action_family.h"
 #include "ccfront/declarations.h"
 #include "ccfront/keywords.h"
 #include "ccfront/parser.h"
@@ -308,10 +309,12 @@ bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
   return true;
 }
 
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_tracked_kinds(&declarations_track, &declarators_track,
+                                           &struct_bodies_track, &parameter_lists_track);
+
 }  // namespace
 
 void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  for (auto routine :
-       {&declarations_track, &declarators_track, &struct_bodies_track, &parameter_lists_track})
-    if (routine(production, rhs, count, value)) break;
+  g_tracked_kinds.run(production, rhs, count, value);
 }

@@ -7,6 +7,7 @@
 #include "ccrules/actions.h"
 #include "ccrules/lifetime.h"
 #include "ctutil/msg.h"
+#include "ccfront/action_family.h"
 #include "ccfront/productions.h"
 
 namespace {
@@ -1190,12 +1191,15 @@ bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_val
   return true;
 }
 
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_declaration_kinds(&declarations, &specifiers, &declarator_lists,
+                                               &initialisers, &declarators, &tagged_types, &members,
+                                               &type_names, &parameters);
+
 }  // namespace
 
 void norms_declaration_actions(int production, cc_token_value* rhs, int count,
                                cc_token_value* value) {
   // A production that none of them handles passes its first symbol's record on.
-  for (auto routine : {&declarations, &specifiers, &declarator_lists, &initialisers, &declarators,
-                       &tagged_types, &members, &type_names, &parameters})
-    if (routine(production, rhs, count, value)) break;
+  g_declaration_kinds.run(production, rhs, count, value);
 }

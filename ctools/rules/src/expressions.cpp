@@ -5,6 +5,7 @@
 
 #include "ccrules/actions.h"
 #include "ccrules/lifetime.h"
+#include "ccfront/action_family.h"
 #include "ccfront/productions.h"
 
 namespace {
@@ -590,11 +591,14 @@ bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
   return true;
 }
 
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_expression_kinds(&unary_and_cast_expressions, &binary_expressions,
+                                              &primary_expressions);
+
 }  // namespace
 
 void norms_expression_actions(int production, cc_token_value* rhs, int count,
                               cc_token_value* value) {
   // A production that none of them handles passes its first symbol's record on.
-  for (auto routine : {&unary_and_cast_expressions, &binary_expressions, &primary_expressions})
-    if (routine(production, rhs, count, value)) break;
+  g_expression_kinds.run(production, rhs, count, value);
 }

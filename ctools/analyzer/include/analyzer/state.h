@@ -53,7 +53,9 @@ struct cc_file_state {
 };
 // The record of the source being analysed. cc_stmt_line is the lexer's (ccfront/lexer.h); the
 // last token kind is lex_last_token() and lex_set_last_token(-1) marks a statement boundary.
-cc_file_state& cc_file();
+// (Reached on every reduction, so it is an inline accessor to the one record.)
+extern cc_file_state cc_current_file_state;
+inline cc_file_state& cc_file() { return cc_current_file_state; }
 
 // ---------------------------------------------------------------- components
 void cc_component_begin(const char* name, int first_line);
