@@ -33,7 +33,6 @@
 namespace {
 
 htab* g_analysed = nullptr;  // table of analysed file names
-bool g_list_mode = false;
 char* g_long_line = nullptr;
 int g_long_line_size = 0;
 
@@ -56,7 +55,7 @@ int run_parsed_command_line() {
   }
   cc_load_dialect_ignore_file();
   cc_run();
-  int status = g_list_mode ? 0 : msg_summary();
+  int status = cc_front().list_mode ? 0 : msg_summary();
   cc_free_arguments();
   ign_free();
   return status;
@@ -198,7 +197,7 @@ void cc_run() {
   }
   depfile_finalize();
   cc_compile_step(cc_front().inst ? cc_inst_sources() : cc_sources());
-  if (g_list_mode) cc_free_options();
+  if (cc_front().list_mode) cc_free_options();
 }
 
 int cc_run_command_line(int argc, char** argv) {
@@ -228,7 +227,6 @@ void mrv_c_main(int argc, char** argv) {
 
   int status;
   if (cc_front().list_file) {
-    g_list_mode = true;
     std::string list_file = *cc_front().list_file;
     FILE* f = file_open_regular(list_file.c_str(), "r");
     if (!f) {
