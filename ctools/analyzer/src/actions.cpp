@@ -140,7 +140,7 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
     case initialisation_declaration_assign_at4:
     case initialisation_declaration_nt_assign_at4:
       // An initialised declarator inside a function is a statement; its '=' an operator.
-      if (cc_in_component && cc_store) {
+      if (cc_front_file().in_component && cc_store) {
         sta_count_add(cc_store, STA_COUNT_STATEMENTS, 1);
         occ_count(cc_store, 5, "=", rhs[4].in_source);
       }

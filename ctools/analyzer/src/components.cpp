@@ -43,7 +43,7 @@ void count_lc_parse(int counter, int delta) { cnt_add(counter, delta); }
 
 // A macro use read from the source inside a component.
 void count_macro_use(const char* name, char** args) {
-  if (!cc_in_component || !name) return;
+  if (!cc_front_file().in_component || !name) return;
   bool object_like = !args || args[0] == reinterpret_cast<char*>(-1);
   if (object_like) {
     ++cc_file().metrics.MACC;
@@ -61,7 +61,7 @@ void count_macro_use(const char* name, char** args) {
 // A sequence dropped by a counting ignore rule ("C:") is marked in the component's control
 // records, once for several in a row.
 void mark_ignored(int counting, int line) {
-  if (counting && cc_in_component && cc_store && cc_file().last_control != STA_ENAD) {
+  if (counting && cc_front_file().in_component && cc_store && cc_file().last_control != STA_ENAD) {
     cc_file().last_control = STA_ENAD;
     sta_control_add(cc_store, STA_ENAD, g_source.c_str(), line);
   }
@@ -115,7 +115,7 @@ void cc_results_end_file(const char* sta_name, const char* cb_name, const char* 
 }
 
 void cc_component_begin(const char* name, int first_line) {
-  ++cc_component_count;
+  ++cc_front_file().component_count;
   cc_file().metrics.VG = 1;
   cc_file().metrics.LEVL = 1;
   cc_file().depth = 1;
@@ -126,9 +126,9 @@ void cc_component_begin(const char* name, int first_line) {
   cc_reset_component_marks();
   cc_file().component_first_line = first_line;
   // The comments just before the token read ahead belong to the component.
-  cc_comments.bcob -= cc_comments.bcom;
-  cc_comments.lcob -= cc_comments.lc_comm;
-  cc_comments.ccob -= cc_comments.ccom;
+  cc_front_file().comments.bcob -= cc_front_file().comments.bcom;
+  cc_front_file().comments.lcob -= cc_front_file().comments.lc_comm;
+  cc_front_file().comments.ccob -= cc_front_file().comments.ccom;
   cc_file().metrics.GOTO = 0;
   cc_file().metrics.LVAR = 0;
   cc_file().metrics.PARA = 0;
@@ -138,8 +138,8 @@ void cc_component_begin(const char* name, int first_line) {
   cc_file().metrics.COND_STRUCT = 0;
 
   cc_component* record = cc_component_lookup(name ? name : "", nullptr);
-  cc_in_component = 1;
-  cc_current_component = record;
+  cc_front_file().in_component = 1;
+  cc_front_file().current_component = record;
   cc_file().begin_listed = 0;
   if (record) {
     bool local =
@@ -158,8 +158,8 @@ void cc_component_begin(const char* name, int first_line) {
 
   if (cc_store && sta_component_known(cc_store, g_component_file_name)) {
     sta_component_end(cc_store);
-    cc_in_component = 0;
-    cc_current_component = nullptr;
+    cc_front_file().in_component = 0;
+    cc_front_file().current_component = nullptr;
     std::string text = std::string("Component ") + (name ? name : "") + " already analysed";
     msg_report_at(MSG_WARNING, lex_file_name(), cpp_current_line(), text.c_str());
     return;
@@ -176,10 +176,10 @@ void cc_component_end(int last_line, float paths, int returns) {
   cc_file().mcdc_active = 0;
   std::free(g_component_file_name);
   g_component_file_name = nullptr;
-  if (cc_in_component && cc_store) {
+  if (cc_front_file().in_component && cc_store) {
     cc_file().last_control = STA_FIN;
     sta_control_add(cc_store, STA_FIN, g_source.c_str(), last_line);
-    sta_count_add(cc_store, STA_COUNT_COMMENTS, cc_comments.bcom);
+    sta_count_add(cc_store, STA_COUNT_COMMENTS, cc_front_file().comments.bcom);
     cc_count_calls(cc_store);
 
     const cc_component_metrics& m = cc_file().metrics;
@@ -200,12 +200,12 @@ void cc_component_end(int last_line, float paths, int returns) {
     store_metric("n1", sta_count_get(cc_store, STA_COUNT_DISTINCT_OPERATORS));
     store_metric("N2", sta_count_get(cc_store, STA_COUNT_OPERANDS));
     store_metric("n2", sta_count_get(cc_store, STA_COUNT_DISTINCT_OPERANDS));
-    store_metric("BCOM", cc_comments.bcom);
-    store_metric("lc_comm", cc_comments.lc_comm);
-    store_metric("CCOM", cc_comments.ccom);
-    store_metric("BCOB", cc_comments.bcob);
-    store_metric("LCOB", cc_comments.lcob);
-    store_metric("CCOB", cc_comments.ccob);
+    store_metric("BCOM", cc_front_file().comments.bcom);
+    store_metric("lc_comm", cc_front_file().comments.lc_comm);
+    store_metric("CCOM", cc_front_file().comments.ccom);
+    store_metric("BCOB", cc_front_file().comments.bcob);
+    store_metric("LCOB", cc_front_file().comments.lcob);
+    store_metric("CCOB", cc_front_file().comments.ccob);
     metric_store("PATH", paths);
     store_metric("COND_STRUCT", m.COND_STRUCT);
     store_metric("lc_line", last_line - cc_file().component_first_line + 1);
@@ -216,18 +216,18 @@ void cc_component_end(int last_line, float paths, int returns) {
     cnt_set(CNT_DECIS, cnt_get(CNT_IF) + cnt_get(CNT_SWITCH));
     cnt_store_all();
 
-    if (cc_current_component) {
-      cc_current_component->call_count = m.CALL;
-      cc_component_set_flag(cc_current_component, ctl_line_number());
-      cc_current_component->call_indexes_used = cc_file().inst_call_sites;
+    if (cc_front_file().current_component) {
+      cc_front_file().current_component->call_count = m.CALL;
+      cc_component_set_flag(cc_front_file().current_component, ctl_line_number());
+      cc_front_file().current_component->call_indexes_used = cc_file().inst_call_sites;
       inst_component_finished();
     }
-    cc_in_component = 0;
-    cc_current_component = nullptr;
+    cc_front_file().in_component = 0;
+    cc_front_file().current_component = nullptr;
     sta_component_end(cc_store);
   } else {
-    cc_in_component = 0;
-    cc_current_component = nullptr;
+    cc_front_file().in_component = 0;
+    cc_front_file().current_component = nullptr;
   }
   ctl_reset_line_number();
   cnt_reset_comments();

@@ -54,9 +54,13 @@ void write_out(const char* text) {
 }
 
 std::string component_name() {
-  return cc_current_component && cc_current_component->name ? cc_current_component->name : "";
+  return cc_front_file().current_component && cc_front_file().current_component->name
+             ? cc_front_file().current_component->name
+             : "";
 }
-int component_number() { return cc_current_component ? cc_current_component->number : 0; }
+int component_number() {
+  return cc_front_file().current_component ? cc_front_file().current_component->number : 0;
+}
 
 // The lexer hands every token (and new-line) here: inside a component into the pending line with
 // its position, outside straight to the copy (after what is still pending).
@@ -68,7 +72,7 @@ void copy_token(const char* text, cc_token_value* value) {
     return;
   }
   bool newline = std::strcmp(text, "\n") == 0;
-  if (cc_in_component) {
+  if (cc_front_file().in_component) {
     int start = static_cast<int>(tbuf_length(buffer));
     if (newline)
       tbuf_putc(buffer, '\n');
@@ -337,18 +341,19 @@ int next_entry(int* first, int* decision, char** text, int* second, int* third) 
 }
 
 void inst_component_finished() {
-  if (!cc_front().inst || !cc_front().condition_coverage || !cc_current_component) return;
+  if (!cc_front().inst || !cc_front().condition_coverage || !cc_front_file().current_component)
+    return;
   mcdc_function_state& st = mcdc_state();
   cc_component_set_mcdc_source(next_entry);
-  cc_component_add_mcdc(cc_current_component);
-  cc_component_set_vector_size(cc_current_component, st.largest);
-  cc_component_set_cm_nesting(cc_current_component, st.deepest);
+  cc_component_add_mcdc(cc_front_file().current_component);
+  cc_component_set_vector_size(cc_front_file().current_component, st.largest);
+  cc_component_set_cm_nesting(cc_front_file().current_component, st.deepest);
   st.largest = 0;
   st.decisions = 0;
 }
 
 void inst_component_started() {
-  g_file.body_pending = cc_front().inst && cc_current_component != nullptr;
+  g_file.body_pending = cc_front().inst && cc_front_file().current_component != nullptr;
   mcdc_function_state& st = mcdc_state();
   st.decisions = 0;
   st.entries.clear();
@@ -369,7 +374,7 @@ void inst_function_begin() {
     mcdc_state().largest = 0;
     mcdc_state().deepest = 0;
     if (g_file.components) {
-      char* display = cc_component_file_name(cc_current_component);
+      char* display = cc_component_file_name(cc_front_file().current_component);
       std::fputs(mcdc_component_entry(g_file.first_component_entry, number, display).c_str(),
                  g_file.components);
       std::free(display);
@@ -393,7 +398,7 @@ void inst_function_end(int ends_in_return) {
   }
   tbuf_clear(cc_inst_buffer);
   tbuf_append(cc_inst_buffer, text.c_str());
-  if (!ends_in_return && cc_current_component) {
+  if (!ends_in_return && cc_front_file().current_component) {
     if (!text.empty()) inst_flush_line(cc_inst_buffer);
     write_out(("{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n")
                   .c_str());
@@ -411,7 +416,7 @@ void inst_function_end(int ends_in_return) {
 }
 
 void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) {
-  if (!g_file.out || !cc_inst_buffer || !cc_current_component || !keyword) return;
+  if (!g_file.out || !cc_inst_buffer || !cc_front_file().current_component || !keyword) return;
   size_t length = tbuf_length(cc_inst_buffer);
   if (keyword->inst_start < 0 || static_cast<size_t>(keyword->inst_start) > length ||
       semicolon.inst_end < keyword->inst_start || static_cast<size_t>(semicolon.inst_end) > length)
@@ -437,7 +442,8 @@ cc_token_value* g_symbols = nullptr;  // the symbols of the production being red
 int g_symbol_count = 0;
 
 bool buffer_ready() {
-  return g_file.out && cc_inst_buffer && cc_in_component && cc_current_component;
+  return g_file.out && cc_inst_buffer && cc_front_file().in_component &&
+         cc_front_file().current_component;
 }
 
 std::string pending_text() {
@@ -514,7 +520,7 @@ bool inst_probing() { return cc_front().inst && buffer_ready(); }
 
 void inst_flush_pending() {
   if (!g_file.out || !cc_inst_buffer) return;
-  if (!cc_in_component) {
+  if (!cc_front_file().in_component) {
     inst_flush_line(cc_inst_buffer);
     return;
   }

@@ -157,7 +157,9 @@ bool literal_only(const std::string& s) {
 bool constant_context() { return g_struct_depth > 0 || g_in_case || cc_static_seen; }
 
 std::string component_name() {
-  return cc_current_component && cc_current_component->name ? cc_current_component->name : "";
+  return cc_front_file().current_component && cc_front_file().current_component->name
+             ? cc_front_file().current_component->name
+             : "";
 }
 
 // The reduction being acted on.
@@ -203,9 +205,10 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   int start = v.inst_start;
   int end = start + static_cast<int>(span.size());
   if (static_cast<size_t>(end) < length && text[end] == ' ') ++end;
-  int n = mcdc_write_decision(mcdc_descriptions(), component_name().c_str(),
-                              cc_current_component ? cc_current_component->number : 0, v.cond_text,
-                              v.line, listing);
+  int n = mcdc_write_decision(
+      mcdc_descriptions(), component_name().c_str(),
+      cc_front_file().current_component ? cc_front_file().current_component->number : 0,
+      v.cond_text, v.line, listing);
   cond_node* old = v.cond_text_expanded;
   int old_end = end;
   int delta = inst_wrap_condition(cc_inst_buffer, start, &end, &v.cond_text_expanded, v.line,
@@ -1033,7 +1036,7 @@ bool declaration_text_production(int p) {
 // ------------------------------------------------------------------ statements
 void statement_decisions(int p) {
   cc_token_value* rhs = R.rhs;
-  int next = cc_in_component ? ctl_line_number() : 0;
+  int next = cc_front_file().in_component ? ctl_line_number() : 0;
   using enum cc_prod;
   switch (static_cast<cc_prod>(p)) {
     case open_bracket_brace_at1:
@@ -1187,9 +1190,10 @@ int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded,
   if (!buffer || !end || !expanded || !*expanded || !tbuf_text(buffer)) return 0;
   size_t length = tbuf_length(buffer);
   if (start < 0 || *end < start || static_cast<size_t>(*end) > length) return 0;
-  std::string probe = mcdc_probe_text(component_name().c_str(),
-                                      cc_current_component ? cc_current_component->number : 0,
-                                      *expanded, line, listing, conditions, decision);
+  std::string probe = mcdc_probe_text(
+      component_name().c_str(),
+      cc_front_file().current_component ? cc_front_file().current_component->number : 0, *expanded,
+      line, listing, conditions, decision);
   g_logical = std::max(0, g_logical - logical_nodes(*expanded));
   int old_end = *end;
   // Only the text from the decision on is rewritten (the line may be long, the decision near its
@@ -1242,7 +1246,7 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
       cc_prod_is(production, instruction_for_at5)) {
     // A condition starts: the decisions inside it carry the number its listing line will get
     // (the statement's own actions may just have written the "Begin" line).
-    g_listing = cc_in_component ? ctl_line_number() : 0;
+    g_listing = cc_front_file().in_component ? ctl_line_number() : 0;
   } else if (cc_prod_is(production, expression_ou_rien_empty)) {
     // An empty clause: empty texts, never a decision.
     value->cond_text = leaf("");

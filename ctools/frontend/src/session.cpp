@@ -164,9 +164,7 @@ int scope_depth() { return g_depth; }
 
 // ---------------------------------------------------------------- session
 
-int cc_in_component = 0;
-cc_component* cc_current_component = nullptr;
-int cc_component_count = 1;
+constinit cc_front_file_state cc_current_front_file;
 
 namespace {
 
@@ -193,11 +191,8 @@ void cc_begin_file() {
   g_components = std::make_unique<std::unordered_map<std::string, cc_component*>>();
   g_components->reserve(1999);
   g_static_names = std::make_unique<std::unordered_set<std::string>>();
-  cnt_reset_comments();
+  cc_front_file() = cc_front_file_state{};
   g_line_counting = false;
-  cc_in_component = 0;
-  cc_current_component = nullptr;
-  cc_component_count = 1;
   cc_declarations_reset();
   lex_reset();
   cpp_set_marker_prefix(nullptr);
@@ -217,8 +212,8 @@ void cc_end_file() {
   cpp_reset();
   cc_component_reset();
   cc_declarations_reset();
-  cc_in_component = 0;
-  cc_current_component = nullptr;
+  cc_front_file().in_component = 0;
+  cc_front_file().current_component = nullptr;
 }
 
 const char* cc_source_open(htab* names, const char* source) {
@@ -349,5 +344,4 @@ void cnt_line_count_on() {
 void cnt_line_count_off() { g_line_counting = false; }
 int cnt_line_count_state() { return g_line_counting; }
 
-cc_comment_counts cc_comments{};
-void cnt_reset_comments() { cc_comments = cc_comment_counts{}; }
+void cnt_reset_comments() { cc_front_file().comments = cc_comment_counts{}; }

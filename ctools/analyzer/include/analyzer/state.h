@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ccfront/session.h"  // cc_in_component, cc_current_component, cc_component_count, cc_comments
+#include "ccfront/session.h"  // cc_front_file(): the component being measured, comment counts
 #include "ccfront/value.h"
 
 enum { CC_CONTEXT_NONE = 1, CC_CONTEXT_LOOP = 2, CC_CONTEXT_SWITCH = 3 };

@@ -100,12 +100,6 @@ void cc_source_dependencies(const char* current);
 // Undoes cc_source_open, after cc_end_file when `session` (cc_source_start was called).
 void cc_source_close(htab* names, bool session);
 
-// Set while a component (function definition) is measured; read by the lexer.
-extern int cc_in_component;
-extern cc_component* cc_current_component;
-// Next component sequence number (1 at each begin).
-extern int cc_component_count;
-
 // Reads the dialect's default-options file and applies the preprocessor arguments (argv holds
 // argc slots, the first one empty; the vector and its strings are freed here).
 void cc_read_default_options(const char* def_file, int argc, char** argv, int outside_preprocessor);
@@ -149,8 +143,19 @@ struct cc_comment_counts {
   int bcom, lc_comm, ccom;
   int bcob, lcob, ccob;
 };
-extern cc_comment_counts cc_comments;
 void cnt_reset_comments();
+
+// ---------------------------------------------------------------- the source being read
+// The front end's state of one source: cc_begin_file starts a fresh record.
+struct cc_front_file_state {
+  int in_component = 0;  // set while a component (function definition) is measured
+  cc_component* current_component = nullptr;
+  int component_count = 1;       // the next component's sequence number
+  cc_comment_counts comments{};  // kept by the lexer
+};
+// (Read for every token, so it is an inline accessor to the one record.)
+extern cc_front_file_state cc_current_front_file;
+inline cc_front_file_state& cc_front_file() { return cc_current_front_file; }
 
 // The file-local function names of the file (static or inline).
 void cc_static_names_add(const char* name);
