@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/tempfile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +28,9 @@ bool WriteAll(int fd, const std::string& data) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& file, const std::string& content) {
-  std::string tmpl = file + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
+  const TempFile made = MakeTempFile(file + ".");
+  const int fd = made.fd;
+  const std::string& tmpl = made.path;
   if (fd < 0) return false;
   struct stat st;
   if (stat(file.c_str(), &st) == 0)

@@ -11,8 +11,6 @@ namespace plat::path {
 
 namespace {
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
-
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Length of the root of p (already in '/' form): "/" -> 1, "//server/share" -> its length,
@@ -43,18 +41,19 @@ std::string_view StripTrailingSeps(std::string_view p) {
     root = RootLength(s);
   }
   size_t end = p.size();
-  while (end > root && end > 0 && IsSep(p[end - 1])) --end;
+  while (end > root && end > 0 && IsSeparator(p[end - 1])) --end;
   return p.substr(0, end);
 }
 
-// Index of the last separator in p, or npos.
-size_t LastSep(std::string_view p) {
+}  // namespace
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+size_t LastSeparator(std::string_view p) {
   for (size_t i = p.size(); i > 0; --i)
-    if (IsSep(p[i - 1])) return i - 1;
+    if (IsSeparator(p[i - 1])) return i - 1;
   return std::string_view::npos;
 }
-
-}  // namespace
 
 std::string ToSlashes(std::string_view p) {
   std::string out(p);
@@ -64,10 +63,11 @@ std::string ToSlashes(std::string_view p) {
 }
 
 bool HasDrive(std::string_view p) {
-  return p.size() >= 2 && IsAsciiLetter(p[0]) && p[1] == ':' && (p.size() == 2 || IsSep(p[2]));
+  return p.size() >= 2 && IsAsciiLetter(p[0]) && p[1] == ':' &&
+         (p.size() == 2 || IsSeparator(p[2]));
 }
 
-bool IsAbsolute(std::string_view p) { return (!p.empty() && IsSep(p[0])) || HasDrive(p); }
+bool IsAbsolute(std::string_view p) { return (!p.empty() && IsSeparator(p[0])) || HasDrive(p); }
 
 std::string Join(std::string_view a, std::string_view b) {
   if (a.empty() || IsAbsolute(b)) return ToSlashes(b);
@@ -75,7 +75,7 @@ std::string Join(std::string_view a, std::string_view b) {
   std::string out = ToSlashes(a);
   if (out.back() != '/') out += '/';
   size_t skip = 0;
-  while (skip < b.size() && IsSep(b[skip])) ++skip;
+  while (skip < b.size() && IsSeparator(b[skip])) ++skip;
   out += ToSlashes(b.substr(skip));
   return out;
 }
@@ -84,7 +84,7 @@ std::string DirName(std::string_view p) {
   std::string s = ToSlashes(StripTrailingSeps(p));
   size_t root = RootLength(s);
   if (root == s.size() && root > 0) return s;  // a root is its own directory
-  size_t sep = LastSep(s);
+  size_t sep = LastSeparator(s);
   if (sep == std::string::npos) {
     if (root == 2) return s;  // "C:" alone
     return ".";
@@ -101,7 +101,7 @@ std::string BaseName(std::string_view p) {
   std::string s = ToSlashes(StripTrailingSeps(p));
   size_t root = RootLength(s);
   if (root == s.size()) return "";
-  size_t sep = LastSep(s);
+  size_t sep = LastSeparator(s);
   if (sep == std::string::npos) return root == 2 ? s.substr(2) : s;
   return s.substr(sep + 1);
 }
@@ -117,7 +117,7 @@ std::string ReplaceExtension(std::string_view p, std::string_view ext) {
   std::string s = ToSlashes(StripTrailingSeps(p));
   size_t root = RootLength(s);
   if (root == s.size()) return s + std::string(ext);
-  size_t sep = LastSep(s);
+  size_t sep = LastSeparator(s);
   size_t base_start = sep == std::string::npos ? root : sep + 1;
   size_t dot = s.rfind('.');
   if (dot != std::string::npos && dot >= base_start) s.erase(dot);
@@ -208,7 +208,7 @@ namespace {
 // Drive and UNC paths name files of another system: they never match a local file.
 bool IsForeign(std::string_view p) {
   return HasDrive(p) ||
-         (p.size() >= 2 && IsSep(p[0]) && IsSep(p[1]) && !(p[0] == '/' && p[1] == '/'));
+         (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1]) && !(p[0] == '/' && p[1] == '/'));
 }
 }  // namespace
 

@@ -14,6 +14,26 @@ struct Case {
   const char* out;
 };
 
+TEST(PathTest, LastSeparator) {
+  struct {
+    const char* in;
+    size_t at;
+  } const cases[] = {
+      {"", std::string::npos},
+      {"a.c", std::string::npos},
+      {"d/a.c", 1},
+      {"d\\a.c", 1},
+      {"x/y\\z", 3},
+      {"x\\y/z", 3},
+      {"C:\\dir/", 6},
+      {"/", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LastSeparator(c.in), c.at) << c.in;
+  EXPECT_TRUE(IsSeparator('/'));
+  EXPECT_TRUE(IsSeparator('\\'));
+  EXPECT_FALSE(IsSeparator(':'));
+}
+
 TEST(PathTest, ToSlashes) {
   const Case cases[] = {
       {"", ""},

@@ -12,6 +12,7 @@
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
 #include "ccfront/parser.h"
+#include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
 #include "analyzer/control_listing.h"
@@ -26,83 +27,84 @@ int g_abstract_empty = 0;    // the abstract declarator reduced last was empty
 // After the declarator of a function definition.
 void definition_begins(cc_token_value& declarator, cc_token_value* value) {
   cc_component_begin(declarator.text, declarator.line);
-  cc_label_context_stack.push_back(0);
-  cc_path_stack.push_back(cc_path_cell(cc_paths_current));
-  cc_path_stack.push_back(cc_path_cell(cc_paths_return));
-  cc_path_stack.push_back(cc_path_cell(cc_paths_break));
-  cc_paths_current = 1;
-  cc_paths_return = 0;
-  cc_paths_break = 0;
+  cc_file().label_context_stack.push_back(0);
+  cc_file().path_stack.push_back(cc_path_cell(cc_file().paths_current));
+  cc_file().path_stack.push_back(cc_path_cell(cc_file().paths_return));
+  cc_file().path_stack.push_back(cc_path_cell(cc_file().paths_break));
+  cc_file().paths_current = 1;
+  cc_file().paths_return = 0;
+  cc_file().paths_break = 0;
   value->paths = 1;
 }
 
 float pop_path() {
-  if (cc_path_stack.empty()) return 0;
-  int v = cc_path_stack.back();
-  cc_path_stack.pop_back();
+  if (cc_file().path_stack.empty()) return 0;
+  int v = cc_file().path_stack.back();
+  cc_file().path_stack.pop_back();
   return static_cast<float>(v);
 }
 
 void definition_ends(const cc_token_value& body) {
-  float path = body.paths == -1 ? -1.0f : cc_paths_return + body.paths;
-  if (body.returns == 0) ++cc_metrics.N_OUT;
+  float path = body.paths == -1 ? -1.0f : cc_file().paths_return + body.paths;
+  if (body.returns == 0) ++cc_file().metrics.N_OUT;
   cc_component_end(cpp_current_line(), path, body.returns);
   cnt_reset_comments();
-  if (!cc_label_context_stack.empty()) cc_label_context_stack.pop_back();
-  cc_paths_break = pop_path();
-  cc_paths_return = pop_path();
-  cc_paths_current = pop_path();
+  if (!cc_file().label_context_stack.empty()) cc_file().label_context_stack.pop_back();
+  cc_file().paths_break = pop_path();
+  cc_file().paths_return = pop_path();
+  cc_file().paths_current = pop_path();
 }
 
 }  // namespace
 
 void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  switch (production) {
-    case 8: cc_param_count = 0; break;
-    case 9:
-      cc_param_count = 0;
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case definition_function: cc_file().param_count = 0; break;
+    case definition_data:
+      cc_file().param_count = 0;
       cnt_reset_comments();
       break;
-    case 10: cnt_reset_comments(); break;
-    case 17:
-    case 30:
-    case 31:
-    case 32:
-    case 199:
-    case 200:
-    case 201:
-    case 202:
-    case 203:
-    case 210:
-    case 211:
-    case 212:
-    case 213:
-    case 222:
-    case 223:
-    case 224:
-    case 225:
-    case 226:
-    case 180:
-    case 251:
-    case 307:
-    case 309:
-    case 380:
-    case 382:
+    case definition_asm_paren_string_semi: cnt_reset_comments(); break;
+    case definition_de_donnee_error_end:
+    case definition_de_fonction_modifiers_error:
+    case definition_de_fonction_spec_type_error:
+    case definition_de_fonction_plain_error:
+    case declarateur_apres_type_star_error_decl_after_type_balanced:
+    case declarateur_apres_type_star_error_balanced:
+    case declarateur_apres_type_paren_error:
+    case declarateur_apres_type_more_paren_error:
+    case declarateur_apres_type_more_bracket_error:
+    case declarateur_parametre_star_error_param_decl_balanced:
+    case declarateur_parametre_star_error_balanced:
+    case declarateur_parametre_more_paren_error:
+    case declarateur_parametre_more_bracket_error:
+    case declarateur_nt_star_error_decl_nt_balanced:
+    case declarateur_nt_star_error_balanced:
+    case declarateur_nt_paren_error:
+    case declarateur_nt_more_paren_error:
+    case declarateur_nt_more_bracket_error:
+    case initializer_error_end:
+    case declaration_champ_error_end:
+    case expr_paren_error:
+    case expr_semicolon_error_semi:
+    case list_parametre_ou_identificateurs_1_error:
+    case list_parametre_1_error:
       // Recovery ended: the skipped lines are no longer counted.
       cnt_line_count_off();
       break;
-    case 479: cnt_line_count_on(); break;
-    case 21:
-    case 24: definition_begins(rhs[3], value); break;
-    case 27: definition_begins(rhs[2], value); break;
-    case 22:
-    case 25:
-    case 28: cc_take_param_count(); break;
-    case 23:
-    case 26:
-    case 29: definition_ends(rhs[count]); break;
-    case 33:
-    case 34:
+    case start_recovery_empty: cnt_line_count_on(); break;
+    case definition_de_fonction_spec_type_at3:
+    case definition_de_fonction_modifiers_at3: definition_begins(rhs[3], value); break;
+    case definition_de_fonction_plain_at2: definition_begins(rhs[2], value); break;
+    case definition_de_fonction_spec_type_at5:
+    case definition_de_fonction_modifiers_at5:
+    case definition_de_fonction_plain_at4: cc_take_param_count(); break;
+    case definition_de_fonction_spec_type:
+    case definition_de_fonction_modifiers:
+    case definition_de_fonction_plain: definition_ends(rhs[count]); break;
+    case identificateur_ident:
+    case identificateur_nom_de_type:
       // The identifier is also the pending operand of a primary expression (a copy: the
       // record's old operand stays with the token's record, which the driver frees).
       value->operand = value->text ? strdup(value->text) : nullptr;
@@ -115,56 +117,57 @@ void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_to
 void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   (void)count;
   (void)value;
-  switch (production) {
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-      if (cc_instrumenting) inst_flush_line(cc_inst_buffer);
-      cc_stmt_done = 1;
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case declaration_spec_type_inits_semi:
+    case declaration_modifiers_inits_nt_semi:
+    case declaration_spec_type_semi:
+    case declaration_modifiers_semi:
+      if (cc_front().inst) inst_flush_line(cc_inst_buffer);
+      cc_file().stmt_done = 1;
       break;
-    case 113:
-      if (cc_instrumenting) inst_flush_line(cc_inst_buffer);
-      cc_stmt_done = 1;
+    case declaration_ellipsis:
+      if (cc_front().inst) inst_flush_line(cc_inst_buffer);
+      cc_file().stmt_done = 1;
       break;
-    case 198:
-    case 209:
-      if (!cc_declaring_typedef) ++cc_metrics.LVAR;
+    case declarateur_apres_type_nom_de_type:
+    case declarateur_parametre_nom_de_type:
+      if (!cc_declaring_typedef) ++cc_file().metrics.LVAR;
       break;
-    case 221:
-      if (!cc_declaring_typedef) ++cc_metrics.LVAR;
+    case declarateur_nt_ident:
+      if (!cc_declaring_typedef) ++cc_file().metrics.LVAR;
       break;
-    case 156:
-    case 161:
+    case initialisation_declaration_assign_at4:
+    case initialisation_declaration_nt_assign_at4:
       // An initialised declarator inside a function is a statement; its '=' an operator.
-      if (cc_in_component && cc_store) {
+      if (cc_front_file().in_component && cc_store) {
         sta_count_add(cc_store, STA_COUNT_STATEMENTS, 1);
         occ_count(cc_store, 5, "=", rhs[4].in_source);
       }
       break;
 
     // Parameter counting (PARA).
-    case 264: g_abstract_empty = 1; break;
-    case 265: g_abstract_empty = 0; break;
-    case 391:
+    case declarateur_absolu_empty: g_abstract_empty = 1; break;
+    case declarateur_absolu_abstract: g_abstract_empty = 0; break;
+    case parametre_spec_type_abstract:
       if (g_abstract_empty) g_skip_first_param = 1;
       break;
-    case 387:
+    case parametres_param:
       if (g_skip_first_param)
         g_skip_first_param = 0;
       else
-        ++cc_param_count;
+        ++cc_file().param_count;
       break;
-    case 388:
-      ++cc_param_count;
+    case parametres_more_comma_param:
+      ++cc_file().param_count;
       g_skip_first_param = 0;
       break;
-    case 385: ++cc_param_count; break;
-    case 386:
+    case list_parametre_2_params_comma_ellipsis: ++cc_file().param_count; break;
+    case list_parametre_2_ellipsis:
       if (cpp_ansi_enabled()) cc_warning_here("ANSI C requires formal parameter before \"...\"");
       break;
-    case 394:
-    case 395: ++cc_param_count; break;
+    case identificateurs_ident:
+    case identificateurs_more_comma_ident: ++cc_file().param_count; break;
     default: break;
   }
 }

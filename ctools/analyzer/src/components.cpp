@@ -1,7 +1,6 @@
 // Components (function definitions) and their metrics; the analyzer's parse state; the seam
 // between the run loop and the results of one source.
 #include "analyzer/instrument.h"
-#include <tcl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "analyzer/metrics.h"
 #include "analyzer/state.h"
 #include "analyzer/store.h"
+#include "analyzer/tcl_session.h"
 #include "ccfront/component.h"
 #include "ccfront/declarations.h"
 #include "ccfront/ignore.h"
@@ -25,25 +25,7 @@
 #include "analyzer/counts.h"
 #include "analyzer/run.h"
 
-int cc_component_first_line = 0;
-int cc_instrumenting = 0;
-int cc_mcdc_active = 0;
-int cc_begin_listed = 0;
-int cc_last_control = 2;
-int cc_depth = 1;
-float cc_paths_current = 1;
-float cc_paths_return = 0;
-float cc_paths_break = 0;
-std::vector<int> cc_path_stack;
-std::vector<int> cc_context_stack;
-std::vector<int> cc_label_context_stack;
-std::vector<int> cc_default_seen_stack;
-std::vector<int> cc_case_join_stack;
-int cc_context_kind = CC_CONTEXT_NONE;
-int cc_stmt_done = 0;
-cc_component_metrics cc_metrics{};
-int cc_inst_call_sites = 0;
-int cc_param_count = 0;
+constinit cc_file_state cc_current_file_state;
 
 sta_store* cc_store = nullptr;
 
@@ -61,14 +43,14 @@ void count_lc_parse(int counter, int delta) { cnt_add(counter, delta); }
 
 // A macro use read from the source inside a component.
 void count_macro_use(const char* name, char** args) {
-  if (!cc_in_component || !name) return;
+  if (!cc_front_file().in_component || !name) return;
   bool object_like = !args || args[0] == reinterpret_cast<char*>(-1);
   if (object_like) {
-    ++cc_metrics.MACC;
+    ++cc_file().metrics.MACC;
     occ_count(cc_store, 5, name, 1);
     return;
   }
-  ++cc_metrics.MACP;
+  ++cc_file().metrics.MACP;
   occ_count(cc_store, 5, (std::string(name) + "()").c_str(), 1);
   for (int i = 0; args[i]; ++i) {
     if (i > 0) occ_count(cc_store, 5, ",", 1);
@@ -79,8 +61,8 @@ void count_macro_use(const char* name, char** args) {
 // A sequence dropped by a counting ignore rule ("C:") is marked in the component's control
 // records, once for several in a row.
 void mark_ignored(int counting, int line) {
-  if (counting && cc_in_component && cc_store && cc_last_control != STA_ENAD) {
-    cc_last_control = STA_ENAD;
+  if (counting && cc_front_file().in_component && cc_store && cc_file().last_control != STA_ENAD) {
+    cc_file().last_control = STA_ENAD;
     sta_control_add(cc_store, STA_ENAD, g_source.c_str(), line);
   }
 }
@@ -96,25 +78,7 @@ void cc_set_source_base(const char* base) { g_source_base = base ? base : ""; }
 void cc_reset_comment_counters() { cnt_reset_comments(); }
 
 void cc_analyzer_begin_file() {
-  cc_component_first_line = 0;
-  cc_instrumenting = cc_inst() ? 1 : 0;
-  cc_mcdc_active = 0;
-  cc_begin_listed = 0;
-  cc_last_control = 2;
-  cc_depth = 1;
-  cc_paths_current = 1;
-  cc_paths_return = 0;
-  cc_paths_break = 0;
-  cc_path_stack.clear();
-  cc_context_stack.clear();
-  cc_label_context_stack.clear();
-  cc_default_seen_stack.clear();
-  cc_case_join_stack.clear();
-  cc_context_kind = CC_CONTEXT_NONE;
-  cc_stmt_done = 0;
-  cc_metrics = cc_component_metrics{};
-  cc_inst_call_sites = 0;
-  cc_param_count = 0;
+  cc_file() = cc_file_state{};
   ctl_reset_line_number();
   std::free(g_component_file_name);
   g_component_file_name = nullptr;
@@ -142,7 +106,7 @@ void cc_results_begin_file(const char* source) {
 void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date,
                          const char* source) {
   if (cc_store) {
-    if (cb_name && cc_cb()) bc_write_report(cc_store, cb_name);
+    if (cb_name && cc_front().cb) bc_write_report(cc_store, cb_name);
     if (sta_name) cc_write_archive(cc_store, sta_name, strdup(date ? date : ""), source);
     sta_close(cc_store);
   }
@@ -150,46 +114,33 @@ void cc_results_end_file(const char* sta_name, const char* cb_name, const char* 
   occ_tables_free();
 }
 
-void cc_tcl_on_component(const char* file_name, int first_line) {
-  Tcl_Interp* interp = cc_tcl_interp();
-  if (!interp) return;
-  Tcl_Obj* cmd = Tcl_NewListObj(0, nullptr);
-  Tcl_IncrRefCount(cmd);
-  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj("mrv_c::onComponent", -1));
-  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj(file_name ? file_name : "", -1));
-  Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewIntObj(first_line));
-  int code = Tcl_EvalObjEx(interp, cmd, TCL_EVAL_GLOBAL);
-  Tcl_DecrRefCount(cmd);
-  cc_tcl_report_error(code);
-}
-
 void cc_component_begin(const char* name, int first_line) {
-  ++cc_component_count;
-  cc_metrics.VG = 1;
-  cc_metrics.LEVL = 1;
-  cc_depth = 1;
-  cc_metrics.N_OUT = 0;
-  cc_metrics.RETU = 0;
-  cc_metrics.CALL = 0;
-  cc_inst_call_sites = 0;
+  ++cc_front_file().component_count;
+  cc_file().metrics.VG = 1;
+  cc_file().metrics.LEVL = 1;
+  cc_file().depth = 1;
+  cc_file().metrics.N_OUT = 0;
+  cc_file().metrics.RETU = 0;
+  cc_file().metrics.CALL = 0;
+  cc_file().inst_call_sites = 0;
   cc_reset_component_marks();
-  cc_component_first_line = first_line;
+  cc_file().component_first_line = first_line;
   // The comments just before the token read ahead belong to the component.
-  cc_comments.bcob -= cc_comments.bcom;
-  cc_comments.lcob -= cc_comments.lc_comm;
-  cc_comments.ccob -= cc_comments.ccom;
-  cc_metrics.GOTO = 0;
-  cc_metrics.LVAR = 0;
-  cc_metrics.PARA = 0;
-  cc_metrics.UPRO = 0;
-  cc_metrics.MACC = 0;
-  cc_metrics.MACP = 0;
-  cc_metrics.COND_STRUCT = 0;
+  cc_front_file().comments.bcob -= cc_front_file().comments.bcom;
+  cc_front_file().comments.lcob -= cc_front_file().comments.lc_comm;
+  cc_front_file().comments.ccob -= cc_front_file().comments.ccom;
+  cc_file().metrics.GOTO = 0;
+  cc_file().metrics.LVAR = 0;
+  cc_file().metrics.PARA = 0;
+  cc_file().metrics.UPRO = 0;
+  cc_file().metrics.MACC = 0;
+  cc_file().metrics.MACP = 0;
+  cc_file().metrics.COND_STRUCT = 0;
 
   cc_component* record = cc_component_lookup(name ? name : "", nullptr);
-  cc_in_component = 1;
-  cc_current_component = record;
-  cc_begin_listed = 0;
+  cc_front_file().in_component = 1;
+  cc_front_file().current_component = record;
+  cc_file().begin_listed = 0;
   if (record) {
     bool local =
         (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) || cc_static_seen;
@@ -202,13 +153,13 @@ void cc_component_begin(const char* name, int first_line) {
 
   std::free(g_component_file_name);
   g_component_file_name = record ? cc_component_file_name(record) : strdup(name ? name : "");
-  if (!cc_instrumenting) cc_tcl_on_component(g_component_file_name, first_line);
+  if (!cc_front().inst) cc_tcl_on_component(g_component_file_name, first_line);
   cnt_reset_all();
 
   if (cc_store && sta_component_known(cc_store, g_component_file_name)) {
     sta_component_end(cc_store);
-    cc_in_component = 0;
-    cc_current_component = nullptr;
+    cc_front_file().in_component = 0;
+    cc_front_file().current_component = nullptr;
     std::string text = std::string("Component ") + (name ? name : "") + " already analysed";
     msg_report_at(MSG_WARNING, lex_file_name(), cpp_current_line(), text.c_str());
     return;
@@ -221,17 +172,17 @@ void cc_component_begin(const char* name, int first_line) {
 }
 
 void cc_component_end(int last_line, float paths, int returns) {
-  if (cc_instrumenting) inst_function_end(returns);
-  cc_mcdc_active = 0;
+  if (cc_front().inst) inst_function_end(returns);
+  cc_file().mcdc_active = 0;
   std::free(g_component_file_name);
   g_component_file_name = nullptr;
-  if (cc_in_component && cc_store) {
-    cc_last_control = STA_FIN;
+  if (cc_front_file().in_component && cc_store) {
+    cc_file().last_control = STA_FIN;
     sta_control_add(cc_store, STA_FIN, g_source.c_str(), last_line);
-    sta_count_add(cc_store, STA_COUNT_COMMENTS, cc_comments.bcom);
+    sta_count_add(cc_store, STA_COUNT_COMMENTS, cc_front_file().comments.bcom);
     cc_count_calls(cc_store);
 
-    const cc_component_metrics& m = cc_metrics;
+    const cc_component_metrics& m = cc_file().metrics;
     store_metric("STMT", sta_count_get(cc_store, STA_COUNT_STATEMENTS));
     store_metric("CALL_PATHS", static_cast<unsigned>(sta_call_count(cc_store)) & 0xFFFFu);
     store_metric("CALL", m.CALL);
@@ -249,15 +200,15 @@ void cc_component_end(int last_line, float paths, int returns) {
     store_metric("n1", sta_count_get(cc_store, STA_COUNT_DISTINCT_OPERATORS));
     store_metric("N2", sta_count_get(cc_store, STA_COUNT_OPERANDS));
     store_metric("n2", sta_count_get(cc_store, STA_COUNT_DISTINCT_OPERANDS));
-    store_metric("BCOM", cc_comments.bcom);
-    store_metric("lc_comm", cc_comments.lc_comm);
-    store_metric("CCOM", cc_comments.ccom);
-    store_metric("BCOB", cc_comments.bcob);
-    store_metric("LCOB", cc_comments.lcob);
-    store_metric("CCOB", cc_comments.ccob);
+    store_metric("BCOM", cc_front_file().comments.bcom);
+    store_metric("lc_comm", cc_front_file().comments.lc_comm);
+    store_metric("CCOM", cc_front_file().comments.ccom);
+    store_metric("BCOB", cc_front_file().comments.bcob);
+    store_metric("LCOB", cc_front_file().comments.lcob);
+    store_metric("CCOB", cc_front_file().comments.ccob);
     metric_store("PATH", paths);
     store_metric("COND_STRUCT", m.COND_STRUCT);
-    store_metric("lc_line", last_line - cc_component_first_line + 1);
+    store_metric("lc_line", last_line - cc_file().component_first_line + 1);
 
     cnt_set(CNT_NEST, m.LEVL - 1);
     cnt_set(CNT_BRAN, cnt_get(CNT_CONTINUE) + cnt_get(CNT_BREAK_INLOOP) + m.GOTO);
@@ -265,25 +216,26 @@ void cc_component_end(int last_line, float paths, int returns) {
     cnt_set(CNT_DECIS, cnt_get(CNT_IF) + cnt_get(CNT_SWITCH));
     cnt_store_all();
 
-    if (cc_current_component) {
-      cc_current_component->call_count = m.CALL;
-      cc_component_set_flag(cc_current_component, ctl_line_number());
-      cc_current_component->call_indexes_used = cc_inst_call_sites;
+    if (cc_front_file().current_component) {
+      cc_front_file().current_component->call_count = m.CALL;
+      cc_component_set_flag(cc_front_file().current_component, ctl_line_number());
+      cc_front_file().current_component->call_indexes_used = cc_file().inst_call_sites;
       inst_component_finished();
     }
-    cc_in_component = 0;
-    cc_current_component = nullptr;
+    cc_front_file().in_component = 0;
+    cc_front_file().current_component = nullptr;
     sta_component_end(cc_store);
   } else {
-    cc_in_component = 0;
-    cc_current_component = nullptr;
+    cc_front_file().in_component = 0;
+    cc_front_file().current_component = nullptr;
   }
   ctl_reset_line_number();
   cnt_reset_comments();
-  cc_last_control = 2;
+  cc_file().last_control = 2;
 }
 
 void cc_take_param_count() {
-  cc_metrics.PARA = cc_param_count != 0 ? cc_param_count : cc_metrics.LVAR;
-  cc_metrics.LVAR = 0;
+  cc_file().metrics.PARA =
+      cc_file().param_count != 0 ? cc_file().param_count : cc_file().metrics.LVAR;
+  cc_file().metrics.LVAR = 0;
 }

@@ -354,7 +354,7 @@ void bc_write_pages(sta_store* store, FILE* f) {
 }
 
 void bc_write_report(sta_store* store, const char* file_name) {
-  if (!cc_cb() || !store || !file_name) return;
+  if (!cc_front().cb || !store || !file_name) return;
   FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
   if (!f) return;
   bc_write_pages(store, f);

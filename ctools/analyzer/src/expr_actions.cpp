@@ -7,6 +7,7 @@
 #include "analyzer/actions.h"
 #include "analyzer/instrument.h"
 #include "analyzer/state.h"
+#include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "measure.h"
 
@@ -20,7 +21,7 @@ void count_pending(cc_token_value* v, int flag) { measure::operand(v->operand, f
 
 char* dup(const char* s) { return s ? strdup(s) : nullptr; }
 
-// Binary operators of productions 62 to 77, in production order.
+// Binary operators of expr_simple_plus to expr_simple_caret, in grammar order.
 const char* const kBinary[] = {
     "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
 
@@ -43,11 +44,11 @@ void call(cc_token_value* rhs, cc_token_value* value) {
   cc_token_value& callee = rhs[1];
   cc_component* record = nullptr;
   if (in_component()) {
-    ++cc_metrics.CALL;
+    ++cc_file().metrics.CALL;
     if (callee.text) {
       int created = 0;
       record = cc_component_lookup(callee.text, &created);
-      if (created) ++cc_metrics.UPRO;
+      if (created) ++cc_file().metrics.UPRO;
     }
     if (cc_store) sta_call_add(cc_store, record, callee.line, callee.in_source);
     if (callee.operand && callee.operand_prefix > 0) {
@@ -57,7 +58,7 @@ void call(cc_token_value* rhs, cc_token_value* value) {
   }
   // The call's text runs to its closing parenthesis; the probe wraps all of it.
   value->inst_end = rhs[4].inst_end;
-  if (in_component() && cc_instrumenting) {
+  if (in_component() && cc_front().inst) {
     inst_statement_symbols(rhs, 4);
     inst_emit_call(record, callee.text, callee.stmt_macro, callee.inst_start, &value->inst_end);
     inst_statement_symbols(nullptr, 0);
@@ -72,50 +73,51 @@ void call(cc_token_value* rhs, cc_token_value* value) {
 
 void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   (void)count;
-  switch (production) {
-    case 35: op("& unary", rhs[1].in_source); break;
-    case 36: op("- unary", rhs[1].in_source); break;
-    case 37: op("+ unary", rhs[1].in_source); break;
-    case 38: op("++", rhs[1].in_source); break;
-    case 39: op("--", rhs[1].in_source); break;
-    case 40: op("~", rhs[1].in_source); break;
-    case 41: op("!", rhs[1].in_source); break;
-    case 43:
-    case 47:
-    case 49: op(",", rhs[2].in_source); break;
-    case 50:
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case operateurs_unaires_amp: op("& unary", rhs[1].in_source); break;
+    case operateurs_unaires_minus: op("- unary", rhs[1].in_source); break;
+    case operateurs_unaires_plus: op("+ unary", rhs[1].in_source); break;
+    case operateurs_unaires_plusplus: op("++", rhs[1].in_source); break;
+    case operateurs_unaires_minusminus: op("--", rhs[1].in_source); break;
+    case operateurs_unaires_tilde: op("~", rhs[1].in_source); break;
+    case operateurs_unaires_not: op("!", rhs[1].in_source); break;
+    case expr_more_comma_expr_simple:
+    case list_expr_pas_vide_more_comma_expr_simple:
+    case sizeof_params_more_comma_expr: op(",", rhs[2].in_source); break;
+    case expr_unaire_primary:
       count_pending(&rhs[1], rhs[1].in_source);
       value->operand = nullptr;
       value->text = nullptr;
       break;
-    case 51: op("* unary", rhs[1].in_source); break;
-    case 53:
-    case 54: op("sizeof", rhs[1].in_source); break;
-    case 55:
-    case 56: op("alignof", rhs[1].in_source); break;
-    case 78:
+    case expr_unaire_star_cast: op("* unary", rhs[1].in_source); break;
+    case expr_unaire_sizeof_unary:
+    case expr_unaire_sizeof_paren_sizeof_params: op("sizeof", rhs[1].in_source); break;
+    case expr_unaire_alignof_unary:
+    case expr_unaire_alignof_paren_type_name: op("alignof", rhs[1].in_source); break;
+    case expr_simple_andand:
       op("&&", rhs[2].in_source);
       measure::counter(CNT_ANDTHEN, rhs[2].in_source);
       break;
-    case 79:
+    case expr_simple_oror:
       op("||", rhs[2].in_source);
       measure::counter(CNT_ORELSE, rhs[2].in_source);
       break;
-    case 80:
+    case expr_simple_question_opt_expr_colon:
       op("?:", rhs[2].in_source);
       measure::counter(CNT_TERNARY, rhs[2].in_source);
       break;
-    case 81:
-    case 82: op(rhs[2].text ? rhs[2].text : "=", rhs[2].in_source); break;
-    case 83:
-    case 84:
+    case expr_simple_assign:
+    case expr_simple_assignment: op(rhs[2].text ? rhs[2].text : "=", rhs[2].in_source); break;
+    case expr_primaire_identificateur:
+    case expr_primaire_midentificateur:
       value->operand = dup(rhs[1].text);
       value->operand_prefix = 0;
       break;
-    case 85:
-    case 86:
-    case 100: value->operand_prefix = 0; break;
-    case 101: {
+    case expr_primaire_constant:
+    case expr_primaire_string:
+    case string_string: value->operand_prefix = 0; break;
+    case string_more_string: {
       count_pending(&rhs[1], rhs[1].in_source);
       int start = rhs[1].inst_start;
       *value = rhs[2];
@@ -123,38 +125,39 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       value->operand_prefix = 0;
       break;
     }
-    case 87:
+    case expr_primaire_paren_expr_paren:
       op("()", rhs[1].in_source && rhs[2].in_source);
       value->operand = nullptr;
       value->text = nullptr;
       value->line = rhs[1].line;
       break;
-    case 88:
+    case expr_primaire_paren_error:
       *value = cc_token_value{};
       cnt_line_count_off();
       break;
-    case 89: value->operand = nullptr; break;
-    case 90: call(rhs, value); break;
-    case 91:
+    case expr_primaire_paren_instr_bloc: value->operand = nullptr; break;
+    case expr_primaire_more_paren_list_expr: call(rhs, value); break;
+    case expr_primaire_more_bracket_expr:
       op("[]", rhs[2].in_source && rhs[3].in_source);
       count_pending(&rhs[1], rhs[1].in_source);
       value->operand = nullptr;
       break;
-    case 92: member(rhs, value, "."); break;
-    case 95: member(rhs, value, "->"); break;
-    case 96:
-    case 97:
-      op(production == 96 ? "++" : "--", rhs[2].in_source);
+    case expr_primaire_more_dot_ident: member(rhs, value, "."); break;
+    case expr_primaire_more_acces_champ_ident: member(rhs, value, "->"); break;
+    case expr_primaire_more_plusplus:
+    case expr_primaire_more_minusminus:
+      op(cc_prod_is(production, expr_primaire_more_plusplus) ? "++" : "--", rhs[2].in_source);
       count_pending(&rhs[1], rhs[1].in_source);
       value->operand = nullptr;
       break;
-    case 98:
-    case 99:
+    case expr_primaire_asm_mcc68k_type:
+    case expr_primaire_asm_mcc68k:
       op("asm", rhs[1].in_source);
       value->operand = nullptr;
       break;
     default:
-      if (production >= 62 && production <= 77) op(kBinary[production - 62], rhs[2].in_source);
+      if (cc_prod_in(production, expr_simple_plus, expr_simple_caret))
+        op(kBinary[cc_prod_offset(production, expr_simple_plus)], rhs[2].in_source);
       break;
   }
 }

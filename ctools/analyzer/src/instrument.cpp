@@ -26,40 +26,53 @@
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
+#include "platform/tempfile.h"
 
 namespace {
 
-FILE* g_out = nullptr;
+// What the instrumentation keeps for the source being instrumented: inst_begin_file starts a
+// fresh record once the previous source's temporaries are gone.
+struct inst_file {
+  FILE* out = nullptr;                // the instrumented copy
+  bool body_pending = false;          // the next block opens the body of the current component
+  bool first_component_entry = true;  // no component table entry written yet
+  // Condition coverage: the component and decision tables go to temporaries, which the archive
+  // copies when it is written (they are removed at the next source or at exit).
+  std::string temp_components, temp_decisions;
+  FILE* components = nullptr;
+  FILE* decisions = nullptr;
+};
+inst_file g_file;
+
 Tcl_Interp* g_interp = nullptr;
 std::string g_tcl_file;
-char* g_date = nullptr;       // linked read-only to kvt_date: Tcl never writes or frees it
-bool g_body_pending = false;  // the next block opens the body of the current component
-std::string g_temp_components, g_temp_decisions;  // condition-coverage temporaries
-FILE* g_components = nullptr;
-FILE* g_decisions = nullptr;
-bool g_first_component_entry = true;
+char* g_date = nullptr;  // linked read-only to kvt_date: Tcl never writes or frees it
 bool g_cleanup_registered = false;
 
 void write_out(const char* text) {
-  if (g_out && text) std::fputs(text, g_out);
+  if (g_file.out && text) std::fputs(text, g_file.out);
 }
 
 std::string component_name() {
-  return cc_current_component && cc_current_component->name ? cc_current_component->name : "";
+  return cc_front_file().current_component && cc_front_file().current_component->name
+             ? cc_front_file().current_component->name
+             : "";
 }
-int component_number() { return cc_current_component ? cc_current_component->number : 0; }
+int component_number() {
+  return cc_front_file().current_component ? cc_front_file().current_component->number : 0;
+}
 
 // The lexer hands every token (and new-line) here: inside a component into the pending line with
 // its position, outside straight to the copy (after what is still pending).
 void copy_token(const char* text, cc_token_value* value) {
-  if (!g_out || !text) return;
+  if (!g_file.out || !text) return;
   tbuf* buffer = cc_inst_buffer;
   if (!buffer) {
     write_out(text);
     return;
   }
   bool newline = std::strcmp(text, "\n") == 0;
-  if (cc_in_component) {
+  if (cc_front_file().in_component) {
     int start = static_cast<int>(tbuf_length(buffer));
     if (newline)
       tbuf_putc(buffer, '\n');
@@ -80,26 +93,22 @@ void copy_token(const char* text, cc_token_value* value) {
 }
 
 void remove_temporaries() {
-  for (std::string* name : {&g_temp_components, &g_temp_decisions}) {
+  for (std::string* name : {&g_file.temp_components, &g_file.temp_decisions}) {
     if (!name->empty()) unlink(name->c_str());
     name->clear();
   }
 }
 
 std::string make_temporary(FILE** stream) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/mrv_cXXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) msg_fatal("Cannot create a temporary file for the condition coverage.");
-  *stream = fdopen(fd, "w");
+  plat::TempFile made = plat::MakeTempFile(plat::TempDir() + "/mrv_c");
+  if (made.fd < 0) msg_fatal("Cannot create a temporary file for the condition coverage.");
+  *stream = fdopen(made.fd, "w");
   if (!*stream) {
-    close(fd);
-    unlink(name.data());
+    close(made.fd);
+    unlink(made.path.c_str());
     msg_fatal("Cannot create a temporary file for the condition coverage.");
   }
-  return name.data();
+  return made.path;
 }
 
 void report_tcl_error(int code) {
@@ -117,7 +126,7 @@ void report_tcl_error(int code) {
 
 void load_tcl() {
   g_interp = Tcl_CreateInterp();
-  const char* name = cc_tcl_file();
+  const char* name = cc_front().tcl_file.c_str();
   char* found = file_search(name && *name ? name : "instrument.tcl", "MRV_INSTRUMENT_TCL",
                             name && *name ? name : "instrument.tcl", 1, 1, std::getenv("MRV_UTIL"));
   if (!found) found = cc_install_file(1, name && *name ? name : "instrument.tcl");
@@ -229,66 +238,61 @@ bool inst_in_constant_argument(const std::string& text, size_t pos) {
 }
 
 void inst_begin_file(const char* source) {
-  char* name = cc_current_inst_file();
-  g_out = file_open_checked(name, "w", MSG_FATAL);
-  std::free(name);
-  if (!g_out) msg_fatal("cannot open the instrumented file");
+  remove_temporaries();
+  g_file = inst_file{};
+  g_file.out = file_open_checked(cc_current_inst_file().c_str(), "w", MSG_FATAL);
+  if (!g_file.out) msg_fatal("cannot open the instrumented file");
   if (cc_has_pch_header()) {
     const char* pch = cc_pch_header_path(source);
-    if (pch) std::fprintf(g_out, "#include \"%s\"\n", pch);
+    if (pch) std::fprintf(g_file.out, "#include \"%s\"\n", pch);
   }
   load_tcl();
-  char* header = cc_current_inst_header();
-  std::string full = header ? header : "";
-  std::free(header);
+  const std::string full = cc_current_inst_header();
   size_t cut = full.find_last_of("/\\");
-  std::fprintf(g_out, "#include \"%s\"\n",
+  std::fprintf(g_file.out, "#include \"%s\"\n",
                cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
   // Tcl's open runs a name that begins with '|' as a command; "./" keeps it the same file for
   // any instrumentation script.
   const std::string tclHeader = !full.empty() && full[0] == '|' ? "./" + full : full;
   Tcl_SetVar(g_interp, "kvt_header", tclHeader.c_str(), TCL_GLOBAL_ONLY);
   std::free(g_date);
-  g_date = strdup(cc_file_date(source));
+  g_date = strdup(cc_file_date(source, cc_front().nodate).c_str());
   Tcl_LinkVar(g_interp, "kvt_date", reinterpret_cast<char*>(&g_date),
               TCL_LINK_STRING | TCL_LINK_READ_ONLY);
 
   lex_set_inst_routine(copy_token);
   lex_set_inst_writer(write_out);
   if (cc_inst_buffer) tbuf_clear(cc_inst_buffer);
-  g_body_pending = false;
-  g_first_component_entry = true;
   mcdc_begin_file();
   mcdc_state() = mcdc_function_state{};
 
-  remove_temporaries();
-  if (cc_condition_coverage()) {
+  if (cc_front().condition_coverage) {
     if (!g_cleanup_registered) {
       std::atexit(at_exit_cleanup);
       g_cleanup_registered = true;
     }
-    g_temp_components = make_temporary(&g_components);
-    g_temp_decisions = make_temporary(&g_decisions);
+    g_file.temp_components = make_temporary(&g_file.components);
+    g_file.temp_decisions = make_temporary(&g_file.decisions);
   }
 }
 
 void inst_close_output() {
-  if (!g_out) return;
+  if (!g_file.out) return;
   if (cc_inst_buffer && tbuf_length(cc_inst_buffer) > 0) inst_flush_line(cc_inst_buffer);
   if (g_interp) set_kvt_func();
-  std::fputs("\n", g_out);
+  std::fputs("\n", g_file.out);
   // A write that failed on the way (a full disk) shows in the error flag, not always in fclose.
-  bool ok = !std::ferror(g_out);
-  ok = std::fclose(g_out) == 0 && ok;
-  g_out = nullptr;
+  bool ok = !std::ferror(g_file.out);
+  ok = std::fclose(g_file.out) == 0 && ok;
+  g_file.out = nullptr;
   if (!ok) msg_report(MSG_ERROR, "cannot write the instrumented file");
   lex_set_inst_routine(nullptr);
   lex_set_inst_writer(nullptr);
 
-  if (g_components || g_decisions) {
-    if (g_decisions) std::fputs(mcdc_descriptions().c_str(), g_decisions);
+  if (g_file.components || g_file.decisions) {
+    if (g_file.decisions) std::fputs(mcdc_descriptions().c_str(), g_file.decisions);
     bool written = true;
-    for (FILE** f : {&g_components, &g_decisions}) {
+    for (FILE** f : {&g_file.components, &g_file.decisions}) {
       if (!*f) continue;
       written = !std::ferror(*f) && written;
       written = std::fclose(*f) == 0 && written;
@@ -299,8 +303,8 @@ void inst_close_output() {
       msg_report(MSG_ERROR, "cannot write a temporary file for the condition coverage");
       remove_temporaries();
     } else if (cc_store) {
-      sta_set_mcdc_files(cc_store, strdup(g_temp_components.c_str()),
-                         strdup(g_temp_decisions.c_str()));
+      sta_set_mcdc_files(cc_store, strdup(g_file.temp_components.c_str()),
+                         strdup(g_file.temp_decisions.c_str()));
     }
   }
 
@@ -337,43 +341,44 @@ int next_entry(int* first, int* decision, char** text, int* second, int* third) 
 }
 
 void inst_component_finished() {
-  if (!cc_instrumenting || !cc_condition_coverage() || !cc_current_component) return;
+  if (!cc_front().inst || !cc_front().condition_coverage || !cc_front_file().current_component)
+    return;
   mcdc_function_state& st = mcdc_state();
   cc_component_set_mcdc_source(next_entry);
-  cc_component_add_mcdc(cc_current_component);
-  cc_component_set_vector_size(cc_current_component, st.largest);
-  cc_component_set_cm_nesting(cc_current_component, st.deepest);
+  cc_component_add_mcdc(cc_front_file().current_component);
+  cc_component_set_vector_size(cc_front_file().current_component, st.largest);
+  cc_component_set_cm_nesting(cc_front_file().current_component, st.deepest);
   st.largest = 0;
   st.decisions = 0;
 }
 
 void inst_component_started() {
-  g_body_pending = cc_instrumenting && cc_current_component != nullptr;
+  g_file.body_pending = cc_front().inst && cc_front_file().current_component != nullptr;
   mcdc_function_state& st = mcdc_state();
   st.decisions = 0;
   st.entries.clear();
 }
 
 void inst_function_begin() {
-  if (!g_body_pending || !g_out) return;
-  g_body_pending = false;
+  if (!g_file.body_pending || !g_file.out) return;
+  g_file.body_pending = false;
   inst_flush_line(cc_inst_buffer);
   std::string name = component_name();
   int number = component_number();
   char line[64];
-  if (cc_condition_coverage()) {
+  if (cc_front().condition_coverage) {
     std::snprintf(line, sizeof line, "KVT_MCDC_DEF_0(KVT_CM_NEST_COMP%d,KVT_SZ_VECT_COMP%d);",
                   number, number);
     write_out(line);
     write_out(("\nKVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
     mcdc_state().largest = 0;
     mcdc_state().deepest = 0;
-    if (g_components) {
-      char* display = cc_component_file_name(cc_current_component);
-      std::fputs(mcdc_component_entry(g_first_component_entry, number, display).c_str(),
-                 g_components);
+    if (g_file.components) {
+      char* display = cc_component_file_name(cc_front_file().current_component);
+      std::fputs(mcdc_component_entry(g_file.first_component_entry, number, display).c_str(),
+                 g_file.components);
       std::free(display);
-      g_first_component_entry = false;
+      g_file.first_component_entry = false;
     }
   } else {
     write_out(("KVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
@@ -382,8 +387,8 @@ void inst_function_begin() {
 }
 
 void inst_function_end(int ends_in_return) {
-  g_body_pending = false;
-  if (!g_out || !cc_inst_buffer) return;
+  g_file.body_pending = false;
+  if (!g_file.out || !cc_inst_buffer) return;
   std::string text = tbuf_text(cc_inst_buffer) ? tbuf_text(cc_inst_buffer) : "";
   size_t brace = text.rfind('}');
   std::string tail;
@@ -393,7 +398,7 @@ void inst_function_end(int ends_in_return) {
   }
   tbuf_clear(cc_inst_buffer);
   tbuf_append(cc_inst_buffer, text.c_str());
-  if (!ends_in_return && cc_current_component) {
+  if (!ends_in_return && cc_front_file().current_component) {
     if (!text.empty()) inst_flush_line(cc_inst_buffer);
     write_out(("{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n")
                   .c_str());
@@ -411,7 +416,7 @@ void inst_function_end(int ends_in_return) {
 }
 
 void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) {
-  if (!g_out || !cc_inst_buffer || !cc_current_component || !keyword) return;
+  if (!g_file.out || !cc_inst_buffer || !cc_front_file().current_component || !keyword) return;
   size_t length = tbuf_length(cc_inst_buffer);
   if (keyword->inst_start < 0 || static_cast<size_t>(keyword->inst_start) > length ||
       semicolon.inst_end < keyword->inst_start || static_cast<size_t>(semicolon.inst_end) > length)
@@ -436,7 +441,10 @@ namespace {
 cc_token_value* g_symbols = nullptr;  // the symbols of the production being reduced
 int g_symbol_count = 0;
 
-bool buffer_ready() { return g_out && cc_inst_buffer && cc_in_component && cc_current_component; }
+bool buffer_ready() {
+  return g_file.out && cc_inst_buffer && cc_front_file().in_component &&
+         cc_front_file().current_component;
+}
 
 std::string pending_text() {
   const char* text = tbuf_text(cc_inst_buffer);
@@ -508,11 +516,11 @@ void inst_statement_symbols(cc_token_value* rhs, int count) {
   g_symbol_count = count;
 }
 
-bool inst_probing() { return cc_instrumenting && buffer_ready(); }
+bool inst_probing() { return cc_front().inst && buffer_ready(); }
 
 void inst_flush_pending() {
-  if (!g_out || !cc_inst_buffer) return;
-  if (!cc_in_component) {
+  if (!g_file.out || !cc_inst_buffer) return;
+  if (!cc_front_file().in_component) {
     inst_flush_line(cc_inst_buffer);
     return;
   }
@@ -633,16 +641,16 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
     return;
   int index;
   if (callee) {
-    if (callee->call_index < 0) callee->call_index = ++cc_inst_call_sites;
+    if (callee->call_index < 0) callee->call_index = ++cc_file().inst_call_sites;
     index = callee->call_index;
   } else {
-    index = ++cc_inst_call_sites;
+    index = ++cc_file().inst_call_sites;
   }
   int number = callee ? callee->number : 0;
   if (spaced)
-    inst_wrap_call_spaced(number, cc_inst_buffer, start, end, cc_metrics.CALL, index);
+    inst_wrap_call_spaced(number, cc_inst_buffer, start, end, cc_file().metrics.CALL, index);
   else
-    inst_wrap_call(number, cc_inst_buffer, start, end, cc_metrics.CALL, index, 0);
+    inst_wrap_call(number, cc_inst_buffer, start, end, cc_file().metrics.CALL, index, 0);
 }
 
 void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,

@@ -16,9 +16,11 @@
 #include "analyzer/control_listing.h"
 #include "analyzer/instrument.h"
 #include "analyzer/state.h"
+#include "ccfront/action_family.h"
 #include "ccfront/declarations.h"
 #include "ccfront/options.h"
 #include "ccfront/parser.h"
+#include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "ccfront/value.h"
 #include "ctutil/text.h"
@@ -155,7 +157,9 @@ bool literal_only(const std::string& s) {
 bool constant_context() { return g_struct_depth > 0 || g_in_case || cc_static_seen; }
 
 std::string component_name() {
-  return cc_current_component && cc_current_component->name ? cc_current_component->name : "";
+  return cc_front_file().current_component && cc_front_file().current_component->name
+             ? cc_front_file().current_component->name
+             : "";
 }
 
 // The reduction being acted on.
@@ -170,7 +174,7 @@ reduction R;
 // An operand closes only while a logical operator is pending; a statement's decision always.
 // The symbols after it and the look-ahead move with the text.
 void close_symbol(cc_token_value& v, bool statement, int listing) {
-  if (!cc_mcdc_active || !is_op(v.cond_text) || !is_op(v.cond_text_expanded)) return;
+  if (!cc_file().mcdc_active || !is_op(v.cond_text) || !is_op(v.cond_text_expanded)) return;
   if (!statement && g_logical == 0) return;
   const std::string& span = v.cond_text_expanded->span;
   const char* text = cc_inst_buffer ? tbuf_text(cc_inst_buffer) : nullptr;
@@ -201,9 +205,10 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   int start = v.inst_start;
   int end = start + static_cast<int>(span.size());
   if (static_cast<size_t>(end) < length && text[end] == ' ') ++end;
-  int n = mcdc_write_decision(mcdc_descriptions(), component_name().c_str(),
-                              cc_current_component ? cc_current_component->number : 0, v.cond_text,
-                              v.line, listing);
+  int n = mcdc_write_decision(
+      mcdc_descriptions(), component_name().c_str(),
+      cc_front_file().current_component ? cc_front_file().current_component->number : 0,
+      v.cond_text, v.line, listing);
   cond_node* old = v.cond_text_expanded;
   int old_end = end;
   int delta = inst_wrap_condition(cc_inst_buffer, start, &end, &v.cond_text_expanded, v.line,
@@ -335,53 +340,57 @@ void logical(int kind, int left, int right) {
   if (kind != COND_NOT) ++g_logical;
 }
 
-// Binary operators of productions 62 to 77, in production order.
+// Binary operators of expr_simple_plus to expr_simple_caret, in grammar order.
 const char* const kBinary[] = {
     "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
 
-bool expression_production(int p) { return (p >= 33 && p <= 101) || p == 306; }
+bool expression_production(int p) {
+  return cc_prod_in(p, cc_prod::identificateur_ident, cc_prod::string_more_string) ||
+         cc_prod_is(p, cc_prod::expr_paren_expr);
+}
 
 // ------------------------------------------------------------------ expressions
 void expression_closings(int p) {
-  switch (p) {
-    case 51:
-    case 53:
-    case 55: close(2); break;
-    case 52:
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case expr_unaire_star_cast:
+    case expr_unaire_sizeof_unary:
+    case expr_unaire_alignof_unary: close(2); break;
+    case expr_unaire_unary_op_cast:
       if (g_unary.empty() || g_unary.back() != "!") close(2);
       break;
-    case 54: close(3); break;
-    case 58:
+    case expr_unaire_sizeof_paren_sizeof_params: close(3); break;
+    case expr_castee_paren_type_name_cast:
       close(2);
       close(4);
       break;
-    case 60:
+    case expr_castee_compound_literal:
       close(2);
       close(6);
       break;
-    case 43:
-    case 47:
-    case 49:
-    case 81:
-    case 82:
-    case 90:
-    case 91:
+    case expr_more_comma_expr_simple:
+    case list_expr_pas_vide_more_comma_expr_simple:
+    case sizeof_params_more_comma_expr:
+    case expr_simple_assign:
+    case expr_simple_assignment:
+    case expr_primaire_more_paren_list_expr:
+    case expr_primaire_more_bracket_expr:
       close(1);
       close(3);
       break;
-    case 98: close(5); break;
-    case 99: close(3); break;
-    case 80:
+    case expr_primaire_asm_mcc68k_type: close(5); break;
+    case expr_primaire_asm_mcc68k: close(3); break;
+    case expr_simple_question_opt_expr_colon:
       close(1);
       close(3);
       close(5);
       break;
-    case 92:
-    case 95:
-    case 96:
-    case 97: close(1); break;
+    case expr_primaire_more_dot_ident:
+    case expr_primaire_more_acces_champ_ident:
+    case expr_primaire_more_plusplus:
+    case expr_primaire_more_minusminus: close(1); break;
     default:
-      if (p >= 62 && p <= 77) {
+      if (cc_prod_in(p, expr_simple_plus, expr_simple_caret)) {
         close(1);
         close(3);
       }
@@ -391,22 +400,23 @@ void expression_closings(int p) {
 
 void expression_texts(int p) {
   cc_token_value* value = R.value;
-  switch (p) {
-    case 33:
-    case 34:
-    case 83:
-    case 84: set_expression(leaf(token_text(1))); break;
-    case 85:
-    case 100: set_expression(leaf(token_text(1))); break;
-    case 101: set_expression(cond_join(take(1), leaf(token_text(2)), " ")); break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 41: g_unary.push_back(spell(1)); break;
-    case 52: {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case identificateur_ident:
+    case identificateur_nom_de_type:
+    case expr_primaire_identificateur:
+    case expr_primaire_midentificateur: set_expression(leaf(token_text(1))); break;
+    case expr_primaire_constant:
+    case string_string: set_expression(leaf(token_text(1))); break;
+    case string_more_string: set_expression(cond_join(take(1), leaf(token_text(2)), " ")); break;
+    case operateurs_unaires_amp:
+    case operateurs_unaires_minus:
+    case operateurs_unaires_plus:
+    case operateurs_unaires_plusplus:
+    case operateurs_unaires_minusminus:
+    case operateurs_unaires_tilde:
+    case operateurs_unaires_not: g_unary.push_back(spell(1)); break;
+    case expr_unaire_unary_op_cast: {
       std::string op = g_unary.empty() ? "" : g_unary.back();
       if (!g_unary.empty()) g_unary.pop_back();
       if (op == "!")
@@ -415,24 +425,32 @@ void expression_texts(int p) {
         set_expression(cond_prefix(op.c_str(), take(2)));
       break;
     }
-    case 51: set_expression(cond_prefix("*", take(2))); break;
-    case 53:
-    case 55: set_expression(cond_prefix((spell(1) + " ").c_str(), take(2))); break;
-    case 54:
-    case 56: set_expression(cond_call_text((spell(1) + "(").c_str(), take(3))); break;
-    case 44: mcdc_state().nesting = -1; break;
-    case 43:
-    case 47:
-    case 49:
+    case expr_unaire_star_cast: set_expression(cond_prefix("*", take(2))); break;
+    case expr_unaire_sizeof_unary:
+    case expr_unaire_alignof_unary:
+      set_expression(cond_prefix((spell(1) + " ").c_str(), take(2)));
+      break;
+    case expr_unaire_sizeof_paren_sizeof_params:
+    case expr_unaire_alignof_paren_type_name:
+      set_expression(cond_call_text((spell(1) + "(").c_str(), take(3)));
+      break;
+    case list_expr_empty: mcdc_state().nesting = -1; break;
+    case expr_more_comma_expr_simple:
+    case list_expr_pas_vide_more_comma_expr_simple:
+    case sizeof_params_more_comma_expr:
       // A list is never an operand of a logical operator: its probe side stays none (a long
       // argument list would otherwise copy its growing text at every item).
       value->cond_text = J(1, 3, ", ");
       break;
-    case 58: set_expression(cond_join4(cond_prefix("(", take(2)), ")", take(4), "")); break;
-    case 60: set_expression(cond_join4(cond_prefix("(", take(2)), "){", take(6), "}")); break;
-    case 78: logical(COND_AND, 1, 3); break;
-    case 79: logical(COND_OR, 1, 3); break;
-    case 80: {
+    case expr_castee_paren_type_name_cast:
+      set_expression(cond_join4(cond_prefix("(", take(2)), ")", take(4), ""));
+      break;
+    case expr_castee_compound_literal:
+      set_expression(cond_join4(cond_prefix("(", take(2)), "){", take(6), "}"));
+      break;
+    case expr_simple_andand: logical(COND_AND, 1, 3); break;
+    case expr_simple_oror: logical(COND_OR, 1, 3); break;
+    case expr_simple_question_opt_expr_colon: {
       cond_node* test = take(1);
       cond_node* then = take(3);
       cond_node* other = take(5);
@@ -445,9 +463,11 @@ void expression_texts(int p) {
       }
       break;
     }
-    case 81:
-    case 82: set_expression(cond_join_spaced(take(1), token_text(2).c_str(), take(3))); break;
-    case 87: {
+    case expr_simple_assign:
+    case expr_simple_assignment:
+      set_expression(cond_join_spaced(take(1), token_text(2).c_str(), take(3)));
+      break;
+    case expr_primaire_paren_expr_paren: {
       cond_node* w = take(2);
       cond_node* x = take_expanded(2);
       if (is_op(w) && is_op(x)) {
@@ -460,231 +480,267 @@ void expression_texts(int p) {
       }
       break;
     }
-    case 98: set_expression(cond_pair_text((spell(1) + "(").c_str(), take(3), take(5))); break;
-    case 99: set_expression(cond_call_text((spell(1) + "(").c_str(), take(3))); break;
-    case 93: set_expression(cond_join(take(1), leaf(token_text(2)), " ")); break;
-    case 94: set_expression(cond_join(take(1), leaf(token_text(3)), ".")); break;
-    case 89: set_expression(nullptr); break;
-    case 90: set_expression(cond_join4(take(1), "(", take(3), ")")); break;
-    case 91: set_expression(cond_join4(take(1), "[", take(3), "]")); break;
-    case 92: set_expression(cond_join(take(1), take(3), ".")); break;
-    case 95: set_expression(cond_join(take(1), take(3), "->")); break;
-    case 96: set_expression(cond_suffix(take(1), "++ ")); break;
-    case 97: set_expression(cond_suffix(take(1), "-- ")); break;
+    case expr_primaire_asm_mcc68k_type:
+      set_expression(cond_pair_text((spell(1) + "(").c_str(), take(3), take(5)));
+      break;
+    case expr_primaire_asm_mcc68k:
+      set_expression(cond_call_text((spell(1) + "(").c_str(), take(3)));
+      break;
+    case expr_primaire_more_constant:
+      set_expression(cond_join(take(1), leaf(token_text(2)), " "));
+      break;
+    case expr_primaire_more_dot_constant:
+      set_expression(cond_join(take(1), leaf(token_text(3)), "."));
+      break;
+    case expr_primaire_paren_instr_bloc: set_expression(nullptr); break;
+    case expr_primaire_more_paren_list_expr:
+      set_expression(cond_join4(take(1), "(", take(3), ")"));
+      break;
+    case expr_primaire_more_bracket_expr:
+      set_expression(cond_join4(take(1), "[", take(3), "]"));
+      break;
+    case expr_primaire_more_dot_ident: set_expression(cond_join(take(1), take(3), ".")); break;
+    case expr_primaire_more_acces_champ_ident:
+      set_expression(cond_join(take(1), take(3), "->"));
+      break;
+    case expr_primaire_more_plusplus: set_expression(cond_suffix(take(1), "++ ")); break;
+    case expr_primaire_more_minusminus: set_expression(cond_suffix(take(1), "-- ")); break;
     default:
-      if (p >= 62 && p <= 77) set_expression(cond_join_spaced(take(1), kBinary[p - 62], take(3)));
+      if (cc_prod_in(p, expr_simple_plus, expr_simple_caret))
+        set_expression(
+            cond_join_spaced(take(1), kBinary[cc_prod_offset(p, expr_simple_plus)], take(3)));
       break;
   }
 }
 
 // ------------------------------------------------------------------ declarations and type names
-// One routine for both passes: before the other actions only the closings happen (in the
-// order of the rules); after them the same closings find nothing left and the texts are built.
-void declaration(int p, bool build) {
-  auto set = [&](cond_node* w) {
-    if (build)
-      set_declaration(w);
-    else
-      cond_tree_free(w);
-  };
-  // Closings alone, before the texts exist.
-  auto c = [&](int i) { close(i); };
-  if (!build) {
-    switch (p) {
-      case 114:
-      case 117:
-      case 118:
-      case 124:
-      case 128:
-      case 131:
-      case 132:
-      case 262:
-      case 263:
-      case 267:
-      case 271:
-      case 389:
-      case 390:
-      case 391:
-      case 392:
-      case 393:
-      case 245:
-      case 255: join_close(1, R.count); break;
-      case 249:
-      case 250: join_close(1, 3); break;
-      case 119:
-      case 125: c(1); break;
-      case 115:
-      case 129:
-        join_close(2, 3);
-        c(1);
-        break;
-      case 122:
-      case 148:
-      case 268:
-      case 272:
-      case 123:
-      case 149:
-      case 269:
-      case 273:
-      case 138:
-      case 143:
-      case 144: c(3); break;
-      case 126:
-      case 127:
-        c(4);
-        c(1);
-        break;
-      case 165:
-      case 166: c(4); break;
-      case 168:
-      case 174:
-      case 175:
-      case 182:
-      case 254:
-      case 388:
-      case 395:
-      case 171: join_close(1, 3); break;
-      case 178:
-      case 179:
-      case 191:
-      case 217:
-      case 274:
-      case 277: c(2); break;
-      case 192:
-      case 216:
-      case 275:
-      case 197:
-      case 208:
-      case 218:
-      case 276: join_close(2, 3); break;
-      case 194:
-      case 205:
-      case 215:
-      case 279: join_close(1, 4); break;
-      case 195:
-      case 206:
-      case 219:
-      case 280: join_close(1, 3); break;
-      case 196:
-      case 207:
-      case 220:
-      case 281:
-        mcdc_state().nesting = -1;
-        c(1);
-        break;
-      case 284:
-        mcdc_state().nesting = -1;
-        c(2);
-        break;
-      case 228:
-      case 233:
-        c(5);
-        join_close(1, 2);
-        break;
-      case 230:
-      case 235: c(4); break;
-      case 231:
-      case 236:
-      case 239: c(2); break;
-      case 237:
-        c(4);
-        c(2);
-        break;
-      case 238: c(3); break;
-      case 247: join_close(1, 2); break;
-      case 248: c(1); break;
-      case 256: join_close(3, 4); break;
-      case 257: c(2); break;
-      case 385: c(1); break;
-      case 157:
-      case 162: c(6); break;
-      default: break;
-    }
-    return;
+// Two passes over the same productions: before the other actions only the closings happen (in
+// the order of the rules); after them the closings find nothing left and the texts are built.
+void declaration_closings(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case specificateurs_de_declaration_type_type_spec_reserved:
+    case specificateurs_de_declaration_reserve_more_reserved_spec:
+    case specificateurs_de_declaration_reserve_more_reserved_qual:
+    case declaration_avec_modificateur_more_qual:
+    case specificateurs_de_type_type_type_spec_reserved:
+    case spec_qual_de_type_reserve_more_reserved_spec:
+    case spec_qual_de_type_reserve_more_reserved_qual:
+    case nom_de_type_spec_type_abstract:
+    case nom_de_type_quals_abstract:
+    case qualificateur_de_type_non_vide_more_qual:
+    case qualificateurs_de_type_more_qual:
+    case parametre_spec_type_param_decl:
+    case parametre_spec_type_decl_nt:
+    case parametre_spec_type_abstract:
+    case parametre_modifiers_decl_nt:
+    case parametre_modifiers_abstract:
+    case list_declaration_champ_fields_field:
+    case declarateur_de_champ_decl_attrs: join_close(1, R.count); break;
+    case declaration_champ_spec_type_champs:
+    case declaration_champ_quals_champs: join_close(1, 3); break;
+    case specificateurs_de_declaration_reserve_more_storage:
+    case declaration_avec_modificateur_more_storage: close(1); break;
+    case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
+    case specificateurs_de_type_type_quals_type_spec_reserved:
+      join_close(2, 3);
+      close(1);
+      break;
+    case declaration_avec_modificateur_based_paren_expr:
+    case reserve_qual_de_type_based_paren_expr:
+    case qualificateur_de_type_non_vide_based_paren_expr:
+    case qualificateurs_de_type_based_paren_expr:
+    case declaration_avec_modificateur_based_paren_type_name:
+    case reserve_qual_de_type_based_paren_type_name:
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+    case qualificateurs_de_type_based_paren_type_name:
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+    case specificateur_de_type_typeof_paren_expr:
+    case specificateur_de_type_typeof_paren_type_name: close(3); break;
+    case declaration_avec_modificateur_more_based_paren_expr:
+    case declaration_avec_modificateur_more_based_paren_type_name:
+      close(4);
+      close(1);
+      break;
+    case attribut_ou_rien_attribute_paren_paren_attrs:
+    case attribut_ou_rien_hash_attribute_bracket_attrs: close(4); break;
+    case list_attributs_more_comma_attribut:
+    case liste_param_attributs_more_comma_constant:
+    case liste_param_attributs_more_comma_ident:
+    case initializer_list_more_comma_item:
+    case champs_more_comma_field_decl:
+    case parametres_more_comma_param:
+    case identificateurs_more_comma_ident:
+    case attribut_ident_paren_params: join_close(1, 3); break;
+    case initializer_brace_items:
+    case initializer_brace_items_comma:
+    case declarateur_apres_type_paren_decl_after_type:
+    case declarateur_nt_paren_decl_nt:
+    case declarateur_absolu1_paren_abstract:
+    case declarateur_absolu1_star_quals: close(2); break;
+    case declarateur_apres_type_paren_quals_decl_after_type:
+    case declarateur_nt_paren_quals_decl_nt:
+    case declarateur_absolu1_paren_quals_abstract:
+    case declarateur_apres_type_star_quals_decl_after_type:
+    case declarateur_parametre_star_quals_param_decl:
+    case declarateur_nt_star_quals_decl_nt:
+    case declarateur_absolu1_star_quals_abstract: join_close(2, 3); break;
+    case declarateur_apres_type_more_paren_params:
+    case declarateur_parametre_more_paren_params:
+    case declarateur_nt_more_paren_params:
+    case declarateur_absolu1_more_paren_params: join_close(1, 4); break;
+    case declarateur_apres_type_more_bracket_expr:
+    case declarateur_parametre_more_bracket_expr:
+    case declarateur_nt_more_bracket_expr:
+    case declarateur_absolu1_more_bracket_expr: join_close(1, 3); break;
+    case declarateur_apres_type_more_bracket:
+    case declarateur_parametre_more_bracket:
+    case declarateur_nt_more_bracket:
+    case declarateur_absolu1_more_bracket:
+      mcdc_state().nesting = -1;
+      close(1);
+      break;
+    case declarateur_absolu1_bracket_expr:
+      mcdc_state().nesting = -1;
+      close(2);
+      break;
+    case specificateur_de_structure_struct_ident_body:
+    case specificateur_de_structure_union_ident_body:
+      close(5);
+      join_close(1, 2);
+      break;
+    case specificateur_de_structure_struct_body:
+    case specificateur_de_structure_union_body: close(4); break;
+    case specificateur_de_structure_struct_ident:
+    case specificateur_de_structure_union_ident:
+    case specificateur_de_structure_enum_ident: close(2); break;
+    case specificateur_de_structure_enum_ident_body:
+      close(4);
+      close(2);
+      break;
+    case specificateur_de_structure_enum_body: close(3); break;
+    case list_declaration_champ2_more_field_semi: join_close(1, 2); break;
+    case list_declaration_champ2_more_semi: close(1); break;
+    case declarateur_de_champ_decl_colon_expr_simple_attrs: join_close(3, 4); break;
+    case declarateur_de_champ_colon_expr_simple: close(2); break;
+    case list_parametre_2_params_comma_ellipsis: close(1); break;
+    case initialisation_declaration_assign:
+    case initialisation_declaration_nt_assign: close(6); break;
+    default: break;
   }
-  switch (p) {
-    case 114:
-    case 117:
-    case 118:
-    case 124:
-    case 128:
-    case 131:
-    case 132:
-    case 262:
-    case 263:
-    case 267:
-    case 271:
-    case 389:
-    case 390:
-    case 391:
-    case 392:
-    case 393:
-    case 245:
-    case 255: set(J(1, R.count, " ")); break;
-    case 249:
-    case 250: set(J(1, 3, " ")); break;
-    case 119:
-    case 125: set(J(1, leaf(spell(2)), " ")); break;
-    case 115:
-    case 129: {
+}
+
+// Texts of declaration specifiers, qualifiers, attributes and initialiser braces.
+bool specifier_texts(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case specificateurs_de_declaration_type_type_spec_reserved:
+    case specificateurs_de_declaration_reserve_more_reserved_spec:
+    case specificateurs_de_declaration_reserve_more_reserved_qual:
+    case declaration_avec_modificateur_more_qual:
+    case specificateurs_de_type_type_type_spec_reserved:
+    case spec_qual_de_type_reserve_more_reserved_spec:
+    case spec_qual_de_type_reserve_more_reserved_qual:
+    case nom_de_type_spec_type_abstract:
+    case nom_de_type_quals_abstract:
+    case qualificateur_de_type_non_vide_more_qual:
+    case qualificateurs_de_type_more_qual:
+    case parametre_spec_type_param_decl:
+    case parametre_spec_type_decl_nt:
+    case parametre_spec_type_abstract:
+    case parametre_modifiers_decl_nt:
+    case parametre_modifiers_abstract:
+    case list_declaration_champ_fields_field:
+    case declarateur_de_champ_decl_attrs: set_declaration(J(1, R.count, " ")); break;
+    case declaration_champ_spec_type_champs:
+    case declaration_champ_quals_champs: set_declaration(J(1, 3, " ")); break;
+    case specificateurs_de_declaration_reserve_more_storage:
+    case declaration_avec_modificateur_more_storage:
+      set_declaration(J(1, leaf(spell(2)), " "));
+      break;
+    case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
+    case specificateurs_de_type_type_quals_type_spec_reserved: {
       cond_node* second = J(2, 3, " ");
-      set(cond_join(take(1), second, " "));
+      set_declaration(cond_join(take(1), second, " "));
       break;
     }
-    case 116:
-    case 130:
-    case 164:
-    case 246:
-    case 252:
-    case 264:
-    case 270:
-    case 383:
-    case 180:
-    case 251:
-    case 380:
-    case 382: set(leaf("")); break;
-    case 121:
-    case 133:
-    case 134:
-    case 135:
-    case 136:
-    case 137:
-    case 140:
-    case 145: set(leaf(spell(1))); break;
-    case 142:
-    case 198:
-    case 209:
-    case 396:
-    case 397: set(leaf(token_text(1))); break;
-    case 122:
-    case 148:
-    case 268:
-    case 272:
-    case 123:
-    case 149:
-    case 269:
-    case 273: set(cond_join4(leaf("based"), "(", take(3), ")")); break;
-    case 126:
-    case 127: set(J(1, cond_join4(leaf("based"), "(", take(4), ")"), " ")); break;
-    case 138: set(cond_join4(leaf("interrupt"), "[", take(3), "]")); break;
-    case 143:
-    case 144: set(cond_call_text("typeof(", take(3))); break;
-    case 165: set(cond_join4(leaf("attribute"), "(", cond_paren(take(4)), ")")); break;
-    case 166: set(cond_join4(cond_prefix("#", leaf("attribute")), "[", take(4), "]")); break;
-    case 168:
-    case 174:
-    case 175:
-    case 182:
-    case 254:
-    case 388:
-    case 395: set(J(1, 3, ", ")); break;
-    case 171: set(cond_join4(take(1), "(", take(3), ")")); break;
-    case 177: set(leaf("{}")); break;
-    case 178:
-    case 179: set(cond_brace(take(2))); break;
-    case 191:
-    case 217:
-    case 274: {
+    case specificateurs_de_declaration_reserve_empty:
+    case spec_qual_de_type_reserve_empty:
+    case attribut_ou_rien_empty:
+    case list_declaration_champ2_empty:
+    case champs_empty:
+    case declarateur_absolu_empty:
+    case qualificateurs_de_type_empty:
+    case list_parametre_2_empty:
+    case initializer_error_end:
+    case declaration_champ_error_end:
+    case list_parametre_ou_identificateurs_1_error:
+    case list_parametre_1_error: set_declaration(leaf("")); break;
+    case declaration_avec_modificateur_storage:
+    case kw_qualificateur_de_type_qualifier:
+    case kw_qualificateur_de_type_kwrestrict:
+    case kw_qualificateur_de_type_kwconst:
+    case kw_qualificateur_de_type_volatile:
+    case kw_qualificateur_de_type_interrupt:
+    case specificateur_de_type_kw_type:
+    case reserve_spec_de_type_kw_type: set_declaration(leaf(spell(1))); break;
+    case specificateur_de_type_nom_de_type:
+    case declarateur_apres_type_nom_de_type:
+    case declarateur_parametre_nom_de_type:
+    case lex_identificateur_identificateur:
+    case lex_identificateur_midentificateur: set_declaration(leaf(token_text(1))); break;
+    case declaration_avec_modificateur_based_paren_expr:
+    case reserve_qual_de_type_based_paren_expr:
+    case qualificateur_de_type_non_vide_based_paren_expr:
+    case qualificateurs_de_type_based_paren_expr:
+    case declaration_avec_modificateur_based_paren_type_name:
+    case reserve_qual_de_type_based_paren_type_name:
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+    case qualificateurs_de_type_based_paren_type_name:
+      set_declaration(cond_join4(leaf("based"), "(", take(3), ")"));
+      break;
+    case declaration_avec_modificateur_more_based_paren_expr:
+    case declaration_avec_modificateur_more_based_paren_type_name:
+      set_declaration(J(1, cond_join4(leaf("based"), "(", take(4), ")"), " "));
+      break;
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+      set_declaration(cond_join4(leaf("interrupt"), "[", take(3), "]"));
+      break;
+    case specificateur_de_type_typeof_paren_expr:
+    case specificateur_de_type_typeof_paren_type_name:
+      set_declaration(cond_call_text("typeof(", take(3)));
+      break;
+    case attribut_ou_rien_attribute_paren_paren_attrs:
+      set_declaration(cond_join4(leaf("attribute"), "(", cond_paren(take(4)), ")"));
+      break;
+    case attribut_ou_rien_hash_attribute_bracket_attrs:
+      set_declaration(cond_join4(cond_prefix("#", leaf("attribute")), "[", take(4), "]"));
+      break;
+    case list_attributs_more_comma_attribut:
+    case liste_param_attributs_more_comma_constant:
+    case liste_param_attributs_more_comma_ident:
+    case initializer_list_more_comma_item:
+    case champs_more_comma_field_decl:
+    case parametres_more_comma_param:
+    case identificateurs_more_comma_ident: set_declaration(J(1, 3, ", ")); break;
+    case attribut_ident_paren_params:
+      set_declaration(cond_join4(take(1), "(", take(3), ")"));
+      break;
+    case initializer_brace: set_declaration(leaf("{}")); break;
+    case initializer_brace_items:
+    case initializer_brace_items_comma: set_declaration(cond_brace(take(2))); break;
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of declarators.
+bool declarator_texts(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case declarateur_apres_type_paren_decl_after_type:
+    case declarateur_nt_paren_decl_nt:
+    case declarateur_absolu1_paren_abstract: {
       cond_node* w = take(2);
       cond_node* x = take_expanded(2);
       if (is_op(w) && is_op(x)) {
@@ -692,239 +748,287 @@ void declaration(int p, bool build) {
         R.value->cond_text_expanded = x;
       } else {
         cond_tree_free(x);
-        set(cond_paren(w));
+        set_declaration(cond_paren(w));
       }
       break;
     }
-    case 192:
-    case 216:
-    case 275: set(cond_paren(J(2, 3, " "))); break;
-    case 197:
-    case 208:
-    case 218:
-    case 276: set(cond_prefix("*", J(2, 3, " "))); break;
-    case 277: set(cond_prefix("*", take(2))); break;
-    case 194:
-    case 205:
-    case 215:
-    case 279: set(cond_join4(take(1), "(", take(4), ")")); break;
-    case 195:
-    case 206:
-    case 219:
-    case 280: set(cond_join4(take(1), "[", take(3), "]")); break;
-    case 196:
-    case 207:
-    case 220:
-    case 281: set(cond_join4(take(1), "[", nullptr, "]")); break;
-    case 284: set(cond_join4(nullptr, "[", take(2), "]")); break;
-    case 285: set(leaf("[]")); break;
-    case 227:
-    case 229:
-    case 232:
-    case 234: {
+    case declarateur_apres_type_paren_quals_decl_after_type:
+    case declarateur_nt_paren_quals_decl_nt:
+    case declarateur_absolu1_paren_quals_abstract: set_declaration(cond_paren(J(2, 3, " "))); break;
+    case declarateur_apres_type_star_quals_decl_after_type:
+    case declarateur_parametre_star_quals_param_decl:
+    case declarateur_nt_star_quals_decl_nt:
+    case declarateur_absolu1_star_quals_abstract:
+      set_declaration(cond_prefix("*", J(2, 3, " ")));
+      break;
+    case declarateur_absolu1_star_quals: set_declaration(cond_prefix("*", take(2))); break;
+    case declarateur_apres_type_more_paren_params:
+    case declarateur_parametre_more_paren_params:
+    case declarateur_nt_more_paren_params:
+    case declarateur_absolu1_more_paren_params:
+      set_declaration(cond_join4(take(1), "(", take(4), ")"));
+      break;
+    case declarateur_apres_type_more_bracket_expr:
+    case declarateur_parametre_more_bracket_expr:
+    case declarateur_nt_more_bracket_expr:
+    case declarateur_absolu1_more_bracket_expr:
+      set_declaration(cond_join4(take(1), "[", take(3), "]"));
+      break;
+    case declarateur_apres_type_more_bracket:
+    case declarateur_parametre_more_bracket:
+    case declarateur_nt_more_bracket:
+    case declarateur_absolu1_more_bracket:
+      set_declaration(cond_join4(take(1), "[", nullptr, "]"));
+      break;
+    case declarateur_absolu1_bracket_expr:
+      set_declaration(cond_join4(nullptr, "[", take(2), "]"));
+      break;
+    case declarateur_absolu1_bracket: set_declaration(leaf("[]")); break;
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of struct, union and enum specifiers.
+bool tagged_type_texts(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case specificateur_de_structure_struct_ident_body_at3:
+    case specificateur_de_structure_struct_body_at2:
+    case specificateur_de_structure_union_ident_body_at3:
+    case specificateur_de_structure_union_body_at2: {
       // Mid-rule points: the keyword's record below them gets its text.
       cc_token_value& keyword = R.rhs[1];
-      const char* word = p == 227 || p == 229 ? "struct" : "union";
+      const char* word = cc_prod_is(p, specificateur_de_structure_struct_ident_body_at3) ||
+                                 cc_prod_is(p, specificateur_de_structure_struct_body_at2)
+                             ? "struct"
+                             : "union";
       cond_tree_free(keyword.cond_text);
       cond_tree_free(keyword.cond_text_expanded);
       keyword.cond_text = leaf(word);
       keyword.cond_text_expanded = leaf(word);
       break;
     }
-    case 228:
-    case 233: {
+    case specificateur_de_structure_struct_ident_body:
+    case specificateur_de_structure_union_ident_body: {
       cond_node* body = cond_brace(take(5));
-      set(cond_join(J(1, 2, " "), body, " "));
+      set_declaration(cond_join(J(1, 2, " "), body, " "));
       break;
     }
-    case 230:
-    case 235: {
+    case specificateur_de_structure_struct_body:
+    case specificateur_de_structure_union_body: {
       cond_node* body = cond_brace(take(4));
-      set(cond_join(take(1), body, " "));
+      set_declaration(cond_join(take(1), body, " "));
       break;
     }
-    case 231:
-    case 236: {
+    case specificateur_de_structure_struct_ident:
+    case specificateur_de_structure_union_ident: {
       drop(take(1));
-      set(cond_join(leaf(p == 231 ? "struct" : "union"), take(2), " "));
+      set_declaration(cond_join(
+          leaf(cc_prod_is(p, specificateur_de_structure_struct_ident) ? "struct" : "union"),
+          take(2), " "));
       break;
     }
-    case 237: {
+    case specificateur_de_structure_enum_ident_body: {
       drop(take(1));
       cond_node* body = cond_brace(take(4));
       cond_node* head = cond_join(leaf("enum"), take(2), " ");
-      set(cond_join(head, body, " "));
+      set_declaration(cond_join(head, body, " "));
       break;
     }
-    case 238: {
+    case specificateur_de_structure_enum_body: {
       drop(take(1));
       cond_node* body = cond_brace(take(3));
-      set(cond_join(leaf("enum"), body, " "));
+      set_declaration(cond_join(leaf("enum"), body, " "));
       break;
     }
-    case 239: {
+    case specificateur_de_structure_enum_ident: {
       drop(take(1));
-      set(cond_join(leaf("enum"), take(2), " "));
+      set_declaration(cond_join(leaf("enum"), take(2), " "));
       break;
     }
-    case 247: set(cond_join(J(1, 2, " "), leaf(";"), "")); break;
-    case 248: set(cond_join(take(1), leaf(";"), "")); break;
-    case 256: {
-      cond_node* width = J(3, 4, " ");
-      set(cond_join(take(1), width, ": "));
-      break;
-    }
-    case 257: set(cond_prefix(":", take(2))); break;
-    case 385: set(cond_join(take(1), leaf("..."), ", ")); break;
-    case 157:
-    case 162: set(nullptr); break;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-      set(nullptr);
-      mcdc_state().nesting = -1;
-      break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
+// Texts of members, parameter lists and whole declarations.
+bool member_and_declaration_texts(int p) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case list_declaration_champ2_more_field_semi:
+      set_declaration(cond_join(J(1, 2, " "), leaf(";"), ""));
+      break;
+    case list_declaration_champ2_more_semi:
+      set_declaration(cond_join(take(1), leaf(";"), ""));
+      break;
+    case declarateur_de_champ_decl_colon_expr_simple_attrs: {
+      cond_node* width = J(3, 4, " ");
+      set_declaration(cond_join(take(1), width, ": "));
+      break;
+    }
+    case declarateur_de_champ_colon_expr_simple: set_declaration(cond_prefix(":", take(2))); break;
+    case list_parametre_2_params_comma_ellipsis:
+      set_declaration(cond_join(take(1), leaf("..."), ", "));
+      break;
+    case initialisation_declaration_assign:
+    case initialisation_declaration_nt_assign: set_declaration(nullptr); break;
+    case definition_de_donnee_inits_nt_semi:
+    case definition_de_donnee_modifiers_inits_nt_semi:
+    case definition_de_donnee_spec_type_inits_semi:
+    case definition_de_donnee_modifiers_semi:
+    case definition_de_donnee_spec_type_semi:
+    case declaration_spec_type_inits_semi:
+    case declaration_modifiers_inits_nt_semi:
+    case declaration_spec_type_semi:
+    case declaration_modifiers_semi:
+      set_declaration(nullptr);
+      mcdc_state().nesting = -1;
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_declaration_texts(&specifier_texts, &declarator_texts,
+                                               &tagged_type_texts, &member_and_declaration_texts);
+
+// The texts of a declaration production, by the kind of declaration it belongs to.
+void declaration_texts(int p) { g_declaration_texts.run(p); }
+
 bool declaration_text_production(int p) {
-  switch (p) {
-    case 114:
-    case 115:
-    case 116:
-    case 117:
-    case 118:
-    case 119:
-    case 121:
-    case 122:
-    case 123:
-    case 124:
-    case 125:
-    case 126:
-    case 127:
-    case 128:
-    case 129:
-    case 130:
-    case 131:
-    case 132:
-    case 133:
-    case 134:
-    case 135:
-    case 136:
-    case 137:
-    case 138:
-    case 140:
-    case 142:
-    case 143:
-    case 144:
-    case 145:
-    case 148:
-    case 149:
-    case 157:
-    case 162:
-    case 164:
-    case 165:
-    case 166:
-    case 168:
-    case 171:
-    case 174:
-    case 175:
-    case 177:
-    case 178:
-    case 179:
-    case 180:
-    case 182:
-    case 191:
-    case 192:
-    case 194:
-    case 195:
-    case 196:
-    case 197:
-    case 198:
-    case 205:
-    case 206:
-    case 207:
-    case 208:
-    case 209:
-    case 215:
-    case 216:
-    case 217:
-    case 218:
-    case 219:
-    case 220:
-    case 228:
-    case 230:
-    case 231:
-    case 233:
-    case 235:
-    case 236:
-    case 237:
-    case 238:
-    case 239:
-    case 245:
-    case 246:
-    case 247:
-    case 248:
-    case 249:
-    case 250:
-    case 251:
-    case 252:
-    case 254:
-    case 255:
-    case 256:
-    case 257:
-    case 262:
-    case 263:
-    case 264:
-    case 267:
-    case 268:
-    case 269:
-    case 270:
-    case 271:
-    case 272:
-    case 273:
-    case 274:
-    case 275:
-    case 276:
-    case 277:
-    case 279:
-    case 280:
-    case 281:
-    case 284:
-    case 285:
-    case 380:
-    case 382:
-    case 383:
-    case 385:
-    case 388:
-    case 389:
-    case 390:
-    case 391:
-    case 392:
-    case 393:
-    case 395:
-    case 396:
-    case 397:
-    case 227:
-    case 229:
-    case 232:
-    case 234:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 109:
-    case 110:
-    case 111:
-    case 112: return true;
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case specificateurs_de_declaration_type_type_spec_reserved:
+    case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
+    case specificateurs_de_declaration_reserve_empty:
+    case specificateurs_de_declaration_reserve_more_reserved_spec:
+    case specificateurs_de_declaration_reserve_more_reserved_qual:
+    case specificateurs_de_declaration_reserve_more_storage:
+    case declaration_avec_modificateur_storage:
+    case declaration_avec_modificateur_based_paren_expr:
+    case declaration_avec_modificateur_based_paren_type_name:
+    case declaration_avec_modificateur_more_qual:
+    case declaration_avec_modificateur_more_storage:
+    case declaration_avec_modificateur_more_based_paren_expr:
+    case declaration_avec_modificateur_more_based_paren_type_name:
+    case specificateurs_de_type_type_type_spec_reserved:
+    case specificateurs_de_type_type_quals_type_spec_reserved:
+    case spec_qual_de_type_reserve_empty:
+    case spec_qual_de_type_reserve_more_reserved_spec:
+    case spec_qual_de_type_reserve_more_reserved_qual:
+    case kw_qualificateur_de_type_qualifier:
+    case kw_qualificateur_de_type_kwrestrict:
+    case kw_qualificateur_de_type_kwconst:
+    case kw_qualificateur_de_type_volatile:
+    case kw_qualificateur_de_type_interrupt:
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+    case specificateur_de_type_kw_type:
+    case specificateur_de_type_nom_de_type:
+    case specificateur_de_type_typeof_paren_expr:
+    case specificateur_de_type_typeof_paren_type_name:
+    case reserve_spec_de_type_kw_type:
+    case reserve_qual_de_type_based_paren_expr:
+    case reserve_qual_de_type_based_paren_type_name:
+    case initialisation_declaration_assign:
+    case initialisation_declaration_nt_assign:
+    case attribut_ou_rien_empty:
+    case attribut_ou_rien_attribute_paren_paren_attrs:
+    case attribut_ou_rien_hash_attribute_bracket_attrs:
+    case list_attributs_more_comma_attribut:
+    case attribut_ident_paren_params:
+    case liste_param_attributs_more_comma_constant:
+    case liste_param_attributs_more_comma_ident:
+    case initializer_brace:
+    case initializer_brace_items:
+    case initializer_brace_items_comma:
+    case initializer_error_end:
+    case initializer_list_more_comma_item:
+    case declarateur_apres_type_paren_decl_after_type:
+    case declarateur_apres_type_paren_quals_decl_after_type:
+    case declarateur_apres_type_more_paren_params:
+    case declarateur_apres_type_more_bracket_expr:
+    case declarateur_apres_type_more_bracket:
+    case declarateur_apres_type_star_quals_decl_after_type:
+    case declarateur_apres_type_nom_de_type:
+    case declarateur_parametre_more_paren_params:
+    case declarateur_parametre_more_bracket_expr:
+    case declarateur_parametre_more_bracket:
+    case declarateur_parametre_star_quals_param_decl:
+    case declarateur_parametre_nom_de_type:
+    case declarateur_nt_more_paren_params:
+    case declarateur_nt_paren_quals_decl_nt:
+    case declarateur_nt_paren_decl_nt:
+    case declarateur_nt_star_quals_decl_nt:
+    case declarateur_nt_more_bracket_expr:
+    case declarateur_nt_more_bracket:
+    case specificateur_de_structure_struct_ident_body:
+    case specificateur_de_structure_struct_body:
+    case specificateur_de_structure_struct_ident:
+    case specificateur_de_structure_union_ident_body:
+    case specificateur_de_structure_union_body:
+    case specificateur_de_structure_union_ident:
+    case specificateur_de_structure_enum_ident_body:
+    case specificateur_de_structure_enum_body:
+    case specificateur_de_structure_enum_ident:
+    case list_declaration_champ_fields_field:
+    case list_declaration_champ2_empty:
+    case list_declaration_champ2_more_field_semi:
+    case list_declaration_champ2_more_semi:
+    case declaration_champ_spec_type_champs:
+    case declaration_champ_quals_champs:
+    case declaration_champ_error_end:
+    case champs_empty:
+    case champs_more_comma_field_decl:
+    case declarateur_de_champ_decl_attrs:
+    case declarateur_de_champ_decl_colon_expr_simple_attrs:
+    case declarateur_de_champ_colon_expr_simple:
+    case nom_de_type_spec_type_abstract:
+    case nom_de_type_quals_abstract:
+    case declarateur_absolu_empty:
+    case qualificateur_de_type_non_vide_more_qual:
+    case qualificateur_de_type_non_vide_based_paren_expr:
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+    case qualificateurs_de_type_empty:
+    case qualificateurs_de_type_more_qual:
+    case qualificateurs_de_type_based_paren_expr:
+    case qualificateurs_de_type_based_paren_type_name:
+    case declarateur_absolu1_paren_abstract:
+    case declarateur_absolu1_paren_quals_abstract:
+    case declarateur_absolu1_star_quals_abstract:
+    case declarateur_absolu1_star_quals:
+    case declarateur_absolu1_more_paren_params:
+    case declarateur_absolu1_more_bracket_expr:
+    case declarateur_absolu1_more_bracket:
+    case declarateur_absolu1_bracket_expr:
+    case declarateur_absolu1_bracket:
+    case list_parametre_ou_identificateurs_1_error:
+    case list_parametre_1_error:
+    case list_parametre_2_empty:
+    case list_parametre_2_params_comma_ellipsis:
+    case parametres_more_comma_param:
+    case parametre_spec_type_param_decl:
+    case parametre_spec_type_decl_nt:
+    case parametre_spec_type_abstract:
+    case parametre_modifiers_decl_nt:
+    case parametre_modifiers_abstract:
+    case identificateurs_more_comma_ident:
+    case lex_identificateur_identificateur:
+    case lex_identificateur_midentificateur:
+    case specificateur_de_structure_struct_ident_body_at3:
+    case specificateur_de_structure_struct_body_at2:
+    case specificateur_de_structure_union_ident_body_at3:
+    case specificateur_de_structure_union_body_at2:
+    case definition_de_donnee_inits_nt_semi:
+    case definition_de_donnee_modifiers_inits_nt_semi:
+    case definition_de_donnee_spec_type_inits_semi:
+    case definition_de_donnee_modifiers_semi:
+    case definition_de_donnee_spec_type_semi:
+    case declaration_spec_type_inits_semi:
+    case declaration_modifiers_inits_nt_semi:
+    case declaration_spec_type_semi:
+    case declaration_modifiers_semi: return true;
     default: return false;
   }
 }
@@ -932,66 +1036,67 @@ bool declaration_text_production(int p) {
 // ------------------------------------------------------------------ statements
 void statement_decisions(int p) {
   cc_token_value* rhs = R.rhs;
-  int next = cc_in_component ? ctl_line_number() : 0;
-  switch (p) {
-    case 304:
-    case 318:
-    case 322:
-    case 327:
-    case 332:
-    case 335:
+  int next = cc_front_file().in_component ? ctl_line_number() : 0;
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(p)) {
+    case open_bracket_brace_at1:
+    case instruction_while_at1:
+    case instruction_do_while_at1:
+    case instruction_for_at1:
+    case instruction_switch_at2:
+    case instruction_case_at1:
       // A statement starts (a condition left by a syntax error carries nothing over).
       g_logical = 0;
       g_listing = 0;
       g_struct_depth = 0;
-      g_in_case = p == 335;
+      g_in_case = cc_prod_is(p, instruction_case_at1);
       g_unary.clear();
       mcdc_state().nesting = -1;
       break;
-    case 310:
-    case 319:
-    case 324: mcdc_state().nesting = -1; break;
-    case 311:
+    case if_sans_else_if_at2:
+    case instruction_while_at3:
+    case instruction_do_while_at6: mcdc_state().nesting = -1; break;
+    case if_sans_else_if_at5:
       decide(rhs[4], next);
       g_listing = 0;
       break;
-    case 320:
+    case instruction_while_at6:
       decide(rhs[5], next);
       g_listing = 0;
       break;
-    case 325:
+    case instruction_do_while_at9:
       decide(rhs[8], next);
       g_listing = 0;
       break;
-    case 328: decide(rhs[4], 0); break;
-    case 329:
+    case instruction_for_at5: decide(rhs[4], 0); break;
+    case instruction_for_at8:
       decide(rhs[7], next);
       g_listing = 0;
       break;
-    case 330: decide(rhs[10], 0); break;
-    case 333:
-    case 351: decide(rhs[4], 0); break;
-    case 336:
+    case instruction_for_at11: decide(rhs[10], 0); break;
+    case instruction_switch_at5:
+    case instruction_except_at5: decide(rhs[4], 0); break;
+    case instruction_case_at4:
       decide(rhs[3], 0);  // a constant: left as it is
       g_in_case = false;
       break;
-    case 227:
-    case 229:
-    case 232:
-    case 234: ++g_struct_depth; break;
-    case 228:
-    case 230:
-    case 233:
-    case 235:
+    case specificateur_de_structure_struct_ident_body_at3:
+    case specificateur_de_structure_struct_body_at2:
+    case specificateur_de_structure_union_ident_body_at3:
+    case specificateur_de_structure_union_body_at2: ++g_struct_depth; break;
+    case specificateur_de_structure_struct_ident_body:
+    case specificateur_de_structure_struct_body:
+    case specificateur_de_structure_union_ident_body:
+    case specificateur_de_structure_union_body:
       if (g_struct_depth > 0) --g_struct_depth;
       break;
-    case 109:
-    case 110:
-    case 111:
-    case 112: g_struct_depth = 0; break;
-    case 314: decide(rhs[1], 0); break;
-    case 344: decide(rhs[2], 0); break;
-    case 373: decide(rhs[3], 0); break;
+    case declaration_spec_type_inits_semi:
+    case declaration_modifiers_inits_nt_semi:
+    case declaration_spec_type_semi:
+    case declaration_modifiers_semi: g_struct_depth = 0; break;
+    case instruction_expr: decide(rhs[1], 0); break;
+    case instruction_return_expr_semi: decide(rhs[2], 0); break;
+    case operande_asm_string_paren_expr: decide(rhs[3], 0); break;
     default: break;
   }
 }
@@ -1085,9 +1190,10 @@ int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded,
   if (!buffer || !end || !expanded || !*expanded || !tbuf_text(buffer)) return 0;
   size_t length = tbuf_length(buffer);
   if (start < 0 || *end < start || static_cast<size_t>(*end) > length) return 0;
-  std::string probe = mcdc_probe_text(component_name().c_str(),
-                                      cc_current_component ? cc_current_component->number : 0,
-                                      *expanded, line, listing, conditions, decision);
+  std::string probe = mcdc_probe_text(
+      component_name().c_str(),
+      cc_front_file().current_component ? cc_front_file().current_component->number : 0, *expanded,
+      line, listing, conditions, decision);
   g_logical = std::max(0, g_logical - logical_nodes(*expanded));
   int old_end = *end;
   // Only the text from the decision on is rewritten (the line may be long, the decision near its
@@ -1120,55 +1226,62 @@ void mcdc_begin_file() {
 }
 
 void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  if (!cc_mcdc_active || !cc_instrumenting) return;
+  if (!cc_file().mcdc_active || !cc_front().inst) return;
   R = reduction{rhs, count, value};
   statement_decisions(production);
   if (expression_production(production))
     expression_closings(production);
   else if (declaration_text_production(production))
-    declaration(production, false);
+    declaration_closings(production);
   R = reduction{};
 }
 
 void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  if (!cc_mcdc_active || !cc_instrumenting) return;
+  if (!cc_file().mcdc_active || !cc_front().inst) return;
   R = reduction{rhs, count, value};
-  if (production == 310 || production == 319 || production == 324 || production == 328) {
+  using enum cc_prod;
+  if (cc_prod_is(production, if_sans_else_if_at2) ||
+      cc_prod_is(production, instruction_while_at3) ||
+      cc_prod_is(production, instruction_do_while_at6) ||
+      cc_prod_is(production, instruction_for_at5)) {
     // A condition starts: the decisions inside it carry the number its listing line will get
     // (the statement's own actions may just have written the "Begin" line).
-    g_listing = cc_in_component ? ctl_line_number() : 0;
-  } else if (production == 367) {
+    g_listing = cc_front_file().in_component ? ctl_line_number() : 0;
+  } else if (cc_prod_is(production, expression_ou_rien_empty)) {
     // An empty clause: empty texts, never a decision.
     value->cond_text = leaf("");
     value->cond_text_expanded = leaf("");
-  } else if (production == 306) {
+  } else if (cc_prod_is(production, expr_paren_expr)) {
     // The parenthesised expression ends with its ')'.
     value->inst_start = rhs[1].inst_start;
     value->inst_end = rhs[2].inst_end;
   } else if (expression_production(production) || declaration_text_production(production)) {
     bool keeps_first = false;
-    switch (production) {
+    using enum cc_prod;
+    switch (static_cast<cc_prod>(production)) {
       // Productions whose value stays that of their first symbol.
-      case 42:
-      case 45:
-      case 46:
-      case 48:
-      case 50:
-      case 57:
-      case 61:
-      case 86:
-      case 88: keeps_first = true; break;
+      case expr_expr_simple:
+      case list_expr_exprs:
+      case list_expr_pas_vide_expr_simple:
+      case sizeof_params_type_name:
+      case expr_unaire_primary:
+      case expr_castee_unary:
+      case expr_simple_cast:
+      case expr_primaire_string:
+      case expr_primaire_paren_error: keeps_first = true; break;
       default: break;
     }
-    if (!keeps_first && !(production >= 35 && production <= 41)) {
-      if (production != 101) cover(value);
+    const bool unary_operator =
+        cc_prod_in(production, operateurs_unaires_amp, operateurs_unaires_not);
+    if (!keeps_first && !unary_operator) {
+      if (!cc_prod_is(production, string_more_string)) cover(value);
       value->cond_text = nullptr;
       value->cond_text_expanded = nullptr;
       if (expression_production(production))
         expression_texts(production);
       else
-        declaration(production, true);
-    } else if (production >= 35 && production <= 41) {
+        declaration_texts(production);
+    } else if (unary_operator) {
       expression_texts(production);
     }
   }

@@ -7,7 +7,7 @@
 
 namespace measure {
 
-inline bool in_component() { return cc_in_component == 1; }
+inline bool in_component() { return cc_front_file().in_component == 1; }
 
 // An operator or operand occurrence of the measured component; flag 0 counts nothing.
 inline void op(const char* text, int flag) {

@@ -1,7 +1,6 @@
 #include "analyzer/instrument.h"
 #include "analyzer/run.h"
 
-#include <tcl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -27,38 +26,15 @@
 #include "ctutil/text.h"
 #include "analyzer/metrics.h"
 #include "analyzer/store.h"
+#include "analyzer/tcl_session.h"
 #include "analyzer/control_listing.h"
 #include "analyzer/counts.h"
 
 namespace {
 
-Tcl_Interp* g_interp = nullptr;
-bool g_repository_set = false;
 htab* g_analysed = nullptr;  // table of analysed file names
-bool g_list_mode = false;
 char* g_long_line = nullptr;
 int g_long_line_size = 0;
-
-void eval_hook(std::initializer_list<const char*> words) {
-  if (!g_interp) return;
-  Tcl_Obj* cmd = Tcl_NewListObj(0, nullptr);
-  Tcl_IncrRefCount(cmd);
-  for (const char* w : words) Tcl_ListObjAppendElement(nullptr, cmd, Tcl_NewStringObj(w, -1));
-  int code = Tcl_EvalObjEx(g_interp, cmd, TCL_EVAL_GLOBAL);
-  Tcl_DecrRefCount(cmd);
-  cc_tcl_report_error(code);
-}
-
-void start_interpreter() {
-  if (g_interp) return;
-  Tcl_FindExecutable(cc_program_path());
-  g_interp = Tcl_CreateInterp();
-  static const char kStartup[] =
-      "set RootDirectory [file dirname [file dirname [info nameofexecutable]]]\n"
-      "set ScriptsDirectory [file join $RootDirectory Scripts]\n"
-      "source [file nativename [file join $ScriptsDirectory mrv_c mrv_c.tcl]]";
-  cc_tcl_report_error(Tcl_Eval(g_interp, kStartup));
-}
 
 void flush_streams() {
   fflush(stdout);
@@ -73,13 +49,13 @@ int run_parsed_command_line() {
   g_analysed = htab_new(31);
   cc_load_macro_list();
   ctl_init();
-  if (cc_inst()) {
+  if (cc_front().inst) {
     tbuf_free(cc_inst_buffer);
     cc_inst_buffer = tbuf_new(10000);
   }
   cc_load_dialect_ignore_file();
   cc_run();
-  int status = g_list_mode ? 0 : msg_summary();
+  int status = cc_front().list_mode ? 0 : msg_summary();
   cc_free_arguments();
   ign_free();
   return status;
@@ -97,14 +73,11 @@ void remove_outputs() {
 void set_outputs(const char* sta, const char* mtr, const char* cb, const char* inst) {
   g_outputs.clear();
   if (sta) g_outputs.emplace_back(sta);
-  if (mtr && cc_mtr_enabled()) g_outputs.emplace_back(mtr);
-  if (cb && cc_cb()) g_outputs.emplace_back(cb);
+  if (mtr && cc_front().mtr) g_outputs.emplace_back(mtr);
+  if (cb && cc_front().cb) g_outputs.emplace_back(cb);
   if (inst) {
     g_outputs.emplace_back(inst);
-    if (char* header = cc_current_inst_header()) {
-      g_outputs.emplace_back(header);
-      free(header);
-    }
+    g_outputs.push_back(cc_current_inst_header());
   }
 }
 
@@ -121,42 +94,6 @@ void exit_removing_outputs(int status) {
 }
 
 }  // namespace
-
-Tcl_Interp* cc_tcl_interp() { return g_interp; }
-
-void cc_tcl_report_error(int code) {
-  if (code != TCL_ERROR) return;
-  msg_report(MSG_ERROR, "during tcl evaluation");
-  const char* info = g_interp ? Tcl_GetVar(g_interp, "errorInfo", TCL_GLOBAL_ONLY) : nullptr;
-  if (info) {
-    fputs(info, stderr);
-    fputc('\n', stderr);
-  } else {
-    fputs("(no tcl stack trace available)\n", stderr);
-  }
-  fflush(stderr);
-}
-
-void cc_tcl_set_repository() {
-  if (g_repository_set || !g_interp) return;
-  g_repository_set = true;
-  if (!Tcl_SetVar(g_interp, "Repository", cc_output_directory(), TCL_GLOBAL_ONLY))
-    cc_tcl_report_error(TCL_ERROR);
-}
-
-void cc_tcl_on_file(const char* source) {
-  if (!g_interp) return;
-  cc_tcl_set_repository();
-  eval_hook({"mrv_c::onFile", source});
-}
-
-void cc_tcl_on_file_skipped(const char* source, const char* sta_name) {
-  if (!g_interp) return;
-  cc_tcl_set_repository();
-  eval_hook({"mrv_c::onFileSkipped", source, sta_name});
-}
-
-void cc_tcl_do_metrics() { eval_hook({"::mrv_c::doMetrics"}); }
 
 char* cc_read_line(char* buffer, int size, FILE* stream) {
   if (size <= 0) {
@@ -192,13 +129,13 @@ char* cc_read_line(char* buffer, int size, FILE* stream) {
 
 void cc_analyse_file(const char* source, const char* sta_name, const char* cb_name,
                      const char* mtr_name) {
-  if (!cc_inst()) cc_tcl_on_file(source);
+  if (!cc_front().inst) cc_tcl_on_file(source);
   const char* current = cc_source_open(g_analysed, source);
   if (!current) return;
   cc_results_begin_file(current);
-  if (cc_inst()) inst_begin_file(current);
+  if (cc_front().inst) inst_begin_file(current);
   if (!cc_source_start(current)) {
-    if (cc_inst()) inst_close_output();
+    if (cc_front().inst) inst_close_output();
     cc_results_end_file(nullptr, nullptr, nullptr, nullptr);
     cc_source_close(g_analysed, true);
     return;
@@ -209,14 +146,14 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   cc_parse();
   while (lex_scan() != -1) {}
 
-  if (cc_inst()) inst_close_output();
-  if (cc_mtr_enabled())
+  if (cc_front().inst) inst_close_output();
+  if (cc_front().mtr)
     mtr_write_and_clear(mtr_name);
   else
     metric_defs_clear();
   char* cb = path_expand_vars(cb_name, MSG_ERROR);
   char* sta = path_expand_vars(sta_name, MSG_ERROR);
-  std::string date = cc_file_date(current);
+  std::string date = cc_file_date(current, cc_front().nodate);
   cc_results_end_file(sta, cb, date.c_str(), current);
   free(cb);
   free(sta);
@@ -225,21 +162,18 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
 
 void cc_run() {
   bool no_delete = getenv("MRV_CC_NO_DEL") != nullptr;
-  bool header = !cc_batch() && cc_source_count() > 1;
+  bool header = !cc_front().batch && cc_source_count() > 1;
   if (header) fputs("\nMorvane analyzing:\n", stdout);
   cc_rewind_sources();
   while (const char* source = cc_next_source()) {
     std::string src = source;
-    if (cc_batch()) printf("Analyzing: %s...\n", src.c_str());
-    cc_file_date(src.c_str());
-    char* sta = cc_current_sta_file();
-    char* mtr = cc_current_mtr_file();
-    char* cb = cc_current_cb_file();
-    char* inst = nullptr;
-    if (cc_inst()) {
-      inst = cc_current_inst_file();
-      cc_add_inst_source(inst);
-    }
+    if (cc_front().batch) printf("Analyzing: %s...\n", src.c_str());
+    const std::string sta = cc_current_sta_file();
+    const std::string mtr = cc_current_mtr_file();
+    const std::string cb = cc_current_cb_file();
+    const std::string inst_file = cc_front().inst ? cc_current_inst_file() : std::string();
+    const char* inst = cc_front().inst ? inst_file.c_str() : nullptr;
+    if (inst) cc_add_inst_source(inst);
     cc_add_pch_options(inst);
     fflush(stdout);
     if (header) {
@@ -247,40 +181,32 @@ void cc_run() {
       fflush(stdout);
     }
     int errors_before = msg_error_count();
-    depfile_add_output(sta);
-    depfile_add_output(mtr);
-    char* dep = cc_cache_file_name(cc_program_name());
-    depfile_set_depfile(dep);
-    free(dep);
+    depfile_add_output(sta.c_str());
+    depfile_add_output(mtr.c_str());
+    depfile_set_depfile(cc_cache_file_name(cc_program_name()).c_str());
     msg_reset_file_errors();
 
-    set_outputs(sta, mtr, cb, inst);
-    cc_analyse_file(src.c_str(), sta, cb, mtr);
+    set_outputs(sta.c_str(), mtr.c_str(), cb.c_str(), inst);
+    cc_analyse_file(src.c_str(), sta.c_str(), cb.c_str(), mtr.c_str());
 
     if (msg_file_error_count() > 0) cc_touch_build_state();
     int grown = msg_error_count() - errors_before;
     if (grown == 0) depfile_dump();
     if (!no_delete && grown > msg_file_error_count()) remove_outputs();
     g_outputs.clear();
-    free(sta);
-    free(mtr);
-    free(cb);
-    free(inst);
   }
   depfile_finalize();
-  cc_compile_step(cc_inst() ? cc_inst_sources() : cc_sources());
-  if (g_list_mode) cc_free_options();
+  cc_compile_step(cc_front().inst ? cc_inst_sources() : cc_sources());
+  if (cc_front().list_mode) cc_free_options();
 }
 
 int cc_run_command_line(int argc, char** argv) {
   cc_parse_options(argc, argv);
-  if (cc_noupdate()) {
+  if (cc_front().noupdate) {
     cc_rewind_sources();
     if (const char* source = cc_next_source()) {
       std::string src = source;
-      char* sta = cc_current_sta_file();
-      cc_tcl_on_file_skipped(src.c_str(), sta);
-      free(sta);
+      cc_tcl_on_file_skipped(src.c_str(), cc_current_sta_file().c_str());
       printf("Loading cache information for %s...\n", src.c_str());
     }
     depfile_finalize();
@@ -297,12 +223,11 @@ void mrv_c_main(int argc, char** argv) {
   cc_parse_options(argc, argv);
   msg_catch_signals();
   msg_set_exit_handler(exit_removing_outputs);
-  if (!cc_inst()) start_interpreter();
+  if (!cc_front().inst) cc_tcl_start();
 
   int status;
-  if (const char* list_name = cc_list_file()) {
-    g_list_mode = true;
-    std::string list_file = list_name;
+  if (cc_front().list_file) {
+    std::string list_file = *cc_front().list_file;
     FILE* f = file_open_regular(list_file.c_str(), "r");
     if (!f) {
       fprintf(stderr, "mrv_c: ERROR: Can not open %s (%s)\n", list_file.c_str(),
@@ -329,7 +254,7 @@ void mrv_c_main(int argc, char** argv) {
   } else {
     status = run_parsed_command_line();
   }
-  if (!cc_inst()) cc_tcl_do_metrics();
+  if (!cc_front().inst) cc_tcl_do_metrics();
   flush_streams();
   msg_exit(status);
 }

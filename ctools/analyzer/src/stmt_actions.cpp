@@ -8,9 +8,11 @@
 #include "analyzer/actions.h"
 #include "analyzer/control_listing.h"
 #include "analyzer/paths.h"
+#include "ccfront/action_family.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
+#include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "ctutil/text.h"
 #include "measure.h"
@@ -20,9 +22,9 @@ namespace {
 using measure::in_component;
 using measure::op;
 
-float& P = cc_paths_current;
-float& R = cc_paths_return;
-float& B = cc_paths_break;
+float& P = cc_file().paths_current;
+float& R = cc_file().paths_return;
+float& B = cc_file().paths_break;
 
 void stmt() {
   if (in_component() && cc_store) sta_count_add(cc_store, STA_COUNT_STATEMENTS, 1);
@@ -30,7 +32,7 @@ void stmt() {
 
 void control(int type, int line) {
   if (!in_component() || !cc_store) return;
-  cc_last_control = type;
+  cc_file().last_control = type;
   sta_control_add(cc_store, type, cc_store_source(), line);
 }
 
@@ -40,8 +42,8 @@ void mark(const char* text) {
 
 // B: the "Begin" line at the first statement of the component.
 void begin_line() {
-  if (in_component() && !cc_begin_listed) {
-    cc_begin_listed = 1;
+  if (in_component() && !cc_file().begin_listed) {
+    cc_file().begin_listed = 1;
     ctl_line(CTL_BEGIN, nullptr, cc_stmt_line);
   }
 }
@@ -61,15 +63,15 @@ int listing(int kind, const char* text, int line) {
 int g_for_listing = 0;
 
 void deeper() {
-  ++cc_depth;
-  if (cc_depth > cc_metrics.LEVL) cc_metrics.LEVL = cc_depth;
+  ++cc_file().depth;
+  if (cc_file().depth > cc_file().metrics.LEVL) cc_file().metrics.LEVL = cc_file().depth;
 }
 
 void boundary() { lex_set_last_token(-1); }
 
 // Whether the input is inside a macro expansion.
 bool in_expansion() {
-  return cc_outside_preprocessor() ? cpp_in_expansion() != 0 : cpp_in_macro_text() != 0;
+  return cc_front().outside_preprocessor ? cpp_in_expansion() != 0 : cpp_in_macro_text() != 0;
 }
 
 void start_text(cc_token_value* marker) {
@@ -111,7 +113,7 @@ bool broken(const cc_token_value& body) { return body.case_entries != 0 || body.
 
 // Entering a loop body or a switch body: P0 is kept by the caller.
 void save_paths(float start) {
-  cc_path_push(cc_path_stack, B, R);
+  cc_path_push(cc_file().path_stack, B, R);
   P = start;
   B = 0;
   R = 0;
@@ -120,7 +122,7 @@ void save_paths(float start) {
 // Leaving it: R gathers the returns of the body for every path that reached the construct.
 void restore_paths(float p0) {
   float saved_b, saved_r;
-  cc_path_pop(cc_path_stack, &saved_b, &saved_r);
+  cc_path_pop(cc_file().path_stack, &saved_b, &saved_r);
   R = cc_path_add(saved_r, cc_path_mul(R, p0));
   B = saved_b;
 }
@@ -135,23 +137,23 @@ void loop_end(cc_token_value* value, const cc_token_value& body, float p0) {
 }
 
 void push_context(int kind) {
-  cc_context_stack.push_back(cc_context_kind);
-  cc_context_kind = kind;
+  cc_file().context_stack.push_back(cc_file().context_kind);
+  cc_file().context_kind = kind;
 }
 
 void pop_context() {
-  if (cc_context_stack.empty()) {
-    cc_context_kind = CC_CONTEXT_NONE;
+  if (cc_file().context_stack.empty()) {
+    cc_file().context_kind = CC_CONTEXT_NONE;
     return;
   }
-  cc_context_kind = cc_context_stack.back();
-  cc_context_stack.pop_back();
+  cc_file().context_kind = cc_file().context_stack.back();
+  cc_file().context_stack.pop_back();
 }
 
 // Whether a loop encloses the current point (a switch may lie between).
 bool inside_loop() {
-  if (cc_context_kind == CC_CONTEXT_LOOP) return true;
-  for (int kind : cc_context_stack)
+  if (cc_file().context_kind == CC_CONTEXT_LOOP) return true;
+  for (int kind : cc_file().context_stack)
     if (kind == CC_CONTEXT_LOOP) return true;
   return false;
 }
@@ -171,31 +173,31 @@ void finish_loop(cc_token_value* value, const cc_token_value& body, int end_kind
   loop_end(value, body, p0);
   value->returns = 0;
   pop_context();
-  --cc_depth;
+  --cc_file().depth;
   value->line = body.line;
   value->text = nullptr;
-  drop(cc_label_context_stack);
-  cc_stmt_done = 1;
+  drop(cc_file().label_context_stack);
+  cc_file().stmt_done = 1;
 }
 
 // A label that follows a completed statement opens a new path through the switch.
 void open_case_path(cc_token_value* marker, int keyword_in_source, bool is_case) {
-  cc_case_join_stack.push_back(1 - cc_stmt_done);
+  cc_file().case_join_stack.push_back(1 - cc_file().stmt_done);
   cnt_increment(CNT_CASE, 1);
   marker->case_entries = 0;
-  if (cc_stmt_done == 1 && in_component()) {
+  if (cc_file().stmt_done == 1 && in_component()) {
     measure::counter(CNT_CASEPATH, keyword_in_source);
     mark("*SD*");
-    if (is_case) ++cc_metrics.VG;
+    if (is_case) ++cc_file().metrics.VG;
     P = cc_path_add(P, 1);
-    cc_stmt_done = 0;
+    cc_file().stmt_done = 0;
     marker->case_entries = 1;  // this label opened the path
   }
   marker->paths = P;
 }
 
 void label_end(cc_token_value* value, const cc_token_value& marker, const cc_token_value& s) {
-  drop(cc_case_join_stack);
+  drop(cc_file().case_join_stack);
   take_statement(value, s);
   if (marker.case_entries) {
     value->case_entries = 1;
@@ -205,7 +207,7 @@ void label_end(cc_token_value* value, const cc_token_value& marker, const cc_tok
   }
   value->line = s.line;
   value->text = nullptr;
-  cc_stmt_done = 1;
+  cc_file().stmt_done = 1;
 }
 
 void recovered(cc_token_value* value) {
@@ -223,12 +225,15 @@ void jump_statement(cc_token_value* value, const char* keyword, const cc_token_v
 
 }  // namespace
 
-void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  inst_statement_symbols(rhs, count);
-  switch (production) {
-    // ------------------------------------------------ sequences
-    case 287: value->paths = P; break;
-    case 288: {
+namespace {
+
+// Sequences of statements and their recovery.
+bool statement_sequences(int production, cc_token_value* rhs, int /*count*/,
+                         cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instructions_more_stmt_or_decl_at1: value->paths = P; break;
+    case instructions_more_stmt_or_decl: {
       const cc_token_value& seq = rhs[1];
       float p0 = rhs[2].paths;
       const cc_token_value& s = rhs[3];
@@ -244,46 +249,55 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
             (seq.case_entries || s.case_entries) ? 1 : 0);
       break;
     }
-    case 289:
+    case instructions_more_instr_erreur:
       value->paths = -1;
       P = -1;
       break;
-    case 291:
-    case 292:
-    case 294:
-    case 367:
-    case 368: flags(value, 1, 0, 0, 0); break;
-    case 296:
-    case 299:
+    case instruction_ou_declaration_declaration:
+    case instructions_ou_rien_empty:
+    case instruction_ou_rien_empty:
+    case expression_ou_rien_empty:
+    case expression_ou_rien_expr: flags(value, 1, 0, 0, 0); break;
+    case instr_erreur_error_semi:
+    case instr_bloc_ou_erreur_error_instr_bloc:
       recovered(value);
       value->paths = -1;
       break;
-    case 307:
-    case 309: recovered(value); break;
-    case 366: *value = cc_token_value{}; break;
+    case expr_paren_error:
+    case expr_semicolon_error_semi: recovered(value); break;
+    case for_clause_data: *value = cc_token_value{}; break;
 
-    // ------------------------------------------------ blocks
-    case 304:
-      cc_mcdc_active = in_component() && cc_instrumenting && cc_condition_coverage() ? 1 : 0;
+    default: return false;
+  }
+  return true;
+}
+
+// Blocks and parenthesised or terminated expressions.
+bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case open_bracket_brace_at1:
+      cc_file().mcdc_active =
+          in_component() && cc_front().inst && cc_front().condition_coverage ? 1 : 0;
       pending_case(&rhs[1]);
-      if (cc_instrumenting) {
+      if (cc_front().inst) {
         inst_flush_pending();
         if (in_component()) inst_function_begin();
       }
       break;
-    case 300:
-    case 301:
-    case 302:
-    case 303: {
+    case instr_bloc_empty:
+    case instr_bloc_declarations:
+    case instr_bloc_error:
+    case instr_bloc_stmts: {
       const cc_token_value& close = rhs[count];
       op("{}", rhs[1].in_source && close.in_source);
-      if (production != 302) begin_line();
-      if (production == 300) {
+      if (!cc_prod_is(production, instr_bloc_error)) begin_line();
+      if (cc_prod_is(production, instr_bloc_empty)) {
         control(STA_RIEN, cpp_current_line());
         flags(value, 1, 0, 0, 0);
-      } else if (production == 301) {
+      } else if (cc_prod_is(production, instr_bloc_declarations)) {
         take_statement(value, rhs[3]);
-      } else if (production == 303) {
+      } else if (cc_prod_is(production, instr_bloc_stmts)) {
         take_statement(value, rhs[2]);
       } else {
         recovered(value);
@@ -291,17 +305,26 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       }
       value->text = nullptr;
       value->line = close.line;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     }
-    case 306:
+    case expr_paren_expr:
       value->inst_end = rhs[1].inst_end + rhs[2].inst_end - rhs[1].inst_start;
       value->in_source = rhs[2].in_source;
       break;
-    case 308: value->in_source = rhs[2].in_source; break;
+    case expr_semicolon_expr_semi: value->in_source = rhs[2].in_source; break;
 
-    // ------------------------------------------------ expression and empty statements
-    case 314:
+    default: return false;
+  }
+  return true;
+}
+
+// Expression and empty statements.
+bool expression_statements(int production, cc_token_value* rhs, int /*count*/,
+                           cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_expr:
       begin_line();
       pending_case(&rhs[1]);
       control(STA_RIEN, cc_stmt_line);
@@ -310,9 +333,9 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       flags(value, 1, 0, 0, 0);
       value->text = nullptr;
       value->operand = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
-    case 360:
+    case instruction_semi:
       begin_line();
       pending_case(&rhs[1]);
       control(STA_RIEN, cc_stmt_line);
@@ -321,13 +344,21 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       flags(value, 1, 0, 0, 0);
       break;
 
-    // ------------------------------------------------ if
-    case 310:
+    default: return false;
+  }
+  return true;
+}
+
+// if and if-else.
+bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case if_sans_else_if_at2:
       begin_line();
-      ++cc_metrics.VG;
+      ++cc_file().metrics.VG;
       start_text(value);
       break;
-    case 311:
+    case if_sans_else_if_at5:
       value->text = take_text(rhs[3], ')');
       value->paths = P;
       pending_case(&rhs[1]);
@@ -339,14 +370,13 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
         op("if", rhs[1].in_source);
         deeper();
         boundary();
-        cc_stmt_done = 1;
+        cc_file().stmt_done = 1;
         inst_emit_cdx_open(number);
       }
       break;
-    case 312: {
+    case if_sans_else_if: {
       const cc_token_value& marker = rhs[6];
       const cc_token_value& branch = rhs[7];
-      // The else branch starts from the paths before the if.
       P = marker.paths;
       take_statement(value, branch);
       value->returns = branch.returns;
@@ -355,61 +385,69 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       inst_emit_block_end();
       break;
     }
-    case 315: {
+    case instruction_if_else_at2: {
       pending_case();
       int number = listing(CTL_ELSE, rhs[1].text, rhs[2].line);
       control(STA_SINO, rhs[2].line);
       op("else", rhs[2].in_source);
       boundary();
       value->paths = P;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       inst_emit_cdx_block(cc_inst_buffer, number);
       break;
     }
-    case 316: {
+    case instruction_if_else: {
       const cc_token_value& then = rhs[1];
       const cc_token_value& other = rhs[4];
       control(STA_FISI, other.line);
-      --cc_depth;
+      --cc_file().depth;
       float paths = broken(then) || broken(other) ? -1 : cc_path_add(then.paths, other.paths);
       P = cc_path_mul(paths, rhs[3].paths);
       flags(value, paths, then.returns && other.returns, then.jumps || other.jumps,
             then.case_entries + other.case_entries);
       value->line = other.line;
       value->text = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       inst_emit_block_end();
       break;
     }
-    case 317: {
+    case instruction_if: {
       const cc_token_value& then = rhs[1];
       pending_case();
       int number = listing(CTL_ELSE, then.text, then.line);
       inst_emit_else_cdx(number);
       control(STA_FISI, then.line);
-      --cc_depth;
+      --cc_file().depth;
       float paths = broken(then) ? -1 : cc_path_add(then.paths, 1);
       P = cc_path_mul(P, paths);
       flags(value, paths, 0, then.jumps, then.case_entries);
       value->line = then.line;
       value->text = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
     }
 
-    // ------------------------------------------------ while
-    case 318:
-      cc_label_context_stack.push_back(0);
+    default: return false;
+  }
+  return true;
+}
+
+// while loops.
+bool while_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_while_at1:
+      cc_file().label_context_stack.push_back(0);
       begin_line();
-      ++cc_metrics.VG;
+      ++cc_file().metrics.VG;
       pending_case(&rhs[1]);
       push_context(CC_CONTEXT_LOOP);
       value->line = cc_stmt_line;
       deeper();
       inst_emit_kvtbrk(&rhs[1]);
       break;
-    case 319: start_text(value); break;
-    case 320: {
+    case instruction_while_at3: start_text(value); break;
+    case instruction_while_at6: {
       value->text = take_text(rhs[4], ')');
       control(STA_TQUE, rhs[2].line);
       stmt();
@@ -419,16 +457,26 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       boundary();
       value->paths = P;
       save_paths(1);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       inst_emit_cdx_open(number);
       break;
     }
-    case 321: finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths); break;
+    case instruction_while:
+      finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths);
+      break;
 
-    // ------------------------------------------------ do
-    case 322:
+    default: return false;
+  }
+  return true;
+}
+
+// do-while loops.
+bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_do_while_at1:
       begin_line();
-      ++cc_metrics.VG;
+      ++cc_file().metrics.VG;
       pending_case(&rhs[1]);
       inst_emit_loop_begin(cc_inst_buffer, &rhs[1]);
       control(STA_REPE, cc_stmt_line);
@@ -438,21 +486,21 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       push_context(CC_CONTEXT_LOOP);
       deeper();
       boundary();
-      cc_label_context_stack.push_back(0);
+      cc_file().label_context_stack.push_back(0);
       value->paths = P;
       save_paths(1);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
-    case 323: inst_emit_loop_end(); break;
-    case 324:
+    case instruction_do_while_at3: inst_emit_loop_end(); break;
+    case instruction_do_while_at6:
       start_text(value);
       inst_drop_tokens(&rhs[5], &rhs[6]);  // the loop tail has its own "if ("
       break;
-    case 325:
+    case instruction_do_while_at9:
       value->text = take_text(rhs[7], ')');
       inst_emit_loop_exit(listing(CTL_REPEAT, value->text, rhs[5].line));
       break;
-    case 326: {
+    case instruction_do_while: {
       const cc_token_value& body = rhs[3];
       inst_drop_tokens(&rhs[11], &rhs[11]);
       pending_case();
@@ -462,31 +510,39 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       loop_end(value, body, rhs[2].paths);
       value->returns = body.returns && !body.jumps;
       pop_context();
-      --cc_depth;
+      --cc_file().depth;
       value->line = rhs[11].line;
       value->text = nullptr;
-      drop(cc_label_context_stack);
-      cc_stmt_done = 1;
+      drop(cc_file().label_context_stack);
+      cc_file().stmt_done = 1;
       break;
     }
 
-    // ------------------------------------------------ for
-    case 327:
+    default: return false;
+  }
+  return true;
+}
+
+// for loops.
+bool for_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_for_at1:
       begin_line();
-      ++cc_metrics.VG;
+      ++cc_file().metrics.VG;
       pending_case(&rhs[1]);
       value->line = cc_stmt_line;
       push_context(CC_CONTEXT_LOOP);
       deeper();
-      cc_label_context_stack.push_back(0);
+      cc_file().label_context_stack.push_back(0);
       inst_emit_kvtbrk(&rhs[1]);
       break;
-    case 328: start_text(value); break;
-    case 329:
+    case instruction_for_at5: start_text(value); break;
+    case instruction_for_at8:
       value->text = take_text(rhs[6], ';');
       g_for_listing = listing(CTL_FOR, value->text, rhs[2].line);
       break;
-    case 330:
+    case instruction_for_at11:
       boundary();
       control(STA_POUR, rhs[2].line);
       stmt();
@@ -494,20 +550,30 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       op("for(;;)", rhs[1].in_source);
       value->paths = P;
       save_paths(1);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       inst_emit_cdx_open(g_for_listing);
       break;
-    case 331: finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths); break;
+    case instruction_for:
+      finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths);
+      break;
 
-    // ------------------------------------------------ switch
-    case 332:
+    default: return false;
+  }
+  return true;
+}
+
+// switch, case and default.
+bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_switch_at2:
       begin_line();
       pending_case(&rhs[1]);
       start_text(value);
-      cc_label_context_stack.push_back(1);
+      cc_file().label_context_stack.push_back(1);
       inst_emit_kvtbool(&rhs[1]);
       break;
-    case 333: {
+    case instruction_switch_at5: {
       char* text = take_text(rhs[3], ')');
       if (in_component())
         ctl_push_switch(text);
@@ -522,15 +588,16 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       push_context(CC_CONTEXT_SWITCH);
       deeper();
       boundary();
-      cc_default_seen_stack.push_back(0);
-      cc_stmt_done = 1;
+      cc_file().default_seen_stack.push_back(0);
+      cc_file().stmt_done = 1;
       inst_emit_block_begin();
       break;
     }
-    case 334: {
+    case instruction_switch: {
       const cc_token_value& body = rhs[7];
-      int default_seen = cc_default_seen_stack.empty() ? 0 : cc_default_seen_stack.back();
-      drop(cc_default_seen_stack);
+      int default_seen =
+          cc_file().default_seen_stack.empty() ? 0 : cc_file().default_seen_stack.back();
+      drop(cc_file().default_seen_stack);
       int else_case = in_component() ? ctl_pop_switch(body.line) : 0;
       if (!default_seen) inst_emit_default_probe(else_case);
       inst_emit_block_end();
@@ -548,16 +615,16 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       restore_paths(p0);
       control(STA_FISW, body.line);
       pop_context();
-      --cc_depth;
+      --cc_file().depth;
       flags(value, paths, body.returns && default_seen, 0, 0);
       value->line = body.line;
       value->text = nullptr;
-      drop(cc_label_context_stack);
-      cc_stmt_done = 1;
+      drop(cc_file().label_context_stack);
+      cc_file().stmt_done = 1;
       break;
     }
-    case 335: start_text(value); break;
-    case 336: {
+    case instruction_case_at1: start_text(value); break;
+    case instruction_case_at4: {
       char* text = take_text(rhs[2], ':');
       if (in_component())
         ctl_add_case_label(text, cc_stmt_line);
@@ -568,43 +635,52 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       if (inside_loop()) inst_emit_label_reset();
       break;
     }
-    case 337: label_end(value, rhs[5], rhs[6]); break;
-    case 338:
+    case instruction_case: label_end(value, rhs[5], rhs[6]); break;
+    case instruction_default_at1:
       if (in_component()) ctl_add_default(cc_stmt_line);
       open_case_path(value, rhs[1].in_source, false);
-      if (!cc_default_seen_stack.empty()) cc_default_seen_stack.back() = 1;
+      if (!cc_file().default_seen_stack.empty()) cc_file().default_seen_stack.back() = 1;
       break;
-    case 339:
+    case instruction_default_at3:
       boundary();
       if (inside_loop()) inst_emit_label_reset();
       break;
-    case 340: label_end(value, rhs[2], rhs[5]); break;
+    case instruction_default: label_end(value, rhs[2], rhs[5]); break;
 
-    // ------------------------------------------------ jumps
-    case 341:
+    default: return false;
+  }
+  return true;
+}
+
+// break, continue, return and goto.
+bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_break_semi:
       begin_line();
       pending_case(&rhs[1]);
-      ++cc_metrics.COND_STRUCT;
+      ++cc_file().metrics.COND_STRUCT;
       control(STA_SORT, cc_stmt_line);
       stmt();
-      measure::counter(cc_context_kind == CC_CONTEXT_SWITCH ? CNT_BREAK_INSWITCH : CNT_BREAK_INLOOP,
-                       rhs[1].in_source);
+      measure::counter(
+          cc_file().context_kind == CC_CONTEXT_SWITCH ? CNT_BREAK_INSWITCH : CNT_BREAK_INLOOP,
+          rhs[1].in_source);
       jump_statement(value, "break", rhs[1], rhs[2]);
       B = cc_path_add(B, P);
       P = 0;
       flags(value, 0, 0, 1, 0);
-      cc_stmt_done = 1;
-      if (cc_instrumenting) {
-        if (cc_context_kind == CC_CONTEXT_LOOP && inst_probing())
+      cc_file().stmt_done = 1;
+      if (cc_front().inst) {
+        if (cc_file().context_kind == CC_CONTEXT_LOOP && inst_probing())
           inst_emit_break(cc_inst_buffer, &rhs[1], &rhs[2]);
         else
           inst_flush_pending();
       }
       break;
-    case 342:
+    case instruction_continue_semi:
       begin_line();
       pending_case(&rhs[1]);
-      ++cc_metrics.COND_STRUCT;
+      ++cc_file().metrics.COND_STRUCT;
       control(STA_REBO, cc_stmt_line);
       stmt();
       measure::counter(CNT_CONTINUE, rhs[1].in_source);
@@ -612,64 +688,73 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       B = cc_path_add(B, P);
       P = 0;
       flags(value, 0, 0, 1, 0);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
-    case 343:
-    case 344:
+    case instruction_return_semi:
+    case instruction_return_expr_semi:
       begin_line();
       pending_case(&rhs[1]);
       control(STA_RETU, cc_stmt_line);
       stmt();
       jump_statement(value, "return", rhs[1], rhs[count]);
-      if (cc_instrumenting && in_component()) inst_emit_return(&rhs[1], rhs[count]);
-      ++cc_metrics.N_OUT;
-      ++cc_metrics.RETU;
+      if (cc_front().inst && in_component()) inst_emit_return(&rhs[1], rhs[count]);
+      ++cc_file().metrics.N_OUT;
+      ++cc_file().metrics.RETU;
       R = cc_path_add(R, P);
       P = 0;
       flags(value, 0, 1, 0, 0);
       value->operand = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
-    case 357:
+    case instruction_goto_ident_semi:
       begin_line();
       pending_case(&rhs[1]);
       control(STA_SAUT, cc_stmt_line);
       if (in_component() && cc_store && rhs[2].text) sta_control_target(cc_store, rhs[2].text);
       stmt();
       jump_statement(value, "goto", rhs[1], rhs[3]);
-      ++cc_metrics.GOTO;
+      ++cc_file().metrics.GOTO;
       flags(value, -1, 0, 0, 0);
       value->operand = nullptr;
       break;
 
-    // ------------------------------------------------ structured exceptions and asm
-    case 345:
-    case 347:
+    default: return false;
+  }
+  return true;
+}
+
+// Structured exceptions and asm statements.
+bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*count*/,
+                                  cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_try_at1:
+    case instruction_finally_at1:
       flags(value, -1, 0, 0, 0);
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
-    case 346:
-    case 348:
+    case instruction_try:
+    case instruction_finally:
       take_statement(value, rhs[3]);
       flags(value, -1, 0, 0, 0);
       value->text = nullptr;
-      cc_stmt_done = 1;
+      cc_file().stmt_done = 1;
       break;
-    case 349:
+    case instruction_leave_semi:
       begin_line();
       pending_case(&rhs[1]);
-      ++cc_metrics.COND_STRUCT;
+      ++cc_file().metrics.COND_STRUCT;
       control(STA_ENAD, cc_stmt_line);
       stmt();
       flags(value, -1, 0, 0, 0);
       value->line = rhs[2].line;
       value->text = nullptr;
       break;
-    case 350:
+    case instruction_except_at2:
       begin_line();
       start_text(value);
       break;
-    case 351: {
+    case instruction_except_at5: {
       char* text = take_text(rhs[3], ')');
       free(text);
       pending_case(&rhs[1]);
@@ -678,40 +763,64 @@ void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_tok
       value->paths = P;  // P as the filter left it
       break;
     }
-    case 352:
+    case instruction_except:
       P = rhs[6].paths;
       flags(value, -1, 0, 0, 0);
       value->line = rhs[7].line;
       value->text = nullptr;
       break;
-    case 353:
-    case 354:
-    case 355:
-    case 356:
+    case instruction_asm:
+    case instruction_asm_outputs:
+    case instruction_asm_inputs:
+    case instruction_asm_clobbers:
       flags(value, 1, 0, 0, 0);
       value->text = nullptr;
       value->cond_text = value->cond_text_expanded = nullptr;
       break;
 
-    // ------------------------------------------------ labels
-    case 358:
+    default: return false;
+  }
+  return true;
+}
+
+// Labelled statements.
+bool labelled_statements(int production, cc_token_value* rhs, int /*count*/,
+                         cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_label_at2:
       begin_line();
       mark(rhs[1].text);
-      if (!cc_label_context_stack.empty() && cc_label_context_stack.back() == 1 &&
-          cc_stmt_done == 0)
+      if (!cc_file().label_context_stack.empty() && cc_file().label_context_stack.back() == 1 &&
+          cc_file().stmt_done == 0)
         control(STA_RIEN, cc_stmt_line);
       boundary();
       flags(value, 1, 0, 0, 0);
       if (inside_loop()) inst_emit_label_reset();
       break;
-    case 359:
+    case instruction_label:
       take_statement(value, rhs[4]);
       value->line = rhs[4].line;
       value->text = nullptr;
       value->operand = nullptr;
       break;
-    default: break;
+    default: return false;
   }
+  return true;
+}
+
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_statement_kinds(&statement_sequences, &statement_blocks,
+                                             &expression_statements, &if_statements,
+                                             &while_statements, &do_statements, &for_statements,
+                                             &switch_statements, &jump_statements,
+                                             &exception_and_asm_statements, &labelled_statements);
+
+}  // namespace
+
+void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  inst_statement_symbols(rhs, count);
+  g_statement_kinds.run(production, rhs, count, value);
   inst_statement_symbols(nullptr, 0);
 }
 

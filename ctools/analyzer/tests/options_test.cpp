@@ -10,6 +10,7 @@
 
 #include "ccfront/dialects.h"
 #include "ccfront/options.h"
+#include "ccfront/session.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 
@@ -96,11 +97,6 @@ class Parse : public testing::Test {
     cc_parse_options(static_cast<int>(args.size()), v.data());
     cc_rewind_sources();
   }
-  static std::string Take(char* s) {
-    std::string r = s ? s : "(none)";
-    free(s);
-    return r;
-  }
   fs::path dir, old;
 };
 
@@ -132,7 +128,7 @@ TEST_F(Parse, CondAsksForConditionCoverage) {
   };
   for (const auto& c : cases) {
     P(c.args);
-    EXPECT_EQ(cc_condition_coverage(), c.coverage) << testing::PrintToString(c.args);
+    EXPECT_EQ(cc_front().condition_coverage, c.coverage) << testing::PrintToString(c.args);
   }
 }
 
@@ -153,40 +149,40 @@ TEST_F(Parse, SlashWordNamingAnExistingPathIsNotAnOption) {
 TEST_F(Parse, OutputNames) {
   P({"-o", "out.inst.obj", "src/a.c"});
   cc_next_source();
-  EXPECT_EQ(Take(cc_current_sta_file()), "out.sta");
-  EXPECT_EQ(Take(cc_current_mtr_file()), "out.mtr");
-  EXPECT_EQ(Take(cc_cache_file_name("mrv_c")), "cache/out.mrv_c");
+  EXPECT_EQ(cc_current_sta_file(), "out.sta");
+  EXPECT_EQ(cc_current_mtr_file(), "out.mtr");
+  EXPECT_EQ(cc_cache_file_name("mrv_c"), "cache/out.mrv_c");
   fs::create_directories(dir / "od");
   P({"-o", "od/", "src/a.c", "src/b.c"});
   cc_next_source();
-  EXPECT_EQ(Take(cc_current_sta_file()), "od/a.sta");
-  EXPECT_EQ(Take(cc_cache_file_name("mrv_c")), "od/cache/a.mrv_c");
+  EXPECT_EQ(cc_current_sta_file(), "od/a.sta");
+  EXPECT_EQ(cc_cache_file_name("mrv_c"), "od/cache/a.mrv_c");
   P({"src/a.c"});
   cc_next_source();
-  EXPECT_EQ(Take(cc_current_sta_file()), "a.sta");
+  EXPECT_EQ(cc_current_sta_file(), "a.sta");
 }
 
 TEST_F(Parse, CompilerGetsOutputOption) {
   P({"-cc=gcc", "-o", "prog.o", "a.c"});
-  EXPECT_STREQ(cc_compiler(), "gcc");
+  EXPECT_EQ(cc_front().compiler, "gcc");
   EXPECT_EQ(cc_compile_option_words(), (std::vector<std::string>{"-o", "prog.o"}));
 }
 
 TEST_F(Parse, InstrumentedNames) {
   P({"-inst", "suffix=_i", "src/a.c"});
   cc_next_source();
-  EXPECT_EQ(Take(cc_current_inst_file()), "src/a._i.c");
-  EXPECT_EQ(Take(cc_current_inst_header()), "src/a._i.h");
+  EXPECT_EQ(cc_current_inst_file(), "src/a._i.c");
+  EXPECT_EQ(cc_current_inst_header(), "src/a._i.h");
   P({"-inst", "prefix=gen/", "src/a.c"});
   cc_next_source();
-  EXPECT_EQ(Take(cc_current_inst_file()), "src/gen/a.inst.c");
+  EXPECT_EQ(cc_current_inst_file(), "src/gen/a.inst.c");
   EXPECT_TRUE(fs::is_directory(dir / "src" / "gen"));
   P({"-inst", "src/a.c"});
   cc_next_source();
-  EXPECT_EQ(Take(cc_current_inst_file()), "a.inst.c");
+  EXPECT_EQ(cc_current_inst_file(), "a.inst.c");
   P({"-inst", "prefix=p_", "suffix=", "src/a.c"});
   cc_next_source();
-  EXPECT_EQ(Take(cc_current_inst_file()), "src/p_a.c");
+  EXPECT_EQ(cc_current_inst_file(), "src/p_a.c");
 }
 
 TEST_F(Parse, SecondOutputOptionIsCountedError) {
@@ -196,7 +192,7 @@ TEST_F(Parse, SecondOutputOptionIsCountedError) {
   EXPECT_NE(err.find(" Option -o is allowed only once"), std::string::npos);
   EXPECT_EQ(msg_error_count(), 1);
   cc_next_source();
-  EXPECT_EQ(Take(cc_current_sta_file()), "y.sta");
+  EXPECT_EQ(cc_current_sta_file(), "y.sta");
 }
 
 TEST_F(Parse, MissingValuesGiveUsage) {

@@ -33,7 +33,7 @@ endif()
 
 find_program(BISON_EXECUTABLE bison REQUIRED)
 set(_cc_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)
-file(MAKE_DIRECTORY ${_cc_gen})
+file(MAKE_DIRECTORY ${_cc_gen}/ccfront)
 add_custom_command(
   OUTPUT ${_cc_gen}/cc_grammar.cpp ${_cc_gen}/cc_grammar.h
   COMMAND ${CMAKE_COMMAND} -DBISON=${BISON_EXECUTABLE}
@@ -44,4 +44,15 @@ add_custom_command(
   COMMENT "Generating the C parser (bison)")
 target_sources(${MRV_COMPONENT} PRIVATE ${_cc_gen}/cc_grammar.cpp)
 target_include_directories(${MRV_COMPONENT} PUBLIC ${_cc_gen})
+
+# The production names that the actions switch on, from the same grammar.
+find_program(MRV_TCLSH NAMES tclsh8.6 tclsh REQUIRED)
+add_custom_command(
+  OUTPUT ${_cc_gen}/ccfront/productions.h
+  COMMAND ${MRV_TCLSH} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/productions.tcl
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/grammar.y ${_cc_gen}/ccfront/productions.h
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/grammar.y ${CMAKE_CURRENT_SOURCE_DIR}/cmake/productions.tcl
+  COMMENT "Generating the C grammar's production names"
+  VERBATIM)
+target_sources(${MRV_COMPONENT} PRIVATE ${_cc_gen}/ccfront/productions.h)
 set_source_files_properties(${_cc_gen}/cc_grammar.cpp PROPERTIES COMPILE_OPTIONS "-Wno-unused-but-set-variable")

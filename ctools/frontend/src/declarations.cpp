@@ -3,14 +3,16 @@
 // function definition, and the empty values of the recovery productions. The programs' actions
 // add their measures and models on top (they call cc_track_declarations first).
 //
-// At a function definition's declarator (points 21, 24, 27) cc_static_seen is left set: the
-// program's component begin reads and clears it.
+// At a function definition's declarator (the mid-rule points after it) cc_static_seen is left set:
+// the program's component begin reads and clears it.
 #include <cstdlib>
 #include <cstring>
 
+#include "ccfront/action_family.h"
 #include "ccfront/declarations.h"
 #include "ccfront/keywords.h"
 #include "ccfront/parser.h"
+#include "ccfront/productions.h"
 #include "ccfront/session.h"
 
 int cc_typedef_seen = 0;
@@ -80,48 +82,51 @@ void end_of_file_level_declaration() {
 
 }  // namespace
 
-void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  (void)count;
-  switch (production) {
-    case 12:
-    case 13:
-    case 14:
-    case 15: end_of_file_level_declaration(); break;
-    case 16:
+namespace {
+
+// Declarations: the end of a file-level declaration, typedef names.
+bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case definition_de_donnee_inits_nt_semi:
+    case definition_de_donnee_modifiers_inits_nt_semi:
+    case definition_de_donnee_spec_type_inits_semi:
+    case definition_de_donnee_modifiers_semi: end_of_file_level_declaration(); break;
+    case definition_de_donnee_spec_type_semi:
       end_of_file_level_declaration();
       cc_typedef_seen = 0;
       break;
-    case 17: empty_value(value); break;
-    case 21:
-    case 24:
+    case definition_de_donnee_error_end: empty_value(value); break;
+    case definition_de_fonction_spec_type_at3:
+    case definition_de_fonction_modifiers_at3:
       scope_open_params(rhs[3].name_list);
       rhs[3].name_list = nullptr;
       break;
-    case 27:
+    case definition_de_fonction_plain_at2:
       scope_open_params(rhs[2].name_list);
       rhs[2].name_list = nullptr;
       break;
-    case 23:
-    case 26:
-    case 29: scope_close(); break;
-    case 30:
-    case 31:
-    case 32:
+    case definition_de_fonction_spec_type:
+    case definition_de_fonction_modifiers:
+    case definition_de_fonction_plain: scope_close(); break;
+    case definition_de_fonction_modifiers_error:
+    case definition_de_fonction_spec_type_error:
+    case definition_de_fonction_plain_error:
       empty_value(value);
       scope_close();
       break;
 
-    case 108:
+    case fin_specificateurs_empty:
       if (cc_typedef_seen) cc_declaring_typedef = 1;
       cc_typedef_seen = 0;
       break;
-    case 109:
-    case 110:
+    case declaration_spec_type_inits_semi:
+    case declaration_modifiers_inits_nt_semi:
       cc_declaring_typedef = 0;
       cc_static_seen = 0;
       cc_declare_in_scope = 1;
       break;
-    case 111:
+    case declaration_spec_type_semi:
       cc_static_seen = 0;
       cc_declare_in_scope = 1;
       if (cc_typedef_seen) {
@@ -133,146 +138,183 @@ void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_to
         cc_typedef_seen = 0;
       }
       break;
-    case 112: cc_declare_in_scope = 1; break;
-    case 113:
+    case declaration_modifiers_semi: cc_declare_in_scope = 1; break;
+    case declaration_ellipsis:
       cc_static_seen = 0;
       cc_declare_in_scope = 0;
       if (!cpp_gnu_enabled())
         cc_warning_here("\"...\" is not authorized in non ANSI parameter declaration");
       break;
-    case 119:
-    case 125: storage_class(rhs[2].keyword_attribute); break;
-    case 121: storage_class(rhs[1].keyword_attribute); break;
+    case specificateurs_de_declaration_reserve_more_storage:
+    case declaration_avec_modificateur_more_storage: storage_class(rhs[2].keyword_attribute); break;
+    case declaration_avec_modificateur_storage: storage_class(rhs[1].keyword_attribute); break;
 
-    case 150:
-    case 152:
+    case declarations_initialisation_init:
+    case declarations_initialisation_nt_init_nt:
       // The declarator's name is not needed beyond its declaration.
       value->text = nullptr;
       value->name_list = nullptr;
       break;
-    case 157:
-    case 158:
-    case 162:
-    case 163: value->name_list = nullptr; break;
+    case initialisation_declaration_assign:
+    case initialisation_declaration_opt_initializer:
+    case initialisation_declaration_nt_assign:
+    case initialisation_declaration_nt_plain: value->name_list = nullptr; break;
 
-    // Declarators: the declared name and the innermost function declarator's parameter names.
-    case 191:
-    case 217:
+    default: return false;
+  }
+  return true;
+}
+
+// Declarators: the declared name and the innermost function declarator's parameter names.
+bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case declarateur_apres_type_paren_decl_after_type:
+    case declarateur_nt_paren_decl_nt:
       value->text = rhs[2].text;
       value->name_list = rhs[2].name_list;
       break;
-    case 192:
-    case 216:
-    case 197:
-    case 208:
-    case 218:
+    case declarateur_apres_type_paren_quals_decl_after_type:
+    case declarateur_nt_paren_quals_decl_nt:
+    case declarateur_apres_type_star_quals_decl_after_type:
+    case declarateur_parametre_star_quals_param_decl:
+    case declarateur_nt_star_quals_decl_nt:
       value->text = rhs[3].text;
       value->name_list = rhs[3].name_list;
       break;
-    case 193:
-    case 204:
-    case 278: save_for_list(value); break;
-    case 214:
+    case declarateur_apres_type_more_paren_params_at2:
+    case declarateur_parametre_more_paren_params_at2:
+    case declarateur_absolu1_more_paren_params_at2: save_for_list(value); break;
+    case declarateur_nt_more_paren_params_at2:
       save_for_list(value);
       if (cc_static_seen && rhs[1].text) cc_static_names_add(rhs[1].text);
       break;
-    case 282: save_for_list(value); break;
-    case 194:
-    case 215:
+    case declarateur_absolu1_paren_params_at1: save_for_list(value); break;
+    case declarateur_apres_type_more_paren_params:
+    case declarateur_nt_more_paren_params:
       restore_after_list(rhs[3]);
       if (!rhs[1].name_list) value->name_list = rhs[4].name_list;
       break;
-    case 205:
-    case 279: restore_after_list(rhs[3]); break;
-    case 283:
+    case declarateur_parametre_more_paren_params:
+    case declarateur_absolu1_more_paren_params: restore_after_list(rhs[3]); break;
+    case declarateur_absolu1_paren_params:
       restore_after_list(rhs[2]);
       value->name_list = nullptr;
       break;
-    case 198:
-    case 209:
+    case declarateur_apres_type_nom_de_type:
+    case declarateur_parametre_nom_de_type:
       if (!cc_declaring_typedef && cc_declare_in_scope) scope_declare_identifier();
       break;
-    case 221:
+    case declarateur_nt_ident:
       if (cc_declaring_typedef) scope_declare_type_name(rhs[1].text);
       value->name_list = nullptr;
       break;
-    case 199:
-    case 200:
-    case 201:
-    case 202:
-    case 203:
-    case 210:
-    case 211:
-    case 212:
-    case 213:
-    case 222:
-    case 223:
-    case 224:
-    case 225:
-    case 226: empty_value(value); break;
+    case declarateur_apres_type_star_error_decl_after_type_balanced:
+    case declarateur_apres_type_star_error_balanced:
+    case declarateur_apres_type_paren_error:
+    case declarateur_apres_type_more_paren_error:
+    case declarateur_apres_type_more_bracket_error:
+    case declarateur_parametre_star_error_param_decl_balanced:
+    case declarateur_parametre_star_error_balanced:
+    case declarateur_parametre_more_paren_error:
+    case declarateur_parametre_more_bracket_error:
+    case declarateur_nt_star_error_decl_nt_balanced:
+    case declarateur_nt_star_error_balanced:
+    case declarateur_nt_paren_error:
+    case declarateur_nt_more_paren_error:
+    case declarateur_nt_more_bracket_error: empty_value(value); break;
 
-    // Struct and union bodies; tags kept for `typedef struct tag;`.
-    case 227:
-    case 232:
+    default: return false;
+  }
+  return true;
+}
+
+// Struct and union bodies; tags kept for `typedef struct tag;`.
+bool struct_bodies_track(int production, cc_token_value* rhs, int /*count*/,
+                         cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case specificateur_de_structure_struct_ident_body_at3:
+    case specificateur_de_structure_union_ident_body_at3:
       save_for_body(value);
       set_pending_tag(rhs[2].text);
       break;
-    case 229:
-    case 234: save_for_body(value); break;
-    case 228:
-    case 233: restore_after_body(rhs[4]); break;
-    case 230:
-    case 235: restore_after_body(rhs[3]); break;
-    case 231:
-    case 236: set_pending_tag(rhs[2].text); break;
+    case specificateur_de_structure_struct_body_at2:
+    case specificateur_de_structure_union_body_at2: save_for_body(value); break;
+    case specificateur_de_structure_struct_ident_body:
+    case specificateur_de_structure_union_ident_body: restore_after_body(rhs[4]); break;
+    case specificateur_de_structure_struct_body:
+    case specificateur_de_structure_union_body: restore_after_body(rhs[3]); break;
+    case specificateur_de_structure_struct_ident:
+    case specificateur_de_structure_union_ident: set_pending_tag(rhs[2].text); break;
 
-    case 255:
-    case 256:
+    case declarateur_de_champ_decl_attrs:
+    case declarateur_de_champ_decl_colon_expr_simple_attrs:
       value->text = nullptr;
       value->name_list = nullptr;
       break;
-    case 260:
-    case 261: value->text = nullptr; break;
+    case enumerateur_ident:
+    case enumerateur_ident_assign_expr_simple: value->text = nullptr; break;
 
-    case 300:
-    case 301:
-    case 303: scope_pop(); break;
-    case 302:
+    case instr_bloc_empty:
+    case instr_bloc_declarations:
+    case instr_bloc_stmts: scope_pop(); break;
+    case instr_bloc_error:
       scope_pop();
       empty_value(value);
       break;
-    case 304: scope_push(); break;
+    case open_bracket_brace_at1: scope_push(); break;
 
-    // Parameter lists.
-    case 379:
-    case 383:
-    case 386: value->name_list = cc_name_list_marker(); break;
-    case 380:
-    case 382:
+    default: return false;
+  }
+  return true;
+}
+
+// Parameter lists.
+bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
+                           cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case list_parametre_ou_identificateurs_1_idents:
+    case list_parametre_2_empty:
+    case list_parametre_2_ellipsis: value->name_list = cc_name_list_marker(); break;
+    case list_parametre_ou_identificateurs_1_error:
+    case list_parametre_1_error:
       empty_value(value);
       value->name_list = cc_name_list_marker();
       break;
-    case 387:
+    case parametres_param:
       value->name_list = name_list_push(nullptr, rhs[1].text);
       value->text = nullptr;
       break;
-    case 388:
+    case parametres_more_comma_param:
       value->name_list = name_list_push(rhs[1].name_list, rhs[3].text);
       rhs[1].name_list = nullptr;
       break;
-    case 389:
-    case 390:
-    case 392:
+    case parametre_spec_type_param_decl:
+    case parametre_spec_type_decl_nt:
+    case parametre_modifiers_decl_nt:
       value->text = rhs[2].text;
       value->name_list = nullptr;
       break;
-    case 391:
-    case 393:
+    case parametre_spec_type_abstract:
+    case parametre_modifiers_abstract:
       value->text = nullptr;
       value->name_list = nullptr;
       break;
-    case 394:
-    case 395: value->text = nullptr; break;
-    default: break;
+    case identificateurs_ident:
+    case identificateurs_more_comma_ident: value->text = nullptr; break;
+    default: return false;
   }
+  return true;
+}
+
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_tracked_kinds(&declarations_track, &declarators_track,
+                                           &struct_bodies_track, &parameter_lists_track);
+
+}  // namespace
+
+void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  g_tracked_kinds.run(production, rhs, count, value);
 }

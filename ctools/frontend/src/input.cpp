@@ -14,7 +14,6 @@
 #include "ccfront/cpp.h"
 #include "ccfront/ignore.h"
 #include "ccfront/lexer.h"
-#include "ccfront/options.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
 #include "ctutil/depfile.h"
@@ -645,17 +644,15 @@ int cpp_start(const char* source, int outside) {
   argv.push_back("-C");
   argv.push_back("-dial");
   argv.push_back(cc_dialect_name() ? cc_dialect_name() : "ansi");
-  for (char& ch : argv.back()) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (cpp_ansi_enabled()) argv.push_back("-trigraphs");
-  std::string def_file = !s.default_options_file.empty() ? s.default_options_file
-                                                         : (cc_def_file() ? cc_def_file() : "");
-  std::string mac_file =
-      !s.macro_list_file.empty() ? s.macro_list_file : (cc_mac_file() ? cc_mac_file() : "");
+  std::string def_file =
+      !s.default_options_file.empty() ? s.default_options_file : s.def_file.value_or("");
+  std::string mac_file = s.mac_file.value_or("");
   if (!def_file.empty()) {
     argv.push_back("-ddef");
     argv.push_back(def_file);
   }
-  if (cc_expand_mode() == 1) {
+  if (cc_front().expand_mode == 1) {
     if (!mac_file.empty()) {
       argv.push_back("-mode=exp");
       argv.push_back("-mac");
@@ -668,13 +665,7 @@ int cpp_start(const char* source, int outside) {
       argv.push_back(mac_file);
     }
   }
-  // The command line's preprocessor arguments (the settings' own, first slot unused, in tests).
-  std::vector<std::string> args;
-  if (!s.prepro_args.empty())
-    args.assign(s.prepro_args.begin() + 1, s.prepro_args.end());
-  else
-    args = cpp_args();
-  for (std::string a : args) {
+  for (std::string a : s.prepro_args) {
     if (!a.empty() && a[0] == '/')
       a[0] = '-';
     else if (a.size() > 1 && a[0] == '"' && a[1] == '/')
@@ -685,7 +676,7 @@ int cpp_start(const char* source, int outside) {
   std::string command;
   for (const auto& a : argv) command += (command.empty() ? "" : " ") + a;
 
-  if (s.stop_after_preprocessing || cc_preprocess_only()) {
+  if (s.preprocess_only) {
     plat::ProcessStatus st = plat::RunProcess(argv);
     std::fflush(stdout);
     msg_exit(st.Ok() ? 0 : (st.started ? 1 : 1));

@@ -12,7 +12,6 @@
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/keywords.h"
-#include "ccfront/options.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
@@ -237,7 +236,7 @@ int scan_string(int quote, int code) {
     size_t prefix = (g_text[0] == 'L' || g_text[0] == 'l') ? 1 : 0;
     if (!closed || g_text.size() <= prefix + 2) source_error("invalid character constant");
   }
-  if (cc_in_component) g_value.operand = dup(g_text);
+  if (cc_front_file().in_component) g_value.operand = dup(g_text);
   return code;
 }
 
@@ -259,7 +258,7 @@ void lex_ungetc(int ch) {
 }
 
 void lex_prefetch() {
-  if (!cc_outside_preprocessor() && !g_has_lookahead) {
+  if (!cc_front().outside_preprocessor && !g_has_lookahead) {
     g_lookahead = lex_getc();
     g_lookahead_not_expanded = cpp_not_expanded();
     g_has_lookahead = true;
@@ -392,25 +391,23 @@ int finish(int code) {
   g_value.line = cpp_current_line();
   if (g_token_text) g_token_text(g_text.c_str(), g_value.in_source);
   cpp_line_counts counts = cpp_take_line_counts();
-  if (cc_in_component) {
-    cc_comments.bcom += counts.comment_began;
-    cc_comments.lc_comm += counts.comment_lines;
-    cc_comments.ccom += counts.comment_chars;
+  if (cc_front_file().in_component) {
+    cc_front_file().comments.bcom += counts.comment_began;
+    cc_front_file().comments.lc_comm += counts.comment_lines;
+    cc_front_file().comments.ccom += counts.comment_chars;
   } else {
-    cc_comments.bcom = counts.comment_began;
-    cc_comments.lc_comm = counts.comment_lines;
-    cc_comments.ccom = counts.comment_chars;
-    cc_comments.bcob += counts.comment_began;
-    cc_comments.lcob += counts.comment_lines;
-    cc_comments.ccob += counts.comment_chars;
+    cc_front_file().comments.bcom = counts.comment_began;
+    cc_front_file().comments.lc_comm = counts.comment_lines;
+    cc_front_file().comments.ccom = counts.comment_chars;
+    cc_front_file().comments.bcob += counts.comment_began;
+    cc_front_file().comments.lcob += counts.comment_lines;
+    cc_front_file().comments.ccob += counts.comment_chars;
   }
-  if (cc_in_component &&
+  if (cc_front_file().in_component &&
       (g_last_token == ';' || g_last_token == '{' || g_last_token == '}' || g_last_token == -1)) {
     cc_stmt_line = g_value.line;
-    g_value.stmt_macro = (cc_front().instrumenting || cc_inst()) && code == IDENTIFICATEUR &&
-                                 cpp_is_macro_call(g_text.c_str())
-                             ? 1
-                             : 0;
+    g_value.stmt_macro =
+        cc_front().inst && code == IDENTIFICATEUR && cpp_is_macro_call(g_text.c_str()) ? 1 : 0;
   }
   g_last_token = code;
   g_last_token_line = g_value.line;
@@ -549,12 +546,12 @@ int scan_identifier(int c, bool not_expanded) {
     return 0;  // rescan
   }
   bool listed = g_macro_list && g_macro_list(g_text.c_str());
-  bool expand = !not_expanded && (cc_expand_mode() == 1 ? !listed : listed);
+  bool expand = !not_expanded && (cc_front().expand_mode == 1 ? !listed : listed);
   if (expand) {
     std::string name = g_text;
     char** args = cpp_expand_macro_call(name.c_str());
     if (args) {
-      if (g_expansion_depth == 0 && cc_in_component && source && g_macro_count)
+      if (g_expansion_depth == 0 && cc_front_file().in_component && source && g_macro_count)
         g_macro_count(name.c_str(), args);
       g_text.clear();
       return 0;  // rescan the expansion

@@ -18,7 +18,8 @@ void cc_load_macro_list() {
     cc_macro_list = nullptr;
   }
   FILE* f = nullptr;
-  char* found = file_search(cc_mac_file(), "MRV_CC_MAC", ".mrv_c.mac", 1, 1, "$MRV_UTIL");
+  char* found = file_search(cc_front().mac_file ? cc_front().mac_file->c_str() : nullptr,
+                            "MRV_CC_MAC", ".mrv_c.mac", 1, 1, "$MRV_UTIL");
   if (found) {
     cc_macro_list = htab_new(1999);
     f = file_open_checked(found, "r", MSG_WARNING);
@@ -46,10 +47,9 @@ void cc_load_macro_list() {
 }
 
 void cc_load_dialect_ignore_file() {
-  // The stored dialect name reads in upper case once a file name has been made from it.
-  const char* dialect = cc_dialect_name_upper();
-  if (!dialect) return;
-  std::string name = std::string(dialect) + ".ign";
+  std::string dialect = cc_dialect_name_upper();
+  if (dialect.empty()) return;
+  std::string name = dialect + ".ign";
   char* found = file_search(nullptr, "MRV_CC_IGN", name.c_str(), 1, 1, "$MRV_UTIL");
   if (!found) found = cc_install_file(1, name.c_str());
   if (found) ign_load(found);
@@ -57,10 +57,10 @@ void cc_load_dialect_ignore_file() {
 }
 
 void cc_compile_step(const std::vector<std::string>& sources) {
-  const char* compiler = cc_compiler();
+  const std::optional<std::string>& compiler = cc_front().compiler;
   if (!compiler || msg_error_count() != 0) return;
   // An argument vector: file names never pass through a command interpreter.
-  std::vector<std::string> argv{compiler};
+  std::vector<std::string> argv{*compiler};
   for (const auto& a : cpp_args()) argv.push_back(a);
   for (const auto& f : sources) argv.push_back(f);
   for (const auto& o : cc_object_files()) argv.push_back(o);

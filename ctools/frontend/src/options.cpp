@@ -20,31 +20,16 @@
 
 namespace {
 
+// What the run derives from the settings record (cc_front()) as it goes: the walks over the
+// sources, the names made from them, texts kept for callers.
 struct options_state {
-  std::vector<std::string> sources, objects, inst_sources;
+  std::vector<std::string> inst_sources;  // the instrumented copies written
   size_t source_walk = 0;
   bool walk_started = false;
   std::string current_source;
   size_t inst_walk = 0, object_walk = 0;
-  std::string patterns;
-  std::vector<std::string> cpp;
-  std::string cpp_joined;
-  std::vector<std::string> compile_words;
-  std::string compile_text;
-  std::optional<std::string> pch_use, pch_create;
-  std::string pch_path;
-  std::optional<std::string> compiler;
-  std::optional<std::string> out_dir, out_file;
-  int output_options = 0;
-  bool fo_flag = false;
-  std::optional<std::string> mac_file, def_file, list_file;
-  std::string tcl_file = "instrument.tcl";
-  std::string prefix, suffix;
-  bool prefix_flag = false, suffix_flag = false;
-  // Switches.
-  bool inst = false, batch = false, cb = false, mtr = true, outside_cpp = true, noupdate = false;
-  bool short_names = true, cond = true, preprocess_only = false, compile_only = true;
-  bool cacheon = false, list_mode = false;
+  std::string cpp_joined;  // cpp_args_joined's text
+  std::string pch_path;    // cc_pch_header_path's text
   // Once per process.
   bool static_banner_printed = false;
   std::optional<std::string> build_state, output_dir;
@@ -62,15 +47,8 @@ std::string no_double_slash(std::string s) {
   return s;
 }
 
-size_t last_sep(const std::string& p) {
-  size_t a = p.rfind('/'), b = p.rfind('\\');
-  if (a == std::string::npos) return b;
-  if (b == std::string::npos) return a;
-  return a > b ? a : b;
-}
-
 std::string base_name(const std::string& p) {
-  size_t s = last_sep(p);
+  size_t s = plat::path::LastSeparator(p);
   return s == std::string::npos ? p : p.substr(s + 1);
 }
 
@@ -98,22 +76,22 @@ std::string quoted_if_blank(const std::string& s) {
   return s.find_first_of(" \t") != std::string::npos ? "\"" + s + "\"" : s;
 }
 
-void add_cpp_arg(const std::string& a) { S().cpp.push_back(a); }
+void add_cpp_arg(const std::string& a) { cc_front().prepro_args.push_back(a); }
 
 void add_compile_word(const std::string& w) {
-  S().compile_words.push_back(w);
-  S().compile_text += quoted_if_blank(w) + " ";
+  cc_front().compile_words.push_back(w);
+  cc_front().compile_text += quoted_if_blank(w) + " ";
 }
 
 void cc_add_compile_option(const std::string& option) {
   if (option.size() >= 3 && option.compare(1, 2, "Yu") == 0) {
     std::string rest = option.substr(3);
-    S().pch_use = rest.empty() ? "stdwin.h" : rest;
+    cc_front().pch_use = rest.empty() ? "stdwin.h" : rest;
     return;
   }
   if (option.size() >= 3 && option.compare(1, 2, "Yc") == 0) {
     std::string rest = option.substr(3);
-    S().pch_create = rest.empty() ? "stdwin.h" : rest;
+    cc_front().pch_create = rest.empty() ? "stdwin.h" : rest;
     return;
   }
   add_compile_word(option);
@@ -147,12 +125,11 @@ const ms_switch kMsSwitches[] = {
 };
 
 void set_output(const std::string& value) {
-  options_state& s = S();
-  if (++s.output_options > 1) msg_report(MSG_ERROR, " Option -o is allowed only once");
+  if (++cc_front().output_options > 1) msg_report(MSG_ERROR, " Option -o is allowed only once");
   if (plat::path::IsDirectory(value)) {
-    s.out_dir = value;
+    cc_front().out_dir = value;
   } else {
-    s.out_file = value;
+    cc_front().out_file = value;
   }
 }
 
@@ -177,13 +154,12 @@ void read_command_file(const std::string& name, std::vector<std::string>& out) {
 }
 
 void check_output() {
-  options_state& s = S();
-  if (!s.out_file) return;
-  if (s.sources.size() >= 2) cc_usage(" -o <dirname> expected, -o <filename> found");
+  if (!cc_front().out_file) return;
+  if (cc_front().sources.size() >= 2) cc_usage(" -o <dirname> expected, -o <filename> found");
   static const char* const kSuffixes[] = {".o",   ".obj", ".inst.obj", ".sta",   ".arc",
                                           ".mtr", ".dck", ".inst.c",   ".inst.o"};
-  std::string& f = *s.out_file;
-  size_t from = last_sep(f);
+  std::string& f = *cc_front().out_file;
+  size_t from = plat::path::LastSeparator(f);
   from = from == std::string::npos ? 0 : from + 1;
   for (size_t dot = f.find('.', from); dot != std::string::npos; dot = f.find('.', dot + 1)) {
     bool known = false;
@@ -194,7 +170,7 @@ void check_output() {
       break;
     }
   }
-  if (s.compiler && !s.fo_flag) {
+  if (cc_front().compiler && !cc_front().fo_flag) {
     add_compile_word("-o");
     add_compile_word(f + ".o");
   }
@@ -202,8 +178,8 @@ void check_output() {
 
 void print_banner() {
   options_state& s = S();
-  if (s.batch) return;
-  if (s.inst) {
+  if (cc_front().batch) return;
+  if (cc_front().inst) {
     fputs("\nMorvane Dynamic Analysis 6.6.0.0 - C instrumenter (mrv_c)\n", stdout);
   } else {
     if (s.static_banner_printed) return;
@@ -241,27 +217,24 @@ std::string relative_dir(const std::string& from, const std::string& to) {
 
 std::string inst_name(char letter) {
   options_state& s = S();
-  if (!s.prefix_flag && !s.suffix_flag) {
-    char* n = cc_output_file_name(letter == 'c' ? "inst.c" : "inst.h");
-    std::string r = n;
-    free(n);
-    return r;
+  if (!cc_front().prefix_flag && !cc_front().suffix_flag) {
+    return cc_output_file_name(letter == 'c' ? "inst.c" : "inst.h");
   }
   const std::string& source = s.current_source;
   std::string base_path;
-  if (s.prefix_flag && !s.prefix.empty()) {
+  if (cc_front().prefix_flag && !cc_front().prefix.empty()) {
     std::string dir = dir_with_sep(source);
-    base_path = dir + s.prefix + base_name(source);
-    char last = s.prefix.back();
-    if ((last == '/' || last == '\\') && !plat::path::IsDirectory(dir + s.prefix))
-      path_make_dirs((dir + s.prefix).c_str());
+    base_path = dir + cc_front().prefix + base_name(source);
+    char last = cc_front().prefix.back();
+    if ((last == '/' || last == '\\') && !plat::path::IsDirectory(dir + cc_front().prefix))
+      path_make_dirs((dir + cc_front().prefix).c_str());
   } else {
     base_path = source;
   }
   std::string ending;
-  if (s.suffix_flag && !s.suffix.empty())
-    ending = s.suffix + "." + letter;
-  else if (s.suffix_flag && s.prefix_flag && !s.prefix.empty())
+  if (cc_front().suffix_flag && !cc_front().suffix.empty())
+    ending = cc_front().suffix + "." + letter;
+  else if (cc_front().suffix_flag && cc_front().prefix_flag && !cc_front().prefix.empty())
     ending = std::string(1, letter);
   else
     ending = std::string("inst.") + letter;
@@ -398,12 +371,11 @@ void cc_usage(const char* message) {
 
 // ---------------------------------------------------------------- parsing
 
-void cc_parse_options(int argc, char** argv) {
-  options_state& s = S();
-  cc_init_program(argc, argv);
-  msg_enable_output();
+namespace {
 
-  // First pass: dialect and command files.
+// The command line with its command files (@file, +file) read in, the dialect chosen on the way
+// since it decides which command files there are.
+std::vector<std::string> expand_command_files(int argc, char** argv) {
   std::vector<std::string> args;
   args.emplace_back(argc > 0 && argv[0] ? argv[0] : cc_program_name());
   for (int i = 1; i < argc; ++i) {
@@ -424,243 +396,286 @@ void cc_parse_options(int argc, char** argv) {
     }
     args.push_back(a);
   }
+  return args;
+}
 
-  // Reset by every parse.
-  s.cpp.clear();
-  s.inst = false;
-  s.cond = true;
-  s.compile_only = true;
-  s.noupdate = false;
-  s.cacheon = false;
-  s.fo_flag = false;
-  s.patterns.clear();
-  if (args.size() <= 1) cc_usage();
-
-  // Pre-pass.
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "-longname") s.short_names = false;
-    if (args[i] == "-extensions" && i + 1 < args.size()) s.patterns += args[i + 1] + ";";
+// The words of the command line and the one being read.
+struct word_cursor {
+  const std::vector<std::string>& args;
+  size_t i;
+  bool has_next() const { return i + 1 < args.size(); }
+  // The current option's value: the next word, which must be there and, unless allowed, must
+  // not look like an option.
+  std::string value(const char* usage_message, bool allow_dash = false) {
+    if (!has_next() || args[i + 1].empty() || (!allow_dash && args[i + 1][0] == '-'))
+      cc_usage(usage_message);
+    return args[++i];
   }
-  if (s.patterns.empty()) s.patterns = "*.c;*.C;";
+};
 
-  // Main pass.
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto next_value = [&](const char* usage_message, bool allow_dash = false) -> std::string {
-      if (i + 1 >= args.size() || args[i + 1].empty() || (!allow_dash && args[i + 1][0] == '-'))
-        cc_usage(usage_message);
-      return args[++i];
-    };
-    if (!is_option(a)) {
-      if (a.size() < 3) {
-        cc_add_compile_option(a);
-      } else if (cc_is_source_file(a.c_str())) {
-        if (s.short_names) {
-          char* shortname = cc_short_path_name(a.c_str());
-          s.sources.emplace_back(shortname);
-          free(shortname);
-        } else {
-          s.sources.push_back(a);
-        }
-      } else if (ends_with(a, ".o")) {
-        s.objects.push_back(a);
-      } else if (a.size() < 5) {
-        cc_add_compile_option(a);
-      } else if (ends_with(a, ".obj", true)) {
-        s.objects.push_back(a);
-      } else if (ends_with(a, ".sta") || ends_with(a, ".mtr")) {
-        // Result files of earlier runs: accepted, not passed on.
+// A word that is no option: a source, an object file, an earlier result or a compiler word.
+void add_operand(options_state& s, const std::string& a) {
+  if (a.size() < 3) {
+    cc_add_compile_option(a);
+  } else if (cc_is_source_file(a.c_str())) {
+    if (cc_front().short_names) {
+      char* shortname = cc_short_path_name(a.c_str());
+      cc_front().sources.emplace_back(shortname);
+      free(shortname);
+    } else {
+      cc_front().sources.push_back(a);
+    }
+  } else if (ends_with(a, ".o")) {
+    cc_front().objects.push_back(a);
+  } else if (a.size() < 5) {
+    cc_add_compile_option(a);
+  } else if (ends_with(a, ".obj", true)) {
+    cc_front().objects.push_back(a);
+  } else if (ends_with(a, ".sta") || ends_with(a, ".mtr")) {
+    // Result files of earlier runs: accepted, not passed on.
+  } else {
+    cc_add_compile_option(a);
+  }
+}
+
+// -inst [prefix=<p>] [suffix=<s>]: up to two words naming the instrumented copies.
+void read_inst_names(options_state& s, word_cursor& w) {
+  cc_front().inst = true;
+  for (int k = 0; k < 2 && w.has_next(); ++k) {
+    const std::string& v = w.args[w.i + 1];
+    bool is_prefix = v.find("prefix=") != std::string::npos;
+    bool is_suffix = v.find("suffix=") != std::string::npos;
+    if (!is_prefix && !is_suffix) break;
+    std::string value = v.substr(v.find('=') + 1);
+    if (is_prefix) {
+      cc_front().prefix = value;
+      cc_front().prefix_flag = true;
+    } else {
+      cc_front().suffix = value;
+      cc_front().suffix_flag = true;
+    }
+    ++w.i;
+  }
+}
+
+// -mac <file>: kept when it can be opened, otherwise a warning and no macro file.
+void set_mac_file(options_state& s, const std::string& name) {
+  FILE* f = fopen(name.c_str(), "r");
+  if (f) {
+    fclose(f);
+    cc_front().mac_file = name;
+  } else {
+    msg_report_errno(MSG_WARNING, name.c_str());
+    cc_front().mac_file.reset();
+  }
+}
+
+// Options that start with c: compiling, the basic counts report, condition coverage.
+void c_option(options_state& s, const std::string& a, const std::string& o) {
+  if (o == "c") {
+    cc_front().compile_only = true;
+    cc_add_compile_option(a);
+  } else if (o == "cb") {
+    cc_front().cb = true;
+  } else if (o == "cc") {
+    cc_front().compiler = "cc";
+  } else if (o.compare(0, 3, "cc=") == 0) {
+    cc_front().compiler = o.substr(3);
+  } else if (o == "cppcomment") {
+  } else if (o == "cond") {
+    cc_front().condition_coverage = true;
+  } else if (o == "cacheon") {
+    cc_front().cacheon = true;
+  } else {
+    cc_add_compile_option(a);
+  }
+}
+
+// Options that start with n: switches that turn something off.
+void n_option(options_state& s, const std::string& a, const std::string& o) {
+  if (o == "nodate")
+    cc_front().nodate = true;
+  else if (o == "nowarning")
+    msg_set_warnings(0);
+  else if (o == "nomtr")
+    cc_front().mtr = false;
+  else if (o == "nocccp")
+    cc_front().outside_preprocessor = false;
+  else if (o == "noupdate")
+    cc_front().noupdate = true;
+  else
+    cc_add_compile_option(a);
+}
+
+// One option (the word at the cursor, which may take the words after it). What the tool does not
+// know goes to the compiler, and for most letters to the preprocessor too.
+void parse_option(options_state& s, word_cursor& w) {
+  const std::string& a = w.args[w.i];
+  const std::string o = a.substr(1);
+  bool ms = false;
+  for (const auto& sw : kMsSwitches)
+    if (o == sw.name) {
+      for (const char* d : sw.defines)
+        if (d) add_cpp_arg(d);
+      ms = true;
+    }
+  if (ms) return;
+  char letter = o.empty() ? '\0' : o[0];
+  switch (letter) {
+    case 'd':
+      if (o == "dial") {
+        std::string name = w.value(" Option -dial has to be followed by a dialect name");
+        if (name[0] == '/') cc_usage(" Option -dial has to be followed by a dialect name");
+        cc_select_dialect(name.c_str());
+      } else if (o == "ddef") {
+        cc_front().def_file = w.value(" Option -ddef has to be followed by a file name");
       } else {
         cc_add_compile_option(a);
       }
-      continue;
-    }
-    const std::string o = a.substr(1);
-    bool ms = false;
-    for (const auto& sw : kMsSwitches)
-      if (o == sw.name) {
-        for (const char* d : sw.defines)
-          if (d) add_cpp_arg(d);
-        ms = true;
+      break;
+    case 'D':
+    case 'I':
+    case 'U':
+      add_cpp_arg(a);
+      if (o.size() == 1 && w.has_next()) add_cpp_arg(w.args[++w.i]);
+      break;
+    case 'E':
+      if (o == "E") cc_front().preprocess_only = true;
+      break;
+    case 'F':
+      cc_add_compile_option(a);
+      if (o.size() > 2 && o.compare(0, 2, "Fo") == 0) {
+        set_output(o.substr(2));
+        cc_front().fo_flag = true;
       }
-    if (ms) continue;
-    char letter = o.empty() ? '\0' : o[0];
-    switch (letter) {
-      case 'd':
-        if (o == "dial") {
-          std::string name = next_value(" Option -dial has to be followed by a dialect name");
-          if (name[0] == '/') cc_usage(" Option -dial has to be followed by a dialect name");
-          cc_select_dialect(name.c_str());
-        } else if (o == "ddef") {
-          s.def_file = next_value(" Option -ddef has to be followed by a file name");
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'D':
-      case 'I':
-      case 'U':
-        add_cpp_arg(a);
-        if (o.size() == 1 && i + 1 < args.size()) add_cpp_arg(args[++i]);
-        break;
-      case 'E':
-        if (o == "E") s.preprocess_only = true;
-        break;
-      case 'F':
+      break;
+    case 'b':
+      if (o == "batch")
+        cc_front().batch = true;
+      else
         cc_add_compile_option(a);
-        if (o.size() > 2 && o.compare(0, 2, "Fo") == 0) {
-          set_output(o.substr(2));
-          s.fo_flag = true;
-        }
-        break;
-      case 'b':
-        if (o == "batch")
-          s.batch = true;
-        else
-          cc_add_compile_option(a);
-        break;
-      case 'c':
-        if (o == "c") {
-          s.compile_only = true;
-          cc_add_compile_option(a);
-        } else if (o == "cb") {
-          s.cb = true;
-        } else if (o == "cc") {
-          s.compiler = "cc";
-        } else if (o.compare(0, 3, "cc=") == 0) {
-          s.compiler = o.substr(3);
-        } else if (o == "cppcomment") {
-        } else if (o == "cond") {
-          s.cond = false;
-        } else if (o == "cacheon") {
-          s.cacheon = true;
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'e':
-        if (o == "extensions") {
-          if (i + 1 < args.size()) ++i;
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'h':
-        if (o == "help") cc_usage();
+      break;
+    case 'c': c_option(s, a, o); break;
+    case 'e':
+      if (o == "extensions") {
+        if (w.has_next()) ++w.i;
+      } else {
         cc_add_compile_option(a);
-        break;
-      case 'i':
-        if (o == "ign") {
-          std::string name = next_value(" Option -ign has to be followed by a file name");
-          ign_load(name.c_str());
-          depfile_add_input(name.c_str());
-        } else if (o == "inst") {
-          s.inst = true;
-          for (int k = 0; k < 2 && i + 1 < args.size(); ++k) {
-            const std::string& v = args[i + 1];
-            bool is_prefix = v.find("prefix=") != std::string::npos;
-            bool is_suffix = v.find("suffix=") != std::string::npos;
-            if (!is_prefix && !is_suffix) break;
-            std::string value = v.substr(v.find('=') + 1);
-            if (is_prefix) {
-              s.prefix = value;
-              s.prefix_flag = true;
-            } else {
-              s.suffix = value;
-              s.suffix_flag = true;
-            }
-            ++i;
-          }
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'l':
-        if (o == "l" && cc_front().rules_checker) {
-          // No list mode in the rules checker: the next word is an ordinary argument.
-        } else if (o == "l") {
-          s.list_file = next_value(" Option -l has yo be followed by a file name");
-          s.list_mode = true;
-        } else if (o == "longname") {
-          s.short_names = false;
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'm':
-        if (o == "mac") {
-          std::string name = next_value(" Option -mac has to be followed by a file name");
-          FILE* f = fopen(name.c_str(), "r");
-          if (f) {
-            fclose(f);
-            s.mac_file = name;
-          } else {
-            msg_report_errno(MSG_WARNING, name.c_str());
-            s.mac_file.reset();
-          }
-        } else if (o == "mode=noexp") {
-          cc_set_expand_mode(0);
-        } else if (o == "mode=exp") {
-          cc_set_expand_mode(1);
-        } else {
-          cc_add_compile_option(a);
-        }
-        break;
-      case 'n':
-        if (o == "nodate")
-          cc_set_nodate(1);
-        else if (o == "nowarning")
-          msg_set_warnings(0);
-        else if (o == "nomtr")
-          s.mtr = false;
-        else if (o == "nocccp")
-          s.outside_cpp = false;
-        else if (o == "noupdate")
-          s.noupdate = true;
-        else
-          cc_add_compile_option(a);
-        break;
-      case 'o':
-        if (o == "o")
-          set_output(
-              next_value(" Option -o has to be followed by a directory name or a file name"));
-        else
-          cc_add_compile_option(a);
-        break;
-      case 't':
-        if (o == "tcl")
-          s.tcl_file = next_value(" Option -tcl has to be followed by a file name");
-        else
-          cc_add_compile_option(a);
-        break;
-      default:
-        add_cpp_arg(a);
+      }
+      break;
+    case 'h':
+      if (o == "help") cc_usage();
+      cc_add_compile_option(a);
+      break;
+    case 'i':
+      if (o == "ign") {
+        std::string name = w.value(" Option -ign has to be followed by a file name");
+        ign_load(name.c_str());
+        depfile_add_input(name.c_str());
+      } else if (o == "inst") {
+        read_inst_names(s, w);
+      } else {
         cc_add_compile_option(a);
-        break;
-    }
+      }
+      break;
+    case 'l':
+      if (o == "l" && cc_front().rules_checker) {
+        // No list mode in the rules checker: the next word is an ordinary argument.
+      } else if (o == "l") {
+        cc_front().list_file = w.value(" Option -l has yo be followed by a file name");
+        cc_front().list_mode = true;
+      } else if (o == "longname") {
+        cc_front().short_names = false;
+      } else {
+        cc_add_compile_option(a);
+      }
+      break;
+    case 'm':
+      if (o == "mac")
+        set_mac_file(s, w.value(" Option -mac has to be followed by a file name"));
+      else if (o == "mode=noexp")
+        cc_front().expand_mode = 0;
+      else if (o == "mode=exp")
+        cc_front().expand_mode = 1;
+      else
+        cc_add_compile_option(a);
+      break;
+    case 'n': n_option(s, a, o); break;
+    case 'o':
+      if (o == "o")
+        set_output(w.value(" Option -o has to be followed by a directory name or a file name"));
+      else
+        cc_add_compile_option(a);
+      break;
+    case 't':
+      if (o == "tcl")
+        cc_front().tcl_file = w.value(" Option -tcl has to be followed by a file name");
+      else
+        cc_add_compile_option(a);
+      break;
+    default:
+      add_cpp_arg(a);
+      cc_add_compile_option(a);
+      break;
+  }
+}
+
+// With -inst, an object file's instrumented build (x.inst.o) replaces it where it exists.
+void use_instrumented_objects(options_state& s) {
+  std::vector<std::string> objects;
+  for (const auto& obj : cc_front().objects) {
+    std::string inst_obj;
+    if (obj.size() >= 5 && ends_with(obj, ".obj", true))
+      inst_obj = obj.substr(0, obj.size() - 3) + "inst.obj";
+    else
+      inst_obj = obj.substr(0, obj.size() - 1) + "inst.o";
+    const std::string& chosen = file_readable(inst_obj.c_str()) ? inst_obj : obj;
+    bool duplicate = false;
+    for (const auto& o : objects) duplicate = duplicate || o == chosen;
+    if (!duplicate) objects.push_back(chosen);
+  }
+  cc_front().objects = objects;
+}
+
+}  // namespace
+
+void cc_parse_options(int argc, char** argv) {
+  options_state& s = S();
+  cc_init_program(argc, argv);
+  msg_enable_output();
+  const std::vector<std::string> args = expand_command_files(argc, argv);
+
+  // Reset by every parse.
+  cc_front().prepro_args.clear();
+  cc_front().inst = false;
+  cc_front().condition_coverage = false;
+  cc_front().compile_only = true;
+  cc_front().noupdate = false;
+  cc_front().cacheon = false;
+  cc_front().fo_flag = false;
+  cc_front().patterns.clear();
+  if (args.size() <= 1) cc_usage();
+
+  // What decides how the other words read: long names and the source patterns.
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "-longname") cc_front().short_names = false;
+    if (args[i] == "-extensions" && i + 1 < args.size()) cc_front().patterns += args[i + 1] + ";";
+  }
+  if (cc_front().patterns.empty()) cc_front().patterns = "*.c;*.C;";
+
+  for (word_cursor w{args, 1}; w.i < args.size(); ++w.i) {
+    if (is_option(args[w.i]))
+      parse_option(s, w);
+    else
+      add_operand(s, args[w.i]);
   }
 
   if (!cc_dialect_name()) cc_select_dialect("MSC70");
-
-  if (s.inst) {
-    std::vector<std::string> objects;
-    for (const auto& obj : s.objects) {
-      std::string inst_obj;
-      if (obj.size() >= 5 && ends_with(obj, ".obj", true))
-        inst_obj = obj.substr(0, obj.size() - 3) + "inst.obj";
-      else
-        inst_obj = obj.substr(0, obj.size() - 1) + "inst.o";
-      const std::string& chosen = file_readable(inst_obj.c_str()) ? inst_obj : obj;
-      bool duplicate = false;
-      for (const auto& o : objects) duplicate = duplicate || o == chosen;
-      if (!duplicate) objects.push_back(chosen);
-    }
-    s.objects = objects;
-  }
+  if (cc_front().inst) use_instrumented_objects(s);
 
   check_output();
   if (cc_front().rules_checker) return;
-  if (s.preprocess_only) return;
+  if (cc_front().preprocess_only) return;
   print_banner();
 }
 
@@ -669,49 +684,45 @@ int cc_is_source_file(const char* name) {
   const char* dot = strrchr(name, '.');
   if (!dot) return 0;
   std::string entry = std::string("*") + dot + ";";
-  return S().patterns.find(entry) != std::string::npos;
+  return cc_front().patterns.find(entry) != std::string::npos;
 }
 
 // ---------------------------------------------------------------- output names
 
-char* cc_output_file_name(const char* suffix) {
+std::string cc_output_file_name(const char* suffix) {
   options_state& s = S();
   std::string base = base_name(s.current_source);
   size_t dot = base.rfind('.');
   std::string stem = dot == std::string::npos ? base + "." : base.substr(0, dot + 1);
   std::string name;
-  if (s.sources.size() <= 1 && s.out_file)
-    name = *s.out_file + "." + suffix;
-  else if (s.out_dir)
-    name = *s.out_dir + "/" + stem + suffix;
+  if (cc_front().sources.size() <= 1 && cc_front().out_file)
+    name = *cc_front().out_file + "." + suffix;
+  else if (cc_front().out_dir)
+    name = *cc_front().out_dir + "/" + stem + suffix;
   else
     name = stem + suffix;
-  return dup(no_double_slash(name));
+  return no_double_slash(name);
 }
 
-char* cc_current_sta_file() { return cc_output_file_name("sta"); }
-char* cc_current_mtr_file() { return cc_output_file_name("mtr"); }
-char* cc_current_cb_file() { return cc_output_file_name("cb"); }
-char* cc_current_inst_file() { return dup(inst_name('c')); }
-char* cc_current_inst_header() { return dup(inst_name('h')); }
+std::string cc_current_sta_file() { return cc_output_file_name("sta"); }
+std::string cc_current_mtr_file() { return cc_output_file_name("mtr"); }
+std::string cc_current_cb_file() { return cc_output_file_name("cb"); }
+std::string cc_current_inst_file() { return inst_name('c'); }
+std::string cc_current_inst_header() { return inst_name('h'); }
 
-char* cc_cache_file_name(const char* suffix) {
-  char* n = cc_output_file_name(suffix);
-  std::string name = n;
-  free(n);
-  size_t sep = last_sep(name);
+std::string cc_cache_file_name(const char* suffix) {
+  std::string name = cc_output_file_name(suffix);
+  size_t sep = plat::path::LastSeparator(name);
   size_t at = sep == std::string::npos ? 0 : sep + 1;
   name.insert(at, "cache/");
-  return dup(name);
+  return name;
 }
 
 const char* cc_build_state_file() {
   options_state& s = S();
   if (!s.build_state) {
-    char* n = cc_output_file_name("build_state.srr");
-    std::string name = n;
-    free(n);
-    size_t sep = last_sep(name);
+    const std::string name = cc_output_file_name("build_state.srr");
+    size_t sep = plat::path::LastSeparator(name);
     s.build_state =
         (sep == std::string::npos ? std::string() : name.substr(0, sep + 1)) + "build_state.srr";
   }
@@ -733,10 +744,8 @@ void cc_touch_build_state() {
 const char* cc_output_directory() {
   options_state& s = S();
   if (!s.output_dir) {
-    char* n = cc_output_file_name("dummy");
-    std::string name = n;
-    free(n);
-    size_t sep = last_sep(name);
+    const std::string name = cc_output_file_name("dummy");
+    size_t sep = plat::path::LastSeparator(name);
     s.output_dir = sep == std::string::npos ? std::string(".") : name.substr(0, sep);
   }
   return s.output_dir->c_str();
@@ -750,9 +759,14 @@ const char* cc_next_source() {
     s.walk_started = true;
     s.source_walk = 0;
   }
-  if (s.source_walk >= s.sources.size()) return nullptr;
-  s.current_source = s.sources[s.source_walk++];
+  if (s.source_walk >= cc_front().sources.size()) return nullptr;
+  s.current_source = cc_front().sources[s.source_walk++];
   return s.current_source.c_str();
+}
+
+const char* cc_source_patterns() {
+  const std::string& patterns = cc_front().patterns;
+  return patterns.empty() ? "*.c;*.C;" : patterns.c_str();
 }
 
 const char* cc_current_source() { return S().current_source.c_str(); }
@@ -760,9 +774,9 @@ void cc_rewind_sources() {
   S().walk_started = false;
   S().source_walk = 0;
 }
-int cc_source_count() { return static_cast<int>(S().sources.size()); }
+int cc_source_count() { return static_cast<int>(cc_front().sources.size()); }
 const char* cc_source_at(int index) {
-  const auto& v = S().sources;
+  const auto& v = cc_front().sources;
   return index >= 0 && static_cast<size_t>(index) < v.size() ? v[index].c_str() : nullptr;
 }
 
@@ -772,84 +786,84 @@ const char* cc_next_inst_source() {
 }
 const char* cc_next_object_file() {
   options_state& s = S();
-  return s.object_walk < s.objects.size() ? s.objects[s.object_walk++].c_str() : nullptr;
+  return s.object_walk < cc_front().objects.size() ? cc_front().objects[s.object_walk++].c_str()
+                                                   : nullptr;
 }
-const std::vector<std::string>& cc_sources() { return S().sources; }
-const std::vector<std::string>& cc_object_files() { return S().objects; }
+const std::vector<std::string>& cc_sources() { return cc_front().sources; }
+const std::vector<std::string>& cc_object_files() { return cc_front().objects; }
 const std::vector<std::string>& cc_inst_sources() { return S().inst_sources; }
 void cc_add_inst_source(const char* name) {
-  if (name && S().compiler) S().inst_sources.emplace_back(name);
+  if (name && cc_front().compiler) S().inst_sources.emplace_back(name);
 }
 
 void cc_add_pch_options(const char* inst_source) {
-  options_state& s = S();
   auto add = [&](const char* option, const std::string& header) {
     std::string word = option;
-    if (s.inst && inst_source) {
+    if (cc_front().inst && inst_source) {
       std::string rel = relative_dir(plat::path::DirName(inst_source), plat::path::DirName(header));
       word += rel + "/";
     }
     word += base_name(header);
     add_compile_word(word);
   };
-  if (s.pch_use) add("/Yu", *s.pch_use);
-  if (s.pch_create) add("/Yc", *s.pch_create);
+  if (cc_front().pch_use) add("/Yu", *cc_front().pch_use);
+  if (cc_front().pch_create) add("/Yc", *cc_front().pch_create);
 }
 
-int cc_has_pch_header() { return S().pch_use || S().pch_create ? 1 : 0; }
+int cc_has_pch_header() { return cc_front().pch_use || cc_front().pch_create ? 1 : 0; }
 
 const char* cc_pch_header_path(const char* source) {
   options_state& s = S();
-  const std::optional<std::string>& h = s.pch_create ? s.pch_create : s.pch_use;
+  const std::optional<std::string>& h =
+      cc_front().pch_create ? cc_front().pch_create : cc_front().pch_use;
   if (!h || !source) return nullptr;
   s.pch_path =
       relative_dir(plat::path::DirName(source), plat::path::DirName(*h)) + "/" + base_name(*h);
   return s.pch_path.c_str();
 }
 
-const char* cc_compile_options() { return S().compile_text.c_str(); }
-const std::vector<std::string>& cc_compile_option_words() { return S().compile_words; }
-const char* cc_compiler() { return S().compiler ? S().compiler->c_str() : nullptr; }
+const char* cc_compile_options() { return cc_front().compile_text.c_str(); }
+const std::vector<std::string>& cc_compile_option_words() { return cc_front().compile_words; }
 
 char** cpp_args_vector() {
-  const auto& cpp = S().cpp;
+  const auto& cpp = cc_front().prepro_args;
   char** v = static_cast<char**>(calloc(cpp.size() + 2, sizeof(char*)));
   if (!v) msg_fatal("Insufficient memory allocation.");
   v[0] = dup("");
   for (size_t i = 0; i < cpp.size(); ++i) v[i + 1] = dup(cpp[i]);
   return v;
 }
-int cpp_args_count() { return static_cast<int>(S().cpp.size()) + 1; }
+int cpp_args_count() { return static_cast<int>(cc_front().prepro_args.size()) + 1; }
 const char* cpp_args_joined() {
   options_state& s = S();
   s.cpp_joined.clear();
-  for (const auto& a : s.cpp) s.cpp_joined += quoted_if_blank(a) + " ";
+  for (const auto& a : cc_front().prepro_args) s.cpp_joined += quoted_if_blank(a) + " ";
   return s.cpp_joined.c_str();
 }
-const std::vector<std::string>& cpp_args() { return S().cpp; }
+const std::vector<std::string>& cpp_args() { return cc_front().prepro_args; }
 
 void cc_free_options() {
   options_state& s = S();
-  s.sources.clear();
+  cc_front().sources.clear();
   s.inst_sources.clear();
-  s.objects.clear();
+  cc_front().objects.clear();
   s.walk_started = false;
   s.source_walk = s.inst_walk = s.object_walk = 0;
   s.current_source.clear();
-  s.def_file.reset();
-  s.mac_file.reset();
-  s.compiler.reset();
-  s.compile_words.clear();
-  s.compile_text.clear();
-  s.out_file.reset();
-  s.out_dir.reset();
-  s.output_options = 0;
-  s.cpp.clear();
-  s.prefix.clear();
-  s.suffix.clear();
-  s.prefix_flag = s.suffix_flag = false;
-  s.pch_use.reset();
-  s.pch_create.reset();
+  cc_front().def_file.reset();
+  cc_front().mac_file.reset();
+  cc_front().compiler.reset();
+  cc_front().compile_words.clear();
+  cc_front().compile_text.clear();
+  cc_front().out_file.reset();
+  cc_front().out_dir.reset();
+  cc_front().output_options = 0;
+  cc_front().prepro_args.clear();
+  cc_front().prefix.clear();
+  cc_front().suffix.clear();
+  cc_front().prefix_flag = cc_front().suffix_flag = false;
+  cc_front().pch_use.reset();
+  cc_front().pch_create.reset();
 }
 
 htab* cc_macro_list = nullptr;
@@ -864,28 +878,3 @@ const char* cc_current_file_name() { return g_current_file; }
 void cc_set_current_file_name(const char* name) { g_current_file = name; }
 const char* cc_module_name() { return g_module_name.c_str(); }
 void cc_set_module_name(const char* name) { g_module_name = name ? name : ""; }
-
-int cc_inst() { return S().inst; }
-int cc_cb() { return S().cb; }
-int cc_mtr_enabled() { return S().mtr; }
-int cc_noupdate() { return S().noupdate; }
-int cc_cacheon() { return S().cacheon; }
-const char* cc_source_patterns() {
-  return S().patterns.empty() ? "*.c;*.C;" : S().patterns.c_str();
-}
-int cc_cache_reuse() { return S().cacheon && S().noupdate; }
-int cc_batch() { return S().batch; }
-int cc_outside_preprocessor() { return S().outside_cpp; }
-int cc_short_names() { return S().short_names; }
-int cc_condition_coverage() { return S().cond ? 0 : 1; }
-int cc_preprocess_only() { return S().preprocess_only; }
-const char* cc_def_file() { return S().def_file ? S().def_file->c_str() : nullptr; }
-void cc_set_def_file(const char* name) {
-  if (name)
-    S().def_file = std::string(name);
-  else
-    S().def_file.reset();
-}
-const char* cc_mac_file() { return S().mac_file ? S().mac_file->c_str() : nullptr; }
-const char* cc_tcl_file() { return S().tcl_file.c_str(); }
-const char* cc_list_file() { return S().list_file ? S().list_file->c_str() : nullptr; }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,9 +31,8 @@
 namespace {
 
 int g_dialect_number = 0;
-char* g_dialect_name = nullptr;
+std::optional<std::string> g_dialect_name;  // lower case
 bool g_ansi = false, g_gnu = false, g_slash = false;
-int g_expand_mode = 1;
 
 }  // namespace
 
@@ -50,21 +50,19 @@ int cc_select_dialect(const char* name) {
   if (row->gnu) g_gnu = true;
   if (row->slash_includes) g_slash = true;
   g_dialect_number = row->number;
-  std::free(g_dialect_name);
-  g_dialect_name = strdup(stored);
-  for (char* p = g_dialect_name; *p; ++p)
-    *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  g_dialect_name = stored;
+  for (char& c : *g_dialect_name)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return g_dialect_number;
 }
 
-char* cc_dialect_name() { return g_dialect_name; }
+const char* cc_dialect_name() { return g_dialect_name ? g_dialect_name->c_str() : nullptr; }
 int cc_dialect_number() { return g_dialect_number; }
 
-const char* cc_dialect_name_upper() {
-  if (!g_dialect_name) return nullptr;
-  for (char* p = g_dialect_name; *p; ++p)
-    *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  return g_dialect_name;
+std::string cc_dialect_name_upper() {
+  std::string upper = g_dialect_name.value_or("");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
 }
 
 int cpp_ansi_enabled() { return g_ansi; }
@@ -77,14 +75,10 @@ int cc_dialect_skips_at_sign() { return g_dialect_number == CC_DIALECT_IAR; }
 
 void cc_dialect_reset_for_tests() {
   g_dialect_number = 0;
-  std::free(g_dialect_name);
-  g_dialect_name = nullptr;
+  g_dialect_name.reset();
   g_ansi = g_gnu = g_slash = false;
   kw_select(nullptr);
 }
-
-void cc_set_expand_mode(int mode) { g_expand_mode = mode; }
-int cc_expand_mode() { return g_expand_mode; }
 
 cc_front_settings& cc_front() {
   static cc_front_settings settings;
@@ -170,9 +164,7 @@ int scope_depth() { return g_depth; }
 
 // ---------------------------------------------------------------- session
 
-int cc_in_component = 0;
-cc_component* cc_current_component = nullptr;
-int cc_component_count = 1;
+constinit cc_front_file_state cc_current_front_file;
 
 namespace {
 
@@ -199,11 +191,8 @@ void cc_begin_file() {
   g_components = std::make_unique<std::unordered_map<std::string, cc_component*>>();
   g_components->reserve(1999);
   g_static_names = std::make_unique<std::unordered_set<std::string>>();
-  cnt_reset_comments();
+  cc_front_file() = cc_front_file_state{};
   g_line_counting = false;
-  cc_in_component = 0;
-  cc_current_component = nullptr;
-  cc_component_count = 1;
   cc_declarations_reset();
   lex_reset();
   cpp_set_marker_prefix(nullptr);
@@ -223,8 +212,8 @@ void cc_end_file() {
   cpp_reset();
   cc_component_reset();
   cc_declarations_reset();
-  cc_in_component = 0;
-  cc_current_component = nullptr;
+  cc_front_file().in_component = 0;
+  cc_front_file().current_component = nullptr;
 }
 
 const char* cc_source_open(htab* names, const char* source) {
@@ -245,14 +234,16 @@ const char* cc_source_open(htab* names, const char* source) {
 
 bool cc_source_start(const char* current) {
   cc_begin_file();
-  cc_read_default_options(cc_def_file(), cpp_args_count(), cpp_args_vector(),
-                          cc_outside_preprocessor());
-  return cpp_start(current, cc_outside_preprocessor()) != 0;
+  const std::optional<std::string>& def_file = cc_front().def_file;
+  cc_read_default_options(def_file ? def_file->c_str() : nullptr, cpp_args_count(),
+                          cpp_args_vector(), cc_front().outside_preprocessor);
+  return cpp_start(current, cc_front().outside_preprocessor) != 0;
 }
 
 void cc_source_dependencies(const char* current) {
   depfile_add_input(ign_file_name());
-  depfile_add_input(cc_def_file());
+  const std::optional<std::string>& def_file = cc_front().def_file;
+  depfile_add_input(def_file ? def_file->c_str() : nullptr);
   depfile_add_maininput(current);
 }
 
@@ -277,8 +268,8 @@ void cc_set_def_reader(cc_def_reader reader) { g_def_reader = reader; }
 
 void cc_read_default_options(const char* def_file, int argc, char** argv,
                              int outside_preprocessor) {
-  const char* dialect = cc_dialect_name_upper();
-  std::string name = std::string(dialect ? dialect : "ANSI") + ".def";
+  std::string dialect = cc_dialect_name_upper();
+  std::string name = (dialect.empty() ? "ANSI" : dialect) + ".def";
   char* found = file_search(def_file && *def_file ? def_file : nullptr, "MRV_CC_DEF", name.c_str(),
                             1, 1, "$MRV_UTIL");
   auto announce = [&](const char* path) {
@@ -290,7 +281,7 @@ void cc_read_default_options(const char* def_file, int argc, char** argv,
   if (found) {
     if (!def_file || !*def_file) {
       cc_front().default_options_file = found;
-      cc_set_def_file(found);
+      cc_front().def_file = found;
     }
     announce(found);
     if (!outside_preprocessor && g_def_reader) g_def_reader(found);
@@ -299,10 +290,11 @@ void cc_read_default_options(const char* def_file, int argc, char** argv,
     if (g_def_reader) g_def_reader(found);
     announce(found);
     cc_front().default_options_file = found;
-    cc_set_def_file(found);
+    cc_front().def_file = found;
     std::free(found);
   } else {
-    std::fprintf(stderr, "warning : Unable to locate %s.def file\n", dialect ? dialect : "ANSI");
+    std::fprintf(stderr, "warning : Unable to locate %s.def file\n",
+                 dialect.empty() ? "ANSI" : dialect.c_str());
   }
   if (argv) {
     if (!outside_preprocessor) cpp_options(argc, argv);
@@ -352,5 +344,4 @@ void cnt_line_count_on() {
 void cnt_line_count_off() { g_line_counting = false; }
 int cnt_line_count_state() { return g_line_counting; }
 
-cc_comment_counts cc_comments{};
-void cnt_reset_comments() { cc_comments = cc_comment_counts{}; }
+void cnt_reset_comments() { cc_front_file().comments = cc_comment_counts{}; }

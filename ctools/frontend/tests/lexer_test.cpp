@@ -161,8 +161,9 @@ TEST_F(FrontendTest, DialectSelection) {
   cc_dialect_reset_for_tests();
   EXPECT_EQ(cc_select_dialect("GNU_RHEL_4"), 8);
   EXPECT_STREQ(cc_dialect_name(), "gnu_rhel_4");
-  EXPECT_STREQ(cc_dialect_name_upper(), "GNU_RHEL_4");
-  EXPECT_STREQ(cc_dialect_name(), "GNU_RHEL_4");
+  // The upper-case name is a copy: the stored name stays as it was.
+  EXPECT_EQ(cc_dialect_name_upper(), "GNU_RHEL_4");
+  EXPECT_STREQ(cc_dialect_name(), "gnu_rhel_4");
   EXPECT_TRUE(cpp_gnu_enabled());
   EXPECT_EQ(cc_select_dialect("xyz"), 1);
   EXPECT_STREQ(cc_dialect_name(), "ansi");

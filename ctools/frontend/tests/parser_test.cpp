@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ccfront/parser.h"
+#include "ccfront/productions.h"
 #include "ccfront/tokens.h"
 #include "frontend_fixture.h"
 
@@ -165,6 +166,53 @@ TEST_F(FrontendTest, ProductionTableShape) {
   EXPECT_STREQ(cc_production_lhs(479), "start_recovery");
   EXPECT_STREQ(cc_production_lhs(480), "placeholder");
   EXPECT_EQ(cc_production_length(481), -1);
+}
+
+// The names that the actions switch on stand for the rules bison numbered: each name's left side
+// and length agree with bison's own tables, including the runs that actions index by offset.
+TEST_F(FrontendTest, ProductionNamesMatchTheGrammar) {
+  struct named {
+    cc_prod production;
+    const char* lhs;  // nullptr: a mid-rule point
+    int length;
+  };
+  const named table[] = {
+      {cc_prod::program_empty, "program", 0},
+      {cc_prod::definitions_definition_at0, nullptr, 0},
+      {cc_prod::definition_asm_paren_string_semi, "definition", 5},
+      {cc_prod::operateurs_unaires_amp, "operateurs_unaires", 1},
+      {cc_prod::operateurs_unaires_not, "operateurs_unaires", 1},
+      {cc_prod::expr_simple_plus, "expr_simple", 3},
+      {cc_prod::expr_simple_caret, "expr_simple", 3},
+      {cc_prod::string_more_string, "string", 2},
+      {cc_prod::declaration_ellipsis, "declaration", 1},
+      {cc_prod::opt_initializer_empty, ".initializer", 0},
+      {cc_prod::initializer_list_more_comma_item, "initializer..", 3},
+      {cc_prod::instruction_while_at3, nullptr, 0},
+      {cc_prod::instruction_asm_clobbers, "instruction", 12},
+      {cc_prod::instruction_semi, "instruction", 1},
+      {cc_prod::start_recovery_empty, "start_recovery", 0},
+      {cc_prod::placeholder_empty, "placeholder", 0},
+  };
+  for (const named& n : table) {
+    const int number = static_cast<int>(n.production);
+    SCOPED_TRACE(number);
+    if (n.lhs)
+      EXPECT_STREQ(cc_production_lhs(number), n.lhs);
+    else
+      EXPECT_EQ(cc_production_lhs(number)[0], '$');
+    EXPECT_EQ(cc_production_length(number), n.length);
+  }
+  EXPECT_EQ(static_cast<int>(cc_prod::placeholder_empty), cc_prod_last);
+  // The binary operators in the order of the operator tables indexed from the first of them.
+  EXPECT_EQ(
+      cc_prod_offset(static_cast<int>(cc_prod::expr_simple_lshift), cc_prod::expr_simple_plus), 5);
+  EXPECT_EQ(cc_prod_offset(static_cast<int>(cc_prod::expr_simple_caret), cc_prod::expr_simple_plus),
+            15);
+  EXPECT_TRUE(cc_prod_in(static_cast<int>(cc_prod::expr_simple_eq), cc_prod::expr_simple_plus,
+                         cc_prod::expr_simple_caret));
+  EXPECT_FALSE(cc_prod_in(static_cast<int>(cc_prod::expr_simple_andand), cc_prod::expr_simple_plus,
+                          cc_prod::expr_simple_caret));
 }
 
 TEST_F(FrontendTest, TokenCodes) {

@@ -1,8 +1,9 @@
-// Model side of productions 1 to 34: translation unit, file-level definitions, function
-// definitions and identifiers.
+// Model side of the grammar's first productions (program to identificateur): translation unit,
+// file-level definitions, function definitions and identifiers.
 #include "ccrules/actions.h"
 
 #include "ccfront/declarations.h"
+#include "ccfront/productions.h"
 #include "ccrules/declarations.h"
 #include "ccrules/expressions.h"
 #include "ccrules/lifetime.h"
@@ -65,15 +66,19 @@ void function_end(cc_token_value* rhs, int count, cc_token_value* value, int mid
 void norms_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   cc_track_declarations(production, rhs, count, value);
   auto& h = norms_hooks();
-  switch (production) {
-    case 12:  // fin_specificateurs declarations_initialisation_nt ';'
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case definition_de_donnee_inits_nt_semi:  // fin_specificateurs declarations_initialisation_nt
+                                              // ';'
       declaration_end(nullptr, rhs[2].model);
       definition_reset(true);
       break;
-    case 4:  // before each file-level definition
-    case 6: close_left_scopes(); break;
-    case 13: {  // declaration_avec_modificateur fin_specificateurs declarations_initialisation_nt
-                // ';'
+    case definitions_definition_at0:  // before each file-level definition
+    case definitions_more_definition_at1: close_left_scopes(); break;
+    case definition_de_donnee_modifiers_inits_nt_semi: {  // declaration_avec_modificateur
+                                                          // fin_specificateurs
+                                                          // declarations_initialisation_nt
+                                                          // ';'
       MType* type = norms_type_qualify(static_cast<MQualifier*>(rhs[1].model), nullptr);
       rhs[1].model = type;
       value->model = type;
@@ -81,53 +86,62 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       definition_reset(true);
       break;
     }
-    case 14:  // specificateurs_de_declaration_type fin_specificateurs declarations_initialisation
-              // ';'
+    case definition_de_donnee_spec_type_inits_semi:  // specificateurs_de_declaration_type
+                                                     // fin_specificateurs
+                                                     // declarations_initialisation
+                                                     // ';'
       declaration_end(rhs[1].model, rhs[3].model);
       definition_reset(true);
       break;
-    case 15:  // declaration_avec_modificateur ';'
-    case 16:  // specificateurs_de_declaration_type ';'
+    case definition_de_donnee_modifiers_semi:  // declaration_avec_modificateur ';'
+    case definition_de_donnee_spec_type_semi:  // specificateurs_de_declaration_type ';'
       definition_reset(false);
       break;
-    case 17:  // error start_recovery t_end_of_statement
+    case definition_de_donnee_error_end:  // error start_recovery t_end_of_statement
       empty_value(value);
       break;
-    case 21:  // specificateurs_de_declaration_type fin_specificateurs declarateur
+    case definition_de_fonction_spec_type_at3:  // specificateurs_de_declaration_type
+                                                // fin_specificateurs declarateur
       function_start(rhs, count, value, rhs[1].model, rhs[3]);
       break;
-    case 24:  // declaration_avec_modificateur fin_specificateurs declarateur_nt
+    case definition_de_fonction_modifiers_at3:  // declaration_avec_modificateur fin_specificateurs
+                                                // declarateur_nt
       // The modifier's qualifiers go to the innermost type, where no open place remains for
       // them to be a base type again.
       rhs[3].model = norms_type_qualify_declarator_inner(static_cast<MQualifier*>(rhs[1].model),
                                                          static_cast<MVariable*>(rhs[3].model));
       function_start(rhs, count, value, nullptr, rhs[3]);
       break;
-    case 27:  // fin_specificateurs declarateur_nt
+    case definition_de_fonction_plain_at2:  // fin_specificateurs declarateur_nt
       function_start(rhs, count, value, rhs[1].model, rhs[2]);
       break;
-    case 23:  // ... declarateur [21] declarations_ou_rien [22] instr_bloc_ou_erreur
-    case 26: function_end(rhs, count, value, 4); break;
-    case 29:  // fin_specificateurs declarateur_nt [27] declarations_ou_rien [28]
-              // instr_bloc_ou_erreur
+    case definition_de_fonction_spec_type:  // ... declarateur [mid] declarations_ou_rien [mid]
+                                            // instr_bloc_ou_erreur
+    case definition_de_fonction_modifiers: function_end(rhs, count, value, 4); break;
+    case definition_de_fonction_plain:  // fin_specificateurs declarateur_nt [mid]
+                                        // declarations_ou_rien [mid] instr_bloc_ou_erreur
       function_end(rhs, count, value, 3);
       break;
-    case 30:
-    case 31:  // cleared here as in 30 and 32: a definition in error keeps no storage class
-    case 32:
+    case definition_de_fonction_modifiers_error:
+    case definition_de_fonction_spec_type_error:  // as the other two: a definition in error
+                                                  // keeps no storage class
+    case definition_de_fonction_plain_error:
       empty_value(value);
       norms_pending_storage = 0;
       break;
     default:
-      // 1 to 11, 18 to 20, 22, 25, 28, 33, 34: no model action. The identifier's text travels in
+      // The others of these productions: no model action. The identifier's text travels in
       // text, its position in model_file and model_line.
       break;
   }
-  if (production >= 35 && production <= 101)
+  // Each family of the grammar has its routine; the rules are grouped by family in grammar.y.
+  if (cc_prod_in(production, operateurs_unaires_amp, string_more_string))
     norms_expression_actions(production, rhs, count, value);
-  if ((production >= 102 && production <= 285) || (production >= 376 && production <= 395))
+  if (cc_prod_in(production, declarations_ou_rien_empty, declarateur_absolu1_bracket) ||
+      cc_prod_in(production, list_parametre_params, identificateurs_more_comma_ident))
     norms_declaration_actions(production, rhs, count, value);
-  if (production >= 286 && production <= 375)
+  if (cc_prod_in(production, instructions_stmt, clobbers_asm_more_comma_string))
     norms_statement_actions(production, rhs, count, value);
-  if (production > 34 && h.more) h.more(production, rhs, count, value);
+  if (production > static_cast<int>(identificateur_nom_de_type) && h.more)
+    h.more(production, rhs, count, value);
 }

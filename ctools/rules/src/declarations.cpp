@@ -7,6 +7,8 @@
 #include "ccrules/actions.h"
 #include "ccrules/lifetime.h"
 #include "ctutil/msg.h"
+#include "ccfront/action_family.h"
+#include "ccfront/productions.h"
 
 namespace {
 
@@ -532,7 +534,7 @@ MInstruction* norms_declare(int flags, MVariable* v, MExpression* init, const no
     drop_declarator(v);
     MInstruction* carrier = norms_new_InstructionDeclaration();
     carrier->carried = ts;
-    carrier->pending = 0;
+    carrier->pending = NORMS_PENDING_TYPEDEF;
     return carrier;
   }
 
@@ -541,14 +543,14 @@ MInstruction* norms_declare(int flags, MVariable* v, MExpression* init, const no
     norms_function_params_drop(t);
     MInstruction* r = norms_new_InstructionDeclaration();
     norms_put(r, p);
-    int pending = 12;
+    int pending = NORMS_PENDING_KNOWN_EXTERN;
     MScope* d = local ? norms_unit_scope : norms_global_scope;
     MSymbol* f = norms_scope_find(norms_unit_scope, norms_filter::Function, norms_text(sv->name));
     if (!f && !local)
       f = norms_scope_find(norms_global_scope, norms_filter::Function, norms_text(sv->name));
     if (!f) {
       f = new_function(sv, d, t);
-      pending = 3;
+      pending = NORMS_PENDING_NEW_SYMBOL;
     }
     MSymbol* used = f;
     if (s != norms_unit_scope && f->function) {
@@ -571,14 +573,14 @@ MInstruction* norms_declare(int flags, MVariable* v, MExpression* init, const no
   const bool atUnit = s == norms_unit_scope;
   MInstruction* r = nullptr;
   MSymbol* used = nullptr;
-  int pending = 0;
+  int pending = NORMS_PENDING_TYPEDEF;
   int persistent = 1;
   bool setPersistent = true;
   const std::string name = norms_text(sv->name);
 
   if (isExtern && (!init || !atUnit)) {
     r = norms_new_InstructionDeclaration();
-    pending = 12;
+    pending = NORMS_PENDING_KNOWN_EXTERN;
     MSymbol* e = norms_scope_find(norms_unit_scope, norms_filter::Variable, name);
     if (!e) e = norms_scope_find(norms_global_scope, norms_filter::Variable, name);
     if (e) {
@@ -597,7 +599,7 @@ MInstruction* norms_declare(int flags, MVariable* v, MExpression* init, const no
     } else {
       define_symbol(norms_global_scope, sv);
       define_variable(norms_global_scope, v);
-      pending = 3;
+      pending = NORMS_PENDING_NEW_SYMBOL;
       used = sv;
       if (!atUnit) {
         MSymbol* inner = new_symbol_like(NC_SymbolVariable, sv);
@@ -622,12 +624,12 @@ MInstruction* norms_declare(int flags, MVariable* v, MExpression* init, const no
       persistent = 0;
     }
     r = tentative ? norms_new_InstructionTentativeDefinition() : norms_new_InstructionDefinition();
-    pending = tentative ? 14 : 13;
+    pending = tentative ? NORMS_PENDING_KNOWN_TENTATIVE : NORMS_PENDING_KNOWN;
     MSymbol* e = norms_scope_find(l, norms_filter::Variable, name);
     if (e) {
       if (!tentative && s && s->kind == K_ScopeFunction && e->variable) {
         e->variable->type = t;  // an old-style parameter gets its declared type
-        pending = 5;
+        pending = NORMS_PENDING_VARIABLE;
       }
       drop_declarator(v);
       used = e;
@@ -635,7 +637,7 @@ MInstruction* norms_declare(int flags, MVariable* v, MExpression* init, const no
       define_symbol(l, sv);
       define_variable(l, v);
       used = sv;
-      pending = tentative ? 10 : 5;
+      pending = tentative ? NORMS_PENDING_NEW_TENTATIVE : NORMS_PENDING_VARIABLE;
     }
     if (!tentative) r->initialization = init;
   }
@@ -657,23 +659,23 @@ void norms_declaration_end(MType* b, MInstruction* chain) {
     r->nextBlock = nullptr;
     MSymbol* sym = r->symbol;
     switch (r->pending) {
-      case 0:
+      case NORMS_PENDING_TYPEDEF:
         if (r->carried) r->carried->ancestor = norms_type_complete(b, r->carried->ancestor);
         norms_destroy(norms_family::Instruction, r);
         continue;
-      case 3:
+      case NORMS_PENDING_NEW_SYMBOL:
         if (sym && sym->kind == K_SymbolFunction && sym->function)
           sym->function->typeFunction = norms_type_complete(b, sym->function->typeFunction);
         else if (sym && sym->kind == K_SymbolVariable && sym->variable)
           sym->variable->type = norms_type_complete(b, sym->variable->type);
         break;
-      case 5:
-      case 10:
+      case NORMS_PENDING_VARIABLE:
+      case NORMS_PENDING_NEW_TENTATIVE:
         if (sym && sym->variable) sym->variable->type = norms_type_complete(b, sym->variable->type);
         break;
       default: break;
     }
-    r->pending = 0;
+    r->pending = NORMS_PENDING_TYPEDEF;
     ring.push_back(r);
   }
   for (size_t i = 0; i < ring.size(); ++i) ring[i]->same = ring[(i + 1) % ring.size()];
@@ -738,24 +740,28 @@ MScope* norms_function_begin(int flags, MType* b, MVariable* v) {
 
 // ---- productions -------------------------------------------------------------------------------
 
-void norms_declaration_actions(int production, cc_token_value* rhs, int count,
-                               cc_token_value* value) {
-  (void)count;
-  auto at = [&](int i) { return norms_pos_of(rhs[i]); };
-  auto text = [&](int i) -> const char* { return rhs[i].text; };
-  auto quals = [&](MQualifier* list, MQualifier* q) {
-    return list_push(list, q, &MQualifier::next);
-  };
-  auto vars = [&](MVariable* list, MVariable* v) { return list_push(list, v, &MVariable::next); };
-  switch (production) {
-    // Declarations.
-    case 108: value->model = nullptr; break;
-    case 109:
+namespace {
+
+// The text of the i-th symbol of a reduction.
+const char* text(const cc_token_value* rhs, int i) { return rhs[i].text; }
+MQualifier* quals(MQualifier* list, MQualifier* q) { return list_push(list, q, &MQualifier::next); }
+MVariable* vars(MVariable* list, MVariable* v) { return list_push(list, v, &MVariable::next); }
+
+}  // namespace
+
+namespace {
+
+// Declarations.
+bool declarations(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case fin_specificateurs_empty: value->model = nullptr; break;
+    case declaration_spec_type_inits_semi:
       norms_declaration_end(as_type(rhs[1]), as_instr(rhs[3]));
       norms_pending_storage = 0;
       norms_init_type = nullptr;
       break;
-    case 110: {
+    case declaration_modifiers_inits_nt_semi: {
       MType* t = norms_type_qualify(as_quals(rhs[1]), nullptr);
       rhs[1].model = t;
       value->model = t;
@@ -764,259 +770,380 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       norms_init_type = nullptr;
       break;
     }
-    case 111:
-    case 112:
-    case 113: norms_pending_storage = 0; break;
+    case declaration_spec_type_semi:
+    case declaration_modifiers_semi:
+    case declaration_ellipsis: norms_pending_storage = 0; break;
 
-    // Specifiers.
-    case 114:
-    case 128:
+    default: return false;
+  }
+  return true;
+}
+
+// Declaration specifiers, qualifiers and storage classes.
+bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case specificateurs_de_declaration_type_type_spec_reserved:
+    case specificateurs_de_type_type_type_spec_reserved:
       value->model = norms_type_from_specifiers(rhs[1].keyword_attribute, as_type(rhs[1]),
                                                 rhs[2].keyword_attribute, as_type(rhs[2]));
       value->keyword_attribute = merge_flags(rhs[1].keyword_attribute, rhs[2].keyword_attribute);
       break;
-    case 115:
-    case 129: {
+    case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
+    case specificateurs_de_type_type_quals_type_spec_reserved: {
       MType* t = norms_type_from_specifiers(rhs[2].keyword_attribute, as_type(rhs[2]),
                                             rhs[3].keyword_attribute, as_type(rhs[3]));
       value->model = norms_type_qualify(as_quals(rhs[1]), t);
       value->keyword_attribute = merge_flags(rhs[2].keyword_attribute, rhs[3].keyword_attribute);
       break;
     }
-    case 116:
-    case 130:
-    case 148:
-    case 149:
+    case specificateurs_de_declaration_reserve_empty:
+    case spec_qual_de_type_reserve_empty:
+    case reserve_qual_de_type_based_paren_expr:
+    case reserve_qual_de_type_based_paren_type_name:
       value->keyword_attribute = 0;
       value->model = nullptr;
       break;
-    case 117:
-    case 131:
+    case specificateurs_de_declaration_reserve_more_reserved_spec:
+    case spec_qual_de_type_reserve_more_reserved_spec:
       value->keyword_attribute = merge_flags(rhs[1].keyword_attribute, rhs[2].keyword_attribute);
       value->model = rhs[1].model ? rhs[1].model : rhs[2].model;
       break;
-    case 118:
-    case 132: {
+    case specificateurs_de_declaration_reserve_more_reserved_qual:
+    case spec_qual_de_type_reserve_more_reserved_qual: {
       int flags = 0;
       value->model =
           qualifier_flags(&flags, as_quals(rhs[2]), rhs[1].keyword_attribute, as_type(rhs[1]));
       value->keyword_attribute = flags;
       break;
     }
-    case 119:
-    case 125: norms_pending_storage |= rhs[2].keyword_attribute; break;
-    case 121:
+    case specificateurs_de_declaration_reserve_more_storage:
+    case declaration_avec_modificateur_more_storage:
+      norms_pending_storage |= rhs[2].keyword_attribute;
+      break;
+    case declaration_avec_modificateur_storage:
       norms_pending_storage |= rhs[1].keyword_attribute;
       value->model = nullptr;
       break;
-    case 120:
-    case 266: value->model = quals(nullptr, as_quals(rhs[1])); break;
-    case 124:
-    case 267:
-    case 271: value->model = quals(as_quals(rhs[1]), as_quals(rhs[2])); break;
-    case 122:
-    case 123:
-    case 126:
-    case 127:
-    case 133:
-    case 137:
-    case 138:
-    case 268:
-    case 269:
-    case 270:
-    case 272:
-    case 273: value->model = nullptr; break;
-    case 134: value->model = new_qualifier(NC_QualifierRestrict); break;
-    case 135: value->model = new_qualifier(NC_QualifierConst); break;
-    case 136: value->model = new_qualifier(NC_QualifierVolatile); break;
-    case 139: value->model = nullptr; break;
-    case 141:
-    case 146:
-    case 147: value->keyword_attribute = 0; break;
-    case 142:
-      value->keyword_attribute = 0;
-      value->model = norms_typedef_ref(text(1) ? text(1) : "");
+    case declaration_avec_modificateur_qual:
+    case qualificateur_de_type_non_vide_qual:
+      value->model = quals(nullptr, as_quals(rhs[1]));
       break;
-    case 143:  // TYPEOF '(' expr ')'
+    case declaration_avec_modificateur_more_qual:
+    case qualificateur_de_type_non_vide_more_qual:
+    case qualificateurs_de_type_more_qual:
+      value->model = quals(as_quals(rhs[1]), as_quals(rhs[2]));
+      break;
+    case declaration_avec_modificateur_based_paren_expr:
+    case declaration_avec_modificateur_based_paren_type_name:
+    case declaration_avec_modificateur_more_based_paren_expr:
+    case declaration_avec_modificateur_more_based_paren_type_name:
+    case kw_qualificateur_de_type_qualifier:
+    case kw_qualificateur_de_type_interrupt:
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+    case qualificateur_de_type_non_vide_based_paren_expr:
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+    case qualificateurs_de_type_empty:
+    case qualificateurs_de_type_based_paren_expr:
+    case qualificateurs_de_type_based_paren_type_name: value->model = nullptr; break;
+    case kw_qualificateur_de_type_kwrestrict:
+      value->model = new_qualifier(NC_QualifierRestrict);
+      break;
+    case kw_qualificateur_de_type_kwconst: value->model = new_qualifier(NC_QualifierConst); break;
+    case kw_qualificateur_de_type_volatile:
+      value->model = new_qualifier(NC_QualifierVolatile);
+      break;
+    case kw_specificateur_de_type_type_keyword: value->model = nullptr; break;
+    case specificateur_de_type_struct_spec_attrs:
+    case reserve_spec_de_type_struct_spec_attrs:
+    case reserve_qual_de_type_qual: value->keyword_attribute = 0; break;
+    case specificateur_de_type_nom_de_type:
+      value->keyword_attribute = 0;
+      value->model = norms_typedef_ref(text(rhs, 1) ? text(rhs, 1) : "");
+      break;
+    case specificateur_de_type_typeof_paren_expr:  // TYPEOF '(' expr ')'
       value->keyword_attribute = 0;
       norms_paren_count_inc(as_expr(rhs[3]));
-      value->model = norms_typeof_type(as_expr(rhs[3]), at(1));
+      value->model = norms_typeof_type(as_expr(rhs[3]), norms_pos_of(rhs[1]));
       break;
-    case 144: {  // TYPEOF '(' nom_de_type ')'
+    case specificateur_de_type_typeof_paren_type_name: {  // TYPEOF '(' nom_de_type ')'
       value->keyword_attribute = 0;
-      MExpression* e = norms_expr_type(as_type(rhs[3]), at(2));
+      MExpression* e = norms_expr_type(as_type(rhs[3]), norms_pos_of(rhs[2]));
       norms_paren_count_inc(e);
-      value->model = norms_typeof_type(e, at(1));
+      value->model = norms_typeof_type(e, norms_pos_of(rhs[1]));
       break;
     }
 
-    // Declarator lists.
-    case 151:
-    case 153: value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3])); break;
-    case 154:
-    case 155: value->model = nullptr; break;
-    case 157:
-    case 162: {  // declarator asm attributes '=' [point] initializer
-      const norms_pos p = at(4);
+    default: return false;
+  }
+  return true;
+}
+
+// Lists of declarators and their initialisers.
+bool declarator_lists(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case declarations_initialisation_more_comma_init:
+    case declarations_initialisation_nt_more_comma_init:
+      value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
+      break;
+    case asm_ou_rien_empty:
+    case asm_ou_rien_asm_paren_string: value->model = nullptr; break;
+    case initialisation_declaration_assign:
+    case initialisation_declaration_nt_assign: {  // declarator asm attributes '=' [point]
+                                                  // initializer
+      const norms_pos p = norms_pos_of(rhs[4]);
       value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), as_expr(rhs[6]), &p);
       break;
     }
-    case 158:
+    case initialisation_declaration_opt_initializer:
       value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, nullptr);
       break;
-    case 163: {
-      const norms_pos p = at(1);
+    case initialisation_declaration_nt_plain: {
+      const norms_pos p = norms_pos_of(rhs[1]);
       value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, &p);
       break;
     }
-    case 159: value->model = nullptr; break;
+    case opt_initializer_empty: value->model = nullptr; break;
 
-    // Initialisers.
-    case 177: value->model = norms_expr_init_list(nullptr, at(1)); break;
-    case 178:
-    case 179: value->model = norms_expr_init_list(as_expr(rhs[2]), at(1)); break;
-    case 180:
-    case 251: *value = cc_token_value{}; break;
-    case 182: value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3])); break;
-    case 184:
-      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionDesignatedInit),
-                                      as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
+    default: return false;
+  }
+  return true;
+}
+
+// Initialisers.
+bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case initializer_brace:
+      value->model = norms_expr_init_list(nullptr, norms_pos_of(rhs[1]));
       break;
-    case 186: value->model = norms_expr_add_operand(as_expr(rhs[2]), as_expr(rhs[1])); break;
-    case 187:
-      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionIndex), as_expr(rhs[2]),
-                                      nullptr, nullptr, at(1));
+    case initializer_brace_items:
+    case initializer_brace_items_comma:
+      value->model = norms_expr_init_list(as_expr(rhs[2]), norms_pos_of(rhs[1]));
       break;
-    case 188: {
-      MExpression* e = norms_expr_member_of_type(norms_init_type, text(2) ? text(2) : "", at(2));
+    case initializer_error_end:
+    case declaration_champ_error_end: *value = cc_token_value{}; break;
+    case initializer_list_more_comma_item:
+      value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
+      break;
+    case designation_initializer_designators_assign_initializer:
       value->model =
-          norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr, nullptr, at(1));
+          norms_expr_apply(norms_builtin_function(NC_FunctionDesignatedInit), as_expr(rhs[1]),
+                           as_expr(rhs[3]), nullptr, norms_pos_of(rhs[2]));
+      break;
+    case designator_list_more_designator:
+      value->model = norms_expr_add_operand(as_expr(rhs[2]), as_expr(rhs[1]));
+      break;
+    case designator_bracket_expr:
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionIndex), as_expr(rhs[2]),
+                                      nullptr, nullptr, norms_pos_of(rhs[1]));
+      break;
+    case designator_dot_ident: {
+      MExpression* e = norms_expr_member_of_type(norms_init_type, text(rhs, 2) ? text(rhs, 2) : "",
+                                                 norms_pos_of(rhs[2]));
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr,
+                                      nullptr, norms_pos_of(rhs[1]));
       break;
     }
 
-    // Declarators.
-    case 198:
-    case 209:
-    case 221: value->model = norms_declarator_ident(text(1), at(1)); break;
-    case 197:
-    case 208:
-    case 218:
-    case 276:
-      value->model = norms_type_qualify_declarator(as_quals(rhs[2]),
-                                                   norms_declarator_pointer(as_var(rhs[3]), at(1)));
+    default: return false;
+  }
+  return true;
+}
+
+// Declarators.
+bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case declarateur_apres_type_nom_de_type:
+    case declarateur_parametre_nom_de_type:
+    case declarateur_nt_ident:
+      value->model = norms_declarator_ident(text(rhs, 1), norms_pos_of(rhs[1]));
       break;
-    case 277:
-      value->model =
-          norms_type_qualify_declarator(as_quals(rhs[2]), norms_declarator_pointer(nullptr, at(1)));
+    case declarateur_apres_type_star_quals_decl_after_type:
+    case declarateur_parametre_star_quals_param_decl:
+    case declarateur_nt_star_quals_decl_nt:
+    case declarateur_absolu1_star_quals_abstract:
+      value->model = norms_type_qualify_declarator(
+          as_quals(rhs[2]), norms_declarator_pointer(as_var(rhs[3]), norms_pos_of(rhs[1])));
       break;
-    case 195:
-    case 206:
-    case 219:
-    case 280: value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), at(2)); break;
-    case 284: value->model = norms_declarator_array(nullptr, as_expr(rhs[2]), at(1)); break;
-    case 196:
-    case 207:
-    case 220:
-    case 281: value->model = norms_declarator_array(as_var(rhs[1]), nullptr, at(2)); break;
-    case 285: value->model = norms_declarator_array(nullptr, nullptr, at(1)); break;
-    case 193:
-    case 204:
-    case 214:
-    case 282: value->keyword_attribute = norms_pending_storage; break;
-    case 194:
-    case 205:
-    case 215: {
-      MVariable* d = norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), at(2));
+    case declarateur_absolu1_star_quals:
+      value->model = norms_type_qualify_declarator(
+          as_quals(rhs[2]), norms_declarator_pointer(nullptr, norms_pos_of(rhs[1])));
+      break;
+    case declarateur_apres_type_more_bracket_expr:
+    case declarateur_parametre_more_bracket_expr:
+    case declarateur_nt_more_bracket_expr:
+    case declarateur_absolu1_more_bracket_expr:
+      value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), norms_pos_of(rhs[2]));
+      break;
+    case declarateur_absolu1_bracket_expr:
+      value->model = norms_declarator_array(nullptr, as_expr(rhs[2]), norms_pos_of(rhs[1]));
+      break;
+    case declarateur_apres_type_more_bracket:
+    case declarateur_parametre_more_bracket:
+    case declarateur_nt_more_bracket:
+    case declarateur_absolu1_more_bracket:
+      value->model = norms_declarator_array(as_var(rhs[1]), nullptr, norms_pos_of(rhs[2]));
+      break;
+    case declarateur_absolu1_bracket:
+      value->model = norms_declarator_array(nullptr, nullptr, norms_pos_of(rhs[1]));
+      break;
+    case declarateur_apres_type_more_paren_params_at2:
+    case declarateur_parametre_more_paren_params_at2:
+    case declarateur_nt_more_paren_params_at2:
+    case declarateur_absolu1_paren_params_at1:
+      value->keyword_attribute = norms_pending_storage;
+      break;
+    case declarateur_apres_type_more_paren_params:
+    case declarateur_parametre_more_paren_params:
+    case declarateur_nt_more_paren_params: {
+      MVariable* d =
+          norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), norms_pos_of(rhs[2]));
       norms_pending_storage = rhs[3].keyword_attribute;
-      if (production == 205) norms_function_params_drop(d->type);
+      if (cc_prod_is(production, declarateur_parametre_more_paren_params))
+        norms_function_params_drop(d->type);
       value->model = d;
       break;
     }
-    case 279:
-      value->model = norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), at(2));
+    case declarateur_absolu1_more_paren_params:
+      value->model =
+          norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), norms_pos_of(rhs[2]));
       break;
-    case 283: {
-      MVariable* d = norms_declarator_function(nullptr, as_var(rhs[3]), at(1));
+    case declarateur_absolu1_paren_params: {
+      MVariable* d = norms_declarator_function(nullptr, as_var(rhs[3]), norms_pos_of(rhs[1]));
       norms_function_params_drop(d->type);
       value->model = d;
       break;
     }
-    case 191:
-    case 217:
-    case 274: value->model = rhs[2].model; break;
-    case 192: value->model = norms_type_qualify_declarator(as_quals(rhs[2]), as_var(rhs[3])); break;
-    case 216:
-    case 275: value->model = rhs[3].model; break;
-    case 264: value->model = nullptr; break;
+    case declarateur_apres_type_paren_decl_after_type:
+    case declarateur_nt_paren_decl_nt:
+    case declarateur_absolu1_paren_abstract: value->model = rhs[2].model; break;
+    case declarateur_apres_type_paren_quals_decl_after_type:
+      value->model = norms_type_qualify_declarator(as_quals(rhs[2]), as_var(rhs[3]));
+      break;
+    case declarateur_nt_paren_quals_decl_nt:
+    case declarateur_absolu1_paren_quals_abstract: value->model = rhs[3].model; break;
+    case declarateur_absolu_empty: value->model = nullptr; break;
 
-    // Struct, union and enum specifiers.
-    case 227:
-    case 232:
-      value->model =
-          norms_tag_define(production == 227 ? NC_TypeStruct : NC_TypeUnion, text(2), at(2));
+    default: return false;
+  }
+  return true;
+}
+
+// Struct, union and enum specifiers.
+bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case specificateur_de_structure_struct_ident_body_at3:
+    case specificateur_de_structure_union_ident_body_at3:
+      value->model = norms_tag_define(
+          cc_prod_is(production, specificateur_de_structure_struct_ident_body_at3) ? NC_TypeStruct
+                                                                                   : NC_TypeUnion,
+          text(rhs, 2), norms_pos_of(rhs[2]));
       break;
-    case 229:
-    case 234:
-      value->model =
-          norms_tag_define(production == 229 ? NC_TypeStruct : NC_TypeUnion, nullptr, at(2));
+    case specificateur_de_structure_struct_body_at2:
+    case specificateur_de_structure_union_body_at2:
+      value->model = norms_tag_define(
+          cc_prod_is(production, specificateur_de_structure_struct_body_at2) ? NC_TypeStruct
+                                                                             : NC_TypeUnion,
+          nullptr, norms_pos_of(rhs[2]));
       break;
-    case 228:
-    case 233:
-    case 230:
-    case 235: {
-      MType* t = as_type(rhs[production == 228 || production == 233 ? 4 : 3]);
+    case specificateur_de_structure_struct_ident_body:
+    case specificateur_de_structure_union_ident_body:
+    case specificateur_de_structure_struct_body:
+    case specificateur_de_structure_union_body: {
+      MType* t =
+          as_type(rhs[cc_prod_is(production, specificateur_de_structure_struct_ident_body) ||
+                              cc_prod_is(production, specificateur_de_structure_union_ident_body)
+                          ? 4
+                          : 3]);
       value->model = t;
       if (norms_current_scope && norms_current_scope->kind == K_ScopeStructure) norms_scope_pop();
       norms_init_type = t;
       break;
     }
-    case 231:
-    case 236:
-      value->model = norms_tag_ref(production == 231 ? NC_TypeStruct : NC_TypeUnion,
-                                   text(2) ? text(2) : "", at(2));
+    case specificateur_de_structure_struct_ident:
+    case specificateur_de_structure_union_ident:
+      value->model = norms_tag_ref(cc_prod_is(production, specificateur_de_structure_struct_ident)
+                                       ? NC_TypeStruct
+                                       : NC_TypeUnion,
+                                   text(rhs, 2) ? text(rhs, 2) : "", norms_pos_of(rhs[2]));
       norms_init_type = as_type(*value);
       break;
-    case 237:
-      value->model = norms_enum_type(text(2), static_cast<MEnumValue*>(rhs[4].model), at(2));
+    case specificateur_de_structure_enum_ident_body:
+      value->model = norms_enum_type(text(rhs, 2), static_cast<MEnumValue*>(rhs[4].model),
+                                     norms_pos_of(rhs[2]));
       break;
-    case 238:
-      value->model = norms_enum_type(nullptr, static_cast<MEnumValue*>(rhs[3].model), at(1));
+    case specificateur_de_structure_enum_body:
+      value->model =
+          norms_enum_type(nullptr, static_cast<MEnumValue*>(rhs[3].model), norms_pos_of(rhs[1]));
       break;
-    case 239: value->model = norms_tag_ref(NC_TypeEnum, text(2) ? text(2) : "", at(2)); break;
-    case 258: break;
-    case 259:
+    case specificateur_de_structure_enum_ident:
+      value->model =
+          norms_tag_ref(NC_TypeEnum, text(rhs, 2) ? text(rhs, 2) : "", norms_pos_of(rhs[2]));
+      break;
+    case list_enum_enumerator: break;
+    case list_enum_more_comma_enumerator:
       value->model = list_push(static_cast<MEnumValue*>(rhs[1].model),
                                static_cast<MEnumValue*>(rhs[3].model), &MEnumValue::next);
       break;
-    case 260: value->model = norms_enumerator(text(1) ? text(1) : "", nullptr, at(1)); break;
-    case 261:
-      value->model = norms_enumerator(text(1) ? text(1) : "", as_expr(rhs[3]), at(1));
+    case enumerateur_ident:
+      value->model =
+          norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", nullptr, norms_pos_of(rhs[1]));
+      break;
+    case enumerateur_ident_assign_expr_simple:
+      value->model =
+          norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", as_expr(rhs[3]), norms_pos_of(rhs[1]));
       break;
 
-    // Members.
-    case 249:
+    default: return false;
+  }
+  return true;
+}
+
+// Members.
+bool members(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case declaration_champ_spec_type_champs:
       norms_member_declaration(as_type(rhs[1]), static_cast<MTypeField*>(rhs[3].model), nullptr);
       break;
-    case 250:
+    case declaration_champ_quals_champs:
       norms_member_declaration(nullptr, static_cast<MTypeField*>(rhs[3].model), as_quals(rhs[1]));
       break;
-    case 252: value->model = nullptr; break;
-    case 254:
+    case champs_empty: value->model = nullptr; break;
+    case champs_more_comma_field_decl:
       value->model = list_push(static_cast<MTypeField*>(rhs[1].model),
                                static_cast<MTypeField*>(rhs[3].model), &MTypeField::next);
       break;
-    case 255: value->model = norms_field_declarator(as_var(rhs[1]), nullptr); break;
-    case 256: value->model = norms_field_declarator(as_var(rhs[1]), as_expr(rhs[3])); break;
-    case 257: value->model = norms_field_declarator(nullptr, as_expr(rhs[2])); break;
+    case declarateur_de_champ_decl_attrs:
+      value->model = norms_field_declarator(as_var(rhs[1]), nullptr);
+      break;
+    case declarateur_de_champ_decl_colon_expr_simple_attrs:
+      value->model = norms_field_declarator(as_var(rhs[1]), as_expr(rhs[3]));
+      break;
+    case declarateur_de_champ_colon_expr_simple:
+      value->model = norms_field_declarator(nullptr, as_expr(rhs[2]));
+      break;
 
-    // Type names.
-    case 262: {
+    default: return false;
+  }
+  return true;
+}
+
+// Type names.
+bool type_names(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case nom_de_type_spec_type_abstract: {
       MType* t = norms_type_name(as_type(rhs[1]), as_var(rhs[2]));
       norms_function_params_drop(t);
       value->model = t;
       break;
     }
-    case 263: {
+    case nom_de_type_quals_abstract: {
       MType* t =
           norms_type_qualify_inner(as_quals(rhs[1]), norms_type_name(nullptr, as_var(rhs[2])));
       norms_function_params_drop(t);
@@ -1024,25 +1151,55 @@ void norms_declaration_actions(int production, cc_token_value* rhs, int count,
       break;
     }
 
-    // Parameters.
-    case 389:
-    case 390:
-    case 391: value->model = norms_declarator_type(as_var(rhs[2]), as_type(rhs[1])); break;
-    case 392:
-    case 393:
+    default: return false;
+  }
+  return true;
+}
+
+// Parameters.
+bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case parametre_spec_type_param_decl:
+    case parametre_spec_type_decl_nt:
+    case parametre_spec_type_abstract:
+      value->model = norms_declarator_type(as_var(rhs[2]), as_type(rhs[1]));
+      break;
+    case parametre_modifiers_decl_nt:
+    case parametre_modifiers_abstract:
       value->model = norms_type_qualify_declarator_inner(as_quals(rhs[1]), as_var(rhs[2]));
       break;
-    case 388: value->model = vars(as_var(rhs[1]), as_var(rhs[3])); break;
-    case 385: value->model = vars(as_var(rhs[1]), norms_declarator_vararg(at(3))); break;
-    case 386: value->model = norms_declarator_vararg(at(1)); break;
-    case 383: value->model = nullptr; break;
-    case 394: value->model = norms_declarator_ident(text(1), at(1)); break;
-    case 395: value->model = vars(as_var(rhs[1]), norms_declarator_ident(text(3), at(3))); break;
-    case 380:
-    case 382: value->model = nullptr; break;
-    default:
-      // 102 to 107, 140, 145, 150, 152, 160, 164 to 176, 181, 183, 185, 189, 190, 253, 265,
-      // 376 to 379, 381, 384, 387: the first symbol's record passes on.
+    case parametres_more_comma_param: value->model = vars(as_var(rhs[1]), as_var(rhs[3])); break;
+    case list_parametre_2_params_comma_ellipsis:
+      value->model = vars(as_var(rhs[1]), norms_declarator_vararg(norms_pos_of(rhs[3])));
       break;
+    case list_parametre_2_ellipsis:
+      value->model = norms_declarator_vararg(norms_pos_of(rhs[1]));
+      break;
+    case list_parametre_2_empty: value->model = nullptr; break;
+    case identificateurs_ident:
+      value->model = norms_declarator_ident(text(rhs, 1), norms_pos_of(rhs[1]));
+      break;
+    case identificateurs_more_comma_ident:
+      value->model =
+          vars(as_var(rhs[1]), norms_declarator_ident(text(rhs, 3), norms_pos_of(rhs[3])));
+      break;
+    case list_parametre_ou_identificateurs_1_error:
+    case list_parametre_1_error: value->model = nullptr; break;
+    default: return false;
   }
+  return true;
+}
+
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_declaration_kinds(&declarations, &specifiers, &declarator_lists,
+                                               &initialisers, &declarators, &tagged_types, &members,
+                                               &type_names, &parameters);
+
+}  // namespace
+
+void norms_declaration_actions(int production, cc_token_value* rhs, int count,
+                               cc_token_value* value) {
+  // A production that none of them handles passes its first symbol's record on.
+  g_declaration_kinds.run(production, rhs, count, value);
 }

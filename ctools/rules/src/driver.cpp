@@ -114,10 +114,10 @@ void norms_front_install() {
 
 std::string norms_definition_file() {
   if (!cc_front().default_options_file.empty()) return cc_front().default_options_file;
-  return cc_def_file() ? cc_def_file() : "";
+  return cc_front().def_file.value_or("");
 }
 
-char* cc_current_cache_dump() {
+std::string cc_current_cache_dump() {
   std::string suffix = std::string(cc_program_name()) + ".dmp";
   return cc_cache_file_name(suffix.c_str());
 }
@@ -142,22 +142,24 @@ void norms_analyse_file(const char* source) {
 
 void cc_run() {
   (void)getenv("MRV_CC_NO_DEL");  // read as the analyzer does; the rules checker deletes nothing
-  const bool header = !cc_batch() && cc_source_count() > 1;
+  const bool header = !cc_front().batch && cc_source_count() > 1;
   if (header) fputs("\nMorvane analyzing:\n", stdout);
   cc_rewind_sources();
   while (const char* s = cc_next_source()) {
     std::string src = s;
-    if (cc_batch()) printf("Analyzing: %s...\n", src.c_str());
-    printf(cc_cache_reuse() ? "Loading cache information for %s...\n" : "Analyzing: %s...\n",
-           src.c_str());
+    if (cc_front().batch) printf("Analyzing: %s...\n", src.c_str());
+    printf(
+        cc_front().cache_reuse() ? "Loading cache information for %s...\n" : "Analyzing: %s...\n",
+        src.c_str());
     fflush(stdout);
     if (header) {
       printf("%s: \n", plat::path::BaseName(src).c_str());
       fflush(stdout);
     }
-    char* cache = cc_current_cache_dump();
+    const std::string cacheName = cc_current_cache_dump();
+    const char* cache = cacheName.c_str();
     depfile_add_output(cache);
-    if (cc_cache_reuse()) {
+    if (cc_front().cache_reuse()) {
       // Only a cache that passes the whole check is loaded; one that fails is reported with its
       // reason and its source analysed afresh. The other sources of the line are handled too.
       if (std::FILE* probe = std::fopen(cache, "rb")) {
@@ -165,7 +167,6 @@ void cc_run() {
         const norms_cache_check_result check = norms_cache_check_file(cache);
         if (check.ok) {
           norms_cache_path_add(cache);
-          free(cache);
           continue;
         }
         msg_report(MSG_WARNING,
@@ -174,15 +175,11 @@ void cc_run() {
       printf("Obsolete cache version, re-analysing %s...\n", src.c_str());
       fflush(stdout);
     }
-    const std::string cacheName = cache;
     norms_cache_path_set(cacheName);
-    free(cache);
-    char* dep = cc_cache_file_name(cc_program_name());
-    depfile_set_depfile(dep);
-    free(dep);
+    depfile_set_depfile(cc_cache_file_name(cc_program_name()).c_str());
     msg_reset_file_errors();
     // In the cache mode each source has a model of its own, saved to the source's cache.
-    if (cc_cacheon()) {
+    if (cc_front().cacheon) {
       norms_plain_model_keep();
       norms_model_init();
     }
@@ -190,7 +187,7 @@ void cc_run() {
     const int sourceErrorsBefore = msg_run_source_error_count();
     norms_analyse_file(src.c_str());
     if (msg_file_error_count() > 0) cc_touch_build_state();
-    if (cc_cacheon() &&
+    if (cc_front().cacheon &&
         msg_error_count() - errorsBefore <= msg_run_source_error_count() - sourceErrorsBefore)
       norms_cache_save_source(cacheName);
   }

@@ -5,6 +5,8 @@
 
 #include "ccrules/actions.h"
 #include "ccrules/lifetime.h"
+#include "ccfront/action_family.h"
+#include "ccfront/productions.h"
 
 namespace {
 
@@ -396,111 +398,148 @@ MScope* norms_struct_of_complex(const MExpression* e) {
 
 // ---- productions -------------------------------------------------------------------------------
 
-void norms_expression_actions(int production, cc_token_value* rhs, int count,
-                              cc_token_value* value) {
-  (void)count;
-  auto at = [&](int i) { return norms_pos_of(rhs[i]); };
-  auto binary = [&](int cls) {
-    value->model = norms_expr_apply(op(cls), as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
-  };
-  switch (production) {
-    case 35: value->model = op(NC_FunctionAddress); break;
-    case 36: value->model = op(NC_FunctionMinus); break;
-    case 37: value->model = op(NC_FunctionPlus); break;
-    case 38: value->model = op(NC_FunctionPreInc); break;
-    case 39: value->model = op(NC_FunctionPreDec); break;
-    case 40: value->model = op(NC_FunctionBnot); break;
-    case 41: value->model = op(NC_FunctionNot); break;
-    case 43:  // expr ',' expr_simple
-      binary(NC_FunctionSequence);
+namespace {
+
+// A binary operator's application to the first and third symbols.
+void binary(cc_token_value* rhs, cc_token_value* value, int cls) {
+  value->model =
+      norms_expr_apply(op(cls), as_expr(rhs[1]), as_expr(rhs[3]), nullptr, norms_pos_of(rhs[2]));
+}
+
+}  // namespace
+
+namespace {
+
+// Unary operators, argument lists, unary and cast expressions.
+bool unary_and_cast_expressions(int production, cc_token_value* rhs, int /*count*/,
+                                cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case operateurs_unaires_amp: value->model = op(NC_FunctionAddress); break;
+    case operateurs_unaires_minus: value->model = op(NC_FunctionMinus); break;
+    case operateurs_unaires_plus: value->model = op(NC_FunctionPlus); break;
+    case operateurs_unaires_plusplus: value->model = op(NC_FunctionPreInc); break;
+    case operateurs_unaires_minusminus: value->model = op(NC_FunctionPreDec); break;
+    case operateurs_unaires_tilde: value->model = op(NC_FunctionBnot); break;
+    case operateurs_unaires_not: value->model = op(NC_FunctionNot); break;
+    case expr_more_comma_expr_simple:  // expr ',' expr_simple
+      binary(rhs, value, NC_FunctionSequence);
       break;
-    case 44:  // empty argument list
+    case list_expr_empty:  // empty argument list
       value->model = nullptr;
       break;
-    case 47:  // list_expr_pas_vide ',' expr_simple
-    case 49:  // sizeof_params ',' expr
+    case list_expr_pas_vide_more_comma_expr_simple:  // list_expr_pas_vide ',' expr_simple
+    case sizeof_params_more_comma_expr:              // sizeof_params ',' expr
       value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
       break;
-    case 48:  // sizeof_params: nom_de_type
-      value->model = norms_expr_type(as_type(rhs[1]), at(1));
+    case sizeof_params_type_name:  // sizeof_params: nom_de_type
+      value->model = norms_expr_type(as_type(rhs[1]), norms_pos_of(rhs[1]));
       break;
-    case 51:  // '*' expr_castee
-      value->model = norms_expr_apply(op(NC_FunctionRef), as_expr(rhs[2]), nullptr, nullptr, at(1));
+    case expr_unaire_star_cast:  // '*' expr_castee
+      value->model = norms_expr_apply(op(NC_FunctionRef), as_expr(rhs[2]), nullptr, nullptr,
+                                      norms_pos_of(rhs[1]));
       break;
-    case 52:  // operateurs_unaires expr_castee
+    case expr_unaire_unary_op_cast:  // operateurs_unaires expr_castee
       value->model = norms_expr_apply(static_cast<MFunction*>(rhs[1].model), as_expr(rhs[2]),
-                                      nullptr, nullptr, at(1));
+                                      nullptr, nullptr, norms_pos_of(rhs[1]));
       break;
-    case 53:
+    case expr_unaire_sizeof_unary:
+      value->model = norms_expr_apply(op(NC_FunctionSizeof), as_expr(rhs[2]), nullptr, nullptr,
+                                      norms_pos_of(rhs[1]));
+      break;
+    case expr_unaire_sizeof_paren_sizeof_params:  // SIZEOF '(' sizeof_params ')'
       value->model =
-          norms_expr_apply(op(NC_FunctionSizeof), as_expr(rhs[2]), nullptr, nullptr, at(1));
+          norms_expr_apply_list(op(NC_FunctionSizeof), as_expr(rhs[3]), norms_pos_of(rhs[1]));
       break;
-    case 54:  // SIZEOF '(' sizeof_params ')'
-      value->model = norms_expr_apply_list(op(NC_FunctionSizeof), as_expr(rhs[3]), at(1));
+    case expr_unaire_alignof_unary:
+      value->model = norms_expr_apply(op(NC_FunctionAlignof), as_expr(rhs[2]), nullptr, nullptr,
+                                      norms_pos_of(rhs[1]));
       break;
-    case 55:
-      value->model =
-          norms_expr_apply(op(NC_FunctionAlignof), as_expr(rhs[2]), nullptr, nullptr, at(1));
-      break;
-    case 56: {  // ALIGNOF '(' nom_de_type ')'
-      MExpression* t = norms_expr_type(as_type(rhs[3]), at(2));
+    case expr_unaire_alignof_paren_type_name: {  // ALIGNOF '(' nom_de_type ')'
+      MExpression* t = norms_expr_type(as_type(rhs[3]), norms_pos_of(rhs[2]));
       norms_paren_count_inc(t);
-      value->model = norms_expr_apply(op(NC_FunctionAlignof), t, nullptr, nullptr, at(1));
+      value->model =
+          norms_expr_apply(op(NC_FunctionAlignof), t, nullptr, nullptr, norms_pos_of(rhs[1]));
       break;
     }
-    case 58: {  // '(' nom_de_type ')' expr_castee
-      MExpression* t = norms_expr_type(as_type(rhs[2]), at(1));
-      value->model = norms_expr_apply(op(NC_FunctionCast), t, as_expr(rhs[4]), nullptr, at(1));
+    case expr_castee_paren_type_name_cast: {  // '(' nom_de_type ')' expr_castee
+      MExpression* t = norms_expr_type(as_type(rhs[2]), norms_pos_of(rhs[1]));
+      value->model =
+          norms_expr_apply(op(NC_FunctionCast), t, as_expr(rhs[4]), nullptr, norms_pos_of(rhs[1]));
       break;
     }
-    case 59:  // after the '{' of a compound literal
+    case expr_castee_compound_literal_at4:  // after the '{' of a compound literal
       norms_init_type = as_type(rhs[2]);
       break;
-    case 60: {  // '(' nom_de_type ')' '{' [59] initializer.. maybecomma '}'
-      MExpression* t = norms_expr_type(as_type(rhs[2]), at(1));
-      MExpression* i = norms_expr_init_list(as_expr(rhs[6]), at(4));
-      value->model = norms_expr_apply(op(NC_FunctionCast), t, i, nullptr, at(1));
+    case expr_castee_compound_literal: {  // '(' nom_de_type ')' '{' [mid] initializer.. maybecomma
+                                          // '}'
+      MExpression* t = norms_expr_type(as_type(rhs[2]), norms_pos_of(rhs[1]));
+      MExpression* i = norms_expr_init_list(as_expr(rhs[6]), norms_pos_of(rhs[4]));
+      value->model = norms_expr_apply(op(NC_FunctionCast), t, i, nullptr, norms_pos_of(rhs[1]));
       norms_init_type = nullptr;
       break;
     }
-    case 62: binary(NC_FunctionAdd); break;
-    case 63: binary(NC_FunctionSub); break;
-    case 64: binary(NC_FunctionMul); break;
-    case 65: binary(NC_FunctionDiv); break;
-    case 66: binary(NC_FunctionMod); break;
-    case 67: binary(NC_FunctionLsh); break;
-    case 68: binary(NC_FunctionRsh); break;
-    case 69: binary(NC_FunctionLe); break;
-    case 70: binary(NC_FunctionGe); break;
-    case 71: binary(NC_FunctionLt); break;
-    case 72: binary(NC_FunctionGt); break;
-    case 73: binary(NC_FunctionEq); break;
-    case 74: binary(NC_FunctionNe); break;
-    case 75: binary(NC_FunctionBand); break;
-    case 76: binary(NC_FunctionBor); break;
-    case 77: binary(NC_FunctionBxor); break;
-    case 78: binary(NC_FunctionAnd); break;
-    case 79: binary(NC_FunctionOr); break;
-    case 80:  // expr_simple '?' expression_ou_rien ':' expr_simple
+    default: return false;
+  }
+  return true;
+}
+
+// Binary, conditional and assignment expressions.
+bool binary_expressions(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case expr_simple_plus: binary(rhs, value, NC_FunctionAdd); break;
+    case expr_simple_minus: binary(rhs, value, NC_FunctionSub); break;
+    case expr_simple_star: binary(rhs, value, NC_FunctionMul); break;
+    case expr_simple_slash: binary(rhs, value, NC_FunctionDiv); break;
+    case expr_simple_percent: binary(rhs, value, NC_FunctionMod); break;
+    case expr_simple_lshift: binary(rhs, value, NC_FunctionLsh); break;
+    case expr_simple_rshift: binary(rhs, value, NC_FunctionRsh); break;
+    case expr_simple_loet: binary(rhs, value, NC_FunctionLe); break;
+    case expr_simple_goet: binary(rhs, value, NC_FunctionGe); break;
+    case expr_simple_lt: binary(rhs, value, NC_FunctionLt); break;
+    case expr_simple_gt: binary(rhs, value, NC_FunctionGt); break;
+    case expr_simple_eq: binary(rhs, value, NC_FunctionEq); break;
+    case expr_simple_neq: binary(rhs, value, NC_FunctionNe); break;
+    case expr_simple_amp: binary(rhs, value, NC_FunctionBand); break;
+    case expr_simple_pipe: binary(rhs, value, NC_FunctionBor); break;
+    case expr_simple_caret: binary(rhs, value, NC_FunctionBxor); break;
+    case expr_simple_andand: binary(rhs, value, NC_FunctionAnd); break;
+    case expr_simple_oror: binary(rhs, value, NC_FunctionOr); break;
+    case expr_simple_question_opt_expr_colon:  // expr_simple '?' expression_ou_rien ':' expr_simple
       value->model = norms_expr_apply(op(NC_FunctionTernary), as_expr(rhs[1]), as_expr(rhs[3]),
-                                      as_expr(rhs[5]), at(2));
+                                      as_expr(rhs[5]), norms_pos_of(rhs[2]));
       break;
-    case 81:  // '=' and compound assignments carry their operator record
-    case 82:
+    case expr_simple_assign:  // '=' and compound assignments carry their operator record
+    case expr_simple_assignment:
       value->model = norms_expr_apply(static_cast<MFunction*>(rhs[2].model), as_expr(rhs[1]),
-                                      as_expr(rhs[3]), nullptr, at(2));
+                                      as_expr(rhs[3]), nullptr, norms_pos_of(rhs[2]));
       break;
-    case 83:
-    case 84:
-      value->model = norms_expr_ident(rhs[1].text ? rhs[1].text : "", production == 84, at(1));
+    default: return false;
+  }
+  return true;
+}
+
+// Primary and postfix expressions, strings.
+bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
+                         cc_token_value* value) {
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case expr_primaire_identificateur:
+    case expr_primaire_midentificateur:
+      value->model = norms_expr_ident(rhs[1].text ? rhs[1].text : "",
+                                      cc_prod_is(production, expr_primaire_midentificateur),
+                                      norms_pos_of(rhs[1]));
       break;
-    case 85: value->model = norms_expr_constant(as_type(rhs[1]), at(1), rhs[1].operand); break;
-    case 87:  // '(' expr_paren placeholder
+    case expr_primaire_constant:
+      value->model = norms_expr_constant(as_type(rhs[1]), norms_pos_of(rhs[1]), rhs[1].operand);
+      break;
+    case expr_primaire_paren_expr_paren:  // '(' expr_paren placeholder
       value->model = rhs[2].model;
       norms_paren_count_inc(as_expr(rhs[2]));
       break;
-    case 88: {  // '(' error start_recovery ')'
-      const norms_pos p = at(1);
+    case expr_primaire_paren_error: {  // '(' error start_recovery ')'
+      const norms_pos p = norms_pos_of(rhs[1]);
       // The position stays, so that a statement made of it keeps a file.
       const char* file = value->model_file;
       int line = value->model_line;
@@ -512,40 +551,54 @@ void norms_expression_actions(int production, cc_token_value* rhs, int count,
       value->model = e;
       break;
     }
-    case 89: {  // '(' instr_bloc ')'
-      MExpression* x = norms_expr_instruction(static_cast<MInstruction*>(rhs[2].model), at(1));
+    case expr_primaire_paren_instr_bloc: {  // '(' instr_bloc ')'
+      MExpression* x =
+          norms_expr_instruction(static_cast<MInstruction*>(rhs[2].model), norms_pos_of(rhs[1]));
       norms_paren_count_inc(x);
       value->model = x;
       break;
     }
-    case 90:  // expr_primaire '(' list_expr ')'
-      value->model = norms_expr_call(as_expr(rhs[1]), as_expr(rhs[3]), at(2));
+    case expr_primaire_more_paren_list_expr:  // expr_primaire '(' list_expr ')'
+      value->model = norms_expr_call(as_expr(rhs[1]), as_expr(rhs[3]), norms_pos_of(rhs[2]));
       break;
-    case 91:
-      value->model =
-          norms_expr_apply(op(NC_FunctionIndex), as_expr(rhs[1]), as_expr(rhs[3]), nullptr, at(2));
+    case expr_primaire_more_bracket_expr:
+      value->model = norms_expr_apply(op(NC_FunctionIndex), as_expr(rhs[1]), as_expr(rhs[3]),
+                                      nullptr, norms_pos_of(rhs[2]));
       break;
-    case 92:    // expr_primaire '.' identificateur
-    case 95: {  // expr_primaire ACCES_CHAMP identificateur
-      MExpression* m = norms_expr_member(as_expr(rhs[1]), rhs[3].text ? rhs[3].text : "", at(3));
-      value->model =
-          norms_expr_apply(op(production == 92 ? NC_FunctionSelect : NC_FunctionPointerSelect),
-                           as_expr(rhs[1]), m, nullptr, at(2));
+    case expr_primaire_more_dot_ident:            // expr_primaire '.' identificateur
+    case expr_primaire_more_acces_champ_ident: {  // expr_primaire ACCES_CHAMP identificateur
+      MExpression* m =
+          norms_expr_member(as_expr(rhs[1]), rhs[3].text ? rhs[3].text : "", norms_pos_of(rhs[3]));
+      value->model = norms_expr_apply(
+          op(cc_prod_is(production, expr_primaire_more_dot_ident) ? NC_FunctionSelect
+                                                                  : NC_FunctionPointerSelect),
+          as_expr(rhs[1]), m, nullptr, norms_pos_of(rhs[2]));
       break;
     }
-    case 96:
-      value->model =
-          norms_expr_apply(op(NC_FunctionPostInc), as_expr(rhs[1]), nullptr, nullptr, at(2));
+    case expr_primaire_more_plusplus:
+      value->model = norms_expr_apply(op(NC_FunctionPostInc), as_expr(rhs[1]), nullptr, nullptr,
+                                      norms_pos_of(rhs[2]));
       break;
-    case 97:
-      value->model =
-          norms_expr_apply(op(NC_FunctionPostDec), as_expr(rhs[1]), nullptr, nullptr, at(2));
+    case expr_primaire_more_minusminus:
+      value->model = norms_expr_apply(op(NC_FunctionPostDec), as_expr(rhs[1]), nullptr, nullptr,
+                                      norms_pos_of(rhs[2]));
       break;
-    case 98:
-    case 99: value->model = nullptr; break;
-    case 100: value->model = norms_expr_string(at(1)); break;
-    default:
-      // 42, 45, 46, 50, 57, 61, 86, 93, 94, 101: the first symbol's record passes on.
-      break;
+    case expr_primaire_asm_mcc68k_type:
+    case expr_primaire_asm_mcc68k: value->model = nullptr; break;
+    case string_string: value->model = norms_expr_string(norms_pos_of(rhs[1])); break;
+    default: return false;
   }
+  return true;
+}
+
+// Which routine handles a production is found once and remembered.
+constinit cc_action_family g_expression_kinds(&unary_and_cast_expressions, &binary_expressions,
+                                              &primary_expressions);
+
+}  // namespace
+
+void norms_expression_actions(int production, cc_token_value* rhs, int count,
+                              cc_token_value* value) {
+  // A production that none of them handles passes its first symbol's record on.
+  g_expression_kinds.run(production, rhs, count, value);
 }

@@ -16,6 +16,7 @@
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
+#include "ccfront/session.h"
 #include "ccrules/cache.h"
 #include "ccrules/driver.h"
 #include "ccrules/engine.h"
@@ -237,10 +238,10 @@ void norms_main(int argc, char** argv) {
       recovered = true;
       after_crash();
     }
-    lastLineCached = cc_cacheon();
+    lastLineCached = cc_front().cacheon;
     if (!lastLineCached) norms_plain_model_mark();
     // The cache mode: the dependency file of a command that reported no error.
-    if (cc_cacheon()) {
+    if (cc_front().cacheon) {
       if (!sig && msg_error_count() == errorsBefore && norms_cache_path()) depfile_dump();
       depfile_finalize();
     }

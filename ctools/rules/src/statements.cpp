@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "ccrules/actions.h"
 #include "ccrules/lifetime.h"
@@ -162,104 +163,111 @@ MInstruction* norms_label_ident(std::string_view name, MInstruction* instruction
   return tag(instruction, norms_label_lookup(name, at));
 }
 
+// The comments give a rule's right-hand side where its slots matter; [mid] marks a mid-rule
+// point, which takes a slot of its own.
 void norms_statement_actions(int production, cc_token_value* rhs, int count,
                              cc_token_value* value) {
   (void)count;
   auto empty = [&] { *value = cc_token_value{}; };
-  switch (production) {
-    case 288:  // instructions [287] instruction_ou_declaration
+  using enum cc_prod;
+  switch (static_cast<cc_prod>(production)) {
+    case instructions_more_stmt_or_decl:  // instructions [mid] instruction_ou_declaration
       value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
       break;
-    case 291:  // a declaration among statements is no element of the block
-    case 349:  // __leave
-    case 361:
-    case 363:
-    case 364:
-    case 366:  // the objects declared by a for clause live in its scope
+    case instruction_ou_declaration_declaration:  // a declaration among statements is no element of
+                                                  // the block
+    case instruction_leave_semi:                  // __leave
+    case qualificateur_de_type_ou_rien_empty:
+    case qualificateur_de_type_ou_rien_based_paren_expr:
+    case qualificateur_de_type_ou_rien_based_paren_type_name:
+    case for_clause_data:  // the objects declared by a for clause live in its scope
       value->model = nullptr;
       break;
-    case 296:
-    case 307:
-    case 309: empty(); break;
-    case 299: {  // error start_recovery instr_bloc
+    case instr_erreur_error_semi:
+    case expr_paren_error:
+    case expr_semicolon_error_semi: empty(); break;
+    case instr_bloc_ou_erreur_error_instr_bloc: {  // error start_recovery instr_bloc
       void* block = rhs[3].model;
       empty();
       value->model = block;
       break;
     }
-    case 300:  // open_bracket '}'
-    case 302:  // open_bracket error start_recovery '}'
-      if (production == 302) empty();
+    case instr_bloc_empty:  // open_bracket '}'
+    case instr_bloc_error:  // open_bracket error start_recovery '}'
+      if (cc_prod_is(production, instr_bloc_error)) empty();
       value->model = norms_block_make(nullptr);
       norms_scope_pop();
       break;
-    case 301:  // open_bracket declarations instructions_ou_rien '}'
+    case instr_bloc_declarations:  // open_bracket declarations instructions_ou_rien '}'
       value->model = norms_block_make(as_instr(rhs[3]));
       norms_scope_pop();
       break;
-    case 303:  // open_bracket instructions '}'
+    case instr_bloc_stmts:  // open_bracket instructions '}'
       value->model = norms_block_make(as_instr(rhs[2]));
       norms_scope_pop();
       break;
-    case 304:  // after '{'
-    case 327:  // after FOR: the clauses and the body have a scope of their own
+    case open_bracket_brace_at1:  // after '{'
+    case instruction_for_at1:     // after FOR: the clauses and the body have a scope of their own
       norms_block_scope_push(norms_value_file(&rhs[1]), rhs[1].model_line);
       break;
-    case 312:  // IF '(' [310] expr_paren placeholder [311] instruction
+    case if_sans_else_if:  // IF '(' [mid] expr_paren placeholder [mid] instruction
       value->model = norms_instr_if(as_expr(rhs[4]), as_instr(rhs[7]), nullptr, &rhs[1]);
       break;
-    case 314:  // expr_semicolon placeholder
+    case instruction_expr:  // expr_semicolon placeholder
       value->model = norms_instr_expr(as_expr(rhs[1]), &rhs[1]);
       break;
-    case 353:
-    case 354:
-    case 355:
-    case 356:  // asm statements
-    case 360:  // ';'
+    case instruction_asm:
+    case instruction_asm_outputs:
+    case instruction_asm_inputs:
+    case instruction_asm_clobbers:  // asm statements
+    case instruction_semi:          // ';'
       value->model = norms_instr_expr(nullptr, &rhs[1]);
       break;
-    case 316:  // if_sans_else ELSE [315] instruction
+    case instruction_if_else:  // if_sans_else ELSE [mid] instruction
       value->model = norms_instr_set_else(as_instr(rhs[1]), as_instr(rhs[4]));
       break;
-    case 321:  // WHILE [318] '(' [319] expr_paren placeholder [320] instruction
+    case instruction_while:  // WHILE [mid] '(' [mid] expr_paren placeholder [mid] instruction
       value->model = norms_instr_while(as_expr(rhs[5]), as_instr(rhs[8]), &rhs[1]);
       break;
-    case 326:  // DO [322] instruction [323] WHILE '(' [324] expr_paren placeholder [325] ';'
+    case instruction_do_while:  // DO [mid] instruction [mid] WHILE '(' [mid] expr_paren placeholder
+                                // [mid] ';'
       value->model = norms_instr_do(as_expr(rhs[8]), as_instr(rhs[3]), &rhs[1]);
       break;
-    case 331: {  // FOR [327] '(' for_clause placeholder [328] ... [330] instruction
+    case instruction_for: {  // FOR [mid] '(' for_clause placeholder [mid] ... [mid] instruction
       MInstruction* f = norms_instr_for(as_expr(rhs[4]), as_expr(rhs[7]), as_expr(rhs[10]),
                                         as_instr(rhs[13]), &rhs[1]);
       if (MScope* s = norms_block_scope_close(f)) f->scopeBlock = s;
       value->model = f;
       break;
     }
-    case 334:  // SWITCH '(' [332] expr_paren placeholder [333] instruction
+    case instruction_switch:  // SWITCH '(' [mid] expr_paren placeholder [mid] instruction
       value->model = norms_instr_switch(as_expr(rhs[4]), as_instr(rhs[7]), &rhs[1]);
       break;
-    case 337:  // CASE [335] expr ':' [336] instruction
+    case instruction_case:  // CASE [mid] expr ':' [mid] instruction
       value->model = norms_label_case(as_expr(rhs[3]), as_instr(rhs[6]), &rhs[1]);
       break;
-    case 340:  // DEFAULT [338] ':' [339] instruction
+    case instruction_default:  // DEFAULT [mid] ':' [mid] instruction
       value->model = norms_label_default(as_instr(rhs[5]), &rhs[1]);
       break;
-    case 341: value->model = norms_instr_break(&rhs[1]); break;
-    case 342: value->model = norms_instr_continue(&rhs[1]); break;
-    case 343: value->model = norms_instr_return(nullptr, &rhs[1]); break;
-    case 344: value->model = norms_instr_return(as_expr(rhs[2]), &rhs[1]); break;
-    case 346:  // TRY [345] instruction: the statement stands for itself
-    case 348:  // FINALLY [347] instruction
+    case instruction_break_semi: value->model = norms_instr_break(&rhs[1]); break;
+    case instruction_continue_semi: value->model = norms_instr_continue(&rhs[1]); break;
+    case instruction_return_semi: value->model = norms_instr_return(nullptr, &rhs[1]); break;
+    case instruction_return_expr_semi:
+      value->model = norms_instr_return(as_expr(rhs[2]), &rhs[1]);
+      break;
+    case instruction_try:      // TRY [mid] instruction: the statement stands for itself
+    case instruction_finally:  // FINALLY [mid] instruction
       value->model = rhs[3].model;
       value->model_file = rhs[3].model_file;
       value->model_line = rhs[3].model_line;
       break;
-    case 352:  // EXCEPT '(' [350] expr_paren placeholder [351] instruction
+    case instruction_except:  // EXCEPT '(' [mid] expr_paren placeholder [mid] instruction
       value->model = rhs[7].model;
       break;
-    case 357:  // GOTO identificateur ';'
+    case instruction_goto_ident_semi:  // GOTO identificateur ';'
       value->model = norms_instr_goto(rhs[2].text ? rhs[2].text : "", &rhs[1]);
       break;
-    case 359:  // identificateur ':' [358] instruction_ou_rien
+    case instruction_label:  // identificateur ':' [mid] instruction_ou_rien
       value->model = norms_label_ident(rhs[1].text ? rhs[1].text : "", as_instr(rhs[4]), &rhs[1]);
       break;
     default: break;

@@ -13,13 +13,13 @@
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
 #include "platform/path.h"
+#include "platform/tempfile.h"
 
 namespace {
 std::string g_program_path;
 std::vector<std::string> g_saved_args;
 std::vector<char*> g_saved_argv;
-int g_nodate = 0;
-char g_date[64];
+
 std::string g_bin_dir;
 
 char* dup_string(const std::string& s) {
@@ -33,13 +33,6 @@ bool is_directory(const char* p) {
   return p && stat(p, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-size_t last_separator(const std::string& p) {
-  size_t slash = p.rfind('/');
-  size_t back = p.rfind('\\');
-  if (slash == std::string::npos) return back;
-  if (back == std::string::npos) return slash;
-  return slash > back ? slash : back;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- file functions
@@ -76,8 +69,9 @@ FILE* file_open_regular(const char* name, const char* mode) {
 }
 
 bool file_replace_utf8(const char* name, const std::string& text) {
-  std::string pattern = std::string(name) + ".XXXXXX";
-  int fd = mkstemp(pattern.data());
+  plat::TempFile made = plat::MakeTempFile(std::string(name) + ".");
+  const int fd = made.fd;
+  const std::string& pattern = made.path;
   if (fd < 0) return false;
   // mkstemp makes the file private; the result gets the mode any new file would.
   mode_t mask = umask(0);
@@ -106,18 +100,11 @@ bool file_replace_utf8(const char* name, const std::string& text) {
 }
 
 char* file_temp_name_utf8(const char* directory, const char* prefix) {
-  std::string dir = directory && *directory ? directory : "";
-  if (dir.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    dir = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string pattern = dir + "/" + (prefix && *prefix ? prefix : "mrv") + "XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return nullptr;
-  close(fd);
-  return dup_string(name.data());
+  const std::string dir = directory && *directory ? directory : plat::TempDir();
+  plat::TempFile made = plat::MakeTempFile(dir + "/" + (prefix && *prefix ? prefix : "mrv"));
+  if (made.fd < 0) return nullptr;
+  close(made.fd);
+  return dup_string(made.path.c_str());
 }
 
 plat::ProcessStatus run_argv_utf8(const std::vector<std::string>& argv) {
@@ -308,7 +295,7 @@ const char* cc_program_path() { return g_program_path.c_str(); }
 char* cc_file_stem(const char* path) {
   if (!path) return nullptr;
   std::string p = path;
-  size_t sep = last_separator(p);
+  size_t sep = plat::path::LastSeparator(p);
   std::string base = sep == std::string::npos ? p : p.substr(sep + 1);
   size_t dot = base.find('.');
   if (dot != std::string::npos) base.resize(dot);
@@ -333,20 +320,15 @@ void cc_free_arguments() {
 
 // ---------------------------------------------------------------- date stamps
 
-const char* cc_file_date(const char* path) {
+std::string cc_file_date(const char* path, bool fixed) {
   struct stat st;
-  if (g_nodate || !path || stat(path, &st) != 0) {
-    snprintf(g_date, sizeof g_date, "mm/dd/yy-hh:mm:ss");
-    return g_date;
-  }
+  if (fixed || !path || stat(path, &st) != 0) return "mm/dd/yy-hh:mm:ss";
   struct tm t;
   localtime_r(&st.st_mtime, &t);
-  snprintf(g_date, sizeof g_date, "%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
+  char date[80];
+  snprintf(date, sizeof date, "%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
            t.tm_year % 100, t.tm_hour, t.tm_min, t.tm_sec);
-  return g_date;
+  return date;
 }
-
-void cc_set_nodate(int on) { g_nodate = on ? 1 : 0; }
-int cc_nodate() { return g_nodate; }
 
 char* cpp_name_hook(const char*) { return nullptr; }

@@ -110,10 +110,9 @@ TEST_F(Files, KindsStemAndDate) {
   EXPECT_EQ(file_readable(dir.c_str()), 0);
   EXPECT_EQ(take(cc_file_stem("C:\\dir/sub\\mrv_c.exe")), "mrv_c");
   EXPECT_EQ(take(cc_file_stem("/x/y/a.b.c")), "a");
-  cc_set_nodate(1);
-  EXPECT_STREQ(cc_file_date(f.c_str()), "mm/dd/yy-hh:mm:ss");
-  cc_set_nodate(0);
-  std::string d = cc_file_date(f.c_str());
+  EXPECT_EQ(cc_file_date(f.c_str(), true), "mm/dd/yy-hh:mm:ss");
+  EXPECT_EQ(cc_file_date((dir / "none").c_str(), false), "mm/dd/yy-hh:mm:ss");
+  std::string d = cc_file_date(f.c_str(), false);
   EXPECT_EQ(d.size(), 17u);
   EXPECT_EQ(d[2], '/');
   EXPECT_EQ(d[8], '-');

@@ -1,5 +1,6 @@
 // Evaluation contexts, tool contexts, variable expansion and the shell command.
 #include <platform/process.h>
+#include <platform/tempfile.h>
 
 #include <unistd.h>
 
@@ -177,11 +178,9 @@ MemBufS g_decoded;
 
 // Runs a multi-line text as a shell script from a private temporary file.
 int RunScript(const std::string& text) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/action_shXXXXXX";
-  std::vector<char> path(pattern.begin(), pattern.end());
-  path.push_back(0);
-  int fd = ::mkstemp(path.data());  // owner read and write only, a name nobody can foresee
+  // Owner read and write only, a name nobody can foresee.
+  const plat::TempFile made = plat::MakeTempFile(plat::TempDir() + "/action_sh");
+  const int fd = made.fd;
   if (fd < 0) return 1;
   bool written = true;
   for (std::size_t done = 0; done < text.size();) {
@@ -195,8 +194,8 @@ int RunScript(const std::string& text) {
   }
   if (::close(fd) != 0) written = false;
   int result = 1;
-  if (written) result = plat::RunProcess({"/bin/sh", path.data()}).Code();
-  ::unlink(path.data());
+  if (written) result = plat::RunProcess({"/bin/sh", made.path}).Code();
+  ::unlink(made.path.c_str());
   return result;
 }
 

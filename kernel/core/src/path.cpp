@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
+#include "platform/tempfile.h"
 #include "platform/utf8.h"
 #include "vmcore/mem.h"
 
@@ -31,18 +33,11 @@ int utfmkdir(const char* path) { return ::mkdir(path, 0777); }
 int utfrename(const char* oldPath, const char* newPath) { return std::rename(oldPath, newPath); }
 
 char* utftempnam(const char* directory, const char* prefix) {
-  std::string dir = directory && *directory ? directory : "";
-  if (dir.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    dir = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string name = dir + "/" + (prefix ? prefix : "") + "XXXXXX";
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back(0);
-  int fd = ::mkstemp(buffer.data());
-  if (fd < 0) return nullptr;
-  ::close(fd);
-  return ::strdup(buffer.data());
+  const std::string dir = directory && *directory ? directory : plat::TempDir();
+  const plat::TempFile made = plat::MakeTempFile(dir + "/" + (prefix ? prefix : ""));
+  if (made.fd < 0) return nullptr;
+  ::close(made.fd);
+  return ::strdup(made.path.c_str());
 }
 
 char* utfgetcwd(char* buffer, int size) {
@@ -111,8 +106,6 @@ namespace {
 // The results of the four path operations; grows with the paths it is given.
 std::string g_path;
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
-
 bool HasDrive(const std::string& s) {
   return s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
 }
@@ -121,12 +114,7 @@ char DriveOf(const std::string& s) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
 }
 
-std::string Slashes(const char* p) {
-  std::string s = p ? p : "";
-  for (char& c : s)
-    if (c == '\\') c = '/';
-  return s;
-}
+std::string Slashes(const char* p) { return plat::path::ToSlashes(p ? p : ""); }
 
 std::string CurrentDirectory() {
   char* cwd = utfgetcwd(nullptr, 0);
@@ -219,7 +207,7 @@ const char* Path_Lastname(const char* path) {
   const char* p = path;
   if (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') p += 2;
   for (const char* q = p; *q; ++q)
-    if (IsSep(*q)) p = q + 1;
+    if (plat::path::IsSeparator(*q)) p = q + 1;
   return p;
 }
 
@@ -257,7 +245,7 @@ struct Matcher {
   int flags;
   const char* nameStart;
 
-  bool Sep(char c) const { return IsSep(c); }
+  bool Sep(char c) const { return plat::path::IsSeparator(c); }
   bool Escapes() const { return !(flags & PATH_MATCH_NOESCAPE); }
   bool PathMode() const { return flags & PATH_MATCH_PATHNAME; }
   bool LeadingPeriod(const char* n) const {

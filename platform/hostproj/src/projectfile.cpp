@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "hostproj/project.h"
+#include "platform/file.h"
 #include "nubbase/format.h"
 
 namespace {
@@ -373,29 +374,8 @@ int CProjectBase::Save(const char16_t* path) {
     for (const auto& [id, project] : *projects) writer.Project(static_cast<CProject*>(project));
   }
   // Written beside the target and renamed over it, so that a failure leaves the old file whole.
-  std::string temp = file + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
+  if (!plat::WriteFileAtomically(file, writer.text)) {
     m_lastError = "cannot write " + file + ": " + std::strerror(errno);
-    return -1;
-  }
-  bool ok = true;
-  for (size_t done = 0; ok && done < writer.text.size();) {
-    const ssize_t n = write(fd, writer.text.data() + done, writer.text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  // mkstemp makes the file private; give it the mode an ordinary new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  ok = fchmod(fd, 0666 & ~mask) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  std::error_code error;
-  if (ok) std::filesystem::rename(temp, file, error);
-  if (!ok || error) {
-    std::filesystem::remove(temp, error);
-    m_lastError = "cannot write " + file;
     return -1;
   }
   m_lastError.clear();

@@ -8,6 +8,10 @@
 
 namespace plat::path {
 
+// '/' and '\' both separate.
+bool IsSeparator(char c);
+// Index of the last separator in p, or npos.
+size_t LastSeparator(std::string_view p);
 // '\' becomes '/'.
 std::string ToSlashes(std::string_view p);
 // "/x", "\x", "C:\x", "C:/x" and "\\server\share" are absolute.

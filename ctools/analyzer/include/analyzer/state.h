@@ -4,31 +4,10 @@
 
 #include <vector>
 
-#include "ccfront/session.h"  // cc_in_component, cc_current_component, cc_component_count, cc_comments
+#include "ccfront/session.h"  // cc_front_file(): the component being measured, comment counts
 #include "ccfront/value.h"
 
-// ---------------------------------------------------------------- parse state (reset per file)
-extern int cc_component_first_line;  // line of the component's declarator
-extern int cc_instrumenting;         // the instrumented source is being produced
-extern int cc_mcdc_active;           // decisions of the current body are instrumented for MC/DC
-extern int cc_begin_listed;          // the "Begin" line of the control listing was written
-extern int cc_last_control;          // type of the last control record handed to the store
-extern int cc_depth;                 // nesting depth of control structures
-// Path bookkeeping of the current body (single precision, as stored).
-extern float cc_paths_current;
-extern float cc_paths_return;
-extern float cc_paths_break;
-// Stacks of integer cells of the statement actions; the top is back().
-extern std::vector<int> cc_path_stack;
-extern std::vector<int> cc_context_stack;
-extern std::vector<int> cc_label_context_stack;
-extern std::vector<int> cc_default_seen_stack;
-extern std::vector<int> cc_case_join_stack;
 enum { CC_CONTEXT_NONE = 1, CC_CONTEXT_LOOP = 2, CC_CONTEXT_SWITCH = 3 };
-extern int cc_context_kind;  // innermost breakable statement
-extern int cc_stmt_done;     // a statement was completed since the last counted case label
-// cc_stmt_line is the lexer's (ccfront/lexer.h); the last token kind is lex_last_token() and
-// lex_set_last_token(-1) marks a statement boundary.
 
 // ---------------------------------------------------------------- component metric variables
 // Set at each component begin; emitted at its end under these names.
@@ -46,19 +25,43 @@ struct cc_component_metrics {
   int MACP;
   int MACC;
 };
-extern cc_component_metrics cc_metrics;
-// Instrumented call sites of the current component.
-extern int cc_inst_call_sites;
 
-// Parameter count of the current function declarator (declaration actions); 0 when none.
-extern int cc_param_count;
+// ---------------------------------------------------------------- parse state of one source
+// What the actions share while one source is parsed. Every source starts from a fresh record
+// (cc_analyzer_begin_file replaces it), so nothing is carried from one file to the next.
+struct cc_file_state {
+  int component_first_line = 0;  // line of the component's declarator
+  int mcdc_active = 0;           // decisions of the current body are instrumented for MC/DC
+  int begin_listed = 0;          // the "Begin" line of the control listing was written
+  int last_control = 2;          // type of the last control record handed to the store
+  int depth = 1;                 // nesting depth of control structures
+  // Path bookkeeping of the current body (single precision, as stored).
+  float paths_current = 1;
+  float paths_return = 0;
+  float paths_break = 0;
+  // Stacks of integer cells of the statement actions; the top is back().
+  std::vector<int> path_stack;
+  std::vector<int> context_stack;
+  std::vector<int> label_context_stack;
+  std::vector<int> default_seen_stack;
+  std::vector<int> case_join_stack;
+  int context_kind = CC_CONTEXT_NONE;  // innermost breakable statement
+  int stmt_done = 0;  // a statement was completed since the last counted case label
+  cc_component_metrics metrics{};
+  int inst_call_sites = 0;  // instrumented call sites of the current component
+  int param_count = 0;      // parameters of the current function declarator; 0 when none
+};
+// The record of the source being analysed. cc_stmt_line is the lexer's (ccfront/lexer.h); the
+// last token kind is lex_last_token() and lex_set_last_token(-1) marks a statement boundary.
+// (Reached on every reduction, so it is an inline accessor to the one record.)
+extern cc_file_state cc_current_file_state;
+inline cc_file_state& cc_file() { return cc_current_file_state; }
 
 // ---------------------------------------------------------------- components
 void cc_component_begin(const char* name, int first_line);
 void cc_component_end(int last_line, float paths, int returns);
 // PARA from the declarator's parameter count, else the old-style declarations counted in LVAR.
 void cc_take_param_count();
-void cc_tcl_on_component(const char* file_name, int first_line);
 // Resets the parse state at the start of every source (installed as the session's file hook).
 void cc_analyzer_begin_file();
 void cc_analyzer_end_file();

@@ -79,8 +79,7 @@ inline const cc_dialect_row* cc_dialect_find(const char* name) {
 // Selects a dialect; an unknown name warns " unknown dialect %s : Ansi is assumed" and selects
 // ANSI under the name "ansi". Yields the dialect number.
 int cc_select_dialect(const char* name);
-// The stored (lower-case) dialect name, or nullptr before any selection. Turned to upper case in
-// place the first time a file name is made from it.
-char* cc_dialect_name();
+// The selected dialect's name in lower case, or nullptr before any selection.
+const char* cc_dialect_name();
 // The selected dialect's number, 0 before any selection.
 int cc_dialect_number();

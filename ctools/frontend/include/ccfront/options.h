@@ -19,14 +19,14 @@ void cc_split_command_line(cc_args* vector, const char* line);
 void cc_split_command_file_line(std::vector<std::string>& words, const char* line);
 [[noreturn]] void cc_usage(const char* message = nullptr);
 
-// Output names for the current source (allocated unless said otherwise).
-char* cc_output_file_name(const char* suffix);
-char* cc_current_sta_file();
-char* cc_current_mtr_file();
-char* cc_current_cb_file();
-char* cc_current_inst_file();
-char* cc_current_inst_header();
-char* cc_cache_file_name(const char* suffix);
+// Output names for the current source.
+std::string cc_output_file_name(const char* suffix);
+std::string cc_current_sta_file();
+std::string cc_current_mtr_file();
+std::string cc_current_cb_file();
+std::string cc_current_inst_file();
+std::string cc_current_inst_header();
+std::string cc_cache_file_name(const char* suffix);
 const char* cc_build_state_file();  // once per process
 const char* cc_output_directory();  // once per process
 // Creates the build-state marker file, once per process.
@@ -51,7 +51,6 @@ const char* cc_pch_header_path(const char* source);
 // Compile options as one text (each word followed by a blank) and as separate words.
 const char* cc_compile_options();
 const std::vector<std::string>& cc_compile_option_words();
-const char* cc_compiler();  // nullptr when none was named
 
 // Preprocessor arguments, each as given (no quoting: they reach programs as separate arguments).
 // cpp_args_vector: a fresh vector whose first slot is empty (freed with cc_free_argv).
@@ -76,26 +75,6 @@ void cc_set_current_file_name(const char* name);
 const char* cc_module_name();
 void cc_set_module_name(const char* name);
 
-// Switches read by the other parts.
-int cc_inst();
-int cc_cb();
-int cc_mtr_enabled();
-int cc_noupdate();
-// The rules checker's model cache: -cacheon; reused with -noupdate as well.
-int cc_cacheon();
-int cc_cache_reuse();
-int cc_batch();
-int cc_outside_preprocessor();
-int cc_short_names();
-// Condition (MC/DC) coverage of instrumented sources: asked for with -cond, which turns the
-// condition switch (on by default) off.
-int cc_condition_coverage();
-int cc_preprocess_only();  // -E
-const char* cc_def_file();
-void cc_set_def_file(const char* name);
-const char* cc_mac_file();
-const char* cc_tcl_file();
-const char* cc_list_file();
 int cc_is_source_file(const char* name);
 // The source suffix patterns of the last option parse ("*.c;*.C;" unless -extensions).
 const char* cc_source_patterns();

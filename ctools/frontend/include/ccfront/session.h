@@ -2,6 +2,7 @@
 // component table, per-file counters.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 
 // ---------------------------------------------------------------- dialect
 // cc_select_dialect, cc_dialect_name and cc_dialect_number are declared in dialects.h.
-// The stored name turned to upper case in place (used to make file names from it).
-const char* cc_dialect_name_upper();
+// The selected dialect's name in upper case, as file names are made from it ("" before any).
+std::string cc_dialect_name_upper();
 // Switches turned on by a selection; once on they stay on for the process.
 int cpp_ansi_enabled();  // standard-C preprocessing: trigraphs, comments become a blank
 int cpp_gnu_enabled();
@@ -22,28 +23,57 @@ int cc_dialect_skips_at_sign();   // IAR: '@' is skipped in code
 // Restores the state before any selection (for tests running several selections).
 void cc_dialect_reset_for_tests();
 
-// Macro expansion mode: 1 "exp" (default), 0 "noexp".
-void cc_set_expand_mode(int mode);
-int cc_expand_mode();
-
-// ---------------------------------------------------------------- front-end settings
-// What the front end needs from the command line; the program fills it while parsing options.
+// ---------------------------------------------------------------- settings
+// The settings of the run: every switch and file name of the command line has its one home here.
+// The option parse (cc_parse_options) fills it; the front end and the programs read it, and
+// tests set what they need.
 struct cc_front_settings {
-  bool outside_preprocessor = true;       // false with -nocccp
-  bool stop_after_preprocessing = false;  // -E
-  bool instrumenting = false;             // -inst
-  bool condition_coverage = false;        // -cond
-  bool short_names = false;
-  std::string ddef_name;                 // -ddef
-  std::string macro_list_file;           // the macro list file in use (-mac or found)
-  std::string default_options_file;      // remembered by cc_read_default_options
-  std::vector<std::string> prepro_args;  // preprocessor arguments of the command line; [0] unused
+  // Preprocessing.
+  bool outside_preprocessor = true;      // false with -nocccp
+  bool preprocess_only = false;          // -E
+  int expand_mode = 1;                   // -mode=exp (1, default) or -mode=noexp (0)
+  std::vector<std::string> prepro_args;  // -D, -I, -U ... as given
+  std::optional<std::string> def_file;   // -ddef
+  std::optional<std::string> mac_file;   // -mac, when it could be opened
+  std::string default_options_file;      // the dialect's file, as cc_read_default_options found it
   std::string full_prepro;  // the preprocessor program; empty: <install>/bin/full_prepro
+  // Instrumentation.
+  bool inst = false;                        // -inst
+  bool condition_coverage = false;          // -cond
+  std::string tcl_file = "instrument.tcl";  // -tcl
+  std::string prefix, suffix;               // -inst prefix=<p> suffix=<s>
+  bool prefix_flag = false, suffix_flag = false;
+  // Sources and results.
+  std::string patterns;     // -extensions, each followed by ';'
+  bool short_names = true;  // false with -longname
+  bool batch = false;       // -batch
+  bool nodate = false;      // -nodate: fixed date stamps
+  bool cb = false;          // -cb
+  bool mtr = true;          // false with -nomtr
+  bool noupdate = false;    // -noupdate
+  bool cacheon = false;     // -cacheon
+  bool list_mode = false;   // -l
+  std::optional<std::string> list_file;
+  // Compiling afterwards.
+  std::optional<std::string> compiler;  // -cc, -cc=<compiler>
+  bool compile_only = true;             // -c
+  bool fo_flag = false;                 // -Fo<name> named the object file
+  // Operands and what goes to the compiler.
+  std::vector<std::string> sources;              // the sources named (short names unless -longname)
+  std::vector<std::string> objects;              // object files named (.o, .obj)
+  std::vector<std::string> compile_words;        // compiler options, each as given
+  std::string compile_text;                      // the same, each followed by a blank
+  std::optional<std::string> out_dir, out_file;  // -o <dir> or -o <file> (-Fo<file>)
+  int output_options = 0;                        // how many -o were given
+  std::optional<std::string> pch_use, pch_create;  // /Yu, /Yc
   // The rules checker reads with the same front end, with a few differences: "-l" is ignored,
   // no banner, -E does not end the option parse, -cacheon/-noupdate select the model cache,
   // a missing include file is only a warning under MRV_CC_INC_WARN, and identifiers naming a
   // macro that is not expanded come back as MIDENTIFICATEUR.
   bool rules_checker = false;
+
+  // The rules checker's model cache is reused with -cacheon and -noupdate together.
+  bool cache_reuse() const { return cacheon && noupdate; }
 };
 cc_front_settings& cc_front();
 
@@ -69,12 +99,6 @@ bool cc_source_start(const char* current);
 void cc_source_dependencies(const char* current);
 // Undoes cc_source_open, after cc_end_file when `session` (cc_source_start was called).
 void cc_source_close(htab* names, bool session);
-
-// Set while a component (function definition) is measured; read by the lexer.
-extern int cc_in_component;
-extern cc_component* cc_current_component;
-// Next component sequence number (1 at each begin).
-extern int cc_component_count;
 
 // Reads the dialect's default-options file and applies the preprocessor arguments (argv holds
 // argc slots, the first one empty; the vector and its strings are freed here).
@@ -119,8 +143,19 @@ struct cc_comment_counts {
   int bcom, lc_comm, ccom;
   int bcob, lcob, ccob;
 };
-extern cc_comment_counts cc_comments;
 void cnt_reset_comments();
+
+// ---------------------------------------------------------------- the source being read
+// The front end's state of one source: cc_begin_file starts a fresh record.
+struct cc_front_file_state {
+  int in_component = 0;  // set while a component (function definition) is measured
+  cc_component* current_component = nullptr;
+  int component_count = 1;       // the next component's sequence number
+  cc_comment_counts comments{};  // kept by the lexer
+};
+// (Read for every token, so it is an inline accessor to the one record.)
+extern cc_front_file_state cc_current_front_file;
+inline cc_front_file_state& cc_front_file() { return cc_current_front_file; }
 
 // The file-local function names of the file (static or inline).
 void cc_static_names_add(const char* name);

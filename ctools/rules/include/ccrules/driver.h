@@ -18,7 +18,7 @@ void cc_run();
 void norms_analyse_file(const char* source);
 
 // The cache file name of the current source (allocated).
-char* cc_current_cache_dump();
+std::string cc_current_cache_dump();
 // The default-options file of the command line just run ("" when none).
 std::string norms_definition_file();
 // Saves the current model to a source's cache file under its own recovery point; a saved

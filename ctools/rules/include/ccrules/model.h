@@ -130,6 +130,18 @@ struct MExpression : MHeader {
   Tcl_Obj* value = nullptr;             // Constant: the text as written
 };
 
+// What the end of a declaration still has to do for one of its declarators: complete the type
+// that the declarator gave (once the whole declaration is read) or nothing more.
+enum norms_pending : int {
+  NORMS_PENDING_TYPEDEF = 0,         // a typedef's carrier: complete the carried type, then drop it
+  NORMS_PENDING_NEW_SYMBOL = 3,      // a new function or extern object: complete its type
+  NORMS_PENDING_VARIABLE = 5,        // an object defined or a parameter declared: its type
+  NORMS_PENDING_NEW_TENTATIVE = 10,  // a new tentative definition: its type
+  NORMS_PENDING_KNOWN_EXTERN = 12,   // a further declaration of a known name: nothing
+  NORMS_PENDING_KNOWN = 13,          // a further definition: nothing
+  NORMS_PENDING_KNOWN_TENTATIVE = 14  // a further tentative definition: nothing
+};
+
 struct MInstruction : MHeader {
   MInstruction* nextApp = nullptr;    // next instruction of the application
   MInstruction* nextBlock = nullptr;  // next instruction of the enclosing block
@@ -152,8 +164,8 @@ struct MInstruction : MHeader {
   MSymbol* symbol = nullptr;
   MInstruction* same = nullptr;  // sameInstruction ring
   int storage = 0;               // 0..6, see norms_storage_text
-  // While its declaration is read: what the declaration end still has to do (see
-  // norms_declaration_end), and for a typedef declarator the TypeSymbol it carries.
+  // While its declaration is read: what the declaration end still has to do (a norms_pending,
+  // see norms_declaration_end), and for a typedef declarator the TypeSymbol it carries.
   int pending = 0;
   MType* carried = nullptr;
 };

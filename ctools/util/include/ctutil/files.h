@@ -54,8 +54,8 @@ int cc_saved_argc();
 char** cc_saved_argv();
 void cc_free_arguments();
 
-const char* cc_file_date(const char* path);
-void cc_set_nodate(int on);
-int cc_nodate();
+// The modification time of a file as "mm/dd/yy-hh:mm:ss"; that text itself when fixed (-nodate)
+// or when the file cannot be read.
+std::string cc_file_date(const char* path, bool fixed);
 
 char* cpp_name_hook(const char* text);

@@ -1,0 +1,25 @@
+#include "platform/tempfile.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace plat {
+
+std::string TempDir() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir ? dir : "/tmp";
+}
+
+TempFile MakeTempFile(std::string_view prefix) {
+  std::vector<char> name(prefix.begin(), prefix.end());
+  for (char c : std::string_view("XXXXXX")) name.push_back(c);
+  name.push_back('\0');
+  TempFile made;
+  made.fd = mkstemp(name.data());
+  if (made.fd >= 0) made.path = name.data();
+  return made;
+}
+
+}  // namespace plat
