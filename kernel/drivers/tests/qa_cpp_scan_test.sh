@@ -106,7 +106,8 @@ dumps=$(ls "$out/cache" 2>/dev/null | grep -c '\.adt_cpp\.dmp$')
 for t in functions.dat standards.chk morvane.tab; do sed 1,3d "$out/$t" >"$work/$t.1"; done
 sed -i 's/\t1$/\t2/' "$work/list.tab"
 "$scan" -a "$app" -d "$out" -m "$sel" -l "$work/list.tab" >"$work/second" 2>&1 || fail "cache run 2: status $?"
-loaded=$(grep -c 'Loading information from cache' "$work/second")
+# Rules that read whole-application facts add a pass over the modules: count each module once.
+loaded=$(grep 'Loading information from cache' "$work/second" | sort -u | wc -l)
 [ "$loaded" = 4 ] || fail "cache: $loaded modules reloaded, expected 4"
 grep -q '^Parsing:' "$work/second" && fail "cache: a module was parsed again"
 for t in functions.dat standards.chk morvane.tab; do

@@ -4,6 +4,7 @@
 
 #include <syn_c/c_walk.h>
 
+#include "qa_c/contexts.h"
 #include "qa_c/rules.h"
 #include "rule_family.h"
 
@@ -49,6 +50,24 @@ int CastVisit(VTP_TreeP node, int, void* client) {
 void Cast(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, CastVisit, rule); }
 
 void Condop(RuleRecord* rule, VTP_TreeP tree) { ReportEach(rule, tree, C_1_op_cond); }
+
+// `delete [] p` is the one accepted form of array deletion; a size between the brackets, or a
+// plain delete of a pointer the new-array context saw given an array, is reported.
+void Delarray(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) {
+    if (Is(node, C_1_op_array_delete)) {
+      if (!(Length(node) == 2 && Is(Kid(node, 0), C_1_op_none))) Report(rule, node);
+      return false;
+    }
+    if (IsFixed(node, C_1_op_delete, 1)) {
+      VTP_TreeP target = Kid(node, 0);
+      if (IsAtom(target) && Is(target, C_1_op_identifier) && auditC_arrays != nullptr &&
+          InTexts(*auditC_arrays, NameOf(target)))
+        Report(rule, node);
+    }
+    return true;
+  });
+}
 
 // The operators that begin an expression.
 const OperatorSet& ExpressionOps() {
@@ -246,6 +265,7 @@ using namespace qa_c;
 void AuditCStandard_Declare_boolean() { DeclareRule("boolean", Boolean, RuleParamNone); }
 void AuditCStandard_Declare_cast() { DeclareRule("cast", Cast, RuleParamNone); }
 void AuditCStandard_Declare_condop() { DeclareRule("condop", Condop, RuleParamNone); }
+void AuditCStandard_Declare_delarray() { DeclareRule("delarray", Delarray, RuleParamNone); }
 
 void AuditCStandard_Declare_exprcplx() {
   RuleRecord* rule = DeclareRule("exprcplx", Exprcplx, RuleParamLimit);

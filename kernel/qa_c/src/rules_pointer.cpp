@@ -1,11 +1,13 @@
 // Pointers and the addresses functions hand out: local pointers are initialised where they are
-// declared, and no function returns the address of one of its local variables.
+// declared, no function returns the address of one of its local variables, and no member
+// function hands out a writable way into its class's data.
 #include <set>
 #include <string>
 
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
 
+#include "qa_c/contexts.h"
 #include "qa_c/rules.h"
 #include "rule_family.h"
 
@@ -159,10 +161,110 @@ void Rtnlocptr(RuleRecord* rule, VTP_TreeP tree) {
   });
 }
 
+// ---- pmfrtn -------------------------------------------------------------------------------
+
+enum class Result { kOther, kPointer, kReference };
+
+// A result declared const (the specifiers are exactly "const T") hands out nothing writable.
+bool ConstResult(VTP_TreeP fndef) {
+  VTP_TreeP specifiers = Kid(fndef, 0);
+  if (!IsFixed(specifiers, C_1_op_declaration_specifiers, 2)) return false;
+  VTP_TreeP first = Kid(specifiers, 0);
+  return IsAtom(first) && Is(first, C_1_op_type_qualifier) && SameName(first, "const");
+}
+
+Result ResultOf(VTP_TreeP fndef) {
+  VTP_TreeP declarator = Kid(fndef, 1);
+  if (Is(declarator, C_1_op_ptr_dcltr)) return Result::kPointer;
+  if (Is(declarator, C_1_op_ref_dcltr)) return Result::kReference;
+  return Result::kOther;
+}
+
+// The class X of a definition written X::f, or "". The first such scope is the function's own:
+// qualified parameter types come after it.
+const char* ScopeClass(VTP_TreeP declarator) {
+  const char* name = "";
+  Descend(declarator, [&](VTP_TreeP node) {
+    if (*name != '\0') return false;
+    if (IsFixed(node, C_1_op_scope, 1) && IsAtom(Kid(node, 0)) &&
+        Is(Kid(node, 0), C_1_op_identifier)) {
+      name = NameOf(Kid(node, 0));
+      return false;
+    }
+    return true;
+  });
+  return name;
+}
+
+// The data member a returned expression hands out, or null: m or m.x for a reference result,
+// &m or &m.x for either kind.
+VTP_TreeP HandedOutMember(VTP_TreeP e, Result kind) {
+  bool address = IsFixed(e, C_1_op_addr, 1);
+  if (address)
+    e = Kid(e, 0);
+  else if (kind != Result::kReference)
+    return nullptr;
+  if (IsFixed(e, C_1_op_dot, 2)) e = Kid(e, 0);
+  return IsAtom(e) && Is(e, C_1_op_identifier) ? e : nullptr;
+}
+
+void PmfrtnBody(RuleRecord* rule, VTP_TreeP body, const char* cls, Result kind) {
+  auto* members = auditC_classdata == nullptr || *cls == '\0'
+                      ? nullptr
+                      : static_cast<TListS*>(Hash_GetDefault(cls, auditC_classdata, nullptr));
+  if (members == nullptr) return;
+  Descend(body, [&](VTP_TreeP node) {
+    if (!IsFixed(node, C_1_op_return, 1)) return !IsAtom(node);
+    VTP_TreeP e = Stripped(Kid(node, 0));
+    VTP_TreeP m = HandedOutMember(e, kind);
+    if (m != nullptr && InTexts(*members, NameOf(m))) Report(rule, e);
+    return false;
+  });
+}
+
+// A function definition: examined when its result is a writable pointer or reference. cls is
+// the enclosing class, or null to take it from the definition's X::f. True when handled (the
+// walk does not enter it).
+bool PmfrtnFunction(RuleRecord* rule, VTP_TreeP node, const char* cls) {
+  if (!IsFixed(node, C_1_op_fndef, 4)) return false;
+  if (ConstResult(node)) return true;
+  Result kind = ResultOf(node);
+  if (kind == Result::kOther) return false;
+  PmfrtnBody(rule, Kid(node, 3), cls != nullptr ? cls : ScopeClass(Kid(node, 1)), kind);
+  return true;
+}
+
+// The class specifier's name when it is a class (not a structure or union) named by one
+// identifier, else null.
+const char* ClassName(VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_class, 2)) return nullptr;
+  VTP_TreeP head = Kid(node, 0);
+  if (!IsFixed(head, C_1_op_class_head, 3) || !Is(Kid(head, 0), C_1_op_class_kw) ||
+      !IsAtom(Kid(head, 1)) || !Is(Kid(head, 1), C_1_op_identifier))
+    return nullptr;
+  return NameOf(Kid(head, 1));
+}
+
+void Pmfrtn(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) {
+    if (IsAtom(node)) return false;
+    if (const char* cls = ClassName(node)) {
+      // Nested classes are examined under the outer class's name.
+      Descend(Kid(node, 1), [&](VTP_TreeP member) {
+        return !IsAtom(member) && !PmfrtnFunction(rule, member, cls);
+      });
+      return false;
+    }
+    return !PmfrtnFunction(rule, node, nullptr);
+  });
+}
+
 }  // namespace
 }  // namespace qa_c
 
 using namespace qa_c;
+
+void AuditCStandard_Declare_pmfrtn() { DeclareRule("pmfrtn", Pmfrtn, RuleParamNone); }
 
 void AuditCStandard_Declare_ptrinit() { DeclareRule("ptrinit", Ptrinit, RuleParamNone); }
 void AuditCStandard_Declare_rtnlocptr() { DeclareRule("rtnlocptr", Rtnlocptr, RuleParamNone); }

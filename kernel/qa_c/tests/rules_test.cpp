@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>
@@ -83,6 +84,15 @@ std::vector<int> Violations(const Case& c) {
   Load(std::string("STANDARD ") + c.rule + " " + c.parameters + "\n");
   Parsed p(c.source);
   auditC_contents.tree = p.tree;
+  // The facts a rule reads across modules, collected from this one text as the driver would.
+  for (auto [rule, context] : {std::pair{"delarray", "newarray"}, std::pair{"pmfrtn", "classdata"}})
+    if (std::strcmp(c.rule, rule) == 0) {
+      AuditContextS* facts = AuditContext_FromName(context, nullptr);
+      EXPECT_NE(facts, nullptr) << context;
+      if (facts == nullptr) continue;
+      facts->start(facts);
+      facts->compute(facts);
+    }
   rule->check(rule);
   int first = rule->violations.count;
   rule->check(rule);
@@ -167,6 +177,15 @@ TEST(Rules, Expressions) {
        "STRING off",
        "void t() {\n  x = a + b;\n  x = a * b + c;\n  x = (a + b);\n  f(a + b);\n}\n",
        {2, 3}},
+      // The new-array context knows p and q from new T[n]; r was given one object.
+      {"delarray",
+       "",
+       "void t(int n) {\n  T *p = new T[n];\n  T *r = new T;\n  T *q;\n  q = new T[4];\n  "
+       "delete [] p;\n  delete [n] p;\n  delete p;\n  delete r;\n  delete q;\n  delete s;\n"
+       "  delete [] r;\n}\n",
+       {7, 8, 10}},
+      // A size is reported whatever is deleted; a plain delete of anything but a name is not.
+      {"delarray", "", "void t(X *x) {\n  delete [2] x->a;\n  delete x->p;\n}\n", {2}},
       {"exprparenth",
        "STRING partpar",
        "void t() {\n  x = a + b;\n  x = a + b + c;\n  x = a - b - c;\n  x = a + b * c + d;\n}\n",
@@ -256,6 +275,24 @@ TEST(Rules, PointersAndReturnedAddresses) {
        "(int *) &arr;\n  if (a) return &s;\n  if (a) return &a;\n  if (a) return &g;\n  return "
        "q;\n}\n",
        {9, 10, 11}},
+      // Writable ways into a class's data: m or &m for a reference, &m for a pointer; a const
+      // result, a pointer member returned as it is and another class's member pass.
+      {"pmfrtn",
+       "",
+       "class X {\n  int m;\n  int *q;\n  S s;\n  int &r() { return m; }\n  int *p() { return "
+       "&m; }\n  const int &c() { return m; }\n  int *v() { return q; }\n  int &w() { return "
+       "(m); }\n  int *u() { return (int *) &s.k; }\n  int &t() { return s.k; }\n  int n() { "
+       "return m; }\n  int *o() { return &other; }\n};\n",
+       {5, 6, 9, 10, 11}},
+      // Definitions outside the class (a qualified parameter type does not name the class), a
+      // nested class, a structure and an unknown class.
+      {"pmfrtn",
+       "",
+       "class X {\n  int m;\n  int &r();\n  class In { int *f() { return &m; } };\n};\nint "
+       "&X::r() { return m; }\nint *X::p(Y::T t) { if (t) return &m; return 0; }\nconst int "
+       "&X::c() { return m; }\nstruct S { int m; int &r() { return m; } };\nint &Z::r() { "
+       "return m; }\nint &free() { return m; }\n",
+       {4, 6, 7}},
       // A name declared in a block is known inside it and in blocks nested in it, not after.
       {"rtnlocptr",
        "",
