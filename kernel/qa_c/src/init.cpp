@@ -294,6 +294,7 @@ void DeclareAll(int language) {
   AuditCHals_Declare();
   AuditCCtrl_Declare();
   AuditCLines_Declare();
+  AuditCInterface_Declare();
   // The rules, with the funcsig and type metrics at their places among them.
   DeclareRules(language);
 }

@@ -20,5 +20,6 @@ void AuditCIdent_Declare();
 void AuditCType_Declare();
 void AuditCHals_Declare();
 void AuditCLines_Declare();
+void AuditCInterface_Declare();
 // The kind of a file from the patterns of the "type" metric; "Unknown" when none matches.
 const char* AuditC_FileKind(const char* moduleName);
