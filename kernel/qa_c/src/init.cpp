@@ -295,6 +295,7 @@ void DeclareAll(int language) {
   AuditCCtrl_Declare();
   AuditCLines_Declare();
   AuditCInterface_Declare();
+  if (language == 1) AuditCInheritance_Declare();
   // The rules, with the funcsig and type metrics at their places among them.
   DeclareRules(language);
 }
