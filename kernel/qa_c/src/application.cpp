@@ -3,11 +3,11 @@
 // the class table while the last module is current.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <platform/file.h>
 #include <qa/audit.h>
 #include <vql/view_table.h>
 
@@ -89,31 +89,18 @@ float ClassLocm(AuditCClassS* c) {
   return static_cast<float>(1.0 - static_cast<double>(used) / static_cast<double>(a * m));
 }
 
-// Writes locm.dat through a temporary file renamed into place; false when it cannot be written.
+// Writes locm.dat whole or not at all; false when it cannot be written.
 bool WriteLocm(const std::vector<AuditCClassS*>& classes, const std::string& path) {
-  std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << "VQL VIEW\nCOLUMNS 4\nmodule\tstart\tstop\tcl_locm\t\n"
-           "string\tinteger\tinteger\tnumber\t\nDATA\n";
-    for (AuditCClassS* c : classes) {
-      char value[64];
-      std::snprintf(value, sizeof value, "%f", static_cast<double>(c->lackOfCohesion));
-      out << plat::audit::QuoteText(c->module != nullptr ? c->module : "") << '\t' << c->start
-          << '\t' << c->end << '\t' << value << '\n';
-    }
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
+  std::ostringstream out;
+  out << "VQL VIEW\nCOLUMNS 4\nmodule\tstart\tstop\tcl_locm\t\n"
+         "string\tinteger\tinteger\tnumber\t\nDATA\n";
+  for (AuditCClassS* c : classes) {
+    char value[64];
+    std::snprintf(value, sizeof value, "%f", static_cast<double>(c->lackOfCohesion));
+    out << plat::audit::QuoteText(c->module != nullptr ? c->module : "") << '\t' << c->start << '\t'
+        << c->end << '\t' << value << '\n';
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::remove(temporary.c_str());
-  return !error;
+  return plat::WriteFileAtomically(path, out.str());
 }
 
 void DesignFactors(Totals& t) {
