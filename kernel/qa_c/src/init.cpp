@@ -294,6 +294,9 @@ void DeclareAll(int language) {
   AuditCHals_Declare();
   AuditCCtrl_Declare();
   AuditCLines_Declare();
+  AuditCInterface_Declare();
+  if (language == 1) AuditCInheritance_Declare();
+  AuditCAppl_Declare();
   // The rules, with the funcsig and type metrics at their places among them.
   DeclareRules(language);
 }

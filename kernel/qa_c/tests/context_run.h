@@ -22,10 +22,12 @@ using Cells = std::vector<std::string>;
 class ContextRun {
  public:
   // files: {relative path, text}; filter: the application's file patterns; conf: the parser's
-  // predefined configuration; blocked: view tables that cannot be written.
+  // predefined configuration; blocked: view tables that cannot be written; lines: further
+  // selection lines.
   ContextRun(const std::vector<std::pair<std::string, std::string>>& files,
              const std::vector<std::string>& contexts, const char* filter, int conf = 2,
-             const std::vector<std::string>& blocked = {})
+             const std::vector<std::string>& blocked = {},
+             const std::vector<std::string>& lines = {})
       : app_("qa_c_app"), data_("qa_c_data") {
     C_SetCurrentConf(C_PredefConfs[conf]);
     // A folder in the place of a view table keeps the table from being written.
@@ -34,6 +36,7 @@ class ContextRun {
     for (const auto& [path, text] : files) app_.Write(path, text);
     std::string selection = "CLEAR\n";
     for (const std::string& c : contexts) selection += "CONTEXT " + c + "\n";
+    for (const std::string& l : lines) selection += l + "\n";
     std::string sel = data_.Write("selection.cfg", selection);
     EXPECT_EQ(Audit_LoadMetrics(sel.c_str(), 1), 0);
     std::string out = data_ / "out";

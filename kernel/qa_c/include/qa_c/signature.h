@@ -20,5 +20,9 @@ void AuditCIdent_Declare();
 void AuditCType_Declare();
 void AuditCHals_Declare();
 void AuditCLines_Declare();
+void AuditCInterface_Declare();
+// C++: the inheritance family, then the class-use family.
+void AuditCInheritance_Declare();
+void AuditCAppl_Declare();
 // The kind of a file from the patterns of the "type" metric; "Unknown" when none matches.
 const char* AuditC_FileKind(const char* moduleName);
