@@ -270,6 +270,23 @@ class CMvFctComponent : public CMvComponent {
                        SVector<float>& mcdcImprovement, SVector<int>& statuses,
                        SVector<SString>& descriptions, SVector<CMvTest*>& tests);
 
+  // Essential and design complexity: the cyclomatic number of what remains once every properly
+  // nested structure is reduced; for design complexity a structure holding a call site stays.
+  // -1 for a function without statements.
+  int ComputeESSCPX() { return ComputeCPX(0); }
+  int ComputeDESCPX() { return ComputeCPX(1); }
+  // Reduces the structure opened at index; marks: -1 present, 0 reduced, v > 0 at a reduced
+  // structure's first statement, where a walk resumes at v. False when it is irreducible.
+  bool ReduceStmtCtrl(SVector<int>& marks, int mode, int index) const;
+
+  // The DDPs as pseudo-code lines (word, line, condition, run count), entry i for DDP i + 1:
+  // GetDDP takes the words from the statement codes, GetDDP4TAVI from the control kinds with
+  // the condition texts cleaned. Both return the DDP count.
+  int GetDDP(SVector<SString>& names, SVector<int>& lines, SVector<SString>& texts,
+             SVector<int>& counts);
+  int GetDDP4TAVI(SVector<SString>& names, SVector<int>& lines, SVector<SString>& texts,
+                  SVector<int>& counts);
+
   // Searches of the control-graph loaders ("kind" is a statement kind).
   CMvStmtCtrl* FindStatement(int kind, int numDDP) const;
   CMvStatement* FindNumStatement(int num) const;
@@ -282,7 +299,17 @@ class CMvFctComponent : public CMvComponent {
   CMvStatement* FindStatementAtLine(int line, int numDDP) const;
   CMvStatement* FindStmtCtrlAtLine(int line, int numDDP) const;
 
+ protected:
+  int ComputeCPX(int mode) const;
+  // The index range of the structure a control statement opens; last is -1 when it never closes.
+  void GetCtrlLimits(CMvStatement* statement, int& first, int& last) const;
+  // The statement closing the structure a control statement opens; null when none.
+  CMvStatement* RetrieveEndStatement(CMvStatement* statement) const;
+
  private:
+  // active marks the structures being reduced further up, so that a jump back into one of them
+  // counts as irreducible instead of recursing for ever.
+  bool ReduceStmtCtrl(SVector<int>& marks, int mode, int index, SVector<char>& active) const;
   void NoteStatementIndex(CMvStatement* statement);
   void DropTested(CMvStatementExec* record);
 
