@@ -137,6 +137,15 @@ class CMvApplication : public CMvComponent {
 
       public : using CMvComponent::CMvComponent;
   bool IsApplication() const override { return true; }
+
+  // Sums over the project's internal components of "lc_line", "lc_stat" (functions) and
+  // "cl_func_publ" (classes), undefined values left out; 0 when the metric base lacks the
+  // metric for the application's language.
+  double ComputeLcLine();
+  double ComputeLcStat();
+  double ComputeClFuncPubl();
+  // The interface functions of the project's internal classes.
+  double ComputeInterfFunc();
 };
 
 class CMvModule : public CMvComponent {
@@ -144,6 +153,9 @@ class CMvModule : public CMvComponent {
 
       public : using CMvComponent::CMvComponent;
   bool IsModule() const override { return true; }
+
+  // "lc_stat" summed over the internal functions of the module's source file.
+  double ComputeLcStat();
 };
 
 class CMvClass : public CMvComponent {
@@ -162,6 +174,9 @@ class CMvClass : public CMvComponent {
   int GetAccess() const { return m_access; }
 
   bool IsClass() const override { return true; }
+  // Members declared in the class without a body: child relations from functions without
+  // statements.
+  int CountInterfFunc() const;
   // A class is external unless it was found in a source file at a known line.
   bool IsExternal() const override;
 
