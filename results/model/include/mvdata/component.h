@@ -137,6 +137,15 @@ class CMvApplication : public CMvComponent {
 
       public : using CMvComponent::CMvComponent;
   bool IsApplication() const override { return true; }
+
+  // Sums over the project's internal components of "lc_line", "lc_stat" (functions) and
+  // "cl_func_publ" (classes), undefined values left out; 0 when the metric base lacks the
+  // metric for the application's language.
+  double ComputeLcLine();
+  double ComputeLcStat();
+  double ComputeClFuncPubl();
+  // The interface functions of the project's internal classes.
+  double ComputeInterfFunc();
 };
 
 class CMvModule : public CMvComponent {
@@ -144,6 +153,9 @@ class CMvModule : public CMvComponent {
 
       public : using CMvComponent::CMvComponent;
   bool IsModule() const override { return true; }
+
+  // "lc_stat" summed over the internal functions of the module's source file.
+  double ComputeLcStat();
 };
 
 class CMvClass : public CMvComponent {
@@ -162,6 +174,9 @@ class CMvClass : public CMvComponent {
   int GetAccess() const { return m_access; }
 
   bool IsClass() const override { return true; }
+  // Members declared in the class without a body: child relations from functions without
+  // statements.
+  int CountInterfFunc() const;
   // A class is external unless it was found in a source file at a known line.
   bool IsExternal() const override;
 
@@ -270,6 +285,23 @@ class CMvFctComponent : public CMvComponent {
                        SVector<float>& mcdcImprovement, SVector<int>& statuses,
                        SVector<SString>& descriptions, SVector<CMvTest*>& tests);
 
+  // Essential and design complexity: the cyclomatic number of what remains once every properly
+  // nested structure is reduced; for design complexity a structure holding a call site stays.
+  // -1 for a function without statements.
+  int ComputeESSCPX() { return ComputeCPX(0); }
+  int ComputeDESCPX() { return ComputeCPX(1); }
+  // Reduces the structure opened at index; marks: -1 present, 0 reduced, v > 0 at a reduced
+  // structure's first statement, where a walk resumes at v. False when it is irreducible.
+  bool ReduceStmtCtrl(SVector<int>& marks, int mode, int index) const;
+
+  // The DDPs as pseudo-code lines (word, line, condition, run count), entry i for DDP i + 1:
+  // GetDDP takes the words from the statement codes, GetDDP4TAVI from the control kinds with
+  // the condition texts cleaned. Both return the DDP count.
+  int GetDDP(SVector<SString>& names, SVector<int>& lines, SVector<SString>& texts,
+             SVector<int>& counts);
+  int GetDDP4TAVI(SVector<SString>& names, SVector<int>& lines, SVector<SString>& texts,
+                  SVector<int>& counts);
+
   // Searches of the control-graph loaders ("kind" is a statement kind).
   CMvStmtCtrl* FindStatement(int kind, int numDDP) const;
   CMvStatement* FindNumStatement(int num) const;
@@ -282,7 +314,17 @@ class CMvFctComponent : public CMvComponent {
   CMvStatement* FindStatementAtLine(int line, int numDDP) const;
   CMvStatement* FindStmtCtrlAtLine(int line, int numDDP) const;
 
+ protected:
+  int ComputeCPX(int mode) const;
+  // The index range of the structure a control statement opens; last is -1 when it never closes.
+  void GetCtrlLimits(CMvStatement* statement, int& first, int& last) const;
+  // The statement closing the structure a control statement opens; null when none.
+  CMvStatement* RetrieveEndStatement(CMvStatement* statement) const;
+
  private:
+  // active marks the structures being reduced further up, so that a jump back into one of them
+  // counts as irreducible instead of recursing for ever.
+  bool ReduceStmtCtrl(SVector<int>& marks, int mode, int index, SVector<char>& active) const;
   void NoteStatementIndex(CMvStatement* statement);
   void DropTested(CMvStatementExec* record);
 

@@ -31,6 +31,7 @@ class CMvDynamicFile : public CMvFile {
   SString date;
 
  protected:
+  friend class CMvProject;  // the coverage passes write the figures
   int m_nExecDDP = 0;
   float m_fDDPCoverage = 0;
   float m_fDDPGain = 0;

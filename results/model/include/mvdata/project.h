@@ -65,6 +65,20 @@ class CMvProject : public CMvFile {
   void SortSourceAndDynamicFile();
   void SortStaticAndDynamicFile();
 
+  // Coverage: each pass clears its figures at every level (functions, decisions, source and
+  // dynamic files, tests, project) and computes them afresh; the figures then hold until the
+  // next pass. Each returns the project's executed count.
+  int GetDDPCoverage();
+  int GetMCDCCoverage();
+  void RefreshCoverage() {
+    GetDDPCoverage();
+    GetMCDCCoverage();
+  }
+  int GetStaticDDP() const { return m_nStaticDDP; }
+  int GetExecDDP() const { return m_nExecDDP; }
+  int GetMinMCDC() const { return m_nMinMCDC; }
+  int GetExecMCDC() const { return m_nExecMCDC; }
+
   int Load() { return 0; }
   int Save() { return 0; }
   int NeedToLoad(const char16_t*) { return 0; }
@@ -105,6 +119,10 @@ class CMvProject : public CMvFile {
   CMvMetricBase* m_pMetricBase = nullptr;
   CMvLanguage* m_pLanguage = nullptr;
   bool m_bModified = false;
+  int m_nStaticDDP = 0;
+  int m_nExecDDP = 0;
+  int m_nMinMCDC = 0;
+  int m_nExecMCDC = 0;
   MMap<SString, CMvSourceFile*> m_sourceFiles{31};
   MMap<SString, CMvRule*> m_rules{31};
   MMap<SString, CMvComponent*> m_components{2011};

@@ -54,6 +54,7 @@ class CMvSourceFile : public CMvFile {
   int lineCount = 0;
 
  protected:
+  friend class CMvProject;  // the coverage passes write the figures
   int m_nStaticDDP = 0;
   int m_nExecDDP = 0;
   float m_fDDPCoverage = 0;

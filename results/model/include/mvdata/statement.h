@@ -49,7 +49,9 @@ class CMvStatement : public CMvCtxtObject {
   }
   int FindSuccesor(int index) const;
   int GetSuccesorCount() const { return static_cast<int>(m_successors.size()); }
+  const SVector<int>& GetSuccessors() const { return m_successors; }
   SVector<int>& GetPredecessors() { return m_predecessors; }
+  const SVector<int>& GetPredecessors() const { return m_predecessors; }
 
   // The tests that executed the statement: built from its function's execution records and its
   // decisions' vectors on first use, and kept once it holds a test until one of those records,
