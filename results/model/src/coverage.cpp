@@ -9,6 +9,7 @@
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
 #include "mvdata/testvector.h"
+#include "decision_walk.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ void ForEachFunction(const CMvSourceFile* file, F f) {
 template <class F>
 void ForEachTest(const CMvDynamicFile* file, F f) {
   for (MvPosition p = file->GetFirstTestPosition(); p;) f(file->GetNextTest(p));
-}
-
-template <class F>
-void ForEachDecision(const CMvFctComponent* function, F f) {
-  for (MvPosition p = function->GetFirstStatementPosition(); p;) {
-    const CMvStatement* s = function->GetNextStatement(p);
-    for (MvPosition d = s->GetFirstDecisionPosition(); d;) f(s->GetNextDecision(d));
-  }
 }
 
 }  // namespace
@@ -140,7 +133,7 @@ int CMvProject::GetMCDCCoverage() {
       function->SetMinMCDC(0);
       function->SetExecMCDC(0);
       function->SetMCDCCoverage(0);
-      ForEachDecision(function, [](CMvDecision* d) { d->SetMCDCCoverage(0); });
+      ForEachDecision(*function, [](CMvDecision* d) { d->SetMCDCCoverage(0); });
     });
   }
   for (MvPosition p = GetFirstDynamicFilePosition(); p;) {
@@ -159,7 +152,7 @@ int CMvProject::GetMCDCCoverage() {
     CMvSourceFile* file = GetNextSourceFile(p);
     ForEachFunction(file, [&](CMvFctComponent* function) {
       if (!function->HasMcdc()) return;
-      ForEachDecision(function, [&](CMvDecision* decision) {
+      ForEachDecision(*function, [&](CMvDecision* decision) {
         // Runs the reduction and counts the kept and executed vectors afresh.
         decision->CalcNewNbKeptVectors();
         const int m = decision->GetKeptCount();

@@ -9,6 +9,7 @@
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
 #include "mvdata/testvector.h"
+#include "decision_walk.h"
 #include "test_rows.h"
 
 namespace {
@@ -26,14 +27,6 @@ CMvStmtCtrl* AsCtrl(CMvStatement* s) {
 }
 
 // Calls f on every decision of every statement, statements in slot order.
-template <class F>
-void ForEachDecision(const CMvFctComponent& function, F f) {
-  for (MvPosition p = function.GetFirstStatementPosition(); p;) {
-    const CMvStatement* s = function.GetNextStatement(p);
-    for (MvPosition d = s->GetFirstDecisionPosition(); d;) f(s->GetNextDecision(d));
-  }
-}
-
 template <class F>
 void ForEachVector(const CMvDecision* d, F f) {
   for (MvPosition p = d->GetFirstTestFalsePosition(); p;) f(d->GetNextTestFalse(p));
