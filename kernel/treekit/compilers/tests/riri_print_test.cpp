@@ -101,4 +101,18 @@ TEST(RiriPrint, ElisionByDepth) {
   EXPECT_EQ(Reprint("[CONTEXT_DEF] global", 0), "global");
 }
 
+TEST(RiriPrint, CommentsAndFocus) {
+  // Comments before a node on the lines before it, after it on its last line after three spaces.
+  EXPECT_EQ(Reprint("[ZONE] -- before\n: a -> $x; -- after\n"),
+            "-- before\n:a -> $x;   -- after\n");
+  // A focused node is printed one level deeper than its depth allows, once.
+  std::vector<std::string> errors;
+  VTP_TreeP tree = ziror_test::ParseTree("[ZONE] : a -> $x;", &errors, RIRI_Parse);
+  ASSERT_TRUE(errors.empty());
+  VTP_TreeAddAnnot(VTP_TreeDown(tree, 0),
+                   VTP_AnnotMake(RIRI_1_fr_focus, reinterpret_cast<VTP_AtomP>(intptr_t{1})));
+  EXPECT_EQ(Print(tree, 1), "# # # -> ...;");  // the filter, not "#"
+  VTP_TreeDestroy(tree);
+}
+
 }  // namespace
