@@ -11,9 +11,6 @@
 
 #include <treekit/ppmlrt.h>
 
-// The printer's header names the print protocol's types, which come first.
-#include "Riri_pp.h"
-
 namespace {
 
 std::string Print(VTP_TreeP tree, int depth) {
