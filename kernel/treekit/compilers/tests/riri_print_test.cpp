@@ -9,25 +9,12 @@
 
 #include "riri_test_util.h"
 
-#include <treekit/ppmlrt.h>
+#include "pp_print_util.h"
 
 namespace {
 
 std::string Print(VTP_TreeP tree, int depth) {
-  PP_DisplayerP d = PP_StringDisplayerMake();
-  PP_StreamP s = PP_BoxStreamMake();
-  PP_BoxStreamSetDisplayer(s, d);
-  PP_TreeCoordP recorder = PP_TreeCoordCreate();
-  s->udata = recorder;
-  s->operations->begin(s);
-  PP_CallRule(RIRI_1_PP_Dispatch, s, tree, 0, depth);
-  PP_DocumentP doc = s->operations->end(s);
-  s->operations->display(s, doc);
-  std::string text = PP_StringDisplayerGetString(d);
-  PP_BoxStreamDestroy(s);
-  PP_StringDisplayerDestroy(d);
-  PP_TreeCoordDestroy(recorder);
-  return text;
+  return pp_test::Print(RIRI_1_PP_Dispatch, tree, depth);
 }
 
 // Parses text, prints it at depth and returns the printed text; errors fail the test.

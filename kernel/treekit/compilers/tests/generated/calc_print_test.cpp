@@ -12,6 +12,8 @@
 
 #include <treekit/ppmlrt.h>
 
+#include "pp_print_util.h"
+
 // The printer's header names the print protocol's types, which come first.
 #include "Calc_pp.h"
 
@@ -39,19 +41,7 @@ VTP_TreeP Node(VTP_OperatorP op, std::initializer_list<VTP_TreeP> kids) {
 }
 
 std::string Print(VTP_TreeP tree) {
-  PP_DisplayerP d = PP_StringDisplayerMake();
-  PP_StreamP s = PP_BoxStreamMake();
-  PP_BoxStreamSetDisplayer(s, d);
-  PP_TreeCoordP recorder = PP_TreeCoordCreate();
-  s->udata = recorder;
-  s->operations->begin(s);
-  PP_CallRule(CALC_1_PP_Dispatch, s, tree, 0, -1);
-  PP_DocumentP doc = s->operations->end(s);
-  s->operations->display(s, doc);
-  std::string text = PP_StringDisplayerGetString(d);
-  PP_BoxStreamDestroy(s);
-  PP_StringDisplayerDestroy(d);
-  PP_TreeCoordDestroy(recorder);
+  std::string text = pp_test::Print(CALC_1_PP_Dispatch, tree, -1);
   VTP_TreeDestroy(tree);
   return text;
 }
