@@ -81,14 +81,7 @@ Failure& LastFailure() {
 }
 
 [[noreturn]] void Fail(int code, VTP_TreeP node, const std::string& text = "") {
-  std::string report;
-  if (node != nullptr) {
-    // A node without coordinates reports zeros.
-    CIO_PositionS start{0, 0, 0}, end{0, 0, 0};
-    if (VTP_TreeGetCoord(node, &start, &end) != 0) start = end = CIO_PositionS{0, 0, 0};
-    report = Format("Error from line %d, col %d, pos %ld to line %d, col %d, pos %ld\n", start.line,
-                    start.column, start.offset, end.line, end.column, end.offset);
-  }
+  std::string report = rarodc::PositionLine(node);
   const int n = static_cast<int>(sizeof kMessages / sizeof kMessages[0]);
   if (code >= 0 && code < n && kMessages[code] != nullptr)
     report += Format(kMessages[code], text.c_str());
