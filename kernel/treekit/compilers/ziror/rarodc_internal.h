@@ -83,6 +83,8 @@ State& Module();
 
 // Raises EX_RAROD_C with the report of code; node (may be null) gives the position line.
 [[noreturn]] void Fail(int code, VTP_TreeP node, const std::string& text = "");
+// The report's position line for node ("" for none), shared by the description compilers.
+std::string PositionLine(VTP_TreeP node);
 [[noreturn]] void CannotOpen(const std::string& path);
 
 // Child i of node, which must exist and be of operator op (TR_ILLEGAL at node otherwise).

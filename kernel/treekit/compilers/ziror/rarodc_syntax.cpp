@@ -45,15 +45,17 @@ constexpr const char* kMessages[] = {
 
 }  // namespace
 
+std::string PositionLine(VTP_TreeP node) {
+  if (node == nullptr) return "";
+  // A node without coordinates reports zeros.
+  CIO_PositionS start{0, 0, 0}, end{0, 0, 0};
+  if (VTP_TreeGetCoord(node, &start, &end) != 0) start = end = CIO_PositionS{0, 0, 0};
+  return Format("Error from line %d, col %d, pos %ld to line %d, col %d, pos %ld\n", start.line,
+                start.column, start.offset, end.line, end.column, end.offset);
+}
+
 void Fail(int code, VTP_TreeP node, const std::string& text) {
-  std::string report;
-  if (node != nullptr) {
-    // A node without coordinates reports zeros.
-    CIO_PositionS start{0, 0, 0}, end{0, 0, 0};
-    if (VTP_TreeGetCoord(node, &start, &end) != 0) start = end = CIO_PositionS{0, 0, 0};
-    report = Format("Error from line %d, col %d, pos %ld to line %d, col %d, pos %ld\n", start.line,
-                    start.column, start.offset, end.line, end.column, end.offset);
-  }
+  std::string report = PositionLine(node);
   if (code >= 0 && code < static_cast<int>(sizeof kMessages / sizeof kMessages[0]))
     report += Format(kMessages[code], text.c_str());
   else

@@ -2,6 +2,7 @@
 // RIRI_1_Init with the RIRI_1_op_*, RIRI_1_ph_* and RIRI_1_fr_* handles) and its parser.
 #pragma once
 
+#include <treekit/pp.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 
@@ -16,3 +17,6 @@ void RIRI_1_Init();
 // one errortree atom holding the whole input, never null. Comments become comment atoms in the
 // prefix/postfix annotations of their nodes. The caller owns the tree (VTP_TreeDestroy).
 VTP_TreeP RIRI_Parse(CIO_InputP input);
+
+// RIRI's printing rules, the dispatch table of its printer.
+extern PP_DispatchP RIRI_1_PP_Dispatch;
