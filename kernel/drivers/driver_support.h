@@ -31,3 +31,17 @@ inline std::optional<std::string> DriverFullPath(const char* name) {
   if (full == nullptr) return std::nullopt;
   return std::string(full);
 }
+
+// Both drivers need the application and the data folder: false, with the message for the first
+// one missing, when either is.
+inline bool DriverHasFolders(const std::string& program, bool applicationDir, bool dataDir) {
+  if (!applicationDir) {
+    DriverShow("audit_c:Arg_ApplDir", {program.c_str()});
+    return false;
+  }
+  if (!dataDir) {
+    DriverShow("audit_c:Arg_DataDir", {program.c_str()});
+    return false;
+  }
+  return true;
+}

@@ -161,13 +161,7 @@ int Run(int argc, char** argv) {
     }
   }
 
-  if (!s.applicationDir) {
-    Show("audit_c:Arg_ApplDir", {s.program.c_str()});
-    Usage(s);
-    return 1;
-  }
-  if (!s.dataDir) {
-    Show("audit_c:Arg_DataDir", {s.program.c_str()});
+  if (!DriverHasFolders(s.program, s.applicationDir.has_value(), s.dataDir.has_value())) {
     Usage(s);
     return 1;
   }
