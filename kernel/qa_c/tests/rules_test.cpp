@@ -7,7 +7,9 @@
 
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>
+#include <treekit/scanner.h>
 
+#include "macro_tokens.h"
 #include "parsed.h"
 #include "rule_family.h"
 
@@ -1018,6 +1020,71 @@ TEST(Rules, Macros) {
   });
 }
 
+TEST(Rules, MacroParameters) {
+  RunCases({
+      {"macroparenth",
+       "",
+       "#define SQ(x) ((x) * (x))\n#define M(x) x * x\n#define P(x) (x + 1)\n#define C(x, y) f(x, "
+       "y)\n#define E(x) g(x\n#define I(a, i) (a)[i]\n#define K 1 + k\n#define G(a) (a)[(b)]\n",
+       {2, 3, 4}},
+      // A parameter after an operator other than an opener, stringized, or after a name.
+      {"macroparenth",
+       "",
+       "#define S(x) #x\n#define J(x, y) (x)##(y)\n#define N(x) x\n#define Z(x) (-x)\n"
+       "#define O() (x)\n#define L(x) (x)[0]\n",
+       {1, 3, 4}},
+      // Names in comments, strings and characters are not uses; a name only like a parameter is
+      // not one; a use on a continued line is read.
+      {"macroparenth",
+       "",
+       "#define A(x) (x) /* x */ + \"x\" + 'x' // x\n#define B(x) (x) + xx + x_1\n"
+       "#define D(x) (x) + \\\n  x\n",
+       {3}},
+      // Definitions inside functions are walked too.
+      {"macroparenth", "", "void f() {\n#define IN(v) v + 1\n}\n", {2}},
+  });
+}
+
+TEST(Rules, MacroConstants) {
+  RunCases({
+      {"mconst",
+       "STRING const",
+       "#define A 100\n#define B (1 << 4)\n#define C MAX_A + 1\n#define D \"text\"\n#define E\n"
+       "#define F(x) 1\n#define G 'c' sizeof\n#define H 1.5\n",
+       {1, 2, 4, 8}},
+      {"mconst",
+       "STRING var",
+       "#define A 100\n#define B \"text\"\n#define C \"a\" \"b\"\n#define D \"a\" x\n#define E @\n"
+       "#define F\n",
+       {2, 3, 5}},
+      {"mconst",
+       "STRING nodefine",
+       "#define A 100\n#define B name\n#define FLAG\n#define C /* none */\n#define F(x) x\n",
+       {1, 2}},
+  });
+  // A refused value keeps the mode; phase 2 brings back the mode phase 0 set.
+  Params p;
+  qa_c::RuleRecord* rule = Rule("mconst");
+  struct ParamCase {
+    TListS* value;
+    int phase;
+    int result;
+    int mode;  // the mode afterwards
+  };
+  const ParamCase cases[] = {
+      {Value(p, {Text("STRING"), Text("var")}), 0, 0, 2},
+      {Value(p, {Text("STRING"), Text("const")}), 1, 0, 1},
+      {Value(p, {Text("STRING"), Text("vars")}), 1, 1, 1},
+      {Value(p, {Text("LIST"), Str(p, "var")}), 1, 1, 1},
+      {nullptr, 2, 0, 2},
+      {Value(p, {Text("STRING"), Text("nodefine")}), 0, 0, 0},
+  };
+  for (const ParamCase& c : cases) {
+    EXPECT_EQ(rule->parameter(rule, c.value, c.phase), c.result) << c.phase;
+    EXPECT_EQ(rule->current, c.mode) << c.phase;
+  }
+}
+
 TEST(Rules, IncludeKinds) {
   AuditC_Init_Cxx();
   Load("METRIC module type LIST ( header *.h ) LIST ( body *.cpp ) LIST ( inline *.inl )\n");
@@ -1156,6 +1223,61 @@ TEST(Rules, ModuleComments) {
   EXPECT_EQ(rule->violations.count, 1);
   rule->free(rule);
   auditC_contents.tree = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The tokens of the first macro body of a C++ text.
+std::vector<std::string> BodyTokens(const char* source) {
+  Parsed p(source);
+  std::vector<VTP_TreeP> defines = p.All(C_1_op_pp_define);
+  EXPECT_EQ(defines.size(), 1u) << source;
+  if (defines.empty()) return {};
+  return qa_c::MacroBodyTokens(VTP_TreeDown(defines[0], 2), true);
+}
+
+TEST(MacroBodyTokens, ClassesAndTexts) {
+  struct TokenCase {
+    const char* source;
+    std::vector<std::string> tokens;
+  };
+  const std::vector<TokenCase> cases = {
+      {"#define SQ(x) ((x)*(x))\n", {"O(", "O(", "Nx", "O)", "O*", "O(", "Nx", "O)", "O)"}},
+      {"#define A 0x1Fu+10L-1.5e3f/.5+2e8+07\n",
+       {"I0x1Fu", "O+", "I10L", "O-", "F1.5e3f", "O/", "F.5", "O+", "F2e8", "O+", "I07"}},
+      {"#define A 'a' '\\'' L'w' \"s\\\"t\" L\"w\" \"\"\n",
+       {"C'a'", "C'\\''", "CL'w'", "S\"s\\\"t\"", "SL\"w\"", "S\"\""}},
+      // Keywords of both languages, C++ keywords and alternative spellings, names.
+      {"#define A int unsigned new class and this_ x1 _y $z\n",
+       {"Kint", "Kunsigned", "Knew", "Kclass", "Kand", "Nthis_", "Nx1", "N_y", "N$z"}},
+      // The longest operator wins.
+      {"#define A a<<=b->*c...d##e::f->g<:h:>\n",
+       {"Na", "O<<=", "Nb", "O->*", "Nc", "O...", "Nd", "O##", "Ne", "O::", "Nf", "O->", "Ng",
+        "O<:", "Nh", "O:>"}},
+      {"#define A #x @ `\n", {"O#", "Nx", "X@", "X`"}},
+      // Comments give no token, also one that goes on over continued lines.
+      {"#define A a /* b */ c // d\n", {"Na", "Nc"}},
+      {"#define A a /* b \\\n c \\\n d */ e\n", {"Na", "Ne"}},
+      {"#define A a /* ** / * */ b/**/c /***/\n", {"Na", "Nb", "Nc"}},
+      {"#define A\n", {}},
+  };
+  for (const TokenCase& c : cases) EXPECT_EQ(BodyTokens(c.source), c.tokens) << c.source;
+}
+
+// The tokenizer leaves the scanner engine's state as it found it.
+TEST(MacroBodyTokens, KeepsTheEngineState) {
+  Parsed p("#define A /* open \\\n x\n");
+  std::vector<VTP_TreeP> defines = p.All(C_1_op_pp_define);
+  ASSERT_EQ(defines.size(), 1u);
+  yylstart = 5;
+  yyprevious = 'q';
+  EXPECT_EQ(qa_c::MacroBodyTokens(VTP_TreeDown(defines[0], 2), true), std::vector<std::string>{});
+  EXPECT_EQ(yylstart, 5);
+  EXPECT_EQ(yyprevious, 'q');
+  yylstart = 0;
+  yyprevious = 10;
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ void AuditCStandard_Declare_identres();
 void AuditCStandard_Declare_imptype();
 void AuditCStandard_Declare_incltype();
 void AuditCStandard_Declare_macrocharset();
+void AuditCStandard_Declare_macroparenth();
+void AuditCStandard_Declare_mconst();
 void AuditCStandard_Declare_mfunc();
 void AuditCStandard_Declare_mname();
 void AuditCStandard_Declare_nopreproc();

@@ -11,6 +11,7 @@
 #include <treekit/parser.h>
 #include <vmcore/cio.h>
 
+#include "macro_tokens.h"
 #include "rule_family.h"
 
 namespace {
@@ -181,4 +182,42 @@ TEST(CRules, ReservedNamesAndImplicitTypes) {
     rule->free(rule);
     auditC_contents.tree = nullptr;
   }
+}
+
+// Words that only C++ reserves are names in C: a parameter may be one.
+TEST(CRules, MacroBodiesReadAsC) {
+  ParsedC p("#define NEW(class, x) (class) + new + int + (x)\n#define T(new) new\n");
+  ASSERT_NE(p.tree, nullptr);
+  std::vector<VTP_TreeP> defines;
+  qa_c::Descend(p.tree, [&](VTP_TreeP node) {
+    if (qa_c::Is(node, C_1_op_pp_define)) defines.push_back(node);
+    return !qa_c::IsAtom(node);
+  });
+  ASSERT_EQ(defines.size(), 2u);
+  EXPECT_EQ(qa_c::MacroBodyTokens(VTP_TreeDown(defines[0], 2), false),
+            (std::vector<std::string>{"O(", "Nclass", "O)", "O+", "Nnew", "O+", "Kint", "O+", "O(",
+                                      "Nx", "O)"}));
+  AuditStandardS* rule = AuditStandard_FromName("macroparenth", nullptr);
+  ASSERT_NE(rule, nullptr);
+  auditC_contents.tree = p.tree;
+  rule->check(rule);
+  ASSERT_EQ(rule->violations.count, 1);
+  EXPECT_EQ(audit_Environment->firstLine(rule->violations.items[0]), 2);
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+}
+
+// With no value ever set, every constant macro with a body is reported.
+TEST(CRules, ConstantMacrosWithoutValue) {
+  ParsedC p("#define A 1\n#define B other\n#define C\n#define F(x) (x)\n");
+  AuditStandardS* rule = AuditStandard_FromName("mconst", nullptr);
+  ASSERT_NE(rule, nullptr);
+  auditC_contents.tree = p.tree;
+  rule->check(rule);
+  std::vector<int> lines;
+  for (int i = 0; i < rule->violations.count; ++i)
+    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+  EXPECT_EQ(lines, (std::vector<int>{1, 2}));
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
 }
