@@ -132,6 +132,23 @@ int RuleParamKeywordNoDefault(AuditStandardS* record, TListS* value, int phase) 
   return 0;
 }
 
+int RuleParamKeywordChoice(AuditStandardS* record, TListS* value, int phase) {
+  RuleRecord* rule = AsRule(record);
+  if (phase == 2) {
+    rule->current = rule->byDefault;
+    return 0;
+  }
+  const char* text = OneString(value);
+  if (text == nullptr) return 1;
+  for (int k = 0; k < rule->keywordCount; ++k)
+    if (std::strcmp(text, rule->keywords[k]) == 0) {
+      rule->current = k;
+      if (phase == 0) rule->byDefault = k;
+      return 0;
+    }
+  return 1;
+}
+
 int RuleParamKeywordSet(AuditStandardS* record, TListS* value, int phase) {
   RuleRecord* rule = AsRule(record);
   if (phase == 2) {

@@ -79,6 +79,9 @@ int RuleParamNone(AuditStandardS* record, TListS* value, int phase);
 int RuleParamKeyword(AuditStandardS* record, TListS* value, int phase);
 // As RuleParamKeyword, without a default: every call clears the flag first.
 int RuleParamKeywordNoDefault(AuditStandardS* record, TListS* value, int phase);
+// One "STRING" among the record's keywords: the value is its index; phase 0 sets the default
+// too, phase 2 restores it. Anything else is refused and changes nothing.
+int RuleParamKeywordChoice(AuditStandardS* record, TListS* value, int phase);
 // A "LIST" of "STRING" keywords: the union of their bits (unknown texts ignored); an element of
 // another kind refuses the value.
 int RuleParamKeywordSet(AuditStandardS* record, TListS* value, int phase);

@@ -2,6 +2,7 @@
 // parentheses, constants not defined as macros, and no function-like macros.
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -239,7 +240,8 @@ void Macroparenth(RuleRecord* rule, VTP_TreeP tree) {
 
 // Strictness of mconst: which constant macros are reported.
 enum MconstMode { kNoDefine = 0, kConst = 1, kVar = 2 };
-const char* const kMconstKeywords[] = {"nodefine", "const", "var"};  // indexed by mode
+// The parameter's keywords, indexed by mode.
+const char* const kMconstKeywords[] = {"nodefine", "const", "var"};
 
 // Whether a constant macro's body makes it a constant that the mode forbids.
 bool ForbiddenConstant(const std::vector<std::string>& tokens, int mode) {
@@ -260,24 +262,6 @@ int MconstVisit(VTP_TreeP node, int, void* client) {
 }
 
 void Mconst(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, MconstVisit, rule); }
-
-// One "STRING", a mode's keyword.
-int MconstParam(AuditStandardS* record, TListS* value, int phase) {
-  RuleRecord* rule = AsRule(record);
-  if (phase == 2) {
-    rule->current = rule->byDefault;
-    return 0;
-  }
-  if (AuditC_CheckOneParam(&value, "STRING") != 0 || value->count != 2) return 1;
-  const char* text = value->items[1] != nullptr ? static_cast<const char*>(value->items[1]) : "";
-  for (int mode : {kNoDefine, kConst, kVar})
-    if (std::strcmp(text, kMconstKeywords[mode]) == 0) {
-      rule->current = mode;
-      if (phase == 0) rule->byDefault = mode;
-      return 0;
-    }
-  return 1;
-}
 
 void Mfunc(RuleRecord* rule, VTP_TreeP tree) {
   Descend(tree, [&](VTP_TreeP node) {
@@ -301,6 +285,10 @@ void AuditCStandard_Declare_macroparenth() {
   DeclareRule("macroparenth", Macroparenth, RuleParamNone);
 }
 
-void AuditCStandard_Declare_mconst() { DeclareRule("mconst", Mconst, MconstParam); }
+void AuditCStandard_Declare_mconst() {
+  RuleRecord* rule = DeclareRule("mconst", Mconst, RuleParamKeywordChoice);
+  rule->keywords = kMconstKeywords;
+  rule->keywordCount = static_cast<int>(std::size(kMconstKeywords));
+}
 
 void AuditCStandard_Declare_mfunc() { DeclareRule("mfunc", Mfunc, RuleParamNone); }

@@ -184,6 +184,21 @@ TEST(CRules, ReservedNamesAndImplicitTypes) {
   }
 }
 
+// The first lines of what the rule reports in the tree.
+std::vector<int> ReportedLines(const char* name, VTP_TreeP tree) {
+  AuditStandardS* rule = AuditStandard_FromName(name, nullptr);
+  EXPECT_NE(rule, nullptr) << name;
+  if (rule == nullptr) return {};
+  auditC_contents.tree = tree;
+  rule->check(rule);
+  std::vector<int> lines;
+  for (int i = 0; i < rule->violations.count; ++i)
+    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
+  rule->free(rule);
+  auditC_contents.tree = nullptr;
+  return lines;
+}
+
 // Words that only C++ reserves are names in C: a parameter may be one.
 TEST(CRules, MacroBodiesReadAsC) {
   ParsedC p("#define NEW(class, x) (class) + new + int + (x)\n#define T(new) new\n");
@@ -197,27 +212,11 @@ TEST(CRules, MacroBodiesReadAsC) {
   EXPECT_EQ(qa_c::MacroBodyTokens(VTP_TreeDown(defines[0], 2), false),
             (std::vector<std::string>{"O(", "Nclass", "O)", "O+", "Nnew", "O+", "Kint", "O+", "O(",
                                       "Nx", "O)"}));
-  AuditStandardS* rule = AuditStandard_FromName("macroparenth", nullptr);
-  ASSERT_NE(rule, nullptr);
-  auditC_contents.tree = p.tree;
-  rule->check(rule);
-  ASSERT_EQ(rule->violations.count, 1);
-  EXPECT_EQ(audit_Environment->firstLine(rule->violations.items[0]), 2);
-  rule->free(rule);
-  auditC_contents.tree = nullptr;
+  EXPECT_EQ(ReportedLines("macroparenth", p.tree), std::vector<int>{2});
 }
 
 // With no value ever set, every constant macro with a body is reported.
 TEST(CRules, ConstantMacrosWithoutValue) {
   ParsedC p("#define A 1\n#define B other\n#define C\n#define F(x) (x)\n");
-  AuditStandardS* rule = AuditStandard_FromName("mconst", nullptr);
-  ASSERT_NE(rule, nullptr);
-  auditC_contents.tree = p.tree;
-  rule->check(rule);
-  std::vector<int> lines;
-  for (int i = 0; i < rule->violations.count; ++i)
-    lines.push_back(audit_Environment->firstLine(rule->violations.items[i]));
-  EXPECT_EQ(lines, (std::vector<int>{1, 2}));
-  rule->free(rule);
-  auditC_contents.tree = nullptr;
+  EXPECT_EQ(ReportedLines("mconst", p.tree), (std::vector<int>{1, 2}));
 }
