@@ -1040,8 +1040,12 @@ TEST(Rules, MacroParameters) {
        "#define A(x) (x) /* x */ + \"x\" + 'x' // x\n#define B(x) (x) + xx + x_1\n"
        "#define D(x) (x) + \\\n  x\n",
        {3}},
-      // Definitions inside functions are walked too.
-      {"macroparenth", "", "void f() {\n#define IN(v) v + 1\n}\n", {2}},
+      // Definitions inside functions and preprocessor branches are walked too.
+      {"macroparenth",
+       "",
+       "void f() {\n#define IN(v) v + 1\n}\n#ifdef X\n#define B(v) v\n#else\n#define C(v) "
+       "-v\n#endif\n",
+       {2, 5, 7}},
   });
 }
 
@@ -1257,6 +1261,8 @@ TEST(MacroBodyTokens, ClassesAndTexts) {
        {"Na", "O<<=", "Nb", "O->*", "Nc", "O...", "Nd", "O##", "Ne", "O::", "Nf", "O->", "Ng",
         "O<:", "Nh", "O:>"}},
       {"#define A #x @ `\n", {"O#", "Nx", "X@", "X`"}},
+      // Bytes beyond ASCII: inside a literal, and each one alone.
+      {"#define A \"\xc3\xa9\" \xc3\xa9\n", {"S\"\xc3\xa9\"", "X\xc3", "X\xa9"}},
       // Comments give no token, also one that goes on over continued lines.
       {"#define A a /* b */ c // d\n", {"Na", "Nc"}},
       {"#define A a /* b \\\n c \\\n d */ e\n", {"Na", "Ne"}},
