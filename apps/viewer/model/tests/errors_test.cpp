@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,15 +92,17 @@ TEST(ErrorRecords, ShownWithTheTableOfTheMoment) {
 }
 
 TEST(ErrorRecords, ExceptionCarriesAnErrorRecordByValue) {
+  std::optional<CMrvException> kept;
   try {
     throw CMrvException(6503, L" /x/y.res");
   } catch (const CMrvException& e) {
     EXPECT_EQ(e.GetRecord().GetKind(), u'E');
-    EXPECT_EQ(e.GetRecord().GetCode(), 6503);
-    EXPECT_EQ(e.GetRecord().GetText(), L" /x/y.res");
-    CMrvException copy = e;  // a copy owns its own record
-    EXPECT_EQ(copy.GetRecord().GetCode(), 6503);
+    kept = e;
   }
+  // The record outlives the thrown object: each copy owns its own.
+  EXPECT_EQ(kept->GetRecord().GetCode(), 6503);
+  EXPECT_EQ(kept->GetRecord().GetText(), L" /x/y.res");
+  EXPECT_STREQ(kept->what(), "viewer error 6503");
 }
 
 // The shell's environment as a recording double.
