@@ -233,10 +233,3 @@ CTest* GetViewerTest(const CMvTest* test);
 // Per DDP number, the text of the condition leading to it (entry k - 1 for DDP k). 0 for a null
 // or external function, else 1.
 int BuildConditionTexts(const CFunction* function, std::vector<std::wstring>& texts);
-
-// Deletes every object of a list, then empties it.
-template <class T>
-void DeleteAllInList(std::vector<T*>& list) {
-  for (T* item : list) delete item;
-  list.clear();
-}

@@ -16,6 +16,13 @@ class CObject {
   virtual ~CObject() = default;
 };
 
+// Deletes every object of a list, then empties it.
+template <class T>
+void DeleteAllInList(std::vector<T*>& list) {
+  for (T* item : list) delete item;
+  list.clear();
+}
+
 // A walk over a sequence of elements. The operations that make one (New...Iterator) hand it to
 // the caller, who deletes it.
 template <class T>
