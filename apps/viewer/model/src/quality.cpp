@@ -137,8 +137,8 @@ CCriterionItem::CCriterionItem(CMvCriteria* criterion, CViewerQualityModel& owne
 }
 
 CCriterionItem::~CCriterionItem() {
-  for (CCategoryItem* item : categories_) delete item;
-  for (CMetricWeight* weight : weights_) delete weight;
+  DeleteAllInList(categories_);
+  DeleteAllInList(weights_);
   DetachWrapper(criterion_, this);
 }
 
@@ -190,7 +190,7 @@ CFactorItem::CFactorItem(CMvFactor* factor, CViewerQualityModel& owner)
 }
 
 CFactorItem::~CFactorItem() {
-  for (CCategoryItem* item : categories_) delete item;
+  DeleteAllInList(categories_);
   DetachWrapper(factor_, this);
 }
 
@@ -250,10 +250,10 @@ CViewerQualityModel::CViewerQualityModel(CMvQualityModel* model, const CBuiltinM
 
 CViewerQualityModel::~CViewerQualityModel() {
   // Factors and criteria first: their items point at metric items.
-  for (CFactorItem* item : factors_) delete item;
-  for (CCriterionItem* item : criteria_) delete item;
+  DeleteAllInList(factors_);
+  DeleteAllInList(criteria_);
   extras_.clear();
-  for (CMetricItem* item : metrics_) delete item;
+  DeleteAllInList(metrics_);
   DetachWrapper(model_, this);
 }
 
@@ -266,6 +266,7 @@ void CViewerQualityModel::InstallBuiltinMetrics() {
   }
   constexpr double kInf = std::numeric_limits<double>::infinity();
   for (int index = 0; index < kBuiltinFunctionMetricCount; ++index) {
+    if (!builtins_.Knows(index)) continue;
     const std::u16string mnemonic = ToModel(builtins_.GetMnemonic(index));
     if (model_->FindFunctionMetric(mnemonic.c_str())) continue;
     const std::u16string name = ToModel(builtins_.GetDescription(index));
@@ -393,15 +394,7 @@ CCriterionItem* CViewerQualityModel::CriterionItemOf(CMvCriteria* criterion) {
   return item;
 }
 
-CCategoryItem* CViewerQualityModel::GetCriteriaCategoryItem(CMvCriteriaCategory* category) {
-  if (!category) return nullptr;
-  if (CCategoryItem* item = WrapperOf<CCategoryItem>(category)) return item;
-  auto* item = new CCategoryItem(category);
-  extras_.emplace_back(item);
-  return item;
-}
-
-CCategoryItem* CViewerQualityModel::GetFactorCategoryItem(CMvFactorCategory* category) {
+CCategoryItem* CViewerQualityModel::CategoryItemOf(CMvCategory* category) {
   if (!category) return nullptr;
   if (CCategoryItem* item = WrapperOf<CCategoryItem>(category)) return item;
   auto* item = new CCategoryItem(category);

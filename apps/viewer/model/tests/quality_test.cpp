@@ -325,6 +325,15 @@ TEST_F(ViewerQuality, WrappersAreFoundAgainAndReleaseTheModel) {
             static_cast<std::size_t>(kBuiltinFunctionMetricCount + 1));
 }
 
+// Tables that were never built know no built-in metric, so nothing is installed.
+TEST_F(ViewerQuality, NoTablesNoInstalledMetrics) {
+  Metric(kMvScopeFunction, u"VG");
+  CBuiltinMetrics never;
+  CViewerQualityModel viewer(model, never);
+  EXPECT_EQ(model->GetMetricCount(), 1);
+  EXPECT_EQ(viewer.FindMetric(L"VG", kScopeBitFunction)->GetIndex(), kBuiltinUnknown);
+}
+
 TEST_F(ViewerQuality, MetricMnemonicLookUp) {
   Metric(kMvScopeClass, u"cl_stat");
   EXPECT_EQ(GetMetricMnemonic(L"cl_stat", model), L"cl_stat");

@@ -39,6 +39,8 @@ class CBuiltinMetrics {
   // the mnemonics of the string table.
   void Init(const CMvQualityModel* model);
 
+  // Whether the tables hold the index (none does before the first Init).
+  bool Knows(int index) const { return mnemonics_.count(index) != 0; }
   // kBuiltinUnknown for a mnemonic outside the tables (and before the first Init).
   int GetIndex(std::wstring_view mnemonic) const;
   // "UNKNOWN" for an index outside the tables.

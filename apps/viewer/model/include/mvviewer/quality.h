@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "mvdata/category.h"
 #include "mvdata/qualityobject.h"
 #include "mvviewer/builtin_metrics.h"
 #include "mvviewer/object.h"
 
-class CMvCategory;
-class CMvCriteriaCategory;
-class CMvFactorCategory;
 class CMvMapObject;
 class CMvQualityModel;
 
@@ -177,10 +175,15 @@ class CViewerQualityModel : public CNamedObject {
   // The wrapper of a model object, made (and kept by this model) when there is none yet.
   CMetricItem* MetricItemOf(CMvMetric* metric);
   CCriterionItem* CriterionItemOf(CMvCriteria* criterion);
-  CCategoryItem* GetCriteriaCategoryItem(CMvCriteriaCategory* category);
-  CCategoryItem* GetFactorCategoryItem(CMvFactorCategory* category);
+  CCategoryItem* GetCriteriaCategoryItem(CMvCriteriaCategory* category) {
+    return CategoryItemOf(category);
+  }
+  CCategoryItem* GetFactorCategoryItem(CMvFactorCategory* category) {
+    return CategoryItemOf(category);
+  }
 
  private:
+  CCategoryItem* CategoryItemOf(CMvCategory* category);
   void InstallBuiltinMetrics();
   int IndexOf(CMvMetric* metric) const;
 
