@@ -2,16 +2,8 @@
 
 #include <algorithm>
 
-namespace {
-template <class T>
-void RemoveFirst(std::vector<T*>& list, const T* item) {
-  auto at = std::find(list.begin(), list.end(), item);
-  if (at != list.end()) list.erase(at);
-}
-}  // namespace
-
 CDomainElement::~CDomainElement() {
-  if (parent_) RemoveFirst(parent_->children_, this);
+  if (parent_) RemoveFirstInList(parent_->children_, this);
   RemoveAllChildren();
   // Each link takes itself out of both its lists.
   while (!incoming_.empty()) delete incoming_.back();
@@ -34,7 +26,7 @@ void CDomainElement::AddIncomingLink(CElementLink* link) {
   link->target_ = this;
 }
 
-void CDomainElement::RemoveIncomingLink(CElementLink* link) { RemoveFirst(incoming_, link); }
+void CDomainElement::RemoveIncomingLink(CElementLink* link) { RemoveFirstInList(incoming_, link); }
 
 CIterator<CElementLink*>* CDomainElement::NewIncomingLinkIterator() const {
   return new CVectorIterator<CElementLink*>(incoming_);
@@ -45,7 +37,7 @@ void CDomainElement::AddOutgoingLink(CElementLink* link) {
   link->source_ = this;
 }
 
-void CDomainElement::RemoveOutgoingLink(CElementLink* link) { RemoveFirst(outgoing_, link); }
+void CDomainElement::RemoveOutgoingLink(CElementLink* link) { RemoveFirstInList(outgoing_, link); }
 
 CIterator<CElementLink*>* CDomainElement::NewOutgoingLinkIterator() const {
   return new CVectorIterator<CElementLink*>(outgoing_);
@@ -57,7 +49,7 @@ void CDomainElement::AddChild(CDomainElement* child) {
 }
 
 void CDomainElement::RemoveChild(CDomainElement* child) {
-  RemoveFirst(children_, child);
+  RemoveFirstInList(children_, child);
   child->ClearParent();
 }
 
@@ -121,8 +113,8 @@ CElementLink::CElementLink(CDomainElement* source, CDomainElement* target) {
 
 CElementLink::~CElementLink() {
   relations_.clear();
-  if (source_) RemoveFirst(source_->outgoing_, this);
-  if (target_) RemoveFirst(target_->incoming_, this);
+  if (source_) RemoveFirstInList(source_->outgoing_, this);
+  if (target_) RemoveFirstInList(target_->incoming_, this);
 }
 
 CIterator<CComponentRelation*>* CElementLink::NewRelationIterator() const {

@@ -22,17 +22,9 @@ bool CRangeNumPattern::Match(int number, int last) const {
 
 // ---- the pattern
 
-namespace {
-template <class T>
-void RemoveFirst(std::vector<T*>& list, T* item) {
-  auto at = std::find(list.begin(), list.end(), item);
-  if (at != list.end()) list.erase(at);
-}
-}  // namespace
+void CPattern::RemoveNamePattern(CNamePattern* pattern) { RemoveFirstInList(names_, pattern); }
 
-void CPattern::RemoveNamePattern(CNamePattern* pattern) { RemoveFirst(names_, pattern); }
-
-void CPattern::RemoveNumPattern(CNumPattern* pattern) { RemoveFirst(numbers_, pattern); }
+void CPattern::RemoveNumPattern(CNumPattern* pattern) { RemoveFirstInList(numbers_, pattern); }
 
 CIterator<CNamePattern*>* CPattern::NewNamePatternIterator() const {
   return new CVectorIterator<CNamePattern*>(names_);

@@ -28,12 +28,11 @@ int CViewerSourceFile::AddComponent(CComponent* component) {
 }
 
 int CViewerSourceFile::RemoveComponent(CComponent* component) {
-  auto at = std::find(components_.begin(), components_.end(), component);
   const bool function = component->GetKind() == kComponentKindFunction;
   int& count = function ? functionCount_ : classCount_;
-  if (at == components_.end()) return count;
-  components_.erase(at);
-  return --count;
+  const std::size_t before = components_.size();
+  RemoveFirstInList(components_, component);
+  return components_.size() < before ? --count : count;
 }
 
 CIterator<CComponent*>* CViewerSourceFile::NewComponentIterator() const {
@@ -59,10 +58,7 @@ CIterator<CViewerSourceFile*>* CSourceFileRegistry::NewSourceFileList(int flags)
   return new CVectorIterator<CViewerSourceFile*>(std::move(selected));
 }
 
-void CObjectSet::Remove(CObject* object) {
-  auto at = std::find(objects_.begin(), objects_.end(), object);
-  if (at != objects_.end()) objects_.erase(at);
-}
+void CObjectSet::Remove(CObject* object) { RemoveFirstInList(objects_, object); }
 
 bool CObjectSet::Contains(CObject* object) const {
   return std::find(objects_.begin(), objects_.end(), object) != objects_.end();

@@ -23,6 +23,13 @@ void DeleteAllInList(std::vector<T*>& list) {
   list.clear();
 }
 
+// Takes the first occurrence of item out of a list, if any; nothing is deleted.
+template <class T>
+void RemoveFirstInList(std::vector<T*>& list, const T* item) {
+  auto at = std::find(list.begin(), list.end(), item);
+  if (at != list.end()) list.erase(at);
+}
+
 // A walk over a sequence of elements. The operations that make one (New...Iterator) hand it to
 // the caller, who deletes it.
 template <class T>
