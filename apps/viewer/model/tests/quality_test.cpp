@@ -12,8 +12,10 @@
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
+#include "mrv_test/support.h"
 #include "mvviewer/builtin_metrics.h"
 #include "mvviewer/quality.h"
+#include "nubbase/resource.h"
 #include "strings_env.h"
 
 namespace {
@@ -55,6 +57,25 @@ TEST(BuiltinMetrics, LookUps) {
   for (int index = 0; index <= 58; ++index) {
     EXPECT_NE(builtins.GetDescription(index), L"UNKNOWN") << index;
   }
+}
+
+// The coverage rates take their mnemonics from the string table on the first build only.
+TEST(BuiltinMetrics, CoverageMnemonicsFromTheFirstTable) {
+  mrv::test::ScratchDir dir;
+  const std::string path = dir.Write("renamed.str", "16153 \"DDPR\"\n16154 \"IBR\"\n");
+  NubModule* saved = NubGetResourceHandle();
+  NubModule* renamed = NubLoadLibrary(SString(path.c_str()).c_str());
+  ASSERT_NE(renamed, nullptr);
+  NubSetResourceHandle(renamed);
+  CBuiltinMetrics builtins;
+  builtins.Init(nullptr);
+  NubSetResourceHandle(saved);
+  NubFreeLibrary(renamed);
+  builtins.Init(nullptr);
+  EXPECT_EQ(builtins.GetIndex(L"DDPR"), kBuiltinDDP);
+  EXPECT_EQ(builtins.GetIndex(L"DDP"), kBuiltinUnknown);
+  EXPECT_EQ(builtins.GetMnemonic(kBuiltinIB), L"IBR");
+  EXPECT_EQ(builtins.GetMnemonic(kBuiltinPPP), L"PPP");  // missing from that table: kept
 }
 
 TEST(BuiltinMetrics, Families) {
