@@ -1,0 +1,20 @@
+#include "mvviewer/errors.h"
+
+#include "mvviewer/text.h"
+
+std::wstring FormatErrorRecord(const CErrorRecord& record) {
+  std::wstring line = mvviewer::LoadViewerString(
+      record.GetKind() == CErrorRecord::kWarning ? kWarningPrefixId : kErrorPrefixId);
+  line += L' ';
+  if (record.GetCode() != 0)
+    line += mvviewer::LoadViewerString(static_cast<unsigned>(record.GetCode()));
+  line += record.GetText();
+  return line;
+}
+
+void CEnvironment::DisplayErrors(CIterator<const CErrorRecord*>& records) {
+  records.Reset();
+  while (records.HasNext()) {
+    if (const CErrorRecord* record = records.Next()) DisplayError(*record);
+  }
+}
