@@ -7,28 +7,17 @@
 
 #include <treekit/vtp_ast.h>
 
-#include "mrv_test/support.h"
+#include "formalism_test_util.h"
 #include "zidir_test_util.h"
 
 namespace {
-
-std::vector<std::string> Names(const TListS& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.count; ++i) {
-    // Operators and phyla both start with their name.
-    out.emplace_back(*static_cast<char* const*>(list.items[i]));
-  }
-  return out;
-}
 
 TEST(ZidirFormalism, IsTheOneTheCompilerBuildsFromTheDescription) {
   VTP_Init();
   TRANS_3_Init();
   ASSERT_NE(TRANS_3_formalism, nullptr);
   EXPECT_EQ(VTP_FormalismFind("ZIDIR", 3), TRANS_3_formalism);
-  mrv::test::ScratchDir dir;
-  VTP_FormalismSave(TRANS_3_formalism, (dir / "made.ast").c_str());
-  EXPECT_EQ(mrv::test::ReadFile(dir / "made.ast"), mrv::test::ReadFile(ZIDIR_AST));
+  formalism_test::ExpectWrittenAs(TRANS_3_formalism, ZIDIR_AST);
 
   // A second call changes nothing.
   VTP_FormalismP made = TRANS_3_formalism;
@@ -120,7 +109,7 @@ TEST(ZidirFormalism, OperatorsPhylaAndFramesInTheirOrder) {
                                               "dot",
                                               "two_dot",
                                               "host_code"};
-  EXPECT_EQ(Names(TRANS_3_formalism->operators), operators);
+  EXPECT_EQ(formalism_test::Names(TRANS_3_formalism->operators), operators);
   EXPECT_EQ(TRANS_3_op_meta->index, 0);
   EXPECT_EQ(TRANS_3_op_host_code->index, 77);
   const std::vector<std::string> phyla = {"COMMENT",
@@ -193,8 +182,8 @@ TEST(ZidirFormalism, OperatorsPhylaAndFramesInTheirOrder) {
                                           "TOPOP",
                                           "VOID",
                                           "NOEDIT"};
-  EXPECT_EQ(Names(TRANS_3_formalism->phyla), phyla);
-  EXPECT_EQ(Names(TRANS_3_ph_EVERY->operators), operators);
+  EXPECT_EQ(formalism_test::Names(TRANS_3_formalism->phyla), phyla);
+  EXPECT_EQ(formalism_test::Names(TRANS_3_ph_EVERY->operators), operators);
 
   // Members in the order they were added; meta and edited_text come last where they belong.
   struct Members {
@@ -216,7 +205,7 @@ TEST(ZidirFormalism, OperatorsPhylaAndFramesInTheirOrder) {
   };
   for (const Members& m : members) {
     SCOPED_TRACE(m.phylum->name);
-    EXPECT_EQ(Names(m.phylum->operators), m.names);
+    EXPECT_EQ(formalism_test::Names(m.phylum->operators), m.names);
   }
 
   // errortree belongs to EVERY alone.
@@ -239,22 +228,8 @@ TEST(ZidirFormalism, OperatorsPhylaAndFramesInTheirOrder) {
   EXPECT_EQ(VTP_OperatorAtomType(TRANS_3_op_self), vtp_at_void);
   EXPECT_EQ(VTP_OperatorNthPhylum(TRANS_3_op_variable_decl, 2), TRANS_3_ph_EXPRESSION_VOID);
 
-  struct Frame {
-    VTP_FrameP frame;
-    const char* name;
-    VTP_AtomTypeP type;
-    unsigned controls;
-  };
-  const Frame frames[] = {{TRANS_3_fr_prefix, "prefix", vtp_at_tree, 3},
-                          {TRANS_3_fr_postfix, "postfix", vtp_at_tree, 3},
-                          {TRANS_3_fr_focus, "focus", vtp_at_integer, 1}};
-  ASSERT_EQ(TRANS_3_formalism->frames.count, 3);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(TRANS_3_formalism->frames.items[i], frames[i].frame);
-    EXPECT_STREQ(frames[i].frame->name, frames[i].name);
-    EXPECT_EQ(frames[i].frame->atomType, frames[i].type);
-    EXPECT_EQ(frames[i].frame->controls, frames[i].controls);
-  }
+  formalism_test::ExpectCommentAndFocusFrames(TRANS_3_formalism, TRANS_3_fr_prefix,
+                                              TRANS_3_fr_postfix, TRANS_3_fr_focus);
 }
 
 }  // namespace

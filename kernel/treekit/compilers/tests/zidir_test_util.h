@@ -17,30 +17,6 @@
 
 namespace zidir_test {
 
-// (op child ...) for nodes; op"text" for string, name and integer atoms, op for void ones.
-inline void Print(VTP_TreeP t, std::string& out) {
-  if (!t) {
-    out += "_";
-    return;
-  }
-  VTP_OperatorP op = VTP_TreeOperator(t);
-  if (VTP_OperatorIsAtom(op)) {
-    out += op->name;
-    VTP_AtomTypeP type = VTP_TreeAtomType(t);
-    if (type == vtp_at_string)
-      out += "\"" + std::string(static_cast<const char*>(VTP_TreeAtomValue(t))) + "\"";
-    else if (type == vtp_at_name || type == vtp_at_integer)
-      out += "\"" + std::string(type->toText(VTP_TreeAtomValue(t))) + "\"";
-    return;
-  }
-  out += "(" + std::string(op->name);
-  for (int i = 0; i < VTP_TreeLength(t); ++i) {
-    out += " ";
-    Print(VTP_TreeDown(t, i), out);
-  }
-  out += ")";
-}
-
 inline VTP_TreeP ParseTree(const std::string& text, std::vector<std::string>* messages) {
   VTP_Init();
   TRANS_3_Init();
@@ -55,7 +31,7 @@ struct Result {
 inline Result Parse(const std::string& text) {
   Result r;
   VTP_TreeP t = ParseTree(text, &r.messages);
-  Print(t, r.tree);
+  ziror_test::Sexp(t, r.tree);
   VTP_TreeDestroy(t);
   return r;
 }
