@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Zidir_tokens.h"
 #include "zidir_test_util.h"
 
 namespace {
@@ -159,6 +160,19 @@ TEST(ZidirParse, CommentsAndSpans) {
   EXPECT_STREQ(static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(postfix, 0))), "-- after");
   EXPECT_EQ(ziror_test::Span(t), "@1:0-3:2");
   VTP_TreeDestroy(t);
+}
+
+// The scanner and the grammar agree on these codes: selectors, then keywords, then the texts,
+// then the punctuation, each in the order of its table.
+TEST(ZidirParse, TokenCodesFollowTheirTables) {
+  namespace tok = Zidir_tokens;
+  const int codes[][2] = {
+      {tok::ENTR0, 257},  {tok::E_STR, 258},       {tok::E_ATOM_OR_DESCENDANTS_BUILD, 299},
+      {tok::KWRD0, 300},  {tok::K_do, 301},        {tok::K_exception, 329},
+      {tok::ANAME, 330},  {tok::CODE, 331},        {tok::IDENT, 332},
+      {tok::NUMBER, 333}, {tok::STRING, 334},      {tok::T_041, 335},
+      {tok::T_176, 361},  {tok::ERROR_TOKEN, 362}, {tok::RarodVoidToken, 363}};
+  for (const auto& c : codes) EXPECT_EQ(c[0], c[1]);
 }
 
 }  // namespace

@@ -112,14 +112,14 @@ int Action() {
       return Gather();
     case ZIDIR_SCAN_QUOTE_MARK:
       if (yytext[yyleng - 1] != gathering.quote) return Gather();
-      return Finish(gathering.quote == '\'' ? tok::QUOTE : tok::STRING, 1);
+      return Finish(gathering.quote == '\'' ? tok::ANAME : tok::STRING, 1);
     case ZIDIR_SCAN_MORE_TEXT: return Gather();
     case ZIDIR_SCAN_OPEN_CODE:
       yylstart = ZIDIR_SCAN_SC_CODE;
       Parser_DelLeft(2);
       gathering.open = false;
       return Gather();
-    case ZIDIR_SCAN_CLOSE_CODE: return Finish(tok::CBLOCK, 2);
+    case ZIDIR_SCAN_CLOSE_CODE: return Finish(tok::CODE, 2);
     default:
       // What was gathered goes with the bad character; a quoted text goes on after it.
       gathering.open = false;
