@@ -1,5 +1,6 @@
 # The grammar-description language, all of it generated from the sources under
 # compilers/ziror: its formalism (table), scanner (kleangen) and parser (grammar_gen + byacc -B).
+# Its printer is written by riric from ziror.rr (see the kit's CMakeLists.txt).
 include(${CMAKE_CURRENT_SOURCE_DIR}/formalism/formalism.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/grammar/lrparser.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/compilers/kleangen.cmake)
@@ -8,7 +9,7 @@ mrv_formalism(${MRV_COMPONENT} ${_zdir}/ziror_formalism.tbl RAROD treekit/ziror_
 mrv_klean_tables(${MRV_COMPONENT} ${_zdir}/ziror.scan ziror_scan)
 mrv_lr_parser(${MRV_COMPONENT} ${_zdir}/ziror.grm ${_zdir}/ziror_tokens.def
               ${_zdir}/ziror_formalism.tbl Ziror)
-target_sources(${MRV_COMPONENT} PRIVATE ${_zdir}/ziror_parse.cpp ${_zdir}/ziror_pp.cpp)
+target_sources(${MRV_COMPONENT} PRIVATE ${_zdir}/ziror_parse.cpp)
 target_include_directories(${MRV_COMPONENT} PRIVATE ${_zdir})
 # The ZIROR compiler (definition checks, parser generator, formalism code writer).
 target_sources(${MRV_COMPONENT} PRIVATE ${_zdir}/rarodc_syntax.cpp ${_zdir}/rarodc_parser.cpp

@@ -15,27 +15,16 @@
 #include <treekit/riri.h>
 #include <treekit/vtp_ast.h>
 
-#include "mrv_test/support.h"
+#include "formalism_test_util.h"
 
 namespace {
-
-std::vector<std::string> Names(const TListS& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.count; ++i) {
-    // Operators and phyla both start with their name.
-    out.emplace_back(*static_cast<char* const*>(list.items[i]));
-  }
-  return out;
-}
 
 TEST(RiriFormalism, IsTheOneTheCompilerBuildsFromTheDescription) {
   VTP_Init();
   RIRI_1_Init();
   ASSERT_NE(RIRI_1_formalism, nullptr);
   EXPECT_EQ(VTP_FormalismFind("RIRI", 1), RIRI_1_formalism);
-  mrv::test::ScratchDir dir;
-  VTP_FormalismSave(RIRI_1_formalism, (dir / "made.ast").c_str());
-  EXPECT_EQ(mrv::test::ReadFile(dir / "made.ast"), mrv::test::ReadFile(RIRI_AST));
+  formalism_test::ExpectWrittenAs(RIRI_1_formalism, RIRI_AST);
 
   // A second call changes nothing.
   VTP_FormalismP made = RIRI_1_formalism;
@@ -112,7 +101,7 @@ TEST(RiriFormalism, OperatorsPhylaAndFramesInTheirOrder) {
                                               "ulist",
                                               "void",
                                               "code"};
-  EXPECT_EQ(Names(RIRI_1_formalism->operators), operators);
+  EXPECT_EQ(formalism_test::Names(RIRI_1_formalism->operators), operators);
   EXPECT_EQ(RIRI_1_op_meta->index, 0);
   EXPECT_EQ(RIRI_1_op_code->index, 62);
   const std::vector<std::string> phyla = {
@@ -124,7 +113,7 @@ TEST(RiriFormalism, OperatorsPhylaAndFramesInTheirOrder) {
       "CLAUSE",      "BOOL_EXP",   "ARITH_EXP", "ARGS",        "SIGNED_VALUE", "VALUE",
       "IDENT",       "INTEGER",    "NLIST",     "LIST",        "VOID",         "TOPOP",
       "NOSELECT",    "NOEDIT"};
-  EXPECT_EQ(Names(RIRI_1_formalism->phyla), phyla);
+  EXPECT_EQ(formalism_test::Names(RIRI_1_formalism->phyla), phyla);
 
   // Members in the order they were added; meta and edited_text come last where they belong.
   struct Members {
@@ -146,9 +135,9 @@ TEST(RiriFormalism, OperatorsPhylaAndFramesInTheirOrder) {
   };
   for (const Members& m : members) {
     SCOPED_TRACE(m.phylum->name);
-    EXPECT_EQ(Names(m.phylum->operators), m.names);
+    EXPECT_EQ(formalism_test::Names(m.phylum->operators), m.names);
   }
-  EXPECT_EQ(Names(RIRI_1_ph_EVERY->operators), operators);
+  EXPECT_EQ(formalism_test::Names(RIRI_1_ph_EVERY->operators), operators);
 
   // void stands for the omitted optional parts, in these eight phyla and VOID alone.
   std::vector<std::string> withVoid;
@@ -168,22 +157,8 @@ TEST(RiriFormalism, OperatorsPhylaAndFramesInTheirOrder) {
   EXPECT_EQ(VTP_OperatorAtomType(RIRI_1_op_ulist), vtp_at_void);
   EXPECT_EQ(VTP_OperatorAtomType(RIRI_1_op_nlist), vtp_at_string);
 
-  struct Frame {
-    VTP_FrameP frame;
-    const char* name;
-    VTP_AtomTypeP type;
-    unsigned controls;
-  };
-  const Frame frames[] = {{RIRI_1_fr_prefix, "prefix", vtp_at_tree, 3},
-                          {RIRI_1_fr_postfix, "postfix", vtp_at_tree, 3},
-                          {RIRI_1_fr_focus, "focus", vtp_at_integer, 1}};
-  ASSERT_EQ(RIRI_1_formalism->frames.count, 3);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(RIRI_1_formalism->frames.items[i], frames[i].frame);
-    EXPECT_STREQ(frames[i].frame->name, frames[i].name);
-    EXPECT_EQ(frames[i].frame->atomType, frames[i].type);
-    EXPECT_EQ(frames[i].frame->controls, frames[i].controls);
-  }
+  formalism_test::ExpectCommentAndFocusFrames(RIRI_1_formalism, RIRI_1_fr_prefix, RIRI_1_fr_postfix,
+                                              RIRI_1_fr_focus);
 }
 
 // The scanner and the grammar agree on these codes: selectors, then keywords, then the texts,

@@ -17,30 +17,6 @@
 
 namespace riri_test {
 
-// (op child ...) for nodes, op"text" for text atoms and op for void atoms; with spans, each
-// node and atom is followed by @line:col-line:col.
-inline void Print(VTP_TreeP t, std::string& out, bool spans) {
-  if (!t) {
-    out += "_";
-    return;
-  }
-  VTP_OperatorP op = VTP_TreeOperator(t);
-  const std::string span = spans ? ziror_test::Span(t) : "";
-  if (VTP_OperatorIsAtom(op)) {
-    out += op->name;
-    if (VTP_TreeAtomType(t) == vtp_at_string)
-      out += "\"" + std::string(static_cast<const char*>(VTP_TreeAtomValue(t))) + "\"";
-    out += span;
-    return;
-  }
-  out += "(" + std::string(op->name) + span;
-  for (int i = 0; i < VTP_TreeLength(t); ++i) {
-    out += " ";
-    Print(VTP_TreeDown(t, i), out, spans);
-  }
-  out += ")";
-}
-
 // "<node operator> <frame> <comment>" for each comment, in tree order.
 inline void Comments(VTP_TreeP t, std::vector<std::string>& out) {
   if (!t) return;
@@ -71,8 +47,8 @@ inline Result Parse(const std::string& text) {
   Result r;
   VTP_TreeP t = ziror_test::ParseTree(text, &r.errors, RIRI_Parse);
   r.errorCount = parser_NbrError;
-  Print(t, r.tree, false);
-  Print(t, r.spans, true);
+  ziror_test::Sexp(t, r.tree);
+  ziror_test::Sexp(t, r.spans, true);
   Comments(t, r.comments);
   VTP_TreeDestroy(t);
   return r;

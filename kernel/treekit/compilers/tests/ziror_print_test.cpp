@@ -12,6 +12,7 @@
 #include <treekit/vtp.h>
 #include <treekit/ziror.h>
 
+#include "mrv_test/support.h"
 #include "ziror_test_util.h"
 
 namespace {
@@ -79,6 +80,36 @@ TEST(ZirorPrint, EveryCorpusTextReadsBackIntoAnEqualTree) {
     std::vector<std::string> again;
     EXPECT_EQ(ShapeOf(printed, &again), shape) << printed;
     EXPECT_TRUE(again.empty()) << printed;
+  }
+}
+
+// A description printed whole, at depths 1 to 3 and with abssyn (which hides the yacc head and
+// the rules), one section after another.
+std::string Sections(VTP_TreeP tree) {
+  const std::pair<int, PP_Context> prints[] = {{-1, 0}, {1, 0}, {2, 0}, {3, 0}, {-1, 32}};
+  std::string out;
+  for (const auto& [depth, cont] : prints) {
+    out += "== depth " + std::to_string(depth) + ", context " + std::to_string(cont) + "\n";
+    out += Print(tree, depth, cont) + "\n";
+  }
+  return out;
+}
+
+// The printer riric writes from ziror.rr prints the corpus, section by section, byte for byte as
+// the hand-written rules it replaced did (their output is kept beside each text).
+TEST(ZirorPrint, PrintsTheCorpusAsTheHandWrittenRulesDid) {
+  const std::string root = MRV_TEST_SOURCE_DIR;
+  const std::pair<const char*, const char*> corpus[] = {
+      {"/tests/data/expr.zr", "expr.printed"},
+      {"/tests/data/extension.zr", "extension.printed"},
+      {"/tests/generated/calc.zr", "calc.printed"}};
+  for (const auto& [text, printed] : corpus) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> errors;
+    VTP_TreeP tree = ziror_test::ParseTree(mrv::test::ReadFile(root + text), &errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(Sections(tree), Fixture(printed));
+    VTP_TreeDestroy(tree);
   }
 }
 

@@ -44,6 +44,33 @@ inline void Print(VTP_TreeP t, std::string& out) {
   out += ")";
 }
 
+// (op child ...) for nodes; op"text" for string, name and integer atoms and op for void ones;
+// with spans, each node and atom is followed by @line:col-line:col.
+inline void Sexp(VTP_TreeP t, std::string& out, bool spans = false) {
+  if (!t) {
+    out += "_";
+    return;
+  }
+  VTP_OperatorP op = VTP_TreeOperator(t);
+  const std::string span = spans ? Span(t) : "";
+  if (VTP_OperatorIsAtom(op)) {
+    out += op->name;
+    VTP_AtomTypeP type = VTP_TreeAtomType(t);
+    if (type == vtp_at_string)
+      out += "\"" + std::string(static_cast<const char*>(VTP_TreeAtomValue(t))) + "\"";
+    else if (type == vtp_at_name || type == vtp_at_integer)
+      out += "\"" + std::string(type->toText(VTP_TreeAtomValue(t))) + "\"";
+    out += span;
+    return;
+  }
+  out += "(" + std::string(op->name) + span;
+  for (int i = 0; i < VTP_TreeLength(t); ++i) {
+    out += " ";
+    Sexp(VTP_TreeDown(t, i), out, spans);
+  }
+  out += ")";
+}
+
 inline void Comments(VTP_TreeP t, std::vector<std::string>& out) {
   if (!t) return;
   for (VTP_FrameP fr : {RAROD_1_fr_prefix, RAROD_1_fr_postfix}) {
