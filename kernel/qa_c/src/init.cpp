@@ -295,7 +295,7 @@ void DeclareAll(int language) {
   AuditCHals_Declare();
   AuditCCtrl_Declare();
   AuditCLines_Declare();
-  AuditCInterface_Declare();
+  AuditCData_Declare();
   if (language == 1) {
     AuditCClass_Declare();
     AuditCInheritance_Declare();

@@ -20,7 +20,8 @@ void AuditCIdent_Declare();
 void AuditCType_Declare();
 void AuditCHals_Declare();
 void AuditCLines_Declare();
-void AuditCInterface_Declare();
+// The data and call members, then the interface members, of one family.
+void AuditCData_Declare();
 // C++: the inheritance family, then the class-use family.
 void AuditCInheritance_Declare();
 void AuditCAppl_Declare();
