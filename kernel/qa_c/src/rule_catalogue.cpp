@@ -51,7 +51,7 @@ const CatalogueRow kCatalogue[] = {
     {"funcptr", X, false, AuditCStandard_Declare_funcptr},
     {"funcres", C, false, AuditCStandard_Declare_funcres},
     {"funcsig", C, true, AuditCFuncsig_Declare},
-    {"ap_mdf", X, true, nullptr},
+    {"ap_mdf", X, true, AuditCMdf_Declare},
     {"goto", C, false, AuditCStandard_Declare_goto},
     {"globinit", X, false, nullptr},
     {"headercom", C, false, AuditCStandard_Declare_headercom},
