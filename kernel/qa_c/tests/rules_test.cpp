@@ -140,6 +140,29 @@ TEST(Rules, FunctionDeclarations) {
   });
 }
 
+// The special member-function rules share one scan of the classes; their keyword flags narrow
+// them to classes with pointer members (dynalloc) or ask static operators (static).
+TEST(Rules, ClassMemberFunctions) {
+  RunCases({
+      {"constrcpy", "STRING dynalloc", "class A { int x; };\nclass B { char *p; };\n", {2}},
+      {"operass", "STRING dynalloc", "class A { int x; };\nclass B { A *a; };\n", {2}},
+      {"constrcpy", "STRING off", "class A { int x; };\nclass B { B(const B &); };\n", {1}},
+      {"convnewdel",
+       "STRING static",
+       "typedef unsigned long size_t;\nclass A { public: void *operator new(size_t); };\n"
+       "class B { public: static void *operator new(size_t); static void operator delete(void "
+       "*); };\n",
+       {2}},
+      // Both forms of ++ are needed, and of the right shapes.
+      {"prepost",
+       "",
+       "class A { A &operator++(); const A operator++(int); };\nclass B { const B "
+       "operator++(int); };\nclass C { C &operator++(); C operator++(int); };\n",
+       {2, 3}},
+      {"constrdef", "", "class A { A(); };\nclass B { B(int, int = 0); };\n", {2}},
+  });
+}
+
 TEST(Rules, AssignmentsAndSideEffects) {
   RunCases({
       {"asscal", "", "void t() {\n  f(x = 1);\n  f(g(i++));\n  x = f(y);\n  f(a, b);\n}\n", {2, 3}},
