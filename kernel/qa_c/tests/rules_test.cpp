@@ -163,6 +163,19 @@ TEST(Rules, ClassMemberFunctions) {
   });
 }
 
+// Literal constants: case labels exempt by the first allowed text; at most five literals of one
+// initialiser list.
+TEST(Rules, LiteralConstants) {
+  RunCases({
+      {"const",
+       "LIST ( MRV_SWITCH_CONST )",
+       "void t(int x) {\n  switch (x) {\n  case 3: break;\n  }\n  int v[] = {1, 2, 3, 4, 5, 6, "
+       "7};\n}\n",
+       {5, 5, 5, 5, 5}},
+      {"const", "LIST ( )", "void t(int x) {\n  x = 2;\n  y = \"s\";\n}\n", {2, 3}},
+  });
+}
+
 TEST(Rules, AssignmentsAndSideEffects) {
   RunCases({
       {"asscal", "", "void t() {\n  f(x = 1);\n  f(g(i++));\n  x = f(y);\n  f(a, b);\n}\n", {2, 3}},

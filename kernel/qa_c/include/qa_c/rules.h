@@ -24,6 +24,16 @@ void AuditCStandard_Declare_nonleafabs();
 void AuditCStandard_Declare_prepost();
 void AuditCStandard_Declare_overload();
 void AuditCStandard_Declare_dataptr();
+// Class use and layout.
+void AuditCStandard_Declare_classuse();
+void AuditCStandard_Declare_cmclass();
+void AuditCStandard_Declare_cmdef();
+void AuditCStandard_Declare_dmaccess();
+void AuditCStandard_Declare_frndclass();
+// Literal constants and initialisation.
+void AuditCStandard_Declare_const();
+void AuditCStandard_Declare_constrinit();
+void AuditCStandard_Declare_globinit();
 void AuditCStandard_Declare_condop();
 void AuditCStandard_Declare_ctrlblock();
 void AuditCStandard_Declare_delarray();
