@@ -10,6 +10,7 @@
 #include "qa_c/rules.h"
 #include "qa_c/signature.h"
 #include "qa_c/tree_helpers.h"
+#include "class_sections.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
@@ -125,47 +126,17 @@ bool IsDataMember(VTP_TreeP member) {
            !Is(Kid(member, 1), C_1_op_initdecls));
 }
 
-void AccessBody(RuleRecord* rule, VTP_TreeP body, const std::string& enclosing);
-
-// The members of a section under its access; conditional parts carry the access inward.
-void AccessMembers(RuleRecord* rule, VTP_TreeP members, const std::string& access) {
-  if (!InTexts(rule->texts, access.c_str())) return;
-  for (int i = 0; i < Length(members); ++i) {
-    VTP_TreeP m = Kid(members, i);
-    if (IsDataMember(m)) {
-      Report(rule, m);
-    } else if (IsFixed(m, C_1_op_pp_conditional, 5)) {
-      AccessBody(rule, Kid(m, 1), access);
-      VTP_TreeP elifs = Kid(m, 2);
-      for (int k = 0; k < Length(elifs); ++k)
-        if (IsFixed(Kid(elifs, k), C_1_op_pp_elif_part, 2))
-          AccessBody(rule, Kid(Kid(elifs, k), 1), access);
-      if (IsFixed(Kid(m, 3), C_1_op_pp_else_part, 2)) AccessBody(rule, Kid(Kid(m, 3), 1), access);
-    }
-  }
-}
-
-// Sections of a class body; one without a label takes the given access.
-void AccessBody(RuleRecord* rule, VTP_TreeP body, const std::string& enclosing) {
-  for (int i = 0; i < Length(body); ++i) {
-    VTP_TreeP section = Kid(body, i);
-    if (!IsFixed(section, C_1_op_class_decls_section, 2) ||
-        !Is(Kid(section, 1), C_1_op_component_decl_list))
-      continue;
-    VTP_TreeP label = Kid(section, 0);
-    AccessMembers(rule, Kid(section, 1), Is(label, C_1_op_none) ? enclosing : AtomText(label));
-  }
-}
-
 void Dmaccess(RuleRecord* rule, VTP_TreeP tree) {
   C_MapClassDeclarations(
       tree,
       [](VTP_TreeP node, int, void* client) {
-        VTP_TreeP head = Kid(node, 0);
-        if (!IsClassDefinition(node) || Length(head) < 1) return;
-        VTP_TreeP key = Kid(head, 0);
-        bool open = Is(key, C_1_op_struct_kw) || Is(key, C_1_op_union_kw);
-        AccessBody(static_cast<RuleRecord*>(client), Kid(node, 1), open ? "public" : "private");
+        if (!IsClassDefinition(node) || Length(Kid(node, 0)) < 1) return;
+        auto* rule = static_cast<RuleRecord*>(client);
+        EachSectionMember(Kid(node, 1), DefaultAccess(node),
+                          [&](VTP_TreeP member, const std::string& access) {
+                            if (InTexts(rule->texts, access.c_str()) && IsDataMember(member))
+                              Report(rule, member);
+                          });
       },
       rule);
 }

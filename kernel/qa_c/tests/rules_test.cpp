@@ -163,6 +163,22 @@ TEST(Rules, ClassMemberFunctions) {
   });
 }
 
+// With "private", public inline members are defined after their class in the module and private
+// ones are not; definitions are matched by signature.
+TEST(Rules, InlinePlacement) {
+  RunCases({
+      {"inldef",
+       "STRING private",
+       "class A {\npublic:\n  inline void f(int);\n  inline void g();\nprivate:\n  inline void "
+       "p();\n};\nvoid A::f(int) {}\nvoid A::p() {}\n",
+       {6, 4}},
+      {"inldef",
+       "STRING private",
+       "struct S {\n  inline void f(int);\n  inline void f(long);\n};\nvoid S::f(long) {}\n",
+       {2}},
+  });
+}
+
 // Literal constants: case labels exempt by the first allowed text; at most five literals of one
 // initialiser list.
 TEST(Rules, LiteralConstants) {

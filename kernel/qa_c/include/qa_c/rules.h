@@ -34,6 +34,12 @@ void AuditCStandard_Declare_frndclass();
 void AuditCStandard_Declare_const();
 void AuditCStandard_Declare_constrinit();
 void AuditCStandard_Declare_globinit();
+// Inline functions.
+void AuditCStandard_Declare_inldef();
+void AuditCStandard_Declare_inlinevirt();
+// Multiple assignment and multiple inheritance.
+void AuditCStandard_Declare_multiass();
+void AuditCStandard_Declare_multinher();
 void AuditCStandard_Declare_condop();
 void AuditCStandard_Declare_ctrlblock();
 void AuditCStandard_Declare_delarray();
