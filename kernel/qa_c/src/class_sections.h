@@ -1,13 +1,23 @@
-// The members of a class body with the access they are declared under, conditional parts
-// included: what the layout rules read of a class.
+// What the class rules read of a class: the members of its body with the access they are
+// declared under, conditional parts included.
 #pragma once
 
 #include <string>
 
+#include "qa_c/qa_c.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
 namespace qa_c {
+
+// The parameter callback of a rule without parameter that reads the browser's class table:
+// selected, it selects the browser instead of finding no class and reporting nothing.
+inline int ResetNoneWithBrowser(AuditStandardS* record, TListS* value, int phase) {
+  int refused = AuditCStandard_ResetNone(record, value, phase);
+  if (refused == 0 && (phase == 0 || phase == 1))
+    if (AuditContextS* browser = AuditContext_FromName("browser", nullptr)) browser->selected = 1;
+  return refused;
+}
 
 // The access of a section without label: public for struct and union, private for class.
 inline std::string DefaultAccess(VTP_TreeP classNode) {

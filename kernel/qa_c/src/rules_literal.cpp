@@ -12,6 +12,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/rules.h"
 #include "qa_c/tree_helpers.h"
+#include "class_sections.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
@@ -132,14 +133,6 @@ int ConstrinitVisit(VTP_TreeP node, int, void* client) {
 
 void Constrinit(RuleRecord* rule, VTP_TreeP tree) { C_MapFunctions(tree, ConstrinitVisit, rule); }
 
-// The attributes come from the browser's class table: selected, the rule selects the browser
-// instead of finding no class and reporting nothing.
-int ConstrinitParam(AuditStandardS*, TListS*, int phase) {
-  if (phase == 0 || phase == 1)
-    if (AuditContextS* browser = AuditContext_FromName("browser", nullptr)) browser->selected = 1;
-  return 0;
-}
-
 // ---- globinit ------------------------------------------------------------------------------
 
 bool FirstSpecifierIs(VTP_TreeP specifiers, const char* word) {
@@ -172,5 +165,7 @@ void Globinit(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, Globin
 using namespace qa_c;
 
 void AuditCStandard_Declare_const() { DeclareRule("const", Const, ConstParam); }
-void AuditCStandard_Declare_constrinit() { DeclareRule("constrinit", Constrinit, ConstrinitParam); }
+void AuditCStandard_Declare_constrinit() {
+  DeclareRule("constrinit", Constrinit, ResetNoneWithBrowser);
+}
 void AuditCStandard_Declare_globinit() { DeclareRule("globinit", Globinit, RuleParamNone); }

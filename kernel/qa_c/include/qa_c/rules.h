@@ -40,6 +40,11 @@ void AuditCStandard_Declare_inlinevirt();
 // Multiple assignment and multiple inheritance.
 void AuditCStandard_Declare_multiass();
 void AuditCStandard_Declare_multinher();
+// Assignment operators and parameter declarations.
+void AuditCStandard_Declare_assignthis();
+void AuditCStandard_Declare_returnthis();
+void AuditCStandard_Declare_parammode();
+void AuditCStandard_Declare_refclass();
 void AuditCStandard_Declare_condop();
 void AuditCStandard_Declare_ctrlblock();
 void AuditCStandard_Declare_delarray();
