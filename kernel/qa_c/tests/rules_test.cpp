@@ -179,6 +179,16 @@ TEST(Rules, InlinePlacement) {
   });
 }
 
+// Section labels form a subsequence of the configured order; members before any label give the
+// empty label.
+TEST(Rules, SectionOrder) {
+  RunCases({
+      {"sectord", "LIST ( )", "class A {};\nclass B { public: int x; };\n", {2}},
+      {"sectord", "LIST ( \"\" public )", "class E { int a; public: int b; };\n", {}},
+      {"sectord", "LIST ( public )", "struct S { int a; };\n", {1}},
+  });
+}
+
 // Literal constants: case labels exempt by the first allowed text; at most five literals of one
 // initialiser list.
 TEST(Rules, LiteralConstants) {

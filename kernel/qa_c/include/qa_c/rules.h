@@ -45,6 +45,9 @@ void AuditCStandard_Declare_assignthis();
 void AuditCStandard_Declare_returnthis();
 void AuditCStandard_Declare_parammode();
 void AuditCStandard_Declare_refclass();
+// Class section order and single root class.
+void AuditCStandard_Declare_sectord();
+void AuditCStandard_Declare_sgancstr();
 void AuditCStandard_Declare_condop();
 void AuditCStandard_Declare_ctrlblock();
 void AuditCStandard_Declare_delarray();
