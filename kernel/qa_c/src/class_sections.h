@@ -26,10 +26,12 @@ inline std::string DefaultAccess(VTP_TreeP classNode) {
 }
 
 // Calls visit(member, access) for each member of the sections of a class body in order. A
-// section without label takes `access`; the parts of a conditional (then, elif, else) are read
-// as bodies under the access of the section that holds them.
+// section without label takes `access`. With `conditionals`, the parts of a conditional (then,
+// elif, else) are read as bodies under the access of the section that holds them; without, the
+// conditional is handed over as a member.
 template <class Visit>
-void EachSectionMember(VTP_TreeP body, const std::string& access, Visit&& visit) {
+void EachSectionMember(VTP_TreeP body, const std::string& access, Visit&& visit,
+                       bool conditionals = true) {
   for (int i = 0; i < Length(body); ++i) {
     VTP_TreeP section = Kid(body, i);
     if (!IsFixed(section, C_1_op_class_decls_section, 2) ||
@@ -40,7 +42,7 @@ void EachSectionMember(VTP_TreeP body, const std::string& access, Visit&& visit)
     VTP_TreeP members = Kid(section, 1);
     for (int k = 0; k < Length(members); ++k) {
       VTP_TreeP m = Kid(members, k);
-      if (!IsFixed(m, C_1_op_pp_conditional, 5)) {
+      if (!conditionals || !IsFixed(m, C_1_op_pp_conditional, 5)) {
         visit(m, own);
         continue;
       }

@@ -124,6 +124,10 @@ class OperatorSet {
   std::vector<VTP_OperatorP*> ops_;
 };
 
+// The assignment operators (=, +=, ... >>=), and the increments and decrements.
+const OperatorSet& AssignmentOperators();
+const OperatorSet& StepOperators();
+
 // The statement list a compound, block or loop opens, or null.
 inline VTP_TreeP BlockStatements(VTP_TreeP node) {
   if (IsFixed(node, C_1_op_compound, 1)) return Kid(node, 0);

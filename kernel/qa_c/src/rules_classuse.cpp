@@ -146,27 +146,21 @@ void Dmaccess(RuleRecord* rule, VTP_TreeP tree) {
 void FrndclassVisit(VTP_TreeP node, int, void* client) {
   if (!IsFixed(node, C_1_op_class, 2) || !Is(Kid(node, 1), C_1_op_class_decls)) return;
   bool memberSeen = false;
-  VTP_TreeP body = Kid(node, 1);
-  for (int i = 0; i < Length(body); ++i) {
-    VTP_TreeP section = Kid(body, i);
-    if (!IsFixed(section, C_1_op_class_decls_section, 2) ||
-        !Is(Kid(section, 1), C_1_op_component_decl_list))
-      continue;
-    VTP_TreeP members = Kid(section, 1);
-    for (int k = 0; k < Length(members); ++k) {
-      VTP_TreeP m = Kid(members, k);
-      if (!IsFixed(m, C_1_op_member_decl, 2)) continue;
-      VTP_TreeP specifiers = Kid(m, 0);
-      VTP_TreeP first = Kid(specifiers, 0);
-      bool isFriend =
-          Length(specifiers) == 2 && Is(first, C_1_op_storage_class) && AtomText(first) == "friend";
-      if (isFriend && Is(Kid(specifiers, 1), C_1_op_class)) {
-        if (memberSeen) Report(static_cast<RuleRecord*>(client), m);
-      } else if (!isFriend) {
-        memberSeen = true;
-      }
-    }
-  }
+  EachSectionMember(
+      Kid(node, 1), "",
+      [&](VTP_TreeP m, const std::string&) {
+        if (!IsFixed(m, C_1_op_member_decl, 2)) return;
+        VTP_TreeP specifiers = Kid(m, 0);
+        VTP_TreeP first = Kid(specifiers, 0);
+        bool isFriend = Length(specifiers) == 2 && Is(first, C_1_op_storage_class) &&
+                        AtomText(first) == "friend";
+        if (isFriend && Is(Kid(specifiers, 1), C_1_op_class)) {
+          if (memberSeen) Report(static_cast<RuleRecord*>(client), m);
+        } else if (!isFriend) {
+          memberSeen = true;
+        }
+      },
+      false);
 }
 
 void Frndclass(RuleRecord* rule, VTP_TreeP tree) {

@@ -10,6 +10,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/rules.h"
 #include "qa_c/tree_helpers.h"
+#include "class_sections.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
@@ -244,23 +245,18 @@ void ScanClass(VTP_TreeP node, int, void* client) {
   Scan s{group, {}, {}, {}};
   s.facts.name = name;
   s.facts.noBase = IsFixed(head, C_1_op_class_head, 3) && Is(Kid(head, 2), C_1_op_none);
-  for (int i = 0; i < Length(body); ++i) {
-    VTP_TreeP section = Kid(body, i);
-    if (!IsFixed(section, C_1_op_class_decls_section, 2) ||
-        !Is(Kid(section, 1), C_1_op_component_decl_list))
-      continue;
-    VTP_TreeP members = Kid(section, 1);
-    for (int k = 0; k < Length(members); ++k) {
-      VTP_TreeP m = Kid(members, k);
-      if (Is(m, C_1_op_member_decl) && Length(m) >= 1) {
-        s.member = ReadSpecifiers(Kid(m, 0));
-        C_MapDeclarators(m, ScanDeclarator, &s);
-      } else if (Is(m, C_1_op_fndef) && Length(m) >= 2) {
-        s.member = ReadSpecifiers(Kid(m, 0));
-        ScanDeclarator(Kid(m, 1), 1, &s);
-      }
-    }
-  }
+  EachSectionMember(
+      body, "",
+      [&](VTP_TreeP m, const std::string&) {
+        if (Is(m, C_1_op_member_decl) && Length(m) >= 1) {
+          s.member = ReadSpecifiers(Kid(m, 0));
+          C_MapDeclarators(m, ScanDeclarator, &s);
+        } else if (Is(m, C_1_op_fndef) && Length(m) >= 2) {
+          s.member = ReadSpecifiers(Kid(m, 0));
+          ScanDeclarator(Kid(m, 1), 1, &s);
+        }
+      },
+      false);
   const ClassFacts& f = s.facts;
   if (f.missingDefault) Report(group.constrdef, node);
   if (f.missingCopy && (!Flag(group.constrcpy) || f.pointerMember)) Report(group.constrcpy, node);

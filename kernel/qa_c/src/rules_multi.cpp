@@ -17,22 +17,9 @@ namespace {
 
 // ---- multiass ------------------------------------------------------------------------------
 
-const OperatorSet& Assignments() {
-  static const OperatorSet set{&C_1_op_ass,       &C_1_op_plus_ass,  &C_1_op_minus_ass,
-                               &C_1_op_mul_ass,   &C_1_op_div_ass,   &C_1_op_rem_ass,
-                               &C_1_op_bwand_ass, &C_1_op_bwxor_ass, &C_1_op_bwor_ass,
-                               &C_1_op_lsh_ass,   &C_1_op_rsh_ass};
-  return set;
-}
-
-const OperatorSet& Steps() {
-  static const OperatorSet set{&C_1_op_pre_incr, &C_1_op_pre_decr, &C_1_op_post_incr,
-                               &C_1_op_post_decr};
-  return set;
-}
-
 bool IsSideEffect(VTP_TreeP node) {
-  return (Assignments().Has(node) && Length(node) == 2) || (Steps().Has(node) && Length(node) == 1);
+  return (AssignmentOperators().Has(node) && Length(node) == 2) ||
+         (StepOperators().Has(node) && Length(node) == 1);
 }
 
 // Reports the outer operator once for every side effect nested in the operand.
