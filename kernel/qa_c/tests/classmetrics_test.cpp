@@ -108,6 +108,28 @@ TEST(ClassMetrics, MembersBasesAndOperators) {
   Measure("class K {};\n");  // empties the operator lists again
 }
 
+// The operator lists come as a LIST of texts; texts that name no operator are skipped, any
+// other entry is refused; the default list comes back in phase 2.
+TEST(ClassMetrics, OperatorListParameter) {
+  qa_c_test::Parsed p("class K { K& operator=(const K&); };");
+  std::vector<VTP_TreeP> tokens = p.All(C_1_op_op_ass);
+  ASSERT_EQ(tokens.size(), 1u);
+  AuditMetricS* affc = AuditMetric_FromName(auditC_classLevel, "cl_oper_affc", nullptr);
+  ASSERT_NE(affc, nullptr);
+  qa_c_test::Params params;
+  auto text = [](const char* t) { return const_cast<char*>(t); };
+  TListS* refused = params.List({text("cl_oper_affc"), params.List({text("STRING"), text("=")})});
+  EXPECT_EQ(affc->parameter(affc, nullptr, refused, 1), 1);
+  TListS* list = params.List(
+      {text("cl_oper_affc"), params.List({text("LIST"), params.List({text("STRING"), text("=")}),
+                                          params.List({text("STRING"), text("=>")})})});
+  EXPECT_EQ(affc->parameter(affc, nullptr, list, 1), 0);
+  EXPECT_EQ(AuditC_OperatorCategory(tokens[0]), 2);
+  EXPECT_EQ(AuditC_OperatorKind(p.All(C_1_op_func_dcltr).front()), 2);
+  EXPECT_EQ(affc->parameter(affc, nullptr, nullptr, 2), 0);
+  EXPECT_EQ(AuditC_OperatorCategory(tokens[0]), 1);
+}
+
 TEST(ClassMetrics, OperatorTexts) {
   qa_c_test::Parsed p("int x;");  // initialises the library and the formalism
   struct Case {
