@@ -8,6 +8,7 @@
 #include <qa_c/qa_c.h>
 
 #include "context_run.h"
+#include "parsed.h"
 
 namespace {
 
@@ -107,6 +108,28 @@ TEST(DataMetrics, ClassTypedVariablesAndEnclosingClasses) {
             std::vector<std::string>{"vars=2 lvars=2 calls=1 calle=1 callpe=1 clas_var=2 "
                                      "other_clas_var=1 param=2 usedp=1 vare=2 vari=1 varpe=1 "
                                      "varpi=1 paradd=1 parval=1 parcl=2 par_othercl=2"});
+}
+
+}  // namespace
+
+namespace {
+
+// A module whose tree is not a program (nothing parsed) gets no record: every value reads 0.
+TEST(DataMetrics, UnparsedModuleHasNoRecord) {
+  qa_c_test::Parsed p("int x;\nint f(int a) { return a; }\n");
+  ASSERT_NE(p.tree, nullptr);
+  VTP_TreeP inner = VTP_TreeDown(p.tree, 0);
+  auditC_contents.tree = inner;
+  AuditMetricS* vars = AuditMetric_FromName(0, "md_vars", nullptr);
+  ASSERT_NE(vars, nullptr);
+  vars->compute(vars);
+  EXPECT_EQ(static_cast<long>(vars->value(vars, inner)), 0);
+  vars->release(vars);
+  auditC_contents.tree = p.tree;
+  vars->compute(vars);
+  EXPECT_EQ(static_cast<long>(vars->value(vars, p.tree)), 1);
+  vars->release(vars);
+  auditC_contents.tree = nullptr;
 }
 
 }  // namespace
