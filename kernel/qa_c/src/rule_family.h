@@ -86,6 +86,8 @@ int RuleParamKeywordSet(AuditStandardS* record, TListS* value, int phase);
 int RuleParamStrictList(AuditStandardS* record, TListS* value, int phase);
 // A "LIST" of texts; elements of another kind are skipped.
 int RuleParamLenientList(AuditStandardS* record, TListS* value, int phase);
+// As RuleParamLenientList, refusing a list without elements (a refused value changes nothing).
+int RuleParamNonEmptyList(AuditStandardS* record, TListS* value, int phase);
 // "MINMAX" with two numbers: the maximum, truncated, is the limit.
 int RuleParamLimit(AuditStandardS* record, TListS* value, int phase);
 

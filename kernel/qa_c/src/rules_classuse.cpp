@@ -85,15 +85,6 @@ void Cmclass(RuleRecord* rule, VTP_TreeP tree) {
   C_MapFunctions(tree, CmclassVisit, &state);
 }
 
-// At least one file kind; elements of another kind are skipped.
-int CmclassParam(AuditStandardS* record, TListS* value, int phase) {
-  if (phase != 2) {
-    TListS* typed = value;
-    if (AuditC_CheckOneParam(&typed, "LIST") != 0 || typed->count < 2) return 1;
-  }
-  return RuleParamLenientList(record, value, phase);
-}
-
 // ---- cmdef ---------------------------------------------------------------------------------
 
 void Cmdef(RuleRecord* rule, VTP_TreeP tree) {
@@ -173,7 +164,7 @@ void Frndclass(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_classuse() { DeclareRule("classuse", Classuse, RuleParamNone); }
-void AuditCStandard_Declare_cmclass() { DeclareRule("cmclass", Cmclass, CmclassParam); }
+void AuditCStandard_Declare_cmclass() { DeclareRule("cmclass", Cmclass, RuleParamNonEmptyList); }
 void AuditCStandard_Declare_cmdef() { DeclareRule("cmdef", Cmdef, RuleParamLenientList); }
 void AuditCStandard_Declare_dmaccess() { DeclareRule("dmaccess", Dmaccess, RuleParamStrictList); }
 void AuditCStandard_Declare_frndclass() { DeclareRule("frndclass", Frndclass, RuleParamNone); }
