@@ -76,7 +76,12 @@ rows functions.dat | grep -qxF "$(printf '"total"\t18\t4\t3\t"total (const Shape
 rows functions.dat | grep -qP '^"clamp"\t3\t4\t7\t' || fail "functions.dat: statements of clamp"
 rows module.dat | grep -qxF "$(printf '"lib/util.h"\t12\t4\t"Header"')" || fail "module.dat: header kind"
 rows module.dat | grep -qxF "$(printf '"src/shape.cpp"\t53\t18\t"Body"')" || fail "module.dat: body kind"
-[ "$(rows classes.dat | tr '\n' ' ')" = '"Shape" "Square" ' ] || fail "classes.dat: class names"
+[ "$(rows classes.dat | cut -f2 | tr '\n' ' ')" = '"Shape" "Square" ' ] ||
+  fail "classes.dat: class names"
+# The shipped rule set selects nonleafabs, which brings its class metrics: Shape is abstract
+# (one pure function) and has one descendant.
+rows classes.dat | grep -qP '^"src/shape.cpp"\t"Shape"\t.*\t1\t0\t1$' ||
+  fail "classes.dat: nonleafabs metrics of Shape"
 
 # --- the contexts' view tables: declarations, include dependencies, inheritance and use
 rm -rf "$out"

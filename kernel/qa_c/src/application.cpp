@@ -8,12 +8,14 @@
 #include <vector>
 
 #include <platform/file.h>
+#include <syn_c/c_formalism.h>
 #include <qa/audit.h>
 #include <vql/view_table.h>
 
 #include "qa_c/contexts.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
+#include "qa_c/tree_helpers.h"
 #include "context_parts.h"
 #include "qa_c_internal.h"
 
@@ -155,6 +157,15 @@ void Compute(AuditMetricS* record) {
 
 void Release(AuditMetricS* record) { Of(record).computed = true; }
 
+// The C++ members read the class table and the words the class-relation graph stores in it:
+// selected, they select the contexts that fill them instead of reading 0 from an empty table.
+int Parameter(AuditMetricS* record, const char* format, TListS* value, int phase) {
+  if (auditC_Language == 1 && (phase == 0 || phase == 1))
+    for (const char* name : {"browser", "inheritance_graph"})
+      if (AuditContextS* context = AuditContext_FromName(name, nullptr)) context->selected = 1;
+  return AuditCMetric_ResetMinmax(record, format, value, phase);
+}
+
 Audit_Word FloatBits(float value) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
@@ -191,8 +202,79 @@ void AuditCAppl_Declare() {
     if (cxx && auditC_Language != 1) continue;
     auto* metric = new ApplMetric{};
     metric->family = f;
-    AuditMetric_Declare(metric, name, AuditCMetric_String, AuditCMetric_ResetMinmax, Compute,
-                        Release, Value, AuditCMetric_CheckBounds, auditC_applicationLevel,
+    AuditMetric_Declare(metric, name, AuditCMetric_String,
+                        cxx ? Parameter : AuditCMetric_ResetMinmax, Compute, Release, Value,
+                        AuditCMetric_CheckBounds, auditC_applicationLevel,
                         real ? query_NumberType : query_IntegerType);
   }
+}
+
+namespace {
+
+// The methods defined in the application: in a class body, or outside it under a qualifier
+// that names a class of the class table.
+struct MdfFamily {
+  int count = 0;  // never reset: the run's total
+  bool computed = false;
+};
+
+struct MdfMetric : AuditMetricS {
+  MdfFamily* family;
+};
+
+MdfFamily& Mdf(AuditMetricS* record) { return *static_cast<MdfMetric*>(record)->family; }
+
+bool IsMethodDefinition(VTP_TreeP function) {
+  VTP_TreeP parent = VTP_TreeUp(function);
+  if (parent == nullptr) return false;
+  if (parent->op == C_1_op_component_decl_list) {
+    VTP_TreeP grandparent = VTP_TreeUp(parent);
+    return grandparent != nullptr && grandparent->op == C_1_op_class_decls_section;
+  }
+  char* qualifier = AuditC_QualifiedName(function);
+  std::string name = qualifier != nullptr ? qualifier : "";
+  if (qualifier != nullptr) Audit_StrFree(qualifier);
+  VTP_TreeP above = VTP_TreeUp(parent);
+  if (parent->op == C_1_op_extdefs && above != nullptr && above->op == C_1_op_namespace_def) {
+    char* space = AuditC_QualifiedName(above);
+    name = std::string(space != nullptr ? space : "") + "::" + name;
+    if (space != nullptr) Audit_StrFree(space);
+  }
+  return AuditC_GetClass(name.c_str()) != nullptr;
+}
+
+void MdfCompute(AuditMetricS* record) {
+  MdfFamily& f = Mdf(record);
+  if (!f.computed) return;
+  f.computed = false;
+  const TListS& functions = auditC_contents.functionItems;
+  for (int i = 0; i < functions.count; ++i)
+    if (IsMethodDefinition(static_cast<VTP_TreeP>(functions.items[i]))) ++f.count;
+}
+
+void MdfRelease(AuditMetricS* record) { Mdf(record).computed = true; }
+
+Audit_Word MdfValue(AuditMetricS* record, void*) { return Mdf(record).count; }
+
+// No bounds: the value list holds the selected name alone. The count reads class names, so
+// the browser comes with it.
+int MdfParameter(AuditMetricS* record, const char* format, TListS* value, int phase) {
+  Mdf(record).computed = true;
+  if (phase == 0 || phase == 1) {
+    if (value == nullptr || value->count != 1) return 1;
+    if (AuditContextS* browser = AuditContext_FromName("browser", nullptr)) browser->selected = 1;
+  }
+  AuditCMetric_ResetFormat(record, format, phase);
+  return 0;
+}
+
+}  // namespace
+
+void AuditCMdf_Declare() {
+  // The family lives for the whole process.
+  auto* metric = new MdfMetric{};
+  metric->family = new MdfFamily;
+  AuditMetric_Declare(metric, "ap_mdf", AuditCMetric_Name, MdfParameter, MdfCompute, MdfRelease,
+                      MdfValue, AuditCMetric_CheckBounds, auditC_applicationLevel,
+                      query_IntegerType);
 }

@@ -18,6 +18,7 @@
 
 #include "qa_c/contexts.h"
 #include "qa_c/ctrl.h"
+#include "qa_c/operators.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"
@@ -294,8 +295,11 @@ void DeclareAll(int language) {
   AuditCHals_Declare();
   AuditCCtrl_Declare();
   AuditCLines_Declare();
-  AuditCInterface_Declare();
-  if (language == 1) AuditCInheritance_Declare();
+  AuditCData_Declare();
+  if (language == 1) {
+    AuditCClass_Declare();
+    AuditCInheritance_Declare();
+  }
   AuditCAppl_Declare();
   // The rules, with the funcsig and type metrics at their places among them.
   DeclareRules(language);

@@ -19,6 +19,9 @@ void Keep(char** field, const char* text);
 const char*& DataSubdirectory();
 // The text of an atom ("" for a node with sons or an atom without text).
 std::string AtomText(VTP_TreeP node);
+// The text of an expression naming something: parts of member accesses and qualified names
+// joined by ".", "->" and "::", `this` as "this"; "" for anything else.
+std::string ExprText(VTP_TreeP node);
 // Declares the language's contexts, metric families and rules, in their order.
 void DeclareAll(int language);
 

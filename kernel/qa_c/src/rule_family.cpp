@@ -182,6 +182,14 @@ int RuleParamLenientList(AuditStandardS* record, TListS* value, int phase) {
   return ListParam(record, value, phase, false);
 }
 
+int RuleParamNonEmptyList(AuditStandardS* record, TListS* value, int phase) {
+  if (phase != 2) {
+    TListS* typed = value;
+    if (AuditC_CheckOneParam(&typed, "LIST") != 0 || typed->count < 2) return 1;
+  }
+  return RuleParamLenientList(record, value, phase);
+}
+
 int RuleParamLimit(AuditStandardS* record, TListS* value, int phase) {
   RuleRecord* rule = AsRule(record);
   if (phase == 2) {

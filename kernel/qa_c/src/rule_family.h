@@ -89,6 +89,8 @@ int RuleParamKeywordSet(AuditStandardS* record, TListS* value, int phase);
 int RuleParamStrictList(AuditStandardS* record, TListS* value, int phase);
 // A "LIST" of texts; elements of another kind are skipped.
 int RuleParamLenientList(AuditStandardS* record, TListS* value, int phase);
+// As RuleParamLenientList, refusing a list without elements (a refused value changes nothing).
+int RuleParamNonEmptyList(AuditStandardS* record, TListS* value, int phase);
 // "MINMAX" with two numbers: the maximum, truncated, is the limit.
 int RuleParamLimit(AuditStandardS* record, TListS* value, int phase);
 
@@ -126,6 +128,10 @@ class OperatorSet {
  private:
   std::vector<VTP_OperatorP*> ops_;
 };
+
+// The assignment operators (=, +=, ... >>=), and the increments and decrements.
+const OperatorSet& AssignmentOperators();
+const OperatorSet& StepOperators();
 
 // The statement list a compound, block or loop opens, or null.
 inline VTP_TreeP BlockStatements(VTP_TreeP node) {

@@ -11,21 +11,9 @@
 namespace qa_c {
 namespace {
 
-const OperatorSet& Assignments() {
-  static const OperatorSet set{&C_1_op_ass,       &C_1_op_plus_ass,  &C_1_op_minus_ass,
-                               &C_1_op_mul_ass,   &C_1_op_div_ass,   &C_1_op_rem_ass,
-                               &C_1_op_bwand_ass, &C_1_op_bwxor_ass, &C_1_op_bwor_ass,
-                               &C_1_op_lsh_ass,   &C_1_op_rsh_ass};
-  return set;
+bool IsSideEffect(VTP_TreeP node) {
+  return AssignmentOperators().Has(node) || StepOperators().Has(node);
 }
-
-const OperatorSet& Increments() {
-  static const OperatorSet set{&C_1_op_pre_incr, &C_1_op_pre_decr, &C_1_op_post_incr,
-                               &C_1_op_post_decr};
-  return set;
-}
-
-bool IsSideEffect(VTP_TreeP node) { return Assignments().Has(node) || Increments().Has(node); }
 
 // Reports the owner call once per side effect below the node, at the innermost call.
 void InCall(RuleRecord* rule, VTP_TreeP node, VTP_TreeP owner) {
@@ -161,8 +149,8 @@ bool Initialises(VTP_TreeP init, const char* variable) {
 void ForinitLoop(RuleRecord* rule, VTP_TreeP loop) {
   VTP_TreeP step = Kid(loop, 2);
   VTP_TreeP target = nullptr;
-  if ((Assignments().Has(step) && Length(step) == 2) ||
-      (Increments().Has(step) && Length(step) == 1))
+  if ((AssignmentOperators().Has(step) && Length(step) == 2) ||
+      (StepOperators().Has(step) && Length(step) == 1))
     target = Kid(step, 0);
   const char* variable = IdentifierName(target);
   if (variable == nullptr || *variable == '\0')
@@ -182,6 +170,20 @@ void Forinit(RuleRecord* rule, VTP_TreeP tree) {
 }
 
 }  // namespace
+
+const OperatorSet& AssignmentOperators() {
+  static const OperatorSet set{&C_1_op_ass,       &C_1_op_plus_ass,  &C_1_op_minus_ass,
+                               &C_1_op_mul_ass,   &C_1_op_div_ass,   &C_1_op_rem_ass,
+                               &C_1_op_bwand_ass, &C_1_op_bwxor_ass, &C_1_op_bwor_ass,
+                               &C_1_op_lsh_ass,   &C_1_op_rsh_ass};
+  return set;
+}
+
+const OperatorSet& StepOperators() {
+  static const OperatorSet set{&C_1_op_pre_incr, &C_1_op_pre_decr, &C_1_op_post_incr,
+                               &C_1_op_post_decr};
+  return set;
+}
 }  // namespace qa_c
 
 using namespace qa_c;

@@ -96,15 +96,6 @@ void Hmclass(RuleRecord* rule, VTP_TreeP tree) {
   C_MapClassDeclarations(tree, HmclassVisit, &count);
 }
 
-// At least one file kind; a refused value changes nothing.
-int HmclassParam(AuditStandardS* record, TListS* value, int phase) {
-  if (phase != 2) {
-    TListS* typed = value;
-    if (AuditC_CheckOneParam(&typed, "LIST") != 0 || typed->count < 2) return 1;
-  }
-  return RuleParamLenientList(record, value, phase);
-}
-
 // ---- hmdef ---------------------------------------------------------------------------------
 
 struct ObjectTest {
@@ -259,7 +250,7 @@ int MnameParam(AuditStandardS* record, TListS* value, int phase) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_hmclass() { DeclareRule("hmclass", Hmclass, HmclassParam); }
+void AuditCStandard_Declare_hmclass() { DeclareRule("hmclass", Hmclass, RuleParamNonEmptyList); }
 void AuditCStandard_Declare_hmdef() { DeclareRule("hmdef", Hmdef, RuleParamLenientList); }
 
 void AuditCStandard_Declare_hmstruct() {

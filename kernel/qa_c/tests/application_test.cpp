@@ -148,3 +148,51 @@ TEST(Application, DesignFactorsFromTheClassTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every family that fills the class table runs: the application metrics select the contexts,
+// one member of each family selects its family.
+TEST(Application, ClassWordsFilledOnRealCode) {
+  AuditC_Init_Cxx();
+  AuditC_SetLanguage(1);
+  std::vector<std::string> lines = {"METRIC classes cl_func_priv MINMAX 0 1000",
+                                    "METRIC functions ic_vari MINMAX 0 1000",
+                                    "METRIC classes in_derived MINMAX 0 1000"};
+  for (const char* m : kMetrics)
+    lines.push_back(std::string("METRIC application ") + m + " MINMAX 0 1000");
+  ContextRun run({{"k.cpp",
+                   "class K {\n public:\n  int get() { return a; }\n"
+                   "  void set(int v) { a = v; b = v; }\n private:\n  int a;\n  int b;\n"
+                   "  void hidden();\n};\n"}},
+                 {}, "*.cpp", 2, {}, lines);
+  ASSERT_EQ(run.Status(), 0);
+  std::vector<Cells> rows = run.Rows("application.dat");
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), std::size(kMetrics));
+  // func 2 (the two bodies); clas 1; cbo 0; nmm 3; mhf: one private method of three; ahf:
+  // both attributes private; nothing inherited; no descendants: pof 1; one class: cof 0.
+  const double want[] = {2, 0, 1, 0, 3, 1.0 / 3, 1, 0, 0, 1, 0};
+  for (std::size_t i = 0; i < rows[0].size(); ++i)
+    EXPECT_NEAR(std::stod(rows[0][i]), want[i], 1e-6) << kMetrics[i];
+  // get uses a, set uses a and b: 3 of the 2 x 3 attribute-method pairs.
+  EXPECT_EQ(mrv::test::ReadFile(run.Out("locm.dat")),
+            std::string(kLocmHeader) + "\"k.cpp\"\t0\t127\t0.500000\n");
+}
+
+// Methods defined in a class body, out of the body under a known class (also inside its
+// namespace); not a free function nor one under an unknown qualifier. The count is the
+// process's total, so this is the one test that selects it.
+TEST(Application, MethodsDefined) {
+  AuditC_Init_Cxx();
+  AuditC_SetLanguage(1);
+  ContextRun run({{"d.cpp",
+                   "namespace ns {\nclass K {\n  void a() {}\n  void b();\n};\n"
+                   "void K::b() {}\nvoid U::x() {}\n}\n"
+                   "class L {\n  void c();\n};\nvoid L::c() {}\nvoid freeFunction() {}\n"}},
+                 {}, "*.cpp", 2, {}, {"METRIC application ap_mdf"});
+  ASSERT_EQ(run.Status(), 0);
+  EXPECT_EQ(run.Rows("application.dat"), (std::vector<Cells>{{"3"}}));
+}
+
+}  // namespace

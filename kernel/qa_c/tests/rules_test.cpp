@@ -142,6 +142,68 @@ TEST(Rules, FunctionDeclarations) {
   });
 }
 
+// The special member-function rules share one scan of the classes; their keyword flags narrow
+// them to classes with pointer members (dynalloc) or ask static operators (static).
+TEST(Rules, ClassMemberFunctions) {
+  RunCases({
+      {"constrcpy", "STRING dynalloc", "class A { int x; };\nclass B { char *p; };\n", {2}},
+      {"operass", "STRING dynalloc", "class A { int x; };\nclass B { A *a; };\n", {2}},
+      {"constrcpy", "STRING off", "class A { int x; };\nclass B { B(const B &); };\n", {1}},
+      {"convnewdel",
+       "STRING static",
+       "typedef unsigned long size_t;\nclass A { public: void *operator new(size_t); };\n"
+       "class B { public: static void *operator new(size_t); static void operator delete(void "
+       "*); };\n",
+       {2}},
+      // Both forms of ++ are needed, and of the right shapes.
+      {"prepost",
+       "",
+       "class A { A &operator++(); const A operator++(int); };\nclass B { const B "
+       "operator++(int); };\nclass C { C &operator++(); C operator++(int); };\n",
+       {2, 3}},
+      {"constrdef", "", "class A { A(); };\nclass B { B(int, int = 0); };\n", {2}},
+  });
+}
+
+// With "private", public inline members are defined after their class in the module and private
+// ones are not; definitions are matched by signature.
+TEST(Rules, InlinePlacement) {
+  RunCases({
+      {"inldef",
+       "STRING private",
+       "class A {\npublic:\n  inline void f(int);\n  inline void g();\nprivate:\n  inline void "
+       "p();\n};\nvoid A::f(int) {}\nvoid A::p() {}\n",
+       {6, 4}},
+      {"inldef",
+       "STRING private",
+       "struct S {\n  inline void f(int);\n  inline void f(long);\n};\nvoid S::f(long) {}\n",
+       {2}},
+  });
+}
+
+// Section labels form a subsequence of the configured order; members before any label give the
+// empty label.
+TEST(Rules, SectionOrder) {
+  RunCases({
+      {"sectord", "LIST ( )", "class A {};\nclass B { public: int x; };\n", {2}},
+      {"sectord", "LIST ( \"\" public )", "class E { int a; public: int b; };\n", {}},
+      {"sectord", "LIST ( public )", "struct S { int a; };\n", {1}},
+  });
+}
+
+// Literal constants: case labels exempt by the first allowed text; at most five literals of one
+// initialiser list.
+TEST(Rules, LiteralConstants) {
+  RunCases({
+      {"const",
+       "LIST ( MRV_SWITCH_CONST )",
+       "void t(int x) {\n  switch (x) {\n  case 3: break;\n  }\n  int v[] = {1, 2, 3, 4, 5, 6, "
+       "7};\n}\n",
+       {5, 5, 5, 5, 5}},
+      {"const", "LIST ( )", "void t(int x) {\n  x = 2;\n  y = \"s\";\n}\n", {2, 3}},
+  });
+}
+
 TEST(Rules, AssignmentsAndSideEffects) {
   RunCases({
       {"asscal", "", "void t() {\n  f(x = 1);\n  f(g(i++));\n  x = f(y);\n  f(a, b);\n}\n", {2, 3}},

@@ -11,6 +11,43 @@ void AuditCStandard_Declare_boolean();
 void AuditCStandard_Declare_brkcont();
 void AuditCStandard_Declare_cast();
 void AuditCStandard_Declare_catchref();
+// Special member functions and operators of classes (one shared scan).
+void AuditCStandard_Declare_constrdef();
+void AuditCStandard_Declare_constrcpy();
+void AuditCStandard_Declare_destr();
+void AuditCStandard_Declare_operass();
+void AuditCStandard_Declare_delifnew();
+void AuditCStandard_Declare_normalnew();
+void AuditCStandard_Declare_virtdestr();
+void AuditCStandard_Declare_convnewdel();
+void AuditCStandard_Declare_nonleafabs();
+void AuditCStandard_Declare_prepost();
+void AuditCStandard_Declare_overload();
+void AuditCStandard_Declare_dataptr();
+// Class use and layout.
+void AuditCStandard_Declare_classuse();
+void AuditCStandard_Declare_cmclass();
+void AuditCStandard_Declare_cmdef();
+void AuditCStandard_Declare_dmaccess();
+void AuditCStandard_Declare_frndclass();
+// Literal constants and initialisation.
+void AuditCStandard_Declare_const();
+void AuditCStandard_Declare_constrinit();
+void AuditCStandard_Declare_globinit();
+// Inline functions.
+void AuditCStandard_Declare_inldef();
+void AuditCStandard_Declare_inlinevirt();
+// Multiple assignment and multiple inheritance.
+void AuditCStandard_Declare_multiass();
+void AuditCStandard_Declare_multinher();
+// Assignment operators and parameter declarations.
+void AuditCStandard_Declare_assignthis();
+void AuditCStandard_Declare_returnthis();
+void AuditCStandard_Declare_parammode();
+void AuditCStandard_Declare_refclass();
+// Class section order and single root class.
+void AuditCStandard_Declare_sectord();
+void AuditCStandard_Declare_sgancstr();
 void AuditCStandard_Declare_condop();
 void AuditCStandard_Declare_ctrlblock();
 void AuditCStandard_Declare_delarray();

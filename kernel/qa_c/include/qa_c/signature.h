@@ -20,9 +20,12 @@ void AuditCIdent_Declare();
 void AuditCType_Declare();
 void AuditCHals_Declare();
 void AuditCLines_Declare();
-void AuditCInterface_Declare();
+// The data and call members, then the interface members, of one family.
+void AuditCData_Declare();
 // C++: the inheritance family, then the class-use family.
 void AuditCInheritance_Declare();
 void AuditCAppl_Declare();
+// C++: ap_mdf, declared among the rules.
+void AuditCMdf_Declare();
 // The kind of a file from the patterns of the "type" metric; "Unknown" when none matches.
 const char* AuditC_FileKind(const char* moduleName);
