@@ -397,12 +397,10 @@ TEST_F(RefReader, ShippedDefaultModelReadsWithoutMessage) {
     CMvMetric* metric = c->GetNextMetric(m);
     EXPECT_TRUE(metric->GetBasicMetric() || metric->GetFormula()) << Narrow(metric->mnemonic);
   }
-  // As saved, it reads back without a message too.
+  // It is shipped in the writer's own form.
   const std::string saved = dir / "default.ref";
   ASSERT_EQ(model->Save(Wide(saved).c_str()), 0);
-  ResetRefReader(&shipped);
-  EXPECT_EQ(ReadRefFile(Wide(saved).c_str(), &model, 0), 0);
-  EXPECT_EQ(errors.Text(), "");
+  EXPECT_EQ(ReadFile(saved), ReadFile(ref));
 }
 
 }  // namespace
