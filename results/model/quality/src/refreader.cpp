@@ -82,6 +82,7 @@ int Reader::Read(const char16_t* path, std::FILE* input) {
   path_ = path;
   input_.Open(input);
   mvref_parse(*this);
+  input_.Close();
   if (errors_ == 0) FinalCheck();
   return errors_;
 }

@@ -35,6 +35,11 @@ class Input {
   // Consumes n bytes the caller has peeked.
   void Skip(std::size_t n) { begin_ += n; }
   bool Failed() const { return failed_; }
+  // Forgets the file, which the caller closes; the buffer stays for the next read.
+  void Close() {
+    file_ = nullptr;
+    eof_ = true;
+  }
   void Release();
 
  private:

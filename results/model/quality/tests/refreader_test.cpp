@@ -148,6 +148,11 @@ TEST_F(RefReader, DiagnosticsOfSmallFiles) {
        }},
       {"tokens after a whole formula", Complete("*MD*\n\"a\": m = lc + (1 * VG) 2\n"),
        "F(4): " + std::string(kParseError), nullptr},
+      {"power and MOD in a row", Complete("*MD*\n\"a\": m = lc ** 2 MOD 3\n"),
+       "F(4): " + std::string(kParseError), nullptr},
+      {"a second error after three tokens",
+       Complete("*MD*\n\"a\": m = -1\n\"b\": n = lc\n\"c\": o = -2\n"),
+       "F(4): " + std::string(kParseError) + "F(6): " + kParseError, nullptr},
       {"category bounds reversed",
        "<h>\n/C\n*ME*\n\tlc\tI\t0\t1\n*MC*\ns = lc\n\tok\t5\t3\t1\n"
        "*BQ*\nq = s\n\tok\t1\t1\n\tko\t2\t-1\n",
@@ -175,8 +180,11 @@ TEST_F(RefReader, DiagnosticsOfSmallFiles) {
   for (const auto& row : rows) {
     int result = -1;
     EXPECT_EQ(Read(row.text, &result), row.messages) << row.what;
-    const bool syntax = row.messages.find("[426]") != std::string::npos;
-    EXPECT_EQ(result, syntax ? 1 : 0) << row.what;
+    // The result counts the syntax errors.
+    int syntax = 0;
+    for (std::size_t at = 0; (at = row.messages.find("[426]", at)) != std::string::npos; ++at)
+      ++syntax;
+    EXPECT_EQ(result, syntax) << row.what;
     if (row.check) {
       ASSERT_NE(Model(), nullptr) << row.what;
       row.check(*this);
