@@ -322,6 +322,20 @@ TEST_F(RefReader, AlternateSectionsAndUnknownLanguages) {
   EXPECT_EQ(Narrow(file->trailingUnsupported), "/Pascal\n*MD*\n/Fortran\nlast\n");
 }
 
+TEST_F(RefReader, TokensLongerThanTheInputBuffer) {
+  // Quoted names and description lines far beyond the 16 KiB the input starts with, with line
+  // ends of both kinds falling anywhere in the reads.
+  const std::string name(40000, 'n');
+  const std::string line(30000, 'd');
+  std::string text = "<h>\r\n/C\r\n*MD*\r\n\"" + name + "\": m = lc\r\n{\r\n" + line + "\n" + line +
+                     "\r\n}\r\n" + kRest;
+  ASSERT_EQ(Read(text), "");
+  CMvMetric* metric = Model()->FindMetric(u"m");
+  ASSERT_NE(metric, nullptr);
+  EXPECT_EQ(Narrow(metric->name), name);
+  EXPECT_EQ(Narrow(metric->description), line + "\n" + line + "\n");
+}
+
 TEST_F(RefReader, DeepFormulaOverflowsTheParserStack) {
   std::string formula;
   for (int i = 0; i < 6000; ++i) formula += "1 + (";
