@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "mvdata/diagnostics.h"
 #include "mvdata/limitbound.h"

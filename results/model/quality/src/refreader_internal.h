@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,9 @@ class Input {
   bool eof_ = true;
   bool failed_ = false;
 };
+
+// Whether the scanner reads the word as a reserved word rather than a name (case matters).
+bool IsReservedWord(std::string_view word);
 
 // Section kinds: what the names of a formula refer to.
 enum SectionKind {

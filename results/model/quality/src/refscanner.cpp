@@ -2,6 +2,7 @@
 // "*" that starts a line), metric definition (after "*MD*" or "*AD*", where a line's text up to
 // the colon is a metric name) and description (inside "{" and "}"). Among rules that match at
 // one place the longest match wins, and among equal lengths the rule listed first.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -88,6 +89,12 @@ constexpr Keyword kSections[] = {
 };
 
 }  // namespace
+
+bool IsReservedWord(std::string_view word) {
+  for (const Keyword& k : kReserved)
+    if (k.word == word) return true;
+  return false;
+}
 
 void Reader::Consume(std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {

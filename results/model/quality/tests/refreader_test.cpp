@@ -387,6 +387,23 @@ TEST_F(RefReader, GoldenFileReadsBackAndSavesStably) {
   EXPECT_EQ(ReadFile(second), ReadFile(first));
 }
 
+TEST_F(RefReader, NegativeLimitsReadBack) {
+  ASSERT_EQ(Read("<h>\n/C\n*ME*\n\tlc\tF\t-2.5\t-0.5\n*MC*\ns = lc\n\tlow\t-9\t-1\t1\n"
+                 "*BQ*\nq = s\n\tbad\t-3\t-1\n"),
+            "");
+  const std::string saved = dir / "negative.ref";
+  ASSERT_EQ(file->Save(Wide(saved).c_str()), 0);
+  const std::string text = ReadFile(saved);
+  for (const char* line :
+       {"\tlc\t\tF\t\t-2.50\t-0.50\n", "\tlow\t\t-9\t-1\t\t1\n", "\tbad\t\t-3\t-1\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  ASSERT_EQ(ReadPath(saved), "");
+  EXPECT_EQ(Model()->FindMetric(u"lc")->minimum, -2.5);
+  const CMvCriteria* s = Model()->FindFunctionCriteria(u"s");
+  MvPosition p = s->GetFirstCriteriaCategoryPosition();
+  EXPECT_EQ(s->GetNextCriteriaCategory(p)->lower, -9);
+}
+
 TEST_F(RefReader, ShippedDefaultModelReadsWithoutMessage) {
   const std::filesystem::path install(MRV_INSTALL_DIR);
   const std::filesystem::path ref = install / "ref" / "default.ref";
