@@ -29,6 +29,8 @@ int mvref_parse(mvref::Reader& reader);
 #include "mvdata/limitbound.h"
 #include "refreader_internal.h"
 
+#include <new>
+
 // The stack starts with 200 entries and doubles up to 10 000.
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
@@ -194,7 +196,13 @@ aggregate_op: '+' | '-' | '/' | '*' | POW | MOD | MAX | MIN ;
 
 int mvref_lex(MVREF_STYPE* value, MVREF_LTYPE* location, mvref::Reader& reader) {
   int line = 0;
-  const int token = reader.Lex(value, &line);
+  int token = 0;
+  try {
+    token = reader.Lex(value, &line);
+  } catch (const std::bad_alloc&) {
+    // Like every failure of the scanner, the read ends there with a syntax error.
+    reader.ScanFailure(line, "out of memory");
+  }
   location->first_line = location->last_line = line;
   location->first_column = location->last_column = 0;
   return token;

@@ -80,6 +80,8 @@ class Reader {
   int Lex(union MVREF_STYPE* value, int* line);
   // A syntax error the parser found at line.
   void ParserError(int line, const char* message);
+  // A failure of the scanner: reported as a syntax error, and the input ends there.
+  void ScanFailure(int line, const char* what);
 
   // Grammar actions. Pointer arguments are adopted (deleted when not kept), except where a
   // name is passed by reference.
@@ -125,7 +127,6 @@ class Reader {
   bool LanguageLine(union MVREF_STYPE* value);
   void Consume(std::size_t n);
   void SkipPassage();
-  void ScanFailure(int line, const char* what);
   void HandOverUnsupported();
 
   enum class State { kNormal, kKeyword, kDefinition, kDescription };
