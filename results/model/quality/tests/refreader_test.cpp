@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "diag_capture.h"
@@ -334,6 +335,18 @@ TEST_F(RefReader, TokensLongerThanTheInputBuffer) {
   ASSERT_NE(metric, nullptr);
   EXPECT_EQ(Narrow(metric->name), name);
   EXPECT_EQ(Narrow(metric->description), line + "\n" + line + "\n");
+}
+
+TEST_F(RefReader, WithoutProjectEveryLanguageIsUnknown) {
+  const std::string path = dir.Write("alone.ref", "<h>\n/C\n*MD*\n");
+  ResetRefReader(nullptr);
+  CMvQualityModelFile* alone = nullptr;
+  EXPECT_EQ(ReadRefFile(Wide(path).c_str(), &alone, 0), 0);
+  const std::unique_ptr<CMvQualityModelFile> owned(alone);  // the caller's: no project took it
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->GetProject(), nullptr);
+  EXPECT_EQ(alone->GetQualityModelCount(), 0);
+  EXPECT_EQ(Narrow(alone->leadingUnsupported), "/C\n*MD*\n");
 }
 
 TEST_F(RefReader, DeepFormulaOverflowsTheParserStack) {
