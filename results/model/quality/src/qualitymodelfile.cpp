@@ -10,6 +10,7 @@
 #include "nubbase/format.h"
 #include "number_text.h"
 #include "platform/file.h"
+#include "refreader_internal.h"
 
 CMvQualityModel* CMvQualityModelFile::FindQualityModel(CMvLanguage* language) const {
   for (MvPosition p = GetFirstQualityModelPosition(); p;) {
@@ -25,12 +26,6 @@ void CMvQualityModelFile::AddUnsupportedLanguage(const char16_t* text) {
 
 namespace {
 
-// The words the file's scanner reserves: a name spelt like one does not read back as a name.
-constexpr std::u16string_view kReservedWords[] = {
-    u"MOD",     u"LOG",  u"LOG2", u"AND", u"OR",  u"INTER", u"UNION",
-    u"EXTRACT", u"DOWN", u"UP",   u"VAL", u"MAX", u"MIN",   u"DEF",
-};
-
 bool IsIdentifier(std::u16string_view text) {
   const auto letter = [](char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
@@ -41,11 +36,8 @@ bool IsIdentifier(std::u16string_view text) {
   return true;
 }
 
-bool IsReserved(std::u16string_view text) {
-  for (std::u16string_view word : kReservedWords)
-    if (text == word) return true;
-  return false;
-}
+// A name spelt like a word the file's scanner reserves does not read back as a name.
+bool IsReserved(std::u16string_view text) { return mvref::IsReservedWord(nub::ToUtf8(text)); }
 
 // The word a factor's scope is written with, by scope code.
 constexpr const char* kScopeWords[] = {"component", "class", "application", "module", "other"};
