@@ -24,15 +24,9 @@ export TMPDIR=$work/tmp
 
 # The metrics of the drivers' tests, a metric and a rule written in Tcl (so every module is
 # parsed), and the default rules.
-cat "$here/kernel/drivers/tests/fixtures/metrics.cfg" - >"$work/checks.cfg" <<'CFG'
-USERMETRIC functions one "proc value item { return 1 }"
-USERSTANDARD none "proc check tree { return {} }"
-CFG
-cat >"$work/sqlite.conf" <<'CFG'
-%START_C_CONFIGURATION = copy C++ ;
-%STORAGE_CLASS : extern SQLITE_API SQLITE_PRIVATE SQLITE_NOINLINE SQLITE_EXTERN SQLITE_WSD ;
-%END_C_CONFIGURATION
-CFG
+cat "$here/kernel/drivers/tests/fixtures/metrics.cfg" "$here/bench/lib/qa_cpp_checks.cfg" \
+  >"$work/checks.cfg"
+cp "$here/bench/lib/qa_cpp_sqlite.conf" "$work/sqlite.conf"
 
 # run NAME DATA COMMAND...: keeps what the command wrote into its data folder (work/out/DATA),
 # its status, output and messages under dest/NAME.
@@ -71,13 +65,6 @@ fi
 rm -rf "$work"
 # The tables carry the time of the run; nothing else in the outputs does.
 find "$dest" -type f -exec sed -i 's/^DATE string ".*"$/DATE string "(run time)"/' {} +
-echo "outputs in $dest: $(find "$dest" -type f | wc -l) files"
-[ -n "$base" ] || exit 0
-if diff -r "$base" "$dest" >"$dest.diff" 2>&1; then
-  rm -f "$dest.diff"
-  echo "identical to $base"
-else
-  echo "DIFFERENT from $base ($(wc -l <"$dest.diff") lines in $dest.diff):"
-  head -40 "$dest.diff"
-  exit 1
-fi
+# shellcheck source=lib/outputs.sh
+. "$here/bench/lib/outputs.sh"
+compare_outputs "$dest" "$base"
