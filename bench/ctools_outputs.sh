@@ -65,13 +65,6 @@ fi
 rm -rf "$work"
 # The violation tables carry the time of the run; nothing else in the outputs does.
 find "$dest" \( -name '*.txt' -o -name '*.tab' \) -exec sed -i 's/^DATE string ".*"$/DATE string "(run time)"/' {} +
-echo "outputs in $dest: $(find "$dest" -type f | wc -l) files"
-[ -n "$base" ] || exit 0
-if diff -r "$base" "$dest" >"$dest.diff" 2>&1; then
-  rm -f "$dest.diff"
-  echo "identical to $base"
-else
-  echo "DIFFERENT from $base ($(wc -l <"$dest.diff") lines in $dest.diff):"
-  head -40 "$dest.diff"
-  exit 1
-fi
+# shellcheck source=lib/outputs.sh
+. "$here/bench/lib/outputs.sh"
+compare_outputs "$dest" "$base"

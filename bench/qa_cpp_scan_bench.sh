@@ -21,15 +21,8 @@ fi
 
 # A metric and a rule written in Tcl make the analysis parse every module; the dialect file
 # names the amalgamation's declaration macros, which are not preprocessed away.
-cat >"$work/checks.cfg" <<'CFG'
-USERMETRIC functions one "proc value item { return 1 }"
-USERSTANDARD none "proc check tree { return {} }"
-CFG
-cat >"$work/sqlite.conf" <<'CFG'
-%START_C_CONFIGURATION = copy C++ ;
-%STORAGE_CLASS : extern SQLITE_API SQLITE_PRIVATE SQLITE_NOINLINE SQLITE_EXTERN SQLITE_WSD ;
-%END_C_CONFIGURATION
-CFG
+cp "$here/lib/qa_cpp_checks.cfg" "$work/checks.cfg"
+cp "$here/lib/qa_cpp_sqlite.conf" "$work/sqlite.conf"
 
 # Runs a command ROUNDS times after one warm-up run; prints the best wall time in seconds and the
 # peak resident size in MB.

@@ -13,9 +13,17 @@
 #include <syn_c/c_print.h>
 #include <vmcore/exception.h>
 
+#include "c_print_stop.h"
+
 extern const char* const c_layouts_lines[];
 
 namespace {
+
+// The stream whose printing stops early, and when (C_PrintStopWhen).
+PP_StreamP stopStream = nullptr;
+C_PrintDoneF stopDone = nullptr;
+
+bool Stopped(PP_StreamP out) { return out == stopStream && stopDone(out); }
 
 // ---- contexts and separators ----
 
@@ -637,7 +645,10 @@ void ExecuteItem(const Item& i, Run& r) {
 }
 
 void Execute(const std::vector<Item>& items, Run& r) {
-  for (const Item& i : items) ExecuteItem(i, r);
+  for (const Item& i : items) {
+    if (Stopped(r.out)) return;
+    ExecuteItem(i, r);
+  }
 }
 
 void Again(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int holo) {
@@ -655,6 +666,7 @@ void PrintComments(PP_StreamP out, PP_DispatchP pp, VTP_TreeP comments, PP_Conte
 
 // The rule of every operator of the formalism.
 void Rule(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int holo) {
+  if (Stopped(out)) return;
   const Table& table = Layouts();
   if (!table.error.empty()) _Vm_AssertError(table.error.c_str(), __FILE__, __LINE__);
   VTP_OperatorP op = VTP_TreeOperator(tree);
@@ -746,3 +758,8 @@ PP_DispatchP C_1_PP_Dispatch = dispatchTable.data();
 }
 
 const char* C_PP_LayoutTableError() { return Layouts().error.c_str(); }
+
+void C_PrintStopWhen(PP_StreamP out, C_PrintDoneF done) {
+  stopStream = done != nullptr ? out : nullptr;
+  stopDone = done;
+}

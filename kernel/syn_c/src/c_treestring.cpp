@@ -4,6 +4,8 @@
 #include <syn_c/c_print.h>
 #include <syn_c/c_query.h>
 
+#include "c_print_stop.h"
+
 namespace {
 
 // Made on the first call and kept for the life of the library.
@@ -12,6 +14,21 @@ PP_StreamP treeStringStream = nullptr;
 
 // Longest answer kept whole; a longer first line becomes 78 characters and "...".
 constexpr int kCut = 81;
+
+bool IsLead(char c) { return c == '\t' || c == '\r' || c == ' ' || c == '{' || c == '\n'; }
+
+// Whether the text put so far decides the answer: past the leading blanks and braces, a line
+// end or more than kCut characters. The text only grows, so printing the rest of a large node
+// would change nothing.
+bool FirstLineDone(PP_StreamP out) {
+  PP_DisplayerP d = out->displayer;
+  if (d->line == 1 && d->column <= kCut + 1) return false;  // one short line so far
+  const char* p = PP_StringDisplayerGetString(d);
+  while (IsLead(*p)) ++p;
+  for (int n = 0; p[n] != '\0'; ++n)
+    if (p[n] == '\n' || n > kCut) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -30,14 +47,15 @@ const char* C_TreeString(VTP_TreeP tree, int depth) {
   PP_StringDisplayerReset(treeStringDisplayer);
   treeStringStream->udata = nullptr;
   treeStringStream->operations->begin(treeStringStream);
+  C_PrintStopWhen(treeStringStream, FirstLineDone);
   PP_CallRule(C_1_PP_Dispatch, treeStringStream, tree, C_PP_COMMENTS_OFF, depth);
+  C_PrintStopWhen(treeStringStream, nullptr);
   PP_DocumentP document = treeStringStream->operations->end(treeStringStream);
   treeStringStream->operations->display(treeStringStream, document);
 
   char* text = PP_StringDisplayerGetString(treeStringDisplayer);
   char* start = text;
-  while (*start == '\t' || *start == '\r' || *start == ' ' || *start == '{' || *start == '\n')
-    ++start;
+  while (IsLead(*start)) ++start;
   for (char* p = start; *p != '\0'; ++p) {
     if (p - start == kCut) {
       p[-3] = p[-2] = p[-1] = '.';

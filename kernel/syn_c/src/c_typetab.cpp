@@ -37,7 +37,9 @@ TListS scopeStack = {};
 TListS* files = nullptr;
 TListS qualifiers = {};  // name values and markers
 TListS qualifierMarks = {};
-VTP_AtomP lastName = nullptr;
+// The last identifier looked up, as text: most are no qualifier, and interning each one as a
+// name value cost a table insertion and removal per identifier.
+std::optional<std::string> lastName;
 TListS visited = {};
 int importDepth = 0;
 C_TypeFileP currentFile = nullptr;
@@ -714,11 +716,11 @@ int C_IsTypeName(const char* identifier) {
   if (names == nullptr) CreateTables();
   std::string prefix;
   int height = qualifiers.count;
-  if (qualifierMarks.count > 0 && height > 0 && lastName != nullptr &&
+  if (qualifierMarks.count > 0 && height > 0 && lastName &&
       static_cast<int>(reinterpret_cast<std::intptr_t>(
           qualifierMarks.items[qualifierMarks.count - 1])) == height &&
       qualifiers.items[height - 1] != kMarker &&
-      vtp_at_name->equal(lastName, qualifiers.items[height - 1])) {
+      *lastName == vtp_at_name->toText(qualifiers.items[height - 1])) {
     int i = height;
     for (int m = qualifierMarks.count - 1;
          m >= 0 && i > 0 &&
@@ -731,8 +733,7 @@ int C_IsTypeName(const char* identifier) {
     }
   }
   std::string candidate = prefix + identifier;
-  if (lastName != nullptr) vtp_at_name->free(lastName);
-  lastName = vtp_at_name->fromText(identifier);
+  lastName = identifier;
   std::optional<std::string> resolved = Resolve(candidate);
   return resolved && (Lookup(*resolved) & 2) != 0 ? 1 : 0;
 }
@@ -872,8 +873,8 @@ void C_TypeTableInclude(const char* name, int relative) {
 }
 
 void C_TypeTablePushQualifier() {
-  if (level == 0 || lastName == nullptr) return;
-  TList_Append(&qualifiers, vtp_at_name->copy(lastName));
+  if (level == 0 || !lastName) return;
+  TList_Append(&qualifiers, vtp_at_name->fromText(lastName->c_str()));
 }
 
 void C_TypeTableOpenArguments() {
@@ -891,10 +892,9 @@ void C_TypeTableCloseArguments() {
   PopToMarker();
   if (qualifiers.count > 0) --qualifiers.count;  // the marker
   DropMarksAbove(qualifiers.count);
-  if (lastName != nullptr) vtp_at_name->free(lastName);
-  lastName = nullptr;
+  lastName.reset();
   if (qualifiers.count > 0 && qualifiers.items[qualifiers.count - 1] != kMarker)
-    lastName = vtp_at_name->copy(qualifiers.items[qualifiers.count - 1]);
+    lastName = vtp_at_name->toText(qualifiers.items[qualifiers.count - 1]);
 }
 
 void C_TypeTableMarkQualifier() {

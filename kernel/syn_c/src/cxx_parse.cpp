@@ -58,6 +58,7 @@ VTP_TreeP Cxx_Parse(CIO_InputP input, TListS* context) {
   }
   Cxx_ScannerBegin(input);
   drops.clear();
+  Engine().SetRuleActions(Cxx_kRuleActions, Cxx_kRuleCount);
   Engine().Run();
   VTP_TreeP tree = PopTree();
   if (level != 0) C_TypeTableSave();

@@ -356,6 +356,34 @@ TEST(CTreeString, CutsLongLinesAt81) {
   }
 }
 
+// Printing stops once the first line is known: a large node still gives its first line, and
+// printing into any other stream afterwards prints whole.
+TEST(CTreeString, LargeNodesGiveTheirFirstLineAndLaterPrintsStayWhole) {
+  InitOnce();
+  const std::string longName(96, 'n');
+  struct Case {
+    VTP_TreeP first;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {ExprStmt("first"), "first;"},
+      {Compound({ExprStmt("inner"), ExprStmt("more")}), "inner;"},
+      {ExprStmt(longName.c_str()), longName.substr(0, 78) + "..."},
+  };
+  for (const Case& c : cases) {
+    Tree block(Compound({c.first}));
+    VTP_TreeP stmts = VTP_TreeDown(block, 0);
+    for (int i = 0; i < 2000; ++i) VTP_TreeAdopt(stmts, ExprStmt("later"), -1);
+    EXPECT_EQ(C_TreeString(block, 9), c.expected);
+    const std::string whole = Print(block, false, 80);
+    std::size_t later = 0;
+    for (std::size_t at = whole.find("later;"); at != std::string::npos;
+         at = whole.find("later;", at + 1))
+      ++later;
+    EXPECT_EQ(later, 2000u) << c.expected;
+  }
+}
+
 TEST(CTreeString, NextCallOverwritesTheAnswer) {
   InitOnce();
   Tree a(Id("alpha")), b(Id("beta"));

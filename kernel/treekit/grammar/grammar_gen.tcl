@@ -347,6 +347,9 @@ set nRules [expr {[llength $rules] + [llength $gen] + 1}]
 append out "static constexpr int ${prefix}_kRuleCount = $nRules;\n\n"
 
 set cases {}
+# What each rule's action does, for the engine to skip the call of one that does nothing where
+# it stands: bit 1 outside a trial parse, bit 2 inside one. Rule 0 ($accept) has no action.
+set acts {0}
 set ruleNo 0
 foreach r $rules {
     incr ruleNo
@@ -371,6 +374,7 @@ foreach r $rules {
         append c $tc "    if (InTrial()) return -1;\n" $oc
         append c "    return -1;\n  \}\n"
         lappend cases $c
+        lappend acts [expr {($tc ne "" || $oc ne "" ? 1 : 0) | ($tc ne "" ? 2 : 0)}]
         continue
     }
     set treePos {}
@@ -384,6 +388,7 @@ foreach r $rules {
     if {$act eq ""} {
         if {[llength $treePos] == 1 && ![llength $tokPos]} {
             lappend cases "  case $ruleNo:  // $text\n    return -1;\n"
+            lappend acts 0
             continue
         }
         fail "$text: an action is needed"
@@ -504,19 +509,21 @@ foreach r $rules {
     if {[llength $tokPos]} { append c "    CutTokens(v\[0\]);\n" }
     append c "    PushTree(r);\n    return -1;\n  \}\n"
     lappend cases $c
+    lappend acts [expr {[llength $tcalls] ? 3 : 1}]
 }
 foreach g $gen {
     incr ruleNo
     lassign $g l rhs kind
     set text "$l : [join $rhs " "]"
     switch -- $kind {
-        push { set b "    return PushContext();\n" }
-        pop { set b "    if (!InTrial()) PopContext();\n    return -1;\n" }
-        nothing { set b "    return -1;\n" }
-        recover { set b "    if (!InTrial()) Recover();\n    return -1;\n" }
-        cstart { set b "    MarkConflictStart();\n    return -1;\n" }
-        cend { set b "    return InTrial() ? 0 : -1;\n" }
+        push { set b "    return PushContext();\n"; set a 1 }
+        pop { set b "    if (!InTrial()) PopContext();\n    return -1;\n"; set a 1 }
+        nothing { set b "    return -1;\n"; set a 0 }
+        recover { set b "    if (!InTrial()) Recover();\n    return -1;\n"; set a 1 }
+        cstart { set b "    MarkConflictStart();\n    return -1;\n"; set a 3 }
+        cend { set b "    return InTrial() ? 0 : -1;\n"; set a 2 }
     }
+    lappend acts $a
     lappend cases "  case $ruleNo: {  // $text\n$b  }\n"
 }
 
@@ -532,7 +539,14 @@ for {set bk 0} {$bk < $blocks} {incr bk} {
 }
 append out "static int ${prefix}_Dispatch(int rule, const int *v) {\n  switch (rule / 250) {\n"
 for {set bk 0} {$bk < $blocks} {incr bk} { append out "  case $bk: return ${prefix}_Actions$bk\(rule, v);\n" }
-append out "  default: return -1;\n  }\n}\n"
+append out "  default: return -1;\n  }\n}\n\n"
+append out "// Bit 1: the action does something outside a trial parse; bit 2: inside one.\n"
+append out "static constexpr unsigned char ${prefix}_kRuleActions\[\] = {"
+for {set r 0} {$r <= $ruleNo} {incr r} {
+    if {$r % 40 == 0} { append out "\n   " }
+    append out " [lindex $acts $r],"
+}
+append out "\n};\n"
 
 writeAtomically $outY $y
 writeAtomically $outInc $out

@@ -431,7 +431,7 @@ int LR_Engine::Drive() try {
     const int* rhs = vs.data() + (top + 1 - len);
     const bool onError = errorReduction;
     errorReduction = false;
-    const int result = dispatch_(rule, rhs);
+    const int result = Acts(rule) ? dispatch_(rule, rhs) : -1;
     if (result == 1) goto trialSuccess;
     if (result == 3) goto accept;
     if (result == 4) {

@@ -392,14 +392,18 @@ VTP_AtomP VTP_TreeGetAnnotValue(VTP_TreeP tree, VTP_FrameP frame) {
 void VTP_TreeSetCoord(VTP_TreeP tree, const CIO_PositionS* start, const CIO_PositionS* end) {
   // Coordinates need the frame; a kit used before start-up gets it here rather than a null frame.
   VTP_Init();
-  auto* coord = static_cast<VTP_CoordP>(vtp_Alloc(sizeof(VTP_CoordS)));
+  // Parsers set a node's coordinates again each time it grows (list appends): the record it
+  // has is rewritten rather than replaced.
+  auto* coord = static_cast<VTP_CoordP>(VTP_TreeGetAnnotValue(tree, vtp_frame_coord));
+  const bool fresh = coord == nullptr;
+  if (fresh) coord = static_cast<VTP_CoordP>(vtp_Alloc(sizeof(VTP_CoordS)));
   coord->startLine = start->line;
   coord->startColumn = static_cast<short>(start->column);
   coord->startChar = static_cast<int>(start->offset);
   coord->endLine = end->line;
   coord->endColumn = static_cast<short>(end->column);
   coord->endChar = static_cast<int>(end->offset);
-  VTP_TreeAddAnnot(tree, VTP_AnnotMake(vtp_frame_coord, coord));
+  if (fresh) VTP_TreeAddAnnot(tree, VTP_AnnotMake(vtp_frame_coord, coord));
 }
 
 int VTP_TreeGetCoord(VTP_TreeP tree, CIO_PositionS* start, CIO_PositionS* end) {

@@ -196,7 +196,7 @@ TEST(Tree, Coordinates) {
   CIO_PositionS s1{1, 2, 3}, e1{4, 5, 6};
   VTP_TreeSetCoord(t, &s1, &e1);
   CIO_PositionS s2{3, 5, 7}, e2{3, 6, 10};
-  VTP_TreeSetCoord(t, &s2, &e2);  // replaces, the first record is released (ASan checks)
+  VTP_TreeSetCoord(t, &s2, &e2);  // the second replaces the first: one record
   EXPECT_EQ(t.tree->annots.count, 1);
   ASSERT_EQ(VTP_TreeGetCoord(t, &start, &end), 0);
   EXPECT_EQ(start.line, 3);

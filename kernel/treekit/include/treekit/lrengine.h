@@ -62,6 +62,13 @@ class LR_Engine {
   // and comments and passes on.
   void Run();
 
+  // What each rule's action does (the generated table: bit 1 outside a trial parse, bit 2
+  // inside one), so that the driver does not call an action that would do nothing; without it
+  // every reduction calls the dispatch.
+  void SetRuleActions(const unsigned char* kinds, int count) {
+    ruleActions_ = kinds;
+    ruleActionCount_ = count;
+  }
   Parser_ErrorHandlerF SetErrorHandler(Parser_ErrorHandlerF handler);
   Parser_ErrorHandlerF ErrorHandler() const { return handler_; }
   const LR_TablesS& Tables() const { return tables_; }
@@ -116,6 +123,10 @@ class LR_Engine {
     *at = n;
     return true;
   }
+  bool Acts(int rule) const {
+    if (ruleActions_ == nullptr || rule < 0 || rule >= ruleActionCount_) return true;
+    return (ruleActions_[rule] & (InTrial() ? 2 : 1)) != 0;
+  }
   const char* TokenName(int code) const;
   void Read(int state);
   void Push(int state, int value) {
@@ -149,6 +160,8 @@ class LR_Engine {
   Parser_ErrorHandlerF handler_;
   const VTP_OperatorP* errorTree_;
   RecoveredF recovered_;
+  const unsigned char* ruleActions_ = nullptr;
+  int ruleActionCount_ = 0;
   int pushRule_ = -1;            // the empty rule whose action opens an error context
   std::vector<int> closers_;     // codes of ")", "]" and "}"
   std::vector<int> branchEnds_;  // codes of "#elif", "#else" and "#endif"
