@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,7 @@ struct Output {
   // is reported too.
   bool Close() {
     if (file == nullptr) return true;
-    bool ok = std::fclose(file) == 0;
-    file = nullptr;
-    return ok;
+    return std::fclose(std::exchange(file, nullptr)) == 0;
   }
 };
 
