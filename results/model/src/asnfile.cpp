@@ -177,7 +177,8 @@ class Lexer {
   }
 
   Tok Identifier() {
-    while (pos_ < text_.size() && (IsLetter(text_[pos_]) || IsDigit(text_[pos_]) || text_[pos_] == '_')) {
+    while (pos_ < text_.size() &&
+           (IsLetter(text_[pos_]) || IsDigit(text_[pos_]) || text_[pos_] == '_')) {
       char c = text_[pos_++];
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       word_ += c;
@@ -248,8 +249,7 @@ class Lexer {
 
   Tok Character() {
     char c = 0;
-    while (!QuotedCharacter(c)) {
-    }
+    while (!QuotedCharacter(c)) {}
     word_ = std::string(1, c);
     if (pos_ >= text_.size()) throw AsnError{11};
     if (text_[pos_++] != '\'') throw AsnError{12};
@@ -309,7 +309,10 @@ class Parser {
  public:
   Parser(std::string_view text, AsnEntityTable table, void* context,
          std::vector<std::pair<int, std::string>>& references)
-      : lexer_(text), table_(table), context_(context), references_(references),
+      : lexer_(text),
+        table_(table),
+        context_(context),
+        references_(references),
         declared_(table.size()) {}
 
   int line() const { return lexer_.line(); }

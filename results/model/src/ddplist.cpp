@@ -28,7 +28,8 @@ SString Strip(const CMvStatement* s, const char16_t* keywords) {
 int LeadingNumber(const SString& text) {
   int value = 0;
   const auto start = text.find_first_not_of(u' ');
-  for (char16_t c : std::u16string_view(text).substr(start == SString::npos ? text.size() : start)) {
+  for (char16_t c :
+       std::u16string_view(text).substr(start == SString::npos ? text.size() : start)) {
     if (c < u'0' || c > u'9') break;
     value = value * 10 + (c - u'0');
   }

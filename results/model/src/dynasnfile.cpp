@@ -64,9 +64,7 @@ const std::array<AsnEntity, 1> kTestTable = {{
 
 }  // namespace
 
-int CDynAsnFile::LoadTests() {
-  return Read(kTestTable, this) == 1 ? 0 : -1;
-}
+int CDynAsnFile::LoadTests() { return Read(kTestTable, this) == 1 ? 0 : -1; }
 
 bool CDynAsnFile::SaveTests(CMvDynamicFile* file) {
   std::string out;

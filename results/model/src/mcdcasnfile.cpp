@@ -117,8 +117,8 @@ bool ParseExpression(std::u16string_view text, const std::vector<SString>& condi
     const Node& r = nodes[static_cast<std::size_t>(right)];
     Node node;
     node.text = std::u16string(static_cast<std::size_t>(l.negations), u'!') + l.text +
-                (op == kAnd ? u"&&" : u"||") + std::u16string(static_cast<std::size_t>(r.negations), u'!') +
-                r.text;
+                (op == kAnd ? u"&&" : u"||") +
+                std::u16string(static_cast<std::size_t>(r.negations), u'!') + r.text;
     node.left = left;
     node.right = right;
     node.op = op == kAnd ? 0 : 1;
@@ -238,8 +238,9 @@ void CMcdcAsnFile::BuildDecision(CMvFctComponent* function, const SString& text)
   }
   if (ddp != 0 && !statement->IsStmtCtrl()) {
     SString message;
-    message.Format(u"For \"%s\" component cannot find the statement from \"%d\" line with DDP = \"%d\"",
-                   function->GetName(), line, ddp);
+    message.Format(
+        u"For \"%s\" component cannot find the statement from \"%d\" line with DDP = \"%d\"",
+        function->GetName(), line, ddp);
     ReportDiagnostic(MV_DIAG_WARNING, 229, m_path.c_str(), -1, 0, message.c_str());
     return;
   }
@@ -263,7 +264,8 @@ void CMcdcAsnFile::BuildDecision(CMvFctComponent* function, const SString& text)
   SString rewritten = WithoutBlanks(expression);
   std::size_t position = 0;
   for (std::size_t i = 0; i < conditions.size(); ++i) {
-    const auto found = conditions[i].empty() ? SString::npos : rewritten.find(conditions[i], position);
+    const auto found =
+        conditions[i].empty() ? SString::npos : rewritten.find(conditions[i], position);
     if (found == SString::npos) break;
     const SString index(nub::FromUtf8(std::to_string(i)));
     rewritten.replace(found, conditions[i].size(), index);

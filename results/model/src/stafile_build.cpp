@@ -27,12 +27,12 @@ struct KindRow {
 
 // Statement kinds by statement code; the first matching row counts.
 constexpr std::array<KindRow, 34> kKindByCode = {{
-    {u":DEBU", 303}, {u":FIN", 306},  {u":RIEN", 315}, {u":SI", 304},    {u":FISI", 335},
-    {u":SINO", 333}, {u":POUR", 309}, {u":FIPO", 337}, {u":TQUE", 310},  {u":FITQ", 338},
-    {u":REPE", 311}, {u":ELSI", 305}, {u":UNTI", 339}, {u":SWCH", 307},  {u"!*SD*:", 308},
-    {u":FISW", 336}, {u":SAUT", 314}, {u":ETIQ", 318}, {u":SORT", 312},  {u":REBO", 313},
-    {u":RADA", 317}, {u":EXAD", 326}, {u":LOOP", 329}, {u":CAS", 316},   {u"!*CD*:", 340},
-    {u":EXCA", 312}, {u":FICA", 306}, {u":FXAD", 306}, {u":RETU", 320},  {u":ENAD", 327},
+    {u":DEBU", 303}, {u":FIN", 306},  {u":RIEN", 315}, {u":SI", 304},   {u":FISI", 335},
+    {u":SINO", 333}, {u":POUR", 309}, {u":FIPO", 337}, {u":TQUE", 310}, {u":FITQ", 338},
+    {u":REPE", 311}, {u":ELSI", 305}, {u":UNTI", 339}, {u":SWCH", 307}, {u"!*SD*:", 308},
+    {u":FISW", 336}, {u":SAUT", 314}, {u":ETIQ", 318}, {u":SORT", 312}, {u":REBO", 313},
+    {u":RADA", 317}, {u":EXAD", 326}, {u":LOOP", 329}, {u":CAS", 316},  {u"!*CD*:", 340},
+    {u":EXCA", 312}, {u":FICA", 306}, {u":FXAD", 306}, {u":RETU", 320}, {u":ENAD", 327},
     {u":FNAD", 328}, {u":SELE", 307}, {u":FISE", 336}, {u":FILO", 306},
 }};
 
@@ -67,8 +67,9 @@ bool IsControlKind(int kind) {
 }
 
 bool Pairs(const SString& code, const SString& word) {
-  return std::ranges::any_of(kMvStmtCodeWords,
-                             [&](const MvStmtCodeWord& row) { return code == row.code && word == row.word; });
+  return std::ranges::any_of(kMvStmtCodeWords, [&](const MvStmtCodeWord& row) {
+    return code == row.code && word == row.word;
+  });
 }
 
 SString WithoutBlanks(std::u16string_view text) {
@@ -165,7 +166,7 @@ int CStaFile::BuildModule(CStaModule& module, CMvApplication* application) {
     ++index;
     const char16_t* marker = record.label.find(u"!*SD*") != SString::npos   ? u"!*SD*"
                              : record.label.find(u"!*CD*") != SString::npos ? u"!*CD*"
-                                                                             : nullptr;
+                                                                            : nullptr;
     if (marker) {
       CStaStatementRecord synthetic;
       synthetic.code = SString(marker) + u":";
@@ -431,7 +432,8 @@ void CStaFile::BuildCalls(BuildState& state, CMvStatement* statement, int index)
     if (callee) {
       for (MvPosition p = function->GetFirstToPosition(); p && !call;) {
         CMvRelation* relation = function->GetNextTo(p);
-        if (relation->IsCall() && relation->GetTo() == callee) call = static_cast<CMvCall*>(relation);
+        if (relation->IsCall() && relation->GetTo() == callee)
+          call = static_cast<CMvCall*>(relation);
       }
     } else {
       // Named as looked up, so that the next call of the same callee finds it.

@@ -48,8 +48,8 @@ SString FileDateText(const SPathName& path) {
   std::tm t{};
   localtime_r(&info.st_mtime, &t);
   SString out;
-  out.Format(u"%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100,
-             t.tm_hour, t.tm_min, t.tm_sec);
+  out.Format(u"%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100, t.tm_hour,
+             t.tm_min, t.tm_sec);
   return out;
 }
 
@@ -64,8 +64,10 @@ bool LeadingInt(std::u16string_view text, int& value, std::size_t* used = nullpt
   std::size_t i = 0;
   while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
   std::string digits;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) digits += static_cast<char>(text[i++]);
-  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') digits += static_cast<char>(text[i++]);
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+    digits += static_cast<char>(text[i++]);
+  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+    digits += static_cast<char>(text[i++]);
   if (digits.empty() || digits == "-" || digits == "+") return false;
   const char* begin = digits.data() + (digits[0] == '+' ? 1 : 0);
   const auto [end, ec] = std::from_chars(begin, digits.data() + digits.size(), value);

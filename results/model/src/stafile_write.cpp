@@ -61,7 +61,8 @@ class Writer {
     Line(u".DT.");
     Metrics(component);
     Line(u".DC.");
-    auto* function = component->IsFctComponent() ? static_cast<CMvFctComponent*>(component) : nullptr;
+    auto* function =
+        component->IsFctComponent() ? static_cast<CMvFctComponent*>(component) : nullptr;
     if (function) Statements(function, file);
     Line(u".DA.");
     if (function) Calls(function);
@@ -178,6 +179,34 @@ void Leaves(const CMvDecision* d, std::vector<const CMvDecision*>& out) {
   Leaves(op ? op->GetNext() : nullptr, out);
 }
 
+// A decision of one condition holds the whole expression as its text ("( !a)"): the condition
+// is what is left without blanks, enclosing parentheses and negations.
+SString LoneCondition(const SString& expression) {
+  std::u16string text;
+  for (char16_t c : expression)
+    if (c != u' ') text += c;
+  std::u16string_view rest(text);
+  while (!rest.empty()) {
+    if (rest.front() == u'!') {
+      rest.remove_prefix(1);
+      continue;
+    }
+    if (rest.front() != u'(' || rest.back() != u')') break;
+    std::size_t depth = 0;
+    std::size_t close = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == u'(') ++depth;
+      if (rest[i] == u')' && --depth == 0) {
+        close = i;
+        break;
+      }
+    }
+    if (close + 1 != rest.size()) break;  // "(a)&&(b)": the first ")" is not the last
+    rest = rest.substr(1, rest.size() - 2);
+  }
+  return SString(rest);
+}
+
 // "number:line:ddp:n:conditions...:t:vectors...:f:vectors...:expression".
 SString DescriptionText(const CMvDecision* root) {
   SString text;
@@ -185,7 +214,8 @@ SString DescriptionText(const CMvDecision* root) {
   std::vector<const CMvDecision*> leaves;
   Leaves(root, leaves);
   text += u":" + nub::FromUtf8(std::to_string(leaves.size()));
-  for (const CMvDecision* leaf : leaves) text += u":" + leaf->GetText();
+  for (const CMvDecision* leaf : leaves)
+    text += u":" + (leaf == root ? LoneCondition(root->GetText()) : leaf->GetText());
   int count = 0;
   for (MvPosition p = root->GetFirstTestTruePosition(); p; root->GetNextTestTrue(p)) ++count;
   text += u":" + nub::FromUtf8(std::to_string(count));

@@ -42,8 +42,8 @@ struct AsnValue {
   bool null = true;
   int integer = 0;
   float real = 0;
-  SString text;       // kAsnString
-  std::string text8;  // kAsnString8, kAsnOid, kAsnMetaEntity
+  SString text;                     // kAsnString
+  std::string text8;                // kAsnString8, kAsnOid, kAsnMetaEntity
   std::vector<std::uint32_t> bits;  // kAsnBits: 32-bit words, the last group of digits first
   std::vector<AsnValue> list;
 };

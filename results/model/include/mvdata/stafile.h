@@ -88,14 +88,14 @@ struct CStaModule {
   int lastLine = 0;
   std::vector<CStaStatementRecord> statements;  // statement index i is position i - 1
   std::unordered_map<int, std::vector<CStaCallRecord>> calls;  // by statement index
-  std::list<CStaDdpRecord> ddps;  // consumed as statements take them
+  std::list<CStaDdpRecord> ddps;                               // consumed as statements take them
 };
 
 // What an archive's header and module sections hold once read.
 struct CStaHeader {
-  SString version;   // "V3.0"
-  SString kind;      // "ARCHIVE" or "SOURCE"
-  SString language;  // the archive's, not used for building
+  SString version;                  // "V3.0"
+  SString kind;                     // "ARCHIVE" or "SOURCE"
+  SString language;                 // the archive's, not used for building
   SVector<SString> componentNames;  // file order
   // By name; a later section of the same name replaces an earlier one.
   std::unordered_map<std::u16string, std::unique_ptr<CStaModule>> modules;

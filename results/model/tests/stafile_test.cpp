@@ -1,0 +1,375 @@
+// The static results archive: logical lines, reading, building the model, the description part
+// set aside, and writing back what the reader reads.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive_dump.h"
+#include "diag_capture.h"
+#include "mrv_test/support.h"
+#include "mvdata/diagnostics.h"
+#include "mvdata/mcdcasnfile.h"
+#include "mvdata/stafile.h"
+
+namespace {
+
+using mrv::test::CapturedErrors;
+using mrv::test::DumpProject;
+using mrv::test::ScratchDir;
+
+// A project at /prj with a metric base that knows the language C and an application.
+struct Project {
+  CMvProject project{SPathName(u"/prj/sample.mpj")};
+  CMvMetricBase* base = new CMvMetricBase;
+  CMvApplication* application = new CMvApplication(u"Application", 0, 0, 0, u"app", 0, u"");
+
+  Project() {
+    base->NewLanguage(u"1", u"C");
+    project.SetMetricBase(base);
+    application->LinkProject(&project);
+  }
+  CMvFctComponent* Function(const char16_t* name) const {
+    CMvComponent* c = project.FindComponent(name);
+    return c && c->IsFctComponent() ? static_cast<CMvFctComponent*>(c) : nullptr;
+  }
+};
+
+// Diagnostics on and captured for the length of a test; temporary files go to a scratch folder.
+class Archive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDiagnosticsSwitch(true);
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp) m_savedTmp = tmp;
+    m_hadTmp = tmp != nullptr;
+    setenv("TMPDIR", (m_dir.Path() / "tmp").c_str(), 1);
+    std::filesystem::create_directories(m_dir.Path() / "tmp");
+  }
+  void TearDown() override {
+    SetDiagnosticsSwitch(false);
+    if (m_hadTmp)
+      setenv("TMPDIR", m_savedTmp.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+  // Loads text written as an archive file into project; the result of Load.
+  int Load(Project& p, const std::string& text, const std::string& name = "sample.sta") {
+    const std::string path = m_dir.Write(name, text);
+    CStaFile archive(SPathName(path.c_str()));
+    archive.SetProject(&p.project);
+    const int result = archive.Load();
+    m_asn.clear();
+    if (!archive.GetAsnPath().IsEmpty()) m_asn = nub::ToUtf8(archive.GetAsnPath());
+    archive.RemoveAsnFile();
+    return result;
+  }
+  std::size_t TempFiles() const {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_dir.Path() / "tmp"))
+      ++n;
+    return n;
+  }
+
+  ScratchDir m_dir{"mrv_sta"};
+  CapturedErrors m_errors;
+  std::string m_asn;
+  std::string m_savedTmp;
+  bool m_hadTmp = false;
+};
+
+const std::string kHeader =
+    "<archive V3.0>\n*NA*\nARCHIVE\n.EF.\nLANG/C\n*CV*\nCURRENT_VERSION\n*CM*\nCURRENT_VERSION\n";
+
+// One module section with the given statement, call and DDP lines.
+std::string Module(const std::string& name, const std::string& statements,
+                   const std::string& calls = "", const std::string& ddps = "") {
+  return "*MO*\n" + name + " 01/02/03-04:05:06\n.EM.\nLANG/C\n.DT.\nINST 3\nCOMM 0\n.DC.\n" +
+         statements + ".DA.\n" + calls + ".CD.\n" + ddps;
+}
+
+std::string OneModule(const std::string& name, const std::string& statements,
+                      const std::string& calls = "", const std::string& ddps = "") {
+  return kHeader + name + " 01/02/03-04:05:06\n" + Module(name, statements, calls, ddps) + "*FI*\n";
+}
+
+// ---- logical lines
+
+TEST(ArchiveLines, JoinsContinuationsOnlyAndReadsCrlfAsLf) {
+  const std::string longLine(600, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::u16string> lines;
+    int physical;
+  } cases[] = {
+      {"a\nb\n", {u"a", u"b"}, 2},
+      {"a\r\nb\r\n", {u"a", u"b"}, 2},
+      {"ab\\\ncd\n", {u"abcd"}, 2},
+      {"ab\\\r\ncd\r\n", {u"abcd"}, 2},
+      {"a\\b\n", {u"a\\b"}, 1},  // a backslash inside a line stays
+      {"ab\\\n", {}, 1},         // the file ends while a continuation is pending
+      {"ab\\", {u"ab\\"}, 1},    // a last line without line end is no continuation
+      {"last", {u"last"}, 1},
+      {longLine + "\n", {std::u16string(600, u'x')}, 1},
+      {"\xc3\xa9t\xc3\xa9\n\n", {u"\u00e9t\u00e9", u""}, 2},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("lines.txt", c.bytes);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
+    ASSERT_TRUE(file);
+    std::vector<std::u16string> got;
+    int physical = 0;
+    SString line;
+    while (ReadArchiveLine(file.get(), line, physical)) got.push_back(line);
+    EXPECT_EQ(got, c.lines) << c.bytes;
+    EXPECT_EQ(physical, c.physical) << c.bytes;
+  }
+}
+
+TEST(ArchiveLines, FoldsAtTheWidthAndDropsTrailingBlanks) {
+  std::string out;
+  const SString text(std::u16string(100, u'a') + std::u16string(100, u'b') +
+                     std::u16string(50, u'c') + u"   ");
+  WriteArchiveLine(out, text.c_str(), 100);
+  EXPECT_EQ(out, std::string(100, 'a') + "\\\n" + std::string(100, 'b') + "\\\n" +
+                     std::string(50, 'c') + "\n");
+  ScratchDir dir;
+  const std::string path = dir.Write("folded.txt", out);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
+  SString back;
+  int physical = 0;
+  ASSERT_TRUE(ReadArchiveLine(file.get(), back, physical));
+  EXPECT_EQ(back, text.substr(0, 250));
+  EXPECT_EQ(physical, 3);
+}
+
+// ---- reading errors
+
+TEST_F(Archive, ReadingErrorsGiveTheirResultAndBuildNothing) {
+  const std::string statements = ":DEBU ;#10.add.c,\n:FIN ;#12.\n";
+  const std::string listed = kHeader + "add 01/02/03-04:05:06\n";
+  struct Case {
+    std::string text;
+    int result;
+    std::string warning;  // "" for none
+  } cases[] = {
+      {"<archive V3.0\n*NA*\n", -1, "Warning [202]: Bad or missing banner"},
+      {"archive V3.0>\n", -1, "Warning [202]"},
+      {"", -1, "Warning [202]"},
+      {"<archive V3.0>\nNA\n", 203, "Warning [203]: Missing NA section"},
+      {"<archive V3.0>\n*NA*\nARCHIVE\nLANG/C\n", 204, "Warning [204]: Missing EF section"},
+      {"<archive V3.0>\n*NA*\nARCHIVE\n.EF.\nLANG/C\n*CM*\n", 205, "Warning [205]"},
+      {"<archive V3.0>\n*NA*\nARCHIVE\n.EF.\nLANG/C\n*CV*\nx\n", 206, "Warning [206]"},
+      {listed, 207, "Warning [207]: Missing MO section"},
+      {listed + "*MO*\nadd\n", 213, "Warning [213]: Incorrect syntax. Missing blank"},
+      {listed + "*MO*\nadd d\nLANG/C\n", 212, "Warning [212]: Missing EM section"},
+      {listed + "*MO*\nadd d\n.EM.\nLANG/C\nPENT/x\n.DC.\n", 208, "Warning [208]"},
+      {listed + "*MO*\nadd d\n.EM.\nLANG/C\n.DT.\nINST 1\n", 209, "Warning [209]"},
+      {listed + "*MO*\nadd d\n.EM.\nLANG/C\n.DT.\n.DC.\n" + statements, 210, "Warning [210]"},
+      {listed + "*MO*\nadd d\n.EM.\nLANG/C\n.DT.\n.DC.\n.DA.\nf 1#2,\n", 211, "Warning [211]"},
+      {listed + "*MO*\nadd d\n.EM.\nLANG/C\n.DT.\n.DC.\n:DEBU;#10.\n", 213, "Warning [213]"},
+      // Malformed statement lines end the read without a diagnostic.
+      {OneModule("add", ":DEBU ;#10.add.c,\n:FIN ;#12\n"), -1, ""},
+      {OneModule("add", ":DEBU ;#10.add.c,\n:FIN #12.\n"), -1, ""},
+      {OneModule("add", ":DEBU ;#10.add.c,\n:FIN ;12.\n"), -1, ""},
+      {OneModule("add", ":DEBU ;#10.add.c,\nFIN ;#12.\n"), -1, ""},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    CapturedErrors errors;
+    EXPECT_EQ(Load(p, c.text), c.result) << c.text;
+    if (c.warning.empty())
+      EXPECT_EQ(errors.Text(), "") << c.text;
+    else
+      EXPECT_NE(errors.Text().find(c.warning), std::string::npos) << c.text << errors.Text();
+    EXPECT_EQ(p.project.GetStaticFileCount(), 0) << c.text;
+    EXPECT_EQ(p.project.GetSourceFileCount(), 0) << c.text;
+    EXPECT_EQ(p.project.GetComponentCount(), 1) << c.text;  // the application alone
+  }
+  EXPECT_EQ(TempFiles(), 0u);
+}
+
+TEST_F(Archive, AMissingArchiveIsAnErrorPrintedEvenWithDiagnosticsOff) {
+  SetDiagnosticsSwitch(false);
+  Project p;
+  CStaFile archive(SPathName((m_dir / "none.sta").c_str()));
+  archive.SetProject(&p.project);
+  EXPECT_EQ(archive.Load(), 201);
+  EXPECT_NE(m_errors.Text().find("Error [201]: " + m_dir / "none.sta" + " static file not found"),
+            std::string::npos)
+      << m_errors.Text();
+}
+
+// ---- building
+
+TEST_F(Archive, TheOneFunctionExampleBuildsItsGraph) {
+  Project p;
+  ASSERT_EQ(Load(p, OneModule("add", ":DEBU ;#10.add.c,\n:RETU /x;#11.\n:FIN ;#12.\n", "",
+                              "    1 Begin    10\n")),
+            0);
+  EXPECT_EQ(DumpProject(p.project, false),
+            "static sample.sta: add.c\n"
+            "source add.c lines=-1 language=C\n"
+            "Application app line=0 ordinal=0 file=-\n"
+            "Function add line=10 ordinal=1 specifier=203 file=add.c\n"
+            "  0 :DEBU kind=303 line=10 num=1 \"    10\"\n"
+            "    ddp 1 -> 1\n"
+            "  1 :RETU kind=320 line=11 num=2 \"x\"\n"
+            "  2 :FIN kind=306 line=12 num=3 \"\"\n");
+  CMvFctComponent* add = p.Function(u"add");
+  EXPECT_EQ(add->GetDate(), u"01/02/03-04:05:06");
+  EXPECT_EQ(add->GetSourceFile()->pathName, u"/prj/add.c");
+  EXPECT_EQ(add->GetSourceFile()->date.size(), 17u);  // the archive's date
+  EXPECT_EQ(add->GetFromCount(), 1);                  // the application's child relation
+  MvPosition from = add->GetFirstFromPosition();
+  EXPECT_EQ(add->GetNextFrom(from)->GetFrom(), p.application);
+  EXPECT_EQ(m_errors.Text(), "");
+  EXPECT_TRUE(m_asn.empty());
+}
+
+std::string Fixture(const char* name) {
+  return std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/" + name;
+}
+
+// The lines of text from the one that begins with first up to the line before the one that
+// begins with end.
+std::string Between(const std::string& text, const std::string& first, const std::string& end) {
+  const auto from = text.find(first);
+  if (from == std::string::npos) return "";
+  const auto to = text.find(end, from + first.size());
+  return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// Archives that mrv_c wrote (instrumented, with their MC/DC descriptions): the figures of a few
+// functions worked out from the archive text by hand.
+TEST_F(Archive, AnalyzerArchivesBuildTheirGraphsAndDecisions) {
+  Project p;
+  ASSERT_EQ(MvLoadStaticArchive(SPathName(Fixture("text.sta").c_str()), &p.project), 0);
+  const std::string dump = DumpProject(p.project, false);
+  // A switch: each case label is a statement of its own before the labelled one.
+  EXPECT_EQ(Between(dump, "Function text/is_vowel", "Function text/is_word_char"),
+            "Function text/is_vowel line=8 ordinal=1 specifier=201 file=text.c\n"
+            "  0 :DEBU kind=303 line=8 num=1 \"    10\"\n"
+            "    ddp 1 -> 1\n"
+            "  1 :SWCH kind=307 line=10 num=2 \"\"\n"
+            "    ddp 2 -> 3\n"
+            "    ddp 3 -> 5\n"
+            "  2 !*SD*: kind=308 line=11 num=3 \"c|0x20=='a','e','i','o','u'\"\n"
+            "  3 :RETU kind=320 line=12 num=3 \"\"\n"
+            "  4 !*SD*: kind=305 line=13 num=4 \"c|0x20==default\"\n"
+            "  5 :RETU kind=320 line=14 num=4 \"\"\n"
+            "  6 :FISW kind=306 line=15 num=5 \"\"\n"
+            "  7 :FIN kind=306 line=16 num=6 \"\"\n");
+  // An if without else closes at its ":FISI", which takes the false branch.
+  EXPECT_NE(dump.find("  2 :SI kind=304 line=29 num=3 \"*text!='\\0'\"\n"
+                      "    ddp 2 -> 3\n"
+                      "    ddp 3 -> 4\n"
+                      "  3 :RIEN kind=315 line=30 num=4 \"\" count=1\n"
+                      "  4 :FISI kind=306 line=30 num=5 \"not(*text!='\\0')\"\n"),
+            std::string::npos);
+  // A for loop leaves to the statement after its end.
+  EXPECT_NE(
+      dump.find("  5 :POUR kind=309 line=31 num=6 \"*p\"\n    ddp 4 -> 6\n    ddp 15 -> 23\n"),
+      std::string::npos);
+  EXPECT_NE(dump.find("  6 :SI kind=304 line=32 num=7 \"*p=='\\n'&&p[1]!='\\0'\"\n"
+                      "    ddp 5 -> 7\n    ddp 6 -> 8\n"
+                      "    decision 1 line 32 ddp 5 \"(*p == '\\n' && p[1] != '\\0')\" "
+                      "[*p=='\\n' AND p[1]!='\\0'] T: 11 F: 10 0-\n"),
+            std::string::npos);
+  EXPECT_EQ(m_errors.Text(), "");
+}
+
+TEST_F(Archive, RepeatLoopsJumpsAndCallsOfAnAnalyzerArchive) {
+  Project p;
+  ASSERT_EQ(MvLoadStaticArchive(SPathName(Fixture("rpn.sta").c_str()), &p.project), 0);
+  const std::string dump = DumpProject(p.project, false);
+  const std::string eval = Between(dump, "Function rpn_eval", "Function __ctype_b_loc");
+  // The end of a repeat loop: its exit branch, and the branch back to the loop's first
+  // statement; the repeat statement takes the loop's condition.
+  EXPECT_NE(eval.find("  8 :REPE kind=311 line=66 num=9 \"((*__ctype_b_loc())"), std::string::npos);
+  EXPECT_NE(
+      eval.find("  10 :UNTI kind=310 line=69 num=11 \"((*__ctype_b_loc())[(int)(((unsignedchar)"
+                "*p))]&(unsignedshortint)_ISdigit)\"\n"
+                "    ddp 7 -> 11\n    ddp 6 -> 9\n    call 3 line 69 -> __ctype_b_loc\n"),
+      std::string::npos);
+  // Every goto reaches the labelled statement.
+  for (int index : {13, 20, 24, 28, 34})
+    EXPECT_NE(eval.find("  " + std::to_string(index) + " :SAUT kind=314 line="), std::string::npos);
+  std::size_t jumps = 0;
+  for (auto at = eval.find("jump=fail->38"); at != std::string::npos;
+       at = eval.find("jump=fail->38", at + 1))
+    ++jumps;
+  EXPECT_EQ(jumps, 5u);
+  EXPECT_NE(eval.find("  38 :RIEN kind=315 line=100 num=39 \"\" label=fail count=1\n"),
+            std::string::npos);
+  // Two calls of one callee on one statement: two instances of one call relation, numbered on.
+  EXPECT_NE(eval.find("    call 6 line 81 -> rpn/pop\n    call 7 line 81 -> rpn/pop\n"),
+            std::string::npos);
+  EXPECT_NE(eval.find("    call 8 line 89 -> rpn/push\n    call 9 line 89 -> op\n"),
+            std::string::npos);
+  CMvFctComponent* eval_ = p.Function(u"rpn_eval");
+  int calls = 0;
+  for (MvPosition pos = eval_->GetFirstToPosition(); pos;) calls += eval_->GetNextTo(pos)->IsCall();
+  EXPECT_EQ(calls, 5);  // __ctype_b_loc, push, find_op, pop and op
+  // A while loop's end gives the loop's exit branch.
+  EXPECT_NE(
+      eval.find("  2 :TQUE kind=310 line=57 num=3 \"*p\"\n    ddp 2 -> 3\n    ddp 17 -> 32\n"),
+      std::string::npos);
+  // Decisions: one negated condition; an "or" of two negated conditions; a nested one.
+  EXPECT_NE(
+      eval.find("decision 1 line 70 ddp 8 \"( !push(&st, v))\" !( !push(&st, v)) T: 0 F: 1\n"),
+      std::string::npos);
+  EXPECT_NE(eval.find("decision 2 line 81 ddp 13 \"( !pop(&st, &b) ||  !pop(&st, &a))\" "
+                      "[!pop(&st,&b) OR !pop(&st,&a)] T: 10 0- F: 11\n"),
+            std::string::npos);
+  EXPECT_NE(eval.find("decision 3 line 85 ddp 15 \"((*p == '/' || *p == '%') && b == 0)\" "
+                      "[[*p=='/' OR *p=='%'] AND b==0] T: 1-1 011 F: 010 1-0 00-\n"),
+            std::string::npos);
+  // Callees without a section are functions of their own, without source file.
+  EXPECT_NE(dump.find("Function __ctype_b_loc line=-1 ordinal=0 specifier=203 file=-\n"),
+            std::string::npos);
+  EXPECT_EQ(m_errors.Text(), "");
+}
+
+// Writes the project's source files back as an archive at path.
+int Save(CMvProject& project, const std::string& path) {
+  CStaFile out(SPathName(path.c_str()));
+  out.SetProject(&project);
+  for (MvPosition p = project.GetFirstSourceFilePosition(); p;)
+    out.AddSourceFileToSave(project.GetNextSourceFile(p));
+  return out.Save();
+}
+
+TEST_F(Archive, SavingWritesWhatLoadingReadsBack) {
+  for (const char* name : {"rpn.sta", "text.sta"}) {
+    Project first;
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(Fixture(name).c_str()), &first.project), 0);
+    const std::string saved = m_dir / (std::string("once/") + name);
+    std::filesystem::create_directories(m_dir.Path() / "once");
+    ASSERT_EQ(Save(first.project, saved), 0);
+    // The archive's date is its source files' date: the same for both loads.
+    std::filesystem::last_write_time(saved, std::filesystem::last_write_time(Fixture(name)));
+    Project second;
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(saved.c_str()), &second.project), 0);
+    EXPECT_EQ(DumpProject(second.project, false), DumpProject(first.project, false)) << name;
+    // Saved again, the text is the same byte for byte.
+    std::filesystem::create_directories(m_dir.Path() / "twice");
+    const std::string again = m_dir / (std::string("twice/") + name);
+    ASSERT_EQ(Save(second.project, again), 0);
+    const std::string text = mrv::test::ReadFile(saved);
+    EXPECT_EQ(mrv::test::ReadFile(again), text) << name;
+    // No empty DDP line, no empty call piece, the description part kept.
+    EXPECT_EQ(text.find("\n\n"), std::string::npos);
+    EXPECT_EQ(text.find(",\n.CD."), std::string::npos);
+    EXPECT_NE(text.find("*FI*\nEntities_Definitions DEFINITIONS ::= BEGIN\n"), std::string::npos);
+  }
+  EXPECT_EQ(m_errors.Text(), "");
+  EXPECT_EQ(TempFiles(), 0u);
+}
+}  // namespace
