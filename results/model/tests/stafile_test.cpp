@@ -372,4 +372,160 @@ TEST_F(Archive, SavingWritesWhatLoadingReadsBack) {
   EXPECT_EQ(m_errors.Text(), "");
   EXPECT_EQ(TempFiles(), 0u);
 }
+
+TEST_F(Archive, ModulesAreBuiltFromTheLastListedToTheFirst) {
+  Project p;
+  const std::string text = kHeader + "a d\nb d\nghost d\n" +
+                           Module("a", ":DEBU ;#1.m.c,\n:FIN ;#2.\n") +
+                           Module("b", ":DEBU ;#5.m.c,\n:FIN ;#6.\n") +
+                           Module("unlisted", ":DEBU ;#8.m.c,\n:FIN ;#9.\n") + "*FI*\n";
+  ASSERT_EQ(Load(p, text), 0);
+  ASSERT_TRUE(p.Function(u"a") && p.Function(u"b"));
+  EXPECT_EQ(p.Function(u"b")->GetOrdinal(), 1);
+  EXPECT_EQ(p.Function(u"a")->GetOrdinal(), 2);
+  EXPECT_EQ(p.project.FindComponent(u"unlisted"), nullptr);
+  EXPECT_EQ(p.project.FindComponent(u"ghost"), nullptr);
+  const CStaHeader* header = nullptr;
+  {
+    CStaFile archive(SPathName((m_dir / "sample.sta").c_str()));
+    Project other;
+    archive.SetProject(&other.project);
+    ASSERT_EQ(archive.Load(), 0);
+    header = archive.GetHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->version, u"V3.0");
+    EXPECT_EQ(header->kind, u"ARCHIVE");
+    EXPECT_EQ(header->language, u"C");
+    EXPECT_EQ(header->componentNames, (SVector<SString>{u"a", u"b", u"ghost"}));
+    EXPECT_EQ(header->modules.at(u"a")->metrics.at(u"INST"), 3);
+  }
+}
+
+TEST_F(Archive, LoadingTwiceReportsEveryModuleAsADuplicate) {
+  Project p;
+  const std::string text = kHeader + "a d\nb d\n" + Module("a", ":DEBU ;#1.m.c,\n:FIN ;#2.\n") +
+                           Module("b", ":DEBU ;#5.m.c,\n:FIN ;#6.\n") + "*FI*\n";
+  ASSERT_EQ(Load(p, text), 0);
+  SetDiagnosticsSwitch(false);
+  CapturedErrors errors;
+  ASSERT_EQ(Load(p, text), 0);
+  EXPECT_EQ(errors.Text(),
+            "m.c: Warning [224]: Duplicate \"b\" component. Component not loaded.\n"
+            "m.c: Warning [224]: Duplicate \"a\" component. Component not loaded.\n");
+  EXPECT_FALSE(GetDiagnosticsSwitch());
+  EXPECT_EQ(p.Function(u"a")->GetStatementCount(), 2);
+}
+
+TEST_F(Archive, BuildingWarningsAndWhatGoesOn) {
+  struct Case {
+    std::string text;
+    std::string warnings;
+    int components;  // of the project after the load, the application included
+  } cases[] = {
+      // A module without source path builds nothing and says nothing.
+      {OneModule("f", ":DEBU ;#1.\n:FIN ;#2.\n"), "", 1},
+      {OneModule("f", ":DEBU ;#1.,\n:FIN ;#2.\n"),
+       "Warning [223]: Undefined source file for \"f\" component\n", 1},
+      {OneModule("f", ":DEBU ;#1.m.c,\n:ZZZ ;#2.\n:FIN ;#3.\n"),
+       "Warning [219]: Unknown \":ZZZ\" statement\n", 2},
+      {OneModule("f", ":DEBU ;#1.m.c,\n:SAUT /nowhere;#2.\n:FIN ;#3.\n"),
+       "Warning [221]: Inexistent destination statement for \"nowhere\" label\n", 2},
+      {OneModule("f", ":DEBU ;#1.m.c,\n:FIPO ;#2.\n:FIN ;#3.\n", "", "    2 End-For-Loop 2 x\n"),
+       "Warning [220]: Source statement not found for \"2\" DDP branch\n", 2},
+      {kHeader + "f d\n*MO*\nf d\n.EM.\nLANG/Cobol\n.DT.\n.DC.\n:DEBU ;#1.m.c,\n.DA.\n.CD.\n*FI*\n",
+       "Warning [215]: Undefined \"Cobol\" language in metric base definition file\n", 2},
+      // Statements that no open structure explains build without a crash.
+      {OneModule("f", ":DEBU ;#1.m.c,\n:FISI ;#2.\n:SINO ;#3.\n:ELSI ;#3.\n:FIN ;#4.\n", "",
+                 "    2 Else 2 x\n    3 Else 3 y\n"),
+       "Warning [220]: Source statement not found for \"2\" DDP branch\n"
+       "Warning [220]: Source statement not found for \"3\" DDP branch\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    CapturedErrors errors;
+    ASSERT_EQ(Load(p, c.text), 0) << c.text;
+    std::string got = errors.Text();
+    for (std::string::size_type at;
+         (at = got.find(m_dir / "sample.sta" + ": ")) != std::string::npos;)
+      got.erase(at, (m_dir / "sample.sta").size() + 2);
+    EXPECT_EQ(got, c.warnings) << c.text;
+    EXPECT_EQ(p.project.GetComponentCount(), c.components) << c.text;
+    EXPECT_EQ(p.project.GetStaticFileCount(), 1) << c.text;
+  }
+}
+
+TEST_F(Archive, WithoutApplicationTheComponentIsStillBuilt) {
+  Project p;
+  delete p.application;
+  p.application = nullptr;
+  ASSERT_EQ(Load(p, OneModule("Shape::area", ":DEBU ;#1.m.c,\n:FIN ;#2.\n")), 0);
+  EXPECT_NE(m_errors.Text().find("Warning [216]: Current application is void"), std::string::npos);
+  CMvFctComponent* area = p.Function(u"Shape::area");
+  ASSERT_TRUE(area);
+  EXPECT_TRUE(area->IsMethod());
+  EXPECT_EQ(area->GetType(), u"Method");
+  EXPECT_EQ(area->GetSpecifier(), -1);
+  EXPECT_EQ(area->GetFromCount(), 0);
+}
+
+TEST_F(Archive, CallsLabelsJumpsAndDdpTexts) {
+  Project p;
+  const std::string statements =
+      ":DEBU ;#1.m.c,\n:RIEN /1;#2.\n:RIEN /1;#3.\n!top ! again:RIEN /2;#4.\n"
+      "!again:RIEN /1;#5.\n:SAUT / again;#6.\n:SI ;#39.\n:RIEN /1;#39.\n:SINO ;#40.\n"
+      ":RIEN /1;#40.\n:FISI ;#41.\n:FNAD /pkg/f;#42.\n:FIN ;#43.\n";
+  const std::string calls = "g 2#10, 3#20, 3#25,\nh 3#21\ng 3#26\npkg/f 12#42\n";
+  const std::string ddps = "    1 Begin     2\n    2 If    39 a>b\n    3 Else    40 a > b\n";
+  ASSERT_EQ(Load(p, OneModule("f", statements, calls, ddps)), 0);
+  const std::string dump = DumpProject(p.project, false);
+  EXPECT_NE(dump.find("  3 :RIEN kind=315 line=4 num=4 \"\" label=top label=again count=2\n"),
+            std::string::npos)
+      << dump;
+  // The first statement that carries the label is the destination.
+  EXPECT_NE(dump.find("  5 :SAUT kind=314 line=6 num=6 \"\" jump=again->3\n"), std::string::npos);
+  // The words of a DDP line after the third are joined without blanks.
+  EXPECT_NE(dump.find("  8 :SINO kind=305 line=40 num=9 \"a>b\"\n"), std::string::npos);
+  // One call relation per callee; instances numbered in statement order.
+  EXPECT_NE(dump.find("  1 :RIEN kind=315 line=2 num=2 \"\" count=1\n    call 1 line 10 -> g\n"),
+            std::string::npos);
+  EXPECT_NE(dump.find("count=1\n    call 2 line 20 -> g\n    call 3 line 25 -> g\n"
+                      "    call 4 line 21 -> h\n    call 5 line 26 -> g\n"),
+            std::string::npos)
+      << dump;
+  CMvFctComponent* f = p.Function(u"f");
+  EXPECT_EQ(f->GetToCount(), 3);  // g, h and pkg
+  // A call of kind 328 looks its callee up without the text after the last "/".
+  CMvComponent* pkg = p.project.FindComponent(u"pkg");
+  ASSERT_TRUE(pkg);
+  MvPosition entry = pkg->GetFirstEntryPosition();
+  EXPECT_EQ(SString(pkg->GetNextEntry(entry)), u"pkg/f");
+  EXPECT_EQ(static_cast<CMvFctComponent*>(pkg)->GetSpecifier(), 203);
+  EXPECT_EQ(static_cast<CMvFctComponent*>(p.project.FindComponent(u"g"))->GetSpecifier(), 203);
+  EXPECT_EQ(m_errors.Text(), "");
+}
+
+TEST_F(Archive, TheDescriptionPartIsSetAsideInAPrivateFile) {
+  const std::string description =
+      "Entities_Definitions DEFINITIONS ::= BEGIN\nx ::= SEQUENCE OF {\n  SEQUENCE {\n"
+      "    num integer\n  }\n}\nEND\n";
+  for (const char* name : {"sample.sta", "linked.arc"}) {
+    Project p;
+    const std::string archive =
+        OneModule("f", ":DEBU ;#1.m.c,\n:FIN ;#2.\n") + description + "\nafter the empty line\n";
+    const std::string path = m_dir.Write(name, archive);
+    CStaFile file(SPathName(path.c_str()));
+    file.SetProject(&p.project);
+    ASSERT_EQ(file.Load(), 0);
+    const std::string asn = nub::ToUtf8(file.GetAsnPath());
+    ASSERT_FALSE(asn.empty());
+    EXPECT_EQ(std::filesystem::path(asn).parent_path(), m_dir.Path() / "tmp") << asn;
+    EXPECT_EQ(asn.find(".asn"), std::string::npos);
+    EXPECT_EQ(mrv::test::ReadFile(asn), description);
+    EXPECT_EQ(mrv::test::ReadFile(path), archive);  // the archive itself untouched
+    file.RemoveAsnFile();
+    EXPECT_FALSE(std::filesystem::exists(asn));
+  }
+  EXPECT_EQ(TempFiles(), 0u);
+}
 }  // namespace
