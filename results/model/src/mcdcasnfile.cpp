@@ -94,9 +94,14 @@ struct Node {
 };
 
 enum : int { kOpen = 0, kClose = 1, kOr = 2, kAnd = 3, kNot = 4 };
+
+// A condition found in the expression becomes one character of a private-use range, so that its
+// index can neither merge with a neighbour nor be taken for a number of the expression.
+constexpr char16_t kIndexMark = 0xE000;
+constexpr std::size_t kMaxConditions = 0x1000;
 constexpr int kPrecedence[] = {0, 0, 1, 2, 3};
 
-// Parses the rewritten expression (conditions as their indexes) into nodes in creation order,
+// Parses the rewritten expression (conditions as their index marks) into nodes in creation order,
 // the last one the root. False when it is not a balanced, complete expression.
 bool ParseExpression(std::u16string_view text, const std::vector<SString>& conditions,
                      std::vector<Node>& nodes) {
@@ -128,12 +133,10 @@ bool ParseExpression(std::u16string_view text, const std::vector<SString>& condi
   };
   for (std::size_t i = 0; i < text.size();) {
     const char16_t c = text[i];
-    if (c >= u'0' && c <= u'9') {
-      std::size_t index = 0;
-      while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-        index = index * 10 + static_cast<std::size_t>(text[i++] - u'0');
-        if (index >= conditions.size()) return false;
-      }
+    if (c >= kIndexMark && c < kIndexMark + kMaxConditions) {
+      const auto index = static_cast<std::size_t>(c - kIndexMark);
+      if (index >= conditions.size()) return false;
+      ++i;
       nodes.push_back(Node{conditions[index]});
       operands.push_back(static_cast<int>(nodes.size()) - 1);
       continue;
@@ -261,15 +264,15 @@ void CMcdcAsnFile::BuildDecision(CMvFctComponent* function, const SString& text)
   const SString& expression = fields[at];
 
   // Each condition, in order, becomes its index in the expression.
+  if (conditions.size() > kMaxConditions) return bad();
   SString rewritten = WithoutBlanks(expression);
   std::size_t position = 0;
   for (std::size_t i = 0; i < conditions.size(); ++i) {
     const auto found =
         conditions[i].empty() ? SString::npos : rewritten.find(conditions[i], position);
     if (found == SString::npos) break;
-    const SString index(nub::FromUtf8(std::to_string(i)));
-    rewritten.replace(found, conditions[i].size(), index);
-    position = found + index.size();
+    rewritten.replace(found, conditions[i].size(), 1, static_cast<char16_t>(kIndexMark + i));
+    position = found + 1;
   }
   std::vector<Node> nodes;
   if (!ParseExpression(rewritten, conditions, nodes)) return bad();
