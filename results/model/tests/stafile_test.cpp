@@ -528,4 +528,46 @@ TEST_F(Archive, TheDescriptionPartIsSetAsideInAPrivateFile) {
   }
   EXPECT_EQ(TempFiles(), 0u);
 }
+
+// Every example of the sample project, as the analyzer of this build writes it today, loads
+// without a warning and survives a save and a load.
+TEST_F(Archive, TheAnalyzersArchivesOfTheExamplesLoadAndRoundTrip) {
+  const std::filesystem::path analyzer = std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mrv_c";
+  const std::filesystem::path examples = std::filesystem::path(MRV_SOURCE_DIR) / "examples";
+  if (!std::filesystem::exists(analyzer)) GTEST_SKIP() << "no " << analyzer;
+  std::filesystem::create_directories(m_dir.Path() / "src");
+  std::vector<std::string> sources;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    const auto extension = entry.path().extension();
+    if (extension != ".c" && extension != ".h") continue;
+    std::filesystem::copy_file(entry.path(), m_dir.Path() / "src" / entry.path().filename());
+    if (extension == ".c") sources.push_back(entry.path().stem().string());
+  }
+  ASSERT_FALSE(sources.empty());
+  std::size_t decisions = 0;
+  for (const std::string& name : sources) {
+    const std::string command = "cd '" + (m_dir.Path() / "src").string() + "' && '" +
+                                analyzer.string() + "' -nodate -cond -inst '" + name +
+                                ".c' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string archive = (m_dir.Path() / "src" / (name + ".sta")).string();
+    Project first;
+    first.project.pathName = SPathName((m_dir / "src/sample.mpj").c_str());
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(archive.c_str()), &first.project), 0) << name;
+    EXPECT_GT(first.project.GetComponentCount(), 1) << name;
+    const std::string dump = DumpProject(first.project, false);
+    for (auto at = dump.find("    decision "); at != std::string::npos;
+         at = dump.find("    decision ", at + 1))
+      ++decisions;
+    const std::string saved = m_dir / ("again/" + name + ".sta");
+    std::filesystem::create_directories(m_dir.Path() / "again");
+    ASSERT_EQ(Save(first.project, saved), 0);
+    Project second;
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(saved.c_str()), &second.project), 0) << name;
+    EXPECT_EQ(DumpProject(second.project, false), DumpProject(first.project, false)) << name;
+  }
+  EXPECT_GT(decisions, 5u);  // the descriptions became decisions
+  EXPECT_EQ(m_errors.Text(), "");
+  EXPECT_EQ(TempFiles(), 0u);
+}
 }  // namespace
