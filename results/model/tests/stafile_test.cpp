@@ -15,6 +15,7 @@
 #include "mvdata/diagnostics.h"
 #include "mvdata/mcdcasnfile.h"
 #include "mvdata/stafile.h"
+#include "mvdata/values.h"
 
 namespace {
 
@@ -569,5 +570,66 @@ TEST_F(Archive, TheAnalyzersArchivesOfTheExamplesLoadAndRoundTrip) {
   EXPECT_GT(decisions, 5u);  // the descriptions became decisions
   EXPECT_EQ(m_errors.Text(), "");
   EXPECT_EQ(TempFiles(), 0u);
+}
+
+TEST_F(Archive, TheWriterPutsWhatTheModelHolds) {
+  Project p;
+  p.base->NewBasicMetric(u"1", u"INST", u"", u"", 0);
+  p.base->NewBasicMetric(u"2", u"COMM", u"", u"", 0);
+  const int inst = p.base->GetBasicMetricIndex(u"INST", 0, true);
+  p.base->GetBasicMetricIndex(u"COMM", 0, true);
+  auto* file = new CMvSourceFile(SPathName(u"/prj/w.c"), 0, u"01/01/01-00:00:00", -1);
+  p.project.LinkSourceFile(file);
+  file->LinkLanguage(p.base->FindLanguage(u"C"));
+  auto* f = new CMvFunction(u"Function", 10, -1, -1, u"f", 0, u"d", u"", 203, u"");
+  f->LinkProject(&p.project);
+  f->LinkSourceFile(file);
+  f->SetOrdinal(file->NextComponentOrdinal());
+  f->AddEntry(u"e1");
+  f->InitQualityArrayValues();
+  f->GetMetricValues()->AddMetricValueInPosition(5.7f, inst);  // COMM stays undefined
+
+  auto* begin = new CMvStmtCtrl(u":DEBU", 12, -1, -1, 303, 1, u"    12");
+  auto* block = new CMvStmtSequence(u":RIEN", 13, 0, 0, 315, 2, u"", 3);
+  block->AddLabel(u"lab");
+  auto* caseLabel = new CMvStatement(u"!*CD*:", 14, -1, -1, 340, 3, u"x");
+  caseLabel->AddLabel(u"c1");
+  auto* ret = new CMvStatement(u":RETU", 14, -1, -1, 320, 3, u"y");
+  auto* jump = new CMvStmtJump(u":SAUT", 15, -1, -1, 314, 4, u"", u"lab", 0);
+  auto* unplaced = new CMvStatement(u":FIN", 0, -1, -1, 306, 5, u"");
+  auto* end = new CMvStatement(u":FIN", 16, -1, -1, 306, 5, u"");
+  for (CMvStatement* s :
+       std::initializer_list<CMvStatement*>{begin, block, caseLabel, ret, jump, unplaced, end})
+    s->LinkFctComponent(f);
+  auto* branch = new CMvBranch(1);
+  begin->LinkDestinationBranch(branch);
+  branch->LinkDestination(block);
+  auto* g = new CMvFunction(u"Function", -1, -1, -1, u"g", 0, u"", u"", 203, u"");
+  g->LinkProject(&p.project);
+  auto* call = new CMvCall;
+  f->LinkTo(call);
+  call->LinkTo(g);
+  for (auto [statement, line] :
+       {std::pair<CMvStatement*, int>{block, 13}, std::pair<CMvStatement*, int>{ret, 14}}) {
+    auto* instance = new CMvCallInstance(f->GetNextCallNumber(), line);
+    instance->LinkCall(call);
+    instance->LinkStatement(statement);
+  }
+
+  const std::string path = m_dir / "w.sta";
+  EXPECT_EQ(Save(p.project, path), 0);
+  EXPECT_EQ(mrv::test::ReadFile(path),
+            kHeader +
+                "f 01/01/01-00:00:00\n*MO*\nf 01/01/01-00:00:00\n.EM.\nLANG/C\nPENT/e1\n.DT.\n"
+                "INST\t5\n.DC.\n"
+                ":DEBU ;#10./prj/w.c,\n"  // the component's own line
+                "!lab:RIEN /3;#13.\n"
+                "!*CD*!c1:RETU /y;#14.\n"  // the case label goes with the next statement
+                ":SAUT /lab;#15.\n"
+                ":FIN ;#16.\n"
+                ".DA.\ng 2#13, 3#14\n.CD.\n    1 Begin    12\n*FI*\n");
+  // A path that cannot be written is a failure and leaves nothing.
+  EXPECT_EQ(Save(p.project, m_dir / "none/w.sta"), -1);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "none"));
 }
 }  // namespace
