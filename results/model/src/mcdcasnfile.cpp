@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mvdata/component.h"
@@ -59,8 +60,7 @@ std::vector<SString> SplitFields(const SString& text) {
     if (!separator) {
       field += c;
     } else if (!field.empty()) {
-      fields.push_back(std::move(field));
-      field.clear();
+      fields.push_back(std::exchange(field, SString()));
     }
   }
   if (!field.empty()) fields.push_back(std::move(field));
