@@ -6,6 +6,7 @@
 #include "mvdata/asnfile.h"
 #include "mvdata/diagnostics.h"
 #include "mvdata/dynamicfile.h"
+#include "mvdata/dynfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
 
@@ -66,8 +67,7 @@ const std::array<AsnEntity, 1> kTestTable = {{
 
 int CDynAsnFile::LoadTests() { return Read(kTestTable, this) == 1 ? 0 : -1; }
 
-bool CDynAsnFile::SaveTests(CMvDynamicFile* file) {
-  std::string out;
+void MvAppendTestDescriptions(std::string& out, CMvDynamicFile* file) {
   AsnWriteDefinitions(out, kTestTable);
   out += "test_description ::= {\n";
   int counter = 0;
@@ -76,12 +76,18 @@ bool CDynAsnFile::SaveTests(CMvDynamicFile* file) {
     out += '{' + std::to_string(++counter) + ", ";
     for (const SString* text : {&test->name, &test->execCmd, &test->execParam, &test->comment,
                                 static_cast<const SString*>(&test->workingDirectory)}) {
-      AsnWriteString(out, text->c_str());
+      // A line feed goes as "\n": a raw one after a backslash would read as a continuation.
+      AsnWriteString(out, text->c_str(), true);
       out += ", ";
     }
     out += std::to_string(test->execStatus) + ", " + (test->mode ? "t" : "f") + "}\n";
   }
   out += "}\nEND\n";
+}
+
+bool CDynAsnFile::SaveTests(CMvDynamicFile* file) {
+  std::string out;
+  MvAppendTestDescriptions(out, file);
   FILE* stream = std::fopen(nub::ToUtf8(m_path).c_str(), "a");
   if (!stream) return false;
   const bool written = std::fwrite(out.data(), 1, out.size(), stream) == out.size();

@@ -40,19 +40,6 @@ bool ReadPhysicalLine(FILE* file, std::string& out, bool& ended) {
   return true;
 }
 
-// The file's last-write time as local time, "dd/mm/yy-hh:mm:ss"; the placeholder when the file
-// cannot be examined.
-SString FileDateText(const SPathName& path) {
-  struct stat info {};
-  if (::stat(nub::ToUtf8(path).c_str(), &info) != 0) return SString(u"JJ/MM/AA-HH:MM:SS");
-  std::tm t{};
-  localtime_r(&info.st_mtime, &t);
-  SString out;
-  out.Format(u"%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100, t.tm_hour,
-             t.tm_min, t.tm_sec);
-  return out;
-}
-
 // The text after the first '/', empty when there is none.
 SString AfterSlash(const SString& line) {
   const auto slash = line.find(u'/');
@@ -133,6 +120,19 @@ void ReadDdpLine(const SString& line, CStaModule& module) {
 }
 
 }  // namespace
+
+// The file's last-write time as local time, "dd/mm/yy-hh:mm:ss"; the placeholder when the file
+// cannot be examined.
+SString MvFileDateText(const SPathName& path) {
+  struct stat info {};
+  if (::stat(nub::ToUtf8(path).c_str(), &info) != 0) return SString(u"JJ/MM/AA-HH:MM:SS");
+  std::tm t{};
+  localtime_r(&info.st_mtime, &t);
+  SString out;
+  out.Format(u"%02d/%02d/%02d-%02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100, t.tm_hour,
+             t.tm_min, t.tm_sec);
+  return out;
+}
 
 bool ReadArchiveLine(FILE* file, SString& line, int& physicalLines) {
   std::string joined;
@@ -245,7 +245,7 @@ int CStaFile::ReadHeader(FILE* file) {
 int CStaFile::ReadModule(FILE* file, bool& last) {
   auto module = std::make_unique<CStaModule>();
   module->archivePath = m_path;
-  module->archiveDate = FileDateText(m_path);
+  module->archiveDate = MvFileDateText(m_path);
   SString line;
   if (!ReadLine(file, line) || !SplitAtLastBlank(line, module->name, module->date)) {
     Warn(213, u"Incorrect syntax. Missing blank");

@@ -268,7 +268,7 @@ TEST(TestDescriptions, SavedDescriptionsLoadBackIntoTheTests) {
   const std::string text = mrv::test::ReadFile(path);
   EXPECT_NE(
       text.find(
-          "test_description ::= {\n{1, \"t1\", \"./prog\", \"-v\", \"first \\\"one\\\"\\tline\n"
+          "test_description ::= {\n{1, \"t1\", \"./prog\", \"-v\", \"first \\\"one\\\"\\tline\\n"
           "next\", \"/w d\", 0, t}\n{2, \"t2\", \"\", \"\", \"\", \"\", 0, f}\n}\nEND\n"),
       std::string::npos)
       << text;

@@ -33,6 +33,10 @@ bool ReadArchiveLine(FILE* file, SString& line, int& physicalLines);
 // each full piece followed by a backslash, every line ended by a line feed; UTF-8.
 void WriteArchiveLine(std::string& out, const char16_t* text, int width);
 
+// A file's last-write time as local time, "dd/mm/yy-hh:mm:ss"; "JJ/MM/AA-HH:MM:SS" when the file
+// cannot be examined.
+SString MvFileDateText(const SPathName& path);
+
 // What the static and the dynamic archive readers share.
 class CResultFile {
  public:
