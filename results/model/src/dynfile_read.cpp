@@ -51,7 +51,8 @@ void CDynFile::SetDynamicFile(CMvDynamicFile* file) {
 }
 
 int CDynFile::AddMapTest(const char16_t* name, const char16_t* creationTime) {
-  std::u16string key = std::u16string(name ? name : u"") + u" " + (creationTime ? creationTime : u"");
+  std::u16string key =
+      std::u16string(name ? name : u"") + u" " + (creationTime ? creationTime : u"");
   if (m_tests.contains(key)) return 514;
   auto* test = new CMvTest(name, u"", false, creationTime, u"", u"", -1);
   if (m_pDynamicFile) m_pDynamicFile->LinkTest(test);
@@ -138,7 +139,10 @@ class Scanner {
     const int c = Peek();
     if (c == '(' || c == ')' || ((c == '<' || c == '>') && condition_ != Condition::kNames)) {
       Take();
-      return token_ = c == '(' ? Tok::kLParen : c == ')' ? Tok::kRParen : c == '<' ? Tok::kLt : Tok::kGt;
+      return token_ = c == '('   ? Tok::kLParen
+                      : c == ')' ? Tok::kRParen
+                      : c == '<' ? Tok::kLt
+                                 : Tok::kGt;
     }
     while (true) {
       const int d = Peek();
@@ -193,7 +197,8 @@ class Scanner {
     if (condition_ == Condition::kApplication && word_ == "*CV*") return Switch(Tok::kCV);
     if (condition_ == Condition::kVectors && word_ == ".CA.") return Switch(Tok::kCA);
     const bool digits = word_.find_first_not_of("0123456789") == std::string::npos;
-    if (condition_ == Condition::kVectors && word_.find_first_not_of("0123456789-") == std::string::npos)
+    if (condition_ == Condition::kVectors &&
+        word_.find_first_not_of("0123456789-") == std::string::npos)
       return Tok::kVectorWord;
     if (digits) return Tok::kInteger;
     if (condition_ == Condition::kNames) return Tok::kNameWord;
@@ -231,7 +236,9 @@ class Scanner {
 
 // Blanks of a function name: none in front, one between words, none between two of "&()*,<>".
 SString NormalisedName(const std::u16string& name) {
-  auto tight = [](char16_t c) { return std::u16string_view(u"&()*,<>").find(c) != std::u16string_view::npos; };
+  auto tight = [](char16_t c) {
+    return std::u16string_view(u"&()*,<>").find(c) != std::u16string_view::npos;
+  };
   auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; };
   SString out;
   std::size_t i = 0;
@@ -267,7 +274,8 @@ class Parser {
     } catch (const SyntaxError& error) {
       SString text;
       text.Format(u"\"%s\": Syntax error in dynamic file", SString(error.what));
-      ReportDiagnostic(MV_DIAG_ERROR, 507, archive_.GetPath().c_str(), scan_.line(), 0, text.c_str());
+      ReportDiagnostic(MV_DIAG_ERROR, 507, archive_.GetPath().c_str(), scan_.line(), 0,
+                       text.c_str());
       return 1;
     }
   }
@@ -295,6 +303,7 @@ class Parser {
   }
 
   void File() {
+    while (Peek() == Tok::kEol) Advance();
     Header();
     Expect(Tok::kNA);
     Expect(Tok::kEol);
@@ -432,7 +441,8 @@ class Parser {
       const SString name = NormalisedName(full);
       CMvProject* project = archive_.GetProject();
       CMvComponent* found = project ? project->FindComponent(name.c_str()) : nullptr;
-      auto* component = found && found->IsFctComponent() ? static_cast<CMvFctComponent*>(found) : nullptr;
+      auto* component =
+          found && found->IsFctComponent() ? static_cast<CMvFctComponent*>(found) : nullptr;
       if (!table->GetName(index).empty() || table->GetComponent(index)) {
         SString text;
         text.Format(u"\"%d\" duplicate index for \"%s %s\" test definition", index, name, tail);
@@ -526,7 +536,8 @@ class Parser {
         }
         if (!found) {
           SString text;
-          text.Format(trueSide ? u"Undefined \"%s\" true test vector" : u"Undefined \"%s\" false test vector",
+          text.Format(trueSide ? u"Undefined \"%s\" true test vector"
+                               : u"Undefined \"%s\" false test vector",
                       piece);
           Warn(trueSide ? 510 : 509, text, line);
         }
@@ -549,8 +560,8 @@ class Parser {
     if (!caller || !callee) {
       const int missing = caller ? values[1] : values[0];
       SString text;
-      text.Format(u"Undefined called/calling component \"%s\" (id. \"%d\")", table->GetName(missing),
-                  missing);
+      text.Format(u"Undefined called/calling component \"%s\" (id. \"%d\")",
+                  table->GetName(missing), missing);
       Warn(504, text, line);
       return;
     }
@@ -593,14 +604,20 @@ int CDynFile::Load() {
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
     std::fclose(file);
   }
-  Parser parser(*this, std::move(text));
+  // A CRLF file reads as the LF file it stands for, its folded lines included.
+  std::string lf;
+  lf.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lf += text[i];
+  Parser parser(*this, std::move(lf));
   const int result = parser.Run();
   if (result == 0 && parser.DescriptionLine() > 0) LoadAsn(parser.DescriptionLine());
   return result;
 }
 
 void CDynFile::LoadAsn(long line) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(nub::ToUtf8(m_path).c_str(), "r"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(nub::ToUtf8(m_path).c_str(), "r"),
+                                             &std::fclose);
   if (!file) return;
   SString text;
   int physical = 0;
@@ -616,7 +633,8 @@ void CDynFile::LoadAsn(long line) {
   do {
     copy += nub::ToUtf8(text) + "\n";
   } while (ReadArchiveLine(file.get(), text, physical));
-  const bool written = ::write(made.fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
+  const bool written =
+      ::write(made.fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
   ::close(made.fd);
   if (written) {
     CDynAsnFile descriptions(SString(made.path.c_str()).c_str(), m_path.c_str());

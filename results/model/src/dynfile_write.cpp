@@ -49,8 +49,8 @@ bool ReadableWord(const SString& word) {
   if (word.empty()) return false;
   bool digits = true;
   for (char16_t c : word) {
-    if (c <= u' ' || c == u'.' || c == u'\\' || c == u'<' || c == u'>' || c == u'(' ||
-        c == u')' || c == 0x7f)
+    if (c <= u' ' || c == u'.' || c == u'\\' || c == u'<' || c == u'>' || c == u'(' || c == u')' ||
+        c == 0x7f)
       return false;
     digits = digits && c >= u'0' && c <= u'9';
   }
@@ -70,7 +70,8 @@ class Writer {
     Line(testLine);
     Functions(test);
     Line(u".CC.");
-    for (std::size_t i = 0; i < functions_.size(); ++i) Counts(static_cast<int>(i) + 1, *functions_[i].second);
+    for (std::size_t i = 0; i < functions_.size(); ++i)
+      Counts(static_cast<int>(i) + 1, *functions_[i].second);
     Line(u".SC.");
     Vectors(test);
     Calls();
@@ -131,7 +132,8 @@ class Writer {
   void Vectors(CMvTest* test) {
     Line(u".MC.");
     std::vector<const CMvTestVectorTrue*> trues;
-    for (MvPosition p = test->GetFirstTestTruePosition(); p;) trues.push_back(test->GetNextTestTrue(p));
+    for (MvPosition p = test->GetFirstTestTruePosition(); p;)
+      trues.push_back(test->GetNextTestTrue(p));
     std::vector<const CMvTestVectorFalse*> falses;
     for (MvPosition p = test->GetFirstTestFalsePosition(); p;)
       falses.push_back(test->GetNextTestFalse(p));
@@ -191,9 +193,10 @@ int CDynFile::Save() {
     const CMvTest* test = m_pDynamicFile->GetNextTest(p);
     if (!ReadableWord(test->name) || !ReadableWord(test->execDate)) {
       SString text;
-      text.Format(u"\"%s %s\" test cannot be saved: its name and creation time must be words "
-                  u"without blank, '.', brackets or parentheses, and not only digits",
-                  test->name, test->execDate);
+      text.Format(
+          u"\"%s %s\" test cannot be saved: its name and creation time must be words "
+          u"without blank, '.', brackets or parentheses, and not only digits",
+          test->name, test->execDate);
       ReportDiagnostic(MV_DIAG_ERROR, 515, m_path.c_str(), -1, 0, text.c_str());
       return -1;
     }
