@@ -356,6 +356,7 @@ class CMvMethod : public CMvFctComponent {
   bool IsMethod() const override { return true; }
   // 11 private, 12 public, 13 protected.
   int GetAccess() const { return m_access; }
+  void SetAccess(int access) { m_access = access; }
 
  private:
   int m_access = 0;
