@@ -668,6 +668,25 @@ int CAsnFile::Read(AsnEntityTable table, void* context) {
   return 1;
 }
 
+int CAsnFile::ReadEntities(AsnEntityTable table, void* context, int& line) {
+  line = 0;
+  std::string text;
+  FILE* file = std::fopen(nub::ToUtf8(m_path).c_str(), "r");
+  if (!file) return 100 + errno;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  Parser entities(text, table, context, m_references);
+  try {
+    if (entities.Entities()) return 0;
+    return text.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : 11;
+  } catch (const AsnError& error) {
+    line = entities.line();
+    return error.number;
+  }
+}
+
 void AsnWriteDefinitions(std::string& out, AsnEntityTable table) {
   out += "Entities_Definitions DEFINITIONS ::= BEGIN\n";
   for (const AsnEntity& entity : table) {

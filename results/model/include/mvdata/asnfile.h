@@ -88,6 +88,12 @@ class CAsnFile {
   // was read to its "END" (or holds no entity part), 0 after an error, which has been reported.
   int Read(AsnEntityTable table, void* context);
 
+  // One pass over the entities, without the references and without reporting: 0 when the file
+  // was read to its "END" (or is empty), 11 when it holds text but no entity part, the error's
+  // number (with its line) otherwise, or 100 plus the system's error number when the file cannot
+  // be opened.
+  int ReadEntities(AsnEntityTable table, void* context, int& line);
+
   // The logical references of the "extern_references" part of the last read (number, file).
   const std::vector<std::pair<int, std::string>>& GetReferences() const { return m_references; }
 
