@@ -293,4 +293,61 @@ TEST_F(DynArchive, FoldedLinesReadBackWhole) {
   }
 }
 
+TEST_F(DynArchive, CalleesCountsAndUndeclaredBlocks) {
+  Model m;
+  // h calls g too: g gets one function line, at its first appearance; a callee never called
+  // gets none.
+  auto* h = new CMvFunction(u"Function", 1, -1, -1, u"h", 0, u"", u"", 203, u"");
+  h->LinkProject(&m.project);
+  auto* call = new CMvCall;
+  h->LinkTo(call);
+  call->LinkTo(m.g);
+  auto* unused = new CMvCall;
+  h->LinkTo(unused);
+  unused->LinkTo(m.f);
+  CMvDynamicFile* file = ExampleTests(m, u"/prj/run.dyn");
+  MvPosition t = file->GetFirstTestPosition();
+  CMvTest* t1 = file->GetNextTest(t);
+  auto* exec = new CMvStatementExec;
+  exec->LinkTest(t1);
+  exec->LinkFctComponent(h);
+  exec->Init(h);
+  exec->AddCallValueInPosition(0, 4);
+  const std::string path = m_dir / "calls.dyn";
+  ASSERT_EQ(Save(m.project, file, path), 0);
+  const std::string text = mrv::test::ReadFile(path);
+  EXPECT_NE(text.find(".NM.\n1 f 01/12/26-09:00:00\n2 h JJ/MM/AA-HH:MM:SS\n3 g JJ/MM/AA-HH:MM:SS\n"
+                      ".CC.\n1 2 0 1\n2\n.SC.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(".CA.\n1 3 3 2 3 4\n.SA.\n"), std::string::npos) << text;
+
+  // More counts than DDPs keep the first ones; a block of an undeclared test changes nothing.
+  Model other;
+  CMvDynamicFile* loaded = nullptr;
+  ASSERT_EQ(
+      Load(other.project,
+           kHead + "t1 X\n*MO*\nt1 X\n.NM.\n1 f d\n.CC.\n1 4 5 6 7 8\n.SC.\n.MC.\n.CA.\n.SA.\n"
+                   "*MO*\nghost X\n.NM.\n1 f d\n.CC.\n1 9\n.SC.\n.MC.\n1 1 10 0  1\n.CA.\n"
+                   "1 1 1\n.SA.\n*FI*\n",
+           &loaded),
+      0);
+  ASSERT_EQ(loaded->GetTestCount(), 1);
+  MvPosition lt = loaded->GetFirstTestPosition();
+  CMvTest* test = loaded->GetNextTest(lt);
+  ASSERT_EQ(test->GetStatementExecCount(), 1);
+  MvPosition e = test->GetFirstStatementExecPosition();
+  EXPECT_EQ(test->GetNextStatementExec(e)->GetDDPCounts(), (SVector<int>{4, 5, 6}));
+  EXPECT_EQ(other.f->GetStatementExecCount(), 1);
+  EXPECT_EQ(other.v10->GetTestCount(), 0);
+}
+
+TEST(DynLines, FoldedAtAHundredCharacters) {
+  std::string out;
+  WriteArchiveLine(out, SString(std::u16string(100, u'a')).c_str(), 100);
+  EXPECT_EQ(out, std::string(100, 'a') + "\n");
+  out.clear();
+  WriteArchiveLine(out, SString(std::u16string(101, u'a')).c_str(), 100);
+  EXPECT_EQ(out, std::string(100, 'a') + "\\\na\n");
+}
 }  // namespace

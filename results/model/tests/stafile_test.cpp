@@ -14,6 +14,7 @@
 #include "mrv_test/support.h"
 #include "mvdata/diagnostics.h"
 #include "mvdata/mcdcasnfile.h"
+#include "mvdata/metricfile.h"
 #include "mvdata/stafile.h"
 #include "mvdata/values.h"
 
@@ -556,6 +557,16 @@ TEST_F(Archive, TheAnalyzersArchivesOfTheExamplesLoadAndRoundTrip) {
     first.project.pathName = SPathName((m_dir / "src/sample.mpj").c_str());
     ASSERT_EQ(MvLoadStaticArchive(SPathName(archive.c_str()), &first.project), 0) << name;
     EXPECT_GT(first.project.GetComponentCount(), 1) << name;
+    // Its metric file reads without a notation error (the metrics this test's base lacks are
+    // only warned about, and warnings are off here).
+    {
+      SetDiagnosticsSwitch(false);
+      const std::string metrics = (m_dir.Path() / "src" / (name + ".mtr")).string();
+      CMetricFileReader reader(SString(metrics.c_str()).c_str());
+      reader.SetProject(&first.project);
+      EXPECT_EQ(reader.Load(), 0) << name;
+      SetDiagnosticsSwitch(true);
+    }
     const std::string dump = DumpProject(first.project, false);
     for (auto at = dump.find("    decision "); at != std::string::npos;
          at = dump.find("    decision ", at + 1))
