@@ -96,13 +96,7 @@ class DynArchive : public ::testing::Test {
     return result;
   }
   // What was reported, without the archive's path in front.
-  std::string Reported() const {
-    std::string text = m_errors.Text();
-    const std::string prefix = m_dir / "in.dyn";
-    for (std::string::size_type at; (at = text.find(prefix)) != std::string::npos;)
-      text.erase(at, prefix.size());
-    return text;
-  }
+  std::string Reported() const { return mrv::test::Without(m_errors.Text(), m_dir / "in.dyn"); }
 
   ScratchDir m_dir{"mrv_dyn"};
   CapturedErrors m_errors;
@@ -217,9 +211,7 @@ TEST_F(DynArchive, ReaderWarnings) {
     Model m;
     CapturedErrors errors;
     ASSERT_EQ(Load(m.project, c.text), 0) << c.text;
-    std::string text = errors.Text();
-    for (std::string::size_type at; (at = text.find(m_dir / "in.dyn")) != std::string::npos;)
-      text.erase(at, (m_dir / "in.dyn").size());
+    const std::string text = mrv::test::Without(errors.Text(), m_dir / "in.dyn");
     EXPECT_EQ(text, c.reported) << c.text;
   }
 }
@@ -245,9 +237,7 @@ TEST_F(DynArchive, SyntaxErrorsAndMissingFiles) {
     Model m;
     CapturedErrors errors;
     EXPECT_EQ(Load(m.project, c.text), c.result) << c.text.substr(0, 80);
-    std::string text = errors.Text();
-    for (std::string::size_type at; (at = text.find(m_dir / "in.dyn")) != std::string::npos;)
-      text.erase(at, (m_dir / "in.dyn").size());
+    const std::string text = mrv::test::Without(errors.Text(), m_dir / "in.dyn");
     EXPECT_EQ(text, c.reported) << c.text.substr(0, 80);
   }
   Model m;

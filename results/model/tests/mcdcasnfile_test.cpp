@@ -61,11 +61,7 @@ class McdcDescriptions : public ::testing::Test {
   }
   // The warnings and errors, without the file name in front.
   std::string Reported() const {
-    std::string text = m_errors.Text();
-    const std::string prefix = m_dir / "d.asn" + ": ";
-    for (std::string::size_type at; (at = text.find(prefix)) != std::string::npos;)
-      text.erase(at, prefix.size());
-    return text;
+    return mrv::test::Without(m_errors.Text(), m_dir / "d.asn" + ": ");
   }
 
   ScratchDir m_dir{"mrv_mcdc"};
@@ -139,10 +135,7 @@ TEST_F(McdcDescriptions, DescriptionsThatFindNoStatement) {
     f->SetLength(c.placed ? 100 : -1);
     CapturedErrors errors;
     ASSERT_EQ(Read(c.description + "\n"), 0) << c.description;
-    std::string text = errors.Text();
-    const std::string prefix = m_dir / "d.asn" + ": ";
-    for (std::string::size_type at; (at = text.find(prefix)) != std::string::npos;)
-      text.erase(at, prefix.size());
+    const std::string text = mrv::test::Without(errors.Text(), m_dir / "d.asn" + ": ");
     EXPECT_EQ(text,
               "Warning [226]: Undefined \"gone.c\" source file in mcdc part\n"
               "Warning [227]: Undefined \"ghost\" component in mcdc part\n" +

@@ -60,11 +60,7 @@ class MetricFile : public ::testing::Test {
         base->GetBasicMetricIndex(mnemonic, 0, false), defined);
   }
   std::string Reported() const {
-    std::string text = m_errors.Text();
-    const std::string prefix = m_dir / "m.mtr" + ": ";
-    for (std::string::size_type at; (at = text.find(prefix)) != std::string::npos;)
-      text.erase(at, prefix.size());
-    return text;
+    return mrv::test::Without(m_errors.Text(), m_dir / "m.mtr" + ": ");
   }
 
   ScratchDir m_dir{"mrv_mtr"};

@@ -447,10 +447,7 @@ TEST_F(Archive, BuildingWarningsAndWhatGoesOn) {
     Project p;
     CapturedErrors errors;
     ASSERT_EQ(Load(p, c.text), 0) << c.text;
-    std::string got = errors.Text();
-    for (std::string::size_type at;
-         (at = got.find(m_dir / "sample.sta" + ": ")) != std::string::npos;)
-      got.erase(at, (m_dir / "sample.sta").size() + 2);
+    const std::string got = mrv::test::Without(errors.Text(), m_dir / "sample.sta" + ": ");
     EXPECT_EQ(got, c.warnings) << c.text;
     EXPECT_EQ(p.project.GetComponentCount(), c.components) << c.text;
     EXPECT_EQ(p.project.GetStaticFileCount(), 1) << c.text;
