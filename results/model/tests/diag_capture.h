@@ -8,6 +8,14 @@
 
 namespace mrv::test {
 
+// text with every occurrence of part taken out (a file name in front of each diagnostic).
+inline std::string Without(std::string text, const std::string& part) {
+  if (part.empty()) return text;
+  for (std::string::size_type at; (at = text.find(part)) != std::string::npos;)
+    text.erase(at, part.size());
+  return text;
+}
+
 class CapturedErrors {
  public:
   CapturedErrors() : saved_(_VgxCurrentErrorCtx) { _VgxCurrentErrorCtx = &buffer_; }

@@ -225,6 +225,7 @@ class CMvFctComponent : public CMvComponent {
   bool IsFctComponent() const override { return true; }
   const SString& GetScope() const { return m_scope; }
   int GetSpecifier() const { return m_specifier; }
+  void SetSpecifier(int specifier) { m_specifier = specifier; }
   const SString& GetSignature() const { return m_signature; }
 
   // The statement slots: AddStatement appends and numbers the statement; SetStatementAt puts a
@@ -355,6 +356,7 @@ class CMvMethod : public CMvFctComponent {
   bool IsMethod() const override { return true; }
   // 11 private, 12 public, 13 protected.
   int GetAccess() const { return m_access; }
+  void SetAccess(int access) { m_access = access; }
 
  private:
   int m_access = 0;

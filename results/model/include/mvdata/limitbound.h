@@ -25,3 +25,7 @@ class CLimitBound {
 // The reader's factories; null when memory cannot be had.
 CLimitBound* NewLimitBound();
 CLimitBound* NewLimitBound(double value, int given);
+
+// The interval of a pair of bounds. False (the reader refuses it) when both are given and the
+// upper one is below the lower.
+bool MvLimitInterval(const CLimitBound& low, const CLimitBound& high, double& lower, double& upper);

@@ -2,6 +2,8 @@
 // readers, and the value column that each basic-metric mnemonic takes per scope.
 #pragma once
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "hostproj/entity.h"
@@ -198,6 +200,16 @@ class CMvMetricBase : public CBase {
                              const char16_t* comment);
 
   CEntity* RetrieveEntity(int id, int kind) const override;
+
+  // The entity definitions text (ASN.1 value notation): the declarations of the record types,
+  // and one value record per entry (first opens its type's list; 0).
+  void SaveDefinitions(std::string& out) const;
+  void SaveDefinitions(FILE* file) const;
+  int AsnSave(std::string& out, const CEntity* entry, bool first) const;
+  // Reads a whole definitions file and creates its entries: 0, 11 for text without an entity
+  // part, a reader error 1..47 (the entries made before it stay), or 100 plus the system's error
+  // number when the file cannot be opened.
+  int ParseEntities(const char16_t* fileName);
   CMvLanguage* FindLanguage(const char16_t* name) const;
   CMvBasicMetric* FindBasicMetric(const char16_t* mnemonic, int scope, const CMvLanguage* language);
   SString FindBasicMnemonic(const char16_t* mnemonic, int scope, const CMvLanguage* language);
