@@ -30,6 +30,16 @@ struct MvClosureMatrixDeleter {
   void operator()(CClosureMatrix* matrix) const;
 };
 
+// Scratch of the call-graph and inheritance-graph metrics, set by each computation that reads it.
+struct MvGraphScratch {
+  int level = -1;    // -1 not computed; for functions -2 in a cycle
+  int maxLevel = 0;  // the result of a level computation started here
+  float weight = 0;  // share of the indirect-call walk
+  bool visiting = false;
+  int reached = 0;    // 0 or 1
+  int pathCount = 0;  // upward inheritance paths
+};
+
 class CMvComponent : public CMvCtxtObject {
   MV_ASSOC_CMvComponent
 
@@ -127,6 +137,8 @@ class CMvComponent : public CMvCtxtObject {
   float GetMCDCCoverage() const { return m_mcdcCoverage; }
   void SetMCDCCoverage(float percent) { m_mcdcCoverage = percent; }
 
+  MvGraphScratch& GraphScratch() { return m_graph; }
+
  private:
   SString m_name;
   int m_number = 0;
@@ -138,6 +150,7 @@ class CMvComponent : public CMvCtxtObject {
   int m_minMCDC = 0;
   int m_execMCDC = 0;
   float m_mcdcCoverage = 0;
+  MvGraphScratch m_graph;
 };
 
 class CMvApplication : public CMvComponent {

@@ -46,26 +46,26 @@ double Clamped(int complexity) { return complexity < 0 ? 0.0 : complexity; }
 
 }  // namespace
 
-#define MV_INHERITANCE_ROW(m)                                                           \
-  {                                                                                     \
-    m, 2, &InheritanceEngine, [](CMvComponent* c) {                                     \
-      return OnGraph(c, &GetInheritanceGraphMetrics,                                    \
-                     [c](CGraphMetrics& e) { return e.StoredApplicationValue(c, m); }); \
-    }                                                                                   \
+#define MV_INHERITANCE_ROW(m)                                                     \
+  {                                                                               \
+    m, 2, &InheritanceEngine, [](CMvComponent* c) {                               \
+      return OnGraph(c, &GetInheritanceGraphMetrics,                              \
+                     [c](CGraphMetrics& e) { return e.ApplicationValue(c, m); }); \
+    }                                                                             \
   }
-#define MV_CALL_APPLICATION_ROW(m)                                                      \
-  {                                                                                     \
-    m, 2, &CallEngine, [](CMvComponent* c) {                                            \
-      return OnGraph(c, &GetCallGraphMetrics,                                           \
-                     [c](CGraphMetrics& e) { return e.StoredApplicationValue(c, m); }); \
-    }                                                                                   \
+#define MV_CALL_APPLICATION_ROW(m)                                                \
+  {                                                                               \
+    m, 2, &CallEngine, [](CMvComponent* c) {                                      \
+      return OnGraph(c, &GetCallGraphMetrics,                                     \
+                     [c](CGraphMetrics& e) { return e.ApplicationValue(c, m); }); \
+    }                                                                             \
   }
-#define MV_CALL_FUNCTION_ROW(m)                                                      \
-  {                                                                                  \
-    m, 0, &CallEngine, [](CMvComponent* c) {                                         \
-      return OnGraph(c, &GetCallGraphMetrics,                                        \
-                     [c](CGraphMetrics& e) { return e.StoredFunctionValue(c, m); }); \
-    }                                                                                \
+#define MV_CALL_FUNCTION_ROW(m)                                                \
+  {                                                                            \
+    m, 0, &CallEngine, [](CMvComponent* c) {                                   \
+      return OnGraph(c, &GetCallGraphMetrics,                                  \
+                     [c](CGraphMetrics& e) { return e.FunctionValue(c, m); }); \
+    }                                                                          \
   }
 
 // The order of the rows is the order in which they are bound; keep it here alone.
@@ -247,5 +247,11 @@ void RunMetricEngineInit(CMvProject* project, const MvMetricEngineSetup& setup) 
   CControlGraphMetrics* control = CControlGraphMetrics::GetCtrlGraphMetrics(project);
   control->CalculatePath();
   control->CalculateOtherNPath();
+  if (CGraphMetrics* inheritance = GetInheritanceGraphMetrics(project))
+    inheritance->ComputeApplicationMetrics(CGraphMetrics::kInheritance);
+  if (CGraphMetrics* calls = GetCallGraphMetrics(project)) {
+    calls->ComputeApplicationMetrics(CGraphMetrics::kCallGraph);
+    if (MetricSwitchOn(kMvSwitchCallMetricsDump)) calls->WriteCallMetricsFile();
+  }
   ComputeDrctCalls(project);
 }

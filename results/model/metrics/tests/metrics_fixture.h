@@ -56,6 +56,14 @@ struct MetricsModel {
     application->LinkProject(&project);
   }
 
+  // Every computed metric at its scope, with what the computations read.
+  void DefineComputed() {
+    for (const ComputedMetricEntry* row = ComputedMetricTable; row->mnemonic; ++row)
+      Define(row->mnemonic, row->scope);
+    for (const char16_t* m : {u"ct_vg", u"ct_cyclo"}) Define(m, 0);
+    for (const char16_t* m : {u"LMPI", u"LMPO", u"LMPU"}) Define(m, 1);
+  }
+
   CMvBasicMetric* Define(const char16_t* mnemonic, int scope) {
     const std::string number = std::to_string(++m_nextId);
     const std::u16string id(number.begin(), number.end());

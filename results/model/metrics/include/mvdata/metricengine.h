@@ -92,14 +92,48 @@ class CGraphMetrics : public CMvMetricEngine {
   double ApClas(CMvComponent* component);
   // Callers of a function within the project's current domain; undefined for other components.
   double DcCalling(CMvComponent* component);
-  // Values of the graph walks, answered from what the engine's passes stored.
-  double StoredApplicationValue(CMvComponent* component, const char16_t* mnemonic);
-  double StoredFunctionValue(CMvComponent* component, const char16_t* mnemonic);
+  // The application metrics of the call graph (ap_cg_*) and of the inheritance graph
+  // (ap_inhg_*): computed once (by groups) and stored; undefined for other components.
+  double ApplicationValue(CMvComponent* component, const char16_t* mnemonic);
+  // IND_CALLS, NODES, EDGES, cg_levels, cg_hiercpx, cg_strucpx, cg_testab, cg_entropy of a
+  // function, computed again when the project's current domain changed since; undefined for
+  // other components.
+  double FunctionValue(CMvComponent* component, const char16_t* mnemonic);
+
+  // The application pass of a graph kind: every application value, then dc_calling of every
+  // function; "ApplicationMetrics.txt" under its switch.
+  void ComputeApplicationMetrics(int graphKind);
+  // "CallMetrics.txt": the stored per-function call metrics.
+  void WriteCallMetricsFile();
 
  private:
   // Compute-on-demand: the stored value unless it is undefined, else compute(), stored.
   template <class F>
   double OnDemand(CMvComponent* component, const char16_t* mnemonic, int scope, F compute);
+  bool TakesPart(CMvComponent* function) const;
+  int Level(CMvFctComponent* f);
+  int CycleLevel(CMvFctComponent* f);
+  void MarkCallers(CMvFctComponent* f);
+  // x: the application (or null for a project without one) or a function.
+  int ComputeCallLevels(CMvComponent* x);
+  int CountIndirect(CMvFctComponent* f, float share);
+  struct Walk;
+  void TestabilityWalk(CMvFctComponent* f, double acc, int depth, Walk& walk);
+  double ComputeFunctionCallMetrics(CMvFctComponent* f, const char16_t* which);
+  double CallApplicationValue(CMvComponent* application, const char16_t* mnemonic);
+  void ComputeCallCounts(CMvComponent* application);
+  // Inheritance graph.
+  void ComputeInheritanceLevels();
+  void LevelSearch(CMvComponent* root);
+  int MaxClassLevel();
+  double InheritanceLevels(CMvComponent* application);
+  void ComputeInheritanceCounts(CMvComponent* application);
+  double InheritanceApplicationValue(CMvComponent* application, const char16_t* mnemonic);
+  void CountPathsUp(CMvComponent* k);
+  template <class F>
+  void ForEachFunction(F f) const;
+  template <class F>
+  void ForEachClass(F f) const;
 
   CMvApiDomain* m_pDomain = nullptr;
   MMap<CMvComponent*, bool> m_marks{31};
@@ -198,7 +232,7 @@ struct MvMetricEngineSetup {
   bool compute = false;      // run the computations after binding
 };
 // Builds the successor lists, creates the missing engines, binds the table and, when asked,
-// computes NPATH (under its switch), the paths, the class sums and the graph passes.
+// computes NPATH (under its switch), the paths, the class sums, the graph passes and dc_calls.
 void RunMetricEngineInit(CMvProject* project, const MvMetricEngineSetup& setup);
 
 // ---- statement graphs

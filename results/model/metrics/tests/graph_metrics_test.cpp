@@ -1,0 +1,247 @@
+// Call-graph and inheritance-graph metrics over small graphs built in code.
+#include <gtest/gtest.h>
+
+#include "metrics_fixture.h"
+#include "mrv_test/support.h"
+#include "mvdata/domain.h"
+#include "mvdata/relation.h"
+
+using mrv::test::MetricsModel;
+
+namespace {
+
+constexpr double kUndefined = kMvUndefinedValue;
+
+struct GraphModel : MetricsModel {
+  explicit GraphModel(const std::string& path = "/prj/p.wkp") : MetricsModel(path) {
+    DefineComputed();
+    LinkCallGraphMetrics(&project);
+    calls = GetCallGraphMetrics(&project);
+  }
+  CMvFunction* F(const char16_t* name) { return Function(name); }
+  static void Call(CMvFctComponent* from, CMvFctComponent* to) {
+    auto* call = new CMvCall;
+    call->LinkFrom(from);
+    call->LinkTo(to);
+  }
+  CMvClass* Class(const char16_t* name, bool internal = true) {
+    auto* c = new CMvClass(u"class", internal ? 3 : 0, -1, -1, name, 0, u"", u"", name, 12);
+    c->LinkProject(&project);
+    c->LinkSourceFile(source);
+    c->InitQualityArrayValues();
+    return c;
+  }
+  static void Derive(CMvClass* derived, CMvClass* base) {
+    auto* r = new CMvInheritance(2);
+    r->LinkFrom(derived);
+    r->LinkTo(base);
+  }
+  CGraphMetrics* Inheritance() {
+    if (!GetInheritanceGraphMetrics(&project)) LinkInheritanceGraphMetrics(&project);
+    return GetInheritanceGraphMetrics(&project);
+  }
+  CGraphMetrics* calls = nullptr;
+};
+
+struct FunctionCase {
+  const char* name;
+  double indCalls, nodes, edges, levels, hier, stru, testab, entropy;
+};
+
+void ExpectFunctionValues(CGraphMetrics* e, CMvComponent* f, const FunctionCase& c) {
+  SCOPED_TRACE(c.name);
+  EXPECT_NEAR(e->FunctionValue(f, u"IND_CALLS"), c.indCalls, 1e-6);
+  EXPECT_NEAR(e->FunctionValue(f, u"NODES"), c.nodes, 1e-6);
+  EXPECT_NEAR(e->FunctionValue(f, u"EDGES"), c.edges, 1e-6);
+  EXPECT_NEAR(e->FunctionValue(f, u"cg_levels"), c.levels, 1e-6);
+  EXPECT_NEAR(e->FunctionValue(f, u"cg_hiercpx"), c.hier, 1e-6);
+  EXPECT_NEAR(e->FunctionValue(f, u"cg_strucpx"), c.stru, 1e-3 * std::max(1.0, c.stru));
+  EXPECT_NEAR(e->FunctionValue(f, u"cg_testab"), c.testab, 1e-6);
+  EXPECT_NEAR(e->FunctionValue(f, u"cg_entropy"), c.entropy, 1e-6);
+}
+
+}  // namespace
+
+TEST(CallGraph, PerFunctionMeasures) {
+  {
+    GraphModel m;
+    CMvFunction* f = m.F(u"f");
+    ExpectFunctionValues(m.calls, f, {"calls nothing", 1, 1, 0, 1, 1, 0, 1, 0});
+  }
+  {
+    GraphModel m;
+    CMvFunction* f = m.F(u"f");
+    GraphModel::Call(f, m.F(u"g"));
+    GraphModel::Call(f, m.F(u"h"));
+    ExpectFunctionValues(m.calls, f, {"calls two leaves", 2, 3, 2, 2, 1.5, 2.0 / 3, 1.0 / 12, 1});
+  }
+}
+
+TEST(CallGraph, MutualRecursionCountsTheSecondVisitOnceAndOneCycle) {
+  GraphModel m;
+  CMvFunction* main = m.F(u"main");
+  CMvFunction* f = m.F(u"f");
+  CMvFunction* g = m.F(u"g");
+  GraphModel::Call(main, f);
+  GraphModel::Call(f, g);
+  GraphModel::Call(g, f);
+  EXPECT_EQ(m.calls->FunctionValue(f, u"IND_CALLS"), 1.0);
+  EXPECT_EQ(m.calls->FunctionValue(f, u"EDGES"), 1.0);
+  EXPECT_EQ(m.calls->ApplicationValue(m.application, u"ap_cg_cycle"), 1.0);
+  EXPECT_EQ(m.calls->ApplicationValue(m.application, u"ap_cg_levl"), 3.0);
+}
+
+TEST(CallGraph, ADomainChangeRecomputesFunctionValuesOnly) {
+  GraphModel m;
+  CMvFunction* f = m.F(u"f");
+  CMvFunction* h = m.F(u"h");
+  GraphModel::Call(f, m.F(u"g"));
+  EXPECT_EQ(m.calls->FunctionValue(f, u"NODES"), 2.0);
+  EXPECT_EQ(m.calls->ApplicationValue(m.application, u"ap_cg_node"), 3.0);
+
+  auto* domain = new CMvApiDomain(u"d", -1, -1, -1, false);
+  domain->LinkProject(&m.project);
+  domain->LinkComponent(h);
+  // f and its callee are outside the domain: f is a leaf that is no node.
+  EXPECT_EQ(m.calls->FunctionValue(f, u"NODES"), 0.0);
+  EXPECT_EQ(m.calls->FunctionValue(f, u"IND_CALLS"), 1.0);
+  EXPECT_EQ(m.calls->FunctionValue(f, u"cg_hiercpx"), 0.0);
+  EXPECT_EQ(m.calls->FunctionValue(f, u"cg_strucpx"), 1e9);
+  EXPECT_EQ(m.calls->ApplicationValue(m.application, u"ap_cg_node"), 3.0);  // kept
+  delete domain;
+}
+
+TEST(CallGraph, ApplicationCounts) {
+  GraphModel m;
+  CMvFunction* a = m.F(u"a");
+  CMvFunction* b = m.F(u"b");
+  CMvFunction* c = m.F(u"c");
+  m.Function(u"ext", {}, false);  // isolated, external: still a node
+  GraphModel::Call(a, b);
+  GraphModel::Call(a, c);
+  GraphModel::Call(b, c);
+  const std::pair<const char16_t*, double> cases[] = {
+      {u"ap_cg_node", 4},  {u"ap_cg_leaf", 2},   {u"ap_cg_root", 2},
+      {u"ap_cg_maxin", 2}, {u"ap_cg_maxout", 2}, {u"ap_cg_maxdeg", 2},
+      {u"ap_cg_edge", 3},  {u"ap_cg_levl", 3},   {u"ap_cg_cycle", 0}};
+  for (const auto& [mnemonic, expected] : cases)
+    EXPECT_EQ(m.calls->ApplicationValue(m.application, mnemonic), expected)
+        << std::string(mnemonic, mnemonic + std::char_traits<char16_t>::length(mnemonic));
+  EXPECT_EQ(m.calls->ApplicationValue(a, u"ap_cg_node"), kUndefined);
+  EXPECT_EQ(m.calls->FunctionValue(m.application, u"NODES"), kUndefined);
+  EXPECT_EQ(m.calls->DcCalling(c), 2.0);
+  EXPECT_EQ(m.calls->ApFunc(m.application), 3.0);
+}
+
+TEST(CallGraph, PassesWriteTheirFiles) {
+  mrv::test::ScratchDir dir;
+  GraphModel m(dir / "p.wkp");
+  CMvFunction* f = m.F(u"f");
+  GraphModel::Call(f, m.F(u"g"));
+  mrv::test::SwitchGuard on(kMvSwitchGraphDump | kMvSwitchCallMetricsDump);
+  m.calls->ComputeApplicationMetrics(CGraphMetrics::kCallGraph);
+  m.calls->WriteCallMetricsFile();
+  EXPECT_EQ(dir.Read("ApplicationMetrics.txt"),
+            "GA_NODE = 2\nGA_NSS=1\nGA_NSP=1\nGA_MAX_IN=1\nGA_MAX_OUT=1\nGA_MAX_DEG=1\n"
+            "GA_EDGE=1\nGA_LEVL=2\nGA_CYCLE=0\n");
+  EXPECT_EQ(dir.Read("CallMetrics.txt"),
+            "Component f\t \tIND_CALLS = 1\tTESTBTY = 0.5\tENTROPY = 0\tNBCALLING = 0"
+            "\tLEVELS = 2\tHIER_CPX = 1\t STRU_CPX = 0.5\n"
+            "Component g\t \tIND_CALLS = 1\tTESTBTY = 1\tENTROPY = 0\tNBCALLING = 1"
+            "\tLEVELS = 1\tHIER_CPX = 1\t STRU_CPX = 0\n");
+}
+
+TEST(DirectCalls, TheWalkStopsAtTheFirstCFunction) {
+  GraphModel m;
+  CMvLanguage* ada = m.base->NewLanguage(u"100", u"ADA");
+  CMvLanguage* c = m.base->NewLanguage(u"101", u"C");
+  auto* adaSource = new CMvSourceFile(SPathName(u"/prj/src/a.adb"), 0, u"", 1);
+  auto* cSource = new CMvSourceFile(SPathName(u"/prj/src/b.c"), 0, u"", 1);
+  m.project.LinkSourceFile(adaSource);
+  m.project.LinkSourceFile(cSource);
+  adaSource->SetLanguage(ada);
+  cSource->SetLanguage(c);
+  CMvFunction* first = m.F(u"first");
+  CMvFunction* inC = m.F(u"inC");
+  CMvFunction* after = m.F(u"after");
+  first->UnlinkSourceFile(m.source);
+  first->LinkSourceFile(adaSource);
+  inC->UnlinkSourceFile(m.source);
+  inC->LinkSourceFile(cSource);
+  after->UnlinkSourceFile(m.source);
+  after->LinkSourceFile(adaSource);
+  GraphModel::Call(first, inC);
+  ComputeDrctCalls(&m.project);
+  EXPECT_EQ(m.calls->GetValues(first, u"dc_calls", 0), 1.0);
+  EXPECT_EQ(m.calls->GetValues(after, u"dc_calls", 0), kUndefined);  // after the C function
+  EXPECT_EQ(ComputeDcCalls(after), 0.0);                             // left to its compute
+}
+
+TEST(InheritanceGraph, OneHierarchyBesideAnIsolatedClass) {
+  GraphModel m;
+  CMvClass* r = m.Class(u"R");
+  CMvClass* a = m.Class(u"A");
+  CMvClass* b = m.Class(u"B");
+  CMvClass* c = m.Class(u"C");
+  CMvClass* alone = m.Class(u"Alone");
+  GraphModel::Derive(a, r);
+  GraphModel::Derive(b, r);
+  GraphModel::Derive(c, a);
+  CGraphMetrics* e = m.Inheritance();
+  const std::pair<const char16_t*, double> cases[] = {
+      {u"ap_inhg_levl", 3},  {u"ap_inhg_node", 4},   {u"ap_inhg_root", 1},   {u"ap_inhg_leaf", 2},
+      {u"ap_inhg_maxin", 2}, {u"ap_inhg_maxout", 1}, {u"ap_inhg_maxdeg", 2}, {u"ap_inhg_edge", 3},
+      {u"ap_inhg_cpx", 2},   {u"ap_inhg_uri", 0}};
+  for (const auto& [mnemonic, expected] : cases)
+    EXPECT_EQ(e->ApplicationValue(m.application, mnemonic), expected)
+        << std::string(mnemonic, mnemonic + std::char_traits<char16_t>::length(mnemonic));
+  EXPECT_EQ(r->GraphScratch().level, 1);
+  EXPECT_EQ(c->GraphScratch().level, 3);
+  EXPECT_EQ(alone->GraphScratch().level, 0);
+  EXPECT_EQ(e->ApClas(m.application), 5.0);
+}
+
+TEST(InheritanceGraph, DiamondAndDegenerateProjects) {
+  {
+    GraphModel m;
+    CMvClass* a = m.Class(u"A");
+    CMvClass* b = m.Class(u"B");
+    CMvClass* c = m.Class(u"C");
+    CMvClass* d = m.Class(u"D");
+    GraphModel::Derive(b, a);
+    GraphModel::Derive(c, a);
+    GraphModel::Derive(d, b);
+    GraphModel::Derive(d, c);
+    EXPECT_EQ(m.Inheritance()->ApplicationValue(m.application, u"ap_inhg_uri"), 1.0);
+  }
+  {
+    GraphModel m;  // no class
+    CGraphMetrics* e = m.Inheritance();
+    EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_levl"), -1.0);
+    EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_node"), 0.0);
+    EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_cpx"), -1.0);
+    EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_uri"), 0.0);
+  }
+  {
+    GraphModel m;  // classes without inheritance
+    m.Class(u"A");
+    m.Class(u"B");
+    CGraphMetrics* e = m.Inheritance();
+    EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_levl"), 1.0);
+    for (const char16_t* counted : {u"ap_inhg_node", u"ap_inhg_root", u"ap_inhg_leaf"})
+      EXPECT_EQ(e->ApplicationValue(m.application, counted), 2.0);
+  }
+}
+
+TEST(InheritanceGraph, ConcentrationOfMethods) {
+  GraphModel m;
+  CMvClass* r = m.Class(u"R");
+  CMvClass* a = m.Class(u"A");
+  GraphModel::Derive(a, r);
+  m.Store(r, u"LMPU", 1, 3);
+  m.Store(r, u"LMPI", 1, 1);
+  m.Store(a, u"LMPO", 1, 4);  // LMPI and LMPU of A are undefined: they add nothing
+  CGraphMetrics* e = m.Inheritance();
+  EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_levl"), 2.0);
+  EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_pc"), 4.0 / 8 * 2);
+}
