@@ -1,4 +1,7 @@
 // Path counts of functions over their successor lists, and the class sums drawn from them.
+#include <algorithm>
+#include <vector>
+
 #include "mvdata/component.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/metricengine.h"
@@ -44,30 +47,97 @@ float CClosureMatrix::Get(int row, int column) const {
 
 void CClosureMatrix::Set(int row, int column, float value) { m_rows[row][column] = value; }
 
-// Paths combine only forward (i <= k <= j), so loops add nothing. The run works on a copy: the
-// entries stay those that were loaded, whatever the run's outcome.
+// Paths combine only forward (i <= k <= j), so loops add nothing. A run never changes the
+// entries: they stay those that were loaded, whatever the run's outcome.
 float CClosureMatrix::Close() {
-  std::map<int, std::map<int, float>> m = m_rows;
   const int n = m_pFunction ? m_pFunction->GetStatementCount() : 0;
+  bool arcsOnly = true;
+  for (const auto& [i, row] : m_rows)
+    for (const auto& [j, value] : row)
+      if (i == j || (value != 0.0f && value != 1.0f)) arcsOnly = false;
+  return arcsOnly ? CloseArcs(n) : CloseGeneral(n);
+}
+
+// The closure of plain arcs (entries 1, no statement its own successor). Before step k of the
+// closure, the entry (i, k) of an i below k holds the number of forward paths from i to k and
+// row k its own arcs: the run stops at the first (k, i), in that order, whose count exceeds the
+// cap, else it answers the count from `from` to `to`. One forward count per source gives the
+// same figures, added in the same order, without the n^2 entries of the closed matrix.
+float CClosureMatrix::CloseArcs(int n) const {
+  std::vector<std::vector<int>> out(static_cast<std::size_t>(n));  // forward arcs, in order
+  for (const auto& [i, row] : m_rows)
+    for (const auto& [j, value] : row)
+      if (value != 0.0f && i >= 0 && i < j && j < n) out[i].push_back(j);
+  int stopAt = n;  // the step of the first count above the cap; n for none
+  float stopValue = 0.0f;
+  float result = Get(from, to);  // what the run leaves at (from, to) unless from < to
+  std::vector<float> count(static_cast<std::size_t>(n));
+  for (int i = 0; i + 1 < stopAt; ++i) {
+    if (out[i].empty()) continue;
+    std::fill(count.begin() + i, count.end(), 0.0f);
+    // Counts flow forward in statement order: each count is whole, and its terms were added in
+    // the closure's order, when its statement comes.
+    int reach = 0;
+    for (const int j : out[i]) {
+      count[j] += 1.0f;
+      reach = std::max(reach, j);
+    }
+    for (int k = i + 1; k <= reach && k < stopAt; ++k) {
+      const float paths = count[k];
+      if (paths == 0.0f) continue;
+      if (paths > kPathCap) {
+        stopAt = k;
+        stopValue = paths;
+        break;
+      }
+      for (const int j : out[k]) {
+        count[j] += paths;
+        reach = std::max(reach, j);
+      }
+    }
+    if (i == from && from < to && to < stopAt) result = count[to];
+  }
+  return stopAt < n ? stopValue : result;
+}
+
+// Any other entries: the closure walked over the non-zero entries of rows and columns only, in
+// index order, which gives the results and the early stops of the dense walk over every
+// (k, i, j).
+float CClosureMatrix::CloseGeneral(int n) const {
+  std::vector<std::map<int, float>> rows(static_cast<std::size_t>(n));
+  // The rows holding a non-zero entry in each column; a column only gains rows before its own
+  // step, so it is sorted once, when its step comes.
+  std::vector<std::vector<int>> columns(static_cast<std::size_t>(n));
+  for (const auto& [i, row] : m_rows) {
+    if (i < 0 || i >= n) continue;
+    for (const auto& [j, value] : row) {
+      if (j < 0 || j >= n || value == 0.0f) continue;
+      rows[i][j] = value;
+      columns[j].push_back(i);
+    }
+  }
   for (int k = 0; k < n; ++k) {
-    // Row k is read while other rows grow; a row's own entries change in place only.
-    for (auto& [i, row] : m) {
-      const auto ik = row.find(k);
-      const float a = ik == row.end() ? 0.0f : ik->second;
+    std::vector<int>& column = columns[k];
+    std::sort(column.begin(), column.end());
+    std::map<int, float>& rowK = rows[k];
+    for (const int i : column) {
+      std::map<int, float>& row = rows[i];
+      const float a = row.find(k)->second;
       if (a > kPathCap) return a;
-      if (a == 0.0f || i > k) continue;
-      const auto rk = m.find(k);
-      if (rk == m.end()) continue;
-      for (auto& [j, b] : rk->second) {
+      if (i > k) continue;
+      // Row k changes in place only (at the entry just read) when i is k.
+      for (auto& [j, b] : rowK) {
         if (b > kPathCap) return b;
-        if (b != 0.0f && k <= j) row[j] = row[j] + b * a;
+        if (k > j) continue;
+        auto [at, inserted] = row.try_emplace(j, 0.0f);
+        at->second = at->second + b * a;
+        if (inserted) columns[j].push_back(i);
       }
     }
   }
-  const auto r = m.find(from);
-  if (r == m.end()) return 0.0f;
-  const auto c = r->second.find(to);
-  return c == r->second.end() ? 0.0f : c->second;
+  if (from < 0 || from >= n) return 0.0f;
+  const auto c = rows[from].find(to);
+  return c == rows[from].end() ? 0.0f : c->second;
 }
 
 // ---- ct_path

@@ -1,5 +1,7 @@
 // Successor and predecessor lists of a function's statements: the control flow that the
 // statement kinds and branches describe, as indexes into the function's statement list.
+#include <unordered_map>
+
 #include "mvdata/component.h"
 #include "mvdata/metricengine.h"
 #include "mvdata/project.h"
@@ -32,7 +34,9 @@ const CMvStmtCtrl* AsCtrl(const CMvStatement* s) {
 // Walks over a function's statement slots by index (the statements know their slot).
 class Walk {
  public:
-  explicit Walk(const CMvFctComponent* f) : f_(f), count_(f->GetStatementCount()) {}
+  using Ends = std::unordered_map<const CMvStatement*, CMvStatement*>;
+  // ends keeps the construct ends found so far (a switch's breaks all look for its end).
+  Walk(const CMvFctComponent* f, Ends& ends) : f_(f), count_(f->GetStatementCount()), ends_(ends) {}
   int Count() const { return count_; }
   CMvStatement* At(int i) const { return i >= 0 && i < count_ ? f_->GetStatementAt(i) : nullptr; }
   bool Holds(const CMvStatement* s) const { return s && At(s->GetIndex()) == s; }
@@ -64,6 +68,11 @@ class Walk {
   }
   // The statement that closes the construct opened at opener.
   CMvStatement* ConstructEnd(const CMvStatement* opener) const {
+    const auto known = ends_.find(opener);
+    if (known != ends_.end()) return known->second;
+    return ends_[opener] = FindConstructEnd(opener);
+  }
+  CMvStatement* FindConstructEnd(const CMvStatement* opener) const {
     int depth = 1;
     for (CMvStatement* s = Next(opener); s; s = Next(s)) {
       if (IsLoopCloser(s)) continue;
@@ -90,6 +99,7 @@ class Walk {
  private:
   const CMvFctComponent* f_;
   int count_;
+  Ends& ends_;
 };
 
 void Add(CMvStatement* s, const CMvStatement* t) {
@@ -99,7 +109,7 @@ void Add(CMvStatement* s, const CMvStatement* t) {
 }  // namespace
 
 int CSuccessorBuilder::Build() {
-  const Walk w(m_pFunction);
+  const Walk w(m_pFunction, m_ends);
   for (int i = 0; i < w.Count(); ++i) {
     CMvStatement* s = w.At(i);
     if (!s) continue;
@@ -113,7 +123,7 @@ int CSuccessorBuilder::Build() {
 }
 
 bool CSuccessorBuilder::AddKindSuccessors(int index, CMvStatement* s) {
-  const Walk w(m_pFunction);
+  const Walk w(m_pFunction, m_ends);
   const CMvStmtCtrl* ctrl = AsCtrl(s);
   const bool defaultMarker = s->GetCode() == u"!*SD*:";
   switch (s->kind) {
@@ -209,7 +219,7 @@ bool CSuccessorBuilder::AddKindSuccessors(int index, CMvStatement* s) {
 }
 
 void CSuccessorBuilder::AddRepeat(int index, CMvStatement* s) {
-  const Walk w(m_pFunction);
+  const Walk w(m_pFunction, m_ends);
   CMvStatement* t = nullptr;
   for (int i = index + 1; i < w.Count() && !t; ++i) {
     CMvStatement* c = w.At(i);
@@ -229,7 +239,7 @@ void CSuccessorBuilder::AddRepeat(int index, CMvStatement* s) {
 }
 
 void CSuccessorBuilder::AddFallThrough(CMvStatement* s, CMvStatement* t) {
-  const Walk w(m_pFunction);
+  const Walk w(m_pFunction, m_ends);
   while (t && IsElseMarkerWithoutLine(t)) t = w.Next(t);
   if (!t) return;
   switch (t->kind) {
@@ -264,14 +274,14 @@ void CSuccessorBuilder::AddFallThrough(CMvStatement* s, CMvStatement* t) {
 }
 
 void CSuccessorBuilder::AddOpenerEnd(CMvStatement* s, CMvStatement* t, int kind) {
-  const Walk w(m_pFunction);
+  const Walk w(m_pFunction, m_ends);
   const CMvStmtCtrl* opener = w.ArrivingSource(
       w.SkipMarkers(w.Next(t)), [kind](const CMvStmtCtrl* src) { return src->kind == kind; });
   if (opener) Add(s, w.ConstructEnd(opener));
 }
 
 void CSuccessorBuilder::AddContinueTarget(CMvStatement* s) {
-  const Walk w(m_pFunction);
+  const Walk w(m_pFunction, m_ends);
   int open = 1;
   for (CMvStatement* t = w.Next(s); t; t = w.Next(t)) {
     if (ClosesForLoop(t) || IsLoopCloser(t))
@@ -286,7 +296,7 @@ void CSuccessorBuilder::AddContinueTarget(CMvStatement* s) {
 }
 
 void CSuccessorBuilder::AddBreakTarget(CMvStatement* s) {
-  const Walk w(m_pFunction);
+  const Walk w(m_pFunction, m_ends);
   int loops = 1;
   int switches = 0;
   CMvStatement* t = w.Next(s);
@@ -323,7 +333,7 @@ void CSuccessorBuilder::AddBreakTarget(CMvStatement* s) {
 }
 
 void CSuccessorBuilder::BuildPredecessors() {
-  const Walk w(m_pFunction);
+  const Walk w(m_pFunction, m_ends);
   for (int i = 0; i < w.Count(); ++i) {
     const CMvStatement* s = w.At(i);
     if (!s) continue;

@@ -1,6 +1,8 @@
 // Path counts of functions (ct_path) and the class sums drawn from them.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "metrics_fixture.h"
 #include "mrv_test/support.h"
 #include "mvdata/relation.h"
@@ -196,4 +198,59 @@ TEST(ClassPaths, PassesWriteTheirFilesUnderTheirSwitches) {
   m.engine->CalculateOtherNPath();
   EXPECT_EQ(dir.Read("NPathWarshall.txt"), "/prj/src/a.c\tf\t2\n/prj/src/a.c\tg\t4\n");
   EXPECT_EQ(dir.Read("LMPxPATH.txt"), "C\t\tLMPIPATH = 1,\tLMPOPATH = 1e+10,\tLMPUPATH = 5\n");
+}
+
+namespace {
+
+// The closure as a dense walk over every (k, i, j): the reference the matrix must agree with,
+// early stops included.
+float DenseClose(std::vector<std::vector<float>> m, int from, int to) {
+  const int n = static_cast<int>(m.size());
+  for (int k = 0; k < n; ++k)
+    for (int i = 0; i < n; ++i) {
+      const float a = m[i][k];
+      if (a > 32767.0f) return a;
+      if (a == 0.0f || i > k) continue;
+      for (int j = 0; j < n; ++j) {
+        const float b = m[k][j];
+        if (b > 32767.0f) return b;
+        if (b != 0.0f && k <= j) m[i][j] = m[i][j] + b * a;
+      }
+    }
+  return m[from][to];
+}
+
+}  // namespace
+
+// Random graphs of forward and backward arcs, dense enough that many runs stop at the cap; some
+// with a statement that is its own successor or with entries other than 1.
+TEST(ClosureMatrix, AgreesWithTheDenseWalk) {
+  std::mt19937 random(58);
+  int stopped = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = 2 + static_cast<int>(random() % 40);
+    const double density = (random() % 100) / 200.0;
+    const bool selfLoops = trial % 5 == 0;
+    const bool weights = trial % 7 == 0;
+    MetricsModel m;
+    CMvFunction* f = m.Function(u"f", std::vector<StmtRow>(static_cast<std::size_t>(n), {315}));
+    CClosureMatrix matrix(f);
+    std::vector<std::vector<float>> dense(n, std::vector<float>(n, 0.0f));
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const bool arc = i < j ? random() % 1000 < density * 1000 : random() % 20 == 0;
+        if (!arc || (i == j && !selfLoops)) continue;
+        const float value = weights ? static_cast<float>(1 + random() % 3) : 1.0f;
+        matrix.Set(i, j, value);
+        dense[i][j] = value;
+      }
+    matrix.from = static_cast<int>(random() % n);
+    matrix.to = n - 1;
+    const float expected = DenseClose(dense, matrix.from, matrix.to);
+    SCOPED_TRACE(trial);
+    EXPECT_EQ(matrix.Close(), expected);
+    EXPECT_EQ(matrix.Close(), expected);  // the entries are those that were set
+    stopped += expected > 32767.0f;
+  }
+  EXPECT_GT(stopped, 10);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "nubbase/containers.h"
@@ -157,8 +158,11 @@ class CClosureMatrix {
   int to = 0;
 
  private:
+  float CloseArcs(int n) const;
+  float CloseGeneral(int n) const;
+
   CMvFctComponent* m_pFunction;
-  // row -> (column -> count), both ordered: a row is walked over its non-zero entries only.
+  // row -> (column -> count), both ordered.
   std::map<int, std::map<int, float>> m_rows;
 };
 
@@ -260,6 +264,8 @@ class CSuccessorBuilder {
   void BuildPredecessors();
 
   CMvFctComponent* m_pFunction;
+  // Construct ends found during the build.
+  std::unordered_map<const CMvStatement*, CMvStatement*> m_ends;
 };
 
 // NPATH of every internal function, written to "NPath.txt" under its switch; returns 0.
