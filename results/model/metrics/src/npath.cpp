@@ -10,6 +10,7 @@
 #include "mvdata/statement.h"
 #include "mvdata/values.h"
 #include "nubbase/format.h"
+#include "statement_walk.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ const CMvStmtCtrl* AsCtrl(const CMvStatement* s) {
   return s && s->IsStmtCtrl() ? static_cast<const CMvStmtCtrl*>(s) : nullptr;
 }
 
-class NPath {
+class NPath : MvStatementWalk {
  public:
-  explicit NPath(CMvFctComponent* f) : f_(f), count_(f->GetStatementCount()) {}
+  explicit NPath(CMvFctComponent* f) : MvStatementWalk(f), count_(f->GetStatementCount()) {}
 
   double OfFunction() {
     for (int i = 0; i < count_; ++i)
@@ -58,20 +59,6 @@ class NPath {
   }
 
  private:
-  CMvStatement* At(int i) const { return i >= 0 && i < count_ ? f_->GetStatementAt(i) : nullptr; }
-  bool Holds(const CMvStatement* s) const { return s && At(s->GetIndex()) == s; }
-  CMvStatement* Next(const CMvStatement* s) const {
-    if (!Holds(s)) return nullptr;
-    for (int i = s->GetIndex() + 1; i < count_; ++i)
-      if (CMvStatement* n = At(i)) return n;
-    return nullptr;
-  }
-  CMvStatement* Prev(const CMvStatement* s) const {
-    if (!Holds(s)) return nullptr;
-    for (int i = s->GetIndex() - 1; i >= 0; --i)
-      if (CMvStatement* n = At(i)) return n;
-    return nullptr;
-  }
   static CMvStatement* LastDestination(const CMvStatement* s) {
     const CMvStmtCtrl* ctrl = AsCtrl(s);
     MvPosition p = ctrl ? ctrl->GetLastDestinationBranchPosition() : nullptr;
@@ -192,7 +179,6 @@ class NPath {
     return r;
   }
 
-  CMvFctComponent* f_;
   int count_;
 };
 

@@ -7,6 +7,7 @@
 #include "mvdata/project.h"
 #include "mvdata/statement.h"
 #include "nubbase/format.h"
+#include "statement_walk.h"
 
 namespace {
 
@@ -31,27 +32,12 @@ const CMvStmtCtrl* AsCtrl(const CMvStatement* s) {
   return s && s->IsStmtCtrl() ? static_cast<const CMvStmtCtrl*>(s) : nullptr;
 }
 
-// Walks over a function's statement slots by index (the statements know their slot).
-class Walk {
+// The statement walk with the searches of the successor rules.
+class Walk : public MvStatementWalk {
  public:
   using Ends = std::unordered_map<const CMvStatement*, CMvStatement*>;
   // ends keeps the construct ends found so far (a switch's breaks all look for its end).
-  Walk(const CMvFctComponent* f, Ends& ends) : f_(f), count_(f->GetStatementCount()), ends_(ends) {}
-  int Count() const { return count_; }
-  CMvStatement* At(int i) const { return i >= 0 && i < count_ ? f_->GetStatementAt(i) : nullptr; }
-  bool Holds(const CMvStatement* s) const { return s && At(s->GetIndex()) == s; }
-  CMvStatement* Next(const CMvStatement* s) const {
-    if (!Holds(s)) return nullptr;
-    for (int i = s->GetIndex() + 1; i < count_; ++i)
-      if (CMvStatement* n = At(i)) return n;
-    return nullptr;
-  }
-  CMvStatement* Prev(const CMvStatement* s) const {
-    if (!Holds(s)) return nullptr;
-    for (int i = s->GetIndex() - 1; i >= 0; --i)
-      if (CMvStatement* n = At(i)) return n;
-    return nullptr;
-  }
+  Walk(const CMvFctComponent* f, Ends& ends) : MvStatementWalk(f), ends_(ends) {}
   CMvStatement* SkipMarkers(CMvStatement* s) const {
     while (s && s->kind == 126) s = Next(s);
     return s;
@@ -97,8 +83,6 @@ class Walk {
   }
 
  private:
-  const CMvFctComponent* f_;
-  int count_;
   Ends& ends_;
 };
 
