@@ -326,6 +326,8 @@ double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char1
 
 double CGraphMetrics::FunctionValue(CMvComponent* component, const char16_t* mnemonic) {
   if (!component || !component->IsFctComponent()) return kUndefined;
+  // The levels of the whole graph start from the application: without one there are none.
+  if (!FirstApplication(m_pProject)) return kUndefined;
   const double stored = GetValues(component, mnemonic, 0);
   if (stored != kUndefined && m_pDomain == m_pProject->GetCrtDomain()) return stored;
   return ComputeFunctionCallMetrics(static_cast<CMvFctComponent*>(component), mnemonic);
@@ -555,8 +557,9 @@ double CGraphMetrics::InheritanceApplicationValue(CMvComponent* app, const char1
       ForEachClass([&](CMvComponent* c) {
         if (c->IsExternal()) return;
         int methods = 0;
+        // An undefined count reads as one that cannot be read.
         for (const char16_t* m : {u"LMPI", u"LMPO", u"LMPU"})
-          methods += ToInt(GetValues(c, m, 1), 0);
+          methods += ToInt(GetValues(c, m, 1), -1);
         highest = std::max(highest, methods);
         total += methods;
       });

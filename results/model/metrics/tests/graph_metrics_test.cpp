@@ -133,28 +133,43 @@ TEST(CallGraph, ApplicationCounts) {
   EXPECT_EQ(m.calls->ApFunc(m.application), 3.0);
 }
 
-TEST(CallGraph, PassesWriteTheirFiles) {
+TEST(GraphPasses, WriteTheirFiles) {
   mrv::test::ScratchDir dir;
   GraphModel m(dir / "p.wkp");
   CMvFunction* f = m.F(u"f");
   GraphModel::Call(f, m.F(u"g"));
+  CMvClass* base = m.Class(u"Base");
+  CMvClass* derived = m.Class(u"Derived");
+  GraphModel::Derive(derived, base);
+  m.Store(base, u"LMPI", 1, 1);
+  m.Store(base, u"LMPO", 1, 1);
+  m.Store(base, u"LMPU", 1, 2);
+  m.Store(derived, u"LMPU", 1, 4);  // with two undefined counts: 2
   mrv::test::SwitchGuard on(kMvSwitchGraphDump | kMvSwitchCallMetricsDump);
+  m.Inheritance()->ComputeApplicationMetrics(CGraphMetrics::kInheritance);
   m.calls->ComputeApplicationMetrics(CGraphMetrics::kCallGraph);
   m.calls->WriteCallMetricsFile();
   EXPECT_EQ(dir.Read("ApplicationMetrics.txt"),
-            "GA_NODE = 2\nGA_NSS=1\nGA_NSP=1\nGA_MAX_IN=1\nGA_MAX_OUT=1\nGA_MAX_DEG=1\n"
-            "GA_EDGE=1\nGA_LEVL=2\nGA_CYCLE=0\n");
+            mrv::test::ReadFile(MRV_METRICS_TEST_DATA "/application_metrics.golden"));
   EXPECT_EQ(dir.Read("CallMetrics.txt"),
-            "Component f\t \tIND_CALLS = 1\tTESTBTY = 0.5\tENTROPY = 0\tNBCALLING = 0"
-            "\tLEVELS = 2\tHIER_CPX = 1\t STRU_CPX = 0.5\n"
-            "Component g\t \tIND_CALLS = 1\tTESTBTY = 1\tENTROPY = 0\tNBCALLING = 1"
-            "\tLEVELS = 1\tHIER_CPX = 1\t STRU_CPX = 0\n");
+            mrv::test::ReadFile(MRV_METRICS_TEST_DATA "/call_metrics.golden"));
+  EXPECT_EQ(m.calls->GetValues(f, u"dc_calling", 0), 0.0);
+  EXPECT_EQ(m.calls->GetValues(m.project.FindComponent(u"g"), u"dc_calling", 0), 1.0);
 }
 
-TEST(DirectCalls, TheWalkStopsAtTheFirstCFunction) {
+TEST(CallGraph, WithoutApplicationFunctionValuesAreUndefined) {
+  GraphModel m;
+  CMvFunction* f = m.F(u"f");
+  delete m.application;
+  EXPECT_EQ(m.calls->FunctionValue(f, u"IND_CALLS"), kUndefined);
+  m.calls->ComputeApplicationMetrics(CGraphMetrics::kCallGraph);  // skipped
+  EXPECT_EQ(m.calls->GetValues(f, u"dc_calling", 0), kUndefined);
+}
+
+TEST(DirectCalls, TheWalkStopsAtTheFirstCppFunction) {
   GraphModel m;
   CMvLanguage* ada = m.base->NewLanguage(u"100", u"ADA");
-  CMvLanguage* c = m.base->NewLanguage(u"101", u"C");
+  CMvLanguage* c = m.base->NewLanguage(u"101", u"C++");
   auto* adaSource = new CMvSourceFile(SPathName(u"/prj/src/a.adb"), 0, u"", 1);
   auto* cSource = new CMvSourceFile(SPathName(u"/prj/src/b.c"), 0, u"", 1);
   m.project.LinkSourceFile(adaSource);
@@ -173,7 +188,7 @@ TEST(DirectCalls, TheWalkStopsAtTheFirstCFunction) {
   GraphModel::Call(first, inC);
   ComputeDrctCalls(&m.project);
   EXPECT_EQ(m.calls->GetValues(first, u"dc_calls", 0), 1.0);
-  EXPECT_EQ(m.calls->GetValues(after, u"dc_calls", 0), kUndefined);  // after the C function
+  EXPECT_EQ(m.calls->GetValues(after, u"dc_calls", 0), kUndefined);  // after the C++ one
   EXPECT_EQ(ComputeDcCalls(after), 0.0);                             // left to its compute
 }
 
@@ -240,8 +255,9 @@ TEST(InheritanceGraph, ConcentrationOfMethods) {
   GraphModel::Derive(a, r);
   m.Store(r, u"LMPU", 1, 3);
   m.Store(r, u"LMPI", 1, 1);
-  m.Store(a, u"LMPO", 1, 4);  // LMPI and LMPU of A are undefined: they add nothing
+  m.Store(a, u"LMPO", 1, 4);
+  // Undefined counts read as -1: R 3 - 1 + 1, A -1 + 4 - 1; the largest share of 5 is 3.
   CGraphMetrics* e = m.Inheritance();
   EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_levl"), 2.0);
-  EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_pc"), 4.0 / 8 * 2);
+  EXPECT_NEAR(e->ApplicationValue(m.application, u"ap_inhg_pc"), 3.0 / 5 * 2, 1e-6);
 }
