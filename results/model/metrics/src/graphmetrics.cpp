@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "mvdata/component.h"
 #include "mvdata/domain.h"
@@ -261,6 +264,67 @@ void CGraphMetrics::TestabilityWalk(CMvFctComponent* f, double acc, int depth, W
   f->GraphScratch().visiting = false;
 }
 
+bool CGraphMetrics::ReachesCycle(CMvFctComponent* f) const {
+  // Depth-first over the callees that take part: 1 on the current path, 2 done.
+  std::unordered_map<CMvFctComponent*, char> state;
+  std::vector<std::pair<CMvFctComponent*, MvPosition>> stack;
+  state[f] = 1;
+  stack.emplace_back(f, f->GetFirstCallingPosition());
+  while (!stack.empty()) {
+    auto& [g, position] = stack.back();
+    if (!position) {
+      state[g] = 2;
+      stack.pop_back();
+      continue;
+    }
+    CMvFctComponent* callee = g->GetNextCalling(position);
+    if (!callee || !TakesPart(callee)) continue;
+    char& seen = state[callee];
+    if (seen == 1) return true;
+    if (seen == 0) {
+      seen = 1;
+      stack.emplace_back(callee, callee->GetFirstCallingPosition());
+    }
+  }
+  return false;
+}
+
+// Below a function entered at depth d, the leaves give the same depths whatever the path above,
+// and each adds the inverse weights accumulated above it: the sums per (function, depth) are a
+// leaf count, N, S and the inverse weights from the function down.
+void CGraphMetrics::AcyclicTestabilityWalk(CMvFctComponent* f, Walk& walk) {
+  struct Sums {
+    double leaves = 0, n = 0, s = 0, r = 0;
+  };
+  std::unordered_map<CMvFctComponent*, Sums> memo[kDepthLimit];
+  auto sums = [&](auto& self, CMvFctComponent* g, int depth) -> Sums {
+    const auto known = memo[depth].find(g);
+    if (known != memo[depth].end()) return known->second;
+    Sums out;
+    const int d = depth + 1;
+    const double inverse = 1.0 / g->GraphScratch().weight;
+    if (g->GetDomainCallingCount() == 0) {
+      out = {1, static_cast<double>(d), d * std::log2(static_cast<double>(d)), inverse};
+    } else if (d < kDepthLimit) {
+      for (MvPosition p = g->GetFirstCallingPosition(); p;) {
+        CMvFctComponent* callee = g->GetNextCalling(p);
+        if (!callee || !TakesPart(callee)) continue;
+        const Sums below = self(self, callee, d);
+        out.leaves += below.leaves;
+        out.n += below.n;
+        out.s += below.s;
+        out.r += below.leaves * inverse + below.r;
+      }
+    }
+    memo[depth][g] = out;
+    return out;
+  };
+  const Sums all = sums(sums, f, 0);
+  walk.n += all.n;
+  walk.s += all.s;
+  walk.r += all.r;
+}
+
 double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char16_t* which) {
   m_pDomain = m_pProject->GetCrtDomain();
   ComputeCallLevels(FirstApplication(m_pProject));
@@ -277,11 +341,14 @@ double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char1
   });
 
   Walk walk;
-  TestabilityWalk(f, 0, 0, walk);
+  if (ReachesCycle(f))
+    TestabilityWalk(f, 0, 0, walk);
+  else
+    AcyclicTestabilityWalk(f, walk);
   const double testab = 1.0 / (static_cast<int>(indCalls) * walk.r);
   double entropy = 0;
   if (walk.n > 0) {
-    entropy = (walk.n * std::log2(static_cast<double>(walk.n)) - walk.s) / walk.n;
+    entropy = (walk.n * std::log2(walk.n) - walk.s) / walk.n;
     if (entropy <= 0) entropy = 0;
   }
   SetValues(f, u"cg_testab", testab, 0);

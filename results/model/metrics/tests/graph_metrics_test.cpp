@@ -75,6 +75,19 @@ TEST(CallGraph, PerFunctionMeasures) {
     GraphModel::Call(f, m.F(u"h"));
     ExpectFunctionValues(m.calls, f, {"calls two leaves", 2, 3, 2, 2, 1.5, 2.0 / 3, 1.0 / 12, 1});
   }
+  {
+    // g and h both call k: k's sums below are reached twice.
+    GraphModel m;
+    CMvFunction* f = m.F(u"f");
+    CMvFunction* g = m.F(u"g");
+    CMvFunction* h = m.F(u"h");
+    CMvFunction* k = m.F(u"k");
+    GraphModel::Call(f, g);
+    GraphModel::Call(f, h);
+    GraphModel::Call(g, k);
+    GraphModel::Call(h, k);
+    ExpectFunctionValues(m.calls, f, {"diamond", 2, 4, 4, 3, 4.0 / 3, 1, 1.0 / 16, 1});
+  }
 }
 
 TEST(CallGraph, MutualRecursionCountsTheSecondVisitOnceAndOneCycle) {

@@ -120,6 +120,10 @@ class CGraphMetrics : public CMvMetricEngine {
   int CountIndirect(CMvFctComponent* f, float share);
   struct Walk;
   void TestabilityWalk(CMvFctComponent* f, double acc, int depth, Walk& walk);
+  // The same sums where no walk from f can meet a function it is visiting (no cycle among
+  // what f reaches): each (function, depth) is summed once.
+  bool ReachesCycle(CMvFctComponent* f) const;
+  void AcyclicTestabilityWalk(CMvFctComponent* f, Walk& walk);
   double ComputeFunctionCallMetrics(CMvFctComponent* f, const char16_t* which);
   double CallApplicationValue(CMvComponent* application, const char16_t* mnemonic);
   void ComputeCallCounts(CMvComponent* application);
