@@ -16,7 +16,6 @@ int& Switches() {
 constexpr int kSwitchBits = kMvSwitchGraphDump | kMvSwitchSuccessorDump | kMvSwitchClassPathDump |
                             kMvSwitchNPath | kMvSwitchPathDump | kMvSwitchCallMetricsDump;
 
-constexpr double kUndefined = kMvUndefinedValue;
 
 // Get...: a project without entry gets one with no engine.
 template <class E>
