@@ -1,6 +1,9 @@
 // Call-graph and inheritance-graph metrics over small graphs built in code.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string_view>
+
 #include "metrics_fixture.h"
 #include "mrv_test/support.h"
 #include "mvdata/domain.h"
@@ -35,6 +38,14 @@ struct GraphModel : MetricsModel {
     auto* r = new CMvInheritance(2);
     r->LinkFrom(derived);
     r->LinkTo(base);
+  }
+  // One class per letter of names, in that order; each pair derives its first from its second.
+  std::map<char16_t, CMvClass*> Classes(std::u16string_view names,
+                                        std::initializer_list<std::u16string_view> derivations) {
+    std::map<char16_t, CMvClass*> classes;
+    for (const char16_t name : names) classes[name] = Class(std::u16string(1, name).c_str());
+    for (const std::u16string_view pair : derivations) Derive(classes[pair[0]], classes[pair[1]]);
+    return classes;
   }
   CGraphMetrics* Inheritance() {
     if (!GetInheritanceGraphMetrics(&project)) LinkInheritanceGraphMetrics(&project);
@@ -207,14 +218,7 @@ TEST(DirectCalls, TheWalkStopsAtTheFirstCppFunction) {
 
 TEST(InheritanceGraph, OneHierarchyBesideAnIsolatedClass) {
   GraphModel m;
-  CMvClass* r = m.Class(u"R");
-  CMvClass* a = m.Class(u"A");
-  CMvClass* b = m.Class(u"B");
-  CMvClass* c = m.Class(u"C");
-  CMvClass* alone = m.Class(u"Alone");
-  GraphModel::Derive(a, r);
-  GraphModel::Derive(b, r);
-  GraphModel::Derive(c, a);
+  auto classes = m.Classes(u"RABCI", {u"AR", u"BR", u"CA"});  // I stands alone
   CGraphMetrics* e = m.Inheritance();
   const std::pair<const char16_t*, double> cases[] = {
       {u"ap_inhg_levl", 3},  {u"ap_inhg_node", 4},   {u"ap_inhg_root", 1},   {u"ap_inhg_leaf", 2},
@@ -223,23 +227,17 @@ TEST(InheritanceGraph, OneHierarchyBesideAnIsolatedClass) {
   for (const auto& [mnemonic, expected] : cases)
     EXPECT_EQ(e->ApplicationValue(m.application, mnemonic), expected)
         << std::string(mnemonic, mnemonic + std::char_traits<char16_t>::length(mnemonic));
-  EXPECT_EQ(r->GraphScratch().level, 1);
-  EXPECT_EQ(c->GraphScratch().level, 3);
-  EXPECT_EQ(alone->GraphScratch().level, 0);
+  EXPECT_EQ(classes[u'R']->GraphScratch().level, 1);
+  EXPECT_EQ(classes[u'B']->GraphScratch().level, 2);
+  EXPECT_EQ(classes[u'C']->GraphScratch().level, 3);
+  EXPECT_EQ(classes[u'I']->GraphScratch().level, 0);
   EXPECT_EQ(e->ApClas(m.application), 5.0);
 }
 
 TEST(InheritanceGraph, DiamondAndDegenerateProjects) {
   {
     GraphModel m;
-    CMvClass* a = m.Class(u"A");
-    CMvClass* b = m.Class(u"B");
-    CMvClass* c = m.Class(u"C");
-    CMvClass* d = m.Class(u"D");
-    GraphModel::Derive(b, a);
-    GraphModel::Derive(c, a);
-    GraphModel::Derive(d, b);
-    GraphModel::Derive(d, c);
+    m.Classes(u"ABCD", {u"BA", u"CA", u"DB", u"DC"});
     EXPECT_EQ(m.Inheritance()->ApplicationValue(m.application, u"ap_inhg_uri"), 1.0);
   }
   {
@@ -252,8 +250,7 @@ TEST(InheritanceGraph, DiamondAndDegenerateProjects) {
   }
   {
     GraphModel m;  // classes without inheritance
-    m.Class(u"A");
-    m.Class(u"B");
+    m.Classes(u"AB", {});
     CGraphMetrics* e = m.Inheritance();
     EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_levl"), 1.0);
     for (const char16_t* counted : {u"ap_inhg_node", u"ap_inhg_root", u"ap_inhg_leaf"})
@@ -263,9 +260,9 @@ TEST(InheritanceGraph, DiamondAndDegenerateProjects) {
 
 TEST(InheritanceGraph, ConcentrationOfMethods) {
   GraphModel m;
-  CMvClass* r = m.Class(u"R");
-  CMvClass* a = m.Class(u"A");
-  GraphModel::Derive(a, r);
+  auto classes = m.Classes(u"RA", {u"AR"});
+  CMvClass* r = classes[u'R'];
+  CMvClass* a = classes[u'A'];
   m.Store(r, u"LMPU", 1, 3);
   m.Store(r, u"LMPI", 1, 1);
   m.Store(a, u"LMPO", 1, 4);
