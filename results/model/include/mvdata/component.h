@@ -2,6 +2,8 @@
 // "other" units) with their relations, domains, rule violations and value holders.
 #pragma once
 
+#include <memory>
+
 #include "mvdata/mapobject.h"
 #include "nubbase/containers.h"
 
@@ -21,6 +23,22 @@ class CMvDecision;
 class CMvDynamicFile;
 class CMvStatementExec;
 class CMvTest;
+class CClosureMatrix;
+
+// The path matrix is defined with the path metrics; its owner deletes it through this.
+struct MvClosureMatrixDeleter {
+  void operator()(CClosureMatrix* matrix) const;
+};
+
+// Scratch of the call-graph and inheritance-graph metrics, set by each computation that reads it.
+struct MvGraphScratch {
+  int level = -1;    // -1 not computed; for functions -2 in a cycle
+  int maxLevel = 0;  // the result of a level computation started here
+  float weight = 0;  // share of the indirect-call walk
+  bool visiting = false;
+  int reached = 0;    // 0 or 1
+  int pathCount = 0;  // upward inheritance paths
+};
 
 class CMvComponent : public CMvCtxtObject {
   MV_ASSOC_CMvComponent
@@ -119,6 +137,8 @@ class CMvComponent : public CMvCtxtObject {
   float GetMCDCCoverage() const { return m_mcdcCoverage; }
   void SetMCDCCoverage(float percent) { m_mcdcCoverage = percent; }
 
+  MvGraphScratch& GraphScratch() { return m_graph; }
+
  private:
   SString m_name;
   int m_number = 0;
@@ -130,6 +150,7 @@ class CMvComponent : public CMvCtxtObject {
   int m_minMCDC = 0;
   int m_execMCDC = 0;
   float m_mcdcCoverage = 0;
+  MvGraphScratch m_graph;
 };
 
 class CMvApplication : public CMvComponent {
@@ -315,6 +336,10 @@ class CMvFctComponent : public CMvComponent {
   CMvStatement* FindStatementAtLine(int line, int numDDP) const;
   CMvStatement* FindStmtCtrlAtLine(int line, int numDDP) const;
 
+  // The path matrix of the path metrics, made on their first need; owned.
+  CClosureMatrix* GetClosureMatrix() const { return m_pClosureMatrix.get(); }
+  void SetClosureMatrix(CClosureMatrix* matrix) { m_pClosureMatrix.reset(matrix); }
+
  protected:
   int ComputeCPX(int mode) const;
   // The index range of the structure a control statement opens; last is -1 when it never closes.
@@ -334,6 +359,7 @@ class CMvFctComponent : public CMvComponent {
   SString m_signature;
   int m_nCallCounter = 0;
   int m_nDDPCount = 0;
+  std::unique_ptr<CClosureMatrix, MvClosureMatrixDeleter> m_pClosureMatrix;
 };
 
 class CMvFunction : public CMvFctComponent {

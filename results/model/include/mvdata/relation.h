@@ -15,6 +15,13 @@ class CMvRelation : public CMvMapObject {
   virtual bool IsChild() const { return false; }
   virtual bool IsCall() const { return false; }
   virtual bool IsUse() const { return false; }
+
+  // Set by the call-graph metrics on the calls a walk went through (0 or 1).
+  int GetGraphMark() const { return m_nGraphMark; }
+  void SetGraphMark(int mark) { m_nGraphMark = mark; }
+
+ private:
+  int m_nGraphMark = 0;
 };
 
 // From the calling function to the called one; owns its call instances.
