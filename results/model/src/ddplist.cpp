@@ -24,9 +24,12 @@ SString Strip(const CMvStatement* s, const char16_t* keywords) {
   return TrimBlanks(s->ConditionMultipleReplace(keywords, u""));
 }
 
+// The number a text opens with, after its blanks (a begin statement holds its line as "%6d").
 int LeadingNumber(const SString& text) {
   int value = 0;
-  for (char16_t c : text) {
+  const auto start = text.find_first_not_of(u' ');
+  for (char16_t c :
+       std::u16string_view(text).substr(start == SString::npos ? text.size() : start)) {
     if (c < u'0' || c > u'9') break;
     value = value * 10 + (c - u'0');
   }

@@ -104,6 +104,7 @@ TEST(DdpLists, WordsAndTextsFromCodes) {
        {"While", 7, "while (i < n)"}},  // first row wins
       {{u":DEBU", 303, true, 2, u"12"}, {"Begin", 12, ""}},
       {{u":DEBU", 303, true, 2, u"x"}, {"Begin", 0, ""}},
+      {{u":DEBU", 303, true, 2, u"    12"}, {"Begin", 12, ""}},
       {{u":UNTI", 310, true, 9, u"i > n"}, {"End-Repeat", 9, "not(i > n)"}},
       {{u":POUR", 309, true, 4, u"for (;;)"}, {"For-Loop", 4, "for (;;)"}},
       {{u":NONE", 309, true, 4, u"x"}, {"", 4, "x"}},

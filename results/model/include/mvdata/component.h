@@ -225,6 +225,7 @@ class CMvFctComponent : public CMvComponent {
   bool IsFctComponent() const override { return true; }
   const SString& GetScope() const { return m_scope; }
   int GetSpecifier() const { return m_specifier; }
+  void SetSpecifier(int specifier) { m_specifier = specifier; }
   const SString& GetSignature() const { return m_signature; }
 
   // The statement slots: AddStatement appends and numbers the statement; SetStatementAt puts a

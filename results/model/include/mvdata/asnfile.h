@@ -1,0 +1,129 @@
+// ASN.1 value-notation files: a module "Entities_Definitions DEFINITIONS ::= BEGIN" ... "END"
+// that declares, per kind of record (an entity), its attributes and their types, and then lists
+// the records as brace-enclosed value lists. CAsnFile reads such a file through an entity table
+// that the caller passes, calling the entity's handler once per record; the writing functions
+// produce the same notation.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "nubbase/pathname.h"
+
+class CMvDynamicFile;
+class CMvProject;
+
+// Type codes of attributes.
+enum : int {
+  kAsnInteger = 13,
+  kAsnReal = 14,
+  kAsnBoolean = 15,
+  kAsnCharacter = 16,
+  kAsnString = 17,   // 16-bit text
+  kAsnString8 = 18,  // 8-bit text, declared "string" as well
+  kAsnOid = 19,
+  kAsnMetaEntity = 20,
+  kAsnBits = 21,
+};
+
+struct AsnAttribute {
+  const char* name;  // lower case
+  int type;
+  bool list = false;  // "SEQUENCE OF"
+};
+
+// One value read. null is set for a null value and for an attribute the file did not declare;
+// integer holds integers, booleans (0/1) and characters.
+struct AsnValue {
+  bool null = true;
+  int integer = 0;
+  float real = 0;
+  SString text;                     // kAsnString
+  std::string text8;                // kAsnString8, kAsnOid, kAsnMetaEntity
+  std::vector<std::uint32_t> bits;  // kAsnBits: 32-bit words, the last group of digits first
+  std::vector<AsnValue> list;
+};
+
+// The values of one record, one per attribute of the entity, in the entity's order.
+class AsnRecord {
+ public:
+  explicit AsnRecord(std::size_t count) : values_(count) {}
+  const AsnValue& operator[](std::size_t i) const { return values_.at(i); }
+  AsnValue& operator[](std::size_t i) { return values_.at(i); }
+  int Int(std::size_t i) const { return values_.at(i).integer; }
+  // A 16-bit text value; null when the value was null.
+  const char16_t* Text(std::size_t i) const {
+    return values_.at(i).null ? nullptr : values_.at(i).text.c_str();
+  }
+  void Clear() { std::fill(values_.begin(), values_.end(), AsnValue{}); }
+
+ private:
+  std::vector<AsnValue> values_;
+};
+
+struct AsnEntity {
+  const char* name;  // lower case
+  std::span<const AsnAttribute> attributes;
+  // Called once per record read; 0, or the number of an error that stops the read.
+  int (*handler)(const AsnRecord& record, void* context);
+};
+
+using AsnEntityTable = std::span<const AsnEntity>;
+
+// The text of a reading error number ("unknown error" for a number not in the table).
+const char* AsnErrorText(int number);
+
+class CAsnFile {
+ public:
+  explicit CAsnFile(const char16_t* path) : m_path(path) {}
+  CAsnFile(const CAsnFile&) = delete;
+  CAsnFile& operator=(const CAsnFile&) = delete;
+  virtual ~CAsnFile() = default;
+
+  // Reads the file at the path through table, calling the handlers with context. 1 when the file
+  // was read to its "END" (or holds no entity part), 0 after an error, which has been reported.
+  int Read(AsnEntityTable table, void* context);
+
+  // The logical references of the "extern_references" part of the last read (number, file).
+  const std::vector<std::pair<int, std::string>>& GetReferences() const { return m_references; }
+
+  const SPathName& GetPath() const { return m_path; }
+
+ protected:
+  SPathName m_path;
+
+ private:
+  std::vector<std::pair<int, std::string>> m_references;
+};
+
+// Appends the declarations of every entity of table.
+void AsnWriteDefinitions(std::string& out, AsnEntityTable table);
+void WriteDefinitions(FILE* file, AsnEntityTable table);
+// Appends text as a quoted string (NULL for a null text), with backspace, tab, double quote and
+// backslash escaped; a line feed is kept as it is unless escapeLineFeed asks for "\n".
+void AsnWriteString(std::string& out, const char16_t* text, bool escapeLineFeed = false);
+void WriteString(FILE* file, const char16_t* text);
+
+// The test descriptions that close a dynamic results archive.
+class CDynAsnFile : public CAsnFile {
+ public:
+  CDynAsnFile(const char16_t* path, const char16_t* archivePath)
+      : CAsnFile(path), m_archivePath(archivePath) {}
+
+  void SetProject(CMvProject* project) { m_pProject = project; }
+  CMvProject* GetProject() const { return m_pProject; }
+  const SPathName& GetArchivePath() const { return m_archivePath; }
+  // 0 on success, -1 on failure (reported).
+  int LoadTests();
+  // Appends the test descriptions of file to the file at the path; false when it could not be
+  // written whole.
+  bool SaveTests(CMvDynamicFile* file);
+
+ private:
+  CMvProject* m_pProject = nullptr;
+  SPathName m_archivePath;
+};

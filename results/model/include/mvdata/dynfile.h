@@ -1,0 +1,84 @@
+// The dynamic results archive: the tests a coverage run recorded, with per test the functions it
+// ran, how often each DDP of each ran, the MC/DC vectors it achieved and how often each function
+// called each callee, followed by the tests' descriptions in ASN.1 value notation.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "mvdata/stafile.h"
+
+class CMvDynamicFile;
+class CMvFctComponent;
+class CMvProject;
+class CMvStatementExec;
+class CMvTest;
+
+// The functions of one test block of the archive being read, by their index in the block.
+class CDynFunctionTable {
+ public:
+  CDynFunctionTable() = default;
+  CDynFunctionTable(const CDynFunctionTable&) = delete;
+  CDynFunctionTable& operator=(const CDynFunctionTable&) = delete;
+  virtual ~CDynFunctionTable() = default;
+
+  // False when the index has an entry already.
+  bool Add(int index, const SString& name, CMvFctComponent* component);
+  CMvFctComponent* GetComponent(int index) const;
+  SString GetName(int index) const;
+  void SetExec(int index, CMvStatementExec* exec) { m_execs[index] = exec; }
+  CMvStatementExec* GetExec(int index) const;
+
+ private:
+  struct Entry {
+    SString name;
+    CMvFctComponent* component;
+  };
+  std::unordered_map<int, Entry> m_entries;
+  std::unordered_map<int, CMvStatementExec*> m_execs;
+};
+
+class CDynFile : public CResultFile {
+ public:
+  explicit CDynFile(const SPathName& path) : CResultFile(path) {}
+  ~CDynFile() override;
+
+  // Reads the file into the project: 0 when the text part was read to its end, 1 after a syntax
+  // error (or a word longer than the reader takes), 506 when the file cannot be opened. The
+  // description part, when there is one, is read after.
+  int Load() override;
+  // Writes the attached dynamic file's tests and their descriptions, whole or not at all; -1
+  // without dynamic file, when a test name or creation time could not be read back (blanks, a
+  // '.', only digits, brackets or parentheses), or when the file cannot be written.
+  int Save() override;
+
+  void LinkToProject(CMvProject* project) { m_pProject = project; }
+  void SetDynamicFile(CMvDynamicFile* file);
+  CMvDynamicFile* GetDynamicFile() const { return m_pDynamicFile; }
+
+  // The tests by name and creation time, as the reader met them: 514 when the pair is known.
+  int AddMapTest(const char16_t* name, const char16_t* creationTime);
+  CMvTest* GetMapTest(const char16_t* name, const char16_t* creationTime) const;
+  void RemoveMapTest(CMvTest* test);
+
+  // Reads the description part that starts on that logical line of the file.
+  void LoadAsn(long line);
+
+  // The reader's hold on the block being read.
+  CDynFunctionTable* GetFunctionTable() const { return m_pFunctions.get(); }
+  void SetFunctionTable(std::unique_ptr<CDynFunctionTable> table) {
+    m_pFunctions = std::move(table);
+  }
+  CMvProject* GetProject() const { return m_pProject; }
+
+ private:
+  std::unordered_map<std::u16string, CMvTest*> m_tests;
+  CMvDynamicFile* m_pDynamicFile = nullptr;
+  CMvProject* m_pProject = nullptr;
+  std::unique_ptr<CDynFunctionTable> m_pFunctions;
+};
+
+// The text of an archive's description part for the tests of file (definitions and one record
+// per test).
+void MvAppendTestDescriptions(std::string& out, CMvDynamicFile* file);
