@@ -163,6 +163,12 @@ R* LinkRelation(CMvComponent* from, CMvComponent* to) {
   return relation;
 }
 
+// Where an entry's row was read, when it was given its position.
+std::unique_ptr<MvTablePosition> PositionOf(const CMvImportEntry& entry) {
+  const CTableLexer* lexer = entry.GetAttachment();
+  return lexer ? std::make_unique<MvTablePosition>(lexer->GetPosition()) : nullptr;
+}
+
 }  // namespace
 
 void NormalizeBlanks(SString& text) {
@@ -329,8 +335,15 @@ bool CDerivedFileLoader::ExpectData(CTableLexer& lexer) {
   return false;
 }
 
+int CDerivedFileLoader::NameColumn() const {
+  for (int i = 1; i <= m_pView->columnCount; ++i)
+    if (m_pView->GetColumnCode(i) == MV_COL_NAME) return i;
+  return 0;
+}
+
 bool CDerivedFileLoader::ReadRow(CTableLexer& lexer, const char16_t* fill,
-                                 std::vector<MvTablePosition>* positions) {
+                                 std::vector<MvTablePosition>* positions, int copyColumn,
+                                 std::unique_ptr<CTableLexer>* copy) {
   CViewTable& view = *m_pView;
   const int n = view.columnCount;
   view.values.assign(n + 1, SString(fill));
@@ -351,6 +364,7 @@ bool CDerivedFileLoader::ReadRow(CTableLexer& lexer, const char16_t* fill,
     view.values[i] = std::move(text);
     view.present[i] = true;
     if (positions) (*positions)[i] = lexer.GetPosition();
+    if (copy && i == copyColumn) *copy = std::make_unique<CTableLexer>(lexer);
   }
   return n > 0;
 }
@@ -724,20 +738,17 @@ void CDerivedFileLoader::ReadDependencyGraph(CTableLexer& lexer) {
   const bool diag = GetDiagnosticsSwitch();
   ExpectData(lexer);
   CViewTable& view = *m_pView;
-  std::vector<MvTablePosition> positions;
-  while (ReadRow(lexer, u"", &positions)) {
-    MvImportDescriptor d;
+  const int nameColumn = NameColumn();
+  std::unique_ptr<CTableLexer> at;
+  while (ReadRow(lexer, u"", nullptr, nameColumn, &at)) {
+    MvImportEntryDesc d;
     d.target = -1;
-    MvTablePosition at;
     for (int i = 1; i <= view.columnCount; ++i) {
       if (!view.present[i]) continue;
       const SString& v = view.values[i];
       switch (view.GetColumnCode(i)) {
         case MV_COL_NODE1: d.key = WToI(v); break;
-        case MV_COL_NAME:
-          d.name = v;
-          at = positions[i];
-          break;
+        case MV_COL_NAME: d.name = v; break;
         case MV_COL_TYPE: d.type = WToI(v); break;
         case MV_COL_MODULE: d.module = SPathName(v.c_str()); break;
         case MV_COL_START: d.start = WToI(v); break;
@@ -748,31 +759,31 @@ void CDerivedFileLoader::ReadDependencyGraph(CTableLexer& lexer) {
     }
     if (IsVoid(d.name)) continue;
     auto entry = std::make_unique<CImportRecord>(std::move(d));
-    entry->SetAttachment(at);
+    entry->SetAttachment(at.release());
     view.AddEntry(std::move(entry));
   }
   auto pathOf = [&](const CMvImportEntry& e) {
-    SPathName path(e.type != 0 ? e.module.c_str() : e.name.c_str());
+    SPathName path(e.m_nType != 0 ? e.m_strModule.c_str() : e.m_strName.c_str());
     path.MakeAbsolutePath(view.projectBase);
     return path;
   };
   for (const auto& e : view.Entries()) {
     const SPathName path = pathOf(*e);
     if (!m_pProject->FindSourceFile(path.c_str()))
-      SourceFileFor(path, false, diag, e->GetAttachment());
+      SourceFileFor(path, false, diag, PositionOf(*e).get());
     else
       SourceFileFor(path, false, false, nullptr);
   }
   for (const auto& r : view.Entries()) {
-    if (r->target == 0) continue;
-    CMvImportEntry* s = view.FindEntry(r->target, MV_ENTRY_INHERITANCE);
+    if (r->m_nTarget == 0) continue;
+    CMvImportEntry* s = view.FindEntry(r->m_nTarget, MV_ENTRY_INHERITANCE);
     if (!s) continue;
     const SPathName from = pathOf(*r), to = pathOf(*s);
     CMvSourceFile* includer = m_pProject->FindSourceFile(from.c_str());
     CMvSourceFile* included = m_pProject->FindSourceFile(to.c_str());
     if (!includer || !included) {
-      if (diag && !includer) ReportImportMessage(2009, r->GetAttachment(), from.GetTail());
-      if (diag && !included) ReportImportMessage(2009, s->GetAttachment(), to.GetTail());
+      if (diag && !includer) ReportImportMessage(2009, PositionOf(*r).get(), from.GetTail());
+      if (diag && !included) ReportImportMessage(2009, PositionOf(*s).get(), to.GetTail());
       continue;
     }
     if (!includer->IncludesPresent(included)) includer->LinkIncludes(included);
@@ -902,11 +913,11 @@ void CDerivedFileLoader::ReadGraph(CTableLexer& lexer) {
   const GraphMode mode = GraphModeOf(currentFile.GetTail());
   ExpectData(lexer);
   CViewTable& view = *m_pView;
-  std::vector<MvTablePosition> positions;
-  while (ReadRow(lexer, u"", &positions)) {
+  const int nameColumn = NameColumn();
+  std::unique_ptr<CTableLexer> at;
+  while (ReadRow(lexer, u"", nullptr, nameColumn, &at)) {
     if (mode == kNoGraph) continue;
-    MvImportDescriptor d;
-    MvTablePosition at;
+    MvImportEntryDesc d;
     int callLine = 0;
     for (int i = 1; i <= view.columnCount; ++i) {
       if (!view.present[i]) continue;
@@ -916,14 +927,15 @@ void CDerivedFileLoader::ReadGraph(CTableLexer& lexer) {
         case MV_COL_NAME:
           d.name = v;
           NormalizeBlanks(d.name);
-          at = positions[i];
           break;
         case MV_COL_TYPE: d.type = WToI(v); break;
-        case MV_COL_MODULE:
-          d.module = SPathName(v.c_str());
-          if (d.module.IsAbsolutePath() && !view.applicationBase.empty())
-            d.module.MakeRelativePath(view.applicationBase);
+        case MV_COL_MODULE: {
+          SPathName module(v.c_str());
+          if (module.IsAbsolutePath() && !view.applicationBase.empty())
+            module.MakeRelativePath(view.applicationBase);
+          d.module = module;
           break;
+        }
         case MV_COL_START: d.start = WToI(v); break;
         case MV_COL_STOP: d.stop = WToI(v); break;
         case MV_COL_NODE2: d.target = WToI(v); break;
@@ -946,18 +958,19 @@ void CDerivedFileLoader::ReadGraph(CTableLexer& lexer) {
     } else {
       entry = std::make_unique<CImportRecord>(std::move(d));
     }
-    entry->SetAttachment(at);
+    entry->SetAttachment(at.release());
     view.AddEntry(std::move(entry));
   }
   BuildGraphComponents();
   BuildGraphRelations();
+  m_entryComponents.clear();
 }
 
 CMvSourceFile* CDerivedFileLoader::EntrySourceFile(const CMvImportEntry& entry) {
-  if (IsVoid(entry.module)) return nullptr;
-  SPathName path = entry.module;
+  if (IsVoid(entry.m_strModule)) return nullptr;
+  SPathName path(entry.m_strModule.c_str());
   path.MakeAbsolutePath(m_pView->projectBase);
-  return SourceFileFor(path, false, true, entry.GetAttachment());
+  return SourceFileFor(path, false, true, PositionOf(entry).get());
 }
 
 void CDerivedFileLoader::BuildGraphComponents() {
@@ -966,53 +979,59 @@ void CDerivedFileLoader::BuildGraphComponents() {
   for (const auto& e : view.Entries()) {
     if (e->IsInheritanceEntry() || e->IsUseEntry()) {
       const int kind = e->IsUseEntry() ? MV_ENTRY_USE : MV_ENTRY_INHERITANCE;
-      if (e->type == 7 || e->type == 8) {
-        const bool linked = e->target != 0 || view.IsReferenced(e->key, MV_ENTRY_INHERITANCE) ||
-                            view.IsReferenced(e->key, MV_ENTRY_USE);
+      if (e->m_nType == 7 || e->m_nType == 8) {
+        const bool linked = e->m_nTarget != 0 ||
+                            view.IsReferenced(e->m_nKey, MV_ENTRY_INHERITANCE) ||
+                            view.IsReferenced(e->m_nKey, MV_ENTRY_USE);
         if (!linked) continue;
       }
       (void)kind;
-      if ((e->component = m_pProject->FindComponent(e->name.c_str()))) continue;
-      const char16_t* type = e->type == 7 || e->type == 8 ? u"type-struct"
-                             : e->type == 6               ? u"template-type-class"
-                             : cpp                        ? u"type-class"
-                                                          : u"class";
+      if (CMvComponent* known = m_pProject->FindComponent(e->m_strName.c_str())) {
+        m_entryComponents[e.get()] = known;
+        continue;
+      }
+      const char16_t* type = e->m_nType == 7 || e->m_nType == 8 ? u"type-struct"
+                             : e->m_nType == 6                  ? u"template-type-class"
+                             : cpp                              ? u"type-class"
+                                                                : u"class";
       CMvSourceFile* file = EntrySourceFile(*e);
-      auto* cls = new CMvClass(type, 0, e->start, e->stop - e->start, e->name.c_str(), 0, u"", u"",
-                               e->name.c_str(), 401);
+      auto* cls = new CMvClass(type, 0, e->m_nStart, e->m_nStop - e->m_nStart, e->m_strName.c_str(),
+                               0, u"", u"", e->m_strName.c_str(), 401);
       cls->LinkProject(m_pProject);
       if (file) cls->LinkSourceFile(file);
-      e->component = cls;
+      m_entryComponents[e.get()] = cls;
       continue;
     }
     if (!e->IsCallEntry()) continue;
     CMvSourceFile* file = EntrySourceFile(*e);
     CMvComponent* component = nullptr;
     if (file) {
-      component = e->start == -2 ? file->FindComponent(e->name.c_str())
-                                 : file->FindComponent(e->name.c_str(), e->start, e->stop);
+      component = e->m_nStart == -2
+                      ? file->FindComponent(e->m_strName.c_str())
+                      : file->FindComponent(e->m_strName.c_str(), e->m_nStart, e->m_nStop);
     } else {
-      NormalizeBlanks(e->name);
-      component = m_pProject->FindComponent(e->name.c_str());
-      if (!component && !e->module.empty()) {
+      NormalizeBlanks(e->m_strName);
+      component = m_pProject->FindComponent(e->m_strName.c_str());
+      if (!component && !e->m_strModule.empty()) {
         SString qualified;
-        qualified.Format(u"%s/%s", e->module.GetBaseName(), e->name);
+        qualified.Format(u"%s/%s", SPathName(e->m_strModule.c_str()).GetBaseName(), e->m_strName);
         component = m_pProject->FindComponent(qualified.c_str());
       }
     }
     if (!component) {
       SString signature;
-      GetUnqualifiedName(e->name, signature);
-      const size_t colon = e->name.rfind(u"::");
-      if (e->name.find(u':') == SString::npos || colon == SString::npos) {
-        component = new CMvFunction(u"function", 0, e->start, e->stop - e->start, e->name.c_str(),
-                                    0, u"", u"", 0, signature.c_str());
+      GetUnqualifiedName(e->m_strName, signature);
+      const size_t colon = e->m_strName.rfind(u"::");
+      if (e->m_strName.find(u':') == SString::npos || colon == SString::npos) {
+        component = new CMvFunction(u"function", 0, e->m_nStart, e->m_nStop - e->m_nStart,
+                                    e->m_strName.c_str(), 0, u"", u"", 0, signature.c_str());
         component->LinkProject(m_pProject);
         if (file) component->LinkSourceFile(file);
       } else {
-        const SString scope = e->name.substr(0, colon);
-        auto* method = new CMvMethod(u"method", 0, e->start, e->stop - e->start, e->name.c_str(), 0,
-                                     u"", scope.c_str(), 0, signature.c_str(), 0);
+        const SString scope = e->m_strName.substr(0, colon);
+        auto* method =
+            new CMvMethod(u"method", 0, e->m_nStart, e->m_nStop - e->m_nStart, e->m_strName.c_str(),
+                          0, u"", scope.c_str(), 0, signature.c_str(), 0);
         method->LinkProject(m_pProject);
         if (file) method->LinkSourceFile(file);
         CMvComponent* owner = m_pProject->FindComponent(scope.c_str());
@@ -1024,7 +1043,7 @@ void CDerivedFileLoader::BuildGraphComponents() {
         component = method;
       }
     }
-    e->component = component;
+    m_entryComponents[e.get()] = component;
   }
 }
 
@@ -1032,22 +1051,22 @@ void CDerivedFileLoader::BuildGraphRelations() {
   CViewTable& view = *m_pView;
   const bool diag = GetDiagnosticsSwitch();
   for (const auto& e : view.Entries()) {
-    if (e->target == 0) continue;
+    if (e->m_nTarget == 0) continue;
     const int kind = e->IsCallEntry()  ? MV_ENTRY_CALL
                      : e->IsUseEntry() ? MV_ENTRY_USE
                                        : MV_ENTRY_INHERITANCE;
     const int message = kind == MV_ENTRY_CALL ? 1018 : kind == MV_ENTRY_USE ? 1017 : 1016;
-    CMvImportEntry* target = view.FindEntry(e->target, kind);
-    CMvComponent* from =
-        kind == MV_ENTRY_CALL ? e->component : m_pProject->FindComponent(e->name.c_str());
+    CMvImportEntry* target = view.FindEntry(e->m_nTarget, kind);
+    CMvComponent* from = kind == MV_ENTRY_CALL ? m_entryComponents[e.get()]
+                                               : m_pProject->FindComponent(e->m_strName.c_str());
     CMvComponent* to = nullptr;
     if (target)
-      to = kind == MV_ENTRY_CALL ? target->component
-                                 : m_pProject->FindComponent(target->name.c_str());
+      to = kind == MV_ENTRY_CALL ? m_entryComponents[target]
+                                 : m_pProject->FindComponent(target->m_strName.c_str());
     if (!from || !to) {
       if (diag) {
-        const SString& missing = !from ? e->name : target ? target->name : e->name;
-        ReportImportMessage(message, e->GetAttachment(), missing.c_str());
+        const SString& missing = !from ? e->m_strName : target ? target->m_strName : e->m_strName;
+        ReportImportMessage(message, PositionOf(*e).get(), missing.c_str());
       }
       continue;
     }

@@ -183,23 +183,32 @@ int KindOf(const CMvImportEntry& e) {
 }
 }  // namespace
 
+CViewTable::~CViewTable() {
+  for (const auto& e : m_entries) {
+    delete e->GetAttachment();
+    e->UnsetAttachment();
+  }
+}
+
 int CViewTable::AddEntry(std::unique_ptr<CMvImportEntry> entry) {
   CMvImportEntry* e = entry.get();
   m_entries.push_back(std::move(entry));
   const int kind = KindOf(*e);
   if (kind < 0) return 0;
-  auto& list = m_tables[kind][e->key];
+  auto& list = m_tables[kind][e->m_nKey];
   list.push_back(e);
   return static_cast<int>(list.size());
 }
 
 void CViewTable::RemoveEntry(CMvImportEntry* entry) {
   for (auto& table : m_tables) {
-    auto it = table.find(entry->key);
+    auto it = table.find(entry->m_nKey);
     if (it == table.end()) continue;
     std::erase(it->second, entry);
     if (it->second.empty()) table.erase(it);
   }
+  delete entry->GetAttachment();
+  entry->UnsetAttachment();
   std::erase_if(m_entries, [&](const auto& e) { return e.get() == entry; });
 }
 
@@ -217,11 +226,11 @@ CMvImportEntry* CViewTable::FindEntry(int key, int kind) const {
 CMvImportEntry* CViewTable::FindEntryWithTarget(int key, int target, int kind) const {
   if (const auto* list = KeyList(key, kind))
     for (CMvImportEntry* e : *list)
-      if (e->target == target) return e;
+      if (e->m_nTarget == target) return e;
   return nullptr;
 }
 
 bool CViewTable::IsReferenced(int key, int kind) const {
   return std::any_of(m_entries.begin(), m_entries.end(),
-                     [&](const auto& e) { return KindOf(*e) == kind && e->target == key; });
+                     [&](const auto& e) { return KindOf(*e) == kind && e->m_nTarget == key; });
 }

@@ -205,7 +205,7 @@ TEST(ViewTable, ColumnCodesAndIndexes) {
 TEST(ViewTable, EntryRegistry) {
   CViewTable view(SPathName(u"/p/demo.prj"));
   auto make = [](int kind, int key, int target) -> std::unique_ptr<CMvImportEntry> {
-    MvImportDescriptor d;
+    MvImportEntryDesc d;
     d.key = key;
     d.target = target;
     if (kind == MV_ENTRY_CALL) return std::make_unique<CCallImportEntry>(d);
@@ -217,15 +217,15 @@ TEST(ViewTable, EntryRegistry) {
   EXPECT_EQ(view.AddEntry(std::move(first)), 1);
   EXPECT_EQ(view.AddEntry(make(MV_ENTRY_CALL, 5, 2)), 2);
   EXPECT_EQ(view.AddEntry(make(MV_ENTRY_USE, 9, 5)), 1);
-  EXPECT_EQ(view.AddEntry(std::make_unique<CMvImportEntry>(MvImportDescriptor{})), 0);
+  EXPECT_EQ(view.AddEntry(std::make_unique<CMvImportEntry>(MvImportEntryDesc{})), 0);
   EXPECT_EQ(view.FindEntry(5, MV_ENTRY_CALL), firstCall);
-  EXPECT_EQ(view.FindEntryWithTarget(5, 2, MV_ENTRY_CALL)->target, 2);
+  EXPECT_EQ(view.FindEntryWithTarget(5, 2, MV_ENTRY_CALL)->m_nTarget, 2);
   EXPECT_EQ(view.FindEntry(9, MV_ENTRY_INHERITANCE), nullptr);
   EXPECT_EQ(view.FindEntry(9, 3), nullptr);
   EXPECT_TRUE(view.IsReferenced(5, MV_ENTRY_USE));
   EXPECT_FALSE(view.IsReferenced(5, MV_ENTRY_CALL));
   view.RemoveEntry(firstCall);
-  EXPECT_EQ(view.FindEntry(5, MV_ENTRY_CALL)->target, 2);
+  EXPECT_EQ(view.FindEntry(5, MV_ENTRY_CALL)->m_nTarget, 2);
   EXPECT_EQ(view.Entries().size(), 3u);
 }
 

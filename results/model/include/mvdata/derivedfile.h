@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "mvdata/viewtable.h"
@@ -76,8 +77,11 @@ class CDerivedFileLoader {
   bool ExpectData(CTableLexer& lexer);
   // Reads up to n values into the view's current row (index 1 to n); false when the file
   // ended before the first of them.
+  // copy: a copy of the lexer taken when column copyColumn is read, for the row's entry.
   bool ReadRow(CTableLexer& lexer, const char16_t* fill,
-               std::vector<MvTablePosition>* positions = nullptr);
+               std::vector<MvTablePosition>* positions = nullptr, int copyColumn = 0,
+               std::unique_ptr<CTableLexer>* copy = nullptr);
+  int NameColumn() const;
   SString Cell(int code) const;
   SString FileDate(const SPathName& path);
   CMvSourceFile* SourceFileFor(const SPathName& path, bool giveLanguage, bool warnNew,
@@ -98,6 +102,8 @@ class CDerivedFileLoader {
   int BrowserStep();
   int ReadKind(const char16_t* kind);
 
+  // The component built for each graph entry of the file being read.
+  std::unordered_map<const CMvImportEntry*, CMvComponent*> m_entryComponents;
   CMvProject* m_pProject;
   SPathName m_basePath;
   CMvMetricBase* m_pMetricBase;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "mvdata/importentry.h"
 #include "nubbase/pathname.h"
 #include "nubbase/strings.h"
 
@@ -101,7 +102,6 @@ class CTableLexer {
 // The current row of the browser and standards readers.
 struct CViewRow {
   SString module;
-  bool hasModule = false;
   int start = 0;
   int stop = 0;
   int line = 0;
@@ -112,59 +112,6 @@ struct CViewRow {
   SString label;
   SString violation;
   SString component;
-};
-
-// What one graph row gives an import entry.
-struct MvImportDescriptor {
-  int key = 0;
-  SString name;
-  int type = 0;
-  SPathName module;
-  int start = 0;
-  int stop = 0;
-  int target = 0;
-};
-
-class CMvComponent;
-
-// One row of a graph table, kept until the whole file is read so that targets named later
-// resolve.
-class CMvImportEntry {
- public:
-  explicit CMvImportEntry(MvImportDescriptor d)
-      : key(d.key),
-        name(std::move(d.name)),
-        type(d.type),
-        module(std::move(d.module)),
-        start(d.start),
-        stop(d.stop),
-        target(d.target) {}
-  CMvImportEntry(const CMvImportEntry&) = delete;
-  CMvImportEntry& operator=(const CMvImportEntry&) = delete;
-  virtual ~CMvImportEntry() = default;
-
-  virtual bool IsCallEntry() const { return false; }
-  virtual bool IsUseEntry() const { return false; }
-  virtual bool IsInheritanceEntry() const { return false; }
-
-  void SetAttachment(const MvTablePosition& position) { m_position = position; }
-  // Null when the entry was given no position.
-  const MvTablePosition* GetAttachment() const { return m_bPositioned ? &m_position : nullptr; }
-
-  int key;
-  SString name;
-  int type;
-  SPathName module;
-  int start;
-  int stop;
-  int target;
-  // The component built for the entry while the file's relations are made; not owned.
-  CMvComponent* component = nullptr;
-
- private:
-  MvTablePosition m_position;
-  bool m_bPositioned = false;
-  friend class CViewTable;
 };
 
 class CCallImportEntry : public CMvImportEntry {
@@ -196,7 +143,8 @@ class CViewTable {
   explicit CViewTable(const SPathName& projectPath) : projectBase(projectPath) {}
   CViewTable(const CViewTable&) = delete;
   CViewTable& operator=(const CViewTable&) = delete;
-  virtual ~CViewTable() = default;
+  // The entries go with the view, and the reading positions attached to them.
+  virtual ~CViewTable();
 
   // The code of column i's name (1-based); 0 when out of range or outside the vocabulary.
   int GetColumnCode(int i) const;
@@ -205,8 +153,9 @@ class CViewTable {
   // The current row's value of column i; null when i is out of range.
   const SString* GetValue(int i) const;
 
-  // The registry of the file's import entries. AddEntry takes ownership and answers the
-  // length of the entry's key list in its kind's table (0 for an entry of no kind).
+  // The registry of the file's import entries. AddEntry takes ownership (of the entry and of
+  // its attached position) and answers the length of the entry's key list in its kind's table
+  // (0 for an entry of no kind); RemoveEntry destroys it.
   virtual int AddEntry(std::unique_ptr<CMvImportEntry> entry);
   virtual void RemoveEntry(CMvImportEntry* entry);
   CMvImportEntry* FindEntry(int key, int kind) const;
