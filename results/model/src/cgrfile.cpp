@@ -552,7 +552,7 @@ class Reader {
 }  // namespace
 
 CCtrlGraphFile::CCtrlGraphFile(SPathName path, CMvProject* project)
-    : m_path(std::move(path)), m_pProject(project) {
+    : m_path(path), m_pProject(project) {
   m_path.MakeAbsolutePath(project->pathName);
 }
 

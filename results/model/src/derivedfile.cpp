@@ -397,6 +397,12 @@ CMvSourceFile* CDerivedFileLoader::SourceFileFor(const SPathName& path, bool giv
   return file;
 }
 
+CMvSourceFile* CDerivedFileLoader::RowSourceFile(const SString& module) {
+  SPathName path(module.c_str());
+  path.MakeAbsolutePath(m_pView->projectBase);
+  return SourceFileFor(path, true, false, nullptr);
+}
+
 void CDerivedFileLoader::NoteUndefined(std::vector<SString>& list, const SString& name) {
   if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
@@ -470,11 +476,7 @@ void CDerivedFileLoader::ReadBrowser(CTableLexer& lexer) {
       switch (view.GetColumnCode(i)) {
         case MV_COL_MODULE:
           row.module = v;
-          if (!IsVoid(v)) {
-            SPathName path(v.c_str());
-            path.MakeAbsolutePath(view.projectBase);
-            file = SourceFileFor(path, true, false, nullptr);
-          }
+          if (!IsVoid(v)) file = RowSourceFile(v);
           break;
         case MV_COL_START: row.start = WToI(v); break;
         case MV_COL_STOP: row.stop = WToI(v); break;
@@ -804,14 +806,7 @@ void CDerivedFileLoader::ReadRuleRows(CTableLexer& lexer, bool derogation, bool 
       if (!view.present[i]) continue;
       const SString& v = view.values[i];
       switch (view.GetColumnCode(i)) {
-        case MV_COL_MODULE:
-          file = nullptr;
-          if (!v.empty()) {
-            SPathName path(v.c_str());
-            path.MakeAbsolutePath(view.projectBase);
-            file = SourceFileFor(path, true, false, nullptr);
-          }
-          break;
+        case MV_COL_MODULE: file = v.empty() ? nullptr : RowSourceFile(v); break;
         case MV_COL_START: row.start = WToI(v); break;
         case MV_COL_STOP: row.stop = WToI(v); break;
         case MV_COL_LINE: row.line = WToI(v); break;

@@ -86,6 +86,8 @@ class CDerivedFileLoader {
   SString FileDate(const SPathName& path);
   CMvSourceFile* SourceFileFor(const SPathName& path, bool giveLanguage, bool warnNew,
                                const MvTablePosition* position);
+  // The source file a row's "module" cell names, made when the project has none.
+  CMvSourceFile* RowSourceFile(const SString& module);
   void NoteUndefined(std::vector<SString>& list, const SString& name);
   void ReportUndefined(std::vector<SString>& list);
   void StoreValue(CMvComponent* component, int index, const SString& cell);
