@@ -973,14 +973,12 @@ void CDerivedFileLoader::BuildGraphComponents() {
   const bool cpp = ProjectLanguageIs(u"cpp");
   for (const auto& e : view.Entries()) {
     if (e->IsInheritanceEntry() || e->IsUseEntry()) {
-      const int kind = e->IsUseEntry() ? MV_ENTRY_USE : MV_ENTRY_INHERITANCE;
       if (e->m_nType == 7 || e->m_nType == 8) {
         const bool linked = e->m_nTarget != 0 ||
                             view.IsReferenced(e->m_nKey, MV_ENTRY_INHERITANCE) ||
                             view.IsReferenced(e->m_nKey, MV_ENTRY_USE);
         if (!linked) continue;
       }
-      (void)kind;
       if (CMvComponent* known = m_pProject->FindComponent(e->m_strName.c_str())) {
         m_entryComponents[e.get()] = known;
         continue;

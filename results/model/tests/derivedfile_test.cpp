@@ -521,6 +521,33 @@ TEST_F(Loading, FunctionTableSetsValuesAndReportsUnknownColumnsOnce) {
   }
 }
 
+TEST_F(Loading, ClassAndApplicationTables) {
+  CMvMetricBase* base = project->GetMetricBase();
+  const int methods = base->GetBasicMetricIndex(u"NM", 1, true);
+  const int size = base->GetBasicMetricIndex(u"SZ", 2, true);
+  auto* file = new CMvSourceFile(SPathName(U16(dir / "a.c")), 0, u"", 0);
+  project->LinkSourceFile(file);
+  auto* cls = new CMvClass(u"class", 1, 0, 9, u"C", 0, u"", u"", u"C", 401);
+  cls->LinkProject(project.get());
+  cls->LinkSourceFile(file);
+  Write("c.tab", Table("module start stop line type class NM XX",
+                       "\"a.c\" 0 0 0 \"\" \" C \" 4 1\n"
+                       "\"a.c\" 0 0 0 \"\" \"C\" 5 1\n"
+                       "\"a.c\" 0 0 0 \"\" \"D\" 6 1\n"));
+  Write("app.tab", Table("SZ YY", "42 1\n"));
+  SwitchOn on;
+  mrv::test::CapturedErrors errors;
+  EXPECT_EQ(Read("c.tab", &CDerivedFileLoader::ReadClassTable), 0);
+  EXPECT_EQ(Read("app.tab", &CDerivedFileLoader::ReadApplicationTable), 0);
+  bool defined = false;
+  EXPECT_EQ(cls->GetMetricValues()->GetMetricValue(methods, defined), 5.0f);
+  EXPECT_EQ(project->GetApplication()->GetMetricValues()->GetMetricValue(size, defined), 42.0f);
+  EXPECT_EQ(errors.Text(),
+            "c.tab(10,23): Warning(2008): Unable to load \"D\" component\n"
+            "c.tab: Warning(1019): Undefined \"XX\" metric in ali file\n"
+            "app.tab: Warning(1019): Undefined \"YY\" metric in ali file\n");
+}
+
 TEST_F(Loading, ModuleTableMakesModulesOfKnownFiles) {
   CMvMetricBase* base = project->GetMetricBase();
   const int lines = base->GetBasicMetricIndex(u"LINES", 3, true);
