@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "answering_api.h"
 #include "diag_capture.h"
 #include "mrv_test/support.h"
 #include "mvdata/apiservices.h"
@@ -25,21 +26,7 @@ namespace {
 std::string U8(const std::u16string& s) { return nub::ToUtf8(s); }
 SString U16(const std::string& s) { return SString(nub::FromUtf8(s)); }
 
-class FakeApi : public CMvApiServices {
- public:
-  explicit FakeApi(std::string language) : language_(std::move(language)) {}
-  int GetProjectStringProp(const char16_t* query, SString& out) override {
-    out = U8(query) == "api::get_project_language " ? U16(language_) : SString();
-    return 0;
-  }
-  int GetProjectBoolProp(const char16_t*) override { return 0; }
-  int GetProjectStringListProp(const char16_t*, SVector<SString>&) override { return 0; }
-  int ModuleActivated(const char16_t* module) override { return U8(module) == "test"; }
-  Tcl_Interp* GetInterp() override { return nullptr; }
-
- private:
-  std::string language_;
-};
+using FakeApi = mrv::test::AnsweringApi;
 
 // The statements of f as "num:code:kind" and its branches as "from->num:to".
 struct Graph {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "answering_api.h"
 #include "diag_capture.h"
 #include "mrv_test/support.h"
 #include "mvdata/apiservices.h"
@@ -30,28 +31,7 @@ namespace {
 std::string U8(const std::u16string& s) { return nub::ToUtf8(s); }
 SString U16(const std::string& s) { return SString(nub::FromUtf8(s)); }
 
-// An API root that answers the project's queries from a table.
-class FakeApi : public CMvApiServices {
- public:
-  explicit FakeApi(std::string language = "c") {
-    answers["api::get_project_language "] = language;
-    answers["api::" + language + "::get_readable_language "] = language == "ada"   ? "ADA"
-                                                               : language == "cpp" ? "C++"
-                                                                                   : "C";
-  }
-  int GetProjectStringProp(const char16_t* query, SString& out) override {
-    auto it = answers.find(U8(query));
-    out = U16(it == answers.end() ? "" : it->second);
-    return 0;
-  }
-  int GetProjectBoolProp(const char16_t*) override { return 0; }
-  int GetProjectStringListProp(const char16_t*, SVector<SString>&) override { return 0; }
-  int ModuleActivated(const char16_t* module) override { return modules.count(U8(module)); }
-  Tcl_Interp* GetInterp() override { return nullptr; }
-
-  std::map<std::string, std::string> answers;
-  std::map<std::string, int> modules{{"audit", 1}};
-};
+using FakeApi = mrv::test::AnsweringApi;
 
 class SwitchOn {
  public:
