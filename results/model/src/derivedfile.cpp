@@ -249,6 +249,12 @@ int CDerivedFileLoader::ReportImportMessage(int number, const MvTablePosition* p
   return 0;
 }
 
+SString CDerivedFileLoader::ProjectLanguage() const {
+  SString text;
+  if (m_pProject->GetApiBase()) m_pProject->GetLanguageString(text);
+  return text;
+}
+
 bool CDerivedFileLoader::ProjectLanguageIs(const char16_t* language) const {
   if (!m_pProject->GetApiBase()) return false;
   SString text;
@@ -600,8 +606,7 @@ void CDerivedFileLoader::ReadFunctionOrClassTable(CTableLexer& lexer, bool class
   CViewTable& view = *m_pView;
   const int n = view.columnCount;
   const bool java = ProjectLanguageIs(u"java");
-  SString language;
-  if (m_pProject->GetApiBase()) m_pProject->GetLanguageString(language);
+  const SString language = ProjectLanguage();
   std::vector<int> cache(n + 1, -1);
   std::vector<SString>& undefined = classes ? m_undefinedClass : m_undefinedFunction;
   bool firstDone = false;
@@ -684,8 +689,7 @@ void CDerivedFileLoader::ReadModuleOrOther(CTableLexer& lexer, bool other) {
   CViewTable& view = *m_pView;
   const int n = view.columnCount;
   const bool java = ProjectLanguageIs(u"java");
-  SString language;
-  if (m_pProject->GetApiBase()) m_pProject->GetLanguageString(language);
+  const SString language = ProjectLanguage();
   const int first = other ? 3 : java ? 4 : 3;
   const int typeColumn = !other && language == u"cpp" ? view.GetColumnIndex(MV_COL_TYPE) : -1;
   std::vector<int> cache(n + 1, -1);
@@ -1112,8 +1116,7 @@ int CDerivedFileLoader::ReadBeside(const char16_t* name,
 int CDerivedFileLoader::BrowserStep() {
   int result = ReadBeside(
       u"browser.dat", [this](CTableLexer& l) { ReadBrowser(l); }, true);
-  SString language;
-  if (m_pProject->GetApiBase()) m_pProject->GetLanguageString(language);
+  const SString language = ProjectLanguage();
   if (language == u"ada" && m_pProject->ModuleActivated(u"test")) {
     const int r = ReadBeside(
         u"functions.graph", [this](CTableLexer& l) { ReadGraph(l); }, true);

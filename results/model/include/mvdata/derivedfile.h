@@ -73,6 +73,9 @@ class CDerivedFileLoader {
   const std::vector<std::pair<SString, SString>>& GetPackages() const { return m_packages; }
 
  private:
+  // The project's language text; empty without an API root.
+  SString ProjectLanguage() const;
+  // The language text or the analysis language is that one.
   bool ProjectLanguageIs(const char16_t* language) const;
   bool ExpectData(CTableLexer& lexer);
   // Reads up to n values into the view's current row (index 1 to n); false when the file
