@@ -169,15 +169,17 @@ TEST_F(CtrlGraph, CallInstancesArePlacedOrDropped) {
   EXPECT_EQ(call->GetNextCallInstance(p)->GetStatement()->num, 1);
 }
 
-TEST_F(CtrlGraph, AdaMcdcSection) {
-  Open("ada");
+TEST_F(CtrlGraph, McdcSectionIsReadForAdaOnly) {
   const std::string mcdc =
       "MCDC\nFUNCTION \"f\" 0 100\n"
       "1 MCDC 7 \"1:2:a:b:1:TT:1:FF:a and then b\" 2\nEND FUNCTION\nEND\n";
-  Load(
+  const std::string lines =
       "1 ENTRY 0 \"f\" 1\n2 IF 0 \"a and then b\" 2\n3 STMT 1 \"\" 3\n4 ENDIF 0 \"\" 4\n"
-      "5 END 0 \"\" 5\n",
-      mcdc);
+      "5 END 0 \"\" 5\n";
+  Load(lines, mcdc);
+  EXPECT_EQ(f->GetStatementAt(1)->GetDecisionCount(), 0);
+  Open("ada");
+  Load(lines, mcdc);
   CMvStatement* ifStatement = f->GetStatementAt(1);
   ASSERT_EQ(ifStatement->GetDecisionCount(), 1);
   MvPosition p = ifStatement->GetFirstDecisionPosition();
