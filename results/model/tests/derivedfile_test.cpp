@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -632,9 +635,21 @@ TEST_F(Loading, RulesCheckerTableOfTheSampleLoads) {
     if (e.path().extension() == ".c") commands += "\"" + e.path().string() + "\" ";
   Write("commands.txt", commands + "\n");
   const std::string table = dir / "violations.txt";
-  const std::string command = "'" + checker.string() + "' '" + (dir / "commands.txt") + "' '" +
-                              rules.string() + "' '" + table + "' > /dev/null 2>&1";
-  std::system(command.c_str());
+  // Run as a program with its own arguments, never through a shell.
+  std::vector<std::string> args{checker.string(), dir / "commands.txt", rules.string(), table};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&quiet);
   if (!fs::exists(table)) GTEST_SKIP() << "mrv_norms_c wrote no table";
   const std::string text = mrv::test::ReadFile(table);
   // Rows with a module are violations; the others give each rule checked its state.
