@@ -334,8 +334,9 @@ void CWorkSpace::DetachAllGroups() {
 
 bool CWorkSpace::GetMetricValue(CComponent* component, CMetricItem* metric, float& out) {
   out = CMvMetricBase::m_fUndefinedValue;
-  if (!component || component->IsExternal() || !metric) return false;
+  if (!component || component->IsExternal()) return false;
   changes_ = 0;
+  if (!metric) return false;
   CMvComponent* mv = component->GetMvComponent();
   if (!mv) return false;
   if (domain_ && domain_->MetricValuePresent(mv, metric->GetMetric(), &out)) return true;
