@@ -11,7 +11,9 @@
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
+#include "mvdata/relation.h"
 #include "mvdata/sourcefile.h"
+#include "mvdata/test.h"
 #include "mvviewer/components.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/request.h"
@@ -575,6 +577,149 @@ TEST_F(Workspaces, RebindToTheSameProjectLoadedAgain) {
   ASSERT_NE(rebound, nullptr);
   EXPECT_EQ(All(rebound->NewFileIterator()), (std::vector<CViewerSourceFile*>{file2}));
   EXPECT_EQ(ws->GetDomain()->GetComponentCount(), 3);
+}
+
+// Requests over the leaves of a function workspace: a 1, b 2, c 3 and the external x 4, with
+// their VG values 10, 2, 7 and 50.
+class Requests : public Workspaces {
+ protected:
+  Requests() {
+    one = SourceFile(L"/src/one.c");
+    two = SourceFile(L"/src/two.c");
+    a = Function(u"a", one);
+    b = Function(u"b", two);
+    c = Function(u"c", one);
+    x = Function(u"x", nullptr, true);
+    vg = quality->FindMetric(L"VG", kScopeBitFunction);
+    const float values[] = {10, 2, 7, 50};
+    CFunction* all[] = {a, b, c, x};
+    for (int i = 0; i < 4; ++i) {
+      CMvApiDomain::SetGlobalMetricValue(all[i]->GetMvComponent(), vg->GetMetric(), values[i]);
+    }
+    ws = Over({a, b, c, x});
+  }
+
+  std::unique_ptr<CFunctionRequest> Request(const wchar_t* pattern, const wchar_t* expression) {
+    auto request = std::make_unique<CFunctionRequest>();
+    if (*pattern) {
+      auto p = std::make_unique<CPattern>();
+      EXPECT_EQ(p->SetText(pattern), 1) << Utf8(pattern);
+      request->SetPattern(p.release());
+    }
+    if (*expression) {
+      auto e = std::make_unique<CFunctionExpression>(quality.get());
+      EXPECT_EQ(e->SetText(expression), 1) << Utf8(expression);
+      request->SetExpression(e.release());
+    }
+    return request;
+  }
+
+  std::vector<std::wstring> Selected(CRequest* request) {
+    return Names(All(ws->SelectElements(request)));
+  }
+
+  CViewerSourceFile* one;
+  CViewerSourceFile* two;
+  CFunction *a, *b, *c, *x;
+  CMetricItem* vg;
+  std::unique_ptr<CWorkSpace> ws;
+};
+
+TEST_F(Requests, PatternAndExpressionBothHold) {
+  struct Row {
+    const wchar_t* pattern;
+    const wchar_t* expression;
+    std::vector<std::wstring> selected;
+  };
+  const Row rows[] = {
+      {L"a,3", L"", {L"a", L"c"}},
+      {L"*", L"", {L"a", L"b", L"c", L"x"}},
+      {L"", L"VG > 5", {L"a", L"c"}},  // x is external: never selected by an expression
+      {L"", L"VG > 0 | 1", {L"a", L"b", L"c"}},
+      {L"b..$", L"VG > 5", {L"c"}},
+      {L"$", L"", {L"x"}},
+      {L"", L"", {}},
+  };
+  for (const Row& row : rows) {
+    auto request = Request(row.pattern, row.expression);
+    EXPECT_EQ(Selected(request.get()), row.selected)
+        << Utf8(row.pattern) << " / " << Utf8(row.expression);
+    EXPECT_EQ(request->GetPatternText(), row.pattern);
+    EXPECT_EQ(request->GetExpressionText(), row.expression);
+  }
+}
+
+TEST_F(Requests, ElementsSharingTheHighestNumberBothMatchTheLast) {
+  ws->ElementOfComponent(x)->SetNumber(2);
+  ws->ElementOfComponent(c)->SetNumber(-1);
+  // b is the last element (the first numbered 2); x matches too, having the same number.
+  EXPECT_EQ(Selected(Request(L"$", L"").get()), (std::vector<std::wstring>{L"b", L"x"}));
+  EXPECT_EQ(Selected(Request(L"b..$", L"").get()), (std::vector<std::wstring>{L"b"}));
+}
+
+TEST_F(Requests, FilesAndClassesOfFunctions) {
+  CClass* k = Class(u"K");
+  auto* child = new CMvChild;
+  child->LinkFrom(c->GetMvComponent());
+  child->LinkTo(k->GetMvComponent());
+  auto request = std::make_unique<CFunctionRequest>();
+  request->AddFile(one);
+  EXPECT_EQ(Selected(request.get()), (std::vector<std::wstring>{L"a", L"c"}));
+  request->AddClass(k);
+  EXPECT_EQ(Selected(request.get()), (std::vector<std::wstring>{L"c"}));
+  request->RemoveAllFiles();
+  EXPECT_EQ(Selected(request.get()), (std::vector<std::wstring>{L"c"}));
+  request->RemoveClass(k);
+  EXPECT_TRUE(Selected(request.get()).empty());
+  // The iterator's membership test is over components.
+  request->AddFile(two);
+  std::unique_ptr<CIterator<CComponent*>> selection(ws->SelectElements(request.get()));
+  EXPECT_TRUE(selection->Contains(b));
+  EXPECT_FALSE(selection->Contains(a));
+}
+
+TEST_F(Requests, GroupsAreNeverFunctionsButComponentElements) {
+  CDomainElement* group = GroupOf(*ws, {ws->ElementOfComponent(a)});
+  group->SetName(L"g");
+  const int number = group->GetNumber();
+  std::unique_ptr<CIterator<CDomainElement*>> tree(ws->NewElementTreeIterator());
+  auto function = Request(L"g,a", L"");
+  EXPECT_EQ(Names(function->Select(*tree)), (std::vector<std::wstring>{L"a"}));
+  CClassRequest byName;
+  auto pattern = std::make_unique<CPattern>();
+  ASSERT_EQ(pattern->SetText(std::to_wstring(number)), 1);
+  byName.SetPattern(pattern.release());
+  EXPECT_EQ(Names(byName.Select(*tree)), (std::vector<std::wstring>{L"g"}));
+  CVectorIterator<CDomainElement*> none(std::vector<CDomainElement*>{});
+  EXPECT_TRUE(function->Select(none).empty());
+  std::unique_ptr<CIterator<CComponent*>> empty(function->NewSelectionIterator(none));
+  EXPECT_EQ(empty->Count(), 0);
+}
+
+TEST_F(Requests, TestsAreSelectedByNameAndNumber) {
+  CMvTest mv1(u"smoke", u"", false, u"d1", u"", u"", 0);
+  CMvTest mv2(u"full", u"", false, u"d2", u"", u"", 0);
+  CTest t1(&mv1, 1);
+  CTest t2(&mv2, 2);
+  std::vector<CTest*> tests{&t1, &t2};
+  CVectorIterator<CTest*> it(tests);
+  struct Row {
+    const wchar_t* pattern;
+    std::vector<CTest*> selected;
+  };
+  for (const Row& row : {Row{L"s*", {&t1}}, Row{L"$", {&t2}}, Row{L"1..2", {&t1, &t2}}}) {
+    CTestRequest request;
+    auto pattern = std::make_unique<CPattern>();
+    ASSERT_EQ(pattern->SetText(row.pattern), 1);
+    request.SetPattern(pattern.release());
+    EXPECT_EQ(All(request.NewSelectionIterator(it)), row.selected) << Utf8(row.pattern);
+  }
+  // A test has no metric values: an expression selects none.
+  CTestRequest withExpression;
+  auto e = std::make_unique<CExpression>();
+  ASSERT_EQ(e->SetText(L"1"), 1);
+  withExpression.SetExpression(e.release());
+  EXPECT_TRUE(withExpression.Select(it).empty());
 }
 
 }  // namespace
