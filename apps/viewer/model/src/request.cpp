@@ -58,10 +58,8 @@ namespace {
 
 template <class T>
 std::vector<CObject*> Drain(CIterator<T*>& it) {
-  std::vector<CObject*> out;
-  it.Reset();
-  while (it.HasNext()) out.push_back(it.Next());
-  return out;
+  std::vector<T*> items = DrainIterator(it);
+  return {items.begin(), items.end()};
 }
 
 template <class T>

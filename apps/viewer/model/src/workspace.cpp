@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kBuiltinPATH = 13;
 
-template <class T>
-bool InList(const std::vector<T*>& list, const T* item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 std::wstring CreationDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -169,7 +164,7 @@ CIterator<CComponent*>* CWorkSpace::NewComponentIterator() const {
 }
 
 bool CWorkSpace::ContainsComponent(const CComponent* component) const {
-  return InList(components_, component);
+  return IsInList(components_, component);
 }
 
 CIterator<CDomainElement*>* CWorkSpace::NewTopElementIterator() const {
@@ -177,14 +172,14 @@ CIterator<CDomainElement*>* CWorkSpace::NewTopElementIterator() const {
 }
 
 bool CWorkSpace::IsTopElement(const CDomainElement* element) const {
-  return InList(topElements_, element);
+  return IsInList(topElements_, element);
 }
 
 CIterator<CDomainElement*>* CWorkSpace::NewGroupIterator() const {
   return new CVectorIterator<CDomainElement*>(groups_);
 }
 
-bool CWorkSpace::IsGroup(const CDomainElement* element) const { return InList(groups_, element); }
+bool CWorkSpace::IsGroup(const CDomainElement* element) const { return IsInList(groups_, element); }
 
 CIterator<CDomainElement*>* CWorkSpace::NewElementTreeIterator() const {
   ElementList tree;

@@ -9,32 +9,19 @@
 
 namespace {
 
-template <class T>
-bool InList(const std::vector<T*>& list, const T* item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-template <class T>
-std::vector<T*> Drain(CIterator<T*>& it) {
-  std::vector<T*> out;
-  it.Reset();
-  while (it.HasNext()) out.push_back(it.Next());
-  return out;
-}
-
 std::vector<CDomainElement*> ChildrenOf(const CDomainElement* element) {
   std::unique_ptr<CIterator<CDomainElement*>> it(element->NewChildIterator());
-  return Drain(*it);
+  return DrainIterator(*it);
 }
 
 std::vector<CElementLink*> LinksOf(CIterator<CElementLink*>* raw) {
   std::unique_ptr<CIterator<CElementLink*>> it(raw);
-  return Drain(*it);
+  return DrainIterator(*it);
 }
 
 std::vector<CComponentRelation*> RelationsOf(CIterator<CComponentRelation*>* raw) {
   std::unique_ptr<CIterator<CComponentRelation*>> it(raw);
-  return Drain(*it);
+  return DrainIterator(*it);
 }
 
 }  // namespace
@@ -89,7 +76,7 @@ CDomainElement* CWorkSpace::AddComponent(CComponent* component) {
 }
 
 int CWorkSpace::AddComponents(CIterator<CComponent*>& components) {
-  for (CComponent* component : Drain(components)) AddComponent(component);
+  for (CComponent* component : DrainIterator(components)) AddComponent(component);
   return 0;
 }
 
@@ -115,7 +102,7 @@ void CWorkSpace::RemoveComponent(CComponent* component) {
 }
 
 int CWorkSpace::RemoveComponents(CIterator<CComponent*>& components) {
-  for (CComponent* component : Drain(components)) RemoveComponent(component);
+  for (CComponent* component : DrainIterator(components)) RemoveComponent(component);
   return 0;
 }
 
@@ -123,7 +110,7 @@ CDomainElement* CWorkSpace::Group(CIterator<CDomainElement*>& elements) {
   RemoveAllMessages();
   CDomainElement* group = nullptr;
   try {
-    const std::vector<CDomainElement*> members = Drain(elements);
+    const std::vector<CDomainElement*> members = DrainIterator(elements);
     if (members.empty()) throw CMrvException(kEdomNothingToGroup);
     group = new CDomainElement(this);
     topElements_.push_back(group);
@@ -134,7 +121,7 @@ CDomainElement* CWorkSpace::Group(CIterator<CDomainElement*>& elements) {
     std::map<CDomainElement*, CElementLink*> incoming;
     std::map<CDomainElement*, CElementLink*> outgoing;
     auto aggregate = [&](CElementLink* link, CDomainElement* other, bool in) {
-      if (InList(members, other)) return;
+      if (IsInList(members, other)) return;
       CElementLink*& on = (in ? incoming : outgoing)[other];
       if (!on) {
         on = in ? NewLink(other, group, true, nullptr) : NewLink(group, other, true, nullptr);
@@ -227,7 +214,7 @@ void CWorkSpace::UngroupAll() {
 }
 
 int CWorkSpace::InsertGroups(CIterator<CDomainElement*>& groups) {
-  for (CDomainElement* group : Drain(groups)) InsertGroup(group);
+  for (CDomainElement* group : DrainIterator(groups)) InsertGroup(group);
   return 0;
 }
 
@@ -249,7 +236,7 @@ void CWorkSpace::DeleteElement(CDomainElement* element) {
 }
 
 int CWorkSpace::DeleteElements(CIterator<CDomainElement*>& elements) {
-  for (CDomainElement* element : Drain(elements)) DeleteElement(element);
+  for (CDomainElement* element : DrainIterator(elements)) DeleteElement(element);
   return 0;
 }
 
@@ -265,7 +252,7 @@ void CWorkSpace::InsertElement(CDomainElement* element) {
 }
 
 int CWorkSpace::InsertElements(CIterator<CDomainElement*>& elements) {
-  for (CDomainElement* element : Drain(elements)) InsertElement(element);
+  for (CDomainElement* element : DrainIterator(elements)) InsertElement(element);
   return 0;
 }
 
@@ -279,7 +266,7 @@ void CWorkSpace::DiscardTree(CDomainElement* element) {
 }
 
 int CWorkSpace::DiscardTrees(CIterator<CDomainElement*>& elements) {
-  for (CDomainElement* element : Drain(elements)) DiscardTree(element);
+  for (CDomainElement* element : DrainIterator(elements)) DiscardTree(element);
   return 0;
 }
 
@@ -301,7 +288,7 @@ CIterator<CDomainElement*>* CWorkSpace::NewReachableIterator(CDomainElement* roo
 void CWorkSpace::CollectReachable(CDomainElement* element, ElementList& out) {
   for (CElementLink* link : LinksOf(element->NewOutgoingLinkIterator())) {
     CDomainElement* target = link->GetTarget();
-    if (IsTopElement(target) && !InList(out, target)) {
+    if (IsTopElement(target) && !IsInList(out, target)) {
       out.push_back(target);
       CollectReachable(target, out);
     }
@@ -329,7 +316,7 @@ void CWorkSpace::CollectCallers(int depth, int maxDepth, CDomainElement* element
   if (maxDepth != 0 && depth > maxDepth) return;
   for (CElementLink* link : LinksOf(element->NewIncomingLinkIterator())) {
     CDomainElement* source = link->GetSource();
-    if (link->IsUse() != use || !IsTopElement(source) || InList(out, source)) continue;
+    if (link->IsUse() != use || !IsTopElement(source) || IsInList(out, source)) continue;
     out.push_back(source);
     CollectCallers(depth + 1, maxDepth, source, out, use);
   }
@@ -340,7 +327,7 @@ void CWorkSpace::CollectCallees(int depth, int maxDepth, CDomainElement* element
   if (maxDepth != 0 && depth > maxDepth) return;
   for (CElementLink* link : LinksOf(element->NewOutgoingLinkIterator())) {
     CDomainElement* target = link->GetTarget();
-    if (link->IsUse() != use || !IsTopElement(target) || InList(out, target)) continue;
+    if (link->IsUse() != use || !IsTopElement(target) || IsInList(out, target)) continue;
     out.push_back(target);
     CollectCallees(depth + 1, maxDepth, target, out, use);
   }
@@ -365,7 +352,7 @@ CWorkSpace::ComponentList CWorkSpace::UnionList(const ComponentList& list) const
   if (components_.empty()) return list;
   ComponentList out = components_;
   for (CComponent* c : list) {
-    if (!InList(components_, c)) out.push_back(c);
+    if (!IsInList(components_, c)) out.push_back(c);
   }
   return out;
 }
@@ -373,7 +360,7 @@ CWorkSpace::ComponentList CWorkSpace::UnionList(const ComponentList& list) const
 CWorkSpace::ComponentList CWorkSpace::IntersectionList(const ComponentList& list) const {
   ComponentList out;
   for (CComponent* c : components_) {
-    if (InList(list, c)) out.push_back(c);
+    if (IsInList(list, c)) out.push_back(c);
   }
   return out;
 }
@@ -382,7 +369,7 @@ CWorkSpace::ComponentList CWorkSpace::DifferenceList(const ComponentList& list) 
   if (components_.empty()) return list;
   ComponentList out;
   for (CComponent* c : list) {
-    if (!InList(components_, c)) out.push_back(c);
+    if (!IsInList(components_, c)) out.push_back(c);
   }
   return out;
 }
@@ -403,7 +390,7 @@ CIterator<CComponent*>* CWorkSpace::Union(const CWorkSpace& other) {
   }
   ComponentList all = components_;
   for (CComponent* c : other.components_) {
-    if (!InList(all, c)) all.push_back(c);
+    if (!IsInList(all, c)) all.push_back(c);
   }
   return new CVectorIterator<CComponent*>(std::move(all));
 }
@@ -452,7 +439,7 @@ bool CWorkSpace::SetComponents(const ComponentList& list) {
   bool changed = false;
   const ComponentList current = components_;
   for (CComponent* c : current) {
-    if (InList(list, c)) continue;
+    if (IsInList(list, c)) continue;
     const std::size_t before = components_.size();
     RemoveComponent(c);
     changed = changed || components_.size() != before;
@@ -483,7 +470,7 @@ int CWorkSpace::Rebind(CWorkspaceProject* project) {
       CViewerSourceFile* file = child->GetSourceFile();
       CDomainElement* match =
           rebuilt.FindElementByName(child->GetName(), file ? file->GetName() : L"");
-      if (match && !InList(members, match)) members.push_back(match);
+      if (match && !IsInList(members, match)) members.push_back(match);
     }
     if (members.empty()) continue;
     try {

@@ -19,6 +19,7 @@
 #include "mvviewer/request.h"
 #include "mvviewer/sourcefiles.h"
 #include "mvviewer/workspace.h"
+#include "iterators.h"
 #include "strings_env.h"
 
 namespace {
@@ -67,14 +68,6 @@ class Project : public CWorkspaceProject {
   CViewerQualityModel* quality = nullptr;
   int graphBuilds = 0;
 };
-
-template <class T>
-std::vector<T*> All(CIterator<T*>* raw) {
-  std::unique_ptr<CIterator<T*>> it(raw);
-  std::vector<T*> out;
-  while (it && it->HasNext()) out.push_back(it->Next());
-  return out;
-}
 
 std::vector<std::wstring> Names(const std::vector<CDomainElement*>& elements) {
   std::vector<std::wstring> out;
