@@ -516,6 +516,28 @@ TEST_F(Workspaces, DeletingAndPuttingBackATree) {
   EXPECT_EQ(ws->GetTopElementCount(), 2);
 }
 
+TEST_F(Workspaces, InsertingAGroupKeptAside) {
+  CFunction* a = Function(u"a");
+  CFunction* b = Function(u"b");
+  auto ws = Over({a, b});
+  CDomainElement* ea = ws->ElementOfComponent(a);
+  auto empty = std::make_unique<CDomainElement>(ws.get());
+  ws->InsertGroup(empty.get());  // no children: ignored
+  EXPECT_FALSE(ws->IsGroup(empty.get()));
+  auto kept = std::make_unique<CDomainElement>(ws.get());
+  kept->AddChild(ea);
+  CDomainElement* group = kept.release();
+  ws->InsertGroup(group);
+  EXPECT_TRUE(ws->IsGroup(group));
+  EXPECT_TRUE(ws->IsTopElement(group));
+  EXPECT_FALSE(ws->IsTopElement(ea));
+  EXPECT_EQ(ws->ElementOfComponent(a), ea);
+  EXPECT_EQ(ea->GetParent(), group);
+  ws->UngroupAll();
+  EXPECT_TRUE(ws->IsTopElement(ea));
+  EXPECT_EQ(ea->GetParent(), nullptr);
+}
+
 TEST_F(Workspaces, GroupingByFileAndByClass) {
   CViewerSourceFile* one = SourceFile(L"/src/one.c");
   CViewerSourceFile* two = SourceFile(L"/src/two.c");
