@@ -8,6 +8,7 @@
 #include "mvviewer/components.h"
 #include "mvviewer/elements.h"
 #include "mvviewer/sourcefiles.h"
+#include "iterators.h"
 #include "strings_env.h"
 
 namespace {
@@ -47,14 +48,6 @@ class Elements : public ::testing::Test {
   std::vector<std::unique_ptr<CFunction>> functions;
   std::vector<std::unique_ptr<CDomainElement>> elements;
 };
-
-template <class T>
-std::vector<T*> All(CIterator<T*>* raw) {
-  std::unique_ptr<CIterator<T*>> it(raw);
-  std::vector<T*> out;
-  while (it && it->HasNext()) out.push_back(it->Next());
-  return out;
-}
 
 TEST_F(Elements, DeletingAGroupFreesItsChildren) {
   CDomainElement* a = Holding(Function(u"a"));

@@ -78,6 +78,8 @@ class CDomainElement : public CComparableObject {
   virtual CViewerSourceFile* GetSourceFile() const;
 
   CElementOwner* GetOwner() const { return owner_; }
+  // A workspace taking over elements of another makes itself their owner.
+  void SetOwner(CElementOwner* owner) { owner_ = owner; }
 
  private:
   friend class CElementLink;

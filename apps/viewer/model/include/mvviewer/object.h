@@ -30,6 +30,12 @@ void RemoveFirstInList(std::vector<T*>& list, const T* item) {
   if (at != list.end()) list.erase(at);
 }
 
+// Whether the list holds the item.
+template <class T>
+bool IsInList(const std::vector<T*>& list, const T* item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 // A walk over a sequence of elements. The operations that make one (New...Iterator) hand it to
 // the caller, who deletes it.
 template <class T>
@@ -43,6 +49,15 @@ class CIterator {
   // The element at the position; the position moves on.
   virtual T Next() = 0;
 };
+
+// The elements of an iterator from its start, in order.
+template <class T>
+std::vector<T> DrainIterator(CIterator<T>& it) {
+  std::vector<T> out;
+  it.Reset();
+  while (it.HasNext()) out.push_back(it.Next());
+  return out;
+}
 
 // Walks a vector by index: either one of the model's, as it is at each step, or one made for the
 // iterator, which it then owns.
