@@ -105,9 +105,8 @@ void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_to
     case definition_de_fonction_plain: definition_ends(rhs[count]); break;
     case identificateur_ident:
     case identificateur_nom_de_type:
-      // The identifier is also the pending operand of a primary expression (a copy: the
-      // record's old operand stays with the token's record, which the driver frees).
-      value->operand = value->text ? strdup(value->text) : nullptr;
+      // The identifier is also the pending operand of a primary expression.
+      value->operand = value->text;
       value->operand_prefix = 0;
       break;
     default: break;

@@ -19,8 +19,6 @@ using measure::op;
 // Counts the pending operand of a primary expression and lets it go.
 void count_pending(cc_token_value* v, int flag) { measure::operand(v->operand, flag); }
 
-char* dup(const char* s) { return s ? strdup(s) : nullptr; }
-
 // Binary operators of expr_simple_plus to expr_simple_caret, in grammar order.
 const char* const kBinary[] = {
     "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
@@ -33,7 +31,7 @@ void member(cc_token_value* rhs, cc_token_value* value, const char* joint) {
   value->operand_prefix = 0;
   if (in_source && object.operand) {
     std::string chain = std::string(object.operand) + joint + (rhs[3].text ? rhs[3].text : "");
-    value->operand = strdup(chain.c_str());
+    value->operand = cc_keep_text(chain);
     value->operand_prefix = static_cast<int>(strlen(object.operand));
   }
   // The member's name stays as the expression's name: s.f(x) calls f.
@@ -111,7 +109,7 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
     case expr_simple_assignment: op(rhs[2].text ? rhs[2].text : "=", rhs[2].in_source); break;
     case expr_primaire_identificateur:
     case expr_primaire_midentificateur:
-      value->operand = dup(rhs[1].text);
+      value->operand = rhs[1].text;
       value->operand_prefix = 0;
       break;
     case expr_primaire_constant:

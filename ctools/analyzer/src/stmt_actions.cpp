@@ -83,7 +83,7 @@ void start_text(cc_token_value* marker) {
 
 // The recorded text of a condition (allocated). The recording has run up to the token that closes
 // the condition (and at most one token read ahead): both are cut off with the blanks before them.
-char* take_text(const cc_token_value& marker, char closing) {
+std::string take_text(const cc_token_value& marker, char closing) {
   std::string text;
   if (marker.use_expanded || in_expansion()) {
     text = expr_text_take_expanded();
@@ -95,7 +95,7 @@ char* take_text(const cc_token_value& marker, char closing) {
   size_t end = text.rfind(closing);
   if (end != std::string::npos) text.resize(end);
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  return strdup(text.c_str());
+  return text;
 }
 
 void flags(cc_token_value* v, float paths, int returns, int jumps, int case_entries) {
@@ -359,7 +359,7 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       start_text(value);
       break;
     case if_sans_else_if_at5:
-      value->text = take_text(rhs[3], ')');
+      value->text = cc_keep_text(take_text(rhs[3], ')'));
       value->paths = P;
       pending_case(&rhs[1]);
       {
@@ -448,7 +448,7 @@ bool while_statements(int production, cc_token_value* rhs, int /*count*/, cc_tok
       break;
     case instruction_while_at3: start_text(value); break;
     case instruction_while_at6: {
-      value->text = take_text(rhs[4], ')');
+      value->text = cc_keep_text(take_text(rhs[4], ')'));
       control(STA_TQUE, rhs[2].line);
       stmt();
       measure::counter(CNT_WHILE, rhs[1].in_source);
@@ -497,7 +497,7 @@ bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       inst_drop_tokens(&rhs[5], &rhs[6]);  // the loop tail has its own "if ("
       break;
     case instruction_do_while_at9:
-      value->text = take_text(rhs[7], ')');
+      value->text = cc_keep_text(take_text(rhs[7], ')'));
       inst_emit_loop_exit(listing(CTL_REPEAT, value->text, rhs[5].line));
       break;
     case instruction_do_while: {
@@ -539,7 +539,7 @@ bool for_statements(int production, cc_token_value* rhs, int /*count*/, cc_token
       break;
     case instruction_for_at5: start_text(value); break;
     case instruction_for_at8:
-      value->text = take_text(rhs[6], ';');
+      value->text = cc_keep_text(take_text(rhs[6], ';'));
       g_for_listing = listing(CTL_FOR, value->text, rhs[2].line);
       break;
     case instruction_for_at11:
@@ -574,11 +574,8 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
       inst_emit_kvtbool(&rhs[1]);
       break;
     case instruction_switch_at5: {
-      char* text = take_text(rhs[3], ')');
-      if (in_component())
-        ctl_push_switch(text);
-      else
-        free(text);
+      std::string text = take_text(rhs[3], ')');
+      if (in_component()) ctl_push_switch(std::move(text));
       control(STA_SWCH, cc_stmt_line);
       stmt();
       measure::counter(CNT_SWITCH, rhs[1].in_source);
@@ -625,11 +622,8 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
     }
     case instruction_case_at1: start_text(value); break;
     case instruction_case_at4: {
-      char* text = take_text(rhs[2], ':');
-      if (in_component())
-        ctl_add_case_label(text, cc_stmt_line);
-      else
-        free(text);
+      std::string text = take_text(rhs[2], ':');
+      if (in_component()) ctl_add_case_label(text, cc_stmt_line);
       open_case_path(value, rhs[1].in_source, true);
       boundary();
       if (inside_loop()) inst_emit_label_reset();
@@ -755,8 +749,7 @@ bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*cou
       start_text(value);
       break;
     case instruction_except_at5: {
-      char* text = take_text(rhs[3], ')');
-      free(text);
+      take_text(rhs[3], ')');  // the filter's text is not listed
       pending_case(&rhs[1]);
       control(STA_ENAD, cc_stmt_line);
       boundary();

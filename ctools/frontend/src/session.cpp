@@ -135,7 +135,6 @@ void scope_open_params(cc_name_node* list) {
   scope_push();
   for (cc_name_node* n = list; n && n != cc_name_list_marker(); n = n->next)
     if (n->name) current_table()[n->name] = 2;
-  name_list_free(list);
 }
 
 void scope_declare_type_name(const char* name) {
@@ -209,6 +208,7 @@ void cc_end_file() {
   }
   g_static_names.reset();
   lex_release();
+  cc_front_file().texts.reset();
   cpp_reset();
   cc_component_reset();
   cc_declarations_reset();

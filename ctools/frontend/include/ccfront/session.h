@@ -2,6 +2,8 @@
 // component table, per-file counters.
 #pragma once
 
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -152,6 +154,9 @@ struct cc_front_file_state {
   cc_component* current_component = nullptr;
   int component_count = 1;       // the next component's sequence number
   cc_comment_counts comments{};  // kept by the lexer
+  // The texts and name lists of the value records (cc_keep_text): made on first use, dropped
+  // with the record.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> texts;
 };
 // (Read for every token, so it is an inline accessor to the one record.)
 extern cc_front_file_state cc_current_front_file;
