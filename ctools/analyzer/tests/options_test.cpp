@@ -132,6 +132,32 @@ TEST_F(Parse, CondAsksForConditionCoverage) {
   }
 }
 
+// -nowarning keeps warnings counted but unprinted, the summary included.
+TEST_F(Parse, NowarningHidesWarnings) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string lines, summary;
+  } cases[] = {
+      {{"-nowarning", "a.c"}, "Error(s): e\n", "1 error(s).\n"},
+      {{"a.c"}, "Warning: w\nError(s): e\n", "1 warning(s), 1 error(s).\n"},
+  };
+  for (const auto& c : cases) {
+    cc_front().warnings = true;
+    P(c.args);
+    msg_reset_all();
+    testing::internal::CaptureStderr();
+    msg_report(MSG_WARNING, "w");
+    msg_report(MSG_ERROR, "e");
+    msg_summary();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              c.lines + cc_program_name() + ": " + c.summary)
+        << c.args[0];
+    EXPECT_EQ(msg_warning_count(), 1);
+  }
+  cc_front().warnings = true;
+  msg_reset_all();
+}
+
 TEST_F(Parse, ExtensionsReplaceSourcePatterns) {
   P({"-extensions", "*.cc", "a.cc", "b.c"});
   EXPECT_EQ(cc_sources(), (std::vector<std::string>{"a.cc"}));

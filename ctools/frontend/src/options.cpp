@@ -496,7 +496,7 @@ void n_option(options_state& s, const std::string& a, const std::string& o) {
   if (o == "nodate")
     cc_front().nodate = true;
   else if (o == "nowarning")
-    msg_set_warnings(0);
+    cc_front().warnings = false;
   else if (o == "nomtr")
     cc_front().mtr = false;
   else if (o == "nocccp")

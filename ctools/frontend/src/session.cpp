@@ -82,6 +82,8 @@ void cc_dialect_reset_for_tests() {
 
 cc_front_settings& cc_front() {
   static cc_front_settings settings;
+  // The message layer prints warnings as the record says.
+  [[maybe_unused]] static const bool followed = (msg_follow_warnings(&settings.warnings), true);
   return settings;
 }
 

@@ -50,6 +50,7 @@ struct cc_front_settings {
   bool short_names = true;  // false with -longname
   bool batch = false;       // -batch
   bool nodate = false;      // -nodate: fixed date stamps
+  bool warnings = true;     // false with -nowarning: warnings are counted, not printed
   bool cb = false;          // -cb
   bool mtr = true;          // false with -nomtr
   bool noupdate = false;    // -noupdate
