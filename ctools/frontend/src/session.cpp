@@ -237,8 +237,8 @@ const char* cc_source_open(htab* names, const char* source) {
 bool cc_source_start(const char* current) {
   cc_begin_file();
   const std::optional<std::string>& def_file = cc_front().def_file;
-  cc_read_default_options(def_file ? def_file->c_str() : nullptr, cpp_args_count(),
-                          cpp_args_vector(), cc_front().outside_preprocessor);
+  cc_read_default_options(def_file ? def_file->c_str() : nullptr, cc_front().prepro_args,
+                          cc_front().outside_preprocessor);
   return cpp_start(current, cc_front().outside_preprocessor) != 0;
 }
 
@@ -268,8 +268,8 @@ int cc_static_names_has(const char* name) {
 
 void cc_set_def_reader(cc_def_reader reader) { g_def_reader = reader; }
 
-void cc_read_default_options(const char* def_file, int argc, char** argv,
-                             int outside_preprocessor) {
+void cc_read_default_options(const char* def_file, const std::vector<std::string>& prepro_args,
+                             bool outside_preprocessor) {
   std::string dialect = cc_dialect_name_upper();
   std::string name = (dialect.empty() ? "ANSI" : dialect) + ".def";
   char* found = file_search(def_file && *def_file ? def_file : nullptr, "MRV_CC_DEF", name.c_str(),
@@ -298,11 +298,7 @@ void cc_read_default_options(const char* def_file, int argc, char** argv,
     std::fprintf(stderr, "warning : Unable to locate %s.def file\n",
                  dialect.empty() ? "ANSI" : dialect.c_str());
   }
-  if (argv) {
-    if (!outside_preprocessor) cpp_options(argc, argv);
-    for (int i = 0; i < argc; ++i) std::free(argv[i]);
-    std::free(argv);
-  }
+  if (!outside_preprocessor) cpp_options(prepro_args);
 }
 
 // ---------------------------------------------------------------- components

@@ -18,7 +18,6 @@
 namespace {
 std::string g_program_path;
 std::vector<std::string> g_saved_args;
-std::vector<char*> g_saved_argv;
 
 std::string g_bin_dir;
 
@@ -277,9 +276,9 @@ char* cc_short_path_name(const char* path) { return path ? dup_string(path) : nu
 
 // ---------------------------------------------------------------- program and arguments
 
-void cc_init_program(int argc, char** argv) {
+void cc_init_program(const std::vector<std::string>& args) {
   cc_set_program_path(plat::path::ExecutablePath().c_str());
-  cc_save_arguments(argc, argv);
+  cc_save_arguments(args);
 }
 
 void cc_set_program_path(const char* path) {
@@ -302,21 +301,11 @@ char* cc_file_stem(const char* path) {
   return dup_string(base);
 }
 
-void cc_save_arguments(int argc, char** argv) {
-  g_saved_args.clear();
-  for (int i = 0; i < argc; ++i) g_saved_args.emplace_back(argv[i] ? argv[i] : "");
-  g_saved_argv.clear();
-  for (auto& a : g_saved_args) g_saved_argv.push_back(a.data());
-  g_saved_argv.push_back(nullptr);
-}
+void cc_save_arguments(const std::vector<std::string>& args) { g_saved_args = args; }
 
-int cc_saved_argc() { return static_cast<int>(g_saved_args.size()); }
-char** cc_saved_argv() { return g_saved_argv.empty() ? nullptr : g_saved_argv.data(); }
+const std::vector<std::string>& cc_saved_arguments() { return g_saved_args; }
 
-void cc_free_arguments() {
-  g_saved_argv.clear();
-  g_saved_args.clear();
-}
+void cc_free_arguments() { g_saved_args.clear(); }
 
 // ---------------------------------------------------------------- date stamps
 

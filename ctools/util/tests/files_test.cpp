@@ -234,9 +234,7 @@ std::vector<std::string> ReadBack(const std::string& depfile) {
 TEST_F(Files, DepfileFormatAndDuplicates) {
   std::string file = (dir / "a.mrv_c").string();
   depfile_init();
-  char prog[] = "mrv_c", opt[] = "-nocccp", src[] = "a.c";
-  char* argv[] = {prog, opt, src};
-  depfile_add_argsline(3, argv);
+  depfile_add_argsline({"mrv_c", "-nocccp", "a.c"});
   depfile_set_depfile(file.c_str());
   depfile_add_output("a.sta");
   depfile_add_output("a.mtr");
@@ -265,9 +263,7 @@ TEST_F(Files, DepfileNamesReadBackUnchangedByTcl) {
                          "we[ird].c", "C:\\dir\\f.c", "semi;colon", "q\"uote",  "",       "end\\}"};
   std::string file = (dir / "q.mrv_c").string();
   depfile_init();
-  std::vector<char*> argv;
-  for (const char* n : names) argv.push_back(const_cast<char*>(n));
-  depfile_add_argsline(static_cast<int>(argv.size()), argv.data());
+  depfile_add_argsline(std::vector<std::string>(std::begin(names), std::end(names)));
   depfile_set_depfile(file.c_str());
   for (const char* n : names) depfile_add_input(n);
   depfile_add_maininput("m a$in{.c");

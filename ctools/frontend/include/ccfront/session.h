@@ -103,9 +103,10 @@ void cc_source_dependencies(const char* current);
 // Undoes cc_source_open, after cc_end_file when `session` (cc_source_start was called).
 void cc_source_close(htab* names, bool session);
 
-// Reads the dialect's default-options file and applies the preprocessor arguments (argv holds
-// argc slots, the first one empty; the vector and its strings are freed here).
-void cc_read_default_options(const char* def_file, int argc, char** argv, int outside_preprocessor);
+// Reads the dialect's default-options file and, for the built-in preprocessor, applies the
+// preprocessor arguments.
+void cc_read_default_options(const char* def_file, const std::vector<std::string>& prepro_args,
+                             bool outside_preprocessor);
 // Reader of a default-options file as a predefined macros file; installed by the built-in
 // preprocessor. Yields 0 when the file cannot be read.
 using cc_def_reader = int (*)(const char* path);

@@ -45,13 +45,13 @@ const char* cc_install_bin_dir();
 char* cc_install_file(int kind, const char* name);  // allocated when readable, else none
 char* cc_short_path_name(const char* path);         // allocated copy (no short forms here)
 
-void cc_init_program(int argc, char** argv);
+// The program's own path and name, and its command line (args[0] is the program as invoked).
+void cc_init_program(const std::vector<std::string>& args);
 void cc_set_program_path(const char* path);
 const char* cc_program_path();
 char* cc_file_stem(const char* path);  // allocated
-void cc_save_arguments(int argc, char** argv);
-int cc_saved_argc();
-char** cc_saved_argv();
+void cc_save_arguments(const std::vector<std::string>& args);
+const std::vector<std::string>& cc_saved_arguments();
 void cc_free_arguments();
 
 // The modification time of a file as "mm/dd/yy-hh:mm:ss"; that text itself when fixed (-nodate)
