@@ -72,8 +72,9 @@ void call(cc_token_value* rhs, cc_token_value* value) {
 void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   (void)count;
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
-    case operateurs_unaires_amp: op("& unary", rhs[1].in_source); break;
+    case operateurs_unaires_amp: op("& unary", rhs[operateurs_unaires_amp::amp].in_source); break;
     case operateurs_unaires_minus: op("- unary", rhs[1].in_source); break;
     case operateurs_unaires_plus: op("+ unary", rhs[1].in_source); break;
     case operateurs_unaires_plusplus: op("++", rhs[1].in_source); break;
@@ -88,7 +89,7 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       value->operand = nullptr;
       value->text = nullptr;
       break;
-    case expr_unaire_star_cast: op("* unary", rhs[1].in_source); break;
+    case expr_unaire_star_cast: op("* unary", rhs[expr_unaire_star_cast::star].in_source); break;
     case expr_unaire_sizeof_unary:
     case expr_unaire_sizeof_paren_sizeof_params: op("sizeof", rhs[1].in_source); break;
     case expr_unaire_alignof_unary:
@@ -98,12 +99,12 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       measure::counter(CNT_ANDTHEN, rhs[2].in_source);
       break;
     case expr_simple_oror:
-      op("||", rhs[2].in_source);
-      measure::counter(CNT_ORELSE, rhs[2].in_source);
+      op("||", rhs[expr_simple_oror::OROR].in_source);
+      measure::counter(CNT_ORELSE, rhs[expr_simple_oror::OROR].in_source);
       break;
     case expr_simple_question_opt_expr_colon:
-      op("?:", rhs[2].in_source);
-      measure::counter(CNT_TERNARY, rhs[2].in_source);
+      op("?:", rhs[expr_simple_question_opt_expr_colon::question].in_source);
+      measure::counter(CNT_TERNARY, rhs[expr_simple_question_opt_expr_colon::question].in_source);
       break;
     case expr_simple_assign:
     case expr_simple_assignment: op(rhs[2].text ? rhs[2].text : "=", rhs[2].in_source); break;
@@ -124,10 +125,11 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       break;
     }
     case expr_primaire_paren_expr_paren:
-      op("()", rhs[1].in_source && rhs[2].in_source);
+      op("()", rhs[expr_primaire_paren_expr_paren::lparen].in_source &&
+                   rhs[expr_primaire_paren_expr_paren::expr_paren].in_source);
       value->operand = nullptr;
       value->text = nullptr;
-      value->line = rhs[1].line;
+      value->line = rhs[expr_primaire_paren_expr_paren::lparen].line;
       break;
     case expr_primaire_paren_error:
       *value = cc_token_value{};

@@ -87,6 +87,7 @@ namespace {
 // Declarations: the end of a file-level declaration, typedef names.
 bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case definition_de_donnee_inits_nt_semi:
     case definition_de_donnee_modifiers_inits_nt_semi:
@@ -103,8 +104,8 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
       rhs[3].name_list = nullptr;
       break;
     case definition_de_fonction_plain_at2:
-      scope_open_params(rhs[2].name_list);
-      rhs[2].name_list = nullptr;
+      scope_open_params(rhs[definition_de_fonction_plain::declarateur_nt].name_list);
+      rhs[definition_de_fonction_plain::declarateur_nt].name_list = nullptr;
       break;
     case definition_de_fonction_spec_type:
     case definition_de_fonction_modifiers:
@@ -168,6 +169,7 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
 // Declarators: the declared name and the innermost function declarator's parameter names.
 bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_paren_decl_after_type:
     case declarateur_nt_paren_decl_nt:
@@ -206,7 +208,8 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
       if (!cc_declaring_typedef && cc_declare_in_scope) scope_declare_identifier();
       break;
     case declarateur_nt_ident:
-      if (cc_declaring_typedef) scope_declare_type_name(rhs[1].text);
+      if (cc_declaring_typedef)
+        scope_declare_type_name(rhs[declarateur_nt_ident::lex_identificateur].text);
       value->name_list = nullptr;
       break;
     case declarateur_apres_type_star_error_decl_after_type_balanced:
@@ -233,6 +236,7 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
 bool struct_bodies_track(int production, cc_token_value* rhs, int /*count*/,
                          cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_union_ident_body_at3:
@@ -274,6 +278,7 @@ bool struct_bodies_track(int production, cc_token_value* rhs, int /*count*/,
 bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
                            cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case list_parametre_ou_identificateurs_1_idents:
     case list_parametre_2_empty:
@@ -284,12 +289,13 @@ bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
       value->name_list = cc_name_list_marker();
       break;
     case parametres_param:
-      value->name_list = name_list_push(nullptr, rhs[1].text);
+      value->name_list = name_list_push(nullptr, rhs[parametres_param::parametre].text);
       value->text = nullptr;
       break;
     case parametres_more_comma_param:
-      value->name_list = name_list_push(rhs[1].name_list, rhs[3].text);
-      rhs[1].name_list = nullptr;
+      value->name_list = name_list_push(rhs[parametres_more_comma_param::parametres].name_list,
+                                        rhs[parametres_more_comma_param::parametre].text);
+      rhs[parametres_more_comma_param::parametres].name_list = nullptr;
       break;
     case parametre_spec_type_param_decl:
     case parametre_spec_type_decl_nt:

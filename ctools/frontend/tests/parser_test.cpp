@@ -272,6 +272,49 @@ TEST_F(FrontendTest, ProductionNamesMatchTheGrammar) {
                           cc_prod::expr_simple_caret));
 }
 
+// The named places of a right-hand side count every symbol and mid-rule slot as bison does, and
+// name the records the actions get.
+std::vector<std::string>* g_place_texts = nullptr;
+void record_places(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  cc_track_declarations(production, rhs, count, value);
+  auto keep = [](const char* text) { g_place_texts->push_back(text ? text : "<none>"); };
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_label: keep(rhs[instruction_label::identificateur].text); break;
+    case instruction_goto_ident_semi:
+      keep(rhs[instruction_goto_ident_semi::identificateur].text);
+      break;
+    case expr_primaire_more_acces_champ_ident:
+      keep(rhs[expr_primaire_more_acces_champ_ident::identificateur].text);
+      break;
+    default: break;
+  }
+}
+
+TEST_F(FrontendTest, RightHandPlacesMatchTheGrammar) {
+  const std::pair<cc_prod, int> lengths[] = {
+      {cc_prod::instruction_for, cc_rhs::instruction_for::length},
+      {cc_prod::instruction_do_while, cc_rhs::instruction_do_while::length},
+      {cc_prod::instruction_asm_clobbers, cc_rhs::instruction_asm_clobbers::length},
+      {cc_prod::initialisation_declaration_assign,
+       cc_rhs::initialisation_declaration_assign::length},
+      {cc_prod::expr_simple_question_opt_expr_colon,
+       cc_rhs::expr_simple_question_opt_expr_colon::length},
+      {cc_prod::initializer_error_end, cc_rhs::initializer_error_end::length},
+  };
+  for (const auto& [production, length] : lengths)
+    EXPECT_EQ(cc_production_length(static_cast<int>(production)), length)
+        << static_cast<int>(production);
+  std::vector<std::string> texts;
+  g_place_texts = &texts;
+  cc_set_actions(record_places);
+  parse_text("struct s { int f; } *p;\nvoid g(void) { top: p->f = 1; goto top; }\n");
+  cc_set_actions(nullptr);
+  g_place_texts = nullptr;
+  EXPECT_EQ(texts, (std::vector<std::string>{"f", "top", "top"}));
+}
+
 TEST_F(FrontendTest, TokenCodes) {
   EXPECT_EQ(IDENTIFICATEUR, 258);
   EXPECT_EQ(NOM_DE_TYPE, 265);
