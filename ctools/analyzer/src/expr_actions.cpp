@@ -75,17 +75,26 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case operateurs_unaires_amp: op("& unary", rhs[operateurs_unaires_amp::amp].in_source); break;
-    case operateurs_unaires_minus: op("- unary", rhs[1].in_source); break;
-    case operateurs_unaires_plus: op("+ unary", rhs[1].in_source); break;
-    case operateurs_unaires_plusplus: op("++", rhs[1].in_source); break;
-    case operateurs_unaires_minusminus: op("--", rhs[1].in_source); break;
-    case operateurs_unaires_tilde: op("~", rhs[1].in_source); break;
-    case operateurs_unaires_not: op("!", rhs[1].in_source); break;
+    case operateurs_unaires_minus:
+      op("- unary", rhs[operateurs_unaires_minus::minus].in_source);
+      break;
+    case operateurs_unaires_plus:
+      op("+ unary", rhs[operateurs_unaires_plus::plus].in_source);
+      break;
+    case operateurs_unaires_plusplus:
+      op("++", rhs[operateurs_unaires_plusplus::PLUSPLUS].in_source);
+      break;
+    case operateurs_unaires_minusminus:
+      op("--", rhs[operateurs_unaires_minusminus::MINUSMINUS].in_source);
+      break;
+    case operateurs_unaires_tilde: op("~", rhs[operateurs_unaires_tilde::tilde].in_source); break;
+    case operateurs_unaires_not: op("!", rhs[operateurs_unaires_not::bang].in_source); break;
     case expr_more_comma_expr_simple:
     case list_expr_pas_vide_more_comma_expr_simple:
     case sizeof_params_more_comma_expr: op(",", rhs[2].in_source); break;
     case expr_unaire_primary:
-      count_pending(&rhs[1], rhs[1].in_source);
+      count_pending(&rhs[expr_unaire_primary::expr_primaire],
+                    rhs[expr_unaire_primary::expr_primaire].in_source);
       value->operand = nullptr;
       value->text = nullptr;
       break;
@@ -95,8 +104,8 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
     case expr_unaire_alignof_unary:
     case expr_unaire_alignof_paren_type_name: op("alignof", rhs[1].in_source); break;
     case expr_simple_andand:
-      op("&&", rhs[2].in_source);
-      measure::counter(CNT_ANDTHEN, rhs[2].in_source);
+      op("&&", rhs[expr_simple_andand::ANDAND].in_source);
+      measure::counter(CNT_ANDTHEN, rhs[expr_simple_andand::ANDAND].in_source);
       break;
     case expr_simple_oror:
       op("||", rhs[expr_simple_oror::OROR].in_source);
@@ -117,9 +126,9 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
     case expr_primaire_string:
     case string_string: value->operand_prefix = 0; break;
     case string_more_string: {
-      count_pending(&rhs[1], rhs[1].in_source);
-      int start = rhs[1].inst_start;
-      *value = rhs[2];
+      count_pending(&rhs[string_more_string::string], rhs[string_more_string::string].in_source);
+      int start = rhs[string_more_string::string].inst_start;
+      *value = rhs[string_more_string::STRING];
       value->inst_start = start;
       value->operand_prefix = 0;
       break;
@@ -138,8 +147,10 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
     case expr_primaire_paren_instr_bloc: value->operand = nullptr; break;
     case expr_primaire_more_paren_list_expr: call(rhs, value); break;
     case expr_primaire_more_bracket_expr:
-      op("[]", rhs[2].in_source && rhs[3].in_source);
-      count_pending(&rhs[1], rhs[1].in_source);
+      op("[]", rhs[expr_primaire_more_bracket_expr::lbracket].in_source &&
+                   rhs[expr_primaire_more_bracket_expr::expr].in_source);
+      count_pending(&rhs[expr_primaire_more_bracket_expr::expr_primaire],
+                    rhs[expr_primaire_more_bracket_expr::expr_primaire].in_source);
       value->operand = nullptr;
       break;
     case expr_primaire_more_dot_ident: member(rhs, value, "."); break;

@@ -1066,7 +1066,7 @@ void statement_decisions(int p) {
     case instruction_while_at3:
     case instruction_do_while_at6: mcdc_state().nesting = -1; break;
     case if_sans_else_if_at5:
-      decide(rhs[4], next);
+      decide(rhs[if_sans_else_if::expr_paren], next);
       g_listing = 0;
       break;
     case instruction_while_at6:
@@ -1086,7 +1086,7 @@ void statement_decisions(int p) {
     case instruction_switch_at5:
     case instruction_except_at5: decide(rhs[4], 0); break;
     case instruction_case_at4:
-      decide(rhs[3], 0);  // a constant: left as it is
+      decide(rhs[instruction_case::expr], 0);  // a constant: left as it is
       g_in_case = false;
       break;
     case specificateur_de_structure_struct_ident_body_at3:
@@ -1103,9 +1103,11 @@ void statement_decisions(int p) {
     case declaration_modifiers_inits_nt_semi:
     case declaration_spec_type_semi:
     case declaration_modifiers_semi: g_struct_depth = 0; break;
-    case instruction_expr: decide(rhs[1], 0); break;
-    case instruction_return_expr_semi: decide(rhs[2], 0); break;
-    case operande_asm_string_paren_expr: decide(rhs[3], 0); break;
+    case instruction_expr: decide(rhs[instruction_expr::expr_semicolon], 0); break;
+    case instruction_return_expr_semi: decide(rhs[instruction_return_expr_semi::expr], 0); break;
+    case operande_asm_string_paren_expr:
+      decide(rhs[operande_asm_string_paren_expr::expr], 0);
+      break;
     default: break;
   }
 }

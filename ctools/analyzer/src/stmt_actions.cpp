@@ -652,7 +652,7 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
       break;
     case instruction_default_at1:
       if (in_component()) ctl_add_default(cc_stmt_line);
-      open_case_path(value, rhs[1].in_source, false);
+      open_case_path(value, rhs[instruction_default::DEFAULT].in_source, false);
       if (!cc_file().default_seen_stack.empty()) cc_file().default_seen_stack.back() = 1;
       break;
     case instruction_default_at3:

@@ -148,7 +148,10 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
       break;
     case specificateurs_de_declaration_reserve_more_storage:
     case declaration_avec_modificateur_more_storage: storage_class(rhs[2].keyword_attribute); break;
-    case declaration_avec_modificateur_storage: storage_class(rhs[1].keyword_attribute); break;
+    case declaration_avec_modificateur_storage:
+      storage_class(
+          rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE].keyword_attribute);
+      break;
 
     case declarations_initialisation_init:
     case declarations_initialisation_nt_init_nt:
@@ -189,7 +192,8 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
     case declarateur_absolu1_more_paren_params_at2: save_for_list(value); break;
     case declarateur_nt_more_paren_params_at2:
       save_for_list(value);
-      if (cc_static_seen && rhs[1].text) cc_static_names_add(rhs[1].text);
+      if (cc_static_seen && rhs[declarateur_nt_more_paren_params::declarateur_nt].text)
+        cc_static_names_add(rhs[declarateur_nt_more_paren_params::declarateur_nt].text);
       break;
     case declarateur_absolu1_paren_params_at1: save_for_list(value); break;
     case declarateur_apres_type_more_paren_params:
@@ -200,7 +204,7 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
     case declarateur_parametre_more_paren_params:
     case declarateur_absolu1_more_paren_params: restore_after_list(rhs[3]); break;
     case declarateur_absolu1_paren_params:
-      restore_after_list(rhs[2]);
+      restore_after_list(rhs[declarateur_absolu1_paren_params::at1]);
       value->name_list = nullptr;
       break;
     case declarateur_apres_type_nom_de_type:

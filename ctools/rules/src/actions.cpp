@@ -81,10 +81,16 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
                                                           // fin_specificateurs
                                                           // declarations_initialisation_nt
                                                           // ';'
-      MType* type = norms_type_qualify(static_cast<MQualifier*>(rhs[1].model), nullptr);
-      rhs[1].model = type;
+      MType* type = norms_type_qualify(
+          static_cast<MQualifier*>(
+              rhs[definition_de_donnee_modifiers_inits_nt_semi::declaration_avec_modificateur]
+                  .model),
+          nullptr);
+      rhs[definition_de_donnee_modifiers_inits_nt_semi::declaration_avec_modificateur].model = type;
       value->model = type;
-      declaration_end(type, rhs[3].model);
+      declaration_end(
+          type,
+          rhs[definition_de_donnee_modifiers_inits_nt_semi::declarations_initialisation_nt].model);
       definition_reset(true);
       break;
     }

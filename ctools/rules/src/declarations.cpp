@@ -758,7 +758,9 @@ bool declarations(int production, cc_token_value* rhs, int /*count*/, cc_token_v
   switch (static_cast<cc_prod>(production)) {
     case fin_specificateurs_empty: value->model = nullptr; break;
     case declaration_spec_type_inits_semi:
-      norms_declaration_end(as_type(rhs[1]), as_instr(rhs[3]));
+      norms_declaration_end(
+          as_type(rhs[declaration_spec_type_inits_semi::specificateurs_de_declaration_type]),
+          as_instr(rhs[declaration_spec_type_inits_semi::declarations_initialisation]));
       norms_pending_storage = 0;
       norms_init_type = nullptr;
       break;
@@ -942,7 +944,9 @@ bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_v
     case initializer_error_end:
     case declaration_champ_error_end: *value = cc_token_value{}; break;
     case initializer_list_more_comma_item:
-      value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
+      value->model = norms_chain_append(
+          as_expr(rhs[initializer_list_more_comma_item::initializer_list]),
+          as_expr(rhs[initializer_list_more_comma_item::designation_initializer]));
       break;
     case designation_initializer_designators_assign_initializer:
       value->model = norms_expr_apply(
@@ -1055,7 +1059,10 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
     case declarateur_nt_paren_decl_nt:
     case declarateur_absolu1_paren_abstract: value->model = rhs[2].model; break;
     case declarateur_apres_type_paren_quals_decl_after_type:
-      value->model = norms_type_qualify_declarator(as_quals(rhs[2]), as_var(rhs[3]));
+      value->model = norms_type_qualify_declarator(
+          as_quals(rhs[declarateur_apres_type_paren_quals_decl_after_type::
+                           qualificateur_de_type_non_vide]),
+          as_var(rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type]));
       break;
     case declarateur_nt_paren_quals_decl_nt:
     case declarateur_absolu1_paren_quals_abstract: value->model = rhs[3].model; break;
@@ -1127,8 +1134,10 @@ bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_v
       break;
     case list_enum_enumerator: break;
     case list_enum_more_comma_enumerator:
-      value->model = list_push(static_cast<MEnumValue*>(rhs[1].model),
-                               static_cast<MEnumValue*>(rhs[3].model), &MEnumValue::next);
+      value->model = list_push(
+          static_cast<MEnumValue*>(rhs[list_enum_more_comma_enumerator::list_enum].model),
+          static_cast<MEnumValue*>(rhs[list_enum_more_comma_enumerator::enumerateur].model),
+          &MEnumValue::next);
       break;
     case enumerateur_ident:
       value->model = norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", nullptr,
@@ -1163,8 +1172,10 @@ bool members(int production, cc_token_value* rhs, int /*count*/, cc_token_value*
       break;
     case champs_empty: value->model = nullptr; break;
     case champs_more_comma_field_decl:
-      value->model = list_push(static_cast<MTypeField*>(rhs[1].model),
-                               static_cast<MTypeField*>(rhs[3].model), &MTypeField::next);
+      value->model = list_push(
+          static_cast<MTypeField*>(rhs[champs_more_comma_field_decl::champs].model),
+          static_cast<MTypeField*>(rhs[champs_more_comma_field_decl::declarateur_de_champ].model),
+          &MTypeField::next);
       break;
     case declarateur_de_champ_decl_attrs:
       value->model = norms_field_declarator(
@@ -1231,7 +1242,9 @@ bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_val
                           as_var(rhs[parametres_more_comma_param::parametre]));
       break;
     case list_parametre_2_params_comma_ellipsis:
-      value->model = vars(as_var(rhs[1]), norms_declarator_vararg(norms_pos_of(rhs[3])));
+      value->model = vars(as_var(rhs[list_parametre_2_params_comma_ellipsis::parametres]),
+                          norms_declarator_vararg(norms_pos_of(
+                              rhs[list_parametre_2_params_comma_ellipsis::POINT_POINT_POINT])));
       break;
     case list_parametre_2_ellipsis:
       value->model =
@@ -1239,7 +1252,8 @@ bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_val
       break;
     case list_parametre_2_empty: value->model = nullptr; break;
     case identificateurs_ident:
-      value->model = norms_declarator_ident(text(rhs, 1), norms_pos_of(rhs[1]));
+      value->model = norms_declarator_ident(
+          text(rhs, 1), norms_pos_of(rhs[identificateurs_ident::lex_identificateur]));
       break;
     case identificateurs_more_comma_ident:
       value->model =

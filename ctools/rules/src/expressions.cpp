@@ -431,7 +431,8 @@ bool unary_and_cast_expressions(int production, cc_token_value* rhs, int /*count
       break;
     case list_expr_pas_vide_more_comma_expr_simple:  // list_expr_pas_vide ',' expr_simple
     case sizeof_params_more_comma_expr:              // sizeof_params ',' expr
-      value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
+      value->model = norms_chain_append(as_expr(rhs[sizeof_params_more_comma_expr::sizeof_params]),
+                                        as_expr(rhs[sizeof_params_more_comma_expr::expr]));
       break;
     case sizeof_params_type_name:  // sizeof_params: nom_de_type
       value->model = norms_expr_type(as_type(rhs[sizeof_params_type_name::nom_de_type]),
@@ -526,13 +527,19 @@ bool binary_expressions(int production, cc_token_value* rhs, int /*count*/, cc_t
     case expr_simple_andand: binary(rhs, value, NC_FunctionAnd); break;
     case expr_simple_oror: binary(rhs, value, NC_FunctionOr); break;
     case expr_simple_question_opt_expr_colon:  // expr_simple '?' expression_ou_rien ':' expr_simple
-      value->model = norms_expr_apply(op(NC_FunctionTernary), as_expr(rhs[1]), as_expr(rhs[3]),
-                                      as_expr(rhs[5]), norms_pos_of(rhs[2]));
+      value->model = norms_expr_apply(
+          op(NC_FunctionTernary), as_expr(rhs[expr_simple_question_opt_expr_colon::expr_simple_1]),
+          as_expr(rhs[expr_simple_question_opt_expr_colon::expression_ou_rien]),
+          as_expr(rhs[expr_simple_question_opt_expr_colon::expr_simple_2]),
+          norms_pos_of(rhs[expr_simple_question_opt_expr_colon::question]));
       break;
     case expr_simple_assign:  // '=' and compound assignments carry their operator record
     case expr_simple_assignment:
-      value->model = norms_expr_apply(static_cast<MFunction*>(rhs[2].model), as_expr(rhs[1]),
-                                      as_expr(rhs[3]), nullptr, norms_pos_of(rhs[2]));
+      value->model =
+          norms_expr_apply(static_cast<MFunction*>(rhs[expr_simple_assignment::ASSIGNMENT].model),
+                           as_expr(rhs[expr_simple_assignment::expr_simple_1]),
+                           as_expr(rhs[expr_simple_assignment::expr_simple_2]), nullptr,
+                           norms_pos_of(rhs[expr_simple_assignment::ASSIGNMENT]));
       break;
     default: return false;
   }
@@ -595,12 +602,17 @@ bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
       break;
     case expr_primaire_more_dot_ident:            // expr_primaire '.' identificateur
     case expr_primaire_more_acces_champ_ident: {  // expr_primaire ACCES_CHAMP identificateur
-      MExpression* m =
-          norms_expr_member(as_expr(rhs[1]), rhs[3].text ? rhs[3].text : "", norms_pos_of(rhs[3]));
+      MExpression* m = norms_expr_member(
+          as_expr(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]),
+          rhs[expr_primaire_more_acces_champ_ident::identificateur].text
+              ? rhs[expr_primaire_more_acces_champ_ident::identificateur].text
+              : "",
+          norms_pos_of(rhs[expr_primaire_more_acces_champ_ident::identificateur]));
       value->model = norms_expr_apply(
           op(cc_prod_is(production, expr_primaire_more_dot_ident) ? NC_FunctionSelect
                                                                   : NC_FunctionPointerSelect),
-          as_expr(rhs[1]), m, nullptr, norms_pos_of(rhs[2]));
+          as_expr(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]), m, nullptr,
+          norms_pos_of(rhs[expr_primaire_more_acces_champ_ident::ACCES_CHAMP]));
       break;
     }
     case expr_primaire_more_plusplus:
@@ -615,7 +627,9 @@ bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
       break;
     case expr_primaire_asm_mcc68k_type:
     case expr_primaire_asm_mcc68k: value->model = nullptr; break;
-    case string_string: value->model = norms_expr_string(norms_pos_of(rhs[1])); break;
+    case string_string:
+      value->model = norms_expr_string(norms_pos_of(rhs[string_string::STRING]));
+      break;
     default: return false;
   }
   return true;

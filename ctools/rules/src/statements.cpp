@@ -190,7 +190,7 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
     case expr_paren_error:
     case expr_semicolon_error_semi: empty(); break;
     case instr_bloc_ou_erreur_error_instr_bloc: {  // error start_recovery instr_bloc
-      void* block = rhs[3].model;
+      void* block = rhs[instr_bloc_ou_erreur_error_instr_bloc::instr_bloc].model;
       empty();
       value->model = block;
       break;
@@ -211,7 +211,8 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
       break;
     case open_bracket_brace_at1:  // after '{'
     case instruction_for_at1:     // after FOR: the clauses and the body have a scope of their own
-      norms_block_scope_push(norms_value_file(&rhs[1]), rhs[1].model_line);
+      norms_block_scope_push(norms_value_file(&rhs[instruction_for::FOR]),
+                             rhs[instruction_for::FOR].model_line);
       break;
     case if_sans_else_if:  // IF '(' [mid] expr_paren placeholder [mid] instruction
       value->model = norms_instr_if(as_expr(rhs[if_sans_else_if::expr_paren]),
@@ -227,7 +228,7 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
     case instruction_asm_inputs:
     case instruction_asm_clobbers:  // asm statements
     case instruction_semi:          // ';'
-      value->model = norms_instr_expr(nullptr, &rhs[1]);
+      value->model = norms_instr_expr(nullptr, &rhs[instruction_semi::semicolon]);
       break;
     case instruction_if_else:  // if_sans_else ELSE [mid] instruction
       value->model = norms_instr_set_else(as_instr(rhs[instruction_if_else::if_sans_else]),
@@ -271,16 +272,21 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
     case instruction_break_semi:
       value->model = norms_instr_break(&rhs[instruction_break_semi::BREAK]);
       break;
-    case instruction_continue_semi: value->model = norms_instr_continue(&rhs[1]); break;
-    case instruction_return_semi: value->model = norms_instr_return(nullptr, &rhs[1]); break;
+    case instruction_continue_semi:
+      value->model = norms_instr_continue(&rhs[instruction_continue_semi::CONTINUE]);
+      break;
+    case instruction_return_semi:
+      value->model = norms_instr_return(nullptr, &rhs[instruction_return_semi::RETURN]);
+      break;
     case instruction_return_expr_semi:
-      value->model = norms_instr_return(as_expr(rhs[2]), &rhs[1]);
+      value->model = norms_instr_return(as_expr(rhs[instruction_return_expr_semi::expr]),
+                                        &rhs[instruction_return_expr_semi::RETURN]);
       break;
     case instruction_try:      // TRY [mid] instruction: the statement stands for itself
     case instruction_finally:  // FINALLY [mid] instruction
-      value->model = rhs[3].model;
-      value->model_file = rhs[3].model_file;
-      value->model_line = rhs[3].model_line;
+      value->model = rhs[instruction_finally::instruction].model;
+      value->model_file = rhs[instruction_finally::instruction].model_file;
+      value->model_line = rhs[instruction_finally::instruction].model_line;
       break;
     case instruction_except:  // EXCEPT '(' [mid] expr_paren placeholder [mid] instruction
       value->model = rhs[instruction_except::instruction].model;
