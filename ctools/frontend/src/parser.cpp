@@ -115,7 +115,10 @@ void parse_error(const char* message) {
 
 int cc_parse() {
   g_syntax_errors = 0;
-  return ccyyparse();
+  int result = ccyyparse();
+  // No record is left to refer to the texts; the outputs written next need the memory more.
+  cc_front_file().texts.reset();
+  return result;
 }
 
 int cc_parse_syntax_errors() { return g_syntax_errors; }

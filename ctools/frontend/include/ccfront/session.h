@@ -157,7 +157,7 @@ struct cc_front_file_state {
   int component_count = 1;       // the next component's sequence number
   cc_comment_counts comments{};  // kept by the lexer
   // The texts and name lists of the value records (cc_keep_text): made on first use, dropped
-  // with the record.
+  // when the parse ends (or with the record).
   std::unique_ptr<std::pmr::monotonic_buffer_resource> texts;
 };
 // (Read for every token, so it is an inline accessor to the one record.)

@@ -4,8 +4,8 @@
 #include <string_view>
 
 // Texts and name lists of the value records belong to the source being read (the front end's
-// per-file record holds them): they stay valid until the next file begins, so records share
-// them freely and nothing frees them one by one. The parser's stack copies records byte for
+// per-file record holds them): they stay valid until its parse ends, so records share them
+// freely and nothing frees them one by one. The parser's stack copies records byte for
 // byte, which is why they hold borrowed pointers rather than owning strings.
 const char* cc_keep_text(std::string_view text);
 
