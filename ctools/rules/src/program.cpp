@@ -175,11 +175,11 @@ void norms_main(const std::vector<std::string>& args) {
     msg_exit(1);
   }
   if (argc < 3 || argc > 5 || (argc == 5 && args[4] != "-noheader")) usage(program);
-  const std::string fileOfC = args[1];
-  const std::string fileOfRules = args[2];
+  const std::string& fileOfC = args[1];
+  const std::string& fileOfRules = args[2];
 
   if (argc >= 4) {
-    const std::string errors = args[3];
+    const std::string& errors = args[3];
     if (std::getenv("OLD_VIOLATION_FORMAT")) {
       size_t dot = errors.rfind('.');
       if (dot != std::string::npos) {
