@@ -272,8 +272,8 @@ void cc_read_default_options(const char* def_file, const std::vector<std::string
                              bool outside_preprocessor) {
   std::string dialect = cc_dialect_name_upper();
   std::string name = (dialect.empty() ? "ANSI" : dialect) + ".def";
-  char* found = file_search(def_file && *def_file ? def_file : nullptr, "MRV_CC_DEF", name.c_str(),
-                            1, 1, "$MRV_UTIL");
+  std::optional<std::string> found = file_search(def_file && *def_file ? def_file : nullptr,
+                                                 "MRV_CC_DEF", name.c_str(), 1, 1, "$MRV_UTIL");
   auto announce = [&](const char* path) {
     if (!g_def_message_printed) {
       std::printf("mrv_c : using default options file : %s\n", path);
@@ -282,18 +282,16 @@ void cc_read_default_options(const char* def_file, const std::vector<std::string
   };
   if (found) {
     if (!def_file || !*def_file) {
-      cc_front().default_options_file = found;
-      cc_front().def_file = found;
+      cc_front().default_options_file = *found;
+      cc_front().def_file = *found;
     }
-    announce(found);
-    if (!outside_preprocessor && g_def_reader) g_def_reader(found);
-    std::free(found);
+    announce(found->c_str());
+    if (!outside_preprocessor && g_def_reader) g_def_reader(found->c_str());
   } else if ((found = cc_install_file(1, name.c_str()))) {
-    if (g_def_reader) g_def_reader(found);
-    announce(found);
-    cc_front().default_options_file = found;
-    cc_front().def_file = found;
-    std::free(found);
+    if (g_def_reader) g_def_reader(found->c_str());
+    announce(found->c_str());
+    cc_front().default_options_file = *found;
+    cc_front().def_file = *found;
   } else {
     std::fprintf(stderr, "warning : Unable to locate %s.def file\n",
                  dialect.empty() ? "ANSI" : dialect.c_str());

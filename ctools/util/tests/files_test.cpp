@@ -24,6 +24,7 @@ std::string take(char* s) {
   free(s);
   return r;
 }
+std::string take(const std::optional<std::string>& s) { return s.value_or("(none)"); }
 
 class Files : public testing::Test {
  protected:
@@ -125,8 +126,8 @@ TEST_F(Files, InstallFileLooksBesideTheBinDirectory) {
   cc_set_program_path((dir / "bin" / "mrv_c").c_str());
   EXPECT_STREQ(cc_program_name(), "mrv_c");
   EXPECT_EQ(take(cc_install_file(1, ".mrv_c.mac")), (dir / "util" / ".mrv_c.mac").string());
-  EXPECT_EQ(cc_install_file(2, ".mrv_c.mac"), nullptr);
-  EXPECT_EQ(cc_install_file(9, ".mrv_c.mac"), nullptr);
+  EXPECT_EQ(cc_install_file(2, ".mrv_c.mac"), std::nullopt);
+  EXPECT_EQ(cc_install_file(9, ".mrv_c.mac"), std::nullopt);
 }
 
 TEST_F(Files, TempNamesAreFreshFiles) {
