@@ -1,7 +1,6 @@
-#include "ctutil/files.h"
+#include <string>
+#include <vector>
+
 #include "analyzer/run.h"
 
-int main(int argc, char** argv) {
-  char** args = wide_args_to_utf8(argc, argv);
-  mrv_c_main(argc, args);
-}
+int main(int argc, char** argv) { mrv_c_main(std::vector<std::string>(argv, argv + argc)); }

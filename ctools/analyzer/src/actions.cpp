@@ -59,6 +59,7 @@ void definition_ends(const cc_token_value& body) {
 
 void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case definition_function: cc_file().param_count = 0; break;
     case definition_data:
@@ -96,7 +97,9 @@ void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_to
     case start_recovery_empty: cnt_line_count_on(); break;
     case definition_de_fonction_spec_type_at3:
     case definition_de_fonction_modifiers_at3: definition_begins(rhs[3], value); break;
-    case definition_de_fonction_plain_at2: definition_begins(rhs[2], value); break;
+    case definition_de_fonction_plain_at2:
+      definition_begins(rhs[definition_de_fonction_plain::declarateur_nt], value);
+      break;
     case definition_de_fonction_spec_type_at5:
     case definition_de_fonction_modifiers_at5:
     case definition_de_fonction_plain_at4: cc_take_param_count(); break;
@@ -105,9 +108,8 @@ void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_to
     case definition_de_fonction_plain: definition_ends(rhs[count]); break;
     case identificateur_ident:
     case identificateur_nom_de_type:
-      // The identifier is also the pending operand of a primary expression (a copy: the
-      // record's old operand stays with the token's record, which the driver frees).
-      value->operand = value->text ? strdup(value->text) : nullptr;
+      // The identifier is also the pending operand of a primary expression.
+      value->operand = value->text;
       value->operand_prefix = 0;
       break;
     default: break;
@@ -118,6 +120,7 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
   (void)count;
   (void)value;
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declaration_spec_type_inits_semi:
     case declaration_modifiers_inits_nt_semi:

@@ -19,7 +19,7 @@ const char* const kNodeNames[11] = {"If",     "Else",       "While",    "End-Whi
                                     "Case",   "Else-Case",  "Begin"};
 
 struct switch_record {
-  char* switch_text = nullptr;
+  std::string switch_text;
   std::string labels;
   size_t group_start = 0;
   int group_line = 0;
@@ -72,7 +72,6 @@ void ctl_init() { ctl_begin_file(); }
 void ctl_set_sink(ctl_sink_fn sink) { g_sink = sink; }
 
 void ctl_begin_file() {
-  for (auto& s : g_switches) free(s.switch_text);
   g_switches.clear();
   g_number = 1;
 }
@@ -109,16 +108,13 @@ int ctl_line(int kind, const char* text, int line) {
   return g_number++;
 }
 
-void ctl_push_switch(char* text) {
+void ctl_push_switch(std::string text) {
   g_switches.emplace_back();
-  g_switches.back().switch_text = text;
+  g_switches.back().switch_text = std::move(text);
 }
 
-int ctl_add_case_label(char* text, int line) {
-  if (g_switches.empty()) {
-    free(text);
-    return 0;
-  }
+int ctl_add_case_label(std::string_view text, int line) {
+  if (g_switches.empty()) return 0;
   switch_record& s = g_switches.back();
   if (s.group_closed) {
     s.group_line = line;
@@ -126,15 +122,14 @@ int ctl_add_case_label(char* text, int line) {
     s.group_closed = 0;
   }
   if (!s.labels.empty()) s.labels += ", ";
-  if (text) s.labels += text;
-  free(text);
+  s.labels += text;
   return s.group_number;
 }
 
 int ctl_add_default(int line) {
   if (g_switches.empty()) return 0;
   g_switches.back().group_has_default = 1;
-  int number = ctl_add_case_label(strdup("default"), line);
+  int number = ctl_add_case_label("default", line);
   switch_record& s = g_switches.back();
   s.default_line = line;
   s.default_number = number;
@@ -154,7 +149,7 @@ int ctl_case_line() {
     s.else_case_written = 1;
   }
   std::string formatted = format("%5d %s %5d %s == %s", s.group_number, kNodeNames[kind],
-                                 s.group_line, s.switch_text ? s.switch_text : "", group.c_str());
+                                 s.group_line, s.switch_text.c_str(), group.c_str());
   keep_line(s.group_number, formatted);
   s.group_start = s.labels.size() + 1;
   s.group_closed = 1;
@@ -176,7 +171,6 @@ int ctl_pop_switch(int line) {
     }
   }
   ctl_case_line();
-  free(g_switches.back().switch_text);
   g_switches.pop_back();
   return result;
 }

@@ -19,8 +19,6 @@ using measure::op;
 // Counts the pending operand of a primary expression and lets it go.
 void count_pending(cc_token_value* v, int flag) { measure::operand(v->operand, flag); }
 
-char* dup(const char* s) { return s ? strdup(s) : nullptr; }
-
 // Binary operators of expr_simple_plus to expr_simple_caret, in grammar order.
 const char* const kBinary[] = {
     "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
@@ -33,7 +31,7 @@ void member(cc_token_value* rhs, cc_token_value* value, const char* joint) {
   value->operand_prefix = 0;
   if (in_source && object.operand) {
     std::string chain = std::string(object.operand) + joint + (rhs[3].text ? rhs[3].text : "");
-    value->operand = strdup(chain.c_str());
+    value->operand = cc_keep_text(chain);
     value->operand_prefix = static_cast<int>(strlen(object.operand));
   }
   // The member's name stays as the expression's name: s.f(x) calls f.
@@ -74,62 +72,73 @@ void call(cc_token_value* rhs, cc_token_value* value) {
 void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   (void)count;
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
-    case operateurs_unaires_amp: op("& unary", rhs[1].in_source); break;
-    case operateurs_unaires_minus: op("- unary", rhs[1].in_source); break;
-    case operateurs_unaires_plus: op("+ unary", rhs[1].in_source); break;
-    case operateurs_unaires_plusplus: op("++", rhs[1].in_source); break;
-    case operateurs_unaires_minusminus: op("--", rhs[1].in_source); break;
-    case operateurs_unaires_tilde: op("~", rhs[1].in_source); break;
-    case operateurs_unaires_not: op("!", rhs[1].in_source); break;
+    case operateurs_unaires_amp: op("& unary", rhs[operateurs_unaires_amp::amp].in_source); break;
+    case operateurs_unaires_minus:
+      op("- unary", rhs[operateurs_unaires_minus::minus].in_source);
+      break;
+    case operateurs_unaires_plus:
+      op("+ unary", rhs[operateurs_unaires_plus::plus].in_source);
+      break;
+    case operateurs_unaires_plusplus:
+      op("++", rhs[operateurs_unaires_plusplus::PLUSPLUS].in_source);
+      break;
+    case operateurs_unaires_minusminus:
+      op("--", rhs[operateurs_unaires_minusminus::MINUSMINUS].in_source);
+      break;
+    case operateurs_unaires_tilde: op("~", rhs[operateurs_unaires_tilde::tilde].in_source); break;
+    case operateurs_unaires_not: op("!", rhs[operateurs_unaires_not::bang].in_source); break;
     case expr_more_comma_expr_simple:
     case list_expr_pas_vide_more_comma_expr_simple:
     case sizeof_params_more_comma_expr: op(",", rhs[2].in_source); break;
     case expr_unaire_primary:
-      count_pending(&rhs[1], rhs[1].in_source);
+      count_pending(&rhs[expr_unaire_primary::expr_primaire],
+                    rhs[expr_unaire_primary::expr_primaire].in_source);
       value->operand = nullptr;
       value->text = nullptr;
       break;
-    case expr_unaire_star_cast: op("* unary", rhs[1].in_source); break;
+    case expr_unaire_star_cast: op("* unary", rhs[expr_unaire_star_cast::star].in_source); break;
     case expr_unaire_sizeof_unary:
     case expr_unaire_sizeof_paren_sizeof_params: op("sizeof", rhs[1].in_source); break;
     case expr_unaire_alignof_unary:
     case expr_unaire_alignof_paren_type_name: op("alignof", rhs[1].in_source); break;
     case expr_simple_andand:
-      op("&&", rhs[2].in_source);
-      measure::counter(CNT_ANDTHEN, rhs[2].in_source);
+      op("&&", rhs[expr_simple_andand::ANDAND].in_source);
+      measure::counter(CNT_ANDTHEN, rhs[expr_simple_andand::ANDAND].in_source);
       break;
     case expr_simple_oror:
-      op("||", rhs[2].in_source);
-      measure::counter(CNT_ORELSE, rhs[2].in_source);
+      op("||", rhs[expr_simple_oror::OROR].in_source);
+      measure::counter(CNT_ORELSE, rhs[expr_simple_oror::OROR].in_source);
       break;
     case expr_simple_question_opt_expr_colon:
-      op("?:", rhs[2].in_source);
-      measure::counter(CNT_TERNARY, rhs[2].in_source);
+      op("?:", rhs[expr_simple_question_opt_expr_colon::question].in_source);
+      measure::counter(CNT_TERNARY, rhs[expr_simple_question_opt_expr_colon::question].in_source);
       break;
     case expr_simple_assign:
     case expr_simple_assignment: op(rhs[2].text ? rhs[2].text : "=", rhs[2].in_source); break;
     case expr_primaire_identificateur:
     case expr_primaire_midentificateur:
-      value->operand = dup(rhs[1].text);
+      value->operand = rhs[1].text;
       value->operand_prefix = 0;
       break;
     case expr_primaire_constant:
     case expr_primaire_string:
     case string_string: value->operand_prefix = 0; break;
     case string_more_string: {
-      count_pending(&rhs[1], rhs[1].in_source);
-      int start = rhs[1].inst_start;
-      *value = rhs[2];
+      count_pending(&rhs[string_more_string::string], rhs[string_more_string::string].in_source);
+      int start = rhs[string_more_string::string].inst_start;
+      *value = rhs[string_more_string::STRING];
       value->inst_start = start;
       value->operand_prefix = 0;
       break;
     }
     case expr_primaire_paren_expr_paren:
-      op("()", rhs[1].in_source && rhs[2].in_source);
+      op("()", rhs[expr_primaire_paren_expr_paren::lparen].in_source &&
+                   rhs[expr_primaire_paren_expr_paren::expr_paren].in_source);
       value->operand = nullptr;
       value->text = nullptr;
-      value->line = rhs[1].line;
+      value->line = rhs[expr_primaire_paren_expr_paren::lparen].line;
       break;
     case expr_primaire_paren_error:
       *value = cc_token_value{};
@@ -138,8 +147,10 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
     case expr_primaire_paren_instr_bloc: value->operand = nullptr; break;
     case expr_primaire_more_paren_list_expr: call(rhs, value); break;
     case expr_primaire_more_bracket_expr:
-      op("[]", rhs[2].in_source && rhs[3].in_source);
-      count_pending(&rhs[1], rhs[1].in_source);
+      op("[]", rhs[expr_primaire_more_bracket_expr::lbracket].in_source &&
+                   rhs[expr_primaire_more_bracket_expr::expr].in_source);
+      count_pending(&rhs[expr_primaire_more_bracket_expr::expr_primaire],
+                    rhs[expr_primaire_more_bracket_expr::expr_primaire].in_source);
       value->operand = nullptr;
       break;
     case expr_primaire_more_dot_ident: member(rhs, value, "."); break;

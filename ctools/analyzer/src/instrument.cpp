@@ -127,12 +127,12 @@ void report_tcl_error(int code) {
 void load_tcl() {
   g_interp = Tcl_CreateInterp();
   const char* name = cc_front().tcl_file.c_str();
-  char* found = file_search(name && *name ? name : "instrument.tcl", "MRV_INSTRUMENT_TCL",
-                            name && *name ? name : "instrument.tcl", 1, 1, std::getenv("MRV_UTIL"));
+  std::optional<std::string> found =
+      file_search(name && *name ? name : "instrument.tcl", "MRV_INSTRUMENT_TCL",
+                  name && *name ? name : "instrument.tcl", 1, 1, std::getenv("MRV_UTIL"));
   if (!found) found = cc_install_file(1, name && *name ? name : "instrument.tcl");
   if (found) {
-    g_tcl_file = found;
-    std::free(found);
+    g_tcl_file = *found;
     report_tcl_error(Tcl_EvalFile(g_interp, g_tcl_file.c_str()));
   }
   Tcl_CmdInfo info;

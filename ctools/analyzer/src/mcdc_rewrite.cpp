@@ -352,6 +352,7 @@ bool expression_production(int p) {
 // ------------------------------------------------------------------ expressions
 void expression_closings(int p) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case expr_unaire_star_cast:
     case expr_unaire_sizeof_unary:
@@ -401,6 +402,7 @@ void expression_closings(int p) {
 void expression_texts(int p) {
   cc_token_value* value = R.value;
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case identificateur_ident:
     case identificateur_nom_de_type:
@@ -518,6 +520,7 @@ void expression_texts(int p) {
 // the order of the rules); after them the closings find nothing left and the texts are built.
 void declaration_closings(int p) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
     case specificateurs_de_declaration_reserve_more_reserved_spec:
@@ -633,6 +636,7 @@ void declaration_closings(int p) {
 // Texts of declaration specifiers, qualifiers, attributes and initialiser braces.
 bool specifier_texts(int p) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
     case specificateurs_de_declaration_reserve_more_reserved_spec:
@@ -737,6 +741,7 @@ bool specifier_texts(int p) {
 // Texts of declarators.
 bool declarator_texts(int p) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case declarateur_apres_type_paren_decl_after_type:
     case declarateur_nt_paren_decl_nt:
@@ -792,6 +797,7 @@ bool declarator_texts(int p) {
 // Texts of struct, union and enum specifiers.
 bool tagged_type_texts(int p) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_struct_body_at2:
@@ -855,6 +861,7 @@ bool tagged_type_texts(int p) {
 // Texts of members, parameter lists and whole declarations.
 bool member_and_declaration_texts(int p) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case list_declaration_champ2_more_field_semi:
       set_declaration(cond_join(J(1, 2, " "), leaf(";"), ""));
@@ -899,6 +906,7 @@ void declaration_texts(int p) { g_declaration_texts.run(p); }
 
 bool declaration_text_production(int p) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
     case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
@@ -1038,6 +1046,7 @@ void statement_decisions(int p) {
   cc_token_value* rhs = R.rhs;
   int next = cc_front_file().in_component ? ctl_line_number() : 0;
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case open_bracket_brace_at1:
     case instruction_while_at1:
@@ -1057,27 +1066,27 @@ void statement_decisions(int p) {
     case instruction_while_at3:
     case instruction_do_while_at6: mcdc_state().nesting = -1; break;
     case if_sans_else_if_at5:
-      decide(rhs[4], next);
+      decide(rhs[if_sans_else_if::expr_paren], next);
       g_listing = 0;
       break;
     case instruction_while_at6:
-      decide(rhs[5], next);
+      decide(rhs[instruction_while::expr_paren], next);
       g_listing = 0;
       break;
     case instruction_do_while_at9:
-      decide(rhs[8], next);
+      decide(rhs[instruction_do_while::expr_paren], next);
       g_listing = 0;
       break;
-    case instruction_for_at5: decide(rhs[4], 0); break;
+    case instruction_for_at5: decide(rhs[instruction_for::for_clause], 0); break;
     case instruction_for_at8:
-      decide(rhs[7], next);
+      decide(rhs[instruction_for::expression_ou_rien_1], next);
       g_listing = 0;
       break;
-    case instruction_for_at11: decide(rhs[10], 0); break;
+    case instruction_for_at11: decide(rhs[instruction_for::expression_ou_rien_2], 0); break;
     case instruction_switch_at5:
     case instruction_except_at5: decide(rhs[4], 0); break;
     case instruction_case_at4:
-      decide(rhs[3], 0);  // a constant: left as it is
+      decide(rhs[instruction_case::expr], 0);  // a constant: left as it is
       g_in_case = false;
       break;
     case specificateur_de_structure_struct_ident_body_at3:
@@ -1094,9 +1103,11 @@ void statement_decisions(int p) {
     case declaration_modifiers_inits_nt_semi:
     case declaration_spec_type_semi:
     case declaration_modifiers_semi: g_struct_depth = 0; break;
-    case instruction_expr: decide(rhs[1], 0); break;
-    case instruction_return_expr_semi: decide(rhs[2], 0); break;
-    case operande_asm_string_paren_expr: decide(rhs[3], 0); break;
+    case instruction_expr: decide(rhs[instruction_expr::expr_semicolon], 0); break;
+    case instruction_return_expr_semi: decide(rhs[instruction_return_expr_semi::expr], 0); break;
+    case operande_asm_string_paren_expr:
+      decide(rhs[operande_asm_string_paren_expr::expr], 0);
+      break;
     default: break;
   }
 }
@@ -1240,6 +1251,7 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
   if (!cc_file().mcdc_active || !cc_front().inst) return;
   R = reduction{rhs, count, value};
   using enum cc_prod;
+  using namespace cc_rhs;
   if (cc_prod_is(production, if_sans_else_if_at2) ||
       cc_prod_is(production, instruction_while_at3) ||
       cc_prod_is(production, instruction_do_while_at6) ||
@@ -1258,6 +1270,7 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
   } else if (expression_production(production) || declaration_text_production(production)) {
     bool keeps_first = false;
     using enum cc_prod;
+    using namespace cc_rhs;
     switch (static_cast<cc_prod>(production)) {
       // Productions whose value stays that of their first symbol.
       case expr_expr_simple:

@@ -44,7 +44,7 @@ void flush_streams() {
 // The steps of one command line after its option parse (and -noupdate short cut).
 // Yields the summary's result in a single run.
 int run_parsed_command_line() {
-  depfile_add_argsline(cc_saved_argc(), cc_saved_argv());
+  depfile_add_argsline(cc_saved_arguments());
   if (g_analysed) htab_free(g_analysed, nullptr);
   g_analysed = htab_new(31);
   cc_load_macro_list();
@@ -200,8 +200,8 @@ void cc_run() {
   if (cc_front().list_mode) cc_free_options();
 }
 
-int cc_run_command_line(int argc, char** argv) {
-  cc_parse_options(argc, argv);
+int cc_run_command_line(const std::vector<std::string>& args) {
+  cc_parse_options(args);
   if (cc_front().noupdate) {
     cc_rewind_sources();
     if (const char* source = cc_next_source()) {
@@ -218,9 +218,9 @@ int cc_run_command_line(int argc, char** argv) {
   return 0;
 }
 
-void mrv_c_main(int argc, char** argv) {
+void mrv_c_main(const std::vector<std::string>& args) {
   depfile_init();
-  cc_parse_options(argc, argv);
+  cc_parse_options(args);
   msg_catch_signals();
   msg_set_exit_handler(exit_removing_outputs);
   if (!cc_front().inst) cc_tcl_start();
@@ -238,14 +238,12 @@ void mrv_c_main(int argc, char** argv) {
     char buffer[512];
     while (char* line = cc_read_line(buffer, sizeof buffer, f)) lines.emplace_back(line);
     fclose(f);
-    std::string program = argc > 0 ? argv[0] : cc_program_name();
+    const std::string program = args.empty() ? cc_program_name() : args[0];
     for (const auto& line : lines) {
-      cc_args args;
-      cc_args_append(&args, program.c_str());
-      cc_split_command_line(&args, line.c_str());
+      std::vector<std::string> words{program};
+      cc_split_command_line(words, line.c_str());
       depfile_init();
-      cc_run_command_line(args.count, args.v);
-      cc_args_free(&args);
+      cc_run_command_line(words);
       flush_streams();
     }
     cc_read_line(nullptr, 0, nullptr);

@@ -83,7 +83,7 @@ void start_text(cc_token_value* marker) {
 
 // The recorded text of a condition (allocated). The recording has run up to the token that closes
 // the condition (and at most one token read ahead): both are cut off with the blanks before them.
-char* take_text(const cc_token_value& marker, char closing) {
+std::string take_text(const cc_token_value& marker, char closing) {
   std::string text;
   if (marker.use_expanded || in_expansion()) {
     text = expr_text_take_expanded();
@@ -95,7 +95,7 @@ char* take_text(const cc_token_value& marker, char closing) {
   size_t end = text.rfind(closing);
   if (end != std::string::npos) text.resize(end);
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  return strdup(text.c_str());
+  return text;
 }
 
 void flags(cc_token_value* v, float paths, int returns, int jumps, int case_entries) {
@@ -231,12 +231,13 @@ namespace {
 bool statement_sequences(int production, cc_token_value* rhs, int /*count*/,
                          cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instructions_more_stmt_or_decl_at1: value->paths = P; break;
     case instructions_more_stmt_or_decl: {
-      const cc_token_value& seq = rhs[1];
-      float p0 = rhs[2].paths;
-      const cc_token_value& s = rhs[3];
+      const cc_token_value& seq = rhs[instructions_more_stmt_or_decl::instructions];
+      float p0 = rhs[instructions_more_stmt_or_decl::at1].paths;
+      const cc_token_value& s = rhs[instructions_more_stmt_or_decl::instruction_ou_declaration];
       P = cc_path_mul(cc_path_add(static_cast<float>(s.case_entries), p0), s.paths);
       float paths;
       if (s.case_entries != 0 && p0 == 0)
@@ -275,11 +276,12 @@ bool statement_sequences(int production, cc_token_value* rhs, int /*count*/,
 // Blocks and parenthesised or terminated expressions.
 bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case open_bracket_brace_at1:
       cc_file().mcdc_active =
           in_component() && cc_front().inst && cc_front().condition_coverage ? 1 : 0;
-      pending_case(&rhs[1]);
+      pending_case(&rhs[open_bracket_brace::lbrace]);
       if (cc_front().inst) {
         inst_flush_pending();
         if (in_component()) inst_function_begin();
@@ -309,10 +311,14 @@ bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_v
       break;
     }
     case expr_paren_expr:
-      value->inst_end = rhs[1].inst_end + rhs[2].inst_end - rhs[1].inst_start;
-      value->in_source = rhs[2].in_source;
+      value->inst_end = rhs[expr_paren_expr::expr].inst_end +
+                        rhs[expr_paren_expr::rparen].inst_end -
+                        rhs[expr_paren_expr::expr].inst_start;
+      value->in_source = rhs[expr_paren_expr::rparen].in_source;
       break;
-    case expr_semicolon_expr_semi: value->in_source = rhs[2].in_source; break;
+    case expr_semicolon_expr_semi:
+      value->in_source = rhs[expr_semicolon_expr_semi::semicolon].in_source;
+      break;
 
     default: return false;
   }
@@ -323,13 +329,14 @@ bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_v
 bool expression_statements(int production, cc_token_value* rhs, int /*count*/,
                            cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instruction_expr:
       begin_line();
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_expr::expr_semicolon]);
       control(STA_RIEN, cc_stmt_line);
       stmt();
-      op(";", rhs[1].in_source);
+      op(";", rhs[instruction_expr::expr_semicolon].in_source);
       flags(value, 1, 0, 0, 0);
       value->text = nullptr;
       value->operand = nullptr;
@@ -337,10 +344,10 @@ bool expression_statements(int production, cc_token_value* rhs, int /*count*/,
       break;
     case instruction_semi:
       begin_line();
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_semi::semicolon]);
       control(STA_RIEN, cc_stmt_line);
       stmt();
-      op(";", rhs[1].in_source);
+      op(";", rhs[instruction_semi::semicolon].in_source);
       flags(value, 1, 0, 0, 0);
       break;
 
@@ -352,6 +359,7 @@ bool expression_statements(int production, cc_token_value* rhs, int /*count*/,
 // if and if-else.
 bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case if_sans_else_if_at2:
       begin_line();
@@ -359,15 +367,15 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       start_text(value);
       break;
     case if_sans_else_if_at5:
-      value->text = take_text(rhs[3], ')');
+      value->text = cc_keep_text(take_text(rhs[if_sans_else_if::at2], ')'));
       value->paths = P;
-      pending_case(&rhs[1]);
+      pending_case(&rhs[if_sans_else_if::IF]);
       {
         int number = listing(CTL_IF, value->text, cc_stmt_line);
         control(STA_SI, cc_stmt_line);
         stmt();
-        measure::counter(CNT_IF, rhs[1].in_source);
-        op("if", rhs[1].in_source);
+        measure::counter(CNT_IF, rhs[if_sans_else_if::IF].in_source);
+        op("if", rhs[if_sans_else_if::IF].in_source);
         deeper();
         boundary();
         cc_file().stmt_done = 1;
@@ -375,8 +383,8 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       }
       break;
     case if_sans_else_if: {
-      const cc_token_value& marker = rhs[6];
-      const cc_token_value& branch = rhs[7];
+      const cc_token_value& marker = rhs[if_sans_else_if::at5];
+      const cc_token_value& branch = rhs[if_sans_else_if::instruction];
       P = marker.paths;
       take_statement(value, branch);
       value->returns = branch.returns;
@@ -387,9 +395,10 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
     }
     case instruction_if_else_at2: {
       pending_case();
-      int number = listing(CTL_ELSE, rhs[1].text, rhs[2].line);
-      control(STA_SINO, rhs[2].line);
-      op("else", rhs[2].in_source);
+      int number = listing(CTL_ELSE, rhs[instruction_if_else::if_sans_else].text,
+                           rhs[instruction_if_else::ELSE].line);
+      control(STA_SINO, rhs[instruction_if_else::ELSE].line);
+      op("else", rhs[instruction_if_else::ELSE].in_source);
       boundary();
       value->paths = P;
       cc_file().stmt_done = 1;
@@ -397,12 +406,12 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       break;
     }
     case instruction_if_else: {
-      const cc_token_value& then = rhs[1];
-      const cc_token_value& other = rhs[4];
+      const cc_token_value& then = rhs[instruction_if_else::if_sans_else];
+      const cc_token_value& other = rhs[instruction_if_else::instruction];
       control(STA_FISI, other.line);
       --cc_file().depth;
       float paths = broken(then) || broken(other) ? -1 : cc_path_add(then.paths, other.paths);
-      P = cc_path_mul(paths, rhs[3].paths);
+      P = cc_path_mul(paths, rhs[instruction_if_else::at2].paths);
       flags(value, paths, then.returns && other.returns, then.jumps || other.jumps,
             then.case_entries + other.case_entries);
       value->line = other.line;
@@ -412,7 +421,7 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
       break;
     }
     case instruction_if: {
-      const cc_token_value& then = rhs[1];
+      const cc_token_value& then = rhs[instruction_if::if_sans_else];
       pending_case();
       int number = listing(CTL_ELSE, then.text, then.line);
       inst_emit_else_cdx(number);
@@ -435,24 +444,25 @@ bool if_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
 // while loops.
 bool while_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instruction_while_at1:
       cc_file().label_context_stack.push_back(0);
       begin_line();
       ++cc_file().metrics.VG;
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_while::WHILE]);
       push_context(CC_CONTEXT_LOOP);
       value->line = cc_stmt_line;
       deeper();
-      inst_emit_kvtbrk(&rhs[1]);
+      inst_emit_kvtbrk(&rhs[instruction_while::WHILE]);
       break;
     case instruction_while_at3: start_text(value); break;
     case instruction_while_at6: {
-      value->text = take_text(rhs[4], ')');
-      control(STA_TQUE, rhs[2].line);
+      value->text = cc_keep_text(take_text(rhs[instruction_while::at3], ')'));
+      control(STA_TQUE, rhs[instruction_while::at1].line);
       stmt();
-      measure::counter(CNT_WHILE, rhs[1].in_source);
-      op("while()", rhs[1].in_source);
+      measure::counter(CNT_WHILE, rhs[instruction_while::WHILE].in_source);
+      op("while()", rhs[instruction_while::WHILE].in_source);
       int number = listing(CTL_WHILE, value->text, cc_stmt_line);
       boundary();
       value->paths = P;
@@ -462,7 +472,8 @@ bool while_statements(int production, cc_token_value* rhs, int /*count*/, cc_tok
       break;
     }
     case instruction_while:
-      finish_loop(value, rhs[8], CTL_END_WHILE, rhs[7].text, STA_FITQ, rhs[7].paths);
+      finish_loop(value, rhs[instruction_while::instruction], CTL_END_WHILE,
+                  rhs[instruction_while::at6].text, STA_FITQ, rhs[instruction_while::at6].paths);
       break;
 
     default: return false;
@@ -473,16 +484,17 @@ bool while_statements(int production, cc_token_value* rhs, int /*count*/, cc_tok
 // do-while loops.
 bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instruction_do_while_at1:
       begin_line();
       ++cc_file().metrics.VG;
-      pending_case(&rhs[1]);
-      inst_emit_loop_begin(cc_inst_buffer, &rhs[1]);
+      pending_case(&rhs[instruction_do_while::DO]);
+      inst_emit_loop_begin(cc_inst_buffer, &rhs[instruction_do_while::DO]);
       control(STA_REPE, cc_stmt_line);
       stmt();
-      measure::counter(CNT_DOWHILE, rhs[1].in_source);
-      op("do while()", rhs[1].in_source);
+      measure::counter(CNT_DOWHILE, rhs[instruction_do_while::DO].in_source);
+      op("do while()", rhs[instruction_do_while::DO].in_source);
       push_context(CC_CONTEXT_LOOP);
       deeper();
       boundary();
@@ -494,24 +506,27 @@ bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
     case instruction_do_while_at3: inst_emit_loop_end(); break;
     case instruction_do_while_at6:
       start_text(value);
-      inst_drop_tokens(&rhs[5], &rhs[6]);  // the loop tail has its own "if ("
+      inst_drop_tokens(&rhs[instruction_do_while::WHILE],
+                       &rhs[instruction_do_while::lparen]);  // the loop tail has its own "if ("
       break;
     case instruction_do_while_at9:
-      value->text = take_text(rhs[7], ')');
-      inst_emit_loop_exit(listing(CTL_REPEAT, value->text, rhs[5].line));
+      value->text = cc_keep_text(take_text(rhs[instruction_do_while::at6], ')'));
+      inst_emit_loop_exit(listing(CTL_REPEAT, value->text, rhs[instruction_do_while::WHILE].line));
       break;
     case instruction_do_while: {
-      const cc_token_value& body = rhs[3];
-      inst_drop_tokens(&rhs[11], &rhs[11]);
+      const cc_token_value& body = rhs[instruction_do_while::instruction];
+      inst_drop_tokens(&rhs[instruction_do_while::semicolon],
+                       &rhs[instruction_do_while::semicolon]);
       pending_case();
-      listing(CTL_END_REPEAT, rhs[10].text, rhs[11].line);
-      control(STA_UNTI, rhs[5].line);
-      op(";", rhs[11].in_source);
-      loop_end(value, body, rhs[2].paths);
+      listing(CTL_END_REPEAT, rhs[instruction_do_while::at9].text,
+              rhs[instruction_do_while::semicolon].line);
+      control(STA_UNTI, rhs[instruction_do_while::WHILE].line);
+      op(";", rhs[instruction_do_while::semicolon].in_source);
+      loop_end(value, body, rhs[instruction_do_while::at1].paths);
       value->returns = body.returns && !body.jumps;
       pop_context();
       --cc_file().depth;
-      value->line = rhs[11].line;
+      value->line = rhs[instruction_do_while::semicolon].line;
       value->text = nullptr;
       drop(cc_file().label_context_stack);
       cc_file().stmt_done = 1;
@@ -526,35 +541,37 @@ bool do_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_
 // for loops.
 bool for_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instruction_for_at1:
       begin_line();
       ++cc_file().metrics.VG;
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_for::FOR]);
       value->line = cc_stmt_line;
       push_context(CC_CONTEXT_LOOP);
       deeper();
       cc_file().label_context_stack.push_back(0);
-      inst_emit_kvtbrk(&rhs[1]);
+      inst_emit_kvtbrk(&rhs[instruction_for::FOR]);
       break;
     case instruction_for_at5: start_text(value); break;
     case instruction_for_at8:
-      value->text = take_text(rhs[6], ';');
-      g_for_listing = listing(CTL_FOR, value->text, rhs[2].line);
+      value->text = cc_keep_text(take_text(rhs[instruction_for::at5], ';'));
+      g_for_listing = listing(CTL_FOR, value->text, rhs[instruction_for::at1].line);
       break;
     case instruction_for_at11:
       boundary();
-      control(STA_POUR, rhs[2].line);
+      control(STA_POUR, rhs[instruction_for::at1].line);
       stmt();
-      measure::counter(CNT_FOR, rhs[1].in_source);
-      op("for(;;)", rhs[1].in_source);
+      measure::counter(CNT_FOR, rhs[instruction_for::FOR].in_source);
+      op("for(;;)", rhs[instruction_for::FOR].in_source);
       value->paths = P;
       save_paths(1);
       cc_file().stmt_done = 1;
       inst_emit_cdx_open(g_for_listing);
       break;
     case instruction_for:
-      finish_loop(value, rhs[13], CTL_END_FOR, rhs[9].text, STA_FIPO, rhs[12].paths);
+      finish_loop(value, rhs[instruction_for::instruction], CTL_END_FOR,
+                  rhs[instruction_for::at8].text, STA_FIPO, rhs[instruction_for::at11].paths);
       break;
 
     default: return false;
@@ -565,24 +582,22 @@ bool for_statements(int production, cc_token_value* rhs, int /*count*/, cc_token
 // switch, case and default.
 bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instruction_switch_at2:
       begin_line();
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_switch::SWITCH]);
       start_text(value);
       cc_file().label_context_stack.push_back(1);
-      inst_emit_kvtbool(&rhs[1]);
+      inst_emit_kvtbool(&rhs[instruction_switch::SWITCH]);
       break;
     case instruction_switch_at5: {
-      char* text = take_text(rhs[3], ')');
-      if (in_component())
-        ctl_push_switch(text);
-      else
-        free(text);
+      std::string text = take_text(rhs[instruction_switch::at2], ')');
+      if (in_component()) ctl_push_switch(std::move(text));
       control(STA_SWCH, cc_stmt_line);
       stmt();
-      measure::counter(CNT_SWITCH, rhs[1].in_source);
-      op("switch()", rhs[1].in_source);
+      measure::counter(CNT_SWITCH, rhs[instruction_switch::SWITCH].in_source);
+      op("switch()", rhs[instruction_switch::SWITCH].in_source);
       value->paths = P;
       save_paths(0);
       push_context(CC_CONTEXT_SWITCH);
@@ -594,7 +609,7 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
       break;
     }
     case instruction_switch: {
-      const cc_token_value& body = rhs[7];
+      const cc_token_value& body = rhs[instruction_switch::instruction];
       int default_seen =
           cc_file().default_seen_stack.empty() ? 0 : cc_file().default_seen_stack.back();
       drop(cc_file().default_seen_stack);
@@ -610,7 +625,7 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
         paths = cc_path_add(paths, 1);
         mark("*SD*");
       }
-      float p0 = rhs[6].paths;
+      float p0 = rhs[instruction_switch::at5].paths;
       P = cc_path_mul(paths, p0);
       restore_paths(p0);
       control(STA_FISW, body.line);
@@ -625,27 +640,28 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
     }
     case instruction_case_at1: start_text(value); break;
     case instruction_case_at4: {
-      char* text = take_text(rhs[2], ':');
-      if (in_component())
-        ctl_add_case_label(text, cc_stmt_line);
-      else
-        free(text);
-      open_case_path(value, rhs[1].in_source, true);
+      std::string text = take_text(rhs[instruction_case::at1], ':');
+      if (in_component()) ctl_add_case_label(text, cc_stmt_line);
+      open_case_path(value, rhs[instruction_case::CASE].in_source, true);
       boundary();
       if (inside_loop()) inst_emit_label_reset();
       break;
     }
-    case instruction_case: label_end(value, rhs[5], rhs[6]); break;
+    case instruction_case:
+      label_end(value, rhs[instruction_case::at4], rhs[instruction_case::instruction]);
+      break;
     case instruction_default_at1:
       if (in_component()) ctl_add_default(cc_stmt_line);
-      open_case_path(value, rhs[1].in_source, false);
+      open_case_path(value, rhs[instruction_default::DEFAULT].in_source, false);
       if (!cc_file().default_seen_stack.empty()) cc_file().default_seen_stack.back() = 1;
       break;
     case instruction_default_at3:
       boundary();
       if (inside_loop()) inst_emit_label_reset();
       break;
-    case instruction_default: label_end(value, rhs[2], rhs[5]); break;
+    case instruction_default:
+      label_end(value, rhs[instruction_default::at1], rhs[instruction_default::instruction]);
+      break;
 
     default: return false;
   }
@@ -655,36 +671,40 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
 // break, continue, return and goto.
 bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instruction_break_semi:
       begin_line();
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_break_semi::BREAK]);
       ++cc_file().metrics.COND_STRUCT;
       control(STA_SORT, cc_stmt_line);
       stmt();
       measure::counter(
           cc_file().context_kind == CC_CONTEXT_SWITCH ? CNT_BREAK_INSWITCH : CNT_BREAK_INLOOP,
-          rhs[1].in_source);
-      jump_statement(value, "break", rhs[1], rhs[2]);
+          rhs[instruction_break_semi::BREAK].in_source);
+      jump_statement(value, "break", rhs[instruction_break_semi::BREAK],
+                     rhs[instruction_break_semi::semicolon]);
       B = cc_path_add(B, P);
       P = 0;
       flags(value, 0, 0, 1, 0);
       cc_file().stmt_done = 1;
       if (cc_front().inst) {
         if (cc_file().context_kind == CC_CONTEXT_LOOP && inst_probing())
-          inst_emit_break(cc_inst_buffer, &rhs[1], &rhs[2]);
+          inst_emit_break(cc_inst_buffer, &rhs[instruction_break_semi::BREAK],
+                          &rhs[instruction_break_semi::semicolon]);
         else
           inst_flush_pending();
       }
       break;
     case instruction_continue_semi:
       begin_line();
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_continue_semi::CONTINUE]);
       ++cc_file().metrics.COND_STRUCT;
       control(STA_REBO, cc_stmt_line);
       stmt();
-      measure::counter(CNT_CONTINUE, rhs[1].in_source);
-      jump_statement(value, "continue", rhs[1], rhs[2]);
+      measure::counter(CNT_CONTINUE, rhs[instruction_continue_semi::CONTINUE].in_source);
+      jump_statement(value, "continue", rhs[instruction_continue_semi::CONTINUE],
+                     rhs[instruction_continue_semi::semicolon]);
       B = cc_path_add(B, P);
       P = 0;
       flags(value, 0, 0, 1, 0);
@@ -708,11 +728,13 @@ bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_va
       break;
     case instruction_goto_ident_semi:
       begin_line();
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_goto_ident_semi::GOTO]);
       control(STA_SAUT, cc_stmt_line);
-      if (in_component() && cc_store && rhs[2].text) sta_control_target(cc_store, rhs[2].text);
+      if (in_component() && cc_store && rhs[instruction_goto_ident_semi::identificateur].text)
+        sta_control_target(cc_store, rhs[instruction_goto_ident_semi::identificateur].text);
       stmt();
-      jump_statement(value, "goto", rhs[1], rhs[3]);
+      jump_statement(value, "goto", rhs[instruction_goto_ident_semi::GOTO],
+                     rhs[instruction_goto_ident_semi::semicolon]);
       ++cc_file().metrics.GOTO;
       flags(value, -1, 0, 0, 0);
       value->operand = nullptr;
@@ -727,6 +749,7 @@ bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_va
 bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*count*/,
                                   cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instruction_try_at1:
     case instruction_finally_at1:
@@ -742,12 +765,12 @@ bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*cou
       break;
     case instruction_leave_semi:
       begin_line();
-      pending_case(&rhs[1]);
+      pending_case(&rhs[instruction_leave_semi::LEAVE]);
       ++cc_file().metrics.COND_STRUCT;
       control(STA_ENAD, cc_stmt_line);
       stmt();
       flags(value, -1, 0, 0, 0);
-      value->line = rhs[2].line;
+      value->line = rhs[instruction_leave_semi::semicolon].line;
       value->text = nullptr;
       break;
     case instruction_except_at2:
@@ -755,18 +778,17 @@ bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*cou
       start_text(value);
       break;
     case instruction_except_at5: {
-      char* text = take_text(rhs[3], ')');
-      free(text);
-      pending_case(&rhs[1]);
+      take_text(rhs[instruction_except::at2], ')');  // the filter's text is not listed
+      pending_case(&rhs[instruction_except::EXCEPT]);
       control(STA_ENAD, cc_stmt_line);
       boundary();
       value->paths = P;  // P as the filter left it
       break;
     }
     case instruction_except:
-      P = rhs[6].paths;
+      P = rhs[instruction_except::at5].paths;
       flags(value, -1, 0, 0, 0);
-      value->line = rhs[7].line;
+      value->line = rhs[instruction_except::instruction].line;
       value->text = nullptr;
       break;
     case instruction_asm:
@@ -787,10 +809,11 @@ bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*cou
 bool labelled_statements(int production, cc_token_value* rhs, int /*count*/,
                          cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instruction_label_at2:
       begin_line();
-      mark(rhs[1].text);
+      mark(rhs[instruction_label::identificateur].text);
       if (!cc_file().label_context_stack.empty() && cc_file().label_context_stack.back() == 1 &&
           cc_file().stmt_done == 0)
         control(STA_RIEN, cc_stmt_line);
@@ -799,8 +822,8 @@ bool labelled_statements(int production, cc_token_value* rhs, int /*count*/,
       if (inside_loop()) inst_emit_label_reset();
       break;
     case instruction_label:
-      take_statement(value, rhs[4]);
-      value->line = rhs[4].line;
+      take_statement(value, rhs[instruction_label::instruction_ou_rien]);
+      value->line = rhs[instruction_label::instruction_ou_rien].line;
       value->text = nullptr;
       value->operand = nullptr;
       break;

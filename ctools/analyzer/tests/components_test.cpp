@@ -76,7 +76,6 @@ class ComponentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     msg_reset_all();
-    msg_set_warnings(1);
     cc_dialect_reset_for_tests();
     cc_select_dialect("ansi");
     cc_front() = cc_front_settings{};

@@ -35,9 +35,9 @@ TEST_F(ControlListing, NumbersLinesAndCaseGroups) {
   EXPECT_EQ(ctl_line(CTL_BEGIN, nullptr, 12), 1);
   EXPECT_EQ(ctl_line(CTL_IF, "x > 0", 13), 2);
   EXPECT_EQ(ctl_line(CTL_ELSE, "x > 0", 13), 3);
-  ctl_push_switch(strdup("k"));
-  EXPECT_EQ(ctl_add_case_label(strdup("1"), 15), 4);
-  EXPECT_EQ(ctl_add_case_label(strdup("2"), 15), 4);
+  ctl_push_switch("k");
+  EXPECT_EQ(ctl_add_case_label("1", 15), 4);
+  EXPECT_EQ(ctl_add_case_label("2", 15), 4);
   EXPECT_EQ(ctl_case_line(), 4);
   EXPECT_EQ(ctl_case_line(), 0);     // nothing pending
   EXPECT_EQ(ctl_pop_switch(18), 5);  // implicit default
@@ -56,8 +56,8 @@ TEST_F(ControlListing, NumbersLinesAndCaseGroups) {
 }
 
 TEST_F(ControlListing, GroupNumberPrecedesLinesInsideItsStatements) {
-  ctl_push_switch(strdup("c"));
-  EXPECT_EQ(ctl_add_case_label(strdup("'a'"), 3), 1);
+  ctl_push_switch("c");
+  EXPECT_EQ(ctl_add_case_label("'a'", 3), 1);
   EXPECT_EQ(ctl_case_line(), 1);
   EXPECT_EQ(ctl_line(CTL_WHILE, "n", 4), 2);
   EXPECT_EQ(ctl_line(CTL_END_WHILE, "n", 5), 3);
@@ -103,8 +103,8 @@ TEST_F(ControlListing, LongLinesAreWrappedEveryHundredCharacters) {
 
 TEST_F(ControlListing, SwitchNestingGrowsPastFortyNine) {
   for (int i = 0; i < 60; ++i) {
-    ctl_push_switch(strdup(("s" + std::to_string(i)).c_str()));
-    ctl_add_case_label(strdup("0"), i + 1);
+    ctl_push_switch("s" + std::to_string(i));
+    ctl_add_case_label("0", i + 1);
     ctl_case_line();
   }
   EXPECT_EQ(ctl_switch_depth(), 60);

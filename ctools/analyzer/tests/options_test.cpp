@@ -19,14 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> SplitLine(const char* line) {
-  cc_args a;
-  cc_split_command_line(&a, line);
   std::vector<std::string> out;
-  for (int i = 0; i < a.count; ++i) out.emplace_back(a.v[i]);
-  if (a.v) {
-    EXPECT_EQ(a.v[a.count], nullptr);
-  }
-  cc_args_free(&a);
+  cc_split_command_line(out, line);
   return out;
 }
 
@@ -47,11 +41,9 @@ TEST(SplitCommandLine, Table) {
   EXPECT_EQ(SplitLine(longWord.c_str())[0].size(), 511u);
   std::string plainLong(600, 'p');
   EXPECT_EQ(SplitLine(plainLong.c_str())[0].size(), 600u);
-  cc_args many;
-  for (int i = 0; i < 250; ++i) cc_args_append(&many, "w");
-  EXPECT_EQ(many.count, 250);
-  EXPECT_EQ(many.v[250], nullptr);
-  cc_args_free(&many);
+  std::vector<std::string> words{"mrv_c"};
+  cc_split_command_line(words, "a.c b.c");
+  EXPECT_EQ(words, (std::vector<std::string>{"mrv_c", "a.c", "b.c"}));
 }
 
 TEST(SplitCommandFileLine, Table) {
@@ -90,11 +82,8 @@ class Parse : public testing::Test {
   void P(std::vector<std::string> args) {
     args.insert(args.begin(), "mrv_c");
     args.insert(args.begin() + 1, "-batch");
-    std::vector<char*> v;
-    for (auto& a : args) v.push_back(a.data());
-    v.push_back(nullptr);
     cc_free_options();
-    cc_parse_options(static_cast<int>(args.size()), v.data());
+    cc_parse_options(args);
     cc_rewind_sources();
   }
   fs::path dir, old;
@@ -108,11 +97,6 @@ TEST_F(Parse, PreprocessorAndCompileOptions) {
   EXPECT_EQ(cc_compile_option_words(), (std::vector<std::string>{"-O2", "zz", "-cx"}));
   EXPECT_EQ(cc_sources(), (std::vector<std::string>{"a.c"}));
   EXPECT_EQ(cc_object_files(), (std::vector<std::string>{"lib.obj", "m.o"}));
-  char** v = cpp_args_vector();
-  EXPECT_STREQ(v[0], "");
-  EXPECT_STREQ(v[1], "-D");
-  EXPECT_EQ(cpp_args_count(), 7);
-  cc_free_argv(v);
 }
 
 // Condition coverage is asked for with -cond, for one parse only (a list line starts without it).
@@ -130,6 +114,32 @@ TEST_F(Parse, CondAsksForConditionCoverage) {
     P(c.args);
     EXPECT_EQ(cc_front().condition_coverage, c.coverage) << testing::PrintToString(c.args);
   }
+}
+
+// -nowarning keeps warnings counted but unprinted, the summary included.
+TEST_F(Parse, NowarningHidesWarnings) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string lines, summary;
+  } cases[] = {
+      {{"-nowarning", "a.c"}, "Error(s): e\n", "1 error(s).\n"},
+      {{"a.c"}, "Warning: w\nError(s): e\n", "1 warning(s), 1 error(s).\n"},
+  };
+  for (const auto& c : cases) {
+    cc_front().warnings = true;
+    P(c.args);
+    msg_reset_all();
+    testing::internal::CaptureStderr();
+    msg_report(MSG_WARNING, "w");
+    msg_report(MSG_ERROR, "e");
+    msg_summary();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              c.lines + cc_program_name() + ": " + c.summary)
+        << c.args[0];
+    EXPECT_EQ(msg_warning_count(), 1);
+  }
+  cc_front().warnings = true;
+  msg_reset_all();
 }
 
 TEST_F(Parse, ExtensionsReplaceSourcePatterns) {

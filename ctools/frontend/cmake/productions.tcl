@@ -6,6 +6,8 @@
 # them (the order of the reductions is the order of the records they write), so the generator
 # checks that they run 2, 3, 4 ... in the order of the text, as bison numbers them, and that
 # every name is unique.
+# The header also names the places of each production's right-hand side (cc_rhs::<production>::
+# <symbol>), so that actions read rhs[instruction_while::instruction] rather than rhs[8].
 
 proc fail {message} {
   puts stderr "productions.tcl: $message"
@@ -33,12 +35,30 @@ proc ident {symbol} {
   return $symbol
 }
 
+# The name of a right-hand symbol's place: nonterminals as ident gives them, tokens as they
+# are, character literals by what they are.
+set literal_names {
+  ( lparen ) rparen \{ lbrace \} rbrace [ lbracket ] rbracket ; semicolon , comma : colon
+  = assign * star & amp + plus - minus . dot ? question ! bang ~ tilde / slash % percent
+  | bar ^ caret # hash < less > greater @ at_sign
+}
+proc place_name {symbol} {
+  global literal_names
+  if {[regexp {^'(.)'$} $symbol -> c]} {
+    if {[dict exists $literal_names $c]} { return [dict get $literal_names $c] }
+    fail "no name for the literal $symbol"
+  }
+  return [ident $symbol]
+}
+
 set entries {}
+set places {}
 set names [dict create]
 set expected 2
 set lhs ""
 set alternative ""
 set pending {}
+set slots {}
 
 proc add {number name comment} {
   global entries names expected
@@ -57,6 +77,7 @@ foreach line [split $rules "\n"] {
   if {[regexp {^  [:|] (.*)$} $line -> rest]} {
     set alternative ""
     set pending {}
+    set slots {}
   } elseif {[regexp {^    (.*)$} $line -> rest]} {
     # continuation of the alternative
   } else {
@@ -67,6 +88,20 @@ foreach line [split $rules "\n"] {
   regsub -all {\{[^{}]*\}} $symbols { } symbols
   set symbols [string map {"'<lb>'" "'\{'" "'<rb>'" "'\}'"} $symbols]
   append alternative " [string trim [regsub -all {\s+} $symbols { }]]"
+  # The places in order: symbols, and a slot for each mid-rule point.
+  set words [string map {"'\{'" "'<lb>'" "'\}'" "'<rb>'"} $rest]
+  foreach word [regexp -all -inline {\{[^{}]*\}|'[^']+'|%empty|[A-Za-z_.][A-Za-z0-9_.]*} $words] {
+    set word [string map {"'<lb>'" "'\{'" "'<rb>'" "'\}'"} $word]
+    if {$word eq "%empty"} continue
+    if {[string index $word 0] ne "\{"} {
+      lappend slots [place_name $word]
+      continue
+    }
+    if {[regexp {\mM\((\d+), (\d+)\)} $word -> number at]} {
+      if {$at != [llength $slots]} { fail "mid-rule point $number after $at symbols sits after [llength $slots]" }
+      lappend slots "at$at"
+    }
+  }
   foreach {-> kind number arg} [regexp -all -inline {\m([PEM])\((\d+), ([A-Za-z0-9_]+)\)} $rest] {
     if {$lhs eq ""} { fail "an action before the first rule" }
     if {$kind eq "M"} {
@@ -79,6 +114,7 @@ foreach line [split $rules "\n"] {
     }
     set pending {}
     add $number $name "$lhs: [string trim $alternative]"
+    if {[llength $slots] > 0} { lappend places [list $name $slots] }
   }
 }
 if {$pending ne ""} { fail "mid-rule points without their rule: $pending" }
@@ -110,5 +146,31 @@ puts $out "// The place of a production in a run of productions that starts at f
 puts $out "constexpr int cc_prod_offset(int production, cc_prod first) \{"
 puts $out "  return production - static_cast<int>(first);"
 puts $out "\}"
+puts $out ""
+puts $out "// The places of each production's right-hand side in the actions' rhs\[\]: a symbol by its name"
+puts $out "// (numbered when it repeats: expr_1, expr_2), a mid-rule point's slot as at<k>, after k"
+puts $out "// symbols. A mid-rule point's action sees the places before it, under the same names."
+puts $out "namespace cc_rhs \{"
+foreach entry $places {
+  lassign $entry name slots
+  set seen [dict create]
+  foreach slot $slots { dict incr seen $slot }
+  set numbered [dict create]
+  set members {}
+  set place 0
+  foreach slot $slots {
+    incr place
+    if {[dict get $seen $slot] > 1} {
+      dict incr numbered $slot
+      set slot "${slot}_[dict get $numbered $slot]"
+    }
+    lappend members "$slot = $place"
+  }
+  lappend members "length = $place"
+  puts $out "namespace $name \{"
+  puts $out "enum : int \{ [join $members {, }] \};"
+  puts $out "\}"
+}
+puts $out "\}  // namespace cc_rhs"
 close $out
 file rename -force $header.tmp $header

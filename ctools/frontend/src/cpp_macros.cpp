@@ -339,15 +339,16 @@ static void set_sizes(const char* spec) {
   }
 }
 
-void cpp_options(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    if (!a || (a[0] != '-' && a[0] != '/') || !a[1]) continue;
+void cpp_options(const std::vector<std::string>& args) {
+  const size_t argc = args.size();
+  for (size_t i = 0; i < argc; ++i) {
+    const char* a = args[i].c_str();
+    if ((a[0] != '-' && a[0] != '/') || !a[1]) continue;
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(a[1])));
     const char* rest = a + 2;
     while (*rest == ' ' || *rest == '\t') ++rest;
     if ((letter == 'D' || letter == 'U' || letter == 'I') && !*rest && i + 1 < argc)
-      rest = argv[++i];
+      rest = args[++i].c_str();
     switch (letter) {
       case 'D': {
         std::string def = rest;

@@ -87,6 +87,7 @@ namespace {
 // Declarations: the end of a file-level declaration, typedef names.
 bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case definition_de_donnee_inits_nt_semi:
     case definition_de_donnee_modifiers_inits_nt_semi:
@@ -103,8 +104,8 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
       rhs[3].name_list = nullptr;
       break;
     case definition_de_fonction_plain_at2:
-      scope_open_params(rhs[2].name_list);
-      rhs[2].name_list = nullptr;
+      scope_open_params(rhs[definition_de_fonction_plain::declarateur_nt].name_list);
+      rhs[definition_de_fonction_plain::declarateur_nt].name_list = nullptr;
       break;
     case definition_de_fonction_spec_type:
     case definition_de_fonction_modifiers:
@@ -147,7 +148,10 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
       break;
     case specificateurs_de_declaration_reserve_more_storage:
     case declaration_avec_modificateur_more_storage: storage_class(rhs[2].keyword_attribute); break;
-    case declaration_avec_modificateur_storage: storage_class(rhs[1].keyword_attribute); break;
+    case declaration_avec_modificateur_storage:
+      storage_class(
+          rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE].keyword_attribute);
+      break;
 
     case declarations_initialisation_init:
     case declarations_initialisation_nt_init_nt:
@@ -168,6 +172,7 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
 // Declarators: the declared name and the innermost function declarator's parameter names.
 bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_paren_decl_after_type:
     case declarateur_nt_paren_decl_nt:
@@ -187,7 +192,8 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
     case declarateur_absolu1_more_paren_params_at2: save_for_list(value); break;
     case declarateur_nt_more_paren_params_at2:
       save_for_list(value);
-      if (cc_static_seen && rhs[1].text) cc_static_names_add(rhs[1].text);
+      if (cc_static_seen && rhs[declarateur_nt_more_paren_params::declarateur_nt].text)
+        cc_static_names_add(rhs[declarateur_nt_more_paren_params::declarateur_nt].text);
       break;
     case declarateur_absolu1_paren_params_at1: save_for_list(value); break;
     case declarateur_apres_type_more_paren_params:
@@ -198,7 +204,7 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
     case declarateur_parametre_more_paren_params:
     case declarateur_absolu1_more_paren_params: restore_after_list(rhs[3]); break;
     case declarateur_absolu1_paren_params:
-      restore_after_list(rhs[2]);
+      restore_after_list(rhs[declarateur_absolu1_paren_params::at1]);
       value->name_list = nullptr;
       break;
     case declarateur_apres_type_nom_de_type:
@@ -206,7 +212,8 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
       if (!cc_declaring_typedef && cc_declare_in_scope) scope_declare_identifier();
       break;
     case declarateur_nt_ident:
-      if (cc_declaring_typedef) scope_declare_type_name(rhs[1].text);
+      if (cc_declaring_typedef)
+        scope_declare_type_name(rhs[declarateur_nt_ident::lex_identificateur].text);
       value->name_list = nullptr;
       break;
     case declarateur_apres_type_star_error_decl_after_type_balanced:
@@ -233,6 +240,7 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
 bool struct_bodies_track(int production, cc_token_value* rhs, int /*count*/,
                          cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_union_ident_body_at3:
@@ -274,6 +282,7 @@ bool struct_bodies_track(int production, cc_token_value* rhs, int /*count*/,
 bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
                            cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case list_parametre_ou_identificateurs_1_idents:
     case list_parametre_2_empty:
@@ -284,12 +293,13 @@ bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
       value->name_list = cc_name_list_marker();
       break;
     case parametres_param:
-      value->name_list = name_list_push(nullptr, rhs[1].text);
+      value->name_list = name_list_push(nullptr, rhs[parametres_param::parametre].text);
       value->text = nullptr;
       break;
     case parametres_more_comma_param:
-      value->name_list = name_list_push(rhs[1].name_list, rhs[3].text);
-      rhs[1].name_list = nullptr;
+      value->name_list = name_list_push(rhs[parametres_more_comma_param::parametres].name_list,
+                                        rhs[parametres_more_comma_param::parametre].text);
+      rhs[parametres_more_comma_param::parametres].name_list = nullptr;
       break;
     case parametre_spec_type_param_decl:
     case parametre_spec_type_decl_nt:

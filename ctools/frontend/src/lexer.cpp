@@ -61,12 +61,6 @@ void inst_text(const char* text) {
   if (g_inst && !g_line_marker_mode) g_inst(text, nullptr);
 }
 
-char* dup(const std::string& s) {
-  char* p = strdup(s.c_str());
-  if (!p) msg_fatal("out of memory");
-  return p;
-}
-
 // Reads the rest of the line (without its new-line, which is given back) into out.
 void rest_of_line(std::string* out) {
   int c;
@@ -236,7 +230,7 @@ int scan_string(int quote, int code) {
     size_t prefix = (g_text[0] == 'L' || g_text[0] == 'l') ? 1 : 0;
     if (!closed || g_text.size() <= prefix + 2) source_error("invalid character constant");
   }
-  if (cc_front_file().in_component) g_value.operand = dup(g_text);
+  if (cc_front_file().in_component) g_value.operand = cc_keep_text(g_text);
   return code;
 }
 
@@ -383,7 +377,7 @@ int scan_number(int c) {
   }
   lex_ungetc(c);
   if (!any_digit) source_error("invalid numeric constant");
-  g_value.operand = dup(g_text);
+  g_value.operand = cc_keep_text(g_text);
   return CONSTANT;
 }
 
@@ -533,7 +527,7 @@ int scan_identifier(int c, bool not_expanded) {
   }
   lex_ungetc(c);
   if (g_directive_mode) {
-    g_value.text = dup(g_text);
+    g_value.text = cc_keep_text(g_text);
     return IDENTIFICATEUR;
   }
   if (carried_word(g_text) && carry(g_text)) {
@@ -559,17 +553,17 @@ int scan_identifier(int c, bool not_expanded) {
   }
   if (const kw_entry* kw = kw_lookup(g_text.c_str(), g_text.size())) {
     g_value.keyword_attribute = kw->attribute;
-    g_value.text = dup(g_text);
+    g_value.text = cc_keep_text(g_text);
     return kw->token;
   }
   if (int attribute = wide_type(g_text)) {
     // The copy keeps the word; the analysis reads it as the nearest type it knows.
     g_value.keyword_attribute = attribute;
-    g_value.text = dup(g_text);
+    g_value.text = cc_keep_text(g_text);
     return SPECIFICATEUR_DE_TYPE;
   }
   g_last_ident = g_text;
-  g_value.text = dup(g_text);
+  g_value.text = cc_keep_text(g_text);
   if (scope_is_type_name(g_text.c_str())) return NOM_DE_TYPE;
   // The rules checker keeps the uses of macros it does not expand.
   if (!expand && cc_front().rules_checker && cpp_lookup_macro(g_text.c_str()))
@@ -589,7 +583,7 @@ int scan_operator(int c) {
   };
   auto assign = [&]() {
     g_text.push_back('=');
-    g_value.text = dup(g_text);
+    g_value.text = cc_keep_text(g_text);
     return ASSIGNMENT;
   };
   switch (c) {
@@ -597,7 +591,7 @@ int scan_operator(int c) {
     case '=':
       if (d == '=') return two(EQ);
       lex_ungetc(d);
-      g_value.text = dup("=");
+      g_value.text = "=";
       return '=';
     case '<':
       if (d == '=') return two(LOET);

@@ -18,19 +18,14 @@ void cc_load_macro_list() {
     cc_macro_list = nullptr;
   }
   FILE* f = nullptr;
-  char* found = file_search(cc_front().mac_file ? cc_front().mac_file->c_str() : nullptr,
-                            "MRV_CC_MAC", ".mrv_c.mac", 1, 1, "$MRV_UTIL");
-  if (found) {
+  if (auto found = file_search(cc_front().mac_file ? cc_front().mac_file->c_str() : nullptr,
+                               "MRV_CC_MAC", ".mrv_c.mac", 1, 1, "$MRV_UTIL")) {
     cc_macro_list = htab_new(1999);
-    f = file_open_checked(found, "r", MSG_WARNING);
-  } else {
-    found = cc_install_file(1, ".mrv_c.mac");
-    if (found) {
-      cc_macro_list = htab_new(1999);
-      f = file_open_checked(found, "r", MSG_NONE);
-    }
+    f = file_open_checked(found->c_str(), "r", MSG_WARNING);
+  } else if (auto installed = cc_install_file(1, ".mrv_c.mac")) {
+    cc_macro_list = htab_new(1999);
+    f = file_open_checked(installed->c_str(), "r", MSG_NONE);
   }
-  free(found);
   if (!f) return;
   std::string word;
   int c;
@@ -50,10 +45,10 @@ void cc_load_dialect_ignore_file() {
   std::string dialect = cc_dialect_name_upper();
   if (dialect.empty()) return;
   std::string name = dialect + ".ign";
-  char* found = file_search(nullptr, "MRV_CC_IGN", name.c_str(), 1, 1, "$MRV_UTIL");
+  std::optional<std::string> found =
+      file_search(nullptr, "MRV_CC_IGN", name.c_str(), 1, 1, "$MRV_UTIL");
   if (!found) found = cc_install_file(1, name.c_str());
-  if (found) ign_load(found);
-  free(found);
+  if (found) ign_load(found->c_str());
 }
 
 void cc_compile_step(const std::vector<std::string>& sources) {

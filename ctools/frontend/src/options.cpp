@@ -66,12 +66,6 @@ bool ends_with(const std::string& s, const char* tail, bool any_case = false) {
                   : s.compare(s.size() - n, n, tail) == 0;
 }
 
-char* dup(const std::string& s) {
-  char* c = strdup(s.c_str());
-  if (!c) msg_fatal("Insufficient memory allocation.");
-  return c;
-}
-
 std::string quoted_if_blank(const std::string& s) {
   return s.find_first_of(" \t") != std::string::npos ? "\"" + s + "\"" : s;
 }
@@ -247,28 +241,7 @@ std::string inst_name(char letter) {
 
 // ---------------------------------------------------------------- argument vectors
 
-void cc_args_append(cc_args* a, const char* word) {
-  if (a->count + 1 >= a->size) {
-    int size = a->size ? a->size * 2 : 100;
-    char** v = static_cast<char**>(realloc(a->v, static_cast<size_t>(size) * sizeof(char*)));
-    if (!v) {
-      msg_print("Insufficient memory allocation.\n");
-      msg_exit(1);
-    }
-    a->v = v;
-    a->size = size;
-  }
-  a->v[a->count++] = dup(word ? word : "");
-  a->v[a->count] = nullptr;
-}
-
-void cc_args_free(cc_args* a) {
-  for (int i = 0; i < a->count; ++i) free(a->v[i]);
-  free(a->v);
-  *a = cc_args{};
-}
-
-void cc_split_command_line(cc_args* vector, const char* line) {
+void cc_split_command_line(std::vector<std::string>& words, const char* line) {
   const char* p = line ? line : "";
   auto separator = [](char c) { return c == ' ' || c == '\n'; };
   while (*p) {
@@ -308,7 +281,7 @@ void cc_split_command_line(cc_args* vector, const char* line) {
       }
     }
     if (had_quotes && word.size() > 511) word.resize(511);
-    cc_args_append(vector, word.c_str());
+    words.push_back(std::move(word));
   }
 }
 
@@ -375,15 +348,16 @@ namespace {
 
 // The command line with its command files (@file, +file) read in, the dialect chosen on the way
 // since it decides which command files there are.
-std::vector<std::string> expand_command_files(int argc, char** argv) {
+std::vector<std::string> expand_command_files(const std::vector<std::string>& given) {
   std::vector<std::string> args;
-  args.emplace_back(argc > 0 && argv[0] ? argv[0] : cc_program_name());
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i] ? argv[i] : "";
+  args.emplace_back(!given.empty() ? given[0] : cc_program_name());
+  for (size_t i = 1; i < given.size(); ++i) {
+    const std::string& a = given[i];
     if ((a[0] == '-' || a[0] == '/') && a.compare(1, std::string::npos, "dial") == 0) {
-      if (i + 1 >= argc || !argv[i + 1][0] || argv[i + 1][0] == '-' || argv[i + 1][0] == '/')
+      if (i + 1 >= given.size() || !given[i + 1][0] || given[i + 1][0] == '-' ||
+          given[i + 1][0] == '/')
         cc_usage(" Option -dial has to be followed by a dialect name");
-      cc_select_dialect(argv[++i]);
+      cc_select_dialect(given[++i].c_str());
       continue;
     }
     int dialect = cc_dialect_number();
@@ -496,7 +470,7 @@ void n_option(options_state& s, const std::string& a, const std::string& o) {
   if (o == "nodate")
     cc_front().nodate = true;
   else if (o == "nowarning")
-    msg_set_warnings(0);
+    cc_front().warnings = false;
   else if (o == "nomtr")
     cc_front().mtr = false;
   else if (o == "nocccp")
@@ -639,11 +613,11 @@ void use_instrumented_objects(options_state& s) {
 
 }  // namespace
 
-void cc_parse_options(int argc, char** argv) {
+void cc_parse_options(const std::vector<std::string>& given) {
   options_state& s = S();
-  cc_init_program(argc, argv);
+  cc_init_program(given);
   msg_enable_output();
-  const std::vector<std::string> args = expand_command_files(argc, argv);
+  const std::vector<std::string> args = expand_command_files(given);
 
   // Reset by every parse.
   cc_front().prepro_args.clear();
@@ -825,15 +799,6 @@ const char* cc_pch_header_path(const char* source) {
 const char* cc_compile_options() { return cc_front().compile_text.c_str(); }
 const std::vector<std::string>& cc_compile_option_words() { return cc_front().compile_words; }
 
-char** cpp_args_vector() {
-  const auto& cpp = cc_front().prepro_args;
-  char** v = static_cast<char**>(calloc(cpp.size() + 2, sizeof(char*)));
-  if (!v) msg_fatal("Insufficient memory allocation.");
-  v[0] = dup("");
-  for (size_t i = 0; i < cpp.size(); ++i) v[i + 1] = dup(cpp[i]);
-  return v;
-}
-int cpp_args_count() { return static_cast<int>(cc_front().prepro_args.size()) + 1; }
 const char* cpp_args_joined() {
   options_state& s = S();
   s.cpp_joined.clear();

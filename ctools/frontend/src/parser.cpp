@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory_resource>
+#include <new>
 #include <string>
 
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
+#include "ccfront/session.h"
 #include "ctutil/msg.h"
 #include "parser_internal.h"
 
@@ -17,10 +20,8 @@ cc_action_routine g_actions = nullptr;
 cc_cond_release_fn g_cond_release = nullptr;
 int g_syntax_errors = 0;
 
-bool held_by(const cc_token_value* value, const void* p) {
-  return p == value->text || p == value->operand ||
-         p == static_cast<const void*>(value->cond_text) ||
-         p == static_cast<const void*>(value->cond_text_expanded);
+bool held_by(const cc_token_value* value, const cond_node* tree) {
+  return tree == value->cond_text || tree == value->cond_text_expanded;
 }
 
 void check_number(int production, int rule) {
@@ -52,36 +53,14 @@ void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count,
     value->line = cpp_current_line();
   }
   run_action(production, rhs, count, value);
-  // Free what the right-hand side still owns and the left side did not take. One pointer may sit
-  // in several records (default copies), so each is freed once.
-  void* freed[64];
-  int nfreed = 0;
-  auto release = [&](auto*& p, auto&& drop) {
-    if (!p) return;
-    if (!held_by(value, p)) {
-      bool again = false;
-      for (int i = 0; i < nfreed; ++i) again |= freed[i] == p;
-      if (!again) {
-        if (nfreed < static_cast<int>(sizeof freed / sizeof freed[0])) freed[nfreed++] = p;
-        drop(p);
-      }
-    }
-    p = nullptr;
-  };
-  auto free_text = [](char* p) { std::free(p); };
+  // A tree sits in one record; the left side starts as a copy of rhs[1], so what it holds stays.
   for (int i = 1; i <= count; ++i) {
     cc_token_value& r = rhs[i];
-    release(r.text, free_text);
-    release(r.operand, free_text);
-    release(r.cond_text, cc_cond_release);
-    release(r.cond_text_expanded, cc_cond_release);
-    if (r.name_list && r.name_list != value->name_list) {
-      bool shared = false;
-      for (int j = 1; j < i; ++j) shared |= rhs[j].name_list == r.name_list;
-      if (!shared) name_list_free(r.name_list);
-    }
+    if (!held_by(value, r.cond_text)) cc_cond_release(r.cond_text);
+    if (r.cond_text_expanded != r.cond_text && !held_by(value, r.cond_text_expanded))
+      cc_cond_release(r.cond_text_expanded);
+    r.cond_text = r.cond_text_expanded = nullptr;
   }
-  for (int i = 1; i <= count; ++i) rhs[i].name_list = nullptr;
 }
 
 void cc_driver_midrule(int production, int rule, cc_token_value* rhs, int count,
@@ -136,7 +115,10 @@ void parse_error(const char* message) {
 
 int cc_parse() {
   g_syntax_errors = 0;
-  return ccyyparse();
+  int result = ccyyparse();
+  // No record is left to refer to the texts; the outputs written next need the memory more.
+  cc_front_file().texts.reset();
+  return result;
 }
 
 int cc_parse_syntax_errors() { return g_syntax_errors; }
@@ -158,31 +140,25 @@ cc_name_node g_marker{nullptr, nullptr};
 
 cc_name_node* cc_name_list_marker() { return &g_marker; }
 
+namespace {
+std::pmr::monotonic_buffer_resource& file_store() {
+  auto& store = cc_front_file().texts;
+  if (!store) store = std::make_unique<std::pmr::monotonic_buffer_resource>(size_t{1} << 16);
+  return *store;
+}
+}  // namespace
+
+const char* cc_keep_text(std::string_view text) {
+  auto* p = static_cast<char*>(file_store().allocate(text.size() + 1, 1));
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = '\0';
+  return p;
+}
+
 cc_name_node* name_list_push(cc_name_node* list, const char* name) {
   if (!name) return list ? list : &g_marker;
-  auto* node = static_cast<cc_name_node*>(std::malloc(sizeof(cc_name_node)));
-  if (!node) msg_fatal("out of memory");
-  node->name = strdup(name);
-  if (!node->name) msg_fatal("out of memory");
-  node->next = list ? list : &g_marker;
-  return node;
-}
-
-cc_name_node* name_list_pick(cc_name_node* first, cc_name_node* second) {
-  if (first) {
-    name_list_free(second);
-    return first;
-  }
-  return second;
-}
-
-void name_list_free(cc_name_node* list) {
-  while (list && list != &g_marker) {
-    cc_name_node* next = list->next;
-    std::free(list->name);
-    std::free(list);
-    list = next;
-  }
+  void* p = file_store().allocate(sizeof(cc_name_node), alignof(cc_name_node));
+  return new (p) cc_name_node{cc_keep_text(name), list ? list : &g_marker};
 }
 
 void cc_set_cond_release(cc_cond_release_fn routine) { g_cond_release = routine; }
@@ -193,15 +169,8 @@ void cc_cond_release(cond_node* tree) {
 
 void cc_value_release(cc_token_value* value) {
   if (!value) return;
-  char* owned[] = {value->text, value->operand};
-  for (int i = 0; i < 2; ++i) {
-    bool again = false;
-    for (int j = 0; j < i; ++j) again |= owned[j] == owned[i];
-    if (!again) std::free(owned[i]);
-  }
   cc_cond_release(value->cond_text);
   if (value->cond_text_expanded != value->cond_text) cc_cond_release(value->cond_text_expanded);
-  name_list_free(value->name_list);
   value->text = value->operand = nullptr;
   value->cond_text = value->cond_text_expanded = nullptr;
   value->name_list = nullptr;

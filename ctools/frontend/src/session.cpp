@@ -82,6 +82,8 @@ void cc_dialect_reset_for_tests() {
 
 cc_front_settings& cc_front() {
   static cc_front_settings settings;
+  // The message layer prints warnings as the record says.
+  [[maybe_unused]] static const bool followed = (msg_follow_warnings(&settings.warnings), true);
   return settings;
 }
 
@@ -135,7 +137,6 @@ void scope_open_params(cc_name_node* list) {
   scope_push();
   for (cc_name_node* n = list; n && n != cc_name_list_marker(); n = n->next)
     if (n->name) current_table()[n->name] = 2;
-  name_list_free(list);
 }
 
 void scope_declare_type_name(const char* name) {
@@ -209,6 +210,7 @@ void cc_end_file() {
   }
   g_static_names.reset();
   lex_release();
+  cc_front_file().texts.reset();
   cpp_reset();
   cc_component_reset();
   cc_declarations_reset();
@@ -235,8 +237,8 @@ const char* cc_source_open(htab* names, const char* source) {
 bool cc_source_start(const char* current) {
   cc_begin_file();
   const std::optional<std::string>& def_file = cc_front().def_file;
-  cc_read_default_options(def_file ? def_file->c_str() : nullptr, cpp_args_count(),
-                          cpp_args_vector(), cc_front().outside_preprocessor);
+  cc_read_default_options(def_file ? def_file->c_str() : nullptr, cc_front().prepro_args,
+                          cc_front().outside_preprocessor);
   return cpp_start(current, cc_front().outside_preprocessor) != 0;
 }
 
@@ -266,12 +268,12 @@ int cc_static_names_has(const char* name) {
 
 void cc_set_def_reader(cc_def_reader reader) { g_def_reader = reader; }
 
-void cc_read_default_options(const char* def_file, int argc, char** argv,
-                             int outside_preprocessor) {
+void cc_read_default_options(const char* def_file, const std::vector<std::string>& prepro_args,
+                             bool outside_preprocessor) {
   std::string dialect = cc_dialect_name_upper();
   std::string name = (dialect.empty() ? "ANSI" : dialect) + ".def";
-  char* found = file_search(def_file && *def_file ? def_file : nullptr, "MRV_CC_DEF", name.c_str(),
-                            1, 1, "$MRV_UTIL");
+  std::optional<std::string> found = file_search(def_file && *def_file ? def_file : nullptr,
+                                                 "MRV_CC_DEF", name.c_str(), 1, 1, "$MRV_UTIL");
   auto announce = [&](const char* path) {
     if (!g_def_message_printed) {
       std::printf("mrv_c : using default options file : %s\n", path);
@@ -280,27 +282,21 @@ void cc_read_default_options(const char* def_file, int argc, char** argv,
   };
   if (found) {
     if (!def_file || !*def_file) {
-      cc_front().default_options_file = found;
-      cc_front().def_file = found;
+      cc_front().default_options_file = *found;
+      cc_front().def_file = *found;
     }
-    announce(found);
-    if (!outside_preprocessor && g_def_reader) g_def_reader(found);
-    std::free(found);
+    announce(found->c_str());
+    if (!outside_preprocessor && g_def_reader) g_def_reader(found->c_str());
   } else if ((found = cc_install_file(1, name.c_str()))) {
-    if (g_def_reader) g_def_reader(found);
-    announce(found);
-    cc_front().default_options_file = found;
-    cc_front().def_file = found;
-    std::free(found);
+    if (g_def_reader) g_def_reader(found->c_str());
+    announce(found->c_str());
+    cc_front().default_options_file = *found;
+    cc_front().def_file = *found;
   } else {
     std::fprintf(stderr, "warning : Unable to locate %s.def file\n",
                  dialect.empty() ? "ANSI" : dialect.c_str());
   }
-  if (argv) {
-    if (!outside_preprocessor) cpp_options(argc, argv);
-    for (int i = 0; i < argc; ++i) std::free(argv[i]);
-    std::free(argv);
-  }
+  if (!outside_preprocessor) cpp_options(prepro_args);
 }
 
 // ---------------------------------------------------------------- components

@@ -76,9 +76,7 @@ TEST_F(CppInclude, CommandLineDirectoriesComeBeforeDefaultOptionDirectories) {
   dir_.Write("three/b.h", "three\n");
   std::string one = (dir_ / "one"), two = "-I" + (dir_ / "two"), three = "-I" + (dir_ / "three");
   cpp_def_include_dir(one.c_str());
-  char a0[] = "";
-  char* argv[] = {a0, two.data(), three.data()};
-  cpp_options(3, argv);
+  cpp_options({two, three});
   ASSERT_EQ(cpp_include_dirs().size(), 3u);
   EXPECT_EQ(cpp_include_dirs()[0], (dir_ / "two"));
   EXPECT_EQ(cpp_include_dirs()[1], (dir_ / "three"));
@@ -231,11 +229,8 @@ TEST_F(CppMacros, EndOfFileInsideArguments) {
 }
 
 TEST_F(CppMacros, CommandLineOptions) {
-  char a0[] = "", d1[] = "-DONE", d2[] = "/dVAL=7", d3[] = "-D", d4[] = "SEP=x",
-       d5[] = "-DF(a)=a+a", u1[] = "-UGONE", u2[] = "-UNEVER";
   cpp_def_define("GONE", nullptr, -1);
-  char* argv[] = {a0, d1, d2, d3, d4, d5, u1, u2};
-  cpp_options(8, argv);
+  cpp_options({"-DONE", "/dVAL=7", "-D", "SEP=x", "-DF(a)=a+a", "-UGONE", "-UNEVER"});
   EXPECT_EQ(tokens("ONE VAL SEP F(2) GONE\n"), "1 7 x 2+2 GONE");
   EXPECT_NE(stderr_text().find("\"NEVER\" wasn't defined"), std::string::npos);
 }

@@ -103,9 +103,7 @@ TEST_F(CppExprLimits, EmptyConditionReportsMissingArgument) {
 }
 
 TEST_F(CppExprLimits, SizeOptionChangesSizeof) {
-  char opt0[] = "", opt1[] = "-S1,2,2,4,4,8", opt2[] = "-S*8";
-  char* argv[] = {opt0, opt1, opt2};
-  cpp_options(3, argv);
+  cpp_options({"-S1,2,2,4,4,8", "-S*8"});
   EXPECT_EQ(tokens("#if sizeof(int) == 2 && sizeof(char *) == 8\nyes\n#endif\n"), "yes");
 }
 

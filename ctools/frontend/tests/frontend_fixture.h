@@ -28,7 +28,6 @@ class FrontendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     msg_reset_all();
-    msg_set_warnings(1);
     cc_dialect_reset_for_tests();
     cc_select_dialect("ansi");
     cc_set_actions(nullptr);

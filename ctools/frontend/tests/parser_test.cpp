@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,62 @@ TEST_F(FrontendTest, DriverSaysWhetherALookAheadIsHeld) {
   EXPECT_EQ(find(310), 0);
 }
 
+// Decision trees stand in as addresses handed out by the test: each must be released exactly once,
+// whether the left side keeps it (the default copy of rhs[1], or one it takes from rhs[3]) or not.
+struct tree_log {
+  char space[4096];
+  int made = 0;
+  std::vector<const void*> released;
+  cond_node* make() { return static_cast<cond_node*>(static_cast<void*>(&space[made++])); }
+};
+tree_log* g_trees = nullptr;
+void make_trees(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  cc_track_declarations(production, rhs, count, value);
+  if (cc_prod_is(production, cc_prod::expr_primaire_identificateur)) {
+    value->cond_text = g_trees->make();
+    value->cond_text_expanded = g_trees->make();
+  } else if (cc_prod_is(production, cc_prod::expr_simple_plus)) {
+    value->cond_text = rhs[3].cond_text;  // rhs[1]'s written tree is dropped, its expanded kept
+    rhs[3].cond_text = nullptr;
+  }
+}
+
+TEST_F(FrontendTest, DriverReleasesEachTreeOnce) {
+  tree_log trees;
+  g_trees = &trees;
+  cc_set_cond_release([](cond_node* tree) { g_trees->released.push_back(tree); });
+  cc_set_actions(make_trees);
+  parse_text("int f(int a, int b, int c) { return a + b + c; }\nint g(int a) { return a; }\n");
+  cc_set_actions(nullptr);
+  cc_set_cond_release(nullptr);
+  g_trees = nullptr;
+  ASSERT_EQ(trees.made, 8);
+  std::vector<const void*> all;
+  for (int i = 0; i < trees.made; ++i) all.push_back(&trees.space[i]);
+  std::sort(trees.released.begin(), trees.released.end());
+  EXPECT_EQ(trees.released, all);
+}
+
+// Texts and name lists belong to the file being read: copies of what they were made from, valid
+// while the file is read, and shared by records without being freed one by one.
+TEST_F(FrontendTest, KeptTextsAreCopiesThatLastTheFile) {
+  cc_begin_file();
+  std::string word = "alpha";
+  const char* kept = cc_keep_text(word);
+  cc_name_node* list = name_list_push(name_list_push(nullptr, word.c_str()), "beta");
+  word = "gamma";
+  for (int i = 0; i < 10000; ++i) cc_keep_text(std::string(100, 'x'));  // the store grows
+  EXPECT_STREQ(kept, "alpha");
+  ASSERT_NE(list, cc_name_list_marker());
+  EXPECT_STREQ(list->name, "beta");
+  EXPECT_STREQ(list->next->name, "alpha");
+  EXPECT_EQ(list->next->next, cc_name_list_marker());
+  EXPECT_EQ(name_list_push(nullptr, nullptr), cc_name_list_marker());
+  EXPECT_EQ(name_list_push(list, nullptr), list);
+  EXPECT_STREQ(cc_keep_text(""), "");
+  cc_end_file();
+}
+
 TEST_F(FrontendTest, DeepNestingExhaustsTheStacks) {
   std::string text = "int x = " + std::string(12000, '(') + "1" + std::string(12000, ')') + ";\n";
   auto [result, errors] = parse_text(text);
@@ -213,6 +270,49 @@ TEST_F(FrontendTest, ProductionNamesMatchTheGrammar) {
                          cc_prod::expr_simple_caret));
   EXPECT_FALSE(cc_prod_in(static_cast<int>(cc_prod::expr_simple_andand), cc_prod::expr_simple_plus,
                           cc_prod::expr_simple_caret));
+}
+
+// The named places of a right-hand side count every symbol and mid-rule slot as bison does, and
+// name the records the actions get.
+std::vector<std::string>* g_place_texts = nullptr;
+void record_places(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  cc_track_declarations(production, rhs, count, value);
+  auto keep = [](const char* text) { g_place_texts->push_back(text ? text : "<none>"); };
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(production)) {
+    case instruction_label: keep(rhs[instruction_label::identificateur].text); break;
+    case instruction_goto_ident_semi:
+      keep(rhs[instruction_goto_ident_semi::identificateur].text);
+      break;
+    case expr_primaire_more_acces_champ_ident:
+      keep(rhs[expr_primaire_more_acces_champ_ident::identificateur].text);
+      break;
+    default: break;
+  }
+}
+
+TEST_F(FrontendTest, RightHandPlacesMatchTheGrammar) {
+  const std::pair<cc_prod, int> lengths[] = {
+      {cc_prod::instruction_for, cc_rhs::instruction_for::length},
+      {cc_prod::instruction_do_while, cc_rhs::instruction_do_while::length},
+      {cc_prod::instruction_asm_clobbers, cc_rhs::instruction_asm_clobbers::length},
+      {cc_prod::initialisation_declaration_assign,
+       cc_rhs::initialisation_declaration_assign::length},
+      {cc_prod::expr_simple_question_opt_expr_colon,
+       cc_rhs::expr_simple_question_opt_expr_colon::length},
+      {cc_prod::initializer_error_end, cc_rhs::initializer_error_end::length},
+  };
+  for (const auto& [production, length] : lengths)
+    EXPECT_EQ(cc_production_length(static_cast<int>(production)), length)
+        << static_cast<int>(production);
+  std::vector<std::string> texts;
+  g_place_texts = &texts;
+  cc_set_actions(record_places);
+  parse_text("struct s { int f; } *p;\nvoid g(void) { top: p->f = 1; goto top; }\n");
+  cc_set_actions(nullptr);
+  g_place_texts = nullptr;
+  EXPECT_EQ(texts, (std::vector<std::string>{"f", "top", "top"}));
 }
 
 TEST_F(FrontendTest, TokenCodes) {

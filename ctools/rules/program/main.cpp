@@ -1,7 +1,6 @@
-#include "ccrules/program.h"
-#include "ctutil/files.h"
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) {
-  char** args = wide_args_to_utf8(argc, argv);
-  norms_main(argc, args);
-}
+#include "ccrules/program.h"
+
+int main(int argc, char** argv) { norms_main(std::vector<std::string>(argv, argv + argc)); }

@@ -67,10 +67,12 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
   cc_track_declarations(production, rhs, count, value);
   auto& h = norms_hooks();
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case definition_de_donnee_inits_nt_semi:  // fin_specificateurs declarations_initialisation_nt
                                               // ';'
-      declaration_end(nullptr, rhs[2].model);
+      declaration_end(
+          nullptr, rhs[definition_de_donnee_inits_nt_semi::declarations_initialisation_nt].model);
       definition_reset(true);
       break;
     case definitions_definition_at0:  // before each file-level definition
@@ -79,10 +81,16 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
                                                           // fin_specificateurs
                                                           // declarations_initialisation_nt
                                                           // ';'
-      MType* type = norms_type_qualify(static_cast<MQualifier*>(rhs[1].model), nullptr);
-      rhs[1].model = type;
+      MType* type = norms_type_qualify(
+          static_cast<MQualifier*>(
+              rhs[definition_de_donnee_modifiers_inits_nt_semi::declaration_avec_modificateur]
+                  .model),
+          nullptr);
+      rhs[definition_de_donnee_modifiers_inits_nt_semi::declaration_avec_modificateur].model = type;
       value->model = type;
-      declaration_end(type, rhs[3].model);
+      declaration_end(
+          type,
+          rhs[definition_de_donnee_modifiers_inits_nt_semi::declarations_initialisation_nt].model);
       definition_reset(true);
       break;
     }
@@ -90,7 +98,9 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
                                                      // fin_specificateurs
                                                      // declarations_initialisation
                                                      // ';'
-      declaration_end(rhs[1].model, rhs[3].model);
+      declaration_end(
+          rhs[definition_de_donnee_spec_type_inits_semi::specificateurs_de_declaration_type].model,
+          rhs[definition_de_donnee_spec_type_inits_semi::declarations_initialisation].model);
       definition_reset(true);
       break;
     case definition_de_donnee_modifiers_semi:  // declaration_avec_modificateur ';'
@@ -102,18 +112,26 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
       break;
     case definition_de_fonction_spec_type_at3:  // specificateurs_de_declaration_type
                                                 // fin_specificateurs declarateur
-      function_start(rhs, count, value, rhs[1].model, rhs[3]);
+      function_start(
+          rhs, count, value,
+          rhs[definition_de_fonction_spec_type::specificateurs_de_declaration_type].model,
+          rhs[definition_de_fonction_spec_type::declarateur]);
       break;
     case definition_de_fonction_modifiers_at3:  // declaration_avec_modificateur fin_specificateurs
                                                 // declarateur_nt
       // The modifier's qualifiers go to the innermost type, where no open place remains for
       // them to be a base type again.
-      rhs[3].model = norms_type_qualify_declarator_inner(static_cast<MQualifier*>(rhs[1].model),
-                                                         static_cast<MVariable*>(rhs[3].model));
-      function_start(rhs, count, value, nullptr, rhs[3]);
+      rhs[definition_de_fonction_modifiers::declarateur_nt].model =
+          norms_type_qualify_declarator_inner(
+              static_cast<MQualifier*>(
+                  rhs[definition_de_fonction_modifiers::declaration_avec_modificateur].model),
+              static_cast<MVariable*>(rhs[definition_de_fonction_modifiers::declarateur_nt].model));
+      function_start(rhs, count, value, nullptr,
+                     rhs[definition_de_fonction_modifiers::declarateur_nt]);
       break;
     case definition_de_fonction_plain_at2:  // fin_specificateurs declarateur_nt
-      function_start(rhs, count, value, rhs[1].model, rhs[2]);
+      function_start(rhs, count, value, rhs[definition_de_fonction_plain::fin_specificateurs].model,
+                     rhs[definition_de_fonction_plain::declarateur_nt]);
       break;
     case definition_de_fonction_spec_type:  // ... declarateur [mid] declarations_ou_rien [mid]
                                             // instr_bloc_ou_erreur

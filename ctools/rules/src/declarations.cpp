@@ -754,18 +754,24 @@ namespace {
 // Declarations.
 bool declarations(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case fin_specificateurs_empty: value->model = nullptr; break;
     case declaration_spec_type_inits_semi:
-      norms_declaration_end(as_type(rhs[1]), as_instr(rhs[3]));
+      norms_declaration_end(
+          as_type(rhs[declaration_spec_type_inits_semi::specificateurs_de_declaration_type]),
+          as_instr(rhs[declaration_spec_type_inits_semi::declarations_initialisation]));
       norms_pending_storage = 0;
       norms_init_type = nullptr;
       break;
     case declaration_modifiers_inits_nt_semi: {
-      MType* t = norms_type_qualify(as_quals(rhs[1]), nullptr);
-      rhs[1].model = t;
+      MType* t = norms_type_qualify(
+          as_quals(rhs[declaration_modifiers_inits_nt_semi::declaration_avec_modificateur]),
+          nullptr);
+      rhs[declaration_modifiers_inits_nt_semi::declaration_avec_modificateur].model = t;
       value->model = t;
-      norms_declaration_end(t, as_instr(rhs[3]));
+      norms_declaration_end(
+          t, as_instr(rhs[declaration_modifiers_inits_nt_semi::declarations_initialisation_nt]));
       norms_pending_storage = 0;
       norms_init_type = nullptr;
       break;
@@ -782,6 +788,7 @@ bool declarations(int production, cc_token_value* rhs, int /*count*/, cc_token_v
 // Declaration specifiers, qualifiers and storage classes.
 bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
     case specificateurs_de_type_type_type_spec_reserved:
@@ -822,7 +829,8 @@ bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_val
       norms_pending_storage |= rhs[2].keyword_attribute;
       break;
     case declaration_avec_modificateur_storage:
-      norms_pending_storage |= rhs[1].keyword_attribute;
+      norms_pending_storage |=
+          rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE].keyword_attribute;
       value->model = nullptr;
       break;
     case declaration_avec_modificateur_qual:
@@ -863,14 +871,19 @@ bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_val
       break;
     case specificateur_de_type_typeof_paren_expr:  // TYPEOF '(' expr ')'
       value->keyword_attribute = 0;
-      norms_paren_count_inc(as_expr(rhs[3]));
-      value->model = norms_typeof_type(as_expr(rhs[3]), norms_pos_of(rhs[1]));
+      norms_paren_count_inc(as_expr(rhs[specificateur_de_type_typeof_paren_expr::expr]));
+      value->model =
+          norms_typeof_type(as_expr(rhs[specificateur_de_type_typeof_paren_expr::expr]),
+                            norms_pos_of(rhs[specificateur_de_type_typeof_paren_expr::TYPEOF]));
       break;
     case specificateur_de_type_typeof_paren_type_name: {  // TYPEOF '(' nom_de_type ')'
       value->keyword_attribute = 0;
-      MExpression* e = norms_expr_type(as_type(rhs[3]), norms_pos_of(rhs[2]));
+      MExpression* e =
+          norms_expr_type(as_type(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type]),
+                          norms_pos_of(rhs[specificateur_de_type_typeof_paren_type_name::lparen]));
       norms_paren_count_inc(e);
-      value->model = norms_typeof_type(e, norms_pos_of(rhs[1]));
+      value->model = norms_typeof_type(
+          e, norms_pos_of(rhs[specificateur_de_type_typeof_paren_type_name::TYPEOF]));
       break;
     }
 
@@ -882,6 +895,7 @@ bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_val
 // Lists of declarators and their initialisers.
 bool declarator_lists(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declarations_initialisation_more_comma_init:
     case declarations_initialisation_nt_more_comma_init:
@@ -897,11 +911,15 @@ bool declarator_lists(int production, cc_token_value* rhs, int /*count*/, cc_tok
       break;
     }
     case initialisation_declaration_opt_initializer:
-      value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, nullptr);
+      value->model = norms_declare(
+          norms_pending_storage,
+          as_var(rhs[initialisation_declaration_opt_initializer::declarateur]), nullptr, nullptr);
       break;
     case initialisation_declaration_nt_plain: {
-      const norms_pos p = norms_pos_of(rhs[1]);
-      value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), nullptr, &p);
+      const norms_pos p = norms_pos_of(rhs[initialisation_declaration_nt_plain::declarateur_nt]);
+      value->model = norms_declare(norms_pending_storage,
+                                   as_var(rhs[initialisation_declaration_nt_plain::declarateur_nt]),
+                                   nullptr, &p);
       break;
     }
     case opt_initializer_empty: value->model = nullptr; break;
@@ -914,9 +932,10 @@ bool declarator_lists(int production, cc_token_value* rhs, int /*count*/, cc_tok
 // Initialisers.
 bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case initializer_brace:
-      value->model = norms_expr_init_list(nullptr, norms_pos_of(rhs[1]));
+      value->model = norms_expr_init_list(nullptr, norms_pos_of(rhs[initializer_brace::lbrace]));
       break;
     case initializer_brace_items:
     case initializer_brace_items_comma:
@@ -925,25 +944,34 @@ bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_v
     case initializer_error_end:
     case declaration_champ_error_end: *value = cc_token_value{}; break;
     case initializer_list_more_comma_item:
-      value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
+      value->model = norms_chain_append(
+          as_expr(rhs[initializer_list_more_comma_item::initializer_list]),
+          as_expr(rhs[initializer_list_more_comma_item::designation_initializer]));
       break;
     case designation_initializer_designators_assign_initializer:
-      value->model =
-          norms_expr_apply(norms_builtin_function(NC_FunctionDesignatedInit), as_expr(rhs[1]),
-                           as_expr(rhs[3]), nullptr, norms_pos_of(rhs[2]));
+      value->model = norms_expr_apply(
+          norms_builtin_function(NC_FunctionDesignatedInit),
+          as_expr(rhs[designation_initializer_designators_assign_initializer::designator_list]),
+          as_expr(rhs[designation_initializer_designators_assign_initializer::initializer]),
+          nullptr,
+          norms_pos_of(rhs[designation_initializer_designators_assign_initializer::assign]));
       break;
     case designator_list_more_designator:
-      value->model = norms_expr_add_operand(as_expr(rhs[2]), as_expr(rhs[1]));
+      value->model =
+          norms_expr_add_operand(as_expr(rhs[designator_list_more_designator::designator]),
+                                 as_expr(rhs[designator_list_more_designator::designator_list]));
       break;
     case designator_bracket_expr:
-      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionIndex), as_expr(rhs[2]),
-                                      nullptr, nullptr, norms_pos_of(rhs[1]));
+      value->model = norms_expr_apply(norms_builtin_function(NC_FunctionIndex),
+                                      as_expr(rhs[designator_bracket_expr::expr]), nullptr, nullptr,
+                                      norms_pos_of(rhs[designator_bracket_expr::lbracket]));
       break;
     case designator_dot_ident: {
-      MExpression* e = norms_expr_member_of_type(norms_init_type, text(rhs, 2) ? text(rhs, 2) : "",
-                                                 norms_pos_of(rhs[2]));
+      MExpression* e =
+          norms_expr_member_of_type(norms_init_type, text(rhs, 2) ? text(rhs, 2) : "",
+                                    norms_pos_of(rhs[designator_dot_ident::identificateur]));
       value->model = norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr,
-                                      nullptr, norms_pos_of(rhs[1]));
+                                      nullptr, norms_pos_of(rhs[designator_dot_ident::dot]));
       break;
     }
 
@@ -955,6 +983,7 @@ bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_v
 // Declarators.
 bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_nom_de_type:
     case declarateur_parametre_nom_de_type:
@@ -970,7 +999,9 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
       break;
     case declarateur_absolu1_star_quals:
       value->model = norms_type_qualify_declarator(
-          as_quals(rhs[2]), norms_declarator_pointer(nullptr, norms_pos_of(rhs[1])));
+          as_quals(rhs[declarateur_absolu1_star_quals::qualificateurs_de_type]),
+          norms_declarator_pointer(nullptr,
+                                   norms_pos_of(rhs[declarateur_absolu1_star_quals::star])));
       break;
     case declarateur_apres_type_more_bracket_expr:
     case declarateur_parametre_more_bracket_expr:
@@ -979,7 +1010,9 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
       value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), norms_pos_of(rhs[2]));
       break;
     case declarateur_absolu1_bracket_expr:
-      value->model = norms_declarator_array(nullptr, as_expr(rhs[2]), norms_pos_of(rhs[1]));
+      value->model =
+          norms_declarator_array(nullptr, as_expr(rhs[declarateur_absolu1_bracket_expr::expr]),
+                                 norms_pos_of(rhs[declarateur_absolu1_bracket_expr::lbracket]));
       break;
     case declarateur_apres_type_more_bracket:
     case declarateur_parametre_more_bracket:
@@ -988,7 +1021,8 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
       value->model = norms_declarator_array(as_var(rhs[1]), nullptr, norms_pos_of(rhs[2]));
       break;
     case declarateur_absolu1_bracket:
-      value->model = norms_declarator_array(nullptr, nullptr, norms_pos_of(rhs[1]));
+      value->model = norms_declarator_array(
+          nullptr, nullptr, norms_pos_of(rhs[declarateur_absolu1_bracket::lbracket]));
       break;
     case declarateur_apres_type_more_paren_params_at2:
     case declarateur_parametre_more_paren_params_at2:
@@ -1008,11 +1042,15 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
       break;
     }
     case declarateur_absolu1_more_paren_params:
-      value->model =
-          norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), norms_pos_of(rhs[2]));
+      value->model = norms_declarator_function(
+          as_var(rhs[declarateur_absolu1_more_paren_params::declarateur_absolu1]),
+          as_var(rhs[declarateur_absolu1_more_paren_params::list_parametre]),
+          norms_pos_of(rhs[declarateur_absolu1_more_paren_params::lparen]));
       break;
     case declarateur_absolu1_paren_params: {
-      MVariable* d = norms_declarator_function(nullptr, as_var(rhs[3]), norms_pos_of(rhs[1]));
+      MVariable* d = norms_declarator_function(
+          nullptr, as_var(rhs[declarateur_absolu1_paren_params::list_parametre]),
+          norms_pos_of(rhs[declarateur_absolu1_paren_params::lparen]));
       norms_function_params_drop(d->type);
       value->model = d;
       break;
@@ -1021,7 +1059,10 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
     case declarateur_nt_paren_decl_nt:
     case declarateur_absolu1_paren_abstract: value->model = rhs[2].model; break;
     case declarateur_apres_type_paren_quals_decl_after_type:
-      value->model = norms_type_qualify_declarator(as_quals(rhs[2]), as_var(rhs[3]));
+      value->model = norms_type_qualify_declarator(
+          as_quals(rhs[declarateur_apres_type_paren_quals_decl_after_type::
+                           qualificateur_de_type_non_vide]),
+          as_var(rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type]));
       break;
     case declarateur_nt_paren_quals_decl_nt:
     case declarateur_absolu1_paren_quals_abstract: value->model = rhs[3].model; break;
@@ -1035,6 +1076,7 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
 // Struct, union and enum specifiers.
 bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_union_ident_body_at3:
@@ -1073,29 +1115,39 @@ bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_v
       norms_init_type = as_type(*value);
       break;
     case specificateur_de_structure_enum_ident_body:
-      value->model = norms_enum_type(text(rhs, 2), static_cast<MEnumValue*>(rhs[4].model),
-                                     norms_pos_of(rhs[2]));
+      value->model = norms_enum_type(
+          text(rhs, 2),
+          static_cast<MEnumValue*>(
+              rhs[specificateur_de_structure_enum_ident_body::list_enum].model),
+          norms_pos_of(rhs[specificateur_de_structure_enum_ident_body::identificateur]));
       break;
     case specificateur_de_structure_enum_body:
-      value->model =
-          norms_enum_type(nullptr, static_cast<MEnumValue*>(rhs[3].model), norms_pos_of(rhs[1]));
+      value->model = norms_enum_type(
+          nullptr,
+          static_cast<MEnumValue*>(rhs[specificateur_de_structure_enum_body::list_enum].model),
+          norms_pos_of(rhs[specificateur_de_structure_enum_body::ENUM]));
       break;
     case specificateur_de_structure_enum_ident:
       value->model =
-          norms_tag_ref(NC_TypeEnum, text(rhs, 2) ? text(rhs, 2) : "", norms_pos_of(rhs[2]));
+          norms_tag_ref(NC_TypeEnum, text(rhs, 2) ? text(rhs, 2) : "",
+                        norms_pos_of(rhs[specificateur_de_structure_enum_ident::identificateur]));
       break;
     case list_enum_enumerator: break;
     case list_enum_more_comma_enumerator:
-      value->model = list_push(static_cast<MEnumValue*>(rhs[1].model),
-                               static_cast<MEnumValue*>(rhs[3].model), &MEnumValue::next);
+      value->model = list_push(
+          static_cast<MEnumValue*>(rhs[list_enum_more_comma_enumerator::list_enum].model),
+          static_cast<MEnumValue*>(rhs[list_enum_more_comma_enumerator::enumerateur].model),
+          &MEnumValue::next);
       break;
     case enumerateur_ident:
-      value->model =
-          norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", nullptr, norms_pos_of(rhs[1]));
+      value->model = norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", nullptr,
+                                      norms_pos_of(rhs[enumerateur_ident::identificateur]));
       break;
     case enumerateur_ident_assign_expr_simple:
       value->model =
-          norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", as_expr(rhs[3]), norms_pos_of(rhs[1]));
+          norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "",
+                           as_expr(rhs[enumerateur_ident_assign_expr_simple::expr_simple]),
+                           norms_pos_of(rhs[enumerateur_ident_assign_expr_simple::identificateur]));
       break;
 
     default: return false;
@@ -1106,26 +1158,37 @@ bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_v
 // Members.
 bool members(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declaration_champ_spec_type_champs:
-      norms_member_declaration(as_type(rhs[1]), static_cast<MTypeField*>(rhs[3].model), nullptr);
+      norms_member_declaration(
+          as_type(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type]),
+          static_cast<MTypeField*>(rhs[declaration_champ_spec_type_champs::champs].model), nullptr);
       break;
     case declaration_champ_quals_champs:
-      norms_member_declaration(nullptr, static_cast<MTypeField*>(rhs[3].model), as_quals(rhs[1]));
+      norms_member_declaration(
+          nullptr, static_cast<MTypeField*>(rhs[declaration_champ_quals_champs::champs].model),
+          as_quals(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide]));
       break;
     case champs_empty: value->model = nullptr; break;
     case champs_more_comma_field_decl:
-      value->model = list_push(static_cast<MTypeField*>(rhs[1].model),
-                               static_cast<MTypeField*>(rhs[3].model), &MTypeField::next);
+      value->model = list_push(
+          static_cast<MTypeField*>(rhs[champs_more_comma_field_decl::champs].model),
+          static_cast<MTypeField*>(rhs[champs_more_comma_field_decl::declarateur_de_champ].model),
+          &MTypeField::next);
       break;
     case declarateur_de_champ_decl_attrs:
-      value->model = norms_field_declarator(as_var(rhs[1]), nullptr);
+      value->model = norms_field_declarator(
+          as_var(rhs[declarateur_de_champ_decl_attrs::declarateur]), nullptr);
       break;
     case declarateur_de_champ_decl_colon_expr_simple_attrs:
-      value->model = norms_field_declarator(as_var(rhs[1]), as_expr(rhs[3]));
+      value->model = norms_field_declarator(
+          as_var(rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::declarateur]),
+          as_expr(rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::expr_simple]));
       break;
     case declarateur_de_champ_colon_expr_simple:
-      value->model = norms_field_declarator(nullptr, as_expr(rhs[2]));
+      value->model = norms_field_declarator(
+          nullptr, as_expr(rhs[declarateur_de_champ_colon_expr_simple::expr_simple]));
       break;
 
     default: return false;
@@ -1136,16 +1199,20 @@ bool members(int production, cc_token_value* rhs, int /*count*/, cc_token_value*
 // Type names.
 bool type_names(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case nom_de_type_spec_type_abstract: {
-      MType* t = norms_type_name(as_type(rhs[1]), as_var(rhs[2]));
+      MType* t =
+          norms_type_name(as_type(rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type]),
+                          as_var(rhs[nom_de_type_spec_type_abstract::declarateur_absolu]));
       norms_function_params_drop(t);
       value->model = t;
       break;
     }
     case nom_de_type_quals_abstract: {
-      MType* t =
-          norms_type_qualify_inner(as_quals(rhs[1]), norms_type_name(nullptr, as_var(rhs[2])));
+      MType* t = norms_type_qualify_inner(
+          as_quals(rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide]),
+          norms_type_name(nullptr, as_var(rhs[nom_de_type_quals_abstract::declarateur_absolu])));
       norms_function_params_drop(t);
       value->model = t;
       break;
@@ -1159,6 +1226,7 @@ bool type_names(int production, cc_token_value* rhs, int /*count*/, cc_token_val
 // Parameters.
 bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case parametre_spec_type_param_decl:
     case parametre_spec_type_decl_nt:
@@ -1169,20 +1237,30 @@ bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_val
     case parametre_modifiers_abstract:
       value->model = norms_type_qualify_declarator_inner(as_quals(rhs[1]), as_var(rhs[2]));
       break;
-    case parametres_more_comma_param: value->model = vars(as_var(rhs[1]), as_var(rhs[3])); break;
+    case parametres_more_comma_param:
+      value->model = vars(as_var(rhs[parametres_more_comma_param::parametres]),
+                          as_var(rhs[parametres_more_comma_param::parametre]));
+      break;
     case list_parametre_2_params_comma_ellipsis:
-      value->model = vars(as_var(rhs[1]), norms_declarator_vararg(norms_pos_of(rhs[3])));
+      value->model = vars(as_var(rhs[list_parametre_2_params_comma_ellipsis::parametres]),
+                          norms_declarator_vararg(norms_pos_of(
+                              rhs[list_parametre_2_params_comma_ellipsis::POINT_POINT_POINT])));
       break;
     case list_parametre_2_ellipsis:
-      value->model = norms_declarator_vararg(norms_pos_of(rhs[1]));
+      value->model =
+          norms_declarator_vararg(norms_pos_of(rhs[list_parametre_2_ellipsis::POINT_POINT_POINT]));
       break;
     case list_parametre_2_empty: value->model = nullptr; break;
     case identificateurs_ident:
-      value->model = norms_declarator_ident(text(rhs, 1), norms_pos_of(rhs[1]));
+      value->model = norms_declarator_ident(
+          text(rhs, 1), norms_pos_of(rhs[identificateurs_ident::lex_identificateur]));
       break;
     case identificateurs_more_comma_ident:
       value->model =
-          vars(as_var(rhs[1]), norms_declarator_ident(text(rhs, 3), norms_pos_of(rhs[3])));
+          vars(as_var(rhs[identificateurs_more_comma_ident::identificateurs]),
+               norms_declarator_ident(
+                   text(rhs, 3),
+                   norms_pos_of(rhs[identificateurs_more_comma_ident::lex_identificateur])));
       break;
     case list_parametre_ou_identificateurs_1_error:
     case list_parametre_1_error: value->model = nullptr; break;

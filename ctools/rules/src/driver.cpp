@@ -194,10 +194,10 @@ void cc_run() {
   cc_compile_step(cc_sources());
 }
 
-int norms_run_command_line(int argc, char** argv) {
+int norms_run_command_line(const std::vector<std::string>& args) {
   depfile_init();
-  cc_parse_options(argc, argv);
-  depfile_add_argsline(cc_saved_argc(), cc_saved_argv());
+  cc_parse_options(args);
+  depfile_add_argsline(cc_saved_arguments());
   if (g_analysed) htab_free(g_analysed, nullptr);
   g_analysed = htab_new(31);
   cc_load_macro_list();

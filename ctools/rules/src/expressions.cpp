@@ -414,6 +414,7 @@ namespace {
 bool unary_and_cast_expressions(int production, cc_token_value* rhs, int /*count*/,
                                 cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case operateurs_unaires_amp: value->model = op(NC_FunctionAddress); break;
     case operateurs_unaires_minus: value->model = op(NC_FunctionMinus); break;
@@ -430,52 +431,70 @@ bool unary_and_cast_expressions(int production, cc_token_value* rhs, int /*count
       break;
     case list_expr_pas_vide_more_comma_expr_simple:  // list_expr_pas_vide ',' expr_simple
     case sizeof_params_more_comma_expr:              // sizeof_params ',' expr
-      value->model = norms_chain_append(as_expr(rhs[1]), as_expr(rhs[3]));
+      value->model = norms_chain_append(as_expr(rhs[sizeof_params_more_comma_expr::sizeof_params]),
+                                        as_expr(rhs[sizeof_params_more_comma_expr::expr]));
       break;
     case sizeof_params_type_name:  // sizeof_params: nom_de_type
-      value->model = norms_expr_type(as_type(rhs[1]), norms_pos_of(rhs[1]));
+      value->model = norms_expr_type(as_type(rhs[sizeof_params_type_name::nom_de_type]),
+                                     norms_pos_of(rhs[sizeof_params_type_name::nom_de_type]));
       break;
     case expr_unaire_star_cast:  // '*' expr_castee
-      value->model = norms_expr_apply(op(NC_FunctionRef), as_expr(rhs[2]), nullptr, nullptr,
-                                      norms_pos_of(rhs[1]));
+      value->model =
+          norms_expr_apply(op(NC_FunctionRef), as_expr(rhs[expr_unaire_star_cast::expr_castee]),
+                           nullptr, nullptr, norms_pos_of(rhs[expr_unaire_star_cast::star]));
       break;
     case expr_unaire_unary_op_cast:  // operateurs_unaires expr_castee
-      value->model = norms_expr_apply(static_cast<MFunction*>(rhs[1].model), as_expr(rhs[2]),
-                                      nullptr, nullptr, norms_pos_of(rhs[1]));
+      value->model = norms_expr_apply(
+          static_cast<MFunction*>(rhs[expr_unaire_unary_op_cast::operateurs_unaires].model),
+          as_expr(rhs[expr_unaire_unary_op_cast::expr_castee]), nullptr, nullptr,
+          norms_pos_of(rhs[expr_unaire_unary_op_cast::operateurs_unaires]));
       break;
     case expr_unaire_sizeof_unary:
-      value->model = norms_expr_apply(op(NC_FunctionSizeof), as_expr(rhs[2]), nullptr, nullptr,
-                                      norms_pos_of(rhs[1]));
+      value->model = norms_expr_apply(op(NC_FunctionSizeof),
+                                      as_expr(rhs[expr_unaire_sizeof_unary::expr_unaire]), nullptr,
+                                      nullptr, norms_pos_of(rhs[expr_unaire_sizeof_unary::SIZEOF]));
       break;
     case expr_unaire_sizeof_paren_sizeof_params:  // SIZEOF '(' sizeof_params ')'
       value->model =
-          norms_expr_apply_list(op(NC_FunctionSizeof), as_expr(rhs[3]), norms_pos_of(rhs[1]));
+          norms_expr_apply_list(op(NC_FunctionSizeof),
+                                as_expr(rhs[expr_unaire_sizeof_paren_sizeof_params::sizeof_params]),
+                                norms_pos_of(rhs[expr_unaire_sizeof_paren_sizeof_params::SIZEOF]));
       break;
     case expr_unaire_alignof_unary:
-      value->model = norms_expr_apply(op(NC_FunctionAlignof), as_expr(rhs[2]), nullptr, nullptr,
-                                      norms_pos_of(rhs[1]));
+      value->model = norms_expr_apply(
+          op(NC_FunctionAlignof), as_expr(rhs[expr_unaire_alignof_unary::expr_unaire]), nullptr,
+          nullptr, norms_pos_of(rhs[expr_unaire_alignof_unary::ALIGNOF]));
       break;
     case expr_unaire_alignof_paren_type_name: {  // ALIGNOF '(' nom_de_type ')'
-      MExpression* t = norms_expr_type(as_type(rhs[3]), norms_pos_of(rhs[2]));
+      MExpression* t =
+          norms_expr_type(as_type(rhs[expr_unaire_alignof_paren_type_name::nom_de_type]),
+                          norms_pos_of(rhs[expr_unaire_alignof_paren_type_name::lparen]));
       norms_paren_count_inc(t);
       value->model =
-          norms_expr_apply(op(NC_FunctionAlignof), t, nullptr, nullptr, norms_pos_of(rhs[1]));
+          norms_expr_apply(op(NC_FunctionAlignof), t, nullptr, nullptr,
+                           norms_pos_of(rhs[expr_unaire_alignof_paren_type_name::ALIGNOF]));
       break;
     }
     case expr_castee_paren_type_name_cast: {  // '(' nom_de_type ')' expr_castee
-      MExpression* t = norms_expr_type(as_type(rhs[2]), norms_pos_of(rhs[1]));
-      value->model =
-          norms_expr_apply(op(NC_FunctionCast), t, as_expr(rhs[4]), nullptr, norms_pos_of(rhs[1]));
+      MExpression* t = norms_expr_type(as_type(rhs[expr_castee_paren_type_name_cast::nom_de_type]),
+                                       norms_pos_of(rhs[expr_castee_paren_type_name_cast::lparen]));
+      value->model = norms_expr_apply(
+          op(NC_FunctionCast), t, as_expr(rhs[expr_castee_paren_type_name_cast::expr_castee]),
+          nullptr, norms_pos_of(rhs[expr_castee_paren_type_name_cast::lparen]));
       break;
     }
     case expr_castee_compound_literal_at4:  // after the '{' of a compound literal
-      norms_init_type = as_type(rhs[2]);
+      norms_init_type = as_type(rhs[expr_castee_compound_literal::nom_de_type]);
       break;
     case expr_castee_compound_literal: {  // '(' nom_de_type ')' '{' [mid] initializer.. maybecomma
                                           // '}'
-      MExpression* t = norms_expr_type(as_type(rhs[2]), norms_pos_of(rhs[1]));
-      MExpression* i = norms_expr_init_list(as_expr(rhs[6]), norms_pos_of(rhs[4]));
-      value->model = norms_expr_apply(op(NC_FunctionCast), t, i, nullptr, norms_pos_of(rhs[1]));
+      MExpression* t = norms_expr_type(as_type(rhs[expr_castee_compound_literal::nom_de_type]),
+                                       norms_pos_of(rhs[expr_castee_compound_literal::lparen]));
+      MExpression* i =
+          norms_expr_init_list(as_expr(rhs[expr_castee_compound_literal::initializer_list]),
+                               norms_pos_of(rhs[expr_castee_compound_literal::lbrace]));
+      value->model = norms_expr_apply(op(NC_FunctionCast), t, i, nullptr,
+                                      norms_pos_of(rhs[expr_castee_compound_literal::lparen]));
       norms_init_type = nullptr;
       break;
     }
@@ -487,6 +506,7 @@ bool unary_and_cast_expressions(int production, cc_token_value* rhs, int /*count
 // Binary, conditional and assignment expressions.
 bool binary_expressions(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case expr_simple_plus: binary(rhs, value, NC_FunctionAdd); break;
     case expr_simple_minus: binary(rhs, value, NC_FunctionSub); break;
@@ -507,13 +527,19 @@ bool binary_expressions(int production, cc_token_value* rhs, int /*count*/, cc_t
     case expr_simple_andand: binary(rhs, value, NC_FunctionAnd); break;
     case expr_simple_oror: binary(rhs, value, NC_FunctionOr); break;
     case expr_simple_question_opt_expr_colon:  // expr_simple '?' expression_ou_rien ':' expr_simple
-      value->model = norms_expr_apply(op(NC_FunctionTernary), as_expr(rhs[1]), as_expr(rhs[3]),
-                                      as_expr(rhs[5]), norms_pos_of(rhs[2]));
+      value->model = norms_expr_apply(
+          op(NC_FunctionTernary), as_expr(rhs[expr_simple_question_opt_expr_colon::expr_simple_1]),
+          as_expr(rhs[expr_simple_question_opt_expr_colon::expression_ou_rien]),
+          as_expr(rhs[expr_simple_question_opt_expr_colon::expr_simple_2]),
+          norms_pos_of(rhs[expr_simple_question_opt_expr_colon::question]));
       break;
     case expr_simple_assign:  // '=' and compound assignments carry their operator record
     case expr_simple_assignment:
-      value->model = norms_expr_apply(static_cast<MFunction*>(rhs[2].model), as_expr(rhs[1]),
-                                      as_expr(rhs[3]), nullptr, norms_pos_of(rhs[2]));
+      value->model =
+          norms_expr_apply(static_cast<MFunction*>(rhs[expr_simple_assignment::ASSIGNMENT].model),
+                           as_expr(rhs[expr_simple_assignment::expr_simple_1]),
+                           as_expr(rhs[expr_simple_assignment::expr_simple_2]), nullptr,
+                           norms_pos_of(rhs[expr_simple_assignment::ASSIGNMENT]));
       break;
     default: return false;
   }
@@ -524,6 +550,7 @@ bool binary_expressions(int production, cc_token_value* rhs, int /*count*/, cc_t
 bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
                          cc_token_value* value) {
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case expr_primaire_identificateur:
     case expr_primaire_midentificateur:
@@ -532,14 +559,16 @@ bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
                                       norms_pos_of(rhs[1]));
       break;
     case expr_primaire_constant:
-      value->model = norms_expr_constant(as_type(rhs[1]), norms_pos_of(rhs[1]), rhs[1].operand);
+      value->model = norms_expr_constant(as_type(rhs[expr_primaire_constant::CONSTANT]),
+                                         norms_pos_of(rhs[expr_primaire_constant::CONSTANT]),
+                                         rhs[expr_primaire_constant::CONSTANT].operand);
       break;
     case expr_primaire_paren_expr_paren:  // '(' expr_paren placeholder
-      value->model = rhs[2].model;
-      norms_paren_count_inc(as_expr(rhs[2]));
+      value->model = rhs[expr_primaire_paren_expr_paren::expr_paren].model;
+      norms_paren_count_inc(as_expr(rhs[expr_primaire_paren_expr_paren::expr_paren]));
       break;
     case expr_primaire_paren_error: {  // '(' error start_recovery ')'
-      const norms_pos p = norms_pos_of(rhs[1]);
+      const norms_pos p = norms_pos_of(rhs[expr_primaire_paren_error::lparen]);
       // The position stays, so that a statement made of it keeps a file.
       const char* file = value->model_file;
       int line = value->model_line;
@@ -552,40 +581,55 @@ bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
       break;
     }
     case expr_primaire_paren_instr_bloc: {  // '(' instr_bloc ')'
-      MExpression* x =
-          norms_expr_instruction(static_cast<MInstruction*>(rhs[2].model), norms_pos_of(rhs[1]));
+      MExpression* x = norms_expr_instruction(
+          static_cast<MInstruction*>(rhs[expr_primaire_paren_instr_bloc::instr_bloc].model),
+          norms_pos_of(rhs[expr_primaire_paren_instr_bloc::lparen]));
       norms_paren_count_inc(x);
       value->model = x;
       break;
     }
     case expr_primaire_more_paren_list_expr:  // expr_primaire '(' list_expr ')'
-      value->model = norms_expr_call(as_expr(rhs[1]), as_expr(rhs[3]), norms_pos_of(rhs[2]));
+      value->model =
+          norms_expr_call(as_expr(rhs[expr_primaire_more_paren_list_expr::expr_primaire]),
+                          as_expr(rhs[expr_primaire_more_paren_list_expr::list_expr]),
+                          norms_pos_of(rhs[expr_primaire_more_paren_list_expr::lparen]));
       break;
     case expr_primaire_more_bracket_expr:
-      value->model = norms_expr_apply(op(NC_FunctionIndex), as_expr(rhs[1]), as_expr(rhs[3]),
-                                      nullptr, norms_pos_of(rhs[2]));
+      value->model = norms_expr_apply(op(NC_FunctionIndex),
+                                      as_expr(rhs[expr_primaire_more_bracket_expr::expr_primaire]),
+                                      as_expr(rhs[expr_primaire_more_bracket_expr::expr]), nullptr,
+                                      norms_pos_of(rhs[expr_primaire_more_bracket_expr::lbracket]));
       break;
     case expr_primaire_more_dot_ident:            // expr_primaire '.' identificateur
     case expr_primaire_more_acces_champ_ident: {  // expr_primaire ACCES_CHAMP identificateur
-      MExpression* m =
-          norms_expr_member(as_expr(rhs[1]), rhs[3].text ? rhs[3].text : "", norms_pos_of(rhs[3]));
+      MExpression* m = norms_expr_member(
+          as_expr(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]),
+          rhs[expr_primaire_more_acces_champ_ident::identificateur].text
+              ? rhs[expr_primaire_more_acces_champ_ident::identificateur].text
+              : "",
+          norms_pos_of(rhs[expr_primaire_more_acces_champ_ident::identificateur]));
       value->model = norms_expr_apply(
           op(cc_prod_is(production, expr_primaire_more_dot_ident) ? NC_FunctionSelect
                                                                   : NC_FunctionPointerSelect),
-          as_expr(rhs[1]), m, nullptr, norms_pos_of(rhs[2]));
+          as_expr(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]), m, nullptr,
+          norms_pos_of(rhs[expr_primaire_more_acces_champ_ident::ACCES_CHAMP]));
       break;
     }
     case expr_primaire_more_plusplus:
-      value->model = norms_expr_apply(op(NC_FunctionPostInc), as_expr(rhs[1]), nullptr, nullptr,
-                                      norms_pos_of(rhs[2]));
+      value->model = norms_expr_apply(
+          op(NC_FunctionPostInc), as_expr(rhs[expr_primaire_more_plusplus::expr_primaire]), nullptr,
+          nullptr, norms_pos_of(rhs[expr_primaire_more_plusplus::PLUSPLUS]));
       break;
     case expr_primaire_more_minusminus:
-      value->model = norms_expr_apply(op(NC_FunctionPostDec), as_expr(rhs[1]), nullptr, nullptr,
-                                      norms_pos_of(rhs[2]));
+      value->model = norms_expr_apply(
+          op(NC_FunctionPostDec), as_expr(rhs[expr_primaire_more_minusminus::expr_primaire]),
+          nullptr, nullptr, norms_pos_of(rhs[expr_primaire_more_minusminus::MINUSMINUS]));
       break;
     case expr_primaire_asm_mcc68k_type:
     case expr_primaire_asm_mcc68k: value->model = nullptr; break;
-    case string_string: value->model = norms_expr_string(norms_pos_of(rhs[1])); break;
+    case string_string:
+      value->model = norms_expr_string(norms_pos_of(rhs[string_string::STRING]));
+      break;
     default: return false;
   }
   return true;

@@ -162,10 +162,11 @@ int norms_exit_status(bool onlySourceErrors, int summary, bool recovered) {
   return status;
 }
 
-void norms_main(int argc, char** argv) {
-  cc_init_program(argc, argv);
-  const char* program = argc > 0 && argv[0] ? argv[0] : "mrv_norms_c";
-  if (argc == 2 && std::strcmp(argv[1], "-v") == 0) {
+void norms_main(const std::vector<std::string>& args) {
+  cc_init_program(args);
+  const size_t argc = args.size();
+  const char* program = argc > 0 ? args[0].c_str() : "mrv_norms_c";
+  if (argc == 2 && args[1] == "-v") {
     std::printf(
         "Morvane Static Analysis 6.6.0.0 - C rules checker (%s)\n"
         "Copyright (c) Harlund. All rights reserved.\n",
@@ -173,12 +174,12 @@ void norms_main(int argc, char** argv) {
     std::fflush(stdout);
     msg_exit(1);
   }
-  if (argc < 3 || argc > 5 || (argc == 5 && std::strcmp(argv[4], "-noheader") != 0)) usage(program);
-  const std::string fileOfC = argv[1];
-  const std::string fileOfRules = argv[2];
+  if (argc < 3 || argc > 5 || (argc == 5 && args[4] != "-noheader")) usage(program);
+  const std::string& fileOfC = args[1];
+  const std::string& fileOfRules = args[2];
 
   if (argc >= 4) {
-    const std::string errors = argv[3];
+    const std::string& errors = args[3];
     if (std::getenv("OLD_VIOLATION_FORMAT")) {
       size_t dot = errors.rfind('.');
       if (dot != std::string::npos) {
@@ -223,16 +224,14 @@ void norms_main(int argc, char** argv) {
   std::string line;
   const std::string programPath = program;
   while (read_line(commands, &line)) {
-    cc_args args;
-    cc_args_append(&args, programPath.c_str());
-    cc_args_append(&args, "-c");
-    cc_split_command_line(&args, line.c_str());
+    std::vector<std::string> words{programPath, "-c"};
+    cc_split_command_line(words, line.c_str());
     norms_cache_path_set(std::nullopt);
     msg_reset_file_errors();
     // The model of the last source of a -cacheon line is in its cache already.
     if (lastLineCached) norms_model_init();
     const int errorsBefore = msg_error_count();
-    const int sig = norms_guarded([&] { norms_run_command_line(args.count, args.v); });
+    const int sig = norms_guarded([&] { norms_run_command_line(words); });
     if (sig) {
       msg_report(MSG_SOURCE_ERROR, "Exception occurred. Recovering...");
       recovered = true;
@@ -247,7 +246,6 @@ void norms_main(int argc, char** argv) {
     }
     if (definitionFile.empty()) definitionFile = norms_definition_file();
     cc_free_options();
-    cc_args_free(&args);
     std::fflush(stdout);
     std::fflush(stderr);
   }

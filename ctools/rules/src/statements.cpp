@@ -170,9 +170,12 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
   (void)count;
   auto empty = [&] { *value = cc_token_value{}; };
   using enum cc_prod;
+  using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case instructions_more_stmt_or_decl:  // instructions [mid] instruction_ou_declaration
-      value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
+      value->model = norms_chain_append(
+          as_instr(rhs[instructions_more_stmt_or_decl::instructions]),
+          as_instr(rhs[instructions_more_stmt_or_decl::instruction_ou_declaration]));
       break;
     case instruction_ou_declaration_declaration:  // a declaration among statements is no element of
                                                   // the block
@@ -187,7 +190,7 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
     case expr_paren_error:
     case expr_semicolon_error_semi: empty(); break;
     case instr_bloc_ou_erreur_error_instr_bloc: {  // error start_recovery instr_bloc
-      void* block = rhs[3].model;
+      void* block = rhs[instr_bloc_ou_erreur_error_instr_bloc::instr_bloc].model;
       empty();
       value->model = block;
       break;
@@ -199,76 +202,107 @@ void norms_statement_actions(int production, cc_token_value* rhs, int count,
       norms_scope_pop();
       break;
     case instr_bloc_declarations:  // open_bracket declarations instructions_ou_rien '}'
-      value->model = norms_block_make(as_instr(rhs[3]));
+      value->model = norms_block_make(as_instr(rhs[instr_bloc_declarations::instructions_ou_rien]));
       norms_scope_pop();
       break;
     case instr_bloc_stmts:  // open_bracket instructions '}'
-      value->model = norms_block_make(as_instr(rhs[2]));
+      value->model = norms_block_make(as_instr(rhs[instr_bloc_stmts::instructions]));
       norms_scope_pop();
       break;
     case open_bracket_brace_at1:  // after '{'
     case instruction_for_at1:     // after FOR: the clauses and the body have a scope of their own
-      norms_block_scope_push(norms_value_file(&rhs[1]), rhs[1].model_line);
+      norms_block_scope_push(norms_value_file(&rhs[instruction_for::FOR]),
+                             rhs[instruction_for::FOR].model_line);
       break;
     case if_sans_else_if:  // IF '(' [mid] expr_paren placeholder [mid] instruction
-      value->model = norms_instr_if(as_expr(rhs[4]), as_instr(rhs[7]), nullptr, &rhs[1]);
+      value->model = norms_instr_if(as_expr(rhs[if_sans_else_if::expr_paren]),
+                                    as_instr(rhs[if_sans_else_if::instruction]), nullptr,
+                                    &rhs[if_sans_else_if::IF]);
       break;
     case instruction_expr:  // expr_semicolon placeholder
-      value->model = norms_instr_expr(as_expr(rhs[1]), &rhs[1]);
+      value->model = norms_instr_expr(as_expr(rhs[instruction_expr::expr_semicolon]),
+                                      &rhs[instruction_expr::expr_semicolon]);
       break;
     case instruction_asm:
     case instruction_asm_outputs:
     case instruction_asm_inputs:
     case instruction_asm_clobbers:  // asm statements
     case instruction_semi:          // ';'
-      value->model = norms_instr_expr(nullptr, &rhs[1]);
+      value->model = norms_instr_expr(nullptr, &rhs[instruction_semi::semicolon]);
       break;
     case instruction_if_else:  // if_sans_else ELSE [mid] instruction
-      value->model = norms_instr_set_else(as_instr(rhs[1]), as_instr(rhs[4]));
+      value->model = norms_instr_set_else(as_instr(rhs[instruction_if_else::if_sans_else]),
+                                          as_instr(rhs[instruction_if_else::instruction]));
       break;
     case instruction_while:  // WHILE [mid] '(' [mid] expr_paren placeholder [mid] instruction
-      value->model = norms_instr_while(as_expr(rhs[5]), as_instr(rhs[8]), &rhs[1]);
+      value->model = norms_instr_while(as_expr(rhs[instruction_while::expr_paren]),
+                                       as_instr(rhs[instruction_while::instruction]),
+                                       &rhs[instruction_while::WHILE]);
       break;
     case instruction_do_while:  // DO [mid] instruction [mid] WHILE '(' [mid] expr_paren placeholder
                                 // [mid] ';'
-      value->model = norms_instr_do(as_expr(rhs[8]), as_instr(rhs[3]), &rhs[1]);
+      value->model = norms_instr_do(as_expr(rhs[instruction_do_while::expr_paren]),
+                                    as_instr(rhs[instruction_do_while::instruction]),
+                                    &rhs[instruction_do_while::DO]);
       break;
     case instruction_for: {  // FOR [mid] '(' for_clause placeholder [mid] ... [mid] instruction
-      MInstruction* f = norms_instr_for(as_expr(rhs[4]), as_expr(rhs[7]), as_expr(rhs[10]),
-                                        as_instr(rhs[13]), &rhs[1]);
+      MInstruction* f =
+          norms_instr_for(as_expr(rhs[instruction_for::for_clause]),
+                          as_expr(rhs[instruction_for::expression_ou_rien_1]),
+                          as_expr(rhs[instruction_for::expression_ou_rien_2]),
+                          as_instr(rhs[instruction_for::instruction]), &rhs[instruction_for::FOR]);
       if (MScope* s = norms_block_scope_close(f)) f->scopeBlock = s;
       value->model = f;
       break;
     }
     case instruction_switch:  // SWITCH '(' [mid] expr_paren placeholder [mid] instruction
-      value->model = norms_instr_switch(as_expr(rhs[4]), as_instr(rhs[7]), &rhs[1]);
+      value->model = norms_instr_switch(as_expr(rhs[instruction_switch::expr_paren]),
+                                        as_instr(rhs[instruction_switch::instruction]),
+                                        &rhs[instruction_switch::SWITCH]);
       break;
     case instruction_case:  // CASE [mid] expr ':' [mid] instruction
-      value->model = norms_label_case(as_expr(rhs[3]), as_instr(rhs[6]), &rhs[1]);
+      value->model = norms_label_case(as_expr(rhs[instruction_case::expr]),
+                                      as_instr(rhs[instruction_case::instruction]),
+                                      &rhs[instruction_case::CASE]);
       break;
     case instruction_default:  // DEFAULT [mid] ':' [mid] instruction
-      value->model = norms_label_default(as_instr(rhs[5]), &rhs[1]);
+      value->model = norms_label_default(as_instr(rhs[instruction_default::instruction]),
+                                         &rhs[instruction_default::DEFAULT]);
       break;
-    case instruction_break_semi: value->model = norms_instr_break(&rhs[1]); break;
-    case instruction_continue_semi: value->model = norms_instr_continue(&rhs[1]); break;
-    case instruction_return_semi: value->model = norms_instr_return(nullptr, &rhs[1]); break;
+    case instruction_break_semi:
+      value->model = norms_instr_break(&rhs[instruction_break_semi::BREAK]);
+      break;
+    case instruction_continue_semi:
+      value->model = norms_instr_continue(&rhs[instruction_continue_semi::CONTINUE]);
+      break;
+    case instruction_return_semi:
+      value->model = norms_instr_return(nullptr, &rhs[instruction_return_semi::RETURN]);
+      break;
     case instruction_return_expr_semi:
-      value->model = norms_instr_return(as_expr(rhs[2]), &rhs[1]);
+      value->model = norms_instr_return(as_expr(rhs[instruction_return_expr_semi::expr]),
+                                        &rhs[instruction_return_expr_semi::RETURN]);
       break;
     case instruction_try:      // TRY [mid] instruction: the statement stands for itself
     case instruction_finally:  // FINALLY [mid] instruction
-      value->model = rhs[3].model;
-      value->model_file = rhs[3].model_file;
-      value->model_line = rhs[3].model_line;
+      value->model = rhs[instruction_finally::instruction].model;
+      value->model_file = rhs[instruction_finally::instruction].model_file;
+      value->model_line = rhs[instruction_finally::instruction].model_line;
       break;
     case instruction_except:  // EXCEPT '(' [mid] expr_paren placeholder [mid] instruction
-      value->model = rhs[7].model;
+      value->model = rhs[instruction_except::instruction].model;
       break;
     case instruction_goto_ident_semi:  // GOTO identificateur ';'
-      value->model = norms_instr_goto(rhs[2].text ? rhs[2].text : "", &rhs[1]);
+      value->model = norms_instr_goto(rhs[instruction_goto_ident_semi::identificateur].text
+                                          ? rhs[instruction_goto_ident_semi::identificateur].text
+                                          : "",
+                                      &rhs[instruction_goto_ident_semi::GOTO]);
       break;
     case instruction_label:  // identificateur ':' [mid] instruction_ou_rien
-      value->model = norms_label_ident(rhs[1].text ? rhs[1].text : "", as_instr(rhs[4]), &rhs[1]);
+      value->model = norms_label_ident(rhs[instruction_label::identificateur].text
+                                           ? rhs[instruction_label::identificateur].text
+                                           : "",
+                                       as_instr(rhs[instruction_label::instruction_ou_rien]),
+                                       &rhs[instruction_label::identificateur]);
       break;
     default: break;
   }

@@ -44,13 +44,10 @@ class CacheModel : public ::testing::Test {
   // Analyses one source into a fresh model and gives that model's cache text.
   std::string analysed(const std::string& source) {
     norms_model_init();
-    cc_args args;
-    cc_args_append(&args, "mrv_norms_c");
-    cc_args_append(&args, "-c");
+    std::vector<std::string> args{"mrv_norms_c", "-c"};
     const std::string line = "\"" + source + "\"";
-    cc_split_command_line(&args, line.c_str());
-    norms_run_command_line(args.count, args.v);
-    cc_args_free(&args);
+    cc_split_command_line(args, line.c_str());
+    norms_run_command_line(args);
     cc_free_options();
     return norms_cache_write(norms_application);
   }

@@ -73,12 +73,9 @@ TEST_F(InputModel, IncludedHeadersGiveInclusionsNewestFirst) {
   const std::string prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
   if (access(prepro.c_str(), X_OK) != 0) GTEST_SKIP() << "no full_prepro";
   cc_front().full_prepro = prepro;
-  cc_args args;
-  cc_args_append(&args, "mrv_norms_c");
-  cc_args_append(&args, "-c");
-  cc_split_command_line(&args, source.c_str());
-  norms_run_command_line(args.count, args.v);
-  cc_args_free(&args);
+  std::vector<std::string> args{"mrv_norms_c", "-c"};
+  cc_split_command_line(args, source.c_str());
+  norms_run_command_line(args);
   cc_free_options();
   cc_front().full_prepro.clear();
   ASSERT_NE(norms_application, nullptr);

@@ -272,12 +272,9 @@ class ModelQuery : public ::testing::TestWithParam<Case> {
     msg_reset_all();
     norms_model_init();
     cc_front().full_prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
-    cc_args args;
-    cc_args_append(&args, "mrv_norms_c");
-    cc_args_append(&args, "-c");
-    cc_split_command_line(&args, path.c_str());
-    norms_run_command_line(args.count, args.v);
-    cc_args_free(&args);
+    std::vector<std::string> args{"mrv_norms_c", "-c"};
+    cc_split_command_line(args, path.c_str());
+    norms_run_command_line(args);
     cc_free_options();
     cc_front().full_prepro.clear();
     Tcl_Interp* interp = Tcl_CreateInterp();

@@ -77,11 +77,11 @@ void depfile_init() {
   g_dep.outputs.clear();
 }
 
-void depfile_add_argsline(int argc, char** argv) {
+void depfile_add_argsline(const std::vector<std::string>& args) {
   std::string line;
-  for (int i = 0; i < argc; ++i) {
+  for (size_t i = 0; i < args.size(); ++i) {
     if (i) line += ' ';
-    line += quoted(argv[i] ? argv[i] : "");
+    line += quoted(args[i]);
   }
   g_dep.command_line = line;
 }

@@ -18,7 +18,6 @@
 namespace {
 std::string g_program_path;
 std::vector<std::string> g_saved_args;
-std::vector<char*> g_saved_argv;
 
 std::string g_bin_dir;
 
@@ -197,30 +196,31 @@ int file_kind(const char* path) {
 
 const char* file_is_directory(const char* path) { return is_directory(path) ? path : nullptr; }
 
-char* file_search(const char* name, const char* variable, const char* default_name,
-                  int current_flag, int home_flag, const char* directory_text) {
-  if (name && file_readable(name)) return dup_string(name);
+std::optional<std::string> file_search(const char* name, const char* variable,
+                                       const char* default_name, int current_flag, int home_flag,
+                                       const char* directory_text) {
+  if (name && file_readable(name)) return name;
   if (variable) {
     const char* value = getenv(variable);
-    if (value && file_readable(value)) return dup_string(value);
+    if (value && file_readable(value)) return value;
   }
-  if (!default_name || !*default_name) return nullptr;
-  if (current_flag && file_readable(default_name)) return dup_string(default_name);
+  if (!default_name || !*default_name) return std::nullopt;
+  if (current_flag && file_readable(default_name)) return default_name;
   if (home_flag) {
     const char* home = getenv("HOME");
     if (home) {
       std::string candidate = std::string(home) + "/" + default_name;
-      if (file_readable(candidate.c_str())) return dup_string(candidate);
+      if (file_readable(candidate.c_str())) return candidate;
     }
   }
   if (directory_text) {
     char* dir = path_expand_vars(directory_text, MSG_NONE);
-    if (!dir) return nullptr;
+    if (!dir) return std::nullopt;
     std::string candidate = std::string(dir) + "/" + default_name;
     free(dir);
-    if (file_readable(candidate.c_str())) return dup_string(candidate);
+    if (file_readable(candidate.c_str())) return candidate;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 char* file_temp_name() { return file_temp_name_utf8(nullptr, "mrv"); }
@@ -257,8 +257,8 @@ const char* cc_install_bin_dir() {
   return g_bin_dir.c_str();
 }
 
-char* cc_install_file(int kind, const char* name) {
-  if (!name) return nullptr;
+std::optional<std::string> cc_install_file(int kind, const char* name) {
+  if (!name) return std::nullopt;
   std::string bin = cc_install_bin_dir();
   std::string root = plat::path::DirName(bin);
   std::string path;
@@ -268,18 +268,19 @@ char* cc_install_file(int kind, const char* name) {
     case 3: path = root + "/ref/fr/" + name; break;
     case 4: path = root + "/ref/gb/" + name; break;
     case 5: path = bin + "/" + name; break;
-    default: return nullptr;
+    default: return std::nullopt;
   }
-  return file_readable(path.c_str()) ? dup_string(path) : nullptr;
+  if (!file_readable(path.c_str())) return std::nullopt;
+  return path;
 }
 
 char* cc_short_path_name(const char* path) { return path ? dup_string(path) : nullptr; }
 
 // ---------------------------------------------------------------- program and arguments
 
-void cc_init_program(int argc, char** argv) {
+void cc_init_program(const std::vector<std::string>& args) {
   cc_set_program_path(plat::path::ExecutablePath().c_str());
-  cc_save_arguments(argc, argv);
+  cc_save_arguments(args);
 }
 
 void cc_set_program_path(const char* path) {
@@ -302,21 +303,11 @@ char* cc_file_stem(const char* path) {
   return dup_string(base);
 }
 
-void cc_save_arguments(int argc, char** argv) {
-  g_saved_args.clear();
-  for (int i = 0; i < argc; ++i) g_saved_args.emplace_back(argv[i] ? argv[i] : "");
-  g_saved_argv.clear();
-  for (auto& a : g_saved_args) g_saved_argv.push_back(a.data());
-  g_saved_argv.push_back(nullptr);
-}
+void cc_save_arguments(const std::vector<std::string>& args) { g_saved_args = args; }
 
-int cc_saved_argc() { return static_cast<int>(g_saved_args.size()); }
-char** cc_saved_argv() { return g_saved_argv.empty() ? nullptr : g_saved_argv.data(); }
+const std::vector<std::string>& cc_saved_arguments() { return g_saved_args; }
 
-void cc_free_arguments() {
-  g_saved_argv.clear();
-  g_saved_args.clear();
-}
+void cc_free_arguments() { g_saved_args.clear(); }
 
 // ---------------------------------------------------------------- date stamps
 

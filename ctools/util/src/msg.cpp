@@ -14,7 +14,7 @@ int g_warnings = 0;
 int g_errors = 0;
 int g_file_source_errors = 0;
 int g_run_source_errors = 0;
-int g_warnings_on = 1;
+const bool* g_warnings_shown = nullptr;  // the settings record's flag
 std::string g_program_name = "mrv_c";
 
 void default_exit(int status) {
@@ -39,6 +39,8 @@ void print_line(const char* format, const char* a, const char* b) {
   fputs(line, stderr);
   fflush(stderr);
 }
+
+bool warnings_shown() { return !g_warnings_shown || *g_warnings_shown; }
 
 }  // namespace
 
@@ -80,7 +82,7 @@ int report(int kind, const char* message, const char* head, const char* rest) {
   int result;
   if (kind == MSG_WARNING) {
     result = ++g_warnings;
-    if (!g_warnings_on) return result;
+    if (!warnings_shown()) return result;
   } else {
     result = ++g_errors;
     if (kind == MSG_SOURCE_ERROR) {
@@ -138,7 +140,7 @@ void msg_print(const char* text) {
 void msg_print_always(const char* text) { msg_print(text); }
 
 int msg_summary() {
-  bool show_warnings = g_warnings > 0 && g_warnings_on;
+  bool show_warnings = g_warnings > 0 && warnings_shown();
   if (show_warnings || g_errors > 0) {
     fprintf(stderr, "%s: ", g_program_name.c_str());
     fflush(stderr);
@@ -160,13 +162,9 @@ int msg_warning_count() { return g_warnings; }
 int msg_file_error_count() { return g_file_source_errors; }
 int msg_run_source_error_count() { return g_run_source_errors; }
 void msg_reset_file_errors() { g_file_source_errors = 0; }
-void msg_set_warnings(int on) { g_warnings_on = on ? 1 : 0; }
-int msg_warnings_on() { return g_warnings_on; }
+void msg_follow_warnings(const bool* shown) { g_warnings_shown = shown; }
 void msg_enable_output() {}
-void msg_reset_all() {
-  g_warnings = g_errors = g_file_source_errors = g_run_source_errors = 0;
-  g_warnings_on = 1;
-}
+void msg_reset_all() { g_warnings = g_errors = g_file_source_errors = g_run_source_errors = 0; }
 
 void msg_set_exit_handler(msg_exit_routine routine) { g_exit = routine ? routine : default_exit; }
 void msg_exit(int status) {

@@ -24,6 +24,7 @@ std::string take(char* s) {
   free(s);
   return r;
 }
+std::string take(const std::optional<std::string>& s) { return s.value_or("(none)"); }
 
 class Files : public testing::Test {
  protected:
@@ -125,8 +126,8 @@ TEST_F(Files, InstallFileLooksBesideTheBinDirectory) {
   cc_set_program_path((dir / "bin" / "mrv_c").c_str());
   EXPECT_STREQ(cc_program_name(), "mrv_c");
   EXPECT_EQ(take(cc_install_file(1, ".mrv_c.mac")), (dir / "util" / ".mrv_c.mac").string());
-  EXPECT_EQ(cc_install_file(2, ".mrv_c.mac"), nullptr);
-  EXPECT_EQ(cc_install_file(9, ".mrv_c.mac"), nullptr);
+  EXPECT_EQ(cc_install_file(2, ".mrv_c.mac"), std::nullopt);
+  EXPECT_EQ(cc_install_file(9, ".mrv_c.mac"), std::nullopt);
 }
 
 TEST_F(Files, TempNamesAreFreshFiles) {
@@ -234,9 +235,7 @@ std::vector<std::string> ReadBack(const std::string& depfile) {
 TEST_F(Files, DepfileFormatAndDuplicates) {
   std::string file = (dir / "a.mrv_c").string();
   depfile_init();
-  char prog[] = "mrv_c", opt[] = "-nocccp", src[] = "a.c";
-  char* argv[] = {prog, opt, src};
-  depfile_add_argsline(3, argv);
+  depfile_add_argsline({"mrv_c", "-nocccp", "a.c"});
   depfile_set_depfile(file.c_str());
   depfile_add_output("a.sta");
   depfile_add_output("a.mtr");
@@ -265,9 +264,7 @@ TEST_F(Files, DepfileNamesReadBackUnchangedByTcl) {
                          "we[ird].c", "C:\\dir\\f.c", "semi;colon", "q\"uote",  "",       "end\\}"};
   std::string file = (dir / "q.mrv_c").string();
   depfile_init();
-  std::vector<char*> argv;
-  for (const char* n : names) argv.push_back(const_cast<char*>(n));
-  depfile_add_argsline(static_cast<int>(argv.size()), argv.data());
+  depfile_add_argsline(std::vector<std::string>(std::begin(names), std::end(names)));
   depfile_set_depfile(file.c_str());
   for (const char* n : names) depfile_add_input(n);
   depfile_add_maininput("m a$in{.c");

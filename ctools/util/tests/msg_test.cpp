@@ -64,12 +64,14 @@ TEST_F(Msg, CountsAndReturnValues) {
 }
 
 TEST_F(Msg, NowarningCountsButHidesWarnings) {
-  msg_set_warnings(0);
+  bool shown = false;
+  msg_follow_warnings(&shown);
   std::string out = Run([] {
     msg_report(MSG_WARNING, "hidden");
     msg_report(MSG_ERROR, "shown");
     msg_summary();
   });
+  msg_follow_warnings(nullptr);
   EXPECT_EQ(msg_warning_count(), 1);
   EXPECT_EQ(out, "Error(s): shown\nmrv_c: 1 error(s).\n");
 }

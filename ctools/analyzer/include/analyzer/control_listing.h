@@ -3,6 +3,9 @@
 // the results store as its decision lines.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // Node kinds, indexes of the node-name table.
 enum {
   CTL_IF = 0,
@@ -22,9 +25,9 @@ const char* ctl_node_name(int kind);
 void ctl_init();
 // Writes a line with the next listing number; yields that number.
 int ctl_line(int kind, const char* text, int line);
-// Switch records, one per switch being parsed; the texts handed over are taken (malloc'ed).
-void ctl_push_switch(char* text);
-int ctl_add_case_label(char* text, int line);
+// Switch records, one per switch being parsed: the switch's expression and its case labels.
+void ctl_push_switch(std::string text);
+int ctl_add_case_label(std::string_view text, int line);
 int ctl_add_default(int line);
 int ctl_case_line();
 int ctl_pop_switch(int line);

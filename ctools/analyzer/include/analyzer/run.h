@@ -1,10 +1,13 @@
 // Entry and run loop of the C analyzer.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <cstdio>
 
-[[noreturn]] void mrv_c_main(int argc, char** argv);
-int cc_run_command_line(int argc, char** argv);
+[[noreturn]] void mrv_c_main(const std::vector<std::string>& args);
+int cc_run_command_line(const std::vector<std::string>& args);
 void cc_run();
 void cc_analyse_file(const char* source, const char* sta_name, const char* cb_name,
                      const char* mtr_name);

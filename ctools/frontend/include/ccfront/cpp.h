@@ -113,8 +113,8 @@ int cpp_define_from_text(const std::string& text);
 std::string cpp_encode_body(const std::string& body, const std::vector<std::string>& params);
 
 // ---- Options and the default-options file ----
-// -D name[=value], -U name, -I dir, -S sizes ('-' or '/', either case). argv[0] is not used.
-void cpp_options(int argc, char** argv);
+// -D name[=value], -U name, -I dir, -S sizes ('-' or '/', either case).
+void cpp_options(const std::vector<std::string>& args);
 int cpp_def_define(const char* name, const char* body, int count);
 int cpp_def_include_dir(const char* directory);
 int cpp_def_assert(const char* text);

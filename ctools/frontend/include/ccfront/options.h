@@ -5,17 +5,10 @@
 #include <string>
 #include <vector>
 
-// Growable argument vector, always terminated by an empty slot.
-struct cc_args {
-  char** v = nullptr;
-  int count = 0;
-  int size = 0;
-};
-void cc_args_append(cc_args* args, const char* word);
-void cc_args_free(cc_args* args);
-
-void cc_parse_options(int argc, char** argv);
-void cc_split_command_line(cc_args* vector, const char* line);
+// args[0] is the program as invoked.
+void cc_parse_options(const std::vector<std::string>& args);
+// The words of a list-file line, appended to words.
+void cc_split_command_line(std::vector<std::string>& words, const char* line);
 void cc_split_command_file_line(std::vector<std::string>& words, const char* line);
 [[noreturn]] void cc_usage(const char* message = nullptr);
 
@@ -53,9 +46,6 @@ const char* cc_compile_options();
 const std::vector<std::string>& cc_compile_option_words();
 
 // Preprocessor arguments, each as given (no quoting: they reach programs as separate arguments).
-// cpp_args_vector: a fresh vector whose first slot is empty (freed with cc_free_argv).
-char** cpp_args_vector();
-int cpp_args_count();           // including the empty first slot
 const char* cpp_args_joined();  // for display: each followed by a blank, quoted when holding one
 const std::vector<std::string>& cpp_args();
 

@@ -23,10 +23,11 @@ void parse_error(const char* message);
 //     enclosing rule's symbols before it;
 //   value: the left side's record. For a rule with a right-hand side it starts as a copy of
 //     rhs[1]; for an empty rule or a mid-rule point it starts empty (line = current line).
-// Ownership: after the action of a rule, the driver frees every owned field of rhs[1..count]
-// that the left side does not hold. An action never frees a right-hand field itself; to keep one
-// elsewhere it moves it and clears it in the record. Records of a mid-rule point's rhs stay on
-// the stack and are left alone.
+// Ownership: after the action of a rule, the driver frees the decision trees of rhs[1..count]
+// that the left side does not hold. An action never frees a right-hand tree itself; to keep one
+// elsewhere it moves it and clears it in the record. Texts and name lists belong to the file
+// (cc_keep_text) and are shared freely. Records of a mid-rule point's rhs stay on the stack and
+// are left alone.
 using cc_action_routine = void (*)(int production, cc_token_value* rhs, int count,
                                    cc_token_value* value);
 void cc_set_actions(cc_action_routine routine);

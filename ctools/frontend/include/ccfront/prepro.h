@@ -58,7 +58,7 @@ void cpp_token_delivered();
 
 // Built-in path: the predefined macros of each file, the command line's options.
 void cpp_define_builtins();
-void cpp_options(int argc, char** argv);
+void cpp_options(const std::vector<std::string>& args);
 void cpp_free_macros();
 void cpp_free_include_dirs();
 // Clears the conditional state, include directories, macro table and definition capture.

@@ -2,6 +2,8 @@
 // component table, per-file counters.
 #pragma once
 
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +50,7 @@ struct cc_front_settings {
   bool short_names = true;  // false with -longname
   bool batch = false;       // -batch
   bool nodate = false;      // -nodate: fixed date stamps
+  bool warnings = true;     // false with -nowarning: warnings are counted, not printed
   bool cb = false;          // -cb
   bool mtr = true;          // false with -nomtr
   bool noupdate = false;    // -noupdate
@@ -100,9 +103,10 @@ void cc_source_dependencies(const char* current);
 // Undoes cc_source_open, after cc_end_file when `session` (cc_source_start was called).
 void cc_source_close(htab* names, bool session);
 
-// Reads the dialect's default-options file and applies the preprocessor arguments (argv holds
-// argc slots, the first one empty; the vector and its strings are freed here).
-void cc_read_default_options(const char* def_file, int argc, char** argv, int outside_preprocessor);
+// Reads the dialect's default-options file and, for the built-in preprocessor, applies the
+// preprocessor arguments.
+void cc_read_default_options(const char* def_file, const std::vector<std::string>& prepro_args,
+                             bool outside_preprocessor);
 // Reader of a default-options file as a predefined macros file; installed by the built-in
 // preprocessor. Yields 0 when the file cannot be read.
 using cc_def_reader = int (*)(const char* path);
@@ -152,6 +156,9 @@ struct cc_front_file_state {
   cc_component* current_component = nullptr;
   int component_count = 1;       // the next component's sequence number
   cc_comment_counts comments{};  // kept by the lexer
+  // The texts and name lists of the value records (cc_keep_text): made on first use, dropped
+  // when the parse ends (or with the record).
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> texts;
 };
 // (Read for every token, so it is an inline accessor to the one record.)
 extern cc_front_file_state cc_current_front_file;

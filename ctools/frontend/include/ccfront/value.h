@@ -1,10 +1,18 @@
 // The value record that the C grammar carries for every symbol, and the declarator name lists.
 #pragma once
 
-// A list of names (owned copies), newest first. Lists end at the shared empty-list marker
-// (cc_name_list_marker()), which is distinct from none and never freed.
+#include <string_view>
+
+// Texts and name lists of the value records belong to the source being read (the front end's
+// per-file record holds them): they stay valid until its parse ends, so records share them
+// freely and nothing frees them one by one. The parser's stack copies records byte for
+// byte, which is why they hold borrowed pointers rather than owning strings.
+const char* cc_keep_text(std::string_view text);
+
+// A list of names, newest first. Lists end at the shared empty-list marker
+// (cc_name_list_marker()), which is distinct from none.
 struct cc_name_node {
-  char* name;
+  const char* name;
   cc_name_node* next;
 };
 
@@ -12,10 +20,6 @@ cc_name_node* cc_name_list_marker();
 // A new node with a copy of name in front of list; without a name the list itself, or the marker
 // when the list is none.
 cc_name_node* name_list_push(cc_name_node* list, const char* name);
-// first when it is not none (second is freed), else second.
-cc_name_node* name_list_pick(cc_name_node* first, cc_name_node* second);
-// Frees nodes and names up to the marker (or the end).
-void name_list_free(cc_name_node* list);
 
 // Decision texts are condition trees owned by the program that builds them (the analyzer's
 // MC/DC decisions); the front end frees them through the routine that program installs.
@@ -25,13 +29,14 @@ void cc_set_cond_release(cc_cond_release_fn routine);
 void cc_cond_release(cond_node* tree);
 
 // Value record of one grammar symbol. The lexer fills the token fields; the programs' actions use
-// the others. Owned fields (freed by cc_value_release): text, operand, cond_text,
-// cond_text_expanded, name_list. All others are plain values or borrowed pointers.
+// the others. The decision trees (cond_text, cond_text_expanded) are the record's own, each held
+// by one record only (freed by cc_value_release); texts and name lists are the file's (see
+// cc_keep_text); the rest are plain values or borrowed pointers.
 struct cc_token_value {
   int saved_typedef;  // mid-rule points around parameter lists and struct bodies
   int saved_declare;
-  char* text;     // identifier, type name, compound-assignment or "=" text
-  char* operand;  // number, character constant or string text
+  const char* text;     // identifier, type name, compound-assignment or "=" text
+  const char* operand;  // number, character constant or string text
   int operand_prefix;
   int in_source;  // 1: written in the source, 0: from a macro expansion
   int line;
@@ -53,5 +58,5 @@ struct cc_token_value {
   void* model;
 };
 
-// Frees the owned fields and clears them.
+// Frees the decision trees and clears every pointer field.
 void cc_value_release(cc_token_value* value);

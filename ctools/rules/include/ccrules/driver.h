@@ -11,7 +11,7 @@
 void norms_front_install();
 
 // Runs one command line (argv[0] the program, then "-c" and the line's words). 0 always.
-int norms_run_command_line(int argc, char** argv);
+int norms_run_command_line(const std::vector<std::string>& args);
 // The analysis loop over the sources of the current command line.
 void cc_run();
 // Analyses one source into the model.

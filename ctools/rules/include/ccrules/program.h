@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-[[noreturn]] void norms_main(int argc, char** argv);
+#include <string>
+
+[[noreturn]] void norms_main(const std::vector<std::string>& args);
 
 // The usage text's program name: the path's part after its last '/', cut before its last '.'
 // unless that dot is its first character.

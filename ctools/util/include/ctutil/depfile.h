@@ -1,8 +1,11 @@
 // Dependency file for incremental builds: a Tcl script of incr:: commands.
 #pragma once
 
+#include <string>
+#include <vector>
+
 void depfile_init();
-void depfile_add_argsline(int argc, char** argv);
+void depfile_add_argsline(const std::vector<std::string>& args);
 void depfile_add_cmdline(const char* text);
 void depfile_set_depfile(const char* path);
 void depfile_add_maininput(const char* path);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,22 +37,26 @@ FILE* file_open_checked(const char* name, const char* mode, int kind);
 int file_readable(const char* name);
 int file_kind(const char* path);  // 1 directory, 2 readable file, 0 otherwise
 const char* file_is_directory(const char* path);
-char* file_search(const char* name, const char* variable, const char* default_name,
-                  int current_flag, int home_flag, const char* directory_text);
+// The first readable of: name, $variable, default_name (current_flag: in the current folder,
+// home_flag: in $HOME), default_name in directory_text (variables expanded).
+std::optional<std::string> file_search(const char* name, const char* variable,
+                                       const char* default_name, int current_flag, int home_flag,
+                                       const char* directory_text);
 char* file_temp_name();
 int path_make_dirs(const char* path);
 
 const char* cc_install_bin_dir();
-char* cc_install_file(int kind, const char* name);  // allocated when readable, else none
-char* cc_short_path_name(const char* path);         // allocated copy (no short forms here)
+// The installation's file (kind 1 util/, 2 ref/, 3 ref/fr/, 4 ref/gb/, 5 bin/) when readable.
+std::optional<std::string> cc_install_file(int kind, const char* name);
+char* cc_short_path_name(const char* path);  // allocated copy (no short forms here)
 
-void cc_init_program(int argc, char** argv);
+// The program's own path and name, and its command line (args[0] is the program as invoked).
+void cc_init_program(const std::vector<std::string>& args);
 void cc_set_program_path(const char* path);
 const char* cc_program_path();
 char* cc_file_stem(const char* path);  // allocated
-void cc_save_arguments(int argc, char** argv);
-int cc_saved_argc();
-char** cc_saved_argv();
+void cc_save_arguments(const std::vector<std::string>& args);
+const std::vector<std::string>& cc_saved_arguments();
 void cc_free_arguments();
 
 // The modification time of a file as "mm/dd/yy-hh:mm:ss"; that text itself when fixed (-nodate)

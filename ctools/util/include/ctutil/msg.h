@@ -34,10 +34,11 @@ int msg_warning_count();
 int msg_file_error_count();        // source errors of the current file
 int msg_run_source_error_count();  // source errors of the whole run (never reset)
 void msg_reset_file_errors();
-void msg_set_warnings(int on);
-int msg_warnings_on();
+// Warnings are counted always and printed while the flag followed is set (the run's settings
+// record holds it: -nowarning); with none followed they are printed.
+void msg_follow_warnings(const bool* shown);
 void msg_enable_output();
-// Sets every count back to 0 and warnings on (for a fresh run inside one process, e.g. tests).
+// Sets every count back to 0 (for a fresh run inside one process, e.g. tests).
 void msg_reset_all();
 
 // The routine that ends the process; by default it flushes the standard streams and ends at once.
