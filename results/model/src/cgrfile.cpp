@@ -167,7 +167,7 @@ class Reader {
     SString name;
     int start = 0, end = 0;
     if (!Name(name)) return nullptr;
-    NormalizeBlanks(name);
+    CompactTypeText(name);
     if (!Number(start) || !Number(end)) return nullptr;
     CMvComponent* component = file->FindComponent(name.c_str(), start, end);
     if (!component || !component->IsFctComponent()) {

@@ -171,63 +171,6 @@ std::unique_ptr<MvTablePosition> PositionOf(const CMvImportEntry& entry) {
 
 }  // namespace
 
-void NormalizeBlanks(SString& text) {
-  if (text.empty()) return;
-  auto special = [](char16_t c) {
-    return c == u'&' || c == u'(' || c == u')' || c == u'*' || c == u',' || c == u'<' || c == u'>';
-  };
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; };
-  SString runs;
-  for (size_t i = 0; i < text.size();) {
-    if (blank(text[i])) {
-      while (i < text.size() && blank(text[i])) ++i;
-      runs += u' ';
-    } else {
-      runs += text[i++];
-    }
-  }
-  SString out;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    if (runs[i] == u' ') {
-      if (i == 0 || i + 1 == runs.size()) continue;
-      if (special(runs[i - 1]) && special(runs[i + 1])) continue;
-    }
-    out += runs[i];
-  }
-  text = out;
-}
-
-const SString& GetFileDateString(const char16_t* path, SString& out) {
-  struct stat st {};
-  std::tm local{};
-  const AString name(path);
-  if (::access(name.c_str(), R_OK) != 0 || ::stat(name.c_str(), &st) != 0 ||
-      !localtime_r(&st.st_mtime, &local)) {
-    out = u"JJ/MM/AA-HH:MM:SS";
-    return out;
-  }
-  out.Format(u"%02d/%02d/%02d-%02d:%02d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_year % 100,
-             local.tm_hour, local.tm_min, local.tm_sec);
-  return out;
-}
-
-void ReportDiagnosticAt(int severity, int number, const char16_t* file, int line, int column,
-                        const char16_t* text) {
-  SString position;
-  if (line != -1) {
-    if (column == -1)
-      position.Format(u"(%d)", line);
-    else
-      position.Format(u"(%d,%d)", line, column);
-  }
-  const char16_t* format = severity == MV_DIAG_ERROR     ? u"%s%s: Error(%d): %s\n"
-                           : severity == MV_DIAG_WARNING ? u"%s%s: Warning(%d): %s\n"
-                                                         : u"%s%s: Info(%d): %s\n";
-  SString message;
-  message.Format(format, SString(file), position, number, SString(text));
-  ReportError(message.c_str());
-}
-
 CDerivedFileLoader::CDerivedFileLoader(const SPathName& path, CMvProject* project)
     : m_pProject(project), m_pMetricBase(project->GetMetricBase()) {
   m_basePath = path;
@@ -382,7 +325,10 @@ SString CDerivedFileLoader::Cell(int code) const {
 
 SString CDerivedFileLoader::FileDate(const SPathName& path) {
   SString date;
-  if (::access(AString(path.c_str()).c_str(), R_OK) == 0) return GetFileDateString(path, date);
+  if (::access(AString(path.c_str()).c_str(), R_OK) == 0) {
+    GetFileDateString(path, date);
+    return date;
+  }
   if (GetDiagnosticsSwitch()) ReportImportMessage(1015, nullptr, path.GetTail());
   return date;
 }
@@ -543,7 +489,7 @@ void CDerivedFileLoader::ReadBrowser(CTableLexer& lexer) {
       }
     } else if (kind == BrowserKind::kMethod) {
       SString scope = row.scope;
-      NormalizeBlanks(scope);
+      CompactTypeText(scope);
       SString name = row.name;
       if (!scope.empty()) m_pProject->MakeComponentName(scope, row.name, name);
       if (m_pProject->FindComponent(name.c_str())) {
@@ -560,7 +506,7 @@ void CDerivedFileLoader::ReadBrowser(CTableLexer& lexer) {
       }
     } else if (kind == BrowserKind::kClass) {
       SString scope = row.scope;
-      NormalizeBlanks(scope);
+      CompactTypeText(scope);
       const bool scoped = !scope.empty() && (!application || scope != application->GetName());
       SString name = row.name;
       if (scoped) m_pProject->MakeComponentName(scope, row.name, name);
@@ -626,7 +572,7 @@ void CDerivedFileLoader::ReadFunctionOrClassTable(CTableLexer& lexer, bool class
     int first = 0, excluded = -1;
     if (classes) {
       name = Cell(MV_COL_CLASS);
-      NormalizeBlanks(name);
+      CompactTypeText(name);
       if (java) {
         const SString scope = Cell(MV_COL_SCOPE);
         if (!IsVoid(scope)) m_pProject->MakeComponentName(scope, SString(name), name);
@@ -643,7 +589,7 @@ void CDerivedFileLoader::ReadFunctionOrClassTable(CTableLexer& lexer, bool class
       first = 9;
     } else {
       name = Cell(MV_COL_FUNCSIG);
-      NormalizeBlanks(name);
+      CompactTypeText(name);
       component =
           file->FindComponent(name.c_str(), WToI(Cell(MV_COL_START)), WToI(Cell(MV_COL_STOP)));
       excluded = view.GetColumnIndex(MV_COL_FUNCSIG);
@@ -700,7 +646,7 @@ void CDerivedFileLoader::ReadModuleOrOther(CTableLexer& lexer, bool other) {
     CMvComponent* component;
     if (other) {
       SString name = Cell(MV_COL_COMPONENT);
-      NormalizeBlanks(name);
+      CompactTypeText(name);
       component = new CMvComponent(u"", 0, 0, 0, name.c_str(), 0, currentFile.c_str());
       component->LinkProject(m_pProject);
       m_pProject->userKind = Cell(MV_COL_TYPE);
@@ -925,7 +871,7 @@ void CDerivedFileLoader::ReadGraph(CTableLexer& lexer) {
         case MV_COL_NODE1: d.key = WToI(v); break;
         case MV_COL_NAME:
           d.name = v;
-          NormalizeBlanks(d.name);
+          CompactTypeText(d.name);
           break;
         case MV_COL_TYPE: d.type = WToI(v); break;
         case MV_COL_MODULE: {
@@ -1007,7 +953,7 @@ void CDerivedFileLoader::BuildGraphComponents() {
                       ? file->FindComponent(e->m_strName.c_str())
                       : file->FindComponent(e->m_strName.c_str(), e->m_nStart, e->m_nStop);
     } else {
-      NormalizeBlanks(e->m_strName);
+      CompactTypeText(e->m_strName);
       component = m_pProject->FindComponent(e->m_strName.c_str());
       if (!component && !e->m_strModule.empty()) {
         SString qualified;

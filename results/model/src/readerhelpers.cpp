@@ -61,7 +61,7 @@ const char16_t* GetFileDateString(const char16_t* fileName, SString& out) {
   return out.c_str();
 }
 
-void CompactTypeText(WString& text) {
+void CompactTypeText(std::u16string& text) {
   if (text.empty()) return;
   const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; };
   const auto word = [](char16_t c) {

@@ -237,7 +237,7 @@ TEST_F(Loading, UnqualifiedNames) {
   EXPECT_EQ(U8(text), "f() + g()()");
 }
 
-TEST(NormalizeBlanks, Names) {
+TEST(CompactTypeText, NamesFromTheDataTables) {
   const std::pair<const char*, const char*> cases[] = {
       {"  a \t\n b  ", "a b"},
       {"f( int * , char )", "f( int *, char )"},
@@ -247,7 +247,7 @@ TEST(NormalizeBlanks, Names) {
   };
   for (const auto& [in, want] : cases) {
     SString text = U16(in);
-    NormalizeBlanks(text);
+    CompactTypeText(text);
     EXPECT_EQ(U8(text), want) << in;
   }
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mvdata/readerhelpers.h"
 #include "mvdata/viewtable.h"
 
 class CMvMetricBase;
@@ -123,13 +124,3 @@ class CDerivedFileLoader {
   std::vector<SString> m_undefinedClass;
   std::vector<SString> m_undefinedModule;
 };
-
-// Names read from the data tables: runs of blanks, tabs and line feeds become one blank, which is
-// dropped at both ends and between two of & ( ) * , < >.
-void NormalizeBlanks(SString& text);
-// The file's last-write time as local "dd/mm/yy-hh:mm:ss"; "JJ/MM/AA-HH:MM:SS" when unreadable.
-const SString& GetFileDateString(const char16_t* path, SString& out);
-// The import printer: "<file>(<line>[,<column>]): Error(<n>): <text>" and alike; it does not
-// look at the diagnostics switch.
-void ReportDiagnosticAt(int severity, int number, const char16_t* file, int line, int column,
-                        const char16_t* text);

@@ -2,6 +2,8 @@
 // analyzer's output file, the date text of a file, and the white space of a type text.
 #pragma once
 
+#include <string>
+
 #include "nubbase/strings.h"
 
 // "<file><position>: Error(<number>): <text>\n" (Warning, Info alike), handed to the current
@@ -18,4 +20,4 @@ const char16_t* GetFileDateString(const char16_t* fileName, SString& out);
 // Compacts the white space of a type or signature text in place: runs of blanks, tabs and line
 // feeds become one blank where a word character stands beside them and disappear elsewhere, as
 // at both ends.
-void CompactTypeText(WString& text);
+void CompactTypeText(std::u16string& text);
