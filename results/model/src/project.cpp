@@ -5,6 +5,7 @@
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/metricbase.h"
+#include "mvdata/metricengine.h"
 #include "mvdata/qualitymodelfile.h"
 #include "mvdata/rule.h"
 #include "mvdata/sourcefile.h"
@@ -34,6 +35,11 @@ std::u16string_view Tail(const CMvFile* file) { return file->pathName.GetTail();
 
 CMvProject::CMvProject() = default;
 CMvProject::CMvProject(const SPathName& path) : CMvFile(path) {}
+
+void CMvProject::ReleaseOwned() {
+  UnlinkMetricEngines(this);
+  DeleteMetricBase();
+}
 
 void CMvProject::DeleteMetricBase() {
   delete m_pMetricBase;

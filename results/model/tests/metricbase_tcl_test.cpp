@@ -7,6 +7,7 @@
 
 #include "diag_capture.h"
 #include "mvdata/metricbase.h"
+#include "mvdata/metricengine.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +145,15 @@ TEST(MetricBaseTcl, ShippedDefinitionsCoverTheCAnalyzerMetrics) {
   EXPECT_EQ(errors.Text(), "");
   for (const char16_t* m : {u"STMT", u"VG", u"n1", u"N2", u"ct_andthen", u"lc_parse"})
     EXPECT_NE(base.FindBasicMetric(m, 0, base.FindLanguage(u"C")), nullptr);
-  EXPECT_EQ(base.GetBasicMetricCount(0), 44);
+  EXPECT_EQ(base.GetBasicMetricCount(0), 60);
+  // Every computed metric is defined at its scope, with what the computations read.
+  for (const ComputedMetricEntry* row = ComputedMetricTable; row->mnemonic; ++row)
+    EXPECT_NE(base.FindBasicMetric(row->mnemonic, row->scope, nullptr), nullptr)
+        << nub::ToUtf8(row->mnemonic);
+  for (const char16_t* m : {u"ct_cyclo", u"ct_vg", u"NPATH"})
+    EXPECT_NE(base.FindBasicMetric(m, 0, nullptr), nullptr);
+  for (const char16_t* m : {u"LMPI", u"LMPO", u"LMPU"})
+    EXPECT_NE(base.FindBasicMetric(m, 1, nullptr), nullptr);
 }
 
 }  // namespace

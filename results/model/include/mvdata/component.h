@@ -2,6 +2,8 @@
 // "other" units) with their relations, domains, rule violations and value holders.
 #pragma once
 
+#include <memory>
+
 #include "mvdata/mapobject.h"
 #include "nubbase/containers.h"
 
@@ -21,6 +23,12 @@ class CMvDecision;
 class CMvDynamicFile;
 class CMvStatementExec;
 class CMvTest;
+class CClosureMatrix;
+
+// The path matrix is defined with the path metrics; its owner deletes it through this.
+struct MvClosureMatrixDeleter {
+  void operator()(CClosureMatrix* matrix) const;
+};
 
 class CMvComponent : public CMvCtxtObject {
   MV_ASSOC_CMvComponent
@@ -314,6 +322,10 @@ class CMvFctComponent : public CMvComponent {
   CMvStatement* FindStatementAtLine(int line, int numDDP) const;
   CMvStatement* FindStmtCtrlAtLine(int line, int numDDP) const;
 
+  // The path matrix of the path metrics, made on their first need; owned.
+  CClosureMatrix* GetClosureMatrix() const { return m_pClosureMatrix.get(); }
+  void SetClosureMatrix(CClosureMatrix* matrix) { m_pClosureMatrix.reset(matrix); }
+
  protected:
   int ComputeCPX(int mode) const;
   // The index range of the structure a control statement opens; last is -1 when it never closes.
@@ -333,6 +345,7 @@ class CMvFctComponent : public CMvComponent {
   SString m_signature;
   int m_nCallCounter = 0;
   int m_nDDPCount = 0;
+  std::unique_ptr<CClosureMatrix, MvClosureMatrixDeleter> m_pClosureMatrix;
 };
 
 class CMvFunction : public CMvFctComponent {

@@ -110,6 +110,8 @@ class CMvProject : public CMvFile {
   void DropComponent(CMvComponent* component);
   void EnterSourceFile(CMvSourceFile* file);
   void DropSourceFile(CMvSourceFile* file);
+  // Deletes the project's metric engines and its metric base.
+  void ReleaseOwned();
   void DeleteMetricBase();
   void ForgetQualityModel() { m_pQualityModel = nullptr; }
 

@@ -37,6 +37,9 @@ class CMvStatement : public CMvCtxtObject {
   void SetClosed(bool closed) { m_bClosed = closed; }
   bool GetPathMark() const { return m_bPathMark; }
   void SetPathMark(bool mark) { m_bPathMark = mark; }
+  // 1 once NPATH has taken the statement into account for its function.
+  int GetNPathMark() const { return m_nNPathMark; }
+  void SetNPathMark(int mark) { m_nNPathMark = mark; }
 
   void AddLabel(const char16_t* label) { m_labels.push_back(SString(label)); }
   int LabelPresent(const char16_t* label) const;
@@ -84,6 +87,7 @@ class CMvStatement : public CMvCtxtObject {
   int m_nIndex = -1;
   SVector<int> m_successors;
   bool m_bPathMark = false;
+  int m_nNPathMark = 0;
 };
 
 // A statement that branches: it owns its destination branches, kept in order of their order

@@ -1,0 +1,183 @@
+// The engines' common value store, their registries, the debug switches and the graph values
+// that need no walk.
+#include "mvdata/component.h"
+#include "mvdata/metricbase.h"
+#include "mvdata/metricengine.h"
+#include "mvdata/project.h"
+#include "mvdata/values.h"
+#include "nubbase/format.h"
+
+namespace {
+
+int& Switches() {
+  static int switches = 0;
+  return switches;
+}
+constexpr int kSwitchBits = kMvSwitchGraphDump | kMvSwitchSuccessorDump | kMvSwitchClassPathDump |
+                            kMvSwitchNPath | kMvSwitchPathDump | kMvSwitchCallMetricsDump;
+
+constexpr double kUndefined = kMvUndefinedValue;
+
+// Get...: a project without entry gets one with no engine.
+template <class E>
+E* Lookup(MMap<CMvProject*, E*>& registry, CMvProject* project) {
+  return registry[project];
+}
+template <class E, class... A>
+void Link(MMap<CMvProject*, E*>& registry, CMvProject* project, A... args) {
+  registry[project] = new E(project, args...);
+}
+template <class E>
+void Unlink(MMap<CMvProject*, E*>& registry, CMvProject* project) {
+  E* engine = nullptr;
+  if (registry.Lookup(project, engine)) delete engine;
+  registry.RemoveKey(project);
+}
+
+}  // namespace
+
+void SetMetricSwitches(int mask, bool on) {
+  mask &= kSwitchBits;
+  Switches() = on ? Switches() | mask : Switches() & ~mask;
+}
+
+bool MetricSwitchOn(int bit) { return (Switches() & bit) != 0; }
+
+MvDebugFile OpenDebugFile(const CMvProject* project, const char16_t* name, const char* mode) {
+  if (!project) return nullptr;
+  SPathName path(name);
+  path.MakeAbsolutePath(project->GetPathName());
+  return MvDebugFile(std::fopen(nub::ToUtf8(path).c_str(), mode));
+}
+
+// ---- value store
+
+CMvMetricEngine::CMvMetricEngine(CMvProject* project)
+    : m_pProject(project), m_pMetricBase(project ? project->GetMetricBase() : nullptr) {}
+
+void CMvMetricEngine::SetValues(CMvComponent* component, const char16_t* mnemonic, double value,
+                                int scope) {
+  CMvMetricValues* values = component ? component->GetMetricValues() : nullptr;
+  if (!values || !m_pMetricBase) return;
+  const int index = m_pMetricBase->GetBasicMetricIndex(mnemonic, scope, false);
+  if (index != -1) values->AddMetricValueInPosition(static_cast<float>(value), index);
+}
+
+double CMvMetricEngine::GetValues(CMvComponent* component, const char16_t* mnemonic, int scope,
+                                  bool& present) const {
+  present = false;
+  const CMvMetricValues* values = component ? component->GetMetricValues() : nullptr;
+  if (!values || !m_pMetricBase) return -1.0;
+  const int index = m_pMetricBase->GetBasicMetricIndex(mnemonic, scope, false);
+  if (index == -1) return -1.0;
+  return values->GetMetricValue(index, present);
+}
+
+// ---- registries
+
+MMap<CMvProject*, CControlGraphMetrics*>& CControlGraphMetrics::Registry() {
+  static MMap<CMvProject*, CControlGraphMetrics*> registry(31);
+  return registry;
+}
+CControlGraphMetrics* CControlGraphMetrics::GetCtrlGraphMetrics(CMvProject* project) {
+  return Lookup(Registry(), project);
+}
+void CControlGraphMetrics::LinkCtrlGraphMetrics(CMvProject* project) { Link(Registry(), project); }
+void CControlGraphMetrics::UnlinkCtrlGraphMetrics(CMvProject* project) {
+  Unlink(Registry(), project);
+}
+
+MMap<CMvProject*, CGraphMetrics*>& CallGraphRegistry() {
+  static MMap<CMvProject*, CGraphMetrics*> registry(31);
+  return registry;
+}
+MMap<CMvProject*, CGraphMetrics*>& InheritanceGraphRegistry() {
+  static MMap<CMvProject*, CGraphMetrics*> registry(31);
+  return registry;
+}
+CGraphMetrics* GetCallGraphMetrics(CMvProject* project) {
+  return Lookup(CallGraphRegistry(), project);
+}
+void LinkCallGraphMetrics(CMvProject* project) {
+  Link(CallGraphRegistry(), project, CGraphMetrics::kCallGraph);
+}
+void UnlinkCallGraphMetrics(CMvProject* project) { Unlink(CallGraphRegistry(), project); }
+CGraphMetrics* GetInheritanceGraphMetrics(CMvProject* project) {
+  return Lookup(InheritanceGraphRegistry(), project);
+}
+void LinkInheritanceGraphMetrics(CMvProject* project) {
+  Link(InheritanceGraphRegistry(), project, CGraphMetrics::kInheritance);
+}
+void UnlinkInheritanceGraphMetrics(CMvProject* project) {
+  Unlink(InheritanceGraphRegistry(), project);
+}
+
+void UnlinkMetricEngines(CMvProject* project) {
+  CControlGraphMetrics::UnlinkCtrlGraphMetrics(project);
+  UnlinkCallGraphMetrics(project);
+  UnlinkInheritanceGraphMetrics(project);
+}
+
+// ---- graph values without walks
+
+CGraphMetrics::CGraphMetrics(CMvProject* project, int graphKind) : CMvMetricEngine(project) {
+  if (graphKind != kInheritance || !project) return;
+  for (MvPosition p = project->GetFirstComponentPosition(); p;) {
+    CMvComponent* c = project->GetNextComponent(p);
+    if (c->IsClass()) m_marks.SetAt(c, false);
+  }
+}
+
+template <class F>
+double CGraphMetrics::OnDemand(CMvComponent* component, const char16_t* mnemonic, int scope,
+                               F compute) {
+  const double stored = GetValues(component, mnemonic, scope);
+  if (stored != kUndefined) return stored;
+  SetValues(component, mnemonic, compute(), scope);
+  return GetValues(component, mnemonic, scope);
+}
+
+double CGraphMetrics::ApFunc(CMvComponent* component) {
+  if (!component || !component->IsApplication()) return kUndefined;
+  return OnDemand(component, u"ap_func", 2,
+                  [&] { return static_cast<double>(m_pProject->GetFunctionCount()); });
+}
+
+double CGraphMetrics::ApClas(CMvComponent* component) {
+  if (!component || !component->IsApplication()) return kUndefined;
+  return OnDemand(component, u"ap_clas", 2,
+                  [&] { return static_cast<double>(m_pProject->GetClassCount()); });
+}
+
+double CGraphMetrics::ApVg(CMvComponent* component) {
+  if (!component || !component->IsApplication()) return kUndefined;
+  return OnDemand(component, u"ap_vg", 2, [&] {
+    double sum = 0;
+    for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;) {
+      CMvComponent* c = m_pProject->GetNextComponent(p);
+      if (!c->IsFctComponent()) continue;
+      bool present = false;
+      const double v = GetValues(c, u"ct_vg", 0, present);
+      // -1 marks a value that cannot be read (no values, or no ct_vg in the base).
+      if (v != kUndefined && !(v == -1.0 && !present)) sum += v;
+    }
+    return sum;
+  });
+}
+
+double CGraphMetrics::DcCalling(CMvComponent* component) {
+  if (!component || !component->IsFctComponent()) return kUndefined;
+  return OnDemand(component, u"dc_calling", 0, [&] {
+    return static_cast<double>(static_cast<CMvFctComponent*>(component)->GetDomainCalledCount());
+  });
+}
+
+double CGraphMetrics::StoredApplicationValue(CMvComponent* component, const char16_t* mnemonic) {
+  if (!component || !component->IsApplication()) return kUndefined;
+  return GetValues(component, mnemonic, 2);
+}
+
+double CGraphMetrics::StoredFunctionValue(CMvComponent* component, const char16_t* mnemonic) {
+  if (!component || !component->IsFctComponent()) return kUndefined;
+  return GetValues(component, mnemonic, 0);
+}
