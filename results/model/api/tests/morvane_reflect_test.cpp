@@ -12,7 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "mrv_test/support.h"
 #include "mvdata/apibase.h"
+#include "mvdata/category.h"
+#include "mvdata/formula.h"
+#include "mvdata/qualitymodel.h"
+#include "mvdata/qualitymodelfile.h"
+#include "mvdata/qualityobject.h"
+#include "mvdata/values.h"
 #include "mvdata/component.h"
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
@@ -20,6 +27,11 @@
 #include "mvdata/tclglue.h"
 
 namespace {
+
+std::string& Captured() {
+  static std::string text;
+  return text;
+}
 
 const std::string kData = std::string(MRV_TEST_SOURCE_DIR) + "/api/tables/morvane.refl";
 
@@ -263,6 +275,42 @@ TEST_F(MorvaneScript, FileNameOfTwoFiles) {
     set second [tclapi::get $b fileName]
     list $first $second [tclapi::get $b lineCount])");
   EXPECT_EQ(got, "a.c b.c 4");
+}
+
+TEST_F(MorvaneScript, WalkPrintsTheModel) {
+  auto* function = new CMvFunction(u"function", 1, 0, 1, u"f", 0, u"", u"", 0, u"");
+  project_->LinkComponent(function);
+  auto* source = new CMvSourceFile(SPathName(u"/prj/f.c"), 0, u"", 9);
+  project_->LinkSourceFile(source);
+  function->LinkSourceFile(source);
+  project_->LinkComponent(new CMvClass(u"class", 2, 0, 0, u"K", 0, u"", u"", u"K", 0));
+  auto* file = new CMvQualityModelFile(SPathName(u"/prj/quality.ref"), u"h");
+  project_->LinkQualityModelFile(file);
+  auto* model = new CMvQualityModel;
+  model->LinkLanguage(project_->GetLanguage());
+  file->LinkQualityModel(model);
+  CMvMetric* lc = MvNewMetric(0, u"Lines", u"", 0, 0, 100, 0, u"lc", nullptr);
+  model->LinkMetric(lc);
+  lc->LinkFormula(new CMvConstExpr(7));
+  function->InitQualityArrayValues();
+  auto* criterion = new CMvFunctionCriteria(u"size", u"", 0);
+  auto* metricRef = new CMvMetricExpr(u"lc", true);
+  metricRef->LinkMetric(lc);
+  auto* formula = new CMvBinaryExpr(u"+");
+  formula->LinkLeftExpr(metricRef);
+  formula->LinkRightExpr(new CMvConstExpr(1));
+  criterion->LinkFormula(formula);
+  criterion->LinkCriteriaCategory(new CMvCriteriaCategory(u"small", 0, 10, 3));
+  criterion->LinkCriteriaCategory(new CMvCriteriaCategory(u"big", 11, 99, 1));
+  model->LinkCriteria(criterion);
+
+  pfnTclApiOutput = [](int, const char* text) { Captured() += text; };
+  Captured().clear();
+  const std::string data = std::string(MRV_TEST_SOURCE_DIR) + "/api/tests/data/";
+  const int code = TclApiEvalFile(interp_, (data + "morvane_walk.tcl").c_str());
+  pfnTclApiOutput = nullptr;
+  ASSERT_EQ(code, TCL_OK) << Tcl_GetStringResult(interp_);
+  EXPECT_EQ(Captured(), mrv::test::ReadFile(data + "morvane_walk.golden"));
 }
 
 }  // namespace
