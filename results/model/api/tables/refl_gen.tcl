@@ -87,14 +87,14 @@ if {[info exists lineFormat]} {
                         if {![regexp {^(\w+)\(([^)]*)\) (\w+)$} $item -> mn args res]} {
                             fail "bad method \"$item\""
                         }
-                        set form [expr {[string length $res] == 1 ? $res : "o"}]
+                        set form [expr {$res in {i b r t v} ? $res : "o"}]
                         foreach a [split [string map {" " ""} $args] ,] {
                             if {$a ni {o i b r t}} { fail "bad argument \"$a\" of $mn" }
                             append form $a
                         }
                         set code [lsearch -exact $signatures $form]
                         if {$code < 0} { fail "no signature code for $mn ($form)" }
-                        lappend own [list method $mn $code [expr {$form eq "o" || [string length $res] > 1 ? $res : "-"}]]
+                        lappend own [list method $mn $code [expr {$res in {i b r t v} ? "-" : $res}]]
                     }
                 }
             }
