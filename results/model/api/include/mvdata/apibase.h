@@ -1,13 +1,19 @@
 // The API root: the results model's entry object for one workbench project. It owns the
-// results projects it holds and answers the model's questions about the workbench project.
+// results projects it holds and its interpreter, through which it answers the model's
+// questions about the workbench project.
 #pragma once
+
+#include <memory>
 
 #include "mvdata/apiservices.h"
 #include "mvdata/assoc_support.h"
 #include "nubbase/containers.h"
+#include "nubbase/pathname.h"
 #include "nubbase/strings.h"
 
 class CProject;
+class CFileRef;
+class CTclBridge;
 class CMvProject;
 class CMvMetricBase;
 class CMvLanguage;
@@ -15,6 +21,9 @@ class CMvBasicMetric;
 
 class CMvApiBase : public CMvApiServices {
  public:
+  // The build states of GetProjectBuildState.
+  enum MvBuildState { kNoData = 0, kBuildOk = 1, kBuildAborted = 2, kBuildSyntaxErrors = 3 };
+
   // project: the workbench project served, not owned (may be null).
   explicit CMvApiBase(CProject* project = nullptr);
   ~CMvApiBase() override;
@@ -49,17 +58,55 @@ class CMvApiBase : public CMvApiServices {
   CMvLanguage* FindLanguage(const char16_t*) { return nullptr; }
   CMvBasicMetric* FindBasicMetric(const char16_t*, int, CMvLanguage*) { return nullptr; }
 
-  // Questions to the loading script; without an interpreter every question fails (code 1) with
-  // an empty answer.
+  CTclBridge* GetTclBridge() const { return m_pBridge.get(); }
+
+  // Questions to the loading script about the workbench project: each answers the Tcl code
+  // and reads the answer whatever it is (after a failure, the error message).
   int GetProjectStringProp(const char16_t* query, SString& out) override;
-  int GetProjectBoolProp(const char16_t* query) override;
+  // Leaves result as it is when the answer is not a boolean.
+  int GetProjectBoolProp(const char16_t* query, int& result);
+  // Appends the answer's elements to out.
   int GetProjectStringListProp(const char16_t* query, SVector<SString>& out) override;
+  void GetActivatedModules(SVector<SString>& out);
   int ModuleActivated(const char16_t* module) override;
-  Tcl_Interp* GetInterp() override { return nullptr; }
+  int IsSourceFile(CFileRef* ref);
+  int GetProjectBuildState(CProject* project, const char16_t* module);
+  int GetProjectBuildLog(CProject* project, SPathName& path);
+  // The tool property MRV_BUILDER VERSION of the project as an integer; 0 when missing.
+  static int GetProjectVersion(CProject* project);
+
+  // The answer as a boolean, 0 when it is not one (what the model's projects ask).
+  int GetProjectBoolProp(const char16_t* query) override;
+  Tcl_Interp* GetInterp() override;
+
+  void SetModuleLoaded(const char16_t* module, int value);
+  int IsModuleLoaded(const char16_t* module) const;
+  void SetModuleUnloaded(const char16_t* module, int value);
+  int WasModuleLoaded(const char16_t* module) const;
+
+  // Sets (on) or clears the process switches whose bits are in mask: 0x2 verbose, 0x4 graph
+  // dump, 0x8 successor dump, 0x20 class path dump, 0x40 NPATH, 0x80 path dump, 0x200 call
+  // metrics dump; other bits have no switch.
+  static void InitFlags(int mask, bool on);
+
+  // A file inside the installation's binary directory, standing for the program's own path.
+  static SPathName m_BinPath;
+  // Set by the hosting programs; the model does not read them.
+  static SPathName m_AliPath;
+  static SPathName m_RenPath;
+  // The files of the load in progress.
+  static SVector<SString> m_listStaticFile;
+  static SVector<SString> m_listCgrFile;
+  static SVector<SString> m_listDynamicFile;
 
  private:
   MList<CMvProject*> m_projects;
+  // Set to 1 once the project's shared derived files were loaded.
+  int m_derivedFilesLoaded = 0;
+  std::unique_ptr<CTclBridge> m_pBridge;
   CProject* m_pProject = nullptr;
+  MMap<SString, int> m_moduleLoaded{31};
+  MMap<SString, int> m_moduleUnloaded{31};
 };
 
 // The method InitMetricEngine as scripts call it (object, integer, boolean): the flag is
