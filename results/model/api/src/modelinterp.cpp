@@ -19,6 +19,13 @@ namespace {
 
 std::string Narrow(const std::u16string& text) { return nub::ToUtf8(text); }
 
+// A directory path without "." elements or a trailing separator ("bin/." is "bin").
+std::string Folded(const SPathName& path) {
+  std::string text = std::filesystem::path(Narrow(path)).lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
 // The loading commands are registered by the loading library; until it is there scripts get a
 // clear error instead of an unknown command.
 int NotLoaded(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const objv[]) {
@@ -76,8 +83,8 @@ CTclBridge::CTclBridge() {
   scripts.MakeAbsolutePath(m_binPath);
   SPathName binDir(u".");
   binDir.MakeAbsolutePath(m_binPath);
-  Tcl_SetVar(m_pInterp, "ScriptsDirectory", Narrow(scripts).c_str(), TCL_GLOBAL_ONLY);
-  Tcl_SetVar(m_pInterp, "BinDirectory", Narrow(binDir).c_str(), TCL_GLOBAL_ONLY);
+  Tcl_SetVar(m_pInterp, "ScriptsDirectory", Folded(scripts).c_str(), TCL_GLOBAL_ONLY);
+  Tcl_SetVar(m_pInterp, "BinDirectory", Folded(binDir).c_str(), TCL_GLOBAL_ONLY);
   // A missing script leaves the api:: procedures undefined: every question then fails.
   TclApiEvalString(m_pInterp, "source [file join $::ScriptsDirectory api api.tcl]");
   for (const char* name : kLoadingCommands)
