@@ -264,4 +264,66 @@ TEST(ApiRoot, DeletingARootDeletesItsProjects) {
   delete root;  // the sanitizers check both projects go, once
 }
 
+// Scripts call InitMetricEngine with an object, an integer and a boolean: the member's flag is
+// whether the integer's lowest byte is set, seen here through the NPATH file that only the
+// computing pass writes.
+TEST(ApiRoot, ScriptsInitMetricEngineWithTheLowestByte) {
+  mrv::test::ScratchDir scratch("engine");
+  CMvApiBase::InitFlags(0x40, true);
+  const struct {
+    const char* flag;
+    bool written;
+  } rows[] = {{"256", false}, {"0", false}, {"1", true}, {"257", true}};
+  for (const auto& row : rows) {
+    CMvApiBase root(nullptr);
+    root.LinkProject(new CMvProject(SPathName(nub::FromUtf8(scratch / "p.avp").c_str())));
+    Tcl_Interp* interp = root.GetTclBridge()->GetInterp();
+    const std::string script = std::string("set r [lindex $morvane 0]\n") +
+                               "tclapi::call $r InitMetricEngine [lindex [tclapi::assoc $r "
+                               "project] 0] " +
+                               row.flag + " 0";
+    ASSERT_EQ(Tcl_Eval(interp, script.c_str()), TCL_OK) << Tcl_GetStringResult(interp);
+    EXPECT_EQ(fs::exists(scratch / "NPath.txt"), row.written) << row.flag;
+    fs::remove(scratch / "NPath.txt");
+  }
+  CMvApiBase::InitFlags(0x40, false);
+}
+
+// The installation's own api.tcl answers from the project's tool properties.
+TEST(ApiRoot, ShippedLoadingScript) {
+  CMvApiBase::m_BinPath =
+      SPathName(nub::FromUtf8(std::string(MRV_SOURCE_DIR) + "/install/bin/x").c_str());
+  CProjectBase base;
+  auto* project = new CProject(u"/work/demo.wkp");
+  base.AddEntity(project);
+  project->SetToolProp(u"MRV", u"LANGUAGE", std::u16string_view(u"cpp"), nullptr);
+  project->SetToolProp(u"MRV", u"MODULES", CTextVector{u"audit", u"test"}, nullptr);
+  project->SetToolProp(u"MRV", u"STATE_audit", std::u16string_view(u"ko"), nullptr);
+  project->SetToolProp(u"MRV", u"DATA_DIR", std::u16string_view(u"data"), nullptr);
+  auto* source = new CFileRef(u"src/a.cpp");
+  auto* excluded = new CFileRef(u"src/b.cpp");
+  auto* text = new CFileRef(u"doc/readme.txt");
+  for (CFileRef* ref : {source, excluded, text}) base.AddEntity(ref);
+  excluded->SetToolProp(u"MRV", u"EXCLUDED", std::u16string_view(u"true"), nullptr);
+  {
+    CMvApiBase root(project);
+    SString answer;
+    root.GetProjectStringProp(u"api::get_project_language ", answer);
+    EXPECT_EQ(answer, u"cpp");
+    root.GetProjectStringProp(u"api::get_project_data_directory_path ", answer);
+    EXPECT_EQ(answer, u"/work/data");
+    EXPECT_EQ(root.ModuleActivated(u"test"), 1);
+    EXPECT_EQ(root.ModuleActivated(u"rule"), 0);
+    EXPECT_EQ(root.GetProjectBuildState(project, u"audit"), 2);
+    EXPECT_EQ(root.GetProjectBuildState(project, u"test"), 0);
+    EXPECT_EQ(root.GetProjectBuildState(project, nullptr), 0);
+    EXPECT_EQ(root.IsSourceFile(source), 1);
+    EXPECT_EQ(root.IsSourceFile(excluded), 0);
+    EXPECT_EQ(root.IsSourceFile(text), 0);
+    root.GetTclBridge()->EvalString(u"api::cpp::get_readable_language ", project, &answer);
+    EXPECT_EQ(answer, u"C++");
+  }
+  CMvApiBase::m_BinPath = SPathName();
+}
+
 }  // namespace
