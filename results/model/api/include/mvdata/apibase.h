@@ -101,8 +101,6 @@ class CMvApiBase : public CMvApiServices {
 
  private:
   MList<CMvProject*> m_projects;
-  // Set to 1 once the project's shared derived files were loaded.
-  int m_derivedFilesLoaded = 0;
   std::unique_ptr<CTclBridge> m_pBridge;
   CProject* m_pProject = nullptr;
   MMap<SString, int> m_moduleLoaded{31};
