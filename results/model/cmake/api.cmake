@@ -23,3 +23,12 @@ if(_api_tests)
 endif()
 mrv_script_test(mvdata_refl_gen
   COMMAND bash ${_api}/tests/refl_gen_test.sh ${_api}/tables/refl_gen.tcl ${MRV_TCLSH})
+# The results model's tables (context MORVANE), from api/tables/morvane.refl.
+set(_morvane_gen ${CMAKE_CURRENT_BINARY_DIR}/generated/morvane_tables.cpp)
+add_custom_command(
+  OUTPUT ${_morvane_gen}
+  COMMAND ${MRV_TCLSH} ${_api}/tables/refl_gen.tcl ${_api}/tables/morvane.refl ${_morvane_gen}
+  DEPENDS ${_api}/tables/refl_gen.tcl ${_api}/tables/morvane.refl
+  COMMENT "Generating the results model's reflection tables"
+  VERBATIM)
+target_sources(${MRV_COMPONENT} PRIVATE ${_morvane_gen})

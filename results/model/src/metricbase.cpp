@@ -1,6 +1,7 @@
 #include "mvdata/metricbase.h"
 
 #include "mvdata/values.h"
+#include "tclbridge/tclbridge.h"
 
 #include <algorithm>
 #include <charconv>
@@ -178,6 +179,7 @@ const int CMvMetricBase::m_nRefArray[6] = {1, 2, 0, 3, -1, 4};
 CMvMetricBase::CMvMetricBase() : CBase(4, m_nRefArray) {}
 
 CMvMetricBase::~CMvMetricBase() {
+  TclForgetObject(static_cast<CBase*>(this));
   WithdrawTcl();
   m_mnemonicCache.RemoveAll();
   m_metricCache.RemoveAll();

@@ -1,0 +1,86 @@
+# The loading script of the results model: what the model asks about a workbench project.
+# Every procedure takes the handles the model appends ("{}" for no object) and answers from
+# the project's tool properties of the tool MRV:
+#
+#   MRV DATA_DIR      the project's data directory: where the analyzers wrote their results
+#                     (empty: nothing to load); relative paths are taken from the project file's
+#                     directory
+#   MRV MODULES       the active modules ("audit", "rule", "test", ...)
+#   MRV LANGUAGE      the project language: c, cpp, java or ada
+#   MRV MAKE_CMD, MRV TEST_DIR, MRV WORKING_DIR, MRV EXE_FILE
+#                     the build command line, test and working directories, program under test
+#   MRV BUILD_LOG     the build log file
+#   MRV STATE_<module> the state of the module's last build: ok, ko or error
+#   MRV EXCLUDED      on a file reference: true when the file is left out of the build
+#
+# Derived result files sit in the data directory under the source file's name followed by the
+# suffix (".sta", ".cgr"). The loading procedures are completed with the loading commands.
+
+namespace eval api {
+    variable languages {c cpp java ada}
+    variable readable {c C cpp C++ java Java ada Ada}
+    variable sources {.c .h .cpp .cc .cxx .hpp .hh .java .ada .adb .ads}
+}
+
+# The first value of a tool property of an object; empty for no object or no value.
+proc api::prop {object name} {
+    if {$object eq "" || $object eq "{}"} { return "" }
+    return [lindex [GetProperty $object MRV $name] 0]
+}
+
+proc api::get_available_languages {args} { return $api::languages }
+
+proc api::get_project_data_directory_path {project} {
+    set dir [api::prop $project DATA_DIR]
+    if {$dir eq "" || [file pathtype $dir] eq "absolute"} { return $dir }
+    return [file join [file dirname [tclapi::get $project pathname]] $dir]
+}
+proc api::get_project_make_cmd {project} { api::prop $project MAKE_CMD }
+proc api::get_project_test_dir {project} { api::prop $project TEST_DIR }
+proc api::get_project_working_dir {project} { api::prop $project WORKING_DIR }
+proc api::get_project_exe_file {project} { api::prop $project EXE_FILE }
+proc api::get_project_build_log_file {project} { api::prop $project BUILD_LOG }
+proc api::get_project_modules {project} {
+    if {$project eq "" || $project eq "{}"} { return {} }
+    return [GetProperty $project MRV MODULES]
+}
+proc api::get_project_language {project} { api::prop $project LANGUAGE }
+proc api::get_project_build_state {module project} {
+    if {$module eq ""} { return "" }
+    api::prop $project STATE_$module
+}
+
+proc api::source_file? {ref} {
+    if {$ref eq "" || $ref eq "{}"} { return 0 }
+    expr {[string tolower [file extension [tclapi::get $ref pathname]]] in $api::sources}
+}
+proc api::build_excluded? {ref} {
+    set value [api::prop $ref EXCLUDED]
+    expr {[string is true -strict $value]}
+}
+proc api::get_file_derived {suffix ref} {
+    set project [lindex $::project 0]
+    set dir [api::get_project_data_directory_path $project]
+    if {$dir eq ""} { return "" }
+    file join $dir [file rootname [file tail [tclapi::get $ref pathname]]]$suffix
+}
+
+# The per-language and per-module procedures.
+foreach language $api::languages {
+    namespace eval api::$language {}
+    proc api::${language}::get_readable_language {args} [list dict get $api::readable $language]
+    proc api::${language}::get_ala_language {args} [list return $language]
+    proc api::${language}::get_derived_kind {args} { return sta }
+}
+foreach module {audit rule test} {
+    namespace eval api::$module {}
+    proc api::${module}::get_name {args} [list return $module]
+    foreach step {load load_metrics load_rules unload unload_metrics unload_rules} {
+        proc api::${module}::$step {args} { return 1 }
+    }
+}
+
+proc api::load_source_files {project results} { return }
+proc api::load_application_metrics {project results} { return }
+proc api::load_modules_metrics {project results} { return }
+proc api::load_functions_metrics {project results} { return }

@@ -1,0 +1,112 @@
+// The API root: the results model's entry object for one workbench project. It owns the
+// results projects it holds and its interpreter, through which it answers the model's
+// questions about the workbench project.
+#pragma once
+
+#include <memory>
+
+#include "mvdata/apiservices.h"
+#include "mvdata/assoc_support.h"
+#include "nubbase/containers.h"
+#include "nubbase/pathname.h"
+#include "nubbase/strings.h"
+
+class CProject;
+class CFileRef;
+class CTclBridge;
+class CMvProject;
+class CMvMetricBase;
+class CMvLanguage;
+class CMvBasicMetric;
+
+class CMvApiBase : public CMvApiServices {
+ public:
+  // The build states of GetProjectBuildState.
+  enum MvBuildState { kNoData = 0, kBuildOk = 1, kBuildAborted = 2, kBuildSyntaxErrors = 3 };
+
+  // project: the workbench project served, not owned (may be null).
+  explicit CMvApiBase(CProject* project = nullptr);
+  ~CMvApiBase() override;
+  CMvApiBase(const CMvApiBase&) = delete;
+  CMvApiBase& operator=(const CMvApiBase&) = delete;
+
+  virtual int GetKind() const;
+  virtual void RemoveProject(CMvProject* project);
+  virtual void AddProject(CMvProject* project);
+
+  // Adds the project and gives it this root (its metric base and application component).
+  void LinkProject(CMvProject* project);
+  void UnlinkProject(CMvProject* project);
+  bool ProjectPresent(CMvProject* project) const;
+  int GetProjectCount() const;
+  MvPosition GetFirstProjectPosition() const;
+  CMvProject* GetNextProject(MvPosition& position) const;
+  // Calls callback for every project in order; stops at the first non-zero answer, returned.
+  int MapProjects(MvMapCallback callback, void* data);
+  // The first project; null when there is none.
+  CMvProject* GetDefaultProject() const;
+  CMvMetricBase* GetMetricBase() const;
+  CProject* GetAtelerProject() const { return m_pProject; }
+
+  // Binds the computed metrics of the project and, with compute, computes the engines' metrics.
+  void InitMetricEngine(CMvProject* project, bool compute);
+  // Loading from a path comes with the loading script's commands; null until then.
+  CMvProject* LoadProject(const char16_t* path);
+  // The results model is not saved through the root.
+  void SaveProject(CMvProject*, const char16_t*) {}
+  SString FindBasicMnemonic(const char16_t*, int, CMvLanguage*) { return SString(); }
+  CMvLanguage* FindLanguage(const char16_t*) { return nullptr; }
+  CMvBasicMetric* FindBasicMetric(const char16_t*, int, CMvLanguage*) { return nullptr; }
+
+  CTclBridge* GetTclBridge() const { return m_pBridge.get(); }
+
+  // Questions to the loading script about the workbench project: each answers the Tcl code
+  // and reads the answer whatever it is (after a failure, the error message).
+  int GetProjectStringProp(const char16_t* query, SString& out) override;
+  // Leaves result as it is when the answer is not a boolean.
+  int GetProjectBoolProp(const char16_t* query, int& result);
+  // Appends the answer's elements to out.
+  int GetProjectStringListProp(const char16_t* query, SVector<SString>& out) override;
+  void GetActivatedModules(SVector<SString>& out);
+  int ModuleActivated(const char16_t* module) override;
+  int IsSourceFile(CFileRef* ref);
+  int GetProjectBuildState(CProject* project, const char16_t* module);
+  int GetProjectBuildLog(CProject* project, SPathName& path);
+  // The tool property MRV_BUILDER VERSION of the project as an integer; 0 when missing.
+  static int GetProjectVersion(CProject* project);
+
+  // The answer as a boolean, 0 when it is not one (what the model's projects ask).
+  int GetProjectBoolProp(const char16_t* query) override;
+  Tcl_Interp* GetInterp() override;
+
+  void SetModuleLoaded(const char16_t* module, int value);
+  int IsModuleLoaded(const char16_t* module) const;
+  void SetModuleUnloaded(const char16_t* module, int value);
+  int WasModuleLoaded(const char16_t* module) const;
+
+  // Sets (on) or clears the process switches whose bits are in mask: 0x2 verbose, 0x4 graph
+  // dump, 0x8 successor dump, 0x20 class path dump, 0x40 NPATH, 0x80 path dump, 0x200 call
+  // metrics dump; other bits have no switch.
+  static void InitFlags(int mask, bool on);
+
+  // A file inside the installation's binary directory, standing for the program's own path.
+  static SPathName m_BinPath;
+  // Set by the hosting programs; the model does not read them.
+  static SPathName m_AliPath;
+  static SPathName m_RenPath;
+  // The files of the load in progress.
+  static SVector<SString> m_listStaticFile;
+  static SVector<SString> m_listCgrFile;
+  static SVector<SString> m_listDynamicFile;
+
+ private:
+  MList<CMvProject*> m_projects;
+  std::unique_ptr<CTclBridge> m_pBridge;
+  CProject* m_pProject = nullptr;
+  MMap<SString, int> m_moduleLoaded{31};
+  MMap<SString, int> m_moduleUnloaded{31};
+};
+
+// The method InitMetricEngine as scripts call it (object, integer, boolean): the flag is
+// whether the integer's lowest byte is not 0; the boolean word is read and not used.
+void MvInitMetricEngineFromScript(CMvApiBase* root, CMvProject* project, int flag, bool unused);

@@ -1,0 +1,329 @@
+// The API root and its interpreter: set-up from the program's place, the questions put to a
+// loading script that records them, the module tables and the process switches.
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+#include <filesystem>
+#include <string>
+
+#include "hostproj/project.h"
+#include "mrv_test/support.h"
+#include "mvdata/apibase.h"
+#include "mvdata/diagnostics.h"
+#include "mvdata/metricengine.h"
+#include "mvdata/modelinterp.h"
+#include "mvdata/project.h"
+#include "nubbase/format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Var(CMvApiBase& root, const char* name) {
+  const char* value = Tcl_GetVar(root.GetTclBridge()->GetInterp(), name, TCL_GLOBAL_ONLY);
+  return value ? value : "";
+}
+
+TEST(ApiRoot, DirectoriesFromTheProgramsPlace) {
+  ASSERT_TRUE(CMvApiBase::m_BinPath.empty());
+  CMvApiBase root(nullptr);
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(Var(root, "BinDirectory"), self.parent_path().string());
+  EXPECT_EQ(Var(root, "ScriptsDirectory"), (self.parent_path().parent_path() / "Scripts").string());
+  // No project: no handles, nothing to count.
+  EXPECT_EQ(Var(root, "project"), "");
+  EXPECT_NE(Var(root, "morvane"), "");
+  EXPECT_EQ(root.GetDefaultProject(), nullptr);
+  EXPECT_EQ(root.GetMetricBase(), nullptr);
+  EXPECT_EQ(root.GetProjectCount(), 0);
+  EXPECT_EQ(root.GetTclBridge()->CallSaveHandler(u"/nowhere.wkp"), -1);
+}
+
+// Records every question as its words and answers from ::answer.
+constexpr const char* kRecordingScript = R"(
+set ::calls {}
+array set ::answer {}
+proc record {} {
+    lappend ::calls [info level -1]
+    set name [lindex [info level -1] 0]
+    if {[info exists ::answer($name)]} { return $::answer($name) }
+    return ""
+}
+proc api::get_available_languages {args} { record }
+proc api::get_project_language {args} { record }
+proc api::get_project_build_state {args} { record }
+proc api::get_project_modules {args} { record }
+proc api::get_project_build_log_file {args} { record }
+proc api::source_file? {args} { record }
+proc api::build_excluded? {args} { record }
+proc api::properties {args} { record }
+)";
+
+// An installation in a scratch directory whose api.tcl records the questions, and a workbench
+// project with a source file and a header.
+class ApiRootScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_.Write("Scripts/api/api.tcl",
+                   std::string("namespace eval api {}\n") + kRecordingScript);
+    fs::create_directories(scratch_.Path() / "bin");
+    CMvApiBase::m_BinPath = SPathName(nub::FromUtf8(scratch_ / "bin/program").c_str());
+    project_ = new CProject(u"/work/demo.wkp");
+    base_.AddEntity(project_);
+    source_ = new CFileRef(u"src/main.c");
+    header_ = new CFileRef(u"src/main.h");
+    base_.AddEntity(source_);
+    base_.AddEntity(header_);
+    root_ = std::make_unique<CMvApiBase>(project_);
+    interp_ = root_->GetTclBridge()->GetInterp();
+  }
+  void TearDown() override {
+    root_.reset();
+    CMvApiBase::m_BinPath = SPathName();
+  }
+  std::string Eval(const std::string& script) {
+    EXPECT_EQ(Tcl_Eval(interp_, script.c_str()), TCL_OK) << Tcl_GetStringResult(interp_);
+    return Tcl_GetStringResult(interp_);
+  }
+  void Answer(const std::string& procedure, const std::string& text) {
+    Tcl_SetVar2(interp_, "::answer", procedure.c_str(), text.c_str(), TCL_GLOBAL_ONLY);
+  }
+  std::string Calls() { return Eval("set ::calls"); }
+  void Forget() { Eval("set ::calls {}"); }
+  std::string ProjectHandle() { return Eval("lindex $::project 0"); }
+
+  mrv::test::ScratchDir scratch_{"apiroot"};
+  CProjectBase base_;
+  CProject* project_ = nullptr;
+  CFileRef* source_ = nullptr;
+  CFileRef* header_ = nullptr;
+  std::unique_ptr<CMvApiBase> root_;
+  Tcl_Interp* interp_ = nullptr;
+};
+
+TEST_F(ApiRootScript, SetUpAndPlainQuestions) {
+  EXPECT_EQ(Var(*root_, "ScriptsDirectory"), (scratch_.Path() / "Scripts").string());
+  EXPECT_EQ(Var(*root_, "BinDirectory"), (scratch_.Path() / "bin").string());
+  // The constructor asked for the languages with the handle of no object.
+  EXPECT_EQ(Calls(), "{api::get_available_languages {}}");
+  Forget();
+  SString answer;
+  Answer("api::get_project_language", "cpp");
+  EXPECT_EQ(root_->GetTclBridge()->EvalString(u"api::get_project_language ", nullptr, &answer), 0);
+  EXPECT_EQ(answer, u"cpp");
+  EXPECT_EQ(Calls(), "{api::get_project_language {}}");
+  // A failed question answers its error message.
+  EXPECT_EQ(root_->GetTclBridge()->EvalString(u"api::no_such ", nullptr, &answer), TCL_ERROR);
+  EXPECT_EQ(answer, u"invalid command name \"api::no_such\"");
+}
+
+TEST_F(ApiRootScript, BuildStateWords) {
+  const struct {
+    const char16_t* module;
+    const char* answer;
+    int state;
+    const char* word;
+  } rows[] = {
+      {nullptr, "ok", 1, "{}"},
+      {u"audit", "ko", 2, "audit"},
+      {u"rule", "error", 3, "rule"},
+      {u"test", "OK", 0, "test"},
+      {u"audit", "", 0, "audit"},
+      {u"a[exit]", "ok", 1, "{a[exit]}"},
+      {u"two words", "ok", 1, "{two words}"},
+  };
+  for (const auto& row : rows) {
+    Forget();
+    Answer("api::get_project_build_state", row.answer);
+    EXPECT_EQ(root_->GetProjectBuildState(project_, row.module), row.state) << row.answer;
+    // The module arrives as one word, never evaluated.
+    EXPECT_EQ(Calls(), "{api::get_project_build_state " + std::string(row.word) + " " +
+                           ProjectHandle() + "}");
+  }
+}
+
+TEST_F(ApiRootScript, SourceFilesAndExclusion) {
+  Eval(R"(proc api::source_file? {ref} {
+      lappend ::calls source
+      string match *.c [tclapi::get $ref pathname] })");
+  Eval(R"(proc api::build_excluded? {ref} {
+      lappend ::calls excluded
+      expr {[info exists ::excluded] ? $::excluded : 0} })");
+  Forget();
+  EXPECT_EQ(root_->IsSourceFile(source_), 1);
+  EXPECT_EQ(Calls(), "source excluded");
+  Forget();
+  Eval("set ::excluded 1");
+  EXPECT_EQ(root_->IsSourceFile(source_), 0);
+  Forget();
+  EXPECT_EQ(root_->IsSourceFile(header_), 0);
+  EXPECT_EQ(Calls(), "source");  // build_excluded? is not asked
+}
+
+TEST_F(ApiRootScript, ListsAndModules) {
+  Answer("api::get_project_modules", "audit test");
+  SVector<SString> out;
+  root_->GetProjectStringListProp(u"api::get_project_modules ", out);
+  root_->GetProjectStringListProp(u"api::get_project_modules ", out);
+  EXPECT_EQ(out, (SVector<SString>{u"audit", u"test", u"audit", u"test"}));
+  root_->GetActivatedModules(out);
+  EXPECT_EQ(out, (SVector<SString>{u"audit", u"test"}));
+  EXPECT_EQ(root_->ModuleActivated(u"test"), 1);
+  EXPECT_EQ(root_->ModuleActivated(u"Test"), 0);
+  Answer("api::get_project_modules", "");
+  EXPECT_EQ(root_->ModuleActivated(u"test"), 0);
+  // An unbalanced answer adds nothing; the question itself succeeded.
+  Answer("api::get_project_modules", "a {b");
+  out.clear();
+  EXPECT_EQ(root_->GetTclBridge()->EvalList(u"api::get_project_modules ", project_, &out), 0);
+  EXPECT_TRUE(out.empty());
+  // The build log: empty leaves the path.
+  SPathName log(u"/kept");
+  EXPECT_EQ(root_->GetProjectBuildLog(project_, log), 0);
+  EXPECT_EQ(log, u"/kept");
+  Answer("api::get_project_build_log_file", "/work/build.log");
+  EXPECT_EQ(root_->GetProjectBuildLog(project_, log), 1);
+  EXPECT_EQ(log, u"/work/build.log");
+  // A boolean question leaves its result on a non-boolean answer.
+  int flag = 7;
+  Answer("api::properties", "maybe");
+  root_->GetProjectBoolProp(u"api::properties ", flag);
+  EXPECT_EQ(flag, 7);
+  Answer("api::properties", "yes");
+  root_->GetProjectBoolProp(u"api::properties ", flag);
+  EXPECT_EQ(flag, 1);
+}
+
+TEST_F(ApiRootScript, SaveProjectCommandSavesTheBase) {
+  const std::string path = scratch_ / "saved.wkp";
+  Eval("SaveProject " + path);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(Tcl_Eval(interp_, "SaveProject /no/such/dir/x.wkp"), TCL_ERROR);
+}
+
+TEST(ApiRoot, ModuleTables) {
+  CMvApiBase root(nullptr);
+  EXPECT_EQ(root.IsModuleLoaded(u"audit"), 0);
+  root.SetModuleLoaded(u"audit", 1);
+  root.SetModuleUnloaded(u"test", 1);
+  EXPECT_EQ(root.IsModuleLoaded(u"audit"), 1);
+  EXPECT_EQ(root.WasModuleLoaded(u"audit"), 0);
+  EXPECT_EQ(root.WasModuleLoaded(u"test"), 1);
+  root.SetModuleLoaded(u"audit", 0);
+  EXPECT_EQ(root.IsModuleLoaded(u"audit"), 0);
+}
+
+TEST(ApiRoot, FlagsSetAndClearTheirSwitchesOnly) {
+  CMvApiBase::InitFlags(0x4, true);
+  CMvApiBase::InitFlags(0x42, true);
+  EXPECT_TRUE(GetDiagnosticsSwitch());
+  EXPECT_TRUE(MetricSwitchOn(kMvSwitchNPath));
+  EXPECT_TRUE(MetricSwitchOn(kMvSwitchGraphDump));
+  EXPECT_FALSE(MetricSwitchOn(kMvSwitchPathDump));
+  CMvApiBase::InitFlags(0x42, false);
+  EXPECT_FALSE(GetDiagnosticsSwitch());
+  EXPECT_FALSE(MetricSwitchOn(kMvSwitchNPath));
+  EXPECT_TRUE(MetricSwitchOn(kMvSwitchGraphDump));
+  CMvApiBase::InitFlags(0x4, false);
+  EXPECT_FALSE(MetricSwitchOn(kMvSwitchGraphDump));
+}
+
+TEST(ApiRoot, ProjectVersionFromTheToolProperty) {
+  const struct {
+    const char16_t* value;
+    int version;
+  } rows[] = {{u"12", 12}, {u"  7x", 7}, {u"-3", -3},
+              {u"v2", 0},  {u"", 0},     {u"99999999999", 2147483647}};
+  CProjectBase base;
+  auto* project = new CProject(u"/work/v.wkp");
+  base.AddEntity(project);
+  EXPECT_EQ(CMvApiBase::GetProjectVersion(project), 0);  // no property
+  for (const auto& row : rows) {
+    project->SetToolProp(u"MRV_BUILDER", u"VERSION", std::u16string_view(row.value), nullptr);
+    EXPECT_EQ(CMvApiBase::GetProjectVersion(project), row.version) << nub::ToUtf8(row.value);
+  }
+}
+
+TEST(ApiRoot, DeletingARootDeletesItsProjects) {
+  auto* root = new CMvApiBase(nullptr);
+  auto* first = new CMvProject(SPathName(u"/a.avp"));
+  auto* second = new CMvProject(SPathName(u"/b.avp"));
+  root->LinkProject(first);
+  root->LinkProject(second);
+  EXPECT_EQ(root->GetDefaultProject(), first);
+  EXPECT_EQ(root->GetMetricBase(), first->GetMetricBase());
+  EXPECT_EQ(first->GetApiBase(), root);
+  std::vector<CMvProject*> seen;
+  root->MapProjects(
+      [](CMvMapObject* p, void* d) {
+        static_cast<std::vector<CMvProject*>*>(d)->push_back(static_cast<CMvProject*>(p));
+        return 0;
+      },
+      &seen);
+  EXPECT_EQ(seen, (std::vector<CMvProject*>{first, second}));
+  delete root;  // the sanitizers check both projects go, once
+}
+
+// Scripts call InitMetricEngine with an object, an integer and a boolean: the member's flag is
+// whether the integer's lowest byte is set, seen here through the NPATH file that only the
+// computing pass writes.
+TEST(ApiRoot, ScriptsInitMetricEngineWithTheLowestByte) {
+  mrv::test::ScratchDir scratch("engine");
+  CMvApiBase::InitFlags(0x40, true);
+  const struct {
+    const char* flag;
+    bool written;
+  } rows[] = {{"256", false}, {"0", false}, {"1", true}, {"257", true}};
+  for (const auto& row : rows) {
+    CMvApiBase root(nullptr);
+    root.LinkProject(new CMvProject(SPathName(nub::FromUtf8(scratch / "p.avp").c_str())));
+    Tcl_Interp* interp = root.GetTclBridge()->GetInterp();
+    const std::string script = std::string("set r [lindex $morvane 0]\n") +
+                               "tclapi::call $r InitMetricEngine [lindex [tclapi::assoc $r "
+                               "project] 0] " +
+                               row.flag + " 0";
+    ASSERT_EQ(Tcl_Eval(interp, script.c_str()), TCL_OK) << Tcl_GetStringResult(interp);
+    EXPECT_EQ(fs::exists(scratch / "NPath.txt"), row.written) << row.flag;
+    fs::remove(scratch / "NPath.txt");
+  }
+  CMvApiBase::InitFlags(0x40, false);
+}
+
+// The installation's own api.tcl answers from the project's tool properties.
+TEST(ApiRoot, ShippedLoadingScript) {
+  CMvApiBase::m_BinPath =
+      SPathName(nub::FromUtf8(std::string(MRV_SOURCE_DIR) + "/install/bin/x").c_str());
+  CProjectBase base;
+  auto* project = new CProject(u"/work/demo.wkp");
+  base.AddEntity(project);
+  project->SetToolProp(u"MRV", u"LANGUAGE", std::u16string_view(u"cpp"), nullptr);
+  project->SetToolProp(u"MRV", u"MODULES", CTextVector{u"audit", u"test"}, nullptr);
+  project->SetToolProp(u"MRV", u"STATE_audit", std::u16string_view(u"ko"), nullptr);
+  project->SetToolProp(u"MRV", u"DATA_DIR", std::u16string_view(u"data"), nullptr);
+  auto* source = new CFileRef(u"src/a.cpp");
+  auto* excluded = new CFileRef(u"src/b.cpp");
+  auto* text = new CFileRef(u"doc/readme.txt");
+  for (CFileRef* ref : {source, excluded, text}) base.AddEntity(ref);
+  excluded->SetToolProp(u"MRV", u"EXCLUDED", std::u16string_view(u"true"), nullptr);
+  {
+    CMvApiBase root(project);
+    SString answer;
+    root.GetProjectStringProp(u"api::get_project_language ", answer);
+    EXPECT_EQ(answer, u"cpp");
+    root.GetProjectStringProp(u"api::get_project_data_directory_path ", answer);
+    EXPECT_EQ(answer, u"/work/data");
+    EXPECT_EQ(root.ModuleActivated(u"test"), 1);
+    EXPECT_EQ(root.ModuleActivated(u"rule"), 0);
+    EXPECT_EQ(root.GetProjectBuildState(project, u"audit"), 2);
+    EXPECT_EQ(root.GetProjectBuildState(project, u"test"), 0);
+    EXPECT_EQ(root.GetProjectBuildState(project, nullptr), 0);
+    EXPECT_EQ(root.IsSourceFile(source), 1);
+    EXPECT_EQ(root.IsSourceFile(excluded), 0);
+    EXPECT_EQ(root.IsSourceFile(text), 0);
+    root.GetTclBridge()->EvalString(u"api::cpp::get_readable_language ", project, &answer);
+    EXPECT_EQ(answer, u"C++");
+  }
+  CMvApiBase::m_BinPath = SPathName();
+}
+
+}  // namespace
