@@ -48,12 +48,16 @@ bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
+// The text of the first entry of key in own, else in fallback (when given), else empty.
 template <class Entry>
-const Entry* FirstOf(const std::vector<Entry>& entries, int key) {
-  for (const Entry& entry : entries) {
-    if (entry.key == key) return &entry;
+std::wstring TextOf(const std::vector<Entry>& own, const std::vector<Entry>* fallback, int key) {
+  for (const std::vector<Entry>* entries : {&own, fallback}) {
+    if (entries == nullptr) continue;
+    for (const Entry& entry : *entries) {
+      if (entry.key == key) return entry.text;
+    }
   }
-  return nullptr;
+  return {};
 }
 
 // A section of an INI file in file order: its name and its lines, trimmed, blank ones left out.
@@ -103,20 +107,19 @@ void CLanguagePattern::AddStringEntry(int code, std::wstring text) {
   stringEntries_.emplace_back(code, std::move(text));
 }
 
-std::wstring CLanguagePattern::GetConfigText(int keyword) const {
-  if (const CConfigEntry* entry = FirstOf(configEntries_, keyword)) return entry->text;
+const CLanguagePattern* CLanguagePattern::Fallback() const {
   const CLanguagePattern* fallback = registry_->FindLanguagePattern(kDefaultName);
-  if (fallback == nullptr || fallback == this) return {};
-  const CConfigEntry* entry = FirstOf(fallback->configEntries_, keyword);
-  return entry != nullptr ? entry->text : std::wstring();
+  return fallback != this ? fallback : nullptr;
+}
+
+std::wstring CLanguagePattern::GetConfigText(int keyword) const {
+  const CLanguagePattern* fallback = Fallback();
+  return TextOf(configEntries_, fallback ? &fallback->configEntries_ : nullptr, keyword);
 }
 
 std::wstring CLanguagePattern::GetStringText(int code) const {
-  if (const CStringEntry* entry = FirstOf(stringEntries_, code)) return entry->text;
-  const CLanguagePattern* fallback = registry_->FindLanguagePattern(kDefaultName);
-  if (fallback == nullptr || fallback == this) return {};
-  const CStringEntry* entry = FirstOf(fallback->stringEntries_, code);
-  return entry != nullptr ? entry->text : std::wstring();
+  const CLanguagePattern* fallback = Fallback();
+  return TextOf(stringEntries_, fallback ? &fallback->stringEntries_ : nullptr, code);
 }
 
 CLanguagePattern* CLanguagePatterns::FindLanguagePattern(std::wstring_view name) const {

@@ -49,6 +49,9 @@ class CLanguagePattern : public CObject {
   std::wstring GetStringText(int code) const;
 
  private:
+  // The "SYNT" pattern when it is not this one.
+  const CLanguagePattern* Fallback() const;
+
   CLanguagePatterns* registry_;
   std::wstring name_;
   std::vector<CConfigEntry> configEntries_;
