@@ -1,6 +1,8 @@
 #include "mvviewer/structure_codes.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <cwctype>
 
 namespace {
@@ -18,6 +20,34 @@ constexpr std::array<std::wstring_view, kStructureCodeCount> kCodes = {
 constexpr std::array<std::wstring_view, kPseudoCodeKeywordCount> kKeywords = {
     L"ERROR", L"BMOD", L"COND",   L"DCOM",    L"CHFIN", L"CHSEP", L"INDENT",
     L"FCOM",  L"THEN", L"CHOICE", L"FCHOICE", L"DO",    L"MAXDEC"};
+
+// Opener and closer pairs, and the groups of the engine, by number.
+constexpr std::array<std::pair<int, int>, 13> kPairs = {{{12, 16},
+                                                         {17, 20},
+                                                         {21, 24},
+                                                         {25, 28},
+                                                         {29, 32},
+                                                         {33, 35},
+                                                         {36, 38},
+                                                         {41, 43},
+                                                         {45, 46},
+                                                         {47, 48},
+                                                         {49, 50},
+                                                         {55, 57},
+                                                         {62, 65}}};
+
+constexpr std::array<int, 11> kOpeners = {12, 17, 21, 25, 36, 41, 45, 47, 49, 55, 62};
+constexpr std::array<int, 11> kClosers = {16, 20, 24, 28, 38, 43, 46, 48, 50, 57, 65};
+constexpr std::array<int, 4> kAlternatives = {13, 14, 63, 64};
+constexpr std::array<int, 8> kSortOpeners = {17, 21, 25, 33, 36, 41, 45, 55};
+constexpr std::array<int, 9> kNestingOpeners = {12, 17, 21, 25, 36, 41, 45, 55, 62};
+constexpr std::array<int, 17> kExitsAndRestarts = {11, 15, 18, 19, 22, 23, 26, 27, 30,
+                                                   31, 34, 37, 39, 40, 42, 44, 56};
+
+template <std::size_t N>
+bool In(const std::array<int, N>& group, int code) {
+  return std::find(group.begin(), group.end(), code) != group.end();
+}
 
 template <std::size_t N>
 int FindUpper(const std::array<std::wstring_view, N>& table, std::wstring_view name) {
@@ -42,3 +72,28 @@ int StructureCodeFromName(std::wstring_view name) { return FindUpper(kCodes, nam
 std::wstring_view StructureCodeName(int code) { return NameAt(kCodes, code); }
 int PseudoCodeKeywordFromName(std::wstring_view name) { return FindUpper(kKeywords, name); }
 std::wstring_view PseudoCodeKeywordName(int keyword) { return NameAt(kKeywords, keyword); }
+
+bool IsStructureOpener(int code) { return In(kOpeners, code); }
+bool IsStructureCloser(int code) { return In(kClosers, code); }
+
+int ClosingCodeOf(int code) {
+  for (const auto& [opener, closer] : kPairs) {
+    if (opener == code) return closer;
+  }
+  return 0;
+}
+
+int OpeningCodeOf(int code) {
+  for (const auto& [opener, closer] : kPairs) {
+    if (closer == code) return opener;
+  }
+  return 0;
+}
+
+bool IsAlternativeCode(int code) { return In(kAlternatives, code); }
+bool IsLoopOpener(int code, bool withLoop) {
+  return code == 17 || code == 21 || code == 25 || (withLoop && code == 41);
+}
+bool IsSortStructureOpener(int code) { return In(kSortOpeners, code); }
+bool IsNestingOpener(int code) { return In(kNestingOpeners, code); }
+bool IsExitOrRestart(int code) { return In(kExitsAndRestarts, code); }

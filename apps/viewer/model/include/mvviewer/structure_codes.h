@@ -19,3 +19,22 @@ std::wstring_view StructureCodeName(int code);
 // The same over the keywords of the pseudo-code configuration.
 int PseudoCodeKeywordFromName(std::wstring_view name);
 std::wstring_view PseudoCodeKeywordName(int keyword);
+
+// Code groups of the control-graph engine.
+bool IsStructureOpener(int code);
+bool IsStructureCloser(int code);
+// The closer paired with an opener (DECT-FIDT included), 0 for any other code.
+int ClosingCodeOf(int code);
+// The opener paired with a closer, 0 for any other code.
+int OpeningCodeOf(int code);
+// SINO, ELSI and their conditional-compilation forms.
+bool IsAlternativeCode(int code);
+// Openers of the loops that EXBO and REBO leave or restart (REPE, POUR, TQUE); LEAV also counts
+// LOOP when withLoop is set.
+bool IsLoopOpener(int code, bool withLoop);
+// Openers of the structures that SORT can leave.
+bool IsSortStructureOpener(int code);
+// Openers that add a nesting level.
+bool IsNestingOpener(int code);
+// Exits and restarts of structures, counted together.
+bool IsExitOrRestart(int code);
