@@ -135,9 +135,10 @@ std::string_view CParagraphReader::GetLine() const {
 
 bool CParagraphReader::IsParagraphMarker(std::string_view text) {
   for (std::string_view marker : kMarkers) {
-    if (text.size() > marker.size() && text.substr(0, marker.size()) == marker &&
-        text[marker.size()] == '\n') {
-      return true;
+    // The line end as a text-mode read of a CRLF file would give it.
+    if (text.starts_with(marker)) {
+      const std::string_view end = text.substr(marker.size());
+      if (end.starts_with('\n') || end.starts_with("\r\n")) return true;
     }
   }
   return false;

@@ -97,8 +97,9 @@ TEST(ParagraphReader, MarkerLines) {
   const struct {
     const char* text;
     bool marker;
-  } rows[] = {{".DC.\n", true},  {"*FI*\n", true},   {".DC.", false}, {".DC. \n", false},
-              {".XX.\n", false}, {"*CV*x\n", false}, {"", false}};
+  } rows[] = {{".DC.\n", true},   {"*FI*\n", true},   {".DC.", false},
+              {".CD.\r\n", true}, {".CD.\r", false},  {".DC. \n", false},
+              {".XX.\n", false},  {"*CV*x\n", false}, {"", false}};
   for (const auto& row : rows) {
     EXPECT_EQ(CParagraphReader::IsParagraphMarker(row.text), row.marker) << row.text;
   }
