@@ -16,7 +16,6 @@ int& Switches() {
 constexpr int kSwitchBits = kMvSwitchGraphDump | kMvSwitchSuccessorDump | kMvSwitchClassPathDump |
                             kMvSwitchNPath | kMvSwitchPathDump | kMvSwitchCallMetricsDump;
 
-
 // Get...: a project without entry gets one with no engine.
 template <class E>
 E* Lookup(MMap<CMvProject*, E*>& registry, CMvProject* project) {

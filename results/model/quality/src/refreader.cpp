@@ -218,6 +218,15 @@ void Reader::Definition(std::string* nameText, std::string* mnemonicText, bool h
     metric->LinkBasicMetric(basic);
 }
 
+bool Reader::Interval(const CLimitBound& low, const CLimitBound& high, int line, double& lower,
+                      double& upper) {
+  if (MvLimitInterval(low, high, lower, upper)) return true;
+  SString text;
+  text.Format(u"Incorrect [%g, %g] interval", lower, upper);
+  Warn(416, line, text);
+  return false;
+}
+
 void Reader::Limits(std::string* mnemonicText, std::string* typeText, CLimitBound* lowerBound,
                     CLimitBound* upperBound, int line) {
   const std::unique_ptr<std::string> ownedMnemonic(mnemonicText), ownedType(typeText);
@@ -244,14 +253,9 @@ void Reader::Limits(std::string* mnemonicText, std::string* typeText, CLimitBoun
     Warn(410, line, text);
     return;
   }
-  const double lower = low->Lower();
-  const double upper = high->Upper();
-  if (low->given && high->given && upper < lower) {
-    SString text;
-    text.Format(u"Incorrect [%g, %g] interval", lower, upper);
-    Warn(416, line, text);
-    return;
-  }
+  double lower = 0;
+  double upper = 0;
+  if (!Interval(*low, *high, line, lower, upper)) return;
   metric->minimum = lower;
   metric->maximum = upper;
   const char letter = typeText->empty() ? '\0' : (*typeText)[0];
@@ -314,14 +318,9 @@ void Reader::CriterionCategory(std::string* nameText, CLimitBound* lowerBound,
       return;
     }
   }
-  const double lower = low->Lower();
-  const double upper = high->Upper();
-  if (low->given && high->given && upper < lower) {
-    SString text;
-    text.Format(u"Incorrect [%g, %g] interval", lower, upper);
-    Warn(416, line, text);
-    return;
-  }
+  double lower = 0;
+  double upper = 0;
+  if (!Interval(*low, *high, line, lower, upper)) return;
   criterion_->LinkCriteriaCategory(new CMvCriteriaCategory(
       name.c_str(), CategoryBound(lower), CategoryBound(upper), CategoryBound(score)));
 }
@@ -373,14 +372,9 @@ void Reader::FactorCategory(const std::string* nameText, CLimitBound* lowerBound
       return;
     }
   }
-  const double lower = low->Lower();
-  const double upper = high->Upper();
-  if (low->given && high->given && upper < lower) {
-    SString text;
-    text.Format(u"Incorrect [%g, %g] interval", lower, upper);
-    Warn(416, line, text);
-    return;
-  }
+  double lower = 0;
+  double upper = 0;
+  if (!Interval(*low, *high, line, lower, upper)) return;
   factor_->LinkFactorCategory(
       new CMvFactorCategory(name.c_str(), CategoryBound(lower), CategoryBound(upper)));
 }

@@ -111,6 +111,9 @@ class Reader {
  private:
   bool Building() const { return model_ && errors_ == 0; }
   void Warn(int number, int line, const SString& text);
+  // The interval of two bounds; false after warning 416 when the upper one is below the lower.
+  bool Interval(const CLimitBound& low, const CLimitBound& high, int line, double& lower,
+                double& upper);
   void FinalCheck();
   CMvMetric* NewMetric(int scope, const SString& name, const SString& description, int position,
                        const SString& mnemonic, int line);
