@@ -151,9 +151,11 @@ int CMetricFileReader::OnType(const AsnRecord& r) {
 }
 
 int CMetricFileReader::OnAttribute(const AsnRecord& r) {
+  // The analyzer writes its attribute rows before the type rows they name, so the type is
+  // checked when a value of the attribute is read, once every definition is known.
   const int* classCode = Find(m_classes, Oid(r[2]));
-  if (!classCode || !Find(m_types, Oid(r[3]))) return 0;
-  m_attributes.try_emplace(Oid(r[0]), Attribute{CodeOf(r.Text(1)), *classCode});
+  if (!classCode) return 0;
+  m_attributes.try_emplace(Oid(r[0]), Attribute{CodeOf(r.Text(1)), *classCode, Oid(r[3])});
   return 0;
 }
 
@@ -218,7 +220,7 @@ int CMetricFileReader::OnClassInstance(const AsnRecord& r) {
 
 int CMetricFileReader::OnAttributeInstance(const AsnRecord& r) {
   const Attribute* attribute = Find(m_attributes, Oid(r[2]));
-  if (!attribute) return 0;
+  if (!attribute || !Find(m_types, attribute->type)) return 0;
   const int owner = Oid(r[3]);
   const SString value = Text(r, 1);
   if (attribute->code == 10) {

@@ -115,9 +115,9 @@ TEST_F(MetricFile, AnAnalyzersFileFillsOnlyWhatIsUndefined) {
   EXPECT_EQ(Value(u"text_stats", u"STMT"), 99.0f);  // already defined: kept
   EXPECT_EQ(Value(u"text/is_vowel", u"STMT"), 3.0f);
   EXPECT_EQ(Value(u"text/is_vowel", u"VG"), 2.0f);
-  // The analyzer lists its attribute rows before the type rows they name: an attribute of a type
-  // not yet known is ignored, so its lines and languages fill nothing.
-  EXPECT_EQ(stats->GetLine(), -1);
+  // The analyzer lists its attribute rows before the type rows they name; the lines still fill
+  // what is unknown.
+  EXPECT_EQ(stats->GetLine(), 23);
   EXPECT_EQ(project.FindComponent(u"text/is_vowel")->GetLine(), 8);
 }
 

@@ -38,6 +38,7 @@ class CMetricFileReader : public CAsnFile {
   struct Attribute {
     int code;
     int classCode;
+    int type;  // identity of its type, looked up when a value of it is read
   };
   struct Relation {
     int code;
