@@ -3,6 +3,7 @@
 //   mrv_metric_bench <archive.sta>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -85,10 +86,12 @@ int main(int argc, char** argv) {
   const double loadSeconds = Seconds(start);
 
   int functions = 0, classes = 0;
+  long statements = 0;
   for (MvPosition p = project.GetFirstComponentPosition(); p;) {
     CMvComponent* c = project.GetNextComponent(p);
     c->InitQualityArrayValues();
     functions += c->IsFctComponent() && !c->IsExternal();
+    if (c->IsFctComponent()) statements += static_cast<CMvFctComponent*>(c)->GetStatementCount();
     classes += c->IsClass();
   }
 
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
 
   Slowest slowPath, slowFunction;
   int undefinedPaths = 0;
+  double highestPath = 0;
   start = Clock::now();
   for (MvPosition p = project.GetFirstComponentPosition(); p;) {
     CMvComponent* c = project.GetNextComponent(p);
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
     slowPath.Note(s, c);
     slowFunction.Note(perFunction[c] += s, c);
     undefinedPaths += path >= 1e10 || path < 0;
+    if (path < 1e10) highestPath = std::max(highestPath, path);
   }
   const double pathSeconds = Seconds(start);
 
@@ -149,12 +154,13 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   const double first = succSeconds + pathSeconds + classSeconds;
   const double graphs = inheritanceSeconds + callSeconds;
-  std::printf("functions %d, classes %d\n", functions, classes);
+  std::printf("functions %d, classes %d, statements %ld\n", functions, classes, statements);
   std::printf("archive load:           %.3f s\n", loadSeconds);
   std::printf("successor lists:        %.3f s (slowest %s: %.4f s)\n", succSeconds,
               slowSucc.name.c_str(), slowSucc.seconds);
-  std::printf("ct_path:                %.3f s (slowest %s: %.4f s; %d undefined or negative)\n",
-              pathSeconds, slowPath.name.c_str(), slowPath.seconds, undefinedPaths);
+  std::printf(
+      "ct_path:                %.3f s (slowest %s: %.4f s; %d undefined or negative; highest %g)\n",
+      pathSeconds, slowPath.name.c_str(), slowPath.seconds, undefinedPaths, highestPath);
   std::printf("class sums:             %.3f s\n", classSeconds);
   std::printf("inheritance graph pass: %.3f s\n", inheritanceSeconds);
   std::printf("call graph pass:        %.3f s\n", callSeconds);
