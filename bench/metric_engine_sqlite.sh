@@ -18,14 +18,9 @@ trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 src=$("$here/../scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 0; }
 
-mkdir -p "$work/out"
-(cd "$work" && "$mrv_c" -dial c99 -nodate -o "$work/out" "$src") >"$work/mrv_c.out" 2>&1
-st=$?
-if [ $st -ne 0 ] || [ ! -s "$work/out/sqlite3.sta" ]; then
-  echo "mrv_c failed (status $st):"
-  tail -20 "$work/mrv_c.out"
-  exit 1
-fi
+# shellcheck source=lib/sqlite_archive.sh
+. "$here/lib/sqlite_archive.sh"
+sqlite_archive "$mrv_c" "$src" "$work/out" || exit 1
 echo "source: $src; archive: $(wc -c <"$work/out/sqlite3.sta") bytes"
 # The engines write no debug files here: their switches stay off.
 "$bench" "$work/out/sqlite3.sta"
