@@ -45,15 +45,10 @@ PY
 }
 
 cd "$work" || exit 2
-mkdir -p "$work/out"
 # One checked run first: timings of a run that failed would mean nothing.
-"$mrv_c" -dial c99 -nodate -o "$work/out" "$src" >"$work/mrv_c.out" 2>&1
-st=$?
-if [ $st -ne 0 ] || [ ! -s "$work/out/sqlite3.sta" ]; then
-  echo "mrv_c failed (status $st):"
-  tail -20 "$work/mrv_c.out"
-  exit 1
-fi
+# shellcheck source=lib/sqlite_archive.sh
+. "$here/lib/sqlite_archive.sh"
+sqlite_archive "$mrv_c" "$src" "$work/out" || exit 1
 echo "mrv_c measured $(grep -c '^\*MO\*$' "$work/out/sqlite3.sta") functions"
 gcc_t=$(measure gcc -fsyntax-only -w "$src")
 mrv_t=$(measure "$mrv_c" -dial c99 -nodate -o "$work/out" "$src")
