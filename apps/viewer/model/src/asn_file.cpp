@@ -9,6 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "mvdata/asnfile.h"
+
+namespace mvviewer {
 namespace {
 
 enum EToken : int {
@@ -66,39 +69,6 @@ constexpr SKeyword kKeywords[] = {
     {"end", kTokEnd},
     {"sequence", kTokSequence},
     {"of", kTokOf},
-};
-
-struct SErrorText {
-  int code;
-  const char* text;
-};
-constexpr SErrorText kErrorTexts[] = {
-    {1, "extension expected"},
-    {10, "illegal character"},
-    {11, "unexpected end of file"},
-    {12, "illegal quoted character"},
-    {21, "'definitions' expected"},
-    {22, "'::=' expected"},
-    {23, "'begin' expected"},
-    {24, "'end' expected"},
-    {25, "syntax error bad type declaration"},
-    {26, "'of' expected"},
-    {27, "'{' expected"},
-    {28, "'sequence' expected"},
-    {29, "'}' expected"},
-    {30, "',' expected"},
-    {31, "bad attribute name"},
-    {32, "bad entity name"},
-    {33, "logic reference expected"},
-    {34, "file name expected"},
-    {40, "bad attribute type"},
-    {41, "missing entity definition"},
-    {42, "too much attributes"},
-    {43, "type mismatch"},
-    {44, "missing values"},
-    {45, "too many values"},
-    {46, "bad constructor"},
-    {47, "constructor mistmatch"},
 };
 
 [[noreturn]] void Fail(int code) { CAsnFile::ThrowAsnError(code); }
@@ -568,9 +538,8 @@ const SAsnAttribute* SAsnEntity::Find(const std::string& attribute) const {
 }
 
 const char* AsnErrorText(int code) {
-  for (const SErrorText& e : kErrorTexts)
-    if (e.code == code) return e.text;
-  return "unknown error";
+  // The two readers report their common errors with the same texts.
+  return ::AsnErrorText(code);
 }
 
 int CAsnFile::ParseFile() {
@@ -629,3 +598,5 @@ void CAsnFile::WriteDefinitions(std::FILE* file) const {
     }
   }
 }
+
+}  // namespace mvviewer

@@ -16,6 +16,13 @@
 #include "nubbase/pathname.h"
 
 using mvviewer::FromModel;
+using mvviewer::kAsnOid;
+using mvviewer::kAsnSequenceOf;
+using mvviewer::kAsnSingle;
+using mvviewer::kAsnString;
+using mvviewer::SAsnAttribute;
+using mvviewer::SAsnEntity;
+using mvviewer::SAsnValue;
 using mvviewer::ToModel;
 
 namespace {
@@ -63,7 +70,7 @@ int ParentNumber(const CDomainElement* element) {
 
 }  // namespace
 
-CWorkspaceFile::CWorkspaceFile(std::string path) : CAsnFile(std::move(path)) {
+CWorkspaceFile::CWorkspaceFile(std::string path) : mvviewer::CAsnFile(std::move(path)) {
   // The order of the entities is the order of the written definition block.
   SAsnEntity general{"general_information", {Attribute("creation_date")}, {}, false, {}};
   general.handler = [this](const SAsnEntity& e) { return OnGeneralInformation(e); };

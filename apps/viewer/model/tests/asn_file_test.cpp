@@ -7,6 +7,7 @@
 #include "mrv_test/support.h"
 #include "mvviewer/asn_file.h"
 
+namespace mvviewer {
 namespace {
 
 // A schema of one entity "item" with every kind of attribute; the handler keeps each record.
@@ -220,3 +221,4 @@ TEST(AsnFile, WritesDefinitionBlockThatReadsBack) {
 }
 
 }  // namespace
+}  // namespace mvviewer

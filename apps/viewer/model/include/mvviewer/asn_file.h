@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The results model has an ASN.1 reader of its own under the same names, with other rules.
+namespace mvviewer {
+
 // Attribute type codes (also the token codes of their type words).
 enum EAsnType : int {
   kAsnInteger = 13,
@@ -113,3 +116,5 @@ class CAsnFile {
   std::wstring errorCode_;
   std::wstring errorMessage_;
 };
+
+}  // namespace mvviewer

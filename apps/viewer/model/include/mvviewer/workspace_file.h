@@ -15,7 +15,7 @@ class CRequest;
 class CWorkSpace;
 class CWorkspaceProject;
 
-class CWorkspaceFile : public CAsnFile {
+class CWorkspaceFile : public mvviewer::CAsnFile {
  public:
   explicit CWorkspaceFile(std::string path);
 
@@ -30,13 +30,13 @@ class CWorkspaceFile : public CAsnFile {
   virtual bool IsClassFile() const = 0;
 
  private:
-  int OnLastProject(const SAsnEntity& entity);
-  int OnGeneralInformation(const SAsnEntity& entity);
-  int OnRequest(const SAsnEntity& entity);
-  int OnDomainElement(const SAsnEntity& entity);
+  int OnLastProject(const mvviewer::SAsnEntity& entity);
+  int OnGeneralInformation(const mvviewer::SAsnEntity& entity);
+  int OnRequest(const mvviewer::SAsnEntity& entity);
+  int OnDomainElement(const mvviewer::SAsnEntity& entity);
   std::string RequestFiles(const CRequest* request) const;
 
-  AsnSchema schema_;
+  mvviewer::AsnSchema schema_;
   std::wstring lastProject_;
   CWorkspaceProject* project_ = nullptr;
   CWorkSpace* workspace_ = nullptr;
