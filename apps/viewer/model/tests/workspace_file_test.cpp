@@ -230,9 +230,11 @@ TEST_F(WorkspaceFiles, GroupRecordsAndPendingChildren) {
   Function(u"b", 2);
   Function(u"c", 3);
   // A group record before its children makes no group; 1 and 65537 are different parents; a
-  // group nobody names as parent is not made.
+  // group nobody names as parent is not made. The warning of a missing component outlives the
+  // groupings after it.
   const std::string text = kHead +
                            "domain_element ::= {\n"
+                           "{\"4\", \"\", \"nowhere\", \"0\"}\n"
                            "{\"9\", \"early\", \"\", \"0\"}\n"
                            "{\"1\", \"\", \"a\", \"9\"}\n"
                            "{\"2\", \"\", \"b\", \"1\"}\n"
@@ -240,7 +242,6 @@ TEST_F(WorkspaceFiles, GroupRecordsAndPendingChildren) {
                            "{\"1\", \"one\", \"\", \"0\"}\n"
                            "{\"65537\", \"big\", \"\", \"0\"}\n"
                            "{\"44\", \"lonely\", \"\", \"0\"}\n"
-                           "{\"4\", \"\", \"nowhere\", \"0\"}\n"
                            "}\nEND\n";
   int result = 0;
   auto ws = ReadText("groups.mws", text, &result);
