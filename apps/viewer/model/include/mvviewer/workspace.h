@@ -35,6 +35,8 @@ class CWorkspaceProject {
   virtual CComponent* FindClass(const std::wstring& name) const = 0;
   virtual CViewerSourceFile* FindSourceFile(const std::wstring& name) const = 0;
   virtual CViewerQualityModel* GetQualityModel() const = 0;
+  // The project file's path, as workspace files record it.
+  virtual std::wstring GetPath() const { return {}; }
   // Builds the component's control graph and computes the built-in metrics of the indexes with
   // it, one value per index in values. False when no control graph can be built.
   virtual bool ComputeGraphMetrics(CComponent* component, const std::vector<int>& indexes,
@@ -200,6 +202,9 @@ class CWorkSpace : public CNamedObject, public CElementOwner {
   int GetCriteriaRank(CComponent* component, CCriterionItem* criterion);
   int GetFactorRank(CComponent* component, CFactorItem* factor);
   void NextElementNumbers();
+  // Reads or writes the workspace file named by the title, for the workspace's kind.
+  virtual int Load();
+  virtual int Save();
   const CErrorList& GetMessages() const { return messages_; }
 
  private:

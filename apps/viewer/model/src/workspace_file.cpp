@@ -1,0 +1,307 @@
+#include "mvviewer/workspace_file.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "mvviewer/expression.h"
+#include "mvviewer/pattern.h"
+#include "mvviewer/request.h"
+#include "mvviewer/sourcefiles.h"
+#include "mvviewer/text.h"
+#include "mvviewer/workspace.h"
+#include "nubbase/format.h"
+#include "nubbase/pathname.h"
+
+using mvviewer::FromModel;
+using mvviewer::kAsnOid;
+using mvviewer::kAsnSequenceOf;
+using mvviewer::kAsnSingle;
+using mvviewer::kAsnString;
+using mvviewer::SAsnAttribute;
+using mvviewer::SAsnEntity;
+using mvviewer::SAsnValue;
+using mvviewer::ToModel;
+
+namespace {
+
+// The file's text is UTF-8; the model's strings are wide.
+std::string ToFileText(const std::wstring& text) { return nub::ToUtf8(ToModel(text)); }
+std::wstring FromFileText(const std::string& text) { return FromModel(nub::FromUtf8(text)); }
+
+// Every character the reader takes as an escape, so that any text reads back as written.
+std::string Quoted(const std::wstring& text) {
+  std::string out;
+  for (char c : ToFileText(text)) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string Value(const SAsnEntity& entity, std::size_t index) {
+  return entity.attributes[index].value.text.value_or(std::string());
+}
+
+long Number(const SAsnEntity& entity, std::size_t index) {
+  return std::strtol(Value(entity, index).c_str(), nullptr, 10);
+}
+
+SAsnAttribute Attribute(const char* name, int multiplicity = kAsnSingle, int type = kAsnString) {
+  SAsnAttribute a;
+  a.name = name;
+  a.type = type;
+  a.multiplicity = multiplicity;
+  return a;
+}
+
+// The element's group number, 0 at the top.
+int ParentNumber(const CDomainElement* element) {
+  const CDomainElement* parent = element ? element->GetParent() : nullptr;
+  return parent ? parent->GetNumber() : 0;
+}
+
+}  // namespace
+
+CWorkspaceFile::CWorkspaceFile(std::string path) : mvviewer::CAsnFile(std::move(path)) {
+  // The order of the entities is the order of the written definition block.
+  SAsnEntity general{"general_information", {Attribute("creation_date")}, {}, false, {}};
+  general.handler = [this](const SAsnEntity& e) { return OnGeneralInformation(e); };
+  SAsnEntity request{
+      "request",
+      {Attribute("pattern"), Attribute("source_files", kAsnSequenceOf), Attribute("properties")},
+      {},
+      false,
+      {}};
+  request.handler = [this](const SAsnEntity& e) { return OnRequest(e); };
+  SAsnEntity element{"domain_element",
+                     {Attribute("identity", kAsnSingle, kAsnOid), Attribute("name"),
+                      Attribute("component"), Attribute("parent", kAsnSingle, kAsnOid)},
+                     {},
+                     false,
+                     {}};
+  element.handler = [this](const SAsnEntity& e) { return OnDomainElement(e); };
+  SAsnEntity last{"last_project", {Attribute("path_name")}, {}, false, {}};
+  last.handler = [this](const SAsnEntity& e) { return OnLastProject(e); };
+  schema_ = {std::move(general), std::move(request), std::move(element), std::move(last)};
+  SetSchema(&schema_);
+}
+
+int CWorkspaceFile::OnLastProject(const SAsnEntity& entity) {
+  SPathName path(nub::FromUtf8(Value(entity, 0)));
+  path.MakeAbsolutePath(SPathName(nub::FromUtf8(GetPath())));
+  lastProject_ = FromModel(path);
+  return 0;
+}
+
+int CWorkspaceFile::OnGeneralInformation(const SAsnEntity& entity) {
+  if (project_) workspace_->SetCreationDate(FromFileText(Value(entity, 0)));
+  return 0;
+}
+
+int CWorkspaceFile::OnRequest(const SAsnEntity& entity) {
+  if (!project_) return 0;
+  std::unique_ptr<CRequest> request;
+  CFunctionRequest* functions = nullptr;
+  if (IsClassFile()) {
+    request = std::make_unique<CClassRequest>();
+  } else {
+    auto made = std::make_unique<CFunctionRequest>();
+    functions = made.get();
+    request = std::move(made);
+  }
+  const std::wstring properties = FromFileText(Value(entity, 2));
+  if (!properties.empty()) {
+    auto expression = std::make_unique<CExpression>();
+    if (expression->SetText(properties)) request->SetExpression(expression.release());
+  }
+  const std::wstring pattern = FromFileText(Value(entity, 0));
+  if (!pattern.empty()) {
+    auto made = std::make_unique<CPattern>();
+    if (made->SetText(pattern)) request->SetPattern(made.release());
+  }
+  if (functions) {
+    for (const SAsnValue& name : entity.attributes[1].list) {
+      if (!name.text || name.text->empty()) continue;
+      if (CViewerSourceFile* file = project_->FindSourceFile(FromFileText(*name.text)))
+        functions->AddFile(file);
+    }
+  }
+  workspace_->SetRequest(std::move(request));
+  return 0;
+}
+
+int CWorkspaceFile::OnDomainElement(const SAsnEntity& entity) {
+  if (!project_) return 0;
+  const long identity = Number(entity, 0);
+  const std::wstring name = FromFileText(Value(entity, 1));
+  const long parent = Number(entity, 3);
+  CDomainElement* element = nullptr;
+  if (name.empty()) {
+    const std::wstring componentName = FromFileText(Value(entity, 2));
+    CComponent* component =
+        IsClassFile() ? project_->FindClass(componentName) : project_->FindFunction(componentName);
+    if (!component) {
+      workspace_->AddWarning(kWdomNotInProject, L"The Component : " + componentName +
+                                                    L" does not exist in the project." +
+                                                    GetLastErrorCode() + GetLastErrorMessage());
+      return 0;
+    }
+    element = workspace_->AddComponent(component);
+  } else {
+    auto waiting = pending_.find(identity);
+    if (waiting != pending_.end()) {
+      const std::vector<CDomainElement*> children = std::move(waiting->second);
+      pending_.erase(waiting);
+      // Grouping starts a fresh message list; the warnings of the read so far stay.
+      CErrorList before = workspace_->GetMessages();
+      struct Restore {
+        CWorkSpace* ws;
+        CErrorList& before;
+        ~Restore() {
+          CErrorList after = ws->GetMessages();
+          ws->RemoveAllMessages();
+          for (CErrorRecord& r : before) ws->AddMessage(std::move(r));
+          for (CErrorRecord& r : after) ws->AddMessage(std::move(r));
+        }
+      } restore{workspace_, before};
+      CVectorIterator<CDomainElement*> it(children);
+      element = workspace_->Group(it);
+      element->SetName(name);
+    }
+  }
+  if (element && parent != 0) pending_[parent].push_back(element);
+  return 0;
+}
+
+int CWorkspaceFile::Read(CWorkSpace* workspace) {
+  workspace_ = workspace;
+  project_ = workspace ? workspace->GetProject() : nullptr;
+  pending_.clear();
+  const int result = ParseFile();
+  pending_.clear();
+  return result;
+}
+
+std::wstring CWorkspaceFile::GetLastProject() {
+  if (!project_) {
+    lastProject_.clear();
+    ParseFile();
+  }
+  return lastProject_;
+}
+
+std::string CWorkspaceFile::RequestFiles(const CRequest* request) const {
+  const auto* functions = dynamic_cast<const CFunctionRequest*>(request);
+  if (IsClassFile() || !functions) return "NULL";
+  std::unique_ptr<CIterator<CViewerSourceFile*>> files(functions->NewFileIterator());
+  if (!files || files->Count() == 0) return "NULL";
+  std::string out = "{";
+  bool first = true;
+  for (CViewerSourceFile* file : DrainIterator(*files)) {
+    if (!first) out += ",";
+    first = false;
+    out += "\"" + Quoted(file->GetName()) + "\"";
+  }
+  return out + "}";
+}
+
+int CWorkspaceFile::WriteWorkspace(CWorkSpace* workspace) {
+  if (!workspace) return 0;
+  std::string temporary = GetPath() + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return 0;
+  std::FILE* out = fdopen(fd, "w");
+  if (!out) {
+    close(fd);
+    unlink(temporary.c_str());
+    return 0;
+  }
+  WriteDefinitions(out);
+  CWorkspaceProject* project = workspace->GetProject();
+  std::fprintf(out, "last_project ::= {\n\t{\"%s\"}\n}\n",
+               Quoted(project ? project->GetPath() : std::wstring()).c_str());
+  std::fprintf(out, "general_information ::= {\n\t{\"%s\"}\n}\n",
+               Quoted(workspace->GetCreationDate()).c_str());
+  std::fputs("request ::= {\n", out);
+  if (const CRequest* request = workspace->GetRequest()) {
+    const std::wstring pattern = request->GetPattern() ? request->GetPattern()->GetText() : L"";
+    const std::wstring properties =
+        request->GetExpression() ? request->GetExpression()->GetText() : L"";
+    std::fprintf(out, "\t{\"%s\",%s,\"%s\"}\n", Quoted(pattern).c_str(),
+                 RequestFiles(request).c_str(), Quoted(properties).c_str());
+  } else {
+    std::fputs("\t{\"\",NULL,\"\"}\n", out);
+  }
+  std::fputs("}\n", out);
+  if (workspace->IsEmpty())
+    workspace->AddWarning(kWdomSaveEmpty, L"The Domain : " + workspace->GetName() + L" is Empty.");
+  std::fputs("domain_element ::= {\n", out);
+  std::unique_ptr<CIterator<CComponent*>> components(workspace->NewComponentIterator());
+  if (components) {
+    for (CComponent* component : DrainIterator(*components)) {
+      std::fprintf(out, "\t{\"%d\", \"%s\", \"%s\", \"%d\"}\n", component->GetNumber(), "",
+                   Quoted(component->GetName()).c_str(),
+                   ParentNumber(workspace->ElementOfComponent(component)));
+    }
+  }
+  std::unique_ptr<CIterator<CDomainElement*>> groups(workspace->NewGroupIterator());
+  if (groups) {
+    for (CDomainElement* group : DrainIterator(*groups)) {
+      std::fprintf(out, "\t{\"%d\", \"%s\", \"%s\", \"%d\"}\n", group->GetNumber(),
+                   Quoted(group->GetName()).c_str(), "", ParentNumber(group));
+    }
+  }
+  std::fputs("}\nEND\n", out);
+  const bool written = std::fflush(out) == 0 && !std::ferror(out) && fsync(fileno(out)) == 0;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), GetPath().c_str()) != 0) {
+    unlink(temporary.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int GetWorkspaceKindFromSuffix(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return 0;
+  const char* suffix = path.c_str() + dot + 1;
+  if (strcasecmp(suffix, "mws") == 0) return kWorkspaceKindFunction;
+  if (strcasecmp(suffix, "mwc") == 0) return kWorkspaceKindClass;
+  return 0;
+}
+
+std::unique_ptr<CWorkspaceFile> OpenWorkspaceFile(const std::string& path, int kind) {
+  if (kind == 0) kind = GetWorkspaceKindFromSuffix(path);
+  if (kind == kWorkspaceKindFunction) return std::make_unique<CComponentWorkspaceFile>(path);
+  if (kind == kWorkspaceKindClass) return std::make_unique<CClassWorkspaceFile>(path);
+  return nullptr;
+}
+
+int CWorkSpace::Load() {
+  RemoveAllMessages();
+  std::unique_ptr<CWorkspaceFile> file = OpenWorkspaceFile(ToFileText(GetName()), GetKind());
+  const int result = file ? file->Read(this) : 0;
+  if (result == 0) {
+    AddWarning(kWdomLoadFailed);
+    return 0;
+  }
+  if (IsEmpty()) {
+    AddWarning(kWdomLoadFailed);
+    return 1;
+  }
+  return result;
+}
+
+int CWorkSpace::Save() {
+  RemoveAllMessages();
+  std::unique_ptr<CWorkspaceFile> file = OpenWorkspaceFile(ToFileText(GetName()), GetKind());
+  return file ? file->WriteWorkspace(this) : 0;
+}
