@@ -151,3 +151,136 @@ std::wstring GetConditionText(const CMvStatement& statement, bool forAlternative
   }
   return result;
 }
+
+namespace {
+
+bool IsControlKind(const LCodeStatement& s) {
+  return s.line != 0 && s.kind >= 301 && s.kind <= 331;
+}
+
+// The "*CD*"/"*SD*" rule: the statement starts an alternative of the case or switch that
+// controls it. `previous` receives the case label or default before it.
+bool StartsAlternative(const std::vector<LCodeStatement>& list, int i, int& previous) {
+  const LCodeStatement& s = list[static_cast<std::size_t>(i)];
+  const int c = s.controlling;
+  previous = PrevControlStatement(list, i);
+  if (c < 0 || c >= static_cast<int>(list.size()) || previous < 0) return false;
+  const int ck = list[static_cast<std::size_t>(c)].kind;
+  const int pk = list[static_cast<std::size_t>(previous)].kind;
+  const bool last = i + 1 == static_cast<int>(list.size());
+  return pk == 308 || (pk == 305 && ck == 307) ||
+         (s.kind == 306 && ck == 307 && pk != 305 && !last);
+}
+
+}  // namespace
+
+int PrevControlStatement(const std::vector<LCodeStatement>& statements, int index) {
+  for (int j = index - 1; j >= 0; --j) {
+    if (IsControlKind(statements[static_cast<std::size_t>(j)])) return j;
+  }
+  return -1;
+}
+
+int NextControlStatement(const std::vector<LCodeStatement>& statements, int index) {
+  for (int j = index + 1; j < static_cast<int>(statements.size()); ++j) {
+    if (IsControlKind(statements[static_cast<std::size_t>(j)])) return j;
+  }
+  return -1;
+}
+
+int LoadStatementList(LCodeWorkingSet& ws, const std::vector<LCodeStatement>& statements,
+                      std::wstring_view language, const std::wstring& sourcePath,
+                      std::vector<LCodeInstr*>* slots) {
+  if (slots) slots->assign(statements.size(), nullptr);
+  if (statements.empty()) return 1;
+  LCodeInstr* first = ws.head;
+  SetCode(*first, StructureCodeFromName(L"RIEN"));
+  first->sourceLine = 0;
+  first->operand.assign(1, L"1");
+  first->calls.clear();
+  AppendInstr(ws);
+  const bool ada = Lower(language) == L"ada";
+  std::vector<int> open;      // indexes of the open structures, innermost last
+  std::vector<int> counters;  // transparent blocks
+  // A label that a body start hands on to the next control statement's instruction; kept here
+  // so that loading twice gives the same list.
+  std::vector<std::vector<std::wstring>> handedOn(statements.size());
+  const int count = static_cast<int>(statements.size());
+  for (int i = 0; i < count; ++i) {
+    const LCodeStatement& s = statements[static_cast<std::size_t>(i)];
+    if (s.kind < 301 || s.kind > 331) continue;
+    if (s.kind == 330) {
+      counters.push_back(1);
+      continue;
+    }
+    if (s.kind == 306 && !counters.empty() && counters.back() > 0) {
+      if (--counters.back() == 0) {
+        counters.pop_back();
+        continue;
+      }
+    }
+    if (s.line == 0 || s.kind == 308) continue;
+    const int next = NextControlStatement(statements, i);
+    if (s.kind == 305 && next >= 0) {
+      const int c = statements[static_cast<std::size_t>(next)].controlling;
+      if (c >= 0 && c < count && statements[static_cast<std::size_t>(c)].kind == 307) continue;
+    }
+    LCodeInstr* instr = ws.last;
+    if (slots) (*slots)[static_cast<std::size_t>(i)] = instr;
+    for (const std::wstring& label : handedOn[static_cast<std::size_t>(i)])
+      PushLabel(*instr, label);
+    if (s.kind == 303 && !s.labels.empty()) {
+      if (next >= 0)
+        handedOn[static_cast<std::size_t>(next)].insert(
+            handedOn[static_cast<std::size_t>(next)].begin(), s.labels.front());
+    } else {
+      for (const std::wstring& label : s.labels) PushLabel(*instr, label);
+    }
+    int previous = -1;
+    if (StartsAlternative(statements, i, previous)) {
+      const int ck = statements[static_cast<std::size_t>(s.controlling)].kind;
+      PushLabel(*instr, (ck == 316 || (ck == 307 && ada)) ? L"*CD*" : L"*SD*");
+      for (const std::wstring& label : statements[static_cast<std::size_t>(previous)].labels)
+        PushLabel(*instr, label);
+    }
+    const bool opens = s.kind == 303 || s.kind == 304 || s.kind == 307 || s.kind == 309 ||
+                       s.kind == 311 || s.kind == 316 || s.kind == 321 || s.kind == 326 ||
+                       s.kind == 329 || (s.kind == 310 && !s.doWhileEnd);
+    if (opens) {
+      open.push_back(i);
+      if (!counters.empty() && counters.back() > 0) ++counters.back();
+    }
+    const LCodeStatement* top =
+        open.empty() ? nullptr : &statements[static_cast<std::size_t>(open.back())];
+    instr->codeName = s.context.empty() || s.context[0] != L':' ? s.context : s.context.substr(1);
+    instr->code =
+        StructureCodeForStatement(language, s.kind, top ? top->kind : 0,
+                                  top ? std::wstring_view(top->text) : std::wstring_view(), s.text);
+    if (!open.empty() && (s.kind == 306 || s.kind == 324 || (s.kind == 310 && top->kind == 311)))
+      open.pop_back();
+    if (s.sequence || s.kind == 325 || instr->code == StructureCodeFromName(L"RIEN"))
+      PushOperand(*instr, std::to_wstring(s.sequence ? s.finalNumber : 1));
+    if (s.jump) PushOperand(*instr, s.jumpLabel);
+    instr->sourceLine = s.line;
+    if (instr->code == StructureCodeFromName(L"#FISI")) --instr->sourceLine;
+    if (instr->code == StructureCodeFromName(L"LOOP")) ++instr->sourceLine;
+    instr->sourcePath = sourcePath;
+    if (instr->code == StructureCodeFromName(L"DEBU") && instr->previous == first) {
+      ReleaseInstr(ws, first);
+      first = instr;
+    }
+    if (next >= 0) {
+      const int nk = statements[static_cast<std::size_t>(next)].kind;
+      if (((s.kind == 305 || s.kind == 304) && nk == 306) ||
+          ((s.kind == 323 || s.kind == 321) && nk == 324)) {
+        LCodeInstr* empty = AppendInstr(ws);
+        SetCode(*empty, StructureCodeFromName(L"RIEN"));
+        PushOperand(*empty, L"0");
+        empty->sourceLine = statements[static_cast<std::size_t>(next)].line;
+        empty->sourcePath = sourcePath;
+      }
+    }
+    if (i + 1 < count) AppendInstr(ws);
+  }
+  return 0;
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "mvdata/statement.h"
 #include "mvviewer/structure_codes.h"
 #include "mvviewer/text.h"
@@ -85,6 +88,99 @@ TEST(LCodeStatements, ConditionTexts) {
     CMvStatement statement(u":X", 1, 0, 0, r.kind, 1, r.text);
     EXPECT_EQ(GetConditionText(statement, r.alternative), r.expected) << Utf8(FromModel(r.text));
   }
+}
+
+using Statements = std::vector<LCodeStatement>;
+
+// Code names of the loaded list with each instruction's labels and operands in brackets.
+std::string Load(const Statements& statements, const wchar_t* language = L"C") {
+  LCodeWorkingSet ws;
+  const int result = LoadInstructions(
+      ws, [&](LCodeWorkingSet& w) { return LoadStatementList(w, statements, language, L"f.c"); });
+  if (result != kLoadOk) return "result " + std::to_string(result);
+  std::string out;
+  for (const LCodeInstr* x : InstrList(ws)) {
+    out += Utf8(x->codeName);
+    for (const auto& l : x->labels) out += " L" + Utf8(l);
+    for (const auto& o : x->operand) out += " " + Utf8(o);
+    out += "; ";
+  }
+  return out;
+}
+
+LCodeStatement S(int kind, int line, const wchar_t* context, const wchar_t* text = L"",
+                 int controlling = -1) {
+  LCodeStatement s;
+  s.kind = kind;
+  s.line = line;
+  s.context = context;
+  s.text = text;
+  s.controlling = controlling;
+  return s;
+}
+
+LCodeStatement Seq(int line, int count, int controlling = -1) {
+  LCodeStatement s = S(315, line, L":RIEN", L"\"x++;\"", controlling);
+  s.sequence = true;
+  s.finalNumber = count;
+  return s;
+}
+
+LCodeStatement DoWhileEnd(int line) {
+  LCodeStatement s = S(310, line, L":UNTI", L"\"while (x)\"");
+  s.doWhileEnd = true;
+  return s;
+}
+
+TEST(LCodeStatements, InstructionsFromStatements) {
+  const struct {
+    Statements statements;
+    const wchar_t* language;
+    const char* expected;
+  } cases[] = {
+      {{S(303, 1, L":DEBU"), S(304, 2, L":SI", L"\"if (x > 0)\""), Seq(3, 2), S(305, 4, L":SINO"),
+        S(306, 5, L":FISI"), S(306, 6, L":FIN")},
+       L"C",
+       "DEBU 1; SI; RIEN 2; SINO; RIEN 0; FISI; FFFF; "},
+      {{S(311, 1, L":REPE"), Seq(2, 1), DoWhileEnd(3)}, L"C", "RIEN 1; REPE; RIEN 1; UNTI; FFFF; "},
+      {{S(310, 1, L":TQUE", L"\"while (x)\""), Seq(2, 1), S(306, 3, L":FITQ")},
+       L"C",
+       "RIEN 1; TQUE; RIEN 1; FITQ; FFFF; "},
+      {{S(307, 1, L":SWCH", L"\"switch (x)\""), S(308, 2, L":CASE", L"\"case 1:\"", 0),
+        Seq(3, 1, 0), S(308, 4, L":CASE", L"\"case 2:\"", 0), Seq(5, 1, 0),
+        S(306, 6, L":FISW", L"", 0), Seq(7, 1)},
+       L"C",
+       "RIEN 1; SWCH; RIEN L*SD* 1; RIEN L*SD* 1; FISW L*SD*; RIEN 1; FFFF; "},
+      {{S(307, 1, L":CAS", L"\"case x is\""), S(308, 2, L":WHEN", L"\"when 1 =>\"", 0),
+        Seq(3, 1, 0), S(306, 4, L":FICA", L"", 0), Seq(5, 1)},
+       L"Ada",
+       "RIEN 1; CAS; RIEN L*CD* 1; FICA L*CD*; RIEN 1; FFFF; "},
+      {{S(307, 1, L":SELE", L"\"select\""), S(308, 2, L":WHEN", L"\"accept A;\"", 0), Seq(3, 1, 0),
+        S(306, 4, L":FISE", L"", 0), Seq(5, 1)},
+       L"ADA",
+       "RIEN 1; SELE; RIEN L*CD* 1; FISE L*CD*; RIEN 1; FFFF; "},
+      {{S(311, 1, L":REPE"), S(312, 2, L":SORT", L"\"exit when x;\""),
+        S(312, 3, L":SORT", L"\"exit Outer;\""), DoWhileEnd(4)},
+       L"Ada",
+       "RIEN 1; REPE; SORT; RIEN 1; UNTI; FFFF; "},
+      // Statements without lines make nothing.
+      {{S(304, 0, L":SI"), S(306, 0, L":FISI")}, L"C", "RIEN 1; FFFF; "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Load(c.statements, c.language), c.expected);
+  }
+}
+
+TEST(LCodeStatements, BodyLabelGoesToNextInstructionOnEveryLoad) {
+  Statements statements = {S(303, 1, L":DEBU"), S(314, 2, L":SAUT"), Seq(3, 1), S(306, 4, L":FIN")};
+  statements[0].labels = {L"top", L"other"};
+  statements[1].jump = true;
+  statements[1].jumpLabel = L"top";
+  statements[2].labels = {L"mid"};
+  const std::string first = Load(statements);
+  EXPECT_EQ(first, "DEBU 1; SAUT Ltop top; RIEN Lmid 1; FFFF; ");
+  EXPECT_EQ(Load(statements), first);
+  EXPECT_EQ(statements[0].labels.size(), 2u);
 }
 
 }  // namespace

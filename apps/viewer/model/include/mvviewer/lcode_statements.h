@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "mvviewer/lcode.h"
 
 class CMvStatement;
 
@@ -16,3 +19,29 @@ int StructureCodeForStatement(std::wstring_view language, int kind, int openKind
 // The condition text of a statement, without its quotes and keywords; `forAlternative` asks
 // for the text of a case label or default.
 std::wstring GetConditionText(const CMvStatement& statement, bool forAlternative);
+
+// What the instruction loader reads of one statement of a function, in list order.
+struct LCodeStatement {
+  int kind = 0;
+  int line = 0;          // 0: no line
+  std::wstring context;  // ":SI" for control statements
+  std::wstring text;     // the stored source text, in double quotes
+  std::vector<std::wstring> labels;
+  int controlling = -1;   // index of the statement of the first source branch, -1 none
+  bool sequence = false;  // a plain sequence, standing for `finalNumber` statements
+  int finalNumber = 1;
+  bool jump = false;  // a jump to `jumpLabel`
+  std::wstring jumpLabel;
+  bool doWhileEnd = false;  // a 310 that ends a do ... while loop
+};
+
+// Appends one instruction per control statement after the first instruction (see
+// InitInstrList); `slots` receives, per statement, its instruction or null. Returns 1 when
+// there is no statement, else 0. The statements are not changed.
+int LoadStatementList(LCodeWorkingSet& ws, const std::vector<LCodeStatement>& statements,
+                      std::wstring_view language, const std::wstring& sourcePath,
+                      std::vector<LCodeInstr*>* slots = nullptr);
+
+// Nearest statement before (after) `index` with a line and a kind 301..331; -1 when none.
+int PrevControlStatement(const std::vector<LCodeStatement>& statements, int index);
+int NextControlStatement(const std::vector<LCodeStatement>& statements, int index);
