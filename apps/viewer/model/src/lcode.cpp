@@ -758,6 +758,7 @@ void InitInstrList(LCodeWorkingSet& ws) {
   ws.lastNumber = 0;
   ws.nextFreeNumber = 0;
   ws.extraEntries = 0;
+  ws.textsAttached = false;
   AppendInstr(ws);
 }
 

@@ -1,5 +1,6 @@
 #include "mvviewer/lcode_statements.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "mvdata/statement.h"
@@ -100,10 +101,14 @@ int StructureCodeForStatement(std::wstring_view language, int kind, int openKind
 }
 
 std::wstring GetConditionText(const CMvStatement& statement, bool forAlternative) {
-  const int kind = statement.GetStmtKind();
+  return GetConditionText(statement.GetStmtKind(), FromModel(statement.GetInstruction()),
+                          forAlternative);
+}
+
+std::wstring GetConditionText(int kind, std::wstring_view stored, bool forAlternative) {
   if (kind == 311 || kind == 314 || kind == 316 || kind == 320 || kind == 326) return {};
   if ((kind == 305 || kind == 306) && !forAlternative) return {};
-  std::wstring text = FromModel(statement.GetInstruction());
+  std::wstring text(stored);
   if (text.find(L'"') == text.npos) return text;
   const bool dropPunctuation = kind == 308 || kind == 312 || kind == 313;
   std::wstring bare;
@@ -283,4 +288,72 @@ int LoadStatementList(LCodeWorkingSet& ws, const std::vector<LCodeStatement>& st
     if (i + 1 < count) AppendInstr(ws);
   }
   return 0;
+}
+
+void SetArcDdpNumbers(const std::vector<LCodeStatement>& statements,
+                      const std::vector<LCodeInstr*>& slots) {
+  const int count = static_cast<int>(statements.size());
+  auto at = [&](int i) -> const LCodeStatement& { return statements[static_cast<std::size_t>(i)]; };
+  auto slot = [&](int i) -> LCodeInstr* {
+    return i >= 0 && i < static_cast<int>(slots.size()) ? slots[static_cast<std::size_t>(i)]
+                                                        : nullptr;
+  };
+  const int fisi = StructureCodeFromName(L"FISI");
+  const int rien = StructureCodeFromName(L"RIEN");
+  const int loop = StructureCodeFromName(L"LOOP");
+  const int hashElsi = StructureCodeFromName(L"#ELSI");
+  for (int i = 0; i < count; ++i) {
+    const LCodeStatement& s = at(i);
+    LCodeInstr* owner = slot(i);
+    if (!owner || s.kind < 301 || s.kind > 331) continue;
+    const bool backward = s.kind == 304 || s.kind == 307 || s.kind == 321 || s.kind == 322 ||
+                          s.kind == 331 || s.doWhileEnd;
+    const int next = NextControlStatement(statements, i);
+    bool previousSpecial = false;
+    for (const auto& [destination, ddp] : s.branches) {
+      int t = destination;
+      while (t >= 0 && t < count && at(t).line == 0) t = NextControlStatement(statements, t);
+      if (t < 0 || t >= count) continue;
+      int wanted = 0;  // a code to look for instead of the target's instruction
+      if (s.kind == 304 && t == next && at(t).kind == 305)
+        wanted = fisi;
+      else if (s.kind == 304 && t == next && at(t).kind == 306 && !previousSpecial)
+        wanted = rien;
+      previousSpecial = wanted != 0;
+      for (; t >= 0 && slot(t); t = backward ? PrevControlStatement(statements, t)
+                                             : NextControlStatement(statements, t)) {
+        auto& successors = owner->successors;
+        std::size_t k = 0;
+        while (k < successors.size() &&
+               !(successors[k].ddpNumber == 0 &&
+                 (wanted ? successors[k].target->code == wanted : successors[k].target == slot(t))))
+          ++k;
+        if (k == successors.size()) continue;
+        if (owner->code != loop) successors[k].ddpNumber = ddp;
+        // The branches after an #elif's are its own.
+        if (s.kind == 321 && s.branches.size() > 2 && k + 1 < successors.size() &&
+            successors[k + 1].target->code == hashElsi)
+          owner = successors[k + 1].target;
+        break;
+      }
+    }
+  }
+}
+
+void AttachConditionTexts(LCodeWorkingSet& ws, const std::vector<LCodeStatement>& statements,
+                          const std::vector<LCodeInstr*>& slots) {
+  for (LCodeInstr* x = ws.head; x; x = x->next) x->texts.clear();
+  const int count = static_cast<int>(std::min(statements.size(), slots.size()));
+  for (int i = 0; i < count; ++i) {
+    LCodeInstr* instr = slots[static_cast<std::size_t>(i)];
+    if (!instr) continue;
+    const LCodeStatement& s = statements[static_cast<std::size_t>(i)];
+    int previous = -1;
+    if (StartsAlternative(statements, i, previous)) {
+      const LCodeStatement& p = statements[static_cast<std::size_t>(previous)];
+      instr->texts.insert(instr->texts.begin(), GetConditionText(p.kind, p.text, true));
+    }
+    instr->texts.insert(instr->texts.begin(), GetConditionText(s.kind, s.text, false));
+  }
+  ws.textsAttached = true;
 }

@@ -69,6 +69,7 @@ struct LCodeWorkingSet {
   int lastNumber = 0;
   int nextFreeNumber = 0;
   int extraEntries = 0;
+  bool textsAttached = false;
   std::vector<std::pair<std::wstring, std::wstring>> aliases;  // (label, target label)
   std::vector<std::pair<LCodeInstr*, LCodeInstr*>> caseStack;  // top at back
   std::vector<std::pair<LCodeInstr*, LCodeInstr*>> ifStack;

@@ -19,6 +19,8 @@ int StructureCodeForStatement(std::wstring_view language, int kind, int openKind
 // The condition text of a statement, without its quotes and keywords; `forAlternative` asks
 // for the text of a case label or default.
 std::wstring GetConditionText(const CMvStatement& statement, bool forAlternative);
+// The same over a statement's kind and stored text.
+std::wstring GetConditionText(int kind, std::wstring_view text, bool forAlternative);
 
 // What the instruction loader reads of one statement of a function, in list order.
 struct LCodeStatement {
@@ -33,6 +35,8 @@ struct LCodeStatement {
   bool jump = false;  // a jump to `jumpLabel`
   std::wstring jumpLabel;
   bool doWhileEnd = false;  // a 310 that ends a do ... while loop
+  // Destination branches in order: (destination statement index, DDP number).
+  std::vector<std::pair<int, int>> branches;
 };
 
 // Appends one instruction per control statement after the first instruction (see
@@ -45,3 +49,13 @@ int LoadStatementList(LCodeWorkingSet& ws, const std::vector<LCodeStatement>& st
 // Nearest statement before (after) `index` with a line and a kind 301..331; -1 when none.
 int PrevControlStatement(const std::vector<LCodeStatement>& statements, int index);
 int NextControlStatement(const std::vector<LCodeStatement>& statements, int index);
+
+// Gives every successor entry the DDP number of the statement branch it carries; `slots` as
+// filled by LoadStatementList.
+void SetArcDdpNumbers(const std::vector<LCodeStatement>& statements,
+                      const std::vector<LCodeInstr*>& slots);
+
+// Replaces every instruction's texts by the condition texts of its statement (head first: the
+// statement's own, then that of the case label that starts its alternative).
+void AttachConditionTexts(LCodeWorkingSet& ws, const std::vector<LCodeStatement>& statements,
+                          const std::vector<LCodeInstr*>& slots);
