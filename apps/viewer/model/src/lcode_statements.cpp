@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "mvdata/component.h"
 #include "mvdata/statement.h"
 #include "mvviewer/structure_codes.h"
 #include "mvviewer/text.h"
@@ -356,4 +357,58 @@ void AttachConditionTexts(LCodeWorkingSet& ws, const std::vector<LCodeStatement>
     instr->texts.insert(instr->texts.begin(), GetConditionText(s.kind, s.text, false));
   }
   ws.textsAttached = true;
+}
+
+std::vector<LCodeStatement> StatementsOfFunction(const CMvFctComponent& function) {
+  std::vector<LCodeStatement> out;
+  for (MvPosition p = function.GetFirstStatementPosition(); p;) {
+    CMvStatement* statement = function.GetNextStatement(p);
+    LCodeStatement s;
+    if (!statement) {
+      out.push_back(s);
+      continue;
+    }
+    s.kind = statement->GetStmtKind();
+    s.line = statement->GetLine();
+    s.context = FromModel(statement->GetCode());
+    s.text = FromModel(statement->GetInstruction());
+    for (const auto& label : statement->GetLabels()) s.labels.push_back(FromModel(label));
+    MvPosition b = statement->GetFirstSrcBranchPosition();
+    if (CMvBranch* source = b ? statement->GetNextSrcBranch(b) : nullptr) {
+      if (CMvStatement* controller = source->GetSrc()) {
+        s.controlling = function.FindStatementIndex(controller);
+      }
+    }
+    if (statement->IsStmtSequence()) {
+      s.sequence = true;
+      s.finalNumber = static_cast<const CMvStmtSequence*>(statement)->stmtCount;
+    }
+    if (statement->IsStmtJump()) {
+      s.jump = true;
+      s.jumpLabel = FromModel(static_cast<const CMvStmtJump*>(statement)->label);
+    }
+    if (statement->IsStmtCtrl()) {
+      auto* ctrl = static_cast<CMvStmtCtrl*>(statement);
+      for (MvPosition d = ctrl->GetFirstDestinationBranchPosition(); d;) {
+        CMvBranch* branch = ctrl->GetNextDestinationBranch(d);
+        if (!branch) continue;
+        CMvStatement* destination = branch->GetDestination();
+        const int at = destination ? function.FindStatementIndex(destination) : -1;
+        s.branches.emplace_back(at, branch->GetNumDDP());
+      }
+    }
+    out.push_back(std::move(s));
+  }
+  // A while whose branch leads back just after the do that opens its loop ends that loop.
+  for (LCodeStatement& s : out) {
+    if (s.kind != 310) continue;
+    for (const auto& [destination, ddp] : s.branches) {
+      const int p = destination >= 0 ? PrevControlStatement(out, destination) : -1;
+      if (p >= 0 && out[static_cast<std::size_t>(p)].kind == 311 &&
+          out[static_cast<std::size_t>(p)].line <= s.line) {
+        s.doWhileEnd = true;
+      }
+    }
+  }
+  return out;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "mvdata/component.h"
+#include "mvdata/project.h"
 #include "mvdata/statement.h"
 #include "mvviewer/structure_codes.h"
 #include "mvviewer/text.h"
@@ -213,6 +215,34 @@ TEST(LCodeStatements, DdpNumbersAndTextsOfAnIfElse) {
   EXPECT_TRUE(ws.textsAttached);
   EXPECT_EQ(slots[1]->texts, std::vector<std::wstring>{L"x > 0"});
   EXPECT_EQ(slots[3]->texts, std::vector<std::wstring>{L""});
+}
+
+TEST(LCodeStatements, ReadsAResultsModelFunction) {
+  CMvProject project;
+  auto* mv = new CMvFunction(u"function", 1, -1, -1, u"f", 0, u"", u"", 0, u"f()");
+  mv->LinkProject(&project);
+  auto* repeat = new CMvStmtCtrl(u":REPE", 1, -1, -1, 311, 1, u"\"do\"");
+  auto* body = new CMvStmtSequence(u":RIEN", 2, -1, -1, 315, 2, u"\"x++;\"", 3);
+  body->AddLabel(u"again");
+  auto* jump = new CMvStmtJump(u":SAUT", 3, -1, -1, 314, 3, u"\"goto again\"", u"again", 0);
+  auto* end = new CMvStmtCtrl(u":UNTI", 4, -1, -1, 310, 4, u"\"while (x < 9)\"");
+  for (CMvStatement* st : std::vector<CMvStatement*>{repeat, body, jump, end})
+    mv->LinkStatement(st);
+  auto* back = new CMvBranch(1);
+  back->LinkSrc(end);
+  back->LinkDestination(body);
+  auto* out = new CMvBranch(2);
+  out->LinkSrc(repeat);
+  out->LinkDestination(body);
+
+  const Statements statements = StatementsOfFunction(*mv);
+  ASSERT_EQ(statements.size(), 4u);
+  EXPECT_TRUE(statements[3].doWhileEnd);
+  EXPECT_EQ(statements[1].controlling, 3);
+  EXPECT_EQ(statements[1].finalNumber, 3);
+  EXPECT_EQ(statements[2].jumpLabel, L"again");
+  EXPECT_EQ(statements[3].branches, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(Load(statements), "RIEN 1; REPE; RIEN Lagain 3; SAUT again; UNTI; FFFF; ");
 }
 
 }  // namespace

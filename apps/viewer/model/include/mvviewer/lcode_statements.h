@@ -9,6 +9,7 @@
 #include "mvviewer/lcode.h"
 
 class CMvStatement;
+class CMvFctComponent;
 
 // The structure code of a control statement of kind `kind` (301..331) whose innermost open
 // structure has kind `openKind` (0 when none) and text `openText`; `text` is the statement's
@@ -59,3 +60,6 @@ void SetArcDdpNumbers(const std::vector<LCodeStatement>& statements,
 // statement's own, then that of the case label that starts its alternative).
 void AttachConditionTexts(LCodeWorkingSet& ws, const std::vector<LCodeStatement>& statements,
                           const std::vector<LCodeInstr*>& slots);
+
+// The statements of a results-model function in list order, as the loader reads them.
+std::vector<LCodeStatement> StatementsOfFunction(const CMvFctComponent& function);
