@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "mvdata/callinstance.h"
 #include "mvdata/component.h"
+#include "mvdata/relation.h"
 #include "mvdata/statement.h"
 #include "mvviewer/structure_codes.h"
 #include "mvviewer/text.h"
@@ -411,4 +413,32 @@ std::vector<LCodeStatement> StatementsOfFunction(const CMvFctComponent& function
     }
   }
   return out;
+}
+
+int AddCallAnnotations(const CMvFctComponent& function, const std::vector<LCodeInstr*>& slots) {
+  if (function.IsExternal()) return 0;
+  int calls = 0;
+  for (MvPosition p = function.GetFirstToPosition(); p;) {
+    CMvRelation* relation = function.GetNextTo(p);
+    if (!relation || !relation->IsCall()) continue;
+    ++calls;
+    auto* call = static_cast<CMvCall*>(relation);
+    const std::wstring callee =
+        call->GetTo() ? FromModel(call->GetTo()->GetName()) : std::wstring();
+    for (MvPosition c = call->GetFirstCallInstancePosition(); c;) {
+      CMvCallInstance* instance = call->GetNextCallInstance(c);
+      CMvStatement* statement = instance ? instance->GetStatement() : nullptr;
+      const int at = statement ? function.FindStatementIndex(statement) : -1;
+      if (at < 0 || at >= static_cast<int>(slots.size()) || !slots[static_cast<std::size_t>(at)])
+        continue;
+      auto& annotations = slots[static_cast<std::size_t>(at)]->calls;
+      auto it = std::find_if(annotations.begin(), annotations.end(),
+                             [&](const LCodeCall& a) { return a.callee == callee; });
+      if (it != annotations.end())
+        ++it->count;
+      else
+        annotations.push_back(LCodeCall{callee, 1, 0});
+    }
+  }
+  return calls;
 }

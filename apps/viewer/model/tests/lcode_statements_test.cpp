@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "mvdata/callinstance.h"
 #include "mvdata/component.h"
+#include "mvdata/relation.h"
+#include "mvdata/sourcefile.h"
 #include "mvdata/project.h"
 #include "mvdata/statement.h"
 #include "mvviewer/structure_codes.h"
@@ -243,6 +246,47 @@ TEST(LCodeStatements, ReadsAResultsModelFunction) {
   EXPECT_EQ(statements[2].jumpLabel, L"again");
   EXPECT_EQ(statements[3].branches, (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_EQ(Load(statements), "RIEN 1; REPE; RIEN Lagain 3; SAUT again; UNTI; FFFF; ");
+}
+
+TEST(LCodeStatements, CallAnnotationsByCallee) {
+  CMvProject project;
+  auto* f = new CMvFunction(u"function", 1, -1, -1, u"f", 0, u"", u"", 0, u"f()");
+  auto* g = new CMvFunction(u"function", 1, -1, -1, u"g", 0, u"", u"", 0, u"g()");
+  auto* h = new CMvFunction(u"function", 1, -1, -1, u"h", 0, u"", u"", 0, u"h()");
+  for (CMvFunction* x : {f, g, h}) x->LinkProject(&project);
+  auto* file = new CMvSourceFile(SPathName(u"/prj/f.c"), 0, u"", 0);
+  project.LinkSourceFile(file);
+  f->LinkSourceFile(file);
+  auto* body = new CMvStmtSequence(u":RIEN", 1, -1, -1, 315, 1, u"\"g(); g(); h();\"", 3);
+  f->LinkStatement(body);
+  auto* toG = new CMvCall;
+  f->LinkTo(toG);
+  toG->LinkTo(g);
+  auto* toH = new CMvCall;
+  f->LinkTo(toH);
+  toH->LinkTo(h);
+  for (CMvCall* call : {toG, toG, toH}) {
+    auto* instance = new CMvCallInstance(0, 1);
+    instance->LinkCall(call);
+    instance->LinkStatement(body);
+  }
+  LCodeWorkingSet ws;
+  std::vector<LCodeInstr*> slots;
+  const Statements statements = StatementsOfFunction(*f);
+  ASSERT_EQ(LoadInstructions(ws,
+                             [&](LCodeWorkingSet& w) {
+                               return LoadStatementList(w, statements, L"C", L"f.c", &slots);
+                             }),
+            kLoadOk);
+  EXPECT_EQ(AddCallAnnotations(*f, slots), 2);
+  ASSERT_NE(slots[0], nullptr);
+  ASSERT_EQ(slots[0]->calls.size(), 2u);
+  EXPECT_EQ(slots[0]->calls[0].callee, L"g");
+  EXPECT_EQ(slots[0]->calls[0].count, 2);
+  EXPECT_EQ(slots[0]->calls[1].callee, L"h");
+  EXPECT_EQ(slots[0]->calls[1].count, 1);
+  f->UnlinkSourceFile(file);  // an external function has no calls to count
+  EXPECT_EQ(AddCallAnnotations(*f, slots), 0);
 }
 
 }  // namespace

@@ -63,3 +63,7 @@ void AttachConditionTexts(LCodeWorkingSet& ws, const std::vector<LCodeStatement>
 
 // The statements of a results-model function in list order, as the loader reads them.
 std::vector<LCodeStatement> StatementsOfFunction(const CMvFctComponent& function);
+
+// Counts each call made at a statement on its instruction's call annotations, by callee name;
+// returns the number of call relations of the function (0 for an external one).
+int AddCallAnnotations(const CMvFctComponent& function, const std::vector<LCodeInstr*>& slots);
