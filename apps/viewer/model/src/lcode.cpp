@@ -108,6 +108,25 @@ bool IsAlternativeOf(int ifCode, int code) {
   return ifCode == SI ? (code == SINO || code == ELSI) : (code == HSINO || code == HELSI);
 }
 
+// A new instruction linked right after `after`, from the pool.
+LCodeInstr* InsertInstrAfter(LCodeWorkingSet& ws, LCodeInstr* after, int code, int number) {
+  LCodeInstr* n = AppendInstr(ws);
+  // AppendInstr linked it at the tail; move it after `after`.
+  ws.last = n->previous;
+  ws.last->next = nullptr;
+  n->previous = after;
+  n->next = after->next;
+  if (after->next)
+    after->next->previous = n;
+  else
+    ws.last = n;
+  after->next = n;
+  SetCode(*n, code);
+  n->number = number;
+  n->sourcePath = after->sourcePath;
+  return n;
+}
+
 // The successor computation of one load; fails by returning false from any step.
 class Successors {
  public:
@@ -203,44 +222,26 @@ class Successors {
   }
 
   LCodeInstr* Insert(LCodeInstr* after, int code, int number) {
-    LCodeInstr* n = AppendInstr(ws_);
-    // AppendInstr linked it at the tail; move it after `after`.
-    ws_.last = n->previous;
-    ws_.last->next = nullptr;
-    n->previous = after;
-    n->next = after->next;
-    if (after->next)
-      after->next->previous = n;
-    else
-      ws_.last = n;
-    after->next = n;
-    SetCode(*n, code);
-    n->number = number;
-    n->sourcePath = after->sourcePath;
-    return n;
+    return InsertInstrAfter(ws_, after, code, number);
   }
 
-  // Forward scan for the closer of `opener`: depth 1, up at `open`, down at `close`.
+  // Depth scan for the structure that `from` lies in: depth 1, up at `deeper`, down at
+  // `shallower`; forward finds the closer, backward (loop-back arcs) the opener.
+  static LCodeInstr* Scan(LCodeInstr* from, int deeper, int shallower, bool forward) {
+    int depth = 1;
+    for (LCodeInstr* x = from; x; x = forward ? x->next : x->previous) {
+      if (x->code == deeper)
+        ++depth;
+      else if (x->code == shallower && --depth == 0)
+        return x;
+    }
+    return nullptr;
+  }
   static LCodeInstr* ForwardScan(LCodeInstr* from, int open, int close) {
-    int depth = 1;
-    for (LCodeInstr* x = from; x; x = x->next) {
-      if (x->code == open)
-        ++depth;
-      else if (x->code == close && --depth == 0)
-        return x;
-    }
-    return nullptr;
+    return Scan(from, open, close, true);
   }
-
   static LCodeInstr* BackwardScan(LCodeInstr* from, int open, int close) {
-    int depth = 1;
-    for (LCodeInstr* x = from; x; x = x->previous) {
-      if (x->code == close)
-        ++depth;
-      else if (x->code == open && --depth == 0)
-        return x;
-    }
-    return nullptr;
+    return Scan(from, close, open, false);
   }
 
   // The closer of the innermost structure around `from` among a group of openers.
@@ -707,20 +708,8 @@ void ResolveRelative(LCodeWorkingSet& ws, LCodeInstr* terminal) {
         if (y->number < target && (!below || y->number > below->number)) below = y;
       }
       if (!hit) {
-        hit = AppendInstr(ws);
-        ws.last = hit->previous;
-        ws.last->next = nullptr;
-        hit->previous = below;
-        hit->next = below->next;
-        if (below->next)
-          below->next->previous = hit;
-        else
-          ws.last = hit;
-        below->next = hit;
-        SetCode(*hit, RIEN);
+        hit = InsertInstrAfter(ws, below, RIEN, static_cast<int>(target));
         PushOperand(*hit, L"1");
-        hit->number = static_cast<int>(target);
-        hit->sourcePath = below->sourcePath;
       }
       std::wstring label = GeneratedLabel(static_cast<int>(target));
       if (!hit->HasLabel(label)) PushLabel(*hit, label);
