@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mvviewer/structure_codes.h"
@@ -174,6 +175,11 @@ TEST(LCode, ReloadGivesEqualListFromRecycledRecords) {
   for (const LCodeInstr* x : InstrList(ws)) again.push_back(x->labels);
   EXPECT_EQ(again, labels);
   EXPECT_EQ(ws.pool.size(), records);
+  // A graph keeps its working set by swapping it out; the list survives the move.
+  LCodeWorkingSet saved;
+  std::swap(saved, ws);
+  EXPECT_EQ(ws.head, nullptr);
+  EXPECT_EQ(Dump(saved), first);
 }
 
 }  // namespace
