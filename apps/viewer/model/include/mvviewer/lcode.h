@@ -1,0 +1,111 @@
+// The control-graph engine's instruction list: structure-code instructions of one function,
+// numbered, with labels and relative jumps resolved, closed by a terminal instruction, and the
+// successor arcs of every instruction.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct LCodeInstr;
+
+struct LCodeSucc {
+  int targetNumber = 0;
+  int ddpNumber = 0;
+  int flags = 0;  // bit 0: executed by the tests; bit 1: scratch mark of the path count
+  LCodeInstr* target = nullptr;
+  bool jump = false;
+  bool isVirtual = false;
+  int tableIndex = 0;
+};
+
+struct LCodeCall {
+  std::wstring callee;
+  int count = 0;
+  int value = 0;
+};
+
+struct LCodeInstr {
+  int serial = 0;
+  int structureNumber = 0;
+  int number = 0;
+  int sourceLine = 0;
+  std::wstring sourcePath;
+  std::vector<std::wstring> labels;  // head first
+  std::wstring codeName;
+  int code = 0;
+  bool covered = false;
+  int inDegree = 0;
+  int outDegree = 0;
+  std::vector<LCodeCall> calls;
+  bool rewritten = false;
+  std::vector<std::wstring> operand;  // head first
+  std::vector<LCodeSucc> successors;  // head first
+  std::vector<LCodeSucc> tableSuccessors;
+  std::vector<std::wstring> texts;
+  int tableOutCount = 0;
+  int tableInCount = 0;
+  int arcCount = 0;
+  int nestingLevel = 0;
+  bool dummy = false;
+  int work[3] = {0, 0, 0};
+  std::vector<LCodeSucc> savedSuccessors;
+  int level = 0;
+  int column = 0;
+  LCodeInstr* previous = nullptr;
+  LCodeInstr* next = nullptr;
+
+  bool HasLabel(const std::wstring& label) const;
+};
+
+// Everything the engine works on for one graph. A graph keeps its own and swaps it in around
+// each operation, so it is a plain movable record.
+struct LCodeWorkingSet {
+  LCodeInstr* head = nullptr;
+  LCodeInstr* last = nullptr;
+  int serial = 0;
+  int lastNumber = 0;
+  int nextFreeNumber = 0;
+  int extraEntries = 0;
+  bool textsAttached = false;
+  std::vector<std::pair<std::wstring, std::wstring>> aliases;  // (label, target label)
+  std::vector<std::pair<LCodeInstr*, LCodeInstr*>> caseStack;  // top at back
+  std::vector<std::pair<LCodeInstr*, LCodeInstr*>> ifStack;
+  std::vector<std::pair<LCodeInstr*, LCodeInstr*>> elseIfStack;
+  // Instruction records: every record ever made is owned here; released ones wait on the
+  // free list, so reloading a function does no allocation.
+  std::vector<std::unique_ptr<LCodeInstr>> pool;
+  std::vector<LCodeInstr*> freeList;
+};
+
+// Result codes of LoadInstructions.
+inline constexpr int kLoadOk = 0;
+inline constexpr int kLoadNoStatements = 1;
+inline constexpr int kLoadNoCount = 6;
+inline constexpr int kLoadSuccessorsFailed = 7;
+inline constexpr int kLoadExternal = -1;
+
+// Fills the list after InitInstrList: appends one instruction per control statement, returns
+// 0, or 1 (no statements) or -1 (external function).
+using LCodeStatementLoader = std::function<int(LCodeWorkingSet&)>;
+// Writes DDP numbers into the successor entries once successors are known.
+using LCodeDdpNumbering = std::function<void(LCodeWorkingSet&)>;
+
+// Empties the list and makes the first instruction (head and last record).
+void InitInstrList(LCodeWorkingSet& ws);
+// Links a new empty record after the last one and makes it the last.
+LCodeInstr* AppendInstr(LCodeWorkingSet& ws);
+// Unlinks an instruction and gives it back to the pool.
+void ReleaseInstr(LCodeWorkingSet& ws, LCodeInstr* instr);
+void PushOperand(LCodeInstr& instr, std::wstring text);
+void PushLabel(LCodeInstr& instr, std::wstring text);
+// Sets code and code name together.
+void SetCode(LCodeInstr& instr, int code);
+
+int LoadInstructions(LCodeWorkingSet& ws, const LCodeStatementLoader& loader,
+                     const LCodeDdpNumbering& ddp = {});
+
+// The instruction list in order, head first.
+std::vector<LCodeInstr*> InstrList(const LCodeWorkingSet& ws);
