@@ -61,6 +61,10 @@ CGraphMetrics::CGraphMetrics(CMvProject* project, int graphKind) : CMvMetricEngi
 
 template <class F>
 void CGraphMetrics::ForEachFunction(F f) const {
+  if (m_appLevels.application) {
+    for (const auto& entry : m_appLevels.levels) f(entry.first);
+    return;
+  }
   for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;) {
     CMvComponent* c = m_pProject->GetNextComponent(p);
     if (c->IsFctComponent()) f(static_cast<CMvFctComponent*>(c));
@@ -205,6 +209,27 @@ int CGraphMetrics::ComputeCallLevels(CMvComponent* x) {
   return highest;
 }
 
+void CGraphMetrics::LevelApplication(CMvComponent* application) {
+  if (!application || application != m_appLevels.application) {
+    ComputeCallLevels(application);
+    return;
+  }
+  // What ComputeCallLevels(application) leaves: every component reached, the functions'
+  // levels and the application's highest level.
+  SetReached(1);
+  for (const auto& [f, level] : m_appLevels.levels) f->GraphScratch().level = level;
+  application->GraphScratch().maxLevel = m_appLevels.maxLevel;
+}
+
+void CGraphMetrics::SetReached(int reached) {
+  if (m_appLevels.application) {
+    for (const auto& entry : m_appLevels.levels) entry.first->GraphScratch().reached = reached;
+    return;
+  }
+  for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;)
+    m_pProject->GetNextComponent(p)->GraphScratch().reached = reached;
+}
+
 // ---- per-function measures
 
 int CGraphMetrics::CountIndirect(CMvFctComponent* f, float share) {
@@ -327,10 +352,9 @@ void CGraphMetrics::AcyclicTestabilityWalk(CMvFctComponent* f, Walk& walk) {
 
 double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char16_t* which) {
   m_pDomain = m_pProject->GetCrtDomain();
-  ComputeCallLevels(FirstApplication(m_pProject));
+  LevelApplication(FirstApplication(m_pProject));
   ForEachFunction([](CMvFctComponent* g) { g->GraphScratch().weight = 0; });
-  for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;)
-    m_pProject->GetNextComponent(p)->GraphScratch().reached = 0;
+  SetReached(0);
 
   const int indirect = CountIndirect(f, 1.0f);
   const double indCalls = indirect == 0 ? 1 : indirect;
@@ -356,9 +380,9 @@ double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char1
 
   int nodes = 0;
   int edges = 0;
-  for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;) {
-    CMvComponent* c = m_pProject->GetNextComponent(p);
-    if (!c->GraphScratch().reached || !TakesPart(c)) continue;
+  // Only functions are reached by the walks.
+  ForEachFunction([&](CMvFctComponent* c) {
+    if (!c->GraphScratch().reached || !TakesPart(c)) return;
     ++nodes;
     for (MvPosition r = c->GetFirstToPosition(); r;) {
       CMvRelation* relation = c->GetNextTo(r);
@@ -367,7 +391,7 @@ double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char1
         relation->SetGraphMark(0);
       }
     }
-  }
+  });
   SetValues(f, u"NODES", nodes, 0);
   SetValues(f, u"EDGES", edges, 0);
 
@@ -672,14 +696,27 @@ void CGraphMetrics::ComputeApplicationMetrics(int graphKind) {
                  root = value(u"ap_cg_root"), maxIn = value(u"ap_cg_maxin"),
                  maxOut = value(u"ap_cg_maxout"), maxDeg = value(u"ap_cg_maxdeg"),
                  cycle = value(u"ap_cg_cycle");
-    ComputeCallLevels(app);
-    ForEachFunction([&](CMvFctComponent* f) {
-      if (f->IsExternal()) return;
-      ComputeFunctionCallMetrics(f, u"");
-      for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;)
-        m_pProject->GetNextComponent(p)->GraphScratch().reached = 1;
+    {
       ComputeCallLevels(app);
-    });
+      LevelSnapshot snapshot{app, app->GraphScratch().maxLevel, {}};
+      ForEachFunction(
+          [&](CMvFctComponent* f) { snapshot.levels.emplace_back(f, f->GraphScratch().level); });
+      m_appLevels = std::move(snapshot);
+      // The snapshot holds only while this pass runs; then every component is reached, as
+      // after the application's levelling.
+      struct Drop {
+        CGraphMetrics& engine;
+        ~Drop() {
+          engine.m_appLevels = {};
+          engine.SetReached(1);
+        }
+      } drop{*this};
+      ForEachFunction([&](CMvFctComponent* f) {
+        if (f->IsExternal()) return;
+        ComputeFunctionCallMetrics(f, u"");
+        LevelApplication(app);
+      });
+    }
     ForEachFunction([&](CMvFctComponent* f) { DcCalling(f); });
     if (file)
       std::fprintf(file.get(),
