@@ -114,6 +114,11 @@ class CGraphMetrics : public CMvMetricEngine {
   double OnDemand(CMvComponent* component, const char16_t* mnemonic, int scope, F compute);
   bool TakesPart(CMvComponent* function) const;
   int Level(CMvFctComponent* f);
+  // The callers of f (null ones left out) and its callee count in the current domain, from the
+  // pass's index when it holds f.
+  template <class F>
+  void ForEachCaller(CMvFctComponent* f, F visit) const;
+  int DomainCallees(CMvFctComponent* f) const;
   int CycleLevel(CMvFctComponent* f);
   void MarkCallers(CMvFctComponent* f);
   // x: the application (or null for a project without one) or a function.
@@ -155,6 +160,12 @@ class CGraphMetrics : public CMvMetricEngine {
     CMvComponent* application = nullptr;
     int maxLevel = 0;
     std::vector<std::pair<CMvFctComponent*, int>> levels;  // in the project's order
+    // Callers (non-null) and callees in the current domain of each function, read once.
+    struct Calls {
+      std::vector<CMvFctComponent*> callers;
+      int domainCallees = 0;
+    };
+    std::unordered_map<const CMvFctComponent*, Calls> calls;
   };
   LevelSnapshot m_appLevels;
 };
