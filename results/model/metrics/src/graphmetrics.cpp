@@ -61,6 +61,10 @@ CGraphMetrics::CGraphMetrics(CMvProject* project, int graphKind) : CMvMetricEngi
 
 template <class F>
 void CGraphMetrics::ForEachFunction(F f) const {
+  if (m_appLevels.application) {
+    for (const auto& entry : m_appLevels.levels) f(entry.first);
+    return;
+  }
   for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;) {
     CMvComponent* c = m_pProject->GetNextComponent(p);
     if (c->IsFctComponent()) f(static_cast<CMvFctComponent*>(c));
@@ -133,17 +137,37 @@ bool CGraphMetrics::TakesPart(CMvComponent* function) const {
   return !m_pDomain || m_pDomain->ComponentPresent(function);
 }
 
+template <class F>
+void CGraphMetrics::ForEachCaller(CMvFctComponent* f, F visit) const {
+  if (m_appLevels.application) {
+    const auto known = m_appLevels.calls.find(f);
+    if (known != m_appLevels.calls.end()) {
+      for (CMvFctComponent* caller : known->second.callers) visit(caller);
+      return;
+    }
+  }
+  for (MvPosition p = f->GetFirstCalledPosition(); p;)
+    if (CMvFctComponent* caller = f->GetNextCalled(p)) visit(caller);
+}
+
+int CGraphMetrics::DomainCallees(CMvFctComponent* f) const {
+  if (m_appLevels.application) {
+    const auto known = m_appLevels.calls.find(f);
+    if (known != m_appLevels.calls.end()) return known->second.domainCallees;
+  }
+  return f->GetDomainCallingCount();
+}
+
 int CGraphMetrics::Level(CMvFctComponent* f) {
   if (f->GraphScratch().level != -1) return std::max(f->GraphScratch().level, 0);
   f->GraphScratch().level = 0;  // in progress
   int highest = 0;
   int callers = 0;
-  for (MvPosition p = f->GetFirstCalledPosition(); p;) {
-    CMvFctComponent* u = f->GetNextCalled(p);
-    if (!u || !TakesPart(u) || !u->GraphScratch().reached) continue;
+  ForEachCaller(f, [&](CMvFctComponent* u) {
+    if (!TakesPart(u) || !u->GraphScratch().reached) return;
     ++callers;
     highest = std::max(highest, Level(u));
-  }
+  });
   int& level = f->GraphScratch().level;
   level = highest + 1;
   if (highest == 0) {
@@ -151,7 +175,7 @@ int CGraphMetrics::Level(CMvFctComponent* f) {
       level = -2;  // every caller is in progress: a cycle
       return 0;
     }
-    if (f->GetDomainCallingCount() == 0) level = 0;  // isolated
+    if (DomainCallees(f) == 0) level = 0;  // isolated
   }
   return level;
 }
@@ -160,10 +184,9 @@ int CGraphMetrics::CycleLevel(CMvFctComponent* f) {
   if (f->GraphScratch().level != -2) return std::max(f->GraphScratch().level, 0);
   f->GraphScratch().level = 0;
   int highest = 0;
-  for (MvPosition p = f->GetFirstCalledPosition(); p;) {
-    CMvFctComponent* u = f->GetNextCalled(p);
-    if (u && TakesPart(u) && u->GraphScratch().reached) highest = std::max(highest, CycleLevel(u));
-  }
+  ForEachCaller(f, [&](CMvFctComponent* u) {
+    if (TakesPart(u) && u->GraphScratch().reached) highest = std::max(highest, CycleLevel(u));
+  });
   f->GraphScratch().level = highest + 1;
   return highest + 1;
 }
@@ -171,10 +194,9 @@ int CGraphMetrics::CycleLevel(CMvFctComponent* f) {
 void CGraphMetrics::MarkCallers(CMvFctComponent* f) {
   f->GraphScratch().level = -1;
   f->GraphScratch().reached = 1;
-  for (MvPosition p = f->GetFirstCalledPosition(); p;) {
-    CMvFctComponent* r = f->GetNextCalled(p);
-    if (r && !(r->GraphScratch().reached && r->GraphScratch().level == -1)) MarkCallers(r);
-  }
+  ForEachCaller(f, [&](CMvFctComponent* r) {
+    if (!(r->GraphScratch().reached && r->GraphScratch().level == -1)) MarkCallers(r);
+  });
 }
 
 int CGraphMetrics::ComputeCallLevels(CMvComponent* x) {
@@ -205,6 +227,27 @@ int CGraphMetrics::ComputeCallLevels(CMvComponent* x) {
   return highest;
 }
 
+void CGraphMetrics::LevelApplication(CMvComponent* application) {
+  if (!application || application != m_appLevels.application) {
+    ComputeCallLevels(application);
+    return;
+  }
+  // What ComputeCallLevels(application) leaves: every component reached, the functions'
+  // levels and the application's highest level.
+  SetReached(1);
+  for (const auto& [f, level] : m_appLevels.levels) f->GraphScratch().level = level;
+  application->GraphScratch().maxLevel = m_appLevels.maxLevel;
+}
+
+void CGraphMetrics::SetReached(int reached) {
+  if (m_appLevels.application) {
+    for (const auto& entry : m_appLevels.levels) entry.first->GraphScratch().reached = reached;
+    return;
+  }
+  for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;)
+    m_pProject->GetNextComponent(p)->GraphScratch().reached = reached;
+}
+
 // ---- per-function measures
 
 int CGraphMetrics::CountIndirect(CMvFctComponent* f, float share) {
@@ -213,7 +256,7 @@ int CGraphMetrics::CountIndirect(CMvFctComponent* f, float share) {
   if (g.visiting) return 1;
   g.visiting = true;
   g.weight += share;
-  const int callees = f->GetDomainCallingCount();
+  const int callees = DomainCallees(f);
   int result = callees == 0 ? 1 : 0;
   if (callees != 0) share /= static_cast<float>(callees);
   if (g.weight >= kWeightThreshold) {
@@ -240,7 +283,7 @@ int CGraphMetrics::CountIndirect(CMvFctComponent* f, float share) {
 void CGraphMetrics::TestabilityWalk(CMvFctComponent* f, double acc, int depth, Walk& walk) {
   ++depth;
   double a = acc + 1.0 / f->GraphScratch().weight;
-  if (f->GetDomainCallingCount() == 0) {
+  if (DomainCallees(f) == 0) {
     walk.Leaf(depth, a);
     return;
   }
@@ -303,7 +346,7 @@ void CGraphMetrics::AcyclicTestabilityWalk(CMvFctComponent* f, Walk& walk) {
     Sums out;
     const int d = depth + 1;
     const double inverse = 1.0 / g->GraphScratch().weight;
-    if (g->GetDomainCallingCount() == 0) {
+    if (DomainCallees(g) == 0) {
       out = {1, static_cast<double>(d), d * std::log2(static_cast<double>(d)), inverse};
     } else if (d < kDepthLimit) {
       for (MvPosition p = g->GetFirstCallingPosition(); p;) {
@@ -327,10 +370,9 @@ void CGraphMetrics::AcyclicTestabilityWalk(CMvFctComponent* f, Walk& walk) {
 
 double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char16_t* which) {
   m_pDomain = m_pProject->GetCrtDomain();
-  ComputeCallLevels(FirstApplication(m_pProject));
+  LevelApplication(FirstApplication(m_pProject));
   ForEachFunction([](CMvFctComponent* g) { g->GraphScratch().weight = 0; });
-  for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;)
-    m_pProject->GetNextComponent(p)->GraphScratch().reached = 0;
+  SetReached(0);
 
   const int indirect = CountIndirect(f, 1.0f);
   const double indCalls = indirect == 0 ? 1 : indirect;
@@ -356,9 +398,9 @@ double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char1
 
   int nodes = 0;
   int edges = 0;
-  for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;) {
-    CMvComponent* c = m_pProject->GetNextComponent(p);
-    if (!c->GraphScratch().reached || !TakesPart(c)) continue;
+  // Only functions are reached by the walks.
+  ForEachFunction([&](CMvFctComponent* c) {
+    if (!c->GraphScratch().reached || !TakesPart(c)) return;
     ++nodes;
     for (MvPosition r = c->GetFirstToPosition(); r;) {
       CMvRelation* relation = c->GetNextTo(r);
@@ -367,7 +409,7 @@ double CGraphMetrics::ComputeFunctionCallMetrics(CMvFctComponent* f, const char1
         relation->SetGraphMark(0);
       }
     }
-  }
+  });
   SetValues(f, u"NODES", nodes, 0);
   SetValues(f, u"EDGES", edges, 0);
 
@@ -672,14 +714,31 @@ void CGraphMetrics::ComputeApplicationMetrics(int graphKind) {
                  root = value(u"ap_cg_root"), maxIn = value(u"ap_cg_maxin"),
                  maxOut = value(u"ap_cg_maxout"), maxDeg = value(u"ap_cg_maxdeg"),
                  cycle = value(u"ap_cg_cycle");
-    ComputeCallLevels(app);
-    ForEachFunction([&](CMvFctComponent* f) {
-      if (f->IsExternal()) return;
-      ComputeFunctionCallMetrics(f, u"");
-      for (MvPosition p = m_pProject->GetFirstComponentPosition(); p;)
-        m_pProject->GetNextComponent(p)->GraphScratch().reached = 1;
+    {
       ComputeCallLevels(app);
-    });
+      LevelSnapshot snapshot{app, app->GraphScratch().maxLevel, {}, {}};
+      ForEachFunction([&](CMvFctComponent* f) {
+        snapshot.levels.emplace_back(f, f->GraphScratch().level);
+        LevelSnapshot::Calls& calls = snapshot.calls[f];
+        ForEachCaller(f, [&](CMvFctComponent* caller) { calls.callers.push_back(caller); });
+        calls.domainCallees = f->GetDomainCallingCount();
+      });
+      m_appLevels = std::move(snapshot);
+      // The snapshot holds only while this pass runs; then every component is reached, as
+      // after the application's levelling.
+      struct Drop {
+        CGraphMetrics& engine;
+        ~Drop() {
+          engine.m_appLevels = {};
+          engine.SetReached(1);
+        }
+      } drop{*this};
+      ForEachFunction([&](CMvFctComponent* f) {
+        if (f->IsExternal()) return;
+        ComputeFunctionCallMetrics(f, u"");
+        LevelApplication(app);
+      });
+    }
     ForEachFunction([&](CMvFctComponent* f) { DcCalling(f); });
     if (file)
       std::fprintf(file.get(),

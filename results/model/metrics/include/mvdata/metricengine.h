@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "nubbase/containers.h"
 #include "nubbase/strings.h"
@@ -113,10 +114,21 @@ class CGraphMetrics : public CMvMetricEngine {
   double OnDemand(CMvComponent* component, const char16_t* mnemonic, int scope, F compute);
   bool TakesPart(CMvComponent* function) const;
   int Level(CMvFctComponent* f);
+  // The callers of f (null ones left out) and its callee count in the current domain, from the
+  // pass's index when it holds f.
+  template <class F>
+  void ForEachCaller(CMvFctComponent* f, F visit) const;
+  int DomainCallees(CMvFctComponent* f) const;
   int CycleLevel(CMvFctComponent* f);
   void MarkCallers(CMvFctComponent* f);
   // x: the application (or null for a project without one) or a function.
   int ComputeCallLevels(CMvComponent* x);
+  // The application's levelling, taken again from the snapshot of the running pass when it
+  // holds one: the graph does not change during the pass, so neither does the result.
+  void LevelApplication(CMvComponent* application);
+  // The reached flag of every component; during the call-graph pass only the functions' (no
+  // walk reaches anything else), the others are set when the pass ends.
+  void SetReached(int reached);
   int CountIndirect(CMvFctComponent* f, float share);
   struct Walk;
   void TestabilityWalk(CMvFctComponent* f, double acc, int depth, Walk& walk);
@@ -142,6 +154,20 @@ class CGraphMetrics : public CMvMetricEngine {
 
   CMvApiDomain* m_pDomain = nullptr;
   MMap<CMvComponent*, bool> m_marks{31};
+  // The levels of every function and the highest one after the application's levelling, kept
+  // while the call-graph pass runs (application null otherwise).
+  struct LevelSnapshot {
+    CMvComponent* application = nullptr;
+    int maxLevel = 0;
+    std::vector<std::pair<CMvFctComponent*, int>> levels;  // in the project's order
+    // Callers (non-null) and callees in the current domain of each function, read once.
+    struct Calls {
+      std::vector<CMvFctComponent*> callers;
+      int domainCallees = 0;
+    };
+    std::unordered_map<const CMvFctComponent*, Calls> calls;
+  };
+  LevelSnapshot m_appLevels;
 };
 
 // The path matrix of one function: sparse rows of path counts between statements, closed
