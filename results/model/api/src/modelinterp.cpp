@@ -26,50 +26,6 @@ std::string Folded(const SPathName& path) {
   return text;
 }
 
-// The loading commands are registered by the loading library; until it is there scripts get a
-// clear error instead of an unknown command.
-int NotLoaded(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const objv[]) {
-  Tcl_SetObjResult(
-      interp, Tcl_ObjPrintf("%s: the loading commands are not available", Tcl_GetString(objv[0])));
-  return TCL_ERROR;
-}
-
-constexpr const char* kLoadingCommands[] = {
-    "get_application",
-    "get_function",
-    "add_module",
-    "add_method",
-    "add_function",
-    "update_function",
-    "add_class",
-    "add_other",
-    "add_source_file",
-    "get_metric_index",
-    "set_metric_int_value",
-    "set_metric_float_value",
-    "set_severities",
-    "add_project_container",
-    "remove_project_container",
-    "add_container",
-    "add_link",
-    "add_leaf",
-    "bridge::get_rule",
-    "bridge::set_rule_state",
-    "bridge::add_rule_violation",
-};
-
-int SaveProjectCmd(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
-  if (objc != 2) return TclUsage(interp, Tcl_GetString(objv[0]), " <path>");
-  auto* bridge = static_cast<CTclBridge*>(data);
-  const int code = bridge->CallSaveHandler(nub::FromUtf8(Tcl_GetString(objv[1])).c_str());
-  if (code != 0) {
-    Tcl_SetObjResult(interp, Tcl_ObjPrintf("the project could not be saved (%d)", code));
-    return TCL_ERROR;
-  }
-  Tcl_ResetResult(interp);
-  return TCL_OK;
-}
-
 }  // namespace
 
 CTclBridge::CTclBridge() {
@@ -87,9 +43,7 @@ CTclBridge::CTclBridge() {
   Tcl_SetVar(m_pInterp, "BinDirectory", Folded(binDir).c_str(), TCL_GLOBAL_ONLY);
   // A missing script leaves the api:: procedures undefined: every question then fails.
   TclApiEvalString(m_pInterp, "source [file join $::ScriptsDirectory api api.tcl]");
-  for (const char* name : kLoadingCommands)
-    Tcl_CreateObjCommand(m_pInterp, name, NotLoaded, this, nullptr);
-  Tcl_CreateObjCommand(m_pInterp, "SaveProject", SaveProjectCmd, this, nullptr);
+  MvRegisterLoadingCommands(m_pInterp, this);
   SVector<SString> languages;
   EvalList(u"api::get_available_languages ", nullptr, &languages);
 }

@@ -327,3 +327,29 @@ TEST(ApiRoot, ShippedLoadingScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loading commands refuse wrong word counts, handles that name nothing and a missing project.
+TEST(LoadingCommands, RefusesBadCalls) {
+  CMvApiBase root(nullptr);
+  Tcl_Interp* interp = root.GetTclBridge()->GetInterp();
+  const struct {
+    const char* script;
+    const char* message;
+  } rows[] = {
+      {"get_application", "<prj>"},
+      {"get_application nothing", "<prj> \"nothing\" is not valid"},
+      {"set_metric_int_value nothing 2 abc", "<comp> \"nothing\" is not valid"},
+      {"set_severities {a b}", "no project is loaded"},
+      {"bridge::get_rule R1", "no project is loaded"},
+      {"SaveProject /nowhere.wkp", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(Tcl_Eval(interp, row.script), TCL_ERROR) << row.script;
+    EXPECT_NE(std::string(Tcl_GetStringResult(interp)).find(row.message), std::string::npos)
+        << row.script << ": " << Tcl_GetStringResult(interp);
+  }
+}
+
+}  // namespace

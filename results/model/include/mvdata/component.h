@@ -245,9 +245,11 @@ class CMvFctComponent : public CMvComponent {
 
   bool IsFctComponent() const override { return true; }
   const SString& GetScope() const { return m_scope; }
+  void SetScope(const char16_t* scope) { m_scope = scope; }
   int GetSpecifier() const { return m_specifier; }
   void SetSpecifier(int specifier) { m_specifier = specifier; }
   const SString& GetSignature() const { return m_signature; }
+  void SetSignature(const char16_t* signature) { m_signature = signature; }
 
   // The statement slots: AddStatement appends and numbers the statement; SetStatementAt puts a
   // statement into an existing slot (false when there is none) and makes it this function's;

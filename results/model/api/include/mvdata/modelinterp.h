@@ -63,3 +63,7 @@ class CTclBridge {
   int m_projectContext = -1;
   int m_rootContext = -1;
 };
+
+// Creates the loading commands (components, source files, metric values, rules, containers,
+// SaveProject) in interp, serving bridge's default project.
+void MvRegisterLoadingCommands(Tcl_Interp* interp, CTclBridge* bridge);
