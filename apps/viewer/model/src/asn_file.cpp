@@ -257,15 +257,9 @@ SAsnValue ReadValue(CStream& in, int type) {
         Fail(43);
       break;
     case kAsnOid:
-      if (t == kTokString)
-        v.text = in.Text();
-      else if (t == kTokNull)
-        v.text = std::string();
-      else
-        Fail(43);
-      break;
     case kAsnMetaEntity:
-      if (t == kTokIdentifier)
+      // An identity is written as a string, an entity reference as a bare name; both may be null.
+      if (t == (type == kAsnOid ? kTokString : kTokIdentifier))
         v.text = in.Text();
       else if (t == kTokNull)
         v.text = std::string();
