@@ -1,0 +1,134 @@
+// The graph builder of the call, use and inheritance views: a workspace becomes a layered graph
+// (one engine node per element, one arc per link of the drawn kind, a cluster per group), the
+// engine's levels and positions become view nodes and arcs, and the call-graph metrics of a root
+// go to a metric value table.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "mvlayout/call_metrics.h"
+#include "mvlayout/graph_engine.h"
+#include "mvviewer/components.h"
+#include "mvviewer/object.h"
+
+class CDomainElement;
+class CElementLink;
+class CLanguagePatterns;
+class CWorkSpace;
+
+// A box of the view: an element on a level, at a position within it.
+class CCallNode : public CObject {
+ public:
+  CCallNode(CDomainElement* element, int level, int position)
+      : level_(level), position_(position), element_(element) {}
+
+  virtual void SetElement(CDomainElement* element) { element_ = element; }
+  virtual CDomainElement* GetElement() const { return element_; }
+  virtual void ClearElement() { element_ = nullptr; }
+
+  int GetLevel() const { return level_; }
+  int GetPosition() const { return position_; }
+
+ private:
+  int level_;
+  int position_;
+  int spare_ = 0;
+  CDomainElement* element_;  // not owned
+};
+
+// An arc of a class workspace's view between two view nodes.
+class CGraphArc : public CObject {
+ public:
+  CGraphArc(CCallNode* source, CCallNode* target) : source_(source), target_(target) {}
+
+  virtual void SetSource(CCallNode* node) { source_ = node; }
+  virtual CCallNode* GetSource() const { return source_; }
+  virtual void ClearSource() { source_ = nullptr; }
+  virtual void SetTarget(CCallNode* node) { target_ = node; }
+  virtual CCallNode* GetTarget() const { return target_; }
+  virtual void ClearTarget() { target_ = nullptr; }
+  // The first outgoing link of the source's element, of any kind, whose target is the target's
+  // element; null when there is none.
+  virtual CElementLink* GetLink() const;
+  // The target sits on the level below the source.
+  virtual bool IsNextLevel() const;
+  // The target sits more than one level below the source.
+  virtual bool IsLongDown() const;
+
+ private:
+  int spare_ = 0;
+  CCallNode* source_;
+  CCallNode* target_;
+};
+
+// An arc of a function workspace's view.
+class CCallGraphArc : public CGraphArc {
+ public:
+  using CGraphArc::CGraphArc;
+  // Whether a call the link stands for was executed by the active tests; 0 without link.
+  virtual int IsCovered() const;
+  // The target sits on the source's level or above it.
+  virtual bool IsUpward() const;
+};
+
+class CGraphBuilder : public CObject {
+ public:
+  // inheritance: 1 draws inheritance links, 0 the others. The limits of the call-graph metrics
+  // come from configuration (the defaults without one).
+  explicit CGraphBuilder(int inheritance = 0, const CLanguagePatterns* configuration = nullptr);
+  ~CGraphBuilder() override;
+
+  virtual int GetMaxLevel() const { return maxLevel_; }
+  // Level 0: the highest position of all levels.
+  virtual int GetMaxPosition(int level) const;
+  virtual int GetUnplacedCount() const { return unplaced_; }
+  virtual void Reset();
+  virtual void Build(CWorkSpace& workspace);
+  // mode: 0 the callers' side, 1 the callees' side, 2 both (also for any other value).
+  virtual void BuildAroundRoot(int mode, CWorkSpace& workspace, CDomainElement* root);
+  virtual void AddGroupNode(CDomainElement* group);
+  virtual void ExpandGroup(CDomainElement* element);
+  virtual layered::Node* FindNode(const CDomainElement* element) const;
+  virtual void BuildViewGraph();
+  // The metrics of the root under the built-in indexes 37 to 44; all 0 when the root has no
+  // active node.
+  virtual CMetricValueTable* ComputeCallGraphMetrics(CDomainElement* root);
+  virtual void AddViewNode(CCallNode* node) { viewNodes_.push_back(node); }
+  virtual void RemoveViewNode(CCallNode* node) { RemoveFirstInList(viewNodes_, node); }
+  virtual void RemoveAllViewNodes() { viewNodes_.clear(); }
+  virtual CIterator<CCallNode*>* NewViewNodeIterator() const;
+  virtual void AddViewArc(CGraphArc* arc) { viewArcs_.push_back(arc); }
+  virtual void RemoveViewArc(CGraphArc* arc) { RemoveFirstInList(viewArcs_, arc); }
+  virtual void RemoveAllViewArcs() { viewArcs_.clear(); }
+  virtual CIterator<CGraphArc*>* NewViewArcIterator() const;
+  // 1 when a node was made, 0 when the engine holds one of that name.
+  virtual int AddElementNode(CDomainElement* element);
+  virtual CCallNode* MakeViewNode(layered::Node* node);
+  virtual int AddLinkArcs();
+  virtual CGraphArc* MakeViewArc(layered::Arc* arc, CCallNode* source, CCallNode* target);
+
+  // The engine graph, for the views and tests that look below the view nodes.
+  layered::Graph& GetGraph() { return *graph_; }
+  CMetricValueTable* GetMetricTable() const { return metrics_.get(); }
+  const layered::CallGraphValues& GetCallGraphValues() const { return values_; }
+  CDomainElement* ElementOf(const layered::Node* node) const;
+
+ private:
+  void DeleteViewGraph();
+
+  int inheritance_;
+  std::vector<CCallNode*> viewNodes_;  // owned
+  std::vector<CGraphArc*> viewArcs_;   // owned
+  std::unique_ptr<layered::Graph> graph_;
+  std::unordered_map<const layered::Node*, CDomainElement*> elements_;
+  int maxLevel_ = 1;
+  int maxPosition_ = 1;
+  int unplaced_ = 0;
+  std::vector<int> levelPositions_;  // the highest position seen on each level
+  std::unique_ptr<CMetricValueTable> metrics_;
+  int workspaceKind_ = 0;
+  layered::CallGraphLimits limits_;
+  layered::CallGraphValues values_;
+};

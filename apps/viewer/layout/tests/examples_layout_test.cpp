@@ -1,0 +1,115 @@
+// The functions of the sample project, as the analyzer of this build reads them, laid out and
+// measured: levels, positions and the call-graph metrics of every function against a recorded
+// dump.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "function_project.h"
+#include "mrv_test/support.h"
+#include "mvdata/component.h"
+#include "mvdata/metricbase.h"
+#include "mvdata/stafile.h"
+#include "mvlayout/graph_builder.h"
+#include "mvviewer/workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  return text;
+}
+
+// Runs the analyzer over every example into src/ and loads the archives into the project;
+// false (with the reason) when the analyzer is missing.
+bool LoadExamples(const mrv::test::ScratchDir& dir, mrv::test::FunctionProject& project,
+                  std::string& why) {
+  const fs::path analyzer = fs::path(MRV_INSTALL_DIR) / "bin" / "mrv_c";
+  if (!fs::exists(analyzer)) {
+    why = "no " + analyzer.string();
+    return false;
+  }
+  const fs::path src = dir.Path() / "src";
+  fs::create_directories(src);
+  std::vector<std::string> sources;
+  for (const auto& entry : fs::directory_iterator(fs::path(MRV_SOURCE_DIR) / "examples")) {
+    const auto extension = entry.path().extension();
+    if (extension != ".c" && extension != ".h") continue;
+    fs::copy_file(entry.path(), src / entry.path().filename());
+    if (extension == ".c") sources.push_back(entry.path().stem().string());
+  }
+  std::sort(sources.begin(), sources.end());
+  auto* base = new CMvMetricBase;
+  base->NewLanguage(u"1", u"C");
+  project.Model().SetMetricBase(base);
+  for (const std::string& name : sources) {
+    const std::string command = "cd '" + src.string() + "' && '" + analyzer.string() +
+                                "' -nodate '" + name + ".c' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string archive = (src / (name + ".sta")).string();
+    EXPECT_EQ(MvLoadStaticArchive(SPathName(archive.c_str()), &project.Model()), 0) << name;
+  }
+  return true;
+}
+
+TEST(ExamplesLayout, TheExamplesFunctionsLayOutAndMeasureAsRecorded) {
+  mrv::test::ScratchDir dir;
+  mrv::test::FunctionProject project;
+  std::string why;
+  if (!LoadExamples(dir, project, why)) GTEST_SKIP() << why;
+  ASSERT_FALSE(HasFailure());
+  project.WrapModel();
+  std::vector<CComponent*> functions = project.Functions();
+  ASSERT_GT(functions.size(), 10u);
+  CVectorIterator<CComponent*> all(functions);
+  CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);
+  CGraphBuilder builder;
+  builder.Build(workspace);
+  builder.BuildViewGraph();
+
+  std::vector<std::string> layout;
+  std::unique_ptr<CIterator<CCallNode*>> nodes(builder.NewViewNodeIterator());
+  while (nodes->HasNext()) {
+    const CCallNode* node = nodes->Next();
+    layout.push_back(Utf8(node->GetElement()->GetName()) + " " + std::to_string(node->GetLevel()) +
+                     " " + std::to_string(node->GetPosition()));
+  }
+  std::sort(layout.begin(), layout.end());
+  std::string dump = "levels " + std::to_string(builder.GetMaxLevel()) + ", unplaced " +
+                     std::to_string(builder.GetUnplacedCount()) + "\n";
+  for (const std::string& line : layout) dump += line + "\n";
+
+  // NODES IND_CALLS EDGES LEVELS HIER_CPX STRU_CPX TESTBTY ENTROPY of every defined function.
+  std::sort(functions.begin(), functions.end(),
+            [](const CComponent* a, const CComponent* b) { return a->GetName() < b->GetName(); });
+  dump += "metrics\n";
+  for (CComponent* f : functions) {
+    if (f->IsExternal()) continue;
+    const CMetricValueTable* table =
+        builder.ComputeCallGraphMetrics(workspace.ElementOfComponent(f));
+    std::string line = Utf8(f->GetName());
+    for (int index = 37; index <= 44; ++index) line += " " + Number(table->Get(index));
+    dump += line + "\n";
+  }
+
+  const fs::path golden = fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data" / "examples_layout.txt";
+  if (std::getenv("MRV_UPDATE_GOLDEN")) mrv::test::WriteFile(golden, dump);
+  EXPECT_EQ(dump, mrv::test::ReadFile(golden));
+}
+
+}  // namespace
