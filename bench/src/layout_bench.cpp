@@ -81,10 +81,11 @@ int main(int argc, char** argv) {
       builder.ComputeCallGraphMetrics(workspace.ElementOfComponent(root));
   s = Seconds(start);
   total += s;
-  std::printf("ComputeCallGraphMetrics of %s: %.3f s, NODES %g IND_CALLS %g LEVELS %g\n",
+  std::printf("ComputeCallGraphMetrics of %s: %.3f s, NODES %g IND_CALLS %g LEVELS %g%s\n",
               nub::ToUtf8(root->GetMvComponent()->GetName()).c_str(), s,
               static_cast<double>(table->Get(37)), static_cast<double>(table->Get(38)),
-              static_cast<double>(table->Get(40)));
+              static_cast<double>(table->Get(40)),
+              builder.GetCallGraphValues().complete ? "" : " (path walks stopped)");
   std::printf("total: %.3f s (target: under 1 s)\n", total);
   return 0;
 }

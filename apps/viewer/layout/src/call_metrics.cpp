@@ -36,7 +36,9 @@ struct PathTotals {
   }
 };
 
-void PathSums(Node* node, double accumulated, long long depth, float limit, PathTotals& totals) {
+void PathSums(Node* node, double accumulated, long long depth, float limit, PathTotals& totals,
+              PathWalk& walk) {
+  if (!walk.Step()) return;
   accumulated += 1.0 / static_cast<double>(node->weight);
   ++depth;
   if (!HasCountingArc(node)) {
@@ -45,7 +47,7 @@ void PathSums(Node* node, double accumulated, long long depth, float limit, Path
   }
   node->onPath = true;
   if (static_cast<double>(depth) < static_cast<double>(limit)) {
-    for (ArcCell* c = node->outgoing; c; c = c->next) {
+    for (ArcCell* c = node->outgoing; c && !walk.Exhausted(); c = c->next) {
       if (!Counts(c->arc)) continue;
       Node* target = c->arc->target;
       if (target->onPath) {
@@ -54,7 +56,7 @@ void PathSums(Node* node, double accumulated, long long depth, float limit, Path
         accumulated += 1.0 / static_cast<double>(target->weight);
         totals.EndPath(depth, accumulated);
       } else {
-        PathSums(target, accumulated, depth, limit, totals);
+        PathSums(target, accumulated, depth, limit, totals, walk);
       }
     }
   }
@@ -72,8 +74,9 @@ CallGraphLimits LimitsOf(const CLanguagePatterns* configuration) {
   return limits;
 }
 
-int CountPaths(Node* node, float share, float limit) {
+int CountPaths(Node* node, float share, float limit, PathWalk& walk) {
   if (node->onPath) return 1;
+  if (!walk.Step()) return 0;
   node->weight += share;
   node->onPath = true;
   int callees = 0;
@@ -86,8 +89,8 @@ int CountPaths(Node* node, float share, float limit) {
   else
     share /= static_cast<float>(callees);
   if (node->weight >= limit) {
-    for (ArcCell* c = node->outgoing; c && paths < INT_MAX; c = c->next) {
-      if (Counts(c->arc)) paths += CountPaths(c->arc->target, share, limit);
+    for (ArcCell* c = node->outgoing; c && paths < INT_MAX && !walk.Exhausted(); c = c->next) {
+      if (Counts(c->arc)) paths += CountPaths(c->arc->target, share, limit, walk);
     }
   }
   node->onPath = false;
@@ -109,7 +112,12 @@ CallGraphValues ComputeCallGraphValues(Graph& graph, const CallGraphLimits& limi
   MarkDescendants(root, -1, 0);
 
   for (Node* n = graph.nodes; n; n = n->next) n->weight = 0;
-  v.indirectCalls = CountPaths(root, 1.0f, limits.access);
+  PathWalk count{limits.steps};
+  v.indirectCalls = CountPaths(root, 1.0f, limits.access, count);
+  if (count.Exhausted()) {
+    v.complete = false;
+    v.indirectCalls = INT_MAX;
+  }
   if (v.indirectCalls == 0) v.indirectCalls = 1;
   if (limits.access != 0.0f) {
     for (Node* n = graph.nodes; n; n = n->next) {
@@ -141,7 +149,9 @@ CallGraphValues ComputeCallGraphValues(Graph& graph, const CallGraphLimits& limi
       v.nodes != 0 ? static_cast<double>(v.edges) / v.nodes : kRatioWithoutDivisor;
 
   PathTotals totals;
-  PathSums(root, 0.0, 0, limits.testability, totals);
+  PathWalk sums{limits.steps};
+  PathSums(root, 0.0, 0, limits.testability, totals, sums);
+  if (sums.Exhausted()) v.complete = false;
   v.pathLengthTotal = totals.length;
   v.lengthLogSum = totals.lengthLog;
   v.inverseWeightSum = totals.inverseWeights;

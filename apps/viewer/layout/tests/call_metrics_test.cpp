@@ -2,6 +2,7 @@
 // hand, the two limits and where they come from.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -124,6 +125,26 @@ TEST(CallGraphMetrics, WeightsAreTheSharesOfTheWalkAndTheLimitFillsTheUnreached)
   EXPECT_FLOAT_EQ(e[L"D"]->weight, 0.25f);
   // D weighs less than the limit: the walk stops there and U takes the limit as its weight.
   EXPECT_FLOAT_EQ(e[L"U"]->weight, 0.3f);
+}
+
+TEST(CallGraphMetrics, AWalkStopsWhenItsStepsRunOut) {
+  // Two paths R A C and R B C: five steps in each walk.
+  const struct {
+    long long steps;
+    bool complete;
+    int indirectCalls;
+  } rows[] = {{5, true, 2}, {4, false, INT_MAX}, {1, false, INT_MAX}};
+  for (const auto& row : rows) {
+    Engine e({L"R", L"A", L"B", L"C"});
+    e.Arcs({{L"R", L"A"}, {L"R", L"B"}, {L"A", L"C"}, {L"B", L"C"}});
+    layered::SetRoot(e.graph, L"R");
+    layered::CallGraphLimits limits;
+    limits.steps = row.steps;
+    const layered::CallGraphValues v = layered::ComputeCallGraphValues(e.graph, limits);
+    EXPECT_EQ(v.complete, row.complete) << row.steps;
+    EXPECT_EQ(v.indirectCalls, row.indirectCalls) << row.steps;
+    for (layered::Node* n = e.graph.nodes; n; n = n->next) EXPECT_FALSE(n->onPath);
+  }
 }
 
 TEST(CallGraphMetrics, NoRootGivesZeros) {

@@ -1,5 +1,5 @@
-// Viewer functions over a results project, with their calls, as a workspace sees them: made one
-// by one for small cases, or wrapped around every function a loaded project holds.
+// Viewer functions and classes over a results project, with their relations, as a workspace sees
+// them: made one by one for small cases, or wrapped around every function a loaded project holds.
 #pragma once
 
 #include <memory>
@@ -21,20 +21,26 @@ class FunctionProject : public CWorkspaceProject {
   ~FunctionProject() override {
     // Viewer objects go before the results model's.
     functions_.clear();
+    classes_.clear();
     files_.clear();
   }
 
   int GetFunctionCount() const override { return static_cast<int>(functions_.size()); }
-  int GetClassCount() const override { return 0; }
+  int GetClassCount() const override { return static_cast<int>(classes_.size()); }
   int GetCallRelationCount() const override { return calls_; }
-  int GetClassRelationCount() const override { return 0; }
+  int GetClassRelationCount() const override { return classRelations_; }
   CComponent* FindFunction(const std::wstring& name) const override {
     for (const auto& f : functions_) {
       if (f->GetName() == name) return f.get();
     }
     return nullptr;
   }
-  CComponent* FindClass(const std::wstring&) const override { return nullptr; }
+  CComponent* FindClass(const std::wstring& name) const override {
+    for (const auto& c : classes_) {
+      if (c->GetName() == name) return c.get();
+    }
+    return nullptr;
+  }
   CViewerSourceFile* FindSourceFile(const std::wstring& name) const override {
     for (const auto& file : files_) {
       if (file->GetName() == name) return file.get();
@@ -63,6 +69,26 @@ class FunctionProject : public CWorkspaceProject {
     caller->AddOutgoingRelation(relation);
     callee->AddIncomingRelation(relation);
     relation->SetNumber(++calls_);
+    return relation;
+  }
+
+  CClass* AddClass(const char16_t* name) {
+    auto* mv = new CMvClass(u"Class", 1, 0, 1, name, 0, u"", u"", u"", 0);
+    model_.LinkComponent(mv);
+    classes_.push_back(std::make_unique<CClass>());
+    CClass* c = classes_.back().get();
+    c->SetMvComponent(mv);
+    c->SetNumber(static_cast<int>(classes_.size()));
+    return c;
+  }
+
+  // A use or inheritance relation; the upper end owns it.
+  template <class R>
+  R* Relate(CComponent* upper, CComponent* lower) {
+    auto* relation = new R;
+    upper->AddOutgoingRelation(relation);
+    lower->AddIncomingRelation(relation);
+    relation->SetNumber(++classRelations_);
     return relation;
   }
 
@@ -113,7 +139,9 @@ class FunctionProject : public CWorkspaceProject {
   CSourceFileRegistry registry_;
   std::vector<std::unique_ptr<CViewerSourceFile>> files_;
   std::vector<std::unique_ptr<CFunction>> functions_;
+  std::vector<std::unique_ptr<CClass>> classes_;
   int calls_ = 0;
+  int classRelations_ = 0;
 };
 
 }  // namespace mrv::test

@@ -255,6 +255,35 @@ TEST_F(Builder, ViewArcsAnswerTheirDirectionLinkAndCoverage) {
   EXPECT_EQ(reversed.IsCovered(), 0);
 }
 
+TEST_F(Builder, AClassWorkspaceDrawsEitherItsInheritancesOrItsUses) {
+  CClass* base = project.AddClass(u"Base");
+  CClass* derived = project.AddClass(u"Derived");
+  CClass* user = project.AddClass(u"User");
+  project.Relate<CInheritanceRelation>(base, derived);
+  project.Relate<CUseRelation>(user, base);
+  std::vector<CComponent*> classes = {base, derived, user};
+  CVectorIterator<CComponent*> it(classes);
+  CWorkSpace ws(&project, &it, kWorkspaceKindClass);
+  const struct {
+    int inheritance;
+    std::vector<std::wstring> arcs;
+    int unplaced;
+  } rows[] = {
+      {1, {L"Base>Derived"}, 1},
+      {0, {L"User>Base"}, 1},
+  };
+  for (const auto& row : rows) {
+    CGraphBuilder builder(row.inheritance);
+    builder.Build(ws);
+    builder.BuildViewGraph();
+    EXPECT_EQ(ViewArcs(builder), row.arcs) << row.inheritance;
+    EXPECT_EQ(builder.GetUnplacedCount(), row.unplaced) << row.inheritance;
+    std::unique_ptr<CIterator<CGraphArc*>> arcs(builder.NewViewArcIterator());
+    ASSERT_TRUE(arcs->HasNext());
+    EXPECT_EQ(dynamic_cast<CCallGraphArc*>(arcs->Next()), nullptr);  // class arcs
+  }
+}
+
 TEST_F(Builder, TheMetricsOfARootGoToTheirBuiltinIndexes) {
   CFunction* r = project.Add(u"r");
   CFunction* a = project.Add(u"a");

@@ -34,7 +34,6 @@ class CCallNode : public CObject {
  private:
   int level_;
   int position_;
-  int spare_ = 0;
   CDomainElement* element_;  // not owned
 };
 
@@ -58,7 +57,6 @@ class CGraphArc : public CObject {
   virtual bool IsLongDown() const;
 
  private:
-  int spare_ = 0;
   CCallNode* source_;
   CCallNode* target_;
 };
