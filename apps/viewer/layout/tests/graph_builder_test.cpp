@@ -77,6 +77,10 @@ class Builder : public ::testing::Test {
     return group;
   }
 
+  void Calls(const std::vector<std::pair<CComponent*, CComponent*>>& calls) {
+    for (const auto& [caller, callee] : calls) project.Call(caller, callee);
+  }
+
   FunctionProject project;
 };
 
@@ -105,9 +109,7 @@ TEST_F(Builder, GroupsBecomeClustersThatExpandBackIntoTheirMembers) {
   CFunction* b = project.Add(u"b");
   CFunction* c = project.Add(u"c");
   CFunction* d = project.Add(u"d");
-  project.Call(a, b);
-  project.Call(b, c);
-  project.Call(c, d);
+  Calls({{a, b}, {b, c}, {c, d}});
   auto ws = Over({a, b, c, d});
   CDomainElement* group = Group(*ws, {b, c}, L"G");
   CGraphBuilder builder;
@@ -156,12 +158,8 @@ TEST_F(Builder, AroundARootOnlyItsCallersAndCalleesGetViewNodes) {
   CFunction* d = project.Add(u"d");
   CFunction* x = project.Add(u"x");
   CFunction* y = project.Add(u"y");
-  project.Call(w, a);
-  project.Call(a, b);
-  project.Call(b, c);
-  project.Call(c, d);
-  project.Call(x, y);
-  project.Call(x, c);  // a caller of a callee is no caller of the root
+  // x calls a callee of b: it is no caller of b.
+  Calls({{w, a}, {a, b}, {b, c}, {c, d}, {x, y}, {x, c}});
   auto ws = Over({w, a, b, c, d, x, y});
   const struct {
     int mode;
@@ -207,13 +205,7 @@ TEST_F(Builder, ViewArcsAnswerTheirDirectionLinkAndCoverage) {
   CFunction* b = project.Add(u"b");
   CFunction* c = project.Add(u"c");
   CFunction* d = project.Add(u"d");
-  project.Call(t, a);
-  project.Call(t, b);
-  project.Call(t, c);
-  project.Call(t, d);
-  project.Call(a, b);
-  project.Call(a, a);
-  project.Call(b, c);
+  Calls({{t, a}, {t, b}, {t, c}, {t, d}, {a, b}, {a, a}, {b, c}});
   a->CreatePPPSet(2);
   a->SetPPPCovered(1);  // a>b
   auto ws = Over({t, a, b, c, d});
