@@ -237,10 +237,9 @@ CCallNode* CGraphBuilder::MakeViewNode(layered::Node* node) {
   if (node->level == 0 && node->position == 0) ++unplaced_;
   if (node->level < 0) return view.release();  // not placed: no level to record
   const auto level = static_cast<std::size_t>(node->level);
-  if (levelPositions_.size() <= level)
-    levelPositions_.resize(level + 1, node->position);
-  else
-    levelPositions_[level] = std::max(levelPositions_[level], node->position);
+  // Levels passed over while growing have seen no position yet: 0, not this node's.
+  if (levelPositions_.size() <= level) levelPositions_.resize(level + 1, 0);
+  levelPositions_[level] = std::max(levelPositions_[level], node->position);
   return view.release();
 }
 

@@ -247,6 +247,27 @@ TEST_F(Builder, ViewArcsAnswerTheirDirectionLinkAndCoverage) {
   EXPECT_EQ(reversed.IsCovered(), 0);
 }
 
+TEST_F(Builder, EachLevelKeepsItsOwnHighestPosition) {
+  CGraphBuilder builder;
+  layered::Graph& graph = builder.GetGraph();
+  auto node = [&graph](int level, int position) {
+    layered::Node* n = layered::CreateNode(graph, std::make_unique<layered::NodeInfo>(), 0);
+    layered::PushNode(graph, n);
+    n->level = level;
+    n->position = position;
+    return n;
+  };
+  // A deep node seen first does not lend its position to the levels above it.
+  builder.MakeViewNode(node(3, 4));
+  builder.MakeViewNode(node(1, 1));
+  builder.MakeViewNode(node(3, 2));
+  EXPECT_EQ(builder.GetMaxPosition(1), 1);
+  EXPECT_EQ(builder.GetMaxPosition(2), 0);
+  EXPECT_EQ(builder.GetMaxPosition(3), 4);
+  EXPECT_EQ(builder.GetMaxPosition(0), 4);
+  EXPECT_EQ(builder.GetMaxLevel(), 3);
+}
+
 TEST_F(Builder, AClassWorkspaceDrawsEitherItsInheritancesOrItsUses) {
   CClass* base = project.AddClass(u"Base");
   CClass* derived = project.AddClass(u"Derived");
