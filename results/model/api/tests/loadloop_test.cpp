@@ -91,9 +91,10 @@ class LoadLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch_.Write("Scripts/api/api.tcl", kRecordingScript);
-    // The metric base knows four function metrics.
+    // The metric base knows four function metrics and a rule.
     scratch_.Write("Scripts/environment/metric_base.tcl",
-                   "foreach m {M0 M1 M2 M3} { listMetricsCallback C $m $m $m 0 }\n");
+                   "foreach m {M0 M1 M2 M3} { listMetricsCallback C $m $m $m 0 }\n"
+                   "listRulesCallback C R1 {Rule one} {The first rule} High\n");
     fs::create_directories(scratch_.Path() / "bin");
     fs::create_directories(scratch_.Path() / "data");
     const fs::path fixtures = fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data";
@@ -270,6 +271,35 @@ TEST_F(LoadLoop, BuildStatesAndOtherModules) {
     EXPECT_EQ(root.IsModuleLoaded(SString(nub::FromUtf8(row.module)).c_str()), row.loaded);
     EXPECT_EQ(calls.find("api::extra::load\n") != std::string::npos, false) << calls;
   }
+}
+
+// "rule" for C: every rule of the metric base enters unchecked, then the project's check and
+// derogation files in the data directory are read.
+TEST_F(LoadLoop, RuleModuleReadsTheChecksOfTheDataDirectory) {
+  const std::string head =
+      "VQL VIEW\nAPPLICATION string \"\"\nDATE string \"2026.12.17 10:00:00\"\nCOLUMNS 5\n"
+      "module\tcomponent\tline\trulename\tviolation\n"
+      "string\tstring\tstring\tstring\tstring\nDATA\n";
+  scratch_.Write("data/demo.chk", head + "\"text.c\" \"\" 3 \"R2\" \"bad\"\n");
+  scratch_.Write("data/demo.drg", head + "\"text.c\" \"\" 5 \"R1\" \"accepted\"\n");
+  Answer("api::get_project_modules", "rule");
+  CMvProject* results = root_->LoadProject(project_);
+  const std::string calls = Calls();
+  EXPECT_EQ(calls.substr(calls.find("api::rule::get_name")),
+            "api::rule::get_name\n"
+            "api::get_project_build_state rule\n"
+            "report     Loading Rule data...\n\n"
+            "api::rule::load\n"
+            "api::rule::load_rules");
+  CMvRule* r1 = results->FindRule(u"R1");
+  ASSERT_NE(r1, nullptr);
+  EXPECT_EQ(r1->ruleState, u"UNCHECK");
+  ASSERT_NE(r1->GetBasicRule(), nullptr);
+  EXPECT_EQ(r1->GetRuleViolationCount(), 1);
+  CMvRule* r2 = results->FindRule(u"R2");
+  ASSERT_NE(r2, nullptr);
+  EXPECT_EQ(r2->GetRuleViolationCount(), 1);
+  EXPECT_EQ(root_->IsModuleLoaded(u"rule"), 1);
 }
 
 TEST_F(LoadLoop, QualityModelReferences) {
