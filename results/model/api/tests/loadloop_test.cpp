@@ -14,6 +14,7 @@
 #include "mvdata/project.h"
 #include "mvdata/relation.h"
 #include "mvdata/rule.h"
+#include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 #include "nubbase/error.h"
 #include "nubbase/format.h"
@@ -369,6 +370,21 @@ TEST_F(LoadLoop, ProjectFilesByPath) {
       EXPECT_EQ(calls, "") << row.file;
   }
   EXPECT_EQ(root_->GetProjectCount(), 0);
+  // A good file: its project answers for the time of the load, then the root's own is back.
+  scratch_.Write("good.wkp", "MORVANE PROJECT FILE 1\nproject \"" + scratch_ / "good.wkp" +
+                                 "\"\nfileref 2 0 0 0 \"text.c\" \"\"\n");
+  const std::string own = Eval("set ::project");
+  Eval("proc api::get_project_exe_file {project} { record [tclapi::get $project pathname] }");
+  Forget();
+  CMvProject* results = root_->LoadProject(U16(scratch_ / "good.wkp").c_str());
+  ASSERT_NE(results, nullptr);
+  EXPECT_NE(Calls().find("api::get_project_exe_file " + scratch_ / "good.wkp"), std::string::npos);
+  EXPECT_EQ(root_->GetAtelerProject(), project_);
+  EXPECT_EQ(Eval("set ::project"), own);
+  // Its source file kept no reference into the file's project, which is gone.
+  ASSERT_EQ(results->GetSourceFileCount(), 1);
+  MvPosition p = results->GetFirstSourceFilePosition();
+  EXPECT_EQ(results->GetNextSourceFile(p)->GetFileRef(), nullptr);
 }
 
 // The loading commands over a loaded project.
