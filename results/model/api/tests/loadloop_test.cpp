@@ -105,17 +105,21 @@ class LoadLoop : public ::testing::Test {
     project_ = new CProject(U16(scratch_ / "demo.wkp").c_str());
     base_.AddEntity(project_);
     project_->LinkRoot(new CFileRef(u"text.c"));
+    saved_ = _VgxCurrentErrorCtx;
     root_ = std::make_unique<CMvApiBase>(project_);
-    interp_ = root_->GetTclBridge()->GetInterp();
+    Serve(*root_);
+  }
+  // Questions and reports go to root's interpreter, which answers a good build of a C project.
+  void Serve(CMvApiBase& root) {
+    interp_ = root.GetTclBridge()->GetInterp();
+    context_ = std::make_unique<CallsContext>(interp_);
+    _VgxCurrentErrorCtx = context_.get();
     Set("::data", scratch_ / "data");
     Answer("api::get_project_data_directory_path", scratch_ / "data");
     Answer("api::get_project_language", "c");
     Answer("api::c::get_readable_language", "C");
     Answer("api::c::get_ala_language", "c");
     Answer("api::get_project_build_state", "ok");
-    context_ = std::make_unique<CallsContext>(interp_);
-    saved_ = _VgxCurrentErrorCtx;
-    _VgxCurrentErrorCtx = context_.get();
   }
   void TearDown() override {
     _VgxCurrentErrorCtx = saved_;
@@ -188,14 +192,7 @@ TEST_F(LoadLoop, AuditAndTestInBothOrders) {
   };
   for (const auto& row : rows) {
     CMvApiBase root(project_);
-    interp_ = root.GetTclBridge()->GetInterp();
-    context_ = std::make_unique<CallsContext>(interp_);
-    _VgxCurrentErrorCtx = context_.get();
-    Set("::data", scratch_ / "data");
-    Answer("api::get_project_data_directory_path", scratch_ / "data");
-    Answer("api::get_project_language", "c");
-    Answer("api::c::get_readable_language", "C");
-    Answer("api::get_project_build_state", "ok");
+    Serve(root);
     Answer("api::get_project_modules", row.modules);
     CMvProject* results = root.LoadProject(project_);
     const std::string calls = Calls();
@@ -257,12 +254,7 @@ TEST_F(LoadLoop, BuildStatesAndOtherModules) {
   };
   for (const auto& row : rows) {
     CMvApiBase root(project_);
-    interp_ = root.GetTclBridge()->GetInterp();
-    context_ = std::make_unique<CallsContext>(interp_);
-    _VgxCurrentErrorCtx = context_.get();
-    Set("::data", scratch_ / "data");
-    Answer("api::get_project_data_directory_path", scratch_ / "data");
-    Answer("api::get_project_language", "c");
+    Serve(root);
     Answer("api::get_project_modules", row.module);
     Answer("api::get_project_build_state", row.state);
     root.LoadProject(project_);
