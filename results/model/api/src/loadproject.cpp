@@ -1,6 +1,5 @@
 // Loading a results project: the questions to the loading script, the module loop and the
 // lists of derived files it reads.
-#include <tcl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -32,7 +31,7 @@ void AppendOnce(SVector<SString>& list, const SString& text) {
   if (!Contains(list, text)) list.push_back(text);
 }
 
-// Readable and openable.
+// The file can be opened for reading.
 bool CanRead(const SPathName& path) { return ::access(nub::ToUtf8(path).c_str(), R_OK) == 0; }
 
 }  // namespace

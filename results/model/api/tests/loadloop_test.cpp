@@ -12,6 +12,9 @@
 #include "mvdata/component.h"
 #include "mvdata/modelinterp.h"
 #include "mvdata/project.h"
+#include "mvdata/qualitymodel.h"
+#include "mvdata/qualitymodelfile.h"
+#include "mvdata/qualityobject.h"
 #include "mvdata/relation.h"
 #include "mvdata/rule.h"
 #include "mvdata/sourcefile.h"
@@ -92,9 +95,10 @@ class LoadLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch_.Write("Scripts/api/api.tcl", kRecordingScript);
-    // The metric base knows four function metrics and a rule.
+    // The metric base knows four function metrics, two class metrics and a rule.
     scratch_.Write("Scripts/environment/metric_base.tcl",
                    "foreach m {M0 M1 M2 M3} { listMetricsCallback C $m $m $m 0 }\n"
+                   "foreach m {K0 K1} { listMetricsCallback C $m $m $m 1 }\n"
                    "listRulesCallback C R1 {Rule one} {The first rule} High\n");
     fs::create_directories(scratch_.Path() / "bin");
     fs::create_directories(scratch_.Path() / "data");
@@ -323,6 +327,45 @@ TEST_F(LoadLoop, QualityModelReferences) {
     root_->LoadMrvRef(project, results, 0);
     EXPECT_EQ(Calls().find("Warning: "), std::string::npos);
   }
+}
+
+// Criteria and factors are numbered within their scope, in file order; a second read replaces
+// the model and gives every component fresh quality values.
+TEST_F(LoadLoop, QualityModelNumbersItsObjectsByScope) {
+  const std::string ref = scratch_.Write(
+      "model.ref",
+      "<h>\n/C\n*ME*\n\tM0\t\tI\t\t0\t10\n\tM1\t\tI\t\t0\t10\n\tK0\t\tI\t\t0\t10\n"
+      "\tK1\t\tI\t\t0\t10\n*MC*\nf1 = M0\n\tok\t\t0\t10\t\t1\nk1 = K0\n\tok\t\t0\t10\t\t1\n"
+      "f2 = M1\n\tok\t\t0\t10\t\t1\nk2 = K1\n\tok\t\t0\t10\t\t1\n*BQ*\n"
+      "q1: component = f1\n\tgood\t\t0\t10\nq2: class = k1\n\tgood\t\t0\t10\n"
+      "q3: component = f2\n\tgood\t\t0\t10\n");
+  CMvProject* results = root_->LoadProject(project_);
+  CMvComponent* application = results->GetApplication();
+  ASSERT_EQ(CMvApiBase::LoadMrvRef(U16(ref).c_str(), results), 0) << Calls();
+  CMvQualityModelFile* first = results->GetQualityModelFile();
+  CMvQualityModel* model = results->GetQualityModel();
+  ASSERT_NE(model, nullptr);
+  const struct {
+    CMvQualityObject* object;
+    int index;
+  } rows[] = {
+      {model->FindFunctionCriteria(u"f1"), 0}, {model->FindClassCriteria(u"k1"), 0},
+      {model->FindFunctionCriteria(u"f2"), 1}, {model->FindClassCriteria(u"k2"), 1},
+      {model->FindFunctionFactor(u"q1"), 0},   {model->FindClassFactor(u"q2"), 0},
+      {model->FindFunctionFactor(u"q3"), 1},
+  };
+  for (const auto& row : rows) {
+    ASSERT_NE(row.object, nullptr);
+    EXPECT_EQ(row.object->valueIndex, row.index) << U8(row.object->name);
+  }
+  const CMvCriteriaValues* criteria = application->GetCriteriaValues();
+  ASSERT_EQ(CMvApiBase::LoadMrvRef(U16(ref).c_str(), results), 0);
+  EXPECT_NE(results->GetQualityModelFile(), nullptr);
+  EXPECT_NE(results->GetQualityModelFile(), first);
+  EXPECT_NE(application->GetCriteriaValues(), criteria);
+  // A file that is not there leaves no model.
+  EXPECT_EQ(CMvApiBase::LoadMrvRef(U16(scratch_ / "none.ref").c_str(), results), 425);
+  EXPECT_EQ(results->GetQualityModelFile(), nullptr);
 }
 
 TEST_F(LoadLoop, DynamicResultReferences) {
