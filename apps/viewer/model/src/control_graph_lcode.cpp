@@ -167,9 +167,10 @@ void SetControlGraphSource(LCodeEngine& engine, std::unique_ptr<LCodeSource> sou
 // The numbered table
 
 void FreeTable(LCodeWorkingSet& ws) {
+  // Dummies and the blanks of unreachable entries belong to the table alone.
   for (std::size_t i = 1; i < ws.table.size(); ++i) {
     LCodeInstr* x = ws.table[i];
-    if (x && x->dummy) ReleaseInstr(ws, x);
+    if (x && x != ws.head && !x->previous) ReleaseInstr(ws, x);
   }
   ws.table.clear();
   ws.count = 0;
