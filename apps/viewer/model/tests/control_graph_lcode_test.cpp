@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,9 +11,12 @@
 #include <vector>
 
 #include "iterators.h"
+#include "mrv_test/support.h"
 #include "mvdata/component.h"
+#include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/sourcefile.h"
+#include "mvdata/stafile.h"
 #include "mvdata/statement.h"
 #include "mvviewer/sourcefiles.h"
 #include "mvviewer/structure_codes.h"
@@ -32,6 +36,7 @@ class RowSource : public LCodeSource {
   explicit RowSource(std::vector<Row> rows, int result = kLoadOk)
       : rows_(std::move(rows)), result_(result) {}
 
+  bool IsExternal() const override { return result_ == kLoadExternal; }
   int LoadStatements(LCodeWorkingSet& ws) override {
     if (result_ != kLoadOk) return result_;
     int line = 10;
@@ -322,6 +327,22 @@ TEST(ControlGraphLCode, GraphsBuiltInTurnKeepTheirOwn) {
   EXPECT_EQ(Dump(second), secondDump);
 }
 
+// Loads and builds take their records, bend points included, from the graph's own pool.
+TEST(ControlGraphLCode, ReloadingReusesTheRecords) {
+  LCodeEngine engine;
+  Use(engine,
+      {{L"SI"}, {L"ENAD"}, {L"ENAD"}, {L"ENAD"}, {L"FISI"}, {L"TQUE"}, {L"ETIQ"}, {L"FITQ"}});
+  CControlGraphLCode graph(engine);
+  ASSERT_EQ(LoadAndBuild(graph), 1);
+  const std::size_t records = graph.GetSavedWorkingSet().pool.size();
+  const std::string dump = Dump(graph);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(LoadAndBuild(graph), 1);
+    EXPECT_EQ(graph.GetSavedWorkingSet().pool.size(), records);
+    EXPECT_EQ(Dump(graph), dump);
+  }
+}
+
 // Plain single-entry runs fold into one instruction, with the same count on every build.
 TEST(ControlGraphLCode, ChainsMergeOnceAcrossBuilds) {
   LCodeEngine engine;
@@ -489,6 +510,53 @@ TEST(ControlGraphLCode, SelectsAFunctionOfTheProject) {
   SetControlGraphProject(engine, nullptr);
   EXPECT_EQ(engine.source, nullptr);
   engine.madeSourceFiles.clear();
+}
+
+// Every function the C analyzer writes for the examples builds without a message.
+TEST(ControlGraphLCode, BuildsEveryFunctionOfTheExamples) {
+  namespace fs = std::filesystem;
+  const fs::path analyzer = fs::path(MRV_INSTALL_DIR) / "bin" / "mrv_c";
+  const fs::path examples = fs::path(MRV_SOURCE_DIR) / "examples";
+  if (!fs::exists(analyzer)) GTEST_SKIP() << "no " << analyzer;
+  mrv::test::ScratchDir dir("mrv_cgraph");
+  std::vector<std::string> sources;
+  for (const auto& entry : fs::directory_iterator(examples)) {
+    const auto extension = entry.path().extension();
+    if (extension != ".c" && extension != ".h") continue;
+    fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    if (extension == ".c") sources.push_back(entry.path().stem().string());
+  }
+  int built = 0;
+  for (const std::string& name : sources) {
+    const std::string command = "cd '" + dir.Path().string() + "' && '" + analyzer.string() +
+                                "' -nodate -cond -inst '" + name + ".c' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    CMvProject project{SPathName(u"/prj/sample.mpj")};
+    auto* base = new CMvMetricBase;
+    base->NewLanguage(u"1", u"C");
+    project.SetMetricBase(base);
+    (new CMvApplication(u"Application", 0, 0, 0, u"app", 0, u""))->LinkProject(&project);
+    ASSERT_EQ(MvLoadStaticArchive(SPathName((dir / (name + ".sta")).c_str()), &project), 0);
+    LCodeEngine engine;
+    SetControlGraphProject(engine, &project);
+    for (MvPosition p = project.GetFirstComponentPosition(); p;) {
+      CMvComponent* c = project.GetNextComponent(p);
+      if (!c->IsFctComponent() || c->IsExternal()) continue;
+      const std::wstring function = mvviewer::FromModel(c->GetName());
+      ASSERT_TRUE(SelectControlGraphFunction(engine, function, L"")) << Utf8(function);
+      CControlGraphLCode graph(engine);
+      try {
+        graph.Load();
+      } catch (const CMrvException& e) {
+        ADD_FAILURE() << name << " " << Utf8(function) << ": " << e.GetRecord().GetCode();
+        continue;
+      }
+      EXPECT_EQ(graph.Build(), 1) << name << " " << Utf8(function);
+      EXPECT_EQ(Codes(graph), std::vector<int>{}) << name << " " << Utf8(function);
+      ++built;
+    }
+  }
+  EXPECT_GT(built, 10);
 }
 
 }  // namespace
