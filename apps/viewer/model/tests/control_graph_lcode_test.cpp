@@ -124,6 +124,7 @@ TEST(ControlGraphLCode, GoldenLayouts) {
     const char* expected;
   } cases[] = {
       {"no structure", {{L"RIEN", L"3"}}, "RIEN 1.1; RIEN 2.1; FFFF 3.1; | 1>2 2>3"},
+      {"only first and terminal", {}, "RIEN 1.1; FFFF 2.1; | 1>2"},
       // The jump's target is reached by falling through as well: the jump is drawn apart.
       {"goto",
        {{L"SAUT", L"L"}, {L"ETIQ"}, {L"RIEN", L"1", L"L"}},
