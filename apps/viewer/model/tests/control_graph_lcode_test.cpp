@@ -479,6 +479,15 @@ TEST(ControlGraphLCode, SelectsAFunctionOfTheProject) {
   auto* end = new CMvStmtCtrl(u":FISI", 5, -1, -1, 306, 5, u"\"\"");
   for (CMvStatement* st : std::vector<CMvStatement*>{branch, body, end}) f->LinkStatement(st);
 
+  // A function of the same name in another file, entered later: the project's "f".
+  auto* other = new CMvSourceFile(SPathName(u"src/g.c"), 0, u"", 0);
+  project.LinkSourceFile(other);
+  auto* g = new CMvFunction(u"function", 1, -1, -1, u"f", 0, u"", u"", 0, u"f()");
+  g->LinkProject(&project);
+  g->LinkSourceFile(other);
+  g->LinkStatement(new CMvStmtSequence(u":RIEN", 2, -1, -1, 315, 2, u"\"y++;\"", 1));
+  ASSERT_EQ(project.FindComponent(u"f"), g);
+
   LCodeEngine engine;
   CSourceFileRegistry registry;
   engine.sourceFiles = &registry;
@@ -487,14 +496,17 @@ TEST(ControlGraphLCode, SelectsAFunctionOfTheProject) {
   const struct {
     const wchar_t* name;
     const wchar_t* file;
-    bool found;
-  } cases[] = {{L"f", L"src/f.c", true},
-               {L"f", L"", true},
-               {L"f", L"other.c", true},
-               {L"g", L"src/f.c", false}};
+    const CMvFctComponent* expected;
+  } cases[] = {{L"f", L"src/f.c", f},
+               {L"f", L"src/g.c", g},
+               {L"f", L"", g},
+               {L"f", L"other.c", g},
+               {L"h", L"src/f.c", nullptr}};
   for (const auto& c : cases) {
-    EXPECT_EQ(SelectControlGraphFunction(engine, c.name, c.file), c.found) << Utf8(c.name);
-    EXPECT_EQ(engine.source != nullptr, c.found);
+    EXPECT_EQ(SelectControlGraphFunction(engine, c.name, c.file), c.expected != nullptr)
+        << Utf8(c.file);
+    const auto* chosen = dynamic_cast<const LCodeFunctionSource*>(engine.source.get());
+    EXPECT_EQ(chosen ? &chosen->GetFunction() : nullptr, c.expected) << Utf8(c.file);
   }
   ASSERT_TRUE(SelectControlGraphFunction(engine, L"f", L"src/f.c"));
   {
