@@ -346,16 +346,40 @@ TEST(ControlGraphLCode, ReloadingReusesTheRecords) {
 
 // Plain single-entry runs fold into one instruction, with the same count on every build.
 TEST(ControlGraphLCode, ChainsMergeOnceAcrossBuilds) {
-  LCodeEngine engine;
-  Use(engine, {{L"ETIQ"}, {L"RIEN", L"2", L"A"}, {L"RIEN", L"3", L"B"}, {L"ETIQ"}});
-  CControlGraphLCode graph(engine);
-  ASSERT_EQ(LoadAndBuild(graph), 1);
-  for (int build = 0; build < 2; ++build) {
-    ASSERT_EQ(graph.Build(), 1);
-    EXPECT_EQ(Dump(graph), "RIEN 1.1; ETIQ 2.1; RIEN 3.1; ETIQ 4.1; FFFF 5.1; | 1>2 2>3 3>4 4>5");
-    const std::vector<CControlNode*> nodes = All(graph.NewNodeIterator());
-    EXPECT_EQ(Utf8(graph.GetOperandText(nodes[2])), "5");
-    EXPECT_EQ(Utf8(graph.GetLabelText(nodes[2])), "A");
+  const struct {
+    std::vector<Row> rows;
+    int merged;  // node position of the run
+    const char* count;
+    const char* expected;
+  } cases[] = {
+      {{{L"ETIQ"}, {L"RIEN", L"2", L"A"}, {L"RIEN", L"3", L"B"}, {L"ETIQ"}},
+       2,
+       "5",
+       "RIEN 1.1; ETIQ 2.1; RIEN 3.1; ETIQ 4.1; FFFF 5.1; | 1>2 2>3 3>4 4>5"},
+      // A run of three inside an if: the arcs past it keep their targets.
+      {{{L"SI"},
+        {L"RIEN", L"1", L"A"},
+        {L"RIEN", L"2", L"B"},
+        {L"RIEN", L"3", L"C"},
+        {L"FISI"},
+        {L"ETIQ"}},
+       2,
+       "6",
+       "RIEN 1.1; SI 2.1 s1; RIEN 3.2; FISI 4.1 s1; ETIQ 5.1; FFFF 6.1; * 3.1; | 1>2 2>4 2>3 3>4 "
+       "4>5 5>6"},
+  };
+  for (const auto& c : cases) {
+    LCodeEngine engine;
+    Use(engine, c.rows);
+    CControlGraphLCode graph(engine);
+    graph.Load();
+    for (int build = 0; build < 2; ++build) {
+      ASSERT_EQ(graph.Build(), 1);
+      EXPECT_EQ(Dump(graph), c.expected);
+      const std::vector<CControlNode*> nodes = All(graph.NewNodeIterator());
+      EXPECT_EQ(Utf8(graph.GetOperandText(nodes[static_cast<std::size_t>(c.merged)])), c.count);
+      EXPECT_EQ(Utf8(graph.GetLabelText(nodes[static_cast<std::size_t>(c.merged)])), "A");
+    }
   }
 }
 
