@@ -307,6 +307,23 @@ TEST(ControlGraphLCode, BuildStartsWithNoMessages) {
   EXPECT_EQ(Codes(graph), std::vector<int>{});
 }
 
+// Nothing loaded, or everything cleared: Build reports an invalid graph and makes nothing.
+TEST(ControlGraphLCode, BuildWithoutInstructions) {
+  LCodeEngine engine;
+  Use(engine, {{L"ETIQ"}});
+  CControlGraphLCode graph(engine);
+  EXPECT_EQ(graph.Build(), 0);
+  EXPECT_EQ(Codes(graph), (std::vector<int>{kCgErrInvalidGraph, kCgErrNoMetrics}));
+  ASSERT_EQ(LoadAndBuild(graph), 1);
+  EXPECT_FALSE(All(graph.NewNodeIterator()).empty());
+  graph.Clear();
+  EXPECT_TRUE(All(graph.NewNodeIterator()).empty());
+  EXPECT_TRUE(All(graph.NewArcIterator()).empty());
+  EXPECT_EQ(graph.GetSavedWorkingSet().head, nullptr);
+  EXPECT_EQ(graph.Build(), 0);
+  EXPECT_TRUE(All(graph.NewNodeIterator()).empty());
+}
+
 TEST(ControlGraphLCode, GraphsBuiltInTurnKeepTheirOwn) {
   LCodeEngine engine;
   CControlGraphLCode first(engine);
