@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -205,6 +206,35 @@ TEST(ControlGraphLCode, LayoutInvariants) {
       }
     }
   }
+}
+
+// A while loop whose only arc is into its body gets its drawn-apart return back, reversed, and
+// its body moves one column right.
+TEST(ControlGraphLCode, LoopTakesBackItsReturn) {
+  LCodeWorkingSet ws;
+  RowSource rows({{L"TQUE"}, {L"ETIQ"}, {L"FITQ"}});
+  ASSERT_EQ(LoadInstructions(ws, [&](LCodeWorkingSet& w) { return rows.LoadStatements(w); }),
+            kLoadOk);
+  ASSERT_EQ(BuildTable(ws), 0);
+  LCodeInstr* loop = ws.table[2];
+  LCodeInstr* end = ws.table[4];
+  ASSERT_EQ(loop->code, StructureCodeFromName(L"TQUE"));
+  // Only the arc into the body stays at the TQUE; the return is already apart.
+  std::erase_if(loop->tableSuccessors, [](const LCodeSucc& s) { return s.tableIndex != 3; });
+  auto back = std::find_if(end->tableSuccessors.begin(), end->tableSuccessors.end(),
+                           [](const LCodeSucc& s) { return s.tableIndex == 2; });
+  ASSERT_NE(back, end->tableSuccessors.end());
+  back->ddpNumber = 9;
+  ws.loopArcs.push_back({4, *back});
+  end->tableSuccessors.erase(back);
+  ASSERT_EQ(LayoutTable(ws), 0);
+  EXPECT_TRUE(ws.loopArcs.empty());
+  ASSERT_EQ(loop->tableSuccessors.size(), 2u);
+  EXPECT_EQ(loop->tableSuccessors.back().tableIndex, -4);
+  EXPECT_EQ(loop->tableSuccessors.back().ddpNumber, 0);
+  EXPECT_EQ(ws.table[3]->column, loop->column + 1);
+  EXPECT_EQ(end->column, loop->column);
+  FreeTable(ws);
 }
 
 TEST(ControlGraphLCode, NoLoopArcsWithoutLoopsAndJumps) {
