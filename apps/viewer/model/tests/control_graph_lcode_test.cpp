@@ -248,6 +248,17 @@ TEST(ControlGraphLCode, NoLoopArcsWithoutLoopsAndJumps) {
   for (const CControlArc* a : All(graph.NewArcIterator())) EXPECT_EQ(a->loopBack, 0);
 }
 
+// The deepest graph the table holds: one column, a level per instruction.
+TEST(ControlGraphLCode, LongestStraightFunction) {
+  LCodeEngine engine;
+  Use(engine, std::vector<Row>(3998, Row{L"ETIQ"}));
+  CControlGraphLCode graph(engine);
+  ASSERT_EQ(LoadAndBuild(graph), 1);
+  EXPECT_EQ(graph.GetMaxLevel(), 4000);
+  EXPECT_EQ(graph.GetMaxColumn(), 1);
+  EXPECT_EQ(All(graph.NewArcIterator()).size(), 3999u);
+}
+
 TEST(ControlGraphLCode, TableFailures) {
   std::vector<Row> tooMany(4001, Row{L"ETIQ"});
   // Each SI-FISI pair needs a bend point: 3200 instructions and 800 bend points.
