@@ -1,0 +1,242 @@
+#include "mvviewer/lcode_structure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mvviewer/structure_codes.h"
+#include "strings_env.h"
+
+namespace {
+
+struct Row {
+  const wchar_t* code;
+  const wchar_t* operand = nullptr;
+  const wchar_t* label = nullptr;
+};
+
+LCodeStatementLoader Rows(std::vector<Row> rows) {
+  return [rows](LCodeWorkingSet& ws) {
+    for (const Row& r : rows) {
+      LCodeInstr* x = AppendInstr(ws);
+      SetCode(*x, StructureCodeFromName(r.code));
+      if (r.operand) PushOperand(*x, r.operand);
+      if (r.label) PushLabel(*x, r.label);
+    }
+    return kLoadOk;
+  };
+}
+
+// "CODE#number" ("!" when rewritten) per instruction, "->number" (j: jump, v: virtual) per arc.
+std::string Dump(const LCodeWorkingSet& ws) {
+  std::string out;
+  for (const LCodeInstr* x : InstrList(ws)) {
+    out += Utf8(x->codeName) + (x->rewritten ? "!" : "") + "#" + std::to_string(x->number);
+    for (const auto& s : x->successors) {
+      out +=
+          " ->" + std::to_string(s.target->number) + (s.jump ? "j" : "") + (s.isVirtual ? "v" : "");
+    }
+    out += "; ";
+  }
+  return out;
+}
+
+std::string Counts(const LCodeRewriteCounts& c) {
+  return "loops " + std::to_string(c.loops) + " whiles " + std::to_string(c.whiles) + " repeats " +
+         std::to_string(c.repeats) + " inverted " + std::to_string(c.invertedIfs) + " if-else " +
+         std::to_string(c.ifElses);
+}
+
+TEST(LCodeStructure, JumpsBecomeStructures) {
+  const struct {
+    std::vector<Row> rows;
+    int result;
+    const char* after;  // nullptr: the list is left as loaded
+    const char* counts;
+  } cases[] = {
+      {{{L"SI"}, {L"RIEN", L"1"}, {L"FISI"}},
+       kStructureNothing,
+       nullptr,
+       "loops 0 whiles 0 repeats 0 inverted 0 if-else 0"},
+      // L: A; goto L;
+      {{{L"RIEN", L"1", L"L"}, {L"SAUT", L"L"}},
+       kStructureNothing,
+       "RIEN#1 ->2; LOOP#2 ->3; RIEN#3 ->4; FILO#4 ->5v ->2; FFFF#5; ",
+       "loops 1 whiles 0 repeats 0 inverted 0 if-else 0"},
+      // A jump back into the middle of an if is no structure.
+      {{{L"SI"}, {L"RIEN", L"1", L"L"}, {L"FISI"}, {L"SAUT", L"L"}},
+       kStructureRewriteFailed,
+       nullptr,
+       "loops 0 whiles 0 repeats 0 inverted 0 if-else 0"},
+      // if (c) goto L; B; L:
+      {{{L"SI"}, {L"SAUT", L"L"}, {L"FISI"}, {L"RIEN", L"1"}, {L"RIEN", L"1", L"L"}},
+       kStructureNothing,
+       "RIEN#1 ->2; SI!#2 ->4 ->3; RIEN#3 ->4; FISI#4 ->5; RIEN#5 ->6; FFFF#6; ",
+       "loops 0 whiles 0 repeats 0 inverted 1 if-else 0"},
+      // if (c) { A; goto L; } B; L:
+      {{{L"SI"},
+        {L"RIEN", L"1"},
+        {L"SAUT", L"L"},
+        {L"FISI"},
+        {L"RIEN", L"1"},
+        {L"RIEN", L"1", L"L"}},
+       kStructureNothing,
+       "RIEN#1 ->2; SI#2 ->3 ->4; RIEN#3 ->6; SINO#4 ->5; RIEN#5 ->6; FISI#6 ->7; RIEN#7 ->8; "
+       "FFFF#8; ",
+       "loops 0 whiles 0 repeats 0 inverted 0 if-else 1"},
+      // L: if (c) goto E; A; goto L; E:
+      {{{L"SI", nullptr, L"L"},
+        {L"SAUT", L"E"},
+        {L"FISI"},
+        {L"RIEN", L"1"},
+        {L"SAUT", L"L"},
+        {L"RIEN", L"1", L"E"}},
+       kStructureNothing,
+       "RIEN#1 ->2; TQUE!#2 ->3 ->5; RIEN#3 ->4; FITQ#4 ->5v ->2; RIEN#5 ->6; FFFF#6; ",
+       "loops 0 whiles 1 repeats 0 inverted 0 if-else 0"},
+      // L: A; if (c) goto L;
+      {{{L"RIEN", L"1", L"L"}, {L"SI"}, {L"SAUT", L"L"}, {L"FISI"}},
+       kStructureNothing,
+       "RIEN#1 ->2; REPE#2 ->3; RIEN#3 ->4; UNTI!#4 ->2 ->5; FFFF#5; ",
+       "loops 0 whiles 0 repeats 1 inverted 0 if-else 0"},
+      // A jump to a label that no instruction carries has no target to structure.
+      // (The generated FIN is numbered in list order like every instruction.)
+      {{{L"SAUT", L"nowhere"}, {L"RIEN", L"1"}},
+       kStructureNoTarget,
+       "RIEN#1 ->2; SAUT#2 ->3j; FIN#3 ->4v; RIEN#4 ->5; FFFF#5; ",
+       "loops 0 whiles 0 repeats 0 inverted 0 if-else 0"},
+      // Both: a jump without target, and a jump into an if.
+      {{{L"SAUT", L"nowhere"}, {L"SI"}, {L"RIEN", L"1", L"L"}, {L"FISI"}, {L"SAUT", L"L"}},
+       kStructureBoth,
+       "RIEN#1 ->2; SAUT#2 ->3j; FIN#3 ->4v; SI#4 ->5 ->6; RIEN#5 ->6; FISI#6 ->7; SAUT#7 ->8v "
+       "->5j; FFFF#8; ",
+       "loops 0 whiles 0 repeats 0 inverted 0 if-else 0"},
+  };
+  for (const auto& c : cases) {
+    LCodeWorkingSet ws;
+    ASSERT_EQ(LoadInstructions(ws, Rows(c.rows)), kLoadOk);
+    const std::string loaded = Dump(ws);
+    LCodeRewriteCounts counts;
+    EXPECT_EQ(StructureJumps(ws, counts), c.result) << loaded;
+    EXPECT_EQ(Dump(ws), c.after ? c.after : loaded) << loaded;
+    EXPECT_EQ(Counts(counts), c.counts) << loaded;
+  }
+}
+
+TEST(LCodeStructure, CountsGrowOverSuccessiveStructurings) {
+  LCodeWorkingSet ws;
+  ASSERT_EQ(LoadInstructions(ws, Rows({{L"RIEN", L"1", L"L"}, {L"SAUT", L"L"}})), kLoadOk);
+  LCodeRewriteCounts counts;
+  ASSERT_EQ(StructureJumps(ws, counts), kStructureNothing);
+  const std::string once = Dump(ws);
+  // Nothing is left to structure: the list and the counts stay.
+  ASSERT_EQ(StructureJumps(ws, counts), kStructureNothing);
+  EXPECT_EQ(Dump(ws), once);
+  EXPECT_EQ(counts.loops, 1);
+}
+
+TEST(LCodeStructure, ReductionCollapsesStructures) {
+  const struct {
+    std::vector<Row> rows;
+    int mode;
+    const char* after;  // nullptr: the list is left as loaded
+    int reductions;
+  } cases[] = {
+      // Nested ifs without jumps: one SYNO between the first instruction and the terminal.
+      {{{L"SI"},
+        {L"RIEN", L"1"},
+        {L"SI"},
+        {L"RIEN", L"2"},
+        {L"SINO"},
+        {L"RIEN", L"1"},
+        {L"FISI"},
+        {L"FISI"}},
+       kReduceEssential,
+       "RIEN#1 ->2; SYNO#2 ->3; FFFF#3; ",
+       3},
+      // A loop left by an exit keeps its structure in mode 0; the if inside it does not.
+      {{{L"TQUE"}, {L"SI"}, {L"EXTQ"}, {L"FISI"}, {L"RIEN", L"1"}, {L"FITQ"}},
+       kReduceEssential,
+       nullptr,
+       0},
+      // The loop's exit does not matter in mode 1: the loop becomes its exit arc.
+      {{{L"TQUE"}, {L"SI"}, {L"EXTQ"}, {L"FISI"}, {L"RIEN", L"1"}, {L"FITQ"}},
+       kReduceDesign,
+       "RIEN#1 ->2; SYNO#2 ->3; FFFF#3; ",
+       3},
+      // An endless loop becomes a SYNO without a real way out, not a SYNO looping on itself.
+      {{{L"LOOP"}, {L"RIEN", L"1"}, {L"FILO"}},
+       kReduceEssential,
+       "RIEN#1 ->2; SYNO#2 ->3v; FFFF#3; ",
+       1},
+      {{{L"REPE"}, {L"RIEN", L"1"}, {L"UNTI"}},
+       kReduceEssential,
+       "RIEN#1 ->2; SYNO#2 ->3; FFFF#3; ",
+       1},
+      // A structure with a return in it is not reduced.
+      {{{L"SI"}, {L"RETU"}, {L"FISI"}},
+       kReduceEssential,
+       "RIEN#1 ->2; SI#2 ->3 ->4; RETU#3 ->4v; FISI#4 ->5; FFFF#5; ",
+       0},
+  };
+  for (const auto& c : cases) {
+    LCodeWorkingSet ws;
+    ASSERT_EQ(LoadInstructions(ws, Rows(c.rows)), kLoadOk);
+    const std::string loaded = Dump(ws);
+    LCodeRewriteCounts counts;
+    ASSERT_TRUE(ReduceAll(ws, c.mode, counts)) << loaded;
+    EXPECT_EQ(Dump(ws), c.after ? c.after : loaded) << loaded;
+    EXPECT_EQ(counts.reductions, c.reductions) << loaded;
+  }
+}
+
+TEST(LCodeStructure, StructuresWithCallsStayInDesignMode) {
+  for (int mode : {kReduceEssential, kReduceDesign}) {
+    LCodeWorkingSet ws;
+    ASSERT_EQ(LoadInstructions(ws, Rows({{L"SI"}, {L"RIEN", L"1"}, {L"FISI"}, {L"RIEN", L"1"}})),
+              kLoadOk);
+    ws.head->next->next->calls.push_back({L"f", 1, 0});
+    LCodeRewriteCounts counts;
+    ASSERT_TRUE(ReduceAll(ws, mode, counts));
+    if (mode == kReduceDesign) {
+      EXPECT_EQ(Dump(ws), "RIEN#1 ->2; SI#2 ->3 ->4; RIEN#3 ->4; FISI#4 ->5; RIEN#5 ->6; FFFF#6; ");
+      EXPECT_EQ(ws.head->next->arcCount, kIrreducibleMark);
+    } else {
+      EXPECT_EQ(Dump(ws), "RIEN#1 ->2; SYNO#2 ->3; FFFF#3; ");
+    }
+  }
+}
+
+TEST(LCodeStructure, ReducedStructureWithCallsCarriesACall) {
+  LCodeWorkingSet ws;
+  ASSERT_EQ(LoadInstructions(ws, Rows({{L"SI"}, {L"SI"}, {L"RIEN", L"1"}, {L"FISI"}, {L"FISI"}})),
+            kLoadOk);
+  LCodeInstr* inner = ws.head->next->next;
+  inner->calls.push_back({L"f", 1, 0});  // a call in the inner condition
+  LCodeRewriteCounts counts;
+  ASSERT_TRUE(ReduceAll(ws, kReduceDesign, counts));
+  // The inner if becomes a SYNO with a call, which keeps the outer if.
+  EXPECT_EQ(Dump(ws), "RIEN#1 ->2; SI#2 ->3 ->4; SYNO#3 ->4; FISI#4 ->5; FFFF#5; ");
+  EXPECT_EQ(ws.head->next->next->calls.size(), 1u);
+}
+
+TEST(LCodeStructure, StructuringThenReduction) {
+  LCodeWorkingSet ws;
+  ASSERT_EQ(LoadInstructions(ws, Rows({{L"SI", nullptr, L"L"},
+                                       {L"SAUT", L"E"},
+                                       {L"FISI"},
+                                       {L"RIEN", L"1"},
+                                       {L"SAUT", L"L"},
+                                       {L"RIEN", L"1", L"E"}})),
+            kLoadOk);
+  LCodeRewriteCounts counts;
+  ASSERT_EQ(StructureJumps(ws, counts), kStructureNothing);
+  ASSERT_TRUE(ReduceAll(ws, kReduceEssential, counts));
+  EXPECT_EQ(Dump(ws), "RIEN#1 ->2; SYNO#2 ->3; FFFF#3; ");
+  EXPECT_EQ(counts.whiles, 1);
+  // The while and the SYNO it leaves with the plain group after it.
+  EXPECT_EQ(counts.reductions, 2);
+}
+
+}  // namespace
