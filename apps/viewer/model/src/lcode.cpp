@@ -5,78 +5,12 @@
 #include <climits>
 #include <optional>
 
+#include "mvviewer/lcode_codes.h"
 #include "mvviewer/structure_codes.h"
 
 namespace {
 
-enum Code : int {
-  RIEN = 1,
-  SYNO,
-  CANS,
-  IFNS,
-  SAUT,
-  FIN,
-  FFFF,
-  FINC,
-  ENTR,
-  APPE,
-  SORT,
-  SI,
-  SINO,
-  ELSI,
-  EXIF,
-  FISI,
-  REPE,
-  EXRE,
-  RERE,
-  UNTI,
-  POUR,
-  EXPO,
-  REPO,
-  FIPO,
-  TQUE,
-  EXTQ,
-  RETQ,
-  FITQ,
-  DECT,
-  EXDT,
-  REDT,
-  FIDT,
-  BLOC,
-  EXBL,
-  FIBL,
-  CAS,
-  EXCA,
-  FICA,
-  EXBO,
-  REBO,
-  LOOP,
-  EXLO,
-  FILO,
-  LEAV,
-  SWCH,
-  FISW,
-  EXCP,
-  FIEX,
-  EXAD,
-  FXAD,
-  ENAD,
-  RADA,
-  RETU,
-  ETIQ,
-  SELE,
-  EXSE,
-  FISE,
-  FNAD,
-  SACO,
-  EXPA,
-  DEBU,
-  HSI,
-  HSINO,
-  HELSI,
-  HFISI,
-  PERROR
-};
+using namespace lcodes;
 
 const std::wstring kCaseLabel = L"*CD*";
 const std::wstring kSwitchLabel = L"*SD*";
@@ -638,20 +572,25 @@ class Successors {
   LCodeInstr* terminal_ = nullptr;
 };
 
-bool Numbering(LCodeWorkingSet& ws) {
+}  // namespace
+
+bool NumberInstructions(LCodeWorkingSet& ws) {
   int counter = 1;
+  bool counted = true;
   for (LCodeInstr* x = ws.head; x; x = x->next) {
     x->number = counter;
     if (x->code == RIEN || x->code == PERROR) {
-      if (x->operand.empty()) return false;
+      if (x->operand.empty()) counted = false;
       counter += StatementCount(*x);
     } else {
       ++counter;
     }
   }
   ws.lastNumber = counter - 1;
-  return true;
+  return counted;
 }
+
+namespace {
 
 LCodeInstr* CloseList(LCodeWorkingSet& ws) {
   while (ws.last != ws.head && ws.last->code == 0) ReleaseInstr(ws, ws.last);
@@ -751,7 +690,7 @@ void InitInstrList(LCodeWorkingSet& ws) {
   AppendInstr(ws);
 }
 
-LCodeInstr* AppendInstr(LCodeWorkingSet& ws) {
+LCodeInstr* AcquireInstr(LCodeWorkingSet& ws) {
   LCodeInstr* n = nullptr;
   if (!ws.freeList.empty()) {
     n = ws.freeList.back();
@@ -761,6 +700,11 @@ LCodeInstr* AppendInstr(LCodeWorkingSet& ws) {
     n = ws.pool.back().get();
   }
   n->serial = ++ws.serial;
+  return n;
+}
+
+LCodeInstr* AppendInstr(LCodeWorkingSet& ws) {
+  LCodeInstr* n = AcquireInstr(ws);
   n->previous = ws.last;
   if (ws.last)
     ws.last->next = n;
@@ -815,7 +759,7 @@ int LoadInstructions(LCodeWorkingSet& ws, const LCodeStatementLoader& loader,
   PushOperand(*ws.head, L"1");
   const int loaded = loader ? loader(ws) : kLoadNoStatements;
   if (loaded == kLoadNoStatements || loaded == kLoadExternal) return loaded;
-  if (!Numbering(ws)) return kLoadNoCount;
+  if (!NumberInstructions(ws)) return kLoadNoCount;
   LCodeInstr* terminal = CloseList(ws);
   ResolveRelative(ws, terminal);
   ApplyAliases(ws);

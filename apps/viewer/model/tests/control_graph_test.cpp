@@ -10,8 +10,23 @@ namespace {
 
 class TestGraph : public CControlGraph {
  public:
+  int Structure() override { return 0; }
+  int ReduceOnce() override { return 0; }
+  int ReduceFully() override { return 0; }
+  int ComputeCoverage() override { return 0; }
   int Build() override { return 0; }
   void Clear() override {}
+  int GetIBCount() const override { return 0; }
+  int IsIBCovered(int, CIterator<int>*) override { return -2; }
+  CIterator<CControlNode*>* NewStructureNodeIterator(const CControlNode*, int) const override {
+    return nullptr;
+  }
+  const std::wstring& GetConditionText(const CControlNode*, int) override { return text_; }
+  const std::wstring& GetOperandText(const CControlNode*) override { return text_; }
+  const std::wstring& GetLabelText(const CControlNode*) override { return text_; }
+
+ private:
+  std::wstring text_;
 };
 
 CControlNode* Node(const wchar_t* code) {

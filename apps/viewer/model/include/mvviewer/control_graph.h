@@ -58,8 +58,25 @@ class CControlGraph : public CObject {
   CControlGraph();
   ~CControlGraph() override;
 
+  // The computing operations return 1, or 0 after adding the error to the messages.
+  virtual int Structure() = 0;
+  virtual int ReduceOnce() = 0;
+  virtual int ReduceFully() = 0;
+  virtual int ComputeCoverage() = 0;
   virtual int Build() = 0;
+  // Empties the graph and the engine.
   virtual void Clear() = 0;
+  virtual int GetIBCount() const = 0;
+  // 1 covered, 0 not, -1 no such block, -2 no block list; `source` gives executed counts per
+  // DDP in DDP order (null: the element's own results).
+  virtual int IsIBCovered(int ib, CIterator<int>* source) = 0;
+  // The nodes of the structure of `node`; the caller deletes the iterator, not the nodes.
+  virtual CIterator<CControlNode*>* NewStructureNodeIterator(const CControlNode* node,
+                                                             int mode) const = 0;
+  // Texts shown beside a node; each stays valid until the next call of the same operation.
+  virtual const std::wstring& GetConditionText(const CControlNode* node, int second) = 0;
+  virtual const std::wstring& GetOperandText(const CControlNode* node) = 0;
+  virtual const std::wstring& GetLabelText(const CControlNode* node) = 0;
 
   virtual CMetricValueTable* GetMetricTable() const { return metrics_.get(); }
   virtual int GetMaxLevel() const { return maxLevel_; }

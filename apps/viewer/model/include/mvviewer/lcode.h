@@ -60,6 +60,28 @@ struct LCodeInstr {
   bool HasLabel(const std::wstring& label) const;
 };
 
+// Room of the numbered table: instructions, terminal and layout dummies together.
+inline constexpr int kTableSize = 4000;
+
+// One instruction block of the coverage, in table order.
+struct LCodeIB {
+  int number = 0;      // from 1
+  int tableIndex = 0;  // the block's table entry
+  int ddpNumber = 0;
+  LCodeInstr* instr = nullptr;
+  int covered = 0;
+};
+
+// What structuring and reduction did to the loaded list; cleared by a new load.
+struct LCodeCounts {
+  int reduction = 0;
+  int whileLoops = 0;
+  int invertedIf = 0;
+  int ifElse = 0;
+  int repeat = 0;
+  int loop = 0;
+};
+
 // Everything the engine works on for one graph. A graph keeps its own and swaps it in around
 // each operation, so it is a plain movable record.
 struct LCodeWorkingSet {
@@ -78,6 +100,20 @@ struct LCodeWorkingSet {
   // free list, so reloading a function does no allocation.
   std::vector<std::unique_ptr<LCodeInstr>> pool;
   std::vector<LCodeInstr*> freeList;
+
+  // The numbered table, built from the list: entry 0 unused, 1..count the instructions,
+  // count + 1 the terminal, then the layout's dummies up to lastEntry. Dummy records come from
+  // the pool and are not in the list. Empty until built.
+  std::vector<LCodeInstr*> table;
+  int count = 0;
+  int lastEntry = 0;
+  // Arcs the layout took out of the layered drawing: (source table index, arc), newest first.
+  std::vector<std::pair<int, LCodeSucc>> loopArcs;
+  std::vector<LCodeIB> ibList;
+  std::wstring language;  // coverage marking treats "FORTRAN" apart
+  int engineCounter = 0;
+  int callRelations = 0;  // counted by the last load's call annotations
+  LCodeCounts counts;
 };
 
 // Result codes of LoadInstructions.
@@ -95,6 +131,8 @@ using LCodeDdpNumbering = std::function<void(LCodeWorkingSet&)>;
 
 // Empties the list and makes the first instruction (head and last record).
 void InitInstrList(LCodeWorkingSet& ws);
+// An empty record from the pool, linked nowhere (the layout's dummies).
+LCodeInstr* AcquireInstr(LCodeWorkingSet& ws);
 // Links a new empty record after the last one and makes it the last.
 LCodeInstr* AppendInstr(LCodeWorkingSet& ws);
 // Unlinks an instruction and gives it back to the pool.
@@ -103,6 +141,10 @@ void PushOperand(LCodeInstr& instr, std::wstring text);
 void PushLabel(LCodeInstr& instr, std::wstring text);
 // Sets code and code name together.
 void SetCode(LCodeInstr& instr, int code);
+
+// Numbers the list from 1 (a plain instruction counts its statements); false when a plain
+// instruction has no count (the others are numbered all the same).
+bool NumberInstructions(LCodeWorkingSet& ws);
 
 int LoadInstructions(LCodeWorkingSet& ws, const LCodeStatementLoader& loader,
                      const LCodeDdpNumbering& ddp = {});
