@@ -769,7 +769,7 @@ int LoadInstructions(LCodeWorkingSet& ws, const LCodeStatementLoader& loader,
 }
 
 bool RenumberInstructions(LCodeWorkingSet& ws) {
-  if (!Numbering(ws)) return false;
+  if (!NumberInstructions(ws)) return false;
   for (LCodeInstr* x = ws.head; x; x = x->next) {
     for (LCodeSucc& s : x->successors) {
       if (s.target) s.targetNumber = s.target->number;

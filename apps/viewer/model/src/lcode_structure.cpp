@@ -4,39 +4,20 @@
 #include <utility>
 #include <vector>
 
+#include "mvviewer/lcode_codes.h"
 #include "mvviewer/structure_codes.h"
 
 namespace {
 
-// The codes these rewritings look for.
-enum : int {
-  kRien = 1,
-  kSyno = 2,
-  kCans = 3,
-  kSaut = 5,
-  kSi = 12,
-  kSino = 13,
-  kFisi = 16,
-  kRepe = 17,
-  kUnti = 20,
-  kPour = 21,
-  kTque = 25,
-  kFitq = 28,
-  kLoop = 41,
-  kFilo = 43,
-  kHashSi = 62,
-  kHashSino = 63,
-  kHashFisi = 65,
-  kPerror = 66,
-};
+using namespace lcodes;
 
-bool IsPlain(int code) { return code == kRien || code == kPerror; }
-bool IsIf(int code) { return code == kSi || code == kHashSi; }
-bool IsEndIf(int code) { return code == kFisi || code == kHashFisi; }
+bool IsPlain(int code) { return code == RIEN || code == PERROR; }
+bool IsIf(int code) { return code == SI || code == HSI; }
+bool IsEndIf(int code) { return code == FISI || code == HFISI; }
 
 // A SAUT or CANS whose first successor is virtual and second a real jump arc.
 bool IsSimpleJump(const LCodeInstr* x) {
-  if (!x || (x->code != kSaut && x->code != kCans) || x->successors.size() != 2) return false;
+  if (!x || (x->code != SAUT && x->code != CANS) || x->successors.size() != 2) return false;
   const LCodeSucc& first = x->successors[0];
   const LCodeSucc& second = x->successors[1];
   return first.isVirtual && !second.isVirtual && second.jump && second.target;
@@ -169,14 +150,14 @@ bool Redirect(LCodeInstr* p, const LCodeInstr* q, LCodeInstr* t, LCodeInstr* n) 
 
 class Structuring {
  public:
-  Structuring(LCodeWorkingSet& ws, LCodeRewriteCounts& counts) : ws_(ws), counts_(counts) {}
+  explicit Structuring(LCodeWorkingSet& ws) : ws_(ws), counts_(ws.counts) {}
 
   int Run() {
     if (!RenumberInstructions(ws_)) return kStructureFailed;
     CountNestingAndDegrees(ws_);
     bool tried = false;
     for (LCodeInstr* x = ws_.head; x;) {
-      if ((x->code == kSaut || x->code == kCans) && !IsSimpleJump(x)) noTarget_ = true;
+      if ((x->code == SAUT || x->code == CANS) && !IsSimpleJump(x)) noTarget_ = true;
       if (!IsSimpleJump(x) || !IsBackwardJump(x)) {
         x = x->next;
         continue;
@@ -240,7 +221,7 @@ class Structuring {
   }
 
   bool Repeat(LCodeInstr* s, LCodeInstr* j, LCodeInstr* target) {
-    LCodeInstr* repe = InsertBefore(ws_, target, kRepe);
+    LCodeInstr* repe = InsertBefore(ws_, target, REPE);
     if (!RenumberInstructions(ws_)) return false;
     LCodeInstr* end = j->next;
     Redirect(ws_.head, repe, target, repe);
@@ -248,20 +229,20 @@ class Structuring {
     RemoveInstr(ws_, j);
     RemoveInstr(ws_, end);
     const int in = s->inDegree, out = s->outDegree, nesting = s->nestingLevel;
-    SetCode(*s, kUnti);
+    SetCode(*s, UNTI);
     s->inDegree = in, s->outDegree = out, s->nestingLevel = nesting;
     s->rewritten = true;
     SetTarget(s->successors[0], repe);
     ++repe->inDegree;
     SetTarget(s->successors[1], s->next);
-    ++counts_.repeats;
+    ++counts_.repeat;
     return RenumberInstructions(ws_);
   }
 
   bool While(LCodeInstr* head, LCodeInstr* j, LCodeInstr* x) {
     LCodeInstr* end = j->next;
     LCodeInstr* exit = x->next;
-    SetCode(*head, kTque);
+    SetCode(*head, TQUE);
     head->rewritten = true;
     head->outDegree = 2;
     // The loop-back arc keeps the jump's DDP number and coverage.
@@ -271,27 +252,27 @@ class Structuring {
     LCodeSucc leave;
     leave.isVirtual = true;
     SetTarget(leave, exit);
-    SetCode(*x, kFitq);
+    SetCode(*x, FITQ);
     x->successors = {leave, back};
     x->outDegree = 2;
     RemoveInstr(ws_, j);
     RemoveInstr(ws_, end);
     SetTarget(head->successors[1], exit);
     ++exit->inDegree;
-    ++counts_.whiles;
+    ++counts_.whileLoops;
     return RenumberInstructions(ws_);
   }
 
   bool Loop(LCodeInstr* target, LCodeInstr* x) {
-    LCodeInstr* loop = InsertBefore(ws_, target, kLoop);
+    LCodeInstr* loop = InsertBefore(ws_, target, LOOP);
     if (!RenumberInstructions(ws_)) return false;
     Redirect(ws_.head, loop, target, loop);
     Redirect(x, nullptr, target, loop);
-    SetCode(*x, kFilo);
+    SetCode(*x, FILO);
     x->inDegree = 1;
     x->outDegree = 2;
     x->successors[1].jump = false;
-    ++counts_.loops;
+    ++counts_.loop;
     return RenumberInstructions(ws_);
   }
 
@@ -303,7 +284,7 @@ class Structuring {
     after = end;
     if (!s) return true;
     auto isElse = [](const LCodeSucc& e) {
-      return e.target && (e.target->code == kSino || e.target->code == kHashSino);
+      return e.target && (e.target->code == SINO || e.target->code == HSINO);
     };
     const std::size_t first = std::min<std::size_t>(2, s->successors.size());
     const bool hasElse = std::any_of(s->successors.begin(), s->successors.begin() + first, isElse);
@@ -336,7 +317,7 @@ class Structuring {
   }
 
   bool InvertIf(LCodeInstr* s, LCodeInstr* x, LCodeInstr* end, LCodeInstr* target) {
-    LCodeInstr* fisi = InsertBefore(ws_, target, s->code == kSi ? kFisi : kHashFisi);
+    LCodeInstr* fisi = InsertBefore(ws_, target, s->code == SI ? FISI : HFISI);
     if (!RenumberInstructions(ws_)) return false;
     LCodeInstr* first = end->next;
     for (LCodeSucc& e : s->successors) {
@@ -355,12 +336,12 @@ class Structuring {
       std::swap(s->successors[0].ddpNumber, s->successors[1].ddpNumber);
     RemoveInstr(ws_, x);
     RemoveInstr(ws_, end);
-    ++counts_.invertedIfs;
+    ++counts_.invertedIf;
     return RenumberInstructions(ws_);
   }
 
   bool IfElse(LCodeInstr* s, LCodeInstr* x, LCodeInstr* end, LCodeInstr* target) {
-    LCodeInstr* fisi = InsertBefore(ws_, target, s->code == kSi ? kFisi : kHashFisi);
+    LCodeInstr* fisi = InsertBefore(ws_, target, s->code == SI ? FISI : HFISI);
     if (!RenumberInstructions(ws_)) return false;
     if (!Redirect(s, fisi, target, fisi)) return false;
     for (LCodeSucc& e : x->previous->successors) {
@@ -370,25 +351,24 @@ class Structuring {
       }
     }
     const int in = end->inDegree;
-    SetCode(*end, s->code == kSi ? kSino : kHashSino);
+    SetCode(*end, s->code == SI ? SINO : HSINO);
     end->inDegree = in;
     end->outDegree = 1;
     end->nestingLevel = s->nestingLevel;
     RemoveInstr(ws_, x);
-    ++counts_.ifElses;
+    ++counts_.ifElse;
     return RenumberInstructions(ws_);
   }
 
   LCodeWorkingSet& ws_;
-  LCodeRewriteCounts& counts_;
+  LCodeCounts& counts_;
   bool noTarget_ = false;
   bool rewriteFailed_ = false;
 };
 
 class Reduction {
  public:
-  Reduction(LCodeWorkingSet& ws, int mode, LCodeRewriteCounts& counts)
-      : ws_(ws), mode_(mode), counts_(counts) {}
+  Reduction(LCodeWorkingSet& ws, int mode) : ws_(ws), mode_(mode), counts_(ws.counts) {}
 
   bool Pass(bool& changed) {
     changed = false;
@@ -431,12 +411,12 @@ class Reduction {
   // SYNO falling into a plain instruction): the pair becomes one SYNO.
   LCodeInstr* ChainPartner(LCodeInstr* x) const {
     if (x == ws_.head || !x->next) return nullptr;
-    if (!IsPlain(x->code) && x->code != kSyno) return nullptr;
+    if (!IsPlain(x->code) && x->code != SYNO) return nullptr;
     if (x->inDegree != 1 || x->outDegree != 1 || x->successors.size() != 1 ||
         x->successors[0].target != x->next)
       return nullptr;
     LCodeInstr* y = x->next;
-    const bool pair = x->code == kSyno ? (IsPlain(y->code) || y->code == kSyno) : y->code == kSyno;
+    const bool pair = x->code == SYNO ? (IsPlain(y->code) || y->code == SYNO) : y->code == SYNO;
     return pair ? y : nullptr;
   }
 
@@ -480,9 +460,9 @@ class Reduction {
 
   // [o .. c] becomes one SYNO; returns it, or null when renumbering fails.
   LCodeInstr* Reduce(LCodeInstr* o, LCodeInstr* c) {
-    ++counts_.reductions;
+    ++counts_.reduction;
     const int low = o->number, high = c->number;
-    LCodeInstr* syno = InsertBefore(ws_, o, kSyno);
+    LCodeInstr* syno = InsertBefore(ws_, o, SYNO);
     if (mode_ == kReduceDesign && (!o->calls.empty() || !c->calls.empty()))
       syno->calls.emplace_back();
     for (LCodeInstr* y = ws_.head; y; y = y->next) {
@@ -493,7 +473,7 @@ class Reduction {
       }
     }
     std::vector<LCodeSucc> taken;
-    if (o->code == kTque || o->code == kPour) {
+    if (o->code == TQUE || o->code == POUR) {
       // The loop's own exit; its arc into the body now points at the SYNO.
       taken = o->successors;
       if (!taken.empty() && taken.front().target == syno) taken.erase(taken.begin());
@@ -524,7 +504,7 @@ class Reduction {
 
   LCodeWorkingSet& ws_;
   int mode_;
-  LCodeRewriteCounts& counts_;
+  LCodeCounts& counts_;
 };
 
 }  // namespace
@@ -560,21 +540,21 @@ int CountNestingAndDegrees(LCodeWorkingSet& ws, int* maxArcs) {
   return deepest;
 }
 
-int StructureJumps(LCodeWorkingSet& ws, LCodeRewriteCounts& counts) {
+int StructureJumps(LCodeWorkingSet& ws) {
   if (!ws.head) return kStructureNothing;
-  return Structuring(ws, counts).Run();
+  return Structuring(ws).Run();
 }
 
-bool ReducePass(LCodeWorkingSet& ws, int mode, LCodeRewriteCounts& counts, bool& changed) {
+bool ReducePass(LCodeWorkingSet& ws, int mode, bool& changed) {
   changed = false;
   if (!ws.head) return true;
-  return Reduction(ws, mode, counts).Pass(changed);
+  return Reduction(ws, mode).Pass(changed);
 }
 
-bool ReduceAll(LCodeWorkingSet& ws, int mode, LCodeRewriteCounts& counts) {
+bool ReduceAll(LCodeWorkingSet& ws, int mode) {
   bool changed = true;
   while (changed) {
-    if (!ReducePass(ws, mode, counts, changed)) return false;
+    if (!ReducePass(ws, mode, changed)) return false;
   }
-  return ReducePass(ws, mode, counts, changed);
+  return ReducePass(ws, mode, changed);
 }

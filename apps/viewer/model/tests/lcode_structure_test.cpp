@@ -42,10 +42,10 @@ std::string Dump(const LCodeWorkingSet& ws) {
   return out;
 }
 
-std::string Counts(const LCodeRewriteCounts& c) {
-  return "loops " + std::to_string(c.loops) + " whiles " + std::to_string(c.whiles) + " repeats " +
-         std::to_string(c.repeats) + " inverted " + std::to_string(c.invertedIfs) + " if-else " +
-         std::to_string(c.ifElses);
+std::string Counts(const LCodeCounts& c) {
+  return "loops " + std::to_string(c.loop) + " whiles " + std::to_string(c.whileLoops) +
+         " repeats " + std::to_string(c.repeat) + " inverted " + std::to_string(c.invertedIf) +
+         " if-else " + std::to_string(c.ifElse);
 }
 
 TEST(LCodeStructure, JumpsBecomeStructures) {
@@ -117,23 +117,21 @@ TEST(LCodeStructure, JumpsBecomeStructures) {
     LCodeWorkingSet ws;
     ASSERT_EQ(LoadInstructions(ws, Rows(c.rows)), kLoadOk);
     const std::string loaded = Dump(ws);
-    LCodeRewriteCounts counts;
-    EXPECT_EQ(StructureJumps(ws, counts), c.result) << loaded;
+    EXPECT_EQ(StructureJumps(ws), c.result) << loaded;
     EXPECT_EQ(Dump(ws), c.after ? c.after : loaded) << loaded;
-    EXPECT_EQ(Counts(counts), c.counts) << loaded;
+    EXPECT_EQ(Counts(ws.counts), c.counts) << loaded;
   }
 }
 
 TEST(LCodeStructure, CountsGrowOverSuccessiveStructurings) {
   LCodeWorkingSet ws;
   ASSERT_EQ(LoadInstructions(ws, Rows({{L"RIEN", L"1", L"L"}, {L"SAUT", L"L"}})), kLoadOk);
-  LCodeRewriteCounts counts;
-  ASSERT_EQ(StructureJumps(ws, counts), kStructureNothing);
+  ASSERT_EQ(StructureJumps(ws), kStructureNothing);
   const std::string once = Dump(ws);
   // Nothing is left to structure: the list and the counts stay.
-  ASSERT_EQ(StructureJumps(ws, counts), kStructureNothing);
+  ASSERT_EQ(StructureJumps(ws), kStructureNothing);
   EXPECT_EQ(Dump(ws), once);
-  EXPECT_EQ(counts.loops, 1);
+  EXPECT_EQ(ws.counts.loop, 1);
 }
 
 TEST(LCodeStructure, ReductionCollapsesStructures) {
@@ -141,7 +139,7 @@ TEST(LCodeStructure, ReductionCollapsesStructures) {
     std::vector<Row> rows;
     int mode;
     const char* after;  // nullptr: the list is left as loaded
-    int reductions;
+    int reduction;
   } cases[] = {
       // Nested ifs without jumps: one SYNO between the first instruction and the terminal.
       {{{L"SI"},
@@ -184,10 +182,9 @@ TEST(LCodeStructure, ReductionCollapsesStructures) {
     LCodeWorkingSet ws;
     ASSERT_EQ(LoadInstructions(ws, Rows(c.rows)), kLoadOk);
     const std::string loaded = Dump(ws);
-    LCodeRewriteCounts counts;
-    ASSERT_TRUE(ReduceAll(ws, c.mode, counts)) << loaded;
+    ASSERT_TRUE(ReduceAll(ws, c.mode)) << loaded;
     EXPECT_EQ(Dump(ws), c.after ? c.after : loaded) << loaded;
-    EXPECT_EQ(counts.reductions, c.reductions) << loaded;
+    EXPECT_EQ(ws.counts.reduction, c.reduction) << loaded;
   }
 }
 
@@ -197,8 +194,7 @@ TEST(LCodeStructure, StructuresWithCallsStayInDesignMode) {
     ASSERT_EQ(LoadInstructions(ws, Rows({{L"SI"}, {L"RIEN", L"1"}, {L"FISI"}, {L"RIEN", L"1"}})),
               kLoadOk);
     ws.head->next->next->calls.push_back({L"f", 1, 0});
-    LCodeRewriteCounts counts;
-    ASSERT_TRUE(ReduceAll(ws, mode, counts));
+    ASSERT_TRUE(ReduceAll(ws, mode));
     if (mode == kReduceDesign) {
       EXPECT_EQ(Dump(ws), "RIEN#1 ->2; SI#2 ->3 ->4; RIEN#3 ->4; FISI#4 ->5; RIEN#5 ->6; FFFF#6; ");
       EXPECT_EQ(ws.head->next->arcCount, kIrreducibleMark);
@@ -214,8 +210,7 @@ TEST(LCodeStructure, ReducedStructureWithCallsCarriesACall) {
             kLoadOk);
   LCodeInstr* inner = ws.head->next->next;
   inner->calls.push_back({L"f", 1, 0});  // a call in the inner condition
-  LCodeRewriteCounts counts;
-  ASSERT_TRUE(ReduceAll(ws, kReduceDesign, counts));
+  ASSERT_TRUE(ReduceAll(ws, kReduceDesign));
   // The inner if becomes a SYNO with a call, which keeps the outer if.
   EXPECT_EQ(Dump(ws), "RIEN#1 ->2; SI#2 ->3 ->4; SYNO#3 ->4; FISI#4 ->5; FFFF#5; ");
   EXPECT_EQ(ws.head->next->next->calls.size(), 1u);
@@ -230,13 +225,12 @@ TEST(LCodeStructure, StructuringThenReduction) {
                                        {L"SAUT", L"L"},
                                        {L"RIEN", L"1", L"E"}})),
             kLoadOk);
-  LCodeRewriteCounts counts;
-  ASSERT_EQ(StructureJumps(ws, counts), kStructureNothing);
-  ASSERT_TRUE(ReduceAll(ws, kReduceEssential, counts));
+  ASSERT_EQ(StructureJumps(ws), kStructureNothing);
+  ASSERT_TRUE(ReduceAll(ws, kReduceEssential));
   EXPECT_EQ(Dump(ws), "RIEN#1 ->2; SYNO#2 ->3; FFFF#3; ");
-  EXPECT_EQ(counts.whiles, 1);
+  EXPECT_EQ(ws.counts.whileLoops, 1);
   // The while and the SYNO it leaves with the plain group after it.
-  EXPECT_EQ(counts.reductions, 2);
+  EXPECT_EQ(ws.counts.reduction, 2);
 }
 
 }  // namespace

@@ -4,16 +4,6 @@
 
 #include "mvviewer/lcode.h"
 
-// What the rewritings did to one loaded list; a new load starts again from zero.
-struct LCodeRewriteCounts {
-  int reductions = 0;
-  int whiles = 0;
-  int invertedIfs = 0;
-  int ifElses = 0;
-  int repeats = 0;
-  int loops = 0;
-};
-
 // Results of StructureJumps.
 inline constexpr int kStructureNothing = 0;
 inline constexpr int kStructureNoTarget = 1;  // a jump whose target could not be determined
@@ -34,10 +24,12 @@ inline constexpr int kIrreducibleMark = 998;
 // the deepest nesting level (1 without structures); `maxArcs` takes the largest arc count.
 int CountNestingAndDegrees(LCodeWorkingSet& ws, int* maxArcs = nullptr);
 
+// The rewritings count what they did in the working set's counts.
+
 // Turns backward and forward jumps that form loops and branches into structure codes.
-int StructureJumps(LCodeWorkingSet& ws, LCodeRewriteCounts& counts);
+int StructureJumps(LCodeWorkingSet& ws);
 
 // One reduction pass; true on success, `changed` tells whether anything was reduced.
-bool ReducePass(LCodeWorkingSet& ws, int mode, LCodeRewriteCounts& counts, bool& changed);
+bool ReducePass(LCodeWorkingSet& ws, int mode, bool& changed);
 // Passes until nothing changes, then one more; false when a pass fails.
-bool ReduceAll(LCodeWorkingSet& ws, int mode, LCodeRewriteCounts& counts);
+bool ReduceAll(LCodeWorkingSet& ws, int mode);
