@@ -283,18 +283,19 @@ class Structuring {
     LCodeInstr* end = x->next;
     after = end;
     if (!s) return true;
-    auto isElse = [](const LCodeSucc& e) {
-      return e.target && (e.target->code == SINO || e.target->code == HSINO);
-    };
-    const std::size_t first = std::min<std::size_t>(2, s->successors.size());
-    const bool hasElse = std::any_of(s->successors.begin(), s->successors.begin() + first, isElse);
+    LCodeInstr* alternative = nullptr;
+    for (std::size_t k = 0; k < std::min<std::size_t>(2, s->successors.size()); ++k) {
+      LCodeInstr* t = s->successors[k].target;
+      if (t && (t->code == SINO || t->code == HSINO)) alternative = t;
+    }
+    if (alternative) {
+      after = target;
+      return ElseJumpsOver(s, alternative, x, end, target);
+    }
     LCodeInstr* before = target->previous;
-    const bool jumpBefore = IsSimpleJump(before) && IsForwardJump(before);
-    if (hasElse || jumpBefore) {
-      // A then-part that jumps over code ending in another jump, or out of an if that has its
-      // else already: left as it stands.
-      rewriteFailed_ = true;
-      return true;
+    if (IsSimpleJump(before) && IsForwardJump(before)) {
+      after = end;
+      return ThenJumpsOver(s, x, end, before, target);
     }
     const bool bEmpty = end->next == target;
     const bool bBalanced = !bEmpty && Balanced(end->next, target->previous);
@@ -314,6 +315,101 @@ class Structuring {
     }
     after = end;
     return IfElse(s, x, end, target);
+  }
+
+  // Balanced, or nothing between first and stop.
+  static bool EmptyOrBalanced(const LCodeInstr* first, const LCodeInstr* stop) {
+    return first == stop || (stop && Balanced(first, stop->previous));
+  }
+
+  // if (c) { A; goto L; } B; goto M; L: C; M:  =>  if (c) { A; C } else B; M:
+  // (without the else when B is empty).
+  bool ThenJumpsOver(LCodeInstr* s, LCodeInstr* x, LCodeInstr* end, LCodeInstr* j2,
+                     LCodeInstr* target) {
+    LCodeInstr* m = JumpTarget(j2);
+    LCodeInstr* last = m->previous;
+    const bool bEmpty = end->next == j2;
+    const bool lastEntersM = std::any_of(last->successors.begin(), last->successors.end(),
+                                         [m](const LCodeSucc& e) { return e.target == m; });
+    // L must be entered only by the two jumps that go away.
+    if (!EmptyOrBalanced(s->next, x) || !Balanced(target, last) ||
+        !EmptyOrBalanced(end->next, j2) || !lastEntersM || target->inDegree != 2) {
+      rewriteFailed_ = true;
+      return true;
+    }
+    LCodeInstr* fisi = InsertBefore(ws_, m, s->code == SI ? FISI : HFISI);
+    Redirect(target, fisi, m, fisi);
+    Redirect(s, x, x, target);
+    Redirect(end, j2, j2, fisi);
+    if (!MoveBlock(target, last, x)) return false;
+    RemoveInstr(ws_, x);
+    RemoveInstr(ws_, j2);
+    if (bEmpty) {
+      Redirect(s, end, end, fisi);
+      RemoveInstr(ws_, end);
+      ++counts_.invertedIf;
+    } else {
+      MakeElse(s, end);
+      ++counts_.ifElse;
+    }
+    return RenumberInstructions(ws_);
+  }
+
+  // if (c) A else { B; goto L; } C; L:  =>  if (c) { A; C } else B; L:
+  bool ElseJumpsOver(LCodeInstr* s, LCodeInstr* alternative, LCodeInstr* x, LCodeInstr* end,
+                     LCodeInstr* target) {
+    LCodeInstr* first = end->next;
+    if (first == target || !Balanced(first, target->previous) ||
+        !EmptyOrBalanced(s->next, alternative) || !EmptyOrBalanced(alternative->next, x) ||
+        alternative->number > x->number) {
+      rewriteFailed_ = true;
+      return true;
+    }
+    LCodeInstr* last = target->previous;
+    // The then-part now goes on into C, and C ends the then-part.
+    Redirect(s, alternative, end, first);
+    Redirect(first, target, target, end);
+    Redirect(alternative, x, x, end);
+    Redirect(end, first, first, target);  // the if's end now falls into L
+    if (!MoveBlock(first, last, alternative)) return false;
+    RemoveInstr(ws_, x);
+    ++counts_.ifElse;
+    return RenumberInstructions(ws_);
+  }
+
+  // Unlinks first..last and links them again before `before`; false when `before` lies inside.
+  bool MoveBlock(LCodeInstr* first, LCodeInstr* last, LCodeInstr* before) {
+    for (LCodeInstr* y = first;; y = y->next) {
+      if (!y || y == before) return false;
+      if (y == last) break;
+    }
+    LCodeInstr* p = first->previous;
+    LCodeInstr* n = last->next;
+    if (p)
+      p->next = n;
+    else
+      ws_.head = n;
+    if (n)
+      n->previous = p;
+    else
+      ws_.last = p;
+    first->previous = before->previous;
+    last->next = before;
+    if (before->previous)
+      before->previous->next = first;
+    else
+      ws_.head = first;
+    before->previous = last;
+    return true;
+  }
+
+  // The end of an if's then-part becomes its else.
+  void MakeElse(const LCodeInstr* s, LCodeInstr* end) {
+    const int in = end->inDegree;
+    SetCode(*end, s->code == SI ? SINO : HSINO);
+    end->inDegree = in;
+    end->outDegree = 1;
+    end->nestingLevel = s->nestingLevel;
   }
 
   bool InvertIf(LCodeInstr* s, LCodeInstr* x, LCodeInstr* end, LCodeInstr* target) {
@@ -350,11 +446,7 @@ class Structuring {
         --x->inDegree, ++fisi->inDegree;
       }
     }
-    const int in = end->inDegree;
-    SetCode(*end, s->code == SI ? SINO : HSINO);
-    end->inDegree = in;
-    end->outDegree = 1;
-    end->nestingLevel = s->nestingLevel;
+    MakeElse(s, end);
     RemoveInstr(ws_, x);
     ++counts_.ifElse;
     return RenumberInstructions(ws_);

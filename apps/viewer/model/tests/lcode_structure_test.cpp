@@ -85,6 +85,43 @@ TEST(LCodeStructure, JumpsBecomeStructures) {
        "RIEN#1 ->2; SI#2 ->3 ->4; RIEN#3 ->6; SINO#4 ->5; RIEN#5 ->6; FISI#6 ->7; RIEN#7 ->8; "
        "FFFF#8; ",
        "loops 0 whiles 0 repeats 0 inverted 0 if-else 1"},
+      // if (c) { A; goto L; } B; goto M; L: C; M:
+      {{{L"SI"},
+        {L"RIEN", L"1"},
+        {L"SAUT", L"L"},
+        {L"FISI"},
+        {L"RIEN", L"1"},
+        {L"SAUT", L"M"},
+        {L"RIEN", L"1", L"L"},
+        {L"RIEN", L"1", L"M"}},
+       kStructureNothing,
+       "RIEN#1 ->2; SI#2 ->3 ->5; RIEN#3 ->4; RIEN#4 ->7; SINO#5 ->6; RIEN#6 ->7; FISI#7 ->8; "
+       "RIEN#8 ->9; FFFF#9; ",
+       "loops 0 whiles 0 repeats 0 inverted 0 if-else 1"},
+      // The same without B: no else.
+      {{{L"SI"},
+        {L"RIEN", L"1"},
+        {L"SAUT", L"L"},
+        {L"FISI"},
+        {L"SAUT", L"M"},
+        {L"RIEN", L"1", L"L"},
+        {L"RIEN", L"1", L"M"}},
+       kStructureNothing,
+       "RIEN#1 ->2; SI#2 ->3 ->5; RIEN#3 ->4; RIEN#4 ->5; FISI#5 ->6; RIEN#6 ->7; FFFF#7; ",
+       "loops 0 whiles 0 repeats 0 inverted 1 if-else 0"},
+      // if (c) A else { B; goto L; } C; L:
+      {{{L"SI"},
+        {L"RIEN", L"1"},
+        {L"SINO"},
+        {L"RIEN", L"1"},
+        {L"SAUT", L"L"},
+        {L"FISI"},
+        {L"RIEN", L"1"},
+        {L"RIEN", L"1", L"L"}},
+       kStructureNothing,
+       "RIEN#1 ->2; SI#2 ->3 ->5; RIEN#3 ->4; RIEN#4 ->7; SINO#5 ->6; RIEN#6 ->7; FISI#7 ->8; "
+       "RIEN#8 ->9; FFFF#9; ",
+       "loops 0 whiles 0 repeats 0 inverted 0 if-else 1"},
       // L: if (c) goto E; A; goto L; E:
       {{{L"SI", nullptr, L"L"},
         {L"SAUT", L"E"},
