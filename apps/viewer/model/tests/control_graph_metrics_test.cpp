@@ -183,6 +183,22 @@ TEST(ControlGraphMetrics, BlocksCoveredByTheExecutedBranches) {
   EXPECT_EQ(MessageCodes(*f.graph), std::vector<int>{kCgWarnIBNotFound});
 }
 
+// In FORTRAN a loop whose entry was never run does not count its body as run.
+TEST(ControlGraphMetrics, FortranLoopsNeedTheirEntry) {
+  for (const wchar_t* language : {L"C", L"FORTRAN"}) {
+    Fixture f({{L"TQUE"}, {L"RIEN", L"1"}, {L"FITQ"}});
+    // DDP 1 leaves the loop, DDP 2 enters its body.
+    f.function.CreateDDPSet(2);
+    f.function.SetDDPCovered(2);
+    ASSERT_EQ(f.graph->ComputeAll(), 1);
+    f.graph->SwapIn();
+    f.engine.ws.language = language;
+    f.graph->SwapOut();
+    EXPECT_EQ(f.graph->IsIBCovered(1, nullptr), std::wstring(language) == L"C" ? 1 : 0)
+        << Utf8(language);
+  }
+}
+
 TEST(ControlGraphMetrics, ExecutedDdpOnNoArcMarksNothing) {
   Fixture f(kIfElse);
   f.function.CreateDDPSet(6);
