@@ -421,20 +421,17 @@ int CControlGraphLCode::Structure() {
   });
 }
 
-int CControlGraphLCode::ReduceOnce() {
-  ClearMessages();
-  return Catching([&] {
-    ReduceOnceMode(kReduceEssential);
-    MarkCoverage(nullptr);
-    if (!ComputeMetrics()) RaiseControlGraphError(kCgErrNoMetrics);
-    return 1;
-  });
-}
+int CControlGraphLCode::ReduceOnce() { return ReduceAndRecompute(false); }
 
-int CControlGraphLCode::ReduceFully() {
+int CControlGraphLCode::ReduceFully() { return ReduceAndRecompute(true); }
+
+int CControlGraphLCode::ReduceAndRecompute(bool fully) {
   ClearMessages();
   return Catching([&] {
-    ReduceFullyMode(kReduceEssential);
+    if (fully)
+      ReduceFullyMode(kReduceEssential);
+    else
+      ReduceOnceMode(kReduceEssential);
     MarkCoverage(nullptr);
     if (!ComputeMetrics()) RaiseControlGraphError(kCgErrNoMetrics);
     return 1;

@@ -155,37 +155,38 @@ class Structuring {
   int Run() {
     if (!RenumberInstructions(ws_)) return kStructureFailed;
     CountNestingAndDegrees(ws_);
-    bool tried = false;
-    for (LCodeInstr* x = ws_.head; x;) {
+    auto backward = [this](LCodeInstr* x) {
       if ((x->code == SAUT || x->code == CANS) && !IsSimpleJump(x)) noTarget_ = true;
-      if (!IsSimpleJump(x) || !IsBackwardJump(x)) {
-        x = x->next;
-        continue;
-      }
-      tried = true;
-      LCodeInstr* after = nullptr;
-      if (!Backward(x, after)) return kStructureFailed;
-      x = after;
-    }
-    if (tried) CountNestingAndDegrees(ws_);
-    tried = false;
-    for (LCodeInstr* x = ws_.head; x;) {
-      if (!IsThenEndJump(x) || !IsForwardJump(x)) {
-        x = x->next;
-        continue;
-      }
-      tried = true;
-      LCodeInstr* after = nullptr;
-      if (!Forward(x, after)) return kStructureFailed;
-      x = after;
-    }
-    if (tried) CountNestingAndDegrees(ws_);
+      return IsSimpleJump(x) && IsBackwardJump(x);
+    };
+    if (!Walk(backward, &Structuring::Backward)) return kStructureFailed;
+    auto forward = [](LCodeInstr* x) { return IsThenEndJump(x) && IsForwardJump(x); };
+    if (!Walk(forward, &Structuring::Forward)) return kStructureFailed;
     if (noTarget_ && rewriteFailed_) return kStructureBoth;
     if (rewriteFailed_) return kStructureRewriteFailed;
     return noTarget_ ? kStructureNoTarget : kStructureNothing;
   }
 
  private:
+  // Rewrites every jump that `match` selects, walking the list; the degree counts are refreshed
+  // when anything was tried. False when a rewrite fails to renumber or move.
+  template <class Match>
+  bool Walk(Match match, bool (Structuring::*rewrite)(LCodeInstr*, LCodeInstr*&)) {
+    bool tried = false;
+    for (LCodeInstr* x = ws_.head; x;) {
+      if (!match(x)) {
+        x = x->next;
+        continue;
+      }
+      tried = true;
+      LCodeInstr* after = nullptr;
+      if (!(this->*rewrite)(x, after)) return false;
+      x = after;
+    }
+    if (tried) CountNestingAndDegrees(ws_);
+    return true;
+  }
+
   // One backward jump x; `after` is where the walk goes on. False only when renumbering fails.
   bool Backward(LCodeInstr* x, LCodeInstr*& after) {
     LCodeInstr* target = JumpTarget(x);

@@ -7,15 +7,12 @@
 #include "mvviewer/components.h"
 #include "mvviewer/control_graph_lcode.h"
 #include "mvviewer/structure_codes.h"
+#include "lcode_rows.h"
 #include "strings_env.h"
 
 namespace {
 
-struct Row {
-  const wchar_t* code;
-  const wchar_t* operand = nullptr;
-  const wchar_t* label = nullptr;
-};
+using Row = LCodeRow;
 
 // Statements from rows. Every arc that leaves a decision (an instruction with more than one
 // real arc) carries the next DDP number, in list order.
@@ -25,12 +22,7 @@ class RowSource : public LCodeSource {
       : rows_(std::move(rows)), calls_(calls) {}
 
   int LoadStatements(LCodeWorkingSet& ws) override {
-    for (const Row& r : rows_) {
-      LCodeInstr* x = AppendInstr(ws);
-      SetCode(*x, StructureCodeFromName(r.code));
-      if (r.operand) PushOperand(*x, r.operand);
-      if (r.label) PushLabel(*x, r.label);
-    }
+    AppendRows(ws, rows_);
     return kLoadOk;
   }
   void SetArcDdpNumbers(LCodeWorkingSet& ws) override {

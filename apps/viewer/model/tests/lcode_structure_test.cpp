@@ -6,41 +6,21 @@
 #include <vector>
 
 #include "mvviewer/structure_codes.h"
+#include "lcode_rows.h"
 #include "strings_env.h"
 
 namespace {
 
-struct Row {
-  const wchar_t* code;
-  const wchar_t* operand = nullptr;
-  const wchar_t* label = nullptr;
-};
+using Row = LCodeRow;
 
 LCodeStatementLoader Rows(std::vector<Row> rows) {
   return [rows](LCodeWorkingSet& ws) {
-    for (const Row& r : rows) {
-      LCodeInstr* x = AppendInstr(ws);
-      SetCode(*x, StructureCodeFromName(r.code));
-      if (r.operand) PushOperand(*x, r.operand);
-      if (r.label) PushLabel(*x, r.label);
-    }
+    AppendRows(ws, rows);
     return kLoadOk;
   };
 }
 
-// "CODE#number" ("!" when rewritten) per instruction, "->number" (j: jump, v: virtual) per arc.
-std::string Dump(const LCodeWorkingSet& ws) {
-  std::string out;
-  for (const LCodeInstr* x : InstrList(ws)) {
-    out += Utf8(x->codeName) + (x->rewritten ? "!" : "") + "#" + std::to_string(x->number);
-    for (const auto& s : x->successors) {
-      out +=
-          " ->" + std::to_string(s.target->number) + (s.jump ? "j" : "") + (s.isVirtual ? "v" : "");
-    }
-    out += "; ";
-  }
-  return out;
-}
+std::string Dump(const LCodeWorkingSet& ws) { return DumpInstrList(ws); }
 
 std::string Counts(const LCodeCounts& c) {
   return "loops " + std::to_string(c.loop) + " whiles " + std::to_string(c.whileLoops) +
