@@ -114,6 +114,26 @@ TEST(ControlGraphMetrics, ComputeAllFillsTheMetrics) {
       {{{L"SI"}, {L"RETU"}, {L"FISI"}, {L"RIEN", L"1"}},
        "6=5 7=6 8=0 9=2 10=0.166667 11=2 12=3 13=2 14=1 15=2 16=1 17=2 18=0 19=0 20=0 21=1 "
        "22=1 23=0 24=0 25=0 26=0 27=0 28=0 29=0 30=1 31=2 32=2 33=2 35=0 "},
+      // A second entry: one more input and the paths from it.
+      {{{L"RIEN", L"1"}, {L"ENTR"}, {L"RIEN", L"1"}},
+       "6=4 7=5 8=0 9=2 10=0.2 11=1 12=3 13=2 14=2 15=1 16=0 17=3 18=0 19=0 20=0 21=0 22=0 23=0 "
+       "24=0 25=0 26=0 27=0 28=0 29=0 30=0 31=2 32=2 33=2 35=0 "},
+      // A handler block: its end leads on only virtually, its body starts paths of its own.
+      {{{L"SI"}, {L"EXCP"}, {L"RIEN", L"1"}, {L"FIEX"}, {L"FISI"}},
+       "6=7 7=8 8=1 9=2 10=0.125 11=2 12=3 13=3 14=1 15=1 16=1 17=3 18=0 19=1 20=0 21=4 22=4 "
+       "23=0 24=0 25=0 26=0 27=0 28=0 29=0 30=0 31=2 32=2 33=2 35=0 "},
+      // A restart in a repeat loop whose end is touched by four arcs.
+      {{{L"REPE"}, {L"SI"}, {L"RERE"}, {L"FISI"}, {L"RIEN", L"1"}, {L"UNTI"}},
+       "6=9 7=8 8=0 9=3 10=0.25 11=3 12=4 13=6 14=1 15=1 16=2 17=2 18=1 19=0 20=0 21=4 22=4 "
+       "23=0 24=1 25=0 26=0 27=0 28=1 29=0 30=0 31=2 32=3 33=1 35=0 "},
+      // A raise; the FIN after it is an output.
+      {{{L"RADA"}, {L"RIEN", L"1"}, {L"FIN"}, {L"RIEN", L"1"}},
+       "6=3 7=6 8=1 9=1 10=0 11=1 12=1 13=1 14=1 15=2 16=0 17=3 18=0 19=0 20=0 21=0 22=0 23=1 "
+       "24=0 25=0 26=0 27=0 28=0 29=0 30=0 31=2 32=1 33=1 35=0 "},
+      // A FIN right after a return is no output of its own.
+      {{{L"RETU"}, {L"FIN"}, {L"RIEN", L"1"}},
+       "6=2 7=5 8=1 9=1 10=0 11=1 12=1 13=1 14=1 15=2 16=0 17=2 18=0 19=0 20=0 21=0 22=0 23=0 "
+       "24=0 25=0 26=0 27=0 28=0 29=0 30=1 31=2 32=1 33=1 35=0 "},
   };
   for (const auto& c : cases) {
     Fixture f(c.rows, 2);
