@@ -112,6 +112,8 @@ bool IsSingleRien(const LCodeInstr& x, int next) {
 
 LCodeFunctionSource::LCodeFunctionSource(const CMvFctComponent& function) : function_(function) {}
 
+bool LCodeFunctionSource::IsExternal() const { return function_.IsExternal(); }
+
 int LCodeFunctionSource::LoadStatements(LCodeWorkingSet& ws) {
   slots_.clear();
   statements_.clear();
@@ -167,9 +169,10 @@ void SetControlGraphSource(LCodeEngine& engine, std::unique_ptr<LCodeSource> sou
 // The numbered table
 
 void FreeTable(LCodeWorkingSet& ws) {
+  // Dummies and the blanks of unreachable entries belong to the table alone.
   for (std::size_t i = 1; i < ws.table.size(); ++i) {
     LCodeInstr* x = ws.table[i];
-    if (x && x->dummy) ReleaseInstr(ws, x);
+    if (x && x != ws.head && !x->previous) ReleaseInstr(ws, x);
   }
   ws.table.clear();
   ws.count = 0;
@@ -373,24 +376,28 @@ void CControlGraphLCode::Load() {
   Swapped in(*this);
   if (!engine_.source) RaiseControlGraphError(kCgErrLoad);
   LCodeSource& source = *engine_.source;
-  LCodeWorkingSet fresh;
-  const int result = LoadInstructions(
-      fresh, [&](LCodeWorkingSet& ws) { return source.LoadStatements(ws); },
-      [&](LCodeWorkingSet& ws) { source.SetArcDdpNumbers(ws); });
-  if (result == kLoadExternal) return;  // the graph keeps what it had
+  if (source.IsExternal()) return;  // the graph keeps what it had
   instrToNode_.clear();
   nodeToInstr_.clear();
-  fresh.language = std::move(Engine().language);
-  Engine() = std::move(fresh);
+  LCodeWorkingSet& ws = Engine();
+  FreeTable(ws);
+  ws.ibList.clear();
+  ws.counts = LCodeCounts{};
+  ws.engineCounter = 0;
+  ws.callRelations = 0;
+  const int result = LoadInstructions(
+      ws, [&](LCodeWorkingSet& w) { return source.LoadStatements(w); },
+      [&](LCodeWorkingSet& w) { source.SetArcDdpNumbers(w); });
   switch (result) {
     case kLoadOk: break;
+    case kLoadExternal: return;
     case kLoadNoStatements: RaiseControlGraphError(kCgErrNoStatements);
     case kLoadNoCount: RaiseControlGraphError(kCgErrOperandMissing);
     case kLoadSuccessorsFailed: RaiseControlGraphError(kCgErrNesting);
     default: RaiseControlGraphError(kCgErrLoad);
   }
-  Engine().callRelations = source.AddCallAnnotations(Engine());
-  source.AttachConditionTexts(Engine());
+  ws.callRelations = source.AddCallAnnotations(ws);
+  source.AttachConditionTexts(ws);
 }
 
 void CControlGraphLCode::BuildMergedTable() {

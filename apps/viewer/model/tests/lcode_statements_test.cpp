@@ -220,6 +220,35 @@ TEST(LCodeStatements, DdpNumbersAndTextsOfAnIfElse) {
   EXPECT_EQ(slots[3]->texts, std::vector<std::wstring>{L""});
 }
 
+// After the first branch of an #if with an #elif, its later branches are the #elif's own.
+TEST(LCodeStatements, DdpNumbersPassFromHashIfToItsElif) {
+  Statements statements = {S(303, 1, L":DEBU"), S(321, 2, L":#SI", L"\"#if A\""),
+                           Seq(3, 1),           S(322, 4, L":#ELSI", L"\"#elif B\""),
+                           Seq(5, 1),           S(323, 6, L":#SINO"),
+                           Seq(7, 1),           S(324, 8, L":#FISI"),
+                           S(306, 9, L":FIN")};
+  statements[1].branches = {{2, 11}, {4, 12}, {5, 13}};
+  LCodeWorkingSet ws;
+  std::vector<LCodeInstr*> slots;
+  ASSERT_EQ(LoadInstructions(
+                ws,
+                [&](LCodeWorkingSet& w) {
+                  return LoadStatementList(w, statements, L"C", L"f.c", &slots);
+                },
+                [&](LCodeWorkingSet&) { SetArcDdpNumbers(statements, slots); }),
+            kLoadOk);
+  std::string arcs;
+  for (const LCodeInstr* x : InstrList(ws)) {
+    for (const auto& e : x->successors) {
+      if (e.ddpNumber) {
+        arcs += Utf8(x->codeName) + "->" + Utf8(e.target->codeName) + "=" +
+                std::to_string(e.ddpNumber) + " ";
+      }
+    }
+  }
+  EXPECT_EQ(arcs, "#SI->RIEN=11 #ELSI->RIEN=12 #ELSI->#SINO=13 ");
+}
+
 TEST(LCodeStatements, ReadsAResultsModelFunction) {
   CMvProject project;
   auto* mv = new CMvFunction(u"function", 1, -1, -1, u"f", 0, u"", u"", 0, u"f()");

@@ -44,6 +44,8 @@ inline constexpr int kCgWarnIBNotFound = 10006;
 class LCodeSource {
  public:
   virtual ~LCodeSource() = default;
+  // An external function has nothing to load; asked before the list is emptied.
+  virtual bool IsExternal() const { return false; }
   // Fills the list after InitInstrList: 0, 1 (no statements) or -1 (external function).
   virtual int LoadStatements(LCodeWorkingSet& ws) = 0;
   // Once the successors are known: the DDP numbers of the arcs.
@@ -63,6 +65,7 @@ class LCodeFunctionSource : public LCodeSource {
  public:
   explicit LCodeFunctionSource(const CMvFctComponent& function);
 
+  bool IsExternal() const override;
   int LoadStatements(LCodeWorkingSet& ws) override;
   void SetArcDdpNumbers(LCodeWorkingSet& ws) override;
   int AddCallAnnotations(LCodeWorkingSet& ws) override;
@@ -149,8 +152,8 @@ class CControlGraphLCode : public CControlGraph {
   virtual void ResetEngine();
   virtual void SwapIn();
   virtual void SwapOut();
-  // Reloads the function into the engine's working set; throws on 1, 6 and 7. Nothing is saved
-  // for an external function.
+  // Reloads the function into the engine's working set, whose records are reused; throws on 1,
+  // 6 and 7. An external function changes nothing.
   virtual void Load();
   virtual CControlNode* MakeNode(LCodeInstr* instr);
   virtual CControlArc* MakeArc(const LCodeSucc& entry, CControlNode* from, CControlNode* to);
