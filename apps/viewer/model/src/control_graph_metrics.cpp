@@ -409,6 +409,7 @@ int CControlGraphLCode::Structure() {
   return Catching([&] {
     {
       Swapped in(*this);
+      FreeTable(Engine());  // the rewriting drops instructions the table holds
       const int result = StructureJumps(Engine());
       if (result == kStructureFailed) RaiseControlGraphError(kCgErrNullSuccessor);
       if (result == kStructureNoTarget || result == kStructureBoth) AddWarning(kCgWarnNotGoto, L"");
@@ -499,12 +500,14 @@ void CControlGraphLCode::ComputeReducedCyclomatic(int mode, int& out) {
 
 void CControlGraphLCode::ReduceOnceMode(int mode) {
   Swapped in(*this);
+  FreeTable(Engine());  // the reduction drops instructions the table holds
   bool changed = false;
   if (!ReducePass(Engine(), mode, changed)) RaiseControlGraphError(kCgErrNullSuccessor);
 }
 
 void CControlGraphLCode::ReduceFullyMode(int mode) {
   Swapped in(*this);
+  FreeTable(Engine());
   if (!ReduceAll(Engine(), mode)) RaiseControlGraphError(kCgErrNullSuccessor);
 }
 

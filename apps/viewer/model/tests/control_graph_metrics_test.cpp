@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,48 @@ TEST(ControlGraphMetrics, ReductionsCountAndChangeTheMetrics) {
   ASSERT_EQ(f.graph->ComputeAll(), 1);
   EXPECT_EQ(f.graph->GetReductionCount(), 0);
   EXPECT_EQ(f.graph->GetMetricTable()->Get(9), 3.0f);
+}
+
+// Every record of the pool is in the list, in the table alone, or free, and only once.
+bool PoolIsSound(const LCodeWorkingSet& ws) {
+  std::set<const LCodeInstr*> seen;
+  for (const LCodeInstr* x : ws.freeList) {
+    if (!seen.insert(x).second) return false;
+  }
+  for (const LCodeInstr* x = ws.head; x; x = x->next) {
+    if (!seen.insert(x).second) return false;
+  }
+  return seen.size() <= ws.pool.size();
+}
+
+// Rewriting the list of a built graph, then building it again: the table and its layout entries
+// are let go before the rewriting drops instructions.
+TEST(ControlGraphMetrics, RewritesBetweenBuilds) {
+  Fixture f({{L"RIEN", L"1", L"L"},
+             {L"SI"},
+             {L"SI"},
+             {L"RIEN", L"1"},
+             {L"FISI"},
+             {L"SAUT", L"E"},
+             {L"FISI"},
+             {L"SAUT", L"L"},
+             {L"RIEN", L"1", L"E"}});
+  ASSERT_EQ(f.graph->ComputeAll(), 1);
+  ASSERT_EQ(f.graph->Build(), 1);
+  EXPECT_EQ(f.graph->Structure(), 1);
+  EXPECT_TRUE(PoolIsSound(f.graph->GetSavedWorkingSet()));
+  ASSERT_EQ(f.graph->Build(), 1);
+  EXPECT_EQ(f.graph->ReduceOnce(), 1);
+  EXPECT_TRUE(PoolIsSound(f.graph->GetSavedWorkingSet()));
+  ASSERT_EQ(f.graph->Build(), 1);
+  EXPECT_EQ(f.graph->ReduceFully(), 1);
+  EXPECT_TRUE(PoolIsSound(f.graph->GetSavedWorkingSet()));
+  ASSERT_EQ(f.graph->Build(), 1);
+  EXPECT_TRUE(PoolIsSound(f.graph->GetSavedWorkingSet()));
+  EXPECT_GT(f.graph->GetReductionCount(), 0);
+  EXPECT_TRUE(MessageCodes(*f.graph).empty());
+  ASSERT_EQ(f.graph->ComputeAll(), 1);
+  EXPECT_EQ(f.graph->GetReductionCount(), 0);
 }
 
 TEST(ControlGraphMetrics, GraphsKeepTheirOwnLists) {
