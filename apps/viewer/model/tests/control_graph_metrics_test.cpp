@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "mvdata/component.h"
+#include "mvdata/metricbase.h"
+#include "mvdata/project.h"
+#include "mvdata/values.h"
 #include "mvviewer/components.h"
 #include "mvviewer/control_graph_lcode.h"
 #include "mvviewer/structure_codes.h"
@@ -142,6 +146,38 @@ TEST(ControlGraphMetrics, ComputeAllFillsTheMetrics) {
     EXPECT_EQ(Metrics(*f.graph), c.metrics);
     EXPECT_TRUE(MessageCodes(*f.graph).empty()) << c.metrics;
   }
+}
+
+// An unreduced graph shows the path count the results hold for its function.
+TEST(ControlGraphMetrics, UnreducedPathIsTheFunctionsNpath) {
+  CMvProject project(SPathName(u"/prj/p.mpj"));
+  auto* base = new CMvMetricBase;
+  project.SetMetricBase(base);
+  CMvBasicMetric* npath = base->NewBasicMetric(u"1", u"NPATH", u"", u"", 0);
+  const int index = base->GetBasicMetricIndex(u"NPATH", 0, true);
+  npath->SetValueIndex(index);
+  auto* mv = new CMvFunction(u"Function", 10, -1, -1, u"f", 0, u"d", u"", 203, u"");
+  mv->LinkProject(&project);
+  mv->InitQualityArrayValues();
+  mv->GetMetricValues()->AddMetricValueInPosition(42.0f, index);
+  LCodeEngine engine;
+  SetControlGraphProject(engine, &project);
+  SetControlGraphSource(engine, std::make_unique<RowSource>(std::vector<Row>{{L"SAUT", L"L"},
+                                                                             {L"RIEN", L"1"},
+                                                                             {L"RIEN", L"1", L"L"},
+                                                                             {L"SI"},
+                                                                             {L"RIEN", L"1"},
+                                                                             {L"FISI"}}));
+  CFunction function;
+  function.SetMvComponent(mv);
+  CControlGraphLCode graph(engine);
+  graph.SetElement(&function);
+  ASSERT_EQ(graph.ComputeAll(), 1);
+  EXPECT_EQ(graph.GetMetricTable()->Get(13), 42.0f);
+  // Once reduced, the graph's own count: a goto is left.
+  ASSERT_EQ(graph.ReduceOnce(), 1);
+  ASSERT_GT(graph.GetReductionCount(), 0);
+  EXPECT_EQ(graph.GetMetricTable()->Get(13), -2.0f);
 }
 
 TEST(ControlGraphMetrics, NoBlockGivesANullRate) {
