@@ -87,19 +87,32 @@ void SetTarget(LCodeSucc& s, LCodeInstr* target) {
   s.targetNumber = target ? target->number : 0;
 }
 
+// Unlinks first..last (a run of the list) and links it again before `before`, which lies
+// outside the run.
+void RelinkBefore(LCodeWorkingSet& ws, LCodeInstr* first, LCodeInstr* last, LCodeInstr* before) {
+  LCodeInstr* p = first->previous;
+  LCodeInstr* n = last->next;
+  if (p)
+    p->next = n;
+  else
+    ws.head = n;
+  if (n)
+    n->previous = p;
+  else
+    ws.last = p;
+  first->previous = before->previous;
+  last->next = before;
+  if (before->previous)
+    before->previous->next = first;
+  else
+    ws.head = first;
+  before->previous = last;
+}
+
 // A new instruction before y with one real arc to y; the caller renumbers.
 LCodeInstr* InsertBefore(LCodeWorkingSet& ws, LCodeInstr* y, int code) {
   LCodeInstr* n = AppendInstr(ws);
-  // AppendInstr linked it at the tail; move it before y.
-  ws.last = n->previous;
-  ws.last->next = nullptr;
-  n->previous = y->previous;
-  n->next = y;
-  if (y->previous)
-    y->previous->next = n;
-  else
-    ws.head = n;
-  y->previous = n;
+  RelinkBefore(ws, n, n, y);
   SetCode(*n, code);
   n->inDegree = 1;
   n->outDegree = 1;
@@ -378,29 +391,13 @@ class Structuring {
     return RenumberInstructions(ws_);
   }
 
-  // Unlinks first..last and links them again before `before`; false when `before` lies inside.
+  // Moves first..last before `before`; false when `before` lies inside the block.
   bool MoveBlock(LCodeInstr* first, LCodeInstr* last, LCodeInstr* before) {
     for (LCodeInstr* y = first;; y = y->next) {
       if (!y || y == before) return false;
       if (y == last) break;
     }
-    LCodeInstr* p = first->previous;
-    LCodeInstr* n = last->next;
-    if (p)
-      p->next = n;
-    else
-      ws_.head = n;
-    if (n)
-      n->previous = p;
-    else
-      ws_.last = p;
-    first->previous = before->previous;
-    last->next = before;
-    if (before->previous)
-      before->previous->next = first;
-    else
-      ws_.head = first;
-    before->previous = last;
+    RelinkBefore(ws_, first, last, before);
     return true;
   }
 
