@@ -47,43 +47,47 @@ class Layout {
     return lists;
   }
 
-  // Every entry with arcs is reachable from `from` and reaches `to`.
-  static bool Connected(const Lists& lists, int from, int to) {
-    const std::size_t n = lists.size();
-    Lists reverse(n);
-    std::vector<char> hasArcs(n, 0);
-    for (std::size_t i = 1; i < n; ++i) {
-      for (int t : lists[i]) {
-        reverse[static_cast<std::size_t>(t)].push_back(static_cast<int>(i));
-        hasArcs[i] = hasArcs[static_cast<std::size_t>(t)] = 1;
-      }
+  static Lists Reversed(const Lists& lists) {
+    Lists reverse(lists.size());
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      for (int t : lists[i]) reverse[static_cast<std::size_t>(t)].push_back(static_cast<int>(i));
     }
-    auto walk = [n](const Lists& arcs, int start) {
-      std::vector<char> seen(n, 0);
-      std::vector<int> stack{start};
+    return reverse;
+  }
+
+  // Every entry with arcs is reachable from `from` and reaches `to`; `reverse` holds the same
+  // arcs backward.
+  bool Connected(const Lists& lists, const Lists& reverse, int from, int to) {
+    const std::size_t n = lists.size();
+    auto walk = [&](const Lists& arcs, int start, std::vector<char>& seen) {
+      seen.assign(n, 0);
+      stack_.assign(1, start);
       seen[static_cast<std::size_t>(start)] = 1;
-      while (!stack.empty()) {
-        const int x = stack.back();
-        stack.pop_back();
+      while (!stack_.empty()) {
+        const int x = stack_.back();
+        stack_.pop_back();
         for (int t : arcs[static_cast<std::size_t>(x)]) {
           if (!seen[static_cast<std::size_t>(t)]) {
             seen[static_cast<std::size_t>(t)] = 1;
-            stack.push_back(t);
+            stack_.push_back(t);
           }
         }
       }
-      return seen;
     };
-    const std::vector<char> down = walk(lists, from);
-    const std::vector<char> up = walk(reverse, to);
-    for (std::size_t i = 1; i < n; ++i) {
-      if (hasArcs[i] && (!down[i] || !up[i])) return false;
+    walk(lists, from, down_);
+    walk(reverse, to, up_);
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool hasArcs = !lists[i].empty() || !reverse[i].empty();
+      if (hasArcs && (!down_[i] || !up_[i])) return false;
     }
     return true;
   }
 
   // A jump whose target stays reachable without it is drawn apart.
   void DetachJumpArcs() {
+    Lists lists = TableLists();
+    Lists reverse = Reversed(lists);
+    auto drop = [](std::vector<int>& l, int v) { l.erase(std::find(l.begin(), l.end(), v)); };
     for (int i = 1; i <= terminal_; ++i) {
       LCodeInstr* x = At(i);
       const bool hasVirtual = std::any_of(x->tableSuccessors.begin(), x->tableSuccessors.end(),
@@ -95,11 +99,15 @@ class Layout {
           ++k;
           continue;
         }
-        x->tableSuccessors.erase(x->tableSuccessors.begin() + static_cast<std::ptrdiff_t>(k));
-        if (Connected(TableLists(), 1, terminal_)) {
+        const int t = std::abs(s.tableIndex);
+        drop(lists[static_cast<std::size_t>(i)], t);
+        drop(reverse[static_cast<std::size_t>(t)], i);
+        if (Connected(lists, reverse, 1, terminal_)) {
+          x->tableSuccessors.erase(x->tableSuccessors.begin() + static_cast<std::ptrdiff_t>(k));
           ws_.loopArcs.insert(ws_.loopArcs.begin(), {i, s});
         } else {
-          x->tableSuccessors.insert(x->tableSuccessors.begin() + static_cast<std::ptrdiff_t>(k), s);
+          lists[static_cast<std::size_t>(i)].push_back(t);
+          reverse[static_cast<std::size_t>(t)].push_back(i);
           ++k;
         }
       }
@@ -146,7 +154,7 @@ class Layout {
 
   // Folds entries into their predecessor while the graph allows; true when something merged.
   // `represent` records which entry stands for which.
-  bool Collapse(Lists& lists, std::vector<int>* represent) const {
+  static bool Collapse(Lists& lists, std::vector<int>* represent, int first, int terminal) {
     const std::size_t n = lists.size();
     std::vector<int> in(n, 0);
     for (const auto& l : lists) {
@@ -165,11 +173,11 @@ class Layout {
       lists[static_cast<std::size_t>(a)].clear();
       if (represent) (*represent)[static_cast<std::size_t>(a)] = i;
     };
-    auto mergeable = [&](int i, int a) { return a != i && (a != terminal_ || i == 1); };
+    auto mergeable = [&](int i, int a) { return a != i && (a != terminal || i == first); };
     bool any = false;
     for (bool round = true; round;) {
       round = false;
-      for (int i = 1; i < static_cast<int>(n); ++i) {
+      for (int i = 0; i < static_cast<int>(n); ++i) {
         for (bool again = true; again;) {
           again = false;
           const auto& li = lists[static_cast<std::size_t>(i)];
@@ -210,7 +218,7 @@ class Layout {
     Lists lists = TableLists();
     std::vector<int> represent(lists.size());
     for (std::size_t i = 0; i < represent.size(); ++i) represent[i] = static_cast<int>(i);
-    Collapse(lists, &represent);
+    Collapse(lists, &represent, 1, terminal_);
     std::vector<Candidate> candidates;
     for (int i = 1; i < static_cast<int>(lists.size()); ++i) {
       for (int t : lists[static_cast<std::size_t>(i)]) candidates.push_back({i, t});
@@ -219,22 +227,41 @@ class Layout {
     // Arcs back up the table are tried first: cutting a loop's return keeps its body in place.
     std::stable_partition(candidates.begin(), candidates.end(),
                           [](const Candidate& c) { return c.to <= c.from; });
+    // The tries work on the few entries left, numbered 0 (entry 1), 1 (terminal), 2...
+    std::vector<int> compact(lists.size(), -1);
+    compact[1] = 0;
+    compact[static_cast<std::size_t>(terminal_)] = 1;
+    int nodes = 2;
+    for (const Candidate& c : candidates) {
+      for (int e : {c.from, c.to}) {
+        if (compact[static_cast<std::size_t>(e)] < 0)
+          compact[static_cast<std::size_t>(e)] = nodes++;
+      }
+    }
+    Lists rest(static_cast<std::size_t>(nodes));
+    Lists reverse(static_cast<std::size_t>(nodes));
     for (bool searching = true; searching;) {
       bool tried = false;
       int bestNodes = 0;
       int bestArcs = 0;
       for (Candidate& c : candidates) {
         if (c.chosen || !c.eligible) continue;
-        Lists rest(lists.size());
+        for (auto& l : rest) l.clear();
+        for (auto& l : reverse) l.clear();
         for (const Candidate& o : candidates) {
-          if (&o != &c && !o.chosen) rest[static_cast<std::size_t>(o.from)].push_back(o.to);
+          if (&o != &c && !o.chosen) {
+            const int from = compact[static_cast<std::size_t>(o.from)];
+            const int to = compact[static_cast<std::size_t>(o.to)];
+            rest[static_cast<std::size_t>(from)].push_back(to);
+            reverse[static_cast<std::size_t>(to)].push_back(from);
+          }
         }
-        if (!Connected(rest, 1, terminal_)) {
+        if (!Connected(rest, reverse, 0, 1)) {
           c.eligible = false;
           c.nodes = c.arcs = 9999;
           continue;
         }
-        Collapse(rest, nullptr);
+        Collapse(rest, nullptr, 0, 1);
         c.nodes = c.arcs = 0;
         for (const auto& l : rest) {
           if (!l.empty()) ++c.nodes;
@@ -251,8 +278,7 @@ class Layout {
         }
         tried = true;
       }
-      if (!searching) break;
-      if (!tried) break;
+      if (!searching || !tried) break;
       for (Candidate& c : candidates) {
         if (!c.chosen && c.eligible && c.nodes == bestNodes && c.arcs == bestArcs) c.chosen = true;
       }
@@ -489,6 +515,9 @@ class Layout {
   LCodeWorkingSet& ws_;
   const int terminal_;
   std::vector<int> counter_;
+  std::vector<int> stack_;  // scratch of the reachability walks
+  std::vector<char> down_;
+  std::vector<char> up_;
 };
 
 }  // namespace

@@ -264,40 +264,51 @@ bool ValidateTable(const LCodeWorkingSet& ws) {
 }
 
 // The merged instruction also leaves the list, so that the next table build does not add its
-// count a second time.
+// count a second time. Entries keep their indices during the pass and close up at its end.
 void MergeChains(LCodeWorkingSet& ws) {
-  for (int i = 1; i <= ws.count; ++i) {
-    while (i + 1 <= ws.count) {
+  std::vector<char> gone(ws.table.size(), 0);
+  for (int i = 1; i <= ws.count;) {
+    int j = i + 1;  // the entry after i once the merged ones have left
+    for (; j <= ws.count; ++j) {
       LCodeInstr* a = ws.table[static_cast<std::size_t>(i)];
-      LCodeInstr* b = ws.table[static_cast<std::size_t>(i + 1)];
-      if (!IsSingleRien(*a, i + 1) || !IsSingleRien(*b, i + 2)) break;
+      LCodeInstr* b = ws.table[static_cast<std::size_t>(j)];
+      if (!IsSingleRien(*a, j) || !IsSingleRien(*b, j + 1)) break;
       LCodeSucc& arc = a->tableSuccessors.front();
       const LCodeSucc& next = b->tableSuccessors.front();
       arc.jump = arc.jump || next.jump;
       arc.isVirtual = next.isVirtual;
       arc.target = next.target;
       arc.targetNumber = next.targetNumber;
-      arc.tableIndex = i + 1;  // i + 2 before the shift below
+      arc.tableIndex = j + 1;
       if (arc.ddpNumber == 0) arc.ddpNumber = next.ddpNumber;
       arc.flags |= next.flags;
-      const long long sum = CountOf(*a) + CountOf(*b);
+      const std::wstring sum = std::to_wstring(CountOf(*a) + CountOf(*b));
       if (a->operand.empty())
-        PushOperand(*a, std::to_wstring(sum));
+        PushOperand(*a, sum);
       else
-        a->operand.front() = std::to_wstring(sum);
+        a->operand.front() = sum;
       a->successors.assign(1, arc);
-      a->successors.front().tableIndex = 0;
       ReleaseInstr(ws, b);
-      ws.table.erase(ws.table.begin() + i + 1);
-      --ws.count;
-      --ws.lastEntry;
-      for (std::size_t j = 1; j < ws.table.size(); ++j) {
-        for (LCodeSucc& s : ws.table[j]->tableSuccessors) {
-          if (s.tableIndex > i + 1)
-            --s.tableIndex;
-          else if (s.tableIndex < -(i + 1))
-            ++s.tableIndex;
-        }
+      gone[static_cast<std::size_t>(j)] = 1;
+    }
+    i = j;
+  }
+  std::vector<int> moved(ws.table.size(), 0);
+  std::size_t kept = 1;
+  for (std::size_t k = 1; k < ws.table.size(); ++k) {
+    if (gone[k]) continue;
+    moved[k] = static_cast<int>(kept);
+    ws.table[kept++] = ws.table[k];
+  }
+  const int removed = static_cast<int>(ws.table.size() - kept);
+  ws.table.resize(kept);
+  ws.count -= removed;
+  ws.lastEntry -= removed;
+  for (std::size_t k = 1; k < ws.table.size(); ++k) {
+    for (auto* list : {&ws.table[k]->tableSuccessors, &ws.table[k]->successors}) {
+      for (LCodeSucc& s : *list) {
+        const int to = moved[static_cast<std::size_t>(std::abs(s.tableIndex))];
+        s.tableIndex = s.tableIndex < 0 ? -to : to;
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -124,6 +125,7 @@ TEST(ControlGraphLCode, GoldenLayouts) {
     const char* expected;
   } cases[] = {
       {"no structure", {{L"RIEN", L"3"}}, "RIEN 1.1; RIEN 2.1; FFFF 3.1; | 1>2 2>3"},
+      {"only first and terminal", {}, "RIEN 1.1; FFFF 2.1; | 1>2"},
       // The jump's target is reached by falling through as well: the jump is drawn apart.
       {"goto",
        {{L"SAUT", L"L"}, {L"ETIQ"}, {L"RIEN", L"1", L"L"}},
@@ -204,6 +206,35 @@ TEST(ControlGraphLCode, LayoutInvariants) {
       }
     }
   }
+}
+
+// A while loop whose only arc is into its body gets its drawn-apart return back, reversed, and
+// its body moves one column right.
+TEST(ControlGraphLCode, LoopTakesBackItsReturn) {
+  LCodeWorkingSet ws;
+  RowSource rows({{L"TQUE"}, {L"ETIQ"}, {L"FITQ"}});
+  ASSERT_EQ(LoadInstructions(ws, [&](LCodeWorkingSet& w) { return rows.LoadStatements(w); }),
+            kLoadOk);
+  ASSERT_EQ(BuildTable(ws), 0);
+  LCodeInstr* loop = ws.table[2];
+  LCodeInstr* end = ws.table[4];
+  ASSERT_EQ(loop->code, StructureCodeFromName(L"TQUE"));
+  // Only the arc into the body stays at the TQUE; the return is already apart.
+  std::erase_if(loop->tableSuccessors, [](const LCodeSucc& s) { return s.tableIndex != 3; });
+  auto back = std::find_if(end->tableSuccessors.begin(), end->tableSuccessors.end(),
+                           [](const LCodeSucc& s) { return s.tableIndex == 2; });
+  ASSERT_NE(back, end->tableSuccessors.end());
+  back->ddpNumber = 9;
+  ws.loopArcs.push_back({4, *back});
+  end->tableSuccessors.erase(back);
+  ASSERT_EQ(LayoutTable(ws), 0);
+  EXPECT_TRUE(ws.loopArcs.empty());
+  ASSERT_EQ(loop->tableSuccessors.size(), 2u);
+  EXPECT_EQ(loop->tableSuccessors.back().tableIndex, -4);
+  EXPECT_EQ(loop->tableSuccessors.back().ddpNumber, 0);
+  EXPECT_EQ(ws.table[3]->column, loop->column + 1);
+  EXPECT_EQ(end->column, loop->column);
+  FreeTable(ws);
 }
 
 TEST(ControlGraphLCode, NoLoopArcsWithoutLoopsAndJumps) {
@@ -306,6 +337,23 @@ TEST(ControlGraphLCode, BuildStartsWithNoMessages) {
   EXPECT_EQ(Codes(graph), std::vector<int>{});
 }
 
+// Nothing loaded, or everything cleared: Build reports an invalid graph and makes nothing.
+TEST(ControlGraphLCode, BuildWithoutInstructions) {
+  LCodeEngine engine;
+  Use(engine, {{L"ETIQ"}});
+  CControlGraphLCode graph(engine);
+  EXPECT_EQ(graph.Build(), 0);
+  EXPECT_EQ(Codes(graph), (std::vector<int>{kCgErrInvalidGraph, kCgErrNoMetrics}));
+  ASSERT_EQ(LoadAndBuild(graph), 1);
+  EXPECT_FALSE(All(graph.NewNodeIterator()).empty());
+  graph.Clear();
+  EXPECT_TRUE(All(graph.NewNodeIterator()).empty());
+  EXPECT_TRUE(All(graph.NewArcIterator()).empty());
+  EXPECT_EQ(graph.GetSavedWorkingSet().head, nullptr);
+  EXPECT_EQ(graph.Build(), 0);
+  EXPECT_TRUE(All(graph.NewNodeIterator()).empty());
+}
+
 TEST(ControlGraphLCode, GraphsBuiltInTurnKeepTheirOwn) {
   LCodeEngine engine;
   CControlGraphLCode first(engine);
@@ -345,16 +393,40 @@ TEST(ControlGraphLCode, ReloadingReusesTheRecords) {
 
 // Plain single-entry runs fold into one instruction, with the same count on every build.
 TEST(ControlGraphLCode, ChainsMergeOnceAcrossBuilds) {
-  LCodeEngine engine;
-  Use(engine, {{L"ETIQ"}, {L"RIEN", L"2", L"A"}, {L"RIEN", L"3", L"B"}, {L"ETIQ"}});
-  CControlGraphLCode graph(engine);
-  ASSERT_EQ(LoadAndBuild(graph), 1);
-  for (int build = 0; build < 2; ++build) {
-    ASSERT_EQ(graph.Build(), 1);
-    EXPECT_EQ(Dump(graph), "RIEN 1.1; ETIQ 2.1; RIEN 3.1; ETIQ 4.1; FFFF 5.1; | 1>2 2>3 3>4 4>5");
-    const std::vector<CControlNode*> nodes = All(graph.NewNodeIterator());
-    EXPECT_EQ(Utf8(graph.GetOperandText(nodes[2])), "5");
-    EXPECT_EQ(Utf8(graph.GetLabelText(nodes[2])), "A");
+  const struct {
+    std::vector<Row> rows;
+    int merged;  // node position of the run
+    const char* count;
+    const char* expected;
+  } cases[] = {
+      {{{L"ETIQ"}, {L"RIEN", L"2", L"A"}, {L"RIEN", L"3", L"B"}, {L"ETIQ"}},
+       2,
+       "5",
+       "RIEN 1.1; ETIQ 2.1; RIEN 3.1; ETIQ 4.1; FFFF 5.1; | 1>2 2>3 3>4 4>5"},
+      // A run of three inside an if: the arcs past it keep their targets.
+      {{{L"SI"},
+        {L"RIEN", L"1", L"A"},
+        {L"RIEN", L"2", L"B"},
+        {L"RIEN", L"3", L"C"},
+        {L"FISI"},
+        {L"ETIQ"}},
+       2,
+       "6",
+       "RIEN 1.1; SI 2.1 s1; RIEN 3.2; FISI 4.1 s1; ETIQ 5.1; FFFF 6.1; * 3.1; | 1>2 2>4 2>3 3>4 "
+       "4>5 5>6"},
+  };
+  for (const auto& c : cases) {
+    LCodeEngine engine;
+    Use(engine, c.rows);
+    CControlGraphLCode graph(engine);
+    graph.Load();
+    for (int build = 0; build < 2; ++build) {
+      ASSERT_EQ(graph.Build(), 1);
+      EXPECT_EQ(Dump(graph), c.expected);
+      const std::vector<CControlNode*> nodes = All(graph.NewNodeIterator());
+      EXPECT_EQ(Utf8(graph.GetOperandText(nodes[static_cast<std::size_t>(c.merged)])), c.count);
+      EXPECT_EQ(Utf8(graph.GetLabelText(nodes[static_cast<std::size_t>(c.merged)])), "A");
+    }
   }
 }
 
@@ -478,6 +550,15 @@ TEST(ControlGraphLCode, SelectsAFunctionOfTheProject) {
   auto* end = new CMvStmtCtrl(u":FISI", 5, -1, -1, 306, 5, u"\"\"");
   for (CMvStatement* st : std::vector<CMvStatement*>{branch, body, end}) f->LinkStatement(st);
 
+  // A function of the same name in another file, entered later: the project's "f".
+  auto* other = new CMvSourceFile(SPathName(u"src/g.c"), 0, u"", 0);
+  project.LinkSourceFile(other);
+  auto* g = new CMvFunction(u"function", 1, -1, -1, u"f", 0, u"", u"", 0, u"f()");
+  g->LinkProject(&project);
+  g->LinkSourceFile(other);
+  g->LinkStatement(new CMvStmtSequence(u":RIEN", 2, -1, -1, 315, 2, u"\"y++;\"", 1));
+  ASSERT_EQ(project.FindComponent(u"f"), g);
+
   LCodeEngine engine;
   CSourceFileRegistry registry;
   engine.sourceFiles = &registry;
@@ -486,14 +567,17 @@ TEST(ControlGraphLCode, SelectsAFunctionOfTheProject) {
   const struct {
     const wchar_t* name;
     const wchar_t* file;
-    bool found;
-  } cases[] = {{L"f", L"src/f.c", true},
-               {L"f", L"", true},
-               {L"f", L"other.c", true},
-               {L"g", L"src/f.c", false}};
+    const CMvFctComponent* expected;
+  } cases[] = {{L"f", L"src/f.c", f},
+               {L"f", L"src/g.c", g},
+               {L"f", L"", g},
+               {L"f", L"other.c", g},
+               {L"h", L"src/f.c", nullptr}};
   for (const auto& c : cases) {
-    EXPECT_EQ(SelectControlGraphFunction(engine, c.name, c.file), c.found) << Utf8(c.name);
-    EXPECT_EQ(engine.source != nullptr, c.found);
+    EXPECT_EQ(SelectControlGraphFunction(engine, c.name, c.file), c.expected != nullptr)
+        << Utf8(c.file);
+    const auto* chosen = dynamic_cast<const LCodeFunctionSource*>(engine.source.get());
+    EXPECT_EQ(chosen ? &chosen->GetFunction() : nullptr, c.expected) << Utf8(c.file);
   }
   ASSERT_TRUE(SelectControlGraphFunction(engine, L"f", L"src/f.c"));
   {

@@ -188,23 +188,17 @@ TEST(LCodeStatements, BodyLabelGoesToNextInstructionOnEveryLoad) {
   EXPECT_EQ(statements[0].labels.size(), 2u);
 }
 
-TEST(LCodeStatements, DdpNumbersAndTextsOfAnIfElse) {
-  Statements statements = {S(303, 1, L":DEBU"), S(304, 2, L":SI", L"\"if (x > 0)\""),
-                           Seq(3, 1),           S(305, 4, L":SINO", L"\"else\""),
-                           Seq(5, 1),           S(306, 6, L":FISI"),
-                           S(306, 7, L":FIN")};
-  statements[0].branches = {{1, 1}};
-  statements[1].branches = {{2, 2}, {3, 3}};
-  LCodeWorkingSet ws;
-  std::vector<LCodeInstr*> slots;
-  ASSERT_EQ(LoadInstructions(
-                ws,
-                [&](LCodeWorkingSet& w) {
-                  return LoadStatementList(w, statements, L"C", L"f.c", &slots);
-                },
-                [&](LCodeWorkingSet&) { SetArcDdpNumbers(statements, slots); }),
-            kLoadOk);
-  AttachConditionTexts(ws, statements, slots);
+// Loads a C function's statements with the DDP step; `slots` as LoadStatementList fills it.
+int LoadWithDdp(LCodeWorkingSet& ws, const Statements& statements,
+                std::vector<LCodeInstr*>& slots) {
+  return LoadInstructions(
+      ws,
+      [&](LCodeWorkingSet& w) { return LoadStatementList(w, statements, L"C", L"f.c", &slots); },
+      [&](LCodeWorkingSet&) { SetArcDdpNumbers(statements, slots); });
+}
+
+// "FROM->TO=DDP " for every arc that carries a DDP number, in list order.
+std::string DdpArcs(const LCodeWorkingSet& ws) {
   std::string arcs;
   for (const LCodeInstr* x : InstrList(ws)) {
     for (const auto& e : x->successors) {
@@ -214,7 +208,21 @@ TEST(LCodeStatements, DdpNumbersAndTextsOfAnIfElse) {
       }
     }
   }
-  EXPECT_EQ(arcs, "DEBU->SI=1 SI->RIEN=2 SI->SINO=3 ");
+  return arcs;
+}
+
+TEST(LCodeStatements, DdpNumbersAndTextsOfAnIfElse) {
+  Statements statements = {S(303, 1, L":DEBU"), S(304, 2, L":SI", L"\"if (x > 0)\""),
+                           Seq(3, 1),           S(305, 4, L":SINO", L"\"else\""),
+                           Seq(5, 1),           S(306, 6, L":FISI"),
+                           S(306, 7, L":FIN")};
+  statements[0].branches = {{1, 1}};
+  statements[1].branches = {{2, 2}, {3, 3}};
+  LCodeWorkingSet ws;
+  std::vector<LCodeInstr*> slots;
+  ASSERT_EQ(LoadWithDdp(ws, statements, slots), kLoadOk);
+  AttachConditionTexts(ws, statements, slots);
+  EXPECT_EQ(DdpArcs(ws), "DEBU->SI=1 SI->RIEN=2 SI->SINO=3 ");
   EXPECT_TRUE(ws.textsAttached);
   EXPECT_EQ(slots[1]->texts, std::vector<std::wstring>{L"x > 0"});
   EXPECT_EQ(slots[3]->texts, std::vector<std::wstring>{L""});
@@ -230,23 +238,8 @@ TEST(LCodeStatements, DdpNumbersPassFromHashIfToItsElif) {
   statements[1].branches = {{2, 11}, {4, 12}, {5, 13}};
   LCodeWorkingSet ws;
   std::vector<LCodeInstr*> slots;
-  ASSERT_EQ(LoadInstructions(
-                ws,
-                [&](LCodeWorkingSet& w) {
-                  return LoadStatementList(w, statements, L"C", L"f.c", &slots);
-                },
-                [&](LCodeWorkingSet&) { SetArcDdpNumbers(statements, slots); }),
-            kLoadOk);
-  std::string arcs;
-  for (const LCodeInstr* x : InstrList(ws)) {
-    for (const auto& e : x->successors) {
-      if (e.ddpNumber) {
-        arcs += Utf8(x->codeName) + "->" + Utf8(e.target->codeName) + "=" +
-                std::to_string(e.ddpNumber) + " ";
-      }
-    }
-  }
-  EXPECT_EQ(arcs, "#SI->RIEN=11 #ELSI->RIEN=12 #ELSI->#SINO=13 ");
+  ASSERT_EQ(LoadWithDdp(ws, statements, slots), kLoadOk);
+  EXPECT_EQ(DdpArcs(ws), "#SI->RIEN=11 #ELSI->RIEN=12 #ELSI->#SINO=13 ");
 }
 
 TEST(LCodeStatements, ReadsAResultsModelFunction) {

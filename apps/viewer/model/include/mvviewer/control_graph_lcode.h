@@ -80,7 +80,9 @@ class LCodeFunctionSource : public LCodeSource {
 };
 
 // The control-graph engine of one viewer: the working set in use, the project and the function
-// that loads read. Graphs are given it; one computes at a time.
+// that loads read. Graphs are given it; one computes at a time. It outlives its graphs, the
+// source-file registry outlives it, and the project outlives its selection (a new project, or
+// none, is set before a project goes).
 struct LCodeEngine {
   LCodeWorkingSet ws;
   const void* holder = nullptr;  // the graph whose working set is in; null when it is empty
