@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "mvdata/component.h"
 #include "mvdata/project.h"
@@ -116,6 +117,7 @@ bool LCodeFunctionSource::IsExternal() const { return function_.IsExternal(); }
 
 int LCodeFunctionSource::LoadStatements(LCodeWorkingSet& ws) {
   slots_.clear();
+  merged_.clear();
   statements_.clear();
   if (function_.IsExternal()) return kLoadExternal;
   statements_ = StatementsOfFunction(function_);
@@ -125,7 +127,26 @@ int LCodeFunctionSource::LoadStatements(LCodeWorkingSet& ws) {
   return LoadStatementList(ws, statements_, language, path, &slots_);
 }
 
-void LCodeFunctionSource::SetArcDdpNumbers(LCodeWorkingSet&) {
+// A statement whose instruction was merged into the one before it belongs to that one now; its
+// own record went back to the pool and must not be written.
+void LCodeFunctionSource::FollowMerges(const LCodeWorkingSet& ws) {
+  std::unordered_set<const LCodeInstr*> live;
+  for (const LCodeInstr* x = ws.head; x; x = x->next) live.insert(x);
+  merged_.assign(slots_.size(), 0);
+  LCodeInstr* before = nullptr;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i]) continue;
+    if (live.count(slots_[i])) {
+      before = slots_[i];
+    } else {
+      slots_[i] = before;
+      merged_[i] = 1;
+    }
+  }
+}
+
+void LCodeFunctionSource::SetArcDdpNumbers(LCodeWorkingSet& ws) {
+  FollowMerges(ws);
   ::SetArcDdpNumbers(statements_, slots_);
 }
 
@@ -133,8 +154,13 @@ int LCodeFunctionSource::AddCallAnnotations(LCodeWorkingSet&) {
   return ::AddCallAnnotations(function_, slots_);
 }
 
+// A merged statement's text would hide the text of the instruction's first statement.
 void LCodeFunctionSource::AttachConditionTexts(LCodeWorkingSet& ws) {
-  ::AttachConditionTexts(ws, statements_, slots_);
+  std::vector<LCodeInstr*> own = slots_;
+  for (std::size_t i = 0; i < own.size() && i < merged_.size(); ++i) {
+    if (merged_[i]) own[i] = nullptr;
+  }
+  ::AttachConditionTexts(ws, statements_, own);
 }
 
 LCodeEngine::LCodeEngine() = default;
@@ -288,6 +314,15 @@ void MergeChains(LCodeWorkingSet& ws) {
       else
         a->operand.front() = sum;
       a->successors.assign(1, arc);
+      // The calls of the statements it stands for go with it.
+      for (const LCodeCall& call : b->calls) {
+        auto same = std::find_if(a->calls.begin(), a->calls.end(),
+                                 [&](const LCodeCall& c) { return c.callee == call.callee; });
+        if (same != a->calls.end())
+          same->count += call.count;
+        else
+          a->calls.push_back(call);
+      }
       ReleaseInstr(ws, b);
       gone[static_cast<std::size_t>(j)] = 1;
     }

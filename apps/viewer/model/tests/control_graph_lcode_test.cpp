@@ -13,9 +13,11 @@
 
 #include "iterators.h"
 #include "mrv_test/support.h"
+#include "mvdata/callinstance.h"
 #include "mvdata/component.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
+#include "mvdata/relation.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/stafile.h"
 #include "mvdata/statement.h"
@@ -244,6 +246,17 @@ TEST(ControlGraphLCode, NoLoopArcsWithoutLoopsAndJumps) {
   ASSERT_EQ(LoadAndBuild(graph), 1);
   EXPECT_TRUE(graph.GetSavedWorkingSet().loopArcs.empty());
   for (const CControlArc* a : All(graph.NewArcIterator())) EXPECT_EQ(a->loopBack, 0);
+}
+
+// The deepest graph the table holds: one column, a level per instruction.
+TEST(ControlGraphLCode, LongestStraightFunction) {
+  LCodeEngine engine;
+  Use(engine, std::vector<Row>(3998, Row{L"ETIQ"}));
+  CControlGraphLCode graph(engine);
+  ASSERT_EQ(LoadAndBuild(graph), 1);
+  EXPECT_EQ(graph.GetMaxLevel(), 4000);
+  EXPECT_EQ(graph.GetMaxColumn(), 1);
+  EXPECT_EQ(All(graph.NewArcIterator()).size(), 3999u);
 }
 
 TEST(ControlGraphLCode, TableFailures) {
@@ -594,6 +607,49 @@ TEST(ControlGraphLCode, SelectsAFunctionOfTheProject) {
   SetControlGraphProject(engine, nullptr);
   EXPECT_EQ(engine.source, nullptr);
   engine.madeSourceFiles.clear();
+}
+
+// Plain statements in a row make one instruction, whether the load or the table merges them:
+// the calls of the later ones are counted on it, and no record given back keeps them.
+TEST(ControlGraphLCode, CallsOfMergedStatementsStayWithTheirInstruction) {
+  for (int statements : {2, 3}) {
+    CMvProject project;
+    auto* f = new CMvFunction(u"function", 1, -1, -1, u"f", 0, u"", u"", 0, u"f()");
+    auto* g = new CMvFunction(u"function", 1, -1, -1, u"g", 0, u"", u"", 0, u"g()");
+    for (CMvFunction* x : {f, g}) x->LinkProject(&project);
+    auto* file = new CMvSourceFile(SPathName(u"src/f.c"), 0, u"", 0);
+    project.LinkSourceFile(file);
+    f->LinkSourceFile(file);
+    CMvStatement* last = nullptr;
+    for (int line = 2; line < 2 + statements; ++line) {
+      last = new CMvStmtSequence(u":RIEN", line, -1, -1, 315, line, u"\"x++;\"", 1);
+      f->LinkStatement(last);
+    }
+    auto* call = new CMvCall;
+    f->LinkTo(call);
+    call->LinkTo(g);
+    auto* instance = new CMvCallInstance(0, 1);
+    instance->LinkCall(call);
+    instance->LinkStatement(last);
+
+    LCodeEngine engine;
+    SetControlGraphProject(engine, &project);
+    ASSERT_TRUE(SelectControlGraphFunction(engine, L"f", L""));
+    CControlGraphLCode graph(engine);
+    for (int load = 0; load < 2; ++load) {
+      ASSERT_EQ(LoadAndBuild(graph), 1);
+      EXPECT_EQ(Dump(graph), "RIEN 1.1; RIEN 2.1; FFFF 3.1; | 1>2 2>3");
+      const std::vector<CControlNode*> nodes = All(graph.NewNodeIterator());
+      EXPECT_EQ(Utf8(graph.GetOperandText(nodes[1])), std::to_string(statements));
+      EXPECT_EQ(nodes[1]->hasCalls, 1) << statements;
+      EXPECT_EQ(Utf8(graph.GetConditionText(nodes[1], 0)), "x++;");
+      EXPECT_EQ(graph.GetSavedWorkingSet().callRelations, 1);
+      for (const LCodeInstr* free : graph.GetSavedWorkingSet().freeList) {
+        EXPECT_TRUE(free->calls.empty()) << statements;
+        EXPECT_TRUE(free->texts.empty()) << statements;
+      }
+    }
+  }
 }
 
 // Every function the C analyzer writes for the examples builds without a message.

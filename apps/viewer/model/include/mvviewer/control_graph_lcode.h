@@ -74,9 +74,12 @@ class LCodeFunctionSource : public LCodeSource {
   const CMvFctComponent& GetFunction() const { return function_; }
 
  private:
+  void FollowMerges(const LCodeWorkingSet& ws);
+
   const CMvFctComponent& function_;
   std::vector<LCodeStatement> statements_;
   std::vector<LCodeInstr*> slots_;
+  std::vector<char> merged_;  // per statement: its instruction was merged into another
 };
 
 // The control-graph engine of one viewer: the working set in use, the project and the function
