@@ -768,6 +768,16 @@ int LoadInstructions(LCodeWorkingSet& ws, const LCodeStatementLoader& loader,
   return kLoadOk;
 }
 
+bool RenumberInstructions(LCodeWorkingSet& ws) {
+  if (!NumberInstructions(ws)) return false;
+  for (LCodeInstr* x = ws.head; x; x = x->next) {
+    for (LCodeSucc& s : x->successors) {
+      if (s.target) s.targetNumber = s.target->number;
+    }
+  }
+  return true;
+}
+
 std::vector<LCodeInstr*> InstrList(const LCodeWorkingSet& ws) {
   std::vector<LCodeInstr*> out;
   for (LCodeInstr* x = ws.head; x; x = x->next) out.push_back(x);

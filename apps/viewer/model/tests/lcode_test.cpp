@@ -7,43 +7,23 @@
 #include <vector>
 
 #include "mvviewer/structure_codes.h"
+#include "lcode_rows.h"
 #include "strings_env.h"
 
 namespace {
 
-struct Row {
-  const wchar_t* code;
-  const wchar_t* operand = nullptr;
-  const wchar_t* label = nullptr;
-};
+using Row = LCodeRow;
 
 // A loader that appends one instruction per row after the first RIEN.
 LCodeStatementLoader Rows(std::vector<Row> rows) {
   return [rows](LCodeWorkingSet& ws) {
     if (rows.empty()) return kLoadNoStatements;
-    for (const Row& r : rows) {
-      LCodeInstr* x = AppendInstr(ws);
-      SetCode(*x, StructureCodeFromName(r.code));
-      if (r.operand) PushOperand(*x, r.operand);
-      if (r.label) PushLabel(*x, r.label);
-    }
+    AppendRows(ws, rows);
     return kLoadOk;
   };
 }
 
-// "CODE#number" per instruction, and "->number" (j: jump, v: virtual) per arc.
-std::string Dump(const LCodeWorkingSet& ws) {
-  std::string out;
-  for (const LCodeInstr* x : InstrList(ws)) {
-    out += Utf8(x->codeName) + "#" + std::to_string(x->number);
-    for (const auto& s : x->successors) {
-      out +=
-          " ->" + std::to_string(s.target->number) + (s.jump ? "j" : "") + (s.isVirtual ? "v" : "");
-    }
-    out += "; ";
-  }
-  return out;
-}
+std::string Dump(const LCodeWorkingSet& ws) { return DumpInstrList(ws); }
 
 TEST(LCode, OnePlainGroupGivesThreeInstructions) {
   LCodeWorkingSet ws;

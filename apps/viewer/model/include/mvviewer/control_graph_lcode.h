@@ -202,6 +202,8 @@ class CControlGraphLCode : public CControlGraph {
   // On the swapped-in working set: frees and builds the table, validates it and merges its
   // chains; throws 10511, 10512 or 10510.
   void BuildMergedTable();
+  // One reduction pass, or passes until none applies, then coverage marks and metrics.
+  int ReduceAndRecompute(bool fully);
   // The base's counts follow the saved working set's.
   void SyncCounts();
   LCodeWorkingSet& Engine() { return engine_.ws; }

@@ -149,5 +149,9 @@ bool NumberInstructions(LCodeWorkingSet& ws);
 int LoadInstructions(LCodeWorkingSet& ws, const LCodeStatementLoader& loader,
                      const LCodeDdpNumbering& ddp = {});
 
+// Numbers the list again from the head (plain groups advance by their statement count) and
+// refreshes every successor's target number; false when a plain instruction has no count.
+bool RenumberInstructions(LCodeWorkingSet& ws);
+
 // The instruction list in order, head first.
 std::vector<LCodeInstr*> InstrList(const LCodeWorkingSet& ws);
