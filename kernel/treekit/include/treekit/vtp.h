@@ -251,8 +251,30 @@ void VTP_TreePack(VTP_TreeP tree);
 
 VTP_OperatorP VTP_TreeOperator(VTP_TreeP tree);
 VTP_FormalismP VTP_TreeFormalism(VTP_TreeP tree);
-int VTP_TreeLength(VTP_TreeP tree);
-VTP_TreeP VTP_TreeDown(VTP_TreeP tree, int rank);
+// Child count and child access are inline: every tree walk calls them once per node.
+inline int VTP_TreeLength(VTP_TreeP tree) {
+  const VTP_OperatorS* op = tree->op;
+  if (VTP_OperatorIsAtom(op)) return 0;
+  if (VTP_OperatorIsList(op)) return reinterpret_cast<VTP_ListTreeS*>(tree)->sons.count;
+  return op->arity;
+}
+// A negative rank counts from the end; a rank out of range gives null.
+inline VTP_TreeP VTP_TreeDown(VTP_TreeP tree, int rank) {
+  const VTP_OperatorS* op = tree->op;
+  int length;
+  VTP_TreeP* slots;
+  if (VTP_OperatorIsAtom(op)) return nullptr;
+  if (VTP_OperatorIsList(op)) {
+    TListS& sons = reinterpret_cast<VTP_ListTreeS*>(tree)->sons;
+    length = sons.count;
+    slots = reinterpret_cast<VTP_TreeP*>(sons.items);
+  } else {
+    length = op->arity;
+    slots = VTP_FixSons(tree);
+  }
+  if (rank < 0) rank += length;
+  return rank >= 0 && rank < length ? slots[rank] : nullptr;
+}
 VTP_TreeP VTP_TreeUp(VTP_TreeP tree);
 VTP_TreeP VTP_TreeRoot(VTP_TreeP tree);
 int VTP_TreeRank(VTP_TreeP tree);
