@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>
@@ -117,16 +118,40 @@ inline bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
 }
 
 // A set of operators of the C formalism, held as the addresses of their variables (which the
-// formalism fills when it is initialised) and tested with the tree kit's membership test.
+// formalism fills when it is initialised). Rules test it for nearly every node, so the first
+// test after the formalism is filled makes a bitmap by operator index; until then the set is
+// searched.
 class OperatorSet {
  public:
   OperatorSet(std::initializer_list<VTP_OperatorP*> ops) : ops_(ops) { ops_.push_back(nullptr); }
   bool Has(VTP_TreeP node) const {
-    return node != nullptr && _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
+    if (node == nullptr) return false;
+    if (formalism_ == nullptr && !MakeBits())
+      return _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
+    unsigned index = node->op->index;
+    return node->op->formalism == formalism_ && index / 64 < bits_.size() &&
+           ((bits_[index / 64] >> (index % 64)) & 1u) != 0;
   }
 
  private:
+  bool MakeBits() const {
+    if (ops_.size() < 2 || *ops_[0] == nullptr) return false;
+    VTP_FormalismP formalism = (*ops_[0])->formalism;
+    std::vector<unsigned long long> bits;
+    for (std::size_t i = 0; i + 1 < ops_.size(); ++i) {
+      VTP_OperatorP op = *ops_[i];
+      if (op == nullptr || op->formalism != formalism) return false;
+      if (op->index / 64 >= bits.size()) bits.resize(op->index / 64 + 1);
+      bits[op->index / 64] |= 1ull << (op->index % 64);
+    }
+    bits_ = std::move(bits);
+    formalism_ = formalism;
+    return true;
+  }
+
   std::vector<VTP_OperatorP*> ops_;
+  mutable std::vector<unsigned long long> bits_;
+  mutable VTP_FormalismP formalism_ = nullptr;
 };
 
 // The assignment operators (=, +=, ... >>=), and the increments and decrements.
