@@ -30,11 +30,18 @@ struct RuleState {
 
 // Appends the offending nodes of the module's tree to the record's violation list.
 typedef void (*RuleWalkF)(RuleRecord* rule, VTP_TreeP tree);
+// Looks at one node of a walk shared with other rules, appending it or nodes below it to the
+// record's violation list; answers whether the walk is to enter the node for this rule.
+typedef bool (*RuleVisitF)(RuleRecord* rule, VTP_TreeP node);
 
 // The engine's standard record with the state of the rule: one record per rule and process.
 struct RuleRecord : AuditStandardS {
   RuleWalkF walk = nullptr;
+  RuleVisitF visit = nullptr;  // a rule of the shared walk
   RuleGroup* group = nullptr;  // rules that share one walk
+  // A kernel exception the rule's visits raised in the shared walk, raised again by its check.
+  const Exception_ObjectS* raised = nullptr;
+  const void* raisedValue = nullptr;
   // Keyword families: the keyword(s) and whether the flag means "text differs from the keyword".
   const char* keyword = nullptr;
   const char* const* keywords = nullptr;  // keyword set: bit 1 << i for keywords[i]
@@ -69,6 +76,19 @@ RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
 // A member of a group: its walk is the group's.
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter);
+// A rule whose walk visits every node in pre-order: one walk of the module's tree, made by the
+// first check of any such rule, calls each of them at each node, parents first, so that every
+// rule sees the nodes, and reports, in the order of a walk of its own. A visit that answers
+// false keeps that rule (only) out of the node's subtree; a rule whose visit raises sees
+// nothing more, and its own check raises the exception again.
+RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
+                             AuditStandard_ParameterF parameter);
+RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
+                             AuditStandard_ParameterF parameter);
+// Rules declared after this call share a walk of their own (one per declaration of the rules).
+void StartSharedWalk();
+// The shared walk: what the first check of a member runs (at most 64 members).
+void WalkVisitRules(RuleGroup* group, VTP_TreeP tree);
 
 // ---- parameter families --------------------------------------------------------------------
 
@@ -126,8 +146,7 @@ class OperatorSet {
   OperatorSet(std::initializer_list<VTP_OperatorP*> ops) : ops_(ops) { ops_.push_back(nullptr); }
   bool Has(VTP_TreeP node) const {
     if (node == nullptr) return false;
-    if (formalism_ == nullptr && !MakeBits())
-      return _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
+    if (formalism_ == nullptr && !MakeBits()) return _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
     unsigned index = node->op->index;
     return node->op->formalism == formalism_ && index / 64 < bits_.size() &&
            ((bits_[index / 64] >> (index % 64)) & 1u) != 0;

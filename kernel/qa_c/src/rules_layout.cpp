@@ -32,20 +32,18 @@ bool MayReturnOften(VTP_TreeP definition) {
          IsConversionOperatorDecl(definition);
 }
 
-void Sglreturn(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsFixed(node, C_1_op_fndef, 4)) return true;
-    bool exempt = MayReturnOften(node);
-    // Definitions nested in the body (members of local classes) count toward this function.
-    bool seen = false;
-    Descend(Kid(node, 3), [&](VTP_TreeP inner) {
-      if (!Is(inner, C_1_op_return)) return !IsAtom(inner);
-      if (seen && !exempt) Report(rule, node);
-      seen = true;
-      return false;
-    });
+bool SglreturnVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_fndef, 4)) return true;
+  bool exempt = MayReturnOften(node);
+  // Definitions nested in the body (members of local classes) count toward this function.
+  bool seen = false;
+  Descend(Kid(node, 3), [&](VTP_TreeP inner) {
+    if (!Is(inner, C_1_op_return)) return !IsAtom(inner);
+    if (seen && !exempt) Report(rule, node);
+    seen = true;
     return false;
   });
+  return false;
 }
 
 // slcom reports a copy of the comment placed at the commented node, so that the module's tree
@@ -88,7 +86,9 @@ void SlcomFree(AuditStandardS* record) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_sgdecl() { DeclareRule("sgdecl", Sgdecl, RuleParamNone); }
-void AuditCStandard_Declare_sglreturn() { DeclareRule("sglreturn", Sglreturn, RuleParamNone); }
+void AuditCStandard_Declare_sglreturn() {
+  DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
+}
 
 void AuditCStandard_Declare_slcom() {
   DeclareRule("slcom", Slcom, RuleParamNone)->free = SlcomFree;

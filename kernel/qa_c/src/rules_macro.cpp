@@ -129,20 +129,17 @@ const std::string* ChosenSet(const CharSets& sets, VTP_TreeP define) {
   return sets.function.empty() ? nullptr : &sets.function;
 }
 
-void Macrocharset(RuleRecord* rule, VTP_TreeP tree) {
-  const CharSets& sets = SetsOf(rule);
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsDefine(node)) return !IsAtom(node);
-    VTP_TreeP body = Kid(node, 2);
-    const std::string* set = ChosenSet(sets, node);
-    if (set == nullptr || body == nullptr || IsAtom(body)) return false;
-    for (int i = 0, n = Length(body); i < n; ++i)
-      if (std::strpbrk(NameOf(Kid(body, i)), set->c_str()) != nullptr) {
-        Report(rule, node);
-        break;
-      }
-    return false;
-  });
+bool MacrocharsetVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsDefine(node)) return !IsAtom(node);
+  VTP_TreeP body = Kid(node, 2);
+  const std::string* set = ChosenSet(SetsOf(rule), node);
+  if (set == nullptr || body == nullptr || IsAtom(body)) return false;
+  for (int i = 0, n = Length(body); i < n; ++i)
+    if (std::strpbrk(NameOf(Kid(body, i)), set->c_str()) != nullptr) {
+      Report(rule, node);
+      break;
+    }
+  return false;
 }
 
 const char* StringOf(void* typed) {
@@ -263,12 +260,10 @@ int MconstVisit(VTP_TreeP node, int, void* client) {
 
 void Mconst(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, MconstVisit, rule); }
 
-void Mfunc(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsDefine(node)) return !IsAtom(node);
-    if (FunctionLike(node)) Report(rule, node);
-    return false;
-  });
+bool MfuncVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsDefine(node)) return !IsAtom(node);
+  if (FunctionLike(node)) Report(rule, node);
+  return false;
 }
 
 }  // namespace
@@ -277,7 +272,7 @@ void Mfunc(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_macrocharset() {
-  DeclareRule("macrocharset", Macrocharset, MacrocharsetParam)->state =
+  DeclareVisitRule("macrocharset", MacrocharsetVisit, MacrocharsetParam)->state =
       std::make_unique<CharSets>();
 }
 
@@ -291,4 +286,4 @@ void AuditCStandard_Declare_mconst() {
   rule->keywordCount = static_cast<int>(std::size(kMconstKeywords));
 }
 
-void AuditCStandard_Declare_mfunc() { DeclareRule("mfunc", Mfunc, RuleParamNone); }
+void AuditCStandard_Declare_mfunc() { DeclareVisitRule("mfunc", MfuncVisit, RuleParamNone); }

@@ -143,9 +143,8 @@ void VTP_PhylumAddOperator(VTP_PhylumP phylum, VTP_OperatorP op) {
   int words = op->index / 64 + 1;
   if (words > phylum->memberWords) {
     std::size_t wordSize = sizeof(*phylum->memberBits);  // new words come zeroed
-    phylum->memberBits = static_cast<unsigned long long*>(
-        Mem_ReallocSpace(phylum->memberBits, phylum->memberWords * wordSize, words * wordSize,
-                         _mem_space));
+    phylum->memberBits = static_cast<unsigned long long*>(Mem_ReallocSpace(
+        phylum->memberBits, phylum->memberWords * wordSize, words * wordSize, _mem_space));
     phylum->memberWords = words;
   }
   phylum->memberBits[op->index / 64] |= 1ull << (op->index % 64);
