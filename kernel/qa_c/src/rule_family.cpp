@@ -49,6 +49,26 @@ void Check(AuditStandardS* record) {
 
 // The group that rules declared with a visit join; a full one (a walk tracks 64) starts another.
 RuleGroup* sharedGroup = nullptr;
+// The groups that rules declared with a map join, one per map.
+std::vector<MappedRules*> mappedGroups;
+
+// The members of a mapped walk and which of them are still in it.
+struct MappedWalk {
+  const std::vector<RuleRecord*>* members;
+  std::vector<bool> live;
+  std::size_t current = 0;
+};
+
+int VisitMapped(VTP_TreeP node, int depth, void* client) {
+  auto* walk = static_cast<MappedWalk*>(client);
+  for (std::size_t i = 0; i < walk->live.size(); ++i) {
+    if (!walk->live[i]) continue;
+    walk->current = i;
+    RuleRecord* member = (*walk->members)[i];
+    member->mapVisit(node, depth, member);
+  }
+  return 1;
+}
 
 void Free(AuditStandardS* record) {
   AuditCStandard_Free(record);
@@ -183,7 +203,48 @@ RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF vi
   return Declare(record, name, nullptr, sharedGroup, parameter);
 }
 
-void StartSharedWalk() { sharedGroup = nullptr; }
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                              AuditStandard_ParameterF parameter) {
+  MappedRules* group = nullptr;
+  for (MappedRules* g : mappedGroups)
+    if (g->map == map) group = g;
+  if (group == nullptr) {
+    group = new MappedRules{};  // lives for the process, as its members do
+    group->walk = WalkMappedRules;
+    group->map = map;
+    mappedGroups.push_back(group);
+  }
+  auto* record = new RuleRecord{};
+  record->mapVisit = visit;
+  return Declare(record, name, nullptr, group, parameter);
+}
+
+// The walk goes on through the C library, so a raise cannot resume it: the member that raised
+// keeps what it reported, and the walk starts again for the others (their visits only report).
+void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
+  RuleMapF map = static_cast<MappedRules*>(group)->map;
+  MappedWalk walk{&group->members, std::vector<bool>(group->members.size(), true)};
+  for (;;) {
+    Exception_Frame frame;
+    try {
+      map(tree, VisitMapped, &walk);
+      return;
+    } catch (const Exception_Unwind& unwind) {
+      frame.Catch(unwind);
+      RuleRecord* failed = group->members[walk.current];
+      failed->raised = unwind.object;
+      failed->raisedValue = unwind.value;
+      walk.live[walk.current] = false;
+      for (std::size_t i = 0; i < walk.live.size(); ++i)
+        if (walk.live[i]) group->members[i]->violations.count = 0;
+    }
+  }
+}
+
+void StartSharedWalk() {
+  sharedGroup = nullptr;
+  mappedGroups.clear();
+}
 
 int RuleParamNone(AuditStandardS*, TListS*, int) { return 0; }
 

@@ -14,6 +14,7 @@
 
 #include <qa/audit.h>
 #include <syn_c/c_formalism.h>
+#include <syn_c/c_walk.h>
 #include <treekit/trans.h>
 #include <treekit/vtp.h>
 #include <vmcore/list.h>
@@ -37,8 +38,9 @@ typedef bool (*RuleVisitF)(RuleRecord* rule, VTP_TreeP node);
 // The engine's standard record with the state of the rule: one record per rule and process.
 struct RuleRecord : AuditStandardS {
   RuleWalkF walk = nullptr;
-  RuleVisitF visit = nullptr;  // a rule of the shared walk
-  RuleGroup* group = nullptr;  // rules that share one walk
+  RuleVisitF visit = nullptr;     // a rule of the shared walk
+  C_DescentF mapVisit = nullptr;  // a rule of a shared walk of the C library's maps
+  RuleGroup* group = nullptr;     // rules that share one walk
   // A kernel exception the rule's visits raised in the shared walk, raised again by its check.
   const Exception_ObjectS* raised = nullptr;
   const void* raisedValue = nullptr;
@@ -85,8 +87,24 @@ RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
-// Rules declared after this call share a walk of their own (one per declaration of the rules).
+// One of the C library's walks (C_MapStatements, C_MapDeclarations).
+typedef int (*RuleMapF)(VTP_TreeP tree, C_DescentF fn, void* client);
+
+// Rules that share one walk of the C library.
+struct MappedRules : RuleGroup {
+  RuleMapF map = nullptr;
+};
+
+// A rule whose walk is one of the C library's with a visit that always goes on (answers 1):
+// one such walk, made by the first check of any rule declared with the same map, calls each of
+// them at each place with the rule as client. A rule whose visit raises keeps what it reported
+// until then, and its own check raises the exception again; the others walk again without it.
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                              AuditStandard_ParameterF parameter);
+// Rules declared after this call share walks of their own (one per declaration of the rules).
 void StartSharedWalk();
+// The shared walk of a MappedRules group: what the first check of a member runs.
+void WalkMappedRules(RuleGroup* group, VTP_TreeP tree);
 // The shared walk: what the first check of a member runs (at most 64 members).
 void WalkVisitRules(RuleGroup* group, VTP_TreeP tree);
 

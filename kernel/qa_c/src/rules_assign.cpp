@@ -55,8 +55,6 @@ int AssconVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Asscon(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, AssconVisit, rule); }
-
 // The targets of one expression; a conflict ends the examination.
 struct Targets {
   std::vector<VTP_TreeP> nodes;
@@ -189,6 +187,8 @@ const OperatorSet& StepOperators() {
 using namespace qa_c;
 
 void AuditCStandard_Declare_asscal() { DeclareVisitRule("asscal", AsscalVisit, RuleParamNone); }
-void AuditCStandard_Declare_asscon() { DeclareRule("asscon", Asscon, RuleParamNone); }
+void AuditCStandard_Declare_asscon() {
+  DeclareMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
+}
 void AuditCStandard_Declare_assexp() { DeclareVisitRule("assexp", AssexpVisit, RuleParamNone); }
 void AuditCStandard_Declare_forinit() { DeclareVisitRule("forinit", ForinitVisit, RuleParamNone); }

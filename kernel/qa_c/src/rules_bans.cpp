@@ -85,17 +85,11 @@ int NotemplateVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Notemplate(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapDeclarations(tree, NotemplateVisit, rule);
-}
-
 int NothrowVisit(VTP_TreeP node, int, void* client) {
   if (IsFixed(node, C_1_op_expr_stmt, 1) && Is(Kid(node, 0), C_1_op_throw))
     Report(static_cast<RuleRecord*>(client), Kid(node, 0));
   return 1;
 }
-
-void Nothrow(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, NothrowVisit, rule); }
 
 bool NounionVisit(RuleRecord* rule, VTP_TreeP node) {
   if (VTP_TreeP head = AggregateHead(node, C_1_op_union_kw)) Report(rule, head);
@@ -137,8 +131,12 @@ void AuditCStandard_Declare_nostruct() {
   DeclareVisitRule("nostruct", NostructVisit, RuleParamKeywordNoDefault)->keyword = "cstruct";
 }
 
-void AuditCStandard_Declare_notemplate() { DeclareRule("notemplate", Notemplate, RuleParamNone); }
-void AuditCStandard_Declare_nothrow() { DeclareRule("nothrow", Nothrow, RuleParamNone); }
+void AuditCStandard_Declare_notemplate() {
+  DeclareMappedRule("notemplate", C_MapDeclarations, NotemplateVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_nothrow() {
+  DeclareMappedRule("nothrow", C_MapStatements, NothrowVisit, RuleParamNone);
+}
 void AuditCStandard_Declare_nounion() { DeclareVisitRule("nounion", NounionVisit, RuleParamNone); }
 void AuditCStandard_Declare_parse() { DeclareVisitRule("parse", ParseVisit, RuleParamNone); }
 void AuditCStandard_Declare_ptraccess() { DeclareRule("ptraccess", Ptraccess, RuleParamNone); }

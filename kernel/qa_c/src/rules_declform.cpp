@@ -81,8 +81,6 @@ int VarstructVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Varstruct(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, VarstructVisit, rule); }
-
 // The body's first statement is a try block.
 bool BeginsWithTry(VTP_TreeP body) {
   if (!Is(body, C_1_op_compound) || Length(body) < 1) return false;
@@ -107,7 +105,8 @@ using namespace qa_c;
 void AuditCStandard_Declare_vararg() { DeclareRule("vararg", Vararg, RuleParamNone); }
 
 void AuditCStandard_Declare_varstruct() {
-  DeclareRule("varstruct", Varstruct, RuleParamKeyword)->keyword = "nostruct";
+  DeclareMappedRule("varstruct", C_MapDeclarations, VarstructVisit, RuleParamKeyword)->keyword =
+      "nostruct";
 }
 
 void AuditCStandard_Declare_trydestr() {

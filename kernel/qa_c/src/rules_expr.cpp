@@ -23,8 +23,6 @@ int BooleanVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Boolean(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, BooleanVisit, rule); }
-
 int CastVisit(VTP_TreeP node, int, void* client) {
   // Each statement alone: nested statements are visited in their turn.
   auto* rule = static_cast<RuleRecord*>(client);
@@ -37,8 +35,6 @@ int CastVisit(VTP_TreeP node, int, void* client) {
   });
   return 1;
 }
-
-void Cast(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, CastVisit, rule); }
 
 // Reports every conditional operator, not searching below it.
 bool CondopVisit(RuleRecord* rule, VTP_TreeP node) {
@@ -252,8 +248,12 @@ bool ExprparenthVisit(RuleRecord* rule, VTP_TreeP node) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_boolean() { DeclareRule("boolean", Boolean, RuleParamNone); }
-void AuditCStandard_Declare_cast() { DeclareRule("cast", Cast, RuleParamNone); }
+void AuditCStandard_Declare_boolean() {
+  DeclareMappedRule("boolean", C_MapStatements, BooleanVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_cast() {
+  DeclareMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
+}
 void AuditCStandard_Declare_condop() { DeclareVisitRule("condop", CondopVisit, RuleParamNone); }
 void AuditCStandard_Declare_delarray() {
   DeclareVisitRule("delarray", DelarrayVisit, RuleParamNone);

@@ -79,8 +79,6 @@ int AnsiVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Ansi(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, AnsiVisit, rule); }
-
 bool HasTypeSpecifier(VTP_TreeP specifiers) {
   static const OperatorSet types{&C_1_op_struct,     &C_1_op_union,       &C_1_op_enum,
                                  &C_1_op_class,      &C_1_op_typename_id, &C_1_op_qualified_id,
@@ -170,7 +168,7 @@ void Funcres(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_ansi() {
-  RuleRecord* rule = DeclareRule("ansi", Ansi, RuleParamKeywordSet);
+  RuleRecord* rule = DeclareMappedRule("ansi", C_MapDeclarations, AnsiVisit, RuleParamKeywordSet);
   rule->keywords = kAnsiKeywords;
   rule->keywordCount = 2;
 }

@@ -24,8 +24,6 @@ int SgdeclVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Sgdecl(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, SgdeclVisit, rule); }
-
 // Constructors, destructors and conversion operators may leave early without a result.
 bool MayReturnOften(VTP_TreeP definition) {
   return AuditC_IsConstructorDecl(definition) || AuditC_IsDestructorDecl(definition) ||
@@ -85,7 +83,9 @@ void SlcomFree(AuditStandardS* record) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_sgdecl() { DeclareRule("sgdecl", Sgdecl, RuleParamNone); }
+void AuditCStandard_Declare_sgdecl() {
+  DeclareMappedRule("sgdecl", C_MapDeclarations, SgdeclVisit, RuleParamNone);
+}
 void AuditCStandard_Declare_sglreturn() {
   DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
 }

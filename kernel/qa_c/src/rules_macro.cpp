@@ -231,10 +231,6 @@ int MacroparenthVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Macroparenth(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapStatements(tree, MacroparenthVisit, rule);
-}
-
 // Strictness of mconst: which constant macros are reported.
 enum MconstMode { kNoDefine = 0, kConst = 1, kVar = 2 };
 // The parameter's keywords, indexed by mode.
@@ -258,8 +254,6 @@ int MconstVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Mconst(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, MconstVisit, rule); }
-
 bool MfuncVisit(RuleRecord* rule, VTP_TreeP node) {
   if (!IsDefine(node)) return !IsAtom(node);
   if (FunctionLike(node)) Report(rule, node);
@@ -277,11 +271,12 @@ void AuditCStandard_Declare_macrocharset() {
 }
 
 void AuditCStandard_Declare_macroparenth() {
-  DeclareRule("macroparenth", Macroparenth, RuleParamNone);
+  DeclareMappedRule("macroparenth", C_MapStatements, MacroparenthVisit, RuleParamNone);
 }
 
 void AuditCStandard_Declare_mconst() {
-  RuleRecord* rule = DeclareRule("mconst", Mconst, RuleParamKeywordChoice);
+  RuleRecord* rule =
+      DeclareMappedRule("mconst", C_MapStatements, MconstVisit, RuleParamKeywordChoice);
   rule->keywords = kMconstKeywords;
   rule->keywordCount = static_cast<int>(std::size(kMconstKeywords));
 }

@@ -1377,6 +1377,11 @@ TEST(OperatorSet, HoldsItsOperatorsOnly) {
 
 // ---- the walk rules share ----------------------------------------------------------------
 
+std::vector<VTP_TreeP> Reported(const qa_c::RuleRecord* rule) {
+  auto* items = reinterpret_cast<VTP_TreeP*>(rule->violations.items);
+  return {items, items + rule->violations.count};
+}
+
 // What a test rule saw, in order.
 struct SeenNodes : qa_c::RuleState {
   std::vector<VTP_TreeP> nodes;
@@ -1433,9 +1438,7 @@ TEST(SharedWalk, EachRuleSeesWhatItsOwnWalkWouldSee) {
         [] { EXPECT_TRUE(_Exception_Raised(&EX_HASH)); });
     EXPECT_EQ(finished, visit != RaiseAtThirdIdentifier);
     aloneSeen.push_back(Seen(rule.get()));
-    aloneReported.emplace_back(
-        reinterpret_cast<VTP_TreeP*>(rule->violations.items),
-        reinterpret_cast<VTP_TreeP*>(rule->violations.items) + rule->violations.count);
+    aloneReported.push_back(Reported(rule.get()));
     TList_Destroy(&rule->violations);
   }
 
@@ -1453,12 +1456,66 @@ TEST(SharedWalk, EachRuleSeesWhatItsOwnWalkWouldSee) {
     qa_c::RuleRecord* rule = rules[i].get();
     std::size_t k = i % visits.size();
     EXPECT_EQ(Seen(rule), aloneSeen[k]) << "rule " << i;
-    std::vector<VTP_TreeP> reported(
-        reinterpret_cast<VTP_TreeP*>(rule->violations.items),
-        reinterpret_cast<VTP_TreeP*>(rule->violations.items) + rule->violations.count);
-    EXPECT_EQ(reported, aloneReported[k]) << "rule " << i;
+    EXPECT_EQ(Reported(rule), aloneReported[k]) << "rule " << i;
     EXPECT_EQ(rule->raised, visits[k] == RaiseAtThirdIdentifier ? &EX_HASH : nullptr);
     TList_Destroy(&rule->violations);
+  }
+}
+
+int ReportStatement(VTP_TreeP node, int, void* client) {
+  qa_c::Report(static_cast<qa_c::RuleRecord*>(client), node);
+  return 1;
+}
+
+int ReportLoops(VTP_TreeP node, int, void* client) {
+  if (qa_c::Is(node, C_1_op_for) || qa_c::Is(node, C_1_op_while))
+    qa_c::Report(static_cast<qa_c::RuleRecord*>(client), node);
+  return 1;
+}
+
+// Raises at the second return statement.
+int RaiseAtSecondReturn(VTP_TreeP node, int, void* client) {
+  auto* rule = static_cast<qa_c::RuleRecord*>(client);
+  if (!qa_c::Is(node, C_1_op_return)) return 1;
+  qa_c::Report(rule, node);
+  if (rule->violations.count == 2) _Exception_Raise(&EX_HASH, node);
+  return 1;
+}
+
+// The statement rules report in the shared walk what their own walks report; one that raises
+// keeps what it reported before, and the others still report everything.
+TEST(SharedWalk, StatementRulesReportWhatTheirOwnWalksReport) {
+  Parsed p(
+      "int f(int a) { if (a) return 1; for (;;) { a++; } return 2; }\n"
+      "int g(int b) { while (b) { b--; } return b; }\n");
+  ASSERT_NE(p.tree, nullptr);
+  ASSERT_EQ(p.All(C_1_op_return).size(), 3u);
+  const std::vector<C_DescentF> visits{ReportStatement, RaiseAtSecondReturn, ReportLoops};
+  std::vector<std::vector<VTP_TreeP>> alone;
+  for (C_DescentF visit : visits) {
+    qa_c::RuleRecord rule;
+    bool finished = Exception_Protect([&] { C_MapStatements(p.tree, visit, &rule); }, [] {});
+    EXPECT_EQ(finished, visit != RaiseAtSecondReturn);
+    alone.push_back(Reported(&rule));
+    TList_Destroy(&rule.violations);
+  }
+  ASSERT_EQ(alone[1].size(), 2u);
+  ASSERT_EQ(alone[2].size(), 2u);
+
+  std::vector<std::unique_ptr<qa_c::RuleRecord>> rules;
+  qa_c::MappedRules group;
+  group.map = C_MapStatements;
+  for (C_DescentF visit : visits) {
+    rules.push_back(std::make_unique<qa_c::RuleRecord>());
+    rules.back()->mapVisit = visit;
+    group.members.push_back(rules.back().get());
+  }
+  bool finished = Exception_Protect([&] { qa_c::WalkMappedRules(&group, p.tree); }, [] {});
+  EXPECT_TRUE(finished);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    EXPECT_EQ(Reported(rules[i].get()), alone[i]) << "rule " << i;
+    EXPECT_EQ(rules[i]->raised, visits[i] == RaiseAtSecondReturn ? &EX_HASH : nullptr);
+    TList_Destroy(&rules[i]->violations);
   }
 }
 
