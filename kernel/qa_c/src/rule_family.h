@@ -87,7 +87,7 @@ RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
-// One of the C library's walks (C_MapStatements, C_MapDeclarations).
+// One of the C library's walks (C_MapStatements, C_MapDeclarations, C_MapFunctions).
 typedef int (*RuleMapF)(VTP_TreeP tree, C_DescentF fn, void* client);
 
 // Rules that share one walk of the C library.
