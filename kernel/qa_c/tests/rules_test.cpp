@@ -1493,7 +1493,7 @@ TEST(SharedWalk, StatementRulesReportWhatTheirOwnWalksReport) {
   const std::vector<C_DescentF> visits{ReportStatement, RaiseAtSecondReturn, ReportLoops};
   std::vector<std::vector<VTP_TreeP>> alone;
   for (C_DescentF visit : visits) {
-    qa_c::RuleRecord rule;
+    qa_c::RuleRecord rule{};  // zeroed, as the engine's records are
     bool finished = Exception_Protect([&] { C_MapStatements(p.tree, visit, &rule); }, [] {});
     EXPECT_EQ(finished, visit != RaiseAtSecondReturn);
     alone.push_back(Reported(&rule));
