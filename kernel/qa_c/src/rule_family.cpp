@@ -65,7 +65,10 @@ int VisitMapped(VTP_TreeP node, int depth, void* client) {
     if (!walk->live[i]) continue;
     walk->current = i;
     RuleRecord* member = (*walk->members)[i];
-    member->mapVisit(node, depth, member);
+    if (member->mapVisit != nullptr)
+      member->mapVisit(node, depth, member);
+    else
+      member->mapReport(node, depth, member);
   }
   return 1;
 }
@@ -203,8 +206,10 @@ RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF vi
   return Declare(record, name, nullptr, sharedGroup, parameter);
 }
 
-RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
-                              AuditStandard_ParameterF parameter) {
+namespace {
+
+// The group of the map's rules, made by the first of them.
+MappedRules* MappedGroup(RuleMapF map) {
   MappedRules* group = nullptr;
   for (MappedRules* g : mappedGroups)
     if (g->map == map) group = g;
@@ -214,9 +219,37 @@ RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
     group->map = map;
     mappedGroups.push_back(group);
   }
+  return group;
+}
+
+}  // namespace
+
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                              AuditStandard_ParameterF parameter) {
   auto* record = new RuleRecord{};
   record->mapVisit = visit;
-  return Declare(record, name, nullptr, group, parameter);
+  return Declare(record, name, nullptr, MappedGroup(map), parameter);
+}
+
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
+                              AuditStandard_ParameterF parameter) {
+  auto* record = new RuleRecord{};
+  record->mapReport = visit;
+  return Declare(record, name, nullptr, MappedGroup(map), parameter);
+}
+
+int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
+  struct Target {
+    C_DescentF fn;
+    void* client;
+  } target{fn, client};
+  return C_MapClassDeclarations(
+      tree,
+      [](VTP_TreeP node, int value, void* t) {
+        auto* to = static_cast<Target*>(t);
+        to->fn(node, value, to->client);
+      },
+      &target);
 }
 
 // The walk goes on through the C library, so a raise cannot resume it: the member that raised

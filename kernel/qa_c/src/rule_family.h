@@ -40,6 +40,7 @@ struct RuleRecord : AuditStandardS {
   RuleWalkF walk = nullptr;
   RuleVisitF visit = nullptr;     // a rule of the shared walk
   C_DescentF mapVisit = nullptr;  // a rule of a shared walk of the C library's maps
+  C_ReportF mapReport = nullptr;  // the same for a map that only reports (class declarations)
   RuleGroup* group = nullptr;     // rules that share one walk
   // A kernel exception the rule's visits raised in the shared walk, raised again by its check.
   const Exception_ObjectS* raised = nullptr;
@@ -87,8 +88,11 @@ RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
-// One of the C library's walks (C_MapStatements, C_MapDeclarations, C_MapFunctions).
+// One of the C library's walks (C_MapStatements, C_MapDeclarations, C_MapFunctions,
+// MapClassDeclarations).
 typedef int (*RuleMapF)(VTP_TreeP tree, C_DescentF fn, void* client);
+// C_MapClassDeclarations as a RuleMapF (what fn answers does not matter to it).
+int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client);
 
 // Rules that share one walk of the C library.
 struct MappedRules : RuleGroup {
@@ -100,6 +104,8 @@ struct MappedRules : RuleGroup {
 // them at each place with the rule as client. A rule whose visit raises keeps what it reported
 // until then, and its own check raises the exception again; the others walk again without it.
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                              AuditStandard_ParameterF parameter);
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
                               AuditStandard_ParameterF parameter);
 // Rules declared after this call share walks of their own (one per declaration of the rules).
 void StartSharedWalk();
