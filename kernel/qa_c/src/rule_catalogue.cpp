@@ -120,6 +120,7 @@ const CatalogueRow* RuleCatalogue(int* count) {
 
 void DeclareRules(int language) {
   int mask = language == 1 ? kLanguageCxx : kLanguageC;
+  StartSharedWalk();
   for (const CatalogueRow& row : kCatalogue)
     if ((row.languages & mask) != 0 && row.declare != nullptr) row.declare();
 }

@@ -1,7 +1,12 @@
 // The rule family pattern: declaration, the check that walks a module once, shared walks and
 // the parameter families.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include <vmcore/exception.h>
 
 #include <syn_c/c_query.h>
 
@@ -27,10 +32,45 @@ void Check(AuditStandardS* record) {
     rule->walk(rule, tree);
     return;
   }
-  if (group->walked) return;
-  group->walked = true;
-  for (RuleRecord* member : group->members) member->violations.count = 0;
-  group->walk(group, tree);
+  if (!group->walked) {
+    group->walked = true;
+    for (RuleRecord* member : group->members) {
+      member->violations.count = 0;
+      member->raised = nullptr;
+    }
+    group->walk(group, tree);
+  }
+  if (rule->raised != nullptr) {
+    const Exception_ObjectS* raised = rule->raised;
+    rule->raised = nullptr;
+    _Exception_Raise(raised, rule->raisedValue);
+  }
+}
+
+// The group that rules declared with a visit join; a full one (a walk tracks 64) starts another.
+RuleGroup* sharedGroup = nullptr;
+// The groups that rules declared with a map join, one per map.
+std::vector<MappedRules*> mappedGroups;
+
+// The members of a mapped walk and which of them are still in it.
+struct MappedWalk {
+  const std::vector<RuleRecord*>* members;
+  std::vector<bool> live;
+  std::size_t current = 0;
+};
+
+int VisitMapped(VTP_TreeP node, int depth, void* client) {
+  auto* walk = static_cast<MappedWalk*>(client);
+  for (std::size_t i = 0; i < walk->live.size(); ++i) {
+    if (!walk->live[i]) continue;
+    walk->current = i;
+    RuleRecord* member = (*walk->members)[i];
+    if (member->mapVisit != nullptr)
+      member->mapVisit(node, depth, member);
+    else
+      member->mapReport(node, depth, member);
+  }
+  return 1;
 }
 
 void Free(AuditStandardS* record) {
@@ -90,6 +130,53 @@ int ListParam(AuditStandardS* record, TListS* value, int phase, bool strict) {
 
 }  // namespace
 
+// The walk of the rules that visit nodes: pre-order, each node offered to every member still
+// inside it, in declaration order. The pending nodes live outside the exception frame, so that
+// a member that raises leaves the walk and the others go on from where they were.
+void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
+  const std::vector<RuleRecord*>& members = group->members;
+  struct Pending {
+    VTP_TreeP node;
+    std::uint64_t inside;  // members whose walk enters the node
+  };
+  std::vector<Pending> pending;
+  if (tree != nullptr)
+    pending.push_back({tree, members.size() == 64 ? ~std::uint64_t{0}
+                                                  : (std::uint64_t{1} << members.size()) - 1});
+  VTP_TreeP node = nullptr;
+  std::uint64_t toVisit = 0;  // members still to see the node
+  std::uint64_t enter = 0;    // members that go on below it
+  int current = 0;
+  for (;;) {
+    Exception_Frame frame;
+    try {
+      for (;;) {
+        while (toVisit != 0) {
+          current = std::countr_zero(toVisit);
+          toVisit &= toVisit - 1;
+          RuleRecord* member = members[current];
+          if (!member->visit(member, node)) enter &= ~(std::uint64_t{1} << current);
+        }
+        if (node != nullptr && enter != 0)
+          for (int i = Length(node); i-- > 0;)
+            if (VTP_TreeP kid = VTP_TreeDown(node, i)) pending.push_back({kid, enter});
+        if (pending.empty()) return;
+        node = pending.back().node;
+        toVisit = enter = pending.back().inside;
+        pending.pop_back();
+      }
+    } catch (const Exception_Unwind& unwind) {
+      frame.Catch(unwind);
+      RuleRecord* failed = members[current];
+      failed->raised = unwind.object;
+      failed->raisedValue = unwind.value;
+      std::uint64_t out = ~(std::uint64_t{1} << current);
+      enter &= out;
+      for (Pending& p : pending) p.inside &= out;
+    }
+  }
+}
+
 RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter) {
   return Declare(new RuleRecord{}, name, walk, nullptr, parameter);
 }
@@ -102,6 +189,94 @@ RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter) {
   return Declare(new RuleRecord{}, name, nullptr, group, parameter);
+}
+
+RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
+                             AuditStandard_ParameterF parameter) {
+  return DeclareVisitRule(new RuleRecord{}, name, visit, parameter);
+}
+
+RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
+                             AuditStandard_ParameterF parameter) {
+  if (sharedGroup == nullptr || sharedGroup->members.size() == 64) {
+    sharedGroup = new RuleGroup{};  // lives for the process, as its members do
+    sharedGroup->walk = WalkVisitRules;
+  }
+  record->visit = visit;
+  return Declare(record, name, nullptr, sharedGroup, parameter);
+}
+
+namespace {
+
+// The group of the map's rules, made by the first of them.
+MappedRules* MappedGroup(RuleMapF map) {
+  MappedRules* group = nullptr;
+  for (MappedRules* g : mappedGroups)
+    if (g->map == map) group = g;
+  if (group == nullptr) {
+    group = new MappedRules{};  // lives for the process, as its members do
+    group->walk = WalkMappedRules;
+    group->map = map;
+    mappedGroups.push_back(group);
+  }
+  return group;
+}
+
+}  // namespace
+
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                              AuditStandard_ParameterF parameter) {
+  auto* record = new RuleRecord{};
+  record->mapVisit = visit;
+  return Declare(record, name, nullptr, MappedGroup(map), parameter);
+}
+
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
+                              AuditStandard_ParameterF parameter) {
+  auto* record = new RuleRecord{};
+  record->mapReport = visit;
+  return Declare(record, name, nullptr, MappedGroup(map), parameter);
+}
+
+int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
+  struct Target {
+    C_DescentF fn;
+    void* client;
+  } target{fn, client};
+  return C_MapClassDeclarations(
+      tree,
+      [](VTP_TreeP node, int value, void* t) {
+        auto* to = static_cast<Target*>(t);
+        to->fn(node, value, to->client);
+      },
+      &target);
+}
+
+// The walk goes on through the C library, so a raise cannot resume it: the member that raised
+// keeps what it reported, and the walk starts again for the others (their visits only report).
+void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
+  RuleMapF map = static_cast<MappedRules*>(group)->map;
+  MappedWalk walk{&group->members, std::vector<bool>(group->members.size(), true)};
+  for (;;) {
+    Exception_Frame frame;
+    try {
+      map(tree, VisitMapped, &walk);
+      return;
+    } catch (const Exception_Unwind& unwind) {
+      frame.Catch(unwind);
+      RuleRecord* failed = group->members[walk.current];
+      failed->raised = unwind.object;
+      failed->raisedValue = unwind.value;
+      walk.live[walk.current] = false;
+      for (std::size_t i = 0; i < walk.live.size(); ++i)
+        if (walk.live[i]) group->members[i]->violations.count = 0;
+    }
+  }
+}
+
+void StartSharedWalk() {
+  sharedGroup = nullptr;
+  mappedGroups.clear();
 }
 
 int RuleParamNone(AuditStandardS*, TListS*, int) { return 0; }

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>
 #include <syn_c/c_formalism.h>
+#include <syn_c/c_walk.h>
 #include <treekit/trans.h>
 #include <treekit/vtp.h>
 #include <vmcore/list.h>
@@ -29,11 +31,20 @@ struct RuleState {
 
 // Appends the offending nodes of the module's tree to the record's violation list.
 typedef void (*RuleWalkF)(RuleRecord* rule, VTP_TreeP tree);
+// Looks at one node of a walk shared with other rules, appending it or nodes below it to the
+// record's violation list; answers whether the walk is to enter the node for this rule.
+typedef bool (*RuleVisitF)(RuleRecord* rule, VTP_TreeP node);
 
 // The engine's standard record with the state of the rule: one record per rule and process.
 struct RuleRecord : AuditStandardS {
   RuleWalkF walk = nullptr;
-  RuleGroup* group = nullptr;  // rules that share one walk
+  RuleVisitF visit = nullptr;     // a rule of the shared walk
+  C_DescentF mapVisit = nullptr;  // a rule of a shared walk of the C library's maps
+  C_ReportF mapReport = nullptr;  // the same for a map that only reports (class declarations)
+  RuleGroup* group = nullptr;     // rules that share one walk
+  // A kernel exception the rule's visits raised in the shared walk, raised again by its check.
+  const Exception_ObjectS* raised = nullptr;
+  const void* raisedValue = nullptr;
   // Keyword families: the keyword(s) and whether the flag means "text differs from the keyword".
   const char* keyword = nullptr;
   const char* const* keywords = nullptr;  // keyword set: bit 1 << i for keywords[i]
@@ -68,6 +79,40 @@ RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
 // A member of a group: its walk is the group's.
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter);
+// A rule whose walk visits every node in pre-order: one walk of the module's tree, made by the
+// first check of any such rule, calls each of them at each node, parents first, so that every
+// rule sees the nodes, and reports, in the order of a walk of its own. A visit that answers
+// false keeps that rule (only) out of the node's subtree; a rule whose visit raises sees
+// nothing more, and its own check raises the exception again.
+RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
+                             AuditStandard_ParameterF parameter);
+RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
+                             AuditStandard_ParameterF parameter);
+// One of the C library's walks (C_MapStatements, C_MapDeclarations, C_MapFunctions,
+// MapClassDeclarations).
+typedef int (*RuleMapF)(VTP_TreeP tree, C_DescentF fn, void* client);
+// C_MapClassDeclarations as a RuleMapF (what fn answers does not matter to it).
+int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client);
+
+// Rules that share one walk of the C library.
+struct MappedRules : RuleGroup {
+  RuleMapF map = nullptr;
+};
+
+// A rule whose walk is one of the C library's with a visit that always goes on (answers 1):
+// one such walk, made by the first check of any rule declared with the same map, calls each of
+// them at each place with the rule as client. A rule whose visit raises keeps what it reported
+// until then, and its own check raises the exception again; the others walk again without it.
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                              AuditStandard_ParameterF parameter);
+RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
+                              AuditStandard_ParameterF parameter);
+// Rules declared after this call share walks of their own (one per declaration of the rules).
+void StartSharedWalk();
+// The shared walk of a MappedRules group: what the first check of a member runs.
+void WalkMappedRules(RuleGroup* group, VTP_TreeP tree);
+// The shared walk: what the first check of a member runs (at most 64 members).
+void WalkVisitRules(RuleGroup* group, VTP_TreeP tree);
 
 // ---- parameter families --------------------------------------------------------------------
 
@@ -117,16 +162,39 @@ inline bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
 }
 
 // A set of operators of the C formalism, held as the addresses of their variables (which the
-// formalism fills when it is initialised) and tested with the tree kit's membership test.
+// formalism fills when it is initialised). Rules test it for nearly every node, so the first
+// test after the formalism is filled makes a bitmap by operator index; until then the set is
+// searched.
 class OperatorSet {
  public:
   OperatorSet(std::initializer_list<VTP_OperatorP*> ops) : ops_(ops) { ops_.push_back(nullptr); }
   bool Has(VTP_TreeP node) const {
-    return node != nullptr && _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
+    if (node == nullptr) return false;
+    if (formalism_ == nullptr && !MakeBits()) return _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
+    unsigned index = node->op->index;
+    return node->op->formalism == formalism_ && index / 64 < bits_.size() &&
+           ((bits_[index / 64] >> (index % 64)) & 1u) != 0;
   }
 
  private:
+  bool MakeBits() const {
+    if (ops_.size() < 2 || *ops_[0] == nullptr) return false;
+    VTP_FormalismP formalism = (*ops_[0])->formalism;
+    std::vector<unsigned long long> bits;
+    for (std::size_t i = 0; i + 1 < ops_.size(); ++i) {
+      VTP_OperatorP op = *ops_[i];
+      if (op == nullptr || op->formalism != formalism) return false;
+      if (op->index / 64 >= bits.size()) bits.resize(op->index / 64 + 1);
+      bits[op->index / 64] |= 1ull << (op->index % 64);
+    }
+    bits_ = std::move(bits);
+    formalism_ = formalism;
+    return true;
+  }
+
   std::vector<VTP_OperatorP*> ops_;
+  mutable std::vector<unsigned long long> bits_;
+  mutable VTP_FormalismP formalism_ = nullptr;
 };
 
 // The assignment operators (=, +=, ... >>=), and the increments and decrements.

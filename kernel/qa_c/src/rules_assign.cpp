@@ -30,13 +30,11 @@ void InCall(RuleRecord* rule, VTP_TreeP node, VTP_TreeP owner) {
   for (int i = 0, n = Length(node); i < n; ++i) InCall(rule, Kid(node, i), owner);
 }
 
-void Asscal(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsFixed(node, C_1_op_call, 2)) return true;
-    InCall(rule, Kid(node, 0), node);
-    InCall(rule, Kid(node, 1), node);
-    return false;
-  });
+bool AsscalVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_call, 2)) return true;
+  InCall(rule, Kid(node, 0), node);
+  InCall(rule, Kid(node, 1), node);
+  return false;
 }
 
 int AssconVisit(VTP_TreeP node, int, void* client) {
@@ -56,8 +54,6 @@ int AssconVisit(VTP_TreeP node, int, void* client) {
   });
   return 1;
 }
-
-void Asscon(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, AssconVisit, rule); }
 
 // The targets of one expression; a conflict ends the examination.
 struct Targets {
@@ -95,18 +91,16 @@ struct Targets {
   }
 };
 
-void Assexp(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsSideEffect(node)) return true;
-    Targets targets;
-    targets.Collect(node);
-    if (!targets.conflict && targets.nodes.size() > 1) {
-      std::vector<bool> seen(targets.nodes.size(), false);
-      targets.Uses(node, seen);
-    }
-    if (targets.conflict) Report(rule, node);
-    return false;
-  });
+bool AssexpVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsSideEffect(node)) return true;
+  Targets targets;
+  targets.Collect(node);
+  if (!targets.conflict && targets.nodes.size() > 1) {
+    std::vector<bool> seen(targets.nodes.size(), false);
+    targets.Uses(node, seen);
+  }
+  if (targets.conflict) Report(rule, node);
+  return false;
 }
 
 // The name of an identifier atom, or null.
@@ -159,14 +153,18 @@ void ForinitLoop(RuleRecord* rule, VTP_TreeP loop) {
     Report(rule, target);
 }
 
+void Forinit(RuleRecord* rule, VTP_TreeP tree);
+
+bool ForinitVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_for, 4)) return true;
+  ForinitLoop(rule, node);
+  // Only the body may hold further loops.
+  Forinit(rule, Kid(node, 3));
+  return false;
+}
+
 void Forinit(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsFixed(node, C_1_op_for, 4)) return true;
-    ForinitLoop(rule, node);
-    // Only the body may hold further loops.
-    Forinit(rule, Kid(node, 3));
-    return false;
-  });
+  Descend(tree, [&](VTP_TreeP node) { return ForinitVisit(rule, node); });
 }
 
 }  // namespace
@@ -188,7 +186,9 @@ const OperatorSet& StepOperators() {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_asscal() { DeclareRule("asscal", Asscal, RuleParamNone); }
-void AuditCStandard_Declare_asscon() { DeclareRule("asscon", Asscon, RuleParamNone); }
-void AuditCStandard_Declare_assexp() { DeclareRule("assexp", Assexp, RuleParamNone); }
-void AuditCStandard_Declare_forinit() { DeclareRule("forinit", Forinit, RuleParamNone); }
+void AuditCStandard_Declare_asscal() { DeclareVisitRule("asscal", AsscalVisit, RuleParamNone); }
+void AuditCStandard_Declare_asscon() {
+  DeclareMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_assexp() { DeclareVisitRule("assexp", AssexpVisit, RuleParamNone); }
+void AuditCStandard_Declare_forinit() { DeclareVisitRule("forinit", ForinitVisit, RuleParamNone); }

@@ -25,17 +25,15 @@ const char* DirectiveName(VTP_TreeP node) {
   return "";
 }
 
-void Nopreproc(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsAtom(node) && InPhylum(node, C_1_ph_PREPROCESSOR)) {
-      const char* name = DirectiveName(node);
-      bool allowed = false;
-      for (int i = 0; i < rule->texts.count && !allowed; ++i)
-        allowed = strcasecmp(static_cast<const char*>(rule->texts.items[i]), name) == 0;
-      if (!allowed) Report(rule, node);
-    }
-    return true;
-  });
+bool NopreprocVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsAtom(node) && InPhylum(node, C_1_ph_PREPROCESSOR)) {
+    const char* name = DirectiveName(node);
+    bool allowed = false;
+    for (int i = 0; i < rule->texts.count && !allowed; ++i)
+      allowed = strcasecmp(static_cast<const char*>(rule->texts.items[i]), name) == 0;
+    if (!allowed) Report(rule, node);
+  }
+  return true;
 }
 
 // The allowed names: a restore keeps the list, and a refused value leaves it as it was.
@@ -71,26 +69,20 @@ void NotCStruct(RuleRecord* rule, VTP_TreeP node) {
   for (int i = 0, n = Length(node); i < n; ++i) NotCStruct(rule, Kid(node, i));
 }
 
-void Nostruct(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    VTP_TreeP head = AggregateHead(node, C_1_op_struct_kw);
-    if (head == nullptr) return true;
-    if (rule->current) {
-      NotCStruct(rule, node);
-      return false;
-    }
-    Report(rule, head);
-    return true;
-  });
+bool NostructVisit(RuleRecord* rule, VTP_TreeP node) {
+  VTP_TreeP head = AggregateHead(node, C_1_op_struct_kw);
+  if (head == nullptr) return true;
+  if (rule->current) {
+    NotCStruct(rule, node);
+    return false;
+  }
+  Report(rule, head);
+  return true;
 }
 
 int NotemplateVisit(VTP_TreeP node, int, void* client) {
   if (IsFixed(node, C_1_op_template_def, 3)) Report(static_cast<RuleRecord*>(client), node);
   return 1;
-}
-
-void Notemplate(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapDeclarations(tree, NotemplateVisit, rule);
 }
 
 int NothrowVisit(VTP_TreeP node, int, void* client) {
@@ -99,21 +91,15 @@ int NothrowVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Nothrow(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, NothrowVisit, rule); }
-
-void Nounion(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (VTP_TreeP head = AggregateHead(node, C_1_op_union_kw)) Report(rule, head);
-    return true;
-  });
+bool NounionVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (VTP_TreeP head = AggregateHead(node, C_1_op_union_kw)) Report(rule, head);
+  return true;
 }
 
-void Parse(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!Is(node, C_1_op_errortree)) return true;
-    Report(rule, node);
-    return false;
-  });
+bool ParseVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!Is(node, C_1_op_errortree)) return true;
+  Report(rule, node);
+  return false;
 }
 
 int PtraccessVisit(VTP_TreeP statement, int, void* client) {
@@ -137,14 +123,20 @@ void Ptraccess(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, Ptracce
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_nopreproc() { DeclareRule("nopreproc", Nopreproc, NopreprocParam); }
-
-void AuditCStandard_Declare_nostruct() {
-  DeclareRule("nostruct", Nostruct, RuleParamKeywordNoDefault)->keyword = "cstruct";
+void AuditCStandard_Declare_nopreproc() {
+  DeclareVisitRule("nopreproc", NopreprocVisit, NopreprocParam);
 }
 
-void AuditCStandard_Declare_notemplate() { DeclareRule("notemplate", Notemplate, RuleParamNone); }
-void AuditCStandard_Declare_nothrow() { DeclareRule("nothrow", Nothrow, RuleParamNone); }
-void AuditCStandard_Declare_nounion() { DeclareRule("nounion", Nounion, RuleParamNone); }
-void AuditCStandard_Declare_parse() { DeclareRule("parse", Parse, RuleParamNone); }
+void AuditCStandard_Declare_nostruct() {
+  DeclareVisitRule("nostruct", NostructVisit, RuleParamKeywordNoDefault)->keyword = "cstruct";
+}
+
+void AuditCStandard_Declare_notemplate() {
+  DeclareMappedRule("notemplate", C_MapDeclarations, NotemplateVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_nothrow() {
+  DeclareMappedRule("nothrow", C_MapStatements, NothrowVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_nounion() { DeclareVisitRule("nounion", NounionVisit, RuleParamNone); }
+void AuditCStandard_Declare_parse() { DeclareVisitRule("parse", ParseVisit, RuleParamNone); }
 void AuditCStandard_Declare_ptraccess() { DeclareRule("ptraccess", Ptraccess, RuleParamNone); }

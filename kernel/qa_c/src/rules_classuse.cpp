@@ -154,10 +154,6 @@ void FrndclassVisit(VTP_TreeP node, int, void* client) {
       false);
 }
 
-void Frndclass(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapClassDeclarations(tree, FrndclassVisit, rule);
-}
-
 }  // namespace
 }  // namespace qa_c
 
@@ -167,4 +163,6 @@ void AuditCStandard_Declare_classuse() { DeclareRule("classuse", Classuse, RuleP
 void AuditCStandard_Declare_cmclass() { DeclareRule("cmclass", Cmclass, RuleParamNonEmptyList); }
 void AuditCStandard_Declare_cmdef() { DeclareRule("cmdef", Cmdef, RuleParamLenientList); }
 void AuditCStandard_Declare_dmaccess() { DeclareRule("dmaccess", Dmaccess, RuleParamStrictList); }
-void AuditCStandard_Declare_frndclass() { DeclareRule("frndclass", Frndclass, RuleParamNone); }
+void AuditCStandard_Declare_frndclass() {
+  DeclareMappedRule("frndclass", MapClassDeclarations, FrndclassVisit, RuleParamNone);
+}

@@ -55,8 +55,6 @@ int VarargVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Vararg(RuleRecord* rule, VTP_TreeP tree) { C_MapFunctions(tree, VarargVisit, rule); }
-
 // The declaration's only specifier is a structure or union type the rule reports.
 bool ReportedAggregate(VTP_TreeP s, bool named) {
   if (IsFixed(s, C_1_op_class, 2)) {
@@ -81,8 +79,6 @@ int VarstructVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Varstruct(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, VarstructVisit, rule); }
-
 // The body's first statement is a try block.
 bool BeginsWithTry(VTP_TreeP body) {
   if (!Is(body, C_1_op_compound) || Length(body) < 1) return false;
@@ -97,19 +93,20 @@ int TrydestrVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Trydestr(RuleRecord* rule, VTP_TreeP tree) { C_MapFunctions(tree, TrydestrVisit, rule); }
-
 }  // namespace
 }  // namespace qa_c
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_vararg() { DeclareRule("vararg", Vararg, RuleParamNone); }
+void AuditCStandard_Declare_vararg() {
+  DeclareMappedRule("vararg", C_MapFunctions, VarargVisit, RuleParamNone);
+}
 
 void AuditCStandard_Declare_varstruct() {
-  DeclareRule("varstruct", Varstruct, RuleParamKeyword)->keyword = "nostruct";
+  DeclareMappedRule("varstruct", C_MapDeclarations, VarstructVisit, RuleParamKeyword)->keyword =
+      "nostruct";
 }
 
 void AuditCStandard_Declare_trydestr() {
-  DeclareRule("trydestr", Trydestr, AuditCStandard_ResetNone);
+  DeclareMappedRule("trydestr", C_MapFunctions, TrydestrVisit, AuditCStandard_ResetNone);
 }

@@ -23,17 +23,6 @@ int BooleanVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Boolean(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, BooleanVisit, rule); }
-
-// Reports every node of the operator, not searching below it.
-void ReportEach(RuleRecord* rule, VTP_TreeP tree, VTP_OperatorP op) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!Is(node, op)) return true;
-    Report(rule, node);
-    return false;
-  });
-}
-
 int CastVisit(VTP_TreeP node, int, void* client) {
   // Each statement alone: nested statements are visited in their turn.
   auto* rule = static_cast<RuleRecord*>(client);
@@ -47,26 +36,27 @@ int CastVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Cast(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, CastVisit, rule); }
-
-void Condop(RuleRecord* rule, VTP_TreeP tree) { ReportEach(rule, tree, C_1_op_cond); }
+// Reports every conditional operator, not searching below it.
+bool CondopVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!Is(node, C_1_op_cond)) return true;
+  Report(rule, node);
+  return false;
+}
 
 // `delete [] p` is the one accepted form of array deletion; a size between the brackets, or a
 // plain delete of a pointer the new-array context saw given an array, is reported.
-void Delarray(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (Is(node, C_1_op_array_delete)) {
-      if (!(Length(node) == 2 && Is(Kid(node, 0), C_1_op_none))) Report(rule, node);
-      return false;
-    }
-    if (IsFixed(node, C_1_op_delete, 1)) {
-      VTP_TreeP target = Kid(node, 0);
-      if (IsAtom(target) && Is(target, C_1_op_identifier) && auditC_arrays != nullptr &&
-          InTexts(*auditC_arrays, NameOf(target)))
-        Report(rule, node);
-    }
-    return true;
-  });
+bool DelarrayVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (Is(node, C_1_op_array_delete)) {
+    if (!(Length(node) == 2 && Is(Kid(node, 0), C_1_op_none))) Report(rule, node);
+    return false;
+  }
+  if (IsFixed(node, C_1_op_delete, 1)) {
+    VTP_TreeP target = Kid(node, 0);
+    if (IsAtom(target) && Is(target, C_1_op_identifier) && auditC_arrays != nullptr &&
+        InTexts(*auditC_arrays, NameOf(target)))
+      Report(rule, node);
+  }
+  return true;
 }
 
 // The operators that begin an expression.
@@ -162,12 +152,10 @@ int CountNodes(VTP_TreeP node) {
   return count;
 }
 
-void Exprcplx(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!ExpressionOps().Has(node)) return true;
-    if (rule->current != kUnsetBound && CountNodes(node) > rule->current) Report(rule, node);
-    return false;
-  });
+bool ExprcplxVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!ExpressionOps().Has(node)) return true;
+  if (rule->current != kUnsetBound && CountNodes(node) > rule->current) Report(rule, node);
+  return false;
 }
 
 // The parenthesis test of exprparenth.
@@ -244,17 +232,15 @@ struct Parentheses {
   }
 };
 
-void Exprparenth(RuleRecord* rule, VTP_TreeP tree) {
+bool ExprparenthVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!ExpressionOps().Has(node)) return true;
   Parentheses test{rule->current != 0};
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!ExpressionOps().Has(node)) return true;
-    for (int i = 0, n = Length(node); i < n; ++i)
-      if (!test.Test(Kid(node, i), false, nullptr)) {
-        Report(rule, node);
-        break;
-      }
-    return false;
-  });
+  for (int i = 0, n = Length(node); i < n; ++i)
+    if (!test.Test(Kid(node, i), false, nullptr)) {
+      Report(rule, node);
+      break;
+    }
+  return false;
 }
 
 }  // namespace
@@ -262,16 +248,22 @@ void Exprparenth(RuleRecord* rule, VTP_TreeP tree) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_boolean() { DeclareRule("boolean", Boolean, RuleParamNone); }
-void AuditCStandard_Declare_cast() { DeclareRule("cast", Cast, RuleParamNone); }
-void AuditCStandard_Declare_condop() { DeclareRule("condop", Condop, RuleParamNone); }
-void AuditCStandard_Declare_delarray() { DeclareRule("delarray", Delarray, RuleParamNone); }
+void AuditCStandard_Declare_boolean() {
+  DeclareMappedRule("boolean", C_MapStatements, BooleanVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_cast() {
+  DeclareMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_condop() { DeclareVisitRule("condop", CondopVisit, RuleParamNone); }
+void AuditCStandard_Declare_delarray() {
+  DeclareVisitRule("delarray", DelarrayVisit, RuleParamNone);
+}
 
 void AuditCStandard_Declare_exprcplx() {
-  RuleRecord* rule = DeclareRule("exprcplx", Exprcplx, RuleParamLimit);
+  RuleRecord* rule = DeclareVisitRule("exprcplx", ExprcplxVisit, RuleParamLimit);
   rule->current = rule->byDefault = kUnsetBound;
 }
 
 void AuditCStandard_Declare_exprparenth() {
-  DeclareRule("exprparenth", Exprparenth, RuleParamKeyword)->keyword = "partpar";
+  DeclareVisitRule("exprparenth", ExprparenthVisit, RuleParamKeyword)->keyword = "partpar";
 }

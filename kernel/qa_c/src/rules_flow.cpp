@@ -115,8 +115,6 @@ int CtrlblockVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Ctrlblock(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, CtrlblockVisit, rule); }
-
 int GotoVisit(VTP_TreeP node, int, void* client) {
   auto* rule = static_cast<RuleRecord*>(client);
   VTP_TreeP label = Kid(node, 0);
@@ -125,8 +123,6 @@ int GotoVisit(VTP_TreeP node, int, void* client) {
     Report(rule, node);
   return 1;
 }
-
-void Goto(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, GotoVisit, rule); }
 
 }  // namespace
 }  // namespace qa_c
@@ -137,7 +133,10 @@ void AuditCStandard_Declare_blockdecl() { DeclareRule("blockdecl", Blockdecl, Ru
 void AuditCStandard_Declare_brkcont() { DeclareRule("brkcont", Brkcont, RuleParamNone); }
 
 void AuditCStandard_Declare_ctrlblock() {
-  DeclareRule("ctrlblock", Ctrlblock, RuleParamKeywordNoDefault)->keyword = "noif";
+  DeclareMappedRule("ctrlblock", C_MapStatements, CtrlblockVisit, RuleParamKeywordNoDefault)
+      ->keyword = "noif";
 }
 
-void AuditCStandard_Declare_goto() { DeclareRule("goto", Goto, RuleParamLenientList); }
+void AuditCStandard_Declare_goto() {
+  DeclareMappedRule("goto", C_MapStatements, GotoVisit, RuleParamLenientList);
+}

@@ -79,8 +79,6 @@ int AnsiVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Ansi(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, AnsiVisit, rule); }
-
 bool HasTypeSpecifier(VTP_TreeP specifiers) {
   static const OperatorSet types{&C_1_op_struct,     &C_1_op_union,       &C_1_op_enum,
                                  &C_1_op_class,      &C_1_op_typename_id, &C_1_op_qualified_id,
@@ -101,61 +99,67 @@ void FntypeTest(RuleRecord* rule, VTP_TreeP node) {
     Report(rule, node);
 }
 
-void Fntype(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if ((Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) && Length(node) >= 2 &&
-        !HasTypeSpecifier(Kid(node, 0))) {
-      FntypeTest(rule, node);
-      for (int i = 2, n = Length(node); i < n; ++i) Fntype(rule, Kid(node, i));
+void Fntype(RuleRecord* rule, VTP_TreeP tree);
+
+bool FntypeVisit(RuleRecord* rule, VTP_TreeP node) {
+  if ((Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) && Length(node) >= 2 &&
+      !HasTypeSpecifier(Kid(node, 0))) {
+    FntypeTest(rule, node);
+    for (int i = 2, n = Length(node); i < n; ++i) Fntype(rule, Kid(node, i));
+    return false;
+  }
+  if (IsFixed(node, C_1_op_extdecl, 2) && Is(Kid(node, 1), C_1_op_initdecls)) {
+    VTP_TreeP specifiers = Kid(node, 0);
+    if (Length(specifiers) == 0 || !HasTypeSpecifier(specifiers)) {
+      VTP_TreeP list = Kid(node, 1);
+      for (int i = 0, n = Length(list); i < n; ++i)
+        if (Is(Kid(Kid(list, i), 0), C_1_op_func_dcltr))
+          FntypeTest(rule, Length(specifiers) == 0 ? node : Kid(list, i));
       return false;
     }
-    if (IsFixed(node, C_1_op_extdecl, 2) && Is(Kid(node, 1), C_1_op_initdecls)) {
-      VTP_TreeP specifiers = Kid(node, 0);
-      if (Length(specifiers) == 0 || !HasTypeSpecifier(specifiers)) {
-        VTP_TreeP list = Kid(node, 1);
-        for (int i = 0, n = Length(list); i < n; ++i)
-          if (Is(Kid(Kid(list, i), 0), C_1_op_func_dcltr))
-            FntypeTest(rule, Length(specifiers) == 0 ? node : Kid(list, i));
-        return false;
-      }
-    }
-    return true;
-  });
+  }
+  return true;
 }
 
-void Funcptr(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    VTP_TreeP inner = Kid(node, 0);
-    VTP_TreeP pointer = Kid(inner, 0);
-    if (IsFixed(node, C_1_op_func_dcltr, 4) && IsFixed(inner, C_1_op_parenth_dcltr, 1) &&
-        IsFixed(pointer, C_1_op_ptr_dcltr, 2) && Is(Kid(pointer, 0), C_1_op_none)) {
+void Fntype(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) { return FntypeVisit(rule, node); });
+}
+
+bool FuncptrVisit(RuleRecord* rule, VTP_TreeP node) {
+  VTP_TreeP inner = Kid(node, 0);
+  VTP_TreeP pointer = Kid(inner, 0);
+  if (IsFixed(node, C_1_op_func_dcltr, 4) && IsFixed(inner, C_1_op_parenth_dcltr, 1) &&
+      IsFixed(pointer, C_1_op_ptr_dcltr, 2) && Is(Kid(pointer, 0), C_1_op_none)) {
+    Report(rule, node);
+    return false;
+  }
+  return true;
+}
+
+void Funcres(RuleRecord* rule, VTP_TreeP tree);
+
+bool FuncresVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (IsFixed(node, C_1_op_func_dcltr, 4)) {
+    if (InTexts(rule->texts, NameOf(Kid(node, 0)))) Report(rule, Kid(node, 0));
+    return false;
+  }
+  if (Is(node, C_1_op_ptr_dcltr)) {
+    VTP_TreeP d = node;
+    while (IsFixed(d, C_1_op_ptr_dcltr, 2)) d = Kid(d, 1);
+    if (IsFixed(d, C_1_op_func_dcltr, 4) && InTexts(rule->texts, NameOf(Kid(d, 0))))
       Report(rule, node);
-      return false;
-    }
-    return true;
-  });
+    return false;
+  }
+  if (IsFixed(node, C_1_op_call, 2)) {
+    if (InTexts(rule->texts, NameOf(Kid(node, 0)))) Report(rule, Kid(node, 0));
+    Funcres(rule, Kid(node, 1));
+    return false;
+  }
+  return true;
 }
 
 void Funcres(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (IsFixed(node, C_1_op_func_dcltr, 4)) {
-      if (InTexts(rule->texts, NameOf(Kid(node, 0)))) Report(rule, Kid(node, 0));
-      return false;
-    }
-    if (Is(node, C_1_op_ptr_dcltr)) {
-      VTP_TreeP d = node;
-      while (IsFixed(d, C_1_op_ptr_dcltr, 2)) d = Kid(d, 1);
-      if (IsFixed(d, C_1_op_func_dcltr, 4) && InTexts(rule->texts, NameOf(Kid(d, 0))))
-        Report(rule, node);
-      return false;
-    }
-    if (IsFixed(node, C_1_op_call, 2)) {
-      if (InTexts(rule->texts, NameOf(Kid(node, 0)))) Report(rule, Kid(node, 0));
-      Funcres(rule, Kid(node, 1));
-      return false;
-    }
-    return true;
-  });
+  Descend(tree, [&](VTP_TreeP node) { return FuncresVisit(rule, node); });
 }
 
 }  // namespace
@@ -164,11 +168,13 @@ void Funcres(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_ansi() {
-  RuleRecord* rule = DeclareRule("ansi", Ansi, RuleParamKeywordSet);
+  RuleRecord* rule = DeclareMappedRule("ansi", C_MapDeclarations, AnsiVisit, RuleParamKeywordSet);
   rule->keywords = kAnsiKeywords;
   rule->keywordCount = 2;
 }
 
-void AuditCStandard_Declare_fntype() { DeclareRule("fntype", Fntype, RuleParamNone); }
-void AuditCStandard_Declare_funcptr() { DeclareRule("funcptr", Funcptr, RuleParamNone); }
-void AuditCStandard_Declare_funcres() { DeclareRule("funcres", Funcres, RuleParamStrictList); }
+void AuditCStandard_Declare_fntype() { DeclareVisitRule("fntype", FntypeVisit, RuleParamNone); }
+void AuditCStandard_Declare_funcptr() { DeclareVisitRule("funcptr", FuncptrVisit, RuleParamNone); }
+void AuditCStandard_Declare_funcres() {
+  DeclareVisitRule("funcres", FuncresVisit, RuleParamStrictList);
+}

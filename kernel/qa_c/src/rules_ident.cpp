@@ -283,17 +283,27 @@ struct DeclState {
   int mark = 0;  // 1 scope-qualified name, 2 constructor or destructor
 };
 
-typedef void (*NameCheckF)(RuleRecord* rule, const char* name, VTP_TreeP node, int kind);
+// identfmt and identl judge the same declared names: one walk of the declarations serves both.
+struct NameRules : RuleGroup {
+  RuleRecord* format = nullptr;
+  RuleRecord* length = nullptr;
+};
+
+NameRules& Names() {
+  static NameRules group;
+  return group;
+}
 
 struct Walk {
-  RuleRecord* rule;
-  NameCheckF check;
+  const NameRules* rules;
   DeclState state;
 };
 
 void Check(const Walk& walk, const char* name, VTP_TreeP node, const std::string& kind) {
   if (name == nullptr || *name == '\0' || kind.empty()) return;
-  walk.check(walk.rule, name, node, IdentKindNumber(kind.c_str()));
+  int number = IdentKindNumber(kind.c_str());
+  if (walk.rules->format != nullptr) CheckFormat(walk.rules->format, name, node, number);
+  if (walk.rules->length != nullptr) CheckLength(walk.rules->length, name, node, number);
 }
 
 std::string Variant(const DeclState& s) {
@@ -515,13 +525,10 @@ int Visit(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
-void WalkNames(RuleRecord* rule, VTP_TreeP tree, NameCheckF check) {
-  Walk walk{rule, check, {}};
+void WalkNames(RuleGroup* group, VTP_TreeP tree) {
+  Walk walk{static_cast<NameRules*>(group), {}};
   C_MapDeclarations(tree, Visit, &walk);
 }
-
-void Identfmt(RuleRecord* rule, VTP_TreeP tree) { WalkNames(rule, tree, CheckFormat); }
-void Identl(RuleRecord* rule, VTP_TreeP tree) { WalkNames(rule, tree, CheckLength); }
 
 // ---- parameters ----------------------------------------------------------------------------
 
@@ -640,9 +647,15 @@ using namespace qa_c;
 void AuditCStandard_Declare_identres() { DeclareRule("identres", Identres, RuleParamStrictList); }
 
 void AuditCStandard_Declare_identfmt() {
-  DeclareRule("identfmt", Identfmt, IdentfmtParam)->state = std::make_unique<Formats>();
+  NameRules& group = Names();
+  group.walk = WalkNames;
+  group.format = DeclareGroupRule("identfmt", &group, IdentfmtParam);
+  group.format->state = std::make_unique<Formats>();
 }
 
 void AuditCStandard_Declare_identl() {
-  DeclareRule("identl", Identl, IdentlParam)->state = std::make_unique<Bounds>();
+  NameRules& group = Names();
+  group.walk = WalkNames;
+  group.length = DeclareGroupRule("identl", &group, IdentlParam);
+  group.length->state = std::make_unique<Bounds>();
 }

@@ -104,8 +104,6 @@ void InldefClass(VTP_TreeP node, int, void* client) {
   if (rule->current != 0) InlinePlacement(rule, node);
 }
 
-void Inldef(RuleRecord* rule, VTP_TreeP tree) { C_MapClassDeclarations(tree, InldefClass, rule); }
-
 // ---- inlinevirt ----------------------------------------------------------------------------
 
 bool InlineAndVirtual(VTP_TreeP specifiers) {
@@ -147,7 +145,8 @@ void InlineVirtual(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_inldef() {
-  DeclareRule("inldef", Inldef, RuleParamKeyword)->keyword = "private";
+  DeclareMappedRule("inldef", MapClassDeclarations, InldefClass, RuleParamKeyword)->keyword =
+      "private";
 }
 void AuditCStandard_Declare_inlinevirt() {
   DeclareRule("inlinevirt", InlineVirtual, AuditCStandard_ResetNone);

@@ -24,28 +24,24 @@ int SgdeclVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Sgdecl(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, SgdeclVisit, rule); }
-
 // Constructors, destructors and conversion operators may leave early without a result.
 bool MayReturnOften(VTP_TreeP definition) {
   return AuditC_IsConstructorDecl(definition) || AuditC_IsDestructorDecl(definition) ||
          IsConversionOperatorDecl(definition);
 }
 
-void Sglreturn(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsFixed(node, C_1_op_fndef, 4)) return true;
-    bool exempt = MayReturnOften(node);
-    // Definitions nested in the body (members of local classes) count toward this function.
-    bool seen = false;
-    Descend(Kid(node, 3), [&](VTP_TreeP inner) {
-      if (!Is(inner, C_1_op_return)) return !IsAtom(inner);
-      if (seen && !exempt) Report(rule, node);
-      seen = true;
-      return false;
-    });
+bool SglreturnVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_fndef, 4)) return true;
+  bool exempt = MayReturnOften(node);
+  // Definitions nested in the body (members of local classes) count toward this function.
+  bool seen = false;
+  Descend(Kid(node, 3), [&](VTP_TreeP inner) {
+    if (!Is(inner, C_1_op_return)) return !IsAtom(inner);
+    if (seen && !exempt) Report(rule, node);
+    seen = true;
     return false;
   });
+  return false;
 }
 
 // slcom reports a copy of the comment placed at the commented node, so that the module's tree
@@ -87,8 +83,12 @@ void SlcomFree(AuditStandardS* record) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_sgdecl() { DeclareRule("sgdecl", Sgdecl, RuleParamNone); }
-void AuditCStandard_Declare_sglreturn() { DeclareRule("sglreturn", Sglreturn, RuleParamNone); }
+void AuditCStandard_Declare_sgdecl() {
+  DeclareMappedRule("sgdecl", C_MapDeclarations, SgdeclVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_sglreturn() {
+  DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
+}
 
 void AuditCStandard_Declare_slcom() {
   DeclareRule("slcom", Slcom, RuleParamNone)->free = SlcomFree;

@@ -131,8 +131,6 @@ int ConstrinitVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Constrinit(RuleRecord* rule, VTP_TreeP tree) { C_MapFunctions(tree, ConstrinitVisit, rule); }
-
 // ---- globinit ------------------------------------------------------------------------------
 
 bool FirstSpecifierIs(VTP_TreeP specifiers, const char* word) {
@@ -166,6 +164,6 @@ using namespace qa_c;
 
 void AuditCStandard_Declare_const() { DeclareRule("const", Const, ConstParam); }
 void AuditCStandard_Declare_constrinit() {
-  DeclareRule("constrinit", Constrinit, ResetNoneWithBrowser);
+  DeclareMappedRule("constrinit", C_MapFunctions, ConstrinitVisit, ResetNoneWithBrowser);
 }
 void AuditCStandard_Declare_globinit() { DeclareRule("globinit", Globinit, RuleParamNone); }

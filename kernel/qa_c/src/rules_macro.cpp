@@ -129,20 +129,17 @@ const std::string* ChosenSet(const CharSets& sets, VTP_TreeP define) {
   return sets.function.empty() ? nullptr : &sets.function;
 }
 
-void Macrocharset(RuleRecord* rule, VTP_TreeP tree) {
-  const CharSets& sets = SetsOf(rule);
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsDefine(node)) return !IsAtom(node);
-    VTP_TreeP body = Kid(node, 2);
-    const std::string* set = ChosenSet(sets, node);
-    if (set == nullptr || body == nullptr || IsAtom(body)) return false;
-    for (int i = 0, n = Length(body); i < n; ++i)
-      if (std::strpbrk(NameOf(Kid(body, i)), set->c_str()) != nullptr) {
-        Report(rule, node);
-        break;
-      }
-    return false;
-  });
+bool MacrocharsetVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsDefine(node)) return !IsAtom(node);
+  VTP_TreeP body = Kid(node, 2);
+  const std::string* set = ChosenSet(SetsOf(rule), node);
+  if (set == nullptr || body == nullptr || IsAtom(body)) return false;
+  for (int i = 0, n = Length(body); i < n; ++i)
+    if (std::strpbrk(NameOf(Kid(body, i)), set->c_str()) != nullptr) {
+      Report(rule, node);
+      break;
+    }
+  return false;
 }
 
 const char* StringOf(void* typed) {
@@ -234,10 +231,6 @@ int MacroparenthVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Macroparenth(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapStatements(tree, MacroparenthVisit, rule);
-}
-
 // Strictness of mconst: which constant macros are reported.
 enum MconstMode { kNoDefine = 0, kConst = 1, kVar = 2 };
 // The parameter's keywords, indexed by mode.
@@ -261,14 +254,10 @@ int MconstVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Mconst(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, MconstVisit, rule); }
-
-void Mfunc(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsDefine(node)) return !IsAtom(node);
-    if (FunctionLike(node)) Report(rule, node);
-    return false;
-  });
+bool MfuncVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsDefine(node)) return !IsAtom(node);
+  if (FunctionLike(node)) Report(rule, node);
+  return false;
 }
 
 }  // namespace
@@ -277,18 +266,19 @@ void Mfunc(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_macrocharset() {
-  DeclareRule("macrocharset", Macrocharset, MacrocharsetParam)->state =
+  DeclareVisitRule("macrocharset", MacrocharsetVisit, MacrocharsetParam)->state =
       std::make_unique<CharSets>();
 }
 
 void AuditCStandard_Declare_macroparenth() {
-  DeclareRule("macroparenth", Macroparenth, RuleParamNone);
+  DeclareMappedRule("macroparenth", C_MapStatements, MacroparenthVisit, RuleParamNone);
 }
 
 void AuditCStandard_Declare_mconst() {
-  RuleRecord* rule = DeclareRule("mconst", Mconst, RuleParamKeywordChoice);
+  RuleRecord* rule =
+      DeclareMappedRule("mconst", C_MapStatements, MconstVisit, RuleParamKeywordChoice);
   rule->keywords = kMconstKeywords;
   rule->keywordCount = static_cast<int>(std::size(kMconstKeywords));
 }
 
-void AuditCStandard_Declare_mfunc() { DeclareRule("mfunc", Mfunc, RuleParamNone); }
+void AuditCStandard_Declare_mfunc() { DeclareVisitRule("mfunc", MfuncVisit, RuleParamNone); }

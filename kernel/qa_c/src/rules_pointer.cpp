@@ -152,13 +152,11 @@ void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Names& outer, Names& curr
   for (int i = 0, n = Length(node); i < n; ++i) RtnlocptrSearch(rule, Kid(node, i), outer, current);
 }
 
-void Rtnlocptr(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (!IsFixed(node, C_1_op_fndef, 4)) return true;
-    Names outer, current;
-    RtnlocptrSearch(rule, Kid(node, 3), outer, current);
-    return false;
-  });
+bool RtnlocptrVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_fndef, 4)) return true;
+  Names outer, current;
+  RtnlocptrSearch(rule, Kid(node, 3), outer, current);
+  return false;
 }
 
 // ---- pmfrtn -------------------------------------------------------------------------------
@@ -245,18 +243,16 @@ const char* ClassName(VTP_TreeP node) {
   return NameOf(Kid(head, 1));
 }
 
-void Pmfrtn(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (IsAtom(node)) return false;
-    if (const char* cls = ClassName(node)) {
-      // Nested classes are examined under the outer class's name.
-      Descend(Kid(node, 1), [&](VTP_TreeP member) {
-        return !IsAtom(member) && !PmfrtnFunction(rule, member, cls);
-      });
-      return false;
-    }
-    return !PmfrtnFunction(rule, node, nullptr);
-  });
+bool PmfrtnVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (IsAtom(node)) return false;
+  if (const char* cls = ClassName(node)) {
+    // Nested classes are examined under the outer class's name.
+    Descend(Kid(node, 1), [&](VTP_TreeP member) {
+      return !IsAtom(member) && !PmfrtnFunction(rule, member, cls);
+    });
+    return false;
+  }
+  return !PmfrtnFunction(rule, node, nullptr);
 }
 
 }  // namespace
@@ -264,7 +260,9 @@ void Pmfrtn(RuleRecord* rule, VTP_TreeP tree) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_pmfrtn() { DeclareRule("pmfrtn", Pmfrtn, RuleParamNone); }
+void AuditCStandard_Declare_pmfrtn() { DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone); }
 
 void AuditCStandard_Declare_ptrinit() { DeclareRule("ptrinit", Ptrinit, RuleParamNone); }
-void AuditCStandard_Declare_rtnlocptr() { DeclareRule("rtnlocptr", Rtnlocptr, RuleParamNone); }
+void AuditCStandard_Declare_rtnlocptr() {
+  DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone);
+}

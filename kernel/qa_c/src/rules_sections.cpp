@@ -43,8 +43,6 @@ void SectordClass(VTP_TreeP node, int, void* client) {
   if (!InOrder(labels, rule->texts)) Report(rule, node);
 }
 
-void Sectord(RuleRecord* rule, VTP_TreeP tree) { C_MapClassDeclarations(tree, SectordClass, rule); }
-
 // ---- sgancstr ------------------------------------------------------------------------------
 
 // The root class: configured, or the first root met; it stays for the whole run.
@@ -137,7 +135,9 @@ int SgancstrParam(AuditStandardS* record, TListS* value, int phase) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_sectord() { DeclareRule("sectord", Sectord, RuleParamStrictList); }
+void AuditCStandard_Declare_sectord() {
+  DeclareMappedRule("sectord", MapClassDeclarations, SectordClass, RuleParamStrictList);
+}
 
 void AuditCStandard_Declare_sgancstr() {
   auto* rule = new RuleRecord{};

@@ -167,10 +167,6 @@ void TypeinherClass(VTP_TreeP node, int, void* client) {
   }
 }
 
-void Typeinher(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapClassDeclarations(tree, TypeinherClass, rule);
-}
-
 // ---- voidptr -------------------------------------------------------------------------------
 
 // The last specifier when it is a type keyword atom, else null.
@@ -275,5 +271,7 @@ using namespace qa_c;
 void AuditCStandard_Declare_typeres() {
   DeclareRule(new TyperesRecord{}, "typeres", Typeres, TyperesParam);
 }
-void AuditCStandard_Declare_typeinher() { DeclareRule("typeinher", Typeinher, RuleParamNone); }
+void AuditCStandard_Declare_typeinher() {
+  DeclareMappedRule("typeinher", MapClassDeclarations, TypeinherClass, RuleParamNone);
+}
 void AuditCStandard_Declare_voidptr() { DeclareRule("voidptr", Voidptr, RuleParamNone); }

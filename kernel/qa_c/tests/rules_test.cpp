@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>
 #include <treekit/scanner.h>
+#include <vmcore/exception.h>
 
 #include "macro_tokens.h"
 #include "parsed.h"
@@ -1346,6 +1348,175 @@ TEST(MacroBodyTokens, KeepsTheEngineState) {
   EXPECT_EQ(yyprevious, 'q');
   yylstart = 0;
   yyprevious = 10;
+}
+
+// An operator set answers for exactly its operators of the C formalism: not for the others, nor
+// for an operator of another formalism at the same place.
+TEST(OperatorSet, HoldsItsOperatorsOnly) {
+  AuditC_Init_Cxx();
+  static const qa_c::OperatorSet set{&C_1_op_cond, &C_1_op_ass, &C_1_op_identifier};
+  const std::vector<VTP_OperatorP> members{C_1_op_cond, C_1_op_ass, C_1_op_identifier};
+  VTP_FormalismP c = C_1_op_cond->formalism;
+  VTP_FormalismP other = VTP_FormalismMake("OPSET_OTHER", 1);
+  for (int i = 0; i < c->operators.count; ++i) {
+    auto* op = static_cast<VTP_OperatorP>(c->operators.items[i]);
+    VTP_TreeS node{};  // the set reads nothing but the operator
+    node.op = op;
+    bool member = std::find(members.begin(), members.end(), op) != members.end();
+    EXPECT_EQ(set.Has(&node), member) << op->name;
+    VTP_OperatorMake(op->name, other, 0);  // same index in the other formalism
+  }
+  for (VTP_OperatorP op : members) {
+    VTP_TreeS node{};
+    node.op = VTP_OperatorByName(op->name, other);
+    ASSERT_EQ(node.op->index, op->index);
+    EXPECT_FALSE(set.Has(&node)) << op->name;
+  }
+  EXPECT_FALSE(set.Has(nullptr));
+}
+
+// ---- the walk rules share ----------------------------------------------------------------
+
+std::vector<VTP_TreeP> Reported(const qa_c::RuleRecord* rule) {
+  auto* items = reinterpret_cast<VTP_TreeP*>(rule->violations.items);
+  return {items, items + rule->violations.count};
+}
+
+// What a test rule saw, in order.
+struct SeenNodes : qa_c::RuleState {
+  std::vector<VTP_TreeP> nodes;
+};
+
+std::vector<VTP_TreeP>& Seen(qa_c::RuleRecord* rule) {
+  return static_cast<SeenNodes&>(*rule->state).nodes;
+}
+
+bool SeeAll(qa_c::RuleRecord* rule, VTP_TreeP node) {
+  Seen(rule).push_back(node);
+  return true;
+}
+
+// Stays out of function bodies and reports the definitions.
+bool SkipFunctions(qa_c::RuleRecord* rule, VTP_TreeP node) {
+  Seen(rule).push_back(node);
+  if (!qa_c::Is(node, C_1_op_fndef)) return true;
+  qa_c::Report(rule, node);
+  return false;
+}
+
+// Reports identifiers and raises at the third one.
+bool RaiseAtThirdIdentifier(qa_c::RuleRecord* rule, VTP_TreeP node) {
+  Seen(rule).push_back(node);
+  if (!qa_c::Is(node, C_1_op_identifier)) return true;
+  qa_c::Report(rule, node);
+  if (rule->violations.count == 3) _Exception_Raise(&EX_HASH, node);
+  return true;
+}
+
+// Each rule of the shared walk sees the nodes, and reports, in the order of a walk of its own,
+// with its own pruning; a rule that raises stops there and the others go on to the end.
+TEST(SharedWalk, EachRuleSeesWhatItsOwnWalkWouldSee) {
+  Parsed p(
+      "int g;\nint f(int a) { return a + g; }\nstruct S { int m; };\nint h(int b) { return "
+      "f(b) * b; }\nint k = 2;\n");
+  ASSERT_NE(p.tree, nullptr);
+  ASSERT_GE(p.All(C_1_op_identifier).size(), 4u);
+  const std::vector<qa_c::RuleVisitF> visits{SeeAll, SkipFunctions, RaiseAtThirdIdentifier};
+  auto makeRule = [](qa_c::RuleVisitF visit) {
+    auto rule = std::make_unique<qa_c::RuleRecord>();
+    rule->visit = visit;
+    rule->state = std::make_unique<SeenNodes>();
+    return rule;
+  };
+
+  // Alone: each rule's walk, the one that raises under a frame of its own.
+  std::vector<std::vector<VTP_TreeP>> aloneSeen, aloneReported;
+  for (qa_c::RuleVisitF visit : visits) {
+    auto rule = makeRule(visit);
+    bool finished = Exception_Protect(
+        [&] { qa_c::Descend(p.tree, [&](VTP_TreeP node) { return visit(rule.get(), node); }); },
+        [] { EXPECT_TRUE(_Exception_Raised(&EX_HASH)); });
+    EXPECT_EQ(finished, visit != RaiseAtThirdIdentifier);
+    aloneSeen.push_back(Seen(rule.get()));
+    aloneReported.push_back(Reported(rule.get()));
+    TList_Destroy(&rule->violations);
+  }
+
+  // Together, twice over: a member raising in the middle stops neither the walk nor the others.
+  std::vector<std::unique_ptr<qa_c::RuleRecord>> rules;
+  qa_c::RuleGroup group;
+  for (int round = 0; round < 2; ++round)
+    for (qa_c::RuleVisitF visit : visits) {
+      rules.push_back(makeRule(visit));
+      group.members.push_back(rules.back().get());
+    }
+  bool finished = Exception_Protect([&] { qa_c::WalkVisitRules(&group, p.tree); }, [] {});
+  EXPECT_TRUE(finished);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    qa_c::RuleRecord* rule = rules[i].get();
+    std::size_t k = i % visits.size();
+    EXPECT_EQ(Seen(rule), aloneSeen[k]) << "rule " << i;
+    EXPECT_EQ(Reported(rule), aloneReported[k]) << "rule " << i;
+    EXPECT_EQ(rule->raised, visits[k] == RaiseAtThirdIdentifier ? &EX_HASH : nullptr);
+    TList_Destroy(&rule->violations);
+  }
+}
+
+int ReportStatement(VTP_TreeP node, int, void* client) {
+  qa_c::Report(static_cast<qa_c::RuleRecord*>(client), node);
+  return 1;
+}
+
+int ReportLoops(VTP_TreeP node, int, void* client) {
+  if (qa_c::Is(node, C_1_op_for) || qa_c::Is(node, C_1_op_while))
+    qa_c::Report(static_cast<qa_c::RuleRecord*>(client), node);
+  return 1;
+}
+
+// Raises at the second return statement.
+int RaiseAtSecondReturn(VTP_TreeP node, int, void* client) {
+  auto* rule = static_cast<qa_c::RuleRecord*>(client);
+  if (!qa_c::Is(node, C_1_op_return)) return 1;
+  qa_c::Report(rule, node);
+  if (rule->violations.count == 2) _Exception_Raise(&EX_HASH, node);
+  return 1;
+}
+
+// The statement rules report in the shared walk what their own walks report; one that raises
+// keeps what it reported before, and the others still report everything.
+TEST(SharedWalk, StatementRulesReportWhatTheirOwnWalksReport) {
+  Parsed p(
+      "int f(int a) { if (a) return 1; for (;;) { a++; } return 2; }\n"
+      "int g(int b) { while (b) { b--; } return b; }\n");
+  ASSERT_NE(p.tree, nullptr);
+  ASSERT_EQ(p.All(C_1_op_return).size(), 3u);
+  const std::vector<C_DescentF> visits{ReportStatement, RaiseAtSecondReturn, ReportLoops};
+  std::vector<std::vector<VTP_TreeP>> alone;
+  for (C_DescentF visit : visits) {
+    qa_c::RuleRecord rule{};  // zeroed, as the engine's records are
+    bool finished = Exception_Protect([&] { C_MapStatements(p.tree, visit, &rule); }, [] {});
+    EXPECT_EQ(finished, visit != RaiseAtSecondReturn);
+    alone.push_back(Reported(&rule));
+    TList_Destroy(&rule.violations);
+  }
+  ASSERT_EQ(alone[1].size(), 2u);
+  ASSERT_EQ(alone[2].size(), 2u);
+
+  std::vector<std::unique_ptr<qa_c::RuleRecord>> rules;
+  qa_c::MappedRules group;
+  group.map = C_MapStatements;
+  for (C_DescentF visit : visits) {
+    rules.push_back(std::make_unique<qa_c::RuleRecord>());
+    rules.back()->mapVisit = visit;
+    group.members.push_back(rules.back().get());
+  }
+  bool finished = Exception_Protect([&] { qa_c::WalkMappedRules(&group, p.tree); }, [] {});
+  EXPECT_TRUE(finished);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    EXPECT_EQ(Reported(rules[i].get()), alone[i]) << "rule " << i;
+    EXPECT_EQ(rules[i]->raised, visits[i] == RaiseAtSecondReturn ? &EX_HASH : nullptr);
+    TList_Destroy(&rules[i]->violations);
+  }
 }
 
 }  // namespace

@@ -27,17 +27,7 @@ const Exception_HandlerTableS kFileHandlers[] = {{EX_HANDLER_STRING, FileErrorTe
 TListS formalisms;    // every formalism made, in creation order
 TListS globalFrames;  // frames made without a formalism
 
-// Memory of the last membership question.
-VTP_PhylumP lastPhylum;
-VTP_OperatorP lastOperator;
-int lastAnswer;
-
 bool initialised;
-
-const void* MemberKey(VTP_PhylumP phylum, VTP_OperatorP op) {
-  return reinterpret_cast<const void*>(
-      static_cast<std::intptr_t>((phylum->number << 16) | op->index));
-}
 
 bool SameName(const char* a, const char* b) {
   return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
@@ -94,7 +84,6 @@ VTP_FormalismP VTP_FormalismMake(const char* name, int version) {
   auto* formalism = static_cast<VTP_FormalismP>(vtp_Alloc(sizeof(VTP_FormalismS)));
   formalism->name = vtp_StrDup(name);
   formalism->version = version;
-  formalism->members = Hash_TableCreate(&hash_KeyInt, &hash_ValueInt, 23, 2);
   TList_Append(&formalisms, formalism);
   return formalism;
 }
@@ -151,18 +140,14 @@ VTP_PhylumP VTP_PhylumByName(const char* name, VTP_FormalismP formalism) {
 void VTP_PhylumAddOperator(VTP_PhylumP phylum, VTP_OperatorP op) {
   if (VTP_PhylumHasOperator(phylum, op)) return;
   TList_Append(&phylum->operators, op);
-  Hash_Put(MemberKey(phylum, op), reinterpret_cast<void*>(1), phylum->formalism->members);
-  if (phylum == lastPhylum && op == lastOperator) lastAnswer = 1;
-}
-
-int VTP_PhylumHasOperator(VTP_PhylumP phylum, VTP_OperatorP op) {
-  if (phylum == nullptr || op == nullptr) return 0;
-  if (phylum == lastPhylum && op == lastOperator) return lastAnswer;
-  lastPhylum = phylum;
-  lastOperator = op;
-  lastAnswer =
-      Hash_GetDefault(MemberKey(phylum, op), phylum->formalism->members, nullptr) != nullptr;
-  return lastAnswer;
+  int words = op->index / 64 + 1;
+  if (words > phylum->memberWords) {
+    std::size_t wordSize = sizeof(*phylum->memberBits);  // new words come zeroed
+    phylum->memberBits = static_cast<unsigned long long*>(Mem_ReallocSpace(
+        phylum->memberBits, phylum->memberWords * wordSize, words * wordSize, _mem_space));
+    phylum->memberWords = words;
+  }
+  phylum->memberBits[op->index / 64] |= 1ull << (op->index % 64);
 }
 
 VTP_OperatorP VTP_OperatorMakeAtom(const char* name, VTP_FormalismP formalism) {

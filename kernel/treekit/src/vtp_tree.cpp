@@ -186,19 +186,6 @@ void VTP_TreePack(VTP_TreeP tree) {
 VTP_OperatorP VTP_TreeOperator(VTP_TreeP tree) { return tree->op; }
 VTP_FormalismP VTP_TreeFormalism(VTP_TreeP tree) { return tree->op->formalism; }
 
-int VTP_TreeLength(VTP_TreeP tree) {
-  int length;
-  Slots(tree, &length);
-  return length;
-}
-
-VTP_TreeP VTP_TreeDown(VTP_TreeP tree, int rank) {
-  int length;
-  VTP_TreeP* slots = Slots(tree, &length);
-  rank = AdjustRank(rank, length);
-  return rank < 0 ? nullptr : slots[rank];
-}
-
 VTP_TreeP VTP_TreeUp(VTP_TreeP tree) { return tree->parent; }
 
 VTP_TreeP VTP_TreeRoot(VTP_TreeP tree) {

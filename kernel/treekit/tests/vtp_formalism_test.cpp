@@ -1,6 +1,9 @@
 #include "vtp_test_util.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,34 @@ TEST(Formalism, MembershipIsAddedOnceAndNeverStale) {
   VTP_PhylumAddOperator(q, b);
   EXPECT_NE(VTP_PhylumHasOperator(q, b), 0);
   EXPECT_EQ(VTP_PhylumHasOperator(p, b), 0);
+}
+
+// Membership is kept by operator index: operators on both sides of the 64-operator words, and
+// phyla that grow after being asked about.
+TEST(Formalism, MembershipHoldsAcrossManyOperators) {
+  VTP_FormalismP f = VTP_FormalismMake("MANY", 1);
+  std::vector<VTP_OperatorP> ops;
+  for (int i = 0; i < 200; ++i)
+    ops.push_back(VTP_OperatorMake(("o" + std::to_string(i)).c_str(), f, 0));
+  VTP_PhylumP p = VTP_PhylumMake("P", f);
+  VTP_PhylumP q = VTP_PhylumMake("Q", f);
+  const std::vector<int> inP{199, 0, 63, 64, 127, 128};
+  const std::vector<int> inQ{1, 65};
+  for (int i : inP) VTP_PhylumAddOperator(p, ops[i]);
+  EXPECT_EQ(VTP_PhylumHasOperator(q, ops[65]), 0);
+  for (int i : inQ) VTP_PhylumAddOperator(q, ops[i]);
+  for (int i = 0; i < 200; ++i) {
+    bool wantP = std::find(inP.begin(), inP.end(), i) != inP.end();
+    bool wantQ = std::find(inQ.begin(), inQ.end(), i) != inQ.end();
+    EXPECT_EQ(VTP_PhylumHasOperator(p, ops[i]) != 0, wantP) << i;
+    EXPECT_EQ(VTP_PhylumHasOperator(q, ops[i]) != 0, wantQ) << i;
+  }
+  // The list keeps the order of addition.
+  ASSERT_EQ(p->operators.count, 6);
+  EXPECT_EQ(p->operators.items[0], ops[199]);
+  EXPECT_EQ(p->operators.items[5], ops[128]);
+  EXPECT_EQ(VTP_PhylumHasOperator(nullptr, ops[0]), 0);
+  EXPECT_EQ(VTP_PhylumHasOperator(p, nullptr), 0);
 }
 
 TEST(Formalism, FramesTakeEveryAndGlobalFramesAreFallback) {

@@ -48,7 +48,6 @@ struct VTP_FormalismS {
   TListS operators;  // in creation order (the operator index)
   TListS phyla;      // in creation order (the phylum number)
   TListS frames;
-  Hash_TableP members;  // phylum number << 16 | operator index -> 1
 };
 
 struct VTP_OperatorS {
@@ -86,6 +85,9 @@ struct VTP_PhylumS {
   VTP_FormalismP formalism;
   unsigned short number;
   TListS operators;  // in order of addition, each once
+  // Membership by operator index, one bit each: tree walks ask it for nearly every node.
+  unsigned long long* memberBits;
+  int memberWords;
 };
 
 struct VTP_FrameS {
@@ -162,7 +164,14 @@ void VTP_FormalismComplete(VTP_FormalismP formalism, void (*build)(), void (*und
 VTP_PhylumP VTP_PhylumMake(const char* name, VTP_FormalismP formalism);
 VTP_PhylumP VTP_PhylumByName(const char* name, VTP_FormalismP formalism);
 void VTP_PhylumAddOperator(VTP_PhylumP phylum, VTP_OperatorP op);
-int VTP_PhylumHasOperator(VTP_PhylumP phylum, VTP_OperatorP op);
+inline int VTP_PhylumHasOperator(VTP_PhylumP phylum, VTP_OperatorP op) {
+  if (phylum == nullptr || op == nullptr) return 0;
+  unsigned word = op->index / 64u;
+  return word < static_cast<unsigned>(phylum->memberWords) &&
+                 ((phylum->memberBits[word] >> (op->index % 64u)) & 1u) != 0
+             ? 1
+             : 0;
+}
 
 VTP_OperatorP VTP_OperatorMakeAtom(const char* name, VTP_FormalismP formalism);
 VTP_OperatorP VTP_OperatorMakeList(const char* name, VTP_FormalismP formalism,
@@ -251,8 +260,30 @@ void VTP_TreePack(VTP_TreeP tree);
 
 VTP_OperatorP VTP_TreeOperator(VTP_TreeP tree);
 VTP_FormalismP VTP_TreeFormalism(VTP_TreeP tree);
-int VTP_TreeLength(VTP_TreeP tree);
-VTP_TreeP VTP_TreeDown(VTP_TreeP tree, int rank);
+// Child count and child access are inline: every tree walk calls them once per node.
+inline int VTP_TreeLength(VTP_TreeP tree) {
+  const VTP_OperatorS* op = tree->op;
+  if (VTP_OperatorIsAtom(op)) return 0;
+  if (VTP_OperatorIsList(op)) return reinterpret_cast<VTP_ListTreeS*>(tree)->sons.count;
+  return op->arity;
+}
+// A negative rank counts from the end; a rank out of range gives null.
+inline VTP_TreeP VTP_TreeDown(VTP_TreeP tree, int rank) {
+  const VTP_OperatorS* op = tree->op;
+  int length;
+  VTP_TreeP* slots;
+  if (VTP_OperatorIsAtom(op)) return nullptr;
+  if (VTP_OperatorIsList(op)) {
+    TListS& sons = reinterpret_cast<VTP_ListTreeS*>(tree)->sons;
+    length = sons.count;
+    slots = reinterpret_cast<VTP_TreeP*>(sons.items);
+  } else {
+    length = op->arity;
+    slots = VTP_FixSons(tree);
+  }
+  if (rank < 0) rank += length;
+  return rank >= 0 && rank < length ? slots[rank] : nullptr;
+}
 VTP_TreeP VTP_TreeUp(VTP_TreeP tree);
 VTP_TreeP VTP_TreeRoot(VTP_TreeP tree);
 int VTP_TreeRank(VTP_TreeP tree);
