@@ -1,14 +1,13 @@
 // Times the viewer's control graphs over the model of one static archive: ComputeAll and Build
 // of every function, as the component views run them.
 //   mrv_control_graph_bench <archive.sta>
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "mvdata/component.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
@@ -18,11 +17,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using namespace mrv::bench;
 
 // The codes of the error records of the graph's last operation.
 std::string Errors(const CControlGraph& graph) {
@@ -38,15 +33,9 @@ std::string Errors(const CControlGraph& graph) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <archive.sta>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path archivePath = std::filesystem::absolute(argv[1]);
-  if (!std::filesystem::is_regular_file(archivePath)) {
-    std::fprintf(stderr, "%s: no such archive\n", archivePath.c_str());
-    return 2;
-  }
+  const std::optional<std::filesystem::path> argument = ArchiveArgument(argc, argv);
+  if (!argument) return 2;
+  const std::filesystem::path& archivePath = *argument;
   CMvProject project(SPathName((archivePath.parent_path() / "bench.mpj").c_str()));
   auto* base = new CMvMetricBase;
   base->NewLanguage(u"1", u"C");
@@ -89,14 +78,12 @@ int main(int argc, char** argv) {
     if (s > slowest) slowest = s, slowestName = name;
     if (!large && s > slowestOk) slowestOk = s, slowestOkName = name;
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   std::printf("functions %d (%d past the table's room, %d with other errors)\n", functions,
               tooLarge, failed);
   std::printf("ComputeAll and Build: %.3f s   (target < 10)\n", total);
   std::printf("slowest function:     %.4f s, %s   (target <= 2, or its 10511)\n", slowestOk,
               slowestOkName.c_str());
   std::printf("slowest of all:       %.4f s, %s\n", slowest, slowestName.c_str());
-  std::printf("peak memory:          %.1f MB\n", usage.ru_maxrss / 1024.0);
+  std::printf("peak memory:          %.1f MB\n", PeakMegabytes());
   return failed == 0 ? 0 : 1;
 }

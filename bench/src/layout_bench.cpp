@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "function_project.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/stafile.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using namespace mrv::bench;
 
 int Callees(const CComponent* c) {
   std::unique_ptr<CIterator<CComponentRelation*>> out(c->NewOutgoingRelationIterator());

@@ -1,12 +1,11 @@
 // Times loading a results project from a project file through the API root, then the rating
 // of its components against the quality model; prints each step and the peak memory.
 //   mrv_load_bench <project.wkp>
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench_support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/project.h"
 #include "nubbase/error.h"
@@ -14,17 +13,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-long PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
+using namespace mrv::bench;
 
 }  // namespace
 
@@ -57,7 +46,7 @@ int main(int argc, char** argv) {
                   evaluate, load + evaluate);
     }
   }
-  std::printf("peak memory: %ld MB\n", PeakMegabytes());
+  std::printf("peak memory: %.0f MB\n", PeakMegabytes());
   _VgxCurrentErrorCtx = nullptr;
   return status;
 }

@@ -1,8 +1,6 @@
 // Times the computed-metric engines over the model of one static archive: successor lists,
 // ct_path of every function, the class sums and the two graph passes.
 //   mrv_metric_bench <archive.sta>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "bench_support.h"
 #include "mvdata/component.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/metricengine.h"
@@ -19,11 +18,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using namespace mrv::bench;
 
 // The slowest component of a step that is timed per component.
 struct Slowest {
@@ -56,15 +51,9 @@ void DefineMetrics(CMvMetricBase* base) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <archive.sta>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path archivePath = std::filesystem::absolute(argv[1]);
-  if (!std::filesystem::is_regular_file(archivePath)) {
-    std::fprintf(stderr, "%s: no such archive\n", archivePath.c_str());
-    return 2;
-  }
+  const std::optional<std::filesystem::path> argument = ArchiveArgument(argc, argv);
+  if (!argument) return 2;
+  const std::filesystem::path& archivePath = *argument;
 
   CMvProject project(SPathName((archivePath.parent_path() / "bench.mpj").c_str()));
   auto* base = new CMvMetricBase;
@@ -150,8 +139,6 @@ int main(int argc, char** argv) {
   ComputeDrctCalls(&project);
   const double dcCallsSeconds = Seconds(start);
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   const double first = succSeconds + pathSeconds + classSeconds;
   const double graphs = inheritanceSeconds + callSeconds;
   std::printf("functions %d, classes %d, statements %ld\n", functions, classes, statements);
@@ -169,6 +156,6 @@ int main(int argc, char** argv) {
   std::printf("slowest function:           %.4f s, %s   (target <= 0.3)\n", slowFunction.seconds,
               slowFunction.name.c_str());
   std::printf("graph passes:               %.3f s   (target < 3)\n", graphs);
-  std::printf("peak memory:                %.1f MB\n", usage.ru_maxrss / 1024.0);
+  std::printf("peak memory:                %.1f MB\n", PeakMegabytes());
   return 0;
 }
