@@ -130,6 +130,7 @@ MScope* norms_scope_pop() {
     return nullptr;
   }
   MScope* top = norms_scope_stack->scopes.back();
+  top->localNames.reset();
   norms_scope_stack->scopes.pop_back();
   norms_scope_stack->cursor = norms_scope_stack->scopes.size();
   update_current();

@@ -73,6 +73,7 @@ Pool<MLabel> pLabel;
 Pool<MOrigin> pOrigin;
 Pool<MQualifier> pQualifier;
 Pool<MScope> pScope;
+uint64_t scopeGeneration = 0;  // see norms_scope_generation
 Pool<MSymbol> pSymbol;
 Pool<MType> pType;
 Pool<MTypeField> pTypeField;
@@ -334,6 +335,7 @@ MRecord* norms_new(int classId) {
     }
     case norms_family::Scope: {
       auto* s = pScope.take();
+      ++scopeGeneration;
       s->kind = kind;
       if (classId == NC_ScopeGlobal) s->names = std::make_unique<MNameTable>(8191);
       if (classId == NC_ScopeTranslationUnit) s->names = std::make_unique<MNameTable>(1021);
@@ -392,7 +394,10 @@ void norms_destroy(norms_family family, MRecord* record) {
     case norms_family::Label: pLabel.give(static_cast<MLabel*>(record)); break;
     case norms_family::Origin: pOrigin.give(static_cast<MOrigin*>(record)); break;
     case norms_family::Qualifier: pQualifier.give(static_cast<MQualifier*>(record)); break;
-    case norms_family::Scope: pScope.give(static_cast<MScope*>(record)); break;
+    case norms_family::Scope:
+      ++scopeGeneration;
+      pScope.give(static_cast<MScope*>(record));
+      break;
     case norms_family::Symbol: {
       auto* s = static_cast<MSymbol*>(record);
       norms_value_release(&s->name);
@@ -494,6 +499,7 @@ void norms_destroy_all() {
   destroy_pool(pOrigin, norms_family::Origin);
   destroy_pool(pQualifier, norms_family::Qualifier);
   destroy_pool(pScope, norms_family::Scope);
+  ++scopeGeneration;
   destroy_pool(pSymbol, norms_family::Symbol);
   destroy_pool(pType, norms_family::Type);
   destroy_pool(pTypeField, norms_family::TypeField);
@@ -569,6 +575,7 @@ void norms_scope_add_symbol(MScope* scope, MSymbol* sym) {
   push_front(scope->symbolDef, sym, &MSymbol::next);
   if ((scope->kind == K_ScopeGlobal || scope->kind == K_ScopeTranslationUnit) && scope->names)
     scope->names->symbols.emplace(norms_text(sym->name), sym);
+  if (scope->localNames) scope->localNames->symbols[sym->name].push_back(sym);
 }
 void norms_scope_add_function(MScope* scope, MFunction* fn) {
   fn->definedIn = scope;
@@ -582,13 +589,17 @@ void norms_scope_add_instruction(MScope* scope, MInstruction* i) {
   i->definedIn = scope;
   push_front(scope->instructionDef, i, &MInstruction::nextScope);
 }
+uint64_t norms_scope_generation() { return scopeGeneration; }
+
 void norms_scope_add_subscope(MScope* scope, MScope* sub) {
+  ++scopeGeneration;
   sub->superScope = scope;
   push_front(scope->subScope, sub, &MScope::nextSibling);
 }
 bool norms_scope_remove_subscope(MScope* scope, MScope* sub) {
   for (MScope** p = &scope->subScope; *p; p = &(*p)->nextSibling) {
     if (*p == sub) {
+      ++scopeGeneration;
       *p = sub->nextSibling;
       sub->nextSibling = nullptr;
       return true;

@@ -219,6 +219,41 @@ TEST_F(RuleEngine, HandlesOfAnEarlierModelAreRejected) {
   EXPECT_EQ(eval("MapRole application instruction -filterclass InstructionGoto"), "0");
 }
 
+// A violation names the function holding it in the model of the moment, also when an earlier
+// model (whose records the new one may reuse) placed violations before.
+TEST_F(RuleEngine, ViolationComponentFollowsTheCurrentModel) {
+  auto build = [&](const char* source) {
+    std::ofstream(path_) << source;
+    norms_model_free();
+    norms_model_init();
+    cc_front().full_prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
+    std::vector<std::string> args{"mrv_norms_c", "-c"};
+    cc_split_command_line(args, path_.c_str());
+    norms_run_command_line(args);
+    cc_free_options();
+    cc_front().full_prepro.clear();
+  };
+  auto component = [&] {
+    FILE* table = std::tmpfile();
+    EXPECT_NE(table, nullptr);
+    norms_violation_set_table(table);
+    EXPECT_EQ(eval("Violation [goto] NoGoto"), "");
+    norms_violation_set_table(nullptr);
+    std::rewind(table);
+    std::string row;
+    for (int c; (c = std::fgetc(table)) != EOF;) row += static_cast<char>(c);
+    std::fclose(table);
+    return row;
+  };
+  build(kSource);
+  EXPECT_EQ(component(), replace_all("\"%F\"\t\"compute\"\t15\t\"NoGoto\"\t\"\"\n", "%F", path_));
+  build(
+      "int first(int v)\n{\n    return v;\n}\n"
+      "int later(int v)\n{\n    if (v) goto out;\nout:\n    return v;\n}\n");
+  EXPECT_EQ(component(), replace_all("\"%F\"\t\"later\"\t7\t\"NoGoto\"\t\"\"\n", "%F", path_));
+  build(kSource);
+}
+
 int crash(Tcl_Interp*, int, Tcl_Obj* const*) {
   std::raise(SIGSEGV);
   return TCL_OK;
