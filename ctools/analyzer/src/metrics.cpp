@@ -3,6 +3,7 @@
 #include "analyzer/metrics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
@@ -185,8 +186,23 @@ std::string quote(std::string_view text) {
 
 void append_id(std::string& out, long identity) {
   char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "\"%ld\"", identity);
-  out.append(digits, static_cast<size_t>(n));
+  const auto end = std::to_chars(digits, digits + sizeof digits, identity).ptr;
+  out += '"';
+  out.append(digits, end);
+  out += '"';
+}
+
+// A metric value as "%7.2f" writes it (to_chars in fixed notation rounds as printf does).
+void append_value(std::string& out, float value) {
+  char digits[64];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                 std::chars_format::fixed, 2)
+                       .ptr;
+  const auto length = static_cast<size_t>(end - digits);
+  out += '"';
+  if (length < 7) out.append(7 - length, ' ');
+  out.append(digits, end);
+  out += '"';
 }
 
 // The metric file is written into one text as it is made: sections of records, each record a
@@ -219,6 +235,11 @@ class mtr_writer {
   mtr_writer& id(long identity) {
     separate();
     append_id(out_, identity);
+    return *this;
+  }
+  mtr_writer& value(float v) {
+    separate();
+    append_value(out_, v);
     return *this;
   }
   mtr_writer& text(std::string_view text) {
@@ -317,10 +338,7 @@ std::string file_text() {
   w.begin_section("metric_instance");
   for (auto& c : g_store->components) {
     for (int i = 0; i < c->used; ++i) {
-      char value[64];
-      const int n =
-          std::snprintf(value, sizeof value, "\"%7.2f\"", static_cast<double>(c->slot_values[i]));
-      w.begin_record().id(next_identity()).raw(std::string_view(value, static_cast<size_t>(n)));
+      w.begin_record().id(next_identity()).value(c->slot_values[i]);
       w.id(metric_id(c->slot_names[i])).id(c->identity).end_record();
     }
   }
