@@ -108,7 +108,7 @@ TEST_F(MetricFileTest, ValuesRoundAndPadAsFixedTwoDecimals) {
       {0.375f, "   0.38"},      // exactly half way: to even
       {2.675f, "   2.67"},      // stored just under 2.675
       {0.005f, "   0.00"},      // stored just under 0.005
-      {99.999f, " 100.00"},     // rounds up into a wider number
+      {99.999f, " 100.00"},     // rounds up to a new digit
       {1234.5f, "1234.50"},     // fills the seven places
       {1e9f, "1000000000.00"},  // wider than seven places
   };
