@@ -10,12 +10,12 @@ build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
 parse=$build/bench/mrv_c_parse_bench
 [ -x "$parse" ] || { echo "no bench/mrv_c_parse_bench in $build (configure with -DMRV_BENCH=ON)"; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-src=$("$here/../scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 0; }
-command -v gcc >/dev/null || { echo "SKIP: gcc not available"; exit 0; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=lib/setup.sh
+. "$here/lib/setup.sh"
 # shellcheck source=lib/paired.sh
 . "$here/lib/paired.sh"
+bench_sqlite_and_gcc
+bench_work
 
 gcc -E -P -o "$work/sqlite3.i" "$src" || { echo "gcc -E failed"; exit 1; }
 "$parse" "$work/sqlite3.i" || { echo "the parser failed on $work/sqlite3.i"; exit 1; }

@@ -8,17 +8,14 @@
 # most twice gcc's; a run of mrv_norms_c that reuses its cache at most a fifth of a plain run.
 set -u
 build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
-mrv_c=$build/bin/mrv_c
-norms=$build/bin/mrv_norms_c
-rules=$build/Scripts/mrv_norms_c/rules/default.rst
-[ -x "$mrv_c" ] && [ -x "$norms" ] || { echo "no mrv_c or mrv_norms_c in $build/bin"; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-src=$("$here/../scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 0; }
-command -v gcc >/dev/null || { echo "SKIP: gcc not available"; exit 0; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=lib/setup.sh
+. "$here/lib/setup.sh"
 # shellcheck source=lib/paired.sh
 . "$here/lib/paired.sh"
+bench_ctools "$build"
+bench_sqlite_and_gcc
+bench_work
 cd "$work" || exit 2
 ln -s "$src" sqlite3.c
 mkdir -p out inst

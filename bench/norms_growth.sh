@@ -6,15 +6,13 @@
 # ROUNDS sets the number of paired rounds (3).
 set -u
 build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
-mrv_c=$build/bin/mrv_c
-norms=$build/bin/mrv_norms_c
-rules=$build/Scripts/mrv_norms_c/rules/default.rst
-[ -x "$mrv_c" ] && [ -x "$norms" ] || { echo "no mrv_c or mrv_norms_c in $build/bin"; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=lib/setup.sh
+. "$here/lib/setup.sh"
 # shellcheck source=lib/paired.sh
 . "$here/lib/paired.sh"
+bench_ctools "$build"
+bench_work
 cd "$work" || exit 2
 
 echo "one function with N block-scope declarations:"
