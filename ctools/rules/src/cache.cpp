@@ -3,6 +3,7 @@
 #include <tcl.h>
 
 #include <algorithm>
+#include <array>
 
 #include <sys/stat.h>
 
@@ -378,11 +379,13 @@ class Checker {
       parent_[id - 1] = owner;
       return true;
     }
-    if (!chains_.insert((static_cast<uint64_t>(id) << 8) | static_cast<unsigned char>(chain))
-             .second) {
+    std::vector<bool>& inList = chains_[static_cast<unsigned char>(chain)];
+    if (inList.size() < classOf_.size()) inList.resize(classOf_.size(), false);
+    if (inList[id - 1]) {
       err_ = "object " + std::to_string(id) + " in two lists";
       return false;
     }
+    inList[id - 1] = true;
     return true;
   }
 
@@ -509,9 +512,10 @@ class Checker {
   unsigned strings_ = 0;
   std::vector<int> classOf_;
   std::vector<bool> linked_;
-  std::vector<bool> stands_;             // a structure or union that stands for another declaration
-  std::vector<unsigned> parent_;         // a tree's element -> its holder (id), 0 for none
-  std::unordered_set<uint64_t> chains_;  // (id << 8 | chain letter) of list elements
+  std::vector<bool> stands_;      // a structure or union that stands for another declaration
+  std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
+  // Per chain letter, the objects already in a list of that chain (one bit per object).
+  std::array<std::vector<bool>, 256> chains_;
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
   // Why the cache is refused. No colon: the message layer ends a text at its next colon.
