@@ -16,7 +16,7 @@ bench_work
 cd "$work" || exit 2
 
 echo "one function with N block-scope declarations:"
-printf '  %6s  %-26s %-26s\n' N mrv_norms_c mrv_c
+printf '  %6s  %-40s %-26s\n' N "mrv_norms_c (wall, peak, growth, cpu)" "mrv_c (wall, peak)"
 previous=
 for n in 10000 20000 40000; do
   {
@@ -32,8 +32,8 @@ for n in 10000 20000 40000; do
   t=$(paired_field "times$n" mrv_norms_c 2)
   growth=
   [ -n "$previous" ] && growth=$(awk -v a="$t" -v b="$previous" 'BEGIN { printf "x%.2f", a / b }')
-  printf '  %6s  %7.3f s %6.1f MB %-6s %7.3f s %6.1f MB\n' "$n" "$t" \
-    "$(paired_field "times$n" mrv_norms_c 3)" "$growth" \
+  printf '  %6s  %7.3f s %6.1f MB %-6s %7.3f s    %7.3f s %6.1f MB\n' "$n" "$t" \
+    "$(paired_field "times$n" mrv_norms_c 3)" "$growth" "$(paired_field "times$n" mrv_norms_c 5)" \
     "$(paired_field "times$n" mrv_c 2)" "$(paired_field "times$n" mrv_c 3)"
   previous=$t
 done
