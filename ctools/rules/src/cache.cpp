@@ -1106,10 +1106,10 @@ class Loader {
         case 'g': {
           const int c = static_cast<int>(number());
           const int n = values_of(c).count;
+          values_.resize(static_cast<size_t>(n));
           do {
-            std::vector<unsigned> v;
-            for (int i = 0; i < n; ++i) v.push_back(number());
-            create(c, v, letter == 'g');
+            for (unsigned& value : values_) value = number();
+            create(c, values_, letter == 'g');
           } while (at_number());
           break;
         }
@@ -1140,6 +1140,8 @@ class Loader {
   }
 
  private:
+  std::vector<unsigned> values_;  // the values of the "o" or "g" object being read
+
   struct Obj {
     int cls;
     MRecord* rec;
