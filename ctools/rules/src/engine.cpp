@@ -586,10 +586,24 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
     map_run* run;
     size_t index;
     int target;
-  } ctx{run, index, row->target};
+    MRecord* refused;  // the last record visited, when the leading class filters refused it
+  } ctx{run, index, row->target, nullptr};
   auto visit = [](MRecord* r, void* d) -> int {
     auto* c = static_cast<each*>(d);
     map_run* run = c->run;
+    const stage& st = run->stages[c->index];
+    // The class filters before any filter script are decided on the record itself: the many
+    // records they refuse (all instructions but the gotos, say) cost no handle.
+    int cls = norms_refine_class(c->target, r);
+    if (!cls) cls = c->target;
+    size_t first = 0;
+    for (; first < st.filters.size() && !st.filters[first].script; ++first) {
+      if (!st.filters[first].classes[cls]) {
+        c->refused = r;
+        return 0;
+      }
+    }
+    c->refused = nullptr;
     Tcl_Obj* h = norms_handle_obj(r, c->target);
     Tcl_IncrRefCount(h);
     int stop = 0;
@@ -598,8 +612,7 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
       run->code = TCL_ERROR;
       stop = 1;
     }
-    const stage& st = run->stages[c->index];
-    for (size_t f = 0; !stop && pass && f < st.filters.size(); ++f) {
+    for (size_t f = first; !stop && pass && f < st.filters.size(); ++f) {
       const stage_filter& filter = st.filters[f];
       if (filter.script) {
         int p = eval_callback(run, filter.command, "-filter script");
@@ -616,7 +629,19 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
     Tcl_DecrRefCount(h);
     return stop;
   };
-  return norms_role_visit(row, o.record, visit, &ctx);
+  const int stop = norms_role_visit(row, o.record, visit, &ctx);
+  // As when every visited record was handed to the filters: the variable ends as the last one.
+  if (ctx.refused) {
+    Tcl_Obj* h = norms_handle_obj(ctx.refused, ctx.target);
+    Tcl_IncrRefCount(h);
+    if (!Tcl_SetVar2Ex(run->interp, kVarName, nullptr, h, TCL_LEAVE_ERR_MSG)) {
+      run->code = TCL_ERROR;
+      Tcl_DecrRefCount(h);
+      return 1;
+    }
+    Tcl_DecrRefCount(h);
+  }
+  return stop;
 }
 
 int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {

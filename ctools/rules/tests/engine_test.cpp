@@ -224,6 +224,25 @@ TEST_F(RuleEngine, HandlesOfAnEarlierModelAreRejected) {
   EXPECT_EQ(eval("MapRole application instruction -filterclass InstructionGoto"), "0");
 }
 
+// A class filter passes the same records whether it comes before or after a filter script, and
+// the element variable ends as the last record visited, refused or not.
+TEST_F(RuleEngine, ClassFiltersAndTheElementVariable) {
+  build_model(kSource);
+  ASSERT_EQ(eval("proc last {o} {global l; set l $o; return 1}\n"
+                 "proc yes {o} {return 1}\n"
+                 "proc cls {o} {global c; lappend c [Class $o]; return 1}"),
+            "");
+  EXPECT_EQ(eval("MapRole application instruction last; "
+                 "MapRole application instruction -filterclass InstructionGoto yes; "
+                 "expr {$__n_r_m_w__ eq $l && [Class $l] ne {InstructionGoto}}"),
+            "1");
+  EXPECT_EQ(eval("set c {}; MapRole application instruction -filterclass InstructionSwitch cls; "
+                 "set a $c; set c {}; "
+                 "MapRole application instruction -filter yes -filterclass InstructionSwitch cls; "
+                 "list [expr {$a eq $c}] [llength $a] [lsort -unique $a]"),
+            "1 2 InstructionSwitch");
+}
+
 // A violation names the function holding it in the model of the moment, also when an earlier
 // model (whose records the new one may reuse) placed violations before.
 TEST_F(RuleEngine, ViolationComponentFollowsTheCurrentModel) {
