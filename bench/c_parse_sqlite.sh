@@ -12,8 +12,6 @@ parse=$build/bench/mrv_c_parse_bench
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib/setup.sh
 . "$here/lib/setup.sh"
-# shellcheck source=lib/paired.sh
-. "$here/lib/paired.sh"
 bench_sqlite_and_gcc
 bench_work
 

@@ -11,8 +11,6 @@ build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib/setup.sh
 . "$here/lib/setup.sh"
-# shellcheck source=lib/paired.sh
-. "$here/lib/paired.sh"
 bench_ctools "$build"
 bench_sqlite_and_gcc
 bench_work

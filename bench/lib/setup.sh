@@ -4,6 +4,9 @@
 # bench_sqlite_and_gcc: sets src to the amalgamation (scripts/fetch-sqlite.sh, or MRV_SQLITE_C);
 #   exits 0 with "SKIP: ..." when it or gcc cannot be had.
 # bench_work: makes the scratch folder work, removed on exit.
+# It brings the paired-run helpers (paired.sh) too.
+# shellcheck source=paired.sh
+. "$(dirname "${BASH_SOURCE[0]}")/paired.sh"
 bench_ctools() {
   mrv_c=$1/bin/mrv_c
   norms=$1/bin/mrv_norms_c
