@@ -1,10 +1,12 @@
 #include "ccrules/engine.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ccrules/lifetime.h"
@@ -125,6 +127,47 @@ int find_in_instruction(MRecord* r, void* d) {
   return 0;
 }
 
+// The function scopes of the model by file, each file's in the order of the scope walk, stably
+// sorted by starting line. Made on first use and again once the scope trees have changed, so that
+// placing many violations does not walk every scope for each.
+struct function_scope_index {
+  const MApplication* application = nullptr;
+  uint64_t generation = 0;
+  std::unordered_map<int, std::vector<MScope*>> byFile;
+};
+
+MScope* function_scope_at(int fileNumber, int line) {
+  static function_scope_index index;
+  const meta_role* all = norms_meta_role(NC_Application, "scope");
+  if (!norms_application || !all) return nullptr;
+  if (index.application != norms_application || index.generation != norms_scope_generation()) {
+    index.byFile.clear();
+    all->walk(
+        norms_application,
+        [](MRecord* r, void* d) {
+          auto* s = static_cast<MScope*>(r);
+          if (s->kind == K_ScopeFunction)
+            (*static_cast<decltype(index.byFile)*>(d))[s->fileNumber].push_back(s);
+          return 0;
+        },
+        &index.byFile);
+    for (auto& [_, scopes] : index.byFile)
+      std::stable_sort(scopes.begin(), scopes.end(),
+                       [](const MScope* a, const MScope* b) { return a->line < b->line; });
+    index.application = norms_application;
+    index.generation = norms_scope_generation();
+  }
+  auto it = index.byFile.find(fileNumber);
+  if (it == index.byFile.end()) return nullptr;
+  const std::vector<MScope*>& scopes = it->second;
+  auto after = std::upper_bound(scopes.begin(), scopes.end(), line,
+                                [](int l, const MScope* s) { return l < s->line; });
+  if (after == scopes.begin()) return nullptr;
+  const int startLine = (*std::prev(after))->line;
+  return *std::lower_bound(scopes.begin(), after, startLine,
+                           [](const MScope* s, int l) { return s->line < l; });
+}
+
 MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
   const norms_family f = norms_class_family(o.cls);
   if (o.cls == NC_FunctionBuiltout) return static_cast<MFunction*>(o.record);
@@ -144,27 +187,12 @@ MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
   if (f != norms_family::Expression && f != norms_family::Instruction && f != norms_family::Label)
     return nullptr;
   // The function of the same file that starts last at or before the line, when the object
-  // lies under its body.
-  struct best_data {
-    int line, file;
-    MScope* best = nullptr;
-  } bd{line, fileNumber};
-  const meta_role* all = norms_meta_role(NC_Application, "scope");
-  if (!norms_application || !all) return nullptr;
-  all->walk(
-      norms_application,
-      [](MRecord* r, void* d) {
-        auto* b = static_cast<best_data*>(d);
-        auto* s = static_cast<MScope*>(r);
-        if (s->kind != K_ScopeFunction || s->fileNumber != b->file || s->line > b->line) return 0;
-        if (!b->best || s->line > b->best->line) b->best = s;
-        return 0;
-      },
-      &bd);
-  if (!bd.best || !bd.best->body) return nullptr;
+  // lies under its body; among functions starting on that line, the first in the scope walk.
+  MScope* best = function_scope_at(fileNumber, line);
+  if (!best || !best->body) return nullptr;
   find_data fd{o.record};
   const meta_role* allInstr = norms_meta_role(NC_InstructionBlock, "allInstruction");
-  if (allInstr && allInstr->walk(bd.best->body, find_in_instruction, &fd)) return bd.best->function;
+  if (allInstr && allInstr->walk(best->body, find_in_instruction, &fd)) return best->function;
   return nullptr;
 }
 
@@ -558,10 +586,24 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
     map_run* run;
     size_t index;
     int target;
-  } ctx{run, index, row->target};
+    MRecord* refused;  // the last record visited, when the leading class filters refused it
+  } ctx{run, index, row->target, nullptr};
   auto visit = [](MRecord* r, void* d) -> int {
     auto* c = static_cast<each*>(d);
     map_run* run = c->run;
+    const stage& st = run->stages[c->index];
+    // The class filters before any filter script are decided on the record itself: the many
+    // records they refuse (all instructions but the gotos, say) cost no handle.
+    int cls = norms_refine_class(c->target, r);
+    if (!cls) cls = c->target;
+    size_t first = 0;
+    for (; first < st.filters.size() && !st.filters[first].script; ++first) {
+      if (!st.filters[first].classes[cls]) {
+        c->refused = r;
+        return 0;
+      }
+    }
+    c->refused = nullptr;
     Tcl_Obj* h = norms_handle_obj(r, c->target);
     Tcl_IncrRefCount(h);
     int stop = 0;
@@ -570,8 +612,7 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
       run->code = TCL_ERROR;
       stop = 1;
     }
-    const stage& st = run->stages[c->index];
-    for (size_t f = 0; !stop && pass && f < st.filters.size(); ++f) {
+    for (size_t f = first; !stop && pass && f < st.filters.size(); ++f) {
       const stage_filter& filter = st.filters[f];
       if (filter.script) {
         int p = eval_callback(run, filter.command, "-filter script");
@@ -588,7 +629,19 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
     Tcl_DecrRefCount(h);
     return stop;
   };
-  return norms_role_visit(row, o.record, visit, &ctx);
+  const int stop = norms_role_visit(row, o.record, visit, &ctx);
+  // As when every visited record was handed to the filters: the variable ends as the last one.
+  if (ctx.refused) {
+    Tcl_Obj* h = norms_handle_obj(ctx.refused, ctx.target);
+    Tcl_IncrRefCount(h);
+    if (!Tcl_SetVar2Ex(run->interp, kVarName, nullptr, h, TCL_LEAVE_ERR_MSG)) {
+      run->code = TCL_ERROR;
+      Tcl_DecrRefCount(h);
+      return 1;
+    }
+    Tcl_DecrRefCount(h);
+  }
+  return stop;
 }
 
 int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {

@@ -1,6 +1,7 @@
 // Records, lifetime, role walks and attribute values of the source model.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,31 @@ TEST_F(Model, FileTableGrowsBy256AndReusesFreedNumbersFirst) {
   EXPECT_EQ(norms_new_File()->fileNumber, 17);
   EXPECT_EQ(norms_new_File()->fileNumber, 257);
   EXPECT_EQ(norms_text(f256->pathname), "");
+}
+
+// Records are found by address only while live, only at their start and only in their own
+// family; thousands of records (many chunks of slots) all stay findable.
+TEST_F(Model, LiveRecordsAreFoundByTheirExactAddress) {
+  const size_t before = norms_live_count(norms_family::Expression);
+  std::vector<MExpression*> made;
+  for (int i = 0; i < 3000; ++i) made.push_back(norms_new_ExpressionSymbol());
+  EXPECT_EQ(norms_live_count(norms_family::Expression), before + made.size());
+  for (MExpression* e : made) {
+    const auto at = reinterpret_cast<uintptr_t>(static_cast<MRecord*>(e));
+    ASSERT_EQ(norms_live_record(norms_family::Expression, at), e);
+    EXPECT_EQ(norms_live_record(norms_family::Expression, at + 8), nullptr);
+    EXPECT_EQ(norms_live_record(norms_family::Instruction, at), nullptr);
+  }
+  MExpression* freed = made[1500];
+  const auto freedAt = reinterpret_cast<uintptr_t>(static_cast<MRecord*>(freed));
+  norms_destroy(norms_family::Expression, freed);
+  EXPECT_EQ(norms_live_record(norms_family::Expression, freedAt), nullptr);
+  EXPECT_EQ(norms_live_count(norms_family::Expression), before + made.size() - 1);
+  MExpression* again = norms_new_ExpressionSymbol();
+  EXPECT_EQ(norms_live_record(norms_family::Expression,
+                              reinterpret_cast<uintptr_t>(static_cast<MRecord*>(again))),
+            again);
+  EXPECT_EQ(norms_live_record(norms_family::Expression, 0), nullptr);
 }
 
 TEST_F(Model, SharedValues) {
