@@ -6,22 +6,12 @@
 # The source comes from scripts/fetch-sqlite.sh (or MRV_SQLITE_C); skipped when it cannot be had.
 # Targets: both steps together under 3 s, peak memory under 300 MB.
 set -u
-build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
-mrv_c=$build/bin/mrv_c
-bench=$build/bench/mrv_load_bench
-[ -x "$mrv_c" ] || { echo "no mrv_c in $build/bin"; exit 2; }
-[ -x "$bench" ] || { echo "no bench/mrv_load_bench in $build (configure with -DMRV_BENCH=ON)"; exit 2; }
-[ -f "$build/ref/default.ref" ] || { echo "no ref/default.ref in $build"; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-src=$("$here/../scripts/fetch-sqlite.sh") || { echo "SKIP: sqlite3.c cannot be had"; exit 0; }
-
 # shellcheck source=lib/sqlite_archive.sh
 . "$here/lib/sqlite_archive.sh"
-sqlite_archive "$mrv_c" "$src" "$work/out" || exit 1
-echo "source: $src; archive: $(wc -c <"$work/out/sqlite3.sta") bytes"
+sqlite_archive_bench "${1:?usage: $0 <Release build dir>}" mrv_load_bench
+[ -f "$build/ref/default.ref" ] || { echo "no ref/default.ref in $build"; exit 2; }
+echo "source: $src; archive: $(wc -c <"$archive") bytes"
 cat >"$work/sqlite.wkp" <<WKP
 MORVANE PROJECT FILE 1
 project "$work/sqlite.wkp"

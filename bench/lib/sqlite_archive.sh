@@ -12,3 +12,21 @@ sqlite_archive() {
     return 1
   fi
 }
+
+# sqlite_archive_bench BUILD PROGRAM: the common start of the benchmarks that run a bench program
+# over mrv_c's archive of the amalgamation. Sets build (absolute), mrv_c, bench (BUILD/bench/PROGRAM),
+# work (removed on exit), src and archive (work/out/sqlite3.sta); exits 2 when a program is
+# missing, 0 with "SKIP: ..." when the source cannot be had, 1 when mrv_c fails.
+sqlite_archive_bench() {
+  build=$(cd "$1" && pwd) || exit 2
+  mrv_c=$build/bin/mrv_c
+  bench=$build/bench/$2
+  [ -x "$mrv_c" ] || { echo "no mrv_c in $build/bin"; exit 2; }
+  [ -x "$bench" ] || { echo "no bench/$2 in $build (configure with -DMRV_BENCH=ON)"; exit 2; }
+  src=$("$(dirname "${BASH_SOURCE[0]}")/../../scripts/fetch-sqlite.sh") ||
+    { echo "SKIP: sqlite3.c cannot be had"; exit 0; }
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  sqlite_archive "$mrv_c" "$src" "$work/out" || exit 1
+  archive=$work/out/sqlite3.sta
+}
