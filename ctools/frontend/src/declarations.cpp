@@ -74,6 +74,31 @@ void empty_value(cc_token_value* value) {
   value->line = line;
 }
 
+// At a function definition's body: its declarator's parameter names become a scope.
+void open_parameters(cc_token_value& declarator) {
+  scope_open_params(declarator.name_list);
+  declarator.name_list = nullptr;
+}
+
+// A declarator around another passes the inner one's name and parameter names on.
+void carry_declarator(cc_token_value* value, const cc_token_value& inner) {
+  value->text = inner.text;
+  value->name_list = inner.name_list;
+}
+
+// declarator '(' [point] parameters: the innermost parameter list is the one kept.
+void function_declarator_ends(cc_token_value* value, const cc_token_value& inner,
+                              const cc_token_value& point, const cc_token_value& params) {
+  restore_after_list(point);
+  if (!inner.name_list) value->name_list = params.name_list;
+}
+
+// A parameter's name is its declarator's.
+void named_parameter(cc_token_value* value, const cc_token_value& declarator) {
+  value->text = declarator.text;
+  value->name_list = nullptr;
+}
+
 void end_of_file_level_declaration() {
   cc_declare_in_scope = 1;
   cc_declaring_typedef = 0;
@@ -99,13 +124,13 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
       break;
     case definition_de_donnee_error_end: empty_value(value); break;
     case definition_de_fonction_spec_type_at3:
+      open_parameters(rhs[definition_de_fonction_spec_type::declarateur]);
+      break;
     case definition_de_fonction_modifiers_at3:
-      scope_open_params(rhs[3].name_list);
-      rhs[3].name_list = nullptr;
+      open_parameters(rhs[definition_de_fonction_modifiers::declarateur_nt]);
       break;
     case definition_de_fonction_plain_at2:
-      scope_open_params(rhs[definition_de_fonction_plain::declarateur_nt].name_list);
-      rhs[definition_de_fonction_plain::declarateur_nt].name_list = nullptr;
+      open_parameters(rhs[definition_de_fonction_plain::declarateur_nt]);
       break;
     case definition_de_fonction_spec_type:
     case definition_de_fonction_modifiers:
@@ -147,7 +172,14 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
         cc_warning_here("\"...\" is not authorized in non ANSI parameter declaration");
       break;
     case specificateurs_de_declaration_reserve_more_storage:
-    case declaration_avec_modificateur_more_storage: storage_class(rhs[2].keyword_attribute); break;
+      storage_class(
+          rhs[specificateurs_de_declaration_reserve_more_storage::SPECIFICATEUR_DE_STORAGE]
+              .keyword_attribute);
+      break;
+    case declaration_avec_modificateur_more_storage:
+      storage_class(rhs[declaration_avec_modificateur_more_storage::SPECIFICATEUR_DE_STORAGE]
+                        .keyword_attribute);
+      break;
     case declaration_avec_modificateur_storage:
       storage_class(
           rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE].keyword_attribute);
@@ -175,17 +207,29 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_paren_decl_after_type:
+      carry_declarator(value,
+                       rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_nt_paren_decl_nt:
-      value->text = rhs[2].text;
-      value->name_list = rhs[2].name_list;
+      carry_declarator(value, rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
       break;
     case declarateur_apres_type_paren_quals_decl_after_type:
+      carry_declarator(
+          value, rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_nt_paren_quals_decl_nt:
+      carry_declarator(value, rhs[declarateur_nt_paren_quals_decl_nt::declarateur_nt]);
+      break;
     case declarateur_apres_type_star_quals_decl_after_type:
+      carry_declarator(
+          value, rhs[declarateur_apres_type_star_quals_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_parametre_star_quals_param_decl:
+      carry_declarator(value,
+                       rhs[declarateur_parametre_star_quals_param_decl::declarateur_parametre]);
+      break;
     case declarateur_nt_star_quals_decl_nt:
-      value->text = rhs[3].text;
-      value->name_list = rhs[3].name_list;
+      carry_declarator(value, rhs[declarateur_nt_star_quals_decl_nt::declarateur_nt]);
       break;
     case declarateur_apres_type_more_paren_params_at2:
     case declarateur_parametre_more_paren_params_at2:
@@ -196,13 +240,24 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
         cc_static_names_add(rhs[declarateur_nt_more_paren_params::declarateur_nt].text);
       break;
     case declarateur_absolu1_paren_params_at1: save_for_list(value); break;
-    case declarateur_apres_type_more_paren_params:
-    case declarateur_nt_more_paren_params:
-      restore_after_list(rhs[3]);
-      if (!rhs[1].name_list) value->name_list = rhs[4].name_list;
+    case declarateur_apres_type_more_paren_params: {
+      namespace place = declarateur_apres_type_more_paren_params;
+      function_declarator_ends(value, rhs[place::declarateur_apres_type], rhs[place::at2],
+                               rhs[place::list_parametre_ou_identificateurs]);
       break;
+    }
+    case declarateur_nt_more_paren_params: {
+      namespace place = declarateur_nt_more_paren_params;
+      function_declarator_ends(value, rhs[place::declarateur_nt], rhs[place::at2],
+                               rhs[place::list_parametre_ou_identificateurs]);
+      break;
+    }
     case declarateur_parametre_more_paren_params:
-    case declarateur_absolu1_more_paren_params: restore_after_list(rhs[3]); break;
+      restore_after_list(rhs[declarateur_parametre_more_paren_params::at2]);
+      break;
+    case declarateur_absolu1_more_paren_params:
+      restore_after_list(rhs[declarateur_absolu1_more_paren_params::at2]);
+      break;
     case declarateur_absolu1_paren_params:
       restore_after_list(rhs[declarateur_absolu1_paren_params::at1]);
       value->name_list = nullptr;
@@ -243,18 +298,33 @@ bool struct_bodies_track(int production, cc_token_value* rhs, int /*count*/,
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case specificateur_de_structure_struct_ident_body_at3:
+      save_for_body(value);
+      set_pending_tag(rhs[specificateur_de_structure_struct_ident_body::identificateur].text);
+      break;
     case specificateur_de_structure_union_ident_body_at3:
       save_for_body(value);
-      set_pending_tag(rhs[2].text);
+      set_pending_tag(rhs[specificateur_de_structure_union_ident_body::identificateur].text);
       break;
     case specificateur_de_structure_struct_body_at2:
     case specificateur_de_structure_union_body_at2: save_for_body(value); break;
     case specificateur_de_structure_struct_ident_body:
-    case specificateur_de_structure_union_ident_body: restore_after_body(rhs[4]); break;
+      restore_after_body(rhs[specificateur_de_structure_struct_ident_body::at3]);
+      break;
+    case specificateur_de_structure_union_ident_body:
+      restore_after_body(rhs[specificateur_de_structure_union_ident_body::at3]);
+      break;
     case specificateur_de_structure_struct_body:
-    case specificateur_de_structure_union_body: restore_after_body(rhs[3]); break;
+      restore_after_body(rhs[specificateur_de_structure_struct_body::at2]);
+      break;
+    case specificateur_de_structure_union_body:
+      restore_after_body(rhs[specificateur_de_structure_union_body::at2]);
+      break;
     case specificateur_de_structure_struct_ident:
-    case specificateur_de_structure_union_ident: set_pending_tag(rhs[2].text); break;
+      set_pending_tag(rhs[specificateur_de_structure_struct_ident::identificateur].text);
+      break;
+    case specificateur_de_structure_union_ident:
+      set_pending_tag(rhs[specificateur_de_structure_union_ident::identificateur].text);
+      break;
 
     case declarateur_de_champ_decl_attrs:
     case declarateur_de_champ_decl_colon_expr_simple_attrs:
@@ -302,10 +372,13 @@ bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
       rhs[parametres_more_comma_param::parametres].name_list = nullptr;
       break;
     case parametre_spec_type_param_decl:
+      named_parameter(value, rhs[parametre_spec_type_param_decl::declarateur_parametre]);
+      break;
     case parametre_spec_type_decl_nt:
+      named_parameter(value, rhs[parametre_spec_type_decl_nt::declarateur_nt]);
+      break;
     case parametre_modifiers_decl_nt:
-      value->text = rhs[2].text;
-      value->name_list = nullptr;
+      named_parameter(value, rhs[parametre_modifiers_decl_nt::declarateur_nt]);
       break;
     case parametre_spec_type_abstract:
     case parametre_modifiers_abstract:
