@@ -199,9 +199,7 @@ void bc_write_centered(FILE* f, const char* text) {
 void number_cell(tab* t, int column, long value) {
   tab_set_column(t, column, 6);
   tab_set_justify(t, column, TAB_RIGHT);
-  char* text = str_from_int(value, 4);
-  tab_add_text(t, text);
-  free(text);
+  tab_add_text(t, str_from_int(value, 4).c_str());
 }
 
 void text_cell(tab* t, int column, int width, const char* text) {

@@ -303,8 +303,7 @@ void inst_close_output() {
       msg_report(MSG_ERROR, "cannot write a temporary file for the condition coverage");
       remove_temporaries();
     } else if (cc_store) {
-      sta_set_mcdc_files(cc_store, strdup(g_file.temp_components.c_str()),
-                         strdup(g_file.temp_decisions.c_str()));
+      sta_set_mcdc_files(cc_store, g_file.temp_components, g_file.temp_decisions);
     }
   }
 

@@ -466,27 +466,22 @@ int sta_call_count(const sta_store* store) {
   return static_cast<int>(need_current(store)->calls.size());
 }
 
-void sta_decision_line(sta_store* store, int number, char* text) {
+void sta_decision_line(sta_store* store, int number, std::string text) {
   sta_component* comp = need_current(store);
-  std::string t = text ? text : "";
-  std::free(text);
   if (number < 0) return;
   size_t n = static_cast<size_t>(number);
   if (n >= comp->decisions.size()) {
     comp->decisions.resize(n + 1);
     comp->decision_filled.resize(n + 1, false);
   }
-  comp->decisions[n] = std::move(t);
+  comp->decisions[n] = std::move(text);
   comp->decision_filled[n] = true;
 }
 
-void sta_set_mcdc_files(sta_store* store, char* component_table, char* decisions) {
-  if (store) {
-    store->mcdc_components = component_table ? component_table : "";
-    store->mcdc_decisions = decisions ? decisions : "";
-  }
-  std::free(component_table);
-  std::free(decisions);
+void sta_set_mcdc_files(sta_store* store, std::string component_table, std::string decisions) {
+  if (!store) return;
+  store->mcdc_components = std::move(component_table);
+  store->mcdc_decisions = std::move(decisions);
 }
 
 int cc_write_archive(sta_store* store, const char* archive_name, char* date, const char* source) {

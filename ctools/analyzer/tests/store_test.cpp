@@ -201,9 +201,9 @@ TEST_F(StoreTest, NameOf109CharactersIsNotCut) {
 TEST_F(StoreTest, DecisionLinesBySlot) {
   open();
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
-  sta_decision_line(store_, 3, strdup("    3 If    12 c"));
-  sta_decision_line(store_, 1, strdup("    1 Begin     1"));
-  sta_decision_line(store_, 3, strdup("    3 If    12 d"));
+  sta_decision_line(store_, 3, "    3 If    12 c");
+  sta_decision_line(store_, 1, "    1 Begin     1");
+  sta_decision_line(store_, 3, "    3 If    12 d");
   sta_component_end(store_);
   EXPECT_EQ(section(write(), ".CD.", "*FI*"), "    1 Begin     1\n    3 If    12 d\n");
 }
@@ -248,7 +248,7 @@ TEST_F(StoreTest, McdcTrailerCopiesAndDeletesItsFiles) {
   std::string comps = dir_ + "/comps", decs = dir_ + "/decs";
   std::ofstream(comps) << "\n{1, \"f\"}";
   std::ofstream(decs) << "\n{1, 1, \"d\"}";
-  sta_set_mcdc_files(store_, strdup(comps.c_str()), strdup(decs.c_str()));
+  sta_set_mcdc_files(store_, comps, decs);
   std::string text = write("dir\\a\"b.c");
   EXPECT_NE(text.find("*FI*\nEntities_Definitions DEFINITIONS ::= BEGIN\n"), std::string::npos);
   // No module section: the source description is empty.
@@ -263,7 +263,7 @@ TEST_F(StoreTest, McdcSourceDescriptionIsQuoted) {
   open();
   std::string comps = dir_ + "/comps";
   std::ofstream(comps) << "";
-  sta_set_mcdc_files(store_, strdup(comps.c_str()), nullptr);
+  sta_set_mcdc_files(store_, comps, "");
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
   sta_component_end(store_);
   EXPECT_NE(write("dir\\a\"b.c").find("source_description ::= {\n{1, \"dir\\\\a\\\"b.c\"}\n}\n"),

@@ -3,6 +3,8 @@
 // it once the parse is over.
 #pragma once
 
+#include <string>
+
 struct cc_component;
 struct sta_store;
 
@@ -114,13 +116,13 @@ unsigned sta_call_occurrences(const sta_store* store);
 unsigned sta_call_in_source(const sta_store* store);
 int sta_call_count(const sta_store* store);
 
-// Control-listing line stored under its decision number; the store takes the text.
-void sta_decision_line(sta_store* store, int number, char* text);
+// Control-listing line stored under its decision number.
+void sta_decision_line(sta_store* store, int number, std::string text);
 
 // MC/DC trailer: the component table and the decision descriptions written while the file was
 // instrumented (temporary files). cc_write_archive copies them into the trailer, then deletes
-// them. The store takes the names.
-void sta_set_mcdc_files(sta_store* store, char* component_table, char* decisions);
+// them; an empty name is no file.
+void sta_set_mcdc_files(sta_store* store, std::string component_table, std::string decisions);
 
 // Writes the archive to archive_name (whole or not at all); frees date. 0 written, -1 not.
 int cc_write_archive(sta_store* store, const char* archive_name, char* date, const char* source);

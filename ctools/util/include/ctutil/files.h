@@ -31,8 +31,9 @@ plat::ProcessStatus run_argv_utf8(const std::vector<std::string>& argv);
 char** wide_args_to_utf8(int argc, char** argv);
 void cc_free_argv(char** argv);
 
-// Copy with $NAME / $(NAME) replaced; none (after "%s: Undefined variable.") when undefined.
-char* path_expand_vars(const char* path, int kind);
+// The path with $NAME / $(NAME) replaced; none (after "%s: Undefined variable.") when
+// undefined.
+std::optional<std::string> path_expand_vars(const char* path, int kind);
 FILE* file_open_checked(const char* name, const char* mode, int kind);
 int file_readable(const char* name);
 int file_kind(const char* path);  // 1 directory, 2 readable file, 0 otherwise
@@ -54,7 +55,7 @@ char* cc_short_path_name(const char* path);  // allocated copy (no short forms h
 void cc_init_program(const std::vector<std::string>& args);
 void cc_set_program_path(const char* path);
 const char* cc_program_path();
-char* cc_file_stem(const char* path);  // allocated
+std::string cc_file_stem(const char* path);  // "" for none
 void cc_save_arguments(const std::vector<std::string>& args);
 const std::vector<std::string>& cc_saved_arguments();
 void cc_free_arguments();
