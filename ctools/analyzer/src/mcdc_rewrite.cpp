@@ -480,9 +480,9 @@ void expression_closings(int p) {
   }
 }
 
-void expression_texts(int p) {
+// Texts of identifiers, constants, strings, unary, sizeof and cast expressions.
+bool operand_texts(int p) {
   cc_token_value* rhs = R.rhs;
-  cc_token_value* value = R.value;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -553,6 +553,28 @@ void expression_texts(int p) {
           cond_call_text((spell(rhs[expr_unaire_alignof_paren_type_name::ALIGNOF]) + "(").c_str(),
                          take(rhs[expr_unaire_alignof_paren_type_name::nom_de_type])));
       break;
+    case expr_castee_paren_type_name_cast:
+      set_expression(
+          cond_join4(cond_prefix("(", take(rhs[expr_castee_paren_type_name_cast::nom_de_type])),
+                     ")", take(rhs[expr_castee_paren_type_name_cast::expr_castee]), ""));
+      break;
+    case expr_castee_compound_literal:
+      set_expression(
+          cond_join4(cond_prefix("(", take(rhs[expr_castee_compound_literal::nom_de_type])), "){",
+                     take(rhs[expr_castee_compound_literal::initializer_list]), "}"));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of lists, binary, conditional and assignment expressions.
+bool operator_texts(int p) {
+  cc_token_value* rhs = R.rhs;
+  cc_token_value* value = R.value;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
     case list_expr_empty: mcdc_state().nesting = -1; break;
     case expr_more_comma_expr_simple:
       // A list is never an operand of a logical operator: its probe side stays none (a long
@@ -571,16 +593,6 @@ void expression_texts(int p) {
       // argument list would otherwise copy its growing text at every item).
       value->cond_text = J(rhs[sizeof_params_more_comma_expr::sizeof_params],
                            rhs[sizeof_params_more_comma_expr::expr], ", ");
-      break;
-    case expr_castee_paren_type_name_cast:
-      set_expression(
-          cond_join4(cond_prefix("(", take(rhs[expr_castee_paren_type_name_cast::nom_de_type])),
-                     ")", take(rhs[expr_castee_paren_type_name_cast::expr_castee]), ""));
-      break;
-    case expr_castee_compound_literal:
-      set_expression(
-          cond_join4(cond_prefix("(", take(rhs[expr_castee_compound_literal::nom_de_type])), "){",
-                     take(rhs[expr_castee_compound_literal::initializer_list]), "}"));
       break;
     case expr_simple_andand:
       logical(COND_AND, rhs[expr_simple_andand::expr_simple_1],
@@ -611,63 +623,6 @@ void expression_texts(int p) {
       set_expression(cond_join_spaced(take(rhs[expr_simple_assignment::expr_simple_1]),
                                       token_text(rhs[expr_simple_assignment::ASSIGNMENT]).c_str(),
                                       take(rhs[expr_simple_assignment::expr_simple_2])));
-      break;
-    case expr_primaire_paren_expr_paren: {
-      cond_node* w = take(rhs[expr_primaire_paren_expr_paren::expr_paren]);
-      cond_node* x = take_expanded(rhs[expr_primaire_paren_expr_paren::expr_paren]);
-      if (is_op(w) && is_op(x)) {
-        value->cond_text = w;
-        value->cond_text_expanded = x;
-        x->span = span_text(*value);
-      } else {
-        cond_tree_free(x);
-        set_expression(cond_paren(w));
-      }
-      break;
-    }
-    case expr_primaire_asm_mcc68k_type:
-      set_expression(
-          cond_pair_text((spell(rhs[expr_primaire_asm_mcc68k_type::ASM_MCC68K]) + "(").c_str(),
-                         take(rhs[expr_primaire_asm_mcc68k_type::nom_de_type]),
-                         take(rhs[expr_primaire_asm_mcc68k_type::list_expr])));
-      break;
-    case expr_primaire_asm_mcc68k:
-      set_expression(
-          cond_call_text((spell(rhs[expr_primaire_asm_mcc68k::ASM_MCC68K]) + "(").c_str(),
-                         take(rhs[expr_primaire_asm_mcc68k::list_expr])));
-      break;
-    case expr_primaire_more_constant:
-      set_expression(cond_join(take(rhs[expr_primaire_more_constant::expr_primaire]),
-                               leaf(token_text(rhs[expr_primaire_more_constant::CONSTANT])), " "));
-      break;
-    case expr_primaire_more_dot_constant:
-      set_expression(cond_join(take(rhs[expr_primaire_more_dot_constant::expr_primaire]),
-                               leaf(token_text(rhs[expr_primaire_more_dot_constant::CONSTANT])),
-                               "."));
-      break;
-    case expr_primaire_paren_instr_bloc: set_expression(nullptr); break;
-    case expr_primaire_more_paren_list_expr:
-      set_expression(cond_join4(take(rhs[expr_primaire_more_paren_list_expr::expr_primaire]), "(",
-                                take(rhs[expr_primaire_more_paren_list_expr::list_expr]), ")"));
-      break;
-    case expr_primaire_more_bracket_expr:
-      set_expression(cond_join4(take(rhs[expr_primaire_more_bracket_expr::expr_primaire]), "[",
-                                take(rhs[expr_primaire_more_bracket_expr::expr]), "]"));
-      break;
-    case expr_primaire_more_dot_ident:
-      set_expression(cond_join(take(rhs[expr_primaire_more_dot_ident::expr_primaire]),
-                               take(rhs[expr_primaire_more_dot_ident::identificateur]), "."));
-      break;
-    case expr_primaire_more_acces_champ_ident:
-      set_expression(cond_join(take(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]),
-                               take(rhs[expr_primaire_more_acces_champ_ident::identificateur]),
-                               "->"));
-      break;
-    case expr_primaire_more_plusplus:
-      set_expression(cond_suffix(take(rhs[expr_primaire_more_plusplus::expr_primaire]), "++ "));
-      break;
-    case expr_primaire_more_minusminus:
-      set_expression(cond_suffix(take(rhs[expr_primaire_more_minusminus::expr_primaire]), "-- "));
       break;
     case expr_simple_plus:
       set_expression(cond_join_spaced(take(rhs[expr_simple_plus::expr_simple_1]), "+",
@@ -733,14 +688,86 @@ void expression_texts(int p) {
       set_expression(cond_join_spaced(take(rhs[expr_simple_caret::expr_simple_1]), "^",
                                       take(rhs[expr_simple_caret::expr_simple_2])));
       break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
+// Texts of parenthesised, postfix and asm expressions.
+bool postfix_texts(int p) {
+  cc_token_value* rhs = R.rhs;
+  cc_token_value* value = R.value;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
+    case expr_primaire_paren_expr_paren: {
+      cond_node* w = take(rhs[expr_primaire_paren_expr_paren::expr_paren]);
+      cond_node* x = take_expanded(rhs[expr_primaire_paren_expr_paren::expr_paren]);
+      if (is_op(w) && is_op(x)) {
+        value->cond_text = w;
+        value->cond_text_expanded = x;
+        x->span = span_text(*value);
+      } else {
+        cond_tree_free(x);
+        set_expression(cond_paren(w));
+      }
+      break;
+    }
+    case expr_primaire_asm_mcc68k_type:
+      set_expression(
+          cond_pair_text((spell(rhs[expr_primaire_asm_mcc68k_type::ASM_MCC68K]) + "(").c_str(),
+                         take(rhs[expr_primaire_asm_mcc68k_type::nom_de_type]),
+                         take(rhs[expr_primaire_asm_mcc68k_type::list_expr])));
+      break;
+    case expr_primaire_asm_mcc68k:
+      set_expression(
+          cond_call_text((spell(rhs[expr_primaire_asm_mcc68k::ASM_MCC68K]) + "(").c_str(),
+                         take(rhs[expr_primaire_asm_mcc68k::list_expr])));
+      break;
+    case expr_primaire_more_constant:
+      set_expression(cond_join(take(rhs[expr_primaire_more_constant::expr_primaire]),
+                               leaf(token_text(rhs[expr_primaire_more_constant::CONSTANT])), " "));
+      break;
+    case expr_primaire_more_dot_constant:
+      set_expression(cond_join(take(rhs[expr_primaire_more_dot_constant::expr_primaire]),
+                               leaf(token_text(rhs[expr_primaire_more_dot_constant::CONSTANT])),
+                               "."));
+      break;
+    case expr_primaire_paren_instr_bloc: set_expression(nullptr); break;
+    case expr_primaire_more_paren_list_expr:
+      set_expression(cond_join4(take(rhs[expr_primaire_more_paren_list_expr::expr_primaire]), "(",
+                                take(rhs[expr_primaire_more_paren_list_expr::list_expr]), ")"));
+      break;
+    case expr_primaire_more_bracket_expr:
+      set_expression(cond_join4(take(rhs[expr_primaire_more_bracket_expr::expr_primaire]), "[",
+                                take(rhs[expr_primaire_more_bracket_expr::expr]), "]"));
+      break;
+    case expr_primaire_more_dot_ident:
+      set_expression(cond_join(take(rhs[expr_primaire_more_dot_ident::expr_primaire]),
+                               take(rhs[expr_primaire_more_dot_ident::identificateur]), "."));
+      break;
+    case expr_primaire_more_acces_champ_ident:
+      set_expression(cond_join(take(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]),
+                               take(rhs[expr_primaire_more_acces_champ_ident::identificateur]),
+                               "->"));
+      break;
+    case expr_primaire_more_plusplus:
+      set_expression(cond_suffix(take(rhs[expr_primaire_more_plusplus::expr_primaire]), "++ "));
+      break;
+    case expr_primaire_more_minusminus:
+      set_expression(cond_suffix(take(rhs[expr_primaire_more_minusminus::expr_primaire]), "-- "));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+constinit cc_action_family g_expression_texts(&operand_texts, &operator_texts, &postfix_texts);
+void expression_texts(int p) { g_expression_texts.run(p); }
+
 // ------------------------------------------------------------------ declarations and type names
-// Two passes over the same productions: before the other actions only the closings happen (in
-// the order of the rules); after them the closings find nothing left and the texts are built.
-void declaration_closings(int p) {
+// Closings inside declaration specifiers, qualifiers, type names and parameters.
+bool specifier_closings(int p) {
   cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
@@ -814,22 +841,6 @@ void declaration_closings(int p) {
       join_close(rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
                  rhs[parametre_modifiers_abstract::declarateur_absolu]);
       break;
-    case list_declaration_champ_fields_field:
-      join_close(rhs[list_declaration_champ_fields_field::list_declaration_champ2],
-                 rhs[list_declaration_champ_fields_field::declaration_champ]);
-      break;
-    case declarateur_de_champ_decl_attrs:
-      join_close(rhs[declarateur_de_champ_decl_attrs::declarateur],
-                 rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien]);
-      break;
-    case declaration_champ_spec_type_champs:
-      join_close(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
-                 rhs[declaration_champ_spec_type_champs::champs]);
-      break;
-    case declaration_champ_quals_champs:
-      join_close(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
-                 rhs[declaration_champ_quals_champs::champs]);
-      break;
     case specificateurs_de_declaration_reserve_more_storage:
       close(rhs[specificateurs_de_declaration_reserve_more_storage::
                     specificateurs_de_declaration_reserve]);
@@ -895,48 +906,17 @@ void declaration_closings(int p) {
       close(rhs[declaration_avec_modificateur_more_based_paren_type_name::
                     declaration_avec_modificateur]);
       break;
-    case attribut_ou_rien_attribute_paren_paren_attrs:
-      close(rhs[attribut_ou_rien_attribute_paren_paren_attrs::list_attributs]);
-      break;
-    case attribut_ou_rien_hash_attribute_bracket_attrs:
-      close(rhs[attribut_ou_rien_hash_attribute_bracket_attrs::list_attributs]);
-      break;
-    case list_attributs_more_comma_attribut:
-      join_close(rhs[list_attributs_more_comma_attribut::list_attributs],
-                 rhs[list_attributs_more_comma_attribut::attribut]);
-      break;
-    case liste_param_attributs_more_comma_constant:
-      join_close(rhs[liste_param_attributs_more_comma_constant::liste_param_attributs],
-                 rhs[liste_param_attributs_more_comma_constant::CONSTANT]);
-      break;
-    case liste_param_attributs_more_comma_ident:
-      join_close(rhs[liste_param_attributs_more_comma_ident::liste_param_attributs],
-                 rhs[liste_param_attributs_more_comma_ident::lex_identificateur]);
-      break;
-    case initializer_list_more_comma_item:
-      join_close(rhs[initializer_list_more_comma_item::initializer_list],
-                 rhs[initializer_list_more_comma_item::designation_initializer]);
-      break;
-    case champs_more_comma_field_decl:
-      join_close(rhs[champs_more_comma_field_decl::champs],
-                 rhs[champs_more_comma_field_decl::declarateur_de_champ]);
-      break;
-    case parametres_more_comma_param:
-      join_close(rhs[parametres_more_comma_param::parametres],
-                 rhs[parametres_more_comma_param::parametre]);
-      break;
-    case identificateurs_more_comma_ident:
-      join_close(rhs[identificateurs_more_comma_ident::identificateurs],
-                 rhs[identificateurs_more_comma_ident::lex_identificateur]);
-      break;
-    case attribut_ident_paren_params:
-      join_close(rhs[attribut_ident_paren_params::lex_identificateur],
-                 rhs[attribut_ident_paren_params::liste_param_attributs]);
-      break;
-    case initializer_brace_items: close(rhs[initializer_brace_items::initializer_list]); break;
-    case initializer_brace_items_comma:
-      close(rhs[initializer_brace_items_comma::initializer_list]);
-      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Closings inside declarators.
+bool declarator_closings(int p) {
+  cc_token_value* rhs = R.rhs;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
     case declarateur_apres_type_paren_decl_after_type:
       close(rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
       break;
@@ -1030,6 +1010,75 @@ void declaration_closings(int p) {
       mcdc_state().nesting = -1;
       close(rhs[declarateur_absolu1_bracket_expr::expr]);
       break;
+    default: return false;
+  }
+  return true;
+}
+
+// Closings inside struct, union and enum bodies, attributes, lists and initialisers.
+bool member_and_list_closings(int p) {
+  cc_token_value* rhs = R.rhs;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
+    case list_declaration_champ_fields_field:
+      join_close(rhs[list_declaration_champ_fields_field::list_declaration_champ2],
+                 rhs[list_declaration_champ_fields_field::declaration_champ]);
+      break;
+    case declarateur_de_champ_decl_attrs:
+      join_close(rhs[declarateur_de_champ_decl_attrs::declarateur],
+                 rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien]);
+      break;
+    case declaration_champ_spec_type_champs:
+      join_close(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
+                 rhs[declaration_champ_spec_type_champs::champs]);
+      break;
+    case declaration_champ_quals_champs:
+      join_close(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
+                 rhs[declaration_champ_quals_champs::champs]);
+      break;
+    case attribut_ou_rien_attribute_paren_paren_attrs:
+      close(rhs[attribut_ou_rien_attribute_paren_paren_attrs::list_attributs]);
+      break;
+    case attribut_ou_rien_hash_attribute_bracket_attrs:
+      close(rhs[attribut_ou_rien_hash_attribute_bracket_attrs::list_attributs]);
+      break;
+    case list_attributs_more_comma_attribut:
+      join_close(rhs[list_attributs_more_comma_attribut::list_attributs],
+                 rhs[list_attributs_more_comma_attribut::attribut]);
+      break;
+    case liste_param_attributs_more_comma_constant:
+      join_close(rhs[liste_param_attributs_more_comma_constant::liste_param_attributs],
+                 rhs[liste_param_attributs_more_comma_constant::CONSTANT]);
+      break;
+    case liste_param_attributs_more_comma_ident:
+      join_close(rhs[liste_param_attributs_more_comma_ident::liste_param_attributs],
+                 rhs[liste_param_attributs_more_comma_ident::lex_identificateur]);
+      break;
+    case initializer_list_more_comma_item:
+      join_close(rhs[initializer_list_more_comma_item::initializer_list],
+                 rhs[initializer_list_more_comma_item::designation_initializer]);
+      break;
+    case champs_more_comma_field_decl:
+      join_close(rhs[champs_more_comma_field_decl::champs],
+                 rhs[champs_more_comma_field_decl::declarateur_de_champ]);
+      break;
+    case parametres_more_comma_param:
+      join_close(rhs[parametres_more_comma_param::parametres],
+                 rhs[parametres_more_comma_param::parametre]);
+      break;
+    case identificateurs_more_comma_ident:
+      join_close(rhs[identificateurs_more_comma_ident::identificateurs],
+                 rhs[identificateurs_more_comma_ident::lex_identificateur]);
+      break;
+    case attribut_ident_paren_params:
+      join_close(rhs[attribut_ident_paren_params::lex_identificateur],
+                 rhs[attribut_ident_paren_params::liste_param_attributs]);
+      break;
+    case initializer_brace_items: close(rhs[initializer_brace_items::initializer_list]); break;
+    case initializer_brace_items_comma:
+      close(rhs[initializer_brace_items_comma::initializer_list]);
+      break;
     case specificateur_de_structure_struct_ident_body:
       close(rhs[specificateur_de_structure_struct_ident_body::list_declaration_champ]);
       join_close(rhs[specificateur_de_structure_struct_ident_body::STRUCT],
@@ -1085,11 +1134,103 @@ void declaration_closings(int p) {
     case initialisation_declaration_nt_assign:
       close(rhs[initialisation_declaration_nt_assign::initializer]);
       break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
-// Texts of declaration specifiers, qualifiers, attributes and initialiser braces.
+// Two passes over the same productions: before the other actions only the closings happen (in
+// the order of the rules); after them the closings find nothing left and the texts are built.
+constinit cc_action_family g_declaration_closings(&specifier_closings, &declarator_closings,
+                                                  &member_and_list_closings);
+void declaration_closings(int p) { g_declaration_closings.run(p); }
+
+// Texts of qualifiers and type specifiers.
+bool qualifier_texts(int p) {
+  cc_token_value* rhs = R.rhs;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
+    case qualificateur_de_type_non_vide_more_qual:
+      set_declaration(
+          J(rhs[qualificateur_de_type_non_vide_more_qual::qualificateur_de_type_non_vide],
+            rhs[qualificateur_de_type_non_vide_more_qual::kw_qualificateur_de_type], " "));
+      break;
+    case qualificateurs_de_type_more_qual:
+      set_declaration(J(rhs[qualificateurs_de_type_more_qual::qualificateurs_de_type],
+                        rhs[qualificateurs_de_type_more_qual::kw_qualificateur_de_type], " "));
+      break;
+    case kw_qualificateur_de_type_qualifier:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_qualifier::QUALIFICATEUR_DE_TYPE])));
+      break;
+    case kw_qualificateur_de_type_kwrestrict:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_kwrestrict::kwRESTRICT])));
+      break;
+    case kw_qualificateur_de_type_kwconst:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_kwconst::kwCONST])));
+      break;
+    case kw_qualificateur_de_type_volatile:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_volatile::VOLATILE])));
+      break;
+    case kw_qualificateur_de_type_interrupt:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_interrupt::INTERRUPT])));
+      break;
+    case specificateur_de_type_kw_type:
+      set_declaration(leaf(spell(rhs[specificateur_de_type_kw_type::kw_specificateur_de_type])));
+      break;
+    case reserve_spec_de_type_kw_type:
+      set_declaration(leaf(spell(rhs[reserve_spec_de_type_kw_type::kw_specificateur_de_type])));
+      break;
+    case specificateur_de_type_nom_de_type:
+      set_declaration(leaf(token_text(rhs[specificateur_de_type_nom_de_type::NOM_DE_TYPE])));
+      break;
+    case reserve_qual_de_type_based_paren_expr:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[reserve_qual_de_type_based_paren_expr::expr]), ")"));
+      break;
+    case qualificateur_de_type_non_vide_based_paren_expr:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[qualificateur_de_type_non_vide_based_paren_expr::expr]),
+                                 ")"));
+      break;
+    case qualificateurs_de_type_based_paren_expr:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[qualificateurs_de_type_based_paren_expr::expr]), ")"));
+      break;
+    case reserve_qual_de_type_based_paren_type_name:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[reserve_qual_de_type_based_paren_type_name::nom_de_type]),
+                                 ")"));
+      break;
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+      set_declaration(cond_join4(
+          leaf("based"), "(",
+          take(rhs[qualificateur_de_type_non_vide_based_paren_type_name::nom_de_type]), ")"));
+      break;
+    case qualificateurs_de_type_based_paren_type_name:
+      set_declaration(
+          cond_join4(leaf("based"), "(",
+                     take(rhs[qualificateurs_de_type_based_paren_type_name::nom_de_type]), ")"));
+      break;
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+      set_declaration(cond_join4(leaf("interrupt"), "[",
+                                 take(rhs[kw_qualificateur_de_type_interrupt_bracket_expr::expr]),
+                                 "]"));
+      break;
+    case specificateur_de_type_typeof_paren_expr:
+      set_declaration(
+          cond_call_text("typeof(", take(rhs[specificateur_de_type_typeof_paren_expr::expr])));
+      break;
+    case specificateur_de_type_typeof_paren_type_name:
+      set_declaration(cond_call_text(
+          "typeof(", take(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type])));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of declaration specifiers.
 bool specifier_texts(int p) {
   cc_token_value* rhs = R.rhs;
   using enum cc_prod;
@@ -1135,59 +1276,6 @@ bool specifier_texts(int p) {
       set_declaration(
           J(rhs[spec_qual_de_type_reserve_more_reserved_qual::spec_qual_de_type_reserve],
             rhs[spec_qual_de_type_reserve_more_reserved_qual::reserve_qual_de_type], " "));
-      break;
-    case nom_de_type_spec_type_abstract:
-      set_declaration(J(rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type],
-                        rhs[nom_de_type_spec_type_abstract::declarateur_absolu], " "));
-      break;
-    case nom_de_type_quals_abstract:
-      set_declaration(J(rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide],
-                        rhs[nom_de_type_quals_abstract::declarateur_absolu], " "));
-      break;
-    case qualificateur_de_type_non_vide_more_qual:
-      set_declaration(
-          J(rhs[qualificateur_de_type_non_vide_more_qual::qualificateur_de_type_non_vide],
-            rhs[qualificateur_de_type_non_vide_more_qual::kw_qualificateur_de_type], " "));
-      break;
-    case qualificateurs_de_type_more_qual:
-      set_declaration(J(rhs[qualificateurs_de_type_more_qual::qualificateurs_de_type],
-                        rhs[qualificateurs_de_type_more_qual::kw_qualificateur_de_type], " "));
-      break;
-    case parametre_spec_type_param_decl:
-      set_declaration(J(rhs[parametre_spec_type_param_decl::specificateurs_de_declaration_type],
-                        rhs[parametre_spec_type_param_decl::declarateur_parametre], " "));
-      break;
-    case parametre_spec_type_decl_nt:
-      set_declaration(J(rhs[parametre_spec_type_decl_nt::specificateurs_de_declaration_type],
-                        rhs[parametre_spec_type_decl_nt::declarateur_nt], " "));
-      break;
-    case parametre_spec_type_abstract:
-      set_declaration(J(rhs[parametre_spec_type_abstract::specificateurs_de_declaration_type],
-                        rhs[parametre_spec_type_abstract::declarateur_absolu], " "));
-      break;
-    case parametre_modifiers_decl_nt:
-      set_declaration(J(rhs[parametre_modifiers_decl_nt::declaration_avec_modificateur],
-                        rhs[parametre_modifiers_decl_nt::declarateur_nt], " "));
-      break;
-    case parametre_modifiers_abstract:
-      set_declaration(J(rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
-                        rhs[parametre_modifiers_abstract::declarateur_absolu], " "));
-      break;
-    case list_declaration_champ_fields_field:
-      set_declaration(J(rhs[list_declaration_champ_fields_field::list_declaration_champ2],
-                        rhs[list_declaration_champ_fields_field::declaration_champ], " "));
-      break;
-    case declarateur_de_champ_decl_attrs:
-      set_declaration(J(rhs[declarateur_de_champ_decl_attrs::declarateur],
-                        rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien], " "));
-      break;
-    case declaration_champ_spec_type_champs:
-      set_declaration(J(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
-                        rhs[declaration_champ_spec_type_champs::champs], " "));
-      break;
-    case declaration_champ_quals_champs:
-      set_declaration(J(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
-                        rhs[declaration_champ_quals_champs::champs], " "));
       break;
     case specificateurs_de_declaration_reserve_more_storage:
       set_declaration(
@@ -1241,79 +1329,15 @@ bool specifier_texts(int p) {
       set_declaration(
           leaf(spell(rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE])));
       break;
-    case kw_qualificateur_de_type_qualifier:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_qualifier::QUALIFICATEUR_DE_TYPE])));
-      break;
-    case kw_qualificateur_de_type_kwrestrict:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_kwrestrict::kwRESTRICT])));
-      break;
-    case kw_qualificateur_de_type_kwconst:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_kwconst::kwCONST])));
-      break;
-    case kw_qualificateur_de_type_volatile:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_volatile::VOLATILE])));
-      break;
-    case kw_qualificateur_de_type_interrupt:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_interrupt::INTERRUPT])));
-      break;
-    case specificateur_de_type_kw_type:
-      set_declaration(leaf(spell(rhs[specificateur_de_type_kw_type::kw_specificateur_de_type])));
-      break;
-    case reserve_spec_de_type_kw_type:
-      set_declaration(leaf(spell(rhs[reserve_spec_de_type_kw_type::kw_specificateur_de_type])));
-      break;
-    case specificateur_de_type_nom_de_type:
-      set_declaration(leaf(token_text(rhs[specificateur_de_type_nom_de_type::NOM_DE_TYPE])));
-      break;
-    case declarateur_apres_type_nom_de_type:
-      set_declaration(leaf(token_text(rhs[declarateur_apres_type_nom_de_type::NOM_DE_TYPE])));
-      break;
-    case declarateur_parametre_nom_de_type:
-      set_declaration(leaf(token_text(rhs[declarateur_parametre_nom_de_type::NOM_DE_TYPE])));
-      break;
-    case lex_identificateur_identificateur:
-      set_declaration(leaf(token_text(rhs[lex_identificateur_identificateur::IDENTIFICATEUR])));
-      break;
-    case lex_identificateur_midentificateur:
-      set_declaration(leaf(token_text(rhs[lex_identificateur_midentificateur::MIDENTIFICATEUR])));
-      break;
     case declaration_avec_modificateur_based_paren_expr:
       set_declaration(cond_join4(leaf("based"), "(",
                                  take(rhs[declaration_avec_modificateur_based_paren_expr::expr]),
                                  ")"));
       break;
-    case reserve_qual_de_type_based_paren_expr:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[reserve_qual_de_type_based_paren_expr::expr]), ")"));
-      break;
-    case qualificateur_de_type_non_vide_based_paren_expr:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[qualificateur_de_type_non_vide_based_paren_expr::expr]),
-                                 ")"));
-      break;
-    case qualificateurs_de_type_based_paren_expr:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[qualificateurs_de_type_based_paren_expr::expr]), ")"));
-      break;
     case declaration_avec_modificateur_based_paren_type_name:
       set_declaration(cond_join4(
           leaf("based"), "(",
           take(rhs[declaration_avec_modificateur_based_paren_type_name::nom_de_type]), ")"));
-      break;
-    case reserve_qual_de_type_based_paren_type_name:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[reserve_qual_de_type_based_paren_type_name::nom_de_type]),
-                                 ")"));
-      break;
-    case qualificateur_de_type_non_vide_based_paren_type_name:
-      set_declaration(cond_join4(
-          leaf("based"), "(",
-          take(rhs[qualificateur_de_type_non_vide_based_paren_type_name::nom_de_type]), ")"));
-      break;
-    case qualificateurs_de_type_based_paren_type_name:
-      set_declaration(
-          cond_join4(leaf("based"), "(",
-                     take(rhs[qualificateurs_de_type_based_paren_type_name::nom_de_type]), ")"));
       break;
     case declaration_avec_modificateur_more_based_paren_expr:
       set_declaration(
@@ -1332,18 +1356,72 @@ bool specifier_texts(int p) {
                 ")"),
             " "));
       break;
-    case kw_qualificateur_de_type_interrupt_bracket_expr:
-      set_declaration(cond_join4(leaf("interrupt"), "[",
-                                 take(rhs[kw_qualificateur_de_type_interrupt_bracket_expr::expr]),
-                                 "]"));
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of type names, parameters, members, attributes and initialiser braces.
+bool list_and_attribute_texts(int p) {
+  cc_token_value* rhs = R.rhs;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
+    case nom_de_type_spec_type_abstract:
+      set_declaration(J(rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type],
+                        rhs[nom_de_type_spec_type_abstract::declarateur_absolu], " "));
       break;
-    case specificateur_de_type_typeof_paren_expr:
-      set_declaration(
-          cond_call_text("typeof(", take(rhs[specificateur_de_type_typeof_paren_expr::expr])));
+    case nom_de_type_quals_abstract:
+      set_declaration(J(rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide],
+                        rhs[nom_de_type_quals_abstract::declarateur_absolu], " "));
       break;
-    case specificateur_de_type_typeof_paren_type_name:
-      set_declaration(cond_call_text(
-          "typeof(", take(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type])));
+    case parametre_spec_type_param_decl:
+      set_declaration(J(rhs[parametre_spec_type_param_decl::specificateurs_de_declaration_type],
+                        rhs[parametre_spec_type_param_decl::declarateur_parametre], " "));
+      break;
+    case parametre_spec_type_decl_nt:
+      set_declaration(J(rhs[parametre_spec_type_decl_nt::specificateurs_de_declaration_type],
+                        rhs[parametre_spec_type_decl_nt::declarateur_nt], " "));
+      break;
+    case parametre_spec_type_abstract:
+      set_declaration(J(rhs[parametre_spec_type_abstract::specificateurs_de_declaration_type],
+                        rhs[parametre_spec_type_abstract::declarateur_absolu], " "));
+      break;
+    case parametre_modifiers_decl_nt:
+      set_declaration(J(rhs[parametre_modifiers_decl_nt::declaration_avec_modificateur],
+                        rhs[parametre_modifiers_decl_nt::declarateur_nt], " "));
+      break;
+    case parametre_modifiers_abstract:
+      set_declaration(J(rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
+                        rhs[parametre_modifiers_abstract::declarateur_absolu], " "));
+      break;
+    case list_declaration_champ_fields_field:
+      set_declaration(J(rhs[list_declaration_champ_fields_field::list_declaration_champ2],
+                        rhs[list_declaration_champ_fields_field::declaration_champ], " "));
+      break;
+    case declarateur_de_champ_decl_attrs:
+      set_declaration(J(rhs[declarateur_de_champ_decl_attrs::declarateur],
+                        rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien], " "));
+      break;
+    case declaration_champ_spec_type_champs:
+      set_declaration(J(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
+                        rhs[declaration_champ_spec_type_champs::champs], " "));
+      break;
+    case declaration_champ_quals_champs:
+      set_declaration(J(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
+                        rhs[declaration_champ_quals_champs::champs], " "));
+      break;
+    case declarateur_apres_type_nom_de_type:
+      set_declaration(leaf(token_text(rhs[declarateur_apres_type_nom_de_type::NOM_DE_TYPE])));
+      break;
+    case declarateur_parametre_nom_de_type:
+      set_declaration(leaf(token_text(rhs[declarateur_parametre_nom_de_type::NOM_DE_TYPE])));
+      break;
+    case lex_identificateur_identificateur:
+      set_declaration(leaf(token_text(rhs[lex_identificateur_identificateur::IDENTIFICATEUR])));
+      break;
+    case lex_identificateur_midentificateur:
+      set_declaration(leaf(token_text(rhs[lex_identificateur_midentificateur::MIDENTIFICATEUR])));
       break;
     case attribut_ou_rien_attribute_paren_paren_attrs:
       set_declaration(cond_join4(
@@ -1735,7 +1813,8 @@ bool member_and_declaration_texts(int p) {
 }
 
 // Which routine handles a production is found once and remembered.
-constinit cc_action_family g_declaration_texts(&specifier_texts, &declarator_texts,
+constinit cc_action_family g_declaration_texts(&specifier_texts, &qualifier_texts,
+                                               &list_and_attribute_texts, &declarator_texts,
                                                &tagged_type_texts, &member_and_declaration_texts);
 
 // The texts of a declaration production, by the kind of declaration it belongs to.

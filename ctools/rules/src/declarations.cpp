@@ -808,7 +808,89 @@ bool declarations(int production, cc_token_value* rhs, int /*count*/, cc_token_v
   return true;
 }
 
-// Declaration specifiers, qualifiers and storage classes.
+// Qualifiers and type keywords.
+bool qualifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(production)) {
+    case declaration_avec_modificateur_qual:
+      value->model = quals(
+          nullptr, as_quals(rhs[declaration_avec_modificateur_qual::kw_qualificateur_de_type]));
+      break;
+    case qualificateur_de_type_non_vide_qual:
+      value->model = quals(
+          nullptr, as_quals(rhs[qualificateur_de_type_non_vide_qual::kw_qualificateur_de_type]));
+      break;
+    case declaration_avec_modificateur_more_qual: {
+      namespace place = declaration_avec_modificateur_more_qual;
+      value->model = quals(as_quals(rhs[place::declaration_avec_modificateur]),
+                           as_quals(rhs[place::kw_qualificateur_de_type]));
+      break;
+    }
+    case qualificateur_de_type_non_vide_more_qual: {
+      namespace place = qualificateur_de_type_non_vide_more_qual;
+      value->model = quals(as_quals(rhs[place::qualificateur_de_type_non_vide]),
+                           as_quals(rhs[place::kw_qualificateur_de_type]));
+      break;
+    }
+    case qualificateurs_de_type_more_qual: {
+      namespace place = qualificateurs_de_type_more_qual;
+      value->model = quals(as_quals(rhs[place::qualificateurs_de_type]),
+                           as_quals(rhs[place::kw_qualificateur_de_type]));
+      break;
+    }
+    case declaration_avec_modificateur_based_paren_expr:
+    case declaration_avec_modificateur_based_paren_type_name:
+    case declaration_avec_modificateur_more_based_paren_expr:
+    case declaration_avec_modificateur_more_based_paren_type_name:
+    case kw_qualificateur_de_type_qualifier:
+    case kw_qualificateur_de_type_interrupt:
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+    case qualificateur_de_type_non_vide_based_paren_expr:
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+    case qualificateurs_de_type_empty:
+    case qualificateurs_de_type_based_paren_expr:
+    case qualificateurs_de_type_based_paren_type_name: value->model = nullptr; break;
+    case kw_qualificateur_de_type_kwrestrict:
+      value->model = new_qualifier(NC_QualifierRestrict);
+      break;
+    case kw_qualificateur_de_type_kwconst: value->model = new_qualifier(NC_QualifierConst); break;
+    case kw_qualificateur_de_type_volatile:
+      value->model = new_qualifier(NC_QualifierVolatile);
+      break;
+    case kw_specificateur_de_type_type_keyword: value->model = nullptr; break;
+    case specificateur_de_type_struct_spec_attrs:
+    case reserve_spec_de_type_struct_spec_attrs:
+    case reserve_qual_de_type_qual: value->keyword_attribute = 0; break;
+    case specificateur_de_type_nom_de_type:
+      value->keyword_attribute = 0;
+      value->model =
+          norms_typedef_ref(text_or_empty(rhs[specificateur_de_type_nom_de_type::NOM_DE_TYPE]));
+      break;
+    case specificateur_de_type_typeof_paren_expr:  // TYPEOF '(' expr ')'
+      value->keyword_attribute = 0;
+      norms_paren_count_inc(as_expr(rhs[specificateur_de_type_typeof_paren_expr::expr]));
+      value->model =
+          norms_typeof_type(as_expr(rhs[specificateur_de_type_typeof_paren_expr::expr]),
+                            norms_pos_of(rhs[specificateur_de_type_typeof_paren_expr::TYPEOF]));
+      break;
+    case specificateur_de_type_typeof_paren_type_name: {  // TYPEOF '(' nom_de_type ')'
+      value->keyword_attribute = 0;
+      MExpression* e =
+          norms_expr_type(as_type(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type]),
+                          norms_pos_of(rhs[specificateur_de_type_typeof_paren_type_name::lparen]));
+      norms_paren_count_inc(e);
+      value->model = norms_typeof_type(
+          e, norms_pos_of(rhs[specificateur_de_type_typeof_paren_type_name::TYPEOF]));
+      break;
+    }
+
+    default: return false;
+  }
+  return true;
+}
+
+// Declaration specifiers and storage classes.
 bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
@@ -885,78 +967,6 @@ bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_val
           rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE].keyword_attribute;
       value->model = nullptr;
       break;
-    case declaration_avec_modificateur_qual:
-      value->model = quals(
-          nullptr, as_quals(rhs[declaration_avec_modificateur_qual::kw_qualificateur_de_type]));
-      break;
-    case qualificateur_de_type_non_vide_qual:
-      value->model = quals(
-          nullptr, as_quals(rhs[qualificateur_de_type_non_vide_qual::kw_qualificateur_de_type]));
-      break;
-    case declaration_avec_modificateur_more_qual: {
-      namespace place = declaration_avec_modificateur_more_qual;
-      value->model = quals(as_quals(rhs[place::declaration_avec_modificateur]),
-                           as_quals(rhs[place::kw_qualificateur_de_type]));
-      break;
-    }
-    case qualificateur_de_type_non_vide_more_qual: {
-      namespace place = qualificateur_de_type_non_vide_more_qual;
-      value->model = quals(as_quals(rhs[place::qualificateur_de_type_non_vide]),
-                           as_quals(rhs[place::kw_qualificateur_de_type]));
-      break;
-    }
-    case qualificateurs_de_type_more_qual: {
-      namespace place = qualificateurs_de_type_more_qual;
-      value->model = quals(as_quals(rhs[place::qualificateurs_de_type]),
-                           as_quals(rhs[place::kw_qualificateur_de_type]));
-      break;
-    }
-    case declaration_avec_modificateur_based_paren_expr:
-    case declaration_avec_modificateur_based_paren_type_name:
-    case declaration_avec_modificateur_more_based_paren_expr:
-    case declaration_avec_modificateur_more_based_paren_type_name:
-    case kw_qualificateur_de_type_qualifier:
-    case kw_qualificateur_de_type_interrupt:
-    case kw_qualificateur_de_type_interrupt_bracket_expr:
-    case qualificateur_de_type_non_vide_based_paren_expr:
-    case qualificateur_de_type_non_vide_based_paren_type_name:
-    case qualificateurs_de_type_empty:
-    case qualificateurs_de_type_based_paren_expr:
-    case qualificateurs_de_type_based_paren_type_name: value->model = nullptr; break;
-    case kw_qualificateur_de_type_kwrestrict:
-      value->model = new_qualifier(NC_QualifierRestrict);
-      break;
-    case kw_qualificateur_de_type_kwconst: value->model = new_qualifier(NC_QualifierConst); break;
-    case kw_qualificateur_de_type_volatile:
-      value->model = new_qualifier(NC_QualifierVolatile);
-      break;
-    case kw_specificateur_de_type_type_keyword: value->model = nullptr; break;
-    case specificateur_de_type_struct_spec_attrs:
-    case reserve_spec_de_type_struct_spec_attrs:
-    case reserve_qual_de_type_qual: value->keyword_attribute = 0; break;
-    case specificateur_de_type_nom_de_type:
-      value->keyword_attribute = 0;
-      value->model =
-          norms_typedef_ref(text_or_empty(rhs[specificateur_de_type_nom_de_type::NOM_DE_TYPE]));
-      break;
-    case specificateur_de_type_typeof_paren_expr:  // TYPEOF '(' expr ')'
-      value->keyword_attribute = 0;
-      norms_paren_count_inc(as_expr(rhs[specificateur_de_type_typeof_paren_expr::expr]));
-      value->model =
-          norms_typeof_type(as_expr(rhs[specificateur_de_type_typeof_paren_expr::expr]),
-                            norms_pos_of(rhs[specificateur_de_type_typeof_paren_expr::TYPEOF]));
-      break;
-    case specificateur_de_type_typeof_paren_type_name: {  // TYPEOF '(' nom_de_type ')'
-      value->keyword_attribute = 0;
-      MExpression* e =
-          norms_expr_type(as_type(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type]),
-                          norms_pos_of(rhs[specificateur_de_type_typeof_paren_type_name::lparen]));
-      norms_paren_count_inc(e);
-      value->model = norms_typeof_type(
-          e, norms_pos_of(rhs[specificateur_de_type_typeof_paren_type_name::TYPEOF]));
-      break;
-    }
-
     default: return false;
   }
   return true;
@@ -1094,8 +1104,9 @@ MVariable* function_declarator(const cc_token_value& inner, const cc_token_value
   return d;
 }
 
-// Declarators.
-bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+// Names, pointers and arrays in declarators.
+bool pointer_and_array_declarators(int production, cc_token_value* rhs, int /*count*/,
+                                   cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
@@ -1199,6 +1210,16 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
       value->model = norms_declarator_array(
           nullptr, nullptr, norms_pos_of(rhs[declarateur_absolu1_bracket::lbracket]));
       break;
+    default: return false;
+  }
+  return true;
+}
+
+// Function and parenthesised declarators.
+bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_more_paren_params_at2:
     case declarateur_parametre_more_paren_params_at2:
     case declarateur_nt_more_paren_params_at2:
@@ -1507,9 +1528,10 @@ bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_val
 }
 
 // Which routine handles a production is found once and remembered.
-constinit cc_action_family g_declaration_kinds(&declarations, &specifiers, &declarator_lists,
-                                               &initialisers, &declarators, &tagged_types, &members,
-                                               &type_names, &parameters);
+constinit cc_action_family g_declaration_kinds(&declarations, &specifiers, &qualifiers,
+                                               &declarator_lists, &initialisers,
+                                               &pointer_and_array_declarators, &declarators,
+                                               &tagged_types, &members, &type_names, &parameters);
 
 }  // namespace
 
