@@ -151,10 +151,10 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
       break;
     case declarateur_apres_type_nom_de_type:
     case declarateur_parametre_nom_de_type:
-      if (!cc_declaring_typedef) ++cc_file().metrics.LVAR;
+      if (!cc_decl().declaring_typedef) ++cc_file().metrics.LVAR;
       break;
     case declarateur_nt_ident:
-      if (!cc_declaring_typedef) ++cc_file().metrics.LVAR;
+      if (!cc_decl().declaring_typedef) ++cc_file().metrics.LVAR;
       break;
     case initialisation_declaration_assign_at4:
       initialised_declarator(rhs[initialisation_declaration_assign::assign]);

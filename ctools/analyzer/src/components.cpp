@@ -142,14 +142,14 @@ void cc_component_begin(const char* name, int first_line) {
   cc_front_file().current_component = record;
   cc_file().begin_listed = 0;
   if (record) {
-    bool local =
-        (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) || cc_static_seen;
+    bool local = (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) ||
+                 cc_decl().static_seen;
     if (local) {
       record->file_local = 1;
       if (!record->source_base) record->source_base = strdup(g_source_base.c_str());
     }
   }
-  cc_static_seen = 0;
+  cc_decl().static_seen = 0;
 
   std::free(g_component_file_name);
   g_component_file_name = record ? cc_component_file_name(record) : strdup(name ? name : "");

@@ -3,7 +3,7 @@
 // function definition, and the empty values of the recovery productions. The programs' actions
 // add their measures and models on top (they call cc_track_declarations first).
 //
-// At a function definition's declarator (the mid-rule points after it) cc_static_seen is left set:
+// At a function definition's declarator (the mid-rule points after it) static_seen is left set:
 // the program's component begin reads and clears it.
 #include <cstdlib>
 #include <cstring>
@@ -15,57 +15,46 @@
 #include "ccfront/productions.h"
 #include "ccfront/session.h"
 
-int cc_typedef_seen = 0;
-int cc_declaring_typedef = 0;
-int cc_declare_in_scope = 1;
-char* cc_pending_tag = nullptr;
-int cc_static_seen = 0;
-
-void cc_declarations_reset() {
-  cc_typedef_seen = 0;
-  cc_declaring_typedef = 0;
-  cc_declare_in_scope = 1;
-  std::free(cc_pending_tag);
-  cc_pending_tag = nullptr;
-  cc_static_seen = 0;
-}
+void cc_declarations_reset() { cc_decl() = cc_declaration_state{}; }
 
 namespace {
 
 void storage_class(int attribute) {
-  if (attribute == KW_STATIC || attribute == KW_INLINE) cc_static_seen = 1;
-  if (attribute == KW_TYPEDEF) cc_typedef_seen = 1;
+  if (attribute == KW_STATIC || attribute == KW_INLINE) cc_decl().static_seen = 1;
+  if (attribute == KW_TYPEDEF) cc_decl().typedef_seen = 1;
 }
 
 // Points before a parameter list.
 void save_for_list(cc_token_value* value) {
-  value->saved_typedef = cc_declaring_typedef;
-  value->saved_declare = cc_declare_in_scope;
-  cc_declaring_typedef = 0;
-  cc_declare_in_scope = 0;
+  value->saved_typedef = cc_decl().declaring_typedef;
+  value->saved_declare = cc_decl().declare_in_scope;
+  cc_decl().declaring_typedef = 0;
+  cc_decl().declare_in_scope = 0;
 }
 
 void restore_after_list(const cc_token_value& point) {
-  cc_declaring_typedef = point.saved_typedef;
-  cc_declare_in_scope = point.saved_declare;
+  cc_decl().declaring_typedef = point.saved_typedef;
+  cc_decl().declare_in_scope = point.saved_declare;
 }
 
 // Points after the '{' of a struct or union body.
 void save_for_body(cc_token_value* value) {
-  value->saved_typedef = cc_typedef_seen;
-  value->saved_declare = cc_declare_in_scope;
-  cc_typedef_seen = 0;
-  cc_declare_in_scope = 0;
+  value->saved_typedef = cc_decl().typedef_seen;
+  value->saved_declare = cc_decl().declare_in_scope;
+  cc_decl().typedef_seen = 0;
+  cc_decl().declare_in_scope = 0;
 }
 
 void restore_after_body(const cc_token_value& point) {
-  cc_typedef_seen = point.saved_typedef;
-  cc_declare_in_scope = point.saved_declare;
+  cc_decl().typedef_seen = point.saved_typedef;
+  cc_decl().declare_in_scope = point.saved_declare;
 }
 
 void set_pending_tag(const char* tag) {
-  std::free(cc_pending_tag);
-  cc_pending_tag = tag ? strdup(tag) : nullptr;
+  if (tag)
+    cc_decl().pending_tag = tag;
+  else
+    cc_decl().pending_tag.reset();
 }
 
 void empty_value(cc_token_value* value) {
@@ -100,9 +89,9 @@ void named_parameter(cc_token_value* value, const cc_token_value& declarator) {
 }
 
 void end_of_file_level_declaration() {
-  cc_declare_in_scope = 1;
-  cc_declaring_typedef = 0;
-  cc_static_seen = 0;
+  cc_decl().declare_in_scope = 1;
+  cc_decl().declaring_typedef = 0;
+  cc_decl().static_seen = 0;
 }
 
 }  // namespace
@@ -120,7 +109,7 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
     case definition_de_donnee_modifiers_semi: end_of_file_level_declaration(); break;
     case definition_de_donnee_spec_type_semi:
       end_of_file_level_declaration();
-      cc_typedef_seen = 0;
+      cc_decl().typedef_seen = 0;
       break;
     case definition_de_donnee_error_end: empty_value(value); break;
     case definition_de_fonction_spec_type_at3:
@@ -143,31 +132,30 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
       break;
 
     case fin_specificateurs_empty:
-      if (cc_typedef_seen) cc_declaring_typedef = 1;
-      cc_typedef_seen = 0;
+      if (cc_decl().typedef_seen) cc_decl().declaring_typedef = 1;
+      cc_decl().typedef_seen = 0;
       break;
     case declaration_spec_type_inits_semi:
     case declaration_modifiers_inits_nt_semi:
-      cc_declaring_typedef = 0;
-      cc_static_seen = 0;
-      cc_declare_in_scope = 1;
+      cc_decl().declaring_typedef = 0;
+      cc_decl().static_seen = 0;
+      cc_decl().declare_in_scope = 1;
       break;
     case declaration_spec_type_semi:
-      cc_static_seen = 0;
-      cc_declare_in_scope = 1;
-      if (cc_typedef_seen) {
-        if (cc_pending_tag) {
-          scope_declare_type_name(cc_pending_tag);
-          std::free(cc_pending_tag);
-          cc_pending_tag = nullptr;
+      cc_decl().static_seen = 0;
+      cc_decl().declare_in_scope = 1;
+      if (cc_decl().typedef_seen) {
+        if (cc_decl().pending_tag) {
+          scope_declare_type_name(cc_decl().pending_tag->c_str());
+          cc_decl().pending_tag.reset();
         }
-        cc_typedef_seen = 0;
+        cc_decl().typedef_seen = 0;
       }
       break;
-    case declaration_modifiers_semi: cc_declare_in_scope = 1; break;
+    case declaration_modifiers_semi: cc_decl().declare_in_scope = 1; break;
     case declaration_ellipsis:
-      cc_static_seen = 0;
-      cc_declare_in_scope = 0;
+      cc_decl().static_seen = 0;
+      cc_decl().declare_in_scope = 0;
       if (!cpp_gnu_enabled())
         cc_warning_here("\"...\" is not authorized in non ANSI parameter declaration");
       break;
@@ -236,7 +224,7 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
     case declarateur_absolu1_more_paren_params_at2: save_for_list(value); break;
     case declarateur_nt_more_paren_params_at2:
       save_for_list(value);
-      if (cc_static_seen && rhs[declarateur_nt_more_paren_params::declarateur_nt].text)
+      if (cc_decl().static_seen && rhs[declarateur_nt_more_paren_params::declarateur_nt].text)
         cc_static_names_add(rhs[declarateur_nt_more_paren_params::declarateur_nt].text);
       break;
     case declarateur_absolu1_paren_params_at1: save_for_list(value); break;
@@ -264,10 +252,10 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
       break;
     case declarateur_apres_type_nom_de_type:
     case declarateur_parametre_nom_de_type:
-      if (!cc_declaring_typedef && cc_declare_in_scope) scope_declare_identifier();
+      if (!cc_decl().declaring_typedef && cc_decl().declare_in_scope) scope_declare_identifier();
       break;
     case declarateur_nt_ident:
-      if (cc_declaring_typedef)
+      if (cc_decl().declaring_typedef)
         scope_declare_type_name(rhs[declarateur_nt_ident::lex_identificateur].text);
       value->name_list = nullptr;
       break;

@@ -3,6 +3,7 @@
 #include "ccrules/actions.h"
 
 #include "ccfront/declarations.h"
+#include "ccfront/session.h"
 #include "ccfront/productions.h"
 #include "ccrules/declarations.h"
 #include "ccrules/expressions.h"
@@ -43,7 +44,7 @@ void empty_value(cc_token_value* value) { *value = cc_token_value{}; }
 void function_start(cc_token_value* value, void* specifier, const cc_token_value& declarator) {
   MScope* scope = norms_function_begin(norms_pending_storage, static_cast<MType*>(specifier),
                                        static_cast<MVariable*>(declarator.model));
-  cc_static_seen = 0;
+  cc_decl().static_seen = 0;
   value->model = scope;
   norms_pending_storage = 0;
 }
