@@ -157,9 +157,7 @@ bool literal_only(const std::string& s) {
 bool constant_context() { return g_struct_depth > 0 || g_in_case || cc_decl().static_seen; }
 
 std::string component_name() {
-  return cc_front_file().current_component && cc_front_file().current_component->name
-             ? cc_front_file().current_component->name
-             : "";
+  return cc_front_file().current_component ? cc_front_file().current_component->name : "";
 }
 
 // The reduction being acted on.

@@ -169,9 +169,7 @@ void write_calls(std::string& out, const sta_store* store, const sta_component& 
   for (const auto& call : comp.calls) {
     std::string line;
     if (call.callee && store->naming) {
-      char* name = store->naming(call.callee);
-      line = plain(name ? name : "**");
-      std::free(name);
+      line = plain(store->naming(call.callee));
     } else {
       line = "**";
     }
@@ -427,22 +425,21 @@ void sta_call_add(sta_store* store, cc_component* callee, int line, int in_sourc
     found->sites.push_back(sta_call_site{line, pending_record(comp)});
 }
 
-char* sta_call_first(sta_store* store) {
+std::optional<std::string> sta_call_first(sta_store* store) {
   need_current(store);
   store->call_walk = -1;
   return sta_call_next(store);
 }
 
-char* sta_call_next(sta_store* store) {
+std::optional<std::string> sta_call_next(sta_store* store) {
   sta_component* comp = need_current(store);
   ++store->call_walk;
   if (store->call_walk >= static_cast<int>(comp->calls.size())) {
     store->call_walk = static_cast<int>(comp->calls.size());
-    return nullptr;
+    return std::nullopt;
   }
   const sta_call& call = comp->calls[static_cast<size_t>(store->call_walk)];
-  char* name = call.callee && store->naming ? store->naming(call.callee) : nullptr;
-  return name ? name : strdup("**");
+  return call.callee && store->naming ? store->naming(call.callee) : "**";
 }
 
 namespace {

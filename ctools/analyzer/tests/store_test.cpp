@@ -17,7 +17,7 @@ namespace {
 
 using mrv::test::ReadFile;
 
-char* plain_name(const cc_component* c) { return strdup(c->name); }
+std::string plain_name(const cc_component* c) { return c->name; }
 void no_free(cc_component*) {}
 int same(const cc_component* a, const cc_component* b) { return a == b; }
 
@@ -112,7 +112,7 @@ TEST_F(StoreTest, RienRunsShareOneLine) {
   const char* src = "m.c";
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, src, 1);
   cc_component callee{};
-  callee.name = const_cast<char*>("g");
+  callee.name = "g";
   sta_call_add(store_, &callee, 2, 1);
   sta_control_add(store_, STA_RIEN, src, 2);
   sta_control_add(store_, STA_RIEN, src, 3);
@@ -136,25 +136,19 @@ TEST_F(StoreTest, CallCountsAndWalk) {
   open();
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
   cc_component g{}, h{};
-  g.name = const_cast<char*>("g");
-  h.name = const_cast<char*>("h");
+  g.name = "g";
+  h.name = "h";
   sta_call_add(store_, &g, 2, 1);
   sta_call_add(store_, &h, 2, 1);
   sta_call_add(store_, &g, 3, 0);
   sta_call_add(store_, nullptr, 3, 1);
   EXPECT_EQ(sta_call_count(store_), 3);
-  char* n = sta_call_first(store_);
-  EXPECT_STREQ(n, "g");
+  EXPECT_EQ(sta_call_first(store_), "g");
   EXPECT_EQ(sta_call_occurrences(store_), 2u);
   EXPECT_EQ(sta_call_in_source(store_), 1u);
-  free(n);
-  n = sta_call_next(store_);
-  EXPECT_STREQ(n, "h");
-  free(n);
-  n = sta_call_next(store_);
-  EXPECT_STREQ(n, "**");
-  free(n);
-  EXPECT_EQ(sta_call_next(store_), nullptr);
+  EXPECT_EQ(sta_call_next(store_), "h");
+  EXPECT_EQ(sta_call_next(store_), "**");
+  EXPECT_EQ(sta_call_next(store_), std::nullopt);
   EXPECT_EQ(sta_call_occurrences(store_), 0u);
   sta_component_end(store_);
 }
@@ -165,7 +159,7 @@ TEST_F(StoreTest, OldFormatHasNoDebuNorCallSites) {
   EXPECT_EQ(sta_new_format(store_), 0);
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
   cc_component g{};
-  g.name = const_cast<char*>("g");
+  g.name = "g";
   sta_call_add(store_, &g, 2, 1);
   sta_control_add(store_, STA_RIEN, "m.c", 2);
   sta_control_add(store_, STA_FIN, "m.c", 3);

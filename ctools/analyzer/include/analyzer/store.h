@@ -3,13 +3,14 @@
 // it once the parse is over.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct cc_component;
 struct sta_store;
 
-// Routine that turns a callee record into its display name (allocated).
-using sta_name_fn = char* (*)(const cc_component* record);
+// Routine that turns a callee record into its display name.
+using sta_name_fn = std::string (*)(const cc_component* record);
 using sta_callee_free_fn = void (*)(cc_component* record);
 using sta_callee_compare_fn = int (*)(const cc_component* a,
                                       const cc_component* b);  // non-zero: same
@@ -110,8 +111,9 @@ int sta_control_last_type(const sta_store* store);
 
 // Call records of the current entry.
 void sta_call_add(sta_store* store, cc_component* callee, int line, int in_source);
-char* sta_call_first(sta_store* store);  // allocated display name, "**" for none; none at the end
-char* sta_call_next(sta_store* store);
+// The calls of the current component: the callee's display name ("**" for none); none at the end.
+std::optional<std::string> sta_call_first(sta_store* store);
+std::optional<std::string> sta_call_next(sta_store* store);
 unsigned sta_call_occurrences(const sta_store* store);
 unsigned sta_call_in_source(const sta_store* store);
 int sta_call_count(const sta_store* store);
