@@ -1228,6 +1228,13 @@ bool qualifier_texts(int p) {
   return true;
 }
 
+// qualifiers type reserved-words
+void qualified_type_text(cc_token_value& qualifiers, cc_token_value& type,
+                         cc_token_value& reserved) {
+  cond_node* second = J(type, reserved, " ");
+  set_declaration(cond_join(take(qualifiers), second, " "));
+}
+
 // Texts of declaration specifiers.
 bool specifier_texts(int p) {
   cc_token_value* rhs = R.rhs;
@@ -1290,25 +1297,16 @@ bool specifier_texts(int p) {
             " "));
       break;
     case specificateurs_de_declaration_type_modifiers_type_spec_reserved: {
-      cond_node* second = J(rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
-                                    specificateur_de_type],
-                            rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
-                                    specificateurs_de_declaration_reserve],
-                            " ");
-      set_declaration(
-          cond_join(take(rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
-                                 declaration_avec_modificateur]),
-                    second, " "));
+      namespace place = specificateurs_de_declaration_type_modifiers_type_spec_reserved;
+      qualified_type_text(rhs[place::declaration_avec_modificateur],
+                          rhs[place::specificateur_de_type],
+                          rhs[place::specificateurs_de_declaration_reserve]);
       break;
     }
     case specificateurs_de_type_type_quals_type_spec_reserved: {
-      cond_node* second =
-          J(rhs[specificateurs_de_type_type_quals_type_spec_reserved::specificateur_de_type],
-            rhs[specificateurs_de_type_type_quals_type_spec_reserved::spec_qual_de_type_reserve],
-            " ");
-      set_declaration(cond_join(take(rhs[specificateurs_de_type_type_quals_type_spec_reserved::
-                                             qualificateur_de_type_non_vide]),
-                                second, " "));
+      namespace place = specificateurs_de_type_type_quals_type_spec_reserved;
+      qualified_type_text(rhs[place::qualificateur_de_type_non_vide],
+                          rhs[place::specificateur_de_type], rhs[place::spec_qual_de_type_reserve]);
       break;
     }
     case specificateurs_de_declaration_reserve_empty:
@@ -1477,50 +1475,35 @@ bool list_and_attribute_texts(int p) {
   return true;
 }
 
+// '(' declarator ')': an operator tree inside stays as it is (the parentheses are in its span).
+void paren_declarator_text(cc_token_value& inner) {
+  cond_node* w = take(inner);
+  cond_node* x = take_expanded(inner);
+  if (is_op(w) && is_op(x)) {
+    R.value->cond_text = w;
+    R.value->cond_text_expanded = x;
+  } else {
+    cond_tree_free(x);
+    set_declaration(cond_paren(w));
+  }
+}
+
 // Texts of declarators.
 bool declarator_texts(int p) {
   cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
-    case declarateur_apres_type_paren_decl_after_type: {
-      cond_node* w =
-          take(rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
-      cond_node* x =
-          take_expanded(rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
-      if (is_op(w) && is_op(x)) {
-        R.value->cond_text = w;
-        R.value->cond_text_expanded = x;
-      } else {
-        cond_tree_free(x);
-        set_declaration(cond_paren(w));
-      }
+    case declarateur_apres_type_paren_decl_after_type:
+      paren_declarator_text(
+          rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
       break;
-    }
-    case declarateur_nt_paren_decl_nt: {
-      cond_node* w = take(rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
-      cond_node* x = take_expanded(rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
-      if (is_op(w) && is_op(x)) {
-        R.value->cond_text = w;
-        R.value->cond_text_expanded = x;
-      } else {
-        cond_tree_free(x);
-        set_declaration(cond_paren(w));
-      }
+    case declarateur_nt_paren_decl_nt:
+      paren_declarator_text(rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
       break;
-    }
-    case declarateur_absolu1_paren_abstract: {
-      cond_node* w = take(rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
-      cond_node* x = take_expanded(rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
-      if (is_op(w) && is_op(x)) {
-        R.value->cond_text = w;
-        R.value->cond_text_expanded = x;
-      } else {
-        cond_tree_free(x);
-        set_declaration(cond_paren(w));
-      }
+    case declarateur_absolu1_paren_abstract:
+      paren_declarator_text(rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
       break;
-    }
     case declarateur_apres_type_paren_quals_decl_after_type:
       set_declaration(cond_paren(
           J(rhs[declarateur_apres_type_paren_quals_decl_after_type::qualificateur_de_type_non_vide],
@@ -1629,116 +1612,83 @@ bool declarator_texts(int p) {
   return true;
 }
 
+// A mid-rule point after struct or union: the keyword's record below it gets its text.
+void keyword_text(cc_token_value& keyword, const char* word) {
+  cond_tree_free(keyword.cond_text);
+  cond_tree_free(keyword.cond_text_expanded);
+  keyword.cond_text = leaf(word);
+  keyword.cond_text_expanded = leaf(word);
+}
+
+// STRUCT|UNION tag '{' members '}'
+void named_body_text(cc_token_value& keyword, cc_token_value& tag, cc_token_value& members) {
+  cond_node* body = cond_brace(take(members));
+  set_declaration(cond_join(J(keyword, tag, " "), body, " "));
+}
+
+// STRUCT|UNION '{' members '}'
+void body_text(cc_token_value& keyword, cc_token_value& members) {
+  cond_node* body = cond_brace(take(members));
+  set_declaration(cond_join(take(keyword), body, " "));
+}
+
+// STRUCT|UNION|ENUM tag: the keyword's own text is replaced by the word.
+void tag_text(cc_token_value& keyword, const char* word, cc_token_value& tag) {
+  drop(take(keyword));
+  set_declaration(cond_join(leaf(word), take(tag), " "));
+}
+
 // Texts of struct, union and enum specifiers.
 bool tagged_type_texts(int p) {
   cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
-    case specificateur_de_structure_struct_ident_body_at3: {
-      // Mid-rule points: the keyword's record below them gets its text.
-      cc_token_value& keyword = rhs[specificateur_de_structure_struct_ident_body::STRUCT];
-      const char* word = cc_prod_is(p, specificateur_de_structure_struct_ident_body_at3) ||
-                                 cc_prod_is(p, specificateur_de_structure_struct_body_at2)
-                             ? "struct"
-                             : "union";
-      cond_tree_free(keyword.cond_text);
-      cond_tree_free(keyword.cond_text_expanded);
-      keyword.cond_text = leaf(word);
-      keyword.cond_text_expanded = leaf(word);
+    case specificateur_de_structure_struct_ident_body_at3:
+      keyword_text(rhs[specificateur_de_structure_struct_ident_body::STRUCT], "struct");
       break;
-    }
-    case specificateur_de_structure_struct_body_at2: {
-      // Mid-rule points: the keyword's record below them gets its text.
-      cc_token_value& keyword = rhs[specificateur_de_structure_struct_body::STRUCT];
-      const char* word = cc_prod_is(p, specificateur_de_structure_struct_ident_body_at3) ||
-                                 cc_prod_is(p, specificateur_de_structure_struct_body_at2)
-                             ? "struct"
-                             : "union";
-      cond_tree_free(keyword.cond_text);
-      cond_tree_free(keyword.cond_text_expanded);
-      keyword.cond_text = leaf(word);
-      keyword.cond_text_expanded = leaf(word);
+    case specificateur_de_structure_struct_body_at2:
+      keyword_text(rhs[specificateur_de_structure_struct_body::STRUCT], "struct");
       break;
-    }
-    case specificateur_de_structure_union_ident_body_at3: {
-      // Mid-rule points: the keyword's record below them gets its text.
-      cc_token_value& keyword = rhs[specificateur_de_structure_union_ident_body::UNION];
-      const char* word = cc_prod_is(p, specificateur_de_structure_struct_ident_body_at3) ||
-                                 cc_prod_is(p, specificateur_de_structure_struct_body_at2)
-                             ? "struct"
-                             : "union";
-      cond_tree_free(keyword.cond_text);
-      cond_tree_free(keyword.cond_text_expanded);
-      keyword.cond_text = leaf(word);
-      keyword.cond_text_expanded = leaf(word);
+    case specificateur_de_structure_union_ident_body_at3:
+      keyword_text(rhs[specificateur_de_structure_union_ident_body::UNION], "union");
       break;
-    }
-    case specificateur_de_structure_union_body_at2: {
-      // Mid-rule points: the keyword's record below them gets its text.
-      cc_token_value& keyword = rhs[specificateur_de_structure_union_body::UNION];
-      const char* word = cc_prod_is(p, specificateur_de_structure_struct_ident_body_at3) ||
-                                 cc_prod_is(p, specificateur_de_structure_struct_body_at2)
-                             ? "struct"
-                             : "union";
-      cond_tree_free(keyword.cond_text);
-      cond_tree_free(keyword.cond_text_expanded);
-      keyword.cond_text = leaf(word);
-      keyword.cond_text_expanded = leaf(word);
+    case specificateur_de_structure_union_body_at2:
+      keyword_text(rhs[specificateur_de_structure_union_body::UNION], "union");
       break;
-    }
     case specificateur_de_structure_struct_ident_body: {
-      cond_node* body = cond_brace(
-          take(rhs[specificateur_de_structure_struct_ident_body::list_declaration_champ]));
-      set_declaration(
-          cond_join(J(rhs[specificateur_de_structure_struct_ident_body::STRUCT],
-                      rhs[specificateur_de_structure_struct_ident_body::identificateur], " "),
-                    body, " "));
+      namespace place = specificateur_de_structure_struct_ident_body;
+      named_body_text(rhs[place::STRUCT], rhs[place::identificateur],
+                      rhs[place::list_declaration_champ]);
       break;
     }
     case specificateur_de_structure_union_ident_body: {
-      cond_node* body = cond_brace(
-          take(rhs[specificateur_de_structure_union_ident_body::list_declaration_champ]));
-      set_declaration(
-          cond_join(J(rhs[specificateur_de_structure_union_ident_body::UNION],
-                      rhs[specificateur_de_structure_union_ident_body::identificateur], " "),
-                    body, " "));
+      namespace place = specificateur_de_structure_union_ident_body;
+      named_body_text(rhs[place::UNION], rhs[place::identificateur],
+                      rhs[place::list_declaration_champ]);
       break;
     }
-    case specificateur_de_structure_struct_body: {
-      cond_node* body =
-          cond_brace(take(rhs[specificateur_de_structure_struct_body::list_declaration_champ]));
-      set_declaration(
-          cond_join(take(rhs[specificateur_de_structure_struct_body::STRUCT]), body, " "));
+    case specificateur_de_structure_struct_body:
+      body_text(rhs[specificateur_de_structure_struct_body::STRUCT],
+                rhs[specificateur_de_structure_struct_body::list_declaration_champ]);
       break;
-    }
-    case specificateur_de_structure_union_body: {
-      cond_node* body =
-          cond_brace(take(rhs[specificateur_de_structure_union_body::list_declaration_champ]));
-      set_declaration(
-          cond_join(take(rhs[specificateur_de_structure_union_body::UNION]), body, " "));
+    case specificateur_de_structure_union_body:
+      body_text(rhs[specificateur_de_structure_union_body::UNION],
+                rhs[specificateur_de_structure_union_body::list_declaration_champ]);
       break;
-    }
-    case specificateur_de_structure_struct_ident: {
-      drop(take(rhs[specificateur_de_structure_struct_ident::STRUCT]));
-      set_declaration(cond_join(
-          leaf(cc_prod_is(p, specificateur_de_structure_struct_ident) ? "struct" : "union"),
-          take(rhs[specificateur_de_structure_struct_ident::identificateur]), " "));
+    case specificateur_de_structure_struct_ident:
+      tag_text(rhs[specificateur_de_structure_struct_ident::STRUCT], "struct",
+               rhs[specificateur_de_structure_struct_ident::identificateur]);
       break;
-    }
-    case specificateur_de_structure_union_ident: {
-      drop(take(rhs[specificateur_de_structure_union_ident::UNION]));
-      set_declaration(cond_join(
-          leaf(cc_prod_is(p, specificateur_de_structure_struct_ident) ? "struct" : "union"),
-          take(rhs[specificateur_de_structure_union_ident::identificateur]), " "));
+    case specificateur_de_structure_union_ident:
+      tag_text(rhs[specificateur_de_structure_union_ident::UNION], "union",
+               rhs[specificateur_de_structure_union_ident::identificateur]);
       break;
-    }
     case specificateur_de_structure_enum_ident_body: {
-      drop(take(rhs[specificateur_de_structure_enum_ident_body::ENUM]));
-      cond_node* body =
-          cond_brace(take(rhs[specificateur_de_structure_enum_ident_body::list_enum]));
-      cond_node* head = cond_join(
-          leaf("enum"), take(rhs[specificateur_de_structure_enum_ident_body::identificateur]), " ");
+      namespace place = specificateur_de_structure_enum_ident_body;
+      drop(take(rhs[place::ENUM]));
+      cond_node* body = cond_brace(take(rhs[place::list_enum]));
+      cond_node* head = cond_join(leaf("enum"), take(rhs[place::identificateur]), " ");
       set_declaration(cond_join(head, body, " "));
       break;
     }
@@ -1748,12 +1698,10 @@ bool tagged_type_texts(int p) {
       set_declaration(cond_join(leaf("enum"), body, " "));
       break;
     }
-    case specificateur_de_structure_enum_ident: {
-      drop(take(rhs[specificateur_de_structure_enum_ident::ENUM]));
-      set_declaration(cond_join(
-          leaf("enum"), take(rhs[specificateur_de_structure_enum_ident::identificateur]), " "));
+    case specificateur_de_structure_enum_ident:
+      tag_text(rhs[specificateur_de_structure_enum_ident::ENUM], "enum",
+               rhs[specificateur_de_structure_enum_ident::identificateur]);
       break;
-    }
     default: return false;
   }
   return true;
