@@ -98,12 +98,12 @@ bool file_replace_utf8(const char* name, const std::string& text) {
   return ok;
 }
 
-char* file_temp_name_utf8(const char* directory, const char* prefix) {
+std::optional<std::string> file_temp_name_utf8(const char* directory, const char* prefix) {
   const std::string dir = directory && *directory ? directory : plat::TempDir();
   plat::TempFile made = plat::MakeTempFile(dir + "/" + (prefix && *prefix ? prefix : "mrv"));
-  if (made.fd < 0) return nullptr;
+  if (made.fd < 0) return std::nullopt;
   close(made.fd);
-  return dup_string(made.path.c_str());
+  return made.path;
 }
 
 plat::ProcessStatus run_argv_utf8(const std::vector<std::string>& argv) {
@@ -221,8 +221,6 @@ std::optional<std::string> file_search(const char* name, const char* variable,
   return std::nullopt;
 }
 
-char* file_temp_name() { return file_temp_name_utf8(nullptr, "mrv"); }
-
 int path_make_dirs(const char* path_in) {
   if (!path_in || !*path_in) return 0;
   std::string path = plat::path::ToSlashes(path_in);
@@ -272,7 +270,7 @@ std::optional<std::string> cc_install_file(int kind, const char* name) {
   return path;
 }
 
-char* cc_short_path_name(const char* path) { return path ? dup_string(path) : nullptr; }
+std::string cc_short_path_name(const char* path) { return path ? path : ""; }
 
 // ---------------------------------------------------------------- program and arguments
 
@@ -317,5 +315,3 @@ std::string cc_file_date(const char* path, bool fixed) {
            t.tm_year % 100, t.tm_hour, t.tm_min, t.tm_sec);
   return date;
 }
-
-char* cpp_name_hook(const char*) { return nullptr; }

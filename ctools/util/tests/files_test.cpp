@@ -126,15 +126,12 @@ TEST_F(Files, InstallFileLooksBesideTheBinDirectory) {
 }
 
 TEST_F(Files, TempNamesAreFreshFiles) {
-  char* a = file_temp_name_utf8(dir.c_str(), "t");
-  char* b = file_temp_name_utf8(dir.c_str(), "t");
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_STRNE(a, b);
-  EXPECT_TRUE(fs::exists(a));
-  free(a);
-  free(b);
-  EXPECT_EQ(file_temp_name_utf8((dir / "no" / "such").c_str(), "t"), nullptr);
+  const std::optional<std::string> a = file_temp_name_utf8(dir.c_str(), "t");
+  const std::optional<std::string> b = file_temp_name_utf8(dir.c_str(), "t");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(*a, *b);
+  EXPECT_TRUE(fs::exists(*a));
+  EXPECT_EQ(file_temp_name_utf8((dir / "no" / "such").c_str(), "t"), std::nullopt);
 }
 
 // Only regular files are read: a directory would read as nothing, a FIFO would block the open.
