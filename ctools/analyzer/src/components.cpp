@@ -101,7 +101,7 @@ void cc_results_end_file(const char* sta_name, const char* cb_name, const char* 
                          const char* source) {
   if (cc_store) {
     if (cb_name && cc_front().cb) bc_write_report(cc_store, cb_name);
-    if (sta_name) cc_write_archive(cc_store, sta_name, strdup(date ? date : ""), source);
+    if (sta_name) cc_write_archive(cc_store, sta_name, date ? date : "", source);
     sta_close(cc_store);
   }
   cc_store = nullptr;

@@ -481,9 +481,8 @@ void sta_set_mcdc_files(sta_store* store, std::string component_table, std::stri
   store->mcdc_decisions = std::move(decisions);
 }
 
-int cc_write_archive(sta_store* store, const char* archive_name, char* date, const char* source) {
-  std::string date_text = date ? date : "";
-  std::free(date);
+int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date_text,
+                     const char* source) {
   if (!store) return -1;
   std::string out;
   out += "<archive " + store->version + ">\n";

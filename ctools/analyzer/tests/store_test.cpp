@@ -36,7 +36,7 @@ class StoreTest : public ::testing::Test {
   }
   std::string write(const char* source = "main.c") {
     std::string name = dir_ + "/a.sta";
-    EXPECT_EQ(cc_write_archive(store_, name.c_str(), strdup("mm/dd/yy-hh:mm:ss"), source), 0);
+    EXPECT_EQ(cc_write_archive(store_, name.c_str(), "mm/dd/yy-hh:mm:ss", source), 0);
     return ReadFile(name);
   }
   // The lines of one section of the first module, from its marker up to the next marker.
@@ -231,10 +231,10 @@ TEST_F(StoreTest, UnwritableArchiveIsReportedAndAbsent) {
   open();
   int errors = msg_error_count();
   std::string name = dir_ + "/missing/a.sta";
-  EXPECT_EQ(cc_write_archive(store_, name.c_str(), strdup("d"), "m.c"), -1);
+  EXPECT_EQ(cc_write_archive(store_, name.c_str(), "d", "m.c"), -1);
   EXPECT_EQ(msg_error_count(), errors + 1);
   EXPECT_EQ(access(name.c_str(), F_OK), -1);
-  EXPECT_EQ(cc_write_archive(store_, dir_.c_str(), strdup("d"), "m.c"), -1);  // a directory
+  EXPECT_EQ(cc_write_archive(store_, dir_.c_str(), "d", "m.c"), -1);  // a directory
 }
 
 TEST_F(StoreTest, McdcTrailerCopiesAndDeletesItsFiles) {

@@ -126,8 +126,9 @@ void sta_decision_line(sta_store* store, int number, std::string text);
 // them; an empty name is no file.
 void sta_set_mcdc_files(sta_store* store, std::string component_table, std::string decisions);
 
-// Writes the archive to archive_name (whole or not at all); frees date. 0 written, -1 not.
-int cc_write_archive(sta_store* store, const char* archive_name, char* date, const char* source);
+// Writes the archive to archive_name (whole or not at all). 0 written, -1 not.
+int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date,
+                     const char* source);
 
 // ---------------------------------------------------------------- the analyzer's current store
 // The store of the source being analysed (none outside cc_results_begin_file/end_file).
