@@ -21,9 +21,6 @@
 
 namespace {
 
-int g_skip_first_param = 0;  // the parameter just reduced had specifiers and no declarator
-int g_abstract_empty = 0;    // the abstract declarator reduced last was empty
-
 // After the declarator of a function definition.
 void definition_begins(cc_token_value& declarator, cc_token_value* value) {
   cc_component_begin(declarator.text, declarator.line);
@@ -35,6 +32,15 @@ void definition_begins(cc_token_value& declarator, cc_token_value* value) {
   cc_file().paths_return = 0;
   cc_file().paths_break = 0;
   value->paths = 1;
+}
+
+// At the '=' of an initialised declarator: inside a function it is a statement, its '=' an
+// operator.
+void initialised_declarator(const cc_token_value& assign) {
+  if (cc_front_file().in_component && cc_store) {
+    sta_count_add(cc_store, STA_COUNT_STATEMENTS, 1);
+    occ_count(cc_store, 5, "=", assign.in_source);
+  }
 }
 
 float pop_path() {
@@ -96,7 +102,11 @@ void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_to
       break;
     case start_recovery_empty: cnt_line_count_on(); break;
     case definition_de_fonction_spec_type_at3:
-    case definition_de_fonction_modifiers_at3: definition_begins(rhs[3], value); break;
+      definition_begins(rhs[definition_de_fonction_spec_type::declarateur], value);
+      break;
+    case definition_de_fonction_modifiers_at3:
+      definition_begins(rhs[definition_de_fonction_modifiers::declarateur_nt], value);
+      break;
     case definition_de_fonction_plain_at2:
       definition_begins(rhs[definition_de_fonction_plain::declarateur_nt], value);
       break;
@@ -104,8 +114,14 @@ void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_to
     case definition_de_fonction_modifiers_at5:
     case definition_de_fonction_plain_at4: cc_take_param_count(); break;
     case definition_de_fonction_spec_type:
+      definition_ends(rhs[definition_de_fonction_spec_type::instr_bloc_ou_erreur]);
+      break;
     case definition_de_fonction_modifiers:
-    case definition_de_fonction_plain: definition_ends(rhs[count]); break;
+      definition_ends(rhs[definition_de_fonction_modifiers::instr_bloc_ou_erreur]);
+      break;
+    case definition_de_fonction_plain:
+      definition_ends(rhs[definition_de_fonction_plain::instr_bloc_ou_erreur]);
+      break;
     case identificateur_ident:
     case identificateur_nom_de_type:
       // The identifier is also the pending operand of a primary expression.
@@ -135,35 +151,33 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
       break;
     case declarateur_apres_type_nom_de_type:
     case declarateur_parametre_nom_de_type:
-      if (!cc_declaring_typedef) ++cc_file().metrics.LVAR;
+      if (!cc_decl().declaring_typedef) ++cc_file().metrics.LVAR;
       break;
     case declarateur_nt_ident:
-      if (!cc_declaring_typedef) ++cc_file().metrics.LVAR;
+      if (!cc_decl().declaring_typedef) ++cc_file().metrics.LVAR;
       break;
     case initialisation_declaration_assign_at4:
+      initialised_declarator(rhs[initialisation_declaration_assign::assign]);
+      break;
     case initialisation_declaration_nt_assign_at4:
-      // An initialised declarator inside a function is a statement; its '=' an operator.
-      if (cc_front_file().in_component && cc_store) {
-        sta_count_add(cc_store, STA_COUNT_STATEMENTS, 1);
-        occ_count(cc_store, 5, "=", rhs[4].in_source);
-      }
+      initialised_declarator(rhs[initialisation_declaration_nt_assign::assign]);
       break;
 
     // Parameter counting (PARA).
-    case declarateur_absolu_empty: g_abstract_empty = 1; break;
-    case declarateur_absolu_abstract: g_abstract_empty = 0; break;
+    case declarateur_absolu_empty: cc_file().abstract_empty = 1; break;
+    case declarateur_absolu_abstract: cc_file().abstract_empty = 0; break;
     case parametre_spec_type_abstract:
-      if (g_abstract_empty) g_skip_first_param = 1;
+      if (cc_file().abstract_empty) cc_file().skip_first_param = 1;
       break;
     case parametres_param:
-      if (g_skip_first_param)
-        g_skip_first_param = 0;
+      if (cc_file().skip_first_param)
+        cc_file().skip_first_param = 0;
       else
         ++cc_file().param_count;
       break;
     case parametres_more_comma_param:
       ++cc_file().param_count;
-      g_skip_first_param = 0;
+      cc_file().skip_first_param = 0;
       break;
     case list_parametre_2_params_comma_ellipsis: ++cc_file().param_count; break;
     case list_parametre_2_ellipsis:

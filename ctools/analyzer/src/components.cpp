@@ -31,8 +31,7 @@ sta_store* cc_store = nullptr;
 
 namespace {
 
-char* g_component_file_name = nullptr;  // display name of the component being measured
-std::string g_source;                   // path of the source being analysed
+std::string g_source;  // path of the source being analysed
 std::string g_source_base;
 
 // Routines handed to the store: callee records belong to the component table.
@@ -80,14 +79,9 @@ void cc_reset_comment_counters() { cnt_reset_comments(); }
 void cc_analyzer_begin_file() {
   cc_file() = cc_file_state{};
   ctl_reset_line_number();
-  std::free(g_component_file_name);
-  g_component_file_name = nullptr;
 }
 
-void cc_analyzer_end_file() {
-  std::free(g_component_file_name);
-  g_component_file_name = nullptr;
-}
+void cc_analyzer_end_file() {}
 
 void cc_results_begin_file(const char* source) {
   g_source = source ? source : "";
@@ -107,7 +101,7 @@ void cc_results_end_file(const char* sta_name, const char* cb_name, const char* 
                          const char* source) {
   if (cc_store) {
     if (cb_name && cc_front().cb) bc_write_report(cc_store, cb_name);
-    if (sta_name) cc_write_archive(cc_store, sta_name, strdup(date ? date : ""), source);
+    if (sta_name) cc_write_archive(cc_store, sta_name, date ? date : "", source);
     sta_close(cc_store);
   }
   cc_store = nullptr;
@@ -142,21 +136,20 @@ void cc_component_begin(const char* name, int first_line) {
   cc_front_file().current_component = record;
   cc_file().begin_listed = 0;
   if (record) {
-    bool local =
-        (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) || cc_static_seen;
+    bool local = (name && std::strcmp(name, "main") == 0) || cc_static_names_has(name) ||
+                 cc_decl().static_seen;
     if (local) {
       record->file_local = 1;
-      if (!record->source_base) record->source_base = strdup(g_source_base.c_str());
+      if (record->source_base.empty()) record->source_base = g_source_base;
     }
   }
-  cc_static_seen = 0;
+  cc_decl().static_seen = 0;
 
-  std::free(g_component_file_name);
-  g_component_file_name = record ? cc_component_file_name(record) : strdup(name ? name : "");
-  if (!cc_front().inst) cc_tcl_on_component(g_component_file_name, first_line);
+  const std::string display = record ? cc_component_file_name(record) : (name ? name : "");
+  if (!cc_front().inst) cc_tcl_on_component(display.c_str(), first_line);
   cnt_reset_all();
 
-  if (cc_store && sta_component_known(cc_store, g_component_file_name)) {
+  if (cc_store && sta_component_known(cc_store, display.c_str())) {
     sta_component_end(cc_store);
     cc_front_file().in_component = 0;
     cc_front_file().current_component = nullptr;
@@ -165,17 +158,14 @@ void cc_component_begin(const char* name, int first_line) {
     return;
   }
   if (cc_store)
-    sta_component_begin(cc_store, g_component_file_name, STA_KIND_FUNCTION, g_source.c_str(),
-                        first_line);
-  metric_component_begin(g_component_file_name, g_source.c_str(), first_line);
+    sta_component_begin(cc_store, display.c_str(), STA_KIND_FUNCTION, g_source.c_str(), first_line);
+  metric_component_begin(display.c_str(), g_source.c_str(), first_line);
   inst_component_started();
 }
 
 void cc_component_end(int last_line, float paths, int returns) {
   if (cc_front().inst) inst_function_end(returns);
   cc_file().mcdc_active = 0;
-  std::free(g_component_file_name);
-  g_component_file_name = nullptr;
   if (cc_front_file().in_component && cc_store) {
     cc_file().last_control = STA_FIN;
     sta_control_add(cc_store, STA_FIN, g_source.c_str(), last_line);

@@ -38,14 +38,11 @@ std::vector<switch_record> g_switches;
 ctl_sink_fn g_sink = nullptr;
 
 void keep_line(int number, const std::string& line) {
-  char* text = ctl_wrap_text(line.c_str());
-  if (g_sink) {
-    g_sink(number, text);
-  } else if (cc_store) {
-    sta_decision_line(cc_store, number, text);
-  } else {
-    free(text);
-  }
+  std::string text = ctl_wrap_text(line);
+  if (g_sink)
+    g_sink(number, std::move(text));
+  else if (cc_store)
+    sta_decision_line(cc_store, number, std::move(text));
 }
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -80,15 +77,15 @@ void ctl_reset_line_number() { g_number = 1; }
 int ctl_line_number() { return g_number; }
 int ctl_switch_depth() { return static_cast<int>(g_switches.size()); }
 
-char* ctl_wrap_text(const char* text) {
+std::string ctl_wrap_text(std::string_view text) {
   std::string out;
-  size_t n = strlen(text);
+  size_t n = text.size();
   out.reserve(n + n / 50 + 1);
   for (size_t i = 0; i < n; ++i) {
     if (i != 0 && i % 100 == 0) out += "\\\n";
     out += text[i];
   }
-  return strdup(out.c_str());
+  return out;
 }
 
 int ctl_line(int kind, const char* text, int line) {

@@ -171,15 +171,14 @@ void occ_count(sta_store* store, int kind, const char* text, int flag) {
 void cc_count_calls(sta_store* store) { cc_count_calls_of(store); }
 
 void cc_count_calls_of(sta_store* store) {
-  for (char* name = sta_call_first(store); name; name = sta_call_next(store)) {
+  for (auto name = sta_call_first(store); name; name = sta_call_next(store)) {
     unsigned n = sta_call_occurrences(store);
     unsigned written = sta_call_in_source(store);
-    std::string op = std::string(name) + "()";
+    std::string op = *name + "()";
     for (unsigned i = 1; i <= n; ++i) {
-      occ_count(store, OCC_CALL, name, 1);
+      occ_count(store, OCC_CALL, name->c_str(), 1);
       if (i <= written) occ_count(store, OCC_OPERATOR, op.c_str(), 1);
     }
-    free(name);
   }
 }
 
@@ -225,9 +224,7 @@ void bc_write_centered(FILE* f, const char* text) {
 void number_cell(tab* t, int column, long value) {
   tab_set_column(t, column, 6);
   tab_set_justify(t, column, TAB_RIGHT);
-  char* text = str_from_int(value, 4);
-  tab_add_text(t, text);
-  free(text);
+  tab_add_text(t, str_from_int(value, 4).c_str());
 }
 
 void text_cell(tab* t, int column, int width, const char* text) {

@@ -19,27 +19,26 @@ using measure::op;
 // Counts the pending operand of a primary expression and lets it go.
 void count_pending(cc_token_value* v, int flag) { measure::operand(v->operand, flag); }
 
-// Binary operators of expr_simple_plus to expr_simple_caret, in grammar order.
-const char* const kBinary[] = {
-    "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
-
-void member(cc_token_value* rhs, cc_token_value* value, const char* joint) {
-  cc_token_value& object = rhs[1];
-  int in_source = object.in_source && rhs[2].in_source && rhs[3].in_source;
+// object '.' name or object '->' name
+void member(cc_token_value* value, const cc_token_value& object, const cc_token_value& joint,
+            const cc_token_value& name, const char* joint_text) {
+  int in_source = object.in_source && joint.in_source && name.in_source;
   value->in_source = in_source;
   value->operand = nullptr;
   value->operand_prefix = 0;
   if (in_source && object.operand) {
-    std::string chain = std::string(object.operand) + joint + (rhs[3].text ? rhs[3].text : "");
+    std::string chain = std::string(object.operand) + joint_text + (name.text ? name.text : "");
     value->operand = cc_keep_text(chain);
     value->operand_prefix = static_cast<int>(strlen(object.operand));
   }
   // The member's name stays as the expression's name: s.f(x) calls f.
-  value->text = rhs[3].text;
+  value->text = name.text;
 }
 
+// callee '(' arguments ')'
 void call(cc_token_value* rhs, cc_token_value* value) {
-  cc_token_value& callee = rhs[1];
+  namespace place = cc_rhs::expr_primaire_more_paren_list_expr;
+  cc_token_value& callee = rhs[place::expr_primaire];
   cc_component* record = nullptr;
   if (in_component()) {
     ++cc_file().metrics.CALL;
@@ -55,9 +54,9 @@ void call(cc_token_value* rhs, cc_token_value* value) {
     }
   }
   // The call's text runs to its closing parenthesis; the probe wraps all of it.
-  value->inst_end = rhs[4].inst_end;
+  value->inst_end = rhs[place::rparen].inst_end;
   if (in_component() && cc_front().inst) {
-    inst_statement_symbols(rhs, 4);
+    inst_statement_symbols(rhs, place::length);
     inst_emit_call(record, callee.text, callee.stmt_macro, callee.inst_start, &value->inst_end);
     inst_statement_symbols(nullptr, 0);
   }
@@ -65,6 +64,17 @@ void call(cc_token_value* rhs, cc_token_value* value) {
   value->operand = nullptr;
   value->operand_prefix = 0;
   value->line = callee.line;
+}
+
+// '=' or a compound assignment, whose token holds its spelling.
+void assignment(const cc_token_value& sign) { op(sign.text ? sign.text : "=", sign.in_source); }
+
+// operand '++' or operand '--'
+void postfix(cc_token_value* value, const char* sign, cc_token_value& operand,
+             const cc_token_value& token) {
+  op(sign, token.in_source);
+  count_pending(&operand, operand.in_source);
+  value->operand = nullptr;
 }
 
 }  // namespace
@@ -90,8 +100,14 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
     case operateurs_unaires_tilde: op("~", rhs[operateurs_unaires_tilde::tilde].in_source); break;
     case operateurs_unaires_not: op("!", rhs[operateurs_unaires_not::bang].in_source); break;
     case expr_more_comma_expr_simple:
+      op(",", rhs[expr_more_comma_expr_simple::comma].in_source);
+      break;
     case list_expr_pas_vide_more_comma_expr_simple:
-    case sizeof_params_more_comma_expr: op(",", rhs[2].in_source); break;
+      op(",", rhs[list_expr_pas_vide_more_comma_expr_simple::comma].in_source);
+      break;
+    case sizeof_params_more_comma_expr:
+      op(",", rhs[sizeof_params_more_comma_expr::comma].in_source);
+      break;
     case expr_unaire_primary:
       count_pending(&rhs[expr_unaire_primary::expr_primaire],
                     rhs[expr_unaire_primary::expr_primaire].in_source);
@@ -100,9 +116,33 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       break;
     case expr_unaire_star_cast: op("* unary", rhs[expr_unaire_star_cast::star].in_source); break;
     case expr_unaire_sizeof_unary:
-    case expr_unaire_sizeof_paren_sizeof_params: op("sizeof", rhs[1].in_source); break;
+      op("sizeof", rhs[expr_unaire_sizeof_unary::SIZEOF].in_source);
+      break;
+    case expr_unaire_sizeof_paren_sizeof_params:
+      op("sizeof", rhs[expr_unaire_sizeof_paren_sizeof_params::SIZEOF].in_source);
+      break;
     case expr_unaire_alignof_unary:
-    case expr_unaire_alignof_paren_type_name: op("alignof", rhs[1].in_source); break;
+      op("alignof", rhs[expr_unaire_alignof_unary::ALIGNOF].in_source);
+      break;
+    case expr_unaire_alignof_paren_type_name:
+      op("alignof", rhs[expr_unaire_alignof_paren_type_name::ALIGNOF].in_source);
+      break;
+    case expr_simple_plus: op("+", rhs[expr_simple_plus::plus].in_source); break;
+    case expr_simple_minus: op("-", rhs[expr_simple_minus::minus].in_source); break;
+    case expr_simple_star: op("*", rhs[expr_simple_star::star].in_source); break;
+    case expr_simple_slash: op("/", rhs[expr_simple_slash::slash].in_source); break;
+    case expr_simple_percent: op("%", rhs[expr_simple_percent::percent].in_source); break;
+    case expr_simple_lshift: op("<<", rhs[expr_simple_lshift::LSHIFT].in_source); break;
+    case expr_simple_rshift: op(">>", rhs[expr_simple_rshift::RSHIFT].in_source); break;
+    case expr_simple_loet: op("<=", rhs[expr_simple_loet::LOET].in_source); break;
+    case expr_simple_goet: op(">=", rhs[expr_simple_goet::GOET].in_source); break;
+    case expr_simple_lt: op("<", rhs[expr_simple_lt::LT].in_source); break;
+    case expr_simple_gt: op(">", rhs[expr_simple_gt::GT].in_source); break;
+    case expr_simple_eq: op("==", rhs[expr_simple_eq::EQ].in_source); break;
+    case expr_simple_neq: op("!=", rhs[expr_simple_neq::NEQ].in_source); break;
+    case expr_simple_amp: op("&", rhs[expr_simple_amp::amp].in_source); break;
+    case expr_simple_pipe: op("|", rhs[expr_simple_pipe::bar].in_source); break;
+    case expr_simple_caret: op("^", rhs[expr_simple_caret::caret].in_source); break;
     case expr_simple_andand:
       op("&&", rhs[expr_simple_andand::ANDAND].in_source);
       measure::counter(CNT_ANDTHEN, rhs[expr_simple_andand::ANDAND].in_source);
@@ -115,11 +155,14 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       op("?:", rhs[expr_simple_question_opt_expr_colon::question].in_source);
       measure::counter(CNT_TERNARY, rhs[expr_simple_question_opt_expr_colon::question].in_source);
       break;
-    case expr_simple_assign:
-    case expr_simple_assignment: op(rhs[2].text ? rhs[2].text : "=", rhs[2].in_source); break;
+    case expr_simple_assign: assignment(rhs[expr_simple_assign::assign]); break;
+    case expr_simple_assignment: assignment(rhs[expr_simple_assignment::ASSIGNMENT]); break;
     case expr_primaire_identificateur:
+      value->operand = rhs[expr_primaire_identificateur::IDENTIFICATEUR].text;
+      value->operand_prefix = 0;
+      break;
     case expr_primaire_midentificateur:
-      value->operand = rhs[1].text;
+      value->operand = rhs[expr_primaire_midentificateur::MIDENTIFICATEUR].text;
       value->operand_prefix = 0;
       break;
     case expr_primaire_constant:
@@ -153,22 +196,33 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
                     rhs[expr_primaire_more_bracket_expr::expr_primaire].in_source);
       value->operand = nullptr;
       break;
-    case expr_primaire_more_dot_ident: member(rhs, value, "."); break;
-    case expr_primaire_more_acces_champ_ident: member(rhs, value, "->"); break;
+    case expr_primaire_more_dot_ident: {
+      namespace place = expr_primaire_more_dot_ident;
+      member(value, rhs[place::expr_primaire], rhs[place::dot], rhs[place::identificateur], ".");
+      break;
+    }
+    case expr_primaire_more_acces_champ_ident: {
+      namespace place = expr_primaire_more_acces_champ_ident;
+      member(value, rhs[place::expr_primaire], rhs[place::ACCES_CHAMP], rhs[place::identificateur],
+             "->");
+      break;
+    }
     case expr_primaire_more_plusplus:
+      postfix(value, "++", rhs[expr_primaire_more_plusplus::expr_primaire],
+              rhs[expr_primaire_more_plusplus::PLUSPLUS]);
+      break;
     case expr_primaire_more_minusminus:
-      op(cc_prod_is(production, expr_primaire_more_plusplus) ? "++" : "--", rhs[2].in_source);
-      count_pending(&rhs[1], rhs[1].in_source);
-      value->operand = nullptr;
+      postfix(value, "--", rhs[expr_primaire_more_minusminus::expr_primaire],
+              rhs[expr_primaire_more_minusminus::MINUSMINUS]);
       break;
     case expr_primaire_asm_mcc68k_type:
-    case expr_primaire_asm_mcc68k:
-      op("asm", rhs[1].in_source);
+      op("asm", rhs[expr_primaire_asm_mcc68k_type::ASM_MCC68K].in_source);
       value->operand = nullptr;
       break;
-    default:
-      if (cc_prod_in(production, expr_simple_plus, expr_simple_caret))
-        op(kBinary[cc_prod_offset(production, expr_simple_plus)], rhs[2].in_source);
+    case expr_primaire_asm_mcc68k:
+      op("asm", rhs[expr_primaire_asm_mcc68k::ASM_MCC68K].in_source);
+      value->operand = nullptr;
       break;
+    default: break;
   }
 }

@@ -54,9 +54,7 @@ void write_out(const char* text) {
 }
 
 std::string component_name() {
-  return cc_front_file().current_component && cc_front_file().current_component->name
-             ? cc_front_file().current_component->name
-             : "";
+  return cc_front_file().current_component ? cc_front_file().current_component->name : "";
 }
 int component_number() {
   return cc_front_file().current_component ? cc_front_file().current_component->number : 0;
@@ -150,9 +148,9 @@ void set_kvt_func() {
     cc_component* r = cc_component_list_nth(i);
     if (!r) continue;
     Tcl_Obj* item = Tcl_NewListObj(0, nullptr);
-    char* display = cc_component_file_name(r);
-    Tcl_ListObjAppendElement(nullptr, item, Tcl_NewStringObj(display ? display : "", -1));
-    std::free(display);
+    const std::string display = cc_component_file_name(r);
+    Tcl_ListObjAppendElement(nullptr, item,
+                             Tcl_NewStringObj(display.c_str(), static_cast<int>(display.size())));
     Tcl_ListObjAppendElement(nullptr, item, int_obj(r->number));
     bool defined = r->next_control > 0;
     Tcl_ListObjAppendElement(nullptr, item, int_obj(defined ? r->next_control - 1 : -1));
@@ -303,8 +301,7 @@ void inst_close_output() {
       msg_report(MSG_ERROR, "cannot write a temporary file for the condition coverage");
       remove_temporaries();
     } else if (cc_store) {
-      sta_set_mcdc_files(cc_store, strdup(g_file.temp_components.c_str()),
-                         strdup(g_file.temp_decisions.c_str()));
+      sta_set_mcdc_files(cc_store, g_file.temp_components, g_file.temp_decisions);
     }
   }
 
@@ -374,10 +371,10 @@ void inst_function_begin() {
     mcdc_state().largest = 0;
     mcdc_state().deepest = 0;
     if (g_file.components) {
-      char* display = cc_component_file_name(cc_front_file().current_component);
-      std::fputs(mcdc_component_entry(g_file.first_component_entry, number, display).c_str(),
-                 g_file.components);
-      std::free(display);
+      const std::string display = cc_component_file_name(cc_front_file().current_component);
+      std::fputs(
+          mcdc_component_entry(g_file.first_component_entry, number, display.c_str()).c_str(),
+          g_file.components);
       g_file.first_component_entry = false;
     }
   } else {

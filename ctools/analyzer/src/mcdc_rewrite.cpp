@@ -154,12 +154,10 @@ bool literal_only(const std::string& s) {
   return true;
 }
 
-bool constant_context() { return g_struct_depth > 0 || g_in_case || cc_static_seen; }
+bool constant_context() { return g_struct_depth > 0 || g_in_case || cc_decl().static_seen; }
 
 std::string component_name() {
-  return cc_front_file().current_component && cc_front_file().current_component->name
-             ? cc_front_file().current_component->name
-             : "";
+  return cc_front_file().current_component ? cc_front_file().current_component->name : "";
 }
 
 // The reduction being acted on.
@@ -227,9 +225,7 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   }
 }
 
-void close(int i) {
-  if (i >= 1 && i <= R.count) close_symbol(R.rhs[i], false, g_listing);
-}
+void close(cc_token_value& v) { close_symbol(v, false, g_listing); }
 
 // The decision of a statement's expression (a condition, an expression statement, a return
 // value ...): closed even when it is a lone negation; the next statement starts afresh.
@@ -240,43 +236,42 @@ void decide(cc_token_value& v, int listing) {
   mcdc_state().nesting = -1;
 }
 
-// Takes a tree of rhs[i] (the written or the expanded one) out of the records: the driver no
-// longer frees it.
-cond_node* take_field(int i, cond_node* cc_token_value::*field) {
-  if (i < 1 || i > R.count) return nullptr;
-  cond_node* t = R.rhs[i].*field;
+// Takes a tree of a symbol's record (the written or the expanded one) out of the records: the
+// driver no longer frees it.
+cond_node* take_field(cc_token_value& v, cond_node* cc_token_value::*field) {
+  cond_node* t = v.*field;
   if (R.value->*field == t) R.value->*field = nullptr;
-  R.rhs[i].*field = nullptr;
+  v.*field = nullptr;
   return t;
 }
-cond_node* take(int i) { return take_field(i, &cc_token_value::cond_text); }
-cond_node* take_expanded(int i) { return take_field(i, &cc_token_value::cond_text_expanded); }
-
-bool has_text(int i) { return i >= 1 && i <= R.count && R.rhs[i].cond_text; }
-
-// The closing part of joining neighbours i and j.
-void join_close(int i, int j) {
-  if (!has_text(i) || !has_text(j)) return;
-  close(i);
-  close(j);
+cond_node* take(cc_token_value& v) { return take_field(v, &cc_token_value::cond_text); }
+cond_node* take_expanded(cc_token_value& v) {
+  return take_field(v, &cc_token_value::cond_text_expanded);
 }
-cond_node* J(int i, int j, const char* sep) {
-  join_close(i, j);
-  return cond_join(take(i), take(j), sep);
+
+bool has_text(const cc_token_value& v) { return v.cond_text != nullptr; }
+
+// The closing part of joining neighbours a and b.
+void join_close(cc_token_value& a, cc_token_value& b) {
+  if (!has_text(a) || !has_text(b)) return;
+  close(a);
+  close(b);
+}
+cond_node* J(cc_token_value& a, cc_token_value& b, const char* sep) {
+  join_close(a, b);
+  return cond_join(take(a), take(b), sep);
 }
 // J with a right part already built (a leaf, never to be closed).
-cond_node* J(int i, cond_node* right, const char* sep) {
-  if (has_text(i) && right) close(i);
-  return cond_join(take(i), right, sep);
+cond_node* J(cc_token_value& a, cond_node* right, const char* sep) {
+  if (has_text(a) && right) close(a);
+  return cond_join(take(a), right, sep);
 }
 
-std::string spell(int i) { return i >= 1 && i <= R.count ? span_text(R.rhs[i]) : ""; }
-std::string token_text(int i) {
-  if (i < 1 || i > R.count) return "";
-  const cc_token_value& v = R.rhs[i];
+std::string spell(const cc_token_value& v) { return span_text(v); }
+std::string token_text(const cc_token_value& v) {
   if (v.text) return v.text;
   if (v.operand) return v.operand;
-  return spell(i);
+  return spell(v);
 }
 
 // The left side's positions: from its first symbol that covers text to the furthest end.
@@ -310,11 +305,11 @@ void set_declaration(cond_node* written) {
   R.value->cond_text_expanded = nullptr;
 }
 
-// Both trees of rhs[i] as one operand of a logical operator: a part whose probe side was
+// Both trees of a symbol as one operand of a logical operator: a part whose probe side was
 // already rewritten counts as one condition on both sides.
-bool operand(int i, cond_node** w, cond_node** x) {
-  *w = take(i);
-  *x = take_expanded(i);
+bool operand(cc_token_value& v, cond_node** w, cond_node** x) {
+  *w = take(v);
+  *x = take_expanded(v);
   if (*w && *x && is_op(*w) && !is_op(*x)) {
     cond_node* flat = leaf(text_of(*w));
     cond_tree_free(*w);
@@ -323,10 +318,11 @@ bool operand(int i, cond_node** w, cond_node** x) {
   return *w && *x;
 }
 
-void logical(int kind, int left, int right) {
+// left and right (none for a negation) under a logical operator.
+void logical(int kind, cc_token_value& left, cc_token_value* right) {
   cond_node *lw, *lx, *rw = nullptr, *rx = nullptr;
   bool ok = operand(left, &lw, &lx);
-  if (right) ok = operand(right, &rw, &rx) && ok;
+  if (right) ok = operand(*right, &rw, &rx) && ok;
   if (!ok) {
     drop(lw, lx);
     drop(rw, rx);
@@ -340,10 +336,6 @@ void logical(int kind, int left, int right) {
   if (kind != COND_NOT) ++g_logical;
 }
 
-// Binary operators of expr_simple_plus to expr_simple_caret, in grammar order.
-const char* const kBinary[] = {
-    "+", "-", "*", "/", "%", "<<", ">>", "<=", ">=", "<", ">", "==", "!=", "&", "|", "^"};
-
 bool expression_production(int p) {
   return cc_prod_in(p, cc_prod::identificateur_ident, cc_prod::string_more_string) ||
          cc_prod_is(p, cc_prod::expr_paren_expr);
@@ -351,111 +343,266 @@ bool expression_production(int p) {
 
 // ------------------------------------------------------------------ expressions
 void expression_closings(int p) {
+  cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
-    case expr_unaire_star_cast:
-    case expr_unaire_sizeof_unary:
-    case expr_unaire_alignof_unary: close(2); break;
+    case expr_unaire_star_cast: close(rhs[expr_unaire_star_cast::expr_castee]); break;
+    case expr_unaire_sizeof_unary: close(rhs[expr_unaire_sizeof_unary::expr_unaire]); break;
+    case expr_unaire_alignof_unary: close(rhs[expr_unaire_alignof_unary::expr_unaire]); break;
     case expr_unaire_unary_op_cast:
-      if (g_unary.empty() || g_unary.back() != "!") close(2);
+      if (g_unary.empty() || g_unary.back() != "!")
+        close(rhs[expr_unaire_unary_op_cast::expr_castee]);
       break;
-    case expr_unaire_sizeof_paren_sizeof_params: close(3); break;
+    case expr_unaire_sizeof_paren_sizeof_params:
+      close(rhs[expr_unaire_sizeof_paren_sizeof_params::sizeof_params]);
+      break;
     case expr_castee_paren_type_name_cast:
-      close(2);
-      close(4);
+      close(rhs[expr_castee_paren_type_name_cast::nom_de_type]);
+      close(rhs[expr_castee_paren_type_name_cast::expr_castee]);
       break;
     case expr_castee_compound_literal:
-      close(2);
-      close(6);
+      close(rhs[expr_castee_compound_literal::nom_de_type]);
+      close(rhs[expr_castee_compound_literal::initializer_list]);
       break;
     case expr_more_comma_expr_simple:
-    case list_expr_pas_vide_more_comma_expr_simple:
-    case sizeof_params_more_comma_expr:
-    case expr_simple_assign:
-    case expr_simple_assignment:
-    case expr_primaire_more_paren_list_expr:
-    case expr_primaire_more_bracket_expr:
-      close(1);
-      close(3);
+      close(rhs[expr_more_comma_expr_simple::expr]);
+      close(rhs[expr_more_comma_expr_simple::expr_simple]);
       break;
-    case expr_primaire_asm_mcc68k_type: close(5); break;
-    case expr_primaire_asm_mcc68k: close(3); break;
+    case list_expr_pas_vide_more_comma_expr_simple:
+      close(rhs[list_expr_pas_vide_more_comma_expr_simple::list_expr_pas_vide]);
+      close(rhs[list_expr_pas_vide_more_comma_expr_simple::expr_simple]);
+      break;
+    case sizeof_params_more_comma_expr:
+      close(rhs[sizeof_params_more_comma_expr::sizeof_params]);
+      close(rhs[sizeof_params_more_comma_expr::expr]);
+      break;
+    case expr_simple_assign:
+      close(rhs[expr_simple_assign::expr_simple_1]);
+      close(rhs[expr_simple_assign::expr_simple_2]);
+      break;
+    case expr_simple_assignment:
+      close(rhs[expr_simple_assignment::expr_simple_1]);
+      close(rhs[expr_simple_assignment::expr_simple_2]);
+      break;
+    case expr_primaire_more_paren_list_expr:
+      close(rhs[expr_primaire_more_paren_list_expr::expr_primaire]);
+      close(rhs[expr_primaire_more_paren_list_expr::list_expr]);
+      break;
+    case expr_primaire_more_bracket_expr:
+      close(rhs[expr_primaire_more_bracket_expr::expr_primaire]);
+      close(rhs[expr_primaire_more_bracket_expr::expr]);
+      break;
+    case expr_primaire_asm_mcc68k_type: close(rhs[expr_primaire_asm_mcc68k_type::list_expr]); break;
+    case expr_primaire_asm_mcc68k: close(rhs[expr_primaire_asm_mcc68k::list_expr]); break;
     case expr_simple_question_opt_expr_colon:
-      close(1);
-      close(3);
-      close(5);
+      close(rhs[expr_simple_question_opt_expr_colon::expr_simple_1]);
+      close(rhs[expr_simple_question_opt_expr_colon::expression_ou_rien]);
+      close(rhs[expr_simple_question_opt_expr_colon::expr_simple_2]);
       break;
     case expr_primaire_more_dot_ident:
-    case expr_primaire_more_acces_champ_ident:
-    case expr_primaire_more_plusplus:
-    case expr_primaire_more_minusminus: close(1); break;
-    default:
-      if (cc_prod_in(p, expr_simple_plus, expr_simple_caret)) {
-        close(1);
-        close(3);
-      }
+      close(rhs[expr_primaire_more_dot_ident::expr_primaire]);
       break;
+    case expr_primaire_more_acces_champ_ident:
+      close(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]);
+      break;
+    case expr_primaire_more_plusplus: close(rhs[expr_primaire_more_plusplus::expr_primaire]); break;
+    case expr_primaire_more_minusminus:
+      close(rhs[expr_primaire_more_minusminus::expr_primaire]);
+      break;
+    case expr_simple_plus:
+      close(rhs[expr_simple_plus::expr_simple_1]);
+      close(rhs[expr_simple_plus::expr_simple_2]);
+      break;
+    case expr_simple_minus:
+      close(rhs[expr_simple_minus::expr_simple_1]);
+      close(rhs[expr_simple_minus::expr_simple_2]);
+      break;
+    case expr_simple_star:
+      close(rhs[expr_simple_star::expr_simple_1]);
+      close(rhs[expr_simple_star::expr_simple_2]);
+      break;
+    case expr_simple_slash:
+      close(rhs[expr_simple_slash::expr_simple_1]);
+      close(rhs[expr_simple_slash::expr_simple_2]);
+      break;
+    case expr_simple_percent:
+      close(rhs[expr_simple_percent::expr_simple_1]);
+      close(rhs[expr_simple_percent::expr_simple_2]);
+      break;
+    case expr_simple_lshift:
+      close(rhs[expr_simple_lshift::expr_simple_1]);
+      close(rhs[expr_simple_lshift::expr_simple_2]);
+      break;
+    case expr_simple_rshift:
+      close(rhs[expr_simple_rshift::expr_simple_1]);
+      close(rhs[expr_simple_rshift::expr_simple_2]);
+      break;
+    case expr_simple_loet:
+      close(rhs[expr_simple_loet::expr_simple_1]);
+      close(rhs[expr_simple_loet::expr_simple_2]);
+      break;
+    case expr_simple_goet:
+      close(rhs[expr_simple_goet::expr_simple_1]);
+      close(rhs[expr_simple_goet::expr_simple_2]);
+      break;
+    case expr_simple_lt:
+      close(rhs[expr_simple_lt::expr_simple_1]);
+      close(rhs[expr_simple_lt::expr_simple_2]);
+      break;
+    case expr_simple_gt:
+      close(rhs[expr_simple_gt::expr_simple_1]);
+      close(rhs[expr_simple_gt::expr_simple_2]);
+      break;
+    case expr_simple_eq:
+      close(rhs[expr_simple_eq::expr_simple_1]);
+      close(rhs[expr_simple_eq::expr_simple_2]);
+      break;
+    case expr_simple_neq:
+      close(rhs[expr_simple_neq::expr_simple_1]);
+      close(rhs[expr_simple_neq::expr_simple_2]);
+      break;
+    case expr_simple_amp:
+      close(rhs[expr_simple_amp::expr_simple_1]);
+      close(rhs[expr_simple_amp::expr_simple_2]);
+      break;
+    case expr_simple_pipe:
+      close(rhs[expr_simple_pipe::expr_simple_1]);
+      close(rhs[expr_simple_pipe::expr_simple_2]);
+      break;
+    case expr_simple_caret:
+      close(rhs[expr_simple_caret::expr_simple_1]);
+      close(rhs[expr_simple_caret::expr_simple_2]);
+      break;
+    default: break;
   }
 }
 
-void expression_texts(int p) {
-  cc_token_value* value = R.value;
+// Texts of identifiers, constants, strings, unary, sizeof and cast expressions.
+bool operand_texts(int p) {
+  cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case identificateur_ident:
+      set_expression(leaf(token_text(rhs[identificateur_ident::lex_identificateur])));
+      break;
     case identificateur_nom_de_type:
+      set_expression(leaf(token_text(rhs[identificateur_nom_de_type::NOM_DE_TYPE])));
+      break;
     case expr_primaire_identificateur:
-    case expr_primaire_midentificateur: set_expression(leaf(token_text(1))); break;
+      set_expression(leaf(token_text(rhs[expr_primaire_identificateur::IDENTIFICATEUR])));
+      break;
+    case expr_primaire_midentificateur:
+      set_expression(leaf(token_text(rhs[expr_primaire_midentificateur::MIDENTIFICATEUR])));
+      break;
     case expr_primaire_constant:
-    case string_string: set_expression(leaf(token_text(1))); break;
-    case string_more_string: set_expression(cond_join(take(1), leaf(token_text(2)), " ")); break;
-    case operateurs_unaires_amp:
+      set_expression(leaf(token_text(rhs[expr_primaire_constant::CONSTANT])));
+      break;
+    case string_string: set_expression(leaf(token_text(rhs[string_string::STRING]))); break;
+    case string_more_string:
+      set_expression(cond_join(take(rhs[string_more_string::string]),
+                               leaf(token_text(rhs[string_more_string::STRING])), " "));
+      break;
+    case operateurs_unaires_amp: g_unary.push_back(spell(rhs[operateurs_unaires_amp::amp])); break;
     case operateurs_unaires_minus:
+      g_unary.push_back(spell(rhs[operateurs_unaires_minus::minus]));
+      break;
     case operateurs_unaires_plus:
+      g_unary.push_back(spell(rhs[operateurs_unaires_plus::plus]));
+      break;
     case operateurs_unaires_plusplus:
+      g_unary.push_back(spell(rhs[operateurs_unaires_plusplus::PLUSPLUS]));
+      break;
     case operateurs_unaires_minusminus:
+      g_unary.push_back(spell(rhs[operateurs_unaires_minusminus::MINUSMINUS]));
+      break;
     case operateurs_unaires_tilde:
-    case operateurs_unaires_not: g_unary.push_back(spell(1)); break;
+      g_unary.push_back(spell(rhs[operateurs_unaires_tilde::tilde]));
+      break;
+    case operateurs_unaires_not: g_unary.push_back(spell(rhs[operateurs_unaires_not::bang])); break;
     case expr_unaire_unary_op_cast: {
       std::string op = g_unary.empty() ? "" : g_unary.back();
       if (!g_unary.empty()) g_unary.pop_back();
       if (op == "!")
-        logical(COND_NOT, 2, 0);
+        logical(COND_NOT, rhs[expr_unaire_unary_op_cast::expr_castee], nullptr);
       else
-        set_expression(cond_prefix(op.c_str(), take(2)));
+        set_expression(cond_prefix(op.c_str(), take(rhs[expr_unaire_unary_op_cast::expr_castee])));
       break;
     }
-    case expr_unaire_star_cast: set_expression(cond_prefix("*", take(2))); break;
+    case expr_unaire_star_cast:
+      set_expression(cond_prefix("*", take(rhs[expr_unaire_star_cast::expr_castee])));
+      break;
     case expr_unaire_sizeof_unary:
+      set_expression(cond_prefix((spell(rhs[expr_unaire_sizeof_unary::SIZEOF]) + " ").c_str(),
+                                 take(rhs[expr_unaire_sizeof_unary::expr_unaire])));
+      break;
     case expr_unaire_alignof_unary:
-      set_expression(cond_prefix((spell(1) + " ").c_str(), take(2)));
+      set_expression(cond_prefix((spell(rhs[expr_unaire_alignof_unary::ALIGNOF]) + " ").c_str(),
+                                 take(rhs[expr_unaire_alignof_unary::expr_unaire])));
       break;
     case expr_unaire_sizeof_paren_sizeof_params:
-    case expr_unaire_alignof_paren_type_name:
-      set_expression(cond_call_text((spell(1) + "(").c_str(), take(3)));
+      set_expression(
+          cond_call_text((spell(rhs[expr_unaire_sizeof_paren_sizeof_params::SIZEOF]) + "(").c_str(),
+                         take(rhs[expr_unaire_sizeof_paren_sizeof_params::sizeof_params])));
       break;
+    case expr_unaire_alignof_paren_type_name:
+      set_expression(
+          cond_call_text((spell(rhs[expr_unaire_alignof_paren_type_name::ALIGNOF]) + "(").c_str(),
+                         take(rhs[expr_unaire_alignof_paren_type_name::nom_de_type])));
+      break;
+    case expr_castee_paren_type_name_cast:
+      set_expression(
+          cond_join4(cond_prefix("(", take(rhs[expr_castee_paren_type_name_cast::nom_de_type])),
+                     ")", take(rhs[expr_castee_paren_type_name_cast::expr_castee]), ""));
+      break;
+    case expr_castee_compound_literal:
+      set_expression(
+          cond_join4(cond_prefix("(", take(rhs[expr_castee_compound_literal::nom_de_type])), "){",
+                     take(rhs[expr_castee_compound_literal::initializer_list]), "}"));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of lists, binary, conditional and assignment expressions.
+bool operator_texts(int p) {
+  cc_token_value* rhs = R.rhs;
+  cc_token_value* value = R.value;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
     case list_expr_empty: mcdc_state().nesting = -1; break;
     case expr_more_comma_expr_simple:
+      // A list is never an operand of a logical operator: its probe side stays none (a long
+      // argument list would otherwise copy its growing text at every item).
+      value->cond_text = J(rhs[expr_more_comma_expr_simple::expr],
+                           rhs[expr_more_comma_expr_simple::expr_simple], ", ");
+      break;
     case list_expr_pas_vide_more_comma_expr_simple:
+      // A list is never an operand of a logical operator: its probe side stays none (a long
+      // argument list would otherwise copy its growing text at every item).
+      value->cond_text = J(rhs[list_expr_pas_vide_more_comma_expr_simple::list_expr_pas_vide],
+                           rhs[list_expr_pas_vide_more_comma_expr_simple::expr_simple], ", ");
+      break;
     case sizeof_params_more_comma_expr:
       // A list is never an operand of a logical operator: its probe side stays none (a long
       // argument list would otherwise copy its growing text at every item).
-      value->cond_text = J(1, 3, ", ");
+      value->cond_text = J(rhs[sizeof_params_more_comma_expr::sizeof_params],
+                           rhs[sizeof_params_more_comma_expr::expr], ", ");
       break;
-    case expr_castee_paren_type_name_cast:
-      set_expression(cond_join4(cond_prefix("(", take(2)), ")", take(4), ""));
+    case expr_simple_andand:
+      logical(COND_AND, rhs[expr_simple_andand::expr_simple_1],
+              &rhs[expr_simple_andand::expr_simple_2]);
       break;
-    case expr_castee_compound_literal:
-      set_expression(cond_join4(cond_prefix("(", take(2)), "){", take(6), "}"));
+    case expr_simple_oror:
+      logical(COND_OR, rhs[expr_simple_oror::expr_simple_1], &rhs[expr_simple_oror::expr_simple_2]);
       break;
-    case expr_simple_andand: logical(COND_AND, 1, 3); break;
-    case expr_simple_oror: logical(COND_OR, 1, 3); break;
     case expr_simple_question_opt_expr_colon: {
-      cond_node* test = take(1);
-      cond_node* then = take(3);
-      cond_node* other = take(5);
+      cond_node* test = take(rhs[expr_simple_question_opt_expr_colon::expr_simple_1]);
+      cond_node* then = take(rhs[expr_simple_question_opt_expr_colon::expression_ou_rien]);
+      cond_node* other = take(rhs[expr_simple_question_opt_expr_colon::expr_simple_2]);
       if (!test || !other) {
         drop(test, then);
         drop(other);
@@ -466,12 +613,94 @@ void expression_texts(int p) {
       break;
     }
     case expr_simple_assign:
-    case expr_simple_assignment:
-      set_expression(cond_join_spaced(take(1), token_text(2).c_str(), take(3)));
+      set_expression(cond_join_spaced(take(rhs[expr_simple_assign::expr_simple_1]),
+                                      token_text(rhs[expr_simple_assign::assign]).c_str(),
+                                      take(rhs[expr_simple_assign::expr_simple_2])));
       break;
+    case expr_simple_assignment:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_assignment::expr_simple_1]),
+                                      token_text(rhs[expr_simple_assignment::ASSIGNMENT]).c_str(),
+                                      take(rhs[expr_simple_assignment::expr_simple_2])));
+      break;
+    case expr_simple_plus:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_plus::expr_simple_1]), "+",
+                                      take(rhs[expr_simple_plus::expr_simple_2])));
+      break;
+    case expr_simple_minus:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_minus::expr_simple_1]), "-",
+                                      take(rhs[expr_simple_minus::expr_simple_2])));
+      break;
+    case expr_simple_star:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_star::expr_simple_1]), "*",
+                                      take(rhs[expr_simple_star::expr_simple_2])));
+      break;
+    case expr_simple_slash:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_slash::expr_simple_1]), "/",
+                                      take(rhs[expr_simple_slash::expr_simple_2])));
+      break;
+    case expr_simple_percent:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_percent::expr_simple_1]), "%",
+                                      take(rhs[expr_simple_percent::expr_simple_2])));
+      break;
+    case expr_simple_lshift:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_lshift::expr_simple_1]), "<<",
+                                      take(rhs[expr_simple_lshift::expr_simple_2])));
+      break;
+    case expr_simple_rshift:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_rshift::expr_simple_1]), ">>",
+                                      take(rhs[expr_simple_rshift::expr_simple_2])));
+      break;
+    case expr_simple_loet:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_loet::expr_simple_1]),
+                                      "<=", take(rhs[expr_simple_loet::expr_simple_2])));
+      break;
+    case expr_simple_goet:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_goet::expr_simple_1]),
+                                      ">=", take(rhs[expr_simple_goet::expr_simple_2])));
+      break;
+    case expr_simple_lt:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_lt::expr_simple_1]), "<",
+                                      take(rhs[expr_simple_lt::expr_simple_2])));
+      break;
+    case expr_simple_gt:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_gt::expr_simple_1]), ">",
+                                      take(rhs[expr_simple_gt::expr_simple_2])));
+      break;
+    case expr_simple_eq:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_eq::expr_simple_1]),
+                                      "==", take(rhs[expr_simple_eq::expr_simple_2])));
+      break;
+    case expr_simple_neq:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_neq::expr_simple_1]),
+                                      "!=", take(rhs[expr_simple_neq::expr_simple_2])));
+      break;
+    case expr_simple_amp:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_amp::expr_simple_1]), "&",
+                                      take(rhs[expr_simple_amp::expr_simple_2])));
+      break;
+    case expr_simple_pipe:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_pipe::expr_simple_1]), "|",
+                                      take(rhs[expr_simple_pipe::expr_simple_2])));
+      break;
+    case expr_simple_caret:
+      set_expression(cond_join_spaced(take(rhs[expr_simple_caret::expr_simple_1]), "^",
+                                      take(rhs[expr_simple_caret::expr_simple_2])));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Texts of parenthesised, postfix and asm expressions.
+bool postfix_texts(int p) {
+  cc_token_value* rhs = R.rhs;
+  cc_token_value* value = R.value;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
     case expr_primaire_paren_expr_paren: {
-      cond_node* w = take(2);
-      cond_node* x = take_expanded(2);
+      cond_node* w = take(rhs[expr_primaire_paren_expr_paren::expr_paren]);
+      cond_node* x = take_expanded(rhs[expr_primaire_paren_expr_paren::expr_paren]);
       if (is_op(w) && is_op(x)) {
         value->cond_text = w;
         value->cond_text_expanded = x;
@@ -483,189 +712,601 @@ void expression_texts(int p) {
       break;
     }
     case expr_primaire_asm_mcc68k_type:
-      set_expression(cond_pair_text((spell(1) + "(").c_str(), take(3), take(5)));
+      set_expression(
+          cond_pair_text((spell(rhs[expr_primaire_asm_mcc68k_type::ASM_MCC68K]) + "(").c_str(),
+                         take(rhs[expr_primaire_asm_mcc68k_type::nom_de_type]),
+                         take(rhs[expr_primaire_asm_mcc68k_type::list_expr])));
       break;
     case expr_primaire_asm_mcc68k:
-      set_expression(cond_call_text((spell(1) + "(").c_str(), take(3)));
+      set_expression(
+          cond_call_text((spell(rhs[expr_primaire_asm_mcc68k::ASM_MCC68K]) + "(").c_str(),
+                         take(rhs[expr_primaire_asm_mcc68k::list_expr])));
       break;
     case expr_primaire_more_constant:
-      set_expression(cond_join(take(1), leaf(token_text(2)), " "));
+      set_expression(cond_join(take(rhs[expr_primaire_more_constant::expr_primaire]),
+                               leaf(token_text(rhs[expr_primaire_more_constant::CONSTANT])), " "));
       break;
     case expr_primaire_more_dot_constant:
-      set_expression(cond_join(take(1), leaf(token_text(3)), "."));
+      set_expression(cond_join(take(rhs[expr_primaire_more_dot_constant::expr_primaire]),
+                               leaf(token_text(rhs[expr_primaire_more_dot_constant::CONSTANT])),
+                               "."));
       break;
     case expr_primaire_paren_instr_bloc: set_expression(nullptr); break;
     case expr_primaire_more_paren_list_expr:
-      set_expression(cond_join4(take(1), "(", take(3), ")"));
+      set_expression(cond_join4(take(rhs[expr_primaire_more_paren_list_expr::expr_primaire]), "(",
+                                take(rhs[expr_primaire_more_paren_list_expr::list_expr]), ")"));
       break;
     case expr_primaire_more_bracket_expr:
-      set_expression(cond_join4(take(1), "[", take(3), "]"));
+      set_expression(cond_join4(take(rhs[expr_primaire_more_bracket_expr::expr_primaire]), "[",
+                                take(rhs[expr_primaire_more_bracket_expr::expr]), "]"));
       break;
-    case expr_primaire_more_dot_ident: set_expression(cond_join(take(1), take(3), ".")); break;
+    case expr_primaire_more_dot_ident:
+      set_expression(cond_join(take(rhs[expr_primaire_more_dot_ident::expr_primaire]),
+                               take(rhs[expr_primaire_more_dot_ident::identificateur]), "."));
+      break;
     case expr_primaire_more_acces_champ_ident:
-      set_expression(cond_join(take(1), take(3), "->"));
+      set_expression(cond_join(take(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]),
+                               take(rhs[expr_primaire_more_acces_champ_ident::identificateur]),
+                               "->"));
       break;
-    case expr_primaire_more_plusplus: set_expression(cond_suffix(take(1), "++ ")); break;
-    case expr_primaire_more_minusminus: set_expression(cond_suffix(take(1), "-- ")); break;
-    default:
-      if (cc_prod_in(p, expr_simple_plus, expr_simple_caret))
-        set_expression(
-            cond_join_spaced(take(1), kBinary[cc_prod_offset(p, expr_simple_plus)], take(3)));
+    case expr_primaire_more_plusplus:
+      set_expression(cond_suffix(take(rhs[expr_primaire_more_plusplus::expr_primaire]), "++ "));
       break;
+    case expr_primaire_more_minusminus:
+      set_expression(cond_suffix(take(rhs[expr_primaire_more_minusminus::expr_primaire]), "-- "));
+      break;
+    default: return false;
   }
+  return true;
 }
 
+constinit cc_action_family g_expression_texts(&operand_texts, &operator_texts, &postfix_texts);
+void expression_texts(int p) { g_expression_texts.run(p); }
+
 // ------------------------------------------------------------------ declarations and type names
-// Two passes over the same productions: before the other actions only the closings happen (in
-// the order of the rules); after them the closings find nothing left and the texts are built.
-void declaration_closings(int p) {
+// Closings inside declaration specifiers, qualifiers, type names and parameters.
+bool specifier_closings(int p) {
+  cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
+      join_close(rhs[specificateurs_de_declaration_type_type_spec_reserved::specificateur_de_type],
+                 rhs[specificateurs_de_declaration_type_type_spec_reserved::
+                         specificateurs_de_declaration_reserve]);
+      break;
     case specificateurs_de_declaration_reserve_more_reserved_spec:
+      join_close(
+          rhs[specificateurs_de_declaration_reserve_more_reserved_spec::
+                  specificateurs_de_declaration_reserve],
+          rhs[specificateurs_de_declaration_reserve_more_reserved_spec::reserve_spec_de_type]);
+      break;
     case specificateurs_de_declaration_reserve_more_reserved_qual:
+      join_close(
+          rhs[specificateurs_de_declaration_reserve_more_reserved_qual::
+                  specificateurs_de_declaration_reserve],
+          rhs[specificateurs_de_declaration_reserve_more_reserved_qual::reserve_qual_de_type]);
+      break;
     case declaration_avec_modificateur_more_qual:
+      join_close(rhs[declaration_avec_modificateur_more_qual::declaration_avec_modificateur],
+                 rhs[declaration_avec_modificateur_more_qual::kw_qualificateur_de_type]);
+      break;
     case specificateurs_de_type_type_type_spec_reserved:
+      join_close(rhs[specificateurs_de_type_type_type_spec_reserved::specificateur_de_type],
+                 rhs[specificateurs_de_type_type_type_spec_reserved::spec_qual_de_type_reserve]);
+      break;
     case spec_qual_de_type_reserve_more_reserved_spec:
+      join_close(rhs[spec_qual_de_type_reserve_more_reserved_spec::spec_qual_de_type_reserve],
+                 rhs[spec_qual_de_type_reserve_more_reserved_spec::reserve_spec_de_type]);
+      break;
     case spec_qual_de_type_reserve_more_reserved_qual:
+      join_close(rhs[spec_qual_de_type_reserve_more_reserved_qual::spec_qual_de_type_reserve],
+                 rhs[spec_qual_de_type_reserve_more_reserved_qual::reserve_qual_de_type]);
+      break;
     case nom_de_type_spec_type_abstract:
+      join_close(rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type],
+                 rhs[nom_de_type_spec_type_abstract::declarateur_absolu]);
+      break;
     case nom_de_type_quals_abstract:
+      join_close(rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide],
+                 rhs[nom_de_type_quals_abstract::declarateur_absolu]);
+      break;
     case qualificateur_de_type_non_vide_more_qual:
+      join_close(rhs[qualificateur_de_type_non_vide_more_qual::qualificateur_de_type_non_vide],
+                 rhs[qualificateur_de_type_non_vide_more_qual::kw_qualificateur_de_type]);
+      break;
     case qualificateurs_de_type_more_qual:
+      join_close(rhs[qualificateurs_de_type_more_qual::qualificateurs_de_type],
+                 rhs[qualificateurs_de_type_more_qual::kw_qualificateur_de_type]);
+      break;
     case parametre_spec_type_param_decl:
+      join_close(rhs[parametre_spec_type_param_decl::specificateurs_de_declaration_type],
+                 rhs[parametre_spec_type_param_decl::declarateur_parametre]);
+      break;
     case parametre_spec_type_decl_nt:
+      join_close(rhs[parametre_spec_type_decl_nt::specificateurs_de_declaration_type],
+                 rhs[parametre_spec_type_decl_nt::declarateur_nt]);
+      break;
     case parametre_spec_type_abstract:
+      join_close(rhs[parametre_spec_type_abstract::specificateurs_de_declaration_type],
+                 rhs[parametre_spec_type_abstract::declarateur_absolu]);
+      break;
     case parametre_modifiers_decl_nt:
+      join_close(rhs[parametre_modifiers_decl_nt::declaration_avec_modificateur],
+                 rhs[parametre_modifiers_decl_nt::declarateur_nt]);
+      break;
     case parametre_modifiers_abstract:
-    case list_declaration_champ_fields_field:
-    case declarateur_de_champ_decl_attrs: join_close(1, R.count); break;
-    case declaration_champ_spec_type_champs:
-    case declaration_champ_quals_champs: join_close(1, 3); break;
+      join_close(rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
+                 rhs[parametre_modifiers_abstract::declarateur_absolu]);
+      break;
     case specificateurs_de_declaration_reserve_more_storage:
-    case declaration_avec_modificateur_more_storage: close(1); break;
+      close(rhs[specificateurs_de_declaration_reserve_more_storage::
+                    specificateurs_de_declaration_reserve]);
+      break;
+    case declaration_avec_modificateur_more_storage:
+      close(rhs[declaration_avec_modificateur_more_storage::declaration_avec_modificateur]);
+      break;
     case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
+      join_close(rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
+                         specificateur_de_type],
+                 rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
+                         specificateurs_de_declaration_reserve]);
+      close(rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
+                    declaration_avec_modificateur]);
+      break;
     case specificateurs_de_type_type_quals_type_spec_reserved:
-      join_close(2, 3);
-      close(1);
+      join_close(
+          rhs[specificateurs_de_type_type_quals_type_spec_reserved::specificateur_de_type],
+          rhs[specificateurs_de_type_type_quals_type_spec_reserved::spec_qual_de_type_reserve]);
+      close(rhs[specificateurs_de_type_type_quals_type_spec_reserved::
+                    qualificateur_de_type_non_vide]);
       break;
     case declaration_avec_modificateur_based_paren_expr:
-    case reserve_qual_de_type_based_paren_expr:
-    case qualificateur_de_type_non_vide_based_paren_expr:
-    case qualificateurs_de_type_based_paren_expr:
-    case declaration_avec_modificateur_based_paren_type_name:
-    case reserve_qual_de_type_based_paren_type_name:
-    case qualificateur_de_type_non_vide_based_paren_type_name:
-    case qualificateurs_de_type_based_paren_type_name:
-    case kw_qualificateur_de_type_interrupt_bracket_expr:
-    case specificateur_de_type_typeof_paren_expr:
-    case specificateur_de_type_typeof_paren_type_name: close(3); break;
-    case declaration_avec_modificateur_more_based_paren_expr:
-    case declaration_avec_modificateur_more_based_paren_type_name:
-      close(4);
-      close(1);
+      close(rhs[declaration_avec_modificateur_based_paren_expr::expr]);
       break;
-    case attribut_ou_rien_attribute_paren_paren_attrs:
-    case attribut_ou_rien_hash_attribute_bracket_attrs: close(4); break;
-    case list_attributs_more_comma_attribut:
-    case liste_param_attributs_more_comma_constant:
-    case liste_param_attributs_more_comma_ident:
-    case initializer_list_more_comma_item:
-    case champs_more_comma_field_decl:
-    case parametres_more_comma_param:
-    case identificateurs_more_comma_ident:
-    case attribut_ident_paren_params: join_close(1, 3); break;
-    case initializer_brace_items:
-    case initializer_brace_items_comma:
+    case reserve_qual_de_type_based_paren_expr:
+      close(rhs[reserve_qual_de_type_based_paren_expr::expr]);
+      break;
+    case qualificateur_de_type_non_vide_based_paren_expr:
+      close(rhs[qualificateur_de_type_non_vide_based_paren_expr::expr]);
+      break;
+    case qualificateurs_de_type_based_paren_expr:
+      close(rhs[qualificateurs_de_type_based_paren_expr::expr]);
+      break;
+    case declaration_avec_modificateur_based_paren_type_name:
+      close(rhs[declaration_avec_modificateur_based_paren_type_name::nom_de_type]);
+      break;
+    case reserve_qual_de_type_based_paren_type_name:
+      close(rhs[reserve_qual_de_type_based_paren_type_name::nom_de_type]);
+      break;
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+      close(rhs[qualificateur_de_type_non_vide_based_paren_type_name::nom_de_type]);
+      break;
+    case qualificateurs_de_type_based_paren_type_name:
+      close(rhs[qualificateurs_de_type_based_paren_type_name::nom_de_type]);
+      break;
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+      close(rhs[kw_qualificateur_de_type_interrupt_bracket_expr::expr]);
+      break;
+    case specificateur_de_type_typeof_paren_expr:
+      close(rhs[specificateur_de_type_typeof_paren_expr::expr]);
+      break;
+    case specificateur_de_type_typeof_paren_type_name:
+      close(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type]);
+      break;
+    case declaration_avec_modificateur_more_based_paren_expr:
+      close(rhs[declaration_avec_modificateur_more_based_paren_expr::expr]);
+      close(
+          rhs[declaration_avec_modificateur_more_based_paren_expr::declaration_avec_modificateur]);
+      break;
+    case declaration_avec_modificateur_more_based_paren_type_name:
+      close(rhs[declaration_avec_modificateur_more_based_paren_type_name::nom_de_type]);
+      close(rhs[declaration_avec_modificateur_more_based_paren_type_name::
+                    declaration_avec_modificateur]);
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Closings inside declarators.
+bool declarator_closings(int p) {
+  cc_token_value* rhs = R.rhs;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
     case declarateur_apres_type_paren_decl_after_type:
+      close(rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_nt_paren_decl_nt:
+      close(rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
+      break;
     case declarateur_absolu1_paren_abstract:
-    case declarateur_absolu1_star_quals: close(2); break;
+      close(rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
+      break;
+    case declarateur_absolu1_star_quals:
+      close(rhs[declarateur_absolu1_star_quals::qualificateurs_de_type]);
+      break;
     case declarateur_apres_type_paren_quals_decl_after_type:
+      join_close(
+          rhs[declarateur_apres_type_paren_quals_decl_after_type::qualificateur_de_type_non_vide],
+          rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_nt_paren_quals_decl_nt:
+      join_close(rhs[declarateur_nt_paren_quals_decl_nt::qualificateur_de_type_non_vide],
+                 rhs[declarateur_nt_paren_quals_decl_nt::declarateur_nt]);
+      break;
     case declarateur_absolu1_paren_quals_abstract:
+      join_close(rhs[declarateur_absolu1_paren_quals_abstract::qualificateur_de_type_non_vide],
+                 rhs[declarateur_absolu1_paren_quals_abstract::declarateur_absolu1]);
+      break;
     case declarateur_apres_type_star_quals_decl_after_type:
+      join_close(rhs[declarateur_apres_type_star_quals_decl_after_type::qualificateurs_de_type],
+                 rhs[declarateur_apres_type_star_quals_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_parametre_star_quals_param_decl:
+      join_close(rhs[declarateur_parametre_star_quals_param_decl::qualificateurs_de_type],
+                 rhs[declarateur_parametre_star_quals_param_decl::declarateur_parametre]);
+      break;
     case declarateur_nt_star_quals_decl_nt:
-    case declarateur_absolu1_star_quals_abstract: join_close(2, 3); break;
+      join_close(rhs[declarateur_nt_star_quals_decl_nt::qualificateurs_de_type],
+                 rhs[declarateur_nt_star_quals_decl_nt::declarateur_nt]);
+      break;
+    case declarateur_absolu1_star_quals_abstract:
+      join_close(rhs[declarateur_absolu1_star_quals_abstract::qualificateurs_de_type],
+                 rhs[declarateur_absolu1_star_quals_abstract::declarateur_absolu1]);
+      break;
     case declarateur_apres_type_more_paren_params:
+      join_close(rhs[declarateur_apres_type_more_paren_params::declarateur_apres_type],
+                 rhs[declarateur_apres_type_more_paren_params::list_parametre_ou_identificateurs]);
+      break;
     case declarateur_parametre_more_paren_params:
+      join_close(rhs[declarateur_parametre_more_paren_params::declarateur_parametre],
+                 rhs[declarateur_parametre_more_paren_params::list_parametre_ou_identificateurs]);
+      break;
     case declarateur_nt_more_paren_params:
-    case declarateur_absolu1_more_paren_params: join_close(1, 4); break;
+      join_close(rhs[declarateur_nt_more_paren_params::declarateur_nt],
+                 rhs[declarateur_nt_more_paren_params::list_parametre_ou_identificateurs]);
+      break;
+    case declarateur_absolu1_more_paren_params:
+      join_close(rhs[declarateur_absolu1_more_paren_params::declarateur_absolu1],
+                 rhs[declarateur_absolu1_more_paren_params::list_parametre]);
+      break;
     case declarateur_apres_type_more_bracket_expr:
+      join_close(rhs[declarateur_apres_type_more_bracket_expr::declarateur_apres_type],
+                 rhs[declarateur_apres_type_more_bracket_expr::expr]);
+      break;
     case declarateur_parametre_more_bracket_expr:
+      join_close(rhs[declarateur_parametre_more_bracket_expr::declarateur_parametre],
+                 rhs[declarateur_parametre_more_bracket_expr::expr]);
+      break;
     case declarateur_nt_more_bracket_expr:
-    case declarateur_absolu1_more_bracket_expr: join_close(1, 3); break;
+      join_close(rhs[declarateur_nt_more_bracket_expr::declarateur_nt],
+                 rhs[declarateur_nt_more_bracket_expr::expr]);
+      break;
+    case declarateur_absolu1_more_bracket_expr:
+      join_close(rhs[declarateur_absolu1_more_bracket_expr::declarateur_absolu1],
+                 rhs[declarateur_absolu1_more_bracket_expr::expr]);
+      break;
     case declarateur_apres_type_more_bracket:
+      mcdc_state().nesting = -1;
+      close(rhs[declarateur_apres_type_more_bracket::declarateur_apres_type]);
+      break;
     case declarateur_parametre_more_bracket:
+      mcdc_state().nesting = -1;
+      close(rhs[declarateur_parametre_more_bracket::declarateur_parametre]);
+      break;
     case declarateur_nt_more_bracket:
+      mcdc_state().nesting = -1;
+      close(rhs[declarateur_nt_more_bracket::declarateur_nt]);
+      break;
     case declarateur_absolu1_more_bracket:
       mcdc_state().nesting = -1;
-      close(1);
+      close(rhs[declarateur_absolu1_more_bracket::declarateur_absolu1]);
       break;
     case declarateur_absolu1_bracket_expr:
       mcdc_state().nesting = -1;
-      close(2);
+      close(rhs[declarateur_absolu1_bracket_expr::expr]);
       break;
-    case specificateur_de_structure_struct_ident_body:
-    case specificateur_de_structure_union_ident_body:
-      close(5);
-      join_close(1, 2);
-      break;
-    case specificateur_de_structure_struct_body:
-    case specificateur_de_structure_union_body: close(4); break;
-    case specificateur_de_structure_struct_ident:
-    case specificateur_de_structure_union_ident:
-    case specificateur_de_structure_enum_ident: close(2); break;
-    case specificateur_de_structure_enum_ident_body:
-      close(4);
-      close(2);
-      break;
-    case specificateur_de_structure_enum_body: close(3); break;
-    case list_declaration_champ2_more_field_semi: join_close(1, 2); break;
-    case list_declaration_champ2_more_semi: close(1); break;
-    case declarateur_de_champ_decl_colon_expr_simple_attrs: join_close(3, 4); break;
-    case declarateur_de_champ_colon_expr_simple: close(2); break;
-    case list_parametre_2_params_comma_ellipsis: close(1); break;
-    case initialisation_declaration_assign:
-    case initialisation_declaration_nt_assign: close(6); break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
-// Texts of declaration specifiers, qualifiers, attributes and initialiser braces.
+// Closings inside struct, union and enum bodies, attributes, lists and initialisers.
+bool member_and_list_closings(int p) {
+  cc_token_value* rhs = R.rhs;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
+    case list_declaration_champ_fields_field:
+      join_close(rhs[list_declaration_champ_fields_field::list_declaration_champ2],
+                 rhs[list_declaration_champ_fields_field::declaration_champ]);
+      break;
+    case declarateur_de_champ_decl_attrs:
+      join_close(rhs[declarateur_de_champ_decl_attrs::declarateur],
+                 rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien]);
+      break;
+    case declaration_champ_spec_type_champs:
+      join_close(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
+                 rhs[declaration_champ_spec_type_champs::champs]);
+      break;
+    case declaration_champ_quals_champs:
+      join_close(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
+                 rhs[declaration_champ_quals_champs::champs]);
+      break;
+    case attribut_ou_rien_attribute_paren_paren_attrs:
+      close(rhs[attribut_ou_rien_attribute_paren_paren_attrs::list_attributs]);
+      break;
+    case attribut_ou_rien_hash_attribute_bracket_attrs:
+      close(rhs[attribut_ou_rien_hash_attribute_bracket_attrs::list_attributs]);
+      break;
+    case list_attributs_more_comma_attribut:
+      join_close(rhs[list_attributs_more_comma_attribut::list_attributs],
+                 rhs[list_attributs_more_comma_attribut::attribut]);
+      break;
+    case liste_param_attributs_more_comma_constant:
+      join_close(rhs[liste_param_attributs_more_comma_constant::liste_param_attributs],
+                 rhs[liste_param_attributs_more_comma_constant::CONSTANT]);
+      break;
+    case liste_param_attributs_more_comma_ident:
+      join_close(rhs[liste_param_attributs_more_comma_ident::liste_param_attributs],
+                 rhs[liste_param_attributs_more_comma_ident::lex_identificateur]);
+      break;
+    case initializer_list_more_comma_item:
+      join_close(rhs[initializer_list_more_comma_item::initializer_list],
+                 rhs[initializer_list_more_comma_item::designation_initializer]);
+      break;
+    case champs_more_comma_field_decl:
+      join_close(rhs[champs_more_comma_field_decl::champs],
+                 rhs[champs_more_comma_field_decl::declarateur_de_champ]);
+      break;
+    case parametres_more_comma_param:
+      join_close(rhs[parametres_more_comma_param::parametres],
+                 rhs[parametres_more_comma_param::parametre]);
+      break;
+    case identificateurs_more_comma_ident:
+      join_close(rhs[identificateurs_more_comma_ident::identificateurs],
+                 rhs[identificateurs_more_comma_ident::lex_identificateur]);
+      break;
+    case attribut_ident_paren_params:
+      join_close(rhs[attribut_ident_paren_params::lex_identificateur],
+                 rhs[attribut_ident_paren_params::liste_param_attributs]);
+      break;
+    case initializer_brace_items: close(rhs[initializer_brace_items::initializer_list]); break;
+    case initializer_brace_items_comma:
+      close(rhs[initializer_brace_items_comma::initializer_list]);
+      break;
+    case specificateur_de_structure_struct_ident_body:
+      close(rhs[specificateur_de_structure_struct_ident_body::list_declaration_champ]);
+      join_close(rhs[specificateur_de_structure_struct_ident_body::STRUCT],
+                 rhs[specificateur_de_structure_struct_ident_body::identificateur]);
+      break;
+    case specificateur_de_structure_union_ident_body:
+      close(rhs[specificateur_de_structure_union_ident_body::list_declaration_champ]);
+      join_close(rhs[specificateur_de_structure_union_ident_body::UNION],
+                 rhs[specificateur_de_structure_union_ident_body::identificateur]);
+      break;
+    case specificateur_de_structure_struct_body:
+      close(rhs[specificateur_de_structure_struct_body::list_declaration_champ]);
+      break;
+    case specificateur_de_structure_union_body:
+      close(rhs[specificateur_de_structure_union_body::list_declaration_champ]);
+      break;
+    case specificateur_de_structure_struct_ident:
+      close(rhs[specificateur_de_structure_struct_ident::identificateur]);
+      break;
+    case specificateur_de_structure_union_ident:
+      close(rhs[specificateur_de_structure_union_ident::identificateur]);
+      break;
+    case specificateur_de_structure_enum_ident:
+      close(rhs[specificateur_de_structure_enum_ident::identificateur]);
+      break;
+    case specificateur_de_structure_enum_ident_body:
+      close(rhs[specificateur_de_structure_enum_ident_body::list_enum]);
+      close(rhs[specificateur_de_structure_enum_ident_body::identificateur]);
+      break;
+    case specificateur_de_structure_enum_body:
+      close(rhs[specificateur_de_structure_enum_body::list_enum]);
+      break;
+    case list_declaration_champ2_more_field_semi:
+      join_close(rhs[list_declaration_champ2_more_field_semi::list_declaration_champ2],
+                 rhs[list_declaration_champ2_more_field_semi::declaration_champ]);
+      break;
+    case list_declaration_champ2_more_semi:
+      close(rhs[list_declaration_champ2_more_semi::list_declaration_champ2]);
+      break;
+    case declarateur_de_champ_decl_colon_expr_simple_attrs:
+      join_close(rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::expr_simple],
+                 rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::attribut_ou_rien]);
+      break;
+    case declarateur_de_champ_colon_expr_simple:
+      close(rhs[declarateur_de_champ_colon_expr_simple::expr_simple]);
+      break;
+    case list_parametre_2_params_comma_ellipsis:
+      close(rhs[list_parametre_2_params_comma_ellipsis::parametres]);
+      break;
+    case initialisation_declaration_assign:
+      close(rhs[initialisation_declaration_assign::initializer]);
+      break;
+    case initialisation_declaration_nt_assign:
+      close(rhs[initialisation_declaration_nt_assign::initializer]);
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Two passes over the same productions: before the other actions only the closings happen (in
+// the order of the rules); after them the closings find nothing left and the texts are built.
+constinit cc_action_family g_declaration_closings(&specifier_closings, &declarator_closings,
+                                                  &member_and_list_closings);
+void declaration_closings(int p) { g_declaration_closings.run(p); }
+
+// Texts of qualifiers and type specifiers.
+bool qualifier_texts(int p) {
+  cc_token_value* rhs = R.rhs;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
+    case qualificateur_de_type_non_vide_more_qual:
+      set_declaration(
+          J(rhs[qualificateur_de_type_non_vide_more_qual::qualificateur_de_type_non_vide],
+            rhs[qualificateur_de_type_non_vide_more_qual::kw_qualificateur_de_type], " "));
+      break;
+    case qualificateurs_de_type_more_qual:
+      set_declaration(J(rhs[qualificateurs_de_type_more_qual::qualificateurs_de_type],
+                        rhs[qualificateurs_de_type_more_qual::kw_qualificateur_de_type], " "));
+      break;
+    case kw_qualificateur_de_type_qualifier:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_qualifier::QUALIFICATEUR_DE_TYPE])));
+      break;
+    case kw_qualificateur_de_type_kwrestrict:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_kwrestrict::kwRESTRICT])));
+      break;
+    case kw_qualificateur_de_type_kwconst:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_kwconst::kwCONST])));
+      break;
+    case kw_qualificateur_de_type_volatile:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_volatile::VOLATILE])));
+      break;
+    case kw_qualificateur_de_type_interrupt:
+      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_interrupt::INTERRUPT])));
+      break;
+    case specificateur_de_type_kw_type:
+      set_declaration(leaf(spell(rhs[specificateur_de_type_kw_type::kw_specificateur_de_type])));
+      break;
+    case reserve_spec_de_type_kw_type:
+      set_declaration(leaf(spell(rhs[reserve_spec_de_type_kw_type::kw_specificateur_de_type])));
+      break;
+    case specificateur_de_type_nom_de_type:
+      set_declaration(leaf(token_text(rhs[specificateur_de_type_nom_de_type::NOM_DE_TYPE])));
+      break;
+    case reserve_qual_de_type_based_paren_expr:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[reserve_qual_de_type_based_paren_expr::expr]), ")"));
+      break;
+    case qualificateur_de_type_non_vide_based_paren_expr:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[qualificateur_de_type_non_vide_based_paren_expr::expr]),
+                                 ")"));
+      break;
+    case qualificateurs_de_type_based_paren_expr:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[qualificateurs_de_type_based_paren_expr::expr]), ")"));
+      break;
+    case reserve_qual_de_type_based_paren_type_name:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[reserve_qual_de_type_based_paren_type_name::nom_de_type]),
+                                 ")"));
+      break;
+    case qualificateur_de_type_non_vide_based_paren_type_name:
+      set_declaration(cond_join4(
+          leaf("based"), "(",
+          take(rhs[qualificateur_de_type_non_vide_based_paren_type_name::nom_de_type]), ")"));
+      break;
+    case qualificateurs_de_type_based_paren_type_name:
+      set_declaration(
+          cond_join4(leaf("based"), "(",
+                     take(rhs[qualificateurs_de_type_based_paren_type_name::nom_de_type]), ")"));
+      break;
+    case kw_qualificateur_de_type_interrupt_bracket_expr:
+      set_declaration(cond_join4(leaf("interrupt"), "[",
+                                 take(rhs[kw_qualificateur_de_type_interrupt_bracket_expr::expr]),
+                                 "]"));
+      break;
+    case specificateur_de_type_typeof_paren_expr:
+      set_declaration(
+          cond_call_text("typeof(", take(rhs[specificateur_de_type_typeof_paren_expr::expr])));
+      break;
+    case specificateur_de_type_typeof_paren_type_name:
+      set_declaration(cond_call_text(
+          "typeof(", take(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type])));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// qualifiers type reserved-words
+void qualified_type_text(cc_token_value& qualifiers, cc_token_value& type,
+                         cc_token_value& reserved) {
+  cond_node* second = J(type, reserved, " ");
+  set_declaration(cond_join(take(qualifiers), second, " "));
+}
+
+// Texts of declaration specifiers.
 bool specifier_texts(int p) {
+  cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
-    case specificateurs_de_declaration_reserve_more_reserved_spec:
-    case specificateurs_de_declaration_reserve_more_reserved_qual:
-    case declaration_avec_modificateur_more_qual:
-    case specificateurs_de_type_type_type_spec_reserved:
-    case spec_qual_de_type_reserve_more_reserved_spec:
-    case spec_qual_de_type_reserve_more_reserved_qual:
-    case nom_de_type_spec_type_abstract:
-    case nom_de_type_quals_abstract:
-    case qualificateur_de_type_non_vide_more_qual:
-    case qualificateurs_de_type_more_qual:
-    case parametre_spec_type_param_decl:
-    case parametre_spec_type_decl_nt:
-    case parametre_spec_type_abstract:
-    case parametre_modifiers_decl_nt:
-    case parametre_modifiers_abstract:
-    case list_declaration_champ_fields_field:
-    case declarateur_de_champ_decl_attrs: set_declaration(J(1, R.count, " ")); break;
-    case declaration_champ_spec_type_champs:
-    case declaration_champ_quals_champs: set_declaration(J(1, 3, " ")); break;
-    case specificateurs_de_declaration_reserve_more_storage:
-    case declaration_avec_modificateur_more_storage:
-      set_declaration(J(1, leaf(spell(2)), " "));
+      set_declaration(
+          J(rhs[specificateurs_de_declaration_type_type_spec_reserved::specificateur_de_type],
+            rhs[specificateurs_de_declaration_type_type_spec_reserved::
+                    specificateurs_de_declaration_reserve],
+            " "));
       break;
-    case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
+    case specificateurs_de_declaration_reserve_more_reserved_spec:
+      set_declaration(
+          J(rhs[specificateurs_de_declaration_reserve_more_reserved_spec::
+                    specificateurs_de_declaration_reserve],
+            rhs[specificateurs_de_declaration_reserve_more_reserved_spec::reserve_spec_de_type],
+            " "));
+      break;
+    case specificateurs_de_declaration_reserve_more_reserved_qual:
+      set_declaration(
+          J(rhs[specificateurs_de_declaration_reserve_more_reserved_qual::
+                    specificateurs_de_declaration_reserve],
+            rhs[specificateurs_de_declaration_reserve_more_reserved_qual::reserve_qual_de_type],
+            " "));
+      break;
+    case declaration_avec_modificateur_more_qual:
+      set_declaration(J(rhs[declaration_avec_modificateur_more_qual::declaration_avec_modificateur],
+                        rhs[declaration_avec_modificateur_more_qual::kw_qualificateur_de_type],
+                        " "));
+      break;
+    case specificateurs_de_type_type_type_spec_reserved:
+      set_declaration(
+          J(rhs[specificateurs_de_type_type_type_spec_reserved::specificateur_de_type],
+            rhs[specificateurs_de_type_type_type_spec_reserved::spec_qual_de_type_reserve], " "));
+      break;
+    case spec_qual_de_type_reserve_more_reserved_spec:
+      set_declaration(
+          J(rhs[spec_qual_de_type_reserve_more_reserved_spec::spec_qual_de_type_reserve],
+            rhs[spec_qual_de_type_reserve_more_reserved_spec::reserve_spec_de_type], " "));
+      break;
+    case spec_qual_de_type_reserve_more_reserved_qual:
+      set_declaration(
+          J(rhs[spec_qual_de_type_reserve_more_reserved_qual::spec_qual_de_type_reserve],
+            rhs[spec_qual_de_type_reserve_more_reserved_qual::reserve_qual_de_type], " "));
+      break;
+    case specificateurs_de_declaration_reserve_more_storage:
+      set_declaration(
+          J(rhs[specificateurs_de_declaration_reserve_more_storage::
+                    specificateurs_de_declaration_reserve],
+            leaf(spell(
+                rhs[specificateurs_de_declaration_reserve_more_storage::SPECIFICATEUR_DE_STORAGE])),
+            " "));
+      break;
+    case declaration_avec_modificateur_more_storage:
+      set_declaration(
+          J(rhs[declaration_avec_modificateur_more_storage::declaration_avec_modificateur],
+            leaf(spell(rhs[declaration_avec_modificateur_more_storage::SPECIFICATEUR_DE_STORAGE])),
+            " "));
+      break;
+    case specificateurs_de_declaration_type_modifiers_type_spec_reserved: {
+      namespace place = specificateurs_de_declaration_type_modifiers_type_spec_reserved;
+      qualified_type_text(rhs[place::declaration_avec_modificateur],
+                          rhs[place::specificateur_de_type],
+                          rhs[place::specificateurs_de_declaration_reserve]);
+      break;
+    }
     case specificateurs_de_type_type_quals_type_spec_reserved: {
-      cond_node* second = J(2, 3, " ");
-      set_declaration(cond_join(take(1), second, " "));
+      namespace place = specificateurs_de_type_type_quals_type_spec_reserved;
+      qualified_type_text(rhs[place::qualificateur_de_type_non_vide],
+                          rhs[place::specificateur_de_type], rhs[place::spec_qual_de_type_reserve]);
       break;
     }
     case specificateurs_de_declaration_reserve_empty:
@@ -681,112 +1322,289 @@ bool specifier_texts(int p) {
     case list_parametre_ou_identificateurs_1_error:
     case list_parametre_1_error: set_declaration(leaf("")); break;
     case declaration_avec_modificateur_storage:
-    case kw_qualificateur_de_type_qualifier:
-    case kw_qualificateur_de_type_kwrestrict:
-    case kw_qualificateur_de_type_kwconst:
-    case kw_qualificateur_de_type_volatile:
-    case kw_qualificateur_de_type_interrupt:
-    case specificateur_de_type_kw_type:
-    case reserve_spec_de_type_kw_type: set_declaration(leaf(spell(1))); break;
-    case specificateur_de_type_nom_de_type:
-    case declarateur_apres_type_nom_de_type:
-    case declarateur_parametre_nom_de_type:
-    case lex_identificateur_identificateur:
-    case lex_identificateur_midentificateur: set_declaration(leaf(token_text(1))); break;
+      set_declaration(
+          leaf(spell(rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE])));
+      break;
     case declaration_avec_modificateur_based_paren_expr:
-    case reserve_qual_de_type_based_paren_expr:
-    case qualificateur_de_type_non_vide_based_paren_expr:
-    case qualificateurs_de_type_based_paren_expr:
+      set_declaration(cond_join4(leaf("based"), "(",
+                                 take(rhs[declaration_avec_modificateur_based_paren_expr::expr]),
+                                 ")"));
+      break;
     case declaration_avec_modificateur_based_paren_type_name:
-    case reserve_qual_de_type_based_paren_type_name:
-    case qualificateur_de_type_non_vide_based_paren_type_name:
-    case qualificateurs_de_type_based_paren_type_name:
-      set_declaration(cond_join4(leaf("based"), "(", take(3), ")"));
+      set_declaration(cond_join4(
+          leaf("based"), "(",
+          take(rhs[declaration_avec_modificateur_based_paren_type_name::nom_de_type]), ")"));
       break;
     case declaration_avec_modificateur_more_based_paren_expr:
+      set_declaration(
+          J(rhs[declaration_avec_modificateur_more_based_paren_expr::declaration_avec_modificateur],
+            cond_join4(leaf("based"), "(",
+                       take(rhs[declaration_avec_modificateur_more_based_paren_expr::expr]), ")"),
+            " "));
+      break;
     case declaration_avec_modificateur_more_based_paren_type_name:
-      set_declaration(J(1, cond_join4(leaf("based"), "(", take(4), ")"), " "));
+      set_declaration(
+          J(rhs[declaration_avec_modificateur_more_based_paren_type_name::
+                    declaration_avec_modificateur],
+            cond_join4(
+                leaf("based"), "(",
+                take(rhs[declaration_avec_modificateur_more_based_paren_type_name::nom_de_type]),
+                ")"),
+            " "));
       break;
-    case kw_qualificateur_de_type_interrupt_bracket_expr:
-      set_declaration(cond_join4(leaf("interrupt"), "[", take(3), "]"));
-      break;
-    case specificateur_de_type_typeof_paren_expr:
-    case specificateur_de_type_typeof_paren_type_name:
-      set_declaration(cond_call_text("typeof(", take(3)));
-      break;
-    case attribut_ou_rien_attribute_paren_paren_attrs:
-      set_declaration(cond_join4(leaf("attribute"), "(", cond_paren(take(4)), ")"));
-      break;
-    case attribut_ou_rien_hash_attribute_bracket_attrs:
-      set_declaration(cond_join4(cond_prefix("#", leaf("attribute")), "[", take(4), "]"));
-      break;
-    case list_attributs_more_comma_attribut:
-    case liste_param_attributs_more_comma_constant:
-    case liste_param_attributs_more_comma_ident:
-    case initializer_list_more_comma_item:
-    case champs_more_comma_field_decl:
-    case parametres_more_comma_param:
-    case identificateurs_more_comma_ident: set_declaration(J(1, 3, ", ")); break;
-    case attribut_ident_paren_params:
-      set_declaration(cond_join4(take(1), "(", take(3), ")"));
-      break;
-    case initializer_brace: set_declaration(leaf("{}")); break;
-    case initializer_brace_items:
-    case initializer_brace_items_comma: set_declaration(cond_brace(take(2))); break;
     default: return false;
   }
   return true;
 }
 
+// Texts of type names, parameters, members, attributes and initialiser braces.
+bool list_and_attribute_texts(int p) {
+  cc_token_value* rhs = R.rhs;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(p)) {
+    case nom_de_type_spec_type_abstract:
+      set_declaration(J(rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type],
+                        rhs[nom_de_type_spec_type_abstract::declarateur_absolu], " "));
+      break;
+    case nom_de_type_quals_abstract:
+      set_declaration(J(rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide],
+                        rhs[nom_de_type_quals_abstract::declarateur_absolu], " "));
+      break;
+    case parametre_spec_type_param_decl:
+      set_declaration(J(rhs[parametre_spec_type_param_decl::specificateurs_de_declaration_type],
+                        rhs[parametre_spec_type_param_decl::declarateur_parametre], " "));
+      break;
+    case parametre_spec_type_decl_nt:
+      set_declaration(J(rhs[parametre_spec_type_decl_nt::specificateurs_de_declaration_type],
+                        rhs[parametre_spec_type_decl_nt::declarateur_nt], " "));
+      break;
+    case parametre_spec_type_abstract:
+      set_declaration(J(rhs[parametre_spec_type_abstract::specificateurs_de_declaration_type],
+                        rhs[parametre_spec_type_abstract::declarateur_absolu], " "));
+      break;
+    case parametre_modifiers_decl_nt:
+      set_declaration(J(rhs[parametre_modifiers_decl_nt::declaration_avec_modificateur],
+                        rhs[parametre_modifiers_decl_nt::declarateur_nt], " "));
+      break;
+    case parametre_modifiers_abstract:
+      set_declaration(J(rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
+                        rhs[parametre_modifiers_abstract::declarateur_absolu], " "));
+      break;
+    case list_declaration_champ_fields_field:
+      set_declaration(J(rhs[list_declaration_champ_fields_field::list_declaration_champ2],
+                        rhs[list_declaration_champ_fields_field::declaration_champ], " "));
+      break;
+    case declarateur_de_champ_decl_attrs:
+      set_declaration(J(rhs[declarateur_de_champ_decl_attrs::declarateur],
+                        rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien], " "));
+      break;
+    case declaration_champ_spec_type_champs:
+      set_declaration(J(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
+                        rhs[declaration_champ_spec_type_champs::champs], " "));
+      break;
+    case declaration_champ_quals_champs:
+      set_declaration(J(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
+                        rhs[declaration_champ_quals_champs::champs], " "));
+      break;
+    case declarateur_apres_type_nom_de_type:
+      set_declaration(leaf(token_text(rhs[declarateur_apres_type_nom_de_type::NOM_DE_TYPE])));
+      break;
+    case declarateur_parametre_nom_de_type:
+      set_declaration(leaf(token_text(rhs[declarateur_parametre_nom_de_type::NOM_DE_TYPE])));
+      break;
+    case lex_identificateur_identificateur:
+      set_declaration(leaf(token_text(rhs[lex_identificateur_identificateur::IDENTIFICATEUR])));
+      break;
+    case lex_identificateur_midentificateur:
+      set_declaration(leaf(token_text(rhs[lex_identificateur_midentificateur::MIDENTIFICATEUR])));
+      break;
+    case attribut_ou_rien_attribute_paren_paren_attrs:
+      set_declaration(cond_join4(
+          leaf("attribute"), "(",
+          cond_paren(take(rhs[attribut_ou_rien_attribute_paren_paren_attrs::list_attributs])),
+          ")"));
+      break;
+    case attribut_ou_rien_hash_attribute_bracket_attrs:
+      set_declaration(cond_join4(
+          cond_prefix("#", leaf("attribute")), "[",
+          take(rhs[attribut_ou_rien_hash_attribute_bracket_attrs::list_attributs]), "]"));
+      break;
+    case list_attributs_more_comma_attribut:
+      set_declaration(J(rhs[list_attributs_more_comma_attribut::list_attributs],
+                        rhs[list_attributs_more_comma_attribut::attribut], ", "));
+      break;
+    case liste_param_attributs_more_comma_constant:
+      set_declaration(J(rhs[liste_param_attributs_more_comma_constant::liste_param_attributs],
+                        rhs[liste_param_attributs_more_comma_constant::CONSTANT], ", "));
+      break;
+    case liste_param_attributs_more_comma_ident:
+      set_declaration(J(rhs[liste_param_attributs_more_comma_ident::liste_param_attributs],
+                        rhs[liste_param_attributs_more_comma_ident::lex_identificateur], ", "));
+      break;
+    case initializer_list_more_comma_item:
+      set_declaration(J(rhs[initializer_list_more_comma_item::initializer_list],
+                        rhs[initializer_list_more_comma_item::designation_initializer], ", "));
+      break;
+    case champs_more_comma_field_decl:
+      set_declaration(J(rhs[champs_more_comma_field_decl::champs],
+                        rhs[champs_more_comma_field_decl::declarateur_de_champ], ", "));
+      break;
+    case parametres_more_comma_param:
+      set_declaration(J(rhs[parametres_more_comma_param::parametres],
+                        rhs[parametres_more_comma_param::parametre], ", "));
+      break;
+    case identificateurs_more_comma_ident:
+      set_declaration(J(rhs[identificateurs_more_comma_ident::identificateurs],
+                        rhs[identificateurs_more_comma_ident::lex_identificateur], ", "));
+      break;
+    case attribut_ident_paren_params:
+      set_declaration(cond_join4(take(rhs[attribut_ident_paren_params::lex_identificateur]), "(",
+                                 take(rhs[attribut_ident_paren_params::liste_param_attributs]),
+                                 ")"));
+      break;
+    case initializer_brace: set_declaration(leaf("{}")); break;
+    case initializer_brace_items:
+      set_declaration(cond_brace(take(rhs[initializer_brace_items::initializer_list])));
+      break;
+    case initializer_brace_items_comma:
+      set_declaration(cond_brace(take(rhs[initializer_brace_items_comma::initializer_list])));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// '(' declarator ')': an operator tree inside stays as it is (the parentheses are in its span).
+void paren_declarator_text(cc_token_value& inner) {
+  cond_node* w = take(inner);
+  cond_node* x = take_expanded(inner);
+  if (is_op(w) && is_op(x)) {
+    R.value->cond_text = w;
+    R.value->cond_text_expanded = x;
+  } else {
+    cond_tree_free(x);
+    set_declaration(cond_paren(w));
+  }
+}
+
 // Texts of declarators.
 bool declarator_texts(int p) {
+  cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case declarateur_apres_type_paren_decl_after_type:
+      paren_declarator_text(
+          rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_nt_paren_decl_nt:
-    case declarateur_absolu1_paren_abstract: {
-      cond_node* w = take(2);
-      cond_node* x = take_expanded(2);
-      if (is_op(w) && is_op(x)) {
-        R.value->cond_text = w;
-        R.value->cond_text_expanded = x;
-      } else {
-        cond_tree_free(x);
-        set_declaration(cond_paren(w));
-      }
+      paren_declarator_text(rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
       break;
-    }
+    case declarateur_absolu1_paren_abstract:
+      paren_declarator_text(rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
+      break;
     case declarateur_apres_type_paren_quals_decl_after_type:
-    case declarateur_nt_paren_quals_decl_nt:
-    case declarateur_absolu1_paren_quals_abstract: set_declaration(cond_paren(J(2, 3, " "))); break;
-    case declarateur_apres_type_star_quals_decl_after_type:
-    case declarateur_parametre_star_quals_param_decl:
-    case declarateur_nt_star_quals_decl_nt:
-    case declarateur_absolu1_star_quals_abstract:
-      set_declaration(cond_prefix("*", J(2, 3, " ")));
+      set_declaration(cond_paren(
+          J(rhs[declarateur_apres_type_paren_quals_decl_after_type::qualificateur_de_type_non_vide],
+            rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type], " ")));
       break;
-    case declarateur_absolu1_star_quals: set_declaration(cond_prefix("*", take(2))); break;
+    case declarateur_nt_paren_quals_decl_nt:
+      set_declaration(
+          cond_paren(J(rhs[declarateur_nt_paren_quals_decl_nt::qualificateur_de_type_non_vide],
+                       rhs[declarateur_nt_paren_quals_decl_nt::declarateur_nt], " ")));
+      break;
+    case declarateur_absolu1_paren_quals_abstract:
+      set_declaration(cond_paren(
+          J(rhs[declarateur_absolu1_paren_quals_abstract::qualificateur_de_type_non_vide],
+            rhs[declarateur_absolu1_paren_quals_abstract::declarateur_absolu1], " ")));
+      break;
+    case declarateur_apres_type_star_quals_decl_after_type:
+      set_declaration(cond_prefix(
+          "*",
+          J(rhs[declarateur_apres_type_star_quals_decl_after_type::qualificateurs_de_type],
+            rhs[declarateur_apres_type_star_quals_decl_after_type::declarateur_apres_type], " ")));
+      break;
+    case declarateur_parametre_star_quals_param_decl:
+      set_declaration(cond_prefix(
+          "*", J(rhs[declarateur_parametre_star_quals_param_decl::qualificateurs_de_type],
+                 rhs[declarateur_parametre_star_quals_param_decl::declarateur_parametre], " ")));
+      break;
+    case declarateur_nt_star_quals_decl_nt:
+      set_declaration(
+          cond_prefix("*", J(rhs[declarateur_nt_star_quals_decl_nt::qualificateurs_de_type],
+                             rhs[declarateur_nt_star_quals_decl_nt::declarateur_nt], " ")));
+      break;
+    case declarateur_absolu1_star_quals_abstract:
+      set_declaration(cond_prefix(
+          "*", J(rhs[declarateur_absolu1_star_quals_abstract::qualificateurs_de_type],
+                 rhs[declarateur_absolu1_star_quals_abstract::declarateur_absolu1], " ")));
+      break;
+    case declarateur_absolu1_star_quals:
+      set_declaration(
+          cond_prefix("*", take(rhs[declarateur_absolu1_star_quals::qualificateurs_de_type])));
+      break;
     case declarateur_apres_type_more_paren_params:
+      set_declaration(cond_join4(
+          take(rhs[declarateur_apres_type_more_paren_params::declarateur_apres_type]), "(",
+          take(rhs[declarateur_apres_type_more_paren_params::list_parametre_ou_identificateurs]),
+          ")"));
+      break;
     case declarateur_parametre_more_paren_params:
+      set_declaration(cond_join4(
+          take(rhs[declarateur_parametre_more_paren_params::declarateur_parametre]), "(",
+          take(rhs[declarateur_parametre_more_paren_params::list_parametre_ou_identificateurs]),
+          ")"));
+      break;
     case declarateur_nt_more_paren_params:
+      set_declaration(cond_join4(
+          take(rhs[declarateur_nt_more_paren_params::declarateur_nt]), "(",
+          take(rhs[declarateur_nt_more_paren_params::list_parametre_ou_identificateurs]), ")"));
+      break;
     case declarateur_absolu1_more_paren_params:
-      set_declaration(cond_join4(take(1), "(", take(4), ")"));
+      set_declaration(
+          cond_join4(take(rhs[declarateur_absolu1_more_paren_params::declarateur_absolu1]), "(",
+                     take(rhs[declarateur_absolu1_more_paren_params::list_parametre]), ")"));
       break;
     case declarateur_apres_type_more_bracket_expr:
+      set_declaration(
+          cond_join4(take(rhs[declarateur_apres_type_more_bracket_expr::declarateur_apres_type]),
+                     "[", take(rhs[declarateur_apres_type_more_bracket_expr::expr]), "]"));
+      break;
     case declarateur_parametre_more_bracket_expr:
+      set_declaration(
+          cond_join4(take(rhs[declarateur_parametre_more_bracket_expr::declarateur_parametre]), "[",
+                     take(rhs[declarateur_parametre_more_bracket_expr::expr]), "]"));
+      break;
     case declarateur_nt_more_bracket_expr:
+      set_declaration(cond_join4(take(rhs[declarateur_nt_more_bracket_expr::declarateur_nt]), "[",
+                                 take(rhs[declarateur_nt_more_bracket_expr::expr]), "]"));
+      break;
     case declarateur_absolu1_more_bracket_expr:
-      set_declaration(cond_join4(take(1), "[", take(3), "]"));
+      set_declaration(
+          cond_join4(take(rhs[declarateur_absolu1_more_bracket_expr::declarateur_absolu1]), "[",
+                     take(rhs[declarateur_absolu1_more_bracket_expr::expr]), "]"));
       break;
     case declarateur_apres_type_more_bracket:
+      set_declaration(
+          cond_join4(take(rhs[declarateur_apres_type_more_bracket::declarateur_apres_type]), "[",
+                     nullptr, "]"));
+      break;
     case declarateur_parametre_more_bracket:
+      set_declaration(cond_join4(
+          take(rhs[declarateur_parametre_more_bracket::declarateur_parametre]), "[", nullptr, "]"));
+      break;
     case declarateur_nt_more_bracket:
+      set_declaration(
+          cond_join4(take(rhs[declarateur_nt_more_bracket::declarateur_nt]), "[", nullptr, "]"));
+      break;
     case declarateur_absolu1_more_bracket:
-      set_declaration(cond_join4(take(1), "[", nullptr, "]"));
+      set_declaration(cond_join4(take(rhs[declarateur_absolu1_more_bracket::declarateur_absolu1]),
+                                 "[", nullptr, "]"));
       break;
     case declarateur_absolu1_bracket_expr:
-      set_declaration(cond_join4(nullptr, "[", take(2), "]"));
+      set_declaration(
+          cond_join4(nullptr, "[", take(rhs[declarateur_absolu1_bracket_expr::expr]), "]"));
       break;
     case declarateur_absolu1_bracket: set_declaration(leaf("[]")); break;
     default: return false;
@@ -794,65 +1612,96 @@ bool declarator_texts(int p) {
   return true;
 }
 
+// A mid-rule point after struct or union: the keyword's record below it gets its text.
+void keyword_text(cc_token_value& keyword, const char* word) {
+  cond_tree_free(keyword.cond_text);
+  cond_tree_free(keyword.cond_text_expanded);
+  keyword.cond_text = leaf(word);
+  keyword.cond_text_expanded = leaf(word);
+}
+
+// STRUCT|UNION tag '{' members '}'
+void named_body_text(cc_token_value& keyword, cc_token_value& tag, cc_token_value& members) {
+  cond_node* body = cond_brace(take(members));
+  set_declaration(cond_join(J(keyword, tag, " "), body, " "));
+}
+
+// STRUCT|UNION '{' members '}'
+void body_text(cc_token_value& keyword, cc_token_value& members) {
+  cond_node* body = cond_brace(take(members));
+  set_declaration(cond_join(take(keyword), body, " "));
+}
+
+// STRUCT|UNION|ENUM tag: the keyword's own text is replaced by the word.
+void tag_text(cc_token_value& keyword, const char* word, cc_token_value& tag) {
+  drop(take(keyword));
+  set_declaration(cond_join(leaf(word), take(tag), " "));
+}
+
 // Texts of struct, union and enum specifiers.
 bool tagged_type_texts(int p) {
+  cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateur_de_structure_struct_ident_body_at3:
+      keyword_text(rhs[specificateur_de_structure_struct_ident_body::STRUCT], "struct");
+      break;
     case specificateur_de_structure_struct_body_at2:
+      keyword_text(rhs[specificateur_de_structure_struct_body::STRUCT], "struct");
+      break;
     case specificateur_de_structure_union_ident_body_at3:
-    case specificateur_de_structure_union_body_at2: {
-      // Mid-rule points: the keyword's record below them gets its text.
-      cc_token_value& keyword = R.rhs[1];
-      const char* word = cc_prod_is(p, specificateur_de_structure_struct_ident_body_at3) ||
-                                 cc_prod_is(p, specificateur_de_structure_struct_body_at2)
-                             ? "struct"
-                             : "union";
-      cond_tree_free(keyword.cond_text);
-      cond_tree_free(keyword.cond_text_expanded);
-      keyword.cond_text = leaf(word);
-      keyword.cond_text_expanded = leaf(word);
+      keyword_text(rhs[specificateur_de_structure_union_ident_body::UNION], "union");
+      break;
+    case specificateur_de_structure_union_body_at2:
+      keyword_text(rhs[specificateur_de_structure_union_body::UNION], "union");
+      break;
+    case specificateur_de_structure_struct_ident_body: {
+      namespace place = specificateur_de_structure_struct_ident_body;
+      named_body_text(rhs[place::STRUCT], rhs[place::identificateur],
+                      rhs[place::list_declaration_champ]);
       break;
     }
-    case specificateur_de_structure_struct_ident_body:
     case specificateur_de_structure_union_ident_body: {
-      cond_node* body = cond_brace(take(5));
-      set_declaration(cond_join(J(1, 2, " "), body, " "));
+      namespace place = specificateur_de_structure_union_ident_body;
+      named_body_text(rhs[place::UNION], rhs[place::identificateur],
+                      rhs[place::list_declaration_champ]);
       break;
     }
     case specificateur_de_structure_struct_body:
-    case specificateur_de_structure_union_body: {
-      cond_node* body = cond_brace(take(4));
-      set_declaration(cond_join(take(1), body, " "));
+      body_text(rhs[specificateur_de_structure_struct_body::STRUCT],
+                rhs[specificateur_de_structure_struct_body::list_declaration_champ]);
       break;
-    }
+    case specificateur_de_structure_union_body:
+      body_text(rhs[specificateur_de_structure_union_body::UNION],
+                rhs[specificateur_de_structure_union_body::list_declaration_champ]);
+      break;
     case specificateur_de_structure_struct_ident:
-    case specificateur_de_structure_union_ident: {
-      drop(take(1));
-      set_declaration(cond_join(
-          leaf(cc_prod_is(p, specificateur_de_structure_struct_ident) ? "struct" : "union"),
-          take(2), " "));
+      tag_text(rhs[specificateur_de_structure_struct_ident::STRUCT], "struct",
+               rhs[specificateur_de_structure_struct_ident::identificateur]);
       break;
-    }
+    case specificateur_de_structure_union_ident:
+      tag_text(rhs[specificateur_de_structure_union_ident::UNION], "union",
+               rhs[specificateur_de_structure_union_ident::identificateur]);
+      break;
     case specificateur_de_structure_enum_ident_body: {
-      drop(take(1));
-      cond_node* body = cond_brace(take(4));
-      cond_node* head = cond_join(leaf("enum"), take(2), " ");
+      namespace place = specificateur_de_structure_enum_ident_body;
+      drop(take(rhs[place::ENUM]));
+      cond_node* body = cond_brace(take(rhs[place::list_enum]));
+      cond_node* head = cond_join(leaf("enum"), take(rhs[place::identificateur]), " ");
       set_declaration(cond_join(head, body, " "));
       break;
     }
     case specificateur_de_structure_enum_body: {
-      drop(take(1));
-      cond_node* body = cond_brace(take(3));
+      drop(take(rhs[specificateur_de_structure_enum_body::ENUM]));
+      cond_node* body = cond_brace(take(rhs[specificateur_de_structure_enum_body::list_enum]));
       set_declaration(cond_join(leaf("enum"), body, " "));
       break;
     }
-    case specificateur_de_structure_enum_ident: {
-      drop(take(1));
-      set_declaration(cond_join(leaf("enum"), take(2), " "));
+    case specificateur_de_structure_enum_ident:
+      tag_text(rhs[specificateur_de_structure_enum_ident::ENUM], "enum",
+               rhs[specificateur_de_structure_enum_ident::identificateur]);
       break;
-    }
     default: return false;
   }
   return true;
@@ -860,23 +1709,35 @@ bool tagged_type_texts(int p) {
 
 // Texts of members, parameter lists and whole declarations.
 bool member_and_declaration_texts(int p) {
+  cc_token_value* rhs = R.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case list_declaration_champ2_more_field_semi:
-      set_declaration(cond_join(J(1, 2, " "), leaf(";"), ""));
+      set_declaration(
+          cond_join(J(rhs[list_declaration_champ2_more_field_semi::list_declaration_champ2],
+                      rhs[list_declaration_champ2_more_field_semi::declaration_champ], " "),
+                    leaf(";"), ""));
       break;
     case list_declaration_champ2_more_semi:
-      set_declaration(cond_join(take(1), leaf(";"), ""));
+      set_declaration(cond_join(
+          take(rhs[list_declaration_champ2_more_semi::list_declaration_champ2]), leaf(";"), ""));
       break;
     case declarateur_de_champ_decl_colon_expr_simple_attrs: {
-      cond_node* width = J(3, 4, " ");
-      set_declaration(cond_join(take(1), width, ": "));
+      cond_node* width =
+          J(rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::expr_simple],
+            rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::attribut_ou_rien], " ");
+      set_declaration(cond_join(
+          take(rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::declarateur]), width, ": "));
       break;
     }
-    case declarateur_de_champ_colon_expr_simple: set_declaration(cond_prefix(":", take(2))); break;
+    case declarateur_de_champ_colon_expr_simple:
+      set_declaration(
+          cond_prefix(":", take(rhs[declarateur_de_champ_colon_expr_simple::expr_simple])));
+      break;
     case list_parametre_2_params_comma_ellipsis:
-      set_declaration(cond_join(take(1), leaf("..."), ", "));
+      set_declaration(cond_join(take(rhs[list_parametre_2_params_comma_ellipsis::parametres]),
+                                leaf("..."), ", "));
       break;
     case initialisation_declaration_assign:
     case initialisation_declaration_nt_assign: set_declaration(nullptr); break;
@@ -898,7 +1759,8 @@ bool member_and_declaration_texts(int p) {
 }
 
 // Which routine handles a production is found once and remembered.
-constinit cc_action_family g_declaration_texts(&specifier_texts, &declarator_texts,
+constinit cc_action_family g_declaration_texts(&specifier_texts, &qualifier_texts,
+                                               &list_and_attribute_texts, &declarator_texts,
                                                &tagged_type_texts, &member_and_declaration_texts);
 
 // The texts of a declaration production, by the kind of declaration it belongs to.
@@ -1083,8 +1945,8 @@ void statement_decisions(int p) {
       g_listing = 0;
       break;
     case instruction_for_at11: decide(rhs[instruction_for::expression_ou_rien_2], 0); break;
-    case instruction_switch_at5:
-    case instruction_except_at5: decide(rhs[4], 0); break;
+    case instruction_switch_at5: decide(rhs[instruction_switch::expr_paren], 0); break;
+    case instruction_except_at5: decide(rhs[instruction_except::expr_paren], 0); break;
     case instruction_case_at4:
       decide(rhs[instruction_case::expr], 0);  // a constant: left as it is
       g_in_case = false;
@@ -1265,8 +2127,8 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
     value->cond_text_expanded = leaf("");
   } else if (cc_prod_is(production, expr_paren_expr)) {
     // The parenthesised expression ends with its ')'.
-    value->inst_start = rhs[1].inst_start;
-    value->inst_end = rhs[2].inst_end;
+    value->inst_start = rhs[expr_paren_expr::expr].inst_start;
+    value->inst_end = rhs[expr_paren_expr::rparen].inst_end;
   } else if (expression_production(production) || declaration_text_production(production)) {
     bool keeps_first = false;
     using enum cc_prod;

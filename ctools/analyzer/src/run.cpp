@@ -151,12 +151,11 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
     mtr_write_and_clear(mtr_name);
   else
     metric_defs_clear();
-  char* cb = path_expand_vars(cb_name, MSG_ERROR);
-  char* sta = path_expand_vars(sta_name, MSG_ERROR);
+  const std::optional<std::string> cb = path_expand_vars(cb_name, MSG_ERROR);
+  const std::optional<std::string> sta = path_expand_vars(sta_name, MSG_ERROR);
   std::string date = cc_file_date(current, cc_front().nodate);
-  cc_results_end_file(sta, cb, date.c_str(), current);
-  free(cb);
-  free(sta);
+  cc_results_end_file(sta ? sta->c_str() : nullptr, cb ? cb->c_str() : nullptr, date.c_str(),
+                      current);
   cc_source_close(g_analysed, true);
 }
 

@@ -223,6 +223,44 @@ void jump_statement(cc_token_value* value, const char* keyword, const cc_token_v
   value->text = nullptr;
 }
 
+// open_bracket ... '}'
+void block_opens(const cc_token_value& open, const cc_token_value& close) {
+  op("{}", open.in_source && close.in_source);
+  begin_line();
+}
+
+void block_ends(cc_token_value* value, const cc_token_value& close) {
+  value->text = nullptr;
+  value->line = close.line;
+  cc_file().stmt_done = 1;
+}
+
+// RETURN [expr] ';'
+void return_statement(cc_token_value* value, cc_token_value& keyword,
+                      const cc_token_value& semicolon) {
+  begin_line();
+  pending_case(&keyword);
+  control(STA_RETU, cc_stmt_line);
+  stmt();
+  jump_statement(value, "return", keyword, semicolon);
+  if (cc_front().inst && in_component()) inst_emit_return(&keyword, semicolon);
+  ++cc_file().metrics.N_OUT;
+  ++cc_file().metrics.RETU;
+  R = cc_path_add(R, P);
+  P = 0;
+  flags(value, 0, 1, 0, 0);
+  value->operand = nullptr;
+  cc_file().stmt_done = 1;
+}
+
+// TRY or FINALLY [point] statement
+void guarded_block(cc_token_value* value, const cc_token_value& body) {
+  take_statement(value, body);
+  flags(value, -1, 0, 0, 0);
+  value->text = nullptr;
+  cc_file().stmt_done = 1;
+}
+
 }  // namespace
 
 namespace {
@@ -274,7 +312,7 @@ bool statement_sequences(int production, cc_token_value* rhs, int /*count*/,
 }
 
 // Blocks and parenthesised or terminated expressions.
-bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+bool statement_blocks(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
@@ -288,28 +326,28 @@ bool statement_blocks(int production, cc_token_value* rhs, int count, cc_token_v
       }
       break;
     case instr_bloc_empty:
-    case instr_bloc_declarations:
-    case instr_bloc_error:
-    case instr_bloc_stmts: {
-      const cc_token_value& close = rhs[count];
-      op("{}", rhs[1].in_source && close.in_source);
-      if (!cc_prod_is(production, instr_bloc_error)) begin_line();
-      if (cc_prod_is(production, instr_bloc_empty)) {
-        control(STA_RIEN, cpp_current_line());
-        flags(value, 1, 0, 0, 0);
-      } else if (cc_prod_is(production, instr_bloc_declarations)) {
-        take_statement(value, rhs[3]);
-      } else if (cc_prod_is(production, instr_bloc_stmts)) {
-        take_statement(value, rhs[2]);
-      } else {
-        recovered(value);
-        value->paths = -1;
-      }
-      value->text = nullptr;
-      value->line = close.line;
-      cc_file().stmt_done = 1;
+      block_opens(rhs[instr_bloc_empty::open_bracket], rhs[instr_bloc_empty::rbrace]);
+      control(STA_RIEN, cpp_current_line());
+      flags(value, 1, 0, 0, 0);
+      block_ends(value, rhs[instr_bloc_empty::rbrace]);
       break;
-    }
+    case instr_bloc_declarations:
+      block_opens(rhs[instr_bloc_declarations::open_bracket], rhs[instr_bloc_declarations::rbrace]);
+      take_statement(value, rhs[instr_bloc_declarations::instructions_ou_rien]);
+      block_ends(value, rhs[instr_bloc_declarations::rbrace]);
+      break;
+    case instr_bloc_stmts:
+      block_opens(rhs[instr_bloc_stmts::open_bracket], rhs[instr_bloc_stmts::rbrace]);
+      take_statement(value, rhs[instr_bloc_stmts::instructions]);
+      block_ends(value, rhs[instr_bloc_stmts::rbrace]);
+      break;
+    case instr_bloc_error:  // starts no line
+      op("{}",
+         rhs[instr_bloc_error::open_bracket].in_source && rhs[instr_bloc_error::rbrace].in_source);
+      recovered(value);
+      value->paths = -1;
+      block_ends(value, rhs[instr_bloc_error::rbrace]);
+      break;
     case expr_paren_expr:
       value->inst_end = rhs[expr_paren_expr::expr].inst_end +
                         rhs[expr_paren_expr::rparen].inst_end -
@@ -669,7 +707,7 @@ bool switch_statements(int production, cc_token_value* rhs, int /*count*/, cc_to
 }
 
 // break, continue, return and goto.
-bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+bool jump_statements(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
@@ -711,20 +749,12 @@ bool jump_statements(int production, cc_token_value* rhs, int count, cc_token_va
       cc_file().stmt_done = 1;
       break;
     case instruction_return_semi:
+      return_statement(value, rhs[instruction_return_semi::RETURN],
+                       rhs[instruction_return_semi::semicolon]);
+      break;
     case instruction_return_expr_semi:
-      begin_line();
-      pending_case(&rhs[1]);
-      control(STA_RETU, cc_stmt_line);
-      stmt();
-      jump_statement(value, "return", rhs[1], rhs[count]);
-      if (cc_front().inst && in_component()) inst_emit_return(&rhs[1], rhs[count]);
-      ++cc_file().metrics.N_OUT;
-      ++cc_file().metrics.RETU;
-      R = cc_path_add(R, P);
-      P = 0;
-      flags(value, 0, 1, 0, 0);
-      value->operand = nullptr;
-      cc_file().stmt_done = 1;
+      return_statement(value, rhs[instruction_return_expr_semi::RETURN],
+                       rhs[instruction_return_expr_semi::semicolon]);
       break;
     case instruction_goto_ident_semi:
       begin_line();
@@ -756,13 +786,8 @@ bool exception_and_asm_statements(int production, cc_token_value* rhs, int /*cou
       flags(value, -1, 0, 0, 0);
       cc_file().stmt_done = 1;
       break;
-    case instruction_try:
-    case instruction_finally:
-      take_statement(value, rhs[3]);
-      flags(value, -1, 0, 0, 0);
-      value->text = nullptr;
-      cc_file().stmt_done = 1;
-      break;
+    case instruction_try: guarded_block(value, rhs[instruction_try::instruction]); break;
+    case instruction_finally: guarded_block(value, rhs[instruction_finally::instruction]); break;
     case instruction_leave_semi:
       begin_line();
       pending_case(&rhs[instruction_leave_semi::LEAVE]);

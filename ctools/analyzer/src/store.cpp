@@ -175,9 +175,7 @@ void write_calls(std::string& out, const sta_store* store, const sta_component& 
   for (const auto& call : comp.calls) {
     std::string line;
     if (call.callee && store->naming) {
-      char* name = store->naming(call.callee);
-      line = plain(name ? name : "**");
-      std::free(name);
+      line = plain(store->naming(call.callee));
     } else {
       line = "**";
     }
@@ -429,22 +427,21 @@ void sta_call_add(sta_store* store, cc_component* callee, int line, int in_sourc
     found->sites.push_back(sta_call_site{line, pending_record(comp)});
 }
 
-char* sta_call_first(sta_store* store) {
+std::optional<std::string> sta_call_first(sta_store* store) {
   need_current(store);
   store->call_walk = -1;
   return sta_call_next(store);
 }
 
-char* sta_call_next(sta_store* store) {
+std::optional<std::string> sta_call_next(sta_store* store) {
   sta_component* comp = need_current(store);
   ++store->call_walk;
   if (store->call_walk >= static_cast<int>(comp->calls.size())) {
     store->call_walk = static_cast<int>(comp->calls.size());
-    return nullptr;
+    return std::nullopt;
   }
   const sta_call& call = comp->calls[static_cast<size_t>(store->call_walk)];
-  char* name = call.callee && store->naming ? store->naming(call.callee) : nullptr;
-  return name ? name : strdup("**");
+  return call.callee && store->naming ? store->naming(call.callee) : "**";
 }
 
 namespace {
@@ -468,32 +465,26 @@ int sta_call_count(const sta_store* store) {
   return static_cast<int>(need_current(store)->calls.size());
 }
 
-void sta_decision_line(sta_store* store, int number, char* text) {
+void sta_decision_line(sta_store* store, int number, std::string text) {
   sta_component* comp = need_current(store);
-  std::string t = text ? text : "";
-  std::free(text);
   if (number < 0) return;
   size_t n = static_cast<size_t>(number);
   if (n >= comp->decisions.size()) {
     comp->decisions.resize(n + 1);
     comp->decision_filled.resize(n + 1, false);
   }
-  comp->decisions[n] = std::move(t);
+  comp->decisions[n] = std::move(text);
   comp->decision_filled[n] = true;
 }
 
-void sta_set_mcdc_files(sta_store* store, char* component_table, char* decisions) {
-  if (store) {
-    store->mcdc_components = component_table ? component_table : "";
-    store->mcdc_decisions = decisions ? decisions : "";
-  }
-  std::free(component_table);
-  std::free(decisions);
+void sta_set_mcdc_files(sta_store* store, std::string component_table, std::string decisions) {
+  if (!store) return;
+  store->mcdc_components = std::move(component_table);
+  store->mcdc_decisions = std::move(decisions);
 }
 
-int cc_write_archive(sta_store* store, const char* archive_name, char* date, const char* source) {
-  std::string date_text = date ? date : "";
-  std::free(date);
+int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date_text,
+                     const char* source) {
   if (!store) return -1;
   std::string out;
   out += "<archive " + store->version + ">\n";

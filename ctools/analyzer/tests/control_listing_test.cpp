@@ -11,10 +11,7 @@ namespace {
 
 std::map<int, std::string> g_lines;
 
-void keep(int number, char* text) {
-  g_lines[number] = text;
-  free(text);
-}
+void keep(int number, std::string text) { g_lines[number] = std::move(text); }
 
 class ControlListing : public testing::Test {
  protected:
@@ -89,14 +86,11 @@ TEST_F(ControlListing, KindsAndFormats) {
 
 TEST_F(ControlListing, LongLinesAreWrappedEveryHundredCharacters) {
   std::string text(250, 'a');
-  char* wrapped = ctl_wrap_text(text.c_str());
   std::string expected =
       std::string(100, 'a') + "\\\n" + std::string(100, 'a') + "\\\n" + std::string(50, 'a');
-  EXPECT_EQ(wrapped, expected);
-  free(wrapped);
-  wrapped = ctl_wrap_text(std::string(100, 'b').c_str());
-  EXPECT_EQ(std::string(wrapped), std::string(100, 'b'));  // nothing at the very end
-  free(wrapped);
+  EXPECT_EQ(ctl_wrap_text(text), expected);
+  EXPECT_EQ(ctl_wrap_text(std::string(100, 'b')),
+            std::string(100, 'b'));  // nothing at the very end
   int n = ctl_line(CTL_IF, std::string(120, 'c').c_str(), 1);
   EXPECT_EQ(g_lines[n].substr(100, 2), "\\\n");
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-char* plain_name(const cc_component* c) { return strdup(c && c->name ? c->name : "**"); }
+std::string plain_name(const cc_component* c) { return c ? c->name : "**"; }
 void no_free(cc_component*) {}
 int same(const cc_component* a, const cc_component* b) { return a == b; }
 
@@ -63,7 +63,7 @@ TEST_F(Occurrences, DistinctPerComponentAndSummedWithinOne) {
 
 TEST_F(Occurrences, CallsBecomeCallAndOperatorOccurrences) {
   cc_component* callee = cc_component_new();
-  callee->name = strdup("f");
+  callee->name = "f";
   Begin("main");
   sta_call_add(store, callee, 3, 1);
   sta_call_add(store, callee, 4, 1);

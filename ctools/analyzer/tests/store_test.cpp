@@ -17,7 +17,7 @@ namespace {
 
 using mrv::test::ReadFile;
 
-char* plain_name(const cc_component* c) { return strdup(c->name); }
+std::string plain_name(const cc_component* c) { return c->name; }
 void no_free(cc_component*) {}
 int same(const cc_component* a, const cc_component* b) { return a == b; }
 
@@ -36,7 +36,7 @@ class StoreTest : public ::testing::Test {
   }
   std::string write(const char* source = "main.c") {
     std::string name = dir_ + "/a.sta";
-    EXPECT_EQ(cc_write_archive(store_, name.c_str(), strdup("mm/dd/yy-hh:mm:ss"), source), 0);
+    EXPECT_EQ(cc_write_archive(store_, name.c_str(), "mm/dd/yy-hh:mm:ss", source), 0);
     return ReadFile(name);
   }
   // The lines of one section of the first module, from its marker up to the next marker.
@@ -112,7 +112,7 @@ TEST_F(StoreTest, RienRunsShareOneLine) {
   const char* src = "m.c";
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, src, 1);
   cc_component callee{};
-  callee.name = const_cast<char*>("g");
+  callee.name = "g";
   sta_call_add(store_, &callee, 2, 1);
   sta_control_add(store_, STA_RIEN, src, 2);
   sta_control_add(store_, STA_RIEN, src, 3);
@@ -136,25 +136,19 @@ TEST_F(StoreTest, CallCountsAndWalk) {
   open();
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
   cc_component g{}, h{};
-  g.name = const_cast<char*>("g");
-  h.name = const_cast<char*>("h");
+  g.name = "g";
+  h.name = "h";
   sta_call_add(store_, &g, 2, 1);
   sta_call_add(store_, &h, 2, 1);
   sta_call_add(store_, &g, 3, 0);
   sta_call_add(store_, nullptr, 3, 1);
   EXPECT_EQ(sta_call_count(store_), 3);
-  char* n = sta_call_first(store_);
-  EXPECT_STREQ(n, "g");
+  EXPECT_EQ(sta_call_first(store_), "g");
   EXPECT_EQ(sta_call_occurrences(store_), 2u);
   EXPECT_EQ(sta_call_in_source(store_), 1u);
-  free(n);
-  n = sta_call_next(store_);
-  EXPECT_STREQ(n, "h");
-  free(n);
-  n = sta_call_next(store_);
-  EXPECT_STREQ(n, "**");
-  free(n);
-  EXPECT_EQ(sta_call_next(store_), nullptr);
+  EXPECT_EQ(sta_call_next(store_), "h");
+  EXPECT_EQ(sta_call_next(store_), "**");
+  EXPECT_EQ(sta_call_next(store_), std::nullopt);
   EXPECT_EQ(sta_call_occurrences(store_), 0u);
   sta_component_end(store_);
 }
@@ -165,7 +159,7 @@ TEST_F(StoreTest, OldFormatHasNoDebuNorCallSites) {
   EXPECT_EQ(sta_new_format(store_), 0);
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
   cc_component g{};
-  g.name = const_cast<char*>("g");
+  g.name = "g";
   sta_call_add(store_, &g, 2, 1);
   sta_control_add(store_, STA_RIEN, "m.c", 2);
   sta_control_add(store_, STA_FIN, "m.c", 3);
@@ -201,9 +195,9 @@ TEST_F(StoreTest, NameOf109CharactersIsNotCut) {
 TEST_F(StoreTest, DecisionLinesBySlot) {
   open();
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
-  sta_decision_line(store_, 3, strdup("    3 If    12 c"));
-  sta_decision_line(store_, 1, strdup("    1 Begin     1"));
-  sta_decision_line(store_, 3, strdup("    3 If    12 d"));
+  sta_decision_line(store_, 3, "    3 If    12 c");
+  sta_decision_line(store_, 1, "    1 Begin     1");
+  sta_decision_line(store_, 3, "    3 If    12 d");
   sta_component_end(store_);
   EXPECT_EQ(section(write(), ".CD.", "*FI*"), "    1 Begin     1\n    3 If    12 d\n");
 }
@@ -237,10 +231,10 @@ TEST_F(StoreTest, UnwritableArchiveIsReportedAndAbsent) {
   open();
   int errors = msg_error_count();
   std::string name = dir_ + "/missing/a.sta";
-  EXPECT_EQ(cc_write_archive(store_, name.c_str(), strdup("d"), "m.c"), -1);
+  EXPECT_EQ(cc_write_archive(store_, name.c_str(), "d", "m.c"), -1);
   EXPECT_EQ(msg_error_count(), errors + 1);
   EXPECT_EQ(access(name.c_str(), F_OK), -1);
-  EXPECT_EQ(cc_write_archive(store_, dir_.c_str(), strdup("d"), "m.c"), -1);  // a directory
+  EXPECT_EQ(cc_write_archive(store_, dir_.c_str(), "d", "m.c"), -1);  // a directory
 }
 
 TEST_F(StoreTest, McdcTrailerCopiesAndDeletesItsFiles) {
@@ -248,7 +242,7 @@ TEST_F(StoreTest, McdcTrailerCopiesAndDeletesItsFiles) {
   std::string comps = dir_ + "/comps", decs = dir_ + "/decs";
   std::ofstream(comps) << "\n{1, \"f\"}";
   std::ofstream(decs) << "\n{1, 1, \"d\"}";
-  sta_set_mcdc_files(store_, strdup(comps.c_str()), strdup(decs.c_str()));
+  sta_set_mcdc_files(store_, comps, decs);
   std::string text = write("dir\\a\"b.c");
   EXPECT_NE(text.find("*FI*\nEntities_Definitions DEFINITIONS ::= BEGIN\n"), std::string::npos);
   // No module section: the source description is empty.
@@ -263,7 +257,7 @@ TEST_F(StoreTest, McdcSourceDescriptionIsQuoted) {
   open();
   std::string comps = dir_ + "/comps";
   std::ofstream(comps) << "";
-  sta_set_mcdc_files(store_, strdup(comps.c_str()), nullptr);
+  sta_set_mcdc_files(store_, comps, "");
   sta_component_begin(store_, "f", STA_KIND_FUNCTION, "m.c", 1);
   sta_component_end(store_);
   EXPECT_NE(write("dir\\a\"b.c").find("source_description ::= {\n{1, \"dir\\\\a\\\"b.c\"}\n}\n"),

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,35 +26,30 @@ void free_entry(void** slot) {
 }  // namespace
 
 cc_component* cc_component_new() {
-  auto* record = static_cast<cc_component*>(pool_alloc(&g_pool));
-  *record = cc_component{};
+  auto* record = new (pool_alloc(&g_pool)) cc_component{};
   record->number = g_next_number++;
   record->call_index = -1;
   g_list.push_back(record);
   return record;
 }
 
-char* cc_component_file_name(const cc_component* record) {
-  if (!record) return nullptr;
-  const char* name = record->name ? record->name : "";
-  if (!record->file_local) return strdup(name);
-  const char* base = record->source_base ? record->source_base : "";
+std::string cc_component_file_name(const cc_component* record) {
+  if (!record) return {};
+  if (!record->file_local) return record->name;
+  const char* base = record->source_base.c_str();
   for (const char* p = base; *p; ++p)
     if (*p == '/' || *p == '\\') base = p + 1;
-  std::string text = std::string(base) + "/" + name;
-  return strdup(text.c_str());
+  return std::string(base) + "/" + record->name;
 }
 
 void cc_component_free(cc_component* record) {
   if (!record) return;
   std::erase(g_list, record);
-  std::free(record->name);
-  std::free(record->source_base);
   if (record->vectors) {
     if (!record->owns_vectors) record->vectors->free_fn = nullptr;
     list_free(&record->vectors);
   }
-  *record = cc_component{};
+  record->~cc_component();
   pool_free(&g_pool, record);
 }
 

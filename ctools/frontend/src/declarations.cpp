@@ -3,7 +3,7 @@
 // function definition, and the empty values of the recovery productions. The programs' actions
 // add their measures and models on top (they call cc_track_declarations first).
 //
-// At a function definition's declarator (the mid-rule points after it) cc_static_seen is left set:
+// At a function definition's declarator (the mid-rule points after it) static_seen is left set:
 // the program's component begin reads and clears it.
 #include <cstdlib>
 #include <cstring>
@@ -15,57 +15,46 @@
 #include "ccfront/productions.h"
 #include "ccfront/session.h"
 
-int cc_typedef_seen = 0;
-int cc_declaring_typedef = 0;
-int cc_declare_in_scope = 1;
-char* cc_pending_tag = nullptr;
-int cc_static_seen = 0;
-
-void cc_declarations_reset() {
-  cc_typedef_seen = 0;
-  cc_declaring_typedef = 0;
-  cc_declare_in_scope = 1;
-  std::free(cc_pending_tag);
-  cc_pending_tag = nullptr;
-  cc_static_seen = 0;
-}
+void cc_declarations_reset() { cc_decl() = cc_declaration_state{}; }
 
 namespace {
 
 void storage_class(int attribute) {
-  if (attribute == KW_STATIC || attribute == KW_INLINE) cc_static_seen = 1;
-  if (attribute == KW_TYPEDEF) cc_typedef_seen = 1;
+  if (attribute == KW_STATIC || attribute == KW_INLINE) cc_decl().static_seen = 1;
+  if (attribute == KW_TYPEDEF) cc_decl().typedef_seen = 1;
 }
 
 // Points before a parameter list.
 void save_for_list(cc_token_value* value) {
-  value->saved_typedef = cc_declaring_typedef;
-  value->saved_declare = cc_declare_in_scope;
-  cc_declaring_typedef = 0;
-  cc_declare_in_scope = 0;
+  value->saved_typedef = cc_decl().declaring_typedef;
+  value->saved_declare = cc_decl().declare_in_scope;
+  cc_decl().declaring_typedef = 0;
+  cc_decl().declare_in_scope = 0;
 }
 
 void restore_after_list(const cc_token_value& point) {
-  cc_declaring_typedef = point.saved_typedef;
-  cc_declare_in_scope = point.saved_declare;
+  cc_decl().declaring_typedef = point.saved_typedef;
+  cc_decl().declare_in_scope = point.saved_declare;
 }
 
 // Points after the '{' of a struct or union body.
 void save_for_body(cc_token_value* value) {
-  value->saved_typedef = cc_typedef_seen;
-  value->saved_declare = cc_declare_in_scope;
-  cc_typedef_seen = 0;
-  cc_declare_in_scope = 0;
+  value->saved_typedef = cc_decl().typedef_seen;
+  value->saved_declare = cc_decl().declare_in_scope;
+  cc_decl().typedef_seen = 0;
+  cc_decl().declare_in_scope = 0;
 }
 
 void restore_after_body(const cc_token_value& point) {
-  cc_typedef_seen = point.saved_typedef;
-  cc_declare_in_scope = point.saved_declare;
+  cc_decl().typedef_seen = point.saved_typedef;
+  cc_decl().declare_in_scope = point.saved_declare;
 }
 
 void set_pending_tag(const char* tag) {
-  std::free(cc_pending_tag);
-  cc_pending_tag = tag ? strdup(tag) : nullptr;
+  if (tag)
+    cc_decl().pending_tag = tag;
+  else
+    cc_decl().pending_tag.reset();
 }
 
 void empty_value(cc_token_value* value) {
@@ -74,10 +63,35 @@ void empty_value(cc_token_value* value) {
   value->line = line;
 }
 
+// At a function definition's body: its declarator's parameter names become a scope.
+void open_parameters(cc_token_value& declarator) {
+  scope_open_params(declarator.name_list);
+  declarator.name_list = nullptr;
+}
+
+// A declarator around another passes the inner one's name and parameter names on.
+void carry_declarator(cc_token_value* value, const cc_token_value& inner) {
+  value->text = inner.text;
+  value->name_list = inner.name_list;
+}
+
+// declarator '(' [point] parameters: the innermost parameter list is the one kept.
+void function_declarator_ends(cc_token_value* value, const cc_token_value& inner,
+                              const cc_token_value& point, const cc_token_value& params) {
+  restore_after_list(point);
+  if (!inner.name_list) value->name_list = params.name_list;
+}
+
+// A parameter's name is its declarator's.
+void named_parameter(cc_token_value* value, const cc_token_value& declarator) {
+  value->text = declarator.text;
+  value->name_list = nullptr;
+}
+
 void end_of_file_level_declaration() {
-  cc_declare_in_scope = 1;
-  cc_declaring_typedef = 0;
-  cc_static_seen = 0;
+  cc_decl().declare_in_scope = 1;
+  cc_decl().declaring_typedef = 0;
+  cc_decl().static_seen = 0;
 }
 
 }  // namespace
@@ -95,17 +109,17 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
     case definition_de_donnee_modifiers_semi: end_of_file_level_declaration(); break;
     case definition_de_donnee_spec_type_semi:
       end_of_file_level_declaration();
-      cc_typedef_seen = 0;
+      cc_decl().typedef_seen = 0;
       break;
     case definition_de_donnee_error_end: empty_value(value); break;
     case definition_de_fonction_spec_type_at3:
+      open_parameters(rhs[definition_de_fonction_spec_type::declarateur]);
+      break;
     case definition_de_fonction_modifiers_at3:
-      scope_open_params(rhs[3].name_list);
-      rhs[3].name_list = nullptr;
+      open_parameters(rhs[definition_de_fonction_modifiers::declarateur_nt]);
       break;
     case definition_de_fonction_plain_at2:
-      scope_open_params(rhs[definition_de_fonction_plain::declarateur_nt].name_list);
-      rhs[definition_de_fonction_plain::declarateur_nt].name_list = nullptr;
+      open_parameters(rhs[definition_de_fonction_plain::declarateur_nt]);
       break;
     case definition_de_fonction_spec_type:
     case definition_de_fonction_modifiers:
@@ -118,36 +132,42 @@ bool declarations_track(int production, cc_token_value* rhs, int /*count*/, cc_t
       break;
 
     case fin_specificateurs_empty:
-      if (cc_typedef_seen) cc_declaring_typedef = 1;
-      cc_typedef_seen = 0;
+      if (cc_decl().typedef_seen) cc_decl().declaring_typedef = 1;
+      cc_decl().typedef_seen = 0;
       break;
     case declaration_spec_type_inits_semi:
     case declaration_modifiers_inits_nt_semi:
-      cc_declaring_typedef = 0;
-      cc_static_seen = 0;
-      cc_declare_in_scope = 1;
+      cc_decl().declaring_typedef = 0;
+      cc_decl().static_seen = 0;
+      cc_decl().declare_in_scope = 1;
       break;
     case declaration_spec_type_semi:
-      cc_static_seen = 0;
-      cc_declare_in_scope = 1;
-      if (cc_typedef_seen) {
-        if (cc_pending_tag) {
-          scope_declare_type_name(cc_pending_tag);
-          std::free(cc_pending_tag);
-          cc_pending_tag = nullptr;
+      cc_decl().static_seen = 0;
+      cc_decl().declare_in_scope = 1;
+      if (cc_decl().typedef_seen) {
+        if (cc_decl().pending_tag) {
+          scope_declare_type_name(cc_decl().pending_tag->c_str());
+          cc_decl().pending_tag.reset();
         }
-        cc_typedef_seen = 0;
+        cc_decl().typedef_seen = 0;
       }
       break;
-    case declaration_modifiers_semi: cc_declare_in_scope = 1; break;
+    case declaration_modifiers_semi: cc_decl().declare_in_scope = 1; break;
     case declaration_ellipsis:
-      cc_static_seen = 0;
-      cc_declare_in_scope = 0;
+      cc_decl().static_seen = 0;
+      cc_decl().declare_in_scope = 0;
       if (!cpp_gnu_enabled())
         cc_warning_here("\"...\" is not authorized in non ANSI parameter declaration");
       break;
     case specificateurs_de_declaration_reserve_more_storage:
-    case declaration_avec_modificateur_more_storage: storage_class(rhs[2].keyword_attribute); break;
+      storage_class(
+          rhs[specificateurs_de_declaration_reserve_more_storage::SPECIFICATEUR_DE_STORAGE]
+              .keyword_attribute);
+      break;
+    case declaration_avec_modificateur_more_storage:
+      storage_class(rhs[declaration_avec_modificateur_more_storage::SPECIFICATEUR_DE_STORAGE]
+                        .keyword_attribute);
+      break;
     case declaration_avec_modificateur_storage:
       storage_class(
           rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE].keyword_attribute);
@@ -175,44 +195,67 @@ bool declarators_track(int production, cc_token_value* rhs, int /*count*/, cc_to
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_paren_decl_after_type:
+      carry_declarator(value,
+                       rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_nt_paren_decl_nt:
-      value->text = rhs[2].text;
-      value->name_list = rhs[2].name_list;
+      carry_declarator(value, rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
       break;
     case declarateur_apres_type_paren_quals_decl_after_type:
+      carry_declarator(
+          value, rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_nt_paren_quals_decl_nt:
+      carry_declarator(value, rhs[declarateur_nt_paren_quals_decl_nt::declarateur_nt]);
+      break;
     case declarateur_apres_type_star_quals_decl_after_type:
+      carry_declarator(
+          value, rhs[declarateur_apres_type_star_quals_decl_after_type::declarateur_apres_type]);
+      break;
     case declarateur_parametre_star_quals_param_decl:
+      carry_declarator(value,
+                       rhs[declarateur_parametre_star_quals_param_decl::declarateur_parametre]);
+      break;
     case declarateur_nt_star_quals_decl_nt:
-      value->text = rhs[3].text;
-      value->name_list = rhs[3].name_list;
+      carry_declarator(value, rhs[declarateur_nt_star_quals_decl_nt::declarateur_nt]);
       break;
     case declarateur_apres_type_more_paren_params_at2:
     case declarateur_parametre_more_paren_params_at2:
     case declarateur_absolu1_more_paren_params_at2: save_for_list(value); break;
     case declarateur_nt_more_paren_params_at2:
       save_for_list(value);
-      if (cc_static_seen && rhs[declarateur_nt_more_paren_params::declarateur_nt].text)
+      if (cc_decl().static_seen && rhs[declarateur_nt_more_paren_params::declarateur_nt].text)
         cc_static_names_add(rhs[declarateur_nt_more_paren_params::declarateur_nt].text);
       break;
     case declarateur_absolu1_paren_params_at1: save_for_list(value); break;
-    case declarateur_apres_type_more_paren_params:
-    case declarateur_nt_more_paren_params:
-      restore_after_list(rhs[3]);
-      if (!rhs[1].name_list) value->name_list = rhs[4].name_list;
+    case declarateur_apres_type_more_paren_params: {
+      namespace place = declarateur_apres_type_more_paren_params;
+      function_declarator_ends(value, rhs[place::declarateur_apres_type], rhs[place::at2],
+                               rhs[place::list_parametre_ou_identificateurs]);
       break;
+    }
+    case declarateur_nt_more_paren_params: {
+      namespace place = declarateur_nt_more_paren_params;
+      function_declarator_ends(value, rhs[place::declarateur_nt], rhs[place::at2],
+                               rhs[place::list_parametre_ou_identificateurs]);
+      break;
+    }
     case declarateur_parametre_more_paren_params:
-    case declarateur_absolu1_more_paren_params: restore_after_list(rhs[3]); break;
+      restore_after_list(rhs[declarateur_parametre_more_paren_params::at2]);
+      break;
+    case declarateur_absolu1_more_paren_params:
+      restore_after_list(rhs[declarateur_absolu1_more_paren_params::at2]);
+      break;
     case declarateur_absolu1_paren_params:
       restore_after_list(rhs[declarateur_absolu1_paren_params::at1]);
       value->name_list = nullptr;
       break;
     case declarateur_apres_type_nom_de_type:
     case declarateur_parametre_nom_de_type:
-      if (!cc_declaring_typedef && cc_declare_in_scope) scope_declare_identifier();
+      if (!cc_decl().declaring_typedef && cc_decl().declare_in_scope) scope_declare_identifier();
       break;
     case declarateur_nt_ident:
-      if (cc_declaring_typedef)
+      if (cc_decl().declaring_typedef)
         scope_declare_type_name(rhs[declarateur_nt_ident::lex_identificateur].text);
       value->name_list = nullptr;
       break;
@@ -243,18 +286,33 @@ bool struct_bodies_track(int production, cc_token_value* rhs, int /*count*/,
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case specificateur_de_structure_struct_ident_body_at3:
+      save_for_body(value);
+      set_pending_tag(rhs[specificateur_de_structure_struct_ident_body::identificateur].text);
+      break;
     case specificateur_de_structure_union_ident_body_at3:
       save_for_body(value);
-      set_pending_tag(rhs[2].text);
+      set_pending_tag(rhs[specificateur_de_structure_union_ident_body::identificateur].text);
       break;
     case specificateur_de_structure_struct_body_at2:
     case specificateur_de_structure_union_body_at2: save_for_body(value); break;
     case specificateur_de_structure_struct_ident_body:
-    case specificateur_de_structure_union_ident_body: restore_after_body(rhs[4]); break;
+      restore_after_body(rhs[specificateur_de_structure_struct_ident_body::at3]);
+      break;
+    case specificateur_de_structure_union_ident_body:
+      restore_after_body(rhs[specificateur_de_structure_union_ident_body::at3]);
+      break;
     case specificateur_de_structure_struct_body:
-    case specificateur_de_structure_union_body: restore_after_body(rhs[3]); break;
+      restore_after_body(rhs[specificateur_de_structure_struct_body::at2]);
+      break;
+    case specificateur_de_structure_union_body:
+      restore_after_body(rhs[specificateur_de_structure_union_body::at2]);
+      break;
     case specificateur_de_structure_struct_ident:
-    case specificateur_de_structure_union_ident: set_pending_tag(rhs[2].text); break;
+      set_pending_tag(rhs[specificateur_de_structure_struct_ident::identificateur].text);
+      break;
+    case specificateur_de_structure_union_ident:
+      set_pending_tag(rhs[specificateur_de_structure_union_ident::identificateur].text);
+      break;
 
     case declarateur_de_champ_decl_attrs:
     case declarateur_de_champ_decl_colon_expr_simple_attrs:
@@ -302,10 +360,13 @@ bool parameter_lists_track(int production, cc_token_value* rhs, int /*count*/,
       rhs[parametres_more_comma_param::parametres].name_list = nullptr;
       break;
     case parametre_spec_type_param_decl:
+      named_parameter(value, rhs[parametre_spec_type_param_decl::declarateur_parametre]);
+      break;
     case parametre_spec_type_decl_nt:
+      named_parameter(value, rhs[parametre_spec_type_decl_nt::declarateur_nt]);
+      break;
     case parametre_modifiers_decl_nt:
-      value->text = rhs[2].text;
-      value->name_list = nullptr;
+      named_parameter(value, rhs[parametre_modifiers_decl_nt::declarateur_nt]);
       break;
     case parametre_spec_type_abstract:
     case parametre_modifiers_abstract:

@@ -553,7 +553,7 @@ int scan_identifier(int c, bool not_expanded) {
   }
   if (const kw_entry* kw = kw_lookup(g_text.c_str(), g_text.size())) {
     g_value.keyword_attribute = kw->attribute;
-    g_value.text = cc_keep_text(g_text);
+    g_value.text = kw->word;  // the table's own spelling lasts the process: no copy per keyword
     return kw->token;
   }
   if (int attribute = wide_type(g_text)) {

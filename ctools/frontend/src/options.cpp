@@ -393,9 +393,7 @@ void add_operand(options_state& s, const std::string& a) {
     cc_add_compile_option(a);
   } else if (cc_is_source_file(a.c_str())) {
     if (cc_front().short_names) {
-      char* shortname = cc_short_path_name(a.c_str());
-      cc_front().sources.emplace_back(shortname);
-      free(shortname);
+      cc_front().sources.push_back(cc_short_path_name(a.c_str()));
     } else {
       cc_front().sources.push_back(a);
     }

@@ -307,7 +307,7 @@ cc_component* cc_component_lookup(const char* name, int* created) {
   auto it = g_components->find(name);
   if (it != g_components->end()) return it->second;
   cc_component* record = cc_component_new();
-  record->name = strdup(name);
+  record->name = name;
   (*g_components)[name] = record;
   if (created) *created = 1;
   return record;

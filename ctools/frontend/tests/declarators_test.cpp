@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ccfront/productions.h"
 #include "frontend_fixture.h"
 
 namespace {
@@ -21,12 +22,24 @@ std::string names(const cc_name_node* list) {
   return s;
 }
 
-// Looks at the points after a definition's declarator (21, 24: symbol 3; 27: symbol 2) before
-// the front end hands the names to the body's scope.
+// Looks at the points after a definition's declarator before the front end hands the names to
+// the body's scope.
 void record_definitions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  const cc_token_value* declarator = production == 21 || production == 24 ? &rhs[3]
-                                     : production == 27                   ? &rhs[2]
-                                                                          : nullptr;
+  using enum cc_prod;
+  using namespace cc_rhs;
+  const cc_token_value* declarator = nullptr;
+  switch (static_cast<cc_prod>(production)) {
+    case definition_de_fonction_spec_type_at3:
+      declarator = &rhs[definition_de_fonction_spec_type::declarateur];
+      break;
+    case definition_de_fonction_modifiers_at3:
+      declarator = &rhs[definition_de_fonction_modifiers::declarateur_nt];
+      break;
+    case definition_de_fonction_plain_at2:
+      declarator = &rhs[definition_de_fonction_plain::declarateur_nt];
+      break;
+    default: break;
+  }
   if (g_seen && declarator)
     g_seen->push_back(
         {declarator->text ? declarator->text : "<none>", names(declarator->name_list)});

@@ -3,16 +3,12 @@
 #include "ccrules/actions.h"
 
 #include "ccfront/declarations.h"
+#include "ccfront/session.h"
 #include "ccfront/productions.h"
 #include "ccrules/declarations.h"
 #include "ccrules/expressions.h"
 #include "ccrules/lifetime.h"
 #include "ccrules/statements.h"
-
-norms_definition_hooks& norms_hooks() {
-  static norms_definition_hooks h;
-  return h;
-}
 
 void norms_set_position(MHeader* record, const cc_token_value* v) {
   const MFile* f = norms_value_file(v);
@@ -43,21 +39,18 @@ void close_left_scopes() {
 // side held.
 void empty_value(cc_token_value* value) { *value = cc_token_value{}; }
 
-void function_start(cc_token_value* rhs, int count, cc_token_value* value, void* specifier,
-                    const cc_token_value& declarator) {
-  auto& h = norms_hooks();
+// At the point after a function definition's declarator: the function's scope opens; the
+// point's value holds it.
+void function_start(cc_token_value* value, void* specifier, const cc_token_value& declarator) {
   MScope* scope = norms_function_begin(norms_pending_storage, static_cast<MType*>(specifier),
                                        static_cast<MVariable*>(declarator.model));
-  cc_static_seen = 0;
+  cc_decl().static_seen = 0;
   value->model = scope;
   norms_pending_storage = 0;
-  if (h.component_begin) h.component_begin(rhs, count, value);
 }
 
-void function_end(cc_token_value* rhs, int count, cc_token_value* value, int midrule) {
-  auto& h = norms_hooks();
-  if (h.component_end) h.component_end(rhs, count, value);
-  if (midrule <= count && rhs[midrule].model) norms_scope_pop();
+void function_end(const cc_token_value& start) {
+  if (start.model) norms_scope_pop();
   norms_pending_storage = 0;
 }
 
@@ -65,7 +58,6 @@ void function_end(cc_token_value* rhs, int count, cc_token_value* value, int mid
 
 void norms_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   cc_track_declarations(production, rhs, count, value);
-  auto& h = norms_hooks();
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
@@ -113,8 +105,7 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
     case definition_de_fonction_spec_type_at3:  // specificateurs_de_declaration_type
                                                 // fin_specificateurs declarateur
       function_start(
-          rhs, count, value,
-          rhs[definition_de_fonction_spec_type::specificateurs_de_declaration_type].model,
+          value, rhs[definition_de_fonction_spec_type::specificateurs_de_declaration_type].model,
           rhs[definition_de_fonction_spec_type::declarateur]);
       break;
     case definition_de_fonction_modifiers_at3:  // declaration_avec_modificateur fin_specificateurs
@@ -126,20 +117,19 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
               static_cast<MQualifier*>(
                   rhs[definition_de_fonction_modifiers::declaration_avec_modificateur].model),
               static_cast<MVariable*>(rhs[definition_de_fonction_modifiers::declarateur_nt].model));
-      function_start(rhs, count, value, nullptr,
-                     rhs[definition_de_fonction_modifiers::declarateur_nt]);
+      function_start(value, nullptr, rhs[definition_de_fonction_modifiers::declarateur_nt]);
       break;
     case definition_de_fonction_plain_at2:  // fin_specificateurs declarateur_nt
-      function_start(rhs, count, value, rhs[definition_de_fonction_plain::fin_specificateurs].model,
+      function_start(value, rhs[definition_de_fonction_plain::fin_specificateurs].model,
                      rhs[definition_de_fonction_plain::declarateur_nt]);
       break;
-    case definition_de_fonction_spec_type:  // ... declarateur [mid] declarations_ou_rien [mid]
-                                            // instr_bloc_ou_erreur
-    case definition_de_fonction_modifiers: function_end(rhs, count, value, 4); break;
-    case definition_de_fonction_plain:  // fin_specificateurs declarateur_nt [mid]
-                                        // declarations_ou_rien [mid] instr_bloc_ou_erreur
-      function_end(rhs, count, value, 3);
+    case definition_de_fonction_spec_type:
+      function_end(rhs[definition_de_fonction_spec_type::at3]);
       break;
+    case definition_de_fonction_modifiers:
+      function_end(rhs[definition_de_fonction_modifiers::at3]);
+      break;
+    case definition_de_fonction_plain: function_end(rhs[definition_de_fonction_plain::at2]); break;
     case definition_de_fonction_modifiers_error:
     case definition_de_fonction_spec_type_error:  // as the other two: a definition in error
                                                   // keeps no storage class
@@ -160,6 +150,4 @@ void norms_actions(int production, cc_token_value* rhs, int count, cc_token_valu
     norms_declaration_actions(production, rhs, count, value);
   if (cc_prod_in(production, instructions_stmt, clobbers_asm_more_comma_string))
     norms_statement_actions(production, rhs, count, value);
-  if (production > static_cast<int>(identificateur_nom_de_type) && h.more)
-    h.more(production, rhs, count, value);
 }

@@ -742,14 +742,37 @@ MScope* norms_function_begin(int flags, MType* b, MVariable* v) {
 
 namespace {
 
-// The text of the i-th symbol of a reduction.
-const char* text(const cc_token_value* rhs, int i) { return rhs[i].text; }
+// A symbol's text, or "" for none.
+const char* text_or_empty(const cc_token_value& v) { return v.text ? v.text : ""; }
 MQualifier* quals(MQualifier* list, MQualifier* q) { return list_push(list, q, &MQualifier::next); }
 MVariable* vars(MVariable* list, MVariable* v) { return list_push(list, v, &MVariable::next); }
 
 }  // namespace
 
 namespace {
+
+// A type specifier with the reserved words that follow it.
+void typed_specifiers(cc_token_value* value, const cc_token_value& type,
+                      const cc_token_value& reserved) {
+  value->model = norms_type_from_specifiers(type.keyword_attribute, as_type(type),
+                                            reserved.keyword_attribute, as_type(reserved));
+  value->keyword_attribute = merge_flags(type.keyword_attribute, reserved.keyword_attribute);
+}
+
+// Reserved words so far, then one more specifier: the first type met is kept.
+void reserved_spec(cc_token_value* value, const cc_token_value& so_far,
+                   const cc_token_value& spec) {
+  value->keyword_attribute = merge_flags(so_far.keyword_attribute, spec.keyword_attribute);
+  value->model = so_far.model ? so_far.model : spec.model;
+}
+
+// Reserved words so far, then one more qualifier.
+void reserved_qual(cc_token_value* value, const cc_token_value& so_far,
+                   const cc_token_value& qual) {
+  int flags = 0;
+  value->model = qualifier_flags(&flags, as_quals(qual), so_far.keyword_attribute, as_type(so_far));
+  value->keyword_attribute = flags;
+}
 
 // Declarations.
 bool declarations(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
@@ -785,63 +808,37 @@ bool declarations(int production, cc_token_value* rhs, int /*count*/, cc_token_v
   return true;
 }
 
-// Declaration specifiers, qualifiers and storage classes.
-bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+// Qualifiers and type keywords.
+bool qualifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
-    case specificateurs_de_declaration_type_type_spec_reserved:
-    case specificateurs_de_type_type_type_spec_reserved:
-      value->model = norms_type_from_specifiers(rhs[1].keyword_attribute, as_type(rhs[1]),
-                                                rhs[2].keyword_attribute, as_type(rhs[2]));
-      value->keyword_attribute = merge_flags(rhs[1].keyword_attribute, rhs[2].keyword_attribute);
-      break;
-    case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
-    case specificateurs_de_type_type_quals_type_spec_reserved: {
-      MType* t = norms_type_from_specifiers(rhs[2].keyword_attribute, as_type(rhs[2]),
-                                            rhs[3].keyword_attribute, as_type(rhs[3]));
-      value->model = norms_type_qualify(as_quals(rhs[1]), t);
-      value->keyword_attribute = merge_flags(rhs[2].keyword_attribute, rhs[3].keyword_attribute);
-      break;
-    }
-    case specificateurs_de_declaration_reserve_empty:
-    case spec_qual_de_type_reserve_empty:
-    case reserve_qual_de_type_based_paren_expr:
-    case reserve_qual_de_type_based_paren_type_name:
-      value->keyword_attribute = 0;
-      value->model = nullptr;
-      break;
-    case specificateurs_de_declaration_reserve_more_reserved_spec:
-    case spec_qual_de_type_reserve_more_reserved_spec:
-      value->keyword_attribute = merge_flags(rhs[1].keyword_attribute, rhs[2].keyword_attribute);
-      value->model = rhs[1].model ? rhs[1].model : rhs[2].model;
-      break;
-    case specificateurs_de_declaration_reserve_more_reserved_qual:
-    case spec_qual_de_type_reserve_more_reserved_qual: {
-      int flags = 0;
-      value->model =
-          qualifier_flags(&flags, as_quals(rhs[2]), rhs[1].keyword_attribute, as_type(rhs[1]));
-      value->keyword_attribute = flags;
-      break;
-    }
-    case specificateurs_de_declaration_reserve_more_storage:
-    case declaration_avec_modificateur_more_storage:
-      norms_pending_storage |= rhs[2].keyword_attribute;
-      break;
-    case declaration_avec_modificateur_storage:
-      norms_pending_storage |=
-          rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE].keyword_attribute;
-      value->model = nullptr;
-      break;
     case declaration_avec_modificateur_qual:
+      value->model = quals(
+          nullptr, as_quals(rhs[declaration_avec_modificateur_qual::kw_qualificateur_de_type]));
+      break;
     case qualificateur_de_type_non_vide_qual:
-      value->model = quals(nullptr, as_quals(rhs[1]));
+      value->model = quals(
+          nullptr, as_quals(rhs[qualificateur_de_type_non_vide_qual::kw_qualificateur_de_type]));
       break;
-    case declaration_avec_modificateur_more_qual:
-    case qualificateur_de_type_non_vide_more_qual:
-    case qualificateurs_de_type_more_qual:
-      value->model = quals(as_quals(rhs[1]), as_quals(rhs[2]));
+    case declaration_avec_modificateur_more_qual: {
+      namespace place = declaration_avec_modificateur_more_qual;
+      value->model = quals(as_quals(rhs[place::declaration_avec_modificateur]),
+                           as_quals(rhs[place::kw_qualificateur_de_type]));
       break;
+    }
+    case qualificateur_de_type_non_vide_more_qual: {
+      namespace place = qualificateur_de_type_non_vide_more_qual;
+      value->model = quals(as_quals(rhs[place::qualificateur_de_type_non_vide]),
+                           as_quals(rhs[place::kw_qualificateur_de_type]));
+      break;
+    }
+    case qualificateurs_de_type_more_qual: {
+      namespace place = qualificateurs_de_type_more_qual;
+      value->model = quals(as_quals(rhs[place::qualificateurs_de_type]),
+                           as_quals(rhs[place::kw_qualificateur_de_type]));
+      break;
+    }
     case declaration_avec_modificateur_based_paren_expr:
     case declaration_avec_modificateur_based_paren_type_name:
     case declaration_avec_modificateur_more_based_paren_expr:
@@ -867,7 +864,8 @@ bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_val
     case reserve_qual_de_type_qual: value->keyword_attribute = 0; break;
     case specificateur_de_type_nom_de_type:
       value->keyword_attribute = 0;
-      value->model = norms_typedef_ref(text(rhs, 1) ? text(rhs, 1) : "");
+      value->model =
+          norms_typedef_ref(text_or_empty(rhs[specificateur_de_type_nom_de_type::NOM_DE_TYPE]));
       break;
     case specificateur_de_type_typeof_paren_expr:  // TYPEOF '(' expr ')'
       value->keyword_attribute = 0;
@@ -892,22 +890,124 @@ bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_val
   return true;
 }
 
+// Declaration specifiers and storage classes.
+bool specifiers(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(production)) {
+    case specificateurs_de_declaration_type_type_spec_reserved: {
+      namespace place = specificateurs_de_declaration_type_type_spec_reserved;
+      typed_specifiers(value, rhs[place::specificateur_de_type],
+                       rhs[place::specificateurs_de_declaration_reserve]);
+      break;
+    }
+    case specificateurs_de_type_type_type_spec_reserved: {
+      namespace place = specificateurs_de_type_type_type_spec_reserved;
+      typed_specifiers(value, rhs[place::specificateur_de_type],
+                       rhs[place::spec_qual_de_type_reserve]);
+      break;
+    }
+    case specificateurs_de_declaration_type_modifiers_type_spec_reserved: {
+      namespace place = specificateurs_de_declaration_type_modifiers_type_spec_reserved;
+      typed_specifiers(value, rhs[place::specificateur_de_type],
+                       rhs[place::specificateurs_de_declaration_reserve]);
+      value->model =
+          norms_type_qualify(as_quals(rhs[place::declaration_avec_modificateur]), as_type(*value));
+      break;
+    }
+    case specificateurs_de_type_type_quals_type_spec_reserved: {
+      namespace place = specificateurs_de_type_type_quals_type_spec_reserved;
+      typed_specifiers(value, rhs[place::specificateur_de_type],
+                       rhs[place::spec_qual_de_type_reserve]);
+      value->model =
+          norms_type_qualify(as_quals(rhs[place::qualificateur_de_type_non_vide]), as_type(*value));
+      break;
+    }
+    case specificateurs_de_declaration_reserve_empty:
+    case spec_qual_de_type_reserve_empty:
+    case reserve_qual_de_type_based_paren_expr:
+    case reserve_qual_de_type_based_paren_type_name:
+      value->keyword_attribute = 0;
+      value->model = nullptr;
+      break;
+    case specificateurs_de_declaration_reserve_more_reserved_spec: {
+      namespace place = specificateurs_de_declaration_reserve_more_reserved_spec;
+      reserved_spec(value, rhs[place::specificateurs_de_declaration_reserve],
+                    rhs[place::reserve_spec_de_type]);
+      break;
+    }
+    case spec_qual_de_type_reserve_more_reserved_spec: {
+      namespace place = spec_qual_de_type_reserve_more_reserved_spec;
+      reserved_spec(value, rhs[place::spec_qual_de_type_reserve], rhs[place::reserve_spec_de_type]);
+      break;
+    }
+    case specificateurs_de_declaration_reserve_more_reserved_qual: {
+      namespace place = specificateurs_de_declaration_reserve_more_reserved_qual;
+      reserved_qual(value, rhs[place::specificateurs_de_declaration_reserve],
+                    rhs[place::reserve_qual_de_type]);
+      break;
+    }
+    case spec_qual_de_type_reserve_more_reserved_qual: {
+      namespace place = spec_qual_de_type_reserve_more_reserved_qual;
+      reserved_qual(value, rhs[place::spec_qual_de_type_reserve], rhs[place::reserve_qual_de_type]);
+      break;
+    }
+    case specificateurs_de_declaration_reserve_more_storage:
+      norms_pending_storage |=
+          rhs[specificateurs_de_declaration_reserve_more_storage::SPECIFICATEUR_DE_STORAGE]
+              .keyword_attribute;
+      break;
+    case declaration_avec_modificateur_more_storage:
+      norms_pending_storage |=
+          rhs[declaration_avec_modificateur_more_storage::SPECIFICATEUR_DE_STORAGE]
+              .keyword_attribute;
+      break;
+    case declaration_avec_modificateur_storage:
+      norms_pending_storage |=
+          rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE].keyword_attribute;
+      value->model = nullptr;
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// declarator asm attributes '=' [point] initializer
+void declare_initialised(cc_token_value* value, const cc_token_value& declarator,
+                         const cc_token_value& assign, const cc_token_value& initializer) {
+  const norms_pos p = norms_pos_of(assign);
+  value->model = norms_declare(norms_pending_storage, as_var(declarator), as_expr(initializer), &p);
+}
+
 // Lists of declarators and their initialisers.
 bool declarator_lists(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
-    case declarations_initialisation_more_comma_init:
-    case declarations_initialisation_nt_more_comma_init:
-      value->model = norms_chain_append(as_instr(rhs[1]), as_instr(rhs[3]));
+    case declarations_initialisation_more_comma_init: {
+      namespace place = declarations_initialisation_more_comma_init;
+      value->model = norms_chain_append(as_instr(rhs[place::declarations_initialisation]),
+                                        as_instr(rhs[place::initialisation_declaration]));
       break;
+    }
+    case declarations_initialisation_nt_more_comma_init: {
+      namespace place = declarations_initialisation_nt_more_comma_init;
+      value->model = norms_chain_append(as_instr(rhs[place::declarations_initialisation_nt]),
+                                        as_instr(rhs[place::initialisation_declaration]));
+      break;
+    }
     case asm_ou_rien_empty:
     case asm_ou_rien_asm_paren_string: value->model = nullptr; break;
-    case initialisation_declaration_assign:
-    case initialisation_declaration_nt_assign: {  // declarator asm attributes '=' [point]
-                                                  // initializer
-      const norms_pos p = norms_pos_of(rhs[4]);
-      value->model = norms_declare(norms_pending_storage, as_var(rhs[1]), as_expr(rhs[6]), &p);
+    case initialisation_declaration_assign: {
+      namespace place = initialisation_declaration_assign;
+      declare_initialised(value, rhs[place::declarateur], rhs[place::assign],
+                          rhs[place::initializer]);
+      break;
+    }
+    case initialisation_declaration_nt_assign: {
+      namespace place = initialisation_declaration_nt_assign;
+      declare_initialised(value, rhs[place::declarateur_nt], rhs[place::assign],
+                          rhs[place::initializer]);
       break;
     }
     case initialisation_declaration_opt_initializer:
@@ -938,8 +1038,13 @@ bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_v
       value->model = norms_expr_init_list(nullptr, norms_pos_of(rhs[initializer_brace::lbrace]));
       break;
     case initializer_brace_items:
+      value->model = norms_expr_init_list(as_expr(rhs[initializer_brace_items::initializer_list]),
+                                          norms_pos_of(rhs[initializer_brace_items::lbrace]));
+      break;
     case initializer_brace_items_comma:
-      value->model = norms_expr_init_list(as_expr(rhs[2]), norms_pos_of(rhs[1]));
+      value->model =
+          norms_expr_init_list(as_expr(rhs[initializer_brace_items_comma::initializer_list]),
+                               norms_pos_of(rhs[initializer_brace_items_comma::lbrace]));
       break;
     case initializer_error_end:
     case declaration_champ_error_end: *value = cc_token_value{}; break;
@@ -967,9 +1072,9 @@ bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_v
                                       norms_pos_of(rhs[designator_bracket_expr::lbracket]));
       break;
     case designator_dot_ident: {
-      MExpression* e =
-          norms_expr_member_of_type(norms_init_type, text(rhs, 2) ? text(rhs, 2) : "",
-                                    norms_pos_of(rhs[designator_dot_ident::identificateur]));
+      MExpression* e = norms_expr_member_of_type(
+          norms_init_type, text_or_empty(rhs[designator_dot_ident::identificateur]),
+          norms_pos_of(rhs[designator_dot_ident::identificateur]));
       value->model = norms_expr_apply(norms_builtin_function(NC_FunctionSelect), e, nullptr,
                                       nullptr, norms_pos_of(rhs[designator_dot_ident::dot]));
       break;
@@ -980,65 +1085,168 @@ bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_v
   return true;
 }
 
-// Declarators.
-bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+MVariable* ident_declarator(const cc_token_value& name) {
+  return norms_declarator_ident(name.text, norms_pos_of(name));
+}
+
+// '*' qualifiers declarator
+MVariable* pointer_declarator(const cc_token_value& star, const cc_token_value& qualifiers,
+                              const cc_token_value& inner) {
+  return norms_type_qualify_declarator(as_quals(qualifiers),
+                                       norms_declarator_pointer(as_var(inner), norms_pos_of(star)));
+}
+
+// declarator '(' [point] parameters: the point kept the storage class the parameters hid.
+MVariable* function_declarator(const cc_token_value& inner, const cc_token_value& lparen,
+                               const cc_token_value& point, const cc_token_value& params) {
+  MVariable* d = norms_declarator_function(as_var(inner), as_var(params), norms_pos_of(lparen));
+  norms_pending_storage = point.keyword_attribute;
+  return d;
+}
+
+// Names, pointers and arrays in declarators.
+bool pointer_and_array_declarators(int production, cc_token_value* rhs, int /*count*/,
+                                   cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_nom_de_type:
+      value->model = ident_declarator(rhs[declarateur_apres_type_nom_de_type::NOM_DE_TYPE]);
+      break;
     case declarateur_parametre_nom_de_type:
+      value->model = ident_declarator(rhs[declarateur_parametre_nom_de_type::NOM_DE_TYPE]);
+      break;
     case declarateur_nt_ident:
-      value->model = norms_declarator_ident(text(rhs, 1), norms_pos_of(rhs[1]));
+      value->model = ident_declarator(rhs[declarateur_nt_ident::lex_identificateur]);
       break;
-    case declarateur_apres_type_star_quals_decl_after_type:
-    case declarateur_parametre_star_quals_param_decl:
-    case declarateur_nt_star_quals_decl_nt:
-    case declarateur_absolu1_star_quals_abstract:
-      value->model = norms_type_qualify_declarator(
-          as_quals(rhs[2]), norms_declarator_pointer(as_var(rhs[3]), norms_pos_of(rhs[1])));
+    case declarateur_apres_type_star_quals_decl_after_type: {
+      namespace place = declarateur_apres_type_star_quals_decl_after_type;
+      value->model = pointer_declarator(rhs[place::star], rhs[place::qualificateurs_de_type],
+                                        rhs[place::declarateur_apres_type]);
       break;
+    }
+    case declarateur_parametre_star_quals_param_decl: {
+      namespace place = declarateur_parametre_star_quals_param_decl;
+      value->model = pointer_declarator(rhs[place::star], rhs[place::qualificateurs_de_type],
+                                        rhs[place::declarateur_parametre]);
+      break;
+    }
+    case declarateur_nt_star_quals_decl_nt: {
+      namespace place = declarateur_nt_star_quals_decl_nt;
+      value->model = pointer_declarator(rhs[place::star], rhs[place::qualificateurs_de_type],
+                                        rhs[place::declarateur_nt]);
+      break;
+    }
+    case declarateur_absolu1_star_quals_abstract: {
+      namespace place = declarateur_absolu1_star_quals_abstract;
+      value->model = pointer_declarator(rhs[place::star], rhs[place::qualificateurs_de_type],
+                                        rhs[place::declarateur_absolu1]);
+      break;
+    }
     case declarateur_absolu1_star_quals:
       value->model = norms_type_qualify_declarator(
           as_quals(rhs[declarateur_absolu1_star_quals::qualificateurs_de_type]),
           norms_declarator_pointer(nullptr,
                                    norms_pos_of(rhs[declarateur_absolu1_star_quals::star])));
       break;
-    case declarateur_apres_type_more_bracket_expr:
-    case declarateur_parametre_more_bracket_expr:
-    case declarateur_nt_more_bracket_expr:
-    case declarateur_absolu1_more_bracket_expr:
-      value->model = norms_declarator_array(as_var(rhs[1]), as_expr(rhs[3]), norms_pos_of(rhs[2]));
+    case declarateur_apres_type_more_bracket_expr: {
+      namespace place = declarateur_apres_type_more_bracket_expr;
+      value->model =
+          norms_declarator_array(as_var(rhs[place::declarateur_apres_type]),
+                                 as_expr(rhs[place::expr]), norms_pos_of(rhs[place::lbracket]));
       break;
+    }
+    case declarateur_parametre_more_bracket_expr: {
+      namespace place = declarateur_parametre_more_bracket_expr;
+      value->model =
+          norms_declarator_array(as_var(rhs[place::declarateur_parametre]),
+                                 as_expr(rhs[place::expr]), norms_pos_of(rhs[place::lbracket]));
+      break;
+    }
+    case declarateur_nt_more_bracket_expr: {
+      namespace place = declarateur_nt_more_bracket_expr;
+      value->model =
+          norms_declarator_array(as_var(rhs[place::declarateur_nt]), as_expr(rhs[place::expr]),
+                                 norms_pos_of(rhs[place::lbracket]));
+      break;
+    }
+    case declarateur_absolu1_more_bracket_expr: {
+      namespace place = declarateur_absolu1_more_bracket_expr;
+      value->model =
+          norms_declarator_array(as_var(rhs[place::declarateur_absolu1]), as_expr(rhs[place::expr]),
+                                 norms_pos_of(rhs[place::lbracket]));
+      break;
+    }
     case declarateur_absolu1_bracket_expr:
       value->model =
           norms_declarator_array(nullptr, as_expr(rhs[declarateur_absolu1_bracket_expr::expr]),
                                  norms_pos_of(rhs[declarateur_absolu1_bracket_expr::lbracket]));
       break;
-    case declarateur_apres_type_more_bracket:
-    case declarateur_parametre_more_bracket:
-    case declarateur_nt_more_bracket:
-    case declarateur_absolu1_more_bracket:
-      value->model = norms_declarator_array(as_var(rhs[1]), nullptr, norms_pos_of(rhs[2]));
+    case declarateur_apres_type_more_bracket: {
+      namespace place = declarateur_apres_type_more_bracket;
+      value->model = norms_declarator_array(as_var(rhs[place::declarateur_apres_type]), nullptr,
+                                            norms_pos_of(rhs[place::lbracket]));
       break;
+    }
+    case declarateur_parametre_more_bracket: {
+      namespace place = declarateur_parametre_more_bracket;
+      value->model = norms_declarator_array(as_var(rhs[place::declarateur_parametre]), nullptr,
+                                            norms_pos_of(rhs[place::lbracket]));
+      break;
+    }
+    case declarateur_nt_more_bracket: {
+      namespace place = declarateur_nt_more_bracket;
+      value->model = norms_declarator_array(as_var(rhs[place::declarateur_nt]), nullptr,
+                                            norms_pos_of(rhs[place::lbracket]));
+      break;
+    }
+    case declarateur_absolu1_more_bracket: {
+      namespace place = declarateur_absolu1_more_bracket;
+      value->model = norms_declarator_array(as_var(rhs[place::declarateur_absolu1]), nullptr,
+                                            norms_pos_of(rhs[place::lbracket]));
+      break;
+    }
     case declarateur_absolu1_bracket:
       value->model = norms_declarator_array(
           nullptr, nullptr, norms_pos_of(rhs[declarateur_absolu1_bracket::lbracket]));
       break;
+    default: return false;
+  }
+  return true;
+}
+
+// Function and parenthesised declarators.
+bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
+  using enum cc_prod;
+  using namespace cc_rhs;
+  switch (static_cast<cc_prod>(production)) {
     case declarateur_apres_type_more_paren_params_at2:
     case declarateur_parametre_more_paren_params_at2:
     case declarateur_nt_more_paren_params_at2:
     case declarateur_absolu1_paren_params_at1:
       value->keyword_attribute = norms_pending_storage;
       break;
-    case declarateur_apres_type_more_paren_params:
-    case declarateur_parametre_more_paren_params:
-    case declarateur_nt_more_paren_params: {
+    case declarateur_apres_type_more_paren_params: {
+      namespace place = declarateur_apres_type_more_paren_params;
+      value->model =
+          function_declarator(rhs[place::declarateur_apres_type], rhs[place::lparen],
+                              rhs[place::at2], rhs[place::list_parametre_ou_identificateurs]);
+      break;
+    }
+    case declarateur_parametre_more_paren_params: {
+      namespace place = declarateur_parametre_more_paren_params;
       MVariable* d =
-          norms_declarator_function(as_var(rhs[1]), as_var(rhs[4]), norms_pos_of(rhs[2]));
-      norms_pending_storage = rhs[3].keyword_attribute;
-      if (cc_prod_is(production, declarateur_parametre_more_paren_params))
-        norms_function_params_drop(d->type);
+          function_declarator(rhs[place::declarateur_parametre], rhs[place::lparen],
+                              rhs[place::at2], rhs[place::list_parametre_ou_identificateurs]);
+      norms_function_params_drop(d->type);
       value->model = d;
+      break;
+    }
+    case declarateur_nt_more_paren_params: {
+      namespace place = declarateur_nt_more_paren_params;
+      value->model =
+          function_declarator(rhs[place::declarateur_nt], rhs[place::lparen], rhs[place::at2],
+                              rhs[place::list_parametre_ou_identificateurs]);
       break;
     }
     case declarateur_absolu1_more_paren_params:
@@ -1056,8 +1264,15 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
       break;
     }
     case declarateur_apres_type_paren_decl_after_type:
+      value->model =
+          rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type].model;
+      break;
     case declarateur_nt_paren_decl_nt:
-    case declarateur_absolu1_paren_abstract: value->model = rhs[2].model; break;
+      value->model = rhs[declarateur_nt_paren_decl_nt::declarateur_nt].model;
+      break;
+    case declarateur_absolu1_paren_abstract:
+      value->model = rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1].model;
+      break;
     case declarateur_apres_type_paren_quals_decl_after_type:
       value->model = norms_type_qualify_declarator(
           as_quals(rhs[declarateur_apres_type_paren_quals_decl_after_type::
@@ -1065,7 +1280,11 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
           as_var(rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type]));
       break;
     case declarateur_nt_paren_quals_decl_nt:
-    case declarateur_absolu1_paren_quals_abstract: value->model = rhs[3].model; break;
+      value->model = rhs[declarateur_nt_paren_quals_decl_nt::declarateur_nt].model;
+      break;
+    case declarateur_absolu1_paren_quals_abstract:
+      value->model = rhs[declarateur_absolu1_paren_quals_abstract::declarateur_absolu1].model;
+      break;
     case declarateur_absolu_empty: value->model = nullptr; break;
 
     default: return false;
@@ -1073,50 +1292,65 @@ bool declarators(int production, cc_token_value* rhs, int /*count*/, cc_token_va
   return true;
 }
 
+// The end of a struct or union body: the type made at its start is the value.
+void tag_body_ends(cc_token_value* value, const cc_token_value& start) {
+  MType* t = as_type(start);
+  value->model = t;
+  if (norms_current_scope && norms_current_scope->kind == K_ScopeStructure) norms_scope_pop();
+  norms_init_type = t;
+}
+
+void tag_ref(cc_token_value* value, int class_id, const cc_token_value& name) {
+  value->model = norms_tag_ref(class_id, text_or_empty(name), norms_pos_of(name));
+  norms_init_type = as_type(*value);
+}
+
 // Struct, union and enum specifiers.
 bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
-    case specificateur_de_structure_struct_ident_body_at3:
-    case specificateur_de_structure_union_ident_body_at3:
-      value->model = norms_tag_define(
-          cc_prod_is(production, specificateur_de_structure_struct_ident_body_at3) ? NC_TypeStruct
-                                                                                   : NC_TypeUnion,
-          text(rhs, 2), norms_pos_of(rhs[2]));
-      break;
-    case specificateur_de_structure_struct_body_at2:
-    case specificateur_de_structure_union_body_at2:
-      value->model = norms_tag_define(
-          cc_prod_is(production, specificateur_de_structure_struct_body_at2) ? NC_TypeStruct
-                                                                             : NC_TypeUnion,
-          nullptr, norms_pos_of(rhs[2]));
-      break;
-    case specificateur_de_structure_struct_ident_body:
-    case specificateur_de_structure_union_ident_body:
-    case specificateur_de_structure_struct_body:
-    case specificateur_de_structure_union_body: {
-      MType* t =
-          as_type(rhs[cc_prod_is(production, specificateur_de_structure_struct_ident_body) ||
-                              cc_prod_is(production, specificateur_de_structure_union_ident_body)
-                          ? 4
-                          : 3]);
-      value->model = t;
-      if (norms_current_scope && norms_current_scope->kind == K_ScopeStructure) norms_scope_pop();
-      norms_init_type = t;
+    case specificateur_de_structure_struct_ident_body_at3: {
+      const cc_token_value& name =
+          rhs[specificateur_de_structure_struct_ident_body::identificateur];
+      value->model = norms_tag_define(NC_TypeStruct, name.text, norms_pos_of(name));
       break;
     }
+    case specificateur_de_structure_union_ident_body_at3: {
+      const cc_token_value& name = rhs[specificateur_de_structure_union_ident_body::identificateur];
+      value->model = norms_tag_define(NC_TypeUnion, name.text, norms_pos_of(name));
+      break;
+    }
+    case specificateur_de_structure_struct_body_at2:
+      value->model =
+          norms_tag_define(NC_TypeStruct, nullptr,
+                           norms_pos_of(rhs[specificateur_de_structure_struct_body::lbrace]));
+      break;
+    case specificateur_de_structure_union_body_at2:
+      value->model = norms_tag_define(
+          NC_TypeUnion, nullptr, norms_pos_of(rhs[specificateur_de_structure_union_body::lbrace]));
+      break;
+    case specificateur_de_structure_struct_ident_body:
+      tag_body_ends(value, rhs[specificateur_de_structure_struct_ident_body::at3]);
+      break;
+    case specificateur_de_structure_union_ident_body:
+      tag_body_ends(value, rhs[specificateur_de_structure_union_ident_body::at3]);
+      break;
+    case specificateur_de_structure_struct_body:
+      tag_body_ends(value, rhs[specificateur_de_structure_struct_body::at2]);
+      break;
+    case specificateur_de_structure_union_body:
+      tag_body_ends(value, rhs[specificateur_de_structure_union_body::at2]);
+      break;
     case specificateur_de_structure_struct_ident:
+      tag_ref(value, NC_TypeStruct, rhs[specificateur_de_structure_struct_ident::identificateur]);
+      break;
     case specificateur_de_structure_union_ident:
-      value->model = norms_tag_ref(cc_prod_is(production, specificateur_de_structure_struct_ident)
-                                       ? NC_TypeStruct
-                                       : NC_TypeUnion,
-                                   text(rhs, 2) ? text(rhs, 2) : "", norms_pos_of(rhs[2]));
-      norms_init_type = as_type(*value);
+      tag_ref(value, NC_TypeUnion, rhs[specificateur_de_structure_union_ident::identificateur]);
       break;
     case specificateur_de_structure_enum_ident_body:
       value->model = norms_enum_type(
-          text(rhs, 2),
+          rhs[specificateur_de_structure_enum_ident_body::identificateur].text,
           static_cast<MEnumValue*>(
               rhs[specificateur_de_structure_enum_ident_body::list_enum].model),
           norms_pos_of(rhs[specificateur_de_structure_enum_ident_body::identificateur]));
@@ -1128,9 +1362,9 @@ bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_v
           norms_pos_of(rhs[specificateur_de_structure_enum_body::ENUM]));
       break;
     case specificateur_de_structure_enum_ident:
-      value->model =
-          norms_tag_ref(NC_TypeEnum, text(rhs, 2) ? text(rhs, 2) : "",
-                        norms_pos_of(rhs[specificateur_de_structure_enum_ident::identificateur]));
+      value->model = norms_tag_ref(
+          NC_TypeEnum, text_or_empty(rhs[specificateur_de_structure_enum_ident::identificateur]),
+          norms_pos_of(rhs[specificateur_de_structure_enum_ident::identificateur]));
       break;
     case list_enum_enumerator: break;
     case list_enum_more_comma_enumerator:
@@ -1140,12 +1374,13 @@ bool tagged_types(int production, cc_token_value* rhs, int /*count*/, cc_token_v
           &MEnumValue::next);
       break;
     case enumerateur_ident:
-      value->model = norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "", nullptr,
-                                      norms_pos_of(rhs[enumerateur_ident::identificateur]));
+      value->model =
+          norms_enumerator(text_or_empty(rhs[enumerateur_ident::identificateur]), nullptr,
+                           norms_pos_of(rhs[enumerateur_ident::identificateur]));
       break;
     case enumerateur_ident_assign_expr_simple:
       value->model =
-          norms_enumerator(text(rhs, 1) ? text(rhs, 1) : "",
+          norms_enumerator(text_or_empty(rhs[enumerateur_ident_assign_expr_simple::identificateur]),
                            as_expr(rhs[enumerateur_ident_assign_expr_simple::expr_simple]),
                            norms_pos_of(rhs[enumerateur_ident_assign_expr_simple::identificateur]));
       break;
@@ -1228,15 +1463,37 @@ bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_val
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
-    case parametre_spec_type_param_decl:
-    case parametre_spec_type_decl_nt:
-    case parametre_spec_type_abstract:
-      value->model = norms_declarator_type(as_var(rhs[2]), as_type(rhs[1]));
+    case parametre_spec_type_param_decl: {
+      namespace place = parametre_spec_type_param_decl;
+      value->model = norms_declarator_type(as_var(rhs[place::declarateur_parametre]),
+                                           as_type(rhs[place::specificateurs_de_declaration_type]));
       break;
-    case parametre_modifiers_decl_nt:
-    case parametre_modifiers_abstract:
-      value->model = norms_type_qualify_declarator_inner(as_quals(rhs[1]), as_var(rhs[2]));
+    }
+    case parametre_spec_type_decl_nt: {
+      namespace place = parametre_spec_type_decl_nt;
+      value->model = norms_declarator_type(as_var(rhs[place::declarateur_nt]),
+                                           as_type(rhs[place::specificateurs_de_declaration_type]));
       break;
+    }
+    case parametre_spec_type_abstract: {
+      namespace place = parametre_spec_type_abstract;
+      value->model = norms_declarator_type(as_var(rhs[place::declarateur_absolu]),
+                                           as_type(rhs[place::specificateurs_de_declaration_type]));
+      break;
+    }
+    case parametre_modifiers_decl_nt: {
+      namespace place = parametre_modifiers_decl_nt;
+      value->model = norms_type_qualify_declarator_inner(
+          as_quals(rhs[place::declaration_avec_modificateur]), as_var(rhs[place::declarateur_nt]));
+      break;
+    }
+    case parametre_modifiers_abstract: {
+      namespace place = parametre_modifiers_abstract;
+      value->model =
+          norms_type_qualify_declarator_inner(as_quals(rhs[place::declaration_avec_modificateur]),
+                                              as_var(rhs[place::declarateur_absolu]));
+      break;
+    }
     case parametres_more_comma_param:
       value->model = vars(as_var(rhs[parametres_more_comma_param::parametres]),
                           as_var(rhs[parametres_more_comma_param::parametre]));
@@ -1252,14 +1509,15 @@ bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_val
       break;
     case list_parametre_2_empty: value->model = nullptr; break;
     case identificateurs_ident:
-      value->model = norms_declarator_ident(
-          text(rhs, 1), norms_pos_of(rhs[identificateurs_ident::lex_identificateur]));
+      value->model =
+          norms_declarator_ident(rhs[identificateurs_ident::lex_identificateur].text,
+                                 norms_pos_of(rhs[identificateurs_ident::lex_identificateur]));
       break;
     case identificateurs_more_comma_ident:
       value->model =
           vars(as_var(rhs[identificateurs_more_comma_ident::identificateurs]),
                norms_declarator_ident(
-                   text(rhs, 3),
+                   rhs[identificateurs_more_comma_ident::lex_identificateur].text,
                    norms_pos_of(rhs[identificateurs_more_comma_ident::lex_identificateur])));
       break;
     case list_parametre_ou_identificateurs_1_error:
@@ -1270,9 +1528,10 @@ bool parameters(int production, cc_token_value* rhs, int /*count*/, cc_token_val
 }
 
 // Which routine handles a production is found once and remembered.
-constinit cc_action_family g_declaration_kinds(&declarations, &specifiers, &declarator_lists,
-                                               &initialisers, &declarators, &tagged_types, &members,
-                                               &type_names, &parameters);
+constinit cc_action_family g_declaration_kinds(&declarations, &specifiers, &qualifiers,
+                                               &declarator_lists, &initialisers,
+                                               &pointer_and_array_declarators, &declarators,
+                                               &tagged_types, &members, &type_names, &parameters);
 
 }  // namespace
 

@@ -420,10 +420,23 @@ MScope* norms_struct_of_complex(const MExpression* e) {
 
 namespace {
 
-// A binary operator's application to the first and third symbols.
-void binary(cc_token_value* rhs, cc_token_value* value, int cls) {
+// left sign right: the operator's application, placed at its sign.
+void binary(cc_token_value* value, int cls, const cc_token_value& left, const cc_token_value& sign,
+            const cc_token_value& right) {
   value->model =
-      norms_expr_apply(op(cls), as_expr(rhs[1]), as_expr(rhs[3]), nullptr, norms_pos_of(rhs[2]));
+      norms_expr_apply(op(cls), as_expr(left), as_expr(right), nullptr, norms_pos_of(sign));
+}
+
+// '=' and compound assignments carry their operator record.
+void assignment(cc_token_value* value, const cc_token_value& left, const cc_token_value& sign,
+                const cc_token_value& right) {
+  value->model = norms_expr_apply(static_cast<MFunction*>(sign.model), as_expr(left),
+                                  as_expr(right), nullptr, norms_pos_of(sign));
+}
+
+// An identifier; a macro's name not expanded is marked so.
+void identifier(cc_token_value* value, const cc_token_value& name, bool unexpanded_macro) {
+  value->model = norms_expr_ident(name.text ? name.text : "", unexpanded_macro, norms_pos_of(name));
 }
 
 }  // namespace
@@ -443,8 +456,10 @@ bool unary_and_cast_expressions(int production, cc_token_value* rhs, int /*count
     case operateurs_unaires_minusminus: value->model = op(NC_FunctionPreDec); break;
     case operateurs_unaires_tilde: value->model = op(NC_FunctionBnot); break;
     case operateurs_unaires_not: value->model = op(NC_FunctionNot); break;
-    case expr_more_comma_expr_simple:  // expr ',' expr_simple
-      binary(rhs, value, NC_FunctionSequence);
+    case expr_more_comma_expr_simple:
+      binary(value, NC_FunctionSequence, rhs[expr_more_comma_expr_simple::expr],
+             rhs[expr_more_comma_expr_simple::comma],
+             rhs[expr_more_comma_expr_simple::expr_simple]);
       break;
     case list_expr_empty:  // empty argument list
       value->model = nullptr;
@@ -528,24 +543,78 @@ bool binary_expressions(int production, cc_token_value* rhs, int /*count*/, cc_t
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
-    case expr_simple_plus: binary(rhs, value, NC_FunctionAdd); break;
-    case expr_simple_minus: binary(rhs, value, NC_FunctionSub); break;
-    case expr_simple_star: binary(rhs, value, NC_FunctionMul); break;
-    case expr_simple_slash: binary(rhs, value, NC_FunctionDiv); break;
-    case expr_simple_percent: binary(rhs, value, NC_FunctionMod); break;
-    case expr_simple_lshift: binary(rhs, value, NC_FunctionLsh); break;
-    case expr_simple_rshift: binary(rhs, value, NC_FunctionRsh); break;
-    case expr_simple_loet: binary(rhs, value, NC_FunctionLe); break;
-    case expr_simple_goet: binary(rhs, value, NC_FunctionGe); break;
-    case expr_simple_lt: binary(rhs, value, NC_FunctionLt); break;
-    case expr_simple_gt: binary(rhs, value, NC_FunctionGt); break;
-    case expr_simple_eq: binary(rhs, value, NC_FunctionEq); break;
-    case expr_simple_neq: binary(rhs, value, NC_FunctionNe); break;
-    case expr_simple_amp: binary(rhs, value, NC_FunctionBand); break;
-    case expr_simple_pipe: binary(rhs, value, NC_FunctionBor); break;
-    case expr_simple_caret: binary(rhs, value, NC_FunctionBxor); break;
-    case expr_simple_andand: binary(rhs, value, NC_FunctionAnd); break;
-    case expr_simple_oror: binary(rhs, value, NC_FunctionOr); break;
+    case expr_simple_plus:
+      binary(value, NC_FunctionAdd, rhs[expr_simple_plus::expr_simple_1],
+             rhs[expr_simple_plus::plus], rhs[expr_simple_plus::expr_simple_2]);
+      break;
+    case expr_simple_minus:
+      binary(value, NC_FunctionSub, rhs[expr_simple_minus::expr_simple_1],
+             rhs[expr_simple_minus::minus], rhs[expr_simple_minus::expr_simple_2]);
+      break;
+    case expr_simple_star:
+      binary(value, NC_FunctionMul, rhs[expr_simple_star::expr_simple_1],
+             rhs[expr_simple_star::star], rhs[expr_simple_star::expr_simple_2]);
+      break;
+    case expr_simple_slash:
+      binary(value, NC_FunctionDiv, rhs[expr_simple_slash::expr_simple_1],
+             rhs[expr_simple_slash::slash], rhs[expr_simple_slash::expr_simple_2]);
+      break;
+    case expr_simple_percent:
+      binary(value, NC_FunctionMod, rhs[expr_simple_percent::expr_simple_1],
+             rhs[expr_simple_percent::percent], rhs[expr_simple_percent::expr_simple_2]);
+      break;
+    case expr_simple_lshift:
+      binary(value, NC_FunctionLsh, rhs[expr_simple_lshift::expr_simple_1],
+             rhs[expr_simple_lshift::LSHIFT], rhs[expr_simple_lshift::expr_simple_2]);
+      break;
+    case expr_simple_rshift:
+      binary(value, NC_FunctionRsh, rhs[expr_simple_rshift::expr_simple_1],
+             rhs[expr_simple_rshift::RSHIFT], rhs[expr_simple_rshift::expr_simple_2]);
+      break;
+    case expr_simple_loet:
+      binary(value, NC_FunctionLe, rhs[expr_simple_loet::expr_simple_1],
+             rhs[expr_simple_loet::LOET], rhs[expr_simple_loet::expr_simple_2]);
+      break;
+    case expr_simple_goet:
+      binary(value, NC_FunctionGe, rhs[expr_simple_goet::expr_simple_1],
+             rhs[expr_simple_goet::GOET], rhs[expr_simple_goet::expr_simple_2]);
+      break;
+    case expr_simple_lt:
+      binary(value, NC_FunctionLt, rhs[expr_simple_lt::expr_simple_1], rhs[expr_simple_lt::LT],
+             rhs[expr_simple_lt::expr_simple_2]);
+      break;
+    case expr_simple_gt:
+      binary(value, NC_FunctionGt, rhs[expr_simple_gt::expr_simple_1], rhs[expr_simple_gt::GT],
+             rhs[expr_simple_gt::expr_simple_2]);
+      break;
+    case expr_simple_eq:
+      binary(value, NC_FunctionEq, rhs[expr_simple_eq::expr_simple_1], rhs[expr_simple_eq::EQ],
+             rhs[expr_simple_eq::expr_simple_2]);
+      break;
+    case expr_simple_neq:
+      binary(value, NC_FunctionNe, rhs[expr_simple_neq::expr_simple_1], rhs[expr_simple_neq::NEQ],
+             rhs[expr_simple_neq::expr_simple_2]);
+      break;
+    case expr_simple_amp:
+      binary(value, NC_FunctionBand, rhs[expr_simple_amp::expr_simple_1], rhs[expr_simple_amp::amp],
+             rhs[expr_simple_amp::expr_simple_2]);
+      break;
+    case expr_simple_pipe:
+      binary(value, NC_FunctionBor, rhs[expr_simple_pipe::expr_simple_1],
+             rhs[expr_simple_pipe::bar], rhs[expr_simple_pipe::expr_simple_2]);
+      break;
+    case expr_simple_caret:
+      binary(value, NC_FunctionBxor, rhs[expr_simple_caret::expr_simple_1],
+             rhs[expr_simple_caret::caret], rhs[expr_simple_caret::expr_simple_2]);
+      break;
+    case expr_simple_andand:
+      binary(value, NC_FunctionAnd, rhs[expr_simple_andand::expr_simple_1],
+             rhs[expr_simple_andand::ANDAND], rhs[expr_simple_andand::expr_simple_2]);
+      break;
+    case expr_simple_oror:
+      binary(value, NC_FunctionOr, rhs[expr_simple_oror::expr_simple_1],
+             rhs[expr_simple_oror::OROR], rhs[expr_simple_oror::expr_simple_2]);
+      break;
     case expr_simple_question_opt_expr_colon:  // expr_simple '?' expression_ou_rien ':' expr_simple
       value->model = norms_expr_apply(
           op(NC_FunctionTernary), as_expr(rhs[expr_simple_question_opt_expr_colon::expr_simple_1]),
@@ -553,13 +622,14 @@ bool binary_expressions(int production, cc_token_value* rhs, int /*count*/, cc_t
           as_expr(rhs[expr_simple_question_opt_expr_colon::expr_simple_2]),
           norms_pos_of(rhs[expr_simple_question_opt_expr_colon::question]));
       break;
-    case expr_simple_assign:  // '=' and compound assignments carry their operator record
+    case expr_simple_assign:
+      assignment(value, rhs[expr_simple_assign::expr_simple_1], rhs[expr_simple_assign::assign],
+                 rhs[expr_simple_assign::expr_simple_2]);
+      break;
     case expr_simple_assignment:
-      value->model =
-          norms_expr_apply(static_cast<MFunction*>(rhs[expr_simple_assignment::ASSIGNMENT].model),
-                           as_expr(rhs[expr_simple_assignment::expr_simple_1]),
-                           as_expr(rhs[expr_simple_assignment::expr_simple_2]), nullptr,
-                           norms_pos_of(rhs[expr_simple_assignment::ASSIGNMENT]));
+      assignment(value, rhs[expr_simple_assignment::expr_simple_1],
+                 rhs[expr_simple_assignment::ASSIGNMENT],
+                 rhs[expr_simple_assignment::expr_simple_2]);
       break;
     default: return false;
   }
@@ -573,10 +643,10 @@ bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
     case expr_primaire_identificateur:
+      identifier(value, rhs[expr_primaire_identificateur::IDENTIFICATEUR], false);
+      break;
     case expr_primaire_midentificateur:
-      value->model = norms_expr_ident(rhs[1].text ? rhs[1].text : "",
-                                      cc_prod_is(production, expr_primaire_midentificateur),
-                                      norms_pos_of(rhs[1]));
+      identifier(value, rhs[expr_primaire_midentificateur::MIDENTIFICATEUR], true);
       break;
     case expr_primaire_constant:
       value->model = norms_expr_constant(as_type(rhs[expr_primaire_constant::CONSTANT]),

@@ -65,13 +65,6 @@ std::string quoted(const std::string& w) {
 }
 }  // namespace
 
-char* depfile_quote(const char* word) {
-  std::string q = quoted(word ? word : "");
-  char* copy = strdup(q.c_str());
-  if (!copy) msg_fatal("Insufficient memory allocation.");
-  return copy;
-}
-
 void depfile_init() {
   g_dep.inputs.clear();
   g_dep.outputs.clear();

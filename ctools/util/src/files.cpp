@@ -98,12 +98,12 @@ bool file_replace_utf8(const char* name, const std::string& text) {
   return ok;
 }
 
-char* file_temp_name_utf8(const char* directory, const char* prefix) {
+std::optional<std::string> file_temp_name_utf8(const char* directory, const char* prefix) {
   const std::string dir = directory && *directory ? directory : plat::TempDir();
   plat::TempFile made = plat::MakeTempFile(dir + "/" + (prefix && *prefix ? prefix : "mrv"));
-  if (made.fd < 0) return nullptr;
+  if (made.fd < 0) return std::nullopt;
   close(made.fd);
-  return dup_string(made.path.c_str());
+  return made.path;
 }
 
 plat::ProcessStatus run_argv_utf8(const std::vector<std::string>& argv) {
@@ -127,8 +127,8 @@ void cc_free_argv(char** argv) {
 
 // ---------------------------------------------------------------- names and lookup
 
-char* path_expand_vars(const char* path, int kind) {
-  if (!path) return nullptr;
+std::optional<std::string> path_expand_vars(const char* path, int kind) {
+  if (!path) return std::nullopt;
   std::string out;
   for (const char* p = path; *p;) {
     if (*p != '$') {
@@ -148,11 +148,11 @@ char* path_expand_vars(const char* path, int kind) {
     if (!value) {
       std::string m = name + ": Undefined variable.";
       msg_report(kind, m.c_str());
-      return nullptr;
+      return std::nullopt;
     }
     out += value;
   }
-  return dup_string(out);
+  return out;
 }
 
 FILE* file_open_checked(const char* name, const char* mode, int kind) {
@@ -160,24 +160,23 @@ FILE* file_open_checked(const char* name, const char* mode, int kind) {
     msg_report(kind, "empty file name.");
     return nullptr;
   }
-  char* expanded = path_expand_vars(name, kind);
+  const std::optional<std::string> expanded = path_expand_vars(name, kind);
   if (!expanded) return nullptr;
-  if (is_directory(expanded)) {
-    std::string m = std::string(expanded) + ": is a directory.";
+  const char* path = expanded->c_str();
+  if (is_directory(path)) {
+    std::string m = *expanded + ": is a directory.";
     msg_report(kind, m.c_str());
-    free(expanded);
     return nullptr;
   }
   // What is read must be a regular file: a FIFO or a device would block or never end.
   bool reading = mode[0] == 'r' && !std::strchr(mode, '+');
-  FILE* f = reading ? file_open_regular(expanded, mode) : fopen(expanded, mode);
+  FILE* f = reading ? file_open_regular(path, mode) : fopen(path, mode);
   if (!f && reading && errno == EINVAL) {
-    std::string m = std::string(expanded) + ": not a regular file.";
+    std::string m = *expanded + ": not a regular file.";
     msg_report(kind, m.c_str());
   } else if (!f) {
-    msg_report_errno(kind, expanded);
+    msg_report_errno(kind, path);
   }
-  free(expanded);
   return f;
 }
 
@@ -214,16 +213,13 @@ std::optional<std::string> file_search(const char* name, const char* variable,
     }
   }
   if (directory_text) {
-    char* dir = path_expand_vars(directory_text, MSG_NONE);
+    const std::optional<std::string> dir = path_expand_vars(directory_text, MSG_NONE);
     if (!dir) return std::nullopt;
-    std::string candidate = std::string(dir) + "/" + default_name;
-    free(dir);
+    std::string candidate = *dir + "/" + default_name;
     if (file_readable(candidate.c_str())) return candidate;
   }
   return std::nullopt;
 }
-
-char* file_temp_name() { return file_temp_name_utf8(nullptr, "mrv"); }
 
 int path_make_dirs(const char* path_in) {
   if (!path_in || !*path_in) return 0;
@@ -274,7 +270,7 @@ std::optional<std::string> cc_install_file(int kind, const char* name) {
   return path;
 }
 
-char* cc_short_path_name(const char* path) { return path ? dup_string(path) : nullptr; }
+std::string cc_short_path_name(const char* path) { return path ? path : ""; }
 
 // ---------------------------------------------------------------- program and arguments
 
@@ -286,21 +282,19 @@ void cc_init_program(const std::vector<std::string>& args) {
 void cc_set_program_path(const char* path) {
   g_program_path = path ? path : "";
   g_bin_dir.clear();
-  char* stem = cc_file_stem(g_program_path.c_str());
-  cc_set_program_name(stem ? stem : "");
-  free(stem);
+  cc_set_program_name(cc_file_stem(g_program_path.c_str()).c_str());
 }
 
 const char* cc_program_path() { return g_program_path.c_str(); }
 
-char* cc_file_stem(const char* path) {
-  if (!path) return nullptr;
+std::string cc_file_stem(const char* path) {
+  if (!path) return {};
   std::string p = path;
   size_t sep = plat::path::LastSeparator(p);
   std::string base = sep == std::string::npos ? p : p.substr(sep + 1);
   size_t dot = base.find('.');
   if (dot != std::string::npos) base.resize(dot);
-  return dup_string(base);
+  return base;
 }
 
 void cc_save_arguments(const std::vector<std::string>& args) { g_saved_args = args; }
@@ -321,5 +315,3 @@ std::string cc_file_date(const char* path, bool fixed) {
            t.tm_year % 100, t.tm_hour, t.tm_min, t.tm_sec);
   return date;
 }
-
-char* cpp_name_hook(const char*) { return nullptr; }

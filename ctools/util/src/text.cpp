@@ -172,11 +172,11 @@ const char* sbuf_text(sbuf* sb) {
   return sb->data + sb->begin;
 }
 
-char* sbuf_take(sbuf** sbp) {
-  if (!sbp || !*sbp) return nullptr;
-  char* copy = str_dup(sbuf_text(*sbp));
+std::string sbuf_take(sbuf** sbp) {
+  if (!sbp || !*sbp) return {};
+  std::string text = sbuf_text(*sbp);
   sbuf_free(sbp);
-  return copy;
+  return text;
 }
 
 void sbuf_free(sbuf** sbp) {
@@ -209,63 +209,9 @@ int sbuf_trim_blanks(sbuf* sb) {
 
 // ---------------------------------------------------------------- strings
 
-char* str_alloc(size_t n) {
-  if (n == 0) return nullptr;
-  char* s = static_cast<char*>(checked_realloc(nullptr, n + 1));
-  s[0] = '\0';
-  return s;
-}
-
-size_t str_length(const char* s) { return s ? strlen(s) : 0; }
-
-char* str_dup(const char* s) {
-  if (!s || !*s) return nullptr;
-  char* copy = strdup(s);
-  if (!copy) msg_fatal("Insufficient memory allocation.");
-  return copy;
-}
-
-char* str_copy(char* dst, const char* src) {
-  if (!dst) return nullptr;
-  if (!src) {
-    dst[0] = '\0';
-    return dst;
-  }
-  return strcpy(dst, src);
-}
-
-const char* str_copy_n(char* dst, const char* src, size_t n) {
-  if (!dst) return src;
-  if (!src) {
-    dst[0] = '\0';
-    return nullptr;
-  }
-  size_t i = 0;
-  for (; i < n && src[i]; ++i) dst[i] = src[i];
-  dst[i] = '\0';
-  return src + i;
-}
-
-char* str_cat(char* dst, const char* src) {
-  if (dst && src) strcat(dst, src);
-  return dst;
-}
-
-char* str_cat_n(char* dst, const char* src, size_t n) {
-  if (dst && src) strncat(dst, src, n);
-  return dst;
-}
-
 int str_equal(const char* a, const char* b) {
   if (!a || !b) return a == b;
   return strcmp(a, b) == 0;
-}
-
-void str_free(char** s) {
-  if (!s || !*s) return;
-  (*s)[0] = '\0';
-  free(*s);
-  *s = nullptr;
 }
 
 namespace {
@@ -279,7 +225,7 @@ int digit_count(unsigned long v) {
 }
 }  // namespace
 
-char* str_from_int(long value, int width) {
+std::string str_from_int(long value, int width) {
   bool negative = value < 0;
   unsigned long magnitude =
       negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
@@ -288,30 +234,14 @@ char* str_from_int(long value, int width) {
   if (width >= d + (negative ? 1 : 0)) {
     snprintf(text, sizeof text, "%ld", value);
   } else if (width - 2 < digit_count(static_cast<unsigned long>(d)) + (negative ? 1 : 0)) {
-    int n = width > 0 ? width : 0;
-    char* stars = static_cast<char*>(checked_realloc(nullptr, static_cast<size_t>(n) + 1));
-    memset(stars, '*', static_cast<size_t>(n));
-    stars[n] = '\0';
-    return stars;
+    return std::string(static_cast<size_t>(width > 0 ? width : 0), '*');
   } else {
     unsigned long scale = 1;
     for (int i = 1; i < d; ++i) scale *= 10;
     long mantissa = static_cast<long>(magnitude / scale);
     snprintf(text, sizeof text, "%lde%d", negative ? -mantissa : mantissa, d - 1);
   }
-  char* s = strdup(text);
-  if (!s) msg_fatal("Insufficient memory allocation.");
-  return s;
-}
-
-char* str_pad_left(char* s, int width) {
-  if (!s || width <= 0) return s;
-  size_t len = strlen(s);
-  size_t w = static_cast<size_t>(width);
-  if (len >= w) return s;
-  memmove(s + (w - len), s, len + 1);
-  memset(s, ' ', w - len);
-  return s;
+  return text;
 }
 
 void* mem_alloc(size_t n) {

@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string take(char* s) {
-  std::string r = s ? s : "(none)";
-  free(s);
-  return r;
-}
 std::string take(const std::optional<std::string>& s) { return s.value_or("(none)"); }
 
 class Files : public testing::Test {
@@ -41,13 +36,13 @@ class Files : public testing::Test {
 
 TEST_F(Files, ExpandVarsForms) {
   setenv("CTU_A", "/alpha", 1);
-  EXPECT_EQ(take(path_expand_vars("$CTU_A/x", MSG_NONE)), "/alpha/x");
-  EXPECT_EQ(take(path_expand_vars("$(CTU_A)/x", MSG_NONE)), "/alpha/x");
-  EXPECT_EQ(take(path_expand_vars("a$(CTU_A)b", MSG_NONE)), "a/alphab");
-  EXPECT_EQ(take(path_expand_vars("plain", MSG_NONE)), "plain");
+  EXPECT_EQ(path_expand_vars("$CTU_A/x", MSG_NONE), "/alpha/x");
+  EXPECT_EQ(path_expand_vars("$(CTU_A)/x", MSG_NONE), "/alpha/x");
+  EXPECT_EQ(path_expand_vars("a$(CTU_A)b", MSG_NONE), "a/alphab");
+  EXPECT_EQ(path_expand_vars("plain", MSG_NONE), "plain");
   unsetenv("CTU_UNDEFINED");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(path_expand_vars("$CTU_UNDEFINED/x", MSG_ERROR), nullptr);
+  EXPECT_EQ(path_expand_vars("$CTU_UNDEFINED/x", MSG_ERROR), std::nullopt);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "CTU_UNDEFINED: Error:  Undefined variable.\n");
 }
 
@@ -109,8 +104,8 @@ TEST_F(Files, KindsStemAndDate) {
   EXPECT_EQ(file_kind(f.c_str()), 2);
   EXPECT_EQ(file_kind((dir / "none").c_str()), 0);
   EXPECT_EQ(file_readable(dir.c_str()), 0);
-  EXPECT_EQ(take(cc_file_stem("C:\\dir/sub\\mrv_c.exe")), "mrv_c");
-  EXPECT_EQ(take(cc_file_stem("/x/y/a.b.c")), "a");
+  EXPECT_EQ(cc_file_stem("C:\\dir/sub\\mrv_c.exe"), "mrv_c");
+  EXPECT_EQ(cc_file_stem("/x/y/a.b.c"), "a");
   EXPECT_EQ(cc_file_date(f.c_str(), true), "mm/dd/yy-hh:mm:ss");
   EXPECT_EQ(cc_file_date((dir / "none").c_str(), false), "mm/dd/yy-hh:mm:ss");
   std::string d = cc_file_date(f.c_str(), false);
@@ -131,15 +126,12 @@ TEST_F(Files, InstallFileLooksBesideTheBinDirectory) {
 }
 
 TEST_F(Files, TempNamesAreFreshFiles) {
-  char* a = file_temp_name_utf8(dir.c_str(), "t");
-  char* b = file_temp_name_utf8(dir.c_str(), "t");
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_STRNE(a, b);
-  EXPECT_TRUE(fs::exists(a));
-  free(a);
-  free(b);
-  EXPECT_EQ(file_temp_name_utf8((dir / "no" / "such").c_str(), "t"), nullptr);
+  const std::optional<std::string> a = file_temp_name_utf8(dir.c_str(), "t");
+  const std::optional<std::string> b = file_temp_name_utf8(dir.c_str(), "t");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(*a, *b);
+  EXPECT_TRUE(fs::exists(*a));
+  EXPECT_EQ(file_temp_name_utf8((dir / "no" / "such").c_str(), "t"), std::nullopt);
 }
 
 // Only regular files are read: a directory would read as nothing, a FIFO would block the open.

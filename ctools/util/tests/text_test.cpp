@@ -56,10 +56,11 @@ TEST(SBuf, AppendsBothWaysAndTakes) {
   EXPECT_EQ(std::string(sbuf_text(sb)), expected + "  \t\n");
   EXPECT_EQ(sbuf_getc(sb), 'x');
   EXPECT_EQ(sbuf_unputc(sb), 0);
-  EXPECT_EQ(take(sbuf_take(&sb)), expected.substr(1) + "  \t");
+  EXPECT_EQ(sbuf_take(&sb), expected.substr(1) + "  \t");
   EXPECT_EQ(sb, nullptr);
   sbuf* empty = sbuf_new();
-  EXPECT_EQ(sbuf_take(&empty), nullptr);
+  EXPECT_EQ(sbuf_take(&empty), "");
+  EXPECT_EQ(empty, nullptr);
   EXPECT_EQ(sbuf_unputc(empty = sbuf_new()), 1);
   sbuf_free(&empty);
 }
@@ -83,31 +84,15 @@ TEST(Str, FromIntTable) {
       {12345678901L, 3, "***"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(take(str_from_int(c.value, c.width)), c.text) << c.value << "," << c.width;
+    EXPECT_EQ(str_from_int(c.value, c.width), c.text) << c.value << "," << c.width;
 }
 
 TEST(Str, MissingStringRules) {
   EXPECT_TRUE(str_equal(nullptr, nullptr));
   EXPECT_FALSE(str_equal(nullptr, ""));
   EXPECT_TRUE(str_equal("a", "a"));
-  EXPECT_EQ(str_dup(""), nullptr);
-  EXPECT_EQ(str_dup(nullptr), nullptr);
-  EXPECT_EQ(str_alloc(0), nullptr);
+  EXPECT_FALSE(str_equal("a", nullptr));
   EXPECT_EQ(mem_alloc(0), nullptr);
-  char buf[16] = "zz";
-  const char* src = "abcdef";
-  EXPECT_EQ(str_copy_n(buf, src, 3), src + 3);
-  EXPECT_STREQ(buf, "abc");
-  EXPECT_EQ(str_copy_n(buf, nullptr, 3), nullptr);
-  EXPECT_STREQ(buf, "");
-  EXPECT_EQ(str_copy_n(nullptr, src, 3), src);
-  str_copy(buf, nullptr);
-  EXPECT_STREQ(buf, "");
-  char pad[8] = "ab";
-  EXPECT_STREQ(str_pad_left(pad, 5), "   ab");
-  char* s = str_dup("x");
-  str_free(&s);
-  EXPECT_EQ(s, nullptr);
 }
 
 TEST(CVec, NewReadsUnknownAndSetValuesShow) {

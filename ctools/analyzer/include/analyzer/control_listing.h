@@ -33,12 +33,12 @@ int ctl_case_line();
 int ctl_pop_switch(int line);
 // Number of switch records open (0 outside any switch).
 int ctl_switch_depth();
-// A copy of text with a backslash and a new line before every 100th character (allocated).
-char* ctl_wrap_text(const char* text);
+// The text with a backslash and a new line before every 100th character.
+std::string ctl_wrap_text(std::string_view text);
 void ctl_reset_line_number();
 int ctl_line_number();
 // Back to the state of a new source: numbers from 1, no switch record.
 void ctl_begin_file();
 // Where the lines go; the results store of the current source unless set (tests).
-using ctl_sink_fn = void (*)(int number, char* text);
+using ctl_sink_fn = void (*)(int number, std::string text);
 void ctl_set_sink(ctl_sink_fn sink);

@@ -48,8 +48,10 @@ struct cc_file_state {
   int context_kind = CC_CONTEXT_NONE;  // innermost breakable statement
   int stmt_done = 0;  // a statement was completed since the last counted case label
   cc_component_metrics metrics{};
-  int inst_call_sites = 0;  // instrumented call sites of the current component
-  int param_count = 0;      // parameters of the current function declarator; 0 when none
+  int inst_call_sites = 0;   // instrumented call sites of the current component
+  int param_count = 0;       // parameters of the current function declarator; 0 when none
+  int skip_first_param = 0;  // the parameter just reduced had specifiers and no declarator
+  int abstract_empty = 0;    // the abstract declarator reduced last was empty
 };
 // The record of the source being analysed. cc_stmt_line is the lexer's (ccfront/lexer.h); the
 // last token kind is lex_last_token() and lex_set_last_token(-1) marks a statement boundary.

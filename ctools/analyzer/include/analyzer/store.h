@@ -3,11 +3,14 @@
 // it once the parse is over.
 #pragma once
 
+#include <optional>
+#include <string>
+
 struct cc_component;
 struct sta_store;
 
-// Routine that turns a callee record into its display name (allocated).
-using sta_name_fn = char* (*)(const cc_component* record);
+// Routine that turns a callee record into its display name.
+using sta_name_fn = std::string (*)(const cc_component* record);
 using sta_callee_free_fn = void (*)(cc_component* record);
 using sta_callee_compare_fn = int (*)(const cc_component* a,
                                       const cc_component* b);  // non-zero: same
@@ -108,22 +111,24 @@ int sta_control_last_type(const sta_store* store);
 
 // Call records of the current entry.
 void sta_call_add(sta_store* store, cc_component* callee, int line, int in_source);
-char* sta_call_first(sta_store* store);  // allocated display name, "**" for none; none at the end
-char* sta_call_next(sta_store* store);
+// The calls of the current component: the callee's display name ("**" for none); none at the end.
+std::optional<std::string> sta_call_first(sta_store* store);
+std::optional<std::string> sta_call_next(sta_store* store);
 unsigned sta_call_occurrences(const sta_store* store);
 unsigned sta_call_in_source(const sta_store* store);
 int sta_call_count(const sta_store* store);
 
-// Control-listing line stored under its decision number; the store takes the text.
-void sta_decision_line(sta_store* store, int number, char* text);
+// Control-listing line stored under its decision number.
+void sta_decision_line(sta_store* store, int number, std::string text);
 
 // MC/DC trailer: the component table and the decision descriptions written while the file was
 // instrumented (temporary files). cc_write_archive copies them into the trailer, then deletes
-// them. The store takes the names.
-void sta_set_mcdc_files(sta_store* store, char* component_table, char* decisions);
+// them; an empty name is no file.
+void sta_set_mcdc_files(sta_store* store, std::string component_table, std::string decisions);
 
-// Writes the archive to archive_name (whole or not at all); frees date. 0 written, -1 not.
-int cc_write_archive(sta_store* store, const char* archive_name, char* date, const char* source);
+// Writes the archive to archive_name (whole or not at all). 0 written, -1 not.
+int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date,
+                     const char* source);
 
 // ---------------------------------------------------------------- the analyzer's current store
 // The store of the source being analysed (none outside cc_results_begin_file/end_file).

@@ -1,26 +1,28 @@
 // Component records: one per function met in a source file (definition or callee).
 #pragma once
 
+#include <string>
+
 struct list;
 
 struct cc_component {
-  char* name;
-  int file_local;
-  char* source_base;  // source name without directory and extension; kept by file-local records
-  int number;         // 1, 2, ... in creation order within the file
-  int call_count;
-  int next_control;  // next control-listing number at the component's end
-  int call_index;    // -1 until the first instrumented call
-  int call_indexes_used;
-  int owns_vectors;  // freeing the vector list also frees its entries
-  list* vectors;     // MC/DC vector entries, made on first use
-  int vector_size;   // largest number of conditions of the component's decisions
-  int cm_nesting;    // deepest nesting index of its condition probes
+  std::string name;
+  int file_local = 0;
+  std::string source_base;  // source name without directory and extension (file-local records)
+  int number = 0;           // 1, 2, ... in creation order within the file
+  int call_count = 0;
+  int next_control = 0;  // next control-listing number at the component's end
+  int call_index = 0;    // -1 until the first instrumented call
+  int call_indexes_used = 0;
+  int owns_vectors = 0;     // freeing the vector list also frees its entries
+  list* vectors = nullptr;  // MC/DC vector entries, made on first use
+  int vector_size = 0;      // largest number of conditions of the component's decisions
+  int cm_nesting = 0;       // deepest nesting index of its condition probes
 };
 
 cc_component* cc_component_new();
-// Allocated display name: the name, or "<base>/<name>" for a file-local record.
-char* cc_component_file_name(const cc_component* record);
+// Display name: the name, or "<base>/<name>" for a file-local record ("" for none).
+std::string cc_component_file_name(const cc_component* record);
 void cc_component_free(cc_component* record);
 void cc_component_set_vector_size(cc_component* record, int n);
 void cc_component_set_cm_nesting(cc_component* record, int n);

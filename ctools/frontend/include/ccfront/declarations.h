@@ -1,12 +1,17 @@
 // Declaration state shared by the front end's type-name tracking and the programs' actions.
 #pragma once
 
-extern int cc_typedef_seen;       // `typedef` among the specifiers being read
-extern int cc_declaring_typedef;  // the current declarators declare type names
-extern int
-    cc_declare_in_scope;      // a declarator reusing a type name hides it (0 in lists and bodies)
-extern char* cc_pending_tag;  // last struct or union tag not yet used (owned)
-extern int cc_static_seen;    // `static` or `inline` among the current specifiers
+#include <optional>
+#include <string>
 
-// Back to the initial values (start of each file).
+// Part of the record of the source being read (cc_decl() in session.h).
+struct cc_declaration_state {
+  int typedef_seen = 0;       // `typedef` among the specifiers being read
+  int declaring_typedef = 0;  // the current declarators declare type names
+  int declare_in_scope = 1;   // a declarator reusing a type name hides it (0 in lists and bodies)
+  std::optional<std::string> pending_tag;  // last struct or union tag not yet used
+  int static_seen = 0;                     // `static` or `inline` among the current specifiers
+};
+
+// Back to the initial values (start and end of each file).
 void cc_declarations_reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ccfront/component.h"
+#include "ccfront/declarations.h"
 #include "ccfront/dialects.h"
 #include "ccfront/value.h"
 
@@ -159,10 +160,12 @@ struct cc_front_file_state {
   // The texts and name lists of the value records (cc_keep_text): made on first use, dropped
   // when the parse ends (or with the record).
   std::unique_ptr<std::pmr::monotonic_buffer_resource> texts;
+  cc_declaration_state declarations;  // kept by the front end's declaration actions
 };
 // (Read for every token, so it is an inline accessor to the one record.)
 extern cc_front_file_state cc_current_front_file;
 inline cc_front_file_state& cc_front_file() { return cc_current_front_file; }
+inline cc_declaration_state& cc_decl() { return cc_current_front_file.declarations; }
 
 // The file-local function names of the file (static or inline).
 void cc_static_names_add(const char* name);

@@ -13,7 +13,3 @@ void depfile_add_input(const char* path);
 void depfile_add_output(const char* path);
 int depfile_dump();  // 0 written, -1 when the file cannot be opened
 void depfile_finalize();
-
-// One argument as a Tcl list element: in braces when that reads back unchanged, else with
-// backslashes (allocated).
-char* depfile_quote(const char* word);

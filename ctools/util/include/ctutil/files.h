@@ -22,17 +22,18 @@ FILE* file_open_regular(const char* name, const char* mode);
 // place, so that parallel writers never share one; false (errno set, the temporary removed) when
 // a write, the close or the rename fails.
 bool file_replace_utf8(const char* name, const std::string& text);
-// A new, empty temporary file made with mkstemp in directory (TMPDIR or /tmp when none); the
-// name is allocated, none on failure.
-char* file_temp_name_utf8(const char* directory, const char* prefix);
+// A new, empty temporary file made with mkstemp in directory (TMPDIR or /tmp when none); its
+// name, none on failure.
+std::optional<std::string> file_temp_name_utf8(const char* directory, const char* prefix);
 // Runs a program with an argument vector (no command interpreter) and waits for it.
 plat::ProcessStatus run_argv_utf8(const std::vector<std::string>& argv);
 // A terminated vector of copies of the arguments (freed with cc_free_argv).
 char** wide_args_to_utf8(int argc, char** argv);
 void cc_free_argv(char** argv);
 
-// Copy with $NAME / $(NAME) replaced; none (after "%s: Undefined variable.") when undefined.
-char* path_expand_vars(const char* path, int kind);
+// The path with $NAME / $(NAME) replaced; none (after "%s: Undefined variable.") when
+// undefined.
+std::optional<std::string> path_expand_vars(const char* path, int kind);
 FILE* file_open_checked(const char* name, const char* mode, int kind);
 int file_readable(const char* name);
 int file_kind(const char* path);  // 1 directory, 2 readable file, 0 otherwise
@@ -42,19 +43,18 @@ const char* file_is_directory(const char* path);
 std::optional<std::string> file_search(const char* name, const char* variable,
                                        const char* default_name, int current_flag, int home_flag,
                                        const char* directory_text);
-char* file_temp_name();
 int path_make_dirs(const char* path);
 
 const char* cc_install_bin_dir();
 // The installation's file (kind 1 util/, 2 ref/, 3 ref/fr/, 4 ref/gb/, 5 bin/) when readable.
 std::optional<std::string> cc_install_file(int kind, const char* name);
-char* cc_short_path_name(const char* path);  // allocated copy (no short forms here)
+std::string cc_short_path_name(const char* path);  // the path itself (no short forms here)
 
 // The program's own path and name, and its command line (args[0] is the program as invoked).
 void cc_init_program(const std::vector<std::string>& args);
 void cc_set_program_path(const char* path);
 const char* cc_program_path();
-char* cc_file_stem(const char* path);  // allocated
+std::string cc_file_stem(const char* path);  // "" for none
 void cc_save_arguments(const std::vector<std::string>& args);
 const std::vector<std::string>& cc_saved_arguments();
 void cc_free_arguments();
@@ -62,5 +62,3 @@ void cc_free_arguments();
 // The modification time of a file as "mm/dd/yy-hh:mm:ss"; that text itself when fixed (-nodate)
 // or when the file cannot be read.
 std::string cc_file_date(const char* path, bool fixed);
-
-char* cpp_name_hook(const char* text);

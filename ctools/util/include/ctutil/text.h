@@ -1,8 +1,8 @@
 // Text buffers, string builder, string helpers and the small value records of the C tools.
-// Strings handed out are allocated with malloc and freed by the caller (str_free or free).
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // ---------------------------------------------------------------- text buffer
 struct tbuf {
@@ -39,24 +39,17 @@ void sbuf_reset(sbuf* sb);
 void sbuf_putc(sbuf* sb, int c);
 void sbuf_append(sbuf* sb, const char* s);
 const char* sbuf_text(sbuf* sb);
-char* sbuf_take(sbuf** sb);  // copy of the text (none when empty); frees the builder
+std::string sbuf_take(sbuf** sb);  // the text; frees the builder
 void sbuf_free(sbuf** sb);
 int sbuf_unputc(sbuf* sb);       // 1 when empty, else 0
 int sbuf_getc(sbuf* sb);         // 0 at the end
 int sbuf_trim_blanks(sbuf* sb);  // how many were dropped
 
 // ---------------------------------------------------------------- strings
-char* str_alloc(size_t n);
-size_t str_length(const char* s);
-char* str_dup(const char* s);  // none for a missing or empty string
-char* str_copy(char* dst, const char* src);
-const char* str_copy_n(char* dst, const char* src, size_t n);
-char* str_cat(char* dst, const char* src);
-char* str_cat_n(char* dst, const char* src, size_t n);
-int str_equal(const char* a, const char* b);
-void str_free(char** s);
-char* str_from_int(long value, int width);
-char* str_pad_left(char* s, int width);
+int str_equal(const char* a, const char* b);  // a missing string equals only a missing one
+// The number in at most width characters: as it is, else as <first digit>e<exponent>, else
+// width stars.
+std::string str_from_int(long value, int width);
 void* mem_alloc(size_t n);
 void* mem_dup_n(const void* bytes, size_t n);
 
