@@ -65,6 +65,8 @@ fi
 rm -rf "$work"
 # The violation tables carry the time of the run; nothing else in the outputs does.
 find "$dest" \( -name '*.txt' -o -name '*.tab' \) -exec sed -i 's/^DATE string ".*"$/DATE string "(run time)"/' {} +
+# What the programs print names the installation they ran from: one build compares with another.
+find "$dest" -name 'std*.txt' -exec sed -i "s|$build/|(build)/|g" {} +
 # shellcheck source=lib/outputs.sh
 . "$here/bench/lib/outputs.sh"
 compare_outputs "$dest" "$base"

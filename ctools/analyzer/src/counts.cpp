@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analyzer/metrics.h"
@@ -56,6 +59,25 @@ dico* g_operands = nullptr;
 dico* g_operators = nullptr;
 dico* g_calls = nullptr;
 
+// The record lists of each table by text as well: every token is counted, and a hash lookup by
+// the token's text costs less than a walk down the dictionary. The dictionaries keep the lists
+// (and give the report its order); these only point at them.
+struct text_hash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using occ_index = std::unordered_map<std::string, dlist*, text_hash, std::equal_to<>>;
+occ_index g_operand_index, g_operator_index, g_call_index;
+
+occ_index& index_of(int kind) {
+  switch (kind) {
+    case OCC_OPERAND: return g_operand_index;
+    case OCC_OPERATOR: return g_operator_index;
+    case OCC_CALL: return g_call_index;
+    default: msg_fatal("Counter type error.");
+  }
+}
+
 void free_list(void** slot) { dlist_free(reinterpret_cast<dlist**>(slot)); }
 
 dico* table_of(int kind) {
@@ -83,6 +105,7 @@ void occ_tables_init() {
 void occ_tables_free() {
   for (dico** t : {&g_operands, &g_operators, &g_calls})
     if (*t) dico_free(t);
+  for (occ_index* index : {&g_operand_index, &g_operator_index, &g_call_index}) index->clear();
 }
 
 int occ_equal(const void* a, const void* b) {
@@ -112,8 +135,9 @@ void occ_free(void** slot) {
 dlist* occ_list(int kind, const char* text) {
   dico* table = table_of(kind);
   if (!table || !text || !*text) return nullptr;
-  void* data = dico_lookup(table, text);
-  return data == table ? nullptr : static_cast<dlist*>(data);
+  const occ_index& index = index_of(kind);
+  auto it = index.find(std::string_view(text));
+  return it == index.end() ? nullptr : it->second;
 }
 
 void occ_count(sta_store* store, int kind, const char* text, int flag) {
@@ -123,13 +147,15 @@ void occ_count(sta_store* store, int kind, const char* text, int flag) {
   dico* table = table_of(kind);
   // The tables key on non-empty texts; no token yields an empty one.
   if (!table || !text || !*text) return;
-  void* data = dico_lookup(table, text);
+  occ_index& index = index_of(kind);
+  auto it = index.find(std::string_view(text));
   dlist* records;
-  if (data == table) {
+  if (it == index.end()) {
     records = dlist_new(0, occ_free, occ_equal, occ_copy);
     dico_append(table, text, records);
+    index.emplace(text, records);
   } else {
-    records = static_cast<dlist*>(data);
+    records = it->second;
   }
   if (records->tail && occ_equal(records->tail->element, &local)) {
     auto* last = static_cast<occ_record*>(records->tail->element);

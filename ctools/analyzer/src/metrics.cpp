@@ -3,6 +3,7 @@
 #include "analyzer/metrics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -126,8 +128,8 @@ struct mtr_component_record {
 
 // Run-wide: the identity counter and the identities of the fixed and metric names.
 long g_next_identity = 1;
-std::map<std::string, long> g_fixed_ids;
-std::map<std::string, long> g_metric_ids;
+std::map<std::string, long, std::less<>> g_fixed_ids;
+std::map<std::string, long, std::less<>> g_metric_ids;
 
 struct metric_store_t {
   std::vector<std::unique_ptr<mtr_component_record>> components;
@@ -140,7 +142,7 @@ std::unique_ptr<metric_store_t> g_store;
 
 long next_identity() { return g_next_identity++; }
 
-long name_id(std::map<std::string, long>& table, const char* name) {
+long name_id(std::map<std::string, long, std::less<>>& table, std::string_view name) {
   auto it = table.find(name);
   if (it != table.end()) return it->second;
   long id = next_identity();
@@ -148,7 +150,7 @@ long name_id(std::map<std::string, long>& table, const char* name) {
   return id;
 }
 long fixed(const char* name) { return name_id(g_fixed_ids, name); }
-long metric_id(const std::string& name) { return name_id(g_metric_ids, name.c_str()); }
+long metric_id(std::string_view name) { return name_id(g_metric_ids, name); }
 
 mtr_file_record* file_record(const char* path) {
   std::string key = path ? path : "";
@@ -161,8 +163,8 @@ mtr_file_record* file_record(const char* path) {
   return raw;
 }
 
-std::string quote(const std::string& text) {
-  std::string out = "\"";
+void append_quoted(std::string& out, std::string_view text) {
+  out += '"';
   for (char c : text) {
     switch (c) {
       case '"': out += "\\\""; break;
@@ -174,33 +176,86 @@ std::string quote(const std::string& text) {
     }
   }
   out += '"';
+}
+
+std::string quote(std::string_view text) {
+  std::string out;
+  append_quoted(out, text);
   return out;
 }
 
-std::string q(long id) { return "\"" + std::to_string(id) + "\""; }
-
-// Writes the records of a section, commas between them.
-void section(std::string& out, const char* name, const std::vector<std::string>& records) {
-  out += name;
-  out += " ::= {\n";
-  for (size_t i = 0; i < records.size(); ++i) {
-    out += records[i];
-    if (i + 1 < records.size()) out += ',';
-    out += '\n';
-  }
-  out += "}\n\n";
+void append_id(std::string& out, long identity) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, identity).ptr;
+  out += '"';
+  out.append(digits, end);
+  out += '"';
 }
 
-std::string record(std::initializer_list<std::string> fields) {
-  std::string out = "{";
-  bool first = true;
-  for (const auto& f : fields) {
-    if (!first) out += ',';
-    out += f;
-    first = false;
-  }
-  return out + "}";
+// A metric value as "%7.2f" writes it (to_chars in fixed notation rounds as printf does).
+void append_value(std::string& out, float value) {
+  char digits[64];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                 std::chars_format::fixed, 2)
+                       .ptr;
+  const auto length = static_cast<size_t>(end - digits);
+  out += '"';
+  if (length < 7) out.append(7 - length, ' ');
+  out.append(digits, end);
+  out += '"';
 }
+
+// The metric file is written into one text as it is made: sections of records, each record a
+// brace list of fields, each field a quoted text or identity.
+class mtr_writer {
+ public:
+  explicit mtr_writer(std::string& out) : out_(out) {}
+  void begin_section(const char* name) {
+    out_ += name;
+    out_ += " ::= {\n";
+    records_ = 0;
+  }
+  void end_section() {
+    if (records_ > 0) out_ += '\n';
+    out_ += "}\n\n";
+  }
+  mtr_writer& begin_record() {
+    if (records_++ > 0) out_ += ",\n";
+    out_ += '{';
+    fields_ = 0;
+    return *this;
+  }
+  void end_record() { out_ += '}'; }
+  // A field written as it stands (already quoted, or a list).
+  mtr_writer& raw(std::string_view text) {
+    separate();
+    out_ += text;
+    return *this;
+  }
+  mtr_writer& id(long identity) {
+    separate();
+    append_id(out_, identity);
+    return *this;
+  }
+  mtr_writer& value(float v) {
+    separate();
+    append_value(out_, v);
+    return *this;
+  }
+  mtr_writer& text(std::string_view text) {
+    separate();
+    append_quoted(out_, text);
+    return *this;
+  }
+
+ private:
+  void separate() {
+    if (fields_++ > 0) out_ += ',';
+  }
+  std::string& out_;
+  int records_ = 0;
+  int fields_ = 0;
+};
 
 std::string schema_text(const mtr_descriptor* table, int count) {
   std::string out;
@@ -225,60 +280,72 @@ std::string schema_text(const mtr_descriptor* table, int count) {
 std::string file_text() {
   std::string out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
   out += schema_text(kDescriptors, static_cast<int>(std::size(kDescriptors)));
-
+  mtr_writer w(out);
+  // Identities are handed out in the order the fields are written.
   long component = fixed("COMPONENT");
   long file = fixed("FILE");
-  section(out, "class", {record({q(file), "\"FILE\""}), record({q(component), "\"COMPONENT\""})});
+  w.begin_section("class");
+  w.begin_record().id(file).raw("\"FILE\"").end_record();
+  w.begin_record().id(component).raw("\"COMPONENT\"").end_record();
+  w.end_section();
 
   long string_t = fixed("STRING");
   long lang = fixed("LANG");
   long integer_t = fixed("INTEGER");
   long num_lig = fixed("NUM_LIG");
-  section(out, "attribute",
-          {record({q(lang), "\"LANG\"", q(file), q(string_t)}),
-           record({q(num_lig), "\"NUM_LIG\"", q(component), q(integer_t)})});
+  w.begin_section("attribute");
+  w.begin_record().id(lang).raw("\"LANG\"").id(file).id(string_t).end_record();
+  w.begin_record().id(num_lig).raw("\"NUM_LIG\"").id(component).id(integer_t);
+  w.end_record();
+  w.end_section();
 
   long float_t = fixed("FLOAT");
-  section(out, "type",
-          {record({q(integer_t), "\"INTEGER\""}), record({q(float_t), "\"FLOAT\""}),
-           record({q(string_t), "\"STRING\""})});
+  w.begin_section("type");
+  w.begin_record().id(integer_t).raw("\"INTEGER\"").end_record();
+  w.begin_record().id(float_t).raw("\"FLOAT\"").end_record();
+  w.begin_record().id(string_t).raw("\"STRING\"").end_record();
+  w.end_section();
 
-  std::vector<std::string> recs;
-  for (const char* m : kMetricNames)
-    recs.push_back(record({q(metric_id(m)), quote(m), q(component), q(float_t)}));
-  section(out, "metric", recs);
+  w.begin_section("metric");
+  for (const char* m : kMetricNames) {
+    w.begin_record().id(metric_id(m)).text(m).id(component).id(float_t);
+    w.end_record();
+  }
+  w.end_section();
 
   long father = fixed("FATHER");
-  section(out, "relation", {record({q(father), "\"FATHER\"", q(component), q(file)})});
+  w.begin_section("relation");
+  w.begin_record().id(father).raw("\"FATHER\"").id(component).id(file);
+  w.end_record();
+  w.end_section();
 
-  recs.clear();
-  for (auto& f : g_store->files) recs.push_back(record({q(f->identity), quote(f->path), q(file)}));
-  for (auto& c : g_store->components)
-    recs.push_back(record({q(c->identity), quote(c->name), q(component)}));
-  section(out, "class_instance", recs);
-
-  recs.clear();
+  w.begin_section("class_instance");
   for (auto& f : g_store->files)
-    recs.push_back(record({q(next_identity()), "\"C\"", q(lang), q(f->identity)}));
+    w.begin_record().id(f->identity).text(f->path).id(file).end_record();
   for (auto& c : g_store->components)
-    recs.push_back(record({q(next_identity()), "\"" + std::to_string(c->first_line) + "\"",
-                           q(num_lig), q(c->identity)}));
-  section(out, "attribute_instance", recs);
+    w.begin_record().id(c->identity).text(c->name).id(component).end_record();
+  w.end_section();
 
-  recs.clear();
+  w.begin_section("attribute_instance");
+  for (auto& f : g_store->files)
+    w.begin_record().id(next_identity()).raw("\"C\"").id(lang).id(f->identity).end_record();
+  for (auto& c : g_store->components) {
+    w.begin_record().id(next_identity()).text(std::to_string(c->first_line));
+    w.id(num_lig).id(c->identity).end_record();
+  }
+  w.end_section();
+
+  w.begin_section("metric_instance");
   for (auto& c : g_store->components) {
     for (int i = 0; i < c->used; ++i) {
-      char value[64];
-      std::snprintf(value, sizeof value, "%7.2f", static_cast<double>(c->slot_values[i]));
-      long id = next_identity();
-      recs.push_back(record({q(id), "\"" + std::string(value) + "\"",
-                             q(metric_id(c->slot_names[i])), q(c->identity)}));
+      w.begin_record().id(next_identity()).value(c->slot_values[i]);
+      w.id(metric_id(c->slot_names[i])).id(c->identity).end_record();
     }
   }
-  section(out, "metric_instance", recs);
+  w.end_section();
 
   // One relation per source path, its components in list order (stable grouping by path).
-  recs.clear();
+  w.begin_section("relation_instance");
   std::vector<mtr_component_record*> sorted;
   for (auto& c : g_store->components) sorted.push_back(c.get());
   std::stable_sort(sorted.begin(), sorted.end(),
@@ -286,18 +353,18 @@ std::string file_text() {
                      return a->file->path < b->file->path;
                    });
   for (size_t i = 0; i < sorted.size();) {
+    w.begin_record().id(next_identity()).id(father).id(sorted[i]->file->identity);
+    out += ",{";
     size_t j = i;
-    std::string list = "{";
-    while (j < sorted.size() && sorted[j]->file->path == sorted[i]->file->path) {
-      if (j > i) list += ',';
-      list += q(sorted[j]->identity);
-      ++j;
+    for (; j < sorted.size() && sorted[j]->file->path == sorted[i]->file->path; ++j) {
+      if (j > i) out += ',';
+      append_id(out, sorted[j]->identity);
     }
-    list += "} ";
-    recs.push_back(record({q(next_identity()), q(father), q(sorted[i]->file->identity), list}));
+    out += "} ";
+    w.end_record();
     i = j;
   }
-  section(out, "relation_instance", recs);
+  w.end_section();
   out += "END\n";
   return out;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "analyzer/metrics.h"
@@ -69,6 +71,10 @@ struct sta_store {
   sta_callee_compare_fn callee_compare = nullptr;
   bool new_format = true;
   std::vector<std::unique_ptr<sta_component>> components;  // in the order they began
+  // The components by name, each name's in the order they began, and all of them: a file of
+  // thousands of functions is not searched component by component at each beginning and end.
+  std::unordered_map<std::string, std::vector<sta_component*>> by_name;
+  std::unordered_set<const sta_component*> members;
   sta_component* current = nullptr;
   std::vector<sta_component*> open;  // components current when another began
   int call_walk = -1;
@@ -254,11 +260,14 @@ int sta_new_format(const sta_store* store) { return store && store->new_format ?
 int sta_component_begin(sta_store* store, const char* name, int kind, const char* source_file,
                         int first_line) {
   if (!store || !name) msg_fatal("Attempt to handle null pointer.");
-  for (auto& comp : store->components)
-    if (comp->kind == kind && comp->name == name) return 0;
+  std::vector<sta_component*>& same_name = store->by_name[name];
+  for (const sta_component* comp : same_name)
+    if (comp->kind == kind) return 0;
   auto comp = std::make_unique<sta_component>();
   comp->name = name;
   comp->kind = kind;
+  same_name.push_back(comp.get());
+  store->members.insert(comp.get());
   // The open-component stack keeps every current component, none included, so that the end of
   // a nested one restores exactly what was current.
   store->open.push_back(store->current);
@@ -277,24 +286,17 @@ void sta_component_end(sta_store* store) {
   }
   sta_component* back = store->open.back();
   store->open.pop_back();
-  if (back) {
-    bool found = false;
-    for (auto& comp : store->components) found |= comp.get() == back;
-    if (!found) msg_fatal("Mishandled modules.");
-  }
+  if (back && !store->members.count(back)) msg_fatal("Mishandled modules.");
   store->current = back;
 }
 
 int sta_component_known(sta_store* store, const char* name) {
   if (!store || !name) msg_fatal("Attempt to handle null pointer.");
-  for (auto& comp : store->components) {
-    if (comp->name == name) {
-      store->open.push_back(store->current);
-      store->current = comp.get();
-      return 1;
-    }
-  }
-  return 0;
+  auto it = store->by_name.find(name);
+  if (it == store->by_name.end() || it->second.empty()) return 0;
+  store->open.push_back(store->current);
+  store->current = it->second.front();
+  return 1;
 }
 
 const char* sta_component_name(const sta_store* store) { return need_current(store)->name.c_str(); }

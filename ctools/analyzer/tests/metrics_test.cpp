@@ -97,6 +97,34 @@ TEST_F(MetricFileTest, ComponentsValuesAndRelation) {
   EXPECT_EQ(section(text, "relation_instance"), "{\"62\",\"55\",\"1\",{\"2\",\"3\"} }\n");
 }
 
+// Values are written as "%7.2f" writes them: right-aligned in seven places, rounded to two
+// decimals from the value's exact binary form, wider when they need it.
+TEST_F(MetricFileTest, ValuesRoundAndPadAsFixedTwoDecimals) {
+  const struct {
+    float value;
+    const char* written;
+  } kValues[] = {
+      {0.125f, "   0.12"},      // exactly half way: to even
+      {0.375f, "   0.38"},      // exactly half way: to even
+      {2.675f, "   2.67"},      // stored just under 2.675
+      {0.005f, "   0.00"},      // stored just under 0.005
+      {99.999f, " 100.00"},     // rounds up to a new digit
+      {1234.5f, "1234.50"},     // fills the seven places
+      {1e9f, "1000000000.00"},  // wider than seven places
+  };
+  metric_defs_init("a.c");
+  metric_component_begin("f", "a.c", 1);
+  for (const auto& v : kValues) metric_store("STMT", v.value);
+  const std::string text = section(write(), "metric_instance");
+  size_t at = 0;
+  for (const auto& v : kValues) {
+    const std::string field = std::string(",\"") + v.written + "\",";
+    const size_t found = text.find(field, at);
+    EXPECT_NE(found, std::string::npos) << v.written << " in\n" << text;
+    if (found != std::string::npos) at = found + field.size();
+  }
+}
+
 TEST_F(MetricFileTest, SecondFileRepeatsNameIdentitiesAndContinuesCounter) {
   metric_defs_init("a.c");
   metric_component_begin("f", "a.c", 1);

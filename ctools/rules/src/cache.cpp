@@ -3,8 +3,10 @@
 #include <tcl.h>
 
 #include <algorithm>
+#include <array>
 
-#include <cctype>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,14 @@
 #include "ctutil/msg.h"
 
 namespace {
+
+// The value of a hexadecimal digit, or -1: the cache's numbers are read without the locale.
+inline int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 struct ClassInfo {
   norms_family family;
@@ -249,7 +259,7 @@ class Checker {
   bool at_number() {
     size_t q = p_;
     while (q < t_.size() && t_[q] == ' ') ++q;
-    return q < t_.size() && std::isxdigit(static_cast<unsigned char>(t_[q]));
+    return q < t_.size() && hex_digit(t_[q]) >= 0;
   }
   // A hexadecimal number on the current line; sets the error when absent.
   bool number(unsigned* out, const char* what) {
@@ -260,9 +270,8 @@ class Checker {
     }
     unsigned long v = 0;
     size_t digits = 0;
-    while (p_ < t_.size() && std::isxdigit(static_cast<unsigned char>(t_[p_]))) {
-      const char ch = t_[p_++];
-      v = v * 16 + static_cast<unsigned>(ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10);
+    for (int d; p_ < t_.size() && (d = hex_digit(t_[p_])) >= 0; ++p_) {
+      v = v * 16 + static_cast<unsigned>(d);
       if (++digits > 8) break;
     }
     const bool ends = p_ >= t_.size() || t_[p_] == ' ' || t_[p_] == '\n' || t_[p_] == '}';
@@ -370,11 +379,13 @@ class Checker {
       parent_[id - 1] = owner;
       return true;
     }
-    if (!chains_.insert((static_cast<uint64_t>(id) << 8) | static_cast<unsigned char>(chain))
-             .second) {
+    std::vector<bool>& inList = chains_[static_cast<unsigned char>(chain)];
+    if (inList.size() < classOf_.size()) inList.resize(classOf_.size(), false);
+    if (inList[id - 1]) {
       err_ = "object " + std::to_string(id) + " in two lists";
       return false;
     }
+    inList[id - 1] = true;
     return true;
   }
 
@@ -501,9 +512,10 @@ class Checker {
   unsigned strings_ = 0;
   std::vector<int> classOf_;
   std::vector<bool> linked_;
-  std::vector<bool> stands_;             // a structure or union that stands for another declaration
-  std::vector<unsigned> parent_;         // a tree's element -> its holder (id), 0 for none
-  std::unordered_set<uint64_t> chains_;  // (id << 8 | chain letter) of list elements
+  std::vector<bool> stands_;      // a structure or union that stands for another declaration
+  std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
+  // Per chain letter, the objects already in a list of that chain (one bit per object).
+  std::array<std::vector<bool>, 256> chains_;
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
   // Why the cache is refused. No colon: the message layer ends a text at its next colon.
@@ -523,16 +535,52 @@ int norms_cache_valid(const char* fileName) {
 
 norms_cache_check_result norms_cache_check(std::string_view text) { return Checker(text).run(); }
 
+namespace {
+
+// A whole file into text, read at once; false with errno set when it cannot be read.
+bool read_whole(const char* fileName, std::string* text) {
+  std::FILE* f = std::fopen(fileName, "rb");
+  if (!f) return false;
+  text->clear();
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) text->reserve(static_cast<size_t>(st.st_size));
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+  const bool ok = !std::ferror(f);
+  const int error = errno;
+  std::fclose(f);
+  if (!ok) errno = error ? error : EIO;
+  return ok;
+}
+
+// The texts of cache files that passed the check in this run, by path: a reuse run checks each
+// cache before it decides to load it, and loading the same text need not check it again.
+struct checked_text {
+  size_t size;
+  size_t digest;
+};
+std::unordered_map<std::string, checked_text>& checked_texts() {
+  static std::unordered_map<std::string, checked_text> texts;
+  return texts;
+}
+size_t text_digest(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+}  // namespace
+
 norms_cache_check_result norms_cache_check_file(const char* fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!read_whole(fileName, &text)) {
     norms_cache_check_result r;
     r.error = std::string(fileName) + ": " + std::strerror(errno);
     return r;
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  return norms_cache_check(all.str());
+  norms_cache_check_result r = norms_cache_check(text);
+  if (r.ok)
+    checked_texts()[fileName] = {text.size(), text_digest(text)};
+  else
+    checked_texts().erase(fileName);
+  return r;
 }
 
 namespace {
@@ -1104,15 +1152,13 @@ class Loader {
   bool at_number() {
     size_t q = p_;
     while (q < t_.size() && t_[q] == ' ') ++q;
-    return q < t_.size() && std::isxdigit(static_cast<unsigned char>(t_[q]));
+    return q < t_.size() && hex_digit(t_[q]) >= 0;
   }
   unsigned number(unsigned base = 16) {
     while (p_ < t_.size() && t_[p_] == ' ') ++p_;
     unsigned long v = 0;
-    while (p_ < t_.size() && std::isxdigit(static_cast<unsigned char>(t_[p_]))) {
-      const char ch = t_[p_++];
-      v = v * base + static_cast<unsigned>(ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10);
-    }
+    for (int d; p_ < t_.size() && (d = hex_digit(t_[p_])) >= 0; ++p_)
+      v = v * base + static_cast<unsigned>(d);
     return static_cast<unsigned>(v);
   }
   std::vector<unsigned> list() {
@@ -1689,15 +1735,20 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
 }
 
 int norms_cache_load(const char* fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!read_whole(fileName, &text)) {
     msg_report_errno(MSG_ERROR, fileName);
     return 0;
   }
-  std::ostringstream all;
-  all << in.rdbuf();
+  // The very text checked before (same size and digest) goes to the model without a second check.
+  auto checked = checked_texts().find(fileName);
+  if (checked != checked_texts().end() && checked->second.size == text.size() &&
+      checked->second.digest == text_digest(text) && norms_application && norms_global_scope) {
+    Loader(text).run();
+    return 1;
+  }
   std::string error;
-  if (!norms_cache_parse(all.str(), &error)) {
+  if (!norms_cache_parse(text, &error)) {
     msg_report(MSG_ERROR, (std::string(fileName) + ": corrupt cache (" + error + ")").c_str());
     return 0;
   }

@@ -1,10 +1,12 @@
 #include "ccrules/engine.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ccrules/lifetime.h"
@@ -125,6 +127,47 @@ int find_in_instruction(MRecord* r, void* d) {
   return 0;
 }
 
+// The function scopes of the model by file, each file's in the order of the scope walk, stably
+// sorted by starting line. Made on first use and again once the scope trees have changed, so that
+// placing many violations does not walk every scope for each.
+struct function_scope_index {
+  const MApplication* application = nullptr;
+  uint64_t generation = 0;
+  std::unordered_map<int, std::vector<MScope*>> byFile;
+};
+
+MScope* function_scope_at(int fileNumber, int line) {
+  static function_scope_index index;
+  const meta_role* all = norms_meta_role(NC_Application, "scope");
+  if (!norms_application || !all) return nullptr;
+  if (index.application != norms_application || index.generation != norms_scope_generation()) {
+    index.byFile.clear();
+    all->walk(
+        norms_application,
+        [](MRecord* r, void* d) {
+          auto* s = static_cast<MScope*>(r);
+          if (s->kind == K_ScopeFunction)
+            (*static_cast<decltype(index.byFile)*>(d))[s->fileNumber].push_back(s);
+          return 0;
+        },
+        &index.byFile);
+    for (auto& [_, scopes] : index.byFile)
+      std::stable_sort(scopes.begin(), scopes.end(),
+                       [](const MScope* a, const MScope* b) { return a->line < b->line; });
+    index.application = norms_application;
+    index.generation = norms_scope_generation();
+  }
+  auto it = index.byFile.find(fileNumber);
+  if (it == index.byFile.end()) return nullptr;
+  const std::vector<MScope*>& scopes = it->second;
+  auto after = std::upper_bound(scopes.begin(), scopes.end(), line,
+                                [](int l, const MScope* s) { return l < s->line; });
+  if (after == scopes.begin()) return nullptr;
+  const int startLine = (*std::prev(after))->line;
+  return *std::lower_bound(scopes.begin(), after, startLine,
+                           [](const MScope* s, int l) { return s->line < l; });
+}
+
 MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
   const norms_family f = norms_class_family(o.cls);
   if (o.cls == NC_FunctionBuiltout) return static_cast<MFunction*>(o.record);
@@ -144,27 +187,12 @@ MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
   if (f != norms_family::Expression && f != norms_family::Instruction && f != norms_family::Label)
     return nullptr;
   // The function of the same file that starts last at or before the line, when the object
-  // lies under its body.
-  struct best_data {
-    int line, file;
-    MScope* best = nullptr;
-  } bd{line, fileNumber};
-  const meta_role* all = norms_meta_role(NC_Application, "scope");
-  if (!norms_application || !all) return nullptr;
-  all->walk(
-      norms_application,
-      [](MRecord* r, void* d) {
-        auto* b = static_cast<best_data*>(d);
-        auto* s = static_cast<MScope*>(r);
-        if (s->kind != K_ScopeFunction || s->fileNumber != b->file || s->line > b->line) return 0;
-        if (!b->best || s->line > b->best->line) b->best = s;
-        return 0;
-      },
-      &bd);
-  if (!bd.best || !bd.best->body) return nullptr;
+  // lies under its body; among functions starting on that line, the first in the scope walk.
+  MScope* best = function_scope_at(fileNumber, line);
+  if (!best || !best->body) return nullptr;
   find_data fd{o.record};
   const meta_role* allInstr = norms_meta_role(NC_InstructionBlock, "allInstruction");
-  if (allInstr && allInstr->walk(bd.best->body, find_in_instruction, &fd)) return bd.best->function;
+  if (allInstr && allInstr->walk(best->body, find_in_instruction, &fd)) return best->function;
   return nullptr;
 }
 

@@ -1,6 +1,8 @@
 // Expression records, and names and member names resolved to their symbols.
 #include "ccrules/expressions.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "ccrules/actions.h"
@@ -258,8 +260,26 @@ MSymbol* norms_scope_find(const MScope* scope, norms_filter filter, std::string_
   }
   // Names are interned: one shared object per text.
   const Tcl_Obj* key = norms_value_interned(name);
-  for (MSymbol* s = scope->symbolDef; s; s = s->next)
-    if (s->name == key && norms_filter_accepts(filter, s)) return s;
+  if (!scope->localNames) {
+    // A short list is searched as it stands; a long one gets an index for the next searches.
+    constexpr int kIndexFrom = 32;
+    MSymbol* found = nullptr;
+    int walked = 0;
+    for (MSymbol* s = scope->symbolDef; s && !found; s = s->next, ++walked)
+      if (s->name == key && norms_filter_accepts(filter, s)) found = s;
+    if (walked >= kIndexFrom) {
+      auto index = std::make_unique<MLocalNames>();
+      for (MSymbol* s = scope->symbolDef; s; s = s->next) index->symbols[s->name].push_back(s);
+      for (auto& [_, symbols] : index->symbols) std::reverse(symbols.begin(), symbols.end());
+      scope->localNames = std::move(index);
+    }
+    return found;
+  }
+  auto it = scope->localNames->symbols.find(key);
+  if (it == scope->localNames->symbols.end()) return nullptr;
+  // The newest symbol of the name first, as the scope's own list gives them.
+  for (auto s = it->second.rbegin(); s != it->second.rend(); ++s)
+    if (norms_filter_accepts(filter, *s)) return *s;
   return nullptr;
 }
 

@@ -130,6 +130,7 @@ MScope* norms_scope_pop() {
     return nullptr;
   }
   MScope* top = norms_scope_stack->scopes.back();
+  top->localNames.reset();
   norms_scope_stack->scopes.pop_back();
   norms_scope_stack->cursor = norms_scope_stack->scopes.size();
   update_current();
@@ -223,8 +224,11 @@ MScope* norms_block_scope_close(MInstruction* owner) {
 MFile* norms_file_for_path(std::string_view path) {
   if (!norms_application) return nullptr;
   const std::string normal = path_normalise(path);
+  // Every line marker asks: the paths are compared where they stand, without copies.
   for (MFile* f = norms_application->file; f; f = f->next) {
-    if (norms_text(f->pathname) == normal) return f;
+    int length = 0;
+    const char* text = f->pathname ? Tcl_GetStringFromObj(f->pathname, &length) : "";
+    if (std::string_view(text, static_cast<size_t>(length)) == normal) return f;
   }
   MFile* f = norms_new_File();
   norms_set_text(&f->pathname, normal);

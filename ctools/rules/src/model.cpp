@@ -3,9 +3,24 @@
 #include "ccrules/model.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_set>
+#include <map>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define MRV_ASAN_POOLS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define MRV_ASAN_POOLS 1
+#endif
+#endif
 
 namespace {
 
@@ -42,23 +57,107 @@ const RefineTables& refine_tables() {
   return t;
 }
 
-// Records of one family. The set of live records lets the whole model go at once, including
-// records that no owner reaches (a file-level string constant, an abandoned relay copy).
+// Records of one family, made in chunks of slots: a model of millions of records costs one
+// allocation per chunk, not one per record, and goes at once. A slot is marked live while it
+// holds a record, so that the whole model can go, including records that no owner reaches (a
+// file-level string constant, an abandoned relay copy), and so that an address can be checked
+// for a live record. Free slots are poisoned for the address sanitizer.
 template <typename T>
-struct Pool {
-  std::unordered_set<T*> live;
+class Pool {
+ public:
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() {
+    for (Chunk& c : chunks_) {
+      for (size_t i = 0; i < kChunk; ++i)
+        if (c.live[i]) c.base[i].~T();
+      unpoison(c.base, kChunk);
+      std::allocator<T>().deallocate(c.base, kChunk);
+    }
+  }
+
   T* take() {
-    T* r = new T{};
-    live.insert(r);
+    if (free_.empty()) grow();
+    const Free f = free_.back();
+    free_.pop_back();
+    T* slot = chunks_[f.chunk].base + f.index;
+    unpoison(slot, 1);
+    T* r = new (slot) T{};
+    chunks_[f.chunk].live[f.index] = true;
+    ++count_;
     return r;
   }
   void give(T* r) {
-    live.erase(r);
-    delete r;
+    const auto [chunk, index] = locate(r);
+    if (chunk == kNone || !chunks_[chunk].live[index]) return;
+    r->~T();
+    chunks_[chunk].live[index] = false;
+    --count_;
+    poison(r, 1);
+    free_.push_back({chunk, index});
   }
-  ~Pool() {
-    for (T* r : live) delete r;
+  size_t size() const { return count_; }
+  // The live record at an address, or null.
+  T* live_at(uintptr_t address) const {
+    const auto [chunk, index] = locate(reinterpret_cast<const T*>(address));
+    return chunk != kNone && chunks_[chunk].live[index] ? chunks_[chunk].base + index : nullptr;
   }
+  // Calls f on every live record; f may give the record back.
+  template <typename F>
+  void each_live(F f) {
+    for (size_t c = 0; c < chunks_.size(); ++c)
+      for (size_t i = 0; i < kChunk; ++i)
+        if (chunks_[c].live[i]) f(chunks_[c].base + i);
+  }
+
+ private:
+  static constexpr size_t kChunk = 1024;
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  struct Chunk {
+    T* base;
+    std::vector<bool> live;
+  };
+  struct Free {
+    size_t chunk, index;
+  };
+
+  void grow() {
+    T* base = std::allocator<T>().allocate(kChunk);
+    chunks_.push_back({base, std::vector<bool>(kChunk, false)});
+    const size_t c = chunks_.size() - 1;
+    byAddress_.emplace(reinterpret_cast<uintptr_t>(base), c);
+    poison(base, kChunk);
+    // Taken from the front first, so that records of one model lie in address order.
+    for (size_t i = kChunk; i-- > 0;) free_.push_back({c, i});
+  }
+  // The chunk and slot of an address, or kNone when it is no slot's start.
+  std::pair<size_t, size_t> locate(const T* p) const {
+    const auto a = reinterpret_cast<uintptr_t>(p);
+    auto it = byAddress_.upper_bound(a);
+    if (it == byAddress_.begin()) return {kNone, 0};
+    --it;
+    const uintptr_t offset = a - it->first;
+    if (offset >= kChunk * sizeof(T) || offset % sizeof(T) != 0) return {kNone, 0};
+    return {it->second, offset / sizeof(T)};
+  }
+  static void poison(const T* p, size_t n) {
+    (void)p, (void)n;
+#ifdef MRV_ASAN_POOLS
+    ASAN_POISON_MEMORY_REGION(p, n * sizeof(T));
+#endif
+  }
+  static void unpoison(const T* p, size_t n) {
+    (void)p, (void)n;
+#ifdef MRV_ASAN_POOLS
+    ASAN_UNPOISON_MEMORY_REGION(p, n * sizeof(T));
+#endif
+  }
+
+  std::vector<Chunk> chunks_;
+  std::map<uintptr_t, size_t> byAddress_;
+  std::vector<Free> free_;
+  size_t count_ = 0;
 };
 
 Pool<MApplication> pApplication;
@@ -73,6 +172,7 @@ Pool<MLabel> pLabel;
 Pool<MOrigin> pOrigin;
 Pool<MQualifier> pQualifier;
 Pool<MScope> pScope;
+uint64_t scopeGeneration = 0;  // see norms_scope_generation
 Pool<MSymbol> pSymbol;
 Pool<MType> pType;
 Pool<MTypeField> pTypeField;
@@ -334,6 +434,7 @@ MRecord* norms_new(int classId) {
     }
     case norms_family::Scope: {
       auto* s = pScope.take();
+      ++scopeGeneration;
       s->kind = kind;
       if (classId == NC_ScopeGlobal) s->names = std::make_unique<MNameTable>(8191);
       if (classId == NC_ScopeTranslationUnit) s->names = std::make_unique<MNameTable>(1021);
@@ -392,7 +493,10 @@ void norms_destroy(norms_family family, MRecord* record) {
     case norms_family::Label: pLabel.give(static_cast<MLabel*>(record)); break;
     case norms_family::Origin: pOrigin.give(static_cast<MOrigin*>(record)); break;
     case norms_family::Qualifier: pQualifier.give(static_cast<MQualifier*>(record)); break;
-    case norms_family::Scope: pScope.give(static_cast<MScope*>(record)); break;
+    case norms_family::Scope:
+      ++scopeGeneration;
+      pScope.give(static_cast<MScope*>(record));
+      break;
     case norms_family::Symbol: {
       auto* s = static_cast<MSymbol*>(record);
       norms_value_release(&s->name);
@@ -424,27 +528,27 @@ void norms_destroy(norms_family family, MRecord* record) {
 
 template <typename T>
 static void destroy_pool(Pool<T>& pool, norms_family f) {
-  while (!pool.live.empty()) norms_destroy(f, *pool.live.begin());
+  pool.each_live([f](T* r) { norms_destroy(f, r); });
 }
 
 size_t norms_live_count(norms_family family) {
   switch (family) {
-    case norms_family::Application: return pApplication.live.size();
-    case norms_family::Comment: return pComment.live.size();
-    case norms_family::EnumValue: return pEnumValue.live.size();
-    case norms_family::Expression: return pExpression.live.size();
-    case norms_family::File: return pFile.live.size();
-    case norms_family::FileInclusion: return pFileInclusion.live.size();
-    case norms_family::Function: return pFunction.live.size();
-    case norms_family::Instruction: return pInstruction.live.size();
-    case norms_family::Label: return pLabel.live.size();
-    case norms_family::Origin: return pOrigin.live.size();
-    case norms_family::Qualifier: return pQualifier.live.size();
-    case norms_family::Scope: return pScope.live.size();
-    case norms_family::Symbol: return pSymbol.live.size();
-    case norms_family::Type: return pType.live.size();
-    case norms_family::TypeField: return pTypeField.live.size();
-    case norms_family::Variable: return pVariable.live.size();
+    case norms_family::Application: return pApplication.size();
+    case norms_family::Comment: return pComment.size();
+    case norms_family::EnumValue: return pEnumValue.size();
+    case norms_family::Expression: return pExpression.size();
+    case norms_family::File: return pFile.size();
+    case norms_family::FileInclusion: return pFileInclusion.size();
+    case norms_family::Function: return pFunction.size();
+    case norms_family::Instruction: return pInstruction.size();
+    case norms_family::Label: return pLabel.size();
+    case norms_family::Origin: return pOrigin.size();
+    case norms_family::Qualifier: return pQualifier.size();
+    case norms_family::Scope: return pScope.size();
+    case norms_family::Symbol: return pSymbol.size();
+    case norms_family::Type: return pType.size();
+    case norms_family::TypeField: return pTypeField.size();
+    case norms_family::Variable: return pVariable.size();
   }
   return 0;
 }
@@ -452,10 +556,8 @@ size_t norms_live_count(norms_family family) {
 template <typename T>
 static bool live_in(const Pool<T>& pool, uintptr_t address) {
   // Records are found by their address; the record base sits at the start of every record.
-  T* candidate = reinterpret_cast<T*>(address);
-  auto it = pool.live.find(candidate);
-  return it != pool.live.end() &&
-         reinterpret_cast<uintptr_t>(static_cast<MRecord*>(*it)) == address;
+  const T* r = pool.live_at(address);
+  return r && reinterpret_cast<uintptr_t>(static_cast<const MRecord*>(r)) == address;
 }
 
 MRecord* norms_live_record(norms_family family, uintptr_t address) {
@@ -494,6 +596,7 @@ void norms_destroy_all() {
   destroy_pool(pOrigin, norms_family::Origin);
   destroy_pool(pQualifier, norms_family::Qualifier);
   destroy_pool(pScope, norms_family::Scope);
+  ++scopeGeneration;
   destroy_pool(pSymbol, norms_family::Symbol);
   destroy_pool(pType, norms_family::Type);
   destroy_pool(pTypeField, norms_family::TypeField);
@@ -569,6 +672,7 @@ void norms_scope_add_symbol(MScope* scope, MSymbol* sym) {
   push_front(scope->symbolDef, sym, &MSymbol::next);
   if ((scope->kind == K_ScopeGlobal || scope->kind == K_ScopeTranslationUnit) && scope->names)
     scope->names->symbols.emplace(norms_text(sym->name), sym);
+  if (scope->localNames) scope->localNames->symbols[sym->name].push_back(sym);
 }
 void norms_scope_add_function(MScope* scope, MFunction* fn) {
   fn->definedIn = scope;
@@ -582,13 +686,17 @@ void norms_scope_add_instruction(MScope* scope, MInstruction* i) {
   i->definedIn = scope;
   push_front(scope->instructionDef, i, &MInstruction::nextScope);
 }
+uint64_t norms_scope_generation() { return scopeGeneration; }
+
 void norms_scope_add_subscope(MScope* scope, MScope* sub) {
+  ++scopeGeneration;
   sub->superScope = scope;
   push_front(scope->subScope, sub, &MScope::nextSibling);
 }
 bool norms_scope_remove_subscope(MScope* scope, MScope* sub) {
   for (MScope** p = &scope->subScope; *p; p = &(*p)->nextSibling) {
     if (*p == sub) {
+      ++scopeGeneration;
       *p = sub->nextSibling;
       sub->nextSibling = nullptr;
       return true;

@@ -109,6 +109,32 @@ TEST_F(CacheModel, SavedCacheIsLoadedFromItsFile) {
   EXPECT_EQ(msg_error_count(), 1);  // the missing file, reported with its name
 }
 
+// A cache that passed the check and changed before it is loaded is checked again: the damaged
+// text is refused and the model stays as it was.
+TEST_F(CacheModel, CacheChangedAfterItsCheckIsCheckedAgain) {
+  const std::string source = write("c.c", "int c_one(void) { return 1; }\n");
+  const std::string text = analysed(source);
+  const std::string cache = dir + "/c.mrv_norms_c.dmp";
+  ASSERT_EQ(norms_cache_save(cache.c_str()), 1);
+  ASSERT_TRUE(norms_cache_check_file(cache.c_str()).ok);
+  norms_model_init();
+  const size_t before = records();
+  // The same size, one list element changed so that the check refuses it.
+  std::string damaged = text;
+  const size_t brace = damaged.rfind('{');
+  ASSERT_NE(brace, std::string::npos);
+  damaged[brace + 1] = damaged[brace + 1] == 'f' ? 'e' : 'f';
+  ASSERT_FALSE(norms_cache_check(damaged).ok);
+  write("c.mrv_norms_c.dmp", damaged);
+  EXPECT_EQ(norms_cache_load(cache.c_str()), 0);
+  EXPECT_EQ(records(), before);
+  EXPECT_EQ(msg_error_count(), 1);
+  // Written back as checked, it loads again.
+  write("c.mrv_norms_c.dmp", text);
+  ASSERT_EQ(norms_cache_load(cache.c_str()), 1);
+  EXPECT_EQ(norms_cache_write(norms_application), text);
+}
+
 int count_global(const char* name, int kind) {
   int n = 0;
   for (MSymbol* s = norms_global_scope->symbolDef; s; s = s->next)

@@ -58,19 +58,10 @@ class RuleEngine : public ::testing::Test {
     scratch_.emplace("norms_engine");
     dir_ = scratch_->Path().string();
     path_ = dir_ + "/sample.c";
-    std::ofstream(path_) << kSource;
     msg_reset_all();
     norms_front_install();
     norms_values_init();
-    norms_model_init();
-    // Through the outside preprocessor of the installation (-nocccp would stay on for the
-    // rest of the process).
-    cc_front().full_prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
-    std::vector<std::string> args{"mrv_norms_c", "-c"};
-    cc_split_command_line(args, path_.c_str());
-    norms_run_command_line(args);
-    cc_free_options();
-    cc_front().full_prepro.clear();
+    build_model(kSource);
     interp_ = Tcl_CreateInterp();
     norms_register_commands(interp_);
     ASSERT_EQ(Tcl_Eval(interp_,
@@ -85,6 +76,20 @@ class RuleEngine : public ::testing::Test {
     norms_model_free();
     norms_values_free();
     scratch_.reset();
+  }
+
+  // A new model of the source, written to the sample file.
+  static void build_model(const char* source) {
+    std::ofstream(path_) << source;
+    norms_model_init();
+    // Through the outside preprocessor of the installation (-nocccp would stay on for the
+    // rest of the process).
+    cc_front().full_prepro = std::string(MRV_INSTALL_DIR) + "/bin/full_prepro";
+    std::vector<std::string> args{"mrv_norms_c", "-c"};
+    cc_split_command_line(args, path_.c_str());
+    norms_run_command_line(args);
+    cc_free_options();
+    cc_front().full_prepro.clear();
   }
 
   // Result text of a script, or "ERROR: " and the error text.
@@ -217,6 +222,30 @@ TEST_F(RuleEngine, HandlesOfAnEarlierModelAreRejected) {
   norms_model_init();
   EXPECT_EQ(eval("Get " + handle + " line"), "ERROR: " + handle + ": ill formed object id");
   EXPECT_EQ(eval("MapRole application instruction -filterclass InstructionGoto"), "0");
+}
+
+// A violation names the function holding it in the model of the moment, also when an earlier
+// model (whose records the new one may reuse) placed violations before.
+TEST_F(RuleEngine, ViolationComponentFollowsTheCurrentModel) {
+  auto component = [&] {
+    FILE* table = std::tmpfile();
+    EXPECT_NE(table, nullptr);
+    norms_violation_set_table(table);
+    EXPECT_EQ(eval("Violation [goto] NoGoto"), "");
+    norms_violation_set_table(nullptr);
+    std::rewind(table);
+    std::string row;
+    for (int c; (c = std::fgetc(table)) != EOF;) row += static_cast<char>(c);
+    std::fclose(table);
+    return row;
+  };
+  build_model(kSource);
+  EXPECT_EQ(component(), replace_all("\"%F\"\t\"compute\"\t15\t\"NoGoto\"\t\"\"\n", "%F", path_));
+  build_model(
+      "int first(int v)\n{\n    return v;\n}\n"
+      "int later(int v)\n{\n    if (v) goto out;\nout:\n    return v;\n}\n");
+  EXPECT_EQ(component(), replace_all("\"%F\"\t\"later\"\t7\t\"NoGoto\"\t\"\"\n", "%F", path_));
+  build_model(kSource);
 }
 
 int crash(Tcl_Interp*, int, Tcl_Obj* const*) {

@@ -202,6 +202,17 @@ const Case kCases[] = {
      "set e [lindex [objs application expression ExpressionSymbol] 0]; "
      "Class [GetRole [GetRole $e symbol] definedIn]",
      "ScopeBlock"},
+    // A block long enough to be searched through its name index: the newest symbol of a name
+    // that the lookup accepts, symbols declared after the index was made, inner blocks.
+    {"names of a long block",
+     "int f(void)\n{\n  int a0 = 0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, "
+     "a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32, "
+     "a33, a34, a35, a36, a37, a38, a39;\n"
+     "  struct a1 { int m; } t;\n  int use = a0 + a1;\n  int late = 2;\n"
+     "  {\n    int a0 = late;\n    a0 = a0 + 1;\n  }\n  return a0 + late;\n}\n",
+     "lsort -dictionary [lmap e [objs application expression ExpressionSymbol] "
+     "{set s [GetRole $e symbol]; list [Get $e line] [Get $s name] [Get $s line]}]",
+     "{5 a0 3} {5 a1 3} {8 late 6} {9 a0 8} {9 a0 8} {11 a0 3} {11 late 6}"},
     {"func name", "void f(void)\n{\n  const char *p = __func__;\n  const char *q = __func__;\n}\n",
      "set s [named __func__ SymbolVariable]; set t [vtype __func__]; "
      "list [llength $s] [Class [GetRole [lindex $s 0] definedIn]] [Class $t] "

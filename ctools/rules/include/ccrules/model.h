@@ -185,6 +185,13 @@ struct MNameTable {
   std::unordered_multimap<std::string, MSymbol*> symbols;
 };
 
+// Name index of a block or function scope with many symbols, made when such a scope is first
+// searched and dropped when it leaves the scope stack, so that a function with thousands of
+// declarations is not searched symbol by symbol. Per interned name, oldest symbol first.
+struct MLocalNames {
+  std::unordered_map<const Tcl_Obj*, std::vector<MSymbol*>> symbols;
+};
+
 struct MScope : MHeader {
   MFunction* functionDef = nullptr;
   MVariable* variableDef = nullptr;
@@ -200,7 +207,8 @@ struct MScope : MHeader {
   MApplication* application = nullptr;  // ScopeGlobal
   MType* typeStructured = nullptr;      // ScopeStructure
   std::unique_ptr<MNameTable> names;    // ScopeGlobal, ScopeTranslationUnit (until unit end)
-  MInstruction* body = nullptr;         // ScopeFunction: the body block it owns
+  mutable std::unique_ptr<MLocalNames> localNames;  // other kinds, while on the scope stack
+  MInstruction* body = nullptr;                     // ScopeFunction: the body block it owns
 };
 
 struct MSymbol : MHeader {
@@ -402,6 +410,9 @@ void norms_scope_add_function(MScope* scope, MFunction* fn);
 void norms_scope_add_variable(MScope* scope, MVariable* var);
 void norms_scope_add_instruction(MScope* scope, MInstruction* symbolInstruction);
 void norms_scope_add_subscope(MScope* scope, MScope* sub);
+// Changes whenever a scope is made or destroyed or a scope tree is relinked: what is derived
+// from the scope trees stays valid while it is the same.
+uint64_t norms_scope_generation();
 // Removes sub from scope's sub-scope list; false when it was not there.
 bool norms_scope_remove_subscope(MScope* scope, MScope* sub);
 void norms_function_add_symbol(MFunction* fn, MSymbol* sym);

@@ -15,6 +15,8 @@
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 
+#include "gnu_conf.h"
+
 namespace cparse {
 
 struct ErrorAt {
@@ -27,15 +29,6 @@ inline std::vector<ErrorAt>& Errors() {
 inline int CollectError(int, CIO_PositionS* p) {
   Errors().push_back({p->line, p->column});
   return 0;
-}
-
-inline void InitOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  VTP_Init();
-  C_1_Init();
-  C_InitConf();
 }
 
 // (op child ...) for nodes, op for atoms, _ for an empty slot.
@@ -88,27 +81,6 @@ inline std::string ParseSexp(const std::string& text, int typeLevel = 1) {
 }  // namespace cparse
 
 namespace cparse {
-
-// ANSI C plus the compiler words that system headers leave in preprocessed sources.
-inline C_ConfP GnuConf() {
-  static C_ConfP conf = nullptr;
-  if (conf) return conf;
-  InitOnce();
-  conf = C_CopyConf(C_PredefConfs[1]);
-  for (const char* w : {"__restrict", "__restrict__", "restrict", "__inline", "__inline__",
-                        "inline", "_Noreturn", "__const", "__volatile__"})
-    C_ConfSetType(conf, w, C_CONF_TYPE_QUALIFIER);
-  for (const char* w : {"_Bool", "__builtin_va_list", "__int128", "_Float128", "_Float64",
-                        "_Float32", "_Float64x", "_Float32x", "_Complex"})
-    C_ConfSetType(conf, w, C_CONF_TYPE_SPECIFIER);
-  for (const char* w : {"__attribute__", "__asm__", "__asm", "asm"})
-    C_ConfSetType(conf, w, C_CONF_COMMENT_FUNC_MACRO);
-  C_ConfSetType(conf, "__extension__", C_CONF_COMMENT_MACRO);
-  for (const char* w :
-       {"__builtin_va_arg", "__builtin_offsetof", "__typeof__", "__builtin_types_compatible_p"})
-    C_ConfSetType(conf, w, C_CONF_EXPRESSION_FUNC_MACRO);
-  return conf;
-}
 
 // Parses a file with a dialect; the tree is destroyed, the syntax errors are left in Errors().
 inline void ParseFile(const std::string& path, C_ConfP conf, int typeLevel = 1) {

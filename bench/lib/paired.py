@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Paired runs: times several commands round by round, each round running every command once
+(in turn, so that a slow moment of the machine hits them all alike), after one warm-up round.
+
+  paired.py [--rounds N] NAME -- COMMAND... [--- NAME -- COMMAND...]...
+
+Prints one line per command, the first being the reference:
+  NAME median_s peak_mb ratio cpu_s cpu_ratio
+where ratio is the median over the rounds of (this command's wall time / the reference's) in the
+same round, and cpu_s, cpu_ratio the same for the processor time (user and system, children
+included), which other work on the machine disturbs less. Output of the commands is discarded; a command that fails stops the measure with
+status 1 (timings of a failed run would mean nothing). ROUNDS in the environment sets the default
+number of rounds (5)."""
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+
+def parse(argv):
+    rounds = int(os.environ.get("ROUNDS", "5"))
+    if argv[:1] == ["--rounds"]:
+        rounds = int(argv[1])
+        argv = argv[2:]
+    commands, group = [], []
+    for word in argv + ["---"]:
+        if word == "---":
+            if group:
+                if len(group) < 3 or group[1] != "--":
+                    sys.exit("usage: paired.py [--rounds N] NAME -- COMMAND... [--- NAME -- COMMAND...]")
+                commands.append((group[0], group[2:]))
+            group = []
+        else:
+            group.append(word)
+    if not commands or rounds < 1:
+        sys.exit("usage: paired.py [--rounds N] NAME -- COMMAND... [--- NAME -- COMMAND...]")
+    return rounds, commands
+
+
+def run(cmd):
+    start = time.perf_counter()
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    elapsed = time.perf_counter() - start
+    cpu = usage.ru_utime + usage.ru_stime
+    if status != 0:
+        sys.stderr.write(f"failed (status {status}): {' '.join(cmd)}\n")
+        sys.exit(1)
+    return elapsed, cpu, usage.ru_maxrss / 1024.0
+
+
+def main():
+    rounds, commands = parse(sys.argv[1:])
+    times = [[] for _ in commands]
+    cpus = [[] for _ in commands]
+    peaks = [0.0 for _ in commands]
+    for r in range(rounds + 1):
+        for i, (_, cmd) in enumerate(commands):
+            t, cpu, mb = run(cmd)
+            if r == 0:
+                continue  # warm-up: file cache, dynamic loading
+            times[i].append(t)
+            cpus[i].append(cpu)
+            peaks[i] = max(peaks[i], mb)
+    for i, (name, _) in enumerate(commands):
+        ratio = statistics.median(t / ref for t, ref in zip(times[i], times[0]))
+        cpu_ratio = statistics.median(t / ref for t, ref in zip(cpus[i], cpus[0]))
+        print(f"{name} {statistics.median(times[i]):.3f} {peaks[i]:.1f} {ratio:.2f} "
+              f"{statistics.median(cpus[i]):.3f} {cpu_ratio:.2f}")
+
+
+main()
