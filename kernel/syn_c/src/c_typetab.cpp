@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_query.h>
@@ -41,6 +43,16 @@ TListS qualifierMarks = {};
 // name value cost a table insertion and removal per identifier.
 std::optional<std::string> lastName;
 TListS visited = {};
+// How many names of the table with the type bit end with each last part: an identifier that no
+// type name ends with is no type name wherever it is looked up from, which answers most
+// identifiers without walking the scopes.
+struct LeafHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+std::unordered_map<std::string, int, LeafHash, std::equal_to<>> typeLeaves;
 int importDepth = 0;
 C_TypeFileP currentFile = nullptr;
 C_ScopeP currentRoot = nullptr;
@@ -135,13 +147,34 @@ int Lookup(const std::string& name) {
 
 bool Known(const std::string& name) { return Lookup(name) != C_TYPE_KIND_UNKNOWN; }
 
+// The last part of a qualified name: what follows its last "::", or the whole text.
+std::string_view Leaf(std::string_view name) {
+  const std::size_t at = name.rfind("::");
+  return at == std::string_view::npos ? name : name.substr(at + 2);
+}
+
+// Adjusts the count of type names in the table that end with the leaf of name.
+void CountTypeLeaf(std::string_view name, int delta) {
+  auto it = typeLeaves.find(Leaf(name));
+  if (it == typeLeaves.end()) it = typeLeaves.emplace(std::string(Leaf(name)), 0).first;
+  it->second += delta;
+  if (it->second == 0) typeLeaves.erase(it);
+}
+
 void PutName(const std::string& name, int kind) {
+  const int old = Lookup(name);
   Hash_Put(name.c_str(), reinterpret_cast<void*>(static_cast<std::intptr_t>(kind)), names);
+  if ((old & C_TYPE_KIND_TYPE) != 0 && old != C_TYPE_KIND_UNKNOWN) CountTypeLeaf(name, -1);
+  if ((kind & C_TYPE_KIND_TYPE) != 0) CountTypeLeaf(name, 1);
 }
 
 // Deleting an absent key is not an error here.
 void DeleteName(const char* name) {
-  if (names != nullptr && Known(name)) Hash_Delete(name, names);
+  if (names == nullptr) return;
+  const int old = Lookup(name);
+  if (old == C_TYPE_KIND_UNKNOWN) return;
+  Hash_Delete(name, names);
+  if ((old & C_TYPE_KIND_TYPE) != 0) CountTypeLeaf(name, -1);
 }
 
 C_ScopeRefP ScopeRefOf(const std::string& name) {
@@ -278,9 +311,10 @@ std::optional<std::string> DeclaredIn(C_ScopeP s, const std::string& text, bool 
       s->nameHash = Hash_HashFunction(head.data(), static_cast<long>(head.size()));
       s->nameHashed = 1;
     }
-    std::string candidate;
-    candidate.reserve(std::strlen(s->name) + 2 + text.size());
-    candidate.append(s->name).append("::").append(text);
+    // Most lookups miss: the qualified text is built in a buffer kept between calls, so that a
+    // miss allocates nothing.
+    static std::string candidate;
+    candidate.assign(s->name).append("::").append(text);
     const unsigned long hash =
         Hash_HashMore(s->nameHash, text.data(), static_cast<long>(text.size()));
     void* unknown = reinterpret_cast<void*>(static_cast<std::intptr_t>(C_TYPE_KIND_UNKNOWN));
@@ -443,6 +477,7 @@ void CreateTables() {
     names->limit = 0;
   } else {
     Hash_TableReset(names);
+    typeLeaves.clear();
   }
   ResetScopeTable();
   scopeStack.count = 0;
@@ -732,8 +767,12 @@ int C_IsTypeName(const char* identifier) {
       --i;
     }
   }
-  std::string candidate = prefix + identifier;
+  // Kept between calls: one lookup per identifier read, which then allocates nothing.
+  static std::string candidate;
+  candidate.assign(prefix).append(identifier);
   lastName = identifier;
+  // Whatever scope resolves it, a type name found for the identifier ends with it.
+  if (typeLeaves.find(std::string_view(identifier)) == typeLeaves.end()) return 0;
   std::optional<std::string> resolved = Resolve(candidate);
   return resolved && (Lookup(*resolved) & 2) != 0 ? 1 : 0;
 }
