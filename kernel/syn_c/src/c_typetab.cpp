@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,17 @@ struct LeafHash {
   }
 };
 std::unordered_map<std::string, int, LeafHash, std::equal_to<>> typeLeaves;
+// The same counts summed by a cheap hash of the leaf (its length and three of its characters): a
+// first sieve that answers most identifiers without hashing their whole text.
+std::array<std::uint32_t, 4096> leafSieve{};
+
+std::size_t SieveSlot(std::string_view leaf) {
+  if (leaf.empty()) return 0;
+  const auto first = static_cast<unsigned char>(leaf.front());
+  const auto middle = static_cast<unsigned char>(leaf[leaf.size() / 2]);
+  const auto last = static_cast<unsigned char>(leaf.back());
+  return (leaf.size() * 31u + first * 7u + middle * 17u + last * 131u) % leafSieve.size();
+}
 int importDepth = 0;
 C_TypeFileP currentFile = nullptr;
 C_ScopeP currentRoot = nullptr;
@@ -158,6 +170,7 @@ void CountTypeLeaf(std::string_view name, int delta) {
   auto it = typeLeaves.find(Leaf(name));
   if (it == typeLeaves.end()) it = typeLeaves.emplace(std::string(Leaf(name)), 0).first;
   it->second += delta;
+  leafSieve[SieveSlot(it->first)] += delta;
   if (it->second == 0) typeLeaves.erase(it);
 }
 
@@ -478,6 +491,7 @@ void CreateTables() {
   } else {
     Hash_TableReset(names);
     typeLeaves.clear();
+    leafSieve.fill(0);
   }
   ResetScopeTable();
   scopeStack.count = 0;
@@ -772,7 +786,8 @@ int C_IsTypeName(const char* identifier) {
   candidate.assign(prefix).append(identifier);
   lastName = identifier;
   // Whatever scope resolves it, a type name found for the identifier ends with it.
-  if (typeLeaves.find(std::string_view(identifier)) == typeLeaves.end()) return 0;
+  const std::string_view id(identifier);
+  if (leafSieve[SieveSlot(id)] == 0 || typeLeaves.find(id) == typeLeaves.end()) return 0;
   std::optional<std::string> resolved = Resolve(candidate);
   return resolved && (Lookup(*resolved) & 2) != 0 ? 1 : 0;
 }
