@@ -324,10 +324,9 @@ std::optional<std::string> DeclaredIn(C_ScopeP s, const std::string& text, bool 
       s->nameHash = Hash_HashFunction(head.data(), static_cast<long>(head.size()));
       s->nameHashed = 1;
     }
-    // Most lookups miss: the qualified text is built in a buffer kept between calls, so that a
-    // miss allocates nothing.
-    static std::string candidate;
-    candidate.assign(s->name).append("::").append(text);
+    std::string candidate;
+    candidate.reserve(std::strlen(s->name) + 2 + text.size());
+    candidate.append(s->name).append("::").append(text);
     const unsigned long hash =
         Hash_HashMore(s->nameHash, text.data(), static_cast<long>(text.size()));
     void* unknown = reinterpret_cast<void*>(static_cast<std::intptr_t>(C_TYPE_KIND_UNKNOWN));
@@ -781,13 +780,11 @@ int C_IsTypeName(const char* identifier) {
       --i;
     }
   }
-  // Kept between calls: one lookup per identifier read, which then allocates nothing.
-  static std::string candidate;
-  candidate.assign(prefix).append(identifier);
   lastName = identifier;
   // Whatever scope resolves it, a type name found for the identifier ends with it.
   const std::string_view id(identifier);
   if (leafSieve[SieveSlot(id)] == 0 || typeLeaves.find(id) == typeLeaves.end()) return 0;
+  std::string candidate = prefix + identifier;
   std::optional<std::string> resolved = Resolve(candidate);
   return resolved && (Lookup(*resolved) & 2) != 0 ? 1 : 0;
 }
