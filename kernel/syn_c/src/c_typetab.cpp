@@ -4,11 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_query.h>
@@ -41,6 +44,27 @@ TListS qualifierMarks = {};
 // name value cost a table insertion and removal per identifier.
 std::optional<std::string> lastName;
 TListS visited = {};
+// How many names of the table with the type bit end with each last part: an identifier that no
+// type name ends with is no type name wherever it is looked up from, which answers most
+// identifiers without walking the scopes.
+struct LeafHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+std::unordered_map<std::string, int, LeafHash, std::equal_to<>> typeLeaves;
+// The same counts summed by a cheap hash of the leaf (its length and three of its characters): a
+// first sieve that answers most identifiers without hashing their whole text.
+std::array<std::uint32_t, 4096> leafSieve{};
+
+std::size_t SieveSlot(std::string_view leaf) {
+  if (leaf.empty()) return 0;
+  const auto first = static_cast<unsigned char>(leaf.front());
+  const auto middle = static_cast<unsigned char>(leaf[leaf.size() / 2]);
+  const auto last = static_cast<unsigned char>(leaf.back());
+  return (leaf.size() * 31u + first * 7u + middle * 17u + last * 131u) % leafSieve.size();
+}
 int importDepth = 0;
 C_TypeFileP currentFile = nullptr;
 C_ScopeP currentRoot = nullptr;
@@ -135,13 +159,35 @@ int Lookup(const std::string& name) {
 
 bool Known(const std::string& name) { return Lookup(name) != C_TYPE_KIND_UNKNOWN; }
 
+// The last part of a qualified name: what follows its last "::", or the whole text.
+std::string_view Leaf(std::string_view name) {
+  const std::size_t at = name.rfind("::");
+  return at == std::string_view::npos ? name : name.substr(at + 2);
+}
+
+// Adjusts the count of type names in the table that end with the leaf of name.
+void CountTypeLeaf(std::string_view name, int delta) {
+  auto it = typeLeaves.find(Leaf(name));
+  if (it == typeLeaves.end()) it = typeLeaves.emplace(std::string(Leaf(name)), 0).first;
+  it->second += delta;
+  leafSieve[SieveSlot(it->first)] += delta;
+  if (it->second == 0) typeLeaves.erase(it);
+}
+
 void PutName(const std::string& name, int kind) {
+  const int old = Lookup(name);
   Hash_Put(name.c_str(), reinterpret_cast<void*>(static_cast<std::intptr_t>(kind)), names);
+  if ((old & C_TYPE_KIND_TYPE) != 0 && old != C_TYPE_KIND_UNKNOWN) CountTypeLeaf(name, -1);
+  if ((kind & C_TYPE_KIND_TYPE) != 0) CountTypeLeaf(name, 1);
 }
 
 // Deleting an absent key is not an error here.
 void DeleteName(const char* name) {
-  if (names != nullptr && Known(name)) Hash_Delete(name, names);
+  if (names == nullptr) return;
+  const int old = Lookup(name);
+  if (old == C_TYPE_KIND_UNKNOWN) return;
+  Hash_Delete(name, names);
+  if ((old & C_TYPE_KIND_TYPE) != 0) CountTypeLeaf(name, -1);
 }
 
 C_ScopeRefP ScopeRefOf(const std::string& name) {
@@ -443,6 +489,8 @@ void CreateTables() {
     names->limit = 0;
   } else {
     Hash_TableReset(names);
+    typeLeaves.clear();
+    leafSieve.fill(0);
   }
   ResetScopeTable();
   scopeStack.count = 0;
@@ -732,8 +780,11 @@ int C_IsTypeName(const char* identifier) {
       --i;
     }
   }
-  std::string candidate = prefix + identifier;
   lastName = identifier;
+  // Whatever scope resolves it, a type name found for the identifier ends with it.
+  const std::string_view id(identifier);
+  if (leafSieve[SieveSlot(id)] == 0 || typeLeaves.find(id) == typeLeaves.end()) return 0;
+  std::string candidate = prefix + identifier;
   std::optional<std::string> resolved = Resolve(candidate);
   return resolved && (Lookup(*resolved) & 2) != 0 ? 1 : 0;
 }

@@ -97,6 +97,30 @@ TEST_F(TypeTableTest, ALocalVariableHidesATypedefUntilItsBlockCloses) {
   C_TypeTableSave();
 }
 
+// Names of one spelling declared in several scopes, again in one scope, and given up with their
+// block: the file's type name of that spelling stays a type name, and a new parse forgets it.
+TEST_F(TypeTableTest, ATypeNameOutlivesItsNamesakesOfAnInnerBlock) {
+  C_TypeTableCreate();
+  With(Typedef("T"), C_TypeTableDeclare);
+  With(Func(Id("f")), C_TypeTableOpenBlock);
+  With(Typedef("T"), C_TypeTableDeclare);
+  With(Typedef("T"), C_TypeTableDeclare);
+  With(Typedef("W"), C_TypeTableDeclare);
+  EXPECT_EQ(C_IsTypeName("T"), 1);
+  EXPECT_EQ(C_IsTypeName("W"), 1);
+  C_TypeTableCloseBlock();
+  EXPECT_EQ(C_IsTypeName("T"), 1);
+  EXPECT_EQ(C_IsTypeName("W"), 0);
+  C_TypeTableSave();
+  C_TypeTableCreate();
+  EXPECT_EQ(C_IsTypeName("T"), 0);
+  With(Typedef("T"), C_TypeTableDeclare);
+  EXPECT_EQ(C_IsTypeName("T"), 1);
+  With(Variable("T"), C_TypeTableDeclare);  // the same scope makes it an ordinary name
+  EXPECT_EQ(C_IsTypeName("T"), 0);
+  C_TypeTableSave();
+}
+
 TEST_F(TypeTableTest, NamesOfEnclosingBlocksAndTheirLocalClasses) {
   C_TypeTableCreate();
   With(Typedef("T"), C_TypeTableDeclare);
