@@ -429,6 +429,345 @@ TEST_F(Loading, QualityModelFailuresAndEmptyProjects) {
   EXPECT_TRUE(project.GetMessages().empty());
   EXPECT_EQ(project.referenceReads, 2);
   ASSERT_NE(project.GetQualityModel(), nullptr);
+  EXPECT_NE(project.GetQualityModel()->FindMetric(L"lc", kScopeBitFunction), nullptr);
+  EXPECT_EQ(project.GetFunctionCount(), 1);
+}
+
+TEST(ViewerProject, EmptyProjectsAndMissingPieces) {
+  {
+    // Only an application: EPRJ0003.
+    Results results;
+    results.AddQualityModel();
+    Project project;
+    project.SetMvProject(results.project);
+    EXPECT_EQ(project.Open(), 0);
+    EXPECT_EQ(Codes(project), std::vector<int>{10007});
+  }
+  {
+    // No configuration reader: nothing happens.
+    Results results;
+    results.Function(u"f");
+    Project project;
+    project.SetMvProject(results.project);
+    project.SetConfigurationReader(nullptr);
+    EXPECT_EQ(project.HasConfigurationReader(), 0);
+    EXPECT_EQ(project.Load(), 0);
+    EXPECT_EQ(project.GetFunctionCount(), 0);
+    EXPECT_TRUE(project.GetMessages().empty());
+  }
+  {
+    // No results project and no API root: Open fails without loading.
+    Project project;
+    EXPECT_EQ(project.Open(), 0);
+    EXPECT_EQ(project.SaveHostProject(), 0);
+    EXPECT_EQ(project.HasCallRelations(), 0);
+  }
+}
+
+// The configuration's exception leaves Load with what was built; the environment shows it.
+TEST_F(Loading, ConfigurationErrorsLeaveLoad) {
+  results.AddQualityModel();
+  results.Function(u"main");
+  project.configurationFiles = false;  // the test program's folder has no CODE.txt
+  try {
+    project.Load();
+    ADD_FAILURE() << "no exception";
+  } catch (const CMrvException& error) {
+    EXPECT_EQ(error.GetRecord().GetCode(), 7504);
+  }
+  EXPECT_EQ(project.GetFunctionCount(), 1);
+}
+
+// ---- the door to the control graph
+
+class FakeGraph : public CControlGraph {
+ public:
+  explicit FakeGraph(int answer) : answer_(answer) {}
+  int Build() override {
+    built = GetElement();
+    return answer_;
+  }
+  void Clear() override {}
+  CFunction* built = nullptr;
+
+ private:
+  int answer_;
+};
+
+class FakeEngine : public CControlGraphEngine {
+ public:
+  std::unique_ptr<CControlGraph> NewControlGraph() override {
+    ++graphs;
+    return std::make_unique<FakeGraph>(buildAnswer);
+  }
+  bool ComputeMetrics(CControlGraph& graph) override {
+    auto& fake = static_cast<FakeGraph&>(graph);
+    if (!fake.built || !measure) return false;
+    for (int index : {6, 9, 35}) graph.GetMetricTable()->Set(index, index * 2.0f);
+    return true;
+  }
+  int graphs = 0;
+  int buildAnswer = 1;
+  bool measure = true;
+};
+
+TEST_F(Loading, GraphMetricsThroughTheEngine) {
+  results.AddQualityModel();
+  results.Function(u"main");
+  results.Function(u"put", true);
+  results.Class(u"K");
+  ASSERT_EQ(project.Open(), 1);
+  CFunction* main = project.FindFunction(L"main");
+  std::vector<float> values;
+  EXPECT_FALSE(project.ComputeGraphMetrics(main, {9}, values));  // no engine yet
+  auto engine = std::make_unique<FakeEngine>();
+  FakeEngine* fake = engine.get();
+  project.SetControlGraphEngine(std::move(engine));
+  ASSERT_TRUE(project.ComputeGraphMetrics(main, {35, 9, 7}, values));
+  EXPECT_EQ(values, (std::vector<float>{70.0f, 18.0f, 0.0f}));
+  EXPECT_FALSE(project.ComputeGraphMetrics(project.FindFunction(L"put"), {9}, values));
+  EXPECT_FALSE(project.ComputeGraphMetrics(project.FindClass(L"K"), {9}, values));
+  fake->buildAnswer = 0;
+  EXPECT_FALSE(project.ComputeGraphMetrics(main, {9}, values));
+  fake->buildAnswer = 1;
+  fake->measure = false;
+  EXPECT_FALSE(project.ComputeGraphMetrics(main, {9}, values));
+  FakeGraph graph(1);
+  EXPECT_EQ(project.PrepareControlGraph(main, graph), 1);
+  EXPECT_EQ(graph.built, main);
+  EXPECT_EQ(project.PrepareControlGraph(project.FindClass(L"K"), graph), 0);
+
+  // A workspace over the project reaches the engine for a graph-computed metric.
+  fake->measure = true;
+  auto* workspace = new CWorkSpace(&project, kWorkspaceKindFunction);
+  project.AddWorkspace(workspace);
+  workspace->AddComponent(main);
+  CMetricItem* ib = project.GetQualityModel()->FindMetricByIndex(kBuiltinIB);
+  ASSERT_NE(ib, nullptr);
+  float out = 0;
+  const int before = fake->graphs;
+  EXPECT_TRUE(workspace->GetMetricValue(main, ib, out));
+  EXPECT_EQ(out, 70.0f);
+  EXPECT_EQ(fake->graphs, before + 1);
+}
+
+// ---- the results project's lifetime
+
+TEST(ViewerProject, OwnsTheResultsProjectAndUnlinksItFromTheRoot) {
+  CMvApiBase root(nullptr);
+  auto* first = new Results;
+  root.AddProject(first->project);
+  {
+    Project project;
+    project.SetApiRoot(&root);
+    project.SetMvProject(first->project);
+    project.SetHostProject(std::make_unique<CProjectBase>());
+    first->Function(u"f");
+    first->AddQualityModel();
+    ASSERT_EQ(project.Open(), 1);
+    // Replacing the results project drops the viewer objects made over the old one.
+    Results second;
+    CMvFunction* g = second.Function(u"g");
+    project.SetMvProject(second.project);
+    EXPECT_FALSE(root.ProjectPresent(first->project));
+    EXPECT_EQ(project.GetFunctionCount(), 0);
+    second.AddQualityModel();
+    ASSERT_EQ(project.Load(), 1);
+    EXPECT_EQ(GetViewerComponent(g), project.FindFunction(L"g"));
+    root.AddProject(second.project);
+  }
+  EXPECT_EQ(root.GetProjectCount(), 0);
+  delete first;  // its project went with the viewer project
+}
+
+// ---- the results of the analyzer over the sample sources
+
+class Examples : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path analyzer = fs::path(MRV_INSTALL_DIR) / "bin" / "mrv_c";
+    if (!fs::exists(analyzer)) return;
+    scratch_ = new mrv::test::ScratchDir("viewer_examples");
+    for (const auto& entry : fs::directory_iterator(fs::path(MRV_SOURCE_DIR) / "examples")) {
+      const auto extension = entry.path().extension();
+      if (extension != ".c" && extension != ".h") continue;
+      fs::copy_file(entry.path(), scratch_->Path() / entry.path().filename());
+      if (extension != ".c") continue;
+      const std::string command = "cd '" + scratch_->Path().string() + "' && '" +
+                                  analyzer.string() + "' -nodate -cond -inst '" +
+                                  entry.path().filename().string() + "' >/dev/null 2>&1";
+      if (std::system(command.c_str()) != 0) continue;
+      archives_.push_back((scratch_->Path() / entry.path().stem()).string() + ".sta");
+    }
+  }
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+    archives_.clear();
+  }
+  void SetUp() override {
+    if (archives_.empty()) GTEST_SKIP() << "no analyzer results";
+  }
+
+  static inline mrv::test::ScratchDir* scratch_ = nullptr;
+  static inline std::vector<std::string> archives_;
+};
+
+TEST_F(Examples, EveryArchiveLoadsIntoAViewerProject) {
+  int externals = 0;
+  int withDdps = 0;
+  for (const std::string& archive : archives_) {
+    Results results;
+    results.project->pathName =
+        SPathName(nub::FromUtf8((scratch_->Path() / "sample.wkp").string()).c_str());
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(nub::FromUtf8(archive).c_str()), results.project), 0)
+        << archive;
+    results.AddQualityModel();
+    // A test that ran the second DDP of the first function that has two, and a DDP beyond.
+    CMvFctComponent* measured = nullptr;
+    for (MvPosition p = results.project->GetFirstComponentPosition(); p && !measured;) {
+      CMvComponent* c = results.project->GetNextComponent(p);
+      if (c->IsFctComponent() && static_cast<CMvFctComponent*>(c)->GetDDPsCount() >= 2) {
+        measured = static_cast<CMvFctComponent*>(c);
+      }
+    }
+    if (measured) {
+      std::vector<int> ddps(static_cast<std::size_t>(measured->GetDDPsCount()) + 1, 0);
+      ddps[1] = 3;
+      ddps.back() = 1;
+      Results::Executed(measured, results.Test(u"run"), {}, ddps);
+    }
+    Project project;
+    project.SetMvProject(results.project);
+    ASSERT_EQ(project.Open(), 1) << archive;
+    if (measured) {
+      ++withDdps;
+      auto* viewer = dynamic_cast<CFunction*>(GetViewerComponent(measured));
+      ASSERT_NE(viewer, nullptr);
+      EXPECT_FALSE(viewer->IsDDPCovered(1));
+      EXPECT_TRUE(viewer->IsDDPCovered(2));
+      EXPECT_EQ(viewer->GetDDPCount(), static_cast<unsigned>(measured->GetDDPsCount()));
+      const std::vector<unsigned> counts = Counts(project.NewExecutedDDPCounts(viewer, nullptr));
+      ASSERT_EQ(counts.size(), viewer->GetDDPCount() + 1);
+      EXPECT_EQ(counts[1], 3u);
+    }
+    const std::vector<CFunction*> functions = All(project.NewFunctionIterator());
+    ASSERT_FALSE(functions.empty()) << archive;
+    // Sources first, externals after, each run by name.
+    bool external = false;
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+      EXPECT_EQ(functions[i]->GetNumber(), static_cast<int>(i) + 1);
+      if (functions[i]->IsExternal()) {
+        external = true;
+        ++externals;
+      }
+      EXPECT_EQ(functions[i]->IsExternal(), external) << Utf8(functions[i]->GetName());
+      if (i > 0 && functions[i - 1]->IsExternal() == functions[i]->IsExternal()) {
+        EXPECT_LE(functions[i - 1]->GetName(), functions[i]->GetName());
+      }
+      // Every DDP of the function has its place in the coverage set.
+      if (!functions[i]->IsExternal()) {
+        EXPECT_EQ(static_cast<int>(functions[i]->GetDDPCount()),
+                  functions[i]->GetMvFunction()->GetDDPsCount());
+      }
+    }
+    EXPECT_EQ(project.GetDirectory(),
+              mvviewer::FromModel(nub::FromUtf8(scratch_->Path().string())));
+  }
+  EXPECT_GT(externals, 0);
+  EXPECT_GT(withDdps, 0);
+}
+
+// ---- the environment's project
+
+class Environment : public CEnvironment {
+ public:
+  std::wstring GetReferenceFile() const override { return reference; }
+  std::wstring ChooseResultVersion(const std::vector<std::wstring>& versions) override {
+    return versions.empty() ? std::wstring() : versions.back();
+  }
+  std::wstring ChooseTestSuiteVersion(const std::vector<std::wstring>& versions) override {
+    return versions.empty() ? std::wstring() : versions.front();
+  }
+  void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
+  void AddMessageLine(const std::wstring&) override {}
+
+  std::wstring reference;
+  std::vector<std::wstring> boxes;
+};
+
+class EnvProject : public CEnvProject {
+ public:
+  explicit EnvProject(CEnvironment& environment) : CEnvProject(environment, L"/prj/sample.wkp") {}
+
+ protected:
+  int LoadPseudoCodeConfiguration(CPseudoCodeReader& reader) override {
+    return ReadShippedConfiguration(reader, GetLanguagePatterns());
+  }
+};
+
+template <class Column>
+std::vector<std::wstring> ColumnNames(const std::vector<Column*>& columns) {
+  std::vector<std::wstring> out;
+  for (const Column* column : columns) out.push_back(column->GetName());
+  return out;
+}
+
+TEST(EnvironmentProject, ReferenceSettingConfigurationAndDefaultColumns) {
+  Environment environment;
+  Results results;
+  CMvBasicMetric* lc = results.base->NewBasicMetric(u"10", u"lc", u"Lines", u"", 0);
+  lc->LinkLanguage(results.c);
+  lc->SetValueIndex(results.base->GetBasicMetricIndex(u"lc", 0, true));
+  results.Function(u"main");
+  results.Class(u"K");
+  EnvProject project(environment);
+  project.SetMvProject(results.project);
+
+  // No reference-file setting: a message box and nothing loaded.
+  EXPECT_EQ(project.Open(), 0);
+  EXPECT_EQ(environment.boxes, std::vector<std::wstring>{L"No reference file in registry!!!"});
+  EXPECT_EQ(project.HasConfigurationReader(), 0);
+  EXPECT_EQ(project.GetFunctionCount(), 0);
+
+  mrv::test::ScratchDir scratch("env_project");
+  const std::string ref =
+      scratch.Write("model.ref",
+                    "<Morvane quality model 6.6>\n\n/C\n*MD*\n\n*ME*\n"
+                    "\tlc\t\tI\t\t-oo\t100\n\n*MC*\n\nsize = lc\n{\nSize\n}\n"
+                    "\tfine\t\t0\t1\t\t3\n\n*BQ*\n\nmaintain: component = size\n"
+                    "\tgood\t\t3\t3\n");
+  environment.reference = std::wstring(ref.begin(), ref.end());
+  ASSERT_EQ(project.Open(), 1) << project.GetMessages().size();
+  ASSERT_NE(project.GetConfigurationReader(), nullptr);
+  EXPECT_EQ(environment.boxes.size(), 1u);
+
+  const std::vector<std::wstring> fixed = {L"No.",   L"Name", L"File", L"Class",
+                                           L"Level", L"Date", L"Line"};
+  EXPECT_EQ(ColumnNames(project.GetStaticColumns(kComponentKindFunction)), fixed);
+  std::vector<std::wstring> classFixed = fixed;
+  classFixed.erase(classFixed.begin() + 3);
+  EXPECT_EQ(ColumnNames(project.GetStaticColumns(kComponentKindClass)), classFixed);
+  std::vector<CStaticColumn*> statics = project.GetStaticColumns(kComponentKindFunction);
+  EXPECT_EQ(statics[0]->GetSortKeyId(), 16000u);
+  EXPECT_EQ(statics[0]->GetFormat(), 2);
+  EXPECT_EQ(statics[5]->GetSortKeyId(), 0u);
+  EXPECT_EQ(project.FindColumn(kComponentKindFunction, L"Class"), statics[3]);
+  EXPECT_EQ(project.FindColumn(kComponentKindClass, L"Class"), nullptr);
+
+  // The quality columns follow the fixed ones: metrics, criteria and factors of the scope; the
+  // class list has none of them here.
+  const CEnvProject::ColumnList& columns = project.GetColumns(kComponentKindFunction);
+  const std::vector<CMetricColumn*> metrics = project.GetMetricColumns(kComponentKindFunction);
+  ASSERT_FALSE(metrics.empty());
+  EXPECT_EQ(columns[fixed.size()].get(), metrics[0]);
+  // The metrics the factors use, not every function metric of the model.
+  std::vector<std::wstring> used;
+  for (CMetricItem* item :
+       All(project.GetQualityModel()->NewUsedMetricIterator(kScopeBitFunction))) {
+    used.push_back(item->GetName());
+  }
+  EXPECT_EQ(ColumnNames(metrics), used);
   CMetricItem* lines = project.GetQualityModel()->FindMetric(L"lc", kScopeBitFunction);
   ASSERT_NE(lines, nullptr);
   for (CMetricColumn* column : metrics) EXPECT_NE(column->GetItem(), lines);
