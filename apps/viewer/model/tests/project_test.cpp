@@ -25,6 +25,7 @@
 #include "mvviewer/request.h"
 #include "platform/settings.h"
 #include "iterators.h"
+#include "recording_environment.h"
 #include "strings_env.h"
 
 namespace {
@@ -680,22 +681,6 @@ TEST_F(Examples, EveryArchiveLoadsIntoAViewerProject) {
 
 // ---- the environment's project
 
-class Environment : public CEnvironment {
- public:
-  std::wstring GetReferenceFile() const override { return reference; }
-  std::wstring ChooseResultVersion(const std::vector<std::wstring>& versions) override {
-    return versions.empty() ? std::wstring() : versions.back();
-  }
-  std::wstring ChooseTestSuiteVersion(const std::vector<std::wstring>& versions) override {
-    return versions.empty() ? std::wstring() : versions.front();
-  }
-  void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
-  void AddMessageLine(const std::wstring&) override {}
-
-  std::wstring reference;
-  std::vector<std::wstring> boxes;
-};
-
 class EnvProject : public CEnvProject {
  public:
   explicit EnvProject(CEnvironment& environment) : CEnvProject(environment, L"/prj/sample.wkp") {}
@@ -714,7 +699,7 @@ std::vector<std::wstring> ColumnNames(const std::vector<Column*>& columns) {
 }
 
 TEST(EnvironmentProject, ReferenceSettingConfigurationAndDefaultColumns) {
-  Environment environment;
+  RecordingEnvironment environment;
   Results results;
   CMvBasicMetric* lc = results.base->NewBasicMetric(u"10", u"lc", u"Lines", u"", 0);
   lc->LinkLanguage(results.c);
