@@ -368,12 +368,25 @@ TEST_F(Loading, ComponentsRelationsAndExecutedCalls) {
   EXPECT_FALSE(vmain->IsPPPCovered(2));
   EXPECT_TRUE(vmain->IsPPPCovered(1));
 
+  // The views' per-test slots start empty and stay with their test.
+  CTestSlots* slots = project.GetTestSlots(tests[1]);
+  ASSERT_NE(slots, nullptr);
+  EXPECT_EQ(slots->pointer, nullptr);
+  EXPECT_EQ(slots->value, 0);
+  slots->value = 42;
+  CTest stranger(nullptr, 0);
+  EXPECT_EQ(project.GetTestSlots(&stranger), nullptr);
+
   // A test leaving the project leaves the active tests too; followers are renumbered.
   project.DeleteTest(tests[0]);
   EXPECT_EQ(tests[1]->GetNumber(), 1);
   EXPECT_EQ(project.FindTest(L"first"), nullptr);
-  EXPECT_EQ(project.GetTestSlots(tests[1]), project.GetTestSlots(project.FindTest(L"second")));
-  EXPECT_NE(project.GetTestSlots(tests[1]), nullptr);
+  ASSERT_NE(project.GetTestSlots(tests[1]), nullptr);
+  EXPECT_EQ(project.GetTestSlots(tests[1])->value, 42);
+  EXPECT_EQ(All(project.NewActiveTestIterator()), (std::vector<CObject*>{tests[1]}));
+  project.SetActiveTests(std::vector<CTest*>{tests[1]});
+  project.DeleteTest(tests[1]);
+  EXPECT_TRUE(All(project.NewActiveTestIterator()).empty());
 }
 
 TEST_F(Loading, UnloadLeavesNoViewerObjectBehind) {
@@ -399,8 +412,12 @@ TEST_F(Loading, UnloadLeavesNoViewerObjectBehind) {
   EXPECT_EQ(project.GetSourceFiles().Size(), 0u);
   EXPECT_EQ(project.GetLanguagePatterns().FindLanguagePattern(L"C"), nullptr);
   EXPECT_EQ(project.GetQualityModel(), nullptr);
-  // A second load builds it all again.
+  // A second load builds it all again and takes over what the reader reported.
+  project.GetConfigurationReader()->AddWarning(7501, L" note");
   ASSERT_EQ(project.Load(), 1);
+  EXPECT_EQ(Codes(project), std::vector<int>{7501});
+  EXPECT_EQ(project.GetMessages()[0].GetKind(), CErrorRecord::kWarning);
+  EXPECT_TRUE(project.GetConfigurationReader()->TakeMessages().empty());
   EXPECT_EQ(project.GetFunctionCount(), 1);
   EXPECT_EQ(All(project.NewTestIterator()).size(), 1u);
 }
