@@ -80,7 +80,30 @@ foreach module {audit rule test} {
     }
 }
 
-proc api::load_source_files {project results} { return }
+# The results project's metric base learns the metrics of the project language first (the
+# commands of environment/metric_base.tcl serve the project created last). Then the project's
+# source files that take part in the build enter the results project with their file
+# references; the analyzers' archives find them by path.
+proc api::load_source_files {project results} {
+    if {$project eq "" || $project eq "{}"} { return }
+    set language [api::get_project_language $project]
+    if {[dict exists $api::readable $language]} {
+        listRulesAndMetrics [dict get $api::readable $language]
+    }
+    foreach ref [tclapi::assoc $project fileRef] {
+        if {![api::source_file? $ref] || [api::build_excluded? $ref]} { continue }
+        set path [tclapi::get $ref pathname]
+        if {[file pathtype $path] ne "absolute"} {
+            set path [file join [file dirname [tclapi::get $project pathname]] $path]
+        }
+        add_source_file $results $ref $path [api::file_date $path]
+    }
+}
+# A file's last-write time as the model keeps dates; a placeholder when it cannot be read.
+proc api::file_date {path} {
+    if {[catch {file mtime $path} time]} { return "JJ/MM/AA-HH:MM:SS" }
+    clock format $time -format "%d/%m/%y-%H:%M:%S"
+}
 proc api::load_application_metrics {project results} { return }
 proc api::load_modules_metrics {project results} { return }
 proc api::load_functions_metrics {project results} { return }

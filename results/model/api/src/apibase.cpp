@@ -120,8 +120,6 @@ CMvMetricBase* CMvApiBase::GetMetricBase() const {
   return project ? project->GetMetricBase() : nullptr;
 }
 
-CMvProject* CMvApiBase::LoadProject(const char16_t* /*path*/) { return nullptr; }
-
 Tcl_Interp* CMvApiBase::GetInterp() { return m_pBridge->GetInterp(); }
 
 int CMvApiBase::GetProjectStringProp(const char16_t* query, SString& out) {
@@ -217,23 +215,42 @@ void CMvApiBase::InitFlags(int mask, bool on) {
     if (mask & s.bit) s.set(s.bit, on);
 }
 
+int CMvApiBase::AskLanguageProp(CMvProject* project, const char16_t* format, SString& out) {
+  SString language;
+  project->GetLanguageString(language);
+  if (!IsPlainWord(language)) {
+    ReportError((u"Warning: the language word \"" + language +
+                 u"\" is not a plain word; its scripts are not asked.\n")
+                    .c_str());
+    return TCL_ERROR;
+  }
+  return project->GetStringProp(format, out);
+}
+
+int CMvApiBase::EvalModuleStep(const SString& module, const char16_t* step, SString* answer) {
+  Tcl_DString word;
+  Tcl_DStringInit(&word);
+  Tcl_DStringAppendElement(&word, nub::ToUtf8(u"api::" + module + u"::" + step).c_str());
+  const SString command(nub::FromUtf8(std::string(Tcl_DStringValue(&word)) + " "));
+  Tcl_DStringFree(&word);
+  return m_pBridge->EvalString(command.c_str(), m_pProject, answer);
+}
+
 void CMvApiBase::InitMetricEngine(CMvProject* project, bool compute) {
   if (!project) return;
   MvMetricEngineSetup setup;
   GetProjectStringProp(u"api::get_project_language ", setup.language);
-  // The project's language word becomes part of a procedure name: only a plain word may.
-  SString language;
-  project->GetLanguageString(language);
-  if (IsPlainWord(language)) {
-    project->GetStringProp(u"api::%s::get_ala_language ", setup.engineLanguage);
-  } else {
-    ReportError((u"Warning: the language word \"" + language +
-                 u"\" is not a plain word; its engine language is not asked.\n")
-                    .c_str());
-  }
+  AskLanguageProp(project, u"api::%s::get_ala_language ", setup.engineLanguage);
   setup.auditOrRule = ModuleActivated(u"audit") || ModuleActivated(u"rule");
   setup.compute = compute;
   RunMetricEngineInit(project, setup);
+}
+
+void CMvApiBase::EvaluateQualityModel() {
+  CMvProject* project = GetDefaultProject();
+  if (!project) return;
+  InitMetricEngine(project, true);
+  project->EvaluateQualityModel();
 }
 
 void MvInitMetricEngineFromScript(CMvApiBase* root, CMvProject* project, int flag,

@@ -31,6 +31,8 @@ class CDerivedFileLoader {
   // The "rule" results: the browser file (unless loadedBefore), then "standards.chk" and
   // "standards.drg" when readable.
   int LoadRules(bool loadedBefore);
+  // The browser file and, for Ada projects with the "test" module, the functions' graph.
+  int LoadBrowser() { return BrowserStep(); }
   // A rule checker's result table (module, component, line, rulename, violation); derogation
   // marks the violations read as accepted ones.
   int LoadCheckerResults(const SPathName& file, bool derogation);

@@ -8,6 +8,18 @@ enum { MV_DIAG_ERROR = -1, MV_DIAG_WARNING = 100, MV_DIAG_INFO = 101 };
 bool GetDiagnosticsSwitch();
 void SetDiagnosticsSwitch(bool on);
 
+// Turns the switch on for its lifetime and restores it after.
+class MvVerboseScope {
+ public:
+  MvVerboseScope() : m_bSaved(GetDiagnosticsSwitch()) { SetDiagnosticsSwitch(true); }
+  ~MvVerboseScope() { SetDiagnosticsSwitch(m_bSaved); }
+  MvVerboseScope(const MvVerboseScope&) = delete;
+  MvVerboseScope& operator=(const MvVerboseScope&) = delete;
+
+ private:
+  bool m_bSaved;
+};
+
 // "<file>(<line>): Error [<number>]: <text>\n" (Warning, Info alike); no position when line is
 // -1. The column is accepted and not used.
 void ReportDiagnostic(int severity, int number, const char16_t* file, int line, int column,

@@ -11,6 +11,7 @@
 #include "nubbase/pathname.h"
 #include "nubbase/strings.h"
 
+class CEntity;
 class CProject;
 class CFileRef;
 class CTclBridge;
@@ -50,8 +51,45 @@ class CMvApiBase : public CMvApiServices {
 
   // Binds the computed metrics of the project and, with compute, computes the engines' metrics.
   void InitMetricEngine(CMvProject* project, bool compute);
-  // Loading from a path comes with the loading script's commands; null until then.
+  // The engines' metrics of the default project, then its quality values.
+  void EvaluateQualityModel();
+
+  // Creates a results project for the workbench project and loads what the loading script
+  // names; the project is returned (and kept) also when nothing could be loaded.
+  CMvProject* LoadProject(CProject* project);
+  // The same for a ".wkp" or ".avp" file, read into a workbench project for the time of the
+  // load (which stands as this root's workbench project meanwhile). Null when the file cannot
+  // be read or is not a project file (error 102 for another suffix).
   CMvProject* LoadProject(const char16_t* path);
+  // Loads the modules that became active since the last load and unloads those that are not
+  // any more; nothing without a workbench project or a default project.
+  void UpdateProject();
+  // The module loop (messages 102 to 105); path: the project file the messages name.
+  void LoadModules(CProject* project, CMvProject* results, const char16_t* path);
+  // Collects the workbench file references of the default project's source files.
+  void LoadSourceFiles();
+  const SVector<CFileRef*>& GetSourceFileRefs() const { return m_srcFileRefs; }
+
+  // The result-file loaders, each into results.
+  static int LoadMrvSta(const char16_t* path, CMvProject* results);
+  static int LoadMrvMtr(const char16_t* path, CMvProject* results);
+  static int LoadMrvDyn(const char16_t* path, CMvProject* results);
+  static void LoadMrvCgr(const char16_t* path, CMvProject* results);
+  // path: the data directory's base; reads the project's ".chk" and ".drg" files there.
+  static void LoadMrvCChk(const char16_t* path, CMvProject* results);
+  // Replaces the project's quality model by the file's: the reader's count of syntax errors
+  // (1 when it cannot be opened), 425 when no model file came out.
+  static int LoadMrvRef(const char16_t* path, CMvProject* results);
+  // The quality model of the project's first ".ref" file reference; 0 when there is none.
+  // warn: report more than one, or none.
+  int LoadMrvRef(CProject* project, CMvProject* results, int warn);
+  // The walk over the workbench project's file references that collects ".dyn" files; data is
+  // an MvDynWalk.
+  static long LoadDynMapProc(CEntity* entity, void* data);
+  struct MvDynWalk {
+    const SPathName* dataDirectory;
+    CMvProject* results;
+  };
   // The results model is not saved through the root.
   void SaveProject(CMvProject*, const char16_t*) {}
   SString FindBasicMnemonic(const char16_t*, int, CMvLanguage*) { return SString(); }
@@ -99,12 +137,30 @@ class CMvApiBase : public CMvApiServices {
   static SVector<SString> m_listCgrFile;
   static SVector<SString> m_listDynamicFile;
 
+ protected:
+  void LoadAvpProject(CProject* project, CMvProject* results, const char16_t* path);
+  void SetAvpGenInf(CMvProject* results, CProject* project);
+  void BuilDerivedList(CMvProject* results, const char16_t* suffix, SVector<SString>* list);
+  void BuildStaList(CMvProject* results);
+  void BuildCgrList(CMvProject* results);
+  void LoadRules(CMvProject* results, CProject* project);
+
  private:
+  // The project's language-dependent question (format holds one "%s"); the language word
+  // becomes part of a procedure name, so only a plain word is asked. The Tcl code, or 1.
+  int AskLanguageProp(CMvProject* project, const char16_t* format, SString& out);
+  // Evaluates "api::<module>::<step> " for the workbench project; the procedure name travels
+  // as one word, whatever the module's name holds.
+  int EvalModuleStep(const SString& module, const char16_t* step, SString* answer);
+
   MList<CMvProject*> m_projects;
   std::unique_ptr<CTclBridge> m_pBridge;
   CProject* m_pProject = nullptr;
   MMap<SString, int> m_moduleLoaded{31};
   MMap<SString, int> m_moduleUnloaded{31};
+  // Set once the derived-file loader has read the project's shared files.
+  int m_derivedFilesLoaded = 0;
+  SVector<CFileRef*> m_srcFileRefs;
 };
 
 // The method InitMetricEngine as scripts call it (object, integer, boolean): the flag is
