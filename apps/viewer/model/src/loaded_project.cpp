@@ -5,8 +5,6 @@
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
-#include "mvdata/qualitymodelfile.h"
-#include "mvdata/refreader.h"
 #include "mvdata/relation.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/statementexec.h"
@@ -256,13 +254,7 @@ int CLoadedProject::LoadPseudoCodeConfiguration(CPseudoCodeReader& reader) {
 }
 
 int CLoadedProject::LoadReferenceFile(const std::wstring& path) {
-  CMvProject* project = GetMvProject();
-  if (path.empty()) return 1;
-  ResetRefReader(project);
-  CMvQualityModelFile* file = nullptr;
-  const int result = ReadRefFile(ToModel(path).c_str(), &file, 0);
-  ReleaseRefReaderBuffer();
-  return file ? result : 1;
+  return CMvApiBase::LoadMrvRef(ToModel(path).c_str(), GetMvProject());
 }
 
 void CLoadedProject::Unload() {

@@ -700,7 +700,8 @@ TEST_F(Examples, EveryArchiveLoadsIntoAViewerProject) {
 
 class EnvProject : public CEnvProject {
  public:
-  explicit EnvProject(CEnvironment& environment) : CEnvProject(environment, L"/prj/sample.wkp") {}
+  explicit EnvProject(CEnvironment& environment, std::wstring path = L"/prj/sample.wkp")
+      : CEnvProject(environment, std::move(path)) {}
 
  protected:
   int LoadPseudoCodeConfiguration(CPseudoCodeReader& reader) override {
@@ -763,7 +764,7 @@ TEST(EnvironmentProject, ReferenceSettingConfigurationAndDefaultColumns) {
   const std::vector<CMetricColumn*> metrics = project.GetMetricColumns(kComponentKindFunction);
   ASSERT_FALSE(metrics.empty());
   EXPECT_EQ(columns[fixed.size()].get(), metrics[0]);
-  // The metrics the factors use, not every function metric of the model.
+  // The metrics the factors use.
   std::vector<std::wstring> used;
   for (CMetricItem* item :
        All(project.GetQualityModel()->NewUsedMetricIterator(kScopeBitFunction))) {
@@ -772,7 +773,8 @@ TEST(EnvironmentProject, ReferenceSettingConfigurationAndDefaultColumns) {
   EXPECT_EQ(ColumnNames(metrics), used);
   CMetricItem* lines = project.GetQualityModel()->FindMetric(L"lc", kScopeBitFunction);
   ASSERT_NE(lines, nullptr);
-  for (CMetricColumn* column : metrics) EXPECT_NE(column->GetItem(), lines);
+  // "maintain" reaches lc through "size"; the coverage rates come after it.
+  EXPECT_EQ(metrics[0]->GetItem(), lines);
   EXPECT_EQ(ColumnNames(project.GetCriteriaColumns(kComponentKindFunction)),
             std::vector<std::wstring>{L"size"});
   EXPECT_EQ(ColumnNames(project.GetFactorColumns(kComponentKindFunction)),
@@ -786,6 +788,62 @@ TEST(EnvironmentProject, ReferenceSettingConfigurationAndDefaultColumns) {
   project.Unload();
   EXPECT_TRUE(project.GetColumns(kComponentKindFunction).empty());
   EXPECT_TRUE(project.GetColumns(kComponentKindClass).empty());
+}
+
+// The whole way: the analyzer's results over the sample sources, named by a project file and
+// loaded through the API root with the shipped loading script and quality model.
+TEST(EnvironmentProject, OpensTheAnalyzersResultsThroughTheApiRoot) {
+  const fs::path install(MRV_INSTALL_DIR);
+  const fs::path analyzer = install / "bin" / "mrv_c";
+  if (!fs::exists(analyzer)) GTEST_SKIP() << "no " << analyzer;
+  mrv::test::ScratchDir scratch("viewer_open");
+  fs::create_directories(scratch.Path() / "data");
+  std::string wkp = "MORVANE PROJECT FILE 1\nproject \"" + (scratch / "demo.wkp") + "\"\n";
+  int reference = 2;
+  for (const auto& entry : fs::directory_iterator(fs::path(MRV_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".c") continue;
+    wkp += "fileref " + std::to_string(reference++) + " 0 0 0 \"" + entry.path().string() +
+           "\" \"\"\n";
+    const std::string command = "cd '" + (scratch / "data") + "' && '" + analyzer.string() +
+                                "' -nodate -o '" + entry.path().stem().string() + ".sta' '" +
+                                entry.path().string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  const std::string ref = (install / "ref" / "default.ref").string();
+  wkp += "fileref " + std::to_string(reference) + " 0 0 0 \"" + ref + "\" \"\"\n" +
+         "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\nprop 1 0 \"@MRV:LANGUAGE\" \"c\"\n"
+         "prop 1 0 \"@MRV:MODULES\" \"audit\"\nprop 1 0 \"@MRV:STATE_audit\" \"ok\"\n";
+  const std::string path = scratch.Write("demo.wkp", wkp);
+  CMvApiBase::m_BinPath = SPathName(nub::FromUtf8((install / "bin" / "x").string()).c_str());
+  RecordingEnvironment environment;
+  environment.reference = std::wstring(ref.begin(), ref.end());
+  CMvApiBase root(nullptr);
+  {
+    EnvProject project(environment, std::wstring(path.begin(), path.end()));
+    project.SetApiRoot(&root);
+    ASSERT_EQ(project.Open(), 1);
+    EXPECT_TRUE(project.GetMessages().empty());
+    ASSERT_NE(project.GetMvProject(), nullptr);
+    EXPECT_EQ(root.GetDefaultProject(), project.GetMvProject());
+    EXPECT_EQ(project.GetDirectory(), mvviewer::FromModel(nub::FromUtf8(scratch.Path().string())));
+    int own = 0;
+    for (CFunction* function : All(project.NewFunctionIterator())) own += !function->IsExternal();
+    EXPECT_EQ(own, project.GetMvProject()->GetFunctionCount());
+    EXPECT_GT(project.GetFunctionCount(), own);
+    ASSERT_NE(project.GetQualityModel(), nullptr);
+    EXPECT_FALSE(project.GetMetricColumns(kComponentKindFunction).empty());
+    // The projects' own functions come first, and their metrics were computed.
+    CFunction* first = project.GetFunction(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsExternal());
+    EXPECT_TRUE(project.GetFunction(project.GetFunctionCount())->IsExternal());
+    ASSERT_NE(project.FindFunction(L"main/main"), nullptr);
+    EXPECT_EQ(project.FindFunction(L"main/main")->GetSourceFile()->GetName(), L"main.c");
+    EXPECT_TRUE(project.FindFunction(L"printf")->IsExternal());
+  }
+  // The viewer project took its results project away with it.
+  EXPECT_EQ(root.GetProjectCount(), 0);
+  CMvApiBase::m_BinPath = SPathName();
 }
 
 }  // namespace
