@@ -350,8 +350,8 @@ int CLoadedProject::Open() {
 
 int CLoadedProject::SaveHostProject() {
   if (!GetHostProject()) return 0;
-  GetHostProject()->Save(ToModel(GetPath()).c_str());
-  return 1;
+  // A file that could not be written is no success.
+  return GetHostProject()->Save(ToModel(GetPath()).c_str()) == 0 ? 1 : 0;
 }
 
 void CLoadedProject::SetFunctionValue(const CFunction* function, std::int32_t value) {

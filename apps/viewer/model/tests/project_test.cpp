@@ -479,6 +479,10 @@ TEST(ViewerProject, EmptyProjectsAndMissingPieces) {
     EXPECT_EQ(project.Open(), 0);
     EXPECT_EQ(project.SaveHostProject(), 0);
     EXPECT_EQ(project.HasCallRelations(), 0);
+    // A host project that cannot be written is no success.
+    project.SetPath(L"/nonexistent-folder/x.wkp");
+    project.SetHostProject(std::make_unique<CProjectBase>());
+    EXPECT_EQ(project.SaveHostProject(), 0);
   }
 }
 
@@ -840,6 +844,10 @@ TEST(EnvironmentProject, OpensTheAnalyzersResultsThroughTheApiRoot) {
     ASSERT_NE(project.FindFunction(L"main/main"), nullptr);
     EXPECT_EQ(project.FindFunction(L"main/main")->GetSourceFile()->GetName(), L"main.c");
     EXPECT_TRUE(project.FindFunction(L"printf")->IsExternal());
+    // The project file is written back through the host project.
+    project.SetHostProject(std::make_unique<CProjectBase>());
+    EXPECT_EQ(project.SaveHostProject(), 1);
+    EXPECT_TRUE(fs::exists(path));
   }
   // The viewer project took its results project away with it.
   EXPECT_EQ(root.GetProjectCount(), 0);

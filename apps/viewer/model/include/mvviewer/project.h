@@ -259,7 +259,8 @@ class CLoadedProject : public CViewerProject {
   // Directory of the results project's file; loads the results project through the API root
   // when none is set yet. 1 when Load succeeded.
   virtual int Open();
-  // 1 when a host project was saved to the project path.
+  // 1 when a host project was saved to the project path; 0 without one or when it cannot be
+  // written.
   virtual int SaveHostProject();
   // Outside the function values, nothing changes.
   virtual void SetFunctionValue(const CFunction* function, std::int32_t value);
