@@ -15,6 +15,8 @@
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
+#include "mvdata/qualityobject.h"
+#include "mvdata/domain.h"
 #include "mvdata/relation.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/stafile.h"
@@ -387,6 +389,25 @@ TEST_F(Loading, ComponentsRelationsAndExecutedCalls) {
   project.SetActiveTests(std::vector<CTest*>{tests[1]});
   project.DeleteTest(tests[1]);
   EXPECT_TRUE(All(project.NewActiveTestIterator()).empty());
+}
+
+// The application views read the application's values through the project.
+TEST_F(Loading, ApplicationValues) {
+  CMvQualityModel* model = results.AddQualityModel();
+  constexpr int kApplicationScope = 2;
+  CMvMetric* size = MvNewMetric(kApplicationScope, u"Size", u"", -1, -1e9, 1e9, 0, u"ASZ", nullptr);
+  model->LinkMetric(size);
+  results.Function(u"main");
+  results.application->InitQualityArrayValues();
+  ASSERT_TRUE(CMvApiDomain::SetGlobalMetricValue(results.application, size, 7.25));
+  ASSERT_EQ(project.Open(), 1);
+  CMetricItem* item = project.GetQualityModel()->MetricItemOf(size);
+  ASSERT_NE(item, nullptr);
+  float value = 0;
+  EXPECT_EQ(project.GetApplicationMetricValue(item, value), 1);
+  EXPECT_EQ(value, 7.25f);
+  EXPECT_EQ(project.GetApplicationCriteriaCategory(nullptr), nullptr);
+  EXPECT_EQ(project.GetApplicationFactorCategory(nullptr), nullptr);
 }
 
 TEST_F(Loading, UnloadLeavesNoViewerObjectBehind) {
