@@ -351,6 +351,13 @@ TEST_F(Loading, ComponentsRelationsAndExecutedCalls) {
   EXPECT_EQ(project.FindTest(L"second"), tests[1]);
   EXPECT_EQ(All(project.NewActiveTestIterator()).size(), 2u);
 
+  // Tests selected by a request's pattern.
+  CTestRequest request;
+  auto* pattern = new CPattern;
+  ASSERT_EQ(pattern->SetText(L"sec*"), 1);
+  request.SetPattern(pattern);
+  EXPECT_EQ(All(project.SelectTests(request)), std::vector<CTest*>{tests[1]});
+
   // Executed counts: summed over the tests asked for, as long as the longest vector.
   EXPECT_EQ(Counts(project.NewExecutedPPPCounts(vmain, nullptr)),
             (std::vector<unsigned>{1, 4, 0, 9}));
