@@ -398,6 +398,29 @@ TEST_F(Loading, ComponentsRelationsAndExecutedCalls) {
   EXPECT_TRUE(All(project.NewActiveTestIterator()).empty());
 }
 
+// Two functions of one name (static functions of two files): the name finds the later one, and
+// each keeps its own calls.
+TEST_F(Loading, TwoFunctionsOfOneName) {
+  results.AddQualityModel();
+  CMvFunction* first = results.Function(u"s", false, 3);
+  CMvFunction* second = results.Function(u"s", false, 9);
+  Results::Relate<CMvCall>(first, results.Function(u"x"));
+  Results::Relate<CMvCall>(second, results.Function(u"y"));
+  ASSERT_EQ(project.Open(), 1);
+  EXPECT_EQ(Names(All(project.NewFunctionIterator())),
+            (std::vector<std::wstring>{L"s", L"s", L"x", L"y"}));
+  auto* vfirst = dynamic_cast<CFunction*>(GetViewerComponent(first));
+  auto* vsecond = dynamic_cast<CFunction*>(GetViewerComponent(second));
+  ASSERT_TRUE(vfirst && vsecond);
+  EXPECT_EQ(project.FindFunction(L"s"), vsecond);
+  EXPECT_EQ(vfirst->GetNumber(), 1);
+  EXPECT_EQ(vsecond->GetNumber(), 2);
+  EXPECT_EQ(All(vfirst->NewLowerComponentIterator()),
+            std::vector<CComponent*>{project.FindFunction(L"x")});
+  EXPECT_EQ(All(vsecond->NewLowerComponentIterator()),
+            std::vector<CComponent*>{project.FindFunction(L"y")});
+}
+
 // The application views read the application's values through the project.
 TEST_F(Loading, ApplicationValues) {
   CMvQualityModel* model = results.AddQualityModel();
