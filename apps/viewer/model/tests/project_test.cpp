@@ -527,6 +527,9 @@ TEST(ViewerProject, EmptyProjectsAndMissingPieces) {
   {
     // No results project and no API root: Open fails without loading.
     Project project;
+    // The load date names the day in words: "Thursday, December 17, 2026".
+    EXPECT_NE(project.GetLoadDate().find(L"day, "), std::wstring::npos);
+    EXPECT_NE(project.GetLoadDate().find(L", 20"), std::wstring::npos);
     EXPECT_EQ(project.Open(), 0);
     EXPECT_EQ(project.SaveHostProject(), 0);
     EXPECT_EQ(project.HasCallRelations(), 0);
