@@ -14,7 +14,8 @@
 #   MRV EXCLUDED      on a file reference: true when the file is left out of the build
 #
 # Derived result files sit in the data directory under the source file's name followed by the
-# suffix (".sta", ".cgr"). The loading procedures are completed with the loading commands.
+# suffix (".sta", ".cgr"); a C project's static archives carry their metric files (".mtr")
+# beside them, which the model reads itself, so the metric procedures have nothing to add.
 
 namespace eval api {
     variable languages {c cpp java ada}

@@ -218,6 +218,8 @@ void CMvApiBase::InitFlags(int mask, bool on) {
 int CMvApiBase::AskLanguageProp(CMvProject* project, const char16_t* format, SString& out) {
   SString language;
   project->GetLanguageString(language);
+  // No language: nothing to ask.
+  if (language.empty()) return TCL_ERROR;
   if (!IsPlainWord(language)) {
     ReportError((u"Warning: the language word \"" + language +
                  u"\" is not a plain word; its scripts are not asked.\n")

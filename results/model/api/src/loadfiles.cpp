@@ -1,7 +1,5 @@
 // The API root's result-file loaders: static and dynamic archives, metric files, control
 // graphs, rule checks, the rules of the metric base and the quality model.
-#include <unistd.h>
-
 #include <array>
 
 #include "hostproj/project.h"
@@ -23,20 +21,21 @@
 
 namespace {
 
-// The scope whose predicate accepts the object, tested function, class, application, module,
-// other; -1 for none.
-template <class T>
-int ScopeOf(const T* object, bool (T::*const (&tests)[5])() const) {
+using Predicate = bool (CMvQualityObject::*)() const;
+
+// The first scope, in the order function, class, application, module, other, whose predicate
+// accepts the object; -1 for none.
+int ScopeOf(const CMvQualityObject* object, const Predicate (&tests)[5]) {
   for (int scope = 0; scope < 5; ++scope)
     if ((object->*tests[scope])()) return scope;
   return -1;
 }
 
-bool (CMvQualityObject::*const kCriteriaTests[5])() const = {
+constexpr Predicate kCriteriaTests[5] = {
     &CMvQualityObject::IsFunctionCriteria, &CMvQualityObject::IsClassCriteria,
     &CMvQualityObject::IsApplicationCriteria, &CMvQualityObject::IsModuleCriteria,
     &CMvQualityObject::IsOtherCriteria};
-bool (CMvQualityObject::*const kFactorTests[5])() const = {
+constexpr Predicate kFactorTests[5] = {
     &CMvQualityObject::IsFunctionFactor, &CMvQualityObject::IsClassFactor,
     &CMvQualityObject::IsApplicationFactor, &CMvQualityObject::IsModuleFactor,
     &CMvQualityObject::IsOtherFactor};
@@ -54,14 +53,14 @@ void PrepareModel(CMvQualityModel* model) {
   for (MvPosition p = model->GetFirstCriteriaPosition(); p;) {
     CMvCriteria* criteria = model->GetNextCriteria(p);
     Resolve(model, criteria);
-    const int scope = ScopeOf<CMvQualityObject>(criteria, kCriteriaTests);
+    const int scope = ScopeOf(criteria, kCriteriaTests);
     if (scope >= 0) criteria->valueIndex = next[scope]++;
   }
   next = {};
   for (MvPosition p = model->GetFirstFactorPosition(); p;) {
     CMvFactor* factor = model->GetNextFactor(p);
     Resolve(model, factor);
-    const int scope = ScopeOf<CMvQualityObject>(factor, kFactorTests);
+    const int scope = ScopeOf(factor, kFactorTests);
     if (scope >= 0) factor->valueIndex = next[scope]++;
   }
 }

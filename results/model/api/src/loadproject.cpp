@@ -1,6 +1,5 @@
 // Loading a results project: the questions to the loading script, the module loop and the
 // lists of derived files it reads.
-#include <tcl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -32,7 +31,7 @@ void AppendOnce(SVector<SString>& list, const SString& text) {
   if (!Contains(list, text)) list.push_back(text);
 }
 
-// Readable and openable.
+// The file can be opened for reading.
 bool CanRead(const SPathName& path) { return ::access(nub::ToUtf8(path).c_str(), R_OK) == 0; }
 
 }  // namespace
@@ -203,6 +202,15 @@ void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char1
 
   SString language;
   GetProjectStringProp(u"api::get_project_language ", language);
+  // The static archives, or the control graphs, that the script derives from the source files.
+  auto loadArchives = [&] {
+    BuildStaList(results);
+    for (const SString& file : m_listStaticFile) LoadMrvSta(file.c_str(), results);
+  };
+  auto loadGraphs = [&] {
+    BuildCgrList(results);
+    for (const SString& file : m_listCgrFile) LoadMrvCgr(file.c_str(), results);
+  };
 
   for (const SString& module : modules) {
     const char16_t* m = module.c_str();
@@ -242,79 +250,60 @@ void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char1
       }
     }
 
-    if (module == u"audit") {
-      EvalModuleStep(module, u"load", nullptr);
-      if (WasModuleLoaded(m)) {
-        SetModuleUnloaded(m, 0);
-        SetModuleLoaded(m, 1);
+    const bool audit = module == u"audit";
+    const bool rule = module == u"rule";
+    const bool test = module == u"test";
+    if (!audit && !rule && !test) {
+      // The script loads other modules alone, after a good build.
+      if (state == kBuildOk) {
+        EvalModuleStep(module, u"load", nullptr);
         loadedNow.push_back(module);
-        auditDone = true;
-        continue;
       }
-      needQualityModel = 1;
-      if (noData) continue;
-      if (language == u"c") {
-        BuildStaList(results);
-        for (const SString& file : m_listStaticFile) LoadMrvSta(file.c_str(), results);
-        m_pBridge->LoadApplicationMetrics(results);
-        m_pBridge->LoadModulesMetrics(results);
-        m_pBridge->LoadFunctionsMetrics(results);
-      } else {
-        CDerivedFileLoader loader(work, results);
-        loader.LoadAudit(m_derivedFilesLoaded != 0);
-        m_derivedFilesLoaded = 1;
-        SString kind;
-        AskLanguageProp(results, u"api::%s::get_derived_kind ", kind);
-        if (kind == u"cgr") {
-          BuildCgrList(results);
-          for (const SString& file : m_listCgrFile) LoadMrvCgr(file.c_str(), results);
-        } else {
-          BuildStaList(results);
-          for (const SString& file : m_listStaticFile) LoadMrvSta(file.c_str(), results);
-        }
-      }
-      loadedNow.push_back(module);
-      auditDone = true;
       SetModuleLoaded(m, 1);
-    } else if (module == u"rule") {
-      EvalModuleStep(module, u"load", nullptr);
-      if (WasModuleLoaded(m)) {
-        SetModuleLoaded(m, 1);
-        SetModuleUnloaded(m, 0);
-        loadedNow.push_back(module);
-        ruleDone = true;
-        continue;
-      }
-      LoadRules(results, project);
-      if (noData) continue;
-      if (language == u"c") {
-        LoadMrvCChk(work.c_str(), results);
-      } else {
-        CDerivedFileLoader loader(work, results);
-        loader.LoadRules(m_derivedFilesLoaded != 0);
-        m_derivedFilesLoaded = 1;
-      }
-      loadedNow.push_back(module);
-      ruleDone = true;
+      continue;
+    }
+    EvalModuleStep(module, u"load", nullptr);
+    // Unloaded before and active again: the script is told, the files are not read again.
+    if (WasModuleLoaded(m)) {
+      SetModuleUnloaded(m, 0);
       SetModuleLoaded(m, 1);
-    } else if (module == u"test") {
-      EvalModuleStep(module, u"load", nullptr);
-      if (WasModuleLoaded(m)) {
-        SetModuleLoaded(m, 1);
-        SetModuleUnloaded(m, 0);
-        loadedNow.push_back(module);
-        continue;
-      }
-      needQualityModel = 2;
-      if (noData) continue;
+      loadedNow.push_back(module);
+      auditDone = auditDone || audit;
+      ruleDone = ruleDone || rule;
+      continue;
+    }
+    if (audit) needQualityModel = 1;
+    if (rule) LoadRules(results, project);
+    if (test) needQualityModel = 2;
+    if (noData) continue;
+    if (audit && language == u"c") {
+      loadArchives();
+      m_pBridge->LoadApplicationMetrics(results);
+      m_pBridge->LoadModulesMetrics(results);
+      m_pBridge->LoadFunctionsMetrics(results);
+    } else if (audit) {
+      CDerivedFileLoader loader(work, results);
+      loader.LoadAudit(m_derivedFilesLoaded != 0);
+      m_derivedFilesLoaded = 1;
+      SString kind;
+      AskLanguageProp(results, u"api::%s::get_derived_kind ", kind);
+      if (kind == u"cgr")
+        loadGraphs();
+      else
+        loadArchives();
+    } else if (rule && language == u"c") {
+      LoadMrvCChk(work.c_str(), results);
+    } else if (rule) {
+      CDerivedFileLoader loader(work, results);
+      loader.LoadRules(m_derivedFilesLoaded != 0);
+      m_derivedFilesLoaded = 1;
+    } else {
       if (language == u"ada") {
         CDerivedFileLoader loader(work, results);
         loader.LoadBrowser();
-        BuildCgrList(results);
-        for (const SString& file : m_listCgrFile) LoadMrvCgr(file.c_str(), results);
+        loadGraphs();
       } else {
-        BuildStaList(results);
-        for (const SString& file : m_listStaticFile) LoadMrvSta(file.c_str(), results);
+        loadArchives();
       }
       m_listDynamicFile.clear();
       if (project) {
@@ -322,15 +311,11 @@ void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char1
         project->MapFileRefs(LoadDynMapProc, &walk);
       }
       for (const SString& file : m_listDynamicFile) LoadMrvDyn(file.c_str(), results);
-      loadedNow.push_back(module);
-      SetModuleLoaded(m, 1);
-    } else {
-      if (state == kBuildOk) {
-        EvalModuleStep(module, u"load", nullptr);
-        loadedNow.push_back(module);
-      }
-      SetModuleLoaded(m, 1);
     }
+    loadedNow.push_back(module);
+    auditDone = auditDone || audit;
+    ruleDone = ruleDone || rule;
+    SetModuleLoaded(m, 1);
   }
 
   if (auditDone)

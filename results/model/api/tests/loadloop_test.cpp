@@ -12,8 +12,12 @@
 #include "mvdata/component.h"
 #include "mvdata/modelinterp.h"
 #include "mvdata/project.h"
+#include "mvdata/qualitymodel.h"
+#include "mvdata/qualitymodelfile.h"
+#include "mvdata/qualityobject.h"
 #include "mvdata/relation.h"
 #include "mvdata/rule.h"
+#include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 #include "nubbase/error.h"
 #include "nubbase/format.h"
@@ -91,9 +95,11 @@ class LoadLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch_.Write("Scripts/api/api.tcl", kRecordingScript);
-    // The metric base knows four function metrics.
+    // The metric base knows four function metrics, two class metrics and a rule.
     scratch_.Write("Scripts/environment/metric_base.tcl",
-                   "foreach m {M0 M1 M2 M3} { listMetricsCallback C $m $m $m 0 }\n");
+                   "foreach m {M0 M1 M2 M3} { listMetricsCallback C $m $m $m 0 }\n"
+                   "foreach m {K0 K1} { listMetricsCallback C $m $m $m 1 }\n"
+                   "listRulesCallback C R1 {Rule one} {The first rule} High\n");
     fs::create_directories(scratch_.Path() / "bin");
     fs::create_directories(scratch_.Path() / "data");
     const fs::path fixtures = fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data";
@@ -103,17 +109,21 @@ class LoadLoop : public ::testing::Test {
     project_ = new CProject(U16(scratch_ / "demo.wkp").c_str());
     base_.AddEntity(project_);
     project_->LinkRoot(new CFileRef(u"text.c"));
+    saved_ = _VgxCurrentErrorCtx;
     root_ = std::make_unique<CMvApiBase>(project_);
-    interp_ = root_->GetTclBridge()->GetInterp();
+    Serve(*root_);
+  }
+  // Questions and reports go to root's interpreter, which answers a good build of a C project.
+  void Serve(CMvApiBase& root) {
+    interp_ = root.GetTclBridge()->GetInterp();
+    context_ = std::make_unique<CallsContext>(interp_);
+    _VgxCurrentErrorCtx = context_.get();
     Set("::data", scratch_ / "data");
     Answer("api::get_project_data_directory_path", scratch_ / "data");
     Answer("api::get_project_language", "c");
     Answer("api::c::get_readable_language", "C");
     Answer("api::c::get_ala_language", "c");
     Answer("api::get_project_build_state", "ok");
-    context_ = std::make_unique<CallsContext>(interp_);
-    saved_ = _VgxCurrentErrorCtx;
-    _VgxCurrentErrorCtx = context_.get();
   }
   void TearDown() override {
     _VgxCurrentErrorCtx = saved_;
@@ -186,14 +196,7 @@ TEST_F(LoadLoop, AuditAndTestInBothOrders) {
   };
   for (const auto& row : rows) {
     CMvApiBase root(project_);
-    interp_ = root.GetTclBridge()->GetInterp();
-    context_ = std::make_unique<CallsContext>(interp_);
-    _VgxCurrentErrorCtx = context_.get();
-    Set("::data", scratch_ / "data");
-    Answer("api::get_project_data_directory_path", scratch_ / "data");
-    Answer("api::get_project_language", "c");
-    Answer("api::c::get_readable_language", "C");
-    Answer("api::get_project_build_state", "ok");
+    Serve(root);
     Answer("api::get_project_modules", row.modules);
     CMvProject* results = root.LoadProject(project_);
     const std::string calls = Calls();
@@ -255,12 +258,7 @@ TEST_F(LoadLoop, BuildStatesAndOtherModules) {
   };
   for (const auto& row : rows) {
     CMvApiBase root(project_);
-    interp_ = root.GetTclBridge()->GetInterp();
-    context_ = std::make_unique<CallsContext>(interp_);
-    _VgxCurrentErrorCtx = context_.get();
-    Set("::data", scratch_ / "data");
-    Answer("api::get_project_data_directory_path", scratch_ / "data");
-    Answer("api::get_project_language", "c");
+    Serve(root);
     Answer("api::get_project_modules", row.module);
     Answer("api::get_project_build_state", row.state);
     root.LoadProject(project_);
@@ -270,6 +268,35 @@ TEST_F(LoadLoop, BuildStatesAndOtherModules) {
     EXPECT_EQ(root.IsModuleLoaded(SString(nub::FromUtf8(row.module)).c_str()), row.loaded);
     EXPECT_EQ(calls.find("api::extra::load\n") != std::string::npos, false) << calls;
   }
+}
+
+// "rule" for C: every rule of the metric base enters unchecked, then the project's check and
+// derogation files in the data directory are read.
+TEST_F(LoadLoop, RuleModuleReadsTheChecksOfTheDataDirectory) {
+  const std::string head =
+      "VQL VIEW\nAPPLICATION string \"\"\nDATE string \"2026.12.17 10:00:00\"\nCOLUMNS 5\n"
+      "module\tcomponent\tline\trulename\tviolation\n"
+      "string\tstring\tstring\tstring\tstring\nDATA\n";
+  scratch_.Write("data/demo.chk", head + "\"text.c\" \"\" 3 \"R2\" \"bad\"\n");
+  scratch_.Write("data/demo.drg", head + "\"text.c\" \"\" 5 \"R1\" \"accepted\"\n");
+  Answer("api::get_project_modules", "rule");
+  CMvProject* results = root_->LoadProject(project_);
+  const std::string calls = Calls();
+  EXPECT_EQ(calls.substr(calls.find("api::rule::get_name")),
+            "api::rule::get_name\n"
+            "api::get_project_build_state rule\n"
+            "report     Loading Rule data...\n\n"
+            "api::rule::load\n"
+            "api::rule::load_rules");
+  CMvRule* r1 = results->FindRule(u"R1");
+  ASSERT_NE(r1, nullptr);
+  EXPECT_EQ(r1->ruleState, u"UNCHECK");
+  ASSERT_NE(r1->GetBasicRule(), nullptr);
+  EXPECT_EQ(r1->GetRuleViolationCount(), 1);
+  CMvRule* r2 = results->FindRule(u"R2");
+  ASSERT_NE(r2, nullptr);
+  EXPECT_EQ(r2->GetRuleViolationCount(), 1);
+  EXPECT_EQ(root_->IsModuleLoaded(u"rule"), 1);
 }
 
 TEST_F(LoadLoop, QualityModelReferences) {
@@ -300,6 +327,45 @@ TEST_F(LoadLoop, QualityModelReferences) {
     root_->LoadMrvRef(project, results, 0);
     EXPECT_EQ(Calls().find("Warning: "), std::string::npos);
   }
+}
+
+// Criteria and factors are numbered within their scope, in file order; a second read replaces
+// the model and gives every component fresh quality values.
+TEST_F(LoadLoop, QualityModelNumbersItsObjectsByScope) {
+  const std::string ref = scratch_.Write(
+      "model.ref",
+      "<h>\n/C\n*ME*\n\tM0\t\tI\t\t0\t10\n\tM1\t\tI\t\t0\t10\n\tK0\t\tI\t\t0\t10\n"
+      "\tK1\t\tI\t\t0\t10\n*MC*\nf1 = M0\n\tok\t\t0\t10\t\t1\nk1 = K0\n\tok\t\t0\t10\t\t1\n"
+      "f2 = M1\n\tok\t\t0\t10\t\t1\nk2 = K1\n\tok\t\t0\t10\t\t1\n*BQ*\n"
+      "q1: component = f1\n\tgood\t\t0\t10\nq2: class = k1\n\tgood\t\t0\t10\n"
+      "q3: component = f2\n\tgood\t\t0\t10\n");
+  CMvProject* results = root_->LoadProject(project_);
+  CMvComponent* application = results->GetApplication();
+  ASSERT_EQ(CMvApiBase::LoadMrvRef(U16(ref).c_str(), results), 0) << Calls();
+  CMvQualityModelFile* first = results->GetQualityModelFile();
+  CMvQualityModel* model = results->GetQualityModel();
+  ASSERT_NE(model, nullptr);
+  const struct {
+    CMvQualityObject* object;
+    int index;
+  } rows[] = {
+      {model->FindFunctionCriteria(u"f1"), 0}, {model->FindClassCriteria(u"k1"), 0},
+      {model->FindFunctionCriteria(u"f2"), 1}, {model->FindClassCriteria(u"k2"), 1},
+      {model->FindFunctionFactor(u"q1"), 0},   {model->FindClassFactor(u"q2"), 0},
+      {model->FindFunctionFactor(u"q3"), 1},
+  };
+  for (const auto& row : rows) {
+    ASSERT_NE(row.object, nullptr);
+    EXPECT_EQ(row.object->valueIndex, row.index) << U8(row.object->name);
+  }
+  const CMvCriteriaValues* criteria = application->GetCriteriaValues();
+  ASSERT_EQ(CMvApiBase::LoadMrvRef(U16(ref).c_str(), results), 0);
+  EXPECT_NE(results->GetQualityModelFile(), nullptr);
+  EXPECT_NE(results->GetQualityModelFile(), first);
+  EXPECT_NE(application->GetCriteriaValues(), criteria);
+  // A file that is not there leaves no model.
+  EXPECT_EQ(CMvApiBase::LoadMrvRef(U16(scratch_ / "none.ref").c_str(), results), 425);
+  EXPECT_EQ(results->GetQualityModelFile(), nullptr);
 }
 
 TEST_F(LoadLoop, DynamicResultReferences) {
@@ -339,6 +405,21 @@ TEST_F(LoadLoop, ProjectFilesByPath) {
       EXPECT_EQ(calls, "") << row.file;
   }
   EXPECT_EQ(root_->GetProjectCount(), 0);
+  // A good file: its project answers for the time of the load, then the root's own is back.
+  scratch_.Write("good.wkp", "MORVANE PROJECT FILE 1\nproject \"" + scratch_ / "good.wkp" +
+                                 "\"\nfileref 2 0 0 0 \"text.c\" \"\"\n");
+  const std::string own = Eval("set ::project");
+  Eval("proc api::get_project_exe_file {project} { record [tclapi::get $project pathname] }");
+  Forget();
+  CMvProject* results = root_->LoadProject(U16(scratch_ / "good.wkp").c_str());
+  ASSERT_NE(results, nullptr);
+  EXPECT_NE(Calls().find("api::get_project_exe_file " + scratch_ / "good.wkp"), std::string::npos);
+  EXPECT_EQ(root_->GetAtelerProject(), project_);
+  EXPECT_EQ(Eval("set ::project"), own);
+  // Its source file kept no reference into the file's project, which is gone.
+  ASSERT_EQ(results->GetSourceFileCount(), 1);
+  MvPosition p = results->GetFirstSourceFilePosition();
+  EXPECT_EQ(results->GetNextSourceFile(p)->GetFileRef(), nullptr);
 }
 
 // The loading commands over a loaded project.

@@ -133,6 +133,9 @@ TEST_F(ExamplesLoad, LoadsTheAnalyzersResultsFromAProjectFile) {
     EXPECT_EQ(project->GetNextSourceFile(p)->GetFileRef(), nullptr);
   EXPECT_GT(sources, 0);
   EXPECT_TRUE(root.GetSourceFileRefs().empty());
+  // Without a workbench project of its own the root has nothing to update from.
+  root.UpdateProject();
+  EXPECT_EQ(root.IsModuleLoaded(u"audit"), 1);
   ASSERT_NE(project->GetQualityModel(), nullptr);
   root.EvaluateQualityModel();
   const std::string dump = Dump(*project);
