@@ -335,6 +335,7 @@ CExecutedCounts* CLoadedProject::NewExecutedPPPCounts(const CFunction* function,
 int CLoadedProject::PrepareControlGraph(CComponent* component, CControlGraph& graph) {
   auto* function = dynamic_cast<CFunction*>(component);
   if (!function) return 0;
+  if (CControlGraphEngine* engine = GetControlGraphEngine()) engine->SelectFunction(*function);
   graph.SetElement(function);
   return graph.Build();
 }

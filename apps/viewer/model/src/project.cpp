@@ -1,6 +1,7 @@
 #include "mvviewer/project.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 
 #include "hostproj/project.h"
@@ -8,7 +9,6 @@
 #include "mvdata/component.h"
 #include "mvdata/project.h"
 #include "mvdata/relation.h"
-#include "mvviewer/control_graph.h"
 #include "mvviewer/request.h"
 #include "mvviewer/text.h"
 
@@ -88,8 +88,15 @@ T* Named(const std::unordered_map<std::wstring, T*>& names, const std::wstring& 
 
 }  // namespace
 
-bool CExecutedCounts::Contains(const unsigned& value) const {
-  return std::find(counts_.begin(), counts_.end(), value) != counts_.end();
+bool CExecutedCounts::Contains(const int& value) const {
+  return value >= 0 &&
+         std::find(counts_.begin(), counts_.end(), static_cast<unsigned>(value)) != counts_.end();
+}
+
+int CExecutedCounts::Next() {
+  if (position_ >= counts_.size()) return 0;
+  const unsigned count = counts_[position_++];
+  return count > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(count);
 }
 
 // ---- construction
@@ -416,10 +423,11 @@ CCategoryItem* CViewerProject::GetApplicationFactorCategory(CFactorItem* factor)
 
 bool CViewerProject::ComputeGraphMetrics(CComponent* component, const std::vector<int>& indexes,
                                          std::vector<float>& values) {
-  if (!engine_ || !component || component->IsExternal()) return false;
-  std::unique_ptr<CControlGraph> graph = engine_->NewControlGraph();
-  if (!graph || PrepareControlGraph(component, *graph) == 0) return false;
-  if (!engine_->ComputeMetrics(*graph) || !graph->GetMetricTable()) return false;
-  for (int index : indexes) values.push_back(graph->GetMetricTable()->Get(index));
+  auto* function = dynamic_cast<CFunction*>(component);
+  if (!engine_ || !function || function->IsExternal()) return false;
+  if (!engine_->SelectFunction(*function)) return false;
+  CMetricValueTable table;
+  if (!engine_->ComputeMetrics(*function, table)) return false;
+  for (int index : indexes) values.push_back(table.Get(index));
   return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,7 +23,6 @@
 #include "mvdata/stafile.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
-#include "mvviewer/control_graph.h"
 #include "mvviewer/project.h"
 #include "mvviewer/request.h"
 #include "platform/settings.h"
@@ -556,34 +556,22 @@ TEST_F(Loading, ConfigurationErrorsLeaveLoad) {
 
 // ---- the door to the control graph
 
-class FakeGraph : public CControlGraph {
- public:
-  explicit FakeGraph(int answer) : answer_(answer) {}
-  int Build() override {
-    built = GetElement();
-    return answer_;
-  }
-  void Clear() override {}
-  CFunction* built = nullptr;
-
- private:
-  int answer_;
-};
-
+// Measures a function by writing twice each index into its table.
 class FakeEngine : public CControlGraphEngine {
  public:
-  std::unique_ptr<CControlGraph> NewControlGraph() override {
-    ++graphs;
-    return std::make_unique<FakeGraph>(buildAnswer);
+  bool SelectFunction(const CFunction& function) override {
+    selected = &function;
+    return select;
   }
-  bool ComputeMetrics(CControlGraph& graph) override {
-    auto& fake = static_cast<FakeGraph&>(graph);
-    if (!fake.built || !measure) return false;
-    for (int index : {6, 9, 35}) graph.GetMetricTable()->Set(index, index * 2.0f);
+  bool ComputeMetrics(CFunction& function, CMetricValueTable& table) override {
+    ++graphs;
+    if (selected != &function || !measure) return false;
+    for (int index : {6, 9, 35}) table.Set(index, static_cast<float>(index) * 2.0f);
     return true;
   }
+  const CFunction* selected = nullptr;
   int graphs = 0;
-  int buildAnswer = 1;
+  bool select = true;
   bool measure = true;
 };
 
@@ -601,19 +589,19 @@ TEST_F(Loading, GraphMetricsThroughTheEngine) {
   project.SetControlGraphEngine(std::move(engine));
   ASSERT_TRUE(project.ComputeGraphMetrics(main, {35, 9, 7}, values));
   EXPECT_EQ(values, (std::vector<float>{70.0f, 18.0f, 0.0f}));
+  EXPECT_EQ(fake->selected, main);
+  values.clear();
   EXPECT_FALSE(project.ComputeGraphMetrics(project.FindFunction(L"put"), {9}, values));
   EXPECT_FALSE(project.ComputeGraphMetrics(project.FindClass(L"K"), {9}, values));
-  fake->buildAnswer = 0;
+  EXPECT_FALSE(project.ComputeGraphMetrics(nullptr, {9}, values));
+  fake->select = false;
   EXPECT_FALSE(project.ComputeGraphMetrics(main, {9}, values));
-  fake->buildAnswer = 1;
+  fake->select = true;
   fake->measure = false;
   EXPECT_FALSE(project.ComputeGraphMetrics(main, {9}, values));
-  FakeGraph graph(1);
-  EXPECT_EQ(project.PrepareControlGraph(main, graph), 1);
-  EXPECT_EQ(graph.built, main);
-  EXPECT_EQ(project.PrepareControlGraph(project.FindClass(L"K"), graph), 0);
+  EXPECT_TRUE(values.empty());
 
-  // A workspace over the project reaches the engine for a graph-computed metric.
+  // A workspace over the project reaches the engine for a graph-computed metric, once.
   fake->measure = true;
   auto* workspace = new CWorkSpace(&project, kWorkspaceKindFunction);
   project.AddWorkspace(workspace);
@@ -624,7 +612,26 @@ TEST_F(Loading, GraphMetricsThroughTheEngine) {
   const int before = fake->graphs;
   EXPECT_TRUE(workspace->GetMetricValue(main, ib, out));
   EXPECT_EQ(out, 70.0f);
+  EXPECT_TRUE(workspace->GetMetricValue(main, ib, out));
+  EXPECT_EQ(out, 70.0f);
   EXPECT_EQ(fake->graphs, before + 1);
+}
+
+// Counts read as a control graph's coverage source.
+TEST(ExecutedCounts, ReadAsInts) {
+  CExecutedCounts counts({0u, 3u, 4000000000u});
+  EXPECT_EQ(counts.Count(), 3);
+  EXPECT_TRUE(counts.Contains(3));
+  EXPECT_FALSE(counts.Contains(-1));
+  EXPECT_FALSE(counts.Contains(7));
+  std::vector<int> read;
+  while (counts.HasNext()) read.push_back(counts.Next());
+  EXPECT_EQ(read, (std::vector<int>{0, 3, INT_MAX}));
+  EXPECT_EQ(counts.GetPosition(), 3u);
+  EXPECT_EQ(counts.Next(), 0);
+  counts.Reset();
+  EXPECT_EQ(counts.Next(), 0);
+  EXPECT_EQ(counts.GetPosition(), 1u);
 }
 
 // ---- the results project's lifetime

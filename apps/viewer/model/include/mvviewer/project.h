@@ -27,14 +27,16 @@ class CControlGraph;
 class CDomainElement;
 
 // Executed counts of one function summed over tests: one count per DDP or per called function.
-class CExecutedCounts : public CIterator<unsigned> {
+// It serves as the coverage source of a control graph, which reads the counts as ints.
+class CExecutedCounts : public CIterator<int> {
  public:
   explicit CExecutedCounts(std::vector<unsigned> counts) : counts_(std::move(counts)) {}
   void Reset() override { position_ = 0; }
   bool HasNext() const override { return position_ < counts_.size(); }
-  bool Contains(const unsigned& value) const override;
+  bool Contains(const int& value) const override;
   int Count() const override { return static_cast<int>(counts_.size()); }
-  unsigned Next() override { return position_ < counts_.size() ? counts_[position_++] : 0u; }
+  // A count beyond the int range reads as the largest int.
+  int Next() override;
   // The position of the next count, from 0.
   std::size_t GetPosition() const { return position_; }
   const std::vector<unsigned>& GetCounts() const { return counts_; }
@@ -44,14 +46,16 @@ class CExecutedCounts : public CIterator<unsigned> {
   std::size_t position_ = 0;
 };
 
-// What the project needs of the control-graph engine, which lives apart from it: a new graph,
-// and once the graph is built, its metrics computed into its metric table.
+// What the project needs of the control-graph engine, which lives apart from it.
 class CControlGraphEngine {
  public:
   virtual ~CControlGraphEngine() = default;
-  virtual std::unique_ptr<CControlGraph> NewControlGraph() = 0;
-  // The control-graph metrics and the IB rate of a built graph; false when they cannot be had.
-  virtual bool ComputeMetrics(CControlGraph& graph) = 0;
+  // Makes the function the one the engine's graphs load next (by its name within its source
+  // file, else in the whole project). False when the engine finds none.
+  virtual bool SelectFunction(const CFunction& function) = 0;
+  // Builds a graph of the selected function, with the function as its element, and computes
+  // its control-graph metrics and IB rate into table. False when that cannot be done.
+  virtual bool ComputeMetrics(CFunction& function, CMetricValueTable& table) = 0;
 };
 
 // The two values a view may keep per test; the model gives them no meaning.
@@ -149,9 +153,9 @@ class CViewerProject : public CObject, public CWorkspaceProject {
   CViewerSourceFile* FindSourceFile(const std::wstring& name) const override;
   CViewerQualityModel* GetQualityModel() const override { return quality_.get(); }
   std::wstring GetPath() const override { return path_; }
-  // Builds the function's control graph through the engine and reads the values of the
-  // indexes from its metric table. False without engine, for an external component or when
-  // the graph cannot be built or measured.
+  // Has the engine build and measure the function's control graph and reads the values of the
+  // indexes from its metric table. False without engine, for a class or an external function,
+  // or when the graph cannot be built or measured.
   bool ComputeGraphMetrics(CComponent* component, const std::vector<int>& indexes,
                            std::vector<float>& values) override;
 
@@ -250,7 +254,8 @@ class CLoadedProject : public CViewerProject {
   int HasConfigurationReader() const override { return reader_ ? 1 : 0; }
   // 1 when the project was loaded; on failure the project is left empty with its messages.
   int Load() override;
-  // Hands the function to the graph and builds it; the build's answer, 0 for a class.
+  // Makes the function the engine's current one (when there is an engine), hands it to the
+  // graph and builds it; the build's answer, 0 for a class.
   int PrepareControlGraph(CComponent* component, CControlGraph& graph) override;
   int ComputeCoverage() override;
   CExecutedCounts* NewExecutedDDPCounts(const CFunction* function, const CTest* test) override;
