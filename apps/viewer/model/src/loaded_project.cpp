@@ -306,16 +306,17 @@ CExecutedCounts* CLoadedProject::NewExecutedCounts(const CFunction* function, co
                                                    bool calls) {
   CMvFctComponent* mv = function ? function->GetMvFunction() : nullptr;
   if (!mv) return nullptr;
+  CMvTest* only = test ? test->GetMvTest() : nullptr;
   std::vector<unsigned> sums;
-  ForEachTest(GetMvProject(), [&](CMvTest* candidate) {
-    if (test && test->GetMvTest() != candidate) return;
-    for (MvPosition p = candidate->GetFirstStatementExecPosition(); p;) {
-      CMvStatementExec* exec = candidate->GetNextStatementExec(p);
-      if (!exec || exec->GetFctComponent() != mv) continue;
-      const auto& counts = calls ? exec->GetCallCounts() : exec->GetDDPCounts();
-      if (sums.size() < counts.size()) sums.resize(counts.size(), 0u);
-      for (std::size_t i = 0; i < counts.size(); ++i) sums[i] += static_cast<unsigned>(counts[i]);
-    }
+  // The function's own records, each of a test of one of the project's dynamic files.
+  ForEachExecution(mv, [&](const CMvStatementExec& exec) {
+    CMvTest* by = exec.GetTest();
+    if (!by || (test && by != only)) return;
+    CMvDynamicFile* file = by->GetDynamicFile();
+    if (!file || file->GetProject() != GetMvProject()) return;
+    const auto& counts = calls ? exec.GetCallCounts() : exec.GetDDPCounts();
+    if (sums.size() < counts.size()) sums.resize(counts.size(), 0u);
+    for (std::size_t i = 0; i < counts.size(); ++i) sums[i] += static_cast<unsigned>(counts[i]);
   });
   return new CExecutedCounts(std::move(sums));
 }
