@@ -127,7 +127,7 @@ class CViewerProject : public CObject, public CWorkspaceProject {
   virtual CIterator<CTest*>* NewTestIterator() const;
   virtual CIterator<CObject*>* NewActiveTestIterator() const;
 
-  // The project owns the workspaces it holds.
+  // The project owns the workspaces it holds; removing one hands it back undeleted.
   virtual void AddWorkspace(CWorkSpace* workspace);
   virtual void RemoveWorkspace(CWorkSpace* workspace);
   virtual void RemoveAllWorkspaces();
