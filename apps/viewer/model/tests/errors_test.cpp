@@ -9,6 +9,7 @@
 #include "mvviewer/errors.h"
 #include "mvviewer/text.h"
 #include "nubbase/resource.h"
+#include "recording_environment.h"
 #include "strings_env.h"
 
 namespace {
@@ -104,24 +105,6 @@ TEST(ErrorRecords, ExceptionCarriesAnErrorRecordByValue) {
   EXPECT_EQ(kept->GetRecord().GetText(), L" /x/y.res");
   EXPECT_STREQ(kept->what(), "viewer error 6503");
 }
-
-// The shell's environment as a recording double.
-class RecordingEnvironment : public CEnvironment {
- public:
-  std::wstring GetReferenceFile() const override { return reference; }
-  std::wstring ChooseResultVersion(const std::vector<std::wstring>& versions) override {
-    return versions.empty() ? std::wstring() : versions.back();
-  }
-  std::wstring ChooseTestSuiteVersion(const std::vector<std::wstring>& versions) override {
-    return versions.empty() ? std::wstring() : versions.front();
-  }
-  void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
-  void AddMessageLine(const std::wstring& line) override { lines.push_back(Utf8(line)); }
-
-  std::wstring reference;
-  std::vector<std::wstring> boxes;
-  std::vector<std::string> lines;
-};
 
 TEST(ErrorRecords, EnvironmentShowsEveryRecordInOrder) {
   const CErrorList list = {{u'E', 10007, L""}, {u'W', 0, L"second"}};
