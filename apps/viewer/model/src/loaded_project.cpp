@@ -10,6 +10,7 @@
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
 #include "mvviewer/control_graph.h"
+#include "mvviewer/lcode_graph_engine.h"
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
 
@@ -94,6 +95,8 @@ int CLoadedProject::Load() {
     Unload();
     return 0;
   }
+  // Graph values of the workspaces come from structure-code graphs unless one was given.
+  if (!GetControlGraphEngine()) SetControlGraphEngine(std::make_unique<CLCodeGraphEngine>(*this));
   return 1;
 }
 

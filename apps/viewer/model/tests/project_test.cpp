@@ -23,6 +23,7 @@
 #include "mvdata/stafile.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
+#include "mvviewer/lcode_graph_engine.h"
 #include "mvviewer/project.h"
 #include "mvviewer/request.h"
 #include "platform/settings.h"
@@ -759,6 +760,32 @@ TEST_F(Examples, EveryArchiveLoadsIntoAViewerProject) {
   }
   EXPECT_GT(externals, 0);
   EXPECT_GT(withDdps, 0);
+}
+
+TEST_F(Examples, WorkspaceGraphValuesComeFromTheFunctionsControlGraphs) {
+  for (const std::string& archive : archives_) {
+    Results results;
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(nub::FromUtf8(archive).c_str()), results.project), 0);
+    results.AddQualityModel();
+    Project project;
+    project.SetMvProject(results.project);
+    ASSERT_EQ(project.Open(), 1) << archive;
+    ASSERT_NE(dynamic_cast<CLCodeGraphEngine*>(project.GetControlGraphEngine()), nullptr);
+    for (CFunction* function : All(project.NewFunctionIterator())) {
+      std::vector<float> values;
+      const bool measured = project.ComputeGraphMetrics(function, {9, 14, 35}, values);
+      if (function->IsExternal()) {
+        EXPECT_FALSE(measured) << Utf8(function->GetName());
+        continue;
+      }
+      ASSERT_TRUE(measured) << Utf8(function->GetName());
+      // VG, N_IN and the IB rate of a real function.
+      EXPECT_GE(values[0], 1.0f) << Utf8(function->GetName());
+      EXPECT_EQ(values[1], 1.0f) << Utf8(function->GetName());
+      EXPECT_GE(values[2], 0.0f) << Utf8(function->GetName());
+      EXPECT_LE(values[2], 100.0f) << Utf8(function->GetName());
+    }
+  }
 }
 
 // ---- the environment's project
