@@ -110,7 +110,8 @@ bool refill(input_entry& e) {
   if (e.buf.size() < kFileBuffer) e.buf.resize(kFileBuffer);
   size_t n = 0;
   int c;
-  while (n < kFileBuffer - 1 && (c = std::getc(e.stream)) != EOF) {
+  // The stream is read by this thread alone: the unlocked form spares a lock per character.
+  while (n < kFileBuffer - 1 && (c = getc_unlocked(e.stream)) != EOF) {
     e.buf[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
