@@ -57,7 +57,12 @@ struct state {
   std::string captured;
 };
 
-state& st();
+state initial_state();
+// Inline: the per-character queries (capturing, active) reach the state without a call.
+inline state& st() {
+  static state s = initial_state();
+  return s;
+}
 void reset_sizes();
 
 // Messages at the current file and line.

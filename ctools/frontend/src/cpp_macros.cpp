@@ -10,14 +10,11 @@
 
 namespace cpp_detail {
 
-state& st() {
-  static state s = [] {
-    state init;
-    init.sizes = {1, 2, 4, 4, 4, 8, 0, 0};
-    init.pointer_sizes = {4, 4, 4, 4, 4, 4, 4, 4};
-    return init;
-  }();
-  return s;
+state initial_state() {
+  state init;
+  init.sizes = {1, 2, 4, 4, 4, 8, 0, 0};
+  init.pointer_sizes = {4, 4, 4, 4, 4, 4, 4, 4};
+  return init;
 }
 
 void reset_sizes() {
