@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ccfront/cpp.h"
@@ -32,7 +33,7 @@ struct state {
   bool ansi = false;
   bool slash_paths = false;
 
-  std::map<std::string, cpp_macro> macros;
+  std::map<std::string, cpp_macro, std::less<>> macros;  // looked up by name without a copy
   std::vector<std::string> include_dirs;
   size_t cmdline_include_dirs = 0;  // -I directories come first, in command-line order
   std::set<std::string> assertions;

@@ -236,7 +236,7 @@ cpp_macro* cpp_define_macro(const char* name, int remove_only) {
 
 cpp_macro* cpp_lookup_macro(const char* name) {
   if (!name) return nullptr;
-  auto it = st().macros.find(name);
+  auto it = st().macros.find(std::string_view(name));
   return it == st().macros.end() ? nullptr : &it->second;
 }
 
