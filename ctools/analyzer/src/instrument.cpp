@@ -638,8 +638,7 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
     return;
   int index;
   if (callee) {
-    if (callee->call_index < 0) callee->call_index = ++cc_file().inst_call_sites;
-    index = callee->call_index;
+    index = cc_component_call_index(callee, &cc_file().inst_call_sites);
   } else {
     index = ++cc_file().inst_call_sites;
   }

@@ -15,6 +15,9 @@ namespace {
 
 pool g_pool = POOL_INIT(cc_component, 64);
 std::vector<cc_component*> g_list;  // creation order
+// Records given a call index since the marks were last cleared: clearing them all at each
+// function would cost the whole list per function.
+std::vector<cc_component*> g_called;
 int g_next_number = 1;
 cc_mcdc_source g_mcdc_source = nullptr;
 
@@ -45,6 +48,7 @@ std::string cc_component_file_name(const cc_component* record) {
 void cc_component_free(cc_component* record) {
   if (!record) return;
   std::erase(g_list, record);
+  std::erase(g_called, record);
   if (record->vectors) {
     if (!record->owns_vectors) record->vectors->free_fn = nullptr;
     list_free(&record->vectors);
@@ -82,6 +86,7 @@ void cc_component_add_mcdc(cc_component* record) {
 
 void cc_component_reset() {
   g_list.clear();
+  g_called.clear();
   g_next_number = 1;
 }
 
@@ -90,4 +95,17 @@ int cc_component_list_count() { return static_cast<int>(g_list.size()); }
 cc_component* cc_component_list_nth(int n) {
   if (n < 1 || n > static_cast<int>(g_list.size())) return nullptr;
   return g_list[n - 1];
+}
+
+int cc_component_call_index(cc_component* record, int* next) {
+  if (record->call_index < 0) {
+    record->call_index = ++*next;
+    g_called.push_back(record);
+  }
+  return record->call_index;
+}
+
+void cc_component_clear_call_indexes() {
+  for (cc_component* record : g_called) record->call_index = -1;
+  g_called.clear();
 }

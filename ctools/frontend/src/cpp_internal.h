@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ccfront/cpp.h"
@@ -32,7 +33,7 @@ struct state {
   bool ansi = false;
   bool slash_paths = false;
 
-  std::map<std::string, cpp_macro> macros;
+  std::map<std::string, cpp_macro, std::less<>> macros;  // looked up by name without a copy
   std::vector<std::string> include_dirs;
   size_t cmdline_include_dirs = 0;  // -I directories come first, in command-line order
   std::set<std::string> assertions;
@@ -57,7 +58,12 @@ struct state {
   std::string captured;
 };
 
-state& st();
+state initial_state();
+// Inline: the per-character queries (capturing, active) reach the state without a call.
+inline state& st() {
+  static state s = initial_state();
+  return s;
+}
 void reset_sizes();
 
 // Messages at the current file and line.

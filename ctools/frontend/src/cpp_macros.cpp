@@ -10,14 +10,11 @@
 
 namespace cpp_detail {
 
-state& st() {
-  static state s = [] {
-    state init;
-    init.sizes = {1, 2, 4, 4, 4, 8, 0, 0};
-    init.pointer_sizes = {4, 4, 4, 4, 4, 4, 4, 4};
-    return init;
-  }();
-  return s;
+state initial_state() {
+  state init;
+  init.sizes = {1, 2, 4, 4, 4, 8, 0, 0};
+  init.pointer_sizes = {4, 4, 4, 4, 4, 4, 4, 4};
+  return init;
 }
 
 void reset_sizes() {
@@ -239,7 +236,7 @@ cpp_macro* cpp_define_macro(const char* name, int remove_only) {
 
 cpp_macro* cpp_lookup_macro(const char* name) {
   if (!name) return nullptr;
-  auto it = st().macros.find(name);
+  auto it = st().macros.find(std::string_view(name));
   return it == st().macros.end() ? nullptr : &it->second;
 }
 

@@ -110,7 +110,8 @@ bool refill(input_entry& e) {
   if (e.buf.size() < kFileBuffer) e.buf.resize(kFileBuffer);
   size_t n = 0;
   int c;
-  while (n < kFileBuffer - 1 && (c = std::getc(e.stream)) != EOF) {
+  // The stream is read by this thread alone: the unlocked form spares a lock per character.
+  while (n < kFileBuffer - 1 && (c = getc_unlocked(e.stream)) != EOF) {
     e.buf[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
@@ -242,8 +243,9 @@ int trigraph(int c) {
   }
 }
 
-void count_comment_char(int c) {
-  if (!skipping() && std::isalnum(c)) ++g_counts.comment_chars;
+// counting: !skipping(), taken once per comment (no directive is read inside one).
+void count_comment_char(int c, bool counting) {
+  if (counting && std::isalnum(c)) ++g_counts.comment_chars;
 }
 
 // Reads a quoted literal whose opening quote q was read, appending it to out (when given).
@@ -423,6 +425,7 @@ int block_comment() {
     g_counts.comment_began = 1;
     if (cpp_current_line() != g_last_comment_end) ++g_counts.comment_lines;
   }
+  const bool counting = !skipping();
   int prev = 0;
   for (;;) {
     int c = cpp_read_char();
@@ -432,10 +435,10 @@ int block_comment() {
     }
     if (prev == '*' && c == '/') break;
     if (c == '\n') {
-      if (!skipping()) ++g_counts.comment_lines;
+      if (counting) ++g_counts.comment_lines;
       g_resync = true;
     }
-    count_comment_char(c);
+    count_comment_char(c, counting);
     prev = c;
   }
   g_last_comment_end = cpp_current_line();
@@ -479,7 +482,8 @@ int cpp_getc() {
     int d = cpp_read_char();
     if (d == '/') {
       int e;
-      while ((e = cpp_read_char()) != 0 && e != '\n') count_comment_char(e);
+      const bool counting = !skipping();
+      while ((e = cpp_read_char()) != 0 && e != '\n') count_comment_char(e, counting);
       return e;
     }
     if (d == '*') return block_comment();

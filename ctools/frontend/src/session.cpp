@@ -313,10 +313,7 @@ cc_component* cc_component_lookup(const char* name, int* created) {
   return record;
 }
 
-void cc_reset_component_marks() {
-  int n = cc_component_list_count();
-  for (int i = 1; i <= n; ++i) cc_component_list_nth(i)->call_index = -1;
-}
+void cc_reset_component_marks() { cc_component_clear_call_indexes(); }
 
 cc_component* cc_component_nth(int n) { return cc_component_list_nth(n); }
 

@@ -61,4 +61,29 @@ TEST(Component, FreedRecordsLeaveTheListAndTheirSlotStartsFresh) {
   cc_component_reset();
 }
 
+// A callee keeps the index of its first call until the marks are cleared; clearing reaches every
+// record that was given one and skips records freed meanwhile (a sanitizer build sees the slot).
+TEST(Component, CallIndexesAreGivenOnceAndClearedTogether) {
+  cc_component_reset();
+  cc_component* a = cc_component_new();
+  cc_component* b = cc_component_new();
+  cc_component* c = cc_component_new();
+  cc_component* idle = cc_component_new();
+  int next = 0;
+  EXPECT_EQ(cc_component_call_index(b, &next), 1);
+  EXPECT_EQ(cc_component_call_index(a, &next), 2);
+  EXPECT_EQ(cc_component_call_index(b, &next), 1);
+  EXPECT_EQ(cc_component_call_index(c, &next), 3);
+  EXPECT_EQ(next, 3);
+  cc_component_free(c);
+  cc_component_clear_call_indexes();
+  for (cc_component* r : {a, b, idle}) EXPECT_EQ(r->call_index, -1);
+  next = 0;
+  EXPECT_EQ(cc_component_call_index(a, &next), 1);
+  cc_component_clear_call_indexes();
+  EXPECT_EQ(a->call_index, -1);
+  for (cc_component* r : {a, b, idle}) cc_component_free(r);
+  cc_component_reset();
+}
+
 }  // namespace

@@ -36,6 +36,10 @@ void cc_component_reset();
 int cc_component_list_count();
 // The n-th record of the list (from 1), none for 0 or past the end.
 cc_component* cc_component_list_nth(int n);
+// The record's call index, given as ++*next at its first call since the marks were cleared.
+int cc_component_call_index(cc_component* record, int* next);
+// Every record back to no call index.
+void cc_component_clear_call_indexes();
 
 // Supplier of the pending MC/DC vector entries (five values each, the third an allocated text that
 // the supplier hands over). Called repeatedly until it yields 0.
