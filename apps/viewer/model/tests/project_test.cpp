@@ -770,8 +770,21 @@ TEST_F(Examples, WorkspaceGraphValuesComeFromTheFunctionsControlGraphs) {
     Project project;
     project.SetMvProject(results.project);
     ASSERT_EQ(project.Open(), 1) << archive;
-    ASSERT_NE(dynamic_cast<CLCodeGraphEngine*>(project.GetControlGraphEngine()), nullptr);
+    auto* engine = dynamic_cast<CLCodeGraphEngine*>(project.GetControlGraphEngine());
+    ASSERT_NE(engine, nullptr);
+    bool drawn = false;
     for (CFunction* function : All(project.NewFunctionIterator())) {
+      if (!drawn && !function->IsExternal()) {
+        // A component document's graph: loaded and measured, then built through the project.
+        drawn = true;
+        CControlGraphLCode graph(engine->Engine());
+        ASSERT_TRUE(engine->SelectFunction(*function));
+        graph.SetElement(function);
+        ASSERT_NE(graph.ComputeAll(), 0) << Utf8(function->GetName());
+        EXPECT_NE(project.PrepareControlGraph(function, graph), 0) << Utf8(function->GetName());
+        std::unique_ptr<CIterator<CControlNode*>> nodes(graph.NewNodeIterator());
+        EXPECT_GE(nodes->Count(), 2) << Utf8(function->GetName());
+      }
       std::vector<float> values;
       const bool measured = project.ComputeGraphMetrics(function, {9, 14, 35}, values);
       if (function->IsExternal()) {
