@@ -21,6 +21,7 @@
 #include "ctutil/msg.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "cpp_internal.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ int cpp_read_char() {
       c = static_cast<unsigned char>(e->buf[e->pos++]);
       if (c == 29 && e->is_file) continue;
     }
-    if (cpp_capturing()) cpp_capture_char(c);
+    if (cpp_detail::st().capturing) cpp_capture_char(c);
     if (c == '\n') {
       if (input_entry* e = top()) ++e->line;
       count_line(1);
@@ -218,6 +219,19 @@ void cpp_ungetc(int ch) {
   cpp_unget_char(ch);
 }
 
+std::string_view cpp_plain_window() {
+  if (!g_give_back.empty() || cpp_detail::st().capturing) return {};
+  input_entry* e = top();
+  if (!e || e->pos >= e->len) return {};
+  return {e->buf.data() + e->pos, e->len - e->pos};
+}
+
+void cpp_take_plain(size_t n) {
+  if (n == 0) return;
+  top()->pos += n;
+  g_no_expand = false;
+}
+
 void cpp_push_back_text(const char* text) {
   if (!text) return;
   for (size_t i = std::strlen(text); i > 0; --i)
@@ -246,6 +260,22 @@ int trigraph(int c) {
 // counting: !skipping(), taken once per comment (no directive is read inside one).
 void count_comment_char(int c, bool counting) {
   if (counting && std::isalnum(c)) ++g_counts.comment_chars;
+}
+
+// Takes at once the characters of a comment's text that the top entry holds, up to a new-line,
+// the end, a stray control byte or (in a block comment) a '*': each is only counted. Returns the
+// last one taken, 0 when none could be.
+int take_comment_run(bool counting, bool block) {
+  std::string_view w = cpp_plain_window();
+  size_t n = 0;
+  for (; n < w.size(); ++n) {
+    const auto c = static_cast<unsigned char>(w[n]);
+    if (c == '\n' || c == 0 || c == 29 || (block && c == '*')) break;
+    count_comment_char(c, counting);
+  }
+  if (n == 0) return 0;
+  top()->pos += n;  // raw reading: the state of cooked reading stays as it is
+  return static_cast<unsigned char>(w[n - 1]);
 }
 
 // Reads a quoted literal whose opening quote q was read, appending it to out (when given).
@@ -428,6 +458,12 @@ int block_comment() {
   const bool counting = !skipping();
   int prev = 0;
   for (;;) {
+    if (prev != '*') {
+      if (int last = take_comment_run(counting, true)) {
+        prev = last;
+        continue;
+      }
+    }
     int c = cpp_read_char();
     if (c == 0) {
       cpp_error("EOF in comment", nullptr);
@@ -483,7 +519,12 @@ int cpp_getc() {
     if (d == '/') {
       int e;
       const bool counting = !skipping();
-      while ((e = cpp_read_char()) != 0 && e != '\n') count_comment_char(e, counting);
+      for (;;) {
+        take_comment_run(counting, false);
+        e = cpp_read_char();
+        if (e == 0 || e == '\n') break;
+        count_comment_char(e, counting);
+      }
       return e;
     }
     if (d == '*') return block_comment();

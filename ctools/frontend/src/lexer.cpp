@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "ccfront/cpp.h"
 #include "ccfront/ignore.h"
@@ -50,6 +51,25 @@ bool is_ident_char(int c) { return std::isalnum(c) || c == '_' || c == '$' || c 
 bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\b' || c == 5 ||
          c == 2;
+}
+
+// Takes the characters that follow and that keep is true of, as far as the input holds them at
+// once (see cpp_plain_window), appending them to text when given; reading goes on with lex_getc.
+template <class Keep>
+void take_run(std::string* text, Keep keep) {
+  const std::string_view w = cpp_plain_window();
+  size_t n = 0;
+  while (n < w.size()) {
+    const auto c = static_cast<unsigned char>(w[n]);
+    if (!cpp_plain_char(c) || !keep(c)) break;
+    ++n;
+  }
+  if (text) text->append(w.data(), n);
+  cpp_take_plain(n);
+}
+
+void skip_blank_run() {
+  take_run(nullptr, [](int c) { return c == ' ' || c == '\t'; });
 }
 
 void lex_report(int kind, const char* message) {
@@ -224,6 +244,7 @@ int scan_string(int quote, int code) {
       closed = true;
       break;
     }
+    take_run(&g_text, [quote](int ch) { return ch != quote; });
   }
   cpp_set_literal(0);
   if (quote == '\'') {
@@ -262,7 +283,10 @@ void lex_prefetch() {
 int lex_token() {
   for (;;) {
     int c = lex_getc();
-    while (is_blank(c)) c = lex_getc();
+    while (is_blank(c)) {
+      skip_blank_run();
+      c = lex_getc();
+    }
     if (c == '#') {
       handle_hash_line();
       continue;
@@ -284,6 +308,7 @@ int lex_skip_white(int first) {
   int c = first;
   for (;;) {
     if (is_blank(c)) {
+      skip_blank_run();
       c = lex_getc();
       continue;
     }
@@ -523,6 +548,7 @@ int scan_identifier(int c, bool not_expanded) {
   bool source = g_value.in_source;
   while (is_ident_char(c)) {
     g_text.push_back(static_cast<char>(c));
+    take_run(&g_text, is_ident_char);
     c = lex_getc();
   }
   lex_ungetc(c);
@@ -661,6 +687,7 @@ int scan_once() {
   }
   for (;;) {
     while (is_blank(c)) {
+      skip_blank_run();
       c = lex_getc();
       not_expanded = cpp_not_expanded();
     }

@@ -92,6 +92,29 @@ INSTANTIATE_TEST_SUITE_P(
         lex_case{"kr78", "const Int INT", {IDENTIFICATEUR, IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
         lex_case{"iar", "int @ x", {SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR}, {}, 0},
         lex_case{"ansi", "a$b", {IDENTIFICATEUR}, {"a$b"}, 0},
+        // Names, blanks, literal texts and comments are read in runs: each run stops where a
+        // character needs more than being taken as it stands.
+        lex_case{"ansi",
+                 "ab\x1d"
+                 "cd\t \t e",
+                 {IDENTIFICATEUR, IDENTIFICATEUR},
+                 {"abcd", "e"},
+                 0},
+        lex_case{"ansi",
+                 "\"a\\\"b/c?\" 'x' \"q\\\nr\"",
+                 {STRING, CONSTANT, STRING},
+                 {"\"a\\\"b/c?\"", "'x'", "\"qr\""},
+                 0},
+        lex_case{"ansi",
+                 "a/* x **/b/*/ */c/*/*/d",
+                 {IDENTIFICATEUR, IDENTIFICATEUR, IDENTIFICATEUR, IDENTIFICATEUR},
+                 {"a", "b", "c", "d"},
+                 0},
+        lex_case{"ansi",
+                 "#define N abc\nN N1 def",
+                 {IDENTIFICATEUR, IDENTIFICATEUR, IDENTIFICATEUR},
+                 {"abc", "N1", "def"},
+                 0},
         lex_case{"ansi", "#define X 1\nx", {IDENTIFICATEUR}, {"x"}, 0},
         // GCC's attributes, asm and __thread are read past in any dialect (an instrumented copy
         // gets them back); another compiler's asm and a lone keyword are scanned as before.
@@ -219,6 +242,34 @@ TEST_F(FrontendTest, CommentCounts) {
   auto tokens = scan("int a;\n/* one\n two\n three */\nint b;\n");
   ASSERT_EQ(tokens.size(), 6u);
   EXPECT_EQ(tokens[3].line, 5);
+}
+
+// Letters and digits of comments are counted, wherever a comment's text is cut (a '*', a
+// new-line, a stray control byte, the end of a line comment).
+TEST_F(FrontendTest, CommentCharactersAreCounted) {
+  struct comment_case {
+    const char* text;
+    int chars;
+  };
+  const comment_case cases[] = {
+      {"/* ab1 */ int a;", 3},
+      {"int a; // x-y z\nint b;", 3},
+      {"/* a*b **/ int c;", 2},
+      {"/*/ x */ int d;", 1},
+      {"/* a\x1d"
+       "b */ int e;",
+       2},
+      {"/* one\n two */ int f; /**/ int g;", 6},
+      {"int h; // one\\two\nint i;", 6},
+  };
+  for (const comment_case& c : cases) {
+    std::string path = write_source(c.text);
+    cc_begin_file();
+    ASSERT_EQ(cpp_start(path.c_str(), 0), 1);
+    while (lex_scan() != -1) {}
+    EXPECT_EQ(cc_front_file().comments.ccob, c.chars) << c.text;
+    cc_end_file();
+  }
 }
 
 TEST_F(FrontendTest, LineMarkersAndMarkerComments) {

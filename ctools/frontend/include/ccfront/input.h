@@ -3,7 +3,9 @@
 // replaced, continued lines joined and the "@MRV #" marker comments decoded.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 // Starts the input of one source file through the outside preprocessor (outside = 1) or the
 // built-in one. 0 when the outside preprocessor could not be started.
@@ -14,6 +16,20 @@ int cpp_getc();                             // next cooked character
 void cpp_ungetc(int ch);                    // gives back the character just read
 void cpp_unget_char(int ch);                // puts a character in front of the input
 void cpp_push_back_text(const char* text);  // puts a string in front of the input
+
+// A plain character is one cpp_getc (and the lexer's reading) returns as it stands and that
+// changes no state of the input: not the end, a new-line, a marker, a comment's or trigraph's
+// start, a continuation or a character cpp_getc turns into a blank.
+inline bool cpp_plain_char(unsigned char c) {
+  return c > 4 && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != '/' && c != '\\' &&
+         c != '?' && c != 29;
+}
+// Characters not yet read from the top entry, which a reader may take at once through
+// cpp_take_plain instead of one by one (the names, blanks and literal texts of the lexer): empty
+// when characters were given back or a directive is being captured (which sees every character).
+std::string_view cpp_plain_window();
+// Takes the first n characters of cpp_plain_window(), all plain, as n calls of cpp_getc would.
+void cpp_take_plain(size_t n);
 
 void cpp_push_input(size_t size, const char* name);  // an empty entry of that buffer size
 void cpp_push_file(FILE* stream, const char* name);  // a file (or pipe) entry; takes the stream
