@@ -1,7 +1,7 @@
 // Control-structure listing of the components.
 #include "analyzer/control_listing.h"
 
-#include <cstdarg>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,17 +45,24 @@ void keep_line(int number, const std::string& line) {
     sta_decision_line(cc_store, number, std::move(text));
 }
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  va_list ap, copy;
-  va_start(ap, fmt);
-  va_copy(copy, ap);
-  int n = vsnprintf(nullptr, 0, fmt, copy);
-  va_end(copy);
-  std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) vsnprintf(s.data(), s.size() + 1, fmt, ap);
-  va_end(ap);
-  return s;
+// "%5d" as printf writes it.
+void append_padded(std::string& out, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<size_t>(end - digits);
+  if (length < 5) out.append(5 - length, ' ');
+  out.append(digits, end);
+}
+
+// The start of a listing line: "%5d %s %5d" of its number, node name and source line.
+std::string line_head(int number, const char* name, int line) {
+  std::string out;
+  append_padded(out, number);
+  out += ' ';
+  out += name;
+  out += ' ';
+  append_padded(out, line);
+  return out;
 }
 
 }  // namespace
@@ -81,25 +88,31 @@ std::string ctl_wrap_text(std::string_view text) {
   std::string out;
   size_t n = text.size();
   out.reserve(n + n / 50 + 1);
-  for (size_t i = 0; i < n; ++i) {
-    if (i != 0 && i % 100 == 0) out += "\\\n";
-    out += text[i];
+  // A continuation before every hundredth character.
+  for (size_t i = 0; i < n; i += 100) {
+    if (i != 0) out += "\\\n";
+    out += text.substr(i, 100);
   }
   return out;
 }
 
 int ctl_line(int kind, const char* text, int line) {
   if (!text) text = "";
-  std::string formatted;
+  std::string formatted = line_head(g_number, ctl_node_name(kind), line);
   switch (kind) {
     case CTL_ELSE:
     case CTL_END_WHILE:
     case CTL_END_REPEAT:
     case CTL_END_FOR:
-      formatted = format("%5d %s %5d not(%s)", g_number, kNodeNames[kind], line, text);
+      formatted += " not(";
+      formatted += text;
+      formatted += ')';
       break;
-    case CTL_BEGIN: formatted = format("%5d %s %5d", g_number, kNodeNames[kind], line); break;
-    default: formatted = format("%5d %s %5d %s", g_number, ctl_node_name(kind), line, text); break;
+    case CTL_BEGIN: break;
+    default:
+      formatted += ' ';
+      formatted += text;
+      break;
   }
   keep_line(g_number, formatted);
   return g_number++;
@@ -145,8 +158,11 @@ int ctl_case_line() {
     s.group_has_default = 0;
     s.else_case_written = 1;
   }
-  std::string formatted = format("%5d %s %5d %s == %s", s.group_number, kNodeNames[kind],
-                                 s.group_line, s.switch_text.c_str(), group.c_str());
+  std::string formatted = line_head(s.group_number, kNodeNames[kind], s.group_line);
+  formatted += ' ';
+  formatted += s.switch_text.c_str();
+  formatted += " == ";
+  formatted += group.c_str();
   keep_line(s.group_number, formatted);
   s.group_start = s.labels.size() + 1;
   s.group_closed = 1;

@@ -84,6 +84,21 @@ TEST_F(ControlListing, KindsAndFormats) {
   }
 }
 
+// Numbers take five places at least, right-aligned; a longer one is written whole.
+TEST_F(ControlListing, NumbersFillFivePlacesOrMore) {
+  struct Case {
+    int line;
+    const char* expected;
+  } cases[] = {
+      {0, "    1 If     0 x"},         {-3, "    2 If    -3 x"},        {99999, "    3 If 99999 x"},
+      {1234567, "    4 If 1234567 x"}, {-123456, "    5 If -123456 x"},
+  };
+  for (const auto& c : cases) {
+    int n = ctl_line(CTL_IF, "x", c.line);
+    EXPECT_EQ(g_lines[n], c.expected);
+  }
+}
+
 TEST_F(ControlListing, LongLinesAreWrappedEveryHundredCharacters) {
   std::string text(250, 'a');
   std::string expected =

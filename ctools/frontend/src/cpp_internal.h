@@ -34,6 +34,9 @@ struct state {
   bool slash_paths = false;
 
   std::map<std::string, cpp_macro, std::less<>> macros;  // looked up by name without a copy
+  // First characters of the names defined since the table was last emptied: a name that begins
+  // otherwise (most names the lexer asks about) is no macro's, without a look-up.
+  std::array<bool, 256> macro_initials{};
   std::vector<std::string> include_dirs;
   size_t cmdline_include_dirs = 0;  // -I directories come first, in command-line order
   std::set<std::string> assertions;

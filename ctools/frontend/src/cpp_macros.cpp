@@ -228,6 +228,7 @@ cpp_macro* cpp_define_macro(const char* name, int remove_only) {
   if (!name) return nullptr;
   st().macros.erase(name);
   if (remove_only) return nullptr;
+  st().macro_initials[static_cast<unsigned char>(name[0])] = true;
   cpp_macro& m = st().macros[name];
   m.name = name;
   m.kind = 0;
@@ -235,12 +236,15 @@ cpp_macro* cpp_define_macro(const char* name, int remove_only) {
 }
 
 cpp_macro* cpp_lookup_macro(const char* name) {
-  if (!name) return nullptr;
+  if (!name || !st().macro_initials[static_cast<unsigned char>(name[0])]) return nullptr;
   auto it = st().macros.find(std::string_view(name));
   return it == st().macros.end() ? nullptr : &it->second;
 }
 
-void cpp_free_macros() { st().macros.clear(); }
+void cpp_free_macros() {
+  st().macros.clear();
+  st().macro_initials = {};
+}
 
 void cpp_define_builtins() {
   cpp_define_macro("__LINE__", 0)->kind = CPP_SPECIAL_LINE;
@@ -400,6 +404,7 @@ void cpp_reset_sizes() { reset_sizes(); }
 void cpp_builtin_reset() {
   state& s = st();
   s.macros.clear();
+  s.macro_initials = {};
   s.include_dirs.clear();
   s.cmdline_include_dirs = 0;
   s.assertions.clear();
@@ -590,9 +595,9 @@ std::optional<cpp_call> cpp_expand_call(const char* name) {
   state& s = st();
   cpp_input_layer* in = s.input;
   if (!name || !in) return std::nullopt;
-  if (cpp_ansi() && in->arg_depth() == 0 && in->macro_text_active(name)) return std::nullopt;
   cpp_macro* found = cpp_lookup_macro(name);
   if (!found) return std::nullopt;
+  if (cpp_ansi() && in->arg_depth() == 0 && in->macro_text_active(name)) return std::nullopt;
   cpp_macro m = *found;  // the call may redefine nothing, but keep a stable copy
 
   if (s.recursion == kMaxRecursion) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ccfront/ignore.h"
@@ -35,7 +36,8 @@ struct node {
 };
 
 struct ignore_state {
-  std::map<std::string, std::unique_ptr<node>> table;  // start word -> root of its tree
+  // Start word -> root of its tree; looked up by the lexer for every name, without a copy.
+  std::map<std::string, std::unique_ptr<node>, std::less<>> table;
   bool loaded = false;
   std::string file_name;
   ign_char_source* source = nullptr;
@@ -177,7 +179,7 @@ int ign_match(const char* word, int* counting, int* hit_end) {
   ignore_state& s = S();
   if (hit_end) *hit_end = 0;
   if (!word || !s.source) return 0;
-  auto it = s.table.find(word);
+  auto it = s.table.find(std::string_view(word));
   if (it == s.table.end()) return 0;
   s.read_ahead.clear();
 

@@ -446,12 +446,14 @@ int finish(int code) {
 // symbol names, thread-local storage) but that the analysis skips: the outside preprocessor
 // leaves them in the text, so that the instrumented copy gets them back as they stand.
 bool carried_word(const std::string& w) {
+  if (w.size() < 5 || w[0] != '_') return false;  // most names: no comparison
   return w == "__attribute__" || w == "__attribute" || w == "__asm__" || w == "__asm" ||
          w == "__thread";
 }
 
 // GCC's 128-bit types, as the type specifier the grammar takes in their place.
 int wide_type(const std::string& w) {
+  if (w.size() < 8 || w[0] != '_') return 0;  // most names: no comparison
   if (w == "__int128" || w == "__int128_t") return KW_LONG;
   if (w == "__uint128_t") return KW_LONG | KW_UNSIGNED;
   if (w == "_Float128" || w == "__float128") return KW_DOUBLE;
