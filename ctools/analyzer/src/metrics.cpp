@@ -185,11 +185,11 @@ std::string quote(std::string_view text) {
 }
 
 void append_id(std::string& out, long identity) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, identity).ptr;
-  out += '"';
-  out.append(digits, end);
-  out += '"';
+  char text[24];  // quoted: one append
+  text[0] = '"';
+  char* end = std::to_chars(text + 1, text + sizeof text - 1, identity).ptr;
+  *end++ = '"';
+  out.append(text, end);
 }
 
 // A metric value as "%7.2f" writes it (to_chars in fixed notation rounds as printf does).

@@ -1,6 +1,7 @@
 // Ignore and substitution file: loading the rules and matching them on the lexer's input.
 #include <strings.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -38,6 +39,7 @@ struct node {
 struct ignore_state {
   // Start word -> root of its tree; looked up by the lexer for every name, without a copy.
   std::map<std::string, std::unique_ptr<node>, std::less<>> table;
+  std::array<bool, 256> initials{};  // first characters of the start words
   bool loaded = false;
   std::string file_name;
   ign_char_source* source = nullptr;
@@ -136,6 +138,7 @@ int ign_load(const char* path) {
   }
   ignore_state& s = S();
   for (auto& p : lines) {
+    s.initials[static_cast<unsigned char>(p.starts[0].c_str()[0])] = true;
     auto& root = s.table[p.starts[0]];
     if (!root) {
       root = std::make_unique<node>();
@@ -165,6 +168,7 @@ int ign_loaded() { return S().loaded ? 1 : 0; }
 void ign_free() {
   ignore_state& s = S();
   s.table.clear();
+  s.initials = {};
   s.loaded = false;
   s.file_name.clear();
   s.read_ahead.clear();
@@ -178,7 +182,7 @@ void ign_set_instrument_text(std::function<void(const std::string&)> sink) {
 int ign_match(const char* word, int* counting, int* hit_end) {
   ignore_state& s = S();
   if (hit_end) *hit_end = 0;
-  if (!word || !s.source) return 0;
+  if (!word || !s.source || !s.initials[static_cast<unsigned char>(word[0])]) return 0;
   auto it = s.table.find(std::string_view(word));
   if (it == s.table.end()) return 0;
   s.read_ahead.clear();

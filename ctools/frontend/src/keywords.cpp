@@ -2,6 +2,8 @@
 // sets are defined; each gets its own lookup table built once.
 #include "ccfront/keywords.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -18,6 +20,9 @@ struct kw_set {
   std::vector<kw_entry> entries;
   std::unordered_map<std::string_view, const kw_entry*> index;
   size_t longest = 0;
+  // Bit n of shapes[c]: a word of length n begins with c. Most names fit no word's shape and
+  // are answered without hashing.
+  std::array<uint64_t, 256> shapes{};
 };
 
 const std::vector<kw_entry> kCore = {
@@ -157,7 +162,9 @@ std::vector<kw_set>& sets() {
     for (auto& set : s) {
       for (const auto& e : set.entries) {
         set.index.emplace(e.word, &e);
-        set.longest = std::max(set.longest, std::strlen(e.word));
+        const size_t length = std::strlen(e.word);
+        set.longest = std::max(set.longest, length);
+        set.shapes[static_cast<unsigned char>(e.word[0])] |= uint64_t{1} << length;
       }
     }
     return s;
@@ -169,6 +176,7 @@ template <int N>
 const kw_entry* lookup_in(const char* word, size_t length) {
   const kw_set& set = sets()[N];
   if (length < 2 || length > set.longest) return nullptr;
+  if (!(set.shapes[static_cast<unsigned char>(word[0])] >> length & 1)) return nullptr;
   auto it = set.index.find(std::string_view(word, length));
   return it == set.index.end() ? nullptr : it->second;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -92,7 +93,12 @@ cc_front_settings& cc_front() {
 namespace {
 
 constexpr int kScopeSlots = 101;
-using scope_table = std::unordered_map<std::string, int>;
+// Looked up for every name the lexer scans: by the text itself, without a copy.
+struct scope_hash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using scope_table = std::unordered_map<std::string, int, scope_hash, std::equal_to<>>;
 std::unique_ptr<scope_table> g_scopes[kScopeSlots];
 int g_depth = 0;
 
@@ -153,9 +159,10 @@ void scope_declare_identifier() {
 
 int scope_is_type_name(const char* name) {
   if (!name) return 0;
+  const std::string_view text(name);
   for (int d = g_depth; d >= 0; --d) {
     if (!g_scopes[d]) continue;
-    auto it = g_scopes[d]->find(name);
+    auto it = g_scopes[d]->find(text);
     if (it != g_scopes[d]->end()) return it->second == 1;
   }
   return 0;

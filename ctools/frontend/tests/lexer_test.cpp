@@ -180,6 +180,36 @@ TEST_F(FrontendTest, KeywordSetSizesAndAttributes) {
   EXPECT_EQ(kw_lookup("std_$call", 9)->token, SPECIFICATEUR_DE_STORAGE);
 }
 
+// A word is a keyword by its whole given text: not by a part or a longer text of the same start.
+TEST_F(FrontendTest, KeywordsAreFoundByTheirWholeText) {
+  struct keyword_case {
+    const char* set;
+    const char* text;
+    size_t length;
+    bool found;
+  };
+  const keyword_case cases[] = {
+      {"ANSI", "int", 3, true},
+      {"ANSI", "intx", 3, true},
+      {"ANSI", "in", 2, false},
+      {"ANSI", "integer", 7, false},
+      {"ANSI", "Int", 3, false},
+      {"ANSI", "volatile", 8, true},
+      {"ANSI", "volatil", 7, false},
+      {"KR78", "const", 5, false},
+      {"GNU", "__attribute__", 13, true},
+      {"GNU", "__attribute_", 12, false},
+      {"MICROSOFT_15", "__saveregs", 10, true},
+      {"IAR", "non_banked", 10, true},
+      {"IAR", "non_banker", 10, false},
+  };
+  for (const keyword_case& c : cases) {
+    kw_lookup_fn lookup = kw_set_lookup(c.set);
+    ASSERT_NE(lookup, nullptr) << c.set;
+    EXPECT_EQ(lookup(c.text, c.length) != nullptr, c.found) << c.set << " " << c.text;
+  }
+}
+
 TEST_F(FrontendTest, DialectSelection) {
   cc_dialect_reset_for_tests();
   EXPECT_EQ(cc_select_dialect("GNU_RHEL_4"), 8);
