@@ -9,6 +9,8 @@
 // marker comment before the line marker of every file that is entered through #include.
 // Macro uses are not reported (the system preprocessor does not tell where expansions are).
 // Exit status: the preprocessor's (1 when it cannot be run, 2 for a bad command line).
+#include <fcntl.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -288,17 +290,34 @@ int main(int argc, char** argv) {
     return 1;
   }
   FILE* in = cpp.StdoutStream();
-  std::string line;
-  int c;
+  // The text is passed on in large blocks: the reader runs beside this program and cpp.
+  constexpr size_t kBlock = 1 << 16;
+  fcntl(fileno(in), F_SETPIPE_SZ, 1 << 20);  // may be refused: the pipe works as it is then
+  std::setvbuf(stdout, nullptr, _IOFBF, kBlock);
+  std::string line;  // a line marker, or the start of a line the last block cut
   auto flush_line = [&]() {
     std::string name;
     if (entered_file(line, &name)) std::printf("/*@MRV #i0000 \"%s\"*/\n", name.c_str());
     std::fwrite(line.data(), 1, line.size(), stdout);
     line.clear();
   };
-  while ((c = std::getc(in)) != EOF) {
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') flush_line();
+  std::vector<char> block(kBlock);
+  size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) {
+    const char* at = block.data();
+    const char* const end = at + got;
+    while (at < end) {
+      const auto* nl =
+          static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+      const char* stop = nl ? nl + 1 : end;
+      if (line.empty() && nl && *at != '#') {
+        std::fwrite(at, 1, static_cast<size_t>(stop - at), stdout);  // no line marker: as it is
+      } else {
+        line.append(at, stop);
+        if (nl) flush_line();
+      }
+      at = stop;
+    }
   }
   flush_line();
   std::fflush(stdout);

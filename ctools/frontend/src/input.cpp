@@ -1,6 +1,8 @@
 // Preprocessed input: the stack of inputs, raw and cooked reading, comments and marker comments.
 #include "ccfront/input.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr size_t kFileBuffer = 8192;
+constexpr int kPipeSize = 1 << 20;           // the system's usual most for a user's pipe
+constexpr size_t kPipeReadBuffer = 1 << 16;  // bytes taken from the pipe at a time
 
 struct input_entry {
   bool is_file = false;
@@ -735,6 +739,11 @@ int cpp_start(const char* source, int outside) {
     return 0;
   }
   FILE* stream = process->StdoutStream();
+  // The preprocessor runs beside the analysis. A larger pipe and read buffer let it run ahead
+  // (and wake this side less often) instead of stopping at every page the analysis has not read.
+  // Either may be refused: the pipe works as it is then.
+  fcntl(fileno(stream), F_SETPIPE_SZ, kPipeSize);
+  std::setvbuf(stream, nullptr, _IOFBF, kPipeReadBuffer);
   cpp_push_file(stream, g_source.c_str());
   top()->process = std::move(process);
   top()->command = command;
