@@ -47,6 +47,11 @@ struct input_entry {
   std::vector<char> buf;
   size_t pos = 0;
   size_t len = 0;
+  // The line last read from a stream (getline's own block), handed to buf a part at a time.
+  std::unique_ptr<char, decltype(&std::free)> read_line{nullptr, &std::free};
+  size_t line_capacity = 0;
+  size_t line_length = 0;
+  size_t line_taken = 0;
   void* model_file = nullptr;  // the rules checker's File record of the entry
 };
 
@@ -109,17 +114,21 @@ void finish_stream(input_entry& e) {
   }
 }
 
-// Reads the next line of a file entry into its buffer; false at the end of the stream.
+// Reads the next line of a file entry into its buffer, a line longer than the buffer in parts;
+// false at the end of the stream.
 bool refill(input_entry& e) {
   if (!e.stream) return false;
   if (e.buf.size() < kFileBuffer) e.buf.resize(kFileBuffer);
-  size_t n = 0;
-  int c;
-  // The stream is read by this thread alone: the unlocked form spares a lock per character.
-  while (n < kFileBuffer - 1 && (c = getc_unlocked(e.stream)) != EOF) {
-    e.buf[n++] = static_cast<char>(c);
-    if (c == '\n') break;
+  if (e.line_taken == e.line_length) {
+    char* block = e.read_line.release();
+    const ssize_t got = getline(&block, &e.line_capacity, e.stream);
+    e.read_line.reset(block);
+    e.line_length = got > 0 ? static_cast<size_t>(got) : 0;
+    e.line_taken = 0;
   }
+  const size_t n = std::min(e.line_length - e.line_taken, kFileBuffer - 1);
+  if (n) std::memcpy(e.buf.data(), e.read_line.get() + e.line_taken, n);
+  e.line_taken += n;
   e.pos = 0;
   e.len = n;
   return n > 0;

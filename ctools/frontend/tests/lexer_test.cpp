@@ -302,6 +302,22 @@ TEST_F(FrontendTest, CommentCharactersAreCounted) {
   }
 }
 
+// A line longer than the input's buffer is read in parts: names, literals and comments that a
+// part's end cuts are still read whole, and the lines after it keep their numbers.
+TEST_F(FrontendTest, LinesLongerThanTheBufferAreReadWhole) {
+  std::string text = "int";
+  for (int i = 0; i < 3000; ++i) text += (i ? ", v" : " v") + std::to_string(i);
+  text += "; char* s = \"" + std::string(20000, 'q') + "\"; /* " + std::string(9000, 'c') +
+          " */\nint last;";
+  auto tokens = scan(text);
+  ASSERT_EQ(tokens.size(), 1 + 2 * 3000 + 6 + 3u);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(tokens[1 + 2 * i].text, "v" + std::to_string(i));
+  EXPECT_EQ(tokens[6005].text, "\"" + std::string(20000, 'q') + "\"");
+  EXPECT_EQ(tokens[6005].line, 1);
+  EXPECT_EQ(tokens[6008].text, "last");
+  EXPECT_EQ(tokens[6008].line, 2);
+}
+
 TEST_F(FrontendTest, LineMarkersAndMarkerComments) {
   // What full_prepro writes: line markers and "@MRV #" comments.
   std::vector<std::string> uses;
