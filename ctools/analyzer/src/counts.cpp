@@ -62,11 +62,7 @@ dico* g_calls = nullptr;
 // The record lists of each table by text as well: every token is counted, and a hash lookup by
 // the token's text costs less than a walk down the dictionary. The dictionaries keep the lists
 // (and give the report its order); these only point at them.
-struct text_hash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-using occ_index = std::unordered_map<std::string, dlist*, text_hash, std::equal_to<>>;
+using occ_index = std::unordered_map<std::string, dlist*, ct_text_hash, std::equal_to<>>;
 occ_index g_operand_index, g_operator_index, g_call_index;
 
 occ_index& index_of(int kind) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +17,7 @@
 
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "ctutil/text.h"
 
 namespace {
 
@@ -128,8 +129,10 @@ struct mtr_component_record {
 
 // Run-wide: the identity counter and the identities of the fixed and metric names.
 long g_next_identity = 1;
-std::map<std::string, long, std::less<>> g_fixed_ids;
-std::map<std::string, long, std::less<>> g_metric_ids;
+// Looked up once per metric value written: by the name itself, without ordering.
+using id_table = std::unordered_map<std::string, long, ct_text_hash, std::equal_to<>>;
+id_table g_fixed_ids;
+id_table g_metric_ids;
 
 struct metric_store_t {
   std::vector<std::unique_ptr<mtr_component_record>> components;
@@ -142,7 +145,7 @@ std::unique_ptr<metric_store_t> g_store;
 
 long next_identity() { return g_next_identity++; }
 
-long name_id(std::map<std::string, long, std::less<>>& table, std::string_view name) {
+long name_id(id_table& table, std::string_view name) {
   auto it = table.find(name);
   if (it != table.end()) return it->second;
   long id = next_identity();
@@ -195,9 +198,17 @@ void append_id(std::string& out, long identity) {
 // A metric value as "%7.2f" writes it (to_chars in fixed notation rounds as printf does).
 void append_value(std::string& out, float value) {
   char digits[64];
-  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                                 std::chars_format::fixed, 2)
-                       .ptr;
+  char* end;
+  if (value >= 0 && value < 1e9f && value == static_cast<float>(static_cast<long>(value)) &&
+      !std::signbit(value)) {
+    // Most values are whole numbers: their digits and ".00".
+    end = std::to_chars(digits, digits + sizeof digits - 3, static_cast<long>(value)).ptr;
+    end = std::copy_n(".00", 3, end);
+  } else {
+    end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                        std::chars_format::fixed, 2)
+              .ptr;
+  }
   const auto length = static_cast<size_t>(end - digits);
   out += '"';
   if (length < 7) out.append(7 - length, ' ');

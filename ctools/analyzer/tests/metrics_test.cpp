@@ -111,6 +111,11 @@ TEST_F(MetricFileTest, ValuesRoundAndPadAsFixedTwoDecimals) {
       {99.999f, " 100.00"},     // rounds up to a new digit
       {1234.5f, "1234.50"},     // fills the seven places
       {1e9f, "1000000000.00"},  // wider than seven places
+      {0.0f, "   0.00"},        // whole numbers
+      {7.0f, "   7.00"},
+      {-0.0f, "  -0.00"},  // the sign of a negative zero stays
+      {999999936.0f, "999999936.00"},
+      {4e9f, "4000000000.00"},
   };
   metric_defs_init("a.c");
   metric_component_begin("f", "a.c", 1);

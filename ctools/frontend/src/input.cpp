@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -270,9 +271,21 @@ int trigraph(int c) {
   }
 }
 
+// The characters a comment's count takes (isalnum's, in the locale of the file's start): looked
+// up for every character of every comment.
+std::array<bool, 256> g_counted_chars{};
+bool g_counted_chars_made = false;
+
+void make_counted_chars() {
+  for (int c = 0; c < 256; ++c) g_counted_chars[static_cast<size_t>(c)] = std::isalnum(c) != 0;
+  g_counted_chars_made = true;
+}
+
 // counting: !skipping(), taken once per comment (no directive is read inside one).
 void count_comment_char(int c, bool counting) {
-  if (counting && std::isalnum(c)) ++g_counts.comment_chars;
+  if (!counting) return;
+  if (!g_counted_chars_made) make_counted_chars();
+  if (g_counted_chars[static_cast<unsigned char>(c)]) ++g_counts.comment_chars;
 }
 
 // Takes at once the characters of a comment's text that the top entry holds, up to a new-line,
@@ -685,6 +698,7 @@ int cpp_error_count() { return g_error_count; }
 // ---------------------------------------------------------------- starting a file
 
 int cpp_start(const char* source, int outside) {
+  make_counted_chars();
   g_source = source ? source : "";
   g_outside = outside != 0;
   cpp_set_marker_prefix(nullptr);

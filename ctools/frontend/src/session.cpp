@@ -25,6 +25,7 @@
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "ctutil/text.h"
 #include "platform/path.h"
 
 // ---------------------------------------------------------------- dialect
@@ -94,11 +95,7 @@ namespace {
 
 constexpr int kScopeSlots = 101;
 // Looked up for every name the lexer scans: by the text itself, without a copy.
-struct scope_hash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-using scope_table = std::unordered_map<std::string, int, scope_hash, std::equal_to<>>;
+using scope_table = std::unordered_map<std::string, int, ct_text_hash, std::equal_to<>>;
 std::unique_ptr<scope_table> g_scopes[kScopeSlots];
 int g_depth = 0;
 

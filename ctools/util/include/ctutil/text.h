@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------- text buffer
 struct tbuf {
@@ -50,6 +52,12 @@ int str_equal(const char* a, const char* b);  // a missing string equals only a 
 // The number in at most width characters: as it is, else as <first digit>e<exponent>, else
 // width stars.
 std::string str_from_int(long value, int width);
+// Hash of a text for unordered containers keyed by strings (with std::equal_to<>): looked up by a
+// string view or a C string without making a string.
+struct ct_text_hash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 void* mem_alloc(size_t n);
 void* mem_dup_n(const void* bytes, size_t n);
 
