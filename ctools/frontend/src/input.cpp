@@ -233,12 +233,16 @@ void cpp_ungetc(int ch) {
   cpp_unget_char(ch);
 }
 
-std::string_view cpp_plain_window() {
+namespace {
+inline std::string_view plain_window() {
   if (!g_give_back.empty() || cpp_detail::st().capturing) return {};
   input_entry* e = top();
   if (!e || e->pos >= e->len) return {};
   return {e->buf.data() + e->pos, e->len - e->pos};
 }
+}  // namespace
+
+std::string_view cpp_plain_window() { return plain_window(); }
 
 void cpp_take_plain(size_t n) {
   if (n == 0) return;
@@ -292,7 +296,7 @@ void count_comment_char(int c, bool counting) {
 // the end, a stray control byte or (in a block comment) a '*': each is only counted. Returns the
 // last one taken, 0 when none could be.
 int take_comment_run(bool counting, bool block) {
-  std::string_view w = cpp_plain_window();
+  std::string_view w = plain_window();
   size_t n = 0;
   for (; n < w.size(); ++n) {
     const auto c = static_cast<unsigned char>(w[n]);
@@ -511,6 +515,13 @@ int block_comment() {
 }  // namespace
 
 int cpp_getc() {
+  // Most characters are plain: taken from the buffer as cpp_read_char would, with nothing to do.
+  const std::string_view window = plain_window();
+  if (!window.empty() && cpp_plain_char(static_cast<unsigned char>(window[0]))) {
+    ++top()->pos;
+    g_no_expand = false;
+    return static_cast<unsigned char>(window[0]);
+  }
   int c = cpp_read_char();
   if (c == '?' && cpp_ansi_enabled()) {
     int c2 = cpp_read_char();
