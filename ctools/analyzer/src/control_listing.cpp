@@ -51,7 +51,7 @@ void append_padded(std::string& out, int value) {
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const auto length = static_cast<size_t>(end - digits);
   if (length < 5) out.append(5 - length, ' ');
-  out.append(digits, end);
+  out.append(digits, length);
 }
 
 // The start of a listing line: "%5d %s %5d" of its number, node name and source line.

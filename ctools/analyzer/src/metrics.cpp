@@ -192,7 +192,7 @@ void append_id(std::string& out, long identity) {
   text[0] = '"';
   char* end = std::to_chars(text + 1, text + sizeof text - 1, identity).ptr;
   *end++ = '"';
-  out.append(text, end);
+  out.append(text, static_cast<size_t>(end - text));
 }
 
 // A metric value as "%7.2f" writes it (to_chars in fixed notation rounds as printf does).
@@ -212,7 +212,7 @@ void append_value(std::string& out, float value) {
   const auto length = static_cast<size_t>(end - digits);
   out += '"';
   if (length < 7) out.append(7 - length, ' ');
-  out.append(digits, end);
+  out.append(digits, length);
   out += '"';
 }
 
