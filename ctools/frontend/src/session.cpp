@@ -208,6 +208,9 @@ void cc_end_file() {
   if (g_end_hook) g_end_hook();
   g_scopes[g_depth].reset();
   clear_scopes();
+  // The lists of records are dropped first: freeing the records one by one then leaves nothing
+  // to take out of them (which cost the whole list per record).
+  cc_component_reset();
   if (g_components) {
     for (auto& [name, record] : *g_components) cc_component_free(record);
     g_components.reset();
@@ -216,7 +219,6 @@ void cc_end_file() {
   lex_release();
   cc_front_file().texts.reset();
   cpp_reset();
-  cc_component_reset();
   cc_declarations_reset();
   cc_front_file().in_component = 0;
   cc_front_file().current_component = nullptr;
