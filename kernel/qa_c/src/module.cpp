@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include <syn_c/c_conf.h>
 #include <syn_c/c_depgraph.h>
 #include <syn_c/c_parse.h>
 #include <syn_c/c_types.h>
@@ -27,11 +32,51 @@ namespace {
 // Syntax errors of the current parse; the messages stop after this many.
 constexpr int kErrorLimit = 25;
 
+// The parse of the last application file that the contexts asked for. The module pass asks
+// for the same file again; when nothing that steers a parse has changed since (the file, the
+// parser and its dialect, the type-name tables it reads), that tree is taken instead of parsing
+// the file a second time, and the syntax errors the parse met reach the counting handler as a
+// parse would tell them. Only the last file is kept, so at most one tree waits.
+// What tells a file's versions apart: a rewrite within the same second keeps the seconds.
+struct FileStamp {
+  bool known = false;
+  std::time_t seconds = 0;
+  long nanoseconds = 0;
+  off_t size = 0;
+  ino_t inode = 0;
+  dev_t device = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+  struct stat record {};
+  if (::stat(path.c_str(), &record) != 0) return {};
+  return {true,           record.st_mtim.tv_sec, record.st_mtim.tv_nsec,
+          record.st_size, record.st_ino,         record.st_dev};
+}
+
+struct KeptParse {
+  VTP_TreeP tree = nullptr;
+  std::string file, source;
+  FileStamp stamp, sourceStamp;
+  AuditC_ParserF parser = nullptr;
+  C_ConfP conf = nullptr;
+  int level = 0;
+  int lastLine = 0;
+  std::vector<std::pair<int, CIO_PositionS>> errors;
+  std::string tables;  // the type-name tables the parse read (see TablesSeen)
+  std::string own;     // the file's own table as the parse left it
+};
+
 struct ModuleState {
   int errors = 0;
   std::string fullPath;  // of the module being parsed, for the error messages
   std::string failed;    // the file a raised exception names
   char* typeTableFile = nullptr;
+  int ownContexts = 0;  // the contexts declared first are the library's own
+  KeptParse candidate;  // filled while the current module's parse may be kept
+  bool keepCurrent = false;
+  KeptParse kept;
 };
 
 ModuleState& M() {
@@ -40,6 +85,116 @@ ModuleState& M() {
 }
 
 int IgnoreError(int, CIO_PositionS*) { return 0; }
+
+// Silent like IgnoreError, but notes the errors for a later module parse of the same tree.
+int NoteError(int code, CIO_PositionS* position) {
+  M().candidate.errors.emplace_back(code, position != nullptr ? *position : CIO_PositionS{});
+  return 0;
+}
+
+void DropKept() {
+  KeptParse& kept = M().kept;
+  if (kept.tree != nullptr) VTP_TreeDestroy(kept.tree);
+  kept = KeptParse{};
+}
+
+// The contexts may change a tree or hold on to its nodes only when they are not the library's
+// own (user extensions, a customer library): then no tree is kept.
+bool OwnContextsOnly() {
+  for (int i = M().ownContexts; i < audit_Contexts.count; ++i)
+    if (static_cast<AuditContextS*>(audit_Contexts.items[i])->selected) return false;
+  return true;
+}
+
+// A traced parse prints as it goes; an update callback may act on every import.
+bool ParseHasSideEffects() {
+  const char* trace = std::getenv("YYDEBUG");
+  return (trace != nullptr && trace[0] > '0' && trace[0] <= '9') ||
+         C_ParserGetUpdateCallback() != nullptr;
+}
+
+std::string Normalized(const char* name) {
+  std::string s = name != nullptr ? name : "";
+  for (char& ch : s)
+    if (ch == '\\') ch = '/';
+  return s;
+}
+
+void PutText(std::string& out, const char* text) {
+  std::size_t n = text != nullptr ? std::char_traits<char>::length(text) : 0;
+  out += std::to_string(n);
+  out += ':';
+  if (n != 0) out.append(text, n);
+}
+
+void PutNumber(std::string& out, long value) {
+  out += std::to_string(value);
+  out += ';';
+}
+
+void PutScope(std::string& out, C_ScopeP scope,
+              const std::unordered_map<const C_TypeFileS*, int>& index) {
+  if (scope == nullptr) {
+    out += '-';
+    return;
+  }
+  out += '{';
+  PutText(out, scope->name);
+  PutNumber(out, scope->marks);
+  PutNumber(out, scope->contexts);
+  PutNumber(out, scope->block);
+  PutNumber(out, scope->names.count);
+  for (int i = 0; i < scope->names.count; ++i) {
+    auto* name = static_cast<C_TypeNameP>(scope->names.items[i]);
+    PutText(out, name->name);
+    PutNumber(out, name->kind);
+  }
+  for (const TListS* refs : {&scope->imports, &scope->usings, &scope->bases, &scope->associated}) {
+    PutNumber(out, refs->count);
+    for (int i = 0; i < refs->count; ++i) {
+      auto* ref = static_cast<C_ScopeRefP>(refs->items[i]);
+      PutText(out, ref->prefix);
+      PutText(out, ref->scopeName);
+      auto found = index.find(ref->file);
+      PutNumber(out, found != index.end() ? found->second : -1);
+    }
+  }
+  PutNumber(out, scope->children.count);
+  for (int i = 0; i < scope->children.count; ++i)
+    PutScope(out, static_cast<C_ScopeP>(scope->children.items[i]), index);
+  out += '}';
+}
+
+// The type-name tables as a parse of the module named to the parser would read them: every
+// file's table in order, the module's own in its place as a bare mark (the parse rebuilds
+// it), or at the end where the parse would add it. With own, the module's own table instead.
+std::string Tables(bool own) {
+  TListS* files = C_TypeTableFiles();
+  std::string module = Normalized(C_ParserGetModuleName());
+  std::unordered_map<const C_TypeFileS*, int> index;
+  for (int i = 0; files != nullptr && i < files->count; ++i)
+    index.emplace(static_cast<C_TypeFileP>(files->items[i]), i);
+  std::string out;
+  bool self = false;
+  for (int i = 0; files != nullptr && i < files->count; ++i) {
+    auto* file = static_cast<C_TypeFileP>(files->items[i]);
+    bool mine = !self && Normalized(file->name) == module;
+    self = self || mine;
+    if (mine && !own) {
+      out += '*';
+      continue;
+    }
+    if (mine != own) continue;
+    PutText(out, file->name);
+    PutNumber(out, file->time);
+    PutScope(out, file->root, index);
+  }
+  if (!self && !own) out += '*';
+  return out;
+}
+
+std::string TablesSeen() { return Tables(false); }
+std::string OwnTable() { return Tables(true); }
 
 void SetHandler(Parser_ErrorHandlerF handler) {
   if (auditC_Language == 1)
@@ -116,6 +271,10 @@ void SaveCache(const char* module) {
 
 }  // namespace
 
+void NoteOwnContexts() { M().ownContexts = audit_Contexts.count; }
+
+void DropKeptParse() { DropKept(); }
+
 }  // namespace qa_c
 
 using namespace qa_c;
@@ -183,7 +342,16 @@ void AuditC_EndModule() {
     Keep(&c.moduleName, nullptr);
   }
   c.fileTime = static_cast<std::time_t>(-1);
-  if (c.tree != nullptr) VTP_TreeDestroy(c.tree);
+  ModuleState& m = M();
+  if (m.keepCurrent && c.tree != nullptr) {
+    DropKept();
+    m.kept = std::move(m.candidate);
+    m.kept.tree = c.tree;
+  } else if (c.tree != nullptr) {
+    VTP_TreeDestroy(c.tree);
+  }
+  m.keepCurrent = false;
+  m.candidate = KeptParse{};
   c.tree = nullptr;
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
@@ -219,7 +387,12 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       Keep(&m.typeTableFile, nullptr);
     }
     C_ParserSetModuleName(fullPath.c_str());
-    if (contents) SetHandler(IgnoreError);
+    bool parse = ModuleStateOf(file) == 1;
+    // Only the last file's parse for the contexts is kept, and only when the module pass will
+    // parse it again (no parse cache to load it from).
+    bool keep = contents && parse && c.lastModule && c.moduleStates == nullptr &&
+                C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects();
+    if (contents) SetHandler(keep ? NoteError : IgnoreError);
     struct Restore {
       bool on;
       ~Restore() {
@@ -227,7 +400,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       }
     } restore{contents};
     VTP_TreeP tree = nullptr;
-    if (ModuleStateOf(file) == 1) {
+    if (parse) {
       std::printf("Parsing: %s\n", fullPath.c_str());
       std::fflush(stdout);
       const char* readPath =
@@ -237,28 +410,62 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       std::string source = readPath != nullptr && *readPath != '\0'
                                ? Path_Append(c.applicationDir, readPath)
                                : fullPath;
-      // A failed open raises with the name as its value: it must outlive the unwinding.
-      m.failed = source;
-      CIO_InputP input = TextFileInput_Open(m.failed.c_str());
-      struct Close {
-        CIO_InputP input;
-        ~Close() { TextFileInput_Close(input); }
-      } close{input};
-      if (source != fullPath) CIO_InputSetName(input, fullPath.c_str());
-      TListS* context = C_ParserGetTypeTableUseLevel() == 2
-                            ? C_DependencyContexts(file, c.dependencyGraph)
-                            : nullptr;
-      tree = parser(input, context);
-      if (tree == nullptr) RaiseFile(&EX_CIO_FILE, fullPath);
-      CIO_PositionS start{}, end{};
-      VTP_TreeGetCoord(tree, &start, &end);
-      end = input->pos;
-      if (end.column == 0 && end.line > 1) {
-        end.line -= 1;
-        end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
+      FileStamp stamp =
+          keep || (m.kept.tree != nullptr && m.kept.file == file) ? StampOf(fullPath) : FileStamp{};
+      FileStamp sourceStamp = source != fullPath && stamp.known ? StampOf(source) : stamp;
+      KeptParse& kept = m.kept;
+      if (kept.tree != nullptr && kept.file == file) {
+        if (!contents && kept.source == source && stamp.known && kept.stamp == stamp &&
+            sourceStamp.known && kept.sourceStamp == sourceStamp && kept.parser == parser &&
+            kept.conf == C_GetCurrentConf() && kept.level == C_ParserGetTypeTableUseLevel() &&
+            !ParseHasSideEffects() && kept.tables == TablesSeen() && kept.own == OwnTable()) {
+          tree = kept.tree;
+          kept.tree = nullptr;
+          c.lastLine = kept.lastLine;
+          for (auto& [code, position] : kept.errors) AuditC_ParseErrorHandler(code, &position);
+        }
+        DropKept();
       }
-      VTP_TreeSetCoord(tree, &start, &end);
-      c.lastLine = end.line;
+      if (tree == nullptr) {
+        // A failed open raises with the name as its value: it must outlive the unwinding.
+        m.failed = source;
+        CIO_InputP input = TextFileInput_Open(m.failed.c_str());
+        struct Close {
+          CIO_InputP input;
+          ~Close() { TextFileInput_Close(input); }
+        } close{input};
+        if (source != fullPath) CIO_InputSetName(input, fullPath.c_str());
+        TListS* context = C_ParserGetTypeTableUseLevel() == 2
+                              ? C_DependencyContexts(file, c.dependencyGraph)
+                              : nullptr;
+        KeptParse& candidate = m.candidate;
+        candidate = KeptParse{};
+        if (keep) candidate.tables = TablesSeen();
+        tree = parser(input, context);
+        if (tree == nullptr) RaiseFile(&EX_CIO_FILE, fullPath);
+        CIO_PositionS start{}, end{};
+        VTP_TreeGetCoord(tree, &start, &end);
+        end = input->pos;
+        if (end.column == 0 && end.line > 1) {
+          end.line -= 1;
+          end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
+        }
+        VTP_TreeSetCoord(tree, &start, &end);
+        c.lastLine = end.line;
+        // A parse that changed another file's table would change it again when repeated.
+        if (keep && stamp.known && sourceStamp.known && candidate.tables == TablesSeen()) {
+          candidate.file = file;
+          candidate.source = source;
+          candidate.stamp = stamp;
+          candidate.sourceStamp = sourceStamp;
+          candidate.parser = parser;
+          candidate.conf = C_GetCurrentConf();
+          candidate.level = C_ParserGetTypeTableUseLevel();
+          candidate.lastLine = c.lastLine;
+          candidate.own = OwnTable();
+          m.keepCurrent = true;
+        }
+      }
     } else {
       std::printf("Loading information from cache: %s\n", fullPath.c_str());
       std::fflush(stdout);

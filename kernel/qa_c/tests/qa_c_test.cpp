@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -312,6 +313,64 @@ TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {
     EXPECT_EQ(Messages("audit_c:TooManyErr").size(), c.tooMany) << c.mode;
   }
   env->endApplication();
+}
+
+// The module pass may take the tree parsed for the contexts; what it reports must stay what a
+// parse at that moment would give, whatever changed in between.
+TEST(Modules, TheModulePassSeesChangesMadeAfterTheContextsParse) {
+  InitLibrary();
+  const std::string module = "int f() { return 0; }\nint g() { return 1 +; }\n";
+  // The new text is longer, so that a kept modification time does not hide the rewrite.
+  const std::string rewritten = "int h() { return 1; }\nint k() { return 2; }\nint l;\n";
+  struct Case {
+    const char* change;
+    bool rewrite;
+    std::chrono::seconds shift;  // of the modification time after the rewrite
+    std::vector<std::string> functions;
+    std::vector<std::string> errors;  // "line column" of each syntax error
+  } cases[] = {
+      {"none", false, {}, {"f ()", "g ()"}, {"2 20"}},
+      {"rewritten", true, std::chrono::seconds(5), {"h ()", "k ()"}, {}},
+      {"rewritten, time kept", true, std::chrono::seconds(0), {"h ()", "k ()"}, {}},
+  };
+  for (const Case& c : cases) {
+    Scratch app, data;
+    app.File("h.h", "int u;\n");
+    app.File("m.cpp", module);
+    audit_EnvironmentS* env = audit_Environment;
+    env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp *.h", nullptr, nullptr);
+    TListS* files = env->applicationFiles();
+    ASSERT_EQ(files->count, 2);
+    ASSERT_STREQ(static_cast<char*>(files->items[1]), "m.cpp");
+    for (const char* file : {"h.h", "m.cpp"}) {
+      env->parseFile(file, "contents");
+      env->endModule();
+    }
+    if (c.rewrite) {
+      fs::path path = fs::path(app.path) / "m.cpp";
+      auto time = fs::last_write_time(path);
+      app.File("m.cpp", rewritten);
+      fs::last_write_time(path, time + c.shift);
+    }
+    AuditHistory_Clear();
+    for (const char* file : {"h.h", "m.cpp"}) {
+      env->parseFile(file, "module");
+      if (std::string(file) == "m.cpp") {
+        EXPECT_EQ(FunctionNames(), c.functions) << c.change;
+        // Each message names the module's full path, then the line and the column.
+        std::vector<std::string> errors;
+        const std::string prefix = "audit_c:Arg_Parse_File2 " + app.path + "/m.cpp ";
+        for (const std::string& message : Messages("audit_c:Arg_Parse_File2")) {
+          ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+          errors.push_back(message.substr(prefix.size()));
+        }
+        EXPECT_EQ(errors, c.errors) << c.change;
+        EXPECT_EQ(auditC_contents.lastLine, c.rewrite ? 3 : 2) << c.change;
+      }
+      env->endModule();
+    }
+    env->endApplication();
+  }
 }
 
 TEST(Modules, MissingCacheIsReported) {
