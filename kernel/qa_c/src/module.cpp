@@ -64,8 +64,9 @@ struct KeptParse {
   int level = 0;
   int lastLine = 0;
   std::vector<std::pair<int, CIO_PositionS>> errors;
-  std::string tables;  // the type-name tables the parse read (see TablesSeen)
-  std::string own;     // the file's own table as the parse left it
+  std::string tables;                     // the type-name tables the parse read (see TablesSeen)
+  std::string own;                        // the file's own table as the parse left it
+  std::vector<void*> functions, classes;  // the tree's items, as mapped after the parse
 };
 
 struct ModuleState {
@@ -400,6 +401,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       }
     } restore{contents};
     VTP_TreeP tree = nullptr;
+    KeptParse reused;
     if (parse) {
       std::printf("Parsing: %s\n", fullPath.c_str());
       std::fflush(stdout);
@@ -419,10 +421,11 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
             sourceStamp.known && kept.sourceStamp == sourceStamp && kept.parser == parser &&
             kept.conf == C_GetCurrentConf() && kept.level == C_ParserGetTypeTableUseLevel() &&
             !ParseHasSideEffects() && kept.tables == TablesSeen() && kept.own == OwnTable()) {
-          tree = kept.tree;
+          reused = std::move(kept);
           kept.tree = nullptr;
-          c.lastLine = kept.lastLine;
-          for (auto& [code, position] : kept.errors) AuditC_ParseErrorHandler(code, &position);
+          tree = reused.tree;
+          c.lastLine = reused.lastLine;
+          for (auto& [code, position] : reused.errors) AuditC_ParseErrorHandler(code, &position);
         }
         DropKept();
       }
@@ -474,8 +477,18 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     }
     c.tree = tree;
     TList_Append(&c.moduleItems, tree);
-    C_MapFunctions(tree, CollectFunction, nullptr);
-    if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
+    if (tree == reused.tree) {
+      for (void* item : reused.functions) TList_Append(&c.functionItems, item);
+      for (void* item : reused.classes) TList_Append(&c.classItems, item);
+    } else {
+      C_MapFunctions(tree, CollectFunction, nullptr);
+      if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
+      if (m.keepCurrent) {
+        m.candidate.functions.assign(c.functionItems.items,
+                                     c.functionItems.items + c.functionItems.count);
+        m.candidate.classes.assign(c.classItems.items, c.classItems.items + c.classItems.count);
+      }
+    }
     Keep(&c.moduleName, file);
     c.fileTime = time;
   } catch (const Exception_Unwind& unwind) {
