@@ -2,6 +2,7 @@
 // it, which saves the cache when the list file asks for it.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -192,6 +193,47 @@ std::string Tables(bool own) {
   }
   if (!self && !own) out += '*';
   return out;
+}
+
+void CollectImports(C_ScopeP scope, const std::unordered_map<const C_TypeFileS*, int>& index,
+                    std::vector<int>& out) {
+  if (scope == nullptr) return;
+  for (int i = 0; i < scope->imports.count; ++i) {
+    auto found = index.find(static_cast<C_ScopeRefP>(scope->imports.items[i])->file);
+    if (found != index.end()) out.push_back(found->second);
+  }
+  for (int i = 0; i < scope->children.count; ++i)
+    CollectImports(static_cast<C_ScopeP>(scope->children.items[i]), index, out);
+}
+
+// A parse prints a warning when imported tables nest too deeply; it is not repeated for a kept
+// tree, so none is kept unless the tables' chains of imports are short and free of cycles.
+bool ImportsStayShallow() {
+  constexpr int kShallow = 8;  // well below the depth at which the parser warns
+  TListS* files = C_TypeTableFiles();
+  if (files == nullptr) return true;
+  std::unordered_map<const C_TypeFileS*, int> index;
+  for (int i = 0; i < files->count; ++i)
+    index.emplace(static_cast<C_TypeFileP>(files->items[i]), i);
+  std::vector<std::vector<int>> imports(files->count);
+  for (int i = 0; i < files->count; ++i)
+    CollectImports(static_cast<C_TypeFileP>(files->items[i])->root, index, imports[i]);
+  // Longest chain from each table; -1 while being measured (a cycle), -2 not yet measured.
+  std::vector<int> depth(files->count, -2);
+  bool shallow = true;
+  auto measure = [&](auto& self, int file) -> int {
+    if (depth[file] == -1) shallow = false;
+    if (depth[file] >= -1) return depth[file] < 0 ? kShallow : depth[file];
+    depth[file] = -1;
+    int longest = 0;
+    for (int next : imports[file])
+      if (shallow) longest = std::max(longest, 1 + self(self, next));
+    depth[file] = longest;
+    if (longest >= kShallow) shallow = false;
+    return longest;
+  };
+  for (int i = 0; shallow && i < files->count; ++i) measure(measure, i);
+  return shallow;
 }
 
 std::string TablesSeen() { return Tables(false); }
@@ -392,7 +434,8 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     // Only the last file's parse for the contexts is kept, and only when the module pass will
     // parse it again (no parse cache to load it from).
     bool keep = contents && parse && c.lastModule && c.moduleStates == nullptr &&
-                C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects();
+                C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects() &&
+                ImportsStayShallow();
     if (contents) SetHandler(keep ? NoteError : IgnoreError);
     struct Restore {
       bool on;
