@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +17,7 @@
 #include <syn_c/c_conf.h>
 #include <syn_c/c_depgraph.h>
 #include <syn_c/c_parse.h>
+#include <syn_c/c_query.h>
 #include <syn_c/c_types.h>
 #include <syn_c/c_typesfile.h>
 #include <syn_c/c_walk.h>
@@ -20,6 +25,7 @@
 #include <treekit/parser.h>
 #include <vmcore/depfile.h>
 #include <vmcore/exception.h>
+#include <vmcore/mem.h>
 #include <vmcore/membuf.h>
 #include <vmcore/path.h>
 
@@ -33,11 +39,6 @@ namespace {
 // Syntax errors of the current parse; the messages stop after this many.
 constexpr int kErrorLimit = 25;
 
-// The parse of the last application file that the contexts asked for. The module pass asks
-// for the same file again; when nothing that steers a parse has changed since (the file, the
-// parser and its dialect, the type-name tables it reads), that tree is taken instead of parsing
-// the file a second time, and the syntax errors the parse met reach the counting handler as a
-// parse would tell them. Only the last file is kept, so at most one tree waits.
 // What tells a file's versions apart: a rewrite within the same second keeps the seconds.
 struct FileStamp {
   bool known = false;
@@ -56,16 +57,29 @@ FileStamp StampOf(const std::string& path) {
           record.st_size, record.st_ino,         record.st_dev};
 }
 
+// The files a parse may include, by base name, or any file.
+struct Includes {
+  bool any = false;
+  std::set<std::string> names;
+  bool operator==(const Includes&) const = default;
+};
+
+// A parse that the contexts asked for, kept for the module pass. That pass asks for the same
+// file again; when nothing that steers its parse has changed since (the file, the parser and its
+// dialect, the type-name tables it can read), it takes this tree instead of parsing the file a
+// second time, and the syntax errors the parse met reach the counting handler as a parse would
+// tell them.
 struct KeptParse {
   VTP_TreeP tree = nullptr;
-  std::string file, source;
+  std::string source;
   FileStamp stamp, sourceStamp;
   AuditC_ParserF parser = nullptr;
   C_ConfP conf = nullptr;
   int level = 0;
   int lastLine = 0;
   std::vector<std::pair<int, CIO_PositionS>> errors;
-  std::string tables;                     // the type-name tables the parse read (see TablesSeen)
+  Includes includes;                      // the files the parse may include
+  std::string tables;                     // the type-name tables the parse could read
   std::string own;                        // the file's own table as the parse left it
   std::vector<void*> functions, classes;  // the tree's items, as mapped after the parse
 };
@@ -78,8 +92,13 @@ struct ModuleState {
   int ownContexts = 0;  // the contexts declared first are the library's own
   KeptParse candidate;  // filled while the current module's parse may be kept
   bool keepCurrent = false;
-  KeptParse kept;
+  std::map<std::string, KeptParse> kept;  // by module name
+  off_t keptBytes = 0;                    // source size of the kept trees
 };
+
+// Trees wait from the contexts' pass to the module pass: beyond this much source only the last
+// file's tree is kept.
+constexpr off_t kKeptSourceBytes = off_t{8} << 20;
 
 ModuleState& M() {
   static ModuleState state;
@@ -94,10 +113,21 @@ int NoteError(int code, CIO_PositionS* position) {
   return 0;
 }
 
-void DropKept() {
-  KeptParse& kept = M().kept;
-  if (kept.tree != nullptr) VTP_TreeDestroy(kept.tree);
-  kept = KeptParse{};
+void DropKept(const std::string& file) {
+  ModuleState& m = M();
+  auto found = m.kept.find(file);
+  if (found == m.kept.end()) return;
+  if (found->second.tree != nullptr) VTP_TreeDestroy(found->second.tree);
+  m.keptBytes -= found->second.stamp.size;
+  m.kept.erase(found);
+}
+
+void DropAllKept() {
+  ModuleState& m = M();
+  for (auto& [file, kept] : m.kept)
+    if (kept.tree != nullptr) VTP_TreeDestroy(kept.tree);
+  m.kept.clear();
+  m.keptBytes = 0;
 }
 
 // The contexts may change a tree or hold on to its nodes only when they are not the library's
@@ -167,43 +197,20 @@ void PutScope(std::string& out, C_ScopeP scope,
   out += '}';
 }
 
-// The type-name tables as a parse of the module named to the parser would read them: every
-// file's table in order, the module's own in its place as a bare mark (the parse rebuilds
-// it), or at the end where the parse would add it. With own, the module's own table instead.
-std::string Tables(bool own) {
-  TListS* files = C_TypeTableFiles();
-  std::string module = Normalized(C_ParserGetModuleName());
-  std::unordered_map<const C_TypeFileS*, int> index;
-  for (int i = 0; files != nullptr && i < files->count; ++i)
-    index.emplace(static_cast<C_TypeFileP>(files->items[i]), i);
-  std::string out;
-  bool self = false;
-  for (int i = 0; files != nullptr && i < files->count; ++i) {
-    auto* file = static_cast<C_TypeFileP>(files->items[i]);
-    bool mine = !self && Normalized(file->name) == module;
-    self = self || mine;
-    if (mine && !own) {
-      out += '*';
-      continue;
-    }
-    if (mine != own) continue;
-    PutText(out, file->name);
-    PutNumber(out, file->time);
-    PutScope(out, file->root, index);
-  }
-  if (!self && !own) out += '*';
-  return out;
-}
-
-void CollectImports(C_ScopeP scope, const std::unordered_map<const C_TypeFileS*, int>& index,
-                    std::vector<int>& out) {
+// The tables a scope's imports name; with every reference, also those its using-directives,
+// bases and associated scopes lie in, which a lookup through the scope reads.
+void CollectReferences(C_ScopeP scope, const std::unordered_map<const C_TypeFileS*, int>& index,
+                       bool every, std::vector<int>& out) {
   if (scope == nullptr) return;
-  for (int i = 0; i < scope->imports.count; ++i) {
-    auto found = index.find(static_cast<C_ScopeRefP>(scope->imports.items[i])->file);
-    if (found != index.end()) out.push_back(found->second);
+  for (const TListS* refs : {&scope->imports, &scope->usings, &scope->bases, &scope->associated}) {
+    if (!every && refs != &scope->imports) break;
+    for (int i = 0; i < refs->count; ++i) {
+      auto found = index.find(static_cast<C_ScopeRefP>(refs->items[i])->file);
+      if (found != index.end()) out.push_back(found->second);
+    }
   }
   for (int i = 0; i < scope->children.count; ++i)
-    CollectImports(static_cast<C_ScopeP>(scope->children.items[i]), index, out);
+    CollectReferences(static_cast<C_ScopeP>(scope->children.items[i]), index, every, out);
 }
 
 // A parse prints a warning when imported tables nest too deeply; it is not repeated for a kept
@@ -217,7 +224,7 @@ bool ImportsStayShallow() {
     index.emplace(static_cast<C_TypeFileP>(files->items[i]), i);
   std::vector<std::vector<int>> imports(files->count);
   for (int i = 0; i < files->count; ++i)
-    CollectImports(static_cast<C_TypeFileP>(files->items[i])->root, index, imports[i]);
+    CollectReferences(static_cast<C_TypeFileP>(files->items[i])->root, index, false, imports[i]);
   // Longest chain from each table; -1 while being measured (a cycle), -2 not yet measured.
   std::vector<int> depth(files->count, -2);
   bool shallow = true;
@@ -236,8 +243,96 @@ bool ImportsStayShallow() {
   return shallow;
 }
 
-std::string TablesSeen() { return Tables(false); }
-std::string OwnTable() { return Tables(true); }
+std::string BaseName(const char* path) {
+  std::string name = Normalized(path);
+  std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The base names of the files a text may include: every quoted or bracketed name after each
+// "include" on its line. Where a comment there could carry the name to a later line, any file
+// may be included. Unreadable text: none.
+
+std::optional<Includes> IncludedNames(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return std::nullopt;
+  std::string text;
+  char block[65536];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return std::nullopt;
+  Includes includes;
+  for (std::size_t at = text.find("include"); at != std::string::npos && !includes.any;
+       at = text.find("include", at + 1)) {
+    std::size_t end = text.find('\n', at);
+    std::string_view rest = std::string_view(text).substr(
+        at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+    includes.any = rest.find("/*") != std::string_view::npos;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      char close = rest[i] == '"' ? '"' : rest[i] == '<' ? '>' : '\0';
+      if (close == '\0') continue;
+      std::size_t stop = rest.find(close, i + 1);
+      if (stop == std::string_view::npos) break;
+      includes.names.insert(BaseName(std::string(rest.substr(i + 1, stop - i - 1)).c_str()));
+      i = stop;
+    }
+  }
+  if (includes.any) includes.names.clear();
+  return includes;
+}
+
+// The type-name tables a parse of the module named to the parser could read: the tables of the
+// other files whose base name it may include (all of them without names), with every table
+// these import, in list order. The module's own table is rebuilt by the parse and left out.
+// With own, the module's own table alone.
+std::string Tables(bool own, const Includes* includes) {
+  TListS* files = C_TypeTableFiles();
+  std::string module = Normalized(C_ParserGetModuleName());
+  std::unordered_map<const C_TypeFileS*, int> index;
+  int count = files != nullptr ? files->count : 0;
+  for (int i = 0; i < count; ++i) index.emplace(static_cast<C_TypeFileP>(files->items[i]), i);
+  auto file = [&](int i) { return static_cast<C_TypeFileP>(files->items[i]); };
+  int self = -1;
+  for (int i = 0; i < count && self < 0; ++i)
+    if (Normalized(file(i)->name) == module) self = i;
+  std::vector<bool> read(count, false);
+  if (own) {
+    if (self >= 0) read[self] = true;
+  } else {
+    std::vector<int> pending;
+    for (int i = 0; i < count; ++i)
+      if (i != self && (includes == nullptr || includes->any ||
+                        includes->names.count(BaseName(file(i)->name)) != 0))
+        pending.push_back(i);
+    while (!pending.empty()) {
+      int i = pending.back();
+      pending.pop_back();
+      if (read[i] || i == self) continue;
+      read[i] = true;
+      CollectReferences(file(i)->root, index, true, pending);
+    }
+  }
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    if (!read[i]) continue;
+    PutNumber(out, i);
+    PutText(out, file(i)->name);
+    PutNumber(out, file(i)->time);
+    PutScope(out, file(i)->root, index);
+  }
+  return out;
+}
+
+std::string TablesRead(const Includes& includes) { return Tables(false, &includes); }
+std::string OwnTable() { return Tables(true, nullptr); }
+
+// The base names of the files a level-2 parse reads as the module's context.
+void AddContextNames(const TListS* context, Includes& includes) {
+  for (int i = 0; !includes.any && context != nullptr && i < context->count; ++i)
+    if (context->items[i] != nullptr)
+      includes.names.insert(BaseName(static_cast<char*>(context->items[i])));
+}
 
 void SetHandler(Parser_ErrorHandlerF handler) {
   if (auditC_Language == 1)
@@ -316,7 +411,7 @@ void SaveCache(const char* module) {
 
 void NoteOwnContexts() { M().ownContexts = audit_Contexts.count; }
 
-void DropKeptParse() { DropKept(); }
+void DropKeptParse() { DropAllKept(); }
 
 }  // namespace qa_c
 
@@ -377,6 +472,7 @@ void AuditC_DependanciesFile(MemBufS* path, const char* module) {
 
 void AuditC_EndModule() {
   AuditC_ContentsS& c = auditC_contents;
+  std::string module = c.moduleName != nullptr ? c.moduleName : "";
   if (c.moduleName != nullptr) {
     if (c.moduleStates != nullptr && ModuleStateOf(c.moduleName) == 1 && c.tree != nullptr) {
       SaveCache(c.moduleName);
@@ -386,10 +482,11 @@ void AuditC_EndModule() {
   }
   c.fileTime = static_cast<std::time_t>(-1);
   ModuleState& m = M();
-  if (m.keepCurrent && c.tree != nullptr) {
-    DropKept();
-    m.kept = std::move(m.candidate);
-    m.kept.tree = c.tree;
+  if (m.keepCurrent && c.tree != nullptr && !module.empty()) {
+    DropKept(module);
+    m.keptBytes += m.candidate.stamp.size;
+    KeptParse& kept = m.kept[module] = std::move(m.candidate);
+    kept.tree = c.tree;
   } else if (c.tree != nullptr) {
     VTP_TreeDestroy(c.tree);
   }
@@ -431,9 +528,9 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     }
     C_ParserSetModuleName(fullPath.c_str());
     bool parse = ModuleStateOf(file) == 1;
-    // Only the last file's parse for the contexts is kept, and only when the module pass will
-    // parse it again (no parse cache to load it from).
-    bool keep = contents && parse && c.lastModule && c.moduleStates == nullptr &&
+    // A parse for the contexts is kept only when the module pass will parse the file again (no
+    // parse cache to load it from), within the budget but for the last file.
+    bool keep = contents && parse && c.moduleStates == nullptr &&
                 C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects() &&
                 ImportsStayShallow();
     if (contents) SetHandler(keep ? NoteError : IgnoreError);
@@ -455,22 +552,42 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       std::string source = readPath != nullptr && *readPath != '\0'
                                ? Path_Append(c.applicationDir, readPath)
                                : fullPath;
-      FileStamp stamp =
-          keep || (m.kept.tree != nullptr && m.kept.file == file) ? StampOf(fullPath) : FileStamp{};
+      auto found = m.kept.find(file);
+      FileStamp stamp = keep || found != m.kept.end() ? StampOf(fullPath) : FileStamp{};
       FileStamp sourceStamp = source != fullPath && stamp.known ? StampOf(source) : stamp;
-      KeptParse& kept = m.kept;
-      if (kept.tree != nullptr && kept.file == file) {
+      TListS* context = nullptr;
+      struct FreeContext {
+        TListS** context;
+        ~FreeContext() {
+          if (*context == nullptr) return;
+          for (int i = 0; i < (*context)->count; ++i)
+            C_FreeText(static_cast<char*>((*context)->items[i]));
+          TList_Destroy(*context);
+          Mem_FreeSizeSpace(*context, sizeof(TListS), _mem_space);
+        }
+      } freeContext{&context};
+      if (found != m.kept.end()) {
+        KeptParse& kept = found->second;
         if (!contents && kept.source == source && stamp.known && kept.stamp == stamp &&
             sourceStamp.known && kept.sourceStamp == sourceStamp && kept.parser == parser &&
             kept.conf == C_GetCurrentConf() && kept.level == C_ParserGetTypeTableUseLevel() &&
-            !ParseHasSideEffects() && kept.tables == TablesSeen() && kept.own == OwnTable()) {
-          reused = std::move(kept);
-          kept.tree = nullptr;
-          tree = reused.tree;
-          c.lastLine = reused.lastLine;
-          for (auto& [code, position] : reused.errors) AuditC_ParseErrorHandler(code, &position);
+            !ParseHasSideEffects()) {
+          // What the parse would read now: the same includes, the context named now.
+          Includes includes = kept.includes;
+          if (C_ParserGetTypeTableUseLevel() == 2) {
+            context = C_DependencyContexts(file, c.dependencyGraph);
+            AddContextNames(context, includes);
+          }
+          if (includes == kept.includes && kept.tables == TablesRead(includes) &&
+              kept.own == OwnTable()) {
+            reused = std::move(kept);
+            kept.tree = nullptr;
+            tree = reused.tree;
+            c.lastLine = reused.lastLine;
+            for (auto& [code, position] : reused.errors) AuditC_ParseErrorHandler(code, &position);
+          }
         }
-        DropKept();
+        DropKept(file);
       }
       if (tree == nullptr) {
         // A failed open raises with the name as its value: it must outlive the unwinding.
@@ -481,13 +598,22 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
           ~Close() { TextFileInput_Close(input); }
         } close{input};
         if (source != fullPath) CIO_InputSetName(input, fullPath.c_str());
-        TListS* context = C_ParserGetTypeTableUseLevel() == 2
-                              ? C_DependencyContexts(file, c.dependencyGraph)
-                              : nullptr;
+        if (context == nullptr && C_ParserGetTypeTableUseLevel() == 2)
+          context = C_DependencyContexts(file, c.dependencyGraph);
         KeptParse& candidate = m.candidate;
         candidate = KeptParse{};
-        if (keep) candidate.tables = TablesSeen();
-        tree = parser(input, context);
+        std::optional<Includes> includes;
+        keep = keep && stamp.known && sourceStamp.known &&
+               (c.lastModule || m.keptBytes + stamp.size <= kKeptSourceBytes) &&
+               (includes = IncludedNames(source)).has_value();
+        if (keep) {
+          AddContextNames(context, *includes);
+          candidate.tables = TablesRead(*includes);
+        }
+        // The parser takes the context list over.
+        TListS* given = context;
+        context = nullptr;
+        tree = parser(input, given);
         if (tree == nullptr) RaiseFile(&EX_CIO_FILE, fullPath);
         CIO_PositionS start{}, end{};
         VTP_TreeGetCoord(tree, &start, &end);
@@ -499,8 +625,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         VTP_TreeSetCoord(tree, &start, &end);
         c.lastLine = end.line;
         // A parse that changed another file's table would change it again when repeated.
-        if (keep && stamp.known && sourceStamp.known && candidate.tables == TablesSeen()) {
-          candidate.file = file;
+        if (keep && candidate.tables == TablesRead(*includes)) {
           candidate.source = source;
           candidate.stamp = stamp;
           candidate.sourceStamp = sourceStamp;
@@ -508,6 +633,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
           candidate.conf = C_GetCurrentConf();
           candidate.level = C_ParserGetTypeTableUseLevel();
           candidate.lastLine = c.lastLine;
+          candidate.includes = std::move(*includes);
           candidate.own = OwnTable();
           m.keepCurrent = true;
         }

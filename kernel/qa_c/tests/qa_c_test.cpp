@@ -315,60 +315,69 @@ TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {
   env->endApplication();
 }
 
-// The module pass may take the tree parsed for the contexts; what it reports must stay what a
+// The module pass may take the trees parsed for the contexts; what it reports must stay what a
 // parse at that moment would give, whatever changed in between.
 TEST(Modules, TheModulePassSeesChangesMadeAfterTheContextsParse) {
   InitLibrary();
-  const std::string module = "int f() { return 0; }\nint g() { return 1 +; }\n";
-  // The new text is longer, so that a kept modification time does not hide the rewrite.
-  const std::string rewritten = "int h() { return 1; }\nint k() { return 2; }\nint l;\n";
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"h.h", "int u() { return 0; }\n"},
+      {"m.cpp", "#include \"h.h\"\nint f() { return u(); }\nint g() { return 1 +; }\n"}};
+  using Functions = std::vector<std::vector<std::string>>;  // of each file, in order
   struct Case {
     const char* change;
-    bool rewrite;
-    std::chrono::seconds shift;  // of the modification time after the rewrite
-    std::vector<std::string> functions;
-    std::vector<std::string> errors;  // "line column" of each syntax error
+    const char* file;            // rewritten between the passes, or none
+    std::chrono::seconds shift;  // of its modification time after the rewrite
+    Functions functions;
+    std::vector<std::string> errors;  // "file line column" of each syntax error
   } cases[] = {
-      {"none", false, {}, {"f ()", "g ()"}, {"2 20"}},
-      {"rewritten", true, std::chrono::seconds(5), {"h ()", "k ()"}, {}},
-      {"rewritten, time kept", true, std::chrono::seconds(0), {"h ()", "k ()"}, {}},
+      {"none", nullptr, {}, {{"u ()"}, {"f ()", "g ()"}}, {"m.cpp 3 20"}},
+      {"header rewritten",
+       "h.h",
+       std::chrono::seconds(5),
+       {{"v (int)"}, {"f ()", "g ()"}},
+       {"m.cpp 3 20"}},
+      {"module rewritten", "m.cpp", std::chrono::seconds(5), {{"u ()"}, {"v (int)"}}, {}},
+      // The new text is longer: a rewrite within the same second still shows.
+      {"module rewritten, time kept",
+       "m.cpp",
+       std::chrono::seconds(0),
+       {{"u ()"}, {"v (int)"}},
+       {}},
   };
   for (const Case& c : cases) {
     Scratch app, data;
-    app.File("h.h", "int u;\n");
-    app.File("m.cpp", module);
+    for (const auto& [name, text] : texts) app.File(name, text);
     audit_EnvironmentS* env = audit_Environment;
     env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp *.h", nullptr, nullptr);
     TListS* files = env->applicationFiles();
     ASSERT_EQ(files->count, 2);
-    ASSERT_STREQ(static_cast<char*>(files->items[1]), "m.cpp");
-    for (const char* file : {"h.h", "m.cpp"}) {
-      env->parseFile(file, "contents");
+    ASSERT_STREQ(static_cast<char*>(files->items[0]), "h.h");
+    for (const auto& [name, text] : texts) {
+      env->parseFile(name.c_str(), "contents");
       env->endModule();
     }
-    if (c.rewrite) {
-      fs::path path = fs::path(app.path) / "m.cpp";
+    if (c.file != nullptr) {
+      fs::path path = fs::path(app.path) / c.file;
       auto time = fs::last_write_time(path);
-      app.File("m.cpp", rewritten);
+      app.File(c.file, "int v(int a) { return a; }\nint w;\n");
       fs::last_write_time(path, time + c.shift);
     }
     AuditHistory_Clear();
-    for (const char* file : {"h.h", "m.cpp"}) {
-      env->parseFile(file, "module");
-      if (std::string(file) == "m.cpp") {
-        EXPECT_EQ(FunctionNames(), c.functions) << c.change;
-        // Each message names the module's full path, then the line and the column.
-        std::vector<std::string> errors;
-        const std::string prefix = "audit_c:Arg_Parse_File2 " + app.path + "/m.cpp ";
-        for (const std::string& message : Messages("audit_c:Arg_Parse_File2")) {
-          ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
-          errors.push_back(message.substr(prefix.size()));
-        }
-        EXPECT_EQ(errors, c.errors) << c.change;
-        EXPECT_EQ(auditC_contents.lastLine, c.rewrite ? 3 : 2) << c.change;
-      }
+    Functions functions;
+    for (const auto& [name, text] : texts) {
+      env->parseFile(name.c_str(), "module");
+      functions.push_back(FunctionNames());
       env->endModule();
     }
+    EXPECT_EQ(functions, c.functions) << c.change;
+    // Each message names the module's full path, then the line and the column.
+    std::vector<std::string> errors;
+    const std::string prefix = "audit_c:Arg_Parse_File2 " + app.path + "/";
+    for (const std::string& message : Messages("audit_c:Arg_Parse_File2")) {
+      ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+      errors.push_back(message.substr(prefix.size()));
+    }
+    EXPECT_EQ(errors, c.errors) << c.change;
     env->endApplication();
   }
 }
