@@ -252,7 +252,6 @@ std::string BaseName(const char* path) {
 // The base names of the files a text may include: every quoted or bracketed name after each
 // "include" on its line. Where a comment there could carry the name to a later line, any file
 // may be included. Unreadable text: none.
-
 std::optional<Includes> IncludedNames(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return std::nullopt;
@@ -280,6 +279,16 @@ std::optional<Includes> IncludedNames(const std::string& path) {
   }
   if (includes.any) includes.names.clear();
   return includes;
+}
+
+// The file a type-name table was built from: its name under the parser's application directory.
+std::string TableFilePath(const char* name) {
+  std::string path = Normalized(name);
+  while (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+  std::string directory = Normalized(C_ParserGetApplicationDirectory());
+  if (directory.empty() || (!path.empty() && path[0] == '/')) return path;
+  if (directory.back() != '/') directory += '/';
+  return directory + path;
 }
 
 // The type-name tables a parse of the module named to the parser could read: the tables of the
@@ -319,6 +328,8 @@ std::string Tables(bool own, const Includes* includes) {
     PutNumber(out, i);
     PutText(out, file(i)->name);
     PutNumber(out, file(i)->time);
+    // A table is read only while its file keeps the time it was built at.
+    PutNumber(out, static_cast<long>(AuditC_ModifyTime(TableFilePath(file(i)->name).c_str())));
     PutScope(out, file(i)->root, index);
   }
   return out;
