@@ -382,6 +382,42 @@ TEST(Modules, TheModulePassSeesChangesMadeAfterTheContextsParse) {
   }
 }
 
+// A parse warns on standard output when the tables it imports nest too deeply; the module pass
+// warns as often as the contexts' pass did.
+TEST(Modules, DeepIncludeNestingIsReportedByEveryPass) {
+  InitLibrary();
+  Scratch app, data;
+  constexpr int kDepth = 20;
+  auto header = [](int i) { return "n" + std::to_string(100 + i) + ".h"; };
+  for (int i = 0; i < kDepth; ++i)
+    app.File(header(i), (i + 1 < kDepth ? "#include \"" + header(i + 1) + "\"\n" : std::string()) +
+                            "int v" + std::to_string(i) + ";\n");
+  app.File("m.cpp", "#include \"" + header(0) + "\"\nint f() { return 0; }\n");
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp *.h", nullptr, nullptr);
+  TListS* files = env->applicationFiles();
+  ASSERT_EQ(files->count, kDepth + 1);
+  std::vector<std::string> names;
+  for (int i = 0; i < files->count; ++i) names.emplace_back(static_cast<char*>(files->items[i]));
+  std::vector<int> warnings;
+  for (const char* mode : {"contents", "module"}) {
+    testing::internal::CaptureStdout();
+    for (const std::string& name : names) {
+      env->parseFile(name.c_str(), mode);
+      env->endModule();
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    int count = 0;
+    for (std::size_t at = out.find("Unreasonable include nesting"); at != std::string::npos;
+         at = out.find("Unreasonable include nesting", at + 1))
+      ++count;
+    warnings.push_back(count);
+  }
+  env->endApplication();
+  EXPECT_GT(warnings[0], 0);
+  EXPECT_EQ(warnings[1], warnings[0]);
+}
+
 TEST(Modules, MissingCacheIsReported) {
   InitLibrary();
   Scratch app, data;
