@@ -385,6 +385,9 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
           AddContextNames(context, *includes);
           candidate.tables = TablesRead(*includes);
         }
+        // Qualifiers a previous parse left behind would steer this one: with parses taken over
+        // from the contexts' pass, which parse ran last differs from file to file.
+        C_TypeTableResetQualifiers();
         // The parser takes the context list over.
         TListS* given = context;
         context = nullptr;
