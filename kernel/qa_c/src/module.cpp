@@ -306,9 +306,8 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     // A parse for the contexts is kept only when the module pass will parse the file again (no
     // parse cache to load it from), within the budget but for the last file.
     bool keep = contents && parse && c.moduleStates == nullptr &&
-                C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects() &&
-                ImportsStayShallow();
-    if (contents) SetHandler(keep ? NoteError : IgnoreError);
+                C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects();
+    if (contents) SetHandler(IgnoreError);
     struct Restore {
       bool on;
       ~Restore() {
@@ -381,9 +380,11 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         keep = keep && stamp.known && sourceStamp.known &&
                (c.lastModule || m.keptBytes + stamp.size <= kKeptSourceBytes) &&
                (includes = IncludedNames(source)).has_value();
+        if (keep) AddContextNames(context, *includes);
+        keep = keep && ImportsStayShallow(*includes);
         if (keep) {
-          AddContextNames(context, *includes);
           candidate.tables = TablesRead(*includes);
+          SetHandler(NoteError);
         }
         // Qualifiers a previous parse left behind would steer this one: with parses taken over
         // from the contexts' pass, which parse ran last differs from file to file.

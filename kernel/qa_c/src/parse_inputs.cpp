@@ -110,46 +110,54 @@ std::string TableFilePath(const char* name) {
   return directory + path;
 }
 
-// The type-name tables a parse of the module named to the parser could read: the tables of the
-// other files whose base name it may include (all of them without names), with every table
-// these import, in list order. The module's own table is rebuilt by the parse and left out.
-// With own, the module's own table alone.
-std::string Tables(bool own, const Includes* includes) {
+// The type-name tables with their positions, and the module's own among them.
+struct TableList {
   TListS* files = C_TypeTableFiles();
-  std::string module = Normalized(C_ParserGetModuleName());
-  std::unordered_map<const C_TypeFileS*, int> index;
   int count = files != nullptr ? files->count : 0;
-  for (int i = 0; i < count; ++i) index.emplace(static_cast<C_TypeFileP>(files->items[i]), i);
-  auto file = [&](int i) { return static_cast<C_TypeFileP>(files->items[i]); };
+  std::unordered_map<const C_TypeFileS*, int> index;
   int self = -1;
-  for (int i = 0; i < count && self < 0; ++i)
-    if (Normalized(file(i)->name) == module) self = i;
-  std::vector<bool> read(count, false);
-  if (own) {
-    if (self >= 0) read[self] = true;
-  } else {
-    std::vector<int> pending;
-    for (int i = 0; i < count; ++i)
-      if (i != self && (includes == nullptr || includes->any ||
-                        includes->names.count(BaseName(file(i)->name)) != 0))
-        pending.push_back(i);
-    while (!pending.empty()) {
-      int i = pending.back();
-      pending.pop_back();
-      if (read[i] || i == self) continue;
-      read[i] = true;
-      CollectReferences(file(i)->root, index, true, pending);
+  TableList() {
+    std::string module = Normalized(C_ParserGetModuleName());
+    for (int i = 0; i < count; ++i) {
+      index.emplace(At(i), i);
+      if (self < 0 && Normalized(At(i)->name) == module) self = i;
     }
   }
+  C_TypeFileP At(int i) const { return static_cast<C_TypeFileP>(files->items[i]); }
+};
+
+// The tables a parse of the module named to the parser could read: those of the other files
+// whose base name it may include, with every table these reach through their references. The
+// module's own table is rebuilt by the parse and left out.
+std::vector<bool> ReadTables(const TableList& tables, const Includes& includes) {
+  std::vector<bool> read(tables.count, false);
+  std::vector<int> pending;
+  for (int i = 0; i < tables.count; ++i)
+    if (i != tables.self &&
+        (includes.any || includes.names.count(BaseName(tables.At(i)->name)) != 0))
+      pending.push_back(i);
+  while (!pending.empty()) {
+    int i = pending.back();
+    pending.pop_back();
+    if (read[i] || i == tables.self) continue;
+    read[i] = true;
+    CollectReferences(tables.At(i)->root, tables.index, true, pending);
+  }
+  return read;
+}
+
+// The chosen tables as a text, in list order.
+std::string TablesText(const TableList& tables, const std::vector<bool>& chosen) {
   std::string out;
-  for (int i = 0; i < count; ++i) {
-    if (!read[i]) continue;
+  for (int i = 0; i < tables.count; ++i) {
+    if (!chosen[i]) continue;
+    C_TypeFileP file = tables.At(i);
     PutNumber(out, i);
-    PutText(out, file(i)->name);
-    PutNumber(out, file(i)->time);
+    PutText(out, file->name);
+    PutNumber(out, file->time);
     // A table is read only while its file keeps the time it was built at.
-    PutNumber(out, static_cast<long>(AuditC_ModifyTime(TableFilePath(file(i)->name).c_str())));
-    PutScope(out, file(i)->root, index);
+    PutNumber(out, static_cast<long>(AuditC_ModifyTime(TableFilePath(file->name).c_str())));
+    PutScope(out, file->root, tables.index);
   }
   return out;
 }
@@ -162,18 +170,15 @@ bool ParseHasSideEffects() {
          C_ParserGetUpdateCallback() != nullptr;
 }
 
-bool ImportsStayShallow() {
+bool ImportsStayShallow(const Includes& includes) {
   constexpr int kShallow = 8;  // well below the depth at which the parser warns
-  TListS* files = C_TypeTableFiles();
-  if (files == nullptr) return true;
-  std::unordered_map<const C_TypeFileS*, int> index;
-  for (int i = 0; i < files->count; ++i)
-    index.emplace(static_cast<C_TypeFileP>(files->items[i]), i);
-  std::vector<std::vector<int>> imports(files->count);
-  for (int i = 0; i < files->count; ++i)
-    CollectReferences(static_cast<C_TypeFileP>(files->items[i])->root, index, false, imports[i]);
+  TableList tables;
+  std::vector<bool> read = ReadTables(tables, includes);
+  std::vector<std::vector<int>> imports(tables.count);
+  for (int i = 0; i < tables.count; ++i)
+    if (read[i]) CollectReferences(tables.At(i)->root, tables.index, false, imports[i]);
   // Longest chain from each table; -1 while being measured (a cycle), -2 not yet measured.
-  std::vector<int> depth(files->count, -2);
+  std::vector<int> depth(tables.count, -2);
   bool shallow = true;
   auto measure = [&](auto& self, int file) -> int {
     if (depth[file] == -1) shallow = false;
@@ -186,7 +191,8 @@ bool ImportsStayShallow() {
     if (longest >= kShallow) shallow = false;
     return longest;
   };
-  for (int i = 0; shallow && i < files->count; ++i) measure(measure, i);
+  for (int i = 0; shallow && i < tables.count; ++i)
+    if (read[i]) measure(measure, i);
   return shallow;
 }
 
@@ -219,8 +225,17 @@ std::optional<Includes> IncludedNames(const std::string& path) {
   return includes;
 }
 
-std::string TablesRead(const Includes& includes) { return Tables(false, &includes); }
-std::string OwnTable() { return Tables(true, nullptr); }
+std::string TablesRead(const Includes& includes) {
+  TableList tables;
+  return TablesText(tables, ReadTables(tables, includes));
+}
+
+std::string OwnTable() {
+  TableList tables;
+  std::vector<bool> own(tables.count, false);
+  if (tables.self >= 0) own[tables.self] = true;
+  return TablesText(tables, own);
+}
 
 void AddContextNames(const TListS* context, Includes& includes) {
   for (int i = 0; !includes.any && context != nullptr && i < context->count; ++i)

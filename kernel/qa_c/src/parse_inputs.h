@@ -44,8 +44,9 @@ void AddContextNames(const TListS* context, Includes& includes);
 // A traced parse prints as it goes; an update callback may act on every import.
 bool ParseHasSideEffects();
 // A parse prints a warning when imported tables nest too deeply, which a tree parsed once would
-// not repeat: true while the tables' chains of imports are short and free of cycles.
-bool ImportsStayShallow();
+// not repeat: true while the chains of imports among the tables it can read are short and free
+// of cycles.
+bool ImportsStayShallow(const Includes& includes);
 // The type-name tables a parse of the module named to the parser could read, as a text equal
 // for equal tables: the tables of the other files it may include, with every table these
 // reach. The module's own table is rebuilt by the parse and left out.
