@@ -109,6 +109,18 @@ bool OwnContextsOnly() {
   return true;
 }
 
+// A file that comes later in the contexts' pass adds its table before the module pass: a parse
+// that may include it will read differently then, so its tree would wait in vain.
+bool LaterFileIncluded(const char* file, const Includes& includes) {
+  if (C_ParserGetTypeTableUseLevel() == 0) return false;
+  const TListS& files = auditC_contents.orderedFiles;
+  int at = 0;
+  while (at < files.count && std::string(static_cast<char*>(files.items[at])) != file) ++at;
+  for (int i = at + 1; i < files.count; ++i)
+    if (MayInclude(includes, static_cast<char*>(files.items[i]))) return true;
+  return false;
+}
+
 void SetHandler(Parser_ErrorHandlerF handler) {
   if (auditC_Language == 1)
     Cxx_SetErrorHandler(handler);
@@ -381,7 +393,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
                (c.lastModule || m.keptBytes + stamp.size <= kKeptSourceBytes) &&
                (includes = IncludedNames(source)).has_value();
         if (keep) AddContextNames(context, *includes);
-        keep = keep && ImportsStayShallow(*includes);
+        keep = keep && ImportsStayShallow(*includes) && !LaterFileIncluded(file, *includes);
         if (keep) {
           candidate.tables = TablesRead(*includes);
           SetHandler(NoteError);

@@ -133,9 +133,7 @@ std::vector<bool> ReadTables(const TableList& tables, const Includes& includes) 
   std::vector<bool> read(tables.count, false);
   std::vector<int> pending;
   for (int i = 0; i < tables.count; ++i)
-    if (i != tables.self &&
-        (includes.any || includes.names.count(BaseName(tables.At(i)->name)) != 0))
-      pending.push_back(i);
+    if (i != tables.self && MayInclude(includes, tables.At(i)->name)) pending.push_back(i);
   while (!pending.empty()) {
     int i = pending.back();
     pending.pop_back();
@@ -235,6 +233,10 @@ std::string OwnTable() {
   std::vector<bool> own(tables.count, false);
   if (tables.self >= 0) own[tables.self] = true;
   return TablesText(tables, own);
+}
+
+bool MayInclude(const Includes& includes, const char* path) {
+  return includes.any || includes.names.count(BaseName(path)) != 0;
 }
 
 void AddContextNames(const TListS* context, Includes& includes) {

@@ -39,6 +39,8 @@ struct Includes {
 // "include" on its line. Where a comment there could carry the name to a later line, any file
 // may be included. Unreadable text: none.
 std::optional<Includes> IncludedNames(const std::string& path);
+// Whether a parse may include the file of that path (by its base name).
+bool MayInclude(const Includes& includes, const char* path);
 // Adds the base names of the files a level-2 parse reads as the module's context.
 void AddContextNames(const TListS* context, Includes& includes);
 // A traced parse prints as it goes; an update callback may act on every import.
