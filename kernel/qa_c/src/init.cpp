@@ -64,6 +64,7 @@ const char* LevelName(int level) {
 void EndApplication() {
   AuditC_ContentsS& c = auditC_contents;
   AuditC_EndModule();
+  DropKeptParse();
   for (char** field : {&c.applicationDir, &c.dataDir, &c.filter, &c.listFile, &c.configuration})
     Keep(field, nullptr);
   FreeTable(&c.moduleStates);
@@ -291,6 +292,7 @@ void DeclareAll(int language) {
   } else {
     AuditCCallGraph_Declare();
   }
+  NoteOwnContexts();
   AuditCIdent_Declare();
   AuditCHals_Declare();
   AuditCCtrl_Declare();

@@ -3,10 +3,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <syn_c/c_conf.h>
 #include <syn_c/c_depgraph.h>
 #include <syn_c/c_parse.h>
+#include <syn_c/c_query.h>
 #include <syn_c/c_types.h>
 #include <syn_c/c_typesfile.h>
 #include <syn_c/c_walk.h>
@@ -14,10 +20,12 @@
 #include <treekit/parser.h>
 #include <vmcore/depfile.h>
 #include <vmcore/exception.h>
+#include <vmcore/mem.h>
 #include <vmcore/membuf.h>
 #include <vmcore/path.h>
 
 #include "qa_c/qa_c.h"
+#include "parse_inputs.h"
 #include "qa_c_internal.h"
 
 namespace qa_c {
@@ -27,12 +35,41 @@ namespace {
 // Syntax errors of the current parse; the messages stop after this many.
 constexpr int kErrorLimit = 25;
 
+// A parse that the contexts asked for, kept for the module pass. That pass asks for the same
+// file again; when nothing that steers its parse has changed since (the file, the parser and its
+// dialect, the type-name tables it can read), it takes this tree instead of parsing the file a
+// second time, and the syntax errors the parse met reach the counting handler as a parse would
+// tell them.
+struct KeptParse {
+  VTP_TreeP tree = nullptr;
+  std::string source;
+  FileStamp stamp, sourceStamp;
+  AuditC_ParserF parser = nullptr;
+  C_ConfP conf = nullptr;
+  int level = 0;
+  int lastLine = 0;
+  std::vector<std::pair<int, CIO_PositionS>> errors;
+  Includes includes;                      // the files the parse may include
+  std::string tables;                     // the type-name tables the parse could read
+  std::string own;                        // the file's own table as the parse left it
+  std::vector<void*> functions, classes;  // the tree's items, as mapped after the parse
+};
+
 struct ModuleState {
   int errors = 0;
   std::string fullPath;  // of the module being parsed, for the error messages
   std::string failed;    // the file a raised exception names
   char* typeTableFile = nullptr;
+  int ownContexts = 0;  // the contexts declared first are the library's own
+  KeptParse candidate;  // filled while the current module's parse may be kept
+  bool keepCurrent = false;
+  std::map<std::string, KeptParse> kept;  // by module name
+  off_t keptBytes = 0;                    // source size of the kept trees
 };
+
+// Trees wait from the contexts' pass to the module pass: beyond this much source only the last
+// file's tree is kept.
+constexpr off_t kKeptSourceBytes = off_t{8} << 20;
 
 ModuleState& M() {
   static ModuleState state;
@@ -40,6 +77,49 @@ ModuleState& M() {
 }
 
 int IgnoreError(int, CIO_PositionS*) { return 0; }
+
+// Silent like IgnoreError, but notes the errors for a later module parse of the same tree.
+int NoteError(int code, CIO_PositionS* position) {
+  M().candidate.errors.emplace_back(code, position != nullptr ? *position : CIO_PositionS{});
+  return 0;
+}
+
+void DropKept(const std::string& file) {
+  ModuleState& m = M();
+  auto found = m.kept.find(file);
+  if (found == m.kept.end()) return;
+  if (found->second.tree != nullptr) VTP_TreeDestroy(found->second.tree);
+  m.keptBytes -= found->second.stamp.size;
+  m.kept.erase(found);
+}
+
+void DropAllKept() {
+  ModuleState& m = M();
+  for (auto& [file, kept] : m.kept)
+    if (kept.tree != nullptr) VTP_TreeDestroy(kept.tree);
+  m.kept.clear();
+  m.keptBytes = 0;
+}
+
+// The contexts may change a tree or hold on to its nodes only when they are not the library's
+// own (user extensions, a customer library): then no tree is kept.
+bool OwnContextsOnly() {
+  for (int i = M().ownContexts; i < audit_Contexts.count; ++i)
+    if (static_cast<AuditContextS*>(audit_Contexts.items[i])->selected) return false;
+  return true;
+}
+
+// A file that comes later in the contexts' pass adds its table before the module pass: a parse
+// that may include it will read differently then, so its tree would wait in vain.
+bool LaterFileIncluded(const char* file, const Includes& includes) {
+  if (C_ParserGetTypeTableUseLevel() == 0) return false;
+  const TListS& files = auditC_contents.orderedFiles;
+  int at = 0;
+  while (at < files.count && std::string(static_cast<char*>(files.items[at])) != file) ++at;
+  for (int i = at + 1; i < files.count; ++i)
+    if (MayInclude(includes, static_cast<char*>(files.items[i]))) return true;
+  return false;
+}
 
 void SetHandler(Parser_ErrorHandlerF handler) {
   if (auditC_Language == 1)
@@ -116,6 +196,10 @@ void SaveCache(const char* module) {
 
 }  // namespace
 
+void NoteOwnContexts() { M().ownContexts = audit_Contexts.count; }
+
+void DropKeptParse() { DropAllKept(); }
+
 }  // namespace qa_c
 
 using namespace qa_c;
@@ -175,6 +259,7 @@ void AuditC_DependanciesFile(MemBufS* path, const char* module) {
 
 void AuditC_EndModule() {
   AuditC_ContentsS& c = auditC_contents;
+  std::string module = c.moduleName != nullptr ? c.moduleName : "";
   if (c.moduleName != nullptr) {
     if (c.moduleStates != nullptr && ModuleStateOf(c.moduleName) == 1 && c.tree != nullptr) {
       SaveCache(c.moduleName);
@@ -183,7 +268,17 @@ void AuditC_EndModule() {
     Keep(&c.moduleName, nullptr);
   }
   c.fileTime = static_cast<std::time_t>(-1);
-  if (c.tree != nullptr) VTP_TreeDestroy(c.tree);
+  ModuleState& m = M();
+  if (m.keepCurrent && c.tree != nullptr && !module.empty()) {
+    DropKept(module);
+    m.keptBytes += m.candidate.stamp.size;
+    KeptParse& kept = m.kept[module] = std::move(m.candidate);
+    kept.tree = c.tree;
+  } else if (c.tree != nullptr) {
+    VTP_TreeDestroy(c.tree);
+  }
+  m.keepCurrent = false;
+  m.candidate = KeptParse{};
   c.tree = nullptr;
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
@@ -219,6 +314,11 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       Keep(&m.typeTableFile, nullptr);
     }
     C_ParserSetModuleName(fullPath.c_str());
+    bool parse = ModuleStateOf(file) == 1;
+    // A parse for the contexts is kept only when the module pass will parse the file again (no
+    // parse cache to load it from), within the budget but for the last file.
+    bool keep = contents && parse && c.moduleStates == nullptr &&
+                C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects();
     if (contents) SetHandler(IgnoreError);
     struct Restore {
       bool on;
@@ -227,7 +327,8 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       }
     } restore{contents};
     VTP_TreeP tree = nullptr;
-    if (ModuleStateOf(file) == 1) {
+    KeptParse reused;
+    if (parse) {
       std::printf("Parsing: %s\n", fullPath.c_str());
       std::fflush(stdout);
       const char* readPath =
@@ -237,28 +338,97 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       std::string source = readPath != nullptr && *readPath != '\0'
                                ? Path_Append(c.applicationDir, readPath)
                                : fullPath;
-      // A failed open raises with the name as its value: it must outlive the unwinding.
-      m.failed = source;
-      CIO_InputP input = TextFileInput_Open(m.failed.c_str());
-      struct Close {
-        CIO_InputP input;
-        ~Close() { TextFileInput_Close(input); }
-      } close{input};
-      if (source != fullPath) CIO_InputSetName(input, fullPath.c_str());
-      TListS* context = C_ParserGetTypeTableUseLevel() == 2
-                            ? C_DependencyContexts(file, c.dependencyGraph)
-                            : nullptr;
-      tree = parser(input, context);
-      if (tree == nullptr) RaiseFile(&EX_CIO_FILE, fullPath);
-      CIO_PositionS start{}, end{};
-      VTP_TreeGetCoord(tree, &start, &end);
-      end = input->pos;
-      if (end.column == 0 && end.line > 1) {
-        end.line -= 1;
-        end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
+      auto found = m.kept.find(file);
+      FileStamp stamp = keep || found != m.kept.end() ? StampOf(fullPath) : FileStamp{};
+      FileStamp sourceStamp = source != fullPath && stamp.known ? StampOf(source) : stamp;
+      TListS* context = nullptr;
+      struct FreeContext {
+        TListS** context;
+        ~FreeContext() {
+          if (*context == nullptr) return;
+          for (int i = 0; i < (*context)->count; ++i)
+            C_FreeText(static_cast<char*>((*context)->items[i]));
+          TList_Destroy(*context);
+          Mem_FreeSizeSpace(*context, sizeof(TListS), _mem_space);
+        }
+      } freeContext{&context};
+      if (found != m.kept.end()) {
+        KeptParse& kept = found->second;
+        if (!contents && kept.source == source && stamp.known && kept.stamp == stamp &&
+            sourceStamp.known && kept.sourceStamp == sourceStamp && kept.parser == parser &&
+            kept.conf == C_GetCurrentConf() && kept.level == C_ParserGetTypeTableUseLevel() &&
+            !ParseHasSideEffects()) {
+          // What the parse would read now: the same includes, the context named now.
+          Includes includes = kept.includes;
+          if (C_ParserGetTypeTableUseLevel() == 2) {
+            context = C_DependencyContexts(file, c.dependencyGraph);
+            AddContextNames(context, includes);
+          }
+          if (includes == kept.includes && kept.tables == TablesRead(includes) &&
+              kept.own == OwnTable()) {
+            reused = std::move(kept);
+            kept.tree = nullptr;
+            tree = reused.tree;
+            c.lastLine = reused.lastLine;
+            for (auto& [code, position] : reused.errors) AuditC_ParseErrorHandler(code, &position);
+          }
+        }
+        DropKept(file);
       }
-      VTP_TreeSetCoord(tree, &start, &end);
-      c.lastLine = end.line;
+      if (tree == nullptr) {
+        // A failed open raises with the name as its value: it must outlive the unwinding.
+        m.failed = source;
+        CIO_InputP input = TextFileInput_Open(m.failed.c_str());
+        struct Close {
+          CIO_InputP input;
+          ~Close() { TextFileInput_Close(input); }
+        } close{input};
+        if (source != fullPath) CIO_InputSetName(input, fullPath.c_str());
+        if (context == nullptr && C_ParserGetTypeTableUseLevel() == 2)
+          context = C_DependencyContexts(file, c.dependencyGraph);
+        KeptParse& candidate = m.candidate;
+        candidate = KeptParse{};
+        std::optional<Includes> includes;
+        keep = keep && stamp.known && sourceStamp.known &&
+               (c.lastModule || m.keptBytes + stamp.size <= kKeptSourceBytes) &&
+               (includes = IncludedNames(source)).has_value();
+        if (keep) AddContextNames(context, *includes);
+        keep = keep && ImportsStayShallow(*includes) && !LaterFileIncluded(file, *includes);
+        if (keep) {
+          candidate.tables = TablesRead(*includes);
+          SetHandler(NoteError);
+        }
+        // Qualifiers a previous parse left behind would steer this one: with parses taken over
+        // from the contexts' pass, which parse ran last differs from file to file.
+        C_TypeTableResetQualifiers();
+        // The parser takes the context list over.
+        TListS* given = context;
+        context = nullptr;
+        tree = parser(input, given);
+        if (tree == nullptr) RaiseFile(&EX_CIO_FILE, fullPath);
+        CIO_PositionS start{}, end{};
+        VTP_TreeGetCoord(tree, &start, &end);
+        end = input->pos;
+        if (end.column == 0 && end.line > 1) {
+          end.line -= 1;
+          end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
+        }
+        VTP_TreeSetCoord(tree, &start, &end);
+        c.lastLine = end.line;
+        // A parse that changed another file's table would change it again when repeated.
+        if (keep && candidate.tables == TablesRead(*includes)) {
+          candidate.source = source;
+          candidate.stamp = stamp;
+          candidate.sourceStamp = sourceStamp;
+          candidate.parser = parser;
+          candidate.conf = C_GetCurrentConf();
+          candidate.level = C_ParserGetTypeTableUseLevel();
+          candidate.lastLine = c.lastLine;
+          candidate.includes = std::move(*includes);
+          candidate.own = OwnTable();
+          m.keepCurrent = true;
+        }
+      }
     } else {
       std::printf("Loading information from cache: %s\n", fullPath.c_str());
       std::fflush(stdout);
@@ -267,8 +437,18 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     }
     c.tree = tree;
     TList_Append(&c.moduleItems, tree);
-    C_MapFunctions(tree, CollectFunction, nullptr);
-    if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
+    if (tree == reused.tree) {
+      for (void* item : reused.functions) TList_Append(&c.functionItems, item);
+      for (void* item : reused.classes) TList_Append(&c.classItems, item);
+    } else {
+      C_MapFunctions(tree, CollectFunction, nullptr);
+      if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
+      if (m.keepCurrent) {
+        m.candidate.functions.assign(c.functionItems.items,
+                                     c.functionItems.items + c.functionItems.count);
+        m.candidate.classes.assign(c.classItems.items, c.classItems.items + c.classItems.count);
+      }
+    }
     Keep(&c.moduleName, file);
     c.fileTime = time;
   } catch (const Exception_Unwind& unwind) {

@@ -24,5 +24,10 @@ std::string AtomText(VTP_TreeP node);
 std::string ExprText(VTP_TreeP node);
 // Declares the language's contexts, metric families and rules, in their order.
 void DeclareAll(int language);
+// The contexts declared so far are the library's own: they neither change a module's tree nor
+// keep its nodes, so a tree parsed for them may serve the module pass.
+void NoteOwnContexts();
+// Frees the tree kept from the contexts' parse for the module pass, if any.
+void DropKeptParse();
 
 }  // namespace qa_c

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -312,6 +313,109 @@ TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {
     EXPECT_EQ(Messages("audit_c:TooManyErr").size(), c.tooMany) << c.mode;
   }
   env->endApplication();
+}
+
+// The module pass may take the trees parsed for the contexts; what it reports must stay what a
+// parse at that moment would give, whatever changed in between.
+TEST(Modules, TheModulePassSeesChangesMadeAfterTheContextsParse) {
+  InitLibrary();
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"h.h", "int u() { return 0; }\n"},
+      {"m.cpp", "#include \"h.h\"\nint f() { return u(); }\nint g() { return 1 +; }\n"}};
+  using Functions = std::vector<std::vector<std::string>>;  // of each file, in order
+  struct Case {
+    const char* change;
+    const char* file;            // rewritten between the passes, or none
+    std::chrono::seconds shift;  // of its modification time after the rewrite
+    Functions functions;
+    std::vector<std::string> errors;  // "file line column" of each syntax error
+  } cases[] = {
+      {"none", nullptr, {}, {{"u ()"}, {"f ()", "g ()"}}, {"m.cpp 3 20"}},
+      {"header rewritten",
+       "h.h",
+       std::chrono::seconds(5),
+       {{"v (int)"}, {"f ()", "g ()"}},
+       {"m.cpp 3 20"}},
+      {"module rewritten", "m.cpp", std::chrono::seconds(5), {{"u ()"}, {"v (int)"}}, {}},
+      // The new text is longer: a rewrite within the same second still shows.
+      {"module rewritten, time kept",
+       "m.cpp",
+       std::chrono::seconds(0),
+       {{"u ()"}, {"v (int)"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    Scratch app, data;
+    for (const auto& [name, text] : texts) app.File(name, text);
+    audit_EnvironmentS* env = audit_Environment;
+    env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp *.h", nullptr, nullptr);
+    TListS* files = env->applicationFiles();
+    ASSERT_EQ(files->count, 2);
+    ASSERT_STREQ(static_cast<char*>(files->items[0]), "h.h");
+    for (const auto& [name, text] : texts) {
+      env->parseFile(name.c_str(), "contents");
+      env->endModule();
+    }
+    if (c.file != nullptr) {
+      fs::path path = fs::path(app.path) / c.file;
+      auto time = fs::last_write_time(path);
+      app.File(c.file, "int v(int a) { return a; }\nint w;\n");
+      fs::last_write_time(path, time + c.shift);
+    }
+    AuditHistory_Clear();
+    Functions functions;
+    for (const auto& [name, text] : texts) {
+      env->parseFile(name.c_str(), "module");
+      functions.push_back(FunctionNames());
+      env->endModule();
+    }
+    EXPECT_EQ(functions, c.functions) << c.change;
+    // Each message names the module's full path, then the line and the column.
+    std::vector<std::string> errors;
+    const std::string prefix = "audit_c:Arg_Parse_File2 " + app.path + "/";
+    for (const std::string& message : Messages("audit_c:Arg_Parse_File2")) {
+      ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+      errors.push_back(message.substr(prefix.size()));
+    }
+    EXPECT_EQ(errors, c.errors) << c.change;
+    env->endApplication();
+  }
+}
+
+// A parse warns on standard output when the tables it imports nest too deeply; the module pass
+// warns as often as the contexts' pass did.
+TEST(Modules, DeepIncludeNestingIsReportedByEveryPass) {
+  InitLibrary();
+  Scratch app, data;
+  constexpr int kDepth = 20;
+  auto header = [](int i) { return "n" + std::to_string(100 + i) + ".h"; };
+  for (int i = 0; i < kDepth; ++i)
+    app.File(header(i), (i + 1 < kDepth ? "#include \"" + header(i + 1) + "\"\n" : std::string()) +
+                            "int v" + std::to_string(i) + ";\n");
+  app.File("m.cpp", "#include \"" + header(0) + "\"\nint f() { return 0; }\n");
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp *.h", nullptr, nullptr);
+  TListS* files = env->applicationFiles();
+  ASSERT_EQ(files->count, kDepth + 1);
+  std::vector<std::string> names;
+  for (int i = 0; i < files->count; ++i) names.emplace_back(static_cast<char*>(files->items[i]));
+  std::vector<int> warnings;
+  for (const char* mode : {"contents", "module"}) {
+    testing::internal::CaptureStdout();
+    for (const std::string& name : names) {
+      env->parseFile(name.c_str(), mode);
+      env->endModule();
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    int count = 0;
+    for (std::size_t at = out.find("Unreasonable include nesting"); at != std::string::npos;
+         at = out.find("Unreasonable include nesting", at + 1))
+      ++count;
+    warnings.push_back(count);
+  }
+  env->endApplication();
+  EXPECT_GT(warnings[0], 0);
+  EXPECT_EQ(warnings[1], warnings[0]);
 }
 
 TEST(Modules, MissingCacheIsReported) {
