@@ -78,6 +78,8 @@ rm -rf "$work"
 find "$dest" \( -name '*.txt' -o -name '*.tab' \) -exec sed -i 's/^DATE string ".*"$/DATE string "(run time)"/' {} +
 # What the programs print names the installation they ran from: one build compares with another.
 find "$dest" -name 'std*.txt' -exec sed -i "s|$build/|(build)/|g" {} +
+# So do the dependency files kept beside the caches.
+find "$dest" -path '*/cache/*.mrv_norms_c' -exec sed -i "s|$build/|(build)/|g" {} +
 # shellcheck source=lib/outputs.sh
 . "$here/bench/lib/outputs.sh"
 compare_outputs "$dest" "$base"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include <sys/stat.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -25,12 +28,46 @@
 
 namespace {
 
-// The value of a hexadecimal digit, or -1: the cache's numbers are read without the locale.
-inline int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The value of each byte as a hexadecimal digit, or -1: the cache's numbers are read without
+// the locale, a table look-up a character.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> t{};
+  t.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = static_cast<signed char>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c)
+    t[static_cast<size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c)
+    t[static_cast<size_t>(c)] = static_cast<signed char>(c - 'A' + 10);
+  return t;
+}();
+inline int hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+// The numbers of a value line's rest, [p, end): blanks and hexadecimal digits only (the text
+// passed the check), each number after a blank. Counted eight characters at a time: a blank
+// whose next character is not one starts a number.
+unsigned numbers_after_blanks(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  auto blanks = [](const char* at) {  // the high bit of each blank byte
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    const uint64_t t = w ^ (kOnes * ' ');
+    return ~(((t & kLow7) + kLow7) | t) & ~kLow7;
+  };
+  unsigned n = 0;
+  for (; end - p > 8; p += 8) n += static_cast<unsigned>(std::popcount(blanks(p) & ~blanks(p + 1)));
+  for (; p < end; ++p) n += *p == ' ' && p + 1 < end && p[1] != ' ';
+  return n;
+}
+
+// A string-table entry that is one plain word: its text is the rest of the line as it stands.
+// Anything Tcl's list rules could read otherwise (a blank or control character, a backslash, a
+// leading brace or quote) is left to Tcl_SplitList.
+bool plain_element(std::string_view rest) {
+  if (!rest.empty() && (rest.front() == '{' || rest.front() == '"')) return false;
+  for (char c : rest)
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\\') return false;
+  return true;
 }
 
 struct ClassInfo {
@@ -185,15 +222,16 @@ char family_code(norms_family f) {
 
 class Checker {
  public:
-  explicit Checker(std::string_view text) : t_(text) {}
+  explicit Checker(std::string_view text)
+      : t_(text), p_(text.data()), e_(text.data() + text.size()) {}
 
   norms_cache_check_result run() {
     norms_cache_check_result r;
     if (!header()) return fail(r);
     while (err_.empty()) {
       skip_space();
-      if (p_ >= t_.size()) break;
-      const char letter = t_[p_++];
+      if (p_ >= e_) break;
+      const char letter = *p_++;
       switch (letter) {
         case 's': string_line(); break;
         case 'n': run_record(); break;
@@ -232,19 +270,19 @@ class Checker {
       err_ = "not a version 3 cache";
       return false;
     }
-    p_ = kHead.size();
-    if (t_.substr(p_, 2) != "S ") {
+    p_ += kHead.size();
+    if (t_.substr(kHead.size(), 2) != "S ") {
       err_ = "missing string table size";
       return false;
     }
     p_ += 2;
     unsigned long n = 0;
     size_t digits = 0;
-    while (p_ < t_.size() && t_[p_] >= '0' && t_[p_] <= '9' && digits < 10) {
-      n = n * 10 + static_cast<unsigned>(t_[p_++] - '0');
+    while (p_ < e_ && *p_ >= '0' && *p_ <= '9' && digits < 10) {
+      n = n * 10 + static_cast<unsigned>(*p_++ - '0');
       ++digits;
     }
-    if (digits == 0 || p_ >= t_.size() || t_[p_] != '\n' || n > t_.size()) {
+    if (digits == 0 || p_ >= e_ || *p_ != '\n' || n > t_.size()) {
       err_ = "bad string table size";
       return false;
     }
@@ -254,33 +292,39 @@ class Checker {
   }
 
   void skip_space() {
-    while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\n')) ++p_;
+    while (p_ < e_ && (*p_ == ' ' || *p_ == '\n')) ++p_;
   }
-  bool at_number() {
-    size_t q = p_;
-    while (q < t_.size() && t_[q] == ' ') ++q;
-    return q < t_.size() && hex_digit(t_[q]) >= 0;
+  bool at_number() const {
+    const char* q = p_;
+    while (q < e_ && *q == ' ') ++q;
+    return q < e_ && hex_digit(*q) >= 0;
   }
-  // A hexadecimal number on the current line; sets the error when absent.
-  bool number(unsigned* out, const char* what) {
-    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-    if (p_ >= t_.size()) {
-      err_ = std::string("truncated cache, ") + what + " missing";
-      return false;
+  // A hexadecimal number on the current line; sets the error when absent. Inline, with the
+  // cursor in a local (the text is chars, whose stores the compiler would otherwise assume
+  // alias it) and the error texts out of line: most of the check is reading numbers.
+  [[gnu::always_inline]] bool number(unsigned* out, const char* what) {
+    const char* p = p_;
+    const char* const e = e_;
+    while (p < e && *p == ' ') ++p;
+    if (p >= e) {
+      p_ = p;
+      return number_error(what, true);
     }
+    const char* const start = p;
+    const char* const last = e - p > 9 ? p + 9 : e;  // a ninth digit is already too many
     unsigned long v = 0;
-    size_t digits = 0;
-    for (int d; p_ < t_.size() && (d = hex_digit(t_[p_])) >= 0; ++p_) {
-      v = v * 16 + static_cast<unsigned>(d);
-      if (++digits > 8) break;
-    }
-    const bool ends = p_ >= t_.size() || t_[p_] == ' ' || t_[p_] == '\n' || t_[p_] == '}';
-    if (digits == 0 || digits > 8 || !ends) {
-      err_ = std::string("bad number for ") + what;
-      return false;
-    }
+    for (int d; p < last && (d = hex_digit(*p)) >= 0; ++p) v = v * 16 + static_cast<unsigned>(d);
+    p_ = p;
+    const auto digits = p - start;
+    if (digits == 0 || digits > 8 || (p < e && *p != ' ' && *p != '\n' && *p != '}'))
+      return number_error(what, false);
     *out = static_cast<unsigned>(v);
     return true;
+  }
+  [[gnu::noinline, gnu::cold]] bool number_error(const char* what, bool missing) {
+    err_ = missing ? std::string("truncated cache, ") + what + " missing"
+                   : std::string("bad number for ") + what;
+    return false;
   }
 
   bool class_number(unsigned* c) {
@@ -293,15 +337,20 @@ class Checker {
   }
 
   void string_line() {
-    size_t end = t_.find('\n', p_);
-    if (end == std::string_view::npos) end = t_.size();
-    std::string rest(t_.substr(p_, end - p_));
+    const char* end = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(e_ - p_)));
+    if (!end) end = e_;
+    std::string_view line(p_, static_cast<size_t>(end - p_));
     p_ = end;
-    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     if (strings_ >= size_) {
       err_ = "more strings than the table's size";
       return;
     }
+    if (plain_element(line)) {
+      ++strings_;
+      return;
+    }
+    const std::string rest(line);
     int count = 0;
     const char** elements = nullptr;
     if (Tcl_SplitList(nullptr, rest.c_str(), &count, &elements) != TCL_OK) {
@@ -429,27 +478,27 @@ class Checker {
 
   bool link_list(char family, char chain, unsigned owner) {
     firstInList_ = 0;
-    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-    if (p_ >= t_.size()) {
+    while (p_ < e_ && *p_ == ' ') ++p_;
+    if (p_ >= e_) {
       err_ = "truncated cache, list missing";
       return false;
     }
-    if (t_[p_] == '0') {
+    if (*p_ == '0') {
       unsigned zero = 0;
       return number(&zero, "list") && (zero == 0 || (err_ = "malformed list", false));
     }
-    if (t_[p_] != '{') {
+    if (*p_ != '{') {
       err_ = "malformed list";
       return false;
     }
     ++p_;
     for (;;) {
-      while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-      if (p_ >= t_.size() || t_[p_] == '\n') {
+      while (p_ < e_ && *p_ == ' ') ++p_;
+      if (p_ >= e_ || *p_ == '\n') {
         err_ = "truncated cache, list not closed";
         return false;
       }
-      if (t_[p_] == '}') {
+      if (*p_ == '}') {
         ++p_;
         return true;
       }
@@ -507,7 +556,8 @@ class Checker {
   }
 
   std::string_view t_;
-  size_t p_ = 0;
+  const char* p_;  // the cursor in t_
+  const char* e_;  // the end of t_
   unsigned size_ = 0;
   unsigned strings_ = 0;
   std::vector<int> classOf_;
@@ -542,11 +592,16 @@ bool read_whole(const char* fileName, std::string* text) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (!f) return false;
   text->clear();
+  // Straight into the text at its size, then whatever a growing file added since.
   struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) text->reserve(static_cast<size_t>(st.st_size));
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) {
+    text->resize(static_cast<size_t>(st.st_size));
+    text->resize(std::fread(text->data(), 1, text->size(), f));
+  }
   char buffer[1 << 16];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+  while (!std::ferror(f) && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    text->append(buffer, n);
   const bool ok = !std::ferror(f);
   const int error = errno;
   std::fclose(f);
@@ -1087,12 +1142,13 @@ int symbol_of_kind(MSymbol* s, void* data) {
 // put in a list that holds them already, and keep the single links they have.
 class Loader {
  public:
-  explicit Loader(std::string_view text) : t_(text) {}
+  explicit Loader(std::string_view text)
+      : t_(text), p_(text.data()), e_(text.data() + text.size()) {}
 
   void run() {
     find_builtin_types();
-    while (p_ < t_.size()) {
-      const char letter = t_[p_++];
+    while (p_ < e_) {
+      const char letter = *p_++;
       switch (letter) {
         case 'S': number(10); break;
         case 's': string_line(); break;
@@ -1151,25 +1207,32 @@ class Loader {
   };
 
   // ---- tokens (the text passed the check)
-  bool at_number() {
-    size_t q = p_;
-    while (q < t_.size() && t_[q] == ' ') ++q;
-    return q < t_.size() && hex_digit(t_[q]) >= 0;
+  bool at_number() const {
+    const char* q = p_;
+    while (q < e_ && *q == ' ') ++q;
+    return q < e_ && hex_digit(*q) >= 0;
   }
+  // The cursor is kept in a local while a number is read (see Checker::number).
   unsigned number(unsigned base = 16) {
-    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
+    const char* p = p_;
+    const char* const e = e_;
+    while (p < e && *p == ' ') ++p;
     unsigned long v = 0;
-    for (int d; p_ < t_.size() && (d = hex_digit(t_[p_])) >= 0; ++p_)
-      v = v * base + static_cast<unsigned>(d);
+    for (int d; p < e && (d = hex_digit(*p)) >= 0; ++p) v = v * base + static_cast<unsigned>(d);
+    p_ = p;
     return static_cast<unsigned>(v);
   }
-  std::vector<unsigned> list() {
-    std::vector<unsigned> ids;
-    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-    if (p_ < t_.size() && t_[p_] == '{') {
+  // The ids of a list. Two buffers serve in turn, so the result stays valid until the list after
+  // next is read: no link holds more than two lists at once.
+  const std::vector<unsigned>& list() {
+    std::vector<unsigned>& ids = lists_[nextList_];
+    nextList_ ^= 1;
+    ids.clear();
+    while (p_ < e_ && *p_ == ' ') ++p_;
+    if (p_ < e_ && *p_ == '{') {
       ++p_;
-      while (p_ < t_.size() && t_[p_] != '}') {
-        if (t_[p_] == ' ')
+      while (p_ < e_ && *p_ != '}') {
+        if (*p_ == ' ')
           ++p_;
         else
           ids.push_back(number());
@@ -1181,10 +1244,16 @@ class Loader {
     return ids;
   }
   void string_line() {
-    size_t end = t_.find('\n', p_);
-    if (end == std::string_view::npos) end = t_.size();
-    std::string rest(t_.substr(p_, end - p_));
+    const char* end = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(e_ - p_)));
+    if (!end) end = e_;
+    std::string_view line(p_, static_cast<size_t>(end - p_));
     p_ = end;
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (plain_element(line)) {
+      strings_.emplace_back(line);
+      return;
+    }
+    const std::string rest(line);
     int count = 0;
     const char** elements = nullptr;
     std::string s;
@@ -1325,21 +1394,23 @@ class Loader {
                norms_family::Type, model[model.size() - 1 - k])) == model[model.size() - 1 - k])
       ++k;
     const std::string head = "\nl " + std::to_string(NC_Application) + " ";  // class 1: same in hex
-    const size_t at = t_.find(head);
-    if (k == 0 || at == std::string_view::npos) return;
-    p_ = at + 2;
+    // A searcher that skips ahead: the text has a newline every few dozen characters.
+    const auto at = std::search(t_.begin(), t_.end(),
+                                std::boyer_moore_horspool_searcher(head.begin(), head.end()));
+    if (k == 0 || at == t_.end()) return;
+    p_ = &*at + 2;
     number();  // the class
     number();  // the application's id
     const std::vector<unsigned> types = list();
-    p_ = 0;
-    // Classes of the objects are known only from their records: read them without creating.
-    const std::vector<int> classes = object_classes();
+    p_ = t_.data();
     if (types.size() < k) return;
+    // Classes of the objects are known only from their records: read them without creating.
+    const std::vector<unsigned> ids(types.end() - static_cast<std::ptrdiff_t>(k), types.end());
+    const std::vector<int> classes = classes_of(ids);
     for (size_t i = 0; i < k; ++i) {
-      const unsigned id = types[types.size() - k + i];
+      const unsigned id = ids[i];
       MType* builtin = model[model.size() - k + i];
-      if (id == 0 || id > classes.size() ||
-          classes[id - 1] != norms_record_class(norms_family::Type, builtin)) {
+      if (classes[i] == 0 || classes[i] != norms_record_class(norms_family::Type, builtin)) {
         builtinTypes_.clear();  // not the layout of a model's start: no type is taken as built-in
         return;
       }
@@ -1347,29 +1418,38 @@ class Loader {
     }
   }
 
-  // The class of every object, from the "n", "o" and "g" records.
-  std::vector<int> object_classes() {
-    std::vector<int> out;
-    size_t q = 0;
-    while ((q = t_.find('\n', q)) != std::string_view::npos) {
-      ++q;
-      if (q >= t_.size()) break;
-      const char letter = t_[q];
+  // The class of each of the given objects (0 for an id that names none), from the "n", "o" and
+  // "g" records. The objects of a value line are counted from its numbers, which are not read.
+  std::vector<int> classes_of(const std::vector<unsigned>& ids) {
+    std::vector<std::pair<unsigned, size_t>> wanted;  // id, position in ids; by id
+    for (size_t i = 0; i < ids.size(); ++i) wanted.emplace_back(ids[i], i);
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<int> out(ids.size(), 0);
+    size_t next = 0;
+    unsigned first = 1;  // the id of the next object the records create
+    const char* q = t_.data();
+    while (next < wanted.size()) {
+      q = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(e_ - q)));
+      if (!q || ++q >= e_) break;
+      const char letter = *q;
       if (letter != 'n' && letter != 'o' && letter != 'g') continue;
       p_ = q + 1;
       const int c = static_cast<int>(number());
+      unsigned count = 0;
       if (letter == 'n') {
-        const unsigned count = number();
-        out.insert(out.end(), count, c);
-        continue;
+        count = number();
+      } else {
+        const char* end =
+            static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(e_ - p_)));
+        count =
+            numbers_after_blanks(p_, end ? end : e_) / static_cast<unsigned>(values_of(c).count);
       }
-      const int n = values_of(c).count;
-      do {
-        for (int i = 0; i < n; ++i) number();
-        out.push_back(c);
-      } while (at_number());
+      for (; next < wanted.size() && wanted[next].first - first < count; ++next)
+        if (wanted[next].first >= first) out[wanted[next].second] = c;
+      while (next < wanted.size() && wanted[next].first < first) ++next;  // 0: no object
+      first += count;
     }
-    p_ = 0;
+    p_ = t_.data();
     return out;
   }
 
@@ -1491,7 +1571,7 @@ class Loader {
       }
       case norms_family::File: {
         auto* file = static_cast<MFile*>(o->rec);
-        const std::vector<unsigned> ids = list();
+        const std::vector<unsigned>& ids = list();
         for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
           Obj* co = obj(*it);
           auto* cm = static_cast<MComment*>(co->rec);
@@ -1558,7 +1638,7 @@ class Loader {
 
   // A function of a reused global symbol is the model's function of that symbol.
   void link_function(Obj* o) {
-    const std::vector<unsigned> symbols = list();
+    const std::vector<unsigned>& symbols = list();
     const unsigned scopeId = number();
     const unsigned typeId = number();
     Obj* reused = nullptr;
@@ -1596,7 +1676,7 @@ class Loader {
   }
 
   void link_variable(Obj* o) {
-    const std::vector<unsigned> symbols = list();
+    const std::vector<unsigned>& symbols = list();
     const unsigned typeId = number();
     for (unsigned id : symbols) {
       Obj* s = obj(id);
@@ -1662,7 +1742,7 @@ class Loader {
 
   void link_type(int c, Obj* o) {
     auto* t = static_cast<MType*>(o->rec);
-    const std::vector<unsigned> qualifiers = list();
+    const std::vector<unsigned>& qualifiers = list();
     // A shared built-in type holds nothing that a cache could add.
     if (!o->old)
       add_all(t, qualifiers, &MType::qualifier, &MQualifier::next, norms_type_add_qualifier);
@@ -1681,7 +1761,7 @@ class Loader {
       }
       case NC_TypeStruct:
       case NC_TypeUnion: {
-        const std::vector<unsigned> ids = list();
+        const std::vector<unsigned>& ids = list();
         if (o->old) break;
         if (t->relayMark)
           t->copied = ids.empty() ? nullptr : rec<MType>(ids.front());
@@ -1690,14 +1770,14 @@ class Loader {
         break;
       }
       case NC_TypeEnum: {
-        const std::vector<unsigned> ids = list();
+        const std::vector<unsigned>& ids = list();
         if (!o->old)
           add_all(t, ids, &MType::enumValue, &MEnumValue::next, norms_type_add_enum_value);
         break;
       }
       case NC_TypeFunction: {
         set(o->old, t->type, rec<MType>(number()));
-        const std::vector<unsigned> ids = list();
+        const std::vector<unsigned>& ids = list();
         if (o->old) break;
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
           if (MType* p = rec<MType>(*it)) norms_type_add_parameter(t, p);
@@ -1709,7 +1789,10 @@ class Loader {
   }
 
   std::string_view t_;
-  size_t p_ = 0;
+  const char* p_;                   // the cursor in t_
+  const char* e_;                   // the end of t_
+  std::vector<unsigned> lists_[2];  // the buffers of list()
+  int nextList_ = 0;
   std::vector<std::string> strings_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
   std::vector<Obj> objs_;

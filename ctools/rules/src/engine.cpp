@@ -104,9 +104,25 @@ MScope* function_scope_from(MScope* s) {
 
 struct find_data {
   MRecord* wanted;
+  const meta_role* allExpression;  // of an expression: itself and all its sub-expressions
 };
 
 int find_in_expression(MRecord* r, void* d) { return r == static_cast<find_data*>(d)->wanted; }
+
+// Per instruction class, the walks of its many-valued "expression" roles. The meta-model does
+// not change once built, and a body is walked for each violation placed in it: the rows are
+// looked up once rather than by name at every instruction.
+const std::array<std::vector<norms_walk_fn>, NC_Count>& expression_walks() {
+  static const std::array<std::vector<norms_walk_fn>, NC_Count> walks = [] {
+    std::array<std::vector<norms_walk_fn>, NC_Count> out;
+    norms_meta_init();
+    for (int c = 1; c < NC_Count; ++c)
+      for (const meta_role& row : norms_meta_class(c).roles)
+        if (row.walk && std::strcmp(row.name, "expression") == 0) out[c].push_back(row.walk);
+    return out;
+  }();
+  return walks;
+}
 
 int find_in_instruction(MRecord* r, void* d) {
   auto* fd = static_cast<find_data*>(d);
@@ -115,14 +131,13 @@ int find_in_instruction(MRecord* r, void* d) {
   for (MLabel* l = i->tag; l; l = l->nextTag)
     if (l == fd->wanted) return 1;
   // The expressions directly under the instruction, each with all its sub-expressions.
-  const meta_class& mc = norms_meta_class(norms_record_class(norms_family::Instruction, i));
-  for (const meta_role& row : mc.roles) {
-    if (std::strcmp(row.name, "expression") != 0 || !row.walk) continue;
+  const int cls = norms_record_class(norms_family::Instruction, i);
+  for (norms_walk_fn walk : expression_walks()[cls]) {
     auto each = [](MRecord* e, void* dd) {
-      const meta_role* all = norms_meta_role(NC_ExpressionComplex, "allExpression");
+      const meta_role* all = static_cast<find_data*>(dd)->allExpression;
       return all ? all->walk(e, find_in_expression, dd) : 0;
     };
-    if (row.walk(r, each, d)) return 1;
+    if (walk(r, each, d)) return 1;
   }
   return 0;
 }
@@ -190,7 +205,7 @@ MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
   // lies under its body; among functions starting on that line, the first in the scope walk.
   MScope* best = function_scope_at(fileNumber, line);
   if (!best || !best->body) return nullptr;
-  find_data fd{o.record};
+  find_data fd{o.record, norms_meta_role(NC_ExpressionComplex, "allExpression")};
   const meta_role* allInstr = norms_meta_role(NC_InstructionBlock, "allInstruction");
   if (allInstr && allInstr->walk(best->body, find_in_instruction, &fd)) return best->function;
   return nullptr;
