@@ -172,7 +172,8 @@ Pool<MLabel> pLabel;
 Pool<MOrigin> pOrigin;
 Pool<MQualifier> pQualifier;
 Pool<MScope> pScope;
-uint64_t scopeGeneration = 0;  // see norms_scope_generation
+uint64_t scopeGeneration = 0;   // see norms_scope_generation
+uint64_t recordGeneration = 0;  // see norms_record_generation
 Pool<MSymbol> pSymbol;
 Pool<MType> pType;
 Pool<MTypeField> pTypeField;
@@ -393,6 +394,7 @@ int norms_refine_class(int declaredClass, const MRecord* record) {
 
 MRecord* norms_new(int classId) {
   if (classId <= 0 || classId >= NC_Count) return nullptr;
+  ++recordGeneration;
   norms_values_init();
   const int kind = kClassInfo[classId].kind;
   switch (kClassInfo[classId].family) {
@@ -462,6 +464,7 @@ MRecord* norms_new(int classId) {
 
 void norms_destroy(norms_family family, MRecord* record) {
   if (!record) return;
+  ++recordGeneration;
   switch (family) {
     case norms_family::Application: pApplication.give(static_cast<MApplication*>(record)); break;
     case norms_family::Comment: {
@@ -584,6 +587,7 @@ MRecord* norms_live_record(norms_family family, uintptr_t address) {
 }
 
 void norms_destroy_all() {
+  ++recordGeneration;
   destroy_pool(pApplication, norms_family::Application);
   destroy_pool(pComment, norms_family::Comment);
   destroy_pool(pEnumValue, norms_family::EnumValue);
@@ -687,6 +691,7 @@ void norms_scope_add_instruction(MScope* scope, MInstruction* i) {
   push_front(scope->instructionDef, i, &MInstruction::nextScope);
 }
 uint64_t norms_scope_generation() { return scopeGeneration; }
+uint64_t norms_record_generation() { return recordGeneration; }
 
 void norms_scope_add_subscope(MScope* scope, MScope* sub) {
   ++scopeGeneration;
