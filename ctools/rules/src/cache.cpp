@@ -614,6 +614,7 @@ bool read_whole(const char* fileName, std::string* text) {
 struct checked_text {
   size_t size;
   size_t digest;
+  unsigned objects;
 };
 std::unordered_map<std::string, checked_text>& checked_texts() {
   static std::unordered_map<std::string, checked_text> texts;
@@ -632,7 +633,7 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
   }
   norms_cache_check_result r = norms_cache_check(text);
   if (r.ok)
-    checked_texts()[fileName] = {text.size(), text_digest(text)};
+    checked_texts()[fileName] = {text.size(), text_digest(text), r.objects};
   else
     checked_texts().erase(fileName);
   return r;
@@ -1142,8 +1143,11 @@ int symbol_of_kind(MSymbol* s, void* data) {
 // put in a list that holds them already, and keep the single links they have.
 class Loader {
  public:
-  explicit Loader(std::string_view text)
-      : t_(text), p_(text.data()), e_(text.data() + text.size()) {}
+  // objects: how many the text creates (from its check), so that their table is made once.
+  Loader(std::string_view text, unsigned objects)
+      : t_(text), p_(text.data()), e_(text.data() + text.size()) {
+    objs_.reserve(objects);
+  }
 
   void run() {
     find_builtin_types();
@@ -1179,6 +1183,7 @@ class Loader {
         default: break;  // blanks and newlines between records
       }
     }
+    for (std::vector<unsigned>& ids : lists_) std::vector<unsigned>().swap(ids);
     for (auto it = bySymbol_.rbegin(); it != bySymbol_.rend(); ++it)
       norms_symbol_add_instruction(it->first, it->second);
     for (auto it = byScope_.rbegin(); it != byScope_.rend(); ++it)
@@ -1227,6 +1232,7 @@ class Loader {
   const std::vector<unsigned>& list() {
     std::vector<unsigned>& ids = lists_[nextList_];
     nextList_ ^= 1;
+    if (ids.capacity() > kKeptListSize) std::vector<unsigned>().swap(ids);
     ids.clear();
     while (p_ < e_ && *p_ == ' ') ++p_;
     if (p_ < e_ && *p_ == '{') {
@@ -1792,6 +1798,9 @@ class Loader {
   const char* p_;                   // the cursor in t_
   const char* e_;                   // the end of t_
   std::vector<unsigned> lists_[2];  // the buffers of list()
+  // A buffer that grew past this for one of the application's long lists is not kept: it would
+  // stay for the rest of the load, when memory is at its peak.
+  static constexpr size_t kKeptListSize = 4096;
   int nextList_ = 0;
   std::vector<std::string> strings_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
@@ -1815,7 +1824,7 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
     if (error) *error = "no model to load into";
     return false;
   }
-  Loader(text).run();
+  Loader(text, check.objects).run();
   return true;
 }
 
@@ -1829,7 +1838,7 @@ int norms_cache_load(const char* fileName) {
   auto checked = checked_texts().find(fileName);
   if (checked != checked_texts().end() && checked->second.size == text.size() &&
       checked->second.digest == text_digest(text) && norms_application && norms_global_scope) {
-    Loader(text).run();
+    Loader(text, checked->second.objects).run();
     return 1;
   }
   std::string error;
