@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <fstream>
 #include <limits>
@@ -55,7 +56,9 @@ unsigned numbers_after_blanks(const char* p, const char* end) {
     return ~(((t & kLow7) + kLow7) | t) & ~kLow7;
   };
   unsigned n = 0;
-  for (; end - p > 8; p += 8) n += static_cast<unsigned>(std::popcount(blanks(p) & ~blanks(p + 1)));
+  // Each number's start is a high bit; shifted to the low bits, a multiply adds the bytes up.
+  for (; end - p > 8; p += 8)
+    n += static_cast<unsigned>((((blanks(p) & ~blanks(p + 1)) >> 7) * kOnes) >> 56);
   for (; p < end; ++p) n += *p == ' ' && p + 1 < end && p[1] != ' ';
   return n;
 }
@@ -587,21 +590,34 @@ norms_cache_check_result norms_cache_check(std::string_view text) { return Check
 
 namespace {
 
+// A whole file's text, in a buffer that is not cleared first (a cache runs to tens of
+// megabytes, read twice in a reuse run).
+struct whole_text {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
 // A whole file into text, read at once; false with errno set when it cannot be read.
-bool read_whole(const char* fileName, std::string* text) {
+bool read_whole(const char* fileName, whole_text* text) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (!f) return false;
-  text->clear();
-  // Straight into the text at its size, then whatever a growing file added since.
   struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) {
-    text->resize(static_cast<size_t>(st.st_size));
-    text->resize(std::fread(text->data(), 1, text->size(), f));
+  size_t capacity = fstat(fileno(f), &st) == 0 && st.st_size > 0
+                        ? static_cast<size_t>(st.st_size) + 1  // + 1: the end is seen at once
+                        : size_t{1} << 16;
+  text->data.reset(new char[capacity]);
+  text->size = 0;
+  // Up to the end, growing the buffer for a file that grew since its size was taken.
+  for (size_t n;
+       (n = std::fread(text->data.get() + text->size, 1, capacity - text->size, f)) > 0;) {
+    text->size += n;
+    if (text->size < capacity) continue;
+    std::unique_ptr<char[]> larger(new char[capacity * 2]);
+    std::memcpy(larger.get(), text->data.get(), text->size);
+    text->data = std::move(larger);
+    capacity *= 2;
   }
-  char buffer[1 << 16];
-  size_t n;
-  while (!std::ferror(f) && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    text->append(buffer, n);
   const bool ok = !std::ferror(f);
   const int error = errno;
   std::fclose(f);
@@ -620,17 +636,35 @@ std::unordered_map<std::string, checked_text>& checked_texts() {
   static std::unordered_map<std::string, checked_text> texts;
   return texts;
 }
-size_t text_digest(std::string_view text) { return std::hash<std::string_view>{}(text); }
+// A 64-bit digest eight characters at a time in four independent lanes (not cryptographic: it
+// tells a text from one that changed since its check, not from a forgery).
+size_t text_digest(std::string_view text) {
+  constexpr uint64_t kMul = 0x9e3779b97f4a7c15u;
+  uint64_t lane[4] = {text.size(), 1, 2, 3};
+  const char* p = text.data();
+  size_t left = text.size();
+  for (; left >= 32; p += 32, left -= 32)
+    for (int i = 0; i < 4; ++i) {
+      uint64_t w;
+      std::memcpy(&w, p + 8 * i, sizeof w);
+      lane[i] = std::rotl((lane[i] ^ w) * kMul, 29);
+    }
+  uint64_t h = lane[0] ^ std::rotl(lane[1], 16) ^ std::rotl(lane[2], 32) ^ std::rotl(lane[3], 48);
+  for (; left > 0; ++p, --left) h = std::rotl((h ^ static_cast<unsigned char>(*p)) * kMul, 29);
+  h ^= h >> 31;
+  return static_cast<size_t>(h * kMul);
+}
 
 }  // namespace
 
 norms_cache_check_result norms_cache_check_file(const char* fileName) {
-  std::string text;
-  if (!read_whole(fileName, &text)) {
+  whole_text whole;
+  if (!read_whole(fileName, &whole)) {
     norms_cache_check_result r;
     r.error = std::string(fileName) + ": " + std::strerror(errno);
     return r;
   }
+  const std::string_view text = whole.view();
   norms_cache_check_result r = norms_cache_check(text);
   if (r.ok)
     checked_texts()[fileName] = {text.size(), text_digest(text), r.objects};
@@ -1829,11 +1863,12 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
 }
 
 int norms_cache_load(const char* fileName) {
-  std::string text;
-  if (!read_whole(fileName, &text)) {
+  whole_text whole;
+  if (!read_whole(fileName, &whole)) {
     msg_report_errno(MSG_ERROR, fileName);
     return 0;
   }
+  const std::string_view text = whole.view();
   // The very text checked before (same size and digest) goes to the model without a second check.
   auto checked = checked_texts().find(fileName);
   if (checked != checked_texts().end() && checked->second.size == text.size() &&

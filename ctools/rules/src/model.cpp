@@ -134,11 +134,19 @@ class Pool {
   // The chunk and slot of an address, or kNone when it is no slot's start.
   std::pair<size_t, size_t> locate(const T* p) const {
     const auto a = reinterpret_cast<uintptr_t>(p);
+    // Records are mostly given back chunk by chunk (a whole model going): the chunk found last
+    // is tried before the search.
+    if (lastChunk_ < chunks_.size()) {
+      const uintptr_t offset = a - reinterpret_cast<uintptr_t>(chunks_[lastChunk_].base);
+      if (offset < kChunk * sizeof(T) && offset % sizeof(T) == 0)
+        return {lastChunk_, offset / sizeof(T)};
+    }
     auto it = byAddress_.upper_bound(a);
     if (it == byAddress_.begin()) return {kNone, 0};
     --it;
     const uintptr_t offset = a - it->first;
     if (offset >= kChunk * sizeof(T) || offset % sizeof(T) != 0) return {kNone, 0};
+    lastChunk_ = it->second;
     return {it->second, offset / sizeof(T)};
   }
   static void poison(const T* p, size_t n) {
@@ -156,6 +164,7 @@ class Pool {
 
   std::vector<Chunk> chunks_;
   std::map<uintptr_t, size_t> byAddress_;
+  mutable size_t lastChunk_ = kNone;  // see locate
   std::vector<Free> free_;
   size_t count_ = 0;
 };
