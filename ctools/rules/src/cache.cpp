@@ -1327,9 +1327,8 @@ class Loader {
       o.rec = norms_global_scope;
     } else if (f == norms_family::Function && norms_builtin_function(c)) {
       o.rec = norms_builtin_function(c);
-    } else if (auto it = builtinTypes_.find(static_cast<unsigned>(objs_.size() + 1));
-               it != builtinTypes_.end()) {
-      o.rec = it->second;
+    } else if (MType* builtin = builtin_type(static_cast<unsigned>(objs_.size() + 1))) {
+      o.rec = builtin;
     } else if (f == norms_family::File) {
       const std::string& path = str(v[0]);
       for (MFile* x = norms_application->file; x; x = x->next)
@@ -1454,8 +1453,10 @@ class Loader {
         builtinTypes_.clear();  // not the layout of a model's start: no type is taken as built-in
         return;
       }
-      builtinTypes_.emplace(id, builtin);
+      builtinTypes_.emplace_back(id, builtin);
     }
+    std::stable_sort(builtinTypes_.begin(), builtinTypes_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
   }
 
   // The class of each of the given objects (0 for an id that names none), from the "n", "o" and
@@ -1483,6 +1484,7 @@ class Loader {
             static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(e_ - p_)));
         count =
             numbers_after_blanks(p_, end ? end : e_) / static_cast<unsigned>(values_of(c).count);
+        q = end ? end : e_;  // the next line is found from here
       }
       for (; next < wanted.size() && wanted[next].first - first < count; ++next)
         if (wanted[next].first >= first) out[wanted[next].second] = c;
@@ -1497,7 +1499,11 @@ class Loader {
   // a block that no instruction or expression holds. Its block scope names the function scope;
   // a body whose scope was dissolved is the first such block at or after the function's line.
   void bodies() {
-    std::unordered_set<const MInstruction*> held;
+    // The blocks something holds, sorted by address: only blocks are asked about.
+    std::vector<const MInstruction*> held;
+    auto hold = [&held](const MInstruction* x) {
+      if (x && x->kind == K_InstructionBlock) held.push_back(x);
+    };
     std::vector<MInstruction*> blocks;
     std::vector<MScope*> functions;
     for (const Obj& o : objs_) {
@@ -1505,19 +1511,20 @@ class Loader {
       const norms_family f = norms_class_family(o.cls);
       if (f == norms_family::Instruction) {
         auto* i = static_cast<MInstruction*>(o.rec);
-        for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) held.insert(x);
-        for (MInstruction* x = i->sequence; x; x = x->nextBlock) held.insert(x);
+        for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) hold(x);
+        for (MInstruction* x = i->sequence; x; x = x->nextBlock) hold(x);
         if (o.cls == NC_InstructionBlock) blocks.push_back(i);
       } else if (o.cls == NC_ExpressionInstruction) {
-        held.insert(static_cast<MExpression*>(o.rec)->instruction);
+        hold(static_cast<MExpression*>(o.rec)->instruction);
       } else if (o.cls == NC_ScopeFunction) {
         auto* sf = static_cast<MScope*>(o.rec);
         if (sf->function && sf->function->kind == K_FunctionBuiltout) functions.push_back(sf);
       }
     }
+    std::sort(held.begin(), held.end(), std::less<>());
     std::vector<MInstruction*> roots;
     for (MInstruction* b : blocks) {
-      if (held.count(b)) continue;
+      if (std::binary_search(held.begin(), held.end(), b, std::less<>())) continue;
       MScope* up = b->scopeBlock ? b->scopeBlock->superScope : nullptr;
       if (up && up->kind == K_ScopeFunction && !up->body)
         up->body = b;
@@ -1839,7 +1846,14 @@ class Loader {
   std::vector<std::string> strings_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
   std::vector<Obj> objs_;
-  std::unordered_map<unsigned, MType*> builtinTypes_;  // object id -> the model's built-in type
+  // Object id -> the model's built-in type, by id; few, and asked about for every object.
+  std::vector<std::pair<unsigned, MType*>> builtinTypes_;
+  MType* builtin_type(unsigned id) const {
+    if (builtinTypes_.empty() || id < builtinTypes_.front().first) return nullptr;
+    auto it = std::lower_bound(builtinTypes_.begin(), builtinTypes_.end(), id,
+                               [](const auto& a, unsigned b) { return a.first < b; });
+    return it != builtinTypes_.end() && it->first == id ? it->second : nullptr;
+  }
   // Reverse lists, filled once every link is read.
   std::vector<std::pair<MSymbol*, MInstruction*>> bySymbol_;
   std::vector<std::pair<MScope*, MInstruction*>> byScope_;
