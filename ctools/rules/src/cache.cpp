@@ -86,7 +86,7 @@ constexpr ClassInfo kClasses[] = {
 };
 
 // A class that a record can have: a concrete kind, or a family with a single class.
-bool creatable(int c) {
+constexpr bool creatable_class(int c) {
   if (c < 1 || c > NORMS_CLASS_COUNT) return false;
   const ClassInfo& info = kClasses[c];
   if (info.kind != 0) return true;
@@ -107,7 +107,7 @@ struct ValueShape {
   int stringAt;
 };
 
-ValueShape values_of(int c) {
+constexpr ValueShape class_values(int c) {
   switch (kClasses[c].family) {
     case norms_family::Comment: return {3, -1};
     case norms_family::Expression:
@@ -201,7 +201,7 @@ const char* links_of(int c) {
 }
 
 // The letter of a family in links_of.
-char family_code(norms_family f) {
+constexpr char family_code(norms_family f) {
   switch (f) {
     case norms_family::Application: return 'A';
     case norms_family::Comment: return 'C';
@@ -221,6 +221,26 @@ char family_code(norms_family f) {
     case norms_family::Variable: return 'V';
   }
   return '?';
+}
+
+// The three above as tables by class: they are asked for every object and link of a cache.
+struct ClassTables {
+  std::array<bool, NC_Count> creatable{};
+  std::array<ValueShape, NC_Count> values{};
+  std::array<char, NC_Count> family{};
+};
+constexpr ClassTables kTables = [] {
+  ClassTables t;
+  for (int c = 0; c < NC_Count; ++c) {
+    t.creatable[static_cast<size_t>(c)] = creatable_class(c);
+    t.values[static_cast<size_t>(c)] = c == 0 ? ValueShape{0, -1} : class_values(c);
+    t.family[static_cast<size_t>(c)] = family_code(kClasses[c].family);
+  }
+  return t;
+}();
+inline bool creatable(int c) { return c >= 1 && c < NC_Count && kTables.creatable[c]; }
+inline ValueShape values_of(int c) {
+  return c >= 1 && c < NC_Count ? kTables.values[c] : ValueShape{0, -1};
 }
 
 class Checker {
@@ -471,7 +491,7 @@ class Checker {
       err_ = "link to object " + std::to_string(id) + " that does not exist";
       return false;
     }
-    if (id != 0 && family_code(kClasses[classOf_[id - 1]].family) != family) {
+    if (id != 0 && kTables.family[static_cast<size_t>(classOf_[id - 1])] != family) {
       err_ = "link to object " + std::to_string(id) + " of class " +
              std::to_string(classOf_[id - 1]) + " where a link of family " + family + " is due";
       return false;
@@ -643,12 +663,17 @@ size_t text_digest(std::string_view text) {
   uint64_t lane[4] = {text.size(), 1, 2, 3};
   const char* p = text.data();
   size_t left = text.size();
-  for (; left >= 32; p += 32, left -= 32)
-    for (int i = 0; i < 4; ++i) {
-      uint64_t w;
-      std::memcpy(&w, p + 8 * i, sizeof w);
-      lane[i] = std::rotl((lane[i] ^ w) * kMul, 29);
-    }
+  auto mix = [](uint64_t h, const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return std::rotl((h ^ w) * kMul, 29);
+  };
+  for (; left >= 32; p += 32, left -= 32) {
+    lane[0] = mix(lane[0], p);
+    lane[1] = mix(lane[1], p + 8);
+    lane[2] = mix(lane[2], p + 16);
+    lane[3] = mix(lane[3], p + 24);
+  }
   uint64_t h = lane[0] ^ std::rotl(lane[1], 16) ^ std::rotl(lane[2], 32) ^ std::rotl(lane[3], 48);
   for (; left > 0; ++p, --left) h = std::rotl((h ^ static_cast<unsigned char>(*p)) * kMul, 29);
   h ^= h >> 31;
@@ -1188,7 +1213,7 @@ class Loader {
     while (p_ < e_) {
       const char letter = *p_++;
       switch (letter) {
-        case 'S': number(10); break;
+        case 'S': number(); break;  // decimal, skipped alike
         case 's': string_line(); break;
         case 'n': {
           const int c = static_cast<int>(number());
@@ -1213,7 +1238,7 @@ class Loader {
           while (at_number());
           break;
         }
-        case 'v': number(10); break;
+        case 'v': number(); break;
         default: break;  // blanks and newlines between records
       }
     }
@@ -1252,12 +1277,12 @@ class Loader {
     return q < e_ && hex_digit(*q) >= 0;
   }
   // The cursor is kept in a local while a number is read (see Checker::number).
-  unsigned number(unsigned base = 16) {
+  unsigned number() {
     const char* p = p_;
     const char* const e = e_;
     while (p < e && *p == ' ') ++p;
     unsigned long v = 0;
-    for (int d; p < e && (d = hex_digit(*p)) >= 0; ++p) v = v * base + static_cast<unsigned>(d);
+    for (int d; p < e && (d = hex_digit(*p)) >= 0; ++p) v = v * 16 + static_cast<unsigned>(d);
     p_ = p;
     return static_cast<unsigned>(v);
   }
