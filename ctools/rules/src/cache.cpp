@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 
 #include <sys/stat.h>
@@ -712,10 +713,12 @@ std::string tcl_element(const std::string& s) {
   return out;
 }
 
-void put_hex(std::string& out, unsigned v) {
+// A number in lower-case hexadecimal (as "%x" writes it) after a blank, or without one.
+void put_hex(std::string& out, unsigned v, bool blank = true) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, " %x", v);
-  out += buf;
+  buf[0] = ' ';
+  const auto r = std::to_chars(buf + 1, buf + sizeof buf, v, 16);
+  out.append(blank ? buf : buf + 1, r.ptr);
 }
 
 }  // namespace
@@ -783,11 +786,7 @@ void norms_cache_records::links(int cls, unsigned id, const std::vector<link>& l
       out_ += " 0";
     } else {
       out_ += " {";
-      for (size_t i = 0; i < l.ids.size(); ++i) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, i ? " %x" : "%x", l.ids[i]);
-        out_ += buf;
-      }
+      for (size_t i = 0; i < l.ids.size(); ++i) put_hex(out_, l.ids[i], i != 0);
       out_ += '}';
     }
   }
@@ -819,6 +818,12 @@ std::vector<T*> list_of(T* head, T* T::*next) {
 class ModelWalk {
  public:
   explicit ModelWalk(MApplication* app) {
+    // At most every live record is walked: the table is made once at that size.
+    size_t live = 0;
+    for (int f = 0; f <= static_cast<int>(norms_family::Variable); ++f)
+      live += norms_live_count(static_cast<norms_family>(f));
+    ids_.reserve(live);
+    order.reserve(live);
     for (MFile* f = app->file; f; f = f->next) {
       add(norms_family::File, f);
       for (MComment* c = f->comment; c; c = c->next) add(norms_family::Comment, c);
