@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <functional>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -43,26 +42,6 @@ constexpr std::array<signed char, 256> kHexDigits = [] {
   return t;
 }();
 inline int hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
-
-// The numbers of a value line's rest, [p, end): blanks and hexadecimal digits only (the text
-// passed the check), each number after a blank. Counted eight characters at a time: a blank
-// whose next character is not one starts a number.
-unsigned numbers_after_blanks(const char* p, const char* end) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
-  auto blanks = [](const char* at) {  // the high bit of each blank byte
-    uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-    const uint64_t t = w ^ (kOnes * ' ');
-    return ~(((t & kLow7) + kLow7) | t) & ~kLow7;
-  };
-  unsigned n = 0;
-  // Each number's start is a high bit; shifted to the low bits, a multiply adds the bytes up.
-  for (; end - p > 8; p += 8)
-    n += static_cast<unsigned>((((blanks(p) & ~blanks(p + 1)) >> 7) * kOnes) >> 56);
-  for (; p < end; ++p) n += *p == ' ' && p + 1 < end && p[1] != ' ';
-  return n;
-}
 
 // A string-table entry that is one plain word: its text is the rest of the line as it stands.
 // Anything Tcl's list rules could read otherwise (a blank or control character, a backslash, a
@@ -244,6 +223,22 @@ inline ValueShape values_of(int c) {
   return c >= 1 && c < NC_Count ? kTables.values[c] : ValueShape{0, -1};
 }
 
+// What a check learns that the reader needs again: the application's type list as the first
+// line "l 1 ..." gives it, its length and its last ids with their classes. The reader finds the
+// model's built-in types there; without it, it would scan the whole text for the classes.
+struct type_list_tail {
+  bool found = false;                          // the text has such a line
+  size_t size = 0;                             // the length of the list
+  std::vector<std::pair<unsigned, int>> last;  // its last ids (up to kKept), with their classes
+  static constexpr size_t kKept = 64;
+};
+// The model's built-in types are one per type class at most: the check keeps enough of them.
+static_assert([] {
+  size_t n = 0;
+  for (const ClassInfo& c : kClasses) n += c.family == norms_family::Type ? 1 : 0;
+  return n;
+}() <= type_list_tail::kKept);
+
 class Checker {
  public:
   explicit Checker(std::string_view text)
@@ -261,7 +256,12 @@ class Checker {
         case 'n': run_record(); break;
         case 'o':
         case 'g': value_record(letter == 'g'); break;
-        case 'l': link_record(); break;
+        case 'l':
+          if (!appLine_ && p_ - 2 >= t_.data() && p_[-2] == '\n' && e_ - p_ >= 3 &&
+              std::string_view(p_, 3) == " 1 ")  // NC_Application, the same in hexadecimal
+            appLine_ = p_;
+          link_record();
+          break;
         default: err_ = std::string("unknown record \"") + letter + "\""; break;
       }
     }
@@ -279,6 +279,30 @@ class Checker {
     r.objects = static_cast<unsigned>(classOf_.size());
     r.strings = strings_;
     return r;
+  }
+
+  // After a check that passed: the tail of the application's type list.
+  type_list_tail tail() {
+    type_list_tail out;
+    if (!appLine_) return out;
+    out.found = true;
+    p_ = appLine_;
+    unsigned number_ = 0;
+    number(&number_, "class");
+    number(&number_, "object id");
+    std::vector<unsigned> ids;
+    while (p_ < e_ && *p_ == ' ') ++p_;
+    if (p_ < e_ && *p_ == '{') {
+      ++p_;
+      for (unsigned id = 0; p_ < e_ && *p_ != '}' && number(&id, "list element");)
+        ids.push_back(id);
+    }
+    out.size = ids.size();
+    for (size_t i = ids.size() > type_list_tail::kKept ? ids.size() - type_list_tail::kKept : 0;
+         i < ids.size(); ++i)
+      out.last.emplace_back(ids[i],
+                            ids[i] >= 1 && ids[i] <= classOf_.size() ? classOf_[ids[i] - 1] : 0);
+    return out;
   }
 
  private:
@@ -580,8 +604,9 @@ class Checker {
   }
 
   std::string_view t_;
-  const char* p_;  // the cursor in t_
-  const char* e_;  // the end of t_
+  const char* p_;                  // the cursor in t_
+  const char* e_;                  // the end of t_
+  const char* appLine_ = nullptr;  // after the "l" of the first line "l 1 ..."
   unsigned size_ = 0;
   unsigned strings_ = 0;
   std::vector<int> classOf_;
@@ -608,6 +633,18 @@ int norms_cache_valid(const char* fileName) {
 }
 
 norms_cache_check_result norms_cache_check(std::string_view text) { return Checker(text).run(); }
+
+namespace {
+
+// A check that also gives what the reader needs from it (when it passes).
+norms_cache_check_result check_text(std::string_view text, type_list_tail* tail) {
+  Checker checker(text);
+  norms_cache_check_result r = checker.run();
+  if (r.ok) *tail = checker.tail();
+  return r;
+}
+
+}  // namespace
 
 namespace {
 
@@ -652,6 +689,7 @@ struct checked_text {
   size_t size;
   size_t digest;
   unsigned objects;
+  type_list_tail types;
 };
 std::unordered_map<std::string, checked_text>& checked_texts() {
   static std::unordered_map<std::string, checked_text> texts;
@@ -691,9 +729,10 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
     return r;
   }
   const std::string_view text = whole.view();
-  norms_cache_check_result r = norms_cache_check(text);
+  type_list_tail types;
+  norms_cache_check_result r = check_text(text, &types);
   if (r.ok)
-    checked_texts()[fileName] = {text.size(), text_digest(text), r.objects};
+    checked_texts()[fileName] = {text.size(), text_digest(text), r.objects, std::move(types)};
   else
     checked_texts().erase(fileName);
   return r;
@@ -1208,8 +1247,9 @@ int symbol_of_kind(MSymbol* s, void* data) {
 class Loader {
  public:
   // objects: how many the text creates (from its check), so that their table is made once.
-  Loader(std::string_view text, unsigned objects)
-      : t_(text), p_(text.data()), e_(text.data() + text.size()) {
+  // types: the tail of the application's type list, from the check.
+  Loader(std::string_view text, unsigned objects, const type_list_tail* types)
+      : t_(text), p_(text.data()), e_(text.data() + text.size()), types_(types) {
     objs_.reserve(objects);
   }
 
@@ -1462,24 +1502,13 @@ class Loader {
            norms_builtin_type(norms_record_class(
                norms_family::Type, model[model.size() - 1 - k])) == model[model.size() - 1 - k])
       ++k;
-    const std::string head = "\nl " + std::to_string(NC_Application) + " ";  // class 1: same in hex
-    // A searcher that skips ahead: the text has a newline every few dozen characters.
-    const auto at = std::search(t_.begin(), t_.end(),
-                                std::boyer_moore_horspool_searcher(head.begin(), head.end()));
-    if (k == 0 || at == t_.end()) return;
-    p_ = &*at + 2;
-    number();  // the class
-    number();  // the application's id
-    const std::vector<unsigned> types = list();
-    p_ = t_.data();
-    if (types.size() < k) return;
-    // Classes of the objects are known only from their records: read them without creating.
-    const std::vector<unsigned> ids(types.end() - static_cast<std::ptrdiff_t>(k), types.end());
-    const std::vector<int> classes = classes_of(ids);
+    if (k == 0 || !types_->found || types_->size < k) return;
+    // k is at most the number of type classes, fewer than the check keeps.
+    const auto tail = types_->last.end() - static_cast<std::ptrdiff_t>(k);
     for (size_t i = 0; i < k; ++i) {
-      const unsigned id = ids[i];
+      const auto [id, cls] = tail[static_cast<std::ptrdiff_t>(i)];
       MType* builtin = model[model.size() - k + i];
-      if (classes[i] == 0 || classes[i] != norms_record_class(norms_family::Type, builtin)) {
+      if (cls == 0 || cls != norms_record_class(norms_family::Type, builtin)) {
         builtinTypes_.clear();  // not the layout of a model's start: no type is taken as built-in
         return;
       }
@@ -1487,42 +1516,6 @@ class Loader {
     }
     std::stable_sort(builtinTypes_.begin(), builtinTypes_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-  }
-
-  // The class of each of the given objects (0 for an id that names none), from the "n", "o" and
-  // "g" records. The objects of a value line are counted from its numbers, which are not read.
-  std::vector<int> classes_of(const std::vector<unsigned>& ids) {
-    std::vector<std::pair<unsigned, size_t>> wanted;  // id, position in ids; by id
-    for (size_t i = 0; i < ids.size(); ++i) wanted.emplace_back(ids[i], i);
-    std::sort(wanted.begin(), wanted.end());
-    std::vector<int> out(ids.size(), 0);
-    size_t next = 0;
-    unsigned first = 1;  // the id of the next object the records create
-    const char* q = t_.data();
-    while (next < wanted.size()) {
-      q = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(e_ - q)));
-      if (!q || ++q >= e_) break;
-      const char letter = *q;
-      if (letter != 'n' && letter != 'o' && letter != 'g') continue;
-      p_ = q + 1;
-      const int c = static_cast<int>(number());
-      unsigned count = 0;
-      if (letter == 'n') {
-        count = number();
-      } else {
-        const char* end =
-            static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(e_ - p_)));
-        count =
-            numbers_after_blanks(p_, end ? end : e_) / static_cast<unsigned>(values_of(c).count);
-        q = end ? end : e_;  // the next line is found from here
-      }
-      for (; next < wanted.size() && wanted[next].first - first < count; ++next)
-        if (wanted[next].first >= first) out[wanted[next].second] = c;
-      while (next < wanted.size() && wanted[next].first < first) ++next;  // 0: no object
-      first += count;
-    }
-    p_ = t_.data();
-    return out;
   }
 
   // The body of a function scope is not written: it is the outermost block of the function,
@@ -1866,8 +1859,9 @@ class Loader {
   }
 
   std::string_view t_;
-  const char* p_;                   // the cursor in t_
-  const char* e_;                   // the end of t_
+  const char* p_;  // the cursor in t_
+  const char* e_;  // the end of t_
+  const type_list_tail* types_;
   std::vector<unsigned> lists_[2];  // the buffers of list()
   // A buffer that grew past this for one of the application's long lists is not kept: it would
   // stay for the rest of the load, when memory is at its peak.
@@ -1893,7 +1887,8 @@ class Loader {
 }  // namespace
 
 bool norms_cache_parse(std::string_view text, std::string* error) {
-  const norms_cache_check_result check = norms_cache_check(text);
+  type_list_tail types;
+  const norms_cache_check_result check = check_text(text, &types);
   if (!check.ok) {
     if (error) *error = check.error;
     return false;
@@ -1902,7 +1897,7 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
     if (error) *error = "no model to load into";
     return false;
   }
-  Loader(text, check.objects).run();
+  Loader(text, check.objects, &types).run();
   return true;
 }
 
@@ -1917,7 +1912,7 @@ int norms_cache_load(const char* fileName) {
   auto checked = checked_texts().find(fileName);
   if (checked != checked_texts().end() && checked->second.size == text.size() &&
       checked->second.digest == text_digest(text) && norms_application && norms_global_scope) {
-    Loader(text, checked->second.objects).run();
+    Loader(text, checked->second.objects, &checked->second.types).run();
     return 1;
   }
   std::string error;

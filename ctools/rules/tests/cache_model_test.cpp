@@ -94,9 +94,9 @@ TEST_F(CacheModel, ExamplesRoundTripByteForByte) {
   EXPECT_EQ(msg_error_count(), 0);
 }
 
-// Numbers may stand apart by more than one blank and a line may end with blanks: the reader
-// counts the objects of such lines exactly, so the built-in types are still found by position
-// and the model is the one the plain text gives.
+// Numbers may stand apart by more than one blank and a line may end with blanks: the objects of
+// such lines are still numbered exactly, so the built-in types are found by position and the
+// model is the one the plain text gives.
 TEST_F(CacheModel, WideBlanksReadAsSingleOnes) {
   const std::vector<std::string> sources = example_sources();
   if (sources.empty()) GTEST_SKIP() << "no examples";
