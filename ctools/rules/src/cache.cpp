@@ -492,6 +492,8 @@ class Checker {
     std::vector<char> state(parent_.size(), 0);  // 0 unseen, 1 on the current path, 2 done
     std::vector<size_t> path;
     for (size_t start = 0; start < parent_.size(); ++start) {
+      // A walk from an object without holder, or from one already done, ends where it starts.
+      if (parent_[start] == 0 || state[start] == 2) continue;
       path.clear();
       for (size_t i = start;;) {
         if (state[i] == 2) break;
