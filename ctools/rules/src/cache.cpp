@@ -476,7 +476,7 @@ class Checker {
       parent_[id - 1] = owner;
       return true;
     }
-    std::vector<bool>& inList = chains_[static_cast<unsigned char>(chain)];
+    std::vector<char>& inList = chains_[static_cast<unsigned char>(chain)];
     if (inList.size() < classOf_.size()) inList.resize(classOf_.size(), false);
     if (inList[id - 1]) {
       err_ = "object " + std::to_string(id) + " in two lists";
@@ -612,11 +612,12 @@ class Checker {
   unsigned size_ = 0;
   unsigned strings_ = 0;
   std::vector<int> classOf_;
-  std::vector<bool> linked_;
-  std::vector<bool> stands_;      // a structure or union that stands for another declaration
+  std::vector<char> linked_;
+  std::vector<char> stands_;      // a structure or union that stands for another declaration
   std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
-  // Per chain letter, the objects already in a list of that chain (one bit per object).
-  std::array<std::vector<bool>, 256> chains_;
+  // Per chain letter, the objects already in a list of that chain. Flags are bytes, not bits:
+  // the check asks for them at every link, and its tables are gone before the model is loaded.
+  std::array<std::vector<char>, 256> chains_;
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
   // Why the cache is refused. No colon: the message layer ends a text at its next colon.
