@@ -79,12 +79,13 @@ class Pool {
 
   T* take() {
     if (free_.empty()) grow();
-    const Free f = free_.back();
+    const size_t chunk = free_.back() / kChunk;
+    const size_t index = free_.back() % kChunk;
     free_.pop_back();
-    T* slot = chunks_[f.chunk].base + f.index;
+    T* slot = chunks_[chunk].base + index;
     unpoison(slot, 1);
     T* r = new (slot) T{};
-    chunks_[f.chunk].live[f.index] = true;
+    chunks_[chunk].live[index] = true;
     ++count_;
     return r;
   }
@@ -95,7 +96,7 @@ class Pool {
     chunks_[chunk].live[index] = false;
     --count_;
     poison(r, 1);
-    free_.push_back({chunk, index});
+    free_.push_back(static_cast<Free>(chunk * kChunk + index));
   }
   size_t size() const { return count_; }
   // The live record at an address, or null.
@@ -118,18 +119,20 @@ class Pool {
     T* base;
     std::vector<bool> live;
   };
-  struct Free {
-    size_t chunk, index;
-  };
+  // A free slot: its chunk times kChunk plus its index. Four bytes, not sixteen: when a whole
+  // model goes, every slot passes through the free list, and its size made the peak of a run.
+  using Free = uint32_t;
+  static constexpr size_t kMaxChunks = (size_t{UINT32_MAX} + 1) / kChunk;
 
   void grow() {
+    if (chunks_.size() >= kMaxChunks) throw std::bad_alloc();
     T* base = std::allocator<T>().allocate(kChunk);
     chunks_.push_back({base, std::vector<bool>(kChunk, false)});
     const size_t c = chunks_.size() - 1;
     byAddress_.emplace(reinterpret_cast<uintptr_t>(base), c);
     poison(base, kChunk);
     // Taken from the front first, so that records of one model lie in address order.
-    for (size_t i = kChunk; i-- > 0;) free_.push_back({c, i});
+    for (size_t i = kChunk; i-- > 0;) free_.push_back(static_cast<Free>(c * kChunk + i));
   }
   // The chunk and slot of an address, or kNone when it is no slot's start.
   std::pair<size_t, size_t> locate(const T* p) const {
