@@ -1310,13 +1310,15 @@ class Loader {
  private:
   std::vector<unsigned> values_;  // the values of the "o" or "g" object being read
 
+  // Sixteen bytes: one per object of the cache, held while the load is at its memory peak.
   struct Obj {
-    int cls;
     MRecord* rec;
-    bool old;
     norms_line_t line = 0;  // a reused global symbol: its position in this cache
     uint16_t file = 0;
+    uint8_t cls;  // a class number, at most NORMS_CLASS_COUNT
+    bool old;
   };
+  static_assert(NORMS_CLASS_COUNT <= UINT8_MAX);
 
   // ---- tokens (the text passed the check)
   bool at_number() const {
@@ -1393,7 +1395,7 @@ class Loader {
   // ---- objects
   void create(int c, const std::vector<unsigned>& v, bool global) {
     const norms_family f = norms_class_family(c);
-    Obj o{c, nullptr, false};
+    Obj o{nullptr, 0, 0, static_cast<uint8_t>(c), false};
     if (c == NC_Application) {
       o.rec = norms_application;
     } else if (c == NC_ScopeGlobal) {
