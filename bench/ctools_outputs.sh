@@ -37,6 +37,14 @@ run() {
   mv "$dir" "$dest/$name"
 }
 
+# norms_cache COMMANDS RULES: a run of mrv_norms_c that writes its caches, then one that reuses
+# them; the cache files and both violation tables are outputs.
+norms_cache() {
+  sed 's/^/-cacheon /' "$1" >fill_commands.txt
+  sed 's/^/-cacheon -noupdate /' "$1" >reuse_commands.txt
+  "$norms" fill_commands.txt "$2" fill.tab && "$norms" reuse_commands.txt "$2" reuse.tab
+}
+
 examples="legacy.c main.c rpn.c shapes.c text.c"
 sqlite=
 # shellcheck disable=SC2086
@@ -52,6 +60,8 @@ printf '"%s" ' $examples >"$work/ex_commands.txt"
 echo >>"$work/ex_commands.txt"
 run ex_norms "$norms" "$work/ex_commands.txt" "$rules" violations.txt
 run ex_norms_walk "$norms" "$work/ex_commands.txt" "$walk" walk.tab
+run ex_norms_cache norms_cache "$work/ex_commands.txt" "$rules"
+run ex_norms_cache_walk norms_cache "$work/ex_commands.txt" "$walk"
 
 if sqlite=$("$here/scripts/fetch-sqlite.sh"); then
   run sq_c99 "$mrv_c" -dial c99 -nodate sqlite3.c
@@ -59,6 +69,7 @@ if sqlite=$("$here/scripts/fetch-sqlite.sh"); then
   printf -- '-dial gnu "sqlite3.c"\n' >"$work/sq_commands.txt"
   run sq_norms "$norms" "$work/sq_commands.txt" "$rules" violations.txt
   run sq_norms_walk "$norms" "$work/sq_commands.txt" "$walk" walk.tab
+  run sq_norms_cache norms_cache "$work/sq_commands.txt" "$rules"
 else
   echo "note: sqlite3.c cannot be had; only examples/ compared"
 fi
@@ -67,6 +78,8 @@ rm -rf "$work"
 find "$dest" \( -name '*.txt' -o -name '*.tab' \) -exec sed -i 's/^DATE string ".*"$/DATE string "(run time)"/' {} +
 # What the programs print names the installation they ran from: one build compares with another.
 find "$dest" -name 'std*.txt' -exec sed -i "s|$build/|(build)/|g" {} +
+# So do the dependency files kept beside the caches.
+find "$dest" -path '*/cache/*.mrv_norms_c' -exec sed -i "s|$build/|(build)/|g" {} +
 # shellcheck source=lib/outputs.sh
 . "$here/bench/lib/outputs.sh"
 compare_outputs "$dest" "$base"

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 
 #include <sys/stat.h>
 
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -25,12 +29,28 @@
 
 namespace {
 
-// The value of a hexadecimal digit, or -1: the cache's numbers are read without the locale.
-inline int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The value of each byte as a hexadecimal digit, or -1: the cache's numbers are read without
+// the locale, a table look-up a character.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> t{};
+  t.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = static_cast<signed char>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c)
+    t[static_cast<size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c)
+    t[static_cast<size_t>(c)] = static_cast<signed char>(c - 'A' + 10);
+  return t;
+}();
+inline int hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+// A string-table entry that is one plain word: its text is the rest of the line as it stands.
+// Anything Tcl's list rules could read otherwise (a blank or control character, a backslash, a
+// leading brace or quote) is left to Tcl_SplitList.
+bool plain_element(std::string_view rest) {
+  if (!rest.empty() && (rest.front() == '{' || rest.front() == '"')) return false;
+  for (char c : rest)
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\\') return false;
+  return true;
 }
 
 struct ClassInfo {
@@ -46,7 +66,7 @@ constexpr ClassInfo kClasses[] = {
 };
 
 // A class that a record can have: a concrete kind, or a family with a single class.
-bool creatable(int c) {
+constexpr bool creatable_class(int c) {
   if (c < 1 || c > NORMS_CLASS_COUNT) return false;
   const ClassInfo& info = kClasses[c];
   if (info.kind != 0) return true;
@@ -67,7 +87,7 @@ struct ValueShape {
   int stringAt;
 };
 
-ValueShape values_of(int c) {
+constexpr ValueShape class_values(int c) {
   switch (kClasses[c].family) {
     case norms_family::Comment: return {3, -1};
     case norms_family::Expression:
@@ -161,7 +181,7 @@ const char* links_of(int c) {
 }
 
 // The letter of a family in links_of.
-char family_code(norms_family f) {
+constexpr char family_code(norms_family f) {
   switch (f) {
     case norms_family::Application: return 'A';
     case norms_family::Comment: return 'C';
@@ -183,23 +203,65 @@ char family_code(norms_family f) {
   return '?';
 }
 
+// The three above as tables by class: they are asked for every object and link of a cache.
+struct ClassTables {
+  std::array<bool, NC_Count> creatable{};
+  std::array<ValueShape, NC_Count> values{};
+  std::array<char, NC_Count> family{};
+};
+constexpr ClassTables kTables = [] {
+  ClassTables t;
+  for (int c = 0; c < NC_Count; ++c) {
+    t.creatable[static_cast<size_t>(c)] = creatable_class(c);
+    t.values[static_cast<size_t>(c)] = c == 0 ? ValueShape{0, -1} : class_values(c);
+    t.family[static_cast<size_t>(c)] = family_code(kClasses[c].family);
+  }
+  return t;
+}();
+inline bool creatable(int c) { return c >= 1 && c < NC_Count && kTables.creatable[c]; }
+inline ValueShape values_of(int c) {
+  return c >= 1 && c < NC_Count ? kTables.values[c] : ValueShape{0, -1};
+}
+
+// What a check learns that the reader needs again: the application's type list as the first
+// line "l 1 ..." gives it, its length and its last ids with their classes. The reader finds the
+// model's built-in types there; without it, it would scan the whole text for the classes.
+struct type_list_tail {
+  bool found = false;                          // the text has such a line
+  size_t size = 0;                             // the length of the list
+  std::vector<std::pair<unsigned, int>> last;  // its last ids (up to kKept), with their classes
+  static constexpr size_t kKept = 64;
+};
+// The model's built-in types are one per type class at most: the check keeps enough of them.
+static_assert([] {
+  size_t n = 0;
+  for (const ClassInfo& c : kClasses) n += c.family == norms_family::Type ? 1 : 0;
+  return n;
+}() <= type_list_tail::kKept);
+
 class Checker {
  public:
-  explicit Checker(std::string_view text) : t_(text) {}
+  explicit Checker(std::string_view text)
+      : t_(text), p_(text.data()), e_(text.data() + text.size()) {}
 
   norms_cache_check_result run() {
     norms_cache_check_result r;
     if (!header()) return fail(r);
     while (err_.empty()) {
       skip_space();
-      if (p_ >= t_.size()) break;
-      const char letter = t_[p_++];
+      if (p_ >= e_) break;
+      const char letter = *p_++;
       switch (letter) {
         case 's': string_line(); break;
         case 'n': run_record(); break;
         case 'o':
         case 'g': value_record(letter == 'g'); break;
-        case 'l': link_record(); break;
+        case 'l':
+          if (!appLine_ && p_ - 2 >= t_.data() && p_[-2] == '\n' && e_ - p_ >= 3 &&
+              std::string_view(p_, 3) == " 1 ")  // NC_Application, the same in hexadecimal
+            appLine_ = p_;
+          link_record();
+          break;
         default: err_ = std::string("unknown record \"") + letter + "\""; break;
       }
     }
@@ -219,6 +281,30 @@ class Checker {
     return r;
   }
 
+  // After a check that passed: the tail of the application's type list.
+  type_list_tail tail() {
+    type_list_tail out;
+    if (!appLine_) return out;
+    out.found = true;
+    p_ = appLine_;
+    unsigned number_ = 0;
+    number(&number_, "class");
+    number(&number_, "object id");
+    std::vector<unsigned> ids;
+    while (p_ < e_ && *p_ == ' ') ++p_;
+    if (p_ < e_ && *p_ == '{') {
+      ++p_;
+      for (unsigned id = 0; p_ < e_ && *p_ != '}' && number(&id, "list element");)
+        ids.push_back(id);
+    }
+    out.size = ids.size();
+    for (size_t i = ids.size() > type_list_tail::kKept ? ids.size() - type_list_tail::kKept : 0;
+         i < ids.size(); ++i)
+      out.last.emplace_back(ids[i],
+                            ids[i] >= 1 && ids[i] <= classOf_.size() ? classOf_[ids[i] - 1] : 0);
+    return out;
+  }
+
  private:
   norms_cache_check_result fail(norms_cache_check_result& r) {
     r.ok = false;
@@ -232,19 +318,19 @@ class Checker {
       err_ = "not a version 3 cache";
       return false;
     }
-    p_ = kHead.size();
-    if (t_.substr(p_, 2) != "S ") {
+    p_ += kHead.size();
+    if (t_.substr(kHead.size(), 2) != "S ") {
       err_ = "missing string table size";
       return false;
     }
     p_ += 2;
     unsigned long n = 0;
     size_t digits = 0;
-    while (p_ < t_.size() && t_[p_] >= '0' && t_[p_] <= '9' && digits < 10) {
-      n = n * 10 + static_cast<unsigned>(t_[p_++] - '0');
+    while (p_ < e_ && *p_ >= '0' && *p_ <= '9' && digits < 10) {
+      n = n * 10 + static_cast<unsigned>(*p_++ - '0');
       ++digits;
     }
-    if (digits == 0 || p_ >= t_.size() || t_[p_] != '\n' || n > t_.size()) {
+    if (digits == 0 || p_ >= e_ || *p_ != '\n' || n > t_.size()) {
       err_ = "bad string table size";
       return false;
     }
@@ -254,33 +340,39 @@ class Checker {
   }
 
   void skip_space() {
-    while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\n')) ++p_;
+    while (p_ < e_ && (*p_ == ' ' || *p_ == '\n')) ++p_;
   }
-  bool at_number() {
-    size_t q = p_;
-    while (q < t_.size() && t_[q] == ' ') ++q;
-    return q < t_.size() && hex_digit(t_[q]) >= 0;
+  bool at_number() const {
+    const char* q = p_;
+    while (q < e_ && *q == ' ') ++q;
+    return q < e_ && hex_digit(*q) >= 0;
   }
-  // A hexadecimal number on the current line; sets the error when absent.
-  bool number(unsigned* out, const char* what) {
-    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-    if (p_ >= t_.size()) {
-      err_ = std::string("truncated cache, ") + what + " missing";
-      return false;
+  // A hexadecimal number on the current line; sets the error when absent. Inline, with the
+  // cursor in a local (the text is chars, whose stores the compiler would otherwise assume
+  // alias it) and the error texts out of line: most of the check is reading numbers.
+  [[gnu::always_inline]] bool number(unsigned* out, const char* what) {
+    const char* p = p_;
+    const char* const e = e_;
+    while (p < e && *p == ' ') ++p;
+    if (p >= e) {
+      p_ = p;
+      return number_error(what, true);
     }
+    const char* const start = p;
+    const char* const last = e - p > 9 ? p + 9 : e;  // a ninth digit is already too many
     unsigned long v = 0;
-    size_t digits = 0;
-    for (int d; p_ < t_.size() && (d = hex_digit(t_[p_])) >= 0; ++p_) {
-      v = v * 16 + static_cast<unsigned>(d);
-      if (++digits > 8) break;
-    }
-    const bool ends = p_ >= t_.size() || t_[p_] == ' ' || t_[p_] == '\n' || t_[p_] == '}';
-    if (digits == 0 || digits > 8 || !ends) {
-      err_ = std::string("bad number for ") + what;
-      return false;
-    }
+    for (int d; p < last && (d = hex_digit(*p)) >= 0; ++p) v = v * 16 + static_cast<unsigned>(d);
+    p_ = p;
+    const auto digits = p - start;
+    if (digits == 0 || digits > 8 || (p < e && *p != ' ' && *p != '\n' && *p != '}'))
+      return number_error(what, false);
     *out = static_cast<unsigned>(v);
     return true;
+  }
+  [[gnu::noinline, gnu::cold]] bool number_error(const char* what, bool missing) {
+    err_ = missing ? std::string("truncated cache, ") + what + " missing"
+                   : std::string("bad number for ") + what;
+    return false;
   }
 
   bool class_number(unsigned* c) {
@@ -293,15 +385,20 @@ class Checker {
   }
 
   void string_line() {
-    size_t end = t_.find('\n', p_);
-    if (end == std::string_view::npos) end = t_.size();
-    std::string rest(t_.substr(p_, end - p_));
+    const char* end = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(e_ - p_)));
+    if (!end) end = e_;
+    std::string_view line(p_, static_cast<size_t>(end - p_));
     p_ = end;
-    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     if (strings_ >= size_) {
       err_ = "more strings than the table's size";
       return;
     }
+    if (plain_element(line)) {
+      ++strings_;
+      return;
+    }
+    const std::string rest(line);
     int count = 0;
     const char** elements = nullptr;
     if (Tcl_SplitList(nullptr, rest.c_str(), &count, &elements) != TCL_OK) {
@@ -379,7 +476,7 @@ class Checker {
       parent_[id - 1] = owner;
       return true;
     }
-    std::vector<bool>& inList = chains_[static_cast<unsigned char>(chain)];
+    std::vector<char>& inList = chains_[static_cast<unsigned char>(chain)];
     if (inList.size() < classOf_.size()) inList.resize(classOf_.size(), false);
     if (inList[id - 1]) {
       err_ = "object " + std::to_string(id) + " in two lists";
@@ -395,6 +492,8 @@ class Checker {
     std::vector<char> state(parent_.size(), 0);  // 0 unseen, 1 on the current path, 2 done
     std::vector<size_t> path;
     for (size_t start = 0; start < parent_.size(); ++start) {
+      // A walk from an object without holder, or from one already done, ends where it starts.
+      if (parent_[start] == 0 || state[start] == 2) continue;
       path.clear();
       for (size_t i = start;;) {
         if (state[i] == 2) break;
@@ -419,7 +518,7 @@ class Checker {
       err_ = "link to object " + std::to_string(id) + " that does not exist";
       return false;
     }
-    if (id != 0 && family_code(kClasses[classOf_[id - 1]].family) != family) {
+    if (id != 0 && kTables.family[static_cast<size_t>(classOf_[id - 1])] != family) {
       err_ = "link to object " + std::to_string(id) + " of class " +
              std::to_string(classOf_[id - 1]) + " where a link of family " + family + " is due";
       return false;
@@ -429,27 +528,27 @@ class Checker {
 
   bool link_list(char family, char chain, unsigned owner) {
     firstInList_ = 0;
-    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-    if (p_ >= t_.size()) {
+    while (p_ < e_ && *p_ == ' ') ++p_;
+    if (p_ >= e_) {
       err_ = "truncated cache, list missing";
       return false;
     }
-    if (t_[p_] == '0') {
+    if (*p_ == '0') {
       unsigned zero = 0;
       return number(&zero, "list") && (zero == 0 || (err_ = "malformed list", false));
     }
-    if (t_[p_] != '{') {
+    if (*p_ != '{') {
       err_ = "malformed list";
       return false;
     }
     ++p_;
     for (;;) {
-      while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-      if (p_ >= t_.size() || t_[p_] == '\n') {
+      while (p_ < e_ && *p_ == ' ') ++p_;
+      if (p_ >= e_ || *p_ == '\n') {
         err_ = "truncated cache, list not closed";
         return false;
       }
-      if (t_[p_] == '}') {
+      if (*p_ == '}') {
         ++p_;
         return true;
       }
@@ -507,15 +606,18 @@ class Checker {
   }
 
   std::string_view t_;
-  size_t p_ = 0;
+  const char* p_;                  // the cursor in t_
+  const char* e_;                  // the end of t_
+  const char* appLine_ = nullptr;  // after the "l" of the first line "l 1 ..."
   unsigned size_ = 0;
   unsigned strings_ = 0;
   std::vector<int> classOf_;
-  std::vector<bool> linked_;
-  std::vector<bool> stands_;      // a structure or union that stands for another declaration
+  std::vector<char> linked_;
+  std::vector<char> stands_;      // a structure or union that stands for another declaration
   std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
-  // Per chain letter, the objects already in a list of that chain (one bit per object).
-  std::array<std::vector<bool>, 256> chains_;
+  // Per chain letter, the objects already in a list of that chain. Flags are bytes, not bits:
+  // the check asks for them at every link, and its tables are gone before the model is loaded.
+  std::array<std::vector<char>, 256> chains_;
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
   // Why the cache is refused. No colon: the message layer ends a text at its next colon.
@@ -537,16 +639,46 @@ norms_cache_check_result norms_cache_check(std::string_view text) { return Check
 
 namespace {
 
+// A check that also gives what the reader needs from it (when it passes).
+norms_cache_check_result check_text(std::string_view text, type_list_tail* tail) {
+  Checker checker(text);
+  norms_cache_check_result r = checker.run();
+  if (r.ok) *tail = checker.tail();
+  return r;
+}
+
+}  // namespace
+
+namespace {
+
+// A whole file's text, in a buffer that is not cleared first (a cache runs to tens of
+// megabytes, read twice in a reuse run).
+struct whole_text {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
 // A whole file into text, read at once; false with errno set when it cannot be read.
-bool read_whole(const char* fileName, std::string* text) {
+bool read_whole(const char* fileName, whole_text* text) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (!f) return false;
-  text->clear();
   struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) text->reserve(static_cast<size_t>(st.st_size));
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+  size_t capacity = fstat(fileno(f), &st) == 0 && st.st_size > 0
+                        ? static_cast<size_t>(st.st_size) + 1  // + 1: the end is seen at once
+                        : size_t{1} << 16;
+  text->data.reset(new char[capacity]);
+  text->size = 0;
+  // Up to the end, growing the buffer for a file that grew since its size was taken.
+  for (size_t n;
+       (n = std::fread(text->data.get() + text->size, 1, capacity - text->size, f)) > 0;) {
+    text->size += n;
+    if (text->size < capacity) continue;
+    std::unique_ptr<char[]> larger(new char[capacity * 2]);
+    std::memcpy(larger.get(), text->data.get(), text->size);
+    text->data = std::move(larger);
+    capacity *= 2;
+  }
   const bool ok = !std::ferror(f);
   const int error = errno;
   std::fclose(f);
@@ -559,25 +691,51 @@ bool read_whole(const char* fileName, std::string* text) {
 struct checked_text {
   size_t size;
   size_t digest;
+  unsigned objects;
+  type_list_tail types;
 };
 std::unordered_map<std::string, checked_text>& checked_texts() {
   static std::unordered_map<std::string, checked_text> texts;
   return texts;
 }
-size_t text_digest(std::string_view text) { return std::hash<std::string_view>{}(text); }
+// A 64-bit digest eight characters at a time in four independent lanes (not cryptographic: it
+// tells a text from one that changed since its check, not from a forgery).
+size_t text_digest(std::string_view text) {
+  constexpr uint64_t kMul = 0x9e3779b97f4a7c15u;
+  uint64_t lane[4] = {text.size(), 1, 2, 3};
+  const char* p = text.data();
+  size_t left = text.size();
+  auto mix = [](uint64_t h, const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return std::rotl((h ^ w) * kMul, 29);
+  };
+  for (; left >= 32; p += 32, left -= 32) {
+    lane[0] = mix(lane[0], p);
+    lane[1] = mix(lane[1], p + 8);
+    lane[2] = mix(lane[2], p + 16);
+    lane[3] = mix(lane[3], p + 24);
+  }
+  uint64_t h = lane[0] ^ std::rotl(lane[1], 16) ^ std::rotl(lane[2], 32) ^ std::rotl(lane[3], 48);
+  for (; left > 0; ++p, --left) h = std::rotl((h ^ static_cast<unsigned char>(*p)) * kMul, 29);
+  h ^= h >> 31;
+  return static_cast<size_t>(h * kMul);
+}
 
 }  // namespace
 
 norms_cache_check_result norms_cache_check_file(const char* fileName) {
-  std::string text;
-  if (!read_whole(fileName, &text)) {
+  whole_text whole;
+  if (!read_whole(fileName, &whole)) {
     norms_cache_check_result r;
     r.error = std::string(fileName) + ": " + std::strerror(errno);
     return r;
   }
-  norms_cache_check_result r = norms_cache_check(text);
+  const std::string_view text = whole.view();
+  type_list_tail types;
+  norms_cache_check_result r = check_text(text, &types);
   if (r.ok)
-    checked_texts()[fileName] = {text.size(), text_digest(text)};
+    checked_texts()[fileName] = {text.size(), text_digest(text), r.objects, std::move(types)};
   else
     checked_texts().erase(fileName);
   return r;
@@ -597,10 +755,12 @@ std::string tcl_element(const std::string& s) {
   return out;
 }
 
-void put_hex(std::string& out, unsigned v) {
+// A number in lower-case hexadecimal (as "%x" writes it) after a blank, or without one.
+void put_hex(std::string& out, unsigned v, bool blank = true) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, " %x", v);
-  out += buf;
+  buf[0] = ' ';
+  const auto r = std::to_chars(buf + 1, buf + sizeof buf, v, 16);
+  out.append(blank ? buf : buf + 1, r.ptr);
 }
 
 }  // namespace
@@ -668,11 +828,7 @@ void norms_cache_records::links(int cls, unsigned id, const std::vector<link>& l
       out_ += " 0";
     } else {
       out_ += " {";
-      for (size_t i = 0; i < l.ids.size(); ++i) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, i ? " %x" : "%x", l.ids[i]);
-        out_ += buf;
-      }
+      for (size_t i = 0; i < l.ids.size(); ++i) put_hex(out_, l.ids[i], i != 0);
       out_ += '}';
     }
   }
@@ -704,6 +860,12 @@ std::vector<T*> list_of(T* head, T* T::*next) {
 class ModelWalk {
  public:
   explicit ModelWalk(MApplication* app) {
+    // At most every live record is walked: the table is made once at that size.
+    size_t live = 0;
+    for (int f = 0; f <= static_cast<int>(norms_family::Variable); ++f)
+      live += norms_live_count(static_cast<norms_family>(f));
+    ids_.reserve(live);
+    order.reserve(live);
     for (MFile* f = app->file; f; f = f->next) {
       add(norms_family::File, f);
       for (MComment* c = f->comment; c; c = c->next) add(norms_family::Comment, c);
@@ -1087,14 +1249,19 @@ int symbol_of_kind(MSymbol* s, void* data) {
 // put in a list that holds them already, and keep the single links they have.
 class Loader {
  public:
-  explicit Loader(std::string_view text) : t_(text) {}
+  // objects: how many the text creates (from its check), so that their table is made once.
+  // types: the tail of the application's type list, from the check.
+  Loader(std::string_view text, unsigned objects, const type_list_tail* types)
+      : t_(text), p_(text.data()), e_(text.data() + text.size()), types_(types) {
+    objs_.reserve(objects);
+  }
 
   void run() {
     find_builtin_types();
-    while (p_ < t_.size()) {
-      const char letter = t_[p_++];
+    while (p_ < e_) {
+      const char letter = *p_++;
       switch (letter) {
-        case 'S': number(10); break;
+        case 'S': number(); break;  // decimal, skipped alike
         case 's': string_line(); break;
         case 'n': {
           const int c = static_cast<int>(number());
@@ -1119,10 +1286,11 @@ class Loader {
           while (at_number());
           break;
         }
-        case 'v': number(10); break;
+        case 'v': number(); break;
         default: break;  // blanks and newlines between records
       }
     }
+    for (std::vector<unsigned>& ids : lists_) std::vector<unsigned>().swap(ids);
     for (auto it = bySymbol_.rbegin(); it != bySymbol_.rend(); ++it)
       norms_symbol_add_instruction(it->first, it->second);
     for (auto it = byScope_.rbegin(); it != byScope_.rend(); ++it)
@@ -1142,34 +1310,44 @@ class Loader {
  private:
   std::vector<unsigned> values_;  // the values of the "o" or "g" object being read
 
+  // Sixteen bytes: one per object of the cache, held while the load is at its memory peak.
   struct Obj {
-    int cls;
     MRecord* rec;
-    bool old;
     norms_line_t line = 0;  // a reused global symbol: its position in this cache
     uint16_t file = 0;
+    uint8_t cls;  // a class number, at most NORMS_CLASS_COUNT
+    bool old;
   };
+  static_assert(NORMS_CLASS_COUNT <= UINT8_MAX);
 
   // ---- tokens (the text passed the check)
-  bool at_number() {
-    size_t q = p_;
-    while (q < t_.size() && t_[q] == ' ') ++q;
-    return q < t_.size() && hex_digit(t_[q]) >= 0;
+  bool at_number() const {
+    const char* q = p_;
+    while (q < e_ && *q == ' ') ++q;
+    return q < e_ && hex_digit(*q) >= 0;
   }
-  unsigned number(unsigned base = 16) {
-    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
+  // The cursor is kept in a local while a number is read (see Checker::number).
+  unsigned number() {
+    const char* p = p_;
+    const char* const e = e_;
+    while (p < e && *p == ' ') ++p;
     unsigned long v = 0;
-    for (int d; p_ < t_.size() && (d = hex_digit(t_[p_])) >= 0; ++p_)
-      v = v * base + static_cast<unsigned>(d);
+    for (int d; p < e && (d = hex_digit(*p)) >= 0; ++p) v = v * 16 + static_cast<unsigned>(d);
+    p_ = p;
     return static_cast<unsigned>(v);
   }
-  std::vector<unsigned> list() {
-    std::vector<unsigned> ids;
-    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-    if (p_ < t_.size() && t_[p_] == '{') {
+  // The ids of a list. Two buffers serve in turn, so the result stays valid until the list after
+  // next is read: no link holds more than two lists at once.
+  const std::vector<unsigned>& list() {
+    std::vector<unsigned>& ids = lists_[nextList_];
+    nextList_ ^= 1;
+    if (ids.capacity() > kKeptListSize) std::vector<unsigned>().swap(ids);
+    ids.clear();
+    while (p_ < e_ && *p_ == ' ') ++p_;
+    if (p_ < e_ && *p_ == '{') {
       ++p_;
-      while (p_ < t_.size() && t_[p_] != '}') {
-        if (t_[p_] == ' ')
+      while (p_ < e_ && *p_ != '}') {
+        if (*p_ == ' ')
           ++p_;
         else
           ids.push_back(number());
@@ -1181,10 +1359,16 @@ class Loader {
     return ids;
   }
   void string_line() {
-    size_t end = t_.find('\n', p_);
-    if (end == std::string_view::npos) end = t_.size();
-    std::string rest(t_.substr(p_, end - p_));
+    const char* end = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(e_ - p_)));
+    if (!end) end = e_;
+    std::string_view line(p_, static_cast<size_t>(end - p_));
     p_ = end;
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (plain_element(line)) {
+      strings_.emplace_back(line);
+      return;
+    }
+    const std::string rest(line);
     int count = 0;
     const char** elements = nullptr;
     std::string s;
@@ -1211,16 +1395,15 @@ class Loader {
   // ---- objects
   void create(int c, const std::vector<unsigned>& v, bool global) {
     const norms_family f = norms_class_family(c);
-    Obj o{c, nullptr, false};
+    Obj o{nullptr, 0, 0, static_cast<uint8_t>(c), false};
     if (c == NC_Application) {
       o.rec = norms_application;
     } else if (c == NC_ScopeGlobal) {
       o.rec = norms_global_scope;
     } else if (f == norms_family::Function && norms_builtin_function(c)) {
       o.rec = norms_builtin_function(c);
-    } else if (auto it = builtinTypes_.find(static_cast<unsigned>(objs_.size() + 1));
-               it != builtinTypes_.end()) {
-      o.rec = it->second;
+    } else if (MType* builtin = builtin_type(static_cast<unsigned>(objs_.size() + 1))) {
+      o.rec = builtin;
     } else if (f == norms_family::File) {
       const std::string& path = str(v[0]);
       for (MFile* x = norms_application->file; x; x = x->next)
@@ -1324,60 +1507,31 @@ class Loader {
            norms_builtin_type(norms_record_class(
                norms_family::Type, model[model.size() - 1 - k])) == model[model.size() - 1 - k])
       ++k;
-    const std::string head = "\nl " + std::to_string(NC_Application) + " ";  // class 1: same in hex
-    const size_t at = t_.find(head);
-    if (k == 0 || at == std::string_view::npos) return;
-    p_ = at + 2;
-    number();  // the class
-    number();  // the application's id
-    const std::vector<unsigned> types = list();
-    p_ = 0;
-    // Classes of the objects are known only from their records: read them without creating.
-    const std::vector<int> classes = object_classes();
-    if (types.size() < k) return;
+    if (k == 0 || !types_->found || types_->size < k) return;
+    // k is at most the number of type classes, fewer than the check keeps.
+    const auto tail = types_->last.end() - static_cast<std::ptrdiff_t>(k);
     for (size_t i = 0; i < k; ++i) {
-      const unsigned id = types[types.size() - k + i];
+      const auto [id, cls] = tail[static_cast<std::ptrdiff_t>(i)];
       MType* builtin = model[model.size() - k + i];
-      if (id == 0 || id > classes.size() ||
-          classes[id - 1] != norms_record_class(norms_family::Type, builtin)) {
+      if (cls == 0 || cls != norms_record_class(norms_family::Type, builtin)) {
         builtinTypes_.clear();  // not the layout of a model's start: no type is taken as built-in
         return;
       }
-      builtinTypes_.emplace(id, builtin);
+      builtinTypes_.emplace_back(id, builtin);
     }
-  }
-
-  // The class of every object, from the "n", "o" and "g" records.
-  std::vector<int> object_classes() {
-    std::vector<int> out;
-    size_t q = 0;
-    while ((q = t_.find('\n', q)) != std::string_view::npos) {
-      ++q;
-      if (q >= t_.size()) break;
-      const char letter = t_[q];
-      if (letter != 'n' && letter != 'o' && letter != 'g') continue;
-      p_ = q + 1;
-      const int c = static_cast<int>(number());
-      if (letter == 'n') {
-        const unsigned count = number();
-        out.insert(out.end(), count, c);
-        continue;
-      }
-      const int n = values_of(c).count;
-      do {
-        for (int i = 0; i < n; ++i) number();
-        out.push_back(c);
-      } while (at_number());
-    }
-    p_ = 0;
-    return out;
+    std::stable_sort(builtinTypes_.begin(), builtinTypes_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
   }
 
   // The body of a function scope is not written: it is the outermost block of the function,
   // a block that no instruction or expression holds. Its block scope names the function scope;
   // a body whose scope was dissolved is the first such block at or after the function's line.
   void bodies() {
-    std::unordered_set<const MInstruction*> held;
+    // The blocks something holds, sorted by address: only blocks are asked about.
+    std::vector<const MInstruction*> held;
+    auto hold = [&held](const MInstruction* x) {
+      if (x && x->kind == K_InstructionBlock) held.push_back(x);
+    };
     std::vector<MInstruction*> blocks;
     std::vector<MScope*> functions;
     for (const Obj& o : objs_) {
@@ -1385,19 +1539,20 @@ class Loader {
       const norms_family f = norms_class_family(o.cls);
       if (f == norms_family::Instruction) {
         auto* i = static_cast<MInstruction*>(o.rec);
-        for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) held.insert(x);
-        for (MInstruction* x = i->sequence; x; x = x->nextBlock) held.insert(x);
+        for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) hold(x);
+        for (MInstruction* x = i->sequence; x; x = x->nextBlock) hold(x);
         if (o.cls == NC_InstructionBlock) blocks.push_back(i);
       } else if (o.cls == NC_ExpressionInstruction) {
-        held.insert(static_cast<MExpression*>(o.rec)->instruction);
+        hold(static_cast<MExpression*>(o.rec)->instruction);
       } else if (o.cls == NC_ScopeFunction) {
         auto* sf = static_cast<MScope*>(o.rec);
         if (sf->function && sf->function->kind == K_FunctionBuiltout) functions.push_back(sf);
       }
     }
+    std::sort(held.begin(), held.end(), std::less<>());
     std::vector<MInstruction*> roots;
     for (MInstruction* b : blocks) {
-      if (held.count(b)) continue;
+      if (std::binary_search(held.begin(), held.end(), b, std::less<>())) continue;
       MScope* up = b->scopeBlock ? b->scopeBlock->superScope : nullptr;
       if (up && up->kind == K_ScopeFunction && !up->body)
         up->body = b;
@@ -1491,7 +1646,7 @@ class Loader {
       }
       case norms_family::File: {
         auto* file = static_cast<MFile*>(o->rec);
-        const std::vector<unsigned> ids = list();
+        const std::vector<unsigned>& ids = list();
         for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
           Obj* co = obj(*it);
           auto* cm = static_cast<MComment*>(co->rec);
@@ -1558,7 +1713,7 @@ class Loader {
 
   // A function of a reused global symbol is the model's function of that symbol.
   void link_function(Obj* o) {
-    const std::vector<unsigned> symbols = list();
+    const std::vector<unsigned>& symbols = list();
     const unsigned scopeId = number();
     const unsigned typeId = number();
     Obj* reused = nullptr;
@@ -1596,7 +1751,7 @@ class Loader {
   }
 
   void link_variable(Obj* o) {
-    const std::vector<unsigned> symbols = list();
+    const std::vector<unsigned>& symbols = list();
     const unsigned typeId = number();
     for (unsigned id : symbols) {
       Obj* s = obj(id);
@@ -1662,7 +1817,7 @@ class Loader {
 
   void link_type(int c, Obj* o) {
     auto* t = static_cast<MType*>(o->rec);
-    const std::vector<unsigned> qualifiers = list();
+    const std::vector<unsigned>& qualifiers = list();
     // A shared built-in type holds nothing that a cache could add.
     if (!o->old)
       add_all(t, qualifiers, &MType::qualifier, &MQualifier::next, norms_type_add_qualifier);
@@ -1681,7 +1836,7 @@ class Loader {
       }
       case NC_TypeStruct:
       case NC_TypeUnion: {
-        const std::vector<unsigned> ids = list();
+        const std::vector<unsigned>& ids = list();
         if (o->old) break;
         if (t->relayMark)
           t->copied = ids.empty() ? nullptr : rec<MType>(ids.front());
@@ -1690,14 +1845,14 @@ class Loader {
         break;
       }
       case NC_TypeEnum: {
-        const std::vector<unsigned> ids = list();
+        const std::vector<unsigned>& ids = list();
         if (!o->old)
           add_all(t, ids, &MType::enumValue, &MEnumValue::next, norms_type_add_enum_value);
         break;
       }
       case NC_TypeFunction: {
         set(o->old, t->type, rec<MType>(number()));
-        const std::vector<unsigned> ids = list();
+        const std::vector<unsigned>& ids = list();
         if (o->old) break;
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
           if (MType* p = rec<MType>(*it)) norms_type_add_parameter(t, p);
@@ -1709,11 +1864,25 @@ class Loader {
   }
 
   std::string_view t_;
-  size_t p_ = 0;
+  const char* p_;  // the cursor in t_
+  const char* e_;  // the end of t_
+  const type_list_tail* types_;
+  std::vector<unsigned> lists_[2];  // the buffers of list()
+  // A buffer that grew past this for one of the application's long lists is not kept: it would
+  // stay for the rest of the load, when memory is at its peak.
+  static constexpr size_t kKeptListSize = 4096;
+  int nextList_ = 0;
   std::vector<std::string> strings_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
   std::vector<Obj> objs_;
-  std::unordered_map<unsigned, MType*> builtinTypes_;  // object id -> the model's built-in type
+  // Object id -> the model's built-in type, by id; few, and asked about for every object.
+  std::vector<std::pair<unsigned, MType*>> builtinTypes_;
+  MType* builtin_type(unsigned id) const {
+    if (builtinTypes_.empty() || id < builtinTypes_.front().first) return nullptr;
+    auto it = std::lower_bound(builtinTypes_.begin(), builtinTypes_.end(), id,
+                               [](const auto& a, unsigned b) { return a.first < b; });
+    return it != builtinTypes_.end() && it->first == id ? it->second : nullptr;
+  }
   // Reverse lists, filled once every link is read.
   std::vector<std::pair<MSymbol*, MInstruction*>> bySymbol_;
   std::vector<std::pair<MScope*, MInstruction*>> byScope_;
@@ -1723,7 +1892,8 @@ class Loader {
 }  // namespace
 
 bool norms_cache_parse(std::string_view text, std::string* error) {
-  const norms_cache_check_result check = norms_cache_check(text);
+  type_list_tail types;
+  const norms_cache_check_result check = check_text(text, &types);
   if (!check.ok) {
     if (error) *error = check.error;
     return false;
@@ -1732,21 +1902,22 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
     if (error) *error = "no model to load into";
     return false;
   }
-  Loader(text).run();
+  Loader(text, check.objects, &types).run();
   return true;
 }
 
 int norms_cache_load(const char* fileName) {
-  std::string text;
-  if (!read_whole(fileName, &text)) {
+  whole_text whole;
+  if (!read_whole(fileName, &whole)) {
     msg_report_errno(MSG_ERROR, fileName);
     return 0;
   }
+  const std::string_view text = whole.view();
   // The very text checked before (same size and digest) goes to the model without a second check.
   auto checked = checked_texts().find(fileName);
   if (checked != checked_texts().end() && checked->second.size == text.size() &&
       checked->second.digest == text_digest(text) && norms_application && norms_global_scope) {
-    Loader(text).run();
+    Loader(text, checked->second.objects, &checked->second.types).run();
     return 1;
   }
   std::string error;

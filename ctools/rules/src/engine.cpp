@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -102,29 +103,72 @@ MScope* function_scope_from(MScope* s) {
   return nullptr;
 }
 
-struct find_data {
-  MRecord* wanted;
+// Per instruction class, the walks of its many-valued "expression" roles. The meta-model does
+// not change once built: the rows are looked up once rather than by name at every instruction.
+const std::array<std::vector<norms_walk_fn>, NC_Count>& expression_walks() {
+  static const std::array<std::vector<norms_walk_fn>, NC_Count> walks = [] {
+    std::array<std::vector<norms_walk_fn>, NC_Count> out;
+    norms_meta_init();
+    for (int c = 1; c < NC_Count; ++c)
+      for (const meta_role& row : norms_meta_class(c).roles)
+        if (row.walk && std::strcmp(row.name, "expression") == 0) out[c].push_back(row.walk);
+    return out;
+  }();
+  return walks;
+}
+
+// The records a violation can sit under in a function body: its instructions, their labels, and
+// the expressions directly under each instruction with all their sub-expressions. Kept sorted by
+// address for the body last asked about: the violations of a rule mostly come one function at a
+// time, and walking the body for each of them made placing them grow with the body's size.
+struct body_members {
+  const MInstruction* body = nullptr;
+  const MApplication* application = nullptr;
+  uint64_t scopes = 0;
+  uint64_t records = 0;
+  std::vector<const MRecord*> members;
+  const meta_role* allExpression = nullptr;  // of an expression: itself and its sub-expressions
 };
 
-int find_in_expression(MRecord* r, void* d) { return r == static_cast<find_data*>(d)->wanted; }
+int add_member(MRecord* r, void* d) {
+  static_cast<body_members*>(d)->members.push_back(r);
+  return 0;
+}
 
-int find_in_instruction(MRecord* r, void* d) {
-  auto* fd = static_cast<find_data*>(d);
-  if (r == fd->wanted) return 1;
+int add_instruction(MRecord* r, void* d) {
+  auto* b = static_cast<body_members*>(d);
+  b->members.push_back(r);
   auto* i = static_cast<MInstruction*>(r);
-  for (MLabel* l = i->tag; l; l = l->nextTag)
-    if (l == fd->wanted) return 1;
-  // The expressions directly under the instruction, each with all its sub-expressions.
-  const meta_class& mc = norms_meta_class(norms_record_class(norms_family::Instruction, i));
-  for (const meta_role& row : mc.roles) {
-    if (std::strcmp(row.name, "expression") != 0 || !row.walk) continue;
-    auto each = [](MRecord* e, void* dd) {
-      const meta_role* all = norms_meta_role(NC_ExpressionComplex, "allExpression");
-      return all ? all->walk(e, find_in_expression, dd) : 0;
-    };
-    if (row.walk(r, each, d)) return 1;
+  for (MLabel* l = i->tag; l; l = l->nextTag) b->members.push_back(l);
+  for (norms_walk_fn walk : expression_walks()[norms_record_class(norms_family::Instruction, i)]) {
+    walk(
+        r,
+        [](MRecord* e, void* dd) {
+          const meta_role* all = static_cast<body_members*>(dd)->allExpression;
+          return all ? all->walk(e, add_member, dd) : 0;
+        },
+        d);
   }
   return 0;
+}
+
+bool under_body(MInstruction* body, const MRecord* record) {
+  static body_members known;
+  if (known.body != body || known.application != norms_application ||
+      known.scopes != norms_scope_generation() || known.records != norms_record_generation()) {
+    known.members.clear();
+    known.body = nullptr;
+    const meta_role* allInstr = norms_meta_role(NC_InstructionBlock, "allInstruction");
+    if (!allInstr) return false;
+    known.allExpression = norms_meta_role(NC_ExpressionComplex, "allExpression");
+    allInstr->walk(body, add_instruction, &known);
+    std::sort(known.members.begin(), known.members.end(), std::less<>());
+    known.body = body;
+    known.application = norms_application;
+    known.scopes = norms_scope_generation();
+    known.records = norms_record_generation();
+  }
+  return std::binary_search(known.members.begin(), known.members.end(), record, std::less<>());
 }
 
 // The function scopes of the model by file, each file's in the order of the scope walk, stably
@@ -190,10 +234,7 @@ MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
   // lies under its body; among functions starting on that line, the first in the scope walk.
   MScope* best = function_scope_at(fileNumber, line);
   if (!best || !best->body) return nullptr;
-  find_data fd{o.record};
-  const meta_role* allInstr = norms_meta_role(NC_InstructionBlock, "allInstruction");
-  if (allInstr && allInstr->walk(best->body, find_in_instruction, &fd)) return best->function;
-  return nullptr;
+  return under_body(best->body, o.record) ? best->function : nullptr;
 }
 
 // ---------------------------------------------------------------- the commands

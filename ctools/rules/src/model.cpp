@@ -79,12 +79,13 @@ class Pool {
 
   T* take() {
     if (free_.empty()) grow();
-    const Free f = free_.back();
+    const size_t chunk = free_.back() / kChunk;
+    const size_t index = free_.back() % kChunk;
     free_.pop_back();
-    T* slot = chunks_[f.chunk].base + f.index;
+    T* slot = chunks_[chunk].base + index;
     unpoison(slot, 1);
     T* r = new (slot) T{};
-    chunks_[f.chunk].live[f.index] = true;
+    chunks_[chunk].live[index] = true;
     ++count_;
     return r;
   }
@@ -95,7 +96,7 @@ class Pool {
     chunks_[chunk].live[index] = false;
     --count_;
     poison(r, 1);
-    free_.push_back({chunk, index});
+    free_.push_back(static_cast<Free>(chunk * kChunk + index));
   }
   size_t size() const { return count_; }
   // The live record at an address, or null.
@@ -118,27 +119,37 @@ class Pool {
     T* base;
     std::vector<bool> live;
   };
-  struct Free {
-    size_t chunk, index;
-  };
+  // A free slot: its chunk times kChunk plus its index. Four bytes, not sixteen: when a whole
+  // model goes, every slot passes through the free list, and its size made the peak of a run.
+  using Free = uint32_t;
+  static constexpr size_t kMaxChunks = (size_t{UINT32_MAX} + 1) / kChunk;
 
   void grow() {
+    if (chunks_.size() >= kMaxChunks) throw std::bad_alloc();
     T* base = std::allocator<T>().allocate(kChunk);
     chunks_.push_back({base, std::vector<bool>(kChunk, false)});
     const size_t c = chunks_.size() - 1;
     byAddress_.emplace(reinterpret_cast<uintptr_t>(base), c);
     poison(base, kChunk);
     // Taken from the front first, so that records of one model lie in address order.
-    for (size_t i = kChunk; i-- > 0;) free_.push_back({c, i});
+    for (size_t i = kChunk; i-- > 0;) free_.push_back(static_cast<Free>(c * kChunk + i));
   }
   // The chunk and slot of an address, or kNone when it is no slot's start.
   std::pair<size_t, size_t> locate(const T* p) const {
     const auto a = reinterpret_cast<uintptr_t>(p);
+    // Records are mostly given back chunk by chunk (a whole model going): the chunk found last
+    // is tried before the search.
+    if (lastChunk_ < chunks_.size()) {
+      const uintptr_t offset = a - reinterpret_cast<uintptr_t>(chunks_[lastChunk_].base);
+      if (offset < kChunk * sizeof(T) && offset % sizeof(T) == 0)
+        return {lastChunk_, offset / sizeof(T)};
+    }
     auto it = byAddress_.upper_bound(a);
     if (it == byAddress_.begin()) return {kNone, 0};
     --it;
     const uintptr_t offset = a - it->first;
     if (offset >= kChunk * sizeof(T) || offset % sizeof(T) != 0) return {kNone, 0};
+    lastChunk_ = it->second;
     return {it->second, offset / sizeof(T)};
   }
   static void poison(const T* p, size_t n) {
@@ -156,6 +167,7 @@ class Pool {
 
   std::vector<Chunk> chunks_;
   std::map<uintptr_t, size_t> byAddress_;
+  mutable size_t lastChunk_ = kNone;  // see locate
   std::vector<Free> free_;
   size_t count_ = 0;
 };
@@ -172,7 +184,8 @@ Pool<MLabel> pLabel;
 Pool<MOrigin> pOrigin;
 Pool<MQualifier> pQualifier;
 Pool<MScope> pScope;
-uint64_t scopeGeneration = 0;  // see norms_scope_generation
+uint64_t scopeGeneration = 0;   // see norms_scope_generation
+uint64_t recordGeneration = 0;  // see norms_record_generation
 Pool<MSymbol> pSymbol;
 Pool<MType> pType;
 Pool<MTypeField> pTypeField;
@@ -393,6 +406,7 @@ int norms_refine_class(int declaredClass, const MRecord* record) {
 
 MRecord* norms_new(int classId) {
   if (classId <= 0 || classId >= NC_Count) return nullptr;
+  ++recordGeneration;
   norms_values_init();
   const int kind = kClassInfo[classId].kind;
   switch (kClassInfo[classId].family) {
@@ -462,6 +476,7 @@ MRecord* norms_new(int classId) {
 
 void norms_destroy(norms_family family, MRecord* record) {
   if (!record) return;
+  ++recordGeneration;
   switch (family) {
     case norms_family::Application: pApplication.give(static_cast<MApplication*>(record)); break;
     case norms_family::Comment: {
@@ -584,6 +599,7 @@ MRecord* norms_live_record(norms_family family, uintptr_t address) {
 }
 
 void norms_destroy_all() {
+  ++recordGeneration;
   destroy_pool(pApplication, norms_family::Application);
   destroy_pool(pComment, norms_family::Comment);
   destroy_pool(pEnumValue, norms_family::EnumValue);
@@ -687,6 +703,7 @@ void norms_scope_add_instruction(MScope* scope, MInstruction* i) {
   push_front(scope->instructionDef, i, &MInstruction::nextScope);
 }
 uint64_t norms_scope_generation() { return scopeGeneration; }
+uint64_t norms_record_generation() { return recordGeneration; }
 
 void norms_scope_add_subscope(MScope* scope, MScope* sub) {
   ++scopeGeneration;

@@ -94,6 +94,60 @@ TEST_F(CacheModel, ExamplesRoundTripByteForByte) {
   EXPECT_EQ(msg_error_count(), 0);
 }
 
+// Numbers may stand apart by more than one blank and a line may end with blanks: the objects of
+// such lines are still numbered exactly, so the built-in types are found by position and the
+// model is the one the plain text gives.
+TEST_F(CacheModel, WideBlanksReadAsSingleOnes) {
+  const std::vector<std::string> sources = example_sources();
+  if (sources.empty()) GTEST_SKIP() << "no examples";
+  const std::string first = analysed(sources.back());
+  const size_t live = records();
+  // Every blank of the "o" and "g" lines tripled, and two more at their ends.
+  std::string wide;
+  char record = 0;  // the letter of the current line
+  for (size_t i = 0; i < first.size(); ++i) {
+    const bool valueLine = record == 'o' || record == 'g';
+    if (first[i] == '\n' && valueLine) wide += "  ";
+    wide += first[i];
+    if (first[i] == ' ' && valueLine) wide += "  ";
+    if (i > 0 && first[i - 1] == '\n') record = first[i];
+  }
+  ASSERT_NE(wide, first);
+  const norms_cache_check_result check = norms_cache_check(wide);
+  ASSERT_TRUE(check.ok) << check.error;
+  norms_model_init();
+  std::string error;
+  ASSERT_TRUE(norms_cache_parse(wide, &error)) << error;
+  EXPECT_EQ(records(), live);
+  EXPECT_EQ(norms_cache_write(norms_application), first);
+}
+
+// Every string of the table comes back as written, whether it is a plain word or needs Tcl's
+// list rules to be read.
+TEST_F(CacheModel, StringsReadBackAsWritten) {
+  const std::vector<std::string> texts = {
+      "plain",       "/usr/include/stdio.h", "two words",  "{a} b",    "un{balanced", "a}b",
+      "back\\slash", "line\nbreak",          "\"quoted\"", "in\"side", "$x [y]",      "tab\there",
+      "caf\xc3\xa9"};
+  norms_model_init();
+  norms_cache_records w;
+  for (const std::string& t : texts) w.string(t.c_str());
+  w.begin();
+  std::vector<unsigned> files;
+  for (size_t i = 0; i < texts.size(); ++i)
+    files.push_back(w.object(NC_File, {static_cast<unsigned>(i + 1)}));
+  const unsigned app = w.object(NC_Application);
+  for (unsigned f : files) w.links(NC_File, f, {norms_cache_records::list({})});
+  const auto none = norms_cache_records::list({});
+  w.links(NC_Application, app,
+          {none, none, none, none, none, norms_cache_records::list(files), none});
+  std::string error;
+  ASSERT_TRUE(norms_cache_parse(w.text(), &error)) << error;
+  std::vector<std::string> read;
+  for (MFile* f = norms_application->file; f; f = f->next) read.push_back(norms_text(f->pathname));
+  EXPECT_EQ(read, texts);
+}
+
 TEST_F(CacheModel, SavedCacheIsLoadedFromItsFile) {
   const std::string source =
       write("s.c", "static int s_count;\nint s_next(void) { return ++s_count; }\n");

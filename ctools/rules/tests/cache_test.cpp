@@ -91,6 +91,8 @@ TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
       {"object linked twice", "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0",
        "\nl " + hex(NC_ScopeGlobal) + " 5 {4} 0 0 0 5 {4} 0 0 0", "linked twice"},
       {"garbage number", " 5 {4}", " 5z {4}", "bad number"},
+      {"number of nine digits", " 3 1 2\n", " 000000003 1 2\n", "bad number"},
+      {"quote left open", "s {a b {c}}", "s \"a b", "malformed string"},
       {"list element of another family", "{2 3}", "{2 4}", "where a link of family C is due"},
       {"scope list holding a file", " 5 {4} 0 0 0", " 5 {4} 0 {1} 0",
        "where a link of family V is due"},

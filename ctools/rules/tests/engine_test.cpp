@@ -267,6 +267,56 @@ TEST_F(RuleEngine, ViolationComponentFollowsTheCurrentModel) {
   build_model(kSource);
 }
 
+// Violations on returns, labels and constants of both functions, asked for in an order that
+// goes from one function to the other and back: each row names the function it lies in.
+TEST_F(RuleEngine, ViolationsAlternatingBetweenFunctionsNameTheirOwn) {
+  FILE* table = std::tmpfile();
+  ASSERT_NE(table, nullptr);
+  norms_violation_set_table(table);
+  EXPECT_EQ(eval("set all {}\n"
+                 "proc add {o} {global all; lappend all $o; return 1}\n"
+                 "MapRole application instruction -filterclass InstructionReturn add\n"
+                 "MapRole application label -filterclass LabelCase add\n"
+                 "MapRole application expression -filterclass ExpressionConstant add\n"
+                 "set n [llength $all]\n"
+                 "for {set i 0} {$i < $n} {incr i} {\n"
+                 "  Violation [lindex $all $i] Here\n"
+                 "  Violation [lindex $all [expr {$n - 1 - $i}]] Here\n"
+                 "}\n"
+                 "set n"),
+            "12");
+  norms_violation_set_table(nullptr);
+  std::rewind(table);
+  std::string text;
+  for (int c; (c = std::fgetc(table)) != EOF;) text += static_cast<char>(c);
+  std::fclose(table);
+  std::istringstream rows(text);
+  std::vector<std::string> got;  // component and line of each row
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream fields(row);
+    std::string module, component, line;
+    std::getline(fields, module, '\t');
+    std::getline(fields, component, '\t');
+    std::getline(fields, line, '\t');
+    got.push_back(component + " " + line);
+  }
+  std::sort(got.begin(), got.end());
+  // helper spans lines 1 to 7, compute 9 to 20; a case label's constant and a declaration's
+  // initialiser are under no instruction of the body.
+  std::vector<std::string> expected;
+  for (const auto& [row, times] :
+       std::vector<std::pair<std::string, int>>{{"\"\" 11", 2},
+                                                {"\"\" 13", 2},
+                                                {"\"\" 4", 2},
+                                                {"\"compute\" 13", 4},
+                                                {"\"compute\" 15", 2},
+                                                {"\"compute\" 19", 2},
+                                                {"\"sample/helper\" 4", 6},
+                                                {"\"sample/helper\" 5", 4}})
+    expected.insert(expected.end(), static_cast<size_t>(times), row);
+  EXPECT_EQ(got, expected);
+}
+
 int crash(Tcl_Interp*, int, Tcl_Obj* const*) {
   std::raise(SIGSEGV);
   return TCL_OK;

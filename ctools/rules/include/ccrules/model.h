@@ -413,6 +413,10 @@ void norms_scope_add_subscope(MScope* scope, MScope* sub);
 // Changes whenever a scope is made or destroyed or a scope tree is relinked: what is derived
 // from the scope trees stays valid while it is the same.
 uint64_t norms_scope_generation();
+// Changes whenever a record is made or destroyed. What is derived from the records' links (the
+// records under a function body) stays valid while it and norms_scope_generation are the same,
+// as long as nothing is relinked: during the rule phase, which only reads the model.
+uint64_t norms_record_generation();
 // Removes sub from scope's sub-scope list; false when it was not there.
 bool norms_scope_remove_subscope(MScope* scope, MScope* sub);
 void norms_function_add_symbol(MFunction* fn, MSymbol* sym);
