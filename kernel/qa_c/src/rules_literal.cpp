@@ -155,8 +155,6 @@ int GlobinitVisit(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
-void Globinit(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, GlobinitVisit, rule); }
-
 }  // namespace
 }  // namespace qa_c
 
@@ -166,4 +164,6 @@ void AuditCStandard_Declare_const() { DeclareRule("const", Const, ConstParam); }
 void AuditCStandard_Declare_constrinit() {
   DeclareMappedRule("constrinit", C_MapFunctions, ConstrinitVisit, ResetNoneWithBrowser);
 }
-void AuditCStandard_Declare_globinit() { DeclareRule("globinit", Globinit, RuleParamNone); }
+void AuditCStandard_Declare_globinit() {
+  DeclareMappedRule("globinit", C_MapDeclarations, GlobinitVisit, RuleParamNone);
+}

@@ -154,13 +154,14 @@ void MultinherClass(VTP_TreeP node, int, void* client) {
   if (read >= 2 && concrete) Report(static_cast<RuleRecord*>(client), Kid(head, 1));
 }
 
-void Multinher(RuleRecord* rule, VTP_TreeP tree) {
+// The abstract classes are completed before the first class is looked at.
+bool MultinherStart(RuleRecord*) {
   Completion& abstracts = Abstracts();
   if (!abstracts.done) {
     abstracts.done = true;
     abstracts.Run();
   }
-  C_MapClassDeclarations(tree, MultinherClass, rule);
+  return true;
 }
 
 }  // namespace
@@ -169,4 +170,7 @@ void Multinher(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_multiass() { DeclareRule("multiass", Multiass, RuleParamNone); }
-void AuditCStandard_Declare_multinher() { DeclareRule("multinher", Multinher, RuleParamNone); }
+void AuditCStandard_Declare_multinher() {
+  DeclareMappedRule("multinher", MapClassDeclarations, MultinherClass, RuleParamNone)->startWalk =
+      MultinherStart;
+}

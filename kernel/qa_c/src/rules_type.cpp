@@ -149,7 +149,10 @@ int TyperesVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Typeres(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, TyperesVisit, rule); }
+// Without forbidden combinations there is nothing to find.
+bool TyperesStart(RuleRecord* rule) {
+  return !AsTyperes(rule)->data.empty() || !AsTyperes(rule)->function.empty();
+}
 
 // ---- typeinher -----------------------------------------------------------------------------
 
@@ -269,7 +272,8 @@ void Voidptr(RuleRecord* rule, VTP_TreeP tree) { VoidptrNode(rule, tree); }
 using namespace qa_c;
 
 void AuditCStandard_Declare_typeres() {
-  DeclareRule(new TyperesRecord{}, "typeres", Typeres, TyperesParam);
+  DeclareMappedRule(new TyperesRecord{}, "typeres", C_MapDeclarations, TyperesVisit, TyperesParam)
+      ->startWalk = TyperesStart;
 }
 void AuditCStandard_Declare_typeinher() {
   DeclareMappedRule("typeinher", MapClassDeclarations, TypeinherClass, RuleParamNone);
