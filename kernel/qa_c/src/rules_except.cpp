@@ -44,21 +44,16 @@ void HandlerWalk(RuleGroup* group, VTP_TreeP tree) {
   C_MapStatements(tree, HandlerVisit, static_cast<HandlerGroup*>(group));
 }
 
-void Excepspec(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapDeclarations(
-      tree,
-      [](VTP_TreeP declaration, int, void* client) {
-        Descend(declaration, [&](VTP_TreeP node) {
-          if (IsFixed(node, C_1_op_func_dcltr, 4) && Is(Kid(node, 3), C_1_op_exception_spec)) {
-            Report(static_cast<RuleRecord*>(client), node);
-            return false;
-          }
-          return true;
-        });
-        // The whole declaration was searched, nested ones included.
-        return 0;
-      },
-      rule);
+int ExcepspecVisit(VTP_TreeP declaration, int, void* client) {
+  Descend(declaration, [&](VTP_TreeP node) {
+    if (IsFixed(node, C_1_op_func_dcltr, 4) && Is(Kid(node, 3), C_1_op_exception_spec)) {
+      Report(static_cast<RuleRecord*>(client), node);
+      return false;
+    }
+    return true;
+  });
+  // The whole declaration was searched, nested ones included.
+  return 0;
 }
 
 }  // namespace
@@ -78,4 +73,6 @@ void AuditCStandard_Declare_tryblock() {
   group.tryblock = DeclareGroupRule("tryblock", &group, AuditCStandard_ResetNone);
 }
 
-void AuditCStandard_Declare_excepspec() { DeclareRule("excepspec", Excepspec, RuleParamNone); }
+void AuditCStandard_Declare_excepspec() {
+  DeclareMappedRule("excepspec", C_MapDeclarations, ExcepspecVisit, RuleParamNone);
+}

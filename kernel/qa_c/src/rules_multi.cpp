@@ -32,13 +32,12 @@ void NestedSideEffects(RuleRecord* rule, VTP_TreeP outer, VTP_TreeP node) {
   for (int i = 0; i < Length(node); ++i) NestedSideEffects(rule, outer, Kid(node, i));
 }
 
-void Multiass(RuleRecord* rule, VTP_TreeP node) {
-  if (node == nullptr || IsAtom(node)) return;
-  if (IsSideEffect(node)) {
-    for (int i = 0; i < Length(node); ++i) NestedSideEffects(rule, node, Kid(node, i));
-    return;
-  }
-  for (int i = 0; i < Length(node); ++i) Multiass(rule, Kid(node, i));
+// Answers whether the node's children are to be searched in turn.
+bool MultiassVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node)) return false;
+  if (!IsSideEffect(node)) return true;
+  for (int i = 0; i < Length(node); ++i) NestedSideEffects(rule, node, Kid(node, i));
+  return false;
 }
 
 // ---- multinher -----------------------------------------------------------------------------
@@ -169,7 +168,9 @@ bool MultinherStart(RuleRecord*) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_multiass() { DeclareRule("multiass", Multiass, RuleParamNone); }
+void AuditCStandard_Declare_multiass() {
+  DeclareVisitRule("multiass", MultiassVisit, RuleParamNone);
+}
 void AuditCStandard_Declare_multinher() {
   DeclareMappedRule("multinher", MapClassDeclarations, MultinherClass, RuleParamNone)->startWalk =
       MultinherStart;

@@ -72,8 +72,6 @@ int PtrinitFunction(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
-void Ptrinit(RuleRecord* rule, VTP_TreeP tree) { C_MapFunctions(tree, PtrinitFunction, rule); }
-
 // ---- rtnlocptr -----------------------------------------------------------------------------
 
 using Names = std::set<std::string>;
@@ -262,7 +260,9 @@ using namespace qa_c;
 
 void AuditCStandard_Declare_pmfrtn() { DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone); }
 
-void AuditCStandard_Declare_ptrinit() { DeclareRule("ptrinit", Ptrinit, RuleParamNone); }
+void AuditCStandard_Declare_ptrinit() {
+  DeclareMappedRule("ptrinit", C_MapFunctions, PtrinitFunction, RuleParamNone);
+}
 void AuditCStandard_Declare_rtnlocptr() {
   DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone);
 }
