@@ -29,6 +29,7 @@ void Check(AuditStandardS* record) {
   if (tree == nullptr) return;
   RuleGroup* group = rule->group;
   if (group == nullptr) {
+    if (rule->release != nullptr) rule->release(rule);
     rule->violations.count = 0;
     if (rule->startWalk == nullptr || rule->startWalk(rule)) rule->walk(rule, tree);
     return;
@@ -36,6 +37,7 @@ void Check(AuditStandardS* record) {
   if (!group->walked) {
     group->walked = true;
     for (RuleRecord* member : group->members) {
+      if (member->release != nullptr) member->release(member);
       member->violations.count = 0;
       member->raised = nullptr;
     }
@@ -111,17 +113,21 @@ int VisitMapped(VTP_TreeP node, int depth, void* client) {
   return enter;
 }
 
-void Free(AuditStandardS* record) {
+}  // namespace
+
+void FreeRule(AuditStandardS* record) {
   AuditCStandard_Free(record);
   if (AsRule(record)->group != nullptr) AsRule(record)->group->walked = false;
 }
+
+namespace {
 
 RuleRecord* Declare(RuleRecord* rule, const char* name, RuleWalkF walk, RuleGroup* group,
                     AuditStandard_ParameterF parameter) {
   rule->walk = walk;
   rule->group = group;
   if (group != nullptr) group->members.push_back(rule);
-  AuditStandard_Declare(rule, name, AuditCStandard_String, parameter, Check, Free,
+  AuditStandard_Declare(rule, name, AuditCStandard_String, parameter, Check, FreeRule,
                         AuditCStandard_New, nullptr);
   return rule;
 }

@@ -45,7 +45,9 @@ struct RuleRecord : AuditStandardS {
   C_DescentF mapVisit = nullptr;   // a rule of a shared walk of the C library's maps
   C_ReportF mapReport = nullptr;   // the same for a map that only reports (class declarations)
   RuleStartF startWalk = nullptr;  // before each walk of a module, alone or shared
-  RuleGroup* group = nullptr;      // rules that share one walk
+  // Releases what the violations own (slcom's copies) before a walk clears them.
+  void (*release)(RuleRecord* rule) = nullptr;
+  RuleGroup* group = nullptr;  // rules that share one walk
   // A kernel exception the rule's visits raised in the shared walk, raised again by its check.
   const Exception_ObjectS* raised = nullptr;
   const void* raisedValue = nullptr;
@@ -80,6 +82,8 @@ RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_Paramete
 // The same for a rule whose record carries state of its own (a type derived from RuleRecord).
 RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
                         AuditStandard_ParameterF parameter);
+// What every rule's free does (a rule with more to release calls it from its own).
+void FreeRule(AuditStandardS* record);
 // A member of a group: its walk is the group's.
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -1650,6 +1651,44 @@ TEST(SharedWalk, RuleStateStartsAfreshInEachModule) {
     }
   auditC_contents.moduleName = nullptr;
   Load("METRIC module type DEFAULT\n");
+}
+
+// slcom reports copies of comments, which it owns: a shared walk that another rule's check
+// makes, module after module while slcom is neither checked nor freed, destroys the copies of
+// the walk before, and slcom's check then reports its own module's.
+TEST(SharedWalk, CopiesAWalkReportedAreReleasedByTheNext) {
+  AuditC_Init_Cxx();
+  Load("STANDARD slcom\nSTANDARD condop\n");
+  AuditStandardS* slcom = AuditStandard_FromName("slcom", nullptr);
+  AuditStandardS* condop = AuditStandard_FromName("condop", nullptr);
+  ASSERT_NE(slcom, nullptr);
+  ASSERT_NE(condop, nullptr);
+  std::vector<const void*> destroyed;
+  VTP_DestroyWatchF watch = [](void* data, const void* object) {
+    static_cast<std::vector<const void*>*>(data)->push_back(object);
+  };
+  VTP_WatchDestroy(watch, &destroyed);
+  std::vector<const void*> copies;  // slcom's copies of the module before
+  for (const char* source : {"/* a */ int x;\n/* b */ int y;\n", "int z; /* c */\n"}) {
+    Parsed p(source);
+    auditC_contents.tree = p.tree;
+    destroyed.clear();
+    condop->check(condop);
+    for (const void* copy : copies)
+      EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), copy), destroyed.end());
+    copies.assign(slcom->violations.items, slcom->violations.items + slcom->violations.count);
+    EXPECT_FALSE(copies.empty());
+    condop->free(condop);
+    auditC_contents.tree = nullptr;
+  }
+  Parsed p("int v;\n/* d */ int w;\n");
+  auditC_contents.tree = p.tree;
+  slcom->check(slcom);
+  EXPECT_EQ(FirstLines(slcom), std::vector<int>{2});
+  slcom->free(slcom);
+  EXPECT_EQ(slcom->violations.count, 0);
+  auditC_contents.tree = nullptr;
+  VTP_UnwatchDestroy(watch, &destroyed);
 }
 
 }  // namespace
