@@ -272,6 +272,12 @@ TEST(Rules, ControlFlowAndBlocks) {
        "void t() {\n  while (ok) { if (d) break; }\n  switch (k) { case 1: break; }\n  switch (k) "
        "{ case 1: while (ok) { break; } }\n  for (;;) { continue; }\n}\n",
        {2, 4, 5}},
+      // The nearest loop or switch decides, whatever holds it.
+      {"brkcont",
+       "",
+       "void t() {\n  switch (k) { case 1: do { break; } while (ok); }\n  while (ok) { switch (k) "
+       "{ case 1: break; } continue; }\n  for (;;) switch (k) { default: if (ok) break; }\n}\n",
+       {2, 3}},
       {"ctrlblock",
        "STRING off",
        "void t() {\n  if (ok) x = 1; else { y = 2; }\n  for (;;) ;\n  while (ok) { }\n}\n",
