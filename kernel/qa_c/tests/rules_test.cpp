@@ -1659,6 +1659,25 @@ TEST(SharedWalk, RuleStateStartsAfreshInEachModule) {
   Load("METRIC module type DEFAULT\n");
 }
 
+// The rules on special members share one scan of each class: a later walk of the same tree
+// scans again, and so follows the settings of its own time.
+TEST(SharedWalk, MemberRulesScanEachClassInEachWalk) {
+  AuditC_Init_Cxx();
+  AuditStandardS* rule = AuditStandard_FromName("constrcpy", nullptr);
+  ASSERT_NE(rule, nullptr);
+  Parsed p("class A { int x; };\n");
+  auditC_contents.tree = p.tree;
+  const std::pair<const char*, std::vector<int>> walks[] = {{"STRING off", {1}},
+                                                            {"STRING dynalloc", {}}};
+  for (const auto& [settings, lines] : walks) {
+    Load(std::string("STANDARD constrcpy ") + settings + "\n");
+    rule->check(rule);
+    EXPECT_EQ(FirstLines(rule), lines) << settings;
+    rule->free(rule);
+  }
+  auditC_contents.tree = nullptr;
+}
+
 // slcom reports copies of comments, which it owns: a shared walk that another rule's check
 // makes, module after module while slcom is neither checked nor freed, destroys the copies of
 // the walk before, and slcom's check then reports its own module's.
