@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <vmcore/exception.h>
@@ -28,13 +29,15 @@ void Check(AuditStandardS* record) {
   if (tree == nullptr) return;
   RuleGroup* group = rule->group;
   if (group == nullptr) {
+    if (rule->release != nullptr) rule->release(rule);
     rule->violations.count = 0;
-    rule->walk(rule, tree);
+    if (rule->startWalk == nullptr || rule->startWalk(rule)) rule->walk(rule, tree);
     return;
   }
   if (!group->walked) {
     group->walked = true;
     for (RuleRecord* member : group->members) {
+      if (member->release != nullptr) member->release(member);
       member->violations.count = 0;
       member->raised = nullptr;
     }
@@ -52,38 +55,79 @@ RuleGroup* sharedGroup = nullptr;
 // The groups that rules declared with a map join, one per map.
 std::vector<MappedRules*> mappedGroups;
 
-// The members of a mapped walk and which of them are still in it.
+// Readies a member for a shared walk: false when it has nothing to report in the module, or
+// when its start raised (the exception is kept for its check).
+bool Starts(RuleRecord* member, bool* raised) {
+  *raised = false;
+  if (member->startWalk == nullptr) return true;
+  bool starts = false;
+  if (!Exception_Protect([&] { starts = member->startWalk(member); },
+                         [&] {
+                           member->raised = _exception_Raised;
+                           member->raisedValue = _exception_Value;
+                         }))
+    *raised = true;
+  return starts && !*raised;
+}
+
+// The members of a mapped walk: which of them have not raised, which are inside the current
+// place, and the places whose nested parts a member stays out of (innermost last).
 struct MappedWalk {
   const std::vector<RuleRecord*>* members;
   std::vector<bool> live;
+  std::vector<bool> inside;
+  std::vector<std::pair<VTP_TreeP, std::size_t>> pruned;
   std::size_t current = 0;
 };
 
-int VisitMapped(VTP_TreeP node, int depth, void* client) {
-  auto* walk = static_cast<MappedWalk*>(client);
-  for (std::size_t i = 0; i < walk->live.size(); ++i) {
-    if (!walk->live[i]) continue;
-    walk->current = i;
-    RuleRecord* member = (*walk->members)[i];
-    if (member->mapVisit != nullptr)
-      member->mapVisit(node, depth, member);
-    else
-      member->mapReport(node, depth, member);
-  }
-  return 1;
+// The node lies strictly below the ancestor.
+bool Below(VTP_TreeP node, VTP_TreeP ancestor) {
+  for (VTP_TreeP up = VTP_TreeUp(node); up != nullptr; up = VTP_TreeUp(up))
+    if (up == ancestor) return true;
+  return false;
 }
 
-void Free(AuditStandardS* record) {
+// A map walks a place's nested parts right after the place and nowhere else, so a member that
+// answered 0 comes back at the first place that is not below the one it answered 0 to.
+int VisitMapped(VTP_TreeP node, int depth, void* client) {
+  auto* walk = static_cast<MappedWalk*>(client);
+  while (!walk->pruned.empty() && !Below(node, walk->pruned.back().first)) {
+    walk->inside[walk->pruned.back().second] = true;
+    walk->pruned.pop_back();
+  }
+  int enter = 0;
+  for (std::size_t i = 0; i < walk->inside.size(); ++i) {
+    if (!walk->inside[i]) continue;
+    walk->current = i;
+    RuleRecord* member = (*walk->members)[i];
+    if (member->mapVisit == nullptr) {
+      member->mapReport(node, depth, member);
+      enter = 1;
+    } else if (member->mapVisit(node, depth, member) != 0) {
+      enter = 1;
+    } else {
+      walk->inside[i] = false;
+      walk->pruned.emplace_back(node, i);
+    }
+  }
+  return enter;
+}
+
+}  // namespace
+
+void FreeRule(AuditStandardS* record) {
   AuditCStandard_Free(record);
   if (AsRule(record)->group != nullptr) AsRule(record)->group->walked = false;
 }
+
+namespace {
 
 RuleRecord* Declare(RuleRecord* rule, const char* name, RuleWalkF walk, RuleGroup* group,
                     AuditStandard_ParameterF parameter) {
   rule->walk = walk;
   rule->group = group;
   if (group != nullptr) group->members.push_back(rule);
-  AuditStandard_Declare(rule, name, AuditCStandard_String, parameter, Check, Free,
+  AuditStandard_Declare(rule, name, AuditCStandard_String, parameter, Check, FreeRule,
                         AuditCStandard_New, nullptr);
   return rule;
 }
@@ -140,9 +184,12 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
     std::uint64_t inside;  // members whose walk enters the node
   };
   std::vector<Pending> pending;
-  if (tree != nullptr)
-    pending.push_back({tree, members.size() == 64 ? ~std::uint64_t{0}
-                                                  : (std::uint64_t{1} << members.size()) - 1});
+  std::uint64_t starting = 0;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    bool raised = false;
+    if (Starts(members[i], &raised)) starting |= std::uint64_t{1} << i;
+  }
+  if (tree != nullptr && starting != 0) pending.push_back({tree, starting});
   VTP_TreeP node = nullptr;
   std::uint64_t toVisit = 0;  // members still to see the node
   std::uint64_t enter = 0;    // members that go on below it
@@ -226,7 +273,11 @@ MappedRules* MappedGroup(RuleMapF map) {
 
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
                               AuditStandard_ParameterF parameter) {
-  auto* record = new RuleRecord{};
+  return DeclareMappedRule(new RuleRecord{}, name, map, visit, parameter);
+}
+
+RuleRecord* DeclareMappedRule(RuleRecord* record, const char* name, RuleMapF map, C_DescentF visit,
+                              AuditStandard_ParameterF parameter) {
   record->mapVisit = visit;
   return Declare(record, name, nullptr, MappedGroup(map), parameter);
 }
@@ -256,8 +307,18 @@ int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
 // keeps what it reported, and the walk starts again for the others (their visits only report).
 void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
   RuleMapF map = static_cast<MappedRules*>(group)->map;
-  MappedWalk walk{&group->members, std::vector<bool>(group->members.size(), true)};
+  std::size_t count = group->members.size();
+  MappedWalk walk{&group->members, std::vector<bool>(count, true), std::vector<bool>(count), {}, 0};
   for (;;) {
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      bool raised = false;
+      walk.inside[i] = walk.live[i] && Starts(group->members[i], &raised);
+      if (raised) walk.live[i] = false;
+      any = any || walk.inside[i];
+    }
+    walk.pruned.clear();
+    if (!any) return;
     Exception_Frame frame;
     try {
       map(tree, VisitMapped, &walk);

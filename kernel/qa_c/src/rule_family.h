@@ -34,14 +34,20 @@ typedef void (*RuleWalkF)(RuleRecord* rule, VTP_TreeP tree);
 // Looks at one node of a walk shared with other rules, appending it or nodes below it to the
 // record's violation list; answers whether the walk is to enter the node for this rule.
 typedef bool (*RuleVisitF)(RuleRecord* rule, VTP_TreeP node);
+// Readies the rule's own state for a walk of the current module (again when a shared walk starts
+// over) and answers whether the rule can report anything in it: one that cannot is not walked.
+typedef bool (*RuleStartF)(RuleRecord* rule);
 
 // The engine's standard record with the state of the rule: one record per rule and process.
 struct RuleRecord : AuditStandardS {
   RuleWalkF walk = nullptr;
-  RuleVisitF visit = nullptr;     // a rule of the shared walk
-  C_DescentF mapVisit = nullptr;  // a rule of a shared walk of the C library's maps
-  C_ReportF mapReport = nullptr;  // the same for a map that only reports (class declarations)
-  RuleGroup* group = nullptr;     // rules that share one walk
+  RuleVisitF visit = nullptr;      // a rule of the shared walk
+  C_DescentF mapVisit = nullptr;   // a rule of a shared walk of the C library's maps
+  C_ReportF mapReport = nullptr;   // the same for a map that only reports (class declarations)
+  RuleStartF startWalk = nullptr;  // before each walk of a module, alone or shared
+  // Releases what the violations own (slcom's copies) before a walk clears them.
+  void (*release)(RuleRecord* rule) = nullptr;
+  RuleGroup* group = nullptr;  // rules that share one walk
   // A kernel exception the rule's visits raised in the shared walk, raised again by its check.
   const Exception_ObjectS* raised = nullptr;
   const void* raisedValue = nullptr;
@@ -76,6 +82,8 @@ RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_Paramete
 // The same for a rule whose record carries state of its own (a type derived from RuleRecord).
 RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
                         AuditStandard_ParameterF parameter);
+// What every rule's free does (a rule with more to release calls it from its own).
+void FreeRule(AuditStandardS* record);
 // A member of a group: its walk is the group's.
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter);
@@ -99,11 +107,14 @@ struct MappedRules : RuleGroup {
   RuleMapF map = nullptr;
 };
 
-// A rule whose walk is one of the C library's with a visit that always goes on (answers 1):
-// one such walk, made by the first check of any rule declared with the same map, calls each of
-// them at each place with the rule as client. A rule whose visit raises keeps what it reported
-// until then, and its own check raises the exception again; the others walk again without it.
+// A rule whose walk is one of the C library's: one such walk, made by the first check of any
+// rule declared with the same map, calls each of them at each place with the rule as client. A
+// visit that answers 0 keeps that rule (only) out of the place's nested parts, as the map alone
+// would. A rule whose visit raises keeps what it reported until then, and its own check raises
+// the exception again; the others walk again without it.
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                              AuditStandard_ParameterF parameter);
+RuleRecord* DeclareMappedRule(RuleRecord* record, const char* name, RuleMapF map, C_DescentF visit,
                               AuditStandard_ParameterF parameter);
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
                               AuditStandard_ParameterF parameter);

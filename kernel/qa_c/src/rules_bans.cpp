@@ -116,8 +116,6 @@ int PtraccessVisit(VTP_TreeP statement, int, void* client) {
   return 0;
 }
 
-void Ptraccess(RuleRecord* rule, VTP_TreeP tree) { C_MapStatements(tree, PtraccessVisit, rule); }
-
 }  // namespace
 }  // namespace qa_c
 
@@ -139,4 +137,6 @@ void AuditCStandard_Declare_nothrow() {
 }
 void AuditCStandard_Declare_nounion() { DeclareVisitRule("nounion", NounionVisit, RuleParamNone); }
 void AuditCStandard_Declare_parse() { DeclareVisitRule("parse", ParseVisit, RuleParamNone); }
-void AuditCStandard_Declare_ptraccess() { DeclareRule("ptraccess", Ptraccess, RuleParamNone); }
+void AuditCStandard_Declare_ptraccess() {
+  DeclareMappedRule("ptraccess", C_MapStatements, PtraccessVisit, RuleParamNone);
+}

@@ -1,6 +1,7 @@
 // How classes are used and laid out: no chained member accesses, one class implemented per
 // module, no class definitions in some kinds of file, no data members under some accesses, and
 // friend classes declared before any other member.
+#include <memory>
 #include <string>
 
 #include <syn_c/c_query.h>
@@ -38,28 +39,24 @@ void ChainedAccesses(RuleRecord* rule, VTP_TreeP node) {
   for (int i = 0; i < Length(node); ++i) ChainedAccesses(rule, Kid(node, i));
 }
 
-void Classuse(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapFunctions(
-      tree,
-      [](VTP_TreeP node, int, void* client) {
-        if (IsFixed(node, C_1_op_fndef, 4))
-          ChainedAccesses(static_cast<RuleRecord*>(client), Kid(node, 3));
-        // The body was searched whole, nested definitions included.
-        return 0;
-      },
-      rule);
+int ClassuseVisit(VTP_TreeP node, int, void* client) {
+  if (IsFixed(node, C_1_op_fndef, 4))
+    ChainedAccesses(static_cast<RuleRecord*>(client), Kid(node, 3));
+  // The body was searched whole, nested definitions included.
+  return 0;
 }
 
 // ---- cmclass -------------------------------------------------------------------------------
 
-struct ClassOfFunctions {
-  RuleRecord* rule;
+// The class of the module's first function.
+struct ClassOfFunctions : RuleState {
   bool first = true;
   VTP_TreeP reference = nullptr;  // null: the class of free functions
 };
 
 int CmclassVisit(VTP_TreeP node, int, void* client) {
-  auto& s = *static_cast<ClassOfFunctions*>(client);
+  auto* rule = static_cast<RuleRecord*>(client);
+  auto& s = static_cast<ClassOfFunctions&>(*rule->state);
   if (!IsFixed(node, C_1_op_fndef, 4)) return 1;
   VTP_TreeP d = Kid(node, 1);
   while (IsFixed(d, C_1_op_ptr_dcltr, 2)) d = Kid(d, 1);
@@ -74,32 +71,30 @@ int CmclassVisit(VTP_TreeP node, int, void* client) {
     s.reference = owner;
   } else if ((owner == nullptr) != (s.reference == nullptr) ||
              (owner != nullptr && !VTP_TreeEqual(owner, s.reference))) {
-    Report(s.rule, name);
+    Report(rule, name);
   }
   return 1;
 }
 
-void Cmclass(RuleRecord* rule, VTP_TreeP tree) {
-  if (!InTexts(rule->texts, ModuleKind())) return;
-  ClassOfFunctions state{rule};
-  C_MapFunctions(tree, CmclassVisit, &state);
+bool CmclassStart(RuleRecord* rule) {
+  auto& s = static_cast<ClassOfFunctions&>(*rule->state);
+  s.first = true;
+  s.reference = nullptr;
+  return InTexts(rule->texts, ModuleKind());
 }
 
 // ---- cmdef ---------------------------------------------------------------------------------
 
-void Cmdef(RuleRecord* rule, VTP_TreeP tree) {
-  if (!InTexts(rule->texts, ModuleKind())) return;
-  C_MapClassDeclarations(
-      tree,
-      [](VTP_TreeP node, int, void* client) {
-        // A class defined in another class's member declaration is left to that class.
-        VTP_TreeP parent = VTP_TreeUp(node);
-        VTP_TreeP holder = parent != nullptr ? VTP_TreeUp(parent) : nullptr;
-        if (IsClassDefinition(node) && !Is(holder, C_1_op_member_decl))
-          Report(static_cast<RuleRecord*>(client), node);
-      },
-      rule);
+void CmdefVisit(VTP_TreeP node, int, void* client) {
+  // A class defined in another class's member declaration is left to that class.
+  VTP_TreeP parent = VTP_TreeUp(node);
+  VTP_TreeP holder = parent != nullptr ? VTP_TreeUp(parent) : nullptr;
+  if (IsClassDefinition(node) && !Is(holder, C_1_op_member_decl))
+    Report(static_cast<RuleRecord*>(client), node);
 }
+
+// The rules that apply to some kinds of file only.
+bool KindListed(RuleRecord* rule) { return InTexts(rule->texts, ModuleKind()); }
 
 // ---- dmaccess ------------------------------------------------------------------------------
 
@@ -117,19 +112,14 @@ bool IsDataMember(VTP_TreeP member) {
            !Is(Kid(member, 1), C_1_op_initdecls));
 }
 
-void Dmaccess(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapClassDeclarations(
-      tree,
-      [](VTP_TreeP node, int, void* client) {
-        if (!IsClassDefinition(node) || Length(Kid(node, 0)) < 1) return;
-        auto* rule = static_cast<RuleRecord*>(client);
-        EachSectionMember(Kid(node, 1), DefaultAccess(node),
-                          [&](VTP_TreeP member, const std::string& access) {
-                            if (InTexts(rule->texts, access.c_str()) && IsDataMember(member))
-                              Report(rule, member);
-                          });
-      },
-      rule);
+void DmaccessVisit(VTP_TreeP node, int, void* client) {
+  if (!IsClassDefinition(node) || Length(Kid(node, 0)) < 1) return;
+  auto* rule = static_cast<RuleRecord*>(client);
+  EachSectionMember(Kid(node, 1), DefaultAccess(node),
+                    [&](VTP_TreeP member, const std::string& access) {
+                      if (InTexts(rule->texts, access.c_str()) && IsDataMember(member))
+                        Report(rule, member);
+                    });
 }
 
 // ---- frndclass -----------------------------------------------------------------------------
@@ -159,10 +149,22 @@ void FrndclassVisit(VTP_TreeP node, int, void* client) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_classuse() { DeclareRule("classuse", Classuse, RuleParamNone); }
-void AuditCStandard_Declare_cmclass() { DeclareRule("cmclass", Cmclass, RuleParamNonEmptyList); }
-void AuditCStandard_Declare_cmdef() { DeclareRule("cmdef", Cmdef, RuleParamLenientList); }
-void AuditCStandard_Declare_dmaccess() { DeclareRule("dmaccess", Dmaccess, RuleParamStrictList); }
+void AuditCStandard_Declare_classuse() {
+  DeclareMappedRule("classuse", C_MapFunctions, ClassuseVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_cmclass() {
+  RuleRecord* rule =
+      DeclareMappedRule("cmclass", C_MapFunctions, CmclassVisit, RuleParamNonEmptyList);
+  rule->state = std::make_unique<ClassOfFunctions>();
+  rule->startWalk = CmclassStart;
+}
+void AuditCStandard_Declare_cmdef() {
+  DeclareMappedRule("cmdef", MapClassDeclarations, CmdefVisit, RuleParamLenientList)->startWalk =
+      KindListed;
+}
+void AuditCStandard_Declare_dmaccess() {
+  DeclareMappedRule("dmaccess", MapClassDeclarations, DmaccessVisit, RuleParamStrictList);
+}
 void AuditCStandard_Declare_frndclass() {
   DeclareMappedRule("frndclass", MapClassDeclarations, FrndclassVisit, RuleParamNone);
 }

@@ -262,6 +262,7 @@ void AuditCStandard_Declare_delarray() {
 void AuditCStandard_Declare_exprcplx() {
   RuleRecord* rule = DeclareVisitRule("exprcplx", ExprcplxVisit, RuleParamLimit);
   rule->current = rule->byDefault = kUnsetBound;
+  rule->startWalk = [](RuleRecord* r) { return r->current != kUnsetBound; };  // no limit
 }
 
 void AuditCStandard_Declare_exprparenth() {

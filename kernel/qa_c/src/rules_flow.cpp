@@ -67,29 +67,39 @@ void BlockdeclNode(RuleRecord* rule, VTP_TreeP node) {
 
 void Blockdecl(RuleRecord* rule, VTP_TreeP tree) { BlockdeclNode(rule, tree); }
 
-void BrkcontNode(RuleRecord* rule, VTP_TreeP node, bool inSwitch) {
-  if (Is(node, C_1_op_continue) || (Is(node, C_1_op_break) && !inSwitch)) Report(rule, node);
-  if (node == nullptr || IsAtom(node)) return;
-  int n = Length(node), first = 0;
-  bool flag = inSwitch;
-  if (Is(node, C_1_op_do)) {
-    for (int i = 0; i + 1 < n; ++i) BrkcontNode(rule, Kid(node, i), false);
-    return;
+// A continue, or a break whose nearest enclosing loop or switch is a loop. Only the bodies of
+// loops and switches are searched (not the conditions, nor the parts of a for statement before
+// its body), so the path up from the node decides: a part that is not searched hides it.
+bool BrkcontVisit(RuleRecord* rule, VTP_TreeP node) {
+  bool isContinue = Is(node, C_1_op_continue);
+  if (!isContinue && !Is(node, C_1_op_break)) return true;
+  bool decided = false, inSwitch = false;
+  for (VTP_TreeP child = node, up = VTP_TreeUp(node); up != nullptr;
+       child = up, up = VTP_TreeUp(up)) {
+    int n = Length(up), rank = VTP_TreeRank(child);
+    bool searched = true, loop = false, selection = false;
+    if (Is(up, C_1_op_do)) {
+      searched = rank + 1 < n;
+      loop = true;
+    } else if (Is(up, C_1_op_for) && n >= 3) {
+      searched = rank >= 3;
+      loop = true;
+    } else if (Is(up, C_1_op_while) && n >= 1) {
+      searched = rank >= 1;
+      loop = true;
+    } else if (Is(up, C_1_op_switch) && n >= 1) {
+      searched = rank >= 1;
+      selection = true;
+    }
+    if (!searched) return true;
+    if (!decided && (loop || selection)) {
+      decided = true;
+      inSwitch = selection;
+    }
   }
-  if (Is(node, C_1_op_for) && n >= 3) {
-    first = 3;
-    flag = false;
-  } else if (Is(node, C_1_op_while) && n >= 1) {
-    first = 1;
-    flag = false;
-  } else if (Is(node, C_1_op_switch) && n >= 1) {
-    first = 1;
-    flag = true;
-  }
-  for (int i = first; i < n; ++i) BrkcontNode(rule, Kid(node, i), flag);
+  if (isContinue || !inSwitch) Report(rule, node);
+  return true;
 }
-
-void Brkcont(RuleRecord* rule, VTP_TreeP tree) { BrkcontNode(rule, tree, false); }
 
 void CtrlblockBody(RuleRecord* rule, VTP_TreeP body) {
   if (!Is(body, C_1_op_stmts) || Length(body) == 0) return;
@@ -130,7 +140,7 @@ int GotoVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_blockdecl() { DeclareRule("blockdecl", Blockdecl, RuleParamNone); }
-void AuditCStandard_Declare_brkcont() { DeclareRule("brkcont", Brkcont, RuleParamNone); }
+void AuditCStandard_Declare_brkcont() { DeclareVisitRule("brkcont", BrkcontVisit, RuleParamNone); }
 
 void AuditCStandard_Declare_ctrlblock() {
   DeclareMappedRule("ctrlblock", C_MapStatements, CtrlblockVisit, RuleParamKeywordNoDefault)

@@ -176,5 +176,8 @@ void AuditCStandard_Declare_ansi() {
 void AuditCStandard_Declare_fntype() { DeclareVisitRule("fntype", FntypeVisit, RuleParamNone); }
 void AuditCStandard_Declare_funcptr() { DeclareVisitRule("funcptr", FuncptrVisit, RuleParamNone); }
 void AuditCStandard_Declare_funcres() {
-  DeclareVisitRule("funcres", FuncresVisit, RuleParamStrictList);
+  // Without reserved names there is nothing to find.
+  DeclareVisitRule("funcres", FuncresVisit, RuleParamStrictList)->startWalk = [](RuleRecord* r) {
+    return r->texts.count > 0;
+  };
 }

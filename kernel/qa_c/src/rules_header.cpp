@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <syn_c/c_query.h>
@@ -24,6 +25,7 @@ const char* ModuleKind() { return AuditC_FileKind(auditC_contents.moduleName); }
 struct NamePart : RuleState {
   int start = 0, end = 0;
   int defaultStart = 0, defaultEnd = 0;
+  bool checked = false;  // mname: the module's first class was looked at
 };
 
 NamePart& PartOf(RuleRecord* rule) { return static_cast<NamePart&>(*rule->state); }
@@ -75,25 +77,25 @@ bool Positions(TListS* typed, int* start, int* end) {
 
 // ---- hmclass -------------------------------------------------------------------------------
 
-struct ClassCount {
-  RuleRecord* rule;
+// Whether the module's first class was seen.
+struct ClassCount : RuleState {
   bool seen = false;
 };
 
 void HmclassVisit(VTP_TreeP node, int, void* client) {
-  auto* count = static_cast<ClassCount*>(client);
+  auto* rule = static_cast<RuleRecord*>(client);
   if (!Is(node, C_1_op_class) || AuditC_PlainStructKind(node) != 0) return;
   VTP_TreeP parent = VTP_TreeUp(node);
   VTP_TreeP holder = parent != nullptr ? VTP_TreeUp(parent) : nullptr;
   if (Is(holder, C_1_op_member_decl)) return;
-  if (count->seen) Report(count->rule, node);
-  count->seen = true;
+  bool& seen = static_cast<ClassCount&>(*rule->state).seen;
+  if (seen) Report(rule, node);
+  seen = true;
 }
 
-void Hmclass(RuleRecord* rule, VTP_TreeP tree) {
-  if (!InTexts(rule->texts, ModuleKind())) return;
-  ClassCount count{rule};
-  C_MapClassDeclarations(tree, HmclassVisit, &count);
+bool HmclassStart(RuleRecord* rule) {
+  static_cast<ClassCount&>(*rule->state).seen = false;
+  return InTexts(rule->texts, ModuleKind());
 }
 
 // ---- hmdef ---------------------------------------------------------------------------------
@@ -128,9 +130,7 @@ int HmdefVisit(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
-void Hmdef(RuleRecord* rule, VTP_TreeP tree) {
-  if (InTexts(rule->texts, ModuleKind())) C_MapDeclarations(tree, HmdefVisit, rule);
-}
+bool HmdefStart(RuleRecord* rule) { return InTexts(rule->texts, ModuleKind()); }
 
 // ---- hmstruct ------------------------------------------------------------------------------
 
@@ -204,27 +204,23 @@ int HmstructParam(AuditStandardS* record, TListS* value, int phase) {
 
 // ---- mname ---------------------------------------------------------------------------------
 
-struct FirstClass {
-  RuleRecord* rule;
-  bool checked = false;
-};
-
 void MnameVisit(VTP_TreeP node, int, void* client) {
-  auto* first = static_cast<FirstClass*>(client);
-  if (first->checked || !IsFixed(node, C_1_op_class, 2)) return;
+  auto* rule = static_cast<RuleRecord*>(client);
+  bool& checked = PartOf(rule).checked;
+  if (checked || !IsFixed(node, C_1_op_class, 2)) return;
   VTP_TreeP head = Kid(node, 0);
   if (!IsFixed(head, C_1_op_class_head, 3) || !Is(Kid(node, 1), C_1_op_class_decls) ||
       AuditC_PlainStructKind(node) != 0)
     return;
-  first->checked = true;
+  checked = true;
   VTP_TreeP name = Kid(head, 1);
-  if (!RepeatsFileName(first->rule, NameOf(name)))
-    Report(first->rule, name != nullptr && !Is(name, C_1_op_none) ? name : head);
+  if (!RepeatsFileName(rule, NameOf(name)))
+    Report(rule, name != nullptr && !Is(name, C_1_op_none) ? name : head);
 }
 
-void Mname(RuleRecord* rule, VTP_TreeP tree) {
-  FirstClass first{rule};
-  C_MapClassDeclarations(tree, MnameVisit, &first);
+bool MnameStart(RuleRecord* rule) {
+  PartOf(rule).checked = false;
+  return true;
 }
 
 int MnameParam(AuditStandardS* record, TListS* value, int phase) {
@@ -250,8 +246,16 @@ int MnameParam(AuditStandardS* record, TListS* value, int phase) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_hmclass() { DeclareRule("hmclass", Hmclass, RuleParamNonEmptyList); }
-void AuditCStandard_Declare_hmdef() { DeclareRule("hmdef", Hmdef, RuleParamLenientList); }
+void AuditCStandard_Declare_hmclass() {
+  RuleRecord* rule =
+      DeclareMappedRule("hmclass", MapClassDeclarations, HmclassVisit, RuleParamNonEmptyList);
+  rule->state = std::make_unique<ClassCount>();
+  rule->startWalk = HmclassStart;
+}
+void AuditCStandard_Declare_hmdef() {
+  DeclareMappedRule("hmdef", C_MapDeclarations, HmdefVisit, RuleParamLenientList)->startWalk =
+      HmdefStart;
+}
 
 void AuditCStandard_Declare_hmstruct() {
   auto part = std::make_unique<NamePart>();
@@ -261,5 +265,7 @@ void AuditCStandard_Declare_hmstruct() {
 }
 
 void AuditCStandard_Declare_mname() {
-  DeclareRule("mname", Mname, MnameParam)->state = std::make_unique<NamePart>();
+  RuleRecord* rule = DeclareMappedRule("mname", MapClassDeclarations, MnameVisit, MnameParam);
+  rule->state = std::make_unique<NamePart>();
+  rule->startWalk = MnameStart;
 }

@@ -240,9 +240,17 @@ int CommentVisit(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
-void Headercom(RuleRecord* rule, VTP_TreeP tree) {
-  CommentState state{rule};
-  C_MapDeclarations(tree, CommentVisit, &state);
+// The module's declarations, outside any container.
+int HeadercomVisit(VTP_TreeP node, int depth, void* client) {
+  CommentState state{static_cast<RuleRecord*>(client)};
+  return CommentVisit(node, depth, &state);
+}
+
+// Without patterns no comment can fail.
+bool HeadercomStart(RuleRecord* rule) {
+  for (const Patterns& patterns : CommentsOf(rule).current)
+    if (!patterns.List().empty()) return true;
+  return false;
 }
 
 // ---- Headercom -----------------------------------------------------------------------------
@@ -306,8 +314,10 @@ void ModuleHeadercom(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_headercom() {
-  DeclareRule("headercom", Headercom, HeadercomParam)->state =
-      std::make_unique<DeclarationComments>();
+  RuleRecord* rule =
+      DeclareMappedRule("headercom", C_MapDeclarations, HeadercomVisit, HeadercomParam);
+  rule->state = std::make_unique<DeclarationComments>();
+  rule->startWalk = HeadercomStart;
 }
 
 void AuditCStandard_Declare_Headercom() {

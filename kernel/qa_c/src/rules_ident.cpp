@@ -525,9 +525,20 @@ int Visit(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
+// A pattern or a bound for some kind of name: without one the rule reports nothing.
+bool Judges(const NameRules& rules) {
+  if (rules.format != nullptr)
+    for (const pattern::Regex& r : FormatsOf(rules.format).current)
+      if (r.compiled != nullptr) return true;
+  if (rules.length != nullptr)
+    for (int bound : BoundsOf(rules.length).min)
+      if (bound != kUnsetBound) return true;
+  return false;
+}
+
 void WalkNames(RuleGroup* group, VTP_TreeP tree) {
   Walk walk{static_cast<NameRules*>(group), {}};
-  C_MapDeclarations(tree, Visit, &walk);
+  if (Judges(*walk.rules)) C_MapDeclarations(tree, Visit, &walk);
 }
 
 // ---- parameters ----------------------------------------------------------------------------
@@ -637,14 +648,18 @@ int IdentresVisit(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
-void Identres(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, IdentresVisit, rule); }
+// Without reserved names there is nothing to find.
+bool IdentresStart(RuleRecord* rule) { return rule->texts.count > 0; }
 
 }  // namespace
 }  // namespace qa_c
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_identres() { DeclareRule("identres", Identres, RuleParamStrictList); }
+void AuditCStandard_Declare_identres() {
+  DeclareMappedRule("identres", C_MapDeclarations, IdentresVisit, RuleParamStrictList)->startWalk =
+      IdentresStart;
+}
 
 void AuditCStandard_Declare_identfmt() {
   NameRules& group = Names();

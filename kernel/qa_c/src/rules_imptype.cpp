@@ -80,8 +80,10 @@ void Specifiers(RuleRecord* rule, VTP_TreeP list) {
   }
 }
 
-void Imptype(RuleRecord* rule, VTP_TreeP node) {
-  if (node == nullptr || IsAtom(node) || Is(node, C_1_op_new) || Is(node, C_1_op_parmlist)) return;
+// Answers whether the node's children are to be searched in turn.
+bool ImptypeVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node) || Is(node, C_1_op_new) || Is(node, C_1_op_parmlist))
+    return false;
   if (IsFixed(node, C_1_op_fndef, 4)) {
     Imptype(rule, Kid(node, 0));
     Imptype(rule, Kid(node, 3));
@@ -91,8 +93,13 @@ void Imptype(RuleRecord* rule, VTP_TreeP node) {
   } else if (Is(node, C_1_op_declaration_specifiers) || Is(node, C_1_op_type_specifiers)) {
     Specifiers(rule, node);
   } else {
-    SearchKids(rule, node);
+    return true;
   }
+  return false;
+}
+
+void Imptype(RuleRecord* rule, VTP_TreeP node) {
+  Descend(node, [&](VTP_TreeP n) { return ImptypeVisit(rule, n); });
 }
 
 // ---- incltype ------------------------------------------------------------------------------
@@ -105,6 +112,7 @@ struct Entry {
 
 struct Entries : RuleState {
   std::vector<Entry> current, defaults;
+  const Entry* chosen = nullptr;  // the current module's kind, or null
 };
 
 Entries& EntriesOf(RuleRecord* rule) { return static_cast<Entries&>(*rule->state); }
@@ -142,27 +150,30 @@ int IncltypeParam(AuditStandardS* record, TListS* value, int phase) {
   return 0;
 }
 
-void Incltype(RuleRecord* rule, VTP_TreeP tree) {
+// The entry of the module's kind: without one the module's includes are not checked.
+bool IncltypeStart(RuleRecord* rule) {
   std::string kind = AuditC_FileKind(auditC_contents.moduleName);
-  const Entry* chosen = nullptr;
-  for (const Entry& entry : EntriesOf(rule).current)
-    if (chosen == nullptr && entry.kind == kind) chosen = &entry;
-  if (chosen == nullptr) return;
-  Descend(tree, [&](VTP_TreeP node) {
-    VTP_TreeP file = Kid(node, 0);
-    if (!IsFixed(node, C_1_op_pp_include, 2) ||
-        !(Is(file, C_1_op_pp_external_file) || Is(file, C_1_op_pp_local_file)))
-      return !IsAtom(node);
-    // Made absolute against the current directory, not found through the include path.
-    // A copy: the file kind's own path arithmetic reuses Path_Fullname's buffer.
-    const char* full = Path_Fullname(NameOf(file));
-    std::string path = full != nullptr ? full : NameOf(file);
-    std::string included = AuditC_FileKind(path.c_str());
-    bool allowed = false;
-    for (const std::string& k : chosen->allowed) allowed = allowed || k == included;
-    if (!allowed) Report(rule, node);
-    return false;
-  });
+  Entries& entries = EntriesOf(rule);
+  entries.chosen = nullptr;
+  for (const Entry& entry : entries.current)
+    if (entries.chosen == nullptr && entry.kind == kind) entries.chosen = &entry;
+  return entries.chosen != nullptr;
+}
+
+bool IncltypeVisit(RuleRecord* rule, VTP_TreeP node) {
+  VTP_TreeP file = Kid(node, 0);
+  if (!IsFixed(node, C_1_op_pp_include, 2) ||
+      !(Is(file, C_1_op_pp_external_file) || Is(file, C_1_op_pp_local_file)))
+    return !IsAtom(node);
+  // Made absolute against the current directory, not found through the include path.
+  // A copy: the file kind's own path arithmetic reuses Path_Fullname's buffer.
+  const char* full = Path_Fullname(NameOf(file));
+  std::string path = full != nullptr ? full : NameOf(file);
+  std::string included = AuditC_FileKind(path.c_str());
+  bool allowed = false;
+  for (const std::string& k : EntriesOf(rule).chosen->allowed) allowed = allowed || k == included;
+  if (!allowed) Report(rule, node);
+  return false;
 }
 
 }  // namespace
@@ -170,11 +181,10 @@ void Incltype(RuleRecord* rule, VTP_TreeP tree) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_imptype() {
-  DeclareRule(
-      "imptype", [](RuleRecord* rule, VTP_TreeP tree) { Imptype(rule, tree); }, RuleParamNone);
-}
+void AuditCStandard_Declare_imptype() { DeclareVisitRule("imptype", ImptypeVisit, RuleParamNone); }
 
 void AuditCStandard_Declare_incltype() {
-  DeclareRule("incltype", Incltype, IncltypeParam)->state = std::make_unique<Entries>();
+  RuleRecord* rule = DeclareVisitRule("incltype", IncltypeVisit, IncltypeParam);
+  rule->state = std::make_unique<Entries>();
+  rule->startWalk = IncltypeStart;
 }

@@ -60,22 +60,25 @@ void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_FrameP frame) {
   }
 }
 
-void SlcomNode(RuleRecord* rule, VTP_TreeP node) {
-  if (node == nullptr) return;
+// A node with comments after it is not searched below.
+bool SlcomVisit(RuleRecord* rule, VTP_TreeP node) {
   SlcomAnnotation(rule, node, C_1_fr_prefix);
-  if (VTP_TreeGetAnnot(node, C_1_fr_postfix) != nullptr) {
-    SlcomAnnotation(rule, node, C_1_fr_postfix);
-    return;
-  }
-  for (int i = 0, n = Length(node); i < n; ++i) SlcomNode(rule, Kid(node, i));
+  if (VTP_TreeGetAnnot(node, C_1_fr_postfix) == nullptr) return true;
+  SlcomAnnotation(rule, node, C_1_fr_postfix);
+  return false;
 }
 
-void Slcom(RuleRecord* rule, VTP_TreeP tree) { SlcomNode(rule, tree); }
+// The shared walk may fill the list again before the rule is freed (when only another rule of
+// the walk was checked and freed): the copies go then.
+void SlcomRelease(RuleRecord* rule) {
+  for (int i = 0; i < rule->violations.count; ++i)
+    VTP_TreeDestroy(static_cast<VTP_TreeP>(rule->violations.items[i]));
+  rule->violations.count = 0;
+}
 
 void SlcomFree(AuditStandardS* record) {
-  for (int i = 0; i < record->violations.count; ++i)
-    VTP_TreeDestroy(static_cast<VTP_TreeP>(record->violations.items[i]));
-  AuditCStandard_Free(record);
+  SlcomRelease(AsRule(record));
+  FreeRule(record);
 }
 
 }  // namespace
@@ -91,5 +94,7 @@ void AuditCStandard_Declare_sglreturn() {
 }
 
 void AuditCStandard_Declare_slcom() {
-  DeclareRule("slcom", Slcom, RuleParamNone)->free = SlcomFree;
+  RuleRecord* rule = DeclareVisitRule("slcom", SlcomVisit, RuleParamNone);
+  rule->free = SlcomFree;
+  rule->release = SlcomRelease;
 }

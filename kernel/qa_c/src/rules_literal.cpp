@@ -43,35 +43,39 @@ bool IsConstantDefinition(VTP_TreeP node) {
          C_HasQualifier(Kid(node, 0), "const");
 }
 
-void Literals(RuleRecord* rule, VTP_TreeP node) {
-  if (node == nullptr) return;
+void Literals(RuleRecord* rule, VTP_TreeP node);
+
+// Answers whether the node's children are to be searched in turn.
+bool LiteralsVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr) return false;
   if (Is(node, C_1_op_integer) || Is(node, C_1_op_float) || Is(node, C_1_op_character) ||
       Is(node, C_1_op_string)) {
-    if (IsAtom(node) && !Allowed(rule->texts, AtomText(node))) Report(rule, node);
-    return;
+    if (IsAtom(node) && (rule->texts.count == 0 || !Allowed(rule->texts, AtomText(node))))
+      Report(rule, node);
+    return false;
   }
-  if (IsAtom(node)) return;
+  if (IsAtom(node)) return false;
   if (Is(node, C_1_op_initializer_list)) {
     int before = rule->violations.count;
     for (int i = 0; i < Length(node) && rule->violations.count - before < kListReports; ++i)
       Literals(rule, Kid(node, i));
-    return;
+    return false;
   }
   if (IsFixed(node, C_1_op_case, 1)) {
     if (rule->current == 0) Literals(rule, Kid(node, 0));
-    return;
+    return false;
   }
   if (IsFixed(node, C_1_op_extern_def, 2)) {
     Literals(rule, Kid(node, 1));
-    return;
+    return false;
   }
-  if (Is(node, C_1_op_pp_define) || Is(node, C_1_op_pp_line) || Is(node, C_1_op_asm) ||
-      Is(node, C_1_op_bit_field) || Is(node, C_1_op_enumlist) || IsConstantDefinition(node))
-    return;
-  for (int i = 0; i < Length(node); ++i) Literals(rule, Kid(node, i));
+  return !(Is(node, C_1_op_pp_define) || Is(node, C_1_op_pp_line) || Is(node, C_1_op_asm) ||
+           Is(node, C_1_op_bit_field) || Is(node, C_1_op_enumlist) || IsConstantDefinition(node));
 }
 
-void Const(RuleRecord* rule, VTP_TreeP tree) { Literals(rule, tree); }
+void Literals(RuleRecord* rule, VTP_TreeP node) {
+  Descend(node, [&](VTP_TreeP n) { return LiteralsVisit(rule, n); });
+}
 
 // The allowed texts; a first text "MRV_SWITCH_CONST" also exempts case labels (a flag without
 // a default, kept as it was by an empty list).
@@ -155,15 +159,15 @@ int GlobinitVisit(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
-void Globinit(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, GlobinitVisit, rule); }
-
 }  // namespace
 }  // namespace qa_c
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_const() { DeclareRule("const", Const, ConstParam); }
+void AuditCStandard_Declare_const() { DeclareVisitRule("const", LiteralsVisit, ConstParam); }
 void AuditCStandard_Declare_constrinit() {
   DeclareMappedRule("constrinit", C_MapFunctions, ConstrinitVisit, ResetNoneWithBrowser);
 }
-void AuditCStandard_Declare_globinit() { DeclareRule("globinit", Globinit, RuleParamNone); }
+void AuditCStandard_Declare_globinit() {
+  DeclareMappedRule("globinit", C_MapDeclarations, GlobinitVisit, RuleParamNone);
+}

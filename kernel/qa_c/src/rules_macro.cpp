@@ -266,8 +266,12 @@ bool MfuncVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_macrocharset() {
-  DeclareVisitRule("macrocharset", MacrocharsetVisit, MacrocharsetParam)->state =
-      std::make_unique<CharSets>();
+  RuleRecord* rule = DeclareVisitRule("macrocharset", MacrocharsetVisit, MacrocharsetParam);
+  rule->state = std::make_unique<CharSets>();
+  // Without forbidden characters no macro can be reported.
+  rule->startWalk = [](RuleRecord* r) {
+    return !SetsOf(r).function.empty() || !SetsOf(r).constant.empty();
+  };
 }
 
 void AuditCStandard_Declare_macroparenth() {

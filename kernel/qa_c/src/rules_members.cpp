@@ -1,8 +1,10 @@
 // Special member functions and operators of classes: default and copy constructors, destructors
 // (virtual in root classes), assignment operators, operator new and delete and their forms, both
 // forms of ++ and --, overloaded && || and comma, and pointer data members. The rules share one
-// scan of the module's class specifiers; each fills its own violation list.
+// scan of each class specifier; each fills its own violation list.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
@@ -17,15 +19,23 @@
 namespace qa_c {
 namespace {
 
-struct MemberGroup : RuleGroup {
+struct MemberGroup {
   RuleRecord *constrdef = nullptr, *constrcpy = nullptr, *destr = nullptr, *operass = nullptr,
              *delifnew = nullptr, *normalnew = nullptr, *virtdestr = nullptr, *convnewdel = nullptr,
              *prepost = nullptr, *overload = nullptr, *dataptr = nullptr;
+  // The class last scanned in the walk of class declarations, and what the scan found for each
+  // rule, in order: the first of the rules to see a class scans it for all of them.
+  VTP_TreeP scanned = nullptr;
+  std::vector<std::pair<RuleRecord*, VTP_TreeP>> reports;
 };
 
 MemberGroup& Members() {
   static MemberGroup group;
   return group;
+}
+
+void Note(MemberGroup& group, RuleRecord* rule, VTP_TreeP node) {
+  if (rule != nullptr) group.reports.emplace_back(rule, node);
 }
 
 bool Flag(RuleRecord* rule) { return rule != nullptr && rule->current != 0; }
@@ -112,7 +122,7 @@ void NewCheck(Scan& s, VTP_TreeP declarator) {
   const MemberFacts& m = s.member;
   if (m.other || !s.declarator.pointer || !firstIsSizeT || !m.isVoid ||
       (Flag(s.group.convnewdel) && !m.isStatic))
-    Report(s.group.convnewdel, declarator);
+    Note(s.group, s.group.convnewdel, declarator);
 }
 
 void DeleteCheck(Scan& s, VTP_TreeP declarator) {
@@ -126,7 +136,7 @@ void DeleteCheck(Scan& s, VTP_TreeP declarator) {
                   OnlySpecifier(Kid(first, 0), C_1_op_typespec, "void") &&
                   Is(Kid(first, 1), C_1_op_ptr_dcltr) &&
                   (second == nullptr || OnlySpecifier(Kid(second, 0), C_1_op_identifier, "size_t"));
-  if (!accepted) Report(s.group.convnewdel, declarator);
+  if (!accepted) Note(s.group, s.group.convnewdel, declarator);
 }
 
 // operator++ (or --): the prefix form returns a reference to the class and takes nothing; the
@@ -184,7 +194,7 @@ void DeclaratorScan(Scan& s, VTP_TreeP node) {
   for (;;) {
     if (Is(node, C_1_op_func_dcltr) && Length(node) >= 1 && Is(Kid(node, 0), C_1_op_destructor)) {
       s.facts.missingDestructor = false;
-      if (s.facts.noBase && !s.member.isVirtual) Report(s.group.virtdestr, node);
+      if (s.facts.noBase && !s.member.isVirtual) Note(s.group, s.group.virtdestr, node);
       return;
     }
     if (Is(node, C_1_op_func_dcltr) && Length(node) >= 2) {
@@ -199,7 +209,7 @@ void DeclaratorScan(Scan& s, VTP_TreeP node) {
         else if (Is(token, C_1_op_op_ass))
           f.missingAssignment = false;
         else if (Is(token, C_1_op_op_or) || Is(token, C_1_op_op_and) || Is(token, C_1_op_op_comma))
-          Report(s.group.overload, node);
+          Note(s.group, s.group.overload, node);
         else if (Is(token, C_1_op_op_decr))
           StepCheck(s, node, f.prefixDecrement, f.postfixDecrement, f.badDecrement);
         else if (Is(token, C_1_op_op_incr))
@@ -220,7 +230,7 @@ void DeclaratorScan(Scan& s, VTP_TreeP node) {
       node = Kid(node, 1);
     } else {
       if (Is(node, C_1_op_identifier) && s.declarator.pointer) {
-        if (!s.member.builtin) Report(s.group.dataptr, node);
+        if (!s.member.builtin) Note(s.group, s.group.dataptr, node);
         s.facts.pointerMember = true;
       }
       return;
@@ -258,28 +268,45 @@ void ScanClass(VTP_TreeP node, int, void* client) {
       },
       false);
   const ClassFacts& f = s.facts;
-  if (f.missingDefault) Report(group.constrdef, node);
-  if (f.missingCopy && (!Flag(group.constrcpy) || f.pointerMember)) Report(group.constrcpy, node);
-  if (f.missingDestructor) Report(group.destr, node);
-  if (f.missingAssignment && (!Flag(group.operass) || f.pointerMember)) Report(group.operass, node);
-  if (f.newDeclared && !f.deleteDeclared) Report(group.delifnew, node);
-  if (f.newDeclared && f.normalNewMissing) Report(group.normalnew, node);
+  if (f.missingDefault) Note(group, group.constrdef, node);
+  if (f.missingCopy && (!Flag(group.constrcpy) || f.pointerMember))
+    Note(group, group.constrcpy, node);
+  if (f.missingDestructor) Note(group, group.destr, node);
+  if (f.missingAssignment && (!Flag(group.operass) || f.pointerMember))
+    Note(group, group.operass, node);
+  if (f.newDeclared && !f.deleteDeclared) Note(group, group.delifnew, node);
+  if (f.newDeclared && f.normalNewMissing) Note(group, group.normalnew, node);
   if (f.badDecrement || f.prefixDecrement != f.postfixDecrement || f.badIncrement ||
       f.prefixIncrement != f.postfixIncrement)
-    Report(group.prepost, node);
+    Note(group, group.prepost, node);
 }
 
-void ClassScan(RuleGroup* group, VTP_TreeP tree) {
-  C_MapClassDeclarations(tree, ScanClass, static_cast<MemberGroup*>(group));
+void MemberVisit(VTP_TreeP node, int depth, void* client) {
+  MemberGroup& group = Members();
+  if (group.scanned != node) {
+    group.scanned = nullptr;
+    group.reports.clear();
+    ScanClass(node, depth, &group);
+    group.scanned = node;
+  }
+  for (const auto& [rule, at] : group.reports)
+    if (rule == client) Report(rule, at);
+}
+
+// Each walk scans afresh.
+bool MemberStart(RuleRecord*) {
+  Members().scanned = nullptr;
+  Members().reports.clear();
+  return true;
 }
 
 RuleRecord* Member(RuleRecord* MemberGroup::*slot, const char* name, const char* keyword) {
-  MemberGroup& group = Members();
-  group.walk = ClassScan;
-  RuleRecord* rule = DeclareGroupRule(
-      name, &group, keyword != nullptr ? RuleParamKeyword : AuditCStandard_ResetNone);
+  RuleRecord* rule =
+      DeclareMappedRule(name, MapClassDeclarations, MemberVisit,
+                        keyword != nullptr ? RuleParamKeyword : AuditCStandard_ResetNone);
   rule->keyword = keyword;
-  group.*slot = rule;
+  rule->startWalk = MemberStart;
+  Members().*slot = rule;
   return rule;
 }
 

@@ -32,13 +32,12 @@ void NestedSideEffects(RuleRecord* rule, VTP_TreeP outer, VTP_TreeP node) {
   for (int i = 0; i < Length(node); ++i) NestedSideEffects(rule, outer, Kid(node, i));
 }
 
-void Multiass(RuleRecord* rule, VTP_TreeP node) {
-  if (node == nullptr || IsAtom(node)) return;
-  if (IsSideEffect(node)) {
-    for (int i = 0; i < Length(node); ++i) NestedSideEffects(rule, node, Kid(node, i));
-    return;
-  }
-  for (int i = 0; i < Length(node); ++i) Multiass(rule, Kid(node, i));
+// Answers whether the node's children are to be searched in turn.
+bool MultiassVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node)) return false;
+  if (!IsSideEffect(node)) return true;
+  for (int i = 0; i < Length(node); ++i) NestedSideEffects(rule, node, Kid(node, i));
+  return false;
 }
 
 // ---- multinher -----------------------------------------------------------------------------
@@ -154,13 +153,14 @@ void MultinherClass(VTP_TreeP node, int, void* client) {
   if (read >= 2 && concrete) Report(static_cast<RuleRecord*>(client), Kid(head, 1));
 }
 
-void Multinher(RuleRecord* rule, VTP_TreeP tree) {
+// The abstract classes are completed before the first class is looked at.
+bool MultinherStart(RuleRecord*) {
   Completion& abstracts = Abstracts();
   if (!abstracts.done) {
     abstracts.done = true;
     abstracts.Run();
   }
-  C_MapClassDeclarations(tree, MultinherClass, rule);
+  return true;
 }
 
 }  // namespace
@@ -168,5 +168,10 @@ void Multinher(RuleRecord* rule, VTP_TreeP tree) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_multiass() { DeclareRule("multiass", Multiass, RuleParamNone); }
-void AuditCStandard_Declare_multinher() { DeclareRule("multinher", Multinher, RuleParamNone); }
+void AuditCStandard_Declare_multiass() {
+  DeclareVisitRule("multiass", MultiassVisit, RuleParamNone);
+}
+void AuditCStandard_Declare_multinher() {
+  DeclareMappedRule("multinher", MapClassDeclarations, MultinherClass, RuleParamNone)->startWalk =
+      MultinherStart;
+}

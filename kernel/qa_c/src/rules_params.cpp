@@ -207,14 +207,9 @@ void ClassParameters(RuleRecord* rule, VTP_TreeP node) {
   for (int i = 0; i < Length(node); ++i) ClassParameters(rule, Kid(node, i));
 }
 
-void Refclass(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapDeclarations(
-      tree,
-      [](VTP_TreeP declaration, int, void* client) {
-        ClassParameters(static_cast<RuleRecord*>(client), declaration);
-        return 0;
-      },
-      rule);
+int RefclassVisit(VTP_TreeP declaration, int, void* client) {
+  ClassParameters(static_cast<RuleRecord*>(client), declaration);
+  return 0;
 }
 
 }  // namespace
@@ -238,4 +233,6 @@ void AuditCStandard_Declare_parammode() {
   DeclareRule("parammode", Parammode, RuleParamStrictList);
 }
 
-void AuditCStandard_Declare_refclass() { DeclareRule("refclass", Refclass, ResetNoneWithBrowser); }
+void AuditCStandard_Declare_refclass() {
+  DeclareMappedRule("refclass", C_MapDeclarations, RefclassVisit, ResetNoneWithBrowser);
+}

@@ -1,8 +1,9 @@
 // Pointers and the addresses functions hand out: local pointers are initialised where they are
 // declared, no function returns the address of one of its local variables, and no member
 // function hands out a writable way into its class's data.
-#include <set>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
@@ -72,11 +73,20 @@ int PtrinitFunction(VTP_TreeP node, int, void* client) {
   return 0;
 }
 
-void Ptrinit(RuleRecord* rule, VTP_TreeP tree) { C_MapFunctions(tree, PtrinitFunction, rule); }
-
 // ---- rtnlocptr -----------------------------------------------------------------------------
 
-using Names = std::set<std::string>;
+// The local names a block declares, with the blocks around it.
+struct Scope {
+  std::vector<std::string> names;
+  const Scope* outer = nullptr;
+
+  bool Holds(const char* name) const {
+    for (const Scope* s = this; s != nullptr; s = s->outer)
+      for (const std::string& n : s->names)
+        if (n == name) return true;
+    return false;
+  }
+};
 
 // The returned expression without its parentheses and casts.
 VTP_TreeP Stripped(VTP_TreeP e) {
@@ -116,23 +126,21 @@ bool IsStaticDecl(VTP_TreeP decl) {
   return Is(first, C_1_op_storage_class) && SameName(first, "static");
 }
 
-void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Names& outer, Names& current);
+void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Scope& current);
 
-void RtnlocptrNested(RuleRecord* rule, VTP_TreeP node, const Names& outer, const Names& current,
+// The kids of a nested block, in one scope of their own.
+void RtnlocptrNested(RuleRecord* rule, VTP_TreeP node, const Scope& current,
                      std::initializer_list<int> kids) {
-  Names visible = outer;
-  visible.insert(current.begin(), current.end());
-  Names inner;
-  for (int k : kids) RtnlocptrSearch(rule, Kid(node, k), visible, inner);
+  Scope inner{{}, &current};
+  for (int k : kids) RtnlocptrSearch(rule, Kid(node, k), inner);
 }
 
-void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Names& outer, Names& current) {
+void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Scope& current) {
   if (node == nullptr || IsAtom(node)) return;
   if (IsFixed(node, C_1_op_return, 1)) {
     VTP_TreeP e = Stripped(Kid(node, 0));
     VTP_TreeP x = AddressedVariable(e);
-    if (x != nullptr && (current.count(NameOf(x)) != 0 || outer.count(NameOf(x)) != 0))
-      Report(rule, e);
+    if (x != nullptr && current.Holds(NameOf(x))) Report(rule, e);
     return;
   }
   if (IsFixed(node, C_1_op_decl, 2)) {
@@ -140,22 +148,22 @@ void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Names& outer, Names& curr
     if (Is(Kid(node, 1), C_1_op_initdecls)) {
       VTP_TreeP list = Kid(node, 1);
       for (int i = 0, n = Length(list); i < n; ++i)
-        if (VTP_TreeP name = RecordedName(Kid(list, i))) current.insert(NameOf(name));
+        if (VTP_TreeP name = RecordedName(Kid(list, i))) current.names.emplace_back(NameOf(name));
       return;
     }
   }
-  if (IsFixed(node, C_1_op_compound, 1)) return RtnlocptrNested(rule, node, outer, current, {0});
+  if (IsFixed(node, C_1_op_compound, 1)) return RtnlocptrNested(rule, node, current, {0});
   // The condition and the step declare nothing a return could see.
-  if (IsFixed(node, C_1_op_for, 4)) return RtnlocptrNested(rule, node, outer, current, {0, 3});
-  if (IsFixed(node, C_1_op_while, 2)) return RtnlocptrSearch(rule, Kid(node, 1), outer, current);
-  if (IsFixed(node, C_1_op_do, 2)) return RtnlocptrSearch(rule, Kid(node, 0), outer, current);
-  for (int i = 0, n = Length(node); i < n; ++i) RtnlocptrSearch(rule, Kid(node, i), outer, current);
+  if (IsFixed(node, C_1_op_for, 4)) return RtnlocptrNested(rule, node, current, {0, 3});
+  if (IsFixed(node, C_1_op_while, 2)) return RtnlocptrSearch(rule, Kid(node, 1), current);
+  if (IsFixed(node, C_1_op_do, 2)) return RtnlocptrSearch(rule, Kid(node, 0), current);
+  for (int i = 0, n = Length(node); i < n; ++i) RtnlocptrSearch(rule, Kid(node, i), current);
 }
 
 bool RtnlocptrVisit(RuleRecord* rule, VTP_TreeP node) {
   if (!IsFixed(node, C_1_op_fndef, 4)) return true;
-  Names outer, current;
-  RtnlocptrSearch(rule, Kid(node, 3), outer, current);
+  Scope body;
+  RtnlocptrSearch(rule, Kid(node, 3), body);
   return false;
 }
 
@@ -262,7 +270,9 @@ using namespace qa_c;
 
 void AuditCStandard_Declare_pmfrtn() { DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone); }
 
-void AuditCStandard_Declare_ptrinit() { DeclareRule("ptrinit", Ptrinit, RuleParamNone); }
+void AuditCStandard_Declare_ptrinit() {
+  DeclareMappedRule("ptrinit", C_MapFunctions, PtrinitFunction, RuleParamNone);
+}
 void AuditCStandard_Declare_rtnlocptr() {
   DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone);
 }

@@ -149,7 +149,10 @@ int TyperesVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-void Typeres(RuleRecord* rule, VTP_TreeP tree) { C_MapDeclarations(tree, TyperesVisit, rule); }
+// Without forbidden combinations there is nothing to find.
+bool TyperesStart(RuleRecord* rule) {
+  return !AsTyperes(rule)->data.empty() || !AsTyperes(rule)->function.empty();
+}
 
 // ---- typeinher -----------------------------------------------------------------------------
 
@@ -224,44 +227,60 @@ VTP_TreeP PointerMemberFunction(VTP_TreeP d) {
   return IsPlainPointer(p) && IsFunctionDeclarator(Kid(p, 1)) ? p : nullptr;
 }
 
-void VoidptrNode(RuleRecord* rule, VTP_TreeP node) {
-  if (node == nullptr || IsAtom(node)) return;
+void VoidptrNode(RuleRecord* rule, VTP_TreeP node);
+
+// Answers whether the node's children are to be searched in turn.
+bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node)) return false;
   bool declaration = IsFixed(node, C_1_op_extdecl, 2) || IsFixed(node, C_1_op_decl, 2);
   if (declaration && LastTypespec(Kid(node, 0)) != nullptr && Is(Kid(node, 1), C_1_op_initdecls) &&
-      !IsAtom(Kid(node, 1)))
-    return VoidVariables(rule, node);
+      !IsAtom(Kid(node, 1))) {
+    VoidVariables(rule, node);
+    return false;
+  }
   if (IsFixed(node, C_1_op_fndef, 4)) {
     VTP_TreeP d = Kid(node, 1);
     VTP_TreeP type = LastTypespec(Kid(node, 0));
     if (type != nullptr && IsPlainPointer(d) && IsFunctionDeclarator(Kid(d, 1))) {
       if (IsVoid(type)) Report(rule, node);
       VoidParameters(rule, Kid(d, 1), nullptr);
-      return VoidptrNode(rule, Kid(node, 3));
+      VoidptrNode(rule, Kid(node, 3));
+      return false;
     }
     if (IsFunctionDeclarator(d)) {
       VoidParameters(rule, d, node);
-      return VoidptrNode(rule, Kid(node, 3));
+      VoidptrNode(rule, Kid(node, 3));
+      return false;
     }
   }
-  if (IsFixed(node, C_1_op_dcltr_noinit, 1) && IsFunctionDeclarator(Kid(node, 0)))
-    return VoidParameters(rule, Kid(node, 0), node);
+  if (IsFixed(node, C_1_op_dcltr_noinit, 1) && IsFunctionDeclarator(Kid(node, 0))) {
+    VoidParameters(rule, Kid(node, 0), node);
+    return false;
+  }
   if (IsFixed(node, C_1_op_member_decl, 2)) {
     VTP_TreeP type = LastTypespec(Kid(node, 0));
     VTP_TreeP single = SingleDeclarator(node);
     VTP_TreeP pointer = type != nullptr ? PointerMemberFunction(single) : nullptr;
     if (pointer != nullptr) {
       if (IsVoid(type)) Report(rule, node);
-      return VoidParameters(rule, Kid(pointer, 1), nullptr);
+      VoidParameters(rule, Kid(pointer, 1), nullptr);
+      return false;
     }
-    if (IsFixed(single, C_1_op_dcltr_noinit, 1) && IsFunctionDeclarator(Kid(single, 0)))
-      return VoidParameters(rule, Kid(single, 0), nullptr);
-    if (type != nullptr && Is(Kid(node, 1), C_1_op_initdecls) && !IsAtom(Kid(node, 1)))
-      return VoidVariables(rule, node);
+    if (IsFixed(single, C_1_op_dcltr_noinit, 1) && IsFunctionDeclarator(Kid(single, 0))) {
+      VoidParameters(rule, Kid(single, 0), nullptr);
+      return false;
+    }
+    if (type != nullptr && Is(Kid(node, 1), C_1_op_initdecls) && !IsAtom(Kid(node, 1))) {
+      VoidVariables(rule, node);
+      return false;
+    }
   }
-  for (int i = 0, n = Length(node); i < n; ++i) VoidptrNode(rule, Kid(node, i));
+  return true;
 }
 
-void Voidptr(RuleRecord* rule, VTP_TreeP tree) { VoidptrNode(rule, tree); }
+void VoidptrNode(RuleRecord* rule, VTP_TreeP node) {
+  Descend(node, [&](VTP_TreeP n) { return VoidptrVisit(rule, n); });
+}
 
 }  // namespace
 }  // namespace qa_c
@@ -269,9 +288,10 @@ void Voidptr(RuleRecord* rule, VTP_TreeP tree) { VoidptrNode(rule, tree); }
 using namespace qa_c;
 
 void AuditCStandard_Declare_typeres() {
-  DeclareRule(new TyperesRecord{}, "typeres", Typeres, TyperesParam);
+  DeclareMappedRule(new TyperesRecord{}, "typeres", C_MapDeclarations, TyperesVisit, TyperesParam)
+      ->startWalk = TyperesStart;
 }
 void AuditCStandard_Declare_typeinher() {
   DeclareMappedRule("typeinher", MapClassDeclarations, TypeinherClass, RuleParamNone);
 }
-void AuditCStandard_Declare_voidptr() { DeclareRule("voidptr", Voidptr, RuleParamNone); }
+void AuditCStandard_Declare_voidptr() { DeclareVisitRule("voidptr", VoidptrVisit, RuleParamNone); }

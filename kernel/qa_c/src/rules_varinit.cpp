@@ -1,7 +1,8 @@
 // Uses of local variables declared without an initial value and not yet assigned, by a simple
 // flow-insensitive reading of each function body, one table of variable states per block.
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "qa_c/rules.h"
 #include "rule_family.h"
@@ -10,8 +11,32 @@ namespace qa_c {
 namespace {
 
 // Name -> 0 declared without initial value, 1 initialised. An absent name counts as initialised
-// (parameters, globals, members).
-using States = std::unordered_map<std::string, int>;
+// (parameters, globals, members). A block declares few names and its table is copied for each
+// nested block: a list searched in turn costs less than a hash table.
+class States {
+ public:
+  const int* Find(const char* name) const {
+    for (const auto& [key, state] : entries_)
+      if (key == name) return &state;
+    return nullptr;
+  }
+  // Keeps the state of a name already there.
+  void Add(const char* name, int state) {
+    if (Find(name) == nullptr) entries_.emplace_back(name, state);
+  }
+  void Set(const char* name, int state) {
+    for (auto& [key, value] : entries_)
+      if (key == name) {
+        value = state;
+        return;
+      }
+    entries_.emplace_back(name, state);
+  }
+  const std::vector<std::pair<std::string, int>>& Entries() const { return entries_; }
+
+ private:
+  std::vector<std::pair<std::string, int>> entries_;
+};
 
 const OperatorSet& CompoundAssignments() {
   static const OperatorSet ops{
@@ -39,14 +64,13 @@ struct Varinit {
   // The tables of the blocks around the current one, with the current one's entries on top.
   static States Nested(const States& outer, const States& current) {
     States nested = outer;
-    for (const auto& [name, state] : current) nested[name] = state;
+    for (const auto& [name, state] : current.Entries()) nested.Set(name.c_str(), state);
     return nested;
   }
   static bool Uninitialised(const States& outer, const States& current, const char* name) {
-    auto in = current.find(name);
-    if (in != current.end()) return in->second == 0;
-    auto out = outer.find(name);
-    return out != outer.end() && out->second == 0;
+    if (const int* in = current.Find(name)) return *in == 0;
+    const int* out = outer.Find(name);
+    return out != nullptr && *out == 0;
   }
 
   void Uses(VTP_TreeP e, const States& outer, const States& current) {
@@ -70,10 +94,10 @@ struct Varinit {
       VTP_TreeP name = IsIdentifier(inner) ? inner : IsIdentifier(pointee) ? pointee : nullptr;
       if (name == nullptr) continue;
       if (IsFixed(d, C_1_op_dcltr_noinit, 1)) {
-        current.emplace(NameOf(name), 0);
+        current.Add(NameOf(name), 0);
       } else if (IsFixed(d, C_1_op_dcltr_affinit, 2) || IsFixed(d, C_1_op_dcltr_callinit, 2)) {
         Uses(Kid(d, 1), outer, current);
-        current[NameOf(name)] = 1;
+        current.Set(NameOf(name), 1);
       }
     }
   }
@@ -87,7 +111,7 @@ struct Varinit {
       if (target == nullptr && !IsFixed(left, C_1_op_parenth_expr, 1)) return false;
       Uses(Kid(e, 1), outer, current);
       // Assigning a member initialises the object; (x) = v is not read as assigning x.
-      if (target != nullptr) current[NameOf(target)] = 1;
+      if (target != nullptr) current.Set(NameOf(target), 1);
       return true;
     }
     if (CompoundAssignments().Has(e) && Length(e) == 2) {

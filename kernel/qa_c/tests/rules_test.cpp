@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -271,6 +272,12 @@ TEST(Rules, ControlFlowAndBlocks) {
        "void t() {\n  while (ok) { if (d) break; }\n  switch (k) { case 1: break; }\n  switch (k) "
        "{ case 1: while (ok) { break; } }\n  for (;;) { continue; }\n}\n",
        {2, 4, 5}},
+      // The nearest loop or switch decides, whatever holds it.
+      {"brkcont",
+       "",
+       "void t() {\n  switch (k) { case 1: do { break; } while (ok); }\n  while (ok) { switch (k) "
+       "{ case 1: break; } continue; }\n  for (;;) switch (k) { default: if (ok) break; }\n}\n",
+       {2, 3}},
       {"ctrlblock",
        "STRING off",
        "void t() {\n  if (ok) x = 1; else { y = 2; }\n  for (;;) ;\n  while (ok) { }\n}\n",
@@ -1517,6 +1524,196 @@ TEST(SharedWalk, StatementRulesReportWhatTheirOwnWalksReport) {
     EXPECT_EQ(rules[i]->raised, visits[i] == RaiseAtSecondReturn ? &EX_HASH : nullptr);
     TList_Destroy(&rules[i]->violations);
   }
+}
+
+int SeePlace(VTP_TreeP node, int, void* client) {
+  Seen(static_cast<qa_c::RuleRecord*>(client)).push_back(node);
+  return 1;
+}
+
+// Stays out of every place's nested parts, as the rules that search a place whole do.
+int SeeOutermost(VTP_TreeP node, int depth, void* client) {
+  SeePlace(node, depth, client);
+  return 0;
+}
+
+int SkipLoopsAndFunctions(VTP_TreeP node, int depth, void* client) {
+  SeePlace(node, depth, client);
+  return !qa_c::Is(node, C_1_op_for) && !qa_c::Is(node, C_1_op_while) &&
+         !qa_c::Is(node, C_1_op_fndef);
+}
+
+// Raises at the second return statement, after seeing it.
+int RaiseAtSecondReturnSeen(VTP_TreeP node, int depth, void* client) {
+  SeePlace(node, depth, client);
+  return RaiseAtSecondReturn(node, depth, client);
+}
+
+bool StartAfresh(qa_c::RuleRecord* rule) {
+  Seen(rule).clear();
+  return true;
+}
+
+// A rule with nothing to report in the module, and one whose start raises.
+bool StartIdle(qa_c::RuleRecord*) { return false; }
+bool StartRaising(qa_c::RuleRecord* rule) { _Exception_Raise(&EX_HASH, rule); }
+
+// In a mapped walk each rule keeps out of the nested parts of the places it answered 0 to, and
+// only of those; a rule's start runs before every walk, again when the walk starts over after a
+// member raised; a rule whose start answers false or raises sees nothing.
+TEST(SharedWalk, MappedRulesSeeWhatTheirOwnWalksSee) {
+  Parsed p(
+      "struct S { int m; };\nint k = 2;\n"
+      "int f(int a) { int x; if (a) return 1; for (;;) { int y; a++; } return 2; }\n"
+      "int g(int b) { while (b) { int z; b--; } { int w; } return b; }\n");
+  ASSERT_NE(p.tree, nullptr);
+  ASSERT_EQ(p.All(C_1_op_return).size(), 3u);
+  const std::vector<C_DescentF> visits{SeePlace, SeeOutermost, SkipLoopsAndFunctions,
+                                       RaiseAtSecondReturnSeen};
+  for (qa_c::RuleMapF map : {C_MapStatements, C_MapDeclarations}) {
+    auto makeRule = [](C_DescentF visit, qa_c::RuleStartF start) {
+      auto rule = std::make_unique<qa_c::RuleRecord>();
+      rule->mapVisit = visit;
+      rule->startWalk = start;
+      rule->state = std::make_unique<SeenNodes>();
+      return rule;
+    };
+    std::vector<std::vector<VTP_TreeP>> alone;
+    for (C_DescentF visit : visits) {
+      auto rule = makeRule(visit, nullptr);
+      Exception_Protect([&] { map(p.tree, visit, rule.get()); }, [] {});
+      alone.push_back(Seen(rule.get()));
+      TList_Destroy(&rule->violations);
+    }
+    ASSERT_LT(alone[1].size(), alone[0].size());
+    ASSERT_LT(alone[2].size(), alone[0].size());
+
+    std::vector<std::unique_ptr<qa_c::RuleRecord>> rules;
+    qa_c::MappedRules group;
+    group.map = map;
+    for (C_DescentF visit : visits) rules.push_back(makeRule(visit, StartAfresh));
+    rules.push_back(makeRule(SeePlace, StartIdle));
+    rules.push_back(makeRule(SeePlace, StartRaising));
+    for (auto& rule : rules) group.members.push_back(rule.get());
+    EXPECT_TRUE(Exception_Protect([&] { qa_c::WalkMappedRules(&group, p.tree); }, [] {}));
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+      EXPECT_EQ(Seen(rules[i].get()), alone[i]) << "rule " << i;
+      EXPECT_EQ(rules[i]->raised,
+                visits[i] == RaiseAtSecondReturnSeen && map == C_MapStatements ? &EX_HASH : nullptr)
+          << "rule " << i;
+    }
+    EXPECT_TRUE(Seen(rules[4].get()).empty());
+    EXPECT_EQ(rules[4]->raised, nullptr);
+    EXPECT_TRUE(Seen(rules[5].get()).empty());
+    EXPECT_EQ(rules[5]->raised, &EX_HASH);
+    for (auto& rule : rules) TList_Destroy(&rule->violations);
+  }
+}
+
+// Rules whose walk keeps state (the first class or function seen, the module's kind) start
+// afresh in each module, in the walk they share with other rules.
+TEST(SharedWalk, RuleStateStartsAfreshInEachModule) {
+  struct Module {
+    const char* name;
+    const char* source;
+    std::vector<int> lines;
+  };
+  struct TwoModules {
+    const char* rule;
+    const char* parameters;
+    Module first, second;
+  };
+  const TwoModules cases[] = {
+      // The first class of each module must repeat the file's name.
+      {"mname",
+       "MINMAX 1 3",
+       {"shape.cpp", "class Circle {};\nclass Shape {};\n", {1}},
+       {"shape.cpp", "class Other {};\nclass Shape {};\n", {1}}},
+      // One class per header: each header's own first class is allowed.
+      {"hmclass",
+       "LIST ( header )",
+       {"a.h", "class A {};\nclass B {};\n", {2}},
+       {"c.h", "class C {};\n", {}}},
+      // Each body's functions belong to the class of its own first function.
+      {"cmclass",
+       "LIST ( body )",
+       {"a.cpp", "void A::f() {}\nvoid A::g() {}\n", {}},
+       {"b.cpp", "void B::f() {}\nvoid B::g() {}\nvoid A::h() {}\n", {3}}},
+      // What a file may include follows its own kind.
+      {"incltype",
+       "LIST ( body header ) LIST ( header )",
+       {"a.cpp", "#include \"x.h\"\n#include \"y.cpp\"\n", {2}},
+       {"b.h", "#include \"x.h\"\n", {1}}},
+  };
+  AuditC_Init_Cxx();
+  Load("METRIC module type LIST ( header *.h ) LIST ( body *.cpp )\n");
+  for (const TwoModules& c : cases)
+    for (const Module& module : {c.first, c.second}) {
+      std::string name = module.name;
+      auditC_contents.moduleName = name.data();
+      EXPECT_EQ(Violations({c.rule, c.parameters, module.source, {}}), module.lines)
+          << c.rule << " in " << module.name << "\n"
+          << module.source;
+    }
+  auditC_contents.moduleName = nullptr;
+  Load("METRIC module type DEFAULT\n");
+}
+
+// The rules on special members share one scan of each class: a later walk of the same tree
+// scans again, and so follows the settings of its own time.
+TEST(SharedWalk, MemberRulesScanEachClassInEachWalk) {
+  AuditC_Init_Cxx();
+  AuditStandardS* rule = AuditStandard_FromName("constrcpy", nullptr);
+  ASSERT_NE(rule, nullptr);
+  Parsed p("class A { int x; };\n");
+  auditC_contents.tree = p.tree;
+  const std::pair<const char*, std::vector<int>> walks[] = {{"STRING off", {1}},
+                                                            {"STRING dynalloc", {}}};
+  for (const auto& [settings, lines] : walks) {
+    Load(std::string("STANDARD constrcpy ") + settings + "\n");
+    rule->check(rule);
+    EXPECT_EQ(FirstLines(rule), lines) << settings;
+    rule->free(rule);
+  }
+  auditC_contents.tree = nullptr;
+}
+
+// slcom reports copies of comments, which it owns: a shared walk that another rule's check
+// makes, module after module while slcom is neither checked nor freed, destroys the copies of
+// the walk before, and slcom's check then reports its own module's.
+TEST(SharedWalk, CopiesAWalkReportedAreReleasedByTheNext) {
+  AuditC_Init_Cxx();
+  Load("STANDARD slcom\nSTANDARD condop\n");
+  AuditStandardS* slcom = AuditStandard_FromName("slcom", nullptr);
+  AuditStandardS* condop = AuditStandard_FromName("condop", nullptr);
+  ASSERT_NE(slcom, nullptr);
+  ASSERT_NE(condop, nullptr);
+  std::vector<const void*> destroyed;
+  VTP_DestroyWatchF watch = [](void* data, const void* object) {
+    static_cast<std::vector<const void*>*>(data)->push_back(object);
+  };
+  VTP_WatchDestroy(watch, &destroyed);
+  std::vector<const void*> copies;  // slcom's copies of the module before
+  for (const char* source : {"/* a */ int x;\n/* b */ int y;\n", "int z; /* c */\n"}) {
+    Parsed p(source);
+    auditC_contents.tree = p.tree;
+    destroyed.clear();
+    condop->check(condop);
+    for (const void* copy : copies)
+      EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), copy), destroyed.end());
+    copies.assign(slcom->violations.items, slcom->violations.items + slcom->violations.count);
+    EXPECT_FALSE(copies.empty());
+    condop->free(condop);
+    auditC_contents.tree = nullptr;
+  }
+  Parsed p("int v;\n/* d */ int w;\n");
+  auditC_contents.tree = p.tree;
+  slcom->check(slcom);
+  EXPECT_EQ(FirstLines(slcom), std::vector<int>{2});
+  slcom->free(slcom);
+  EXPECT_EQ(slcom->violations.count, 0);
+  auditC_contents.tree = nullptr;
+  VTP_UnwatchDestroy(watch, &destroyed);
 }
 
 }  // namespace
