@@ -1,16 +1,36 @@
 // Halstead counters: distinct and total operators and operands, and the measures from them.
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine_internal.h"
 
 namespace {
 
+// Occurrences by operator or operand text. Looked up by the caller's text as it stands, so that
+// counting one more occurrence of a known key makes no string; only counts are read, never the
+// order of the keys.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept {
+    return std::hash<std::string_view>{}(key);
+  }
+};
+using Tally = std::unordered_map<std::string, long, KeyHash, std::equal_to<>>;
+
+void Add(Tally& tally, const char* key, long occurrences) {
+  std::string_view text = key != nullptr ? key : "";
+  auto found = tally.find(text);
+  if (found == tally.end()) found = tally.emplace(text, 0).first;
+  found->second += occurrences;
+}
+
 struct Counts {
-  std::map<std::string, long> operators;
-  std::map<std::string, long> operands;
+  Tally operators;
+  Tally operands;
   long totalOperators = 0;
   long totalOperands = 0;
 };
@@ -61,14 +81,14 @@ void AuditHals_AddOpt(AuditHals_CounterS* counter, const char* key, int occurren
   Counts* counts = CountsOf(counter);
   if (counts == nullptr || occurrences < 0) return;
   // An operator met with no occurrence (an empty list) is known but not counted.
-  counts->operators[key != nullptr ? key : ""] += occurrences;
+  Add(counts->operators, key, occurrences);
   counts->totalOperators += occurrences;
 }
 
 void AuditHals_AddOpd(AuditHals_CounterS* counter, const char* key) {
   Counts* counts = CountsOf(counter);
   if (counts == nullptr) return;
-  counts->operands[key != nullptr ? key : ""] += 1;
+  Add(counts->operands, key, 1);
   counts->totalOperands += 1;
 }
 
