@@ -5,8 +5,8 @@
 
 namespace plat::audit {
 
-template <typename F>
-bool Guarded(const std::string& what, F&& body) {
+template <typename What, typename F>
+bool Guarded(const What& what, F&& body) {
   Exception_Frame frame;
   try {
     body();
@@ -15,7 +15,7 @@ bool Guarded(const std::string& what, F&& body) {
     frame.Catch(unwind);
     // The exception's name: its text handler could raise again while we are handling it.
     const char* name = unwind.object != nullptr ? unwind.object->name : nullptr;
-    AddHistory(what + ": exception " + (name != nullptr ? name : "?"));
+    AddHistory(std::string(what) + ": exception " + (name != nullptr ? name : "?"));
     return false;
   }
 }

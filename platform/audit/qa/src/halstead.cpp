@@ -1,31 +1,77 @@
 // Halstead counters: distinct and total operators and operands, and the measures from them.
 #include <cmath>
 #include <cstring>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "engine_internal.h"
 
 namespace {
 
-// Occurrences by operator or operand text. Looked up by the caller's text as it stands, so that
-// counting one more occurrence of a known key makes no string; only counts are read, never the
-// order of the keys.
-struct KeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept {
-    return std::hash<std::string_view>{}(key);
+// Occurrences by operator or operand text, in an open-addressing table. A counter lives for one
+// function or module and meets few distinct keys, most of them many times: a key is hashed once
+// per occurrence and copied only the first time. Only counts are read, never the order of keys.
+class Tally {
+ public:
+  void Add(std::string_view key, long occurrences) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    std::size_t hash = Hash(key);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.used) {
+        slot = Slot{std::string(key), occurrences, hash, true};
+        ++used_;
+        return;
+      }
+      if (slot.hash == hash && slot.key == key) {
+        slot.count += occurrences;
+        return;
+      }
+    }
   }
+  std::size_t size() const { return used_; }
+  // The keys met at least once (a key may be known with no occurrence).
+  long Occurring() const {
+    long n = 0;
+    for (const Slot& slot : slots_) n += slot.used && slot.count > 0 ? 1 : 0;
+    return n;
+  }
+
+ private:
+  struct Slot {
+    std::string key;
+    long count = 0;
+    std::size_t hash = 0;
+    bool used = false;
+  };
+
+  static std::size_t Hash(std::string_view key) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_ = std::vector<Slot>(old.empty() ? 16 : 2 * old.size());
+    std::size_t mask = slots_.size() - 1;
+    for (Slot& slot : old) {
+      if (!slot.used) continue;
+      std::size_t i = slot.hash & mask;
+      while (slots_[i].used) i = (i + 1) & mask;
+      slots_[i] = std::move(slot);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
-using Tally = std::unordered_map<std::string, long, KeyHash, std::equal_to<>>;
 
 void Add(Tally& tally, const char* key, long occurrences) {
-  std::string_view text = key != nullptr ? key : "";
-  auto found = tally.find(text);
-  if (found == tally.end()) found = tally.emplace(text, 0).first;
-  found->second += occurrences;
+  tally.Add(key != nullptr ? std::string_view(key) : std::string_view(), occurrences);
 }
 
 struct Counts {
@@ -104,9 +150,7 @@ Audit_Word AuditHals_MeasureValue(AuditHals_CounterS* counter, const char* metri
   const Counts& c = counter != nullptr && counter->counts != nullptr
                         ? *static_cast<Counts*>(counter->counts)
                         : none;
-  long n1 = 0;
-  for (const auto& [key, count] : c.operators) n1 += count > 0 ? 1 : 0;
-  double distinct1 = static_cast<double>(n1);
+  double distinct1 = static_cast<double>(c.operators.Occurring());
   double distinct2 = static_cast<double>(c.operands.size());
   double total1 = static_cast<double>(c.totalOperators);
   double total2 = static_cast<double>(c.totalOperands);

@@ -65,6 +65,20 @@ TEST(Halstead, KeysAreCountedByTheirText) {
   EXPECT_EQ(AuditHals_MeasureValue(&counter, "n1"), 1);
   EXPECT_EQ(AuditHals_MeasureValue(&counter, "N1"), 2);
   AuditHals_Destroy(&counter);
+
+  // Many keys, met again after the table has grown: none is lost or counted twice.
+  AuditHals_CounterS many = {};
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 1000; ++i) {
+      std::string key = "k" + std::to_string(i);
+      if (i % 3 >= round) AuditHals_AddOpd(&many, key.c_str());
+      AuditHals_AddOpt(&many, key.c_str(), i % 2 == 0 ? 1 : 0);
+    }
+  EXPECT_EQ(AuditHals_MeasureValue(&many, "n2"), 1000);
+  EXPECT_EQ(AuditHals_MeasureValue(&many, "N2"), 334 * 1 + 333 * 2 + 333 * 3);
+  EXPECT_EQ(AuditHals_MeasureValue(&many, "n1"), 500);  // the others known, never counted
+  EXPECT_EQ(AuditHals_MeasureValue(&many, "N1"), 1500);
+  AuditHals_Destroy(&many);
 }
 
 TEST(ControlGraph, ObjectsHangTogetherAndGoWithTheirGraph) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -89,6 +90,12 @@ class Lexer {
 // ordinary characters are copied whole.
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
+  auto holds = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+  if (!holds('"') && !holds('\n') && !holds('\r')) {  // most texts: copied whole
+    out += text;
+    out += '"';
+    return;
+  }
   const char* run = text.data();
   const char* end = run + text.size();
   for (const char* p = run; p != end; ++p) {
@@ -143,11 +150,6 @@ ViewTableWriter::ViewTableWriter(const std::string& path, const ViewTable& heade
 }
 
 ViewTableWriter::~ViewTableWriter() { Discard(); }
-
-void ViewTableWriter::Separate() {
-  if (rowStarted_) buffer_ += '\t';
-  rowStarted_ = true;
-}
 
 void ViewTableWriter::Text(std::string_view text) {
   Separate();

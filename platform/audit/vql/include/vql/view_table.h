@@ -57,7 +57,10 @@ class ViewTableWriter {
   bool Finish();
 
  private:
-  void Separate();
+  void Separate() {
+    if (rowStarted_) buffer_ += '\t';
+    rowStarted_ = true;
+  }
   void Flush();
   void Discard();
 
