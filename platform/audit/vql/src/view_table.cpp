@@ -100,11 +100,11 @@ void AppendQuoted(std::string& out, std::string_view text) {
   const char* end = run + text.size();
   for (const char* p = run; p != end; ++p) {
     if (*p != '"' && *p != '\n' && *p != '\r') continue;
-    out.append(run, p);
+    out.append(run, static_cast<std::size_t>(p - run));
     out.append(*p == '"' ? "\"\"" : " ");
     run = p + 1;
   }
-  out.append(run, end);
+  out.append(run, static_cast<std::size_t>(end - run));
   out += '"';
 }
 
@@ -165,7 +165,7 @@ void ViewTableWriter::Number(long value) {
   Separate();
   char digits[24];
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-  buffer_.append(digits, end);
+  buffer_.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void ViewTableWriter::EndRow() {
