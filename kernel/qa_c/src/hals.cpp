@@ -11,6 +11,7 @@
 
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
+#include "item_index.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
@@ -27,6 +28,7 @@ struct HalsRecord {
 // Shared by every metric of the family: one walk per module serves them all.
 struct HalsFamily {
   std::vector<std::unique_ptr<HalsRecord>> records;  // module first, then functions
+  qa_c::ItemIndex index;                             // of records
   bool computed = true;
   int inBodyN1[2] = {0, 0};  // current, default
   int inBodyN2[2] = {0, 0};
@@ -192,6 +194,7 @@ struct Walker {
 HalsRecord* AddRecord(HalsFamily& f, VTP_TreeP item) {
   f.records.push_back(std::make_unique<HalsRecord>());
   f.records.back()->item = item;
+  f.index.Add(item, f.records.size() - 1);
   return f.records.back().get();
 }
 
@@ -224,12 +227,13 @@ void Release(AuditMetricS* record) {
   f.computed = true;
   for (auto& r : f.records) AuditHals_Destroy(&r->counter);
   f.records.clear();
+  f.index.Clear();
 }
 
 Audit_Word Value(AuditMetricS* record, void* item) {
-  for (auto& r : Family(record)->records)
-    if (r->item == item) return AuditHals_MeasureValue(&r->counter, record->name);
-  return 0;
+  HalsFamily& f = *Family(record);
+  const std::size_t* at = f.index.Find(item);
+  return at != nullptr ? AuditHals_MeasureValue(&f.records[*at]->counter, record->name) : 0;
 }
 
 int Parameter(AuditMetricS* record, const char* format, TListS* value, int phase) {

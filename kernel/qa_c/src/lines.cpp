@@ -8,6 +8,7 @@
 
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
+#include "item_index.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
@@ -26,6 +27,7 @@ struct LineCount {
 // Shared by every metric of the family: one walk per module serves them all.
 struct LinesFamily {
   std::vector<std::unique_ptr<LineCount>> records;  // module, functions as met, then classes
+  qa_c::ItemIndex index;                            // of records
   bool computed = true;
   int noNullStat[4][2] = {};  // per level: current, default
   OpSet directives{}, tokens{}, statements{};
@@ -172,6 +174,7 @@ struct Walker {
   LineCount* Add(VTP_TreeP item, int level, int lines) {
     f.records.push_back(
         std::make_unique<LineCount>(LineCount{.item = item, .level = level, .lines = lines}));
+    f.index.Add(item, f.records.size() - 1);
     return f.records.back().get();
   }
 
@@ -353,14 +356,16 @@ void Release(AuditMetricS* record) {
   if (f.computed) return;
   f.computed = true;
   f.records.clear();
+  f.index.Clear();
 }
 
 Audit_Word Value(AuditMetricS* record, void* item) {
   const char* name = record->name;
   if (std::strlen(name) < 3) return 0;
   const char* key = name + 3;
-  for (auto& r : Family(record)->records) {
-    if (r->item != item) continue;
+  LinesFamily& f = *Family(record);
+  if (const std::size_t* at = f.index.Find(item)) {
+    const LineCount* r = f.records[*at].get();
     struct Counter {
       const char* prefix;
       int LineCount::*field;
