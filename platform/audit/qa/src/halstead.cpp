@@ -10,64 +10,65 @@
 
 namespace {
 
-// Occurrences by operator or operand text, in an open-addressing table. A counter lives for one
-// function or module and meets few distinct keys, most of them many times: a key is hashed once
-// per occurrence and copied only the first time. Only counts are read, never the order of keys.
+// Occurrences by operator or operand text: the keys in order of arrival, found through an
+// open-addressing table of their positions. A counter lives for one function or module and meets
+// few distinct keys, most of them many times: a key is hashed once per occurrence and copied
+// only the first time, and a module's thousands of counters stay small. Only counts are read,
+// never the order of keys.
 class Tally {
  public:
   void Add(std::string_view key, long occurrences) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    std::size_t hash = Hash(key);
+    std::uint32_t hash = Hash(key);
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (!slot.used) {
-        slot = Slot{std::string(key), occurrences, hash, true};
-        ++used_;
+      std::uint32_t slot = slots_[i];
+      if (slot == 0) {
+        entries_.push_back(Entry{std::string(key), occurrences, hash});
+        slots_[i] = static_cast<std::uint32_t>(entries_.size());
         return;
       }
-      if (slot.hash == hash && slot.key == key) {
-        slot.count += occurrences;
+      Entry& entry = entries_[slot - 1];
+      if (entry.hash == hash && entry.key == key) {
+        entry.count += occurrences;
         return;
       }
     }
   }
-  std::size_t size() const { return used_; }
+  std::size_t size() const { return entries_.size(); }
   // The keys met at least once (a key may be known with no occurrence).
   long Occurring() const {
     long n = 0;
-    for (const Slot& slot : slots_) n += slot.used && slot.count > 0 ? 1 : 0;
+    for (const Entry& entry : entries_) n += entry.count > 0 ? 1 : 0;
     return n;
   }
 
  private:
-  struct Slot {
+  struct Entry {
     std::string key;
-    long count = 0;
-    std::size_t hash = 0;
-    bool used = false;
+    long count;
+    std::uint32_t hash;
   };
 
-  static std::size_t Hash(std::string_view key) {
+  static std::uint32_t Hash(std::string_view key) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
   }
 
+  // Doubles the table and places every key again; a slot holds a key's position + 1, 0 is empty.
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_ = std::vector<Slot>(old.empty() ? 16 : 2 * old.size());
+    slots_.assign(slots_.empty() ? 16 : 2 * slots_.size(), 0);
     std::size_t mask = slots_.size() - 1;
-    for (Slot& slot : old) {
-      if (!slot.used) continue;
-      std::size_t i = slot.hash & mask;
-      while (slots_[i].used) i = (i + 1) & mask;
-      slots_[i] = std::move(slot);
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+      std::size_t i = entries_[n].hash & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = static_cast<std::uint32_t>(n + 1);
     }
   }
 
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;
 };
 
 void Add(Tally& tally, const char* key, long occurrences) {
