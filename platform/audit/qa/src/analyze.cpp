@@ -192,12 +192,12 @@ void Run::Measure(std::uint32_t module) {
       for (AuditMetricS* metric : columns) {
         Audit_Word value = 0;
         if (metric->value != nullptr)
-          Guarded(std::string("value ") + metric->name,
+          Guarded([&] { return std::string("value ") + metric->name; },
                   [&] { value = metric->value(metric, item); });
         row.push_back(ValueCell(metric, value));
         int within = 1;
         if (metric->checkBounds != nullptr)
-          Guarded(std::string("bounds ") + metric->name,
+          Guarded([&] { return std::string("bounds ") + metric->name; },
                   [&] { within = metric->checkBounds(metric, item); });
         if (!within) {
           Place place = PlaceOf(item, module);

@@ -173,6 +173,18 @@ TEST_F(AnalyzeTest, AnExceptionInACheckIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(Table("module.dat").rows.size(), 2u);  // the module's metrics are still read
 }
 
+// A value that raises is named with its metric in the history; the row keeps a zero value.
+TEST_F(AnalyzeTest, AnExceptionInAValueIsReportedWithItsMetric) {
+  lib_.raiseValueIn = "b.c";
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  EXPECT_NE(ReadFile(out + "/audit.log").find("value lines: exception ANY"), std::string::npos);
+  ViewTable module = Table("module.dat");
+  ASSERT_EQ(module.rows.size(), 2u);
+  EXPECT_EQ(module.rows[0][0].text, "3");
+  EXPECT_EQ(module.rows[1][0].text, "0");
+}
+
 TEST_F(AnalyzeTest, FileQueriesAnswerAboutTheRunningAnalysis) {
   auto text = [](const char* answer) { return answer != nullptr ? std::string(answer) : "(null)"; };
   std::vector<std::string> answers;

@@ -45,6 +45,7 @@ struct Library {
   int refuse = 0;
   std::function<void()> onContext;  // run by the context's compute
   std::string raiseIn;              // the rule's check raises a kernel exception in this module
+  std::string raiseValueIn;         // so does the "lines" metric's value, in this module
   // Extra violations of the rule in every module: items whose position names the given module
   // ("" for the current one), and user violations as they are given.
   std::vector<std::pair<int, std::string>> placed;
@@ -129,6 +130,7 @@ struct Library {
         [](AuditMetricS*) {},
         [](AuditMetricS*, void*) -> Audit_Word {
           L().trace.push_back("value lines " + L().current);
+          if (L().current == L().raiseValueIn) _Exception_Raise(&EX_ANY, nullptr);
           return static_cast<Audit_Word>(L().current.size());
         },
         [](AuditMetricS* r, void*) {
