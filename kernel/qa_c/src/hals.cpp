@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include <syn_c/c_formalism.h>
@@ -12,11 +11,14 @@
 
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
+#include "item_index.h"
 #include "qa_c_internal.h"
+#include "rule_family.h"
 
 namespace {
 
-using OpSet = std::unordered_set<VTP_OperatorP>;
+// Asked about every node of a module: a bit per operator.
+using OpSet = qa_c::OperatorSet;
 
 struct HalsRecord {
   VTP_TreeP item;
@@ -26,10 +28,11 @@ struct HalsRecord {
 // Shared by every metric of the family: one walk per module serves them all.
 struct HalsFamily {
   std::vector<std::unique_ptr<HalsRecord>> records;  // module first, then functions
+  qa_c::ItemIndex index;                             // of records
   bool computed = true;
   int inBodyN1[2] = {0, 0};  // current, default
   int inBodyN2[2] = {0, 0};
-  OpSet calls, optional, structure, ignored, lists, keywords, literals, tokens;
+  OpSet calls{}, optional{}, structure{}, ignored{}, lists{}, keywords{}, literals{}, tokens{};
 };
 
 struct HalsMetric : AuditMetricS {
@@ -44,82 +47,82 @@ bool Atom(VTP_TreeP node) { return VTP_OperatorIsAtom(node->op); }
 using qa_c::AtomText;
 
 void FillLists(HalsFamily& f) {
-  f.calls = {C_1_op_call, C_1_op_member_init, C_1_op_functional_cast};
-  f.optional = {C_1_op_enumerator, C_1_op_parm_decl, C_1_op_type_parameter,
-                C_1_op_template_parameter};
-  f.structure = {C_1_op_class,
-                 C_1_op_fndef,
-                 C_1_op_extdecl,
-                 C_1_op_subfndef,
-                 C_1_op_pp_conditional,
-                 C_1_op_qualified_id,
-                 C_1_op_expr_stmt,
-                 C_1_op_decl,
-                 C_1_op_struct_decl,
-                 C_1_op_member_decl,
-                 C_1_op_declaration_specifiers,
-                 C_1_op_program,
-                 C_1_op_extdefs,
-                 C_1_op_dcltr_noinit,
-                 C_1_op_dcltr_affinit,
-                 C_1_op_dcltr_callinit,
-                 C_1_op_parenth_dcltr,
-                 C_1_op_struct_decls,
-                 C_1_op_bit_field,
-                 C_1_op_parm_decl,
-                 C_1_op_var_kr_arglist,
-                 C_1_op_kr_arglist,
-                 C_1_op_type_specifiers,
-                 C_1_op_class_head,
-                 C_1_op_base_class,
-                 C_1_op_class_decls,
-                 C_1_op_access_list,
-                 C_1_op_class_decls_section,
-                 C_1_op_component_decl_list,
-                 C_1_op_stmts,
-                 C_1_op_type_qualifiers,
-                 C_1_op_type_id,
-                 C_1_op_template_def,
-                 C_1_op_template_id,
-                 C_1_op_try_handlers,
-                 C_1_op_pp_elif_parts,
-                 C_1_op_pp_elif_part,
-                 C_1_op_pp_else_part};
-  f.ignored = {C_1_op_comment,   C_1_op_comment_s, C_1_op_edited_text,
-               C_1_op_errortree, C_1_op_meta,      C_1_op_none,
-               C_1_op_absdcltr,  C_1_op_pp_text,   C_1_op_pp_text_line};
-  f.lists = {C_1_op_exprlist,          C_1_op_scope,
-             C_1_op_global_scope,      C_1_op_parmlist,
-             C_1_op_initdecls,         C_1_op_var_parmlist,
-             C_1_op_identifiers,       C_1_op_enumlist,
-             C_1_op_members,           C_1_op_member_init_list,
-             C_1_op_template_arg_list, C_1_op_initializer_list,
-             C_1_op_base_classes,      C_1_op_template_parms,
-             C_1_op_strings,           C_1_op_pp_macro_args};
-  f.keywords = {C_1_op_typespec, C_1_op_storage_class, C_1_op_type_qualifier,
-                C_1_op_access_specifier};
-  f.literals = {C_1_op_integer,          C_1_op_float,        C_1_op_character, C_1_op_string,
-                C_1_op_pp_external_file, C_1_op_pp_local_file};
+  f.calls = {&C_1_op_call, &C_1_op_member_init, &C_1_op_functional_cast};
+  f.optional = {&C_1_op_enumerator, &C_1_op_parm_decl, &C_1_op_type_parameter,
+                &C_1_op_template_parameter};
+  f.structure = {&C_1_op_class,
+                 &C_1_op_fndef,
+                 &C_1_op_extdecl,
+                 &C_1_op_subfndef,
+                 &C_1_op_pp_conditional,
+                 &C_1_op_qualified_id,
+                 &C_1_op_expr_stmt,
+                 &C_1_op_decl,
+                 &C_1_op_struct_decl,
+                 &C_1_op_member_decl,
+                 &C_1_op_declaration_specifiers,
+                 &C_1_op_program,
+                 &C_1_op_extdefs,
+                 &C_1_op_dcltr_noinit,
+                 &C_1_op_dcltr_affinit,
+                 &C_1_op_dcltr_callinit,
+                 &C_1_op_parenth_dcltr,
+                 &C_1_op_struct_decls,
+                 &C_1_op_bit_field,
+                 &C_1_op_parm_decl,
+                 &C_1_op_var_kr_arglist,
+                 &C_1_op_kr_arglist,
+                 &C_1_op_type_specifiers,
+                 &C_1_op_class_head,
+                 &C_1_op_base_class,
+                 &C_1_op_class_decls,
+                 &C_1_op_access_list,
+                 &C_1_op_class_decls_section,
+                 &C_1_op_component_decl_list,
+                 &C_1_op_stmts,
+                 &C_1_op_type_qualifiers,
+                 &C_1_op_type_id,
+                 &C_1_op_template_def,
+                 &C_1_op_template_id,
+                 &C_1_op_try_handlers,
+                 &C_1_op_pp_elif_parts,
+                 &C_1_op_pp_elif_part,
+                 &C_1_op_pp_else_part};
+  f.ignored = {&C_1_op_comment,   &C_1_op_comment_s, &C_1_op_edited_text,
+               &C_1_op_errortree, &C_1_op_meta,      &C_1_op_none,
+               &C_1_op_absdcltr,  &C_1_op_pp_text,   &C_1_op_pp_text_line};
+  f.lists = {&C_1_op_exprlist,          &C_1_op_scope,
+             &C_1_op_global_scope,      &C_1_op_parmlist,
+             &C_1_op_initdecls,         &C_1_op_var_parmlist,
+             &C_1_op_identifiers,       &C_1_op_enumlist,
+             &C_1_op_members,           &C_1_op_member_init_list,
+             &C_1_op_template_arg_list, &C_1_op_initializer_list,
+             &C_1_op_base_classes,      &C_1_op_template_parms,
+             &C_1_op_strings,           &C_1_op_pp_macro_args};
+  f.keywords = {&C_1_op_typespec, &C_1_op_storage_class, &C_1_op_type_qualifier,
+                &C_1_op_access_specifier};
+  f.literals = {&C_1_op_integer,          &C_1_op_float,        &C_1_op_character, &C_1_op_string,
+                &C_1_op_pp_external_file, &C_1_op_pp_local_file};
   f.tokens = {
-      C_1_op_op_mult,       C_1_op_op_div,        C_1_op_op_mod,          C_1_op_op_plus,
-      C_1_op_op_minus,      C_1_op_op_bwor,       C_1_op_op_bwand,        C_1_op_op_bwxor,
-      C_1_op_op_bwnot,      C_1_op_op_comma,      C_1_op_op_eq,           C_1_op_op_less,
-      C_1_op_op_greater,    C_1_op_op_leq,        C_1_op_op_geq,          C_1_op_op_neq,
-      C_1_op_op_ass_plus,   C_1_op_op_ass_minus,  C_1_op_op_ass_mult,     C_1_op_op_ass_div,
-      C_1_op_op_ass_mod,    C_1_op_op_ass_bwxor,  C_1_op_op_ass_bwand,    C_1_op_op_ass_bwor,
-      C_1_op_op_ass_lshift, C_1_op_op_ass_rshift, C_1_op_op_ass,          C_1_op_op_lshift,
-      C_1_op_op_rshift,     C_1_op_op_incr,       C_1_op_op_decr,         C_1_op_op_and,
-      C_1_op_op_or,         C_1_op_op_not,        C_1_op_op_cond,         C_1_op_op_arrow,
-      C_1_op_op_pmap,       C_1_op_op_parenth,    C_1_op_op_croch,        C_1_op_op_new,
-      C_1_op_op_new_array,  C_1_op_op_delete,     C_1_op_op_delete_array, C_1_op_true,
-      C_1_op_false};
+      &C_1_op_op_mult,       &C_1_op_op_div,        &C_1_op_op_mod,          &C_1_op_op_plus,
+      &C_1_op_op_minus,      &C_1_op_op_bwor,       &C_1_op_op_bwand,        &C_1_op_op_bwxor,
+      &C_1_op_op_bwnot,      &C_1_op_op_comma,      &C_1_op_op_eq,           &C_1_op_op_less,
+      &C_1_op_op_greater,    &C_1_op_op_leq,        &C_1_op_op_geq,          &C_1_op_op_neq,
+      &C_1_op_op_ass_plus,   &C_1_op_op_ass_minus,  &C_1_op_op_ass_mult,     &C_1_op_op_ass_div,
+      &C_1_op_op_ass_mod,    &C_1_op_op_ass_bwxor,  &C_1_op_op_ass_bwand,    &C_1_op_op_ass_bwor,
+      &C_1_op_op_ass_lshift, &C_1_op_op_ass_rshift, &C_1_op_op_ass,          &C_1_op_op_lshift,
+      &C_1_op_op_rshift,     &C_1_op_op_incr,       &C_1_op_op_decr,         &C_1_op_op_and,
+      &C_1_op_op_or,         &C_1_op_op_not,        &C_1_op_op_cond,         &C_1_op_op_arrow,
+      &C_1_op_op_pmap,       &C_1_op_op_parenth,    &C_1_op_op_croch,        &C_1_op_op_new,
+      &C_1_op_op_new_array,  &C_1_op_op_delete,     &C_1_op_op_delete_array, &C_1_op_true,
+      &C_1_op_false};
 }
 
 struct Walker {
   const HalsFamily& f;
   AuditHals_CounterS* counter;
 
-  bool In(const OpSet& set, VTP_TreeP node) const { return set.count(node->op) != 0; }
+  bool In(const OpSet& set, VTP_TreeP node) const { return set.Has(node); }
 
   void Sons(VTP_TreeP node, int from, int to) {
     for (int i = from; i < to; ++i) Walk(VTP_TreeDown(node, i));
@@ -191,6 +194,7 @@ struct Walker {
 HalsRecord* AddRecord(HalsFamily& f, VTP_TreeP item) {
   f.records.push_back(std::make_unique<HalsRecord>());
   f.records.back()->item = item;
+  f.index.Add(item, f.records.size() - 1);
   return f.records.back().get();
 }
 
@@ -223,12 +227,13 @@ void Release(AuditMetricS* record) {
   f.computed = true;
   for (auto& r : f.records) AuditHals_Destroy(&r->counter);
   f.records.clear();
+  f.index.Clear();
 }
 
 Audit_Word Value(AuditMetricS* record, void* item) {
-  for (auto& r : Family(record)->records)
-    if (r->item == item) return AuditHals_MeasureValue(&r->counter, record->name);
-  return 0;
+  HalsFamily& f = *Family(record);
+  const std::size_t* at = f.index.Find(item);
+  return at != nullptr ? AuditHals_MeasureValue(&f.records[*at]->counter, record->name) : 0;
 }
 
 int Parameter(AuditMetricS* record, const char* format, TListS* value, int phase) {

@@ -2,18 +2,20 @@
 // embedded SQL and unparsed lines of every module, function and C++ class, from one walk.
 #include <cstring>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include <syn_c/c_formalism.h>
 
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
+#include "item_index.h"
 #include "qa_c_internal.h"
+#include "rule_family.h"
 
 namespace {
 
-using OpSet = std::unordered_set<VTP_OperatorP>;
+// Asked about every statement of a module: a bit per operator.
+using OpSet = qa_c::OperatorSet;
 
 struct LineCount {
   VTP_TreeP item = nullptr;
@@ -25,9 +27,10 @@ struct LineCount {
 // Shared by every metric of the family: one walk per module serves them all.
 struct LinesFamily {
   std::vector<std::unique_ptr<LineCount>> records;  // module, functions as met, then classes
+  qa_c::ItemIndex index;                            // of records
   bool computed = true;
   int noNullStat[4][2] = {};  // per level: current, default
-  OpSet directives, tokens, statements;
+  OpSet directives{}, tokens{}, statements{};
 };
 
 struct LinesMetric : AuditMetricS {
@@ -42,84 +45,84 @@ int Sons(VTP_TreeP node) { return HasSons(node) ? VTP_TreeLength(node) : 0; }
 VTP_TreeP Son(VTP_TreeP node, int rank) { return VTP_TreeDown(node, rank); }
 
 void FillLists(LinesFamily& f) {
-  f.directives = {C_1_op_pp_none,  C_1_op_pp_define, C_1_op_pp_undef,  C_1_op_pp_line,
-                  C_1_op_pp_error, C_1_op_pp_pragma, C_1_op_pp_include};
-  f.tokens = {C_1_op_op_mult,
-              C_1_op_op_div,
-              C_1_op_op_mod,
-              C_1_op_op_plus,
-              C_1_op_op_minus,
-              C_1_op_op_bwor,
-              C_1_op_op_bwand,
-              C_1_op_op_bwxor,
-              C_1_op_op_bwnot,
-              C_1_op_op_comma,
-              C_1_op_op_eq,
-              C_1_op_op_less,
-              C_1_op_op_greater,
-              C_1_op_op_leq,
-              C_1_op_op_geq,
-              C_1_op_op_neq,
-              C_1_op_op_ass_plus,
-              C_1_op_op_ass_minus,
-              C_1_op_op_ass_mult,
-              C_1_op_op_ass_div,
-              C_1_op_op_ass_mod,
-              C_1_op_op_ass_bwxor,
-              C_1_op_op_ass_bwand,
-              C_1_op_op_ass_bwor,
-              C_1_op_op_ass_lshift,
-              C_1_op_op_ass_rshift,
-              C_1_op_op_ass,
-              C_1_op_op_lshift,
-              C_1_op_op_rshift,
-              C_1_op_op_incr,
-              C_1_op_op_decr,
-              C_1_op_op_and,
-              C_1_op_op_or,
-              C_1_op_op_not,
-              C_1_op_op_cond,
-              C_1_op_op_arrow,
-              C_1_op_op_pmap,
-              C_1_op_op_parenth,
-              C_1_op_op_croch,
-              C_1_op_op_new,
-              C_1_op_op_new_array,
-              C_1_op_op_delete,
-              C_1_op_op_delete_array,
-              C_1_op_identifier,
-              C_1_op_operator,
-              C_1_op_string,
-              C_1_op_integer,
-              C_1_op_float,
-              C_1_op_character,
-              C_1_op_true,
-              C_1_op_false,
-              C_1_op_this,
-              C_1_op_typespec,
-              C_1_op_storage_class,
-              C_1_op_type_qualifier,
-              C_1_op_access_specifier,
-              C_1_op_pp_external_file,
-              C_1_op_pp_local_file,
-              C_1_op_pp_text_line};
-  f.statements = {C_1_op_expr_stmt,
-                  C_1_op_if,
-                  C_1_op_while,
-                  C_1_op_do,
-                  C_1_op_for,
-                  C_1_op_loop,
-                  C_1_op_switch,
-                  C_1_op_return,
-                  C_1_op_goto,
-                  C_1_op_macro_call,
-                  C_1_op_asm,
-                  C_1_op_namespace_def,
-                  C_1_op_using_declaration,
-                  C_1_op_using_directive,
-                  C_1_op_block,
-                  C_1_op_meta,
-                  C_1_op_edited_text};
+  f.directives = {&C_1_op_pp_none,  &C_1_op_pp_define, &C_1_op_pp_undef,  &C_1_op_pp_line,
+                  &C_1_op_pp_error, &C_1_op_pp_pragma, &C_1_op_pp_include};
+  f.tokens = {&C_1_op_op_mult,
+              &C_1_op_op_div,
+              &C_1_op_op_mod,
+              &C_1_op_op_plus,
+              &C_1_op_op_minus,
+              &C_1_op_op_bwor,
+              &C_1_op_op_bwand,
+              &C_1_op_op_bwxor,
+              &C_1_op_op_bwnot,
+              &C_1_op_op_comma,
+              &C_1_op_op_eq,
+              &C_1_op_op_less,
+              &C_1_op_op_greater,
+              &C_1_op_op_leq,
+              &C_1_op_op_geq,
+              &C_1_op_op_neq,
+              &C_1_op_op_ass_plus,
+              &C_1_op_op_ass_minus,
+              &C_1_op_op_ass_mult,
+              &C_1_op_op_ass_div,
+              &C_1_op_op_ass_mod,
+              &C_1_op_op_ass_bwxor,
+              &C_1_op_op_ass_bwand,
+              &C_1_op_op_ass_bwor,
+              &C_1_op_op_ass_lshift,
+              &C_1_op_op_ass_rshift,
+              &C_1_op_op_ass,
+              &C_1_op_op_lshift,
+              &C_1_op_op_rshift,
+              &C_1_op_op_incr,
+              &C_1_op_op_decr,
+              &C_1_op_op_and,
+              &C_1_op_op_or,
+              &C_1_op_op_not,
+              &C_1_op_op_cond,
+              &C_1_op_op_arrow,
+              &C_1_op_op_pmap,
+              &C_1_op_op_parenth,
+              &C_1_op_op_croch,
+              &C_1_op_op_new,
+              &C_1_op_op_new_array,
+              &C_1_op_op_delete,
+              &C_1_op_op_delete_array,
+              &C_1_op_identifier,
+              &C_1_op_operator,
+              &C_1_op_string,
+              &C_1_op_integer,
+              &C_1_op_float,
+              &C_1_op_character,
+              &C_1_op_true,
+              &C_1_op_false,
+              &C_1_op_this,
+              &C_1_op_typespec,
+              &C_1_op_storage_class,
+              &C_1_op_type_qualifier,
+              &C_1_op_access_specifier,
+              &C_1_op_pp_external_file,
+              &C_1_op_pp_local_file,
+              &C_1_op_pp_text_line};
+  f.statements = {&C_1_op_expr_stmt,
+                  &C_1_op_if,
+                  &C_1_op_while,
+                  &C_1_op_do,
+                  &C_1_op_for,
+                  &C_1_op_loop,
+                  &C_1_op_switch,
+                  &C_1_op_return,
+                  &C_1_op_goto,
+                  &C_1_op_macro_call,
+                  &C_1_op_asm,
+                  &C_1_op_namespace_def,
+                  &C_1_op_using_declaration,
+                  &C_1_op_using_directive,
+                  &C_1_op_block,
+                  &C_1_op_meta,
+                  &C_1_op_edited_text};
 }
 
 bool Coords(VTP_TreeP node, CIO_PositionS* start, CIO_PositionS* end) {
@@ -171,6 +174,7 @@ struct Walker {
   LineCount* Add(VTP_TreeP item, int level, int lines) {
     f.records.push_back(
         std::make_unique<LineCount>(LineCount{.item = item, .level = level, .lines = lines}));
+    f.index.Add(item, f.records.size() - 1);
     return f.records.back().get();
   }
 
@@ -286,13 +290,13 @@ struct Walker {
       } else if (Is(node, C_1_op_break) || Is(node, C_1_op_continue)) {
         r.algo += 1;
         r.stat += 1;
-      } else if (f.statements.count(node->op) != 0 && n > 0) {
+      } else if (f.statements.Has(node) && n > 0) {
         r.algo += 1;
         r.stat += 1;
         for (int i = 0; i < n; ++i) Statement(Son(node, i), r, false, false);
       } else if (Is(node, C_1_op_pp_conditional) && n == 5) {
         Conditional(node, r, decl, false);
-      } else if (f.directives.count(node->op) != 0) {
+      } else if (f.directives.Has(node)) {
         r.cpp += 1;
       } else if (Is(node, C_1_op_sql_stmt)) {
         r.proC += 1;
@@ -302,7 +306,7 @@ struct Walker {
       } else if (HasSons(node)) {
         (decl ? r.decl : r.algo) += 1;
         for (int i = 0; i < n; ++i) Item(Son(node, i), r, decl);
-      } else if (f.tokens.count(node->op) != 0) {
+      } else if (f.tokens.Has(node)) {
         (decl ? r.decl : r.algo) += 1;
       }
       return;
@@ -314,7 +318,7 @@ struct Walker {
     CountComments(node, r, before);
     if (Is(node, C_1_op_pp_conditional) && Sons(node) == 5) {
       Conditional(node, r, false, true);
-    } else if (f.directives.count(node->op) != 0 || Is(node, C_1_op_sql_stmt)) {
+    } else if (f.directives.Has(node) || Is(node, C_1_op_sql_stmt)) {
       return;
     } else {
       for (int i = 0; i < Sons(node); ++i) ClassComments(Son(node, i), r, false);
@@ -352,14 +356,16 @@ void Release(AuditMetricS* record) {
   if (f.computed) return;
   f.computed = true;
   f.records.clear();
+  f.index.Clear();
 }
 
 Audit_Word Value(AuditMetricS* record, void* item) {
   const char* name = record->name;
   if (std::strlen(name) < 3) return 0;
   const char* key = name + 3;
-  for (auto& r : Family(record)->records) {
-    if (r->item != item) continue;
+  LinesFamily& f = *Family(record);
+  if (const std::size_t* at = f.index.Find(item)) {
+    const LineCount* r = f.records[*at].get();
     struct Counter {
       const char* prefix;
       int LineCount::*field;

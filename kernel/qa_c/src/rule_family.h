@@ -188,7 +188,8 @@ class OperatorSet {
   }
 
  private:
-  bool MakeBits() const {
+  // Out of line: Has, asked of nearly every node, stays a leaf.
+  [[gnu::noinline]] bool MakeBits() const {
     if (ops_.size() < 2 || *ops_[0] == nullptr) return false;
     VTP_FormalismP formalism = (*ops_[0])->formalism;
     std::vector<unsigned long long> bits;

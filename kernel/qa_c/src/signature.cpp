@@ -11,6 +11,7 @@
 
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
+#include "item_index.h"
 #include "qa_c_internal.h"
 
 namespace qa_c {
@@ -289,6 +290,7 @@ struct Writer {
 // Per-module state of the "funcsig" metric, kept in the tail of its declared record.
 struct FuncsigMetric : AuditMetricS {
   std::vector<std::pair<void*, char*>> records;
+  qa_c::ItemIndex index;  // of records
   bool armed = true;
 };
 
@@ -344,13 +346,14 @@ void FuncsigCompute(AuditMetricS* record) {
     char* text = nullptr;
     AuditC_FunctionSignature(static_cast<VTP_TreeP>(items.items[i]), &text);
     m->records.emplace_back(items.items[i], text);
+    m->index.Add(items.items[i], m->records.size() - 1);
   }
 }
 
 Audit_Word FuncsigValue(AuditMetricS* record, void* item) {
-  for (const auto& [node, text] : Funcsig(record)->records)
-    if (node == item) return reinterpret_cast<Audit_Word>(text);
-  return 0;
+  FuncsigMetric* m = Funcsig(record);
+  const std::size_t* at = m->index.Find(item);
+  return at != nullptr ? reinterpret_cast<Audit_Word>(m->records[*at].second) : 0;
 }
 
 void FuncsigRelease(AuditMetricS* record) {
@@ -358,6 +361,7 @@ void FuncsigRelease(AuditMetricS* record) {
   if (m->armed) return;
   for (auto& r : m->records) Audit_StrFree(r.second);
   m->records.clear();
+  m->index.Clear();
   m->armed = true;
 }
 

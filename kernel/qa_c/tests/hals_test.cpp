@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <qa/audit.h>
@@ -83,6 +84,45 @@ TEST(Halstead, CountsOfSmallFunctions) {
   // A refused value leaves the option as it was; DEFAULT restores the first value.
   Load("METRIC functions n1 STRING in_body\nMETRIC functions n2 DEFAULT\n");
   EXPECT_EQ(Measure("void g(int a) { f(a, 1); }").function[0], 3);
+}
+
+// Every function of a module has its own Halstead and line counts, whatever the order its items
+// are asked in; a second module, whose functions grow the other way, does not see the first's.
+TEST(Halstead, EachFunctionOfALargeModuleHasItsOwnCounts) {
+  AuditC_Init_Cxx();
+  constexpr int kFunctions = 60;
+  for (bool growing : {true, false}) {
+    auto statements = [&](int i) { return growing ? i : kFunctions - 1 - i; };
+    std::string text;
+    for (int i = 0; i < kFunctions; ++i) {
+      text += "void f" + std::to_string(i) + "(int a) {\n";
+      for (int j = 0; j < statements(i); ++j) text += "  a = 1;\n";
+      text += "}\n";
+    }
+    Parsed p(text.c_str());
+    auditC_contents.tree = p.tree;
+    std::vector<VTP_TreeP> functions = p.All(C_1_op_fndef);
+    ASSERT_EQ(functions.size(), static_cast<std::size_t>(kFunctions));
+    AuditMetricS* operands = AuditMetric_FromName(auditC_functionLevel, "N2", nullptr);
+    AuditMetricS* lines = AuditMetric_FromName(auditC_functionLevel, "lc_line", nullptr);
+    operands->compute(operands);
+    lines->compute(lines);
+    auto value = [&](AuditMetricS* m, int i) {
+      return static_cast<long>(m->value(m, functions[i]));
+    };
+    for (int i = kFunctions - 1; i >= 0; --i) {
+      EXPECT_EQ(value(lines, i), statements(i) + 2) << i;
+      // Each "a = 1;" adds two operand occurrences.
+      if (i > 0) {
+        EXPECT_EQ(value(operands, i) - value(operands, i - 1),
+                  2 * (statements(i) - statements(i - 1)))
+            << i;
+      }
+    }
+    operands->release(operands);
+    lines->release(lines);
+    auditC_contents.tree = nullptr;
+  }
 }
 
 TEST(Halstead, UnmeasuredItemIsZero) {

@@ -47,6 +47,7 @@ Registry::~Registry() {
 void Registry::Record(const void* object, PtrType type, const void* owner) {
   if (object == nullptr) return;
   if (owner != nullptr || type == PtrType::kTree || type == PtrType::kAnnot) EnsureWatching();
+  Note(object);
   Entry& entry = live_[object];
   if (owner != nullptr && (entry.types & Bit(type)) == 0) {
     AddDependent(owner, {object, type, nullptr});
@@ -59,6 +60,7 @@ void Registry::Record(const void* object, PtrType type, const void* owner) {
 void Registry::RecordAtom(VTP_AtomP value, VTP_AtomTypeP atomType, const void* owner) {
   if (value == nullptr || atomType == nullptr) return;
   if (owner != nullptr || atomType == vtp_at_tree) EnsureWatching();
+  Note(value);
   Entry& entry = live_[value];
   auto same = [&](const AtomUse& u) { return u.atomType == atomType && u.owner == owner; };
   if (std::none_of(entry.atoms.begin(), entry.atoms.end(), same)) {
@@ -105,7 +107,28 @@ void Registry::DoneIterator(void* record, PtrType type) {
 }
 
 void Registry::Destroyed(void* data, const void* object) {
-  static_cast<Registry*>(data)->Drop(object);
+  auto* registry = static_cast<Registry*>(data);
+  if (registry->filter_.MayHold(object)) registry->Drop(object);
+}
+
+void Registry::AddressFilter::Reset(std::size_t bits) {
+  unsigned log2 = kMinBitsLog2;
+  while ((std::size_t{1} << log2) < bits) ++log2;
+  words_.assign((std::size_t{1} << log2) / 64, 0);
+  shift_ = 64 - log2;
+}
+
+void Registry::Note(const void* object) {
+  if (notesLeft_ == 0) {
+    // Eight bits per address held, and as many additions before the next time as make the
+    // filter at most a quarter full: few destructions of unrecorded objects reach the tables.
+    filter_.Reset(8 * (live_.size() + dependents_.size()));
+    for (const auto& entry : live_) filter_.Add(entry.first);
+    for (const auto& entry : dependents_) filter_.Add(entry.first);
+    notesLeft_ = filter_.bits() / 8;
+  }
+  --notesLeft_;
+  filter_.Add(object);
 }
 
 void Registry::Drop(const void* object) {
@@ -137,6 +160,7 @@ void Registry::DropDependent(const Dependent& d, const void* owner) {
 }
 
 void Registry::AddDependent(const void* owner, const Dependent& d) {
+  Note(owner);
   dependents_[owner].push_back(d);
 }
 

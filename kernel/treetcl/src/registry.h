@@ -59,8 +59,40 @@ class Registry {
     VTP_AtomTypeP atomType;  // for kAtom
   };
 
+  // Addresses that may be in live_ or own dependents: one bit per hashed address, set when an
+  // address is recorded and cleared only when the filter is made again from the tables. A clear
+  // bit proves that the kit's destruction of the object concerns no record, which is the answer
+  // for nearly every node a run destroys.
+  class AddressFilter {
+   public:
+    AddressFilter() { Reset(std::size_t{1} << kMinBitsLog2); }
+    void Reset(std::size_t bits);
+    void Add(const void* object) {
+      std::size_t slot = Slot(object);
+      words_[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+    }
+    bool MayHold(const void* object) const {
+      std::size_t slot = Slot(object);
+      return (words_[slot >> 6] >> (slot & 63) & 1) != 0;
+    }
+    std::size_t bits() const { return words_.size() * 64; }
+
+   private:
+    static constexpr unsigned kMinBitsLog2 = 16;
+    std::size_t Slot(const void* object) const {
+      auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+      return static_cast<std::size_t>((value * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    std::vector<std::uint64_t> words_;
+    unsigned shift_ = 64 - kMinBitsLog2;
+  };
+
   static void Destroyed(void* data, const void* object);
   void Drop(const void* object);
+  // Sets the filter's bit of an address about to be recorded, making the filter again from the
+  // tables once enough addresses were added since the last time that set bits of gone records
+  // would let too many destructions through.
+  void Note(const void* object);
   void DropDependent(const Dependent& d, const void* owner);
   void AddDependent(const void* owner, const Dependent& d);
   void RemoveDependent(const void* owner, const void* object, PtrType type);
@@ -77,6 +109,8 @@ class Registry {
   std::unordered_map<const void*, std::vector<Dependent>> dependents_;  // by owner
   std::size_t watchedEntries_ = 0;
   bool watching_ = false;
+  AddressFilter filter_;
+  std::size_t notesLeft_ = 0;  // before the filter is made again
 };
 
 }  // namespace morvane

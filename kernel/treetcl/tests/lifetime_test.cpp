@@ -1,6 +1,8 @@
 // Handles are accepted only while their object lives: atom values, annotations and trees die with
 // what holds them, iterators at their _Done, and nothing a script names reaches freed memory.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host.h"
 #include "iterators.h"
@@ -98,6 +100,35 @@ TEST_F(Lifetime, IteratorsOverANodeGoWithIt) {
   VTP_TreeDestroy(root_);
   root_ = nullptr;
   EXPECT_FALSE(registry->IsLive(walk, morvane::PtrType::kTreeChildIter));
+}
+
+// Far more records than the registry starts out sized for, among destructions of nodes it never
+// saw: every record still goes with its node, whether the node was handed out itself or only
+// owns an atom value, and nothing goes before its node.
+TEST_F(Lifetime, EveryRecordGoesWithItsNodeAmongMany) {
+  morvane::Registry* registry = morvane::Registry::Of(host_.interp());
+  constexpr int kNodes = 30000;
+  std::vector<VTP_TreeP> nodes;
+  std::vector<VTP_AtomP> values;
+  for (int i = 0; i < kNodes; ++i) {
+    VTP_TreeP node = MakeString(std::to_string(i).c_str());
+    nodes.push_back(node);
+    values.push_back(VTP_TreeAtomValue(node));
+    if (i % 2 == 0)
+      registry->Record(node, morvane::PtrType::kTree);
+    else
+      registry->RecordAtom(values.back(), vtp_at_string, node);
+    VTP_TreeDestroy(MakeString("never handed out"));
+  }
+  auto live = [&](int i) {
+    return i % 2 == 0 ? registry->IsLive(nodes[i], morvane::PtrType::kTree)
+                      : registry->AtomHasType(values[i], vtp_at_string);
+  };
+  // The odd nodes first: the even ones are not touched.
+  for (int i = 1; i < kNodes; i += 2) VTP_TreeDestroy(nodes[i]);
+  for (int i = 0; i < kNodes; ++i) ASSERT_EQ(live(i), i % 2 == 0) << i;
+  for (int i = 0; i < kNodes; i += 2) VTP_TreeDestroy(nodes[i]);
+  for (int i = 0; i < kNodes; ++i) ASSERT_FALSE(live(i)) << i;
 }
 
 TEST_F(Lifetime, IteratorsEndAtTheirDone) {

@@ -1,4 +1,5 @@
 // The analysis loop and the result tables it writes.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine_internal.h"
@@ -60,15 +62,43 @@ ViewCell ValueCell(AuditMetricS* metric, Audit_Word value) {
   return ViewCell{text, type == query_StringType};
 }
 
-ViewCell Text(const std::string& text) { return ViewCell{text, true}; }
+ViewCell Text(std::string text) { return ViewCell{std::move(text), true}; }
 ViewCell Number(long value) { return ViewCell{std::to_string(value), false}; }
 
+// The module paths that result rows name, each held once: a run's many rows name few modules.
+class ModulePaths {
+ public:
+  std::uint32_t Of(std::string_view path) {
+    if (last_ < paths_.size() && paths_[last_] == path) return last_;
+    auto found = index_.find(path);
+    if (found == index_.end()) {
+      found = index_.emplace(std::string(path), static_cast<std::uint32_t>(paths_.size())).first;
+      paths_.emplace_back(path);
+    }
+    return last_ = found->second;
+  }
+  const std::string& operator[](std::uint32_t index) const { return paths_[index]; }
+
+ private:
+  std::vector<std::string> paths_;
+  std::map<std::string, std::uint32_t, std::less<>> index_;
+  std::uint32_t last_ = 0;
+};
+
 struct Place {
-  std::string module;
+  std::uint32_t module = 0;  // in the run's ModulePaths
   int start = 0;
   int end = 0;
   int line = 0;
   std::string name;
+};
+
+// A row of standards.chk before it is written.
+struct Violation {
+  std::uint32_t module;  // in the run's ModulePaths
+  int start, end, line;
+  const AuditStandardS* standard;
+  std::string text;
 };
 
 class Run {
@@ -83,9 +113,11 @@ class Run {
 
  private:
   audit_EnvironmentS* env() const { return audit_Environment; }
-  Place PlaceOf(void* item, const std::string& module);
-  void Measure(const std::string& module);
-  void Check(const std::string& module);
+  Place PlaceOf(void* item, std::uint32_t module);
+  // The path of a module name as the library gives it, joined to the application directory.
+  std::uint32_t ModuleOf(const char* name);
+  void Measure(std::uint32_t module);
+  void Check(std::uint32_t module);
   ViewTable NewTable() const;
 
   std::string applicationDir_, dataDir_, configuration_;
@@ -93,15 +125,29 @@ class Run {
   std::vector<AuditMetricS*> metrics_;
   std::vector<AuditStandardS*> standards_;
   std::map<std::string, std::vector<std::vector<ViewCell>>> levelRows_;  // by table file
-  std::vector<std::vector<ViewCell>> metricChecks_, standardChecks_;
+  ModulePaths modules_;
+  bool named_ = false;  // the module name ModuleOf was last given, and its path
+  std::string lastName_;
+  std::uint32_t lastModule_ = 0;
+  std::vector<std::vector<ViewCell>> metricChecks_;
+  std::vector<Violation> violations_;
   std::map<AuditStandardS*, bool> failed_;
 };
 
-Place Run::PlaceOf(void* item, const std::string& module) {
+std::uint32_t Run::ModuleOf(const char* name) {
+  if (!named_ || lastName_ != name) {
+    lastModule_ = modules_.Of(ModulePath(applicationDir_.c_str(), name));
+    lastName_ = name;
+    named_ = true;
+  }
+  return lastModule_;
+}
+
+Place Run::PlaceOf(void* item, std::uint32_t module) {
   Place place;
   place.module = module;
   if (item == nullptr) {  // the application's item: no file, no place
-    place.module.clear();
+    place.module = modules_.Of("");
     place.name = "application";
     return place;
   }
@@ -110,7 +156,7 @@ Place Run::PlaceOf(void* item, const std::string& module) {
     Guarded("filePosition", [&] { position = env()->filePosition(item); });
     if (position != nullptr) {
       if (position->module != nullptr && *position->module != '\0')
-        place.module = ModulePath(applicationDir_.c_str(), position->module);
+        place.module = ModuleOf(position->module);
       place.start = position->start;
       place.end = position->end;
       Query_FilePositionDestroy(position);
@@ -126,7 +172,7 @@ Place Run::PlaceOf(void* item, const std::string& module) {
   return place;
 }
 
-void Run::Measure(const std::string& module) {
+void Run::Measure(std::uint32_t module) {
   int levels = env()->levelCount > 0 ? env()->levelCount : 1;
   for (int level = 0; level < levels; ++level) {
     std::string name = LevelName(level);
@@ -146,18 +192,18 @@ void Run::Measure(const std::string& module) {
       for (AuditMetricS* metric : columns) {
         Audit_Word value = 0;
         if (metric->value != nullptr)
-          Guarded(std::string("value ") + metric->name,
+          Guarded([&] { return std::string("value ") + metric->name; },
                   [&] { value = metric->value(metric, item); });
         row.push_back(ValueCell(metric, value));
         int within = 1;
         if (metric->checkBounds != nullptr)
-          Guarded(std::string("bounds ") + metric->name,
+          Guarded([&] { return std::string("bounds ") + metric->name; },
                   [&] { within = metric->checkBounds(metric, item); });
         if (!within) {
           Place place = PlaceOf(item, module);
-          metricChecks_.push_back({Text(place.module), Number(place.start), Number(place.end),
-                                   Number(place.line), Text(place.name), Text(metric->name),
-                                   row.back()});
+          metricChecks_.push_back({Text(modules_[place.module]), Number(place.start),
+                                   Number(place.end), Number(place.line),
+                                   Text(std::move(place.name)), Text(metric->name), row.back()});
         }
       }
       if (table != nullptr) {
@@ -167,24 +213,23 @@ void Run::Measure(const std::string& module) {
   }
 }
 
-void Run::Check(const std::string& module) {
+void Run::Check(std::uint32_t module) {
   for (AuditStandardS* standard : standards_) {
     TListS* found =
         env()->itemFirstList != nullptr ? env()->itemFirstList(standard) : &standard->violations;
     for (int i = 0; found != nullptr && i < found->count; ++i) {
       Place place = PlaceOf(found->items[i], module);
-      standardChecks_.push_back({Text(place.module), Number(place.start), Number(place.end),
-                                 Number(place.line), Text(standard->name), Text(place.name)});
+      violations_.push_back(
+          {place.module, place.start, place.end, place.line, standard, std::move(place.name)});
     }
     TListS* user = env()->itemSecondList != nullptr ? env()->itemSecondList(standard) : nullptr;
     for (int i = 0; user != nullptr && i < user->count; ++i) {
       auto* v = static_cast<AuditUserViolationS*>(user->items[i]);
       if (v == nullptr) continue;
-      std::string where = v->module != nullptr && *v->module != '\0'
-                              ? ModulePath(applicationDir_.c_str(), v->module)
-                              : module;
-      standardChecks_.push_back({Text(where), Number(v->start), Number(v->end), Number(v->line),
-                                 Text(standard->name), Text(v->text != nullptr ? v->text : "")});
+      std::uint32_t where =
+          v->module != nullptr && *v->module != '\0' ? ModuleOf(v->module) : module;
+      violations_.push_back(
+          {where, v->start, v->end, v->line, standard, v->text != nullptr ? v->text : ""});
     }
   }
 }
@@ -233,7 +278,7 @@ void Run::Analyze() {
         if (s->check != nullptr &&
             !Guarded(std::string("check ") + s->name + " " + file, [&] { s->check(s); }))
           failed_[s] = true;
-      std::string module = ModulePath(applicationDir_.c_str(), file.c_str());
+      std::uint32_t module = ModuleOf(file.c_str());
       Measure(module);
       Check(module);
     }
@@ -274,7 +319,7 @@ void Run::Write() {
     for (AuditMetricS* metric : metrics_)
       if (LevelName(metric->level) == level.level)
         table.columns.push_back({metric->name, TypeWord(metric->valueType)});
-    table.rows = levelRows_[level.file];
+    table.rows = std::move(levelRows_[level.file]);
     write(level.file, table);
   }
   if (!metrics_.empty()) {
@@ -282,23 +327,43 @@ void Run::Write() {
     table.columns = {{"module", "string"}, {"start", "integer"}, {"stop", "integer"},
                      {"line", "integer"},  {"name", "string"},   {"rule", "string"},
                      {"value", "string"}};
-    table.rows = metricChecks_;
+    table.rows = std::move(metricChecks_);
     write(kMetricChecks, table);
   }
   if (!standards_.empty()) {
     ViewTable table = NewTable();
     table.columns = {{"module", "string"}, {"start", "integer"}, {"stop", "integer"},
                      {"line", "integer"},  {"rule", "string"},   {"violation", "string"}};
-    table.rows = standardChecks_;
-    // One state row per rule: -1 checked, -2 a check failed in some module.
+    // The rules' state texts first: a rule's string callback may raise and add to the history.
+    std::vector<std::string> states;
     for (AuditStandardS* s : standards_) {
       const char* text = nullptr;
       if (s->string != nullptr)
         Guarded(std::string("string ") + s->name, [&] { text = s->string(s); });
-      table.rows.push_back({Text(""), Number(0), Number(0), Number(failed_[s] ? -2 : -1),
-                            Text(s->name), Text(text != nullptr ? text : s->name)});
+      states.emplace_back(text != nullptr ? text : s->name);
     }
-    write(kStandardChecks, table);
+    std::string path = (std::filesystem::path(dataDir_) / kStandardChecks).string();
+    ViewTableWriter out(path, table);
+    for (const Violation& v : violations_) {
+      out.Text(modules_[v.module]);
+      out.Number(v.start);
+      out.Number(v.end);
+      out.Number(v.line);
+      out.Text(v.standard->name);
+      out.Text(v.text);
+      out.EndRow();
+    }
+    // One state row per rule: -1 checked, -2 a check failed in some module.
+    for (std::size_t i = 0; i < standards_.size(); ++i) {
+      out.Text("");
+      out.Number(0);
+      out.Number(0);
+      out.Number(failed_[standards_[i]] ? -2 : -1);
+      out.Text(standards_[i]->name);
+      out.Text(states[i]);
+      out.EndRow();
+    }
+    if (!out.Finish()) AddHistory("Cannot write " + path);
   }
 }
 

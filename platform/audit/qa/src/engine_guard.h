@@ -1,12 +1,16 @@
 // Guarded: a language callback under a kernel exception frame.
 #pragma once
 
+#include <string>
+#include <type_traits>
+
 #include <vmcore/exception.h>
 
 namespace plat::audit {
 
-template <typename F>
-bool Guarded(const std::string& what, F&& body) {
+// what: a text, or a callable that makes it (for a name put together per item).
+template <typename What, typename F>
+bool Guarded(const What& what, F&& body) {
   Exception_Frame frame;
   try {
     body();
@@ -15,7 +19,12 @@ bool Guarded(const std::string& what, F&& body) {
     frame.Catch(unwind);
     // The exception's name: its text handler could raise again while we are handling it.
     const char* name = unwind.object != nullptr ? unwind.object->name : nullptr;
-    AddHistory(what + ": exception " + (name != nullptr ? name : "?"));
+    std::string text;
+    if constexpr (std::is_invocable_v<const What&>)
+      text = what();
+    else
+      text = what;
+    AddHistory(text + ": exception " + (name != nullptr ? name : "?"));
     return false;
   }
 }

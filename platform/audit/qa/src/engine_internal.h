@@ -28,9 +28,9 @@ struct EngineState {
 EngineState& Engine();
 
 // Runs a callback under a kernel exception frame; an exception becomes a history message
-// naming what was running, and false.
-template <typename F>
-bool Guarded(const std::string& what, F&& body);
+// naming what was running, and false. The name is made into a string only then.
+template <typename What, typename F>
+bool Guarded(const What& what, F&& body);
 
 // Joins a module name to the application directory unless it is absolute.
 std::string ModulePath(const char* applicationDir, const char* module);

@@ -1,16 +1,83 @@
 // Halstead counters: distinct and total operators and operands, and the measures from them.
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine_internal.h"
 
 namespace {
 
+// Occurrences by operator or operand text: the keys in order of arrival, found through an
+// open-addressing table of their positions. A counter lives for one function or module and meets
+// few distinct keys, most of them many times: a key is hashed once per occurrence and copied
+// only the first time, and a module's thousands of counters stay small. Only counts are read,
+// never the order of keys.
+class Tally {
+ public:
+  void Add(std::string_view key, long occurrences) {
+    std::uint32_t hash = Hash(key);
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      std::uint32_t slot = slots_[i];
+      if (slot == 0) {
+        entries_.push_back(Entry{std::string(key), occurrences, hash});
+        slots_[i] = static_cast<std::uint32_t>(entries_.size());
+        return;
+      }
+      Entry& entry = entries_[slot - 1];
+      if (entry.hash == hash && entry.key == key) {
+        entry.count += occurrences;
+        return;
+      }
+    }
+  }
+  std::size_t size() const { return entries_.size(); }
+  // The keys met at least once (a key may be known with no occurrence).
+  long Occurring() const {
+    long n = 0;
+    for (const Entry& entry : entries_) n += entry.count > 0 ? 1 : 0;
+    return n;
+  }
+
+ private:
+  struct Entry {
+    std::string key;
+    long count;
+    std::uint32_t hash;
+  };
+
+  static std::uint32_t Hash(std::string_view key) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  }
+
+  // Doubles the table and places every key again; a slot holds a key's position + 1, 0 is empty.
+  void Grow() {
+    slots_.assign(slots_.empty() ? 16 : 2 * slots_.size(), 0);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+      std::size_t i = entries_[n].hash & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = static_cast<std::uint32_t>(n + 1);
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;
+};
+
+void Add(Tally& tally, const char* key, long occurrences) {
+  tally.Add(key != nullptr ? std::string_view(key) : std::string_view(), occurrences);
+}
+
 struct Counts {
-  std::map<std::string, long> operators;
-  std::map<std::string, long> operands;
+  Tally operators;
+  Tally operands;
   long totalOperators = 0;
   long totalOperands = 0;
 };
@@ -61,14 +128,14 @@ void AuditHals_AddOpt(AuditHals_CounterS* counter, const char* key, int occurren
   Counts* counts = CountsOf(counter);
   if (counts == nullptr || occurrences < 0) return;
   // An operator met with no occurrence (an empty list) is known but not counted.
-  counts->operators[key != nullptr ? key : ""] += occurrences;
+  Add(counts->operators, key, occurrences);
   counts->totalOperators += occurrences;
 }
 
 void AuditHals_AddOpd(AuditHals_CounterS* counter, const char* key) {
   Counts* counts = CountsOf(counter);
   if (counts == nullptr) return;
-  counts->operands[key != nullptr ? key : ""] += 1;
+  Add(counts->operands, key, 1);
   counts->totalOperands += 1;
 }
 
@@ -84,9 +151,7 @@ Audit_Word AuditHals_MeasureValue(AuditHals_CounterS* counter, const char* metri
   const Counts& c = counter != nullptr && counter->counts != nullptr
                         ? *static_cast<Counts*>(counter->counts)
                         : none;
-  long n1 = 0;
-  for (const auto& [key, count] : c.operators) n1 += count > 0 ? 1 : 0;
-  double distinct1 = static_cast<double>(n1);
+  double distinct1 = static_cast<double>(c.operators.Occurring());
   double distinct2 = static_cast<double>(c.operands.size());
   double total1 = static_cast<double>(c.totalOperators);
   double total2 = static_cast<double>(c.totalOperands);

@@ -123,6 +123,31 @@ TEST_F(AnalyzeTest, EveryTableIsAViewTableWhoseRowsReadBack) {
   EXPECT_TRUE(fs::exists(out + "/audit.log"));
 }
 
+// A violation row names the module its position gives (joined to the application directory
+// unless absolute), or the module being analysed when the position names none, however the
+// modules follow one another.
+TEST_F(AnalyzeTest, ViolationsNameTheModuleTheirPositionGives) {
+  lib_.placed = {{10, "inc/a.h"},  {11, ""},        {12, "inc/a.h"},
+                 {13, "/abs/x.h"}, {14, "inc/b.h"}, {15, ""}};
+  std::string header = "inc/u.h", none, text = "user";
+  lib_.userFound = {{header.data(), 30, 31, 5, text.data()},
+                    {nullptr, 32, 33, 5, text.data()},
+                    {none.data(), 34, 35, 5, text.data()}};
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  const std::string a = app_.path + "/";
+  const std::vector<std::pair<std::string, std::string>> golden = {
+      {a + "a.c", "3"},      {a + "inc/a.h", "10"}, {a + "a.c", "11"},     {a + "inc/a.h", "12"},
+      {"/abs/x.h", "13"},    {a + "inc/b.h", "14"}, {a + "a.c", "15"},     {a + "inc/u.h", "30"},
+      {a + "a.c", "32"},     {a + "a.c", "34"},     {a + "inc/a.h", "10"}, {a + "b.c", "11"},
+      {a + "inc/a.h", "12"}, {"/abs/x.h", "13"},    {a + "inc/b.h", "14"}, {a + "b.c", "15"},
+      {a + "inc/u.h", "30"}, {a + "b.c", "32"},     {a + "b.c", "34"},     {"", "0"},
+  };
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& row : Table("standards.chk").rows) rows.emplace_back(row[0].text, row[1].text);
+  EXPECT_EQ(rows, golden);
+}
+
 TEST_F(AnalyzeTest, ValuesOutsideTheirBoundsAreListed) {
   std::string narrow = data_.File("narrow.cfg", "METRIC module lines MINMAX 0 2.9\n");
   ASSERT_EQ(Audit_LoadMetrics(narrow.c_str(), 1), 0);
@@ -146,6 +171,18 @@ TEST_F(AnalyzeTest, AnExceptionInACheckIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(standards.rows.back()[3].text, "-2");  // the rule's state: a check failed
   EXPECT_NE(ReadFile(out + "/audit.log").find("check nofoo a.c: exception"), std::string::npos);
   EXPECT_EQ(Table("module.dat").rows.size(), 2u);  // the module's metrics are still read
+}
+
+// A value that raises is named with its metric in the history; the row keeps a zero value.
+TEST_F(AnalyzeTest, AnExceptionInAValueIsReportedWithItsMetric) {
+  lib_.raiseValueIn = "b.c";
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  EXPECT_NE(ReadFile(out + "/audit.log").find("value lines: exception ANY"), std::string::npos);
+  ViewTable module = Table("module.dat");
+  ASSERT_EQ(module.rows.size(), 2u);
+  EXPECT_EQ(module.rows[0][0].text, "3");
+  EXPECT_EQ(module.rows[1][0].text, "0");
 }
 
 TEST_F(AnalyzeTest, FileQueriesAnswerAboutTheRunningAnalysis) {

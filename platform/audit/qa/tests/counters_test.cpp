@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "fake_library.h"
 #include "mrv_test/support.h"
@@ -43,6 +44,41 @@ TEST(Halstead, MeasuresFromOperatorsAndOperands) {
   EXPECT_EQ(counter.counts, nullptr);
   AuditHals_CounterS empty = {};
   EXPECT_EQ(AuditHals_MeasureValue(&empty, "V"), Query_WordFromFloat(0));
+}
+
+// Keys are counted by their text: a caller's buffer rewritten between calls gives distinct
+// keys, the same text from another buffer the same key, and a null key is the empty text.
+TEST(Halstead, KeysAreCountedByTheirText) {
+  AuditHals_CounterS counter = {};
+  char buffer[32];
+  for (const char* text : {"alpha", "beta", "a_rather_long_operand_name", "alpha"}) {
+    std::strcpy(buffer, text);
+    AuditHals_AddOpd(&counter, buffer);
+  }
+  std::string copy = "beta";
+  AuditHals_AddOpd(&counter, copy.c_str());
+  AuditHals_AddOpd(&counter, nullptr);
+  AuditHals_AddOpd(&counter, "");
+  AuditHals_AddOpt(&counter, nullptr, 2);
+  EXPECT_EQ(AuditHals_MeasureValue(&counter, "n2"), 4);  // alpha, beta, the long one, ""
+  EXPECT_EQ(AuditHals_MeasureValue(&counter, "N2"), 7);
+  EXPECT_EQ(AuditHals_MeasureValue(&counter, "n1"), 1);
+  EXPECT_EQ(AuditHals_MeasureValue(&counter, "N1"), 2);
+  AuditHals_Destroy(&counter);
+
+  // Many keys, met again after the table has grown: none is lost or counted twice.
+  AuditHals_CounterS many = {};
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 1000; ++i) {
+      std::string key = "k" + std::to_string(i);
+      if (i % 3 >= round) AuditHals_AddOpd(&many, key.c_str());
+      AuditHals_AddOpt(&many, key.c_str(), i % 2 == 0 ? 1 : 0);
+    }
+  EXPECT_EQ(AuditHals_MeasureValue(&many, "n2"), 1000);
+  EXPECT_EQ(AuditHals_MeasureValue(&many, "N2"), 334 * 1 + 333 * 2 + 333 * 3);
+  EXPECT_EQ(AuditHals_MeasureValue(&many, "n1"), 500);  // the others known, never counted
+  EXPECT_EQ(AuditHals_MeasureValue(&many, "N1"), 1500);
+  AuditHals_Destroy(&many);
 }
 
 TEST(ControlGraph, ObjectsHangTogetherAndGoWithTheirGraph) {

@@ -45,6 +45,12 @@ struct Library {
   int refuse = 0;
   std::function<void()> onContext;  // run by the context's compute
   std::string raiseIn;              // the rule's check raises a kernel exception in this module
+  std::string raiseValueIn;         // so does the "lines" metric's value, in this module
+  // Extra violations of the rule in every module: items whose position names the given module
+  // ("" for the current one), and user violations as they are given.
+  std::vector<std::pair<int, std::string>> placed;
+  std::vector<AuditUserViolationS> userFound;
+  TListS userItems = {};
 
   static Library*& Self() {
     static Library* self = nullptr;
@@ -93,10 +99,17 @@ struct Library {
       return &L().noItems;
     };
     env.itemFirstList = [](AuditStandardS* r) { return &r->violations; };
+    env.itemSecondList = [](AuditStandardS*) {
+      L().userItems.count = 0;
+      for (AuditUserViolationS& v : L().userFound) TList_Append(&L().userItems, &v);
+      return &L().userItems;
+    };
     env.measureString = [](void* item) -> const char* {
       return item == &L().tree ? L().current.c_str() : "application";
     };
     env.filePosition = [](void* item) {
+      for (auto& [line, module] : L().placed)
+        if (item == &line) return Query_FilePositionMake(module.c_str(), line, line + 1);
       return Query_FilePositionMake(item == &L().tree ? L().current.c_str() : "application", 3, 9);
     };
     env.firstLine = [](void*) { return 2; };
@@ -117,6 +130,7 @@ struct Library {
         [](AuditMetricS*) {},
         [](AuditMetricS*, void*) -> Audit_Word {
           L().trace.push_back("value lines " + L().current);
+          if (L().current == L().raiseValueIn) _Exception_Raise(&EX_ANY, nullptr);
           return static_cast<Audit_Word>(L().current.size());
         },
         [](AuditMetricS* r, void*) {
@@ -140,6 +154,7 @@ struct Library {
           L().trace.push_back("check nofoo " + L().current);
           if (L().current == L().raiseIn) _Exception_Raise(&EX_ANY, nullptr);
           if (L().current == "a.c") TList_Append(&r->violations, &L().tree);
+          for (auto& p : L().placed) TList_Append(&r->violations, &p.first);
         },
         [](AuditStandardS* r) { r->violations.count = 0; }, nullptr, nullptr);
   }
@@ -150,6 +165,7 @@ struct Library {
     TList_Destroy(&moduleItems);
     TList_Destroy(&applicationItems);
     TList_Destroy(&rule.violations);
+    TList_Destroy(&userItems);
     Audit_Init(nullptr);
     Self() = nullptr;
   }

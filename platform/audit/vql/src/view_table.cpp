@@ -2,10 +2,13 @@
 #include "vql/view_table.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <sstream>
 
 namespace plat::audit {
@@ -83,57 +86,136 @@ class Lexer {
   std::size_t pos_ = 0;
 };
 
+// Appends text between double quotes: a double quote doubled, a line break a blank. Runs of
+// ordinary characters are copied whole.
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  auto holds = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+  if (!holds('"') && !holds('\n') && !holds('\r')) {  // most texts: copied whole
+    out += text;
+    out += '"';
+    return;
+  }
+  const char* run = text.data();
+  const char* end = run + text.size();
+  for (const char* p = run; p != end; ++p) {
+    if (*p != '"' && *p != '\n' && *p != '\r') continue;
+    out.append(run, static_cast<std::size_t>(p - run));
+    out.append(*p == '"' ? "\"\"" : " ");
+    run = p + 1;
+  }
+  out.append(run, static_cast<std::size_t>(end - run));
+  out += '"';
+}
+
+// What the writer holds before it writes; a table's rows go out in pieces of about this size.
+constexpr std::size_t kWriteChunk = 1 << 16;
+
 }  // namespace
 
 std::string QuoteText(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"')
-      out += "\"\"";
-    else if (c == '\n' || c == '\r')
-      out += ' ';
-    else
-      out += c;
-  }
-  return out + "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendQuoted(out, text);
+  return out;
 }
 
-bool WriteViewTable(const std::string& path, const ViewTable& table) {
-  std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << "VQL VIEW\n";
-    out << "DATE string " << QuoteText(table.date) << "\n";
-    if (!table.title.empty()) out << "TITLE string " << QuoteText(table.title) << "\n";
-    out << "APPLICATION string " << QuoteText(table.application) << "\n";
-    if (!table.config.empty()) out << "CONFIG string " << QuoteText(table.config) << "\n";
-    out << "COLUMNS " << table.columns.size() << "\n";
-    for (const ViewColumn& column : table.columns) out << column.name << '\t';
-    out << "\n";
-    for (const ViewColumn& column : table.columns) out << column.type << '\t';
-    out << "\nDATA\n";
-    for (const auto& row : table.rows) {
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) out << '\t';
-        out << (row[i].quoted ? QuoteText(row[i].text) : row[i].text);
-      }
-      out << "\n";
-    }
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
+ViewTableWriter::ViewTableWriter(const std::string& path, const ViewTable& header)
+    : path_(path), temporary_(path + ".tmp") {
+  out_ = std::fopen(temporary_.c_str(), "wb");
+  if (out_ == nullptr) {
+    failed_ = true;
+    return;
+  }
+  buffer_.reserve(kWriteChunk + 1024);
+  buffer_ += "VQL VIEW\nDATE string ";
+  AppendQuoted(buffer_, header.date);
+  if (!header.title.empty()) {
+    buffer_ += "\nTITLE string ";
+    AppendQuoted(buffer_, header.title);
+  }
+  buffer_ += "\nAPPLICATION string ";
+  AppendQuoted(buffer_, header.application);
+  if (!header.config.empty()) {
+    buffer_ += "\nCONFIG string ";
+    AppendQuoted(buffer_, header.config);
+  }
+  buffer_ += "\nCOLUMNS ";
+  buffer_ += std::to_string(header.columns.size());
+  buffer_ += '\n';
+  for (const ViewColumn& column : header.columns) (buffer_ += column.name) += '\t';
+  buffer_ += '\n';
+  for (const ViewColumn& column : header.columns) (buffer_ += column.type) += '\t';
+  buffer_ += "\nDATA\n";
+}
+
+ViewTableWriter::~ViewTableWriter() { Discard(); }
+
+void ViewTableWriter::Text(std::string_view text) {
+  Separate();
+  AppendQuoted(buffer_, text);
+}
+
+void ViewTableWriter::Word(std::string_view text) {
+  Separate();
+  buffer_ += text;
+}
+
+void ViewTableWriter::Number(long value) {
+  Separate();
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  buffer_.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void ViewTableWriter::EndRow() {
+  buffer_ += '\n';
+  rowStarted_ = false;
+  if (buffer_.size() >= kWriteChunk) Flush();
+}
+
+void ViewTableWriter::Flush() {
+  if (out_ != nullptr && !failed_ && !buffer_.empty() &&
+      std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
+    failed_ = true;
+  buffer_.clear();
+}
+
+bool ViewTableWriter::Finish() {
+  if (out_ == nullptr) return false;
+  Flush();
+  bool closed = std::fclose(out_) == 0;
+  out_ = nullptr;
+  if (failed_ || !closed) {
+    std::remove(temporary_.c_str());
+    failed_ = true;
+    return false;
   }
   std::error_code error;
-  std::filesystem::rename(temporary, path, error);
+  std::filesystem::rename(temporary_, path_, error);
   if (error) {
-    std::remove(temporary.c_str());
+    std::remove(temporary_.c_str());
+    failed_ = true;
     return false;
   }
   return true;
+}
+
+void ViewTableWriter::Discard() {
+  if (out_ == nullptr) return;
+  std::fclose(out_);
+  out_ = nullptr;
+  std::remove(temporary_.c_str());
+  failed_ = true;
+}
+
+bool WriteViewTable(const std::string& path, const ViewTable& table) {
+  ViewTableWriter out(path, table);
+  for (const auto& row : table.rows) {
+    for (const ViewCell& cell : row) out.Cell(cell);
+    out.EndRow();
+  }
+  return out.Finish();
 }
 
 bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error) {

@@ -2,6 +2,7 @@
 // "DATA", then one tab-separated row per line.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,40 @@ std::string QuoteText(std::string_view text);
 // no half-written table. A double quote inside a text is doubled and a line break becomes a
 // blank, so that every row stays one line. Returns false when the file cannot be written.
 bool WriteViewTable(const std::string& path, const ViewTable& table);
+
+// Writes a view table a row at a time, as WriteViewTable does, for writers whose rows are not
+// held as cells: the header and columns come from a table whose rows are not written, the rows
+// from the cell calls. The temporary file is renamed into place by Finish; a writer destroyed
+// before, or a failed write, leaves nothing.
+class ViewTableWriter {
+ public:
+  ViewTableWriter(const std::string& path, const ViewTable& header);
+  ~ViewTableWriter();
+  ViewTableWriter(const ViewTableWriter&) = delete;
+  ViewTableWriter& operator=(const ViewTableWriter&) = delete;
+
+  void Text(std::string_view text);  // a quoted cell
+  void Word(std::string_view text);  // a cell written as it stands
+  void Number(long value);
+  void Cell(const ViewCell& cell) { cell.quoted ? Text(cell.text) : Word(cell.text); }
+  void EndRow();
+  // Writes what is left and renames the table into place; false when anything failed.
+  bool Finish();
+
+ private:
+  void Separate() {
+    if (rowStarted_) buffer_ += '\t';
+    rowStarted_ = true;
+  }
+  void Flush();
+  void Discard();
+
+  std::string path_, temporary_;
+  std::FILE* out_ = nullptr;
+  std::string buffer_;
+  bool rowStarted_ = false;
+  bool failed_ = false;
+};
 
 // Reads a view table; row cells keep their texts (quotes removed). Returns false when the file
 // cannot be opened or has no "VQL VIEW" header; a missing "COLUMNS" gives no columns.

@@ -1,0 +1,122 @@
+// Writing view tables: the exact text, long tables written in pieces, and failed or abandoned
+// writes that must leave no table behind.
+#include "vql/view_table.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::audit::ReadViewTable;
+using plat::audit::ViewCell;
+using plat::audit::ViewTable;
+using plat::audit::ViewTableWriter;
+using plat::audit::WriteViewTable;
+
+class ViewTables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("view_table_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  static ViewTable Header() {
+    ViewTable table;
+    table.date = "2026.12.17 05:00:00";
+    table.application = "/app \"one\"";
+    table.columns = {{"module", "string"}, {"line", "integer"}, {"text", "string"}};
+    return table;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ViewTables, TextsAreQuotedAndKeptOnTheirLine) {
+  ViewTable table = Header();
+  table.title = "Rules";
+  table.config = "a\nb";
+  table.rows = {
+      {{"a.c", true}, {"3", false}, {"say \"hi\"", true}},
+      {{"", true}, {"-1", false}, {"two\r\nlines\n", true}},
+      {{"\"", true}, {"0", false}, {"\"\"", true}},
+  };
+  std::string path = (dir_ / "t.dat").string();
+  ASSERT_TRUE(WriteViewTable(path, table));
+  EXPECT_EQ(Read(path),
+            "VQL VIEW\nDATE string \"2026.12.17 05:00:00\"\nTITLE string \"Rules\"\n"
+            "APPLICATION string \"/app \"\"one\"\"\"\nCONFIG string \"a b\"\nCOLUMNS 3\n"
+            "module\tline\ttext\t\nstring\tinteger\tstring\t\nDATA\n"
+            "\"a.c\"\t3\t\"say \"\"hi\"\"\"\n"
+            "\"\"\t-1\t\"two  lines \"\n"
+            "\"\"\"\"\t0\t\"\"\"\"\"\"\n");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+// A table far longer than what the writer holds at once reads back whole, cell for cell; the
+// row writer gives the same text as the table writer.
+TEST_F(ViewTables, LongTablesReadBackWhole) {
+  ViewTable table = Header();
+  std::string path = (dir_ / "long.dat").string();
+  std::string rowPath = (dir_ / "rows.dat").string();
+  ViewTableWriter rows(rowPath, table);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(static_cast<std::size_t>(i % 97), i % 5 == 0 ? '"' : 'x');
+    table.rows.push_back({{"m" + std::to_string(i % 3) + ".c", true},
+                          {std::to_string(i * 7 - 500), false},
+                          {text, true}});
+    rows.Text(table.rows.back()[0].text);
+    rows.Number(i * 7 - 500);
+    rows.Text(text);
+    rows.EndRow();
+  }
+  ASSERT_TRUE(WriteViewTable(path, table));
+  ASSERT_TRUE(rows.Finish());
+  EXPECT_EQ(Read(rowPath), Read(path));
+
+  ViewTable back;
+  std::string error;
+  ASSERT_TRUE(ReadViewTable(path, &back, &error)) << error;
+  ASSERT_EQ(back.rows.size(), table.rows.size());
+  for (std::size_t i = 0; i < table.rows.size(); ++i)
+    for (std::size_t j = 0; j < 3; ++j) {
+      ASSERT_EQ(back.rows[i][j].text, table.rows[i][j].text) << "row " << i << " cell " << j;
+      ASSERT_EQ(back.rows[i][j].quoted, table.rows[i][j].quoted) << "row " << i;
+    }
+}
+
+// A table that cannot be written is reported, and neither it nor its temporary file is left; a
+// writer given up before Finish leaves the table that was there before.
+TEST_F(ViewTables, FailedAndAbandonedWritesLeaveNoTable) {
+  ViewTable table = Header();
+  table.rows = {{{"a.c", true}, {"1", false}, {"x", true}}};
+  fs::path missing = dir_ / "no" / "t.dat";
+  EXPECT_FALSE(WriteViewTable(missing.string(), table));
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+
+  std::string path = (dir_ / "kept.dat").string();
+  ASSERT_TRUE(WriteViewTable(path, table));
+  std::string before = Read(path);
+  {
+    ViewTableWriter abandoned(path, Header());
+    abandoned.Text("half");
+  }
+  EXPECT_EQ(Read(path), before);
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+}  // namespace
