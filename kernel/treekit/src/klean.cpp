@@ -41,20 +41,32 @@ bool GrowText() {
   return true;
 }
 
-bool PushAccept(int entry, int length) {
-  if (acceptSize - acceptTop < 3) {
-    auto* p = static_cast<AcceptEntry*>(
-        std::realloc(acceptStack, sizeof(AcceptEntry) * (acceptSize + kAcceptStep)));
-    if (!p) return false;
-    acceptStack = p;
-    acceptSize += kAcceptStep;
-  }
-  acceptStack[acceptTop++] = {entry, length};
+bool GrowAccept(int count) {
+  int size = acceptSize;
+  while (size - acceptTop < count) size += kAcceptStep;
+  auto* p = static_cast<AcceptEntry*>(std::realloc(acceptStack, sizeof(AcceptEntry) * size));
+  if (!p) return false;
+  acceptStack = p;
+  acceptSize = size;
   return true;
 }
 
-int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read,
-         bool trace) {
+// Room for count more entries (and a few spare, as the stack has always kept).
+inline bool ReserveAccept(int count) {
+  return acceptSize - acceptTop >= count + 3 || GrowAccept(count + 3);
+}
+
+// Readers of the scan loop: any read function, or the current stream read inline.
+struct CallRead {
+  Klean_ReadFunc read;
+  int operator()() const { return read(); }
+};
+struct StreamRead {
+  int operator()() const { return CIO_InputGetChar(yystream) & 0xff; }
+};
+
+template <class Read>
+int ScanWith(const unsigned short* words, const unsigned char* classes, Read read, bool trace) {
   char* end;
   if (yylflags & KLEAN_REJECT) {
     if (trace) std::printf("Reject the rule\n");
@@ -93,7 +105,15 @@ int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFu
       unsigned cls = classes[offset + (c & 15)];
       unsigned next = words[words[state + 1] + cls];
       if (next == 0) break;
-      for (unsigned a = words[next + 2]; a < words[next + 5]; ++a) {
+      const unsigned first = words[next + 2], last = words[next + 5];
+      // Room for the state's whole list at once, so that each entry is a plain store.
+      if (first < last && !ReserveAccept(static_cast<int>(last - first))) {
+        acceptTop = 0;
+        yyetext = yytext;
+        yyleng = 0;
+        return -1;
+      }
+      for (unsigned a = first; a < last; ++a) {
         unsigned e = words[a];
         if ((e & KLEAN_BOL) && previous != 10) continue;
         if (e & KLEAN_TAIL) {
@@ -104,12 +124,7 @@ int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFu
               acceptStack[i].entry = (acceptStack[i].entry & ~KLEAN_HEAD) | KLEAN_TAIL;
           continue;
         }
-        if (!PushAccept(e & ~KLEAN_BOL, pos)) {
-          acceptTop = 0;
-          yyetext = yytext;
-          yyleng = 0;
-          return -1;
-        }
+        acceptStack[acceptTop++] = {static_cast<int>(e & ~KLEAN_BOL), pos};
       }
       state = next;
     }
@@ -159,12 +174,20 @@ int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFu
   return -1;
 }
 
+int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read,
+         bool trace) {
+  if (read == Klean_ReadStream) return ScanWith(words, classes, StreamRead{}, trace);
+  return ScanWith(words, classes, CallRead{read}, trace);
+}
+
 // Push-back buffer of yyKlInput.
 char* unputBuf = nullptr;
 int unputSize = 0;
 int unputTop = 0;
 
 }  // namespace
+
+int Klean_ReadStream(void) { return StreamRead{}(); }
 
 int RovazArida(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read) {
   return Scan(words, classes, read, false);
