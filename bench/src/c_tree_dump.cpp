@@ -50,8 +50,8 @@ void Dump(VTP_TreeP tree, int depth) {
     DumpValue(VTP_TreeAtomType(tree), VTP_TreeAtomValue(tree), depth);
   else
     std::printf("\n");
-  for (int i = 0; i < tree->annots.count; ++i) {
-    auto* a = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
+    VTP_AnnotP a = VTP_TreeAnnotAt(tree, i);
     std::printf("%*s@%s", 2 * depth + 2, "", a->frame->name);
     DumpValue(a->frame->atomType, a->value, depth + 1);
   }

@@ -211,7 +211,7 @@ int FillAhead(TextFileInputS* t) {
     } else {
       t->pendingEol = 0;
     }
-    if ((first + n) % kBlock == 0) RecordBlockAt(t, first + n, at);
+    if (((first + n) & (kBlock - 1)) == 0) RecordBlockAt(t, first + n, at);
     t->ahead[n++] = static_cast<char>(c);
   }
   t->aheadBase = t->aheadNext = t->ahead;
