@@ -68,18 +68,39 @@ struct StringInputS : CIO_InputS {
   const char* cursor;
 };
 
+// The run of ASCII characters from the cursor is read ahead, the text itself being the
+// buffer; a byte above 127 is read alone, as the (signed) char it has always been.
 int StringRead(CIO_InputP input) {
   auto* s = static_cast<StringInputS*>(input);
+  // Asked once the read-ahead is used up: the cursor is where reading stands.
+  s->aheadBase = s->aheadNext = s->aheadEnd = nullptr;
+  const char* end = s->cursor;
+  while (static_cast<unsigned char>(*end) - 1u < 127u) ++end;
+  if (end - s->cursor > 1) {
+    s->aheadBase = s->cursor;
+    s->aheadNext = s->cursor + 1;
+    s->aheadEnd = end;
+    const char c = *s->cursor;
+    s->cursor = end;
+    return c;
+  }
   char c = *s->cursor;
   if (c) s->cursor++;
   return c;
 }
+// The cursor as reading left it: what was read ahead and not taken is still to be read.
+void StringSettle(StringInputS* s) {
+  if (s->aheadEnd != nullptr) s->cursor = s->aheadNext;
+  s->aheadBase = s->aheadNext = s->aheadEnd = nullptr;
+}
 void StringSeek(CIO_InputP input, CIO_PositionS position) {
   auto* s = static_cast<StringInputS*>(input);
+  StringSettle(s);
   s->cursor = s->text + position.offset;
 }
 void StringBlock(CIO_InputP input, char* buffer, CIO_PositionS from, CIO_PositionS to) {
   auto* s = static_cast<StringInputS*>(input);
+  StringSettle(s);
   if (to.offset > from.offset)
     std::memcpy(buffer, s->text + from.offset, static_cast<std::size_t>(to.offset - from.offset));
 }
@@ -298,7 +319,7 @@ int CIO_InputGetCharSlow(CIO_InputP input) {
     c = static_cast<unsigned char>(*input->aheadNext++);
   } else {
     // What the source reads now is not the read-ahead: giving it back must not step back.
-    input->aheadBase = input->aheadNext = input->aheadEnd;
+    input->aheadBase = input->aheadNext;
     c = input->ops->readChar(input);
   }
   if (c == 0) return 0;

@@ -235,6 +235,27 @@ TEST(StringInput, PushbackRestoresPositions) {
   CIO_InputP high = StringInput_Create("\xe9");
   EXPECT_EQ(CIO_InputGetChar(high), static_cast<int>(static_cast<signed char>('\xe9')));
   CIO_InputDestroy(high);
+  // Read ahead or not, a high byte reads as that char, and a block copy or a seek in the
+  // middle of a run read ahead leaves reading where it stood.
+  CIO_InputP mixed = StringInput_Create("ab\xe9xyz\nw");
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'a');
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'b');
+  EXPECT_EQ(CIO_InputGetChar(mixed), static_cast<int>(static_cast<signed char>('\xe9')));
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'x');
+  const CIO_PositionS afterX = mixed->pos;
+  CIO_InputGetBlock(mixed, block, CIO_PositionS{1, 0, 0}, afterX);
+  EXPECT_STREQ(block, "ab\xe9x");
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'y');
+  CIO_InputSeek(mixed, afterX);
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'y');
+  CIO_InputUnput(mixed, 'y');
+  std::string rest;
+  for (int c = CIO_InputGetChar(mixed); c != 0; c = CIO_InputGetChar(mixed))
+    rest += static_cast<char>(c);
+  EXPECT_EQ(rest, "yz\nw");
+  EXPECT_EQ(mixed->pos.line, 2);
+  EXPECT_EQ(mixed->pos.offset, 8);
+  CIO_InputDestroy(mixed);
 }
 
 TEST(FileInput, NulByteEndsReading) {
