@@ -50,6 +50,7 @@ void PushOne(CIO_InputP input, int c) {
 void ClearPush(CIO_InputP input) {
   input->pushTop = input->pushBase;
   input->prevColumn = CIO_UNKNOWN_COLUMN;
+  input->aheadBase = input->aheadNext = input->aheadEnd = nullptr;
 }
 
 template <class T>
@@ -67,18 +68,39 @@ struct StringInputS : CIO_InputS {
   const char* cursor;
 };
 
+// The run of ASCII characters from the cursor is read ahead, the text itself being the
+// buffer; a byte above 127 is read alone, as the (signed) char it has always been.
 int StringRead(CIO_InputP input) {
   auto* s = static_cast<StringInputS*>(input);
+  // Asked once the read-ahead is used up: the cursor is where reading stands.
+  s->aheadBase = s->aheadNext = s->aheadEnd = nullptr;
+  const char* end = s->cursor;
+  while (static_cast<unsigned char>(*end) - 1u < 127u) ++end;
+  if (end - s->cursor > 1) {
+    s->aheadBase = s->cursor;
+    s->aheadNext = s->cursor + 1;
+    s->aheadEnd = end;
+    const char c = *s->cursor;
+    s->cursor = end;
+    return c;
+  }
   char c = *s->cursor;
   if (c) s->cursor++;
   return c;
 }
+// The cursor as reading left it: what was read ahead and not taken is still to be read.
+void StringSettle(StringInputS* s) {
+  if (s->aheadEnd != nullptr) s->cursor = s->aheadNext;
+  s->aheadBase = s->aheadNext = s->aheadEnd = nullptr;
+}
 void StringSeek(CIO_InputP input, CIO_PositionS position) {
   auto* s = static_cast<StringInputS*>(input);
+  StringSettle(s);
   s->cursor = s->text + position.offset;
 }
 void StringBlock(CIO_InputP input, char* buffer, CIO_PositionS from, CIO_PositionS to) {
   auto* s = static_cast<StringInputS*>(input);
+  StringSettle(s);
   if (to.offset > from.offset)
     std::memcpy(buffer, s->text + from.offset, static_cast<std::size_t>(to.offset - from.offset));
 }
@@ -131,17 +153,18 @@ const CIO_InputOpsS kFileOps = {FileDestroy, FileRead, FileSeek, FileBlock};
 // ---- text-file input ----
 
 constexpr long kBlock = 1024;
+constexpr int kAhead = 4096;
 
 struct TextFileInputS : CIO_InputS {
   FILE* file;
   long blockTableSize;
   long* blockTable;
   int pendingEol;
+  char ahead[kAhead];  // characters read ahead (CIO_InputS::aheadNext)
 };
 
-void RecordBlock(TextFileInputS* t) {
-  long offset = t->pos.offset;
-  if (offset % kBlock != 0) return;
+// Records where in the file the character at a block's first offset starts.
+void RecordBlockAt(TextFileInputS* t, long offset, long physical) {
   long entry = offset / kBlock;
   if (entry >= t->blockTableSize) {
     // Grows by half again: a large file records thousands of blocks.
@@ -151,7 +174,13 @@ void RecordBlock(TextFileInputS* t) {
         t->blockTable, t->blockTableSize * sizeof(long), size * sizeof(long), _mem_space));
     t->blockTableSize = size;
   }
-  t->blockTable[entry] = std::ftell(t->file);
+  t->blockTable[entry] = physical;
+}
+
+void RecordBlock(TextFileInputS* t) {
+  long offset = t->pos.offset;
+  if (offset % kBlock != 0) return;
+  RecordBlockAt(t, offset, std::ftell(t->file));
 }
 
 // Next logical character with line-end folding; EOF at the end of the file.
@@ -174,8 +203,46 @@ int FoldedByte(FILE* file, int& pendingEol, TextFileInputS* record) {
   }
 }
 
+// Reads ahead what FoldedByte would give one at a time, recording the blocks met, up to a
+// 0 byte or the end of the file (both left to the one-at-a-time read). Only asked while
+// nothing is pushed back and no line end has been added, so that the position's offset is
+// that of the next character of the file.
+int FillAhead(TextFileInputS* t) {
+  const long first = t->pos.offset;
+  const long start = std::ftell(t->file);
+  if (start < 0) return 0;
+  long consumed = 0;
+  int n = 0;
+  while (n < kAhead) {
+    const long at = start + consumed;
+    int c = getc_unlocked(t->file);
+    if (c == EOF) break;
+    if (c == 0) {
+      std::ungetc(c, t->file);
+      break;
+    }
+    ++consumed;
+    if (c == '\r' || c == '\n') {
+      if (t->pendingEol && t->pendingEol != c) {
+        t->pendingEol = 0;
+        continue;
+      }
+      t->pendingEol = c;
+      c = '\n';
+    } else {
+      t->pendingEol = 0;
+    }
+    if (((first + n) & (kBlock - 1)) == 0) RecordBlockAt(t, first + n, at);
+    t->ahead[n++] = static_cast<char>(c);
+  }
+  t->aheadBase = t->aheadNext = t->ahead;
+  t->aheadEnd = t->ahead + n;
+  return n;
+}
+
 int TextRead(CIO_InputP input) {
   auto* t = static_cast<TextFileInputS*>(input);
+  if (t->eolAdded == 'n' && FillAhead(t) > 0) return static_cast<unsigned char>(*t->aheadNext++);
   int c = FoldedByte(t->file, t->pendingEol, t);
   if (c == EOF) return AtEnd(input, t->file);
   return c;
@@ -196,12 +263,19 @@ void TextPosition(TextFileInputS* t, CIO_PositionS position, bool endIsError) {
   t->pendingEol = pending;
 }
 
+// Both move the file: what was read ahead is dropped first.
+void DropAhead(CIO_InputP input) {
+  input->aheadBase = input->aheadNext = input->aheadEnd = nullptr;
+}
+
 void TextSeek(CIO_InputP input, CIO_PositionS position) {
+  DropAhead(input);
   TextPosition(static_cast<TextFileInputS*>(input), position, false);
 }
 
 void TextBlock(CIO_InputP input, char* buffer, CIO_PositionS from, CIO_PositionS to) {
   auto* t = static_cast<TextFileInputS*>(input);
+  DropAhead(input);
   TextPosition(t, from, true);
   for (long k = 0; k < to.offset - from.offset; ++k) {
     int c = FoldedByte(t->file, t->pendingEol, nullptr);
@@ -232,30 +306,29 @@ void CIO_InputInit(CIO_InputP input, const char* name) {
   input->pos.column = 0;
   input->pos.offset = 0;
   input->pushTop = input->pushBase;
+  input->aheadBase = input->aheadNext = input->aheadEnd = nullptr;
   input->eolAdded = 'n';
   input->name = CopyName(name);
 }
 
-int CIO_InputGetChar(CIO_InputP input) {
+int CIO_InputGetCharSlow(CIO_InputP input) {
   int c;
-  if (input->pushTop != input->pushBase)
+  if (input->pushTop != input->pushBase) {
     c = *--input->pushTop;
-  else
+  } else if (input->aheadNext != input->aheadEnd) {
+    c = static_cast<unsigned char>(*input->aheadNext++);
+  } else {
+    // What the source reads now is not the read-ahead: giving it back must not step back.
+    input->aheadBase = input->aheadNext;
     c = input->ops->readChar(input);
+  }
   if (c == 0) return 0;
   if (c == '\n' && input->eolAdded == 'y') return c;
-  input->pos.offset++;
-  if (c == '\n') {
-    input->prevColumn = input->pos.column;
-    input->pos.line++;
-    input->pos.column = 0;
-  } else {
-    input->pos.column++;
-  }
+  CIO_InputCount(input, c);
   return c;
 }
 
-void CIO_InputUnput(CIO_InputP input, int character) {
+void CIO_InputUnputSlow(CIO_InputP input, int character) {
   if (character == 0) return;
   PushOne(input, character);
 }

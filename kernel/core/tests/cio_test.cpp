@@ -96,6 +96,92 @@ TEST(TextFileInput, SeekFarIntoCrlfFileMatchesReading) {
   std::remove(path.c_str());
 }
 
+// A text file is read ahead in blocks: reading it with the give-backs, seeks and block copies a
+// scanner makes must give what the plain file input gives on the same text already folded,
+// character for character and position for position, across the read-ahead's bounds (line-end
+// pairs split over them, a 0 byte, bytes above 127 given back, an unterminated last line).
+TEST(TextFileInput, ReadAheadGivesWhatReadingOneByOneGives) {
+  auto fold = [](const std::string& bytes) {
+    std::string out;
+    char pending = 0;
+    for (char c : bytes) {
+      if (c == '\r' || c == '\n') {
+        if (pending && pending != c) {
+          pending = 0;
+          continue;
+        }
+        pending = c;
+        out += '\n';
+      } else {
+        pending = 0;
+        out += c;
+      }
+    }
+    return out;
+  };
+  std::string lines;
+  for (int i = 0; lines.size() < 13000; ++i)
+    lines += "int v" + std::to_string(i) + " = \xe9" + std::to_string(i * 7) + ";" +
+             (i % 3 == 0   ? "\r\n"
+              : i % 3 == 1 ? "\n"
+                           : "\n\r");
+  std::string split(4095, 'a');  // a pair split over the first read-ahead's end
+  split += "\r\nb\rc";
+  const std::string texts[] = {lines, split,
+                               lines.substr(0, 5000) + std::string(1, '\0') + "tail\n",
+                               lines + "unterminated"};
+  for (const std::string& text : texts) {
+    std::string path = TempFile(text), refPath = TempFile(fold(text));
+    CIO_InputP in = TextFileInput_Open(path.c_str());
+    CIO_InputP ref = FileInput_Open(refPath.c_str());
+    std::vector<CIO_PositionS> seen;
+    auto same = [&](int c, int step) {
+      ASSERT_EQ((Read{c, in->pos.line, in->pos.column, in->pos.offset}),
+                (Read{CIO_InputGetChar(ref), ref->pos.line, ref->pos.column, ref->pos.offset}))
+          << "step " << step;
+    };
+    bool seeked = false;
+    for (int step = 0; step < 40000; ++step) {
+      seen.push_back(in->pos);
+      const int c = CIO_InputGetChar(in);
+      same(c, step);
+      if (c == 0) break;
+      if (step % 7 == 0) {  // the character just read given back
+        CIO_InputUnput(in, c);
+        CIO_InputUnput(ref, c);
+        same(CIO_InputGetChar(in), step);
+      }
+      if (step % 11 == 0) {  // other characters given back and read again, one at a time
+        for (int other : {static_cast<int>('x'), static_cast<int>('\n'),
+                          static_cast<int>(static_cast<signed char>('\xe9'))}) {
+          CIO_InputUnput(in, other);
+          CIO_InputUnput(ref, other);
+          same(CIO_InputGetChar(in), step);
+        }
+      }
+      if (step % 997 == 0 && step > 20) {  // a copy of the last characters, reading on after it
+        const CIO_PositionS from = seen[seen.size() - 20], to = in->pos;
+        char block[32], refBlock[32];
+        CIO_InputGetBlock(in, block, from, to);
+        CIO_InputGetBlock(ref, refBlock, from, to);
+        ASSERT_STREQ(block, refBlock) << "step " << step;
+        EXPECT_GE(TextFileInput_PhysicalOffset(in, seen[seen.size() / 2]),
+                  seen[seen.size() / 2].offset);
+      }
+      if (step == 6000 && !seeked) {  // back into an earlier read-ahead, then on again
+        seeked = true;
+        CIO_InputSeek(in, seen[1000]);
+        CIO_InputSeek(ref, seen[1000]);
+        seen.resize(1000);
+      }
+    }
+    CIO_InputDestroy(in);
+    CIO_InputDestroy(ref);
+    std::remove(path.c_str());
+    std::remove(refPath.c_str());
+  }
+}
+
 TEST(FileInput, UnterminatedLastLineGetsOneUncountedLineEnd) {
   std::string path = TempFile("ab");
   CIO_InputP in = FileInput_Open(path.c_str());
@@ -149,6 +235,27 @@ TEST(StringInput, PushbackRestoresPositions) {
   CIO_InputP high = StringInput_Create("\xe9");
   EXPECT_EQ(CIO_InputGetChar(high), static_cast<int>(static_cast<signed char>('\xe9')));
   CIO_InputDestroy(high);
+  // Read ahead or not, a high byte reads as that char, and a block copy or a seek in the
+  // middle of a run read ahead leaves reading where it stood.
+  CIO_InputP mixed = StringInput_Create("ab\xe9xyz\nw");
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'a');
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'b');
+  EXPECT_EQ(CIO_InputGetChar(mixed), static_cast<int>(static_cast<signed char>('\xe9')));
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'x');
+  const CIO_PositionS afterX = mixed->pos;
+  CIO_InputGetBlock(mixed, block, CIO_PositionS{1, 0, 0}, afterX);
+  EXPECT_STREQ(block, "ab\xe9x");
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'y');
+  CIO_InputSeek(mixed, afterX);
+  EXPECT_EQ(CIO_InputGetChar(mixed), 'y');
+  CIO_InputUnput(mixed, 'y');
+  std::string rest;
+  for (int c = CIO_InputGetChar(mixed); c != 0; c = CIO_InputGetChar(mixed))
+    rest += static_cast<char>(c);
+  EXPECT_EQ(rest, "yz\nw");
+  EXPECT_EQ(mixed->pos.line, 2);
+  EXPECT_EQ(mixed->pos.offset, 8);
+  CIO_InputDestroy(mixed);
 }
 
 TEST(FileInput, NulByteEndsReading) {

@@ -373,7 +373,7 @@ int C_ConfGetType(C_ConfP conf, const char* word) {
   if (TListS* list = Slot(conf, std::strlen(word))) {
     for (int i = 0; i < list->count; ++i) {
       auto* e = static_cast<C_ConfEntryP>(list->items[i]);
-      if (std::strcmp(e->word, word) == 0) {
+      if (e->word[0] == word[0] && std::strcmp(e->word, word) == 0) {
         kind = e->kind;
         break;
       }

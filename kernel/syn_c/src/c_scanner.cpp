@@ -164,8 +164,6 @@ Instance& CxxInstance() {
   return in;
 }
 
-int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
-
 // ---------------------------------------------------------------- comments
 
 void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
@@ -356,7 +354,7 @@ int Directive(Instance& in, int action) {
 int Action(Instance& in) {
   const Codes& c = in.c;
   for (;;) {
-    const int rule = KleanDParse(in.words, in.classes, ReadChar);
+    const int rule = KleanDParse(in.words, in.classes, Klean_ReadStream);
     // Give back what was read beyond the match.
     while (yyetext - 1 >= yytext + yyleng) {
       --yyetext;

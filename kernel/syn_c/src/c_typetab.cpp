@@ -785,7 +785,11 @@ int C_IsTypeName(const char* identifier) {
   const std::string_view id(identifier);
   if (leafSieve[SieveSlot(id)] == 0 || typeLeaves.find(id) == typeLeaves.end()) return 0;
   std::string candidate = prefix + identifier;
-  std::optional<std::string> resolved = Resolve(candidate);
+  // A name the table holds as it stands resolves to itself: its kind answers at once.
+  const int kind = Lookup(candidate);
+  if (kind != C_TYPE_KIND_UNKNOWN) return (kind & 2) != 0 ? 1 : 0;
+  std::optional<std::string> resolved =
+      ResolveFrom(Current(), candidate, candidate.find("::") == std::string::npos);
   return resolved && (Lookup(*resolved) & 2) != 0 ? 1 : 0;
 }
 

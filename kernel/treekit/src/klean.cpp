@@ -3,8 +3,11 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 char* yytext = nullptr;
@@ -41,20 +44,90 @@ bool GrowText() {
   return true;
 }
 
-bool PushAccept(int entry, int length) {
-  if (acceptSize - acceptTop < 3) {
-    auto* p = static_cast<AcceptEntry*>(
-        std::realloc(acceptStack, sizeof(AcceptEntry) * (acceptSize + kAcceptStep)));
-    if (!p) return false;
-    acceptStack = p;
-    acceptSize += kAcceptStep;
-  }
-  acceptStack[acceptTop++] = {entry, length};
+bool GrowAccept(int count) {
+  int size = acceptSize;
+  while (size - acceptTop < count) size += kAcceptStep;
+  auto* p = static_cast<AcceptEntry*>(std::realloc(acceptStack, sizeof(AcceptEntry) * size));
+  if (!p) return false;
+  acceptStack = p;
+  acceptSize = size;
   return true;
 }
 
-int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read,
-         bool trace) {
+// Room for count more entries (and a few spare, as the stack has always kept).
+inline bool ReserveAccept(int count) {
+  return acceptSize - acceptTop >= count + 3 || GrowAccept(count + 3);
+}
+
+// The tables flattened, one row of 256 next rows per state, so that a character costs one
+// look-up instead of three dependent ones. Rows are filled as the scans first reach them, and
+// a scanner's rows are kept for the rest of the process: its tables are static data.
+struct FlatScanner {
+  static constexpr std::uint16_t kUnknown = 0;  // not looked up yet
+  static constexpr std::uint16_t kDead = 1;     // no transition
+  static constexpr std::uint16_t kFirstRow = 2;
+
+  const unsigned short* words;
+  const unsigned char* classes;
+  std::vector<std::uint16_t> next;  // next[row * 256 + c]
+  struct Row {
+    unsigned state;                   // the state's offset in the word table
+    unsigned acceptBegin, acceptEnd;  // its accept list in the word table
+  };
+  std::vector<Row> rows;
+  std::vector<std::uint16_t> rowOf;  // rowOf[state offset], kUnknown until made
+
+  FlatScanner(const unsigned short* w, const unsigned char* c)
+      : words(w), classes(c), next(kFirstRow * 256, kDead), rows(kFirstRow, Row{0, 0, 0}) {}
+
+  std::uint16_t RowOf(unsigned s) {
+    if (s >= rowOf.size()) rowOf.resize(s + 1, kUnknown);
+    if (rowOf[s] == kUnknown) {
+      // In this order, running out of memory part way leaves the tables consistent.
+      const std::size_t r = rows.size();
+      next.resize((r + 1) * 256, kUnknown);
+      rows.push_back({s, words[s + 2], words[s + 5]});
+      rowOf[s] = static_cast<std::uint16_t>(r);
+    }
+    return rowOf[s];
+  }
+
+  // The next row from row r on character c (1 to 255), looked up in the tables once.
+  std::uint16_t Step(std::uint16_t r, unsigned c) {
+    std::uint16_t n = next[r * 256u + c];
+    if (n != kUnknown) return n;
+    const unsigned s = rows[r].state;
+    const unsigned offset = words[words[s] + (c >> 4)];
+    const unsigned cls = classes[offset + (c & 15)];
+    const unsigned to = words[words[s + 1] + cls];
+    n = to == 0 ? kDead : RowOf(to);
+    next[r * 256u + c] = n;
+    return n;
+  }
+};
+
+std::vector<std::unique_ptr<FlatScanner>> flatScanners;
+FlatScanner* lastFlat = nullptr;
+
+FlatScanner& FlatFor(const unsigned short* words, const unsigned char* classes) {
+  if (lastFlat && lastFlat->words == words && lastFlat->classes == classes) return *lastFlat;
+  for (auto& f : flatScanners)
+    if (f->words == words && f->classes == classes) return *(lastFlat = f.get());
+  flatScanners.push_back(std::make_unique<FlatScanner>(words, classes));
+  return *(lastFlat = flatScanners.back().get());
+}
+
+// Readers of the scan loop: any read function, or the current stream read inline.
+struct CallRead {
+  Klean_ReadFunc read;
+  int operator()() const { return read(); }
+};
+struct StreamRead {
+  int operator()() const { return CIO_InputGetChar(yystream) & 0xff; }
+};
+
+template <class Read>
+int ScanWith(const unsigned short* words, const unsigned char* classes, Read read, bool trace) {
   char* end;
   if (yylflags & KLEAN_REJECT) {
     if (trace) std::printf("Reject the rule\n");
@@ -76,42 +149,51 @@ int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFu
     yylflags = 0;
     acceptTop = 0;
     int pos = kept;
-    unsigned state = words[yylstart];
-    for (;;) {
-      int ch = read();
-      if (ch == 0 && !yywrap()) ch = read();
-      if (pos >= textSize && !GrowText()) {
-        acceptTop = 0;
-        yyetext = yytext;
-        yyleng = 0;
-        return -1;
-      }
-      yytext[pos++] = static_cast<char>(ch);
-      if (ch == 0) break;
-      unsigned c = static_cast<unsigned>(ch) & 0xff;
-      unsigned offset = words[words[state] + (c >> 4)];
-      unsigned cls = classes[offset + (c & 15)];
-      unsigned next = words[words[state + 1] + cls];
-      if (next == 0) break;
-      for (unsigned a = words[next + 2]; a < words[next + 5]; ++a) {
-        unsigned e = words[a];
-        if ((e & KLEAN_BOL) && previous != 10) continue;
-        if (e & KLEAN_TAIL) {
-          unsigned rule = e & KLEAN_RULE_MASK;
-          for (int i = 0; i < acceptTop; ++i)
-            if ((acceptStack[i].entry & KLEAN_HEAD) &&
-                (acceptStack[i].entry & KLEAN_RULE_MASK) == (int)rule)
-              acceptStack[i].entry = (acceptStack[i].entry & ~KLEAN_HEAD) | KLEAN_TAIL;
-          continue;
-        }
-        if (!PushAccept(e & ~KLEAN_BOL, pos)) {
+    try {
+      FlatScanner& flat = FlatFor(words, classes);
+      std::uint16_t row = flat.RowOf(words[yylstart]);
+      for (;;) {
+        int ch = read();
+        if (ch == 0 && !yywrap()) ch = read();
+        if (pos >= textSize && !GrowText()) {
           acceptTop = 0;
           yyetext = yytext;
           yyleng = 0;
           return -1;
         }
+        yytext[pos++] = static_cast<char>(ch);
+        if (ch == 0) break;
+        const std::uint16_t to = flat.Step(row, static_cast<unsigned>(ch) & 0xff);
+        if (to == FlatScanner::kDead) break;
+        const FlatScanner::Row& accepts = flat.rows[to];
+        const unsigned first = accepts.acceptBegin, last = accepts.acceptEnd;
+        // Room for the state's whole list at once, so that each entry is a plain store.
+        if (first < last && !ReserveAccept(static_cast<int>(last - first))) {
+          acceptTop = 0;
+          yyetext = yytext;
+          yyleng = 0;
+          return -1;
+        }
+        for (unsigned a = first; a < last; ++a) {
+          unsigned e = words[a];
+          if ((e & KLEAN_BOL) && previous != 10) continue;
+          if (e & KLEAN_TAIL) {
+            unsigned rule = e & KLEAN_RULE_MASK;
+            for (int i = 0; i < acceptTop; ++i)
+              if ((acceptStack[i].entry & KLEAN_HEAD) &&
+                  (acceptStack[i].entry & KLEAN_RULE_MASK) == (int)rule)
+                acceptStack[i].entry = (acceptStack[i].entry & ~KLEAN_HEAD) | KLEAN_TAIL;
+            continue;
+          }
+          acceptStack[acceptTop++] = {static_cast<int>(e & ~KLEAN_BOL), pos};
+        }
+        row = to;
       }
-      state = next;
+    } catch (const std::bad_alloc&) {
+      acceptTop = 0;
+      yyetext = yytext;
+      yyleng = 0;
+      return -1;
     }
     end = yytext + pos;
     // Without a match, yyleng names the characters to keep: the kept text and, unless
@@ -159,12 +241,20 @@ int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFu
   return -1;
 }
 
+int Scan(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read,
+         bool trace) {
+  if (read == Klean_ReadStream) return ScanWith(words, classes, StreamRead{}, trace);
+  return ScanWith(words, classes, CallRead{read}, trace);
+}
+
 // Push-back buffer of yyKlInput.
 char* unputBuf = nullptr;
 int unputSize = 0;
 int unputTop = 0;
 
 }  // namespace
+
+int Klean_ReadStream(void) { return StreamRead{}(); }
 
 int RovazArida(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read) {
   return Scan(words, classes, read, false);

@@ -321,6 +321,7 @@ int LR_Engine::Drive() try {
   Push(0, 0);
 
   const LR_TablesS& t = tables_;
+  const bool trace = trace_ >= 1;  // set above only: kept out of the loads of every step
   int s = 0;
   int rule = 0;
   int n = 0;
@@ -340,7 +341,7 @@ int LR_Engine::Drive() try {
 
     if (Lookup(t.cindex, s, lookahead_, &n)) {
       int alt;
-      if (trace_ >= 1)
+      if (trace)
         std::printf("yydebug: state %d, conflict%s\n", s,
                     path_       ? ", following successful trial parse"
                     : InTrial() ? ""
@@ -361,7 +362,7 @@ int LR_Engine::Drive() try {
         saved->errorFlag = running_->errorFlag;
         alt = t.table[n];
         if (t.ctable[alt] == -1) {
-          if (trace_ >= 1 && lookahead_ >= 0) std::printf("yydebug: backtracking 1 token\n");
+          if (trace && lookahead_ >= 0) std::printf("yydebug: backtracking 1 token\n");
           --tokenPosition_;
           ++alt;
         }
@@ -390,7 +391,7 @@ int LR_Engine::Drive() try {
         running_->save = saved;
       }
       if (t.table[n] == alt) {
-        if (trace_ >= 1) std::printf("yydebug: state %d, shifting to state %d\n", s, t.ctable[alt]);
+        if (trace) std::printf("yydebug: state %d, shifting to state %d\n", s, t.ctable[alt]);
         if (lookahead_ < 0) ++queueRead_;
         if (running_->errorFlag > 0) --running_->errorFlag;
         lookahead_ = -1;
@@ -402,7 +403,7 @@ int LR_Engine::Drive() try {
     }
 
     if (Lookup(t.sindex, s, lookahead_, &n)) {
-      if (trace_ >= 1) std::printf("yydebug: state %d, shifting to state %d\n", s, t.table[n]);
+      if (trace) std::printf("yydebug: state %d, shifting to state %d\n", s, t.table[n]);
       lookahead_ = -1;
       if (running_->errorFlag > 0) --running_->errorFlag;
       Push(t.table[n], lookValue_);
@@ -419,7 +420,7 @@ int LR_Engine::Drive() try {
     // ---------------------------------------------------------------- reduction
   reduce : {
     const int len = t.len[rule];
-    if (trace_ >= 1) {
+    if (trace) {
       std::printf("yydebug: state %d, reducing by rule %d (%s)", s, rule, t.ruleTexts[rule]);
       std::printf("\n");
     }
@@ -451,34 +452,46 @@ int LR_Engine::Drive() try {
         const std::uint16_t entry = cur[at];
         State* ss = running_->save;
         while (ss && ss->states.size() > at && ss->states[at] == entry) {
-          if (trace_ >= 1) std::printf("TQ: validating for state %d\n", entry & kStateBits);
+          if (trace) std::printf("TQ: validating for state %d\n", entry & kStateBits);
           ss->validated = 1;
           ss = ss->save;
         }
         if (!ss) goto trialSuccess;
       }
     }
-    // Finish the reduction: pop the right-hand side and take the goto.
+    // Finish the reduction: pop the right-hand side and take the goto (its entry takes the
+    // place of the right-hand side's first one, so a non-empty rule moves no vector end twice).
     std::vector<std::uint16_t>& st2 = running_->states;
     std::vector<int>& vs2 = running_->values;
-    st2.resize(st2.size() - len);
-    vs2.resize(vs2.size() - len);
-    const int u = st2.back() & kStateBits;
+    const std::size_t keep = st2.size() - len;
+    const int u = st2[keep - 1] & kStateBits;
     const int lhs = t.lhs[rule];
+    int next;
     if (u == 0 && lhs == 0) {
-      if (trace_ >= 1)
+      if (trace)
         std::printf("yydebug: after reduction, %s from state 0 to state %d\n", "shifting",
                     t.finalState);
-      Push(t.finalState, value);
+      next = t.finalState;
+    } else {
+      int g;
+      next = Lookup(t.gindex, lhs, u, &g) ? t.table[g] : t.dgoto[lhs];
+      if (trace)
+        std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u,
+                    next);
+    }
+    if (len > 0) {
+      st2[keep] = static_cast<std::uint16_t>(next);
+      vs2[keep] = value;
+      st2.resize(keep + 1);
+      vs2.resize(keep + 1);
+    } else {
+      Push(next, value);
+    }
+    if (u == 0 && lhs == 0) {
       if (lookahead_ < 0) Read(t.finalState);
       if (lookahead_ == 0) goto accept;
       continue;
     }
-    int g;
-    const int next = Lookup(t.gindex, lhs, u, &g) ? t.table[g] : t.dgoto[lhs];
-    if (trace_ >= 1)
-      std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u, next);
-    Push(next, value);
     if (onError) goto recoveryStep;
     continue;
   }
@@ -488,7 +501,7 @@ int LR_Engine::Drive() try {
     while (running_->save) {
       State* saved = running_->save;
       const std::size_t back = queueRead_ - saved->lexeme;
-      if (trace_ >= 1)
+      if (trace)
         std::printf("yydebug: error in state %d, %s state %d, %d tokens\n", s, "backtracking to",
                     saved->state, static_cast<int>(back));
       tokenPosition_ -= static_cast<long>(back);
@@ -498,13 +511,13 @@ int LR_Engine::Drive() try {
       s = saved->state;
       ++saved->alternative;
       if (saved->validated) {
-        if (trace_ >= 1) std::printf("TQ: skipping validated state\n");
+        if (trace) std::printf("TQ: skipping validated state\n");
       } else if (++trialBacktracks_ > kMaxTrialBacktracks) {
         // Nested conflicts retried against each other grow exponentially with the nesting
         // (names inside template arguments inside base lists): past the budget the remaining
         // alternatives are given up and the text is handled as a syntax error.
         ++bounds_.trialBudget;
-        if (trace_ >= 1) std::printf("TQ: trial budget exhausted\n");
+        if (trace) std::printf("TQ: trial budget exhausted\n");
       } else {
         lookahead_ = -1;
         if (t.ctable[saved->alternative] != -1) {
@@ -514,7 +527,7 @@ int LR_Engine::Drive() try {
       }
       running_->save = saved->save;
       delete saved;
-      if (!running_->save && trace_ >= 1)
+      if (!running_->save && trace)
         std::printf("yydebug: trial parse failed, entering error mode\n");
       newError = true;
       lookahead_ = -1;
@@ -548,8 +561,7 @@ int LR_Engine::Drive() try {
         rule = ErrorReduction(ts);
         s = ts;
         errorReduction = true;
-        if (trace_ >= 1)
-          std::printf("yydebug: state %d, error recovery reduces by rule %d\n", ts, rule);
+        if (trace) std::printf("yydebug: state %d, error recovery reduces by rule %d\n", ts, rule);
         goto reduce;
       }
       int target = -1;
@@ -563,18 +575,18 @@ int LR_Engine::Drive() try {
           PopTo(at, context);
           continue;
         }
-        if (trace_ >= 1)
+        if (trace)
           std::printf("yydebug: state %d, error recovery %s state %d\n", ts, "shifting to", target);
         if (tokenPosition_ == lastErrorShift_) {
           discard_ = true;
-          if (trace_ >= 1) std::printf("yydebug: discard one token to prevent infinite loop\n");
+          if (trace) std::printf("yydebug: discard one token to prevent infinite loop\n");
           if (lookahead_ == 0) goto abort;
         }
         lastErrorShift_ = tokenPosition_;
         Push(target, lookValue_);
         break;
       }
-      if (trace_ >= 1) std::printf("yydebug: error recovery discarding state %d\n", ts);
+      if (trace) std::printf("yydebug: error recovery discarding state %d\n", ts);
       if (top == 0) goto abort;
       running_->states.pop_back();
       running_->values.pop_back();
@@ -600,7 +612,7 @@ int LR_Engine::Drive() try {
         goto recovery;
       }
     }
-    if (trace_ >= 1)
+    if (trace)
       std::printf("yydebug: state %d, error recovery discards token %d (%s)\n", s, lookahead_,
                   TokenName(lookahead_));
     lookahead_ = -1;
@@ -616,7 +628,7 @@ int LR_Engine::Drive() try {
       path_ = saved;
     }
     const std::size_t back = queueRead_ - path_->lexeme;
-    if (trace_ >= 1)
+    if (trace)
       std::printf("yydebug: trial successful, %s state %d, %d tokens\n", "backtracking to",
                   path_->state, static_cast<int>(back));
     tokenPosition_ -= static_cast<long>(back);

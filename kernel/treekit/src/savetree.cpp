@@ -41,8 +41,8 @@ void PutAnnotationTree(FILE* file, VTP_TreeP tree) {
 }
 
 VTP_CoordP FirstCoord(VTP_TreeP tree) {
-  for (int i = 0; i < tree->annots.count; ++i) {
-    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
     if (annot->frame->atomType == vtp_at_coord && vtp_at_coord != nullptr)
       return static_cast<VTP_CoordP>(annot->value);
   }
@@ -56,8 +56,8 @@ void Indent(FILE* file, int depth) {
 void Dump(VTP_TreeP tree, FILE* file, int depth, bool withAnnots);
 
 void DumpAnnotations(VTP_TreeP tree, FILE* file, int depth) {
-  for (int i = 0; i < tree->annots.count; ++i) {
-    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
     VTP_AtomTypeP type = annot->frame->atomType;
     if (type == vtp_at_coord) continue;
     Indent(file, depth);
@@ -130,8 +130,8 @@ int VTP_SaveTree(FILE* file, VTP_TreeP tree) {
     std::fprintf(file, "%d %d %d %d %d %d", c->startLine, c->endLine, c->startChar, c->endChar,
                  c->startColumn, c->endColumn);
   std::fputc('}', file);
-  for (int i = 0; i < tree->annots.count; ++i) {
-    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
     if (annot->frame->atomType != vtp_at_tree || vtp_at_tree == nullptr) continue;
     std::fprintf(file, " {%s ", annot->frame->name);
     PutAnnotationTree(file, static_cast<VTP_TreeP>(annot->value));

@@ -10,8 +10,69 @@
 
 namespace {
 
-TListS atomTypes;       // every declared or placeholder type, searched by name
-Hash_TableP nameTable;  // text -> VTP_NameS, keys are the records' own texts
+TListS atomTypes;  // every declared or placeholder type, searched by name
+
+// The interned names, asked for every name a parser reads: open addressing with linear
+// probing over a power-of-two array, each slot holding its text's hash beside the record so
+// that a probe rarely reads a text that does not match.
+struct NameSlot {
+  std::uint64_t hash;
+  VTP_NameP name;  // null: free
+};
+NameSlot* nameSlots = nullptr;
+std::size_t nameMask = 0;
+std::size_t nameCount = 0;
+
+std::uint64_t NameHash(const char* text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char* p = text; *p != 0; ++p) {
+    h ^= static_cast<unsigned char>(*p);
+    h *= 1099511628211ull;
+  }
+  return h ^ (h >> 29);
+}
+
+NameSlot* NewNameSlots(std::size_t count) {
+  auto* slots = static_cast<NameSlot*>(std::calloc(count, sizeof(NameSlot)));
+  if (slots == nullptr) _Exception_Raise(&EX_NOMEM, nullptr);
+  return slots;
+}
+
+void GrowNames() {
+  const std::size_t size = nameSlots == nullptr ? 1024 : 2 * (nameMask + 1);
+  NameSlot* slots = NewNameSlots(size);
+  for (std::size_t i = 0; nameSlots != nullptr && i <= nameMask; ++i) {
+    if (nameSlots[i].name == nullptr) continue;
+    std::size_t k = nameSlots[i].hash & (size - 1);
+    while (slots[k].name != nullptr) k = (k + 1) & (size - 1);
+    slots[k] = nameSlots[i];
+  }
+  std::free(nameSlots);
+  nameSlots = slots;
+  nameMask = size - 1;
+}
+
+// Takes the record out, moving back the entries after it that their probe reached through it.
+void RemoveName(VTP_NameP name) {
+  if (nameSlots == nullptr) return;
+  std::size_t i = NameHash(name->text) & nameMask;
+  while (nameSlots[i].name != name) {
+    if (nameSlots[i].name == nullptr) return;
+    i = (i + 1) & nameMask;
+  }
+  for (std::size_t j = i;;) {
+    j = (j + 1) & nameMask;
+    if (nameSlots[j].name == nullptr) break;
+    const std::size_t home = nameSlots[j].hash & nameMask;
+    // j stays when its home lies cyclically in (i, j].
+    const bool stays = i < j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays) continue;
+    nameSlots[i] = nameSlots[j];
+    i = j;
+  }
+  nameSlots[i] = NameSlot{0, nullptr};
+  --nameCount;
+}
 
 intptr_t AsInt(VTP_AtomP value) { return reinterpret_cast<intptr_t>(value); }
 VTP_AtomP FromInt(intptr_t value) { return reinterpret_cast<VTP_AtomP>(value); }
@@ -68,22 +129,30 @@ VTP_AtomP NameCopy(VTP_AtomP value) {
 void NameFree(VTP_AtomP value) {
   auto* name = static_cast<VTP_NameP>(value);
   if (name == nullptr || --name->count > 0) return;
-  Hash_Delete(name->text, nameTable);
-  vtp_StrFree(name->text);
-  vtp_Free(name, sizeof(VTP_NameS));
+  RemoveName(name);
+  vtp_Free(name, sizeof(VTP_NameS) + std::strlen(name->text) + 1);
 }
 int NameEqual(VTP_AtomP a, VTP_AtomP b) { return a == b; }
 VTP_AtomP NameFromText(const char* text) {
   if (text == nullptr) text = "";
-  auto* name = static_cast<VTP_NameP>(Hash_GetDefault(text, nameTable, nullptr));
-  if (name != nullptr) {
-    name->count++;
-    return name;
+  if (4 * (nameCount + 1) > 3 * (nameMask + 1)) GrowNames();
+  const std::uint64_t hash = NameHash(text);
+  std::size_t i = hash & nameMask;
+  for (; nameSlots[i].name != nullptr; i = (i + 1) & nameMask) {
+    VTP_NameP name = nameSlots[i].name;
+    if (nameSlots[i].hash == hash && std::strcmp(name->text, text) == 0) {
+      name->count++;
+      return name;
+    }
   }
-  name = static_cast<VTP_NameP>(vtp_Alloc(sizeof(VTP_NameS)));
-  name->text = vtp_StrDup(text);
+  // The text lives right after its record: a look-up that finds it reads one block.
+  const std::size_t size = std::strlen(text) + 1;
+  auto* name = static_cast<VTP_NameP>(vtp_Alloc(sizeof(VTP_NameS) + size));
+  name->text = reinterpret_cast<char*>(name + 1);
+  std::memcpy(name->text, text, size);
   name->count = 1;
-  Hash_Put(name->text, name, nameTable);
+  nameSlots[i] = NameSlot{hash, name};
+  ++nameCount;
   return name;
 }
 const char* NameToText(VTP_AtomP value) {
@@ -145,7 +214,7 @@ VTP_AtomTypeP vtp_at_coord;
 VTP_AtomTypeP vtp_at_tree;
 
 void _VTP_AtomTypeInit() {
-  if (nameTable != nullptr) return;
+  if (nameSlots != nullptr) return;
   VTP_AtomTypeS* const builtins[] = {&voidType, &integerType, &stringType,
                                      &nameType, &coordType,   &treeType};
   VTP_AtomTypeP* const vars[] = {&vtp_at_void, &vtp_at_integer, &vtp_at_string,
@@ -155,10 +224,7 @@ void _VTP_AtomTypeInit() {
     // A placeholder of that name keeps its identity: export whichever record now serves.
     *vars[i] = VTP_AtomTypeByName(builtins[i]->name);
   }
-  nameTable = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 1);
-  // Asked for every name a parser reads: the table grows before its chains hold more than one
-  // entry on average.
-  nameTable->limit = 0;
+  GrowNames();
 }
 
 void VTP_AtomTypeDeclare(VTP_AtomTypeP type) {

@@ -8,10 +8,46 @@ namespace {
 inline bool IsAtom(VTP_TreeP t) { return VTP_OperatorIsAtom(t->op); }
 inline bool IsList(VTP_TreeP t) { return VTP_OperatorIsList(t->op); }
 
+// Capacities below which a list node's storage doubles (2, 4, 8) rather than taking the
+// general list step.
+constexpr int kSonsFirstSteps = 8;
+
 inline TListS& Sons(VTP_TreeP list) { return reinterpret_cast<VTP_ListTreeS*>(list)->sons; }
 inline VTP_AtomP& Value(VTP_TreeP atom) { return reinterpret_cast<VTP_AtomTreeS*>(atom)->value; }
 
 // The node's child storage and its length (null and 0 for an atom).
+std::size_t AnnotListSize(int count) {
+  return offsetof(VTP_AnnotListS, items) + static_cast<std::size_t>(count) * sizeof(void*);
+}
+
+// Gives the node another list record (null: none), freeing the one it had. Lists are
+// allocated to fit, as nodes rarely carry more than one or two annotations.
+void SetAnnots(VTP_TreeP tree, VTP_AnnotListS* list) {
+  if (tree->annots != nullptr) vtp_Free(tree->annots, AnnotListSize(tree->annots->count));
+  tree->annots = list;
+}
+
+void AppendAnnot(VTP_TreeP tree, VTP_AnnotP annot) {
+  const int count = VTP_TreeAnnotCount(tree);
+  auto* list = static_cast<VTP_AnnotListS*>(vtp_Alloc(AnnotListSize(count + 1)));
+  for (int i = 0; i < count; ++i) list->items[i] = tree->annots->items[i];
+  list->items[count] = annot;
+  list->count = count + 1;
+  SetAnnots(tree, list);
+}
+
+void RemoveAnnotAt(VTP_TreeP tree, int at) {
+  const int count = tree->annots->count;
+  VTP_AnnotListS* list = nullptr;
+  if (count > 1) {
+    list = static_cast<VTP_AnnotListS*>(vtp_Alloc(AnnotListSize(count - 1)));
+    for (int i = 0, k = 0; i < count; ++i)
+      if (i != at) list->items[k++] = tree->annots->items[i];
+    list->count = count - 1;
+  }
+  SetAnnots(tree, list);
+}
+
 VTP_TreeP* Slots(VTP_TreeP t, int* length) {
   if (IsAtom(t)) {
     *length = 0;
@@ -104,9 +140,8 @@ void VTP_TreeDestroy(VTP_TreeP tree) {
   int length;
   VTP_TreeP* slots = Slots(tree, &length);
   for (int i = 0; i < length; ++i) VTP_TreeDestroy(slots[i]);
-  for (int i = 0; i < tree->annots.count; ++i)
-    VTP_AnnotDestroy(static_cast<VTP_AnnotP>(tree->annots.items[i]));
-  TList_Destroy(&tree->annots);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) VTP_AnnotDestroy(VTP_TreeAnnotAt(tree, i));
+  SetAnnots(tree, nullptr);
   if (IsAtom(tree))
     FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
   else if (IsList(tree))
@@ -130,13 +165,13 @@ VTP_TreeP VTP_TreeCopy(VTP_TreeP tree) {
       if (child != nullptr) VTP_TreeSetChild(copy, VTP_TreeCopy(child), i);
     }
   }
-  for (int i = 0; i < tree->annots.count; ++i) {
-    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
     if ((annot->frame->controls & VTP_CONTROL_COPY) == 0) continue;
     VTP_AtomTypeP type = annot->frame->atomType;
     VTP_AtomP value =
         type != nullptr && type->copy != nullptr ? type->copy(annot->value) : annot->value;
-    TList_PackAppend(&copy->annots, VTP_AnnotMake(annot->frame, value));
+    AppendAnnot(copy, VTP_AnnotMake(annot->frame, value));
   }
   return copy;
 }
@@ -146,8 +181,8 @@ int VTP_TreeEqual(VTP_TreeP a, VTP_TreeP b) {
   // An empty slot equals only an empty slot.
   if (a == nullptr || b == nullptr) return 0;
   if (a->op != b->op) return 0;
-  for (int i = 0; i < a->annots.count; ++i) {
-    auto* annot = static_cast<VTP_AnnotP>(a->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(a); ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(a, i);
     if ((annot->frame->controls & VTP_CONTROL_EQUAL) == 0) continue;
     VTP_AnnotP other = VTP_TreeGetAnnot(b, annot->frame);
     if (other == nullptr) return 0;
@@ -296,7 +331,16 @@ void VTP_TreeAdopt(VTP_TreeP list, VTP_TreeP child, int rank) {
   int length = Sons(list).count;
   if (rank < 0) rank += length + 1;
   if (rank < 0 || rank > length) _Exception_Raise(&EX_VTP_TREE_RANK, list);
-  TList_Insert(&Sons(list), child, rank);
+  TListS& sons = Sons(list);
+  // Most lists of a parse hold one to a few trees: their storage doubles from two up to the
+  // general list step, past which the list grows as every list does.
+  if (sons.count == sons.capacity && sons.capacity < kSonsFirstSteps) {
+    const int capacity = sons.capacity == 0 ? 2 : 2 * sons.capacity;
+    sons.items = static_cast<void**>(Mem_ReallocSpace(sons.items, sons.capacity * sizeof(void*),
+                                                      capacity * sizeof(void*), _mem_space));
+    sons.capacity = capacity;
+  }
+  TList_Insert(&sons, child, rank);
   if (child != nullptr) child->parent = list;
 }
 
@@ -340,23 +384,22 @@ void VTP_AnnotDestroy(VTP_AnnotP annot) {
 }
 
 void VTP_TreeAddAnnot(VTP_TreeP tree, VTP_AnnotP annot) {
-  for (int i = 0; i < tree->annots.count; ++i) {
-    auto* old = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
+    VTP_AnnotP old = VTP_TreeAnnotAt(tree, i);
     if (old->frame == annot->frame) {
       VTP_AnnotDestroy(old);
-      tree->annots.items[i] = annot;
+      tree->annots->items[i] = annot;
       return;
     }
   }
-  TList_PackAppend(&tree->annots, annot);
+  AppendAnnot(tree, annot);
 }
 
 VTP_AnnotP VTP_TreeRemoveAnnot(VTP_TreeP tree, VTP_FrameP frame) {
-  for (int i = 0; i < tree->annots.count; ++i) {
-    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
     if (annot->frame == frame) {
-      TList_Remove(&tree->annots, i);
-      TList_Pack(&tree->annots);
+      RemoveAnnotAt(tree, i);
       return annot;
     }
   }
@@ -364,8 +407,8 @@ VTP_AnnotP VTP_TreeRemoveAnnot(VTP_TreeP tree, VTP_FrameP frame) {
 }
 
 VTP_AnnotP VTP_TreeGetAnnot(VTP_TreeP tree, VTP_FrameP frame) {
-  for (int i = 0; i < tree->annots.count; ++i) {
-    auto* annot = static_cast<VTP_AnnotP>(tree->annots.items[i]);
+  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
     if (annot->frame == frame) return annot;
   }
   return nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kltest.h"
+#include "kltest2.h"
 
 namespace {
 
@@ -24,14 +25,15 @@ void Reset(const std::string& text, int start) {
 }
 
 // One step of a rule dispatcher: scan, give back what was read beyond the match, end the text.
-int Step() {
-  int rule = RovazArida(kltest_words, kltest_classes, ReadSrc);
+int Step(const unsigned short* words = kltest_words, const unsigned char* classes = kltest_classes,
+         const unsigned short* actions = kltest_actions) {
+  int rule = RovazArida(words, classes, ReadSrc);
   while (yyetext - 1 >= yytext + yyleng) {
     --yyetext;
     if (*yyetext != 0) --cursor;
   }
   yytext[yyleng] = 0;
-  return rule > 0 ? kltest_actions[rule] : rule;
+  return rule > 0 ? actions[rule] : rule;
 }
 
 struct Match {
@@ -109,6 +111,32 @@ INSTANTIATE_TEST_SUITE_P(
                            "ab\xe9\xe9z",
                            {{KLTEST_WORD, "ab"}, {KLTEST_HIGH, "\xe9\xe9"}, {KLTEST_WORD, "z"}}}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// Two scanners used by turns in one process each follow their own tables: the second one's
+// rules take "ab12" as letters and a number, the first one's take the letters as one word.
+TEST(Klean, ScannersUsedByTurnsKeepTheirOwnTables) {
+  struct Turn {
+    bool second;
+    int action;
+    const char* text;
+  };
+  const Turn turns[] = {
+      {true, KLTEST2_LETTER, "a"},  {false, KLTEST_WORD, "b"},
+      {true, KLTEST2_NUMBER, "12"}, {true, KLTEST2_SPACE, " "},
+      {false, KLTEST_WORD, "cd"},   {true, KLTEST2_SPACE, " "},
+      {true, KLTEST2_LETTER, "e"},  {false, -1, "3"},
+      {true, KLTEST2_NUMBER, "4"},  {false, 0, ""},
+  };
+  for (int round = 0; round < 2; ++round) {  // the second round runs on rows already made
+    Reset("ab12 cd e34", KLTEST_SC_BIG);
+    for (const Turn& t : turns) {
+      yylstart = t.second ? static_cast<int>(KLTEST2_SC_MAIN) : static_cast<int>(KLTEST_SC_BIG);
+      const int got = t.second ? Step(kltest2_words, kltest2_classes, kltest2_actions) : Step();
+      EXPECT_EQ(got, t.action) << "round " << round << " at " << t.text;
+      EXPECT_EQ(std::string(yytext, yyleng), t.text) << "round " << round;
+    }
+  }
+}
 
 TEST(Klean, RejectReturnsNextBestMatch) {
   Reset("xyz", KLTEST_SC_REJECT);

@@ -186,6 +186,32 @@ TEST(AtomTypes, NamesAreInternedAndCounted) {
   vtp_at_name->free(nullptr);
 }
 
+// Enough names to grow the table several times, then every third one dropped: the names left
+// must still be the same records (a removal that loses the entries probed past it would give
+// them new ones), and the dropped ones come back as new records.
+TEST(AtomTypes, NamesStayFoundAcrossGrowthAndRemovals) {
+  VTP_Init();
+  constexpr int kNames = 6000;
+  std::vector<VTP_AtomP> names;
+  for (int i = 0; i < kNames; ++i)
+    names.push_back(vtp_at_name->fromText(("grown_" + std::to_string(i)).c_str()));
+  for (int i = 0; i < kNames; i += 3) vtp_at_name->free(names[i]);
+  for (int i = 0; i < kNames; ++i) {
+    const std::string text = "grown_" + std::to_string(i);
+    VTP_AtomP again = vtp_at_name->fromText(text.c_str());
+    EXPECT_STREQ(vtp_at_name->toText(again), text.c_str());
+    if (i % 3 != 0) {
+      EXPECT_EQ(again, names[i]) << text;
+      EXPECT_EQ(static_cast<VTP_NameP>(again)->count, 2) << text;
+      vtp_at_name->free(again);
+    } else {
+      EXPECT_EQ(static_cast<VTP_NameP>(again)->count, 1) << text;
+      names[i] = again;
+    }
+  }
+  for (VTP_AtomP name : names) vtp_at_name->free(name);
+}
+
 TEST(AtomTypes, PrintWritesValueRecords) {
   VTP_Init();
   VTP_AtomP s = vtp_at_string->fromText("a {b} c");

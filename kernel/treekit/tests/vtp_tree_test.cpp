@@ -1,5 +1,7 @@
 #include "vtp_test_util.h"
 
+#include <vector>
+
 namespace {
 
 const TestFormalism& T() { return TestFormalism::Get(); }
@@ -171,14 +173,14 @@ TEST(Tree, Annotations) {
   VTP_TreeAddAnnot(t, VTP_AnnotMake(T().note, MakeInt(9)));
   VTP_TreeAddAnnot(t,
                    VTP_AnnotMake(T().focus, reinterpret_cast<VTP_AtomP>(2)));  // replaces in place
-  ASSERT_EQ(t.tree->annots.count, 2);
-  EXPECT_EQ(static_cast<VTP_AnnotP>(t.tree->annots.items[0])->frame, T().focus);
+  ASSERT_EQ(VTP_TreeAnnotCount(t.tree), 2);
+  EXPECT_EQ(VTP_TreeAnnotAt(t.tree, 0)->frame, T().focus);
   EXPECT_EQ(VTP_TreeGetAnnotValue(t, T().focus), reinterpret_cast<VTP_AtomP>(2));
   EXPECT_EQ(VTP_TreeGetAnnot(t, T().mark), nullptr);
   EXPECT_EQ(VTP_TreeGetAnnotValue(t, T().mark), nullptr);
   VTP_AnnotP removed = VTP_TreeRemoveAnnot(t, T().note);
   ASSERT_NE(removed, nullptr);
-  EXPECT_EQ(t.tree->annots.count, 1);
+  EXPECT_EQ(VTP_TreeAnnotCount(t.tree), 1);
   EXPECT_EQ(VTP_TreeRemoveAnnot(t, T().note), nullptr);
   VTP_AnnotDestroy(removed);  // releases the annotation tree
 }
@@ -197,7 +199,7 @@ TEST(Tree, Coordinates) {
   VTP_TreeSetCoord(t, &s1, &e1);
   CIO_PositionS s2{3, 5, 7}, e2{3, 6, 10};
   VTP_TreeSetCoord(t, &s2, &e2);  // the second replaces the first: one record
-  EXPECT_EQ(t.tree->annots.count, 1);
+  EXPECT_EQ(VTP_TreeAnnotCount(t.tree), 1);
   ASSERT_EQ(VTP_TreeGetCoord(t, &start, &end), 0);
   EXPECT_EQ(start.line, 3);
   EXPECT_EQ(start.column, 5);
@@ -268,14 +270,29 @@ TEST(Tree, Equality) {
   EXPECT_EQ(VTP_TreeEqual(h, g), 0);
 }
 
+// A list's storage grows in several steps (small ones first): children added at the front,
+// the end and the middle through all of them stay in order.
+TEST(Tree, ListsKeepTheirOrderWhileTheirStorageGrows) {
+  TreeHolder list(MakeList({}));
+  std::vector<int> expected;
+  for (int i = 0; i < 40; ++i) {
+    const int rank = i % 3 == 0 ? 0 : i % 3 == 1 ? -1 : VTP_TreeLength(list) / 2;
+    VTP_TreeAdopt(list, MakeInt(i), rank);
+    expected.insert(rank == -1 ? expected.end() : expected.begin() + rank, i);
+    std::vector<int> got;
+    for (int k = 0; k < VTP_TreeLength(list); ++k) got.push_back(IntOf(VTP_TreeDown(list, k)));
+    ASSERT_EQ(got, expected) << "after " << i;
+  }
+}
+
 TEST(Tree, PackShrinksListStorage) {
-  TreeHolder list(MakeList({MakeInt(1), MakeList({MakeInt(2)})}));
-  EXPECT_EQ(reinterpret_cast<VTP_ListTreeS*>(list.tree)->sons.capacity, 10);
+  TreeHolder list(MakeList({MakeInt(1), MakeList({MakeInt(2)}), MakeInt(4)}));
+  EXPECT_EQ(reinterpret_cast<VTP_ListTreeS*>(list.tree)->sons.capacity, 4);
   VTP_TreePack(list);
-  EXPECT_EQ(reinterpret_cast<VTP_ListTreeS*>(list.tree)->sons.capacity, 2);
+  EXPECT_EQ(reinterpret_cast<VTP_ListTreeS*>(list.tree)->sons.capacity, 3);
   EXPECT_EQ(reinterpret_cast<VTP_ListTreeS*>(VTP_TreeDown(list, 1))->sons.capacity, 1);
   VTP_TreeAdopt(list, MakeInt(3), -1);
-  EXPECT_EQ(VTP_TreeLength(list), 3);
+  EXPECT_EQ(VTP_TreeLength(list), 4);
 }
 
 }  // namespace

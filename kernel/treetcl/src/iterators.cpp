@@ -7,14 +7,19 @@ namespace morvane {
 
 namespace {
 
-const TListS& ListOf(PtrType type, const void* container) {
+TListS ListOf(PtrType type, const void* container) {
   switch (type) {
     case PtrType::kFormalismPhylumIter: return static_cast<const VTP_FormalismS*>(container)->phyla;
     case PtrType::kFormalismFrameIter: return static_cast<const VTP_FormalismS*>(container)->frames;
     case PtrType::kFormalismOperatorIter:
       return static_cast<const VTP_FormalismS*>(container)->operators;
     case PtrType::kPhylumOperatorIter: return static_cast<const VTP_PhylumS*>(container)->operators;
-    default: return static_cast<const VTP_TreeS*>(container)->annots;
+    default: {
+      // A node's annotations as a list to read (they are kept in a record of their own).
+      const auto* tree = static_cast<const VTP_TreeS*>(container);
+      const int count = VTP_TreeAnnotCount(tree);
+      return TListS{count, count, count > 0 ? tree->annots->items : nullptr};
+    }
   }
 }
 
@@ -40,7 +45,7 @@ void* IteratorStart(PtrType type, const void* container) {
 
 void* ListIteratorGet(void* record, PtrType type) {
   auto* it = static_cast<ListIteratorS*>(record);
-  const TListS& list = ListOf(type, it->container);
+  const TListS list = ListOf(type, it->container);
   if (it->first) {
     it->first = 0;
     it->remaining = list.count;

@@ -23,6 +23,8 @@ struct CIO_InputOpsS {
 
 // Common part of every input; implementations extend it. Records come zero-filled from the
 // default memory space and are freed with their size by destroy.
+constexpr int CIO_UNKNOWN_COLUMN = 32767;
+
 struct CIO_InputS {
   const CIO_InputOpsS* ops;
   CIO_PositionS pos;
@@ -32,13 +34,60 @@ struct CIO_InputS {
   char* pushTop;
   char* name;     // owned; "-" for streams and texts, the path for opened files
   char eolAdded;  // 'y' once the line end added after an unterminated last line was read
+  // Characters the input has already taken from its source, in order, none of them 0; they
+  // are read without a call while no pushback is pending. Inputs that read ahead own the
+  // storage; a seek or a block copy drops what is left.
+  const char* aheadBase;
+  const char* aheadNext;
+  const char* aheadEnd;
 };
 
-constexpr int CIO_UNKNOWN_COLUMN = 32767;
-
 void CIO_InputInit(CIO_InputP input, const char* name);
-int CIO_InputGetChar(CIO_InputP input);
-void CIO_InputUnput(CIO_InputP input, int character);
+// The out-of-line paths of the two below: pushback, the source's own read, the end.
+int CIO_InputGetCharSlow(CIO_InputP input);
+void CIO_InputUnputSlow(CIO_InputP input, int character);
+
+// Moves the position over a character just read (line ends count lines).
+inline void CIO_InputCount(CIO_InputP input, int c) {
+  input->pos.offset++;
+  if (c == '\n') {
+    input->prevColumn = input->pos.column;
+    input->pos.line++;
+    input->pos.column = 0;
+  } else {
+    input->pos.column++;
+  }
+}
+
+// Scanners read every character through these, so the common case is inline: the next
+// character read ahead, and a character given back that is the one just read from there.
+inline int CIO_InputGetChar(CIO_InputP input) {
+  if (input->pushTop == input->pushBase && input->aheadNext != input->aheadEnd) {
+    const int c = static_cast<unsigned char>(*input->aheadNext++);
+    CIO_InputCount(input, c);
+    return c;
+  }
+  return CIO_InputGetCharSlow(input);
+}
+// Giving back the character just read ahead steps back over it: what follows is the same.
+// (Only ASCII: a pushed-back byte above 127 reads back as a negative char, as it always has.)
+inline void CIO_InputUnput(CIO_InputP input, int character) {
+  if (character > 0 && character < 0x80 && input->pushTop == input->pushBase &&
+      input->aheadNext != input->aheadBase &&
+      input->aheadNext[-1] == static_cast<char>(character)) {
+    --input->aheadNext;
+    if (character == '\n') {
+      input->pos.line--;
+      input->pos.column = input->prevColumn;
+      input->prevColumn = CIO_UNKNOWN_COLUMN;
+    } else {
+      input->pos.column--;
+    }
+    input->pos.offset--;
+    return;
+  }
+  CIO_InputUnputSlow(input, character);
+}
 void CIO_InputUnputString(CIO_InputP input, const char* text);
 void CIO_InputSeek(CIO_InputP input, CIO_PositionS position);
 // buffer holds to.offset - from.offset + 1 bytes; it is NUL-terminated.

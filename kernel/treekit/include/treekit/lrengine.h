@@ -129,7 +129,7 @@ class LR_Engine {
   }
   const char* TokenName(int code) const;
   void Read(int state);
-  void Push(int state, int value) {
+  [[gnu::always_inline]] void Push(int state, int value) {
     running_->states.push_back(static_cast<std::uint16_t>(state));
     running_->values.push_back(value);
   }

@@ -40,6 +40,9 @@ int RovazArida(const unsigned short* words, const unsigned char* classes, Klean_
 // The same engine, tracing on standard output while kleanDebug is set.
 int KleanDParse(const unsigned short* words, const unsigned char* classes, Klean_ReadFunc read);
 
+// Reads the next character of yystream (0 to 255); the engine reads with it inline.
+int Klean_ReadStream(void);
+
 int yywrap(void);     // 1: end of input is final
 int yyKlInput(void);  // next character of the standard input, pushed-back ones first
 void yyKlUnput(int ch);

@@ -203,10 +203,17 @@ VTP_AtomTypeP VTP_AtomTypeMakeTmp(const char* name);
 
 // ---- trees ----
 // Node layouts behind the common part; the operator's arity decides which applies.
+// The annotations of a node, at most one per frame, in the order they were added.
+struct VTP_AnnotListS {
+  int count;
+  void* items[1];  // count VTP_AnnotP (the record is allocated to fit)
+};
 struct VTP_TreeS {
   VTP_OperatorP op;
   VTP_TreeP parent;
-  TListS annots;  // of VTP_AnnotP, at most one per frame
+  // Null while the node has no annotation, as most nodes of a parse have none: every node is
+  // a word smaller than with a list record of its own.
+  VTP_AnnotListS* annots;
 };
 struct VTP_AtomTreeS {
   VTP_TreeS node;
@@ -234,6 +241,13 @@ struct VTP_AnnotS {
   VTP_FrameP frame;
   VTP_AtomP value;  // owned by the annotation
 };
+
+inline int VTP_TreeAnnotCount(const VTP_TreeS* tree) {
+  return tree->annots != nullptr ? tree->annots->count : 0;
+}
+inline VTP_AnnotP VTP_TreeAnnotAt(const VTP_TreeS* tree, int i) {
+  return static_cast<VTP_AnnotP>(tree->annots->items[i]);
+}
 
 // Caller-owned child iterator; "more" stays 1 while a child (possibly null) was returned.
 struct VTP_ChildIteratorS {
