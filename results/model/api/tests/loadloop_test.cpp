@@ -358,11 +358,22 @@ TEST_F(LoadLoop, QualityModelNumbersItsObjectsByScope) {
     ASSERT_NE(row.object, nullptr);
     EXPECT_EQ(row.object->valueIndex, row.index) << U8(row.object->name);
   }
-  const CMvCriteriaValues* criteria = application->GetCriteriaValues();
+  // A second load replaces the model and gives fresh value sets: mark the old ones (addresses
+  // cannot tell, the allocator may hand a freed block out again).
+  ASSERT_NE(first, nullptr);
+  auto* f1 = dynamic_cast<CMvCriteria*>(model->FindFunctionCriteria(u"f1"));
+  ASSERT_NE(f1, nullptr);
+  CMvCriteriaCategory* ok = f1->FindCategory(5);
+  ASSERT_NE(ok, nullptr);
+  application->GetCriteriaValues()->AddCriteriaValueInPosition(ok, 7);
+  f1->name = u"renamed";
   ASSERT_EQ(CMvApiBase::LoadMrvRef(U16(ref).c_str(), results), 0);
   EXPECT_NE(results->GetQualityModelFile(), nullptr);
-  EXPECT_NE(results->GetQualityModelFile(), first);
-  EXPECT_NE(application->GetCriteriaValues(), criteria);
+  ASSERT_NE(results->GetQualityModel(), nullptr);
+  EXPECT_NE(results->GetQualityModel()->FindFunctionCriteria(u"f1"), nullptr);
+  EXPECT_EQ(results->GetQualityModel()->FindFunctionCriteria(u"renamed"), nullptr);
+  ASSERT_NE(application->GetCriteriaValues(), nullptr);
+  EXPECT_EQ(application->GetCriteriaValues()->GetCriteriaValue(7), nullptr);
   // A file that is not there leaves no model.
   EXPECT_EQ(CMvApiBase::LoadMrvRef(U16(scratch_ / "none.ref").c_str(), results), 425);
   EXPECT_EQ(results->GetQualityModelFile(), nullptr);
