@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct tbuf;
@@ -74,7 +75,9 @@ struct cond_node {
   mcdc_chain false_chain;
   std::string span;  // operator trees of the probe side: the instrumented text they were built from
 };
+// Nodes come from and go back to a free list: always release a tree with cond_tree_free.
 cond_node* cond_leaf(const char* text);
+cond_node* cond_leaf(std::string_view text);
 cond_node* cond_op(int kind, cond_node* left, cond_node* right);
 void cond_tree_free(cond_node* node);
 std::string cond_tree_text(const cond_node* node);
