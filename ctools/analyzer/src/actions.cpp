@@ -233,7 +233,9 @@ void run_areas(int production, cc_token_value* rhs, int count, cc_token_value* v
 }  // namespace
 
 void cc_analyzer_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  mcdc_actions_before(production, rhs, count, value);
+  // Decision texts are built only while a function is measured for condition coverage (the
+  // areas may start or end one).
+  if (cc_file().mcdc_active) mcdc_actions_before(production, rhs, count, value);
   run_areas(production, rhs, count, value);
-  mcdc_actions_after(production, rhs, count, value);
+  if (cc_file().mcdc_active) mcdc_actions_after(production, rhs, count, value);
 }
