@@ -198,7 +198,7 @@ void edit(int position, int erased, const std::string& text);
 
 void inst_remove_temporaries() { remove_temporaries(); }
 
-bool inst_in_constant_argument(const std::string& text, size_t pos) {
+bool inst_in_constant_argument(std::string_view text, size_t pos) {
   // The open parentheses before pos, each with the word before it and whether a comma at its
   // level was passed; literals are skipped.
   struct open {
@@ -218,8 +218,7 @@ bool inst_in_constant_argument(const std::string& text, size_t pos) {
       size_t b = e;
       while (b > 0 && (std::isalnum(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '_'))
         --b;
-      stack.push_back(
-          {c == '(' ? std::string_view(text).substr(b, e - b) : std::string_view(), false});
+      stack.push_back({c == '(' ? text.substr(b, e - b) : std::string_view(), false});
     } else if (c == ')' || c == ']' || c == '}') {
       if (!stack.empty()) stack.pop_back();
     } else if (c == ',' && !stack.empty()) {

@@ -185,8 +185,9 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   count_vectors(v.cond_text, &t, &f);
   // An operand over constants alone may sit where C wants a constant (an array size, a
   // designator, a built-in's constant argument); its vectors could never vary anyway.
-  bool constant = constant_context() || (!statement && literal_only(span)) ||
-                  inst_in_constant_argument(text, static_cast<size_t>(v.inst_start));
+  bool constant =
+      constant_context() || (!statement && literal_only(span)) ||
+      inst_in_constant_argument(std::string_view(text, length), static_cast<size_t>(v.inst_start));
   bool too_large = !constant && t + f > kMaxVectors;
   if (too_large)
     cc_warning_here(

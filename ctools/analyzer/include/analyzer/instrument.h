@@ -149,4 +149,4 @@ bool mcdc_constant_context();
 // Whether position pos of text lies in an argument of a built-in that C wants constant (the first
 // of __builtin_choose_expr, any of __builtin_constant_p and its kin): a probe there would turn
 // the argument into a non-constant and the built-in's answer with it.
-bool inst_in_constant_argument(const std::string& text, size_t pos);
+bool inst_in_constant_argument(std::string_view text, size_t pos);
