@@ -205,8 +205,10 @@ bool inst_in_constant_argument(std::string_view text, size_t pos) {
     std::string_view callee;
     bool past_first;
   };
-  std::vector<open> stack;
   pos = std::min(pos, text.size());
+  // Every such built-in's name starts so: a text without it before pos needs no walk.
+  if (text.substr(0, pos).find("__builtin_") == std::string_view::npos) return false;
+  std::vector<open> stack;
   for (size_t i = 0; i < pos; ++i) {
     char c = text[i];
     if (c == '"' || c == '\'') {
