@@ -3,6 +3,10 @@
 #include "analyzer/actions.h"
 #include "analyzer/paths.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "analyzer/state.h"
@@ -63,7 +67,7 @@ void definition_ends(const cc_token_value& body) {
 
 }  // namespace
 
-void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+bool cc_definition_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
@@ -128,11 +132,12 @@ void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_to
       value->operand = value->text;
       value->operand_prefix = 0;
       break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
-void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+bool cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   (void)count;
   (void)value;
   using enum cc_prod;
@@ -185,16 +190,52 @@ void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_t
       break;
     case identificateurs_ident:
     case identificateurs_more_comma_ident: ++cc_file().param_count; break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
+namespace {
+
+// The areas in the order they act on a reduction.
+using area_routine = bool (*)(int production, cc_token_value* rhs, int count,
+                              cc_token_value* value);
+constexpr std::array<area_routine, 5> kAreas{&cc_track_declarations, &cc_definition_actions,
+                                             &cc_declaration_actions, &cc_expression_actions,
+                                             &cc_statement_actions};
+
+// Which areas act on a production depends on the production alone: its first reduction runs
+// every area and remembers, one bit per area, those that took it; later ones run only those.
+constexpr std::uint8_t kAreasUnknown = 0xff;
+constinit std::array<std::uint8_t, cc_prod_last + 1> g_area_masks = [] {
+  std::array<std::uint8_t, cc_prod_last + 1> masks{};
+  masks.fill(kAreasUnknown);
+  return masks;
+}();
+
+void run_areas(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  if (production < 0 || production > cc_prod_last) {
+    for (area_routine area : kAreas) area(production, rhs, count, value);
+    return;
+  }
+  std::uint8_t& mask = g_area_masks[static_cast<std::size_t>(production)];
+  if (mask == kAreasUnknown) {
+    std::uint8_t taken = 0;
+    for (std::size_t i = 0; i < kAreas.size(); ++i)
+      if (kAreas[i](production, rhs, count, value)) taken |= static_cast<std::uint8_t>(1u << i);
+    mask = taken;
+    return;
+  }
+  for (std::uint8_t left = mask; left != 0; left &= static_cast<std::uint8_t>(left - 1))
+    kAreas[static_cast<std::size_t>(std::countr_zero(left))](production, rhs, count, value);
+}
+
+}  // namespace
+
 void cc_analyzer_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  mcdc_actions_before(production, rhs, count, value);
-  cc_track_declarations(production, rhs, count, value);
-  cc_definition_actions(production, rhs, count, value);
-  cc_declaration_actions(production, rhs, count, value);
-  cc_expression_actions(production, rhs, count, value);
-  cc_statement_actions(production, rhs, count, value);
-  mcdc_actions_after(production, rhs, count, value);
+  // Decision texts are built only while a function is measured for condition coverage (the
+  // areas may start or end one).
+  if (cc_file().mcdc_active) mcdc_actions_before(production, rhs, count, value);
+  run_areas(production, rhs, count, value);
+  if (cc_file().mcdc_active) mcdc_actions_after(production, rhs, count, value);
 }

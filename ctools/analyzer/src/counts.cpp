@@ -1,6 +1,7 @@
 // Counter table, occurrence counting and the basic counts report.
 #include "analyzer/counts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -137,7 +138,11 @@ dlist* occ_list(int kind, const char* text) {
 }
 
 void occ_count(sta_store* store, int kind, const char* text, int flag) {
-  if (!flag) return;
+  occ_count_times(store, kind, text, flag, 1);
+}
+
+void occ_count_times(sta_store* store, int kind, const char* text, int flag, unsigned times) {
+  if (!flag || times == 0) return;
   if (!store) msg_fatal("Attempt to handle null pointer.");
   occ_record local{sta_component_name(store), sta_component_kind(store), 1};
   dico* table = table_of(kind);
@@ -153,14 +158,18 @@ void occ_count(sta_store* store, int kind, const char* text, int flag) {
   } else {
     records = it->second;
   }
+  // The first occurrence in a component opens its record; the others count on it.
+  const int amount = static_cast<int>(times);
   if (records->tail && occ_equal(records->tail->element, &local)) {
     auto* last = static_cast<occ_record*>(records->tail->element);
-    ++last->count;
-    sta_count_add(store, kind, 1);
+    // The count wraps as one increment per occurrence would.
+    last->count = static_cast<unsigned short>(last->count + times);
+    sta_count_add(store, kind, amount);
   } else {
+    local.count = static_cast<unsigned short>(times);
     dlist_append(records, occ_copy(&local));
     sta_count_add(store, kind + 1, 1);
-    sta_count_add(store, kind, 1);
+    sta_count_add(store, kind, amount);
   }
 }
 
@@ -171,10 +180,8 @@ void cc_count_calls_of(sta_store* store) {
     unsigned n = sta_call_occurrences(store);
     unsigned written = sta_call_in_source(store);
     std::string op = *name + "()";
-    for (unsigned i = 1; i <= n; ++i) {
-      occ_count(store, OCC_CALL, name->c_str(), 1);
-      if (i <= written) occ_count(store, OCC_OPERATOR, op.c_str(), 1);
-    }
+    occ_count_times(store, OCC_CALL, name->c_str(), 1, n);
+    occ_count_times(store, OCC_OPERATOR, op.c_str(), 1, std::min(n, written));
   }
 }
 

@@ -79,7 +79,7 @@ void postfix(cc_token_value* value, const char* sign, cc_token_value& operand,
 
 }  // namespace
 
-void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+bool cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   (void)count;
   using enum cc_prod;
   using namespace cc_rhs;
@@ -223,6 +223,7 @@ void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       op("asm", rhs[expr_primaire_asm_mcc68k::ASM_MCC68K].in_source);
       value->operand = nullptr;
       break;
-    default: break;
+    default: return false;
   }
+  return true;
 }

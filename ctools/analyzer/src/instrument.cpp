@@ -198,15 +198,17 @@ void edit(int position, int erased, const std::string& text);
 
 void inst_remove_temporaries() { remove_temporaries(); }
 
-bool inst_in_constant_argument(const std::string& text, size_t pos) {
+bool inst_in_constant_argument(std::string_view text, size_t pos) {
   // The open parentheses before pos, each with the word before it and whether a comma at its
   // level was passed; literals are skipped.
   struct open {
     std::string_view callee;
     bool past_first;
   };
-  std::vector<open> stack;
   pos = std::min(pos, text.size());
+  // Every such built-in's name starts so: a text without it before pos needs no walk.
+  if (text.substr(0, pos).find("__builtin_") == std::string_view::npos) return false;
+  std::vector<open> stack;
   for (size_t i = 0; i < pos; ++i) {
     char c = text[i];
     if (c == '"' || c == '\'') {
@@ -218,8 +220,7 @@ bool inst_in_constant_argument(const std::string& text, size_t pos) {
       size_t b = e;
       while (b > 0 && (std::isalnum(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '_'))
         --b;
-      stack.push_back(
-          {c == '(' ? std::string_view(text).substr(b, e - b) : std::string_view(), false});
+      stack.push_back({c == '(' ? text.substr(b, e - b) : std::string_view(), false});
     } else if (c == ')' || c == ']' || c == '}') {
       if (!stack.empty()) stack.pop_back();
     } else if (c == ',' && !stack.empty()) {

@@ -1,17 +1,87 @@
 // MC/DC: condition trees, condition numbering, the vector chains under short-circuit evaluation,
 // the decision descriptions and the condition probe text.
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "analyzer/instrument.h"
 
-cond_node* cond_leaf(const char* text) {
-  auto* node = new cond_node;
-  node->text = text ? text : "";
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define COND_POISON(p) ASAN_POISON_MEMORY_REGION((p), sizeof(cond_node))
+#define COND_UNPOISON(p) ASAN_UNPOISON_MEMORY_REGION((p), sizeof(cond_node))
+#else
+#define COND_POISON(p) ((void)(p))
+#define COND_UNPOISON(p) ((void)(p))
+#endif
+
+namespace {
+
+// With -inst every operand gets two trees that are dropped a few reductions later: freed nodes
+// wait in this list and come back with the storage of their texts. Freed nodes are poisoned for
+// the address sanitizer, so a tree used after its release is still caught.
+class cond_node_pool {
+ public:
+  cond_node_pool() = default;
+  cond_node_pool(const cond_node_pool&) = delete;
+  cond_node_pool& operator=(const cond_node_pool&) = delete;
+  ~cond_node_pool() {
+    for (cond_node* node : free_) {
+      COND_UNPOISON(node);
+      delete node;
+    }
+  }
+
+  cond_node* take() {
+    if (free_.empty()) return new cond_node;
+    cond_node* node = free_.back();
+    free_.pop_back();
+    COND_UNPOISON(node);
+    return node;
+  }
+
+  void give_back(cond_node* node) {
+    node->kind = COND_LEAF;
+    node->left = node->right = nullptr;
+    node->index = -1;
+    node->true_chain.clear();
+    node->false_chain.clear();
+    // Short texts keep their storage; a long one would hold memory for as long as the node waits.
+    keep_small(node->text);
+    keep_small(node->span);
+    free_.push_back(node);
+    COND_POISON(node);
+  }
+
+ private:
+  static constexpr std::size_t kKeptText = 256;
+  static void keep_small(std::string& s) {
+    if (s.capacity() > kKeptText)
+      std::string().swap(s);
+    else
+      s.clear();
+  }
+  std::vector<cond_node*> free_;
+};
+
+cond_node_pool& node_pool() {
+  static cond_node_pool pool;
+  return pool;
+}
+
+}  // namespace
+
+cond_node* cond_leaf(std::string_view text) {
+  cond_node* node = node_pool().take();
+  node->text.assign(text);
   return node;
 }
 
+cond_node* cond_leaf(const char* text) { return cond_leaf(std::string_view(text ? text : "")); }
+
 cond_node* cond_op(int kind, cond_node* left, cond_node* right) {
-  auto* node = new cond_node;
+  cond_node* node = node_pool().take();
   node->kind = kind;
   node->left = left;
   node->right = right;
@@ -22,7 +92,7 @@ void cond_tree_free(cond_node* node) {
   if (!node) return;
   cond_tree_free(node->left);
   cond_tree_free(node->right);
-  delete node;
+  node_pool().give_back(node);
 }
 
 std::string cond_tree_text(const cond_node* node) {

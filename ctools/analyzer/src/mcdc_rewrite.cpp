@@ -46,11 +46,7 @@ struct release_hook {
 
 bool is_op(const cond_node* n) { return n && n->kind != COND_LEAF; }
 
-cond_node* leaf(std::string text) {
-  cond_node* n = cond_leaf("");
-  n->text = std::move(text);
-  return n;
-}
+cond_node* leaf(std::string_view text) { return cond_leaf(text); }
 
 std::string text_of(const cond_node* n) { return n ? cond_tree_text(n) : ""; }
 
@@ -69,12 +65,16 @@ bool has_span(const cc_token_value& v) {
          static_cast<size_t>(v.inst_end) <= tbuf_length(cc_inst_buffer);
 }
 
-// The instrumented text a symbol covers, without the blank after its last token.
-std::string span_text(const cc_token_value& v) {
-  if (!has_span(v)) return "";
-  return trimmed(std::string(tbuf_text(cc_inst_buffer) + v.inst_start,
-                             static_cast<size_t>(v.inst_end - v.inst_start)));
+// The instrumented text a symbol covers, without the blank after its last token; valid until
+// the pending buffer changes.
+std::string_view span_view(const cc_token_value& v) {
+  if (!has_span(v)) return {};
+  std::string_view s(tbuf_text(cc_inst_buffer) + v.inst_start,
+                     static_cast<size_t>(v.inst_end - v.inst_start));
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
 }
+std::string span_text(const cc_token_value& v) { return std::string(span_view(v)); }
 
 // Brackets balance outside literals: a text cut off in the middle of a call or subscript
 // must never be replaced.
@@ -185,8 +185,9 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   count_vectors(v.cond_text, &t, &f);
   // An operand over constants alone may sit where C wants a constant (an array size, a
   // designator, a built-in's constant argument); its vectors could never vary anyway.
-  bool constant = constant_context() || (!statement && literal_only(span)) ||
-                  inst_in_constant_argument(text, static_cast<size_t>(v.inst_start));
+  bool constant =
+      constant_context() || (!statement && literal_only(span)) ||
+      inst_in_constant_argument(std::string_view(text, length), static_cast<size_t>(v.inst_start));
   bool too_large = !constant && t + f > kMaxVectors;
   if (too_large)
     cc_warning_here(
@@ -295,7 +296,7 @@ void cover(cc_token_value* value) {
 void set_expression(cond_node* written) {
   cc_token_value* value = R.value;
   value->cond_text = written;
-  value->cond_text_expanded = has_span(*value) ? leaf(span_text(*value)) : nullptr;
+  value->cond_text_expanded = has_span(*value) ? leaf(span_view(*value)) : nullptr;
 }
 
 // A declaration's probe side is never read as text (a type name inside an expression is covered
@@ -332,7 +333,7 @@ void logical(int kind, cc_token_value& left, cc_token_value* right) {
   cc_token_value* value = R.value;
   value->cond_text = cond_op(kind, lw, rw);
   value->cond_text_expanded = cond_op(kind, lx, rx);
-  value->cond_text_expanded->span = span_text(*value);
+  value->cond_text_expanded->span.assign(span_view(*value));
   if (kind != COND_NOT) ++g_logical;
 }
 
@@ -704,7 +705,7 @@ bool postfix_texts(int p) {
       if (is_op(w) && is_op(x)) {
         value->cond_text = w;
         value->cond_text_expanded = x;
-        x->span = span_text(*value);
+        x->span.assign(span_view(*value));
       } else {
         cond_tree_free(x);
         set_expression(cond_paren(w));

@@ -866,10 +866,11 @@ constinit cc_action_family g_statement_kinds(&statement_sequences, &statement_bl
 
 }  // namespace
 
-void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+bool cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   inst_statement_symbols(rhs, count);
-  g_statement_kinds.run(production, rhs, count, value);
+  bool handled = g_statement_kinds.run(production, rhs, count, value);
   inst_statement_symbols(nullptr, 0);
+  return handled;
 }
 
 void cc_measure_begin_file() {

@@ -78,6 +78,48 @@ TEST_F(Occurrences, CallsBecomeCallAndOperatorOccurrences) {
   cc_component_free(callee);
 }
 
+TEST_F(Occurrences, ManyOccurrencesAtOnceCountAsManySingleOnes) {
+  struct Case {
+    unsigned before;  // occurrences of the text already counted in the component
+    unsigned times;
+  };
+  // 70000 passes both the record's 16-bit count and the counter's 65535 ceiling.
+  const Case cases[] = {{0, 1}, {0, 3}, {2, 5}, {0, 70000}, {65000, 1000}};
+  struct Seen {
+    unsigned all, distinct, records, last_count;
+  };
+  auto seen = [&] {
+    auto* last = static_cast<occ_record*>(occ_list(OCC_CALL, "h")->tail->element);
+    return Seen{Count(OCC_CALL), Count(OCC_CALL + 1), static_cast<unsigned>(Records(OCC_CALL, "h")),
+                last->count};
+  };
+  for (const Case& c : cases) {
+    Seen single{}, many{};
+    for (int way = 0; way < 2; ++way) {
+      TearDown();
+      SetUp();
+      Begin("f");
+      occ_count(store, OCC_CALL, "h", 1);
+      sta_component_end(store);
+      Begin("g");
+      for (unsigned i = 0; i < c.before; ++i) occ_count(store, OCC_CALL, "h", 1);
+      if (way == 0) {
+        for (unsigned i = 0; i < c.times; ++i) occ_count(store, OCC_CALL, "h", 1);
+        single = seen();
+      } else {
+        occ_count_times(store, OCC_CALL, "h", 1, c.times);
+        occ_count_times(store, OCC_CALL, "h", 0, 7);  // from a macro expansion: nothing
+        many = seen();
+      }
+      sta_component_end(store);
+    }
+    EXPECT_EQ(many.all, single.all) << c.before << " " << c.times;
+    EXPECT_EQ(many.distinct, single.distinct) << c.before << " " << c.times;
+    EXPECT_EQ(many.records, single.records) << c.before << " " << c.times;
+    EXPECT_EQ(many.last_count, single.last_count) << c.before << " " << c.times;
+  }
+}
+
 TEST_F(Occurrences, CounterTableNamesAndIncrements) {
   cnt_reset_all();
   cnt_increment(CNT_IF, 1);

@@ -67,6 +67,30 @@ class WrapTest : public ::testing::Test {
   tbuf* buffer_ = nullptr;
 };
 
+TEST(ConstantArguments, PositionsWhereAProbeWouldBreakAConstant) {
+  struct Case {
+    const char* line;
+    const char* at;  // the position is that of this text's first occurrence
+    bool constant;
+  };
+  const Case cases[] = {
+      {"x = __builtin_choose_expr ( a && b , c , d ) ;", "a &&", true},
+      {"x = __builtin_choose_expr ( a , c && e , d ) ;", "c &&", false},
+      {"if ( __builtin_constant_p ( n > 0 ) && n ) ;", "n > 0", true},
+      {"if ( __builtin_constant_p ( n ) && ( n > 0 ) ) ;", "n > 0", false},
+      {"y = f ( __builtin_object_size ( p , a || b ) ) ;", "a ||", true},
+      {"y = g ( \"__builtin_constant_p(\" , a || b ) ;", "a ||", false},
+      {"y = my__builtin_constant_p ( a || b ) ;", "a ||", false},
+      {"while ( a && b ) ;", "a &&", false},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.line;
+    size_t pos = line.find(c.at);
+    ASSERT_NE(pos, std::string::npos) << c.line;
+    EXPECT_EQ(inst_in_constant_argument(line, pos), c.constant) << c.line;
+  }
+}
+
 TEST_F(WrapTest, ReplacesTheDecisionAndMovesItsEnd) {
   tbuf_append(buffer_, "x = a && b ; y ");
   cond_node* expanded = And(L("a"), L("b"));

@@ -1,6 +1,10 @@
 // Condition vectors, decision descriptions and condition probes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "analyzer/instrument.h"
 
 namespace {
@@ -39,6 +43,35 @@ TEST_F(McdcTest, ChainsUnderShortCircuitEvaluation) {
     EXPECT_EQ(mcdc_chain_text(tree->false_chain), c.false_chain) << c.name;
     cond_tree_free(tree);
   }
+}
+
+TEST_F(McdcTest, NodesOfAReleasedTreeComeBackFresh) {
+  // Released nodes are handed out again: nothing of the old tree may show through.
+  cond_node* old =
+      Or(Not(And(L("a-long-condition-text-past-the-short-string-size"), L("b"))), L("c"));
+  old->span = "(!(a && b) || c)";
+  old->left->span = "!(a && b)";
+  ASSERT_EQ(mcdc_conditions(old), 3);
+  cond_tree_free(old);
+  std::vector<cond_node*> fresh;
+  for (int i = 0; i < 6; ++i) fresh.push_back(i % 2 ? cond_op(COND_AND, nullptr, nullptr) : L(""));
+  for (const cond_node* n : fresh) {
+    EXPECT_TRUE(n->text.empty());
+    EXPECT_TRUE(n->span.empty());
+    EXPECT_EQ(n->left, nullptr);
+    EXPECT_EQ(n->right, nullptr);
+    EXPECT_EQ(n->index, -1);
+    EXPECT_TRUE(n->true_chain.empty());
+    EXPECT_TRUE(n->false_chain.empty());
+  }
+  for (size_t i = 0; i < fresh.size(); ++i)
+    EXPECT_EQ(fresh[i]->kind, i % 2 ? COND_AND : COND_LEAF) << i;
+  for (cond_node* n : fresh) cond_tree_free(n);
+  // A leaf takes its whole text, however long, from a view.
+  std::string long_text(300, 'x');
+  cond_node* leaf = cond_leaf(std::string_view(long_text));
+  EXPECT_EQ(leaf->text, long_text);
+  cond_tree_free(leaf);
 }
 
 TEST_F(McdcTest, IfAandBGivesProbeAndDescription) {

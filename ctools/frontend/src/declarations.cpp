@@ -386,6 +386,6 @@ constinit cc_action_family g_tracked_kinds(&declarations_track, &declarators_tra
 
 }  // namespace
 
-void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  g_tracked_kinds.run(production, rhs, count, value);
+bool cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+  return g_tracked_kinds.run(production, rhs, count, value);
 }

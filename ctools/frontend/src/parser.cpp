@@ -56,6 +56,8 @@ void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count,
   // A tree sits in one record; the left side starts as a copy of rhs[1], so what it holds stays.
   for (int i = 1; i <= count; ++i) {
     cc_token_value& r = rhs[i];
+    // Only the programs that build decision texts (MC/DC) leave trees on the records.
+    if (!r.cond_text && !r.cond_text_expanded) continue;
     if (!held_by(value, r.cond_text)) cc_cond_release(r.cond_text);
     if (r.cond_text_expanded != r.cond_text && !held_by(value, r.cond_text_expanded))
       cc_cond_release(r.cond_text_expanded);

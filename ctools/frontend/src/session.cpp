@@ -82,12 +82,13 @@ void cc_dialect_reset_for_tests() {
   kw_select(nullptr);
 }
 
-cc_front_settings& cc_front() {
-  static cc_front_settings settings;
-  // The message layer prints warnings as the record says.
-  [[maybe_unused]] static const bool followed = (msg_follow_warnings(&settings.warnings), true);
-  return settings;
-}
+constinit cc_front_settings cc_current_front_settings;
+
+namespace {
+// The message layer prints warnings as the record says.
+[[maybe_unused]] const bool g_warnings_followed =
+    (msg_follow_warnings(&cc_current_front_settings.warnings), true);
+}  // namespace
 
 // ---------------------------------------------------------------- scopes
 

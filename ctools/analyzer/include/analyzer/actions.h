@@ -1,5 +1,6 @@
 // The analyzer's grammar actions: one routine per area, run in this order for every reduction
-// after the front end's own type-name tracking (cc_track_declarations).
+// after the front end's own type-name tracking (cc_track_declarations). Each area routine yields
+// whether the production is one of its own (the same answer for every reduction of it).
 #pragma once
 
 #include "ccfront/value.h"
@@ -8,10 +9,10 @@
 void cc_analyzer_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
 
 // Program, definitions and function definitions (productions 2 to 34).
-void cc_definition_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
+bool cc_definition_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
 // Declarations: counts, file-local names, warnings (productions 102 to 285 and 376 to 480).
-void cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
+bool cc_declaration_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
 // Expressions: Halstead counts and calls.
-void cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
+bool cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
 // Statements: control records, cyclomatic number, nesting and paths.
-void cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);
+bool cc_statement_actions(int production, cc_token_value* rhs, int count, cc_token_value* value);

@@ -50,6 +50,8 @@ void occ_tables_init();
 void occ_tables_free();
 // Counts one occurrence of text for the current component entry; nothing when flag is 0.
 void occ_count(sta_store* store, int kind, const char* text, int flag);
+// The same as times calls of occ_count (times > 0), with one look-up.
+void occ_count_times(sta_store* store, int kind, const char* text, int flag, unsigned times);
 int occ_equal(const void* a, const void* b);
 void* occ_copy(void* record);
 void occ_clear(occ_record* record);

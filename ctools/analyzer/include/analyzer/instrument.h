@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct tbuf;
@@ -74,7 +75,9 @@ struct cond_node {
   mcdc_chain false_chain;
   std::string span;  // operator trees of the probe side: the instrumented text they were built from
 };
+// Nodes come from and go back to a free list: always release a tree with cond_tree_free.
 cond_node* cond_leaf(const char* text);
+cond_node* cond_leaf(std::string_view text);
 cond_node* cond_op(int kind, cond_node* left, cond_node* right);
 void cond_tree_free(cond_node* node);
 std::string cond_tree_text(const cond_node* node);
@@ -146,4 +149,4 @@ bool mcdc_constant_context();
 // Whether position pos of text lies in an argument of a built-in that C wants constant (the first
 // of __builtin_choose_expr, any of __builtin_constant_p and its kin): a probe there would turn
 // the argument into a non-constant and the built-in's answer with it.
-bool inst_in_constant_argument(const std::string& text, size_t pos);
+bool inst_in_constant_argument(std::string_view text, size_t pos);

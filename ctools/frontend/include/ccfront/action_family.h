@@ -21,9 +21,10 @@ class cc_action_family {
     handler_.fill(kUnknown);
   }
 
+  // Yields whether a routine of the family handles the production.
   template <typename... Args>
-  void run(int production, Args... args) {
-    if (production < 0 || production > cc_prod_last) return;
+  bool run(int production, Args... args) {
+    if (production < 0 || production > cc_prod_last) return false;
     std::uint8_t& handler = handler_[static_cast<std::size_t>(production)];
     if (handler == kUnknown) {
       // A routine that does not handle the production does nothing but say so.
@@ -31,12 +32,14 @@ class cc_action_family {
       for (std::size_t i = 0; i < N; ++i) {
         if (routines_[i](production, args...)) {
           handler = static_cast<std::uint8_t>(i);
-          return;
+          return true;
         }
       }
-      return;
+      return false;
     }
-    if (handler != kNone) routines_[handler](production, args...);
+    if (handler == kNone) return false;
+    routines_[handler](production, args...);
+    return true;
   }
 
  private:

@@ -32,8 +32,8 @@ using cc_action_routine = void (*)(int production, cc_token_value* rhs, int coun
                                    cc_token_value* value);
 void cc_set_actions(cc_action_routine routine);
 // The front end's own actions: type-name scopes and declarator names. A program's action
-// routine calls it first for every reduction.
-void cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value);
+// routine calls it first for every reduction. Yields whether the production is one it tracks.
+bool cc_track_declarations(int production, cc_token_value* rhs, int count, cc_token_value* value);
 
 // Number of symbols on the right-hand side of a production (0 for empty rules and mid-rule points).
 int cc_production_length(int production);

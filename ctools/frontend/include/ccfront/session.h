@@ -79,7 +79,9 @@ struct cc_front_settings {
   // The rules checker's model cache is reused with -cacheon and -noupdate together.
   bool cache_reuse() const { return cacheon && noupdate; }
 };
-cc_front_settings& cc_front();
+// (Read for nearly every reduction, so it is an inline accessor to the one record.)
+extern cc_front_settings cc_current_front_settings;
+inline cc_front_settings& cc_front() { return cc_current_front_settings; }
 
 // ---------------------------------------------------------------- session
 // Per-file hooks of the programs: called at the end of cc_begin_file and the start of
