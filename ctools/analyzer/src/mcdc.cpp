@@ -6,15 +6,7 @@
 #include <vector>
 
 #include "analyzer/instrument.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define COND_POISON(p) ASAN_POISON_MEMORY_REGION((p), sizeof(cond_node))
-#define COND_UNPOISON(p) ASAN_UNPOISON_MEMORY_REGION((p), sizeof(cond_node))
-#else
-#define COND_POISON(p) ((void)(p))
-#define COND_UNPOISON(p) ((void)(p))
-#endif
+#include "ctutil/asan.h"
 
 namespace {
 
@@ -28,7 +20,7 @@ class cond_node_pool {
   cond_node_pool& operator=(const cond_node_pool&) = delete;
   ~cond_node_pool() {
     for (cond_node* node : free_) {
-      COND_UNPOISON(node);
+      ct_asan_unpoison(node, sizeof(cond_node));
       delete node;
     }
   }
@@ -37,7 +29,7 @@ class cond_node_pool {
     if (free_.empty()) return new cond_node;
     cond_node* node = free_.back();
     free_.pop_back();
-    COND_UNPOISON(node);
+    ct_asan_unpoison(node, sizeof(cond_node));
     return node;
   }
 
@@ -51,7 +43,7 @@ class cond_node_pool {
     keep_small(node->text);
     keep_small(node->span);
     free_.push_back(node);
-    COND_POISON(node);
+    ct_asan_poison(node, sizeof(cond_node));
   }
 
  private:

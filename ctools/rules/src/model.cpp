@@ -12,15 +12,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define MRV_ASAN_POOLS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define MRV_ASAN_POOLS 1
-#endif
-#endif
+#include "ctutil/asan.h"
 
 namespace {
 
@@ -152,18 +144,8 @@ class Pool {
     lastChunk_ = it->second;
     return {it->second, offset / sizeof(T)};
   }
-  static void poison(const T* p, size_t n) {
-    (void)p, (void)n;
-#ifdef MRV_ASAN_POOLS
-    ASAN_POISON_MEMORY_REGION(p, n * sizeof(T));
-#endif
-  }
-  static void unpoison(const T* p, size_t n) {
-    (void)p, (void)n;
-#ifdef MRV_ASAN_POOLS
-    ASAN_UNPOISON_MEMORY_REGION(p, n * sizeof(T));
-#endif
-  }
+  static void poison(const T* p, size_t n) { ct_asan_poison(p, n * sizeof(T)); }
+  static void unpoison(const T* p, size_t n) { ct_asan_unpoison(p, n * sizeof(T)); }
 
   std::vector<Chunk> chunks_;
   std::map<uintptr_t, size_t> byAddress_;
