@@ -53,6 +53,7 @@ struct KeptParse {
   std::string tables;                     // the type-name tables the parse could read
   std::string own;                        // the file's own table as the parse left it
   std::vector<void*> functions, classes;  // the tree's items, as mapped after the parse
+  std::vector<int> classDepths;           // the depth the walk gave each class
 };
 
 struct ModuleState {
@@ -65,6 +66,10 @@ struct ModuleState {
   bool keepCurrent = false;
   std::map<std::string, KeptParse> kept;  // by module name
   off_t keptBytes = 0;                    // source size of the kept trees
+  // The class declarations of the current tree as its walk met them, with their depths: the
+  // contexts and the rules visit these instead of walking the tree again.
+  VTP_TreeP classesOf = nullptr;
+  std::vector<std::pair<VTP_TreeP, int>> classes;
 };
 
 // Trees wait from the contexts' pass to the module pass: beyond this much source only the last
@@ -149,7 +154,10 @@ int CollectFunction(VTP_TreeP node, int, void*) {
   return 1;
 }
 
-void CollectClass(VTP_TreeP node, int, void*) { TList_Append(&auditC_contents.classItems, node); }
+void CollectClass(VTP_TreeP node, int depth, void*) {
+  TList_Append(&auditC_contents.classItems, node);
+  M().classes.emplace_back(node, depth);
+}
 
 [[noreturn]] void RaiseFile(const Exception_ObjectS* exception, const std::string& path) {
   M().failed = path;
@@ -199,6 +207,17 @@ void SaveCache(const char* module) {
 void NoteOwnContexts() { M().ownContexts = audit_Contexts.count; }
 
 void DropKeptParse() { DropAllKept(); }
+
+void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client) {
+  ModuleState& m = M();
+  // A context that is not the library's own may have changed the tree since it was mapped.
+  if (tree == nullptr || tree != m.classesOf || !OwnContextsOnly()) {
+    C_MapClassDeclarations(tree, fn, client);
+    return;
+  }
+  for (std::size_t i = 0; i < m.classes.size(); ++i)
+    fn(m.classes[i].first, m.classes[i].second, client);
+}
 
 }  // namespace qa_c
 
@@ -283,6 +302,8 @@ void AuditC_EndModule() {
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
   c.classItems.count = 0;
+  m.classesOf = nullptr;
+  m.classes.clear();
   for (int i = 0; i < audit_Metrics.count; ++i) {
     auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
     if (metric->release != nullptr) metric->release(metric);
@@ -437,9 +458,14 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     }
     c.tree = tree;
     TList_Append(&c.moduleItems, tree);
+    m.classesOf = nullptr;
+    m.classes.clear();
     if (tree == reused.tree) {
       for (void* item : reused.functions) TList_Append(&c.functionItems, item);
-      for (void* item : reused.classes) TList_Append(&c.classItems, item);
+      for (std::size_t i = 0; i < reused.classes.size(); ++i) {
+        TList_Append(&c.classItems, reused.classes[i]);
+        m.classes.emplace_back(static_cast<VTP_TreeP>(reused.classes[i]), reused.classDepths[i]);
+      }
     } else {
       C_MapFunctions(tree, CollectFunction, nullptr);
       if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
@@ -447,8 +473,10 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         m.candidate.functions.assign(c.functionItems.items,
                                      c.functionItems.items + c.functionItems.count);
         m.candidate.classes.assign(c.classItems.items, c.classItems.items + c.classItems.count);
+        for (const auto& [node, depth] : m.classes) m.candidate.classDepths.push_back(depth);
       }
     }
+    if (auditC_Language == 1) m.classesOf = tree;
     Keep(&c.moduleName, file);
     c.fileTime = time;
   } catch (const Exception_Unwind& unwind) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include <syn_c/c_walk.h>
 #include <treekit/vtp.h>
 #include <vmcore/list.h>
 
@@ -29,5 +30,8 @@ void DeclareAll(int language);
 void NoteOwnContexts();
 // Frees the tree kept from the contexts' parse for the module pass, if any.
 void DropKeptParse();
+// C_MapClassDeclarations over a tree; over the current module's tree it visits the classes its
+// parse mapped, in the same order and at the same depths, without walking the tree again.
+void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client);
 
 }  // namespace qa_c

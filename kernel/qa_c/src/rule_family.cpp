@@ -294,13 +294,14 @@ int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
     C_DescentF fn;
     void* client;
   } target{fn, client};
-  return C_MapClassDeclarations(
+  MapModuleClasses(
       tree,
       [](VTP_TreeP node, int value, void* t) {
         auto* to = static_cast<Target*>(t);
         to->fn(node, value, to->client);
       },
       &target);
+  return 0;
 }
 
 // The walk goes on through the C library, so a raise cannot resume it: the member that raised

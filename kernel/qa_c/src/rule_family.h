@@ -99,7 +99,8 @@ RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF vi
 // One of the C library's walks (C_MapStatements, C_MapDeclarations, C_MapFunctions,
 // MapClassDeclarations).
 typedef int (*RuleMapF)(VTP_TreeP tree, C_DescentF fn, void* client);
-// C_MapClassDeclarations as a RuleMapF (what fn answers does not matter to it).
+// C_MapClassDeclarations (through MapModuleClasses) as a RuleMapF (what fn answers does not
+// matter to it).
 int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client);
 
 // Rules that share one walk of the C library.

@@ -13,6 +13,7 @@
 #include <vmcore/exception.h>
 
 #include "parsed.h"
+#include "qa_c_internal.h"
 
 namespace {
 
@@ -416,6 +417,45 @@ TEST(Modules, DeepIncludeNestingIsReportedByEveryPass) {
   env->endApplication();
   EXPECT_GT(warnings[0], 0);
   EXPECT_EQ(warnings[1], warnings[0]);
+}
+
+// The contexts and the rules visit a module's classes from the list its parse mapped: the same
+// classes, in the order and at the depths a walk of the tree gives, for a tree parsed by the
+// module pass or taken over from the contexts' pass, and never another module's.
+TEST(Modules, ClassesOfTheModuleAreThoseAWalkMeets) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("a.cpp",
+           "class A { class In { struct Deep {}; }; };\n"
+           "namespace N { template <class T> class T1 { }; extern \"C++\" { struct S { }; } }\n"
+           "#if X\nclass C1 {};\n#else\nclass C2 { class C3 {}; };\n#endif\n"
+           "void f() { class Local { }; }\n");
+  app.File("b.cpp", "struct B { union U { int i; }; class K {}; };\nint g();\n");
+  using Visits = std::vector<std::pair<VTP_TreeP, int>>;
+  auto record = [](VTP_TreeP node, int depth, void* client) {
+    static_cast<Visits*>(client)->emplace_back(node, depth);
+  };
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp", nullptr, nullptr);
+  ASSERT_EQ(env->applicationFiles()->count, 2);
+  struct Case {
+    const char* passes;
+    std::vector<const char*> modes;  // the passes over both files, in order
+  } cases[] = {{"module pass alone", {"module"}},
+               {"after the contexts' pass", {"contents", "module"}}};
+  for (const Case& c : cases) {
+    for (const char* mode : c.modes)
+      for (const char* file : {"a.cpp", "b.cpp"}) {
+        env->parseFile(file, mode);
+        Visits walked, listed;
+        C_MapClassDeclarations(auditC_contents.tree, record, &walked);
+        qa_c::MapModuleClasses(auditC_contents.tree, record, &listed);
+        EXPECT_EQ(listed, walked) << c.passes << ", " << mode << ": " << file;
+        EXPECT_EQ(walked.size(), std::string(file) == "a.cpp" ? 9u : 3u) << file;
+        env->endModule();
+      }
+  }
+  env->endApplication();
 }
 
 TEST(Modules, MissingCacheIsReported) {
