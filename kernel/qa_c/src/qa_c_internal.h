@@ -33,5 +33,7 @@ void DropKeptParse();
 // C_MapClassDeclarations over a tree; over the current module's tree it visits the classes its
 // parse mapped, in the same order and at the same depths, without walking the tree again.
 void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client);
+// C_MapFunctions likewise, from the functions the module's parse mapped.
+int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client);
 
 }  // namespace qa_c
