@@ -218,14 +218,13 @@ bool Mapped(VTP_TreeP tree) {
   return tree != nullptr && tree == M().mappedTree && OwnContextsOnly();
 }
 
-// The node lies strictly below the ancestor.
+}  // namespace
+
 bool Below(VTP_TreeP node, VTP_TreeP ancestor) {
   for (VTP_TreeP up = VTP_TreeUp(node); up != nullptr; up = VTP_TreeUp(up))
     if (up == ancestor) return true;
   return false;
 }
-
-}  // namespace
 
 void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client) {
   if (!Mapped(tree) || !M().classesMapped) {

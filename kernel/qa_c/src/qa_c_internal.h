@@ -30,6 +30,8 @@ void DeclareAll(int language);
 void NoteOwnContexts();
 // Frees the tree kept from the contexts' parse for the module pass, if any.
 void DropKeptParse();
+// The node lies strictly below the ancestor.
+bool Below(VTP_TreeP node, VTP_TreeP ancestor);
 // C_MapClassDeclarations over a tree; over the current module's tree it visits the classes its
 // parse mapped, in the same order and at the same depths, without walking the tree again.
 void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client);
