@@ -148,7 +148,7 @@ void Compute(AuditContextS*) {
     g.modules.push_back(std::make_unique<Module>(Module{name, {}, {}}));
     module = g.modules.back().get();
   }
-  C_MapFunctions(auditC_contents.tree, FunctionDefinition, module);
+  qa_c::MapModuleFunctions(auditC_contents.tree, FunctionDefinition, module);
 }
 
 void End(AuditContextS*) {

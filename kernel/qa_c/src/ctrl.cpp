@@ -655,7 +655,8 @@ int BuildModule() {
   m.state |= kBuilt;
   m.coverageError = false;
   if (AuditCover_GetMode() != 0) m.branchNumbers = true;
-  if (auditC_contents.tree != nullptr) C_MapFunctions(auditC_contents.tree, BuildFunction, &m);
+  if (auditC_contents.tree != nullptr)
+    qa_c::MapModuleFunctions(auditC_contents.tree, BuildFunction, &m);
   return m.coverageError ? -1 : 0;
 }
 

@@ -119,7 +119,7 @@ void AbsStart(AuditContextS*) {
   EmptyListTable(auditC_absclassH);
 }
 
-void AbsCompute(AuditContextS*) { C_MapClassDeclarations(auditC_contents.tree, AbsClass, nullptr); }
+void AbsCompute(AuditContextS*) { qa_c::MapModuleClasses(auditC_contents.tree, AbsClass, nullptr); }
 
 // ---- classdata ----
 

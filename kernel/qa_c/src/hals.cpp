@@ -218,7 +218,7 @@ void Compute(AuditMetricS* record) {
   if (tree == nullptr) return;
   HalsRecord* module = AddRecord(f, tree);
   Walker{f, &module->counter}.Walk(tree);
-  C_MapFunctions(tree, MeasureFunction, &f);
+  qa_c::MapModuleFunctions(tree, MeasureFunction, &f);
 }
 
 void Release(AuditMetricS* record) {

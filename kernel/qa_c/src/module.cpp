@@ -49,10 +49,11 @@ struct KeptParse {
   int level = 0;
   int lastLine = 0;
   std::vector<std::pair<int, CIO_PositionS>> errors;
-  Includes includes;                      // the files the parse may include
-  std::string tables;                     // the type-name tables the parse could read
-  std::string own;                        // the file's own table as the parse left it
-  std::vector<void*> functions, classes;  // the tree's items, as mapped after the parse
+  Includes includes;                             // the files the parse may include
+  std::string tables;                            // the type-name tables the parse could read
+  std::string own;                               // the file's own table as the parse left it
+  std::vector<void*> functions, classes;         // the tree's items, as mapped after the parse
+  std::vector<int> functionDepths, classDepths;  // the depth the walk gave each item
 };
 
 struct ModuleState {
@@ -65,6 +66,12 @@ struct ModuleState {
   bool keepCurrent = false;
   std::map<std::string, KeptParse> kept;  // by module name
   off_t keptBytes = 0;                    // source size of the kept trees
+  // The functions and the class declarations of the current tree as its walks met them, with
+  // their depths: the metrics, the contexts and the rules visit these instead of walking the
+  // tree again.
+  VTP_TreeP mappedTree = nullptr;
+  bool classesMapped = false;  // only the C++ analysis maps the classes
+  std::vector<std::pair<VTP_TreeP, int>> functions, classes;
 };
 
 // Trees wait from the contexts' pass to the module pass: beyond this much source only the last
@@ -144,12 +151,16 @@ std::string CacheBase(const char* module) {
   return path;
 }
 
-int CollectFunction(VTP_TreeP node, int, void*) {
+int CollectFunction(VTP_TreeP node, int depth, void*) {
   TList_Append(&auditC_contents.functionItems, node);
+  M().functions.emplace_back(node, depth);
   return 1;
 }
 
-void CollectClass(VTP_TreeP node, int, void*) { TList_Append(&auditC_contents.classItems, node); }
+void CollectClass(VTP_TreeP node, int depth, void*) {
+  TList_Append(&auditC_contents.classItems, node);
+  M().classes.emplace_back(node, depth);
+}
 
 [[noreturn]] void RaiseFile(const Exception_ObjectS* exception, const std::string& path) {
   M().failed = path;
@@ -199,6 +210,44 @@ void SaveCache(const char* module) {
 void NoteOwnContexts() { M().ownContexts = audit_Contexts.count; }
 
 void DropKeptParse() { DropAllKept(); }
+
+namespace {
+
+// A context that is not the library's own may have changed the tree since it was mapped.
+bool Mapped(VTP_TreeP tree) {
+  return tree != nullptr && tree == M().mappedTree && OwnContextsOnly();
+}
+
+}  // namespace
+
+bool Below(VTP_TreeP node, VTP_TreeP ancestor) {
+  for (VTP_TreeP up = VTP_TreeUp(node); up != nullptr; up = VTP_TreeUp(up))
+    if (up == ancestor) return true;
+  return false;
+}
+
+void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client) {
+  if (!Mapped(tree) || !M().classesMapped) {
+    C_MapClassDeclarations(tree, fn, client);
+    return;
+  }
+  const auto& classes = M().classes;
+  for (std::size_t i = 0; i < classes.size(); ++i) fn(classes[i].first, classes[i].second, client);
+}
+
+int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client) {
+  if (!Mapped(tree)) return C_MapFunctions(tree, fn, client);
+  // The walk leaves out what lies below a function fn answered 0 to; the list holds a
+  // function's nested ones right after it.
+  const auto& functions = M().functions;
+  VTP_TreeP skipped = nullptr;
+  for (std::size_t i = 0; i < functions.size(); ++i) {
+    VTP_TreeP node = functions[i].first;
+    if (skipped != nullptr && Below(node, skipped)) continue;
+    skipped = fn(node, functions[i].second, client) == 0 ? node : nullptr;
+  }
+  return 0;
+}
 
 }  // namespace qa_c
 
@@ -283,6 +332,9 @@ void AuditC_EndModule() {
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
   c.classItems.count = 0;
+  m.mappedTree = nullptr;
+  m.functions.clear();
+  m.classes.clear();
   for (int i = 0; i < audit_Metrics.count; ++i) {
     auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
     if (metric->release != nullptr) metric->release(metric);
@@ -437,9 +489,19 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     }
     c.tree = tree;
     TList_Append(&c.moduleItems, tree);
+    m.mappedTree = nullptr;
+    m.functions.clear();
+    m.classes.clear();
     if (tree == reused.tree) {
-      for (void* item : reused.functions) TList_Append(&c.functionItems, item);
-      for (void* item : reused.classes) TList_Append(&c.classItems, item);
+      for (std::size_t i = 0; i < reused.functions.size(); ++i) {
+        TList_Append(&c.functionItems, reused.functions[i]);
+        m.functions.emplace_back(static_cast<VTP_TreeP>(reused.functions[i]),
+                                 reused.functionDepths[i]);
+      }
+      for (std::size_t i = 0; i < reused.classes.size(); ++i) {
+        TList_Append(&c.classItems, reused.classes[i]);
+        m.classes.emplace_back(static_cast<VTP_TreeP>(reused.classes[i]), reused.classDepths[i]);
+      }
     } else {
       C_MapFunctions(tree, CollectFunction, nullptr);
       if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
@@ -447,8 +509,12 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         m.candidate.functions.assign(c.functionItems.items,
                                      c.functionItems.items + c.functionItems.count);
         m.candidate.classes.assign(c.classItems.items, c.classItems.items + c.classItems.count);
+        for (const auto& [node, depth] : m.functions) m.candidate.functionDepths.push_back(depth);
+        for (const auto& [node, depth] : m.classes) m.candidate.classDepths.push_back(depth);
       }
     }
+    m.mappedTree = tree;
+    m.classesMapped = auditC_Language == 1;
     Keep(&c.moduleName, file);
     c.fileTime = time;
   } catch (const Exception_Unwind& unwind) {

@@ -1,6 +1,7 @@
 // Settings from the drivers and the names the engine, the contexts and the rules give nodes.
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_print.h>
@@ -22,6 +23,9 @@ struct Buffers {
   std::string measure;   // measure strings, metric strings, joined texts
   std::string name;      // class and function names
   std::string dataFile;  // installation data files
+  // The printed first line of a valueless atom (break, continue…) by operator: it depends on
+  // the operator alone.
+  std::unordered_map<VTP_OperatorP, std::string> plainAtoms;
 };
 
 Buffers& B() {
@@ -34,6 +38,12 @@ bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op =
 VTP_TreeP Kid(VTP_TreeP node, int rank) {
   if (node == nullptr || rank < 0 || rank >= VTP_TreeLength(node)) return nullptr;
   return VTP_TreeDown(node, rank);
+}
+
+bool IsValuelessAtom(VTP_TreeP node) {
+  if (!VTP_OperatorIsAtom(node->op)) return false;
+  VTP_AtomTypeP type = VTP_OperatorAtomType(node->op);
+  return type == nullptr || type == vtp_at_void;
 }
 
 bool IsFunctionDefinition(VTP_TreeP node) {
@@ -79,6 +89,16 @@ const char* AuditC_MeasureString(void* item) {
   if (C_IsFunction(node) || IsFunctionDefinition(node))
     return AuditC_FirstLine(AuditC_FunctionName(node));
   const char* name = C_TreeName(node);
+  if (name == nullptr && IsValuelessAtom(node)) {
+    auto& plain = B().plainAtoms;
+    auto known = plain.find(node->op);
+    if (known == plain.end()) {
+      const char* printed = C_TreeString(node, 9);
+      if (printed == nullptr) return "...";
+      known = plain.emplace(node->op, AuditC_FirstLine(printed)).first;
+    }
+    return known->second.c_str();
+  }
   if (name == nullptr) name = C_TreeString(node, 9);
   if (name == nullptr) return "...";
   return AuditC_FirstLine(name);

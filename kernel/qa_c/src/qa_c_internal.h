@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include <syn_c/c_walk.h>
 #include <treekit/vtp.h>
 #include <vmcore/list.h>
 
@@ -29,5 +30,12 @@ void DeclareAll(int language);
 void NoteOwnContexts();
 // Frees the tree kept from the contexts' parse for the module pass, if any.
 void DropKeptParse();
+// The node lies strictly below the ancestor.
+bool Below(VTP_TreeP node, VTP_TreeP ancestor);
+// C_MapClassDeclarations over a tree; over the current module's tree it visits the classes its
+// parse mapped, in the same order and at the same depths, without walking the tree again.
+void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client);
+// C_MapFunctions likewise, from the functions the module's parse mapped.
+int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client);
 
 }  // namespace qa_c

@@ -80,13 +80,6 @@ struct MappedWalk {
   std::size_t current = 0;
 };
 
-// The node lies strictly below the ancestor.
-bool Below(VTP_TreeP node, VTP_TreeP ancestor) {
-  for (VTP_TreeP up = VTP_TreeUp(node); up != nullptr; up = VTP_TreeUp(up))
-    if (up == ancestor) return true;
-  return false;
-}
-
 // A map walks a place's nested parts right after the place and nowhere else, so a member that
 // answered 0 comes back at the first place that is not below the one it answered 0 to.
 int VisitMapped(VTP_TreeP node, int depth, void* client) {
@@ -294,13 +287,14 @@ int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
     C_DescentF fn;
     void* client;
   } target{fn, client};
-  return C_MapClassDeclarations(
+  MapModuleClasses(
       tree,
       [](VTP_TreeP node, int value, void* t) {
         auto* to = static_cast<Target*>(t);
         to->fn(node, value, to->client);
       },
       &target);
+  return 0;
 }
 
 // The walk goes on through the C library, so a raise cannot resume it: the member that raised

@@ -96,10 +96,11 @@ RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
-// One of the C library's walks (C_MapStatements, C_MapDeclarations, C_MapFunctions,
+// One of the C library's walks (C_MapStatements, C_MapDeclarations, MapModuleFunctions,
 // MapClassDeclarations).
 typedef int (*RuleMapF)(VTP_TreeP tree, C_DescentF fn, void* client);
-// C_MapClassDeclarations as a RuleMapF (what fn answers does not matter to it).
+// C_MapClassDeclarations (through MapModuleClasses) as a RuleMapF (what fn answers does not
+// matter to it).
 int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client);
 
 // Rules that share one walk of the C library.

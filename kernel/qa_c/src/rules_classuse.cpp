@@ -150,11 +150,11 @@ void FrndclassVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_classuse() {
-  DeclareMappedRule("classuse", C_MapFunctions, ClassuseVisit, RuleParamNone);
+  DeclareMappedRule("classuse", MapModuleFunctions, ClassuseVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_cmclass() {
   RuleRecord* rule =
-      DeclareMappedRule("cmclass", C_MapFunctions, CmclassVisit, RuleParamNonEmptyList);
+      DeclareMappedRule("cmclass", MapModuleFunctions, CmclassVisit, RuleParamNonEmptyList);
   rule->state = std::make_unique<ClassOfFunctions>();
   rule->startWalk = CmclassStart;
 }

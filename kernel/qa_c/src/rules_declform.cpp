@@ -7,6 +7,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/rules.h"
 #include "qa_c/tree_helpers.h"
+#include "qa_c_internal.h"
 #include "rule_family.h"
 
 namespace qa_c {
@@ -99,7 +100,7 @@ int TrydestrVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_vararg() {
-  DeclareMappedRule("vararg", C_MapFunctions, VarargVisit, RuleParamNone);
+  DeclareMappedRule("vararg", MapModuleFunctions, VarargVisit, RuleParamNone);
 }
 
 void AuditCStandard_Declare_varstruct() {
@@ -108,5 +109,5 @@ void AuditCStandard_Declare_varstruct() {
 }
 
 void AuditCStandard_Declare_trydestr() {
-  DeclareMappedRule("trydestr", C_MapFunctions, TrydestrVisit, AuditCStandard_ResetNone);
+  DeclareMappedRule("trydestr", MapModuleFunctions, TrydestrVisit, AuditCStandard_ResetNone);
 }

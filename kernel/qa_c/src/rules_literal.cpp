@@ -166,7 +166,7 @@ using namespace qa_c;
 
 void AuditCStandard_Declare_const() { DeclareVisitRule("const", LiteralsVisit, ConstParam); }
 void AuditCStandard_Declare_constrinit() {
-  DeclareMappedRule("constrinit", C_MapFunctions, ConstrinitVisit, ResetNoneWithBrowser);
+  DeclareMappedRule("constrinit", MapModuleFunctions, ConstrinitVisit, ResetNoneWithBrowser);
 }
 void AuditCStandard_Declare_globinit() {
   DeclareMappedRule("globinit", C_MapDeclarations, GlobinitVisit, RuleParamNone);

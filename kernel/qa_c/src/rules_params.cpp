@@ -133,7 +133,7 @@ int AssignDefinition(VTP_TreeP node, int, void* client) {
 }
 
 void AssignWalk(RuleGroup* group, VTP_TreeP tree) {
-  C_MapFunctions(tree, AssignDefinition, static_cast<AssignGroup*>(group));
+  MapModuleFunctions(tree, AssignDefinition, static_cast<AssignGroup*>(group));
 }
 
 // ---- parammode -----------------------------------------------------------------------------
@@ -170,7 +170,7 @@ void Prototypes(RuleRecord* rule, VTP_TreeP node) {
 }
 
 void Parammode(RuleRecord* rule, VTP_TreeP tree) {
-  C_MapFunctions(
+  MapModuleFunctions(
       tree,
       [](VTP_TreeP definition, int, void* client) {
         VTP_TreeP list = C_FunctionParameters(definition);

@@ -10,6 +10,7 @@
 
 #include "qa_c/contexts.h"
 #include "qa_c/rules.h"
+#include "qa_c_internal.h"
 #include "rule_family.h"
 
 namespace qa_c {
@@ -271,7 +272,7 @@ using namespace qa_c;
 void AuditCStandard_Declare_pmfrtn() { DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone); }
 
 void AuditCStandard_Declare_ptrinit() {
-  DeclareMappedRule("ptrinit", C_MapFunctions, PtrinitFunction, RuleParamNone);
+  DeclareMappedRule("ptrinit", MapModuleFunctions, PtrinitFunction, RuleParamNone);
 }
 void AuditCStandard_Declare_rtnlocptr() {
   DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone);

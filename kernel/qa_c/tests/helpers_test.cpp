@@ -7,6 +7,7 @@
 #include <qa_c/tree_helpers.h>
 #include <syn_c/c_conf.h>
 #include <syn_c/c_formalism.h>
+#include <syn_c/c_print.h>
 #include <syn_c/cxx_parse.h>
 #include <vmcore/cio.h>
 
@@ -126,6 +127,35 @@ TEST(TreeHelpers, DeclarationKindsAndOperators) {
   EXPECT_EQ(operators, (std::vector<int>{1, 1}));
   EXPECT_EQ(AuditC_IsOperatorDecl(p.All(C_1_op_fndef).back()), 1);
   EXPECT_EQ(AuditC_IsOperatorDecl(p.All(C_1_op_fndef).front()), 0);
+}
+
+// A statement with nothing inside measures as its printed first line, wherever it stands and
+// however often it is asked, and the printed statements around it keep their own texts.
+TEST(TreeHelpers, MeasureStringsOfStatementsWithNothingInside) {
+  Parsed p(
+      "int f(int x) {\n"
+      "  for (;;) { if (x) break; else continue; }\n"
+      "  while (x) { switch (x) { case 1: break; default: continue; } }\n"
+      "  return x;\n"
+      "}\n");
+  struct Case {
+    VTP_OperatorP op;
+    std::size_t count;
+    const char* text;
+  } cases[] = {{C_1_op_break, 2, "break;"},
+               {C_1_op_continue, 2, "continue;"},
+               {C_1_op_return, 1, "return x;"}};
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      std::vector<VTP_TreeP> nodes = p.All(c.op);
+      ASSERT_EQ(nodes.size(), c.count) << c.text;
+      for (VTP_TreeP node : nodes) {
+        EXPECT_STREQ(AuditC_MeasureString(node), c.text) << "round " << round;
+        // What a print of the node gives now.
+        std::string measured = AuditC_MeasureString(node);
+        EXPECT_EQ(measured, AuditC_FirstLine(C_TreeString(node, 9)));
+      }
+    }
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qa_c/qa_c.h>
 #include <vmcore/exception.h>
 
 #include "parsed.h"
+#include "qa_c_internal.h"
 
 namespace {
 
@@ -416,6 +418,71 @@ TEST(Modules, DeepIncludeNestingIsReportedByEveryPass) {
   env->endApplication();
   EXPECT_GT(warnings[0], 0);
   EXPECT_EQ(warnings[1], warnings[0]);
+}
+
+// The metrics, the contexts and the rules visit a module's functions and classes from the lists
+// its parse mapped: the same items, in the order and at the depths a walk of the tree gives (a
+// function answered 0 hides the functions nested in it), for a tree parsed by the module pass or
+// taken over from the contexts' pass, and never another module's.
+TEST(Modules, FunctionsAndClassesOfTheModuleAreThoseAWalkMeets) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("a.cpp",
+           "class A { class In { struct Deep {}; }; };\n"
+           "namespace N { template <class T> class T1 { }; extern \"C++\" { struct S { }; } }\n"
+           "#if X\nclass C1 {};\n#else\nclass C2 { class C3 {}; };\n#endif\n"
+           "void f() { class Local { void m() { struct In { int n() { return 0; } }; } }; }\n"
+           "struct D { void d() {} };\n");
+  app.File("b.cpp", "struct B { union U { int i; }; class K { int k() { return 1; } }; };\n");
+  using Visits = std::vector<std::pair<VTP_TreeP, int>>;
+  auto record = [](VTP_TreeP node, int depth, void* client) {
+    static_cast<Visits*>(client)->emplace_back(node, depth);
+  };
+  // Answer 0 to the first function met: its nested functions are left out.
+  struct Pruning {
+    Visits visits;
+    bool pruned = false;
+  };
+  auto prune = [](VTP_TreeP node, int depth, void* client) {
+    auto* p = static_cast<Pruning*>(client);
+    p->visits.emplace_back(node, depth);
+    return std::exchange(p->pruned, true) ? 1 : 0;
+  };
+  auto enter = [](VTP_TreeP node, int depth, void* client) {
+    static_cast<Visits*>(client)->emplace_back(node, depth);
+    return 1;
+  };
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp", nullptr, nullptr);
+  ASSERT_EQ(env->applicationFiles()->count, 2);
+  struct Case {
+    const char* passes;
+    std::vector<const char*> modes;  // the passes over both files, in order
+  } cases[] = {{"module pass alone", {"module"}},
+               {"after the contexts' pass", {"contents", "module"}}};
+  for (const Case& c : cases) {
+    for (const char* mode : c.modes)
+      for (const char* file : {"a.cpp", "b.cpp"}) {
+        env->parseFile(file, mode);
+        Visits walked, listed;
+        C_MapClassDeclarations(auditC_contents.tree, record, &walked);
+        qa_c::MapModuleClasses(auditC_contents.tree, record, &listed);
+        EXPECT_EQ(listed, walked) << c.passes << ", " << mode << ": " << file;
+        EXPECT_EQ(walked.size(), std::string(file) == "a.cpp" ? 11u : 3u) << file;
+        Visits allWalked, allListed;
+        C_MapFunctions(auditC_contents.tree, enter, &allWalked);
+        qa_c::MapModuleFunctions(auditC_contents.tree, enter, &allListed);
+        EXPECT_EQ(allListed, allWalked) << c.passes << ", " << mode << ": " << file;
+        EXPECT_EQ(allWalked.size(), std::string(file) == "a.cpp" ? 4u : 1u) << file;
+        Pruning prunedWalk, prunedList;
+        C_MapFunctions(auditC_contents.tree, prune, &prunedWalk);
+        qa_c::MapModuleFunctions(auditC_contents.tree, prune, &prunedList);
+        EXPECT_EQ(prunedList.visits, prunedWalk.visits) << c.passes << ", " << mode << ": " << file;
+        EXPECT_EQ(prunedWalk.visits.size(), std::string(file) == "a.cpp" ? 2u : 1u) << file;
+        env->endModule();
+      }
+  }
+  env->endApplication();
 }
 
 TEST(Modules, MissingCacheIsReported) {
