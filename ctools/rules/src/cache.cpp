@@ -68,6 +68,11 @@ constexpr ClassInfo kClasses[] = {
 #undef NORMS_CLASS
 };
 
+// norms_class_family without a call: the reader asks for every object and link.
+constexpr norms_family family_of(int c) {
+  return c > 0 && c < NC_Count ? kClasses[c].family : norms_family::Application;
+}
+
 // A class that a record can have: a concrete kind, or a family with a single class.
 constexpr bool creatable_class(int c) {
   if (c < 1 || c > NORMS_CLASS_COUNT) return false;
@@ -1468,7 +1473,7 @@ class Loader {
 
   // ---- objects
   void create(int c, std::span<const unsigned> v, bool global) {
-    const norms_family f = norms_class_family(c);
+    const norms_family f = family_of(c);
     Obj o{nullptr, 0, 0, static_cast<uint8_t>(c), false};
     if (c == NC_Application) {
       o.rec = norms_application;
@@ -1505,7 +1510,7 @@ class Loader {
       h->line = static_cast<norms_line_t>(v[0]);
       h->fileNumber = file_number(v[1]);
     }
-    switch (norms_class_family(c)) {
+    switch (family_of(c)) {
       case norms_family::Comment: norms_set_int(&static_cast<MComment*>(r)->lineCount, v[2]); break;
       case norms_family::Expression: {
         auto* e = static_cast<MExpression*>(r);
@@ -1548,7 +1553,7 @@ class Loader {
       if (o.cls == NC_TypeEnum && !o.old && !relay.count(static_cast<MType*>(o.rec)))
         enums.push_back(static_cast<MType*>(o.rec));
     for (const Obj& o : objs_) {
-      if (o.old || norms_class_family(o.cls) != norms_family::Type) continue;
+      if (o.old || family_of(o.cls) != norms_family::Type) continue;
       auto* c = static_cast<MType*>(o.rec);
       if (!relay.count(c)) continue;
       if (o.cls == NC_TypeEnum && !c->copied) {
@@ -1610,7 +1615,7 @@ class Loader {
     std::vector<MScope*> functions;
     for (const Obj& o : objs_) {
       if (o.old || !o.rec) continue;
-      const norms_family f = norms_class_family(o.cls);
+      const norms_family f = family_of(o.cls);
       if (f == norms_family::Instruction) {
         auto* i = static_cast<MInstruction*>(o.rec);
         for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) hold(x);
@@ -1679,7 +1684,7 @@ class Loader {
 
   void link(int c, unsigned id) {
     Obj* o = obj(id);
-    const norms_family f = norms_class_family(c);
+    const norms_family f = family_of(c);
     switch (f) {
       case norms_family::Application: {
         auto* a = static_cast<MApplication*>(o->rec);
