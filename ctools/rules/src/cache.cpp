@@ -801,8 +801,8 @@ struct checked_text {
 struct checked_cache_texts {
   std::unordered_map<std::string, checked_text> byPath;
   size_t heldBytes = 0;  // of all tokens held
-  // About three times the records of a 10 MB source: the peak of a reuse run stays under that
-  // of a run that writes its caches.
+  // About three sources of 10 MB (the SQLite amalgamation, 9.5 MB, gives 20 MB of records):
+  // what the records add to a reuse run's peak stays bounded however many caches it checks.
   static constexpr size_t kHeldTokens = size_t{64} << 20;
   std::unique_ptr<cache_tokens> release(checked_text& t) {
     if (t.tokens) heldBytes -= t.tokens->bytes();
