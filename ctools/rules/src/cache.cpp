@@ -550,25 +550,24 @@ class Checker {
 
   // An element is in one list of a link field at most (else the lists run into each other), and
   // a tree's element has one parent.
-  bool held(unsigned id, char chain, unsigned owner) {
+  // Inline, with its messages out of line: it is asked at every link.
+  [[gnu::always_inline]] bool held(unsigned id, char chain, unsigned owner) {
     if (id == 0 || chain == '-') return true;
     if (chain == 't') {
       if (parent_.size() < classOf_.size()) parent_.resize(classOf_.size(), 0);
-      if (parent_[id - 1] != 0 || id == owner) {
-        err_ = "object " + std::to_string(id) + " held twice";
-        return false;
-      }
+      if (parent_[id - 1] != 0 || id == owner) return object_error(id, " held twice");
       parent_[id - 1] = owner;
       return true;
     }
     std::vector<char>& inList = chains_[static_cast<unsigned char>(chain)];
     if (inList.size() < classOf_.size()) inList.resize(classOf_.size(), false);
-    if (inList[id - 1]) {
-      err_ = "object " + std::to_string(id) + " in two lists";
-      return false;
-    }
+    if (inList[id - 1]) return object_error(id, " in two lists");
     inList[id - 1] = true;
     return true;
+  }
+  [[gnu::noinline, gnu::cold]] bool object_error(unsigned id, const char* what) {
+    err_ = "object " + std::to_string(id) + what;
+    return false;
   }
 
   // No tree holds itself and no copy stands for itself: following the holders (or the copied
@@ -598,7 +597,13 @@ class Checker {
 
   // A link names an existing object of the family the link holds (0 for none): a record of
   // another family would be taken for what it is not.
-  bool link_id(unsigned id, char family) {
+  [[gnu::always_inline]] bool link_id(unsigned id, char family) {
+    if (id <= classOf_.size() &&
+        (id == 0 || kTables.family[static_cast<size_t>(classOf_[id - 1])] == family))
+      return true;
+    return link_error(id, family);
+  }
+  [[gnu::noinline, gnu::cold]] bool link_error(unsigned id, char family) {
     if (id > classOf_.size()) {
       err_ = "link to object " + std::to_string(id) + " that does not exist";
       return false;
