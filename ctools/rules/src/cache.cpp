@@ -8,15 +8,19 @@
 #include <charconv>
 #include <cstdint>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -64,6 +68,11 @@ constexpr ClassInfo kClasses[] = {
 #include "ccrules/classes.def"
 #undef NORMS_CLASS
 };
+
+// norms_class_family without a call: the reader asks for every object and link.
+constexpr norms_family family_of(int c) {
+  return c > 0 && c < NC_Count ? kClasses[c].family : norms_family::Application;
+}
 
 // A class that a record can have: a concrete kind, or a family with a single class.
 constexpr bool creatable_class(int c) {
@@ -239,10 +248,64 @@ static_assert([] {
   return n;
 }() <= type_list_tail::kKept);
 
+// Asks for large pages under a buffer of tens of megabytes: it is written once from start to
+// end, and a fault per small page was a good part of a reuse run's time.
+void large_pages(void* data, size_t bytes) {
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  if (bytes < 2 * kLarge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+// A checked cache text as the reader takes it, so that the text is parsed once. Words: per
+// record its letter, then for "n" its class and count; for "o"/"g" its class, its number of
+// objects and their values; for "l" its class, its number of objects and per object its id and
+// links, a list as its length and its ids; "s" the letter alone (the string is the next of
+// strings: the table's position in the text is kept).
+struct cache_tokens {
+  struct free_words {
+    void operator()(unsigned* p) const { std::free(p); }
+  };
+  std::unique_ptr<unsigned[], free_words> words;
+  size_t size = 0;  // words written
+  std::vector<std::string> strings;
+
+  // Room for a text's words: no more than its characters and a few (every word stands for one
+  // character of its own: a letter, a number's first digit, a list's "{", the separator after
+  // the class of a record with objects, which only a text cut there lacks). Pages never
+  // written are never resident.
+  void start(size_t textSize) {
+    words.reset(static_cast<unsigned*>(std::malloc((textSize + 4) * sizeof(unsigned))));
+    if (!words) throw std::bad_alloc();
+    large_pages(words.get(), (textSize + 4) * sizeof(unsigned));
+    size = 0;
+  }
+  // Gives back the room not written.
+  void finish() {
+    if (void* p = std::realloc(words.get(), (size + 1) * sizeof(unsigned))) {
+      (void)words.release();
+      words.reset(static_cast<unsigned*>(p));
+    }
+  }
+  size_t bytes() const {
+    size_t n = size * sizeof(unsigned) + strings.capacity() * sizeof(std::string);
+    for (const std::string& x : strings)
+      if (x.capacity() >= sizeof(std::string)) n += x.capacity() + 1;
+    return n;
+  }
+};
+
 class Checker {
  public:
-  explicit Checker(std::string_view text)
-      : t_(text), p_(text.data()), e_(text.data() + text.size()) {}
+  // tokens: where the text's records go as the reader takes them, or null.
+  explicit Checker(std::string_view text, cache_tokens* tokens = nullptr)
+      : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens) {
+    if (out_) {
+      out_->start(text.size());
+      w_ = out_->words.get();
+    }
+  }
 
   norms_cache_check_result run() {
     norms_cache_check_result r;
@@ -275,6 +338,10 @@ class Checker {
       if (!linked_[i] && links_of(classOf_[i]))
         err_ = "truncated cache, object " + std::to_string(i + 1) + " has no links";
     if (!err_.empty()) return fail(r);
+    if (out_) {
+      out_->size = static_cast<size_t>(w_ - out_->words.get());
+      out_->finish();
+    }
     r.ok = true;
     r.objects = static_cast<unsigned>(classOf_.size());
     r.strings = strings_;
@@ -396,6 +463,10 @@ class Checker {
     }
     if (plain_element(line)) {
       ++strings_;
+      if (out_) {
+        word('s');
+        out_->strings.emplace_back(line);
+      }
       return;
     }
     const std::string rest(line);
@@ -404,6 +475,10 @@ class Checker {
     if (Tcl_SplitList(nullptr, rest.c_str(), &count, &elements) != TCL_OK) {
       err_ = "malformed string " + std::to_string(strings_ + 1);
       return;
+    }
+    if (out_) {
+      word('s');
+      out_->strings.emplace_back(count > 0 ? elements[0] : "");
     }
     Tcl_Free(reinterpret_cast<char*>(elements));
     ++strings_;
@@ -423,6 +498,9 @@ class Checker {
     classOf_.insert(classOf_.end(), count, static_cast<int>(c));
     linked_.resize(classOf_.size(), false);
     stands_.resize(classOf_.size(), false);
+    word('n');
+    word(c);
+    word(count);
   }
 
   void value_record(bool global) {
@@ -442,11 +520,13 @@ class Checker {
     const norms_family family = kClasses[c].family;
     const bool lined = family != norms_family::File && family != norms_family::Variable;
     constexpr unsigned kLastLine = std::numeric_limits<norms_line_t>::max();
+    unsigned* const objects = begin_record(global ? 'g' : 'o', c);
     do {
       unsigned last = 0;
       for (int i = 0; i < shape.count; ++i) {
         unsigned v = 0;
         if (!number(&v, "value")) return;
+        word(v);
         if (i == 0 && lined && v > kLastLine) {
           err_ = "line " + std::to_string(v) + " out of range";
           return;
@@ -460,30 +540,46 @@ class Checker {
       classOf_.push_back(static_cast<int>(c));
       linked_.push_back(false);
       stands_.push_back((c == NC_TypeStruct || c == NC_TypeUnion) && last != 0);
+      count_one(objects);
     } while (at_number());
+  }
+
+  // The words of a record with objects: its letter, its class and its count of objects, which
+  // count_one raises. Gives the count's place.
+  unsigned* begin_record(char letter, unsigned c) {
+    word(static_cast<unsigned>(letter));
+    word(c);
+    unsigned* count = w_;
+    word(0);
+    return count;
+  }
+  void count_one(unsigned* at) {
+    if (out_) ++*at;
+  }
+  void word(unsigned v) {
+    if (out_) *w_++ = v;
   }
 
   // An element is in one list of a link field at most (else the lists run into each other), and
   // a tree's element has one parent.
-  bool held(unsigned id, char chain, unsigned owner) {
+  // Inline, with its messages out of line: it is asked at every link.
+  [[gnu::always_inline]] bool held(unsigned id, char chain, unsigned owner) {
     if (id == 0 || chain == '-') return true;
     if (chain == 't') {
       if (parent_.size() < classOf_.size()) parent_.resize(classOf_.size(), 0);
-      if (parent_[id - 1] != 0 || id == owner) {
-        err_ = "object " + std::to_string(id) + " held twice";
-        return false;
-      }
+      if (parent_[id - 1] != 0 || id == owner) return object_error(id, " held twice");
       parent_[id - 1] = owner;
       return true;
     }
     std::vector<char>& inList = chains_[static_cast<unsigned char>(chain)];
     if (inList.size() < classOf_.size()) inList.resize(classOf_.size(), false);
-    if (inList[id - 1]) {
-      err_ = "object " + std::to_string(id) + " in two lists";
-      return false;
-    }
+    if (inList[id - 1]) return object_error(id, " in two lists");
     inList[id - 1] = true;
     return true;
+  }
+  [[gnu::noinline, gnu::cold]] bool object_error(unsigned id, const char* what) {
+    err_ = "object " + std::to_string(id) + what;
+    return false;
   }
 
   // No tree holds itself and no copy stands for itself: following the holders (or the copied
@@ -513,7 +609,13 @@ class Checker {
 
   // A link names an existing object of the family the link holds (0 for none): a record of
   // another family would be taken for what it is not.
-  bool link_id(unsigned id, char family) {
+  [[gnu::always_inline]] bool link_id(unsigned id, char family) {
+    if (id <= classOf_.size() &&
+        (id == 0 || kTables.family[static_cast<size_t>(classOf_[id - 1])] == family))
+      return true;
+    return link_error(id, family);
+  }
+  [[gnu::noinline, gnu::cold]] bool link_error(unsigned id, char family) {
     if (id > classOf_.size()) {
       err_ = "link to object " + std::to_string(id) + " that does not exist";
       return false;
@@ -535,6 +637,7 @@ class Checker {
     }
     if (*p_ == '0') {
       unsigned zero = 0;
+      word(0);
       return number(&zero, "list") && (zero == 0 || (err_ = "malformed list", false));
     }
     if (*p_ != '{') {
@@ -542,6 +645,8 @@ class Checker {
       return false;
     }
     ++p_;
+    unsigned* const length = w_;
+    word(0);
     for (;;) {
       while (p_ < e_ && *p_ == ' ') ++p_;
       if (p_ >= e_ || *p_ == '\n') {
@@ -550,11 +655,13 @@ class Checker {
       }
       if (*p_ == '}') {
         ++p_;
+        if (out_) *length = static_cast<unsigned>(w_ - length - 1);
         return true;
       }
       unsigned id = 0;
       if (!number(&id, "list element") || !link_id(id, family) || !held(id, chain, owner))
         return false;
+      word(id);
       if (firstInList_ == 0) firstInList_ = id;
       if (id == 0) {
         err_ = "null element in a list";
@@ -571,9 +678,12 @@ class Checker {
       err_ = "links for class " + std::to_string(c);
       return;
     }
+    unsigned* const objects = begin_record('l', c);
     do {
       unsigned id = 0;
       if (!number(&id, "object id")) return;
+      word(id);
+      count_one(objects);
       if (id == 0 || id > classOf_.size() || classOf_[id - 1] != static_cast<int>(c)) {
         err_ = "object " + std::to_string(id) + " is not of class " + std::to_string(c);
         return;
@@ -600,6 +710,7 @@ class Checker {
           unsigned target = 0;
           if (!number(&target, "link") || !link_id(target, family) || !held(target, chain, id))
             return;
+          word(target);
         }
       }
     } while (at_number());
@@ -620,6 +731,8 @@ class Checker {
   std::array<std::vector<char>, 256> chains_;
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
+  cache_tokens* out_;             // where the records go for the reader, or null
+  unsigned* w_ = nullptr;         // the next word of out_
   // Why the cache is refused. No colon: the message layer ends a text at its next colon.
   std::string err_;
 };
@@ -639,11 +752,16 @@ norms_cache_check_result norms_cache_check(std::string_view text) { return Check
 
 namespace {
 
-// A check that also gives what the reader needs from it (when it passes).
-norms_cache_check_result check_text(std::string_view text, type_list_tail* tail) {
-  Checker checker(text);
+// A check that also gives what the reader needs from it (when it passes): the tail of the
+// type list and the text's records in *tokens.
+norms_cache_check_result check_text(std::string_view text, type_list_tail* tail,
+                                    cache_tokens* tokens) {
+  Checker checker(text, tokens);
   norms_cache_check_result r = checker.run();
-  if (r.ok) *tail = checker.tail();
+  if (r.ok)
+    *tail = checker.tail();
+  else
+    *tokens = cache_tokens();
   return r;
 }
 
@@ -668,6 +786,7 @@ bool read_whole(const char* fileName, whole_text* text) {
                         ? static_cast<size_t>(st.st_size) + 1  // + 1: the end is seen at once
                         : size_t{1} << 16;
   text->data.reset(new char[capacity]);
+  large_pages(text->data.get(), capacity);
   text->size = 0;
   // Up to the end, growing the buffer for a file that grew since its size was taken.
   for (size_t n;
@@ -687,15 +806,35 @@ bool read_whole(const char* fileName, whole_text* text) {
 }
 
 // The texts of cache files that passed the check in this run, by path: a reuse run checks each
-// cache before it decides to load it, and loading the same text need not check it again.
+// cache before it decides to load it, and loading the same text need not check it again. Their
+// records wait for the load while they fit in kHeldTokens together; beyond, a load parses the
+// text again.
 struct checked_text {
   size_t size;
   size_t digest;
   unsigned objects;
   type_list_tail types;
+  std::unique_ptr<cache_tokens> tokens;  // null when they did not fit or were loaded
 };
-std::unordered_map<std::string, checked_text>& checked_texts() {
-  static std::unordered_map<std::string, checked_text> texts;
+struct checked_cache_texts {
+  std::unordered_map<std::string, checked_text> byPath;
+  size_t heldBytes = 0;  // of all tokens held
+  // About three sources of 10 MB (the SQLite amalgamation, 9.5 MB, gives 20 MB of records):
+  // what the records add to a reuse run's peak stays bounded however many caches it checks.
+  static constexpr size_t kHeldTokens = size_t{64} << 20;
+  std::unique_ptr<cache_tokens> release(checked_text& t) {
+    if (t.tokens) heldBytes -= t.tokens->bytes();
+    return std::move(t.tokens);
+  }
+  void forget(const std::string& path) {
+    auto it = byPath.find(path);
+    if (it == byPath.end()) return;
+    release(it->second);
+    byPath.erase(it);
+  }
+};
+checked_cache_texts& checked_texts() {
+  static checked_cache_texts texts;
   return texts;
 }
 // A 64-bit digest eight characters at a time in four independent lanes (not cryptographic: it
@@ -733,11 +872,19 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
   }
   const std::string_view text = whole.view();
   type_list_tail types;
-  norms_cache_check_result r = check_text(text, &types);
-  if (r.ok)
-    checked_texts()[fileName] = {text.size(), text_digest(text), r.objects, std::move(types)};
-  else
-    checked_texts().erase(fileName);
+  auto tokens = std::make_unique<cache_tokens>();
+  norms_cache_check_result r = check_text(text, &types, tokens.get());
+  checked_cache_texts& checked = checked_texts();
+  checked.forget(fileName);
+  if (r.ok) {
+    const size_t bytes = tokens->bytes();
+    if (checked.heldBytes + bytes <= checked_cache_texts::kHeldTokens)
+      checked.heldBytes += bytes;
+    else
+      tokens.reset();
+    checked.byPath[fileName] = {text.size(), text_digest(text), r.objects, std::move(types),
+                                std::move(tokens)};
+  }
   return r;
 }
 
@@ -1249,20 +1396,23 @@ int symbol_of_kind(MSymbol* s, void* data) {
 // put in a list that holds them already, and keep the single links they have.
 class Loader {
  public:
+  // tokens: the records of a text that passed the check, let go as soon as they are read.
   // objects: how many the text creates (from its check), so that their table is made once.
   // types: the tail of the application's type list, from the check.
-  Loader(std::string_view text, unsigned objects, const type_list_tail* types)
-      : t_(text), p_(text.data()), e_(text.data() + text.size()), types_(types) {
+  Loader(cache_tokens tokens, unsigned objects, const type_list_tail* types)
+      : tokens_(std::move(tokens)),
+        w_(tokens_.words.get()),
+        e_(tokens_.words.get() + tokens_.size),
+        types_(types) {
     objs_.reserve(objects);
   }
 
   void run() {
     find_builtin_types();
-    while (p_ < e_) {
-      const char letter = *p_++;
+    while (w_ < e_) {
+      const unsigned letter = number();
       switch (letter) {
-        case 'S': number(); break;  // decimal, skipped alike
-        case 's': string_line(); break;
+        case 's': ++stringsRead_; break;
         case 'n': {
           const int c = static_cast<int>(number());
           const unsigned count = number();
@@ -1272,25 +1422,22 @@ class Loader {
         case 'o':
         case 'g': {
           const int c = static_cast<int>(number());
-          const int n = values_of(c).count;
-          values_.resize(static_cast<size_t>(n));
-          do {
-            for (unsigned& value : values_) value = number();
-            create(c, values_, letter == 'g');
-          } while (at_number());
+          const unsigned count = number();
+          const auto n = static_cast<size_t>(values_of(c).count);
+          for (unsigned i = 0; i < count; ++i, w_ += n)
+            create(c, std::span<const unsigned>(w_, n), letter == 'g');
           break;
         }
         case 'l': {
           const int c = static_cast<int>(number());
-          do link(c, number());
-          while (at_number());
+          const unsigned count = number();
+          for (unsigned i = 0; i < count; ++i) link(c, number());
           break;
         }
-        case 'v': number(); break;
-        default: break;  // blanks and newlines between records
+        default: break;  // not written by the check
       }
     }
-    for (std::vector<unsigned>& ids : lists_) std::vector<unsigned>().swap(ids);
+    tokens_.words.reset();
     for (auto it = bySymbol_.rbegin(); it != bySymbol_.rend(); ++it)
       norms_symbol_add_instruction(it->first, it->second);
     for (auto it = byScope_.rbegin(); it != byScope_.rend(); ++it)
@@ -1308,8 +1455,6 @@ class Loader {
   }
 
  private:
-  std::vector<unsigned> values_;  // the values of the "o" or "g" object being read
-
   // Sixteen bytes: one per object of the cache, held while the load is at its memory peak.
   struct Obj {
     MRecord* rec;
@@ -1320,67 +1465,19 @@ class Loader {
   };
   static_assert(NORMS_CLASS_COUNT <= UINT8_MAX);
 
-  // ---- tokens (the text passed the check)
-  bool at_number() const {
-    const char* q = p_;
-    while (q < e_ && *q == ' ') ++q;
-    return q < e_ && hex_digit(*q) >= 0;
-  }
-  // The cursor is kept in a local while a number is read (see Checker::number).
-  unsigned number() {
-    const char* p = p_;
-    const char* const e = e_;
-    while (p < e && *p == ' ') ++p;
-    unsigned long v = 0;
-    for (int d; p < e && (d = hex_digit(*p)) >= 0; ++p) v = v * 16 + static_cast<unsigned>(d);
-    p_ = p;
-    return static_cast<unsigned>(v);
-  }
-  // The ids of a list. Two buffers serve in turn, so the result stays valid until the list after
-  // next is read: no link holds more than two lists at once.
-  const std::vector<unsigned>& list() {
-    std::vector<unsigned>& ids = lists_[nextList_];
-    nextList_ ^= 1;
-    if (ids.capacity() > kKeptListSize) std::vector<unsigned>().swap(ids);
-    ids.clear();
-    while (p_ < e_ && *p_ == ' ') ++p_;
-    if (p_ < e_ && *p_ == '{') {
-      ++p_;
-      while (p_ < e_ && *p_ != '}') {
-        if (*p_ == ' ')
-          ++p_;
-        else
-          ids.push_back(number());
-      }
-      ++p_;
-    } else {
-      number();  // "0": the empty list
-    }
+  // ---- the records (their text passed the check, which gave them in the order they are read)
+  unsigned number() { return w_ < e_ ? *w_++ : 0; }
+  // The ids of a list, valid while the records are.
+  std::span<const unsigned> list() {
+    const size_t n = std::min<size_t>(number(), static_cast<size_t>(e_ - w_));
+    const std::span<const unsigned> ids(w_, n);
+    w_ += n;
     return ids;
   }
-  void string_line() {
-    const char* end = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(e_ - p_)));
-    if (!end) end = e_;
-    std::string_view line(p_, static_cast<size_t>(end - p_));
-    p_ = end;
-    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    if (plain_element(line)) {
-      strings_.emplace_back(line);
-      return;
-    }
-    const std::string rest(line);
-    int count = 0;
-    const char** elements = nullptr;
-    std::string s;
-    if (Tcl_SplitList(nullptr, rest.c_str(), &count, &elements) == TCL_OK) {
-      if (count > 0) s = elements[0];
-      Tcl_Free(reinterpret_cast<char*>(elements));
-    }
-    strings_.push_back(std::move(s));
-  }
+  // A string of the table read so far (the text may name one of a later line).
   const std::string& str(unsigned n) const {
     static const std::string none;
-    return n >= 1 && n <= strings_.size() ? strings_[n - 1] : none;
+    return n >= 1 && n <= stringsRead_ ? tokens_.strings[n - 1] : none;
   }
   uint16_t file_number(unsigned position) const {
     return position >= 1 && position <= files_.size() ? files_[position - 1] : 0;
@@ -1393,8 +1490,8 @@ class Loader {
   }
 
   // ---- objects
-  void create(int c, const std::vector<unsigned>& v, bool global) {
-    const norms_family f = norms_class_family(c);
+  void create(int c, std::span<const unsigned> v, bool global) {
+    const norms_family f = family_of(c);
     Obj o{nullptr, 0, 0, static_cast<uint8_t>(c), false};
     if (c == NC_Application) {
       o.rec = norms_application;
@@ -1426,12 +1523,12 @@ class Loader {
     objs_.push_back(o);
   }
 
-  void values(int c, MRecord* r, const std::vector<unsigned>& v) {
+  void values(int c, MRecord* r, std::span<const unsigned> v) {
     if (MHeader* h = norms_header(c, r); h && v.size() >= 2) {
       h->line = static_cast<norms_line_t>(v[0]);
       h->fileNumber = file_number(v[1]);
     }
-    switch (norms_class_family(c)) {
+    switch (family_of(c)) {
       case norms_family::Comment: norms_set_int(&static_cast<MComment*>(r)->lineCount, v[2]); break;
       case norms_family::Expression: {
         auto* e = static_cast<MExpression*>(r);
@@ -1474,7 +1571,7 @@ class Loader {
       if (o.cls == NC_TypeEnum && !o.old && !relay.count(static_cast<MType*>(o.rec)))
         enums.push_back(static_cast<MType*>(o.rec));
     for (const Obj& o : objs_) {
-      if (o.old || norms_class_family(o.cls) != norms_family::Type) continue;
+      if (o.old || family_of(o.cls) != norms_family::Type) continue;
       auto* c = static_cast<MType*>(o.rec);
       if (!relay.count(c)) continue;
       if (o.cls == NC_TypeEnum && !c->copied) {
@@ -1536,7 +1633,7 @@ class Loader {
     std::vector<MScope*> functions;
     for (const Obj& o : objs_) {
       if (o.old || !o.rec) continue;
-      const norms_family f = norms_class_family(o.cls);
+      const norms_family f = family_of(o.cls);
       if (f == norms_family::Instruction) {
         auto* i = static_cast<MInstruction*>(o.rec);
         for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) hold(x);
@@ -1582,9 +1679,8 @@ class Loader {
   // An old element stays where the model has it: it joins a list only when mayJoin allows (a
   // reused symbol that no function or variable owns yet), and never one that holds it already.
   template <typename Owner, typename Elem>
-  void add_all(Owner* owner, const std::vector<unsigned>& ids, Elem* Owner::*head,
-               Elem* Elem::*next, void (*push)(Owner*, Elem*),
-               bool (*mayJoin)(const Elem*) = nullptr) {
+  void add_all(Owner* owner, std::span<const unsigned> ids, Elem* Owner::*head, Elem* Elem::*next,
+               void (*push)(Owner*, Elem*), bool (*mayJoin)(const Elem*) = nullptr) {
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
       Obj* o = obj(*it);
       if (!o || !o->rec) continue;
@@ -1606,7 +1702,7 @@ class Loader {
 
   void link(int c, unsigned id) {
     Obj* o = obj(id);
-    const norms_family f = norms_class_family(c);
+    const norms_family f = family_of(c);
     switch (f) {
       case norms_family::Application: {
         auto* a = static_cast<MApplication*>(o->rec);
@@ -1646,7 +1742,7 @@ class Loader {
       }
       case norms_family::File: {
         auto* file = static_cast<MFile*>(o->rec);
-        const std::vector<unsigned>& ids = list();
+        const std::span<const unsigned> ids = list();
         for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
           Obj* co = obj(*it);
           auto* cm = static_cast<MComment*>(co->rec);
@@ -1713,7 +1809,7 @@ class Loader {
 
   // A function of a reused global symbol is the model's function of that symbol.
   void link_function(Obj* o) {
-    const std::vector<unsigned>& symbols = list();
+    const std::span<const unsigned> symbols = list();
     const unsigned scopeId = number();
     const unsigned typeId = number();
     Obj* reused = nullptr;
@@ -1751,7 +1847,7 @@ class Loader {
   }
 
   void link_variable(Obj* o) {
-    const std::vector<unsigned>& symbols = list();
+    const std::span<const unsigned> symbols = list();
     const unsigned typeId = number();
     for (unsigned id : symbols) {
       Obj* s = obj(id);
@@ -1817,7 +1913,7 @@ class Loader {
 
   void link_type(int c, Obj* o) {
     auto* t = static_cast<MType*>(o->rec);
-    const std::vector<unsigned>& qualifiers = list();
+    const std::span<const unsigned> qualifiers = list();
     // A shared built-in type holds nothing that a cache could add.
     if (!o->old)
       add_all(t, qualifiers, &MType::qualifier, &MQualifier::next, norms_type_add_qualifier);
@@ -1836,7 +1932,7 @@ class Loader {
       }
       case NC_TypeStruct:
       case NC_TypeUnion: {
-        const std::vector<unsigned>& ids = list();
+        const std::span<const unsigned> ids = list();
         if (o->old) break;
         if (t->relayMark)
           t->copied = ids.empty() ? nullptr : rec<MType>(ids.front());
@@ -1845,14 +1941,14 @@ class Loader {
         break;
       }
       case NC_TypeEnum: {
-        const std::vector<unsigned>& ids = list();
+        const std::span<const unsigned> ids = list();
         if (!o->old)
           add_all(t, ids, &MType::enumValue, &MEnumValue::next, norms_type_add_enum_value);
         break;
       }
       case NC_TypeFunction: {
         set(o->old, t->type, rec<MType>(number()));
-        const std::vector<unsigned>& ids = list();
+        const std::span<const unsigned> ids = list();
         if (o->old) break;
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
           if (MType* p = rec<MType>(*it)) norms_type_add_parameter(t, p);
@@ -1863,16 +1959,11 @@ class Loader {
     }
   }
 
-  std::string_view t_;
-  const char* p_;  // the cursor in t_
-  const char* e_;  // the end of t_
+  cache_tokens tokens_;
+  const unsigned* w_;  // the cursor in tokens_.words
+  const unsigned* e_;  // their end
+  size_t stringsRead_ = 0;
   const type_list_tail* types_;
-  std::vector<unsigned> lists_[2];  // the buffers of list()
-  // A buffer that grew past this for one of the application's long lists is not kept: it would
-  // stay for the rest of the load, when memory is at its peak.
-  static constexpr size_t kKeptListSize = 4096;
-  int nextList_ = 0;
-  std::vector<std::string> strings_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
   std::vector<Obj> objs_;
   // Object id -> the model's built-in type, by id; few, and asked about for every object.
@@ -1891,9 +1982,14 @@ class Loader {
 
 }  // namespace
 
-bool norms_cache_parse(std::string_view text, std::string* error) {
+namespace {
+
+// Checks a text and reads it into the model; before the model grows, *release lets the text go
+// (the records hold all the reader needs).
+bool check_and_load(std::string_view text, std::string* error, whole_text* release = nullptr) {
   type_list_tail types;
-  const norms_cache_check_result check = check_text(text, &types);
+  cache_tokens tokens;
+  const norms_cache_check_result check = check_text(text, &types, &tokens);
   if (!check.ok) {
     if (error) *error = check.error;
     return false;
@@ -1902,8 +1998,15 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
     if (error) *error = "no model to load into";
     return false;
   }
-  Loader(text, check.objects, &types).run();
+  if (release) *release = whole_text();
+  Loader(std::move(tokens), check.objects, &types).run();
   return true;
+}
+
+}  // namespace
+
+bool norms_cache_parse(std::string_view text, std::string* error) {
+  return check_and_load(text, error);
 }
 
 int norms_cache_load(const char* fileName) {
@@ -1913,15 +2016,20 @@ int norms_cache_load(const char* fileName) {
     return 0;
   }
   const std::string_view text = whole.view();
-  // The very text checked before (same size and digest) goes to the model without a second check.
-  auto checked = checked_texts().find(fileName);
-  if (checked != checked_texts().end() && checked->second.size == text.size() &&
-      checked->second.digest == text_digest(text) && norms_application && norms_global_scope) {
-    Loader(text, checked->second.objects, &checked->second.types).run();
-    return 1;
+  // The very text checked before (same size and digest) goes to the model without a second check,
+  // from the records the check kept when it kept them.
+  checked_cache_texts& checked = checked_texts();
+  auto it = checked.byPath.find(fileName);
+  if (it != checked.byPath.end() && it->second.size == text.size() &&
+      it->second.digest == text_digest(text) && norms_application && norms_global_scope) {
+    if (std::unique_ptr<cache_tokens> tokens = checked.release(it->second)) {
+      whole = whole_text();
+      Loader(std::move(*tokens), it->second.objects, &it->second.types).run();
+      return 1;
+    }
   }
   std::string error;
-  if (!norms_cache_parse(text, &error)) {
+  if (!check_and_load(text, &error, &whole)) {
     msg_report(MSG_ERROR, (std::string(fileName) + ": corrupt cache (" + error + ")").c_str());
     return 0;
   }

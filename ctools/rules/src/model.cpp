@@ -109,7 +109,9 @@ class Pool {
   static constexpr size_t kNone = static_cast<size_t>(-1);
   struct Chunk {
     T* base;
-    std::vector<bool> live;
+    // Bytes, not bits: a flag is set and cleared with every record, a byte a slot is little
+    // beside the slot.
+    std::vector<char> live;
   };
   // A free slot: its chunk times kChunk plus its index. Four bytes, not sixteen: when a whole
   // model goes, every slot passes through the free list, and its size made the peak of a run.
@@ -119,7 +121,7 @@ class Pool {
   void grow() {
     if (chunks_.size() >= kMaxChunks) throw std::bad_alloc();
     T* base = std::allocator<T>().allocate(kChunk);
-    chunks_.push_back({base, std::vector<bool>(kChunk, false)});
+    chunks_.push_back({base, std::vector<char>(kChunk, false)});
     const size_t c = chunks_.size() - 1;
     byAddress_.emplace(reinterpret_cast<uintptr_t>(base), c);
     poison(base, kChunk);

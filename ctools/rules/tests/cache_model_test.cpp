@@ -189,6 +189,27 @@ TEST_F(CacheModel, CacheChangedAfterItsCheckIsCheckedAgain) {
   EXPECT_EQ(norms_cache_write(norms_application), text);
 }
 
+// A cache that passed the check from its file is loaded from what that check read, once; a
+// second load of it reads the file again. Both give the model the analysis gave.
+TEST_F(CacheModel, CheckedCacheLoadsAsItsText) {
+  const std::vector<std::string> sources = example_sources();
+  if (sources.empty()) GTEST_SKIP() << "no examples";
+  for (const std::string& source : sources) {
+    const std::string text = analysed(source);
+    const std::string cache = dir + "/checked.mrv_norms_c.dmp";
+    ASSERT_EQ(norms_cache_save(cache.c_str()), 1) << source;
+    ASSERT_TRUE(norms_cache_check_file(cache.c_str()).ok) << source;
+    for (int load = 0; load < 2; ++load) {
+      norms_model_init();
+      const size_t builtins = records();
+      ASSERT_EQ(norms_cache_load(cache.c_str()), 1) << source << " load " << load;
+      EXPECT_EQ(norms_cache_write(norms_application), text) << source << " load " << load;
+      EXPECT_GT(records(), builtins) << source;
+    }
+  }
+  EXPECT_EQ(msg_error_count(), 0);
+}
+
 int count_global(const char* name, int kind) {
   int n = 0;
   for (MSymbol* s = norms_global_scope->symbolDef; s; s = s->next)
