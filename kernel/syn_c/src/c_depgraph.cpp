@@ -121,6 +121,13 @@ constexpr StopSet Stops(std::string_view bytes) {
   for (char b : bytes) stops[static_cast<unsigned char>(b)] = true;
   return stops;
 }
+// At a line's start blanks keep the state; the first other byte decides.
+constexpr StopSet kLineStartStops = [] {
+  StopSet stops{};
+  stops.fill(true);
+  for (char b : std::string_view(" \t\v\f\r")) stops[static_cast<unsigned char>(b)] = false;
+  return stops;
+}();
 constexpr StopSet kCodeStops = Stops("\n/\\\"'");
 constexpr StopSet kBlockCommentStops = Stops("*");
 constexpr StopSet kLineCommentStops = Stops("\n\\");
@@ -140,7 +147,7 @@ class Scanner {
     bool lineStart = true;
     for (;;) {
       // Away from a line's start only these bytes can change what follows.
-      if (!lineStart) SkipTo(kCodeStops);
+      SkipTo(lineStart ? kLineStartStops : kCodeStops);
       int c = Get();
       if (c == kEnd) return;
       if (c == '\n') {
@@ -226,6 +233,15 @@ class Scanner {
   void SkipBlockComment() {
     for (;;) {
       SkipTo(kBlockCommentStops);
+      // A star with its next byte in the block needs no byte reader either.
+      if (back_.empty() && !ended_ && pos_ + 1 < length_ && block_[pos_] == '*') {
+        pos_ += 1;
+        consumed_ += 1;
+        if (block_[pos_] != '/') continue;
+        pos_ += 1;
+        consumed_ += 1;
+        return;
+      }
       int c = Get();
       if (c == kEnd) return;
       if (c != '*') continue;

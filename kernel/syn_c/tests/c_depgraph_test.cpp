@@ -179,6 +179,8 @@ TEST_F(DepGraph, ConstructsSplitByTheReadBlockScanAsWhole) {
       {"z = \"open\n#include \"a.h\"\n", {"a.h"}},
       {"w = 2 / 3; /**/\n#include \"a.h\"\n", {"a.h"}},
       {"v = 1; \\\n#include \"a.h\"\n#include \"b.h\"\n", {"b.h"}},
+      {" \t\v\f\r #include <a.h>\n", {"a.h"}},
+      {"/* a ** b ***/#include \"a.h\"\n#include \"b.h\"\n", {"b.h"}},
   };
   for (const DirectiveCase& c : cases) {
     for (std::size_t k = 0; k <= c.text.size(); ++k) {
