@@ -3,11 +3,13 @@
 // both ways and ordered headers first.
 #include <syn_c/c_depgraph.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -109,6 +111,29 @@ struct FileCloser {
   }
 };
 
+// The bytes that matter in one context; every other byte is passed over inside the block
+// without going through Get(). NUL always stops, as it ends the text. A CR needs no stop: alone
+// it changes nothing there, and before LF the LF is read as the line end all the same.
+using StopSet = std::array<bool, 256>;
+constexpr StopSet Stops(std::string_view bytes) {
+  StopSet stops{};
+  stops[0] = true;
+  for (char b : bytes) stops[static_cast<unsigned char>(b)] = true;
+  return stops;
+}
+// At a line's start blanks keep the state; the first other byte decides.
+constexpr StopSet kLineStartStops = [] {
+  StopSet stops{};
+  stops.fill(true);
+  for (char b : std::string_view(" \t\v\f\r")) stops[static_cast<unsigned char>(b)] = false;
+  return stops;
+}();
+constexpr StopSet kCodeStops = Stops("\n/\\\"'");
+constexpr StopSet kBlockCommentStops = Stops("*");
+constexpr StopSet kLineCommentStops = Stops("\n\\");
+constexpr StopSet kStringStops = Stops("\"\n\\");
+constexpr StopSet kCharStops = Stops("'\n\\");
+
 class Scanner {
  public:
   explicit Scanner(FILE* f) : f_(f) {}
@@ -121,6 +146,8 @@ class Scanner {
   void Run(OnInclude&& onInclude) {
     bool lineStart = true;
     for (;;) {
+      // Away from a line's start only these bytes can change what follows.
+      SkipTo(lineStart ? kLineStartStops : kCodeStops);
       int c = Get();
       if (c == kEnd) return;
       if (c == '\n') {
@@ -160,6 +187,16 @@ class Scanner {
   }
 
  private:
+  // Moves over the bytes of the current block up to the first one in stops; leaves the rest
+  // (a pushed-back byte, the end of the block or of the text) to Get().
+  void SkipTo(const StopSet& stops) {
+    if (!back_.empty() || ended_) return;
+    std::size_t p = pos_;
+    while (p < length_ && !stops[static_cast<unsigned char>(block_[p])]) ++p;
+    consumed_ += static_cast<long>(p - pos_);
+    pos_ = p;
+  }
+
   static bool IsBlank(int c) { return c != '\n' && c >= 0 && std::isspace(c); }
   static bool IsIdentStart(int c) { return c == '_' || (c >= 0 && c < 128 && std::isalpha(c)); }
   static bool IsIdentPart(int c) { return c == '_' || (c >= 0 && c < 128 && std::isalnum(c)); }
@@ -195,6 +232,16 @@ class Scanner {
 
   void SkipBlockComment() {
     for (;;) {
+      SkipTo(kBlockCommentStops);
+      // A star with its next byte in the block needs no byte reader either.
+      if (back_.empty() && !ended_ && pos_ + 1 < length_ && block_[pos_] == '*') {
+        pos_ += 1;
+        consumed_ += 1;
+        if (block_[pos_] != '/') continue;
+        pos_ += 1;
+        consumed_ += 1;
+        return;
+      }
       int c = Get();
       if (c == kEnd) return;
       if (c != '*') continue;
@@ -208,6 +255,7 @@ class Scanner {
   // as it does for the compiler.
   void SkipLineComment() {
     for (;;) {
+      SkipTo(kLineCommentStops);
       int c = Get();
       if (c == kEnd || c == '\n') return;
       if (c == '\\') {
@@ -219,7 +267,9 @@ class Scanner {
 
   // Ordinary text: a quoted text ends at its closing quote or before the line end.
   void SkipQuoted(int quote) {
+    const StopSet& stops = quote == '"' ? kStringStops : kCharStops;
     for (;;) {
+      SkipTo(stops);
       int c = Get();
       if (c == kEnd || c == quote) return;
       if (c == '\n') {

@@ -166,6 +166,34 @@ TEST_F(DepGraph, WhichLinesAreIncludeDirectives) {
   }
 }
 
+// The file is read in blocks of 64 KiB; each construct is placed so that every one of its bytes
+// in turn falls first in the second block.
+TEST_F(DepGraph, ConstructsSplitByTheReadBlockScanAsWhole) {
+  constexpr std::size_t kBlock = 65536;
+  const DirectiveCase cases[] = {
+      {"/* c\n#include \"a.h\"\n*/#include \"b.h\"\n#include \"c.h\"\n", {"c.h"}},
+      {"s = \"\\\"/*\";\n#include \"a.h\"\n", {"a.h"}},
+      {"c = '\\'';\n#include \"a.h\"\n", {"a.h"}},
+      {"// x \\\r\n#include \"a.h\"\r\n#include \"b.h\"\r\n", {"b.h"}},
+      {"y = 1; /* x */ # include \"a.h\"\n  #  include <b.h>\n", {"b.h"}},
+      {"z = \"open\n#include \"a.h\"\n", {"a.h"}},
+      {"w = 2 / 3; /**/\n#include \"a.h\"\n", {"a.h"}},
+      {"v = 1; \\\n#include \"a.h\"\n#include \"b.h\"\n", {"b.h"}},
+      {" \t\v\f\r #include <a.h>\n", {"a.h"}},
+      {"/* a ** b ***/#include \"a.h\"\n#include \"b.h\"\n", {"b.h"}},
+  };
+  for (const DirectiveCase& c : cases) {
+    for (std::size_t k = 0; k <= c.text.size(); ++k) {
+      std::string text = std::string(kBlock - k - 1, 'x') + "\n" + c.text;
+      Write("m.c", text);
+      C_DependencyGraphP g = Build({"m.c"});
+      ASSERT_NE(g, nullptr) << c.text << " at " << k;
+      EXPECT_EQ(Texts(Node(g, 0)->includes), c.includes) << c.text << " at " << k;
+      EXPECT_EQ(Node(g, 0)->size, static_cast<int>(text.size())) << c.text << " at " << k;
+    }
+  }
+}
+
 TEST_F(DepGraph, LongNamesAreKeptWhole) {
   std::string longName(3000, 'h');
   longName += ".h";
