@@ -13,6 +13,9 @@ namespace {
 
 constexpr char kAssocKey[] = "morvane";
 
+// The size the address filter grows to in an interpreter that keeps recording objects (128 KB).
+constexpr std::size_t kBusyFilterBits = std::size_t{1} << 20;
+
 constexpr std::uint32_t Bit(PtrType type) { return 1u << static_cast<unsigned>(type); }
 
 void DeleteRegistry(ClientData data, Tcl_Interp*) { delete static_cast<Registry*>(data); }
@@ -120,12 +123,16 @@ void Registry::AddressFilter::Reset(std::size_t bits) {
 
 void Registry::Note(const void* object) {
   if (notesLeft_ == 0) {
-    // Eight bits per address held, and as many additions before the next time as make the
-    // filter at most a quarter full: few destructions of unrecorded objects reach the tables.
-    filter_.Reset(8 * (live_.size() + dependents_.size()));
+    // Every destruction of an unrecorded object whose bit is set costs two table searches, and a
+    // run destroys millions of nodes: the filter is kept sparse, thirty-two bits per address held
+    // and a hundred and twenty-eight per addition before the next making (at most one bit in
+    // twenty-five set). It doubles from one making to the next up to kBusyFilterBits, so an
+    // interpreter that records little keeps a small one.
+    const std::size_t held = live_.size() + dependents_.size();
+    filter_.Reset(std::max(32 * held, std::min(2 * filter_.bits(), kBusyFilterBits)));
     for (const auto& entry : live_) filter_.Add(entry.first);
     for (const auto& entry : dependents_) filter_.Add(entry.first);
-    notesLeft_ = filter_.bits() / 8;
+    notesLeft_ = filter_.bits() / 128;
   }
   --notesLeft_;
   filter_.Add(object);
