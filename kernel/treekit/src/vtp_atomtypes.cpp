@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include <vmcore/hash.h>
 #include <vmcore/membuf.h>
 
 #include "vtp_internal.h"
@@ -23,12 +25,8 @@ NameSlot* nameSlots = nullptr;
 std::size_t nameMask = 0;
 std::size_t nameCount = 0;
 
-std::uint64_t NameHash(const char* text) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char* p = text; *p != 0; ++p) {
-    h ^= static_cast<unsigned char>(*p);
-    h *= 1099511628211ull;
-  }
+std::uint64_t NameHash(std::string_view text) {
+  const std::uint64_t h = Hash_Fnv1a(text);
   return h ^ (h >> 29);
 }
 
@@ -136,7 +134,8 @@ int NameEqual(VTP_AtomP a, VTP_AtomP b) { return a == b; }
 VTP_AtomP NameFromText(const char* text) {
   if (text == nullptr) text = "";
   if (4 * (nameCount + 1) > 3 * (nameMask + 1)) GrowNames();
-  const std::uint64_t hash = NameHash(text);
+  const std::string_view key(text);
+  const std::uint64_t hash = NameHash(key);
   std::size_t i = hash & nameMask;
   for (; nameSlots[i].name != nullptr; i = (i + 1) & nameMask) {
     VTP_NameP name = nameSlots[i].name;
@@ -146,7 +145,7 @@ VTP_AtomP NameFromText(const char* text) {
     }
   }
   // The text lives right after its record: a look-up that finds it reads one block.
-  const std::size_t size = std::strlen(text) + 1;
+  const std::size_t size = key.size() + 1;
   auto* name = static_cast<VTP_NameP>(vtp_Alloc(sizeof(VTP_NameS) + size));
   name->text = reinterpret_cast<char*>(name + 1);
   std::memcpy(name->text, text, size);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 struct Hash_KindS {
   void* (*copy)(const void* item);
@@ -68,3 +70,10 @@ unsigned long Hash_HashFunction(const void* bytes, long length);
 // Goes on hashing after bytes whose Hash_HashFunction was hash: the hash of a text is that of its
 // tail continued from that of its head, so a shared head is hashed once.
 unsigned long Hash_HashMore(unsigned long hash, const void* bytes, long length);
+
+// FNV-1a over a text's bytes, for tables of our own that keep each entry's hash beside it.
+inline std::uint64_t Hash_Fnv1a(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}

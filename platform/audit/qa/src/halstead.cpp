@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <vmcore/hash.h>
+
 #include "engine_internal.h"
 
 namespace {
@@ -51,8 +53,7 @@ class Tally {
   };
 
   static std::uint32_t Hash(std::string_view key) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    const std::uint64_t hash = Hash_Fnv1a(key);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
   }
 
