@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -33,17 +34,22 @@ std::string Normalized(const char* name) {
   return s;
 }
 
+// The texts are made for every kept parse from every table it can read: written in place,
+// without a temporary per number.
+void PutDigits(std::string& out, long value, char end) {
+  char digits[24];
+  char* last = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
+  *last++ = end;
+  out.append(digits, static_cast<std::size_t>(last - digits));
+}
+
 void PutText(std::string& out, const char* text) {
   std::size_t n = text != nullptr ? std::char_traits<char>::length(text) : 0;
-  out += std::to_string(n);
-  out += ':';
+  PutDigits(out, static_cast<long>(n), ':');
   if (n != 0) out.append(text, n);
 }
 
-void PutNumber(std::string& out, long value) {
-  out += std::to_string(value);
-  out += ';';
-}
+void PutNumber(std::string& out, long value) { PutDigits(out, value, ';'); }
 
 void PutScope(std::string& out, C_ScopeP scope,
               const std::unordered_map<const C_TypeFileS*, int>& index) {
@@ -94,6 +100,15 @@ void CollectReferences(C_ScopeP scope, const std::unordered_map<const C_TypeFile
     CollectReferences(static_cast<C_ScopeP>(scope->children.items[i]), index, every, out);
 }
 
+// Whether name, normalized, is the normalized text.
+bool SameNormalized(const char* name, std::string_view normalized) {
+  std::string_view text = name != nullptr ? name : "";
+  if (text.size() != normalized.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((text[i] == '\\' ? '/' : text[i]) != normalized[i]) return false;
+  return true;
+}
+
 std::string BaseName(const char* path) {
   std::string name = Normalized(path);
   std::size_t slash = name.find_last_of('/');
@@ -118,9 +133,10 @@ struct TableList {
   int self = -1;
   TableList() {
     std::string module = Normalized(C_ParserGetModuleName());
+    index.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       index.emplace(At(i), i);
-      if (self < 0 && Normalized(At(i)->name) == module) self = i;
+      if (self < 0 && SameNormalized(At(i)->name, module)) self = i;
     }
   }
   C_TypeFileP At(int i) const { return static_cast<C_TypeFileP>(files->items[i]); }
@@ -236,7 +252,12 @@ std::string OwnTable() {
 }
 
 bool MayInclude(const Includes& includes, const char* path) {
-  return includes.any || includes.names.count(BaseName(path)) != 0;
+  if (includes.any) return true;
+  // The base name as BaseName gives it, without a copy: asked for every table of every parse.
+  std::string_view name = path != nullptr ? path : "";
+  std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  return includes.names.find(name) != includes.names.end();
 }
 
 void AddContextNames(const TListS* context, Includes& includes) {

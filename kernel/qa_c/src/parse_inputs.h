@@ -31,7 +31,7 @@ FileStamp StampOf(const std::string& path);
 // The files a parse may include, by base name, or any file.
 struct Includes {
   bool any = false;
-  std::set<std::string> names;
+  std::set<std::string, std::less<>> names;
   bool operator==(const Includes&) const = default;
 };
 

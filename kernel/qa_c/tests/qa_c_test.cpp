@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <qa_c/qa_c.h>
 #include <vmcore/exception.h>
 
+#include "parse_inputs.h"
 #include "parsed.h"
 #include "qa_c_internal.h"
 
@@ -382,6 +384,30 @@ TEST(Modules, TheModulePassSeesChangesMadeAfterTheContextsParse) {
     EXPECT_EQ(errors, c.errors) << c.change;
     env->endApplication();
   }
+}
+
+// Whether a parse may include a file: by the base name of each name its include lines give, with
+// either slash; a comment on such a line could hide a name, so then any file may be included.
+TEST(Modules, IncludedNamesGoByBaseName) {
+  struct Case {
+    const char* text;
+    const char* path;
+    bool included;
+  } cases[] = {
+      {"#include \"sub/a.h\"\n", "a.h", true},        {"#include \"sub/a.h\"\n", "other/a.h", true},
+      {"#include \"sub/a.h\"\n", "other\\a.h", true}, {"#include \"sub/a.h\"\n", "xa.h", false},
+      {"#include \"sub/a.h\"\n", "a.h/b.h", false},   {"#include \"win\\c.h\"\n", "dir/c.h", true},
+      {"#  include <d.h>\nint x;\n", "d.h", true},    {"int x; // no include here\n", "d.h", false},
+      {"#include <b.h> /* c.h */\n", "z.h", true},
+  };
+  Scratch app;
+  for (const Case& c : cases) {
+    app.File("m.cpp", c.text);
+    std::optional<qa_c::Includes> includes = qa_c::IncludedNames(app.path + "/m.cpp");
+    ASSERT_TRUE(includes.has_value()) << c.text;
+    EXPECT_EQ(qa_c::MayInclude(*includes, c.path), c.included) << c.text << " " << c.path;
+  }
+  EXPECT_FALSE(qa_c::IncludedNames(app.path + "/missing.cpp").has_value());
 }
 
 // A parse warns on standard output when the tables it imports nest too deeply; the module pass

@@ -248,19 +248,23 @@ void Run::Analyze() {
   std::vector<AuditContextS*> contexts = Selected<AuditContextS>(audit_Contexts);
   if (!contexts.empty()) {
     for (AuditContextS* c : contexts)
-      if (c->start != nullptr) Guarded(std::string("start ") + c->name, [&] { c->start(c); });
+      if (c->start != nullptr)
+        Guarded([&] { return std::string("start ") + c->name; }, [&] { c->start(c); });
     for (const std::string& file : files_) {
       Engine().currentFile = file;
-      bool current =
-          Guarded("parse " + file, [&] { env()->parseFile(file.c_str(), kContextMode); });
+      bool current = Guarded([&] { return "parse " + file; },
+                             [&] { env()->parseFile(file.c_str(), kContextMode); });
       if (current)
         for (AuditContextS* c : contexts)
           if (c->compute != nullptr)
-            Guarded(std::string("context ") + c->name + " " + file, [&] { c->compute(c); });
-      if (env()->endModule != nullptr) Guarded("end " + file, [&] { env()->endModule(); });
+            Guarded([&] { return std::string("context ") + c->name + " " + file; },
+                    [&] { c->compute(c); });
+      if (env()->endModule != nullptr)
+        Guarded([&] { return "end " + file; }, [&] { env()->endModule(); });
     }
     for (AuditContextS* c : contexts)
-      if (c->end != nullptr) Guarded(std::string("end ") + c->name, [&] { c->end(c); });
+      if (c->end != nullptr)
+        Guarded([&] { return std::string("end ") + c->name; }, [&] { c->end(c); });
   }
 
   metrics_ = Selected<AuditMetricS>(audit_Metrics);
@@ -269,20 +273,24 @@ void Run::Analyze() {
   for (const std::string& file : files_) {
     if (Engine().verbosity >= 2) AddHistory("Analyzing " + file);
     Engine().currentFile = file;
-    bool current = Guarded("parse " + file, [&] { env()->parseFile(file.c_str(), kModuleMode); });
+    bool current = Guarded([&] { return "parse " + file; },
+                           [&] { env()->parseFile(file.c_str(), kModuleMode); });
     if (current) {
       for (AuditMetricS* m : metrics_)
         if (m->compute != nullptr)
-          Guarded(std::string("compute ") + m->name + " " + file, [&] { m->compute(m); });
+          Guarded([&] { return std::string("compute ") + m->name + " " + file; },
+                  [&] { m->compute(m); });
       for (AuditStandardS* s : standards_)
         if (s->check != nullptr &&
-            !Guarded(std::string("check ") + s->name + " " + file, [&] { s->check(s); }))
+            !Guarded([&] { return std::string("check ") + s->name + " " + file; },
+                     [&] { s->check(s); }))
           failed_[s] = true;
       std::uint32_t module = ModuleOf(file.c_str());
       Measure(module);
       Check(module);
     }
-    if (env()->endModule != nullptr) Guarded("end " + file, [&] { env()->endModule(); });
+    if (env()->endModule != nullptr)
+      Guarded([&] { return "end " + file; }, [&] { env()->endModule(); });
   }
 }
 
