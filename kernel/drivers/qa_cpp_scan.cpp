@@ -219,8 +219,8 @@ int Run(int argc, char** argv) {
 
   std::string dataDir = *s.dataDir;
   C_ApplicationTypeTablesDump((dataDir + "/types.tab").c_str());
-  audit_Environment->setApplication(s.applicationDir->c_str(), dataDir.c_str(), s.filter.c_str(),
-                                    Opt(s.listFile), Opt(s.configuration));
+  AuditC_SetApplicationFolders(s.applicationDir->c_str(), dataDir.c_str(), s.filter.c_str(),
+                               Opt(s.listFile), Opt(s.configuration));
   VQL_Init();
   Audit_VQLInit();
   AuditC_VQLInit();

@@ -106,11 +106,14 @@ TListS* ApplicationFiles() {
     C_FreeText(static_cast<char*>(ordered.items[i]));
   }
   TList_Destroy(&ordered);
+  if (c.orderedFiles.count > 0)
+    Keep(&c.lastFile, static_cast<const char*>(c.orderedFiles.items[c.orderedFiles.count - 1]));
   return &c.orderedFiles;
 }
 
-void SetApplication(const char* applicationDir, const char* dataDir, const char* filter,
-                    const char* listFile, const char* configuration) {
+// The application's folders and settings; its files are listed when first asked for.
+void SetFolders(const char* applicationDir, const char* dataDir, const char* filter,
+                const char* listFile, const char* configuration) {
   AuditC_ContentsS& c = auditC_contents;
   EndApplication();
   c.functionTotal = 0;
@@ -127,9 +130,13 @@ void SetApplication(const char* applicationDir, const char* dataDir, const char*
   }
   c.readPaths = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 1 | 4 | 8);
   TList_Append(&c.applicationItems, nullptr);
-  TListS* files = audit_Environment->applicationFiles();
-  if (files != nullptr && files->count > 0)
-    Keep(&c.lastFile, static_cast<const char*>(files->items[files->count - 1]));
+}
+
+// The files are listed at once: a list file or a file that cannot be read fails the setting.
+void SetApplication(const char* applicationDir, const char* dataDir, const char* filter,
+                    const char* listFile, const char* configuration) {
+  SetFolders(applicationDir, dataDir, filter, listFile, configuration);
+  audit_Environment->applicationFiles();
 }
 
 const char* ApplicationDirectory() { return auditC_contents.applicationDir; }
@@ -320,4 +327,10 @@ int AuditC_SetLanguage(int language) {
 }
 
 TListS* AuditC_ApplicationFiles() { return &auditC_contents.orderedFiles; }
+
+void AuditC_SetApplicationFolders(const char* applicationDir, const char* dataDir,
+                                  const char* filter, const char* listFile,
+                                  const char* configuration) {
+  qa_c::SetFolders(applicationDir, dataDir, filter, listFile, configuration);
+}
 const char* AuditC_ModuleName() { return auditC_contents.moduleName; }

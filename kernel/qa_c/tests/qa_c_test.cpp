@@ -532,15 +532,20 @@ TEST(Levels, ApplicationItemsOnlyWithTheLastModule) {
   app.File("h.h", "int g();\n");
   app.File("m.c", "#include \"h.h\"\nint f() { return g(); }\n");
   audit_EnvironmentS* env = audit_Environment;
-  env->setApplication(app.path.c_str(), data.path.c_str(), "*.c *.h", nullptr, nullptr);
-  TListS* files = env->applicationFiles();
-  ASSERT_EQ(files->count, 2);
-  EXPECT_STREQ(static_cast<char*>(files->items[0]), "h.h");
-  EXPECT_STREQ(static_cast<char*>(files->items[1]), "m.c");
-  env->parseFile("h.h", "module");
-  EXPECT_EQ(env->levelItems(auditC_applicationLevel)->count, 0);
-  env->parseFile("m.c", "module");
-  EXPECT_EQ(env->levelItems(auditC_applicationLevel)->count, 1);
+  // Set with its files listed at once, or with its folders alone and the files listed when
+  // first asked for: the last of them is known either way.
+  for (auto set : {env->setApplication, AuditC_SetApplicationFolders}) {
+    set(app.path.c_str(), data.path.c_str(), "*.c *.h", nullptr, nullptr);
+    EXPECT_STREQ(auditC_contents.applicationDir, app.path.c_str());
+    TListS* files = env->applicationFiles();
+    ASSERT_EQ(files->count, 2);
+    EXPECT_STREQ(static_cast<char*>(files->items[0]), "h.h");
+    EXPECT_STREQ(static_cast<char*>(files->items[1]), "m.c");
+    env->parseFile("h.h", "module");
+    EXPECT_EQ(env->levelItems(auditC_applicationLevel)->count, 0);
+    env->parseFile("m.c", "module");
+    EXPECT_EQ(env->levelItems(auditC_applicationLevel)->count, 1);
+  }
   EXPECT_EQ(env->levelItems(0)->count, 1);
   EXPECT_EQ(env->levelItems(99), nullptr);
   EXPECT_STREQ(env->levelName(auditC_classLevel), "classes");

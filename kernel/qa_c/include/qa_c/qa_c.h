@@ -117,6 +117,11 @@ void AuditC_SetCommand(int count, const char* const* arguments, const char* sele
 void AuditC_SetTypeTableFile(const char* path);
 const char* AuditC_InstallDataFile(const char* name);
 TListS* AuditC_ApplicationFiles();
+// The application as the summaries after an analysis read it: its folders and settings, without
+// listing and ordering its files again (which reads every one); they are listed when asked for.
+void AuditC_SetApplicationFolders(const char* applicationDir, const char* dataDir,
+                                  const char* filter, const char* listFile,
+                                  const char* configuration);
 const char* AuditC_ModuleName();
 const char* AuditC_MeasureString(void* node);
 const char* AuditC_ClassName(VTP_TreeP node);
