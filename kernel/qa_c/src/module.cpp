@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -122,7 +123,7 @@ bool LaterFileIncluded(const char* file, const Includes& includes) {
   if (C_ParserGetTypeTableUseLevel() == 0) return false;
   const TListS& files = auditC_contents.orderedFiles;
   int at = 0;
-  while (at < files.count && std::string(static_cast<char*>(files.items[at])) != file) ++at;
+  while (at < files.count && std::strcmp(static_cast<char*>(files.items[at]), file) != 0) ++at;
   for (int i = at + 1; i < files.count; ++i)
     if (MayInclude(includes, static_cast<char*>(files.items[i]))) return true;
   return false;

@@ -125,19 +125,41 @@ std::string TableFilePath(const char* name) {
   return directory + path;
 }
 
+// Where each type-name table stands in the parser's list. Every parse asks several times and the
+// list mostly grows at its end: remade whole each time, a run's cost would grow with the square
+// of its files, so the positions are kept and only extended while the list only grew.
+const std::unordered_map<const C_TypeFileS*, int>& Positions(const TListS* files, int count) {
+  static struct {
+    std::vector<void*> items;  // the list the positions were taken from
+    std::unordered_map<const C_TypeFileS*, int> index;
+  } kept;
+  std::size_t n = static_cast<std::size_t>(count);
+  std::size_t same = 0;
+  while (same < n && same < kept.items.size() && kept.items[same] == files->items[same]) ++same;
+  if (same == n && n == kept.items.size()) return kept.index;
+  if (same < kept.items.size()) {
+    kept.items.clear();
+    kept.index.clear();
+    same = 0;
+  }
+  // A table listed twice keeps its first position.
+  for (std::size_t i = same; i < n; ++i) {
+    kept.items.push_back(files->items[i]);
+    kept.index.emplace(static_cast<const C_TypeFileS*>(files->items[i]), static_cast<int>(i));
+  }
+  return kept.index;
+}
+
 // The type-name tables with their positions, and the module's own among them.
 struct TableList {
   TListS* files = C_TypeTableFiles();
   int count = files != nullptr ? files->count : 0;
-  std::unordered_map<const C_TypeFileS*, int> index;
+  const std::unordered_map<const C_TypeFileS*, int>& index = Positions(files, count);
   int self = -1;
   TableList() {
     std::string module = Normalized(C_ParserGetModuleName());
-    index.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      index.emplace(At(i), i);
-      if (self < 0 && SameNormalized(At(i)->name, module)) self = i;
-    }
+    for (int i = 0; i < count && self < 0; ++i)
+      if (SameNormalized(At(i)->name, module)) self = i;
   }
   C_TypeFileP At(int i) const { return static_cast<C_TypeFileP>(files->items[i]); }
 };
