@@ -277,8 +277,9 @@ bool MayInclude(const Includes& includes, const char* path) {
   if (includes.any) return true;
   // The base name as BaseName gives it, without a copy: asked for every table of every parse.
   std::string_view name = path != nullptr ? path : "";
-  std::size_t slash = name.find_last_of("/\\");
-  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  std::size_t start = name.size();
+  while (start > 0 && name[start - 1] != '/' && name[start - 1] != '\\') --start;
+  name.remove_prefix(start);
   return includes.names.find(name) != includes.names.end();
 }
 
