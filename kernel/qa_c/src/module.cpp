@@ -446,7 +446,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
                (c.lastModule || m.keptBytes + stamp.size <= kKeptSourceBytes) &&
                (includes = IncludedNames(source)).has_value();
         if (keep) AddContextNames(context, *includes);
-        keep = keep && ImportsStayShallow(*includes) && !LaterFileIncluded(file, *includes);
+        keep = keep && !LaterFileIncluded(file, *includes) && ImportsStayShallow(*includes);
         if (keep) {
           candidate.tables = TablesRead(*includes);
           SetHandler(NoteError);
