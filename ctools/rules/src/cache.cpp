@@ -47,6 +47,18 @@ constexpr std::array<signed char, 256> kHexDigits = [] {
 }();
 inline int hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
+// The same with the characters that may end a number (a blank, a line end, a list's end) as
+// kEnd and any other as kOther: a number's digits and what ends it, one look-up a character.
+constexpr unsigned char kEnd = 16;
+constexpr unsigned char kOther = 17;
+constexpr std::array<unsigned char, 256> kNumberChars = [] {
+  std::array<unsigned char, 256> t{};
+  for (size_t c = 0; c < t.size(); ++c)
+    t[c] = kHexDigits[c] >= 0 ? static_cast<unsigned char>(kHexDigits[c]) : kOther;
+  t[' '] = t['\n'] = t['}'] = kEnd;
+  return t;
+}();
+
 // A string-table entry that is one plain word: its text is the rest of the line as it stands.
 // Anything Tcl's list rules could read otherwise (a blank or control character, a backslash, a
 // leading brace or quote) is left to Tcl_SplitList.
@@ -137,7 +149,7 @@ constexpr ValueShape class_values(int c) {
 // declaration); and the chain the target is held in: '-' none, 't' a tree (scopes in scopes,
 // operands in expressions, instructions in instructions), any other letter a list of the
 // model whose link field an element has once ('a' the application's lists).
-const char* links_of(int c) {
+constexpr const char* links_of(int c) {
   switch (c) {
     case NC_Application: return "LTaLTaLXaLBaLNaLFaLIa";
     case NC_EnumValue: return "1X-1Y-";
@@ -212,11 +224,28 @@ constexpr char family_code(norms_family f) {
   return '?';
 }
 
+// The bit of a list chain of links_of in an object's flags of the check: each object is in one
+// list of a chain at most.
+constexpr unsigned chain_bit(char chain) {
+  switch (chain) {
+    case 'a': return 1u << 0;
+    case 'c': return 1u << 1;
+    case 'd': return 1u << 2;
+    case 'e': return 1u << 3;
+    case 'f': return 1u << 4;
+    case 'g': return 1u << 5;
+    case 'q': return 1u << 6;
+    case 'w': return 1u << 7;
+    default: return 0;  // '-' and 't' are no list chain
+  }
+}
+
 // The three above as tables by class: they are asked for every object and link of a cache.
 struct ClassTables {
   std::array<bool, NC_Count> creatable{};
   std::array<ValueShape, NC_Count> values{};
   std::array<char, NC_Count> family{};
+  std::array<bool, NC_Count> linked{};  // the class has an "l" record
 };
 constexpr ClassTables kTables = [] {
   ClassTables t;
@@ -224,9 +253,18 @@ constexpr ClassTables kTables = [] {
     t.creatable[static_cast<size_t>(c)] = creatable_class(c);
     t.values[static_cast<size_t>(c)] = c == 0 ? ValueShape{0, -1} : class_values(c);
     t.family[static_cast<size_t>(c)] = family_code(kClasses[c].family);
+    t.linked[static_cast<size_t>(c)] = c != 0 && links_of(c) != nullptr;
   }
   return t;
 }();
+// Every list chain of links_of has its bit.
+static_assert([] {
+  for (int c = 1; c < NC_Count; ++c)
+    if (const char* s = links_of(c))
+      for (; *s; s += 3)
+        if (s[2] != '-' && s[2] != 't' && chain_bit(s[2]) == 0) return false;
+  return true;
+}());
 inline bool creatable(int c) { return c >= 1 && c < NC_Count && kTables.creatable[c]; }
 inline ValueShape values_of(int c) {
   return c >= 1 && c < NC_Count ? kTables.values[c] : ValueShape{0, -1};
@@ -300,11 +338,9 @@ class Checker {
  public:
   // tokens: where the text's records go as the reader takes them, or null.
   explicit Checker(std::string_view text, cache_tokens* tokens = nullptr)
-      : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens) {
-    if (out_) {
-      out_->start(text.size());
-      w_ = out_->words.get();
-    }
+      : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens ? tokens : &own_) {
+    out_->start(text.size());
+    w_ = out_->words.get();
   }
 
   norms_cache_check_result run() {
@@ -330,20 +366,16 @@ class Checker {
     }
     if (err_.empty() && strings_ != size_) err_ = "string table shorter than its size";
     if (err_.empty() && acyclic(parent_)) acyclic(copied_);
-    if (err_.empty() &&
-        std::find(classOf_.begin(), classOf_.end(), NC_Application) == classOf_.end())
-      err_ = "truncated cache, no application";
+    if (err_.empty() && !application_) err_ = "truncated cache, no application";
     // No end marker: a file cut at a record boundary shows as objects left without links.
-    for (size_t i = 0; err_.empty() && i < classOf_.size(); ++i)
-      if (!linked_[i] && links_of(classOf_[i]))
+    for (size_t i = 0; err_.empty() && i < objs_.size(); ++i)
+      if (!(objs_[i].flags & kLinked) && kTables.linked[objs_[i].cls])
         err_ = "truncated cache, object " + std::to_string(i + 1) + " has no links";
     if (!err_.empty()) return fail(r);
-    if (out_) {
-      out_->size = static_cast<size_t>(w_ - out_->words.get());
-      out_->finish();
-    }
+    out_->size = static_cast<size_t>(w_ - out_->words.get());
+    out_->finish();
     r.ok = true;
-    r.objects = static_cast<unsigned>(classOf_.size());
+    r.objects = static_cast<unsigned>(objs_.size());
     r.strings = strings_;
     return r;
   }
@@ -368,7 +400,7 @@ class Checker {
     for (size_t i = ids.size() > type_list_tail::kKept ? ids.size() - type_list_tail::kKept : 0;
          i < ids.size(); ++i)
       out.last.emplace_back(ids[i],
-                            ids[i] >= 1 && ids[i] <= classOf_.size() ? classOf_[ids[i] - 1] : 0);
+                            ids[i] >= 1 && ids[i] <= objs_.size() ? objs_[ids[i] - 1].cls : 0);
     return out;
   }
 
@@ -418,6 +450,25 @@ class Checker {
   // cursor in a local (the text is chars, whose stores the compiler would otherwise assume
   // alias it) and the error texts out of line: most of the check is reading numbers.
   [[gnu::always_inline]] bool number(unsigned* out, const char* what) {
+    // Most numbers: one blank at most before them and far enough from the end that their eight
+    // digits and the character after them are in the text. Any other case takes the loop below,
+    // which decides the same where both apply.
+    if (e_ - p_ >= 10) [[likely]] {
+      const auto* p = reinterpret_cast<const unsigned char*>(p_ + (*p_ == ' '));
+      unsigned v = kNumberChars[p[0]];
+      if (v < kEnd) {
+        size_t n = 1;
+        for (unsigned d; n < 8 && (d = kNumberChars[p[n]]) < kEnd; ++n) v = v * 16 + d;
+        if (kNumberChars[p[n]] == kEnd) {
+          *out = v;
+          p_ = reinterpret_cast<const char*>(p + n);
+          return true;
+        }
+      }
+    }
+    return number_loop(out, what);
+  }
+  [[gnu::noinline]] bool number_loop(unsigned* out, const char* what) {
     const char* p = p_;
     const char* const e = e_;
     while (p < e && *p == ' ') ++p;
@@ -463,10 +514,8 @@ class Checker {
     }
     if (plain_element(line)) {
       ++strings_;
-      if (out_) {
-        word('s');
-        out_->strings.emplace_back(line);
-      }
+      word('s');
+      out_->strings.emplace_back(line);
       return;
     }
     const std::string rest(line);
@@ -476,10 +525,8 @@ class Checker {
       err_ = "malformed string " + std::to_string(strings_ + 1);
       return;
     }
-    if (out_) {
-      word('s');
-      out_->strings.emplace_back(count > 0 ? elements[0] : "");
-    }
+    word('s');
+    out_->strings.emplace_back(count > 0 ? elements[0] : "");
     Tcl_Free(reinterpret_cast<char*>(elements));
     ++strings_;
   }
@@ -495,9 +542,7 @@ class Checker {
       err_ = "bad object count";
       return;
     }
-    classOf_.insert(classOf_.end(), count, static_cast<int>(c));
-    linked_.resize(classOf_.size(), false);
-    stands_.resize(classOf_.size(), false);
+    add_objects(c, count, 0);
     word('n');
     word(c);
     word(count);
@@ -537,9 +582,7 @@ class Checker {
         }
         last = v;
       }
-      classOf_.push_back(static_cast<int>(c));
-      linked_.push_back(false);
-      stands_.push_back((c == NC_TypeStruct || c == NC_TypeUnion) && last != 0);
+      add_objects(c, 1, (c == NC_TypeStruct || c == NC_TypeUnion) && last != 0 ? kStands : 0);
       count_one(objects);
     } while (at_number());
   }
@@ -553,11 +596,12 @@ class Checker {
     word(0);
     return count;
   }
-  void count_one(unsigned* at) {
-    if (out_) ++*at;
-  }
-  void word(unsigned v) {
-    if (out_) *w_++ = v;
+  void count_one(unsigned* at) { ++*at; }
+  void word(unsigned v) { *w_++ = v; }
+  void add_objects(unsigned c, unsigned count, uint8_t flags) {
+    objs_.insert(objs_.end(), count,
+                 {static_cast<uint8_t>(c), kTables.family[static_cast<size_t>(c)], flags, 0});
+    if (c == NC_Application) application_ = true;
   }
 
   // An element is in one list of a link field at most (else the lists run into each other), and
@@ -566,15 +610,15 @@ class Checker {
   [[gnu::always_inline]] bool held(unsigned id, char chain, unsigned owner) {
     if (id == 0 || chain == '-') return true;
     if (chain == 't') {
-      if (parent_.size() < classOf_.size()) parent_.resize(classOf_.size(), 0);
+      // Sized by link_record.
       if (parent_[id - 1] != 0 || id == owner) return object_error(id, " held twice");
       parent_[id - 1] = owner;
       return true;
     }
-    std::vector<char>& inList = chains_[static_cast<unsigned char>(chain)];
-    if (inList.size() < classOf_.size()) inList.resize(classOf_.size(), false);
-    if (inList[id - 1]) return object_error(id, " in two lists");
-    inList[id - 1] = true;
+    object_state& o = objs_[id - 1];
+    const auto bit = static_cast<uint8_t>(chain_bit(chain));
+    if (o.chains & bit) return object_error(id, " in two lists");
+    o.chains |= bit;
     return true;
   }
   [[gnu::noinline, gnu::cold]] bool object_error(unsigned id, const char* what) {
@@ -610,19 +654,17 @@ class Checker {
   // A link names an existing object of the family the link holds (0 for none): a record of
   // another family would be taken for what it is not.
   [[gnu::always_inline]] bool link_id(unsigned id, char family) {
-    if (id <= classOf_.size() &&
-        (id == 0 || kTables.family[static_cast<size_t>(classOf_[id - 1])] == family))
-      return true;
+    if (id <= objs_.size() && (id == 0 || objs_[id - 1].family == family)) return true;
     return link_error(id, family);
   }
   [[gnu::noinline, gnu::cold]] bool link_error(unsigned id, char family) {
-    if (id > classOf_.size()) {
+    if (id > objs_.size()) {
       err_ = "link to object " + std::to_string(id) + " that does not exist";
       return false;
     }
-    if (id != 0 && kTables.family[static_cast<size_t>(classOf_[id - 1])] != family) {
+    if (id != 0 && objs_[id - 1].family != family) {
       err_ = "link to object " + std::to_string(id) + " of class " +
-             std::to_string(classOf_[id - 1]) + " where a link of family " + family + " is due";
+             std::to_string(objs_[id - 1].cls) + " where a link of family " + family + " is due";
       return false;
     }
     return true;
@@ -655,7 +697,7 @@ class Checker {
       }
       if (*p_ == '}') {
         ++p_;
-        if (out_) *length = static_cast<unsigned>(w_ - length - 1);
+        *length = static_cast<unsigned>(w_ - length - 1);
         return true;
       }
       unsigned id = 0;
@@ -679,31 +721,34 @@ class Checker {
       return;
     }
     unsigned* const objects = begin_record('l', c);
+    if (parent_.size() < objs_.size()) parent_.resize(objs_.size(), 0);  // see held
     do {
       unsigned id = 0;
       if (!number(&id, "object id")) return;
       word(id);
       count_one(objects);
-      if (id == 0 || id > classOf_.size() || classOf_[id - 1] != static_cast<int>(c)) {
+      if (id == 0 || id > objs_.size() || objs_[id - 1].cls != c) {
         err_ = "object " + std::to_string(id) + " is not of class " + std::to_string(c);
         return;
       }
-      if (linked_[id - 1]) {
+      object_state& o = objs_[id - 1];
+      if (o.flags & kLinked) {
         err_ = "object " + std::to_string(id) + " linked twice";
         return;
       }
-      linked_[id - 1] = true;
+      o.flags |= kLinked;
+      const bool stands = o.flags & kStands;
       for (const char* s = shape; *s; s += 3) {
         char family = s[1];
         char chain = s[2];
         if (family == '*') {
-          family = stands_[id - 1] ? 'T' : 'D';
+          family = stands ? 'T' : 'D';
           if (family == 'T') chain = '-';  // the one complete declaration, not a chain
         }
         if (*s == 'L') {
           if (!link_list(family, chain, id)) return;
           if (s[1] == '*' && family == 'T' && firstInList_ != 0) {
-            if (copied_.size() < classOf_.size()) copied_.resize(classOf_.size(), 0);
+            if (copied_.size() < objs_.size()) copied_.resize(objs_.size(), 0);
             copied_[id - 1] = firstInList_;
           }
         } else {
@@ -722,16 +767,23 @@ class Checker {
   const char* appLine_ = nullptr;  // after the "l" of the first line "l 1 ..."
   unsigned size_ = 0;
   unsigned strings_ = 0;
-  std::vector<int> classOf_;
-  std::vector<char> linked_;
-  std::vector<char> stands_;      // a structure or union that stands for another declaration
+  // Per object, four bytes: the check asks for them at every link, and they are gone before
+  // the model is loaded.
+  struct object_state {
+    uint8_t cls;
+    char family;     // its letter in links_of
+    uint8_t flags;   // kLinked, kStands
+    uint8_t chains;  // the chain_bit of every list chain that holds it
+  };
+  static constexpr uint8_t kLinked = 1;  // its "l" entry was read
+  static constexpr uint8_t kStands = 2;  // a structure or union that stands for another one
+  std::vector<object_state> objs_;
+  bool application_ = false;      // an object of class Application was read
   std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
-  // Per chain letter, the objects already in a list of that chain. Flags are bytes, not bits:
-  // the check asks for them at every link, and its tables are gone before the model is loaded.
-  std::array<std::vector<char>, 256> chains_;
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
-  cache_tokens* out_;             // where the records go for the reader, or null
+  cache_tokens own_;              // the records when nobody asked for them
+  cache_tokens* out_;             // where the records go for the reader
   unsigned* w_ = nullptr;         // the next word of out_
   // Why the cache is refused. No colon: the message layer ends a text at its next colon.
   std::string err_;
