@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdint>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -26,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ccrules/helpers.h"
 #include "ccrules/lifetime.h"
 #include "ccrules/model.h"
 #include "ctutil/files.h"
@@ -286,16 +286,6 @@ static_assert([] {
   return n;
 }() <= type_list_tail::kKept);
 
-// Asks for large pages under a buffer of tens of megabytes: it is written once from start to
-// end, and a fault per small page was a good part of a reuse run's time.
-void large_pages(void* data, size_t bytes) {
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  if (bytes < 2 * kLarge) return;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
-  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
 // A checked cache text as the reader takes it, so that the text is parsed once. Words: per
 // record its letter, then for "n" its class and count; for "o"/"g" its class, its number of
 // objects and their values; for "l" its class, its number of objects and per object its id and
@@ -316,7 +306,7 @@ struct cache_tokens {
   void start(size_t textSize) {
     words.reset(static_cast<unsigned*>(std::malloc((textSize + 4) * sizeof(unsigned))));
     if (!words) throw std::bad_alloc();
-    large_pages(words.get(), (textSize + 4) * sizeof(unsigned));
+    norms_large_pages(words.get(), (textSize + 4) * sizeof(unsigned));
     size = 0;
   }
   // Gives back the room not written.
@@ -838,7 +828,7 @@ bool read_whole(const char* fileName, whole_text* text) {
                         ? static_cast<size_t>(st.st_size) + 1  // + 1: the end is seen at once
                         : size_t{1} << 16;
   text->data.reset(new char[capacity]);
-  large_pages(text->data.get(), capacity);
+  norms_large_pages(text->data.get(), capacity);
   text->size = 0;
   // Up to the end, growing the buffer for a file that grew since its size was taken.
   for (size_t n;
