@@ -447,9 +447,14 @@ class Checker {
       const auto* p = reinterpret_cast<const unsigned char*>(p_ + (*p_ == ' '));
       unsigned v = kNumberChars[p[0]];
       if (v < kEnd) {
+        // Past the eighth digit, the ninth character is read: a digit there is one too many.
         size_t n = 1;
-        for (unsigned d; n < 8 && (d = kNumberChars[p[n]]) < kEnd; ++n) v = v * 16 + d;
-        if (kNumberChars[p[n]] == kEnd) {
+        unsigned d;
+        while ((d = kNumberChars[p[n]]) < kEnd && n < 8) {
+          v = v * 16 + d;
+          ++n;
+        }
+        if (d == kEnd) {
           *out = v;
           p_ = reinterpret_cast<const char*>(p + n);
           return true;
@@ -483,13 +488,13 @@ class Checker {
     return false;
   }
 
-  bool class_number(unsigned* c) {
+  [[gnu::always_inline]] bool class_number(unsigned* c) {
     if (!number(c, "class")) return false;
-    if (!creatable(static_cast<int>(*c))) {
-      err_ = "bad class " + std::to_string(*c);
-      return false;
-    }
-    return true;
+    return creatable(static_cast<int>(*c)) || class_error(*c);
+  }
+  [[gnu::noinline, gnu::cold]] bool class_error(unsigned c) {
+    err_ = "bad class " + std::to_string(c);
+    return false;
   }
 
   void string_line() {

@@ -72,10 +72,16 @@ class Pool {
   }
 
   T* take() {
-    if (free_.empty()) grow();
-    const size_t chunk = free_.back() / kChunk;
-    const size_t index = free_.back() % kChunk;
-    free_.pop_back();
+    size_t chunk, index;
+    if (!free_.empty()) {
+      chunk = free_.back() / kChunk;
+      index = free_.back() % kChunk;
+      free_.pop_back();
+    } else {
+      if (fresh_ == kChunk) grow();
+      chunk = chunks_.size() - 1;
+      index = fresh_++;
+    }
     T* slot = chunks_[chunk].base + index;
     unpoison(slot, 1);
     T* r = new (slot) T{};
@@ -136,7 +142,7 @@ class Pool {
     byAddress_.emplace(reinterpret_cast<uintptr_t>(base), c);
     poison(base, kChunk);
     // Taken from the front first, so that records of one model lie in address order.
-    for (size_t i = kChunk; i-- > 0;) free_.push_back(static_cast<Free>(c * kChunk + i));
+    fresh_ = 0;
   }
   T* from_block() {
     if (static_cast<size_t>(blockEnd_ - blockNext_) < kChunkBytes) {
@@ -178,7 +184,8 @@ class Pool {
   char* blockEnd_ = nullptr;
   std::map<uintptr_t, size_t> byAddress_;
   mutable size_t lastChunk_ = kNone;  // see locate
-  std::vector<Free> free_;
+  std::vector<Free> free_;            // slots given back, taken again before the fresh ones
+  size_t fresh_ = kChunk;             // the last chunk's first slot never taken
   size_t count_ = 0;
 };
 
