@@ -624,24 +624,23 @@ class Checker {
   // No tree holds itself and no copy stands for itself: following the holders (or the copied
   // declarations) from any object ends.
   bool acyclic(const std::vector<unsigned>& parent_) {
-    std::vector<char> state(parent_.size(), 0);  // 0 unseen, 1 on the current path, 2 done
-    std::vector<size_t> path;
+    // Per object, the walk that reached it first (the position of its start, from 1), 0 for
+    // none: a walk that meets its own mark went round, one that meets another's ends there.
+    std::vector<unsigned> walk(parent_.size(), 0);
     for (size_t start = 0; start < parent_.size(); ++start) {
-      // A walk from an object without holder, or from one already done, ends where it starts.
-      if (parent_[start] == 0 || state[start] == 2) continue;
-      path.clear();
+      // A walk from an object without holder, or from one already walked, ends where it starts.
+      if (parent_[start] == 0 || walk[start] != 0) continue;
+      const auto mark = static_cast<unsigned>(start + 1);
       for (size_t i = start;;) {
-        if (state[i] == 2) break;
-        if (state[i] == 1) {
+        if (walk[i] == mark) {
           err_ = "object " + std::to_string(i + 1) + " holds itself";
           return false;
         }
-        state[i] = 1;
-        path.push_back(i);
+        if (walk[i] != 0) break;
+        walk[i] = mark;
         if (parent_[i] == 0) break;
         i = parent_[i] - 1;
       }
-      for (size_t p : path) state[p] = 2;
     }
     return true;
   }
