@@ -815,6 +815,48 @@ norms_cache_check_result check_text(std::string_view text, type_list_tail* tail,
 
 namespace {
 
+// A 64-bit digest eight characters at a time in four independent lanes (not cryptographic: it
+// tells a text from one that changed since its check, not from a forgery). It is taken in pieces
+// as a file is read, while they are still in the processor's cache.
+class text_digester {
+ public:
+  // size: the length of the whole text.
+  explicit text_digester(size_t size) : lane_{size, 1, 2, 3} {}
+  // Mixes in the whole blocks of 32 characters of text not taken yet; the text only grows
+  // between calls.
+  void take(std::string_view text) {
+    for (; text.size() - done_ >= 32; done_ += 32) {
+      const char* p = text.data() + done_;
+      lane_[0] = mix(lane_[0], p);
+      lane_[1] = mix(lane_[1], p + 8);
+      lane_[2] = mix(lane_[2], p + 16);
+      lane_[3] = mix(lane_[3], p + 24);
+    }
+  }
+  // The digest of the whole text, of the length given at the start.
+  size_t finish(std::string_view text) {
+    take(text);
+    uint64_t h =
+        lane_[0] ^ std::rotl(lane_[1], 16) ^ std::rotl(lane_[2], 32) ^ std::rotl(lane_[3], 48);
+    for (size_t i = done_; i < text.size(); ++i)
+      h = std::rotl((h ^ static_cast<unsigned char>(text[i])) * kMul, 29);
+    h ^= h >> 31;
+    return static_cast<size_t>(h * kMul);
+  }
+
+ private:
+  static constexpr uint64_t kMul = 0x9e3779b97f4a7c15u;
+  static uint64_t mix(uint64_t h, const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return std::rotl((h ^ w) * kMul, 29);
+  }
+  uint64_t lane_[4];
+  size_t done_ = 0;
+};
+
+size_t text_digest(std::string_view text) { return text_digester(text.size()).finish(text); }
+
 // A whole file's text, in a buffer that is not cleared first (a cache runs to tens of
 // megabytes, read twice in a reuse run).
 struct whole_text {
@@ -823,8 +865,9 @@ struct whole_text {
   std::string_view view() const { return {data.get(), size}; }
 };
 
-// A whole file into text, read at once; false with errno set when it cannot be read.
-bool read_whole(const char* fileName, whole_text* text) {
+// A whole file into text, read at once, and its text_digest into *digest; false with errno set
+// when it cannot be read.
+bool read_whole(const char* fileName, whole_text* text, size_t* digest) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (!f) return false;
   struct stat st {};
@@ -834,10 +877,15 @@ bool read_whole(const char* fileName, whole_text* text) {
   text->data.reset(new char[capacity]);
   norms_large_pages(text->data.get(), capacity);
   text->size = 0;
-  // Up to the end, growing the buffer for a file that grew since its size was taken.
-  for (size_t n;
-       (n = std::fread(text->data.get() + text->size, 1, capacity - text->size, f)) > 0;) {
+  // Up to the end, growing the buffer for a file that grew since its size was taken; the digest
+  // follows a piece behind.
+  const size_t expected = capacity - 1;
+  text_digester digester(expected);
+  constexpr size_t kPiece = size_t{1} << 20;
+  for (size_t n; (n = std::fread(text->data.get() + text->size, 1,
+                                 std::min(kPiece, capacity - text->size), f)) > 0;) {
     text->size += n;
+    digester.take(text->view());
     if (text->size < capacity) continue;
     std::unique_ptr<char[]> larger(new char[capacity * 2]);
     std::memcpy(larger.get(), text->data.get(), text->size);
@@ -848,6 +896,8 @@ bool read_whole(const char* fileName, whole_text* text) {
   const int error = errno;
   std::fclose(f);
   if (!ok) errno = error ? error : EIO;
+  // A file whose length changed while it was read is digested again whole.
+  *digest = text->size == expected ? digester.finish(text->view()) : text_digest(text->view());
   return ok;
 }
 
@@ -883,35 +933,13 @@ checked_cache_texts& checked_texts() {
   static checked_cache_texts texts;
   return texts;
 }
-// A 64-bit digest eight characters at a time in four independent lanes (not cryptographic: it
-// tells a text from one that changed since its check, not from a forgery).
-size_t text_digest(std::string_view text) {
-  constexpr uint64_t kMul = 0x9e3779b97f4a7c15u;
-  uint64_t lane[4] = {text.size(), 1, 2, 3};
-  const char* p = text.data();
-  size_t left = text.size();
-  auto mix = [](uint64_t h, const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-    return std::rotl((h ^ w) * kMul, 29);
-  };
-  for (; left >= 32; p += 32, left -= 32) {
-    lane[0] = mix(lane[0], p);
-    lane[1] = mix(lane[1], p + 8);
-    lane[2] = mix(lane[2], p + 16);
-    lane[3] = mix(lane[3], p + 24);
-  }
-  uint64_t h = lane[0] ^ std::rotl(lane[1], 16) ^ std::rotl(lane[2], 32) ^ std::rotl(lane[3], 48);
-  for (; left > 0; ++p, --left) h = std::rotl((h ^ static_cast<unsigned char>(*p)) * kMul, 29);
-  h ^= h >> 31;
-  return static_cast<size_t>(h * kMul);
-}
 
 }  // namespace
 
 norms_cache_check_result norms_cache_check_file(const char* fileName) {
   whole_text whole;
-  if (!read_whole(fileName, &whole)) {
+  size_t digest = 0;
+  if (!read_whole(fileName, &whole, &digest)) {
     norms_cache_check_result r;
     r.error = std::string(fileName) + ": " + std::strerror(errno);
     return r;
@@ -928,7 +956,7 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
       checked.heldBytes += bytes;
     else
       tokens.reset();
-    checked.byPath[fileName] = {text.size(), text_digest(text), r.objects, std::move(types),
+    checked.byPath[fileName] = {text.size(), digest, r.objects, std::move(types),
                                 std::move(tokens)};
   }
   return r;
@@ -2057,7 +2085,8 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
 
 int norms_cache_load(const char* fileName) {
   whole_text whole;
-  if (!read_whole(fileName, &whole)) {
+  size_t digest = 0;
+  if (!read_whole(fileName, &whole, &digest)) {
     msg_report_errno(MSG_ERROR, fileName);
     return 0;
   }
@@ -2066,8 +2095,8 @@ int norms_cache_load(const char* fileName) {
   // from the records the check kept when it kept them.
   checked_cache_texts& checked = checked_texts();
   auto it = checked.byPath.find(fileName);
-  if (it != checked.byPath.end() && it->second.size == text.size() &&
-      it->second.digest == text_digest(text) && norms_application && norms_global_scope) {
+  if (it != checked.byPath.end() && it->second.size == text.size() && it->second.digest == digest &&
+      norms_application && norms_global_scope) {
     if (std::unique_ptr<cache_tokens> tokens = checked.release(it->second)) {
       whole = whole_text();
       Loader(std::move(*tokens), it->second.objects, &it->second.types).run();
