@@ -167,10 +167,11 @@ TEST_F(CacheModel, SavedCacheIsLoadedFromItsFile) {
 
 // A cache that passed the check and changed before it is loaded is checked again: the damaged
 // text is refused and the model stays as it was. The cache is read in pieces of a megabyte: a
-// source of many declarations makes one of several pieces, changed in its last.
+// source of declarations with long names makes one of several pieces, changed in its last.
 TEST_F(CacheModel, CacheChangedAfterItsCheckIsCheckedAgain) {
   std::string many;
-  for (int i = 0; i < 40000; ++i) many += "int c_variable_" + std::to_string(i) + ";\n";
+  for (int i = 0; i < 1500; ++i)
+    many += "int c_" + std::string(800, 'v') + "_" + std::to_string(i) + ";\n";
   for (const std::string& code : {std::string(), many}) {
     SCOPED_TRACE(code.size());
     changed_after_check(code + "int c_one(void) { return 1; }\n");
