@@ -1524,8 +1524,7 @@ class Loader {
     bodies();
     relays();
     // A unit's name table serves only while it is parsed.
-    for (const Obj& o : objs_)
-      if (o.cls == NC_ScopeTranslationUnit && !o.old) static_cast<MScope*>(o.rec)->names.reset();
+    for (MScope* unit : units_) unit->names.reset();
   }
 
  private:
@@ -1592,6 +1591,11 @@ class Loader {
     if (!o.rec) {
       o.rec = norms_new(c);
       values(c, o.rec, v);
+      // What the passes after the links look at, so that they need not go over every object.
+      if (c == NC_InstructionBlock) blocks_.push_back(static_cast<MInstruction*>(o.rec));
+      if (c == NC_ScopeFunction) functionScopes_.push_back(static_cast<MScope*>(o.rec));
+      if (c == NC_ScopeTranslationUnit) units_.push_back(static_cast<MScope*>(o.rec));
+      if (f == norms_family::Type) madeTypes_.emplace_back(c, static_cast<MType*>(o.rec));
     }
     if (f == norms_family::File) files_.push_back(static_cast<MFile*>(o.rec)->fileNumber);
     objs_.push_back(o);
@@ -1641,14 +1645,11 @@ class Loader {
     std::unordered_set<const MType*> relay;
     for (MType* t = norms_application->relayType; t; t = t->nextApp) relay.insert(t);
     std::vector<MType*> enums;
-    for (const Obj& o : objs_)
-      if (o.cls == NC_TypeEnum && !o.old && !relay.count(static_cast<MType*>(o.rec)))
-        enums.push_back(static_cast<MType*>(o.rec));
-    for (const Obj& o : objs_) {
-      if (o.old || family_of(o.cls) != norms_family::Type) continue;
-      auto* c = static_cast<MType*>(o.rec);
+    for (const auto& [cls, t] : madeTypes_)
+      if (cls == NC_TypeEnum && !relay.count(t)) enums.push_back(t);
+    for (const auto& [cls, c] : madeTypes_) {
       if (!relay.count(c)) continue;
-      if (o.cls == NC_TypeEnum && !c->copied) {
+      if (cls == NC_TypeEnum && !c->copied) {
         MType* found = nullptr;
         int n = 0;
         for (MType* e : enums)
@@ -1697,32 +1698,17 @@ class Loader {
   // The body of a function scope is not written: it is the outermost block of the function,
   // a block that no instruction or expression holds. Its block scope names the function scope;
   // a body whose scope was dissolved is the first such block at or after the function's line.
+  void hold(const MInstruction* x) {
+    if (x && x->kind == K_InstructionBlock) held_.push_back(x);
+  }
   void bodies() {
-    // The blocks something holds, sorted by address: only blocks are asked about.
-    std::vector<const MInstruction*> held;
-    auto hold = [&held](const MInstruction* x) {
-      if (x && x->kind == K_InstructionBlock) held.push_back(x);
-    };
-    std::vector<MInstruction*> blocks;
     std::vector<MScope*> functions;
-    for (const Obj& o : objs_) {
-      if (o.old || !o.rec) continue;
-      const norms_family f = family_of(o.cls);
-      if (f == norms_family::Instruction) {
-        auto* i = static_cast<MInstruction*>(o.rec);
-        for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) hold(x);
-        for (MInstruction* x = i->sequence; x; x = x->nextBlock) hold(x);
-        if (o.cls == NC_InstructionBlock) blocks.push_back(i);
-      } else if (o.cls == NC_ExpressionInstruction) {
-        hold(static_cast<MExpression*>(o.rec)->instruction);
-      } else if (o.cls == NC_ScopeFunction) {
-        auto* sf = static_cast<MScope*>(o.rec);
-        if (sf->function && sf->function->kind == K_FunctionBuiltout) functions.push_back(sf);
-      }
-    }
+    for (MScope* sf : functionScopes_)
+      if (sf->function && sf->function->kind == K_FunctionBuiltout) functions.push_back(sf);
+    std::vector<const MInstruction*>& held = held_;
     std::sort(held.begin(), held.end(), std::less<>());
     std::vector<MInstruction*> roots;
-    for (MInstruction* b : blocks) {
+    for (MInstruction* b : blocks_) {
       if (std::binary_search(held.begin(), held.end(), b, std::less<>())) continue;
       MScope* up = b->scopeBlock ? b->scopeBlock->superScope : nullptr;
       if (up && up->kind == K_ScopeFunction && !up->body)
@@ -1809,6 +1795,7 @@ class Loader {
           e->symbol = rec<MSymbol>(number());
         } else if (c == NC_ExpressionInstruction) {
           e->instruction = rec<MInstruction>(number());
+          hold(e->instruction);
         } else {
           e->type = rec<MType>(number());
         }
@@ -1983,6 +1970,8 @@ class Loader {
       }
       default: break;
     }
+    for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) hold(x);
+    for (const MInstruction* x = i->sequence; x; x = x->nextBlock) hold(x);
   }
 
   void link_type(int c, Obj* o) {
@@ -2048,6 +2037,12 @@ class Loader {
                                [](const auto& a, unsigned b) { return a.first < b; });
     return it != builtinTypes_.end() && it->first == id ? it->second : nullptr;
   }
+  // Records this cache made that the passes after the links look at, in the order made.
+  std::vector<MInstruction*> blocks_;
+  std::vector<MScope*> functionScopes_;
+  std::vector<MScope*> units_;
+  std::vector<std::pair<int, MType*>> madeTypes_;
+  std::vector<const MInstruction*> held_;  // the blocks an instruction or expression holds
   // Reverse lists, filled once every link is read.
   std::vector<std::pair<MSymbol*, MInstruction*>> bySymbol_;
   std::vector<std::pair<MScope*, MInstruction*>> byScope_;
