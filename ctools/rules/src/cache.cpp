@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdint>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -26,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ccrules/helpers.h"
 #include "ccrules/lifetime.h"
 #include "ccrules/model.h"
 #include "ctutil/files.h"
@@ -46,6 +46,18 @@ constexpr std::array<signed char, 256> kHexDigits = [] {
   return t;
 }();
 inline int hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+// The same with the characters that may end a number (a blank, a line end, a list's end) as
+// kEnd and any other as kOther: a number's digits and what ends it, one look-up a character.
+constexpr unsigned char kEnd = 16;
+constexpr unsigned char kOther = 17;
+constexpr std::array<unsigned char, 256> kNumberChars = [] {
+  std::array<unsigned char, 256> t{};
+  for (size_t c = 0; c < t.size(); ++c)
+    t[c] = kHexDigits[c] >= 0 ? static_cast<unsigned char>(kHexDigits[c]) : kOther;
+  t[' '] = t['\n'] = t['}'] = kEnd;
+  return t;
+}();
 
 // A string-table entry that is one plain word: its text is the rest of the line as it stands.
 // Anything Tcl's list rules could read otherwise (a blank or control character, a backslash, a
@@ -137,7 +149,7 @@ constexpr ValueShape class_values(int c) {
 // declaration); and the chain the target is held in: '-' none, 't' a tree (scopes in scopes,
 // operands in expressions, instructions in instructions), any other letter a list of the
 // model whose link field an element has once ('a' the application's lists).
-const char* links_of(int c) {
+constexpr const char* links_of(int c) {
   switch (c) {
     case NC_Application: return "LTaLTaLXaLBaLNaLFaLIa";
     case NC_EnumValue: return "1X-1Y-";
@@ -212,11 +224,28 @@ constexpr char family_code(norms_family f) {
   return '?';
 }
 
+// The bit of a list chain of links_of in an object's flags of the check: each object is in one
+// list of a chain at most.
+constexpr unsigned chain_bit(char chain) {
+  switch (chain) {
+    case 'a': return 1u << 0;
+    case 'c': return 1u << 1;
+    case 'd': return 1u << 2;
+    case 'e': return 1u << 3;
+    case 'f': return 1u << 4;
+    case 'g': return 1u << 5;
+    case 'q': return 1u << 6;
+    case 'w': return 1u << 7;
+    default: return 0;  // '-' and 't' are no list chain
+  }
+}
+
 // The three above as tables by class: they are asked for every object and link of a cache.
 struct ClassTables {
   std::array<bool, NC_Count> creatable{};
   std::array<ValueShape, NC_Count> values{};
   std::array<char, NC_Count> family{};
+  std::array<bool, NC_Count> linked{};  // the class has an "l" record
 };
 constexpr ClassTables kTables = [] {
   ClassTables t;
@@ -224,9 +253,18 @@ constexpr ClassTables kTables = [] {
     t.creatable[static_cast<size_t>(c)] = creatable_class(c);
     t.values[static_cast<size_t>(c)] = c == 0 ? ValueShape{0, -1} : class_values(c);
     t.family[static_cast<size_t>(c)] = family_code(kClasses[c].family);
+    t.linked[static_cast<size_t>(c)] = c != 0 && links_of(c) != nullptr;
   }
   return t;
 }();
+// Every list chain of links_of has its bit.
+static_assert([] {
+  for (int c = 1; c < NC_Count; ++c)
+    if (const char* s = links_of(c))
+      for (; *s; s += 3)
+        if (s[2] != '-' && s[2] != 't' && chain_bit(s[2]) == 0) return false;
+  return true;
+}());
 inline bool creatable(int c) { return c >= 1 && c < NC_Count && kTables.creatable[c]; }
 inline ValueShape values_of(int c) {
   return c >= 1 && c < NC_Count ? kTables.values[c] : ValueShape{0, -1};
@@ -248,16 +286,6 @@ static_assert([] {
   return n;
 }() <= type_list_tail::kKept);
 
-// Asks for large pages under a buffer of tens of megabytes: it is written once from start to
-// end, and a fault per small page was a good part of a reuse run's time.
-void large_pages(void* data, size_t bytes) {
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  if (bytes < 2 * kLarge) return;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
-  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
 // A checked cache text as the reader takes it, so that the text is parsed once. Words: per
 // record its letter, then for "n" its class and count; for "o"/"g" its class, its number of
 // objects and their values; for "l" its class, its number of objects and per object its id and
@@ -278,7 +306,7 @@ struct cache_tokens {
   void start(size_t textSize) {
     words.reset(static_cast<unsigned*>(std::malloc((textSize + 4) * sizeof(unsigned))));
     if (!words) throw std::bad_alloc();
-    large_pages(words.get(), (textSize + 4) * sizeof(unsigned));
+    norms_large_pages(words.get(), (textSize + 4) * sizeof(unsigned));
     size = 0;
   }
   // Gives back the room not written.
@@ -300,11 +328,9 @@ class Checker {
  public:
   // tokens: where the text's records go as the reader takes them, or null.
   explicit Checker(std::string_view text, cache_tokens* tokens = nullptr)
-      : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens) {
-    if (out_) {
-      out_->start(text.size());
-      w_ = out_->words.get();
-    }
+      : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens ? tokens : &own_) {
+    out_->start(text.size());
+    w_ = out_->words.get();
   }
 
   norms_cache_check_result run() {
@@ -330,20 +356,16 @@ class Checker {
     }
     if (err_.empty() && strings_ != size_) err_ = "string table shorter than its size";
     if (err_.empty() && acyclic(parent_)) acyclic(copied_);
-    if (err_.empty() &&
-        std::find(classOf_.begin(), classOf_.end(), NC_Application) == classOf_.end())
-      err_ = "truncated cache, no application";
+    if (err_.empty() && !application_) err_ = "truncated cache, no application";
     // No end marker: a file cut at a record boundary shows as objects left without links.
-    for (size_t i = 0; err_.empty() && i < classOf_.size(); ++i)
-      if (!linked_[i] && links_of(classOf_[i]))
+    for (size_t i = 0; err_.empty() && i < objs_.size(); ++i)
+      if (!(objs_[i].flags & kLinked) && kTables.linked[objs_[i].cls])
         err_ = "truncated cache, object " + std::to_string(i + 1) + " has no links";
     if (!err_.empty()) return fail(r);
-    if (out_) {
-      out_->size = static_cast<size_t>(w_ - out_->words.get());
-      out_->finish();
-    }
+    out_->size = static_cast<size_t>(w_ - out_->words.get());
+    out_->finish();
     r.ok = true;
-    r.objects = static_cast<unsigned>(classOf_.size());
+    r.objects = static_cast<unsigned>(objs_.size());
     r.strings = strings_;
     return r;
   }
@@ -368,7 +390,7 @@ class Checker {
     for (size_t i = ids.size() > type_list_tail::kKept ? ids.size() - type_list_tail::kKept : 0;
          i < ids.size(); ++i)
       out.last.emplace_back(ids[i],
-                            ids[i] >= 1 && ids[i] <= classOf_.size() ? classOf_[ids[i] - 1] : 0);
+                            ids[i] >= 1 && ids[i] <= objs_.size() ? objs_[ids[i] - 1].cls : 0);
     return out;
   }
 
@@ -418,6 +440,30 @@ class Checker {
   // cursor in a local (the text is chars, whose stores the compiler would otherwise assume
   // alias it) and the error texts out of line: most of the check is reading numbers.
   [[gnu::always_inline]] bool number(unsigned* out, const char* what) {
+    // Most numbers: one blank at most before them and far enough from the end that their eight
+    // digits and the character after them are in the text. Any other case takes the loop below,
+    // which decides the same where both apply.
+    if (e_ - p_ >= 10) [[likely]] {
+      const auto* p = reinterpret_cast<const unsigned char*>(p_ + (*p_ == ' '));
+      unsigned v = kNumberChars[p[0]];
+      if (v < kEnd) {
+        // Past the eighth digit, the ninth character is read: a digit there is one too many.
+        size_t n = 1;
+        unsigned d;
+        while ((d = kNumberChars[p[n]]) < kEnd && n < 8) {
+          v = v * 16 + d;
+          ++n;
+        }
+        if (d == kEnd) {
+          *out = v;
+          p_ = reinterpret_cast<const char*>(p + n);
+          return true;
+        }
+      }
+    }
+    return number_loop(out, what);
+  }
+  [[gnu::noinline]] bool number_loop(unsigned* out, const char* what) {
     const char* p = p_;
     const char* const e = e_;
     while (p < e && *p == ' ') ++p;
@@ -442,13 +488,13 @@ class Checker {
     return false;
   }
 
-  bool class_number(unsigned* c) {
+  [[gnu::always_inline]] bool class_number(unsigned* c) {
     if (!number(c, "class")) return false;
-    if (!creatable(static_cast<int>(*c))) {
-      err_ = "bad class " + std::to_string(*c);
-      return false;
-    }
-    return true;
+    return creatable(static_cast<int>(*c)) || class_error(*c);
+  }
+  [[gnu::noinline, gnu::cold]] bool class_error(unsigned c) {
+    err_ = "bad class " + std::to_string(c);
+    return false;
   }
 
   void string_line() {
@@ -463,10 +509,8 @@ class Checker {
     }
     if (plain_element(line)) {
       ++strings_;
-      if (out_) {
-        word('s');
-        out_->strings.emplace_back(line);
-      }
+      word('s');
+      out_->strings.emplace_back(line);
       return;
     }
     const std::string rest(line);
@@ -476,10 +520,8 @@ class Checker {
       err_ = "malformed string " + std::to_string(strings_ + 1);
       return;
     }
-    if (out_) {
-      word('s');
-      out_->strings.emplace_back(count > 0 ? elements[0] : "");
-    }
+    word('s');
+    out_->strings.emplace_back(count > 0 ? elements[0] : "");
     Tcl_Free(reinterpret_cast<char*>(elements));
     ++strings_;
   }
@@ -495,9 +537,7 @@ class Checker {
       err_ = "bad object count";
       return;
     }
-    classOf_.insert(classOf_.end(), count, static_cast<int>(c));
-    linked_.resize(classOf_.size(), false);
-    stands_.resize(classOf_.size(), false);
+    add_objects(c, count, 0);
     word('n');
     word(c);
     word(count);
@@ -537,9 +577,7 @@ class Checker {
         }
         last = v;
       }
-      classOf_.push_back(static_cast<int>(c));
-      linked_.push_back(false);
-      stands_.push_back((c == NC_TypeStruct || c == NC_TypeUnion) && last != 0);
+      add_objects(c, 1, (c == NC_TypeStruct || c == NC_TypeUnion) && last != 0 ? kStands : 0);
       count_one(objects);
     } while (at_number());
   }
@@ -553,11 +591,12 @@ class Checker {
     word(0);
     return count;
   }
-  void count_one(unsigned* at) {
-    if (out_) ++*at;
-  }
-  void word(unsigned v) {
-    if (out_) *w_++ = v;
+  void count_one(unsigned* at) { ++*at; }
+  void word(unsigned v) { *w_++ = v; }
+  void add_objects(unsigned c, unsigned count, uint8_t flags) {
+    objs_.insert(objs_.end(), count,
+                 {static_cast<uint8_t>(c), kTables.family[static_cast<size_t>(c)], flags, 0});
+    if (c == NC_Application) application_ = true;
   }
 
   // An element is in one list of a link field at most (else the lists run into each other), and
@@ -566,15 +605,15 @@ class Checker {
   [[gnu::always_inline]] bool held(unsigned id, char chain, unsigned owner) {
     if (id == 0 || chain == '-') return true;
     if (chain == 't') {
-      if (parent_.size() < classOf_.size()) parent_.resize(classOf_.size(), 0);
+      // Sized by link_record.
       if (parent_[id - 1] != 0 || id == owner) return object_error(id, " held twice");
       parent_[id - 1] = owner;
       return true;
     }
-    std::vector<char>& inList = chains_[static_cast<unsigned char>(chain)];
-    if (inList.size() < classOf_.size()) inList.resize(classOf_.size(), false);
-    if (inList[id - 1]) return object_error(id, " in two lists");
-    inList[id - 1] = true;
+    object_state& o = objs_[id - 1];
+    const auto bit = static_cast<uint8_t>(chain_bit(chain));
+    if (o.chains & bit) return object_error(id, " in two lists");
+    o.chains |= bit;
     return true;
   }
   [[gnu::noinline, gnu::cold]] bool object_error(unsigned id, const char* what) {
@@ -585,24 +624,23 @@ class Checker {
   // No tree holds itself and no copy stands for itself: following the holders (or the copied
   // declarations) from any object ends.
   bool acyclic(const std::vector<unsigned>& parent_) {
-    std::vector<char> state(parent_.size(), 0);  // 0 unseen, 1 on the current path, 2 done
-    std::vector<size_t> path;
+    // Per object, the walk that reached it first (the position of its start, from 1), 0 for
+    // none: a walk that meets its own mark went round, one that meets another's ends there.
+    std::vector<unsigned> walk(parent_.size(), 0);
     for (size_t start = 0; start < parent_.size(); ++start) {
-      // A walk from an object without holder, or from one already done, ends where it starts.
-      if (parent_[start] == 0 || state[start] == 2) continue;
-      path.clear();
+      // A walk from an object without holder, or from one already walked, ends where it starts.
+      if (parent_[start] == 0 || walk[start] != 0) continue;
+      const auto mark = static_cast<unsigned>(start + 1);
       for (size_t i = start;;) {
-        if (state[i] == 2) break;
-        if (state[i] == 1) {
+        if (walk[i] == mark) {
           err_ = "object " + std::to_string(i + 1) + " holds itself";
           return false;
         }
-        state[i] = 1;
-        path.push_back(i);
+        if (walk[i] != 0) break;
+        walk[i] = mark;
         if (parent_[i] == 0) break;
         i = parent_[i] - 1;
       }
-      for (size_t p : path) state[p] = 2;
     }
     return true;
   }
@@ -610,19 +648,17 @@ class Checker {
   // A link names an existing object of the family the link holds (0 for none): a record of
   // another family would be taken for what it is not.
   [[gnu::always_inline]] bool link_id(unsigned id, char family) {
-    if (id <= classOf_.size() &&
-        (id == 0 || kTables.family[static_cast<size_t>(classOf_[id - 1])] == family))
-      return true;
+    if (id <= objs_.size() && (id == 0 || objs_[id - 1].family == family)) return true;
     return link_error(id, family);
   }
   [[gnu::noinline, gnu::cold]] bool link_error(unsigned id, char family) {
-    if (id > classOf_.size()) {
+    if (id > objs_.size()) {
       err_ = "link to object " + std::to_string(id) + " that does not exist";
       return false;
     }
-    if (id != 0 && kTables.family[static_cast<size_t>(classOf_[id - 1])] != family) {
+    if (id != 0 && objs_[id - 1].family != family) {
       err_ = "link to object " + std::to_string(id) + " of class " +
-             std::to_string(classOf_[id - 1]) + " where a link of family " + family + " is due";
+             std::to_string(objs_[id - 1].cls) + " where a link of family " + family + " is due";
       return false;
     }
     return true;
@@ -655,7 +691,7 @@ class Checker {
       }
       if (*p_ == '}') {
         ++p_;
-        if (out_) *length = static_cast<unsigned>(w_ - length - 1);
+        *length = static_cast<unsigned>(w_ - length - 1);
         return true;
       }
       unsigned id = 0;
@@ -679,31 +715,34 @@ class Checker {
       return;
     }
     unsigned* const objects = begin_record('l', c);
+    if (parent_.size() < objs_.size()) parent_.resize(objs_.size(), 0);  // see held
     do {
       unsigned id = 0;
       if (!number(&id, "object id")) return;
       word(id);
       count_one(objects);
-      if (id == 0 || id > classOf_.size() || classOf_[id - 1] != static_cast<int>(c)) {
+      if (id == 0 || id > objs_.size() || objs_[id - 1].cls != c) {
         err_ = "object " + std::to_string(id) + " is not of class " + std::to_string(c);
         return;
       }
-      if (linked_[id - 1]) {
+      object_state& o = objs_[id - 1];
+      if (o.flags & kLinked) {
         err_ = "object " + std::to_string(id) + " linked twice";
         return;
       }
-      linked_[id - 1] = true;
+      o.flags |= kLinked;
+      const bool stands = o.flags & kStands;
       for (const char* s = shape; *s; s += 3) {
         char family = s[1];
         char chain = s[2];
         if (family == '*') {
-          family = stands_[id - 1] ? 'T' : 'D';
+          family = stands ? 'T' : 'D';
           if (family == 'T') chain = '-';  // the one complete declaration, not a chain
         }
         if (*s == 'L') {
           if (!link_list(family, chain, id)) return;
           if (s[1] == '*' && family == 'T' && firstInList_ != 0) {
-            if (copied_.size() < classOf_.size()) copied_.resize(classOf_.size(), 0);
+            if (copied_.size() < objs_.size()) copied_.resize(objs_.size(), 0);
             copied_[id - 1] = firstInList_;
           }
         } else {
@@ -722,16 +761,23 @@ class Checker {
   const char* appLine_ = nullptr;  // after the "l" of the first line "l 1 ..."
   unsigned size_ = 0;
   unsigned strings_ = 0;
-  std::vector<int> classOf_;
-  std::vector<char> linked_;
-  std::vector<char> stands_;      // a structure or union that stands for another declaration
+  // Per object, four bytes: the check asks for them at every link, and they are gone before
+  // the model is loaded.
+  struct object_state {
+    uint8_t cls;
+    char family;     // its letter in links_of
+    uint8_t flags;   // kLinked, kStands
+    uint8_t chains;  // the chain_bit of every list chain that holds it
+  };
+  static constexpr uint8_t kLinked = 1;  // its "l" entry was read
+  static constexpr uint8_t kStands = 2;  // a structure or union that stands for another one
+  std::vector<object_state> objs_;
+  bool application_ = false;      // an object of class Application was read
   std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
-  // Per chain letter, the objects already in a list of that chain. Flags are bytes, not bits:
-  // the check asks for them at every link, and its tables are gone before the model is loaded.
-  std::array<std::vector<char>, 256> chains_;
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
   unsigned firstInList_ = 0;      // the first element of the list last read
-  cache_tokens* out_;             // where the records go for the reader, or null
+  cache_tokens own_;              // the records when nobody asked for them
+  cache_tokens* out_;             // where the records go for the reader
   unsigned* w_ = nullptr;         // the next word of out_
   // Why the cache is refused. No colon: the message layer ends a text at its next colon.
   std::string err_;
@@ -769,6 +815,48 @@ norms_cache_check_result check_text(std::string_view text, type_list_tail* tail,
 
 namespace {
 
+// A 64-bit digest eight characters at a time in four independent lanes (not cryptographic: it
+// tells a text from one that changed since its check, not from a forgery). It is taken in pieces
+// as a file is read, while they are still in the processor's cache.
+class text_digester {
+ public:
+  // size: the length of the whole text.
+  explicit text_digester(size_t size) : lane_{size, 1, 2, 3} {}
+  // Mixes in the whole blocks of 32 characters of text not taken yet; the text only grows
+  // between calls.
+  void take(std::string_view text) {
+    for (; text.size() - done_ >= 32; done_ += 32) {
+      const char* p = text.data() + done_;
+      lane_[0] = mix(lane_[0], p);
+      lane_[1] = mix(lane_[1], p + 8);
+      lane_[2] = mix(lane_[2], p + 16);
+      lane_[3] = mix(lane_[3], p + 24);
+    }
+  }
+  // The digest of the whole text, of the length given at the start.
+  size_t finish(std::string_view text) {
+    take(text);
+    uint64_t h =
+        lane_[0] ^ std::rotl(lane_[1], 16) ^ std::rotl(lane_[2], 32) ^ std::rotl(lane_[3], 48);
+    for (size_t i = done_; i < text.size(); ++i)
+      h = std::rotl((h ^ static_cast<unsigned char>(text[i])) * kMul, 29);
+    h ^= h >> 31;
+    return static_cast<size_t>(h * kMul);
+  }
+
+ private:
+  static constexpr uint64_t kMul = 0x9e3779b97f4a7c15u;
+  static uint64_t mix(uint64_t h, const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return std::rotl((h ^ w) * kMul, 29);
+  }
+  uint64_t lane_[4];
+  size_t done_ = 0;
+};
+
+size_t text_digest(std::string_view text) { return text_digester(text.size()).finish(text); }
+
 // A whole file's text, in a buffer that is not cleared first (a cache runs to tens of
 // megabytes, read twice in a reuse run).
 struct whole_text {
@@ -777,8 +865,9 @@ struct whole_text {
   std::string_view view() const { return {data.get(), size}; }
 };
 
-// A whole file into text, read at once; false with errno set when it cannot be read.
-bool read_whole(const char* fileName, whole_text* text) {
+// A whole file into text, read at once, and its text_digest into *digest; false with errno set
+// when it cannot be read.
+bool read_whole(const char* fileName, whole_text* text, size_t* digest) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (!f) return false;
   struct stat st {};
@@ -786,12 +875,17 @@ bool read_whole(const char* fileName, whole_text* text) {
                         ? static_cast<size_t>(st.st_size) + 1  // + 1: the end is seen at once
                         : size_t{1} << 16;
   text->data.reset(new char[capacity]);
-  large_pages(text->data.get(), capacity);
+  norms_large_pages(text->data.get(), capacity);
   text->size = 0;
-  // Up to the end, growing the buffer for a file that grew since its size was taken.
-  for (size_t n;
-       (n = std::fread(text->data.get() + text->size, 1, capacity - text->size, f)) > 0;) {
+  // Up to the end, growing the buffer for a file that grew since its size was taken; the digest
+  // follows a piece behind.
+  const size_t expected = capacity - 1;
+  text_digester digester(expected);
+  constexpr size_t kPiece = size_t{1} << 20;
+  for (size_t n; (n = std::fread(text->data.get() + text->size, 1,
+                                 std::min(kPiece, capacity - text->size), f)) > 0;) {
     text->size += n;
+    digester.take(text->view());
     if (text->size < capacity) continue;
     std::unique_ptr<char[]> larger(new char[capacity * 2]);
     std::memcpy(larger.get(), text->data.get(), text->size);
@@ -802,6 +896,8 @@ bool read_whole(const char* fileName, whole_text* text) {
   const int error = errno;
   std::fclose(f);
   if (!ok) errno = error ? error : EIO;
+  // A file whose length changed while it was read is digested again whole.
+  *digest = text->size == expected ? digester.finish(text->view()) : text_digest(text->view());
   return ok;
 }
 
@@ -837,35 +933,13 @@ checked_cache_texts& checked_texts() {
   static checked_cache_texts texts;
   return texts;
 }
-// A 64-bit digest eight characters at a time in four independent lanes (not cryptographic: it
-// tells a text from one that changed since its check, not from a forgery).
-size_t text_digest(std::string_view text) {
-  constexpr uint64_t kMul = 0x9e3779b97f4a7c15u;
-  uint64_t lane[4] = {text.size(), 1, 2, 3};
-  const char* p = text.data();
-  size_t left = text.size();
-  auto mix = [](uint64_t h, const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-    return std::rotl((h ^ w) * kMul, 29);
-  };
-  for (; left >= 32; p += 32, left -= 32) {
-    lane[0] = mix(lane[0], p);
-    lane[1] = mix(lane[1], p + 8);
-    lane[2] = mix(lane[2], p + 16);
-    lane[3] = mix(lane[3], p + 24);
-  }
-  uint64_t h = lane[0] ^ std::rotl(lane[1], 16) ^ std::rotl(lane[2], 32) ^ std::rotl(lane[3], 48);
-  for (; left > 0; ++p, --left) h = std::rotl((h ^ static_cast<unsigned char>(*p)) * kMul, 29);
-  h ^= h >> 31;
-  return static_cast<size_t>(h * kMul);
-}
 
 }  // namespace
 
 norms_cache_check_result norms_cache_check_file(const char* fileName) {
   whole_text whole;
-  if (!read_whole(fileName, &whole)) {
+  size_t digest = 0;
+  if (!read_whole(fileName, &whole, &digest)) {
     norms_cache_check_result r;
     r.error = std::string(fileName) + ": " + std::strerror(errno);
     return r;
@@ -882,7 +956,7 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
       checked.heldBytes += bytes;
     else
       tokens.reset();
-    checked.byPath[fileName] = {text.size(), text_digest(text), r.objects, std::move(types),
+    checked.byPath[fileName] = {text.size(), digest, r.objects, std::move(types),
                                 std::move(tokens)};
   }
   return r;
@@ -1450,8 +1524,7 @@ class Loader {
     bodies();
     relays();
     // A unit's name table serves only while it is parsed.
-    for (const Obj& o : objs_)
-      if (o.cls == NC_ScopeTranslationUnit && !o.old) static_cast<MScope*>(o.rec)->names.reset();
+    for (MScope* unit : units_) unit->names.reset();
   }
 
  private:
@@ -1518,6 +1591,11 @@ class Loader {
     if (!o.rec) {
       o.rec = norms_new(c);
       values(c, o.rec, v);
+      // What the passes after the links look at, so that they need not go over every object.
+      if (c == NC_InstructionBlock) blocks_.push_back(static_cast<MInstruction*>(o.rec));
+      if (c == NC_ScopeFunction) functionScopes_.push_back(static_cast<MScope*>(o.rec));
+      if (c == NC_ScopeTranslationUnit) units_.push_back(static_cast<MScope*>(o.rec));
+      if (f == norms_family::Type) madeTypes_.emplace_back(c, static_cast<MType*>(o.rec));
     }
     if (f == norms_family::File) files_.push_back(static_cast<MFile*>(o.rec)->fileNumber);
     objs_.push_back(o);
@@ -1567,14 +1645,11 @@ class Loader {
     std::unordered_set<const MType*> relay;
     for (MType* t = norms_application->relayType; t; t = t->nextApp) relay.insert(t);
     std::vector<MType*> enums;
-    for (const Obj& o : objs_)
-      if (o.cls == NC_TypeEnum && !o.old && !relay.count(static_cast<MType*>(o.rec)))
-        enums.push_back(static_cast<MType*>(o.rec));
-    for (const Obj& o : objs_) {
-      if (o.old || family_of(o.cls) != norms_family::Type) continue;
-      auto* c = static_cast<MType*>(o.rec);
+    for (const auto& [cls, t] : madeTypes_)
+      if (cls == NC_TypeEnum && !relay.count(t)) enums.push_back(t);
+    for (const auto& [cls, c] : madeTypes_) {
       if (!relay.count(c)) continue;
-      if (o.cls == NC_TypeEnum && !c->copied) {
+      if (cls == NC_TypeEnum && !c->copied) {
         MType* found = nullptr;
         int n = 0;
         for (MType* e : enums)
@@ -1623,32 +1698,17 @@ class Loader {
   // The body of a function scope is not written: it is the outermost block of the function,
   // a block that no instruction or expression holds. Its block scope names the function scope;
   // a body whose scope was dissolved is the first such block at or after the function's line.
+  void hold(const MInstruction* x) {
+    if (x && x->kind == K_InstructionBlock) held_.push_back(x);
+  }
   void bodies() {
-    // The blocks something holds, sorted by address: only blocks are asked about.
-    std::vector<const MInstruction*> held;
-    auto hold = [&held](const MInstruction* x) {
-      if (x && x->kind == K_InstructionBlock) held.push_back(x);
-    };
-    std::vector<MInstruction*> blocks;
     std::vector<MScope*> functions;
-    for (const Obj& o : objs_) {
-      if (o.old || !o.rec) continue;
-      const norms_family f = family_of(o.cls);
-      if (f == norms_family::Instruction) {
-        auto* i = static_cast<MInstruction*>(o.rec);
-        for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) hold(x);
-        for (MInstruction* x = i->sequence; x; x = x->nextBlock) hold(x);
-        if (o.cls == NC_InstructionBlock) blocks.push_back(i);
-      } else if (o.cls == NC_ExpressionInstruction) {
-        hold(static_cast<MExpression*>(o.rec)->instruction);
-      } else if (o.cls == NC_ScopeFunction) {
-        auto* sf = static_cast<MScope*>(o.rec);
-        if (sf->function && sf->function->kind == K_FunctionBuiltout) functions.push_back(sf);
-      }
-    }
+    for (MScope* sf : functionScopes_)
+      if (sf->function && sf->function->kind == K_FunctionBuiltout) functions.push_back(sf);
+    std::vector<const MInstruction*>& held = held_;
     std::sort(held.begin(), held.end(), std::less<>());
     std::vector<MInstruction*> roots;
-    for (MInstruction* b : blocks) {
+    for (MInstruction* b : blocks_) {
       if (std::binary_search(held.begin(), held.end(), b, std::less<>())) continue;
       MScope* up = b->scopeBlock ? b->scopeBlock->superScope : nullptr;
       if (up && up->kind == K_ScopeFunction && !up->body)
@@ -1735,6 +1795,7 @@ class Loader {
           e->symbol = rec<MSymbol>(number());
         } else if (c == NC_ExpressionInstruction) {
           e->instruction = rec<MInstruction>(number());
+          hold(e->instruction);
         } else {
           e->type = rec<MType>(number());
         }
@@ -1909,6 +1970,8 @@ class Loader {
       }
       default: break;
     }
+    for (const MInstruction* x : {i->body, i->ifTrue, i->ifFalse}) hold(x);
+    for (const MInstruction* x = i->sequence; x; x = x->nextBlock) hold(x);
   }
 
   void link_type(int c, Obj* o) {
@@ -1974,6 +2037,12 @@ class Loader {
                                [](const auto& a, unsigned b) { return a.first < b; });
     return it != builtinTypes_.end() && it->first == id ? it->second : nullptr;
   }
+  // Records this cache made that the passes after the links look at, in the order made.
+  std::vector<MInstruction*> blocks_;
+  std::vector<MScope*> functionScopes_;
+  std::vector<MScope*> units_;
+  std::vector<std::pair<int, MType*>> madeTypes_;
+  std::vector<const MInstruction*> held_;  // the blocks an instruction or expression holds
   // Reverse lists, filled once every link is read.
   std::vector<std::pair<MSymbol*, MInstruction*>> bySymbol_;
   std::vector<std::pair<MScope*, MInstruction*>> byScope_;
@@ -2011,7 +2080,8 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
 
 int norms_cache_load(const char* fileName) {
   whole_text whole;
-  if (!read_whole(fileName, &whole)) {
+  size_t digest = 0;
+  if (!read_whole(fileName, &whole, &digest)) {
     msg_report_errno(MSG_ERROR, fileName);
     return 0;
   }
@@ -2020,8 +2090,8 @@ int norms_cache_load(const char* fileName) {
   // from the records the check kept when it kept them.
   checked_cache_texts& checked = checked_texts();
   auto it = checked.byPath.find(fileName);
-  if (it != checked.byPath.end() && it->second.size == text.size() &&
-      it->second.digest == text_digest(text) && norms_application && norms_global_scope) {
+  if (it != checked.byPath.end() && it->second.size == text.size() && it->second.digest == digest &&
+      norms_application && norms_global_scope) {
     if (std::unique_ptr<cache_tokens> tokens = checked.release(it->second)) {
       whole = whole_text();
       Loader(std::move(*tokens), it->second.objects, &it->second.types).run();

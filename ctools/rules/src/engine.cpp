@@ -1,7 +1,9 @@
 #include "ccrules/engine.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1000,20 +1002,37 @@ bool read_handle(const char* text, int* cls, uintptr_t* address) {
 
 }  // namespace
 
-std::string norms_handle_text(const norms_object& o) {
-  if (o.null()) return std::string();
+namespace {
+
+// A handle's text ("i.", the class in decimal, ".", the address in lower-case hexadecimal)
+// without the formatting of printf: the rules ask for one at every record they visit.
+std::string_view handle_chars(const norms_object& o, std::array<char, 48>& buffer) {
+  if (o.null()) return {};
   if (o.cls == NC_Application) return "application";
-  char text[64];
-  std::snprintf(text, sizeof text, "i.%d.%" PRIxPTR, o.cls, reinterpret_cast<uintptr_t>(o.record));
-  return text;
+  char* p = buffer.data();
+  char* const end = p + buffer.size();
+  *p++ = 'i';
+  *p++ = '.';
+  p = std::to_chars(p, end, o.cls).ptr;
+  *p++ = '.';
+  p = std::to_chars(p, end, reinterpret_cast<uintptr_t>(o.record), 16).ptr;
+  return {buffer.data(), static_cast<size_t>(p - buffer.data())};
+}
+
+}  // namespace
+
+std::string norms_handle_text(const norms_object& o) {
+  std::array<char, 48> buffer;
+  return std::string(handle_chars(o, buffer));
 }
 
 Tcl_Obj* norms_handle_obj(MRecord* record, int declaredClass) {
   if (!record) return null_obj();
   int cls = norms_refine_class(declaredClass, record);
   if (!cls) cls = declaredClass;
-  const std::string text = norms_handle_text(norms_object{record, cls});
-  return Tcl_NewStringObj(text.c_str(), static_cast<int>(text.size()));
+  std::array<char, 48> buffer;
+  const std::string_view text = handle_chars(norms_object{record, cls}, buffer);
+  return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
 }
 
 bool norms_parse_handle(Tcl_Interp* interp, Tcl_Obj* textObj, norms_object* out) {

@@ -1,5 +1,9 @@
 #include "ccrules/helpers.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 std::string path_normalise(std::string_view path) {
   std::string s(path);
   for (char& c : s)
@@ -42,4 +46,12 @@ std::string path_normalise(std::string_view path) {
     ++i;
   }
   return out;
+}
+
+void norms_large_pages(void* data, size_t bytes) {
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  if (bytes < kLarge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
+  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }

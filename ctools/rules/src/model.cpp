@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ccrules/helpers.h"
 #include "ctutil/asan.h"
 
 namespace {
@@ -65,15 +66,22 @@ class Pool {
       for (size_t i = 0; i < kChunk; ++i)
         if (c.live[i]) c.base[i].~T();
       unpoison(c.base, kChunk);
-      std::allocator<T>().deallocate(c.base, kChunk);
+      if (!c.inBlock) std::allocator<T>().deallocate(c.base, kChunk);
     }
+    for (void* b : blocks_) std::free(b);
   }
 
   T* take() {
-    if (free_.empty()) grow();
-    const size_t chunk = free_.back() / kChunk;
-    const size_t index = free_.back() % kChunk;
-    free_.pop_back();
+    size_t chunk, index;
+    if (!free_.empty()) {
+      chunk = free_.back() / kChunk;
+      index = free_.back() % kChunk;
+      free_.pop_back();
+    } else {
+      if (fresh_ == kChunk) grow();
+      chunk = chunks_.size() - 1;
+      index = fresh_++;
+    }
     T* slot = chunks_[chunk].base + index;
     unpoison(slot, 1);
     T* r = new (slot) T{};
@@ -112,7 +120,14 @@ class Pool {
     // Bytes, not bits: a flag is set and cleared with every record, a byte a slot is little
     // beside the slot.
     std::vector<char> live;
+    bool inBlock;  // cut from one of blocks_
   };
+  // Once a family holds a large page's worth of chunks, further chunks are cut from blocks of
+  // large pages: a reuse run makes half a million records at once, and a fault per small page
+  // of them was most of its page faults. A small model never has more than one block's waste.
+  static constexpr size_t kChunkBytes = kChunk * sizeof(T);
+  static constexpr size_t kBlock = size_t{2} << 20;
+  static_assert(kChunkBytes <= kBlock && kBlock % alignof(T) == 0);
   // A free slot: its chunk times kChunk plus its index. Four bytes, not sixteen: when a whole
   // model goes, every slot passes through the free list, and its size made the peak of a run.
   using Free = uint32_t;
@@ -120,13 +135,27 @@ class Pool {
 
   void grow() {
     if (chunks_.size() >= kMaxChunks) throw std::bad_alloc();
-    T* base = std::allocator<T>().allocate(kChunk);
-    chunks_.push_back({base, std::vector<char>(kChunk, false)});
+    const bool inBlock = chunks_.size() * kChunkBytes >= kBlock;
+    T* base = inBlock ? from_block() : std::allocator<T>().allocate(kChunk);
+    chunks_.push_back({base, std::vector<char>(kChunk, false), inBlock});
     const size_t c = chunks_.size() - 1;
     byAddress_.emplace(reinterpret_cast<uintptr_t>(base), c);
     poison(base, kChunk);
     // Taken from the front first, so that records of one model lie in address order.
-    for (size_t i = kChunk; i-- > 0;) free_.push_back(static_cast<Free>(c * kChunk + i));
+    fresh_ = 0;
+  }
+  T* from_block() {
+    if (static_cast<size_t>(blockEnd_ - blockNext_) < kChunkBytes) {
+      void* b = std::aligned_alloc(kBlock, kBlock);
+      if (!b) throw std::bad_alloc();
+      blocks_.push_back(b);
+      norms_large_pages(b, kBlock);
+      blockNext_ = static_cast<char*>(b);
+      blockEnd_ = blockNext_ + kBlock;
+    }
+    T* base = reinterpret_cast<T*>(blockNext_);
+    blockNext_ += kChunkBytes;
+    return base;
   }
   // The chunk and slot of an address, or kNone when it is no slot's start.
   std::pair<size_t, size_t> locate(const T* p) const {
@@ -150,9 +179,13 @@ class Pool {
   static void unpoison(const T* p, size_t n) { ct_asan_unpoison(p, n * sizeof(T)); }
 
   std::vector<Chunk> chunks_;
+  std::vector<void*> blocks_;
+  char* blockNext_ = nullptr;  // the room left in the last block
+  char* blockEnd_ = nullptr;
   std::map<uintptr_t, size_t> byAddress_;
   mutable size_t lastChunk_ = kNone;  // see locate
-  std::vector<Free> free_;
+  std::vector<Free> free_;            // slots given back, taken again before the fresh ones
+  size_t fresh_ = kChunk;             // the last chunk's first slot never taken
   size_t count_ = 0;
 };
 

@@ -28,9 +28,10 @@ void norms_view_write_header(FILE* out, const std::tm* now) {
   std::fprintf(out, "DATA\n");
 }
 
-std::string norms_view_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// norms_view_escape(text) added to out.
+void append_escaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
       case '"': out += "\"\""; break;
@@ -40,6 +41,14 @@ std::string norms_view_escape(std::string_view text) {
       default: out += c;
     }
   }
+}
+
+}  // namespace
+
+std::string norms_view_escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_escaped(out, text);
   return out;
 }
 
@@ -66,11 +75,19 @@ void norms_report_violation(const char* module, const char* component, int line,
       std::fprintf(oldOut, " (in function %s)\n", comp);
   }
   if (tableOut) {
-    std::fprintf(tableOut, "\"%s\"\t", norms_view_escape(mod).c_str());
-    std::fprintf(tableOut, "\"%s\"\t", norms_view_escape(comp).c_str());
-    std::fprintf(tableOut, "%d\t", line);
-    std::fprintf(tableOut, "\"%s\"\t", norms_view_escape(rul).c_str());
-    std::fprintf(tableOut, "\"%s\"\n", norms_view_escape(msg).c_str());
+    // The row is made whole and written at once: a run reports thousands.
+    std::string row = "\"";
+    append_escaped(row, mod);
+    row += "\"\t\"";
+    append_escaped(row, comp);
+    row += "\"\t";
+    row += std::to_string(line);
+    row += "\t\"";
+    append_escaped(row, rul);
+    row += "\"\t\"";
+    append_escaped(row, msg);
+    row += "\"\n";
+    std::fwrite(row.data(), 1, row.size(), tableOut);
   }
   if (!tableOut && !oldOut && line >= 0) {
     FILE* out = stdOut ? stdOut : stdout;

@@ -51,6 +51,8 @@ class CacheModel : public ::testing::Test {
     cc_free_options();
     return norms_cache_write(norms_application);
   }
+  // Saves and checks the cache of code, then loads it damaged and as it was.
+  void changed_after_check(const std::string& code);
   mrv::test::ScratchDir scratch{"norms_cache"};
   std::string dir = scratch.Path().string();
 };
@@ -164,10 +166,26 @@ TEST_F(CacheModel, SavedCacheIsLoadedFromItsFile) {
 }
 
 // A cache that passed the check and changed before it is loaded is checked again: the damaged
-// text is refused and the model stays as it was.
+// text is refused and the model stays as it was. The cache is read in pieces of a megabyte: a
+// source of declarations with long names makes one of several pieces, changed in its last.
 TEST_F(CacheModel, CacheChangedAfterItsCheckIsCheckedAgain) {
-  const std::string source = write("c.c", "int c_one(void) { return 1; }\n");
+  std::string many;
+  for (int i = 0; i < 1500; ++i)
+    many += "int c_" + std::string(800, 'v') + "_" + std::to_string(i) + ";\n";
+  for (const std::string& code : {std::string(), many}) {
+    SCOPED_TRACE(code.size());
+    changed_after_check(code + "int c_one(void) { return 1; }\n");
+    if (HasFatalFailure()) return;
+    msg_reset_all();
+  }
+}
+
+void CacheModel::changed_after_check(const std::string& code) {
+  const std::string source = write("c.c", code);
   const std::string text = analysed(source);
+  if (code.size() > (size_t{1} << 19)) {
+    ASSERT_GT(text.size(), size_t{1} << 20) << "not more than one piece";
+  }
   const std::string cache = dir + "/c.mrv_norms_c.dmp";
   ASSERT_EQ(norms_cache_save(cache.c_str()), 1);
   ASSERT_TRUE(norms_cache_check_file(cache.c_str()).ok);

@@ -115,6 +115,30 @@ TEST(CacheCheck, GarbledCachesAreRefusedWithTheirReason) {
   }
 }
 
+// A number is read alike wherever it stands: amid the text, and in the last characters, where
+// fewer than its longest spelling and a separator remain.
+TEST(CacheCheck, NumbersAreReadAlikeAmidTheTextAndAtItsEnd) {
+  const struct {
+    const char* number;  // a comment's line count, and the application's last link
+    bool ok;
+  } cases[] = {
+      {"0", true},           {"00000000", true}, {"000000000", false}, {"  0", true},
+      {"0000000000", false}, {"00", true},       {"0x", false},        {"O", false},
+      {"", false},           {"0 ", true},       {"\xb0", false},      {"0{", false},
+  };
+  const std::string comment = " 1 1 2 4 1 1";
+  const std::string last = "{1} 0";
+  for (const auto& c : cases) {
+    std::string amid = good();
+    amid.replace(amid.find(comment), comment.size(), std::string(" 1 1 ") + c.number + " 4 1 1");
+    EXPECT_EQ(norms_cache_check(amid).ok, c.ok) << "amid: \"" << c.number << "\"";
+    std::string end = good();
+    ASSERT_EQ(end.rfind(last), end.size() - last.size());
+    end.replace(end.size() - 1, 1, c.number);
+    EXPECT_EQ(norms_cache_check(end).ok, c.ok) << "at the end: \"" << c.number << "\"";
+  }
+}
+
 // The largest line the model holds still passes; the file's and the variable's first values are
 // no lines and keep their whole range.
 TEST(CacheCheck, LinesUpToTheModelsLargestPass) {

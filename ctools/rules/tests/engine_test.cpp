@@ -182,6 +182,9 @@ TEST_F(RuleEngine, CommandTable) {
   };
   const std::string gotoHandle = eval("goto");
   ASSERT_EQ(gotoHandle.compare(0, 5, "i.76."), 0) << gotoHandle;
+  // The address in lower-case hexadecimal, without prefix or leading zeros.
+  EXPECT_EQ(gotoHandle.find_first_not_of("0123456789abcdef", 5), std::string::npos) << gotoHandle;
+  EXPECT_NE(gotoHandle[5], '0') << gotoHandle;
   const std::string fn = eval("Object compute");
   for (const Case& c : cases) {
     std::string expected = replace_all(c.expected, "%ADDR%", gotoHandle.substr(5));

@@ -103,11 +103,13 @@ TEST_F(Model, FileTableGrowsBy256AndReusesFreedNumbersFirst) {
 }
 
 // Records are found by address only while live, only at their start and only in their own
-// family; thousands of records (many chunks of slots) all stay findable.
+// family; tens of thousands of records (many chunks of slots, past the first ones also those cut
+// from blocks of large pages, over more than one block) all stay findable.
 TEST_F(Model, LiveRecordsAreFoundByTheirExactAddress) {
   const size_t before = norms_live_count(norms_family::Expression);
   std::vector<MExpression*> made;
-  for (int i = 0; i < 3000; ++i) made.push_back(norms_new_ExpressionSymbol());
+  const size_t blocks = 2 * (size_t{2} << 20) / sizeof(MExpression);
+  for (size_t i = 0; i < 3000 + blocks; ++i) made.push_back(norms_new_ExpressionSymbol());
   EXPECT_EQ(norms_live_count(norms_family::Expression), before + made.size());
   for (MExpression* e : made) {
     const auto at = reinterpret_cast<uintptr_t>(static_cast<MRecord*>(e));
