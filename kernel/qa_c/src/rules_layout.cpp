@@ -62,6 +62,7 @@ void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_FrameP frame) {
 
 // A node with comments after it is not searched below.
 bool SlcomVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (VTP_TreeAnnotCount(node) == 0) return true;  // most nodes: no comments, nor anything else
   SlcomAnnotation(rule, node, C_1_fr_prefix);
   if (VTP_TreeGetAnnot(node, C_1_fr_postfix) == nullptr) return true;
   SlcomAnnotation(rule, node, C_1_fr_postfix);
@@ -90,7 +91,9 @@ void AuditCStandard_Declare_sgdecl() {
   DeclareMappedRule("sgdecl", C_MapDeclarations, SgdeclVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_sglreturn() {
-  DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
+  DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
+    return op == C_1_op_fndef;
+  };
 }
 
 void AuditCStandard_Declare_slcom() {
