@@ -30,17 +30,43 @@ bool MayReturnOften(VTP_TreeP definition) {
          IsConversionOperatorDecl(definition);
 }
 
-bool SglreturnVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (!IsFixed(node, C_1_op_fndef, 4)) return true;
-  bool exempt = MayReturnOften(node);
-  // Definitions nested in the body (members of local classes) count toward this function.
+// The definition whose returns sglreturn counts: a return counts toward the outermost
+// definition around it (definitions nested in the body, members of local classes, count toward
+// the function), when it lies in that definition's body with no return between them.
+struct Returns : RuleState {
+  VTP_TreeP function = nullptr;  // the definition whose returns were counted last
+  bool exempt = false;
   bool seen = false;
-  Descend(Kid(node, 3), [&](VTP_TreeP inner) {
-    if (!Is(inner, C_1_op_return)) return !IsAtom(inner);
-    if (seen && !exempt) Report(rule, node);
-    seen = true;
-    return false;
-  });
+};
+
+VTP_TreeP CountedToward(VTP_TreeP node) {
+  VTP_TreeP outermost = nullptr, body = nullptr;
+  bool returnBetween = false, returnAbove = false;
+  for (VTP_TreeP up = VTP_TreeUp(node), below = node; up != nullptr;
+       below = up, up = VTP_TreeUp(up)) {
+    if (IsFixed(up, C_1_op_fndef, 4)) {
+      outermost = up;
+      body = below;
+      returnBetween = returnAbove;
+    } else if (Is(up, C_1_op_return)) {
+      returnAbove = true;
+    }
+  }
+  return outermost != nullptr && !returnBetween && body == Kid(outermost, 3) ? outermost : nullptr;
+}
+
+bool SglreturnVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!Is(node, C_1_op_return)) return true;
+  VTP_TreeP function = CountedToward(node);
+  if (function == nullptr) return true;
+  auto& returns = static_cast<Returns&>(*rule->state);
+  if (returns.function != function) {
+    returns = Returns{};
+    returns.function = function;
+    returns.exempt = MayReturnOften(function);
+  }
+  if (returns.seen && !returns.exempt) Report(rule, function);
+  returns.seen = true;
   return false;
 }
 
@@ -91,9 +117,13 @@ void AuditCStandard_Declare_sgdecl() {
   DeclareMappedRule("sgdecl", C_MapDeclarations, SgdeclVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_sglreturn() {
-  DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return op == C_1_op_fndef;
+  RuleRecord* rule = DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
+  rule->state = std::make_unique<Returns>();
+  rule->startWalk = [](RuleRecord* r) {
+    static_cast<Returns&>(*r->state) = Returns{};
+    return true;
   };
+  rule->triggers = [](VTP_OperatorP op) { return op == C_1_op_return; };
 }
 
 void AuditCStandard_Declare_slcom() {

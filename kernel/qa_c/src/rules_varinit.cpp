@@ -22,20 +22,29 @@ class States {
   }
   // Keeps the state of a name already there.
   void Add(const char* name, int state) {
-    if (Find(name) == nullptr) entries_.emplace_back(name, state);
+    if (Find(name) == nullptr) Append(name, state);
   }
   void Set(const char* name, int state) {
     for (auto& [key, value] : entries_)
       if (key == name) {
+        uninitialised_ += (state == 0) - (value == 0);
         value = state;
         return;
       }
-    entries_.emplace_back(name, state);
+    Append(name, state);
   }
   const std::vector<std::pair<std::string, int>>& Entries() const { return entries_; }
+  // Some name is declared without initial value: without one no use is reported.
+  bool AnyUninitialised() const { return uninitialised_ != 0; }
 
  private:
+  void Append(const char* name, int state) {
+    entries_.emplace_back(name, state);
+    uninitialised_ += state == 0;
+  }
+
   std::vector<std::pair<std::string, int>> entries_;
+  int uninitialised_ = 0;
 };
 
 const OperatorSet& CompoundAssignments() {
@@ -74,7 +83,7 @@ struct Varinit {
   }
 
   void Uses(VTP_TreeP e, const States& outer, const States& current) {
-    if (e == nullptr) return;
+    if (e == nullptr || (!outer.AnyUninitialised() && !current.AnyUninitialised())) return;
     if (IsIdentifier(e)) {
       if (Uninitialised(outer, current, NameOf(e))) Report(rule, e);
       return;
