@@ -253,6 +253,12 @@ class OperatorSet {
   mutable VTP_FormalismP formalism_ = nullptr;
 };
 
+// A rule's triggers (see RuleRecord) made of a few of the formalism's operator variables.
+template <VTP_OperatorP*... Ops>
+bool AtOperators(VTP_OperatorP op) {
+  return ((op == *Ops) || ...);
+}
+
 // The assignment operators (=, +=, ... >>=), and the increments and decrements.
 const OperatorSet& AssignmentOperators();
 const OperatorSet& StepOperators();

@@ -91,8 +91,6 @@ int NothrowVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-bool IsClassOperator(VTP_OperatorP op) { return op == C_1_op_class; }
-
 bool NounionVisit(RuleRecord* rule, VTP_TreeP node) {
   if (VTP_TreeP head = AggregateHead(node, C_1_op_union_kw)) Report(rule, head);
   return true;
@@ -130,7 +128,7 @@ void AuditCStandard_Declare_nopreproc() {
 void AuditCStandard_Declare_nostruct() {
   RuleRecord* rule = DeclareVisitRule("nostruct", NostructVisit, RuleParamKeywordNoDefault);
   rule->keyword = "cstruct";
-  rule->triggers = IsClassOperator;
+  rule->triggers = AtOperators<&C_1_op_class>;
 }
 
 void AuditCStandard_Declare_notemplate() {
@@ -140,14 +138,12 @@ void AuditCStandard_Declare_nothrow() {
   DeclareMappedRule("nothrow", C_MapStatements, NothrowVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_nounion() {
-  DeclareVisitRule("nounion", NounionVisit, RuleParamNone)->triggers = IsClassOperator;
+  DeclareVisitRule("nounion", NounionVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_class>;
 }
 void AuditCStandard_Declare_parse() {
-  DeclareVisitRule("parse", ParseVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return op == C_1_op_errortree;
-  };
+  DeclareVisitRule("parse", ParseVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_errortree>;
 }
 void AuditCStandard_Declare_ptraccess() {
   DeclareMapPlacesRule("ptraccess", C_MapStatements, PtraccessVisit, RuleParamNone)->triggers =
-      [](VTP_OperatorP op) { return op == C_1_op_dot; };
+      AtOperators<&C_1_op_dot>;
 }

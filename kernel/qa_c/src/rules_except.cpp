@@ -64,5 +64,5 @@ void AuditCStandard_Declare_tryblock() {
 
 void AuditCStandard_Declare_excepspec() {
   DeclareMapPlacesRule("excepspec", C_MapDeclarations, ExcepspecVisit, RuleParamNone)->triggers =
-      [](VTP_OperatorP op) { return op == C_1_op_func_dcltr; };
+      AtOperators<&C_1_op_func_dcltr>;
 }

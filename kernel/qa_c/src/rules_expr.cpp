@@ -255,14 +255,11 @@ void AuditCStandard_Declare_cast() {
   DeclareMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_condop() {
-  DeclareVisitRule("condop", CondopVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return op == C_1_op_cond;
-  };
+  DeclareVisitRule("condop", CondopVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_cond>;
 }
 void AuditCStandard_Declare_delarray() {
-  DeclareVisitRule("delarray", DelarrayVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return op == C_1_op_array_delete || op == C_1_op_delete;
-  };
+  DeclareVisitRule("delarray", DelarrayVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_array_delete, &C_1_op_delete>;
 }
 
 void AuditCStandard_Declare_exprcplx() {

@@ -183,16 +183,14 @@ using namespace qa_c;
 
 void AuditCStandard_Declare_imptype() {
   // Elsewhere ImptypeVisit only enters the node.
-  DeclareVisitRule("imptype", ImptypeVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return op == C_1_op_new || op == C_1_op_parmlist || op == C_1_op_fndef ||
-           op == C_1_op_expr_stmt || op == C_1_op_declaration_specifiers ||
-           op == C_1_op_type_specifiers;
-  };
+  DeclareVisitRule("imptype", ImptypeVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_new, &C_1_op_parmlist, &C_1_op_fndef, &C_1_op_expr_stmt,
+                  &C_1_op_declaration_specifiers, &C_1_op_type_specifiers>;
 }
 
 void AuditCStandard_Declare_incltype() {
   RuleRecord* rule = DeclareVisitRule("incltype", IncltypeVisit, IncltypeParam);
   rule->state = std::make_unique<Entries>();
   rule->startWalk = IncltypeStart;
-  rule->triggers = [](VTP_OperatorP op) { return op == C_1_op_pp_include; };
+  rule->triggers = AtOperators<&C_1_op_pp_include>;
 }

@@ -73,8 +73,8 @@ bool SglreturnVisit(RuleRecord* rule, VTP_TreeP node) {
 // slcom reports a copy of the comment placed at the commented node, so that the module's tree
 // (which may be saved to the parse cache) keeps its comments where they were. The copies are
 // the rule's violations and are destroyed with them.
-void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_FrameP frame) {
-  auto* list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
+void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_AnnotP comments) {
+  auto* list = static_cast<VTP_TreeP>(comments->value);
   for (int i = 0, n = Length(list); i < n; ++i) {
     VTP_TreeP comment = Kid(list, i);
     if (std::strncmp(NameOf(comment), "/*", 2) != 0) continue;
@@ -88,10 +88,18 @@ void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_FrameP frame) {
 
 // A node with comments after it is not searched below.
 bool SlcomVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (VTP_TreeAnnotCount(node) == 0) return true;  // most nodes: no comments, nor anything else
-  SlcomAnnotation(rule, node, C_1_fr_prefix);
-  if (VTP_TreeGetAnnot(node, C_1_fr_postfix) == nullptr) return true;
-  SlcomAnnotation(rule, node, C_1_fr_postfix);
+  // One look through the node's annotations (its coordinates, mostly) for both frames.
+  VTP_AnnotP prefix = nullptr, postfix = nullptr;
+  for (int i = 0, n = VTP_TreeAnnotCount(node); i < n; ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(node, i);
+    if (annot->frame == C_1_fr_prefix && prefix == nullptr)
+      prefix = annot;
+    else if (annot->frame == C_1_fr_postfix && postfix == nullptr)
+      postfix = annot;
+  }
+  if (prefix != nullptr) SlcomAnnotation(rule, node, prefix);
+  if (postfix == nullptr) return true;
+  SlcomAnnotation(rule, node, postfix);
   return false;
 }
 
@@ -123,7 +131,7 @@ void AuditCStandard_Declare_sglreturn() {
     static_cast<Returns&>(*r->state) = Returns{};
     return true;
   };
-  rule->triggers = [](VTP_OperatorP op) { return op == C_1_op_return; };
+  rule->triggers = AtOperators<&C_1_op_return>;
 }
 
 void AuditCStandard_Declare_slcom() {

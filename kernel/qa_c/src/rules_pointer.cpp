@@ -270,16 +270,14 @@ bool PmfrtnVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_pmfrtn() {
-  DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return op == C_1_op_class || op == C_1_op_fndef;
-  };
+  DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_class, &C_1_op_fndef>;
 }
 
 void AuditCStandard_Declare_ptrinit() {
   DeclareMappedRule("ptrinit", MapModuleFunctions, PtrinitFunction, RuleParamNone);
 }
 void AuditCStandard_Declare_rtnlocptr() {
-  DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return op == C_1_op_fndef;
-  };
+  DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_fndef>;
 }
