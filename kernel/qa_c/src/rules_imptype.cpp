@@ -80,6 +80,11 @@ void Specifiers(RuleRecord* rule, VTP_TreeP list) {
   }
 }
 
+// The operators at which ImptypeVisit does more than enter a node.
+constexpr auto ImptypeOperators =
+    AtOperators<&C_1_op_new, &C_1_op_parmlist, &C_1_op_fndef, &C_1_op_expr_stmt,
+                &C_1_op_declaration_specifiers, &C_1_op_type_specifiers>;
+
 // Answers whether the node's children are to be searched in turn.
 bool ImptypeVisit(RuleRecord* rule, VTP_TreeP node) {
   if (node == nullptr || IsAtom(node) || Is(node, C_1_op_new) || Is(node, C_1_op_parmlist))
@@ -99,7 +104,9 @@ bool ImptypeVisit(RuleRecord* rule, VTP_TreeP node) {
 }
 
 void Imptype(RuleRecord* rule, VTP_TreeP node) {
-  Descend(node, [&](VTP_TreeP n) { return ImptypeVisit(rule, n); });
+  Descend(node, [&](VTP_TreeP n) {
+    return ImptypeOperators(n->op) ? ImptypeVisit(rule, n) : !IsAtom(n);
+  });
 }
 
 // ---- incltype ------------------------------------------------------------------------------
@@ -182,10 +189,7 @@ bool IncltypeVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_imptype() {
-  // Elsewhere ImptypeVisit only enters the node.
-  DeclareVisitRule("imptype", ImptypeVisit, RuleParamNone)->triggers =
-      AtOperators<&C_1_op_new, &C_1_op_parmlist, &C_1_op_fndef, &C_1_op_expr_stmt,
-                  &C_1_op_declaration_specifiers, &C_1_op_type_specifiers>;
+  DeclareVisitRule("imptype", ImptypeVisit, RuleParamNone)->triggers = ImptypeOperators;
 }
 
 void AuditCStandard_Declare_incltype() {
