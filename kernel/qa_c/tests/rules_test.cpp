@@ -1072,6 +1072,13 @@ TEST(Rules, ReservedNamesAndImplicitTypes) {
        "struct K { K(); ~K(); operator int(); };\nK::K() {}\nK::~K() {}\nK::operator int() { "
        "return 0; }\nvoid t() {\n  name;\n  int *p = new int;\n}\n",
        {6}},
+      // A parameter written as a bare name is reported after the body, a local class's
+      // definitions within it; the declarator is not searched otherwise.
+      {"imptype",
+       "",
+       "void f(count) {\n  name;\n  struct L {\n    void g(size) { other; }\n  };\n  last;\n}\n"
+       "void h(int n) {\n  n;\n}\nstatic k;\n",
+       {2, 4, 4, 6, 1, 9, 11}},
   });
 }
 
