@@ -183,6 +183,26 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
     if (Starts(members[i], &raised)) starting |= std::uint64_t{1} << i;
   }
   if (tree != nullptr && starting != 0) pending.push_back({tree, starting});
+  const std::uint64_t everyone = ~std::uint64_t{0};
+  VTP_FormalismP formalism = tree != nullptr ? tree->op->formalism : nullptr;
+  if (formalism != nullptr &&
+      (group->callsFormalism != formalism || group->callsMembers != members.size())) {
+    group->calls.assign(static_cast<std::size_t>(formalism->operators.count), 0);
+    for (int k = 0; k < formalism->operators.count; ++k) {
+      auto* op = static_cast<VTP_OperatorP>(formalism->operators.items[k]);
+      if (op == nullptr || op->index >= group->calls.size()) continue;
+      for (std::size_t i = 0; i < members.size(); ++i)
+        if (members[i]->triggers == nullptr || members[i]->triggers(op))
+          group->calls[op->index] |= std::uint64_t{1} << i;
+    }
+    group->callsFormalism = formalism;
+    group->callsMembers = members.size();
+  }
+  const std::vector<std::uint64_t>& calls = group->calls;
+  auto callsAt = [&](VTP_TreeP n) {
+    unsigned index = n->op->index;
+    return n->op->formalism == formalism && index < calls.size() ? calls[index] : everyone;
+  };
   VTP_TreeP node = nullptr;
   std::uint64_t toVisit = 0;  // members still to see the node
   std::uint64_t enter = 0;    // members that go on below it
@@ -197,12 +217,15 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
           RuleRecord* member = members[current];
           if (!member->visit(member, node)) enter &= ~(std::uint64_t{1} << current);
         }
+        // An atom that none of the members inside calls for is passed over.
         if (node != nullptr && enter != 0)
           for (int i = Length(node); i-- > 0;)
-            if (VTP_TreeP kid = VTP_TreeDown(node, i)) pending.push_back({kid, enter});
+            if (VTP_TreeP kid = VTP_TreeDown(node, i))
+              if (!IsAtom(kid) || (enter & callsAt(kid)) != 0) pending.push_back({kid, enter});
         if (pending.empty()) return;
         node = pending.back().node;
-        toVisit = enter = pending.back().inside;
+        enter = pending.back().inside;
+        toVisit = enter & callsAt(node);
         pending.pop_back();
       }
     } catch (const Exception_Unwind& unwind) {
@@ -327,6 +350,47 @@ void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
         if (walk.live[i]) group->members[i]->violations.count = 0;
     }
   }
+}
+
+bool MapRoots::Covers(VTP_TreeP tree, VTP_TreeP node) {
+  if (tree_ != tree) {
+    roots_.clear();
+    map_(
+        tree,
+        [](VTP_TreeP place, int, void* roots) {
+          static_cast<std::unordered_set<VTP_TreeP>*>(roots)->insert(place);
+          return 0;
+        },
+        &roots_);
+    tree_ = tree;
+  }
+  for (VTP_TreeP up = node; up != nullptr; up = VTP_TreeUp(up))
+    if (roots_.count(up) != 0) return true;
+  return false;
+}
+
+namespace {
+
+struct MapPlaces : RuleState {
+  explicit MapPlaces(RuleMapF map) : roots(map) {}
+  MapRoots roots;
+};
+
+}  // namespace
+
+RuleRecord* DeclareMapPlacesRule(const char* name, RuleMapF map, RuleVisitF visit,
+                                 AuditStandard_ParameterF parameter) {
+  RuleRecord* rule = DeclareVisitRule(name, visit, parameter);
+  rule->state = std::make_unique<MapPlaces>(map);
+  rule->startWalk = [](RuleRecord* r) {
+    static_cast<MapPlaces&>(*r->state).roots.Reset();
+    return true;
+  };
+  return rule;
+}
+
+bool InMapPlaces(RuleRecord* rule, VTP_TreeP node) {
+  return static_cast<MapPlaces&>(*rule->state).roots.Covers(auditC_contents.tree, node);
 }
 
 void StartSharedWalk() {

@@ -6,9 +6,11 @@
 // declare operation and a row in the catalogue (rule_catalogue.cpp).
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,7 +43,11 @@ typedef bool (*RuleStartF)(RuleRecord* rule);
 // The engine's standard record with the state of the rule: one record per rule and process.
 struct RuleRecord : AuditStandardS {
   RuleWalkF walk = nullptr;
-  RuleVisitF visit = nullptr;      // a rule of the shared walk
+  RuleVisitF visit = nullptr;  // a rule of the shared walk
+  // The operators at which the visit may do anything: at a node of another operator the shared
+  // walk does not call it and goes on below the node for the rule, as if it had answered true.
+  // Null: every node.
+  bool (*triggers)(VTP_OperatorP op) = nullptr;
   C_DescentF mapVisit = nullptr;   // a rule of a shared walk of the C library's maps
   C_ReportF mapReport = nullptr;   // the same for a map that only reports (class declarations)
   RuleStartF startWalk = nullptr;  // before each walk of a module, alone or shared
@@ -71,6 +77,12 @@ struct RuleGroup {
   void (*walk)(RuleGroup* group, VTP_TreeP tree) = nullptr;
   std::vector<RuleRecord*> members;
   bool walked = false;
+  // The shared walk's members to call at a node, by operator index of one formalism (members
+  // without triggers everywhere), made by the first walk of that formalism's trees with these
+  // members.
+  VTP_FormalismP callsFormalism = nullptr;
+  std::size_t callsMembers = 0;
+  std::vector<std::uint64_t> calls;
 };
 
 // ---- declaration ---------------------------------------------------------------------------
@@ -91,7 +103,8 @@ RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
 // first check of any such rule, calls each of them at each node, parents first, so that every
 // rule sees the nodes, and reports, in the order of a walk of its own. A visit that answers
 // false keeps that rule (only) out of the node's subtree; a rule whose visit raises sees
-// nothing more, and its own check raises the exception again.
+// nothing more, and its own check raises the exception again. A rule that looks at few
+// operators names them in its record's triggers, so that the walk calls it at those only.
 RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
@@ -119,6 +132,36 @@ RuleRecord* DeclareMappedRule(RuleRecord* record, const char* name, RuleMapF map
                               AuditStandard_ParameterF parameter);
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
                               AuditStandard_ParameterF parameter);
+// The places one of the C library's maps hands over when every visit answers 0 (so that it
+// enters none of their nested parts), for a rule that searched each such place whole with a
+// walk of its own: the shared walk, which sees every node, asks Covers of the few nodes the
+// rule would report, and the places are found (by one walk of the map, which goes no deeper
+// than they are) only in a module that has such a node.
+class MapRoots {
+ public:
+  explicit MapRoots(RuleMapF map) : map_(map) {}
+  // Before each walk of a module: the tree may be a new one at an old address.
+  void Reset() {
+    tree_ = nullptr;
+    roots_.clear();
+  }
+  // The node is one of the places, or below one, in the tree.
+  bool Covers(VTP_TreeP tree, VTP_TreeP node);
+
+ private:
+  RuleMapF map_;
+  VTP_TreeP tree_ = nullptr;
+  std::unordered_set<VTP_TreeP> roots_;
+};
+
+// A rule of the shared walk that reports only in the places of the map: its visit asks
+// InMapPlaces of a node it would report.
+RuleRecord* DeclareMapPlacesRule(const char* name, RuleMapF map, RuleVisitF visit,
+                                 AuditStandard_ParameterF parameter);
+// The node is in one of the places of the map the rule was declared with, in the current
+// module's tree.
+bool InMapPlaces(RuleRecord* rule, VTP_TreeP node);
+
 // Rules declared after this call share walks of their own (one per declaration of the rules).
 void StartSharedWalk();
 // The shared walk of a MappedRules group: what the first check of a member runs.
@@ -180,11 +223,11 @@ inline bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
 class OperatorSet {
  public:
   OperatorSet(std::initializer_list<VTP_OperatorP*> ops) : ops_(ops) { ops_.push_back(nullptr); }
-  bool Has(VTP_TreeP node) const {
-    if (node == nullptr) return false;
-    if (formalism_ == nullptr && !MakeBits()) return _Trans_PhylumHasOp(ops_.data(), node->op) != 0;
-    unsigned index = node->op->index;
-    return node->op->formalism == formalism_ && index / 64 < bits_.size() &&
+  bool Has(VTP_TreeP node) const { return node != nullptr && HasOperator(node->op); }
+  bool HasOperator(VTP_OperatorP op) const {
+    if (formalism_ == nullptr && !MakeBits()) return _Trans_PhylumHasOp(ops_.data(), op) != 0;
+    unsigned index = op->index;
+    return op->formalism == formalism_ && index / 64 < bits_.size() &&
            ((bits_[index / 64] >> (index % 64)) & 1u) != 0;
   }
 
@@ -209,6 +252,12 @@ class OperatorSet {
   mutable std::vector<unsigned long long> bits_;
   mutable VTP_FormalismP formalism_ = nullptr;
 };
+
+// A rule's triggers (see RuleRecord) made of a few of the formalism's operator variables.
+template <VTP_OperatorP*... Ops>
+bool AtOperators(VTP_OperatorP op) {
+  return ((op == *Ops) || ...);
+}
 
 // The assignment operators (=, +=, ... >>=), and the increments and decrements.
 const OperatorSet& AssignmentOperators();

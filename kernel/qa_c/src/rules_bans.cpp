@@ -102,18 +102,16 @@ bool ParseVisit(RuleRecord* rule, VTP_TreeP node) {
   return false;
 }
 
-int PtraccessVisit(VTP_TreeP statement, int, void* client) {
-  auto* rule = static_cast<RuleRecord*>(client);
-  Descend(statement, [&](VTP_TreeP node) {
-    VTP_TreeP inner = Kid(node, 0);
-    if (IsFixed(node, C_1_op_dot, 2) && IsFixed(inner, C_1_op_parenth_expr, 1) &&
-        Is(Kid(inner, 0), C_1_op_deref)) {
-      Report(rule, node);
-      return false;
-    }
-    return !IsAtom(node);
-  });
-  return 0;
+// Searches each statement (declarations and definitions included) whole, as the statement
+// walk hands them over, not below a node it reports.
+bool PtraccessVisit(RuleRecord* rule, VTP_TreeP node) {
+  VTP_TreeP inner = Kid(node, 0);
+  if (!(IsFixed(node, C_1_op_dot, 2) && IsFixed(inner, C_1_op_parenth_expr, 1) &&
+        Is(Kid(inner, 0), C_1_op_deref)) ||
+      !InMapPlaces(rule, node))
+    return true;
+  Report(rule, node);
+  return false;
 }
 
 }  // namespace
@@ -122,11 +120,15 @@ int PtraccessVisit(VTP_TreeP statement, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_nopreproc() {
-  DeclareVisitRule("nopreproc", NopreprocVisit, NopreprocParam);
+  DeclareVisitRule("nopreproc", NopreprocVisit, NopreprocParam)->triggers = [](VTP_OperatorP op) {
+    return !VTP_OperatorIsAtom(op) && VTP_PhylumHasOperator(C_1_ph_PREPROCESSOR, op) != 0;
+  };
 }
 
 void AuditCStandard_Declare_nostruct() {
-  DeclareVisitRule("nostruct", NostructVisit, RuleParamKeywordNoDefault)->keyword = "cstruct";
+  RuleRecord* rule = DeclareVisitRule("nostruct", NostructVisit, RuleParamKeywordNoDefault);
+  rule->keyword = "cstruct";
+  rule->triggers = AtOperators<&C_1_op_class>;
 }
 
 void AuditCStandard_Declare_notemplate() {
@@ -135,8 +137,13 @@ void AuditCStandard_Declare_notemplate() {
 void AuditCStandard_Declare_nothrow() {
   DeclareMappedRule("nothrow", C_MapStatements, NothrowVisit, RuleParamNone);
 }
-void AuditCStandard_Declare_nounion() { DeclareVisitRule("nounion", NounionVisit, RuleParamNone); }
-void AuditCStandard_Declare_parse() { DeclareVisitRule("parse", ParseVisit, RuleParamNone); }
+void AuditCStandard_Declare_nounion() {
+  DeclareVisitRule("nounion", NounionVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_class>;
+}
+void AuditCStandard_Declare_parse() {
+  DeclareVisitRule("parse", ParseVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_errortree>;
+}
 void AuditCStandard_Declare_ptraccess() {
-  DeclareMappedRule("ptraccess", C_MapStatements, PtraccessVisit, RuleParamNone);
+  DeclareMapPlacesRule("ptraccess", C_MapStatements, PtraccessVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_dot>;
 }

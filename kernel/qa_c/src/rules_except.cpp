@@ -39,16 +39,14 @@ int CatchrefVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
-int ExcepspecVisit(VTP_TreeP declaration, int, void* client) {
-  Descend(declaration, [&](VTP_TreeP node) {
-    if (IsFixed(node, C_1_op_func_dcltr, 4) && Is(Kid(node, 3), C_1_op_exception_spec)) {
-      Report(static_cast<RuleRecord*>(client), node);
-      return false;
-    }
+// Searches each declaration whole, nested ones included, as the declaration walk hands them
+// over, not below a node it reports.
+bool ExcepspecVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!(IsFixed(node, C_1_op_func_dcltr, 4) && Is(Kid(node, 3), C_1_op_exception_spec)) ||
+      !InMapPlaces(rule, node))
     return true;
-  });
-  // The whole declaration was searched, nested ones included.
-  return 0;
+  Report(rule, node);
+  return false;
 }
 
 }  // namespace
@@ -65,5 +63,6 @@ void AuditCStandard_Declare_tryblock() {
 }
 
 void AuditCStandard_Declare_excepspec() {
-  DeclareMappedRule("excepspec", C_MapDeclarations, ExcepspecVisit, RuleParamNone);
+  DeclareMapPlacesRule("excepspec", C_MapDeclarations, ExcepspecVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_func_dcltr>;
 }

@@ -254,17 +254,23 @@ void AuditCStandard_Declare_boolean() {
 void AuditCStandard_Declare_cast() {
   DeclareMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
 }
-void AuditCStandard_Declare_condop() { DeclareVisitRule("condop", CondopVisit, RuleParamNone); }
+void AuditCStandard_Declare_condop() {
+  DeclareVisitRule("condop", CondopVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_cond>;
+}
 void AuditCStandard_Declare_delarray() {
-  DeclareVisitRule("delarray", DelarrayVisit, RuleParamNone);
+  DeclareVisitRule("delarray", DelarrayVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_array_delete, &C_1_op_delete>;
 }
 
 void AuditCStandard_Declare_exprcplx() {
   RuleRecord* rule = DeclareVisitRule("exprcplx", ExprcplxVisit, RuleParamLimit);
   rule->current = rule->byDefault = kUnsetBound;
   rule->startWalk = [](RuleRecord* r) { return r->current != kUnsetBound; };  // no limit
+  rule->triggers = [](VTP_OperatorP op) { return ExpressionOps().HasOperator(op); };
 }
 
 void AuditCStandard_Declare_exprparenth() {
-  DeclareVisitRule("exprparenth", ExprparenthVisit, RuleParamKeyword)->keyword = "partpar";
+  RuleRecord* rule = DeclareVisitRule("exprparenth", ExprparenthVisit, RuleParamKeyword);
+  rule->keyword = "partpar";
+  rule->triggers = [](VTP_OperatorP op) { return ExpressionOps().HasOperator(op); };
 }

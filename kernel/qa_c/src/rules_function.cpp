@@ -173,11 +173,17 @@ void AuditCStandard_Declare_ansi() {
   rule->keywordCount = 2;
 }
 
-void AuditCStandard_Declare_fntype() { DeclareVisitRule("fntype", FntypeVisit, RuleParamNone); }
-void AuditCStandard_Declare_funcptr() { DeclareVisitRule("funcptr", FuncptrVisit, RuleParamNone); }
+void AuditCStandard_Declare_fntype() {
+  DeclareVisitRule("fntype", FntypeVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_fndef, &C_1_op_subfndef, &C_1_op_extdecl>;
+}
+void AuditCStandard_Declare_funcptr() {
+  DeclareVisitRule("funcptr", FuncptrVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_func_dcltr>;
+}
 void AuditCStandard_Declare_funcres() {
   // Without reserved names there is nothing to find.
-  DeclareVisitRule("funcres", FuncresVisit, RuleParamStrictList)->startWalk = [](RuleRecord* r) {
-    return r->texts.count > 0;
-  };
+  RuleRecord* rule = DeclareVisitRule("funcres", FuncresVisit, RuleParamStrictList);
+  rule->startWalk = [](RuleRecord* r) { return r->texts.count > 0; };
+  rule->triggers = AtOperators<&C_1_op_func_dcltr, &C_1_op_ptr_dcltr, &C_1_op_call>;
 }

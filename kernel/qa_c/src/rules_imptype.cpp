@@ -1,7 +1,9 @@
 // Implicit-type and include-kind rules: names declared without a type, and includes of files
 // of a kind that the including file's kind may not include.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,11 @@ void Specifiers(RuleRecord* rule, VTP_TreeP list) {
   }
 }
 
+// The operators at which ImptypeVisit does more than enter a node.
+constexpr auto ImptypeOperators =
+    AtOperators<&C_1_op_new, &C_1_op_parmlist, &C_1_op_fndef, &C_1_op_expr_stmt,
+                &C_1_op_declaration_specifiers, &C_1_op_type_specifiers>;
+
 // Answers whether the node's children are to be searched in turn.
 bool ImptypeVisit(RuleRecord* rule, VTP_TreeP node) {
   if (node == nullptr || IsAtom(node) || Is(node, C_1_op_new) || Is(node, C_1_op_parmlist))
@@ -99,7 +106,57 @@ bool ImptypeVisit(RuleRecord* rule, VTP_TreeP node) {
 }
 
 void Imptype(RuleRecord* rule, VTP_TreeP node) {
-  Descend(node, [&](VTP_TreeP n) { return ImptypeVisit(rule, n); });
+  Descend(node, [&](VTP_TreeP n) {
+    return ImptypeOperators(n->op) ? ImptypeVisit(rule, n) : !IsAtom(n);
+  });
+}
+
+// In the shared walk a definition's body is searched as the walk goes through it, instead of
+// by a search of its own: what the body reports goes before what the definition's parameters
+// reported (as when the parameters are looked at after the body), and the declarator is left
+// out. The definitions whose parameters reported, with how many nodes.
+struct Definitions : RuleState {
+  std::unordered_map<VTP_TreeP, int> parameterReports;
+};
+
+// Where the node lies for the walk: false when it is outside every definition's body, in
+// parts of a definition that the definition's own visit searched or leaves out; else true,
+// with the count of parameter reports of the definitions around it.
+bool InSearchedPart(const Definitions& definitions, VTP_TreeP node, int* after) {
+  *after = 0;
+  bool nearest = true;
+  for (VTP_TreeP up = VTP_TreeUp(node), below = node; up != nullptr;
+       below = up, up = VTP_TreeUp(up)) {
+    if (!IsFixed(up, C_1_op_fndef, 4)) continue;
+    if (nearest && below != Kid(up, 3)) return false;
+    nearest = false;
+    if (definitions.parameterReports.empty()) break;
+    auto found = definitions.parameterReports.find(up);
+    if (found != definitions.parameterReports.end()) *after += found->second;
+  }
+  return true;
+}
+
+bool ImptypeWalkVisit(RuleRecord* rule, VTP_TreeP node) {
+  auto& definitions = static_cast<Definitions&>(*rule->state);
+  int after = 0;
+  if (!InSearchedPart(definitions, node, &after)) return false;
+  TListS& reports = rule->violations;
+  int before = reports.count;
+  bool enter = false;
+  if (IsFixed(node, C_1_op_fndef, 4)) {
+    Imptype(rule, Kid(node, 0));
+    int parameters = reports.count;
+    Parameters(rule, node);
+    if (reports.count > parameters) definitions.parameterReports[node] = reports.count - parameters;
+    enter = true;
+  } else {
+    enter = ImptypeVisit(rule, node);
+  }
+  if (after > 0 && reports.count > before)
+    std::rotate(reports.items + before - after, reports.items + before,
+                reports.items + reports.count);
+  return enter;
 }
 
 // ---- incltype ------------------------------------------------------------------------------
@@ -181,10 +238,19 @@ bool IncltypeVisit(RuleRecord* rule, VTP_TreeP node) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_imptype() { DeclareVisitRule("imptype", ImptypeVisit, RuleParamNone); }
+void AuditCStandard_Declare_imptype() {
+  RuleRecord* rule = DeclareVisitRule("imptype", ImptypeWalkVisit, RuleParamNone);
+  rule->triggers = ImptypeOperators;
+  rule->state = std::make_unique<Definitions>();
+  rule->startWalk = [](RuleRecord* r) {
+    static_cast<Definitions&>(*r->state).parameterReports.clear();
+    return true;
+  };
+}
 
 void AuditCStandard_Declare_incltype() {
   RuleRecord* rule = DeclareVisitRule("incltype", IncltypeVisit, IncltypeParam);
   rule->state = std::make_unique<Entries>();
   rule->startWalk = IncltypeStart;
+  rule->triggers = AtOperators<&C_1_op_pp_include>;
 }

@@ -30,25 +30,51 @@ bool MayReturnOften(VTP_TreeP definition) {
          IsConversionOperatorDecl(definition);
 }
 
-bool SglreturnVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (!IsFixed(node, C_1_op_fndef, 4)) return true;
-  bool exempt = MayReturnOften(node);
-  // Definitions nested in the body (members of local classes) count toward this function.
+// The definition whose returns sglreturn counts: a return counts toward the outermost
+// definition around it (definitions nested in the body, members of local classes, count toward
+// the function), when it lies in that definition's body with no return between them.
+struct Returns : RuleState {
+  VTP_TreeP function = nullptr;  // the definition whose returns were counted last
+  bool exempt = false;
   bool seen = false;
-  Descend(Kid(node, 3), [&](VTP_TreeP inner) {
-    if (!Is(inner, C_1_op_return)) return !IsAtom(inner);
-    if (seen && !exempt) Report(rule, node);
-    seen = true;
-    return false;
-  });
+};
+
+VTP_TreeP CountedToward(VTP_TreeP node) {
+  VTP_TreeP outermost = nullptr, body = nullptr;
+  bool returnBetween = false, returnAbove = false;
+  for (VTP_TreeP up = VTP_TreeUp(node), below = node; up != nullptr;
+       below = up, up = VTP_TreeUp(up)) {
+    if (IsFixed(up, C_1_op_fndef, 4)) {
+      outermost = up;
+      body = below;
+      returnBetween = returnAbove;
+    } else if (Is(up, C_1_op_return)) {
+      returnAbove = true;
+    }
+  }
+  return outermost != nullptr && !returnBetween && body == Kid(outermost, 3) ? outermost : nullptr;
+}
+
+bool SglreturnVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!Is(node, C_1_op_return)) return true;
+  VTP_TreeP function = CountedToward(node);
+  if (function == nullptr) return true;
+  auto& returns = static_cast<Returns&>(*rule->state);
+  if (returns.function != function) {
+    returns = Returns{};
+    returns.function = function;
+    returns.exempt = MayReturnOften(function);
+  }
+  if (returns.seen && !returns.exempt) Report(rule, function);
+  returns.seen = true;
   return false;
 }
 
 // slcom reports a copy of the comment placed at the commented node, so that the module's tree
 // (which may be saved to the parse cache) keeps its comments where they were. The copies are
 // the rule's violations and are destroyed with them.
-void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_FrameP frame) {
-  auto* list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
+void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_AnnotP comments) {
+  auto* list = static_cast<VTP_TreeP>(comments->value);
   for (int i = 0, n = Length(list); i < n; ++i) {
     VTP_TreeP comment = Kid(list, i);
     if (std::strncmp(NameOf(comment), "/*", 2) != 0) continue;
@@ -62,9 +88,18 @@ void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_FrameP frame) {
 
 // A node with comments after it is not searched below.
 bool SlcomVisit(RuleRecord* rule, VTP_TreeP node) {
-  SlcomAnnotation(rule, node, C_1_fr_prefix);
-  if (VTP_TreeGetAnnot(node, C_1_fr_postfix) == nullptr) return true;
-  SlcomAnnotation(rule, node, C_1_fr_postfix);
+  // One look through the node's annotations (its coordinates, mostly) for both frames.
+  VTP_AnnotP prefix = nullptr, postfix = nullptr;
+  for (int i = 0, n = VTP_TreeAnnotCount(node); i < n; ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(node, i);
+    if (annot->frame == C_1_fr_prefix && prefix == nullptr)
+      prefix = annot;
+    else if (annot->frame == C_1_fr_postfix && postfix == nullptr)
+      postfix = annot;
+  }
+  if (prefix != nullptr) SlcomAnnotation(rule, node, prefix);
+  if (postfix == nullptr) return true;
+  SlcomAnnotation(rule, node, postfix);
   return false;
 }
 
@@ -90,7 +125,13 @@ void AuditCStandard_Declare_sgdecl() {
   DeclareMappedRule("sgdecl", C_MapDeclarations, SgdeclVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_sglreturn() {
-  DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
+  RuleRecord* rule = DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
+  rule->state = std::make_unique<Returns>();
+  rule->startWalk = [](RuleRecord* r) {
+    static_cast<Returns&>(*r->state) = Returns{};
+    return true;
+  };
+  rule->triggers = AtOperators<&C_1_op_return>;
 }
 
 void AuditCStandard_Declare_slcom() {

@@ -268,6 +268,7 @@ using namespace qa_c;
 void AuditCStandard_Declare_macrocharset() {
   RuleRecord* rule = DeclareVisitRule("macrocharset", MacrocharsetVisit, MacrocharsetParam);
   rule->state = std::make_unique<CharSets>();
+  rule->triggers = AtOperators<&C_1_op_pp_define>;
   // Without forbidden characters no macro can be reported.
   rule->startWalk = [](RuleRecord* r) {
     return !SetsOf(r).function.empty() || !SetsOf(r).constant.empty();
@@ -285,4 +286,6 @@ void AuditCStandard_Declare_mconst() {
   rule->keywordCount = static_cast<int>(std::size(kMconstKeywords));
 }
 
-void AuditCStandard_Declare_mfunc() { DeclareVisitRule("mfunc", MfuncVisit, RuleParamNone); }
+void AuditCStandard_Declare_mfunc() {
+  DeclareVisitRule("mfunc", MfuncVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_pp_define>;
+}

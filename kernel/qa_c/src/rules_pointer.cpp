@@ -269,11 +269,15 @@ bool PmfrtnVisit(RuleRecord* rule, VTP_TreeP node) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_pmfrtn() { DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone); }
+void AuditCStandard_Declare_pmfrtn() {
+  DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_class, &C_1_op_fndef>;
+}
 
 void AuditCStandard_Declare_ptrinit() {
   DeclareMappedRule("ptrinit", MapModuleFunctions, PtrinitFunction, RuleParamNone);
 }
 void AuditCStandard_Declare_rtnlocptr() {
-  DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone);
+  DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_fndef>;
 }

@@ -1,6 +1,6 @@
 // Uses of local variables declared without an initial value and not yet assigned, by a simple
 // flow-insensitive reading of each function body, one table of variable states per block.
-#include <string>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,30 +12,40 @@ namespace {
 
 // Name -> 0 declared without initial value, 1 initialised. An absent name counts as initialised
 // (parameters, globals, members). A block declares few names and its table is copied for each
-// nested block: a list searched in turn costs less than a hash table.
+// nested block: a list searched in turn costs less than a hash table. The names are the texts
+// of the module's identifiers, which outlive the walk: the tables copy no text.
 class States {
  public:
   const int* Find(const char* name) const {
     for (const auto& [key, state] : entries_)
-      if (key == name) return &state;
+      if (std::strcmp(key, name) == 0) return &state;
     return nullptr;
   }
   // Keeps the state of a name already there.
   void Add(const char* name, int state) {
-    if (Find(name) == nullptr) entries_.emplace_back(name, state);
+    if (Find(name) == nullptr) Append(name, state);
   }
   void Set(const char* name, int state) {
     for (auto& [key, value] : entries_)
-      if (key == name) {
+      if (std::strcmp(key, name) == 0) {
+        uninitialised_ += (state == 0) - (value == 0);
         value = state;
         return;
       }
-    entries_.emplace_back(name, state);
+    Append(name, state);
   }
-  const std::vector<std::pair<std::string, int>>& Entries() const { return entries_; }
+  const std::vector<std::pair<const char*, int>>& Entries() const { return entries_; }
+  // Some name is declared without initial value: without one no use is reported.
+  bool AnyUninitialised() const { return uninitialised_ != 0; }
 
  private:
-  std::vector<std::pair<std::string, int>> entries_;
+  void Append(const char* name, int state) {
+    entries_.emplace_back(name, state);
+    uninitialised_ += state == 0;
+  }
+
+  std::vector<std::pair<const char*, int>> entries_;
+  int uninitialised_ = 0;
 };
 
 const OperatorSet& CompoundAssignments() {
@@ -64,7 +74,7 @@ struct Varinit {
   // The tables of the blocks around the current one, with the current one's entries on top.
   static States Nested(const States& outer, const States& current) {
     States nested = outer;
-    for (const auto& [name, state] : current.Entries()) nested.Set(name.c_str(), state);
+    for (const auto& [name, state] : current.Entries()) nested.Set(name, state);
     return nested;
   }
   static bool Uninitialised(const States& outer, const States& current, const char* name) {
@@ -74,7 +84,7 @@ struct Varinit {
   }
 
   void Uses(VTP_TreeP e, const States& outer, const States& current) {
-    if (e == nullptr) return;
+    if (e == nullptr || (!outer.AnyUninitialised() && !current.AnyUninitialised())) return;
     if (IsIdentifier(e)) {
       if (Uninitialised(outer, current, NameOf(e))) Report(rule, e);
       return;

@@ -1072,6 +1072,13 @@ TEST(Rules, ReservedNamesAndImplicitTypes) {
        "struct K { K(); ~K(); operator int(); };\nK::K() {}\nK::~K() {}\nK::operator int() { "
        "return 0; }\nvoid t() {\n  name;\n  int *p = new int;\n}\n",
        {6}},
+      // A parameter written as a bare name is reported after the body, a local class's
+      // definitions within it; the declarator is not searched otherwise.
+      {"imptype",
+       "",
+       "void f(count) {\n  name;\n  struct L {\n    void g(size) { other; }\n  };\n  last;\n}\n"
+       "void h(int n) {\n  n;\n}\nstatic k;\n",
+       {2, 4, 4, 6, 1, 9, 11}},
   });
 }
 
@@ -1466,6 +1473,100 @@ TEST(SharedWalk, EachRuleSeesWhatItsOwnWalkWouldSee) {
     EXPECT_EQ(Reported(rule), aloneReported[k]) << "rule " << i;
     EXPECT_EQ(rule->raised, visits[k] == RaiseAtThirdIdentifier ? &EX_HASH : nullptr);
     TList_Destroy(&rule->violations);
+  }
+}
+
+// Reports identifiers and stays out of function definitions: at other nodes it only goes on.
+bool IdentifiersOutsideFunctions(qa_c::RuleRecord* rule, VTP_TreeP node) {
+  Seen(rule).push_back(node);
+  if (qa_c::Is(node, C_1_op_identifier)) qa_c::Report(rule, node);
+  return !qa_c::Is(node, C_1_op_fndef);
+}
+
+bool IdentifierOrDefinition(VTP_OperatorP op) {
+  return op == C_1_op_identifier || op == C_1_op_fndef;
+}
+
+// A rule that names its operators is called at those only and reports what its own walk
+// reports; a rule beside it without them still sees every node.
+TEST(SharedWalk, RulesWithTriggersSeeTheirOperatorsOnly) {
+  Parsed p("int g;\nint f(int a) { return a + g; }\nstruct S { int m; };\nint k = g;\n");
+  ASSERT_NE(p.tree, nullptr);
+  auto makeRule = [](qa_c::RuleVisitF visit) {
+    auto rule = std::make_unique<qa_c::RuleRecord>();
+    rule->visit = visit;
+    rule->state = std::make_unique<SeenNodes>();
+    return rule;
+  };
+  auto alone = makeRule(IdentifiersOutsideFunctions);
+  qa_c::Descend(p.tree, [&](VTP_TreeP node) { return alone->visit(alone.get(), node); });
+  auto all = makeRule(SeeAll);
+  qa_c::Descend(p.tree, [&](VTP_TreeP node) { return SeeAll(all.get(), node); });
+  std::vector<VTP_TreeP> triggered;
+  for (VTP_TreeP node : Seen(alone.get()))
+    if (IdentifierOrDefinition(node->op)) triggered.push_back(node);
+  ASSERT_LT(triggered.size(), Seen(alone.get()).size());
+  ASSERT_GE(Reported(alone.get()).size(), 3u);
+
+  // The group outlives its rules' walk; its table of calls is made once per formalism.
+  qa_c::RuleGroup group;
+  for (int round = 0; round < 2; ++round) {
+    auto withTriggers = makeRule(IdentifiersOutsideFunctions);
+    withTriggers->triggers = IdentifierOrDefinition;
+    auto everywhere = makeRule(SeeAll);
+    group.members = {everywhere.get(), withTriggers.get()};
+    qa_c::WalkVisitRules(&group, p.tree);
+    EXPECT_EQ(Seen(withTriggers.get()), triggered);
+    EXPECT_EQ(Reported(withTriggers.get()), Reported(alone.get()));
+    EXPECT_EQ(Seen(everywhere.get()), Seen(all.get()));
+    TList_Destroy(&withTriggers->violations);
+    TList_Destroy(&everywhere->violations);
+  }
+  TList_Destroy(&alone->violations);
+  TList_Destroy(&all->violations);
+}
+
+int CollectPlace(VTP_TreeP node, int, void* client) {
+  static_cast<std::vector<VTP_TreeP>*>(client)->push_back(node);
+  return 0;
+}
+
+// The places a map hands over when it is told to enter none of them hold the nodes that a
+// search of each place, whole, finds, in the order of a walk of the whole tree.
+TEST(SharedWalk, MapPlacesHoldWhatTheMapHandsOver) {
+  Parsed p(
+      "#if LIMIT > 2\nint a;\n#endif\nint f(int b) { int c = b; if (c) { return c; } return "
+      "b; }\nstruct S { int m; };\n");
+  ASSERT_NE(p.tree, nullptr);
+  std::vector<VTP_TreeP> nodes;
+  qa_c::Descend(p.tree, [&](VTP_TreeP node) {
+    nodes.push_back(node);
+    return true;
+  });
+  VTP_TreeP conditional = p.All(C_1_op_pp_conditional).at(0);
+  for (qa_c::RuleMapF map : {C_MapStatements, C_MapDeclarations}) {
+    std::vector<VTP_TreeP> places, searched;
+    map(p.tree, CollectPlace, &places);
+    for (VTP_TreeP place : places)
+      qa_c::Descend(place, [&](VTP_TreeP node) {
+        searched.push_back(node);
+        return true;
+      });
+    qa_c::MapRoots roots(map);
+    std::vector<VTP_TreeP> covered;
+    for (int pass = 0; pass < 2; ++pass) {  // the places are found once per tree
+      covered.clear();
+      for (VTP_TreeP node : nodes)
+        if (roots.Covers(p.tree, node)) covered.push_back(node);
+      EXPECT_EQ(covered, searched);
+    }
+    EXPECT_LT(covered.size(), nodes.size());
+    // The declaration walk goes through a conditional group without handing it over.
+    EXPECT_EQ(roots.Covers(p.tree, conditional), map == C_MapStatements);
+    Parsed other("int z;\n");
+    EXPECT_FALSE(roots.Covers(other.tree, conditional));
+    roots.Reset();
+    EXPECT_EQ(roots.Covers(p.tree, nodes.back()), searched.back() == nodes.back());
   }
 }
 
