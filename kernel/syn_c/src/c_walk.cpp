@@ -5,6 +5,7 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_query.h>
 
+#include "c_op_facts.h"
 #include "c_tree.h"
 
 using namespace syn_c;
@@ -30,10 +31,6 @@ void EachElement(VTP_TreeP list, Visit&& visit) {
   }
 }
 
-bool InSet(VTP_OperatorP* const* set, VTP_TreeP t) {
-  return t != nullptr && _Trans_PhylumHasOp(set, t->op);
-}
-
 bool IsDeclarationShape(VTP_TreeP t) {
   return (Is(t, C_1_op_extdecl) || Is(t, C_1_op_struct_decl) || Is(t, C_1_op_member_decl) ||
           Is(t, C_1_op_decl)) &&
@@ -42,7 +39,7 @@ bool IsDeclarationShape(VTP_TreeP t) {
 
 // struct/union/class with a struct_decls or class_decls body: the body, else null.
 VTP_TreeP AggregateBody(VTP_TreeP t) {
-  if (!InSet(C_AggregateOps, t)) return nullptr;
+  if (!Has(t, kAggregateOp)) return nullptr;
   VTP_TreeP body = Kid(t, 1);
   return (Is(body, C_1_op_struct_decls) || Is(body, C_1_op_class_decls)) ? body : nullptr;
 }
@@ -76,7 +73,7 @@ bool IsTemplateLike(VTP_TreeP t, VTP_TreeP* target) {
     x = Kid(t, 0);
   else
     return false;
-  if (!InSet(C_TemplateTargetOps, x)) return false;
+  if (!Has(x, kTemplateTargetOp)) return false;
   *target = x;
   return true;
 }
@@ -120,6 +117,7 @@ bool DeclarationParts(VTP_TreeP node, int d, C_DescentF fn, void* client, Walk&&
 template <class Walk>
 bool StatementParts(VTP_TreeP node, int d, Walk&& walk, VTP_TreeP* tail) {
   *tail = nullptr;
+  if (!Has(node, kStatementPartsOp)) return false;
   if (Is(node, C_1_op_stmts)) {
     EachElement(node, [&](VTP_TreeP e) { walk(e, d); });
   } else if (Is(node, C_1_op_compound) && Is(Kid(node, 0), C_1_op_stmts)) {
@@ -158,6 +156,7 @@ struct Declarations {
 
   void Walk(VTP_TreeP node, int d) {
     while (node != nullptr) {
+      if (!Has(node, kDeclarationsWalkOp)) return;
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
@@ -202,7 +201,7 @@ struct Declarations {
         node = tail;
         continue;
       }
-      if (InSet(C_DeclarationOps, node)) fn(node, d, client);
+      if (Has(node, kDeclarationOp)) fn(node, d, client);
       return;
     }
   }
@@ -216,6 +215,7 @@ struct Functions {
 
   void Walk(VTP_TreeP node, int d) {
     while (node != nullptr) {
+      if (!Has(node, kFunctionsWalkOp)) return;
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
@@ -311,17 +311,14 @@ struct Statements {
         continue;
       }
       VTP_TreeP tail = nullptr;
-      if (Is(node, C_1_op_stmts) || Is(node, C_1_op_compound) || Is(node, C_1_op_block) ||
-          Is(node, C_1_op_if) || Is(node, C_1_op_for) || Is(node, C_1_op_do) ||
-          Is(node, C_1_op_while) || Is(node, C_1_op_switch) || Is(node, C_1_op_try_block) ||
-          Is(node, C_1_op_ctor_initializer)) {
+      if (Has(node, kStatementPartsOp)) {
         if (!fn(node, d, client)) return;
         StatementParts(node, d + 1, walk, &tail);
         node = tail;
         d = d + 1;
         continue;
       }
-      if (InSet(C_StatementOps, node)) {
+      if (Has(node, kStatementOp)) {
         fn(node, d, client);
         return;
       }
@@ -340,6 +337,7 @@ struct Classes {
 
   void Walk(VTP_TreeP node, int d) {
     while (node != nullptr) {
+      if (!Has(node, kClassesWalkOp)) return;
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
