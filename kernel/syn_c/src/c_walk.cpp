@@ -155,9 +155,17 @@ struct Declarations {
   void* client;
 
   void Walk(VTP_TreeP node, int d) {
+    auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
     while (node != nullptr) {
-      if (!Has(node, kDeclarationsWalkOp)) return;
-      auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      std::uint16_t flags = Facts(node).flags;
+      if ((flags & kDeclarationsWalkOp) == 0) return;
+      // The statement shapes match none of the tests before them: they go first.
+      if ((flags & kStatementPartsOp) != 0) {
+        VTP_TreeP tail = nullptr;
+        StatementParts(node, d, walk, &tail);
+        node = tail;
+        continue;
+      }
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
@@ -195,11 +203,6 @@ struct Declarations {
       if (VTP_TreeP body = AggregateBody(node)) {
         EachElement(body, [&](VTP_TreeP e) { Walk(e, d); });
         return;
-      }
-      VTP_TreeP tail = nullptr;
-      if (StatementParts(node, d, walk, &tail)) {
-        node = tail;
-        continue;
       }
       if (Has(node, kDeclarationOp)) fn(node, d, client);
       return;
@@ -336,9 +339,17 @@ struct Classes {
   void* client;
 
   void Walk(VTP_TreeP node, int d) {
+    auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
     while (node != nullptr) {
-      if (!Has(node, kClassesWalkOp)) return;
-      auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      std::uint16_t flags = Facts(node).flags;
+      if ((flags & kClassesWalkOp) == 0) return;
+      // The statement shapes match none of the tests before them: they go first.
+      if ((flags & kStatementPartsOp) != 0) {
+        VTP_TreeP tail = nullptr;
+        StatementParts(node, d, walk, &tail);
+        node = tail;
+        continue;
+      }
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
@@ -381,11 +392,6 @@ struct Classes {
         AggregateBodies(Kid(node, 0), d + 1, walk);
         node = Kid(node, Is(node, C_1_op_fndef) ? 3 : 2);
         d = d + 1;
-        continue;
-      }
-      VTP_TreeP tail = nullptr;
-      if (StatementParts(node, d, walk, &tail)) {
-        node = tail;
         continue;
       }
       return;
