@@ -31,6 +31,7 @@ enum class NameStep : std::uint8_t { kStop, kDeclaration, kKid0, kKid1, kKid2 };
 struct OpFacts {
   std::uint16_t flags = 0;
   NameStep nameStep = NameStep::kStop;
+  std::int8_t innerRank = -1;  // a declarator wrapper's child holding its inner declarator
 };
 
 // The facts of the current C formalism's operators. The sets' flags follow the query sets, so

@@ -118,16 +118,7 @@ VTP_TreeP BareSpecifiers(VTP_TreeP t, bool withDecl) {
 }
 
 // Declarator wrappers and the child holding their inner declarator; -1 for other nodes.
-int InnerRank(VTP_TreeP t) {
-  if (t == nullptr) return -1;
-  VTP_OperatorP op = t->op;
-  if (op == C_1_op_func_dcltr || op == C_1_op_parenth_dcltr || op == C_1_op_array_dcltr ||
-      op == C_1_op_dcltr_noinit || op == C_1_op_dcltr_affinit || op == C_1_op_dcltr_callinit)
-    return 0;
-  if (op == C_1_op_ptr_dcltr || op == C_1_op_ref_dcltr) return 1;
-  if (op == C_1_op_memptr_dcltr) return 2;
-  return -1;
-}
+int InnerRank(VTP_TreeP t) { return Facts(t).innerRank; }
 
 // Qualified names of a scope list's elements joined with "::"; global: each preceded by "::".
 char* JoinScope(VTP_TreeP scope, bool global, char* (*nameOf)(VTP_TreeP)) {
@@ -330,6 +321,16 @@ void MakeFacts(VTP_FormalismP formalism) {
        NameStep::kKid0);
   Step({C_1_op_memptr_dcltr, C_1_op_template_def}, NameStep::kKid2);
   Step({C_1_op_class_head, C_1_op_subfndef, C_1_op_parm_decl}, NameStep::kKid1);
+
+  auto inner = [](std::initializer_list<VTP_OperatorP> ops, std::int8_t rank) {
+    for (VTP_OperatorP op : ops)
+      if (OpFacts* f = FactsOf(op)) f->innerRank = rank;
+  };
+  inner({C_1_op_func_dcltr, C_1_op_parenth_dcltr, C_1_op_array_dcltr, C_1_op_dcltr_noinit,
+         C_1_op_dcltr_affinit, C_1_op_dcltr_callinit},
+        0);
+  inner({C_1_op_ptr_dcltr, C_1_op_ref_dcltr}, 1);
+  inner({C_1_op_memptr_dcltr}, 2);
 }
 
 }  // namespace
