@@ -162,9 +162,22 @@ void CountBlock(VTP_TreeP block, LineCount& r, bool before) {
   (before ? r.bcob : r.bcom) += 1;
 }
 
+// Asked of every node: both blocks from one look at its annotations.
 void CountComments(VTP_TreeP node, LineCount& r, bool before) {
-  CountBlock(Block(node, C_1_fr_prefix), r, before);
-  CountBlock(Block(node, C_1_fr_postfix), r, false);
+  VTP_TreeP prefix = nullptr, postfix = nullptr;
+  bool prefixFound = false, postfixFound = false;
+  for (int i = 0, n = VTP_TreeAnnotCount(node); i < n; ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(node, i);
+    if (annot->frame == C_1_fr_prefix && !prefixFound) {
+      prefix = static_cast<VTP_TreeP>(annot->value);
+      prefixFound = true;
+    } else if (annot->frame == C_1_fr_postfix && !postfixFound) {
+      postfix = static_cast<VTP_TreeP>(annot->value);
+      postfixFound = true;
+    }
+  }
+  CountBlock(prefix, r, before);
+  CountBlock(postfix, r, false);
 }
 
 struct Walker {

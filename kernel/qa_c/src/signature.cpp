@@ -16,13 +16,15 @@
 
 namespace qa_c {
 
-std::string AtomText(VTP_TreeP node) {
-  if (node == nullptr || !VTP_OperatorIsAtom(node->op)) return {};
+const char* AtomChars(VTP_TreeP node) {
+  if (node == nullptr || !VTP_OperatorIsAtom(node->op)) return "";
   VTP_AtomTypeP type = VTP_TreeAtomType(node);
-  if (type == nullptr || type->toText == nullptr) return {};
+  if (type == nullptr || type->toText == nullptr) return "";
   const char* text = type->toText(VTP_TreeAtomValue(node));
   return text != nullptr ? text : "";
 }
+
+std::string AtomText(VTP_TreeP node) { return AtomChars(node); }
 
 }  // namespace qa_c
 
