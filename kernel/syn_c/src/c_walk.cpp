@@ -148,6 +148,22 @@ bool StatementParts(VTP_TreeP node, int d, Walk&& walk, VTP_TreeP* tail) {
   return true;
 }
 
+// How a walk acting on the nodes of walkOp meets a node: not at all (the walk ends there), as a
+// statement shape, whose parts are walked here and whose tail part *node becomes (statement
+// shapes match none of a walk's other tests, so they go first), or through its own tests.
+enum class Entry { kEnd, kStatement, kOther };
+
+template <class Walk>
+Entry Meet(VTP_TreeP* node, int d, OpFlag walkOp, Walk&& walk) {
+  std::uint16_t flags = Facts(*node).flags;
+  if ((flags & walkOp) == 0) return Entry::kEnd;
+  if ((flags & kStatementPartsOp) == 0) return Entry::kOther;
+  VTP_TreeP tail = nullptr;
+  StatementParts(*node, d, walk, &tail);
+  *node = tail;
+  return Entry::kStatement;
+}
+
 // ---- declarations ----
 
 struct Declarations {
@@ -157,15 +173,9 @@ struct Declarations {
   void Walk(VTP_TreeP node, int d) {
     auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
     while (node != nullptr) {
-      std::uint16_t flags = Facts(node).flags;
-      if ((flags & kDeclarationsWalkOp) == 0) return;
-      // The statement shapes match none of the tests before them: they go first.
-      if ((flags & kStatementPartsOp) != 0) {
-        VTP_TreeP tail = nullptr;
-        StatementParts(node, d, walk, &tail);
-        node = tail;
-        continue;
-      }
+      Entry entry = Meet(&node, d, kDeclarationsWalkOp, walk);
+      if (entry == Entry::kEnd) return;
+      if (entry == Entry::kStatement) continue;
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
@@ -341,15 +351,9 @@ struct Classes {
   void Walk(VTP_TreeP node, int d) {
     auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
     while (node != nullptr) {
-      std::uint16_t flags = Facts(node).flags;
-      if ((flags & kClassesWalkOp) == 0) return;
-      // The statement shapes match none of the tests before them: they go first.
-      if ((flags & kStatementPartsOp) != 0) {
-        VTP_TreeP tail = nullptr;
-        StatementParts(node, d, walk, &tail);
-        node = tail;
-        continue;
-      }
+      Entry entry = Meet(&node, d, kClassesWalkOp, walk);
+      if (entry == Entry::kEnd) return;
+      if (entry == Entry::kStatement) continue;
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
