@@ -25,12 +25,14 @@ enum OpFlag : std::uint16_t {
   kFunctionsWalkOp = 1u << 9,     // a node the function walk does anything with
 };
 
-// What C_TreeName does at a node: go on with a child, look at a declaration's parts, or stop.
-enum class NameStep : std::uint8_t { kStop, kDeclaration, kKid0, kKid1, kKid2 };
+// What C_TreeName and C_TreeId do at a node: go on with a child, look at a declaration's
+// parts, answer the node itself (C_TreeId), or stop.
+enum class NameStep : std::uint8_t { kStop, kDeclaration, kKid0, kKid1, kKid2, kAnswer };
 
 struct OpFacts {
   std::uint16_t flags = 0;
   NameStep nameStep = NameStep::kStop;
+  NameStep idStep = NameStep::kStop;
   std::int8_t innerRank = -1;  // a declarator wrapper's child holding its inner declarator
 };
 

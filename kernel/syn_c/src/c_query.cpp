@@ -256,10 +256,9 @@ void MarkSet(VTP_OperatorP* const* set, std::uint16_t flag) {
 }
 
 // An operator's step is the one of the first test that matched it.
-void Step(std::initializer_list<VTP_OperatorP> ops, NameStep step) {
+void Step(NameStep OpFacts::*which, std::initializer_list<VTP_OperatorP> ops, NameStep step) {
   for (VTP_OperatorP op : ops)
-    if (OpFacts* f = FactsOf(op); f != nullptr && f->nameStep == NameStep::kStop)
-      f->nameStep = step;
+    if (OpFacts* f = FactsOf(op); f != nullptr && f->*which == NameStep::kStop) f->*which = step;
 }
 
 void MakeFacts(VTP_FormalismP formalism) {
@@ -288,13 +287,20 @@ void MakeFacts(VTP_FormalismP formalism) {
   MarkSet(C_DeclarationOps, kDeclarationsWalkOp);
   Mark({C_1_op_class, C_1_op_compound, C_1_op_block}, kFunctionsWalkOp);
 
-  // C_TreeName's steps, in the order of its tests.
-  Step({C_1_op_extdecl, C_1_op_decl, C_1_op_member_decl, C_1_op_type_id, C_1_op_fndef,
-        C_1_op_func_dcltr, C_1_op_struct_decl},
-       NameStep::kDeclaration);
-  Step({C_1_op_extern_def, C_1_op_ptr_dcltr, C_1_op_ref_dcltr, C_1_op_qualified_id},
+  // C_TreeName's and C_TreeId's steps, in the order of their tests. A definition and a function
+  // declarator have no bare specifiers: their declarator step is a child.
+  for (NameStep OpFacts::*which : {&OpFacts::nameStep, &OpFacts::idStep}) {
+    Step(which, {C_1_op_fndef}, NameStep::kKid1);
+    Step(which, {C_1_op_func_dcltr}, NameStep::kKid0);
+    Step(which,
+         {C_1_op_extdecl, C_1_op_decl, C_1_op_member_decl, C_1_op_type_id, C_1_op_struct_decl},
+         NameStep::kDeclaration);
+  }
+  Step(&OpFacts::nameStep,
+       {C_1_op_extern_def, C_1_op_ptr_dcltr, C_1_op_ref_dcltr, C_1_op_qualified_id},
        NameStep::kKid1);
-  Step({C_1_op_parenth_dcltr,
+  Step(&OpFacts::nameStep,
+       {C_1_op_parenth_dcltr,
         C_1_op_dcltr_noinit,
         C_1_op_parenth_type,
         C_1_op_label,
@@ -319,8 +325,38 @@ void MakeFacts(VTP_FormalismP formalism) {
         C_1_op_pp_include,
         C_1_op_pp_define},
        NameStep::kKid0);
-  Step({C_1_op_memptr_dcltr, C_1_op_template_def}, NameStep::kKid2);
-  Step({C_1_op_class_head, C_1_op_subfndef, C_1_op_parm_decl}, NameStep::kKid1);
+  Step(&OpFacts::idStep, {C_1_op_extern_def, C_1_op_ptr_dcltr, C_1_op_ref_dcltr}, NameStep::kKid1);
+  Step(&OpFacts::idStep,
+       {C_1_op_parenth_dcltr,
+        C_1_op_dcltr_noinit,
+        C_1_op_parenth_type,
+        C_1_op_label,
+        C_1_op_using_declaration,
+        C_1_op_using_directive,
+        C_1_op_template_id,
+        C_1_op_explicit_instanciation,
+        C_1_op_explicit_specialization,
+        C_1_op_dcltr_affinit,
+        C_1_op_dcltr_callinit,
+        C_1_op_array_dcltr,
+        C_1_op_bit_field,
+        C_1_op_struct,
+        C_1_op_union,
+        C_1_op_enum,
+        C_1_op_class,
+        C_1_op_enumerator,
+        C_1_op_namespace_def,
+        C_1_op_pp_include,
+        C_1_op_pp_define},
+       NameStep::kKid0);
+  for (NameStep OpFacts::*which : {&OpFacts::nameStep, &OpFacts::idStep}) {
+    Step(which, {C_1_op_memptr_dcltr, C_1_op_template_def}, NameStep::kKid2);
+    Step(which, {C_1_op_class_head, C_1_op_subfndef, C_1_op_parm_decl}, NameStep::kKid1);
+  }
+  Step(&OpFacts::idStep,
+       {C_1_op_qualified_id, C_1_op_identifier, C_1_op_destructor, C_1_op_operator,
+        C_1_op_template_name},
+       NameStep::kAnswer);
 
   auto inner = [](std::initializer_list<VTP_OperatorP> ops, std::int8_t rank) {
     for (VTP_OperatorP op : ops)
@@ -480,46 +516,28 @@ VTP_TreeP C_FunctionParameters(VTP_TreeP t) {
 
 VTP_TreeP C_TreeId(VTP_TreeP t) {
   while (t != nullptr) {
-    if (VTP_TreeP s = BareSpecifiers(t, true)) {
-      int n = VTP_TreeLength(s);
-      if (n == 0) return nullptr;
-      VTP_TreeP last = VTP_TreeDown(s, n - 1);
-      if (Is(last, C_1_op_qualified_id) || Is(last, C_1_op_destructor) ||
-          Is(last, C_1_op_operator) || Is(last, C_1_op_template_name) ||
-          Is(last, C_1_op_identifier) || Is(last, C_1_op_meta) || Is(last, C_1_op_edited_text) ||
-          Is(last, C_1_op_typespec))
-        return last;
-      t = last;
-      continue;
+    switch (Facts(t).idStep) {
+      case NameStep::kDeclaration:
+        if (VTP_TreeP s = BareSpecifiers(t, true)) {
+          int n = VTP_TreeLength(s);
+          if (n == 0) return nullptr;
+          VTP_TreeP last = VTP_TreeDown(s, n - 1);
+          if (Is(last, C_1_op_qualified_id) || Is(last, C_1_op_destructor) ||
+              Is(last, C_1_op_operator) || Is(last, C_1_op_template_name) ||
+              Is(last, C_1_op_identifier) || Is(last, C_1_op_meta) ||
+              Is(last, C_1_op_edited_text) || Is(last, C_1_op_typespec))
+            return last;
+          t = last;
+          continue;
+        }
+        if (DeclaratorStep(&t)) continue;
+        break;
+      case NameStep::kKid0: t = Kid(t, 0); continue;
+      case NameStep::kKid1: t = Kid(t, 1); continue;
+      case NameStep::kKid2: t = Kid(t, 2); continue;
+      case NameStep::kAnswer: return t;
+      case NameStep::kStop: break;
     }
-    if (DeclaratorStep(&t)) continue;
-    VTP_OperatorP op = t->op;
-    if (op == C_1_op_extern_def || op == C_1_op_ptr_dcltr || op == C_1_op_ref_dcltr) {
-      t = Kid(t, 1);
-      continue;
-    }
-    if (op == C_1_op_parenth_dcltr || op == C_1_op_dcltr_noinit || op == C_1_op_parenth_type ||
-        op == C_1_op_label || op == C_1_op_using_declaration || op == C_1_op_using_directive ||
-        op == C_1_op_template_id || op == C_1_op_explicit_instanciation ||
-        op == C_1_op_explicit_specialization || op == C_1_op_dcltr_affinit ||
-        op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr || op == C_1_op_bit_field ||
-        op == C_1_op_struct || op == C_1_op_union || op == C_1_op_enum || op == C_1_op_class ||
-        op == C_1_op_enumerator || op == C_1_op_namespace_def || op == C_1_op_pp_include ||
-        op == C_1_op_pp_define) {
-      t = Kid(t, 0);
-      continue;
-    }
-    if (op == C_1_op_memptr_dcltr || op == C_1_op_template_def) {
-      t = Kid(t, 2);
-      continue;
-    }
-    if (op == C_1_op_class_head || op == C_1_op_subfndef || op == C_1_op_parm_decl) {
-      t = Kid(t, 1);
-      continue;
-    }
-    if (op == C_1_op_qualified_id || op == C_1_op_identifier || op == C_1_op_destructor ||
-        op == C_1_op_operator || op == C_1_op_template_name)
-      return t;
     if (IsAtom(t) && (VTP_TreeAtomType(t) == vtp_at_string || VTP_TreeAtomType(t) == vtp_at_name))
       return t;
     return nullptr;
@@ -545,6 +563,7 @@ const char* C_TreeName(VTP_TreeP t) {
       case NameStep::kKid0: t = Kid(t, 0); continue;
       case NameStep::kKid1: t = Kid(t, 1); continue;
       case NameStep::kKid2: t = Kid(t, 2); continue;
+      case NameStep::kAnswer:
       case NameStep::kStop: break;
     }
     if (IsOper(t)) return C_TreeOperatorName(t);
