@@ -13,16 +13,17 @@ namespace syn_c {
 
 // Membership of an operator in the query sets of c_query.h and in the shapes a walk acts on.
 enum OpFlag : std::uint16_t {
-  kAggregateOp = 1u << 0,         // C_AggregateOps
-  kTemplateTargetOp = 1u << 1,    // C_TemplateTargetOps
-  kDeclarationOp = 1u << 2,       // C_DeclarationOps
-  kStatementOp = 1u << 3,         // C_StatementOps
-  kDeclaratorNameOp = 1u << 4,    // C_DeclaratorNameOps
-  kNamedSpecifierOp = 1u << 5,    // C_NamedSpecifierOps
-  kStatementPartsOp = 1u << 6,    // a statement whose parts the walks enter
-  kDeclarationsWalkOp = 1u << 7,  // a node the declaration walk does anything with
-  kClassesWalkOp = 1u << 8,       // a node the class walk does anything with
-  kFunctionsWalkOp = 1u << 9,     // a node the function walk does anything with
+  kAggregateOp = 1u << 0,          // C_AggregateOps
+  kTemplateTargetOp = 1u << 1,     // C_TemplateTargetOps
+  kDeclarationOp = 1u << 2,        // C_DeclarationOps
+  kStatementOp = 1u << 3,          // C_StatementOps
+  kDeclaratorNameOp = 1u << 4,     // C_DeclaratorNameOps
+  kNamedSpecifierOp = 1u << 5,     // C_NamedSpecifierOps
+  kStatementPartsOp = 1u << 6,     // a statement whose parts the walks enter
+  kDeclarationsWalkOp = 1u << 7,   // a node the declaration walk does anything with
+  kClassesWalkOp = 1u << 8,        // a node the class walk does anything with
+  kFunctionsWalkOp = 1u << 9,      // a node the function walk does anything with
+  kDeclarationPartsOp = 1u << 10,  // a declaration, class section or definition
 };
 
 // What C_TreeName and C_TreeId do at a node: go on with a child, look at a declaration's

@@ -282,6 +282,9 @@ void MakeFacts(VTP_FormalismP formalism) {
         C_1_op_explicit_specialization, C_1_op_extdecl, C_1_op_struct_decl, C_1_op_member_decl,
         C_1_op_decl, C_1_op_class_decls_section, C_1_op_fndef, C_1_op_subfndef},
        kDeclarationsWalkOp | kClassesWalkOp | kFunctionsWalkOp);
+  Mark({C_1_op_extdecl, C_1_op_struct_decl, C_1_op_member_decl, C_1_op_decl,
+        C_1_op_class_decls_section, C_1_op_fndef, C_1_op_subfndef},
+       kDeclarationPartsOp);
   Mark({C_1_op_struct_decls, C_1_op_declaration_specifiers}, kDeclarationsWalkOp);
   MarkSet(C_AggregateOps, kDeclarationsWalkOp);
   MarkSet(C_DeclarationOps, kDeclarationsWalkOp);

@@ -93,6 +93,7 @@ bool IsLinkageOf(VTP_TreeP t, VTP_TreeP* target) {
 template <class Walk>
 bool DeclarationParts(VTP_TreeP node, int d, C_DescentF fn, void* client, Walk&& walk,
                       VTP_TreeP* next, int* depth) {
+  if (!Has(node, kDeclarationPartsOp)) return false;
   if (IsDeclarationShape(node)) {
     if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
     *next = nullptr;
@@ -176,6 +177,11 @@ struct Declarations {
       Entry entry = Meet(&node, d, kDeclarationsWalkOp, walk);
       if (entry == Entry::kEnd) return;
       if (entry == Entry::kStatement) continue;
+      // Declarations, class sections and definitions match none of the other tests: they go first.
+      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
+        if (node == nullptr) return;
+        continue;
+      }
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
@@ -200,10 +206,6 @@ struct Declarations {
         if (!fn(node, d, client)) return;
         node = x;
         d = d + 1;
-        continue;
-      }
-      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
-        if (node == nullptr) return;
         continue;
       }
       if (Is(node, C_1_op_declaration_specifiers)) {
@@ -303,6 +305,11 @@ struct Statements {
   void Walk(VTP_TreeP node, int d) {
     while (node != nullptr) {
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      // Declarations, class sections and definitions match none of the other tests: they go first.
+      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
+        if (node == nullptr) return;
+        continue;
+      }
       VTP_TreeP x = nullptr;
       if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) &&
           Is(Kid(node, 1), C_1_op_extdefs)) {
@@ -318,10 +325,6 @@ struct Statements {
       if (Is(node, C_1_op_pp_conditional)) {
         if (fn(node, d, client)) ConditionalGroups(node, d + 1, d, walk);
         return;
-      }
-      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
-        if (node == nullptr) return;
-        continue;
       }
       VTP_TreeP tail = nullptr;
       if (Has(node, kStatementPartsOp)) {
