@@ -290,72 +290,47 @@ void MakeFacts(VTP_FormalismP formalism) {
   MarkSet(C_DeclarationOps, kDeclarationsWalkOp);
   Mark({C_1_op_class, C_1_op_compound, C_1_op_block}, kFunctionsWalkOp);
 
-  // C_TreeName's and C_TreeId's steps, in the order of their tests. A definition and a function
-  // declarator have no bare specifiers: their declarator step is a child.
+  // C_TreeName's and C_TreeId's steps, as their tests decide them (no operator is in two of
+  // the lists). A definition and a function declarator have no bare specifiers: their
+  // declarator step is a child.
   for (NameStep OpFacts::*which : {&OpFacts::nameStep, &OpFacts::idStep}) {
     Step(which, {C_1_op_fndef}, NameStep::kKid1);
     Step(which, {C_1_op_func_dcltr}, NameStep::kKid0);
     Step(which,
          {C_1_op_extdecl, C_1_op_decl, C_1_op_member_decl, C_1_op_type_id, C_1_op_struct_decl},
          NameStep::kDeclaration);
-  }
-  Step(&OpFacts::nameStep,
-       {C_1_op_extern_def, C_1_op_ptr_dcltr, C_1_op_ref_dcltr, C_1_op_qualified_id},
-       NameStep::kKid1);
-  Step(&OpFacts::nameStep,
-       {C_1_op_parenth_dcltr,
-        C_1_op_dcltr_noinit,
-        C_1_op_parenth_type,
-        C_1_op_label,
-        C_1_op_destructor,
-        C_1_op_operator,
-        C_1_op_using_declaration,
-        C_1_op_using_directive,
-        C_1_op_template_id,
-        C_1_op_explicit_instanciation,
-        C_1_op_explicit_specialization,
-        C_1_op_dcltr_affinit,
-        C_1_op_dcltr_callinit,
-        C_1_op_array_dcltr,
-        C_1_op_bit_field,
-        C_1_op_template_name,
-        C_1_op_struct,
-        C_1_op_union,
-        C_1_op_enum,
-        C_1_op_class,
-        C_1_op_enumerator,
-        C_1_op_namespace_def,
-        C_1_op_pp_include,
-        C_1_op_pp_define},
-       NameStep::kKid0);
-  Step(&OpFacts::idStep, {C_1_op_extern_def, C_1_op_ptr_dcltr, C_1_op_ref_dcltr}, NameStep::kKid1);
-  Step(&OpFacts::idStep,
-       {C_1_op_parenth_dcltr,
-        C_1_op_dcltr_noinit,
-        C_1_op_parenth_type,
-        C_1_op_label,
-        C_1_op_using_declaration,
-        C_1_op_using_directive,
-        C_1_op_template_id,
-        C_1_op_explicit_instanciation,
-        C_1_op_explicit_specialization,
-        C_1_op_dcltr_affinit,
-        C_1_op_dcltr_callinit,
-        C_1_op_array_dcltr,
-        C_1_op_bit_field,
-        C_1_op_struct,
-        C_1_op_union,
-        C_1_op_enum,
-        C_1_op_class,
-        C_1_op_enumerator,
-        C_1_op_namespace_def,
-        C_1_op_pp_include,
-        C_1_op_pp_define},
-       NameStep::kKid0);
-  for (NameStep OpFacts::*which : {&OpFacts::nameStep, &OpFacts::idStep}) {
+    Step(which, {C_1_op_extern_def, C_1_op_ptr_dcltr, C_1_op_ref_dcltr}, NameStep::kKid1);
+    Step(which,
+         {C_1_op_parenth_dcltr,
+          C_1_op_dcltr_noinit,
+          C_1_op_parenth_type,
+          C_1_op_label,
+          C_1_op_using_declaration,
+          C_1_op_using_directive,
+          C_1_op_template_id,
+          C_1_op_explicit_instanciation,
+          C_1_op_explicit_specialization,
+          C_1_op_dcltr_affinit,
+          C_1_op_dcltr_callinit,
+          C_1_op_array_dcltr,
+          C_1_op_bit_field,
+          C_1_op_struct,
+          C_1_op_union,
+          C_1_op_enum,
+          C_1_op_class,
+          C_1_op_enumerator,
+          C_1_op_namespace_def,
+          C_1_op_pp_include,
+          C_1_op_pp_define},
+         NameStep::kKid0);
     Step(which, {C_1_op_memptr_dcltr, C_1_op_template_def}, NameStep::kKid2);
     Step(which, {C_1_op_class_head, C_1_op_subfndef, C_1_op_parm_decl}, NameStep::kKid1);
   }
+  // A name goes on through qualified names, destructors, operators and template names; C_TreeId
+  // answers them.
+  Step(&OpFacts::nameStep, {C_1_op_qualified_id}, NameStep::kKid1);
+  Step(&OpFacts::nameStep, {C_1_op_destructor, C_1_op_operator, C_1_op_template_name},
+       NameStep::kKid0);
   Step(&OpFacts::idStep,
        {C_1_op_qualified_id, C_1_op_identifier, C_1_op_destructor, C_1_op_operator,
         C_1_op_template_name},
