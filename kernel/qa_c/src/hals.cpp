@@ -14,6 +14,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "item_index.h"
+#include "operator_masks.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
@@ -34,13 +35,6 @@ enum SetBit : std::uint8_t {
   kTokens = 1u << 7,
 };
 
-// The sets each operator of one formalism belongs to, by operator index: the walk asks up to
-// eight of them of every node, one load answers them all.
-struct SetMasks {
-  VTP_FormalismP formalism = nullptr;
-  std::vector<std::uint8_t> bits;
-};
-
 struct HalsRecord {
   VTP_TreeP item;
   AuditHals_CounterS counter{};
@@ -54,32 +48,20 @@ struct HalsFamily {
   int inBodyN1[2] = {0, 0};  // current, default
   int inBodyN2[2] = {0, 0};
   OpSet calls{}, optional{}, structure{}, ignored{}, lists{}, keywords{}, literals{}, tokens{};
-  SetMasks masks;
+  qa_c::OperatorMasks masks;  // the sets an operator belongs to
 };
 
-// Asks each set about every operator of the node's formalism, as the walk would about a node.
-[[gnu::noinline]] void MakeMasks(HalsFamily& f, VTP_FormalismP formalism) {
-  const std::pair<const OpSet*, std::uint8_t> sets[] = {
-      {&f.calls, kCalls},       {&f.optional, kOptional}, {&f.structure, kStructure},
-      {&f.ignored, kIgnored},   {&f.lists, kLists},       {&f.keywords, kKeywords},
-      {&f.literals, kLiterals}, {&f.tokens, kTokens}};
-  f.masks.formalism = formalism;
-  f.masks.bits.clear();
-  const TListS& ops = formalism->operators;
-  for (int i = 0; i < ops.count; ++i) {
-    auto* op = static_cast<VTP_OperatorP>(ops.items[i]);
-    VTP_TreeS probe{};
-    probe.op = op;
-    if (op->index >= f.masks.bits.size()) f.masks.bits.resize(op->index + 1u, 0);
-    for (const auto& [set, bit] : sets)
-      if (set->Has(&probe)) f.masks.bits[op->index] |= bit;
-  }
-}
-
 unsigned Mask(HalsFamily& f, VTP_TreeP node) {
-  const VTP_OperatorS* op = node->op;
-  if (op->formalism != f.masks.formalism) MakeMasks(f, op->formalism);
-  return op->index < f.masks.bits.size() ? f.masks.bits[op->index] : 0u;
+  return f.masks.Of(node, [&f](VTP_OperatorP op) {
+    const std::pair<const OpSet*, std::uint8_t> sets[] = {
+        {&f.calls, kCalls},       {&f.optional, kOptional}, {&f.structure, kStructure},
+        {&f.ignored, kIgnored},   {&f.lists, kLists},       {&f.keywords, kKeywords},
+        {&f.literals, kLiterals}, {&f.tokens, kTokens}};
+    std::uint32_t bits = 0;
+    for (const auto& [set, bit] : sets)
+      if (qa_c::SetHasOperator(*set, op)) bits |= bit;
+    return bits;
+  });
 }
 
 struct HalsMetric : AuditMetricS {
