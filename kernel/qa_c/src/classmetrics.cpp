@@ -22,6 +22,7 @@
 
 namespace {
 
+using qa_c::AtomChars;
 using qa_c::AtomText;
 using qa_c::Is;
 using qa_c::IsFixed;
@@ -121,7 +122,7 @@ bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
 }
 
 bool NameIs(VTP_TreeP node, const char* text) {
-  return node != nullptr && VTP_OperatorIsAtom(node->op) && AtomText(node) == text;
+  return node != nullptr && VTP_OperatorIsAtom(node->op) && std::strcmp(AtomChars(node), text) == 0;
 }
 
 // One step through the declarator wrappers every descent passes; null when none applies.

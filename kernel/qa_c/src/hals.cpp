@@ -1,9 +1,11 @@
 // Halstead metrics: the library decides what in a tree is an operator and what an operand, and
 // the engine's counters turn the occurrences into the measures, per module and per function.
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <syn_c/c_formalism.h>
@@ -12,6 +14,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "item_index.h"
+#include "operator_masks.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
@@ -19,6 +22,18 @@ namespace {
 
 // Asked about every node of a module: a bit per operator.
 using OpSet = qa_c::OperatorSet;
+
+// The sets the walk asks of a node, a bit each.
+enum SetBit : std::uint8_t {
+  kCalls = 1u << 0,
+  kOptional = 1u << 1,
+  kStructure = 1u << 2,
+  kIgnored = 1u << 3,
+  kLists = 1u << 4,
+  kKeywords = 1u << 5,
+  kLiterals = 1u << 6,
+  kTokens = 1u << 7,
+};
 
 struct HalsRecord {
   VTP_TreeP item;
@@ -33,7 +48,21 @@ struct HalsFamily {
   int inBodyN1[2] = {0, 0};  // current, default
   int inBodyN2[2] = {0, 0};
   OpSet calls{}, optional{}, structure{}, ignored{}, lists{}, keywords{}, literals{}, tokens{};
+  qa_c::OperatorMasks masks;  // the sets an operator belongs to
 };
+
+unsigned Mask(HalsFamily& f, VTP_TreeP node) {
+  return f.masks.Of(node, [&f](VTP_OperatorP op) {
+    const std::pair<const OpSet*, std::uint8_t> sets[] = {
+        {&f.calls, kCalls},       {&f.optional, kOptional}, {&f.structure, kStructure},
+        {&f.ignored, kIgnored},   {&f.lists, kLists},       {&f.keywords, kKeywords},
+        {&f.literals, kLiterals}, {&f.tokens, kTokens}};
+    std::uint32_t bits = 0;
+    for (const auto& [set, bit] : sets)
+      if (qa_c::SetHasOperator(*set, op)) bits |= bit;
+    return bits;
+  });
+}
 
 struct HalsMetric : AuditMetricS {
   HalsFamily* family;
@@ -44,7 +73,7 @@ HalsFamily* Family(AuditMetricS* record) { return static_cast<HalsMetric*>(recor
 bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
 bool Atom(VTP_TreeP node) { return VTP_OperatorIsAtom(node->op); }
 
-using qa_c::AtomText;
+using qa_c::AtomChars;
 
 void FillLists(HalsFamily& f) {
   f.calls = {&C_1_op_call, &C_1_op_member_init, &C_1_op_functional_cast};
@@ -119,10 +148,8 @@ void FillLists(HalsFamily& f) {
 }
 
 struct Walker {
-  const HalsFamily& f;
+  HalsFamily& f;
   AuditHals_CounterS* counter;
-
-  bool In(const OpSet& set, VTP_TreeP node) const { return set.Has(node); }
 
   void Sons(VTP_TreeP node, int from, int to) {
     for (int i = from; i < to; ++i) Walk(VTP_TreeDown(node, i));
@@ -132,8 +159,8 @@ struct Walker {
   void Callee(VTP_TreeP node) {
     if (node == nullptr) return;
     if (Atom(node)) {
-      if (Is(node, C_1_op_identifier) || In(f.literals, node))
-        AuditHals_AddOpt(counter, AtomText(node).c_str(), 1);
+      if (Is(node, C_1_op_identifier) || (Mask(f, node) & kLiterals) != 0)
+        AuditHals_AddOpt(counter, AtomChars(node), 1);
       return;
     }
     for (int i = 0; i < VTP_TreeLength(node); ++i) Callee(VTP_TreeDown(node, i));
@@ -142,25 +169,26 @@ struct Walker {
   void Walk(VTP_TreeP node) {
     if (node == nullptr) return;
     int n = Atom(node) ? 0 : VTP_TreeLength(node);
-    if (In(f.calls, node) && n >= 1) {
+    unsigned in = Mask(f, node);
+    if ((in & kCalls) != 0 && n >= 1) {
       Callee(VTP_TreeDown(node, 0));
       Sons(node, 1, n);
-    } else if (In(f.optional, node) && n >= 1 && Is(VTP_TreeDown(node, n - 1), C_1_op_none)) {
+    } else if ((in & kOptional) != 0 && n >= 1 && Is(VTP_TreeDown(node, n - 1), C_1_op_none)) {
       Sons(node, 0, n - 1);
-    } else if (In(f.structure, node) && !Atom(node)) {
+    } else if ((in & kStructure) != 0 && !Atom(node)) {
       Sons(node, 0, n);
-    } else if (In(f.ignored, node)) {
-    } else if (In(f.lists, node) && !Atom(node)) {
+    } else if ((in & kIgnored) != 0) {
+    } else if ((in & kLists) != 0 && !Atom(node)) {
       AuditHals_AddOpt(counter, node->op->name, n);
       Sons(node, 0, n);
     } else if (Is(node, C_1_op_expr)) {
       if (n >= 2) AuditHals_AddOpt(counter, node->op->name, n - 1);
       Sons(node, 0, n);
-    } else if (In(f.keywords, node)) {
-      AuditHals_AddOpt(counter, AtomText(node).c_str(), 1);
-    } else if (Is(node, C_1_op_identifier) || In(f.literals, node)) {
-      AuditHals_AddOpd(counter, AtomText(node).c_str());
-    } else if (In(f.tokens, node)) {
+    } else if ((in & kKeywords) != 0) {
+      AuditHals_AddOpt(counter, AtomChars(node), 1);
+    } else if (Is(node, C_1_op_identifier) || (in & kLiterals) != 0) {
+      AuditHals_AddOpd(counter, AtomChars(node));
+    } else if ((in & kTokens) != 0) {
       AuditHals_AddOpd(counter, node->op->name);
     } else {
       AuditHals_AddOpt(counter, node->op->name, 1);

@@ -1,6 +1,8 @@
 // Line-count metrics: lines, syntactic items, statements, comments, preprocessor directives,
 // embedded SQL and unparsed lines of every module, function and C++ class, from one walk.
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "item_index.h"
+#include "operator_masks.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 
@@ -31,6 +34,23 @@ struct LinesFamily {
   bool computed = true;
   int noNullStat[4][2] = {};  // per level: current, default
   OpSet directives{}, tokens{}, statements{};
+  qa_c::OperatorMasks masks;  // the shapes of Walker::Statement's tests an operator has
+};
+
+// The operator tests of Walker::Statement, a bit each.
+enum ShapeBit : std::uint32_t {
+  kDeclaration = 1u << 0,    // extdecl, decl
+  kDefinition = 1u << 1,     // fndef, subfndef
+  kLabelled = 1u << 2,       // label, case, compound
+  kNullStatement = 1u << 3,  // empty_stmt, default
+  kJump = 1u << 4,           // break, continue
+  kStatement = 1u << 5,      // the statements set
+  kConditional = 1u << 6,    // pp_conditional
+  kDirective = 1u << 7,      // the directives set
+  kSql = 1u << 8,            // sql_stmt
+  kError = 1u << 9,          // errortree
+  kToken = 1u << 10,         // the tokens set
+  kTemplateLike = 1u << 11,  // template_def, explicit_instanciation, explicit_specialization
 };
 
 struct LinesMetric : AuditMetricS {
@@ -162,14 +182,52 @@ void CountBlock(VTP_TreeP block, LineCount& r, bool before) {
   (before ? r.bcob : r.bcom) += 1;
 }
 
+// Asked of every node: both blocks from one look at its annotations.
 void CountComments(VTP_TreeP node, LineCount& r, bool before) {
-  CountBlock(Block(node, C_1_fr_prefix), r, before);
-  CountBlock(Block(node, C_1_fr_postfix), r, false);
+  VTP_TreeP prefix = nullptr, postfix = nullptr;
+  bool prefixFound = false, postfixFound = false;
+  for (int i = 0, n = VTP_TreeAnnotCount(node); i < n; ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(node, i);
+    if (annot->frame == C_1_fr_prefix && !prefixFound) {
+      prefix = static_cast<VTP_TreeP>(annot->value);
+      prefixFound = true;
+    } else if (annot->frame == C_1_fr_postfix && !postfixFound) {
+      postfix = static_cast<VTP_TreeP>(annot->value);
+      postfixFound = true;
+    }
+  }
+  CountBlock(prefix, r, before);
+  CountBlock(postfix, r, false);
 }
 
 struct Walker {
   LinesFamily& f;
   bool cxx;
+
+  std::uint32_t Shape(VTP_TreeP node) {
+    return f.masks.Of(node, [this](VTP_OperatorP op) {
+      auto any = [op](std::initializer_list<VTP_OperatorP> ops) {
+        for (VTP_OperatorP o : ops)
+          if (o != nullptr && o == op) return true;
+        return false;
+      };
+      std::uint32_t bits = 0;
+      if (any({C_1_op_extdecl, C_1_op_decl})) bits |= kDeclaration;
+      if (any({C_1_op_fndef, C_1_op_subfndef})) bits |= kDefinition;
+      if (any({C_1_op_label, C_1_op_case, C_1_op_compound})) bits |= kLabelled;
+      if (any({C_1_op_empty_stmt, C_1_op_default})) bits |= kNullStatement;
+      if (any({C_1_op_break, C_1_op_continue})) bits |= kJump;
+      if (qa_c::SetHasOperator(f.statements, op)) bits |= kStatement;
+      if (any({C_1_op_pp_conditional})) bits |= kConditional;
+      if (qa_c::SetHasOperator(f.directives, op)) bits |= kDirective;
+      if (any({C_1_op_sql_stmt})) bits |= kSql;
+      if (any({C_1_op_errortree})) bits |= kError;
+      if (qa_c::SetHasOperator(f.tokens, op)) bits |= kToken;
+      if (any({C_1_op_template_def, C_1_op_explicit_instanciation, C_1_op_explicit_specialization}))
+        bits |= kTemplateLike;
+      return bits;
+    });
+  }
 
   LineCount* Add(VTP_TreeP item, int level, int lines) {
     f.records.push_back(
@@ -265,13 +323,15 @@ struct Walker {
   void Statement(VTP_TreeP node, LineCount& r, bool decl, bool before) {
     for (;;) {
       if (node == nullptr) return;
-      if (!CommentsBelongToFunction(node)) CountComments(node, r, before);
+      std::uint32_t shape = Shape(node);
+      if ((shape & kTemplateLike) == 0 || !CommentsBelongToFunction(node))
+        CountComments(node, r, before);
       int n = Sons(node);
-      if ((Is(node, C_1_op_extdecl) || Is(node, C_1_op_decl)) && n > 0) {
+      if ((shape & kDeclaration) != 0 && n > 0) {
         r.decl += 1;
         r.stat += 1;
         for (int i = 0; i < n; ++i) Statement(Son(node, i), r, true, false);
-      } else if ((Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) && n > 0) {
+      } else if ((shape & kDefinition) != 0 && n > 0) {
         r.decl += 1;
         r.stat += 1;
         for (int i = 0; i + 1 < n; ++i) Statement(Son(node, i), r, true, false);
@@ -279,34 +339,33 @@ struct Walker {
         decl = false;
         before = false;
         continue;
-      } else if ((Is(node, C_1_op_label) || Is(node, C_1_op_case) || Is(node, C_1_op_compound)) &&
-                 n > 0) {
+      } else if ((shape & kLabelled) != 0 && n > 0) {
         r.algo += 1;
         if (!NoNull(r)) r.stat += 1;
         for (int i = 0; i < n; ++i) Statement(Son(node, i), r, false, false);
-      } else if (Is(node, C_1_op_empty_stmt) || Is(node, C_1_op_default)) {
+      } else if ((shape & kNullStatement) != 0) {
         r.algo += 1;
         if (!NoNull(r)) r.stat += 1;
-      } else if (Is(node, C_1_op_break) || Is(node, C_1_op_continue)) {
+      } else if ((shape & kJump) != 0) {
         r.algo += 1;
         r.stat += 1;
-      } else if (f.statements.Has(node) && n > 0) {
+      } else if ((shape & kStatement) != 0 && n > 0) {
         r.algo += 1;
         r.stat += 1;
         for (int i = 0; i < n; ++i) Statement(Son(node, i), r, false, false);
-      } else if (Is(node, C_1_op_pp_conditional) && n == 5) {
+      } else if ((shape & kConditional) != 0 && n == 5) {
         Conditional(node, r, decl, false);
-      } else if (f.directives.Has(node)) {
+      } else if ((shape & kDirective) != 0) {
         r.cpp += 1;
-      } else if (Is(node, C_1_op_sql_stmt)) {
+      } else if ((shape & kSql) != 0) {
         r.proC += 1;
-      } else if (Is(node, C_1_op_errortree)) {
+      } else if ((shape & kError) != 0) {
         CIO_PositionS s{}, e{};
         if (Coords(node, &s, &e)) r.parse += SpanLines(s, e);
       } else if (HasSons(node)) {
         (decl ? r.decl : r.algo) += 1;
         for (int i = 0; i < n; ++i) Item(Son(node, i), r, decl);
-      } else if (f.tokens.Has(node)) {
+      } else if ((shape & kToken) != 0) {
         (decl ? r.decl : r.algo) += 1;
       }
       return;

@@ -20,6 +20,7 @@ void Keep(char** field, const char* text);
 const char*& DataSubdirectory();
 // The text of an atom ("" for a node with sons or an atom without text).
 std::string AtomText(VTP_TreeP node);
+const char* AtomChars(VTP_TreeP node);  // the same text, borrowed from the atom
 // The text of an expression naming something: parts of member accesses and qualified names
 // joined by ".", "->" and "::", `this` as "this"; "" for anything else.
 std::string ExprText(VTP_TreeP node);

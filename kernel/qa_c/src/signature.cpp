@@ -16,18 +16,21 @@
 
 namespace qa_c {
 
-std::string AtomText(VTP_TreeP node) {
-  if (node == nullptr || !VTP_OperatorIsAtom(node->op)) return {};
+const char* AtomChars(VTP_TreeP node) {
+  if (node == nullptr || !VTP_OperatorIsAtom(node->op)) return "";
   VTP_AtomTypeP type = VTP_TreeAtomType(node);
-  if (type == nullptr || type->toText == nullptr) return {};
+  if (type == nullptr || type->toText == nullptr) return "";
   const char* text = type->toText(VTP_TreeAtomValue(node));
   return text != nullptr ? text : "";
 }
+
+std::string AtomText(VTP_TreeP node) { return AtomChars(node); }
 
 }  // namespace qa_c
 
 namespace {
 
+using qa_c::AtomChars;
 using qa_c::AtomText;
 
 bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
@@ -94,7 +97,7 @@ struct Writer {
     if (!IsList(list, C_1_op_declaration_specifiers)) return;
     SortedQualifiers(list);
     for (int i = 0; i < VTP_TreeLength(list); ++i)
-      if (Is(Kid(list, i), C_1_op_typespec)) out += AtomText(Kid(list, i));
+      if (Is(Kid(list, i), C_1_op_typespec)) out += AtomChars(Kid(list, i));
     for (int i = 0; i < VTP_TreeLength(list); ++i) {
       VTP_TreeP s = Kid(list, i);
       if (InPhylum(s, C_1_ph_STRUCT_SPECIFIER)) {
@@ -102,7 +105,7 @@ struct Writer {
       } else if (InPhylum(s, C_1_ph_QUALIFIED_ID) && !Is(s, C_1_op_meta)) {
         out += TreeName(s);
       } else if (Is(s, C_1_op_macro_call)) {
-        out += AtomText(s);
+        out += AtomChars(s);
       }
     }
   }
@@ -110,7 +113,7 @@ struct Writer {
   // The last component of a qualified name.
   void Unqualified(VTP_TreeP node) {
     if (Is(node, C_1_op_identifier)) {
-      out += AtomText(node);
+      out += AtomChars(node);
     } else if (IsFixed(node, C_1_op_template_name, 2) && Is(Kid(node, 0), C_1_op_identifier)) {
       out += AtomText(Kid(node, 0)) + "<>";
     } else if (IsConversionOperator(node)) {
@@ -119,7 +122,8 @@ struct Writer {
     } else if (Is(node, C_1_op_operator)) {
       out += "operator " + TreeName(node);
     } else if (IsFixed(node, C_1_op_destructor, 1) && Is(Kid(node, 0), C_1_op_identifier)) {
-      out += "~" + AtomText(Kid(node, 0));
+      out += "~";
+      out += AtomChars(Kid(node, 0));
     }
   }
 
@@ -131,14 +135,14 @@ struct Writer {
         VTP_TreeP part = Kid(node, i);
         Leaf(part, typeMode);
         if (Is(part, C_1_op_identifier)) {
-          out += AtomText(part);
+          out += AtomChars(part);
         } else if (Is(part, C_1_op_template_name)) {
           out += AtomText(Kid(part, 0)) + "<>";
         }
         out += "::";
       }
     } else if (Is(node, C_1_op_identifier)) {
-      if (!typeMode) out += AtomText(node);
+      if (!typeMode) out += AtomChars(node);
     } else if (IsFixed(node, C_1_op_qualified_id, 2) && !typeMode) {
       Unqualified(Kid(node, 1));
       out += " ()";
@@ -244,7 +248,7 @@ struct Writer {
       int count = VTP_TreeLength(list);
       for (int i = 0; i < count; ++i) {
         if (Is(list, C_1_op_identifiers)) {
-          out += AtomText(Kid(list, i));
+          out += AtomChars(Kid(list, i));
         } else {
           Parameter(Kid(list, i), nullptr);
         }
@@ -257,7 +261,7 @@ struct Writer {
   // One parameter's type; names and default values are never written.
   void Parameter(VTP_TreeP node, VTP_TreeP identifier) {
     if (Is(node, C_1_op_macro_call)) {
-      out += AtomText(node);
+      out += AtomChars(node);
     } else if (IsFixed(node, C_1_op_decl, 2)) {
       VTP_TreeP declarators = Kid(node, 1);
       if (!IsList(declarators, C_1_op_initdecls)) return;
@@ -277,7 +281,7 @@ struct Writer {
         if (inner != nullptr) Declarator(inner, nullptr, true);
       }
     } else if (IsFixed(node, C_1_op_parm_decl, 3) && Is(Kid(node, 0), C_1_op_macro_call)) {
-      out += AtomText(Kid(node, 0));
+      out += AtomChars(Kid(node, 0));
       Declarator(Kid(node, 1), nullptr, true);
     } else if (IsFixed(node, C_1_op_parm_decl, 3) &&
                IsList(Kid(node, 0), C_1_op_declaration_specifiers)) {

@@ -5,10 +5,10 @@
 #include <initializer_list>
 
 #include <syn_c/c_formalism.h>
-#include <vmcore/exception.h>
 #include <vmcore/mem.h>
 #include <vmcore/membuf.h>
 
+#include "c_op_facts.h"
 #include "c_operator_name.h"
 #include "c_tree.h"
 
@@ -22,9 +22,6 @@ VTP_OperatorP* C_DeclarationOps[16];
 VTP_OperatorP* C_StatementOps[44];
 
 namespace {
-
-// Ends the scan of a specifier list at the first match; never leaves its query.
-EXCEPTION_DEFINE(EX_FOUND, ExceptionFunc_EX_ANY, nullptr)
 
 VTP_AtomP nameTypedef = nullptr;
 VTP_AtomP nameConst = nullptr;
@@ -121,20 +118,7 @@ VTP_TreeP BareSpecifiers(VTP_TreeP t, bool withDecl) {
 }
 
 // Declarator wrappers and the child holding their inner declarator; -1 for other nodes.
-int InnerRank(VTP_TreeP t) {
-  if (t == nullptr) return -1;
-  VTP_OperatorP op = t->op;
-  if (op == C_1_op_func_dcltr || op == C_1_op_parenth_dcltr || op == C_1_op_array_dcltr ||
-      op == C_1_op_dcltr_noinit || op == C_1_op_dcltr_affinit || op == C_1_op_dcltr_callinit)
-    return 0;
-  if (op == C_1_op_ptr_dcltr || op == C_1_op_ref_dcltr) return 1;
-  if (op == C_1_op_memptr_dcltr) return 2;
-  return -1;
-}
-
-bool InSet(VTP_OperatorP* const* set, VTP_TreeP t) {
-  return t != nullptr && _Trans_PhylumHasOp(set, t->op);
-}
+int InnerRank(VTP_TreeP t) { return Facts(t).innerRank; }
 
 // Qualified names of a scope list's elements joined with "::"; global: each preceded by "::".
 char* JoinScope(VTP_TreeP scope, bool global, char* (*nameOf)(VTP_TreeP)) {
@@ -244,7 +228,138 @@ void C_InitQueryTables() {
   if (nameConst != nullptr) vtp_at_name->free(nameConst);
   nameTypedef = vtp_at_name->fromText("typedef");
   nameConst = vtp_at_name->fromText("const");
+  OpFactsReset();
 }
+
+namespace syn_c {
+
+OpFactsTable opFactsTable;
+
+namespace {
+
+// The facts of an operator of the table's formalism, else null.
+OpFacts* FactsOf(VTP_OperatorP op) {
+  OpFactsTable& table = opFactsTable;
+  if (op == nullptr || op->formalism != table.formalism || op->index >= table.facts.size())
+    return nullptr;
+  return &table.facts[op->index];
+}
+
+void Mark(std::initializer_list<VTP_OperatorP> ops, std::uint16_t flag) {
+  for (VTP_OperatorP op : ops)
+    if (OpFacts* f = FactsOf(op)) f->flags |= flag;
+}
+
+void MarkSet(VTP_OperatorP* const* set, std::uint16_t flag) {
+  for (; *set != nullptr; ++set)
+    if (OpFacts* f = FactsOf(**set)) f->flags |= flag;
+}
+
+// An operator's step is the one of the first test that matched it.
+void Step(NameStep OpFacts::*which, std::initializer_list<VTP_OperatorP> ops, NameStep step) {
+  for (VTP_OperatorP op : ops)
+    if (OpFacts* f = FactsOf(op); f != nullptr && f->*which == NameStep::kStop) f->*which = step;
+}
+
+void MakeFacts(VTP_FormalismP formalism) {
+  OpFactsTable& table = opFactsTable;
+  table.formalism = formalism;
+  table.program = C_1_op_program;
+  table.facts.assign(static_cast<std::size_t>(formalism->operators.count), OpFacts{});
+  MarkSet(C_AggregateOps, kAggregateOp);
+  MarkSet(C_TemplateTargetOps, kTemplateTargetOp);
+  MarkSet(C_DeclarationOps, kDeclarationOp);
+  MarkSet(C_StatementOps, kStatementOp);
+  MarkSet(C_DeclaratorNameOps, kDeclaratorNameOp);
+  MarkSet(C_NamedSpecifierOps, kNamedSpecifierOp);
+  Mark({C_1_op_stmts, C_1_op_compound, C_1_op_block, C_1_op_if, C_1_op_for, C_1_op_do, C_1_op_while,
+        C_1_op_switch, C_1_op_try_block, C_1_op_ctor_initializer},
+       kStatementPartsOp | kDeclarationsWalkOp | kClassesWalkOp);
+  // Every operator a walk tests a node for; a node of any other operator ends that walk's
+  // descent at once.
+  Mark({C_1_op_program, C_1_op_extdefs, C_1_op_class_decls, C_1_op_namespace_def, C_1_op_extern_def,
+        C_1_op_pp_conditional, C_1_op_template_def, C_1_op_explicit_instanciation,
+        C_1_op_explicit_specialization, C_1_op_extdecl, C_1_op_struct_decl, C_1_op_member_decl,
+        C_1_op_decl, C_1_op_class_decls_section, C_1_op_fndef, C_1_op_subfndef},
+       kDeclarationsWalkOp | kClassesWalkOp | kFunctionsWalkOp);
+  Mark({C_1_op_extdecl, C_1_op_struct_decl, C_1_op_member_decl, C_1_op_decl,
+        C_1_op_class_decls_section, C_1_op_fndef, C_1_op_subfndef},
+       kDeclarationPartsOp);
+  Mark({C_1_op_struct_decls, C_1_op_declaration_specifiers}, kDeclarationsWalkOp);
+  MarkSet(C_AggregateOps, kDeclarationsWalkOp);
+  MarkSet(C_DeclarationOps, kDeclarationsWalkOp);
+  Mark({C_1_op_class, C_1_op_compound, C_1_op_block}, kFunctionsWalkOp);
+
+  // C_TreeName's and C_TreeId's steps, as their tests decide them (no operator is in two of
+  // the lists). A definition and a function declarator have no bare specifiers: their
+  // declarator step is a child.
+  for (NameStep OpFacts::*which : {&OpFacts::nameStep, &OpFacts::idStep}) {
+    Step(which, {C_1_op_fndef}, NameStep::kKid1);
+    Step(which, {C_1_op_func_dcltr}, NameStep::kKid0);
+    Step(which,
+         {C_1_op_extdecl, C_1_op_decl, C_1_op_member_decl, C_1_op_type_id, C_1_op_struct_decl},
+         NameStep::kDeclaration);
+    Step(which, {C_1_op_extern_def, C_1_op_ptr_dcltr, C_1_op_ref_dcltr}, NameStep::kKid1);
+    Step(which,
+         {C_1_op_parenth_dcltr,
+          C_1_op_dcltr_noinit,
+          C_1_op_parenth_type,
+          C_1_op_label,
+          C_1_op_using_declaration,
+          C_1_op_using_directive,
+          C_1_op_template_id,
+          C_1_op_explicit_instanciation,
+          C_1_op_explicit_specialization,
+          C_1_op_dcltr_affinit,
+          C_1_op_dcltr_callinit,
+          C_1_op_array_dcltr,
+          C_1_op_bit_field,
+          C_1_op_struct,
+          C_1_op_union,
+          C_1_op_enum,
+          C_1_op_class,
+          C_1_op_enumerator,
+          C_1_op_namespace_def,
+          C_1_op_pp_include,
+          C_1_op_pp_define},
+         NameStep::kKid0);
+    Step(which, {C_1_op_memptr_dcltr, C_1_op_template_def}, NameStep::kKid2);
+    Step(which, {C_1_op_class_head, C_1_op_subfndef, C_1_op_parm_decl}, NameStep::kKid1);
+  }
+  // A name goes on through qualified names, destructors, operators and template names; C_TreeId
+  // answers them.
+  Step(&OpFacts::nameStep, {C_1_op_qualified_id}, NameStep::kKid1);
+  Step(&OpFacts::nameStep, {C_1_op_destructor, C_1_op_operator, C_1_op_template_name},
+       NameStep::kKid0);
+  Step(&OpFacts::idStep,
+       {C_1_op_qualified_id, C_1_op_identifier, C_1_op_destructor, C_1_op_operator,
+        C_1_op_template_name},
+       NameStep::kAnswer);
+
+  auto inner = [](std::initializer_list<VTP_OperatorP> ops, std::int8_t rank) {
+    for (VTP_OperatorP op : ops)
+      if (OpFacts* f = FactsOf(op)) f->innerRank = rank;
+  };
+  inner({C_1_op_func_dcltr, C_1_op_parenth_dcltr, C_1_op_array_dcltr, C_1_op_dcltr_noinit,
+         C_1_op_dcltr_affinit, C_1_op_dcltr_callinit},
+        0);
+  inner({C_1_op_ptr_dcltr, C_1_op_ref_dcltr}, 1);
+  inner({C_1_op_memptr_dcltr}, 2);
+}
+
+}  // namespace
+
+void OpFactsReset() { opFactsTable.formalism = nullptr; }
+
+const OpFacts& OpFactsSlow(VTP_TreeP t) {
+  static constexpr OpFacts none{};
+  // Only the current C formalism has facts: its handles are what every test compares with.
+  if (C_1_op_program == nullptr || t->op->formalism != C_1_op_program->formalism) return none;
+  MakeFacts(t->op->formalism);
+  return t->op->index < opFactsTable.facts.size() ? opFactsTable.facts[t->op->index] : none;
+}
+
+}  // namespace syn_c
 
 namespace syn_c {
 
@@ -260,10 +375,10 @@ bool NameAtomEquals(VTP_TreeP t, VTP_OperatorP op, VTP_AtomP name) {
 
 int C_IsDeclaratorName(VTP_TreeP t) {
   if (t == nullptr) return 0;
-  if (InSet(C_DeclaratorNameOps, t)) return 1;
+  if (Has(t, kDeclaratorNameOp)) return 1;
   while (Is(t, C_1_op_parenth_dcltr)) {
     VTP_TreeP child = Kid(t, 0);
-    if (InSet(C_DeclaratorNameOps, child)) return 1;
+    if (Has(child, kDeclaratorNameOp)) return 1;
     t = child;
   }
   if (Is(t, C_1_op_array_dcltr)) {
@@ -293,9 +408,9 @@ int C_IsFunction(VTP_TreeP d) {
 
 int C_IsPointer(VTP_TreeP d) {
   while (d != nullptr) {
-    if (Is(d, C_1_op_ptr_dcltr) && InSet(C_DeclaratorNameOps, Kid(d, 1))) return 1;
-    if (Is(d, C_1_op_ref_dcltr) && InSet(C_DeclaratorNameOps, Kid(d, 1))) return 2;
-    if (Is(d, C_1_op_memptr_dcltr) && InSet(C_DeclaratorNameOps, Kid(d, 2))) return 3;
+    if (Is(d, C_1_op_ptr_dcltr) && Has(Kid(d, 1), kDeclaratorNameOp)) return 1;
+    if (Is(d, C_1_op_ref_dcltr) && Has(Kid(d, 1), kDeclaratorNameOp)) return 2;
+    if (Is(d, C_1_op_memptr_dcltr) && Has(Kid(d, 2), kDeclaratorNameOp)) return 3;
     int rank = InnerRank(d);
     if (rank < 0) return 0;
     d = Kid(d, rank);
@@ -305,7 +420,7 @@ int C_IsPointer(VTP_TreeP d) {
 
 int C_IsArray(VTP_TreeP d) {
   while (d != nullptr) {
-    if (Is(d, C_1_op_array_dcltr) && InSet(C_DeclaratorNameOps, Kid(d, 0))) return 1;
+    if (Is(d, C_1_op_array_dcltr) && Has(Kid(d, 0), kDeclaratorNameOp)) return 1;
     int rank = InnerRank(d);
     if (rank < 0) return 0;
     d = Kid(d, rank);
@@ -379,46 +494,28 @@ VTP_TreeP C_FunctionParameters(VTP_TreeP t) {
 
 VTP_TreeP C_TreeId(VTP_TreeP t) {
   while (t != nullptr) {
-    if (VTP_TreeP s = BareSpecifiers(t, true)) {
-      int n = VTP_TreeLength(s);
-      if (n == 0) return nullptr;
-      VTP_TreeP last = VTP_TreeDown(s, n - 1);
-      if (Is(last, C_1_op_qualified_id) || Is(last, C_1_op_destructor) ||
-          Is(last, C_1_op_operator) || Is(last, C_1_op_template_name) ||
-          Is(last, C_1_op_identifier) || Is(last, C_1_op_meta) || Is(last, C_1_op_edited_text) ||
-          Is(last, C_1_op_typespec))
-        return last;
-      t = last;
-      continue;
+    switch (Facts(t).idStep) {
+      case NameStep::kDeclaration:
+        if (VTP_TreeP s = BareSpecifiers(t, true)) {
+          int n = VTP_TreeLength(s);
+          if (n == 0) return nullptr;
+          VTP_TreeP last = VTP_TreeDown(s, n - 1);
+          if (Is(last, C_1_op_qualified_id) || Is(last, C_1_op_destructor) ||
+              Is(last, C_1_op_operator) || Is(last, C_1_op_template_name) ||
+              Is(last, C_1_op_identifier) || Is(last, C_1_op_meta) ||
+              Is(last, C_1_op_edited_text) || Is(last, C_1_op_typespec))
+            return last;
+          t = last;
+          continue;
+        }
+        if (DeclaratorStep(&t)) continue;
+        break;
+      case NameStep::kKid0: t = Kid(t, 0); continue;
+      case NameStep::kKid1: t = Kid(t, 1); continue;
+      case NameStep::kKid2: t = Kid(t, 2); continue;
+      case NameStep::kAnswer: return t;
+      case NameStep::kStop: break;
     }
-    if (DeclaratorStep(&t)) continue;
-    VTP_OperatorP op = t->op;
-    if (op == C_1_op_extern_def || op == C_1_op_ptr_dcltr || op == C_1_op_ref_dcltr) {
-      t = Kid(t, 1);
-      continue;
-    }
-    if (op == C_1_op_parenth_dcltr || op == C_1_op_dcltr_noinit || op == C_1_op_parenth_type ||
-        op == C_1_op_label || op == C_1_op_using_declaration || op == C_1_op_using_directive ||
-        op == C_1_op_template_id || op == C_1_op_explicit_instanciation ||
-        op == C_1_op_explicit_specialization || op == C_1_op_dcltr_affinit ||
-        op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr || op == C_1_op_bit_field ||
-        op == C_1_op_struct || op == C_1_op_union || op == C_1_op_enum || op == C_1_op_class ||
-        op == C_1_op_enumerator || op == C_1_op_namespace_def || op == C_1_op_pp_include ||
-        op == C_1_op_pp_define) {
-      t = Kid(t, 0);
-      continue;
-    }
-    if (op == C_1_op_memptr_dcltr || op == C_1_op_template_def) {
-      t = Kid(t, 2);
-      continue;
-    }
-    if (op == C_1_op_class_head || op == C_1_op_subfndef || op == C_1_op_parm_decl) {
-      t = Kid(t, 1);
-      continue;
-    }
-    if (op == C_1_op_qualified_id || op == C_1_op_identifier || op == C_1_op_destructor ||
-        op == C_1_op_operator || op == C_1_op_template_name)
-      return t;
     if (IsAtom(t) && (VTP_TreeAtomType(t) == vtp_at_string || VTP_TreeAtomType(t) == vtp_at_name))
       return t;
     return nullptr;
@@ -428,41 +525,24 @@ VTP_TreeP C_TreeId(VTP_TreeP t) {
 
 const char* C_TreeName(VTP_TreeP t) {
   while (t != nullptr) {
-    if (VTP_TreeP s = BareSpecifiers(t, true)) {
-      const char* answer = nullptr;
-      int n = VTP_TreeLength(s);
-      for (int i = 0; i < n; ++i) {
-        VTP_TreeP child = VTP_TreeDown(s, i);
-        if (InSet(C_NamedSpecifierOps, child)) answer = C_TreeName(child);
-      }
-      return answer;
-    }
-    if (DeclaratorStep(&t)) continue;
-    VTP_OperatorP op = t->op;
-    if (op == C_1_op_extern_def || op == C_1_op_ptr_dcltr || op == C_1_op_ref_dcltr ||
-        op == C_1_op_qualified_id) {
-      t = Kid(t, 1);
-      continue;
-    }
-    if (op == C_1_op_parenth_dcltr || op == C_1_op_dcltr_noinit || op == C_1_op_parenth_type ||
-        op == C_1_op_label || op == C_1_op_destructor || op == C_1_op_operator ||
-        op == C_1_op_using_declaration || op == C_1_op_using_directive ||
-        op == C_1_op_template_id || op == C_1_op_explicit_instanciation ||
-        op == C_1_op_explicit_specialization || op == C_1_op_dcltr_affinit ||
-        op == C_1_op_dcltr_callinit || op == C_1_op_array_dcltr || op == C_1_op_bit_field ||
-        op == C_1_op_template_name || op == C_1_op_struct || op == C_1_op_union ||
-        op == C_1_op_enum || op == C_1_op_class || op == C_1_op_enumerator ||
-        op == C_1_op_namespace_def || op == C_1_op_pp_include || op == C_1_op_pp_define) {
-      t = Kid(t, 0);
-      continue;
-    }
-    if (op == C_1_op_memptr_dcltr || op == C_1_op_template_def) {
-      t = Kid(t, 2);
-      continue;
-    }
-    if (op == C_1_op_class_head || op == C_1_op_subfndef || op == C_1_op_parm_decl) {
-      t = Kid(t, 1);
-      continue;
+    switch (Facts(t).nameStep) {
+      case NameStep::kDeclaration:
+        if (VTP_TreeP s = BareSpecifiers(t, true)) {
+          const char* answer = nullptr;
+          int n = VTP_TreeLength(s);
+          for (int i = 0; i < n; ++i) {
+            VTP_TreeP child = VTP_TreeDown(s, i);
+            if (Has(child, kNamedSpecifierOp)) answer = C_TreeName(child);
+          }
+          return answer;
+        }
+        if (DeclaratorStep(&t)) continue;
+        break;
+      case NameStep::kKid0: t = Kid(t, 0); continue;
+      case NameStep::kKid1: t = Kid(t, 1); continue;
+      case NameStep::kKid2: t = Kid(t, 2); continue;
+      case NameStep::kAnswer:
+      case NameStep::kStop: break;
     }
     if (IsOper(t)) return C_TreeOperatorName(t);
     if (IsAtom(t)) {
@@ -512,7 +592,7 @@ char* C_DeclNameType(VTP_TreeP t, char** name, const char** kind) {
       int n = VTP_TreeLength(s);
       for (int i = 0; i < n; ++i) {
         VTP_TreeP child = VTP_TreeDown(s, i);
-        if (InSet(C_NamedSpecifierOps, child)) C_DeclNameType(child, name, kind);
+        if (Has(child, kNamedSpecifierOp)) C_DeclNameType(child, name, kind);
       }
       return nullptr;
     }
@@ -606,28 +686,15 @@ TListS* C_BaseClassNames(VTP_TreeP h) {
 
 namespace {
 
-// Scans a specifier list for an atom of op whose name text equals text; leaves through
-// EX_FOUND at the first match.
+// Scans a specifier list for an atom of op whose name text equals text.
 int ScanFor(VTP_TreeP list, VTP_OperatorP op, const char* text) {
-  int found = 0;
-  Exception_Protect(
-      [&] {
-        int n = VTP_TreeLength(list);
-        for (int i = 0; i < n; ++i) {
-          VTP_TreeP e = VTP_TreeDown(list, i);
-          if (Is(e, op) && VTP_TreeAtomType(e) == vtp_at_name &&
-              std::strcmp(NameText(e), text) == 0)
-            _Exception_Raise(&EX_FOUND, e);
-        }
-      },
-      [&] {
-        if (_exception_Raised == &EX_FOUND) {
-          found = 1;
-          return;
-        }
-        Exception_Reraise();
-      });
-  return found;
+  int n = VTP_TreeLength(list);
+  for (int i = 0; i < n; ++i) {
+    VTP_TreeP e = VTP_TreeDown(list, i);
+    if (Is(e, op) && VTP_TreeAtomType(e) == vtp_at_name && std::strcmp(NameText(e), text) == 0)
+      return 1;
+  }
+  return 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_query.h>
 
+#include "c_op_facts.h"
 #include "c_tree.h"
 
 using namespace syn_c;
@@ -30,10 +31,6 @@ void EachElement(VTP_TreeP list, Visit&& visit) {
   }
 }
 
-bool InSet(VTP_OperatorP* const* set, VTP_TreeP t) {
-  return t != nullptr && _Trans_PhylumHasOp(set, t->op);
-}
-
 bool IsDeclarationShape(VTP_TreeP t) {
   return (Is(t, C_1_op_extdecl) || Is(t, C_1_op_struct_decl) || Is(t, C_1_op_member_decl) ||
           Is(t, C_1_op_decl)) &&
@@ -42,7 +39,7 @@ bool IsDeclarationShape(VTP_TreeP t) {
 
 // struct/union/class with a struct_decls or class_decls body: the body, else null.
 VTP_TreeP AggregateBody(VTP_TreeP t) {
-  if (!InSet(C_AggregateOps, t)) return nullptr;
+  if (!Has(t, kAggregateOp)) return nullptr;
   VTP_TreeP body = Kid(t, 1);
   return (Is(body, C_1_op_struct_decls) || Is(body, C_1_op_class_decls)) ? body : nullptr;
 }
@@ -76,7 +73,7 @@ bool IsTemplateLike(VTP_TreeP t, VTP_TreeP* target) {
     x = Kid(t, 0);
   else
     return false;
-  if (!InSet(C_TemplateTargetOps, x)) return false;
+  if (!Has(x, kTemplateTargetOp)) return false;
   *target = x;
   return true;
 }
@@ -96,6 +93,7 @@ bool IsLinkageOf(VTP_TreeP t, VTP_TreeP* target) {
 template <class Walk>
 bool DeclarationParts(VTP_TreeP node, int d, C_DescentF fn, void* client, Walk&& walk,
                       VTP_TreeP* next, int* depth) {
+  if (!Has(node, kDeclarationPartsOp)) return false;
   if (IsDeclarationShape(node)) {
     if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
     *next = nullptr;
@@ -120,6 +118,7 @@ bool DeclarationParts(VTP_TreeP node, int d, C_DescentF fn, void* client, Walk&&
 template <class Walk>
 bool StatementParts(VTP_TreeP node, int d, Walk&& walk, VTP_TreeP* tail) {
   *tail = nullptr;
+  if (!Has(node, kStatementPartsOp)) return false;
   if (Is(node, C_1_op_stmts)) {
     EachElement(node, [&](VTP_TreeP e) { walk(e, d); });
   } else if (Is(node, C_1_op_compound) && Is(Kid(node, 0), C_1_op_stmts)) {
@@ -150,6 +149,22 @@ bool StatementParts(VTP_TreeP node, int d, Walk&& walk, VTP_TreeP* tail) {
   return true;
 }
 
+// How a walk acting on the nodes of walkOp meets a node: not at all (the walk ends there), as a
+// statement shape, whose parts are walked here and whose tail part *node becomes (statement
+// shapes match none of a walk's other tests, so they go first), or through its own tests.
+enum class Entry { kEnd, kStatement, kOther };
+
+template <class Walk>
+Entry Meet(VTP_TreeP* node, int d, OpFlag walkOp, Walk&& walk) {
+  std::uint16_t flags = Facts(*node).flags;
+  if ((flags & walkOp) == 0) return Entry::kEnd;
+  if ((flags & kStatementPartsOp) == 0) return Entry::kOther;
+  VTP_TreeP tail = nullptr;
+  StatementParts(*node, d, walk, &tail);
+  *node = tail;
+  return Entry::kStatement;
+}
+
 // ---- declarations ----
 
 struct Declarations {
@@ -157,8 +172,16 @@ struct Declarations {
   void* client;
 
   void Walk(VTP_TreeP node, int d) {
+    auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
     while (node != nullptr) {
-      auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      Entry entry = Meet(&node, d, kDeclarationsWalkOp, walk);
+      if (entry == Entry::kEnd) return;
+      if (entry == Entry::kStatement) continue;
+      // Declarations, class sections and definitions match none of the other tests: they go first.
+      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
+        if (node == nullptr) return;
+        continue;
+      }
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
@@ -185,10 +208,6 @@ struct Declarations {
         d = d + 1;
         continue;
       }
-      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
-        if (node == nullptr) return;
-        continue;
-      }
       if (Is(node, C_1_op_declaration_specifiers)) {
         AggregateBodies(node, d + 1, walk);
         return;
@@ -197,12 +216,7 @@ struct Declarations {
         EachElement(body, [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
-      VTP_TreeP tail = nullptr;
-      if (StatementParts(node, d, walk, &tail)) {
-        node = tail;
-        continue;
-      }
-      if (InSet(C_DeclarationOps, node)) fn(node, d, client);
+      if (Has(node, kDeclarationOp)) fn(node, d, client);
       return;
     }
   }
@@ -216,6 +230,7 @@ struct Functions {
 
   void Walk(VTP_TreeP node, int d) {
     while (node != nullptr) {
+      if (!Has(node, kFunctionsWalkOp)) return;
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
@@ -290,6 +305,11 @@ struct Statements {
   void Walk(VTP_TreeP node, int d) {
     while (node != nullptr) {
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      // Declarations, class sections and definitions match none of the other tests: they go first.
+      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
+        if (node == nullptr) return;
+        continue;
+      }
       VTP_TreeP x = nullptr;
       if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) &&
           Is(Kid(node, 1), C_1_op_extdefs)) {
@@ -306,22 +326,15 @@ struct Statements {
         if (fn(node, d, client)) ConditionalGroups(node, d + 1, d, walk);
         return;
       }
-      if (DeclarationParts(node, d, fn, client, walk, &node, &d)) {
-        if (node == nullptr) return;
-        continue;
-      }
       VTP_TreeP tail = nullptr;
-      if (Is(node, C_1_op_stmts) || Is(node, C_1_op_compound) || Is(node, C_1_op_block) ||
-          Is(node, C_1_op_if) || Is(node, C_1_op_for) || Is(node, C_1_op_do) ||
-          Is(node, C_1_op_while) || Is(node, C_1_op_switch) || Is(node, C_1_op_try_block) ||
-          Is(node, C_1_op_ctor_initializer)) {
+      if (Has(node, kStatementPartsOp)) {
         if (!fn(node, d, client)) return;
         StatementParts(node, d + 1, walk, &tail);
         node = tail;
         d = d + 1;
         continue;
       }
-      if (InSet(C_StatementOps, node)) {
+      if (Has(node, kStatementOp)) {
         fn(node, d, client);
         return;
       }
@@ -339,8 +352,11 @@ struct Classes {
   void* client;
 
   void Walk(VTP_TreeP node, int d) {
+    auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
     while (node != nullptr) {
-      auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
+      Entry entry = Meet(&node, d, kClassesWalkOp, walk);
+      if (entry == Entry::kEnd) return;
+      if (entry == Entry::kStatement) continue;
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
@@ -383,11 +399,6 @@ struct Classes {
         AggregateBodies(Kid(node, 0), d + 1, walk);
         node = Kid(node, Is(node, C_1_op_fndef) ? 3 : 2);
         d = d + 1;
-        continue;
-      }
-      VTP_TreeP tail = nullptr;
-      if (StatementParts(node, d, walk, &tail)) {
-        node = tail;
         continue;
       }
       return;

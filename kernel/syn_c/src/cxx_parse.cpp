@@ -28,11 +28,19 @@ int DefaultErrorHandler(int, CIO_PositionS* position) {
 int ReadToken(int* index) { return Cxx_ScannerToken(index); }
 int Dispatch(int rule, const int* values);
 
-LR_Engine& Engine() {
+LR_Engine& MakeEngine() {
   static LR_Engine engine(Cxx_ParseTables, ReadToken, Dispatch, DefaultErrorHandler,
                           &C_1_op_errortree, {"T_051", "T_135", "T_175"},
                           {"PPELIF", "PPELSE", "PPENDIF"}, C_TypeTableRecovered);
   return engine;
+}
+
+// Asked by nearly every action: once made, the engine is found by a check the actions inline.
+LR_Engine* madeEngine = nullptr;
+
+inline LR_Engine& Engine() {
+  if (madeEngine == nullptr) madeEngine = &MakeEngine();
+  return *madeEngine;
 }
 
 #include <treekit/lr_actions.inc>

@@ -138,6 +138,69 @@ TEST_F(WalkTest, ClassesWithMembers) {
   EXPECT_EQ(hidden.calls, (Calls{"namespace_def:N@0"}));
 }
 
+TEST_F(WalkTest, DeclarationsInsideStatementShapes) {
+  // int f(void) { e; if (a) { class L { public: int m; } l; } else { int j; } while (a) { int w; }
+  //   for (;;) { int k; } do { int d; } while (a); try { int t; } catch (...) { int c; } }
+  VTP_TreeP local =
+      Decl(C_1_op_decl, Specs({Class("L", {IntDecl(C_1_op_member_decl, "m")})}), {NoInit(Id("l"))});
+  VTP_TreeP handler =
+      N(C_1_op_handler, {L(C_1_op_parmlist), Compound({IntDecl(C_1_op_decl, "c")})});
+  Tree def(FnDef(
+      "f", Compound({ExprStmt("e"),
+                     N(C_1_op_if, {Id("a"), Stmts({local}), Stmts({IntDecl(C_1_op_decl, "j")})}),
+                     N(C_1_op_while, {Id("a"), Stmts({IntDecl(C_1_op_decl, "w")})}),
+                     N(C_1_op_for, {None(), None(), None(), Stmts({IntDecl(C_1_op_decl, "k")})}),
+                     N(C_1_op_do, {Stmts({IntDecl(C_1_op_decl, "d")}), Id("a")}),
+                     N(C_1_op_try_block, {Compound({IntDecl(C_1_op_decl, "t")}),
+                                          L(C_1_op_try_handlers, {handler})})})));
+  struct Case {
+    const char* walk;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"declarations",
+       {"fndef:f@0", "decl:l@1", "class_decls_section@2", "member_decl:m@3", "decl:j@1", "decl:w@1",
+        "decl:k@1", "decl:d@1", "decl:t@1", "decl:c@1"}},
+      {"classes", {"class:L@1"}},
+      {"functions", {"fndef:f@0"}},
+      {"statements",
+       {"fndef:f@0",
+        "compound@1",
+        "expr_stmt@2",
+        "if@2",
+        "stmts@3",
+        "decl:l@4",
+        "class_decls_section@5",
+        "member_decl:m@6",
+        "stmts@3",
+        "decl:j@4",
+        "while@2",
+        "stmts@3",
+        "decl:w@4",
+        "for@2",
+        "stmts@3",
+        "decl:k@4",
+        "do@2",
+        "stmts@3",
+        "decl:d@4",
+        "try_block@2",
+        "compound@3",
+        "decl:t@4",
+        "compound@3",
+        "decl:c@4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.walk);
+    Log log;
+    std::string walk = c.walk;
+    if (walk == "declarations") C_MapDeclarations(def, Descend, &log);
+    if (walk == "classes") C_MapClassDeclarations(def, Report, &log);
+    if (walk == "functions") C_MapFunctions(def, Descend, &log);
+    if (walk == "statements") C_MapStatements(def, Descend, &log);
+    EXPECT_EQ(log.calls, c.calls);
+  }
+}
+
 TEST_F(WalkTest, FunctionsInLinkageSpecifications) {
   VTP_TreeP f =
       FnDef("f", Compound({N(C_1_op_subfndef, {Specs({}), Func(Id("h")), Compound({})})}));
