@@ -48,6 +48,55 @@ LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
     for (const char* end : branchEnds)
       if (std::strcmp(name, end) == 0) branchEnds_.push_back(c);
   }
+  BuildActionRows();
+}
+
+// The action rows say, for every state without a default reduction, what the byacc tables
+// answer for each token: the driver's order of questions (conflict, then shift, then reduction)
+// is kept, so a conflict hides the shift or reduction listed beside it.
+void LR_Engine::BuildActionRows() {
+  const LR_TablesS& t = tables_;
+  auto action = [&](int state, int token) -> int {
+    int n = 0;
+    if (t.defred[state] != 0) return 0;
+    if (Lookup(t.cindex, state, token, &n)) return kSlowAction;
+    if (Lookup(t.sindex, state, token, &n)) return t.table[n] > 0 ? t.table[n] : kSlowAction;
+    if (Lookup(t.rindex, state, token, &n)) return t.table[n] > 0 ? -t.table[n] : kSlowAction;
+    return 0;
+  };
+  columns_.assign(static_cast<std::size_t>(t.maxToken) + 1, 0);
+  columnCount_ = 1;  // column 0: codes no state acts on
+  for (int c = 0; c <= t.maxToken; ++c)
+    for (int s = 0; s < t.stateCount; ++s)
+      if (action(s, c) != 0) {
+        columns_[c] = static_cast<std::uint16_t>(columnCount_++);
+        break;
+      }
+  actionRows_.assign(static_cast<std::size_t>(t.stateCount) * columnCount_, 0);
+  for (int c = 0; c <= t.maxToken; ++c) {
+    if (columns_[c] == 0) continue;
+    for (int s = 0; s < t.stateCount; ++s)
+      actionRows_[static_cast<std::size_t>(s) * columnCount_ + columns_[c]] =
+          static_cast<std::int16_t>(action(s, c));
+  }
+  checkAndTarget_.resize(static_cast<std::size_t>(t.tableHigh) + 1);
+  for (int n = 0; n <= t.tableHigh; ++n)
+    checkAndTarget_[n] = static_cast<std::uint16_t>(t.check[n]) |
+                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(t.table[n])) << 16;
+}
+
+LR_Engine::State* LR_Engine::NewState() {
+  State* s = spare_;
+  if (s == nullptr) return new State;
+  spare_ = s->save;
+  s->save = nullptr;
+  s->validated = 0;
+  return s;
+}
+
+void LR_Engine::Recycle(State* state) {
+  state->save = spare_;
+  spare_ = state;
 }
 
 bool LR_Engine::IsClosingBracket(int code) const {
@@ -56,7 +105,14 @@ bool LR_Engine::IsClosingBracket(int code) const {
   return false;
 }
 
-LR_Engine::~LR_Engine() { FreeAll(); }
+LR_Engine::~LR_Engine() {
+  FreeAll();
+  while (spare_) {
+    State* next = spare_->save;
+    delete spare_;
+    spare_ = next;
+  }
+}
 
 Parser_ErrorHandlerF LR_Engine::SetErrorHandler(Parser_ErrorHandlerF handler) {
   Parser_ErrorHandlerF old = handler_;
@@ -73,7 +129,7 @@ const char* LR_Engine::TokenName(int code) const {
 void LR_Engine::FreeChain(State*& chain) {
   while (chain) {
     State* next = chain->save;
-    delete chain;
+    Recycle(chain);
     chain = next;
   }
 }
@@ -325,6 +381,7 @@ int LR_Engine::Drive() try {
   int s = 0;
   int rule = 0;
   int n = 0;
+  int action = 0;
   bool newError = false;
   bool errorReduction = false;  // the reduction is made on the error token during recovery
   int errorReductions = 0;
@@ -339,6 +396,20 @@ int LR_Engine::Drive() try {
     if (lookahead_ < 0) Read(s);
     if (discard_) goto discardToken;
 
+    action = ActionOf(s, lookahead_);
+    if (action > 0) {
+      if (trace) std::printf("yydebug: state %d, shifting to state %d\n", s, action);
+      lookahead_ = -1;
+      if (running_->errorFlag > 0) --running_->errorFlag;
+      Push(action, lookValue_);
+      continue;
+    }
+    if (action < 0 && action != kSlowAction) {
+      rule = -action;
+      goto reduce;
+    }
+    if (action == 0) goto noAction;
+
     if (Lookup(t.cindex, s, lookahead_, &n)) {
       int alt;
       if (trace)
@@ -352,10 +423,10 @@ int LR_Engine::Drive() try {
         head->save = nullptr;
         alt = head->alternative;
         const bool same = head->state == s;
-        delete head;
+        Recycle(head);
         if (!same) goto abort;
       } else {
-        auto* saved = new State;
+        State* saved = NewState();
         CopyStacks(*saved, *running_);
         saved->save = running_->save;
         saved->state = s;
@@ -413,6 +484,7 @@ int LR_Engine::Drive() try {
       rule = t.table[n];
       goto reduce;
     }
+  noAction:
     if (running_->errorFlag != 0 && !InTrial()) goto recovery;
     newError = true;
     goto errorHandling;
@@ -420,6 +492,28 @@ int LR_Engine::Drive() try {
     // ---------------------------------------------------------------- reduction
   reduce : {
     const int len = t.len[rule];
+    if (!Acts(rule) && !errorReduction && !trace) {
+      // Most reductions have no action: only the right-hand side's entries give way to the
+      // goto's (its first value stays the value of the left-hand side).
+      std::vector<std::uint16_t>& st = running_->states;
+      const std::size_t keep = st.size() - len;
+      const int u = st[keep - 1] & kStateBits;
+      const int lhs = t.lhs[rule];
+      if (u != 0 || lhs != 0) {
+        const int next = GotoOf(lhs, u);
+        if (len > 0) {
+          st[keep] = static_cast<std::uint16_t>(next);
+          if (len > 1) {
+            st.resize(keep + 1);
+            running_->values.resize(keep + 1);
+          }
+        } else {
+          st.back() &= kStateBits;
+          Push(next, -1);
+        }
+        continue;
+      }
+    }
     if (trace) {
       std::printf("yydebug: state %d, reducing by rule %d (%s)", s, rule, t.ruleTexts[rule]);
       std::printf("\n");
@@ -473,8 +567,7 @@ int LR_Engine::Drive() try {
                     t.finalState);
       next = t.finalState;
     } else {
-      int g;
-      next = Lookup(t.gindex, lhs, u, &g) ? t.table[g] : t.dgoto[lhs];
+      next = GotoOf(lhs, u);
       if (trace)
         std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u,
                     next);
@@ -526,7 +619,7 @@ int LR_Engine::Drive() try {
         }
       }
       running_->save = saved->save;
-      delete saved;
+      Recycle(saved);
       if (!running_->save && trace)
         std::printf("yydebug: trial parse failed, entering error mode\n");
       newError = true;

@@ -123,6 +123,31 @@ class LR_Engine {
     *at = n;
     return true;
   }
+  // The action of the common steps in one load: per state a dense row over the token codes that
+  // occur in the tables (columns_ maps a code to its place). A plain shift is the target state, a
+  // plain reduction minus the rule, 0 an error; a conflict (or anything else) is kSlowAction, for
+  // which the driver asks the byacc tables themselves.
+  static constexpr std::int16_t kSlowAction = INT16_MIN;
+  void BuildActionRows();
+  int ActionOf(int state, int token) const {
+    if (token > tables_.maxToken) return kSlowAction;  // a code no table names
+    return actionRows_[static_cast<std::size_t>(state) * columnCount_ + columns_[token]];
+  }
+  // The goto of a nonterminal from a state: gindex and the shared table, check and target side
+  // by side in one entry.
+  int GotoOf(int lhs, int state) const {
+    const int base = tables_.gindex[lhs];
+    if (base != 0) {
+      const unsigned n = static_cast<unsigned>(base + state);
+      if (n <= static_cast<unsigned>(tables_.tableHigh) &&
+          static_cast<std::int16_t>(checkAndTarget_[n]) == state)
+        return static_cast<std::int16_t>(checkAndTarget_[n] >> 16);
+    }
+    return tables_.dgoto[lhs];
+  }
+  // Trial records are reused: a parse of real code opens tens of thousands of trials.
+  State* NewState();
+  void Recycle(State* state);
   bool Acts(int rule) const {
     if (ruleActions_ == nullptr || rule < 0 || rule >= ruleActionCount_) return true;
     return (ruleActions_[rule] & (InTrial() ? 2 : 1)) != 0;
@@ -162,9 +187,14 @@ class LR_Engine {
   RecoveredF recovered_;
   const unsigned char* ruleActions_ = nullptr;
   int ruleActionCount_ = 0;
-  int pushRule_ = -1;            // the empty rule whose action opens an error context
-  std::vector<int> closers_;     // codes of ")", "]" and "}"
-  std::vector<int> branchEnds_;  // codes of "#elif", "#else" and "#endif"
+  int pushRule_ = -1;                   // the empty rule whose action opens an error context
+  std::vector<int> closers_;            // codes of ")", "]" and "}"
+  std::vector<int> branchEnds_;         // codes of "#elif", "#else" and "#endif"
+  std::vector<std::uint16_t> columns_;  // token code -> column of the action rows (0: none)
+  std::size_t columnCount_ = 0;
+  std::vector<std::int16_t> actionRows_;       // stateCount rows of columnCount_ actions
+  std::vector<std::uint32_t> checkAndTarget_;  // check (low half) and table (high half) entries
+  State* spare_ = nullptr;                     // recycled trial records, chained through save
 
   State* running_ = nullptr;
   State* path_ = nullptr;
