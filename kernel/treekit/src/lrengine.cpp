@@ -72,6 +72,9 @@ void LR_Engine::BuildActionRows() {
         columns_[c] = static_cast<std::uint16_t>(columnCount_++);
         break;
       }
+  stateInfo_.resize(t.stateCount);
+  for (int s = 0; s < t.stateCount; ++s)
+    stateInfo_[s] = t.defred[s] != 0 ? -t.defred[s] : static_cast<std::int32_t>(s * columnCount_);
   actionRows_.assign(static_cast<std::size_t>(t.stateCount) * columnCount_, 0);
   for (int c = 0; c <= t.maxToken; ++c) {
     if (columns_[c] == 0) continue;
@@ -79,10 +82,22 @@ void LR_Engine::BuildActionRows() {
       actionRows_[static_cast<std::size_t>(s) * columnCount_ + columns_[c]] =
           static_cast<std::int16_t>(action(s, c));
   }
+  ruleInfo_.resize(t.ruleCount);
+  for (int r = 0; r < t.ruleCount; ++r) {
+    const std::int16_t lhs = t.lhs[r];
+    ruleInfo_[r] = RuleInfo{lhs >= 0 ? t.gindex[lhs] : std::int16_t{0},
+                            lhs >= 0 ? t.dgoto[lhs] : std::int16_t{0}, lhs,
+                            static_cast<std::uint16_t>(t.len[r]), 3};
+  }
   checkAndTarget_.resize(static_cast<std::size_t>(t.tableHigh) + 1);
   for (int n = 0; n <= t.tableHigh; ++n)
     checkAndTarget_[n] = static_cast<std::uint16_t>(t.check[n]) |
                          static_cast<std::uint32_t>(static_cast<std::uint16_t>(t.table[n])) << 16;
+}
+
+void LR_Engine::SetRuleActions(const unsigned char* kinds, int count) {
+  for (int r = 0; r < tables_.ruleCount; ++r)
+    ruleInfo_[r].acts = kinds != nullptr && r < count ? kinds[r] : 3;
 }
 
 LR_Engine::State* LR_Engine::NewState() {
@@ -382,6 +397,7 @@ int LR_Engine::Drive() try {
   int rule = 0;
   int n = 0;
   int action = 0;
+  int info = 0;
   bool newError = false;
   bool errorReduction = false;  // the reduction is made on the error token during recovery
   int errorReductions = 0;
@@ -389,14 +405,15 @@ int LR_Engine::Drive() try {
   for (;;) {
     // ---------------------------------------------------------------- next action
     s = running_->states.back() & kStateBits;
-    if (t.defred[s] != 0) {
-      rule = t.defred[s];
+    info = stateInfo_[s];
+    if (info < 0) {
+      rule = -info;
       goto reduce;
     }
     if (lookahead_ < 0) Read(s);
     if (discard_) goto discardToken;
 
-    action = ActionOf(s, lookahead_);
+    action = lookahead_ <= t.maxToken ? actionRows_[info + columns_[lookahead_]] : kSlowAction;
     if (action > 0) {
       if (trace) std::printf("yydebug: state %d, shifting to state %d\n", s, action);
       lookahead_ = -1;
@@ -491,24 +508,25 @@ int LR_Engine::Drive() try {
 
     // ---------------------------------------------------------------- reduction
   reduce : {
-    const int len = t.len[rule];
-    if (!Acts(rule) && !errorReduction && !trace) {
+    const RuleInfo& ri = ruleInfo_[rule];
+    const int len = ri.len;
+    const bool acts = (ri.acts & (running_->save != nullptr ? 2 : 1)) != 0;
+    if (!acts && !errorReduction && !trace) {
       // Most reductions have no action: only the right-hand side's entries give way to the
       // goto's (its first value stays the value of the left-hand side).
       std::vector<std::uint16_t>& st = running_->states;
-      const std::size_t keep = st.size() - len;
-      const int u = st[keep - 1] & kStateBits;
-      const int lhs = t.lhs[rule];
-      if (u != 0 || lhs != 0) {
-        const int next = GotoOf(lhs, u);
-        if (len > 0) {
-          st[keep] = static_cast<std::uint16_t>(next);
-          if (len > 1) {
-            st.resize(keep + 1);
-            running_->values.resize(keep + 1);
-          }
+      std::uint16_t* top = &st.back();
+      const int u = top[-len] & kStateBits;
+      if (u != 0 || ri.lhs != 0) {
+        const int next = GotoOf(ri, u);
+        if (len == 1) {
+          *top = static_cast<std::uint16_t>(next);
+        } else if (len > 1) {
+          top[1 - len] = static_cast<std::uint16_t>(next);
+          st.erase(st.end() - (len - 1), st.end());
+          running_->values.erase(running_->values.end() - (len - 1), running_->values.end());
         } else {
-          st.back() &= kStateBits;
+          *top &= kStateBits;
           Push(next, -1);
         }
         continue;
@@ -526,7 +544,7 @@ int LR_Engine::Drive() try {
     const int* rhs = vs.data() + (top + 1 - len);
     const bool onError = errorReduction;
     errorReduction = false;
-    const int result = Acts(rule) ? dispatch_(rule, rhs) : -1;
+    const int result = acts ? dispatch_(rule, rhs) : -1;
     if (result == 1) goto trialSuccess;
     if (result == 3) goto accept;
     if (result == 4) {
@@ -559,7 +577,7 @@ int LR_Engine::Drive() try {
     std::vector<int>& vs2 = running_->values;
     const std::size_t keep = st2.size() - len;
     const int u = st2[keep - 1] & kStateBits;
-    const int lhs = t.lhs[rule];
+    const int lhs = ri.lhs;
     int next;
     if (u == 0 && lhs == 0) {
       if (trace)
@@ -567,7 +585,7 @@ int LR_Engine::Drive() try {
                     t.finalState);
       next = t.finalState;
     } else {
-      next = GotoOf(lhs, u);
+      next = GotoOf(ri, u);
       if (trace)
         std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u,
                     next);
