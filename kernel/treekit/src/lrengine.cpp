@@ -72,15 +72,18 @@ void LR_Engine::BuildActionRows() {
         columns_[c] = static_cast<std::uint16_t>(columnCount_++);
         break;
       }
+  // Only states without a default reduction have a row: fewer rows, fewer cache lines.
   stateInfo_.resize(t.stateCount);
+  std::size_t rows = 0;
   for (int s = 0; s < t.stateCount; ++s)
-    stateInfo_[s] = t.defred[s] != 0 ? -t.defred[s] : static_cast<std::int32_t>(s * columnCount_);
-  actionRows_.assign(static_cast<std::size_t>(t.stateCount) * columnCount_, 0);
-  for (int c = 0; c <= t.maxToken; ++c) {
-    if (columns_[c] == 0) continue;
-    for (int s = 0; s < t.stateCount; ++s)
-      actionRows_[static_cast<std::size_t>(s) * columnCount_ + columns_[c]] =
-          static_cast<std::int16_t>(action(s, c));
+    stateInfo_[s] =
+        t.defred[s] != 0 ? -t.defred[s] : static_cast<std::int32_t>(rows++ * columnCount_);
+  actionRows_.assign(rows * columnCount_, 0);
+  for (int s = 0; s < t.stateCount; ++s) {
+    if (stateInfo_[s] < 0) continue;
+    for (int c = 0; c <= t.maxToken; ++c)
+      if (columns_[c] != 0)
+        actionRows_[stateInfo_[s] + columns_[c]] = static_cast<std::int16_t>(action(s, c));
   }
   ruleInfo_.resize(t.ruleCount);
   for (int r = 0; r < t.ruleCount; ++r) {
@@ -405,6 +408,7 @@ int LR_Engine::Drive() try {
   for (;;) {
     // ---------------------------------------------------------------- next action
     s = running_->states.back() & kStateBits;
+  topKnown:  // the common steps come here with the state they have just pushed
     info = stateInfo_[s];
     if (info < 0) {
       rule = -info;
@@ -419,7 +423,8 @@ int LR_Engine::Drive() try {
       lookahead_ = -1;
       if (running_->errorFlag > 0) --running_->errorFlag;
       Push(action, lookValue_);
-      continue;
+      s = action;
+      goto topKnown;
     }
     if (action < 0 && action != kSlowAction) {
       rule = -action;
@@ -518,8 +523,23 @@ int LR_Engine::Drive() try {
       std::uint16_t* top = &st.back();
       const int u = top[-len] & kStateBits;
       if (u != 0 || ri.lhs != 0) {
-        const int next = GotoOf(ri, u);
+        int next = GotoOf(ri, u);
         if (len == 1) {
+          // Unit reductions without actions follow each other on the same look-ahead (an
+          // operand climbs the expression levels): they only move the top entry, so the chain
+          // is followed here and the entry written once.
+          if (lookahead_ >= 0 && lookahead_ <= t.maxToken && !discard_) {
+            const int column = columns_[lookahead_];
+            const int bit = running_->save != nullptr ? 2 : 1;
+            for (;;) {
+              const int nextInfo = stateInfo_[next];
+              const int a = nextInfo < 0 ? nextInfo : actionRows_[nextInfo + column];
+              if (a >= 0 || a == kSlowAction) break;
+              const RuleInfo& unit = ruleInfo_[-a];
+              if (unit.len != 1 || (unit.acts & bit) != 0 || (u == 0 && unit.lhs == 0)) break;
+              next = GotoOf(unit, u);
+            }
+          }
           *top = static_cast<std::uint16_t>(next);
         } else if (len > 1) {
           top[1 - len] = static_cast<std::uint16_t>(next);
@@ -529,7 +549,8 @@ int LR_Engine::Drive() try {
           *top &= kStateBits;
           Push(next, -1);
         }
-        continue;
+        s = next;
+        goto topKnown;
       }
     }
     if (trace) {
