@@ -614,8 +614,10 @@ int LR_Engine::Drive() try {
     if (len > 0) {
       st2[keep] = static_cast<std::uint16_t>(next);
       vs2[keep] = value;
-      st2.resize(keep + 1);
-      vs2.resize(keep + 1);
+      if (len > 1) {
+        st2.erase(st2.end() - (len - 1), st2.end());
+        vs2.erase(vs2.end() - (len - 1), vs2.end());
+      }
     } else {
       Push(next, value);
     }
@@ -625,7 +627,8 @@ int LR_Engine::Drive() try {
       continue;
     }
     if (onError) goto recoveryStep;
-    continue;
+    s = next;
+    goto topKnown;
   }
 
     // ---------------------------------------------------------------- errors
