@@ -23,6 +23,7 @@ constexpr int kMaxErrorReductions = 64;
 // Bound on the alternatives retried within one outermost trial parse without reading a token
 // further than before: a long trial that keeps getting further is no runaway.
 constexpr long kMaxTrialBacktracks = 2000;
+constexpr int kMaxSpareStates = 32;
 
 [[noreturn]] void OutOfMemory() { _Exception_Raise(&EX_NOMEM, nullptr); }
 
@@ -107,14 +108,22 @@ LR_Engine::State* LR_Engine::NewState() {
   State* s = spare_;
   if (s == nullptr) return new State;
   spare_ = s->save;
+  --spareCount_;
   s->save = nullptr;
   s->validated = 0;
   return s;
 }
 
+// A few records cover the usual nesting of trials; the rest of a deep nesting goes back to the
+// allocator, as the trees built next need the memory.
 void LR_Engine::Recycle(State* state) {
+  if (spareCount_ >= kMaxSpareStates) {
+    delete state;
+    return;
+  }
   state->save = spare_;
   spare_ = state;
+  ++spareCount_;
 }
 
 bool LR_Engine::IsClosingBracket(int code) const {

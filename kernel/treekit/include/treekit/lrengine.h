@@ -193,6 +193,7 @@ class LR_Engine {
   std::vector<RuleInfo> ruleInfo_;
   std::vector<std::uint32_t> checkAndTarget_;  // check (low half) and table (high half) entries
   State* spare_ = nullptr;                     // recycled trial records, chained through save
+  int spareCount_ = 0;
 
   State* running_ = nullptr;
   State* path_ = nullptr;
