@@ -187,7 +187,7 @@ class LR_Engine {
   std::vector<int> branchEnds_;         // codes of "#elif", "#else" and "#endif"
   std::vector<std::uint16_t> columns_;  // token code -> column of the action rows (0: none)
   std::size_t columnCount_ = 0;
-  std::vector<std::int16_t> actionRows_;  // stateCount rows of columnCount_ actions
+  std::vector<std::int16_t> actionRows_;  // columnCount_ actions per state that has a row
   // Per state: minus its default reduction, else where its action row starts.
   std::vector<std::int32_t> stateInfo_;
   std::vector<RuleInfo> ruleInfo_;
