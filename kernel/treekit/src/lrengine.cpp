@@ -54,38 +54,52 @@ LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
 
 // The action rows say, for every state without a default reduction, what the byacc tables
 // answer for each token: the driver's order of questions (conflict, then shift, then reduction)
-// is kept, so a conflict hides the shift or reduction listed beside it.
+// is kept, so a conflict hides the shift or reduction listed beside it. The rows are read off the
+// shared table slot by slot: a slot whose check is a token code belongs to the rows whose base
+// lies that far before it (identical rows share one base).
 void LR_Engine::BuildActionRows() {
   const LR_TablesS& t = tables_;
-  auto action = [&](int state, int token) -> int {
-    int n = 0;
-    if (t.defred[state] != 0) return 0;
-    if (Lookup(t.cindex, state, token, &n)) return kSlowAction;
-    if (Lookup(t.sindex, state, token, &n)) return t.table[n] > 0 ? t.table[n] : kSlowAction;
-    if (Lookup(t.rindex, state, token, &n)) return t.table[n] > 0 ? -t.table[n] : kSlowAction;
-    return 0;
-  };
-  columns_.assign(static_cast<std::size_t>(t.maxToken) + 1, 0);
-  columnCount_ = 1;  // column 0: codes no state acts on
-  for (int c = 0; c <= t.maxToken; ++c)
-    for (int s = 0; s < t.stateCount; ++s)
-      if (action(s, c) != 0) {
-        columns_[c] = static_cast<std::uint16_t>(columnCount_++);
-        break;
-      }
+  const std::int16_t* const indexes[3] = {t.rindex, t.sindex, t.cindex};  // later ones win
   // Only states without a default reduction have a row: fewer rows, fewer cache lines.
   stateInfo_.resize(t.stateCount);
   std::size_t rows = 0;
   for (int s = 0; s < t.stateCount; ++s)
-    stateInfo_[s] =
-        t.defred[s] != 0 ? -t.defred[s] : static_cast<std::int32_t>(rows++ * columnCount_);
+    stateInfo_[s] = t.defred[s] != 0 ? -t.defred[s] : static_cast<std::int32_t>(rows++);
+  // The states of each base, per index: first[base - lowest], chained through next.
+  const int lowest = -t.maxToken;
+  const std::size_t bases = static_cast<std::size_t>(t.tableHigh - lowest) + 1;
+  std::vector<int> first(3 * bases, -1), next(3 * static_cast<std::size_t>(t.stateCount), -1);
+  for (int k = 0; k < 3; ++k)
+    for (int s = 0; s < t.stateCount; ++s) {
+      const int base = indexes[k][s];
+      if (base == 0 || base < lowest || base > t.tableHigh || stateInfo_[s] < 0) continue;
+      int& head = first[k * bases + static_cast<std::size_t>(base - lowest)];
+      next[k * static_cast<std::size_t>(t.stateCount) + s] = head;
+      head = s;
+    }
+  // Calls visit(index, state, code, value) for every entry of a row.
+  auto entries = [&](auto visit) {
+    for (int k = 0; k < 3; ++k)
+      for (int n = 0; n <= t.tableHigh; ++n) {
+        const int code = t.check[n];
+        if (code < 0 || code > t.maxToken) continue;
+        for (int s = first[k * bases + static_cast<std::size_t>(n - code - lowest)]; s >= 0;
+             s = next[k * static_cast<std::size_t>(t.stateCount) + s])
+          visit(k, s, code, t.table[n]);
+      }
+  };
+  columns_.assign(static_cast<std::size_t>(t.maxToken) + 1, 0);
+  entries([&](int, int, int code, int) { columns_[code] = 1; });
+  columnCount_ = 1;  // column 0: codes no state acts on
+  for (std::uint16_t& column : columns_)
+    if (column != 0) column = static_cast<std::uint16_t>(columnCount_++);
+  for (std::int32_t& info : stateInfo_)
+    if (info >= 0) info *= static_cast<std::int32_t>(columnCount_);
   actionRows_.assign(rows * columnCount_, 0);
-  for (int s = 0; s < t.stateCount; ++s) {
-    if (stateInfo_[s] < 0) continue;
-    for (int c = 0; c <= t.maxToken; ++c)
-      if (columns_[c] != 0)
-        actionRows_[stateInfo_[s] + columns_[c]] = static_cast<std::int16_t>(action(s, c));
-  }
+  entries([&](int k, int s, int code, int value) {
+    const int answer = k == 2 ? kSlowAction : value <= 0 ? kSlowAction : k == 1 ? value : -value;
+    actionRows_[stateInfo_[s] + columns_[code]] = static_cast<std::int16_t>(answer);
+  });
   ruleInfo_.resize(t.ruleCount);
   for (int r = 0; r < t.ruleCount; ++r) {
     const std::int16_t lhs = t.lhs[r];
