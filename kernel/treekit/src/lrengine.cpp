@@ -23,6 +23,7 @@ constexpr int kMaxErrorReductions = 64;
 // Bound on the alternatives retried within one outermost trial parse without reading a token
 // further than before: a long trial that keeps getting further is no runaway.
 constexpr long kMaxTrialBacktracks = 2000;
+constexpr int kMaxSpareStates = 32;
 
 [[noreturn]] void OutOfMemory() { _Exception_Raise(&EX_NOMEM, nullptr); }
 
@@ -48,6 +49,95 @@ LR_Engine::LR_Engine(const LR_TablesS& tables, TokenF token, DispatchF dispatch,
     for (const char* end : branchEnds)
       if (std::strcmp(name, end) == 0) branchEnds_.push_back(c);
   }
+  BuildActionRows();
+}
+
+// The action rows say, for every state without a default reduction, what the byacc tables
+// answer for each token: the driver's order of questions (conflict, then shift, then reduction)
+// is kept, so a conflict hides the shift or reduction listed beside it. The rows are read off the
+// shared table slot by slot: a slot whose check is a token code belongs to the rows whose base
+// lies that far before it (identical rows share one base).
+void LR_Engine::BuildActionRows() {
+  const LR_TablesS& t = tables_;
+  const std::int16_t* const indexes[3] = {t.rindex, t.sindex, t.cindex};  // later ones win
+  // Only states without a default reduction have a row: fewer rows, fewer cache lines.
+  stateInfo_.resize(t.stateCount);
+  std::size_t rows = 0;
+  for (int s = 0; s < t.stateCount; ++s)
+    stateInfo_[s] = t.defred[s] != 0 ? -t.defred[s] : static_cast<std::int32_t>(rows++);
+  // The states of each base, per index: first[base - lowest], chained through next.
+  const int lowest = -t.maxToken;
+  const std::size_t bases = static_cast<std::size_t>(t.tableHigh - lowest) + 1;
+  std::vector<int> first(3 * bases, -1), next(3 * static_cast<std::size_t>(t.stateCount), -1);
+  for (int k = 0; k < 3; ++k)
+    for (int s = 0; s < t.stateCount; ++s) {
+      const int base = indexes[k][s];
+      if (base == 0 || base < lowest || base > t.tableHigh || stateInfo_[s] < 0) continue;
+      int& head = first[k * bases + static_cast<std::size_t>(base - lowest)];
+      next[k * static_cast<std::size_t>(t.stateCount) + s] = head;
+      head = s;
+    }
+  // Calls visit(index, state, code, value) for every entry of a row.
+  auto entries = [&](auto visit) {
+    for (int k = 0; k < 3; ++k)
+      for (int n = 0; n <= t.tableHigh; ++n) {
+        const int code = t.check[n];
+        if (code < 0 || code > t.maxToken) continue;
+        for (int s = first[k * bases + static_cast<std::size_t>(n - code - lowest)]; s >= 0;
+             s = next[k * static_cast<std::size_t>(t.stateCount) + s])
+          visit(k, s, code, t.table[n]);
+      }
+  };
+  columns_.assign(static_cast<std::size_t>(t.maxToken) + 1, 0);
+  entries([&](int, int, int code, int) { columns_[code] = 1; });
+  columnCount_ = 1;  // column 0: codes no state acts on
+  for (std::uint16_t& column : columns_)
+    if (column != 0) column = static_cast<std::uint16_t>(columnCount_++);
+  for (std::int32_t& info : stateInfo_)
+    if (info >= 0) info *= static_cast<std::int32_t>(columnCount_);
+  actionRows_.assign(rows * columnCount_, 0);
+  entries([&](int k, int s, int code, int value) {
+    const int answer = k == 2 ? kSlowAction : value <= 0 ? kSlowAction : k == 1 ? value : -value;
+    actionRows_[stateInfo_[s] + columns_[code]] = static_cast<std::int16_t>(answer);
+  });
+  ruleInfo_.resize(t.ruleCount);
+  for (int r = 0; r < t.ruleCount; ++r) {
+    const std::int16_t lhs = t.lhs[r];
+    ruleInfo_[r] = RuleInfo{lhs >= 0 ? t.gindex[lhs] : std::int16_t{0},
+                            lhs >= 0 ? t.dgoto[lhs] : std::int16_t{0}, lhs,
+                            static_cast<std::uint16_t>(t.len[r]), 3};
+  }
+  checkAndTarget_.resize(static_cast<std::size_t>(t.tableHigh) + 1);
+  for (int n = 0; n <= t.tableHigh; ++n)
+    checkAndTarget_[n] = static_cast<std::uint16_t>(t.check[n]) |
+                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(t.table[n])) << 16;
+}
+
+void LR_Engine::SetRuleActions(const unsigned char* kinds, int count) {
+  for (int r = 0; r < tables_.ruleCount; ++r)
+    ruleInfo_[r].acts = kinds != nullptr && r < count ? kinds[r] : 3;
+}
+
+LR_Engine::State* LR_Engine::NewState() {
+  State* s = spare_;
+  if (s == nullptr) return new State;
+  spare_ = s->save;
+  --spareCount_;
+  s->save = nullptr;
+  s->validated = 0;
+  return s;
+}
+
+// A few records cover the usual nesting of trials; the rest of a deep nesting goes back to the
+// allocator, as the trees built next need the memory.
+void LR_Engine::Recycle(State* state) {
+  if (spareCount_ >= kMaxSpareStates) {
+    delete state;
+    return;
+  }
+  state->save = spare_;
+  spare_ = state;
+  ++spareCount_;
 }
 
 bool LR_Engine::IsClosingBracket(int code) const {
@@ -56,7 +146,14 @@ bool LR_Engine::IsClosingBracket(int code) const {
   return false;
 }
 
-LR_Engine::~LR_Engine() { FreeAll(); }
+LR_Engine::~LR_Engine() {
+  FreeAll();
+  while (spare_) {
+    State* next = spare_->save;
+    delete spare_;
+    spare_ = next;
+  }
+}
 
 Parser_ErrorHandlerF LR_Engine::SetErrorHandler(Parser_ErrorHandlerF handler) {
   Parser_ErrorHandlerF old = handler_;
@@ -73,7 +170,7 @@ const char* LR_Engine::TokenName(int code) const {
 void LR_Engine::FreeChain(State*& chain) {
   while (chain) {
     State* next = chain->save;
-    delete chain;
+    Recycle(chain);
     chain = next;
   }
 }
@@ -325,6 +422,8 @@ int LR_Engine::Drive() try {
   int s = 0;
   int rule = 0;
   int n = 0;
+  int action = 0;
+  int info = 0;
   bool newError = false;
   bool errorReduction = false;  // the reduction is made on the error token during recovery
   int errorReductions = 0;
@@ -332,12 +431,29 @@ int LR_Engine::Drive() try {
   for (;;) {
     // ---------------------------------------------------------------- next action
     s = running_->states.back() & kStateBits;
-    if (t.defred[s] != 0) {
-      rule = t.defred[s];
+  topKnown:  // the common steps come here with the state they have just pushed
+    info = stateInfo_[s];
+    if (info < 0) {
+      rule = -info;
       goto reduce;
     }
     if (lookahead_ < 0) Read(s);
     if (discard_) goto discardToken;
+
+    action = lookahead_ <= t.maxToken ? actionRows_[info + columns_[lookahead_]] : kSlowAction;
+    if (action > 0) {
+      if (trace) std::printf("yydebug: state %d, shifting to state %d\n", s, action);
+      lookahead_ = -1;
+      if (running_->errorFlag > 0) --running_->errorFlag;
+      Push(action, lookValue_);
+      s = action;
+      goto topKnown;
+    }
+    if (action < 0 && action != kSlowAction) {
+      rule = -action;
+      goto reduce;
+    }
+    if (action == 0) goto noAction;
 
     if (Lookup(t.cindex, s, lookahead_, &n)) {
       int alt;
@@ -352,10 +468,10 @@ int LR_Engine::Drive() try {
         head->save = nullptr;
         alt = head->alternative;
         const bool same = head->state == s;
-        delete head;
+        Recycle(head);
         if (!same) goto abort;
       } else {
-        auto* saved = new State;
+        State* saved = NewState();
         CopyStacks(*saved, *running_);
         saved->save = running_->save;
         saved->state = s;
@@ -413,13 +529,53 @@ int LR_Engine::Drive() try {
       rule = t.table[n];
       goto reduce;
     }
+  noAction:
     if (running_->errorFlag != 0 && !InTrial()) goto recovery;
     newError = true;
     goto errorHandling;
 
     // ---------------------------------------------------------------- reduction
   reduce : {
-    const int len = t.len[rule];
+    const RuleInfo& ri = ruleInfo_[rule];
+    const int len = ri.len;
+    const bool acts = (ri.acts & (running_->save != nullptr ? 2 : 1)) != 0;
+    if (!acts && !errorReduction && !trace) {
+      // Most reductions have no action: only the right-hand side's entries give way to the
+      // goto's (its first value stays the value of the left-hand side).
+      std::vector<std::uint16_t>& st = running_->states;
+      std::uint16_t* top = &st.back();
+      const int u = top[-len] & kStateBits;
+      if (u != 0 || ri.lhs != 0) {
+        int next = GotoOf(ri, u);
+        if (len == 1) {
+          // Unit reductions without actions follow each other on the same look-ahead (an
+          // operand climbs the expression levels): they only move the top entry, so the chain
+          // is followed here and the entry written once.
+          if (lookahead_ >= 0 && lookahead_ <= t.maxToken && !discard_) {
+            const int column = columns_[lookahead_];
+            const int bit = running_->save != nullptr ? 2 : 1;
+            for (;;) {
+              const int nextInfo = stateInfo_[next];
+              const int a = nextInfo < 0 ? nextInfo : actionRows_[nextInfo + column];
+              if (a >= 0 || a == kSlowAction) break;
+              const RuleInfo& unit = ruleInfo_[-a];
+              if (unit.len != 1 || (unit.acts & bit) != 0 || (u == 0 && unit.lhs == 0)) break;
+              next = GotoOf(unit, u);
+            }
+          }
+          *top = static_cast<std::uint16_t>(next);
+        } else if (len > 1) {
+          top[1 - len] = static_cast<std::uint16_t>(next);
+          st.erase(st.end() - (len - 1), st.end());
+          running_->values.erase(running_->values.end() - (len - 1), running_->values.end());
+        } else {
+          *top &= kStateBits;
+          Push(next, -1);
+        }
+        s = next;
+        goto topKnown;
+      }
+    }
     if (trace) {
       std::printf("yydebug: state %d, reducing by rule %d (%s)", s, rule, t.ruleTexts[rule]);
       std::printf("\n");
@@ -432,7 +588,7 @@ int LR_Engine::Drive() try {
     const int* rhs = vs.data() + (top + 1 - len);
     const bool onError = errorReduction;
     errorReduction = false;
-    const int result = Acts(rule) ? dispatch_(rule, rhs) : -1;
+    const int result = acts ? dispatch_(rule, rhs) : -1;
     if (result == 1) goto trialSuccess;
     if (result == 3) goto accept;
     if (result == 4) {
@@ -465,7 +621,7 @@ int LR_Engine::Drive() try {
     std::vector<int>& vs2 = running_->values;
     const std::size_t keep = st2.size() - len;
     const int u = st2[keep - 1] & kStateBits;
-    const int lhs = t.lhs[rule];
+    const int lhs = ri.lhs;
     int next;
     if (u == 0 && lhs == 0) {
       if (trace)
@@ -473,8 +629,7 @@ int LR_Engine::Drive() try {
                     t.finalState);
       next = t.finalState;
     } else {
-      int g;
-      next = Lookup(t.gindex, lhs, u, &g) ? t.table[g] : t.dgoto[lhs];
+      next = GotoOf(ri, u);
       if (trace)
         std::printf("yydebug: after reduction, %s from state %d to state %d\n", "shifting", u,
                     next);
@@ -482,8 +637,10 @@ int LR_Engine::Drive() try {
     if (len > 0) {
       st2[keep] = static_cast<std::uint16_t>(next);
       vs2[keep] = value;
-      st2.resize(keep + 1);
-      vs2.resize(keep + 1);
+      if (len > 1) {
+        st2.erase(st2.end() - (len - 1), st2.end());
+        vs2.erase(vs2.end() - (len - 1), vs2.end());
+      }
     } else {
       Push(next, value);
     }
@@ -493,7 +650,8 @@ int LR_Engine::Drive() try {
       continue;
     }
     if (onError) goto recoveryStep;
-    continue;
+    s = next;
+    goto topKnown;
   }
 
     // ---------------------------------------------------------------- errors
@@ -526,7 +684,7 @@ int LR_Engine::Drive() try {
         }
       }
       running_->save = saved->save;
-      delete saved;
+      Recycle(saved);
       if (!running_->save && trace)
         std::printf("yydebug: trial parse failed, entering error mode\n");
       newError = true;

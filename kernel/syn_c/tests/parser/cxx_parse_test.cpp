@@ -3,6 +3,8 @@
 // call-initialised declarator; error reporting and the type-name tables around a parse.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,44 @@ TEST(CxxParse, RewrittenStatementsKeepTheirCoordinates) {
   }
   EXPECT_EQ(lines, (std::vector<int>{2, 3, 4}));
   VTP_TreeDestroy(t);
+}
+
+// The driver takes its common steps (plain shifts, reductions without actions, chains of unit
+// reductions) on a quick path that tracing turns off: both must build the same trees and report
+// the same errors, through trial parses, nested conflicts and recoveries.
+TEST(CxxParse, TracedAndQuickParsesAgree) {
+  struct Case {
+    bool cxx;
+    bool broken;
+    const char* source;
+  };
+  const Case cases[] = {
+      {false, false, "int a = b * c + d[1] - f(x, y) << 2 ? -e : !g;"},
+      {false, false, "typedef int T; T x; int f(T y) { return (T) y * 2 + sizeof(T); }"},
+      {false, false,
+       "struct S { int a; } s = { 1, { 2 } }; int g(void) { if (x) y = 1; else { z: ; } }"},
+      {false, true, "int f() { a b c; return (1; }\nint g() { return 2; }"},
+      {true, false, "template <class T> class A : public B<T> { public: A(); int f(int) const; };"},
+      {true, false, "A::A() : n(0) { int (*p)(int) = &g; x = y < z > (w); T t(u); }"},
+      {true, true, "class C { int f() { return a b; } int g(); };\nint C::g() { return (0; }"},
+  };
+  auto parse = [](const Case& c) {
+    std::string tree = c.cxx ? CxxSexp(c.source) : cparse::ParseSexp(c.source);
+    for (const auto& e : Errors())
+      tree += " @" + std::to_string(e.line) + ":" + std::to_string(e.column);
+    return tree;
+  };
+  for (const Case& c : cases) {
+    const std::string quick = parse(c);
+    EXPECT_EQ(quick.find(" @") != std::string::npos, c.broken) << c.source << "\n" << quick;
+    setenv("YYDEBUG", "1", 1);
+    testing::internal::CaptureStdout();
+    const std::string traced = parse(c);
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    unsetenv("YYDEBUG");
+    EXPECT_EQ(traced, quick) << c.source;
+  }
 }
 
 TEST(CxxParse, SyntaxErrorGoesToTheCxxHandlerAndIsCounted) {

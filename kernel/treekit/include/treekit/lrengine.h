@@ -65,10 +65,7 @@ class LR_Engine {
   // What each rule's action does (the generated table: bit 1 outside a trial parse, bit 2
   // inside one), so that the driver does not call an action that would do nothing; without it
   // every reduction calls the dispatch.
-  void SetRuleActions(const unsigned char* kinds, int count) {
-    ruleActions_ = kinds;
-    ruleActionCount_ = count;
-  }
+  void SetRuleActions(const unsigned char* kinds, int count);
   Parser_ErrorHandlerF SetErrorHandler(Parser_ErrorHandlerF handler);
   Parser_ErrorHandlerF ErrorHandler() const { return handler_; }
   const LR_TablesS& Tables() const { return tables_; }
@@ -123,10 +120,35 @@ class LR_Engine {
     *at = n;
     return true;
   }
-  bool Acts(int rule) const {
-    if (ruleActions_ == nullptr || rule < 0 || rule >= ruleActionCount_) return true;
-    return (ruleActions_[rule] & (InTrial() ? 2 : 1)) != 0;
+  // The action of the common steps in one load: per state a dense row over the token codes that
+  // occur in the tables (columns_ maps a code to its place). A plain shift is the target state, a
+  // plain reduction minus the rule, 0 an error; a conflict (or anything else) is kSlowAction, for
+  // which the driver asks the byacc tables themselves.
+  static constexpr std::int16_t kSlowAction = INT16_MIN;
+  void BuildActionRows();
+  // What a reduction needs of its rule, in one record: the length, the left-hand side with its
+  // goto row and default, and what the action does (bit 1 outside a trial, bit 2 inside one).
+  struct RuleInfo {
+    std::int16_t gotoBase;
+    std::int16_t gotoDefault;
+    std::int16_t lhs;  // -1 for the start rule, which is never reduced
+    std::uint16_t len;
+    std::uint8_t acts;
+  };
+  // The goto of a rule's left-hand side from a state: the shared table's check and target side
+  // by side in one entry.
+  int GotoOf(const RuleInfo& rule, int state) const {
+    if (rule.gotoBase != 0) {
+      const unsigned n = static_cast<unsigned>(rule.gotoBase + state);
+      if (n <= static_cast<unsigned>(tables_.tableHigh) &&
+          static_cast<std::int16_t>(checkAndTarget_[n]) == state)
+        return static_cast<std::int16_t>(checkAndTarget_[n] >> 16);
+    }
+    return rule.gotoDefault;
   }
+  // Trial records are reused: a parse of real code opens tens of thousands of trials.
+  State* NewState();
+  void Recycle(State* state);
   const char* TokenName(int code) const;
   void Read(int state);
   [[gnu::always_inline]] void Push(int state, int value) {
@@ -160,11 +182,18 @@ class LR_Engine {
   Parser_ErrorHandlerF handler_;
   const VTP_OperatorP* errorTree_;
   RecoveredF recovered_;
-  const unsigned char* ruleActions_ = nullptr;
-  int ruleActionCount_ = 0;
-  int pushRule_ = -1;            // the empty rule whose action opens an error context
-  std::vector<int> closers_;     // codes of ")", "]" and "}"
-  std::vector<int> branchEnds_;  // codes of "#elif", "#else" and "#endif"
+  int pushRule_ = -1;                   // the empty rule whose action opens an error context
+  std::vector<int> closers_;            // codes of ")", "]" and "}"
+  std::vector<int> branchEnds_;         // codes of "#elif", "#else" and "#endif"
+  std::vector<std::uint16_t> columns_;  // token code -> column of the action rows (0: none)
+  std::size_t columnCount_ = 0;
+  std::vector<std::int16_t> actionRows_;  // columnCount_ actions per state that has a row
+  // Per state: minus its default reduction, else where its action row starts.
+  std::vector<std::int32_t> stateInfo_;
+  std::vector<RuleInfo> ruleInfo_;
+  std::vector<std::uint32_t> checkAndTarget_;  // check (low half) and table (high half) entries
+  State* spare_ = nullptr;                     // recycled trial records, chained through save
+  int spareCount_ = 0;
 
   State* running_ = nullptr;
   State* path_ = nullptr;
