@@ -206,35 +206,46 @@ int FoldedByte(FILE* file, int& pendingEol, TextFileInputS* record) {
 // Reads ahead what FoldedByte would give one at a time, recording the blocks met, up to a
 // 0 byte or the end of the file (both left to the one-at-a-time read). Only asked while
 // nothing is pushed back and no line end has been added, so that the position's offset is
-// that of the next character of the file.
+// that of the next character of the file. The bytes come in one block read: folding never
+// makes more characters than bytes, so kAhead bytes fill at most the whole buffer.
 int FillAhead(TextFileInputS* t) {
   const long first = t->pos.offset;
   const long start = std::ftell(t->file);
   if (start < 0) return 0;
-  long consumed = 0;
+  char raw[kAhead];
+  const std::size_t got = std::fread(raw, 1, kAhead, t->file);
+  char* const out = t->ahead;
+  int pending = t->pendingEol;
   int n = 0;
-  while (n < kAhead) {
-    const long at = start + consumed;
-    int c = getc_unlocked(t->file);
-    if (c == EOF) break;
-    if (c == 0) {
-      std::ungetc(c, t->file);
-      break;
-    }
-    ++consumed;
-    if (c == '\r' || c == '\n') {
-      if (t->pendingEol && t->pendingEol != c) {
-        t->pendingEol = 0;
-        continue;
+  long nextBlock = (first + kBlock - 1) & ~(kBlock - 1);  // the next block's first offset
+  std::size_t i = 0;
+  for (; i < got; ++i) {
+    int c = static_cast<unsigned char>(raw[i]);
+    if (c <= '\r') {
+      if (c == 0) break;
+      if (c == '\r' || c == '\n') {
+        if (pending && pending != c) {
+          pending = 0;  // second half of a CR LF or LF CR pair
+          continue;
+        }
+        pending = c;
+        c = '\n';
+      } else {
+        pending = 0;
       }
-      t->pendingEol = c;
-      c = '\n';
     } else {
-      t->pendingEol = 0;
+      pending = 0;
     }
-    if (((first + n) & (kBlock - 1)) == 0) RecordBlockAt(t, first + n, at);
-    t->ahead[n++] = static_cast<char>(c);
+    if (first + n == nextBlock) {
+      RecordBlockAt(t, nextBlock, start + static_cast<long>(i));
+      nextBlock += kBlock;
+    }
+    out[n++] = static_cast<char>(c);
   }
+  t->pendingEol = pending;
+  // A 0 byte is read again by the one-at-a-time read.
+  if (i < got && std::fseek(t->file, start + static_cast<long>(i), SEEK_SET) != 0)
+    _Exception_Raise(&EX_CIO_FILE_SEEK, t);
   t->aheadBase = t->aheadNext = t->ahead;
   t->aheadEnd = t->ahead + n;
   return n;
