@@ -338,8 +338,26 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
   }
-  acceptTop = top;
   char* end = yytext + pos;
+  // The usual end, taken here: the last state that accepted has a list without heads or
+  // tails whose last entry applies. What Matched does for it, without the call.
+  if (top > 0 && stack[top - 1].entry < 0 && !trace) {
+    AcceptEntry& a = stack[top - 1];
+    const unsigned e = words[a.end - 1];
+    if (!(e & KLEAN_BOL)) {
+      const int length = a.length;
+      if (a.end - 1 > static_cast<unsigned>(-1 - a.entry))
+        --a.end;  // the rest of the list stays for a reject
+      else
+        --top;
+      acceptTop = top;
+      yyleng = length;
+      yyprevious = static_cast<unsigned char>(yytext[length - 1]);
+      yyetext = end;
+      return static_cast<int>(e & KLEAN_RULE_MASK);
+    }
+  }
+  acceptTop = top;
   // Without a match, yyleng names the characters to keep: the kept text and, unless
   // the input ended, the one character consumed.
   const int rule = Matched(end, trace);
