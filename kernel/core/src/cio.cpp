@@ -1,6 +1,7 @@
 // Character inputs over texts, C streams and text files.
 #include "vmcore/cio.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vmcore/exception.h"
@@ -206,38 +207,57 @@ int FoldedByte(FILE* file, int& pendingEol, TextFileInputS* record) {
 // Reads ahead what FoldedByte would give one at a time, recording the blocks met, up to a
 // 0 byte or the end of the file (both left to the one-at-a-time read). Only asked while
 // nothing is pushed back and no line end has been added, so that the position's offset is
-// that of the next character of the file.
+// that of the next character of the file. The bytes come in one block read into the buffer
+// and are folded in place: folding never makes more characters than bytes, and runs of
+// ordinary bytes stay as they are.
 int FillAhead(TextFileInputS* t) {
   const long first = t->pos.offset;
   const long start = std::ftell(t->file);
   if (start < 0) return 0;
-  long consumed = 0;
-  int n = 0;
-  while (n < kAhead) {
-    const long at = start + consumed;
-    int c = getc_unlocked(t->file);
-    if (c == EOF) break;
-    if (c == 0) {
-      std::ungetc(c, t->file);
-      break;
-    }
-    ++consumed;
+  char* const buf = t->ahead;
+  const std::size_t got = std::fread(buf, 1, kAhead, t->file);
+  int pending = t->pendingEol;
+  std::size_t n = 0, i = 0;
+  long nextBlock = (first + kBlock - 1) & ~(kBlock - 1);  // the next block's first offset
+  while (i < got) {
+    int c = static_cast<unsigned char>(buf[i]);
+    if (c == 0) break;
     if (c == '\r' || c == '\n') {
-      if (t->pendingEol && t->pendingEol != c) {
-        t->pendingEol = 0;
+      if (pending && pending != c) {
+        pending = 0;  // second half of a CR LF or LF CR pair
+        ++i;
         continue;
       }
-      t->pendingEol = c;
+      pending = c;
       c = '\n';
     } else {
-      t->pendingEol = 0;
+      pending = 0;
     }
-    if (((first + n) & (kBlock - 1)) == 0) RecordBlockAt(t, first + n, at);
-    t->ahead[n++] = static_cast<char>(c);
+    if (first + static_cast<long>(n) == nextBlock) {
+      RecordBlockAt(t, nextBlock, start + static_cast<long>(i));
+      nextBlock += kBlock;
+    }
+    buf[n++] = static_cast<char>(c);
+    ++i;
+    // The bytes above CR that follow, up to the next block's start, are characters as they are.
+    const std::size_t limit =
+        std::min(got, i + static_cast<std::size_t>(nextBlock - first - static_cast<long>(n)));
+    std::size_t j = i;
+    while (j<limit&& static_cast<unsigned char>(buf[j])> '\r') ++j;
+    if (j > i) {
+      if (n != i) std::memmove(buf + n, buf + i, j - i);
+      n += j - i;
+      i = j;
+      pending = 0;
+    }
   }
+  t->pendingEol = pending;
+  // A 0 byte is read again by the one-at-a-time read.
+  if (i < got && std::fseek(t->file, start + static_cast<long>(i), SEEK_SET) != 0)
+    _Exception_Raise(&EX_CIO_FILE_SEEK, t);
   t->aheadBase = t->aheadNext = t->ahead;
   t->aheadEnd = t->ahead + n;
-  return n;
+  return static_cast<int>(n);
 }
 
 int TextRead(CIO_InputP input) {

@@ -192,7 +192,13 @@ class Scanner {
   void SkipTo(const StopSet& stops) {
     if (!back_.empty() || ended_) return;
     std::size_t p = pos_;
-    while (p < length_ && !stops[static_cast<unsigned char>(block_[p])]) ++p;
+    const auto stopAt = [&](std::size_t at) {
+      return stops[static_cast<unsigned char>(block_[at])];
+    };
+    // Four bytes a step: most bytes of a source are passed over here.
+    while (p + 4 <= length_ && !stopAt(p) && !stopAt(p + 1) && !stopAt(p + 2) && !stopAt(p + 3))
+      p += 4;
+    while (p < length_ && !stopAt(p)) ++p;
     consumed_ += static_cast<long>(p - pos_);
     pos_ = p;
   }

@@ -1,6 +1,7 @@
 // Table-driven scanner engine.
 #include "treekit/scanner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 char* yytext = nullptr;
@@ -28,9 +30,12 @@ constexpr int kAcceptStep = 128;
 
 int textSize = 0;
 
+// An accepting entry of the word table met at text length `length`; or, when entry is
+// negative, the entries [-1 - entry, end) of a list without heads or tails, kept unexpanded.
 struct AcceptEntry {
   int entry;
   int length;
+  unsigned end;
 };
 AcceptEntry* acceptStack = nullptr;
 int acceptSize = 0;
@@ -54,11 +59,6 @@ bool GrowAccept(int count) {
   return true;
 }
 
-// Room for count more entries (and a few spare, as the stack has always kept).
-inline bool ReserveAccept(int count) {
-  return acceptSize - acceptTop >= count + 3 || GrowAccept(count + 3);
-}
-
 // The tables flattened, one row of 256 next rows per state, so that a character costs one
 // look-up instead of three dependent ones. Rows are filled as the scans first reach them, and
 // a scanner's rows are kept for the rest of the process: its tables are static data.
@@ -73,12 +73,14 @@ struct FlatScanner {
   struct Row {
     unsigned state;                   // the state's offset in the word table
     unsigned acceptBegin, acceptEnd;  // its accept list in the word table
+    bool plain;                       // no entry of the list is a head or a tail
   };
   std::vector<Row> rows;
-  std::vector<std::uint16_t> rowOf;  // rowOf[state offset], kUnknown until made
+  std::vector<std::uint16_t> rowOf;      // rowOf[state offset], kUnknown until made
+  std::vector<std::uint16_t> startRows;  // row of each start condition, kUnknown until asked
 
   FlatScanner(const unsigned short* w, const unsigned char* c)
-      : words(w), classes(c), next(kFirstRow * 256, kDead), rows(kFirstRow, Row{0, 0, 0}) {}
+      : words(w), classes(c), next(kFirstRow * 256, kDead), rows(kFirstRow, Row{0, 0, 0, true}) {}
 
   std::uint16_t RowOf(unsigned s) {
     if (s >= rowOf.size()) rowOf.resize(s + 1, kUnknown);
@@ -86,10 +88,24 @@ struct FlatScanner {
       // In this order, running out of memory part way leaves the tables consistent.
       const std::size_t r = rows.size();
       next.resize((r + 1) * 256, kUnknown);
-      rows.push_back({s, words[s + 2], words[s + 5]});
+      const unsigned first = words[s + 2], last = words[s + 5];
+      bool plain = true;
+      for (unsigned a = first; a < last; ++a)
+        if (words[a] & (KLEAN_HEAD | KLEAN_TAIL)) plain = false;
+      rows.push_back({s, first, last, plain});
       rowOf[s] = static_cast<std::uint16_t>(r);
     }
     return rowOf[s];
+  }
+
+  // The row a scan in start condition start begins in: asked once per token.
+  std::uint16_t StartRow(int start) {
+    const auto s = static_cast<std::size_t>(start);
+    if (s < startRows.size() && startRows[s] != kUnknown) return startRows[s];
+    const std::uint16_t r = RowOf(words[start]);
+    if (s >= startRows.size()) startRows.resize(s + 1, kUnknown);
+    startRows[s] = r;
+    return r;
   }
 
   // The next row from row r on character c (1 to 255), looked up in the tables once.
@@ -109,12 +125,16 @@ struct FlatScanner {
 std::vector<std::unique_ptr<FlatScanner>> flatScanners;
 FlatScanner* lastFlat = nullptr;
 
-FlatScanner& FlatFor(const unsigned short* words, const unsigned char* classes) {
-  if (lastFlat && lastFlat->words == words && lastFlat->classes == classes) return *lastFlat;
+FlatScanner& FlatForSlow(const unsigned short* words, const unsigned char* classes) {
   for (auto& f : flatScanners)
     if (f->words == words && f->classes == classes) return *(lastFlat = f.get());
   flatScanners.push_back(std::make_unique<FlatScanner>(words, classes));
   return *(lastFlat = flatScanners.back().get());
+}
+
+inline FlatScanner& FlatFor(const unsigned short* words, const unsigned char* classes) {
+  if (lastFlat && lastFlat->words == words && lastFlat->classes == classes) return *lastFlat;
+  return FlatForSlow(words, classes);
 }
 
 // Readers of the scan loop: any read function, or the current stream read inline.
@@ -126,118 +146,230 @@ struct StreamRead {
   int operator()() const { return CIO_InputGetChar(yystream) & 0xff; }
 };
 
-template <class Read>
-int ScanWith(const unsigned short* words, const unsigned char* classes, Read read, bool trace) {
-  char* end;
-  if (yylflags & KLEAN_REJECT) {
-    if (trace) std::printf("Reject the rule\n");
-    yylflags = 0;
-    end = yytext + yyleng;
-  } else {
-    if (!yytext) {
-      if (!GrowText()) return -1;
-      yytext[0] = 0;
-      yyleng = 0;
-    }
-    int kept = 0;
-    if (yylflags & KLEAN_MORE) {
-      kept = yyleng;
-      yytext[kept] = 0;
-      if (trace) std::printf("Keep <%s> in yytext\n", yytext);
-    }
-    const int previous = yyprevious;
-    yylflags = 0;
-    acceptTop = 0;
-    int pos = kept;
-    try {
-      FlatScanner& flat = FlatFor(words, classes);
-      std::uint16_t row = flat.RowOf(words[yylstart]);
-      for (;;) {
-        int ch = read();
-        if (ch == 0 && !yywrap()) ch = read();
-        if (pos >= textSize && !GrowText()) {
-          acceptTop = 0;
-          yyetext = yytext;
-          yyleng = 0;
-          return -1;
-        }
-        yytext[pos++] = static_cast<char>(ch);
-        if (ch == 0) break;
-        const std::uint16_t to = flat.Step(row, static_cast<unsigned>(ch) & 0xff);
-        if (to == FlatScanner::kDead) break;
-        const FlatScanner::Row& accepts = flat.rows[to];
-        const unsigned first = accepts.acceptBegin, last = accepts.acceptEnd;
-        // Room for the state's whole list at once, so that each entry is a plain store.
-        if (first < last && !ReserveAccept(static_cast<int>(last - first))) {
-          acceptTop = 0;
-          yyetext = yytext;
-          yyleng = 0;
-          return -1;
-        }
-        for (unsigned a = first; a < last; ++a) {
-          unsigned e = words[a];
-          if ((e & KLEAN_BOL) && previous != 10) continue;
-          if (e & KLEAN_TAIL) {
-            unsigned rule = e & KLEAN_RULE_MASK;
-            for (int i = 0; i < acceptTop; ++i)
-              if ((acceptStack[i].entry & KLEAN_HEAD) &&
-                  (acceptStack[i].entry & KLEAN_RULE_MASK) == (int)rule)
-                acceptStack[i].entry = (acceptStack[i].entry & ~KLEAN_HEAD) | KLEAN_TAIL;
-            continue;
-          }
-          acceptStack[acceptTop++] = {static_cast<int>(e & ~KLEAN_BOL), pos};
-        }
-        row = to;
-      }
-    } catch (const std::bad_alloc&) {
-      acceptTop = 0;
-      yyetext = yytext;
-      yyleng = 0;
-      return -1;
-    }
-    end = yytext + pos;
-    // Without a match, yyleng names the characters to keep: the kept text and, unless
-    // the input ended, the one character consumed.
-    while (acceptTop > 0) {
-      AcceptEntry a = acceptStack[--acceptTop];
-      if (a.entry & KLEAN_HEAD) continue;
-      yyleng = a.length;
-      yyprevious = static_cast<unsigned char>(yytext[a.length - 1]);
-      yyetext = end;
-      int rule = a.entry & KLEAN_RULE_MASK;
-      if (trace) std::printf("<%.*s> matches the rule %d\n", yyleng, yytext, rule);
-      return rule;
-    }
-    yyetext = end;
-    if (yytext[kept] == 0) {
-      yyleng = kept;
-      if (trace) std::printf("Reach end of file\n");
-      return 0;
-    }
-    yyleng = kept + 1;
-    yyprevious = static_cast<unsigned char>(yytext[kept]);
-    return -1;
-  }
+// The word table the accept stack refers to and the previous character its scan began after:
+// a reject asks for more of that stack later.
+const unsigned short* acceptWords = nullptr;
+int acceptPrevious = 10;
 
-  // Reject: the next entry of the last scan's stack.
+// Pushes a state's accept list entry by entry, its entries at text length pos; a list with
+// heads or tails. False when memory ran out.
+bool PushList(const unsigned short* words, const FlatScanner::Row& state, int pos, int previous,
+              AcceptEntry*& stack, int& top) {
+  const unsigned first = state.acceptBegin, last = state.acceptEnd;
+  // Room for the state's whole list at once, so that each entry is a plain store.
+  if (acceptSize - top < static_cast<int>(last - first) + 3) {
+    acceptTop = top;
+    if (!GrowAccept(static_cast<int>(last - first) + 3)) return false;
+    stack = acceptStack;
+  }
+  for (unsigned a = first; a < last; ++a) {
+    unsigned e = words[a];
+    if ((e & KLEAN_BOL) && previous != 10) continue;
+    if (e & KLEAN_TAIL) {
+      unsigned rule = e & KLEAN_RULE_MASK;
+      for (int i = 0; i < top; ++i)
+        if (stack[i].entry >= 0 && (stack[i].entry & KLEAN_HEAD) &&
+            (stack[i].entry & KLEAN_RULE_MASK) == (int)rule)
+          stack[i].entry = (stack[i].entry & ~KLEAN_HEAD) | KLEAN_TAIL;
+      continue;
+    }
+    stack[top++] = {static_cast<int>(e & ~KLEAN_BOL), pos, 0};
+  }
+  return true;
+}
+
+// Records the accepting entries of the state just entered, at text length pos. A list
+// without heads or tails is one stack entry, looked into only if the scan's end pops it:
+// most of what a scan passes is never asked for. The stack and its top are the caller's
+// locals, written back once the scan ends. False when memory ran out.
+inline bool Accept(const unsigned short* words, const FlatScanner::Row& state, int pos,
+                   int previous, AcceptEntry*& stack, int& top) {
+  if (state.acceptBegin == state.acceptEnd) return true;
+  if (!state.plain) return PushList(words, state, pos, previous, stack, top);
+  if (acceptSize - top < 4) {
+    acceptTop = top;
+    if (!GrowAccept(4)) return false;
+    stack = acceptStack;
+  }
+  stack[top++] = {-1 - static_cast<int>(state.acceptBegin), pos, state.acceptEnd};
+  return true;
+}
+
+// The longest match of the last scan, from the top of the accept stack; what a reject asks
+// for next. end is one past the last character read. -2 when the stack holds no match.
+int Matched(char* end, bool trace) {
   while (acceptTop > 0) {
     AcceptEntry a = acceptStack[--acceptTop];
-    if (a.entry & KLEAN_HEAD) continue;
+    int entry = a.entry;
+    if (entry < 0) {
+      // The last entry of the list that applies; the ones before it stay for a reject.
+      const auto first = static_cast<unsigned>(-1 - entry);
+      unsigned k = a.end;
+      entry = -1;
+      while (k > first) {
+        const unsigned e = acceptWords[--k];
+        if ((e & KLEAN_BOL) && acceptPrevious != 10) continue;
+        entry = static_cast<int>(e & ~KLEAN_BOL);
+        break;
+      }
+      if (entry < 0) continue;
+      if (k > first) acceptStack[acceptTop++] = {a.entry, a.length, k};
+    }
+    if (entry & KLEAN_HEAD) continue;
     yyleng = a.length;
     yyprevious = static_cast<unsigned char>(yytext[a.length - 1]);
     yyetext = end;
-    int rule = a.entry & KLEAN_RULE_MASK;
+    int rule = entry & KLEAN_RULE_MASK;
     if (trace) std::printf("<%.*s> matches the rule %d\n", yyleng, yytext, rule);
     return rule;
   }
-  yyetext = end;
-  if (yytext[0] == 0) {
+  return -2;
+}
+
+int OutOfMemory() {
+  acceptTop = 0;
+  yyetext = yytext;
+  yyleng = 0;
+  return -1;
+}
+
+template <class Read>
+int ScanWith(const unsigned short* words, const unsigned char* classes, Read read, bool trace) {
+  constexpr bool kStream = std::is_same_v<Read, StreamRead>;
+  if (yylflags & KLEAN_REJECT) {
+    if (trace) std::printf("Reject the rule\n");
+    yylflags = 0;
+    char* end = yytext + yyleng;
+    const int rule = Matched(end, trace);
+    if (rule != -2) return rule;
+    yyetext = end;
+    if (yytext[0] == 0) {
+      yyleng = 0;
+      if (trace) std::printf("Reach end of file\n");
+      return 0;
+    }
+    yyleng = 1;
+    yyprevious = static_cast<unsigned char>(yytext[0]);
+    return -1;
+  }
+  if (!yytext) {
+    if (!GrowText()) return -1;
+    yytext[0] = 0;
     yyleng = 0;
+  }
+  int kept = 0;
+  if (yylflags & KLEAN_MORE) {
+    kept = yyleng;
+    yytext[kept] = 0;
+    if (trace) std::printf("Keep <%s> in yytext\n", yytext);
+  }
+  const int previous = yyprevious;
+  yylflags = 0;
+  // The accept stack lives in locals while the scan runs: the text's char stores could
+  // otherwise alias the globals and reload them on every character.
+  AcceptEntry* stack = acceptStack;
+  int top = 0;
+  int pos = kept;
+  try {
+    FlatScanner& flat = FlatFor(words, classes);
+    acceptWords = words;
+    acceptPrevious = previous;
+    std::uint16_t row = flat.StartRow(yylstart);
+    for (;;) {
+      if constexpr (kStream) {
+        // What the stream has read ahead is scanned where it lies, its positions counted in
+        // registers and written back once.
+        CIO_InputP in = yystream;
+        if (in->pushTop == in->pushBase && in->aheadNext != in->aheadEnd && pos < textSize) {
+          const char* p = in->aheadNext;
+          const char* const from = p;
+          const char* const stop = p + std::min<long>(in->aheadEnd - p, textSize - pos);
+          char* const text = yytext;
+          CIO_PositionS at = in->pos;
+          int prevColumn = in->prevColumn;
+          bool dead = false, failed = false;
+          const std::uint16_t* next = flat.next.data();
+          const FlatScanner::Row* rows = flat.rows.data();
+          while (p != stop) {
+            const unsigned ch = static_cast<unsigned char>(*p++);
+            text[pos++] = static_cast<char>(ch);
+            if (ch == '\n') {
+              prevColumn = at.column;
+              at.line++;
+              at.column = 0;
+            } else {
+              at.column++;
+            }
+            std::uint16_t to = next[row * 256u + ch];
+            if (to == FlatScanner::kUnknown) {
+              to = flat.Step(row, ch);
+              next = flat.next.data();
+              rows = flat.rows.data();
+            }
+            if (to == FlatScanner::kDead) {
+              dead = true;
+              break;
+            }
+            if (!Accept(words, rows[to], pos, previous, stack, top)) {
+              failed = true;
+              break;
+            }
+            row = to;
+          }
+          at.offset += p - from;
+          in->pos = at;
+          in->prevColumn = prevColumn;
+          in->aheadNext = p;
+          if (failed) return OutOfMemory();
+          if (dead) break;
+          continue;
+        }
+      }
+      int ch = read();
+      if (ch == 0 && !yywrap()) ch = read();
+      if (pos >= textSize && !GrowText()) return OutOfMemory();
+      yytext[pos++] = static_cast<char>(ch);
+      if (ch == 0) break;
+      const std::uint16_t to = flat.Step(row, static_cast<unsigned>(ch) & 0xff);
+      if (to == FlatScanner::kDead) break;
+      if (!Accept(words, flat.rows[to], pos, previous, stack, top)) return OutOfMemory();
+      row = to;
+    }
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory();
+  }
+  char* end = yytext + pos;
+  // The usual end, taken here: the last state that accepted has a list without heads or
+  // tails whose last entry applies. What Matched does for it, without the call.
+  if (top > 0 && stack[top - 1].entry < 0 && !trace) {
+    AcceptEntry& a = stack[top - 1];
+    const unsigned e = words[a.end - 1];
+    if (!(e & KLEAN_BOL)) {
+      const int length = a.length;
+      if (a.end - 1 > static_cast<unsigned>(-1 - a.entry))
+        --a.end;  // the rest of the list stays for a reject
+      else
+        --top;
+      acceptTop = top;
+      yyleng = length;
+      yyprevious = static_cast<unsigned char>(yytext[length - 1]);
+      yyetext = end;
+      return static_cast<int>(e & KLEAN_RULE_MASK);
+    }
+  }
+  acceptTop = top;
+  // Without a match, yyleng names the characters to keep: the kept text and, unless
+  // the input ended, the one character consumed.
+  const int rule = Matched(end, trace);
+  if (rule != -2) return rule;
+  yyetext = end;
+  if (yytext[kept] == 0) {
+    yyleng = kept;
     if (trace) std::printf("Reach end of file\n");
     return 0;
   }
-  yyleng = 1;
-  yyprevious = static_cast<unsigned char>(yytext[0]);
+  yyleng = kept + 1;
+  yyprevious = static_cast<unsigned char>(yytext[kept]);
   return -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"high_characters",
                            KLTEST_SC_BIG,
                            "ab\xe9\xe9z",
-                           {{KLTEST_WORD, "ab"}, {KLTEST_HIGH, "\xe9\xe9"}, {KLTEST_WORD, "z"}}}),
+                           {{KLTEST_WORD, "ab"}, {KLTEST_HIGH, "\xe9\xe9"}, {KLTEST_WORD, "z"}}},
+                      Case{"word_longer_than_the_text_buffer",
+                           KLTEST_SC_BIG,
+                           std::string(700, 'q') + " r",
+                           {{KLTEST_WORD, std::string(700, 'q')}, {-1, " "}, {KLTEST_WORD, "r"}}},
+                      Case{"lines",
+                           KLTEST_SC_MAIN,
+                           "ab\n\ncd if\n",
+                           {{KLTEST_IDENT, "ab"},
+                            {KLTEST_BLANK, "\n\n"},
+                            {KLTEST_IDENT, "cd"},
+                            {KLTEST_BLANK, " "},
+                            {KLTEST_IF, "if"},
+                            {KLTEST_BLANK, "\n"}}}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// The same cases read from a character input, which the engine scans where the input has read
+// ahead: the same matches, and after each the input stands right after it, its line and column
+// counted over what was matched.
+TEST_P(EngineCases, SameMatchesFromAnInput) {
+  const Case& c = GetParam();
+  Reset("", c.start);
+  CIO_InputP in = StringInput_Create(c.input.c_str());
+  yystream = in;
+  std::string consumed;
+  for (const Match& m : c.expect) {
+    int rule = RovazArida(kltest_words, kltest_classes, Klean_ReadStream);
+    while (yyetext - 1 >= yytext + yyleng) {
+      --yyetext;
+      CIO_InputUnput(in, *yyetext);
+    }
+    yytext[yyleng] = 0;
+    ASSERT_EQ(rule > 0 ? kltest_actions[rule] : rule, m.action) << consumed.size();
+    ASSERT_EQ(std::string(yytext, yyleng), m.text);
+    consumed += m.text;
+    const auto lineEnd = consumed.rfind('\n');
+    EXPECT_EQ(in->pos.offset, static_cast<long>(consumed.size()));
+    EXPECT_EQ(in->pos.line,
+              1 + static_cast<int>(std::count(consumed.begin(), consumed.end(), '\n')));
+    EXPECT_EQ(in->pos.column,
+              static_cast<int>(lineEnd == std::string::npos ? consumed.size()
+                                                            : consumed.size() - lineEnd - 1));
+  }
+  EXPECT_EQ(RovazArida(kltest_words, kltest_classes, Klean_ReadStream), 0);
+  yystream = nullptr;
+  CIO_InputDestroy(in);
+}
 
 // Two scanners used by turns in one process each follow their own tables: the second one's
 // rules take "ab12" as letters and a number, the first one's take the letters as one word.
@@ -149,6 +195,21 @@ TEST(Klean, RejectReturnsNextBestMatch) {
   // The rest is scanned again from after the shorter match.
   EXPECT_EQ(Step(), -1);
   EXPECT_STREQ(yytext, "y");
+}
+
+// A state that accepts two rules gives the second on a reject, then the shorter match.
+TEST(Klean, RejectWalksOneStatesRulesThenShorterMatches) {
+  Reset("if", KLTEST_SC_MAIN);
+  EXPECT_EQ(Step(), KLTEST_IF);
+  const struct {
+    int action;
+    int length;
+  } rejects[] = {{KLTEST_IDENT, 2}, {KLTEST_IDENT, 1}, {-1, 1}};
+  for (const auto& r : rejects) {
+    yylflags = KLEAN_REJECT;
+    EXPECT_EQ(Step(), r.action);
+    EXPECT_EQ(yyleng, r.length);
+  }
 }
 
 TEST(Klean, MoreAppendsNextMatch) {
