@@ -147,6 +147,36 @@ void TellDestroyWatches(const void* object) {
   }
 }
 
+// The bodies of VTP_AnnotDestroy and VTP_TreeDestroy: calls within the kit stay direct rather
+// than going through the library's procedure table, once per node and annotation of a tree.
+void DestroyAnnot(VTP_AnnotP annot) {
+  if (destroyWatches.count != 0) TellDestroyWatches(annot);
+  if (HoldsOwnCoord(annot)) {
+    vtp_Free(annot, sizeof(CoordAnnotS));
+    return;
+  }
+  if (annot->frame != nullptr) FreeAtomValue(annot->frame->atomType, annot->value);
+  vtp_Free(annot, sizeof(VTP_AnnotS));
+}
+
+void DestroyNode(VTP_TreeP tree) {
+  if (destroyWatches.count != 0) TellDestroyWatches(tree);
+  int length;
+  VTP_TreeP* slots = Slots(tree, &length);
+  for (int i = 0; i < length; ++i)
+    if (slots[i] != nullptr) DestroyNode(slots[i]);
+  if (tree->annots != nullptr) {
+    for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) DestroyAnnot(VTP_TreeAnnotAt(tree, i));
+    FreeAnnotList(tree);
+    tree->annots = nullptr;
+  }
+  if (IsAtom(tree))
+    FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
+  else if (IsList(tree))
+    TList_Destroy(&Sons(tree));
+  vtp_Free(tree, vtp_NodeSize(tree->op));
+}
+
 }  // namespace
 
 void VTP_WatchDestroy(VTP_DestroyWatchF watch, void* data) {
@@ -183,21 +213,7 @@ VTP_TreeP VTP_TreeMake(VTP_OperatorP op) {
 }
 
 void VTP_TreeDestroy(VTP_TreeP tree) {
-  if (tree == nullptr) return;
-  if (destroyWatches.count != 0) TellDestroyWatches(tree);
-  int length;
-  VTP_TreeP* slots = Slots(tree, &length);
-  for (int i = 0; i < length; ++i) VTP_TreeDestroy(slots[i]);
-  if (tree->annots != nullptr) {
-    for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) VTP_AnnotDestroy(VTP_TreeAnnotAt(tree, i));
-    FreeAnnotList(tree);
-    tree->annots = nullptr;
-  }
-  if (IsAtom(tree))
-    FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
-  else if (IsList(tree))
-    TList_Destroy(&Sons(tree));
-  vtp_Free(tree, vtp_NodeSize(tree->op));
+  if (tree != nullptr) DestroyNode(tree);
 }
 
 VTP_TreeP VTP_TreeCopy(VTP_TreeP tree) {
@@ -235,7 +251,7 @@ int VTP_TreeEqual(VTP_TreeP a, VTP_TreeP b) {
   for (int i = 0; i < VTP_TreeAnnotCount(a); ++i) {
     VTP_AnnotP annot = VTP_TreeAnnotAt(a, i);
     if ((annot->frame->controls & VTP_CONTROL_EQUAL) == 0) continue;
-    VTP_AnnotP other = VTP_TreeGetAnnot(b, annot->frame);
+    VTP_AnnotP other = FindAnnot(b, annot->frame);
     if (other == nullptr) return 0;
     VTP_AtomTypeP type = annot->frame->atomType;
     int same = type != nullptr && type->equal != nullptr ? type->equal(annot->value, other->value)
@@ -428,21 +444,14 @@ VTP_AnnotP VTP_AnnotMake(VTP_FrameP frame, VTP_AtomP value) {
 }
 
 void VTP_AnnotDestroy(VTP_AnnotP annot) {
-  if (annot == nullptr) return;
-  if (destroyWatches.count != 0) TellDestroyWatches(annot);
-  if (HoldsOwnCoord(annot)) {
-    vtp_Free(annot, sizeof(CoordAnnotS));
-    return;
-  }
-  if (annot->frame != nullptr) FreeAtomValue(annot->frame->atomType, annot->value);
-  vtp_Free(annot, sizeof(VTP_AnnotS));
+  if (annot != nullptr) DestroyAnnot(annot);
 }
 
 void VTP_TreeAddAnnot(VTP_TreeP tree, VTP_AnnotP annot) {
   for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
     VTP_AnnotP old = VTP_TreeAnnotAt(tree, i);
     if (old->frame == annot->frame) {
-      VTP_AnnotDestroy(old);
+      DestroyAnnot(old);
       VTP_TreeAnnotItems(tree)[i] = annot;
       return;
     }
@@ -490,7 +499,12 @@ void VTP_TreeSetCoord(VTP_TreeP tree, const CIO_PositionS* start, const CIO_Posi
   coord->endChar = static_cast<int>(end->offset);
   // A coordinates annotation without a record gives way to the new one, as any annotation of
   // the same frame does.
-  if (fresh != nullptr) VTP_TreeAddAnnot(tree, &fresh->annot);
+  if (fresh != nullptr) {
+    if (annot == nullptr)
+      AppendAnnot(tree, &fresh->annot);
+    else
+      VTP_TreeAddAnnot(tree, &fresh->annot);
+  }
 }
 
 int VTP_TreeGetCoord(VTP_TreeP tree, CIO_PositionS* start, CIO_PositionS* end) {
