@@ -93,21 +93,16 @@ Mem_SpaceP Resolve(Mem_SpaceP space) {
 }
 
 void NewChunk(Mem_SpaceP s, std::size_t needed) {
-  const std::size_t size = std::max(s->nextChunk, sizeof(Chunk) + needed);
-  void* memory;
-  if (size >= kHugeChunk) {
-    const std::size_t rounded = (size + kHugeChunk - 1) / kHugeChunk * kHugeChunk;
-    memory = std::aligned_alloc(kHugeChunk, rounded);
-#ifdef MADV_HUGEPAGE
-    // Only advice: where huge pages are off the chunk is served in small pages.
-    if (memory) madvise(memory, rounded, MADV_HUGEPAGE);
-#endif
-    s->carveEnd = static_cast<unsigned char*>(memory) + rounded;
-  } else {
-    memory = std::malloc(size);
-    s->carveEnd = static_cast<unsigned char*>(memory) + size;
-  }
+  std::size_t size = std::max(s->nextChunk, sizeof(Chunk) + needed);
+  const bool huge = size >= kHugeChunk;
+  if (huge) size = (size + kHugeChunk - 1) / kHugeChunk * kHugeChunk;
+  void* memory = huge ? std::aligned_alloc(kHugeChunk, size) : std::malloc(size);
   if (!memory) _Exception_Raise(&EX_NOMEM, nullptr);
+#ifdef MADV_HUGEPAGE
+  // Only advice: where huge pages are off the chunk is served in small pages.
+  if (huge) madvise(memory, size, MADV_HUGEPAGE);
+#endif
+  s->carveEnd = static_cast<unsigned char*>(memory) + size;
   auto* chunk = static_cast<Chunk*>(memory);
   chunk->previous = s->chunks;
   s->chunks = chunk;
