@@ -1,9 +1,13 @@
 // Memory spaces. Small blocks (up to 128 bytes) live in per-size pools of 128 blocks and
 // carry no header; a free block's first word links to the next free block of its size.
-// Big blocks come from the C run time and are tracked per space so that destroying the
-// space returns them.
+// Pools are carved from chunks the space takes from the C run time, a few big requests rather
+// than one per pool. Big blocks come from the C run time and are tracked per space so that
+// destroying the space returns them.
 #include "vmcore/mem.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,22 @@ struct Pool {
   alignas(16) unsigned char blocks[1];  // kPoolBlocks blocks follow
 };
 
+// Chunks double from kFirstChunk, so that a space holding little stays small, up to
+// kHugeChunk. Chunks of that size are aligned and advised for huge pages: a parse builds
+// hundreds of MB of nodes, and one fault per 2 MB instead of per 4 KB page is a few per cent of
+// its time (and fewer TLB misses while its trees are walked).
+constexpr std::size_t kFirstChunk = 64 * 1024;
+constexpr std::size_t kHugeChunk = 2 * 1024 * 1024;
+
+struct Chunk {
+  alignas(16) Chunk* previous;
+};
+
+std::size_t PoolBytes(std::size_t c) {
+  const std::size_t bytes = offsetof(Pool, blocks) + kPoolBlocks * SizeOfClass(c);
+  return (bytes + alignof(Pool) - 1) / alignof(Pool) * alignof(Pool);
+}
+
 std::uintptr_t g_lowestPool = UINTPTR_MAX;
 std::uintptr_t g_highestPool = 0;
 
@@ -46,7 +66,11 @@ void PoisonFree(void* block, std::size_t size) { VM_ASAN_POISON(block, size); }
 struct Mem_SpaceS {
   Pool* pools[kClasses] = {};
   void* freeLists[kClasses] = {};
-  std::unordered_set<void*> big;  // blocks larger than MEM_MAX_SMALL handed out
+  std::unordered_set<void*> big;   // blocks larger than MEM_MAX_SMALL handed out
+  Chunk* chunks = nullptr;         // newest first
+  unsigned char* carve = nullptr;  // the newest chunk's part no pool holds yet
+  unsigned char* carveEnd = nullptr;
+  std::size_t nextChunk = kFirstChunk;
 };
 
 Mem_SpaceP _mem_space = nullptr;
@@ -68,10 +92,32 @@ Mem_SpaceP Resolve(Mem_SpaceP space) {
   _Vm_AssertError("Mem space is null", "vmalloc", 133);
 }
 
+void NewChunk(Mem_SpaceP s, std::size_t needed) {
+  std::size_t size = std::max(s->nextChunk, sizeof(Chunk) + needed);
+  const bool huge = size >= kHugeChunk;
+  if (huge) size = (size + kHugeChunk - 1) / kHugeChunk * kHugeChunk;
+  void* memory = huge ? std::aligned_alloc(kHugeChunk, size) : std::malloc(size);
+  if (!memory) _Exception_Raise(&EX_NOMEM, nullptr);
+#ifdef MADV_HUGEPAGE
+  // Only advice: where huge pages are off the chunk is served in small pages.
+  if (huge) madvise(memory, size, MADV_HUGEPAGE);
+#endif
+  s->carveEnd = static_cast<unsigned char*>(memory) + size;
+  auto* chunk = static_cast<Chunk*>(memory);
+  chunk->previous = s->chunks;
+  s->chunks = chunk;
+  s->carve = static_cast<unsigned char*>(memory) + sizeof(Chunk);
+  VM_ASAN_POISON(s->carve, s->carveEnd - s->carve);
+  s->nextChunk = std::min(2 * s->nextChunk, kHugeChunk);
+}
+
 void NewPool(Mem_SpaceP s, std::size_t c) {
   std::size_t size = SizeOfClass(c);
-  auto* pool = static_cast<Pool*>(std::malloc(offsetof(Pool, blocks) + kPoolBlocks * size));
-  if (!pool) _Exception_Raise(&EX_NOMEM, nullptr);
+  const std::size_t bytes = PoolBytes(c);
+  if (static_cast<std::size_t>(s->carveEnd - s->carve) < bytes) NewChunk(s, bytes);
+  auto* pool = reinterpret_cast<Pool*>(s->carve);
+  s->carve += bytes;
+  VM_ASAN_UNPOISON(pool, bytes);
   auto start = reinterpret_cast<std::uintptr_t>(pool->blocks);
   if (start < g_lowestPool) g_lowestPool = start;
   if (start + kPoolBlocks * size > g_highestPool) g_highestPool = start + kPoolBlocks * size;
@@ -94,19 +140,19 @@ void Mem_SpaceDestroy(Mem_SpaceP* space) {
   Mem_SpaceP s = *space;
   if (!s) return;
   for (void* b : s->big) std::free(b);
-  for (Pool*& head : s->pools) {
-    while (head) {
-      Pool* previous = head->previous;
-      VM_ASAN_UNPOISON(head, sizeof(Pool));
-      std::free(head);
-      head = previous;
-    }
+  while (Chunk* chunk = s->chunks) {
+    s->chunks = chunk->previous;
+    std::free(chunk);
   }
   delete s;
   *space = nullptr;
 }
 
-void* Mem_AllocUSizeSpace(std::size_t size, Mem_SpaceP space) {
+namespace {
+
+// Both allocating entry points share this body: a call between exported functions of a shared
+// library goes through its procedure table, which the parser's millions of nodes would pay.
+inline void* Allocate(std::size_t size, Mem_SpaceP space, bool clear) {
   if (size == 0) return nullptr;
   Mem_SpaceP s = Resolve(space);
   if (size > MEM_MAX_SMALL) {
@@ -125,14 +171,17 @@ void* Mem_AllocUSizeSpace(std::size_t size, Mem_SpaceP space) {
   void* block = s->freeLists[c];
   s->freeLists[c] = ReadLink(block);
   VM_ASAN_UNPOISON(block, SizeOfClass(c));
+  if (clear) std::memset(block, 0, size);
   return block;
 }
 
-void* Mem_AllocSizeSpace(std::size_t size, Mem_SpaceP space) {
-  void* block = Mem_AllocUSizeSpace(size, space);
-  if (block) std::memset(block, 0, size);
-  return block;
+}  // namespace
+
+void* Mem_AllocUSizeSpace(std::size_t size, Mem_SpaceP space) {
+  return Allocate(size, space, false);
 }
+
+void* Mem_AllocSizeSpace(std::size_t size, Mem_SpaceP space) { return Allocate(size, space, true); }
 
 void Mem_FreeSizeSpace(void* block, std::size_t size, Mem_SpaceP space) {
   if (size == 0 || !block) return;

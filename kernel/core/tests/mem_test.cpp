@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "vmcore/exception.h"
 #include "vmcore/mem.h"
@@ -58,6 +60,29 @@ TEST_F(MemSpace, ReallocKeepsContentsAndZeroFillsGrowth) {
     Mem_FreeSizeSpace(q, c.to, space);
   }
   EXPECT_EQ(Mem_ReallocSpace(nullptr, 0, 0, space), nullptr);
+}
+
+// Enough blocks of every small size to fill several chunks, the later ones huge-page sized: no
+// two blocks overlap, each is aligned for the records kept in it, and what one holds survives
+// the making of all the others.
+TEST_F(MemSpace, BlocksOfEverySizeAcrossManyChunksStayApart) {
+  struct Held {
+    unsigned char* block;
+    std::size_t size;
+  };
+  std::vector<Held> held;
+  for (int round = 0; round < 2000; ++round)
+    for (std::size_t size = 8; size <= MEM_MAX_SMALL; size += 8) {
+      auto* block = static_cast<unsigned char*>(Mem_AllocUSizeSpace(size, space));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % sizeof(void*), 0u);
+      std::memset(block, static_cast<int>(held.size() % 251), size);
+      held.push_back({block, size});
+    }
+  for (std::size_t i = 0; i < held.size(); ++i)
+    for (std::size_t k = 0; k < held[i].size; ++k)
+      ASSERT_EQ(held[i].block[k], i % 251) << "block " << i << " of " << held[i].size;
+  for (std::size_t i = 0; i < held.size(); i += 2)
+    Mem_FreeSizeSpace(held[i].block, held[i].size, space);
 }
 
 TEST_F(MemSpace, BigBlockReleasedTwiceChangesNothing) {

@@ -15,37 +15,53 @@ constexpr int kSonsFirstSteps = 8;
 inline TListS& Sons(VTP_TreeP list) { return reinterpret_cast<VTP_ListTreeS*>(list)->sons; }
 inline VTP_AtomP& Value(VTP_TreeP atom) { return reinterpret_cast<VTP_AtomTreeS*>(atom)->value; }
 
-// The node's child storage and its length (null and 0 for an atom).
 std::size_t AnnotListSize(int count) {
   return offsetof(VTP_AnnotListS, items) + static_cast<std::size_t>(count) * sizeof(void*);
 }
 
-// Gives the node another list record (null: none), freeing the one it had. Lists are
-// allocated to fit, as nodes rarely carry more than one or two annotations.
-void SetAnnots(VTP_TreeP tree, VTP_AnnotListS* list) {
-  if (tree->annots != nullptr) vtp_Free(tree->annots, AnnotListSize(tree->annots->count));
-  tree->annots = list;
+// Frees the node's list record, if it has one; the caller then stores what replaces it. Lists
+// are allocated to fit, as only a few nodes carry more than one annotation.
+void FreeAnnotList(VTP_TreeP tree) {
+  if (VTP_TreeAnnotsListed(tree)) {
+    VTP_AnnotListS* list = VTP_TreeAnnotList(tree);
+    vtp_Free(list, AnnotListSize(list->count));
+  }
+}
+
+void StoreAnnotList(VTP_TreeP tree, VTP_AnnotListS* list) {
+  tree->annots = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(list) | 1u);
 }
 
 void AppendAnnot(VTP_TreeP tree, VTP_AnnotP annot) {
   const int count = VTP_TreeAnnotCount(tree);
+  if (count == 0) {
+    tree->annots = annot;
+    return;
+  }
   auto* list = static_cast<VTP_AnnotListS*>(vtp_Alloc(AnnotListSize(count + 1)));
-  for (int i = 0; i < count; ++i) list->items[i] = tree->annots->items[i];
+  void** items = VTP_TreeAnnotItems(tree);
+  for (int i = 0; i < count; ++i) list->items[i] = items[i];
   list->items[count] = annot;
   list->count = count + 1;
-  SetAnnots(tree, list);
+  FreeAnnotList(tree);
+  StoreAnnotList(tree, list);
 }
 
 void RemoveAnnotAt(VTP_TreeP tree, int at) {
-  const int count = tree->annots->count;
-  VTP_AnnotListS* list = nullptr;
-  if (count > 1) {
-    list = static_cast<VTP_AnnotListS*>(vtp_Alloc(AnnotListSize(count - 1)));
-    for (int i = 0, k = 0; i < count; ++i)
-      if (i != at) list->items[k++] = tree->annots->items[i];
-    list->count = count - 1;
+  const int count = VTP_TreeAnnotCount(tree);
+  void** items = VTP_TreeAnnotItems(tree);
+  if (count <= 2) {
+    void* kept = count == 2 ? items[1 - at] : nullptr;
+    FreeAnnotList(tree);
+    tree->annots = kept;
+    return;
   }
-  SetAnnots(tree, list);
+  auto* list = static_cast<VTP_AnnotListS*>(vtp_Alloc(AnnotListSize(count - 1)));
+  for (int i = 0, k = 0; i < count; ++i)
+    if (i != at) list->items[k++] = items[i];
+  list->count = count - 1;
+  FreeAnnotList(tree);
+  StoreAnnotList(tree, list);
 }
 
 VTP_TreeP* Slots(VTP_TreeP t, int* length) {
@@ -75,9 +91,41 @@ int AdjustRank(int rank, int length) {
   return rank >= 0 && rank < length ? rank : -1;
 }
 
+VTP_AnnotP FindAnnot(VTP_TreeP tree, VTP_FrameP frame) {
+  if (tree->annots == nullptr) return nullptr;
+  if (!VTP_TreeAnnotsListed(tree)) {
+    auto* annot = static_cast<VTP_AnnotP>(tree->annots);
+    return annot->frame == frame ? annot : nullptr;
+  }
+  const VTP_AnnotListS* list = VTP_TreeAnnotList(tree);
+  for (int i = 0; i < list->count; ++i) {
+    auto* annot = static_cast<VTP_AnnotP>(list->items[i]);
+    if (annot->frame == frame) return annot;
+  }
+  return nullptr;
+}
+
 VTP_CoordP Coord(VTP_TreeP tree) {
   if (tree == nullptr || vtp_frame_coord == nullptr) return nullptr;
-  return static_cast<VTP_CoordP>(VTP_TreeGetAnnotValue(tree, vtp_frame_coord));
+  VTP_AnnotP annot = FindAnnot(tree, vtp_frame_coord);
+  return annot != nullptr ? static_cast<VTP_CoordP>(annot->value) : nullptr;
+}
+
+// The coordinates annotation SetCoord makes holds its record in the same block: one allocation
+// instead of two, and the record sits beside the annotation that points at it, which is what
+// every question about a node's place reads.
+struct CoordAnnotS {
+  VTP_AnnotS annot;
+  VTP_CoordS coord;
+};
+static_assert(offsetof(CoordAnnotS, coord) == sizeof(VTP_AnnotS));
+
+// Whether the annotation is such a block. Its value is then the address just past the
+// annotation record, which a record allocated on its own never is: annotations and coordinate
+// records come from different pools of the memory space, whose blocks are never adjacent.
+bool HoldsOwnCoord(VTP_AnnotP annot) {
+  return annot->frame == vtp_frame_coord &&
+         annot->value == reinterpret_cast<char*>(annot) + sizeof(VTP_AnnotS);
 }
 
 void FreeAtomValue(VTP_AtomTypeP type, VTP_AtomP value) {
@@ -97,6 +145,36 @@ void TellDestroyWatches(const void* object) {
     // A watcher that unregistered itself left its place to the next one.
     if (i < destroyWatches.count && destroyWatches.items[i] == w) ++i;
   }
+}
+
+// The bodies of VTP_AnnotDestroy and VTP_TreeDestroy: calls within the kit stay direct rather
+// than going through the library's procedure table, once per node and annotation of a tree.
+void DestroyAnnot(VTP_AnnotP annot) {
+  if (destroyWatches.count != 0) TellDestroyWatches(annot);
+  if (HoldsOwnCoord(annot)) {
+    vtp_Free(annot, sizeof(CoordAnnotS));
+    return;
+  }
+  if (annot->frame != nullptr) FreeAtomValue(annot->frame->atomType, annot->value);
+  vtp_Free(annot, sizeof(VTP_AnnotS));
+}
+
+void DestroyNode(VTP_TreeP tree) {
+  if (destroyWatches.count != 0) TellDestroyWatches(tree);
+  int length;
+  VTP_TreeP* slots = Slots(tree, &length);
+  for (int i = 0; i < length; ++i)
+    if (slots[i] != nullptr) DestroyNode(slots[i]);
+  if (tree->annots != nullptr) {
+    for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) DestroyAnnot(VTP_TreeAnnotAt(tree, i));
+    FreeAnnotList(tree);
+    tree->annots = nullptr;
+  }
+  if (IsAtom(tree))
+    FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
+  else if (IsList(tree))
+    TList_Destroy(&Sons(tree));
+  vtp_Free(tree, vtp_NodeSize(tree->op));
 }
 
 }  // namespace
@@ -135,18 +213,7 @@ VTP_TreeP VTP_TreeMake(VTP_OperatorP op) {
 }
 
 void VTP_TreeDestroy(VTP_TreeP tree) {
-  if (tree == nullptr) return;
-  if (destroyWatches.count != 0) TellDestroyWatches(tree);
-  int length;
-  VTP_TreeP* slots = Slots(tree, &length);
-  for (int i = 0; i < length; ++i) VTP_TreeDestroy(slots[i]);
-  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) VTP_AnnotDestroy(VTP_TreeAnnotAt(tree, i));
-  SetAnnots(tree, nullptr);
-  if (IsAtom(tree))
-    FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
-  else if (IsList(tree))
-    TList_Destroy(&Sons(tree));
-  vtp_Free(tree, vtp_NodeSize(tree->op));
+  if (tree != nullptr) DestroyNode(tree);
 }
 
 VTP_TreeP VTP_TreeCopy(VTP_TreeP tree) {
@@ -184,7 +251,7 @@ int VTP_TreeEqual(VTP_TreeP a, VTP_TreeP b) {
   for (int i = 0; i < VTP_TreeAnnotCount(a); ++i) {
     VTP_AnnotP annot = VTP_TreeAnnotAt(a, i);
     if ((annot->frame->controls & VTP_CONTROL_EQUAL) == 0) continue;
-    VTP_AnnotP other = VTP_TreeGetAnnot(b, annot->frame);
+    VTP_AnnotP other = FindAnnot(b, annot->frame);
     if (other == nullptr) return 0;
     VTP_AtomTypeP type = annot->frame->atomType;
     int same = type != nullptr && type->equal != nullptr ? type->equal(annot->value, other->value)
@@ -377,18 +444,15 @@ VTP_AnnotP VTP_AnnotMake(VTP_FrameP frame, VTP_AtomP value) {
 }
 
 void VTP_AnnotDestroy(VTP_AnnotP annot) {
-  if (annot == nullptr) return;
-  if (destroyWatches.count != 0) TellDestroyWatches(annot);
-  if (annot->frame != nullptr) FreeAtomValue(annot->frame->atomType, annot->value);
-  vtp_Free(annot, sizeof(VTP_AnnotS));
+  if (annot != nullptr) DestroyAnnot(annot);
 }
 
 void VTP_TreeAddAnnot(VTP_TreeP tree, VTP_AnnotP annot) {
   for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
     VTP_AnnotP old = VTP_TreeAnnotAt(tree, i);
     if (old->frame == annot->frame) {
-      VTP_AnnotDestroy(old);
-      tree->annots->items[i] = annot;
+      DestroyAnnot(old);
+      VTP_TreeAnnotItems(tree)[i] = annot;
       return;
     }
   }
@@ -406,34 +470,41 @@ VTP_AnnotP VTP_TreeRemoveAnnot(VTP_TreeP tree, VTP_FrameP frame) {
   return nullptr;
 }
 
-VTP_AnnotP VTP_TreeGetAnnot(VTP_TreeP tree, VTP_FrameP frame) {
-  for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
-    VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
-    if (annot->frame == frame) return annot;
-  }
-  return nullptr;
-}
+VTP_AnnotP VTP_TreeGetAnnot(VTP_TreeP tree, VTP_FrameP frame) { return FindAnnot(tree, frame); }
 
 VTP_AtomP VTP_TreeGetAnnotValue(VTP_TreeP tree, VTP_FrameP frame) {
-  VTP_AnnotP annot = VTP_TreeGetAnnot(tree, frame);
+  VTP_AnnotP annot = FindAnnot(tree, frame);
   return annot != nullptr ? annot->value : nullptr;
 }
 
 void VTP_TreeSetCoord(VTP_TreeP tree, const CIO_PositionS* start, const CIO_PositionS* end) {
   // Coordinates need the frame; a kit used before start-up gets it here rather than a null frame.
-  VTP_Init();
+  if (vtp_frame_coord == nullptr) VTP_Init();
   // Parsers set a node's coordinates again each time it grows (list appends): the record it
   // has is rewritten rather than replaced.
-  auto* coord = static_cast<VTP_CoordP>(VTP_TreeGetAnnotValue(tree, vtp_frame_coord));
-  const bool fresh = coord == nullptr;
-  if (fresh) coord = static_cast<VTP_CoordP>(vtp_Alloc(sizeof(VTP_CoordS)));
+  VTP_AnnotP annot = FindAnnot(tree, vtp_frame_coord);
+  auto* coord = annot != nullptr ? static_cast<VTP_CoordP>(annot->value) : nullptr;
+  CoordAnnotS* fresh = nullptr;
+  if (coord == nullptr) {
+    fresh = static_cast<CoordAnnotS*>(vtp_Alloc(sizeof(CoordAnnotS)));
+    fresh->annot.frame = vtp_frame_coord;
+    fresh->annot.value = &fresh->coord;
+    coord = &fresh->coord;
+  }
   coord->startLine = start->line;
   coord->startColumn = static_cast<short>(start->column);
   coord->startChar = static_cast<int>(start->offset);
   coord->endLine = end->line;
   coord->endColumn = static_cast<short>(end->column);
   coord->endChar = static_cast<int>(end->offset);
-  if (fresh) VTP_TreeAddAnnot(tree, VTP_AnnotMake(vtp_frame_coord, coord));
+  // A coordinates annotation without a record gives way to the new one, as any annotation of
+  // the same frame does.
+  if (fresh != nullptr) {
+    if (annot == nullptr)
+      AppendAnnot(tree, &fresh->annot);
+    else
+      VTP_TreeAddAnnot(tree, &fresh->annot);
+  }
 }
 
 int VTP_TreeGetCoord(VTP_TreeP tree, CIO_PositionS* start, CIO_PositionS* end) {

@@ -1,5 +1,8 @@
 #include "vtp_test_util.h"
 
+#include <vmcore/mem.h>
+
+#include <string>
 #include <vector>
 
 namespace {
@@ -210,6 +213,64 @@ TEST(Tree, Coordinates) {
   EXPECT_EQ(VTP_TreeGetStartLine(t), 3);
   EXPECT_EQ(VTP_TreeGetStartChar(t), 7);
   EXPECT_EQ(VTP_TreeGetEndChar(t), 9);
+}
+
+// A node keeps a lone annotation without a list record and more in one; coordinates made by
+// VTP_TreeSetCoord hold their record in the annotation's own block. Every mix, added and then
+// partly removed, keeps the order of addition, answers each question and gives back every
+// block it took, whichever way its annotations go.
+TEST(Tree, AnnotationsOfEveryCountKeepTheirOrderAndGiveBackTheirMemory) {
+  struct Case {
+    const char* add;     // c: coordinates, f: focus, m: mark, in order
+    const char* remove;  // removed (and destroyed on their own) afterwards, in order
+    const char* left;    // what the node still holds, in order
+  };
+  const Case cases[] = {
+      {"c", "", "c"},     {"c", "c", ""},      {"f", "f", ""},     {"cf", "c", "f"},
+      {"cf", "f", "c"},   {"fc", "", "fc"},    {"cfm", "f", "cm"}, {"cfm", "cm", "f"},
+      {"mfc", "mfc", ""}, {"cfmc", "", "cfm"}, {"fcm", "c", "fm"},
+  };
+  auto frame = [](char kind) {
+    return kind == 'c' ? vtp_frame_coord : kind == 'f' ? T().focus : T().mark;
+  };
+  auto inUse = [] {
+    testing::internal::CaptureStderr();
+    Mem_Dump();
+    return testing::internal::GetCapturedStderr();
+  };
+  VTP_Init();
+  TreeHolder warm(MakeInt(0));  // the formalism is made before the first count
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.add) + " less " + c.remove);
+    const std::string before = inUse();
+    VTP_TreeP t = MakeInt(1);
+    for (const char* k = c.add; *k != '\0'; ++k) {
+      CIO_PositionS s{5, 1, 40}, e{6, 2, 80};
+      if (*k == 'c')
+        VTP_TreeSetCoord(t, &s, &e);
+      else
+        VTP_TreeAddAnnot(t, VTP_AnnotMake(frame(*k), reinterpret_cast<VTP_AtomP>(7)));
+    }
+    for (const char* k = c.remove; *k != '\0'; ++k) {
+      VTP_AnnotP removed = VTP_TreeRemoveAnnot(t, frame(*k));
+      ASSERT_NE(removed, nullptr);
+      if (*k == 'c') {
+        EXPECT_EQ(static_cast<VTP_CoordP>(removed->value)->endChar, 80);  // still readable
+      }
+      VTP_AnnotDestroy(removed);
+    }
+    std::string left;
+    for (int i = 0; i < VTP_TreeAnnotCount(t); ++i)
+      for (char kind : {'c', 'f', 'm'})
+        if (VTP_TreeAnnotAt(t, i)->frame == frame(kind)) left += kind;
+    EXPECT_EQ(left, c.left);
+    for (char kind : {'c', 'f', 'm'})
+      EXPECT_EQ(VTP_TreeGetAnnot(t, frame(kind)) != nullptr, left.find(kind) != std::string::npos)
+          << kind;
+    EXPECT_EQ(VTP_TreeGetStartLine(t), left.find('c') != std::string::npos ? 5 : -1);
+    VTP_TreeDestroy(t);
+    EXPECT_EQ(inUse(), before);
+  }
 }
 
 TEST(Tree, CopyCarriesCopyFramesOnlyAndHandlesEmptySlots) {

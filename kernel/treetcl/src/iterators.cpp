@@ -15,10 +15,10 @@ TListS ListOf(PtrType type, const void* container) {
       return static_cast<const VTP_FormalismS*>(container)->operators;
     case PtrType::kPhylumOperatorIter: return static_cast<const VTP_PhylumS*>(container)->operators;
     default: {
-      // A node's annotations as a list to read (they are kept in a record of their own).
-      const auto* tree = static_cast<const VTP_TreeS*>(container);
+      // A node's annotations as a list to read (the kit keeps them in a form of its own).
+      auto* tree = static_cast<VTP_TreeS*>(const_cast<void*>(container));
       const int count = VTP_TreeAnnotCount(tree);
-      return TListS{count, count, count > 0 ? tree->annots->items : nullptr};
+      return TListS{count, count, count > 0 ? VTP_TreeAnnotItems(tree) : nullptr};
     }
   }
 }

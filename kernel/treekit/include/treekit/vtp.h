@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <vmcore/cio.h>
@@ -211,9 +212,11 @@ struct VTP_AnnotListS {
 struct VTP_TreeS {
   VTP_OperatorP op;
   VTP_TreeP parent;
-  // Null while the node has no annotation, as most nodes of a parse have none: every node is
-  // a word smaller than with a list record of its own.
-  VTP_AnnotListS* annots;
+  // Null while the node has no annotation, as many nodes of a parse; the annotation itself
+  // while it has one, as most others (their coordinates), so that the question asked of every
+  // node reads no record between; past that a list record, its address marked by the low bit
+  // (records are word aligned). Read through the functions below.
+  void* annots;
 };
 struct VTP_AtomTreeS {
   VTP_TreeS node;
@@ -242,11 +245,24 @@ struct VTP_AnnotS {
   VTP_AtomP value;  // owned by the annotation
 };
 
+inline bool VTP_TreeAnnotsListed(const VTP_TreeS* tree) {
+  return (reinterpret_cast<std::uintptr_t>(tree->annots) & 1u) != 0;
+}
+inline VTP_AnnotListS* VTP_TreeAnnotList(const VTP_TreeS* tree) {
+  return reinterpret_cast<VTP_AnnotListS*>(reinterpret_cast<std::uintptr_t>(tree->annots) &
+                                           ~std::uintptr_t{1});
+}
 inline int VTP_TreeAnnotCount(const VTP_TreeS* tree) {
-  return tree->annots != nullptr ? tree->annots->count : 0;
+  if (tree->annots == nullptr) return 0;
+  return VTP_TreeAnnotsListed(tree) ? VTP_TreeAnnotList(tree)->count : 1;
 }
 inline VTP_AnnotP VTP_TreeAnnotAt(const VTP_TreeS* tree, int i) {
-  return static_cast<VTP_AnnotP>(tree->annots->items[i]);
+  return static_cast<VTP_AnnotP>(VTP_TreeAnnotsListed(tree) ? VTP_TreeAnnotList(tree)->items[i]
+                                                            : tree->annots);
+}
+// The annotations as VTP_TreeAnnotCount addresses in a row, until they next change.
+inline void** VTP_TreeAnnotItems(VTP_TreeS* tree) {
+  return VTP_TreeAnnotsListed(tree) ? VTP_TreeAnnotList(tree)->items : &tree->annots;
 }
 
 // Caller-owned child iterator; "more" stays 1 while a child (possibly null) was returned.
