@@ -534,6 +534,12 @@ TEST(Rules, SwitchStatements) {
        "void t() {\n  switch (k) {\n  case 1: break;\n#if A\n  default: break;\n#endif\n  }\n  "
        "switch (k) {\n#if A\n  default: break;\n#else\n  default: x = 1;\n#endif\n  }\n}\n",
        {2}},
+      // A switch under a conditional, and one nested in a switch that has its default.
+      {"swdef",
+       "STRING off",
+       "void t() {\n#if A\n  switch (k) { case 1: break; }\n#endif\n  switch (k) { default: "
+       "switch (j) { case 1: break; } }\n}\n",
+       {3, 5}},
       {"swend",
        "STRING nolast",
        "void t() {\n  switch (k) {\n  case 1: x = 1;\n  case 2: case 3: return;\n  case 4: if "
