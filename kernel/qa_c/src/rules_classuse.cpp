@@ -3,6 +3,7 @@
 // friend classes declared before any other member.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
@@ -14,6 +15,7 @@
 #include "class_sections.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
+#include "rule_regions.h"
 
 namespace qa_c {
 namespace {
@@ -39,11 +41,33 @@ void ChainedAccesses(RuleRecord* rule, VTP_TreeP node) {
   for (int i = 0; i < Length(node); ++i) ChainedAccesses(rule, Kid(node, i));
 }
 
-int ClassuseVisit(VTP_TreeP node, int, void* client) {
-  if (IsFixed(node, C_1_op_fndef, 4))
-    ChainedAccesses(static_cast<RuleRecord*>(client), Kid(node, 3));
-  // The body was searched whole, nested definitions included.
-  return 0;
+// The bodies of the module's functions, searched whole, nested definitions included.
+struct FunctionBodies : RuleState {
+  Regions bodies;
+};
+
+bool ClassuseStart(RuleRecord* rule) {
+  std::vector<VTP_TreeP> bodies;
+  MapModuleFunctions(
+      auditC_contents.tree,
+      [](VTP_TreeP node, int, void* client) {
+        if (IsFixed(node, C_1_op_fndef, 4) && Kid(node, 3) != nullptr)
+          static_cast<std::vector<VTP_TreeP>*>(client)->push_back(Kid(node, 3));
+        return 0;
+      },
+      &bodies);
+  if (static_cast<FunctionBodies&>(*rule->state).bodies.Reset(auditC_contents.tree, bodies))
+    return true;
+  for (VTP_TreeP body : bodies) ChainedAccesses(rule, body);
+  return false;
+}
+
+bool ClassuseVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (static_cast<FunctionBodies&>(*rule->state).bodies.At(node) == nullptr) return true;
+  if (IsAtom(node)) return false;
+  if (!IsAccess(node)) return true;
+  if (Length(node) == 2 && IsAccess(Kid(node, 0))) Report(rule, node);
+  return false;
 }
 
 // ---- cmclass -------------------------------------------------------------------------------
@@ -150,7 +174,9 @@ void FrndclassVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_classuse() {
-  DeclareMappedRule("classuse", MapModuleFunctions, ClassuseVisit, RuleParamNone);
+  RuleRecord* rule = DeclareVisitRule("classuse", ClassuseVisit, RuleParamNone);
+  rule->state = std::make_unique<FunctionBodies>();
+  rule->startWalk = ClassuseStart;
 }
 void AuditCStandard_Declare_cmclass() {
   RuleRecord* rule =

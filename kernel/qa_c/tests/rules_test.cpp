@@ -165,6 +165,15 @@ TEST(Rules, ClassMemberFunctions) {
        "operator++(int); };\nclass C { C &operator++(); C operator++(int); };\n",
        {2, 3}},
       {"constrdef", "", "class A { A(); };\nclass B { B(int, int = 0); };\n", {2}},
+      // Chained accesses count in function bodies only, nested definitions and namespaces
+      // included, before and after initialisers outside any function.
+      {"classuse",
+       "",
+       "struct In { int c; };\nstruct Mid { In b; };\nMid s;\nint before = s.b.c;\n"
+       "void t(Mid a) {\n  a.b.c = 0;\n  struct L { void m(Mid x) { x.b.c = 1; } };\n}\n"
+       "int after = s.b.c;\nnamespace N { void u(Mid *p) { p->b.c = 2; } }\n"
+       "void v(Mid a) { a.b.c = 3; }\n",
+       {6, 7, 10, 11}},
   });
 }
 
