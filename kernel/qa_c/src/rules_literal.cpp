@@ -45,9 +45,20 @@ bool IsConstantDefinition(VTP_TreeP node) {
 
 void Literals(RuleRecord* rule, VTP_TreeP node);
 
+// The operators LiteralsVisit looks at; it enters every other node but atoms.
+const OperatorSet& LiteralsOperators() {
+  static const OperatorSet set{
+      &C_1_op_integer, &C_1_op_float,       &C_1_op_character,   &C_1_op_string,
+      &C_1_op_case,    &C_1_op_extern_def,  &C_1_op_pp_define,   &C_1_op_pp_line,
+      &C_1_op_asm,     &C_1_op_bit_field,   &C_1_op_enumlist,    &C_1_op_extdecl,
+      &C_1_op_decl,    &C_1_op_struct_decl, &C_1_op_member_decl, &C_1_op_initializer_list};
+  return set;
+}
+
 // Answers whether the node's children are to be searched in turn.
 bool LiteralsVisit(RuleRecord* rule, VTP_TreeP node) {
   if (node == nullptr) return false;
+  if (!LiteralsOperators().Has(node)) return !IsAtom(node);
   if (Is(node, C_1_op_integer) || Is(node, C_1_op_float) || Is(node, C_1_op_character) ||
       Is(node, C_1_op_string)) {
     if (IsAtom(node) && (rule->texts.count == 0 || !Allowed(rule->texts, AtomText(node))))
