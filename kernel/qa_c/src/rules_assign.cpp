@@ -152,18 +152,12 @@ void ForinitLoop(RuleRecord* rule, VTP_TreeP loop) {
     Report(rule, target);
 }
 
-void Forinit(RuleRecord* rule, VTP_TreeP tree);
-
 bool ForinitVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (!IsFixed(node, C_1_op_for, 4)) return true;
-  ForinitLoop(rule, node);
-  // Only the body may hold further loops.
-  Forinit(rule, Kid(node, 3));
-  return false;
-}
-
-void Forinit(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) { return ForinitVisit(rule, node); });
+  // Only the body of a loop may hold further loops.
+  VTP_TreeP up = node->parent;
+  if (IsFixed(up, C_1_op_for, 4) && node != VTP_TreeDown(up, 3)) return false;
+  if (IsFixed(node, C_1_op_for, 4)) ForinitLoop(rule, node);
+  return true;
 }
 
 }  // namespace

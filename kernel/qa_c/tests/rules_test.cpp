@@ -213,6 +213,8 @@ TEST(Rules, LiteralConstants) {
        "7};\n}\n",
        {5, 5, 5, 5, 5}},
       {"const", "LIST ( )", "void t(int x) {\n  x = 2;\n  y = \"s\";\n}\n", {2, 3}},
+      // The name of a linkage is no literal of the program; what it holds is.
+      {"const", "LIST ( )", "extern \"C\" {\nint v = 5;\n}\nint w = 6;\n", {2, 4}},
   });
 }
 
@@ -236,6 +238,7 @@ TEST(Rules, AssignmentsAndSideEffects) {
        "n; i++) {}\n  for (j = 0; j < n; i++) {}\n  for (p = l; p; p = p->next) {}\n  for (;;) "
        "{}\n  for (i = 0; i < n; a[i]++) {}\n}\n",
        {4, 5, 7, 8}},
+      {"forinit", "", "void t() {\n  for (i = 0; i < n; i++)\n    for (; j < n; j++) {}\n}\n", {3}},
   });
 }
 
@@ -471,6 +474,11 @@ TEST(Rules, TypeRestrictions) {
        "class C {\n  void *m;\n  void *get(void *x);\n  virtual void *pure() = 0;\n  int "
        "set(void *y);\n};\n",
        {2, 3, 3, 4, 5}},
+      // The bodies of functions are searched too.
+      {"voidptr",
+       "",
+       "void *f(void *a) {\n  void *q;\n  return a;\n}\nint h() { void *r; return 0; }\n",
+       {1, 1, 2, 5}},
   });
 }
 
