@@ -279,6 +279,14 @@ TEST(Rules, ControlFlowAndBlocks) {
        "void t() {\n  int a; f(); int b;\n  { int c; { int d; } }\n  if (ok) { int e; }\n  while "
        "(ok) { f(); int g; }\n}\n",
        {2, 5}},
+      // Constructor bodies, try blocks and handlers, and member functions of local classes
+      // are blocks of their own.
+      {"blockdecl",
+       "",
+       "struct S {\n  S() : a(0) { f(); int b; }\n  int a;\n};\nvoid t(int ok) {\n  try { f(); "
+       "int c; } catch (int e) { g(); int d; }\n  if (ok) f(), g();\n  struct L { void m() { "
+       "f(); int h; } };\n  int late;\n  for (int i = 0; i < 2; ++i) { int j; f(); int k; }\n}\n",
+       {2, 6, 6, 8, 9, 10}},
       {"brkcont",
        "",
        "void t() {\n  while (ok) { if (d) break; }\n  switch (k) { case 1: break; }\n  switch (k) "
