@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "qa_c/qa_c.h"
+
 namespace qa_c {
 
 namespace {
@@ -58,6 +60,26 @@ bool Regions::Reset(VTP_TreeP tree, const std::vector<VTP_TreeP>& roots) {
   roots_ = std::move(sweep.order);
   ends_ = std::move(sweep.ends);
   return true;
+}
+
+bool StartPlaces(RuleRecord* rule, RuleMapF map, VTP_TreeP (*root)(VTP_TreeP reported),
+                 void (*search)(RuleRecord* rule, VTP_TreeP place)) {
+  struct Found {
+    VTP_TreeP (*root)(VTP_TreeP);
+    std::vector<VTP_TreeP> roots;
+  } found{root, {}};
+  map(
+      auditC_contents.tree,
+      [](VTP_TreeP node, int, void* client) {
+        auto* f = static_cast<Found*>(client);
+        if (VTP_TreeP r = f->root(node)) f->roots.push_back(r);
+        return 0;
+      },
+      &found);
+  if (static_cast<PlacesState&>(*rule->state).places.Reset(auditC_contents.tree, found.roots))
+    return true;
+  for (VTP_TreeP place : found.roots) search(rule, place);
+  return false;
 }
 
 }  // namespace qa_c

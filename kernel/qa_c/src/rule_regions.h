@@ -8,6 +8,8 @@
 
 #include <treekit/vtp.h>
 
+#include "rule_family.h"
+
 namespace qa_c {
 
 class Regions {
@@ -35,5 +37,22 @@ class Regions {
   VTP_TreeP current_ = nullptr;
   VTP_TreeP end_ = nullptr;
 };
+
+// The state of a rule that searches the places a map reports.
+struct PlacesState : RuleState {
+  Regions places;
+};
+
+// Readies such a rule for a walk of the current module: its places are the roots `root` gives
+// for what the map reports (null: nothing to search), each kept out of the map's further search.
+// When the shared walk cannot follow them, searches each with `search` at once and answers false,
+// so that the walk leaves the rule out.
+bool StartPlaces(RuleRecord* rule, RuleMapF map, VTP_TreeP (*root)(VTP_TreeP reported),
+                 void (*search)(RuleRecord* rule, VTP_TreeP place));
+
+// The root of the rule's place that the node lies in, or null (see Regions::At).
+inline VTP_TreeP PlaceOf(RuleRecord* rule, VTP_TreeP node) {
+  return static_cast<PlacesState&>(*rule->state).places.At(node);
+}
 
 }  // namespace qa_c

@@ -3,7 +3,6 @@
 // friend classes declared before any other member.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
@@ -42,28 +41,16 @@ void ChainedAccesses(RuleRecord* rule, VTP_TreeP node) {
 }
 
 // The bodies of the module's functions, searched whole, nested definitions included.
-struct FunctionBodies : RuleState {
-  Regions bodies;
-};
+VTP_TreeP FunctionBody(VTP_TreeP node) {
+  return IsFixed(node, C_1_op_fndef, 4) ? Kid(node, 3) : nullptr;
+}
 
 bool ClassuseStart(RuleRecord* rule) {
-  std::vector<VTP_TreeP> bodies;
-  MapModuleFunctions(
-      auditC_contents.tree,
-      [](VTP_TreeP node, int, void* client) {
-        if (IsFixed(node, C_1_op_fndef, 4) && Kid(node, 3) != nullptr)
-          static_cast<std::vector<VTP_TreeP>*>(client)->push_back(Kid(node, 3));
-        return 0;
-      },
-      &bodies);
-  if (static_cast<FunctionBodies&>(*rule->state).bodies.Reset(auditC_contents.tree, bodies))
-    return true;
-  for (VTP_TreeP body : bodies) ChainedAccesses(rule, body);
-  return false;
+  return StartPlaces(rule, MapModuleFunctions, FunctionBody, ChainedAccesses);
 }
 
 bool ClassuseVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (static_cast<FunctionBodies&>(*rule->state).bodies.At(node) == nullptr) return true;
+  if (PlaceOf(rule, node) == nullptr) return true;
   if (IsAtom(node)) return false;
   if (!IsAccess(node)) return true;
   if (Length(node) == 2 && IsAccess(Kid(node, 0))) Report(rule, node);
@@ -175,7 +162,7 @@ using namespace qa_c;
 
 void AuditCStandard_Declare_classuse() {
   RuleRecord* rule = DeclareVisitRule("classuse", ClassuseVisit, RuleParamNone);
-  rule->state = std::make_unique<FunctionBodies>();
+  rule->state = std::make_unique<PlacesState>();
   rule->startWalk = ClassuseStart;
 }
 void AuditCStandard_Declare_cmclass() {

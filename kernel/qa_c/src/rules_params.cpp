@@ -3,7 +3,6 @@
 // are passed by reference or by pointer to const.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
@@ -211,28 +210,14 @@ void ClassParameters(RuleRecord* rule, VTP_TreeP node) {
 }
 
 // The declarations of the module, each searched whole.
-struct Declarations : RuleState {
-  Regions declarations;
-};
+VTP_TreeP Declaration(VTP_TreeP node) { return node; }
 
 bool RefclassStart(RuleRecord* rule) {
-  std::vector<VTP_TreeP> declarations;
-  C_MapDeclarations(
-      auditC_contents.tree,
-      [](VTP_TreeP node, int, void* client) {
-        static_cast<std::vector<VTP_TreeP>*>(client)->push_back(node);
-        return 0;
-      },
-      &declarations);
-  if (static_cast<Declarations&>(*rule->state)
-          .declarations.Reset(auditC_contents.tree, declarations))
-    return true;
-  for (VTP_TreeP declaration : declarations) ClassParameters(rule, declaration);
-  return false;
+  return StartPlaces(rule, C_MapDeclarations, Declaration, ClassParameters);
 }
 
 bool RefclassVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (static_cast<Declarations&>(*rule->state).declarations.At(node) == nullptr) return true;
+  if (PlaceOf(rule, node) == nullptr) return true;
   if (IsAtom(node)) return false;
   if (Is(node, C_1_op_parm_decl) && Length(node) >= 2 &&
       Is(Kid(node, 0), C_1_op_declaration_specifiers)) {
@@ -265,6 +250,6 @@ void AuditCStandard_Declare_parammode() {
 
 void AuditCStandard_Declare_refclass() {
   RuleRecord* rule = DeclareVisitRule("refclass", RefclassVisit, ResetNoneWithBrowser);
-  rule->state = std::make_unique<Declarations>();
+  rule->state = std::make_unique<PlacesState>();
   rule->startWalk = RefclassStart;
 }
