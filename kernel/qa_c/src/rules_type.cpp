@@ -244,6 +244,9 @@ bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
   if (IsFixed(up, C_1_op_fndef, 4) && node != VTP_TreeDown(up, 3) &&
       (PointerFunctionType(up) != nullptr || IsFunctionDeclarator(Kid(up, 1))))
     return false;
+  static const OperatorSet examined{&C_1_op_extdecl, &C_1_op_decl, &C_1_op_fndef,
+                                    &C_1_op_dcltr_noinit, &C_1_op_member_decl};
+  if (!examined.Has(node)) return true;
   bool declaration = IsFixed(node, C_1_op_extdecl, 2) || IsFixed(node, C_1_op_decl, 2);
   if (declaration && LastTypespec(Kid(node, 0)) != nullptr && Is(Kid(node, 1), C_1_op_initdecls) &&
       !IsAtom(Kid(node, 1))) {
