@@ -156,21 +156,16 @@ void ClassMembers(VTP_TreeP cls, const char* name) {
   }
 }
 
-void ClassDataSearch(VTP_TreeP node) {
-  if (node == nullptr || VTP_OperatorIsAtom(node->op)) return;
-  if (IsFixed(node, C_1_op_class, 2)) {
-    VTP_TreeP head = Kid(node, 0);
-    if (IsFixed(head, C_1_op_class_head, 3) && Is(Kid(head, 0), C_1_op_class_kw) &&
-        Is(Kid(head, 1), C_1_op_identifier)) {
-      ClassMembers(node, C_TreeName(Kid(head, 1)));
-      return;
-    }
-  }
-  for (int i = 0; i < Length(node); ++i) ClassDataSearch(Kid(node, i));
+// A class whose data members are gathered (not searched further); false for any other node.
+bool ClassDataAt(VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_class, 2)) return false;
+  VTP_TreeP head = Kid(node, 0);
+  if (!IsFixed(head, C_1_op_class_head, 3) || !Is(Kid(head, 0), C_1_op_class_kw) ||
+      !Is(Kid(head, 1), C_1_op_identifier))
+    return false;
+  ClassMembers(node, C_TreeName(Kid(head, 1)));
+  return true;
 }
-
-void ClassDataStart(AuditContextS*) { EmptyListTable(auditC_classdata); }
-void ClassDataCompute(AuditContextS*) { ClassDataSearch(auditC_contents.tree); }
 
 // ---- newarray ----
 
@@ -181,9 +176,9 @@ bool HasArray(VTP_TreeP node) {
   return false;
 }
 
-void AddNames(VTP_TreeP node) {
-  if (Is(node, C_1_op_identifier)) TList_Append(auditC_arrays, Audit_StrDup(C_TreeName(node)));
-  for (int i = 0; i < Length(node); ++i) AddNames(Kid(node, i));
+void AddNames(VTP_TreeP node, TListS* arrays) {
+  if (Is(node, C_1_op_identifier)) TList_Append(arrays, Audit_StrDup(C_TreeName(node)));
+  for (int i = 0; i < Length(node); ++i) AddNames(Kid(node, i), arrays);
 }
 
 // The type of a `new` of three children, when it is a type_id of two children.
@@ -193,32 +188,91 @@ VTP_TreeP NewTypeId(VTP_TreeP node) {
   return IsFixed(type, C_1_op_type_id, 2) ? type : nullptr;
 }
 
-void NewArraySearch(VTP_TreeP node) {
-  if (node == nullptr || VTP_OperatorIsAtom(node->op)) return;
+// A pointer initialised or assigned an array by `new`, its names added (not searched further);
+// false for any other node.
+bool NewArrayAt(VTP_TreeP node, TListS* arrays) {
   if (IsFixed(node, C_1_op_dcltr_affinit, 2)) {
     VTP_TreeP pointer = Kid(node, 0);
     VTP_TreeP type = NewTypeId(Kid(node, 1));
     if (IsFixed(pointer, C_1_op_ptr_dcltr, 2) && Is(Kid(pointer, 0), C_1_op_none) &&
         type != nullptr) {
       if (Is(Kid(pointer, 1), C_1_op_identifier) && Is(Kid(type, 1), C_1_op_array_dcltr))
-        AddNames(Kid(pointer, 1));
+        AddNames(Kid(pointer, 1), arrays);
       else if (HasArray(Kid(type, 1)))
-        AddNames(Kid(pointer, 1));
-      return;
+        AddNames(Kid(pointer, 1), arrays);
+      return true;
     }
   }
   if (IsFixed(node, C_1_op_ass, 2) && Is(Kid(node, 0), C_1_op_identifier)) {
     VTP_TreeP type = NewTypeId(Kid(node, 1));
     if (type != nullptr && Is(Kid(type, 1), C_1_op_array_dcltr)) {
-      AddNames(Kid(node, 0));
-      return;
+      AddNames(Kid(node, 0), arrays);
+      return true;
     }
   }
-  for (int i = 0; i < Length(node); ++i) NewArraySearch(Kid(node, i));
+  return false;
 }
 
-void NewArrayStart(AuditContextS*) { qa_c::FreeTexts(auditC_arrays); }
-void NewArrayCompute(AuditContextS*) { NewArraySearch(auditC_contents.tree); }
+// Searches for both facts at once, each left out of the subtrees it has dealt with; a null
+// list of arrays searches for the class data only.
+void Search(VTP_TreeP node, bool classes, TListS* arrays) {
+  if (node == nullptr || VTP_OperatorIsAtom(node->op)) return;
+  if (classes && ClassDataAt(node)) classes = false;
+  if (arrays != nullptr && NewArrayAt(node, arrays)) arrays = nullptr;
+  if (!classes && arrays == nullptr) return;
+  for (int i = 0, n = VTP_TreeLength(node); i < n; ++i)
+    Search(VTP_TreeDown(node, i), classes, arrays);
+}
+
+// Both facts are gathered from the same trees, so the first of them to see a tree searches it
+// for the other too, when that one is selected; the other takes what was found for it.
+struct Facts {
+  AuditContextS* classdata = nullptr;
+  AuditContextS* newarray = nullptr;
+  VTP_TreeP searched = nullptr;  // the tree the arrays below were found in
+  TListS arrays{};
+};
+
+Facts& TheFacts() {
+  static Facts facts;
+  return facts;
+}
+
+void ForgetSearch() {
+  Facts& f = TheFacts();
+  f.searched = nullptr;
+  qa_c::FreeTexts(&f.arrays);
+}
+
+void ClassDataStart(AuditContextS*) {
+  EmptyListTable(auditC_classdata);
+  ForgetSearch();
+}
+
+void ClassDataCompute(AuditContextS*) {
+  Facts& f = TheFacts();
+  ForgetSearch();
+  bool both = f.newarray != nullptr && f.newarray->selected != 0;
+  Search(auditC_contents.tree, true, both ? &f.arrays : nullptr);
+  if (both) f.searched = auditC_contents.tree;
+}
+
+void NewArrayStart(AuditContextS*) {
+  qa_c::FreeTexts(auditC_arrays);
+  ForgetSearch();
+}
+
+void NewArrayCompute(AuditContextS*) {
+  Facts& f = TheFacts();
+  if (f.searched != nullptr && f.searched == auditC_contents.tree) {
+    for (int i = 0; i < f.arrays.count; ++i) TList_Append(auditC_arrays, f.arrays.items[i]);
+    f.arrays.count = 0;  // the texts moved
+    f.searched = nullptr;
+    return;
+  }
+  ForgetSearch();
+  Search(auditC_contents.tree, false, auditC_arrays);
+}
 
 }  // namespace
 
@@ -233,14 +287,16 @@ void AuditCAbsClass_Declare() {
 }
 
 void AuditCClassData_Declare() {
-  AuditContext_Declare(new AuditContextS{}, "classdata", AuditCContext_String, Parameter,
+  TheFacts().classdata = new AuditContextS{};
+  AuditContext_Declare(TheFacts().classdata, "classdata", AuditCContext_String, Parameter,
                        ClassDataStart, ClassDataCompute, Nothing);
   if (auditC_classdata == nullptr)
     auditC_classdata = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 4);
 }
 
 void AuditCNewArray_Declare() {
-  AuditContext_Declare(new AuditContextS{}, "newarray", AuditCContext_String, Parameter,
+  TheFacts().newarray = new AuditContextS{};
+  AuditContext_Declare(TheFacts().newarray, "newarray", AuditCContext_String, Parameter,
                        NewArrayStart, NewArrayCompute, Nothing);
   auditC_arrays = &Arrays();
 }

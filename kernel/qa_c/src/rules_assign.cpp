@@ -7,13 +7,12 @@
 
 #include "qa_c/rules.h"
 #include "rule_family.h"
+#include "side_effects.h"
 
 namespace qa_c {
 namespace {
 
-bool IsSideEffect(VTP_TreeP node) {
-  return AssignmentOperators().Has(node) || StepOperators().Has(node);
-}
+bool IsSideEffect(VTP_TreeP node) { return SideEffectOperators().Has(node); }
 
 // Reports the owner call once per side effect below the node, at the innermost call.
 void InCall(RuleRecord* rule, VTP_TreeP node, VTP_TreeP owner) {
@@ -153,18 +152,12 @@ void ForinitLoop(RuleRecord* rule, VTP_TreeP loop) {
     Report(rule, target);
 }
 
-void Forinit(RuleRecord* rule, VTP_TreeP tree);
-
 bool ForinitVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (!IsFixed(node, C_1_op_for, 4)) return true;
-  ForinitLoop(rule, node);
-  // Only the body may hold further loops.
-  Forinit(rule, Kid(node, 3));
-  return false;
-}
-
-void Forinit(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) { return ForinitVisit(rule, node); });
+  // Only the body of a loop may hold further loops.
+  VTP_TreeP up = node->parent;
+  if (IsFixed(up, C_1_op_for, 4) && node != VTP_TreeDown(up, 3)) return false;
+  if (IsFixed(node, C_1_op_for, 4)) ForinitLoop(rule, node);
+  return true;
 }
 
 }  // namespace
@@ -180,6 +173,14 @@ const OperatorSet& AssignmentOperators() {
 const OperatorSet& StepOperators() {
   static const OperatorSet set{&C_1_op_pre_incr, &C_1_op_pre_decr, &C_1_op_post_incr,
                                &C_1_op_post_decr};
+  return set;
+}
+
+const OperatorSet& SideEffectOperators() {
+  static const OperatorSet set{
+      &C_1_op_ass,     &C_1_op_plus_ass,  &C_1_op_minus_ass, &C_1_op_mul_ass,   &C_1_op_div_ass,
+      &C_1_op_rem_ass, &C_1_op_bwand_ass, &C_1_op_bwxor_ass, &C_1_op_bwor_ass,  &C_1_op_lsh_ass,
+      &C_1_op_rsh_ass, &C_1_op_pre_incr,  &C_1_op_pre_decr,  &C_1_op_post_incr, &C_1_op_post_decr};
   return set;
 }
 }  // namespace qa_c

@@ -14,6 +14,7 @@
 #include "class_sections.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
+#include "rule_regions.h"
 
 namespace qa_c {
 namespace {
@@ -39,11 +40,21 @@ void ChainedAccesses(RuleRecord* rule, VTP_TreeP node) {
   for (int i = 0; i < Length(node); ++i) ChainedAccesses(rule, Kid(node, i));
 }
 
-int ClassuseVisit(VTP_TreeP node, int, void* client) {
-  if (IsFixed(node, C_1_op_fndef, 4))
-    ChainedAccesses(static_cast<RuleRecord*>(client), Kid(node, 3));
-  // The body was searched whole, nested definitions included.
-  return 0;
+// The bodies of the module's functions, searched whole, nested definitions included.
+VTP_TreeP FunctionBody(VTP_TreeP node) {
+  return IsFixed(node, C_1_op_fndef, 4) ? Kid(node, 3) : nullptr;
+}
+
+bool ClassuseStart(RuleRecord* rule) {
+  return StartPlaces(rule, MapModuleFunctions, FunctionBody, ChainedAccesses);
+}
+
+bool ClassuseVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (PlaceOf(rule, node) == nullptr) return true;
+  if (IsAtom(node)) return false;
+  if (!IsAccess(node)) return true;
+  if (Length(node) == 2 && IsAccess(Kid(node, 0))) Report(rule, node);
+  return false;
 }
 
 // ---- cmclass -------------------------------------------------------------------------------
@@ -150,7 +161,9 @@ void FrndclassVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_classuse() {
-  DeclareMappedRule("classuse", MapModuleFunctions, ClassuseVisit, RuleParamNone);
+  RuleRecord* rule = DeclareVisitRule("classuse", ClassuseVisit, RuleParamNone);
+  rule->state = std::make_unique<PlacesState>();
+  rule->startWalk = ClassuseStart;
 }
 void AuditCStandard_Declare_cmclass() {
   RuleRecord* rule =

@@ -1,5 +1,8 @@
 // Statements and blocks: declarations before statements, no continue and no break but to leave
 // a switch, bodies of control statements are blocks, goto only to allowed labels.
+#include <memory>
+#include <vector>
+
 #include <syn_c/c_walk.h>
 
 #include "qa_c/rules.h"
@@ -65,7 +68,112 @@ void BlockdeclNode(RuleRecord* rule, VTP_TreeP node) {
   for (int i = 0, n = Length(node); i < n; ++i) BlockdeclNode(rule, Kid(node, i));
 }
 
-void Blockdecl(RuleRecord* rule, VTP_TreeP tree) { BlockdeclNode(rule, tree); }
+// The same search in the shared walk. Each node the search enters keeps how its children are
+// searched, as BlockdeclNode, BlockdeclList and BlockdeclInside would: the entries of the nodes
+// above the one visited form a stack, popped as the walk leaves them.
+enum class Role { kNode, kList, kFreshList, kInside, kItem, kThrough };
+
+struct Entry {
+  VTP_TreeP node;
+  Role kids;       // how the children are searched
+  VTP_TreeP only;  // when not null, the one child searched (in the role `onlyAs`)
+  Role onlyAs;
+  VTP_TreeP through;       // the statements reached through the child `only` (kThrough)
+  bool statementSeen;      // a list's items: a statement came before
+  VTP_TreeP firstThrough;  // try blocks: the first child leads to these statements
+};
+
+struct BlockdeclState : RuleState {
+  std::vector<Entry> open;
+};
+
+bool Enter(std::vector<Entry>& open, VTP_TreeP node, Role kids, VTP_TreeP only = nullptr,
+           Role onlyAs = Role::kNode, VTP_TreeP through = nullptr) {
+  open.push_back({node, kids, only, onlyAs, through, kids == Role::kList, nullptr});
+  return true;
+}
+
+bool HasNullItem(VTP_TreeP list) {
+  for (int i = 0, n = Length(list); i < n; ++i)
+    if (VTP_TreeDown(list, i) == nullptr) return true;
+  return false;
+}
+
+bool VisitAs(RuleRecord* rule, std::vector<Entry>& open, VTP_TreeP node, Role role,
+             VTP_TreeP through) {
+  switch (role) {
+    case Role::kItem: {
+      Entry& list = open.back();
+      if (Is(node, C_1_op_decl)) {
+        if (list.statementSeen) Report(rule, node);
+        return false;
+      }
+      if (InPhylum(node, C_1_ph_COMPOUND)) return VisitAs(rule, open, node, Role::kNode, nullptr);
+      list.statementSeen = true;
+      return VisitAs(rule, open, node, Role::kInside, nullptr);
+    }
+    case Role::kList:
+    case Role::kFreshList:
+      if (IsAtom(node)) return false;
+      // An empty place among the items counts as a statement; the walk does not show it.
+      if (HasNullItem(node)) {
+        BlockdeclList(rule, node, role == Role::kList);
+        return false;
+      }
+      return Enter(open, node, role);
+    case Role::kThrough: return Enter(open, node, Role::kNode, through, Role::kFreshList);
+    case Role::kInside:
+      if (IsAtom(node)) return false;
+      if (InPhylum(node, C_1_ph_COMPOUND) || Is(node, C_1_op_ctor_initializer) ||
+          Is(node, C_1_op_try_block) || Is(node, C_1_op_fndef) || Is(node, C_1_op_class))
+        return VisitAs(rule, open, node, Role::kNode, nullptr);
+      if (Is(node, C_1_op_stmts)) return VisitAs(rule, open, node, Role::kList, nullptr);
+      return Enter(open, node, Role::kInside);
+    case Role::kNode: break;
+  }
+  if (IsAtom(node)) return false;
+  if (IsFixed(node, C_1_op_fndef, 4) || IsFixed(node, C_1_op_class, 2)) {
+    VTP_TreeP body = Kid(node, Is(node, C_1_op_fndef) ? 3 : 1);
+    return body != nullptr && Enter(open, node, Role::kNode, body);
+  }
+  if (InPhylum(node, C_1_ph_COMPOUND)) {
+    VTP_TreeP list = BlockStatements(node);
+    return list != nullptr && Enter(open, node, Role::kNode, list, Role::kFreshList);
+  }
+  if (Is(node, C_1_op_ctor_initializer) && Length(node) > 0) {
+    VTP_TreeP last = Kid(node, Length(node) - 1);
+    if (VTP_TreeP list = BlockStatements(last))
+      return Enter(open, node, Role::kNode, last, Role::kThrough, list);
+  }
+  if (Is(node, C_1_op_try_block)) {
+    if (VTP_TreeP list = BlockStatements(Kid(node, 0))) {
+      Enter(open, node, Role::kNode);
+      open.back().firstThrough = list;
+      return true;
+    }
+  }
+  return Enter(open, node, Role::kNode);
+}
+
+bool BlockdeclVisit(RuleRecord* rule, VTP_TreeP node) {
+  std::vector<Entry>& open = static_cast<BlockdeclState&>(*rule->state).open;
+  while (!open.empty() && open.back().node != node->parent) open.pop_back();
+  if (open.empty()) return VisitAs(rule, open, node, Role::kNode, nullptr);
+  const Entry& up = open.back();
+  if (up.only != nullptr) {
+    if (node != up.only) return false;
+    return VisitAs(rule, open, node, up.onlyAs, up.through);
+  }
+  if (up.firstThrough != nullptr && node == VTP_TreeDown(up.node, 0))
+    return VisitAs(rule, open, node, Role::kThrough, up.firstThrough);
+  Role role = up.kids == Role::kList || up.kids == Role::kFreshList ? Role::kItem : up.kids;
+  return VisitAs(rule, open, node, role, nullptr);
+}
+
+bool BlockdeclStart(RuleRecord* rule) {
+  static_cast<BlockdeclState&>(*rule->state).open.clear();
+  return true;
+}
 
 // A continue, or a break whose nearest enclosing loop or switch is a loop. Only the bodies of
 // loops and switches are searched (not the conditions, nor the parts of a for statement before
@@ -139,7 +247,11 @@ int GotoVisit(VTP_TreeP node, int, void* client) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_blockdecl() { DeclareRule("blockdecl", Blockdecl, RuleParamNone); }
+void AuditCStandard_Declare_blockdecl() {
+  RuleRecord* rule = DeclareVisitRule("blockdecl", BlockdeclVisit, RuleParamNone);
+  rule->state = std::make_unique<BlockdeclState>();
+  rule->startWalk = BlockdeclStart;
+}
 void AuditCStandard_Declare_brkcont() { DeclareVisitRule("brkcont", BrkcontVisit, RuleParamNone); }
 
 void AuditCStandard_Declare_ctrlblock() {

@@ -45,9 +45,23 @@ bool IsConstantDefinition(VTP_TreeP node) {
 
 void Literals(RuleRecord* rule, VTP_TreeP node);
 
+// The operators LiteralsVisit looks at; it enters every other node but atoms.
+const OperatorSet& LiteralsOperators() {
+  static const OperatorSet set{
+      &C_1_op_integer, &C_1_op_float,       &C_1_op_character,   &C_1_op_string,
+      &C_1_op_case,    &C_1_op_extern_def,  &C_1_op_pp_define,   &C_1_op_pp_line,
+      &C_1_op_asm,     &C_1_op_bit_field,   &C_1_op_enumlist,    &C_1_op_extdecl,
+      &C_1_op_decl,    &C_1_op_struct_decl, &C_1_op_member_decl, &C_1_op_initializer_list};
+  return set;
+}
+
 // Answers whether the node's children are to be searched in turn.
 bool LiteralsVisit(RuleRecord* rule, VTP_TreeP node) {
   if (node == nullptr) return false;
+  // Of a linkage specification, only the declarations count.
+  VTP_TreeP up = node->parent;
+  if (IsFixed(up, C_1_op_extern_def, 2) && node != VTP_TreeDown(up, 1)) return false;
+  if (!LiteralsOperators().Has(node)) return !IsAtom(node);
   if (Is(node, C_1_op_integer) || Is(node, C_1_op_float) || Is(node, C_1_op_character) ||
       Is(node, C_1_op_string)) {
     if (IsAtom(node) && (rule->texts.count == 0 || !Allowed(rule->texts, AtomText(node))))
@@ -61,14 +75,9 @@ bool LiteralsVisit(RuleRecord* rule, VTP_TreeP node) {
       Literals(rule, Kid(node, i));
     return false;
   }
-  if (IsFixed(node, C_1_op_case, 1)) {
-    if (rule->current == 0) Literals(rule, Kid(node, 0));
-    return false;
-  }
-  if (IsFixed(node, C_1_op_extern_def, 2)) {
-    Literals(rule, Kid(node, 1));
-    return false;
-  }
+  // A case label's value counts unless labels are exempt.
+  if (IsFixed(node, C_1_op_case, 1)) return rule->current == 0;
+  if (IsFixed(node, C_1_op_extern_def, 2)) return true;
   return !(Is(node, C_1_op_pp_define) || Is(node, C_1_op_pp_line) || Is(node, C_1_op_asm) ||
            Is(node, C_1_op_bit_field) || Is(node, C_1_op_enumlist) || IsConstantDefinition(node));
 }

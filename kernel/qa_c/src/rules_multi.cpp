@@ -11,6 +11,7 @@
 #include "qa_c/rules.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
+#include "side_effects.h"
 
 namespace qa_c {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 // ---- multiass ------------------------------------------------------------------------------
 
 bool IsSideEffect(VTP_TreeP node) {
+  if (!SideEffectOperators().Has(node)) return false;
   return (AssignmentOperators().Has(node) && Length(node) == 2) ||
          (StepOperators().Has(node) && Length(node) == 1);
 }

@@ -1,6 +1,7 @@
 // Assignment operators and parameter declarations: operator= returns *this and tests for
 // self-assignment first; parameters begin with a mode word; parameters of an application class
 // are passed by reference or by pointer to const.
+#include <memory>
 #include <string>
 
 #include <syn_c/c_query.h>
@@ -12,6 +13,7 @@
 #include "class_sections.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
+#include "rule_regions.h"
 
 namespace qa_c {
 namespace {
@@ -207,9 +209,22 @@ void ClassParameters(RuleRecord* rule, VTP_TreeP node) {
   for (int i = 0; i < Length(node); ++i) ClassParameters(rule, Kid(node, i));
 }
 
-int RefclassVisit(VTP_TreeP declaration, int, void* client) {
-  ClassParameters(static_cast<RuleRecord*>(client), declaration);
-  return 0;
+// The declarations of the module, each searched whole.
+VTP_TreeP Declaration(VTP_TreeP node) { return node; }
+
+bool RefclassStart(RuleRecord* rule) {
+  return StartPlaces(rule, C_MapDeclarations, Declaration, ClassParameters);
+}
+
+bool RefclassVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (PlaceOf(rule, node) == nullptr) return true;
+  if (IsAtom(node)) return false;
+  if (Is(node, C_1_op_parm_decl) && Length(node) >= 2 &&
+      Is(Kid(node, 0), C_1_op_declaration_specifiers)) {
+    ClassParameters(rule, node);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -234,5 +249,7 @@ void AuditCStandard_Declare_parammode() {
 }
 
 void AuditCStandard_Declare_refclass() {
-  DeclareMappedRule("refclass", C_MapDeclarations, RefclassVisit, ResetNoneWithBrowser);
+  RuleRecord* rule = DeclareVisitRule("refclass", RefclassVisit, ResetNoneWithBrowser);
+  rule->state = std::make_unique<PlacesState>();
+  rule->startWalk = RefclassStart;
 }

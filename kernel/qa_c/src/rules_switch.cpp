@@ -59,7 +59,21 @@ int LabelState(RuleRecord* rule, VTP_TreeP node, int incoming) {
   return result;
 }
 
-void Swdef(RuleRecord* rule, VTP_TreeP tree) { LabelState(rule, tree, kNoLabel); }
+// Outside any switch the states matter to nothing: the shared walk finds the switches, and a
+// preprocessor conditional is handed whole to LabelState, which decides which of its parts count.
+bool SwdefVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (Is(node, C_1_op_default) || IsAtom(node)) return false;
+  if (IsFixed(node, C_1_op_switch, 2) && Is(Kid(node, 1), C_1_op_stmts)) {
+    CheckSwitch(rule, node);
+    return false;
+  }
+  if (Is(node, C_1_op_case)) return false;
+  if (Is(node, C_1_op_pp_conditional)) {
+    LabelState(rule, node, kNoLabel);
+    return false;
+  }
+  return !InPhylum(node, C_1_ph_EXPR);
+}
 
 // Branch states of swend: the branch has ended (-1), nothing yet (0), it runs on (1).
 constexpr int kEnded = -1;
@@ -125,23 +139,23 @@ VTP_TreeP LastStatement(VTP_TreeP list) {
   return last;
 }
 
-void FindSwitches(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [&](VTP_TreeP node) {
-    if (IsAtom(node) || InPhylum(node, C_1_ph_EXPR)) return false;
-    if (!IsFixed(node, C_1_op_switch, 2)) return true;
-    VTP_TreeP body = Kid(node, 1);
-    if (!Is(body, C_1_op_stmts)) return false;
-    VTP_TreeP previous = node;
-    int state = Branches(rule, body, kEnded, &previous);
-    if (state != kEnded && rule->current) {
-      VTP_TreeP last = LastStatement(body);
-      if (last != nullptr && !Is(last, C_1_op_stmts)) Report(rule, last);
-    }
-    return false;
-  });
+bool SwendVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (IsAtom(node) || InPhylum(node, C_1_ph_EXPR)) return false;
+  if (!IsFixed(node, C_1_op_switch, 2)) return true;
+  VTP_TreeP body = Kid(node, 1);
+  if (!Is(body, C_1_op_stmts)) return false;
+  VTP_TreeP previous = node;
+  int state = Branches(rule, body, kEnded, &previous);
+  if (state != kEnded && rule->current) {
+    VTP_TreeP last = LastStatement(body);
+    if (last != nullptr && !Is(last, C_1_op_stmts)) Report(rule, last);
+  }
+  return false;
 }
 
-void Swend(RuleRecord* rule, VTP_TreeP tree) { FindSwitches(rule, tree); }
+void FindSwitches(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [&](VTP_TreeP node) { return SwendVisit(rule, node); });
+}
 
 }  // namespace
 }  // namespace qa_c
@@ -149,11 +163,11 @@ void Swend(RuleRecord* rule, VTP_TreeP tree) { FindSwitches(rule, tree); }
 using namespace qa_c;
 
 void AuditCStandard_Declare_swdef() {
-  DeclareRule("swdef", Swdef, RuleParamKeyword)->keyword = "last";
+  DeclareVisitRule("swdef", SwdefVisit, RuleParamKeyword)->keyword = "last";
 }
 
 void AuditCStandard_Declare_swend() {
-  RuleRecord* rule = DeclareRule("swend", Swend, RuleParamKeyword);
+  RuleRecord* rule = DeclareVisitRule("swend", SwendVisit, RuleParamKeyword);
   rule->keyword = "nolast";
   rule->inverted = true;
 }

@@ -227,11 +227,26 @@ VTP_TreeP PointerMemberFunction(VTP_TreeP d) {
   return IsPlainPointer(p) && IsFunctionDeclarator(Kid(p, 1)) ? p : nullptr;
 }
 
-void VoidptrNode(RuleRecord* rule, VTP_TreeP node);
+// The return type of a function definition that returns a pointer, when the definition is
+// searched as such; null for any other node.
+VTP_TreeP PointerFunctionType(VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_fndef, 4)) return nullptr;
+  VTP_TreeP d = Kid(node, 1);
+  VTP_TreeP type = LastTypespec(Kid(node, 0));
+  return type != nullptr && IsPlainPointer(d) && IsFunctionDeclarator(Kid(d, 1)) ? type : nullptr;
+}
 
 // Answers whether the node's children are to be searched in turn.
 bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
   if (node == nullptr || IsAtom(node)) return false;
+  // Of a function definition searched as such, only the body is searched further.
+  VTP_TreeP up = node->parent;
+  if (IsFixed(up, C_1_op_fndef, 4) && node != VTP_TreeDown(up, 3) &&
+      (PointerFunctionType(up) != nullptr || IsFunctionDeclarator(Kid(up, 1))))
+    return false;
+  static const OperatorSet examined{&C_1_op_extdecl, &C_1_op_decl, &C_1_op_fndef,
+                                    &C_1_op_dcltr_noinit, &C_1_op_member_decl};
+  if (!examined.Has(node)) return true;
   bool declaration = IsFixed(node, C_1_op_extdecl, 2) || IsFixed(node, C_1_op_decl, 2);
   if (declaration && LastTypespec(Kid(node, 0)) != nullptr && Is(Kid(node, 1), C_1_op_initdecls) &&
       !IsAtom(Kid(node, 1))) {
@@ -240,17 +255,14 @@ bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
   }
   if (IsFixed(node, C_1_op_fndef, 4)) {
     VTP_TreeP d = Kid(node, 1);
-    VTP_TreeP type = LastTypespec(Kid(node, 0));
-    if (type != nullptr && IsPlainPointer(d) && IsFunctionDeclarator(Kid(d, 1))) {
+    if (VTP_TreeP type = PointerFunctionType(node)) {
       if (IsVoid(type)) Report(rule, node);
       VoidParameters(rule, Kid(d, 1), nullptr);
-      VoidptrNode(rule, Kid(node, 3));
-      return false;
+      return true;
     }
     if (IsFunctionDeclarator(d)) {
       VoidParameters(rule, d, node);
-      VoidptrNode(rule, Kid(node, 3));
-      return false;
+      return true;
     }
   }
   if (IsFixed(node, C_1_op_dcltr_noinit, 1) && IsFunctionDeclarator(Kid(node, 0))) {
@@ -276,10 +288,6 @@ bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
     }
   }
   return true;
-}
-
-void VoidptrNode(RuleRecord* rule, VTP_TreeP node) {
-  Descend(node, [&](VTP_TreeP n) { return VoidptrVisit(rule, n); });
 }
 
 }  // namespace

@@ -227,7 +227,8 @@ TEST(FactTables, AbstractClassesDataMembersAndArrays) {
                    "void use(int n) {\n"
                    "  T *p = new T[n]; p = new T[n]; T *q = new T; T **s = new T*;\n"
                    "  T **r = new T*[n];\n"
-                   "}\n"}},
+                   "}\n"
+                   "class D { int d; void m(int n) { U *u = new U[n]; } };\n"}},
                  {"absclass", "classdata", "newarray"}, "*.cpp");
   ASSERT_EQ(run.Status(), 0);
   EXPECT_EQ(Texts(&auditC_absclass), (std::vector<std::string>{"A", "N::Q"}));
@@ -239,7 +240,16 @@ TEST(FactTables, AbstractClassesDataMembersAndArrays) {
   EXPECT_EQ(Texts(static_cast<TListS*>(Hash_GetDefault("C", auditC_classdata, nullptr))),
             (std::vector<std::string>{"a", "p", "t"}));
   EXPECT_EQ(Hash_GetDefault("S", auditC_classdata, nullptr), nullptr);
-  EXPECT_EQ(Texts(auditC_arrays), (std::vector<std::string>{"p", "p", "r"}));
+  EXPECT_EQ(Texts(static_cast<TListS*>(Hash_GetDefault("D", auditC_classdata, nullptr))),
+            std::vector<std::string>{"d"});
+  EXPECT_EQ(Texts(auditC_arrays), (std::vector<std::string>{"p", "p", "r", "u"}));
+
+  // The arrays are the same when they are the only fact asked for.
+  ContextRun alone({{"f.cpp",
+                     "class D { void m(int n) { U *u = new U[n]; } };\n"
+                     "void use(int n) { T *p = new T[n]; }\n"}},
+                   {"newarray"}, "*.cpp");
+  EXPECT_EQ(Texts(auditC_arrays), (std::vector<std::string>{"u", "p"}));
 
   // A second run starts from empty tables.
   ContextRun again({{"g.cpp", "class B { int b; };\n"}}, {"absclass", "classdata", "newarray"},

@@ -165,6 +165,15 @@ TEST(Rules, ClassMemberFunctions) {
        "operator++(int); };\nclass C { C &operator++(); C operator++(int); };\n",
        {2, 3}},
       {"constrdef", "", "class A { A(); };\nclass B { B(int, int = 0); };\n", {2}},
+      // Chained accesses count in function bodies only, nested definitions and namespaces
+      // included, before and after initialisers outside any function.
+      {"classuse",
+       "",
+       "struct In { int c; };\nstruct Mid { In b; };\nMid s;\nint before = s.b.c;\n"
+       "void t(Mid a) {\n  a.b.c = 0;\n  struct L { void m(Mid x) { x.b.c = 1; } };\n}\n"
+       "int after = s.b.c;\nnamespace N { void u(Mid *p) { p->b.c = 2; } }\n"
+       "void v(Mid a) { a.b.c = 3; }\n",
+       {6, 7, 10, 11}},
   });
 }
 
@@ -204,6 +213,8 @@ TEST(Rules, LiteralConstants) {
        "7};\n}\n",
        {5, 5, 5, 5, 5}},
       {"const", "LIST ( )", "void t(int x) {\n  x = 2;\n  y = \"s\";\n}\n", {2, 3}},
+      // The name of a linkage is no literal of the program; what it holds is.
+      {"const", "LIST ( )", "extern \"C\" {\nint v = 5;\n}\nint w = 6;\n", {2, 4}},
   });
 }
 
@@ -227,6 +238,7 @@ TEST(Rules, AssignmentsAndSideEffects) {
        "n; i++) {}\n  for (j = 0; j < n; i++) {}\n  for (p = l; p; p = p->next) {}\n  for (;;) "
        "{}\n  for (i = 0; i < n; a[i]++) {}\n}\n",
        {4, 5, 7, 8}},
+      {"forinit", "", "void t() {\n  for (i = 0; i < n; i++)\n    for (; j < n; j++) {}\n}\n", {3}},
   });
 }
 
@@ -267,6 +279,14 @@ TEST(Rules, ControlFlowAndBlocks) {
        "void t() {\n  int a; f(); int b;\n  { int c; { int d; } }\n  if (ok) { int e; }\n  while "
        "(ok) { f(); int g; }\n}\n",
        {2, 5}},
+      // Constructor bodies, try blocks and handlers, and member functions of local classes
+      // are blocks of their own.
+      {"blockdecl",
+       "",
+       "struct S {\n  S() : a(0) { f(); int b; }\n  int a;\n};\nvoid t(int ok) {\n  try { f(); "
+       "int c; } catch (int e) { g(); int d; }\n  if (ok) f(), g();\n  struct L { void m() { "
+       "f(); int h; } };\n  int late;\n  for (int i = 0; i < 2; ++i) { int j; f(); int k; }\n}\n",
+       {2, 6, 6, 8, 9, 10}},
       {"brkcont",
        "",
        "void t() {\n  while (ok) { if (d) break; }\n  switch (k) { case 1: break; }\n  switch (k) "
@@ -462,6 +482,11 @@ TEST(Rules, TypeRestrictions) {
        "class C {\n  void *m;\n  void *get(void *x);\n  virtual void *pure() = 0;\n  int "
        "set(void *y);\n};\n",
        {2, 3, 3, 4, 5}},
+      // The bodies of functions are searched too.
+      {"voidptr",
+       "",
+       "void *f(void *a) {\n  void *q;\n  return a;\n}\nint h() { void *r; return 0; }\n",
+       {1, 1, 2, 5}},
   });
 }
 
@@ -534,6 +559,12 @@ TEST(Rules, SwitchStatements) {
        "void t() {\n  switch (k) {\n  case 1: break;\n#if A\n  default: break;\n#endif\n  }\n  "
        "switch (k) {\n#if A\n  default: break;\n#else\n  default: x = 1;\n#endif\n  }\n}\n",
        {2}},
+      // A switch under a conditional, and one nested in a switch that has its default.
+      {"swdef",
+       "STRING off",
+       "void t() {\n#if A\n  switch (k) { case 1: break; }\n#endif\n  switch (k) { default: "
+       "switch (j) { case 1: break; } }\n}\n",
+       {3, 5}},
       {"swend",
        "STRING nolast",
        "void t() {\n  switch (k) {\n  case 1: x = 1;\n  case 2: case 3: return;\n  case 4: if "
