@@ -352,47 +352,6 @@ void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
   }
 }
 
-bool MapRoots::Covers(VTP_TreeP tree, VTP_TreeP node) {
-  if (tree_ != tree) {
-    roots_.clear();
-    map_(
-        tree,
-        [](VTP_TreeP place, int, void* roots) {
-          static_cast<std::unordered_set<VTP_TreeP>*>(roots)->insert(place);
-          return 0;
-        },
-        &roots_);
-    tree_ = tree;
-  }
-  for (VTP_TreeP up = node; up != nullptr; up = VTP_TreeUp(up))
-    if (roots_.count(up) != 0) return true;
-  return false;
-}
-
-namespace {
-
-struct MapPlaces : RuleState {
-  explicit MapPlaces(RuleMapF map) : roots(map) {}
-  MapRoots roots;
-};
-
-}  // namespace
-
-RuleRecord* DeclareMapPlacesRule(const char* name, RuleMapF map, RuleVisitF visit,
-                                 AuditStandard_ParameterF parameter) {
-  RuleRecord* rule = DeclareVisitRule(name, visit, parameter);
-  rule->state = std::make_unique<MapPlaces>(map);
-  rule->startWalk = [](RuleRecord* r) {
-    static_cast<MapPlaces&>(*r->state).roots.Reset();
-    return true;
-  };
-  return rule;
-}
-
-bool InMapPlaces(RuleRecord* rule, VTP_TreeP node) {
-  return static_cast<MapPlaces&>(*rule->state).roots.Covers(auditC_contents.tree, node);
-}
-
 void StartSharedWalk() {
   sharedGroup = nullptr;
   mappedGroups.clear();

@@ -132,36 +132,6 @@ RuleRecord* DeclareMappedRule(RuleRecord* record, const char* name, RuleMapF map
                               AuditStandard_ParameterF parameter);
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
                               AuditStandard_ParameterF parameter);
-// The places one of the C library's maps hands over when every visit answers 0 (so that it
-// enters none of their nested parts), for a rule that searched each such place whole with a
-// walk of its own: the shared walk, which sees every node, asks Covers of the few nodes the
-// rule would report, and the places are found (by one walk of the map, which goes no deeper
-// than they are) only in a module that has such a node.
-class MapRoots {
- public:
-  explicit MapRoots(RuleMapF map) : map_(map) {}
-  // Before each walk of a module: the tree may be a new one at an old address.
-  void Reset() {
-    tree_ = nullptr;
-    roots_.clear();
-  }
-  // The node is one of the places, or below one, in the tree.
-  bool Covers(VTP_TreeP tree, VTP_TreeP node);
-
- private:
-  RuleMapF map_;
-  VTP_TreeP tree_ = nullptr;
-  std::unordered_set<VTP_TreeP> roots_;
-};
-
-// A rule of the shared walk that reports only in the places of the map: its visit asks
-// InMapPlaces of a node it would report.
-RuleRecord* DeclareMapPlacesRule(const char* name, RuleMapF map, RuleVisitF visit,
-                                 AuditStandard_ParameterF parameter);
-// The node is in one of the places of the map the rule was declared with, in the current
-// module's tree.
-bool InMapPlaces(RuleRecord* rule, VTP_TreeP node);
-
 // Rules declared after this call share walks of their own (one per declaration of the rules).
 void StartSharedWalk();
 // The shared walk of a MappedRules group: what the first check of a member runs.

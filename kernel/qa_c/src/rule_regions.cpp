@@ -1,8 +1,9 @@
-// The places a rule of the shared walk searches: their roots in the walk's order, and where the
-// walk leaves each of them.
+// The places a map hands over: found by one search of the map, asked about lazily or followed
+// as the shared walk goes.
 #include "rule_regions.h"
 
-#include <unordered_set>
+#include <memory>
+#include <utility>
 
 #include "qa_c/qa_c.h"
 
@@ -33,8 +34,45 @@ struct Sweep {
 
 }  // namespace
 
-bool Regions::Reset(VTP_TreeP tree, const std::vector<VTP_TreeP>& roots) {
+void MapPlaces::Reset() {
+  tree_ = nullptr;
   roots_.clear();
+  rootSet_.clear();
+  order_.clear();
+  ends_.clear();
+  next_ = 0;
+  current_ = end_ = nullptr;
+}
+
+void MapPlaces::Collect(VTP_TreeP tree) {
+  Reset();
+  tree_ = tree;
+  map_(
+      tree,
+      [](VTP_TreeP node, int, void* client) {
+        auto* self = static_cast<MapPlaces*>(client);
+        VTP_TreeP root = self->root_ != nullptr ? self->root_(node) : node;
+        if (root != nullptr) self->roots_.push_back(root);
+        return 0;
+      },
+      this);
+  rootSet_.insert(roots_.begin(), roots_.end());
+}
+
+bool MapPlaces::Covers(VTP_TreeP tree, VTP_TreeP node) {
+  if (tree_ != tree) Collect(tree);
+  for (VTP_TreeP up = node; up != nullptr; up = VTP_TreeUp(up))
+    if (rootSet_.count(up) != 0) return true;
+  return false;
+}
+
+bool MapPlaces::Follow(VTP_TreeP tree) {
+  Collect(tree);
+  return Follow(tree, roots_);
+}
+
+bool MapPlaces::Follow(VTP_TreeP tree, const std::vector<VTP_TreeP>& roots) {
+  order_.clear();
   ends_.clear();
   next_ = 0;
   current_ = end_ = nullptr;
@@ -57,29 +95,40 @@ bool Regions::Reset(VTP_TreeP tree, const std::vector<VTP_TreeP>& roots) {
   }
   if (sweep.order != roots) return false;  // elsewhere than in the tree, twice, or out of order
   sweep.ends.resize(sweep.order.size(), nullptr);
-  roots_ = std::move(sweep.order);
+  order_ = std::move(sweep.order);
   ends_ = std::move(sweep.ends);
   return true;
 }
 
-bool StartPlaces(RuleRecord* rule, RuleMapF map, VTP_TreeP (*root)(VTP_TreeP reported),
-                 void (*search)(RuleRecord* rule, VTP_TreeP place)) {
-  struct Found {
-    VTP_TreeP (*root)(VTP_TreeP);
-    std::vector<VTP_TreeP> roots;
-  } found{root, {}};
-  map(
-      auditC_contents.tree,
-      [](VTP_TreeP node, int, void* client) {
-        auto* f = static_cast<Found*>(client);
-        if (VTP_TreeP r = f->root(node)) f->roots.push_back(r);
-        return 0;
-      },
-      &found);
-  if (static_cast<PlacesState&>(*rule->state).places.Reset(auditC_contents.tree, found.roots))
+RuleRecord* DeclareMapPlacesRule(const char* name, RuleMapF map, RuleVisitF visit,
+                                 AuditStandard_ParameterF parameter) {
+  RuleRecord* rule = DeclareVisitRule(name, visit, parameter);
+  rule->state = std::make_unique<PlacesState>(map);
+  rule->startWalk = [](RuleRecord* r) {
+    static_cast<PlacesState&>(*r->state).places.Reset();
     return true;
-  for (VTP_TreeP place : found.roots) search(rule, place);
-  return false;
+  };
+  return rule;
+}
+
+bool InMapPlaces(RuleRecord* rule, VTP_TreeP node) {
+  return static_cast<PlacesState&>(*rule->state).places.Covers(auditC_contents.tree, node);
+}
+
+RuleRecord* DeclareMapPlacesRule(const char* name, RuleMapF map, MapPlaces::RootF root,
+                                 void (*search)(RuleRecord* rule, VTP_TreeP place),
+                                 RuleVisitF visit, AuditStandard_ParameterF parameter) {
+  RuleRecord* rule = DeclareVisitRule(name, visit, parameter);
+  auto state = std::make_unique<PlacesState>(map, root);
+  state->search = search;
+  rule->state = std::move(state);
+  rule->startWalk = [](RuleRecord* r) {
+    auto& s = static_cast<PlacesState&>(*r->state);
+    if (s.places.Follow(auditC_contents.tree)) return true;
+    for (VTP_TreeP place : s.places.Roots()) s.search(r, place);
+    return false;
+  };
+  return rule;
 }
 
 }  // namespace qa_c

@@ -6,6 +6,7 @@
 
 #include "qa_c/rules.h"
 #include "rule_family.h"
+#include "rule_regions.h"
 
 namespace qa_c {
 namespace {

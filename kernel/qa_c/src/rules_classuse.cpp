@@ -45,10 +45,6 @@ VTP_TreeP FunctionBody(VTP_TreeP node) {
   return IsFixed(node, C_1_op_fndef, 4) ? Kid(node, 3) : nullptr;
 }
 
-bool ClassuseStart(RuleRecord* rule) {
-  return StartPlaces(rule, MapModuleFunctions, FunctionBody, ChainedAccesses);
-}
-
 bool ClassuseVisit(RuleRecord* rule, VTP_TreeP node) {
   if (PlaceOf(rule, node) == nullptr) return true;
   if (IsAtom(node)) return false;
@@ -161,9 +157,8 @@ void FrndclassVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_classuse() {
-  RuleRecord* rule = DeclareVisitRule("classuse", ClassuseVisit, RuleParamNone);
-  rule->state = std::make_unique<PlacesState>();
-  rule->startWalk = ClassuseStart;
+  DeclareMapPlacesRule("classuse", MapModuleFunctions, FunctionBody, ChainedAccesses, ClassuseVisit,
+                       RuleParamNone);
 }
 void AuditCStandard_Declare_cmclass() {
   RuleRecord* rule =

@@ -4,6 +4,7 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/rules.h"
 #include "rule_family.h"
+#include "rule_regions.h"
 
 namespace qa_c {
 namespace {

@@ -212,10 +212,6 @@ void ClassParameters(RuleRecord* rule, VTP_TreeP node) {
 // The declarations of the module, each searched whole.
 VTP_TreeP Declaration(VTP_TreeP node) { return node; }
 
-bool RefclassStart(RuleRecord* rule) {
-  return StartPlaces(rule, C_MapDeclarations, Declaration, ClassParameters);
-}
-
 bool RefclassVisit(RuleRecord* rule, VTP_TreeP node) {
   if (PlaceOf(rule, node) == nullptr) return true;
   if (IsAtom(node)) return false;
@@ -249,7 +245,6 @@ void AuditCStandard_Declare_parammode() {
 }
 
 void AuditCStandard_Declare_refclass() {
-  RuleRecord* rule = DeclareVisitRule("refclass", RefclassVisit, ResetNoneWithBrowser);
-  rule->state = std::make_unique<PlacesState>();
-  rule->startWalk = RefclassStart;
+  DeclareMapPlacesRule("refclass", C_MapDeclarations, Declaration, ClassParameters, RefclassVisit,
+                       ResetNoneWithBrowser);
 }

@@ -1,5 +1,5 @@
-// The places a rule of the shared walk searches: which node lies in which place as the walk
-// goes, and the roots that cannot be followed that way.
+// The places a map hands over: which node lies in which place, asked lazily or as the walk goes,
+// and the roots that the walk cannot follow.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,7 +10,7 @@
 
 namespace {
 
-using qa_c::Regions;
+using qa_c::MapPlaces;
 using qa_c_test::Parsed;
 
 // The root among those that the node lies in or is, or null.
@@ -39,8 +39,8 @@ TEST(RuleRegions, FollowsTheWalkOrRefusesTheRoots) {
   };
   for (const Case& c : cases) {
     for (bool enterPlaces : {true, false}) {
-      Regions regions;
-      ASSERT_EQ(regions.Reset(p.tree, c.roots), c.accepted) << c.roots.size();
+      MapPlaces regions(C_MapStatements);
+      ASSERT_EQ(regions.Follow(p.tree, c.roots), c.accepted) << c.roots.size();
       if (!c.accepted) continue;
       // A rule may stay out of what lies below a place's root; it enters everything else.
       qa_c::Descend(p.tree, [&](VTP_TreeP node) {
@@ -49,6 +49,58 @@ TEST(RuleRegions, FollowsTheWalkOrRefusesTheRoots) {
         return enterPlaces || at != node;
       });
     }
+  }
+}
+
+int CollectPlace(VTP_TreeP node, int, void* client) {
+  static_cast<std::vector<VTP_TreeP>*>(client)->push_back(node);
+  return 0;
+}
+
+// The places a map hands over when it is told to enter none of them hold the nodes that a
+// search of each place, whole, finds, in the order of a walk of the whole tree.
+TEST(RuleRegions, MapPlacesHoldWhatTheMapHandsOver) {
+  Parsed p(
+      "#if LIMIT > 2\nint a;\n#endif\nint f(int b) { int c = b; if (c) { return c; } return "
+      "b; }\nstruct S { int m; };\n");
+  ASSERT_NE(p.tree, nullptr);
+  std::vector<VTP_TreeP> nodes;
+  qa_c::Descend(p.tree, [&](VTP_TreeP node) {
+    nodes.push_back(node);
+    return true;
+  });
+  VTP_TreeP conditional = p.All(C_1_op_pp_conditional).at(0);
+  for (qa_c::RuleMapF map : {C_MapStatements, C_MapDeclarations}) {
+    std::vector<VTP_TreeP> places, searched;
+    map(p.tree, CollectPlace, &places);
+    for (VTP_TreeP place : places)
+      qa_c::Descend(place, [&](VTP_TreeP node) {
+        searched.push_back(node);
+        return true;
+      });
+    MapPlaces roots(map);
+    std::vector<VTP_TreeP> covered;
+    for (int pass = 0; pass < 2; ++pass) {  // the places are found once per tree
+      covered.clear();
+      for (VTP_TreeP node : nodes)
+        if (roots.Covers(p.tree, node)) covered.push_back(node);
+      EXPECT_EQ(covered, searched);
+    }
+    EXPECT_LT(covered.size(), nodes.size());
+    // The declaration walk goes through a conditional group without handing it over.
+    EXPECT_EQ(roots.Covers(p.tree, conditional), map == C_MapStatements);
+    Parsed other("int z;\n");
+    EXPECT_FALSE(roots.Covers(other.tree, conditional));
+    roots.Reset();
+    EXPECT_EQ(roots.Covers(p.tree, nodes.back()), searched.back() == nodes.back());
+    // Followed along the walk, the same places hold the same nodes.
+    MapPlaces followed(map);
+    ASSERT_TRUE(followed.Follow(p.tree));
+    EXPECT_EQ(followed.Roots(), places);
+    covered.clear();
+    for (VTP_TreeP node : nodes)
+      if (followed.At(node) != nullptr) covered.push_back(node);
+    EXPECT_EQ(covered, searched);
   }
 }
 

@@ -1557,50 +1557,6 @@ TEST(SharedWalk, RulesWithTriggersSeeTheirOperatorsOnly) {
   TList_Destroy(&all->violations);
 }
 
-int CollectPlace(VTP_TreeP node, int, void* client) {
-  static_cast<std::vector<VTP_TreeP>*>(client)->push_back(node);
-  return 0;
-}
-
-// The places a map hands over when it is told to enter none of them hold the nodes that a
-// search of each place, whole, finds, in the order of a walk of the whole tree.
-TEST(SharedWalk, MapPlacesHoldWhatTheMapHandsOver) {
-  Parsed p(
-      "#if LIMIT > 2\nint a;\n#endif\nint f(int b) { int c = b; if (c) { return c; } return "
-      "b; }\nstruct S { int m; };\n");
-  ASSERT_NE(p.tree, nullptr);
-  std::vector<VTP_TreeP> nodes;
-  qa_c::Descend(p.tree, [&](VTP_TreeP node) {
-    nodes.push_back(node);
-    return true;
-  });
-  VTP_TreeP conditional = p.All(C_1_op_pp_conditional).at(0);
-  for (qa_c::RuleMapF map : {C_MapStatements, C_MapDeclarations}) {
-    std::vector<VTP_TreeP> places, searched;
-    map(p.tree, CollectPlace, &places);
-    for (VTP_TreeP place : places)
-      qa_c::Descend(place, [&](VTP_TreeP node) {
-        searched.push_back(node);
-        return true;
-      });
-    qa_c::MapRoots roots(map);
-    std::vector<VTP_TreeP> covered;
-    for (int pass = 0; pass < 2; ++pass) {  // the places are found once per tree
-      covered.clear();
-      for (VTP_TreeP node : nodes)
-        if (roots.Covers(p.tree, node)) covered.push_back(node);
-      EXPECT_EQ(covered, searched);
-    }
-    EXPECT_LT(covered.size(), nodes.size());
-    // The declaration walk goes through a conditional group without handing it over.
-    EXPECT_EQ(roots.Covers(p.tree, conditional), map == C_MapStatements);
-    Parsed other("int z;\n");
-    EXPECT_FALSE(roots.Covers(other.tree, conditional));
-    roots.Reset();
-    EXPECT_EQ(roots.Covers(p.tree, nodes.back()), searched.back() == nodes.back());
-  }
-}
-
 int ReportStatement(VTP_TreeP node, int, void* client) {
   qa_c::Report(static_cast<qa_c::RuleRecord*>(client), node);
   return 1;
