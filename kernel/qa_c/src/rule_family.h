@@ -10,7 +10,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
