@@ -53,6 +53,16 @@ TEST(Hash, HashOfAHeadGoesOnOverTheTail) {
   Hash_TableDestroy(t);
 }
 
+// Measuring while hashing gives the length and the hash the two passes give.
+TEST(Hash, Fnv1aMeasureMatchesTheTwoPasses) {
+  for (const char* text : {"", "a", "sqlite3_int64", "::a::##auto_scope##::name", "\xff\x80z"}) {
+    std::size_t length = 99;
+    EXPECT_EQ(Hash_Fnv1aMeasure(text, &length), Hash_Fnv1a(text)) << text;
+    EXPECT_EQ(length, std::strlen(text)) << text;
+  }
+  EXPECT_NE(Hash_Fnv1a("ab"), Hash_Fnv1a("ba"));
+}
+
 TEST(Hash, DefaultBucketCounts) {
   Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 4);
   EXPECT_EQ(t->size, 257);

@@ -762,13 +762,22 @@ void C_TypeTableSave() {
 int C_IsTypeName(const char* identifier) {
   if (level == 0 || identifier == nullptr) return 0;
   if (names == nullptr) CreateTables();
+  const int height = qualifiers.count;
+  const bool qualified = qualifierMarks.count > 0 && height > 0 && lastName &&
+                         static_cast<int>(reinterpret_cast<std::intptr_t>(
+                             qualifierMarks.items[qualifierMarks.count - 1])) == height &&
+                         qualifiers.items[height - 1] != kMarker &&
+                         *lastName == vtp_at_name->toText(qualifiers.items[height - 1]);
+  // The text is measured once; the string keeps its buffer from one identifier to the next.
+  const std::string_view id(identifier);
+  if (lastName)
+    lastName->assign(id);
+  else
+    lastName.emplace(id);
+  // Whatever scope resolves it, a type name found for the identifier ends with it.
+  if (leafSieve[SieveSlot(id)] == 0 || typeLeaves.find(id) == typeLeaves.end()) return 0;
   std::string prefix;
-  int height = qualifiers.count;
-  if (qualifierMarks.count > 0 && height > 0 && lastName &&
-      static_cast<int>(reinterpret_cast<std::intptr_t>(
-          qualifierMarks.items[qualifierMarks.count - 1])) == height &&
-      qualifiers.items[height - 1] != kMarker &&
-      *lastName == vtp_at_name->toText(qualifiers.items[height - 1])) {
+  if (qualified) {
     int i = height;
     for (int m = qualifierMarks.count - 1;
          m >= 0 && i > 0 &&
@@ -780,11 +789,7 @@ int C_IsTypeName(const char* identifier) {
       --i;
     }
   }
-  lastName = identifier;
-  // Whatever scope resolves it, a type name found for the identifier ends with it.
-  const std::string_view id(identifier);
-  if (leafSieve[SieveSlot(id)] == 0 || typeLeaves.find(id) == typeLeaves.end()) return 0;
-  std::string candidate = prefix + identifier;
+  const std::string& candidate = prefix.append(id);
   // A name the table holds as it stands resolves to itself: its kind answers at once.
   const int kind = Lookup(candidate);
   if (kind != C_TYPE_KIND_UNKNOWN) return (kind & 2) != 0 ? 1 : 0;

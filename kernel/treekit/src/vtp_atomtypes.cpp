@@ -25,10 +25,9 @@ NameSlot* nameSlots = nullptr;
 std::size_t nameMask = 0;
 std::size_t nameCount = 0;
 
-std::uint64_t NameHash(std::string_view text) {
-  const std::uint64_t h = Hash_Fnv1a(text);
-  return h ^ (h >> 29);
-}
+std::uint64_t Spread(std::uint64_t h) { return h ^ (h >> 29); }
+
+std::uint64_t NameHash(std::string_view text) { return Spread(Hash_Fnv1a(text)); }
 
 NameSlot* NewNameSlots(std::size_t count) {
   auto* slots = static_cast<NameSlot*>(std::calloc(count, sizeof(NameSlot)));
@@ -134,8 +133,8 @@ int NameEqual(VTP_AtomP a, VTP_AtomP b) { return a == b; }
 VTP_AtomP NameFromText(const char* text) {
   if (text == nullptr) text = "";
   if (4 * (nameCount + 1) > 3 * (nameMask + 1)) GrowNames();
-  const std::string_view key(text);
-  const std::uint64_t hash = NameHash(key);
+  std::size_t length = 0;
+  const std::uint64_t hash = Spread(Hash_Fnv1aMeasure(text, &length));
   std::size_t i = hash & nameMask;
   for (; nameSlots[i].name != nullptr; i = (i + 1) & nameMask) {
     VTP_NameP name = nameSlots[i].name;
@@ -145,7 +144,7 @@ VTP_AtomP NameFromText(const char* text) {
     }
   }
   // The text lives right after its record: a look-up that finds it reads one block.
-  const std::size_t size = key.size() + 1;
+  const std::size_t size = length + 1;
   auto* name = static_cast<VTP_NameP>(vtp_Alloc(sizeof(VTP_NameS) + size));
   name->text = reinterpret_cast<char*>(name + 1);
   std::memcpy(name->text, text, size);

@@ -77,3 +77,13 @@ inline std::uint64_t Hash_Fnv1a(std::string_view text) {
   for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return h;
 }
+
+// Hash_Fnv1a of a NUL-terminated text, which it measures on the way: one pass where the length
+// and the hash would take two.
+inline std::uint64_t Hash_Fnv1aMeasure(const char* text, std::size_t* length) {
+  std::uint64_t h = 14695981039346656037ull;
+  const char* p = text;
+  for (; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+  *length = static_cast<std::size_t>(p - text);
+  return h;
+}
