@@ -152,12 +152,21 @@ void ForinitLoop(RuleRecord* rule, VTP_TreeP loop) {
     Report(rule, target);
 }
 
-bool ForinitVisit(RuleRecord* rule, VTP_TreeP node) {
-  // Only the body of a loop may hold further loops.
+// Only the body of a loop may hold further loops.
+bool ForinitStep(RuleRecord* rule, VTP_TreeP node) {
   VTP_TreeP up = node->parent;
   if (IsFixed(up, C_1_op_for, 4) && node != VTP_TreeDown(up, 3)) return false;
   if (IsFixed(node, C_1_op_for, 4)) ForinitLoop(rule, node);
   return true;
+}
+
+// Called at loops only: a loop searches its own body, so that the shared walk need not ask
+// every node for its parent.
+bool ForinitVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!ForinitStep(rule, node)) return false;
+  if (!IsFixed(node, C_1_op_for, 4)) return true;
+  Descend(Kid(node, 3), [&](VTP_TreeP n) { return ForinitStep(rule, n); });
+  return false;
 }
 
 }  // namespace
@@ -187,9 +196,17 @@ const OperatorSet& SideEffectOperators() {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_asscal() { DeclareVisitRule("asscal", AsscalVisit, RuleParamNone); }
+void AuditCStandard_Declare_asscal() {
+  DeclareVisitRule("asscal", AsscalVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_call>;
+}
 void AuditCStandard_Declare_asscon() {
   DeclareMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
 }
-void AuditCStandard_Declare_assexp() { DeclareVisitRule("assexp", AssexpVisit, RuleParamNone); }
-void AuditCStandard_Declare_forinit() { DeclareVisitRule("forinit", ForinitVisit, RuleParamNone); }
+void AuditCStandard_Declare_assexp() {
+  DeclareVisitRule("assexp", AssexpVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
+    return SideEffectOperators().HasOperator(op);
+  };
+}
+void AuditCStandard_Declare_forinit() {
+  DeclareVisitRule("forinit", ForinitVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_for>;
+}

@@ -236,6 +236,14 @@ VTP_TreeP PointerFunctionType(VTP_TreeP node) {
   return type != nullptr && IsPlainPointer(d) && IsFunctionDeclarator(Kid(d, 1)) ? type : nullptr;
 }
 
+bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node);
+
+// A function definition searched as such searches its own body, so that the shared walk need
+// not ask every node for its parent.
+void VoidptrBody(RuleRecord* rule, VTP_TreeP fndef) {
+  Descend(Kid(fndef, 3), [&](VTP_TreeP n) { return VoidptrVisit(rule, n); });
+}
+
 // Answers whether the node's children are to be searched in turn.
 bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
   if (node == nullptr || IsAtom(node)) return false;
@@ -258,11 +266,13 @@ bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
     if (VTP_TreeP type = PointerFunctionType(node)) {
       if (IsVoid(type)) Report(rule, node);
       VoidParameters(rule, Kid(d, 1), nullptr);
-      return true;
+      VoidptrBody(rule, node);
+      return false;
     }
     if (IsFunctionDeclarator(d)) {
       VoidParameters(rule, d, node);
-      return true;
+      VoidptrBody(rule, node);
+      return false;
     }
   }
   if (IsFixed(node, C_1_op_dcltr_noinit, 1) && IsFunctionDeclarator(Kid(node, 0))) {
@@ -302,4 +312,8 @@ void AuditCStandard_Declare_typeres() {
 void AuditCStandard_Declare_typeinher() {
   DeclareMappedRule("typeinher", MapClassDeclarations, TypeinherClass, RuleParamNone);
 }
-void AuditCStandard_Declare_voidptr() { DeclareVisitRule("voidptr", VoidptrVisit, RuleParamNone); }
+void AuditCStandard_Declare_voidptr() {
+  DeclareVisitRule("voidptr", VoidptrVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_extdecl, &C_1_op_decl, &C_1_op_fndef, &C_1_op_dcltr_noinit,
+                  &C_1_op_member_decl>;
+}
