@@ -152,21 +152,13 @@ void ForinitLoop(RuleRecord* rule, VTP_TreeP loop) {
     Report(rule, target);
 }
 
-// Only the body of a loop may hold further loops.
-bool ForinitStep(RuleRecord* rule, VTP_TreeP node) {
-  VTP_TreeP up = node->parent;
-  if (IsFixed(up, C_1_op_for, 4) && node != VTP_TreeDown(up, 3)) return false;
+// Called at loops only. Only the body of a loop may hold further loops: one in another's
+// initialisation, condition or step is not looked at, nor anything below it.
+bool ForinitVisit(RuleRecord* rule, VTP_TreeP node) {
+  for (VTP_TreeP child = node, up = node->parent; up != nullptr; child = up, up = up->parent)
+    if (IsFixed(up, C_1_op_for, 4) && child != VTP_TreeDown(up, 3)) return false;
   if (IsFixed(node, C_1_op_for, 4)) ForinitLoop(rule, node);
   return true;
-}
-
-// Called at loops only: a loop searches its own body, so that the shared walk need not ask
-// every node for its parent.
-bool ForinitVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (!ForinitStep(rule, node)) return false;
-  if (!IsFixed(node, C_1_op_for, 4)) return true;
-  Descend(Kid(node, 3), [&](VTP_TreeP n) { return ForinitStep(rule, n); });
-  return false;
 }
 
 }  // namespace

@@ -236,22 +236,15 @@ VTP_TreeP PointerFunctionType(VTP_TreeP node) {
   return type != nullptr && IsPlainPointer(d) && IsFunctionDeclarator(Kid(d, 1)) ? type : nullptr;
 }
 
-bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node);
-
-// A function definition searched as such searches its own body, so that the shared walk need
-// not ask every node for its parent.
-void VoidptrBody(RuleRecord* rule, VTP_TreeP fndef) {
-  Descend(Kid(fndef, 3), [&](VTP_TreeP n) { return VoidptrVisit(rule, n); });
-}
-
 // Answers whether the node's children are to be searched in turn.
 bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
   if (node == nullptr || IsAtom(node)) return false;
-  // Of a function definition searched as such, only the body is searched further.
-  VTP_TreeP up = node->parent;
-  if (IsFixed(up, C_1_op_fndef, 4) && node != VTP_TreeDown(up, 3) &&
-      (PointerFunctionType(up) != nullptr || IsFunctionDeclarator(Kid(up, 1))))
-    return false;
+  // Of a function definition searched as such, only the body is searched further. The shared
+  // walk calls the rule at the operators it examines only, so the whole path up is asked.
+  for (VTP_TreeP child = node, up = node->parent; up != nullptr; child = up, up = up->parent)
+    if (IsFixed(up, C_1_op_fndef, 4) && child != VTP_TreeDown(up, 3) &&
+        (PointerFunctionType(up) != nullptr || IsFunctionDeclarator(Kid(up, 1))))
+      return false;
   static const OperatorSet examined{&C_1_op_extdecl, &C_1_op_decl, &C_1_op_fndef,
                                     &C_1_op_dcltr_noinit, &C_1_op_member_decl};
   if (!examined.Has(node)) return true;
@@ -266,13 +259,11 @@ bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
     if (VTP_TreeP type = PointerFunctionType(node)) {
       if (IsVoid(type)) Report(rule, node);
       VoidParameters(rule, Kid(d, 1), nullptr);
-      VoidptrBody(rule, node);
-      return false;
+      return true;
     }
     if (IsFunctionDeclarator(d)) {
       VoidParameters(rule, d, node);
-      VoidptrBody(rule, node);
-      return false;
+      return true;
     }
   }
   if (IsFixed(node, C_1_op_dcltr_noinit, 1) && IsFunctionDeclarator(Kid(node, 0))) {
