@@ -152,10 +152,11 @@ void ForinitLoop(RuleRecord* rule, VTP_TreeP loop) {
     Report(rule, target);
 }
 
+// Called at loops only. Only the body of a loop may hold further loops: one in another's
+// initialisation, condition or step is not looked at, nor anything below it.
 bool ForinitVisit(RuleRecord* rule, VTP_TreeP node) {
-  // Only the body of a loop may hold further loops.
-  VTP_TreeP up = node->parent;
-  if (IsFixed(up, C_1_op_for, 4) && node != VTP_TreeDown(up, 3)) return false;
+  for (VTP_TreeP child = node, up = node->parent; up != nullptr; child = up, up = up->parent)
+    if (IsFixed(up, C_1_op_for, 4) && child != VTP_TreeDown(up, 3)) return false;
   if (IsFixed(node, C_1_op_for, 4)) ForinitLoop(rule, node);
   return true;
 }
@@ -187,9 +188,17 @@ const OperatorSet& SideEffectOperators() {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_asscal() { DeclareVisitRule("asscal", AsscalVisit, RuleParamNone); }
+void AuditCStandard_Declare_asscal() {
+  DeclareVisitRule("asscal", AsscalVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_call>;
+}
 void AuditCStandard_Declare_asscon() {
   DeclareMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
 }
-void AuditCStandard_Declare_assexp() { DeclareVisitRule("assexp", AssexpVisit, RuleParamNone); }
-void AuditCStandard_Declare_forinit() { DeclareVisitRule("forinit", ForinitVisit, RuleParamNone); }
+void AuditCStandard_Declare_assexp() {
+  DeclareVisitRule("assexp", AssexpVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
+    return SideEffectOperators().HasOperator(op);
+  };
+}
+void AuditCStandard_Declare_forinit() {
+  DeclareVisitRule("forinit", ForinitVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_for>;
+}

@@ -252,7 +252,10 @@ void AuditCStandard_Declare_blockdecl() {
   rule->state = std::make_unique<BlockdeclState>();
   rule->startWalk = BlockdeclStart;
 }
-void AuditCStandard_Declare_brkcont() { DeclareVisitRule("brkcont", BrkcontVisit, RuleParamNone); }
+void AuditCStandard_Declare_brkcont() {
+  DeclareVisitRule("brkcont", BrkcontVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_break, &C_1_op_continue>;
+}
 
 void AuditCStandard_Declare_ctrlblock() {
   DeclareMappedRule("ctrlblock", C_MapStatements, CtrlblockVisit, RuleParamKeywordNoDefault)

@@ -77,7 +77,12 @@ bool LiteralsVisit(RuleRecord* rule, VTP_TreeP node) {
   }
   // A case label's value counts unless labels are exempt.
   if (IsFixed(node, C_1_op_case, 1)) return rule->current == 0;
-  if (IsFixed(node, C_1_op_extern_def, 2)) return true;
+  // Its declarations are searched here, so that the shared walk need not ask every node for
+  // its parent.
+  if (IsFixed(node, C_1_op_extern_def, 2)) {
+    Literals(rule, Kid(node, 1));
+    return false;
+  }
   return !(Is(node, C_1_op_pp_define) || Is(node, C_1_op_pp_line) || Is(node, C_1_op_asm) ||
            Is(node, C_1_op_bit_field) || Is(node, C_1_op_enumlist) || IsConstantDefinition(node));
 }
@@ -173,7 +178,11 @@ int GlobinitVisit(VTP_TreeP node, int, void* client) {
 
 using namespace qa_c;
 
-void AuditCStandard_Declare_const() { DeclareVisitRule("const", LiteralsVisit, ConstParam); }
+void AuditCStandard_Declare_const() {
+  DeclareVisitRule("const", LiteralsVisit, ConstParam)->triggers = [](VTP_OperatorP op) {
+    return LiteralsOperators().HasOperator(op);
+  };
+}
 void AuditCStandard_Declare_constrinit() {
   DeclareMappedRule("constrinit", MapModuleFunctions, ConstrinitVisit, ResetNoneWithBrowser);
 }

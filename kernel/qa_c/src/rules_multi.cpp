@@ -171,7 +171,9 @@ bool MultinherStart(RuleRecord*) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_multiass() {
-  DeclareVisitRule("multiass", MultiassVisit, RuleParamNone);
+  DeclareVisitRule("multiass", MultiassVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
+    return SideEffectOperators().HasOperator(op);
+  };
 }
 void AuditCStandard_Declare_multinher() {
   DeclareMappedRule("multinher", MapClassDeclarations, MultinherClass, RuleParamNone)->startWalk =

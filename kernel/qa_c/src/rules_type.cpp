@@ -239,11 +239,12 @@ VTP_TreeP PointerFunctionType(VTP_TreeP node) {
 // Answers whether the node's children are to be searched in turn.
 bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
   if (node == nullptr || IsAtom(node)) return false;
-  // Of a function definition searched as such, only the body is searched further.
-  VTP_TreeP up = node->parent;
-  if (IsFixed(up, C_1_op_fndef, 4) && node != VTP_TreeDown(up, 3) &&
-      (PointerFunctionType(up) != nullptr || IsFunctionDeclarator(Kid(up, 1))))
-    return false;
+  // Of a function definition searched as such, only the body is searched further. The shared
+  // walk calls the rule at the operators it examines only, so the whole path up is asked.
+  for (VTP_TreeP child = node, up = node->parent; up != nullptr; child = up, up = up->parent)
+    if (IsFixed(up, C_1_op_fndef, 4) && child != VTP_TreeDown(up, 3) &&
+        (PointerFunctionType(up) != nullptr || IsFunctionDeclarator(Kid(up, 1))))
+      return false;
   static const OperatorSet examined{&C_1_op_extdecl, &C_1_op_decl, &C_1_op_fndef,
                                     &C_1_op_dcltr_noinit, &C_1_op_member_decl};
   if (!examined.Has(node)) return true;
@@ -302,4 +303,8 @@ void AuditCStandard_Declare_typeres() {
 void AuditCStandard_Declare_typeinher() {
   DeclareMappedRule("typeinher", MapClassDeclarations, TypeinherClass, RuleParamNone);
 }
-void AuditCStandard_Declare_voidptr() { DeclareVisitRule("voidptr", VoidptrVisit, RuleParamNone); }
+void AuditCStandard_Declare_voidptr() {
+  DeclareVisitRule("voidptr", VoidptrVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_extdecl, &C_1_op_decl, &C_1_op_fndef, &C_1_op_dcltr_noinit,
+                  &C_1_op_member_decl>;
+}
