@@ -122,7 +122,11 @@ static_assert(offsetof(CoordAnnotS, coord) == sizeof(VTP_AnnotS));
 
 // Whether the annotation is such a block. Its value is then the address just past the
 // annotation record, which a record allocated on its own never is: annotations and coordinate
-// records come from different pools of the memory space, whose blocks are never adjacent.
+// records come from pools of different sizes, and every pool starts with a header, so no block
+// of one begins where a block of the other ends.
+static_assert((sizeof(VTP_AnnotS) + sizeof(void*) - 1) / sizeof(void*) !=
+                  (sizeof(VTP_CoordS) + sizeof(void*) - 1) / sizeof(void*),
+              "annotations and coordinate records must come from different pools");
 bool HoldsOwnCoord(VTP_AnnotP annot) {
   return annot->frame == vtp_frame_coord &&
          annot->value == reinterpret_cast<char*>(annot) + sizeof(VTP_AnnotS);
