@@ -72,18 +72,23 @@ unsigned long Hash_HashFunction(const void* bytes, long length);
 unsigned long Hash_HashMore(unsigned long hash, const void* bytes, long length);
 
 // FNV-1a over a text's bytes, for tables of our own that keep each entry's hash beside it.
+inline constexpr std::uint64_t kHash_Fnv1aStart = 14695981039346656037ull;
+inline std::uint64_t Hash_Fnv1aStep(std::uint64_t h, char c) {
+  return (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+}
+
 inline std::uint64_t Hash_Fnv1a(std::string_view text) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  std::uint64_t h = kHash_Fnv1aStart;
+  for (char c : text) h = Hash_Fnv1aStep(h, c);
   return h;
 }
 
 // Hash_Fnv1a of a NUL-terminated text, which it measures on the way: one pass where the length
 // and the hash would take two.
 inline std::uint64_t Hash_Fnv1aMeasure(const char* text, std::size_t* length) {
-  std::uint64_t h = 14695981039346656037ull;
+  std::uint64_t h = kHash_Fnv1aStart;
   const char* p = text;
-  for (; *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+  for (; *p != '\0'; ++p) h = Hash_Fnv1aStep(h, *p);
   *length = static_cast<std::size_t>(p - text);
   return h;
 }
