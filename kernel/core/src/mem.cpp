@@ -4,6 +4,7 @@
 // than one per pool. Big blocks come from the C run time and are tracked per space so that
 // destroying the space returns them.
 #include "vmcore/mem.h"
+#include "vmcore/mem_small.h"
 
 #include <sys/mman.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 
 #include "vmcore/exception.h"
@@ -63,15 +65,20 @@ void PoisonFree(void* block, std::size_t size) { VM_ASAN_POISON(block, size); }
 
 }  // namespace
 
+// The free lists come first, as the header's inline allocations read them.
 struct Mem_SpaceS {
+  Mem_SpaceHeadS head = {};
   Pool* pools[kClasses] = {};
-  void* freeLists[kClasses] = {};
   std::unordered_set<void*> big;   // blocks larger than MEM_MAX_SMALL handed out
   Chunk* chunks = nullptr;         // newest first
   unsigned char* carve = nullptr;  // the newest chunk's part no pool holds yet
   unsigned char* carveEnd = nullptr;
   std::size_t nextChunk = kFirstChunk;
 };
+
+static_assert(std::is_standard_layout_v<Mem_SpaceS> && offsetof(Mem_SpaceS, head) == 0,
+              "a space must be reachable as its head");
+static_assert(sizeof(Mem_SpaceHeadS::freeLists) / sizeof(void*) == kClasses);
 
 Mem_SpaceP _mem_space = nullptr;
 
@@ -129,7 +136,7 @@ void NewPool(Mem_SpaceP s, std::size_t c) {
     std::memcpy(block, &next, sizeof next);
     PoisonFree(block, size);
   }
-  s->freeLists[c] = pool->blocks;
+  s->head.freeLists[c] = pool->blocks;
 }
 
 }  // namespace
@@ -167,9 +174,9 @@ inline void* Allocate(std::size_t size, Mem_SpaceP space, bool clear) {
     return b;
   }
   std::size_t c = ClassOf(size);
-  if (!s->freeLists[c]) NewPool(s, c);
-  void* block = s->freeLists[c];
-  s->freeLists[c] = ReadLink(block);
+  if (!s->head.freeLists[c]) NewPool(s, c);
+  void* block = s->head.freeLists[c];
+  s->head.freeLists[c] = ReadLink(block);
   VM_ASAN_UNPOISON(block, SizeOfClass(c));
   if (clear) std::memset(block, 0, size);
   return block;
@@ -192,8 +199,8 @@ void Mem_FreeSizeSpace(void* block, std::size_t size, Mem_SpaceP space) {
     return;
   }
   std::size_t c = ClassOf(size);
-  std::memcpy(block, &s->freeLists[c], sizeof(void*));
-  s->freeLists[c] = block;
+  std::memcpy(block, &s->head.freeLists[c], sizeof(void*));
+  s->head.freeLists[c] = block;
   PoisonFree(block, SizeOfClass(c));
 }
 
@@ -225,7 +232,7 @@ void Mem_Check() {
   if (!s) return;
   for (std::size_t c = 0; c < kClasses; ++c) {
     void* holder = nullptr;  // block holding the link being checked; null for the head
-    void* link = s->freeLists[c];
+    void* link = s->head.freeLists[c];
     while (link) {
       auto a = reinterpret_cast<std::uintptr_t>(link);
       if (a < g_lowestPool || a > g_highestPool) {
@@ -250,7 +257,7 @@ void Mem_Dump() {
       long pools = 0;
       for (Pool* p = s->pools[c]; p; p = p->previous) ++pools;
       long freeBlocks = 0;
-      for (void* b = s->freeLists[c]; b;) {
+      for (void* b = s->head.freeLists[c]; b;) {
         void* next = ReadLink(b);
         PoisonFree(b, SizeOfClass(c));
         b = next;

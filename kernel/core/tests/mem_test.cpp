@@ -6,6 +6,7 @@
 
 #include "vmcore/exception.h"
 #include "vmcore/mem.h"
+#include "vmcore/mem_small.h"
 
 namespace {
 
@@ -44,6 +45,29 @@ TEST_F(MemSpace, ReusedSmallBlockIsClearedOnlyByTheClearingCall) {
   auto* z = static_cast<unsigned char*>(Mem_AllocSizeSpace(32, space));
   ASSERT_EQ(z, a);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(z[i], 0) << i;
+}
+
+// The inline small-block calls share the free lists of the library's calls: a block given back
+// by either is the next one either hands out, for every small size; other sizes go through the
+// library.
+TEST_F(MemSpace, InlineSmallBlocksShareTheFreeLists) {
+  for (std::size_t size : {std::size_t{1}, std::size_t{8}, std::size_t{9}, std::size_t{24},
+                           std::size_t{100}, MEM_MAX_SMALL}) {
+    void* a = Mem_AllocUSmall(size, space);
+    ASSERT_NE(a, nullptr);
+    std::memset(a, 0x5a, size);
+    Mem_FreeSmall(a, size, space);
+    EXPECT_EQ(Mem_AllocSizeSpace(size, space), a) << size;
+    EXPECT_EQ(static_cast<unsigned char*>(a)[size - 1], 0) << size;
+    Mem_FreeSizeSpace(a, size, space);
+    EXPECT_EQ(Mem_AllocUSmall(size, space), a) << size;
+    Mem_FreeSmall(a, size, space);
+  }
+  void* big = Mem_AllocUSmall(MEM_MAX_SMALL + 1, space);
+  ASSERT_NE(big, nullptr);
+  Mem_FreeSmall(big, MEM_MAX_SMALL + 1, space);
+  EXPECT_EQ(Mem_AllocUSmall(0, space), nullptr);
+  Mem_FreeSmall(nullptr, 0, space);
 }
 
 TEST_F(MemSpace, ReallocKeepsContentsAndZeroFillsGrowth) {

@@ -11,6 +11,7 @@
 #include <syn_c/c_rewrite.h>
 #include <syn_c/c_scanner.h>
 #include <syn_c/c_types.h>
+#include <treekit/vtp_make.h>
 #include <vmcore/exception.h>
 
 #include "parser_engines.h"

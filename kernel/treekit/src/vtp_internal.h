@@ -5,9 +5,16 @@
 
 #include <treekit/vtp.h>
 #include <vmcore/mem.h>
+#include <vmcore/mem_small.h>
 
-inline void* vtp_Alloc(std::size_t size) { return Mem_AllocSizeSpace(size, _mem_space); }
-inline void vtp_Free(void* block, std::size_t size) { Mem_FreeSizeSpace(block, size, _mem_space); }
+// The kit's records are small and made by the million: their blocks are taken and given back
+// inline, and cleared here, where the size is usually known.
+inline void* vtp_Alloc(std::size_t size) {
+  void* block = Mem_AllocUSmall(size, _mem_space);
+  if (block != nullptr) std::memset(block, 0, size);
+  return block;
+}
+inline void vtp_Free(void* block, std::size_t size) { Mem_FreeSmall(block, size, _mem_space); }
 
 // An owned copy of a text in the default space (null stays null).
 inline char* vtp_StrDup(const char* text) {
@@ -22,7 +29,28 @@ inline void vtp_StrFree(char* text) {
 }
 
 // Size of a node of the operator's kind.
-std::size_t vtp_NodeSize(VTP_OperatorP op);
+inline std::size_t vtp_NodeSize(VTP_OperatorP op) {
+  if (VTP_OperatorIsAtom(op)) return sizeof(VTP_AtomTreeS);
+  if (VTP_OperatorIsList(op)) return sizeof(VTP_ListTreeS);
+  return offsetof(VTP_FixTreeS, sons) + op->arity * sizeof(VTP_TreeP);
+}
+
+// A node of the operator without parent, annotation, value or children. Each shape clears
+// its own fields: only a fixed node's slots vary in number.
+inline VTP_TreeP vtp_MakeNode(VTP_OperatorP op) {
+  const std::size_t size = vtp_NodeSize(op);
+  auto* tree = static_cast<VTP_TreeP>(Mem_AllocUSmall(size, _mem_space));
+  tree->op = op;
+  tree->parent = nullptr;
+  tree->annots = nullptr;
+  if (VTP_OperatorIsAtom(op))
+    reinterpret_cast<VTP_AtomTreeS*>(tree)->value = nullptr;
+  else if (VTP_OperatorIsList(op))
+    reinterpret_cast<VTP_ListTreeS*>(tree)->sons = TListS{};
+  else
+    std::memset(VTP_FixSons(tree), 0, op->arity * sizeof(VTP_TreeP));
+  return tree;
+}
 
 // Raised by every operation of a placeholder atom type.
 extern const Exception_ObjectS EX_VTP_TMP_ATOM_TYPE;

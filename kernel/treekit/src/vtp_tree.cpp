@@ -1,6 +1,8 @@
 // Trees: nodes with parent links, annotations and coordinates.
 #include <cstring>
 
+#include <treekit/vtp_make.h>
+
 #include "vtp_internal.h"
 
 namespace {
@@ -176,9 +178,34 @@ void DestroyNode(VTP_TreeP tree) {
   }
   if (IsAtom(tree))
     FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
-  else if (IsList(tree))
-    TList_Destroy(&Sons(tree));
+  else if (IsList(tree) && Sons(tree).capacity != 0)
+    vtp_Free(Sons(tree).items, Sons(tree).capacity * sizeof(void*));
   vtp_Free(tree, vtp_NodeSize(tree->op));
+}
+
+// The body of VTP_TreeAdopt, called directly by the kit's own node making.
+void Adopt(VTP_TreeP list, VTP_TreeP child, int rank) {
+  if (!IsList(list)) _Exception_Raise(&EX_VTP_TREE_NOT_LIST, list);
+  if (child != nullptr && child->parent != nullptr) _Exception_Raise(&EX_VTP_TREE_SHARED, child);
+  TListS& sons = Sons(list);
+  const int length = sons.count;
+  if (rank < 0) rank += length + 1;
+  if (rank < 0 || rank > length) _Exception_Raise(&EX_VTP_TREE_RANK, list);
+  // Most lists of a parse hold one to a few trees: their storage doubles from two up to the
+  // general list step, past which the list grows as every list does.
+  if (sons.count == sons.capacity && sons.capacity < kSonsFirstSteps) {
+    const int capacity = sons.capacity == 0 ? 2 : 2 * sons.capacity;
+    auto* items = static_cast<void**>(vtp_Alloc(capacity * sizeof(void*)));
+    for (int i = 0; i < sons.count; ++i) items[i] = sons.items[i];
+    if (sons.capacity != 0) vtp_Free(sons.items, sons.capacity * sizeof(void*));
+    sons.items = items;
+    sons.capacity = capacity;
+  }
+  if (rank == sons.count && sons.count < sons.capacity)
+    sons.items[sons.count++] = child;
+  else
+    TList_Insert(&sons, child, rank);
+  if (child != nullptr) child->parent = list;
 }
 
 }  // namespace
@@ -204,17 +231,7 @@ void VTP_UnwatchDestroy(VTP_DestroyWatchF watch, void* data) {
   }
 }
 
-std::size_t vtp_NodeSize(VTP_OperatorP op) {
-  if (VTP_OperatorIsAtom(op)) return sizeof(VTP_AtomTreeS);
-  if (VTP_OperatorIsList(op)) return sizeof(VTP_ListTreeS);
-  return offsetof(VTP_FixTreeS, sons) + op->arity * sizeof(VTP_TreeP);
-}
-
-VTP_TreeP VTP_TreeMake(VTP_OperatorP op) {
-  auto* tree = static_cast<VTP_TreeP>(vtp_Alloc(vtp_NodeSize(op)));
-  tree->op = op;
-  return tree;
-}
+VTP_TreeP VTP_TreeMake(VTP_OperatorP op) { return vtp_MakeNode(op); }
 
 void VTP_TreeDestroy(VTP_TreeP tree) {
   if (tree != nullptr) DestroyNode(tree);
@@ -396,23 +413,28 @@ void VTP_TreeDestroySetChild(VTP_TreeP tree, VTP_TreeP child, int rank) {
   VTP_TreeDestroy(VTP_TreeSetChild(tree, child, rank));
 }
 
-void VTP_TreeAdopt(VTP_TreeP list, VTP_TreeP child, int rank) {
-  if (!IsList(list)) _Exception_Raise(&EX_VTP_TREE_NOT_LIST, list);
-  if (child != nullptr && child->parent != nullptr) _Exception_Raise(&EX_VTP_TREE_SHARED, child);
-  int length = Sons(list).count;
-  if (rank < 0) rank += length + 1;
-  if (rank < 0 || rank > length) _Exception_Raise(&EX_VTP_TREE_RANK, list);
-  TListS& sons = Sons(list);
-  // Most lists of a parse hold one to a few trees: their storage doubles from two up to the
-  // general list step, past which the list grows as every list does.
-  if (sons.count == sons.capacity && sons.capacity < kSonsFirstSteps) {
-    const int capacity = sons.capacity == 0 ? 2 : 2 * sons.capacity;
-    sons.items = static_cast<void**>(Mem_ReallocSpace(sons.items, sons.capacity * sizeof(void*),
-                                                      capacity * sizeof(void*), _mem_space));
-    sons.capacity = capacity;
+void VTP_TreeAdopt(VTP_TreeP list, VTP_TreeP child, int rank) { Adopt(list, child, rank); }
+
+VTP_TreeP VTP_TreeMakeWith(VTP_OperatorP op, const VTP_TreeP* children, int count) {
+  // Every check comes before the node is made, so that a refused call changes nothing.
+  if (count > 0 && !VTP_OperatorIsList(op)) {
+    if (VTP_OperatorIsAtom(op)) _Exception_Raise(&EX_VTP_TREE_IS_ATOMIC, op);
+    if (count > op->arity) _Exception_Raise(&EX_VTP_TREE_RANK, op);
   }
-  TList_Insert(&sons, child, rank);
-  if (child != nullptr) child->parent = list;
+  for (int i = 0; i < count; ++i)
+    if (children[i] != nullptr && children[i]->parent != nullptr)
+      _Exception_Raise(&EX_VTP_TREE_SHARED, children[i]);
+  VTP_TreeP node = vtp_MakeNode(op);
+  if (IsList(node)) {
+    for (int i = 0; i < count; ++i) Adopt(node, children[i], -1);
+    return node;
+  }
+  VTP_TreeP* slots = VTP_FixSons(node);
+  for (int i = 0; i < count; ++i) {
+    slots[i] = children[i];
+    if (children[i] != nullptr) children[i]->parent = node;
+  }
+  return node;
 }
 
 VTP_TreeP VTP_TreeDisown(VTP_TreeP list, int rank) {

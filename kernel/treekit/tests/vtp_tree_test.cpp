@@ -1,5 +1,6 @@
 #include "vtp_test_util.h"
 
+#include <treekit/vtp_make.h>
 #include <vmcore/mem.h>
 
 #include <string>
@@ -344,6 +345,80 @@ TEST(Tree, ListsKeepTheirOrderWhileTheirStorageGrows) {
     for (int k = 0; k < VTP_TreeLength(list); ++k) got.push_back(IntOf(VTP_TreeDown(list, k)));
     ASSERT_EQ(got, expected) << "after " << i;
   }
+}
+
+// Nodes made with their children in one call equal those made a child at a time, each child
+// linked to its new parent, across the lengths at which a list's storage grows.
+TEST(Tree, MakeWithEqualsMakingChildByChild) {
+  struct Case {
+    VTP_OperatorP op;
+    int count;
+    int emptySlot;  // -1: none
+  };
+  const Case cases[] = {
+      {T().plus, 2, -1}, {T().triple, 3, 1}, {T().triple, 1, -1}, {T().seq, 0, -1},
+      {T().seq, 1, -1},  {T().seq, 3, -1},   {T().seq, 9, 4},     {T().seq, 25, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<VTP_TreeP> made, expected;
+    for (int i = 0; i < c.count; ++i) {
+      made.push_back(i == c.emptySlot ? nullptr : MakeInt(i));
+      expected.push_back(i == c.emptySlot ? nullptr : MakeInt(i));
+    }
+    TreeHolder tree(VTP_TreeMakeWith(c.op, made.data(), c.count));
+    TreeHolder oneByOne(VTP_TreeMake(c.op));
+    for (int i = 0; i < c.count; ++i) {
+      if (VTP_OperatorIsList(c.op))
+        VTP_TreeAdopt(oneByOne, expected[i], -1);
+      else
+        VTP_TreeSetChild(oneByOne, expected[i], i);
+    }
+    EXPECT_TRUE(VTP_TreeEqual(tree, oneByOne)) << c.op->name << " " << c.count;
+    EXPECT_EQ(VTP_TreeLength(tree), VTP_TreeLength(oneByOne));
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(VTP_TreeDown(tree, i), made[i]);
+      if (made[i] != nullptr) {
+        EXPECT_EQ(VTP_TreeUp(made[i]), tree.tree);
+      }
+    }
+    // The list keeps growing as any list does.
+    if (VTP_OperatorIsList(c.op)) {
+      VTP_TreeAdopt(tree, MakeInt(99), 0);
+      EXPECT_EQ(IntOf(VTP_TreeDown(tree, 0)), 99);
+      EXPECT_EQ(VTP_TreeLength(tree), c.count + 1);
+    }
+  }
+}
+
+TEST(Tree, MakeWithRefusesBeforeChangingAnything) {
+  TreeHolder owner(MakeFixed(T().plus, {MakeInt(1), MakeInt(2)}));
+  VTP_TreeP shared = VTP_TreeDown(owner, 1);
+  VTP_TreeP loose = MakeInt(3);
+  struct Case {
+    VTP_OperatorP op;
+    std::vector<VTP_TreeP> children;
+    const Exception_ObjectS* raised;
+    const void* value;
+  };
+  const Case cases[] = {
+      {T().seq, {loose, shared}, &EX_VTP_TREE_SHARED, shared},
+      {T().triple, {loose, shared}, &EX_VTP_TREE_SHARED, shared},
+      {T().plus, {loose, nullptr, loose}, &EX_VTP_TREE_RANK, T().plus},
+      {T().integer, {loose}, &EX_VTP_TREE_IS_ATOMIC, T().integer},
+  };
+  for (const Case& c : cases) {
+    const void* value = nullptr;
+    EXPECT_EQ(
+        RaisedBy(
+            [&] { VTP_TreeMakeWith(c.op, c.children.data(), static_cast<int>(c.children.size())); },
+            &value),
+        c.raised)
+        << c.op->name;
+    EXPECT_EQ(value, c.value) << c.op->name;
+    EXPECT_EQ(VTP_TreeUp(loose), nullptr);
+    EXPECT_EQ(VTP_TreeUp(shared), owner.tree);
+  }
+  VTP_TreeDestroy(loose);
 }
 
 TEST(Tree, PackShrinksListStorage) {

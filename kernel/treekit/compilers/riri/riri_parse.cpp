@@ -12,6 +12,7 @@
 #include <treekit/lrengine.h>
 #include <treekit/parser.h>
 #include <treekit/scanner.h>
+#include <treekit/vtp_make.h>
 
 #include "Riri_scan.h"
 #include "Riri_tokens.h"

@@ -14,6 +14,7 @@
 #include <treekit/lrengine.h>
 #include <treekit/parser.h>
 #include <treekit/scanner.h>
+#include <treekit/vtp_make.h>
 
 #include "Zidir_scan.h"
 #include "Zidir_tokens.h"

@@ -8,6 +8,7 @@
 #include <treekit/lrengine.h>
 #include <treekit/parser.h>
 #include <treekit/scanner.h>
+#include <treekit/vtp_make.h>
 #include <treekit/word_table.h>
 #include <treekit/ziror.h>
 #include <vmcore/exception.h>

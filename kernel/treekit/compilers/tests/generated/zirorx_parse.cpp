@@ -14,6 +14,7 @@
 #include <treekit/lrengine.h>
 #include <treekit/parser.h>
 #include <treekit/scanner.h>
+#include <treekit/vtp_make.h>
 #include <vmcore/exception.h>
 
 #include "ZirorX_scan.h"
