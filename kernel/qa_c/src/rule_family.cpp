@@ -217,11 +217,23 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
           RuleRecord* member = members[current];
           if (!member->visit(member, node)) enter &= ~(std::uint64_t{1} << current);
         }
-        // An atom that none of the members inside calls for is passed over.
-        if (node != nullptr && enter != 0)
-          for (int i = Length(node); i-- > 0;)
-            if (VTP_TreeP kid = VTP_TreeDown(node, i))
+        // An atom that none of the members inside calls for is passed over. The children are
+        // read from their slots at once: the walk does this for every node of the module.
+        if (node != nullptr && enter != 0 && !IsAtom(node)) {
+          VTP_TreeP* kids = nullptr;
+          int n = 0;
+          if (VTP_OperatorIsList(node->op)) {
+            TListS& sons = reinterpret_cast<VTP_ListTreeS*>(node)->sons;
+            kids = reinterpret_cast<VTP_TreeP*>(sons.items);
+            n = sons.count;
+          } else {
+            kids = VTP_FixSons(node);
+            n = node->op->arity;
+          }
+          for (int i = n; i-- > 0;)
+            if (VTP_TreeP kid = kids[i])
               if (!IsAtom(kid) || (enter & callsAt(kid)) != 0) pending.push_back({kid, enter});
+        }
         if (pending.empty()) return;
         node = pending.back().node;
         enter = pending.back().inside;
