@@ -75,7 +75,7 @@ bool Starts(RuleRecord* member, bool* raised) {
 struct MappedWalk {
   const std::vector<RuleRecord*>* members;
   std::vector<bool> live;
-  std::vector<bool> inside;
+  std::vector<unsigned char> inside;  // bytes, not bits: read for every member at every place
   std::vector<std::pair<VTP_TreeP, std::size_t>> pruned;
   std::size_t current = 0;
 };
@@ -337,7 +337,8 @@ int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
 void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
   RuleMapF map = static_cast<MappedRules*>(group)->map;
   std::size_t count = group->members.size();
-  MappedWalk walk{&group->members, std::vector<bool>(count, true), std::vector<bool>(count), {}, 0};
+  MappedWalk walk{
+      &group->members, std::vector<bool>(count, true), std::vector<unsigned char>(count), {}, 0};
   for (;;) {
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
