@@ -64,20 +64,20 @@ const char* AuditC_FirstLine(const char* text) {
   std::string& out = B().measure;
   out.clear();
   if (text == nullptr) return out.c_str();
+  // Line by line (a name is mostly one short line): the first line with more than blanks.
+  const char* end = text + strnlen(text, kFirstLineScan);
   const char* start = text;
-  bool begun = false;
-  std::size_t i = 0;
-  for (; text[i] != '\0' && i < kFirstLineScan; ++i) {
-    char ch = text[i];
-    if (ch == '\n') {
-      if (begun) break;
-      start = text + i + 1;
-    } else if (ch != ' ' && ch != '\t' && ch != '\r') {
-      begun = true;
+  for (;;) {
+    auto* newline = static_cast<const char*>(std::memchr(start, '\n', end - start));
+    const char* lineEnd = newline != nullptr ? newline : end;
+    const char* p = start;
+    while (p != lineEnd && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p != lineEnd || newline == nullptr) {
+      out.assign(start, static_cast<std::size_t>(lineEnd - start));
+      return out.c_str();
     }
+    start = newline + 1;
   }
-  out.assign(start, static_cast<std::size_t>(text + i - start));
-  return out.c_str();
 }
 
 const char* AuditC_MeasureString(void* item) {

@@ -75,7 +75,7 @@ bool Starts(RuleRecord* member, bool* raised) {
 struct MappedWalk {
   const std::vector<RuleRecord*>* members;
   std::vector<bool> live;
-  std::vector<bool> inside;
+  std::vector<unsigned char> inside;  // bytes, not bits: read for every member at every place
   std::vector<std::pair<VTP_TreeP, std::size_t>> pruned;
   std::size_t current = 0;
 };
@@ -217,11 +217,23 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
           RuleRecord* member = members[current];
           if (!member->visit(member, node)) enter &= ~(std::uint64_t{1} << current);
         }
-        // An atom that none of the members inside calls for is passed over.
-        if (node != nullptr && enter != 0)
-          for (int i = Length(node); i-- > 0;)
-            if (VTP_TreeP kid = VTP_TreeDown(node, i))
+        // An atom that none of the members inside calls for is passed over. The children are
+        // read from their slots at once: the walk does this for every node of the module.
+        if (node != nullptr && enter != 0 && !IsAtom(node)) {
+          VTP_TreeP* kids = nullptr;
+          int n = 0;
+          if (VTP_OperatorIsList(node->op)) {
+            TListS& sons = reinterpret_cast<VTP_ListTreeS*>(node)->sons;
+            kids = reinterpret_cast<VTP_TreeP*>(sons.items);
+            n = sons.count;
+          } else {
+            kids = VTP_FixSons(node);
+            n = node->op->arity;
+          }
+          for (int i = n; i-- > 0;)
+            if (VTP_TreeP kid = kids[i])
               if (!IsAtom(kid) || (enter & callsAt(kid)) != 0) pending.push_back({kid, enter});
+        }
         if (pending.empty()) return;
         node = pending.back().node;
         enter = pending.back().inside;
@@ -325,7 +337,8 @@ int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
 void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
   RuleMapF map = static_cast<MappedRules*>(group)->map;
   std::size_t count = group->members.size();
-  MappedWalk walk{&group->members, std::vector<bool>(count, true), std::vector<bool>(count), {}, 0};
+  MappedWalk walk{
+      &group->members, std::vector<bool>(count, true), std::vector<unsigned char>(count), {}, 0};
   for (;;) {
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {

@@ -23,16 +23,26 @@ int BooleanVisit(VTP_TreeP node, int, void* client) {
   return 1;
 }
 
+// The casts below the node, in pre-order, not searching below a cast nor into a statement. An
+// atom is neither a cast nor has anything below it, so it is not looked at.
+void CastSearch(RuleRecord* rule, VTP_TreeP node) {
+  for (int i = 0, n = Length(node); i < n; ++i) {
+    VTP_TreeP kid = VTP_TreeDown(node, i);
+    if (kid == nullptr || IsAtom(kid)) continue;
+    if (Is(kid, C_1_op_cast))
+      Report(rule, kid);
+    else if (!InPhylum(kid, C_1_ph_STMT) || InPhylum(kid, C_1_ph_EXPR))
+      CastSearch(rule, kid);
+  }
+}
+
 int CastVisit(VTP_TreeP node, int, void* client) {
   // Each statement alone: nested statements are visited in their turn.
   auto* rule = static_cast<RuleRecord*>(client);
-  Descend(node, [&](VTP_TreeP inner) {
-    if (inner != node && InPhylum(inner, C_1_ph_STMT) && !InPhylum(inner, C_1_ph_EXPR))
-      return false;
-    if (!Is(inner, C_1_op_cast)) return true;
-    Report(rule, inner);
-    return false;
-  });
+  if (Is(node, C_1_op_cast))
+    Report(rule, node);
+  else
+    CastSearch(rule, node);
   return 1;
 }
 

@@ -184,19 +184,21 @@ bool BrkcontVisit(RuleRecord* rule, VTP_TreeP node) {
   bool decided = false, inSwitch = false;
   for (VTP_TreeP child = node, up = VTP_TreeUp(node); up != nullptr;
        child = up, up = VTP_TreeUp(up)) {
-    int n = Length(up), rank = VTP_TreeRank(child);
+    // The rank is a search of the parent's children: only the loops and switches ask it.
+    int n = Length(up);
     bool searched = true, loop = false, selection = false;
+    auto rank = [&] { return VTP_TreeRank(child); };
     if (Is(up, C_1_op_do)) {
-      searched = rank + 1 < n;
+      searched = rank() + 1 < n;
       loop = true;
     } else if (Is(up, C_1_op_for) && n >= 3) {
-      searched = rank >= 3;
+      searched = rank() >= 3;
       loop = true;
     } else if (Is(up, C_1_op_while) && n >= 1) {
-      searched = rank >= 1;
+      searched = rank() >= 1;
       loop = true;
     } else if (Is(up, C_1_op_switch) && n >= 1) {
-      searched = rank >= 1;
+      searched = rank() >= 1;
       selection = true;
     }
     if (!searched) return true;

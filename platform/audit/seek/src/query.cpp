@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 struct Query_FormatS {
@@ -85,19 +86,21 @@ const Query_TypeP query_FilePositionType = &positionType;
 
 void QueryFormat_Destroy(Query_FormatP format) { delete format; }
 
+// The record and its module name share one block: the engine makes a position for every
+// violation it writes.
 Query_FilePositionP Query_FilePositionMake(const char* module, int start, int end) {
-  auto* position = new Query_FilePositionS{nullptr, start, end};
   const char* text = module != nullptr ? module : "";
   std::size_t size = std::strlen(text) + 1;
-  position->module = new char[size];
-  std::memcpy(position->module, text, size);
-  return position;
+  void* block = ::operator new(sizeof(Query_FilePositionS) + size);
+  char* name = static_cast<char*>(block) + sizeof(Query_FilePositionS);
+  std::memcpy(name, text, size);
+  return new (block) Query_FilePositionS{name, start, end};
 }
 
 void Query_FilePositionDestroy(Query_FilePositionP position) {
   if (position == nullptr) return;
-  delete[] position->module;
-  delete position;
+  position->~Query_FilePositionS();
+  ::operator delete(position);
 }
 
 Query_ReferenceP QueryReference_Create(Query_FilePositionP position, Query_TypeP type) {
