@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -837,28 +838,47 @@ file_stamp stamp_of(const struct stat& st) {
   return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
-// A whole file's text, in a buffer that is not cleared first (a cache runs to tens of
-// megabytes).
+// A whole file's text: the file mapped, or read into a buffer that is not cleared first where it
+// cannot be mapped. A cache runs to tens of megabytes; a mapping of it neither copies it nor
+// makes fresh pages for it.
+struct unmap_file {
+  size_t length = 0;
+  void operator()(char* p) const { munmap(p, length); }
+};
 struct whole_text {
+  std::unique_ptr<char, unmap_file> mapped;
   std::unique_ptr<char[]> data;
   size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
+  std::string_view view() const { return {mapped ? mapped.get() : data.get(), size}; }
 };
 
-// A whole file into text, read at once, and the stamp of what was read into *stamp (its size
-// -1 when the file changed while it was read); false with errno set when it cannot be read.
+// A whole file into text, and the stamp of what was read into *stamp (its size -1 when the file
+// changed while it was read); false with errno set when it cannot be read. Caches are replaced
+// whole, never written in place, so a mapped one stays as it was checked.
 bool read_whole(const char* fileName, whole_text* text, file_stamp* stamp) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (!f) return false;
   struct stat st {};
   const bool known = fstat(fileno(f), &st) == 0;
   *stamp = known ? stamp_of(st) : file_stamp{};
+  text->mapped.reset();
+  text->data.reset();
+  text->size = 0;
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const auto length = static_cast<size_t>(st.st_size);
+    void* p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), 0);
+    if (p != MAP_FAILED) {
+      text->mapped = std::unique_ptr<char, unmap_file>(static_cast<char*>(p), {length});
+      text->size = length;
+      std::fclose(f);
+      return true;
+    }
+  }
   size_t capacity = known && st.st_size > 0
                         ? static_cast<size_t>(st.st_size) + 1  // + 1: the end is seen at once
                         : size_t{1} << 16;
   text->data.reset(new char[capacity]);
   norms_large_pages(text->data.get(), capacity);
-  text->size = 0;
   // Up to the end, growing the buffer for a file that grew since its size was taken.
   for (size_t n;
        (n = std::fread(text->data.get() + text->size, 1, capacity - text->size, f)) > 0;) {
