@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <new>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -838,6 +839,16 @@ file_stamp stamp_of(const struct stat& st) {
   return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
+// A file's times advance by the file system's clock tick, which may be coarse: a file changed in
+// place within the tick of its check would keep its stamp. A stamp is trusted only once its
+// times are older than the check by more than any tick.
+bool settled(const file_stamp& stamp) {
+  constexpr time_t kTick = 2;  // seconds
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  return stamp.modified.tv_sec + kTick < now.tv_sec && stamp.changed.tv_sec + kTick < now.tv_sec;
+}
+
 // A whole file's text: the file mapped, or read into a buffer that is not cleared first where it
 // cannot be mapped. A cache runs to tens of megabytes; a mapping of it neither copies it nor
 // makes fresh pages for it.
@@ -948,8 +959,9 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
   norms_cache_check_result r = check_text(text, &types, tokens.get());
   checked_cache_texts& checked = checked_texts();
   checked.forget(fileName);
-  // A file that changed while it was read is not taken for the one that will be loaded.
-  if (r.ok && stamp.size >= 0) {
+  // A file that changed while it was read, or whose stamp may yet stay the same through a
+  // change, is read and checked again when it is loaded.
+  if (r.ok && stamp.size >= 0 && settled(stamp)) {
     const size_t bytes = tokens->bytes();
     if (checked.heldBytes + bytes <= checked_cache_texts::kHeldTokens)
       checked.heldBytes += bytes;
