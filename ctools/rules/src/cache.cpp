@@ -70,6 +70,21 @@ bool plain_element(std::string_view rest) {
   return true;
 }
 
+// Room for n elements, on large pages when it is large: the check's and the reader's tables of a
+// large cache run to megabytes, and a fault per small page of them was a tenth of a reuse run.
+template <typename T>
+void reserve_large(std::vector<T>& v, size_t n) {
+  if (n <= v.capacity()) return;
+  v.reserve(n);
+  norms_large_pages(v.data(), v.capacity() * sizeof(T));
+}
+// Grows v to n elements, zeroed, on large pages when it is large.
+template <typename T>
+void resize_large(std::vector<T>& v, size_t n) {
+  reserve_large(v, n);
+  v.resize(n, T{});
+}
+
 struct ClassInfo {
   norms_family family;
   int kind;
@@ -331,6 +346,9 @@ class Checker {
   explicit Checker(std::string_view text, cache_tokens* tokens = nullptr)
       : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens ? tokens : &own_) {
     out_->start(text.size());
+    // Every object takes a few characters at least, but a run record makes many in a few: an
+    // estimate, which pushing beyond still grows.
+    reserve_large(objs_, text.size() / 8);
     w_ = out_->words.get();
   }
 
@@ -630,7 +648,8 @@ class Checker {
   bool acyclic(const std::vector<unsigned>& parent_) {
     // Per object, the walk that reached it first (the position of its start, from 1), 0 for
     // none: a walk that meets its own mark went round, one that meets another's ends there.
-    std::vector<unsigned> walk(parent_.size(), 0);
+    std::vector<unsigned> walk;
+    resize_large(walk, parent_.size());
     for (size_t start = 0; start < parent_.size(); ++start) {
       // A walk from an object without holder, or from one already walked, ends where it starts.
       if (parent_[start] == 0 || walk[start] != 0) continue;
@@ -719,7 +738,7 @@ class Checker {
       return;
     }
     unsigned* const objects = begin_record('l', c);
-    if (parent_.size() < objs_.size()) parent_.resize(objs_.size(), 0);  // see held
+    if (parent_.size() < objs_.size()) resize_large(parent_, objs_.size());  // see held
     do {
       unsigned id = 0;
       if (!number(&id, "object id")) return;
@@ -746,7 +765,7 @@ class Checker {
         if (*s == 'L') {
           if (!link_list(family, chain, id)) return;
           if (s[1] == '*' && family == 'T' && firstInList_ != 0) {
-            if (copied_.size() < objs_.size()) copied_.resize(objs_.size(), 0);
+            if (copied_.size() < objs_.size()) resize_large(copied_, objs_.size());
             copied_[id - 1] = firstInList_;
           }
         } else {
@@ -1488,7 +1507,7 @@ class Loader {
         w_(tokens_.words.get()),
         e_(tokens_.words.get() + tokens_.size),
         types_(types) {
-    objs_.reserve(objects);
+    reserve_large(objs_, objects);
   }
 
   void run() {
