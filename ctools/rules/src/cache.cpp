@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <new>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -67,6 +68,21 @@ bool plain_element(std::string_view rest) {
   for (char c : rest)
     if (static_cast<unsigned char>(c) <= ' ' || c == '\\') return false;
   return true;
+}
+
+// Room for n elements, on large pages when it is large: the check's and the reader's tables of a
+// large cache run to megabytes, and a fault per small page of them was a tenth of a reuse run.
+template <typename T>
+void reserve_large(std::vector<T>& v, size_t n) {
+  if (n <= v.capacity()) return;
+  v.reserve(n);
+  norms_large_pages(v.data(), v.capacity() * sizeof(T));
+}
+// Grows v to n elements, zeroed, on large pages when it is large.
+template <typename T>
+void resize_large(std::vector<T>& v, size_t n) {
+  reserve_large(v, n);
+  v.resize(n, T{});
 }
 
 struct ClassInfo {
@@ -330,6 +346,9 @@ class Checker {
   explicit Checker(std::string_view text, cache_tokens* tokens = nullptr)
       : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens ? tokens : &own_) {
     out_->start(text.size());
+    // Every object takes a few characters at least, but a run record makes many in a few: an
+    // estimate, which pushing beyond still grows.
+    reserve_large(objs_, text.size() / 8);
     w_ = out_->words.get();
   }
 
@@ -594,8 +613,11 @@ class Checker {
   void count_one(unsigned* at) { ++*at; }
   void word(unsigned v) { *w_++ = v; }
   void add_objects(unsigned c, unsigned count, uint8_t flags) {
-    objs_.insert(objs_.end(), count,
-                 {static_cast<uint8_t>(c), kTables.family[static_cast<size_t>(c)], flags, 0});
+    const object_state o{static_cast<uint8_t>(c), kTables.family[static_cast<size_t>(c)], flags, 0};
+    if (count == 1)
+      objs_.push_back(o);  // most records: far cheaper than the general insert
+    else
+      objs_.insert(objs_.end(), count, o);
     if (c == NC_Application) application_ = true;
   }
 
@@ -626,7 +648,8 @@ class Checker {
   bool acyclic(const std::vector<unsigned>& parent_) {
     // Per object, the walk that reached it first (the position of its start, from 1), 0 for
     // none: a walk that meets its own mark went round, one that meets another's ends there.
-    std::vector<unsigned> walk(parent_.size(), 0);
+    std::vector<unsigned> walk;
+    resize_large(walk, parent_.size());
     for (size_t start = 0; start < parent_.size(); ++start) {
       // A walk from an object without holder, or from one already walked, ends where it starts.
       if (parent_[start] == 0 || walk[start] != 0) continue;
@@ -715,7 +738,7 @@ class Checker {
       return;
     }
     unsigned* const objects = begin_record('l', c);
-    if (parent_.size() < objs_.size()) parent_.resize(objs_.size(), 0);  // see held
+    if (parent_.size() < objs_.size()) resize_large(parent_, objs_.size());  // see held
     do {
       unsigned id = 0;
       if (!number(&id, "object id")) return;
@@ -742,7 +765,7 @@ class Checker {
         if (*s == 'L') {
           if (!link_list(family, chain, id)) return;
           if (s[1] == '*' && family == 'T' && firstInList_ != 0) {
-            if (copied_.size() < objs_.size()) copied_.resize(objs_.size(), 0);
+            if (copied_.size() < objs_.size()) resize_large(copied_, objs_.size());
             copied_[id - 1] = firstInList_;
           }
         } else {
@@ -815,77 +838,81 @@ norms_cache_check_result check_text(std::string_view text, type_list_tail* tail,
 
 namespace {
 
-// A 64-bit digest eight characters at a time in four independent lanes (not cryptographic: it
-// tells a text from one that changed since its check, not from a forgery). It is taken in pieces
-// as a file is read, while they are still in the processor's cache.
-class text_digester {
- public:
-  // size: the length of the whole text.
-  explicit text_digester(size_t size) : lane_{size, 1, 2, 3} {}
-  // Mixes in the whole blocks of 32 characters of text not taken yet; the text only grows
-  // between calls.
-  void take(std::string_view text) {
-    for (; text.size() - done_ >= 32; done_ += 32) {
-      const char* p = text.data() + done_;
-      lane_[0] = mix(lane_[0], p);
-      lane_[1] = mix(lane_[1], p + 8);
-      lane_[2] = mix(lane_[2], p + 16);
-      lane_[3] = mix(lane_[3], p + 24);
-    }
+// What tells a cache file from the one checked earlier in the run without reading it again: its
+// inode, size and times. The writer never changes a cache in place (it replaces it whole), and a
+// replacement is a new inode with its own change time.
+struct file_stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  timespec modified{};
+  timespec changed{};
+  bool operator==(const file_stamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
   }
-  // The digest of the whole text, of the length given at the start.
-  size_t finish(std::string_view text) {
-    take(text);
-    uint64_t h =
-        lane_[0] ^ std::rotl(lane_[1], 16) ^ std::rotl(lane_[2], 32) ^ std::rotl(lane_[3], 48);
-    for (size_t i = done_; i < text.size(); ++i)
-      h = std::rotl((h ^ static_cast<unsigned char>(text[i])) * kMul, 29);
-    h ^= h >> 31;
-    return static_cast<size_t>(h * kMul);
-  }
-
- private:
-  static constexpr uint64_t kMul = 0x9e3779b97f4a7c15u;
-  static uint64_t mix(uint64_t h, const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-    return std::rotl((h ^ w) * kMul, 29);
-  }
-  uint64_t lane_[4];
-  size_t done_ = 0;
 };
 
-size_t text_digest(std::string_view text) { return text_digester(text.size()).finish(text); }
+file_stamp stamp_of(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
 
-// A whole file's text, in a buffer that is not cleared first (a cache runs to tens of
-// megabytes, read twice in a reuse run).
+// A file's times advance by the file system's clock tick, which may be coarse: a file changed in
+// place within the tick of its check would keep its stamp. A stamp is trusted only once its
+// times are older than the check by more than any tick.
+bool settled(const file_stamp& stamp) {
+  constexpr time_t kTick = 2;  // seconds
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  return stamp.modified.tv_sec + kTick < now.tv_sec && stamp.changed.tv_sec + kTick < now.tv_sec;
+}
+
+// A whole file's text: the file mapped, or read into a buffer that is not cleared first where it
+// cannot be mapped. A cache runs to tens of megabytes; a mapping of it neither copies it nor
+// makes fresh pages for it.
+struct unmap_file {
+  size_t length = 0;
+  void operator()(char* p) const { munmap(p, length); }
+};
 struct whole_text {
+  std::unique_ptr<char, unmap_file> mapped;
   std::unique_ptr<char[]> data;
   size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
+  std::string_view view() const { return {mapped ? mapped.get() : data.get(), size}; }
 };
 
-// A whole file into text, read at once, and its text_digest into *digest; false with errno set
-// when it cannot be read.
-bool read_whole(const char* fileName, whole_text* text, size_t* digest) {
+// A whole file into text, and the stamp of what was read into *stamp (its size -1 when the file
+// changed while it was read); false with errno set when it cannot be read. Caches are replaced
+// whole, never written in place, so a mapped one stays as it was checked.
+bool read_whole(const char* fileName, whole_text* text, file_stamp* stamp) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (!f) return false;
   struct stat st {};
-  size_t capacity = fstat(fileno(f), &st) == 0 && st.st_size > 0
+  const bool known = fstat(fileno(f), &st) == 0;
+  *stamp = known ? stamp_of(st) : file_stamp{};
+  text->mapped.reset();
+  text->data.reset();
+  text->size = 0;
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const auto length = static_cast<size_t>(st.st_size);
+    void* p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), 0);
+    if (p != MAP_FAILED) {
+      text->mapped = std::unique_ptr<char, unmap_file>(static_cast<char*>(p), {length});
+      text->size = length;
+      std::fclose(f);
+      return true;
+    }
+  }
+  size_t capacity = known && st.st_size > 0
                         ? static_cast<size_t>(st.st_size) + 1  // + 1: the end is seen at once
                         : size_t{1} << 16;
   text->data.reset(new char[capacity]);
   norms_large_pages(text->data.get(), capacity);
-  text->size = 0;
-  // Up to the end, growing the buffer for a file that grew since its size was taken; the digest
-  // follows a piece behind.
-  const size_t expected = capacity - 1;
-  text_digester digester(expected);
-  constexpr size_t kPiece = size_t{1} << 20;
-  for (size_t n; (n = std::fread(text->data.get() + text->size, 1,
-                                 std::min(kPiece, capacity - text->size), f)) > 0;) {
+  // Up to the end, growing the buffer for a file that grew since its size was taken.
+  for (size_t n;
+       (n = std::fread(text->data.get() + text->size, 1, capacity - text->size, f)) > 0;) {
     text->size += n;
-    digester.take(text->view());
     if (text->size < capacity) continue;
     std::unique_ptr<char[]> larger(new char[capacity * 2]);
     std::memcpy(larger.get(), text->data.get(), text->size);
@@ -894,10 +921,12 @@ bool read_whole(const char* fileName, whole_text* text, size_t* digest) {
   }
   const bool ok = !std::ferror(f);
   const int error = errno;
+  struct stat after {};
+  if (!known || fstat(fileno(f), &after) != 0 || !(stamp_of(after) == *stamp) ||
+      static_cast<off_t>(text->size) != st.st_size)
+    stamp->size = -1;
   std::fclose(f);
   if (!ok) errno = error ? error : EIO;
-  // A file whose length changed while it was read is digested again whole.
-  *digest = text->size == expected ? digester.finish(text->view()) : text_digest(text->view());
   return ok;
 }
 
@@ -906,8 +935,7 @@ bool read_whole(const char* fileName, whole_text* text, size_t* digest) {
 // records wait for the load while they fit in kHeldTokens together; beyond, a load parses the
 // text again.
 struct checked_text {
-  size_t size;
-  size_t digest;
+  file_stamp stamp;  // of the file as it was read for the check
   unsigned objects;
   type_list_tail types;
   std::unique_ptr<cache_tokens> tokens;  // null when they did not fit or were loaded
@@ -938,8 +966,8 @@ checked_cache_texts& checked_texts() {
 
 norms_cache_check_result norms_cache_check_file(const char* fileName) {
   whole_text whole;
-  size_t digest = 0;
-  if (!read_whole(fileName, &whole, &digest)) {
+  file_stamp stamp;
+  if (!read_whole(fileName, &whole, &stamp)) {
     norms_cache_check_result r;
     r.error = std::string(fileName) + ": " + std::strerror(errno);
     return r;
@@ -950,14 +978,15 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
   norms_cache_check_result r = check_text(text, &types, tokens.get());
   checked_cache_texts& checked = checked_texts();
   checked.forget(fileName);
-  if (r.ok) {
+  // A file that changed while it was read, or whose stamp may yet stay the same through a
+  // change, is read and checked again when it is loaded.
+  if (r.ok && stamp.size >= 0 && settled(stamp)) {
     const size_t bytes = tokens->bytes();
     if (checked.heldBytes + bytes <= checked_cache_texts::kHeldTokens)
       checked.heldBytes += bytes;
     else
       tokens.reset();
-    checked.byPath[fileName] = {text.size(), digest, r.objects, std::move(types),
-                                std::move(tokens)};
+    checked.byPath[fileName] = {stamp, r.objects, std::move(types), std::move(tokens)};
   }
   return r;
 }
@@ -1478,7 +1507,7 @@ class Loader {
         w_(tokens_.words.get()),
         e_(tokens_.words.get() + tokens_.size),
         types_(types) {
-    objs_.reserve(objects);
+    reserve_large(objs_, objects);
   }
 
   void run() {
@@ -1601,8 +1630,24 @@ class Loader {
     objs_.push_back(o);
   }
 
+  // norms_header without its calls: it is asked for every object made.
+  static MHeader* header_of(norms_family f, MRecord* r) {
+    switch (f) {
+      case norms_family::Comment: return static_cast<MComment*>(r);
+      case norms_family::FileInclusion: return static_cast<MFileInclusion*>(r);
+      case norms_family::Origin: return static_cast<MOrigin*>(r);
+      case norms_family::Expression: return static_cast<MExpression*>(r);
+      case norms_family::Instruction: return static_cast<MInstruction*>(r);
+      case norms_family::Label: return static_cast<MLabel*>(r);
+      case norms_family::Scope: return static_cast<MScope*>(r);
+      case norms_family::Symbol: return static_cast<MSymbol*>(r);
+      case norms_family::Type: return static_cast<MType*>(r);
+      default: return nullptr;
+    }
+  }
+
   void values(int c, MRecord* r, std::span<const unsigned> v) {
-    if (MHeader* h = norms_header(c, r); h && v.size() >= 2) {
+    if (MHeader* h = header_of(family_of(c), r); h && v.size() >= 2) {
       h->line = static_cast<norms_line_t>(v[0]);
       h->fileNumber = file_number(v[1]);
     }
@@ -2079,27 +2124,25 @@ bool norms_cache_parse(std::string_view text, std::string* error) {
 }
 
 int norms_cache_load(const char* fileName) {
+  // The very file checked before (the same stamp) goes to the model without being read or
+  // checked again, from the records the check kept when it kept them.
+  checked_cache_texts& checked = checked_texts();
+  auto it = checked.byPath.find(fileName);
+  struct stat st {};
+  if (it != checked.byPath.end() && it->second.tokens && norms_application && norms_global_scope &&
+      stat(fileName, &st) == 0 && stamp_of(st) == it->second.stamp) {
+    std::unique_ptr<cache_tokens> tokens = checked.release(it->second);
+    Loader(std::move(*tokens), it->second.objects, &it->second.types).run();
+    return 1;
+  }
   whole_text whole;
-  size_t digest = 0;
-  if (!read_whole(fileName, &whole, &digest)) {
+  file_stamp stamp;
+  if (!read_whole(fileName, &whole, &stamp)) {
     msg_report_errno(MSG_ERROR, fileName);
     return 0;
   }
-  const std::string_view text = whole.view();
-  // The very text checked before (same size and digest) goes to the model without a second check,
-  // from the records the check kept when it kept them.
-  checked_cache_texts& checked = checked_texts();
-  auto it = checked.byPath.find(fileName);
-  if (it != checked.byPath.end() && it->second.size == text.size() && it->second.digest == digest &&
-      norms_application && norms_global_scope) {
-    if (std::unique_ptr<cache_tokens> tokens = checked.release(it->second)) {
-      whole = whole_text();
-      Loader(std::move(*tokens), it->second.objects, &it->second.types).run();
-      return 1;
-    }
-  }
   std::string error;
-  if (!check_and_load(text, &error, &whole)) {
+  if (!check_and_load(whole.view(), &error, &whole)) {
     msg_report(MSG_ERROR, (std::string(fileName) + ": corrupt cache (" + error + ")").c_str());
     return 0;
   }

@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ccfront/input.h"
@@ -207,8 +209,9 @@ void CacheModel::changed_after_check(const std::string& code) {
   EXPECT_EQ(norms_cache_write(norms_application), text);
 }
 
-// A cache that passed the check from its file is loaded from what that check read, once; a
-// second load of it reads the file again. Both give the model the analysis gave.
+// A cache that passed the check from its file is loaded from what that check read, once, when
+// the file is older than the file system's clock tick; a second load of it, or a load of a file
+// written moments before its check, reads the file again. All give the model the analysis gave.
 TEST_F(CacheModel, CheckedCacheLoadsAsItsText) {
   const std::vector<std::string> sources = example_sources();
   if (sources.empty()) GTEST_SKIP() << "no examples";
@@ -216,6 +219,7 @@ TEST_F(CacheModel, CheckedCacheLoadsAsItsText) {
     const std::string text = analysed(source);
     const std::string cache = dir + "/checked.mrv_norms_c.dmp";
     ASSERT_EQ(norms_cache_save(cache.c_str()), 1) << source;
+    if (&source == &sources.front()) std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(norms_cache_check_file(cache.c_str()).ok) << source;
     for (int load = 0; load < 2; ++load) {
       norms_model_init();

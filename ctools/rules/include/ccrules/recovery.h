@@ -23,7 +23,10 @@ template <class F>
 int norms_guarded(F&& f) {
   norms_recovery point;
   point.saved = norms_recovery_point;
-  int sig = sigsetjmp(point.env, 1);
+  // The signal mask is not saved: norms_on_signal runs with SA_NODEFER and an empty sa_mask, so
+  // the jump back leaves the mask as the crash found it, and saving it costs a system call at
+  // every guard (one per rule command).
+  int sig = sigsetjmp(point.env, 0);
   if (sig == 0) {
     norms_recovery_point = &point;
     std::forward<F>(f)();
