@@ -437,7 +437,19 @@ int LR_Engine::Drive() try {
       rule = -info;
       goto reduce;
     }
-    if (lookahead_ < 0) Read(s);
+    if (lookahead_ < 0) {
+      // Half the reads of a backtracking parse take the queue up again after a trial: those
+      // are taken here, without the call.
+      if (queueRead_ < queueEnd_ && !trace) {
+        ++tokenPosition_;
+        lookahead_ = queueCodes_[queueRead_];
+        lookValue_ = queueValues_[queueRead_];
+        ++queueRead_;
+        if (lookahead_ < 0) lookahead_ = 0;
+      } else {
+        Read(s);
+      }
+    }
     if (discard_) goto discardToken;
 
     action = lookahead_ <= t.maxToken ? actionRows_[info + columns_[lookahead_]] : kSlowAction;
@@ -589,30 +601,32 @@ int LR_Engine::Drive() try {
     const bool onError = errorReduction;
     errorReduction = false;
     const int result = acts ? dispatch_(rule, rhs) : -1;
-    if (result == 1) goto trialSuccess;
-    if (result == 3) goto accept;
-    if (result == 4) {
-      // The choices a trial recorded ahead belong to the reading the action has just refused.
-      FreeChain(path_);
-      newError = false;
-      goto errorHandling;
-    }
-    if (result == 0) {
-      // Validation: a conflict region closed inside a trial.
-      if (path_) goto abort;
-      std::vector<std::uint16_t>& cur = running_->states;
-      std::size_t h = cur.size();
-      while (h > 0 && !(cur[h - 1] & kMark)) --h;
-      if (h > 0) {
-        const std::size_t at = h - 1;
-        const std::uint16_t entry = cur[at];
-        State* ss = running_->save;
-        while (ss && ss->states.size() > at && ss->states[at] == entry) {
-          if (trace) std::printf("TQ: validating for state %d\n", entry & kStateBits);
-          ss->validated = 1;
-          ss = ss->save;
+    if (result >= 0) {  // nearly every action answers -1: one test for them
+      if (result == 1) goto trialSuccess;
+      if (result == 3) goto accept;
+      if (result == 4) {
+        // The choices a trial recorded ahead belong to the reading the action has just refused.
+        FreeChain(path_);
+        newError = false;
+        goto errorHandling;
+      }
+      if (result == 0) {
+        // Validation: a conflict region closed inside a trial.
+        if (path_) goto abort;
+        std::vector<std::uint16_t>& cur = running_->states;
+        std::size_t h = cur.size();
+        while (h > 0 && !(cur[h - 1] & kMark)) --h;
+        if (h > 0) {
+          const std::size_t at = h - 1;
+          const std::uint16_t entry = cur[at];
+          State* ss = running_->save;
+          while (ss && ss->states.size() > at && ss->states[at] == entry) {
+            if (trace) std::printf("TQ: validating for state %d\n", entry & kStateBits);
+            ss->validated = 1;
+            ss = ss->save;
+          }
+          if (!ss) goto trialSuccess;
         }
-        if (!ss) goto trialSuccess;
       }
     }
     // Finish the reduction: pop the right-hand side and take the goto (its entry takes the

@@ -147,17 +147,18 @@ class LR_Engine {
     return rule.gotoDefault;
   }
   // Trial records are reused: a parse of real code opens tens of thousands of trials.
-  State* NewState();
-  void Recycle(State* state);
+  // Hidden: called from the driver's steps, directly rather than through the library's PLT.
+  [[gnu::visibility("hidden")]] State* NewState();
+  [[gnu::visibility("hidden")]] void Recycle(State* state);
   const char* TokenName(int code) const;
-  void Read(int state);
+  [[gnu::visibility("hidden")]] void Read(int state);
   [[gnu::always_inline]] void Push(int state, int value) {
     running_->states.push_back(static_cast<std::uint16_t>(state));
     running_->values.push_back(value);
   }
   void FreeChain(State*& chain);
   void FreeAll();
-  void CopyStacks(State& to, const State& from);
+  [[gnu::visibility("hidden")]] void CopyStacks(State& to, const State& from);
   bool ContextAllows(std::size_t top) const;
   bool ErrorShift(int state, int* target) const;
   int ErrorReduction(int state) const;

@@ -105,4 +105,26 @@ TEST(GeneratedLanguage, ParsesRecoversAndDecidesConflictsByTrial) {
   }
 }
 
+// The end of the text met inside a trial parse is read again, from the look-ahead queue, when
+// the parse goes back to the conflict: the parse then stops at it as it does outside a trial, the
+// whole text one error tree.
+TEST(GeneratedLanguage, TextEndingInsideATrialParse) {
+  struct Case {
+    const char* text;
+    const char* tree;
+    int errors;
+  };
+  const Case cases[] = {
+      {"(a) 1 ;\n(a) + (b)", "errortree\"(a) 1 ;\n(a) + (b)\"@1:0-2:9", 1},
+      {"1 ;\n(a) 2", "errortree\"1 ;\n(a) 2\"@1:0-2:5", 1},
+      {"(a", "errortree\"(a\"@1:0-1:2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ziror_test::Result r = ziror_test::Parse(c.text, CalcParse);
+    EXPECT_EQ(static_cast<int>(r.errors.size()), c.errors);
+    EXPECT_EQ(r.sexp, c.tree);
+  }
+}
+
 }  // namespace
