@@ -271,6 +271,44 @@ TEST(CScanner, TokenPositions) {
   CIO_InputDestroy(in);
 }
 
+// What a scan reads beyond its match is given back; the positions of what follows must not move,
+// whether the read-ahead held one character, several, or a line end.
+TEST(CScanner, PositionsAfterWhatIsGivenBack) {
+  struct Want {
+    const char* text;
+    int line, column;
+    long offset;
+  };
+  const struct {
+    const char* source;
+    std::vector<Want> tokens;
+  } cases[] = {
+      {"0x\ny", {{"0", 1, 0, 0}, {"x", 1, 1, 1}, {"y", 2, 0, 3}}},
+      {"a\n\n    b;", {{"a", 1, 0, 0}, {"b", 3, 4, 7}, {";", 3, 5, 8}}},
+      {"1.e\n+", {{"1.", 1, 0, 0}, {"e", 1, 2, 2}, {"+", 2, 0, 4}}},
+      {"a\xe9"
+       "b c",
+       {{"a", 1, 0, 0}, {"\xe9", 1, 1, 1}, {"b", 1, 2, 2}, {"c", 1, 4, 4}}},
+  };
+  for (const auto& c : cases) {
+    CIO_InputP in = StringInput_Create(c.source);
+    C_ScannerBegin(in);
+    for (const Want& w : c.tokens) {
+      int i = -1;
+      ASSERT_NE(C_ScannerToken(&i), 0) << c.source;
+      Parser_TokenP t = Parser_GetToken(i);
+      EXPECT_STREQ(t->text, w.text) << c.source;
+      EXPECT_EQ(t->start.line, w.line) << c.source << " " << w.text;
+      EXPECT_EQ(t->start.column, w.column) << c.source << " " << w.text;
+      EXPECT_EQ(t->start.offset, w.offset) << c.source << " " << w.text;
+    }
+    int i = -1;
+    EXPECT_EQ(C_ScannerToken(&i), 0) << c.source;
+    Parser_Abort();
+    CIO_InputDestroy(in);
+  }
+}
+
 TEST(CScanner, CommentAttachedAsPrefixList) {
   VTP_Init();
   C_1_Init();
