@@ -575,10 +575,44 @@ void Begin(Instance& in, CIO_InputP input) {
   Parser_BeginParse(input, C_SCAN_SC_TEXTSTART);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\r' || c == '\n'; }
+
+// Passes over the blanks and line ends before the next token of normal text where the rules
+// would only skip them, scan after scan: a run that lies whole in the input's read-ahead and
+// is followed by a character that cannot begin a directive line. What the scans would leave
+// behind is left: the position, and the previous character that line starts are told by.
+void SkipBlanks() {
+  if (yylstart != C_SCAN_SC_NORMAL || yylflags != 0) return;
+  CIO_InputP const stream = yystream;
+  if (stream->pushTop != stream->pushBase) return;
+  const char* const from = stream->aheadNext;
+  const char* const end = stream->aheadEnd;
+  const char* p = from;
+  while (p != end && IsBlank(*p)) ++p;
+  if (p == from || p == end || *p == '#' || *p == '%' || *p == '?') return;
+  CIO_PositionS at = stream->pos;
+  int prevColumn = stream->prevColumn;
+  for (const char* c = from; c != p; ++c) {
+    if (*c == '\n') {
+      prevColumn = at.column;
+      at.line++;
+      at.column = 0;
+    } else {
+      at.column++;
+    }
+  }
+  at.offset += p - from;
+  stream->pos = at;
+  stream->prevColumn = prevColumn;
+  stream->aheadNext = p;
+  yyprevious = static_cast<unsigned char>(p[-1]);
+}
+
 int Token(Instance& in, int* index) {
   yytoken.scanStart = yystream->pos;
   int code;
   do {
+    SkipBlanks();
     yytoken.start = yystream->pos;
     code = Action(in);
   } while (code < 0);
