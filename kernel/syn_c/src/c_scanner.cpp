@@ -103,6 +103,9 @@ struct Instance {
   Codes c;
   std::vector<int> punct;  // action -> token code
   Parser_WordTable keywords, entries;
+  // For each keyword length, the first characters a word of that length must begin with to be
+  // one, as the case-folding search compares them: most identifiers are told apart here.
+  std::vector<unsigned char> keywordStarts;
   // Flags of the current parse.
   bool skip = false;
   bool sql = false;
@@ -119,8 +122,33 @@ struct Instance {
   }
 };
 
-Instance MakeC() {
-  Instance in{c_scan_words, c_scan_classes, c_scan_actions, MAKE_CODES(C_), {}, {}, {}};
+void MarkKeywordStarts(Instance& in) {
+  const Parser_WordTable& k = in.keywords;
+  in.keywordStarts.assign(static_cast<std::size_t>(k.longest) * 256, 0);
+  for (int len = 1; len <= k.longest; ++len) {
+    const std::string& words = k.texts[len - 1];
+    for (std::size_t at = 0; at + len <= words.size(); at += len) {
+      const char first = words[at];
+      unsigned char* row = &in.keywordStarts[static_cast<std::size_t>(len - 1) * 256];
+      row[static_cast<unsigned char>(first)] = 1;
+      row[static_cast<unsigned char>(first + 32)] = 1;  // the search's case folding
+    }
+  }
+}
+
+// The keyword code of yytext, or -1.
+int Keyword(const Instance& in) {
+  const int len = yyleng;
+  if (len <= 0 || len > in.keywords.longest ||
+      !in.keywordStarts[static_cast<std::size_t>(len - 1) * 256 +
+                        static_cast<unsigned char>(yytext[0])])
+    return -1;
+  return Parser_SearchITable(in.keywords.ptrs.data(), in.keywords.first.data(),
+                             in.keywords.longest);
+}
+
+[[gnu::noinline]] Instance MakeC() {
+  Instance in{c_scan_words, c_scan_classes, c_scan_actions, MAKE_CODES(C_), {}, {}, {}, {}};
   in.punct.assign(C_SCAN_SQL_LAST + 8, 0);
 #define PUNCT(n) in.punct[C_SCAN_##n] = C_##n;
   C_PUNCTUATORS(PUNCT)
@@ -134,11 +162,12 @@ Instance MakeC() {
 #undef ENTRY
   in.keywords.Finish();
   in.entries.Finish();
+  MarkKeywordStarts(in);
   return in;
 }
 
-Instance MakeCxx() {
-  Instance in{cxx_scan_words, cxx_scan_classes, cxx_scan_actions, MAKE_CODES(Cxx_), {}, {}, {}};
+[[gnu::noinline]] Instance MakeCxx() {
+  Instance in{cxx_scan_words, cxx_scan_classes, cxx_scan_actions, MAKE_CODES(Cxx_), {}, {}, {}, {}};
   in.punct.assign(CXX_SCAN_T_072072 + 8, 0);
 #define PUNCT(n) in.punct[CXX_SCAN_##n] = Cxx_##n;
   CXX_PUNCTUATORS(PUNCT)
@@ -152,18 +181,20 @@ Instance MakeCxx() {
 #undef ENTRY
   in.keywords.Finish();
   in.entries.Finish();
+  MarkKeywordStarts(in);
   return in;
 }
 
-Instance& CInstance() {
+// The token functions ask for these once per token: the question stays inline, the making
+// of the tables does not.
+inline Instance& CInstance() {
   static Instance in = MakeC();
   return in;
 }
-Instance& CxxInstance() {
+inline Instance& CxxInstance() {
   static Instance in = MakeCxx();
   return in;
 }
-
 // ---------------------------------------------------------------- comments
 
 void AttachComment(VTP_TreeP node, void* data, int after, CIO_PositionS* start,
@@ -218,6 +249,31 @@ void TrackLineState(Instance& in, int from) {
       in.quote = c;
     }
   }
+}
+
+// Gives back the characters [from, end) read beyond a match, last first, as CIO_InputUnput
+// does one by one; returns from. The usual case, characters of one line still in the input's
+// read-ahead, steps back over them at once.
+char* GiveBack(CIO_InputP stream, char* end, char* const from) {
+  if (stream->pushTop == stream->pushBase) {
+    const char* ahead = stream->aheadNext;
+    const char* const base = stream->aheadBase;
+    char* back = end;
+    while (back > from && ahead != base) {
+      const char c = back[-1];
+      const auto u = static_cast<unsigned char>(c);
+      if (u == 0 || u >= 0x80 || u == '\n' || ahead[-1] != c) break;
+      --back;
+      --ahead;
+    }
+    const auto n = static_cast<int>(end - back);
+    stream->aheadNext = ahead;
+    stream->pos.column -= n;
+    stream->pos.offset -= n;
+    end = back;
+  }
+  while (end > from) CIO_InputUnput(stream, *--end);
+  return end;
 }
 
 void PushBackText() { CIO_InputUnputString(yystream, yytext); }
@@ -300,8 +356,7 @@ int Classify(Instance& in, bool again) {
       return c.SQLMACRO;
     default: {
       yylstart = C_SCAN_SC_NORMAL;
-      int k = Parser_SearchITable(in.keywords.ptrs.data(), in.keywords.first.data(),
-                                  in.keywords.longest);
+      const int k = Keyword(in);
       return k >= 0 ? k : c.IDENT;
     }
   }
@@ -355,12 +410,11 @@ int Action(Instance& in) {
   const Codes& c = in.c;
   for (;;) {
     const int rule = KleanDParse(in.words, in.classes, Klean_ReadStream);
-    // Give back what was read beyond the match.
-    while (yyetext - 1 >= yytext + yyleng) {
-      --yyetext;
-      CIO_InputUnput(yystream, *yyetext);
-    }
-    yytext[yyleng] = 0;
+    // Give back what was read beyond the match. The engine's globals are read once: the
+    // stream's stores could otherwise alias them and reload them for every character.
+    char* const matchEnd = yytext + yyleng;
+    if (yyetext > matchEnd) yyetext = GiveBack(yystream, yyetext, matchEnd);
+    *matchEnd = 0;
     if (rule == 0) {
       if (yywrap()) return 0;
       continue;
@@ -521,10 +575,44 @@ void Begin(Instance& in, CIO_InputP input) {
   Parser_BeginParse(input, C_SCAN_SC_TEXTSTART);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\r' || c == '\n'; }
+
+// Passes over the blanks and line ends before the next token of normal text where the rules
+// would only skip them, scan after scan: a run that lies whole in the input's read-ahead and
+// is followed by a character that cannot begin a directive line. What the scans would leave
+// behind is left: the position, and the previous character that line starts are told by.
+void SkipBlanks() {
+  if (yylstart != C_SCAN_SC_NORMAL || yylflags != 0) return;
+  CIO_InputP const stream = yystream;
+  if (stream->pushTop != stream->pushBase) return;
+  const char* const from = stream->aheadNext;
+  const char* const end = stream->aheadEnd;
+  const char* p = from;
+  while (p != end && IsBlank(*p)) ++p;
+  if (p == from || p == end || *p == '#' || *p == '%' || *p == '?') return;
+  CIO_PositionS at = stream->pos;
+  int prevColumn = stream->prevColumn;
+  for (const char* c = from; c != p; ++c) {
+    if (*c == '\n') {
+      prevColumn = at.column;
+      at.line++;
+      at.column = 0;
+    } else {
+      at.column++;
+    }
+  }
+  at.offset += p - from;
+  stream->pos = at;
+  stream->prevColumn = prevColumn;
+  stream->aheadNext = p;
+  yyprevious = static_cast<unsigned char>(p[-1]);
+}
+
 int Token(Instance& in, int* index) {
   yytoken.scanStart = yystream->pos;
   int code;
   do {
+    SkipBlanks();
     yytoken.start = yystream->pos;
     code = Action(in);
   } while (code < 0);

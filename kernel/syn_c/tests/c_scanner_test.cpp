@@ -14,6 +14,8 @@
 #include <syn_c/c_formalism.h>
 #include <treekit/parser.h>
 
+#include "mrv_test/support.h"
+
 // The dialect configuration of these tests: word -> kind.
 static std::map<std::string, int>& Kinds() {
   static std::map<std::string, int> kinds;
@@ -269,6 +271,120 @@ TEST(CScanner, TokenPositions) {
   EXPECT_EQ(a->end.offset, 14);
   Parser_Abort();
   CIO_InputDestroy(in);
+}
+
+// What a scan reads beyond its match is given back; the positions of what follows must not move,
+// whether the read-ahead held one character, several, or a line end.
+TEST(CScanner, PositionsAfterWhatIsGivenBack) {
+  struct Want {
+    const char* text;
+    int line, column;
+    long offset;
+  };
+  const struct {
+    const char* source;
+    std::vector<Want> tokens;
+  } cases[] = {
+      {"0x\ny", {{"0", 1, 0, 0}, {"x", 1, 1, 1}, {"y", 2, 0, 3}}},
+      {"a\n\n    b;", {{"a", 1, 0, 0}, {"b", 3, 4, 7}, {";", 3, 5, 8}}},
+      {"1.e\n+", {{"1.", 1, 0, 0}, {"e", 1, 2, 2}, {"+", 2, 0, 4}}},
+      {"a\xe9"
+       "b c",
+       {{"a", 1, 0, 0}, {"\xe9", 1, 1, 1}, {"b", 1, 2, 2}, {"c", 1, 4, 4}}},
+  };
+  for (const auto& c : cases) {
+    CIO_InputP in = StringInput_Create(c.source);
+    C_ScannerBegin(in);
+    for (const Want& w : c.tokens) {
+      int i = -1;
+      ASSERT_NE(C_ScannerToken(&i), 0) << c.source;
+      Parser_TokenP t = Parser_GetToken(i);
+      EXPECT_STREQ(t->text, w.text) << c.source;
+      EXPECT_EQ(t->start.line, w.line) << c.source << " " << w.text;
+      EXPECT_EQ(t->start.column, w.column) << c.source << " " << w.text;
+      EXPECT_EQ(t->start.offset, w.offset) << c.source << " " << w.text;
+    }
+    int i = -1;
+    EXPECT_EQ(C_ScannerToken(&i), 0) << c.source;
+    Parser_Abort();
+    CIO_InputDestroy(in);
+  }
+}
+
+// A token as the scan that found it left it: code, text and where it lies.
+struct Scanned {
+  int code;
+  std::string text;
+  long start, end;
+  int line, column, endLine, endColumn;
+  bool operator==(const Scanned&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Scanned& t) {
+  return os << "{" << t.code << ", \"" << t.text << "\", " << t.start << "-" << t.end << ", "
+            << t.line << ":" << t.column << "-" << t.endLine << ":" << t.endColumn << "}";
+}
+
+// The tokens of the token function, and the same tokens read by calling the action routine scan
+// by scan, each token starting where the scan that found it began.
+std::vector<Scanned> TokensOf(CIO_InputP in, bool byActions) {
+  C_ScannerBegin(in);
+  std::vector<Scanned> out;
+  for (int guard = 0; guard < 10000; ++guard) {
+    int code;
+    CIO_PositionS start{}, end{};
+    std::string text;
+    if (byActions) {
+      do {
+        start = yystream->pos;
+        code = C_ScannerAction();
+      } while (code < 0);
+      text.assign(yytext, yyleng);
+      end = yystream->pos;
+    } else {
+      int index;
+      code = C_ScannerToken(&index);
+      Parser_TokenP t = Parser_GetToken(index);
+      text = t->text;
+      start = t->start;
+      end = t->end;
+    }
+    out.push_back(
+        {code, text, start.offset, end.offset, start.line, start.column, end.line, end.column});
+    if (code == 0) break;
+  }
+  Parser_Abort();
+  return out;
+}
+
+// Blanks and line ends between tokens may be passed over without the tables; the tokens, their
+// positions and the directive lines told by what begins a line stay as the rules make them.
+TEST(CScanner, BlanksPassedOverAsTheRulesSkipThem) {
+  const char* const sources[] = {
+      "int a;\n  int b ;\n\n\t\tc = d  +  e;\n",
+      "a\n  #define X 1\n  b\n",
+      "a\n  %:define X 1\n  b\n",
+      "a\n  ?\?=define X 1\n  b ? c : d\n",
+      "a   # b\n",
+      "a\r\n\f\r\n   b\r\n",
+      "a \n /* c */ \n b // d\n   e",
+      "  \n  \n",
+      "x = 1 % 2;\n  %> y",
+  };
+  mrv::test::ScratchDir dir;
+  for (const char* source : sources) {
+    CIO_InputP a = StringInput_Create(source);
+    CIO_InputP b = StringInput_Create(source);
+    EXPECT_EQ(TokensOf(a, false), TokensOf(b, true)) << source;
+    CIO_InputDestroy(a);
+    CIO_InputDestroy(b);
+    const std::string path = dir / "blanks.c";
+    mrv::test::WriteFile(path, source);
+    CIO_InputP f = TextFileInput_Open(path.c_str());
+    CIO_InputP g = TextFileInput_Open(path.c_str());
+    EXPECT_EQ(TokensOf(f, false), TokensOf(g, true)) << "file: " << source;
+    CIO_InputDestroy(f);
+    CIO_InputDestroy(g);
+  }
 }
 
 TEST(CScanner, CommentAttachedAsPrefixList) {
