@@ -117,15 +117,26 @@ bool OwnContextsOnly() {
   return true;
 }
 
+// The name the parser gives the type-name table of an application file it parses.
+std::string TableNameOf(const char* file) {
+  std::string path = Path_Append(auditC_contents.applicationDir, file);
+  const char* directory = C_ParserGetApplicationDirectory();
+  if (directory == nullptr) return path;
+  const char* relative = Path_Relname(path.c_str(), directory);
+  return relative != nullptr ? relative : "";
+}
+
 // A file that comes later in the contexts' pass adds its table before the module pass: a parse
-// that may include it will read differently then, so its tree would wait in vain.
+// that may import it will read differently then, so its tree would wait in vain.
 bool LaterFileIncluded(const char* file, const Includes& includes) {
   if (C_ParserGetTypeTableUseLevel() == 0) return false;
   const TListS& files = auditC_contents.orderedFiles;
   int at = 0;
   while (at < files.count && std::strcmp(static_cast<char*>(files.items[at]), file) != 0) ++at;
-  for (int i = at + 1; i < files.count; ++i)
-    if (MayInclude(includes, static_cast<char*>(files.items[i]))) return true;
+  for (int i = at + 1; i < files.count; ++i) {
+    auto* later = static_cast<char*>(files.items[i]);
+    if (MayInclude(includes, later) && MayRead(includes, TableNameOf(later).c_str())) return true;
+  }
   return false;
 }
 
