@@ -60,6 +60,9 @@ struct Graph {
   std::unordered_map<ChildKey, std::vector<AuditCClassNode*>, ChildKeyHash> named;
   EntriesByModule byModule;  // filled on the first lookup after the resolution
   bool byModuleMade = false;
+  // While relations are resolved: the first entry of each name, kept up as entries are added.
+  std::unordered_map<std::string_view, AuditCClassNode*> firstNamed;
+  bool resolving = false;
   AuditCClassNode* root = nullptr;
   std::vector<AuditCClassNode*> nodes;  // every node of the run, for freeing the scope tree
   std::list<std::string> modules;       // names of the visited modules; nodes point into them
@@ -115,7 +118,9 @@ AuditCClassNode* NewNode(const char* name, int kind, AuditCClassNode* holder) {
 }
 
 void AddEntry(AuditCClassNode* node, int bits) {
-  TList_Append(&G().entries, NewRelation(bits, node));
+  Graph& g = G();
+  TList_Append(&g.entries, NewRelation(bits, node));
+  if (g.resolving && node->name != nullptr) g.firstNamed.emplace(node->name, node);
 }
 
 void SetPlace(AuditCClassNode* node, VTP_TreeP specifier) {
@@ -514,7 +519,12 @@ bool IsTargetOfEarlier(AuditCClassNode* holder, int before, AuditCClassNode* tar
 }
 
 AuditCClassNode* FirstEntryNamed(const std::string& name) {
-  TListS& entries = G().entries;
+  Graph& g = G();
+  if (g.resolving) {
+    auto found = g.firstNamed.find(name);
+    return found != g.firstNamed.end() ? found->second : nullptr;
+  }
+  TListS& entries = g.entries;
   for (int i = 0; i < entries.count; ++i) {
     AuditCClassNode* node = NodeOf(RelationAt(entries, i));
     if (node->name != nullptr && name == node->name) return node;
@@ -638,7 +648,14 @@ bool HasOtherThanReferenced(AuditCClassNode* node) {
 void ResolveAndPrune() {
   Graph& g = G();
   TListS& entries = g.entries;
+  for (int i = 0; i < entries.count; ++i) {
+    AuditCClassNode* node = NodeOf(RelationAt(entries, i));
+    if (node->name != nullptr) g.firstNamed.emplace(node->name, node);
+  }
+  g.resolving = true;
   for (int i = 0; i < entries.count; ++i) ResolveRelations(NodeOf(RelationAt(entries, i)));
+  g.resolving = false;
+  g.firstNamed.clear();
   g.resolved = true;
   for (int i = 0; i < entries.count; ++i) {
     AuditCClassNode* holder = NodeOf(RelationAt(entries, i));
