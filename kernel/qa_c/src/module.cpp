@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct ModuleState {
   VTP_TreeP mappedTree = nullptr;
   bool classesMapped = false;  // only the C++ analysis maps the classes
   std::vector<std::pair<VTP_TreeP, int>> functions, classes;
+  // Whether a class of the tree is a plain structure: several rules and the class graph ask of
+  // every class, and each answer looks through the whole class body.
+  std::unordered_map<VTP_TreeP, int> plainStructKinds;
 };
 
 // Trees wait from the contexts' pass to the module pass: beyond this much source only the last
@@ -261,6 +265,15 @@ int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client) {
   return 0;
 }
 
+int* ModulePlainStructKind(VTP_TreeP node) {
+  ModuleState& m = M();
+  if (node == nullptr || m.mappedTree == nullptr) return nullptr;
+  VTP_TreeP root = node;
+  for (VTP_TreeP up = VTP_TreeUp(root); up != nullptr; up = VTP_TreeUp(up)) root = up;
+  if (!Mapped(root)) return nullptr;
+  return &m.plainStructKinds.try_emplace(node, -1).first->second;
+}
+
 }  // namespace qa_c
 
 using namespace qa_c;
@@ -347,6 +360,7 @@ void AuditC_EndModule() {
   m.mappedTree = nullptr;
   m.functions.clear();
   m.classes.clear();
+  m.plainStructKinds.clear();
   for (int i = 0; i < audit_Metrics.count; ++i) {
     auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
     if (metric->release != nullptr) metric->release(metric);
@@ -504,6 +518,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     m.mappedTree = nullptr;
     m.functions.clear();
     m.classes.clear();
+    m.plainStructKinds.clear();
     if (tree == reused.tree) {
       for (std::size_t i = 0; i < reused.functions.size(); ++i) {
         TList_Append(&c.functionItems, reused.functions[i]);
