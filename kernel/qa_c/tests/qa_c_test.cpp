@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <qa_c/qa_c.h>
+#include <syn_c/c_conf.h>
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_types.h>
 #include <vmcore/exception.h>
@@ -443,22 +444,25 @@ TEST(Modules, TablesReadGoByTheIncludedPath) {
 // sees that table in the module pass, however the names of the file and of the include differ.
 TEST(Modules, TheModulePassReadsTheTableOfALaterIncludedFile) {
   InitLibrary();
-  // Declarations in the function: one when T names a type, none when "T * p" is a product.
-  auto declarations = [](auto& self, VTP_TreeP node) -> int {
+  // Casts in the function: one when T names a type, none when "(T) - x" is a difference.
+  auto casts = [](auto& self, VTP_TreeP node) -> int {
     if (node == nullptr || VTP_OperatorIsAtom(node->op)) return 0;
-    int count = node->op == C_1_op_decl ? 1 : 0;
+    int count = node->op == C_1_op_cast ? 1 : 0;
     for (int i = 0; i < VTP_TreeLength(node); ++i) count += self(self, VTP_TreeDown(node, i));
     return count;
   };
   struct Case {
     const char* include;
-    int declarations;
+    int casts;
   } cases[] = {{"src/t.h", 1}, {"t.h", 1}, {"lib/t.h", 0}};
+  // The C++ dialect, as the analysis of an application sets it.
+  C_ConfP conf = C_GetCurrentConf();
+  C_SetCurrentConf(C_PredefConfs[2]);
   for (const Case& c : cases) {
     Scratch top, data;
     std::string app = top.path + "/src";
     top.File("src/a.cpp",
-             "#include \"" + std::string(c.include) + "\"\nint f() { T * p; return 0; }\n");
+             "#include \"" + std::string(c.include) + "\"\nint f(int x) { return (T) - x; }\n");
     top.File("src/t.h", "typedef int T;\n");
     audit_EnvironmentS* env = audit_Environment;
     env->setApplication(app.c_str(), data.path.c_str(), "*.cpp *.h", nullptr, nullptr);
@@ -474,12 +478,13 @@ TEST(Modules, TheModulePassReadsTheTableOfALaterIncludedFile) {
     for (const char* mode : {"contents", "module"})
       for (const std::string& name : names) {
         env->parseFile(name.c_str(), mode);
-        if (name == "a.cpp") found = declarations(declarations, auditC_contents.tree);
+        if (name == "a.cpp") found = casts(casts, auditC_contents.tree);
         env->endModule();
       }
-    EXPECT_EQ(found, c.declarations) << c.include;
+    EXPECT_EQ(found, c.casts) << c.include;
     env->endApplication();
   }
+  C_SetCurrentConf(conf);
 }
 
 // A parse warns on standard output when the tables it imports nest too deeply; the module pass
