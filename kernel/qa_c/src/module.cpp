@@ -444,9 +444,11 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
           }
           if (includes == kept.includes && kept.tables == TablesRead(includes) &&
               kept.own == OwnTable()) {
+            // The tree changes hands: the kept record, dropped below, must not destroy it.
+            VTP_TreeP keptTree = std::exchange(kept.tree, nullptr);
             reused = std::move(kept);
-            kept.tree = nullptr;
-            tree = reused.tree;
+            reused.tree = keptTree;
+            tree = keptTree;
             c.lastLine = reused.lastLine;
             for (auto& [code, position] : reused.errors) AuditC_ParseErrorHandler(code, &position);
           }
