@@ -7,6 +7,8 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <qa/audit.h>
@@ -33,8 +35,34 @@ void Release(TListS* list) {
 // A relation's target while modules are collected: the names from the outermost on.
 using NamePath = std::vector<std::string>;
 
+// A node's children of one name, in the order of its children list: a lookup goes through
+// them without comparing the name of every child (a run over C headers puts thousands of
+// structures under the root).
+struct ChildKey {
+  const AuditCClassNode* holder;
+  std::string_view name;  // the child's own name text
+  bool operator==(const ChildKey&) const = default;
+};
+
+struct ChildKeyHash {
+  std::size_t operator()(const ChildKey& key) const {
+    return std::hash<std::string_view>()(key.name) ^
+           (std::hash<const void*>()(key.holder) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+// The class entries of each module, in the entries' order: a class's entry is looked up by
+// its module and place for every class of every module once the graph is resolved.
+using EntriesByModule = std::unordered_map<std::string_view, std::vector<AuditCRelation*>>;
+
 struct Graph {
   TListS entries{};  // AuditCRelation*, target the class node
+  std::unordered_map<ChildKey, std::vector<AuditCClassNode*>, ChildKeyHash> named;
+  EntriesByModule byModule;  // filled on the first lookup after the resolution
+  bool byModuleMade = false;
+  // While relations are resolved: the first entry of each name, kept up as entries are added.
+  std::unordered_map<std::string_view, AuditCClassNode*> firstNamed;
+  bool resolving = false;
   AuditCClassNode* root = nullptr;
   std::vector<AuditCClassNode*> nodes;  // every node of the run, for freeing the scope tree
   std::list<std::string> modules;       // names of the visited modules; nodes point into them
@@ -81,13 +109,18 @@ AuditCClassNode* NewNode(const char* name, int kind, AuditCClassNode* holder) {
   node->name = name != nullptr ? Audit_StrDup(name) : nullptr;
   node->module = g.currentModule;
   TList_Append(&node->parents, holder);
-  if (holder != nullptr) TList_Append(&holder->children, node);
+  if (holder != nullptr) {
+    TList_Append(&holder->children, node);
+    if (node->name != nullptr) g.named[ChildKey{holder, node->name}].push_back(node);
+  }
   g.nodes.push_back(node);
   return node;
 }
 
 void AddEntry(AuditCClassNode* node, int bits) {
-  TList_Append(&G().entries, NewRelation(bits, node));
+  Graph& g = G();
+  TList_Append(&g.entries, NewRelation(bits, node));
+  if (g.resolving && node->name != nullptr) g.firstNamed.emplace(node->name, node);
 }
 
 void SetPlace(AuditCClassNode* node, VTP_TreeP specifier) {
@@ -172,11 +205,11 @@ NamePath NamePathOf(VTP_TreeP name, bool dropLast, bool qualify) {
 
 AuditCClassNode* Descend(AuditCClassNode* node, const NamePath& path, std::size_t i) {
   if (i == path.size()) return node;
-  for (int c = 0; c < node->children.count; ++c) {
-    AuditCClassNode* child = NodeAt(node->children, c);
-    if (child->name == nullptr || path[i] != child->name) continue;
+  const auto& named = G().named;
+  auto children = named.find(ChildKey{node, path[i]});
+  if (children == named.end()) return nullptr;
+  for (AuditCClassNode* child : children->second)
     if (AuditCClassNode* found = Descend(child, path, i + 1)) return found;
-  }
   return nullptr;
 }
 
@@ -486,7 +519,12 @@ bool IsTargetOfEarlier(AuditCClassNode* holder, int before, AuditCClassNode* tar
 }
 
 AuditCClassNode* FirstEntryNamed(const std::string& name) {
-  TListS& entries = G().entries;
+  Graph& g = G();
+  if (g.resolving) {
+    auto found = g.firstNamed.find(name);
+    return found != g.firstNamed.end() ? found->second : nullptr;
+  }
+  TListS& entries = g.entries;
   for (int i = 0; i < entries.count; ++i) {
     AuditCClassNode* node = NodeOf(RelationAt(entries, i));
     if (node->name != nullptr && name == node->name) return node;
@@ -610,7 +648,14 @@ bool HasOtherThanReferenced(AuditCClassNode* node) {
 void ResolveAndPrune() {
   Graph& g = G();
   TListS& entries = g.entries;
+  for (int i = 0; i < entries.count; ++i) {
+    AuditCClassNode* node = NodeOf(RelationAt(entries, i));
+    if (node->name != nullptr) g.firstNamed.emplace(node->name, node);
+  }
+  g.resolving = true;
   for (int i = 0; i < entries.count; ++i) ResolveRelations(NodeOf(RelationAt(entries, i)));
+  g.resolving = false;
+  g.firstNamed.clear();
   g.resolved = true;
   for (int i = 0; i < entries.count; ++i) {
     AuditCClassNode* holder = NodeOf(RelationAt(entries, i));
@@ -642,6 +687,7 @@ void ResolveAndPrune() {
     MergeDuplicates(node);
     entry->kind = RelationBits(node->users) | RelationBits(node->relations);
   }
+  g.byModuleMade = false;
 }
 
 int TypeCode(int kind) {
@@ -742,6 +788,7 @@ void FreeScopeTree() {
     }
   }
   g.nodes = std::move(kept);
+  g.named.clear();
   g.root = nullptr;
 }
 
@@ -749,8 +796,11 @@ void DestroyEntries() {
   Graph& g = G();
   for (int i = 0; i < g.entries.count; ++i) delete RelationAt(g.entries, i);
   g.entries.count = 0;
+  g.byModule.clear();
+  g.byModuleMade = false;
   for (AuditCClassNode* node : g.nodes) FreeNode(node, !g.resolved || !IsClassKind(node->kind));
   g.nodes.clear();
+  g.named.clear();
 }
 
 void Start(int self) {
@@ -804,21 +854,48 @@ void UseEnd(AuditContextS*) { End(true); }
 
 TListS* AuditC_ClassEntries() { return &G().entries; }
 
-AuditCRelation* AuditC_FindClassNode(const char* module, int start, int end) {
-  if (module == nullptr) return nullptr;
+namespace {
+
+// The entry a lookup chooses among the module's entries, in order: the innermost that encloses
+// the range, the later one on a tie.
+AuditCRelation* ChooseEnclosing(AuditCRelation* const* entries, std::size_t count, int start,
+                                int end, const char* module) {
   AuditCRelation* choice = nullptr;
-  TListS& entries = G().entries;
-  for (int i = 0; i < entries.count; ++i) {
-    AuditCRelation* entry = RelationAt(entries, i);
+  for (std::size_t i = 0; i < count; ++i) {
+    AuditCRelation* entry = entries[i];
     AuditCClassNode* node = NodeOf(entry);
-    if (node->module == nullptr || std::strcmp(node->module, module) != 0 || node->start > start ||
-        node->end < end)
+    if (node->start > start || node->end < end) continue;
+    if (module != nullptr && (node->module == nullptr || std::strcmp(node->module, module) != 0))
       continue;
     AuditCClassNode* current = choice != nullptr ? NodeOf(choice) : nullptr;
     if (current != nullptr && current->start > node->start && current->end < node->end) continue;
     choice = entry;
   }
   return choice;
+}
+
+}  // namespace
+
+AuditCRelation* AuditC_FindClassNode(const char* module, int start, int end) {
+  if (module == nullptr) return nullptr;
+  Graph& g = G();
+  TListS& entries = g.entries;
+  // Until the graph is resolved its entries and their places still change.
+  if (!g.resolved) {
+    return ChooseEnclosing(reinterpret_cast<AuditCRelation* const*>(entries.items),
+                           static_cast<std::size_t>(entries.count), start, end, module);
+  }
+  if (!g.byModuleMade) {
+    g.byModule.clear();
+    for (int i = 0; i < entries.count; ++i) {
+      AuditCRelation* entry = RelationAt(entries, i);
+      if (const char* name = NodeOf(entry)->module) g.byModule[name].push_back(entry);
+    }
+    g.byModuleMade = true;
+  }
+  auto found = g.byModule.find(module);
+  if (found == g.byModule.end()) return nullptr;
+  return ChooseEnclosing(found->second.data(), found->second.size(), start, end, nullptr);
 }
 
 int AuditC_RelationKind(AuditCRelation* relation) {
@@ -830,7 +907,10 @@ AuditCClassNode* AuditC_RelationTarget(AuditCRelation* relation) {
 }
 
 void AuditC_SetRelationKind(AuditCRelation* relation, int bits) { relation->kind = bits; }
-void AuditC_SetRelationTarget(AuditCRelation* relation, void* target) { relation->target = target; }
+void AuditC_SetRelationTarget(AuditCRelation* relation, void* target) {
+  relation->target = target;
+  G().byModuleMade = false;  // an entry may now stand for another class
+}
 
 int AuditC_CountRelations(TListS* list, int mask) {
   if (list == nullptr) return 0;

@@ -9,6 +9,7 @@
 
 #include "qa_c/qa_c.h"
 #include "qa_c/tree_helpers.h"
+#include "qa_c_internal.h"
 
 namespace {
 
@@ -124,10 +125,12 @@ int AuditC_ClassSpecKind(VTP_TreeP node) {
 
 int AuditC_PlainStructKind(VTP_TreeP node) {
   VTP_TreeP key = ClassKey(node);
-  if (key == nullptr || !AuditC_IsPlainStruct(node)) return 0;
-  if (Is(key, C_1_op_struct_kw)) return 1;
-  if (Is(key, C_1_op_union_kw)) return 2;
-  return 0;
+  if (key == nullptr || !(Is(key, C_1_op_struct_kw) || Is(key, C_1_op_union_kw))) return 0;
+  int* known = qa_c::ModulePlainStructKind(node);
+  if (known != nullptr && *known >= 0) return *known;
+  int kind = !AuditC_IsPlainStruct(node) ? 0 : Is(key, C_1_op_struct_kw) ? 1 : 2;
+  if (known != nullptr) *known = kind;
+  return kind;
 }
 
 int AuditC_ScopeKind(VTP_TreeP node) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct ModuleState {
   VTP_TreeP mappedTree = nullptr;
   bool classesMapped = false;  // only the C++ analysis maps the classes
   std::vector<std::pair<VTP_TreeP, int>> functions, classes;
+  // Whether a class of the tree is a plain structure: several rules and the class graph ask of
+  // every class, and each answer looks through the whole class body.
+  std::unordered_map<VTP_TreeP, int> plainStructKinds;
 };
 
 // Trees wait from the contexts' pass to the module pass: beyond this much source only the last
@@ -117,15 +121,26 @@ bool OwnContextsOnly() {
   return true;
 }
 
+// The name the parser gives the type-name table of an application file it parses.
+std::string TableNameOf(const char* file) {
+  std::string path = Path_Append(auditC_contents.applicationDir, file);
+  const char* directory = C_ParserGetApplicationDirectory();
+  if (directory == nullptr) return path;
+  const char* relative = Path_Relname(path.c_str(), directory);
+  return relative != nullptr ? relative : "";
+}
+
 // A file that comes later in the contexts' pass adds its table before the module pass: a parse
-// that may include it will read differently then, so its tree would wait in vain.
+// that may import it will read differently then, so its tree would wait in vain.
 bool LaterFileIncluded(const char* file, const Includes& includes) {
   if (C_ParserGetTypeTableUseLevel() == 0) return false;
   const TListS& files = auditC_contents.orderedFiles;
   int at = 0;
   while (at < files.count && std::strcmp(static_cast<char*>(files.items[at]), file) != 0) ++at;
-  for (int i = at + 1; i < files.count; ++i)
-    if (MayInclude(includes, static_cast<char*>(files.items[i]))) return true;
+  for (int i = at + 1; i < files.count; ++i) {
+    auto* later = static_cast<char*>(files.items[i]);
+    if (MayInclude(includes, later) && MayRead(includes, TableNameOf(later).c_str())) return true;
+  }
   return false;
 }
 
@@ -250,6 +265,15 @@ int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client) {
   return 0;
 }
 
+int* ModulePlainStructKind(VTP_TreeP node) {
+  ModuleState& m = M();
+  if (node == nullptr || m.mappedTree == nullptr) return nullptr;
+  VTP_TreeP root = node;
+  for (VTP_TreeP up = VTP_TreeUp(root); up != nullptr; up = VTP_TreeUp(up)) root = up;
+  if (!Mapped(root)) return nullptr;
+  return &m.plainStructKinds.try_emplace(node, -1).first->second;
+}
+
 }  // namespace qa_c
 
 using namespace qa_c;
@@ -336,6 +360,7 @@ void AuditC_EndModule() {
   m.mappedTree = nullptr;
   m.functions.clear();
   m.classes.clear();
+  m.plainStructKinds.clear();
   for (int i = 0; i < audit_Metrics.count; ++i) {
     auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
     if (metric->release != nullptr) metric->release(metric);
@@ -419,9 +444,11 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
           }
           if (includes == kept.includes && kept.tables == TablesRead(includes) &&
               kept.own == OwnTable()) {
+            // The tree changes hands: the kept record, dropped below, must not destroy it.
+            VTP_TreeP keptTree = std::exchange(kept.tree, nullptr);
             reused = std::move(kept);
-            kept.tree = nullptr;
-            tree = reused.tree;
+            reused.tree = keptTree;
+            tree = keptTree;
             c.lastLine = reused.lastLine;
             for (auto& [code, position] : reused.errors) AuditC_ParseErrorHandler(code, &position);
           }
@@ -493,6 +520,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     m.mappedTree = nullptr;
     m.functions.clear();
     m.classes.clear();
+    m.plainStructKinds.clear();
     if (tree == reused.tree) {
       for (std::size_t i = 0; i < reused.functions.size(); ++i) {
         TList_Append(&c.functionItems, reused.functions[i]);

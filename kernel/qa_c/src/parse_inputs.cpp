@@ -115,6 +115,28 @@ std::string BaseName(const char* path) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// An included name as the parser matches it: a name relative to the module loses its leading
+// "./" and "../" before it is joined to a directory, and one found in any directory is matched
+// at the end of a table file's path.
+std::string IncludedPath(const char* name) {
+  std::string path = Normalized(name);
+  std::size_t start = 0;
+  for (;;) {
+    if (path.compare(start, 3, "../") == 0)
+      start += 3;
+    else if (path.compare(start, 2, "./") == 0)
+      start += 2;
+    else
+      break;
+  }
+  return path.substr(start);
+}
+
+void AddName(Includes& includes, const char* name) {
+  includes.names.insert(BaseName(name));
+  includes.paths.insert(IncludedPath(name));
+}
+
 // The file a type-name table was built from: its name under the parser's application directory.
 std::string TableFilePath(const char* name) {
   std::string path = Normalized(name);
@@ -171,7 +193,7 @@ std::vector<bool> ReadTables(const TableList& tables, const Includes& includes) 
   std::vector<bool> read(tables.count, false);
   std::vector<int> pending;
   for (int i = 0; i < tables.count; ++i)
-    if (i != tables.self && MayInclude(includes, tables.At(i)->name)) pending.push_back(i);
+    if (i != tables.self && MayRead(includes, tables.At(i)->name)) pending.push_back(i);
   while (!pending.empty()) {
     int i = pending.back();
     pending.pop_back();
@@ -253,11 +275,14 @@ std::optional<Includes> IncludedNames(const std::string& path) {
       if (close == '\0') continue;
       std::size_t stop = rest.find(close, i + 1);
       if (stop == std::string_view::npos) break;
-      includes.names.insert(BaseName(std::string(rest.substr(i + 1, stop - i - 1)).c_str()));
+      AddName(includes, std::string(rest.substr(i + 1, stop - i - 1)).c_str());
       i = stop;
     }
   }
-  if (includes.any) includes.names.clear();
+  if (includes.any) {
+    includes.names.clear();
+    includes.paths.clear();
+  }
   return includes;
 }
 
@@ -283,10 +308,25 @@ bool MayInclude(const Includes& includes, const char* path) {
   return includes.names.find(name) != includes.names.end();
 }
 
+bool MayRead(const Includes& includes, const char* tableName) {
+  if (includes.any) return true;
+  // The base name first: asked for every table of every parse, it mostly answers no.
+  if (!MayInclude(includes, tableName)) return false;
+  std::string file = TableFilePath(tableName);
+  std::string_view full = file;
+  for (const std::string& path : includes.paths) {
+    if (full == path) return true;
+    if (full.size() > path.size() &&
+        full.compare(full.size() - path.size(), path.size(), path) == 0 &&
+        full[full.size() - path.size() - 1] == '/')
+      return true;
+  }
+  return false;
+}
+
 void AddContextNames(const TListS* context, Includes& includes) {
   for (int i = 0; !includes.any && context != nullptr && i < context->count; ++i)
-    if (context->items[i] != nullptr)
-      includes.names.insert(BaseName(static_cast<char*>(context->items[i])));
+    if (context->items[i] != nullptr) AddName(includes, static_cast<char*>(context->items[i]));
 }
 
 }  // namespace qa_c

@@ -28,10 +28,13 @@ struct FileStamp {
 // Unknown (known false) when the file cannot be read.
 FileStamp StampOf(const std::string& path);
 
-// The files a parse may include, by base name, or any file.
+// The files a parse may include, by base name and by the names as written, or any file.
 struct Includes {
   bool any = false;
   std::set<std::string, std::less<>> names;
+  // The names as the parser matches them with table files: forward slashes, without the leading
+  // "./" and "../" a name relative to the module starts with.
+  std::set<std::string, std::less<>> paths;
   bool operator==(const Includes&) const = default;
 };
 
@@ -41,6 +44,9 @@ struct Includes {
 std::optional<Includes> IncludedNames(const std::string& path);
 // Whether a parse may include the file of that path (by its base name).
 bool MayInclude(const Includes& includes, const char* path);
+// Whether a parse may import the type-name table of that name (a name relative to the parser's
+// application directory): the table's file is an included name or ends with "/" and one.
+bool MayRead(const Includes& includes, const char* tableName);
 // Adds the base names of the files a level-2 parse reads as the module's context.
 void AddContextNames(const TListS* context, Includes& includes);
 // A traced parse prints as it goes; an update callback may act on every import.

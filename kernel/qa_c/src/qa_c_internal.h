@@ -38,5 +38,8 @@ bool Below(VTP_TreeP node, VTP_TreeP ancestor);
 void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client);
 // C_MapFunctions likewise, from the functions the module's parse mapped.
 int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client);
+// Where the plain-structure kind of a node of the current module's tree is kept, -1 until
+// known; null for a node of any other tree. The answers go with the module.
+int* ModulePlainStructKind(VTP_TreeP node);
 
 }  // namespace qa_c

@@ -385,6 +385,22 @@ TEST(ClassGraph, DuplicateRelationsKeepTheEarlierKinds) {
   EXPECT_EQ(AuditC_CountRelations(&b->users, AUDITC_REL_BODY), 0);
 }
 
+// A qualified name goes on through the next scope of the same name when the first one does not
+// hold the rest: here the namespace A, then the structure A.
+TEST(ClassGraph, AQualifiedNameTriesEveryScopeOfItsFirstName) {
+  InitLibrary();
+  ContextRun run({{"q.cpp",
+                   "struct B { struct In {}; };\n"
+                   "namespace A { }\n"
+                   "struct A { struct In {}; };\n"
+                   "class U : public A::In {};\n"}},
+                 {"inheritance_graph"}, "*.cpp");
+  std::vector<Cells> bases;
+  for (const Cells& edge : Edges(run, "classes_inheritance.graph"))
+    if (edge[0] == "U") bases.push_back(edge);
+  EXPECT_EQ(bases, (std::vector<Cells>{{"U", "A::In"}}));
+}
+
 TEST(ClassGraph, FindClassNodeTakesTheInnermost) {
   InitLibrary();
   std::string text = "class O { class I { int x; }; };\n";

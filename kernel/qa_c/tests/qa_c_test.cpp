@@ -12,6 +12,9 @@
 #include <vector>
 
 #include <qa_c/qa_c.h>
+#include <syn_c/c_conf.h>
+#include <syn_c/c_formalism.h>
+#include <syn_c/c_types.h>
 #include <vmcore/exception.h>
 
 #include "parse_inputs.h"
@@ -408,6 +411,80 @@ TEST(Modules, IncludedNamesGoByBaseName) {
     EXPECT_EQ(qa_c::MayInclude(*includes, c.path), c.included) << c.text << " " << c.path;
   }
   EXPECT_FALSE(qa_c::IncludedNames(app.path + "/missing.cpp").has_value());
+}
+
+// Whether a parse may import a file's type-name table: the parser joins a name relative to the
+// module without its leading "./" and "../", and finds any other one at the end of a table file's
+// path under the application directory.
+TEST(Modules, TablesReadGoByTheIncludedPath) {
+  struct Case {
+    const char* text;
+    const char* table;  // relative to the application directory /app
+    bool read;
+  } cases[] = {
+      {"#include \"sub/a.h\"\n", "sub/a.h", true},   {"#include \"sub/a.h\"\n", "x/sub/a.h", true},
+      {"#include \"sub/a.h\"\n", "a.h", false},      {"#include \"sub/a.h\"\n", "other/a.h", false},
+      {"#include \"sub/a.h\"\n", "xsub/a.h", false}, {"#include \"../a.h\"\n", "d/a.h", true},
+      {"#include \"./a.h\"\n", "a.h", true},         {"#include \"win\\c.h\"\n", "win\\c.h", true},
+      {"#include <app/a.h>\n", "a.h", true},         {"#include <app/a.h>\n", "b/a.h", false},
+      {"#include <b.h> /* c.h */\n", "z.h", true},
+  };
+  Scratch app;
+  C_ParserSetApplicationDirectory("/app");
+  for (const Case& c : cases) {
+    app.File("m.cpp", c.text);
+    std::optional<qa_c::Includes> includes = qa_c::IncludedNames(app.path + "/m.cpp");
+    ASSERT_TRUE(includes.has_value()) << c.text;
+    EXPECT_EQ(qa_c::MayRead(*includes, c.table), c.read) << c.text << " " << c.table;
+  }
+  C_ParserSetApplicationDirectory(nullptr);
+}
+
+// A module that names a later file of the application so that the parser imports its table
+// sees that table in the module pass, however the names of the file and of the include differ.
+TEST(Modules, TheModulePassReadsTheTableOfALaterIncludedFile) {
+  InitLibrary();
+  // Casts in the function: one when T names a type, none when "(T) - x" is a difference.
+  auto casts = [](auto& self, VTP_TreeP node) -> int {
+    if (node == nullptr || VTP_OperatorIsAtom(node->op)) return 0;
+    int count = node->op == C_1_op_cast ? 1 : 0;
+    for (int i = 0; i < VTP_TreeLength(node); ++i) count += self(self, VTP_TreeDown(node, i));
+    return count;
+  };
+  struct Case {
+    const char* include;
+    int casts;
+  } cases[] = {{"src/t.h", 1}, {"t.h", 1}, {"lib/t.h", 0}};
+  // The C++ dialect, as the analysis of an application sets it.
+  C_ConfP conf = C_GetCurrentConf();
+  C_SetCurrentConf(C_PredefConfs[2]);
+  for (const Case& c : cases) {
+    Scratch top, data;
+    std::string app = top.path + "/src";
+    top.File("src/a.cpp",
+             "#include \"" + std::string(c.include) + "\"\nint f(int x) { return (T) - x; }\n");
+    top.File("src/t.h", "typedef int T;\n");
+    audit_EnvironmentS* env = audit_Environment;
+    env->setApplication(app.c_str(), data.path.c_str(), "*.cpp *.h", nullptr, nullptr);
+    TListS* files = env->applicationFiles();
+    ASSERT_EQ(files->count, 2);
+    std::vector<std::string> names;
+    for (int i = 0; i < files->count; ++i) names.emplace_back(static_cast<char*>(files->items[i]));
+    if (names[0] != "a.cpp") {
+      // The includes put the header first: the module pass alone then says what is right.
+      EXPECT_STREQ(c.include, "t.h");
+    }
+    int found = -1;
+    for (const char* mode : {"contents", "module"})
+      for (const std::string& name : names) {
+        env->parseFile(name.c_str(), mode);
+        if (name == "a.cpp") found = casts(casts, auditC_contents.tree);
+        env->endModule();
+      }
+    EXPECT_EQ(found, c.casts) << c.include;
+    env->endApplication();
+  }
+  C_SetCurrentConf(conf);
 }
 
 // A parse warns on standard output when the tables it imports nest too deeply; the module pass
