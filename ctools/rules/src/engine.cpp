@@ -89,16 +89,76 @@ bool parse_class_filter(Tcl_Interp* interp, Tcl_Obj* list, std::vector<bool>* me
   return true;
 }
 
+// The meta-model does not change once built: the rows of the names the commands use themselves
+// are looked up once.
+const name_entry* line_entry() {
+  static const name_entry* const entry = norms_meta_attr_entry("line");
+  return entry;
+}
+
+const name_entry* file_entry() {
+  static const name_entry* const entry = norms_meta_role_entry("file");
+  return entry;
+}
+
+const name_entry* scope_entry() {
+  static const name_entry* const entry = norms_meta_role_entry("scope");
+  return entry;
+}
+
+bool valid_class(int cls) { return cls > 0 && cls < NC_Count; }
+
 // Attribute value through the meta-model; false when the class has no such row.
-Tcl_Obj* attr_of(const norms_object& o, const char* name) {
-  const meta_attr* row = norms_meta_attr(o.cls, name);
+Tcl_Obj* attr_of(const norms_object& o, const name_entry* entry) {
+  const meta_attr* row = entry && valid_class(o.cls) ? entry->attr[o.cls] : nullptr;
   return row ? norms_attr_get(o.record, row) : nullptr;
 }
 
-MRecord* role_of(const norms_object& o, const char* name, bool* exists) {
-  const meta_role* row = norms_meta_role(o.cls, name);
+MRecord* role_of(const norms_object& o, const name_entry* entry, bool* exists) {
+  const meta_role* row = entry && valid_class(o.cls) ? entry->role[o.cls] : nullptr;
   *exists = row && row->get;
   return *exists ? row->get(o.record) : nullptr;
+}
+
+// A role or attribute name given by a script keeps its entry beside its text: rules name the
+// same few in every call.
+void dup_entry_rep(Tcl_Obj* from, Tcl_Obj* to) {
+  to->internalRep = from->internalRep;
+  to->typePtr = from->typePtr;
+}
+
+void entry_string(Tcl_Obj* o) {
+  const std::string& name = static_cast<const name_entry*>(o->internalRep.otherValuePtr)->name;
+  o->bytes = Tcl_Alloc(static_cast<unsigned>(name.size() + 1));
+  std::memcpy(o->bytes, name.c_str(), name.size() + 1);
+  o->length = static_cast<int>(name.size());
+}
+
+const Tcl_ObjType kRoleNameType = {"nrmwRoleName", nullptr, dup_entry_rep, entry_string, nullptr};
+const Tcl_ObjType kAttributeNameType = {"nrmwAttributeName", nullptr, dup_entry_rep, entry_string,
+                                        nullptr};
+
+const name_entry* entry_of(Tcl_Obj* nameObj, const Tcl_ObjType* type,
+                           const name_entry* (*find)(std::string_view)) {
+  if (nameObj->typePtr == type)
+    return static_cast<const name_entry*>(nameObj->internalRep.otherValuePtr);
+  int length = 0;
+  const char* text = Tcl_GetStringFromObj(nameObj, &length);
+  const name_entry* entry = find(text);
+  // Only a plain string takes the representation: another type's may be in use.
+  if (entry && nameObj->typePtr == nullptr && entry->name.size() == static_cast<size_t>(length)) {
+    nameObj->internalRep.otherValuePtr = const_cast<name_entry*>(entry);
+    nameObj->typePtr = type;
+  }
+  return entry;
+}
+
+const name_entry* role_entry_of(Tcl_Obj* nameObj) {
+  return entry_of(nameObj, &kRoleNameType, norms_meta_role_entry);
+}
+
+const name_entry* attr_entry_of(Tcl_Obj* nameObj) {
+  return entry_of(nameObj, &kAttributeNameType, norms_meta_attr_entry);
 }
 
 // ---------------------------------------------------------------- components of violations
@@ -205,7 +265,7 @@ struct function_scope_index {
 
 MScope* function_scope_at(int fileNumber, int line) {
   static function_scope_index index;
-  const meta_role* all = norms_meta_role(NC_Application, "scope");
+  const meta_role* all = scope_entry() ? scope_entry()->role[NC_Application] : nullptr;
   if (!norms_application || !all) return nullptr;
   if (index.application != norms_application || index.generation != norms_scope_generation()) {
     index.byFile.clear();
@@ -319,9 +379,9 @@ int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     module = norms_text(static_cast<MFile*>(o.record)->pathname);
     line = 1;
   } else {
-    Tcl_Obj* lineObj = attr_of(o, "line");
+    Tcl_Obj* lineObj = attr_of(o, line_entry());
     bool hasFile = false;
-    MRecord* file = role_of(o, "file", &hasFile);
+    MRecord* file = role_of(o, file_entry(), &hasFile);
     int l = 0;
     bool ok = lineObj != nullptr;
     if (lineObj) {
@@ -851,7 +911,7 @@ int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
       run.stages.back().filters.push_back(std::move(f));
       continue;
     }
-    const name_entry* entry = norms_meta_role_entry(word);
+    const name_entry* entry = role_entry_of(objv[i]);
     if (!entry) {
       release();
       return error(interp, std::string(word) + ": no such role");
@@ -883,8 +943,8 @@ int cmd_get_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 3) return usage(interp, objv[0], " sourceObject roleName");
   norms_object o;
   if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  const name_entry* entry = role_entry_of(objv[2]);
   const char* name = Tcl_GetString(objv[2]);
-  const name_entry* entry = norms_meta_role_entry(name);
   if (!entry) return error(interp, std::string(name) + ": no such role");
   if (o.null()) return result(interp, Tcl_NewObj());
   const meta_role* row = entry->role[o.cls];
@@ -907,8 +967,8 @@ int cmd_get(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 3) return usage(interp, objv[0], " sourceObject attributeName");
   norms_object o;
   if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  const name_entry* entry = attr_entry_of(objv[2]);
   const char* name = Tcl_GetString(objv[2]);
-  const name_entry* entry = norms_meta_attr_entry(name);
   if (!entry) return error(interp, std::string(name) + ": no such attribute");
   if (o.null()) return result(interp, Tcl_NewObj());
   const meta_attr* row = entry->attr[o.cls];

@@ -1,5 +1,6 @@
 #include "ccrules/violations.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -32,13 +33,19 @@ void norms_view_write_header(FILE* out, const std::tm* now) {
 
 namespace {
 
+constexpr std::array<bool, 256> kChanged = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'"', '\t', '\r', '\n'}) t[c] = true;
+  return t;
+}();
+
 // norms_view_escape(text) added to out.
 void append_escaped(std::string& out, std::string_view text) {
   // The runs without a character to change go in whole.
   size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != '"' && c != '\t' && c != '\r' && c != '\n') continue;
+    if (!kChanged[static_cast<unsigned char>(c)]) continue;
     out.append(text, from, i - from);
     if (c == '"')
       out += "\"\"";
