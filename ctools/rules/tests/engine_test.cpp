@@ -133,6 +133,12 @@ TEST_F(RuleEngine, CommandTable) {
        "ERROR: sequence: no such role for class ScopeGlobal"},
       {"MapRole application instruction -filter {error boom}", "ERROR: boom"},
       {"Get [goto] line", "15"},
+      // One name object used as an attribute, a role and a command name in turn.
+      {"set a line; list [Get [goto] $a] [catch {GetRole [goto] $a} m] $m [Get [goto] $a]",
+       "15 1 {line: no such role} 15"},
+      {"set r file; list [Get [GetRole [goto] $r] pathname] [$r tail $r/x] "
+       "[catch {Get [goto] $r} m] $m [Class [GetRole [goto] $r]]",
+       "%F x 1 {file: no such attribute} File"},
       {"Get [GetRole [goto] file] pathname", "%F"},
       {"Get [GetRole [goto] target] line", "18"},
       {"Name [GetRole [GetRole [goto] target] symbol]", "compute done"},
