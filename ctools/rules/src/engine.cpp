@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,6 +54,9 @@ int result(Tcl_Interp* interp, Tcl_Obj* o) {
 
 bool has_glob(std::string_view s) { return s.find_first_of("*?[\\") != std::string_view::npos; }
 
+bool resolve_handle(int cls, uintptr_t address, norms_object* out);
+std::string_view handle_chars(const norms_object& o, std::array<char, 48>& buffer);
+
 // ---------------------------------------------------------------- meta-model helpers
 
 const char* class_name(int cls) { return norms_meta_class(cls).name; }
@@ -85,16 +89,76 @@ bool parse_class_filter(Tcl_Interp* interp, Tcl_Obj* list, std::vector<bool>* me
   return true;
 }
 
+// The meta-model does not change once built: the rows of the names the commands use themselves
+// are looked up once.
+const name_entry* line_entry() {
+  static const name_entry* const entry = norms_meta_attr_entry("line");
+  return entry;
+}
+
+const name_entry* file_entry() {
+  static const name_entry* const entry = norms_meta_role_entry("file");
+  return entry;
+}
+
+const name_entry* scope_entry() {
+  static const name_entry* const entry = norms_meta_role_entry("scope");
+  return entry;
+}
+
+bool valid_class(int cls) { return cls > 0 && cls < NC_Count; }
+
 // Attribute value through the meta-model; false when the class has no such row.
-Tcl_Obj* attr_of(const norms_object& o, const char* name) {
-  const meta_attr* row = norms_meta_attr(o.cls, name);
+Tcl_Obj* attr_of(const norms_object& o, const name_entry* entry) {
+  const meta_attr* row = entry && valid_class(o.cls) ? entry->attr[o.cls] : nullptr;
   return row ? norms_attr_get(o.record, row) : nullptr;
 }
 
-MRecord* role_of(const norms_object& o, const char* name, bool* exists) {
-  const meta_role* row = norms_meta_role(o.cls, name);
+MRecord* role_of(const norms_object& o, const name_entry* entry, bool* exists) {
+  const meta_role* row = entry && valid_class(o.cls) ? entry->role[o.cls] : nullptr;
   *exists = row && row->get;
   return *exists ? row->get(o.record) : nullptr;
+}
+
+// A role or attribute name given by a script keeps its entry beside its text: rules name the
+// same few in every call.
+void dup_entry_rep(Tcl_Obj* from, Tcl_Obj* to) {
+  to->internalRep = from->internalRep;
+  to->typePtr = from->typePtr;
+}
+
+void entry_string(Tcl_Obj* o) {
+  const std::string& name = static_cast<const name_entry*>(o->internalRep.otherValuePtr)->name;
+  o->bytes = Tcl_Alloc(static_cast<unsigned>(name.size() + 1));
+  std::memcpy(o->bytes, name.c_str(), name.size() + 1);
+  o->length = static_cast<int>(name.size());
+}
+
+const Tcl_ObjType kRoleNameType = {"nrmwRoleName", nullptr, dup_entry_rep, entry_string, nullptr};
+const Tcl_ObjType kAttributeNameType = {"nrmwAttributeName", nullptr, dup_entry_rep, entry_string,
+                                        nullptr};
+
+const name_entry* entry_of(Tcl_Obj* nameObj, const Tcl_ObjType* type,
+                           const name_entry* (*find)(std::string_view)) {
+  if (nameObj->typePtr == type)
+    return static_cast<const name_entry*>(nameObj->internalRep.otherValuePtr);
+  int length = 0;
+  const char* text = Tcl_GetStringFromObj(nameObj, &length);
+  const name_entry* entry = find(text);
+  // Only a plain string takes the representation: another type's may be in use.
+  if (entry && nameObj->typePtr == nullptr && entry->name.size() == static_cast<size_t>(length)) {
+    nameObj->internalRep.otherValuePtr = const_cast<name_entry*>(entry);
+    nameObj->typePtr = type;
+  }
+  return entry;
+}
+
+const name_entry* role_entry_of(Tcl_Obj* nameObj) {
+  return entry_of(nameObj, &kRoleNameType, norms_meta_role_entry);
+}
+
+const name_entry* attr_entry_of(Tcl_Obj* nameObj) {
+  return entry_of(nameObj, &kAttributeNameType, norms_meta_attr_entry);
 }
 
 // ---------------------------------------------------------------- components of violations
@@ -122,55 +186,72 @@ const std::array<std::vector<norms_walk_fn>, NC_Count>& expression_walks() {
 // The records a violation can sit under in a function body: its instructions, their labels, and
 // the expressions directly under each instruction with all their sub-expressions. Kept sorted by
 // address for the body last asked about: the violations of a rule mostly come one function at a
-// time, and walking the body for each of them made placing them grow with the body's size.
+// time, and walking the body for each of them made placing them grow with the body's size. The
+// expressions, most of the records, are gathered only once one is asked about: rules that report
+// on statements never need them.
 struct body_members {
   const MInstruction* body = nullptr;
   const MApplication* application = nullptr;
   uint64_t scopes = 0;
   uint64_t records = 0;
-  std::vector<const MRecord*> members;
+  std::vector<const MRecord*> statements;  // instructions and labels
+  std::vector<const MRecord*> expressions;
+  bool expressionsMade = false;
   const meta_role* allExpression = nullptr;  // of an expression: itself and its sub-expressions
 };
 
-int add_member(MRecord* r, void* d) {
-  static_cast<body_members*>(d)->members.push_back(r);
+int add_expression(MRecord* r, void* d) {
+  static_cast<body_members*>(d)->expressions.push_back(r);
   return 0;
 }
 
-int add_instruction(MRecord* r, void* d) {
+int add_statement(MRecord* r, void* d) {
   auto* b = static_cast<body_members*>(d);
-  b->members.push_back(r);
+  b->statements.push_back(r);
+  for (MLabel* l = static_cast<MInstruction*>(r)->tag; l; l = l->nextTag)
+    b->statements.push_back(l);
+  return 0;
+}
+
+int add_expressions_of(MRecord* r, void* d) {
   auto* i = static_cast<MInstruction*>(r);
-  for (MLabel* l = i->tag; l; l = l->nextTag) b->members.push_back(l);
   for (norms_walk_fn walk : expression_walks()[norms_record_class(norms_family::Instruction, i)]) {
     walk(
         r,
         [](MRecord* e, void* dd) {
           const meta_role* all = static_cast<body_members*>(dd)->allExpression;
-          return all ? all->walk(e, add_member, dd) : 0;
+          return all ? all->walk(e, add_expression, dd) : 0;
         },
         d);
   }
   return 0;
 }
 
-bool under_body(MInstruction* body, const MRecord* record) {
+bool under_body(MInstruction* body, const MRecord* record, bool expression) {
   static body_members known;
+  auto allInstruction = [] { return norms_meta_role(NC_InstructionBlock, "allInstruction"); };
   if (known.body != body || known.application != norms_application ||
       known.scopes != norms_scope_generation() || known.records != norms_record_generation()) {
-    known.members.clear();
-    known.body = nullptr;
-    const meta_role* allInstr = norms_meta_role(NC_InstructionBlock, "allInstruction");
+    const meta_role* allInstr = allInstruction();
     if (!allInstr) return false;
+    known.statements.clear();
+    known.expressions.clear();
+    known.expressionsMade = false;
     known.allExpression = norms_meta_role(NC_ExpressionComplex, "allExpression");
-    allInstr->walk(body, add_instruction, &known);
-    std::sort(known.members.begin(), known.members.end(), std::less<>());
+    allInstr->walk(body, add_statement, &known);
+    std::sort(known.statements.begin(), known.statements.end(), std::less<>());
     known.body = body;
     known.application = norms_application;
     known.scopes = norms_scope_generation();
     known.records = norms_record_generation();
   }
-  return std::binary_search(known.members.begin(), known.members.end(), record, std::less<>());
+  if (expression && !known.expressionsMade) {
+    allInstruction()->walk(body, add_expressions_of, &known);
+    std::sort(known.expressions.begin(), known.expressions.end(), std::less<>());
+    known.expressionsMade = true;
+  }
+  const std::vector<const MRecord*>& members = expression ? known.expressions : known.statements;
+  return std::binary_search(members.begin(), members.end(), record, std::less<>());
 }
 
 // The function scopes of the model by file, each file's in the order of the scope walk, stably
@@ -184,7 +265,7 @@ struct function_scope_index {
 
 MScope* function_scope_at(int fileNumber, int line) {
   static function_scope_index index;
-  const meta_role* all = norms_meta_role(NC_Application, "scope");
+  const meta_role* all = scope_entry() ? scope_entry()->role[NC_Application] : nullptr;
   if (!norms_application || !all) return nullptr;
   if (index.application != norms_application || index.generation != norms_scope_generation()) {
     index.byFile.clear();
@@ -236,7 +317,7 @@ MFunction* function_holding(const norms_object& o, int line, int fileNumber) {
   // lies under its body; among functions starting on that line, the first in the scope walk.
   MScope* best = function_scope_at(fileNumber, line);
   if (!best || !best->body) return nullptr;
-  return under_body(best->body, o.record) ? best->function : nullptr;
+  return under_body(best->body, o.record, f == norms_family::Expression) ? best->function : nullptr;
 }
 
 // ---------------------------------------------------------------- the commands
@@ -298,9 +379,9 @@ int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     module = norms_text(static_cast<MFile*>(o.record)->pathname);
     line = 1;
   } else {
-    Tcl_Obj* lineObj = attr_of(o, "line");
+    Tcl_Obj* lineObj = attr_of(o, line_entry());
     bool hasFile = false;
-    MRecord* file = role_of(o, "file", &hasFile);
+    MRecord* file = role_of(o, file_entry(), &hasFile);
     int l = 0;
     bool ok = lineObj != nullptr;
     if (lineObj) {
@@ -539,6 +620,109 @@ int cmd_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
 
 // ---- MapRole
 
+// What the commands keep per interpreter: the element variable's name (Tcl caches its look-up
+// on the object) and the callback scripts made so far. A callback kept keeps the byte code Tcl
+// compiled for it: a rule that calls MapRole with the same script for every function would
+// otherwise have it compiled anew at each call.
+struct engine_state {
+  Tcl_Obj* varName = nullptr;
+  std::unordered_map<std::string, Tcl_Obj*> callbacks;
+
+  engine_state() : varName(Tcl_NewStringObj(kVarName, -1)) { Tcl_IncrRefCount(varName); }
+  engine_state(const engine_state&) = delete;
+  engine_state& operator=(const engine_state&) = delete;
+  ~engine_state() {
+    forget_callbacks();
+    Tcl_DecrRefCount(varName);
+  }
+  void forget_callbacks() {
+    for (auto& [_, c] : callbacks) Tcl_DecrRefCount(c);
+    callbacks.clear();
+  }
+};
+
+// Scripts built from data (a prefix per object, say) would make the cache grow without end:
+// past this many it starts again.
+constexpr size_t kMaxCallbacks = 64;
+constexpr const char* kStateKey = "norms_engine";
+
+void delete_state(ClientData data, Tcl_Interp*) { delete static_cast<engine_state*>(data); }
+
+engine_state& state_of(Tcl_Interp* interp) {
+  if (auto* s = static_cast<engine_state*>(Tcl_GetAssocData(interp, kStateKey, nullptr))) return *s;
+  auto owned = std::make_unique<engine_state>();
+  Tcl_SetAssocData(interp, kStateKey, delete_state, owned.get());
+  return *owned.release();
+}
+
+// The script "prefix $__n_r_m_w__", with a reference for the caller.
+Tcl_Obj* callback(engine_state& state, Tcl_Obj* prefix) {
+  int length = 0;
+  const char* text = Tcl_GetStringFromObj(prefix, &length);
+  std::string key(text, static_cast<size_t>(length));
+  auto it = state.callbacks.find(key);
+  if (it == state.callbacks.end()) {
+    if (state.callbacks.size() >= kMaxCallbacks) state.forget_callbacks();
+    Tcl_Obj* c = Tcl_DuplicateObj(prefix);
+    Tcl_AppendToObj(c, " $", -1);
+    Tcl_AppendToObj(c, kVarName, -1);
+    Tcl_IncrRefCount(c);
+    it = state.callbacks.emplace(std::move(key), c).first;
+  }
+  Tcl_IncrRefCount(it->second);
+  return it->second;
+}
+
+// The class under which a walk shows the records it reaches under a declared class, as
+// norms_refine_class and then the declared class when that gives none: the family's class of
+// each kind is asked once per walk rather than at every record.
+class class_refiner {
+ public:
+  explicit class_refiner(int declared)
+      : declared_(declared),
+        refined_(norms_class_refined(declared)),
+        family_(norms_class_family(declared)) {}
+  int of(const MRecord* r) {
+    if (!refined_) return declared_;
+    const int kind = kind_of(r);
+    if (kind < 0 || kind >= static_cast<int>(byKind_.size())) {
+      const int cls = norms_class_of_kind(family_, kind);
+      return cls ? cls : declared_;
+    }
+    int& known = byKind_[static_cast<size_t>(kind)];
+    if (known < 0) {
+      known = norms_class_of_kind(family_, kind);
+      if (!known) known = declared_;
+    }
+    return known;
+  }
+
+ private:
+  int kind_of(const MRecord* r) const {
+    switch (family_) {
+      case norms_family::Expression: return static_cast<const MExpression*>(r)->kind;
+      case norms_family::Function: return static_cast<const MFunction*>(r)->kind;
+      case norms_family::Instruction: return static_cast<const MInstruction*>(r)->kind;
+      case norms_family::Label: return static_cast<const MLabel*>(r)->kind;
+      case norms_family::Qualifier: return static_cast<const MQualifier*>(r)->kind;
+      case norms_family::Scope: return static_cast<const MScope*>(r)->kind;
+      case norms_family::Symbol: return static_cast<const MSymbol*>(r)->kind;
+      case norms_family::Type: return static_cast<const MType*>(r)->kind;
+      case norms_family::TypeField: return static_cast<const MTypeField*>(r)->kind;
+      default: return 0;
+    }
+  }
+  int declared_;
+  bool refined_;
+  norms_family family_;
+  std::array<int, 64> byKind_ = filled(-1);
+  static std::array<int, 64> filled(int v) {
+    std::array<int, 64> a;
+    a.fill(v);
+    return a;
+  }
+};
+
 struct stage_filter {
   bool script = false;
   Tcl_Obj* command = nullptr;  // the prefix with " $__n_r_m_w__"
@@ -553,23 +737,39 @@ struct stage {
 
 struct map_run {
   Tcl_Interp* interp;
+  engine_state* state;
   std::vector<stage> stages;
   Tcl_Obj* final = nullptr;
   long count = 0;
   int code = TCL_OK;     // stops the walk when not ok
   bool stopped = false;  // the final script answered false
+  // The record the element variable is to hold (with its class). The variable is written only
+  // before a script reads it and at the end: the records visited in between, most of them,
+  // cost no handle.
+  MRecord* pending = nullptr;
+  int pendingClass = 0;
 };
 
-Tcl_Obj* callback(Tcl_Obj* prefix) {
-  Tcl_Obj* c = Tcl_DuplicateObj(prefix);
-  Tcl_AppendToObj(c, " $", -1);
-  Tcl_AppendToObj(c, kVarName, -1);
-  Tcl_IncrRefCount(c);
-  return c;
+void set_pending(map_run* run, MRecord* record, int cls) {
+  run->pending = record;
+  run->pendingClass = cls;
+}
+
+bool flush_pending(map_run* run) {
+  if (!run->pending) return true;
+  Tcl_Obj* h = norms_handle_obj(run->pending, run->pendingClass);
+  run->pending = nullptr;
+  Tcl_IncrRefCount(h);
+  const bool ok =
+      Tcl_ObjSetVar2(run->interp, run->state->varName, nullptr, h, TCL_LEAVE_ERR_MSG) != nullptr;
+  Tcl_DecrRefCount(h);
+  if (!ok) run->code = TCL_ERROR;
+  return ok;
 }
 
 // Evaluates a callback; 1 pass, 0 drop, -1 stop (code set).
 int eval_callback(map_run* run, Tcl_Obj* command, const char* what) {
+  if (!flush_pending(run)) return -1;
   Tcl_Interp* interp = run->interp;
   int code = Tcl_EvalObjEx(interp, command, 0);
   if (code == TCL_ERROR) {
@@ -595,14 +795,25 @@ int eval_callback(map_run* run, Tcl_Obj* command, const char* what) {
   return b ? 1 : 0;
 }
 
-int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
+// The object a record's handle reads back as (see norms_parse_handle); false, with the error in
+// the interpreter when one is given, when the handle would be refused.
+bool read_back(Tcl_Interp* interp, MRecord* record, int cls, norms_object* out) {
+  if (cls == NC_Application) {  // its handle is the word "application"
+    out->record = norms_application;
+    out->cls = norms_application ? NC_Application : 0;
+    return true;
+  }
+  if (resolve_handle(cls, reinterpret_cast<uintptr_t>(record), out)) return true;
+  if (interp)
+    error(interp, norms_handle_text(norms_object{record, cls}) + ": ill formed object id");
+  return false;
+}
+
+int run_stage(map_run* run, size_t index, const norms_object& o) {
   if (index == run->stages.size()) {
     ++run->count;
     if (!run->final) return 0;
-    if (!Tcl_SetVar2Ex(run->interp, kVarName, nullptr, object, TCL_LEAVE_ERR_MSG)) {
-      run->code = TCL_ERROR;
-      return 1;
-    }
+    set_pending(run, o.record, o.cls);
     int pass = eval_callback(run, run->final, "script");
     if (pass < 0) return 1;
     if (pass == 0) {
@@ -610,11 +821,6 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
       return 1;
     }
     return 0;
-  }
-  norms_object o;
-  if (!norms_parse_handle(run->interp, object, &o)) {
-    run->code = TCL_ERROR;
-    return 1;
   }
   if (o.null()) return 0;
   const stage& st = run->stages[index];
@@ -629,62 +835,42 @@ int run_stage(map_run* run, size_t index, Tcl_Obj* object) {
     map_run* run;
     size_t index;
     int target;
-    MRecord* refused;  // the last record visited, when the leading class filters refused it
-  } ctx{run, index, row->target, nullptr};
+    class_refiner refine;
+  } ctx{run, index, row->target, class_refiner(row->target)};
   auto visit = [](MRecord* r, void* d) -> int {
     auto* c = static_cast<each*>(d);
     map_run* run = c->run;
     const stage& st = run->stages[c->index];
-    // The class filters before any filter script are decided on the record itself: the many
-    // records they refuse (all instructions but the gotos, say) cost no handle.
-    int cls = norms_refine_class(c->target, r);
-    if (!cls) cls = c->target;
-    size_t first = 0;
-    for (; first < st.filters.size() && !st.filters[first].script; ++first) {
-      if (!st.filters[first].classes[cls]) {
-        c->refused = r;
-        return 0;
-      }
-    }
-    c->refused = nullptr;
-    Tcl_Obj* h = norms_handle_obj(r, c->target);
-    Tcl_IncrRefCount(h);
-    int stop = 0;
+    const int cls = c->refine.of(r);
+    // Every record visited becomes the element, the ones the filters refuse too.
+    set_pending(run, r, cls);
     bool pass = true;
-    if (!Tcl_SetVar2Ex(run->interp, kVarName, nullptr, h, TCL_LEAVE_ERR_MSG)) {
-      run->code = TCL_ERROR;
-      stop = 1;
-    }
-    for (size_t f = first; !stop && pass && f < st.filters.size(); ++f) {
+    bool afterScript = false;
+    for (size_t f = 0; pass && f < st.filters.size(); ++f) {
       const stage_filter& filter = st.filters[f];
       if (filter.script) {
         int p = eval_callback(run, filter.command, "-filter script");
-        if (p < 0)
-          stop = 1;
-        else
-          pass = p == 1;
+        if (p < 0) return 1;
+        pass = p == 1;
+        afterScript = true;
+      } else if (!afterScript) {
+        // Before any filter script, decided on the record itself.
+        pass = filter.classes[cls];
       } else {
-        norms_object o;
-        pass = norms_parse_handle(nullptr, h, &o) && !o.null() && filter.classes[o.cls];
+        norms_object back;
+        pass = read_back(nullptr, r, cls, &back) && !back.null() && filter.classes[back.cls];
       }
     }
-    if (!stop && pass) stop = run_stage(run, c->index + 1, h);
-    Tcl_DecrRefCount(h);
-    return stop;
-  };
-  const int stop = norms_role_visit(row, o.record, visit, &ctx);
-  // As when every visited record was handed to the filters: the variable ends as the last one.
-  if (ctx.refused) {
-    Tcl_Obj* h = norms_handle_obj(ctx.refused, ctx.target);
-    Tcl_IncrRefCount(h);
-    if (!Tcl_SetVar2Ex(run->interp, kVarName, nullptr, h, TCL_LEAVE_ERR_MSG)) {
+    if (!pass) return 0;
+    if (c->index + 1 == run->stages.size()) return run_stage(run, c->index + 1, {r, cls});
+    norms_object next;
+    if (!read_back(run->interp, r, cls, &next)) {
       run->code = TCL_ERROR;
-      Tcl_DecrRefCount(h);
       return 1;
     }
-    Tcl_DecrRefCount(h);
-  }
-  return stop;
+    return run_stage(run, c->index + 1, next);
+  };
+  return norms_role_visit(row, o.record, visit, &ctx);
 }
 
 int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
@@ -699,7 +885,8 @@ int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     finalScript = objv[objc - 1];
     last = objc - 1;
   }
-  map_run run{interp, {}, nullptr};
+  engine_state& state = state_of(interp);
+  map_run run{interp, &state, {}, nullptr};
   auto release = [&] {
     for (auto& st : run.stages)
       for (auto& f : st.filters)
@@ -716,7 +903,7 @@ int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
       stage_filter f;
       if (word[7] == '\0') {
         f.script = true;
-        f.command = callback(objv[++i]);
+        f.command = callback(state, objv[++i]);
       } else if (!parse_class_filter(interp, objv[++i], &f.classes)) {
         release();
         return usage(interp, objv[0], kUsage);
@@ -724,15 +911,29 @@ int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
       run.stages.back().filters.push_back(std::move(f));
       continue;
     }
-    const name_entry* entry = norms_meta_role_entry(word);
+    const name_entry* entry = role_entry_of(objv[i]);
     if (!entry) {
       release();
       return error(interp, std::string(word) + ": no such role");
     }
     run.stages.push_back(stage{entry, objv[i], {}});
   }
-  if (finalScript) run.final = callback(finalScript);
-  run_stage(&run, 0, objv[1]);
+  if (finalScript) run.final = callback(state, finalScript);
+  norms_object source;
+  if (!norms_parse_handle(interp, objv[1], &source))
+    run.code = TCL_ERROR;
+  else
+    run_stage(&run, 0, source);
+  // The variable ends as the last record visited, also when the walk stopped on an error (whose
+  // message stays the result).
+  if (run.code == TCL_OK)
+    flush_pending(&run);
+  else if (run.pending)
+    if (Tcl_Obj* h = norms_handle_obj(run.pending, run.pendingClass)) {
+      Tcl_IncrRefCount(h);
+      Tcl_ObjSetVar2(interp, state.varName, nullptr, h, 0);
+      Tcl_DecrRefCount(h);
+    }
   release();
   if (run.code != TCL_OK) return run.code;
   return result(interp, Tcl_NewLongObj(run.count));
@@ -742,8 +943,8 @@ int cmd_get_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 3) return usage(interp, objv[0], " sourceObject roleName");
   norms_object o;
   if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  const name_entry* entry = role_entry_of(objv[2]);
   const char* name = Tcl_GetString(objv[2]);
-  const name_entry* entry = norms_meta_role_entry(name);
   if (!entry) return error(interp, std::string(name) + ": no such role");
   if (o.null()) return result(interp, Tcl_NewObj());
   const meta_role* row = entry->role[o.cls];
@@ -766,8 +967,8 @@ int cmd_get(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 3) return usage(interp, objv[0], " sourceObject attributeName");
   norms_object o;
   if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  const name_entry* entry = attr_entry_of(objv[2]);
   const char* name = Tcl_GetString(objv[2]);
-  const name_entry* entry = norms_meta_attr_entry(name);
   if (!entry) return error(interp, std::string(name) + ": no such attribute");
   if (o.null()) return result(interp, Tcl_NewObj());
   const meta_attr* row = entry->attr[o.cls];
@@ -1035,7 +1236,76 @@ Tcl_Obj* norms_handle_obj(MRecord* record, int declaredClass) {
   return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
 }
 
+namespace {
+
+// A handle read once keeps the object it stands for beside its text, with the record generation
+// of the moment: while no record has been made or destroyed since, reading it again needs
+// neither the text nor the look-up among the live records. Rules pass each handle to several
+// commands.
+constexpr int kClassBits = 16;
+static_assert(NC_Count < (1 << kClassBits));
+
+uintptr_t handle_stamp(int cls) {
+  return static_cast<uintptr_t>(norms_record_generation() << kClassBits) |
+         static_cast<uintptr_t>(cls);
+}
+
+void dup_handle_rep(Tcl_Obj* from, Tcl_Obj* to) {
+  to->internalRep = from->internalRep;
+  to->typePtr = from->typePtr;
+}
+
+void handle_string(Tcl_Obj* o) {
+  const auto stamp = reinterpret_cast<uintptr_t>(o->internalRep.twoPtrValue.ptr2);
+  const norms_object object{static_cast<MRecord*>(o->internalRep.twoPtrValue.ptr1),
+                            static_cast<int>(stamp & ((uintptr_t{1} << kClassBits) - 1))};
+  std::array<char, 48> buffer;
+  const std::string_view text = handle_chars(object, buffer);
+  o->bytes = Tcl_Alloc(static_cast<unsigned>(text.size() + 1));
+  std::memcpy(o->bytes, text.data(), text.size());
+  o->bytes[text.size()] = '\0';
+  o->length = static_cast<int>(text.size());
+}
+
+const Tcl_ObjType kHandleType = {"nrmwHandle", nullptr, dup_handle_rep, handle_string, nullptr};
+
+// Only a plain string (or a handle) takes the representation: another type's may be in use.
+void remember_handle(Tcl_Obj* textObj, const norms_object& o) {
+  if (textObj->typePtr != nullptr && textObj->typePtr != &kHandleType) return;
+  textObj->internalRep.twoPtrValue.ptr1 = o.record;
+  textObj->internalRep.twoPtrValue.ptr2 = reinterpret_cast<void*>(handle_stamp(o.cls));
+  textObj->typePtr = &kHandleType;
+}
+
+bool recall_handle(Tcl_Obj* textObj, norms_object* out) {
+  if (textObj->typePtr != &kHandleType) return false;
+  const auto stamp = reinterpret_cast<uintptr_t>(textObj->internalRep.twoPtrValue.ptr2);
+  const uintptr_t classMask = (uintptr_t{1} << kClassBits) - 1;
+  if ((stamp & ~classMask) != (handle_stamp(0) & ~classMask)) return false;
+  out->record = static_cast<MRecord*>(textObj->internalRep.twoPtrValue.ptr1);
+  out->cls = static_cast<int>(stamp & classMask);
+  return true;
+}
+
+// The object of a well-formed handle's class and address; false when it is refused: only
+// records of the current model are objects, and only under their own class or a general class
+// of their family.
+bool resolve_handle(int cls, uintptr_t address, norms_object* out) {
+  *out = norms_object{};
+  const norms_family family = norms_class_family(cls);
+  MRecord* record = norms_live_record(family, address);
+  if (!record || !(norms_class_refined(cls) || norms_record_class(family, record) == cls))
+    return false;
+  out->record = record;
+  out->cls = norms_class_refined(cls) ? norms_refine_class(cls, record) : cls;
+  if (!out->cls) out->cls = cls;
+  return true;
+}
+
+}  // namespace
+
 bool norms_parse_handle(Tcl_Interp* interp, Tcl_Obj* textObj, norms_object* out) {
+  if (recall_handle(textObj, out)) return true;
   const char* text = Tcl_GetString(textObj);
   *out = norms_object{};
   if (!*text) return true;
@@ -1046,22 +1316,11 @@ bool norms_parse_handle(Tcl_Interp* interp, Tcl_Obj* textObj, norms_object* out)
   }
   int cls = 0;
   uintptr_t address = 0;
-  bool ok = read_handle(text, &cls, &address);
-  MRecord* record = nullptr;
-  if (ok) {
-    // Only records of the current model are objects, and only under their own class or a
-    // general class of their family.
-    const norms_family family = norms_class_family(cls);
-    record = norms_live_record(family, address);
-    ok = record && (norms_class_refined(cls) || norms_record_class(family, record) == cls);
-  }
-  if (!ok) {
+  if (!read_handle(text, &cls, &address) || !resolve_handle(cls, address, out)) {
     if (interp) error(interp, std::string(text) + ": ill formed object id");
     return false;
   }
-  out->record = record;
-  out->cls = norms_class_refined(cls) ? norms_refine_class(cls, record) : cls;
-  if (!out->cls) out->cls = cls;
+  remember_handle(textObj, *out);
   return true;
 }
 

@@ -1,5 +1,8 @@
 #include "ccrules/violations.h"
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 FILE* tableOut = nullptr;
@@ -30,17 +33,27 @@ void norms_view_write_header(FILE* out, const std::tm* now) {
 
 namespace {
 
+constexpr std::array<bool, 256> kChanged = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'"', '\t', '\r', '\n'}) t[c] = true;
+  return t;
+}();
+
 // norms_view_escape(text) added to out.
 void append_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\"\""; break;
-      case '\t':
-      case '\r':
-      case '\n': out += ' '; break;
-      default: out += c;
-    }
+  // The runs without a character to change go in whole.
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!kChanged[static_cast<unsigned char>(c)]) continue;
+    out.append(text, from, i - from);
+    if (c == '"')
+      out += "\"\"";
+    else
+      out += ' ';
+    from = i + 1;
   }
+  out.append(text, from, text.size() - from);
 }
 
 }  // namespace
@@ -76,7 +89,9 @@ void norms_report_violation(const char* module, const char* component, int line,
   }
   if (tableOut) {
     // The row is made whole and written at once: a run reports thousands.
-    std::string row = "\"";
+    std::string row;
+    row.reserve(std::strlen(mod) + std::strlen(comp) + std::strlen(rul) + std::strlen(msg) + 32);
+    row += '"';
     append_escaped(row, mod);
     row += "\"\t\"";
     append_escaped(row, comp);

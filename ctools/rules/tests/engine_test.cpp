@@ -133,6 +133,12 @@ TEST_F(RuleEngine, CommandTable) {
        "ERROR: sequence: no such role for class ScopeGlobal"},
       {"MapRole application instruction -filter {error boom}", "ERROR: boom"},
       {"Get [goto] line", "15"},
+      // One name object used as an attribute, a role and a command name in turn.
+      {"set a line; list [Get [goto] $a] [catch {GetRole [goto] $a} m] $m [Get [goto] $a]",
+       "15 1 {line: no such role} 15"},
+      {"set r file; list [Get [GetRole [goto] $r] pathname] [$r tail $r/x] "
+       "[catch {Get [goto] $r} m] $m [Class [GetRole [goto] $r]]",
+       "%F x 1 {file: no such attribute} File"},
       {"Get [GetRole [goto] file] pathname", "%F"},
       {"Get [GetRole [goto] target] line", "18"},
       {"Name [GetRole [GetRole [goto] target] symbol]", "compute done"},
@@ -244,6 +250,89 @@ TEST_F(RuleEngine, ClassFiltersAndTheElementVariable) {
                  "MapRole application instruction -filter yes -filterclass InstructionSwitch cls; "
                  "list [expr {$a eq $c}] [llength $a] [lsort -unique $a]"),
             "1 2 InstructionSwitch");
+}
+
+// A script given to MapRole inside a proc called for every object runs as often, and sees the
+// commands as they are at each call, as the same walk written out; also when many different
+// scripts have been given.
+TEST_F(RuleEngine, ScriptsOfNestedAndRepeatedWalks) {
+  build_model(kSource);
+  ASSERT_EQ(eval("proc inner {o} {global n; incr n; return 1}\n"
+                 "proc outer {o} {MapRole $o sequence inner; return 1}\n"
+                 "proc step {i o} {global n; incr n $i; return 1}\n"
+                 "proc yes {o} {return 1}"),
+            "");
+  const std::string direct =
+      eval("MapRole application instruction -filterclass InstructionBlock sequence -filter yes");
+  ASSERT_NE(direct, "0");
+  EXPECT_EQ(
+      eval("set n 0; MapRole application instruction -filterclass InstructionBlock outer; set n"),
+      direct);
+  EXPECT_EQ(eval("proc inner {o} {global n; incr n 2; return 1}\n"
+                 "set n 0; MapRole application instruction -filterclass InstructionBlock outer; "
+                 "expr {$n / 2}"),
+            direct);
+  EXPECT_EQ(eval("set wrong {}\n"
+                 "for {set i 1} {$i <= 100} {incr i} {\n"
+                 "  set n 0\n"
+                 "  MapRole application instruction -filterclass InstructionBlock sequence [list "
+                 "step $i]\n"
+                 "  if {$n != $i * " +
+                 direct +
+                 "} {lappend wrong $i}\n"
+                 "}\n"
+                 "set wrong"),
+            "");
+}
+
+// Every object of a chain of roles is the element the scripts see, also after a filter script
+// set the variable to something else, and the variable ends as the last object visited.
+TEST_F(RuleEngine, TheElementAlongAChainOfRoles) {
+  build_model(kSource);
+  ASSERT_EQ(eval("proc yes {o} {return 1}\n"
+                 "proc cls {o} {global c; lappend c [Class $o]; return 1}\n"
+                 "proc visited {o} {global v; set v $o; return 1}"),
+            "");
+  struct Case {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"MapRole application instruction -filterclass InstructionSwitch body sequence tag "
+       "-filterclass LabelDefault",
+       "1"},
+      {"set c {}; MapRole application instruction -filterclass InstructionSwitch body sequence "
+       "tag -filterclass LabelDefault cls; set c",
+       "LabelDefault"},
+      {"set c {}; MapRole application instruction -filterclass InstructionSwitch "
+       "-filter {set __n_r_m_w__ bogus; yes} cls; set c",
+       "InstructionSwitch InstructionSwitch"},
+      {"set c {}; MapRole application instruction -filterclass InstructionSwitch "
+       "-filter {set __n_r_m_w__ bogus; yes} body -filter yes -filterclass InstructionBlock "
+       "sequence -filterclass InstructionReturn cls; set c",
+       "InstructionReturn InstructionReturn"},
+      // The last object visited at any step, whether a filter took it or not, with or without
+      // scripts to run.
+      {"MapRole application instruction -filterclass InstructionSwitch body sequence yes; "
+       "set a $__n_r_m_w__; "
+       "MapRole application instruction -filterclass InstructionSwitch body sequence "
+       "-filterclass LabelDefault; "
+       "list [expr {$a eq $__n_r_m_w__}] [Class $a]",
+       "1 InstructionDefinition"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eval(c.script), c.expected) << c.script;
+}
+
+// A handle read by a command and kept in a variable is refused once the model it came from is
+// gone.
+TEST_F(RuleEngine, AKeptHandleOfAnEarlierModelIsRefused) {
+  build_model(kSource);
+  ASSERT_EQ(eval("set kept [goto]; list [Get $kept line] [Class $kept]"), "15 InstructionGoto");
+  const std::string text = eval("set kept");
+  norms_model_free();
+  norms_model_init();
+  EXPECT_EQ(eval("Get $kept line"), "ERROR: " + text + ": ill formed object id");
+  build_model(kSource);
+  EXPECT_EQ(eval("Get [goto] line"), "15");
 }
 
 // A violation names the function holding it in the model of the moment, also when an earlier

@@ -93,7 +93,14 @@ TEST(ViewEscape, QuotesTabsAndNewLines) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"plain", "plain"}, {"a\"b", "a\"\"b"}, {"a\tb\r\nc", "a b  c"}, {"", ""}};
+  } cases[] = {{"plain", "plain"},
+               {"a\"b", "a\"\"b"},
+               {"a\tb\r\nc", "a b  c"},
+               {"", ""},
+               {"\"quoted\"", "\"\"quoted\"\""},
+               {"\"\"", "\"\"\"\""},
+               {"\n\tlead", "  lead"},
+               {"trail\r", "trail "}};
   for (const Case& c : cases) EXPECT_EQ(norms_view_escape(c.in), c.out) << c.in;
 }
 

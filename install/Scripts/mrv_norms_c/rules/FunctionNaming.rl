@@ -16,10 +16,9 @@ proc ::nrmw::rules::functionName {symbol} {
     }
     return 1
 }
-proc ::nrmw::rules::definedFunction {function} {
-    if {![isNullObject [GetRole $function scopeFunction]]} {
-        MapRole $function symbol ::nrmw::rules::functionName
-    }
-    return 1
+proc ::nrmw::rules::isDefined {function} {
+    expr {![isNullObject [GetRole $function scopeFunction]]}
 }
-MapRole application function -filterclass FunctionBuiltout ::nrmw::rules::definedFunction
+# One walk over the functions and on to their symbols.
+MapRole application function -filterclass FunctionBuiltout -filter ::nrmw::rules::isDefined \
+    symbol ::nrmw::rules::functionName
