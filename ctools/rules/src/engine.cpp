@@ -684,7 +684,7 @@ class class_refiner {
         family_(norms_class_family(declared)) {}
   int of(const MRecord* r) {
     if (!refined_) return declared_;
-    const int kind = kind_of(r);
+    const int kind = norms_record_kind(family_, r);
     if (kind < 0 || kind >= static_cast<int>(byKind_.size())) {
       const int cls = norms_class_of_kind(family_, kind);
       return cls ? cls : declared_;
@@ -698,20 +698,6 @@ class class_refiner {
   }
 
  private:
-  int kind_of(const MRecord* r) const {
-    switch (family_) {
-      case norms_family::Expression: return static_cast<const MExpression*>(r)->kind;
-      case norms_family::Function: return static_cast<const MFunction*>(r)->kind;
-      case norms_family::Instruction: return static_cast<const MInstruction*>(r)->kind;
-      case norms_family::Label: return static_cast<const MLabel*>(r)->kind;
-      case norms_family::Qualifier: return static_cast<const MQualifier*>(r)->kind;
-      case norms_family::Scope: return static_cast<const MScope*>(r)->kind;
-      case norms_family::Symbol: return static_cast<const MSymbol*>(r)->kind;
-      case norms_family::Type: return static_cast<const MType*>(r)->kind;
-      case norms_family::TypeField: return static_cast<const MTypeField*>(r)->kind;
-      default: return 0;
-    }
-  }
   int declared_;
   bool refined_;
   norms_family family_;

@@ -385,24 +385,9 @@ int norms_class_of_kind(norms_family family, int kind) {
   return refine_tables().byKind[static_cast<size_t>(family)][kind];
 }
 
-static int record_kind(norms_family f, const MRecord* r) {
-  switch (f) {
-    case norms_family::Expression: return static_cast<const MExpression*>(r)->kind;
-    case norms_family::Function: return static_cast<const MFunction*>(r)->kind;
-    case norms_family::Instruction: return static_cast<const MInstruction*>(r)->kind;
-    case norms_family::Label: return static_cast<const MLabel*>(r)->kind;
-    case norms_family::Qualifier: return static_cast<const MQualifier*>(r)->kind;
-    case norms_family::Scope: return static_cast<const MScope*>(r)->kind;
-    case norms_family::Symbol: return static_cast<const MSymbol*>(r)->kind;
-    case norms_family::Type: return static_cast<const MType*>(r)->kind;
-    case norms_family::TypeField: return static_cast<const MTypeField*>(r)->kind;
-    default: return 0;
-  }
-}
-
 int norms_record_class(norms_family family, const MRecord* record) {
   if (!record) return 0;
-  const int kind = record_kind(family, record);
+  const int kind = norms_record_kind(family, record);
   if (kind == 0) {
     // Families of one class: that class.
     for (int c = 1; c < NC_Count; ++c)
@@ -416,7 +401,7 @@ int norms_refine_class(int declaredClass, const MRecord* record) {
   if (!norms_class_refined(declaredClass)) return declaredClass;
   if (!record) return 0;
   norms_family f = norms_class_family(declaredClass);
-  return norms_class_of_kind(f, record_kind(f, record));
+  return norms_class_of_kind(f, norms_record_kind(f, record));
 }
 
 // ---- construction --------------------------------------------------------------------------

@@ -334,6 +334,22 @@ int norms_refine_class(int declaredClass, const MRecord* record);
 int norms_record_class(norms_family family, const MRecord* record);
 // The concrete class of a family record from its kind.
 int norms_class_of_kind(norms_family family, int kind);
+// The kind stored in a record of a family with kinds; 0 for a family without them. Inline:
+// the rule walks ask it of every record they visit.
+inline int norms_record_kind(norms_family family, const MRecord* r) {
+  switch (family) {
+    case norms_family::Expression: return static_cast<const MExpression*>(r)->kind;
+    case norms_family::Function: return static_cast<const MFunction*>(r)->kind;
+    case norms_family::Instruction: return static_cast<const MInstruction*>(r)->kind;
+    case norms_family::Label: return static_cast<const MLabel*>(r)->kind;
+    case norms_family::Qualifier: return static_cast<const MQualifier*>(r)->kind;
+    case norms_family::Scope: return static_cast<const MScope*>(r)->kind;
+    case norms_family::Symbol: return static_cast<const MSymbol*>(r)->kind;
+    case norms_family::Type: return static_cast<const MType*>(r)->kind;
+    case norms_family::TypeField: return static_cast<const MTypeField*>(r)->kind;
+    default: return 0;
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction. norms_new takes a zero-filled record of the class's family,
