@@ -1630,24 +1630,8 @@ class Loader {
     objs_.push_back(o);
   }
 
-  // norms_header without its calls: it is asked for every object made.
-  static MHeader* header_of(norms_family f, MRecord* r) {
-    switch (f) {
-      case norms_family::Comment: return static_cast<MComment*>(r);
-      case norms_family::FileInclusion: return static_cast<MFileInclusion*>(r);
-      case norms_family::Origin: return static_cast<MOrigin*>(r);
-      case norms_family::Expression: return static_cast<MExpression*>(r);
-      case norms_family::Instruction: return static_cast<MInstruction*>(r);
-      case norms_family::Label: return static_cast<MLabel*>(r);
-      case norms_family::Scope: return static_cast<MScope*>(r);
-      case norms_family::Symbol: return static_cast<MSymbol*>(r);
-      case norms_family::Type: return static_cast<MType*>(r);
-      default: return nullptr;
-    }
-  }
-
   void values(int c, MRecord* r, std::span<const unsigned> v) {
-    if (MHeader* h = header_of(family_of(c), r); h && v.size() >= 2) {
+    if (MHeader* h = norms_family_header(family_of(c), r); h && v.size() >= 2) {
       h->line = static_cast<norms_line_t>(v[0]);
       h->fileNumber = file_number(v[1]);
     }

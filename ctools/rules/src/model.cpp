@@ -636,19 +636,7 @@ size_t norms_file_table_size() { return fileSlots.size(); }
 // ---- headers -------------------------------------------------------------------------------
 
 MHeader* norms_header(int classId, MRecord* record) {
-  if (!record) return nullptr;
-  switch (norms_class_family(classId)) {
-    case norms_family::Comment: return static_cast<MComment*>(record);
-    case norms_family::FileInclusion: return static_cast<MFileInclusion*>(record);
-    case norms_family::Origin: return static_cast<MOrigin*>(record);
-    case norms_family::Expression: return static_cast<MExpression*>(record);
-    case norms_family::Instruction: return static_cast<MInstruction*>(record);
-    case norms_family::Label: return static_cast<MLabel*>(record);
-    case norms_family::Scope: return static_cast<MScope*>(record);
-    case norms_family::Symbol: return static_cast<MSymbol*>(record);
-    case norms_family::Type: return static_cast<MType*>(record);
-    default: return nullptr;
-  }
+  return record ? norms_family_header(norms_class_family(classId), record) : nullptr;
 }
 
 const MHeader* norms_header(int classId, const MRecord* record) {

@@ -334,6 +334,22 @@ int norms_refine_class(int declaredClass, const MRecord* record);
 int norms_record_class(norms_family family, const MRecord* record);
 // The concrete class of a family record from its kind.
 int norms_class_of_kind(norms_family family, int kind);
+// The header of a record of a family that has one; null for the others. Inline: the cache
+// reader asks it for every object it makes.
+inline MHeader* norms_family_header(norms_family family, MRecord* r) {
+  switch (family) {
+    case norms_family::Comment: return static_cast<MComment*>(r);
+    case norms_family::FileInclusion: return static_cast<MFileInclusion*>(r);
+    case norms_family::Origin: return static_cast<MOrigin*>(r);
+    case norms_family::Expression: return static_cast<MExpression*>(r);
+    case norms_family::Instruction: return static_cast<MInstruction*>(r);
+    case norms_family::Label: return static_cast<MLabel*>(r);
+    case norms_family::Scope: return static_cast<MScope*>(r);
+    case norms_family::Symbol: return static_cast<MSymbol*>(r);
+    case norms_family::Type: return static_cast<MType*>(r);
+    default: return nullptr;
+  }
+}
 // The kind stored in a record of a family with kinds; 0 for a family without them. Inline:
 // the rule walks ask it of every record they visit.
 inline int norms_record_kind(norms_family family, const MRecord* r) {
