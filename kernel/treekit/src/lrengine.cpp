@@ -101,6 +101,7 @@ void LR_Engine::BuildActionRows() {
     actionRows_[stateInfo_[s] + columns_[code]] = static_cast<std::int16_t>(answer);
   });
   ruleInfo_.resize(t.ruleCount);
+  actions_.assign(static_cast<std::size_t>(t.ruleCount), dispatch_);
   for (int r = 0; r < t.ruleCount; ++r) {
     const std::int16_t lhs = t.lhs[r];
     ruleInfo_[r] = RuleInfo{lhs >= 0 ? t.gindex[lhs] : std::int16_t{0},
@@ -113,9 +114,11 @@ void LR_Engine::BuildActionRows() {
                          static_cast<std::uint32_t>(static_cast<std::uint16_t>(t.table[n])) << 16;
 }
 
-void LR_Engine::SetRuleActions(const unsigned char* kinds, int count) {
-  for (int r = 0; r < tables_.ruleCount; ++r)
+void LR_Engine::SetRuleActions(const unsigned char* kinds, int count, const DispatchF* actions) {
+  for (int r = 0; r < tables_.ruleCount; ++r) {
     ruleInfo_[r].acts = kinds != nullptr && r < count ? kinds[r] : 3;
+    actions_[r] = actions != nullptr && r < count ? actions[r] : dispatch_;
+  }
 }
 
 LR_Engine::State* LR_Engine::NewState() {
@@ -600,7 +603,7 @@ int LR_Engine::Drive() try {
     const int* rhs = vs.data() + (top + 1 - len);
     const bool onError = errorReduction;
     errorReduction = false;
-    const int result = acts ? dispatch_(rule, rhs) : -1;
+    const int result = acts ? actions_[rule](rule, rhs) : -1;
     if (result >= 0) {  // nearly every action answers -1: one test for them
       if (result == 1) goto trialSuccess;
       if (result == 3) goto accept;
