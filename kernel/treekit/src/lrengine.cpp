@@ -419,9 +419,17 @@ int LR_Engine::Drive() try {
   discard_ = false;
   bounds_ = {};
   Push(0, 0);
+  return trace_ >= 1 ? Steps<true>() : Steps<false>();
+} catch (const std::bad_alloc&) {
+  FreeAll();
+  OutOfMemory();
+}
 
+// The driver's loop, made twice: without the traces nothing of them is left in the steps, which
+// keeps their state in registers.
+template <bool trace>
+int LR_Engine::Steps() {
   const LR_TablesS& t = tables_;
-  const bool trace = trace_ >= 1;  // set above only: kept out of the loads of every step
   int s = 0;
   int rule = 0;
   int n = 0;
@@ -823,9 +831,6 @@ int LR_Engine::Drive() try {
     FreeAll();
     return 1;
   }
-} catch (const std::bad_alloc&) {
-  FreeAll();
-  OutOfMemory();
 }
 
 void LR_Engine::Run() {
