@@ -152,8 +152,9 @@ class LR_Engine {
   [[gnu::visibility("hidden")]] State* NewState();
   [[gnu::visibility("hidden")]] void Recycle(State* state);
   const char* TokenName(int code) const;
+  // The driver's loop, made with and without its traces.
   template <bool trace>
-  int Steps();
+  [[gnu::visibility("hidden")]] int Steps();
   [[gnu::visibility("hidden")]] void Read(int state);
   [[gnu::always_inline]] void Push(int state, int value) {
     running_->states.push_back(static_cast<std::uint16_t>(state));
