@@ -80,7 +80,7 @@ VTP_TreeP C_Parse(CIO_InputP input, TListS* context) {
   if (C_ParserGetTypeTableUseLevel() == 2) C_TypeTableSetContext(context);
   C_ScannerBegin(input);
   drops.clear();
-  Engine().SetRuleActions(C_kRuleActions, C_kRuleCount);
+  Engine().SetRuleActions(C_kRuleActions, C_kRuleCount, C_kRuleFunctions);
   Engine().Run();
   VTP_TreeP tree = PopTree();
   C_TypeTableSave();

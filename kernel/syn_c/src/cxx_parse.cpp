@@ -67,7 +67,7 @@ VTP_TreeP Cxx_Parse(CIO_InputP input, TListS* context) {
   }
   Cxx_ScannerBegin(input);
   drops.clear();
-  Engine().SetRuleActions(Cxx_kRuleActions, Cxx_kRuleCount);
+  Engine().SetRuleActions(Cxx_kRuleActions, Cxx_kRuleCount, Cxx_kRuleFunctions);
   Engine().Run();
   VTP_TreeP tree = PopTree();
   if (level != 0) C_TypeTableSave();

@@ -527,19 +527,29 @@ foreach g $gen {
     lappend cases "  case $ruleNo: {  // $text\n$b  }\n"
 }
 
-# One routine per block of 250 rules; the dispatcher answers -1 beyond the last block.
-set blocks [expr {($ruleNo + 250) / 250}]
-for {set bk 0} {$bk < $blocks} {incr bk} {
-    append out "static int ${prefix}_Actions$bk\(int rule, const int *v) {\n  (void)v;\n  switch (rule) {\n"
-    for {set r [expr {$bk * 250}]} {$r < ($bk + 1) * 250 && $r <= $ruleNo} {incr r} {
-        if {$r == 0} continue
-        append out [lindex $cases [expr {$r - 1}]]
+# One routine per rule, reached through a table that the engine calls directly: no dispatch
+# through switches, and each routine small enough to keep its values in registers.
+append out "static int ${prefix}_NoAction(int, const int *) { return -1; }\n\n"
+set entries [list "${prefix}_NoAction"]
+for {set r 1} {$r <= $ruleNo} {incr r} {
+    set c [lindex $cases [expr {$r - 1}]]
+    if {[regexp {^  case [0-9]+:  // [^\n]*\n    return -1;\n$} $c]} {
+        lappend entries "${prefix}_NoAction"
+        continue
     }
-    append out "  default: return -1;\n  }\n}\n\n"
+    if {![regexp {^  case [0-9]+: \{  // ([^\n]*)\n(.*)  \}\n$} $c -> text body]} {
+        fail "rule $r: unexpected action text"
+    }
+    regsub -all -line {^  } $body "" body
+    append out "static int ${prefix}_Action$r\(int, const int *v) \{  // $text\n  (void)v;\n$body\}\n\n"
+    lappend entries "${prefix}_Action$r"
 }
-append out "static int ${prefix}_Dispatch(int rule, const int *v) {\n  switch (rule / 250) {\n"
-for {set bk 0} {$bk < $blocks} {incr bk} { append out "  case $bk: return ${prefix}_Actions$bk\(rule, v);\n" }
-append out "  default: return -1;\n  }\n}\n\n"
+append out "// The action of each rule by its number.\n"
+append out "\[\[maybe_unused\]\] static int (*const ${prefix}_kRuleFunctions\[\])(int, const int *) = {"
+foreach e $entries { append out "\n    $e," }
+append out "\n};\n\n"
+append out "\[\[maybe_unused\]\] static int ${prefix}_Dispatch(int rule, const int *v) {\n"
+append out "  return rule >= 0 && rule <= $ruleNo ? ${prefix}_kRuleFunctions\[rule\](rule, v) : -1;\n\}\n\n"
 append out "// Bit 1: the action does something outside a trial parse; bit 2: inside one.\n"
 append out "static constexpr unsigned char ${prefix}_kRuleActions\[\] = {"
 for {set r 0} {$r <= $ruleNo} {incr r} {

@@ -101,6 +101,7 @@ void LR_Engine::BuildActionRows() {
     actionRows_[stateInfo_[s] + columns_[code]] = static_cast<std::int16_t>(answer);
   });
   ruleInfo_.resize(t.ruleCount);
+  actions_.assign(static_cast<std::size_t>(t.ruleCount), dispatch_);
   for (int r = 0; r < t.ruleCount; ++r) {
     const std::int16_t lhs = t.lhs[r];
     ruleInfo_[r] = RuleInfo{lhs >= 0 ? t.gindex[lhs] : std::int16_t{0},
@@ -113,9 +114,11 @@ void LR_Engine::BuildActionRows() {
                          static_cast<std::uint32_t>(static_cast<std::uint16_t>(t.table[n])) << 16;
 }
 
-void LR_Engine::SetRuleActions(const unsigned char* kinds, int count) {
-  for (int r = 0; r < tables_.ruleCount; ++r)
+void LR_Engine::SetRuleActions(const unsigned char* kinds, int count, const DispatchF* actions) {
+  for (int r = 0; r < tables_.ruleCount; ++r) {
     ruleInfo_[r].acts = kinds != nullptr && r < count ? kinds[r] : 3;
+    actions_[r] = actions != nullptr && r < count ? actions[r] : dispatch_;
+  }
 }
 
 LR_Engine::State* LR_Engine::NewState() {
@@ -416,9 +419,17 @@ int LR_Engine::Drive() try {
   discard_ = false;
   bounds_ = {};
   Push(0, 0);
+  return trace_ >= 1 ? Steps<true>() : Steps<false>();
+} catch (const std::bad_alloc&) {
+  FreeAll();
+  OutOfMemory();
+}
 
+// The driver's loop, made twice: without the traces nothing of them is left in the steps, which
+// keeps their state in registers.
+template <bool trace>
+int LR_Engine::Steps() {
   const LR_TablesS& t = tables_;
-  const bool trace = trace_ >= 1;  // set above only: kept out of the loads of every step
   int s = 0;
   int rule = 0;
   int n = 0;
@@ -600,7 +611,7 @@ int LR_Engine::Drive() try {
     const int* rhs = vs.data() + (top + 1 - len);
     const bool onError = errorReduction;
     errorReduction = false;
-    const int result = acts ? dispatch_(rule, rhs) : -1;
+    const int result = acts ? actions_[rule](rule, rhs) : -1;
     if (result >= 0) {  // nearly every action answers -1: one test for them
       if (result == 1) goto trialSuccess;
       if (result == 3) goto accept;
@@ -820,9 +831,6 @@ int LR_Engine::Drive() try {
     FreeAll();
     return 1;
   }
-} catch (const std::bad_alloc&) {
-  FreeAll();
-  OutOfMemory();
 }
 
 void LR_Engine::Run() {

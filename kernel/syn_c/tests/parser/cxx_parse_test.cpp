@@ -377,6 +377,64 @@ TEST(CxxParse, TracedAndQuickParsesAgree) {
   }
 }
 
+// The real parse after a successful trial follows the readings the trial chose at its
+// conflicts, over the tokens the trial read ahead: the trace must show the replay, and the tree
+// must be the one the choices give, with the actions run once, in the real parse.
+TEST(CxxParse, RealParsesFollowTheReadingsOfTheirTrials) {
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* tree;
+  };
+  const Case cases[] = {
+      // A template argument list inside a declaration that is itself on trial.
+      {"nested", "void f() { A<B<C> > d(e); x = a < b > (c); }",
+       "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier "
+       "(parmlist) none none) none (compound (stmts (decl (declaration_specifiers (template_name "
+       "identifier (template_arg_list (template_name identifier (template_arg_list identifier))))) "
+       "(initdecls (dcltr_callinit identifier (exprlist identifier)))) (expr_stmt (ass identifier "
+       "(call (template_name identifier (template_arg_list identifier)) (exprlist "
+       "identifier)))))))))"},
+      // The typedefs' actions run in the real parse only, after the trials have read the
+      // declarations that use the names: both parses give the names the same reading.
+      {"typedef", "class K { typedef int T; T * p; };\nvoid g() { typedef int U; U * q; }",
+       "(program (extdefs (extdecl (declaration_specifiers (class (class_head class_kw identifier "
+       "none) (class_decls (class_decls_section none (component_decl_list (member_decl "
+       "(declaration_specifiers storage_class typespec) (initdecls (dcltr_noinit identifier))) "
+       "(member_decl (declaration_specifiers identifier) (initdecls (dcltr_noinit (ptr_dcltr none "
+       "identifier))))))))) none) (fndef (declaration_specifiers typespec) (func_dcltr identifier "
+       "(parmlist) none none) none (compound (stmts (decl (declaration_specifiers storage_class "
+       "typespec) (initdecls (dcltr_noinit identifier))) (decl (declaration_specifiers identifier) "
+       "(initdecls (dcltr_noinit (ptr_dcltr none identifier)))))))))"},
+      // A broken declaration inside a trial: every reading fails, the statement alone becomes
+      // an error tree and the next statement is read normally.
+      {"broken", "void f() { A<B<C> > d(e; x = a < b > (c); }\nint y;",
+       "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier "
+       "(parmlist) none none) none (compound (stmts errortree (expr_stmt (ass identifier (call "
+       "(template_name identifier (template_arg_list identifier)) (exprlist identifier))))))) "
+       "(extdecl (declaration_specifiers typespec) (initdecls (dcltr_noinit identifier))))) @1:12"},
+  };
+  for (const Case& c : cases) {
+    std::string quick = CxxSexp(c.source);
+    for (const auto& e : Errors())
+      quick += " @" + std::to_string(e.line) + ":" + std::to_string(e.column);
+    EXPECT_EQ(quick, c.tree) << c.what;
+    setenv("YYDEBUG", "1", 1);
+    testing::internal::CaptureStdout();
+    std::string traced = CxxSexp(c.source);
+    std::fflush(stdout);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    unsetenv("YYDEBUG");
+    for (const auto& e : Errors())
+      traced += " @" + std::to_string(e.line) + ":" + std::to_string(e.column);
+    EXPECT_EQ(traced, quick) << c.what;
+    EXPECT_NE(trace.find("conflict, following successful trial parse"), std::string::npos)
+        << c.what;
+    // A conflict met while a trial is on: the trace names no trial state for it.
+    EXPECT_NE(trace.find("conflict\n"), std::string::npos) << c.what;
+  }
+}
+
 TEST(CxxParse, SyntaxErrorGoesToTheCxxHandlerAndIsCounted) {
   int cCalls = 0;
   static int* counter = nullptr;

@@ -64,8 +64,9 @@ class LR_Engine {
 
   // What each rule's action does (the generated table: bit 1 outside a trial parse, bit 2
   // inside one), so that the driver does not call an action that would do nothing; without it
-  // every reduction calls the dispatch.
-  void SetRuleActions(const unsigned char* kinds, int count);
+  // every reduction calls the dispatch. actions: the generated table of each rule's own action
+  // (count entries, each called as the dispatch is), which the driver then calls directly.
+  void SetRuleActions(const unsigned char* kinds, int count, const DispatchF* actions = nullptr);
   Parser_ErrorHandlerF SetErrorHandler(Parser_ErrorHandlerF handler);
   Parser_ErrorHandlerF ErrorHandler() const { return handler_; }
   const LR_TablesS& Tables() const { return tables_; }
@@ -151,6 +152,9 @@ class LR_Engine {
   [[gnu::visibility("hidden")]] State* NewState();
   [[gnu::visibility("hidden")]] void Recycle(State* state);
   const char* TokenName(int code) const;
+  // The driver's loop, made with and without its traces.
+  template <bool trace>
+  [[gnu::visibility("hidden")]] int Steps();
   [[gnu::visibility("hidden")]] void Read(int state);
   [[gnu::always_inline]] void Push(int state, int value) {
     running_->states.push_back(static_cast<std::uint16_t>(state));
@@ -180,6 +184,7 @@ class LR_Engine {
   const LR_TablesS& tables_;
   TokenF token_;
   DispatchF dispatch_;
+  std::vector<DispatchF> actions_;  // per rule: its own action, else the dispatch
   Parser_ErrorHandlerF handler_;
   const VTP_OperatorP* errorTree_;
   RecoveredF recovered_;
