@@ -1,9 +1,13 @@
 // The rule family pattern: declaration, the check that walks a module once, shared walks and
 // the parameter families.
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,13 +23,91 @@ namespace qa_c {
 
 namespace {
 
+void Check(AuditStandardS* record);
+
+// Readies the group's members and makes its walk, once per module.
+void WalkGroup(RuleGroup* group, VTP_TreeP tree) {
+  group->walked = true;
+  for (RuleRecord* member : group->members) {
+    if (member->release != nullptr) member->release(member);
+    member->violations.count = 0;
+    member->raised = nullptr;
+  }
+  group->walk(group, tree);
+}
+
+// A rule that this module is still to check, as the engine selected it.
+RuleRecord* Pending(void* item) {
+  auto* record = static_cast<AuditStandardS*>(item);
+  if (record == nullptr || record->check != Check || !record->selected) return nullptr;
+  RuleRecord* rule = AsRule(record);
+  return rule->computed ? nullptr : rule;
+}
+
+bool Large(VTP_TreeP tree) {
+  int first = 0, last = 0;
+  AuditC_TreeCoords(tree, &first, &last);
+  return last > first && static_cast<std::size_t>(last - first) >= ConcurrentFloor();
+}
+
+// The concurrent rules still to check in a large module, each on a thread of its own, while
+// this thread makes the shared walks the other rules still need (so that they overlap): a walk
+// that raises here is left to its members' own checks, which make it again and raise as before.
+// The threads are joined before the reports, gathered in their own lists, join the kernel's.
+void CheckConcurrently(VTP_TreeP tree) {
+  struct Job {
+    RuleRecord* rule;
+    std::vector<VTP_TreeP> found;
+  };
+  std::vector<Job> jobs;
+  std::vector<RuleGroup*> groups;
+  for (int i = 0; i < audit_Standards.count; ++i) {
+    RuleRecord* rule = Pending(audit_Standards.items[i]);
+    if (rule == nullptr) continue;
+    if (rule->concurrent && rule->group == nullptr && rule->startWalk == nullptr &&
+        rule->release == nullptr)
+      jobs.push_back({rule, {}});
+    else if (rule->group != nullptr && !rule->group->walked &&
+             std::find(groups.begin(), groups.end(), rule->group) == groups.end())
+      groups.push_back(rule->group);
+  }
+  if (jobs.empty() || std::thread::hardware_concurrency() < 2 || !Large(tree)) return;
+  // The operator facts that names are read through are made on first use: here, not in a walk.
+  C_TreeName(tree);
+  for (Job& job : jobs) {
+    job.rule->computed = 1;
+    job.rule->violations.count = 0;
+    job.rule->found = &job.found;
+  }
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(jobs.size());
+    std::size_t started = 0;
+    try {
+      for (; started < jobs.size(); ++started)
+        threads.emplace_back([job = &jobs[started], tree] { job->rule->walk(job->rule, tree); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: the rest walk here.
+    }
+    for (RuleGroup* group : groups)
+      if (!Exception_Protect([&] { WalkGroup(group, tree); }, [] {})) group->walked = false;
+    for (; started < jobs.size(); ++started) jobs[started].rule->walk(jobs[started].rule, tree);
+  }
+  for (Job& job : jobs) {
+    job.rule->found = nullptr;
+    for (VTP_TreeP node : job.found) TList_Append(&job.rule->violations, node);
+  }
+}
+
 // Every rule's check: the first call in a module walks the tree, later calls add nothing, so
 // that a violation is reported once however often the engine asks.
 void Check(AuditStandardS* record) {
   RuleRecord* rule = AsRule(record);
   if (rule->computed) return;
-  rule->computed = 1;
   VTP_TreeP tree = auditC_contents.tree;
+  if (tree != nullptr) CheckConcurrently(tree);
+  if (rule->computed) return;
+  rule->computed = 1;
   if (tree == nullptr) return;
   RuleGroup* group = rule->group;
   if (group == nullptr) {
@@ -34,15 +116,7 @@ void Check(AuditStandardS* record) {
     if (rule->startWalk == nullptr || rule->startWalk(rule)) rule->walk(rule, tree);
     return;
   }
-  if (!group->walked) {
-    group->walked = true;
-    for (RuleRecord* member : group->members) {
-      if (member->release != nullptr) member->release(member);
-      member->violations.count = 0;
-      member->raised = nullptr;
-    }
-    group->walk(group, tree);
-  }
+  if (!group->walked) WalkGroup(group, tree);
   if (rule->raised != nullptr) {
     const Exception_ObjectS* raised = rule->raised;
     rule->raised = nullptr;
@@ -259,6 +333,19 @@ RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_Paramete
 RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
                         AuditStandard_ParameterF parameter) {
   return Declare(record, name, walk, nullptr, parameter);
+}
+
+RuleRecord* DeclareConcurrentRule(const char* name, RuleWalkF walk,
+                                  AuditStandard_ParameterF parameter) {
+  RuleRecord* rule = Declare(new RuleRecord{}, name, walk, nullptr, parameter);
+  rule->concurrent = true;
+  return rule;
+}
+
+std::size_t& ConcurrentFloor() {
+  // About 1,500 lines of code: a walk of fewer nodes takes less than starting a thread.
+  static std::size_t floor = 64 * 1024;
+  return floor;
 }
 
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,

@@ -6,6 +6,7 @@
 // declare operation and a row in the catalogue (rule_catalogue.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -66,6 +67,11 @@ struct RuleRecord : AuditStandardS {
   TListS texts{};     // string-list family: current texts (kernel-space copies)
   TListS defaultTexts{};
   std::unique_ptr<RuleState> state;  // the rule's own state, when it has one
+  // The walk reads the tree only, reports only through Report and raises nothing, so a large
+  // module may run it on a worker thread beside the other rules (see DeclareConcurrentRule).
+  bool concurrent = false;
+  // While set, Report appends here: a worker thread must not grow a kernel list.
+  std::vector<VTP_TreeP>* found = nullptr;
 };
 
 inline RuleRecord* AsRule(AuditStandardS* record) { return static_cast<RuleRecord*>(record); }
@@ -93,6 +99,16 @@ RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_Paramete
 // The same for a rule whose record carries state of its own (a type derived from RuleRecord).
 RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
                         AuditStandard_ParameterF parameter);
+// A rule whose walk may run on a worker thread: it reads the tree only (no kernel memory, no
+// names made, no printing), reports only through Report and raises nothing. In a large module
+// the first check of any rule runs every such selected rule on threads of its own while this
+// thread makes the shared walks, and joins them before it returns; what each reports keeps its
+// order, so the rows are those of a walk on one thread.
+RuleRecord* DeclareConcurrentRule(const char* name, RuleWalkF walk,
+                                  AuditStandard_ParameterF parameter);
+// The least source size, in bytes, of a module whose concurrent rules get threads: below it a
+// thread costs more than it saves. Tests move it to compare the two ways.
+std::size_t& ConcurrentFloor();
 // What every rule's free does (a rule with more to release calls it from its own).
 void FreeRule(AuditStandardS* record);
 // A member of a group: its walk is the group's.
@@ -250,7 +266,11 @@ bool IsConversionOperatorDecl(VTP_TreeP node);
 bool InTexts(const TListS& texts, const char* text);
 
 inline void Report(RuleRecord* rule, VTP_TreeP node) {
-  if (rule != nullptr) TList_Append(&rule->violations, node);
+  if (rule == nullptr) return;
+  if (rule->found != nullptr)
+    rule->found->push_back(node);
+  else
+    TList_Append(&rule->violations, node);
 }
 
 // Visits every node under the root, parents first; visit answers whether to enter the node.

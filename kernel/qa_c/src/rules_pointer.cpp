@@ -161,11 +161,15 @@ void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Scope& current) {
   for (int i = 0, n = Length(node); i < n; ++i) RtnlocptrSearch(rule, Kid(node, i), current);
 }
 
-bool RtnlocptrVisit(RuleRecord* rule, VTP_TreeP node) {
-  if (!IsFixed(node, C_1_op_fndef, 4)) return true;
-  Scope body;
-  RtnlocptrSearch(rule, Kid(node, 3), body);
-  return false;
+// Each function body, outside nested definitions: the walk reads names of the tree only, so it
+// may run on a thread of its own.
+void RtnlocptrWalk(RuleRecord* rule, VTP_TreeP tree) {
+  Descend(tree, [rule](VTP_TreeP node) {
+    if (!IsFixed(node, C_1_op_fndef, 4)) return true;
+    Scope body;
+    RtnlocptrSearch(rule, Kid(node, 3), body);
+    return false;
+  });
 }
 
 // ---- pmfrtn -------------------------------------------------------------------------------
@@ -278,6 +282,5 @@ void AuditCStandard_Declare_ptrinit() {
   DeclareMappedRule("ptrinit", MapModuleFunctions, PtrinitFunction, RuleParamNone);
 }
 void AuditCStandard_Declare_rtnlocptr() {
-  DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone)->triggers =
-      AtOperators<&C_1_op_fndef>;
+  DeclareConcurrentRule("rtnlocptr", RtnlocptrWalk, RuleParamNone);
 }
