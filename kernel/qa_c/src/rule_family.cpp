@@ -24,6 +24,8 @@ namespace qa_c {
 namespace {
 
 void Check(AuditStandardS* record);
+template <bool kFramed>
+void VisitWalk(RuleGroup* group, VTP_TreeP tree);
 
 // Readies the group's members and makes its walk, once per module.
 void WalkGroup(RuleGroup* group, VTP_TreeP tree) {
@@ -50,34 +52,65 @@ bool Large(VTP_TreeP tree) {
   return last > first && static_cast<std::size_t>(last - first) >= ConcurrentFloor();
 }
 
-// The concurrent rules still to check in a large module, each on a thread of its own, while
-// this thread makes the shared walks the other rules still need (so that they overlap): a walk
-// that raises here is left to its members' own checks, which make it again and raise as before.
-// The threads are joined before the reports, gathered in their own lists, join the kernel's.
+// Whether the group's walk may run on a worker thread.
+bool ConcurrentGroup(const RuleGroup* group) {
+  if (!group->concurrent) return false;
+  for (const RuleRecord* member : group->members)
+    if (member->release != nullptr || member->visit == nullptr) return false;
+  return true;
+}
+
+// The concurrent rules and walks still to make in a large module, each on a thread of its own,
+// while this thread makes the shared walks the other rules still need (so that they overlap): a
+// walk that raises here is left to its members' own checks, which make it again and raise as
+// before. The threads are joined before the reports, gathered in lists of their own, join the
+// kernel's.
 void CheckConcurrently(VTP_TreeP tree) {
   struct Job {
-    RuleRecord* rule;
-    std::vector<VTP_TreeP> found;
+    RuleRecord* rule = nullptr;                 // a concurrent rule's walk, or
+    RuleGroup* group = nullptr;                 // a concurrent shared walk
+    std::vector<std::vector<VTP_TreeP>> found;  // by rule or member
+    void Run(VTP_TreeP root) const {
+      if (rule != nullptr)
+        rule->walk(rule, root);
+      else
+        VisitWalk<false>(group, root);
+    }
   };
   std::vector<Job> jobs;
   std::vector<RuleGroup*> groups;
   for (int i = 0; i < audit_Standards.count; ++i) {
     RuleRecord* rule = Pending(audit_Standards.items[i]);
     if (rule == nullptr) continue;
-    if (rule->concurrent && rule->group == nullptr && rule->startWalk == nullptr &&
-        rule->release == nullptr)
-      jobs.push_back({rule, {}});
-    else if (rule->group != nullptr && !rule->group->walked &&
-             std::find(groups.begin(), groups.end(), rule->group) == groups.end())
-      groups.push_back(rule->group);
+    RuleGroup* group = rule->group;
+    if (group == nullptr) {
+      if (rule->concurrent && rule->startWalk == nullptr && rule->release == nullptr)
+        jobs.push_back({rule, nullptr, {}});
+    } else if (!group->walked && ConcurrentGroup(group)) {
+      if (std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.group == group; }) ==
+          jobs.end())
+        jobs.push_back({nullptr, group, {}});
+    } else if (!group->walked && std::find(groups.begin(), groups.end(), group) == groups.end()) {
+      groups.push_back(group);
+    }
   }
   if (jobs.empty() || std::thread::hardware_concurrency() < 2 || !Large(tree)) return;
   // The operator facts that names are read through are made on first use: here, not in a walk.
   C_TreeName(tree);
   for (Job& job : jobs) {
-    job.rule->computed = 1;
-    job.rule->violations.count = 0;
-    job.rule->found = &job.found;
+    std::vector<RuleRecord*> reporting{job.rule};
+    if (job.group != nullptr) {
+      job.group->walked = true;
+      reporting = job.group->members;
+    } else {
+      job.rule->computed = 1;
+    }
+    job.found.resize(reporting.size());
+    for (std::size_t k = 0; k < reporting.size(); ++k) {
+      reporting[k]->violations.count = 0;
+      reporting[k]->raised = nullptr;
+      reporting[k]->found = &job.found[k];
+    }
   }
   {
     std::vector<std::jthread> threads;
@@ -85,17 +118,21 @@ void CheckConcurrently(VTP_TreeP tree) {
     std::size_t started = 0;
     try {
       for (; started < jobs.size(); ++started)
-        threads.emplace_back([job = &jobs[started], tree] { job->rule->walk(job->rule, tree); });
+        threads.emplace_back([job = &jobs[started], tree] { job->Run(tree); });
     } catch (const std::system_error&) {
       // No more threads to be had: the rest walk here.
     }
     for (RuleGroup* group : groups)
       if (!Exception_Protect([&] { WalkGroup(group, tree); }, [] {})) group->walked = false;
-    for (; started < jobs.size(); ++started) jobs[started].rule->walk(jobs[started].rule, tree);
+    for (; started < jobs.size(); ++started) jobs[started].Run(tree);
   }
   for (Job& job : jobs) {
-    job.rule->found = nullptr;
-    for (VTP_TreeP node : job.found) TList_Append(&job.rule->violations, node);
+    std::vector<RuleRecord*> reporting{job.rule};
+    if (job.group != nullptr) reporting = job.group->members;
+    for (std::size_t k = 0; k < reporting.size(); ++k) {
+      reporting[k]->found = nullptr;
+      for (VTP_TreeP node : job.found[k]) TList_Append(&reporting[k]->violations, node);
+    }
   }
 }
 
@@ -126,6 +163,8 @@ void Check(AuditStandardS* record) {
 
 // The group that rules declared with a visit join; a full one (a walk tracks 64) starts another.
 RuleGroup* sharedGroup = nullptr;
+// The same for the visit rules that may run on a worker thread.
+RuleGroup* concurrentGroup = nullptr;
 // The groups that rules declared with a map join, one per map.
 std::vector<MappedRules*> mappedGroups;
 
@@ -241,10 +280,14 @@ int ListParam(AuditStandardS* record, TListS* value, int phase, bool strict) {
 
 }  // namespace
 
+namespace {
+
 // The walk of the rules that visit nodes: pre-order, each node offered to every member still
-// inside it, in declaration order. The pending nodes live outside the exception frame, so that
-// a member that raises leaves the walk and the others go on from where they were.
-void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
+// inside it, in declaration order. Framed, the pending nodes live outside the exception frame,
+// so that a member that raises leaves the walk and the others go on from where they were;
+// unframed (on a worker thread, whose members raise nothing) the kernel's frames are not touched.
+template <bool kFramed>
+void VisitWalk(RuleGroup* group, VTP_TreeP tree) {
   const std::vector<RuleRecord*>& members = group->members;
   struct Pending {
     VTP_TreeP node;
@@ -254,7 +297,12 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
   std::uint64_t starting = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {
     bool raised = false;
-    if (Starts(members[i], &raised)) starting |= std::uint64_t{1} << i;
+    bool starts = false;
+    if constexpr (kFramed)
+      starts = Starts(members[i], &raised);
+    else
+      starts = members[i]->startWalk == nullptr || members[i]->startWalk(members[i]);
+    if (starts) starting |= std::uint64_t{1} << i;
   }
   if (tree != nullptr && starting != 0) pending.push_back({tree, starting});
   const std::uint64_t everyone = ~std::uint64_t{0};
@@ -281,39 +329,47 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
   std::uint64_t toVisit = 0;  // members still to see the node
   std::uint64_t enter = 0;    // members that go on below it
   int current = 0;
+  auto walk = [&] {
+    for (;;) {
+      while (toVisit != 0) {
+        current = std::countr_zero(toVisit);
+        toVisit &= toVisit - 1;
+        RuleRecord* member = members[current];
+        if (!member->visit(member, node)) enter &= ~(std::uint64_t{1} << current);
+      }
+      // An atom that none of the members inside calls for is passed over. The children are
+      // read from their slots at once: the walk does this for every node of the module.
+      if (node != nullptr && enter != 0 && !IsAtom(node)) {
+        VTP_TreeP* kids = nullptr;
+        int n = 0;
+        if (VTP_OperatorIsList(node->op)) {
+          TListS& sons = reinterpret_cast<VTP_ListTreeS*>(node)->sons;
+          kids = reinterpret_cast<VTP_TreeP*>(sons.items);
+          n = sons.count;
+        } else {
+          kids = VTP_FixSons(node);
+          n = node->op->arity;
+        }
+        for (int i = n; i-- > 0;)
+          if (VTP_TreeP kid = kids[i])
+            if (!IsAtom(kid) || (enter & callsAt(kid)) != 0) pending.push_back({kid, enter});
+      }
+      if (pending.empty()) return;
+      node = pending.back().node;
+      enter = pending.back().inside;
+      toVisit = enter & callsAt(node);
+      pending.pop_back();
+    }
+  };
+  if constexpr (!kFramed) {
+    walk();
+    return;
+  }
   for (;;) {
     Exception_Frame frame;
     try {
-      for (;;) {
-        while (toVisit != 0) {
-          current = std::countr_zero(toVisit);
-          toVisit &= toVisit - 1;
-          RuleRecord* member = members[current];
-          if (!member->visit(member, node)) enter &= ~(std::uint64_t{1} << current);
-        }
-        // An atom that none of the members inside calls for is passed over. The children are
-        // read from their slots at once: the walk does this for every node of the module.
-        if (node != nullptr && enter != 0 && !IsAtom(node)) {
-          VTP_TreeP* kids = nullptr;
-          int n = 0;
-          if (VTP_OperatorIsList(node->op)) {
-            TListS& sons = reinterpret_cast<VTP_ListTreeS*>(node)->sons;
-            kids = reinterpret_cast<VTP_TreeP*>(sons.items);
-            n = sons.count;
-          } else {
-            kids = VTP_FixSons(node);
-            n = node->op->arity;
-          }
-          for (int i = n; i-- > 0;)
-            if (VTP_TreeP kid = kids[i])
-              if (!IsAtom(kid) || (enter & callsAt(kid)) != 0) pending.push_back({kid, enter});
-        }
-        if (pending.empty()) return;
-        node = pending.back().node;
-        enter = pending.back().inside;
-        toVisit = enter & callsAt(node);
-        pending.pop_back();
-      }
+      walk();
+      return;
     } catch (const Exception_Unwind& unwind) {
       frame.Catch(unwind);
       RuleRecord* failed = members[current];
@@ -325,6 +381,10 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
     }
   }
 }
+
+}  // namespace
+
+void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) { VisitWalk<true>(group, tree); }
 
 RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter) {
   return Declare(new RuleRecord{}, name, walk, nullptr, parameter);
@@ -366,6 +426,18 @@ RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF vi
   }
   record->visit = visit;
   return Declare(record, name, nullptr, sharedGroup, parameter);
+}
+
+RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
+                                       AuditStandard_ParameterF parameter) {
+  if (concurrentGroup == nullptr || concurrentGroup->members.size() == 64) {
+    concurrentGroup = new RuleGroup{};  // lives for the process, as its members do
+    concurrentGroup->walk = WalkVisitRules;
+    concurrentGroup->concurrent = true;
+  }
+  auto* record = new RuleRecord{};
+  record->visit = visit;
+  return Declare(record, name, nullptr, concurrentGroup, parameter);
 }
 
 namespace {
@@ -454,6 +526,7 @@ void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
 
 void StartSharedWalk() {
   sharedGroup = nullptr;
+  concurrentGroup = nullptr;
   mappedGroups.clear();
 }
 

@@ -6,11 +6,13 @@
 // declare operation and a row in the catalogue (rule_catalogue.cpp).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,9 @@ struct RuleGroup {
   void (*walk)(RuleGroup* group, VTP_TreeP tree) = nullptr;
   std::vector<RuleRecord*> members;
   bool walked = false;
+  // A shared walk of visit rules that read the tree only, report only through Report and raise
+  // nothing: a large module makes it on a worker thread (see DeclareConcurrentVisitRule).
+  bool concurrent = false;
   // The shared walk's members to call at a node, by operator index of one formalism (members
   // without triggers everywhere), made by the first walk of that formalism's trees with these
   // members.
@@ -124,6 +129,11 @@ RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
+// A visit rule of a second shared walk, whose members may run on a worker thread as a
+// concurrent rule does (see DeclareConcurrentRule): besides reading the tree only, a member
+// releases nothing and keeps its state in its own record.
+RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
+                                       AuditStandard_ParameterF parameter);
 // One of the C library's walks (C_MapStatements, C_MapDeclarations, MapModuleFunctions,
 // MapClassDeclarations).
 typedef int (*RuleMapF)(VTP_TreeP tree, C_DescentF fn, void* client);
@@ -208,34 +218,49 @@ inline bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
 class OperatorSet {
  public:
   OperatorSet(std::initializer_list<VTP_OperatorP*> ops) : ops_(ops) { ops_.push_back(nullptr); }
+  // Copied while a family is set up, before any walk reads it.
+  OperatorSet(const OperatorSet& other)
+      : ops_(other.ops_), bits_(other.bits_), formalism_(other.formalism_.load()) {}
+  OperatorSet& operator=(const OperatorSet& other) {
+    ops_ = other.ops_;
+    bits_ = other.bits_;
+    formalism_.store(other.formalism_.load());
+    return *this;
+  }
   bool Has(VTP_TreeP node) const { return node != nullptr && HasOperator(node->op); }
   bool HasOperator(VTP_OperatorP op) const {
-    if (formalism_ == nullptr && !MakeBits()) return _Trans_PhylumHasOp(ops_.data(), op) != 0;
+    // Rules on worker threads share sets: the bitmap is published once, whole.
+    VTP_FormalismP formalism = formalism_.load(std::memory_order_acquire);
+    if (formalism == nullptr && (formalism = MakeBits()) == nullptr)
+      return _Trans_PhylumHasOp(ops_.data(), op) != 0;
     unsigned index = op->index;
-    return op->formalism == formalism_ && index / 64 < bits_.size() &&
+    return op->formalism == formalism && index / 64 < bits_.size() &&
            ((bits_[index / 64] >> (index % 64)) & 1u) != 0;
   }
 
  private:
   // Out of line: Has, asked of nearly every node, stays a leaf.
-  [[gnu::noinline]] bool MakeBits() const {
-    if (ops_.size() < 2 || *ops_[0] == nullptr) return false;
+  [[gnu::noinline]] VTP_FormalismP MakeBits() const {
+    std::lock_guard<std::mutex> lock(making_);
+    if (VTP_FormalismP made = formalism_.load(std::memory_order_relaxed)) return made;
+    if (ops_.size() < 2 || *ops_[0] == nullptr) return nullptr;
     VTP_FormalismP formalism = (*ops_[0])->formalism;
     std::vector<unsigned long long> bits;
     for (std::size_t i = 0; i + 1 < ops_.size(); ++i) {
       VTP_OperatorP op = *ops_[i];
-      if (op == nullptr || op->formalism != formalism) return false;
+      if (op == nullptr || op->formalism != formalism) return nullptr;
       if (op->index / 64 >= bits.size()) bits.resize(op->index / 64 + 1);
       bits[op->index / 64] |= 1ull << (op->index % 64);
     }
     bits_ = std::move(bits);
-    formalism_ = formalism;
-    return true;
+    formalism_.store(formalism, std::memory_order_release);
+    return formalism;
   }
 
   std::vector<VTP_OperatorP*> ops_;
   mutable std::vector<unsigned long long> bits_;
-  mutable VTP_FormalismP formalism_ = nullptr;
+  mutable std::atomic<VTP_FormalismP> formalism_{nullptr};
+  mutable std::mutex making_;
 };
 
 // A rule's triggers (see RuleRecord) made of a few of the formalism's operator variables.

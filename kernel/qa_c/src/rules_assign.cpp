@@ -189,7 +189,8 @@ const OperatorSet& SideEffectOperators() {
 using namespace qa_c;
 
 void AuditCStandard_Declare_asscal() {
-  DeclareVisitRule("asscal", AsscalVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_call>;
+  DeclareConcurrentVisitRule("asscal", AsscalVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_call>;
 }
 void AuditCStandard_Declare_asscon() {
   DeclareMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);

@@ -280,7 +280,7 @@ void AuditCStandard_Declare_exprcplx() {
 }
 
 void AuditCStandard_Declare_exprparenth() {
-  RuleRecord* rule = DeclareVisitRule("exprparenth", ExprparenthVisit, RuleParamKeyword);
+  RuleRecord* rule = DeclareConcurrentVisitRule("exprparenth", ExprparenthVisit, RuleParamKeyword);
   rule->keyword = "partpar";
   rule->triggers = [](VTP_OperatorP op) { return ExpressionOps().HasOperator(op); };
 }

@@ -250,7 +250,7 @@ int GotoVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_blockdecl() {
-  RuleRecord* rule = DeclareVisitRule("blockdecl", BlockdeclVisit, RuleParamNone);
+  RuleRecord* rule = DeclareConcurrentVisitRule("blockdecl", BlockdeclVisit, RuleParamNone);
   rule->state = std::make_unique<BlockdeclState>();
   rule->startWalk = BlockdeclStart;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>
@@ -19,14 +20,24 @@ namespace {
 using qa_c_test::Load;
 using qa_c_test::Parsed;
 
-// Many functions, each with an uninitialised use (varinit, line 3 of the function) and the
-// address of a local returned (rtnlocptr, line 5).
+// Many functions of 8 lines, each with an uninitialised use (varinit, line 3 of the function),
+// a switch without default (swdef, line 4), an assignment in a call (asscal, line 5) and the
+// address of a local returned (rtnlocptr, line 7).
+constexpr int kLines = 8;
 std::string ManyViolations(int functions) {
   std::string text;
   for (int i = 0; i < functions; ++i)
     text += "int* f" + std::to_string(i) +
-            "(int p) {\n  int x;\n  int y = x + p;\n  int local = y;\n  return &local;\n}\n";
+            "(int p) {\n  int x;\n  int y = x + p;\n  switch (p) { case 1: y++; }\n"
+            "  g(y = p);\n  int local = y;\n  return &local;\n}\n";
   return text;
+}
+
+// The first lines of the nodes.
+std::vector<int> Lines(const std::vector<VTP_TreeP>& nodes) {
+  std::vector<int> lines;
+  for (VTP_TreeP node : nodes) lines.push_back(audit_Environment->firstLine(node));
+  return lines;
 }
 
 // Reports identifiers and raises at the third one, in the shared walk.
@@ -110,10 +121,16 @@ class ConcurrentRules : public ::testing::Test {
 
 TEST_F(ConcurrentRules, ThreadsReportWhatOneThreadReports) {
   constexpr int kFunctions = 300;
-  Load("STANDARD varinit\nSTANDARD rtnlocptr\nSTANDARD slstat\nSTANDARD blockdecl\n");
+  // Rules on threads of their own, in the concurrent shared walk, and in the shared walks of
+  // this thread.
+  const std::vector<const char*> names{"varinit", "rtnlocptr", "swdef",  "asscal",
+                                       "swend",   "blockdecl", "slstat", "exprparenth"};
+  std::string selection;
+  for (const char* name : names) selection += std::string("STANDARD ") + name + "\n";
+  Load(selection);
   TestRules test;
   std::vector<AuditStandardS*> rules;
-  for (const char* name : {"varinit", "rtnlocptr", "slstat", "blockdecl"}) {
+  for (const char* name : names) {
     rules.push_back(AuditStandard_FromName(name, nullptr));
     ASSERT_NE(rules.back(), nullptr) << name;
   }
@@ -130,17 +147,19 @@ TEST_F(ConcurrentRules, ThreadsReportWhatOneThreadReports) {
   std::vector<Outcome> again = CheckModule(rules, p.tree);
 
   ASSERT_EQ(alone.size(), rules.size());
-  std::vector<int> lines;
-  for (VTP_TreeP node : alone[0].reported) lines.push_back(audit_Environment->firstLine(node));
-  ASSERT_EQ(lines.size(), std::size_t{kFunctions});
-  for (int i = 0; i < kFunctions; ++i) ASSERT_EQ(lines[i], 6 * i + 3) << "function " << i;
-  EXPECT_EQ(alone[1].reported.size(), std::size_t{kFunctions});
+  // varinit, rtnlocptr, swdef and asscal: one violation per function, at its line.
+  for (auto [rule, line] : {std::pair{0, 3}, std::pair{1, 7}, std::pair{2, 4}, std::pair{3, 5}}) {
+    std::vector<int> expected;
+    for (int i = 0; i < kFunctions; ++i) expected.push_back(kLines * i + line);
+    EXPECT_EQ(Lines(alone[rule].reported), expected) << names[rule];
+  }
   // The failing rules fail alone, with what they reported before.
-  EXPECT_EQ(alone[4].raised, true);
-  EXPECT_EQ(alone[4].reported.size(), 3u);
-  EXPECT_EQ(alone[5].raised, true);
-  EXPECT_EQ(alone[5].reported, std::vector<VTP_TreeP>{p.tree});
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(alone[i].raised) << rules[i]->name;
+  std::size_t raising = names.size(), failing = names.size() + 1;
+  EXPECT_TRUE(alone[raising].raised);
+  EXPECT_EQ(alone[raising].reported.size(), 3u);
+  EXPECT_TRUE(alone[failing].raised);
+  EXPECT_EQ(alone[failing].reported, std::vector<VTP_TreeP>{p.tree});
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_FALSE(alone[i].raised) << names[i];
 
   for (std::size_t i = 0; i < rules.size(); ++i) {
     EXPECT_EQ(threaded[i], alone[i]) << rules[i]->name;
