@@ -403,12 +403,23 @@ void Run::Write() {
     }
     std::string path = (std::filesystem::path(dataDir_) / kStandardChecks).string();
     ViewTableWriter out(path, table);
+    // Rows name few modules and rules, and a rule's rows follow one another: each is quoted
+    // once.
+    std::vector<std::string> quotedModules;
+    const AuditStandardS* lastStandard = nullptr;
+    std::string quotedRule;
     for (const Violation& v : violations_) {
-      out.Text(modules_[v.module]);
+      if (quotedModules.size() <= v.module) quotedModules.resize(v.module + 1);
+      if (quotedModules[v.module].empty()) quotedModules[v.module] = QuoteText(modules_[v.module]);
+      if (v.standard != lastStandard) {
+        lastStandard = v.standard;
+        quotedRule = QuoteText(v.standard->name);
+      }
+      out.Word(quotedModules[v.module]);
       out.Number(v.start);
       out.Number(v.end);
       out.Number(v.line);
-      out.Text(v.standard->name);
+      out.Word(quotedRule);
       out.Text(v.text);
       out.EndRow();
     }
