@@ -162,14 +162,15 @@ void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Scope& current) {
 }
 
 // Each function body, outside nested definitions: the walk reads names of the tree only, so it
-// may run on a thread of its own.
-void RtnlocptrWalk(RuleRecord* rule, VTP_TreeP tree) {
-  Descend(tree, [rule](VTP_TreeP node) {
-    if (!IsFixed(node, C_1_op_fndef, 4)) return true;
+// may run on a thread of its own. Atoms hold no definition.
+void RtnlocptrWalk(RuleRecord* rule, VTP_TreeP node) {
+  if (node == nullptr || IsAtom(node)) return;
+  if (IsFixed(node, C_1_op_fndef, 4)) {
     Scope body;
     RtnlocptrSearch(rule, Kid(node, 3), body);
-    return false;
-  });
+    return;
+  }
+  for (int i = 0, n = VTP_TreeLength(node); i < n; ++i) RtnlocptrWalk(rule, VTP_TreeDown(node, i));
 }
 
 // ---- pmfrtn -------------------------------------------------------------------------------
