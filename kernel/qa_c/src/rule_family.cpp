@@ -26,6 +26,8 @@ namespace {
 void Check(AuditStandardS* record);
 template <bool kFramed>
 void VisitWalk(RuleGroup* group, VTP_TreeP tree);
+template <bool kFramed>
+void MappedWalkOf(RuleGroup* group, VTP_TreeP tree);
 
 // Readies the group's members and makes its walk, once per module.
 void WalkGroup(RuleGroup* group, VTP_TreeP tree) {
@@ -54,9 +56,9 @@ bool Large(VTP_TreeP tree) {
 
 // Whether the group's walk may run on a worker thread.
 bool ConcurrentGroup(const RuleGroup* group) {
-  if (!group->concurrent) return false;
+  if (group->threadWalk == nullptr) return false;
   for (const RuleRecord* member : group->members)
-    if (member->release != nullptr || member->visit == nullptr) return false;
+    if (member->release != nullptr) return false;
   return true;
 }
 
@@ -74,7 +76,7 @@ void CheckConcurrently(VTP_TreeP tree) {
       if (rule != nullptr)
         rule->walk(rule, root);
       else
-        VisitWalk<false>(group, root);
+        group->threadWalk(group, root);
     }
   };
   std::vector<Job> jobs;
@@ -433,7 +435,7 @@ RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
   if (concurrentGroup == nullptr || concurrentGroup->members.size() == 64) {
     concurrentGroup = new RuleGroup{};  // lives for the process, as its members do
     concurrentGroup->walk = WalkVisitRules;
-    concurrentGroup->concurrent = true;
+    concurrentGroup->threadWalk = VisitWalk<false>;
   }
   auto* record = new RuleRecord{};
   record->visit = visit;
@@ -442,14 +444,16 @@ RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
 
 namespace {
 
-// The group of the map's rules, made by the first of them.
-MappedRules* MappedGroup(RuleMapF map) {
+// The group of the map's rules (of those that may run on a worker thread), made by the first of
+// them.
+MappedRules* MappedGroup(RuleMapF map, bool concurrent = false) {
   MappedRules* group = nullptr;
   for (MappedRules* g : mappedGroups)
-    if (g->map == map) group = g;
+    if (g->map == map && (g->threadWalk != nullptr) == concurrent) group = g;
   if (group == nullptr) {
     group = new MappedRules{};  // lives for the process, as its members do
     group->walk = WalkMappedRules;
+    if (concurrent) group->threadWalk = MappedWalkOf<false>;
     group->map = map;
     mappedGroups.push_back(group);
   }
@@ -476,6 +480,13 @@ RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
   return Declare(record, name, nullptr, MappedGroup(map), parameter);
 }
 
+RuleRecord* DeclareConcurrentMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                                        AuditStandard_ParameterF parameter) {
+  auto* record = new RuleRecord{};
+  record->mapVisit = visit;
+  return Declare(record, name, nullptr, MappedGroup(map, true), parameter);
+}
+
 int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
   struct Target {
     C_DescentF fn;
@@ -493,36 +504,55 @@ int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
 
 // The walk goes on through the C library, so a raise cannot resume it: the member that raised
 // keeps what it reported, and the walk starts again for the others (their visits only report).
-void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
+namespace {
+
+// The walk of a map's rules; framed as WalkVisitRules is, or (on a worker thread, whose members
+// raise nothing) without the kernel's frames.
+template <bool kFramed>
+void MappedWalkOf(RuleGroup* group, VTP_TreeP tree) {
   RuleMapF map = static_cast<MappedRules*>(group)->map;
   std::size_t count = group->members.size();
   MappedWalk walk{
       &group->members, std::vector<bool>(count, true), std::vector<unsigned char>(count), {}, 0};
-  for (;;) {
+  if constexpr (!kFramed) {
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
-      bool raised = false;
-      walk.inside[i] = walk.live[i] && Starts(group->members[i], &raised);
-      if (raised) walk.live[i] = false;
+      RuleRecord* member = group->members[i];
+      walk.inside[i] = member->startWalk == nullptr || member->startWalk(member);
       any = any || walk.inside[i];
     }
-    walk.pruned.clear();
-    if (!any) return;
-    Exception_Frame frame;
-    try {
-      map(tree, VisitMapped, &walk);
-      return;
-    } catch (const Exception_Unwind& unwind) {
-      frame.Catch(unwind);
-      RuleRecord* failed = group->members[walk.current];
-      failed->raised = unwind.object;
-      failed->raisedValue = unwind.value;
-      walk.live[walk.current] = false;
-      for (std::size_t i = 0; i < walk.live.size(); ++i)
-        if (walk.live[i]) group->members[i]->violations.count = 0;
+    if (any) map(tree, VisitMapped, &walk);
+  } else {
+    for (;;) {
+      bool any = false;
+      for (std::size_t i = 0; i < count; ++i) {
+        bool raised = false;
+        walk.inside[i] = walk.live[i] && Starts(group->members[i], &raised);
+        if (raised) walk.live[i] = false;
+        any = any || walk.inside[i];
+      }
+      walk.pruned.clear();
+      if (!any) return;
+      Exception_Frame frame;
+      try {
+        map(tree, VisitMapped, &walk);
+        return;
+      } catch (const Exception_Unwind& unwind) {
+        frame.Catch(unwind);
+        RuleRecord* failed = group->members[walk.current];
+        failed->raised = unwind.object;
+        failed->raisedValue = unwind.value;
+        walk.live[walk.current] = false;
+        for (std::size_t i = 0; i < walk.live.size(); ++i)
+          if (walk.live[i]) group->members[i]->violations.count = 0;
+      }
     }
   }
 }
+
+}  // namespace
+
+void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) { MappedWalkOf<true>(group, tree); }
 
 void StartSharedWalk() {
   sharedGroup = nullptr;

@@ -84,9 +84,10 @@ struct RuleGroup {
   void (*walk)(RuleGroup* group, VTP_TreeP tree) = nullptr;
   std::vector<RuleRecord*> members;
   bool walked = false;
-  // A shared walk of visit rules that read the tree only, report only through Report and raise
-  // nothing: a large module makes it on a worker thread (see DeclareConcurrentVisitRule).
-  bool concurrent = false;
+  // Set for a shared walk of rules that read the tree only, report only through Report and
+  // raise nothing: the walk without kernel exception frames, which a large module makes on a
+  // worker thread (see DeclareConcurrentVisitRule, DeclareConcurrentMappedRule).
+  void (*threadWalk)(RuleGroup* group, VTP_TreeP tree) = nullptr;
   // The shared walk's members to call at a node, by operator index of one formalism (members
   // without triggers everywhere), made by the first walk of that formalism's trees with these
   // members.
@@ -157,6 +158,10 @@ RuleRecord* DeclareMappedRule(RuleRecord* record, const char* name, RuleMapF map
                               AuditStandard_ParameterF parameter);
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
                               AuditStandard_ParameterF parameter);
+// A rule of a second shared walk of the same map, whose members may run on a worker thread as
+// those of DeclareConcurrentVisitRule do.
+RuleRecord* DeclareConcurrentMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                                        AuditStandard_ParameterF parameter);
 // Rules declared after this call share walks of their own (one per declaration of the rules).
 void StartSharedWalk();
 // The shared walk of a MappedRules group: what the first check of a member runs.

@@ -193,7 +193,7 @@ void AuditCStandard_Declare_asscal() {
       AtOperators<&C_1_op_call>;
 }
 void AuditCStandard_Declare_asscon() {
-  DeclareMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_assexp() {
   DeclareVisitRule("assexp", AssexpVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {

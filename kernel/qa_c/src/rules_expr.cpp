@@ -259,10 +259,10 @@ bool ExprparenthVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_boolean() {
-  DeclareMappedRule("boolean", C_MapStatements, BooleanVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("boolean", C_MapStatements, BooleanVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_cast() {
-  DeclareMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_condop() {
   DeclareVisitRule("condop", CondopVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_cond>;

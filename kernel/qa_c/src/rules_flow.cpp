@@ -260,10 +260,11 @@ void AuditCStandard_Declare_brkcont() {
 }
 
 void AuditCStandard_Declare_ctrlblock() {
-  DeclareMappedRule("ctrlblock", C_MapStatements, CtrlblockVisit, RuleParamKeywordNoDefault)
+  DeclareConcurrentMappedRule("ctrlblock", C_MapStatements, CtrlblockVisit,
+                              RuleParamKeywordNoDefault)
       ->keyword = "noif";
 }
 
 void AuditCStandard_Declare_goto() {
-  DeclareMappedRule("goto", C_MapStatements, GotoVisit, RuleParamLenientList);
+  DeclareConcurrentMappedRule("goto", C_MapStatements, GotoVisit, RuleParamLenientList);
 }

@@ -20,16 +20,16 @@ namespace {
 using qa_c_test::Load;
 using qa_c_test::Parsed;
 
-// Many functions of 8 lines, each with an uninitialised use (varinit, line 3 of the function),
-// a switch without default (swdef, line 4), an assignment in a call (asscal, line 5) and the
-// address of a local returned (rtnlocptr, line 7).
-constexpr int kLines = 8;
+// Many functions of 9 lines, each with an uninitialised use (varinit, line 3 of the function),
+// a switch without default (swdef, line 4), an assignment in a call (asscal, line 5), a cast
+// (cast, line 6) and the address of a local returned (rtnlocptr, line 8).
+constexpr int kLines = 9;
 std::string ManyViolations(int functions) {
   std::string text;
   for (int i = 0; i < functions; ++i)
     text += "int* f" + std::to_string(i) +
             "(int p) {\n  int x;\n  int y = x + p;\n  switch (p) { case 1: y++; }\n"
-            "  g(y = p);\n  int local = y;\n  return &local;\n}\n";
+            "  g(y = p);\n  g((char) p);\n  int local = y;\n  return &local;\n}\n";
   return text;
 }
 
@@ -121,10 +121,11 @@ class ConcurrentRules : public ::testing::Test {
 
 TEST_F(ConcurrentRules, ThreadsReportWhatOneThreadReports) {
   constexpr int kFunctions = 300;
-  // Rules on threads of their own, in the concurrent shared walk, and in the shared walks of
+  // Rules on threads of their own, in the concurrent shared walks, and in the shared walks of
   // this thread.
-  const std::vector<const char*> names{"varinit", "rtnlocptr", "swdef",  "asscal",
-                                       "swend",   "blockdecl", "slstat", "exprparenth"};
+  const std::vector<const char*> names{"varinit", "rtnlocptr", "swdef",     "asscal",
+                                       "cast",    "swend",     "blockdecl", "exprparenth",
+                                       "goto",    "slstat",    "mconst"};
   std::string selection;
   for (const char* name : names) selection += std::string("STANDARD ") + name + "\n";
   Load(selection);
@@ -147,8 +148,9 @@ TEST_F(ConcurrentRules, ThreadsReportWhatOneThreadReports) {
   std::vector<Outcome> again = CheckModule(rules, p.tree);
 
   ASSERT_EQ(alone.size(), rules.size());
-  // varinit, rtnlocptr, swdef and asscal: one violation per function, at its line.
-  for (auto [rule, line] : {std::pair{0, 3}, std::pair{1, 7}, std::pair{2, 4}, std::pair{3, 5}}) {
+  // varinit, rtnlocptr, swdef, asscal and cast: one violation per function, at its line.
+  for (auto [rule, line] :
+       {std::pair{0, 3}, std::pair{1, 8}, std::pair{2, 4}, std::pair{3, 5}, std::pair{4, 6}}) {
     std::vector<int> expected;
     for (int i = 0; i < kFunctions; ++i) expected.push_back(kLines * i + line);
     EXPECT_EQ(Lines(alone[rule].reported), expected) << names[rule];
