@@ -24,15 +24,21 @@ namespace qa_c {
 namespace {
 
 void Check(AuditStandardS* record);
+void MakeCalls(RuleGroup* group, VTP_TreeP tree);
 template <bool kFramed>
-void VisitWalk(RuleGroup* group, VTP_TreeP tree);
-template <bool kFramed>
-void MappedWalkOf(RuleGroup* group, VTP_TreeP tree);
+void MappedWalkOf(RuleGroup* group, VTP_TreeP tree, std::uint64_t only);
 
-// Readies the group's members and makes its walk, once per module.
+// Whether the member is among those of the mask (a mask of all bits holds every member).
+bool Among(std::uint64_t mask, std::size_t member) {
+  return member < 64 ? ((mask >> member) & 1u) != 0 : mask == ~std::uint64_t{0};
+}
+
+// Readies the group's members (those its walk makes) and makes its walk, once per module.
 void WalkGroup(RuleGroup* group, VTP_TreeP tree) {
   group->walked = true;
-  for (RuleRecord* member : group->members) {
+  for (std::size_t i = 0; i < group->members.size(); ++i) {
+    if (!Among(group->only, i)) continue;
+    RuleRecord* member = group->members[i];
     if (member->release != nullptr) member->release(member);
     member->violations.count = 0;
     member->raised = nullptr;
@@ -54,64 +60,77 @@ bool Large(VTP_TreeP tree) {
   return last > first && static_cast<std::size_t>(last - first) >= ConcurrentFloor();
 }
 
-// Whether the group's walk may run on a worker thread.
-bool ConcurrentGroup(const RuleGroup* group) {
-  if (group->threadWalk == nullptr) return false;
-  for (const RuleRecord* member : group->members)
-    if (member->release != nullptr) return false;
-  return true;
+// The members of the group that a worker thread may walk for.
+std::uint64_t ConcurrentMembers(const RuleGroup* group) {
+  if (group->threadWalk == nullptr || group->members.size() > 64) return 0;
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < group->members.size(); ++i)
+    if (group->members[i]->concurrent && group->members[i]->release == nullptr)
+      mask |= std::uint64_t{1} << i;
+  return mask;
 }
 
-// The concurrent rules and walks still to make in a large module, each on a thread of its own,
-// while this thread makes the shared walks the other rules still need (so that they overlap): a
-// walk that raises here is left to its members' own checks, which make it again and raise as
-// before. The threads are joined before the reports, gathered in lists of their own, join the
-// kernel's.
+// The concurrent rules and shared-walk members still to check in a large module, on threads of
+// their own, while this thread makes the shared walks (or their parts) the other rules still need,
+// so that they overlap: a walk that raises here is left to its members' own checks, which make it
+// again and raise as before. The threads are joined before the reports, gathered in lists of their
+// own, join the kernel's.
 void CheckConcurrently(VTP_TreeP tree) {
   struct Job {
-    RuleRecord* rule = nullptr;                 // a concurrent rule's walk, or
-    RuleGroup* group = nullptr;                 // a concurrent shared walk
-    std::vector<std::vector<VTP_TreeP>> found;  // by rule or member
+    RuleRecord* rule = nullptr;  // a concurrent rule's walk, or
+    RuleGroup* group = nullptr;  // a shared walk for
+    std::uint64_t members = 0;   // these of its members
+    std::vector<RuleRecord*> reporting;
+    std::vector<std::vector<VTP_TreeP>> found;  // by reporting rule
     void Run(VTP_TreeP root) const {
       if (rule != nullptr)
         rule->walk(rule, root);
       else
-        group->threadWalk(group, root);
+        group->threadWalk(group, root, members);
     }
   };
   std::vector<Job> jobs;
-  std::vector<RuleGroup*> groups;
+  std::vector<RuleGroup*> seen, groups;  // groups: this thread's walks
   for (int i = 0; i < audit_Standards.count; ++i) {
     RuleRecord* rule = Pending(audit_Standards.items[i]);
     if (rule == nullptr) continue;
     RuleGroup* group = rule->group;
     if (group == nullptr) {
       if (rule->concurrent && rule->startWalk == nullptr && rule->release == nullptr)
-        jobs.push_back({rule, nullptr, {}});
-    } else if (!group->walked && ConcurrentGroup(group)) {
-      if (std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.group == group; }) ==
-          jobs.end())
-        jobs.push_back({nullptr, group, {}});
-    } else if (!group->walked && std::find(groups.begin(), groups.end(), group) == groups.end()) {
-      groups.push_back(group);
+        jobs.push_back({rule, nullptr, 0, {rule}, {}});
+      continue;
     }
+    if (group->walked || std::find(seen.begin(), seen.end(), group) != seen.end()) continue;
+    seen.push_back(group);
+    std::uint64_t concurrent = ConcurrentMembers(group);
+    std::uint64_t all = group->members.size() >= 64
+                            ? ~std::uint64_t{0}
+                            : (std::uint64_t{1} << group->members.size()) - 1;
+    if (concurrent != 0) {
+      Job job{nullptr, group, concurrent, {}, {}};
+      for (std::size_t k = 0; k < group->members.size(); ++k)
+        if (Among(concurrent, k)) job.reporting.push_back(group->members[k]);
+      jobs.push_back(std::move(job));
+    }
+    if (concurrent != all) groups.push_back(group);
   }
   if (jobs.empty() || std::thread::hardware_concurrency() < 2 || !Large(tree)) return;
-  // The operator facts that names are read through are made on first use: here, not in a walk.
+  // What the walks read and make on first use is made here, not in a walk: the operator facts
+  // that names are read through, the calls of the visit walks.
   C_TreeName(tree);
   for (Job& job : jobs) {
-    std::vector<RuleRecord*> reporting{job.rule};
-    if (job.group != nullptr) {
-      job.group->walked = true;
-      reporting = job.group->members;
-    } else {
+    if (job.rule != nullptr) {
       job.rule->computed = 1;
+    } else {
+      job.group->walked = true;
+      job.group->only = ~job.members;
+      MakeCalls(job.group, tree);
     }
-    job.found.resize(reporting.size());
-    for (std::size_t k = 0; k < reporting.size(); ++k) {
-      reporting[k]->violations.count = 0;
-      reporting[k]->raised = nullptr;
-      reporting[k]->found = &job.found[k];
+    job.found.resize(job.reporting.size());
+    for (std::size_t k = 0; k < job.reporting.size(); ++k) {
+      job.reporting[k]->violations.count = 0;
+      job.reporting[k]->raised = nullptr;
+      job.reporting[k]->found = &job.found[k];
     }
   }
   {
@@ -129,11 +148,10 @@ void CheckConcurrently(VTP_TreeP tree) {
     for (; started < jobs.size(); ++started) jobs[started].Run(tree);
   }
   for (Job& job : jobs) {
-    std::vector<RuleRecord*> reporting{job.rule};
-    if (job.group != nullptr) reporting = job.group->members;
-    for (std::size_t k = 0; k < reporting.size(); ++k) {
-      reporting[k]->found = nullptr;
-      for (VTP_TreeP node : job.found[k]) TList_Append(&reporting[k]->violations, node);
+    if (job.group != nullptr) job.group->only = ~std::uint64_t{0};
+    for (std::size_t k = 0; k < job.reporting.size(); ++k) {
+      job.reporting[k]->found = nullptr;
+      for (VTP_TreeP node : job.found[k]) TList_Append(&job.reporting[k]->violations, node);
     }
   }
 }
@@ -165,8 +183,6 @@ void Check(AuditStandardS* record) {
 
 // The group that rules declared with a visit join; a full one (a walk tracks 64) starts another.
 RuleGroup* sharedGroup = nullptr;
-// The same for the visit rules that may run on a worker thread.
-RuleGroup* concurrentGroup = nullptr;
 // The groups that rules declared with a map join, one per map.
 std::vector<MappedRules*> mappedGroups;
 
@@ -284,12 +300,34 @@ int ListParam(AuditStandardS* record, TListS* value, int phase, bool strict) {
 
 namespace {
 
-// The walk of the rules that visit nodes: pre-order, each node offered to every member still
-// inside it, in declaration order. Framed, the pending nodes live outside the exception frame,
-// so that a member that raises leaves the walk and the others go on from where they were;
-// unframed (on a worker thread, whose members raise nothing) the kernel's frames are not touched.
+// The members of the visit walk to call at a node, by operator index of the tree's formalism
+// (members without triggers everywhere), made by the first walk of that formalism's trees with
+// these members.
+void MakeCalls(RuleGroup* group, VTP_TreeP tree) {
+  const std::vector<RuleRecord*>& members = group->members;
+  VTP_FormalismP formalism = tree != nullptr ? tree->op->formalism : nullptr;
+  if (formalism == nullptr ||
+      (group->callsFormalism == formalism && group->callsMembers == members.size()))
+    return;
+  group->calls.assign(static_cast<std::size_t>(formalism->operators.count), 0);
+  for (int k = 0; k < formalism->operators.count; ++k) {
+    auto* op = static_cast<VTP_OperatorP>(formalism->operators.items[k]);
+    if (op == nullptr || op->index >= group->calls.size()) continue;
+    for (std::size_t i = 0; i < members.size(); ++i)
+      if (members[i]->triggers == nullptr || members[i]->triggers(op))
+        group->calls[op->index] |= std::uint64_t{1} << i;
+  }
+  group->callsFormalism = formalism;
+  group->callsMembers = members.size();
+}
+
+// The walk of the rules that visit nodes (those of the mask): pre-order, each node offered to
+// every member still inside it, in declaration order. Framed, the pending nodes live outside the
+// exception frame, so that a member that raises leaves the walk and the others go on from where
+// they were; unframed (on a worker thread, whose members raise nothing) the kernel's frames are
+// not touched.
 template <bool kFramed>
-void VisitWalk(RuleGroup* group, VTP_TreeP tree) {
+void VisitWalk(RuleGroup* group, VTP_TreeP tree, std::uint64_t only) {
   const std::vector<RuleRecord*>& members = group->members;
   struct Pending {
     VTP_TreeP node;
@@ -298,6 +336,7 @@ void VisitWalk(RuleGroup* group, VTP_TreeP tree) {
   std::vector<Pending> pending;
   std::uint64_t starting = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!Among(only, i)) continue;
     bool raised = false;
     bool starts = false;
     if constexpr (kFramed)
@@ -309,19 +348,7 @@ void VisitWalk(RuleGroup* group, VTP_TreeP tree) {
   if (tree != nullptr && starting != 0) pending.push_back({tree, starting});
   const std::uint64_t everyone = ~std::uint64_t{0};
   VTP_FormalismP formalism = tree != nullptr ? tree->op->formalism : nullptr;
-  if (formalism != nullptr &&
-      (group->callsFormalism != formalism || group->callsMembers != members.size())) {
-    group->calls.assign(static_cast<std::size_t>(formalism->operators.count), 0);
-    for (int k = 0; k < formalism->operators.count; ++k) {
-      auto* op = static_cast<VTP_OperatorP>(formalism->operators.items[k]);
-      if (op == nullptr || op->index >= group->calls.size()) continue;
-      for (std::size_t i = 0; i < members.size(); ++i)
-        if (members[i]->triggers == nullptr || members[i]->triggers(op))
-          group->calls[op->index] |= std::uint64_t{1} << i;
-    }
-    group->callsFormalism = formalism;
-    group->callsMembers = members.size();
-  }
+  MakeCalls(group, tree);
   const std::vector<std::uint64_t>& calls = group->calls;
   auto callsAt = [&](VTP_TreeP n) {
     unsigned index = n->op->index;
@@ -365,28 +392,28 @@ void VisitWalk(RuleGroup* group, VTP_TreeP tree) {
   };
   if constexpr (!kFramed) {
     walk();
-    return;
-  }
-  for (;;) {
-    Exception_Frame frame;
-    try {
-      walk();
-      return;
-    } catch (const Exception_Unwind& unwind) {
-      frame.Catch(unwind);
-      RuleRecord* failed = members[current];
-      failed->raised = unwind.object;
-      failed->raisedValue = unwind.value;
-      std::uint64_t out = ~(std::uint64_t{1} << current);
-      enter &= out;
-      for (Pending& p : pending) p.inside &= out;
+  } else {
+    for (;;) {
+      Exception_Frame frame;
+      try {
+        walk();
+        return;
+      } catch (const Exception_Unwind& unwind) {
+        frame.Catch(unwind);
+        RuleRecord* failed = members[current];
+        failed->raised = unwind.object;
+        failed->raisedValue = unwind.value;
+        std::uint64_t out = ~(std::uint64_t{1} << current);
+        enter &= out;
+        for (Pending& p : pending) p.inside &= out;
+      }
     }
   }
 }
 
 }  // namespace
 
-void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) { VisitWalk<true>(group, tree); }
+void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) { VisitWalk<true>(group, tree, group->only); }
 
 RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter) {
   return Declare(new RuleRecord{}, name, walk, nullptr, parameter);
@@ -425,6 +452,7 @@ RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF vi
   if (sharedGroup == nullptr || sharedGroup->members.size() == 64) {
     sharedGroup = new RuleGroup{};  // lives for the process, as its members do
     sharedGroup->walk = WalkVisitRules;
+    sharedGroup->threadWalk = VisitWalk<false>;
   }
   record->visit = visit;
   return Declare(record, name, nullptr, sharedGroup, parameter);
@@ -432,28 +460,22 @@ RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF vi
 
 RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
                                        AuditStandard_ParameterF parameter) {
-  if (concurrentGroup == nullptr || concurrentGroup->members.size() == 64) {
-    concurrentGroup = new RuleGroup{};  // lives for the process, as its members do
-    concurrentGroup->walk = WalkVisitRules;
-    concurrentGroup->threadWalk = VisitWalk<false>;
-  }
-  auto* record = new RuleRecord{};
-  record->visit = visit;
-  return Declare(record, name, nullptr, concurrentGroup, parameter);
+  RuleRecord* rule = DeclareVisitRule(name, visit, parameter);
+  rule->concurrent = true;
+  return rule;
 }
 
 namespace {
 
-// The group of the map's rules (of those that may run on a worker thread), made by the first of
-// them.
-MappedRules* MappedGroup(RuleMapF map, bool concurrent = false) {
+// The group of the map's rules, made by the first of them.
+MappedRules* MappedGroup(RuleMapF map) {
   MappedRules* group = nullptr;
   for (MappedRules* g : mappedGroups)
-    if (g->map == map && (g->threadWalk != nullptr) == concurrent) group = g;
+    if (g->map == map) group = g;
   if (group == nullptr) {
     group = new MappedRules{};  // lives for the process, as its members do
     group->walk = WalkMappedRules;
-    if (concurrent) group->threadWalk = MappedWalkOf<false>;
+    group->threadWalk = MappedWalkOf<false>;
     group->map = map;
     mappedGroups.push_back(group);
   }
@@ -482,9 +504,9 @@ RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
 
 RuleRecord* DeclareConcurrentMappedRule(const char* name, RuleMapF map, C_DescentF visit,
                                         AuditStandard_ParameterF parameter) {
-  auto* record = new RuleRecord{};
-  record->mapVisit = visit;
-  return Declare(record, name, nullptr, MappedGroup(map, true), parameter);
+  RuleRecord* rule = DeclareMappedRule(name, map, visit, parameter);
+  rule->concurrent = true;
+  return rule;
 }
 
 int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
@@ -509,16 +531,17 @@ namespace {
 // The walk of a map's rules; framed as WalkVisitRules is, or (on a worker thread, whose members
 // raise nothing) without the kernel's frames.
 template <bool kFramed>
-void MappedWalkOf(RuleGroup* group, VTP_TreeP tree) {
+void MappedWalkOf(RuleGroup* group, VTP_TreeP tree, std::uint64_t only) {
   RuleMapF map = static_cast<MappedRules*>(group)->map;
   std::size_t count = group->members.size();
   MappedWalk walk{
       &group->members, std::vector<bool>(count, true), std::vector<unsigned char>(count), {}, 0};
+  for (std::size_t i = 0; i < count; ++i) walk.live[i] = Among(only, i);
   if constexpr (!kFramed) {
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
       RuleRecord* member = group->members[i];
-      walk.inside[i] = member->startWalk == nullptr || member->startWalk(member);
+      walk.inside[i] = walk.live[i] && (member->startWalk == nullptr || member->startWalk(member));
       any = any || walk.inside[i];
     }
     if (any) map(tree, VisitMapped, &walk);
@@ -552,11 +575,12 @@ void MappedWalkOf(RuleGroup* group, VTP_TreeP tree) {
 
 }  // namespace
 
-void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) { MappedWalkOf<true>(group, tree); }
+void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
+  MappedWalkOf<true>(group, tree, group->only);
+}
 
 void StartSharedWalk() {
   sharedGroup = nullptr;
-  concurrentGroup = nullptr;
   mappedGroups.clear();
 }
 

@@ -84,10 +84,13 @@ struct RuleGroup {
   void (*walk)(RuleGroup* group, VTP_TreeP tree) = nullptr;
   std::vector<RuleRecord*> members;
   bool walked = false;
-  // Set for a shared walk of rules that read the tree only, report only through Report and
-  // raise nothing: the walk without kernel exception frames, which a large module makes on a
-  // worker thread (see DeclareConcurrentVisitRule, DeclareConcurrentMappedRule).
-  void (*threadWalk)(RuleGroup* group, VTP_TreeP tree) = nullptr;
+  // The members the group's walk makes (by bit): all, but while a large module splits a visit
+  // or map walk between this thread and a worker thread.
+  std::uint64_t only = ~std::uint64_t{0};
+  // Set for the visit and map walks: the walk of the given members without kernel exception
+  // frames, which a large module makes on a worker thread for the members marked concurrent
+  // (see DeclareConcurrentVisitRule, DeclareConcurrentMappedRule).
+  void (*threadWalk)(RuleGroup* group, VTP_TreeP tree, std::uint64_t members) = nullptr;
   // The shared walk's members to call at a node, by operator index of one formalism (members
   // without triggers everywhere), made by the first walk of that formalism's trees with these
   // members.
@@ -130,9 +133,10 @@ RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
-// A visit rule of a second shared walk, whose members may run on a worker thread as a
-// concurrent rule does (see DeclareConcurrentRule): besides reading the tree only, a member
-// releases nothing and keeps its state in its own record.
+// A visit rule that may run on a worker thread as a concurrent rule does (see
+// DeclareConcurrentRule): besides reading the tree only, it releases nothing and keeps its state
+// in its own record. In a large module the shared walk is split: a worker thread makes it for
+// these members while the calling thread makes it for the others; a small module makes one walk.
 RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
                                        AuditStandard_ParameterF parameter);
 // One of the C library's walks (C_MapStatements, C_MapDeclarations, MapModuleFunctions,
@@ -158,8 +162,8 @@ RuleRecord* DeclareMappedRule(RuleRecord* record, const char* name, RuleMapF map
                               AuditStandard_ParameterF parameter);
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
                               AuditStandard_ParameterF parameter);
-// A rule of a second shared walk of the same map, whose members may run on a worker thread as
-// those of DeclareConcurrentVisitRule do.
+// A rule of a map's shared walk that may run on a worker thread as those of
+// DeclareConcurrentVisitRule do.
 RuleRecord* DeclareConcurrentMappedRule(const char* name, RuleMapF map, C_DescentF visit,
                                         AuditStandard_ParameterF parameter);
 // Rules declared after this call share walks of their own (one per declaration of the rules).

@@ -161,16 +161,11 @@ void RtnlocptrSearch(RuleRecord* rule, VTP_TreeP node, Scope& current) {
   for (int i = 0, n = Length(node); i < n; ++i) RtnlocptrSearch(rule, Kid(node, i), current);
 }
 
-// Each function body, outside nested definitions: the walk reads names of the tree only, so it
-// may run on a thread of its own. Atoms hold no definition.
-void RtnlocptrWalk(RuleRecord* rule, VTP_TreeP node) {
-  if (node == nullptr || IsAtom(node)) return;
-  if (IsFixed(node, C_1_op_fndef, 4)) {
-    Scope body;
-    RtnlocptrSearch(rule, Kid(node, 3), body);
-    return;
-  }
-  for (int i = 0, n = VTP_TreeLength(node); i < n; ++i) RtnlocptrWalk(rule, VTP_TreeDown(node, i));
+bool RtnlocptrVisit(RuleRecord* rule, VTP_TreeP node) {
+  if (!IsFixed(node, C_1_op_fndef, 4)) return true;
+  Scope body;
+  RtnlocptrSearch(rule, Kid(node, 3), body);
+  return false;
 }
 
 // ---- pmfrtn -------------------------------------------------------------------------------
@@ -283,5 +278,6 @@ void AuditCStandard_Declare_ptrinit() {
   DeclareMappedRule("ptrinit", MapModuleFunctions, PtrinitFunction, RuleParamNone);
 }
 void AuditCStandard_Declare_rtnlocptr() {
-  DeclareConcurrentRule("rtnlocptr", RtnlocptrWalk, RuleParamNone);
+  DeclareConcurrentVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_fndef>;
 }
