@@ -76,6 +76,8 @@ std::uint64_t ConcurrentMembers(const RuleGroup* group) {
 // again and raise as before. The threads are joined before the reports, gathered in lists of their
 // own, join the kernel's.
 void CheckConcurrently(VTP_TreeP tree) {
+  static const unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2 || !Large(tree)) return;
   struct Job {
     RuleRecord* rule = nullptr;  // a concurrent rule's walk, or
     RuleGroup* group = nullptr;  // a shared walk for
@@ -114,7 +116,7 @@ void CheckConcurrently(VTP_TreeP tree) {
     }
     if (concurrent != all) groups.push_back(group);
   }
-  if (jobs.empty() || std::thread::hardware_concurrency() < 2 || !Large(tree)) return;
+  if (jobs.empty()) return;
   // What the walks read and make on first use is made here, not in a walk: the operator facts
   // that names are read through, the calls of the visit walks.
   C_TreeName(tree);
@@ -124,7 +126,7 @@ void CheckConcurrently(VTP_TreeP tree) {
     } else {
       job.group->walked = true;
       job.group->only = ~job.members;
-      MakeCalls(job.group, tree);
+      if (job.group->walk == WalkVisitRules) MakeCalls(job.group, tree);
     }
     job.found.resize(job.reporting.size());
     for (std::size_t k = 0; k < job.reporting.size(); ++k) {
