@@ -1,9 +1,13 @@
 // The rule family pattern: declaration, the check that walks a module once, shared walks and
 // the parameter families.
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,13 +23,150 @@ namespace qa_c {
 
 namespace {
 
+void Check(AuditStandardS* record);
+void MakeCalls(RuleGroup* group, VTP_TreeP tree);
+template <bool kFramed>
+void MappedWalkOf(RuleGroup* group, VTP_TreeP tree, std::uint64_t only);
+
+// Whether the member is among those of the mask (a mask of all bits holds every member).
+bool Among(std::uint64_t mask, std::size_t member) {
+  return member < 64 ? ((mask >> member) & 1u) != 0 : mask == ~std::uint64_t{0};
+}
+
+// Readies the group's members (those its walk makes) and makes its walk, once per module.
+void WalkGroup(RuleGroup* group, VTP_TreeP tree) {
+  group->walked = true;
+  for (std::size_t i = 0; i < group->members.size(); ++i) {
+    if (!Among(group->only, i)) continue;
+    RuleRecord* member = group->members[i];
+    if (member->release != nullptr) member->release(member);
+    member->violations.count = 0;
+    member->raised = nullptr;
+  }
+  group->walk(group, tree);
+}
+
+// A rule that this module is still to check, as the engine selected it.
+RuleRecord* Pending(void* item) {
+  auto* record = static_cast<AuditStandardS*>(item);
+  if (record == nullptr || record->check != Check || !record->selected) return nullptr;
+  RuleRecord* rule = AsRule(record);
+  return rule->computed ? nullptr : rule;
+}
+
+bool Large(VTP_TreeP tree) {
+  int first = 0, last = 0;
+  AuditC_TreeCoords(tree, &first, &last);
+  return last > first && static_cast<std::size_t>(last - first) >= ConcurrentFloor();
+}
+
+// The members of the group that a worker thread may walk for.
+std::uint64_t ConcurrentMembers(const RuleGroup* group) {
+  if (group->threadWalk == nullptr || group->members.size() > 64) return 0;
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < group->members.size(); ++i)
+    if (group->members[i]->concurrent && group->members[i]->release == nullptr)
+      mask |= std::uint64_t{1} << i;
+  return mask;
+}
+
+// The concurrent rules and shared-walk members still to check in a large module, on threads of
+// their own, while this thread makes the shared walks (or their parts) the other rules still need,
+// so that they overlap: a walk that raises here is left to its members' own checks, which make it
+// again and raise as before. The threads are joined before the reports, gathered in lists of their
+// own, join the kernel's.
+void CheckConcurrently(VTP_TreeP tree) {
+  static const unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2 || !Large(tree)) return;
+  struct Job {
+    RuleRecord* rule = nullptr;  // a concurrent rule's walk, or
+    RuleGroup* group = nullptr;  // a shared walk for
+    std::uint64_t members = 0;   // these of its members
+    std::vector<RuleRecord*> reporting;
+    std::vector<std::vector<VTP_TreeP>> found;  // by reporting rule
+    void Run(VTP_TreeP root) const {
+      if (rule != nullptr)
+        rule->walk(rule, root);
+      else
+        group->threadWalk(group, root, members);
+    }
+  };
+  std::vector<Job> jobs;
+  std::vector<RuleGroup*> seen, groups;  // groups: this thread's walks
+  for (int i = 0; i < audit_Standards.count; ++i) {
+    RuleRecord* rule = Pending(audit_Standards.items[i]);
+    if (rule == nullptr) continue;
+    RuleGroup* group = rule->group;
+    if (group == nullptr) {
+      if (rule->concurrent && rule->startWalk == nullptr && rule->release == nullptr)
+        jobs.push_back({rule, nullptr, 0, {rule}, {}});
+      continue;
+    }
+    if (group->walked || std::find(seen.begin(), seen.end(), group) != seen.end()) continue;
+    seen.push_back(group);
+    std::uint64_t concurrent = ConcurrentMembers(group);
+    std::uint64_t all = group->members.size() >= 64
+                            ? ~std::uint64_t{0}
+                            : (std::uint64_t{1} << group->members.size()) - 1;
+    if (concurrent != 0) {
+      Job job{nullptr, group, concurrent, {}, {}};
+      for (std::size_t k = 0; k < group->members.size(); ++k)
+        if (Among(concurrent, k)) job.reporting.push_back(group->members[k]);
+      jobs.push_back(std::move(job));
+    }
+    if (concurrent != all) groups.push_back(group);
+  }
+  if (jobs.empty()) return;
+  // What the walks read and make on first use is made here, not in a walk: the operator facts
+  // that names are read through, the calls of the visit walks.
+  C_TreeName(tree);
+  for (Job& job : jobs) {
+    if (job.rule != nullptr) {
+      job.rule->computed = 1;
+    } else {
+      job.group->walked = true;
+      job.group->only = ~job.members;
+      if (job.group->walk == WalkVisitRules) MakeCalls(job.group, tree);
+    }
+    job.found.resize(job.reporting.size());
+    for (std::size_t k = 0; k < job.reporting.size(); ++k) {
+      job.reporting[k]->violations.count = 0;
+      job.reporting[k]->raised = nullptr;
+      job.reporting[k]->found = &job.found[k];
+    }
+  }
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(jobs.size());
+    std::size_t started = 0;
+    try {
+      for (; started < jobs.size(); ++started)
+        threads.emplace_back([job = &jobs[started], tree] { job->Run(tree); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: the rest walk here.
+    }
+    for (RuleGroup* group : groups)
+      if (!Exception_Protect([&] { WalkGroup(group, tree); }, [] {})) group->walked = false;
+    for (; started < jobs.size(); ++started) jobs[started].Run(tree);
+  }
+  for (Job& job : jobs) {
+    if (job.group != nullptr) job.group->only = ~std::uint64_t{0};
+    for (std::size_t k = 0; k < job.reporting.size(); ++k) {
+      job.reporting[k]->found = nullptr;
+      for (VTP_TreeP node : job.found[k]) TList_Append(&job.reporting[k]->violations, node);
+    }
+  }
+}
+
 // Every rule's check: the first call in a module walks the tree, later calls add nothing, so
 // that a violation is reported once however often the engine asks.
 void Check(AuditStandardS* record) {
   RuleRecord* rule = AsRule(record);
   if (rule->computed) return;
-  rule->computed = 1;
   VTP_TreeP tree = auditC_contents.tree;
+  if (tree != nullptr) CheckConcurrently(tree);
+  if (rule->computed) return;
+  rule->computed = 1;
   if (tree == nullptr) return;
   RuleGroup* group = rule->group;
   if (group == nullptr) {
@@ -34,15 +175,7 @@ void Check(AuditStandardS* record) {
     if (rule->startWalk == nullptr || rule->startWalk(rule)) rule->walk(rule, tree);
     return;
   }
-  if (!group->walked) {
-    group->walked = true;
-    for (RuleRecord* member : group->members) {
-      if (member->release != nullptr) member->release(member);
-      member->violations.count = 0;
-      member->raised = nullptr;
-    }
-    group->walk(group, tree);
-  }
+  if (!group->walked) WalkGroup(group, tree);
   if (rule->raised != nullptr) {
     const Exception_ObjectS* raised = rule->raised;
     rule->raised = nullptr;
@@ -167,10 +300,36 @@ int ListParam(AuditStandardS* record, TListS* value, int phase, bool strict) {
 
 }  // namespace
 
-// The walk of the rules that visit nodes: pre-order, each node offered to every member still
-// inside it, in declaration order. The pending nodes live outside the exception frame, so that
-// a member that raises leaves the walk and the others go on from where they were.
-void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
+namespace {
+
+// The members of the visit walk to call at a node, by operator index of the tree's formalism
+// (members without triggers everywhere), made by the first walk of that formalism's trees with
+// these members.
+void MakeCalls(RuleGroup* group, VTP_TreeP tree) {
+  const std::vector<RuleRecord*>& members = group->members;
+  VTP_FormalismP formalism = tree != nullptr ? tree->op->formalism : nullptr;
+  if (formalism == nullptr ||
+      (group->callsFormalism == formalism && group->callsMembers == members.size()))
+    return;
+  group->calls.assign(static_cast<std::size_t>(formalism->operators.count), 0);
+  for (int k = 0; k < formalism->operators.count; ++k) {
+    auto* op = static_cast<VTP_OperatorP>(formalism->operators.items[k]);
+    if (op == nullptr || op->index >= group->calls.size()) continue;
+    for (std::size_t i = 0; i < members.size(); ++i)
+      if (members[i]->triggers == nullptr || members[i]->triggers(op))
+        group->calls[op->index] |= std::uint64_t{1} << i;
+  }
+  group->callsFormalism = formalism;
+  group->callsMembers = members.size();
+}
+
+// The walk of the rules that visit nodes (those of the mask): pre-order, each node offered to
+// every member still inside it, in declaration order. Framed, the pending nodes live outside the
+// exception frame, so that a member that raises leaves the walk and the others go on from where
+// they were; unframed (on a worker thread, whose members raise nothing) the kernel's frames are
+// not touched.
+template <bool kFramed>
+void VisitWalk(RuleGroup* group, VTP_TreeP tree, std::uint64_t only) {
   const std::vector<RuleRecord*>& members = group->members;
   struct Pending {
     VTP_TreeP node;
@@ -179,25 +338,19 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
   std::vector<Pending> pending;
   std::uint64_t starting = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!Among(only, i)) continue;
     bool raised = false;
-    if (Starts(members[i], &raised)) starting |= std::uint64_t{1} << i;
+    bool starts = false;
+    if constexpr (kFramed)
+      starts = Starts(members[i], &raised);
+    else
+      starts = members[i]->startWalk == nullptr || members[i]->startWalk(members[i]);
+    if (starts) starting |= std::uint64_t{1} << i;
   }
   if (tree != nullptr && starting != 0) pending.push_back({tree, starting});
   const std::uint64_t everyone = ~std::uint64_t{0};
   VTP_FormalismP formalism = tree != nullptr ? tree->op->formalism : nullptr;
-  if (formalism != nullptr &&
-      (group->callsFormalism != formalism || group->callsMembers != members.size())) {
-    group->calls.assign(static_cast<std::size_t>(formalism->operators.count), 0);
-    for (int k = 0; k < formalism->operators.count; ++k) {
-      auto* op = static_cast<VTP_OperatorP>(formalism->operators.items[k]);
-      if (op == nullptr || op->index >= group->calls.size()) continue;
-      for (std::size_t i = 0; i < members.size(); ++i)
-        if (members[i]->triggers == nullptr || members[i]->triggers(op))
-          group->calls[op->index] |= std::uint64_t{1} << i;
-    }
-    group->callsFormalism = formalism;
-    group->callsMembers = members.size();
-  }
+  MakeCalls(group, tree);
   const std::vector<std::uint64_t>& calls = group->calls;
   auto callsAt = [&](VTP_TreeP n) {
     unsigned index = n->op->index;
@@ -207,50 +360,62 @@ void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) {
   std::uint64_t toVisit = 0;  // members still to see the node
   std::uint64_t enter = 0;    // members that go on below it
   int current = 0;
-  for (;;) {
-    Exception_Frame frame;
-    try {
-      for (;;) {
-        while (toVisit != 0) {
-          current = std::countr_zero(toVisit);
-          toVisit &= toVisit - 1;
-          RuleRecord* member = members[current];
-          if (!member->visit(member, node)) enter &= ~(std::uint64_t{1} << current);
-        }
-        // An atom that none of the members inside calls for is passed over. The children are
-        // read from their slots at once: the walk does this for every node of the module.
-        if (node != nullptr && enter != 0 && !IsAtom(node)) {
-          VTP_TreeP* kids = nullptr;
-          int n = 0;
-          if (VTP_OperatorIsList(node->op)) {
-            TListS& sons = reinterpret_cast<VTP_ListTreeS*>(node)->sons;
-            kids = reinterpret_cast<VTP_TreeP*>(sons.items);
-            n = sons.count;
-          } else {
-            kids = VTP_FixSons(node);
-            n = node->op->arity;
-          }
-          for (int i = n; i-- > 0;)
-            if (VTP_TreeP kid = kids[i])
-              if (!IsAtom(kid) || (enter & callsAt(kid)) != 0) pending.push_back({kid, enter});
-        }
-        if (pending.empty()) return;
-        node = pending.back().node;
-        enter = pending.back().inside;
-        toVisit = enter & callsAt(node);
-        pending.pop_back();
+  auto walk = [&] {
+    for (;;) {
+      while (toVisit != 0) {
+        current = std::countr_zero(toVisit);
+        toVisit &= toVisit - 1;
+        RuleRecord* member = members[current];
+        if (!member->visit(member, node)) enter &= ~(std::uint64_t{1} << current);
       }
-    } catch (const Exception_Unwind& unwind) {
-      frame.Catch(unwind);
-      RuleRecord* failed = members[current];
-      failed->raised = unwind.object;
-      failed->raisedValue = unwind.value;
-      std::uint64_t out = ~(std::uint64_t{1} << current);
-      enter &= out;
-      for (Pending& p : pending) p.inside &= out;
+      // An atom that none of the members inside calls for is passed over. The children are
+      // read from their slots at once: the walk does this for every node of the module.
+      if (node != nullptr && enter != 0 && !IsAtom(node)) {
+        VTP_TreeP* kids = nullptr;
+        int n = 0;
+        if (VTP_OperatorIsList(node->op)) {
+          TListS& sons = reinterpret_cast<VTP_ListTreeS*>(node)->sons;
+          kids = reinterpret_cast<VTP_TreeP*>(sons.items);
+          n = sons.count;
+        } else {
+          kids = VTP_FixSons(node);
+          n = node->op->arity;
+        }
+        for (int i = n; i-- > 0;)
+          if (VTP_TreeP kid = kids[i])
+            if (!IsAtom(kid) || (enter & callsAt(kid)) != 0) pending.push_back({kid, enter});
+      }
+      if (pending.empty()) return;
+      node = pending.back().node;
+      enter = pending.back().inside;
+      toVisit = enter & callsAt(node);
+      pending.pop_back();
+    }
+  };
+  if constexpr (!kFramed) {
+    walk();
+  } else {
+    for (;;) {
+      Exception_Frame frame;
+      try {
+        walk();
+        return;
+      } catch (const Exception_Unwind& unwind) {
+        frame.Catch(unwind);
+        RuleRecord* failed = members[current];
+        failed->raised = unwind.object;
+        failed->raisedValue = unwind.value;
+        std::uint64_t out = ~(std::uint64_t{1} << current);
+        enter &= out;
+        for (Pending& p : pending) p.inside &= out;
+      }
     }
   }
 }
+
+}  // namespace
+
+void WalkVisitRules(RuleGroup* group, VTP_TreeP tree) { VisitWalk<true>(group, tree, group->only); }
 
 RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_ParameterF parameter) {
   return Declare(new RuleRecord{}, name, walk, nullptr, parameter);
@@ -259,6 +424,19 @@ RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_Paramete
 RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
                         AuditStandard_ParameterF parameter) {
   return Declare(record, name, walk, nullptr, parameter);
+}
+
+RuleRecord* DeclareConcurrentRule(const char* name, RuleWalkF walk,
+                                  AuditStandard_ParameterF parameter) {
+  RuleRecord* rule = Declare(new RuleRecord{}, name, walk, nullptr, parameter);
+  rule->concurrent = true;
+  return rule;
+}
+
+std::size_t& ConcurrentFloor() {
+  // About 1,500 lines of code: a walk of fewer nodes takes less than starting a thread.
+  static std::size_t floor = 64 * 1024;
+  return floor;
 }
 
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
@@ -276,9 +454,17 @@ RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF vi
   if (sharedGroup == nullptr || sharedGroup->members.size() == 64) {
     sharedGroup = new RuleGroup{};  // lives for the process, as its members do
     sharedGroup->walk = WalkVisitRules;
+    sharedGroup->threadWalk = VisitWalk<false>;
   }
   record->visit = visit;
   return Declare(record, name, nullptr, sharedGroup, parameter);
+}
+
+RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
+                                       AuditStandard_ParameterF parameter) {
+  RuleRecord* rule = DeclareVisitRule(name, visit, parameter);
+  rule->concurrent = true;
+  return rule;
 }
 
 namespace {
@@ -291,6 +477,7 @@ MappedRules* MappedGroup(RuleMapF map) {
   if (group == nullptr) {
     group = new MappedRules{};  // lives for the process, as its members do
     group->walk = WalkMappedRules;
+    group->threadWalk = MappedWalkOf<false>;
     group->map = map;
     mappedGroups.push_back(group);
   }
@@ -317,6 +504,13 @@ RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
   return Declare(record, name, nullptr, MappedGroup(map), parameter);
 }
 
+RuleRecord* DeclareConcurrentMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                                        AuditStandard_ParameterF parameter) {
+  RuleRecord* rule = DeclareMappedRule(name, map, visit, parameter);
+  rule->concurrent = true;
+  return rule;
+}
+
 int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
   struct Target {
     C_DescentF fn;
@@ -334,35 +528,57 @@ int MapClassDeclarations(VTP_TreeP tree, C_DescentF fn, void* client) {
 
 // The walk goes on through the C library, so a raise cannot resume it: the member that raised
 // keeps what it reported, and the walk starts again for the others (their visits only report).
-void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
+namespace {
+
+// The walk of a map's rules; framed as WalkVisitRules is, or (on a worker thread, whose members
+// raise nothing) without the kernel's frames.
+template <bool kFramed>
+void MappedWalkOf(RuleGroup* group, VTP_TreeP tree, std::uint64_t only) {
   RuleMapF map = static_cast<MappedRules*>(group)->map;
   std::size_t count = group->members.size();
   MappedWalk walk{
       &group->members, std::vector<bool>(count, true), std::vector<unsigned char>(count), {}, 0};
-  for (;;) {
+  for (std::size_t i = 0; i < count; ++i) walk.live[i] = Among(only, i);
+  if constexpr (!kFramed) {
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
-      bool raised = false;
-      walk.inside[i] = walk.live[i] && Starts(group->members[i], &raised);
-      if (raised) walk.live[i] = false;
+      RuleRecord* member = group->members[i];
+      walk.inside[i] = walk.live[i] && (member->startWalk == nullptr || member->startWalk(member));
       any = any || walk.inside[i];
     }
-    walk.pruned.clear();
-    if (!any) return;
-    Exception_Frame frame;
-    try {
-      map(tree, VisitMapped, &walk);
-      return;
-    } catch (const Exception_Unwind& unwind) {
-      frame.Catch(unwind);
-      RuleRecord* failed = group->members[walk.current];
-      failed->raised = unwind.object;
-      failed->raisedValue = unwind.value;
-      walk.live[walk.current] = false;
-      for (std::size_t i = 0; i < walk.live.size(); ++i)
-        if (walk.live[i]) group->members[i]->violations.count = 0;
+    if (any) map(tree, VisitMapped, &walk);
+  } else {
+    for (;;) {
+      bool any = false;
+      for (std::size_t i = 0; i < count; ++i) {
+        bool raised = false;
+        walk.inside[i] = walk.live[i] && Starts(group->members[i], &raised);
+        if (raised) walk.live[i] = false;
+        any = any || walk.inside[i];
+      }
+      walk.pruned.clear();
+      if (!any) return;
+      Exception_Frame frame;
+      try {
+        map(tree, VisitMapped, &walk);
+        return;
+      } catch (const Exception_Unwind& unwind) {
+        frame.Catch(unwind);
+        RuleRecord* failed = group->members[walk.current];
+        failed->raised = unwind.object;
+        failed->raisedValue = unwind.value;
+        walk.live[walk.current] = false;
+        for (std::size_t i = 0; i < walk.live.size(); ++i)
+          if (walk.live[i]) group->members[i]->violations.count = 0;
+      }
     }
   }
+}
+
+}  // namespace
+
+void WalkMappedRules(RuleGroup* group, VTP_TreeP tree) {
+  MappedWalkOf<true>(group, tree, group->only);
 }
 
 void StartSharedWalk() {

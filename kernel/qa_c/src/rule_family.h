@@ -6,10 +6,13 @@
 // declare operation and a row in the catalogue (rule_catalogue.cpp).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -66,6 +69,11 @@ struct RuleRecord : AuditStandardS {
   TListS texts{};     // string-list family: current texts (kernel-space copies)
   TListS defaultTexts{};
   std::unique_ptr<RuleState> state;  // the rule's own state, when it has one
+  // The walk reads the tree only, reports only through Report and raises nothing, so a large
+  // module may run it on a worker thread beside the other rules (see DeclareConcurrentRule).
+  bool concurrent = false;
+  // While set, Report appends here: a worker thread must not grow a kernel list.
+  std::vector<VTP_TreeP>* found = nullptr;
 };
 
 inline RuleRecord* AsRule(AuditStandardS* record) { return static_cast<RuleRecord*>(record); }
@@ -76,6 +84,13 @@ struct RuleGroup {
   void (*walk)(RuleGroup* group, VTP_TreeP tree) = nullptr;
   std::vector<RuleRecord*> members;
   bool walked = false;
+  // The members the group's walk makes (by bit): all, but while a large module splits a visit
+  // or map walk between this thread and a worker thread.
+  std::uint64_t only = ~std::uint64_t{0};
+  // Set for the visit and map walks: the walk of the given members without kernel exception
+  // frames, which a large module makes on a worker thread for the members marked concurrent
+  // (see DeclareConcurrentVisitRule, DeclareConcurrentMappedRule).
+  void (*threadWalk)(RuleGroup* group, VTP_TreeP tree, std::uint64_t members) = nullptr;
   // The shared walk's members to call at a node, by operator index of one formalism (members
   // without triggers everywhere), made by the first walk of that formalism's trees with these
   // members.
@@ -93,6 +108,16 @@ RuleRecord* DeclareRule(const char* name, RuleWalkF walk, AuditStandard_Paramete
 // The same for a rule whose record carries state of its own (a type derived from RuleRecord).
 RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
                         AuditStandard_ParameterF parameter);
+// A rule whose walk may run on a worker thread: it reads the tree only (no kernel memory, no
+// names made, no printing), reports only through Report and raises nothing. In a large module
+// the first check of any rule runs every such selected rule on threads of its own while this
+// thread makes the shared walks, and joins them before it returns; what each reports keeps its
+// order, so the rows are those of a walk on one thread.
+RuleRecord* DeclareConcurrentRule(const char* name, RuleWalkF walk,
+                                  AuditStandard_ParameterF parameter);
+// The least source size, in bytes, of a module whose concurrent rules get threads: below it a
+// thread costs more than it saves. Tests move it to compare the two ways.
+std::size_t& ConcurrentFloor();
 // What every rule's free does (a rule with more to release calls it from its own).
 void FreeRule(AuditStandardS* record);
 // A member of a group: its walk is the group's.
@@ -108,6 +133,12 @@ RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
+// A visit rule that may run on a worker thread as a concurrent rule does (see
+// DeclareConcurrentRule): besides reading the tree only, it releases nothing and keeps its state
+// in its own record. In a large module the shared walk is split: a worker thread makes it for
+// these members while the calling thread makes it for the others; a small module makes one walk.
+RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
+                                       AuditStandard_ParameterF parameter);
 // One of the C library's walks (C_MapStatements, C_MapDeclarations, MapModuleFunctions,
 // MapClassDeclarations).
 typedef int (*RuleMapF)(VTP_TreeP tree, C_DescentF fn, void* client);
@@ -131,6 +162,10 @@ RuleRecord* DeclareMappedRule(RuleRecord* record, const char* name, RuleMapF map
                               AuditStandard_ParameterF parameter);
 RuleRecord* DeclareMappedRule(const char* name, RuleMapF map, C_ReportF visit,
                               AuditStandard_ParameterF parameter);
+// A rule of a map's shared walk that may run on a worker thread as those of
+// DeclareConcurrentVisitRule do.
+RuleRecord* DeclareConcurrentMappedRule(const char* name, RuleMapF map, C_DescentF visit,
+                                        AuditStandard_ParameterF parameter);
 // Rules declared after this call share walks of their own (one per declaration of the rules).
 void StartSharedWalk();
 // The shared walk of a MappedRules group: what the first check of a member runs.
@@ -192,34 +227,49 @@ inline bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
 class OperatorSet {
  public:
   OperatorSet(std::initializer_list<VTP_OperatorP*> ops) : ops_(ops) { ops_.push_back(nullptr); }
+  // Copied while a family is set up, before any walk reads it.
+  OperatorSet(const OperatorSet& other)
+      : ops_(other.ops_), bits_(other.bits_), formalism_(other.formalism_.load()) {}
+  OperatorSet& operator=(const OperatorSet& other) {
+    ops_ = other.ops_;
+    bits_ = other.bits_;
+    formalism_.store(other.formalism_.load());
+    return *this;
+  }
   bool Has(VTP_TreeP node) const { return node != nullptr && HasOperator(node->op); }
   bool HasOperator(VTP_OperatorP op) const {
-    if (formalism_ == nullptr && !MakeBits()) return _Trans_PhylumHasOp(ops_.data(), op) != 0;
+    // Rules on worker threads share sets: the bitmap is published once, whole.
+    VTP_FormalismP formalism = formalism_.load(std::memory_order_acquire);
+    if (formalism == nullptr && (formalism = MakeBits()) == nullptr)
+      return _Trans_PhylumHasOp(ops_.data(), op) != 0;
     unsigned index = op->index;
-    return op->formalism == formalism_ && index / 64 < bits_.size() &&
+    return op->formalism == formalism && index / 64 < bits_.size() &&
            ((bits_[index / 64] >> (index % 64)) & 1u) != 0;
   }
 
  private:
   // Out of line: Has, asked of nearly every node, stays a leaf.
-  [[gnu::noinline]] bool MakeBits() const {
-    if (ops_.size() < 2 || *ops_[0] == nullptr) return false;
+  [[gnu::noinline]] VTP_FormalismP MakeBits() const {
+    std::lock_guard<std::mutex> lock(making_);
+    if (VTP_FormalismP made = formalism_.load(std::memory_order_relaxed)) return made;
+    if (ops_.size() < 2 || *ops_[0] == nullptr) return nullptr;
     VTP_FormalismP formalism = (*ops_[0])->formalism;
     std::vector<unsigned long long> bits;
     for (std::size_t i = 0; i + 1 < ops_.size(); ++i) {
       VTP_OperatorP op = *ops_[i];
-      if (op == nullptr || op->formalism != formalism) return false;
+      if (op == nullptr || op->formalism != formalism) return nullptr;
       if (op->index / 64 >= bits.size()) bits.resize(op->index / 64 + 1);
       bits[op->index / 64] |= 1ull << (op->index % 64);
     }
     bits_ = std::move(bits);
-    formalism_ = formalism;
-    return true;
+    formalism_.store(formalism, std::memory_order_release);
+    return formalism;
   }
 
   std::vector<VTP_OperatorP*> ops_;
   mutable std::vector<unsigned long long> bits_;
-  mutable VTP_FormalismP formalism_ = nullptr;
+  mutable std::atomic<VTP_FormalismP> formalism_{nullptr};
+  mutable std::mutex making_;
 };
 
 // A rule's triggers (see RuleRecord) made of a few of the formalism's operator variables.
@@ -250,7 +300,11 @@ bool IsConversionOperatorDecl(VTP_TreeP node);
 bool InTexts(const TListS& texts, const char* text);
 
 inline void Report(RuleRecord* rule, VTP_TreeP node) {
-  if (rule != nullptr) TList_Append(&rule->violations, node);
+  if (rule == nullptr) return;
+  if (rule->found != nullptr)
+    rule->found->push_back(node);
+  else
+    TList_Append(&rule->violations, node);
 }
 
 // Visits every node under the root, parents first; visit answers whether to enter the node.

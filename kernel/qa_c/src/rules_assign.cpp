@@ -189,10 +189,11 @@ const OperatorSet& SideEffectOperators() {
 using namespace qa_c;
 
 void AuditCStandard_Declare_asscal() {
-  DeclareVisitRule("asscal", AsscalVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_call>;
+  DeclareConcurrentVisitRule("asscal", AsscalVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_call>;
 }
 void AuditCStandard_Declare_asscon() {
-  DeclareMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_assexp() {
   DeclareVisitRule("assexp", AssexpVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {

@@ -60,7 +60,7 @@ void AuditCStandard_Declare_catchref() {
 }
 
 void AuditCStandard_Declare_tryblock() {
-  DeclareMappedRule("tryblock", C_MapStatements, TryblockVisit, AuditCStandard_ResetNone);
+  DeclareConcurrentMappedRule("tryblock", C_MapStatements, TryblockVisit, AuditCStandard_ResetNone);
 }
 
 void AuditCStandard_Declare_excepspec() {

@@ -259,10 +259,10 @@ bool ExprparenthVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_boolean() {
-  DeclareMappedRule("boolean", C_MapStatements, BooleanVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("boolean", C_MapStatements, BooleanVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_cast() {
-  DeclareMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_condop() {
   DeclareVisitRule("condop", CondopVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_cond>;
@@ -280,7 +280,7 @@ void AuditCStandard_Declare_exprcplx() {
 }
 
 void AuditCStandard_Declare_exprparenth() {
-  RuleRecord* rule = DeclareVisitRule("exprparenth", ExprparenthVisit, RuleParamKeyword);
+  RuleRecord* rule = DeclareConcurrentVisitRule("exprparenth", ExprparenthVisit, RuleParamKeyword);
   rule->keyword = "partpar";
   rule->triggers = [](VTP_OperatorP op) { return ExpressionOps().HasOperator(op); };
 }

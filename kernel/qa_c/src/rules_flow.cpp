@@ -250,7 +250,7 @@ int GotoVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_blockdecl() {
-  RuleRecord* rule = DeclareVisitRule("blockdecl", BlockdeclVisit, RuleParamNone);
+  RuleRecord* rule = DeclareConcurrentVisitRule("blockdecl", BlockdeclVisit, RuleParamNone);
   rule->state = std::make_unique<BlockdeclState>();
   rule->startWalk = BlockdeclStart;
 }
@@ -260,10 +260,11 @@ void AuditCStandard_Declare_brkcont() {
 }
 
 void AuditCStandard_Declare_ctrlblock() {
-  DeclareMappedRule("ctrlblock", C_MapStatements, CtrlblockVisit, RuleParamKeywordNoDefault)
+  DeclareConcurrentMappedRule("ctrlblock", C_MapStatements, CtrlblockVisit,
+                              RuleParamKeywordNoDefault)
       ->keyword = "noif";
 }
 
 void AuditCStandard_Declare_goto() {
-  DeclareMappedRule("goto", C_MapStatements, GotoVisit, RuleParamLenientList);
+  DeclareConcurrentMappedRule("goto", C_MapStatements, GotoVisit, RuleParamLenientList);
 }

@@ -278,6 +278,6 @@ void AuditCStandard_Declare_ptrinit() {
   DeclareMappedRule("ptrinit", MapModuleFunctions, PtrinitFunction, RuleParamNone);
 }
 void AuditCStandard_Declare_rtnlocptr() {
-  DeclareVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone)->triggers =
+  DeclareConcurrentVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone)->triggers =
       AtOperators<&C_1_op_fndef>;
 }

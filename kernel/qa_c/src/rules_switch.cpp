@@ -163,11 +163,11 @@ void FindSwitches(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_swdef() {
-  DeclareVisitRule("swdef", SwdefVisit, RuleParamKeyword)->keyword = "last";
+  DeclareConcurrentVisitRule("swdef", SwdefVisit, RuleParamKeyword)->keyword = "last";
 }
 
 void AuditCStandard_Declare_swend() {
-  RuleRecord* rule = DeclareVisitRule("swend", SwendVisit, RuleParamKeyword);
+  RuleRecord* rule = DeclareConcurrentVisitRule("swend", SwendVisit, RuleParamKeyword);
   rule->keyword = "nolast";
   rule->inverted = true;
 }

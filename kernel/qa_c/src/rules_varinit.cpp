@@ -240,5 +240,5 @@ void VarinitWalk(RuleRecord* rule, VTP_TreeP tree) { Varinit{rule}.Block(tree, S
 }  // namespace qa_c
 
 void AuditCStandard_Declare_varinit() {
-  qa_c::DeclareRule("varinit", qa_c::VarinitWalk, qa_c::RuleParamNone);
+  qa_c::DeclareConcurrentRule("varinit", qa_c::VarinitWalk, qa_c::RuleParamNone);
 }

@@ -91,6 +91,38 @@ struct Place {
   int end = 0;
   int line = 0;
   std::string name;
+  bool whole = true;  // every callback answered: the same item gets the same place again
+};
+
+// The rows of the items placed so far in a module, by item address: open addressing over a
+// table at most two thirds full, so that a lookup costs a few probes and no allocation.
+class PlacedItems {
+ public:
+  explicit PlacedItems(std::size_t items) {
+    std::size_t size = 16;
+    while (size < items + items / 2) size *= 2;
+    slots_.assign(size, Slot{});
+  }
+  // The row of the item, or null.
+  const std::size_t* Find(const void* item) const {
+    const Slot& slot = slots_[Probe(item)];
+    return slot.item != nullptr ? &slot.row : nullptr;
+  }
+  void Add(const void* item, std::size_t row) { slots_[Probe(item)] = Slot{item, row}; }
+
+ private:
+  struct Slot {
+    const void* item = nullptr;
+    std::size_t row = 0;
+  };
+  std::size_t Probe(const void* item) const {
+    std::size_t mask = slots_.size() - 1;
+    auto bits = reinterpret_cast<std::uintptr_t>(item);
+    std::size_t i = static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (slots_[i].item != nullptr && slots_[i].item != item) i = (i + 1) & mask;
+    return i;
+  }
+  std::vector<Slot> slots_;
 };
 
 // A row of standards.chk before it is written.
@@ -153,7 +185,7 @@ Place Run::PlaceOf(void* item, std::uint32_t module) {
   }
   if (env()->filePosition != nullptr) {
     Query_FilePositionP position = nullptr;
-    Guarded("filePosition", [&] { position = env()->filePosition(item); });
+    place.whole &= Guarded("filePosition", [&] { position = env()->filePosition(item); });
     if (position != nullptr) {
       if (position->module != nullptr && *position->module != '\0')
         place.module = ModuleOf(position->module);
@@ -163,9 +195,9 @@ Place Run::PlaceOf(void* item, std::uint32_t module) {
     }
   }
   if (env()->firstLine != nullptr)
-    Guarded("firstLine", [&] { place.line = env()->firstLine(item); });
+    place.whole &= Guarded("firstLine", [&] { place.line = env()->firstLine(item); });
   if (env()->measureString != nullptr)
-    Guarded("measureString", [&] {
+    place.whole &= Guarded("measureString", [&] {
       const char* text = env()->measureString(item);
       place.name = text != nullptr ? text : "";
     });
@@ -214,11 +246,30 @@ void Run::Measure(std::uint32_t module) {
 }
 
 void Run::Check(std::uint32_t module) {
+  std::vector<TListS*> lists;
+  std::size_t items = 0;
   for (AuditStandardS* standard : standards_) {
     TListS* found =
         env()->itemFirstList != nullptr ? env()->itemFirstList(standard) : &standard->violations;
+    lists.push_back(found);
+    if (found != nullptr) items += static_cast<std::size_t>(found->count);
+  }
+  // An item that several rules report (a statement both too long and badly laid out) is placed
+  // and named once: its first row of the module is copied.
+  PlacedItems placed(items);
+  for (std::size_t s = 0; s < standards_.size(); ++s) {
+    AuditStandardS* standard = standards_[s];
+    TListS* found = lists[s];
     for (int i = 0; found != nullptr && i < found->count; ++i) {
-      Place place = PlaceOf(found->items[i], module);
+      void* item = found->items[i];
+      if (const std::size_t* row = item != nullptr ? placed.Find(item) : nullptr) {
+        Violation again = violations_[*row];
+        again.standard = standard;
+        violations_.push_back(std::move(again));
+        continue;
+      }
+      Place place = PlaceOf(item, module);
+      if (place.whole && item != nullptr) placed.Add(item, violations_.size());
       violations_.push_back(
           {place.module, place.start, place.end, place.line, standard, std::move(place.name)});
     }
@@ -352,12 +403,23 @@ void Run::Write() {
     }
     std::string path = (std::filesystem::path(dataDir_) / kStandardChecks).string();
     ViewTableWriter out(path, table);
+    // Rows name few modules and rules, and a rule's rows follow one another: each is quoted
+    // once.
+    std::vector<std::string> quotedModules;
+    const AuditStandardS* lastStandard = nullptr;
+    std::string quotedRule;
     for (const Violation& v : violations_) {
-      out.Text(modules_[v.module]);
+      if (quotedModules.size() <= v.module) quotedModules.resize(v.module + 1);
+      if (quotedModules[v.module].empty()) quotedModules[v.module] = QuoteText(modules_[v.module]);
+      if (v.standard != lastStandard) {
+        lastStandard = v.standard;
+        quotedRule = QuoteText(v.standard->name);
+      }
+      out.Word(quotedModules[v.module]);
       out.Number(v.start);
       out.Number(v.end);
       out.Number(v.line);
-      out.Text(v.standard->name);
+      out.Word(quotedRule);
       out.Text(v.text);
       out.EndRow();
     }

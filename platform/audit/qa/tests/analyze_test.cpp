@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <vql/vql.h>
 
 #include "fake_library.h"
@@ -146,6 +150,61 @@ TEST_F(AnalyzeTest, ViolationsNameTheModuleTheirPositionGives) {
   std::vector<std::pair<std::string, std::string>> rows;
   for (const auto& row : Table("standards.chk").rows) rows.emplace_back(row[0].text, row[1].text);
   EXPECT_EQ(rows, golden);
+}
+
+// An item that two rules report has the same place and name in both rows; a name that fails is
+// asked again at each report, so that each failure is in the history as before.
+TEST_F(AnalyzeTest, AnItemTwoRulesReportIsPlacedAlikeInBoth) {
+  lib_.placed = {{10, "inc/a.h"}, {11, ""}, {12, ""}};
+  static int* failing = nullptr;
+  failing = &lib_.placed[2].first;
+  lib_.env.measureString = [](void* item) -> const char* {
+    static std::string name;
+    if (item == failing) _Exception_Raise(&EX_ANY, nullptr);
+    name = "item " + std::to_string(*static_cast<int*>(item));
+    return name.c_str();
+  };
+  AuditStandardS second = {};
+  AuditStandard_Declare(
+      &second, "nobar", [](AuditStandardS* r) { return r->name; },
+      [](AuditStandardS*, TListS*, int) { return 0; },
+      [](AuditStandardS* r) {
+        fake::Library& lib = fake::Library::L();
+        r->violations.count = 0;
+        for (auto it = lib.placed.rbegin(); it != lib.placed.rend(); ++it)
+          TList_Append(&r->violations, &it->first);
+      },
+      [](AuditStandardS* r) { r->violations.count = 0; }, nullptr, nullptr);
+  std::string both = data_.File("both.cfg", "STANDARD nofoo\nSTANDARD nobar\n");
+  ASSERT_EQ(Audit_LoadMetrics(both.c_str(), 1), 0);
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  TList_Destroy(&second.violations);
+
+  // Per rule, module by module: (module, start, stop, line, name) of each row.
+  std::map<std::string, std::vector<std::vector<std::string>>> byRule;
+  for (const auto& row : Table("standards.chk").rows)
+    if (row[3].text != "-1" && row[3].text != "-2")
+      byRule[row[4].text].push_back(
+          {row[0].text, row[1].text, row[2].text, row[3].text, row[5].text});
+  const std::vector<std::vector<std::string>>& foo = byRule["nofoo"];
+  const std::vector<std::vector<std::string>>& bar = byRule["nobar"];
+  // nofoo: a.c's tree item and the three placed items, then the three in b.c; nobar reports
+  // the placed items in reverse.
+  ASSERT_EQ(foo.size(), 7u);
+  ASSERT_EQ(bar.size(), 6u);
+  const std::string a = app_.path + "/";
+  EXPECT_EQ(foo[1], (std::vector<std::string>{a + "inc/a.h", "10", "11", "2", "item 10"}));
+  EXPECT_EQ(foo[3], (std::vector<std::string>{a + "a.c", "12", "13", "2", ""}));
+  for (std::size_t module = 0; module < 2; ++module)
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_EQ(bar[3 * module + 2 - k], foo[module == 0 ? 1 + k : 4 + k]) << module << " " << k;
+  std::string history = ReadFile(out + "/audit.log");
+  std::size_t failures = 0;
+  for (std::size_t at = history.find("measureString: exception"); at != std::string::npos;
+       at = history.find("measureString: exception", at + 1))
+    ++failures;
+  EXPECT_EQ(failures, 4u);
 }
 
 TEST_F(AnalyzeTest, ValuesOutsideTheirBoundsAreListed) {
