@@ -46,6 +46,14 @@ CIO_PositionS CurrentPoint(int code, int* position, int* end, int index) {
   return StreamPosition();
 }
 
+// The two ends of a node's coordinates record.
+CIO_PositionS StartOf(const VTP_CoordS& c) {
+  return CIO_PositionS{c.startLine, c.startColumn, c.startChar};
+}
+CIO_PositionS EndOf(const VTP_CoordS& c) {
+  return CIO_PositionS{c.endLine, c.endColumn, c.endChar};
+}
+
 void ReleaseAnnot(Parser_AnnotP a) {
   if (a->release) a->release(a->data);
   Mem_FreeSizeSpace(a, sizeof(Parser_AnnotS), _mem_space);
@@ -99,7 +107,9 @@ struct Span {
 Span SpanOf(VTP_TreeP node) {
   Span s;
   if (!node) return s;
-  if (VTP_TreeGetCoord(node, &s.start, &s.end) == 0) {
+  if (const VTP_CoordS* c = VTP_TreeCoord(node)) {
+    s.start = StartOf(*c);
+    s.end = EndOf(*c);
     s.has = true;
     return s;
   }
@@ -256,8 +266,11 @@ void _Parser_CurrentCoord(int code, int* position, int* end, int index, CIO_Posi
 // ---------------------------------------------------------------- nodes and coordinates
 
 VTP_TreeP Parser_AtomTreeCreate(VTP_OperatorP atomOperator, VTP_AtomTypeP type, const char* text) {
-  VTP_TreeP node = VTP_TreeMake(atomOperator);
-  if (type && type->fromText) VTP_TreeSetAtomValue(node, type->fromText(text ? text : ""));
+  VTP_TreeP node = vtp_MakeNode(atomOperator);
+  if (type && type->fromText) {
+    VTP_AtomP value = type->fromText(text ? text : "");
+    if (VTP_OperatorIsAtom(atomOperator)) reinterpret_cast<VTP_AtomTreeS*>(node)->value = value;
+  }
   return node;
 }
 
@@ -267,13 +280,6 @@ namespace {
 
 const Parser_TokenS* TokenAt(int index) {
   return index >= 0 && index < _parser_tokens.count ? &_parser_tokens.tokens[index] : nullptr;
-}
-
-CIO_PositionS StartOf(const VTP_CoordS& c) {
-  return CIO_PositionS{c.startLine, c.startColumn, c.startChar};
-}
-CIO_PositionS EndOf(const VTP_CoordS& c) {
-  return CIO_PositionS{c.endLine, c.endColumn, c.endChar};
 }
 
 }  // namespace
