@@ -131,13 +131,24 @@ struct DestroyWatchS {
 };
 TListS destroyWatches;  // of DestroyWatchS*, in order of registration
 
-void TellDestroyWatches(const void* object) {
+[[gnu::noinline]] void TellDestroyWatchList(const void* object) {
   for (int i = 0; i < destroyWatches.count;) {
     auto* w = static_cast<DestroyWatchS*>(destroyWatches.items[i]);
     w->watch(w->data, object);
     // A watcher that unregistered itself left its place to the next one.
     if (i < destroyWatches.count && destroyWatches.items[i] == w) ++i;
   }
+}
+
+// One watcher (the script handles' registry) is the usual case: told directly, as many times as
+// there are nodes and annotations.
+inline void TellDestroyWatches(const void* object) {
+  if (destroyWatches.count == 1) {
+    auto* w = static_cast<DestroyWatchS*>(destroyWatches.items[0]);
+    w->watch(w->data, object);
+    return;
+  }
+  TellDestroyWatchList(object);
 }
 
 // The bodies of VTP_AnnotDestroy and VTP_TreeDestroy: calls within the kit stay direct rather
@@ -152,31 +163,48 @@ inline void DestroyAnnot(VTP_AnnotP annot) {
   vtp_Free(annot, sizeof(VTP_AnnotS));
 }
 
+// Annotations past the first are rare: their loop stays out of the walk, which then keeps fewer
+// registers.
+[[gnu::noinline]] void DestroyAnnotList(VTP_TreeP tree) {
+  VTP_AnnotListS* list = VTP_TreeAnnotList(tree);
+  for (int i = 0; i < list->count; ++i) DestroyAnnot(static_cast<VTP_AnnotP>(list->items[i]));
+  vtp_Free(list, AnnotListSize(list->count));
+}
+
 // Children first, then the annotations, then the node's own storage. The shape is decided once
 // from the arity, which also gives the node's size.
 void DestroyNode(VTP_TreeP tree) {
   if (destroyWatches.count != 0) TellDestroyWatches(tree);
   const VTP_OperatorP op = tree->op;
   const unsigned arity = op->arity;
-  VTP_TreeP* slots = nullptr;
-  int length = 0;
-  if (arity >= VTP_LIST0_ARITY) {
-    slots = reinterpret_cast<VTP_TreeP*>(Sons(tree).items);
-    length = Sons(tree).count;
-  } else if (arity != 0) {
-    slots = VTP_FixSons(tree);
-    length = static_cast<int>(arity);
-  }
-  for (int i = 0; i < length; ++i)
-    if (slots[i] != nullptr) DestroyNode(slots[i]);
-  if (void* annots = tree->annots) {
-    if (!VTP_TreeAnnotsListed(tree)) {
-      DestroyAnnot(static_cast<VTP_AnnotP>(annots));
+  if (arity != 0) {
+    VTP_TreeP* slots;
+    int length;
+    if (arity >= VTP_LIST0_ARITY) {
+      slots = reinterpret_cast<VTP_TreeP*>(Sons(tree).items);
+      length = Sons(tree).count;
     } else {
-      VTP_AnnotListS* list = VTP_TreeAnnotList(tree);
-      for (int i = 0; i < list->count; ++i) DestroyAnnot(static_cast<VTP_AnnotP>(list->items[i]));
-      vtp_Free(list, AnnotListSize(list->count));
+      slots = VTP_FixSons(tree);
+      length = static_cast<int>(arity);
     }
+    for (int i = 0; i < length; ++i) {
+      VTP_TreeP child = slots[i];
+      if (child == nullptr) continue;
+      // A bare leaf, unwatched, is freed here rather than in a call of its own: about half the
+      // nodes of a parse.
+      if (child->annots == nullptr && VTP_OperatorIsAtom(child->op) && destroyWatches.count == 0) {
+        FreeAtomValue(reinterpret_cast<VTP_AtomOperatorP>(child->op)->atomType, Value(child));
+        vtp_Free(child, sizeof(VTP_AtomTreeS));
+      } else {
+        DestroyNode(child);
+      }
+    }
+  }
+  if (void* annots = tree->annots) {
+    if (!VTP_TreeAnnotsListed(tree))
+      DestroyAnnot(static_cast<VTP_AnnotP>(annots));
+    else
+      DestroyAnnotList(tree);
     tree->annots = nullptr;
   }
   std::size_t size;

@@ -570,3 +570,30 @@ TEST(Tree, DetachedSubtreesOutliveTheirTreeAndAreDestroyedAlone) {
   VTP_TreeDestroy(swapped);
   VTP_UnwatchDestroy(DestroyLog::Watch, &log);
 }
+
+// A lone watcher is told of every node, bare leaves among them, and every annotation, in the
+// order they go; one that leaves at its first call hears nothing more.
+TEST(Tree, ALoneWatcherSeesEveryNodeAndCanLeaveAtItsFirstCall) {
+  for (bool leave : {false, true}) {
+    DestroyLog log;
+    log.leaveAtFirst = leave;
+    VTP_WatchDestroy(DestroyLog::Watch, &log);
+    CIO_PositionS s{1, 0, 0}, e{1, 4, 4};
+    VTP_TreeP bare = MakeInt(1);
+    VTP_TreeP placed = MakeInt(2);
+    VTP_TreeSetCoord(placed, &s, &e);
+    VTP_TreeP root = MakeList({bare, placed});
+    const void* coord = VTP_TreeAnnotAt(placed, 0);
+    VTP_TreeDestroy(root);
+    const std::vector<const void*> all = {root, bare, placed, coord};
+    if (leave) {
+      EXPECT_EQ(log.objects, std::vector<const void*>{root});
+    } else {
+      EXPECT_EQ(log.objects, all);
+      VTP_UnwatchDestroy(DestroyLog::Watch, &log);
+    }
+    const std::size_t told = log.objects.size();
+    VTP_TreeDestroy(MakeInt(3));
+    EXPECT_EQ(log.objects.size(), told);
+  }
+}
