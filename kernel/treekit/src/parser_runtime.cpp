@@ -9,6 +9,8 @@
 #include <treekit/scanner.h>
 #include <vmcore/mem.h>
 
+#include "vtp_internal.h"
+
 TListS _parser_TreeStackS = {};
 TListS _parser_AnnotStack = {};
 Parser_ContextP parser_ContextStack = nullptr;
@@ -18,17 +20,11 @@ int parser_NbrError = 0;
 int parser_buildCoord = 0;
 int _parser_ErrorMode = 0;
 
+Parser_TokenStoreS _parser_tokens = {};
+
 EXCEPTION_DEFINE(EX_PARSER, ExceptionFunc_EX_ANY, nullptr)
 
 namespace {
-
-// Token records and their texts are kept across parses; both only grow.
-Parser_TokenS* tokens = nullptr;
-int tokenCount = 0;
-int tokenCapacity = 0;
-char* textBuf = nullptr;
-long textUsed = 0;
-long textSize = 0;
 
 CIO_PositionS errorPosition;  // handed to the error handler
 Parser_ErrorS errorRecord;    // value of EX_PARSER
@@ -43,10 +39,19 @@ CIO_PositionS StreamPosition() {
 }
 
 CIO_PositionS CurrentPoint(int code, int* position, int* end, int index) {
-  if (code > 0 && index >= 0 && index < tokenCount) return tokens[index].start;
-  if (code != 0 && position && end && position < end && *position >= 0 && *position < tokenCount)
-    return tokens[*position].start;
+  const Parser_TokenStoreS& store = _parser_tokens;
+  if (code > 0 && index >= 0 && index < store.count) return store.tokens[index].start;
+  if (code != 0 && position && end && position < end && *position >= 0 && *position < store.count)
+    return store.tokens[*position].start;
   return StreamPosition();
+}
+
+// The two ends of a node's coordinates record.
+CIO_PositionS StartOf(const VTP_CoordS& c) {
+  return CIO_PositionS{c.startLine, c.startColumn, c.startChar};
+}
+CIO_PositionS EndOf(const VTP_CoordS& c) {
+  return CIO_PositionS{c.endLine, c.endColumn, c.endChar};
 }
 
 void ReleaseAnnot(Parser_AnnotP a) {
@@ -102,7 +107,9 @@ struct Span {
 Span SpanOf(VTP_TreeP node) {
   Span s;
   if (!node) return s;
-  if (VTP_TreeGetCoord(node, &s.start, &s.end) == 0) {
+  if (const VTP_CoordS* c = VTP_TreeCoord(node)) {
+    s.start = StartOf(*c);
+    s.end = EndOf(*c);
     s.has = true;
     return s;
   }
@@ -214,58 +221,42 @@ void AttachComments(VTP_TreeP root) {
 
 // ---------------------------------------------------------------- tokens
 
-int Parser_PushToken(const char* text, int length, const CIO_PositionS* start,
-                     const CIO_PositionS* end) {
-  if (length < 0) length = 0;
-  if (tokenCount >= tokenCapacity) {
+bool _Parser_ReserveToken(int length) {
+  Parser_TokenStoreS& store = _parser_tokens;
+  if (store.count >= store.capacity) {
     // Geometric growth: the store can hold every token of a long trial-parsed region.
-    const int step = tokenCapacity < 16 ? 16 : tokenCapacity;
+    const int step = store.capacity < 16 ? 16 : store.capacity;
     auto* p = static_cast<Parser_TokenS*>(
-        std::realloc(tokens, sizeof(Parser_TokenS) * (tokenCapacity + step)));
+        std::realloc(store.tokens, sizeof(Parser_TokenS) * (store.capacity + step)));
     if (!p) {
-      std::free(tokens), std::free(textBuf);
-      tokens = nullptr, textBuf = nullptr;
-      tokenCount = tokenCapacity = 0, textUsed = textSize = 0;
-      return -1;
+      std::free(store.tokens), std::free(store.text);
+      store = Parser_TokenStoreS{};
+      return false;
     }
-    tokens = p;
-    tokenCapacity += step;
+    store.tokens = p;
+    store.capacity += step;
   }
-  if (textUsed + length + 1 > textSize) {
-    const long want = textUsed + length + 1 > 2 * textSize ? textUsed + length + 1 : 2 * textSize;
-    auto* p = static_cast<char*>(std::realloc(textBuf, want));
+  if (store.used + length + 1 > store.size) {
+    const long need = store.used + length + 1;
+    const long want = need > 2 * store.size ? need : 2 * store.size;
+    auto* p = static_cast<char*>(std::realloc(store.text, want));
     if (!p) {
-      std::free(tokens), std::free(textBuf);
-      tokens = nullptr, textBuf = nullptr;
-      tokenCount = tokenCapacity = 0, textUsed = textSize = 0;
-      return -1;
+      std::free(store.tokens), std::free(store.text);
+      store = Parser_TokenStoreS{};
+      return false;
     }
-    textBuf = p;
-    textSize = want;
+    store.text = p;
+    store.size = want;
   }
-  Parser_TokenS& t = tokens[tokenCount];
-  t.textOffset = textUsed;
-  if (length > 0) std::memcpy(textBuf + textUsed, text, length);
-  textBuf[textUsed + length] = 0;
-  textUsed += length + 1;
-  t.text = textBuf + t.textOffset;
-  t.start = start ? *start : CIO_PositionS{};
-  t.end = end ? *end : CIO_PositionS{};
-  return tokenCount++;
-}
-
-Parser_TokenP Parser_GetToken(int index) {
-  if (index < 0 || index >= tokenCount) return nullptr;
-  tokens[index].text = textBuf + tokens[index].textOffset;
-  return &tokens[index];
+  return true;
 }
 
 void _Parser_PopUntilToken(int index, int code, int* position, int* end) {
   const bool bufferEmpty = !position || !end || position >= end;
   if (code > 0 || (code != 0 && !bufferEmpty)) return;  // held tokens sit on top
-  if (index < 0 || index >= tokenCount) return;
-  textUsed = tokens[index].textOffset;
-  tokenCount = index;
+  if (index < 0 || index >= _parser_tokens.count) return;
+  _parser_tokens.used = _parser_tokens.tokens[index].textOffset;
+  _parser_tokens.count = index;
 }
 
 void _Parser_CurrentCoord(int code, int* position, int* end, int index, CIO_PositionS* out) {
@@ -275,51 +266,54 @@ void _Parser_CurrentCoord(int code, int* position, int* end, int index, CIO_Posi
 // ---------------------------------------------------------------- nodes and coordinates
 
 VTP_TreeP Parser_AtomTreeCreate(VTP_OperatorP atomOperator, VTP_AtomTypeP type, const char* text) {
-  VTP_TreeP node = VTP_TreeMake(atomOperator);
-  if (type && type->fromText) VTP_TreeSetAtomValue(node, type->fromText(text ? text : ""));
+  VTP_TreeP node = vtp_MakeNode(atomOperator);
+  if (type && type->fromText) {
+    VTP_AtomP value = type->fromText(text ? text : "");
+    if (VTP_OperatorIsAtom(atomOperator)) reinterpret_cast<VTP_AtomTreeS*>(node)->value = value;
+  }
   return node;
 }
 
+// The coordinates of tokens and nodes are read straight from the token store and the nodes'
+// records, and written through the kit's inline setter: parsers set them on nearly every node.
+namespace {
+
+const Parser_TokenS* TokenAt(int index) {
+  return index >= 0 && index < _parser_tokens.count ? &_parser_tokens.tokens[index] : nullptr;
+}
+
+}  // namespace
+
 void _Parser_SetCoordTT(VTP_TreeP node, int first, int last) {
   if (!parser_buildCoord || !node) return;
-  Parser_TokenP a = Parser_GetToken(first), b = Parser_GetToken(last);
-  if (a && b) VTP_TreeSetCoord(node, &a->start, &b->end);
+  const Parser_TokenS* a = TokenAt(first);
+  const Parser_TokenS* b = TokenAt(last);
+  if (a && b) vtp_SetCoord(node, a->start, b->end);
 }
 
 // A node without coordinates contributes the other end's own span.
 void _Parser_SetCoordTN(VTP_TreeP node, int token, VTP_TreeP last) {
   if (!parser_buildCoord || !node) return;
-  Parser_TokenP t = Parser_GetToken(token);
+  const Parser_TokenS* t = TokenAt(token);
   if (!t) return;
-  CIO_PositionS s, e;
-  if (last && VTP_TreeGetCoord(last, &s, &e) == 0)
-    VTP_TreeSetCoord(node, &t->start, &e);
-  else
-    VTP_TreeSetCoord(node, &t->start, &t->end);
+  const VTP_CoordS* c = VTP_TreeCoord(last);
+  vtp_SetCoord(node, t->start, c ? EndOf(*c) : t->end);
 }
 
 void _Parser_SetCoordNT(VTP_TreeP node, VTP_TreeP first, int token) {
   if (!parser_buildCoord || !node) return;
-  Parser_TokenP t = Parser_GetToken(token);
+  const Parser_TokenS* t = TokenAt(token);
   if (!t) return;
-  CIO_PositionS s, e;
-  if (first && VTP_TreeGetCoord(first, &s, &e) == 0)
-    VTP_TreeSetCoord(node, &s, &t->end);
-  else
-    VTP_TreeSetCoord(node, &t->start, &t->end);
+  const VTP_CoordS* c = VTP_TreeCoord(first);
+  vtp_SetCoord(node, c ? StartOf(*c) : t->start, t->end);
 }
 
 void _Parser_SetCoordNN(VTP_TreeP node, VTP_TreeP first, VTP_TreeP last) {
   if (!parser_buildCoord || !node) return;
-  CIO_PositionS s1, e1, s2, e2;
-  const bool h1 = first && VTP_TreeGetCoord(first, &s1, &e1) == 0;
-  const bool h2 = last && VTP_TreeGetCoord(last, &s2, &e2) == 0;
-  if (h1 && h2)
-    VTP_TreeSetCoord(node, &s1, &e2);
-  else if (h1)
-    VTP_TreeSetCoord(node, &s1, &e1);
-  else if (h2)
-    VTP_TreeSetCoord(node, &s2, &e2);
+  const VTP_CoordS* c1 = VTP_TreeCoord(first);
+  const VTP_CoordS* c2 = VTP_TreeCoord(last);
+  if (!c1 && !c2) return;
+  vtp_SetCoord(node, StartOf(c1 ? *c1 : *c2), EndOf(c2 ? *c2 : *c1));
 }
 
 void _Parser_SetCoordYY(VTP_TreeP node, int code, int* position, int* end, int index) {
@@ -328,7 +322,7 @@ void _Parser_SetCoordYY(VTP_TreeP node, int code, int* position, int* end, int i
   // A point in the layout skipped before the last token is moved back to the previous token.
   if (yytoken.scanStart.offset < p.offset && p.offset <= yytoken.start.offset)
     p = yytoken.scanStart;
-  VTP_TreeSetCoord(node, &p, &p);
+  vtp_SetCoord(node, p, p);
 }
 
 // ---------------------------------------------------------------- errors and recovery
@@ -408,16 +402,16 @@ void Parser_TerminateParsing(void) {
   VTP_TreeP root = nullptr;
   if (_parser_TreeStackS.count > 0)
     root = static_cast<VTP_TreeP>(_parser_TreeStackS.items[--_parser_TreeStackS.count]);
-  tokenCount = 0;
-  textUsed = 0;
+  _parser_tokens.count = 0;
+  _parser_tokens.used = 0;
   if (root) TList_Append(&_parser_TreeStackS, root);
   AttachComments(root);
 }
 
 void Parser_Abort(void) {
   DestroyTreesDownTo(0);
-  tokenCount = 0;
-  textUsed = 0;
+  _parser_tokens.count = 0;
+  _parser_tokens.used = 0;
   ReleaseAnnotsDownTo(0);
 }
 

@@ -52,5 +52,50 @@ inline VTP_TreeP vtp_MakeNode(VTP_OperatorP op) {
   return tree;
 }
 
+// The coordinates annotation the kit makes holds its record in the same block: one allocation
+// instead of two, and the record sits beside the annotation that points at it, which is what
+// every question about a node's place reads.
+struct vtp_CoordAnnotS {
+  VTP_AnnotS annot;
+  VTP_CoordS coord;
+};
+static_assert(offsetof(vtp_CoordAnnotS, coord) == sizeof(VTP_AnnotS));
+
+inline void vtp_FillCoord(VTP_CoordP coord, const CIO_PositionS& start, const CIO_PositionS& end) {
+  coord->startLine = start.line;
+  coord->startColumn = static_cast<short>(start.column);
+  coord->startChar = static_cast<int>(start.offset);
+  coord->endLine = end.line;
+  coord->endColumn = static_cast<short>(end.column);
+  coord->endChar = static_cast<int>(end.offset);
+}
+
+// VTP_TreeSetCoord with its two common cases inline: a node without annotations gets a fresh
+// block, a node whose only annotation is its coordinates has its record rewritten (parsers set
+// a list's coordinates again at each append). The positions are taken by value, so that they
+// may come from the node's own record.
+inline void vtp_SetCoord(VTP_TreeP tree, CIO_PositionS start, CIO_PositionS end) {
+  const VTP_FrameP frame = vtp_frame_coord;
+  if (frame != nullptr) {
+    if (tree->annots == nullptr) {
+      auto* fresh =
+          static_cast<vtp_CoordAnnotS*>(Mem_AllocUSmall(sizeof(vtp_CoordAnnotS), _mem_space));
+      fresh->annot.frame = frame;
+      fresh->annot.value = &fresh->coord;
+      vtp_FillCoord(&fresh->coord, start, end);
+      tree->annots = &fresh->annot;
+      return;
+    }
+    if (!VTP_TreeAnnotsListed(tree)) {
+      auto* annot = static_cast<VTP_AnnotP>(tree->annots);
+      if (annot->frame == frame && annot->value != nullptr) {
+        vtp_FillCoord(static_cast<VTP_CoordP>(annot->value), start, end);
+        return;
+      }
+    }
+  }
+  VTP_TreeSetCoord(tree, &start, &end);
+}
+
 // Raised by every operation of a placeholder atom type.
 extern const Exception_ObjectS EX_VTP_TMP_ATOM_TYPE;

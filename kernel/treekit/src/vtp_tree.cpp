@@ -107,22 +107,9 @@ VTP_AnnotP FindAnnot(VTP_TreeP tree, VTP_FrameP frame) {
   return nullptr;
 }
 
-VTP_CoordP Coord(VTP_TreeP tree) {
-  if (tree == nullptr || vtp_frame_coord == nullptr) return nullptr;
-  VTP_AnnotP annot = FindAnnot(tree, vtp_frame_coord);
-  return annot != nullptr ? static_cast<VTP_CoordP>(annot->value) : nullptr;
-}
+using CoordAnnotS = vtp_CoordAnnotS;
 
-// The coordinates annotation SetCoord makes holds its record in the same block: one allocation
-// instead of two, and the record sits beside the annotation that points at it, which is what
-// every question about a node's place reads.
-struct CoordAnnotS {
-  VTP_AnnotS annot;
-  VTP_CoordS coord;
-};
-static_assert(offsetof(CoordAnnotS, coord) == sizeof(VTP_AnnotS));
-
-// Whether the annotation is such a block. Its value is then the address just past the
+// Whether the annotation is a coordinates block. Its value is then the address just past the
 // annotation record, which a record allocated on its own never is: annotations and coordinate
 // records come from pools of different sizes, and every pool starts with a header, so no block
 // of one begins where a block of the other ends.
@@ -144,7 +131,7 @@ struct DestroyWatchS {
 };
 TListS destroyWatches;  // of DestroyWatchS*, in order of registration
 
-void TellDestroyWatches(const void* object) {
+[[gnu::noinline]] void TellDestroyWatchList(const void* object) {
   for (int i = 0; i < destroyWatches.count;) {
     auto* w = static_cast<DestroyWatchS*>(destroyWatches.items[i]);
     w->watch(w->data, object);
@@ -153,9 +140,20 @@ void TellDestroyWatches(const void* object) {
   }
 }
 
+// One watcher (the script handles' registry) is the usual case: told directly, as many times as
+// there are nodes and annotations.
+inline void TellDestroyWatches(const void* object) {
+  if (destroyWatches.count == 1) {
+    auto* w = static_cast<DestroyWatchS*>(destroyWatches.items[0]);
+    w->watch(w->data, object);
+    return;
+  }
+  TellDestroyWatchList(object);
+}
+
 // The bodies of VTP_AnnotDestroy and VTP_TreeDestroy: calls within the kit stay direct rather
 // than going through the library's procedure table, once per node and annotation of a tree.
-void DestroyAnnot(VTP_AnnotP annot) {
+inline void DestroyAnnot(VTP_AnnotP annot) {
   if (destroyWatches.count != 0) TellDestroyWatches(annot);
   if (HoldsOwnCoord(annot)) {
     vtp_Free(annot, sizeof(CoordAnnotS));
@@ -165,22 +163,61 @@ void DestroyAnnot(VTP_AnnotP annot) {
   vtp_Free(annot, sizeof(VTP_AnnotS));
 }
 
+// Annotations past the first are rare: their loop stays out of the walk, which then keeps fewer
+// registers.
+[[gnu::noinline]] void DestroyAnnotList(VTP_TreeP tree) {
+  VTP_AnnotListS* list = VTP_TreeAnnotList(tree);
+  for (int i = 0; i < list->count; ++i) DestroyAnnot(static_cast<VTP_AnnotP>(list->items[i]));
+  vtp_Free(list, AnnotListSize(list->count));
+}
+
+// Children first, then the annotations, then the node's own storage. The shape is decided once
+// from the arity, which also gives the node's size.
 void DestroyNode(VTP_TreeP tree) {
   if (destroyWatches.count != 0) TellDestroyWatches(tree);
-  int length;
-  VTP_TreeP* slots = Slots(tree, &length);
-  for (int i = 0; i < length; ++i)
-    if (slots[i] != nullptr) DestroyNode(slots[i]);
-  if (tree->annots != nullptr) {
-    for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) DestroyAnnot(VTP_TreeAnnotAt(tree, i));
-    FreeAnnotList(tree);
+  const VTP_OperatorP op = tree->op;
+  const unsigned arity = op->arity;
+  if (arity != 0) {
+    VTP_TreeP* slots;
+    int length;
+    if (arity >= VTP_LIST0_ARITY) {
+      slots = reinterpret_cast<VTP_TreeP*>(Sons(tree).items);
+      length = Sons(tree).count;
+    } else {
+      slots = VTP_FixSons(tree);
+      length = static_cast<int>(arity);
+    }
+    for (int i = 0; i < length; ++i) {
+      VTP_TreeP child = slots[i];
+      if (child == nullptr) continue;
+      // A bare leaf, unwatched, is freed here rather than in a call of its own: about half the
+      // nodes of a parse.
+      if (child->annots == nullptr && VTP_OperatorIsAtom(child->op) && destroyWatches.count == 0) {
+        FreeAtomValue(reinterpret_cast<VTP_AtomOperatorP>(child->op)->atomType, Value(child));
+        vtp_Free(child, sizeof(VTP_AtomTreeS));
+      } else {
+        DestroyNode(child);
+      }
+    }
+  }
+  if (void* annots = tree->annots) {
+    if (!VTP_TreeAnnotsListed(tree))
+      DestroyAnnot(static_cast<VTP_AnnotP>(annots));
+    else
+      DestroyAnnotList(tree);
     tree->annots = nullptr;
   }
-  if (IsAtom(tree))
-    FreeAtomValue(VTP_OperatorAtomType(tree->op), Value(tree));
-  else if (IsList(tree) && Sons(tree).capacity != 0)
-    vtp_Free(Sons(tree).items, Sons(tree).capacity * sizeof(void*));
-  vtp_Free(tree, vtp_NodeSize(tree->op));
+  std::size_t size;
+  if (arity == 0) {
+    FreeAtomValue(reinterpret_cast<VTP_AtomOperatorP>(op)->atomType, Value(tree));
+    size = sizeof(VTP_AtomTreeS);
+  } else if (arity >= VTP_LIST0_ARITY) {
+    if (Sons(tree).capacity != 0) vtp_Free(Sons(tree).items, Sons(tree).capacity * sizeof(void*));
+    size = sizeof(VTP_ListTreeS);
+  } else {
+    size = offsetof(VTP_FixTreeS, sons) + arity * sizeof(VTP_TreeP);
+  }
+  vtp_Free(tree, size);
 }
 
 // The body of VTP_TreeAdopt, called directly by the kit's own node making.
@@ -424,16 +461,48 @@ VTP_TreeP VTP_TreeMakeWith(VTP_OperatorP op, const VTP_TreeP* children, int coun
   for (int i = 0; i < count; ++i)
     if (children[i] != nullptr && children[i]->parent != nullptr)
       _Exception_Raise(&EX_VTP_TREE_SHARED, children[i]);
-  VTP_TreeP node = vtp_MakeNode(op);
-  if (IsList(node)) {
-    for (int i = 0; i < count; ++i) Adopt(node, children[i], -1);
+  if (VTP_OperatorIsList(op)) {
+    auto* node = static_cast<VTP_TreeP>(Mem_AllocUSmall(sizeof(VTP_ListTreeS), _mem_space));
+    node->op = op;
+    node->parent = nullptr;
+    node->annots = nullptr;
+    TListS& sons = Sons(node);
+    sons = TListS{};
+    if (count > kSonsFirstSteps) {
+      for (int i = 0; i < count; ++i) Adopt(node, children[i], -1);
+      return node;
+    }
+    // The storage the appends one by one would reach: 2, 4 or 8 slots.
+    if (count > 0) {
+      int capacity = 2;
+      while (capacity < count) capacity *= 2;
+      sons.items = static_cast<void**>(Mem_AllocUSmall(capacity * sizeof(void*), _mem_space));
+      sons.capacity = capacity;
+      // A child given twice is refused at its second place, as its adoption would be.
+      for (int i = 0; i < count; ++i) {
+        VTP_TreeP child = children[i];
+        if (child != nullptr) {
+          if (child->parent != nullptr) _Exception_Raise(&EX_VTP_TREE_SHARED, child);
+          child->parent = node;
+        }
+        sons.items[sons.count++] = child;
+      }
+    }
     return node;
   }
+  if (VTP_OperatorIsAtom(op)) return vtp_MakeNode(op);
+  const int arity = op->arity;
+  auto* node = static_cast<VTP_TreeP>(
+      Mem_AllocUSmall(offsetof(VTP_FixTreeS, sons) + arity * sizeof(VTP_TreeP), _mem_space));
+  node->op = op;
+  node->parent = nullptr;
+  node->annots = nullptr;
   VTP_TreeP* slots = VTP_FixSons(node);
   for (int i = 0; i < count; ++i) {
     slots[i] = children[i];
     if (children[i] != nullptr) children[i]->parent = node;
   }
+  for (int i = count; i < arity; ++i) slots[i] = nullptr;
   return node;
 }
 
@@ -506,35 +575,35 @@ VTP_AtomP VTP_TreeGetAnnotValue(VTP_TreeP tree, VTP_FrameP frame) {
 void VTP_TreeSetCoord(VTP_TreeP tree, const CIO_PositionS* start, const CIO_PositionS* end) {
   // Coordinates need the frame; a kit used before start-up gets it here rather than a null frame.
   if (vtp_frame_coord == nullptr) VTP_Init();
-  // Parsers set a node's coordinates again each time it grows (list appends): the record it
-  // has is rewritten rather than replaced.
+  const bool plain =
+      tree->annots == nullptr || (!VTP_TreeAnnotsListed(tree) &&
+                                  static_cast<VTP_AnnotP>(tree->annots)->frame == vtp_frame_coord &&
+                                  static_cast<VTP_AnnotP>(tree->annots)->value != nullptr);
+  if (plain) {
+    vtp_SetCoord(tree, *start, *end);
+    return;
+  }
+  // Otherwise the record the node has is rewritten, or a fresh block added.
   VTP_AnnotP annot = FindAnnot(tree, vtp_frame_coord);
   auto* coord = annot != nullptr ? static_cast<VTP_CoordP>(annot->value) : nullptr;
-  CoordAnnotS* fresh = nullptr;
-  if (coord == nullptr) {
-    fresh = static_cast<CoordAnnotS*>(vtp_Alloc(sizeof(CoordAnnotS)));
-    fresh->annot.frame = vtp_frame_coord;
-    fresh->annot.value = &fresh->coord;
-    coord = &fresh->coord;
+  if (coord != nullptr) {
+    vtp_FillCoord(coord, *start, *end);
+    return;
   }
-  coord->startLine = start->line;
-  coord->startColumn = static_cast<short>(start->column);
-  coord->startChar = static_cast<int>(start->offset);
-  coord->endLine = end->line;
-  coord->endColumn = static_cast<short>(end->column);
-  coord->endChar = static_cast<int>(end->offset);
+  auto* fresh = static_cast<CoordAnnotS*>(vtp_Alloc(sizeof(CoordAnnotS)));
+  fresh->annot.frame = vtp_frame_coord;
+  fresh->annot.value = &fresh->coord;
+  vtp_FillCoord(&fresh->coord, *start, *end);
   // A coordinates annotation without a record gives way to the new one, as any annotation of
   // the same frame does.
-  if (fresh != nullptr) {
-    if (annot == nullptr)
-      AppendAnnot(tree, &fresh->annot);
-    else
-      VTP_TreeAddAnnot(tree, &fresh->annot);
-  }
+  if (annot == nullptr)
+    AppendAnnot(tree, &fresh->annot);
+  else
+    VTP_TreeAddAnnot(tree, &fresh->annot);
 }
 
 int VTP_TreeGetCoord(VTP_TreeP tree, CIO_PositionS* start, CIO_PositionS* end) {
-  VTP_CoordP c = Coord(tree);
+  const VTP_CoordS* c = VTP_TreeCoord(tree);
   if (c == nullptr) return -1;
   start->line = c->startLine;
   start->column = c->startColumn;
@@ -543,24 +612,4 @@ int VTP_TreeGetCoord(VTP_TreeP tree, CIO_PositionS* start, CIO_PositionS* end) {
   end->column = c->endColumn;
   end->offset = c->endChar;
   return 0;
-}
-
-int VTP_TreeGetStartLine(VTP_TreeP tree) {
-  VTP_CoordP c = Coord(tree);
-  return c != nullptr ? c->startLine : -1;
-}
-
-int VTP_TreeGetEndLine(VTP_TreeP tree) {
-  VTP_CoordP c = Coord(tree);
-  return c != nullptr ? c->endLine : -1;
-}
-
-int VTP_TreeGetStartChar(VTP_TreeP tree) {
-  VTP_CoordP c = Coord(tree);
-  return c != nullptr ? c->startChar : -1;
-}
-
-int VTP_TreeGetEndChar(VTP_TreeP tree) {
-  VTP_CoordP c = Coord(tree);
-  return c != nullptr ? c->endChar - 1 : -1;
 }

@@ -99,6 +99,93 @@ TEST_F(ParserRuntime, AtomFromTokenSpansExactlyThatToken) {
   VTP_TreeDestroy(m);
 }
 
+// Tokens keep their texts and positions while the store grows past several sizes, texts of every
+// length among them, and after a cut back the next token takes the freed place.
+TEST_F(ParserRuntime, TokensKeepTextAndPositionsWhileTheStoreGrows) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i)
+    texts.push_back(std::string(i % 97, static_cast<char>('a' + i % 26)));
+  for (int i = 0; i < 3000; ++i) {
+    CIO_PositionS s = P(i + 1, i % 80, 10L * i), e = P(i + 1, i % 80 + 1, 10L * i + 5);
+    ASSERT_EQ(Parser_PushToken(texts[i].c_str(), static_cast<int>(texts[i].size()), &s, &e), i);
+  }
+  EXPECT_EQ(Parser_PushToken("abc", -1, nullptr, nullptr), 3000);  // a negative length is empty
+  EXPECT_STREQ(Parser_GetToken(3000)->text, "");
+  EXPECT_EQ(Parser_GetToken(3000)->end.line, 0);
+  for (int i = 0; i < 3000; ++i) {
+    Parser_TokenP t = Parser_GetToken(i);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, texts[i]) << i;
+    EXPECT_EQ(t->start.line, i + 1);
+    EXPECT_EQ(t->end.offset, 10L * i + 5);
+  }
+  EXPECT_EQ(Parser_GetToken(3001), nullptr);
+  EXPECT_EQ(Parser_GetToken(-1), nullptr);
+  int none[1];
+  _Parser_PopUntilToken(5, -1, none, none);
+  EXPECT_EQ(Parser_PushToken("last", 4, nullptr, nullptr), 5);
+  EXPECT_STREQ(Parser_GetToken(5)->text, "last");
+  EXPECT_EQ(Parser_GetToken(4)->text, texts[4]);
+}
+
+// A node's span from a token and a node, or two nodes: a side without coordinates gives way to
+// the other's own span, and a list's span can grow from its own (the node being set is its own
+// first part).
+TEST_F(ParserRuntime, SpansFromTokensAndNodesTakeTheEndsThatHaveCoordinates) {
+  CIO_PositionS ts = P(1, 2, 2), te = P(1, 4, 4);
+  const int tok = Parser_PushToken("ab", 2, &ts, &te);
+  struct Case {
+    const char* how;  // TN, NT or NN
+    bool firstHas, lastHas;
+    long start, end;  // expected offsets; -1: no coordinates
+  };
+  const Case cases[] = {
+      {"TN", false, true, 2, 30},  {"TN", false, false, 2, 4},   {"NT", true, false, 10, 4},
+      {"NT", false, false, 2, 4},  {"NN", true, true, 10, 30},   {"NN", true, false, 10, 12},
+      {"NN", false, true, 20, 30}, {"NN", false, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    VTP_TreeP first =
+        c.firstHas ? Node(Formalism().id, P(2, 0, 10), P(2, 2, 12)) : VTP_TreeMake(Formalism().id);
+    VTP_TreeP last =
+        c.lastHas ? Node(Formalism().id, P(3, 0, 20), P(3, 10, 30)) : VTP_TreeMake(Formalism().id);
+    VTP_TreeP node = VTP_TreeMake(Formalism().list);
+    const std::string how = c.how;
+    if (how == "TN") _Parser_SetCoordTN(node, tok, last);
+    if (how == "NT") _Parser_SetCoordNT(node, first, tok);
+    if (how == "NN") _Parser_SetCoordNN(node, first, last);
+    CIO_PositionS s{}, e{};
+    const int got = VTP_TreeGetCoord(node, &s, &e);
+    if (c.start < 0) {
+      EXPECT_EQ(got, -1) << how;
+    } else {
+      ASSERT_EQ(got, 0) << how << c.firstHas << c.lastHas;
+      EXPECT_EQ(s.offset, c.start) << how << c.firstHas << c.lastHas;
+      EXPECT_EQ(e.offset, c.end) << how << c.firstHas << c.lastHas;
+    }
+    VTP_TreeDestroy(first);
+    VTP_TreeDestroy(last);
+    VTP_TreeDestroy(node);
+  }
+
+  VTP_TreeP list = Node(Formalism().list, P(1, 0, 0), P(1, 3, 3));
+  VTP_TreeP element = Node(Formalism().id, P(2, 5, 9), P(2, 8, 12));
+  VTP_TreeAdopt(list, element, -1);
+  _Parser_SetCoordNN(list, list, element);
+  CIO_PositionS s{}, e{};
+  ASSERT_EQ(VTP_TreeGetCoord(list, &s, &e), 0);
+  EXPECT_EQ(s.offset, 0);
+  EXPECT_EQ(s.line, 1);
+  EXPECT_EQ(e.offset, 12);
+  EXPECT_EQ(e.column, 8);
+  EXPECT_EQ(VTP_TreeAnnotCount(list), 1);
+  _Parser_SetCoordNN(list, element, list);
+  ASSERT_EQ(VTP_TreeGetCoord(list, &s, &e), 0);
+  EXPECT_EQ(s.offset, 9);
+  EXPECT_EQ(e.offset, 12);
+  VTP_TreeDestroy(list);
+}
+
 TEST_F(ParserRuntime, PopUntilTokenKeepsHeldLookahead) {
   CIO_PositionS p = P(1, 0, 0);
   for (int i = 0; i < 3; ++i) Parser_PushToken("t", 1, &p, &p);

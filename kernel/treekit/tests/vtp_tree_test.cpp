@@ -3,6 +3,8 @@
 #include <treekit/vtp_make.h>
 #include <vmcore/mem.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,56 @@ TEST(Tree, Coordinates) {
   EXPECT_EQ(VTP_TreeGetStartLine(t), 3);
   EXPECT_EQ(VTP_TreeGetStartChar(t), 7);
   EXPECT_EQ(VTP_TreeGetEndChar(t), 9);
+}
+
+// Coordinates keep the extremes of their fields (columns are shorts, offsets ints) whatever the
+// node holds already: nothing, another annotation, a coordinates annotation without a record, or
+// coordinates set before; and the node still holds one coordinates annotation.
+TEST(Tree, CoordinatesKeepTheEdgesOfTheirRangesOnEveryNode) {
+  const int kMax = std::numeric_limits<int>::max();
+  const int kColumnMax = std::numeric_limits<short>::max();
+  const CIO_PositionS edges[][2] = {
+      {{0, 0, 0}, {0, 0, 0}},
+      {{1, 0, 0}, {1, 0, 1}},
+      {{kMax, kColumnMax, kMax}, {kMax, kColumnMax, kMax}},
+      {{7, kColumnMax, 123456789}, {kMax, 0, kMax}},
+  };
+  const char* priors[] = {"", "f", "fm", "n", "c", "fc", "nf"};
+  for (const char* prior : priors) {
+    for (const auto& edge : edges) {
+      TreeHolder t(MakeInt(1));
+      for (const char* p = prior; *p != 0; ++p) {
+        if (*p == 'f') VTP_TreeAddAnnot(t, VTP_AnnotMake(T().focus, nullptr));
+        if (*p == 'm') VTP_TreeAddAnnot(t, VTP_AnnotMake(T().mark, nullptr));
+        if (*p == 'n') VTP_TreeAddAnnot(t, VTP_AnnotMake(vtp_frame_coord, nullptr));
+        if (*p == 'c') {
+          CIO_PositionS s{9, 9, 9}, e{9, 9, 99};
+          VTP_TreeSetCoord(t, &s, &e);
+        }
+      }
+      const std::string kinds = prior;
+      const auto others =
+          std::count_if(kinds.begin(), kinds.end(), [](char k) { return k == 'f' || k == 'm'; });
+      VTP_TreeSetCoord(t, &edge[0], &edge[1]);
+      const std::string label = std::string(prior) + " " + std::to_string(edge[1].offset);
+      CIO_PositionS start{-5, -5, -5}, end{-5, -5, -5};
+      ASSERT_EQ(VTP_TreeGetCoord(t, &start, &end), 0) << label;
+      EXPECT_EQ(start.line, edge[0].line) << label;
+      EXPECT_EQ(start.column, edge[0].column) << label;
+      EXPECT_EQ(start.offset, edge[0].offset) << label;
+      EXPECT_EQ(end.line, edge[1].line) << label;
+      EXPECT_EQ(end.column, edge[1].column) << label;
+      EXPECT_EQ(end.offset, edge[1].offset) << label;
+      EXPECT_EQ(VTP_TreeGetStartLine(t), edge[0].line) << label;
+      EXPECT_EQ(VTP_TreeGetEndLine(t), edge[1].line) << label;
+      EXPECT_EQ(VTP_TreeGetStartChar(t), edge[0].offset) << label;
+      EXPECT_EQ(VTP_TreeGetEndChar(t), edge[1].offset - 1) << label;
+      ASSERT_NE(VTP_TreeCoord(t), nullptr);
+      EXPECT_EQ(VTP_TreeCoord(t), VTP_TreeGetAnnotValue(t, vtp_frame_coord)) << label;
+      EXPECT_EQ(VTP_TreeAnnotCount(t.tree), others + 1) << label;
+    }
+  }
+  EXPECT_EQ(VTP_TreeCoord(nullptr), nullptr);
 }
 
 // A node keeps a lone annotation without a list record and more in one; coordinates made by
@@ -476,4 +528,72 @@ TEST(Tree, DestroyWatchersSeeEveryFreedNodeAndAnnotationUntilTheyLeave) {
   std::size_t told = second.objects.size();
   VTP_TreeDestroy(MakeInt(4));
   EXPECT_EQ(second.objects.size(), told);
+}
+
+// A subtree taken out of its tree outlives the tree's destruction untouched (the sanitizer build
+// sees any read of what was freed) and is destroyed on its own later, each node and annotation
+// told once.
+TEST(Tree, DetachedSubtreesOutliveTheirTreeAndAreDestroyedAlone) {
+  DestroyLog log;
+  VTP_WatchDestroy(DestroyLog::Watch, &log);
+  CIO_PositionS s{2, 3, 40}, e{2, 9, 46};
+  VTP_TreeP kept = MakeList({MakeInt(5), MakeInt(6)});
+  VTP_TreeSetCoord(kept, &s, &e);
+  VTP_TreeP keptChild = VTP_TreeDown(kept, 1);
+  VTP_TreeSetCoord(keptChild, &e, &e);
+  VTP_TreeP swapped = MakeInt(7);
+  VTP_TreeP gone = MakeInt(8);
+  VTP_TreeP list = MakeList({MakeInt(1), kept, MakeInt(3)});
+  VTP_TreeP root = MakeFixed(T().plus, {swapped, list});
+
+  EXPECT_EQ(VTP_TreeDisown(list, 1), kept);
+  EXPECT_EQ(VTP_TreeSetChild(root, gone, 0), swapped);
+  VTP_TreeDestroy(root);
+  for (const void* freed : log.objects) {
+    EXPECT_NE(freed, kept);
+    EXPECT_NE(freed, keptChild);
+    EXPECT_NE(freed, swapped);
+  }
+  EXPECT_EQ(log.objects.size(), 5u);  // root, gone, list and its two elements
+
+  EXPECT_EQ(VTP_TreeUp(kept), nullptr);
+  EXPECT_EQ(VTP_TreeGetStartChar(kept), 40);
+  EXPECT_EQ(VTP_TreeGetEndChar(keptChild), 45);
+  EXPECT_EQ(IntOf(VTP_TreeDown(kept, 0)), 5);
+  log.objects.clear();
+  VTP_TreeP keptFirst = VTP_TreeDown(kept, 0);
+  const void* keptCoord = VTP_TreeAnnotAt(kept, 0);
+  const void* childCoord = VTP_TreeAnnotAt(keptChild, 0);
+  VTP_TreeDestroy(kept);
+  const std::vector<const void*> told = {kept, keptFirst, keptChild, childCoord, keptCoord};
+  EXPECT_EQ(log.objects, told);
+  VTP_TreeDestroy(swapped);
+  VTP_UnwatchDestroy(DestroyLog::Watch, &log);
+}
+
+// A lone watcher is told of every node, bare leaves among them, and every annotation, in the
+// order they go; one that leaves at its first call hears nothing more.
+TEST(Tree, ALoneWatcherSeesEveryNodeAndCanLeaveAtItsFirstCall) {
+  for (bool leave : {false, true}) {
+    DestroyLog log;
+    log.leaveAtFirst = leave;
+    VTP_WatchDestroy(DestroyLog::Watch, &log);
+    CIO_PositionS s{1, 0, 0}, e{1, 4, 4};
+    VTP_TreeP bare = MakeInt(1);
+    VTP_TreeP placed = MakeInt(2);
+    VTP_TreeSetCoord(placed, &s, &e);
+    VTP_TreeP root = MakeList({bare, placed});
+    const void* coord = VTP_TreeAnnotAt(placed, 0);
+    VTP_TreeDestroy(root);
+    const std::vector<const void*> all = {root, bare, placed, coord};
+    if (leave) {
+      EXPECT_EQ(log.objects, std::vector<const void*>{root});
+    } else {
+      EXPECT_EQ(log.objects, all);
+      VTP_UnwatchDestroy(DestroyLog::Watch, &log);
+    }
+    const std::size_t told = log.objects.size();
+    VTP_TreeDestroy(MakeInt(3));
+    EXPECT_EQ(log.objects.size(), told);
+  }
 }

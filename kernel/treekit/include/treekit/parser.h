@@ -4,6 +4,8 @@
 // process-wide and exported because generated code reads and writes it; one parse at a time.
 #pragma once
 
+#include <cstring>
+
 #include <vmcore/cio.h>
 #include <vmcore/exception.h>
 #include <vmcore/list.h>
@@ -68,9 +70,47 @@ EXCEPTION_DECLARE(EX_PARSER);
 // indexes to read again, and the index of the held token.
 
 // ---- tokens ----
-int Parser_PushToken(const char* text, int length, const CIO_PositionS* start,
-                     const CIO_PositionS* end);
-Parser_TokenP Parser_GetToken(int index);
+// The token store: records and their texts (each NUL-terminated), kept across parses; both only
+// grow. The scanner pushes every token and the actions read them back, so both are inline.
+struct Parser_TokenStoreS {
+  Parser_TokenS* tokens;
+  int count;
+  int capacity;
+  char* text;
+  long used;
+  long size;
+};
+extern Parser_TokenStoreS _parser_tokens;
+// Room for one more token of length characters; false when memory ran out, the store emptied.
+bool _Parser_ReserveToken(int length);
+
+// Stores a copy of the token; its index, or -1 when memory ran out.
+inline int Parser_PushToken(const char* text, int length, const CIO_PositionS* start,
+                            const CIO_PositionS* end) {
+  if (length < 0) length = 0;
+  Parser_TokenStoreS& store = _parser_tokens;
+  if ((store.count >= store.capacity || store.used + length + 1 > store.size) &&
+      !_Parser_ReserveToken(length))
+    return -1;
+  Parser_TokenS& t = store.tokens[store.count];
+  char* copy = store.text + store.used;
+  if (length > 0) std::memcpy(copy, text, length);
+  copy[length] = 0;
+  t.text = copy;
+  t.textOffset = store.used;
+  store.used += length + 1;
+  t.start = start ? *start : CIO_PositionS{};
+  t.end = end ? *end : CIO_PositionS{};
+  return store.count++;
+}
+// Null out of range.
+inline Parser_TokenP Parser_GetToken(int index) {
+  Parser_TokenStoreS& store = _parser_tokens;
+  if (index < 0 || index >= store.count) return nullptr;
+  Parser_TokenS& t = store.tokens[index];
+  t.text = store.text + t.textOffset;
+  return &t;
+}
 void _Parser_PopUntilToken(int index, int code, int* position, int* end);
 void _Parser_CurrentCoord(int code, int* position, int* end, int index, CIO_PositionS* out);
 

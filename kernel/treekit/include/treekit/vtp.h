@@ -346,11 +346,43 @@ VTP_AnnotP VTP_TreeGetAnnot(VTP_TreeP tree, VTP_FrameP frame);
 VTP_AtomP VTP_TreeGetAnnotValue(VTP_TreeP tree, VTP_FrameP frame);
 
 void VTP_TreeSetCoord(VTP_TreeP tree, const CIO_PositionS* start, const CIO_PositionS* end);
+
+// The coordinates record of a node (its VTP_COORD annotation's value), or null. Parsers and rules
+// ask it of nearly every node: it and the questions below are read inline.
+inline VTP_CoordP VTP_TreeCoord(const VTP_TreeS* tree) {
+  if (tree == nullptr || tree->annots == nullptr) return nullptr;
+  const VTP_FrameS* frame = vtp_frame_coord;
+  if (frame == nullptr) return nullptr;
+  if (!VTP_TreeAnnotsListed(tree)) {
+    const auto* annot = static_cast<const VTP_AnnotS*>(tree->annots);
+    return annot->frame == frame ? static_cast<VTP_CoordP>(annot->value) : nullptr;
+  }
+  const VTP_AnnotListS* list = VTP_TreeAnnotList(tree);
+  for (int i = 0; i < list->count; ++i) {
+    const auto* annot = static_cast<const VTP_AnnotS*>(list->items[i]);
+    if (annot->frame == frame) return static_cast<VTP_CoordP>(annot->value);
+  }
+  return nullptr;
+}
+// 0 with both ends, -1 (the positions untouched) for a node without coordinates.
 int VTP_TreeGetCoord(VTP_TreeP tree, CIO_PositionS* start, CIO_PositionS* end);
-int VTP_TreeGetStartLine(VTP_TreeP tree);
-int VTP_TreeGetEndLine(VTP_TreeP tree);
-int VTP_TreeGetStartChar(VTP_TreeP tree);
-int VTP_TreeGetEndChar(VTP_TreeP tree);
+// Each -1 for a node without coordinates; the end character is the last one, not one past it.
+inline int VTP_TreeGetStartLine(VTP_TreeP tree) {
+  const VTP_CoordS* c = VTP_TreeCoord(tree);
+  return c != nullptr ? c->startLine : -1;
+}
+inline int VTP_TreeGetEndLine(VTP_TreeP tree) {
+  const VTP_CoordS* c = VTP_TreeCoord(tree);
+  return c != nullptr ? c->endLine : -1;
+}
+inline int VTP_TreeGetStartChar(VTP_TreeP tree) {
+  const VTP_CoordS* c = VTP_TreeCoord(tree);
+  return c != nullptr ? c->startChar : -1;
+}
+inline int VTP_TreeGetEndChar(VTP_TreeP tree) {
+  const VTP_CoordS* c = VTP_TreeCoord(tree);
+  return c != nullptr ? c->endChar - 1 : -1;
+}
 
 // ---- saved trees and dumps ----
 void VTP_ResetHead();
