@@ -648,8 +648,10 @@ class Checker {
   bool acyclic(const std::vector<unsigned>& parent_) {
     // Per object, the walk that reached it first (the position of its start, from 1), 0 for
     // none: a walk that meets its own mark went round, one that meets another's ends there.
-    std::vector<unsigned> walk;
-    resize_large(walk, parent_.size());
+    // One table for both searches: megabytes, whose fresh pages cost more than clearing them.
+    std::vector<unsigned>& walk = walk_;
+    std::fill_n(walk.begin(), std::min(walk.size(), parent_.size()), 0u);
+    if (walk.size() < parent_.size()) resize_large(walk, parent_.size());
     for (size_t start = 0; start < parent_.size(); ++start) {
       // A walk from an object without holder, or from one already walked, ends where it starts.
       if (parent_[start] == 0 || walk[start] != 0) continue;
@@ -798,6 +800,7 @@ class Checker {
   bool application_ = false;      // an object of class Application was read
   std::vector<unsigned> parent_;  // a tree's element -> its holder (id), 0 for none
   std::vector<unsigned> copied_;  // a structure or union copy -> the declaration it stands for
+  std::vector<unsigned> walk_;    // see acyclic
   unsigned firstInList_ = 0;      // the first element of the list last read
   cache_tokens own_;              // the records when nobody asked for them
   cache_tokens* out_;             // where the records go for the reader
