@@ -384,6 +384,41 @@ TEST(CTreeString, LargeNodesGiveTheirFirstLineAndLaterPrintsStayWhole) {
   }
 }
 
+// Comments around a node stay out of its text; texts with line feeds (macros, comments) give
+// their first line that is not blank, texts without give themselves, cut like any line.
+TEST(CTreeString, CommentsAndTextsWithLineFeeds) {
+  InitOnce();
+  const std::string digits(100, '7');
+  struct Case {
+    const char* name;
+    std::function<VTP_TreeP()> make;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"commented statement",
+       [] {
+         VTP_TreeP t = ExprStmt("x");
+         VTP_TreeAddAnnot(t, VTP_AnnotMake(C_1_fr_prefix, Comments("/* p */")));
+         VTP_TreeAddAnnot(t, VTP_AnnotMake(C_1_fr_postfix, Comments("// q")));
+         return t;
+       },
+       "x;"},
+      {"macro of three lines",
+       [] {
+         return N(C_1_op_pp_define, {Id("X"), None(), PpText({" a", "b", "c"})});
+       },
+       "#define X a\\"},
+      {"comment of two lines", [] { return A(C_1_op_comment, "/* a\n b */"); }, "/* a"},
+      {"comment after blank lines", [] { return A(C_1_op_comment, "\n\n/* c */"); }, "/* c */"},
+      {"empty comment", [] { return A(C_1_op_comment, ""); }, ""},
+      {"long literal", [&digits] { return Int(digits.c_str()); }, digits.substr(0, 78) + "..."},
+  };
+  for (const Case& c : cases) {
+    Tree t(c.make());
+    EXPECT_EQ(C_TreeString(t, 9), c.expected) << c.name;
+  }
+}
+
 TEST(CTreeString, NextCallOverwritesTheAnswer) {
   InitOnce();
   Tree a(Id("alpha")), b(Id("beta"));
