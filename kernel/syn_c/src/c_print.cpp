@@ -529,6 +529,16 @@ int Elements(VTP_TreeP tree) {
   return tree != nullptr && VTP_OperatorIsList(tree->op) ? VTP_TreeLength(tree) : -1;
 }
 
+// VTP_TreeAtomValue, inline.
+VTP_AtomP AtomValue(VTP_TreeP tree) {
+  return VTP_OperatorIsAtom(tree->op) ? reinterpret_cast<VTP_AtomTreeS*>(tree)->value : nullptr;
+}
+
+// PP_CallRule without asking the kit for the operator.
+void CallRule(PP_DispatchP pp, PP_StreamP out, VTP_TreeP tree, PP_Context cont, int holo) {
+  reinterpret_cast<PP_RuleF>(pp[tree->op->index])(out, pp, tree, cont, holo);
+}
+
 // VTP_TreeGetAnnot read inline: every node printed is asked for three frames.
 VTP_AnnotP FindAnnot(const VTP_TreeS* tree, const VTP_FrameS* frame) {
   for (int i = 0, n = VTP_TreeAnnotCount(tree); i < n; ++i) {
@@ -592,11 +602,11 @@ bool Holds(const Alt& alt, const Run& r) {
 void PrintChild(const Run& r, VTP_TreeP child, PP_Context extra) {
   PP_Context cont =
       extra != 0 ? (r.cont | extra) & (C_PP_CONTEXT_MASK0 | extra) : r.cont & C_PP_CONTEXT_MASK0;
-  PP_CallRule(r.pp, r.out, child, cont, r.holo - 1);
+  CallRule(r.pp, r.out, child, cont, r.holo - 1);
 }
 
 const char* AtomString(VTP_TreeP tree) {
-  auto* text = static_cast<const char*>(VTP_TreeAtomValue(tree));
+  auto* text = static_cast<const char*>(AtomValue(tree));
   return text != nullptr ? text : "";
 }
 
@@ -643,7 +653,7 @@ void ExecuteItem(const Item& i, Run& r) {
     case Item::kName: {
       PP_Context cont = r.cont | i.extra;
       PP_PutSep(r.out, nullptr, cont, Data());
-      auto* name = static_cast<VTP_NameP>(VTP_TreeAtomValue(r.tree));
+      auto* name = static_cast<VTP_NameP>(AtomValue(r.tree));
       PP_PutText(r.out, name != nullptr && name->text != nullptr ? name->text : "", cont, Data());
       break;
     }
@@ -673,7 +683,7 @@ void Execute(const std::vector<Item>& items, Run& r) {
 }
 
 void Again(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int holo) {
-  PP_CallRule(pp, out, tree, cont, holo);
+  CallRule(pp, out, tree, cont, holo);
 }
 
 VTP_TreeP Annotation(VTP_TreeP tree, VTP_FrameP frame) {
@@ -682,7 +692,7 @@ VTP_TreeP Annotation(VTP_TreeP tree, VTP_FrameP frame) {
 }
 
 void PrintComments(PP_StreamP out, PP_DispatchP pp, VTP_TreeP comments, PP_Context cont, int holo) {
-  if (comments != nullptr) PP_CallRule(pp, out, comments, cont & C_PP_CONTEXT_MASK0, holo - 1);
+  if (comments != nullptr) CallRule(pp, out, comments, cont & C_PP_CONTEXT_MASK0, holo - 1);
 }
 
 // The rule of every operator of the formalism.
