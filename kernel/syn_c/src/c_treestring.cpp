@@ -1,4 +1,7 @@
 // Start-up of the parsing environment and the one-line text of a node.
+#include <algorithm>
+#include <cstring>
+
 #include <syn_c/c_conf.h>
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_print.h>
@@ -56,16 +59,15 @@ const char* C_TreeString(VTP_TreeP tree, int depth) {
   char* text = PP_StringDisplayerGetString(treeStringDisplayer);
   char* start = text;
   while (IsLead(*start)) ++start;
-  for (char* p = start; *p != '\0'; ++p) {
-    if (p - start == kCut) {
-      p[-3] = p[-2] = p[-1] = '.';
-      *p = '\0';
-      break;
-    }
-    if (*p == '\n') {
-      *p = '\0';
-      break;
-    }
+  // The first line ends at a line feed among the first kCut characters, else after kCut.
+  std::size_t length = strnlen(start, kCut + 1);
+  if (auto* newline =
+          static_cast<char*>(std::memchr(start, '\n', std::min<std::size_t>(length, kCut)))) {
+    *newline = '\0';
+  } else if (length > kCut) {
+    char* cut = start + kCut;
+    cut[-3] = cut[-2] = cut[-1] = '.';
+    *cut = '\0';
   }
   return start;
 }

@@ -412,6 +412,13 @@ TEST(CTreeString, CommentsAndTextsWithLineFeeds) {
       {"comment after blank lines", [] { return A(C_1_op_comment, "\n\n/* c */"); }, "/* c */"},
       {"empty comment", [] { return A(C_1_op_comment, ""); }, ""},
       {"long literal", [&digits] { return Int(digits.c_str()); }, digits.substr(0, 78) + "..."},
+      // A line feed right after 80 characters ends a whole line; one after 81 comes too late.
+      {"line feed after 80",
+       [&digits] { return A(C_1_op_comment, (digits.substr(0, 80) + "\nrest").c_str()); },
+       digits.substr(0, 80)},
+      {"line feed after 81",
+       [&digits] { return A(C_1_op_comment, (digits.substr(0, 81) + "\nrest").c_str()); },
+       digits.substr(0, 78) + "..."},
   };
   for (const Case& c : cases) {
     Tree t(c.make());
