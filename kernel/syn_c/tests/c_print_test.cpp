@@ -79,6 +79,21 @@ TEST_P(CPrint, QuickAndLaidOut) {
   EXPECT_EQ(Print(t, true, 80, c.cont), c.box != nullptr ? c.box : c.quick);
 }
 
+// The text of a node is the first line of what the quick stream prints, past leading blanks and
+// braces (the cases are short lines).
+TEST_P(CPrint, TreeStringIsTheFirstQuickLine) {
+  InitOnce();
+  const PrintCase& c = GetParam();
+  if (c.cont != C_PP_COMMENTS_OFF) GTEST_SKIP() << "the text of a node is printed without comments";
+  Tree t(c.make());
+  const std::string quick = c.quick;
+  std::size_t start = quick.find_first_not_of("\t\r {\n");
+  std::string first = start == std::string::npos ? "" : quick.substr(start);
+  first = first.substr(0, first.find('\n'));
+  ASSERT_LT(first.size(), 81u);
+  EXPECT_EQ(C_TreeString(t, 9), first);
+}
+
 std::vector<PrintCase> Cases() {
   return {
       {"plus",
