@@ -146,7 +146,7 @@ void FillLists(LinesFamily& f) {
 }
 
 bool Coords(VTP_TreeP node, CIO_PositionS* start, CIO_PositionS* end) {
-  return node != nullptr && VTP_TreeGetCoord(node, start, end) == 0;
+  return qa_c::TreeCoords(node, start, end);
 }
 
 int SpanLines(const CIO_PositionS& start, const CIO_PositionS& end) {

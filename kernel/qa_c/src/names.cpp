@@ -172,7 +172,7 @@ const char* AuditC_ClassType(VTP_TreeP node) {
 
 void AuditC_TreeCoords(VTP_TreeP node, int* first, int* last) {
   CIO_PositionS start{}, end{};
-  if (node != nullptr && VTP_TreeGetCoord(node, &start, &end) == 0) {
+  if (TreeCoords(node, &start, &end)) {
     *first = static_cast<int>(start.offset);
     *last = static_cast<int>(end.offset);
   } else {
@@ -182,7 +182,7 @@ void AuditC_TreeCoords(VTP_TreeP node, int* first, int* last) {
 
 void AuditC_TreeLines(VTP_TreeP node, int* first, int* last) {
   CIO_PositionS start{}, end{};
-  if (node != nullptr && VTP_TreeGetCoord(node, &start, &end) == 0) {
+  if (TreeCoords(node, &start, &end)) {
     *first = start.line;
     *last = end.line;
   } else {

@@ -42,4 +42,14 @@ int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client);
 // known; null for a node of any other tree. The answers go with the module.
 int* ModulePlainStructKind(VTP_TreeP node);
 
+// VTP_TreeGetCoord read inline (the rules ask it of most nodes): the node's two ends, or false,
+// the positions untouched, for a node without coordinates.
+inline bool TreeCoords(VTP_TreeP node, CIO_PositionS* start, CIO_PositionS* end) {
+  const VTP_CoordS* c = VTP_TreeCoord(node);
+  if (c == nullptr) return false;
+  *start = CIO_PositionS{c->startLine, c->startColumn, c->startChar};
+  *end = CIO_PositionS{c->endLine, c->endColumn, c->endChar};
+  return true;
+}
+
 }  // namespace qa_c

@@ -70,7 +70,7 @@ std::optional<std::string> OwnComment(VTP_TreeP node) {
 
 long StartOf(VTP_TreeP node) {
   CIO_PositionS start{}, end{};
-  return node != nullptr && VTP_TreeGetCoord(node, &start, &end) >= 0 ? start.offset : -1;
+  return TreeCoords(node, &start, &end) ? start.offset : -1;
 }
 
 // The node's comment, else that of the ancestors and then of the first descendants that start

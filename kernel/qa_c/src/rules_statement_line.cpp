@@ -1,6 +1,7 @@
 // One statement per line: a statement or declaration that begins on the line where the
 // previous one ended is reported.
 #include "qa_c/rules.h"
+#include "qa_c_internal.h"
 #include "rule_family.h"
 
 namespace qa_c {
@@ -13,7 +14,7 @@ struct Lines {
   static void Coords(VTP_TreeP node, CIO_PositionS* start, CIO_PositionS* end) {
     *start = CIO_PositionS{};
     *end = CIO_PositionS{};
-    VTP_TreeGetCoord(node, start, end);
+    TreeCoords(node, start, end);
   }
   // A position at the very beginning of a line belongs to the line before.
   static int EndLineOf(const CIO_PositionS& p) { return p.column == 0 ? p.line - 1 : p.line; }

@@ -50,6 +50,12 @@ PP_SepP SepV00() { return &kSeps[3]; }
 
 PP_ContextDataP Data() { return &C_1_PP_ContextData; }
 
+// PP_Terminal, inline.
+void Terminal(PP_StreamP out, const char* text, PP_Context cont) {
+  PP_PutSep(out, nullptr, cont, Data());
+  PP_PutText(out, text, cont, Data());
+}
+
 // ---- the layout table in memory ----
 
 using Path = std::vector<int>;  // 1-based child ranks
@@ -508,17 +514,38 @@ const Table& Layouts() {
 
 // ---- running a layout ----
 
+// Child K (1-based) of a node, or null.
+VTP_TreeP ChildAt(VTP_TreeP tree, int k) {
+  if (tree == nullptr || VTP_OperatorIsAtom(tree->op) || k > VTP_TreeLength(tree)) return nullptr;
+  return VTP_TreeDown(tree, k - 1);
+}
+
 VTP_TreeP Child(VTP_TreeP tree, const Path& path) {
-  for (int k : path) {
-    if (tree == nullptr || VTP_OperatorIsAtom(VTP_TreeOperator(tree))) return nullptr;
-    if (k > VTP_TreeLength(tree)) return nullptr;
-    tree = VTP_TreeDown(tree, k - 1);
-  }
+  for (int k : path) tree = ChildAt(tree, k);
   return tree;
 }
 
 int Elements(VTP_TreeP tree) {
-  return tree != nullptr && VTP_OperatorIsList(VTP_TreeOperator(tree)) ? VTP_TreeLength(tree) : -1;
+  return tree != nullptr && VTP_OperatorIsList(tree->op) ? VTP_TreeLength(tree) : -1;
+}
+
+// VTP_TreeAtomValue, inline.
+VTP_AtomP AtomValue(VTP_TreeP tree) {
+  return VTP_OperatorIsAtom(tree->op) ? reinterpret_cast<VTP_AtomTreeS*>(tree)->value : nullptr;
+}
+
+// PP_CallRule without asking the kit for the operator.
+void CallRule(PP_DispatchP pp, PP_StreamP out, VTP_TreeP tree, PP_Context cont, int holo) {
+  reinterpret_cast<PP_RuleF>(pp[tree->op->index])(out, pp, tree, cont, holo);
+}
+
+// VTP_TreeGetAnnot read inline: every node printed is asked for three frames.
+VTP_AnnotP FindAnnot(const VTP_TreeS* tree, const VTP_FrameS* frame) {
+  for (int i = 0, n = VTP_TreeAnnotCount(tree); i < n; ++i) {
+    VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
+    if (annot->frame == frame) return annot;
+  }
+  return nullptr;
 }
 
 bool CountHolds(const Cond& c, VTP_TreeP t) {
@@ -549,7 +576,7 @@ bool Holds(const Alt& alt, const Run& r) {
       case Cond::kRange: {
         VTP_TreeP t = Child(r.tree, c.path);
         if (t == nullptr) return false;
-        int index = VTP_TreeOperator(t)->index;
+        int index = t->op->index;
         if (index < c.low || index > c.high) return false;
         break;
       }
@@ -557,7 +584,7 @@ bool Holds(const Alt& alt, const Run& r) {
         VTP_TreeP t = Child(r.tree, c.path);
         if (t == nullptr) return false;
         bool found = false;
-        for (VTP_OperatorP op : c.ops) found = found || VTP_TreeOperator(t) == op;
+        for (VTP_OperatorP op : c.ops) found = found || t->op == op;
         if (!found || (c.counted && !CountHolds(c, t))) return false;
         break;
       }
@@ -566,7 +593,7 @@ bool Holds(const Alt& alt, const Run& r) {
   for (const Path& p : alt.refs)
     if (Child(r.tree, p) == nullptr) return false;
   if (alt.elements > 0) {
-    VTP_TreeP list = alt.listChild != 0 ? Child(r.tree, Path{alt.listChild}) : r.tree;
+    VTP_TreeP list = alt.listChild != 0 ? ChildAt(r.tree, alt.listChild) : r.tree;
     if (Elements(list) < alt.elements) return false;
   }
   return true;
@@ -575,11 +602,11 @@ bool Holds(const Alt& alt, const Run& r) {
 void PrintChild(const Run& r, VTP_TreeP child, PP_Context extra) {
   PP_Context cont =
       extra != 0 ? (r.cont | extra) & (C_PP_CONTEXT_MASK0 | extra) : r.cont & C_PP_CONTEXT_MASK0;
-  PP_CallRule(r.pp, r.out, child, cont, r.holo - 1);
+  CallRule(r.pp, r.out, child, cont, r.holo - 1);
 }
 
 const char* AtomString(VTP_TreeP tree) {
-  auto* text = static_cast<const char*>(VTP_TreeAtomValue(tree));
+  auto* text = static_cast<const char*>(AtomValue(tree));
   return text != nullptr ? text : "";
 }
 
@@ -587,7 +614,7 @@ void Execute(const std::vector<Item>& items, Run& r);
 
 void ExecuteItem(const Item& i, Run& r) {
   switch (i.kind) {
-    case Item::kTerminal: PP_Terminal(r.out, i.text.c_str(), r.cont | i.extra, Data()); break;
+    case Item::kTerminal: Terminal(r.out, i.text.c_str(), r.cont | i.extra); break;
     case Item::kBox:
       PP_StartBox(r.out, i.sep, r.cont, Data());
       Execute(i.items, r);
@@ -626,7 +653,7 @@ void ExecuteItem(const Item& i, Run& r) {
     case Item::kName: {
       PP_Context cont = r.cont | i.extra;
       PP_PutSep(r.out, nullptr, cont, Data());
-      auto* name = static_cast<VTP_NameP>(VTP_TreeAtomValue(r.tree));
+      auto* name = static_cast<VTP_NameP>(AtomValue(r.tree));
       PP_PutText(r.out, name != nullptr && name->text != nullptr ? name->text : "", cont, Data());
       break;
     }
@@ -635,10 +662,14 @@ void ExecuteItem(const Item& i, Run& r) {
       PP_Context cont = r.cont | i.extra;
       PP_PutSep(r.out, nullptr, cont, Data());
       const char* text = AtomString(r.tree);
-      if (i.kind == Item::kText0 && text[0] == '\0')
+      if (i.kind == Item::kText0 && text[0] == '\0') {
         PP_PutText(r.out, "", cont, Data());
-      else
+      } else if (std::strchr(text, '\n') == nullptr) {
+        // What PP_PutNLString puts for a text without line feeds, without its copy.
+        if (text[0] != '\0') PP_PutText(r.out, text, cont, Data());
+      } else {
         PP_PutNLString(r.out, text, cont, Data());
+      }
       break;
     }
   }
@@ -652,16 +683,16 @@ void Execute(const std::vector<Item>& items, Run& r) {
 }
 
 void Again(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int holo) {
-  PP_CallRule(pp, out, tree, cont, holo);
+  CallRule(pp, out, tree, cont, holo);
 }
 
 VTP_TreeP Annotation(VTP_TreeP tree, VTP_FrameP frame) {
-  if (frame == nullptr || VTP_TreeGetAnnot(tree, frame) == nullptr) return nullptr;
-  return static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(tree, frame));
+  VTP_AnnotP annot = frame != nullptr ? FindAnnot(tree, frame) : nullptr;
+  return annot != nullptr ? static_cast<VTP_TreeP>(annot->value) : nullptr;
 }
 
 void PrintComments(PP_StreamP out, PP_DispatchP pp, VTP_TreeP comments, PP_Context cont, int holo) {
-  if (comments != nullptr) PP_CallRule(pp, out, comments, cont & C_PP_CONTEXT_MASK0, holo - 1);
+  if (comments != nullptr) CallRule(pp, out, comments, cont & C_PP_CONTEXT_MASK0, holo - 1);
 }
 
 // The rule of every operator of the formalism.
@@ -669,7 +700,7 @@ void Rule(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int 
   if (Stopped(out)) return;
   const Table& table = Layouts();
   if (!table.error.empty()) _Vm_AssertError(table.error.c_str(), __FILE__, __LINE__);
-  VTP_OperatorP op = VTP_TreeOperator(tree);
+  VTP_OperatorP op = tree->op;
   if (op->formalism != table.formalism || op->index >= table.ops.size()) {
     PP_Default(out, pp, tree, cont, holo);
     return;
@@ -677,7 +708,7 @@ void Rule(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int 
   const OperatorRules& rules = table.ops[op->index];
 
   bool focused = (cont & C_PP_FOCUS) == 0 && C_1_fr_focus != nullptr &&
-                 VTP_TreeGetAnnot(tree, C_1_fr_focus) != nullptr;
+                 FindAnnot(tree, C_1_fr_focus) != nullptr;
   if (focused) {
     Again(out, pp, tree, cont | C_PP_FOCUS, holo == 0 ? 1 : holo);
     return;
@@ -694,7 +725,7 @@ void Rule(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int 
       return;
     }
     PP_StartBox(out, SepH2(), cont, Data());
-    PP_Terminal(out, "", cont, Data());
+    Terminal(out, "", cont);
     Again(out, pp, tree, cont & ~C_PP_STAT_LIST, holo);
     PP_EndBox(out);
     return;
@@ -709,7 +740,7 @@ void Rule(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int 
       Again(out, pp, tree, cont | C_PP_POSTFIX, holo);
       PrintComments(out, pp, comments, cont, holo);
       PP_PutSep(out, SepV00(), cont, Data());
-      PP_Terminal(out, "", cont, Data());
+      Terminal(out, "", cont);
       PP_EndBox(out);
       return;
     }
@@ -721,7 +752,7 @@ void Rule(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int 
         return;
       }
       PP_StartBox(out, SepV00(), cont, Data());
-      PP_Terminal(out, "", cont, Data());
+      Terminal(out, "", cont);
       PrintComments(out, pp, comments, cont, holo);
       Again(out, pp, tree, cont | C_PP_PREFIX, holo);
       PP_EndBox(out);
@@ -732,7 +763,7 @@ void Rule(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, PP_Context cont, int 
   Run run{out, pp, tree, cont, holo, tree, 0};
   for (const Alt& alt : rules.patterns) {
     if (!Holds(alt, run)) continue;
-    if (alt.listChild != 0) run.list = Child(tree, Path{alt.listChild});
+    if (alt.listChild != 0) run.list = ChildAt(tree, alt.listChild);
     PP_TreeCoordPush(out->udata, tree, out->length);
     Execute(alt.items, run);
     PP_TreeCoordPop(out->udata, out->length);

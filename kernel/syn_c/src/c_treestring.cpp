@@ -1,4 +1,9 @@
 // Start-up of the parsing environment and the one-line text of a node.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <syn_c/c_conf.h>
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_print.h>
@@ -8,9 +13,111 @@
 
 namespace {
 
+constexpr PP_SepS kSepH0 = {PP_SEP_H, 0, 0, 0};
+
+// The quick stream writing into a string, in one piece: each text goes where the previous one
+// ended, separators are fixed spacing (h, hv, hov) or line breaks (v), and every character is
+// one column wide. The names of many statements are printed this way, a few words each, so
+// the calls between stream and displayer were most of the work.
+struct LineStream {
+  PP_StreamS common{};  // first: the rules see a PP_StreamS
+  std::string text;
+  int line = 1, column = 1;  // where the text ends, from 1
+  int y = 0, x = 0;          // where the next text goes, from 0
+  std::vector<PP_SepP> seps{&kSepH0};
+  std::vector<int> margins{0};
+  PP_SepP pending = nullptr;  // kept from one text to the next, as the quick stream does
+};
+
+LineStream* L(PP_StreamP s) { return reinterpret_cast<LineStream*>(s); }
+
+void Begin(PP_StreamP s) {
+  LineStream* l = L(s);
+  l->text.clear();
+  l->seps.assign(1, &kSepH0);
+  l->margins.assign(1, 0);
+  l->y = l->x = 0;
+  l->line = l->column = 1;
+}
+
+void PutText(PP_StreamP s, const char* text, PP_Context, PP_ContextDataP) {
+  LineStream* l = L(s);
+  int line = l->y + 1, column = l->x + 1;
+  if (line > l->line) {
+    l->text.append(static_cast<std::size_t>(line - l->line), '\n');
+    l->column = 1;
+  }
+  if (column > l->column) l->text.append(static_cast<std::size_t>(column - l->column), ' ');
+  std::size_t length = std::strlen(text);
+  l->text.append(text, length);
+  l->line = line;
+  l->column = column + static_cast<int>(length);
+  l->x += static_cast<int>(length);
+}
+
+void PutChar(PP_StreamP s, int c, PP_Context cont, PP_ContextDataP data) {
+  const char text[2] = {static_cast<char>(c), '\0'};
+  PutText(s, text, cont, data);
+}
+
+PP_DocumentP End(PP_StreamP s) {
+  PutChar(s, '\n', 0, nullptr);
+  return nullptr;
+}
+
+void Display(PP_StreamP, PP_DocumentP) {}
+
+void PutSep(PP_StreamP s, PP_SepP sep, PP_Context, PP_ContextDataP) {
+  LineStream* l = L(s);
+  if (sep != nullptr) {
+    l->pending = sep;
+    return;
+  }
+  if (PP_SepP p = l->pending) {
+    if (p->kind == PP_SEP_V) {
+      l->y += p->p2 + 1;
+      l->x = l->margins.back() + p->p1;
+    } else {
+      l->x += p->p1;
+    }
+  }
+  l->pending = l->seps.back();
+}
+
+void OpenBox(PP_StreamP s, PP_SepP sep, PP_Context cont, PP_ContextDataP data) {
+  LineStream* l = L(s);
+  PutSep(s, nullptr, cont, data);
+  l->seps.push_back(sep);
+  l->margins.push_back(l->x);
+  l->pending = nullptr;
+}
+
+void CloseBox(PP_StreamP s) {
+  LineStream* l = L(s);
+  if (l->seps.size() > 1) {
+    l->seps.pop_back();
+    l->margins.pop_back();
+  }
+  l->pending = l->seps.back();
+}
+
+PP_RegionP AddRegion(PP_StreamP, int, int, const char*) { return nullptr; }
+void RemoveRegion(PP_StreamP, PP_RegionP) {}
+void MoveRegion(PP_StreamP, PP_RegionP, int, int) {}
+
+const PP_StreamTypeS kLineStreamType = {Begin,     End,          Display,   PutText,
+                                        PutChar,   OpenBox,      CloseBox,  PutSep,
+                                        AddRegion, RemoveRegion, MoveRegion};
+
 // Made on the first call and kept for the life of the library.
-PP_DisplayerP treeStringDisplayer = nullptr;
-PP_StreamP treeStringStream = nullptr;
+LineStream& TreeStringStream() {
+  static LineStream stream = [] {
+    LineStream l;
+    l.common.operations = &kLineStreamType;
+    return l;
+  }();
+  return stream;
+}
 
 // Longest answer kept whole; a longer first line becomes 78 characters and "...".
 constexpr int kCut = 81;
@@ -21,9 +128,9 @@ bool IsLead(char c) { return c == '\t' || c == '\r' || c == ' ' || c == '{' || c
 // end or more than kCut characters. The text only grows, so printing the rest of a large node
 // would change nothing.
 bool FirstLineDone(PP_StreamP out) {
-  PP_DisplayerP d = out->displayer;
-  if (d->line == 1 && d->column <= kCut + 1) return false;  // one short line so far
-  const char* p = PP_StringDisplayerGetString(d);
+  const LineStream* l = L(out);
+  if (l->line == 1 && l->column <= kCut + 1) return false;  // one short line so far
+  const char* p = l->text.c_str();
   while (IsLead(*p)) ++p;
   for (int n = 0; p[n] != '\0'; ++n)
     if (p[n] == '\n' || n > kCut) return true;
@@ -39,33 +146,27 @@ void C_Init() {
 }
 
 const char* C_TreeString(VTP_TreeP tree, int depth) {
-  if (treeStringStream == nullptr) {
-    treeStringDisplayer = PP_StringDisplayerMake();
-    treeStringStream = PP_QuickStreamMake();
-    PP_QuickStreamSetDisplayer(treeStringStream, treeStringDisplayer);
-  }
-  PP_StringDisplayerReset(treeStringDisplayer);
-  treeStringStream->udata = nullptr;
-  treeStringStream->operations->begin(treeStringStream);
-  C_PrintStopWhen(treeStringStream, FirstLineDone);
-  PP_CallRule(C_1_PP_Dispatch, treeStringStream, tree, C_PP_COMMENTS_OFF, depth);
-  C_PrintStopWhen(treeStringStream, nullptr);
-  PP_DocumentP document = treeStringStream->operations->end(treeStringStream);
-  treeStringStream->operations->display(treeStringStream, document);
+  LineStream& stream = TreeStringStream();
+  PP_StreamP out = &stream.common;
+  out->udata = nullptr;
+  out->operations->begin(out);
+  C_PrintStopWhen(out, FirstLineDone);
+  PP_CallRule(C_1_PP_Dispatch, out, tree, C_PP_COMMENTS_OFF, depth);
+  C_PrintStopWhen(out, nullptr);
+  out->operations->display(out, out->operations->end(out));
 
-  char* text = PP_StringDisplayerGetString(treeStringDisplayer);
+  char* text = stream.text.data();
   char* start = text;
   while (IsLead(*start)) ++start;
-  for (char* p = start; *p != '\0'; ++p) {
-    if (p - start == kCut) {
-      p[-3] = p[-2] = p[-1] = '.';
-      *p = '\0';
-      break;
-    }
-    if (*p == '\n') {
-      *p = '\0';
-      break;
-    }
+  // The first line ends at a line feed among the first kCut characters, else after kCut.
+  std::size_t length = strnlen(start, kCut + 1);
+  if (auto* newline =
+          static_cast<char*>(std::memchr(start, '\n', std::min<std::size_t>(length, kCut)))) {
+    *newline = '\0';
+  } else if (length > kCut) {
+    char* cut = start + kCut;
+    cut[-3] = cut[-2] = cut[-1] = '.';
+    *cut = '\0';
   }
   return start;
 }

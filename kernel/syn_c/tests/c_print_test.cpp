@@ -79,6 +79,21 @@ TEST_P(CPrint, QuickAndLaidOut) {
   EXPECT_EQ(Print(t, true, 80, c.cont), c.box != nullptr ? c.box : c.quick);
 }
 
+// The text of a node is the first line of what the quick stream prints, past leading blanks and
+// braces (the cases are short lines).
+TEST_P(CPrint, TreeStringIsTheFirstQuickLine) {
+  InitOnce();
+  const PrintCase& c = GetParam();
+  if (c.cont != C_PP_COMMENTS_OFF) GTEST_SKIP() << "the text of a node is printed without comments";
+  Tree t(c.make());
+  const std::string quick = c.quick;
+  std::size_t start = quick.find_first_not_of("\t\r {\n");
+  std::string first = start == std::string::npos ? "" : quick.substr(start);
+  first = first.substr(0, first.find('\n'));
+  ASSERT_LT(first.size(), 81u);
+  EXPECT_EQ(C_TreeString(t, 9), first);
+}
+
 std::vector<PrintCase> Cases() {
   return {
       {"plus",
@@ -381,6 +396,48 @@ TEST(CTreeString, LargeNodesGiveTheirFirstLineAndLaterPrintsStayWhole) {
          at = whole.find("later;", at + 1))
       ++later;
     EXPECT_EQ(later, 2000u) << c.expected;
+  }
+}
+
+// Comments around a node stay out of its text; texts with line feeds (macros, comments) give
+// their first line that is not blank, texts without give themselves, cut like any line.
+TEST(CTreeString, CommentsAndTextsWithLineFeeds) {
+  InitOnce();
+  const std::string digits(100, '7');
+  struct Case {
+    const char* name;
+    std::function<VTP_TreeP()> make;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"commented statement",
+       [] {
+         VTP_TreeP t = ExprStmt("x");
+         VTP_TreeAddAnnot(t, VTP_AnnotMake(C_1_fr_prefix, Comments("/* p */")));
+         VTP_TreeAddAnnot(t, VTP_AnnotMake(C_1_fr_postfix, Comments("// q")));
+         return t;
+       },
+       "x;"},
+      {"macro of three lines",
+       [] {
+         return N(C_1_op_pp_define, {Id("X"), None(), PpText({" a", "b", "c"})});
+       },
+       "#define X a\\"},
+      {"comment of two lines", [] { return A(C_1_op_comment, "/* a\n b */"); }, "/* a"},
+      {"comment after blank lines", [] { return A(C_1_op_comment, "\n\n/* c */"); }, "/* c */"},
+      {"empty comment", [] { return A(C_1_op_comment, ""); }, ""},
+      {"long literal", [&digits] { return Int(digits.c_str()); }, digits.substr(0, 78) + "..."},
+      // A line feed right after 80 characters ends a whole line; one after 81 comes too late.
+      {"line feed after 80",
+       [&digits] { return A(C_1_op_comment, (digits.substr(0, 80) + "\nrest").c_str()); },
+       digits.substr(0, 80)},
+      {"line feed after 81",
+       [&digits] { return A(C_1_op_comment, (digits.substr(0, 81) + "\nrest").c_str()); },
+       digits.substr(0, 78) + "..."},
+  };
+  for (const Case& c : cases) {
+    Tree t(c.make());
+    EXPECT_EQ(C_TreeString(t, 9), c.expected) << c.name;
   }
 }
 
