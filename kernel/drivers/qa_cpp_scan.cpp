@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <platform/large_pages.h>
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>
 #include <syn_c/c_conf.h>
@@ -260,6 +261,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::UseLargePages(argv);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   std::printf("qa_cpp_scan: C++ static analysis\n");
   std::fflush(stdout);
