@@ -8,12 +8,11 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_print.h>
 #include <syn_c/c_query.h>
+#include <treekit/pp_boxes.h>
 
 #include "c_print_stop.h"
 
 namespace {
-
-constexpr PP_SepS kSepH0 = {PP_SEP_H, 0, 0, 0};
 
 // The quick stream writing into a string, in one piece: each text goes where the previous one
 // ended, separators are fixed spacing (h, hv, hov) or line breaks (v), and every character is
@@ -23,10 +22,7 @@ struct LineStream {
   PP_StreamS common{};  // first: the rules see a PP_StreamS
   std::string text;
   int line = 1, column = 1;  // where the text ends, from 1
-  int y = 0, x = 0;          // where the next text goes, from 0
-  std::vector<PP_SepP> seps{&kSepH0};
-  std::vector<int> margins{0};
-  PP_SepP pending = nullptr;  // kept from one text to the next, as the quick stream does
+  PP_BoxesS boxes;
 };
 
 LineStream* L(PP_StreamP s) { return reinterpret_cast<LineStream*>(s); }
@@ -34,15 +30,13 @@ LineStream* L(PP_StreamP s) { return reinterpret_cast<LineStream*>(s); }
 void Begin(PP_StreamP s) {
   LineStream* l = L(s);
   l->text.clear();
-  l->seps.assign(1, &kSepH0);
-  l->margins.assign(1, 0);
-  l->y = l->x = 0;
+  l->boxes.Begin();
   l->line = l->column = 1;
 }
 
 void PutText(PP_StreamP s, const char* text, PP_Context, PP_ContextDataP) {
   LineStream* l = L(s);
-  int line = l->y + 1, column = l->x + 1;
+  int line = l->boxes.y + 1, column = l->boxes.x + 1;
   if (line > l->line) {
     l->text.append(static_cast<std::size_t>(line - l->line), '\n');
     l->column = 1;
@@ -52,7 +46,7 @@ void PutText(PP_StreamP s, const char* text, PP_Context, PP_ContextDataP) {
   l->text.append(text, length);
   l->line = line;
   l->column = column + static_cast<int>(length);
-  l->x += static_cast<int>(length);
+  l->boxes.x += static_cast<int>(length);
 }
 
 void PutChar(PP_StreamP s, int c, PP_Context cont, PP_ContextDataP data) {
@@ -68,38 +62,19 @@ PP_DocumentP End(PP_StreamP s) {
 void Display(PP_StreamP, PP_DocumentP) {}
 
 void PutSep(PP_StreamP s, PP_SepP sep, PP_Context, PP_ContextDataP) {
-  LineStream* l = L(s);
-  if (sep != nullptr) {
-    l->pending = sep;
-    return;
-  }
-  if (PP_SepP p = l->pending) {
-    if (p->kind == PP_SEP_V) {
-      l->y += p->p2 + 1;
-      l->x = l->margins.back() + p->p1;
-    } else {
-      l->x += p->p1;
-    }
-  }
-  l->pending = l->seps.back();
+  PP_BoxesS& b = L(s)->boxes;
+  if (sep != nullptr)
+    b.pending = sep;
+  else
+    b.Separate(1, 1);
 }
 
 void OpenBox(PP_StreamP s, PP_SepP sep, PP_Context cont, PP_ContextDataP data) {
-  LineStream* l = L(s);
   PutSep(s, nullptr, cont, data);
-  l->seps.push_back(sep);
-  l->margins.push_back(l->x);
-  l->pending = nullptr;
+  L(s)->boxes.Open(sep);
 }
 
-void CloseBox(PP_StreamP s) {
-  LineStream* l = L(s);
-  if (l->seps.size() > 1) {
-    l->seps.pop_back();
-    l->margins.pop_back();
-  }
-  l->pending = l->seps.back();
-}
+void CloseBox(PP_StreamP s) { L(s)->boxes.Close(); }
 
 PP_RegionP AddRegion(PP_StreamP, int, int, const char*) { return nullptr; }
 void RemoveRegion(PP_StreamP, PP_RegionP) {}
@@ -114,6 +89,7 @@ LineStream& TreeStringStream() {
   static LineStream stream = [] {
     LineStream l;
     l.common.operations = &kLineStreamType;
+    l.boxes.Begin();
     return l;
   }();
   return stream;

@@ -5,19 +5,14 @@
 
 #include <vmcore/mem.h>
 #include <treekit/pp.h>
+#include <treekit/pp_boxes.h>
 
 namespace {
-
-constexpr PP_SepS kSepH0 = {PP_SEP_H, 0, 0, 0};
 
 struct QuickStreamS {
   PP_StreamS common;
   int unused;  // set to 0 at begin
-  int y;       // current line, from 0
-  std::vector<PP_SepP> seps;
-  std::vector<int> margins;
-  PP_SepP pending;
-  int x;  // current column, from 0
+  PP_BoxesS boxes;
 };
 
 QuickStreamS* Q(PP_StreamP s) { return reinterpret_cast<QuickStreamS*>(s); }
@@ -25,16 +20,13 @@ QuickStreamS* Q(PP_StreamP s) { return reinterpret_cast<QuickStreamS*>(s); }
 // The stream counts lines and columns from 0, the displayer from 1.
 void MoveTo(QuickStreamS* q) {
   PP_DisplayerP d = q->common.displayer;
-  d->type->moveTo(d, q->x + 1, q->y + 1);
+  d->type->moveTo(d, q->boxes.x + 1, q->boxes.y + 1);
 }
 
 void Begin(PP_StreamP s) {
   QuickStreamS* q = Q(s);
   q->unused = 0;
-  q->seps.assign(1, &kSepH0);
-  q->margins.assign(1, 0);
-  q->y = 0;
-  q->x = 0;
+  q->boxes.Begin();
   PP_DisplayerP d = s->displayer;
   d->type->begin(d);
 }
@@ -48,7 +40,7 @@ void PutText(PP_StreamP s, const char* text, PP_Context cont, PP_ContextDataP da
   d->type->measure(d, text, length, attr, &width, &height, &baseline);
   MoveTo(q);
   d->type->putText(d, text, length, attr, width, height, baseline, 0, nullptr);
-  q->x += width;
+  q->boxes.x += width;
 }
 
 void PutChar(PP_StreamP s, int c, PP_Context cont, PP_ContextDataP data) {
@@ -65,43 +57,25 @@ PP_DocumentP End(PP_StreamP s) {
 void Display(PP_StreamP, PP_DocumentP) {}
 
 void PutSep(PP_StreamP s, PP_SepP sep, PP_Context, PP_ContextDataP) {
-  QuickStreamS* q = Q(s);
+  PP_BoxesS& b = Q(s)->boxes;
   if (sep != nullptr) {
-    q->pending = sep;
+    b.pending = sep;
     return;
   }
-  if (q->pending != nullptr) {
+  int w = 0, h = 0, baseline = 0;
+  if (b.pending != nullptr) {
     PP_DisplayerP d = s->displayer;
-    int w = 0, h = 0, baseline = 0;
     d->type->measure(d, " ", 1, nullptr, &w, &h, &baseline);
-    PP_SepP p = q->pending;
-    if (p->kind == PP_SEP_V) {
-      q->y += (p->p2 + 1) * h;
-      q->x = q->margins.back() + p->p1;
-    } else {
-      q->x += p->p1 * w;
-    }
   }
-  q->pending = q->seps.back();
+  b.Separate(w, h);
 }
 
 void OpenBox(PP_StreamP s, PP_SepP sep, PP_Context cont, PP_ContextDataP data) {
-  QuickStreamS* q = Q(s);
   PutSep(s, nullptr, cont, data);
-  q->seps.push_back(sep);
-  q->margins.push_back(q->x);
-  q->pending = nullptr;
+  Q(s)->boxes.Open(sep);
 }
 
-void CloseBox(PP_StreamP s) {
-  QuickStreamS* q = Q(s);
-  // An unbalanced close is the printing code's error; keep the base entries.
-  if (q->seps.size() > 1) {
-    q->seps.pop_back();
-    q->margins.pop_back();
-  }
-  q->pending = q->seps.back();
-}
+void CloseBox(PP_StreamP s) { Q(s)->boxes.Close(); }
 
 PP_RegionP AddRegion(PP_StreamP, int, int, const char*) { return nullptr; }
 void RemoveRegion(PP_StreamP, PP_RegionP) {}
@@ -116,8 +90,7 @@ const PP_StreamTypeS QuickStreamType = {Begin,     End,          Display,   PutT
 PP_StreamP PP_QuickStreamMake() {
   auto* q = new QuickStreamS();
   q->common.operations = &QuickStreamType;
-  q->seps.assign(1, &kSepH0);
-  q->margins.assign(1, 0);
+  q->boxes.Begin();
   return &q->common;
 }
 
