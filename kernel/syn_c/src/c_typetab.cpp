@@ -129,10 +129,38 @@ void FreeName(C_TypeNameP entry) {
   Mem_FreeSizeSpace(entry, sizeof(C_TypeNameS), _mem_space);
 }
 
+// A block scope opens and closes with every compound statement; its record is too large for the
+// allocator's small-block pools, so the last one closed is kept for the next one opened.
+C_ScopeP spareScope = nullptr;
+
 C_ScopeP NewScope(const std::string& name) {
-  auto* scope = New<C_ScopeS>();
+  C_ScopeP scope = spareScope;
+  if (scope != nullptr) {
+    spareScope = nullptr;
+    *scope = C_ScopeS{};
+  } else {
+    scope = New<C_ScopeS>();
+  }
   scope->name = name.empty() ? emptyText : Copy(name);
   return scope;
+}
+
+void FreeScope(C_ScopeP scope) {
+  if (spareScope == nullptr)
+    spareScope = scope;
+  else
+    Mem_FreeSizeSpace(scope, sizeof(C_ScopeS), _mem_space);
+}
+
+// The hash of the scope's name followed by "::": the qualified names the scope declares begin
+// with it, so their hash goes on from there over their last part only.
+unsigned long HeadHash(C_ScopeP s) {
+  if (s->nameHashed == 0) {
+    const std::string head = std::string(s->name) + "::";
+    s->nameHash = Hash_HashFunction(head.data(), static_cast<long>(head.size()));
+    s->nameHashed = 1;
+  }
+  return s->nameHash;
 }
 
 C_ScopeP Current() {
@@ -157,6 +185,26 @@ int Lookup(const std::string& name) {
   return static_cast<int>(reinterpret_cast<std::intptr_t>(v));
 }
 
+// Lookup of a name whose hash is known.
+int LookupHashed(const char* name, unsigned long hash) {
+  if (names == nullptr) return C_TYPE_KIND_UNKNOWN;
+  void* v = Hash_GetDefaultHashed(
+      name, hash, names, reinterpret_cast<void*>(static_cast<std::intptr_t>(C_TYPE_KIND_UNKNOWN)));
+  return static_cast<int>(reinterpret_cast<std::intptr_t>(v));
+}
+
+// The kind of a name that scope s declared (its head is s's name and "::"), hashed from the
+// scope's head hash.
+int LookupIn(C_ScopeP s, const char* name) {
+  const std::size_t head = std::strlen(s->name) + 2;
+  const std::size_t length = std::strlen(name);
+  if (length < head || std::strncmp(name, s->name, head - 2) != 0 || name[head - 2] != ':' ||
+      name[head - 1] != ':')
+    return LookupHashed(name, Hash_HashFunction(name, static_cast<long>(length)));
+  return LookupHashed(name,
+                      Hash_HashMore(HeadHash(s), name + head, static_cast<long>(length - head)));
+}
+
 bool Known(const std::string& name) { return Lookup(name) != C_TYPE_KIND_UNKNOWN; }
 
 // The last part of a qualified name: what follows its last "::", or the whole text.
@@ -174,20 +222,25 @@ void CountTypeLeaf(std::string_view name, int delta) {
   if (it->second == 0) typeLeaves.erase(it);
 }
 
-void PutName(const std::string& name, int kind) {
-  const int old = Lookup(name);
+// old: the name's kind in the table now.
+void PutNameOver(const std::string& name, int kind, int old) {
   Hash_Put(name.c_str(), reinterpret_cast<void*>(static_cast<std::intptr_t>(kind)), names);
   if ((old & C_TYPE_KIND_TYPE) != 0 && old != C_TYPE_KIND_UNKNOWN) CountTypeLeaf(name, -1);
   if ((kind & C_TYPE_KIND_TYPE) != 0) CountTypeLeaf(name, 1);
 }
 
-// Deleting an absent key is not an error here.
-void DeleteName(const char* name) {
+void PutName(const std::string& name, int kind) { PutNameOver(name, kind, Lookup(name)); }
+
+// Deleting an absent key is not an error here; old: the name's kind in the table now.
+void DeleteNameOf(const char* name, int old) {
   if (names == nullptr) return;
-  const int old = Lookup(name);
   if (old == C_TYPE_KIND_UNKNOWN) return;
   Hash_Delete(name, names);
   if ((old & C_TYPE_KIND_TYPE) != 0) CountTypeLeaf(name, -1);
+}
+
+void DeleteName(const char* name) {
+  if (names != nullptr) DeleteNameOf(name, Lookup(name));
 }
 
 C_ScopeRefP ScopeRefOf(const std::string& name) {
@@ -255,7 +308,9 @@ void Record(const std::string& text, int kind) {
   if (scope == nullptr) return;
   std::string qualified = std::string(scope->name) + "::" + text;
   TList_Append(&scope->names, NewName(qualified, kind));
-  PutName(qualified, kind);
+  const unsigned long hash =
+      Hash_HashMore(HeadHash(scope), text.data(), static_cast<long>(text.size()));
+  PutNameOver(qualified, kind, LookupHashed(qualified.c_str(), hash));
 }
 
 // ---- resolution ----
@@ -319,16 +374,11 @@ std::optional<std::string> SearchFile(const std::string& text, C_TypeFileP file,
 std::optional<std::string> DeclaredIn(C_ScopeP s, const std::string& text, bool unqualified) {
   if (s->block == 0 || !unqualified) {
     if (names == nullptr) return std::nullopt;
-    if (s->nameHashed == 0) {
-      const std::string head = std::string(s->name) + "::";
-      s->nameHash = Hash_HashFunction(head.data(), static_cast<long>(head.size()));
-      s->nameHashed = 1;
-    }
     std::string candidate;
     candidate.reserve(std::strlen(s->name) + 2 + text.size());
     candidate.append(s->name).append("::").append(text);
     const unsigned long hash =
-        Hash_HashMore(s->nameHash, text.data(), static_cast<long>(text.size()));
+        Hash_HashMore(HeadHash(s), text.data(), static_cast<long>(text.size()));
     void* unknown = reinterpret_cast<void*>(static_cast<std::intptr_t>(C_TYPE_KIND_UNKNOWN));
     if (Hash_GetDefaultHashed(candidate.c_str(), hash, names, unknown) != unknown) return candidate;
     return std::nullopt;
@@ -533,12 +583,13 @@ void DestroyScopeTree(C_ScopeP scope) {
     DestroyScopeTree(At<C_ScopeS>(scope->children, i));
   TList_Destroy(&scope->children);
   FreeText(scope->name);
-  Mem_FreeSizeSpace(scope, sizeof(C_ScopeS), _mem_space);
+  FreeScope(scope);
 }
 
+// The child is most often the last one opened: looked for from the end.
 void RemoveChild(C_ScopeP parent, C_ScopeP child) {
   if (parent == nullptr) return;
-  for (int i = 0; i < parent->children.count; ++i)
+  for (int i = parent->children.count - 1; i >= 0; --i)
     if (parent->children.items[i] == child) {
       TList_Remove(&parent->children, i);
       return;
@@ -657,7 +708,10 @@ void CloseBlock() {
   C_ScopeP block = Current();
   // Unbalanced braces after a syntax error never close a file's root.
   if (block == nullptr || block->parent == nullptr || scopeStack.count < 2) return;
-  for (int i = 0; i < block->names.count; ++i) DeleteName(At<C_TypeNameS>(block->names, i)->name);
+  for (int i = 0; i < block->names.count; ++i) {
+    const char* name = At<C_TypeNameS>(block->names, i)->name;
+    DeleteNameOf(name, LookupIn(block, name));
+  }
   RemoveChild(block->parent, block);
   Pop();
   DestroyScopeTree(block);

@@ -27,6 +27,8 @@ namespace {
 // Both buffers grow in fixed steps and are never shrunk, so steady scanning allocates nothing.
 constexpr int kTextStep = 256;
 constexpr int kAcceptStep = 128;
+// Longest run of read-ahead characters scanned at once: the accept stack holds room for a run.
+constexpr long kRun = 1024;
 
 int textSize = 0;
 
@@ -195,6 +197,16 @@ inline bool Accept(const unsigned short* words, const FlatScanner::Row& state, i
   return true;
 }
 
+// Makes room for count more entries above top (plus the few a single push may need). False
+// when memory ran out.
+inline bool RoomFor(long count, int top, AcceptEntry*& stack) {
+  if (acceptSize - top >= count + 4) return true;
+  acceptTop = top;
+  if (!GrowAccept(static_cast<int>(count) + 4)) return false;
+  stack = acceptStack;
+  return true;
+}
+
 // The longest match of the last scan, from the top of the accept stack; what a reject asks
 // for next. end is one past the last character read. -2 when the stack holds no match.
 int Matched(char* end, bool trace) {
@@ -283,7 +295,9 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
         if (in->pushTop == in->pushBase && in->aheadNext != in->aheadEnd && pos < textSize) {
           const char* p = in->aheadNext;
           const char* const from = p;
-          const char* const stop = p + std::min<long>(in->aheadEnd - p, textSize - pos);
+          const char* const stop = p + std::min({in->aheadEnd - p, long{textSize - pos}, kRun});
+          // Room for an entry per character of the run, so that the loop stores them unchecked.
+          if (!RoomFor(stop - p, top, stack)) return OutOfMemory();
           char* const text = yytext;
           CIO_PositionS at = in->pos;
           int prevColumn = in->prevColumn;
@@ -301,18 +315,26 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
               at.column++;
             }
             std::uint16_t to = next[row * 256u + ch];
-            if (to == FlatScanner::kUnknown) {
-              to = flat.Step(row, ch);
-              next = flat.next.data();
-              rows = flat.rows.data();
+            if (to <= FlatScanner::kDead) [[unlikely]] {
+              if (to == FlatScanner::kUnknown) {
+                to = flat.Step(row, ch);
+                next = flat.next.data();
+                rows = flat.rows.data();
+              }
+              if (to == FlatScanner::kDead) {
+                dead = true;
+                break;
+              }
             }
-            if (to == FlatScanner::kDead) {
-              dead = true;
-              break;
-            }
-            if (!Accept(words, rows[to], pos, previous, stack, top)) {
-              failed = true;
-              break;
+            const FlatScanner::Row& state = rows[to];
+            if (state.acceptBegin != state.acceptEnd) {
+              if (state.plain) {
+                stack[top++] = {-1 - static_cast<int>(state.acceptBegin), pos, state.acceptEnd};
+              } else if (!PushList(words, state, pos, previous, stack, top) ||
+                         !RoomFor(stop - p, top, stack)) {
+                failed = true;
+                break;
+              }
             }
             row = to;
           }
