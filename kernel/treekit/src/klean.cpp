@@ -282,6 +282,7 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
   AcceptEntry* stack = acceptStack;
   int top = 0;
   int pos = kept;
+  bool unread = false;  // the scan stopped before the character no transition takes
   try {
     FlatScanner& flat = FlatFor(words, classes);
     acceptWords = words;
@@ -305,15 +306,7 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
           const std::uint16_t* next = flat.next.data();
           const FlatScanner::Row* rows = flat.rows.data();
           while (p != stop) {
-            const unsigned ch = static_cast<unsigned char>(*p++);
-            text[pos++] = static_cast<char>(ch);
-            if (ch == '\n') {
-              prevColumn = at.column;
-              at.line++;
-              at.column = 0;
-            } else {
-              at.column++;
-            }
+            const unsigned ch = static_cast<unsigned char>(*p);
             std::uint16_t to = next[row * 256u + ch];
             if (to <= FlatScanner::kDead) [[unlikely]] {
               if (to == FlatScanner::kUnknown) {
@@ -322,9 +315,19 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
                 rows = flat.rows.data();
               }
               if (to == FlatScanner::kDead) {
-                dead = true;
+                // The character that ends the match is left unread: nothing to give back.
+                dead = unread = true;
                 break;
               }
+            }
+            ++p;
+            text[pos++] = static_cast<char>(ch);
+            if (ch == '\n') {
+              prevColumn = at.column;
+              at.line++;
+              at.column = 0;
+            } else {
+              at.column++;
             }
             const FlatScanner::Row& state = rows[to];
             if (state.acceptBegin != state.acceptEnd) {
@@ -384,6 +387,12 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
   // the input ended, the one character consumed.
   const int rule = Matched(end, trace);
   if (rule != -2) return rule;
+  if (unread) {
+    // No match: that character is taken after all, as a scan that reads it takes it.
+    if (pos >= textSize && !GrowText()) return OutOfMemory();
+    yytext[pos++] = static_cast<char>(read());
+    end = yytext + pos;
+  }
   yyetext = end;
   if (yytext[kept] == 0) {
     yyleng = kept;

@@ -372,13 +372,34 @@ VTP_TreeP _Parser_RecoverAbort(VTP_OperatorP errorOp, Parser_ErrorTreeF errorTre
   return RecoverWith(ctx, errorTree, ctx.position, StreamPosition());
 }
 
+namespace {
+
+// Copies the text between two positions when the input still holds all of it in its read-ahead
+// (nothing pushed back, so the read-ahead's next character is at the input's position): reading
+// it from the source instead drops the read-ahead and moves the source back and forth.
+bool CopyFromReadAhead(CIO_InputP in, const CIO_PositionS& start, const CIO_PositionS& end,
+                       char* out) {
+  if (in->pushTop != in->pushBase || in->aheadBase == nullptr) return false;
+  const long base = in->pos.offset - static_cast<long>(in->aheadNext - in->aheadBase);
+  const long last = in->pos.offset + static_cast<long>(in->aheadEnd - in->aheadNext);
+  if (start.offset < base || end.offset > last) return false;
+  const long n = end.offset - start.offset;
+  std::memcpy(out, in->aheadBase + (start.offset - base), static_cast<std::size_t>(n));
+  out[n] = 0;
+  return true;
+}
+
+}  // namespace
+
 VTP_TreeP _Parser_RecoverCallback(CIO_PositionS* start, CIO_PositionS* end) {
   std::vector<char> text;
   if (yystream && start && end && end->offset > start->offset) {
-    const CIO_PositionS back = yystream->pos;
     text.resize(end->offset - start->offset + 1);
-    CIO_InputGetBlock(yystream, text.data(), *start, *end);
-    CIO_InputSeek(yystream, back);
+    if (!CopyFromReadAhead(yystream, *start, *end, text.data())) {
+      const CIO_PositionS back = yystream->pos;
+      CIO_InputGetBlock(yystream, text.data(), *start, *end);
+      CIO_InputSeek(yystream, back);
+    }
   } else {
     text.assign(1, '\0');
   }
