@@ -7,6 +7,8 @@
 
 #include <vmcore/mem.h>
 
+#include "mrv_test/support.h"
+
 namespace {
 
 struct Fx {
@@ -300,6 +302,52 @@ TEST_F(ParserRuntime, RecoveryDropsWorkSinceContextAndKeepsSkippedText) {
   EXPECT_EQ(input->pos.offset, 11);
   EXPECT_EQ(CIO_InputGetChar(input), ' ');
 }
+
+// A file read ahead in blocks, with CR LF line ends that reading folds: the skipped text of a
+// recovery is the folded text wherever it starts, and the input then goes on where it was.
+struct SkipCase {
+  const char* name;
+  long from, to;  // the skipped text, as offsets of the folded text
+};
+
+class RecoveryFromFile : public ParserRuntime, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(RecoveryFromFile, SkippedTextAndWhereReadingGoesOn) {
+  const SkipCase& c = GetParam();
+  std::string folded, raw;
+  for (int line = 0; folded.size() < 12000; ++line) {
+    const std::string text = "line " + std::to_string(line) + " of the file;";
+    folded += text + "\n";
+    raw += text + "\r\n";
+  }
+  mrv::test::ScratchDir dir;
+  input = TextFileInput_Open(dir.Write("in.c", raw).c_str());
+  ASSERT_NE(input, nullptr);
+  Parser_BeginParse(input, 0);
+  while (input->pos.offset < c.from) CIO_InputGetChar(input);
+  int buf[1];
+  _Parser_PushContext(-1, buf, buf, 0, 1);
+  while (input->pos.offset < c.to) CIO_InputGetChar(input);
+  CIO_PositionS s = input->pos;
+  CIO_InputGetChar(input);
+  CIO_PositionS e = input->pos;
+  int t = Parser_PushToken(folded.substr(c.to, 1).c_str(), 1, &s, &e);
+  VTP_TreeP err = _Parser_Recover(Formalism().err, _Parser_RecoverCallback, 300, buf, buf, t);
+  EXPECT_EQ(static_cast<char*>(VTP_TreeAtomValue(err)), folded.substr(c.from, c.to - c.from));
+  EXPECT_EQ(input->pos.offset, e.offset);
+  EXPECT_EQ(input->pos.line, e.line);
+  std::string rest;
+  for (int ch; (ch = CIO_InputGetChar(input)) != 0;) rest += static_cast<char>(ch);
+  EXPECT_EQ(rest, folded.substr(c.to + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, RecoveryFromFile,
+                         ::testing::Values(SkipCase{"within_one_read_ahead", 100, 130},
+                                           SkipCase{"begun_in_an_earlier_read_ahead", 3000, 5000},
+                                           SkipCase{"longer_than_the_read_ahead", 50, 9000}),
+                         [](const ::testing::TestParamInfo<SkipCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(ParserRuntime, RecoverAbortTakesTheRestOfTheInput) {
   static const char text[] = "ab\ncd";
