@@ -145,6 +145,37 @@ TEST_F(TypeTableTest, NamesOfEnclosingBlocksAndTheirLocalClasses) {
   C_TypeTableSave();
 }
 
+// Blocks one after another, after a nested one: each block gives up all its names when it
+// closes, a local class's qualified ones too, whichever block was open and closed before it.
+TEST_F(TypeTableTest, EachBlockGivesUpItsNamesWhateverBlocksCameBefore) {
+  C_TypeTableCreate();
+  With(Func(Id("f")), C_TypeTableOpenBlock);
+  With(Func(Id("g")), C_TypeTableOpenBlock);
+  With(Typedef("I"), C_TypeTableDeclare);
+  EXPECT_EQ(C_IsTypeName("I"), 1);
+  C_TypeTableCloseBlock();
+  C_TypeTableCloseBlock();
+  EXPECT_EQ(C_IsTypeName("I"), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    With(Func(Id("h")), C_TypeTableOpenBlock);
+    EXPECT_EQ(C_IsTypeName("L"), 0);
+    C_TypeTablePushQualifier();  // L::U, before the block declares them
+    C_TypeTableMarkQualifier();
+    EXPECT_EQ(C_IsTypeName("U"), 0);
+    C_TypeTableResetQualifiers();
+    DeclareClass("L", "U");
+    EXPECT_EQ(C_IsTypeName("L"), 1);
+    C_TypeTablePushQualifier();
+    C_TypeTableMarkQualifier();
+    EXPECT_EQ(C_IsTypeName("U"), 1);
+    C_TypeTableResetQualifiers();
+    C_TypeTableCloseBlock();
+    EXPECT_EQ(C_IsTypeName("L"), 0);
+  }
+  C_TypeTableSave();
+}
+
 TEST_F(TypeTableTest, TypedefOfATaggedStructMakesBothTypeNames) {
   C_TypeTableCreate();
   With(Decl(C_1_op_extdecl,
