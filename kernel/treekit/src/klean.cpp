@@ -34,10 +34,13 @@ int textSize = 0;
 
 // An accepting entry of the word table met at text length `length`; or, when entry is
 // negative, the entries [-1 - entry, end) of a list without heads or tails, kept unexpanded.
+// Such a list met again and again by a state that keeps itself over a run of characters is one
+// entry for every length from `from` to `length`; any other entry has from == length.
 struct AcceptEntry {
   int entry;
   int length;
   unsigned end;
+  int from;
 };
 AcceptEntry* acceptStack = nullptr;
 int acceptSize = 0;
@@ -175,7 +178,7 @@ bool PushList(const unsigned short* words, const FlatScanner::Row& state, int po
           stack[i].entry = (stack[i].entry & ~KLEAN_HEAD) | KLEAN_TAIL;
       continue;
     }
-    stack[top++] = {static_cast<int>(e & ~KLEAN_BOL), pos, 0};
+    stack[top++] = {static_cast<int>(e & ~KLEAN_BOL), pos, 0, pos};
   }
   return true;
 }
@@ -193,7 +196,7 @@ inline bool Accept(const unsigned short* words, const FlatScanner::Row& state, i
     if (!GrowAccept(4)) return false;
     stack = acceptStack;
   }
-  stack[top++] = {-1 - static_cast<int>(state.acceptBegin), pos, state.acceptEnd};
+  stack[top++] = {-1 - static_cast<int>(state.acceptBegin), pos, state.acceptEnd, pos};
   return true;
 }
 
@@ -212,6 +215,12 @@ inline bool RoomFor(long count, int top, AcceptEntry*& stack) {
 int Matched(char* end, bool trace) {
   while (acceptTop > 0) {
     AcceptEntry a = acceptStack[--acceptTop];
+    if (a.from < a.length) {
+      // A run: its shorter lengths stay below for a reject, the list at the longest is taken.
+      acceptStack[acceptTop++] = {a.entry, a.length - 1, a.end, a.from};
+      a.from = a.length;
+      if (acceptSize - acceptTop < 1 && !GrowAccept(1)) return -2;
+    }
     int entry = a.entry;
     if (entry < 0) {
       // The last entry of the list that applies; the ones before it stay for a reject.
@@ -225,7 +234,7 @@ int Matched(char* end, bool trace) {
         break;
       }
       if (entry < 0) continue;
-      if (k > first) acceptStack[acceptTop++] = {a.entry, a.length, k};
+      if (k > first) acceptStack[acceptTop++] = {a.entry, a.length, k, a.length};
     }
     if (entry & KLEAN_HEAD) continue;
     yyleng = a.length;
@@ -332,12 +341,31 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
             const FlatScanner::Row& state = rows[to];
             if (state.acceptBegin != state.acceptEnd) {
               if (state.plain) {
-                stack[top++] = {-1 - static_cast<int>(state.acceptBegin), pos, state.acceptEnd};
+                stack[top++] = {-1 - static_cast<int>(state.acceptBegin), pos, state.acceptEnd,
+                                pos};
               } else if (!PushList(words, state, pos, previous, stack, top) ||
                          !RoomFor(stop - p, top, stack)) {
                 failed = true;
                 break;
               }
+            }
+            if (to == row && state.plain) {
+              // A state that keeps itself over a run of characters (a comment's body, the rest of
+              // a name) takes them in a tighter loop; if it accepts, the entry just pushed
+              // becomes a run up to the run's end.
+              const std::uint16_t* const same = next + row * 256u;
+              while (p != stop && same[static_cast<unsigned char>(*p)] == row) {
+                const char c = *p++;
+                text[pos++] = c;
+                if (c == '\n') {
+                  prevColumn = at.column;
+                  at.line++;
+                  at.column = 0;
+                } else {
+                  at.column++;
+                }
+              }
+              if (state.acceptBegin != state.acceptEnd) stack[top - 1].length = pos;
             }
             row = to;
           }
@@ -371,10 +399,17 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
     const unsigned e = words[a.end - 1];
     if (!(e & KLEAN_BOL)) {
       const int length = a.length;
-      if (a.end - 1 > static_cast<unsigned>(-1 - a.entry))
+      const bool rest = a.end - 1 > static_cast<unsigned>(-1 - a.entry);
+      if (a.from < length) {
+        // A run: its shorter lengths stay for a reject, below the rest of this length's list.
+        const AcceptEntry restOfList{a.entry, length, a.end - 1, length};
+        --a.length;
+        if (rest) stack[top++] = restOfList;
+      } else if (rest) {
         --a.end;  // the rest of the list stays for a reject
-      else
+      } else {
         --top;
+      }
       acceptTop = top;
       yyleng = length;
       yyprevious = static_cast<unsigned char>(yytext[length - 1]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,38 @@ TEST(Klean, RejectWalksOneStatesRulesThenShorterMatches) {
     yylflags = KLEAN_REJECT;
     EXPECT_EQ(Step(), r.action);
     EXPECT_EQ(yyleng, r.length);
+  }
+}
+
+// Rejects after a match read from a character input, where a state that keeps itself over a
+// run of characters stands for its matches at every length of the run: the same matches, in the
+// same order, as from a reading function.
+TEST(Klean, RejectsFromAnInputWalkTheSameShorterMatches) {
+  const struct {
+    const char* text;
+    int start;
+  } cases[] = {
+      {"ifabcde", KLTEST_SC_MAIN}, {"abc def", KLTEST_SC_MAIN}, {"qqqqq\xe9", KLTEST_SC_BIG}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::pair<int, int>> expected, got;
+    Reset(c.text, c.start);
+    for (int a = Step(); a > 0; a = Step()) {
+      expected.emplace_back(a, yyleng);
+      yylflags = KLEAN_REJECT;
+    }
+    Reset("", c.start);
+    CIO_InputP in = StringInput_Create(c.text);
+    yystream = in;
+    for (int rule = RovazArida(kltest_words, kltest_classes, Klean_ReadStream); rule > 0;
+         rule = RovazArida(kltest_words, kltest_classes, Klean_ReadStream)) {
+      got.emplace_back(kltest_actions[rule], yyleng);
+      yylflags = KLEAN_REJECT;
+    }
+    yystream = nullptr;
+    CIO_InputDestroy(in);
+    EXPECT_GT(expected.size(), 2u);
+    EXPECT_EQ(got, expected);
   }
 }
 
