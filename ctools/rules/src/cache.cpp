@@ -1191,10 +1191,11 @@ size_t pieces_for(size_t bytes) {
 
 // A check that also gives what the reader needs from it (when it passes): the tail of the
 // type list and the text's records in *tokens. A text as the writer lays it out is checked in
-// pieces at once; any other, or one that fails, is checked again whole, which says why.
+// pieces at once (none: never); any other, or one that fails, is checked again whole, which
+// says why.
 norms_cache_check_result check_text(std::string_view text, type_list_tail* tail,
                                     cache_tokens* tokens, size_t pieces) {
-  {
+  if (pieces > 0) {
     Checker checker(text, tokens);
     norms_cache_check_result r;
     if (checker.run_in_pieces(pieces, &r)) {
@@ -1221,7 +1222,7 @@ norms_cache_check_result norms_cache_check(std::string_view text) {
 norms_cache_check_result norms_cache_check(std::string_view text, size_t pieces) {
   type_list_tail tail;
   cache_tokens tokens;
-  return check_text(text, &tail, &tokens, std::max<size_t>(pieces, 1));
+  return check_text(text, &tail, &tokens, pieces);
 }
 
 namespace {

@@ -25,8 +25,8 @@ struct norms_cache_check_result {
 // string number, every "l" subject id (an object of the record's class) and every link id
 // (an object that exists), list syntax, and a record cut short by the end of the text.
 norms_cache_check_result norms_cache_check(std::string_view text);
-// The same, a text laid out as the writer does it read in up to `pieces` pieces at once (one
-// thread each); the result does not depend on their number.
+// The same, a text laid out as the writer lays it out read in up to `pieces` pieces at once (a
+// thread each), or with none in a single pass over the whole text: the result is the same.
 norms_cache_check_result norms_cache_check(std::string_view text, size_t pieces);
 
 // The same over a file; an unreadable file is an error with its name.
