@@ -511,7 +511,7 @@ class Checker {
       if (!l.copies.empty() && copied_.size() < objs_.size()) resize_large(copied_, objs_.size());
       for (const auto& [id, first] : l.copies) copied_[id - 1] = first;
     }
-    if (!acyclic(parent_) || !acyclic(copied_) || !application_) return false;
+    if (!walked_acyclic(parent_) || !walked_acyclic(copied_) || !application_) return false;
     for (const object_state& o : objs_)
       if (!(o.flags & kLinked) && kTables.linked[o.cls]) return false;
     for (object_piece& o : objects) out_->parts.push_back(std::move(o.words));
@@ -941,6 +941,26 @@ class Checker {
     for (const char* q = next_line(lo); q < hi; q = next_line(q))
       if (*q == 'l') return q;
     return hi;
+  }
+
+  // acyclic over a table that is not needed after: the walks mark it in place, without a
+  // table of marks (an entry once walked holds its walk's start with the top bit set instead of
+  // its holder, which no other walk asks for again). Ids must leave the top bit free.
+  static bool walked_acyclic(std::vector<unsigned>& parent) {
+    constexpr unsigned kWalked = 1u << 31;
+    if (parent.size() >= kWalked) return false;
+    for (size_t start = 0; start < parent.size(); ++start) {
+      if (parent[start] == 0 || (parent[start] & kWalked)) continue;
+      const unsigned mark = kWalked | static_cast<unsigned>(start);
+      for (size_t i = start;;) {
+        const unsigned up = parent[i];
+        if (up == mark) return false;  // round to an object of this walk
+        if (up == 0 || (up & kWalked)) break;
+        parent[i] = mark;
+        i = up - 1;
+      }
+    }
+    return true;
   }
 
   // [b, e) cut at line starts into up to n pieces of about the same size, as their bounds.
