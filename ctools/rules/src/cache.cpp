@@ -459,9 +459,10 @@ class Checker {
   // otherwise: run() on a fresh checker then decides, and says why a text fails. Whatever it
   // takes, it takes as run() does: what run() refuses, this refuses too.
   bool run_in_pieces(size_t pieces, norms_cache_check_result* r) {
-    out_->parts.push_back(cache_tokens::room(t_.size()));
-    w_ = out_->parts.back().words.get();
     if (!header()) return false;
+    // A word a string at most: string_line refuses more than the table's size.
+    out_->parts.push_back(cache_tokens::room(size_));
+    w_ = out_->parts.back().words.get();
     // The strings: the same reading as run()'s, here of the lines that open the text.
     for (;;) {
       const char* q = p_;
