@@ -981,6 +981,19 @@ class Checker {
 
   // A number of one to eight hexadecimal digits at p, before e; p goes past it.
   [[gnu::always_inline]] static bool digits(const char*& p, const char* e, unsigned* out) {
+    if (e - p > 8) [[likely]] {  // the ninth character is in the text: no bound to watch
+      const auto* q = reinterpret_cast<const unsigned char*>(p);
+      unsigned v = kNumberChars[q[0]];
+      if (v >= kEnd) return false;
+      size_t n = 1;
+      for (unsigned d; (d = kNumberChars[q[n]]) < kEnd;) {
+        v = v * 16 + d;
+        if (++n > 8) return false;
+      }
+      *out = v;
+      p += n;
+      return true;
+    }
     const auto* q = reinterpret_cast<const unsigned char*>(p);
     const auto* const end = reinterpret_cast<const unsigned char*>(e);
     const auto* const last = end - q > 8 ? q + 8 : end;
