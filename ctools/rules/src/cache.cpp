@@ -484,6 +484,7 @@ class Checker {
     for (size_t i = 0; i < objectPieces; ++i) {
       objects[i].b = objectCuts[i];
       objects[i].e = objectCuts[i + 1];
+      objects[i].prepare();
     }
     run_at_once(objectPieces, [&](size_t i) { read_objects(objects[i]); });
     size_t count = 0;
@@ -503,6 +504,7 @@ class Checker {
     for (size_t i = 0; i < linkPieces; ++i) {
       linked[i].b = linkCuts[i];
       linked[i].e = linkCuts[i + 1];
+      linked[i].prepare();
     }
     if (linkPieces > 0) resize_large(parent_, objs_.size());
     run_at_once(linkPieces, [&](size_t i) { read_links(linked[i]); });
@@ -1021,6 +1023,12 @@ class Checker {
     std::vector<object_state> objs;
     bool application = false;
     bool ok = false;
+    // Its room, made by the caller before the pieces start: a thread that allocates gets an
+    // allocator's arena of its own, whose fresh pages cost more than the thread saves.
+    void prepare() {
+      words = cache_tokens::room(static_cast<size_t>(e - b));
+      reserve_large(objs, static_cast<size_t>(e - b) / 8);
+    }
   };
 
   // The checks of run_record and value_record on a piece; on a thread of its own, it reads
@@ -1028,10 +1036,8 @@ class Checker {
   void read_objects(object_piece& piece) const {
     const char* p = piece.b;
     const char* const e = piece.e;
-    piece.words = cache_tokens::room(static_cast<size_t>(e - p));
     unsigned* w = piece.words.words.get();
     std::vector<object_state>& objs = piece.objs;
-    reserve_large(objs, static_cast<size_t>(e - p) / 8);
     constexpr unsigned kLastLine = std::numeric_limits<norms_line_t>::max();
     while (p < e) {
       const char letter = *p;
@@ -1093,6 +1099,11 @@ class Checker {
     const char* appLine = nullptr;
     std::vector<std::pair<unsigned, unsigned>> copies;
     bool ok = false;
+    // As object_piece::prepare; a piece names few copies, if any.
+    void prepare() {
+      words = cache_tokens::room(static_cast<size_t>(e - b));
+      copies.reserve(64);
+    }
   };
 
   // The checks of link_record on a piece. Pieces run at once: an object's flags and chains
@@ -1101,7 +1112,6 @@ class Checker {
   void read_links(link_piece& piece) {
     const char* p = piece.b;
     const char* const e = piece.e;
-    piece.words = cache_tokens::room(static_cast<size_t>(e - p));
     unsigned* w = piece.words.words.get();
     const size_t n = objs_.size();
     auto link_id = [&](unsigned id, char family) {
@@ -1215,10 +1225,12 @@ int norms_cache_valid(const char* fileName) {
 namespace {
 
 // How many pieces a text of that size is checked in at once: one below a few megabytes, where a
-// thread would cost more than it saves.
+// thread would cost more than it saves; two at most, which on the SQLite amalgamation's cache
+// took the check from 35 to 22 ms where more pieces gained nothing (their threads clash on the
+// objects' flags and fault their fresh pages in at once).
 size_t pieces_for(size_t bytes) {
   constexpr size_t kPiece = size_t{2} << 20;
-  constexpr size_t kMost = 4;
+  constexpr size_t kMost = 2;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<size_t>(bytes / kPiece, 1, std::min(cores, kMost));
 }
