@@ -1225,12 +1225,13 @@ int norms_cache_valid(const char* fileName) {
 namespace {
 
 // How many pieces a text of that size is checked in at once: one below a few megabytes, where a
-// thread would cost more than it saves; two at most, which on the SQLite amalgamation's cache
-// took the check from 35 to 22 ms where more pieces gained nothing (their threads clash on the
-// objects' flags and fault their fresh pages in at once).
+// thread would cost more than it saves; four at most. On the SQLite amalgamation's cache (20 MB)
+// two to four pieces took the check from 35 to about 25 ms on a busy machine, and four left the
+// lowest peak (each piece's records go as soon as they are loaded); more gained nothing, their
+// threads clashing on the objects' flags and faulting their fresh pages in at once.
 size_t pieces_for(size_t bytes) {
   constexpr size_t kPiece = size_t{2} << 20;
-  constexpr size_t kMost = 2;
+  constexpr size_t kMost = 4;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<size_t>(bytes / kPiece, 1, std::min(cores, kMost));
 }
