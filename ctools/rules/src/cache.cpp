@@ -25,6 +25,10 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "ccrules/helpers.h"
 #include "ccrules/lifetime.h"
@@ -306,53 +310,89 @@ static_assert([] {
 // record its letter, then for "n" its class and count; for "o"/"g" its class, its number of
 // objects and their values; for "l" its class, its number of objects and per object its id and
 // links, a list as its length and its ids; "s" the letter alone (the string is the next of
-// strings: the table's position in the text is kept).
+// strings: the table's position in the text is kept). The words come in parts, each of whole
+// records, read one after the other: a text checked in pieces at once has a part per piece.
 struct cache_tokens {
   struct free_words {
     void operator()(unsigned* p) const { std::free(p); }
   };
-  std::unique_ptr<unsigned[], free_words> words;
-  size_t size = 0;  // words written
+  struct part {
+    std::unique_ptr<unsigned[], free_words> words;
+    size_t size = 0;  // words written
+  };
+  std::vector<part> parts;
   std::vector<std::string> strings;
 
-  // Room for a text's words: no more than its characters and a few (every word stands for one
-  // character of its own: a letter, a number's first digit, a list's "{", the separator after
-  // the class of a record with objects, which only a text cut there lacks). Pages never
-  // written are never resident.
-  void start(size_t textSize) {
-    words.reset(static_cast<unsigned*>(std::malloc((textSize + 4) * sizeof(unsigned))));
-    if (!words) throw std::bad_alloc();
-    norms_large_pages(words.get(), (textSize + 4) * sizeof(unsigned));
-    size = 0;
+  // Room for the words of textSize characters of text: no more than its characters and a few
+  // (every word stands for one character of its own: a letter, a number's first digit, a list's
+  // "{", the separator after the class of a record with objects, which only a text cut there
+  // lacks). Pages never written are never resident.
+  static part room(size_t textSize) {
+    part p;
+    p.words.reset(static_cast<unsigned*>(std::malloc((textSize + 4) * sizeof(unsigned))));
+    if (!p.words) throw std::bad_alloc();
+    norms_large_pages(p.words.get(), (textSize + 4) * sizeof(unsigned));
+    return p;
   }
-  // Gives back the room not written.
-  void finish() {
-    if (void* p = std::realloc(words.get(), (size + 1) * sizeof(unsigned))) {
-      (void)words.release();
-      words.reset(static_cast<unsigned*>(p));
+  // The words of p end at end: gives back the room not written.
+  static void finish(part& p, const unsigned* end) {
+    p.size = static_cast<size_t>(end - p.words.get());
+    if (void* q = std::realloc(p.words.get(), (p.size + 1) * sizeof(unsigned))) {
+      (void)p.words.release();
+      p.words.reset(static_cast<unsigned*>(q));
     }
   }
   size_t bytes() const {
-    size_t n = size * sizeof(unsigned) + strings.capacity() * sizeof(std::string);
+    size_t n = strings.capacity() * sizeof(std::string);
+    for (const part& p : parts) n += p.size * sizeof(unsigned);
     for (const std::string& x : strings)
       if (x.capacity() >= sizeof(std::string)) n += x.capacity() + 1;
     return n;
   }
 };
 
+// Runs f(i) for every i below n, i from 1 on threads of their own and 0 on the caller's, and
+// returns once all are done. An exception of any of them is thrown again here, the one of the
+// lowest i; a thread that cannot be started leaves its part to the caller.
+template <typename F>
+void run_at_once(size_t n, F f) {
+  std::vector<std::exception_ptr> errors(n);
+  auto guarded = [&](size_t i) {
+    try {
+      f(i);
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  };
+  std::vector<size_t> here{0};
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(n);
+    for (size_t i = 1; i < n; ++i) {
+      try {
+        threads.emplace_back(guarded, i);
+      } catch (const std::system_error&) {
+        here.push_back(i);
+      }
+    }
+    for (size_t i : here) guarded(i);
+  }  // joined
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
 class Checker {
  public:
   // tokens: where the text's records go as the reader takes them, or null.
   explicit Checker(std::string_view text, cache_tokens* tokens = nullptr)
-      : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens ? tokens : &own_) {
-    out_->start(text.size());
-    // Every object takes a few characters at least, but a run record makes many in a few: an
-    // estimate, which pushing beyond still grows.
-    reserve_large(objs_, text.size() / 8);
-    w_ = out_->words.get();
-  }
+      : t_(text), p_(text.data()), e_(text.data() + text.size()), out_(tokens ? tokens : &own_) {}
 
   norms_cache_check_result run() {
+    out_->parts.push_back(cache_tokens::room(t_.size()));
+    w_ = out_->parts.back().words.get();
+    // Every object takes a few characters at least, but a run record makes many in a few: an
+    // estimate, which pushing beyond still grows.
+    reserve_large(objs_, t_.size() / 8);
     norms_cache_check_result r;
     if (!header()) return fail(r);
     while (err_.empty()) {
@@ -381,8 +421,7 @@ class Checker {
       if (!(objs_[i].flags & kLinked) && kTables.linked[objs_[i].cls])
         err_ = "truncated cache, object " + std::to_string(i + 1) + " has no links";
     if (!err_.empty()) return fail(r);
-    out_->size = static_cast<size_t>(w_ - out_->words.get());
-    out_->finish();
+    cache_tokens::finish(out_->parts.back(), w_);
     r.ok = true;
     r.objects = static_cast<unsigned>(objs_.size());
     r.strings = strings_;
@@ -411,6 +450,79 @@ class Checker {
       out.last.emplace_back(ids[i],
                             ids[i] >= 1 && ids[i] <= objs_.size() ? objs_[ids[i] - 1].cls : 0);
     return out;
+  }
+
+  // The check of a text as the writer lays it out, in up to `pieces` pieces at once: the
+  // header and the string table, then every "n", "o" and "g" line, then every "l" line, a
+  // record a line, one blank between fields. True when the text passes, with the result in *r
+  // and the records in the tokens as run() gives them. False when the text fails or is laid out
+  // otherwise: run() on a fresh checker then decides, and says why a text fails. Whatever it
+  // takes, it takes as run() does: what run() refuses, this refuses too.
+  bool run_in_pieces(size_t pieces, norms_cache_check_result* r) {
+    if (!header()) return false;
+    // A word a string at most: string_line refuses more than the table's size.
+    out_->parts.push_back(cache_tokens::room(size_));
+    w_ = out_->parts.back().words.get();
+    // The strings: the same reading as run()'s, here of the lines that open the text.
+    for (;;) {
+      const char* q = p_;
+      while (q < e_ && (*q == ' ' || *q == '\n')) ++q;
+      if (q >= e_ || *q != 's') break;
+      p_ = q + 1;
+      string_line();
+      if (!err_.empty()) return false;
+    }
+    cache_tokens::finish(out_->parts.back(), w_);
+    if (strings_ != size_) return false;
+    const char* const links = first_link_line(p_, e_);
+    const std::vector<const char*> objectCuts = cuts(p_, links, pieces);
+    const std::vector<const char*> linkCuts = cuts(links, e_, pieces);
+    const size_t objectPieces = objectCuts.size() - 1;
+    const size_t linkPieces = linkCuts.size() - 1;
+
+    std::vector<object_piece> objects(objectPieces);
+    for (size_t i = 0; i < objectPieces; ++i) {
+      objects[i].b = objectCuts[i];
+      objects[i].e = objectCuts[i + 1];
+      objects[i].prepare();
+    }
+    run_at_once(objectPieces, [&](size_t i) { read_objects(objects[i]); });
+    size_t count = 0;
+    for (const object_piece& o : objects) {
+      if (!o.ok) return false;
+      count += o.objs.size();
+      application_ = application_ || o.application;
+    }
+    if (count > std::numeric_limits<unsigned>::max()) return false;
+    reserve_large(objs_, count);
+    for (object_piece& o : objects) {
+      objs_.insert(objs_.end(), o.objs.begin(), o.objs.end());
+      o.objs = {};
+    }
+
+    std::vector<link_piece> linked(linkPieces);
+    for (size_t i = 0; i < linkPieces; ++i) {
+      linked[i].b = linkCuts[i];
+      linked[i].e = linkCuts[i + 1];
+      linked[i].prepare();
+    }
+    if (linkPieces > 0) resize_large(parent_, objs_.size());
+    run_at_once(linkPieces, [&](size_t i) { read_links(linked[i]); });
+    for (const link_piece& l : linked) {
+      if (!l.ok) return false;
+      if (!appLine_) appLine_ = l.appLine;
+      if (!l.copies.empty() && copied_.size() < objs_.size()) resize_large(copied_, objs_.size());
+      for (const auto& [id, first] : l.copies) copied_[id - 1] = first;
+    }
+    if (!walked_acyclic(parent_) || !walked_acyclic(copied_) || !application_) return false;
+    for (const object_state& o : objs_)
+      if (!(o.flags & kLinked) && kTables.linked[o.cls]) return false;
+    for (object_piece& o : objects) out_->parts.push_back(std::move(o.words));
+    for (link_piece& l : linked) out_->parts.push_back(std::move(l.words));
+    r->ok = true;
+    r->objects = static_cast<unsigned>(objs_.size());
+    r->strings = strings_;
+    return true;
   }
 
  private:
@@ -807,6 +919,296 @@ class Checker {
   unsigned* w_ = nullptr;         // the next word of out_
   // Why the cache is refused. No colon: the message layer ends a text at its next colon.
   std::string err_;
+
+  // ---- the check in pieces (run_in_pieces)
+
+  // The first line of [b, e) that starts with "l" (e when none), for lines in the writer's
+  // order: those that do not start with "l" before those that do. In another order the pieces
+  // find a line out of place.
+  static const char* first_link_line(const char* b, const char* e) {
+    auto next_line = [e](const char* q) {
+      const auto* nl = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(e - q)));
+      return nl ? nl + 1 : e;
+    };
+    if (b < e && *b == 'l') return b;
+    const char* lo = b;  // the start of a line that does not start with "l"
+    const char* hi = e;  // the start of one that does, or e; the first one is in (lo, hi]
+    for (;;) {
+      const char* mid = next_line(lo + (hi - lo) / 2);
+      if (mid >= hi) break;
+      if (*mid == 'l')
+        hi = mid;
+      else
+        lo = mid;
+    }
+    for (const char* q = next_line(lo); q < hi; q = next_line(q))
+      if (*q == 'l') return q;
+    return hi;
+  }
+
+  // acyclic over a table that is not needed after: the walks mark it in place, without a
+  // table of marks (an entry once walked holds its walk's start with the top bit set instead of
+  // its holder, which no other walk asks for again). Ids must leave the top bit free.
+  static bool walked_acyclic(std::vector<unsigned>& parent) {
+    constexpr unsigned kWalked = 1u << 31;
+    if (parent.size() >= kWalked) return false;
+    for (size_t start = 0; start < parent.size(); ++start) {
+      if (parent[start] == 0 || (parent[start] & kWalked)) continue;
+      const unsigned mark = kWalked | static_cast<unsigned>(start);
+      for (size_t i = start;;) {
+        const unsigned up = parent[i];
+        if (up == mark) return false;  // round to an object of this walk
+        if (up == 0 || (up & kWalked)) break;
+        parent[i] = mark;
+        i = up - 1;
+      }
+    }
+    return true;
+  }
+
+  // [b, e) cut at line starts into up to n pieces of about the same size, as their bounds.
+  static std::vector<const char*> cuts(const char* b, const char* e, size_t n) {
+    std::vector<const char*> at{b};
+    for (size_t i = 1; i < n; ++i) {
+      const char* q = b + static_cast<size_t>(e - b) * i / n;
+      if (q <= at.back()) continue;
+      const auto* nl = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(e - q)));
+      if (!nl || nl + 1 >= e) break;
+      if (nl + 1 > at.back()) at.push_back(nl + 1);
+    }
+    if (e > at.back()) at.push_back(e);
+    if (at.size() == 1) at.push_back(e);  // one empty piece
+    return at;
+  }
+
+  // A number of one to eight hexadecimal digits at p, before e; p goes past it.
+  [[gnu::always_inline]] static bool digits(const char*& p, const char* e, unsigned* out) {
+    if (e - p > 8) [[likely]] {  // the ninth character is in the text: no bound to watch
+      const auto* q = reinterpret_cast<const unsigned char*>(p);
+      unsigned v = kNumberChars[q[0]];
+      if (v >= kEnd) return false;
+      size_t n = 1;
+      for (unsigned d; (d = kNumberChars[q[n]]) < kEnd;) {
+        v = v * 16 + d;
+        if (++n > 8) return false;
+      }
+      *out = v;
+      p += n;
+      return true;
+    }
+    const auto* q = reinterpret_cast<const unsigned char*>(p);
+    const auto* const end = reinterpret_cast<const unsigned char*>(e);
+    const auto* const last = end - q > 8 ? q + 8 : end;
+    const auto* const start = q;
+    unsigned v = 0;
+    for (unsigned d; q < last && (d = kNumberChars[*q]) < kEnd; ++q) v = v * 16 + d;
+    if (q == start || (q < end && kNumberChars[*q] < kEnd)) return false;
+    *out = v;
+    p = reinterpret_cast<const char*>(q);
+    return true;
+  }
+  // A blank, then a number.
+  [[gnu::always_inline]] static bool field(const char*& p, const char* e, unsigned* out) {
+    if (p >= e || *p != ' ') return false;
+    ++p;
+    return digits(p, e, out);
+  }
+  static bool line_end(const char* p, const char* e) { return p >= e || *p == '\n'; }
+
+  // A piece of "n", "o" and "g" lines: its objects, as objs_ takes them, and its records.
+  struct object_piece {
+    const char* b = nullptr;
+    const char* e = nullptr;
+    cache_tokens::part words;
+    std::vector<object_state> objs;
+    bool application = false;
+    bool ok = false;
+    // Its room, made by the caller before the pieces start: a thread that allocates gets an
+    // allocator's arena of its own, whose fresh pages cost more than the thread saves.
+    void prepare() {
+      words = cache_tokens::room(static_cast<size_t>(e - b));
+      reserve_large(objs, static_cast<size_t>(e - b) / 8);
+    }
+  };
+
+  // The checks of run_record and value_record on a piece; on a thread of its own, it reads
+  // nothing of the checker but the text and the table's size.
+  void read_objects(object_piece& piece) const {
+    const char* p = piece.b;
+    const char* const e = piece.e;
+    unsigned* w = piece.words.words.get();
+    std::vector<object_state>& objs = piece.objs;
+    constexpr unsigned kLastLine = std::numeric_limits<norms_line_t>::max();
+    while (p < e) {
+      const char letter = *p;
+      if (letter == '\n') {
+        ++p;
+        continue;
+      }
+      ++p;
+      unsigned c = 0;
+      if (!field(p, e, &c) || !creatable(static_cast<int>(c))) return;
+      const object_state o{static_cast<uint8_t>(c), kTables.family[c], 0, 0};
+      if (c == NC_Application) piece.application = true;
+      const ValueShape shape = values_of(static_cast<int>(c));
+      if (letter == 'n') {
+        unsigned count = 0;
+        if (shape.count != 0 || !field(p, e, &count) || count == 0 || count > t_.size() ||
+            !line_end(p, e))
+          return;
+        objs.insert(objs.end(), count, o);
+        *w++ = 'n';
+        *w++ = c;
+        *w++ = count;
+        continue;
+      }
+      if ((letter != 'o' && letter != 'g') || shape.count == 0 ||
+          (letter == 'g' && c != NC_SymbolFunction && c != NC_SymbolVariable))
+        return;
+      const norms_family family = kClasses[c].family;
+      const bool lined = family != norms_family::File && family != norms_family::Variable;
+      const bool structured = c == NC_TypeStruct || c == NC_TypeUnion;
+      *w++ = static_cast<unsigned>(letter);
+      *w++ = c;
+      unsigned* const count = w++;
+      *count = 0;
+      do {
+        unsigned v = 0;
+        for (int i = 0; i < shape.count; ++i) {
+          if (!field(p, e, &v)) return;
+          *w++ = v;
+          if (i == 0 && lined && v > kLastLine) return;
+          if (i == shape.stringAt && (v == 0 || v > size_)) return;
+        }
+        object_state one = o;
+        if (structured && v != 0) one.flags = kStands;
+        objs.push_back(one);
+        ++*count;
+      } while (!line_end(p, e));
+    }
+    cache_tokens::finish(piece.words, w);
+    piece.ok = true;
+  }
+
+  // A piece of "l" lines: its records, its first line of the application's links, the copies
+  // it names (a copy -> the declaration it stands for).
+  struct link_piece {
+    const char* b = nullptr;
+    const char* e = nullptr;
+    cache_tokens::part words;
+    const char* appLine = nullptr;
+    std::vector<std::pair<unsigned, unsigned>> copies;
+    bool ok = false;
+    // As object_piece::prepare; a piece names few copies, if any.
+    void prepare() {
+      words = cache_tokens::room(static_cast<size_t>(e - b));
+      copies.reserve(64);
+    }
+  };
+
+  // The checks of link_record on a piece. Pieces run at once: an object's flags and chains
+  // and the holders in parent_ change only by atomic operations, so that of two links that
+  // clash, one sees the other whatever the timing.
+  void read_links(link_piece& piece) {
+    const char* p = piece.b;
+    const char* const e = piece.e;
+    unsigned* w = piece.words.words.get();
+    const size_t n = objs_.size();
+    auto link_id = [&](unsigned id, char family) {
+      return id <= n && (id == 0 || objs_[id - 1].family == family);
+    };
+    auto held = [&](unsigned id, char chain, unsigned owner) {
+      if (id == 0 || chain == '-') return true;
+      if (chain == 't') {
+        unsigned none = 0;
+        return id != owner && std::atomic_ref<unsigned>(parent_[id - 1])
+                                  .compare_exchange_strong(none, owner, std::memory_order_relaxed);
+      }
+      const auto bit = static_cast<uint8_t>(chain_bit(chain));
+      return !(
+          std::atomic_ref<uint8_t>(objs_[id - 1].chains).fetch_or(bit, std::memory_order_relaxed) &
+          bit);
+    };
+    while (p < e) {
+      if (*p == '\n') {
+        ++p;
+        continue;
+      }
+      if (*p != 'l') return;
+      ++p;
+      unsigned c = 0;
+      if (!field(p, e, &c) || !creatable(static_cast<int>(c))) return;
+      const char* const shape = links_of(static_cast<int>(c));
+      if (!shape) return;
+      if (!piece.appLine && c == NC_Application && p < e && p[-1] == '1' && p[-2] == ' ' &&
+          p[-3] == 'l' && *p == ' ')
+        piece.appLine = p - 2;
+      *w++ = 'l';
+      *w++ = c;
+      unsigned* const count = w++;
+      *count = 0;
+      do {
+        unsigned id = 0;
+        if (!field(p, e, &id)) return;
+        *w++ = id;
+        ++*count;
+        if (id == 0 || id > n || objs_[id - 1].cls != c) return;
+        const uint8_t flags = std::atomic_ref<uint8_t>(objs_[id - 1].flags)
+                                  .fetch_or(kLinked, std::memory_order_relaxed);
+        if (flags & kLinked) return;
+        const bool stands = flags & kStands;
+        for (const char* s = shape; *s; s += 3) {
+          char family = s[1];
+          char chain = s[2];
+          if (family == '*') {
+            family = stands ? 'T' : 'D';
+            if (family == 'T') chain = '-';
+          }
+          if (p >= e || *p != ' ') return;
+          ++p;
+          if (*s != 'L') {
+            unsigned target = 0;
+            if (!digits(p, e, &target) || !link_id(target, family) || !held(target, chain, id))
+              return;
+            *w++ = target;
+            continue;
+          }
+          if (p < e && *p == '0') {
+            unsigned zero = 0;
+            if (!digits(p, e, &zero) || zero != 0) return;
+            *w++ = 0;
+            continue;
+          }
+          if (p >= e || *p != '{') return;
+          ++p;
+          unsigned* const length = w++;
+          unsigned first = 0;
+          if (p < e && *p == '}') {
+            ++p;
+          } else {
+            for (;;) {
+              unsigned x = 0;
+              if (!digits(p, e, &x) || x == 0 || !link_id(x, family) || !held(x, chain, id)) return;
+              *w++ = x;
+              if (first == 0) first = x;
+              if (p < e && *p == ' ') {
+                ++p;
+              } else if (p < e && *p == '}') {
+                ++p;
+                break;
+              } else {
+                return;
+              }
+            }
+          }
+          *length = static_cast<unsigned>(w - length - 1);
+          if (s[1] == '*' && family == 'T' && first != 0) piece.copies.emplace_back(id, first);
+        }
+      } while (!line_end(p, e));
+    }
+    cache_tokens::finish(piece.words, w);
+    piece.ok = true;
+  }
 };
 
 }  // namespace
@@ -820,14 +1222,35 @@ int norms_cache_valid(const char* fileName) {
   return n == 4 && std::memcmp(head, "v 3\n", 4) == 0 ? 1 : 0;
 }
 
-norms_cache_check_result norms_cache_check(std::string_view text) { return Checker(text).run(); }
-
 namespace {
 
+// How many pieces a text of that size is checked in at once: one below a few megabytes, where a
+// thread would cost more than it saves; four at most. On the SQLite amalgamation's cache (20 MB)
+// two to four pieces took the check from 35 to about 25 ms on a busy machine, and four left the
+// lowest peak (each piece's records go as soon as they are loaded); more gained nothing, their
+// threads clashing on the objects' flags and faulting their fresh pages in at once.
+size_t pieces_for(size_t bytes) {
+  constexpr size_t kPiece = size_t{2} << 20;
+  constexpr size_t kMost = 4;
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<size_t>(bytes / kPiece, 1, std::min(cores, kMost));
+}
+
 // A check that also gives what the reader needs from it (when it passes): the tail of the
-// type list and the text's records in *tokens.
+// type list and the text's records in *tokens. A text as the writer lays it out is checked in
+// pieces at once (none: never); any other, or one that fails, is checked again whole, which
+// says why.
 norms_cache_check_result check_text(std::string_view text, type_list_tail* tail,
-                                    cache_tokens* tokens) {
+                                    cache_tokens* tokens, size_t pieces) {
+  if (pieces > 0) {
+    Checker checker(text, tokens);
+    norms_cache_check_result r;
+    if (checker.run_in_pieces(pieces, &r)) {
+      *tail = checker.tail();
+      return r;
+    }
+  }
+  *tokens = cache_tokens();
   Checker checker(text, tokens);
   norms_cache_check_result r = checker.run();
   if (r.ok)
@@ -838,6 +1261,16 @@ norms_cache_check_result check_text(std::string_view text, type_list_tail* tail,
 }
 
 }  // namespace
+
+norms_cache_check_result norms_cache_check(std::string_view text) {
+  return norms_cache_check(text, pieces_for(text.size()));
+}
+
+norms_cache_check_result norms_cache_check(std::string_view text, size_t pieces) {
+  type_list_tail tail;
+  cache_tokens tokens;
+  return check_text(text, &tail, &tokens, pieces);
+}
 
 namespace {
 
@@ -978,7 +1411,7 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
   const std::string_view text = whole.view();
   type_list_tail types;
   auto tokens = std::make_unique<cache_tokens>();
-  norms_cache_check_result r = check_text(text, &types, tokens.get());
+  norms_cache_check_result r = check_text(text, &types, tokens.get(), pieces_for(text.size()));
   checked_cache_texts& checked = checked_texts();
   checked.forget(fileName);
   // A file that changed while it was read, or whose stamp may yet stay the same through a
@@ -1506,15 +1939,26 @@ class Loader {
   // objects: how many the text creates (from its check), so that their table is made once.
   // types: the tail of the application's type list, from the check.
   Loader(cache_tokens tokens, unsigned objects, const type_list_tail* types)
-      : tokens_(std::move(tokens)),
-        w_(tokens_.words.get()),
-        e_(tokens_.words.get() + tokens_.size),
-        types_(types) {
+      : tokens_(std::move(tokens)), types_(types) {
     reserve_large(objs_, objects);
   }
 
   void run() {
     find_builtin_types();
+    // A part read goes at once: the model grows as the records go.
+    for (cache_tokens::part& part : tokens_.parts) {
+      w_ = part.words.get();
+      e_ = w_ + part.size;
+      read();
+      part.words.reset();
+    }
+    tokens_.parts.clear();
+    finish();
+  }
+
+ private:
+  // The records of one part.
+  void read() {
     while (w_ < e_) {
       const unsigned letter = number();
       switch (letter) {
@@ -1543,7 +1987,9 @@ class Loader {
         default: break;  // not written by the check
       }
     }
-    tokens_.words.reset();
+  }
+
+  void finish() {
     for (auto it = bySymbol_.rbegin(); it != bySymbol_.rend(); ++it)
       norms_symbol_add_instruction(it->first, it->second);
     for (auto it = byScope_.rbegin(); it != byScope_.rend(); ++it)
@@ -1559,7 +2005,6 @@ class Loader {
     for (MScope* unit : units_) unit->names.reset();
   }
 
- private:
   // Sixteen bytes: one per object of the cache, held while the load is at its memory peak.
   struct Obj {
     MRecord* rec;
@@ -2055,8 +2500,8 @@ class Loader {
   }
 
   cache_tokens tokens_;
-  const unsigned* w_;  // the cursor in tokens_.words
-  const unsigned* e_;  // their end
+  const unsigned* w_ = nullptr;  // the cursor in the part of tokens_ being read
+  const unsigned* e_ = nullptr;  // its end
   size_t stringsRead_ = 0;
   const type_list_tail* types_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
@@ -2090,7 +2535,7 @@ namespace {
 bool check_and_load(std::string_view text, std::string* error, whole_text* release = nullptr) {
   type_list_tail types;
   cache_tokens tokens;
-  const norms_cache_check_result check = check_text(text, &types, &tokens);
+  const norms_cache_check_result check = check_text(text, &types, &tokens, pieces_for(text.size()));
   if (!check.ok) {
     if (error) *error = check.error;
     return false;

@@ -350,4 +350,38 @@ TEST_F(CacheModel, DamagedCachesNeverCrashTheReader) {
   EXPECT_LT(accepted, 400);
 }
 
+// Real caches, as written and damaged at random, are taken or refused by the check in pieces
+// as by the check of the whole text, for the same reason, whatever the number of pieces.
+TEST_F(CacheModel, PiecesDecideAsTheWholeText) {
+  const std::vector<std::string> sources = example_sources();
+  if (sources.empty()) GTEST_SKIP() << "no examples";
+  const std::string alphabet = " 0123456789abcdef{}\nnogl";
+  unsigned seed = 4321;
+  auto next = [&seed](size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<size_t>((seed >> 8) % n);
+  };
+  for (const std::string& source : sources) {
+    const std::string text = analysed(source);
+    const size_t body = text.find("\nn ");
+    ASSERT_NE(body, std::string::npos) << source;
+    for (int round = 0; round < 40; ++round) {
+      std::string t = text;
+      for (int k = 0; k < round % 3; ++k)
+        t[body + next(t.size() - body)] = alphabet[next(alphabet.size())];
+      const norms_cache_check_result whole = norms_cache_check(t, 0);
+      if (round == 0) {
+        ASSERT_TRUE(whole.ok) << source << ": " << whole.error;
+      }
+      for (size_t pieces : {1, 3, 8}) {
+        const norms_cache_check_result r = norms_cache_check(t, pieces);
+        EXPECT_EQ(r.ok, whole.ok) << source << " round " << round << ", " << pieces << " pieces";
+        EXPECT_EQ(r.error, whole.error) << source << " round " << round;
+        EXPECT_EQ(r.objects, whole.objects) << source << " round " << round;
+        EXPECT_EQ(r.strings, whole.strings) << source << " round " << round;
+      }
+    }
+  }
+}
+
 }  // namespace

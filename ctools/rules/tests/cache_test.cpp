@@ -312,3 +312,87 @@ TEST(CacheCheck, CopiesStandingForEachOtherAreRefused) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("holds itself"), std::string::npos) << r.error;
 }
+
+namespace {
+
+// Four block scopes in the global scope, each holding a symbol, a record a line: the lines
+// that decide (the block scopes' links) are spread over the pieces of a check in pieces. The
+// block lines can be given in place of the usual ones.
+std::string four_scopes(const std::vector<std::string>& blockLines = {}) {
+  const std::string block = "l " + hex(NC_ScopeBlock) + " ";
+  std::string text = "v 3\nS 1\ns a\n\no " + hex(NC_SymbolVariable) +
+                     " 1 0 1 2 0 1 3 0 1 4 0 1"  // 1 to 4
+                     "\no " +
+                     hex(NC_ScopeGlobal) +
+                     " 0 0"  // 5
+                     "\no " +
+                     hex(NC_ScopeBlock) +
+                     " 1 0 2 0 3 0 4 0"  // 6 to 9
+                     "\nn " +
+                     hex(NC_Application) + " 1";  // 10
+  const std::vector<std::string> usual = {"6 {1} 0 0 0", "7 {2} 0 0 0", "8 {3} 0 0 0",
+                                          "9 {4} 0 0 0"};
+  for (const std::string& l : blockLines.empty() ? usual : blockLines) text += "\n" + block + l;
+  return text + "\nl " + hex(NC_ScopeGlobal) + " 5 0 {6 7 8 9} 0 0\nl " + hex(NC_Application) +
+         " a 0 0 0 0 0 0 0";
+}
+
+void expect_same_in_pieces(const std::string& text, const std::string& what) {
+  const norms_cache_check_result whole = norms_cache_check(text, 0);
+  for (size_t pieces : {1, 2, 3, 8}) {
+    const norms_cache_check_result r = norms_cache_check(text, pieces);
+    EXPECT_EQ(r.ok, whole.ok) << what << ", " << pieces << " pieces";
+    EXPECT_EQ(r.error, whole.error) << what << ", " << pieces << " pieces";
+    EXPECT_EQ(r.objects, whole.objects) << what << ", " << pieces << " pieces";
+    EXPECT_EQ(r.strings, whole.strings) << what << ", " << pieces << " pieces";
+  }
+}
+
+}  // namespace
+
+// A text checked in pieces at once is taken or refused as the check of the whole text takes or
+// refuses it, for the same reason: links that clash from lines of different pieces, and texts
+// laid out otherwise than the writer does (which the whole text's check reads).
+TEST(CacheCheck, PiecesDecideAsTheWholeText) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;  // a part of the whole check's reason; empty when it takes the text
+  } cases[] = {
+      {"four scopes", four_scopes(), ""},
+      {"a symbol in two lists",
+       four_scopes({"6 {1} 0 0 0", "7 {2} 0 0 0", "8 {3} 0 0 0", "9 {4 1} 0 0 0"}), "in two lists"},
+      {"a scope held twice",
+       four_scopes({"6 {1} 0 0 0", "7 {2} 0 0 0", "8 {3} 0 0 0", "9 {4} {6} 0 0"}), "held twice"},
+      {"a scope holding its holder",
+       four_scopes({"6 {1} {5} 0 0", "7 {2} 0 0 0", "8 {3} 0 0 0", "9 {4} 0 0 0"}), "holds itself"},
+      {"a scope linked twice",
+       four_scopes({"6 {1} 0 0 0", "7 {2} 0 0 0", "8 {3} 0 0 0", "9 {4} 0 0 0", "6 0 0 0 0"}),
+       "linked twice"},
+      {"a scope without links", four_scopes({"6 {1} 0 0 0", "7 {2} 0 0 0", "9 {4} 0 0 0"}),
+       "has no links"},
+      {"a link to a later object",
+       "v 3\nS 0\n\nl " + hex(NC_Application) + " 1 0 0 0 0 0 0 0\nn " + hex(NC_Application) + " 1",
+       "not of class"},
+      {"wide blanks", four_scopes({"6  {1}  0 0 0", "7 {2} 0 0 0", "8 {3} 0 0 0", "9 {4} 0 0 0"}),
+       ""},
+      {"a record of no class", four_scopes() + "\nl 0 1", "bad class"},
+      {"two records on a line",
+       "v 3\nS 0\n\nn " + hex(NC_Application) + " 1 l " + hex(NC_Application) + " 1 0 0 0 0 0 0 0",
+       ""},
+  };
+  for (const auto& c : cases) {
+    const norms_cache_check_result whole = norms_cache_check(c.text, 0);
+    EXPECT_EQ(whole.ok, std::string(c.error).empty()) << c.what << ": " << whole.error;
+    EXPECT_NE(whole.error.find(c.error), std::string::npos) << c.what << ": " << whole.error;
+    expect_same_in_pieces(c.text, c.what);
+  }
+  std::string upper = four_scopes();
+  upper.replace(upper.rfind(" a "), 3, " A ");
+  ASSERT_TRUE(norms_cache_check(upper, 0).ok);
+  expect_same_in_pieces(upper, "capital digits");
+  // Cut anywhere.
+  const std::string text = four_scopes();
+  for (size_t cut = 0; cut < text.size(); ++cut)
+    expect_same_in_pieces(text.substr(0, cut), "cut at " + std::to_string(cut));
+}

@@ -2,6 +2,7 @@
 // applies to a whole file before any of it may reach a model.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct norms_cache_check_result {
 // string number, every "l" subject id (an object of the record's class) and every link id
 // (an object that exists), list syntax, and a record cut short by the end of the text.
 norms_cache_check_result norms_cache_check(std::string_view text);
+// The same, a text laid out as the writer lays it out read in up to `pieces` pieces at once (a
+// thread each), or with none in a single pass over the whole text: the result is the same.
+norms_cache_check_result norms_cache_check(std::string_view text, size_t pieces);
 
 // The same over a file; an unreadable file is an error with its name.
 norms_cache_check_result norms_cache_check_file(const char* fileName);
