@@ -137,6 +137,10 @@ TEST_F(DepGraph, WhichLinesAreIncludeDirectives) {
       {"/* c */ #include \"a.h\"\n", {}},
       {"/*\n#include \"a.h\"\n*/\n", {}},
       {"/* ** */\n#include \"a.h\"\n", {"a.h"}},
+      // The star that opens a comment does not close it, nor does a star before a line end and
+      // a slash; other slashes inside it close nothing.
+      {"/*/\n#include \"a.h\"\n*/\n#include \"b.h\"\n", {"b.h"}},
+      {"/* a/b // c / *\r\n/\n#include \"a.h\"\n*/\n#include \"b.h\"\n", {"b.h"}},
       {"x = 1; #include \"a.h\"\n", {}},
       {"#define X \\\n#include \"a.h\"\n", {}},
       {"# \\\n include \"a.h\"\n", {"a.h"}},
@@ -181,6 +185,7 @@ TEST_F(DepGraph, ConstructsSplitByTheReadBlockScanAsWhole) {
       {"v = 1; \\\n#include \"a.h\"\n#include \"b.h\"\n", {"b.h"}},
       {" \t\v\f\r #include <a.h>\n", {"a.h"}},
       {"/* a ** b ***/#include \"a.h\"\n#include \"b.h\"\n", {"b.h"}},
+      {"/*/ a/b *\r\n/\n#include \"a.h\"\n*/\n#include \"b.h\"\n", {"b.h"}},
   };
   for (const DirectiveCase& c : cases) {
     for (std::size_t k = 0; k <= c.text.size(); ++k) {
