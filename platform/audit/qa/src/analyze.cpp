@@ -148,8 +148,8 @@ class ViolationRows {
   ViolationRows& operator=(const ViolationRows&) = delete;
 
   bool Begun() const { return out_ != nullptr; }
-  void Begin(const std::string& path, const ViewTable& header,
-             const std::vector<Violation>& violations, std::vector<std::string> quotedModules,
+  void Begin(const std::string& path, const ViewTable& header, std::vector<Violation>& violations,
+             std::vector<std::string> quotedModules,
              std::map<const AuditStandardS*, std::string> quotedRules) {
     out_ = std::make_unique<ViewTableWriter>(path, header);
     violations_ = &violations;
@@ -197,10 +197,12 @@ class ViolationRows {
       out.Text(v.text);
       out.EndRow();
     }
+    // Nothing reads the violations any more: they go here too, beside the module's end.
+    std::vector<Violation>().swap(*violations_);
   }
 
   std::unique_ptr<ViewTableWriter> out_;
-  const std::vector<Violation>* violations_ = nullptr;
+  std::vector<Violation>* violations_ = nullptr;
   std::vector<std::string> quotedModules_;
   std::map<const AuditStandardS*, std::string> quotedRules_;
   std::exception_ptr failure_;
@@ -240,7 +242,7 @@ class Run {
   std::vector<std::vector<ViewCell>> metricChecks_;
   std::vector<Violation> violations_;
   std::map<AuditStandardS*, bool> failed_;
-  ViolationRows violationRows_;  // last: its worker reads the violations
+  ViolationRows violationRows_;  // last: its worker reads the violations, then frees them
 };
 
 std::uint32_t Run::ModuleOf(const char* name) {
