@@ -143,6 +143,15 @@ constexpr StopSet kLineStartStops = [] {
   return stops;
 }();
 constexpr StopSet kCodeStops = Stops("\n/\\\"'");
+// The first bytes of a line, after blanks, that leave the scan in code as any code byte does.
+constexpr StopSet kOrdinaryLineStarts = [] {
+  StopSet starts{};
+  starts.table.fill(true);
+  for (char b : std::string_view("#/\\\"'\n \t\v\f\r"))
+    starts.table[static_cast<unsigned char>(b)] = false;
+  starts.table[0] = false;
+  return starts;
+}();
 // A comment ends at the first slash whose byte before is one of its stars: the slashes are few.
 constexpr StopSet kBlockCommentStops = Stops("/");
 constexpr StopSet kLineCommentStops = Stops("\n\\");
@@ -198,7 +207,10 @@ class Scanner {
     bool lineStart = true;
     for (;;) {
       // Away from a line's start only these bytes can change what follows.
-      SkipTo(lineStart ? kLineStartStops : kCodeStops);
+      if (lineStart)
+        SkipTo(kLineStartStops);
+      else
+        SkipCodeLines();
       int c = Get();
       if (c == kEnd) return;
       if (c == '\n') {
@@ -238,6 +250,20 @@ class Scanner {
   }
 
  private:
+  // Moves over code up to a stop, and over the lines that follow it inside the block as long as
+  // each starts, after blanks, with a byte that changes nothing there: most lines of a source.
+  void SkipCodeLines() {
+    for (;;) {
+      SkipTo(kCodeStops);
+      if (!back_.empty() || ended_ || pos_ >= length_ || block_[pos_] != '\n') return;
+      std::size_t p = pos_ + 1;
+      while (p < length_ && (block_[p] == ' ' || block_[p] == '\t')) ++p;
+      if (p >= length_ || !kOrdinaryLineStarts.table[static_cast<unsigned char>(block_[p])]) return;
+      consumed_ += static_cast<long>(p + 1 - pos_);
+      pos_ = p + 1;
+    }
+  }
+
   // Moves over the bytes of the current block up to the first one in stops; leaves the rest
   // (a pushed-back byte, the end of the block or of the text) to Get().
   void SkipTo(const StopSet& stops) {
