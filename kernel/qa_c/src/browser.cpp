@@ -3,6 +3,7 @@
 // metrics, the class-relation views and the rules read.
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <qa/audit.h>
@@ -386,10 +387,10 @@ void EmptyClassTable() {
   for (AuditCClassS* record : records) AuditC_FreeClass(record);
 }
 
-bool StartsWith(const std::string& text, const char* prefix, std::string* rest) {
-  std::size_t n = std::strlen(prefix);
-  if (text.compare(0, n, prefix) != 0) return false;
-  *rest = text.substr(n);
+// The word after the prefix when the kind starts with it.
+bool StartsWith(std::string_view kind, std::string_view prefix, std::string_view* rest) {
+  if (kind.substr(0, prefix.size()) != prefix) return false;
+  *rest = kind.substr(prefix.size());
   return true;
 }
 
@@ -401,8 +402,8 @@ std::string ShortName(const std::string& rowName) {
 }
 
 void UpdateClassTable(const Row& row) {
-  std::string word;
-  if (row.kind == "type-class" || row.kind == "template-type-class") {
+  std::string_view kind = row.kind, word;
+  if (kind == "type-class" || kind == "template-type-class") {
     std::string key = row.scope.empty() ? row.name : row.scope + "::" + row.name;
     AuditCClassS* record = AuditC_GetClass(key.c_str());
     if (record == nullptr) {
@@ -414,10 +415,12 @@ void UpdateClassTable(const Row& row) {
     }
     return;
   }
+  // Only the kinds of class members go further.
+  if (kind.find("class-") == std::string_view::npos) return;
   bool method = false;
-  for (const char* prefix :
+  for (std::string_view prefix :
        {"class-meth-", "class-stat-meth-", "template-class-meth-", "template-class-stat-meth-"})
-    if (StartsWith(row.kind, prefix, &word)) method = true;
+    if (StartsWith(kind, prefix, &word)) method = true;
   if (method) {
     AuditCClassS* record = AuditC_GetClass(row.scope.c_str());
     if (record == nullptr) record = NewClass(row.scope, "", 0, 0);
@@ -439,10 +442,10 @@ void UpdateClassTable(const Row& row) {
     return;
   }
   int value = 0;
-  for (const char* prefix : {"class-attr-", "template-class-attr-"})
-    if (StartsWith(row.kind, prefix, &word)) value = 1;
-  for (const char* prefix : {"class-stat-attr-", "template-class-stat-attr-"})
-    if (StartsWith(row.kind, prefix, &word)) value = 2;
+  for (std::string_view prefix : {"class-attr-", "template-class-attr-"})
+    if (StartsWith(kind, prefix, &word)) value = 1;
+  for (std::string_view prefix : {"class-stat-attr-", "template-class-stat-attr-"})
+    if (StartsWith(kind, prefix, &word)) value = 2;
   AuditCClassS* record = value != 0 ? AuditC_GetClass(row.scope.c_str()) : nullptr;
   if (record == nullptr) return;
   Hash_TableP table = word == "public"      ? record->publicAttributes
@@ -462,30 +465,39 @@ void DropUndefinedClasses() {
   }
 }
 
+// The rows go straight from the browser to the file: a run of the amalgamation has tens of
+// thousands.
 void WriteBrowserView(const Browser& b) {
   bool cxx = auditC_Language == 1;
-  plat::audit::ViewTable table = cxx ? qa_c::NewView(nullptr, {{"module", "string"},
-                                                               {"start", "integer"},
-                                                               {"stop", "integer"},
-                                                               {"line", "integer"},
-                                                               {"name", "string"},
-                                                               {"type", "string"},
-                                                               {"scope", "string"}})
-                                     : qa_c::NewView(nullptr, {{"module", "string"},
-                                                               {"start", "integer"},
-                                                               {"stop", "integer"},
-                                                               {"line", "integer"},
-                                                               {"name", "string"},
-                                                               {"type", "string"}});
-  for (const Row& row : b.rows) {
-    if (cxx) UpdateClassTable(row);
-    table.rows.push_back({qa_c::ViewText(row.module.c_str()), qa_c::ViewNumber(row.start),
-                          qa_c::ViewNumber(row.end), qa_c::ViewNumber(row.line),
-                          qa_c::ViewText(row.name.c_str()), qa_c::ViewText(row.kind.c_str())});
-    if (cxx) table.rows.back().push_back(qa_c::ViewText(row.scope.c_str()));
+  if (cxx) {
+    for (const Row& row : b.rows) UpdateClassTable(row);
+    DropUndefinedClasses();
   }
-  if (cxx) DropUndefinedClasses();
-  qa_c::WriteView("browser.dat", table);
+  plat::audit::ViewTable header = cxx ? qa_c::NewView(nullptr, {{"module", "string"},
+                                                                {"start", "integer"},
+                                                                {"stop", "integer"},
+                                                                {"line", "integer"},
+                                                                {"name", "string"},
+                                                                {"type", "string"},
+                                                                {"scope", "string"}})
+                                      : qa_c::NewView(nullptr, {{"module", "string"},
+                                                                {"start", "integer"},
+                                                                {"stop", "integer"},
+                                                                {"line", "integer"},
+                                                                {"name", "string"},
+                                                                {"type", "string"}});
+  qa_c::WriteViewRows("browser.dat", header, [&](plat::audit::ViewTableWriter& out) {
+    for (const Row& row : b.rows) {
+      out.Text(row.module);
+      out.Number(row.start);
+      out.Number(row.end);
+      out.Number(row.line);
+      out.Text(row.name);
+      out.Text(row.kind);
+      if (cxx) out.Text(row.scope);
+      out.EndRow();
+    }
+  });
 }
 
 void BrowserStart(AuditContextS*) {

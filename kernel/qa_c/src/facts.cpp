@@ -213,15 +213,39 @@ bool NewArrayAt(VTP_TreeP node, TListS* arrays) {
   return false;
 }
 
+// The operators of the nodes the search looks at more closely, read once per search.
+struct SearchOps {
+  VTP_OperatorP classOp = C_1_op_class;
+  VTP_OperatorP affinit = C_1_op_dcltr_affinit;
+  VTP_OperatorP ass = C_1_op_ass;
+};
+
 // Searches for both facts at once, each left out of the subtrees it has dealt with; a null
-// list of arrays searches for the class data only.
-void Search(VTP_TreeP node, bool classes, TListS* arrays) {
-  if (node == nullptr || VTP_OperatorIsAtom(node->op)) return;
-  if (classes && ClassDataAt(node)) classes = false;
-  if (arrays != nullptr && NewArrayAt(node, arrays)) arrays = nullptr;
+// list of arrays searches for the class data only. The node is neither null nor an atom; the
+// walk visits every other node of a module, so it reads the children in place.
+void Search(VTP_TreeP node, bool classes, TListS* arrays, const SearchOps& ops) {
+  const VTP_OperatorP op = node->op;
+  if (classes && op == ops.classOp && ClassDataAt(node)) classes = false;
+  if (arrays != nullptr && (op == ops.affinit || op == ops.ass) && NewArrayAt(node, arrays))
+    arrays = nullptr;
   if (!classes && arrays == nullptr) return;
-  for (int i = 0, n = VTP_TreeLength(node); i < n; ++i)
-    Search(VTP_TreeDown(node, i), classes, arrays);
+  VTP_TreeP* slots;
+  int length;
+  if (VTP_OperatorIsList(op)) {
+    slots = reinterpret_cast<VTP_TreeP*>(reinterpret_cast<VTP_ListTreeS*>(node)->sons.items);
+    length = reinterpret_cast<VTP_ListTreeS*>(node)->sons.count;
+  } else {
+    slots = VTP_FixSons(node);
+    length = static_cast<int>(op->arity);
+  }
+  for (int i = 0; i < length; ++i) {
+    VTP_TreeP child = slots[i];
+    if (child != nullptr && !VTP_OperatorIsAtom(child->op)) Search(child, classes, arrays, ops);
+  }
+}
+
+void Search(VTP_TreeP tree, bool classes, TListS* arrays) {
+  if (tree != nullptr && !VTP_OperatorIsAtom(tree->op)) Search(tree, classes, arrays, SearchOps{});
 }
 
 // Both facts are gathered from the same trees, so the first of them to see a tree searches it

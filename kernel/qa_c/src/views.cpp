@@ -33,10 +33,28 @@ plat::audit::ViewTable NewGraphView(const char* title) {
                          {"node2", "integer"}});
 }
 
-bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
+namespace {
+
+std::string ViewPath(const char* fileName) {
   const char* dataDir = auditC_contents.dataDir;
-  std::string path = std::string(dataDir != nullptr ? dataDir : ".") + "/" + fileName;
+  return std::string(dataDir != nullptr ? dataDir : ".") + "/" + fileName;
+}
+
+}  // namespace
+
+bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
+  std::string path = ViewPath(fileName);
   if (plat::audit::WriteViewTable(path, table)) return true;
+  History("audit_c:OpenFileError", {path.c_str()});
+  return false;
+}
+
+bool WriteViewRows(const char* fileName, const plat::audit::ViewTable& header,
+                   const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
+  std::string path = ViewPath(fileName);
+  plat::audit::ViewTableWriter out(path, header);
+  rows(out);
+  if (out.Finish()) return true;
   History("audit_c:OpenFileError", {path.c_str()});
   return false;
 }

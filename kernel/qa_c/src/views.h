@@ -1,6 +1,7 @@
 // The view tables the contexts write into the data directory.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -22,5 +23,9 @@ inline plat::audit::ViewCell ViewNumber(long value) { return {std::to_string(val
 // Writes the table under that name into the data directory; a file that cannot be written is
 // reported as "audit_c:OpenFileError" with its path and the run goes on.
 bool WriteView(const char* fileName, const plat::audit::ViewTable& table);
+// The same for a large view whose rows are not held as cells: the header and columns come from
+// the table, the rows from the callback, which writes them through the writer.
+bool WriteViewRows(const char* fileName, const plat::audit::ViewTable& header,
+                   const std::function<void(plat::audit::ViewTableWriter&)>& rows);
 
 }  // namespace qa_c

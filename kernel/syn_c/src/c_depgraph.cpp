@@ -4,6 +4,7 @@
 #include <syn_c/c_depgraph.h>
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <syn_c/c_query.h>
 #include <syn_c/c_types.h>
@@ -113,26 +118,81 @@ struct FileCloser {
 
 // The bytes that matter in one context; every other byte is passed over inside the block
 // without going through Get(). NUL always stops, as it ends the text. A CR needs no stop: alone
-// it changes nothing there, and before LF the LF is read as the line end all the same.
-using StopSet = std::array<bool, 256>;
+// it changes nothing there, and before LF the LF is read as the line end all the same. A set of
+// a few bytes also lists them, so that a block is searched sixteen bytes a step.
+struct StopSet {
+  std::array<bool, 256> table{};
+  std::array<char, 8> bytes{};
+  std::size_t count = 0;  // of bytes; 0 for a set searched through its table alone
+};
 constexpr StopSet Stops(std::string_view bytes) {
   StopSet stops{};
-  stops[0] = true;
-  for (char b : bytes) stops[static_cast<unsigned char>(b)] = true;
+  stops.table[0] = true;
+  stops.count = 1;
+  for (char b : bytes) {
+    stops.table[static_cast<unsigned char>(b)] = true;
+    stops.bytes[stops.count++] = b;
+  }
   return stops;
 }
 // At a line's start blanks keep the state; the first other byte decides.
 constexpr StopSet kLineStartStops = [] {
   StopSet stops{};
-  stops.fill(true);
-  for (char b : std::string_view(" \t\v\f\r")) stops[static_cast<unsigned char>(b)] = false;
+  stops.table.fill(true);
+  for (char b : std::string_view(" \t\v\f\r")) stops.table[static_cast<unsigned char>(b)] = false;
   return stops;
 }();
 constexpr StopSet kCodeStops = Stops("\n/\\\"'");
-constexpr StopSet kBlockCommentStops = Stops("*");
+// The first bytes of a line, after blanks, that leave the scan in code as any code byte does.
+constexpr StopSet kOrdinaryLineStarts = [] {
+  StopSet starts{};
+  starts.table.fill(true);
+  for (char b : std::string_view("#/\\\"'\n \t\v\f\r"))
+    starts.table[static_cast<unsigned char>(b)] = false;
+  starts.table[0] = false;
+  return starts;
+}();
+// A comment ends at the first slash whose byte before is one of its stars: the slashes are few.
+constexpr StopSet kBlockCommentStops = Stops("/");
 constexpr StopSet kLineCommentStops = Stops("\n\\");
 constexpr StopSet kStringStops = Stops("\"\n\\");
 constexpr StopSet kCharStops = Stops("'\n\\");
+
+#if defined(__SSE2__)
+template <std::size_t N>
+std::size_t FindStopOf(const char* text, std::size_t from, std::size_t length,
+                       const std::array<char, 8>& bytes) {
+  __m128i wanted[N];
+  for (std::size_t i = 0; i < N; ++i) wanted[i] = _mm_set1_epi8(bytes[i]);
+  for (; from + 16 <= length; from += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    __m128i hit = _mm_cmpeq_epi8(chunk, wanted[0]);
+    for (std::size_t i = 1; i < N; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted[i]));
+    if (int mask = _mm_movemask_epi8(hit); mask != 0)
+      return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+  }
+  return from;
+}
+#endif
+
+// The offset of the first of the stops' bytes in text[from, length), or of the last fifteen or
+// fewer bytes when none comes before them.
+std::size_t FindStop(const char* text, std::size_t from, std::size_t length, const StopSet& stops) {
+#if defined(__SSE2__)
+  switch (stops.count) {
+    case 2: return FindStopOf<2>(text, from, length, stops.bytes);
+    case 3: return FindStopOf<3>(text, from, length, stops.bytes);
+    case 4: return FindStopOf<4>(text, from, length, stops.bytes);
+    case 6: return FindStopOf<6>(text, from, length, stops.bytes);
+    default: break;
+  }
+#else
+  (void)text;
+  (void)length;
+  (void)stops;
+#endif
+  return from;
+}
 
 class Scanner {
  public:
@@ -147,7 +207,10 @@ class Scanner {
     bool lineStart = true;
     for (;;) {
       // Away from a line's start only these bytes can change what follows.
-      SkipTo(lineStart ? kLineStartStops : kCodeStops);
+      if (lineStart)
+        SkipTo(kLineStartStops);
+      else
+        SkipCodeLines();
       int c = Get();
       if (c == kEnd) return;
       if (c == '\n') {
@@ -187,13 +250,27 @@ class Scanner {
   }
 
  private:
+  // Moves over code up to a stop, and over the lines that follow it inside the block as long as
+  // each starts, after blanks, with a byte that changes nothing there: most lines of a source.
+  void SkipCodeLines() {
+    for (;;) {
+      SkipTo(kCodeStops);
+      if (!back_.empty() || ended_ || pos_ >= length_ || block_[pos_] != '\n') return;
+      std::size_t p = pos_ + 1;
+      while (p < length_ && (block_[p] == ' ' || block_[p] == '\t')) ++p;
+      if (p >= length_ || !kOrdinaryLineStarts.table[static_cast<unsigned char>(block_[p])]) return;
+      consumed_ += static_cast<long>(p + 1 - pos_);
+      pos_ = p + 1;
+    }
+  }
+
   // Moves over the bytes of the current block up to the first one in stops; leaves the rest
   // (a pushed-back byte, the end of the block or of the text) to Get().
   void SkipTo(const StopSet& stops) {
     if (!back_.empty() || ended_) return;
-    std::size_t p = pos_;
+    std::size_t p = stops.count != 0 ? FindStop(block_, pos_, length_, stops) : pos_;
     const auto stopAt = [&](std::size_t at) {
-      return stops[static_cast<unsigned char>(block_[at])];
+      return stops.table[static_cast<unsigned char>(block_[at])];
     };
     // Four bytes a step: most bytes of a source are passed over here.
     while (p + 4 <= length_ && !stopAt(p) && !stopAt(p + 1) && !stopAt(p + 2) && !stopAt(p + 3))
@@ -237,23 +314,14 @@ class Scanner {
   }
 
   void SkipBlockComment() {
+    bool star = false;  // the byte read last is a star of the comment
     for (;;) {
+      std::size_t from = pos_;
       SkipTo(kBlockCommentStops);
-      // A star with its next byte in the block needs no byte reader either.
-      if (back_.empty() && !ended_ && pos_ + 1 < length_ && block_[pos_] == '*') {
-        pos_ += 1;
-        consumed_ += 1;
-        if (block_[pos_] != '/') continue;
-        pos_ += 1;
-        consumed_ += 1;
-        return;
-      }
+      if (pos_ != from) star = block_[pos_ - 1] == '*';
       int c = Get();
-      if (c == kEnd) return;
-      if (c != '*') continue;
-      int d = Get();
-      if (d == '/') return;
-      Unget(d);
+      if (c == kEnd || (c == '/' && star)) return;
+      star = c == '*';
     }
   }
 

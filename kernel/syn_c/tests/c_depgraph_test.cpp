@@ -137,7 +137,17 @@ TEST_F(DepGraph, WhichLinesAreIncludeDirectives) {
       {"/* c */ #include \"a.h\"\n", {}},
       {"/*\n#include \"a.h\"\n*/\n", {}},
       {"/* ** */\n#include \"a.h\"\n", {"a.h"}},
+      // The star that opens a comment does not close it, nor does a star before a line end and
+      // a slash; other slashes inside it close nothing.
+      {"/*/\n#include \"a.h\"\n*/\n#include \"b.h\"\n", {"b.h"}},
+      {"/* a/b // c / *\r\n/\n#include \"a.h\"\n*/\n#include \"b.h\"\n", {"b.h"}},
       {"x = 1; #include \"a.h\"\n", {}},
+      // Lines of code one after another, then lines whose first byte after blanks matters.
+      {"x = 1;\n  y = 2;\n\tz();\n  #include \"a.h\"\n w = 3;\n\v#include \"b.h\"\n",
+       {"a.h", "b.h"}},
+      {"x = 1;\n  y(); /*\n#include \"a.h\"\n*/ z = \"\\\n#include \\\"b.h\\\"\";\n#include "
+       "\"c.h\"\n",
+       {"c.h"}},
       {"#define X \\\n#include \"a.h\"\n", {}},
       {"# \\\n include \"a.h\"\n", {"a.h"}},
       {"#include \"a.h\" extra\n#include \"b.h\"\n", {"b.h"}},
@@ -180,7 +190,9 @@ TEST_F(DepGraph, ConstructsSplitByTheReadBlockScanAsWhole) {
       {"w = 2 / 3; /**/\n#include \"a.h\"\n", {"a.h"}},
       {"v = 1; \\\n#include \"a.h\"\n#include \"b.h\"\n", {"b.h"}},
       {" \t\v\f\r #include <a.h>\n", {"a.h"}},
+      {"a;\n b;\n\tc;\n #include \"a.h\"\nd;\n'\n#include \"b.h\"\n", {"a.h", "b.h"}},
       {"/* a ** b ***/#include \"a.h\"\n#include \"b.h\"\n", {"b.h"}},
+      {"/*/ a/b *\r\n/\n#include \"a.h\"\n*/\n#include \"b.h\"\n", {"b.h"}},
   };
   for (const DirectiveCase& c : cases) {
     for (std::size_t k = 0; k <= c.text.size(); ++k) {

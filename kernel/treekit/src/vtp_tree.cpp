@@ -190,9 +190,11 @@ void DestroyNode(VTP_TreeP tree) {
     for (int i = 0; i < length; ++i) {
       VTP_TreeP child = slots[i];
       if (child == nullptr) continue;
-      // A bare leaf, unwatched, is freed here rather than in a call of its own: about half the
-      // nodes of a parse.
-      if (child->annots == nullptr && VTP_OperatorIsAtom(child->op) && destroyWatches.count == 0) {
+      // A leaf with one annotation at most (its coordinates) is freed here rather than in a
+      // call of its own, in the same order: about half the nodes of a parse.
+      if (VTP_OperatorIsAtom(child->op) && !VTP_TreeAnnotsListed(child)) {
+        if (destroyWatches.count != 0) TellDestroyWatches(child);
+        if (child->annots != nullptr) DestroyAnnot(static_cast<VTP_AnnotP>(child->annots));
         FreeAtomValue(reinterpret_cast<VTP_AtomOperatorP>(child->op)->atomType, Value(child));
         vtp_Free(child, sizeof(VTP_AtomTreeS));
       } else {

@@ -2,12 +2,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine_internal.h"
@@ -78,6 +82,7 @@ class ModulePaths {
     return last_ = found->second;
   }
   const std::string& operator[](std::uint32_t index) const { return paths_[index]; }
+  std::size_t Count() const { return paths_.size(); }
 
  private:
   std::vector<std::string> paths_;
@@ -133,6 +138,77 @@ struct Violation {
   std::string text;
 };
 
+// The violation rows of standards.chk, written from what they need alone: the violations, the
+// module paths and rule names quoted once. A large table's rows are written on a worker thread
+// while the last module ends; the state rows follow once the worker is joined.
+class ViolationRows {
+ public:
+  ViolationRows() = default;
+  ViolationRows(const ViolationRows&) = delete;
+  ViolationRows& operator=(const ViolationRows&) = delete;
+
+  bool Begun() const { return out_ != nullptr; }
+  void Begin(const std::string& path, const ViewTable& header, std::vector<Violation>& violations,
+             std::vector<std::string> quotedModules,
+             std::map<const AuditStandardS*, std::string> quotedRules) {
+    out_ = std::make_unique<ViewTableWriter>(path, header);
+    violations_ = &violations;
+    quotedModules_ = std::move(quotedModules);
+    quotedRules_ = std::move(quotedRules);
+    static const unsigned cores = std::thread::hardware_concurrency();
+    if (cores >= 2 && violations.size() >= ConcurrentViolationRows()) {
+      try {
+        worker_ = std::jthread([this] {
+          try {
+            WriteRows();
+          } catch (...) {
+            failure_ = std::current_exception();
+          }
+        });
+        return;
+      } catch (const std::system_error&) {
+        // No thread to be had: the rows are written here.
+      }
+    }
+    WriteRows();
+  }
+  // The writer with every violation row written; what the worker threw is thrown here.
+  ViewTableWriter& Rows() {
+    if (worker_.joinable()) worker_.join();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    return *out_;
+  }
+
+ private:
+  void WriteRows() {
+    ViewTableWriter& out = *out_;
+    const AuditStandardS* lastStandard = nullptr;
+    const std::string* quotedRule = nullptr;
+    for (const Violation& v : *violations_) {
+      if (v.standard != lastStandard) {
+        lastStandard = v.standard;
+        quotedRule = &quotedRules_.at(v.standard);
+      }
+      out.Word(quotedModules_[v.module]);
+      out.Number(v.start);
+      out.Number(v.end);
+      out.Number(v.line);
+      out.Word(*quotedRule);
+      out.Text(v.text);
+      out.EndRow();
+    }
+    // Nothing reads the violations any more: they go here too, beside the module's end.
+    std::vector<Violation>().swap(*violations_);
+  }
+
+  std::unique_ptr<ViewTableWriter> out_;
+  std::vector<Violation>* violations_ = nullptr;
+  std::vector<std::string> quotedModules_;
+  std::map<const AuditStandardS*, std::string> quotedRules_;
+  std::exception_ptr failure_;
+  std::jthread worker_;  // joined before what it reads goes
+};
+
 class Run {
  public:
   Run(const char* applicationDir, const char* dataDir, const char* configuration)
@@ -151,6 +227,8 @@ class Run {
   void Measure(std::uint32_t module);
   void Check(std::uint32_t module);
   ViewTable NewTable() const;
+  // Begins standards.chk with the violation rows, all known once the last module is checked.
+  void BeginViolationRows();
 
   std::string applicationDir_, dataDir_, configuration_;
   std::vector<std::string> files_;
@@ -164,6 +242,7 @@ class Run {
   std::vector<std::vector<ViewCell>> metricChecks_;
   std::vector<Violation> violations_;
   std::map<AuditStandardS*, bool> failed_;
+  ViolationRows violationRows_;  // last: its worker reads the violations, then frees them
 };
 
 std::uint32_t Run::ModuleOf(const char* name) {
@@ -322,6 +401,7 @@ void Run::Analyze() {
   standards_ = Selected<AuditStandardS>(audit_Standards);
   if (metrics_.empty() && standards_.empty()) return;
   for (const std::string& file : files_) {
+    bool last = &file == &files_.back();
     if (Engine().verbosity >= 2) AddHistory("Analyzing " + file);
     Engine().currentFile = file;
     bool current = Guarded([&] { return "parse " + file; },
@@ -340,6 +420,8 @@ void Run::Analyze() {
       Measure(module);
       Check(module);
     }
+    // The rows are written beside the last module's end, which frees its tree.
+    if (last && !standards_.empty()) BeginViolationRows();
     if (env()->endModule != nullptr)
       Guarded([&] { return "end " + file; }, [&] { env()->endModule(); });
   }
@@ -351,6 +433,20 @@ ViewTable Run::NewTable() const {
   table.application = applicationDir_;
   table.config = configuration_;
   return table;
+}
+
+void Run::BeginViolationRows() {
+  ViewTable table = NewTable();
+  table.columns = {{"module", "string"}, {"start", "integer"}, {"stop", "integer"},
+                   {"line", "integer"},  {"rule", "string"},   {"violation", "string"}};
+  // Rows name few modules and rules, and a rule's rows follow one another: each is quoted once.
+  std::vector<std::string> quotedModules(modules_.Count());
+  for (std::uint32_t i = 0; i < quotedModules.size(); ++i)
+    quotedModules[i] = QuoteText(modules_[i]);
+  std::map<const AuditStandardS*, std::string> quotedRules;
+  for (const AuditStandardS* s : standards_) quotedRules.emplace(s, QuoteText(s->name));
+  violationRows_.Begin((std::filesystem::path(dataDir_) / kStandardChecks).string(), table,
+                       violations_, std::move(quotedModules), std::move(quotedRules));
 }
 
 void Run::Write() {
@@ -390,9 +486,6 @@ void Run::Write() {
     write(kMetricChecks, table);
   }
   if (!standards_.empty()) {
-    ViewTable table = NewTable();
-    table.columns = {{"module", "string"}, {"start", "integer"}, {"stop", "integer"},
-                     {"line", "integer"},  {"rule", "string"},   {"violation", "string"}};
     // The rules' state texts first: a rule's string callback may raise and add to the history.
     std::vector<std::string> states;
     for (AuditStandardS* s : standards_) {
@@ -401,28 +494,8 @@ void Run::Write() {
         Guarded(std::string("string ") + s->name, [&] { text = s->string(s); });
       states.emplace_back(text != nullptr ? text : s->name);
     }
-    std::string path = (std::filesystem::path(dataDir_) / kStandardChecks).string();
-    ViewTableWriter out(path, table);
-    // Rows name few modules and rules, and a rule's rows follow one another: each is quoted
-    // once.
-    std::vector<std::string> quotedModules;
-    const AuditStandardS* lastStandard = nullptr;
-    std::string quotedRule;
-    for (const Violation& v : violations_) {
-      if (quotedModules.size() <= v.module) quotedModules.resize(v.module + 1);
-      if (quotedModules[v.module].empty()) quotedModules[v.module] = QuoteText(modules_[v.module]);
-      if (v.standard != lastStandard) {
-        lastStandard = v.standard;
-        quotedRule = QuoteText(v.standard->name);
-      }
-      out.Word(quotedModules[v.module]);
-      out.Number(v.start);
-      out.Number(v.end);
-      out.Number(v.line);
-      out.Word(quotedRule);
-      out.Text(v.text);
-      out.EndRow();
-    }
+    if (!violationRows_.Begun()) BeginViolationRows();
+    ViewTableWriter& out = violationRows_.Rows();
     // One state row per rule: -1 checked, -2 a check failed in some module.
     for (std::size_t i = 0; i < standards_.size(); ++i) {
       out.Text("");
@@ -433,7 +506,8 @@ void Run::Write() {
       out.Text(states[i]);
       out.EndRow();
     }
-    if (!out.Finish()) AddHistory("Cannot write " + path);
+    if (!out.Finish())
+      AddHistory("Cannot write " + (std::filesystem::path(dataDir_) / kStandardChecks).string());
   }
 }
 
@@ -445,6 +519,12 @@ void WriteHistory(const std::string& dataDir) {
 }
 
 }  // namespace
+
+std::size_t& ConcurrentViolationRows() {
+  // Some thousand instructions a row: below this a thread costs more than it saves.
+  static std::size_t floor = 16 * 1024;
+  return floor;
+}
 
 }  // namespace plat::audit
 

@@ -1,6 +1,7 @@
 // State and helpers shared by the engine's sources.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -39,6 +40,10 @@ std::string ModulePath(const char* applicationDir, const char* module);
 std::string LevelName(int level);
 
 void AddHistory(const std::string& text);
+
+// The least number of violations whose rows of standards.chk are written on a worker thread,
+// beside the last module's end. Tests move it to compare the two ways.
+std::size_t& ConcurrentViolationRows();
 
 }  // namespace plat::audit
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <vql/vql.h>
 
+#include "engine_internal.h"
 #include "fake_library.h"
 #include "mrv_test/support.h"
 #include "vql/view_table.h"
@@ -205,6 +207,45 @@ TEST_F(AnalyzeTest, AnItemTwoRulesReportIsPlacedAlikeInBoth) {
        at = history.find("measureString: exception", at + 1))
     ++failures;
   EXPECT_EQ(failures, 4u);
+}
+
+// The violation rows of a large table are written on a worker thread while the last module ends
+// (and frees what the rule found): the table is the one written on this thread alone, its rows
+// in order, texts quoted, the rule's state row last.
+TEST_F(AnalyzeTest, ViolationRowsWrittenBesideTheLastModulesEndAreThoseWrittenAfterIt) {
+  for (int i = 0; i < 3000; ++i)
+    lib_.placed.emplace_back(100 + i, i % 3 == 0 ? "" : "inc/h" + std::to_string(i % 7) + ".h");
+  lib_.env.measureString = [](void* item) -> const char* {
+    static std::string name;
+    name = "item \"" + std::to_string(*static_cast<int*>(item)) + "\"";
+    return name.c_str();
+  };
+  std::string header = "inc/u.h", text = "user\nviolation";
+  lib_.userFound = {{header.data(), 30, 31, 5, text.data()}};
+  lib_.raiseIn = "a.c";
+  std::size_t floor = plat::audit::ConcurrentViolationRows();
+  auto standards = [&](std::size_t rows) {
+    plat::audit::ConcurrentViolationRows() = rows;
+    std::string out = data_.path + "/out";
+    EXPECT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0),
+              0);
+    std::string table = ReadFile(out + "/standards.chk");
+    // The date line is the only one that may differ.
+    return table.substr(table.find("\nAPPLICATION"));
+  };
+  std::string alone = standards(std::numeric_limits<std::size_t>::max());
+  std::string beside = standards(0);
+  plat::audit::ConcurrentViolationRows() = floor;
+  EXPECT_EQ(beside, alone);
+  ViewTable table = Table("standards.chk");
+  // a.c raised before the rule found anything: its user violation, then b.c's rows.
+  ASSERT_EQ(table.rows.size(), 1 + 3001 + 1u);
+  EXPECT_EQ(table.rows[0][5].text, "user violation");
+  EXPECT_EQ(table.rows[1][0].text, app_.path + "/b.c");
+  EXPECT_EQ(table.rows[2][0].text, app_.path + "/inc/h1.h");
+  EXPECT_EQ(table.rows[2][5].text, "item \"101\"");
+  EXPECT_EQ(table.rows[3001][0].text, app_.path + "/inc/u.h");
+  EXPECT_EQ(table.rows.back()[3].text, "-2");
 }
 
 TEST_F(AnalyzeTest, ValuesOutsideTheirBoundsAreListed) {

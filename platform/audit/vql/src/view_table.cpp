@@ -1,6 +1,7 @@
 // Writing and reading view tables.
 #include "vql/view_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string_view>
 #include <sstream>
 
@@ -86,26 +88,42 @@ class Lexer {
   std::size_t pos_ = 0;
 };
 
-// Appends text between double quotes: a double quote doubled, a line break a blank. Runs of
-// ordinary characters are copied whole.
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  auto holds = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
-  if (!holds('"') && !holds('\n') && !holds('\r')) {  // most texts: copied whole
-    out += text;
-    out += '"';
-    return;
-  }
+// Writes text between double quotes at out, which has room for twice its size and two: a double
+// quote doubled, a line break a blank. Runs of ordinary characters are copied whole. Returns the
+// end of what it wrote.
+char* PutQuoted(char* out, std::string_view text) {
+  *out++ = '"';
   const char* run = text.data();
   const char* end = run + text.size();
+  auto holds = [&](char c) { return std::memchr(run, c, text.size()) != nullptr; };
+  if (text.empty() || (!holds('"') && !holds('\n') && !holds('\r'))) {  // most texts: whole
+    if (!text.empty()) std::memcpy(out, run, text.size());
+    out += text.size();
+    *out++ = '"';
+    return out;
+  }
   for (const char* p = run; p != end; ++p) {
     if (*p != '"' && *p != '\n' && *p != '\r') continue;
-    out.append(run, static_cast<std::size_t>(p - run));
-    out.append(*p == '"' ? "\"\"" : " ");
+    std::memcpy(out, run, static_cast<std::size_t>(p - run));
+    out += p - run;
+    if (*p == '"') {
+      *out++ = '"';
+      *out++ = '"';
+    } else {
+      *out++ = ' ';
+    }
     run = p + 1;
   }
-  out.append(run, static_cast<std::size_t>(end - run));
-  out += '"';
+  std::memcpy(out, run, static_cast<std::size_t>(end - run));
+  out += end - run;
+  *out++ = '"';
+  return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  std::size_t at = out.size();
+  out.resize(at + 2 * text.size() + 2);
+  out.resize(static_cast<std::size_t>(PutQuoted(out.data() + at, text) - out.data()));
 }
 
 // What the writer holds before it writes; a table's rows go out in pieces of about this size.
@@ -127,58 +145,74 @@ ViewTableWriter::ViewTableWriter(const std::string& path, const ViewTable& heade
     failed_ = true;
     return;
   }
-  buffer_.reserve(kWriteChunk + 1024);
-  buffer_ += "VQL VIEW\nDATE string ";
-  AppendQuoted(buffer_, header.date);
+  std::string head = "VQL VIEW\nDATE string ";
+  AppendQuoted(head, header.date);
   if (!header.title.empty()) {
-    buffer_ += "\nTITLE string ";
-    AppendQuoted(buffer_, header.title);
+    head += "\nTITLE string ";
+    AppendQuoted(head, header.title);
   }
-  buffer_ += "\nAPPLICATION string ";
-  AppendQuoted(buffer_, header.application);
+  head += "\nAPPLICATION string ";
+  AppendQuoted(head, header.application);
   if (!header.config.empty()) {
-    buffer_ += "\nCONFIG string ";
-    AppendQuoted(buffer_, header.config);
+    head += "\nCONFIG string ";
+    AppendQuoted(head, header.config);
   }
-  buffer_ += "\nCOLUMNS ";
-  buffer_ += std::to_string(header.columns.size());
-  buffer_ += '\n';
-  for (const ViewColumn& column : header.columns) (buffer_ += column.name) += '\t';
-  buffer_ += '\n';
-  for (const ViewColumn& column : header.columns) (buffer_ += column.type) += '\t';
-  buffer_ += "\nDATA\n";
+  head += "\nCOLUMNS ";
+  head += std::to_string(header.columns.size());
+  head += '\n';
+  for (const ViewColumn& column : header.columns) (head += column.name) += '\t';
+  head += '\n';
+  for (const ViewColumn& column : header.columns) (head += column.type) += '\t';
+  head += "\nDATA\n";
+  buffer_.resize(std::max(kWriteChunk + 1024, head.size()));
+  Put(head);
 }
 
 ViewTableWriter::~ViewTableWriter() { Discard(); }
 
+void ViewTableWriter::Grow(std::size_t n) {
+  buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
+}
+
+void ViewTableWriter::Put(std::string_view text) {
+  char* at = Room(text.size());
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+}
+
 void ViewTableWriter::Text(std::string_view text) {
   Separate();
-  AppendQuoted(buffer_, text);
+  char* at = Room(2 * text.size() + 2);
+  used_ += static_cast<std::size_t>(PutQuoted(at, text) - at);
 }
 
 void ViewTableWriter::Word(std::string_view text) {
   Separate();
-  buffer_ += text;
+  Put(text);
 }
 
 void ViewTableWriter::Number(long value) {
-  Separate();
-  char digits[24];
-  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-  buffer_.append(digits, static_cast<std::size_t>(end - digits));
+  // A tab, a sign and the digits of any long.
+  char* at = Room(2 + std::numeric_limits<long>::digits10 + 1);
+  char* p = at;
+  if (rowStarted_) *p++ = '\t';
+  rowStarted_ = true;
+  p = std::to_chars(p, at + 2 + std::numeric_limits<long>::digits10 + 1, value).ptr;
+  used_ += static_cast<std::size_t>(p - at);
 }
 
 void ViewTableWriter::EndRow() {
-  buffer_ += '\n';
+  *Room(1) = '\n';
+  ++used_;
   rowStarted_ = false;
-  if (buffer_.size() >= kWriteChunk) Flush();
+  if (used_ >= kWriteChunk) Flush();
 }
 
 void ViewTableWriter::Flush() {
-  if (out_ != nullptr && !failed_ && !buffer_.empty() &&
-      std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
+  if (out_ != nullptr && !failed_ && used_ != 0 &&
+      std::fwrite(buffer_.data(), 1, used_, out_) != used_)
     failed_ = true;
-  buffer_.clear();
+  used_ = 0;
 }
 
 bool ViewTableWriter::Finish() {

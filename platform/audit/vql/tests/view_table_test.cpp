@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -84,6 +86,16 @@ TEST_F(ViewTables, LongTablesReadBackWhole) {
     rows.Text(text);
     rows.EndRow();
   }
+  // The widest numbers, and a row longer than all that the writer held before, mostly quotes.
+  for (long number : {std::numeric_limits<long>::min(), std::numeric_limits<long>::max()}) {
+    std::string text(300000, '"');
+    text[7] = '\n';
+    table.rows.push_back({{"m.c", true}, {std::to_string(number), false}, {text, true}});
+    rows.Text("m.c");
+    rows.Number(number);
+    rows.Text(text);
+    rows.EndRow();
+  }
   ASSERT_TRUE(WriteViewTable(path, table));
   ASSERT_TRUE(rows.Finish());
   EXPECT_EQ(Read(rowPath), Read(path));
@@ -94,7 +106,9 @@ TEST_F(ViewTables, LongTablesReadBackWhole) {
   ASSERT_EQ(back.rows.size(), table.rows.size());
   for (std::size_t i = 0; i < table.rows.size(); ++i)
     for (std::size_t j = 0; j < 3; ++j) {
-      ASSERT_EQ(back.rows[i][j].text, table.rows[i][j].text) << "row " << i << " cell " << j;
+      std::string text = table.rows[i][j].text;
+      std::replace(text.begin(), text.end(), '\n', ' ');  // a line break reads back a blank
+      ASSERT_EQ(back.rows[i][j].text, text) << "row " << i << " cell " << j;
       ASSERT_EQ(back.rows[i][j].quoted, table.rows[i][j].quoted) << "row " << i;
     }
 }

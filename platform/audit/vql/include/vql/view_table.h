@@ -57,16 +57,28 @@ class ViewTableWriter {
   bool Finish();
 
  private:
+  // Room for n more bytes after those held; the caller counts what it writes into used_.
+  char* Room(std::size_t n) {
+    if (buffer_.size() - used_ < n) Grow(n);
+    return buffer_.data() + used_;
+  }
+  void Grow(std::size_t n);
+  // The tab before every cell but a row's first.
   void Separate() {
-    if (rowStarted_) buffer_ += '\t';
+    if (rowStarted_) {
+      *Room(1) = '\t';
+      ++used_;
+    }
     rowStarted_ = true;
   }
+  void Put(std::string_view text);
   void Flush();
   void Discard();
 
   std::string path_, temporary_;
   std::FILE* out_ = nullptr;
-  std::string buffer_;
+  std::string buffer_;  // sized to what it can hold; the first used_ bytes are the text
+  std::size_t used_ = 0;
   bool rowStarted_ = false;
   bool failed_ = false;
 };
