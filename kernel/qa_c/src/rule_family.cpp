@@ -114,18 +114,21 @@ void CheckConcurrently(VTP_TreeP tree) {
   static const unsigned cores = std::thread::hardware_concurrency();
   if (cores < 2 || !Large(tree)) return;
   struct Job {
-    RuleGroup* group = nullptr;                 // a shared walk, or null for rules' own walks
-    std::uint64_t members = 0;                  // the members the shared walk makes
-    std::vector<RuleRecord*> reporting;         // those members, or the rules walked in turn
-    std::vector<std::vector<VTP_TreeP>> found;  // by reporting rule
+    std::vector<std::pair<RuleGroup*, std::uint64_t>> walks;  // shared walks for these members
+    std::vector<RuleRecord*> own;                             // rules of their own walks
+    std::vector<RuleRecord*> reporting;                       // the members and rules
+    std::vector<std::vector<VTP_TreeP>> found;                // by reporting rule
+    void Add(RuleGroup* group, std::uint64_t members) {
+      walks.emplace_back(group, members);
+      for (std::size_t k = 0; k < group->members.size(); ++k)
+        if (Among(members, k)) reporting.push_back(group->members[k]);
+    }
     void Run(VTP_TreeP root) const {
-      if (group != nullptr)
-        group->threadWalk(group, root, members);
-      else
-        for (RuleRecord* rule : reporting) rule->walk(rule, root);
+      for (auto [group, members] : walks) group->threadWalk(group, root, members);
+      for (RuleRecord* rule : own) rule->walk(rule, root);
     }
   };
-  // The concurrent rules of their own share one thread: most are light.
+  // The concurrent rules of their own and the light shared walks share one thread.
   std::vector<Job> jobs(1);
   std::vector<RuleGroup*> seen, groups;  // groups: this thread's walks
   for (int i = 0; i < audit_Standards.count; ++i) {
@@ -133,7 +136,10 @@ void CheckConcurrently(VTP_TreeP tree) {
     if (rule == nullptr) continue;
     RuleGroup* group = rule->group;
     if (group == nullptr) {
-      if (MayRunApart(rule) && rule->startWalk == nullptr) jobs.front().reporting.push_back(rule);
+      if (MayRunApart(rule) && rule->startWalk == nullptr) {
+        jobs.front().own.push_back(rule);
+        jobs.front().reporting.push_back(rule);
+      }
       continue;
     }
     if (group->walked || std::find(seen.begin(), seen.end(), group) != seen.end()) continue;
@@ -144,11 +150,10 @@ void CheckConcurrently(VTP_TreeP tree) {
                             : (std::uint64_t{1} << group->members.size()) - 1;
     if (concurrent != 0) {
       group->only = ~concurrent;
-      for (std::uint64_t lane : Lanes(group, concurrent)) {
-        Job job{group, lane, {}, {}};
-        for (std::size_t k = 0; k < group->members.size(); ++k)
-          if (Among(lane, k)) job.reporting.push_back(group->members[k]);
-        jobs.push_back(std::move(job));
+      if (group->light) {
+        jobs.front().Add(group, concurrent);
+      } else {
+        for (std::uint64_t lane : Lanes(group, concurrent)) jobs.emplace_back().Add(group, lane);
       }
     }
     if (concurrent != all) groups.push_back(group);
@@ -164,11 +169,10 @@ void CheckConcurrently(VTP_TreeP tree) {
     VTP_TreeDestroy(oper);
   }
   for (Job& job : jobs) {
-    if (job.group == nullptr) {
-      for (RuleRecord* rule : job.reporting) rule->computed = 1;
-    } else {
-      job.group->walked = true;
-      if (job.group->walk == WalkVisitRules) MakeCalls(job.group, tree);
+    for (RuleRecord* rule : job.own) rule->computed = 1;
+    for (auto [group, members] : job.walks) {
+      group->walked = true;
+      if (group->walk == WalkVisitRules) MakeCalls(group, tree);
     }
     job.found.resize(job.reporting.size());
     for (std::size_t k = 0; k < job.reporting.size(); ++k) {
@@ -194,7 +198,7 @@ void CheckConcurrently(VTP_TreeP tree) {
     for (; started < jobs.size(); ++started) jobs[started].Run(tree);
   }
   for (Job& job : jobs) {
-    if (job.group != nullptr) job.group->only = ~std::uint64_t{0};
+    for (auto [group, members] : job.walks) group->only = ~std::uint64_t{0};
     for (std::size_t k = 0; k < job.reporting.size(); ++k) {
       RuleRecord* member = job.reporting[k];
       member->found = nullptr;
@@ -527,6 +531,8 @@ MappedRules* MappedGroup(RuleMapF map) {
     group->walk = WalkMappedRules;
     group->threadWalk = MappedWalkOf<false>;
     group->map = map;
+    group->light =
+        map == MapModuleFunctions || map == MapClassDeclarations || map == C_MapDeclarations;
     mappedGroups.push_back(group);
   }
   return group;

@@ -98,6 +98,10 @@ struct RuleGroup {
   // frames, which a large module makes on a worker thread for the members marked concurrent
   // (see DeclareConcurrentVisitRule, DeclareConcurrentMappedRule).
   void (*threadWalk)(RuleGroup* group, VTP_TreeP tree, std::uint64_t members) = nullptr;
+  // The walk costs a fraction of one of every node (it goes through the module's lists of
+  // functions or classes, or its declarations only): on a worker thread it shares the thread of
+  // the concurrent rules of their own walks.
+  bool light = false;
   // The shared walk's members to call at a node, by operator index of one formalism (members
   // without triggers everywhere), made by the first walk of that formalism's trees with these
   // members.
@@ -147,9 +151,10 @@ inline RuleRecord* Concurrently(RuleRecord* rule) {
   return rule;
 }
 // A visit rule that may run on a worker thread as a concurrent rule does (see
-// DeclareConcurrentRule): besides reading the tree only, it releases nothing and keeps its state
-// in its own record. In a large module the shared walk is split: a worker thread makes it for
-// these members while the calling thread makes it for the others; a small module makes one walk.
+// DeclareConcurrentRule): besides reading the tree only, it releases nothing (or settles what it
+// gathered, see RuleRecord::settle) and keeps its state in its own record. In a large module the
+// shared walk is split: worker threads make it for these members (up to three, sharing them by
+// weight) while the calling thread makes it for the others; a small module makes one walk.
 RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
                                        AuditStandard_ParameterF parameter);
 // One of the C library's walks (C_MapStatements, C_MapDeclarations, MapModuleFunctions,
