@@ -76,12 +76,13 @@ std::uint64_t ConcurrentMembers(const RuleGroup* group) {
 
 // The concurrent members of a group split between worker threads, one walk each. The visit walk
 // of many members costs more than the rest of the rules together, but each walk of the tree
-// costs about as much as ten light members: up to three threads share the members, the heaviest
-// first, each to the least loaded (the first of equals), so that the split is the same in every
-// run.
+// costs about as much as ten light members, and threads walking the tree at once slow each other
+// (a third one gained no time on the amalgamation): two threads at most share the members, the
+// heaviest first, each to the least loaded (the first of equals), so that the split is the same
+// in every run.
 std::vector<std::uint64_t> Lanes(const RuleGroup* group, std::uint64_t concurrent) {
   constexpr int kWalkWeight = 10;
-  constexpr int kMostLanes = 3;
+  constexpr int kMostLanes = 2;
   if (group->walk != WalkVisitRules) return {concurrent};
   std::vector<std::pair<int, int>> members;  // weight, member
   int total = 0;

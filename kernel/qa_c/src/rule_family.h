@@ -153,8 +153,9 @@ inline RuleRecord* Concurrently(RuleRecord* rule) {
 // A visit rule that may run on a worker thread as a concurrent rule does (see
 // DeclareConcurrentRule): besides reading the tree only, it releases nothing (or settles what it
 // gathered, see RuleRecord::settle) and keeps its state in its own record. In a large module the
-// shared walk is split: worker threads make it for these members (up to three, sharing them by
-// weight) while the calling thread makes it for the others; a small module makes one walk.
+// shared walk is split: worker threads make it for these members (two, sharing them by weight,
+// when they weigh much) while the calling thread makes it for the others; a small module makes one
+// walk.
 RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
                                        AuditStandard_ParameterF parameter);
 // One of the C library's walks (C_MapStatements, C_MapDeclarations, MapModuleFunctions,
