@@ -60,18 +60,54 @@ bool Large(VTP_TreeP tree) {
   return last > first && static_cast<std::size_t>(last - first) >= ConcurrentFloor();
 }
 
+// A rule whose walk may run on a worker thread: what it releases, it settles after the walk.
+bool MayRunApart(const RuleRecord* rule) {
+  return rule->concurrent && (rule->release == nullptr || rule->settle != nullptr);
+}
+
 // The members of the group that a worker thread may walk for.
 std::uint64_t ConcurrentMembers(const RuleGroup* group) {
   if (group->threadWalk == nullptr || group->members.size() > 64) return 0;
   std::uint64_t mask = 0;
   for (std::size_t i = 0; i < group->members.size(); ++i)
-    if (group->members[i]->concurrent && group->members[i]->release == nullptr)
-      mask |= std::uint64_t{1} << i;
+    if (MayRunApart(group->members[i])) mask |= std::uint64_t{1} << i;
   return mask;
 }
 
-// The concurrent rules and shared-walk members still to check in a large module, on threads of
-// their own, while this thread makes the shared walks (or their parts) the other rules still need,
+// The concurrent members of a group split between worker threads, one walk each. The visit walk
+// of many members costs more than the rest of the rules together, but each walk of the tree
+// costs about as much as ten light members, and threads walking the tree at once slow each other
+// (a third one gained no time on the amalgamation): two threads at most share the members, the
+// heaviest first, each to the least loaded (the first of equals), so that the split is the same
+// in every run.
+std::vector<std::uint64_t> Lanes(const RuleGroup* group, std::uint64_t concurrent) {
+  constexpr int kWalkWeight = 10;
+  constexpr int kMostLanes = 2;
+  if (group->walk != WalkVisitRules) return {concurrent};
+  std::vector<std::pair<int, int>> members;  // weight, member
+  int total = 0;
+  for (std::uint64_t rest = concurrent; rest != 0; rest &= rest - 1) {
+    int member = std::countr_zero(rest);
+    members.emplace_back(group->members[static_cast<std::size_t>(member)]->weight, member);
+    total += members.back().first;
+  }
+  int count = std::clamp((total + 2 * kWalkWeight - 1) / (2 * kWalkWeight), 1, kMostLanes);
+  if (count == 1) return {concurrent};
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::uint64_t> lanes(static_cast<std::size_t>(count), 0);
+  std::vector<int> loads(lanes.size(), 0);
+  for (auto [weight, member] : members) {
+    std::size_t least =
+        static_cast<std::size_t>(std::min_element(loads.begin(), loads.end()) - loads.begin());
+    lanes[least] |= std::uint64_t{1} << member;
+    loads[least] += weight;
+  }
+  return lanes;
+}
+
+// The concurrent rules and shared-walk members still to check in a large module, on worker
+// threads, while this thread makes the shared walks (or their parts) the other rules still need,
 // so that they overlap: a walk that raises here is left to its members' own checks, which make it
 // again and raise as before. The threads are joined before the reports, gathered in lists of their
 // own, join the kernel's.
@@ -79,27 +115,32 @@ void CheckConcurrently(VTP_TreeP tree) {
   static const unsigned cores = std::thread::hardware_concurrency();
   if (cores < 2 || !Large(tree)) return;
   struct Job {
-    RuleRecord* rule = nullptr;  // a concurrent rule's walk, or
-    RuleGroup* group = nullptr;  // a shared walk for
-    std::uint64_t members = 0;   // these of its members
-    std::vector<RuleRecord*> reporting;
-    std::vector<std::vector<VTP_TreeP>> found;  // by reporting rule
+    std::vector<std::pair<RuleGroup*, std::uint64_t>> walks;  // shared walks for these members
+    std::vector<RuleRecord*> own;                             // rules of their own walks
+    std::vector<RuleRecord*> reporting;                       // the members and rules
+    std::vector<std::vector<VTP_TreeP>> found;                // by reporting rule
+    void Add(RuleGroup* group, std::uint64_t members) {
+      walks.emplace_back(group, members);
+      for (std::size_t k = 0; k < group->members.size(); ++k)
+        if (Among(members, k)) reporting.push_back(group->members[k]);
+    }
     void Run(VTP_TreeP root) const {
-      if (rule != nullptr)
-        rule->walk(rule, root);
-      else
-        group->threadWalk(group, root, members);
+      for (auto [group, members] : walks) group->threadWalk(group, root, members);
+      for (RuleRecord* rule : own) rule->walk(rule, root);
     }
   };
-  std::vector<Job> jobs;
+  // The concurrent rules of their own and the light shared walks share one thread.
+  std::vector<Job> jobs(1);
   std::vector<RuleGroup*> seen, groups;  // groups: this thread's walks
   for (int i = 0; i < audit_Standards.count; ++i) {
     RuleRecord* rule = Pending(audit_Standards.items[i]);
     if (rule == nullptr) continue;
     RuleGroup* group = rule->group;
     if (group == nullptr) {
-      if (rule->concurrent && rule->startWalk == nullptr && rule->release == nullptr)
-        jobs.push_back({rule, nullptr, 0, {rule}, {}});
+      if (MayRunApart(rule) && rule->startWalk == nullptr) {
+        jobs.front().own.push_back(rule);
+        jobs.front().reporting.push_back(rule);
+      }
       continue;
     }
     if (group->walked || std::find(seen.begin(), seen.end(), group) != seen.end()) continue;
@@ -109,30 +150,38 @@ void CheckConcurrently(VTP_TreeP tree) {
                             ? ~std::uint64_t{0}
                             : (std::uint64_t{1} << group->members.size()) - 1;
     if (concurrent != 0) {
-      Job job{nullptr, group, concurrent, {}, {}};
-      for (std::size_t k = 0; k < group->members.size(); ++k)
-        if (Among(concurrent, k)) job.reporting.push_back(group->members[k]);
-      jobs.push_back(std::move(job));
+      group->only = ~concurrent;
+      if (group->light) {
+        jobs.front().Add(group, concurrent);
+      } else {
+        for (std::uint64_t lane : Lanes(group, concurrent)) jobs.emplace_back().Add(group, lane);
+      }
     }
     if (concurrent != all) groups.push_back(group);
   }
+  if (jobs.front().reporting.empty()) jobs.erase(jobs.begin());
   if (jobs.empty()) return;
   // What the walks read and make on first use is made here, not in a walk: the operator facts
-  // that names are read through, the calls of the visit walks.
+  // that names are read through, the spellings of operator functions (made at the first name
+  // asked of one), the calls of the visit walks.
   C_TreeName(tree);
+  if (VTP_TreeP oper = VTP_TreeMake(C_1_op_op_plus)) {
+    C_TreeName(oper);
+    VTP_TreeDestroy(oper);
+  }
   for (Job& job : jobs) {
-    if (job.rule != nullptr) {
-      job.rule->computed = 1;
-    } else {
-      job.group->walked = true;
-      job.group->only = ~job.members;
-      if (job.group->walk == WalkVisitRules) MakeCalls(job.group, tree);
+    for (RuleRecord* rule : job.own) rule->computed = 1;
+    for (auto [group, members] : job.walks) {
+      group->walked = true;
+      if (group->walk == WalkVisitRules) MakeCalls(group, tree);
     }
     job.found.resize(job.reporting.size());
     for (std::size_t k = 0; k < job.reporting.size(); ++k) {
-      job.reporting[k]->violations.count = 0;
-      job.reporting[k]->raised = nullptr;
-      job.reporting[k]->found = &job.found[k];
+      RuleRecord* member = job.reporting[k];
+      if (member->release != nullptr) member->release(member);
+      member->violations.count = 0;
+      member->raised = nullptr;
+      member->found = &job.found[k];
     }
   }
   {
@@ -150,10 +199,14 @@ void CheckConcurrently(VTP_TreeP tree) {
     for (; started < jobs.size(); ++started) jobs[started].Run(tree);
   }
   for (Job& job : jobs) {
-    if (job.group != nullptr) job.group->only = ~std::uint64_t{0};
+    for (auto [group, members] : job.walks) group->only = ~std::uint64_t{0};
     for (std::size_t k = 0; k < job.reporting.size(); ++k) {
-      job.reporting[k]->found = nullptr;
-      for (VTP_TreeP node : job.found[k]) TList_Append(&job.reporting[k]->violations, node);
+      RuleRecord* member = job.reporting[k];
+      member->found = nullptr;
+      if (member->settle != nullptr)
+        member->settle(member, job.found[k]);
+      else
+        for (VTP_TreeP node : job.found[k]) TList_Append(&member->violations, node);
     }
   }
 }
@@ -479,6 +532,8 @@ MappedRules* MappedGroup(RuleMapF map) {
     group->walk = WalkMappedRules;
     group->threadWalk = MappedWalkOf<false>;
     group->map = map;
+    group->light =
+        map == MapModuleFunctions || map == MapClassDeclarations || map == C_MapDeclarations;
     mappedGroups.push_back(group);
   }
   return group;
@@ -685,6 +740,48 @@ int RuleParamLimit(AuditStandardS* record, TListS* value, int phase) {
   rule->current = static_cast<int>(high);
   if (phase == 0) rule->byDefault = rule->current;
   return 0;
+}
+
+void RotateReports(RuleRecord* rule, int first, int middle) {
+  if (rule->found != nullptr) {
+    std::rotate(rule->found->begin() + first, rule->found->begin() + middle, rule->found->end());
+    return;
+  }
+  void** items = rule->violations.items;
+  std::rotate(items + first, items + middle, items + rule->violations.count);
+}
+
+VTP_TreeP FunctionParametersOrNull(VTP_TreeP node) {
+  // C_FunctionParameters's steps: its children are those of fixed nodes only.
+  auto kid = [](VTP_TreeP t, int rank) {
+    return t != nullptr && VTP_OperatorIsFixed(t->op) && rank < t->op->arity ? VTP_FixSons(t)[rank]
+                                                                             : nullptr;
+  };
+  auto innerRank = [](VTP_TreeP t) {
+    if (Is(t, C_1_op_func_dcltr) || Is(t, C_1_op_parenth_dcltr) || Is(t, C_1_op_array_dcltr) ||
+        Is(t, C_1_op_dcltr_noinit) || Is(t, C_1_op_dcltr_affinit) || Is(t, C_1_op_dcltr_callinit))
+      return 0;
+    if (Is(t, C_1_op_ptr_dcltr) || Is(t, C_1_op_ref_dcltr)) return 1;
+    return Is(t, C_1_op_memptr_dcltr) ? 2 : -1;
+  };
+  for (VTP_TreeP t = node; t != nullptr;) {
+    if (Is(t, C_1_op_fndef)) {
+      VTP_TreeP kr = kid(t, 2);
+      if (Is(kr, C_1_op_var_kr_arglist) || Is(kr, C_1_op_kr_arglist)) return kr;
+      t = kid(t, 1);
+    } else if (Is(t, C_1_op_subfndef)) {
+      t = kid(t, 1);
+    } else if (Is(t, C_1_op_func_dcltr)) {
+      VTP_TreeP inner = kid(t, 0);
+      if (C_IsDeclaratorName(inner)) return kid(t, 1);
+      t = inner;
+    } else {
+      int rank = innerRank(t);
+      if (rank < 0) return nullptr;
+      t = kid(t, rank);
+    }
+  }
+  return nullptr;
 }
 
 const char* NameOf(VTP_TreeP node) {

@@ -74,6 +74,13 @@ struct RuleRecord : AuditStandardS {
   bool concurrent = false;
   // While set, Report appends here: a worker thread must not grow a kernel list.
   std::vector<VTP_TreeP>* found = nullptr;
+  // Roughly how much of a shared walk's time the rule's visits take, against a rule called at a
+  // few operators (1): the worker threads share the walk's concurrent members by it.
+  int weight = 1;
+  // For a concurrent rule whose violations are not the nodes its walk finds (slcom's copies):
+  // run on the calling thread after the walk, turns what it gathered in `found` into
+  // violations. Such a rule may have a release too.
+  void (*settle)(RuleRecord* rule, const std::vector<VTP_TreeP>& found) = nullptr;
 };
 
 inline RuleRecord* AsRule(AuditStandardS* record) { return static_cast<RuleRecord*>(record); }
@@ -91,6 +98,10 @@ struct RuleGroup {
   // frames, which a large module makes on a worker thread for the members marked concurrent
   // (see DeclareConcurrentVisitRule, DeclareConcurrentMappedRule).
   void (*threadWalk)(RuleGroup* group, VTP_TreeP tree, std::uint64_t members) = nullptr;
+  // The walk costs a fraction of one of every node (it goes through the module's lists of
+  // functions or classes, or its declarations only): on a worker thread it shares the thread of
+  // the concurrent rules of their own walks.
+  bool light = false;
   // The shared walk's members to call at a node, by operator index of one formalism (members
   // without triggers everywhere), made by the first walk of that formalism's trees with these
   // members.
@@ -110,9 +121,9 @@ RuleRecord* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
                         AuditStandard_ParameterF parameter);
 // A rule whose walk may run on a worker thread: it reads the tree only (no kernel memory, no
 // names made, no printing), reports only through Report and raises nothing. In a large module
-// the first check of any rule runs every such selected rule on threads of its own while this
-// thread makes the shared walks, and joins them before it returns; what each reports keeps its
-// order, so the rows are those of a walk on one thread.
+// the first check of any rule runs every such selected rule, one after the other, on a worker
+// thread while this thread makes the shared walks, and joins it before it returns; what each
+// reports keeps its order, so the rows are those of a walk on one thread.
 RuleRecord* DeclareConcurrentRule(const char* name, RuleWalkF walk,
                                   AuditStandard_ParameterF parameter);
 // The least source size, in bytes, of a module whose concurrent rules get threads: below it a
@@ -133,10 +144,18 @@ RuleRecord* DeclareVisitRule(const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
 RuleRecord* DeclareVisitRule(RuleRecord* record, const char* name, RuleVisitF visit,
                              AuditStandard_ParameterF parameter);
+// Marks a rule of a shared walk, declared otherwise, as one whose part of the walk may run on a
+// worker thread (see DeclareConcurrentVisitRule).
+inline RuleRecord* Concurrently(RuleRecord* rule) {
+  rule->concurrent = true;
+  return rule;
+}
 // A visit rule that may run on a worker thread as a concurrent rule does (see
-// DeclareConcurrentRule): besides reading the tree only, it releases nothing and keeps its state
-// in its own record. In a large module the shared walk is split: a worker thread makes it for
-// these members while the calling thread makes it for the others; a small module makes one walk.
+// DeclareConcurrentRule): besides reading the tree only, it releases nothing (or settles what it
+// gathered, see RuleRecord::settle) and keeps its state in its own record. In a large module the
+// shared walk is split: worker threads make it for these members (two, sharing them by weight,
+// when they weigh much) while the calling thread makes it for the others; a small module makes one
+// walk.
 RuleRecord* DeclareConcurrentVisitRule(const char* name, RuleVisitF visit,
                                        AuditStandard_ParameterF parameter);
 // One of the C library's walks (C_MapStatements, C_MapDeclarations, MapModuleFunctions,
@@ -306,6 +325,18 @@ inline void Report(RuleRecord* rule, VTP_TreeP node) {
   else
     TList_Append(&rule->violations, node);
 }
+
+// The reports of the rule's current walk so far, wherever they are gathered.
+inline int ReportCount(const RuleRecord* rule) {
+  return rule->found != nullptr ? static_cast<int>(rule->found->size()) : rule->violations.count;
+}
+// Moves the reports from `middle` on (to the last) before those from `first` to `middle`.
+void RotateReports(RuleRecord* rule, int first, int middle);
+
+// The parameter list of the function the definition or declarator declares, as
+// C_FunctionParameters finds it, or null where that makes a fresh `none` node: a walk on a
+// worker thread makes no nodes.
+VTP_TreeP FunctionParametersOrNull(VTP_TreeP node);
 
 // Visits every node under the root, parents first; visit answers whether to enter the node.
 template <class Visit>

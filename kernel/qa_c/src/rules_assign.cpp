@@ -189,17 +189,19 @@ const OperatorSet& SideEffectOperators() {
 using namespace qa_c;
 
 void AuditCStandard_Declare_asscal() {
-  DeclareConcurrentVisitRule("asscal", AsscalVisit, RuleParamNone)->triggers =
-      AtOperators<&C_1_op_call>;
+  RuleRecord* rule = DeclareConcurrentVisitRule("asscal", AsscalVisit, RuleParamNone);
+  rule->triggers = AtOperators<&C_1_op_call>;
+  rule->weight = 2;  // searches every call's operands
 }
 void AuditCStandard_Declare_asscon() {
   DeclareConcurrentMappedRule("asscon", C_MapStatements, AssconVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_assexp() {
-  DeclareVisitRule("assexp", AssexpVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return SideEffectOperators().HasOperator(op);
-  };
+  RuleRecord* rule = DeclareConcurrentVisitRule("assexp", AssexpVisit, RuleParamNone);
+  rule->triggers = [](VTP_OperatorP op) { return SideEffectOperators().HasOperator(op); };
+  rule->weight = 3;  // compares the targets of every assignment
 }
 void AuditCStandard_Declare_forinit() {
-  DeclareVisitRule("forinit", ForinitVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_for>;
+  DeclareConcurrentVisitRule("forinit", ForinitVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_for>;
 }

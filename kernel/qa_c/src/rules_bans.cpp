@@ -121,30 +121,34 @@ bool PtraccessVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_nopreproc() {
-  DeclareVisitRule("nopreproc", NopreprocVisit, NopreprocParam)->triggers = [](VTP_OperatorP op) {
-    return !VTP_OperatorIsAtom(op) && VTP_PhylumHasOperator(C_1_ph_PREPROCESSOR, op) != 0;
-  };
+  DeclareConcurrentVisitRule("nopreproc", NopreprocVisit, NopreprocParam)->triggers =
+      [](VTP_OperatorP op) {
+        return !VTP_OperatorIsAtom(op) && VTP_PhylumHasOperator(C_1_ph_PREPROCESSOR, op) != 0;
+      };
 }
 
 void AuditCStandard_Declare_nostruct() {
-  RuleRecord* rule = DeclareVisitRule("nostruct", NostructVisit, RuleParamKeywordNoDefault);
+  RuleRecord* rule =
+      DeclareConcurrentVisitRule("nostruct", NostructVisit, RuleParamKeywordNoDefault);
   rule->keyword = "cstruct";
   rule->triggers = AtOperators<&C_1_op_class>;
 }
 
 void AuditCStandard_Declare_notemplate() {
-  DeclareMappedRule("notemplate", C_MapDeclarations, NotemplateVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("notemplate", C_MapDeclarations, NotemplateVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_nothrow() {
-  DeclareMappedRule("nothrow", C_MapStatements, NothrowVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("nothrow", C_MapStatements, NothrowVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_nounion() {
-  DeclareVisitRule("nounion", NounionVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_class>;
+  DeclareConcurrentVisitRule("nounion", NounionVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_class>;
 }
 void AuditCStandard_Declare_parse() {
-  DeclareVisitRule("parse", ParseVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_errortree>;
+  DeclareConcurrentVisitRule("parse", ParseVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_errortree>;
 }
 void AuditCStandard_Declare_ptraccess() {
-  DeclareMapPlacesRule("ptraccess", C_MapStatements, PtraccessVisit, RuleParamNone)->triggers =
-      AtOperators<&C_1_op_dot>;
+  Concurrently(DeclareMapPlacesRule("ptraccess", C_MapStatements, PtraccessVisit, RuleParamNone))
+      ->triggers = AtOperators<&C_1_op_dot>;
 }

@@ -157,8 +157,10 @@ void FrndclassVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_classuse() {
-  DeclareMapPlacesRule("classuse", MapModuleFunctions, FunctionBody, ChainedAccesses, ClassuseVisit,
-                       RuleParamNone);
+  // Called at every node.
+  Concurrently(DeclareMapPlacesRule("classuse", MapModuleFunctions, FunctionBody, ChainedAccesses,
+                                    ClassuseVisit, RuleParamNone))
+      ->weight = 4;
 }
 void AuditCStandard_Declare_cmclass() {
   RuleRecord* rule =

@@ -48,11 +48,8 @@ void VarargParameters(RuleRecord* rule, VTP_TreeP definition, VTP_TreeP list) {
 }
 
 int VarargVisit(VTP_TreeP node, int, void* client) {
-  VTP_TreeP list = C_FunctionParameters(node);
-  if (list == nullptr) return 1;
-  VarargParameters(static_cast<RuleRecord*>(client), node, list);
-  // A shape without parameters comes as a fresh node that belongs to us.
-  if (Is(list, C_1_op_none) && VTP_TreeUp(list) == nullptr) VTP_TreeDestroy(list);
+  VTP_TreeP list = FunctionParametersOrNull(node);
+  if (list != nullptr) VarargParameters(static_cast<RuleRecord*>(client), node, list);
   return 1;
 }
 
@@ -100,14 +97,15 @@ int TrydestrVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_vararg() {
-  DeclareMappedRule("vararg", MapModuleFunctions, VarargVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("vararg", MapModuleFunctions, VarargVisit, RuleParamNone);
 }
 
 void AuditCStandard_Declare_varstruct() {
-  DeclareMappedRule("varstruct", C_MapDeclarations, VarstructVisit, RuleParamKeyword)->keyword =
-      "nostruct";
+  DeclareConcurrentMappedRule("varstruct", C_MapDeclarations, VarstructVisit, RuleParamKeyword)
+      ->keyword = "nostruct";
 }
 
 void AuditCStandard_Declare_trydestr() {
-  DeclareMappedRule("trydestr", MapModuleFunctions, TrydestrVisit, AuditCStandard_ResetNone);
+  DeclareConcurrentMappedRule("trydestr", MapModuleFunctions, TrydestrVisit,
+                              AuditCStandard_ResetNone);
 }

@@ -56,7 +56,7 @@ bool ExcepspecVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_catchref() {
-  DeclareMappedRule("catchref", C_MapStatements, CatchrefVisit, AuditCStandard_ResetNone);
+  DeclareConcurrentMappedRule("catchref", C_MapStatements, CatchrefVisit, AuditCStandard_ResetNone);
 }
 
 void AuditCStandard_Declare_tryblock() {
@@ -64,6 +64,6 @@ void AuditCStandard_Declare_tryblock() {
 }
 
 void AuditCStandard_Declare_excepspec() {
-  DeclareMapPlacesRule("excepspec", C_MapDeclarations, ExcepspecVisit, RuleParamNone)->triggers =
-      AtOperators<&C_1_op_func_dcltr>;
+  Concurrently(DeclareMapPlacesRule("excepspec", C_MapDeclarations, ExcepspecVisit, RuleParamNone))
+      ->triggers = AtOperators<&C_1_op_func_dcltr>;
 }

@@ -265,15 +265,16 @@ void AuditCStandard_Declare_cast() {
   DeclareConcurrentMappedRule("cast", C_MapStatements, CastVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_condop() {
-  DeclareVisitRule("condop", CondopVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_cond>;
+  DeclareConcurrentVisitRule("condop", CondopVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_cond>;
 }
 void AuditCStandard_Declare_delarray() {
-  DeclareVisitRule("delarray", DelarrayVisit, RuleParamNone)->triggers =
+  DeclareConcurrentVisitRule("delarray", DelarrayVisit, RuleParamNone)->triggers =
       AtOperators<&C_1_op_array_delete, &C_1_op_delete>;
 }
 
 void AuditCStandard_Declare_exprcplx() {
-  RuleRecord* rule = DeclareVisitRule("exprcplx", ExprcplxVisit, RuleParamLimit);
+  RuleRecord* rule = DeclareConcurrentVisitRule("exprcplx", ExprcplxVisit, RuleParamLimit);
   rule->current = rule->byDefault = kUnsetBound;
   rule->startWalk = [](RuleRecord* r) { return r->current != kUnsetBound; };  // no limit
   rule->triggers = [](VTP_OperatorP op) { return ExpressionOps().HasOperator(op); };
@@ -281,6 +282,7 @@ void AuditCStandard_Declare_exprcplx() {
 
 void AuditCStandard_Declare_exprparenth() {
   RuleRecord* rule = DeclareConcurrentVisitRule("exprparenth", ExprparenthVisit, RuleParamKeyword);
+  rule->weight = 4;  // tests every expression's operands
   rule->keyword = "partpar";
   rule->triggers = [](VTP_OperatorP op) { return ExpressionOps().HasOperator(op); };
 }

@@ -251,11 +251,12 @@ using namespace qa_c;
 
 void AuditCStandard_Declare_blockdecl() {
   RuleRecord* rule = DeclareConcurrentVisitRule("blockdecl", BlockdeclVisit, RuleParamNone);
+  rule->weight = 8;  // called at every node
   rule->state = std::make_unique<BlockdeclState>();
   rule->startWalk = BlockdeclStart;
 }
 void AuditCStandard_Declare_brkcont() {
-  DeclareVisitRule("brkcont", BrkcontVisit, RuleParamNone)->triggers =
+  DeclareConcurrentVisitRule("brkcont", BrkcontVisit, RuleParamNone)->triggers =
       AtOperators<&C_1_op_break, &C_1_op_continue>;
 }
 

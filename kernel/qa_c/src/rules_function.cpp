@@ -24,12 +24,11 @@ bool OnlyVoid(VTP_TreeP specifiers) {
 }
 
 bool ParametersPass(RuleRecord* rule, VTP_TreeP declarator) {
-  VTP_TreeP parameters = C_FunctionParameters(declarator);
-  if (parameters == nullptr) return false;
-  // A shape without parameters comes as a fresh node that belongs to us.
-  bool fresh = VTP_TreeUp(parameters) == nullptr && Is(parameters, C_1_op_none);
+  // Where C_FunctionParameters makes a fresh node for a shape without parameters, this answers
+  // null: the declaration fails.
+  VTP_TreeP parameters = FunctionParametersOrNull(declarator);
   bool pass = true;
-  if (fresh) {
+  if (parameters == nullptr) {
     pass = false;
   } else if ((rule->current & kNoEmpty) != 0 && Length(parameters) == 0) {
     pass = false;
@@ -51,7 +50,6 @@ bool ParametersPass(RuleRecord* rule, VTP_TreeP declarator) {
       pass = false;
     }
   }
-  if (fresh) VTP_TreeDestroy(parameters);
   return pass;
 }
 
@@ -168,22 +166,23 @@ void Funcres(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_ansi() {
-  RuleRecord* rule = DeclareMappedRule("ansi", C_MapDeclarations, AnsiVisit, RuleParamKeywordSet);
+  RuleRecord* rule =
+      DeclareConcurrentMappedRule("ansi", C_MapDeclarations, AnsiVisit, RuleParamKeywordSet);
   rule->keywords = kAnsiKeywords;
   rule->keywordCount = 2;
 }
 
 void AuditCStandard_Declare_fntype() {
-  DeclareVisitRule("fntype", FntypeVisit, RuleParamNone)->triggers =
+  DeclareConcurrentVisitRule("fntype", FntypeVisit, RuleParamNone)->triggers =
       AtOperators<&C_1_op_fndef, &C_1_op_subfndef, &C_1_op_extdecl>;
 }
 void AuditCStandard_Declare_funcptr() {
-  DeclareVisitRule("funcptr", FuncptrVisit, RuleParamNone)->triggers =
+  DeclareConcurrentVisitRule("funcptr", FuncptrVisit, RuleParamNone)->triggers =
       AtOperators<&C_1_op_func_dcltr>;
 }
 void AuditCStandard_Declare_funcres() {
   // Without reserved names there is nothing to find.
-  RuleRecord* rule = DeclareVisitRule("funcres", FuncresVisit, RuleParamStrictList);
+  RuleRecord* rule = DeclareConcurrentVisitRule("funcres", FuncresVisit, RuleParamStrictList);
   rule->startWalk = [](RuleRecord* r) { return r->texts.count > 0; };
   rule->triggers = AtOperators<&C_1_op_func_dcltr, &C_1_op_ptr_dcltr, &C_1_op_call>;
 }

@@ -43,7 +43,7 @@ void SearchKids(RuleRecord* rule, VTP_TreeP node) {
 }
 
 void Parameters(RuleRecord* rule, VTP_TreeP definition) {
-  VTP_TreeP params = C_FunctionParameters(definition);
+  VTP_TreeP params = FunctionParametersOrNull(definition);
   if (Is(params, C_1_op_identifiers)) {
     for (int i = 0, n = Length(params); i < n; ++i) Report(rule, Kid(params, i));
   } else if (Is(params, C_1_op_parmlist)) {
@@ -58,8 +58,6 @@ void Parameters(RuleRecord* rule, VTP_TreeP definition) {
   } else if (Is(params, C_1_op_var_kr_arglist) || Is(params, C_1_op_kr_arglist)) {
     SearchKids(rule, params);
   }
-  // A shape without parameters gives a node of its own, which is ours to destroy.
-  if (Is(params, C_1_op_none) && VTP_TreeUp(params) == nullptr) VTP_TreeDestroy(params);
 }
 
 void Specifiers(RuleRecord* rule, VTP_TreeP list) {
@@ -141,21 +139,19 @@ bool ImptypeWalkVisit(RuleRecord* rule, VTP_TreeP node) {
   auto& definitions = static_cast<Definitions&>(*rule->state);
   int after = 0;
   if (!InSearchedPart(definitions, node, &after)) return false;
-  TListS& reports = rule->violations;
-  int before = reports.count;
+  int before = ReportCount(rule);
   bool enter = false;
   if (IsFixed(node, C_1_op_fndef, 4)) {
     Imptype(rule, Kid(node, 0));
-    int parameters = reports.count;
+    int parameters = ReportCount(rule);
     Parameters(rule, node);
-    if (reports.count > parameters) definitions.parameterReports[node] = reports.count - parameters;
+    if (ReportCount(rule) > parameters)
+      definitions.parameterReports[node] = ReportCount(rule) - parameters;
     enter = true;
   } else {
     enter = ImptypeVisit(rule, node);
   }
-  if (after > 0 && reports.count > before)
-    std::rotate(reports.items + before - after, reports.items + before,
-                reports.items + reports.count);
+  if (after > 0 && ReportCount(rule) > before) RotateReports(rule, before - after, before);
   return enter;
 }
 
@@ -239,7 +235,8 @@ bool IncltypeVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_imptype() {
-  RuleRecord* rule = DeclareVisitRule("imptype", ImptypeWalkVisit, RuleParamNone);
+  RuleRecord* rule = DeclareConcurrentVisitRule("imptype", ImptypeWalkVisit, RuleParamNone);
+  rule->weight = 4;  // searches declarations and definitions whole
   rule->triggers = ImptypeOperators;
   rule->state = std::make_unique<Definitions>();
   rule->startWalk = [](RuleRecord* r) {

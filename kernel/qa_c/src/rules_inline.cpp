@@ -149,5 +149,5 @@ void AuditCStandard_Declare_inldef() {
       "private";
 }
 void AuditCStandard_Declare_inlinevirt() {
-  DeclareRule("inlinevirt", InlineVirtual, AuditCStandard_ResetNone);
+  DeclareConcurrentRule("inlinevirt", InlineVirtual, AuditCStandard_ResetNone);
 }

@@ -73,17 +73,32 @@ bool SglreturnVisit(RuleRecord* rule, VTP_TreeP node) {
 // slcom reports a copy of the comment placed at the commented node, so that the module's tree
 // (which may be saved to the parse cache) keeps its comments where they were. The copies are
 // the rule's violations and are destroyed with them.
+void ReportCopy(RuleRecord* rule, VTP_TreeP comment, VTP_TreeP node) {
+  VTP_TreeP copy = VTP_TreeCopy(comment);
+  CIO_PositionS start, end;
+  if (VTP_TreeGetCoord(node, &start, &end) == 0) VTP_TreeSetCoord(copy, &start, &end);
+  Report(rule, copy);
+}
+
+// A walk on a worker thread makes no nodes: it gathers the comment and the commented node, and
+// the copy is made after it (SlcomSettle).
 void SlcomAnnotation(RuleRecord* rule, VTP_TreeP node, VTP_AnnotP comments) {
   auto* list = static_cast<VTP_TreeP>(comments->value);
   for (int i = 0, n = Length(list); i < n; ++i) {
     VTP_TreeP comment = Kid(list, i);
     if (std::strncmp(NameOf(comment), "/*", 2) != 0) continue;
-    VTP_TreeP copy = VTP_TreeCopy(comment);
-    CIO_PositionS start, end;
-    if (VTP_TreeGetCoord(node, &start, &end) == 0) VTP_TreeSetCoord(copy, &start, &end);
-    Report(rule, copy);
+    if (rule->found != nullptr) {
+      rule->found->push_back(comment);
+      rule->found->push_back(node);
+    } else {
+      ReportCopy(rule, comment, node);
+    }
     return;
   }
+}
+
+void SlcomSettle(RuleRecord* rule, const std::vector<VTP_TreeP>& found) {
+  for (std::size_t i = 0; i + 1 < found.size(); i += 2) ReportCopy(rule, found[i], found[i + 1]);
 }
 
 // A node with comments after it is not searched below.
@@ -122,10 +137,10 @@ void SlcomFree(AuditStandardS* record) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_sgdecl() {
-  DeclareMappedRule("sgdecl", C_MapDeclarations, SgdeclVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("sgdecl", C_MapDeclarations, SgdeclVisit, RuleParamNone);
 }
 void AuditCStandard_Declare_sglreturn() {
-  RuleRecord* rule = DeclareVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
+  RuleRecord* rule = DeclareConcurrentVisitRule("sglreturn", SglreturnVisit, RuleParamNone);
   rule->state = std::make_unique<Returns>();
   rule->startWalk = [](RuleRecord* r) {
     static_cast<Returns&>(*r->state) = Returns{};
@@ -135,7 +150,9 @@ void AuditCStandard_Declare_sglreturn() {
 }
 
 void AuditCStandard_Declare_slcom() {
-  RuleRecord* rule = DeclareVisitRule("slcom", SlcomVisit, RuleParamNone);
+  RuleRecord* rule = DeclareConcurrentVisitRule("slcom", SlcomVisit, RuleParamNone);
   rule->free = SlcomFree;
   rule->release = SlcomRelease;
+  rule->settle = SlcomSettle;
+  rule->weight = 3;  // called at every node
 }

@@ -70,8 +70,8 @@ bool LiteralsVisit(RuleRecord* rule, VTP_TreeP node) {
   }
   if (IsAtom(node)) return false;
   if (Is(node, C_1_op_initializer_list)) {
-    int before = rule->violations.count;
-    for (int i = 0; i < Length(node) && rule->violations.count - before < kListReports; ++i)
+    int before = ReportCount(rule);
+    for (int i = 0; i < Length(node) && ReportCount(rule) - before < kListReports; ++i)
       Literals(rule, Kid(node, i));
     return false;
   }
@@ -179,13 +179,14 @@ int GlobinitVisit(VTP_TreeP node, int, void* client) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_const() {
-  DeclareVisitRule("const", LiteralsVisit, ConstParam)->triggers = [](VTP_OperatorP op) {
+  DeclareConcurrentVisitRule("const", LiteralsVisit, ConstParam)->triggers = [](VTP_OperatorP op) {
     return LiteralsOperators().HasOperator(op);
   };
 }
 void AuditCStandard_Declare_constrinit() {
-  DeclareMappedRule("constrinit", MapModuleFunctions, ConstrinitVisit, ResetNoneWithBrowser);
+  DeclareConcurrentMappedRule("constrinit", MapModuleFunctions, ConstrinitVisit,
+                              ResetNoneWithBrowser);
 }
 void AuditCStandard_Declare_globinit() {
-  DeclareMappedRule("globinit", C_MapDeclarations, GlobinitVisit, RuleParamNone);
+  DeclareConcurrentMappedRule("globinit", C_MapDeclarations, GlobinitVisit, RuleParamNone);
 }

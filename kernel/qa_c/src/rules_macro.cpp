@@ -266,7 +266,8 @@ bool MfuncVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_macrocharset() {
-  RuleRecord* rule = DeclareVisitRule("macrocharset", MacrocharsetVisit, MacrocharsetParam);
+  RuleRecord* rule =
+      DeclareConcurrentVisitRule("macrocharset", MacrocharsetVisit, MacrocharsetParam);
   rule->state = std::make_unique<CharSets>();
   rule->triggers = AtOperators<&C_1_op_pp_define>;
   // Without forbidden characters no macro can be reported.
@@ -287,5 +288,6 @@ void AuditCStandard_Declare_mconst() {
 }
 
 void AuditCStandard_Declare_mfunc() {
-  DeclareVisitRule("mfunc", MfuncVisit, RuleParamNone)->triggers = AtOperators<&C_1_op_pp_define>;
+  DeclareConcurrentVisitRule("mfunc", MfuncVisit, RuleParamNone)->triggers =
+      AtOperators<&C_1_op_pp_define>;
 }

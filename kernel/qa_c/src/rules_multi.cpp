@@ -171,9 +171,8 @@ bool MultinherStart(RuleRecord*) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_multiass() {
-  DeclareVisitRule("multiass", MultiassVisit, RuleParamNone)->triggers = [](VTP_OperatorP op) {
-    return SideEffectOperators().HasOperator(op);
-  };
+  DeclareConcurrentVisitRule("multiass", MultiassVisit, RuleParamNone)->triggers =
+      [](VTP_OperatorP op) { return SideEffectOperators().HasOperator(op); };
 }
 void AuditCStandard_Declare_multinher() {
   DeclareMappedRule("multinher", MapClassDeclarations, MultinherClass, RuleParamNone)->startWalk =

@@ -175,10 +175,7 @@ void Parammode(RuleRecord* rule, VTP_TreeP tree) {
   MapModuleFunctions(
       tree,
       [](VTP_TreeP definition, int, void* client) {
-        VTP_TreeP list = C_FunctionParameters(definition);
-        CheckParameters(static_cast<RuleRecord*>(client), list);
-        // A definition without parameters hands back a node of its own.
-        if (VTP_TreeUp(list) == nullptr) VTP_TreeDestroy(list);
+        CheckParameters(static_cast<RuleRecord*>(client), FunctionParametersOrNull(definition));
         return 0;
       },
       rule);
@@ -241,10 +238,12 @@ void AuditCStandard_Declare_returnthis() {
 }
 
 void AuditCStandard_Declare_parammode() {
-  DeclareRule("parammode", Parammode, RuleParamStrictList);
+  DeclareConcurrentRule("parammode", Parammode, RuleParamStrictList);
 }
 
 void AuditCStandard_Declare_refclass() {
-  DeclareMapPlacesRule("refclass", C_MapDeclarations, Declaration, ClassParameters, RefclassVisit,
-                       ResetNoneWithBrowser);
+  // Called at every node, after a walk of the declarations.
+  Concurrently(DeclareMapPlacesRule("refclass", C_MapDeclarations, Declaration, ClassParameters,
+                                    RefclassVisit, ResetNoneWithBrowser))
+      ->weight = 6;
 }

@@ -270,14 +270,15 @@ bool PmfrtnVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_pmfrtn() {
-  DeclareVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone)->triggers =
+  DeclareConcurrentVisitRule("pmfrtn", PmfrtnVisit, RuleParamNone)->triggers =
       AtOperators<&C_1_op_class, &C_1_op_fndef>;
 }
 
 void AuditCStandard_Declare_ptrinit() {
-  DeclareMappedRule("ptrinit", MapModuleFunctions, PtrinitFunction, RuleParamNone);
+  DeclareConcurrentMappedRule("ptrinit", MapModuleFunctions, PtrinitFunction, RuleParamNone);
 }
 void AuditCStandard_Declare_rtnlocptr() {
-  DeclareConcurrentVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone)->triggers =
-      AtOperators<&C_1_op_fndef>;
+  RuleRecord* rule = DeclareConcurrentVisitRule("rtnlocptr", RtnlocptrVisit, RuleParamNone);
+  rule->weight = 5;  // searches each function whole
+  rule->triggers = AtOperators<&C_1_op_fndef>;
 }

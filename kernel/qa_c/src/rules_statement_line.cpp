@@ -151,5 +151,5 @@ void Slstat(RuleRecord* rule, VTP_TreeP tree) { Lines{rule}.Walk(tree); }
 }  // namespace qa_c
 
 void AuditCStandard_Declare_slstat() {
-  qa_c::DeclareRule("slstat", qa_c::Slstat, qa_c::RuleParamNone);
+  qa_c::DeclareConcurrentRule("slstat", qa_c::Slstat, qa_c::RuleParamNone);
 }

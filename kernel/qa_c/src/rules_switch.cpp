@@ -163,7 +163,9 @@ void FindSwitches(RuleRecord* rule, VTP_TreeP tree) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_swdef() {
-  DeclareConcurrentVisitRule("swdef", SwdefVisit, RuleParamKeyword)->keyword = "last";
+  RuleRecord* rule = DeclareConcurrentVisitRule("swdef", SwdefVisit, RuleParamKeyword);
+  rule->keyword = "last";
+  rule->weight = 3;  // called at most statements, searches every switch and conditional
 }
 
 void AuditCStandard_Declare_swend() {

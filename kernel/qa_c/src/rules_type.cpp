@@ -304,7 +304,7 @@ void AuditCStandard_Declare_typeinher() {
   DeclareMappedRule("typeinher", MapClassDeclarations, TypeinherClass, RuleParamNone);
 }
 void AuditCStandard_Declare_voidptr() {
-  DeclareVisitRule("voidptr", VoidptrVisit, RuleParamNone)->triggers =
+  DeclareConcurrentVisitRule("voidptr", VoidptrVisit, RuleParamNone)->triggers =
       AtOperators<&C_1_op_extdecl, &C_1_op_decl, &C_1_op_fndef, &C_1_op_dcltr_noinit,
                   &C_1_op_member_decl>;
 }

@@ -169,6 +169,113 @@ TEST_F(ConcurrentRules, ThreadsReportWhatOneThreadReports) {
   }
 }
 
+// A rule, its parameters and a text where it reports.
+struct Selected {
+  const char* rule;
+  const char* parameters;  // the rest of the STANDARD line
+  const char* source;
+};
+
+// Where a report lies and what it is: slcom reports copies, made anew by each check.
+std::vector<std::pair<int, unsigned>> Places(const std::vector<VTP_TreeP>& nodes) {
+  std::vector<std::pair<int, unsigned>> places;
+  for (VTP_TreeP node : nodes)
+    places.emplace_back(audit_Environment->firstLine(node), node->op->index);
+  return places;
+}
+
+// Selected together, the rules of the shared walks split between worker threads, those of a
+// walk of their own share one, and the rows are those of one thread.
+TEST_F(ConcurrentRules, SplitWalksReportWhatOneThreadReports) {
+  const std::vector<Selected> selected{
+      {"assexp", "", "void t1() {\n  i = i++;\n  x = (y = 2) + y;\n}\n"},
+      {"brkcont", "", "void t2() {\n  while (ok) { if (d) break; }\n  for (;;) { continue; }\n}\n"},
+      {"catchref", "", "void t3() {\n  try { f(); }\n  catch (Error e) {}\n}\n"},
+      {"classuse", "", "struct Mid { In b; };\nvoid t4(Mid a) {\n  a.b.c = 0;\n}\n"},
+      {"condop", "", "int t5() {\n  return a ? b : c;\n}\n"},
+      {"const", "LIST ( )", "void t6(int x) {\n  x = 2;\n  int v[] = {1, 2, 3, 4, 5, 6, 7};\n}\n"},
+      {"delarray", "", "void t7(int n) {\n  delete [n] p;\n}\n"},
+      {"excepspec", "", "void t8() throw (X);\n"},
+      {"exprcplx", "MINMAX 0 3", "void t9() {\n  a + b + c;\n}\n"},
+      {"exprparenth", "STRING off", "void t10() {\n  x = a * b + c;\n}\n"},
+      {"fntype", "", "f11() { return 0; }\n"},
+      {"forinit", "", "void t12() {\n  for (j = 0; j < n; i++) {}\n}\n"},
+      {"funcptr", "", "int (*t13)(int);\n"},
+      {"funcres", "LIST ( gets )", "void t14(char *b) {\n  gets(b);\n}\n"},
+      {"imptype", "", "void t15(count) {\n  name;\n}\nstatic k15;\n"},
+      {"inlinevirt", "", "class T16 {\n  inline virtual void f();\n};\n"},
+      {"macrocharset", "LIST ( constant +- )", "#define A17 (1 - 2)\n"},
+      {"mfunc", "", "#define SQ18(x) ((x) * (x))\n"},
+      {"multiass", "", "void t19() {\n  x = (y = 2) + 1;\n}\n"},
+      {"nopreproc", "LIST ( )", "#if A20\n#endif\n"},
+      {"nostruct", "STRING off", "struct S21 { int a; };\n"},
+      {"nothrow", "", "void t22() {\n  throw 1;\n}\n"},
+      {"notemplate", "", "template <class T> class C23 {};\n"},
+      {"nounion", "", "union U24 { int a; };\n"},
+      {"parammode", "LIST ( in out )", "void t25(int a) {}\n"},
+      {"ptraccess", "", "void t26() {\n  x = (*p).m;\n}\n"},
+      {"ptrinit", "", "void t27() {\n  int *p;\n}\n"},
+      {"sgdecl", "", "int a28, b28;\n"},
+      {"sglreturn", "", "int t29(int k) {\n  if (k) return 1;\n  return 0;\n}\n"},
+      {"slcom", "", "void t30() {\n  /* before */\n  x = 1;\n  y = 2; /* after */\n}\n"},
+      {"slstat", "", "void t31() {\n  a(); b();\n}\n"},
+      {"trydestr", "", "struct A32 { ~A32(); };\nA32::~A32() { }\n"},
+      {"vararg", "", "int t33(int a, ...) { return a; }\n"},
+      {"varstruct", "STRING off", "struct { int a; } v34;\n"},
+      {"voidptr", "", "void *t35(void *a) {\n  void *q;\n  return a;\n}\n"},
+      // Rules first checked among the others, and concurrent ones already there.
+      {"blockdecl", "", "void t36() {\n  if (ok) {\n    int inner;\n  }\n}\n"},
+      {"rtnlocptr", "", "int *t37() {\n  int local;\n  return &local;\n}\n"},
+  };
+  std::string selection, source;
+  for (const Selected& s : selected) {
+    selection += std::string("STANDARD ") + s.rule + " " + s.parameters + "\n";
+    source += s.source;
+  }
+  Load(selection);
+  std::vector<AuditStandardS*> rules;
+  for (const Selected& s : selected) {
+    rules.push_back(AuditStandard_FromName(s.rule, nullptr));
+    ASSERT_NE(rules.back(), nullptr) << s.rule;
+  }
+  Parsed p(source);
+  ASSERT_NE(p.tree, nullptr);
+  // The facts delarray reads across modules, from this text as the driver would collect them.
+  AuditContextS* arrays = AuditContext_FromName("newarray", nullptr);
+  ASSERT_NE(arrays, nullptr);
+  arrays->start(arrays);
+  auditC_contents.tree = p.tree;
+  arrays->compute(arrays);
+
+  // As CheckModule, reading the reports before the free that destroys slcom's copies; the
+  // rules an earlier test selected are checked beside these, and freed with them.
+  auto places = [&] {
+    std::vector<std::vector<std::pair<int, unsigned>>> all;
+    for (AuditStandardS* rule : rules) {
+      rule->check(rule);
+      auto* items = reinterpret_cast<VTP_TreeP*>(rule->violations.items);
+      all.push_back(Places({items, items + rule->violations.count}));
+    }
+    for (int i = 0; i < audit_Standards.count; ++i) {
+      auto* rule = static_cast<AuditStandardS*>(audit_Standards.items[i]);
+      if (rule->computed) rule->free(rule);
+    }
+    return all;
+  };
+  qa_c::ConcurrentFloor() = std::numeric_limits<std::size_t>::max();
+  auto alone = places();
+  qa_c::ConcurrentFloor() = 0;
+  auto threaded = places();
+  auto again = places();
+  auditC_contents.tree = nullptr;
+  ASSERT_EQ(alone.size(), selected.size());
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    EXPECT_FALSE(alone[i].empty()) << selected[i].rule << " reports nothing here";
+    EXPECT_EQ(threaded[i], alone[i]) << selected[i].rule;
+    EXPECT_EQ(again[i], alone[i]) << selected[i].rule;
+  }
+}
+
 // A small module pays for no thread: the concurrent rules run in their own checks.
 TEST_F(ConcurrentRules, SmallModuleChecksEachRuleInItsOwnCall) {
   Load("STANDARD varinit\nSTANDARD rtnlocptr\n");
