@@ -1,13 +1,19 @@
 // The analysis loop and the result tables it writes.
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine_internal.h"
@@ -125,6 +131,99 @@ class PlacedItems {
   std::vector<Slot> slots_;
 };
 
+// What the item queries answered for an item on a worker thread, kept until its row is made.
+struct Answers {
+  const std::string* module = nullptr;  // of the file position, if there was one
+  int start = 0, end = 0, line = 0;
+  std::string name;
+};
+
+// The items of a module that the library lets worker threads place, and their answers, by item.
+struct AskedItems {
+  explicit AskedItems(std::size_t items) : index(items) {}
+  PlacedItems index;  // the slot of each asked item
+  std::vector<void*> items;
+  std::vector<Answers> answers;
+  // The module names of the positions, by thread: a thread's items mostly name one module, and
+  // a position is freed by the thread that had it made.
+  std::vector<std::deque<std::string>> modules;
+  // The last of those names that a row looked up, and its module.
+  const std::string* lastModule = nullptr;
+  std::uint32_t lastIndex = 0;
+};
+
+// Below this many items that threads may place, a module is placed on the engine's thread alone;
+// each thread takes at least this many, in chunks handed out in turn.
+constexpr std::size_t kItemsPerThread = 4096;
+constexpr std::size_t kItemsPerChunk = 256;
+constexpr unsigned kMostThreads = 8;
+
+// Asks the item queries for items [first, last): the library promised they only read and never
+// raise, so no kernel frame is opened (frames are the engine thread's).
+void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::deque<std::string>& modules,
+                std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) {
+    void* item = asked.items[i];
+    Answers& a = asked.answers[i];
+    if (e.filePosition != nullptr) {
+      if (Query_FilePositionP position = e.filePosition(item)) {
+        const char* module = position->module != nullptr ? position->module : "";
+        if (modules.empty() || modules.back() != module) modules.emplace_back(module);
+        a.module = &modules.back();
+        a.start = position->start;
+        a.end = position->end;
+        Query_FilePositionDestroy(position);
+      }
+    }
+    if (e.firstLine != nullptr) a.line = e.firstLine(item);
+    if (e.measureString != nullptr) {
+      const char* text = e.measureString(item);
+      a.name = text != nullptr ? text : "";
+    }
+  }
+}
+
+// Fills every slot of asked on worker threads and this one; the slots a thread fills depend on
+// timing, what goes into a slot does not. An error of a worker is raised here once all are joined.
+void AskConcurrently(const audit_EnvironmentS& e, AskedItems& asked, unsigned threads) {
+  asked.answers.resize(asked.items.size());
+  asked.modules.resize(threads);
+  std::atomic<std::size_t> next{0};
+  auto work = [&](unsigned thread) {
+    for (;;) {
+      std::size_t first = next.fetch_add(kItemsPerChunk, std::memory_order_relaxed);
+      if (first >= asked.items.size()) return;
+      AskQueries(e, asked, asked.modules[thread], first,
+                 std::min(first + kItemsPerChunk, asked.items.size()));
+    }
+  };
+  std::vector<std::exception_ptr> errors(threads);
+  {
+    std::vector<std::jthread> workers;
+    workers.reserve(threads - 1);
+    try {
+      for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back([&work, &error = errors[t], t] {
+          try {
+            work(t);
+          } catch (...) {
+            error = std::current_exception();
+          }
+        });
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started and this one share the items.
+    }
+    try {
+      work(0);
+    } catch (...) {
+      errors[0] = std::current_exception();
+      next.store(asked.items.size());  // the workers stop at their next chunk
+    }
+  }
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
 // A row of standards.chk before it is written.
 struct Violation {
   std::uint32_t module;  // in the run's ModulePaths
@@ -146,6 +245,11 @@ class Run {
  private:
   audit_EnvironmentS* env() const { return audit_Environment; }
   Place PlaceOf(void* item, std::uint32_t module);
+  // The place of an item from the answers a worker thread had for it, in slot of asked.
+  Place PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module);
+  // The items of the lists that worker threads place, with their answers; none for a module
+  // with few items, or when the library does not let threads place them.
+  AskedItems AskAhead(const std::vector<TListS*>& lists, std::size_t items);
   // The path of a module name as the library gives it, joined to the application directory.
   std::uint32_t ModuleOf(const char* name);
   void Measure(std::uint32_t module);
@@ -204,6 +308,45 @@ Place Run::PlaceOf(void* item, std::uint32_t module) {
   return place;
 }
 
+Place Run::PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module) {
+  Answers& answers = asked.answers[slot];
+  Place place;
+  place.module = module;
+  if (answers.module != nullptr && !answers.module->empty()) {
+    if (answers.module != asked.lastModule) {
+      asked.lastModule = answers.module;
+      asked.lastIndex = ModuleOf(answers.module->c_str());
+    }
+    place.module = asked.lastIndex;
+  }
+  place.start = answers.start;
+  place.end = answers.end;
+  place.line = answers.line;
+  place.name = std::move(answers.name);
+  return place;
+}
+
+AskedItems Run::AskAhead(const std::vector<TListS*>& lists, std::size_t items) {
+  static const unsigned cores = std::thread::hardware_concurrency();
+  if (env()->placeConcurrently == nullptr || cores < 2 || items < 2 * kItemsPerThread ||
+      env()->placeConcurrently(nullptr) == 0)
+    return AskedItems(0);
+  AskedItems asked(items);
+  for (TListS* list : lists)
+    for (int i = 0; list != nullptr && i < list->count; ++i) {
+      void* item = list->items[i];
+      if (item == nullptr || asked.index.Find(item) != nullptr) continue;
+      if (env()->placeConcurrently(item) == 0) continue;
+      asked.index.Add(item, asked.items.size());
+      asked.items.push_back(item);
+    }
+  std::size_t threads =
+      std::min<std::size_t>({cores, kMostThreads, asked.items.size() / kItemsPerThread});
+  if (threads < 2) return AskedItems(0);
+  AskConcurrently(*env(), asked, static_cast<unsigned>(threads));
+  return asked;
+}
+
 void Run::Measure(std::uint32_t module) {
   int levels = env()->levelCount > 0 ? env()->levelCount : 1;
   for (int level = 0; level < levels; ++level) {
@@ -257,6 +400,9 @@ void Run::Check(std::uint32_t module) {
   // An item that several rules report (a statement both too long and badly laid out) is placed
   // and named once: its first row of the module is copied.
   PlacedItems placed(items);
+  // Items that the library lets threads place are asked all at once first; each place is
+  // independent of the others, and the rows are still made here, in order.
+  AskedItems asked = AskAhead(lists, items);
   for (std::size_t s = 0; s < standards_.size(); ++s) {
     AuditStandardS* standard = standards_[s];
     TListS* found = lists[s];
@@ -268,7 +414,8 @@ void Run::Check(std::uint32_t module) {
         violations_.push_back(std::move(again));
         continue;
       }
-      Place place = PlaceOf(item, module);
+      const std::size_t* slot = item != nullptr ? asked.index.Find(item) : nullptr;
+      Place place = slot != nullptr ? PlaceOf(asked, *slot, module) : PlaceOf(item, module);
       if (place.whole && item != nullptr) placed.Add(item, violations_.size());
       violations_.push_back(
           {place.module, place.start, place.end, place.line, standard, std::move(place.name)});
