@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +132,7 @@ class PlacedItems {
 
 // What the item queries answered for an item on a worker thread, kept until its row is made.
 struct Answers {
-  const std::string* module = nullptr;  // of the file position, if there was one
+  std::string module;  // of the file position, if there was one
   int start = 0, end = 0, line = 0;
   std::string name;
 };
@@ -144,12 +143,6 @@ struct AskedItems {
   PlacedItems index;  // the slot of each asked item
   std::vector<void*> items;
   std::vector<Answers> answers;
-  // The module names of the positions, by thread: a thread's items mostly name one module, and
-  // a position is freed by the thread that had it made.
-  std::vector<std::deque<std::string>> modules;
-  // The last of those names that a row looked up, and its module.
-  const std::string* lastModule = nullptr;
-  std::uint32_t lastIndex = 0;
 };
 
 // Below this many items that threads may place, a module is placed on the engine's thread alone;
@@ -160,16 +153,14 @@ constexpr unsigned kMostThreads = 8;
 
 // Asks the item queries for items [first, last): the library promised they only read and never
 // raise, so no kernel frame is opened (frames are the engine thread's).
-void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::deque<std::string>& modules,
-                std::size_t first, std::size_t last) {
+void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::size_t first,
+                std::size_t last) {
   for (std::size_t i = first; i < last; ++i) {
     void* item = asked.items[i];
     Answers& a = asked.answers[i];
     if (e.filePosition != nullptr) {
       if (Query_FilePositionP position = e.filePosition(item)) {
-        const char* module = position->module != nullptr ? position->module : "";
-        if (modules.empty() || modules.back() != module) modules.emplace_back(module);
-        a.module = &modules.back();
+        if (position->module != nullptr) a.module = position->module;
         a.start = position->start;
         a.end = position->end;
         Query_FilePositionDestroy(position);
@@ -187,14 +178,12 @@ void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::deque<std::
 // timing, what goes into a slot does not. An error of a worker is raised here once all are joined.
 void AskConcurrently(const audit_EnvironmentS& e, AskedItems& asked, unsigned threads) {
   asked.answers.resize(asked.items.size());
-  asked.modules.resize(threads);
   std::atomic<std::size_t> next{0};
-  auto work = [&](unsigned thread) {
+  auto work = [&] {
     for (;;) {
       std::size_t first = next.fetch_add(kItemsPerChunk, std::memory_order_relaxed);
       if (first >= asked.items.size()) return;
-      AskQueries(e, asked, asked.modules[thread], first,
-                 std::min(first + kItemsPerChunk, asked.items.size()));
+      AskQueries(e, asked, first, std::min(first + kItemsPerChunk, asked.items.size()));
     }
   };
   std::vector<std::exception_ptr> errors(threads);
@@ -203,9 +192,9 @@ void AskConcurrently(const audit_EnvironmentS& e, AskedItems& asked, unsigned th
     workers.reserve(threads - 1);
     try {
       for (unsigned t = 1; t < threads; ++t)
-        workers.emplace_back([&work, &error = errors[t], t] {
+        workers.emplace_back([&work, &error = errors[t]] {
           try {
-            work(t);
+            work();
           } catch (...) {
             error = std::current_exception();
           }
@@ -214,7 +203,7 @@ void AskConcurrently(const audit_EnvironmentS& e, AskedItems& asked, unsigned th
       // No more threads to be had: those started and this one share the items.
     }
     try {
-      work(0);
+      work();
     } catch (...) {
       errors[0] = std::current_exception();
       next.store(asked.items.size());  // the workers stop at their next chunk
@@ -245,8 +234,8 @@ class Run {
  private:
   audit_EnvironmentS* env() const { return audit_Environment; }
   Place PlaceOf(void* item, std::uint32_t module);
-  // The place of an item from the answers a worker thread had for it, in slot of asked.
-  Place PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module);
+  // The place of an item from the answers a worker thread had for it.
+  Place PlaceOf(Answers& answers, std::uint32_t module);
   // The items of the lists that worker threads place, with their answers; none for a module
   // with few items, or when the library does not let threads place them.
   AskedItems AskAhead(const std::vector<TListS*>& lists, std::size_t items);
@@ -308,17 +297,10 @@ Place Run::PlaceOf(void* item, std::uint32_t module) {
   return place;
 }
 
-Place Run::PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module) {
-  Answers& answers = asked.answers[slot];
+Place Run::PlaceOf(Answers& answers, std::uint32_t module) {
   Place place;
   place.module = module;
-  if (answers.module != nullptr && !answers.module->empty()) {
-    if (answers.module != asked.lastModule) {
-      asked.lastModule = answers.module;
-      asked.lastIndex = ModuleOf(answers.module->c_str());
-    }
-    place.module = asked.lastIndex;
-  }
+  if (!answers.module.empty()) place.module = ModuleOf(answers.module.c_str());
   place.start = answers.start;
   place.end = answers.end;
   place.line = answers.line;
@@ -415,7 +397,7 @@ void Run::Check(std::uint32_t module) {
         continue;
       }
       const std::size_t* slot = item != nullptr ? asked.index.Find(item) : nullptr;
-      Place place = slot != nullptr ? PlaceOf(asked, *slot, module) : PlaceOf(item, module);
+      Place place = slot != nullptr ? PlaceOf(asked.answers[*slot], module) : PlaceOf(item, module);
       if (place.whole && item != nullptr) placed.Add(item, violations_.size());
       violations_.push_back(
           {place.module, place.start, place.end, place.line, standard, std::move(place.name)});
