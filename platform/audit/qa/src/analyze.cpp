@@ -132,7 +132,7 @@ class PlacedItems {
 
 // What the item queries answered for an item on a worker thread, kept until its row is made.
 struct Answers {
-  std::string module;  // of the file position, if there was one
+  int module = -1;  // the position's module name among its chunk's, -1 without a position
   int start = 0, end = 0, line = 0;
   std::string name;
 };
@@ -143,6 +143,12 @@ struct AskedItems {
   PlacedItems index;  // the slot of each asked item
   std::vector<void*> items;
   std::vector<Answers> answers;
+  // The module names of the positions, by chunk of items (one thread fills a chunk): a module's
+  // items mostly name one, kept once.
+  std::vector<std::vector<std::string>> modules;
+  std::size_t lastChunk = 0;  // the chunk and name that a row looked up last, and its module
+  int lastName = -1;
+  std::uint32_t lastModule = 0;
 };
 
 // Below this many items that threads may place, a module is placed on the engine's thread alone;
@@ -155,12 +161,15 @@ constexpr unsigned kMostThreads = 8;
 // raise, so no kernel frame is opened (frames are the engine thread's).
 void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::size_t first,
                 std::size_t last) {
+  std::vector<std::string>& modules = asked.modules[first / kItemsPerChunk];
   for (std::size_t i = first; i < last; ++i) {
     void* item = asked.items[i];
     Answers& a = asked.answers[i];
     if (e.filePosition != nullptr) {
       if (Query_FilePositionP position = e.filePosition(item)) {
-        if (position->module != nullptr) a.module = position->module;
+        const char* module = position->module != nullptr ? position->module : "";
+        if (modules.empty() || modules.back() != module) modules.emplace_back(module);
+        a.module = static_cast<int>(modules.size()) - 1;
         a.start = position->start;
         a.end = position->end;
         Query_FilePositionDestroy(position);
@@ -178,6 +187,7 @@ void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::size_t firs
 // timing, what goes into a slot does not. An error of a worker is raised here once all are joined.
 void AskConcurrently(const audit_EnvironmentS& e, AskedItems& asked, unsigned threads) {
   asked.answers.resize(asked.items.size());
+  asked.modules.resize((asked.items.size() + kItemsPerChunk - 1) / kItemsPerChunk);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (;;) {
@@ -234,8 +244,8 @@ class Run {
  private:
   audit_EnvironmentS* env() const { return audit_Environment; }
   Place PlaceOf(void* item, std::uint32_t module);
-  // The place of an item from the answers a worker thread had for it.
-  Place PlaceOf(Answers& answers, std::uint32_t module);
+  // The place of an item from the answers a worker thread had for it, in slot of asked.
+  Place PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module);
   // The items of the lists that worker threads place, with their answers; none for a module
   // with few items, or when the library does not let threads place them.
   AskedItems AskAhead(const std::vector<TListS*>& lists, std::size_t items);
@@ -297,10 +307,18 @@ Place Run::PlaceOf(void* item, std::uint32_t module) {
   return place;
 }
 
-Place Run::PlaceOf(Answers& answers, std::uint32_t module) {
+Place Run::PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module) {
+  Answers& answers = asked.answers[slot];
   Place place;
   place.module = module;
-  if (!answers.module.empty()) place.module = ModuleOf(answers.module.c_str());
+  std::size_t chunk = slot / kItemsPerChunk;
+  if (answers.module >= 0 && (chunk != asked.lastChunk || answers.module != asked.lastName)) {
+    const std::string& name = asked.modules[chunk][static_cast<std::size_t>(answers.module)];
+    asked.lastChunk = chunk;
+    asked.lastName = answers.module;
+    asked.lastModule = name.empty() ? module : ModuleOf(name.c_str());
+  }
+  if (answers.module >= 0) place.module = asked.lastModule;
   place.start = answers.start;
   place.end = answers.end;
   place.line = answers.line;
@@ -397,7 +415,7 @@ void Run::Check(std::uint32_t module) {
         continue;
       }
       const std::size_t* slot = item != nullptr ? asked.index.Find(item) : nullptr;
-      Place place = slot != nullptr ? PlaceOf(asked.answers[*slot], module) : PlaceOf(item, module);
+      Place place = slot != nullptr ? PlaceOf(asked, *slot, module) : PlaceOf(item, module);
       if (place.whole && item != nullptr) placed.Add(item, violations_.size());
       violations_.push_back(
           {place.module, place.start, place.end, place.line, standard, std::move(place.name)});
