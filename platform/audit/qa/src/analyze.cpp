@@ -114,6 +114,7 @@ class PlacedItems {
     return slot.item != nullptr ? &slot.row : nullptr;
   }
   void Add(const void* item, std::size_t row) { slots_[Probe(item)] = Slot{item, row}; }
+  void Clear() { std::fill(slots_.begin(), slots_.end(), Slot{}); }
 
  private:
   struct Slot {
@@ -139,10 +140,12 @@ struct Answers {
 
 // The items of a module that the library lets worker threads place, and their answers, by item.
 struct AskedItems {
-  explicit AskedItems(std::size_t items) : index(items) {}
-  PlacedItems index;  // the slot of each asked item
-  std::vector<void*> items;
-  std::vector<Answers> answers;
+  // By place in the lists, rule after rule: the item there is the first of an asked one. The
+  // asked items take the slots in that order.
+  std::vector<bool> first;
+  std::vector<void*> items;  // by slot, until answered
+  // By chunk of slots: a chunk is freed once its rows are made.
+  std::vector<std::vector<Answers>> answers;
   // The module names of the positions, by chunk of items (one thread fills a chunk): a module's
   // items mostly name one, kept once.
   std::vector<std::vector<std::string>> modules;
@@ -164,7 +167,7 @@ void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::size_t firs
   std::vector<std::string>& modules = asked.modules[first / kItemsPerChunk];
   for (std::size_t i = first; i < last; ++i) {
     void* item = asked.items[i];
-    Answers& a = asked.answers[i];
+    Answers& a = asked.answers[i / kItemsPerChunk][i % kItemsPerChunk];
     if (e.filePosition != nullptr) {
       if (Query_FilePositionP position = e.filePosition(item)) {
         const char* module = position->module != nullptr ? position->module : "";
@@ -186,8 +189,11 @@ void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::size_t firs
 // Fills every slot of asked on worker threads and this one; the slots a thread fills depend on
 // timing, what goes into a slot does not. An error of a worker is raised here once all are joined.
 void AskConcurrently(const audit_EnvironmentS& e, AskedItems& asked, unsigned threads) {
-  asked.answers.resize(asked.items.size());
-  asked.modules.resize((asked.items.size() + kItemsPerChunk - 1) / kItemsPerChunk);
+  std::size_t chunks = (asked.items.size() + kItemsPerChunk - 1) / kItemsPerChunk;
+  asked.answers.resize(chunks);
+  for (std::size_t c = 0; c < chunks; ++c)
+    asked.answers[c].resize(std::min(kItemsPerChunk, asked.items.size() - c * kItemsPerChunk));
+  asked.modules.resize(chunks);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (;;) {
@@ -248,7 +254,8 @@ class Run {
   Place PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module);
   // The items of the lists that worker threads place, with their answers; none for a module
   // with few items, or when the library does not let threads place them.
-  AskedItems AskAhead(const std::vector<TListS*>& lists, std::size_t items);
+  // placed: empty, and left so; it is the size of the lists' items.
+  AskedItems AskAhead(const std::vector<TListS*>& lists, std::size_t items, PlacedItems& placed);
   // The path of a module name as the library gives it, joined to the application directory.
   std::uint32_t ModuleOf(const char* name);
   void Measure(std::uint32_t module);
@@ -308,10 +315,14 @@ Place Run::PlaceOf(void* item, std::uint32_t module) {
 }
 
 Place Run::PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module) {
-  Answers& answers = asked.answers[slot];
+  std::size_t chunk = slot / kItemsPerChunk;
+  if (chunk > 0 && slot % kItemsPerChunk == 0) {  // the slots are taken in order
+    asked.answers[chunk - 1] = {};
+    asked.modules[chunk - 1] = {};
+  }
+  Answers& answers = asked.answers[chunk][slot % kItemsPerChunk];
   Place place;
   place.module = module;
-  std::size_t chunk = slot / kItemsPerChunk;
   if (answers.module >= 0 && (chunk != asked.lastChunk || answers.module != asked.lastName)) {
     const std::string& name = asked.modules[chunk][static_cast<std::size_t>(answers.module)];
     asked.lastChunk = chunk;
@@ -326,24 +337,31 @@ Place Run::PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module) {
   return place;
 }
 
-AskedItems Run::AskAhead(const std::vector<TListS*>& lists, std::size_t items) {
+AskedItems Run::AskAhead(const std::vector<TListS*>& lists, std::size_t items,
+                         PlacedItems& placed) {
   static const unsigned cores = std::thread::hardware_concurrency();
   if (env()->placeConcurrently == nullptr || cores < 2 || items < 2 * kItemsPerThread ||
       env()->placeConcurrently(nullptr) == 0)
-    return AskedItems(0);
-  AskedItems asked(items);
+    return {};
+  AskedItems asked;
+  asked.first.resize(items);
+  std::size_t at = 0;
+  // The items seen go into placed for the while, rather than into a table of their own.
   for (TListS* list : lists)
-    for (int i = 0; list != nullptr && i < list->count; ++i) {
+    for (int i = 0; list != nullptr && i < list->count; ++i, ++at) {
       void* item = list->items[i];
-      if (item == nullptr || asked.index.Find(item) != nullptr) continue;
+      if (item == nullptr || placed.Find(item) != nullptr) continue;
+      placed.Add(item, 0);
       if (env()->placeConcurrently(item) == 0) continue;
-      asked.index.Add(item, asked.items.size());
+      asked.first[at] = true;
       asked.items.push_back(item);
     }
+  placed.Clear();
   std::size_t threads =
       std::min<std::size_t>({cores, kMostThreads, asked.items.size() / kItemsPerThread});
-  if (threads < 2) return AskedItems(0);
+  if (threads < 2) return {};
   AskConcurrently(*env(), asked, static_cast<unsigned>(threads));
+  asked.items = {};
   return asked;
 }
 
@@ -402,20 +420,21 @@ void Run::Check(std::uint32_t module) {
   PlacedItems placed(items);
   // Items that the library lets threads place are asked all at once first; each place is
   // independent of the others, and the rows are still made here, in order.
-  AskedItems asked = AskAhead(lists, items);
+  AskedItems asked = AskAhead(lists, items, placed);
+  std::size_t at = 0, slot = 0;
   for (std::size_t s = 0; s < standards_.size(); ++s) {
     AuditStandardS* standard = standards_[s];
     TListS* found = lists[s];
-    for (int i = 0; found != nullptr && i < found->count; ++i) {
+    for (int i = 0; found != nullptr && i < found->count; ++i, ++at) {
       void* item = found->items[i];
+      bool answered = at < asked.first.size() && asked.first[at];
       if (const std::size_t* row = item != nullptr ? placed.Find(item) : nullptr) {
         Violation again = violations_[*row];
         again.standard = standard;
         violations_.push_back(std::move(again));
         continue;
       }
-      const std::size_t* slot = item != nullptr ? asked.index.Find(item) : nullptr;
-      Place place = slot != nullptr ? PlaceOf(asked, *slot, module) : PlaceOf(item, module);
+      Place place = answered ? PlaceOf(asked, slot++, module) : PlaceOf(item, module);
       if (place.whole && item != nullptr) placed.Add(item, violations_.size());
       violations_.push_back(
           {place.module, place.start, place.end, place.line, standard, std::move(place.name)});
