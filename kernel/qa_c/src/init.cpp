@@ -163,6 +163,22 @@ Query_FilePositionP FilePosition(void* item) {
   return Query_FilePositionMake(auditC_contents.moduleName, start, end);
 }
 
+// The item queries only read a node of the module's tree, and do not raise while the printing
+// rules loaded; a C++ function is named by its signature, which is made here alone.
+int PlaceConcurrently(void* item) {
+  VTP_TreeP tree = auditC_contents.tree;
+  if (tree == nullptr) return 0;
+  if (item == nullptr) {
+    if (C_PP_LayoutTableError()[0] != '\0') return 0;
+    // What names are read through is made on first use, here: the operator facts and names.
+    C_TreeName(tree);
+    return 1;
+  }
+  auto* node = static_cast<VTP_TreeP>(item);
+  return auditC_Language != 1 ||
+         !(C_IsFunction(node) || node->op == C_1_op_fndef || node->op == C_1_op_subfndef);
+}
+
 int FirstLine(void* item) {
   if (item == nullptr) return 0;
   int first = 0, last = 0;
@@ -215,6 +231,7 @@ void ShortInit(int language, int flag) {
   e->measureString = AuditC_MeasureString;
   e->filePosition = FilePosition;
   e->firstLine = FirstLine;
+  e->placeConcurrently = PlaceConcurrently;
   e->buildCtrl = AuditCCtrl_Rebuild;
   e->getCtrl = AuditCCtrl_GetGraph;
   VTP_Init();

@@ -18,7 +18,8 @@ namespace qa_c {
 
 namespace {
 
-// Texts handed out by the name operations live until the next call of the same family.
+// Texts handed out by the name operations live until the next call of the same family on the
+// same thread: the engine names items on several.
 struct Buffers {
   std::string measure;   // measure strings, metric strings, joined texts
   std::string name;      // class and function names
@@ -29,7 +30,7 @@ struct Buffers {
 };
 
 Buffers& B() {
-  static Buffers buffers;
+  thread_local Buffers buffers;
   return buffers;
 }
 

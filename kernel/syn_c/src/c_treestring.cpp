@@ -19,7 +19,7 @@ namespace {
 // one column wide. The names of many statements are printed this way, a few words each, so
 // the calls between stream and displayer were most of the work.
 struct LineStream {
-  PP_StreamS common{};  // first: the rules see a PP_StreamS
+  C_StoppingStreamS stop{};  // first: the rules see a PP_StreamS
   std::string text;
   int line = 1, column = 1;  // where the text ends, from 1
   PP_BoxesS boxes;
@@ -31,6 +31,8 @@ void Begin(PP_StreamP s) {
   LineStream* l = L(s);
   l->text.clear();
   l->boxes.Begin();
+  // Nothing carries over from the previous node: each thread has its stream.
+  l->boxes.pending = nullptr;
   l->line = l->column = 1;
 }
 
@@ -80,15 +82,19 @@ PP_RegionP AddRegion(PP_StreamP, int, int, const char*) { return nullptr; }
 void RemoveRegion(PP_StreamP, PP_RegionP) {}
 void MoveRegion(PP_StreamP, PP_RegionP, int, int) {}
 
-const PP_StreamTypeS kLineStreamType = {Begin,     End,          Display,   PutText,
-                                        PutChar,   OpenBox,      CloseBox,  PutSep,
-                                        AddRegion, RemoveRegion, MoveRegion};
+}  // namespace
 
-// Made on the first call and kept for the life of the library.
+const PP_StreamTypeS C_StoppingStreamType = {Begin,     End,          Display,   PutText,
+                                             PutChar,   OpenBox,      CloseBox,  PutSep,
+                                             AddRegion, RemoveRegion, MoveRegion};
+
+namespace {
+
+// Made on a thread's first call and kept while it runs: the engine names items on several.
 LineStream& TreeStringStream() {
-  static LineStream stream = [] {
+  thread_local LineStream stream = [] {
     LineStream l;
-    l.common.operations = &kLineStreamType;
+    l.stop.common.operations = &C_StoppingStreamType;
     l.boxes.Begin();
     return l;
   }();
@@ -123,12 +129,12 @@ void C_Init() {
 
 const char* C_TreeString(VTP_TreeP tree, int depth) {
   LineStream& stream = TreeStringStream();
-  PP_StreamP out = &stream.common;
+  PP_StreamP out = &stream.stop.common;
   out->udata = nullptr;
   out->operations->begin(out);
-  C_PrintStopWhen(out, FirstLineDone);
+  stream.stop.done = FirstLineDone;
   PP_CallRule(C_1_PP_Dispatch, out, tree, C_PP_COMMENTS_OFF, depth);
-  C_PrintStopWhen(out, nullptr);
+  stream.stop.done = nullptr;
   out->operations->display(out, out->operations->end(out));
 
   char* text = stream.text.data();

@@ -1,4 +1,6 @@
 // The analysis loop and the result tables it writes.
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -114,6 +116,7 @@ class PlacedItems {
     return slot.item != nullptr ? &slot.row : nullptr;
   }
   void Add(const void* item, std::size_t row) { slots_[Probe(item)] = Slot{item, row}; }
+  void Clear() { std::fill(slots_.begin(), slots_.end(), Slot{}); }
 
  private:
   struct Slot {
@@ -129,6 +132,104 @@ class PlacedItems {
   }
   std::vector<Slot> slots_;
 };
+
+// What the item queries answered for an item on a worker thread, kept until its row is made.
+struct Answers {
+  int module = -1;  // the position's module name among its chunk's, -1 without a position
+  int start = 0, end = 0, line = 0;
+  std::string name;
+};
+
+// The items of a module that the library lets worker threads place, and their answers, by item.
+struct AskedItems {
+  // By place in the lists, rule after rule: the item there is the first of an asked one. The
+  // asked items take the slots in that order.
+  std::vector<bool> first;
+  std::vector<void*> items;  // by slot, until answered
+  // By chunk of slots: a chunk is freed once its rows are made.
+  std::vector<std::vector<Answers>> answers;
+  // The module names of the positions, by chunk of items (one thread fills a chunk): a module's
+  // items mostly name one, kept once.
+  std::vector<std::vector<std::string>> modules;
+  std::size_t lastChunk = 0;  // the chunk and name that a row looked up last, and its module
+  int lastName = -1;
+  std::uint32_t lastModule = 0;
+};
+
+// Below this many items that threads may place, a module is placed on the engine's thread alone;
+// each thread takes at least this many, in chunks handed out in turn.
+constexpr std::size_t kItemsPerThread = 4096;
+constexpr std::size_t kItemsPerChunk = 256;
+constexpr unsigned kMostThreads = 8;
+
+// Asks the item queries for items [first, last): the library promised they only read and never
+// raise, so no kernel frame is opened (frames are the engine thread's).
+void AskQueries(const audit_EnvironmentS& e, AskedItems& asked, std::size_t first,
+                std::size_t last) {
+  std::vector<std::string>& modules = asked.modules[first / kItemsPerChunk];
+  for (std::size_t i = first; i < last; ++i) {
+    void* item = asked.items[i];
+    Answers& a = asked.answers[i / kItemsPerChunk][i % kItemsPerChunk];
+    if (e.filePosition != nullptr) {
+      if (Query_FilePositionP position = e.filePosition(item)) {
+        const char* module = position->module != nullptr ? position->module : "";
+        if (modules.empty() || modules.back() != module) modules.emplace_back(module);
+        a.module = static_cast<int>(modules.size()) - 1;
+        a.start = position->start;
+        a.end = position->end;
+        Query_FilePositionDestroy(position);
+      }
+    }
+    if (e.firstLine != nullptr) a.line = e.firstLine(item);
+    if (e.measureString != nullptr) {
+      const char* text = e.measureString(item);
+      a.name = text != nullptr ? text : "";
+    }
+  }
+}
+
+// Fills every slot of asked on worker threads and this one; the slots a thread fills depend on
+// timing, what goes into a slot does not. An error of a worker is raised here once all are joined.
+void AskConcurrently(const audit_EnvironmentS& e, AskedItems& asked, unsigned threads) {
+  std::size_t chunks = (asked.items.size() + kItemsPerChunk - 1) / kItemsPerChunk;
+  asked.answers.resize(chunks);
+  for (std::size_t c = 0; c < chunks; ++c)
+    asked.answers[c].resize(std::min(kItemsPerChunk, asked.items.size() - c * kItemsPerChunk));
+  asked.modules.resize(chunks);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      std::size_t first = next.fetch_add(kItemsPerChunk, std::memory_order_relaxed);
+      if (first >= asked.items.size()) return;
+      AskQueries(e, asked, first, std::min(first + kItemsPerChunk, asked.items.size()));
+    }
+  };
+  std::vector<std::exception_ptr> errors(threads);
+  {
+    std::vector<std::jthread> workers;
+    workers.reserve(threads - 1);
+    try {
+      for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back([&work, &error = errors[t]] {
+          try {
+            work();
+          } catch (...) {
+            error = std::current_exception();
+          }
+        });
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started and this one share the items.
+    }
+    try {
+      work();
+    } catch (...) {
+      errors[0] = std::current_exception();
+      next.store(asked.items.size());  // the workers stop at their next chunk
+    }
+  }
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
 
 // A row of standards.chk before it is written.
 struct Violation {
@@ -222,6 +323,12 @@ class Run {
  private:
   audit_EnvironmentS* env() const { return audit_Environment; }
   Place PlaceOf(void* item, std::uint32_t module);
+  // The place of an item from the answers a worker thread had for it, in slot of asked.
+  Place PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module);
+  // The items of the lists that worker threads place, with their answers; none for a module
+  // with few items, or when the library does not let threads place them.
+  // placed: empty, and left so; it is the size of the lists' items.
+  AskedItems AskAhead(const std::vector<TListS*>& lists, std::size_t items, PlacedItems& placed);
   // The path of a module name as the library gives it, joined to the application directory.
   std::uint32_t ModuleOf(const char* name);
   void Measure(std::uint32_t module);
@@ -283,6 +390,57 @@ Place Run::PlaceOf(void* item, std::uint32_t module) {
   return place;
 }
 
+Place Run::PlaceOf(AskedItems& asked, std::size_t slot, std::uint32_t module) {
+  std::size_t chunk = slot / kItemsPerChunk;
+  if (chunk > 0 && slot % kItemsPerChunk == 0) {  // the slots are taken in order
+    asked.answers[chunk - 1] = {};
+    asked.modules[chunk - 1] = {};
+  }
+  Answers& answers = asked.answers[chunk][slot % kItemsPerChunk];
+  Place place;
+  place.module = module;
+  if (answers.module >= 0 && (chunk != asked.lastChunk || answers.module != asked.lastName)) {
+    const std::string& name = asked.modules[chunk][static_cast<std::size_t>(answers.module)];
+    asked.lastChunk = chunk;
+    asked.lastName = answers.module;
+    asked.lastModule = name.empty() ? module : ModuleOf(name.c_str());
+  }
+  if (answers.module >= 0) place.module = asked.lastModule;
+  place.start = answers.start;
+  place.end = answers.end;
+  place.line = answers.line;
+  place.name = std::move(answers.name);
+  return place;
+}
+
+AskedItems Run::AskAhead(const std::vector<TListS*>& lists, std::size_t items,
+                         PlacedItems& placed) {
+  static const unsigned cores = std::thread::hardware_concurrency();
+  if (env()->placeConcurrently == nullptr || cores < 2 || items < 2 * kItemsPerThread ||
+      env()->placeConcurrently(nullptr) == 0)
+    return {};
+  AskedItems asked;
+  asked.first.resize(items);
+  std::size_t at = 0;
+  // The items seen go into placed for the while, rather than into a table of their own.
+  for (TListS* list : lists)
+    for (int i = 0; list != nullptr && i < list->count; ++i, ++at) {
+      void* item = list->items[i];
+      if (item == nullptr || placed.Find(item) != nullptr) continue;
+      placed.Add(item, 0);
+      if (env()->placeConcurrently(item) == 0) continue;
+      asked.first[at] = true;
+      asked.items.push_back(item);
+    }
+  placed.Clear();
+  std::size_t threads =
+      std::min<std::size_t>({cores, kMostThreads, asked.items.size() / kItemsPerThread});
+  if (threads < 2) return {};
+  AskConcurrently(*env(), asked, static_cast<unsigned>(threads));
+  asked.items = {};
+  return asked;
+}
+
 void Run::Measure(std::uint32_t module) {
   int levels = env()->levelCount > 0 ? env()->levelCount : 1;
   for (int level = 0; level < levels; ++level) {
@@ -336,18 +494,23 @@ void Run::Check(std::uint32_t module) {
   // An item that several rules report (a statement both too long and badly laid out) is placed
   // and named once: its first row of the module is copied.
   PlacedItems placed(items);
+  // Items that the library lets threads place are asked all at once first; each place is
+  // independent of the others, and the rows are still made here, in order.
+  AskedItems asked = AskAhead(lists, items, placed);
+  std::size_t at = 0, slot = 0;
   for (std::size_t s = 0; s < standards_.size(); ++s) {
     AuditStandardS* standard = standards_[s];
     TListS* found = lists[s];
-    for (int i = 0; found != nullptr && i < found->count; ++i) {
+    for (int i = 0; found != nullptr && i < found->count; ++i, ++at) {
       void* item = found->items[i];
+      bool answered = at < asked.first.size() && asked.first[at];
       if (const std::size_t* row = item != nullptr ? placed.Find(item) : nullptr) {
         Violation again = violations_[*row];
         again.standard = standard;
         violations_.push_back(std::move(again));
         continue;
       }
-      Place place = PlaceOf(item, module);
+      Place place = answered ? PlaceOf(asked, slot++, module) : PlaceOf(item, module);
       if (place.whole && item != nullptr) placed.Add(item, violations_.size());
       violations_.push_back(
           {place.module, place.start, place.end, place.line, standard, std::move(place.name)});

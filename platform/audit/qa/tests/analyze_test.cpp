@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <numeric>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <vql/vql.h>
@@ -246,6 +251,118 @@ TEST_F(AnalyzeTest, ViolationRowsWrittenBesideTheLastModulesEndAreThoseWrittenAf
   EXPECT_EQ(table.rows[2][5].text, "item \"101\"");
   EXPECT_EQ(table.rows[3001][0].text, app_.path + "/inc/u.h");
   EXPECT_EQ(table.rows.back()[3].text, "-2");
+}
+
+// Many items, asked on worker threads when the library lets them: those it refuses, some of
+// which fail, are asked on the engine's thread. Rows and failures are those of one thread.
+namespace many {
+
+std::vector<int> items;
+std::mutex lock;
+std::set<std::thread::id> askers;  // the threads that named an item
+
+int* Of(void* item) {
+  auto* value = static_cast<int*>(item);
+  return !items.empty() && std::less_equal<>()(items.data(), value) &&
+                 std::less<>()(value, items.data() + items.size())
+             ? value
+             : nullptr;
+}
+bool Refused(int v) { return v % 7 == 5; }
+bool Fails(int v) { return v % 14 == 5; }  // refused items only: a raise needs a frame
+
+}  // namespace many
+
+TEST_F(AnalyzeTest, ItemsAskedOnThreadsGiveTheRowsOfOneThread) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no worker threads";
+  many::items.resize(30000);
+  std::iota(many::items.begin(), many::items.end(), 0);
+  lib_.env.filePosition = [](void* item) {
+    int* v = many::Of(item);
+    if (v == nullptr) return Query_FilePositionMake(fake::Library::L().current.c_str(), 3, 9);
+    static const char* const modules[] = {"inc/a.h", "", "/abs/x.h"};
+    return Query_FilePositionMake(modules[*v % 3], *v, *v + 1);
+  };
+  lib_.env.firstLine = [](void* item) {
+    int* v = many::Of(item);
+    return v != nullptr ? *v / 10 : 2;
+  };
+  lib_.env.measureString = [](void* item) -> const char* {
+    {
+      std::lock_guard<std::mutex> guard(many::lock);
+      many::askers.insert(std::this_thread::get_id());
+    }
+    int* v = many::Of(item);
+    if (v != nullptr && many::Fails(*v)) _Exception_Raise(&EX_ANY, nullptr);
+    thread_local std::string name;
+    name = v != nullptr ? "item " + std::to_string(*v) : "module";
+    return name.c_str();
+  };
+  // Every item, then every third again: a repeated item is named once.
+  AuditStandardS second = {};
+  AuditStandard_Declare(
+      &second, "nobar", [](AuditStandardS* r) { return r->name; },
+      [](AuditStandardS*, TListS*, int) { return 0; },
+      [](AuditStandardS* r) {
+        r->violations.count = 0;
+        for (int& v : many::items) TList_Append(&r->violations, &v);
+        for (std::size_t i = 0; i < many::items.size(); i += 3)
+          TList_Append(&r->violations, &many::items[i]);
+      },
+      [](AuditStandardS* r) { r->violations.count = 0; }, nullptr, nullptr);
+  std::string both = data_.File("both.cfg", "STANDARD nofoo\nSTANDARD nobar\n");
+  ASSERT_EQ(Audit_LoadMetrics(both.c_str(), 1), 0);
+
+  struct Outcome {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> failures;
+    std::size_t askers = 0;
+  };
+  std::size_t logged = 0;  // the history goes on from one analysis to the next
+  auto analyze = [&](const std::string& name) {
+    many::askers.clear();
+    std::string out = data_.path + "/" + name;
+    EXPECT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0),
+              0);
+    Outcome o;
+    ViewTable table;
+    std::string error;
+    EXPECT_TRUE(ReadViewTable(out + "/standards.chk", &table, &error)) << error;
+    for (const auto& row : table.rows) {
+      o.rows.emplace_back();
+      for (const auto& cell : row) o.rows.back().push_back(cell.text);
+    }
+    std::string history = ReadFile(out + "/audit.log");
+    EXPECT_GE(history.size(), logged);
+    history.erase(0, logged);
+    logged += history.size();
+    for (std::size_t at = history.find(": exception"); at != std::string::npos;
+         at = history.find(": exception", at + 1))
+      o.failures.push_back(history.substr(history.rfind('\n', at) + 1,
+                                          history.find('\n', at) - history.rfind('\n', at)));
+    o.askers = many::askers.size();
+    return o;
+  };
+  Outcome alone = analyze("alone");
+  lib_.env.placeConcurrently = [](void* item) {
+    int* v = many::Of(item);
+    return item == nullptr || (v != nullptr && !many::Refused(*v)) ? 1 : 0;
+  };
+  Outcome threaded = analyze("threaded");
+  TList_Destroy(&second.violations);
+  many::items.clear();
+
+  EXPECT_EQ(alone.askers, 1u);
+  EXPECT_GT(threaded.askers, 1u);
+  // Two modules: each has 30000 + 10000 rows of nobar, and its tree's row of nofoo in a.c.
+  ASSERT_EQ(alone.rows.size(), threaded.rows.size());
+  EXPECT_GT(alone.rows.size(), 80000u);
+  for (std::size_t i = 0; i < alone.rows.size(); ++i)
+    ASSERT_EQ(threaded.rows[i], alone.rows[i]) << "row " << i;
+  // A failing name is asked again at each report: 30000 / 14 items, some reported twice, in
+  // two modules.
+  EXPECT_GT(alone.failures.size(), 2 * 2142u);
+  EXPECT_EQ(threaded.failures, alone.failures);
 }
 
 TEST_F(AnalyzeTest, ValuesOutsideTheirBoundsAreListed) {

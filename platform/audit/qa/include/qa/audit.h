@@ -232,7 +232,12 @@ struct audit_EnvironmentS {
   int (*firstLine)(void* item);
   int (*buildCtrl)();
   AuditCtrlGraphP (*getCtrl)(int first, int last);
-  void* unused1[3];
+  // Non-zero when measureString, filePosition and firstLine may answer for this item of the
+  // current module on a worker thread, at the same time as for other such items, while the
+  // engine calls nothing else: they then only read and never raise. Asked on the engine's
+  // thread, first with null for the module as a whole (zero: for none of its items).
+  int (*placeConcurrently)(void* item);
+  void* unused1[2];
   int levelCount;
   Tcl_Interp* interp;  // the engine's: a safe interpreter that only rebuilds saved trees
   const char* (*commandName)();
