@@ -6,9 +6,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,41 +49,6 @@ PP_SepP SepH1() { return &kSeps[1]; }
 PP_SepP SepV00() { return &kSeps[3]; }
 
 PP_ContextDataP Data() { return &C_1_PP_ContextData; }
-
-// One v separator per run length of line feeds, kept for the life of the process. Streams of
-// several threads may ask at once; texts with line feeds are few.
-PP_SepP LineFeeds(int n) {
-  static std::mutex lock;
-  static std::map<int, std::unique_ptr<PP_SepS>> made;
-  std::lock_guard<std::mutex> guard(lock);
-  std::unique_ptr<PP_SepS>& sep = made[n];
-  if (sep == nullptr)
-    sep = std::make_unique<PP_SepS>(PP_SepS{PP_SEP_V, 0, static_cast<short>(n - 1), 0});
-  return sep.get();
-}
-
-// PP_PutNLString with the separators above.
-void PutLines(PP_StreamP s, const char* text, PP_Context cont, PP_ContextDataP data) {
-  const char* p = text;
-  std::string piece;
-  while (*p != '\0') {
-    const char* end = std::strchr(p, '\n');
-    if (end == nullptr) end = p + std::strlen(p);
-    if (end > p) {
-      piece.assign(p, static_cast<std::size_t>(end - p));
-      s->operations->putText(s, piece.c_str(), cont, data);
-    }
-    p = end;
-    int feeds = 0;
-    while (*p == '\n') {
-      ++feeds;
-      ++p;
-    }
-    if (feeds == 0) continue;
-    s->operations->putSep(s, LineFeeds(feeds), cont, data);
-    if (*p != '\0') s->operations->putSep(s, nullptr, cont, data);
-  }
-}
 
 // PP_Terminal, inline.
 void Terminal(PP_StreamP out, const char* text, PP_Context cont) {
@@ -703,10 +665,10 @@ void ExecuteItem(const Item& i, Run& r) {
       if (i.kind == Item::kText0 && text[0] == '\0') {
         PP_PutText(r.out, "", cont, Data());
       } else if (std::strchr(text, '\n') == nullptr) {
-        // What PutLines puts for a text without line feeds, without its copy.
+        // What PP_PutNLString puts for a text without line feeds, without its copy.
         if (text[0] != '\0') PP_PutText(r.out, text, cont, Data());
       } else {
-        PutLines(r.out, text, cont, Data());
+        PP_PutNLString(r.out, text, cont, Data());
       }
       break;
     }

@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,15 +15,16 @@ namespace {
 
 constexpr PP_SepS kSepH1 = {PP_SEP_H, 1, 0, 0};
 
-// One v separator per run length of line feeds, kept for the life of the process.
+// One v separator per run length of line feeds, kept for the life of the process. Streams of
+// several threads may ask at once; texts with line feeds are few.
 PP_SepP LineFeeds(int n) {
+  static std::mutex lock;
   static std::map<int, std::unique_ptr<PP_SepS>> made;
-  auto found = made.find(n);
-  if (found != made.end()) return found->second.get();
-  auto sep = std::make_unique<PP_SepS>(PP_SepS{PP_SEP_V, 0, static_cast<short>(n - 1), 0});
-  PP_SepP result = sep.get();
-  made.emplace(n, std::move(sep));
-  return result;
+  std::lock_guard<std::mutex> guard(lock);
+  std::unique_ptr<PP_SepS>& sep = made[n];
+  if (sep == nullptr)
+    sep = std::make_unique<PP_SepS>(PP_SepS{PP_SEP_V, 0, static_cast<short>(n - 1), 0});
+  return sep.get();
 }
 
 }  // namespace

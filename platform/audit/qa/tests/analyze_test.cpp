@@ -25,6 +25,16 @@ namespace fs = std::filesystem;
 
 using mrv::test::ReadFile;
 
+// A second standard "nobar" whose check fills its violations with check, selected beside nofoo.
+void SelectNobarToo(AuditStandardS* nobar, fake::ScratchDir& data, void (*check)(AuditStandardS*)) {
+  AuditStandard_Declare(
+      nobar, "nobar", [](AuditStandardS* r) { return r->name; },
+      [](AuditStandardS*, TListS*, int) { return 0; }, check,
+      [](AuditStandardS* r) { r->violations.count = 0; }, nullptr, nullptr);
+  std::string both = data.File("both.cfg", "STANDARD nofoo\nSTANDARD nobar\n");
+  ASSERT_EQ(Audit_LoadMetrics(both.c_str(), 1), 0);
+}
+
 // Everything selected through a selection file, over an application of two files.
 class AnalyzeTest : public ::testing::Test {
  protected:
@@ -172,18 +182,12 @@ TEST_F(AnalyzeTest, AnItemTwoRulesReportIsPlacedAlikeInBoth) {
     return name.c_str();
   };
   AuditStandardS second = {};
-  AuditStandard_Declare(
-      &second, "nobar", [](AuditStandardS* r) { return r->name; },
-      [](AuditStandardS*, TListS*, int) { return 0; },
-      [](AuditStandardS* r) {
-        fake::Library& lib = fake::Library::L();
-        r->violations.count = 0;
-        for (auto it = lib.placed.rbegin(); it != lib.placed.rend(); ++it)
-          TList_Append(&r->violations, &it->first);
-      },
-      [](AuditStandardS* r) { r->violations.count = 0; }, nullptr, nullptr);
-  std::string both = data_.File("both.cfg", "STANDARD nofoo\nSTANDARD nobar\n");
-  ASSERT_EQ(Audit_LoadMetrics(both.c_str(), 1), 0);
+  ASSERT_NO_FATAL_FAILURE(SelectNobarToo(&second, data_, [](AuditStandardS* r) {
+    fake::Library& lib = fake::Library::L();
+    r->violations.count = 0;
+    for (auto it = lib.placed.rbegin(); it != lib.placed.rend(); ++it)
+      TList_Append(&r->violations, &it->first);
+  }));
   std::string out = data_.path + "/out";
   ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
   TList_Destroy(&second.violations);
@@ -300,18 +304,12 @@ TEST_F(AnalyzeTest, ItemsAskedOnThreadsGiveTheRowsOfOneThread) {
   };
   // Every item, then every third again: a repeated item is named once.
   AuditStandardS second = {};
-  AuditStandard_Declare(
-      &second, "nobar", [](AuditStandardS* r) { return r->name; },
-      [](AuditStandardS*, TListS*, int) { return 0; },
-      [](AuditStandardS* r) {
-        r->violations.count = 0;
-        for (int& v : many::items) TList_Append(&r->violations, &v);
-        for (std::size_t i = 0; i < many::items.size(); i += 3)
-          TList_Append(&r->violations, &many::items[i]);
-      },
-      [](AuditStandardS* r) { r->violations.count = 0; }, nullptr, nullptr);
-  std::string both = data_.File("both.cfg", "STANDARD nofoo\nSTANDARD nobar\n");
-  ASSERT_EQ(Audit_LoadMetrics(both.c_str(), 1), 0);
+  ASSERT_NO_FATAL_FAILURE(SelectNobarToo(&second, data_, [](AuditStandardS* r) {
+    r->violations.count = 0;
+    for (int& v : many::items) TList_Append(&r->violations, &v);
+    for (std::size_t i = 0; i < many::items.size(); i += 3)
+      TList_Append(&r->violations, &many::items[i]);
+  }));
 
   struct Outcome {
     std::vector<std::vector<std::string>> rows;
