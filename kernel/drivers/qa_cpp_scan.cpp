@@ -261,7 +261,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::UseLargePages(argv);
+  plat::ReserveLargePageHeap();
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   std::printf("qa_cpp_scan: C++ static analysis\n");
   std::fflush(stdout);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -26,6 +29,58 @@ TEST(LargePages, TunablesValue) {
   for (const TunablesCase& c : cases)
     EXPECT_EQ(plat::LargePagesTunables(c.current), c.expected)
         << (c.current ? c.current : "(unset)");
+}
+
+TEST(LargePages, HeapReservedUnlessTheUserTurnedLargePagesOff) {
+  struct Case {
+    const char* tunables;
+    bool wanted;
+  };
+  const Case cases[] = {
+      {nullptr, true},
+      {"", true},
+      {"glibc.malloc.check=3", true},
+      {"glibc.malloc.hugetlb=1", true},  // as this process started again has it
+      {"glibc.malloc.hugetlb=0", false},
+      {"glibc.malloc.check=3:glibc.malloc.hugetlb=0", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::LargePageHeapWanted(c.tunables), c.wanted)
+        << (c.tunables ? c.tunables : "(unset)");
+}
+
+// The smaps entry of the mapping that holds address, empty when none does. An entry starts with
+// its address range, the one line whose first word has no colon.
+std::string MappingOf(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line, entry;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    const std::string first = line.substr(0, line.find(' '));
+    if (first.find(':') == std::string::npos) {
+      if (inside) return entry;
+      const std::size_t dash = first.find('-');
+      inside = dash != std::string::npos && std::stoull(first.substr(0, dash), nullptr, 16) <= at &&
+               at < std::stoull(first.substr(dash + 1), nullptr, 16);
+    }
+    if (inside) entry += line + "\n";
+  }
+  return inside ? entry : std::string();
+}
+
+// A block of several megabytes made after the call lies in the heap, advised for large pages.
+TEST(LargePages, ALaterLargeBlockLiesInTheAdvisedHeap) {
+  if (!plat::ReserveLargePageHeap())
+    GTEST_SKIP() << "the allocator is not glibc's, or its heap cannot grow by the reserve";
+  void* block = std::malloc(std::size_t{8} << 20);
+  const std::string mapping = MappingOf(block);
+  std::free(block);
+  ASSERT_FALSE(mapping.empty());
+  EXPECT_NE(mapping.find("[heap]"), std::string::npos) << mapping;
+  const std::size_t flags = mapping.find("VmFlags:");
+  ASSERT_NE(flags, std::string::npos) << mapping;
+  EXPECT_NE(mapping.find(" hg", flags), std::string::npos) << "not advised:\n" << mapping;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "platform/large_pages.h"
 #include "platform/path.h"
 #include "platform/process.h"
 
@@ -160,6 +161,8 @@ void cc_run() {
     const char* cache = cacheName.c_str();
     depfile_add_output(cache);
     if (cc_front().cache_reuse()) {
+      // A reuse run's memory grows to its end: checked texts, then the model loaded from them.
+      plat::ReserveLargePageHeap();
       // Only a cache that passes the whole check is loaded; one that fails is reported with its
       // reason and its source analysed afresh. The other sources of the line are handled too.
       if (std::FILE* probe = std::fopen(cache, "rb")) {

@@ -18,4 +18,17 @@ std::optional<std::string> LargePagesTunables(const char* current);
 // (GLIBC_TUNABLES=glibc.malloc.hugetlb=0 keeps the program as started).
 void UseLargePages(char** argv);
 
+// Whether the allocator's heap may be reserved for large pages, given GLIBC_TUNABLES (null when
+// unset): not when it turns glibc's own large pages off (as for a run under valgrind).
+bool LargePageHeapWanted(const char* tunables);
+
+// Without starting again: reserves the allocator's heap ahead (a gigabyte of address space, taken
+// only as it is touched), advises it for large pages and keeps blocks of up to 32 MB in it. Freed
+// memory then stays with the process, so this suits a run whose memory grows to its end more
+// than one that frees much on the way. Called once the process knows it wants it, before any
+// thread; later calls do nothing. True when the heap was so advised; false, with the allocator as
+// it was, where that cannot be done (another allocator, as under a sanitizer or valgrind; no room
+// for the reserve).
+bool ReserveLargePageHeap();
+
 }  // namespace plat
