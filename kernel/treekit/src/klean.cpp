@@ -311,6 +311,16 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
           char* const text = yytext;
           CIO_PositionS at = in->pos;
           int prevColumn = in->prevColumn;
+          // The position after a character taken into the match.
+          auto advance = [&at, &prevColumn](char c) {
+            if (c == '\n') {
+              prevColumn = at.column;
+              at.line++;
+              at.column = 0;
+            } else {
+              at.column++;
+            }
+          };
           bool dead = false, failed = false;
           const std::uint16_t* next = flat.next.data();
           const FlatScanner::Row* rows = flat.rows.data();
@@ -331,13 +341,7 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
             }
             ++p;
             text[pos++] = static_cast<char>(ch);
-            if (ch == '\n') {
-              prevColumn = at.column;
-              at.line++;
-              at.column = 0;
-            } else {
-              at.column++;
-            }
+            advance(static_cast<char>(ch));
             const FlatScanner::Row& state = rows[to];
             if (state.acceptBegin != state.acceptEnd) {
               if (state.plain) {
@@ -357,13 +361,7 @@ int ScanWith(const unsigned short* words, const unsigned char* classes, Read rea
               while (p != stop && same[static_cast<unsigned char>(*p)] == row) {
                 const char c = *p++;
                 text[pos++] = c;
-                if (c == '\n') {
-                  prevColumn = at.column;
-                  at.line++;
-                  at.column = 0;
-                } else {
-                  at.column++;
-                }
+                advance(c);
               }
               if (state.acceptBegin != state.acceptEnd) stack[top - 1].length = pos;
             }
