@@ -9,6 +9,7 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -313,12 +314,12 @@ static_assert([] {
 // strings: the table's position in the text is kept). The words come in parts, each of whole
 // records, read one after the other: a text checked in pieces at once has a part per piece.
 struct cache_tokens {
-  struct free_words {
-    void operator()(unsigned* p) const { std::free(p); }
-  };
+  // A part's words lie in a mapping of their own, which goes back to the system with the part:
+  // the records of a large cache are megabytes, read once by the loader and let go as it goes.
   struct part {
-    std::unique_ptr<unsigned[], free_words> words;
+    norms_mapping room;
     size_t size = 0;  // words written
+    unsigned* words() const { return static_cast<unsigned*>(room.data()); }
   };
   std::vector<part> parts;
   std::vector<std::string> strings;
@@ -329,18 +330,13 @@ struct cache_tokens {
   // lacks). Pages never written are never resident.
   static part room(size_t textSize) {
     part p;
-    p.words.reset(static_cast<unsigned*>(std::malloc((textSize + 4) * sizeof(unsigned))));
-    if (!p.words) throw std::bad_alloc();
-    norms_large_pages(p.words.get(), (textSize + 4) * sizeof(unsigned));
+    p.room = norms_mapping((textSize + 4) * sizeof(unsigned));
     return p;
   }
   // The words of p end at end: gives back the room not written.
   static void finish(part& p, const unsigned* end) {
-    p.size = static_cast<size_t>(end - p.words.get());
-    if (void* q = std::realloc(p.words.get(), (p.size + 1) * sizeof(unsigned))) {
-      (void)p.words.release();
-      p.words.reset(static_cast<unsigned*>(q));
-    }
+    p.size = static_cast<size_t>(end - p.words());
+    p.room.shrink((p.size + 1) * sizeof(unsigned));
   }
   size_t bytes() const {
     size_t n = strings.capacity() * sizeof(std::string);
@@ -389,7 +385,7 @@ class Checker {
 
   norms_cache_check_result run() {
     out_->parts.push_back(cache_tokens::room(t_.size()));
-    w_ = out_->parts.back().words.get();
+    w_ = out_->parts.back().words();
     // Every object takes a few characters at least, but a run record makes many in a few: an
     // estimate, which pushing beyond still grows.
     reserve_large(objs_, t_.size() / 8);
@@ -462,7 +458,7 @@ class Checker {
     if (!header()) return false;
     // A word a string at most: string_line refuses more than the table's size.
     out_->parts.push_back(cache_tokens::room(size_));
-    w_ = out_->parts.back().words.get();
+    w_ = out_->parts.back().words();
     // The strings: the same reading as run()'s, here of the lines that open the text.
     for (;;) {
       const char* q = p_;
@@ -1036,7 +1032,7 @@ class Checker {
   void read_objects(object_piece& piece) const {
     const char* p = piece.b;
     const char* const e = piece.e;
-    unsigned* w = piece.words.words.get();
+    unsigned* w = piece.words.words();
     std::vector<object_state>& objs = piece.objs;
     constexpr unsigned kLastLine = std::numeric_limits<norms_line_t>::max();
     while (p < e) {
@@ -1112,7 +1108,7 @@ class Checker {
   void read_links(link_piece& piece) {
     const char* p = piece.b;
     const char* const e = piece.e;
-    unsigned* w = piece.words.words.get();
+    unsigned* w = piece.words.words();
     const size_t n = objs_.size();
     auto link_id = [&](unsigned id, char family) {
       return id <= n && (id == 0 || objs_[id - 1].family == family);
@@ -1307,56 +1303,79 @@ bool settled(const file_stamp& stamp) {
 // A whole file's text: the file mapped, or read into a buffer that is not cleared first where it
 // cannot be mapped. A cache runs to tens of megabytes; a mapping of it neither copies it nor
 // makes fresh pages for it.
-struct unmap_file {
-  size_t length = 0;
-  void operator()(char* p) const { munmap(p, length); }
-};
+// A whole file's text, on large pages: a cache runs to tens of megabytes, and the first touch of
+// each small page of a mapping of the file cost more than reading it whole.
 struct whole_text {
-  std::unique_ptr<char, unmap_file> mapped;
-  std::unique_ptr<char[]> data;
+  norms_mapping room;
   size_t size = 0;
-  std::string_view view() const { return {mapped ? mapped.get() : data.get(), size}; }
+  std::string_view view() const { return {static_cast<const char*>(room.data()), size}; }
 };
 
+// Reads the first size bytes of a file into out, in slices of 4 MB or more, each on a thread of
+// its own (four at most); false with errno set when a read fails or the file ends before.
+bool read_at_once(int fd, char* out, size_t size) {
+  constexpr size_t kSlice = size_t{4} << 20;
+  const size_t slices = std::clamp<size_t>(size / kSlice, 1, 4);
+  std::vector<int> errors(slices, 0);
+  run_at_once(slices, [&](size_t i) {
+    size_t at = size * i / slices;
+    const size_t to = size * (i + 1) / slices;
+    while (at < to) {
+      const ssize_t n = pread(fd, out + at, to - at, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        errors[i] = n < 0 ? errno : EIO;
+        return;
+      }
+      at += static_cast<size_t>(n);
+    }
+  });
+  for (int e : errors)
+    if (e) {
+      errno = e;
+      return false;
+    }
+  return true;
+}
+
 // A whole file into text, and the stamp of what was read into *stamp (its size -1 when the file
-// changed while it was read); false with errno set when it cannot be read. Caches are replaced
-// whole, never written in place, so a mapped one stays as it was checked.
+// changed while it was read); false with errno set when it cannot be read.
 bool read_whole(const char* fileName, whole_text* text, file_stamp* stamp) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (!f) return false;
   struct stat st {};
   const bool known = fstat(fileno(f), &st) == 0;
   *stamp = known ? stamp_of(st) : file_stamp{};
-  text->mapped.reset();
-  text->data.reset();
-  text->size = 0;
-  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
-    const auto length = static_cast<size_t>(st.st_size);
-    void* p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(f), 0);
-    if (p != MAP_FAILED) {
-      text->mapped = std::unique_ptr<char, unmap_file>(static_cast<char*>(p), {length});
-      text->size = length;
-      std::fclose(f);
-      return true;
-    }
-  }
-  size_t capacity = known && st.st_size > 0
+  *text = whole_text();
+  size_t capacity = known && S_ISREG(st.st_mode) && st.st_size > 0
                         ? static_cast<size_t>(st.st_size) + 1  // + 1: the end is seen at once
                         : size_t{1} << 16;
-  text->data.reset(new char[capacity]);
-  norms_large_pages(text->data.get(), capacity);
-  // Up to the end, growing the buffer for a file that grew since its size was taken.
-  for (size_t n;
-       (n = std::fread(text->data.get() + text->size, 1, capacity - text->size, f)) > 0;) {
+  text->room = norms_mapping(capacity);
+  capacity = text->room.size();
+  bool ok = true;
+  int error = 0;
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+    ok = read_at_once(fileno(f), static_cast<char*>(text->room.data()),
+                      static_cast<size_t>(st.st_size));
+    error = errno;
+    if (ok) {
+      text->size = static_cast<size_t>(st.st_size);
+      // A file that grew since its size was taken is read to its end below.
+      if (std::fseek(f, st.st_size, SEEK_SET) != 0) ok = false, error = errno;
+    }
+  }
+  // Up to the end, growing the room for a file that grew since its size was taken (or whose size
+  // is not known: a pipe).
+  for (size_t n; ok && (n = std::fread(static_cast<char*>(text->room.data()) + text->size, 1,
+                                       capacity - text->size, f)) > 0;) {
     text->size += n;
     if (text->size < capacity) continue;
-    std::unique_ptr<char[]> larger(new char[capacity * 2]);
-    std::memcpy(larger.get(), text->data.get(), text->size);
-    text->data = std::move(larger);
-    capacity *= 2;
+    norms_mapping larger(capacity * 2);
+    std::memcpy(larger.data(), text->room.data(), text->size);
+    text->room = std::move(larger);
+    capacity = text->room.size();
   }
-  const bool ok = !std::ferror(f);
-  const int error = errno;
+  if (ok && std::ferror(f)) ok = false, error = errno;
   struct stat after {};
   if (!known || fstat(fileno(f), &after) != 0 || !(stamp_of(after) == *stamp) ||
       static_cast<off_t>(text->size) != st.st_size)
@@ -1942,15 +1961,21 @@ class Loader {
       : tokens_(std::move(tokens)), types_(types) {
     reserve_large(objs_, objects);
   }
+  Loader(const Loader&) = delete;
+  Loader& operator=(const Loader&) = delete;
+  ~Loader() {
+    for (Tcl_Obj* t : texts_)
+      if (t) Tcl_DecrRefCount(t);
+  }
 
   void run() {
     find_builtin_types();
     // A part read goes at once: the model grows as the records go.
     for (cache_tokens::part& part : tokens_.parts) {
-      w_ = part.words.get();
+      w_ = part.words();
       e_ = w_ + part.size;
       read();
-      part.words.reset();
+      part.room = {};
     }
     tokens_.parts.clear();
     finish();
@@ -2005,15 +2030,23 @@ class Loader {
     for (MScope* unit : units_) unit->names.reset();
   }
 
-  // Sixteen bytes: one per object of the cache, held while the load is at its memory peak.
-  struct Obj {
-    MRecord* rec;
-    norms_line_t line = 0;  // a reused global symbol: its position in this cache
-    uint16_t file = 0;
-    uint8_t cls;  // a class number, at most NORMS_CLASS_COUNT
-    bool old;
+  // Eight bytes: one per object of the cache, held while the load is at its memory peak. Its
+  // record, and in the low bit whether the record is the model's own (old) rather than made by
+  // this cache. A reused global symbol's position in this cache is in reusedAt_.
+  class Obj {
+   public:
+    MRecord* rec() const { return reinterpret_cast<MRecord*>(bits_ & ~uintptr_t{1}); }
+    bool old() const { return bits_ & 1; }
+    void set(MRecord* r, bool old) { bits_ = reinterpret_cast<uintptr_t>(r) | (old ? 1 : 0); }
+
+   private:
+    uintptr_t bits_ = 0;
   };
-  static_assert(NORMS_CLASS_COUNT <= UINT8_MAX);
+  static_assert(sizeof(Obj) == 8);
+  struct Position {
+    norms_line_t line;
+    uint16_t file;
+  };
 
   // ---- the records (their text passed the check, which gave them in the order they are read)
   unsigned number() { return w_ < e_ ? *w_++ : 0; }
@@ -2029,6 +2062,19 @@ class Loader {
     static const std::string none;
     return n >= 1 && n <= stringsRead_ ? tokens_.strings[n - 1] : none;
   }
+  // A text of the string table as a value, made once for all the records that hold it (the same
+  // constant recurs thousands of times in a large source).
+  void set_text(Tcl_Obj** slot, unsigned n) {
+    if (n < 1 || n > stringsRead_) return norms_set_text(slot, "");
+    if (texts_.size() < stringsRead_) texts_.resize(tokens_.strings.size());
+    Tcl_Obj*& t = texts_[n - 1];
+    if (!t) {
+      const std::string& x = tokens_.strings[n - 1];
+      t = Tcl_NewStringObj(x.data(), static_cast<int>(x.size()));
+      Tcl_IncrRefCount(t);
+    }
+    norms_value_store(slot, t);
+  }
   uint16_t file_number(unsigned position) const {
     return position >= 1 && position <= files_.size() ? files_[position - 1] : 0;
   }
@@ -2036,46 +2082,46 @@ class Loader {
   template <typename T>
   T* rec(unsigned id) {
     Obj* o = obj(id);
-    return o ? static_cast<T*>(o->rec) : nullptr;
+    return o ? static_cast<T*>(o->rec()) : nullptr;
   }
 
   // ---- objects
   void create(int c, std::span<const unsigned> v, bool global) {
     const norms_family f = family_of(c);
-    Obj o{nullptr, 0, 0, static_cast<uint8_t>(c), false};
+    MRecord* r = nullptr;
     if (c == NC_Application) {
-      o.rec = norms_application;
+      r = norms_application;
     } else if (c == NC_ScopeGlobal) {
-      o.rec = norms_global_scope;
+      r = norms_global_scope;
     } else if (f == norms_family::Function && norms_builtin_function(c)) {
-      o.rec = norms_builtin_function(c);
+      r = norms_builtin_function(c);
     } else if (MType* builtin = builtin_type(static_cast<unsigned>(objs_.size() + 1))) {
-      o.rec = builtin;
+      r = builtin;
     } else if (f == norms_family::File) {
       const std::string& path = str(v[0]);
       for (MFile* x = norms_application->file; x; x = x->next)
-        if (norms_text(x->pathname) == path) o.rec = x;
+        if (norms_text(x->pathname) == path) r = x;
     } else if (global) {
       FindSymbol find{norms_class_kind(c), nullptr};
       norms_scope_find(norms_global_scope, str(v[2]), symbol_of_kind, &find);
       if (find.found) {
-        o.rec = find.found;
-        o.line = static_cast<norms_line_t>(v[0]);
-        o.file = file_number(v[1]);
+        r = find.found;
+        reusedAt_[static_cast<unsigned>(objs_.size() + 1)] = {static_cast<norms_line_t>(v[0]),
+                                                               file_number(v[1])};
       }
     }
-    o.old = o.rec != nullptr;
-    if (!o.rec) {
-      o.rec = norms_new(c);
-      values(c, o.rec, v);
+    const bool old = r != nullptr;
+    if (!r) {
+      r = norms_new(c);
+      values(c, r, v);
       // What the passes after the links look at, so that they need not go over every object.
-      if (c == NC_InstructionBlock) blocks_.push_back(static_cast<MInstruction*>(o.rec));
-      if (c == NC_ScopeFunction) functionScopes_.push_back(static_cast<MScope*>(o.rec));
-      if (c == NC_ScopeTranslationUnit) units_.push_back(static_cast<MScope*>(o.rec));
-      if (f == norms_family::Type) madeTypes_.emplace_back(c, static_cast<MType*>(o.rec));
+      if (c == NC_InstructionBlock) blocks_.push_back(static_cast<MInstruction*>(r));
+      if (c == NC_ScopeFunction) functionScopes_.push_back(static_cast<MScope*>(r));
+      if (c == NC_ScopeTranslationUnit) units_.push_back(static_cast<MScope*>(r));
+      if (f == norms_family::Type) madeTypes_.emplace_back(c, static_cast<MType*>(r));
     }
-    if (f == norms_family::File) files_.push_back(static_cast<MFile*>(o.rec)->fileNumber);
-    objs_.push_back(o);
+    if (f == norms_family::File) files_.push_back(static_cast<MFile*>(r)->fileNumber);
+    objs_.emplace_back().set(r, old);
   }
 
   void values(int c, MRecord* r, std::span<const unsigned> v) {
@@ -2088,10 +2134,10 @@ class Loader {
       case norms_family::Expression: {
         auto* e = static_cast<MExpression*>(r);
         norms_set_int(&e->parenCount, v[2]);
-        if (c == NC_ExpressionConstant) norms_set_text(&e->value, str(v[3]));
+        if (c == NC_ExpressionConstant) set_text(&e->value, v[3]);
         break;
       }
-      case norms_family::File: norms_set_text(&static_cast<MFile*>(r)->pathname, str(v[0])); break;
+      case norms_family::File: set_text(&static_cast<MFile*>(r)->pathname, v[0]); break;
       case norms_family::Instruction:
         if (is_symbol_instruction(c))
           static_cast<MInstruction*>(r)->storage = static_cast<int>(v[2] & 0xff);
@@ -2220,9 +2266,9 @@ class Loader {
                void (*push)(Owner*, Elem*), bool (*mayJoin)(const Elem*) = nullptr) {
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
       Obj* o = obj(*it);
-      if (!o || !o->rec) continue;
-      auto* e = static_cast<Elem*>(o->rec);
-      if (o->old && (!mayJoin || !mayJoin(e) || in_list(owner->*head, next, e))) continue;
+      if (!o || !o->rec()) continue;
+      auto* e = static_cast<Elem*>(o->rec());
+      if (o->old() && (!mayJoin || !mayJoin(e) || in_list(owner->*head, next, e))) continue;
       push(owner, e);
     }
   }
@@ -2234,7 +2280,7 @@ class Loader {
   template <typename T>
   T* fresh(unsigned id) {
     Obj* o = obj(id);
-    return o && !o->old ? static_cast<T*>(o->rec) : nullptr;
+    return o && !o->old() ? static_cast<T*>(o->rec()) : nullptr;
   }
 
   void link(int c, unsigned id) {
@@ -2242,7 +2288,7 @@ class Loader {
     const norms_family f = family_of(c);
     switch (f) {
       case norms_family::Application: {
-        auto* a = static_cast<MApplication*>(o->rec);
+        auto* a = static_cast<MApplication*>(o->rec());
         add_all(a, list(), &MApplication::type, &MType::nextApp, norms_app_add_type);
         add_all(a, list(), &MApplication::relayType, &MType::nextApp, norms_app_add_relay_type);
         add_all(a, list(), &MApplication::expression, &MExpression::nextApp,
@@ -2256,14 +2302,14 @@ class Loader {
         break;
       }
       case norms_family::EnumValue: {
-        auto* v = static_cast<MEnumValue*>(o->rec);
+        auto* v = static_cast<MEnumValue*>(o->rec());
         v->value = rec<MExpression>(number());
         v->symbol = fresh<MSymbol>(number());
         if (v->symbol) v->symbol->enumValue = v;
         break;
       }
       case norms_family::Expression: {
-        auto* e = static_cast<MExpression*>(o->rec);
+        auto* e = static_cast<MExpression*>(o->rec());
         if (c == NC_ExpressionComplex) {
           add_all(e, list(), &MExpression::operand, &MExpression::nextOperand,
                   norms_expression_add_operand);
@@ -2279,16 +2325,16 @@ class Loader {
         break;
       }
       case norms_family::File: {
-        auto* file = static_cast<MFile*>(o->rec);
+        auto* file = static_cast<MFile*>(o->rec());
         const std::span<const unsigned> ids = list();
         for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
           Obj* co = obj(*it);
-          auto* cm = static_cast<MComment*>(co->rec);
-          if (o->old) {
+          auto* cm = static_cast<MComment*>(co->rec());
+          if (o->old()) {
             // A file that an earlier cache brought: its comments merge as the analysis does.
             norms_comment_add(file, cm->line, static_cast<int>(norms_int(cm->lineCount)));
             norms_destroy(norms_family::Comment, cm);
-            co->rec = nullptr;
+            co->set(nullptr, co->old());
           } else {
             cm->next = file->comment;
             file->comment = cm;
@@ -2297,14 +2343,14 @@ class Loader {
         break;
       }
       case norms_family::FileInclusion:
-        static_cast<MFileInclusion*>(o->rec)->included = rec<MFile>(number());
+        static_cast<MFileInclusion*>(o->rec())->included = rec<MFile>(number());
         break;
       case norms_family::Function: link_function(o); break;
       case norms_family::Instruction:
-        link_instruction(c, static_cast<MInstruction*>(o->rec));
+        link_instruction(c, static_cast<MInstruction*>(o->rec()));
         break;
       case norms_family::Label: {
-        auto* l = static_cast<MLabel*>(o->rec);
+        auto* l = static_cast<MLabel*>(o->rec());
         if (c == NC_LabelCase) {
           l->target = rec<MExpression>(number());
         } else {
@@ -2314,7 +2360,7 @@ class Loader {
         break;
       }
       case norms_family::Scope: {
-        auto* s = static_cast<MScope*>(o->rec);
+        auto* s = static_cast<MScope*>(o->rec());
         add_all(s, list(), &MScope::symbolDef, &MSymbol::next, norms_scope_add_symbol);
         add_all(s, list(), &MScope::subScope, &MScope::nextSibling, norms_scope_add_subscope);
         add_all(s, list(), &MScope::variableDef, &MVariable::next, norms_scope_add_variable);
@@ -2326,14 +2372,14 @@ class Loader {
         break;
       }
       case norms_family::Symbol: {
-        auto* y = static_cast<MSymbol*>(o->rec);
+        auto* y = static_cast<MSymbol*>(o->rec());
         y->typeTagged = fresh<MType>(number());
         if (y->typeTagged) y->typeTagged->tag = y;
         break;
       }
       case norms_family::Type: link_type(c, o); break;
       case norms_family::TypeField: {
-        auto* tf = static_cast<MTypeField*>(o->rec);
+        auto* tf = static_cast<MTypeField*>(o->rec());
         tf->type = rec<MType>(number());
         tf->symbol = fresh<MSymbol>(number());
         if (tf->symbol) tf->symbol->typeField = tf;
@@ -2351,16 +2397,21 @@ class Loader {
     const unsigned scopeId = number();
     const unsigned typeId = number();
     Obj* reused = nullptr;
+    Position at{};  // where this cache defines the reused symbol
     for (unsigned id : symbols) {
       Obj* s = obj(id);
-      if (s && s->old && static_cast<MSymbol*>(s->rec)->function) reused = s;
+      if (s && s->old() && static_cast<MSymbol*>(s->rec())->function) {
+        reused = s;
+        const auto p = reusedAt_.find(id);
+        at = p != reusedAt_.end() ? p->second : Position{};
+      }
     }
-    if (reused && !o->old) {
-      norms_destroy(norms_family::Function, o->rec);
-      o->rec = static_cast<MSymbol*>(reused->rec)->function;
-      o->old = true;
+    if (reused && !o->old()) {
+      norms_destroy(norms_family::Function, o->rec());
+      o->set(static_cast<MSymbol*>(reused->rec())->function, o->old());
+      o->set(o->rec(), true);
     }
-    auto* fn = static_cast<MFunction*>(o->rec);
+    auto* fn = static_cast<MFunction*>(o->rec());
     add_all(fn, symbols, &MFunction::symbol, &MSymbol::nextOwner, norms_function_add_symbol,
             no_function);
     if (auto* scope = fresh<MScope>(scopeId)) {
@@ -2369,19 +2420,19 @@ class Loader {
         scope->function = fn;
         // The definition gives the symbol its position, as in the analysis.
         if (reused) {
-          auto* y = static_cast<MSymbol*>(reused->rec);
-          y->line = reused->line;
-          y->fileNumber = reused->file;
+          auto* y = static_cast<MSymbol*>(reused->rec());
+          y->line = at.line;
+          y->fileNumber = at.file;
         }
       } else if (fn->scopeFunction != scope && reused) {
-        auto* y = static_cast<MSymbol*>(reused->rec);
-        const MFile* where = norms_file_by_number(reused->file);
+        auto* y = static_cast<MSymbol*>(reused->rec());
+        const MFile* where = norms_file_by_number(at.file);
         const std::string message = "Component " + norms_text(y->name) + " already defined.";
-        msg_report_at(MSG_WARNING, where ? norms_text(where->pathname).c_str() : "", reused->line,
+        msg_report_at(MSG_WARNING, where ? norms_text(where->pathname).c_str() : "", at.line,
                       message.c_str());
       }
     }
-    set(o->old, fn->typeFunction, rec<MType>(typeId));
+    set(o->old(), fn->typeFunction, rec<MType>(typeId));
   }
 
   void link_variable(Obj* o) {
@@ -2389,16 +2440,16 @@ class Loader {
     const unsigned typeId = number();
     for (unsigned id : symbols) {
       Obj* s = obj(id);
-      if (s && s->old && static_cast<MSymbol*>(s->rec)->variable && !o->old) {
-        norms_destroy(norms_family::Variable, o->rec);
-        o->rec = static_cast<MSymbol*>(s->rec)->variable;
-        o->old = true;
+      if (s && s->old() && static_cast<MSymbol*>(s->rec())->variable && !o->old()) {
+        norms_destroy(norms_family::Variable, o->rec());
+        o->set(static_cast<MSymbol*>(s->rec())->variable, o->old());
+        o->set(o->rec(), true);
       }
     }
-    auto* v = static_cast<MVariable*>(o->rec);
+    auto* v = static_cast<MVariable*>(o->rec());
     add_all(v, symbols, &MVariable::symbol, &MSymbol::nextOwner, norms_variable_add_symbol,
             no_variable);
-    set(o->old, v->type, rec<MType>(typeId));
+    set(o->old(), v->type, rec<MType>(typeId));
   }
 
   void link_instruction(int c, MInstruction* i) {
@@ -2452,28 +2503,28 @@ class Loader {
   }
 
   void link_type(int c, Obj* o) {
-    auto* t = static_cast<MType*>(o->rec);
+    auto* t = static_cast<MType*>(o->rec());
     const std::span<const unsigned> qualifiers = list();
     // A shared built-in type holds nothing that a cache could add.
-    if (!o->old)
+    if (!o->old())
       add_all(t, qualifiers, &MType::qualifier, &MQualifier::next, norms_type_add_qualifier);
     switch (c) {
       case NC_TypeArray:
-        set(o->old, t->type, rec<MType>(number()));
-        set(o->old, t->size, rec<MExpression>(number()));
+        set(o->old(), t->type, rec<MType>(number()));
+        set(o->old(), t->size, rec<MExpression>(number()));
         break;
       case NC_TypePointer:
-      case NC_TypeMeta: set(o->old, t->type, rec<MType>(number())); break;
+      case NC_TypeMeta: set(o->old(), t->type, rec<MType>(number())); break;
       case NC_TypeSymbol: {
         MSymbol* y = fresh<MSymbol>(number());
-        if (y && !o->old) typeSymbols_.emplace_back(y, t);
-        set(o->old, t->ancestor, rec<MType>(number()));
+        if (y && !o->old()) typeSymbols_.emplace_back(y, t);
+        set(o->old(), t->ancestor, rec<MType>(number()));
         break;
       }
       case NC_TypeStruct:
       case NC_TypeUnion: {
         const std::span<const unsigned> ids = list();
-        if (o->old) break;
+        if (o->old()) break;
         if (t->relayMark)
           t->copied = ids.empty() ? nullptr : rec<MType>(ids.front());
         else
@@ -2482,19 +2533,19 @@ class Loader {
       }
       case NC_TypeEnum: {
         const std::span<const unsigned> ids = list();
-        if (!o->old)
+        if (!o->old())
           add_all(t, ids, &MType::enumValue, &MEnumValue::next, norms_type_add_enum_value);
         break;
       }
       case NC_TypeFunction: {
-        set(o->old, t->type, rec<MType>(number()));
+        set(o->old(), t->type, rec<MType>(number()));
         const std::span<const unsigned> ids = list();
-        if (o->old) break;
+        if (o->old()) break;
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
           if (MType* p = rec<MType>(*it)) norms_type_add_parameter(t, p);
         break;
       }
-      case NC_TypeTypeof: set(o->old, t->expression, rec<MExpression>(number())); break;
+      case NC_TypeTypeof: set(o->old(), t->expression, rec<MExpression>(number())); break;
       default: break;
     }
   }
@@ -2506,6 +2557,8 @@ class Loader {
   const type_list_tail* types_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
   std::vector<Obj> objs_;
+  std::vector<Tcl_Obj*> texts_;  // see set_text, each held once
+  std::unordered_map<unsigned, Position> reusedAt_;  // object id -> position, see Obj
   // Object id -> the model's built-in type, by id; few, and asked about for every object.
   std::vector<std::pair<unsigned, MType*>> builtinTypes_;
   MType* builtin_type(unsigned id) const {

@@ -1,8 +1,10 @@
 #include "ccrules/helpers.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <new>
 
 std::string path_normalise(std::string_view path) {
   std::string s(path);
@@ -54,4 +56,58 @@ void norms_large_pages(void* data, size_t bytes) {
   const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
   const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLarge - 1);
   if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+namespace {
+constexpr size_t kLargePage = size_t{2} << 20;
+size_t page_size() {
+  static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
+// The unit a mapping of that size is made and given back in.
+size_t unit_of(size_t bytes) { return bytes >= kLargePage ? kLargePage : page_size(); }
+}  // namespace
+
+norms_mapping::norms_mapping(size_t bytes) {
+  if (bytes == 0) return;
+  const size_t unit = unit_of(bytes);
+  const size_t size = round_up(bytes, unit);
+  // A large mapping asks for a large page more, so that it can start on a boundary.
+  const size_t slack = unit == kLargePage ? kLargePage : 0;
+  void* m = mmap(nullptr, size + slack, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  const auto at = reinterpret_cast<uintptr_t>(m);
+  const uintptr_t from = slack ? round_up(at, kLargePage) : at;
+  if (from > at) munmap(m, from - at);
+  if (at + slack > from) munmap(reinterpret_cast<void*>(from + size), at + slack - from);
+  data_ = reinterpret_cast<void*>(from);
+  size_ = size;
+  if (slack) (void)madvise(data_, size_, MADV_HUGEPAGE);
+}
+
+norms_mapping& norms_mapping::operator=(norms_mapping&& o) noexcept {
+  if (this != &o) {
+    unmap();
+    data_ = o.data_;
+    size_ = o.size_;
+    o.data_ = nullptr;
+    o.size_ = 0;
+  }
+  return *this;
+}
+
+void norms_mapping::shrink(size_t bytes) {
+  const size_t keep = round_up(bytes, unit_of(size_));
+  if (keep >= size_) return;
+  munmap(static_cast<char*>(data_) + keep, size_ - keep);
+  size_ = keep;
+  if (keep == 0) data_ = nullptr;
+}
+
+void norms_mapping::unmap() {
+  if (data_) munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
 }

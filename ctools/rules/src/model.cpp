@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -50,6 +51,39 @@ const RefineTables& refine_tables() {
   return t;
 }
 
+// Chunks of the pools of every family, once a family holds a large page's worth, cut one after
+// the other from regions mapped for them on large pages. An aligned block a family from the
+// allocator took twice its size and left a hole beside it; other allocations falling into those
+// holes made a large page resident for each, and a reuse run's peak half as large again. Cutting
+// the chunks of all families from one stream leaves no family a block it only began. Regions are
+// address space until written. They are never unmapped: the pools hold their chunks until the
+// process ends, and a pool's destructor may run after any other static object's.
+class ChunkSource {
+ public:
+  static constexpr size_t kRegion = size_t{64} << 20;
+  static constexpr size_t kAlign = 64;
+  void* cut(size_t bytes) {
+    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (static_cast<size_t>(end_ - next_) < bytes) {
+      next_ = static_cast<char*>(norms_mapping(kRegion).keep());
+      end_ = next_ + kRegion;
+    }
+    void* c = next_;
+    next_ += bytes;
+    return c;
+  }
+
+ private:
+  std::mutex mutex_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+ChunkSource& chunk_source() {
+  static ChunkSource* const source = new ChunkSource;  // see ChunkSource: never goes
+  return *source;
+}
+
 // Records of one family, made in chunks of slots: a model of millions of records costs one
 // allocation per chunk, not one per record, and goes at once. A slot is marked live while it
 // holds a record, so that the whole model can go, including records that no owner reaches (a
@@ -68,7 +102,6 @@ class Pool {
       unpoison(c.base, kChunk);
       if (!c.inBlock) std::allocator<T>().deallocate(c.base, kChunk);
     }
-    for (void* b : blocks_) std::free(b);
   }
 
   T* take() {
@@ -120,14 +153,14 @@ class Pool {
     // Bytes, not bits: a flag is set and cleared with every record, a byte a slot is little
     // beside the slot.
     std::vector<char> live;
-    bool inBlock;  // cut from one of blocks_
+    bool inBlock;  // cut from the chunk source
   };
-  // Once a family holds a large page's worth of chunks, further chunks are cut from blocks of
-  // large pages: a reuse run makes half a million records at once, and a fault per small page
-  // of them was most of its page faults. A small model never has more than one block's waste.
+  // Once a family holds a large page's worth of chunks, further chunks are cut from the chunk
+  // source's large pages: a reuse run makes half a million records at once, and a fault per small
+  // page of them was most of its page faults. A small model keeps its chunks on the heap.
   static constexpr size_t kChunkBytes = kChunk * sizeof(T);
-  static constexpr size_t kBlock = size_t{2} << 20;
-  static_assert(kChunkBytes <= kBlock && kBlock % alignof(T) == 0);
+  static constexpr size_t kLarge = size_t{2} << 20;
+  static_assert(kChunkBytes <= ChunkSource::kRegion && ChunkSource::kAlign % alignof(T) == 0);
   // A free slot: its chunk times kChunk plus its index. Four bytes, not sixteen: when a whole
   // model goes, every slot passes through the free list, and its size made the peak of a run.
   using Free = uint32_t;
@@ -135,27 +168,15 @@ class Pool {
 
   void grow() {
     if (chunks_.size() >= kMaxChunks) throw std::bad_alloc();
-    const bool inBlock = chunks_.size() * kChunkBytes >= kBlock;
-    T* base = inBlock ? from_block() : std::allocator<T>().allocate(kChunk);
+    const bool inBlock = chunks_.size() * kChunkBytes >= kLarge;
+    T* base = inBlock ? static_cast<T*>(chunk_source().cut(kChunkBytes))
+                      : std::allocator<T>().allocate(kChunk);
     chunks_.push_back({base, std::vector<char>(kChunk, false), inBlock});
     const size_t c = chunks_.size() - 1;
     byAddress_.emplace(reinterpret_cast<uintptr_t>(base), c);
     poison(base, kChunk);
     // Taken from the front first, so that records of one model lie in address order.
     fresh_ = 0;
-  }
-  T* from_block() {
-    if (static_cast<size_t>(blockEnd_ - blockNext_) < kChunkBytes) {
-      void* b = std::aligned_alloc(kBlock, kBlock);
-      if (!b) throw std::bad_alloc();
-      blocks_.push_back(b);
-      norms_large_pages(b, kBlock);
-      blockNext_ = static_cast<char*>(b);
-      blockEnd_ = blockNext_ + kBlock;
-    }
-    T* base = reinterpret_cast<T*>(blockNext_);
-    blockNext_ += kChunkBytes;
-    return base;
   }
   // The chunk and slot of an address, or kNone when it is no slot's start.
   std::pair<size_t, size_t> locate(const T* p) const {
@@ -179,9 +200,6 @@ class Pool {
   static void unpoison(const T* p, size_t n) { ct_asan_unpoison(p, n * sizeof(T)); }
 
   std::vector<Chunk> chunks_;
-  std::vector<void*> blocks_;
-  char* blockNext_ = nullptr;  // the room left in the last block
-  char* blockEnd_ = nullptr;
   std::map<uintptr_t, size_t> byAddress_;
   mutable size_t lastChunk_ = kNone;  // see locate
   std::vector<Free> free_;            // slots given back, taken again before the fresh ones

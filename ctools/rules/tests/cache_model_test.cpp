@@ -232,6 +232,31 @@ TEST_F(CacheModel, CheckedCacheLoadsAsItsText) {
   EXPECT_EQ(msg_error_count(), 0);
 }
 
+// A cache file of several megabytes is read in slices at once: a string table entry of 9 MB, which
+// no record names, puts the records across the slices' ends. It checks and loads as its text.
+TEST_F(CacheModel, LargeCacheFileLoadsAsItsText) {
+  const std::string source =
+      write("l.c", "struct l_pair { int a, b; };\nint l_sum(struct l_pair p) { return p.a + p.b; }\n");
+  const std::string text = analysed(source);
+  const size_t sizeAt = text.find("\nS ");
+  ASSERT_NE(sizeAt, std::string::npos);
+  const size_t sizeEnd = text.find('\n', sizeAt + 1);
+  const unsigned strings = std::stoul(text.substr(sizeAt + 3, sizeEnd - sizeAt - 3));
+  const size_t records = text.find("\nn ");
+  ASSERT_NE(records, std::string::npos);
+  const std::string large = text.substr(0, sizeAt + 3) + std::to_string(strings + 1) +
+                            text.substr(sizeEnd, records - sizeEnd) + "\ns " +
+                            std::string(size_t{9} << 20, 'x') + text.substr(records);
+  const std::string cache = write("l.mrv_norms_c.dmp", large);
+  const norms_cache_check_result r = norms_cache_check_file(cache.c_str());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.strings, strings + 1);
+  norms_model_init();
+  ASSERT_EQ(norms_cache_load(cache.c_str()), 1);
+  EXPECT_EQ(norms_cache_write(norms_application), text);
+  EXPECT_EQ(msg_error_count(), 0);
+}
+
 int count_global(const char* name, int kind) {
   int n = 0;
   for (MSymbol* s = norms_global_scope->symbolDef; s; s = s->next)

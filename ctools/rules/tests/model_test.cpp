@@ -1,6 +1,9 @@
 // Records, lifetime, role walks and attribute values of the source model.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -395,6 +398,42 @@ TEST(PathNormalise, Cases) {
       {"a/.b/c", "a/.b/c"},      {"a/b/..", "a/b/.."},   {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(path_normalise(c.in), c.out) << c.in;
+}
+
+// A mapping is whole pages, large ones from a large page's boundary when it is that large; it
+// keeps what was written through a shrink and a move, and gives back whole units only.
+TEST(Mapping, SizesAlignmentAndShrink) {
+  constexpr size_t kLarge = size_t{2} << 20;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  struct Case {
+    size_t bytes, size, shrinkTo, shrunk;
+  };
+  const Case cases[] = {
+      {1, page, 1, page},
+      {page + 1, 2 * page, page, page},
+      {kLarge - 1, kLarge, 1, kLarge},
+      {kLarge, kLarge, 1, kLarge},
+      {5 * kLarge + 3, 6 * kLarge, kLarge + 1, 2 * kLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    norms_mapping m(c.bytes);
+    ASSERT_EQ(m.size(), c.size);
+    if (c.bytes >= kLarge) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(m.data()) % kLarge, 0u);
+    }
+    auto* bytes = static_cast<unsigned char*>(m.data());
+    for (size_t i = 0; i < c.bytes; ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+    m.shrink(c.shrinkTo);
+    EXPECT_EQ(m.size(), c.shrunk);
+    norms_mapping moved(std::move(m));
+    EXPECT_EQ(m.data(), nullptr);
+    EXPECT_EQ(m.size(), 0u);
+    auto* kept = static_cast<unsigned char*>(moved.data());
+    for (size_t i = 0; i < std::min(c.shrinkTo, c.bytes); ++i)
+      ASSERT_EQ(kept[i], static_cast<unsigned char>(i * 7)) << i;
+  }
+  EXPECT_EQ(norms_mapping(0).data(), nullptr);
 }
 
 }  // namespace
