@@ -456,22 +456,11 @@ class Checker {
   // takes, it takes as run() does: what run() refuses, this refuses too.
   bool run_in_pieces(size_t pieces, norms_cache_check_result* r) {
     if (!header()) return false;
-    // A word a string at most: string_line refuses more than the table's size.
-    out_->parts.push_back(cache_tokens::room(size_));
-    w_ = out_->parts.back().words();
-    // The strings: the same reading as run()'s, here of the lines that open the text.
-    for (;;) {
-      const char* q = p_;
-      while (q < e_ && (*q == ' ' || *q == '\n')) ++q;
-      if (q >= e_ || *q != 's') break;
-      p_ = q + 1;
-      string_line();
-      if (!err_.empty()) return false;
-    }
-    cache_tokens::finish(out_->parts.back(), w_);
-    if (strings_ != size_) return false;
-    const char* const links = first_link_line(p_, e_);
-    const std::vector<const char*> objectCuts = cuts(p_, links, pieces);
+    // The string table's lines open the text, each beginning with "s", and no later line does: the
+    // table is read beside the first objects. A text where that is not so fails in one of them.
+    const char* const objectsAt = first_line_where(p_, e_, [](char c) { return c != 's'; });
+    const char* const links = first_line_where(objectsAt, e_, [](char c) { return c == 'l'; });
+    const std::vector<const char*> objectCuts = cuts(objectsAt, links, pieces);
     const std::vector<const char*> linkCuts = cuts(links, e_, pieces);
     const size_t objectPieces = objectCuts.size() - 1;
     const size_t linkPieces = linkCuts.size() - 1;
@@ -482,7 +471,17 @@ class Checker {
       objects[i].e = objectCuts[i + 1];
       objects[i].prepare();
     }
-    run_at_once(objectPieces, [&](size_t i) { read_objects(objects[i]); });
+    // A word a string at most: string_line refuses more than the table's size.
+    out_->parts.push_back(cache_tokens::room(size_));
+    bool stringsRead = false;
+    run_at_once(objectPieces + 1, [&](size_t i) {
+      if (i == 0) {
+        stringsRead = read_strings(objectsAt);
+        return;
+      }
+      read_objects(objects[i - 1]);
+    });
+    if (!stringsRead) return false;
     size_t count = 0;
     for (const object_piece& o : objects) {
       if (!o.ok) return false;
@@ -921,25 +920,45 @@ class Checker {
   // The first line of [b, e) that starts with "l" (e when none), for lines in the writer's
   // order: those that do not start with "l" before those that do. In another order the pieces
   // find a line out of place.
-  static const char* first_link_line(const char* b, const char* e) {
+  // The first line at or after b (a line start) that begins with a character `is` takes, where the
+  // lines that do come after those that do not (as the writer lays a text out); e when none does.
+  template <typename Is>
+  static const char* first_line_where(const char* b, const char* e, Is is) {
     auto next_line = [e](const char* q) {
       const auto* nl = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(e - q)));
       return nl ? nl + 1 : e;
     };
-    if (b < e && *b == 'l') return b;
-    const char* lo = b;  // the start of a line that does not start with "l"
-    const char* hi = e;  // the start of one that does, or e; the first one is in (lo, hi]
+    if (b < e && is(*b)) return b;
+    const char* lo = b;  // the start of a line that is not taken
+    const char* hi = e;  // the start of one that is, or e; the first one is in (lo, hi]
     for (;;) {
       const char* mid = next_line(lo + (hi - lo) / 2);
       if (mid >= hi) break;
-      if (*mid == 'l')
+      if (is(*mid))
         hi = mid;
       else
         lo = mid;
     }
     for (const char* q = next_line(lo); q < hi; q = next_line(q))
-      if (*q == 'l') return q;
+      if (is(*q)) return q;
     return hi;
+  }
+
+  // The string table of run_in_pieces, up to end: the same reading as run()'s. True when it holds
+  // as many strings as its size says and nothing else.
+  bool read_strings(const char* end) {
+    w_ = out_->parts.back().words();
+    for (;;) {
+      const char* q = p_;
+      while (q < end && (*q == ' ' || *q == '\n')) ++q;
+      if (q >= end) break;
+      if (*q != 's') return false;
+      p_ = q + 1;
+      string_line();
+      if (!err_.empty()) return false;
+    }
+    cache_tokens::finish(out_->parts.back(), w_);
+    return strings_ == size_;
   }
 
   // acyclic over a table that is not needed after: the walks mark it in place, without a
@@ -2062,6 +2081,22 @@ class Loader {
     static const std::string none;
     return n >= 1 && n <= stringsRead_ ? tokens_.strings[n - 1] : none;
   }
+  // A number as a value into a record's slot. The model's shared small numbers are asked for once
+  // each: a large cache sets hundreds of thousands of counts.
+  void set_int(Tcl_Obj** slot, unsigned v) {
+    Tcl_Obj* value = nullptr;
+    if (v < kInts) {
+      if (ints_.empty()) ints_.resize(kInts, nullptr);
+      value = ints_[v];
+      if (!value) value = ints_[v] = norms_value_int(v);
+    } else {
+      value = norms_value_int(v);
+    }
+    if (*slot) return norms_value_store(slot, value);
+    Tcl_IncrRefCount(value);
+    *slot = value;
+  }
+  static constexpr unsigned kInts = 64;
   // A text of the string table as a value, made once for all the records that hold it (the same
   // constant recurs thousands of times in a large source).
   void set_text(Tcl_Obj** slot, unsigned n) {
@@ -2107,13 +2142,13 @@ class Loader {
       if (find.found) {
         r = find.found;
         reusedAt_[static_cast<unsigned>(objs_.size() + 1)] = {static_cast<norms_line_t>(v[0]),
-                                                               file_number(v[1])};
+                                                              file_number(v[1])};
       }
     }
     const bool old = r != nullptr;
     if (!r) {
       r = norms_new(c);
-      values(c, r, v);
+      values(c, f, r, v);
       // What the passes after the links look at, so that they need not go over every object.
       if (c == NC_InstructionBlock) blocks_.push_back(static_cast<MInstruction*>(r));
       if (c == NC_ScopeFunction) functionScopes_.push_back(static_cast<MScope*>(r));
@@ -2124,16 +2159,16 @@ class Loader {
     objs_.emplace_back().set(r, old);
   }
 
-  void values(int c, MRecord* r, std::span<const unsigned> v) {
-    if (MHeader* h = norms_family_header(family_of(c), r); h && v.size() >= 2) {
+  void values(int c, norms_family f, MRecord* r, std::span<const unsigned> v) {
+    if (MHeader* h = norms_family_header(f, r); h && v.size() >= 2) {
       h->line = static_cast<norms_line_t>(v[0]);
       h->fileNumber = file_number(v[1]);
     }
-    switch (family_of(c)) {
-      case norms_family::Comment: norms_set_int(&static_cast<MComment*>(r)->lineCount, v[2]); break;
+    switch (f) {
+      case norms_family::Comment: set_int(&static_cast<MComment*>(r)->lineCount, v[2]); break;
       case norms_family::Expression: {
         auto* e = static_cast<MExpression*>(r);
-        norms_set_int(&e->parenCount, v[2]);
+        set_int(&e->parenCount, v[2]);
         if (c == NC_ExpressionConstant) set_text(&e->value, v[3]);
         break;
       }
@@ -2148,7 +2183,7 @@ class Loader {
         if (is_integer_type(c))
           norms_set_bool(&t->implicit, v[2] != 0);
         else if (c == NC_TypeFunction)
-          norms_set_int(&t->arity, v[2]);
+          set_int(&t->arity, v[2]);
         else if (c == NC_TypeStruct || c == NC_TypeUnion)
           t->relayMark = v[2] != 0;
         break;
@@ -2557,12 +2592,15 @@ class Loader {
   const type_list_tail* types_;
   std::vector<uint16_t> files_;  // cache file position - 1 -> the model's file number
   std::vector<Obj> objs_;
-  std::vector<Tcl_Obj*> texts_;  // see set_text, each held once
+  std::vector<Tcl_Obj*> texts_;                      // see set_text, each held once
+  std::vector<Tcl_Obj*> ints_;                       // see set_int, held by the model's value table
   std::unordered_map<unsigned, Position> reusedAt_;  // object id -> position, see Obj
   // Object id -> the model's built-in type, by id; few, and asked about for every object.
   std::vector<std::pair<unsigned, MType*>> builtinTypes_;
   MType* builtin_type(unsigned id) const {
-    if (builtinTypes_.empty() || id < builtinTypes_.front().first) return nullptr;
+    if (builtinTypes_.empty() || id < builtinTypes_.front().first ||
+        id > builtinTypes_.back().first)
+      return nullptr;
     auto it = std::lower_bound(builtinTypes_.begin(), builtinTypes_.end(), id,
                                [](const auto& a, unsigned b) { return a.first < b; });
     return it != builtinTypes_.end() && it->first == id ? it->second : nullptr;

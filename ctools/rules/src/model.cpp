@@ -427,7 +427,7 @@ int norms_refine_class(int declaredClass, const MRecord* record) {
 MRecord* norms_new(int classId) {
   if (classId <= 0 || classId >= NC_Count) return nullptr;
   ++recordGeneration;
-  norms_values_init();
+  if (!values.ready) norms_values_init();
   const int kind = kClassInfo[classId].kind;
   switch (kClassInfo[classId].family) {
     case norms_family::Application: return pApplication.take();

@@ -235,8 +235,8 @@ TEST_F(CacheModel, CheckedCacheLoadsAsItsText) {
 // A cache file of several megabytes is read in slices at once: a string table entry of 9 MB, which
 // no record names, puts the records across the slices' ends. It checks and loads as its text.
 TEST_F(CacheModel, LargeCacheFileLoadsAsItsText) {
-  const std::string source =
-      write("l.c", "struct l_pair { int a, b; };\nint l_sum(struct l_pair p) { return p.a + p.b; }\n");
+  const std::string source = write(
+      "l.c", "struct l_pair { int a, b; };\nint l_sum(struct l_pair p) { return p.a + p.b; }\n");
   const std::string text = analysed(source);
   const size_t sizeAt = text.find("\nS ");
   ASSERT_NE(sizeAt, std::string::npos);

@@ -387,6 +387,33 @@ TEST(CacheCheck, PiecesDecideAsTheWholeText) {
     EXPECT_NE(whole.error.find(c.error), std::string::npos) << c.what << ": " << whole.error;
     expect_same_in_pieces(c.text, c.what);
   }
+  // The string table, read beside the first objects: as the writer lays it out, and otherwise.
+  const auto strings = [](const std::string& table) {
+    std::string text = four_scopes();
+    return text.replace(text.find("S 1\ns a\n"), 8, table);
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;
+  } tables[] = {
+      {"two strings", strings("S 2\ns a\ns {b c}\n"), ""},
+      {"more strings than the size", strings("S 1\ns a\ns b\n"), "more strings"},
+      {"fewer strings than the size", strings("S 3\ns a\ns b\n"), "shorter than its size"},
+      {"a malformed string", strings("S 2\ns a\ns {b\n"), "malformed string 2"},
+      {"a string amid the objects",
+       [&] {
+         std::string t = strings("S 2\ns a\n");
+         return t.insert(t.find("\no ", t.find("\no ") + 1), "\ns b");
+       }(),
+       ""},
+  };
+  for (const auto& c : tables) {
+    const norms_cache_check_result whole = norms_cache_check(c.text, 0);
+    EXPECT_EQ(whole.ok, std::string(c.error).empty()) << c.what << ": " << whole.error;
+    EXPECT_NE(whole.error.find(c.error), std::string::npos) << c.what << ": " << whole.error;
+    expect_same_in_pieces(c.text, c.what);
+  }
   std::string upper = four_scopes();
   upper.replace(upper.rfind(" a "), 3, " A ");
   ASSERT_TRUE(norms_cache_check(upper, 0).ok);
