@@ -1462,6 +1462,7 @@ norms_cache_check_result norms_cache_check_file(const char* fileName) {
       tokens.reset();
     checked.byPath[fileName] = {stamp, r.objects, std::move(types), std::move(tokens)};
   }
+  norms_records_recycle(std::move(whole.room));
   return r;
 }
 
@@ -1994,7 +1995,7 @@ class Loader {
       w_ = part.words();
       e_ = w_ + part.size;
       read();
-      part.room = {};
+      norms_records_recycle(std::move(part.room));
     }
     tokens_.parts.clear();
     finish();
@@ -2635,7 +2636,7 @@ bool check_and_load(std::string_view text, std::string* error, whole_text* relea
     if (error) *error = "no model to load into";
     return false;
   }
-  if (release) *release = whole_text();
+  if (release) norms_records_recycle(std::move(release->room));
   Loader(std::move(tokens), check.objects, &types).run();
   return true;
 }

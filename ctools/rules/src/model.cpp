@@ -65,6 +65,17 @@ class ChunkSource {
   void* cut(size_t bytes) {
     bytes = (bytes + kAlign - 1) / kAlign * kAlign;
     std::lock_guard<std::mutex> hold(mutex_);
+    // Memory given back by the load first, its pages being resident already; the rest of a
+    // room too small for a chunk stays unused.
+    while (!recycled_.empty()) {
+      auto& [next, end] = recycled_.back();
+      if (static_cast<size_t>(end - next) >= bytes) {
+        void* c = next;
+        next += bytes;
+        return c;
+      }
+      recycled_.pop_back();
+    }
     if (static_cast<size_t>(end_ - next_) < bytes) {
       next_ = static_cast<char*>(norms_mapping(kRegion).keep());
       end_ = next_ + kRegion;
@@ -73,11 +84,21 @@ class ChunkSource {
     next_ += bytes;
     return c;
   }
+  // See norms_records_recycle.
+  void recycle(norms_mapping&& room) {
+    constexpr size_t kLeast = size_t{2} << 20;
+    if (room.size() < kLeast) return;
+    const size_t size = room.size();
+    auto* b = static_cast<char*>(room.keep());
+    std::lock_guard<std::mutex> hold(mutex_);
+    recycled_.emplace_back(b, b + size);
+  }
 
  private:
   std::mutex mutex_;
   char* next_ = nullptr;
   char* end_ = nullptr;
+  std::vector<std::pair<char*, char*>> recycled_;  // rooms given back, the last given first
 };
 ChunkSource& chunk_source() {
   static ChunkSource* const source = new ChunkSource;  // see ChunkSource: never goes
@@ -100,7 +121,6 @@ class Pool {
       for (size_t i = 0; i < kChunk; ++i)
         if (c.live[i]) c.base[i].~T();
       unpoison(c.base, kChunk);
-      if (!c.inBlock) std::allocator<T>().deallocate(c.base, kChunk);
     }
   }
 
@@ -153,13 +173,10 @@ class Pool {
     // Bytes, not bits: a flag is set and cleared with every record, a byte a slot is little
     // beside the slot.
     std::vector<char> live;
-    bool inBlock;  // cut from the chunk source
   };
-  // Once a family holds a large page's worth of chunks, further chunks are cut from the chunk
-  // source's large pages: a reuse run makes half a million records at once, and a fault per small
-  // page of them was most of its page faults. A small model keeps its chunks on the heap.
+  // Chunks are cut from the chunk source's large pages: a reuse run makes half a million records
+  // at once, and a fault per small page of them was most of its page faults.
   static constexpr size_t kChunkBytes = kChunk * sizeof(T);
-  static constexpr size_t kLarge = size_t{2} << 20;
   static_assert(kChunkBytes <= ChunkSource::kRegion && ChunkSource::kAlign % alignof(T) == 0);
   // A free slot: its chunk times kChunk plus its index. Four bytes, not sixteen: when a whole
   // model goes, every slot passes through the free list, and its size made the peak of a run.
@@ -168,10 +185,8 @@ class Pool {
 
   void grow() {
     if (chunks_.size() >= kMaxChunks) throw std::bad_alloc();
-    const bool inBlock = chunks_.size() * kChunkBytes >= kLarge;
-    T* base = inBlock ? static_cast<T*>(chunk_source().cut(kChunkBytes))
-                      : std::allocator<T>().allocate(kChunk);
-    chunks_.push_back({base, std::vector<char>(kChunk, false), inBlock});
+    T* base = static_cast<T*>(chunk_source().cut(kChunkBytes));
+    chunks_.push_back({base, std::vector<char>(kChunk, false)});
     const size_t c = chunks_.size() - 1;
     byAddress_.emplace(reinterpret_cast<uintptr_t>(base), c);
     poison(base, kChunk);
@@ -423,6 +438,8 @@ int norms_refine_class(int declaredClass, const MRecord* record) {
 }
 
 // ---- construction --------------------------------------------------------------------------
+
+void norms_records_recycle(norms_mapping&& room) { chunk_source().recycle(std::move(room)); }
 
 MRecord* norms_new(int classId) {
   if (classId <= 0 || classId >= NC_Count) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,31 @@ TEST_F(Model, LiveRecordsAreFoundByTheirExactAddress) {
                               reinterpret_cast<uintptr_t>(static_cast<MRecord*>(again))),
             again);
   EXPECT_EQ(norms_live_record(norms_family::Expression, 0), nullptr);
+}
+
+// A room given back takes the next chunks of records before fresh memory; its earlier content is
+// no record's: each record is made zeroed.
+TEST_F(Model, RecordsGoFirstIntoMemoryGivenBack) {
+  norms_mapping room(size_t{2} << 20);
+  auto* const from = static_cast<char*>(room.data());
+  const size_t size = room.size();
+  std::memset(from, 0x5a, size);
+  norms_records_recycle(std::move(room));
+  EXPECT_EQ(room.data(), nullptr);
+  // Slots freed by earlier models are taken again first; then a chunk is cut from the room.
+  std::vector<MExpression*> made;
+  MExpression* inside = nullptr;
+  for (int i = 0; i < 200000 && !inside; ++i) {
+    MExpression* e = norms_new_ExpressionSymbol();
+    made.push_back(e);
+    const auto* at = reinterpret_cast<const char*>(static_cast<MRecord*>(e));
+    if (at >= from && at < from + size) inside = e;
+  }
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(inside->symbol, nullptr);
+  EXPECT_EQ(inside->nextApp, nullptr);
+  EXPECT_EQ(inside->kind, K_ExpressionSymbol);
+  for (MExpression* e : made) norms_destroy(norms_family::Expression, e);
 }
 
 TEST_F(Model, SharedValues) {

@@ -53,6 +53,8 @@ enum norms_kind : int {
 };
 
 // Base of every record: the handle that the meta-model routines take.
+class norms_mapping;
+
 struct MRecord {};
 
 // Source lines: wide enough for real files (generated ones run far past 65535 lines).
@@ -371,6 +373,10 @@ inline int norms_record_kind(norms_family family, const MRecord* r) {
 // Construction and destruction. norms_new takes a zero-filled record of the class's family,
 // stores the kind and gives files their number and the global and unit scopes their name table.
 MRecord* norms_new(int classId);
+// Hands memory no longer needed (a cache's text, the records read from it) to the records'
+// chunks, which are cut from it before fresh memory: its pages are resident already, and a fault
+// per fresh large page was much of a reuse run. A room smaller than a large page goes back at once.
+void norms_records_recycle(norms_mapping&& room);
 
 template <norms_family F>
 struct norms_family_record;
