@@ -429,16 +429,24 @@ class Checker {
     type_list_tail out;
     if (!appLine_) return out;
     out.found = true;
-    p_ = appLine_;
-    unsigned number_ = 0;
-    number(&number_, "class");
-    number(&number_, "object id");
-    std::vector<unsigned> ids;
-    while (p_ < e_ && *p_ == ' ') ++p_;
-    if (p_ < e_ && *p_ == '{') {
-      ++p_;
-      for (unsigned id = 0; p_ < e_ && *p_ != '}' && number(&id, "list element");)
-        ids.push_back(id);
+    std::span<const unsigned> ids;
+    std::vector<unsigned> read;
+    if (appWords_) {
+      // Its records, written by the piece that read the line: the object's id, then the list as
+      // its length and its ids (a "0" for none is a length of 0).
+      ids = std::span<const unsigned>(appWords_ + 2, appWords_[1]);
+    } else {
+      p_ = appLine_;
+      unsigned number_ = 0;
+      number(&number_, "class");
+      number(&number_, "object id");
+      while (p_ < e_ && *p_ == ' ') ++p_;
+      if (p_ < e_ && *p_ == '{') {
+        ++p_;
+        for (unsigned id = 0; p_ < e_ && *p_ != '}' && number(&id, "list element");)
+          read.push_back(id);
+      }
+      ids = read;
     }
     out.size = ids.size();
     for (size_t i = ids.size() > type_list_tail::kKept ? ids.size() - type_list_tail::kKept : 0;
@@ -505,13 +513,25 @@ class Checker {
     run_at_once(linkPieces, [&](size_t i) { read_links(linked[i]); });
     for (const link_piece& l : linked) {
       if (!l.ok) return false;
-      if (!appLine_) appLine_ = l.appLine;
+      if (!appLine_ && l.appLine) {
+        appLine_ = l.appLine;
+        appWords_ = l.appWords;
+      }
       if (!l.copies.empty() && copied_.size() < objs_.size()) resize_large(copied_, objs_.size());
       for (const auto& [id, first] : l.copies) copied_[id - 1] = first;
     }
-    if (!walked_acyclic(parent_) || !walked_acyclic(copied_) || !application_) return false;
-    for (const object_state& o : objs_)
-      if (!(o.flags & kLinked) && kTables.linked[o.cls]) return false;
+    if (!application_) return false;
+    // The last checks read apart what no other changes: at once.
+    std::array<bool, 3> passed{};
+    run_at_once(passed.size(), [&](size_t i) {
+      if (i == 0) passed[i] = walked_acyclic(parent_);
+      if (i == 1) passed[i] = walked_acyclic(copied_);
+      if (i == 2)
+        passed[i] = std::none_of(objs_.begin(), objs_.end(), [](const object_state& o) {
+          return !(o.flags & kLinked) && kTables.linked[o.cls];
+        });
+    });
+    if (!passed[0] || !passed[1] || !passed[2]) return false;
     for (object_piece& o : objects) out_->parts.push_back(std::move(o.words));
     for (link_piece& l : linked) out_->parts.push_back(std::move(l.words));
     r->ok = true;
@@ -888,9 +908,10 @@ class Checker {
   }
 
   std::string_view t_;
-  const char* p_;                  // the cursor in t_
-  const char* e_;                  // the end of t_
-  const char* appLine_ = nullptr;  // after the "l" of the first line "l 1 ..."
+  const char* p_;                       // the cursor in t_
+  const char* e_;                       // the end of t_
+  const char* appLine_ = nullptr;       // after the "l" of the first line "l 1 ..."
+  const unsigned* appWords_ = nullptr;  // its records, when a piece read it (see tail)
   unsigned size_ = 0;
   unsigned strings_ = 0;
   // Per object, four bytes: the check asks for them at every link, and they are gone before
@@ -1112,6 +1133,7 @@ class Checker {
     const char* e = nullptr;
     cache_tokens::part words;
     const char* appLine = nullptr;
+    const unsigned* appWords = nullptr;  // its first object's id in words, then its links
     std::vector<std::pair<unsigned, unsigned>> copies;
     bool ok = false;
     // As object_piece::prepare; a piece names few copies, if any.
@@ -1156,8 +1178,10 @@ class Checker {
       const char* const shape = links_of(static_cast<int>(c));
       if (!shape) return;
       if (!piece.appLine && c == NC_Application && p < e && p[-1] == '1' && p[-2] == ' ' &&
-          p[-3] == 'l' && *p == ' ')
+          p[-3] == 'l' && *p == ' ') {
         piece.appLine = p - 2;
+        piece.appWords = w + 3;  // past the letter, the class and the count
+      }
       *w++ = 'l';
       *w++ = c;
       unsigned* const count = w++;
