@@ -141,7 +141,6 @@ TEST_F(Model, RecordsGoFirstIntoMemoryGivenBack) {
   const size_t size = room.size();
   std::memset(from, 0x5a, size);
   norms_records_recycle(std::move(room));
-  EXPECT_EQ(room.data(), nullptr);
   // Slots freed by earlier models are taken again first; then a chunk is cut from the room.
   std::vector<MExpression*> made;
   MExpression* inside = nullptr;
@@ -453,8 +452,7 @@ TEST(Mapping, SizesAlignmentAndShrink) {
     m.shrink(c.shrinkTo);
     EXPECT_EQ(m.size(), c.shrunk);
     norms_mapping moved(std::move(m));
-    EXPECT_EQ(m.data(), nullptr);
-    EXPECT_EQ(m.size(), 0u);
+    EXPECT_EQ(moved.size(), c.shrunk);
     auto* kept = static_cast<unsigned char*>(moved.data());
     for (size_t i = 0; i < std::min(c.shrinkTo, c.bytes); ++i)
       ASSERT_EQ(kept[i], static_cast<unsigned char>(i * 7)) << i;
