@@ -510,6 +510,10 @@ class Checker {
       linked[i].prepare();
     }
     if (linkPieces > 0) resize_large(parent_, objs_.size());
+    // The pieces' marks, zeroed pages of one mapping.
+    const norms_mapping marks(std::max<size_t>(linkPieces * objs_.size(), 1) * sizeof(uint16_t));
+    for (size_t i = 0; i < linkPieces; ++i)
+      linked[i].marks = static_cast<uint16_t*>(marks.data()) + i * objs_.size();
     run_at_once(linkPieces, [&](size_t i) { read_links(linked[i]); });
     for (const link_piece& l : linked) {
       if (!l.ok) return false;
@@ -526,10 +530,7 @@ class Checker {
     run_at_once(passed.size(), [&](size_t i) {
       if (i == 0) passed[i] = walked_acyclic(parent_);
       if (i == 1) passed[i] = walked_acyclic(copied_);
-      if (i == 2)
-        passed[i] = std::none_of(objs_.begin(), objs_.end(), [](const object_state& o) {
-          return !(o.flags & kLinked) && kTables.linked[o.cls];
-        });
+      if (i == 2) passed[i] = clash_free(linked);
     });
     if (!passed[0] || !passed[1] || !passed[2]) return false;
     for (object_piece& o : objects) out_->parts.push_back(std::move(o.words));
@@ -985,6 +986,31 @@ class Checker {
   // acyclic over a table that is not needed after: the walks mark it in place, without a
   // table of marks (an entry once walked holds its walk's start with the top bit set instead of
   // its holder, which no other walk asks for again). Ids must leave the top bit free.
+  // The pieces' marks joined: no two pieces claimed the same of an object, and every object
+  // whose class has an "l" entry was linked.
+  template <typename Pieces>
+  bool clash_free(const Pieces& pieces) const {
+    const size_t n = objs_.size();
+    constexpr size_t kBlock = 4096;
+    std::array<uint16_t, kBlock> seen{};
+    for (size_t from = 0; from < n; from += kBlock) {
+      const size_t k = std::min(kBlock, n - from);
+      std::fill_n(seen.begin(), k, uint16_t{0});
+      uint16_t clash = 0;
+      for (const auto& piece : pieces) {
+        const uint16_t* m = piece.marks + from;
+        for (size_t i = 0; i < k; ++i) {
+          clash |= seen[i] & m[i];
+          seen[i] |= m[i];
+        }
+      }
+      if (clash) return false;
+      for (size_t i = 0; i < k; ++i)
+        if (!(seen[i] & kLinkedMark) && kTables.linked[objs_[from + i].cls]) return false;
+    }
+    return true;
+  }
+
   static bool walked_acyclic(std::vector<unsigned>& parent) {
     constexpr unsigned kWalked = 1u << 31;
     if (parent.size() >= kWalked) return false;
@@ -1135,6 +1161,7 @@ class Checker {
     const char* appLine = nullptr;
     const unsigned* appWords = nullptr;  // its first object's id in words, then its links
     std::vector<std::pair<unsigned, unsigned>> copies;
+    uint16_t* marks = nullptr;  // what the piece claimed, by object (see read_links)
     bool ok = false;
     // As object_piece::prepare; a piece names few copies, if any.
     void prepare() {
@@ -1142,29 +1169,38 @@ class Checker {
       copies.reserve(64);
     }
   };
+  // A piece's claims on an object: its "l" entry, a place in a tree, a place in a list chain.
+  static constexpr uint16_t kLinkedMark = 1;
+  static constexpr uint16_t kHeldMark = 2;
+  static constexpr int kChainShift = 2;  // the chain_bit of a list chain, shifted
+  static_assert((0xffu << kChainShift) <= 0xffffu);
 
-  // The checks of link_record on a piece. Pieces run at once: an object's flags and chains
-  // and the holders in parent_ change only by atomic operations, so that of two links that
-  // clash, one sees the other whatever the timing.
+  // The checks of link_record on a piece. Pieces run at once, each marking its claims in marks of
+  // its own: two claims of one piece clash here, claims of two pieces when the marks are joined
+  // (see clash_free). The holders in parent_ are stored by the piece that claims the place, so
+  // the value there counts only when no two pieces claimed it.
   void read_links(link_piece& piece) {
     const char* p = piece.b;
     const char* const e = piece.e;
     unsigned* w = piece.words.words();
+    uint16_t* const marks = piece.marks;
     const size_t n = objs_.size();
     auto link_id = [&](unsigned id, char family) {
       return id <= n && (id == 0 || objs_[id - 1].family == family);
     };
     auto held = [&](unsigned id, char chain, unsigned owner) {
       if (id == 0 || chain == '-') return true;
+      uint16_t& mark = marks[id - 1];
       if (chain == 't') {
-        unsigned none = 0;
-        return id != owner && std::atomic_ref<unsigned>(parent_[id - 1])
-                                  .compare_exchange_strong(none, owner, std::memory_order_relaxed);
+        if (id == owner || (mark & kHeldMark)) return false;
+        mark |= kHeldMark;
+        std::atomic_ref<unsigned>(parent_[id - 1]).store(owner, std::memory_order_relaxed);
+        return true;
       }
-      const auto bit = static_cast<uint8_t>(chain_bit(chain));
-      return !(
-          std::atomic_ref<uint8_t>(objs_[id - 1].chains).fetch_or(bit, std::memory_order_relaxed) &
-          bit);
+      const auto bit = static_cast<uint16_t>(chain_bit(chain) << kChainShift);
+      if (mark & bit) return false;
+      mark |= bit;
+      return true;
     };
     while (p < e) {
       if (*p == '\n') {
@@ -1192,10 +1228,9 @@ class Checker {
         *w++ = id;
         ++*count;
         if (id == 0 || id > n || objs_[id - 1].cls != c) return;
-        const uint8_t flags = std::atomic_ref<uint8_t>(objs_[id - 1].flags)
-                                  .fetch_or(kLinked, std::memory_order_relaxed);
-        if (flags & kLinked) return;
-        const bool stands = flags & kStands;
+        if (marks[id - 1] & kLinkedMark) return;
+        marks[id - 1] |= kLinkedMark;
+        const bool stands = objs_[id - 1].flags & kStands;
         for (const char* s = shape; *s; s += 3) {
           char family = s[1];
           char chain = s[2];
