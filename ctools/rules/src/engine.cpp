@@ -55,6 +55,7 @@ int result(Tcl_Interp* interp, Tcl_Obj* o) {
 bool has_glob(std::string_view s) { return s.find_first_of("*?[\\") != std::string_view::npos; }
 
 bool resolve_handle(int cls, uintptr_t address, norms_object* out);
+bool recall_handle(Tcl_Obj* textObj, norms_object* out);
 std::string_view handle_chars(const norms_object& o, std::array<char, 48>& buffer);
 
 // ---------------------------------------------------------------- meta-model helpers
@@ -357,19 +358,24 @@ int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   const char* rule = Tcl_GetString(objv[2]);
   const char* message = objc == 4 ? Tcl_GetString(objv[3]) : "";
   if (!check_newlines(interp, objv[0], rule, message)) return TCL_ERROR;
-  const std::string where = Tcl_GetString(objv[1]);
-  if (where == "none" || where == "error") {
-    norms_report_violation("", "", where == "none" ? -1 : -2, rule, message);
-    return result(interp, Tcl_NewObj());
-  }
-  if (where == "application") {
-    norms_report_violation(nullptr, nullptr, 0, rule, message);
-    return result(interp, Tcl_NewObj());
-  }
+  // A handle already read is none of the words below: its text, which is made on demand, is
+  // not needed.
   norms_object o;
-  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  if (!recall_handle(objv[1], &o)) {
+    const std::string_view where = Tcl_GetString(objv[1]);
+    if (where == "none" || where == "error") {
+      norms_report_violation("", "", where == "none" ? -1 : -2, rule, message);
+      return result(interp, Tcl_NewObj());
+    }
+    if (where == "application") {
+      norms_report_violation(nullptr, nullptr, 0, rule, message);
+      return result(interp, Tcl_NewObj());
+    }
+    if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  }
   auto no_localization = [&] {
-    return error(interp, std::string(Tcl_GetString(objv[0])) + ": " + where + ": no localization");
+    return error(interp, std::string(Tcl_GetString(objv[0])) + ": " + Tcl_GetString(objv[1]) +
+                             ": no localization");
   };
   if (o.null()) return no_localization();
   std::string module;
@@ -1213,15 +1219,6 @@ std::string norms_handle_text(const norms_object& o) {
   return std::string(handle_chars(o, buffer));
 }
 
-Tcl_Obj* norms_handle_obj(MRecord* record, int declaredClass) {
-  if (!record) return null_obj();
-  int cls = norms_refine_class(declaredClass, record);
-  if (!cls) cls = declaredClass;
-  std::array<char, 48> buffer;
-  const std::string_view text = handle_chars(norms_object{record, cls}, buffer);
-  return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
-}
-
 namespace {
 
 // A handle read once keeps the object it stands for beside its text, with the record generation
@@ -1289,6 +1286,26 @@ bool resolve_handle(int cls, uintptr_t address, norms_object* out) {
 }
 
 }  // namespace
+
+Tcl_Obj* norms_handle_obj(MRecord* record, int declaredClass) {
+  if (!record) return null_obj();
+  int cls = norms_refine_class(declaredClass, record);
+  if (!cls) cls = declaredClass;
+  // A handle that reads back as the very object it was made from carries that object and no
+  // text: rules pass most handles only to the engine's commands, which then neither print nor
+  // parse them. Its text is made when Tcl first asks for it.
+  norms_object back;
+  if (cls != NC_Application && resolve_handle(cls, reinterpret_cast<uintptr_t>(record), &back) &&
+      back.record == record && back.cls == cls) {
+    Tcl_Obj* o = Tcl_NewObj();
+    Tcl_InvalidateStringRep(o);
+    remember_handle(o, back);
+    return o;
+  }
+  std::array<char, 48> buffer;
+  const std::string_view text = handle_chars(norms_object{record, cls}, buffer);
+  return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
+}
 
 bool norms_parse_handle(Tcl_Interp* interp, Tcl_Obj* textObj, norms_object* out) {
   if (recall_handle(textObj, out)) return true;
