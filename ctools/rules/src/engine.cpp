@@ -725,7 +725,23 @@ struct stage {
   const name_entry* role = nullptr;
   Tcl_Obj* roleName = nullptr;
   std::vector<stage_filter> filters;
+  // The class filters before the first filter script, as one: what they refuse is refused
+  // before anything else is looked at (most records of a walk by class are). Then the filters
+  // from firstScript on.
+  std::vector<char> leading;
+  size_t firstScript = 0;
 };
+
+// Joins the class filters that come before any filter script.
+void join_leading_filters(stage* st) {
+  st->leading.assign(NC_Count, true);
+  st->firstScript = 0;
+  for (; st->firstScript < st->filters.size(); ++st->firstScript) {
+    const stage_filter& f = st->filters[st->firstScript];
+    if (f.script) break;
+    for (int c = 0; c < NC_Count; ++c) st->leading[c] = st->leading[c] && f.classes[c];
+  }
+}
 
 struct map_run {
   Tcl_Interp* interp;
@@ -801,6 +817,44 @@ bool read_back(Tcl_Interp* interp, MRecord* record, int cls, norms_object* out) 
   return false;
 }
 
+int run_stage(map_run* run, size_t index, const norms_object& o);
+
+// A stage's walk: the run, the stage and the class its records are shown under.
+struct each {
+  map_run* run;
+  size_t index;
+  int target;
+  class_refiner refine;
+};
+
+// A record the leading class filters let through: the other filters, then the next stage. Kept
+// out of line so that refusing a record stays a few instructions.
+[[gnu::noinline]] int visit_past_leading(each* c, MRecord* r, int cls) {
+  map_run* run = c->run;
+  const stage& st = run->stages[c->index];
+  bool pass = true;
+  for (size_t f = st.firstScript; pass && f < st.filters.size(); ++f) {
+    const stage_filter& filter = st.filters[f];
+    if (filter.script) {
+      int p = eval_callback(run, filter.command, "-filter script");
+      if (p < 0) return 1;
+      pass = p == 1;
+    } else {
+      // After a filter script, decided on what the handle reads back as.
+      norms_object back;
+      pass = read_back(nullptr, r, cls, &back) && !back.null() && filter.classes[back.cls];
+    }
+  }
+  if (!pass) return 0;
+  if (c->index + 1 == run->stages.size()) return run_stage(run, c->index + 1, {r, cls});
+  norms_object next;
+  if (!read_back(run->interp, r, cls, &next)) {
+    run->code = TCL_ERROR;
+    return 1;
+  }
+  return run_stage(run, c->index + 1, next);
+}
+
 int run_stage(map_run* run, size_t index, const norms_object& o) {
   if (index == run->stages.size()) {
     ++run->count;
@@ -823,44 +877,14 @@ int run_stage(map_run* run, size_t index, const norms_object& o) {
     run->code = TCL_ERROR;
     return 1;
   }
-  struct each {
-    map_run* run;
-    size_t index;
-    int target;
-    class_refiner refine;
-  } ctx{run, index, row->target, class_refiner(row->target)};
+  each ctx{run, index, row->target, class_refiner(row->target)};
   auto visit = [](MRecord* r, void* d) -> int {
     auto* c = static_cast<each*>(d);
-    map_run* run = c->run;
-    const stage& st = run->stages[c->index];
     const int cls = c->refine.of(r);
     // Every record visited becomes the element, the ones the filters refuse too.
-    set_pending(run, r, cls);
-    bool pass = true;
-    bool afterScript = false;
-    for (size_t f = 0; pass && f < st.filters.size(); ++f) {
-      const stage_filter& filter = st.filters[f];
-      if (filter.script) {
-        int p = eval_callback(run, filter.command, "-filter script");
-        if (p < 0) return 1;
-        pass = p == 1;
-        afterScript = true;
-      } else if (!afterScript) {
-        // Before any filter script, decided on the record itself.
-        pass = filter.classes[cls];
-      } else {
-        norms_object back;
-        pass = read_back(nullptr, r, cls, &back) && !back.null() && filter.classes[back.cls];
-      }
-    }
-    if (!pass) return 0;
-    if (c->index + 1 == run->stages.size()) return run_stage(run, c->index + 1, {r, cls});
-    norms_object next;
-    if (!read_back(run->interp, r, cls, &next)) {
-      run->code = TCL_ERROR;
-      return 1;
-    }
-    return run_stage(run, c->index + 1, next);
+    set_pending(c->run, r, cls);
+    if (!c->run->stages[c->index].leading[static_cast<size_t>(cls)]) return 0;
+    return visit_past_leading(c, r, cls);
   };
   return norms_role_visit(row, o.record, visit, &ctx);
 }
@@ -908,8 +932,9 @@ int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
       release();
       return error(interp, std::string(word) + ": no such role");
     }
-    run.stages.push_back(stage{entry, objv[i], {}});
+    run.stages.push_back(stage{entry, objv[i], {}, {}, 0});
   }
+  for (stage& st : run.stages) join_leading_filters(&st);
   if (finalScript) run.final = callback(state, finalScript);
   norms_object source;
   if (!norms_parse_handle(interp, objv[1], &source))
