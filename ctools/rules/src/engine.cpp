@@ -62,6 +62,17 @@ std::string_view handle_chars(const norms_object& o, std::array<char, 48>& buffe
 
 const char* class_name(int cls) { return norms_meta_class(cls).name; }
 
+// The name of a class as a value, made once: rules ask for the class of most objects they see.
+Tcl_Obj* class_name_obj(int cls) {
+  static std::array<Tcl_Obj*, NC_Count> names{};
+  Tcl_Obj*& name = names[static_cast<size_t>(cls)];
+  if (!name) {
+    name = Tcl_NewStringObj(class_name(cls), -1);
+    Tcl_IncrRefCount(name);
+  }
+  return name;
+}
+
 // Class filter: membership per class number. False with the "no such class" error.
 bool parse_class_filter(Tcl_Interp* interp, Tcl_Obj* list, std::vector<bool>* members) {
   members->assign(NC_Count, false);
@@ -365,11 +376,11 @@ int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     const std::string_view where = Tcl_GetString(objv[1]);
     if (where == "none" || where == "error") {
       norms_report_violation("", "", where == "none" ? -1 : -2, rule, message);
-      return result(interp, Tcl_NewObj());
+      return result(interp, null_obj());
     }
     if (where == "application") {
       norms_report_violation(nullptr, nullptr, 0, rule, message);
-      return result(interp, Tcl_NewObj());
+      return result(interp, null_obj());
     }
     if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
   }
@@ -403,7 +414,7 @@ int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   MFunction* fn = o.cls == NC_File ? nullptr : function_holding(o, line, fileNumber);
   const std::string component = fn ? norms_component_name(fn) : std::string();
   norms_report_violation(module.c_str(), component.c_str(), line, rule, message);
-  return result(interp, Tcl_NewObj());
+  return result(interp, null_obj());
 }
 
 int cmd_violation_raw(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
@@ -415,7 +426,7 @@ int cmd_violation_raw(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   const char* message = objc == 5 ? Tcl_GetString(objv[4]) : "";
   if (!check_newlines(interp, objv[0], rule, message)) return TCL_ERROR;
   norms_report_violation(Tcl_GetString(objv[1]), nullptr, line, rule, message);
-  return result(interp, Tcl_NewObj());
+  return result(interp, null_obj());
 }
 
 // ---- identifier paths
@@ -436,7 +447,7 @@ int cmd_name(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 2) return usage(interp, objv[0], " namableObject");
   norms_object o;
   if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
-  if (o.null()) return result(interp, Tcl_NewObj());
+  if (o.null()) return result(interp, null_obj());
   MSymbol* sym = nullptr;
   switch (norms_class_family(o.cls)) {
     case norms_family::Function:
@@ -453,7 +464,7 @@ int cmd_name(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     case norms_family::Symbol: sym = static_cast<MSymbol*>(o.record); break;
     default: break;
   }
-  if (!sym) return result(interp, Tcl_NewObj());
+  if (!sym) return result(interp, null_obj());
   auto internal = [&] {
     return error(interp, std::string(Tcl_GetString(objv[1])) + ": internal error");
   };
@@ -621,7 +632,7 @@ int cmd_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     }
     break;
   }
-  return result(interp, Tcl_NewObj());
+  return result(interp, null_obj());
 }
 
 // ---- MapRole
@@ -963,7 +974,7 @@ int cmd_get_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   const name_entry* entry = role_entry_of(objv[2]);
   const char* name = Tcl_GetString(objv[2]);
   if (!entry) return error(interp, std::string(name) + ": no such role");
-  if (o.null()) return result(interp, Tcl_NewObj());
+  if (o.null()) return result(interp, null_obj());
   const meta_role* row = entry->role[o.cls];
   if (!row)
     return error(interp, std::string(name) + ": no such role for class " + class_name(o.cls));
@@ -976,8 +987,8 @@ int cmd_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 2) return usage(interp, objv[0], " object");
   norms_object o;
   if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
-  if (o.null()) return result(interp, Tcl_NewObj());
-  return result(interp, Tcl_NewStringObj(class_name(o.cls), -1));
+  if (o.null()) return result(interp, null_obj());
+  return result(interp, class_name_obj(o.cls));
 }
 
 int cmd_get(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
@@ -987,12 +998,12 @@ int cmd_get(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   const name_entry* entry = attr_entry_of(objv[2]);
   const char* name = Tcl_GetString(objv[2]);
   if (!entry) return error(interp, std::string(name) + ": no such attribute");
-  if (o.null()) return result(interp, Tcl_NewObj());
+  if (o.null()) return result(interp, null_obj());
   const meta_attr* row = entry->attr[o.cls];
   if (!row)
     return error(interp, std::string(name) + ": no such attribute for class " + class_name(o.cls));
   Tcl_Obj* v = norms_attr_get(o.record, row);
-  return result(interp, v ? v : Tcl_NewObj());
+  return result(interp, v ? v : null_obj());
 }
 
 int names_of(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv, bool roles) {
@@ -1000,7 +1011,7 @@ int names_of(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv, bool roles) {
   int cls = 0;
   norms_object o;
   if (norms_parse_handle(nullptr, objv[1], &o)) {
-    if (o.null()) return result(interp, Tcl_NewObj());
+    if (o.null()) return result(interp, null_obj());
     cls = o.cls;
   } else {
     cls = norms_meta_find_class(Tcl_GetString(objv[1]));
@@ -1076,9 +1087,9 @@ int cmd_switch_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
         }
     if (!matched) return error(interp, std::string(classes) + ": no such class");
   }
-  if (o.null()) return result(interp, Tcl_NewObj());
+  if (o.null()) return result(interp, null_obj());
   Tcl_Obj* chosen = scripts[o.cls] ? scripts[o.cls] : fallback;
-  if (!chosen) return result(interp, Tcl_NewObj());
+  if (!chosen) return result(interp, null_obj());
   Tcl_IncrRefCount(chosen);
   int code = Tcl_EvalObjEx(interp, chosen, 0);
   Tcl_DecrRefCount(chosen);
@@ -1117,9 +1128,7 @@ int cmd_nrmw_obj(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   return result(interp, bool_obj(option == 0 ? same_record(a, b) : same_class(a, b)));
 }
 
-int cmd_breakpoint(Tcl_Interp* interp, int, Tcl_Obj* const*) {
-  return result(interp, Tcl_NewObj());
-}
+int cmd_breakpoint(Tcl_Interp* interp, int, Tcl_Obj* const*) { return result(interp, null_obj()); }
 
 int cmd_is_same_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 3) return usage(interp, objv[0], " object1 object2 ");

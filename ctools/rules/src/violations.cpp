@@ -1,6 +1,7 @@
 #include "ccrules/violations.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -39,11 +40,32 @@ constexpr std::array<bool, 256> kChanged = [] {
   return t;
 }();
 
+// Whether any of the eight bytes of a word is one of the characters to change: a byte equal to
+// c is a zero byte of word ^ (c in every byte), found with the usual borrow test.
+bool word_has_changed(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  auto zero_byte = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  return (zero_byte(word ^ (kOnes * '"')) | zero_byte(word ^ (kOnes * '\t')) |
+          zero_byte(word ^ (kOnes * '\r')) | zero_byte(word ^ (kOnes * '\n'))) != 0;
+}
+
 // norms_view_escape(text) added to out.
 void append_escaped(std::string& out, std::string_view text) {
+  // Most texts have nothing to change: they are passed over eight bytes at a time and go in
+  // whole.
+  size_t clean = 0;
+  for (uint64_t word; clean + 8 <= text.size(); clean += 8) {
+    std::memcpy(&word, text.data() + clean, 8);
+    if (word_has_changed(word)) break;
+  }
+  if (clean == text.size()) {
+    out.append(text);
+    return;
+  }
   // The runs without a character to change go in whole.
   size_t from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = clean; i < text.size(); ++i) {
     const char c = text[i];
     if (!kChanged[static_cast<unsigned char>(c)]) continue;
     out.append(text, from, i - from);

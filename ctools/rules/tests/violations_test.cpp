@@ -104,6 +104,26 @@ TEST(ViewEscape, QuotesTabsAndNewLines) {
   for (const Case& c : cases) EXPECT_EQ(norms_view_escape(c.in), c.out) << c.in;
 }
 
+// Each character to change, and characters a bit away from one, at every place of texts of
+// every length up to past two words of eight bytes.
+TEST(ViewEscape, EveryPlaceInShortAndLongTexts) {
+  struct Case {
+    char in;
+    const char* out;
+  } cases[] = {{'"', "\"\""}, {'\t', " "},  {'\r', " "},  {'\n', " "},      {'#', "#"},
+               {'\b', "\b"},  {'\v', "\v"}, {'\f', "\f"}, {'\xa2', "\xa2"}, {'\x8a', "\x8a"}};
+  for (const Case& c : cases) {
+    for (size_t length = 1; length <= 20; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string in(length, 'x');
+        in[at] = c.in;
+        std::string expected = in.substr(0, at) + c.out + in.substr(at + 1);
+        EXPECT_EQ(norms_view_escape(in), expected) << int(c.in) << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 class ComponentNames : public ::testing::Test {
  protected:
   void SetUp() override { norms_model_init(); }
