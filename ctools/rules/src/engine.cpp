@@ -834,7 +834,7 @@ int run_stage(map_run* run, size_t index, const norms_object& o);
 struct each {
   map_run* run;
   size_t index;
-  int target;
+  const char* leading;  // the stage's joined leading class filters, by class
   class_refiner refine;
 };
 
@@ -888,13 +888,13 @@ int run_stage(map_run* run, size_t index, const norms_object& o) {
     run->code = TCL_ERROR;
     return 1;
   }
-  each ctx{run, index, row->target, class_refiner(row->target)};
+  each ctx{run, index, st.leading.data(), class_refiner(row->target)};
   auto visit = [](MRecord* r, void* d) -> int {
     auto* c = static_cast<each*>(d);
     const int cls = c->refine.of(r);
     // Every record visited becomes the element, the ones the filters refuse too.
     set_pending(c->run, r, cls);
-    if (!c->run->stages[c->index].leading[static_cast<size_t>(cls)]) return 0;
+    if (!c->leading[cls]) return 0;
     return visit_past_leading(c, r, cls);
   };
   return norms_role_visit(row, o.record, visit, &ctx);
