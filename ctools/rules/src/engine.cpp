@@ -699,9 +699,12 @@ class class_refiner {
       : declared_(declared),
         refined_(norms_class_refined(declared)),
         family_(norms_class_family(declared)) {}
-  int of(const MRecord* r) {
-    if (!refined_) return declared_;
-    const int kind = norms_record_kind(family_, r);
+  bool refined() const { return refined_; }
+  norms_family family() const { return family_; }
+  int declared() const { return declared_; }
+  int of(const MRecord* r) { return refined_ ? of_kind(norms_record_kind(family_, r)) : declared_; }
+  // The class of a record of the family with that kind.
+  int of_kind(int kind) {
     if (kind < 0 || kind >= static_cast<int>(byKind_.size())) {
       const int cls = norms_class_of_kind(family_, kind);
       return cls ? cls : declared_;
@@ -866,6 +869,46 @@ struct each {
   return run_stage(run, c->index + 1, next);
 }
 
+// A record of a stage's walk under its class: every record visited becomes the element, the ones
+// the filters refuse too.
+int visit_as(each* c, MRecord* r, int cls) {
+  set_pending(c->run, r, cls);
+  if (!c->leading[cls]) return 0;
+  return visit_past_leading(c, r, cls);
+}
+
+int visit_declared(MRecord* r, void* d) {
+  auto* c = static_cast<each*>(d);
+  return visit_as(c, r, c->refine.declared());
+}
+
+int visit_refined(MRecord* r, void* d) {
+  auto* c = static_cast<each*>(d);
+  return visit_as(c, r, c->refine.of(r));
+}
+
+// The same for a family known when compiled: its records' kind is read without asking which
+// family they are of, at each of the many records of a walk.
+template <norms_family F>
+int visit_refined_in(MRecord* r, void* d) {
+  auto* c = static_cast<each*>(d);
+  return visit_as(c, r, c->refine.of_kind(norms_record_kind(F, r)));
+}
+
+norms_visitor visitor_for(const class_refiner& refine) {
+  if (!refine.refined()) return visit_declared;
+  switch (refine.family()) {
+    case norms_family::Expression: return visit_refined_in<norms_family::Expression>;
+    case norms_family::Function: return visit_refined_in<norms_family::Function>;
+    case norms_family::Instruction: return visit_refined_in<norms_family::Instruction>;
+    case norms_family::Label: return visit_refined_in<norms_family::Label>;
+    case norms_family::Scope: return visit_refined_in<norms_family::Scope>;
+    case norms_family::Symbol: return visit_refined_in<norms_family::Symbol>;
+    case norms_family::Type: return visit_refined_in<norms_family::Type>;
+    default: return visit_refined;
+  }
+}
+
 int run_stage(map_run* run, size_t index, const norms_object& o) {
   if (index == run->stages.size()) {
     ++run->count;
@@ -889,15 +932,7 @@ int run_stage(map_run* run, size_t index, const norms_object& o) {
     return 1;
   }
   each ctx{run, index, st.leading.data(), class_refiner(row->target)};
-  auto visit = [](MRecord* r, void* d) -> int {
-    auto* c = static_cast<each*>(d);
-    const int cls = c->refine.of(r);
-    // Every record visited becomes the element, the ones the filters refuse too.
-    set_pending(c->run, r, cls);
-    if (!c->leading[cls]) return 0;
-    return visit_past_leading(c, r, cls);
-  };
-  return norms_role_visit(row, o.record, visit, &ctx);
+  return norms_role_visit(row, o.record, visitor_for(ctx.refine), &ctx);
 }
 
 int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
