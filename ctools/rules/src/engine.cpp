@@ -698,7 +698,10 @@ class class_refiner {
   explicit class_refiner(int declared)
       : declared_(declared),
         refined_(norms_class_refined(declared)),
-        family_(norms_class_family(declared)) {}
+        family_(norms_class_family(declared)) {
+    // A class that is not refined shows every record as itself: no table to fill.
+    if (refined_) byKind_.fill(-1);
+  }
   bool refined() const { return refined_; }
   norms_family family() const { return family_; }
   int declared() const { return declared_; }
@@ -721,12 +724,7 @@ class class_refiner {
   int declared_;
   bool refined_;
   norms_family family_;
-  std::array<int, 64> byKind_ = filled(-1);
-  static std::array<int, 64> filled(int v) {
-    std::array<int, 64> a;
-    a.fill(v);
-    return a;
-  }
+  std::array<int, 64> byKind_;
 };
 
 struct stage_filter {
