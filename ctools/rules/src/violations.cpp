@@ -1,6 +1,7 @@
 #include "ccrules/violations.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -50,40 +51,44 @@ bool word_has_changed(uint64_t word) {
           zero_byte(word ^ (kOnes * '\r')) | zero_byte(word ^ (kOnes * '\n'))) != 0;
 }
 
-// norms_view_escape(text) added to out.
-void append_escaped(std::string& out, std::string_view text) {
-  // Most texts have nothing to change: they are passed over eight bytes at a time and go in
-  // whole.
-  size_t clean = 0;
-  for (uint64_t word; clean + 8 <= text.size(); clean += 8) {
-    std::memcpy(&word, text.data() + clean, 8);
-    if (word_has_changed(word)) break;
+// text escaped as norms_view_escape does, written at p, which has room for twice its size; the
+// end of what was written. Most texts have nothing to change: they go eight bytes at a time.
+char* put_escaped(char* p, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (!word_has_changed(word)) {
+        std::memcpy(p, &word, 8);
+        p += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const char c = text[i++];
+    if (!kChanged[static_cast<unsigned char>(c)]) {
+      *p++ = c;
+    } else if (c == '"') {
+      *p++ = '"';
+      *p++ = '"';
+    } else {
+      *p++ = ' ';
+    }
   }
-  if (clean == text.size()) {
-    out.append(text);
-    return;
-  }
-  // The runs without a character to change go in whole.
-  size_t from = 0;
-  for (size_t i = clean; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!kChanged[static_cast<unsigned char>(c)]) continue;
-    out.append(text, from, i - from);
-    if (c == '"')
-      out += "\"\"";
-    else
-      out += ' ';
-    from = i + 1;
-  }
-  out.append(text, from, text.size() - from);
+  return p;
+}
+
+char* put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 }  // namespace
 
 std::string norms_view_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  append_escaped(out, text);
+  std::string out(2 * text.size(), '\0');
+  out.resize(static_cast<size_t>(put_escaped(out.data(), text) - out.data()));
   return out;
 }
 
@@ -110,21 +115,27 @@ void norms_report_violation(const char* module, const char* component, int line,
       std::fprintf(oldOut, " (in function %s)\n", comp);
   }
   if (tableOut) {
-    // The row is made whole and written at once: a run reports thousands.
-    std::string row;
-    row.reserve(std::strlen(mod) + std::strlen(comp) + std::strlen(rul) + std::strlen(msg) + 32);
-    row += '"';
-    append_escaped(row, mod);
-    row += "\"\t\"";
-    append_escaped(row, comp);
-    row += "\"\t";
-    row += std::to_string(line);
-    row += "\t\"";
-    append_escaped(row, rul);
-    row += "\"\t\"";
-    append_escaped(row, msg);
-    row += "\"\n";
-    std::fwrite(row.data(), 1, row.size(), tableOut);
+    // The row is made whole and written at once: a run reports thousands. Each text may
+    // double when escaped; the rest (quotes, tabs, the line, the new line) takes at most 32.
+    const std::string_view texts[] = {mod, comp, rul, msg};
+    size_t room = 32;
+    for (std::string_view t : texts) room += 2 * t.size();
+    std::array<char, 512> small;
+    std::string large;
+    char* const start = room <= small.size() ? small.data() : (large.resize(room), large.data());
+    char* p = start;
+    p = put(p, "\"");
+    p = put_escaped(p, texts[0]);
+    p = put(p, "\"\t\"");
+    p = put_escaped(p, texts[1]);
+    p = put(p, "\"\t");
+    p = std::to_chars(p, p + 16, line).ptr;
+    p = put(p, "\t\"");
+    p = put_escaped(p, texts[2]);
+    p = put(p, "\"\t\"");
+    p = put_escaped(p, texts[3]);
+    p = put(p, "\"\n");
+    std::fwrite(start, 1, static_cast<size_t>(p - start), tableOut);
   }
   if (!tableOut && !oldOut && line >= 0) {
     FILE* out = stdOut ? stdOut : stdout;
