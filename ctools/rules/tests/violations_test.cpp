@@ -72,6 +72,22 @@ TEST_F(Violations, TableHeaderAndRowsMatchTheGoldenFile) {
   EXPECT_EQ(slurp(out), "") << "nothing on the standard output while a table is open";
 }
 
+// Rows of every size are written whole, the long ones too, with their texts escaped.
+TEST_F(Violations, RowsOfAnySizeAreWrittenWhole) {
+  norms_violation_set_table(table);
+  std::string expected;
+  for (size_t size : {0, 7, 8, 9, 120, 255, 256, 600, 5000}) {
+    std::string module(size, 'm'), message(size, 'x');
+    for (size_t i = 0; i < size; i += 7) message[i] = "\"\t\n\ra"[i % 5];
+    if (size > 3) module[3] = '"';
+    norms_report_violation(module.c_str(), "comp", -123456789, "Rule", message.c_str());
+    expected += "\"" + norms_view_escape(module) + "\"\t\"comp\"\t-123456789\t\"Rule\"\t\"" +
+                norms_view_escape(message) + "\"\n";
+  }
+  norms_violation_set_table(nullptr);
+  EXPECT_EQ(slurp(table), expected);
+}
+
 TEST_F(Violations, HeaderWithoutClockHasAnEmptyDate) {
   norms_view_write_header(table, nullptr);
   EXPECT_NE(slurp(table).find("DATE string \"\"\n"), std::string::npos);
