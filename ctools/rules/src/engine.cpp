@@ -907,6 +907,42 @@ norms_visitor visitor_for(const class_refiner& refine) {
   }
 }
 
+// A stage's walk of a list role straight through its links, each record shown under the class
+// class_of gives it: as the walk with the visitors above, without a call per record.
+template <typename ClassOf>
+int list_stage(const meta_role* row, MRecord* source, each* c, ClassOf class_of) {
+  for (MRecord* e = row->first(source); e;) {
+    MRecord* n = row->next(e);
+    const int cls = class_of(e);
+    set_pending(c->run, e, cls);
+    if (c->leading[cls])
+      if (int x = visit_past_leading(c, e, cls)) return x;
+    e = n;
+  }
+  return 0;
+}
+
+int run_list_stage(const meta_role* row, MRecord* source, each* c) {
+  class_refiner& refine = c->refine;
+  if (!refine.refined())
+    return list_stage(row, source, c, [&](MRecord*) { return refine.declared(); });
+  switch (refine.family()) {
+    case norms_family::Expression:
+      return list_stage(row, source, c, [&](MRecord* e) {
+        return refine.of_kind(norms_record_kind(norms_family::Expression, e));
+      });
+    case norms_family::Instruction:
+      return list_stage(row, source, c, [&](MRecord* e) {
+        return refine.of_kind(norms_record_kind(norms_family::Instruction, e));
+      });
+    case norms_family::Label:
+      return list_stage(row, source, c, [&](MRecord* e) {
+        return refine.of_kind(norms_record_kind(norms_family::Label, e));
+      });
+    default: return list_stage(row, source, c, [&](MRecord* e) { return refine.of(e); });
+  }
+}
+
 int run_stage(map_run* run, size_t index, const norms_object& o) {
   if (index == run->stages.size()) {
     ++run->count;
@@ -930,6 +966,7 @@ int run_stage(map_run* run, size_t index, const norms_object& o) {
     return 1;
   }
   each ctx{run, index, st.leading.data(), class_refiner(row->target)};
+  if (row->first && row->next) return run_list_stage(row, o.record, &ctx);
   return norms_role_visit(row, o.record, visitor_for(ctx.refine), &ctx);
 }
 

@@ -72,21 +72,18 @@ int w_app_comment(MRecord* r, norms_visitor v, void* d) {
   }
   return 0;
 }
-int w_app_expression(MRecord* r, norms_visitor v, void* d) {
-  return walk_list(as<MApplication>(r)->expression, &MExpression::nextApp, v, d);
-}
+MRecord* l_app_expression(MRecord* r) { return as<MApplication>(r)->expression; }
+MRecord* l_expr_next_app(MRecord* r) { return as<MExpression>(r)->nextApp; }
 int w_app_file(MRecord* r, norms_visitor v, void* d) {
   return walk_list(as<MApplication>(r)->file, &MFile::next, v, d);
 }
 int w_app_inclusion(MRecord* r, norms_visitor v, void* d) {
   return walk_list(as<MApplication>(r)->fileInclusion, &MFileInclusion::next, v, d);
 }
-int w_app_instruction(MRecord* r, norms_visitor v, void* d) {
-  return walk_list(as<MApplication>(r)->instruction, &MInstruction::nextApp, v, d);
-}
-int w_app_label(MRecord* r, norms_visitor v, void* d) {
-  return walk_list(as<MApplication>(r)->label, &MLabel::nextApp, v, d);
-}
+MRecord* l_app_instruction(MRecord* r) { return as<MApplication>(r)->instruction; }
+MRecord* l_instr_next_app(MRecord* r) { return as<MInstruction>(r)->nextApp; }
+MRecord* l_app_label(MRecord* r) { return as<MApplication>(r)->label; }
+MRecord* l_label_next_app(MRecord* r) { return as<MLabel>(r)->nextApp; }
 int w_app_type(MRecord* r, norms_visitor v, void* d) {
   return walk_list(as<MApplication>(r)->type, &MType::nextApp, v, d);
 }

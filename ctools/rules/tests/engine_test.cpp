@@ -389,6 +389,46 @@ TEST_F(RuleEngine, SuccessiveClassFiltersKeepWhatAllKeep) {
         << c.filters;
 }
 
+// The application's lists (instructions, expressions, labels): a walk by class visits the
+// records of those classes in the order of the whole walk, under their own class; a script
+// answering false stops the walk at the record it was given, which the element variable keeps.
+TEST_F(RuleEngine, ListWalksByClassAgreeWithTheWholeWalk) {
+  build_model(kSource);
+  ASSERT_EQ(eval("proc collect {o} {global all; lappend all [list $o [Class $o]]; return 1}\n"
+                 "proc third {o} {global n; incr n; expr {$n < 3}}\n"
+                 "proc byClass {role} {\n"
+                 "  global all\n"
+                 "  set all {}\n"
+                 "  set n [MapRole application $role collect]\n"
+                 "  set whole $all\n"
+                 "  set wrong {}\n"
+                 "  foreach c [lsort -unique [lmap e $whole {lindex $e 1}]] {\n"
+                 "    set all {}\n"
+                 "    MapRole application $role -filterclass $c collect\n"
+                 "    if {$all ne [lsearch -all -inline -index 1 $whole $c]} {lappend wrong $c}\n"
+                 "  }\n"
+                 "  list $n [expr {$n == [llength $whole]}] $wrong\n"
+                 "}"),
+            "");
+  struct Case {
+    const char* role;
+    const char* expected;  // count, whether every record was collected once, classes that differ
+  } cases[] = {
+      {"instruction", "19 1 {}"},
+      {"expression", "%E 1 {}"},
+      {"label", "4 1 {}"},
+  };
+  const std::string expressions = eval("MapRole application expression");
+  for (const Case& c : cases)
+    EXPECT_EQ(eval(std::string("byClass ") + c.role), replace_all(c.expected, "%E", expressions))
+        << c.role;
+  EXPECT_EQ(eval("set all {}; MapRole application instruction collect; set whole $all; "
+                 "set n 0; list [MapRole application instruction third] "
+                 "[expr {$__n_r_m_w__ eq [lindex $whole 2 0]}]"),
+            "3 1");
+  EXPECT_EQ(eval("lsearch [lmap e $whole {lindex $e 1}] Instruction"), "-1");
+}
+
 // A violation names the function holding it in the model of the moment, also when an earlier
 // model (whose records the new one may reuse) placed violations before.
 TEST_F(RuleEngine, ViolationComponentFollowsTheCurrentModel) {
