@@ -120,12 +120,6 @@ const name_entry* scope_entry() {
 
 bool valid_class(int cls) { return cls > 0 && cls < NC_Count; }
 
-// Attribute value through the meta-model; false when the class has no such row.
-Tcl_Obj* attr_of(const norms_object& o, const name_entry* entry) {
-  const meta_attr* row = entry && valid_class(o.cls) ? entry->attr[o.cls] : nullptr;
-  return row ? norms_attr_get(o.record, row) : nullptr;
-}
-
 MRecord* role_of(const norms_object& o, const name_entry* entry, bool* exists) {
   const meta_role* row = entry && valid_class(o.cls) ? entry->role[o.cls] : nullptr;
   *exists = row && row->get;
@@ -396,18 +390,14 @@ int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     module = norms_text(static_cast<MFile*>(o.record)->pathname);
     line = 1;
   } else {
-    Tcl_Obj* lineObj = attr_of(o, line_entry());
+    // The line attribute, where a class has one, is its records' header line: read as it is
+    // rather than through the integer value the attribute would make.
+    const name_entry* lines = line_entry();
+    const bool hasLine = lines && valid_class(o.cls) && lines->attr[o.cls];
     bool hasFile = false;
     MRecord* file = role_of(o, file_entry(), &hasFile);
-    int l = 0;
-    bool ok = lineObj != nullptr;
-    if (lineObj) {
-      Tcl_IncrRefCount(lineObj);
-      ok = Tcl_GetIntFromObj(nullptr, lineObj, &l) == TCL_OK;
-      Tcl_DecrRefCount(lineObj);
-    }
-    if (!ok || !hasFile || !file) return no_localization();
-    line = l;
+    if (!hasLine || !hasFile || !file) return no_localization();
+    line = static_cast<MHeader*>(o.record)->line;
     module = norms_text(static_cast<MFile*>(file)->pathname);
     fileNumber = static_cast<MFile*>(file)->fileNumber;
   }
