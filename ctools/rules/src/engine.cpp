@@ -55,11 +55,23 @@ int result(Tcl_Interp* interp, Tcl_Obj* o) {
 bool has_glob(std::string_view s) { return s.find_first_of("*?[\\") != std::string_view::npos; }
 
 bool resolve_handle(int cls, uintptr_t address, norms_object* out);
+bool recall_handle(Tcl_Obj* textObj, norms_object* out);
 std::string_view handle_chars(const norms_object& o, std::array<char, 48>& buffer);
 
 // ---------------------------------------------------------------- meta-model helpers
 
 const char* class_name(int cls) { return norms_meta_class(cls).name; }
+
+// The name of a class as a value, made once: rules ask for the class of most objects they see.
+Tcl_Obj* class_name_obj(int cls) {
+  static std::array<Tcl_Obj*, NC_Count> names{};
+  Tcl_Obj*& name = names[static_cast<size_t>(cls)];
+  if (!name) {
+    name = Tcl_NewStringObj(class_name(cls), -1);
+    Tcl_IncrRefCount(name);
+  }
+  return name;
+}
 
 // Class filter: membership per class number. False with the "no such class" error.
 bool parse_class_filter(Tcl_Interp* interp, Tcl_Obj* list, std::vector<bool>* members) {
@@ -107,12 +119,6 @@ const name_entry* scope_entry() {
 }
 
 bool valid_class(int cls) { return cls > 0 && cls < NC_Count; }
-
-// Attribute value through the meta-model; false when the class has no such row.
-Tcl_Obj* attr_of(const norms_object& o, const name_entry* entry) {
-  const meta_attr* row = entry && valid_class(o.cls) ? entry->attr[o.cls] : nullptr;
-  return row ? norms_attr_get(o.record, row) : nullptr;
-}
 
 MRecord* role_of(const norms_object& o, const name_entry* entry, bool* exists) {
   const meta_role* row = entry && valid_class(o.cls) ? entry->role[o.cls] : nullptr;
@@ -357,19 +363,24 @@ int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   const char* rule = Tcl_GetString(objv[2]);
   const char* message = objc == 4 ? Tcl_GetString(objv[3]) : "";
   if (!check_newlines(interp, objv[0], rule, message)) return TCL_ERROR;
-  const std::string where = Tcl_GetString(objv[1]);
-  if (where == "none" || where == "error") {
-    norms_report_violation("", "", where == "none" ? -1 : -2, rule, message);
-    return result(interp, Tcl_NewObj());
-  }
-  if (where == "application") {
-    norms_report_violation(nullptr, nullptr, 0, rule, message);
-    return result(interp, Tcl_NewObj());
-  }
+  // A handle already read is none of the words below: its text, which is made on demand, is
+  // not needed.
   norms_object o;
-  if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  if (!recall_handle(objv[1], &o)) {
+    const std::string_view where = Tcl_GetString(objv[1]);
+    if (where == "none" || where == "error") {
+      norms_report_violation("", "", where == "none" ? -1 : -2, rule, message);
+      return result(interp, null_obj());
+    }
+    if (where == "application") {
+      norms_report_violation(nullptr, nullptr, 0, rule, message);
+      return result(interp, null_obj());
+    }
+    if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
+  }
   auto no_localization = [&] {
-    return error(interp, std::string(Tcl_GetString(objv[0])) + ": " + where + ": no localization");
+    return error(interp, std::string(Tcl_GetString(objv[0])) + ": " + Tcl_GetString(objv[1]) +
+                             ": no localization");
   };
   if (o.null()) return no_localization();
   std::string module;
@@ -379,25 +390,21 @@ int cmd_violation(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     module = norms_text(static_cast<MFile*>(o.record)->pathname);
     line = 1;
   } else {
-    Tcl_Obj* lineObj = attr_of(o, line_entry());
+    // The line attribute, where a class has one, is its records' header line: read as it is
+    // rather than through the integer value the attribute would make.
+    const name_entry* lines = line_entry();
+    const bool hasLine = lines && valid_class(o.cls) && lines->attr[o.cls];
     bool hasFile = false;
     MRecord* file = role_of(o, file_entry(), &hasFile);
-    int l = 0;
-    bool ok = lineObj != nullptr;
-    if (lineObj) {
-      Tcl_IncrRefCount(lineObj);
-      ok = Tcl_GetIntFromObj(nullptr, lineObj, &l) == TCL_OK;
-      Tcl_DecrRefCount(lineObj);
-    }
-    if (!ok || !hasFile || !file) return no_localization();
-    line = l;
+    if (!hasLine || !hasFile || !file) return no_localization();
+    line = static_cast<MHeader*>(o.record)->line;
     module = norms_text(static_cast<MFile*>(file)->pathname);
     fileNumber = static_cast<MFile*>(file)->fileNumber;
   }
   MFunction* fn = o.cls == NC_File ? nullptr : function_holding(o, line, fileNumber);
   const std::string component = fn ? norms_component_name(fn) : std::string();
   norms_report_violation(module.c_str(), component.c_str(), line, rule, message);
-  return result(interp, Tcl_NewObj());
+  return result(interp, null_obj());
 }
 
 int cmd_violation_raw(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
@@ -409,7 +416,7 @@ int cmd_violation_raw(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   const char* message = objc == 5 ? Tcl_GetString(objv[4]) : "";
   if (!check_newlines(interp, objv[0], rule, message)) return TCL_ERROR;
   norms_report_violation(Tcl_GetString(objv[1]), nullptr, line, rule, message);
-  return result(interp, Tcl_NewObj());
+  return result(interp, null_obj());
 }
 
 // ---- identifier paths
@@ -430,7 +437,7 @@ int cmd_name(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 2) return usage(interp, objv[0], " namableObject");
   norms_object o;
   if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
-  if (o.null()) return result(interp, Tcl_NewObj());
+  if (o.null()) return result(interp, null_obj());
   MSymbol* sym = nullptr;
   switch (norms_class_family(o.cls)) {
     case norms_family::Function:
@@ -447,7 +454,7 @@ int cmd_name(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     case norms_family::Symbol: sym = static_cast<MSymbol*>(o.record); break;
     default: break;
   }
-  if (!sym) return result(interp, Tcl_NewObj());
+  if (!sym) return result(interp, null_obj());
   auto internal = [&] {
     return error(interp, std::string(Tcl_GetString(objv[1])) + ": internal error");
   };
@@ -615,7 +622,7 @@ int cmd_object(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
     }
     break;
   }
-  return result(interp, Tcl_NewObj());
+  return result(interp, null_obj());
 }
 
 // ---- MapRole
@@ -681,10 +688,16 @@ class class_refiner {
   explicit class_refiner(int declared)
       : declared_(declared),
         refined_(norms_class_refined(declared)),
-        family_(norms_class_family(declared)) {}
-  int of(const MRecord* r) {
-    if (!refined_) return declared_;
-    const int kind = norms_record_kind(family_, r);
+        family_(norms_class_family(declared)) {
+    // A class that is not refined shows every record as itself: no table to fill.
+    if (refined_) byKind_.fill(-1);
+  }
+  bool refined() const { return refined_; }
+  norms_family family() const { return family_; }
+  int declared() const { return declared_; }
+  int of(const MRecord* r) { return refined_ ? of_kind(norms_record_kind(family_, r)) : declared_; }
+  // The class of a record of the family with that kind.
+  int of_kind(int kind) {
     if (kind < 0 || kind >= static_cast<int>(byKind_.size())) {
       const int cls = norms_class_of_kind(family_, kind);
       return cls ? cls : declared_;
@@ -701,12 +714,7 @@ class class_refiner {
   int declared_;
   bool refined_;
   norms_family family_;
-  std::array<int, 64> byKind_ = filled(-1);
-  static std::array<int, 64> filled(int v) {
-    std::array<int, 64> a;
-    a.fill(v);
-    return a;
-  }
+  std::array<int, 64> byKind_;
 };
 
 struct stage_filter {
@@ -719,7 +727,23 @@ struct stage {
   const name_entry* role = nullptr;
   Tcl_Obj* roleName = nullptr;
   std::vector<stage_filter> filters;
+  // The class filters before the first filter script, as one: what they refuse is refused
+  // before anything else is looked at (most records of a walk by class are). Then the filters
+  // from firstScript on.
+  std::vector<char> leading;
+  size_t firstScript = 0;
 };
+
+// Joins the class filters that come before any filter script.
+void join_leading_filters(stage* st) {
+  st->leading.assign(NC_Count, true);
+  st->firstScript = 0;
+  for (; st->firstScript < st->filters.size(); ++st->firstScript) {
+    const stage_filter& f = st->filters[st->firstScript];
+    if (f.script) break;
+    for (int c = 0; c < NC_Count; ++c) st->leading[c] = st->leading[c] && f.classes[c];
+  }
+}
 
 struct map_run {
   Tcl_Interp* interp;
@@ -795,6 +819,120 @@ bool read_back(Tcl_Interp* interp, MRecord* record, int cls, norms_object* out) 
   return false;
 }
 
+int run_stage(map_run* run, size_t index, const norms_object& o);
+
+// A stage's walk: the run, the stage and the class its records are shown under.
+struct each {
+  map_run* run;
+  size_t index;
+  const char* leading;  // the stage's joined leading class filters, by class
+  class_refiner refine;
+};
+
+// A record the leading class filters let through: the other filters, then the next stage. Kept
+// out of line so that refusing a record stays a few instructions.
+[[gnu::noinline]] int visit_past_leading(each* c, MRecord* r, int cls) {
+  map_run* run = c->run;
+  const stage& st = run->stages[c->index];
+  bool pass = true;
+  for (size_t f = st.firstScript; pass && f < st.filters.size(); ++f) {
+    const stage_filter& filter = st.filters[f];
+    if (filter.script) {
+      int p = eval_callback(run, filter.command, "-filter script");
+      if (p < 0) return 1;
+      pass = p == 1;
+    } else {
+      // After a filter script, decided on what the handle reads back as.
+      norms_object back;
+      pass = read_back(nullptr, r, cls, &back) && !back.null() && filter.classes[back.cls];
+    }
+  }
+  if (!pass) return 0;
+  if (c->index + 1 == run->stages.size()) return run_stage(run, c->index + 1, {r, cls});
+  norms_object next;
+  if (!read_back(run->interp, r, cls, &next)) {
+    run->code = TCL_ERROR;
+    return 1;
+  }
+  return run_stage(run, c->index + 1, next);
+}
+
+// A record of a stage's walk under its class: every record visited becomes the element, the ones
+// the filters refuse too.
+int visit_as(each* c, MRecord* r, int cls) {
+  set_pending(c->run, r, cls);
+  if (!c->leading[cls]) return 0;
+  return visit_past_leading(c, r, cls);
+}
+
+int visit_declared(MRecord* r, void* d) {
+  auto* c = static_cast<each*>(d);
+  return visit_as(c, r, c->refine.declared());
+}
+
+int visit_refined(MRecord* r, void* d) {
+  auto* c = static_cast<each*>(d);
+  return visit_as(c, r, c->refine.of(r));
+}
+
+// The same for a family known when compiled: its records' kind is read without asking which
+// family they are of, at each of the many records of a walk.
+template <norms_family F>
+int visit_refined_in(MRecord* r, void* d) {
+  auto* c = static_cast<each*>(d);
+  return visit_as(c, r, c->refine.of_kind(norms_record_kind(F, r)));
+}
+
+norms_visitor visitor_for(const class_refiner& refine) {
+  if (!refine.refined()) return visit_declared;
+  switch (refine.family()) {
+    case norms_family::Expression: return visit_refined_in<norms_family::Expression>;
+    case norms_family::Function: return visit_refined_in<norms_family::Function>;
+    case norms_family::Instruction: return visit_refined_in<norms_family::Instruction>;
+    case norms_family::Label: return visit_refined_in<norms_family::Label>;
+    case norms_family::Scope: return visit_refined_in<norms_family::Scope>;
+    case norms_family::Symbol: return visit_refined_in<norms_family::Symbol>;
+    case norms_family::Type: return visit_refined_in<norms_family::Type>;
+    default: return visit_refined;
+  }
+}
+
+// A stage's walk of a list role straight through its links, each record shown under the class
+// class_of gives it: as the walk with the visitors above, without a call per record.
+template <typename ClassOf>
+int list_stage(const meta_role* row, MRecord* source, each* c, ClassOf class_of) {
+  for (MRecord* e = row->first(source); e;) {
+    MRecord* n = row->next(e);
+    const int cls = class_of(e);
+    set_pending(c->run, e, cls);
+    if (c->leading[cls])
+      if (int x = visit_past_leading(c, e, cls)) return x;
+    e = n;
+  }
+  return 0;
+}
+
+int run_list_stage(const meta_role* row, MRecord* source, each* c) {
+  class_refiner& refine = c->refine;
+  if (!refine.refined())
+    return list_stage(row, source, c, [&](MRecord*) { return refine.declared(); });
+  switch (refine.family()) {
+    case norms_family::Expression:
+      return list_stage(row, source, c, [&](MRecord* e) {
+        return refine.of_kind(norms_record_kind(norms_family::Expression, e));
+      });
+    case norms_family::Instruction:
+      return list_stage(row, source, c, [&](MRecord* e) {
+        return refine.of_kind(norms_record_kind(norms_family::Instruction, e));
+      });
+    case norms_family::Label:
+      return list_stage(row, source, c, [&](MRecord* e) {
+        return refine.of_kind(norms_record_kind(norms_family::Label, e));
+      });
+    default: return list_stage(row, source, c, [&](MRecord* e) { return refine.of(e); });
+  }
+}
+
 int run_stage(map_run* run, size_t index, const norms_object& o) {
   if (index == run->stages.size()) {
     ++run->count;
@@ -817,46 +955,9 @@ int run_stage(map_run* run, size_t index, const norms_object& o) {
     run->code = TCL_ERROR;
     return 1;
   }
-  struct each {
-    map_run* run;
-    size_t index;
-    int target;
-    class_refiner refine;
-  } ctx{run, index, row->target, class_refiner(row->target)};
-  auto visit = [](MRecord* r, void* d) -> int {
-    auto* c = static_cast<each*>(d);
-    map_run* run = c->run;
-    const stage& st = run->stages[c->index];
-    const int cls = c->refine.of(r);
-    // Every record visited becomes the element, the ones the filters refuse too.
-    set_pending(run, r, cls);
-    bool pass = true;
-    bool afterScript = false;
-    for (size_t f = 0; pass && f < st.filters.size(); ++f) {
-      const stage_filter& filter = st.filters[f];
-      if (filter.script) {
-        int p = eval_callback(run, filter.command, "-filter script");
-        if (p < 0) return 1;
-        pass = p == 1;
-        afterScript = true;
-      } else if (!afterScript) {
-        // Before any filter script, decided on the record itself.
-        pass = filter.classes[cls];
-      } else {
-        norms_object back;
-        pass = read_back(nullptr, r, cls, &back) && !back.null() && filter.classes[back.cls];
-      }
-    }
-    if (!pass) return 0;
-    if (c->index + 1 == run->stages.size()) return run_stage(run, c->index + 1, {r, cls});
-    norms_object next;
-    if (!read_back(run->interp, r, cls, &next)) {
-      run->code = TCL_ERROR;
-      return 1;
-    }
-    return run_stage(run, c->index + 1, next);
-  };
-  return norms_role_visit(row, o.record, visit, &ctx);
+  each ctx{run, index, st.leading.data(), class_refiner(row->target)};
+  if (row->first && row->next) return run_list_stage(row, o.record, &ctx);
+  return norms_role_visit(row, o.record, visitor_for(ctx.refine), &ctx);
 }
 
 int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
@@ -902,8 +1003,9 @@ int cmd_map_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
       release();
       return error(interp, std::string(word) + ": no such role");
     }
-    run.stages.push_back(stage{entry, objv[i], {}});
+    run.stages.push_back(stage{entry, objv[i], {}, {}, 0});
   }
+  for (stage& st : run.stages) join_leading_filters(&st);
   if (finalScript) run.final = callback(state, finalScript);
   norms_object source;
   if (!norms_parse_handle(interp, objv[1], &source))
@@ -932,7 +1034,7 @@ int cmd_get_role(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   const name_entry* entry = role_entry_of(objv[2]);
   const char* name = Tcl_GetString(objv[2]);
   if (!entry) return error(interp, std::string(name) + ": no such role");
-  if (o.null()) return result(interp, Tcl_NewObj());
+  if (o.null()) return result(interp, null_obj());
   const meta_role* row = entry->role[o.cls];
   if (!row)
     return error(interp, std::string(name) + ": no such role for class " + class_name(o.cls));
@@ -945,8 +1047,8 @@ int cmd_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 2) return usage(interp, objv[0], " object");
   norms_object o;
   if (!parse_obj(interp, objv[1], &o)) return TCL_ERROR;
-  if (o.null()) return result(interp, Tcl_NewObj());
-  return result(interp, Tcl_NewStringObj(class_name(o.cls), -1));
+  if (o.null()) return result(interp, null_obj());
+  return result(interp, class_name_obj(o.cls));
 }
 
 int cmd_get(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
@@ -956,12 +1058,12 @@ int cmd_get(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   const name_entry* entry = attr_entry_of(objv[2]);
   const char* name = Tcl_GetString(objv[2]);
   if (!entry) return error(interp, std::string(name) + ": no such attribute");
-  if (o.null()) return result(interp, Tcl_NewObj());
+  if (o.null()) return result(interp, null_obj());
   const meta_attr* row = entry->attr[o.cls];
   if (!row)
     return error(interp, std::string(name) + ": no such attribute for class " + class_name(o.cls));
   Tcl_Obj* v = norms_attr_get(o.record, row);
-  return result(interp, v ? v : Tcl_NewObj());
+  return result(interp, v ? v : null_obj());
 }
 
 int names_of(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv, bool roles) {
@@ -969,7 +1071,7 @@ int names_of(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv, bool roles) {
   int cls = 0;
   norms_object o;
   if (norms_parse_handle(nullptr, objv[1], &o)) {
-    if (o.null()) return result(interp, Tcl_NewObj());
+    if (o.null()) return result(interp, null_obj());
     cls = o.cls;
   } else {
     cls = norms_meta_find_class(Tcl_GetString(objv[1]));
@@ -1045,9 +1147,9 @@ int cmd_switch_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
         }
     if (!matched) return error(interp, std::string(classes) + ": no such class");
   }
-  if (o.null()) return result(interp, Tcl_NewObj());
+  if (o.null()) return result(interp, null_obj());
   Tcl_Obj* chosen = scripts[o.cls] ? scripts[o.cls] : fallback;
-  if (!chosen) return result(interp, Tcl_NewObj());
+  if (!chosen) return result(interp, null_obj());
   Tcl_IncrRefCount(chosen);
   int code = Tcl_EvalObjEx(interp, chosen, 0);
   Tcl_DecrRefCount(chosen);
@@ -1086,9 +1188,7 @@ int cmd_nrmw_obj(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   return result(interp, bool_obj(option == 0 ? same_record(a, b) : same_class(a, b)));
 }
 
-int cmd_breakpoint(Tcl_Interp* interp, int, Tcl_Obj* const*) {
-  return result(interp, Tcl_NewObj());
-}
+int cmd_breakpoint(Tcl_Interp* interp, int, Tcl_Obj* const*) { return result(interp, null_obj()); }
 
 int cmd_is_same_class(Tcl_Interp* interp, int objc, Tcl_Obj* const* objv) {
   if (objc != 3) return usage(interp, objv[0], " object1 object2 ");
@@ -1213,15 +1313,6 @@ std::string norms_handle_text(const norms_object& o) {
   return std::string(handle_chars(o, buffer));
 }
 
-Tcl_Obj* norms_handle_obj(MRecord* record, int declaredClass) {
-  if (!record) return null_obj();
-  int cls = norms_refine_class(declaredClass, record);
-  if (!cls) cls = declaredClass;
-  std::array<char, 48> buffer;
-  const std::string_view text = handle_chars(norms_object{record, cls}, buffer);
-  return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
-}
-
 namespace {
 
 // A handle read once keeps the object it stands for beside its text, with the record generation
@@ -1289,6 +1380,26 @@ bool resolve_handle(int cls, uintptr_t address, norms_object* out) {
 }
 
 }  // namespace
+
+Tcl_Obj* norms_handle_obj(MRecord* record, int declaredClass) {
+  if (!record) return null_obj();
+  int cls = norms_refine_class(declaredClass, record);
+  if (!cls) cls = declaredClass;
+  // A handle that reads back as the very object it was made from carries that object and no
+  // text: rules pass most handles only to the engine's commands, which then neither print nor
+  // parse them. Its text is made when Tcl first asks for it.
+  norms_object back;
+  if (cls != NC_Application && resolve_handle(cls, reinterpret_cast<uintptr_t>(record), &back) &&
+      back.record == record && back.cls == cls) {
+    Tcl_Obj* o = Tcl_NewObj();
+    Tcl_InvalidateStringRep(o);
+    remember_handle(o, back);
+    return o;
+  }
+  std::array<char, 48> buffer;
+  const std::string_view text = handle_chars(norms_object{record, cls}, buffer);
+  return Tcl_NewStringObj(text.data(), static_cast<int>(text.size()));
+}
 
 bool norms_parse_handle(Tcl_Interp* interp, Tcl_Obj* textObj, norms_object* out) {
   if (recall_handle(textObj, out)) return true;

@@ -18,6 +18,8 @@ struct RoleDef {
   int target;
   norms_walk_fn walk;
   norms_get_fn get;
+  norms_link_fn first;
+  norms_link_fn next;
 };
 
 struct AttrDef {
@@ -27,19 +29,21 @@ struct AttrDef {
 };
 
 #define MANY(name, target, fn) \
-  { name, NC_##target, fn, nullptr }
+  { name, NC_##target, fn, nullptr, nullptr, nullptr }
 #define ONE(name, target, fn) \
-  { name, NC_##target, nullptr, fn }
+  { name, NC_##target, nullptr, fn, nullptr, nullptr }
+#define LIST(name, target, first, next) \
+  { name, NC_##target, w_list<first, next>, nullptr, first, next }
 
 // ---- role sets -------------------------------------------------------------------------------
 const RoleDef R_Application[] = {
     MANY("comment", Comment, w_app_comment),
-    MANY("expression", Expression, w_app_expression),
+    LIST("expression", Expression, l_app_expression, l_expr_next_app),
     MANY("file", File, w_app_file),
     MANY("fileInclusion", FileInclusion, w_app_inclusion),
     MANY("function", Function, w_app_function),
-    MANY("instruction", Instruction, w_app_instruction),
-    MANY("label", Label, w_app_label),
+    LIST("instruction", Instruction, l_app_instruction, l_instr_next_app),
+    LIST("label", Label, l_app_label, l_label_next_app),
     MANY("scope", Scope, w_app_scope),
     ONE("scopeGlobal", ScopeGlobal, g_app_global),
     MANY("symbol", Symbol, w_app_symbol),
@@ -200,6 +204,7 @@ const std::span<const RoleDef> R_None{};
 
 #undef MANY
 #undef ONE
+#undef LIST
 
 // ---- attribute sets --------------------------------------------------------------------------
 const AttrDef kLine = {"line", a_line, attr_plain_value};
@@ -279,7 +284,8 @@ void norms_meta_init() {
     mc.name = def.name;
     mc.refined = def.refined;
     for (const auto& set : def.roles)
-      for (const RoleDef& r : set) mc.roles.push_back({r.name, r.target, r.walk, r.get, nullptr});
+      for (const RoleDef& r : set)
+        mc.roles.push_back({r.name, r.target, r.walk, r.get, nullptr, r.first, r.next});
     for (const AttrDef& a : def.attrs) mc.attrs.push_back({a.name, a.getter, a.converter, nullptr});
     // By name in byte order; of two rows with the same name the many-valued one first.
     std::stable_sort(mc.roles.begin(), mc.roles.end(), [](const meta_role& a, const meta_role& b) {

@@ -72,21 +72,18 @@ int w_app_comment(MRecord* r, norms_visitor v, void* d) {
   }
   return 0;
 }
-int w_app_expression(MRecord* r, norms_visitor v, void* d) {
-  return walk_list(as<MApplication>(r)->expression, &MExpression::nextApp, v, d);
-}
+MRecord* l_app_expression(MRecord* r) { return as<MApplication>(r)->expression; }
+MRecord* l_expr_next_app(MRecord* r) { return as<MExpression>(r)->nextApp; }
 int w_app_file(MRecord* r, norms_visitor v, void* d) {
   return walk_list(as<MApplication>(r)->file, &MFile::next, v, d);
 }
 int w_app_inclusion(MRecord* r, norms_visitor v, void* d) {
   return walk_list(as<MApplication>(r)->fileInclusion, &MFileInclusion::next, v, d);
 }
-int w_app_instruction(MRecord* r, norms_visitor v, void* d) {
-  return walk_list(as<MApplication>(r)->instruction, &MInstruction::nextApp, v, d);
-}
-int w_app_label(MRecord* r, norms_visitor v, void* d) {
-  return walk_list(as<MApplication>(r)->label, &MLabel::nextApp, v, d);
-}
+MRecord* l_app_instruction(MRecord* r) { return as<MApplication>(r)->instruction; }
+MRecord* l_instr_next_app(MRecord* r) { return as<MInstruction>(r)->nextApp; }
+MRecord* l_app_label(MRecord* r) { return as<MApplication>(r)->label; }
+MRecord* l_label_next_app(MRecord* r) { return as<MLabel>(r)->nextApp; }
 int w_app_type(MRecord* r, norms_visitor v, void* d) {
   return walk_list(as<MApplication>(r)->type, &MType::nextApp, v, d);
 }
@@ -186,34 +183,44 @@ int w_instr_expression(MRecord* r, norms_visitor v, void* d) {
     default: return 0;
   }
 }
-int w_instr_sub(MRecord* r, norms_visitor v, void* d) {
-  MInstruction* i = as<MInstruction>(r);
+namespace {
+// The sub-instructions of an instruction, in the order of its subInstruction role, given to f;
+// an answer other than 0 stops the walk and is its result.
+template <typename F>
+int each_sub_instruction(MInstruction* i, F& f) {
   switch (i->kind) {
     case K_InstructionFor:
     case K_InstructionDoWhile:
     case K_InstructionSwitch:
-    case K_InstructionWhile: return visit_one(i->body, v, d);
+    case K_InstructionWhile: return i->body ? f(i->body) : 0;
     case K_InstructionIf:
-      if (int x = visit_one(i->ifTrue, v, d)) return x;
-      return visit_one(i->ifFalse, v, d);
-    case K_InstructionBlock: return walk_list(i->sequence, &MInstruction::nextBlock, v, d);
+      if (i->ifTrue)
+        if (int x = f(i->ifTrue)) return x;
+      return i->ifFalse ? f(i->ifFalse) : 0;
+    case K_InstructionBlock:
+      for (MInstruction* e = i->sequence; e;) {
+        MInstruction* n = e->nextBlock;
+        if (int x = f(e)) return x;
+        e = n;
+      }
+      return 0;
     default: return 0;
   }
 }
-namespace {
-struct AllInstr {
-  norms_visitor visit;
-  void* data;
-};
-int all_instr_step(MRecord* r, void* d) {
-  auto* a = static_cast<AllInstr*>(d);
-  return w_instr_all(r, a->visit, a->data);
+// An instruction's tree, each instruction after those under it (the allInstruction role),
+// recursing directly rather than through a visitor per level.
+int all_instructions(MInstruction* i, norms_visitor v, void* d) {
+  auto below = [v, d](MInstruction* s) { return all_instructions(s, v, d); };
+  if (int x = each_sub_instruction(i, below)) return x;
+  return v(i, d);
 }
 }  // namespace
+int w_instr_sub(MRecord* r, norms_visitor v, void* d) {
+  auto visit = [v, d](MInstruction* s) { return v(s, d); };
+  return each_sub_instruction(as<MInstruction>(r), visit);
+}
 int w_instr_all(MRecord* r, norms_visitor v, void* d) {
-  AllInstr a{v, d};
-  if (int x = w_instr_sub(r, all_instr_step, &a)) return x;
-  return v(r, d);
+  return all_instructions(as<MInstruction>(r), v, d);
 }
 int w_instr_same(MRecord* r, norms_visitor v, void* d) {
   MInstruction* start = as<MInstruction>(r);

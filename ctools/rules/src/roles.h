@@ -5,12 +5,29 @@
 
 namespace norms_roles {
 
+// The walk of a list given by its links (see meta_role): the next record is read before the
+// visit so that the visitor may unlink the visited one.
+template <norms_link_fn First, norms_link_fn Next>
+int w_list(MRecord* r, norms_visitor visit, void* data) {
+  for (MRecord* e = First(r); e;) {
+    MRecord* n = Next(e);
+    if (int x = visit(e, data)) return x;
+    e = n;
+  }
+  return 0;
+}
+
+// Links of the application's lists of expressions, instructions and labels.
+MRecord* l_app_expression(MRecord* r);
+MRecord* l_expr_next_app(MRecord* r);
+MRecord* l_app_instruction(MRecord* r);
+MRecord* l_instr_next_app(MRecord* r);
+MRecord* l_app_label(MRecord* r);
+MRecord* l_label_next_app(MRecord* r);
+
 int w_app_comment(MRecord* r, norms_visitor v, void* d);
-int w_app_expression(MRecord* r, norms_visitor v, void* d);
 int w_app_file(MRecord* r, norms_visitor v, void* d);
 int w_app_inclusion(MRecord* r, norms_visitor v, void* d);
-int w_app_instruction(MRecord* r, norms_visitor v, void* d);
-int w_app_label(MRecord* r, norms_visitor v, void* d);
 int w_app_type(MRecord* r, norms_visitor v, void* d);
 int w_app_relay(MRecord* r, norms_visitor v, void* d);
 int w_app_scope(MRecord* r, norms_visitor v, void* d);

@@ -1,6 +1,8 @@
 #include "ccrules/violations.h"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -39,29 +41,54 @@ constexpr std::array<bool, 256> kChanged = [] {
   return t;
 }();
 
-// norms_view_escape(text) added to out.
-void append_escaped(std::string& out, std::string_view text) {
-  // The runs without a character to change go in whole.
-  size_t from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!kChanged[static_cast<unsigned char>(c)]) continue;
-    out.append(text, from, i - from);
-    if (c == '"')
-      out += "\"\"";
-    else
-      out += ' ';
-    from = i + 1;
+// Whether any of the eight bytes of a word is one of the characters to change: a byte equal to
+// c is a zero byte of word ^ (c in every byte), found with the usual borrow test.
+bool word_has_changed(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  auto zero_byte = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  return (zero_byte(word ^ (kOnes * '"')) | zero_byte(word ^ (kOnes * '\t')) |
+          zero_byte(word ^ (kOnes * '\r')) | zero_byte(word ^ (kOnes * '\n'))) != 0;
+}
+
+// text escaped as norms_view_escape does, written at p, which has room for twice its size; the
+// end of what was written. Most texts have nothing to change: they go eight bytes at a time.
+char* put_escaped(char* p, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (!word_has_changed(word)) {
+        std::memcpy(p, &word, 8);
+        p += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const char c = text[i++];
+    if (!kChanged[static_cast<unsigned char>(c)]) {
+      *p++ = c;
+    } else if (c == '"') {
+      *p++ = '"';
+      *p++ = '"';
+    } else {
+      *p++ = ' ';
+    }
   }
-  out.append(text, from, text.size() - from);
+  return p;
+}
+
+char* put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 }  // namespace
 
 std::string norms_view_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  append_escaped(out, text);
+  std::string out(2 * text.size(), '\0');
+  out.resize(static_cast<size_t>(put_escaped(out.data(), text) - out.data()));
   return out;
 }
 
@@ -88,21 +115,27 @@ void norms_report_violation(const char* module, const char* component, int line,
       std::fprintf(oldOut, " (in function %s)\n", comp);
   }
   if (tableOut) {
-    // The row is made whole and written at once: a run reports thousands.
-    std::string row;
-    row.reserve(std::strlen(mod) + std::strlen(comp) + std::strlen(rul) + std::strlen(msg) + 32);
-    row += '"';
-    append_escaped(row, mod);
-    row += "\"\t\"";
-    append_escaped(row, comp);
-    row += "\"\t";
-    row += std::to_string(line);
-    row += "\t\"";
-    append_escaped(row, rul);
-    row += "\"\t\"";
-    append_escaped(row, msg);
-    row += "\"\n";
-    std::fwrite(row.data(), 1, row.size(), tableOut);
+    // The row is made whole and written at once: a run reports thousands. Each text may
+    // double when escaped; the rest (quotes, tabs, the line, the new line) takes at most 32.
+    const std::string_view texts[] = {mod, comp, rul, msg};
+    size_t room = 32;
+    for (std::string_view t : texts) room += 2 * t.size();
+    std::array<char, 512> small;
+    std::string large;
+    char* const start = room <= small.size() ? small.data() : (large.resize(room), large.data());
+    char* p = start;
+    p = put(p, "\"");
+    p = put_escaped(p, texts[0]);
+    p = put(p, "\"\t\"");
+    p = put_escaped(p, texts[1]);
+    p = put(p, "\"\t");
+    p = std::to_chars(p, p + 16, line).ptr;
+    p = put(p, "\t\"");
+    p = put_escaped(p, texts[2]);
+    p = put(p, "\"\t\"");
+    p = put_escaped(p, texts[3]);
+    p = put(p, "\"\n");
+    std::fwrite(start, 1, static_cast<size_t>(p - start), tableOut);
   }
   if (!tableOut && !oldOut && line >= 0) {
     FILE* out = stdOut ? stdOut : stdout;

@@ -335,6 +335,100 @@ TEST_F(RuleEngine, AKeptHandleOfAnEarlierModelIsRefused) {
   EXPECT_EQ(eval("Get [goto] line"), "15");
 }
 
+// A handle a command returns is the same text as the object's handle however it is used: read
+// by the commands, compared or printed as a string, used in a violation, or printed only once
+// its model is gone.
+TEST_F(RuleEngine, HandlesReturnedByCommandsReadAndPrintAsTheirText) {
+  build_model(kSource);
+  const std::string text = eval("GetRole [goto] target");
+  ASSERT_EQ(text.compare(0, 2, "i."), 0) << text;
+  struct Case {
+    const char* script;
+    const char* expected;  // %H: the text above
+  } cases[] = {
+      {"set h [GetRole [goto] target]", "%H"},
+      {"string equal [GetRole [goto] target] %H", "1"},
+      {"set h [GetRole [goto] target]; list [Get $h line] [string length $h] [Get $h line]",
+       "18 %N 18"},
+      {"isSameObject [GetRole [goto] target] %H", "1"},
+      {"dict get [dict create [GetRole [goto] target] x] %H", "x"},
+      {"Class [lindex [list [GetRole [goto] target]] 0]", "LabelIdent"},
+  };
+  for (const Case& c : cases) {
+    std::string expected = replace_all(c.expected, "%H", text);
+    expected = replace_all(expected, "%N", std::to_string(text.size()));
+    EXPECT_EQ(eval(replace_all(c.script, "%H", text)), expected) << c.script;
+  }
+  // Made now, never printed: its text, made once the model is gone, is still the object's.
+  ASSERT_EQ(eval("set unprinted [GetRole [goto] target]; Class $unprinted"), "LabelIdent");
+  norms_model_free();
+  norms_model_init();
+  EXPECT_EQ(eval("Get $unprinted line"), "ERROR: " + text + ": ill formed object id");
+  build_model(kSource);
+}
+
+// Class filters one after the other keep what all of them keep, before a filter script and
+// after it.
+TEST_F(RuleEngine, SuccessiveClassFiltersKeepWhatAllKeep) {
+  build_model(kSource);
+  ASSERT_EQ(eval("proc yes {o} {return 1}"), "");
+  struct Case {
+    const char* filters;
+    const char* count;
+  } cases[] = {
+      {"-filterclass {InstructionS*} -filterclass InstructionSwitch", "2"},
+      {"-filterclass InstructionSwitch -filterclass {InstructionS*}", "2"},
+      {"-filterclass InstructionGoto -filterclass InstructionSwitch", "0"},
+      {"-filterclass {Instruction*} -filterclass {InstructionG*} -filterclass {*Goto}", "1"},
+      {"-filterclass InstructionSwitch -filter yes -filterclass InstructionGoto", "0"},
+      {"-filterclass {InstructionS*} -filter yes -filterclass InstructionSwitch", "2"},
+      {"-filter yes -filterclass InstructionGoto -filterclass {InstructionG*}", "1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(eval(std::string("MapRole application instruction ") + c.filters), c.count)
+        << c.filters;
+}
+
+// The application's lists (instructions, expressions, labels): a walk by class visits the
+// records of those classes in the order of the whole walk, under their own class; a script
+// answering false stops the walk at the record it was given, which the element variable keeps.
+TEST_F(RuleEngine, ListWalksByClassAgreeWithTheWholeWalk) {
+  build_model(kSource);
+  ASSERT_EQ(eval("proc collect {o} {global all; lappend all [list $o [Class $o]]; return 1}\n"
+                 "proc third {o} {global n; incr n; expr {$n < 3}}\n"
+                 "proc byClass {role} {\n"
+                 "  global all\n"
+                 "  set all {}\n"
+                 "  set n [MapRole application $role collect]\n"
+                 "  set whole $all\n"
+                 "  set wrong {}\n"
+                 "  foreach c [lsort -unique [lmap e $whole {lindex $e 1}]] {\n"
+                 "    set all {}\n"
+                 "    MapRole application $role -filterclass $c collect\n"
+                 "    if {$all ne [lsearch -all -inline -index 1 $whole $c]} {lappend wrong $c}\n"
+                 "  }\n"
+                 "  list $n [expr {$n == [llength $whole]}] $wrong\n"
+                 "}"),
+            "");
+  struct Case {
+    const char* role;
+    const char* expected;  // count, whether every record was collected once, classes that differ
+  } cases[] = {
+      {"instruction", "19 1 {}"},
+      {"expression", "%E 1 {}"},
+      {"label", "4 1 {}"},
+  };
+  const std::string expressions = eval("MapRole application expression");
+  for (const Case& c : cases)
+    EXPECT_EQ(eval(std::string("byClass ") + c.role), replace_all(c.expected, "%E", expressions))
+        << c.role;
+  EXPECT_EQ(eval("set all {}; MapRole application instruction collect; set whole $all; "
+                 "set n 0; list [MapRole application instruction third] "
+                 "[expr {$__n_r_m_w__ eq [lindex $whole 2 0]}]"),
+            "3 1");
+  EXPECT_EQ(eval("lsearch [lmap e $whole {lindex $e 1}] Instruction"), "-1");
+}
+
 // A violation names the function holding it in the model of the moment, also when an earlier
 // model (whose records the new one may reuse) placed violations before.
 TEST_F(RuleEngine, ViolationComponentFollowsTheCurrentModel) {

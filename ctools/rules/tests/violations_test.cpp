@@ -72,6 +72,22 @@ TEST_F(Violations, TableHeaderAndRowsMatchTheGoldenFile) {
   EXPECT_EQ(slurp(out), "") << "nothing on the standard output while a table is open";
 }
 
+// Rows of every size are written whole, the long ones too, with their texts escaped.
+TEST_F(Violations, RowsOfAnySizeAreWrittenWhole) {
+  norms_violation_set_table(table);
+  std::string expected;
+  for (size_t size : {0, 7, 8, 9, 120, 255, 256, 600, 5000}) {
+    std::string module(size, 'm'), message(size, 'x');
+    for (size_t i = 0; i < size; i += 7) message[i] = "\"\t\n\ra"[i % 5];
+    if (size > 3) module[3] = '"';
+    norms_report_violation(module.c_str(), "comp", -123456789, "Rule", message.c_str());
+    expected += "\"" + norms_view_escape(module) + "\"\t\"comp\"\t-123456789\t\"Rule\"\t\"" +
+                norms_view_escape(message) + "\"\n";
+  }
+  norms_violation_set_table(nullptr);
+  EXPECT_EQ(slurp(table), expected);
+}
+
 TEST_F(Violations, HeaderWithoutClockHasAnEmptyDate) {
   norms_view_write_header(table, nullptr);
   EXPECT_NE(slurp(table).find("DATE string \"\"\n"), std::string::npos);
@@ -102,6 +118,26 @@ TEST(ViewEscape, QuotesTabsAndNewLines) {
                {"\n\tlead", "  lead"},
                {"trail\r", "trail "}};
   for (const Case& c : cases) EXPECT_EQ(norms_view_escape(c.in), c.out) << c.in;
+}
+
+// Each character to change, and characters a bit away from one, at every place of texts of
+// every length up to past two words of eight bytes.
+TEST(ViewEscape, EveryPlaceInShortAndLongTexts) {
+  struct Case {
+    char in;
+    const char* out;
+  } cases[] = {{'"', "\"\""}, {'\t', " "},  {'\r', " "},  {'\n', " "},      {'#', "#"},
+               {'\b', "\b"},  {'\v', "\v"}, {'\f', "\f"}, {'\xa2', "\xa2"}, {'\x8a', "\x8a"}};
+  for (const Case& c : cases) {
+    for (size_t length = 1; length <= 20; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string in(length, 'x');
+        in[at] = c.in;
+        std::string expected = in.substr(0, at) + c.out + in.substr(at + 1);
+        EXPECT_EQ(norms_view_escape(in), expected) << int(c.in) << " at " << at << " of " << length;
+      }
+    }
+  }
 }
 
 class ComponentNames : public ::testing::Test {

@@ -13,6 +13,8 @@
 using norms_visitor = int (*)(MRecord* record, void* data);
 using norms_walk_fn = int (*)(MRecord* record, norms_visitor visit, void* data);
 using norms_get_fn = MRecord* (*)(MRecord* record);
+// A link of a list: its first record from the record that holds it, the record after a record.
+using norms_link_fn = MRecord* (*)(MRecord* record);
 
 struct meta_attr;
 using norms_getter_fn = Tcl_Obj* (*)(MRecord* record);
@@ -20,13 +22,18 @@ using norms_converter_fn = Tcl_Obj* (*)(MRecord* record, const meta_attr* row);
 
 struct name_entry;
 
-// Exactly one of walk (many-valued) and get (single-valued) is set.
+// Exactly one of walk (many-valued) and get (single-valued) is set. A many-valued role whose
+// walk follows a list from its first record, each record's next read before it is visited, has
+// those links too (first and next, else both null): a walk by class can go through the list
+// without a call per record.
 struct meta_role {
   const char* name;
   int target;  // class under which reached records are declared, before refinement
   norms_walk_fn walk;
   norms_get_fn get;
   const name_entry* entry = nullptr;
+  norms_link_fn first = nullptr;
+  norms_link_fn next = nullptr;
 };
 
 struct meta_attr {
