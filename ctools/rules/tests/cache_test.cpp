@@ -354,6 +354,13 @@ void expect_same_in_pieces(const std::string& text, const std::string& what) {
 // refuses it, for the same reason: links that clash from lines of different pieces, and texts
 // laid out otherwise than the writer does (which the whole text's check reads).
 TEST(CacheCheck, PiecesDecideAsTheWholeText) {
+  // The string table, read beside the first objects: as the writer lays it out, and otherwise.
+  const auto strings = [](const std::string& table) {
+    std::string text = four_scopes();
+    return text.replace(text.find("S 1\ns a\n"), 8, table);
+  };
+  std::string amid = strings("S 2\ns a\n");
+  amid.insert(amid.find("\no ", amid.find("\no ") + 1), "\ns b");
   const struct {
     const char* what;
     std::string text;
@@ -380,35 +387,13 @@ TEST(CacheCheck, PiecesDecideAsTheWholeText) {
       {"two records on a line",
        "v 3\nS 0\n\nn " + hex(NC_Application) + " 1 l " + hex(NC_Application) + " 1 0 0 0 0 0 0 0",
        ""},
-  };
-  for (const auto& c : cases) {
-    const norms_cache_check_result whole = norms_cache_check(c.text, 0);
-    EXPECT_EQ(whole.ok, std::string(c.error).empty()) << c.what << ": " << whole.error;
-    EXPECT_NE(whole.error.find(c.error), std::string::npos) << c.what << ": " << whole.error;
-    expect_same_in_pieces(c.text, c.what);
-  }
-  // The string table, read beside the first objects: as the writer lays it out, and otherwise.
-  const auto strings = [](const std::string& table) {
-    std::string text = four_scopes();
-    return text.replace(text.find("S 1\ns a\n"), 8, table);
-  };
-  const struct {
-    const char* what;
-    std::string text;
-    const char* error;
-  } tables[] = {
       {"two strings", strings("S 2\ns a\ns {b c}\n"), ""},
       {"more strings than the size", strings("S 1\ns a\ns b\n"), "more strings"},
       {"fewer strings than the size", strings("S 3\ns a\ns b\n"), "shorter than its size"},
       {"a malformed string", strings("S 2\ns a\ns {b\n"), "malformed string 2"},
-      {"a string amid the objects",
-       [&] {
-         std::string t = strings("S 2\ns a\n");
-         return t.insert(t.find("\no ", t.find("\no ") + 1), "\ns b");
-       }(),
-       ""},
+      {"a string amid the objects", amid, ""},
   };
-  for (const auto& c : tables) {
+  for (const auto& c : cases) {
     const norms_cache_check_result whole = norms_cache_check(c.text, 0);
     EXPECT_EQ(whole.ok, std::string(c.error).empty()) << c.what << ": " << whole.error;
     EXPECT_NE(whole.error.find(c.error), std::string::npos) << c.what << ": " << whole.error;
