@@ -511,7 +511,7 @@ class Checker {
     }
     if (linkPieces > 0) resize_large(parent_, objs_.size());
     // The pieces' marks, zeroed pages of one mapping.
-    const norms_mapping marks(std::max<size_t>(linkPieces * objs_.size(), 1) * sizeof(uint16_t));
+    norms_mapping marks(std::max<size_t>(linkPieces * objs_.size(), 1) * sizeof(uint16_t));
     for (size_t i = 0; i < linkPieces; ++i)
       linked[i].marks = static_cast<uint16_t*>(marks.data()) + i * objs_.size();
     run_at_once(linkPieces, [&](size_t i) { read_links(linked[i]); });
@@ -535,6 +535,7 @@ class Checker {
     if (!passed[0] || !passed[1] || !passed[2]) return false;
     for (object_piece& o : objects) out_->parts.push_back(std::move(o.words));
     for (link_piece& l : linked) out_->parts.push_back(std::move(l.words));
+    norms_records_recycle(std::move(marks));
     r->ok = true;
     r->objects = static_cast<unsigned>(objs_.size());
     r->strings = strings_;
