@@ -314,8 +314,8 @@ static_assert([] {
 // strings: the table's position in the text is kept). The words come in parts, each of whole
 // records, read one after the other: a text checked in pieces at once has a part per piece.
 struct cache_tokens {
-  // A part's words lie in a mapping of their own, which goes back to the system with the part:
-  // the records of a large cache are megabytes, read once by the loader and let go as it goes.
+  // A part's words lie in a mapping of their own: the records of a large cache are megabytes, read
+  // once by the loader, which hands each part's pages to the model's records once it is read.
   struct part {
     norms_mapping room;
     size_t size = 0;  // words written

@@ -51,13 +51,13 @@ const RefineTables& refine_tables() {
   return t;
 }
 
-// Chunks of the pools of every family, once a family holds a large page's worth, cut one after
-// the other from regions mapped for them on large pages. An aligned block a family from the
-// allocator took twice its size and left a hole beside it; other allocations falling into those
-// holes made a large page resident for each, and a reuse run's peak half as large again. Cutting
-// the chunks of all families from one stream leaves no family a block it only began. Regions are
-// address space until written. They are never unmapped: the pools hold their chunks until the
-// process ends, and a pool's destructor may run after any other static object's.
+// Chunks of the pools of every family, cut one after the other from regions mapped for them on
+// large pages. An aligned block a family took from the allocator cost twice its size and left a
+// hole beside it; other allocations falling into those holes made a large page resident for each,
+// and a reuse run's peak half as large again. Cutting the chunks of all families from one stream
+// leaves no family a block it only began. Regions are address space until written. They are never
+// unmapped: the pools hold their chunks until the process ends, and a pool's destructor may run
+// after any other static object's.
 class ChunkSource {
  public:
   static constexpr size_t kRegion = size_t{64} << 20;
@@ -87,7 +87,10 @@ class ChunkSource {
   // See norms_records_recycle.
   void recycle(norms_mapping&& room) {
     constexpr size_t kLeast = size_t{2} << 20;
-    if (room.size() < kLeast) return;
+    if (room.size() < kLeast) {
+      norms_mapping gone(std::move(room));
+      return;
+    }
     const size_t size = room.size();
     auto* b = static_cast<char*>(room.keep());
     std::lock_guard<std::mutex> hold(mutex_);
