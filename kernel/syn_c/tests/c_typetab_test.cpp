@@ -71,6 +71,15 @@ class TypeTableTest : public ::testing::Test {
     C_ParserSetModuleName(nullptr);
     C_ParserSetApplicationDirectory(nullptr);
   }
+  // Whether member is a type name behind the qualifier the scanner asked for last (as in A::U):
+  // the parser pushes and marks that qualifier, asks, then drops the qualifiers again.
+  static int QualifiedTypeName(const char* member) {
+    C_TypeTablePushQualifier();
+    C_TypeTableMarkQualifier();
+    const int is = C_IsTypeName(member);
+    C_TypeTableResetQualifiers();
+    return is;
+  }
 };
 
 TEST_F(TypeTableTest, LevelsAndTheirLimits) {
@@ -133,10 +142,7 @@ TEST_F(TypeTableTest, NamesOfEnclosingBlocksAndTheirLocalClasses) {
   EXPECT_EQ(C_IsTypeName("B"), 1);
   EXPECT_EQ(C_IsTypeName("U"), 0);
   EXPECT_EQ(C_IsTypeName("L"), 1);
-  C_TypeTablePushQualifier();  // L::U
-  C_TypeTableMarkQualifier();
-  EXPECT_EQ(C_IsTypeName("U"), 1);
-  C_TypeTableResetQualifiers();
+  EXPECT_EQ(QualifiedTypeName("U"), 1);  // L::U
   C_TypeTableCloseBlock();
   C_TypeTableCloseBlock();
   EXPECT_EQ(C_IsTypeName("T"), 1);
@@ -160,16 +166,10 @@ TEST_F(TypeTableTest, EachBlockGivesUpItsNamesWhateverBlocksCameBefore) {
     SCOPED_TRACE(round);
     With(Func(Id("h")), C_TypeTableOpenBlock);
     EXPECT_EQ(C_IsTypeName("L"), 0);
-    C_TypeTablePushQualifier();  // L::U, before the block declares them
-    C_TypeTableMarkQualifier();
-    EXPECT_EQ(C_IsTypeName("U"), 0);
-    C_TypeTableResetQualifiers();
+    EXPECT_EQ(QualifiedTypeName("U"), 0);  // L::U, before the block declares them
     DeclareClass("L", "U");
     EXPECT_EQ(C_IsTypeName("L"), 1);
-    C_TypeTablePushQualifier();
-    C_TypeTableMarkQualifier();
-    EXPECT_EQ(C_IsTypeName("U"), 1);
-    C_TypeTableResetQualifiers();
+    EXPECT_EQ(QualifiedTypeName("U"), 1);
     C_TypeTableCloseBlock();
     EXPECT_EQ(C_IsTypeName("L"), 0);
   }
@@ -193,10 +193,7 @@ TEST_F(TypeTableTest, MemberTypedefThroughItsQualifier) {
   DeclareClass("A", "U");
   // A::U x;  the scanner asks for A, the parser pushes and marks it, then U is asked.
   EXPECT_EQ(C_IsTypeName("A"), 1);
-  C_TypeTablePushQualifier();
-  C_TypeTableMarkQualifier();
-  EXPECT_EQ(C_IsTypeName("U"), 1);
-  C_TypeTableResetQualifiers();
+  EXPECT_EQ(QualifiedTypeName("U"), 1);
   EXPECT_EQ(C_IsTypeName("U"), 0);
   // Inside a member function defined outside the class the members are visible.
   With(Func(Qualified({"A"}, Id("f"))), C_TypeTableOpenBlock);
