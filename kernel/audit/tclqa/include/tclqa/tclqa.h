@@ -1,6 +1,6 @@
 // User checks written in Tcl: a selection file's USERSTANDARD, USERMETRIC and USERCONTEXT
 // definitions become standards, metrics and contexts whose callbacks run the definition's
-// procedures. The procedures each definition may give are listed in platform/audit/README.md.
+// procedures. The procedures each definition may give are listed in kernel/audit/README.md.
 #pragma once
 
 #include <qa/audit.h>

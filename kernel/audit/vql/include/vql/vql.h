@@ -1,5 +1,5 @@
 // The query language: a small script language over texts and view tables, evaluated after an
-// analysis. The language is described in platform/audit/README.md.
+// analysis. The language is described in kernel/audit/README.md.
 #pragma once
 
 #include <cstdio>
