@@ -1,6 +1,5 @@
 # The model's Tcl glue, the workbench project's reflection and the import entries
 # (results/model/api/). The project tables are generated from api/tables/project.refl.
-find_program(MRV_TCLSH NAMES tclsh8.6 tclsh REQUIRED)
 set(_api ${CMAKE_CURRENT_SOURCE_DIR}/api)
 set(_api_gen ${CMAKE_CURRENT_BINARY_DIR}/generated/project_tables.cpp)
 add_custom_command(

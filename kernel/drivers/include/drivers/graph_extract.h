@@ -8,7 +8,7 @@
 
 #include <treekit/vtp.h>
 
-#include "graph_tables.h"
+#include "drivers/graph_tables.h"
 
 struct GraphExtraction {
   std::FILE* errors = nullptr;  // the diagnostics file; none: diagnostics are dropped

@@ -33,10 +33,10 @@
 #include <vmcore/msg.h>
 #include <vmcore/path.h>
 
-#include "driver_support.h"
-#include "graph_calls.h"
-#include "graph_extract.h"
-#include "graph_tables.h"
+#include "drivers/driver_support.h"
+#include "drivers/graph_calls.h"
+#include "drivers/graph_extract.h"
+#include "drivers/graph_tables.h"
 
 namespace {
 

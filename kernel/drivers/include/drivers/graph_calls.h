@@ -9,8 +9,8 @@
 
 #include <treekit/vtp.h>
 
-#include "graph_extract.h"
-#include "graph_tables.h"
+#include "drivers/graph_extract.h"
+#include "drivers/graph_tables.h"
 
 // Records the calls of one module's tree, in pre-order.
 void GraphCallPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tree,

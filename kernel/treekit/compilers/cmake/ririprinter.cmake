@@ -21,7 +21,7 @@ function(mrv_riri_printer target desc ast name)
   set_source_files_properties(${_dir}/${name}_pp.c PROPERTIES LANGUAGE CXX
                               COMPILE_OPTIONS "-fpermissive;-w")
   target_sources(${target} PRIVATE ${_dir}/${name}_pp.c)
-  get_filename_component(_kit ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
+  get_filename_component(_kit ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../.. ABSOLUTE)
   # The written code includes the kit's print headers by their own names.
   target_include_directories(${target} PRIVATE ${_dir} ${_kit}/compilers/include
                              ${_kit}/include/treekit)

@@ -1,6 +1,6 @@
 // Reading of C++ syntax trees by operator names: declaration contexts, declarators, base
 // classes and function declarators.
-#include "graph_extract.h"
+#include "drivers/graph_extract.h"
 #include "graph_tree.h"
 
 #include <cstdarg>

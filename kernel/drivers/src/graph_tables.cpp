@@ -1,6 +1,6 @@
 // The record tables' views: funcs.dat, var.dat and inh.dat. Their column lines and row layouts
 // are read by the results side as they stand, trailing tab included.
-#include "graph_tables.h"
+#include "drivers/graph_tables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Call extraction: the caller from the enclosing function, the callee from the form of the call
 // (a name, a member of a typed object, a qualified name, an operator), overloads told apart by
 // the argument types, and the rows of the call view.
-#include "graph_calls.h"
+#include "drivers/graph_calls.h"
 
 #include <optional>
 

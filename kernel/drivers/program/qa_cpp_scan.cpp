@@ -21,7 +21,7 @@
 #include <vmcore/path.h>
 #include <vql/vql.h>
 
-#include "driver_support.h"
+#include "drivers/driver_support.h"
 
 namespace {
 

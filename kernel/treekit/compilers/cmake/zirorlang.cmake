@@ -9,8 +9,7 @@
 # language's hand-kept rules, whose "%insert" line takes the fixed tokens. The language's own
 # driver source includes the generated headers. Everything generated lives in the build tree;
 # <Name>_ZIROR_DIR names its folder and the custom target ziror_<Name> makes it.
-set(MRV_ZIROR_LANG_DIR ${CMAKE_CURRENT_LIST_DIR})
-find_program(MRV_TCLSH NAMES tclsh8.6 tclsh REQUIRED)
+get_filename_component(MRV_ZIROR_LANG_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 find_program(MRV_BYACC NAMES byacc REQUIRED)
 
 function(mrv_ziror_language target desc name)
