@@ -129,6 +129,22 @@ st=$(env -u MRV_UTIL "$INSTALL/bin/mvprobe" a.c -batch 2>err >out; echo $?)
 [ "$st" = 0 ] || { fail "default hooks: exit status $st"; cat out err; }
 grep -q 'kvt_trace_ddp("a", 1);' a.inst.c || fail "default hooks not used: $(cat a.inst.c)"
 
+# The sample project with nothing but its files: the installation's three defaults are named and
+# all of them are read, and the copies compile against the trace run time.
+fresh
+cp "$MRV_SOURCE_DIR"/examples/*.[ch] .
+st=$(env -u MRV_UTIL "$INSTALL/bin/mvprobe" ./*.c >out 2>err; echo $?)
+[ "$st" = 0 ] || { fail "sample defaults: exit status $st"; cat out err; }
+for n in 1041 1043 1045; do
+  grep -qF "WARNING[$n]" out || fail "sample defaults: no $n"
+done
+! grep -qE '\[(1044|1046|1048|1049)\]' out || { fail "sample defaults: a default unusable"; cat out; }
+if command -v gcc >/dev/null; then
+  for f in ./*.inst.c; do
+    gcc -fsyntax-only -I"$MRV_SOURCE_DIR/tests/probe" "$f" 2>>err || fail "sample defaults: $f"
+  done
+fi
+
 # A Tcl file without AddStaDDP: the missing procedure named, status 1, nothing written.
 fresh
 grep -v '^proc AddStaDDP' "$HOOKS" >nodd.tcl
