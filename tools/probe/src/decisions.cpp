@@ -49,7 +49,7 @@ void Parser::Branch(int number, const std::string& kind, int line, const std::st
 
 std::string Parser::Indentation(const std::string& inner, const std::string& none) const {
   if (scanner_.lineIndent.empty()) return none;
-  return "{" + scanner_.lineIndent + inner + "}";
+  return scanner_.lineIndent + inner;
 }
 
 int Parser::ReadParenthesised(std::string& collected) {
@@ -237,7 +237,7 @@ int Parser::CaseLabel(int token, const std::string& keyword) {
   Write("\n" + statementIndent_ + "\t");
   Write(hooks_
             .CallDecisionPath(line, "Else-Case", ++ddpCounter_, "otherwise",
-                              Indentation("\t", "{}"), sw.depth)
+                              Indentation("\t", ""), sw.depth)
             .value_or(kTclError));
   AddMark("!*SD*");
   return 0;
@@ -261,7 +261,7 @@ void Parser::PendingCase(int token, const std::string& text) {
   sw.casePending = false;
   Write(hooks_
             .CallDecisionPath(sw.caseLine, "Case", ++ddpCounter_, sw.caseCondition,
-                              Indentation("", "{ }"), sw.depth)
+                              Indentation("", " "), sw.depth)
             .value_or(kTclError));
   sw.caseCondition.clear();
   Write("\n" + scanner_.lineIndent);
@@ -276,7 +276,7 @@ void Parser::MissingDefault() {
   Write("default:\n" + statementIndent_ + "\t");
   Write(hooks_
             .CallDecisionPath(tokenLine_, "Else-Case", ++ddpCounter_, "otherwise",
-                              Indentation("\t", "{}"), sw.depth)
+                              Indentation("\t", ""), sw.depth)
             .value_or(kTclError));
   Write("\n" + statementIndent_);
   AddMark("!*SD*");
