@@ -56,6 +56,15 @@ grep -qF ': ERROR[1057]: Error occured while processing ignore-code file:gap.ign
 grep -qF 'SKIP if (x) x = 2;' k.inst.c && ! grep -q 'Condition' k.inst.c ||
   fail "ignore-code gap: rule not applied: $(cat k.inst.c)"
 
+# NUL bytes outside literals are text: the whole file is instrumented and they are kept.
+fresh
+printf 'int n(int x) {\n  x++;\0\n  if (x) x = 2;\n  return x;\n}\n\0int m(void) { return 1; }\n' >nul.c
+st=$(run nul.c -tcl "$HOOKS" -batch)
+[ "$st" = 0 ] || fail "NUL bytes: exit status $st"
+[ "$(tr -cd '\0' <nul.inst.c | wc -c)" = 2 ] || fail "NUL bytes: not kept"
+grep -qa 'Condition 3 If Else 2 3 x' nul.inst.c && grep -qa 'FunctionBeginning m 6' nul.inst.c ||
+  { fail "NUL bytes: the text after them not instrumented"; cat -v nul.inst.c; }
+
 # -version: the banner on the error stream, no usage.
 fresh
 st=$(run a.c -version)
