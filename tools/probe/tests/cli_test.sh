@@ -27,6 +27,7 @@ while IFS='|' read -r args status line; do
 done <<'TABLE'
 |255|: ERROR[1028]: Missing command line arguments!
 |255|mvprobe <file_1> [<file_2>...<file_N>] [-version] [-o <o_path>]
+|255|exit status - 0 when every file is instrumented, 4 when a file was skipped or ended early;
 a.c -suffix '""' -tcl x.tcl|255|: ERROR[1040]: Input and output file names are the same,because output path, suffix and prefix options are empty!
 a.c -suffix|255|: ERROR[1031]: Missing suffix!
 a.c -lang Pascal|255|: ERROR[1034]: Wrong -lang option: should be "C" "C++" or "Java"!
