@@ -163,8 +163,7 @@ int Run(const Row& row, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     std::optional<const void*> address = ParseHandle(*text, spec.type);
     Registry* registry = Registry::Of(interp);
     if (!address || registry == nullptr) return Fail(interp, TypeError(spec.type));
-    if (!Acceptable(*registry, spec, *address))
-      return Fail(interp, RefusedHandle(spec, *address));
+    if (!Acceptable(*registry, spec, *address)) return Fail(interp, RefusedHandle(spec, *address));
     call.args[i].p = *address;
   }
 

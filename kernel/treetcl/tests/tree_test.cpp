@@ -196,8 +196,7 @@ TEST_F(Trees, WhatANodeHoldsDiesWithIt) {
       {"morvane::treeUp $kid", "_VTP_TreeP"},
       {"morvane::treeLength $c1", "_VTP_TreeP"},
   };
-  for (const auto& [script, type] : cases)
-    EXPECT_EQ(host_.Eval(script), NotLive(type)) << script;
+  for (const auto& [script, type] : cases) EXPECT_EQ(host_.Eval(script), NotLive(type)) << script;
   EXPECT_EQ(host_.Eval("walk treeChild $root op"), Ok("int str"));
 }
 

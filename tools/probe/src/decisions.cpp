@@ -236,8 +236,8 @@ int Parser::CaseLabel(int token, const std::string& keyword) {
   sw.casePending = false;
   Write("\n" + statementIndent_ + "\t");
   Write(hooks_
-            .CallDecisionPath(line, "Else-Case", ++ddpCounter_, "otherwise",
-                              Indentation("\t", ""), sw.depth)
+            .CallDecisionPath(line, "Else-Case", ++ddpCounter_, "otherwise", Indentation("\t", ""),
+                              sw.depth)
             .value_or(kTclError));
   AddMark("!*SD*");
   return 0;

@@ -244,7 +244,7 @@ int RunState::Main(std::span<const std::string> args) {
   };
   started = std::chrono::steady_clock::now();
   bool complete = true;  // every input could be read
-  int filesRead = 0;      // sources or caches that could be read
+  int filesRead = 0;     // sources or caches that could be read
 
   LanguageSet languages(options.level, options.tokenLevel, options.minLength);
   if (!languages.Load(*options.language, con)) complete = false;

@@ -1,5 +1,5 @@
-// Token codes of the instrumenter's scanner. Single characters without a code of their own come
-// back as their byte taken as a signed 8-bit value, a NUL byte as TK_NUL_BYTE; the end of input is 0.
+// Token codes of the instrumenter's scanner. A single character without a code of its own comes
+// back as its byte taken as a signed 8-bit value (a NUL byte as TK_NUL_BYTE); 0 ends the input.
 #pragma once
 
 namespace probe {
