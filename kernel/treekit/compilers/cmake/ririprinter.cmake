@@ -16,10 +16,8 @@ function(mrv_riri_printer target desc ast name)
     DEPENDS riric ${desc} ${ast} ${A_DEPENDS}
     COMMENT "Writing the ${name} printer from its RIRI description"
     VERBATIM)
-  # The written text is C: its dispatch table converts rule addresses to PP_VoidFunc, and a
-  # rule declares a pretty context whether or not it calls a function.
-  set_source_files_properties(${_dir}/${name}_pp.c PROPERTIES LANGUAGE CXX
-                              COMPILE_OPTIONS "-fpermissive;-w")
+  # The written text is C that is also C++: it is compiled as C++ with the project's warnings.
+  set_source_files_properties(${_dir}/${name}_pp.c PROPERTIES LANGUAGE CXX)
   target_sources(${target} PRIVATE ${_dir}/${name}_pp.c)
   get_filename_component(_kit ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../.. ABSOLUTE)
   # The written code includes the kit's print headers by their own names.

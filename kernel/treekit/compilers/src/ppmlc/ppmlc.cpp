@@ -209,6 +209,9 @@ std::string Write(const Block& b) {
   return out + "}\n";
 }
 
+// The parameters of a separator record (PP_SepS: p1, p2, p3).
+constexpr size_t kSeparatorParams = 3;
+
 class Compiler {
  public:
   Compiler(VTP_FormalismP formalism) : f_(formalism), ops_(Items<VTP_OperatorS>(f_->operators)) {
@@ -244,6 +247,10 @@ class Compiler {
   std::vector<std::vector<std::string>> rules_;  // per operator index
   std::vector<std::string> numbered_;
   int maskDepth_ = 0;
+  // Whether the rule being translated reads its pretty context (it calls a function), and, by
+  // depth, whether a context scope's mask is read: the rule declares only what it reads.
+  bool prettyContextUsed_ = false;
+  std::vector<bool> maskUsed_;
 
   std::string FName() const { return Format("%s_%d", f_->name, f_->version); }
 
@@ -413,9 +420,9 @@ class Compiler {
     VTP_TreeP node = Down(filter, 2);
     if (!Is(node, RIRI_1_op_node)) Fail(TR_ILLEGAL, node);
     maskDepth_ = 0;
+    prettyContextUsed_ = false;
     Block b{BlockKind::Operator, nullptr, 0, {}, {}, {}};
     b.vars.push_back(Variable{VarName(node), "tree", VarKind::Tree});
-    b.statements.push_back({"PP_PrettyContextS prettyContext"});
     b.statements.push_back(
         {"PP_TreeCoordPush((PP_TreeCoordP)(((PP_StreamP)out)->udata), tree, "
          "((PP_StreamP)out)->length)"});
@@ -434,6 +441,8 @@ class Compiler {
     Elements(b, Down(rule, 1));
     b.statements.push_back(
         {"PP_TreeCoordPop((PP_TreeCoordP)(((PP_StreamP)out)->udata), ((PP_StreamP)out)->length)"});
+    if (prettyContextUsed_)
+      b.statements.insert(b.statements.begin(), {"PP_PrettyContextS prettyContext"});
     if (set.size() == 1) {
       rules_[set[0]->index].push_back(Write(b));
       return;
@@ -628,6 +637,7 @@ class Compiler {
   }
 
   std::string Funcall(const Block& b, VTP_TreeP call) {
+    prettyContextUsed_ = true;
     std::vector<std::string> args{"&prettyContext"};
     VTP_TreeP as = Down(call, 1);
     if (!Is(as, RIRI_1_op_args)) Fail(TR_ILLEGAL, as);
@@ -712,17 +722,26 @@ class Compiler {
       const Contexts cs = ReadContexts(Down(e, 0));
       const int d = maskDepth_;
       b.statements.push_back({"{ PP_Context savedCont = cont"});
+      // The scope's mask, kept only when a call in the scope reads it.
+      const auto maskAt = static_cast<std::ptrdiff_t>(b.statements.size());
       b.statements.push_back({Format("PP_Context contextMask%d = contextMask%d", d + 1, d)});
       maskDepth_ = d + 1;
+      if (maskUsed_.size() < static_cast<size_t>(d + 2)) maskUsed_.resize(d + 2);
+      maskUsed_[d + 1] = false;
       std::string assign = cs.exact ? "cont = 0" : "cont = cont";
       for (const auto& [n, excluded] : cs.items) {
         if (!excluded) b.statements.push_back({Format("contextMask%d |= %s", d + 1, n.c_str())});
         assign += (excluded ? " &~ " : " | ") + n;
       }
+      const auto maskEnd = static_cast<std::ptrdiff_t>(b.statements.size());
       b.statements.push_back({assign});
       Element(b, Down(e, 1));
       b.statements.push_back({"cont = savedCont; }"});
       maskDepth_ = d;
+      if (!maskUsed_[d + 1])
+        b.statements.erase(b.statements.begin() + maskAt, b.statements.begin() + maskEnd);
+      else
+        maskUsed_[d] = true;
     } else {
       Fail(TR_ILLEGAL, e);
     }
@@ -748,8 +767,14 @@ class Compiler {
     } else {
       Fail(TR_ILLEGAL, h);
     }
+    if (!self) {
+      if (maskUsed_.size() <= static_cast<size_t>(maskDepth_)) maskUsed_.resize(maskDepth_ + 1);
+      maskUsed_[maskDepth_] = true;
+    }
     const std::string context = self ? "cont" : Format("(cont & contextMask%d)", maskDepth_);
-    b.statements.push_back({Call("PP_Reccall", {"out", "pp", v.cName, context, depth})});
+    // An atom value bound from an annotation or an atom holds a tree when it is printed.
+    const std::string node = v.kind == VarKind::Atom ? "(VTP_TreeP)(" + v.cName + ")" : v.cName;
+    b.statements.push_back({Call("PP_Reccall", {"out", "pp", node, context, depth})});
   }
 
   // --- Files.
@@ -772,6 +797,8 @@ class Compiler {
     if (code != nullptr) out += Text(*code) + "\n";
     out += "\n#include <pptree.h>\n#include <ppstream.h>\n#include <ppmlrt.h>\n";
     out += Format("\n#define contextData %s_ContextData\n", base_.c_str());
+    // Contexts, separators and the global mask are constants: a description need not use every
+    // one it declares.
     int bit = 1, mask0 = 0;
     std::vector<std::pair<std::string, int>> contexts;
     std::string setUp;
@@ -782,23 +809,26 @@ class Compiler {
           setUp += s.cName + " = " + s.data + ";\n";
           break;
         case SymbolKind::Context:
-          out += Format("static PP_Context %s = %d;\n", s.cName.c_str(), bit);
+          out += Format("static const PP_Context %s = %d;\n", s.cName.c_str(), bit);
           if (s.global) mask0 += bit;
           contexts.emplace_back(s.name, bit);
           bit *= 2;
           break;
         case SymbolKind::Constant: out += "#define " + s.cName + " " + s.data + "\n"; break;
         case SymbolKind::Separator:
-          out += Format("static PP_%sSepS _%s = {PP_%s_SEP", s.sepKind.c_str(), s.cName.c_str(),
-                        s.sepKind.c_str());
+          out += Format("static const PP_%sSepS _%s = {PP_%s_SEP", s.sepKind.c_str(),
+                        s.cName.c_str(), s.sepKind.c_str());
+          // Every field is given: the parameters a kind does not read are 0.
           for (const auto& p : s.params) out += ", " + p;
+          for (size_t i = s.params.size(); i < kSeparatorParams; ++i) out += ", 0";
           out += "};\n";
-          out += Format("static PP_SepP %s = (PP_SepP)(&_%s);\n", s.cName.c_str(), s.cName.c_str());
+          out += Format("static const PP_SepP %s = (PP_SepP)(&_%s);\n", s.cName.c_str(),
+                        s.cName.c_str());
           break;
         case SymbolKind::OperatorSet: break;
       }
     }
-    out += Format("static PP_Context contextMask0 = %d;\n", mask0);
+    out += Format("static const PP_Context contextMask0 = %d;\n", mask0);
     out += "static PP_ContextDatumS cdatum[] ={\n";
     for (size_t i = 0; i < contexts.size(); ++i)
       out += Format("{ \"%s\", %d }%c\n", contexts[i].first.c_str(), contexts[i].second,
@@ -825,7 +855,9 @@ class Compiler {
     }
     out += Format("static PP_VoidFunc PP_Dispatch[%d] = {\n", static_cast<int>(ops_.size()));
     for (size_t i = 0; i < ops_.size(); ++i)
-      out += Format(i + 1 < ops_.size() ? "PP_Rule_%s,\n" : "PP_Rule_%s};\n\n", ops_[i]->name);
+      out += Format(
+          i + 1 < ops_.size() ? "(PP_VoidFunc)PP_Rule_%s,\n" : "(PP_VoidFunc)PP_Rule_%s};\n\n",
+          ops_[i]->name);
     out += Format("%sGLOBALDEF PP_DispatchP %s_Dispatch = PP_Dispatch;\n\n",
                   dll != nullptr ? "EXPORT " : "", base_.c_str());
     return out;
