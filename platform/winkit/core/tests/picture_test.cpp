@@ -11,6 +11,14 @@
 namespace winkit {
 namespace {
 
+// Probing for an outside program prints nothing.
+plat::SpawnOptions Quiet() {
+  plat::SpawnOptions o;
+  o.stdoutFile = "/dev/null";
+  o.stderrFile = "/dev/null";
+  return o;
+}
+
 Picture ScenePicture() {
   FixedFontMetrics metrics;
   PictureDC dc(DeviceInfo{}, metrics);
@@ -134,7 +142,7 @@ TEST(Metafile, WideCoordinatesAreClampedAndNoted) {
 
 // An outside reader of metafiles converts ours (skipped without libwmf-bin).
 TEST(Metafile, Wmf2svgConvertsTheScene) {
-  const plat::ProcessStatus probe = plat::RunProcess({"wmf2svg", "--version"});
+  const plat::ProcessStatus probe = plat::RunProcess({"wmf2svg", "--version"}, Quiet());
   if (!probe.started) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
   mrv::test::ScratchDir dir("winkit_wmf");
   std::string error;
