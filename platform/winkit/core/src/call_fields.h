@@ -6,14 +6,14 @@
 namespace winkit::detail {
 
 #define WINKIT_FIELD(Type, name) f(a.name);
-#define WINKIT_CALL(Name, Fields)                        \
-  template <class F>                                     \
-  void ForEachField(const Name##Args& a, F&& f) {        \
-    Fields                                               \
-  }                                                      \
-  template <class F>                                     \
-  void ForEachField(Name##Args& a, F&& f) {              \
-    Fields                                               \
+#define WINKIT_CALL(Name, Fields)                 \
+  template <class F>                              \
+  void ForEachField(const Name##Args& a, F&& f) { \
+    Fields                                        \
+  }                                               \
+  template <class F>                              \
+  void ForEachField(Name##Args& a, F&& f) {       \
+    Fields                                        \
   }
 #include "winkit/dc_calls.def"
 #undef WINKIT_CALL
@@ -24,7 +24,7 @@ namespace winkit::detail {
 template <class F>
 bool WithArgsNamed(std::string_view name, F&& f) {
 #define WINKIT_FIELD(Type, fieldName)
-#define WINKIT_CALL(Name, Fields) \
+#define WINKIT_CALL(Name, Fields)  \
   if (name == Name##Args::kName) { \
     Name##Args a;                  \
     return f(a);                   \

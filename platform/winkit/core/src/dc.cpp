@@ -104,8 +104,9 @@ TextMetrics FixedFontMetrics::Metrics(const Font& font) const {
 
 Size FixedFontMetrics::Extent(const Font& font, std::string_view utf8) const {
   const TextMetrics m = Metrics(font);
-  return Size{ClampCoord(static_cast<double>(m.aveCharWidth) * static_cast<double>(Utf8Length(utf8))),
-              m.height};
+  return Size{
+      ClampCoord(static_cast<double>(m.aveCharWidth) * static_cast<double>(Utf8Length(utf8))),
+      m.height};
 }
 
 DC::DC(const DeviceInfo& info, const FontMetrics& metrics) : info_(info), metrics_(metrics) {}
@@ -201,14 +202,18 @@ double DC::ScaleY() const {
 }
 
 Point DC::LPtoDP(Point pt) const {
-  const double x = (static_cast<double>(pt.x) - state_.windowOrg.x) * ScaleX() + state_.viewportOrg.x;
-  const double y = (static_cast<double>(pt.y) - state_.windowOrg.y) * ScaleY() + state_.viewportOrg.y;
+  const double x =
+      (static_cast<double>(pt.x) - state_.windowOrg.x) * ScaleX() + state_.viewportOrg.x;
+  const double y =
+      (static_cast<double>(pt.y) - state_.windowOrg.y) * ScaleY() + state_.viewportOrg.y;
   return Point{ClampCoord(x), ClampCoord(y)};
 }
 
 Point DC::DPtoLP(Point pt) const {
-  const double x = (static_cast<double>(pt.x) - state_.viewportOrg.x) / ScaleX() + state_.windowOrg.x;
-  const double y = (static_cast<double>(pt.y) - state_.viewportOrg.y) / ScaleY() + state_.windowOrg.y;
+  const double x =
+      (static_cast<double>(pt.x) - state_.viewportOrg.x) / ScaleX() + state_.windowOrg.x;
+  const double y =
+      (static_cast<double>(pt.y) - state_.viewportOrg.y) / ScaleY() + state_.windowOrg.y;
   return Point{ClampCoord(x), ClampCoord(y)};
 }
 

@@ -72,7 +72,8 @@ std::string ToLatin1(std::string_view utf8) {
       cp = c & 0x07;
     }
     if (i + len > utf8.size()) len = 1;
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (size_t k = 1; k < len; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     if (len == 1 && c >= 0x80) cp = '?';
     out += cp <= 0xFF ? static_cast<char>(cp) : '?';
     i += len;
@@ -121,15 +122,10 @@ class MetafileWriterDC : public DC {
     for (size_t i = 0; i < 10; ++i) sum ^= head[i];
     head[10] = sum;
     const uint32_t total = static_cast<uint32_t>(kHeaderWords + records_.size());
-    const std::vector<uint16_t> meta = {1,
-                                        static_cast<uint16_t>(kHeaderWords),
-                                        0x0300,
-                                        Lo(total),
-                                        Hi(total),
-                                        static_cast<uint16_t>(maxObjects_),
-                                        Lo(maxRecord_),
-                                        Hi(maxRecord_),
-                                        0};
+    const std::vector<uint16_t> meta = {
+        1,         static_cast<uint16_t>(kHeaderWords), 0x0300,         Lo(total),
+        Hi(total), static_cast<uint16_t>(maxObjects_),  Lo(maxRecord_), Hi(maxRecord_),
+        0};
     std::vector<uint8_t> out;
     out.reserve((head.size() + meta.size() + records_.size()) * 2);
     for (const std::vector<uint16_t>* words :
@@ -146,16 +142,21 @@ class MetafileWriterDC : public DC {
  protected:
   void On(const SelectPenArgs& a) override {
     const Pen& p = a.pen;
-    Replace(penSlot_, kCreatePen, {static_cast<uint16_t>(p.style), S16(p.width), 0, Lo(p.color), Hi(p.color)});
+    Replace(penSlot_, kCreatePen,
+            {static_cast<uint16_t>(p.style), S16(p.width), 0, Lo(p.color), Hi(p.color)});
   }
-  void On(const SelectBrushArgs& a) override { Replace(brushSlot_, kCreateBrush, BrushWords(a.brush)); }
+  void On(const SelectBrushArgs& a) override {
+    Replace(brushSlot_, kCreateBrush, BrushWords(a.brush));
+  }
   void On(const SelectFontArgs& a) override { Replace(fontSlot_, kCreateFont, FontWords(a.font)); }
   void On(const SetTextColorArgs& a) override { Record(kSetTextColor, {Lo(a.color), Hi(a.color)}); }
   void On(const SetBkColorArgs& a) override { Record(kSetBkColor, {Lo(a.color), Hi(a.color)}); }
   void On(const SetBkModeArgs& a) override { Record(kSetBkMode, {static_cast<uint16_t>(a.mode)}); }
   void On(const SetTextAlignArgs& a) override { Record(kSetTextAlign, {Lo(a.align)}); }
   void On(const MoveToArgs& a) override { Record(kMoveTo, {S16(a.pt.y), S16(a.pt.x)}); }
-  void On(const SetMapModeArgs& a) override { Record(kSetMapMode, {static_cast<uint16_t>(a.mode)}); }
+  void On(const SetMapModeArgs& a) override {
+    Record(kSetMapMode, {static_cast<uint16_t>(a.mode)});
+  }
   void On(const SetWindowOrgArgs& a) override { Record(kSetWindowOrg, {S16(a.pt.y), S16(a.pt.x)}); }
   void On(const SetWindowExtArgs& a) override {
     Record(kSetWindowExt, {S16(a.size.cy), S16(a.size.cx)});
@@ -179,7 +180,9 @@ class MetafileWriterDC : public DC {
   void On(const LineToArgs& a) override { Record(kLineTo, {S16(a.pt.y), S16(a.pt.x)}); }
   void On(const PolylineArgs& a) override { Record(kPolyline, PointWords(a.points)); }
   void On(const RectangleArgs& a) override { Record(kRectangle, RectWords(a.rect)); }
-  void On(const FillRectArgs& a) override { WithBrush(a.brush, [&] { PatBlt(a.rect, kPatCopy); }); }
+  void On(const FillRectArgs& a) override {
+    WithBrush(a.brush, [&] { PatBlt(a.rect, kPatCopy); });
+  }
   void On(const FrameRectArgs& a) override {
     WithBrush(a.brush, [&] {
       for (const Rect& band : FrameBands(Normalized(a.rect), OnePixel())) PatBlt(band, kPatCopy);
@@ -249,8 +252,9 @@ class MetafileWriterDC : public DC {
     }
     const int32_t dw = ClampCoord(b.width / std::abs(ScaleX()));
     const int32_t dh = ClampCoord(b.height / std::abs(ScaleY()));
-    std::vector<uint16_t> w = {Lo(kSrcCopy), Hi(kSrcCopy), 0, S16(b.height), S16(b.width), 0, 0,
-                               S16(dh), S16(dw), S16(a.pt.y), S16(a.pt.x)};
+    std::vector<uint16_t> w = {
+        Lo(kSrcCopy), Hi(kSrcCopy), 0,           S16(b.height), S16(b.width), 0, 0,
+        S16(dh),      S16(dw),      S16(a.pt.y), S16(a.pt.x)};
     AppendBytes(w, dib);
     Record(kStretchDib, w);
   }
@@ -299,7 +303,8 @@ class MetafileWriterDC : public DC {
   }
 
   static std::vector<uint16_t> BrushWords(const Brush& b) {
-    return {static_cast<uint16_t>(b.style), Lo(b.color), Hi(b.color), static_cast<uint16_t>(b.hatch)};
+    return {static_cast<uint16_t>(b.style), Lo(b.color), Hi(b.color),
+            static_cast<uint16_t>(b.hatch)};
   }
 
   std::vector<uint16_t> FontWords(const Font& f) {

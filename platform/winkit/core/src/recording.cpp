@@ -230,7 +230,8 @@ class Reader {
   bool operator()(Brush& b) { return (*this)(b.style) && (*this)(b.color) && (*this)(b.hatch); }
   bool operator()(Font& f) {
     return (*this)(f.height) && (*this)(f.width) && (*this)(f.escapement) && (*this)(f.weight) &&
-           (*this)(f.italic) && (*this)(f.underline) && (*this)(f.pitchAndFamily) && (*this)(f.face);
+           (*this)(f.italic) && (*this)(f.underline) && (*this)(f.pitchAndFamily) &&
+           (*this)(f.face);
   }
   bool operator()(std::string& s) {
     Skip();

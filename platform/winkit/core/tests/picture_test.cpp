@@ -35,7 +35,8 @@ std::string Shapes(const std::string& dump) {
   std::istringstream in(dump);
   std::string out, line;
   while (std::getline(in, line)) {
-    for (const char* name : {"Rectangle ", "Ellipse ", "Polygon ", "Pie ", "TextOut ", "ExtTextOut "})
+    for (const char* name :
+         {"Rectangle ", "Ellipse ", "Polygon ", "Pie ", "TextOut ", "ExtTextOut "})
       if (line.rfind(name, 0) == 0) out += line + "\n";
   }
   return out;
@@ -44,8 +45,8 @@ std::string Shapes(const std::string& dump) {
 TEST(Metafile, PlaceableHeaderAndSizes) {
   const std::vector<uint8_t> bytes = WritePlaceableMetafile(ScenePicture(), PlaceableHeader{});
   ASSERT_GT(bytes.size(), 40u);
-  const uint8_t head[] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xE8, 0x03, 0xE8, 0x03,
-                          0xE8, 0x03, 0,    0,    0, 0};
+  const uint8_t head[] = {0xD7, 0xCD, 0xC6, 0x9A, 0,    0,    0, 0, 0, 0,
+                          0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03, 0, 0, 0, 0};
   for (size_t i = 0; i < sizeof head; ++i) EXPECT_EQ(bytes[i], head[i]) << "byte " << i;
   uint16_t sum = 0;
   for (size_t i = 0; i < 20; i += 2) sum ^= Word(bytes, i);

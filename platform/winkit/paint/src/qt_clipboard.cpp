@@ -20,9 +20,10 @@ std::unique_ptr<QMimeData> QtClipboardMirror::ToMime(const ClipboardFormats& for
         mime->setData(QStringLiteral("image/svg+xml"),
                       PictureToSvg(picture, extent, fonts_, metrics_));
     } else {
-      mime->setData(QStringLiteral("application/x-morvane-") +
-                        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower(),
-                    data);
+      mime->setData(
+          QStringLiteral("application/x-morvane-") +
+              QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower(),
+          data);
     }
   }
   return mime;

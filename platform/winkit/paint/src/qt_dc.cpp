@@ -64,7 +64,8 @@ bool QtFonts::AddFile(const std::string& path) {
 QFont QtFonts::Make(const Font& font, int pixelSize) const {
   QFont f(families_.isEmpty() ? ToQt(font.face) : families_.front());
   f.setPixelSize(std::max(1, pixelSize));
-  f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight == 0 ? 400 : font.weight, 1, 1000)));
+  f.setWeight(
+      static_cast<QFont::Weight>(std::clamp(font.weight == 0 ? 400 : font.weight, 1, 1000)));
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
   f.setKerning(false);
@@ -241,7 +242,8 @@ void QtDC::On(const FillRectArgs& a) {
 void QtDC::On(const FrameRectArgs& a) {
   Prepare(false, false);
   const QRect q = DeviceRect(a.rect);
-  for (const Rect& band : FrameBands(Rect{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}, 1))
+  for (const Rect& band :
+       FrameBands(Rect{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}, 1))
     FillDevice(Normalized(band), a.brush);
 }
 
@@ -286,7 +288,8 @@ void QtDC::DrawText(Point pt, uint32_t options, const Rect& clip, const std::str
   const DcState& st = State();
   const QRect box = DeviceRect(clip);
   if (options & kEtoOpaque) painter_.fillRect(box, ToQt(st.bkColor));
-  if (options & kEtoClipped) painter_.setClipRect(box, State().clip ? Qt::IntersectClip : Qt::ReplaceClip);
+  if (options & kEtoClipped)
+    painter_.setClipRect(box, State().clip ? Qt::IntersectClip : Qt::ReplaceClip);
 
   const double em = fonts_.EmOf(st.font) * std::abs(ScaleY());
   const QFont font = fonts_.Make(st.font, ClampCoord(em));
@@ -309,7 +312,8 @@ void QtDC::DrawText(Point pt, uint32_t options, const Rect& clip, const std::str
   painter_.translate(origin.x, origin.y);
   painter_.rotate(-st.font.escapement / 10.0);
   if (st.bkMode == kOpaque && !(options & kEtoOpaque))
-    painter_.fillRect(QRectF(dx, dy - m.ascent(), width, m.ascent() + m.descent()), ToQt(st.bkColor));
+    painter_.fillRect(QRectF(dx, dy - m.ascent(), width, m.ascent() + m.descent()),
+                      ToQt(st.bkColor));
   painter_.setFont(font);
   painter_.setPen(ToQt(st.textColor));
   painter_.drawText(QPointF(dx, dy), q);
@@ -342,7 +346,8 @@ void QtDC::On(const DrawSunkenEdgeArgs& a) {
   Prepare(false, false);
   const QRect q = DeviceRect(a.rect);
   const Rect d{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
-  for (const EdgeBand& band : SunkenEdgeBands(d)) painter_.fillRect(Normalized(band.rect), ToQt(band.color));
+  for (const EdgeBand& band : SunkenEdgeBands(d))
+    painter_.fillRect(Normalized(band.rect), ToQt(band.color));
 }
 
 void QtDC::On(const InvertRectArgs& a) {

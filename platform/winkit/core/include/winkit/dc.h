@@ -90,8 +90,8 @@ enum FontPitchAndFamily : int32_t {
   kFamilyModern = 0x30,
 };
 struct Font {
-  int32_t height = 0;  // logical units; < 0: character height, > 0: cell height, 0: default
-  int32_t width = 0;   // average character width, 0: as the height gives
+  int32_t height = 0;      // logical units; < 0: character height, > 0: cell height, 0: default
+  int32_t width = 0;       // average character width, 0: as the height gives
   int32_t escapement = 0;  // tenths of a degree, counterclockwise from the x axis
   int32_t weight = 0;      // 0 default, 400 normal, 700 bold
   bool italic = false;
@@ -143,10 +143,10 @@ struct Snapshot {
 
 // One record per call of the table, with its fields in table order.
 #define WINKIT_FIELD(Type, name) Type name{};
-#define WINKIT_CALL(Name, Fields)                  \
-  struct Name##Args {                              \
+#define WINKIT_CALL(Name, Fields)                    \
+  struct Name##Args {                                \
     static constexpr std::string_view kName = #Name; \
-    Fields                                         \
+    Fields                                           \
   };
 #include "winkit/dc_calls.def"
 #undef WINKIT_CALL
