@@ -80,14 +80,17 @@ std::vector<EdgeBand> SunkenEdgeBands(const Rect& d) {
 
 std::vector<Rect> FrameBands(const Rect& r, int32_t t) {
   if (r.Width() <= 0 || r.Height() <= 0 || t <= 0) return {};
-  const int32_t tx = std::min(t, r.Width()), ty = std::min(t, r.Height());
+  const auto tx = static_cast<int32_t>(std::min<int64_t>(t, r.Width()));
+  const auto ty = static_cast<int32_t>(std::min<int64_t>(t, r.Height()));
   return {Rect{r.left, r.top, r.right, r.top + ty}, Rect{r.left, r.bottom - ty, r.right, r.bottom},
           Rect{r.left, r.top, r.left + tx, r.bottom}, Rect{r.right - tx, r.top, r.right, r.bottom}};
 }
 
 namespace {
 
-int32_t EmOf(const Font& font) { return font.height == 0 ? 12 : std::abs(font.height); }
+int32_t EmOf(const Font& font) {
+  return font.height == 0 ? 12 : ClampCoord(std::abs(static_cast<double>(font.height)));
+}
 
 }  // namespace
 

@@ -94,7 +94,10 @@ std::string FromLatin1(std::string_view bytes) {
   return out;
 }
 
+// Corners in order and within the coordinate limit, so that widths and heights fit 32 bits.
 Rect Normalized(Rect r) {
+  for (int32_t* v : {&r.left, &r.top, &r.right, &r.bottom})
+    *v = std::clamp(*v, -kCoordLimit, kCoordLimit);
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
   return r;
@@ -264,10 +267,10 @@ class MetafileWriterDC : public DC {
   }
 
  private:
-  uint16_t S16(int32_t v) {
+  uint16_t S16(int64_t v) {
     if (v < INT16_MIN || v > INT16_MAX) {
       ++report.clamped;
-      v = std::clamp<int32_t>(v, INT16_MIN, INT16_MAX);
+      v = std::clamp<int64_t>(v, INT16_MIN, INT16_MAX);
     }
     return static_cast<uint16_t>(static_cast<int16_t>(v));
   }

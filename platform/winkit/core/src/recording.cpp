@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kMaxNesting = 8;
 constexpr int32_t kMaxBitmapSide = 1 << 15;
+// A memory surface a dump may ask for: at most 16 M pixels, so that painting it stays affordable.
+constexpr int64_t kMaxSurfacePixels = int64_t{1} << 24;
 
 // ---- Writing ----
 
@@ -284,8 +286,8 @@ class Reader {
   }
   bool operator()(Snapshot& s) {
     std::string_view brace;
-    if (!(*this)(s.size) || s.size.cx <= 0 || s.size.cy <= 0 || s.size.cx > kMaxBitmapSide ||
-        s.size.cy > kMaxBitmapSide || !Word(brace) || brace != "{")
+    if (!(*this)(s.size) || s.size.cx <= 0 || s.size.cy <= 0 ||
+        int64_t{s.size.cx} * s.size.cy > kMaxSurfacePixels || !Word(brace) || brace != "{")
       return false;
     if (depth_ + 1 > kMaxNesting) {
       error_ = "copies nested too deep";

@@ -210,6 +210,54 @@ TEST(Dump, EveryFieldKindRoundTrips) {
   EXPECT_EQ(replay.Dump(), dump);
 }
 
+// Every call of the table has a dump line that reads back; the lines come in the order made.
+TEST(Dump, EveryCallOfTheTableRoundTripsInOrder) {
+  std::vector<Call> calls;
+  std::vector<std::string_view> names;
+#define WINKIT_FIELD(Type, name)
+#define WINKIT_CALL(Name, Fields)    \
+  calls.push_back(Call{Name##Args{}}); \
+  names.push_back(Name##Args::kName);
+#include "winkit/dc_calls.def"
+#undef WINKIT_CALL
+#undef WINKIT_FIELD
+  for (Call& c : calls) {
+    if (auto* blt = std::get_if<BitBltArgs>(&c.args))
+      blt->source = Snapshot{Size{1, 1}, std::make_shared<const std::vector<Call>>()};
+  }
+  const std::string dump = DumpCalls(calls);
+  std::vector<Call> back;
+  std::string error;
+  ASSERT_TRUE(ParseDump(dump, back, error)) << error << "\n" << dump;
+  EXPECT_EQ(DumpCalls(back), dump);
+  size_t at = 0;
+  for (std::string_view name : names) {
+    ASSERT_EQ(dump.compare(at, name.size(), name), 0) << name << " at " << at << "\n" << dump;
+    at = dump.find('\n', at) + 1;
+    if (name == "BitBlt") at = dump.find('\n', at) + 1;  // its closing brace
+  }
+  EXPECT_EQ(at, dump.size());
+}
+
+// Extreme values from a dump draw without overflow (the sanitizers watch).
+TEST(Dump, ExtremeValuesAreHarmless) {
+  const std::string text =
+      "SelectFont -2147483648 0 0 0 0 0 0 \"x\"\n"
+      "SetMapMode 8\n"
+      "SetWindowExt 1 -2147483648\n"
+      "SetViewportExt 2147483647 1\n"
+      "FrameRect -2147483648 -2147483648 2147483647 2147483647 0 0x00000000 0\n"
+      "FillRect -2147483648 -2147483648 2147483647 2147483647 0 0x00000000 0\n"
+      "DrawFocusRect 2147483647 2147483647 -2147483648 -2147483648\n"
+      "TextOut 2147483647 -2147483648 \"x\"\n";
+  FixedFontMetrics metrics;
+  RecordingDC dc(DeviceInfo{}, metrics);
+  std::string error;
+  ASSERT_TRUE(PlayDump(text, dc, error)) << error;
+  EXPECT_EQ(dc.GetTextMetrics().height, kCoordLimit);
+  EXPECT_EQ(dc.LPtoDP(Point{1, 1}).x, kCoordLimit);
+}
+
 TEST(Dump, ReaderRefusesBadLinesAndDrawsNothing) {
   const struct {
     const char* text;

@@ -141,6 +141,23 @@ TEST(Metafile, WideCoordinatesAreClampedAndNoted) {
   EXPECT_EQ(Shapes(back.Dump()), "Rectangle 0 0 32767 100\n");
 }
 
+TEST(Metafile, ExtremeCoordinatesAreClamped) {
+  FixedFontMetrics metrics;
+  PictureDC dc(DeviceInfo{}, metrics);
+  const Rect all{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  dc.FillRect(all, WhiteBrush());
+  dc.FrameRect(all, WhiteBrush());
+  dc.DrawFocusRect(all);
+  dc.DrawSunkenEdge(all);
+  MetafileReport report;
+  const std::vector<uint8_t> bytes = WritePlaceableMetafile(dc.Finish(), PlaceableHeader{}, &report);
+  EXPECT_GT(report.clamped, 0);
+  Picture back;
+  PlaceableHeader header;
+  std::string error;
+  EXPECT_TRUE(ReadPlaceableMetafile(bytes, back, header, error)) << error;
+}
+
 // An outside reader of metafiles converts ours (skipped without libwmf-bin).
 TEST(Metafile, Wmf2svgConvertsTheScene) {
   const plat::ProcessStatus probe = plat::RunProcess({"wmf2svg", "--version"}, Quiet());

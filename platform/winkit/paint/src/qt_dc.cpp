@@ -24,7 +24,10 @@ QString ToQt(const std::string& utf8) {
 
 QRect Normalized(const Rect& r) {
   const int32_t l = std::min(r.left, r.right), t = std::min(r.top, r.bottom);
-  return QRect(l, t, std::abs(r.right - r.left), std::abs(r.bottom - r.top));
+  const auto side = [](int32_t a, int32_t b) {
+    return static_cast<int>(std::min<int64_t>(std::abs(int64_t{a} - b), INT32_MAX));
+  };
+  return QRect(l, t, side(r.left, r.right), side(r.top, r.bottom));
 }
 
 // The platform's 8 x 8 hatches, in device pixels.
@@ -39,6 +42,8 @@ bool HatchBit(int32_t hatch, int x, int y) {
     default: return false;
   }
 }
+
+constexpr int kMaxPixels = 1 << 14;
 
 // Cosmetic dash patterns of the platform's styled pens, in pixels.
 QList<qreal> DashPattern(int32_t style) {
@@ -63,7 +68,8 @@ bool QtFonts::AddFile(const std::string& path) {
 
 QFont QtFonts::Make(const Font& font, int pixelSize) const {
   QFont f(families_.isEmpty() ? ToQt(font.face) : families_.front());
-  f.setPixelSize(std::max(1, pixelSize));
+  // Beyond any page a printer has; keeps the glyph caches affordable for absurd sizes.
+  f.setPixelSize(std::clamp(pixelSize, 1, kMaxPixels));
   f.setWeight(
       static_cast<QFont::Weight>(std::clamp(font.weight == 0 ? 400 : font.weight, 1, 1000)));
   f.setItalic(font.italic);
@@ -151,7 +157,8 @@ QRect QtDC::DeviceRect(const Rect& r) const { return Normalized(LPtoDP(r)); }
 QPen QtDC::MakePen() const {
   const Pen& p = State().pen;
   if (p.style == kPenNull) return QPen(Qt::NoPen);
-  const int width = p.width == 0 ? 1 : std::max(1, ClampCoord(p.width * std::abs(ScaleX())));
+  const int width =
+      p.width == 0 ? 1 : std::clamp(ClampCoord(p.width * std::abs(ScaleX())), 1, kMaxPixels);
   QPen pen(ToQt(p.color));
   pen.setWidth(width);
   pen.setCapStyle(Qt::FlatCap);
@@ -375,6 +382,7 @@ void QtDC::On(const BitBltArgs& a) {
   Prepare(false, false);
   const Snapshot& s = a.source;
   QImage surface(s.size.cx, s.size.cy, QImage::Format_RGB32);
+  if (surface.isNull()) return;  // too large to have
   surface.fill(Qt::white);
   {
     QtDC memory(surface, InfoOf(surface), fonts_, Metrics());

@@ -38,12 +38,14 @@ struct Rect {
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;
-  int32_t Width() const { return right - left; }
-  int32_t Height() const { return bottom - top; }
+  // 64 bits: two coordinates within the limit below may lie 2^31 apart.
+  int64_t Width() const { return int64_t{right} - left; }
+  int64_t Height() const { return int64_t{bottom} - top; }
 };
 using Points = std::vector<Point>;
 
-// Coordinates stay within +-2^30 so that sums and differences of two never overflow 32 bits.
+// Computed coordinates stay within +-2^30, so that a coordinate plus or minus a length of the
+// same range never overflows 32 bits.
 constexpr int32_t kCoordLimit = 1 << 30;
 // A coordinate computed in double: rounded to the nearest integer, NaN gives 0, beyond the limit
 // clamped to it.
