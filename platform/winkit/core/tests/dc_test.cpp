@@ -215,7 +215,7 @@ TEST(Dump, EveryCallOfTheTableRoundTripsInOrder) {
   std::vector<Call> calls;
   std::vector<std::string_view> names;
 #define WINKIT_FIELD(Type, name)
-#define WINKIT_CALL(Name, Fields)    \
+#define WINKIT_CALL(Name, Fields)      \
   calls.push_back(Call{Name##Args{}}); \
   names.push_back(Name##Args::kName);
 #include "winkit/dc_calls.def"

@@ -150,7 +150,8 @@ TEST(Metafile, ExtremeCoordinatesAreClamped) {
   dc.DrawFocusRect(all);
   dc.DrawSunkenEdge(all);
   MetafileReport report;
-  const std::vector<uint8_t> bytes = WritePlaceableMetafile(dc.Finish(), PlaceableHeader{}, &report);
+  const std::vector<uint8_t> bytes =
+      WritePlaceableMetafile(dc.Finish(), PlaceableHeader{}, &report);
   EXPECT_GT(report.clamped, 0);
   Picture back;
   PlaceableHeader header;
