@@ -48,11 +48,15 @@ void ExpectRows(const ViewTable& view, const std::string& column, const std::str
   std::size_t at = Column(view, column);
   for (const auto& row : view.rows) {
     ASSERT_EQ(row.size(), view.columns.size());
-    for (std::size_t i = 0; i < row.size(); ++i)
-      if (view.columns[i].type == "integer")
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (view.columns[i].type == "integer") {
         EXPECT_EQ(row[i].text.find_first_not_of("-0123456789"), std::string::npos)
             << view.columns[i].name << ": " << row[i].text;
-    if (!row[at].text.empty()) EXPECT_EQ(row[at].text, text);
+      }
+    }
+    if (!row[at].text.empty()) {
+      EXPECT_EQ(row[at].text, text);
+    }
   }
 }
 

@@ -469,13 +469,15 @@ TEST_F(AnalyzeTest, FailuresAreCountedAndAFailedStartIsLogged) {
 
   lib_.env.parseFile = parse;
   lib_.env.setApplication = [](const char*, const char*, const char*, const char*, const char*) {
-    _Exception_Raise(&EX_CIO_FILE, "list.tab");
+    _Exception_Raise(&EX_CIO_FILE_OPEN, "list.tab");
   };
   fs::remove_all(out);
   EXPECT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 1);
   EXPECT_EQ(Audit_FailureCount(), 1);
-  EXPECT_NE(ReadFile(out + "/audit.log").find("setApplication: exception EX_CIO_FILE"),
+  // The exception's own text names the file.
+  EXPECT_NE(ReadFile(out + "/audit.log").find("setApplication: exception EX_CIO_FILE_OPEN: "),
             std::string::npos);
+  EXPECT_NE(ReadFile(out + "/audit.log").find("list.tab"), std::string::npos);
   EXPECT_FALSE(fs::exists(out + "/morvane.tab"));
 }
 

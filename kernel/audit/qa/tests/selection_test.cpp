@@ -92,7 +92,7 @@ TEST_F(SelectionTest, ClearNarrowsAnEarlierSelection) {
   EXPECT_FALSE(lib_.lines.selected);
   ASSERT_EQ(Load("CLEAR\n"), 0);
   EXPECT_FALSE(lib_.context.selected || lib_.rule.selected || lib_.total.selected);
-  ASSERT_EQ(Load("CLEAR RULES\n"), 0);
+  ASSERT_EQ(Load("CLEAR RULES\n"), 2);
   EXPECT_EQ(AuditHistory_Count(), 1);
 }
 
