@@ -104,7 +104,7 @@ TEST(GraphViews, NamesWithQuotesAndTabsReadBackCellForCell) {
   EXPECT_EQ(calls.application, app);
   EXPECT_EQ(calls.config, configuration);
   EXPECT_EQ(calls.title, "Functions Call Graph " + app);
-  ExpectRows(calls, "module", module);
+  ExpectRows(calls, "module", "./" + module);  // relative to the application
 }
 
 }  // namespace
