@@ -86,7 +86,8 @@ void EachRecord(TListS& list, const std::function<void(Record*)>& f) {
 
 SelectionFlags SaveSelection() {
   SelectionFlags flags;
-  EachRecord<AuditMetricS>(audit_Metrics, [&](AuditMetricS* r) { flags.metrics.push_back(r->selected); });
+  EachRecord<AuditMetricS>(audit_Metrics,
+                           [&](AuditMetricS* r) { flags.metrics.push_back(r->selected); });
   EachRecord<AuditStandardS>(audit_Standards,
                              [&](AuditStandardS* r) { flags.standards.push_back(r->selected); });
   EachRecord<AuditContextS>(audit_Contexts,
@@ -247,7 +248,8 @@ int Run(int argc, char** argv) {
 
   // A rule that only reports what its value names says so, rather than finding nothing.
   EachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) {
-    if (r->selected && AuditC_StandardConfigured(r) == 0) Show("audit_c:No_Configuration", {r->name});
+    if (r->selected && AuditC_StandardConfigured(r) == 0)
+      Show("audit_c:No_Configuration", {r->name});
   });
 
   int anyMetric = AnyMetricSelected();

@@ -58,12 +58,11 @@ void WriteFunctionsView(const GraphTables& tables, std::FILE* out) {
       "string\tinteger\tinteger\nDATA\n",
       out);
   tables.functions.Walk([&](const FunctionRecord& r) {
-    std::fprintf(out,
-                 "%d\t%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%d\t\n", r.node,
+    std::fprintf(out, "%d\t%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%d\t\n", r.node,
                  Quoted(r.module).c_str(), r.start, r.start_char, r.stop, r.stop_char,
                  Quoted(r.class_).c_str(), Quoted(r.name).c_str(), Quoted(r.signature).c_str(),
-                 Quoted(r.return_).c_str(),
-                 FunctionType(r.type), Storage(r.storage), r.param_number, r.is_definition);
+                 Quoted(r.return_).c_str(), FunctionType(r.type), Storage(r.storage),
+                 r.param_number, r.is_definition);
   });
 }
 
@@ -76,8 +75,7 @@ void WriteVariablesView(const GraphTables& tables, std::FILE* out) {
       "string\tstring\tinteger\tinteger\nDATA\n",
       out);
   tables.variables.Walk([&](const VariableRecord& r) {
-    std::fprintf(out,
-                 "%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s%d\t%d\t\n",
+    std::fprintf(out, "%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s%d\t%d\t\n",
                  Quoted(r.module).c_str(), r.start, r.start_char, r.stop, r.stop_char,
                  Quoted(r.namespace_).c_str(), Quoted(r.class_).c_str(), Quoted(r.function).c_str(),
                  Quoted(r.signature).c_str(), Quoted(r.name).c_str(), Quoted(r.type).c_str(),

@@ -202,7 +202,8 @@ std::vector<std::string> Messages(const std::string& key) {
   std::string pattern;
   std::vector<int> order;
   for (std::size_t i = 0; i < text.size();) {
-    if (text.compare(i, 3, "@<F") == 0 && i + 6 <= text.size() && text.compare(i + 4, 2, "@>") == 0) {
+    if (text.compare(i, 3, "@<F") == 0 && i + 6 <= text.size() &&
+        text.compare(i + 4, 2, "@>") == 0) {
       order.push_back(text[i + 3] - '0');
       pattern += "(.*)";
       i += 6;

@@ -29,7 +29,8 @@ bool Guarded(const What& what, F&& body) {
     Exception_Protect(
         [&] {
           if (unwind.object == nullptr) return;
-          Exception_TextHandlerF handler = _Exception_GetHandler(unwind.object, EX_HANDLER_STRING());
+          Exception_TextHandlerF handler =
+              _Exception_GetHandler(unwind.object, EX_HANDLER_STRING());
           if (const char* t = handler(unwind.object, unwind.value)) detail = t;
         },
         [] {});

@@ -239,7 +239,8 @@ TEST_F(VqlViews, UpdateJoinsAColumnByItsKeys) {
   EXPECT_EQ(outcome.result, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "2\n0\n");  // a table without the column is left alone
   EXPECT_EQ(Read("classes.dat"),
-            "VQL VIEW\nDATE string \"\"\nAPPLICATION string \"\"\nCOLUMNS 3\nmodule\tstart\tcl_locm\t\nstring\tinteger\tnumber\t\nDATA\n"
+            "VQL VIEW\nDATE string \"\"\nAPPLICATION string \"\"\nCOLUMNS "
+            "3\nmodule\tstart\tcl_locm\t\nstring\tinteger\tnumber\t\nDATA\n"
             "\"a.c\"\t3\t0\n\"a.c\"\t9\t0.5\n\"b.c\"\t3\t0.25\n");
 }
 
@@ -259,7 +260,8 @@ TEST_F(VqlViews, AppendAddsRowsUnderMappedColumns) {
   EXPECT_NE(Read("standards.chk").find("\"c.c\"\t7\t\"ct_cyclo\"\t\"f (int)\"\n"),
             std::string::npos);
   EXPECT_EQ(Read("made.chk"),
-            "VQL VIEW\nDATE string \"\"\nAPPLICATION string \"\"\nCOLUMNS 5\nmodule\tline\tname\trule\tviolation\t\n"
+            "VQL VIEW\nDATE string \"\"\nAPPLICATION string \"\"\nCOLUMNS "
+            "5\nmodule\tline\tname\trule\tviolation\t\n"
             "string\tinteger\tstring\tstring\tstring\t\nDATA\n"
             "\"c.c\"\t8\t\"g ()\"\t\"fixed\"\t\"g ()\"\n");
   EXPECT_FALSE(fs::exists(dir_ / "never.chk"));  // no row, no table
