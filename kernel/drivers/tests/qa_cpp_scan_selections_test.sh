@@ -55,6 +55,14 @@ scan_with 'STANDARD nonleafabs\n' || fail "nonleafabs: status $?"
 column standards.chk rule | grep -qx nonleafabs || fail "nonleafabs: no state row"
 [ "$(rows standards.chk | grep -c 'nonleafabs')" = 1 ] || fail "nonleafabs: a violation"
 
+# A concrete class with a descendant is reported at its class, once.
+mkdir -p "$work/baseapp"
+printf 'class Base {\n public:\n  int f();\n};\nclass Leaf : public Base {};\n' >"$work/baseapp/base.cpp"
+app=$work/baseapp scan_with 'STANDARD nonleafabs\n' || fail "nonleafabs: status $?"
+[ "$(paste <(column standards.chk rule) <(column standards.chk violation) | grep -c '^nonleafabs')" = 2 ] &&
+  paste <(column standards.chk rule) <(column standards.chk violation) | grep -qx "$(printf 'nonleafabs\tBase')" ||
+  fail "nonleafabs: Base not reported once"
+
 # --- rules that need a value say so once; identl reports by the bounds of its kind
 scan_with 'STANDARD identl LIST ( )\nSTANDARD funcres LIST ( )\n' || fail "unconfigured: status $?"
 for r in identl funcres; do
