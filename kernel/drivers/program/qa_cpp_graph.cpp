@@ -278,9 +278,10 @@ int Option(Settings& s, int i, int argc, char** argv, int* status) {
                     option == "-f" || option == "-l" || option == "-t" || option == "-G" ||
                     option == "-typetable";
   if (!takesValue) {
-    int last = DriverUnknownOption(s.program, i, argc, argv);
+    // Reported and passed over together with the argument after it.
+    Show("audit_c:Arg_Unknown", {s.program.c_str(), option.c_str()});
     Usage(s);
-    return last;
+    return i + 1;
   }
   const char* v = value();
   if (v == nullptr) return missing();

@@ -297,10 +297,8 @@ bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_typeres() {
-  RuleRecord* rule = DeclareMappedRule(new TyperesRecord{}, "typeres", C_MapDeclarations,
-                                       TyperesVisit, TyperesParam);
-  rule->startWalk = TyperesStart;
-  rule->configured = TyperesStart;
+  DeclareMappedRule(new TyperesRecord{}, "typeres", C_MapDeclarations, TyperesVisit, TyperesParam)
+      ->startWalk = TyperesStart;
 }
 void AuditCStandard_Declare_typeinher() {
   DeclareMappedRule("typeinher", MapClassDeclarations, TypeinherClass, RuleParamNone);

@@ -55,8 +55,7 @@ int Audit_TableFiles(TListS* files, const char* applicationDir, const char* list
   ViewTable table;
   std::string error;
   if (files == nullptr || listFile == nullptr || !ReadViewTable(listFile, &table, &error)) {
-    // The caller cannot analyse without its files: the reason is shown.
-    AddHistory("List file: " + (error.empty() ? std::string("none") : error), true);
+    AddHistory("List file: " + (error.empty() ? std::string("none") : error));
     return 1;
   }
   // The language of the modules, as the module table names it.
@@ -67,7 +66,7 @@ int Audit_TableFiles(TListS* files, const char* applicationDir, const char* list
     if (kind != nullptr && SameWord(pair[0], kind)) Engine().language = pair[1];
   int module = ColumnIndex(table, "module");
   if (module < 0) {
-    AddHistory(std::string("List file ") + listFile + ": no module column", true);
+    AddHistory(std::string("List file ") + listFile + ": no module column");
     return 1;
   }
   int language = ColumnIndex(table, "language");
