@@ -24,10 +24,10 @@
 #include "ccrules/recovery.h"
 #include "ccrules/rulephase.h"
 #include "ccrules/violations.h"
-#include "platform/asan.h"
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "platform/asan.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <unordered_set>
 
-#include "vmcore/exception.h"
 #include "platform/asan.h"
+#include "vmcore/exception.h"
 
 namespace {
 
