@@ -86,7 +86,7 @@ function(mrv_script_tests prefix)
   endforeach()
 endfunction()
 
-# mrv_component(<name> TYPE STATIC|SHARED [LIBS ...] [TEST_LIBS ...]):
+# mrv_component(<name> TYPE STATIC|SHARED|OBJECT [LIBS ...] [TEST_LIBS ...]):
 # the library of one component directory, laid out as
 #   include/<name>/...   public headers (include/ is the public include root)
 #   src/*.cpp, src/*.c   sources (picked up as they are added)
