@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <syn_c/c_conf.h>
@@ -77,6 +80,28 @@ inline std::string ParseSexp(const std::string& text, int typeLevel = 1) {
   VTP_TreeDestroy(t);
   return s;
 }
+
+// An engine reads YYDEBUG when a parse starts and keeps that level until a later parse reads
+// another, so a test that traces must leave the level at 0 or every later test of the program
+// prints its trace. The scope traces at `level`; on the way out it parses once through
+// `parseNothing` at level 0.
+class TraceScope {
+ public:
+  TraceScope(const char* level, std::function<void()> parseNothing)
+      : parseNothing_(std::move(parseNothing)) {
+    setenv("YYDEBUG", level, 1);
+  }
+  TraceScope(const TraceScope&) = delete;
+  TraceScope& operator=(const TraceScope&) = delete;
+  ~TraceScope() {
+    setenv("YYDEBUG", "0", 1);
+    parseNothing_();
+    unsetenv("YYDEBUG");
+  }
+
+ private:
+  std::function<void()> parseNothing_;
+};
 
 }  // namespace cparse
 

@@ -23,6 +23,7 @@ namespace {
 
 using cparse::Errors;
 using cparse::Sexp;
+using cparse::TraceScope;
 
 VTP_TreeP CxxParseText(const std::string& text, int typeLevel = 1) {
   cparse::InitOnce();
@@ -367,12 +368,18 @@ TEST(CxxParse, TracedAndQuickParsesAgree) {
   for (const Case& c : cases) {
     const std::string quick = parse(c);
     EXPECT_EQ(quick.find(" @") != std::string::npos, c.broken) << c.source << "\n" << quick;
-    setenv("YYDEBUG", "1", 1);
-    testing::internal::CaptureStdout();
-    const std::string traced = parse(c);
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    unsetenv("YYDEBUG");
+    std::string traced;
+    {
+      // The C cases run on the C engine, the others on the C++ one: both go back to level 0.
+      const TraceScope trace("1", [] {
+        CxxSexp("");
+        cparse::ParseSexp("");
+      });
+      testing::internal::CaptureStdout();
+      traced = parse(c);
+      std::fflush(stdout);
+      testing::internal::GetCapturedStdout();
+    }
     EXPECT_EQ(traced, quick) << c.source;
   }
 }
@@ -419,14 +426,17 @@ TEST(CxxParse, RealParsesFollowTheReadingsOfTheirTrials) {
     for (const auto& e : Errors())
       quick += " @" + std::to_string(e.line) + ":" + std::to_string(e.column);
     EXPECT_EQ(quick, c.tree) << c.what;
-    setenv("YYDEBUG", "1", 1);
-    testing::internal::CaptureStdout();
-    std::string traced = CxxSexp(c.source);
-    std::fflush(stdout);
-    const std::string trace = testing::internal::GetCapturedStdout();
-    unsetenv("YYDEBUG");
-    for (const auto& e : Errors())
-      traced += " @" + std::to_string(e.line) + ":" + std::to_string(e.column);
+    std::string traced;
+    std::string trace;
+    {
+      const TraceScope tracing("1", [] { CxxSexp(""); });
+      testing::internal::CaptureStdout();
+      traced = CxxSexp(c.source);
+      std::fflush(stdout);
+      trace = testing::internal::GetCapturedStdout();
+      for (const auto& e : Errors())
+        traced += " @" + std::to_string(e.line) + ":" + std::to_string(e.column);
+    }
     EXPECT_EQ(traced, quick) << c.what;
     EXPECT_NE(trace.find("conflict, following successful trial parse"), std::string::npos)
         << c.what;
