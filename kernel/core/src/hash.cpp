@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/check.h"
 #include "vmcore/exception.h"
 #include "vmcore/mem.h"
 #include "vmcore/membuf.h"
@@ -85,8 +86,8 @@ Hash_EntryP* NewBuckets(long size) {
 }
 
 void ReleaseEntry(Hash_TableP table, Hash_EntryP entry) {
-  if (table->mode & 4) table->keyKind->release(entry->key);
-  if (table->mode & 8) table->valueKind->release(entry->value);
+  if (table->mode & HASH_OWN_KEYS) table->keyKind->release(entry->key);
+  if (table->mode & HASH_OWN_VALUES) table->valueKind->release(entry->value);
   Mem_FreeSizeSpace(entry, sizeof *entry, _mem_space);
 }
 
@@ -127,6 +128,7 @@ unsigned long Hash_HashMore(unsigned long hash, const void* bytes, long length) 
 }
 
 Hash_TableP Hash_TableCreate(Hash_KindP keyKind, Hash_KindP valueKind, long buckets, int mode) {
+  MRV_ASSERT((mode & ~HASH_MODE_BITS) == 0, "a hash table mode is made of Hash_Mode bits");
   auto* table = static_cast<Hash_TableP>(Mem_AllocSizeSpace(sizeof(Hash_TableS), _mem_space));
   table->keyKind = keyKind;
   table->valueKind = valueKind;
@@ -185,20 +187,20 @@ void Hash_TableResize(Hash_TableP table, long buckets) {
 void Hash_Put(const void* key, void* value, Hash_TableP table) {
   const unsigned long hash = table->keyKind->hash(key);
   long b = BucketOfHash(table, hash);
-  int policy = table->mode & 3;
-  if (policy != 2) {
+  const int policy = table->mode & (HASH_REPLACE | HASH_ADD);
+  if (policy != HASH_ADD) {
     for (Hash_EntryP e = table->buckets[b]; e; e = e->next) {
       if (e->hash != hash || !table->keyKind->equal(e->key, key)) continue;
-      if (policy == 0) _Exception_Raise(&EX_HASH_EXIST, key);
-      void* stored = table->mode & 8 ? table->valueKind->copy(value) : value;
-      if (table->mode & 8) table->valueKind->release(e->value);
+      if (policy == HASH_RAISE) _Exception_Raise(&EX_HASH_EXIST, key);
+      void* stored = table->mode & HASH_OWN_VALUES ? table->valueKind->copy(value) : value;
+      if (table->mode & HASH_OWN_VALUES) table->valueKind->release(e->value);
       e->value = stored;
       return;
     }
   }
   // Copies are made before the entry is linked, so that a failed copy leaves no entry behind.
-  const void* storedKey = table->mode & 4 ? table->keyKind->copy(key) : key;
-  void* storedValue = table->mode & 8 ? table->valueKind->copy(value) : value;
+  const void* storedKey = table->mode & HASH_OWN_KEYS ? table->keyKind->copy(key) : key;
+  void* storedValue = table->mode & HASH_OWN_VALUES ? table->valueKind->copy(value) : value;
   auto* e = static_cast<Hash_EntryP>(Mem_AllocSizeSpace(sizeof(Hash_EntryS), _mem_space));
   e->key = storedKey;
   e->value = storedValue;

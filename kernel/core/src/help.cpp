@@ -32,7 +32,8 @@ State& S() {
 Hash_TableP Table() {
   // Keys and values copied; a second entry for a reference replaces its location.
   if (!S().references)
-    S().references = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 128, 1 | 4 | 8);
+    S().references = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 128,
+                                      HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
   return S().references;
 }
 

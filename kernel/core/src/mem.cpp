@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "platform/asan.h"
+#include "platform/check.h"
 #include "vmcore/exception.h"
 
 namespace {
@@ -97,6 +98,19 @@ Mem_SpaceP Resolve(Mem_SpaceP space) {
     return _mem_space;
   }
   _Vm_AssertError("Mem space is null", "vmalloc", 133);
+}
+
+// Whether a block lies in one of the space's pools; only asked on the rare path of a checked
+// free, as it walks every pool.
+[[maybe_unused]] bool InSomePool(Mem_SpaceP s, const void* block) {
+  const auto a = reinterpret_cast<std::uintptr_t>(block);
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    for (const Pool* p = s->pools[c]; p; p = p->previous) {
+      const auto start = reinterpret_cast<std::uintptr_t>(p->blocks);
+      if (a >= start && a < start + kPoolBlocks * SizeOfClass(c)) return true;
+    }
+  }
+  return false;
 }
 
 void NewChunk(Mem_SpaceP s, std::size_t needed) {
@@ -193,11 +207,19 @@ void* Mem_AllocSizeSpace(std::size_t size, Mem_SpaceP space) { return Allocate(s
 void Mem_FreeSizeSpace(void* block, std::size_t size, Mem_SpaceP space) {
   if (size == 0 || !block) return;
   Mem_SpaceP s = Resolve(space);
+  // The size picks the block's home, big chain or small pool, and nothing in a block says which
+  // it came from: a wrong size puts a block on the wrong free list or frees pool memory.
   if (size > MEM_MAX_SMALL) {
     // A block not in the chain (released twice, or never ours) is left alone.
-    if (s->big.erase(block)) std::free(block);
+    if (s->big.erase(block)) {
+      std::free(block);
+      return;
+    }
+    MRV_ASSERT(!InSomePool(s, block), "a small block freed with the size of a big one");
     return;
   }
+  if constexpr (plat::kAssertions)
+    MRV_ASSERT(s->big.count(block) == 0, "a big block freed with the size of a small one");
   std::size_t c = ClassOf(size);
   std::memcpy(block, &s->head.freeLists[c], sizeof(void*));
   s->head.freeLists[c] = block;

@@ -45,7 +45,8 @@ TEST(Hash, HashOfAHeadGoesOnOverTheTail) {
                             text.data() + cut, static_cast<long>(text.size() - cut)),
               Hash_HashFunction(text.data(), static_cast<long>(text.size())))
         << cut;
-  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 1 | 4);
+  Hash_TableP t =
+      Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, HASH_REPLACE | HASH_OWN_KEYS);
   Hash_Put(text.c_str(), P(7), t);
   const unsigned long hash = hash_KeyString.hash(text.c_str());
   EXPECT_EQ(V(Hash_GetDefaultHashed(text.c_str(), hash, t, P(0))), 7);
@@ -64,16 +65,16 @@ TEST(Hash, Fnv1aMeasureMatchesTheTwoPasses) {
 }
 
 TEST(Hash, DefaultBucketCounts) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 4);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, HASH_OWN_KEYS);
   EXPECT_EQ(t->size, 257);
   Hash_TableDestroy(t);
-  t = Hash_TableCreate(&hash_KeyByteString, &hash_ValueInt, 0, 0);
+  t = Hash_TableCreate(&hash_KeyByteString, &hash_ValueInt, 0, HASH_RAISE);
   EXPECT_EQ(t->size, 256);
   Hash_TableDestroy(t);
 }
 
 TEST(Hash, PolicyRaiseKeepsFirstValue) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 0);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, HASH_RAISE);
   Hash_Put("k", P(1), t);
   const void* carried = nullptr;
   bool exist = false;
@@ -90,7 +91,8 @@ TEST(Hash, PolicyRaiseKeepsFirstValue) {
 }
 
 TEST(Hash, PolicyReplace) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 0, 1 | 4 | 8);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 0,
+                                   HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
   Hash_Put("k", const_cast<char*>("one"), t);
   Hash_Put("k", const_cast<char*>("two"), t);
   EXPECT_EQ(t->count, 1);
@@ -99,7 +101,7 @@ TEST(Hash, PolicyReplace) {
 }
 
 TEST(Hash, PolicyHideAndReveal) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 2);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, HASH_ADD);
   Hash_Put("k", P(1), t);
   Hash_Put("k", P(2), t);
   EXPECT_EQ(t->count, 2);
@@ -110,7 +112,8 @@ TEST(Hash, PolicyHideAndReveal) {
 }
 
 TEST(Hash, OwnedCopies) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 0, 12);
+  Hash_TableP t =
+      Hash_TableCreate(&hash_KeyString, &hash_ValueString, 0, HASH_OWN_KEYS | HASH_OWN_VALUES);
   char key[] = "key";
   char value[] = "value";
   Hash_Put(key, value, t);
@@ -126,7 +129,7 @@ TEST(Hash, OwnedCopies) {
 }
 
 TEST(Hash, MissingKeys) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValuePtr, 0, 0);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValuePtr, 0, HASH_RAISE);
   for (auto op : {0, 1}) {
     const void* carried = nullptr;
     bool notFound = false;
@@ -143,7 +146,8 @@ TEST(Hash, MissingKeys) {
 }
 
 TEST(Hash, ByteStringKindsOwnTheirCopies) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyByteString, &hash_ValueByteString, 0, 12);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyByteString, &hash_ValueByteString, 0,
+                                   HASH_OWN_KEYS | HASH_OWN_VALUES);
   ByteStringS k{3, const_cast<char*>("a\0b")};
   ByteStringS v{2, const_cast<char*>("xy")};
   Hash_Put(&k, &v, t);
@@ -157,7 +161,7 @@ TEST(Hash, ByteStringKindsOwnTheirCopies) {
 }
 
 TEST(Hash, GrowthAt1542ndKey) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValueInt, 0, 0);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValueInt, 0, HASH_RAISE);
   for (long i = 1; i <= 1541; ++i) Hash_Put(P(i), P(i * 2), t);
   EXPECT_EQ(t->size, 257);
   Hash_Put(P(1542), P(3084), t);
@@ -169,7 +173,7 @@ TEST(Hash, GrowthAt1542ndKey) {
 }
 
 TEST(Hash, ResizeKeepsChainOrder) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 1, 2);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 1, HASH_ADD);
   Hash_Put("k", P(1), t);
   Hash_Put("k", P(2), t);
   Hash_TableResize(t, 7);
@@ -181,7 +185,8 @@ TEST(Hash, ResizeKeepsChainOrder) {
 // hash ("aq" and "ba"), are still told apart, before and after the table grows.
 TEST(Hash, KeysSharingAChainOrAHashStayApart) {
   ASSERT_EQ(Hash_HashFunction("aq", 2), Hash_HashFunction("ba", 2));
-  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 1, 1 | 4);
+  Hash_TableP t =
+      Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 1, HASH_REPLACE | HASH_OWN_KEYS);
   const char* keys[] = {"aq", "ba", "b", "aqx", ""};
   for (long i = 0; i < 5; ++i) Hash_Put(keys[i], P(i + 1), t);
   for (int round = 0; round < 2; ++round) {
@@ -199,7 +204,7 @@ TEST(Hash, KeysSharingAChainOrAHashStayApart) {
 }
 
 TEST(Hash, WalkWhileDeleting) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValueInt, 7, 0);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValueInt, 7, HASH_RAISE);
   for (long i = 0; i < 100; ++i) Hash_Put(P(i), P(i), t);
   std::set<long> seen;
   Hash_IteratorS it;
@@ -216,7 +221,7 @@ TEST(Hash, WalkWhileDeleting) {
 }
 
 TEST(Hash, WalkOrderIsBucketThenNewestFirst) {
-  Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValueInt, 1, 2);
+  Hash_TableP t = Hash_TableCreate(&hash_KeyInt, &hash_ValueInt, 1, HASH_ADD);
   for (long i = 1; i <= 3; ++i) Hash_Put(P(i), nullptr, t);
   std::string order;
   Hash_IteratorS it;

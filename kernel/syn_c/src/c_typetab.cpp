@@ -521,7 +521,7 @@ void DestroyScopeTree(C_ScopeP scope);
 
 void ResetScopeTable() {
   if (scopes == nullptr) {
-    scopes = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 0, 2 | 4);
+    scopes = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 0, HASH_ADD | HASH_OWN_KEYS);
     return;
   }
   Hash_IteratorS it;
@@ -533,7 +533,7 @@ void ResetScopeTable() {
 void CreateTables() {
   if (level == 0) return;
   if (names == nullptr) {
-    names = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, 1 | 4);
+    names = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 0, HASH_REPLACE | HASH_OWN_KEYS);
     // Asked for every identifier the scanner reads, mostly for names it does not hold: the
     // table grows before its chains hold more than one entry on average.
     names->limit = 0;

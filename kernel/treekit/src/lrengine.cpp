@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include <platform/check.h>
 #include <vmcore/exception.h>
 
 namespace {
@@ -561,6 +562,11 @@ int LR_Engine::Steps() {
   reduce : {
     const RuleInfo& ri = ruleInfo_[rule];
     const int len = ri.len;
+    // The stacks move together, and a reduction reads its right-hand side and the state below it.
+    MRV_ASSERT(running_->states.size() == running_->values.size(),
+               "the state and value stacks have one entry each per step");
+    MRV_ASSERT(running_->states.size() > static_cast<std::size_t>(len),
+               "a reduction has its right-hand side and the state below it on the stack");
     const bool acts = (ri.acts & (running_->save != nullptr ? 2 : 1)) != 0;
     if (!acts && !errorReduction && !trace) {
       // Most reductions have no action: only the right-hand side's entries give way to the

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nubbase/containers.h"
+#include "platform/check.h"
 
 namespace {
 
@@ -61,6 +63,26 @@ TEST(List, WalksRemovesAndCopies) {
   EXPECT_EQ(list.GetCount(), 0);
   list.AddTail(&c);
   EXPECT_EQ(Walk(list), (std::vector<int*>{&c}));
+}
+
+TEST(ListDeathTest, APositionIsUsedWithItsOwnList) {
+  if (!plat::kAssertions) GTEST_SKIP() << "assertions are off in this build";
+  int a = 1, b = 2;
+  MList<int*> first;
+  MList<int*> second;
+  first.AddTail(&a);
+  second.AddTail(&b);
+  void* pos = first.GetHeadPosition();
+  EXPECT_DEATH(second.GetNext(pos), "a position is used with the list that handed it out");
+  // Nodes handed over by a move belong to their new list.
+  MList<int*> moved(std::move(first));
+  pos = moved.GetHeadPosition();
+  EXPECT_EQ(moved.GetNext(pos), &a);
+  second = std::move(moved);
+  pos = second.GetHeadPosition();
+  EXPECT_EQ(second.GetNext(pos), &a);
+  void* end = nullptr;
+  EXPECT_DEATH(second.GetNext(end), "a walk does not go on past the end of its list");
 }
 
 TEST(Map, WalkFollowsBucketsThenChains) {

@@ -1,12 +1,21 @@
 // Hash tables with separate chaining; key and value kinds say how to copy, release, compare
-// and hash. Mode bits 0-1: 0 raises EX_HASH_EXIST on a present key, 1 or 3 replaces the
-// value, 2 adds in front without looking; bit 2 (4): the table owns copies of the keys;
-// bit 3 (8): the same for values.
+// and hash. A table's mode is a Hash_Mode: what a put of a present key does, and whether the
+// table owns copies of its keys and values.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// Mode bits of Hash_TableCreate; the values are those stored tables and callers have always used.
+enum Hash_Mode : int {
+  HASH_RAISE = 0,       // a put of a present key raises EX_HASH_EXIST
+  HASH_REPLACE = 1,     // a put of a present key replaces its value (3 does the same)
+  HASH_ADD = 2,         // a put adds in front without looking
+  HASH_OWN_KEYS = 4,    // the table copies keys in and releases them
+  HASH_OWN_VALUES = 8,  // the same for values
+  HASH_MODE_BITS = 15,
+};
 
 struct Hash_KindS {
   void* (*copy)(const void* item);

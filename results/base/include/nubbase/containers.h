@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nubbase/strings.h"
+#include "platform/check.h"
 
 // A list of pointers; it owns its nodes, not what the entries point to. Positions handed out
 // for walks are node addresses.
@@ -19,6 +20,9 @@ class MList {
     Node* next;
     Node* prev;
     T entry;
+#ifdef MRV_ASSERTIONS
+    const MList* owner = nullptr;  // a position handed to another list's walk is caught
+#endif
   };
 
  public:
@@ -45,6 +49,9 @@ class MList {
 
   void AddTail(T entry) {
     Node* node = new Node{nullptr, m_pTail, entry};
+#ifdef MRV_ASSERTIONS
+    node->owner = this;
+#endif
     (m_pTail ? m_pTail->next : m_pHead) = node;
     m_pTail = node;
     ++m_nCount;
@@ -75,14 +82,14 @@ class MList {
   void* GetHeadPosition() const { return m_pHead; }
   void* GetTailPosition() const { return m_pTail; }
   // The entry at a position, in place (sorts move entries between nodes).
-  T& GetAt(void* position) { return static_cast<Node*>(position)->entry; }
+  T& GetAt(void* position) { return NodeAt(position)->entry; }
   T GetNext(void*& position) const {
-    Node* n = static_cast<Node*>(position);
+    Node* n = NodeAt(position);
     position = n->next;
     return n->entry;
   }
   T GetPrev(void*& position) const {
-    Node* n = static_cast<Node*>(position);
+    Node* n = NodeAt(position);
     position = n->prev;
     return n->entry;
   }
@@ -98,10 +105,22 @@ class MList {
   }
 
  private:
+  Node* NodeAt(void* position) const {
+    MRV_ASSERT(position != nullptr, "a walk does not go on past the end of its list");
+    Node* n = static_cast<Node*>(position);
+#ifdef MRV_ASSERTIONS
+    MRV_ASSERT(n->owner == this, "a position is used with the list that handed it out");
+#endif
+    return n;
+  }
   void Swap(MList& other) noexcept {
     std::swap(m_pHead, other.m_pHead);
     std::swap(m_pTail, other.m_pTail);
     std::swap(m_nCount, other.m_nCount);
+#ifdef MRV_ASSERTIONS
+    for (Node* n = m_pHead; n; n = n->next) n->owner = this;
+    for (Node* n = other.m_pHead; n; n = n->next) n->owner = &other;
+#endif
   }
 
   Node* m_pHead = nullptr;
