@@ -64,8 +64,40 @@ void WriteRgPath(FILE* file, std::u16string_view text) {
   std::fwrite(bytes.data(), 1, bytes.size(), file);
 }
 
+namespace {
+
+// Whether a name must be quoted to be read back as it stands: it is empty, holds a quote, a
+// character the plain scanner stops at, a character above 127 (read back as UTF-8 only when
+// quoted), a control character, or begins or ends with white space (skipped or kept unevenly).
+bool NeedsQuotes(std::u16string_view text, std::u16string_view stops) {
+  if (text.empty()) return true;
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+  if (blank(text.front()) || blank(text.back())) return true;
+  for (char16_t c : text)
+    if (c == u'"' || c < 0x20 || c > 0x7e || stops.find(c) != std::u16string_view::npos)
+      return true;
+  return false;
+}
+
+SString Quoted(std::u16string_view text) {
+  SString out(u"\"");
+  for (char16_t c : text) {
+    out += c;
+    if (c == u'"') out += u'"';
+  }
+  out += u'"';
+  return out;
+}
+
+}  // namespace
+
+SString RgPathElement(std::u16string_view name) {
+  return NeedsQuotes(name, u"/[]") ? Quoted(name) : SString(name);
+}
+
 void WriteRgAttributeText(FILE* file, std::u16string_view text) {
-  for (char16_t c : text) std::fputc(c <= 0xff ? static_cast<int>(c) : '?', file);
+  const std::string bytes = ToUtf8(NeedsQuotes(text, u"(),=") ? Quoted(text) : SString(text));
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
 }
 
 }  // namespace nub
@@ -156,10 +188,11 @@ void CRgKey::Empty() {
 
 SString CRgKey::ChildPath(const char16_t* parentPath) const {
   if (!parentPath) return SString();
-  if (!*parentPath) return SString(GetName());
+  const SString element = nub::RgPathElement(GetName());
+  if (!*parentPath) return element;
   SString path(parentPath);
   path += u'/';
-  path += GetName();
+  path += element;
   return path;
 }
 
