@@ -138,6 +138,8 @@ TEST_F(RefReader, DiagnosticsOfSmallFiles) {
        "F(5): " + std::string(kParseError), nullptr},
       {"blanks-only line in *MD*", "<h>\n/C\n*MD*\n \t \n\"a\": m = lc\n" + std::string(kRest),
        "F(5): " + std::string(kParseError), nullptr},
+      {"metric definition without its name", Complete("*MD*\n: m = lc\n\"b\": n = lc\n"),
+       "F(4): " + std::string(kParseError), nullptr},
       {"factor without category",
        "<h>\n/C\n*ME*\n\tlc\tI\t0\t1\n*MC*\ns = lc\n\tok\t1\t1\n*BQ*\nq = s\nr = s\n\tok\t1\t1\n",
        "F(10): " + std::string(kParseError), nullptr},
@@ -398,6 +400,21 @@ TEST_F(RefReader, GoldenFileReadsBackAndSavesStably) {
   const std::string second = dir / "second.ref";
   ASSERT_EQ(file->Save(Wide(second).c_str()), 0);
   EXPECT_EQ(ReadFile(second), ReadFile(first));
+}
+
+TEST_F(RefReader, ASubtractedSumSavesAndReloadsToTheSameValue) {
+  ASSERT_EQ(Read(Complete("*MD*\n\"d\": m = 10 - (4 + 3)\n")), "");
+  auto value = [&] {
+    const CMvMetric* m = Model() ? Model()->FindMetric(u"m") : nullptr;
+    return m && m->GetFormula() ? m->GetFormula()->Evaluate(nullptr) : -1.0;
+  };
+  EXPECT_EQ(value(), 3);
+  const std::string saved = dir / "saved.ref";
+  ASSERT_EQ(file->Save(Wide(saved).c_str()), 0);
+  EXPECT_NE(ReadFile(saved).find("m = 10.00 - (4.00 + 3.00)\n"), std::string::npos)
+      << ReadFile(saved);
+  ASSERT_EQ(ReadPath(saved), "");
+  EXPECT_EQ(value(), 3);
 }
 
 TEST_F(RefReader, NegativeLimitsReadBack) {
