@@ -704,6 +704,7 @@ void CDynFile::LoadAsn(long line) {
   ::close(made.fd);
   if (written) {
     CDynAsnFile descriptions(SString(made.path.c_str()).c_str(), m_path.c_str());
+    descriptions.SetShownSource(m_path, u"test descriptions");
     descriptions.SetProject(m_pProject);
     descriptions.LoadTests();
   }

@@ -400,6 +400,27 @@ TEST_F(DynArchive, TheExamplesInstrumentedRunSurvivesSaveMergeAndLoad) {
   EXPECT_EQ(m_errors.Text(), "");
 }
 
+// The description part is read from a private copy, but its messages name the archive.
+TEST_F(DynArchive, DescriptionWarningsNameTheArchive) {
+  Model m;
+  auto* described = new CMvDynamicFile(SPathName(u"/prj/d.dyn"), u"VD2.0");
+  described->LinkTest(new CMvTest(u"t9", u"", false, u"x", u"", u"", 0));
+  std::string part;
+  MvAppendTestDescriptions(part, described);
+  delete described;
+  ASSERT_EQ(Load(m.project, kHead + "*FI*\n" + part), 0);
+  EXPECT_EQ(Reported(),
+            ": Warning [512]: Undefined \"t9\" test. Description from ASN part unloaded\n");
+
+  Model broken;
+  CapturedErrors errors;
+  ASSERT_EQ(Load(broken.project, kHead + "*FI*\nEntities_Definitions DEFINITIONS ::= BEGIN\n"
+                                          "test_description ::= {\n{1}\n}\nEND\n"),
+            0);
+  EXPECT_EQ(mrv::test::Without(errors.Text(), m_dir / "in.dyn"),
+            ": Error [-1]: \"\" (test descriptions), line 2: missing entity definition\n");
+}
+
 TEST_F(DynArchive, ADuplicateTestIsReportedAndTheFirstKept) {
   Model m;
   CMvDynamicFile* file = nullptr;
