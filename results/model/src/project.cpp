@@ -36,10 +36,7 @@ std::u16string_view Tail(const CMvFile* file) { return file->pathName.GetTail();
 CMvProject::CMvProject() = default;
 CMvProject::CMvProject(const SPathName& path) : CMvFile(path) {}
 
-void CMvProject::ReleaseOwned() {
-  UnlinkMetricEngines(this);
-  DeleteMetricBase();
-}
+void CMvProject::ReleaseOwned() { UnlinkMetricEngines(this); }
 
 void CMvProject::DeleteMetricBase() {
   delete m_pMetricBase;
