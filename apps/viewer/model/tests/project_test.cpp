@@ -23,9 +23,11 @@
 #include "mvdata/stafile.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
+#include "mvviewer/expression.h"
 #include "mvviewer/lcode_graph_engine.h"
 #include "mvviewer/project.h"
 #include "mvviewer/request.h"
+#include "mvviewer/workspace.h"
 #include "platform/settings.h"
 #include "iterators.h"
 #include "recording_environment.h"
@@ -797,6 +799,78 @@ TEST_F(Examples, WorkspaceGraphValuesComeFromTheFunctionsControlGraphs) {
       EXPECT_EQ(values[1], 1.0f) << Utf8(function->GetName());
       EXPECT_GE(values[2], 0.0f) << Utf8(function->GetName());
       EXPECT_LE(values[2], 100.0f) << Utf8(function->GetName());
+    }
+  }
+}
+
+// The model's control-graph values of every function are those its control graph computes, at
+// load and through a workspace; a selection request saved with a workspace and read back selects
+// by the metric's values again.
+TEST_F(Examples, TheModelsGraphValuesAreTheControlGraphsOwn) {
+  for (const std::string& archive : archives_) {
+    Results results;
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(nub::FromUtf8(archive).c_str()), results.project), 0);
+    results.AddQualityModel();
+    Project project;
+    project.SetMvProject(results.project);
+    ASSERT_EQ(project.Open(), 1) << archive;
+    CViewerQualityModel* model = project.GetQualityModel();
+    ASSERT_NE(model, nullptr);
+    // N_STRUCT and N_IN are written at load, PATH and VG when a workspace asks.
+    const std::vector<int> indexes = {16, 14, 13, 9};
+    std::vector<CMetricItem*> items;
+    for (int index : indexes) {
+      items.push_back(model->FindMetricByIndex(index));
+      ASSERT_NE(items.back(), nullptr) << index;
+    }
+    std::vector<CComponent*> defined;
+    for (CFunction* f : All(project.NewFunctionIterator()))
+      if (!f->IsExternal()) defined.push_back(f);
+    ASSERT_FALSE(defined.empty()) << archive;
+    CVectorIterator<CComponent*> all(defined);
+    CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);
+    for (CComponent* f : defined) {
+      std::vector<float> graph;
+      ASSERT_TRUE(project.ComputeGraphMetrics(f, indexes, graph)) << Utf8(f->GetName());
+      for (std::size_t k = 0; k < 2; ++k) {
+        float held = 0;
+        EXPECT_TRUE(CMvApiDomain::GlobalMetricValuePresent(f->GetMvComponent(),
+                                                           items[k]->GetMetric(), &held))
+            << Utf8(f->GetName()) << " " << indexes[k];
+        EXPECT_EQ(held, graph[k]) << Utf8(f->GetName()) << " " << indexes[k];
+      }
+      for (std::size_t k = 0; k < items.size(); ++k) {
+        float value = 0;
+        EXPECT_TRUE(workspace.GetMetricValue(f, items[k], value))
+            << Utf8(f->GetName()) << " " << indexes[k];
+        EXPECT_EQ(value, graph[k]) << Utf8(f->GetName()) << " " << indexes[k];
+      }
+    }
+
+    // "VG" of a request read back is the metric, not a name's text.
+    auto names = [](CIterator<CComponent*>* raw) {
+      std::unique_ptr<CIterator<CComponent*>> selected(raw);
+      std::vector<std::wstring> out;
+      while (selected && selected->HasNext()) out.push_back(selected->Next()->GetName());
+      return out;
+    };
+    const std::string file = (scratch_->Path() / "request.mws").string();
+    const std::wstring title(file.begin(), file.end());
+    for (const wchar_t* text : {L"VG > 5", L"VG > 1", L"VG = 1"}) {
+      auto fresh = std::make_unique<CFunctionRequest>();
+      auto expression = std::make_unique<CFunctionExpression>(model);
+      ASSERT_EQ(expression->SetText(text), 1);
+      fresh->SetExpression(expression.release());
+      workspace.SetRequest(std::move(fresh));
+      const std::vector<std::wstring> chosen =
+          names(workspace.SelectElements(workspace.GetRequest()));
+      workspace.SetTitle(title);
+      ASSERT_EQ(workspace.Save(), 1);
+      CWorkSpace back(&project, kWorkspaceKindFunction);
+      back.SetTitle(title);
+      ASSERT_EQ(back.Load(), 1);
+      ASSERT_NE(back.GetRequest(), nullptr);
+      EXPECT_EQ(names(back.SelectElements(back.GetRequest())), chosen) << Utf8(text);
     }
   }
 }
