@@ -1,5 +1,6 @@
 #include "nubbase/rgfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -16,11 +17,11 @@ void DestroyAll(MList<T*>& list) {
   list.RemoveAll();
 }
 
-// Splits a key path at '/'.
-std::u16string_view NextElement(std::u16string_view& rest) {
-  const size_t slash = rest.find(u'/');
-  std::u16string_view element = rest.substr(0, slash);
-  rest = slash == std::u16string_view::npos ? std::u16string_view{} : rest.substr(slash + 1);
+// Splits a key path at the '/' that ends its first element.
+SString NextElement(std::u16string_view& rest) {
+  const size_t length = nub::KeyPathElementLength(rest);
+  SString element = nub::KeyPathName(rest.substr(0, length));
+  rest = length < rest.size() ? rest.substr(length + 1) : std::u16string_view{};
   return element;
 }
 
@@ -93,6 +94,41 @@ SString Quoted(std::u16string_view text) {
 
 SString RgPathElement(std::u16string_view name) {
   return NeedsQuotes(name, u"/[]") ? Quoted(name) : SString(name);
+}
+
+SString KeyPathElement(std::u16string_view name) {
+  const bool quoted = name.find(u'/') != std::u16string_view::npos ||
+                      (!name.empty() && name.front() == u'"');
+  return quoted ? Quoted(name) : SString(name);
+}
+
+std::size_t KeyPathElementLength(std::u16string_view path) {
+  std::size_t from = 0;
+  if (!path.empty() && path.front() == u'"') {
+    // Past the closing quote; a doubled quote is a quote inside.
+    for (from = 1; from < path.size(); ++from) {
+      if (path[from] != u'"') continue;
+      if (from + 1 < path.size() && path[from + 1] == u'"') {
+        ++from;
+        continue;
+      }
+      ++from;
+      break;
+    }
+  }
+  return std::min(path.find(u'/', from), path.size());
+}
+
+SString KeyPathName(std::u16string_view written) {
+  if (written.size() < 2 || written.front() != u'"' || written.back() != u'"') {
+    return SString(written);
+  }
+  SString name;
+  for (std::size_t i = 1; i + 1 < written.size(); ++i) {
+    name += written[i];
+    if (written[i] == u'"' && written[i + 1] == u'"') ++i;
+  }
+  return name;
 }
 
 void WriteRgAttributeText(FILE* file, std::u16string_view text) {

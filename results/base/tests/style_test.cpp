@@ -113,9 +113,9 @@ TEST_F(StyleFixture, StyleFileMakesTheStylesItNames) {
 }
 
 TEST_F(StyleFixture, StylesWithAwkwardNamesReadBack) {
-  // A style's name is a section path element and a key attribute's value: ',', ']', a quote and
-  // characters above 255 come back as they were.
-  const char16_t* names[] = {u"a,b", u"c]d", u"q\"r", u"\u0416\u20ac"};
+  // A style's name is a section path element and a key attribute's value: ',', ']', '/', quotes
+  // and characters above 255 come back as they were.
+  const char16_t* names[] = {u"a,b", u"c]d", u"q\"r", u"\u0416\u20ac", u"x/y", u"\"z"};
   const std::string path = dir.Path() + "/odd.tot";
   {
     CStyle host(u"Host", &kind, u"Root", 0, nullptr);

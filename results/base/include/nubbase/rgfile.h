@@ -254,4 +254,13 @@ void WriteRgPath(FILE* file, std::u16string_view text);
 SString RgPathElement(std::u16string_view name);
 // A key attribute's name or value, bare or quoted by the same rule.
 void WriteRgAttributeText(FILE* file, std::u16string_view text);
+
+// Key paths in memory (CRgFile's path operations, category paths): the names joined by '/', a
+// name that holds a '/' or begins with a double quote written between double quotes (a quote
+// inside doubled), so that every name can be reached.
+SString KeyPathElement(std::u16string_view name);
+// The length of the first element of path as written: up to the '/' that ends it, or the whole.
+std::size_t KeyPathElementLength(std::u16string_view path);
+// The name that a written element stands for.
+SString KeyPathName(std::u16string_view written);
 }  // namespace nub
