@@ -97,8 +97,8 @@ SString RgPathElement(std::u16string_view name) {
 }
 
 SString KeyPathElement(std::u16string_view name) {
-  const bool quoted = name.find(u'/') != std::u16string_view::npos ||
-                      (!name.empty() && name.front() == u'"');
+  const bool quoted =
+      name.find(u'/') != std::u16string_view::npos || (!name.empty() && name.front() == u'"');
   return quoted ? Quoted(name) : SString(name);
 }
 

@@ -173,14 +173,26 @@ TEST_F(DynArchive, EmptyFilesAndTests) {
 // Test names and creation times, and function names, that the reader could not take as they
 // stand come back as they were; names it reads whole are written as they are.
 TEST_F(DynArchive, EveryTestAndFunctionNameRoundTrips) {
-  const char16_t* functions[] = {u"A::operator int", u"max<int, long>", u"operator()",
-                                 u"operator%", u"Put (Item, Count) RETURN Natural", u".NM.",
-                                 u"42", u"a\\b", u"ns::f(int)", u"\u00e9t\u00e9 %41"};
+  const char16_t* functions[] = {u"A::operator int",
+                                 u"max<int, long>",
+                                 u"operator()",
+                                 u"operator%",
+                                 u"Put (Item, Count) RETURN Natural",
+                                 u".NM.",
+                                 u"42",
+                                 u"a\\b",
+                                 u"ns::f(int)",
+                                 u"\u00e9t\u00e9 %41"};
   struct TestName {
     const char16_t* name;
     const char16_t* time;
-  } tests[] = {{u"two words", u"14/12/26-10:00:00"}, {u"v1.2", u""}, {u"123", u"x y"},
-               {u"", u"t0"}, {u"a(b)<c>", u"1.5"}, {u"*FI*", u"RETURN"}, {u"RETURN", u"z"},
+  } tests[] = {{u"two words", u"14/12/26-10:00:00"},
+               {u"v1.2", u""},
+               {u"123", u"x y"},
+               {u"", u"t0"},
+               {u"a(b)<c>", u"1.5"},
+               {u"*FI*", u"RETURN"},
+               {u"RETURN", u"z"},
                {u"50%", u"%"}};
   auto build = [&](Model& m) {
     std::vector<CMvFunction*> made;
@@ -216,7 +228,8 @@ TEST_F(DynArchive, EveryTestAndFunctionNameRoundTrips) {
   const std::string path = m_dir / "names.dyn";
   ASSERT_EQ(Save(m.project, file, path), 0);
   const std::string text = mrv::test::ReadFile(path);
-  EXPECT_NE(text.find("\n1 Put (Item, Count) RETURN Natural 01/12/26-09:00:00\n"), std::string::npos)
+  EXPECT_NE(text.find("\n1 Put (Item, Count) RETURN Natural 01/12/26-09:00:00\n"),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("\ntwo%20words 14/12/26-10:00:00\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nv1%2E2 JJ/MM/AA-HH:MM:SS\n"), std::string::npos) << text;
@@ -415,7 +428,7 @@ TEST_F(DynArchive, DescriptionWarningsNameTheArchive) {
   Model broken;
   CapturedErrors errors;
   ASSERT_EQ(Load(broken.project, kHead + "*FI*\nEntities_Definitions DEFINITIONS ::= BEGIN\n"
-                                          "test_description ::= {\n{1}\n}\nEND\n"),
+                                         "test_description ::= {\n{1}\n}\nEND\n"),
             0);
   EXPECT_EQ(mrv::test::Without(errors.Text(), m_dir / "in.dyn"),
             ": Error [-1]: \"\" (test descriptions), line 2: missing entity definition\n");

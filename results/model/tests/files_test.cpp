@@ -77,7 +77,8 @@ TEST(ModelFiles, StaticFileSortsByTheLastNameAfterAnySlash) {
 
 TEST(ModelFiles, McdcOfASourceFileAndOfAStaticFile) {
   CMvStaticFile archive(SPathName(u"/prj/x.sta"));
-  CMvSourceFile plain(SPathName(u"/prj/p.c"), 0, u"", 0), decided(SPathName(u"/prj/d.c"), 0, u"", 0);
+  CMvSourceFile plain(SPathName(u"/prj/p.c"), 0, u"", 0),
+      decided(SPathName(u"/prj/d.c"), 0, u"", 0);
   archive.LinkSourceFile(&plain);
   std::unique_ptr<CMvFunction> f(Function(u"f", 0, 10)), g(Function(u"g", 20, 10));
   std::unique_ptr<CMvModule> m(new CMvModule(u"module", 1, 0, 90, u"m", -1, u""));

@@ -137,8 +137,8 @@ TEST(ExamplesLayout, WorkspaceCallGraphValuesAreTheCallGraphsOwn) {
   std::vector<std::unique_ptr<CMvFunctionMetric>> metrics;
   std::vector<std::unique_ptr<CMetricItem>> items;
   for (int i = 0; i < 8; ++i) {
-    metrics.push_back(std::make_unique<CMvFunctionMetric>(
-        u"", u"", 50 + i, -HUGE_VAL, HUGE_VAL, 14, mnemonics[i], u""));
+    metrics.push_back(std::make_unique<CMvFunctionMetric>(u"", u"", 50 + i, -HUGE_VAL, HUGE_VAL, 14,
+                                                          mnemonics[i], u""));
     items.push_back(std::make_unique<CMetricItem>(metrics.back().get(), 37 + i));
   }
   int measured = 0;

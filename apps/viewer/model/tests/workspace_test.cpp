@@ -267,7 +267,8 @@ TEST_F(Workspaces, GraphMetricsAreComputedOnceAndStored) {
 // 0, never kept as the function's own value.
 TEST_F(Workspaces, CallGraphMetricsComeFromTheCallGraphSourceAndAreNotKept) {
   struct Source : CCallGraphMetricSource {
-    bool ComputeCallGraphMetrics(CWorkSpace&, const CComponent&, CMetricValueTable& table) override {
+    bool ComputeCallGraphMetrics(CWorkSpace&, const CComponent&,
+                                 CMetricValueTable& table) override {
       ++asked;
       for (int index = 37; index <= 44; ++index) table.Set(index, static_cast<float>(index * 2));
       return true;
