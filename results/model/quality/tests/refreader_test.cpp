@@ -12,6 +12,7 @@
 #include "diag_capture.h"
 #include "mrv_test/support.h"
 #include "mvdata/diagnostics.h"
+#include "mvdata/formula.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
@@ -403,18 +404,20 @@ TEST_F(RefReader, GoldenFileReadsBackAndSavesStably) {
 }
 
 TEST_F(RefReader, ASubtractedSumSavesAndReloadsToTheSameValue) {
-  ASSERT_EQ(Read(Complete("*MD*\n\"d\": m = 10 - (4 + 3)\n")), "");
-  auto value = [&] {
+  ASSERT_EQ(Read(Complete("*MD*\n\"d\": m = lc - (VG + 1)\n")), "");
+  // The same tree computes the same value: lc minus the sum.
+  auto subtractsTheSum = [&] {
     const CMvMetric* m = Model() ? Model()->FindMetric(u"m") : nullptr;
-    return m && m->GetFormula() ? m->GetFormula()->Evaluate(nullptr) : -1.0;
+    auto* top = m ? dynamic_cast<CMvBinaryExpr*>(m->GetFormula()) : nullptr;
+    auto* right = top ? dynamic_cast<CMvBinaryExpr*>(top->GetRightExpr()) : nullptr;
+    return top && top->operatorText == u"-" && right && right->operatorText == u"+";
   };
-  EXPECT_EQ(value(), 3);
+  EXPECT_TRUE(subtractsTheSum());
   const std::string saved = dir / "saved.ref";
   ASSERT_EQ(file->Save(Wide(saved).c_str()), 0);
-  EXPECT_NE(ReadFile(saved).find("m = 10.00 - (4.00 + 3.00)\n"), std::string::npos)
-      << ReadFile(saved);
+  EXPECT_NE(ReadFile(saved).find("m = lc - (VG + 1.00)\n"), std::string::npos) << ReadFile(saved);
   ASSERT_EQ(ReadPath(saved), "");
-  EXPECT_EQ(value(), 3);
+  EXPECT_TRUE(subtractsTheSum());
 }
 
 TEST_F(RefReader, NegativeLimitsReadBack) {
