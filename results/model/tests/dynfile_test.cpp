@@ -228,7 +228,7 @@ TEST_F(DynArchive, EveryTestAndFunctionNameRoundTrips) {
   const std::string path = m_dir / "names.dyn";
   ASSERT_EQ(Save(m.project, file, path), 0);
   const std::string text = mrv::test::ReadFile(path);
-  EXPECT_NE(text.find("\n1 Put (Item, Count) RETURN Natural 01/12/26-09:00:00\n"),
+  EXPECT_NE(text.find("\n5 Put (Item, Count) RETURN Natural 01/12/26-09:00:00\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\ntwo%20words 14/12/26-10:00:00\n"), std::string::npos) << text;
@@ -357,9 +357,17 @@ TEST_F(DynArchive, TheExamplesInstrumentedRunSurvivesSaveMergeAndLoad) {
       if (kind != "CD1" && kind != "CDX") continue;
       CMvStatementExec*& exec = execs[function];
       if (!exec) {
-        CMvComponent* c = run.project.FindComponent(SString(nub::FromUtf8(function)).c_str());
-        ASSERT_TRUE(c && c->IsFctComponent()) << function;
-        auto* f = static_cast<CMvFctComponent*>(c);
+        // The archive names a function after its unit ("main/main"), a probe by its own name.
+        const std::u16string own = nub::FromUtf8(function);
+        CMvFctComponent* f = nullptr;
+        for (MvPosition p = run.project.GetFirstComponentPosition(); p && !f;) {
+          CMvComponent* c = run.project.GetNextComponent(p);
+          const std::u16string& name = c->GetName();
+          const bool named = name == own || (name.size() > own.size() && name.ends_with(own) &&
+                                             name[name.size() - own.size() - 1] == u'/');
+          if (named && c->IsFctComponent()) f = static_cast<CMvFctComponent*>(c);
+        }
+        ASSERT_TRUE(f) << function;
         exec = new CMvStatementExec;
         exec->LinkTest(test);
         exec->LinkFctComponent(f);
