@@ -8,6 +8,19 @@ function(mrv_program name)
   add_dependencies(${name} install_tree)
 endfunction()
 
+# Programs the build runs to make sources (zirorc, riric, kleangen) live in buildtools/ beside the
+# installation tree, not in its bin/: they are not part of the suite. Script tests that run them
+# find the folder in MRV_BUILD_TOOL_DIR.
+set(MRV_BUILD_TOOL_DIR ${CMAKE_BINARY_DIR}/buildtools)
+
+# mrv_build_tool(<name> SOURCES ... [LIBS ...]): a program the build runs (buildtools/).
+function(mrv_build_tool name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MRV_BUILD_TOOL_DIR})
+endfunction()
+
 # Seconds a test may take before CTest stops it, unless it names its own TIMEOUT. Measured on 2
 # cores (taskset -c 0,1) with the sanitizer build, four tests at once on a busy machine: the
 # slowest ordinary test took 9 s, the slowest over real code (the SQLite amalgamation) 55 s; those
@@ -53,7 +66,9 @@ function(mrv_script_test name)
   endif()
   add_test(NAME ${name} COMMAND ${A_COMMAND})
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+    ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};\
+MRV_BUILD_TOOL_DIR=${MRV_BUILD_TOOL_DIR};\
+LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
 endfunction()
 
 # mrv_script_tests(<prefix> [LONG <name> ...]): every tests/*_test.sh of the folder as the script

@@ -55,6 +55,7 @@ proc Condition {line kind other first second condition} {
 
 proc DecisionPath {line kind path label indent switch} { return "[kvt_probe $path];" }
 proc Exception {line kind path text} { return "[kvt_probe $path];" }
+# The probes in and after a wrapped loop: Java's for-each and C++'s range-based for.
 proc JavaFor15Ddp {line kind path text} { return [kvt_probe $path] }
 proc SwitchBeginning {depth} { return "" }
 

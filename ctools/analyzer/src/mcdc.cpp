@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analyzer/instrument.h"
-#include "ctutil/asan.h"
+#include "platform/asan.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class cond_node_pool {
   cond_node_pool& operator=(const cond_node_pool&) = delete;
   ~cond_node_pool() {
     for (cond_node* node : free_) {
-      ct_asan_unpoison(node, sizeof(cond_node));
+      plat::AsanUnpoison(node, sizeof(cond_node));
       delete node;
     }
   }
@@ -29,7 +29,7 @@ class cond_node_pool {
     if (free_.empty()) return new cond_node;
     cond_node* node = free_.back();
     free_.pop_back();
-    ct_asan_unpoison(node, sizeof(cond_node));
+    plat::AsanUnpoison(node, sizeof(cond_node));
     return node;
   }
 
@@ -43,7 +43,7 @@ class cond_node_pool {
     keep_small(node->text);
     keep_small(node->span);
     free_.push_back(node);
-    ct_asan_poison(node, sizeof(cond_node));
+    plat::AsanPoison(node, sizeof(cond_node));
   }
 
  private:

@@ -46,7 +46,6 @@ target_sources(${MRV_COMPONENT} PRIVATE ${_cc_gen}/cc_grammar.cpp)
 target_include_directories(${MRV_COMPONENT} PUBLIC ${_cc_gen})
 
 # The production names that the actions switch on, from the same grammar.
-find_program(MRV_TCLSH NAMES tclsh8.6 tclsh REQUIRED)
 add_custom_command(
   OUTPUT ${_cc_gen}/ccfront/productions.h
   COMMAND ${MRV_TCLSH} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/productions.tcl

@@ -82,7 +82,14 @@ void cc_dialect_reset_for_tests() {
   kw_select(nullptr);
 }
 
+// Constant-initialised, so that no other initialiser can see it unset. clang 14 cannot evaluate
+// libstdc++ 12's std::string constructor as a constant and refuses the constinit: the fuzz build
+// and clang-tidy compile with clang, and GCC's build still checks it.
+#if defined(__clang__)
+cc_front_settings cc_current_front_settings;
+#else
 constinit cc_front_settings cc_current_front_settings;
+#endif
 
 namespace {
 // The message layer prints warnings as the record says.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ccrules/helpers.h"
-#include "ctutil/asan.h"
+#include "platform/asan.h"
 
 namespace {
 
@@ -214,8 +214,8 @@ class Pool {
     lastChunk_ = it->second;
     return {it->second, offset / sizeof(T)};
   }
-  static void poison(const T* p, size_t n) { ct_asan_poison(p, n * sizeof(T)); }
-  static void unpoison(const T* p, size_t n) { ct_asan_unpoison(p, n * sizeof(T)); }
+  static void poison(const T* p, size_t n) { plat::AsanPoison(p, n * sizeof(T)); }
+  static void unpoison(const T* p, size_t n) { plat::AsanUnpoison(p, n * sizeof(T)); }
 
   std::vector<Chunk> chunks_;
   std::map<uintptr_t, size_t> byAddress_;

@@ -24,10 +24,10 @@
 #include "ccrules/recovery.h"
 #include "ccrules/rulephase.h"
 #include "ccrules/violations.h"
-#include "ctutil/asan.h"
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "platform/asan.h"
 
 namespace {
 
@@ -295,10 +295,10 @@ void norms_main(const std::vector<std::string>& args) {
   // The process ends here and its memory goes with it: giving a model of millions of records
   // back one by one was a sixteenth of a reuse run. The address sanitizer's build still does, so
   // that its leak check sees what the model would not give back.
-#ifdef CT_ASAN_POOLS
-  norms_model_free();
-  norms_values_free();
-#endif
+  if (plat::kAddressSanitizer) {
+    norms_model_free();
+    norms_values_free();
+  }
   const int summary = msg_summary();
   const bool onlySourceErrors = msg_error_count() <= msg_run_source_error_count();
   norms_violation_set_old(nullptr);

@@ -12,6 +12,7 @@
 
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/tempfile.h"
 
@@ -68,34 +69,7 @@ FILE* file_open_regular(const char* name, const char* mode) {
 }
 
 bool file_replace_utf8(const char* name, const std::string& text) {
-  plat::TempFile made = plat::MakeTempFile(std::string(name) + ".");
-  const int fd = made.fd;
-  const std::string& pattern = made.path;
-  if (fd < 0) return false;
-  // mkstemp makes the file private; the result gets the mode any new file would.
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  int error = ok ? 0 : errno ? errno : EIO;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && rename(pattern.c_str(), name) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(pattern.c_str());
-    errno = error;
-  }
-  return ok;
+  return plat::ReplaceFile(name, text);
 }
 
 std::optional<std::string> file_temp_name_utf8(const char* directory, const char* prefix) {

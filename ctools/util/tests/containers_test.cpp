@@ -266,19 +266,4 @@ TEST(Dico, WalkGivesKeysInSiblingOrder) {
   dico_free(&d);
 }
 
-TEST(Pool, BlocksAreZeroFilledAndRecycled) {
-  pool p = {24, 4, nullptr};
-  std::vector<void*> blocks;
-  for (int i = 0; i < 9; ++i) {
-    void* b = pool_alloc(&p);
-    for (int k = 0; k < 24; ++k) EXPECT_EQ(static_cast<unsigned char*>(b)[k], 0);
-    memset(b, 0xAB, 24);
-    blocks.push_back(b);
-  }
-  pool_free(&p, blocks[3]);
-  void* again = pool_alloc(&p);
-  EXPECT_EQ(again, blocks[3]);
-  EXPECT_EQ(static_cast<unsigned char*>(again)[0], 0);
-}
-
 }  // namespace

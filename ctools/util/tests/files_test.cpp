@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <tcl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,62 +167,11 @@ TEST_F(Files, OpenRegularRefusesOtherKinds) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
 }
 
-// A replaced file holds the whole new text with the mode of a new file; no temporary stays beside
-// it, and a folder that is missing fails the call. (A full disk is tried end to end.)
-TEST_F(Files, ReplaceWritesWholeOrNothing) {
-  const std::string target = Write("cache.dmp", "old");
-  EXPECT_TRUE(file_replace_utf8(target.c_str(), std::string(100000, 'n')));
-  std::ifstream in(target);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, std::string(100000, 'n'));
-  struct stat st {};
-  ASSERT_EQ(stat(target.c_str(), &st), 0);
-  mode_t mask = umask(0);
-  umask(mask);
-  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
-
-  errno = 0;
-  EXPECT_FALSE(file_replace_utf8((dir / "no" / "such" / "x").c_str(), "text"));
-  EXPECT_EQ(errno, ENOENT);
-  size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(dir)) entries += e.is_regular_file();
-  EXPECT_EQ(entries, 1u);
-}
-
 // ---------------------------------------------------------------- dependency file
 
-std::vector<std::string> ReadBack(const std::string& depfile) {
-  Tcl_Interp* interp = Tcl_CreateInterp();
-  const char* script =
-      "namespace eval incr {}\n"
-      "set ::got {}\n"
-      "proc incr::DepCommandLine args {lappend ::got [list cmd {*}$args]}\n"
-      "proc incr::DepMainInput f {lappend ::got [list main $f]}\n"
-      "proc incr::DepInput f {lappend ::got [list in $f]}\n"
-      "proc incr::DepOutput f {lappend ::got [list out $f]}\n";
-  EXPECT_EQ(Tcl_Eval(interp, script), TCL_OK);
-  Tcl_Obj* path = Tcl_NewStringObj(depfile.c_str(), -1);
-  Tcl_IncrRefCount(path);
-  int code = Tcl_FSEvalFile(interp, path);
-  Tcl_DecrRefCount(path);
-  EXPECT_EQ(code, TCL_OK) << Tcl_GetStringResult(interp);
-  std::vector<std::string> out;
-  Tcl_Obj* got = Tcl_GetVar2Ex(interp, "got", nullptr, TCL_GLOBAL_ONLY);
-  int n = 0;
-  Tcl_Obj** items = nullptr;
-  Tcl_ListObjGetElements(interp, got, &n, &items);
-  for (int i = 0; i < n; ++i) {
-    int m = 0;
-    Tcl_Obj** parts = nullptr;
-    Tcl_ListObjGetElements(interp, items[i], &m, &parts);
-    std::string line;
-    for (int k = 0; k < m; ++k) line += std::string(k ? "|" : "") + Tcl_GetString(parts[k]);
-    out.push_back(line);
-  }
-  Tcl_DeleteInterp(interp);
-  return out;
-}
-
+// The entry points drive the platform's writer (its quoting and failures: platform/tests): the
+// command line of mrv_c -nocccp a.c, a later main input replacing the earlier, duplicates and
+// nulls dropped, and -1 for a file that cannot be written.
 TEST_F(Files, DepfileFormatAndDuplicates) {
   std::string file = (dir / "a.mrv_c").string();
   depfile_init();
@@ -249,27 +197,6 @@ TEST_F(Files, DepfileFormatAndDuplicates) {
   depfile_set_depfile((dir / "no" / "dir" / "x").c_str());
   EXPECT_EQ(depfile_dump(), -1);
   depfile_finalize();
-}
-
-TEST_F(Files, DepfileNamesReadBackUnchangedByTcl) {
-  const char* names[] = {"a b.c",     "x$y.c",        "br{ace.c",   "br}ace.c", "{ok}.c", "tail\\",
-                         "we[ird].c", "C:\\dir\\f.c", "semi;colon", "q\"uote",  "",       "end\\}"};
-  std::string file = (dir / "q.mrv_c").string();
-  depfile_init();
-  depfile_add_argsline(std::vector<std::string>(std::begin(names), std::end(names)));
-  depfile_set_depfile(file.c_str());
-  for (const char* n : names) depfile_add_input(n);
-  depfile_add_maininput("m a$in{.c");
-  ASSERT_EQ(depfile_dump(), 0);
-  depfile_finalize();
-  std::vector<std::string> got = ReadBack(file);
-  ASSERT_EQ(got.size(), 2u + std::size(names));
-  std::string cmd = "cmd";
-  for (const char* n : names) cmd += std::string("|") + n;
-  EXPECT_EQ(got[0], cmd);
-  EXPECT_EQ(got[1], "main|m a$in{.c");
-  for (size_t i = 0; i < std::size(names); ++i)
-    EXPECT_EQ(got[2 + i], std::string("in|") + names[i]);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "platform/asan.h"
 #include "vmcore/exception.h"
-#include "asan.h"
 
 namespace {
 
@@ -55,13 +55,13 @@ std::uintptr_t g_lowestPool = UINTPTR_MAX;
 std::uintptr_t g_highestPool = 0;
 
 void* ReadLink(void* block) {
-  VM_ASAN_UNPOISON(block, sizeof(void*));
+  plat::AsanUnpoison(block, sizeof(void*));
   void* next;
   std::memcpy(&next, block, sizeof next);
   return next;
 }
 
-void PoisonFree(void* block, std::size_t size) { VM_ASAN_POISON(block, size); }
+void PoisonFree(void* block, std::size_t size) { plat::AsanPoison(block, size); }
 
 }  // namespace
 
@@ -114,7 +114,7 @@ void NewChunk(Mem_SpaceP s, std::size_t needed) {
   chunk->previous = s->chunks;
   s->chunks = chunk;
   s->carve = static_cast<unsigned char*>(memory) + sizeof(Chunk);
-  VM_ASAN_POISON(s->carve, s->carveEnd - s->carve);
+  plat::AsanPoison(s->carve, s->carveEnd - s->carve);
   s->nextChunk = std::min(2 * s->nextChunk, kHugeChunk);
 }
 
@@ -124,7 +124,7 @@ void NewPool(Mem_SpaceP s, std::size_t c) {
   if (static_cast<std::size_t>(s->carveEnd - s->carve) < bytes) NewChunk(s, bytes);
   auto* pool = reinterpret_cast<Pool*>(s->carve);
   s->carve += bytes;
-  VM_ASAN_UNPOISON(pool, bytes);
+  plat::AsanUnpoison(pool, bytes);
   auto start = reinterpret_cast<std::uintptr_t>(pool->blocks);
   if (start < g_lowestPool) g_lowestPool = start;
   if (start + kPoolBlocks * size > g_highestPool) g_highestPool = start + kPoolBlocks * size;
@@ -177,7 +177,7 @@ inline void* Allocate(std::size_t size, Mem_SpaceP space, bool clear) {
   if (!s->head.freeLists[c]) NewPool(s, c);
   void* block = s->head.freeLists[c];
   s->head.freeLists[c] = ReadLink(block);
-  VM_ASAN_UNPOISON(block, SizeOfClass(c));
+  plat::AsanUnpoison(block, SizeOfClass(c));
   if (clear) std::memset(block, 0, size);
   return block;
 }

@@ -1,14 +1,11 @@
-// Fixed-size block pools for the kernel's own records. Batches come from the C run time and
-// are never released.
+// Fixed-size block pools for the kernel's own records (platform/pool.h). Batches come from the C
+// run time and are never released.
 #pragma once
 
-#include <cstddef>
+#include "platform/pool.h"
 
-struct Pool_DescS {
-  std::size_t blockSize;
-  std::size_t perBatch;
-  void* freeList;
-};
+using Pool_DescS = plat::Pool;
 
+// A zero-filled block; EX_NOMEM is raised when no batch can be had.
 void* pool_alloc(Pool_DescS* pool);
 void pool_free(Pool_DescS* pool, void* block);

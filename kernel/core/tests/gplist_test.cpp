@@ -8,7 +8,6 @@
 #include "vmcore/depfile.h"
 #include "vmcore/gplist.h"
 
-#include <tcl.h>
 #include "mrv_test/support.h"
 
 namespace {
@@ -140,17 +139,19 @@ TEST(GPList, EmptiedMiddleChunkWalksAndEnds) {
 
 using mrv::test::ReadFile;
 
+// The entry points drive the platform's writer (its quoting: platform/tests): the argument vector
+// in braces, inputs in the order first added, and a file that cannot be written reported.
 TEST(DepFile, LinesInOrderOfFirstAddition) {
   mrv::test::ScratchDir scratch("vmcore_dep");
   const std::string path = scratch / "x.dep";
   depfile_init();
-  depfile_set_depfile(path.c_str());
+  EXPECT_STREQ(depfile_set_depfile(path.c_str()), path.c_str());
   const char* args[] = {"tool", "-o", "x.dmp"};
   depfile_add_argsline(3, args);
   depfile_add_maininput("m.c");
   for (const char* p : {"b.h", "a.c", "b.h", "A.c"}) depfile_add_input(p);
   depfile_add_output("x.dmp");
-  depfile_dump();
+  EXPECT_EQ(depfile_dump(), 0);
   depfile_finalize();
   EXPECT_EQ(
       ReadFile(path),
@@ -158,54 +159,17 @@ TEST(DepFile, LinesInOrderOfFirstAddition) {
       "incr::DepInput {a.c}\nincr::DepInput {A.c}\nincr::DepOutput {x.dmp}\n");
   depfile_init();
   depfile_set_depfile(path.c_str());
-  depfile_dump();
+  EXPECT_EQ(depfile_dump(), 0);
   depfile_finalize();
   EXPECT_EQ(ReadFile(path), "");
-}
 
-TEST(DepFile, EveryNameSourcesBackUnchanged) {
-  const std::vector<std::string> names = {
-      "plain.c", "dir with space/a.c",    "close}brace.c", "open{brace.c", "{balanced}.c",
-      "trail\\", "semi;colon[exec rm]$x", "back\\}slash",  "new\\\nline",  "}{",
-  };
-  mrv::test::ScratchDir scratch("vmcore_dep");
-  const std::string path = scratch / "x.dep";
+  // Written whole or not at all: a missing folder is reported, not ignored.
   depfile_init();
-  depfile_set_depfile(path.c_str());
-  std::vector<const char*> args;
-  for (const std::string& n : names) {
-    depfile_add_input(n.c_str());
-    args.push_back(n.c_str());
-  }
-  depfile_add_argsline(static_cast<int>(args.size()), args.data());
-  depfile_add_maininput(names[2].c_str());
-  depfile_dump();
+  depfile_set_depfile((scratch / "no/such/x.dep").c_str());
+  depfile_add_input("a.c");
+  EXPECT_EQ(depfile_dump(), -1);
   depfile_finalize();
-
-  Tcl_Interp* interp = Tcl_CreateInterp();
-  const char* setup =
-      "namespace eval incr {variable in {}; variable main {}; variable cmd {}}\n"
-      "proc incr::DepInput {p} {lappend ::incr::in $p}\n"
-      "proc incr::DepOutput {p} {}\n"
-      "proc incr::DepMainInput {p} {set ::incr::main $p}\n"
-      "proc incr::DepCommandLine {args} {set ::incr::cmd $args}\n"
-      "proc exec {args} {error {exec must not run}}\n";
-  ASSERT_EQ(Tcl_Eval(interp, setup), TCL_OK);
-  ASSERT_EQ(Tcl_EvalFile(interp, path.c_str()), TCL_OK) << Tcl_GetStringResult(interp) << "\n"
-                                                        << ReadFile(path);
-  auto listOf = [&](const char* var) {
-    std::vector<std::string> out;
-    Tcl_Obj* list = Tcl_GetVar2Ex(interp, var, nullptr, 0);
-    int n = 0;
-    Tcl_Obj** items = nullptr;
-    Tcl_ListObjGetElements(interp, list, &n, &items);
-    for (int i = 0; i < n; ++i) out.emplace_back(Tcl_GetString(items[i]));
-    return out;
-  };
-  EXPECT_EQ(listOf("::incr::in"), names);
-  EXPECT_EQ(listOf("::incr::cmd"), names);
-  EXPECT_EQ(std::string(Tcl_GetVar(interp, "::incr::main", 0)), names[2]);
-  Tcl_DeleteInterp(interp);
+  EXPECT_EQ(depfile_dump(), -1) << "no file named";
 }
 
 }  // namespace

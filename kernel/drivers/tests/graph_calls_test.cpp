@@ -16,9 +16,9 @@
 #include <treekit/parser.h>
 #include <vmcore/cio.h>
 
-#include "../graph_calls.h"
-#include "../graph_extract.h"
-#include "../graph_tables.h"
+#include "drivers/graph_calls.h"
+#include "drivers/graph_extract.h"
+#include "drivers/graph_tables.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../graph_extract.h"
-#include "../graph_tables.h"
+#include "drivers/graph_extract.h"
+#include "drivers/graph_tables.h"
 
 namespace {
 

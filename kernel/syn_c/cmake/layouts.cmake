@@ -1,7 +1,5 @@
 # The printing layouts of the C formalism are data: the table is checked and embedded in the
 # library, and the printing rules interpret it.
-find_program(MRV_TCLSH NAMES tclsh8.6 tclsh REQUIRED)
-
 set(_pdir ${CMAKE_CURRENT_SOURCE_DIR}/printer)
 set(_layouts_src ${CMAKE_CURRENT_BINARY_DIR}/generated/c_layouts_data.cpp)
 

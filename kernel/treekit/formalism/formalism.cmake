@@ -1,7 +1,6 @@
 # mrv_formalism(<target> <table> <LANG> <header include name>): generates a formalism's
 # definition (<LANG>_<version>_Init and its exported handles) from its table. The source and
 # header are build outputs in the target's binary directory.
-find_program(MRV_TCLSH NAMES tclsh8.6 tclsh REQUIRED)
 set(MRV_FORMALISM_GEN ${CMAKE_CURRENT_LIST_DIR}/formalism_gen.tcl)
 
 function(mrv_formalism target table lang header)

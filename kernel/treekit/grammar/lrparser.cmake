@@ -3,7 +3,6 @@
 #   byacc -B         yacc grammar -> parser with backtracking tables
 #   tables_gen.tcl   that parser  -> the engine's constant tables (<prefix>_tables.cpp)
 # Everything generated lives in the build tree.
-find_program(MRV_TCLSH NAMES tclsh8.6 tclsh REQUIRED)
 find_program(MRV_BYACC NAMES byacc REQUIRED)
 set(MRV_LR_GRAMMAR_DIR ${CMAKE_CURRENT_LIST_DIR})
 

@@ -38,6 +38,19 @@ std::string TypeError(PtrType type) {
   return std::string("Type error. Expected ") + std::string(PtrTypeName(type));
 }
 
+// A handle of the right form and type whose object the package does not know to be alive: a
+// stale handle, or one that host code made without recording it.
+std::string NotLiveError(PtrType type) {
+  return TypeError(type) +
+         " (no live object has this handle; host code gives its objects with "
+         "Morvane_NewHandleObj)";
+}
+
+// The refusal of a decoded handle that Acceptable turned down.
+std::string RefusedHandle(const ArgSpec& spec, const void* address) {
+  return address == nullptr ? TypeError(spec.type) : NotLiveError(spec.type);
+}
+
 // The handle text a word stands for: the word itself, or what "<word> cget -this" answers, as
 // often as the answer is again not a handle. Sets ranScript when a command was called.
 std::optional<std::string> ResolveWord(Tcl_Interp* interp, Tcl_Obj* word, bool& ranScript) {
@@ -149,8 +162,8 @@ int Run(const Row& row, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     if (!text) return Fail(interp, kNotAPointer);
     std::optional<const void*> address = ParseHandle(*text, spec.type);
     Registry* registry = Registry::Of(interp);
-    if (!address || registry == nullptr || !Acceptable(*registry, spec, *address))
-      return Fail(interp, TypeError(spec.type));
+    if (!address || registry == nullptr) return Fail(interp, TypeError(spec.type));
+    if (!Acceptable(*registry, spec, *address)) return Fail(interp, RefusedHandle(spec, *address));
     call.args[i].p = *address;
   }
 
@@ -162,7 +175,7 @@ int Run(const Row& row, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   for (int i = 0; ranScript && i < row.argCount; ++i) {
     const ArgSpec& spec = row.args[i];
     if (spec.kind == ArgKind::kHandle && !Acceptable(*registry, spec, call.args[i].p))
-      return Fail(interp, TypeError(spec.type));
+      return Fail(interp, RefusedHandle(spec, call.args[i].p));
   }
   for (int i = 0; i < row.argCount; ++i) {
     const ArgSpec& spec = row.args[i];

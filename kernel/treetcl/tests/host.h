@@ -21,6 +21,13 @@ inline std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 
 inline Outcome Ok(std::string text) { return {TCL_OK, std::move(text)}; }
 inline Outcome Error(std::string text) { return {TCL_ERROR, std::move(text)}; }
+// The refusal of a handle of the right form and type whose object is not (or no longer) known to
+// the package.
+inline Outcome NotLive(const std::string& type) {
+  return Error("Type error. Expected " + type +
+               " (no live object has this handle; host code gives its objects with "
+               "Morvane_NewHandleObj)");
+}
 
 // A script procedure that walks one iteration family and checks its protocol on the way: _End is 0
 // before the first _Get and stays 0 while elements come, each element comes once, and the first

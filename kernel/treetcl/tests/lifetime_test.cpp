@@ -51,7 +51,7 @@ TEST_F(Lifetime, AtomValuesDieWithTheirNode) {
   VTP_TreeDestroy(root_);
   root_ = nullptr;
   for (const char* script : {"morvane::integerValue $int", "morvane::stringValue $str"})
-    EXPECT_EQ(host_.Eval(script), Error("Type error. Expected _VTP_AtomP")) << script;
+    EXPECT_EQ(host_.Eval(script), NotLive("_VTP_AtomP")) << script;
 }
 
 TEST_F(Lifetime, ACommandStandingForALaterWordCannotFreeAnEarlierOne) {
@@ -62,12 +62,11 @@ TEST_F(Lifetime, ACommandStandingForALaterWordCannotFreeAnEarlierOne) {
   VTP_AtomP lasting = vtp_at_string->fromText("lasting");
   host_.Give("answer", Morvane_NewAtomHandleObj(host_.interp(), lasting, vtp_at_string, nullptr));
   Tcl_CreateObjCommand(host_.interp(), "killer", DestroyAndAnswer, &doomed, nullptr);
-  EXPECT_EQ(host_.Eval("morvane::atomEqual $dying $string killer"),
-            Error("Type error. Expected _VTP_AtomP"));
+  EXPECT_EQ(host_.Eval("morvane::atomEqual $dying $string killer"), NotLive("_VTP_AtomP"));
   EXPECT_EQ(doomed, nullptr);
   EXPECT_EQ(host_.Eval("morvane::atomEqual $answer $string killer"), Ok("1"));
   Morvane_ForgetHandle(host_.interp(), lasting, "_VTP_AtomP");
-  EXPECT_EQ(host_.Eval("morvane::stringValue $answer"), Error("Type error. Expected _VTP_AtomP"));
+  EXPECT_EQ(host_.Eval("morvane::stringValue $answer"), NotLive("_VTP_AtomP"));
   vtp_at_string->free(lasting);
 }
 
@@ -87,7 +86,7 @@ TEST_F(Lifetime, AnnotationsAndTheTreesTheyHoldDieWhenTheKitDestroysThem) {
   VTP_TreeAddAnnot(root_, VTP_AnnotMake(T().note, nullptr));
   EXPECT_FALSE(registry->IsLive(held, morvane::PtrType::kTree));
   EXPECT_FALSE(registry->IsLive(note, morvane::PtrType::kAnnot));
-  EXPECT_EQ(host_.Eval("morvane::atomToTree $held"), Error("Type error. Expected _VTP_AtomP"));
+  EXPECT_EQ(host_.Eval("morvane::atomToTree $held"), NotLive("_VTP_AtomP"));
 }
 
 TEST_F(Lifetime, IteratorsOverANodeGoWithIt) {
@@ -136,14 +135,14 @@ TEST_F(Lifetime, IteratorsEndAtTheirDone) {
   host_.Get("set it [morvane::formalismOperator_Start $form]");
   EXPECT_EQ(host_.Eval("morvane::opName [morvane::formalismOperator_Get $it]"), Ok("int"));
   EXPECT_EQ(host_.Eval("morvane::formalismOperator_Done $it"), Ok(""));
-  const std::string expected = "Type error. Expected _VTP_FormalismOperator_IteratorQ";
+  // After its _Done the record is gone; given to another family the handle has the wrong type.
   for (const char* script :
        {"morvane::formalismOperator_Get $it", "morvane::formalismOperator_End $it",
         "morvane::formalismOperator_Done $it", "morvane::formalismPhylum_Get $it"}) {
-    std::string want = std::string(script).find("Phylum") != std::string::npos
-                           ? "Type error. Expected _VTP_FormalismPhylum_IteratorQ"
-                           : expected;
-    EXPECT_EQ(host_.Eval(script), Error(want)) << script;
+    Outcome want = std::string(script).find("Phylum") != std::string::npos
+                       ? Error("Type error. Expected _VTP_FormalismPhylum_IteratorQ")
+                       : NotLive("_VTP_FormalismOperator_IteratorQ");
+    EXPECT_EQ(host_.Eval(script), want) << script;
   }
   // One left running is freed with the interpreter.
   host_.Get("morvane::formalismFrame_Get [morvane::formalismFrame_Start $form]");

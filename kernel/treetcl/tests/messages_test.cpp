@@ -59,16 +59,23 @@ TEST_F(Messages, WordCountsIntegersAndHandles) {
 }
 
 TEST_F(Messages, ForgedHandlesAreRefused) {
-  // The live operator's handle with one digit changed, with its type changed, and cut short.
+  // The live operator's handle with one digit changed (well formed, but no object has it), with
+  // its type changed, with a bad digit, and cut short.
   std::string moved = op_;
   moved[1] = moved[1] == '0' ? '1' : '0';
   std::string retyped = op_.substr(0, op_.find("_VTP_")) + "_VTP_PhylumP";
   std::string badDigit = op_;
   badDigit[2] = 'g';
-  const std::string expected = "Type error. Expected _VTP_OperatorP";
-  for (const std::string& forged : {moved, retyped, badDigit, op_.substr(0, 8)}) {
+  const Outcome malformed = Error("Type error. Expected _VTP_OperatorP");
+  const std::pair<std::string, Outcome> cases[] = {
+      {moved, NotLive("_VTP_OperatorP")},
+      {retyped, malformed},
+      {badDigit, malformed},
+      {op_.substr(0, 8), malformed},
+  };
+  for (const auto& [forged, expected] : cases) {
     Tcl_SetVar(host_.interp(), "forged", forged.c_str(), 0);
-    EXPECT_EQ(host_.Eval("morvane::opName $forged"), Error(expected)) << forged;
+    EXPECT_EQ(host_.Eval("morvane::opName $forged"), expected) << forged;
   }
 }
 

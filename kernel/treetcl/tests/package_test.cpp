@@ -54,9 +54,9 @@ TEST(Package, HostHandlesOnlyForThePackagesInterpretersAndTypes) {
   std::string text = host.Give("f", VTP_FormalismMake("ELSEWHERE", 1), "_VTP_FormalismP");
   Tcl_SetVar(other.interp(), "f", text.c_str(), 0);
   EXPECT_EQ(host.Eval("morvane::formName $f"), Ok("ELSEWHERE"));
-  EXPECT_EQ(other.Eval("morvane::formName $f"), Error("Type error. Expected _VTP_FormalismP"));
+  EXPECT_EQ(other.Eval("morvane::formName $f"), NotLive("_VTP_FormalismP"));
   Morvane_ForgetHandle(host.interp(), VTP_FormalismFind("ELSEWHERE", 1), "_VTP_FormalismP");
-  EXPECT_EQ(host.Eval("morvane::formName $f"), Error("Type error. Expected _VTP_FormalismP"));
+  EXPECT_EQ(host.Eval("morvane::formName $f"), NotLive("_VTP_FormalismP"));
 }
 
 TEST(Package, CommandsAreCreatedInTheirFixedOrder) {

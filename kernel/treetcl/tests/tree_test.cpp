@@ -169,8 +169,7 @@ TEST_F(Trees, CoordinatesAreWrittenIntoTheHostsPositions) {
   EXPECT_EQ(host_.Eval("morvane::treeGetCoord $c1 NULL $end"),
             Error("Type error. Expected _CIO_PositionP"));
   Morvane_ForgetHandle(host_.interp(), &start, "_CIO_PositionP");
-  EXPECT_EQ(host_.Eval("morvane::treeGetCoord $c1 $start $end"),
-            Error("Type error. Expected _CIO_PositionP"));
+  EXPECT_EQ(host_.Eval("morvane::treeGetCoord $c1 $start $end"), NotLive("_CIO_PositionP"));
 }
 
 // What a script reached through a node goes with it: its children, iterators over it, its
@@ -197,8 +196,7 @@ TEST_F(Trees, WhatANodeHoldsDiesWithIt) {
       {"morvane::treeUp $kid", "_VTP_TreeP"},
       {"morvane::treeLength $c1", "_VTP_TreeP"},
   };
-  for (const auto& [script, type] : cases)
-    EXPECT_EQ(host_.Eval(script), Error(std::string("Type error. Expected ") + type)) << script;
+  for (const auto& [script, type] : cases) EXPECT_EQ(host_.Eval(script), NotLive(type)) << script;
   EXPECT_EQ(host_.Eval("walk treeChild $root op"), Ok("int str"));
 }
 

@@ -1,7 +1,5 @@
 # The association operations, kind numbers and destructor teardown of the model classes are
 # generated from assoc/model.assoc.
-find_program(MRV_TCLSH NAMES tclsh8.6 tclsh REQUIRED)
-
 set(_adir ${CMAKE_CURRENT_SOURCE_DIR}/assoc)
 set(_gen_inc ${CMAKE_CURRENT_BINARY_DIR}/generated/include)
 set(_gen_hdr ${_gen_inc}/mvdata/assoc_gen.h)

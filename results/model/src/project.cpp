@@ -1,11 +1,13 @@
 #include "mvdata/project.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "exchange_sort.h"
 #include "mvdata/apiservices.h"
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/metricbase.h"
-#include "mvdata/metricengine.h"
 #include "mvdata/qualitymodelfile.h"
 #include "mvdata/rule.h"
 #include "mvdata/sourcefile.h"
@@ -36,7 +38,15 @@ std::u16string_view Tail(const CMvFile* file) { return file->pathName.GetTail();
 CMvProject::CMvProject() = default;
 CMvProject::CMvProject(const SPathName& path) : CMvFile(path) {}
 
-void CMvProject::ReleaseOwned() { UnlinkMetricEngines(this); }
+void CMvProject::AddReleaseHook(ReleaseHook hook) {
+  if (std::ranges::find(m_releaseHooks, hook) == m_releaseHooks.end())
+    m_releaseHooks.push_back(hook);
+}
+
+// The metric base went first (the destructor's first call): only the registries' hooks are left.
+void CMvProject::ReleaseOwned() {
+  for (ReleaseHook hook : std::exchange(m_releaseHooks, {})) hook(this);
+}
 
 void CMvProject::DeleteMetricBase() {
   delete m_pMetricBase;

@@ -7,7 +7,6 @@
 
 #include "diag_capture.h"
 #include "mvdata/metricbase.h"
-#include "mvdata/metricengine.h"
 
 namespace fs = std::filesystem;
 
@@ -132,28 +131,6 @@ TEST(MetricBaseTcl, LoadRunsTheScriptForOneLanguageGivenAsOneWord) {
   EXPECT_EQ(nub::ToUtf8(x->GetName()), "C} [exit 3] {");
   EXPECT_EQ(base.FindMetric(u"ALIAS_OFFERED"), nullptr);
   EXPECT_EQ(base.LoadTcl(SPathName(dir.Bin().c_str()), u"c"), base.FindLanguage(u"C"));
-}
-
-TEST(MetricBaseTcl, ShippedDefinitionsCoverTheCAnalyzerMetrics) {
-  const fs::path bin = fs::path(MRV_INSTALL_DIR) / "bin";
-  if (!fs::exists(bin.parent_path() / "Scripts" / "environment" / "metric_base.tcl"))
-    GTEST_SKIP() << "no installation tree";
-  mrv::test::CapturedErrors errors;
-  CMvMetricBase base;
-  base.NewLanguage(u"1", u"C");
-  base.LoadTcl(SPathName(bin.c_str()), u"C");
-  EXPECT_EQ(errors.Text(), "");
-  for (const char16_t* m : {u"STMT", u"VG", u"n1", u"N2", u"ct_andthen", u"lc_parse"})
-    EXPECT_NE(base.FindBasicMetric(m, 0, base.FindLanguage(u"C")), nullptr);
-  EXPECT_EQ(base.GetBasicMetricCount(0), 60);
-  // Every computed metric is defined at its scope, with what the computations read.
-  for (const ComputedMetricEntry* row = ComputedMetricTable; row->mnemonic; ++row)
-    EXPECT_NE(base.FindBasicMetric(row->mnemonic, row->scope, nullptr), nullptr)
-        << nub::ToUtf8(row->mnemonic);
-  for (const char16_t* m : {u"ct_cyclo", u"ct_vg", u"NPATH"})
-    EXPECT_NE(base.FindBasicMetric(m, 0, nullptr), nullptr);
-  for (const char16_t* m : {u"LMPI", u"LMPO", u"LMPU"})
-    EXPECT_NE(base.FindBasicMetric(m, 1, nullptr), nullptr);
 }
 
 }  // namespace

@@ -130,8 +130,9 @@ int Parser::ExpandAlias(const AliasEntry& alias, std::string& text) {
     k += next;
     return true;
   };
+  // The hooks receive the indentation as their word's value, bare like a written head's.
   auto indentWord = [&](const std::string& inner) {
-    return saved.indent.empty() ? std::string() : "{" + saved.indent + inner + "}";
+    return saved.indent.empty() ? std::string() : saved.indent + inner;
   };
 
   switch (kind) {

@@ -49,7 +49,7 @@ void Parser::Branch(int number, const std::string& kind, int line, const std::st
 
 std::string Parser::Indentation(const std::string& inner, const std::string& none) const {
   if (scanner_.lineIndent.empty()) return none;
-  return "{" + scanner_.lineIndent + inner + "}";
+  return scanner_.lineIndent + inner;
 }
 
 int Parser::ReadParenthesised(std::string& collected) {
@@ -236,8 +236,8 @@ int Parser::CaseLabel(int token, const std::string& keyword) {
   sw.casePending = false;
   Write("\n" + statementIndent_ + "\t");
   Write(hooks_
-            .CallDecisionPath(line, "Else-Case", ++ddpCounter_, "otherwise",
-                              Indentation("\t", "{}"), sw.depth)
+            .CallDecisionPath(line, "Else-Case", ++ddpCounter_, "otherwise", Indentation("\t", ""),
+                              sw.depth)
             .value_or(kTclError));
   AddMark("!*SD*");
   return 0;
@@ -261,7 +261,7 @@ void Parser::PendingCase(int token, const std::string& text) {
   sw.casePending = false;
   Write(hooks_
             .CallDecisionPath(sw.caseLine, "Case", ++ddpCounter_, sw.caseCondition,
-                              Indentation("", "{ }"), sw.depth)
+                              Indentation("", " "), sw.depth)
             .value_or(kTclError));
   sw.caseCondition.clear();
   Write("\n" + scanner_.lineIndent);
@@ -276,7 +276,7 @@ void Parser::MissingDefault() {
   Write("default:\n" + statementIndent_ + "\t");
   Write(hooks_
             .CallDecisionPath(tokenLine_, "Else-Case", ++ddpCounter_, "otherwise",
-                              Indentation("\t", "{}"), sw.depth)
+                              Indentation("\t", ""), sw.depth)
             .value_or(kTclError));
   Write("\n" + statementIndent_);
   AddMark("!*SD*");
@@ -294,6 +294,7 @@ int Parser::ForLoop(const std::string& keyword) {
   std::string parts[3], header;
   const int inner = scanner_.parenDepth;
   int semicolons = 0;
+  bool rangeColon = false;  // a ':' of the first level after the last semicolon
   for (;;) {
     int token = ReadToken(text);
     if (token == TK_EOF) return ReportBadStatement(TK_EOF, line, keyword);
@@ -301,12 +302,18 @@ int Parser::ForLoop(const std::string& keyword) {
     header += text;
     if (token == ';' && scanner_.parenDepth == inner) {
       ++semicolons;
+      rangeColon = false;
       parts[semicolons == 1 ? 0 : 2] += text;
       continue;
     }
+    if (token == ':' && scanner_.parenDepth == inner) rangeColon = true;
     parts[semicolons < 2 ? semicolons : 2] += text;
   }
-  const bool wrapped = *language_ == kLangJava && semicolons == 0;
+  // Java's for-each and C++'s range-based for (possibly after an init-statement) have no
+  // condition to replace: the loop is wrapped and probed before its body and after it, so that
+  // the copy compiles.
+  const bool wrapped = (*language_ == kLangJava && semicolons == 0) ||
+                       (*language_ == kLangCpp && semicolons < 2 && rangeColon);
   if (!wrapped && semicolons != 2)
     messages_.PrintMessage(kWarning, 1027, inputName_, line,
                            "'for' statement not matched well in file.\n Bad number of "
@@ -314,7 +321,7 @@ int Parser::ForLoop(const std::string& keyword) {
   const int first = ddpCounter_ + 1;
   std::string condition;
   if (wrapped) {
-    // Java's for-each form: a wrapper block holds the loop and the probe that follows it.
+    // A wrapper block holds the loop and the probe that follows it.
     condition = header;
     Write("{ /* For loop wrapping */\n" + statementIndent_ + "for" + white + "(" + header +
           ") { /* Begin for loop body */\n");

@@ -352,6 +352,10 @@ void PrintUsage(FILE* out, const std::string& programName) {
   fprintf(out, "tcl_file.tcl - tcl instr. file name, def. is \"$MRV_UTIL/mrv_inst.tcl\";\n");
   fprintf(out, "alias_file.al - alias file name, def. is \"$MRV_UTIL/mrv_inst.al\";\n");
   fprintf(out, "ignore_file.ign - ignore code file name, def. is \"$MRV_UTIL/mrv_inst.ign\";\n");
+  // A skipped file is a failure: the run does not report it as a success.
+  fprintf(out,
+          "\nexit status - 0 when every file is instrumented, 4 when a file was skipped or ended "
+          "early;\n");
   fflush(out);
 }
 

@@ -320,6 +320,7 @@ int Scanner::ScanNormal() {
         lineNumber += lines;
         return c == '\'' ? TK_CHAR : TK_STRING;
       }
+      case '\0': Take(1); return TK_NUL_BYTE;
       default: break;
     }
     Take(1);

@@ -27,6 +27,7 @@ while IFS='|' read -r args status line; do
 done <<'TABLE'
 |255|: ERROR[1028]: Missing command line arguments!
 |255|mvprobe <file_1> [<file_2>...<file_N>] [-version] [-o <o_path>]
+|255|exit status - 0 when every file is instrumented, 4 when a file was skipped or ended early;
 a.c -suffix '""' -tcl x.tcl|255|: ERROR[1040]: Input and output file names are the same,because output path, suffix and prefix options are empty!
 a.c -suffix|255|: ERROR[1031]: Missing suffix!
 a.c -lang Pascal|255|: ERROR[1034]: Wrong -lang option: should be "C" "C++" or "Java"!
@@ -55,6 +56,15 @@ grep -qF ': ERROR[1057]: Error occured while processing ignore-code file:gap.ign
   { fail "ignore-code gap: no 1057"; cat out; }
 grep -qF 'SKIP if (x) x = 2;' k.inst.c && ! grep -q 'Condition' k.inst.c ||
   fail "ignore-code gap: rule not applied: $(cat k.inst.c)"
+
+# NUL bytes outside literals are text: the whole file is instrumented and they are kept.
+fresh
+printf 'int n(int x) {\n  x++;\0\n  if (x) x = 2;\n  return x;\n}\n\0int m(void) { return 1; }\n' >nul.c
+st=$(run nul.c -tcl "$HOOKS" -batch)
+[ "$st" = 0 ] || fail "NUL bytes: exit status $st"
+[ "$(tr -cd '\0' <nul.inst.c | wc -c)" = 2 ] || fail "NUL bytes: not kept"
+grep -qa 'Condition 3 If Else 2 3 x' nul.inst.c && grep -qa 'FunctionBeginning m 6' nul.inst.c ||
+  { fail "NUL bytes: the text after them not instrumented"; cat -v nul.inst.c; }
 
 # -version: the banner on the error stream, no usage.
 fresh
@@ -128,6 +138,22 @@ fresh
 st=$(env -u MRV_UTIL "$INSTALL/bin/mvprobe" a.c -batch 2>err >out; echo $?)
 [ "$st" = 0 ] || { fail "default hooks: exit status $st"; cat out err; }
 grep -q 'kvt_trace_ddp("a", 1);' a.inst.c || fail "default hooks not used: $(cat a.inst.c)"
+
+# The sample project with nothing but its files: the installation's three defaults are named and
+# all of them are read, and the copies compile against the trace run time.
+fresh
+cp "$MRV_SOURCE_DIR"/examples/*.[ch] .
+st=$(env -u MRV_UTIL "$INSTALL/bin/mvprobe" ./*.c >out 2>err; echo $?)
+[ "$st" = 0 ] || { fail "sample defaults: exit status $st"; cat out err; }
+for n in 1041 1043 1045; do
+  grep -qF "WARNING[$n]" out || fail "sample defaults: no $n"
+done
+! grep -qE '\[(1044|1046|1048|1049)\]' out || { fail "sample defaults: a default unusable"; cat out; }
+if command -v gcc >/dev/null; then
+  for f in ./*.inst.c; do
+    gcc -fsyntax-only -I"$MRV_SOURCE_DIR/tests/probe" "$f" 2>>err || fail "sample defaults: $f"
+  done
+fi
 
 # A Tcl file without AddStaDDP: the missing procedure named, status 1, nothing written.
 fresh

@@ -44,7 +44,7 @@ std::vector<int> Codes(int language, const std::string& input) {
 
 struct Case {
   int language;
-  const char* input;
+  std::string input;
   std::vector<int> codes;
 };
 
@@ -71,6 +71,9 @@ TEST(Scanner, TokenCodes) {
       {1, "a\r\nb\f", {318, 319, 318, 12}},
       {1, "\xe9", {-23}},
       {1, "\xff x", {-1, 319, 318}},
+      // A NUL byte is a character of the text: only the end of the input is 0.
+      {1, std::string("a\0 \0", 4), {318, 340, 319, 340}},
+      {1, std::string("\"\0\" '\0'", 7), {325, 319, 326}},
       {1,
        "?\?< <% ?\?> %> <: :> ?\?-",
        {123, 319, 123, 319, 125, 319, 125, 319, 91, 319, 93, 319, 126}},

@@ -74,6 +74,42 @@ env -u KVTTMP ./calc_inst >/dev/null || fail "calc.cpp: run without KVTTMP"
 # "component ddp" for each probe record of a trace.
 probes() { awk 'p == 1 { c = $0; p = 2; next } p == 2 { print c " " $0; p = 0; next } $0 == "X" { p = 1 }' "$1"; }
 
+# C++ range-based loops, also after an init-statement, are wrapped like Java's for-each: the copy
+# builds, behaves as before, and records each loop entered and left (an empty one only left, one
+# left by its return only entered).
+cat >range.cpp <<'C'
+#include <cstdio>
+#include <vector>
+static int sum(const std::vector<int>& xs) {
+  int t = 0;
+  for (int x : xs) t += x;
+  for (const auto& x : xs) {
+    if (x > 2) t++;
+  }
+  return t;
+}
+static int first(const std::vector<int>& xs) {
+  for (std::vector<int> ys = xs; int y : ys) return y;
+  return -1;
+}
+int main() {
+  std::printf("%d %d %d\n", sum({1, 2, 3, 4}), first({7, 8}), first({}));
+  return 0;
+}
+C
+if "$INSTALL/bin/mvprobe" range.cpp -lang C++ -batch >out 2>err &&
+  g++ -std=c++20 -w -I"$PROBE" -o range_inst range.inst.cpp kvt_trace.o &&
+  g++ -std=c++20 -w -o range_orig range.cpp; then
+  KVTTMP=$WORK/trace_range ./range_inst >inst.out
+  ./range_orig >orig.out
+  cmp -s orig.out inst.out || fail "range.cpp: the instrumented program's output differs"
+  [ "$(probes trace_range | sort -u | tr '\n' ,)" = "first 1,first 2,first 3,main 1,sum 1,sum 2,sum 3,sum 4,sum 5,sum 6,sum 7," ] ||
+    { fail "range.cpp: trace"; probes trace_range; }
+else
+  fail "range.cpp: instrumented or built"
+  cat out err
+fi
+
 # Statement macros named in an alias file and a fragment named in an ignore-code file: the
 # instrumented program still builds, behaves as before, and its probes record the branches the
 # macros stand for (pick's if taken twice and left once, one case group, the default twice).

@@ -176,12 +176,15 @@ struct RunState {
   // What the statistics report.
   const FileList* files = nullptr;
   ResultSets lastSets;
+  // The results script was written over what could be read: the marker says results are there
+  // even when some input failed and the status is 1.
+  bool resultsWritten = false;
 
   int End(int status) const {
     std::ofstream os;
     const std::string path = OutputPath(options, "_temp_.end");
     if (OpenOutput(os, path, console)) {
-      if (status == 0) {
+      if (resultsWritten) {
         const std::time_t now = std::time(nullptr);
         char stamp[64] = "\n";  // ctime_r needs 26 bytes
         if (ctime_r(&now, stamp) == nullptr) std::snprintf(stamp, sizeof stamp, "\n");
@@ -241,6 +244,7 @@ int RunState::Main(std::span<const std::string> args) {
   };
   started = std::chrono::steady_clock::now();
   bool complete = true;  // every input could be read
+  int filesRead = 0;     // sources or caches that could be read
 
   LanguageSet languages(options.level, options.tokenLevel, options.minLength);
   if (!languages.Load(*options.language, con)) complete = false;
@@ -254,6 +258,7 @@ int RunState::Main(std::span<const std::string> args) {
     CacheLoad load = LoadCaches(*options.usesave, ref, languages, sequenceSettings, con);
     complete = complete && load.complete;
     list = std::move(load.files);
+    filesRead = static_cast<int>(list.files.size());
   } else {
     list = ReadFileList(*options.files, ref, languages, con);
     complete = complete && list.listRead;
@@ -272,7 +277,9 @@ int RunState::Main(std::span<const std::string> args) {
     std::ostream* relaxOut = OpenOutput(relax, relaxPath, con) ? &relax : nullptr;
     if (list.reference >= 0) {
       SourceFile& r = list.files[static_cast<std::size_t>(list.reference)];
-      complete = Tokenize(r, languages, sequenceSettings, relaxOut, con) && complete;
+      const bool read = Tokenize(r, languages, sequenceSettings, relaxOut, con);
+      complete = read && complete;
+      filesRead += read ? 1 : 0;
       searchSettings.minLength = r.Length();
     }
     const int count = static_cast<int>(list.files.size());
@@ -288,7 +295,9 @@ int RunState::Main(std::span<const std::string> args) {
         progress("parsing " + f.path);
       }
       if (i != list.reference) {
-        complete = Tokenize(f, languages, sequenceSettings, relaxOut, con) && complete;
+        const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con);
+        complete = read && complete;
+        filesRead += read ? 1 : 0;
       }
     }
     // Candidates are filed once all files are read, in the same order, so that the table can be
@@ -317,7 +326,10 @@ int RunState::Main(std::span<const std::string> args) {
     std::ofstream os;
     if (OpenOutput(os, path, con)) {
       WriteResultsScript(os, languages, list, lastSets, options.ref.has_value());
-      if (!CloseOutput(os, path, con)) complete = false;
+      if (CloseOutput(os, path, con))
+        resultsWritten = complete || filesRead > 0;
+      else
+        complete = false;
     } else {
       complete = false;
     }

@@ -60,7 +60,7 @@ while IFS='|' read -r edit message; do
   grep -qF "$message" stderr || { fail "[$edit]: '$message' not reported"; cat stderr; }
   got=$(tcl_eval out/_temp_.tcl '' 'puts "$::dupliNbFiles $::dupliFilePath(0) $::dupliFilePath(1) $::nbDupliRules"')
   [ "$got" = "2 f1.c f3.c 1" ] || fail "[$edit]: files $got"
-  grep -q '^Errors when searching results' out/_temp_.end || fail "[$edit]: end marker"
+  grep -q '^Duplications result available ' out/_temp_.end || fail "[$edit]: end marker"
 done <<'TABLE'
 rm cache/1.txt|cache/1.txt: No such file or directory
 sed -i '1s/^p=/q=/' cache/1.txt|bad first line for file cache/1.txt
@@ -78,5 +78,6 @@ st=0
 "$TWINSCAN" "$C_LANG" files.txt -usesave cache -outDir out -silent >/dev/null 2>stderr || st=$?
 [ "$st" = 1 ] && grep -q '__files__.txt: No such file or directory' stderr ||
   fail "missing cache index: status $st"
+grep -q '^Errors when searching results' out/_temp_.end || fail "missing cache index: end marker"
 
 exit $((fails > 0))

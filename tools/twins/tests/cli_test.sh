@@ -47,13 +47,40 @@ run "$MINI" files.txt -outDir out -lgr >/dev/null
 run "$MINI" files.txt extra -outDir out >/dev/null
 grep -q $'^value\xa8extra not expected$' stderr || fail "extra argument message"
 
-# A source that cannot be opened: the others are still searched and written, status 1.
+# A source that cannot be opened: the others are still searched and written, status 1, and the
+# end marker says that results are there.
 fresh
 printf 'one.m\ngone.m\nthree.m\n' >files.txt
 [ "$(run "$MINI" files.txt -outDir out -silent)" = 1 ] || fail "missing source: status"
 has stderr "gone.m: No such file or directory" || fail "missing source not reported"
 got=$(tcl_eval out/_temp_.tcl '' 'puts "$::dupliNbFiles $::nbDupliRules $::dupliNb(1)"')
 [ "$got" = "3 1 2" ] || fail "missing source: results $got"
+grep -q '^Duplications result available ' out/_temp_.end || fail "missing source: end marker"
+
+# One source of ten that cannot be read (a folder): the nine are searched, the one named.
+fresh
+: >files.txt
+for n in 0 1 2 3 4 5 6 7 8 9; do
+  if [ $n = 4 ]; then mkdir s4.m; else cp "$FIX/$( [ $((n % 2)) = 0 ] && echo one || echo three).m" s$n.m; fi
+  echo s$n.m >>files.txt
+done
+[ "$(run "$MINI" files.txt -outDir out -silent)" = 1 ] || fail "unreadable source: status"
+has stderr "s4.m: Is a directory" || { fail "unreadable source not named"; cat stderr; }
+# Every readable file takes part in a set; the folder in none.
+got=$(tcl_eval out/_temp_.tcl '' 'set used {}
+for {set r 1} {$r <= $::nbDupliRules} {incr r} {
+  for {set k 0} {$k < $::dupliNb($r)} {incr k} { lappend used $::dupliFilePath($::dupliFileNumber($r,$k)) }
+}
+puts "$::dupliNbFiles [llength [lsort -unique $used]] [expr {"s4.m" in $used}]"')
+[ "$got" = "10 9 0" ] || fail "unreadable source: results $got"
+grep -q '^Duplications result available ' out/_temp_.end || fail "unreadable source: end marker"
+
+# A -save folder that does not exist: the caches fail, the results are written all the same.
+fresh
+[ "$(run "$MINI" files.txt -outDir out -silent -save nowhere)" = 1 ] || fail "missing -save: status"
+has stderr "nowhere" || { fail "missing -save not reported"; cat stderr; }
+grep -q 'nbDupliRules 1' out/_temp_.tcl || fail "missing -save: no results"
+grep -q '^Duplications result available ' out/_temp_.end || fail "missing -save: end marker"
 
 # -ref: the reference's whole sequence is searched in the others, at most one set.
 fresh

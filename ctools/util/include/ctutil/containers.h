@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "platform/pool.h"
+
 // Routines passed to the list-like containers.
 typedef void (*cc_free_fn)(void** slot);                     // receives the slot holding an element
 typedef int (*cc_compare_fn)(const void* a, const void* b);  // non-zero when equal
@@ -12,15 +14,13 @@ typedef void* (*cc_copy_fn)(void* element);
 typedef unsigned (*cc_hash_fn)(const char* key);
 
 // ---------------------------------------------------------------- block pool
-struct pool {
-  size_t block_size;
-  size_t blocks_per_chunk;
-  void* free_list;
-};
+// The platform's pool (block size, blocks per chunk, free list).
+using pool = plat::Pool;
 #define POOL_INIT(type, per_chunk) \
   { sizeof(type), (per_chunk), nullptr }
 
-// A zero-filled block; chunks are kept for the life of the process.
+// A zero-filled block; chunks are kept for the life of the process. A null descriptor and a
+// memory shortage are fatal.
 void* pool_alloc(pool* descriptor);
 void pool_free(pool* descriptor, void* block);
 

@@ -1,4 +1,5 @@
-// Dependency file for incremental builds: a Tcl script of incr:: commands.
+// Dependency file for incremental builds: a Tcl script of incr:: commands (the format:
+// platform/depfile.h).
 #pragma once
 
 #include <string>
@@ -11,5 +12,5 @@ void depfile_set_depfile(const char* path);
 void depfile_add_maininput(const char* path);
 void depfile_add_input(const char* path);
 void depfile_add_output(const char* path);
-int depfile_dump();  // 0 written, -1 when the file cannot be opened
+int depfile_dump();  // 0 written, -1 when the file cannot be written whole
 void depfile_finalize();

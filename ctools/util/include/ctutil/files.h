@@ -18,9 +18,9 @@ int dir_create_utf8(const char* name);
 // Opens an existing regular file to read (mode "r" or "rb"); none for anything else, errno EISDIR
 // for a directory and EINVAL for another kind, so that a FIFO is refused instead of waited on.
 FILE* file_open_regular(const char* name, const char* mode);
-// Replaces the file with text through a temporary of a unique name in its folder, renamed into
-// place, so that parallel writers never share one; false (errno set, the temporary removed) when
-// a write, the close or the rename fails.
+// Replaces the file with text as a whole (plat::ReplaceFile): a temporary of a unique name in its
+// folder renamed into place; false (errno set, the temporary removed) when a write, the close or
+// the rename fails.
 bool file_replace_utf8(const char* name, const std::string& text);
 // A new, empty temporary file made with mkstemp in directory (TMPDIR or /tmp when none); its
 // name, none on failure.

@@ -1,5 +1,5 @@
 // Dependency files: the command line, main input, inputs and outputs of a run, written as
-// incr:: Tcl commands for the build scripts.
+// incr:: Tcl commands for the build scripts (the format: platform/depfile.h).
 #pragma once
 
 void depfile_init();
@@ -9,5 +9,7 @@ void depfile_add_argsline(int count, const char* const* arguments);
 const char* depfile_add_maininput(const char* path);
 void depfile_add_input(const char* path);
 void depfile_add_output(const char* path);
-void depfile_dump();
+// Replaces the file as a whole: 0 written, -1 (any older file left as it was) when no file was
+// named or it cannot be written.
+int depfile_dump();
 void depfile_finalize();

@@ -131,8 +131,8 @@ TEST(PpmlcCode, ContextsGetBitsMaskAndData) {
       "t : x -> # a, c $t;");
   EXPECT_EQ(out.report, "");
   for (const char* text : {
-           "static PP_Context _riri_a = 1;\nstatic PP_Context _riri_b = 2;\n"
-           "static PP_Context _riri_c = 4;\nstatic PP_Context contextMask0 = 5;\n",
+           "static const PP_Context _riri_a = 1;\nstatic const PP_Context _riri_b = 2;\n"
+           "static const PP_Context _riri_c = 4;\nstatic const PP_Context contextMask0 = 5;\n",
            "static PP_ContextDatumS cdatum[] ={\n{ \"a\", 1 },\n{ \"b\", 2 },\n{ \"c\", 4 } \n};\n"
            "GLOBALDEF PP_ContextDataS T_1_PP_ContextData = { 3, &cdatum[0] };\n\n",
        })
@@ -158,8 +158,10 @@ TEST(PpmlcCode, RuleForSeveralOperatorsIsNumberedAndCalledFromEach) {
   EXPECT_LT(n.find(call), n.find("\"last\""));
   EXPECT_NE(pair.find(call), std::string::npos);
   EXPECT_EQ(body("seq").find(call), std::string::npos);
-  EXPECT_NE(out.source.find("static PP_VoidFunc PP_Dispatch[5] = {\nPP_Rule_x,\nPP_Rule_n,\n"
-                            "PP_Rule_pair,\nPP_Rule_seq,\nPP_Rule_seq1};\n\n"
+  // A rule's address becomes the table's generic function type by a cast, as C++ requires.
+  EXPECT_NE(out.source.find("static PP_VoidFunc PP_Dispatch[5] = {\n(PP_VoidFunc)PP_Rule_x,\n"
+                            "(PP_VoidFunc)PP_Rule_n,\n(PP_VoidFunc)PP_Rule_pair,\n"
+                            "(PP_VoidFunc)PP_Rule_seq,\n(PP_VoidFunc)PP_Rule_seq1};\n\n"
                             "GLOBALDEF PP_DispatchP T_1_PP_Dispatch = PP_Dispatch;\n\n"),
             std::string::npos);
 }
@@ -173,10 +175,11 @@ TEST(PpmlcCode, SeparatorsStringsAndPatterns) {
   EXPECT_EQ(out.report, "");
   for (const char* text : {
            "#define _riri_k 2\n"
-           "static PP_HVSepS __riri_s = {PP_HV_SEP, 1, 4, 0};\n"
-           "static PP_SepP _riri_s = (PP_SepP)(&__riri_s);\n"
-           "static PP_VSepS __riri_2 = {PP_V_SEP, _riri_k};\n"
-           "static PP_SepP _riri_2 = (PP_SepP)(&__riri_2);\n"
+           "static const PP_HVSepS __riri_s = {PP_HV_SEP, 1, 4, 0};\n"
+           "static const PP_SepP _riri_s = (PP_SepP)(&__riri_s);\n"
+           // The fields a kind does not read are given as 0.
+           "static const PP_VSepS __riri_2 = {PP_V_SEP, _riri_k, 0, 0};\n"
+           "static const PP_SepP _riri_2 = (PP_SepP)(&__riri_2);\n"
            "static VTP_AtomP _riri_y3;\n",
            "PP_Terminal(out, \"a\\\"b\\\\c\", cont, &contextData);\n"
            "PP_PutSep(out, _riri_s, cont, &contextData);\n"
@@ -215,8 +218,8 @@ TEST(PpmlcCode, OperatorSetsAndContextScopes) {
       ": pair < a, b > -> if a == 1 then # d $a elsif not (b > 2) then $b else \"e\" end if;");
   EXPECT_EQ(out.report, "");
   for (const char* text : {
-           "{ PP_Context savedCont = cont;\nPP_Context contextMask1 = contextMask0;\n"
-           "contextMask1 |= _riri_c;\ncont = cont | _riri_c &~ _riri_d;\n"
+           // A scope whose calls print the rule's own node reads no mask: it declares none.
+           "{ PP_Context savedCont = cont;\ncont = cont | _riri_c &~ _riri_d;\n"
            "PP_Reccall(out, pp, tree, cont, (holo - 0));\ncont = savedCont; };\n",
            "if ((_pp_1_0 ==  1))\n{\n{ PP_Context savedCont = cont;\n"
            "PP_Context contextMask1 = contextMask0;\ncontextMask1 |= _riri_d;\n"
@@ -235,6 +238,33 @@ TEST(PpmlcCode, OperatorSetsAndContextScopes) {
   EXPECT_EQ(out.source.find("PP_Rule_pair(PP_StreamP out, PP_DispatchP pp, VTP_TreeP tree, "
                             "PP_Context cont, int holo)\n{\nif(PP_Rule_0"),
             std::string::npos);
+}
+
+TEST(PpmlcCode, RulesDeclareOnlyWhatTheyRead) {
+  const Output out = Compile(
+      "declare context c := global; separator s := <h 0>;"
+      ": x -> \"x\";"
+      ": n -> if f(1) == 1 then \"one\" end if;"
+      ": pair < a, b > ^tag [v] -> $v # c [<s> # c $a];");
+  EXPECT_EQ(out.report, "");
+  auto body = [&](const std::string& op) {
+    const size_t at = out.source.find("PP_Rule_" + op + "(PP_StreamP");
+    return out.source.substr(at, out.source.find("\n}\n\n", at) - at);
+  };
+  // The pretty context only where a function is called, here in a condition.
+  EXPECT_EQ(body("x").find("prettyContext"), std::string::npos) << body("x");
+  EXPECT_NE(body("n").find("{\nPP_PrettyContextS prettyContext;\nPP_TreeCoordPush("),
+            std::string::npos)
+      << body("n");
+  // The inner scope's mask is read by the call of a child; its initialiser reads the outer
+  // scope's, which is therefore kept too. An atom value is printed as the tree it holds.
+  const std::string pair = body("pair");
+  for (const char* text : {"PP_Context contextMask1 = contextMask0;\ncontextMask1 |= _riri_c;\n",
+                           "PP_Context contextMask2 = contextMask1;\ncontextMask2 |= _riri_c;\n",
+                           "PP_Reccall(out, pp, _pp_1_0, (cont & contextMask2), (holo - 1));\n",
+                           "PP_Reccall(out, pp, (VTP_TreeP)(_pp_3_0), (cont & contextMask0), "
+                           "(holo - 1));\n"})
+    EXPECT_NE(pair.find(text), std::string::npos) << text << "\n" << pair;
 }
 
 }  // namespace

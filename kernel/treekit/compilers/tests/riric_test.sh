@@ -3,8 +3,8 @@
 # and status 1 of a compiler error (and no output left behind), and its usage.
 set -u
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
-zirorc=${MRV_INSTALL_DIR:?}/bin/zirorc
-riric=${MRV_INSTALL_DIR:?}/bin/riric
+zirorc=${MRV_BUILD_TOOL_DIR:?}/zirorc
+riric=${MRV_BUILD_TOOL_DIR:?}/riric
 mrv_scratch work
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }

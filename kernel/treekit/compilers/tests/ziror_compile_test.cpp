@@ -599,7 +599,7 @@ TEST(ZirorCompile, UnwritableOutputsAreReported) {
 TEST(ZirorCompile, ZirorDescribedInZirorGivesTheBuiltFormalism) {
   mrv::test::ScratchDir dir;
   const std::string text =
-      mrv::test::ReadFile(std::string(MRV_SOURCE_DIR) + "/kernel/treekit/compilers/ziror/ziror.zr");
+      mrv::test::ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/src/ziror/ziror.zr");
   RarodC_SetCPrefix("ZIRORX");
   Outcome out = Compile(text, dir / "ziror");
   RarodC_SetCPrefix(nullptr);

@@ -3,7 +3,7 @@
 # 1 of a compiler error (and no output left behind), and its usage.
 set -u
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
-zirorc=${MRV_INSTALL_DIR:?}/bin/zirorc
+zirorc=${MRV_BUILD_TOOL_DIR:?}/zirorc
 mrv_scratch work
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }

@@ -102,7 +102,8 @@ class LoadLoop : public ::testing::Test {
                    "listRulesCallback C R1 {Rule one} {The first rule} High\n");
     fs::create_directories(scratch_.Path() / "bin");
     fs::create_directories(scratch_.Path() / "data");
-    const fs::path fixtures = fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data";
+    // The model's own result-file fixtures, one layer down.
+    const fs::path fixtures = fs::path(MRV_TEST_SOURCE_DIR).parent_path() / "tests" / "data";
     for (const char* name : {"text.sta", "text.mtr"})
       fs::copy_file(fixtures / name, scratch_.Path() / "data" / name);
     CMvApiBase::m_BinPath = SPathName(U16(scratch_ / "bin/program").c_str());

@@ -145,8 +145,8 @@ TEST_F(ExamplesLoad, LoadsTheAnalyzersResultsFromAProjectFile) {
   for (void* p = messages.GetFirstErrorPosition(); p;)
     reported += U8(messages.GetNextError(p)->GetText());
   EXPECT_EQ(reported, "    Loading audit data...\n");
-  const std::string golden = mrv::test::ReadFile(std::string(MRV_TEST_SOURCE_DIR) +
-                                                 "/api/tests/data/examples_load.golden");
+  const std::string golden =
+      mrv::test::ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/examples_load.golden");
   EXPECT_EQ(dump, golden);
 }
 

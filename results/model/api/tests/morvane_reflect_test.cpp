@@ -33,7 +33,7 @@ std::string& Captured() {
   return text;
 }
 
-const std::string kData = std::string(MRV_TEST_SOURCE_DIR) + "/api/tables/morvane.refl";
+const std::string kData = std::string(MRV_TEST_SOURCE_DIR) + "/tables/morvane.refl";
 
 struct Row {
   std::string kind, name, detail;
@@ -306,7 +306,7 @@ TEST_F(MorvaneScript, WalkPrintsTheModel) {
 
   pfnTclApiOutput = [](int, const char* text) { Captured() += text; };
   Captured().clear();
-  const std::string data = std::string(MRV_TEST_SOURCE_DIR) + "/api/tests/data/";
+  const std::string data = std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/";
   const int code = TclApiEvalFile(interp_, (data + "morvane_walk.tcl").c_str());
   pfnTclApiOutput = nullptr;
   ASSERT_EQ(code, TCL_OK) << Tcl_GetStringResult(interp_);

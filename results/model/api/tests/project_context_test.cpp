@@ -439,7 +439,7 @@ void Print(int stream, const char* text) {
 }
 
 TEST(ProjectWalk, AScriptSeesALoadedProjectFile) {
-  const std::string data = std::string(MRV_TEST_SOURCE_DIR) + "/api/tests/data/";
+  const std::string data = std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/";
   CProjectBase base;
   ASSERT_EQ(base.Load(nub::FromUtf8(data + "demo.wkp").c_str()), 0) << base.GetLastError();
   Tcl_Interp* interp = Tcl_CreateInterp();

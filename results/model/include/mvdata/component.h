@@ -25,10 +25,9 @@ class CMvStatementExec;
 class CMvTest;
 class CClosureMatrix;
 
-// The path matrix is defined with the path metrics; its owner deletes it through this.
-struct MvClosureMatrixDeleter {
-  void operator()(CClosureMatrix* matrix) const;
-};
+// The path matrix belongs to the path metrics, a layer above the model: they hand it over with
+// the function that deletes it.
+using MvClosureMatrixDelete = void (*)(CClosureMatrix* matrix);
 
 // Scratch of the call-graph and inheritance-graph metrics, set by each computation that reads it.
 struct MvGraphScratch {
@@ -341,7 +340,9 @@ class CMvFctComponent : public CMvComponent {
 
   // The path matrix of the path metrics, made on their first need; owned.
   CClosureMatrix* GetClosureMatrix() const { return m_pClosureMatrix.get(); }
-  void SetClosureMatrix(CClosureMatrix* matrix) { m_pClosureMatrix.reset(matrix); }
+  void SetClosureMatrix(CClosureMatrix* matrix, MvClosureMatrixDelete destroy) {
+    m_pClosureMatrix = std::unique_ptr<CClosureMatrix, MvClosureMatrixDelete>(matrix, destroy);
+  }
 
  protected:
   int ComputeCPX(int mode) const;
@@ -362,7 +363,7 @@ class CMvFctComponent : public CMvComponent {
   SString m_signature;
   int m_nCallCounter = 0;
   int m_nDDPCount = 0;
-  std::unique_ptr<CClosureMatrix, MvClosureMatrixDeleter> m_pClosureMatrix;
+  std::unique_ptr<CClosureMatrix, MvClosureMatrixDelete> m_pClosureMatrix{nullptr, nullptr};
 };
 
 class CMvFunction : public CMvFctComponent {

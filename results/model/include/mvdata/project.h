@@ -2,6 +2,8 @@
 // base, finds them by name and answers questions about the project through the API root.
 #pragma once
 
+#include <vector>
+
 #include "mvdata/file.h"
 
 class CMvApiServices;
@@ -28,6 +30,10 @@ class CMvProject : public CMvFile {
   virtual void SetMetricBase(CMvMetricBase* base);
   virtual void UnsetMetricBase() { m_pMetricBase = nullptr; }
   void LinkMetricBase(CMvMetricBase* base) { SetMetricBase(base); }
+  // What a layer above keeps for the project outside it (the metric engines) goes through a
+  // hook that the project calls as it goes, before its metric base; each hook is kept once.
+  using ReleaseHook = void (*)(CMvProject* project);
+  void AddReleaseHook(ReleaseHook hook);
   void UnlinkMetricBase(CMvMetricBase*) { UnsetMetricBase(); }
   CMvLanguage* GetLanguage() const { return m_pLanguage; }
   void SetLanguage(CMvLanguage* language) { m_pLanguage = language; }
@@ -113,7 +119,7 @@ class CMvProject : public CMvFile {
   void DropComponent(CMvComponent* component);
   void EnterSourceFile(CMvSourceFile* file);
   void DropSourceFile(CMvSourceFile* file);
-  // Deletes the project's metric engines and its metric base.
+  // Calls the release hooks, then deletes the metric base.
   void ReleaseOwned();
   void DeleteMetricBase();
   void ForgetQualityModel() { m_pQualityModel = nullptr; }
@@ -122,6 +128,7 @@ class CMvProject : public CMvFile {
   CMvApplication* m_pApplication = nullptr;
   mutable CMvQualityModel* m_pQualityModel = nullptr;
   CMvMetricBase* m_pMetricBase = nullptr;
+  std::vector<ReleaseHook> m_releaseHooks;
   CMvLanguage* m_pLanguage = nullptr;
   bool m_bModified = false;
   int m_nStaticDDP = 0;

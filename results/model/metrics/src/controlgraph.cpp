@@ -32,8 +32,6 @@ void ForEachMethod(const CMvComponent* cls, F f) {
 
 }  // namespace
 
-void MvClosureMatrixDeleter::operator()(CClosureMatrix* matrix) const { delete matrix; }
-
 // ---- closure matrix
 
 CClosureMatrix::CClosureMatrix(CMvFctComponent* function) : m_pFunction(function) {}
@@ -143,7 +141,9 @@ float CClosureMatrix::CloseGeneral(int n) const {
 // ---- ct_path
 
 void CControlGraphMetrics::LoadClosureTranzitive(CMvFctComponent* function) {
-  if (!function->GetClosureMatrix()) function->SetClosureMatrix(new CClosureMatrix(function));
+  if (!function->GetClosureMatrix())
+    function->SetClosureMatrix(new CClosureMatrix(function),
+                               [](CClosureMatrix* matrix) { delete matrix; });
   CClosureMatrix* matrix = function->GetClosureMatrix();
   for (int i = 0; i < function->GetStatementCount(); ++i)
     if (const CMvStatement* s = function->GetStatementAt(i))

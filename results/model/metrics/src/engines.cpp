@@ -16,13 +16,20 @@ int& Switches() {
 constexpr int kSwitchBits = kMvSwitchGraphDump | kMvSwitchSuccessorDump | kMvSwitchClassPathDump |
                             kMvSwitchNPath | kMvSwitchPathDump | kMvSwitchCallMetricsDump;
 
+// Whatever enters a registry for a project leaves it with the project.
+void UnlinkWithProject(CMvProject* project) {
+  if (project) project->AddReleaseHook(&UnlinkMetricEngines);
+}
+
 // Get...: a project without entry gets one with no engine.
 template <class E>
 E* Lookup(MMap<CMvProject*, E*>& registry, CMvProject* project) {
+  UnlinkWithProject(project);
   return registry[project];
 }
 template <class E, class... A>
 void Link(MMap<CMvProject*, E*>& registry, CMvProject* project, A... args) {
+  UnlinkWithProject(project);
   registry[project] = new E(project, args...);
 }
 template <class E>

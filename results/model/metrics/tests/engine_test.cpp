@@ -2,8 +2,10 @@
 // table to a project.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
+#include "diag_capture.h"
 #include "metrics_fixture.h"
 #include "mrv_test/support.h"
 #include "mvdata/relation.h"
@@ -227,4 +229,26 @@ TEST(DirectCalls, StoredOnceAsTheCalleeCount) {
   EXPECT_EQ(ComputeDcCalls(m.application), -1.0);
   m.Store(f, u"dc_calls", 0, 7);
   EXPECT_EQ(ComputeDcCalls(f), 7.0);
+}
+
+TEST(MetricBaseTcl, ShippedDefinitionsCoverTheCAnalyzerMetrics) {
+  const std::filesystem::path bin = std::filesystem::path(MRV_INSTALL_DIR) / "bin";
+  if (!std::filesystem::exists(bin.parent_path() / "Scripts" / "environment" / "metric_base.tcl"))
+    GTEST_SKIP() << "no installation tree";
+  mrv::test::CapturedErrors errors;
+  CMvMetricBase base;
+  base.NewLanguage(u"1", u"C");
+  base.LoadTcl(SPathName(bin.c_str()), u"C");
+  EXPECT_EQ(errors.Text(), "");
+  for (const char16_t* m : {u"STMT", u"VG", u"n1", u"N2", u"ct_andthen", u"lc_parse"})
+    EXPECT_NE(base.FindBasicMetric(m, 0, base.FindLanguage(u"C")), nullptr);
+  EXPECT_EQ(base.GetBasicMetricCount(0), 60);
+  // Every computed metric is defined at its scope, with what the computations read.
+  for (const ComputedMetricEntry* row = ComputedMetricTable; row->mnemonic; ++row)
+    EXPECT_NE(base.FindBasicMetric(row->mnemonic, row->scope, nullptr), nullptr)
+        << nub::ToUtf8(row->mnemonic);
+  for (const char16_t* m : {u"ct_cyclo", u"ct_vg", u"NPATH"})
+    EXPECT_NE(base.FindBasicMetric(m, 0, nullptr), nullptr);
+  for (const char16_t* m : {u"LMPI", u"LMPO", u"LMPU"})
+    EXPECT_NE(base.FindBasicMetric(m, 1, nullptr), nullptr);
 }

@@ -169,6 +169,9 @@ class Parser : public ScannerHost {
   void AddMark(const std::string& text);
   void Branch(int number, const std::string& kind, int line, const std::string& condition,
               bool atEnd);
+  // The indentation word a hook receives: the current line's indentation followed by inner, or
+  // none when the line has none. The hooks get it as a value, without the braces that quoted it
+  // on a command line.
   std::string Indentation(const std::string& inner, const std::string& none) const;
 
   // Statement ends.

@@ -1,5 +1,5 @@
-// Token codes of the instrumenter's scanner. Single characters without a code of their own come
-// back as their byte taken as a signed 8-bit value; the end of input is 0.
+// Token codes of the instrumenter's scanner. A single character without a code of its own comes
+// back as its byte taken as a signed 8-bit value (a NUL byte as TK_NUL_BYTE); 0 ends the input.
 #pragma once
 
 namespace probe {
@@ -44,6 +44,9 @@ enum Token : int {
   TK_CONTINUE = 337,
   TK_TRY = 338,
   TK_THROW = 339,
+  // A NUL byte outside literals and comments: text like any other character, which its own
+  // value (0) cannot be since 0 ends the input.
+  TK_NUL_BYTE = 340,
 };
 
 // Source languages, as the -lang option and the Tcl variable Language number them.

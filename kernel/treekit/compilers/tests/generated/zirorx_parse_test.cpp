@@ -39,7 +39,7 @@ TEST(ZirorGenerated, ParsesTheCorpusAsTheKitParserDoes) {
   std::vector<Case> corpus = {
       {mrv::test::ReadFile(dir + "/tests/data/expr.zr"), true},
       {mrv::test::ReadFile(dir + "/tests/data/extension.zr"), true},
-      {mrv::test::ReadFile(dir + "/ziror/ziror.zr"), true},
+      {mrv::test::ReadFile(dir + "/src/ziror/ziror.zr"), true},
       {"  [RULE] x := y ; z", true},
       {"[ZONE] abstract syntax a -> b c ; p := a ; l -> P * ; m -> P + ; t -> implemented as T ;",
        true},

@@ -239,7 +239,8 @@ void LinkInheritanceGraphMetrics(CMvProject* project);
 void UnlinkInheritanceGraphMetrics(CMvProject* project);
 MMap<CMvProject*, CGraphMetrics*>& CallGraphRegistry();
 MMap<CMvProject*, CGraphMetrics*>& InheritanceGraphRegistry();
-// Deletes the project's three engines (the project's destructor calls it).
+// Deletes the project's three engines and their entries; the project calls it as it goes, once
+// a registry holds an entry for it.
 void UnlinkMetricEngines(CMvProject* project);
 
 // ---- the computed-metric table
