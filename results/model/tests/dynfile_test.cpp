@@ -287,13 +287,14 @@ Counts CountsOf(const CMvProject& project) {
   return counts;
 }
 
-// A project with the examples' static archives loaded.
+// A project with an application and the examples' static archives loaded.
 struct ExamplesProject {
   CMvProject project{SPathName(u"/prj/sample.mpj")};
   ExamplesProject(const std::filesystem::path& dir, const std::vector<std::string>& units) {
     auto* base = new CMvMetricBase;
     base->NewLanguage(u"1", u"C");
     project.SetMetricBase(base);
+    (new CMvApplication(u"Application", 0, 0, 0, u"app", 0, u""))->LinkProject(&project);
     for (const std::string& unit : units)
       EXPECT_EQ(MvLoadStaticArchive(SPathName((dir / (unit + ".sta")).c_str()), &project), 0);
   }
