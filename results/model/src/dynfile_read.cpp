@@ -625,14 +625,20 @@ class Parser {
 
 }  // namespace
 
+bool MvArchiveEscapes(char16_t c) {
+  return c <= u' ' || c == 0x7f || c == u'%' || c == u'\\' || c == u'(' || c == u')';
+}
+
 SString MvDecodeArchiveWord(const SString& word) {
   if (word == u"%") return SString();
   SString out;
   for (std::size_t i = 0; i < word.size(); ++i) {
     const int high = word[i] == u'%' && i + 2 < word.size() ? HexDigit(word[i + 1]) : -1;
     const int low = high >= 0 ? HexDigit(word[i + 2]) : -1;
-    if (low >= 0 && high < 8) {
-      out += static_cast<char16_t>(high * 16 + low);
+    const char16_t c = low >= 0 ? static_cast<char16_t>(high * 16 + low) : u'\0';
+    const bool escaped = i == 0 || MvArchiveEscapes(c) || c == u'.' || c == u'<' || c == u'>';
+    if (low >= 0 && high < 8 && escaped) {
+      out += c;
       i += 2;
     } else {
       out += word[i];

@@ -58,8 +58,7 @@ std::u16string Escaped(const SString& text, std::u16string_view stops) {
   auto escape = [&](char16_t c) { return std::u16string{u'%', kHex[c >> 4], kHex[c & 15]}; };
   std::u16string out;
   for (char16_t c : text) {
-    if (c <= u' ' || c == 0x7f || c == u'%' || c == u'\\' || c == u'(' || c == u')' ||
-        stops.find(c) != std::u16string_view::npos)
+    if (MvArchiveEscapes(c) || stops.find(c) != std::u16string_view::npos)
       out += escape(c);
     else
       out += c;

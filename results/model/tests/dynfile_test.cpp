@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diag_capture.h"
@@ -168,6 +169,17 @@ TEST_F(DynArchive, EmptyFilesAndTests) {
   text = mrv::test::ReadFile(path);
   EXPECT_EQ(text.substr(0, text.find("Entities_Definitions")),
             kHead + "idle x\n*MO*\nidle x\n.NM.\n.CC.\n.SC.\n.MC.\n.CA.\n.SA.\n*FI*\n");
+}
+
+// Decoding takes back what the writer escapes; any other '%' of an older archive stays.
+TEST(ArchiveWords, DecodingTakesBackOnlyWhatTheWriterEscapes) {
+  const std::pair<const char16_t*, const char16_t*> rows[] = {
+      {u"%", u""},          {u"a%20b", u"a b"},   {u"%25", u"%"},
+      {u"%342", u"42"},     {u"%2ENM.", u".NM."}, {u"v1%2E2%3C%3E", u"v1.2<>"},
+      {u"50%41", u"50%41"}, {u"x%2", u"x%2"},     {u"x%C3%A9", u"x%C3%A9"},
+      {u"%%", u"%%"},       {u"ab%5C", u"ab\\"}};
+  for (const auto& [written, read] : rows)
+    EXPECT_EQ(MvDecodeArchiveWord(SString(written)), SString(read)) << nub::ToUtf8(written);
 }
 
 // Test names and creation times, and function names, that the reader could not take as they

@@ -87,8 +87,12 @@ void MvAppendTestDescriptions(std::string& out, CMvDynamicFile* file);
 // Words of the archive's test and function lines. A text the reader could not take back as it
 // stands (a blank, a '.', a bracket, only digits, a keyword...) is written with '%' and two
 // hexadecimal digits for each character in the way, '%' itself included; the word "%" alone
-// stands for the empty text. Decoding leaves any other '%' as it is.
+// stands for the empty text. Decoding takes back only what the writer escapes (any character at
+// the start of a word, elsewhere those of MvArchiveEscapes and '.', '<', '>'), so that another
+// '%' of an older archive reads as it stands.
 SString MvDecodeArchiveWord(const SString& word);
+// Whether the writer escapes c wherever it stands in a word.
+bool MvArchiveEscapes(char16_t c);
 // The function name the reader makes of written as the name of a function line; empty when the
 // line would not read.
 SString MvArchiveNameAsRead(const SString& written);
