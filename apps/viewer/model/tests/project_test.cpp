@@ -895,6 +895,24 @@ std::vector<std::wstring> ColumnNames(const std::vector<Column*>& columns) {
   return out;
 }
 
+// A configuration that cannot be read ends the opening with its error shown, not the host.
+TEST(EnvironmentProject, OpenProjectShowsAConfigurationErrorAndGivesNoProject) {
+  RecordingEnvironment environment;
+  Results results;
+  results.Function(u"main");
+  mrv::test::ScratchDir scratch("env_open");
+  const std::string ref = scratch.Write("model.ref", "<Morvane quality model 6.6>\n\n/C\n*MD*\n");
+  environment.reference = std::wstring(ref.begin(), ref.end());
+  // The test program's folder has no CODE.txt.
+  std::unique_ptr<CEnvProject> opened;
+  EXPECT_NO_THROW(opened = environment.OpenProject(L"/prj/sample.wkp", results.project, nullptr,
+                                                   std::make_unique<CProjectBase>()));
+  EXPECT_EQ(opened, nullptr);
+  ASSERT_FALSE(environment.lines.empty());
+  EXPECT_NE(environment.lines.back().find("EREF0004"), std::string::npos)
+      << environment.lines.back();
+}
+
 TEST(EnvironmentProject, ReferenceSettingConfigurationAndDefaultColumns) {
   RecordingEnvironment environment;
   Results results;

@@ -349,6 +349,16 @@ TEST_F(Workspaces, GroupingNonRootsLeavesNoGroup) {
     EXPECT_EQ(e.GetRecord().GetCode(), 5501);
   }
   EXPECT_EQ(Codes(*ws), (std::vector<int>{5015, 5015, 5501}));
+  // One record the iterator gave goes, once; the others stay in order.
+  std::unique_ptr<CIterator<const CErrorRecord*>> messages(ws->NewMessageIterator());
+  ASSERT_TRUE(messages->HasNext());
+  messages->Next();
+  const CErrorRecord* second = messages->Next();
+  EXPECT_TRUE(ws->RemoveMessage(second));
+  EXPECT_EQ(Codes(*ws), (std::vector<int>{5015, 5501}));
+  const CErrorRecord elsewhere(CErrorRecord::kError, 5015, L"");
+  EXPECT_FALSE(ws->RemoveMessage(&elsewhere));
+  EXPECT_EQ(Codes(*ws), (std::vector<int>{5015, 5501}));
   EXPECT_EQ(All(ws->NewGroupIterator()).size(), 1u);
   EXPECT_EQ(ws->GetTopElementCount(), 1);
   CVectorIterator<CDomainElement*> none(std::vector<CDomainElement*>{});
