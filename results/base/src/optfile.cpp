@@ -90,7 +90,7 @@ class CRewriter {
   }
   void AddElement(const char16_t* name) {
     if (!m_strPath.empty()) m_strPath += u'/';
-    m_strPath += name;
+    m_strPath += nub::RgPathElement(name);
     m_pCategory = m_pCategory ? m_pCategory->FindCategory(name, 0) : nullptr;
     m_pKey = m_pKey ? static_cast<COptRgKey*>(m_pKey->FindKey(name)) : nullptr;
   }
@@ -118,7 +118,7 @@ class CRewriter {
     m_pKey = nullptr;
     for (void* pos = m_pMemory->GetFirstKeyPosition(); pos;) {
       const auto* key = static_cast<const COptRgKey*>(m_pMemory->GetNextKey(pos));
-      AppendNew(key, SString(key->GetName()));
+      AppendNew(key, nub::RgPathElement(key->GetName()));
     }
   }
 
@@ -155,7 +155,7 @@ class CRewriter {
     }
     for (void* pos = key->GetFirstKeyPosition(); pos;) {
       const auto* child = static_cast<const COptRgKey*>(key->GetNextKey(pos));
-      AppendNew(child, path + u"/" + child->GetName());
+      AppendNew(child, path + u"/" + nub::RgPathElement(child->GetName()));
     }
   }
 

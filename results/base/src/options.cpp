@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "nubbase/optmgr.h"
+#include "nubbase/rgfile.h"
 
 int LeadingInt(const char16_t* text) {
   if (!text) return 0;
@@ -158,9 +159,9 @@ const char16_t* CMgrCategory::GetPath() const {
   if (!m_pOwner) return nullptr;
   const char16_t* ownerPath = m_pOwner->GetPath();
   if (!ownerPath)
-    m_strPath = m_strName;
+    m_strPath = nub::KeyPathElement(m_strName);
   else
-    m_strPath = SString(ownerPath) + u"/" + m_strName;
+    m_strPath = SString(ownerPath) + u"/" + nub::KeyPathElement(m_strName);
   return m_strPath;
 }
 
@@ -176,11 +177,11 @@ CMgrCategory* CMgrCategory::FindCategory(const char16_t* name, unsigned length) 
 CMgrCategory* CMgrCategory::FindCategory(const char16_t* path, const char16_t*& rest) const {
   if (!path) return nullptr;
   const std::u16string_view text(path);
-  const size_t slash = text.find(u'/');
-  if (slash == std::u16string_view::npos) return nullptr;
+  const size_t slash = nub::KeyPathElementLength(text);
+  if (slash == text.size()) return nullptr;
   rest = path + slash + 1;
   CMgrCategory* child = nullptr;
-  m_mapChildren.Lookup(SString(text.substr(0, slash)), child);
+  m_mapChildren.Lookup(nub::KeyPathName(text.substr(0, slash)), child);
   return child;
 }
 

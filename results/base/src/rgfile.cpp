@@ -1,5 +1,6 @@
 #include "nubbase/rgfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -16,11 +17,11 @@ void DestroyAll(MList<T*>& list) {
   list.RemoveAll();
 }
 
-// Splits a key path at '/'.
-std::u16string_view NextElement(std::u16string_view& rest) {
-  const size_t slash = rest.find(u'/');
-  std::u16string_view element = rest.substr(0, slash);
-  rest = slash == std::u16string_view::npos ? std::u16string_view{} : rest.substr(slash + 1);
+// Splits a key path at the '/' that ends its first element.
+SString NextElement(std::u16string_view& rest) {
+  const size_t length = nub::KeyPathElementLength(rest);
+  SString element = nub::KeyPathName(rest.substr(0, length));
+  rest = length < rest.size() ? rest.substr(length + 1) : std::u16string_view{};
   return element;
 }
 
@@ -64,8 +65,75 @@ void WriteRgPath(FILE* file, std::u16string_view text) {
   std::fwrite(bytes.data(), 1, bytes.size(), file);
 }
 
+namespace {
+
+// Whether a name must be quoted to be read back as it stands: it is empty, holds a quote, a
+// character the plain scanner stops at, a character above 127 (read back as UTF-8 only when
+// quoted), a control character, or begins or ends with white space (skipped or kept unevenly).
+bool NeedsQuotes(std::u16string_view text, std::u16string_view stops) {
+  if (text.empty()) return true;
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+  if (blank(text.front()) || blank(text.back())) return true;
+  for (char16_t c : text)
+    if (c == u'"' || c < 0x20 || c > 0x7e || stops.find(c) != std::u16string_view::npos)
+      return true;
+  return false;
+}
+
+SString Quoted(std::u16string_view text) {
+  SString out(u"\"");
+  for (char16_t c : text) {
+    out += c;
+    if (c == u'"') out += u'"';
+  }
+  out += u'"';
+  return out;
+}
+
+}  // namespace
+
+SString RgPathElement(std::u16string_view name) {
+  return NeedsQuotes(name, u"/[]") ? Quoted(name) : SString(name);
+}
+
+SString KeyPathElement(std::u16string_view name) {
+  const bool quoted =
+      name.find(u'/') != std::u16string_view::npos || (!name.empty() && name.front() == u'"');
+  return quoted ? Quoted(name) : SString(name);
+}
+
+std::size_t KeyPathElementLength(std::u16string_view path) {
+  std::size_t from = 0;
+  if (!path.empty() && path.front() == u'"') {
+    // Past the closing quote; a doubled quote is a quote inside.
+    for (from = 1; from < path.size(); ++from) {
+      if (path[from] != u'"') continue;
+      if (from + 1 < path.size() && path[from + 1] == u'"') {
+        ++from;
+        continue;
+      }
+      ++from;
+      break;
+    }
+  }
+  return std::min(path.find(u'/', from), path.size());
+}
+
+SString KeyPathName(std::u16string_view written) {
+  if (written.size() < 2 || written.front() != u'"' || written.back() != u'"') {
+    return SString(written);
+  }
+  SString name;
+  for (std::size_t i = 1; i + 1 < written.size(); ++i) {
+    name += written[i];
+    if (written[i] == u'"' && written[i + 1] == u'"') ++i;
+  }
+  return name;
+}
+
 void WriteRgAttributeText(FILE* file, std::u16string_view text) {
-  for (char16_t c : text) std::fputc(c <= 0xff ? static_cast<int>(c) : '?', file);
+  const std::string bytes = ToUtf8(NeedsQuotes(text, u"(),=") ? Quoted(text) : SString(text));
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
 }
 
 }  // namespace nub
@@ -156,10 +224,11 @@ void CRgKey::Empty() {
 
 SString CRgKey::ChildPath(const char16_t* parentPath) const {
   if (!parentPath) return SString();
-  if (!*parentPath) return SString(GetName());
+  const SString element = nub::RgPathElement(GetName());
+  if (!*parentPath) return element;
   SString path(parentPath);
   path += u'/';
-  path += GetName();
+  path += element;
   return path;
 }
 

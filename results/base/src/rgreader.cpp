@@ -47,8 +47,12 @@ class CRgReader {
     while (!AtEnd() && std::isspace(m_ch)) Advance();
   }
   Tok Next();
-  // A section path element: the bytes up to '/', ']' or the end, as UTF-8.
-  std::string PathElement();
+  // At a double quote: the text up to the closing one, a doubled quote standing for one, as
+  // UTF-8.
+  SString QuotedText();
+  // A section path element: a quoted text, or the bytes up to '/', ']' or the end, as UTF-8.
+  // False when a quoted element is not followed by '/' or ']'.
+  bool PathElement(SString& element);
   // A key attribute name or value, or the punctuation that stands in its place.
   Tok AttributeText(SString& text);
   // "(" has been read: name=value pairs up to ")". tok is left on the token after the list.
@@ -66,18 +70,7 @@ Tok CRgReader::Next() {
   if (AtEnd()) return Tok::End;
   const int c = m_ch;
   if (c == '"') {
-    std::string bytes;
-    Advance();
-    while (!AtEnd()) {
-      if (m_ch == '"') {
-        Advance();
-        // A doubled quote is a quote inside the text.
-        if (m_ch != '"') break;
-      }
-      bytes += static_cast<char>(m_ch);
-      Advance();
-    }
-    m_strText = nub::FromUtf8(bytes);
+    m_strText = QuotedText();
     return Tok::Text;
   }
   if (std::isdigit(c)) {
@@ -113,14 +106,37 @@ Tok CRgReader::Next() {
   }
 }
 
-std::string CRgReader::PathElement() {
+SString CRgReader::QuotedText() {
+  std::string bytes;
+  Advance();
+  while (!AtEnd()) {
+    if (m_ch == '"') {
+      Advance();
+      // A doubled quote is a quote inside the text.
+      if (m_ch != '"') break;
+    }
+    bytes += static_cast<char>(m_ch);
+    Advance();
+  }
+  return SString(nub::FromUtf8(bytes));
+}
+
+bool CRgReader::PathElement(SString& element) {
   SkipSpace();
+  if (m_ch == '"') {
+    element = QuotedText();
+    SkipSpace();
+    return AtEnd() || m_ch == '/' || m_ch == ']';
+  }
   std::string bytes;
   while (!AtEnd() && m_ch != '/' && m_ch != ']') {
     bytes += static_cast<char>(m_ch);
     Advance();
   }
-  return bytes;
+  // A bare element is never empty: "[]" and "[A/]" do not name a key.
+  if (bytes.empty()) return false;
+  element = nub::FromUtf8(bytes);
+  return true;
 }
 
 Tok CRgReader::AttributeText(SString& text) {
@@ -130,6 +146,10 @@ Tok CRgReader::AttributeText(SString& text) {
     const int c = m_ch;
     Advance();
     return c == ')' ? Tok::RParen : c == ',' ? Tok::Comma : Tok::Equals;
+  }
+  if (m_ch == '"') {
+    text = QuotedText();
+    return Tok::Text;
   }
   text.clear();
   while (!AtEnd() && m_ch != ')' && m_ch != ',' && m_ch != '=') {
@@ -176,10 +196,10 @@ int CRgReader::Read() {
     CRgKey* stoppedAt = nullptr;
     SString stoppedName;
     for (;;) {
-      const std::string element = PathElement();
+      SString name;
+      const bool read = PathElement(name);
       if (AtEnd()) return 0;
-      if (element.empty()) return 1;
-      const SString name(nub::FromUtf8(element));
+      if (!read) return 1;
       if (key) {
         CRgKey* child = key->CreateKey(name, nullptr);
         if (!child) stoppedAt = key, stoppedName = name;

@@ -107,4 +107,47 @@ TEST_F(OptFixture, FixedFlagAndSeparateFiles) {
   EXPECT_EQ(Read("f.tot"), "\n[View]\n\n\"Size\"=4 (\"fixed\"=true )\n");
 }
 
+TEST_F(OptFixture, SectionsAndAttributesWithAwkwardNamesReadBack) {
+  // Categories named with ']', ',', '/' and characters above 255, a key attribute holding ')'
+  // and '=': the whole tree, then the rewrite of that file, read back equal. A name holding '/'
+  // is quoted in a key path.
+  static const COption kOdd[] = {{u"Mode", OptText, u"plain", nullptr, nullptr}};
+  static const COptionSet kOddSet = {u"Odd", kOdd, 1, nullptr};
+  static const CCategory kBracket = {u"a]b,c", nullptr, 0, &kOddSet};
+  static const CCategory kWide = {u"\u0416\u20ac", nullptr, 0, &kOddSet};
+  manager.AddCategory(&kBracket);
+  static const CCategory kSlash = {u"x/y", nullptr, 0, &kOddSet};
+  manager.AddCategory(&kWide);
+  manager.AddCategory(&kSlash);
+  const std::string file = Path("odd.tot");
+  {
+    COptionFile out(&manager);
+    out.SetValue(u"a]b,c", u"Mode", u"x]");
+    out.SetValue(u"\"x/y\"", u"Mode", u"/");
+    out.SetValue(u"\u0416\u20ac", u"Mode", u"\u20ac");
+    out.CreateKey(u"\u0416\u20ac", u"by)", u"k=\u20ac");
+    ASSERT_EQ(out.Save(SString(file.c_str())), 0);
+    EXPECT_NE(Read("odd.tot").find("\n[\"a]b,c\"]\n"), std::string::npos) << Read("odd.tot");
+  }
+  for (int round = 0; round < 2; ++round) {
+    COptionFile in(&manager);
+    ASSERT_EQ(in.Load(SString(file.c_str())), 0) << Read("odd.tot");
+    ASSERT_NE(in.GetValue(u"a]b,c", u"Mode"), nullptr);
+    EXPECT_EQ(SString(in.GetValue(u"a]b,c", u"Mode")), u"x]");
+    ASSERT_NE(in.GetValue(u"\"x/y\"", u"Mode"), nullptr);
+    EXPECT_EQ(SString(in.GetValue(u"\"x/y\"", u"Mode")), u"/");
+    ASSERT_NE(in.GetValue(u"\u0416\u20ac", u"Mode"), nullptr);
+    EXPECT_EQ(SString(in.GetValue(u"\u0416\u20ac", u"Mode")), u"\u20ac");
+    const CRgAttributeList* attributes = in.FindKey(u"\u0416\u20ac")->GetAttributeList();
+    ASSERT_EQ(attributes->GetCount(), 1);
+    void* pos = attributes->GetHeadPosition();
+    const CRgAttribute* attribute = attributes->GetNext(pos);
+    EXPECT_EQ(SString(attribute->GetName()), u"by)");
+    EXPECT_EQ(SString(attribute->GetValue()), u"k=\u20ac");
+    // The second round reads what the rewrite over the existing file wrote.
+    in.SetValue(u"a]b,c", u"Mode", u"x]");
+    ASSERT_EQ(in.Save(), 0);
+  }
+}
+
 }  // namespace

@@ -124,6 +124,35 @@ TEST_F(RgFixture, KeyAttributesKeepInnerBlanks) {
   EXPECT_EQ(SString(second->GetValue()), u"w");
 }
 
+TEST_F(RgFixture, AwkwardKeyNamesReadBack) {
+  // Names the bare path scanner would cut or read otherwise are quoted; plain ones stay bare.
+  const char16_t* names[] = {u"a]b", u"x/y", u"c,d", u"q\"r", u" pad ", u"\u0416\u20ac", u"[z"};
+  CRgFile file;
+  for (const char16_t* name : names) {
+    CRgKey* key = file.GetKeyRoot()->CreateKey(u"Top", nullptr)->CreateKey(name, nullptr);
+    key->CreateValue(u"v", RvText, name, nullptr);
+  }
+  ASSERT_EQ(file.Save(Path("awkward.txt")), 0);
+  EXPECT_NE(Read("awkward.txt").find("\n[Top/\"a]b\"]\n\n\"v\"=\"a]b\" \n\n[Top/\"x/y\"]\n"),
+            std::string::npos)
+      << Read("awkward.txt");
+  EXPECT_NE(Read("awkward.txt").find("\n[Top/c,d]\n"), std::string::npos);
+
+  CRgFile again;
+  ASSERT_EQ(again.Load(Path("awkward.txt")), 0);
+  const CRgKey* top = again.GetKeyRoot()->FindKey(u"Top");
+  ASSERT_NE(top, nullptr);
+  for (const char16_t* name : names) {
+    const CRgKey* key = top->FindKey(name);
+    ASSERT_NE(key, nullptr) << nub::ToUtf8(name);
+    const CRgValue* value = key->FindValue(u"v");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(SString(value->GetValue()), name);
+  }
+  ASSERT_EQ(again.Save(Path("again.txt")), 0);
+  EXPECT_EQ(Read("again.txt"), Read("awkward.txt"));
+}
+
 TEST_F(RgFixture, MergeKeepsBothValuesAndFailureEmptiesTree) {
   CRgFile file;
   file.SetValue(u"A", u"x", u"old");

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "nubbase/style.h"
 #include "test_support.h"
@@ -109,6 +110,41 @@ TEST_F(StyleFixture, StyleFileMakesTheStylesItNames) {
   CStyleList none(&kind);
   EXPECT_NE(styles.Load(SString(broken.c_str()), &none), 0);
   EXPECT_EQ(none.GetList().GetCount(), 0);
+}
+
+TEST_F(StyleFixture, StylesWithAwkwardNamesReadBack) {
+  // A style's name is a section path element and a key attribute's value: ',', ']', '/', quotes
+  // and characters above 255 come back as they were.
+  const char16_t* names[] = {u"a,b", u"c]d", u"q\"r", u"\u0416\u20ac", u"x/y", u"\"z"};
+  const std::string path = dir.Path() + "/odd.tot";
+  {
+    CStyle host(u"Host", &kind, u"Root", 0, nullptr);
+    COptionFile file(&host);
+    std::vector<std::unique_ptr<CStyle>> styles;
+    for (const char16_t* name : names) {
+      styles.push_back(std::make_unique<CStyle>(name, &kind, u"Root", 0, nullptr));
+      CStyle& style = *styles.back();
+      style.SetValue(style.GetKindPath(), u"Color", name);
+      void* pos = style.GetFirstFilePosition();
+      COptionFile* own = style.GetNextFile(pos);
+      ASSERT_EQ(own->Save(SString(path.c_str())), 0);
+    }
+  }
+  CStyle host(u"Host", &kind, u"Root", 0, nullptr);
+  COptionFile hostFile(&host);
+  CStyleFile file(&hostFile);
+  CStyleList list(&kind);
+  ASSERT_EQ(file.Load(SString(path.c_str()), &list), 0) << nubtest::ReadFile(path);
+  std::vector<std::unique_ptr<CStyle>> owned;
+  for (void* pos = list.GetList().GetHeadPosition(); pos;)
+    owned.emplace_back(list.GetList().GetNext(pos));
+  ASSERT_EQ(owned.size(), std::size(names)) << nubtest::ReadFile(path);
+  for (const char16_t* name : names) {
+    CStyle* style = list.FindStyle(name);
+    ASSERT_NE(style, nullptr) << nub::ToUtf8(name);
+    style->SetInitialValues();
+    EXPECT_EQ(Value(*style, u"Color"), name);
+  }
 }
 
 }  // namespace

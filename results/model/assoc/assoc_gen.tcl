@@ -21,6 +21,7 @@ set classes {}          ;# in table order
 array set base {}
 array set header {}
 array set dtorHook {}
+array set predtorHook {}
 array set ends {}       ;# class -> list of end records (dict)
 array set computed {}   ;# class -> list of {number mapName}
 array set endByName {}  ;# class,end -> end record
@@ -43,16 +44,19 @@ foreach line [split $text \n] {
             }
         }
         class {
-            if {[llength $words] < 4} { fail "$where: class NAME BASE HEADER \[dtor:HOOK\]" }
+            if {[llength $words] < 4} { fail "$where: class NAME BASE HEADER \[predtor:HOOK\] \[dtor:HOOK\]" }
             lassign $words - name b h
             if {[info exists base($name)]} { fail "$where: class $name declared twice" }
             if {$b ne "-" && ![info exists base($b)]} { fail "$where: base $b of $name not declared before it" }
             set base($name) $b
             set header($name) $h
             set dtorHook($name) ""
+            set predtorHook($name) ""
             foreach f [lrange $words 4 end] {
                 if {[regexp {^dtor:(\w+)$} $f -> hook]} {
                     set dtorHook($name) $hook
+                } elseif {[regexp {^predtor:(\w+)$} $f -> hook]} {
+                    set predtorHook($name) $hook
                 } else {
                     fail "$where: unknown class flag $f"
                 }
@@ -293,6 +297,7 @@ foreach c $classes {
     lappend s "void (*$c\::m_pfnFreeUserData)(const $c*) = nullptr;" ""
     # Destructor: the hook of the most derived class that has one, then the ends.
     lappend s "$c\::~${c}() \{"
+    if {$predtorHook($c) ne ""} { lappend s "  $predtorHook($c)();" }
     lappend s "  if (m_pfnFreeUserData && userData != 0) \{"
     lappend s "    m_pfnFreeUserData(this);"
     lappend s "    userData = 0;"

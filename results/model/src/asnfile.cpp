@@ -290,17 +290,18 @@ bool TypeFits(int declared, int wanted) {
   return false;
 }
 
+// The keywords are read in any case; they are written in lower case.
 const char* TypeKeyword(int type) {
   switch (type) {
-    case kAsnInteger: return "INTEGER";
-    case kAsnReal: return "REAL";
-    case kAsnBoolean: return "BOOLEAN";
-    case kAsnCharacter: return "CHARACTER";
+    case kAsnInteger: return "integer";
+    case kAsnReal: return "real";
+    case kAsnBoolean: return "boolean";
+    case kAsnCharacter: return "character";
     case kAsnString:
-    case kAsnString8: return "STRING";
-    case kAsnOid: return "OID";
-    case kAsnMetaEntity: return "META_ENTITY";
-    case kAsnBits: return "BITS";
+    case kAsnString8: return "string";
+    case kAsnOid: return "oid";
+    case kAsnMetaEntity: return "meta_entity";
+    case kAsnBits: return "bits";
     default: return "UNKNOWN";
   }
 }
@@ -610,17 +611,29 @@ class Parser {
   std::vector<Declared> declared_;
 };
 
-void Report(const SPathName& path, int line, const char* text) {
-  SString message;
-  message.Format(u"\"%s\", line %d: %s", path, line, SString(text));
-  ReportDiagnostic(MV_DIAG_ERROR, -1, path.c_str(), line, 0, message.c_str());
-}
-
 void WriteOut(FILE* file, const std::string& text) {
   if (file) std::fwrite(text.data(), 1, text.size(), file);
 }
 
 }  // namespace
+
+void CAsnFile::ReportError(int line, const SString& text) const {
+  SString message;
+  if (m_entry.empty()) {
+    if (line < 0)
+      message.Format(u"\"%s\": %s", m_path, text);
+    else
+      message.Format(u"\"%s\", line %d: %s", m_path, line, text);
+    ReportDiagnostic(MV_DIAG_ERROR, -1, m_path.c_str(), line, 0, message.c_str());
+    return;
+  }
+  // The line counts within the part, not within the archive.
+  if (line < 0)
+    message.Format(u"\"%s\" (%s): %s", m_shownPath, m_entry, text);
+  else
+    message.Format(u"\"%s\" (%s), line %d: %s", m_shownPath, m_entry, line, text);
+  ReportDiagnostic(MV_DIAG_ERROR, -1, m_shownPath.c_str(), -1, 0, message.c_str());
+}
 
 const char* AsnErrorText(int number) {
   for (const ErrorText& e : kErrors)
@@ -634,10 +647,7 @@ int CAsnFile::Read(AsnEntityTable table, void* context) {
   {
     FILE* file = std::fopen(nub::ToUtf8(m_path).c_str(), "rb");
     if (!file) {
-      const char* reason = errno ? std::strerror(errno) : "system error";
-      SString message;
-      message.Format(u"\"%s\": %s", m_path, SString(reason));
-      ReportDiagnostic(MV_DIAG_ERROR, -1, m_path.c_str(), -1, 0, message.c_str());
+      ReportError(-1, SString(errno ? std::strerror(errno) : "system error"));
       return 0;
     }
     char buffer[4096];
@@ -662,7 +672,7 @@ int CAsnFile::Read(AsnEntityTable table, void* context) {
       throw;
     }
   } catch (const AsnError& error) {
-    Report(m_path, line, AsnErrorText(error.number));
+    ReportError(line, SString(AsnErrorText(error.number)));
     return 0;
   }
   return 1;

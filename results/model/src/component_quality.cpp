@@ -4,6 +4,7 @@
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
+#include "mvdata/qualitymodelfile.h"
 #include "mvdata/values.h"
 
 namespace {
@@ -95,7 +96,14 @@ struct FactorSet {
 }  // namespace
 
 CMvQualityModel* CMvComponent::GetQualityModel() const {
-  return GetProject() ? GetProject()->GetQualityModel() : nullptr;
+  CMvProject* project = GetProject();
+  if (!project) return nullptr;
+  if (CMvQualityModel* model = project->GetQualityModel()) return model;
+  // Without a model for the project's language, a component of another language is rated
+  // against the model of its own.
+  CMvLanguage* language = GetLanguage();
+  CMvQualityModelFile* file = project->GetQualityModelFile();
+  return language && file ? file->FindQualityModel(language) : nullptr;
 }
 
 int CMvComponent::MapQualityModel(MvMapCallback callback, void* data) {

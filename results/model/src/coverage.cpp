@@ -162,7 +162,7 @@ int CMvProject::GetMCDCCoverage() {
         function->SetExecMCDC(function->GetExecMCDC() + e);
         file->m_nMinMCDC += m;
         file->m_nExecMCDC += e;
-        m_nMinMCDC += m;
+        AddtoMinMCDC(m);
         m_nExecMCDC += e;
 
         // Per vector over the whole project: how many tests achieved it, and which.

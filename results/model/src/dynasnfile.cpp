@@ -55,7 +55,7 @@ int OnTestDescription(const AsnRecord& record, void* context) {
   }
   SString text;
   text.Format(u"Undefined \"%s\" test. Description from ASN part unloaded", SString(name));
-  ReportDiagnostic(MV_DIAG_WARNING, 512, self->GetPath().c_str(), -1, 0, text.c_str());
+  ReportDiagnostic(MV_DIAG_WARNING, 512, self->GetShownPath().c_str(), -1, 0, text.c_str());
   return 0;
 }
 

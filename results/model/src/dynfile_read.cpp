@@ -73,6 +73,7 @@ void CDynFile::RemoveMapTest(CMvTest* test) {
 namespace {
 
 constexpr std::size_t kMaxToken = 16384;
+constexpr const char16_t* kUnknownTime = u"JJ/MM/AA-HH:MM:SS";
 
 enum class Tok {
   kEof,
@@ -261,6 +262,61 @@ int ToInt(const std::string& digits) {
   return value;
 }
 
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// The words of a function line after its index: the name, its parameter list and return clause
+// gathered into the full name (blanks normalised), and the words after them. A name written
+// with escapes stands for itself, unnormalised.
+struct FunctionWords {
+  SString name;
+  std::vector<SString> tail;
+};
+
+FunctionWords ReadFunctionWords(Scanner& scan) {
+  auto word = [&] { return SString(nub::FromUtf8(scan.word())); };
+  auto next = [&] {
+    if (scan.Next() == Tok::kTooLong) throw SyntaxError{"word too long"};
+  };
+  if (scan.token() != Tok::kNameWord) throw SyntaxError{"parse error"};
+  const SString first = word();
+  std::u16string full = first;
+  bool plain = true;
+  next();
+  if (scan.token() == Tok::kLParen) {
+    next();
+    std::u16string list;
+    while (scan.token() == Tok::kNameWord || scan.token() == Tok::kInteger) {
+      list += (list.empty() ? u"(" : u" ") + word();
+      next();
+    }
+    if (scan.token() != Tok::kRParen) throw SyntaxError{"parse error"};
+    next();
+    if (!list.empty()) full += u" " + list + u")";
+    plain = false;
+  }
+  if (scan.token() == Tok::kReturn) {
+    next();
+    if (scan.token() != Tok::kNameWord && scan.token() != Tok::kInteger)
+      throw SyntaxError{"parse error"};
+    full += u" RETURN " + word();
+    next();
+    plain = false;
+  }
+  FunctionWords words;
+  const SString decoded = MvDecodeArchiveWord(first);
+  words.name = plain && decoded != first ? decoded : NormalisedName(full);
+  while (scan.token() == Tok::kNameWord || scan.token() == Tok::kInteger) {
+    words.tail.push_back(word());
+    next();
+  }
+  return words;
+}
+
 class Parser {
  public:
   Parser(CDynFile& archive, std::string text) : archive_(archive), scan_(std::move(text)) {}
@@ -348,7 +404,7 @@ class Parser {
 
   void TestLine() {
     const int line = scan_.line();
-    const SString name = Word();
+    const SString name = MvDecodeArchiveWord(Word());
     Advance();
     if (Peek() != Tok::kWord) {
       Expect(Tok::kEol);
@@ -359,7 +415,9 @@ class Parser {
       if (state_ == 2) StartBlock(nullptr);
       return;
     }
-    const SString time = Word();
+    // The writer's stand-in for an unknown creation time reads as the empty text it stood for.
+    SString time = MvDecodeArchiveWord(Word());
+    if (time == kUnknownTime) time.clear();
     Advance();
     Expect(Tok::kEol);
     if (state_ == 1) {
@@ -412,33 +470,11 @@ class Parser {
   void FunctionLine() {
     const int index = ToInt(scan_.word());
     Advance();
-    if (Peek() != Tok::kNameWord) throw SyntaxError{"parse error"};
-    std::u16string full = Word();
-    Advance();
-    if (Accept(Tok::kLParen)) {
-      std::u16string list;
-      while (Peek() == Tok::kNameWord || Peek() == Tok::kInteger) {
-        list += (list.empty() ? u"(" : u" ") + Word();
-        Advance();
-      }
-      Expect(Tok::kRParen);
-      if (!list.empty()) full += u" " + list + u")";
-    }
-    if (Accept(Tok::kReturn)) {
-      if (Peek() != Tok::kNameWord && Peek() != Tok::kInteger) throw SyntaxError{"parse error"};
-      full += u" RETURN " + Word();
-      Advance();
-    }
-    SString tail;
-    bool first = true;
-    while (Peek() == Tok::kNameWord || Peek() == Tok::kInteger) {
-      if (first) tail = Word();
-      first = false;
-      Advance();
-    }
+    const FunctionWords words = ReadFunctionWords(scan_);
+    const SString tail = words.tail.empty() ? SString() : words.tail.front();
     CDynFunctionTable* table = archive_.GetFunctionTable();
     if (table) {
-      const SString name = NormalisedName(full);
+      const SString& name = words.name;
       CMvProject* project = archive_.GetProject();
       CMvComponent* found = project ? project->FindComponent(name.c_str()) : nullptr;
       auto* component =
@@ -589,6 +625,42 @@ class Parser {
 
 }  // namespace
 
+bool MvArchiveEscapes(char16_t c) {
+  return c <= u' ' || c == 0x7f || c == u'%' || c == u'\\' || c == u'(' || c == u')';
+}
+
+SString MvDecodeArchiveWord(const SString& word) {
+  if (word == u"%") return SString();
+  SString out;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const int high = word[i] == u'%' && i + 2 < word.size() ? HexDigit(word[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigit(word[i + 2]) : -1;
+    const char16_t c = low >= 0 ? static_cast<char16_t>(high * 16 + low) : u'\0';
+    const bool escaped = i == 0 || MvArchiveEscapes(c) || c == u'.' || c == u'<' || c == u'>';
+    if (low >= 0 && high < 8 && escaped) {
+      out += c;
+      i += 2;
+    } else {
+      out += word[i];
+    }
+  }
+  return out;
+}
+
+SString MvArchiveNameAsRead(const SString& written) {
+  Scanner scan(".NM.\n1 " + nub::ToUtf8(written) + " d\n");
+  try {
+    for (Tok expected : {Tok::kNM, Tok::kEol, Tok::kInteger})
+      if (scan.Next() != expected) return SString();
+    scan.Next();
+    const FunctionWords words = ReadFunctionWords(scan);
+    if (words.tail.size() != 1 || scan.token() != Tok::kEol) return SString();
+    return words.name;
+  } catch (const SyntaxError&) {
+    return SString();
+  }
+}
+
 int CDynFile::Load() {
   std::string text;
   {
@@ -638,6 +710,7 @@ void CDynFile::LoadAsn(long line) {
   ::close(made.fd);
   if (written) {
     CDynAsnFile descriptions(SString(made.path.c_str()).c_str(), m_path.c_str());
+    descriptions.SetShownSource(m_path, u"test descriptions");
     descriptions.SetProject(m_pProject);
     descriptions.LoadTests();
   }

@@ -5,7 +5,6 @@
 
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
-#include "mvdata/diagnostics.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/dynfile.h"
 #include "mvdata/project.h"
@@ -44,18 +43,42 @@ void WriteWordLine(std::string& out, const std::u16string& text, std::size_t wid
 }
 
 // The reader takes a test line's two words as default words: no blank, no '.', not only digits,
-// none of its separators and no keyword.
-bool ReadableWord(const SString& word) {
-  if (word.empty()) return false;
-  bool digits = true;
-  for (char16_t c : word) {
-    if (c <= u' ' || c == u'.' || c == u'\\' || c == u'<' || c == u'>' || c == u'(' || c == u')' ||
-        c == 0x7f)
-      return false;
-    digits = digits && c >= u'0' && c <= u'9';
+// none of its separators and no keyword; a function line's name as a name word, or as a
+// subprogram profile it normalises.
+bool IsKeyword(const std::u16string& word) {
+  for (const char16_t* k : {u"*NA*", u"*CM*", u"*MO*", u"*FI*", u"*CV*", u".NM.", u".CC.", u".SC.",
+                            u".MC.", u".SA.", u".CA.", u"RETURN"})
+    if (word == k) return true;
+  return false;
+}
+
+std::u16string Escaped(const SString& text, std::u16string_view stops) {
+  if (text.empty()) return u"%";
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  auto escape = [&](char16_t c) { return std::u16string{u'%', kHex[c >> 4], kHex[c & 15]}; };
+  std::u16string out;
+  for (char16_t c : text) {
+    if (MvArchiveEscapes(c) || stops.find(c) != std::u16string_view::npos)
+      out += escape(c);
+    else
+      out += c;
   }
-  return !digits && word != u"*NA*" && word != u"*CM*" && word != u"*MO*" && word != u"*FI*" &&
-         word != u"RETURN";
+  // A word of digits only, or a keyword, begins with an escape.
+  const bool digits = out.find_first_not_of(u"0123456789") == std::u16string::npos;
+  if (digits || IsKeyword(out)) out = escape(out.front()) + out.substr(1);
+  return out;
+}
+
+std::u16string TestWord(const SString& text) { return Escaped(text, u".<>"); }
+
+std::u16string TestLine(const CMvTest* test) {
+  return TestWord(test->name) + u" " +
+         (test->execDate.empty() ? std::u16string(kNoDate) : TestWord(test->execDate));
+}
+
+std::u16string FunctionName(const SString& name) {
+  const bool asItStands = !name.empty() && MvArchiveNameAsRead(name) == name;
+  return asItStands ? std::u16string(name) : Escaped(name, u"");
 }
 
 class Writer {
@@ -65,9 +88,8 @@ class Writer {
   void Line(const std::u16string& text) { WriteArchiveLine(out_, text.c_str(), 100); }
 
   void Test(CMvTest* test) {
-    const std::u16string testLine = test->name + u" " + test->execDate;
     Line(u"*MO*");
-    Line(testLine);
+    Line(TestLine(test));
     Functions(test);
     Line(u".CC.");
     for (std::size_t i = 0; i < functions_.size(); ++i)
@@ -91,7 +113,7 @@ class Writer {
       functions_.emplace_back(f, exec);
       index_[f] = ++counter;
       const CMvSourceFile* file = f->GetSourceFile();
-      Line(Number(counter) + u" " + f->GetName() + u" " +
+      Line(Number(counter) + u" " + FunctionName(f->GetName()) + u" " +
            (file ? std::u16string(file->date) : std::u16string(kNoDate)));
     }
     for (const auto& [f, exec] : functions_) {
@@ -101,7 +123,7 @@ class Writer {
         if (!callee || index_.contains(callee)) continue;
         index_[callee] = ++counter;
         const SString& date = callee->GetDate();
-        Line(Number(counter) + u" " + callee->GetName() + u" " +
+        Line(Number(counter) + u" " + FunctionName(callee->GetName()) + u" " +
              (date.empty() ? std::u16string(kNoDate) : std::u16string(date)));
       }
     }
@@ -189,18 +211,6 @@ class Writer {
 
 int CDynFile::Save() {
   if (!m_pDynamicFile) return -1;
-  for (MvPosition p = m_pDynamicFile->GetFirstTestPosition(); p;) {
-    const CMvTest* test = m_pDynamicFile->GetNextTest(p);
-    if (!ReadableWord(test->name) || !ReadableWord(test->execDate)) {
-      SString text;
-      text.Format(
-          u"\"%s %s\" test cannot be saved: its name and creation time must be words "
-          u"without blank, '.', brackets or parentheses, and not only digits",
-          test->name, test->execDate);
-      ReportDiagnostic(MV_DIAG_ERROR, 515, m_path.c_str(), -1, 0, text.c_str());
-      return -1;
-    }
-  }
   std::string out;
   Writer writer(out);
   for (const char16_t* line : {u"<archive VD2.0>", u"*NA*", u"Application_courante", u"*CV*",
@@ -208,7 +218,7 @@ int CDynFile::Save() {
     writer.Line(line);
   for (MvPosition p = m_pDynamicFile->GetFirstTestPosition(); p;) {
     const CMvTest* test = m_pDynamicFile->GetNextTest(p);
-    writer.Line(test->name + u" " + test->execDate);
+    writer.Line(TestLine(test));
   }
   for (MvPosition p = m_pDynamicFile->GetFirstTestPosition(); p;)
     writer.Test(m_pDynamicFile->GetNextTest(p));

@@ -53,6 +53,18 @@ int CMvSourceFile::GetFctComponentCount() const {
   return count;
 }
 
+bool CMvSourceFile::HasMcdc() const {
+  return FirstComponent(*this, [](const CMvComponent& c) {
+           return c.IsFctComponent() && static_cast<const CMvFctComponent&>(c).HasMcdc();
+         }) != nullptr;
+}
+
+bool CMvStaticFile::HasMcdc() const {
+  for (MvPosition p = GetFirstSourceFilePosition(); p;)
+    if (GetNextSourceFile(p)->HasMcdc()) return true;
+  return false;
+}
+
 void CMvSourceFile::SortComponent() {
   ExchangeSort(m_lComponent, [](const CMvComponent* c) -> const SString& { return c->GetName(); });
 }

@@ -188,7 +188,7 @@ int CMcdcAsnFile::OnSource(const AsnRecord& record) {
   } else {
     SString text;
     text.Format(u"Undefined \"%s\" source file in mcdc part", SString(written));
-    ReportDiagnostic(MV_DIAG_WARNING, 226, m_path.c_str(), -1, 0, text.c_str());
+    ReportDiagnostic(MV_DIAG_WARNING, 226, GetShownPath().c_str(), -1, 0, text.c_str());
   }
   return 0;
 }
@@ -201,7 +201,7 @@ int CMcdcAsnFile::OnComponent(const AsnRecord& record) {
   } else {
     SString text;
     text.Format(u"Undefined \"%s\" component in mcdc part", SString(name));
-    ReportDiagnostic(MV_DIAG_WARNING, 227, m_path.c_str(), -1, 0, text.c_str());
+    ReportDiagnostic(MV_DIAG_WARNING, 227, GetShownPath().c_str(), -1, 0, text.c_str());
   }
   return 0;
 }
@@ -221,7 +221,7 @@ void CMcdcAsnFile::BuildDecision(CMvFctComponent* function, const SString& text)
     SString message;
     message.Format(u"For \"%s\" component bad \"%s\" decision description. Decision not loaded.",
                    function->GetName(), text);
-    ReportDiagnostic(MV_DIAG_ERROR, 230, m_path.c_str(), -1, 0, message.c_str());
+    ReportDiagnostic(MV_DIAG_ERROR, 230, GetShownPath().c_str(), -1, 0, message.c_str());
   };
   const std::vector<SString> fields = SplitFields(text);
   std::size_t at = 0;
@@ -236,7 +236,7 @@ void CMcdcAsnFile::BuildDecision(CMvFctComponent* function, const SString& text)
     SString message;
     message.Format(u"For \"%s\" component cannot find the statement from \"%d\" line",
                    function->GetName(), line);
-    ReportDiagnostic(MV_DIAG_WARNING, 228, m_path.c_str(), -1, 0, message.c_str());
+    ReportDiagnostic(MV_DIAG_WARNING, 228, GetShownPath().c_str(), -1, 0, message.c_str());
     return;
   }
   if (ddp != 0 && !statement->IsStmtCtrl()) {
@@ -244,7 +244,7 @@ void CMcdcAsnFile::BuildDecision(CMvFctComponent* function, const SString& text)
     message.Format(
         u"For \"%s\" component cannot find the statement from \"%d\" line with DDP = \"%d\"",
         function->GetName(), line, ddp);
-    ReportDiagnostic(MV_DIAG_WARNING, 229, m_path.c_str(), -1, 0, message.c_str());
+    ReportDiagnostic(MV_DIAG_WARNING, 229, GetShownPath().c_str(), -1, 0, message.c_str());
     return;
   }
 
@@ -306,6 +306,7 @@ int MvLoadStaticArchive(const SPathName& path, CMvProject* project) {
   int result = archive.Load();
   if (!archive.GetAsnPath().IsEmpty()) {
     CMcdcAsnFile descriptions(archive.GetAsnPath().c_str());
+    descriptions.SetShownSource(path, u"MC/DC descriptions");
     descriptions.SetProject(project);
     const int read = descriptions.Load();
     if (result == 0) result = read;

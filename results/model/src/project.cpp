@@ -43,9 +43,9 @@ void CMvProject::AddReleaseHook(ReleaseHook hook) {
     m_releaseHooks.push_back(hook);
 }
 
+// The metric base went first (the destructor's first call): only the registries' hooks are left.
 void CMvProject::ReleaseOwned() {
   for (ReleaseHook hook : std::exchange(m_releaseHooks, {})) hook(this);
-  DeleteMetricBase();
 }
 
 void CMvProject::DeleteMetricBase() {

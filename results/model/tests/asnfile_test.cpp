@@ -214,7 +214,7 @@ TEST(AsnWrite, DefinitionsAndStringsReadBackTheSame) {
   AsnWriteDefinitions(out, table);
   EXPECT_EQ(out,
             "Entities_Definitions DEFINITIONS ::= BEGIN\n"
-            "pair ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tid INTEGER,\n\t\ttags SEQUENCE OF STRING\n"
+            "pair ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tid integer,\n\t\ttags SEQUENCE OF string\n"
             "\t}\n}\n");
   std::string text;
   AsnWriteString(text, nullptr);

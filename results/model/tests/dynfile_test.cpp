@@ -2,8 +2,14 @@
 // warnings and errors.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "diag_capture.h"
 #include "mrv_test/support.h"
@@ -12,9 +18,11 @@
 #include "mvdata/diagnostics.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/dynfile.h"
+#include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/relation.h"
 #include "mvdata/sourcefile.h"
+#include "mvdata/stafile.h"
 #include "mvdata/statement.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
@@ -163,18 +171,288 @@ TEST_F(DynArchive, EmptyFilesAndTests) {
             kHead + "idle x\n*MO*\nidle x\n.NM.\n.CC.\n.SC.\n.MC.\n.CA.\n.SA.\n*FI*\n");
 }
 
-TEST_F(DynArchive, NamesTheReaderCouldNotTakeAreRefused) {
-  for (const char16_t* name : {u"two words", u"v1.2", u"123", u"", u"a(b)", u"*FI*"}) {
-    Model m;
-    auto* file = new CMvDynamicFile(SPathName(u"/prj/r.dyn"), u"VD2.0");
-    m.project.LinkDynamicFile(file);
-    file->LinkTest(new CMvTest(u"fine", u"", false, u"t0", u"", u"", -1));
-    file->LinkTest(new CMvTest(name, u"", false, u"14/12/26-10:00:00", u"", u"", -1));
-    CapturedErrors errors;
-    EXPECT_EQ(Save(m.project, file, m_dir / "r.dyn"), -1) << nub::ToUtf8(name);
-    EXPECT_NE(errors.Text().find("Error [515]"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "r.dyn"));
+// Decoding takes back what the writer escapes; any other '%' of an older archive stays.
+TEST(ArchiveWords, DecodingTakesBackOnlyWhatTheWriterEscapes) {
+  const std::pair<const char16_t*, const char16_t*> rows[] = {
+      {u"%", u""},          {u"a%20b", u"a b"},   {u"%25", u"%"},
+      {u"%342", u"42"},     {u"%2ENM.", u".NM."}, {u"v1%2E2%3C%3E", u"v1.2<>"},
+      {u"50%41", u"50%41"}, {u"x%2", u"x%2"},     {u"x%C3%A9", u"x%C3%A9"},
+      {u"%%", u"%%"},       {u"ab%5C", u"ab\\"}};
+  for (const auto& [written, read] : rows)
+    EXPECT_EQ(MvDecodeArchiveWord(SString(written)), SString(read)) << nub::ToUtf8(written);
+}
+
+// Test names and creation times, and function names, that the reader could not take as they
+// stand come back as they were; names it reads whole are written as they are.
+TEST_F(DynArchive, EveryTestAndFunctionNameRoundTrips) {
+  const char16_t* functions[] = {u"A::operator int",
+                                 u"max<int, long>",
+                                 u"operator()",
+                                 u"operator%",
+                                 u"Put (Item, Count) RETURN Natural",
+                                 u".NM.",
+                                 u"42",
+                                 u"a\\b",
+                                 u"ns::f(int)",
+                                 u"\u00e9t\u00e9 %41"};
+  struct TestName {
+    const char16_t* name;
+    const char16_t* time;
+  } tests[] = {{u"two words", u"14/12/26-10:00:00"},
+               {u"v1.2", u""},
+               {u"123", u"x y"},
+               {u"", u"t0"},
+               {u"a(b)<c>", u"1.5"},
+               {u"*FI*", u"RETURN"},
+               {u"RETURN", u"z"},
+               {u"50%", u"%"}};
+  auto build = [&](Model& m) {
+    std::vector<CMvFunction*> made;
+    for (const char16_t* name : functions) {
+      auto* f = new CMvFunction(u"Function", 1, -1, -1, name, 0, u"", u"", 203, u"");
+      f->LinkProject(&m.project);
+      f->LinkSourceFile(m.source);
+      made.push_back(f);
+    }
+    return made;
+  };
+  Model m;
+  const std::vector<CMvFunction*> made = build(m);
+  for (CMvFunction* f : made) {
+    auto* ctrl = new CMvStmtCtrl(u":SI", 2, -1, -1, 304, 1, u"c");
+    ctrl->LinkFctComponent(f);
+    for (int n : {1, 2}) ctrl->LinkDestinationBranch(new CMvBranch(n));
   }
+  auto* file = new CMvDynamicFile(SPathName(u"/prj/names.dyn"), u"VD2.0");
+  m.project.LinkDynamicFile(file);
+  int count = 0;
+  for (const TestName& t : tests) {
+    auto* test = new CMvTest(t.name, u"", false, t.time, u"", u"", -1);
+    file->LinkTest(test);
+    for (CMvFunction* f : made) {
+      auto* exec = new CMvStatementExec;
+      exec->LinkTest(test);
+      exec->LinkFctComponent(f);
+      exec->Init(f);
+      exec->AddDdpValueInPosition(1, ++count);
+    }
+  }
+  const std::string path = m_dir / "names.dyn";
+  ASSERT_EQ(Save(m.project, file, path), 0);
+  const std::string text = mrv::test::ReadFile(path);
+  EXPECT_NE(text.find("\n5 Put (Item, Count) RETURN Natural 01/12/26-09:00:00\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\ntwo%20words 14/12/26-10:00:00\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nv1%2E2 JJ/MM/AA-HH:MM:SS\n"), std::string::npos) << text;
+
+  Model other;
+  const std::vector<CMvFunction*> again = build(other);
+  for (CMvFunction* f : again) {
+    auto* ctrl = new CMvStmtCtrl(u":SI", 2, -1, -1, 304, 1, u"c");
+    ctrl->LinkFctComponent(f);
+    for (int n : {1, 2}) ctrl->LinkDestinationBranch(new CMvBranch(n));
+  }
+  CapturedErrors errors;
+  CDynFile in(SPathName(path.c_str()));
+  in.LinkToProject(&other.project);
+  ASSERT_EQ(in.Load(), 0);
+  EXPECT_EQ(errors.Text(), "");
+  CMvDynamicFile* loaded = in.GetDynamicFile();
+  ASSERT_EQ(loaded->GetTestCount(), static_cast<int>(std::size(tests)));
+  count = 0;
+  MvPosition p = loaded->GetFirstTestPosition();
+  for (const TestName& t : tests) {
+    CMvTest* test = loaded->GetNextTest(p);
+    EXPECT_EQ(test->name, t.name);
+    EXPECT_EQ(test->execDate, t.time);
+    ASSERT_EQ(test->GetStatementExecCount(), static_cast<int>(std::size(functions)))
+        << nub::ToUtf8(t.name);
+    MvPosition e = test->GetFirstStatementExecPosition();
+    for (CMvFunction* f : again) {
+      const CMvStatementExec* exec = test->GetNextStatementExec(e);
+      EXPECT_EQ(exec->GetFctComponent(), f) << nub::ToUtf8(f->GetName());
+      EXPECT_EQ(exec->GetDDPCounts(), (SVector<int>{0, ++count}));
+    }
+  }
+  const std::string resaved = m_dir / "resaved.dyn";
+  ASSERT_EQ(Save(other.project, loaded, resaved), 0);
+  EXPECT_EQ(mrv::test::ReadFile(resaved), text);
+}
+
+// Per test name, per function name, the DDP counts its executions hold.
+using Counts = std::map<std::u16string, std::map<std::u16string, SVector<int>>>;
+
+Counts CountsOf(const CMvProject& project) {
+  Counts counts;
+  for (MvPosition d = project.GetFirstDynamicFilePosition(); d;) {
+    CMvDynamicFile* file = project.GetNextDynamicFile(d);
+    for (MvPosition t = file->GetFirstTestPosition(); t;) {
+      CMvTest* test = file->GetNextTest(t);
+      auto& functions = counts[test->name];
+      for (MvPosition e = test->GetFirstStatementExecPosition(); e;) {
+        const CMvStatementExec* exec = test->GetNextStatementExec(e);
+        functions[exec->GetFctComponent()->GetName()] = exec->GetDDPCounts();
+      }
+    }
+  }
+  return counts;
+}
+
+// A project with an application and the examples' static archives loaded.
+struct ExamplesProject {
+  CMvProject project{SPathName(u"/prj/sample.mpj")};
+  ExamplesProject(const std::filesystem::path& dir, const std::vector<std::string>& units) {
+    auto* base = new CMvMetricBase;
+    base->NewLanguage(u"1", u"C");
+    project.SetMetricBase(base);
+    (new CMvApplication(u"Application", 0, 0, 0, u"app", 0, u""))->LinkProject(&project);
+    for (const std::string& unit : units)
+      EXPECT_EQ(MvLoadStaticArchive(SPathName((dir / (unit + ".sta")).c_str()), &project), 0);
+  }
+  CMvDynamicFile* Load(const std::string& path) {
+    CDynFile in(SPathName(path.c_str()));
+    in.LinkToProject(&project);
+    EXPECT_EQ(in.Load(), 0) << path;
+    return in.GetDynamicFile();
+  }
+};
+
+// The sample project analysed for instrumentation, built with the test probes and run: the
+// archive made of what its probes recorded (an entry counts for DDP 1, a branch for its DDP) is
+// loaded, saved, merged with itself and loaded again without losing a test or a count.
+TEST_F(DynArchive, TheExamplesInstrumentedRunSurvivesSaveMergeAndLoad) {
+  namespace fs = std::filesystem;
+  const fs::path analyzer = fs::path(MRV_INSTALL_DIR) / "bin" / "mrv_c";
+  const fs::path source = MRV_SOURCE_DIR;
+  if (!fs::exists(analyzer)) GTEST_SKIP() << "no " << analyzer;
+  if (std::system("command -v gcc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gcc";
+  const fs::path work = m_dir.Path() / "ex";
+  fs::create_directories(work);
+  std::vector<std::string> units;
+  for (const auto& entry : fs::directory_iterator(source / "examples")) {
+    const auto extension = entry.path().extension();
+    if (extension != ".c" && extension != ".h") continue;
+    fs::copy_file(entry.path(), work / entry.path().filename());
+    if (extension == ".c") units.push_back(entry.path().stem().string());
+  }
+  std::string copies;
+  for (const std::string& unit : units) {
+    const std::string command = "cd '" + work.string() + "' && '" + analyzer.string() +
+                                "' -nodate -inst '" + unit + ".c' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    copies += " '" + unit + ".inst.c'";
+  }
+  const fs::path probe = source / "tests" / "probe";
+  const std::string build = "cd '" + work.string() + "' && gcc -w -I'" + probe.string() +
+                            "' -o inst" + copies + " '" + (probe / "kvt_probe.c").string() +
+                            "' && KVT_PROBE_LOG='" + (work / "probes").string() +
+                            "' ./inst >/dev/null 2>&1";
+  ASSERT_EQ(std::system(build.c_str()), 0) << build;
+
+  ExamplesProject run(work, units);
+  auto* file = new CMvDynamicFile(SPathName(u"/prj/run.dyn"), u"VD2.0");
+  run.project.LinkDynamicFile(file);
+  // Two tests of the run: one dated, one named with a blank and without creation time, as the
+  // description reader makes them.
+  for (const auto& [name, time] :
+       {std::pair{u"examples", u"18/12/26-06:00:00"}, std::pair{u"second run", u""}}) {
+    auto* test = new CMvTest(name, u"", false, time, u"./inst", u"", 0);
+    file->LinkTest(test);
+    std::map<std::string, CMvStatementExec*> execs;
+    std::ifstream probes(work / "probes");
+    for (std::string line; std::getline(probes, line);) {
+      std::istringstream words(line);
+      std::string kind, function;
+      int number = 0;
+      int ddp = 0;
+      words >> kind >> function >> number >> ddp;
+      if (kind != "CD1" && kind != "CDX") continue;
+      CMvStatementExec*& exec = execs[function];
+      if (!exec) {
+        // The archive names a function after its unit ("main/main"), a probe by its own name.
+        const std::u16string own = nub::FromUtf8(function);
+        CMvFctComponent* f = nullptr;
+        for (MvPosition p = run.project.GetFirstComponentPosition(); p && !f;) {
+          CMvComponent* c = run.project.GetNextComponent(p);
+          const std::u16string& name = c->GetName();
+          const bool named = name == own || (name.size() > own.size() && name.ends_with(own) &&
+                                             name[name.size() - own.size() - 1] == u'/');
+          if (named && c->IsFctComponent()) f = static_cast<CMvFctComponent*>(c);
+        }
+        ASSERT_TRUE(f) << function;
+        exec = new CMvStatementExec;
+        exec->LinkTest(test);
+        exec->LinkFctComponent(f);
+        exec->Init(f);
+      }
+      const int position = kind == "CD1" ? 0 : ddp - 1;
+      exec->AddDdpValueInPosition(position, exec->GetDDPValue(position) + 1);
+    }
+    ASSERT_GT(execs.size(), 5u);
+  }
+  const Counts recorded = CountsOf(run.project);
+  const std::string first = m_dir / "run.dyn";
+  ASSERT_EQ(Save(run.project, file, first), 0);
+
+  // Loaded and saved again: the same file.
+  ExamplesProject loaded(work, units);
+  CMvDynamicFile* again = loaded.Load(first);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(CountsOf(loaded.project), recorded);
+  const std::string second = m_dir / "again.dyn";
+  ASSERT_EQ(Save(loaded.project, again, second), 0);
+  EXPECT_EQ(mrv::test::ReadFile(second), mrv::test::ReadFile(first));
+
+  // Merged with itself: the second copy's tests join the first under names not yet taken.
+  ExamplesProject merged(work, units);
+  CMvDynamicFile* into = merged.Load(first);
+  CMvDynamicFile* from = merged.Load(second);
+  ASSERT_TRUE(into && from);
+  std::vector<CMvTest*> moved;
+  for (MvPosition t = from->GetFirstTestPosition(); t;) moved.push_back(from->GetNextTest(t));
+  for (CMvTest* test : moved) {
+    from->UnlinkTest(test);
+    test->name = merged.project.GetTestName(test->name);
+    into->LinkTest(test);
+  }
+  const std::string both = m_dir / "merged.dyn";
+  ASSERT_EQ(Save(merged.project, into, both), 0);
+  ExamplesProject last(work, units);
+  CMvDynamicFile* whole = last.Load(both);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->GetTestCount(), 4);
+  const Counts read = CountsOf(last.project);
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read.at(u"examples"), recorded.at(u"examples"));
+  EXPECT_EQ(read.at(u"second run"), recorded.at(u"second run"));
+  for (const auto& [name, functions] : read) {
+    if (name == u"examples" || name == u"second run") continue;
+    EXPECT_TRUE(functions == recorded.at(u"examples") || functions == recorded.at(u"second run"))
+        << nub::ToUtf8(name);
+  }
+  EXPECT_EQ(m_errors.Text(), "");
+}
+
+// The description part is read from a private copy, but its messages name the archive.
+TEST_F(DynArchive, DescriptionWarningsNameTheArchive) {
+  Model m;
+  auto* described = new CMvDynamicFile(SPathName(u"/prj/d.dyn"), u"VD2.0");
+  described->LinkTest(new CMvTest(u"t9", u"", false, u"x", u"", u"", 0));
+  std::string part;
+  MvAppendTestDescriptions(part, described);
+  delete described;
+  ASSERT_EQ(Load(m.project, kHead + "*FI*\n" + part), 0);
+  EXPECT_EQ(Reported(),
+            ": Warning [512]: Undefined \"t9\" test. Description from ASN part unloaded\n");
+
+  Model broken;
+  CapturedErrors errors;
+  ASSERT_EQ(Load(broken.project, kHead + "*FI*\nEntities_Definitions DEFINITIONS ::= BEGIN\n"
+                                         "test_description ::= {\n{1}\n}\nEND\n"),
+            0);
+  EXPECT_EQ(mrv::test::Without(errors.Text(), m_dir / "in.dyn"),
+            ": Error [-1]: \"\" (test descriptions), line 2: missing entity definition\n");
 }
 
 TEST_F(DynArchive, ADuplicateTestIsReportedAndTheFirstKept) {

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "mvdata/component.h"
+#include "mvdata/decision.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/rule.h"
 #include "mvdata/ruleviolation.h"
 #include "mvdata/sourcefile.h"
+#include "mvdata/statement.h"
 #include "mvdata/staticfile.h"
 #include "nubbase/format.h"
 
@@ -71,6 +73,28 @@ TEST(ModelFiles, StaticFileSortsByTheLastNameAfterAnySlash) {
   for (MvPosition p = archive.GetFirstSourceFilePosition(); p;)
     order += nub::ToUtf8(archive.GetNextSourceFile(p)->GetFileName()) + " ";
   EXPECT_EQ(order, "Y.c x.c z.c ");
+}
+
+TEST(ModelFiles, McdcOfASourceFileAndOfAStaticFile) {
+  CMvStaticFile archive(SPathName(u"/prj/x.sta"));
+  CMvSourceFile plain(SPathName(u"/prj/p.c"), 0, u"", 0),
+      decided(SPathName(u"/prj/d.c"), 0, u"", 0);
+  archive.LinkSourceFile(&plain);
+  std::unique_ptr<CMvFunction> f(Function(u"f", 0, 10)), g(Function(u"g", 20, 10));
+  std::unique_ptr<CMvModule> m(new CMvModule(u"module", 1, 0, 90, u"m", -1, u""));
+  f->LinkSourceFile(&plain);
+  m->LinkSourceFile(&plain);
+  g->LinkSourceFile(&decided);
+  EXPECT_EQ(g->GetFunctionScope(), u"");
+  auto* statement = new CMvStmtCtrl(u":SI", 21, -1, -1, 304, 1, u"a");
+  statement->LinkFctComponent(g.get());
+  EXPECT_FALSE(decided.HasMcdc());  // a control statement without decision
+  statement->LinkDecision(new CMvDecision(u"(a)", 21, 0, 0, 0, 1));
+  EXPECT_TRUE(decided.HasMcdc());
+  EXPECT_FALSE(plain.HasMcdc());
+  EXPECT_FALSE(archive.HasMcdc());
+  archive.LinkSourceFile(&decided);
+  EXPECT_TRUE(archive.HasMcdc());
 }
 
 // A rule, a file and a component holding one violation, deleted in every order.

@@ -1,6 +1,7 @@
 // Components, relations, generic objects and domains: who is deleted, once, and who is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -9,8 +10,10 @@
 #include "mvdata/callinstance.h"
 #include "mvdata/component.h"
 #include "mvdata/domain.h"
+#include "mvdata/dynamicfile.h"
 #include "mvdata/generic.h"
 #include "mvdata/project.h"
+#include "mvdata/qualitymodelfile.h"
 #include "mvdata/relation.h"
 #include "mvdata/ruleviolation.h"
 #include "mvdata/sourcefile.h"
@@ -130,8 +133,18 @@ TEST_F(DeletionLog, ProjectDeletesItsComponentsAndContainersOnce) {
   outer->LinkGenericObject(inner);
   inner->LinkGenericObject(Tracked(new CMvLeaf(u"k", u"leaf", u"data"), 6));
 
+  project->LinkQualityModelFile(Tracked(new CMvQualityModelFile, 7));
+  project->LinkDynamicFile(Tracked(new CMvDynamicFile(SPathName(u"/prj/r.dyn"), u"VD2.0"), 8));
+
   delete project;
-  for (std::uintptr_t id = 1; id <= 6; ++id) EXPECT_EQ(Times(id), 1) << id;
+  for (std::uintptr_t id = 1; id <= 8; ++id) EXPECT_EQ(Times(id), 1) << id;
+  // Components, then the quality-model file, the dynamic files and the containers.
+  auto at = [&](std::uintptr_t id) {
+    return std::find(deleted().begin(), deleted().end(), id) - deleted().begin();
+  };
+  EXPECT_LT(at(2), at(7));
+  EXPECT_LT(at(7), at(8));
+  EXPECT_LT(at(8), at(4));
   // The domain is not the project's: it stays, without its components and project.
   EXPECT_EQ(domain->GetComponentCount(), 0);
   EXPECT_EQ(domain->GetProject(), nullptr);

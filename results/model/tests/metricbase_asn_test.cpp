@@ -36,7 +36,7 @@ TEST(EntityDefinitions, WrittenAndReadBack) {
   rule->LinkLanguage(c);
   const std::string text = Saved(base, {c, vg, bare, alias, rule});
   EXPECT_NE(
-      text.find("language ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tidentity OID,\n\t\tname STRING\n"
+      text.find("language ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tidentity oid,\n\t\tname string\n"
                 "\t}\n}\n"),
       std::string::npos)
       << text;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "mvdata/metricbase.h"
 #include "mvviewer/pseudo_code.h"
 
 namespace layered {
@@ -160,6 +161,11 @@ CallGraphValues ComputeCallGraphValues(Graph& graph, const CallGraphLimits& limi
     const double l = static_cast<double>(totals.length);
     v.entropy = (l * Log2(l) - totals.lengthLog) / l;
     if (!(v.entropy > 0)) v.entropy = 0;
+  }
+  if (!v.complete) {
+    // Sums over part of the paths measure nothing: these two are marked as not computed.
+    v.testability = CMvMetricBase::m_fUndefinedValue;
+    v.entropy = CMvMetricBase::m_fUndefinedValue;
   }
   return v;
 }

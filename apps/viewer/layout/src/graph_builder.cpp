@@ -277,3 +277,34 @@ CMetricValueTable* CGraphBuilder::ComputeCallGraphMetrics(CDomainElement* root) 
   metrics_->Set(kBuiltinEntropy, static_cast<float>(values_.entropy));
   return metrics_.get();
 }
+
+// ---- the environment's builders
+
+CGraphBuilder* CGraphBuilderMap::Find(const CWorkSpace* workspace) const {
+  const auto found = builders_.find(workspace);
+  return found == builders_.end() ? nullptr : found->second.get();
+}
+
+CGraphBuilder* CGraphBuilderMap::Get(CWorkSpace& workspace, bool rebuild, int inheritance) {
+  std::unique_ptr<CGraphBuilder>& builder = builders_[&workspace];
+  if (builder && !rebuild && builder->DrawsInheritance() == inheritance) return builder.get();
+  builder = std::make_unique<CGraphBuilder>(inheritance, configuration_);
+  builder->Build(workspace);
+  return builder.get();
+}
+
+void CGraphBuilderMap::Remove(const CWorkSpace* workspace) { builders_.erase(workspace); }
+
+bool CGraphBuilderMap::ComputeCallGraphMetrics(CWorkSpace& workspace, const CComponent& component,
+                                               CMetricValueTable& table) {
+  if (workspace.GetKind() != kWorkspaceKindFunction) return false;
+  CDomainElement* element = workspace.ElementOfComponent(&component);
+  if (!element) return false;
+  // A builder drawing inheritance has no calls: the metrics need one drawing them.
+  CGraphBuilder* builder = Get(workspace, false, 0);
+  if (!builder->FindNode(element)) return false;
+  const CMetricValueTable* computed = builder->ComputeCallGraphMetrics(element);
+  for (int index = kBuiltinNodes; index <= kBuiltinEntropy; ++index)
+    table.Set(index, computed->Get(index));
+  return true;
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "mvdata/metricbase.h"
 #include "mvlayout/call_metrics.h"
 #include "mvviewer/pseudo_code.h"
 
@@ -143,6 +144,10 @@ TEST(CallGraphMetrics, AWalkStopsWhenItsStepsRunOut) {
     const layered::CallGraphValues v = layered::ComputeCallGraphValues(e.graph, limits);
     EXPECT_EQ(v.complete, row.complete) << row.steps;
     EXPECT_EQ(v.indirectCalls, row.indirectCalls) << row.steps;
+    // Values of a cut walk are marked, not half-computed.
+    const bool marked = v.testability == CMvMetricBase::m_fUndefinedValue &&
+                        v.entropy == CMvMetricBase::m_fUndefinedValue;
+    EXPECT_EQ(marked, !row.complete) << row.steps;
     for (layered::Node* n = e.graph.nodes; n; n = n->next) EXPECT_FALSE(n->onPath);
   }
 }

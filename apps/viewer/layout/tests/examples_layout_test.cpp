@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "mrv_test/support.h"
 #include "mvdata/component.h"
 #include "mvdata/metricbase.h"
+#include "mvdata/qualityobject.h"
 #include "mvdata/stafile.h"
 #include "mvlayout/graph_builder.h"
 #include "mvviewer/workspace.h"
@@ -110,6 +112,58 @@ TEST(ExamplesLayout, TheExamplesFunctionsLayOutAndMeasureAsRecorded) {
   const fs::path golden = fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data" / "examples_layout.txt";
   if (std::getenv("MRV_UPDATE_GOLDEN")) mrv::test::WriteFile(golden, dump);
   EXPECT_EQ(dump, mrv::test::ReadFile(golden));
+}
+
+// A function workspace with the environment's builders gives every function the call-graph
+// metrics of its call graph, and keeps none of them in the results model.
+TEST(ExamplesLayout, WorkspaceCallGraphValuesAreTheCallGraphsOwn) {
+  mrv::test::ScratchDir dir;
+  mrv::test::FunctionProject project;
+  std::string why;
+  if (!LoadExamples(dir, project, why)) GTEST_SKIP() << why;
+  ASSERT_FALSE(HasFailure());
+  project.WrapModel();
+  std::vector<CComponent*> functions = project.Functions();
+  CVectorIterator<CComponent*> all(functions);
+  CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);
+  CGraphBuilderMap builders;
+  workspace.SetCallGraphSource(&builders);
+  CGraphBuilder own;
+  own.Build(workspace);
+
+  // One metric per call-graph index, each with its own place in the value sets.
+  const char16_t* mnemonics[] = {u"NODES",    u"IND_CALLS", u"EDGES",   u"LEVELS",
+                                 u"HIER_CPX", u"STRU_CPX",  u"TESTBTY", u"ENTROPY"};
+  std::vector<std::unique_ptr<CMvFunctionMetric>> metrics;
+  std::vector<std::unique_ptr<CMetricItem>> items;
+  for (int i = 0; i < 8; ++i) {
+    metrics.push_back(std::make_unique<CMvFunctionMetric>(u"", u"", 50 + i, -HUGE_VAL, HUGE_VAL, 14,
+                                                          mnemonics[i], u""));
+    items.push_back(std::make_unique<CMetricItem>(metrics.back().get(), 37 + i));
+  }
+  int measured = 0;
+  for (CComponent* f : functions) {
+    float value = 0;
+    if (f->IsExternal()) {
+      EXPECT_FALSE(workspace.GetMetricValue(f, items[0].get(), value));
+      continue;
+    }
+    const CMetricValueTable* graph = own.ComputeCallGraphMetrics(workspace.ElementOfComponent(f));
+    for (const auto& item : items) {
+      ASSERT_TRUE(workspace.GetMetricValue(f, item.get(), value)) << Utf8(f->GetName());
+      EXPECT_EQ(value, graph->Get(item->GetIndex()))
+          << Utf8(f->GetName()) << " " << item->GetIndex();
+      EXPECT_FALSE(IsGlobalMetricValuePresent(f, item.get())) << Utf8(f->GetName());
+    }
+    EXPECT_GE(graph->Get(37), 1.0f) << Utf8(f->GetName());  // the function itself
+    ++measured;
+  }
+  EXPECT_GT(measured, 10);
+  // The builder stays with its workspace until the workspace goes.
+  EXPECT_NE(builders.Find(&workspace), nullptr);
+  builders.Remove(&workspace);
+  EXPECT_EQ(builders.Find(&workspace), nullptr);
+  items.clear();
 }
 
 }  // namespace

@@ -23,16 +23,24 @@ bool InTable(int index) { return index >= 0 && index < kBuiltinValueCount; }
 }  // namespace
 
 int CMetricValueTable::Set(int index, float value) {
-  if (InTable(index)) values_[index] = value;
+  if (InTable(index)) {
+    values_[index] = value;
+    set_[index] = true;
+  }
   return index;
 }
 
 int CMetricValueTable::Add(int index, float value) {
-  if (InTable(index)) values_[index] += value;
+  if (InTable(index)) {
+    values_[index] += value;
+    set_[index] = true;
+  }
   return index;
 }
 
 float CMetricValueTable::Get(int index) const { return InTable(index) ? values_[index] : 0.0f; }
+
+bool CMetricValueTable::IsSet(int index) const { return InTable(index) && set_[index]; }
 
 CCoverageSet::CCoverageSet(unsigned size) : size_(size), words_(size <= 32 ? 1 : size / 32 + 1) {}
 
@@ -126,6 +134,8 @@ void CComponent::ComputeMetrics(const CViewerQualityModel& model) {
     if (std::find(std::begin(kCopied), std::end(kCopied), item->GetIndex()) == std::end(kCopied)) {
       continue;
     }
+    // A value nothing computed stays undefined rather than becoming the table's 0.
+    if (!values_->IsSet(item->GetIndex())) continue;
     if (!CMvApiDomain::GlobalMetricValuePresent(component, item->GetMetric())) {
       CMvApiDomain::SetGlobalMetricValue(component, item->GetMetric(),
                                          values_->Get(item->GetIndex()));

@@ -518,12 +518,15 @@ int CControlGraphLCode::ComputeMetrics() {
       Swapped in(*this);
       BuildMergedTable();
       values = TableMetrics(Engine());
-      // An unreduced graph shows the path count the results hold for the function.
+      // An unreduced graph shows the path count the results hold for the function, when they
+      // hold one: a metric base declares NPATH whether or not a value was ever stored.
       CMvComponent* component = element_ ? element_->GetMvComponent() : nullptr;
       CMvMetricBase* base = engine_.project ? engine_.project->GetMetricBase() : nullptr;
       if (Engine().counts.reduction == 0 && component && base) {
-        if (CMvBasicMetric* npath = base->FindBasicMetric(u"NPATH", 0, component->GetLanguage()))
-          values[kPath] = static_cast<float>(component->GetBasicMetricValue(npath));
+        if (CMvBasicMetric* npath = base->FindBasicMetric(u"NPATH", 0, component->GetLanguage())) {
+          const auto held = static_cast<float>(component->GetBasicMetricValue(npath));
+          if (held != CMvMetricBase::m_fUndefinedValue) values[kPath] = held;
+        }
       }
     }
     for (int i = kEdges; i <= kReturns; ++i) metrics_->Set(i, values[static_cast<std::size_t>(i)]);

@@ -1,3 +1,6 @@
+#include <memory>
+
+#include "hostproj/project.h"
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
 
@@ -31,6 +34,29 @@ void AppendColumns(CIterator<Item*>* raw, int format, CEnvProject::ColumnList& l
 }  // namespace
 
 std::wstring CStaticColumn::GetName() const { return mvviewer::LoadViewerString(header_); }
+
+std::unique_ptr<CEnvProject> CEnvironment::OpenProject(std::wstring path, CMvProject* results,
+                                                       CMvApiBase* api,
+                                                       std::unique_ptr<CProjectBase> host) {
+  auto project = std::make_unique<CEnvProject>(*this, std::move(path));
+  project->SetMvProject(results);
+  project->SetApiRoot(api);
+  project->SetHostProject(std::move(host));
+  int opened = 0;
+  try {
+    opened = project->Open();
+  } catch (const CMrvException& error) {
+    // A configuration that cannot be read is the user's to mend, not the end of the viewer.
+    std::unique_ptr<CIterator<const CErrorRecord*>> messages(project->NewMessageIterator());
+    DisplayErrors(*messages);
+    DisplayError(error.GetRecord());
+    return nullptr;
+  }
+  std::unique_ptr<CIterator<const CErrorRecord*>> messages(project->NewMessageIterator());
+  DisplayErrors(*messages);
+  if (opened == 0) return nullptr;
+  return project;
+}
 
 int CEnvProject::Load() {
   if (!GetConfigurationReader()) {

@@ -12,6 +12,16 @@ std::wstring FormatErrorRecord(const CErrorRecord& record) {
   return line;
 }
 
+bool RemoveErrorRecord(CErrorList& list, const CErrorRecord* record) {
+  for (auto at = list.begin(); at != list.end(); ++at) {
+    if (&*at == record) {
+      list.erase(at);
+      return true;
+    }
+  }
+  return false;
+}
+
 void CEnvironment::DisplayErrors(CIterator<const CErrorRecord*>& records) {
   records.Reset();
   while (records.HasNext()) {

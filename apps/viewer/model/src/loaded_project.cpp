@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "hostproj/project.h"
 #include "mvdata/apibase.h"
@@ -9,6 +10,7 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
+#include "mvviewer/builtin_metrics.h"
 #include "mvviewer/control_graph.h"
 #include "mvviewer/lcode_graph_engine.h"
 #include "mvviewer/project.h"
@@ -86,18 +88,31 @@ int CLoadedProject::Load() {
     Unload();
     return 0;
   }
+  // Graph values come from structure-code graphs unless an engine was given.
+  if (!GetControlGraphEngine()) SetControlGraphEngine(std::make_unique<CLCodeGraphEngine>(*this));
   try {
     for (CFunction* function : Functions()) {
       if (function->IsExternal()) break;
+      FillGraphValues(*function);
       function->ComputeMetrics(*GetQualityModel());
     }
   } catch (const CMrvException&) {
     Unload();
     return 0;
   }
-  // Graph values of the workspaces come from structure-code graphs unless one was given.
-  if (!GetControlGraphEngine()) SetControlGraphEngine(std::make_unique<CLCodeGraphEngine>(*this));
   return 1;
+}
+
+void CLoadedProject::FillGraphValues(CFunction& function) {
+  CMetricValueTable* table = function.GetValueTable();
+  if (!table) return;
+  std::vector<int> indexes;
+  for (int index = 0; index < kBuiltinValueCount; ++index)
+    if (GetBuiltinFamily(index) == kFamilyControlGraph) indexes.push_back(index);
+  std::vector<float> values;
+  // Without a graph the values stay unwritten, hence undefined.
+  if (!ComputeGraphMetrics(&function, indexes, values) || values.size() < indexes.size()) return;
+  for (std::size_t i = 0; i < indexes.size(); ++i) table->Set(indexes[i], values[i]);
 }
 
 int CLoadedProject::BuildComponents() {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kBuiltinPATH = 13;
-
 std::wstring CreationDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -334,10 +332,19 @@ bool CWorkSpace::GetMetricValue(CComponent* component, CMetricItem* metric, floa
   if (!metric) return false;
   CMvComponent* mv = component->GetMvComponent();
   if (!mv) return false;
+  const int index = metric->GetIndex();
+  if (metric->GetFamily() == kFamilyCallGraph) {
+    CMetricValueTable table;
+    if (!callGraphSource_ || !callGraphSource_->ComputeCallGraphMetrics(*this, *component, table))
+      return false;
+    out = table.Get(index);
+    return true;
+  }
   if (domain_ && domain_->MetricValuePresent(mv, metric->GetMetric(), &out)) return true;
   out = CMvMetricBase::m_fUndefinedValue;
-  const int index = metric->GetIndex();
-  if (!metric->IsGraphComputed() || index == kBuiltinPATH || !domainProject_) return false;
+  // PATH too: left out, it would stay undefined until another graph value was asked for.
+  const bool controlGraph = metric->GetFamily() == kFamilyControlGraph;
+  if (!(controlGraph || index == kBuiltinIB) || !domainProject_) return false;
   // The control graph gives the whole set at once: IB first, then the model's order.
   std::vector<CMetricItem*> items;
   std::vector<int> indexes{kBuiltinIB};
@@ -347,8 +354,7 @@ bool CWorkSpace::GetMetricValue(CComponent* component, CMetricItem* metric, floa
     std::unique_ptr<CIterator<CMetricItem*>> it(model->NewMetricIterator(kScopeBitFunction));
     while (it && it->HasNext()) {
       CMetricItem* item = it->Next();
-      if (item->IsGraphComputed() && item->GetIndex() != kBuiltinIB &&
-          item->GetIndex() != kBuiltinPATH) {
+      if (item->GetFamily() == kFamilyControlGraph) {
         items.push_back(item);
         indexes.push_back(item->GetIndex());
       }

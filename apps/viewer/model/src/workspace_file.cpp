@@ -1,10 +1,11 @@
 #include "mvviewer/workspace_file.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "mvviewer/expression.h"
 #include "mvviewer/pattern.h"
@@ -14,6 +15,7 @@
 #include "mvviewer/workspace.h"
 #include "nubbase/format.h"
 #include "nubbase/pathname.h"
+#include "platform/file.h"
 
 using mvviewer::FromModel;
 using mvviewer::kAsnOid;
@@ -119,7 +121,14 @@ int CWorkspaceFile::OnRequest(const SAsnEntity& entity) {
   }
   const std::wstring properties = FromFileText(Value(entity, 2));
   if (!properties.empty()) {
-    auto expression = std::make_unique<CExpression>();
+    // The names of the properties are metrics of the project's quality model, as in a request
+    // made in the viewer.
+    const CViewerQualityModel* model = project_->GetQualityModel();
+    std::unique_ptr<CExpression> expression;
+    if (IsClassFile())
+      expression = std::make_unique<CClassExpression>(model);
+    else
+      expression = std::make_unique<CFunctionExpression>(model);
     if (expression->SetText(properties)) request->SetExpression(expression.release());
   }
   const std::wstring pattern = FromFileText(Value(entity, 0));
@@ -215,15 +224,11 @@ std::string CWorkspaceFile::RequestFiles(const CRequest* request) const {
 
 int CWorkspaceFile::WriteWorkspace(CWorkSpace* workspace) {
   if (!workspace) return 0;
-  std::string temporary = GetPath() + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return 0;
-  std::FILE* out = fdopen(fd, "w");
-  if (!out) {
-    close(fd);
-    unlink(temporary.c_str());
-    return 0;
-  }
+  // The text is made in memory and replaces the file whole, keeping its mode (0644 when new).
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  if (!out) return 0;
   WriteDefinitions(out);
   CWorkspaceProject* project = workspace->GetProject();
   std::fprintf(out, "last_project ::= {\n\t{\"%s\"}\n}\n",
@@ -260,13 +265,11 @@ int CWorkspaceFile::WriteWorkspace(CWorkSpace* workspace) {
     }
   }
   std::fputs("}\nEND\n", out);
-  const bool written = std::fflush(out) == 0 && !std::ferror(out) && fsync(fileno(out)) == 0;
+  const bool written = std::fflush(out) == 0 && !std::ferror(out);
   const bool closed = std::fclose(out) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), GetPath().c_str()) != 0) {
-    unlink(temporary.c_str());
-    return 0;
-  }
-  return 1;
+  const std::unique_ptr<char, decltype(&std::free)> made(buffer, &std::free);
+  if (!written || !closed || !made) return 0;
+  return plat::WriteFileAtomically(GetPath(), std::string(made.get(), size)) ? 1 : 0;
 }
 
 int GetWorkspaceKindFromSuffix(const std::string& path) {

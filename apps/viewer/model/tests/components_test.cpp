@@ -285,6 +285,7 @@ TEST_F(ViewerMetrics, ComputeMetricsFillsOnlyWhatTheResultsModelLacks) {
   CMvApiDomain::SetGlobalMetricValue(function, model->FindFunctionMetric(u"N1"), 8.0f);
   CMetricValueTable* table = viewer->GetValueTable();
   table->Set(0, 11.0f);  // STMT: copied
+  table->Set(2, 0.0f);   // N2: a written 0 is a value
   table->Set(4, 5.0f);   // N1: the results model has one
   table->Set(9, 3.0f);   // VG: not one of the copied metrics
   viewer->CreateDDPSet(4);
@@ -293,7 +294,10 @@ TEST_F(ViewerMetrics, ComputeMetricsFillsOnlyWhatTheResultsModelLacks) {
   viewer->ComputeMetrics(quality);
   EXPECT_EQ(Value(u"STMT"), 11.0f);
   EXPECT_EQ(Value(u"N1"), 8.0f);
-  EXPECT_EQ(Value(u"N_COM"), 0.0f);
+  EXPECT_EQ(Value(u"N2"), 0.0f);
+  // Nothing wrote N_COM into the table: its 0 is no value and the metric stays undefined.
+  EXPECT_FALSE(
+      CMvApiDomain::GlobalMetricValuePresent(function, model->FindFunctionMetric(u"N_COM")));
   EXPECT_FALSE(CMvApiDomain::GlobalMetricValuePresent(function, model->FindFunctionMetric(u"VG")));
   EXPECT_EQ(Value(u"DDP"), 25.0f);
   EXPECT_EQ(Value(u"PPP"), 0.0f);

@@ -174,6 +174,15 @@ TEST(ControlGraphMetrics, UnreducedPathIsTheFunctionsNpath) {
   graph.SetElement(&function);
   ASSERT_EQ(graph.ComputeAll(), 1);
   EXPECT_EQ(graph.GetMetricTable()->Get(13), 42.0f);
+  // A metric base that declares NPATH for a function that holds no value: the graph's count.
+  auto* other = new CMvFunction(u"Function", 10, -1, -1, u"g", 0, u"d", u"", 203, u"");
+  other->LinkProject(&project);
+  CFunction unvalued;
+  unvalued.SetMvComponent(other);
+  CControlGraphLCode own(engine);
+  own.SetElement(&unvalued);
+  ASSERT_EQ(own.ComputeAll(), 1);
+  EXPECT_EQ(own.GetMetricTable()->Get(13), -2.0f);
   // Once reduced, the graph's own count: a goto is left.
   ASSERT_EQ(graph.ReduceOnce(), 1);
   ASSERT_GT(graph.GetReductionCount(), 0);

@@ -23,9 +23,11 @@
 #include "mvdata/stafile.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
+#include "mvviewer/expression.h"
 #include "mvviewer/lcode_graph_engine.h"
 #include "mvviewer/project.h"
 #include "mvviewer/request.h"
+#include "mvviewer/workspace.h"
 #include "platform/settings.h"
 #include "iterators.h"
 #include "recording_environment.h"
@@ -801,6 +803,78 @@ TEST_F(Examples, WorkspaceGraphValuesComeFromTheFunctionsControlGraphs) {
   }
 }
 
+// The model's control-graph values of every function are those its control graph computes, at
+// load and through a workspace; a selection request saved with a workspace and read back selects
+// by the metric's values again.
+TEST_F(Examples, TheModelsGraphValuesAreTheControlGraphsOwn) {
+  for (const std::string& archive : archives_) {
+    Results results;
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(nub::FromUtf8(archive).c_str()), results.project), 0);
+    results.AddQualityModel();
+    Project project;
+    project.SetMvProject(results.project);
+    ASSERT_EQ(project.Open(), 1) << archive;
+    CViewerQualityModel* model = project.GetQualityModel();
+    ASSERT_NE(model, nullptr);
+    // N_STRUCT and N_IN are written at load, PATH and VG when a workspace asks.
+    const std::vector<int> indexes = {16, 14, 13, 9};
+    std::vector<CMetricItem*> items;
+    for (int index : indexes) {
+      items.push_back(model->FindMetricByIndex(index));
+      ASSERT_NE(items.back(), nullptr) << index;
+    }
+    std::vector<CComponent*> defined;
+    for (CFunction* f : All(project.NewFunctionIterator()))
+      if (!f->IsExternal()) defined.push_back(f);
+    ASSERT_FALSE(defined.empty()) << archive;
+    CVectorIterator<CComponent*> all(defined);
+    CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);
+    for (CComponent* f : defined) {
+      std::vector<float> graph;
+      ASSERT_TRUE(project.ComputeGraphMetrics(f, indexes, graph)) << Utf8(f->GetName());
+      for (std::size_t k = 0; k < 2; ++k) {
+        float held = 0;
+        EXPECT_TRUE(CMvApiDomain::GlobalMetricValuePresent(f->GetMvComponent(),
+                                                           items[k]->GetMetric(), &held))
+            << Utf8(f->GetName()) << " " << indexes[k];
+        EXPECT_EQ(held, graph[k]) << Utf8(f->GetName()) << " " << indexes[k];
+      }
+      for (std::size_t k = 0; k < items.size(); ++k) {
+        float value = 0;
+        EXPECT_TRUE(workspace.GetMetricValue(f, items[k], value))
+            << Utf8(f->GetName()) << " " << indexes[k];
+        EXPECT_EQ(value, graph[k]) << Utf8(f->GetName()) << " " << indexes[k];
+      }
+    }
+
+    // "VG" of a request read back is the metric, not a name's text.
+    auto names = [](CIterator<CComponent*>* raw) {
+      std::unique_ptr<CIterator<CComponent*>> selected(raw);
+      std::vector<std::wstring> out;
+      while (selected && selected->HasNext()) out.push_back(selected->Next()->GetName());
+      return out;
+    };
+    const std::string file = (scratch_->Path() / "request.mws").string();
+    const std::wstring title(file.begin(), file.end());
+    for (const wchar_t* text : {L"VG > 5", L"VG > 1", L"VG = 1"}) {
+      auto fresh = std::make_unique<CFunctionRequest>();
+      auto expression = std::make_unique<CFunctionExpression>(model);
+      ASSERT_EQ(expression->SetText(text), 1);
+      fresh->SetExpression(expression.release());
+      workspace.SetRequest(std::move(fresh));
+      const std::vector<std::wstring> chosen =
+          names(workspace.SelectElements(workspace.GetRequest()));
+      workspace.SetTitle(title);
+      ASSERT_EQ(workspace.Save(), 1);
+      CWorkSpace back(&project, kWorkspaceKindFunction);
+      back.SetTitle(title);
+      ASSERT_EQ(back.Load(), 1);
+      ASSERT_NE(back.GetRequest(), nullptr);
+      EXPECT_EQ(names(back.SelectElements(back.GetRequest())), chosen) << Utf8(text);
+    }
+  }
+}
+
 // ---- the environment's project
 
 class EnvProject : public CEnvProject {
@@ -819,6 +893,24 @@ std::vector<std::wstring> ColumnNames(const std::vector<Column*>& columns) {
   std::vector<std::wstring> out;
   for (const Column* column : columns) out.push_back(column->GetName());
   return out;
+}
+
+// A configuration that cannot be read ends the opening with its error shown, not the host.
+TEST(EnvironmentProject, OpenProjectShowsAConfigurationErrorAndGivesNoProject) {
+  RecordingEnvironment environment;
+  Results results;
+  results.Function(u"main");
+  mrv::test::ScratchDir scratch("env_open");
+  const std::string ref = scratch.Write("model.ref", "<Morvane quality model 6.6>\n\n/C\n*MD*\n");
+  environment.reference = std::wstring(ref.begin(), ref.end());
+  // The test program's folder has no CODE.txt.
+  std::unique_ptr<CEnvProject> opened;
+  EXPECT_NO_THROW(opened = environment.OpenProject(L"/prj/sample.wkp", results.project, nullptr,
+                                                   std::make_unique<CProjectBase>()));
+  EXPECT_EQ(opened, nullptr);
+  ASSERT_FALSE(environment.lines.empty());
+  EXPECT_NE(environment.lines.back().find("EREF0004"), std::string::npos)
+      << environment.lines.back();
 }
 
 TEST(EnvironmentProject, ReferenceSettingConfigurationAndDefaultColumns) {

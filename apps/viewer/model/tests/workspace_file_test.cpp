@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -173,6 +174,25 @@ TEST_F(WorkspaceFiles, ExampleWritesGoldenFileAndReadsBack) {
   ASSERT_NE(core, nullptr);
   EXPECT_EQ(Children(core), std::vector<std::wstring>{L"g"});
   EXPECT_EQ(OpenWorkspaceFile(path, 0)->GetLastProject(), L"/q/p.prj");
+}
+
+TEST_F(WorkspaceFiles, ANewFileIsReadableAndARewrittenOneKeepsItsMode) {
+  auto ws = Empty();
+  ws->AddComponent(Function(u"f", 3));
+  const std::string path = dir / "mode.mws";
+  ws->SetTitle(Wide(path));
+  auto mode = [&] {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 0777;
+  };
+  ASSERT_EQ(ws->Save(), 1);
+  EXPECT_EQ(mode(), 0644u);
+  for (mode_t kept : {0600, 0640}) {
+    ASSERT_EQ(::chmod(path.c_str(), kept), 0);
+    ASSERT_EQ(ws->Save(), 1);
+    EXPECT_EQ(mode(), kept);
+  }
 }
 
 TEST_F(WorkspaceFiles, NestedGroupsRequestAndQuotedNamesRoundTrip) {

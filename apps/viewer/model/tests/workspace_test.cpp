@@ -255,6 +255,45 @@ TEST_F(Workspaces, GraphMetricsAreComputedOnceAndStored) {
   EXPECT_FALSE(ws->GetMetricValue(external, ib, value));
   EXPECT_EQ(value, CMvMetricBase::m_fUndefinedValue);
   EXPECT_EQ(project.graphBuilds, 1);
+  // PATH came with the set.
+  CMetricItem* path = quality->FindMetric(L"PATH", kScopeBitFunction);
+  ASSERT_NE(path, nullptr);
+  EXPECT_TRUE(ws->GetMetricValue(f, path, value));
+  EXPECT_EQ(value, 13.5f);
+  EXPECT_EQ(project.graphBuilds, 1);
+}
+
+// Call-graph values belong to the workspace's graph around the function: never a control-graph
+// 0, never kept as the function's own value.
+TEST_F(Workspaces, CallGraphMetricsComeFromTheCallGraphSourceAndAreNotKept) {
+  struct Source : CCallGraphMetricSource {
+    bool ComputeCallGraphMetrics(CWorkSpace&, const CComponent&,
+                                 CMetricValueTable& table) override {
+      ++asked;
+      for (int index = 37; index <= 44; ++index) table.Set(index, static_cast<float>(index * 2));
+      return true;
+    }
+    int asked = 0;
+  } source;
+  CFunction* f = Function(u"f");
+  auto ws = Over({f});
+  CMetricItem* nodes = quality->FindMetric(L"NODES", kScopeBitFunction);
+  CMetricItem* entropy = quality->FindMetric(L"ENTROPY", kScopeBitFunction);
+  ASSERT_TRUE(nodes && entropy);
+  float value = 0;
+  EXPECT_FALSE(ws->GetMetricValue(f, nodes, value));
+  EXPECT_EQ(value, CMvMetricBase::m_fUndefinedValue);
+  ws->SetCallGraphSource(&source);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(ws->GetMetricValue(f, nodes, value));
+    EXPECT_EQ(value, 74.0f);
+    EXPECT_TRUE(ws->GetMetricValue(f, entropy, value));
+    EXPECT_EQ(value, 88.0f);
+  }
+  EXPECT_EQ(source.asked, 4);
+  EXPECT_EQ(project.graphBuilds, 0);
+  EXPECT_FALSE(IsGlobalMetricValuePresent(f, nodes));
+  EXPECT_FALSE(IsGlobalMetricValuePresent(f, entropy));
 }
 
 TEST_F(Workspaces, RanksOfExternalComponentsAndOfThoseWithoutCategory) {
@@ -310,6 +349,16 @@ TEST_F(Workspaces, GroupingNonRootsLeavesNoGroup) {
     EXPECT_EQ(e.GetRecord().GetCode(), 5501);
   }
   EXPECT_EQ(Codes(*ws), (std::vector<int>{5015, 5015, 5501}));
+  // One record the iterator gave goes, once; the others stay in order.
+  std::unique_ptr<CIterator<const CErrorRecord*>> messages(ws->NewMessageIterator());
+  ASSERT_TRUE(messages->HasNext());
+  messages->Next();
+  const CErrorRecord* second = messages->Next();
+  EXPECT_TRUE(ws->RemoveMessage(second));
+  EXPECT_EQ(Codes(*ws), (std::vector<int>{5015, 5501}));
+  const CErrorRecord elsewhere(CErrorRecord::kError, 5015, L"");
+  EXPECT_FALSE(ws->RemoveMessage(&elsewhere));
+  EXPECT_EQ(Codes(*ws), (std::vector<int>{5015, 5501}));
   EXPECT_EQ(All(ws->NewGroupIterator()).size(), 1u);
   EXPECT_EQ(ws->GetTopElementCount(), 1);
   CVectorIterator<CDomainElement*> none(std::vector<CDomainElement*>{});

@@ -246,8 +246,21 @@ namespace nub {
 // Parses the sectioned file fileName into root: 0, or 1 when it cannot be opened or does not
 // parse (root is then left as far as the reading went).
 int ReadRgFile(CRgKey* root, const char16_t* fileName);
-// Writes text as the 8-bit bytes of a section path (UTF-8) or of a key attribute (one byte
-// per character, '?' above 255) .
+// A section path as written: its elements joined by '/', each element as RgPathElement gives
+// it; written as UTF-8.
 void WriteRgPath(FILE* file, std::u16string_view text);
+// A key name as it stands in a written section path: between double quotes (a quote inside
+// doubled) when it could not be read back bare, as a value's texts are.
+SString RgPathElement(std::u16string_view name);
+// A key attribute's name or value, bare or quoted by the same rule.
 void WriteRgAttributeText(FILE* file, std::u16string_view text);
+
+// Key paths in memory (CRgFile's path operations, category paths): the names joined by '/', a
+// name that holds a '/' or begins with a double quote written between double quotes (a quote
+// inside doubled), so that every name can be reached.
+SString KeyPathElement(std::u16string_view name);
+// The length of the first element of path as written: up to the '/' that ends it, or the whole.
+std::size_t KeyPathElementLength(std::u16string_view path);
+// The name that a written element stands for.
+SString KeyPathName(std::u16string_view written);
 }  // namespace nub

@@ -99,11 +99,25 @@ class CAsnFile {
 
   const SPathName& GetPath() const { return m_path; }
 
+  // A part copied out of an archive into a temporary file is reported as that part of the
+  // archive: messages name the archive and the entry ("test descriptions"), not the copy.
+  void SetShownSource(const SPathName& archive, const char16_t* entry) {
+    m_shownPath = archive;
+    m_entry = entry ? entry : u"";
+  }
+  // The file that messages name.
+  const SPathName& GetShownPath() const { return m_entry.empty() ? m_path : m_shownPath; }
+
  protected:
   SPathName m_path;
 
  private:
+  // The reading error's message, for a file of its own or for an archive's part.
+  void ReportError(int line, const SString& text) const;
+
   std::vector<std::pair<int, std::string>> m_references;
+  SPathName m_shownPath;
+  SString m_entry;
 };
 
 // Appends the declarations of every entity of table.

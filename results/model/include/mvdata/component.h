@@ -244,6 +244,7 @@ class CMvFctComponent : public CMvComponent {
 
   bool IsFctComponent() const override { return true; }
   const SString& GetScope() const { return m_scope; }
+  const SString& GetFunctionScope() const { return m_scope; }
   void SetScope(const char16_t* scope) { m_scope = scope; }
   int GetSpecifier() const { return m_specifier; }
   void SetSpecifier(int specifier) { m_specifier = specifier; }

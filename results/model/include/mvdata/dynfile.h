@@ -49,8 +49,9 @@ class CDynFile : public CResultFile {
   // description part, when there is one, is read after.
   int Load() override;
   // Writes the attached dynamic file's tests and their descriptions, whole or not at all; -1
-  // without dynamic file, when a test name or creation time could not be read back (blanks, a
-  // '.', only digits, brackets or parentheses), or when the file cannot be written.
+  // without dynamic file or when the file cannot be written. Names and creation times the
+  // reader could not take as they stand are written escaped (MvDecodeArchiveWord), an empty
+  // creation time as the unknown-date placeholder, which reads back empty.
   int Save() override;
 
   void LinkToProject(CMvProject* project) { m_pProject = project; }
@@ -82,3 +83,16 @@ class CDynFile : public CResultFile {
 // The text of an archive's description part for the tests of file (definitions and one record
 // per test).
 void MvAppendTestDescriptions(std::string& out, CMvDynamicFile* file);
+
+// Words of the archive's test and function lines. A text the reader could not take back as it
+// stands (a blank, a '.', a bracket, only digits, a keyword...) is written with '%' and two
+// hexadecimal digits for each character in the way, '%' itself included; the word "%" alone
+// stands for the empty text. Decoding takes back only what the writer escapes (any character at
+// the start of a word, elsewhere those of MvArchiveEscapes and '.', '<', '>'), so that another
+// '%' of an older archive reads as it stands.
+SString MvDecodeArchiveWord(const SString& word);
+// Whether the writer escapes c wherever it stands in a word.
+bool MvArchiveEscapes(char16_t c);
+// The function name the reader makes of written as the name of a function line; empty when the
+// line would not read.
+SString MvArchiveNameAsRead(const SString& written);

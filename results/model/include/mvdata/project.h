@@ -84,6 +84,9 @@ class CMvProject : public CMvFile {
   int GetExecDDP() const { return m_nExecDDP; }
   int GetMinMCDC() const { return m_nMinMCDC; }
   int GetExecMCDC() const { return m_nExecMCDC; }
+  void IncExecDDP() { ++m_nExecDDP; }
+  void AddtoMinMCDC(int count) { m_nMinMCDC += count; }
+  void IncExecMCDC() { ++m_nExecMCDC; }
 
   int Load() { return 0; }
   int Save() { return 0; }

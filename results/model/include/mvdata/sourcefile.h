@@ -36,6 +36,8 @@ class CMvSourceFile : public CMvFile {
   CMvComponent* FindComponent(int ordinal) const;
   CMvComponent* FindSigComponent(const char16_t* signature) const;
   int GetFctComponentCount() const;
+  // Whether one of its function components has an MC/DC decision.
+  bool HasMcdc() const;
   // Orders the components by name, code unit by code unit.
   void SortComponent();
 

@@ -12,4 +12,6 @@ class CMvStaticFile : public CMvFile {
   // Sorts each source file's components, then the source files by the last path element
   // (after its last '/' when one is left).
   void SortSourceFile();
+  // Whether one of its source files has an MC/DC decision.
+  bool HasMcdc() const;
 };

@@ -672,7 +672,10 @@ double CGraphMetrics::InheritanceApplicationValue(CMvComponent* app, const char1
         highest = std::max(highest, methods);
         total += methods;
       });
-      return total != 0 ? static_cast<double>(highest) / total * levels : -1.0;
+      if (total == 0) return -1.0;
+      // Integer arithmetic throughout: the share is 0 unless one class holds every method.
+      const int share = highest / total * levels;
+      return static_cast<double>(share);
     });
   if (Is(mnemonic, u"ap_inhg_uri"))
     return OnDemand(app, mnemonic, 2, [&] {

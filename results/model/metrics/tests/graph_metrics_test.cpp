@@ -266,8 +266,20 @@ TEST(InheritanceGraph, ConcentrationOfMethods) {
   m.Store(r, u"LMPU", 1, 3);
   m.Store(r, u"LMPI", 1, 1);
   m.Store(a, u"LMPO", 1, 4);
-  // Undefined counts read as -1: R 3 - 1 + 1, A -1 + 4 - 1; the largest share of 5 is 3.
+  // Undefined counts read as -1: R 3 - 1 + 1, A -1 + 4 - 1; the largest share of 5 is 3, and
+  // 3 / 5 in integers is 0.
   CGraphMetrics* e = m.Inheritance();
   EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_levl"), 2.0);
-  EXPECT_NEAR(e->ApplicationValue(m.application, u"ap_inhg_pc"), 3.0 / 5 * 2, 1e-6);
+  EXPECT_EQ(e->ApplicationValue(m.application, u"ap_inhg_pc"), 0.0);
+
+  // One class holds every method: the share is 1, the result the number of levels.
+  GraphModel one;
+  auto pair = one.Classes(u"RA", {u"AR"});
+  for (const char16_t* count : {u"LMPI", u"LMPO", u"LMPU"}) {
+    one.Store(pair[u'R'], count, 1, 2);
+    one.Store(pair[u'A'], count, 1, 0);
+  }
+  CGraphMetrics* f = one.Inheritance();
+  EXPECT_EQ(f->ApplicationValue(one.application, u"ap_inhg_levl"), 2.0);
+  EXPECT_EQ(f->ApplicationValue(one.application, u"ap_inhg_pc"), 2.0);
 }

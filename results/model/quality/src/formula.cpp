@@ -151,10 +151,20 @@ SString CMvBinaryExpr::GetFormulaString(CMvMapObject* owner, short precedence) {
                    u")");
   }
   const SString l = left->GetFormulaString(owner, level);
-  const SString r = right->GetFormulaString(owner, level);
+  SString r = right->GetFormulaString(owner, level);
   const MvOperator* op = MvFindOperator(operatorText);
   if (op && op->form == MvOperator::kFunction)
     return SString(u" " + operatorText + u"(" + l + u", " + r + u") ");
+  // a - (b + c) read back as a - b + c would compute another value: an additive right operand
+  // of '-' keeps its parentheses (a multiplicative level parenthesises its children already).
+  if (operatorText == u"-" && right->IsBinaryExpr()) {
+    auto* inner = static_cast<CMvBinaryExpr*>(right);
+    const MvOperator* innerOp = MvFindOperator(inner->operatorText);
+    const bool infix = !innerOp || innerOp->form != MvOperator::kFunction;
+    if (infix && inner->GetLeftExpr() && inner->GetRightExpr() &&
+        inner->operatorText.find_first_of(u"+-") != SString::npos)
+      r = SString(u"(" + r + u")");
+  }
   SString text(l + u" " + operatorText + u" " + r);
   if (precedence < level || (precedence == 1 && level == 1)) return SString(u"(" + text + u")");
   return text;

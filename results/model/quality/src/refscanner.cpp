@@ -151,7 +151,10 @@ int Reader::Lex(MVREF_STYPE* value, int* line) {
         for (int d = c; d >= 0 && d != ':' && d != '#' && d != '{' && d != '\n';
              d = input_.Peek(++n)) {}
         if (c == '"' && StringLength() > n) return String(value);
-        return Name(value, n);
+        // A line that begins with ':' lacks the metric's name: it reads on as ordinary tokens,
+        // which no definition starts with.
+        if (n > 0) return Name(value, n);
+        atLineStart_ = false;
       }
       const bool mark =
           c == 0xEF && input_.Peek(1) == 0xBB && input_.Peek(2) == 0xBF && input_.Peek(3) == '<';

@@ -12,6 +12,7 @@
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
+#include "mvdata/sourcefile.h"
 
 using mrv::test::Mapped;
 using mrv::test::ScopedDeletionLog;
@@ -489,10 +490,22 @@ TEST(QualityModelFile, ProjectFindsTheModelOfItsLanguageAndOwnsTheFile) {
   project->LinkQualityModelFile(file);
   EXPECT_EQ(file->GetProject(), project);
   EXPECT_EQ(project->GetQualityModel(), nullptr);  // none for C yet
+  // Meanwhile a component of another language is rated against the model of its own.
+  auto* javaFile = new CMvSourceFile(SPathName(u"/prj/A.java"), 0, u"", 1);
+  project->LinkSourceFile(javaFile);
+  javaFile->LinkLanguage(&java);
+  auto* method = new CMvFunction;
+  method->LinkProject(project);
+  method->LinkSourceFile(javaFile);
+  EXPECT_EQ(method->GetQualityModel(), javaModel);
+  auto* plain = new CMvFunction;
+  plain->LinkProject(project);
+  EXPECT_EQ(plain->GetQualityModel(), nullptr);
   auto* cModel = ScopedDeletionLog::Tracked(new CMvQualityModel, 2);
   cModel->LinkLanguage(&c);
   file->LinkQualityModel(cModel);
   EXPECT_EQ(project->GetQualityModel(), cModel);
+  EXPECT_EQ(method->GetQualityModel(), cModel);  // the project's model comes first
   auto* function = new CMvFunction;
   function->LinkProject(project);
   EXPECT_EQ(function->GetQualityModel(), cModel);

@@ -12,6 +12,7 @@
 #include "diag_capture.h"
 #include "mrv_test/support.h"
 #include "mvdata/diagnostics.h"
+#include "mvdata/formula.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
@@ -138,6 +139,8 @@ TEST_F(RefReader, DiagnosticsOfSmallFiles) {
        "F(5): " + std::string(kParseError), nullptr},
       {"blanks-only line in *MD*", "<h>\n/C\n*MD*\n \t \n\"a\": m = lc\n" + std::string(kRest),
        "F(5): " + std::string(kParseError), nullptr},
+      {"metric definition without its name", Complete("*MD*\n: m = lc\n\"b\": n = lc\n"),
+       "F(4): " + std::string(kParseError), nullptr},
       {"factor without category",
        "<h>\n/C\n*ME*\n\tlc\tI\t0\t1\n*MC*\ns = lc\n\tok\t1\t1\n*BQ*\nq = s\nr = s\n\tok\t1\t1\n",
        "F(10): " + std::string(kParseError), nullptr},
@@ -398,6 +401,23 @@ TEST_F(RefReader, GoldenFileReadsBackAndSavesStably) {
   const std::string second = dir / "second.ref";
   ASSERT_EQ(file->Save(Wide(second).c_str()), 0);
   EXPECT_EQ(ReadFile(second), ReadFile(first));
+}
+
+TEST_F(RefReader, ASubtractedSumSavesAndReloadsToTheSameValue) {
+  ASSERT_EQ(Read(Complete("*MD*\n\"d\": m = lc - (VG + 1)\n")), "");
+  // The same tree computes the same value: lc minus the sum.
+  auto subtractsTheSum = [&] {
+    const CMvMetric* m = Model() ? Model()->FindMetric(u"m") : nullptr;
+    auto* top = m ? dynamic_cast<CMvBinaryExpr*>(m->GetFormula()) : nullptr;
+    auto* right = top ? dynamic_cast<CMvBinaryExpr*>(top->GetRightExpr()) : nullptr;
+    return top && top->operatorText == u"-" && right && right->operatorText == u"+";
+  };
+  EXPECT_TRUE(subtractsTheSum());
+  const std::string saved = dir / "saved.ref";
+  ASSERT_EQ(file->Save(Wide(saved).c_str()), 0);
+  EXPECT_NE(ReadFile(saved).find("m = lc - (VG + 1.00)\n"), std::string::npos) << ReadFile(saved);
+  ASSERT_EQ(ReadPath(saved), "");
+  EXPECT_TRUE(subtractsTheSum());
 }
 
 TEST_F(RefReader, NegativeLimitsReadBack) {

@@ -42,7 +42,8 @@ struct CallGraphValues {
   double testability = 0;
   double entropy = 0;
   // False when a walk ran out of steps: IND_CALLS then reads INT_MAX ("more than can be
-  // counted") and the testability and entropy come from the paths walked so far.
+  // counted"), and the testability and entropy, which would come from part of the paths, read
+  // the undefined metric value.
   bool complete = true;
   // What the testability pass summed.
   long long pathLengthTotal = 0;

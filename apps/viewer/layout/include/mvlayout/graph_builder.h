@@ -12,11 +12,11 @@
 #include "mvlayout/graph_engine.h"
 #include "mvviewer/components.h"
 #include "mvviewer/object.h"
+#include "mvviewer/workspace.h"
 
 class CDomainElement;
 class CElementLink;
 class CLanguagePatterns;
-class CWorkSpace;
 
 // A box of the view: an element on a level, at a position within it.
 class CCallNode : public CObject {
@@ -107,6 +107,8 @@ class CGraphBuilder : public CObject {
   virtual int AddLinkArcs();
   virtual CGraphArc* MakeViewArc(layered::Arc* arc, CCallNode* source, CCallNode* target);
 
+  // 1 when the builder draws inheritance links.
+  int DrawsInheritance() const { return inheritance_; }
   // The engine graph, for the views and tests that look below the view nodes.
   layered::Graph& GetGraph() { return *graph_; }
   CMetricValueTable* GetMetricTable() const { return metrics_.get(); }
@@ -129,4 +131,30 @@ class CGraphBuilder : public CObject {
   int workspaceKind_ = 0;
   layered::CallGraphLimits limits_;
   layered::CallGraphValues values_;
+};
+
+// The environment's graph builders, one per workspace: made and built the first time a
+// workspace's is asked for, or again when a rebuild is asked for; deleted when their workspace
+// goes. The workspaces' call-graph metrics are computed with them.
+class CGraphBuilderMap : public CCallGraphMetricSource {
+ public:
+  // The configuration gives the builders the limits of the call-graph metrics; it must outlive
+  // the map.
+  explicit CGraphBuilderMap(const CLanguagePatterns* configuration = nullptr)
+      : configuration_(configuration) {}
+
+  // The workspace's builder; null when it has none.
+  CGraphBuilder* Find(const CWorkSpace* workspace) const;
+  // The workspace's builder, made and built (drawing its inheritance links when inheritance is
+  // 1) when it has none, when rebuild is set or when the kind of links drawn changes.
+  CGraphBuilder* Get(CWorkSpace& workspace, bool rebuild = false, int inheritance = 0);
+  // Deletes the workspace's builder.
+  void Remove(const CWorkSpace* workspace);
+
+  bool ComputeCallGraphMetrics(CWorkSpace& workspace, const CComponent& component,
+                               CMetricValueTable& table) override;
+
+ private:
+  const CLanguagePatterns* configuration_;
+  std::unordered_map<const CWorkSpace*, std::unique_ptr<CGraphBuilder>> builders_;
 };

@@ -28,9 +28,12 @@ class CMetricValueTable : public CObject {
   virtual int Set(int index, float value);
   virtual int Add(int index, float value);
   virtual float Get(int index) const;
+  // Whether a value was written at the index: a 0 never written is no value.
+  bool IsSet(int index) const;
 
  private:
   float values_[kBuiltinValueCount] = {};
+  bool set_[kBuiltinValueCount] = {};
 };
 
 // Covered paths, numbered from 1. Bit k sits in word (k - 1) / 32 under the mask 0x80000000

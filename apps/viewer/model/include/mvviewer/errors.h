@@ -2,10 +2,16 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mvviewer/object.h"
+
+class CEnvProject;
+class CMvApiBase;
+class CMvProject;
+class CProjectBase;
 
 // String ids of the Messages bar prefixes.
 inline constexpr unsigned kErrorPrefixId = 17080;
@@ -33,6 +39,8 @@ class CErrorRecord {
 
 // A list of records that owns them.
 using CErrorList = std::vector<CErrorRecord>;
+// Takes the record held at that place out of the list; false when the list does not hold it.
+bool RemoveErrorRecord(CErrorList& list, const CErrorRecord* record);
 
 // The exception model and file code throw when an operation cannot go on. Thrown and caught by
 // value; it carries its record of kind 'E'.
@@ -70,4 +78,11 @@ class CEnvironment {
 
   void DisplayError(const CErrorRecord& record) { AddMessageLine(FormatErrorRecord(record)); }
   void DisplayErrors(CIterator<const CErrorRecord*>& records);
+
+  // Makes the viewer project of the project file at path over the results project (taken over
+  // by the viewer project), the API root and the host project, opens it and shows its messages,
+  // and a coded exception's record when the opening raised one. The opened project, or null
+  // (the project deleted) when it could not be opened.
+  std::unique_ptr<CEnvProject> OpenProject(std::wstring path, CMvProject* results, CMvApiBase* api,
+                                           std::unique_ptr<CProjectBase> host);
 };

@@ -30,6 +30,8 @@ class CParagraphReader : public CObject {
 
   CIterator<const CErrorRecord*>* NewMessageIterator() const;
   void AddMessage(CErrorRecord record) { messages_.push_back(std::move(record)); }
+  // Takes one record (one the message iterator gave) out of the list.
+  bool RemoveMessage(const CErrorRecord* record) { return RemoveErrorRecord(messages_, record); }
   // Hands the messages over to the caller and empties the list.
   CErrorList TakeMessages() { return std::exchange(messages_, {}); }
   void AddWarning(int code, std::wstring text);

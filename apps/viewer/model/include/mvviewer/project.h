@@ -291,6 +291,8 @@ class CLoadedProject : public CViewerProject {
 
  private:
   int BuildComponents();
+  // Writes the function's control-graph values into its value table.
+  void FillGraphValues(CFunction& function);
   void NumberCalls();
   void MakeTests();
   int AttachQualityModel();

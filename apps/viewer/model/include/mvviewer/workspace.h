@@ -43,6 +43,20 @@ class CWorkspaceProject {
                                    std::vector<float>& values) = 0;
 };
 
+class CWorkSpace;
+
+// What computes the call-graph metrics of a workspace's component: the environment's graph
+// builders, which live with the layout. The values belong to the workspace's graph around the
+// component, not to the component.
+class CCallGraphMetricSource {
+ public:
+  virtual ~CCallGraphMetricSource() = default;
+  // The metrics of the workspace's call graph rooted at the component's element, under the
+  // built-in indexes 37 to 44 of table; false when they cannot be computed.
+  virtual bool ComputeCallGraphMetrics(CWorkSpace& workspace, const CComponent& component,
+                                       CMetricValueTable& table) = 0;
+};
+
 // The workspace's results-model domain; its user-data word points back at the workspace.
 class CWorkspaceDomain : public CMvApiDomain {
  public:
@@ -164,6 +178,10 @@ class CWorkSpace : public CNamedObject, public CElementOwner {
   virtual int GetExternalComponentCount() const;
   virtual CIterator<CComponent*>* NewExternalComponentIterator() const;
   virtual void AddMessage(CErrorRecord record) { messages_.push_back(std::move(record)); }
+  // Takes one record (one the message iterator gave) out of the list.
+  virtual bool RemoveMessage(const CErrorRecord* record) {
+    return RemoveErrorRecord(messages_, record);
+  }
   virtual void RemoveAllMessages() { messages_.clear(); }
   virtual CIterator<const CErrorRecord*>* NewMessageIterator() const;
   virtual void AddWarning(int code, std::wstring detail = {});
@@ -196,7 +214,10 @@ class CWorkSpace : public CNamedObject, public CElementOwner {
   CRequest* GetRequest() const { return request_.get(); }
   void SetRequest(std::unique_ptr<CRequest> request);
 
+  // Control-graph values are computed once and kept as the component's global values; call-graph
+  // values are computed afresh through the call-graph source, and undefined without one.
   bool GetMetricValue(CComponent* component, CMetricItem* metric, float& out) override;
+  void SetCallGraphSource(CCallGraphMetricSource* source) { callGraphSource_ = source; }
   CCategoryItem* GetCriteriaCategory(CComponent* component, CCriterionItem* criterion);
   CCategoryItem* GetFactorCategory(CComponent* component, CFactorItem* factor);
   int GetCriteriaRank(CComponent* component, CCriterionItem* criterion);
@@ -222,6 +243,7 @@ class CWorkSpace : public CNamedObject, public CElementOwner {
 
   std::unique_ptr<CWorkspaceDomain> domain_;
   CWorkspaceProject* domainProject_ = nullptr;
+  CCallGraphMetricSource* callGraphSource_ = nullptr;
   int changes_ = 0;
   std::wstring date_;
   ComponentList components_;
