@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "ccrules/helpers.h"
+#include "ctutil/msg.h"
 #include "platform/asan.h"
 
 namespace {
@@ -255,10 +255,7 @@ uint16_t freeHead = 0;
 uint16_t file_number_take(MFile* f) {
   if (freeHead == 0) {
     size_t old = fileSlots.size();
-    if (old >= kFileTableMax) {
-      std::fprintf(stderr, "mrv_norms_c: Error: too many files in the source model\n");
-      std::exit(2);
-    }
+    if (old >= kFileTableMax) msg_fatal("too many files in the source model");
     size_t first = old == 0 ? 1 : old;
     fileSlots.resize(old + kFileTableStep, nullptr);
     freeNext.resize(old + kFileTableStep, 0);
