@@ -24,15 +24,9 @@
 #include "analyzer/control_listing.h"
 #include "analyzer/counts.h"
 #include "analyzer/run.h"
-
-constinit cc_file_state cc_current_file_state;
-
-sta_store* cc_store = nullptr;
+#include "analyzer/session.h"
 
 namespace {
-
-std::string g_source;  // path of the source being analysed
-std::string g_source_base;
 
 // Routines handed to the store: callee records belong to the component table.
 void callee_free(cc_component*) {}
@@ -46,23 +40,25 @@ void count_macro_use(const char* name, char** args) {
   bool object_like = !args || args[0] == reinterpret_cast<char*>(-1);
   if (object_like) {
     ++cc_file().metrics.MACC;
-    occ_count(cc_store, 5, name, 1);
+    occ_count(cc_default_session().store, 5, name, 1);
     return;
   }
   ++cc_file().metrics.MACP;
-  occ_count(cc_store, 5, (std::string(name) + "()").c_str(), 1);
+  occ_count(cc_default_session().store, 5, (std::string(name) + "()").c_str(), 1);
   for (int i = 0; args[i]; ++i) {
-    if (i > 0) occ_count(cc_store, 5, ",", 1);
-    occ_count(cc_store, 3, args[i], 1);
+    if (i > 0) occ_count(cc_default_session().store, 5, ",", 1);
+    occ_count(cc_default_session().store, 3, args[i], 1);
   }
 }
 
 // A sequence dropped by a counting ignore rule ("C:") is marked in the component's control
 // records, once for several in a row.
 void mark_ignored(int counting, int line) {
-  if (counting && cc_front_file().in_component && cc_store && cc_file().last_control != STA_ENAD) {
+  if (counting && cc_front_file().in_component && cc_default_session().store &&
+      cc_file().last_control != STA_ENAD) {
     cc_file().last_control = STA_ENAD;
-    sta_control_add(cc_store, STA_ENAD, g_source.c_str(), line);
+    sta_control_add(cc_default_session().store, STA_ENAD, cc_default_session().source.c_str(),
+                    line);
   }
 }
 
@@ -70,9 +66,9 @@ void store_metric(const char* name, double value) { metric_store(name, static_ca
 
 }  // namespace
 
-const char* cc_store_source() { return g_source.c_str(); }
+const char* cc_store_source() { return cc_default_session().source.c_str(); }
 
-void cc_set_source_base(const char* base) { g_source_base = base ? base : ""; }
+void cc_set_source_base(const char* base) { cc_default_session().source_base = base ? base : ""; }
 
 void cc_reset_comment_counters() { cnt_reset_comments(); }
 
@@ -84,13 +80,12 @@ void cc_analyzer_begin_file() {
 void cc_analyzer_end_file() {}
 
 void cc_results_begin_file(const char* source) {
-  g_source = source ? source : "";
+  cc_default_session().source = source ? source : "";
   const char* module = cc_module_name();
-  g_source_base = module ? module : "";
-  cc_store = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", cc_component_file_name,
-                      callee_free, callee_same);
+  cc_default_session().source_base = module ? module : "";
+  cc_default_session().store = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION",
+                                        cc_component_file_name, callee_free, callee_same);
   occ_tables_init();
-  cc_set_actions(cc_analyzer_actions);
   cc_set_file_hooks(cc_analyzer_begin_file, cc_analyzer_end_file);
   cc_set_counter_routine(count_lc_parse);
   lex_set_macro_count_routine(count_macro_use);
@@ -99,12 +94,12 @@ void cc_results_begin_file(const char* source) {
 
 void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date,
                          const char* source) {
-  if (cc_store) {
-    if (cb_name && cc_front().cb) bc_write_report(cc_store, cb_name);
-    if (sta_name) cc_write_archive(cc_store, sta_name, date ? date : "", source);
-    sta_close(cc_store);
+  if (cc_default_session().store) {
+    if (cb_name && cc_front().cb) bc_write_report(cc_default_session().store, cb_name);
+    if (sta_name) cc_write_archive(cc_default_session().store, sta_name, date ? date : "", source);
+    sta_close(cc_default_session().store);
   }
-  cc_store = nullptr;
+  cc_default_session().store = nullptr;
   occ_tables_free();
 }
 
@@ -140,7 +135,7 @@ void cc_component_begin(const char* name, int first_line) {
                  cc_decl().static_seen;
     if (local) {
       record->file_local = 1;
-      if (record->source_base.empty()) record->source_base = g_source_base;
+      if (record->source_base.empty()) record->source_base = cc_default_session().source_base;
     }
   }
   cc_decl().static_seen = 0;
@@ -149,32 +144,36 @@ void cc_component_begin(const char* name, int first_line) {
   if (!cc_front().inst) cc_tcl_on_component(display.c_str(), first_line);
   cnt_reset_all();
 
-  if (cc_store && sta_component_known(cc_store, display.c_str())) {
-    sta_component_end(cc_store);
+  if (cc_default_session().store &&
+      sta_component_known(cc_default_session().store, display.c_str())) {
+    sta_component_end(cc_default_session().store);
     cc_front_file().in_component = 0;
     cc_front_file().current_component = nullptr;
     std::string text = std::string("Component ") + (name ? name : "") + " already analysed";
     msg_report_at(MSG_WARNING, lex_file_name(), cpp_current_line(), text.c_str());
     return;
   }
-  if (cc_store)
-    sta_component_begin(cc_store, display.c_str(), STA_KIND_FUNCTION, g_source.c_str(), first_line);
-  metric_component_begin(display.c_str(), g_source.c_str(), first_line);
+  if (cc_default_session().store)
+    sta_component_begin(cc_default_session().store, display.c_str(), STA_KIND_FUNCTION,
+                        cc_default_session().source.c_str(), first_line);
+  metric_component_begin(display.c_str(), cc_default_session().source.c_str(), first_line);
   inst_component_started();
 }
 
 void cc_component_end(int last_line, float paths, int returns) {
   if (cc_front().inst) inst_function_end(returns);
   cc_file().mcdc_active = 0;
-  if (cc_front_file().in_component && cc_store) {
+  if (cc_front_file().in_component && cc_default_session().store) {
     cc_file().last_control = STA_FIN;
-    sta_control_add(cc_store, STA_FIN, g_source.c_str(), last_line);
-    sta_count_add(cc_store, STA_COUNT_COMMENTS, cc_front_file().comments.bcom);
-    cc_count_calls(cc_store);
+    sta_control_add(cc_default_session().store, STA_FIN, cc_default_session().source.c_str(),
+                    last_line);
+    sta_count_add(cc_default_session().store, STA_COUNT_COMMENTS, cc_front_file().comments.bcom);
+    cc_count_calls(cc_default_session().store);
 
     const cc_component_metrics& m = cc_file().metrics;
-    store_metric("STMT", sta_count_get(cc_store, STA_COUNT_STATEMENTS));
-    store_metric("CALL_PATHS", static_cast<unsigned>(sta_call_count(cc_store)) & 0xFFFFu);
+    store_metric("STMT", sta_count_get(cc_default_session().store, STA_COUNT_STATEMENTS));
+    store_metric("CALL_PATHS",
+                 static_cast<unsigned>(sta_call_count(cc_default_session().store)) & 0xFFFFu);
     store_metric("CALL", m.CALL);
     store_metric("VG", m.VG);
     store_metric("LEVL", m.LEVL);
@@ -186,10 +185,10 @@ void cc_component_end(int last_line, float paths, int returns) {
     store_metric("UPRO", m.UPRO);
     store_metric("MACP", m.MACP);
     store_metric("MACC", m.MACC);
-    store_metric("N1", sta_count_get(cc_store, STA_COUNT_OPERATORS));
-    store_metric("n1", sta_count_get(cc_store, STA_COUNT_DISTINCT_OPERATORS));
-    store_metric("N2", sta_count_get(cc_store, STA_COUNT_OPERANDS));
-    store_metric("n2", sta_count_get(cc_store, STA_COUNT_DISTINCT_OPERANDS));
+    store_metric("N1", sta_count_get(cc_default_session().store, STA_COUNT_OPERATORS));
+    store_metric("n1", sta_count_get(cc_default_session().store, STA_COUNT_DISTINCT_OPERATORS));
+    store_metric("N2", sta_count_get(cc_default_session().store, STA_COUNT_OPERANDS));
+    store_metric("n2", sta_count_get(cc_default_session().store, STA_COUNT_DISTINCT_OPERANDS));
     store_metric("BCOM", cc_front_file().comments.bcom);
     store_metric("lc_comm", cc_front_file().comments.lc_comm);
     store_metric("CCOM", cc_front_file().comments.ccom);
@@ -214,7 +213,7 @@ void cc_component_end(int last_line, float paths, int returns) {
     }
     cc_front_file().in_component = 0;
     cc_front_file().current_component = nullptr;
-    sta_component_end(cc_store);
+    sta_component_end(cc_default_session().store);
   } else {
     cc_front_file().in_component = 0;
     cc_front_file().current_component = nullptr;

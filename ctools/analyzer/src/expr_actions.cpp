@@ -10,6 +10,7 @@
 #include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "measure.h"
+#include "analyzer/session.h"
 
 namespace {
 
@@ -36,18 +37,18 @@ void member(cc_token_value* value, const cc_token_value& object, const cc_token_
 }
 
 // callee '(' arguments ')'
-void call(cc_token_value* rhs, cc_token_value* value) {
+void call(cc_session& session, cc_token_value* rhs, cc_token_value* value) {
   namespace place = cc_rhs::expr_primaire_more_paren_list_expr;
   cc_token_value& callee = rhs[place::expr_primaire];
   cc_component* record = nullptr;
   if (in_component()) {
-    ++cc_file().metrics.CALL;
+    ++session.file.metrics.CALL;
     if (callee.text) {
       int created = 0;
       record = cc_component_lookup(callee.text, &created);
-      if (created) ++cc_file().metrics.UPRO;
+      if (created) ++session.file.metrics.UPRO;
     }
-    if (cc_store) sta_call_add(cc_store, record, callee.line, callee.in_source);
+    if (session.store) sta_call_add(session.store, record, callee.line, callee.in_source);
     if (callee.operand && callee.operand_prefix > 0) {
       std::string object(callee.operand, static_cast<size_t>(callee.operand_prefix));
       measure::operand(object.c_str(), callee.in_source);
@@ -79,7 +80,8 @@ void postfix(cc_token_value* value, const char* sign, cc_token_value& operand,
 
 }  // namespace
 
-bool cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+bool cc_expression_actions(cc_session& session, int production, cc_token_value* rhs, int count,
+                           cc_token_value* value) {
   (void)count;
   using enum cc_prod;
   using namespace cc_rhs;
@@ -188,7 +190,7 @@ bool cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       cnt_line_count_off();
       break;
     case expr_primaire_paren_instr_bloc: value->operand = nullptr; break;
-    case expr_primaire_more_paren_list_expr: call(rhs, value); break;
+    case expr_primaire_more_paren_list_expr: call(session, rhs, value); break;
     case expr_primaire_more_bracket_expr:
       op("[]", rhs[expr_primaire_more_bracket_expr::lbracket].in_source &&
                    rhs[expr_primaire_more_bracket_expr::expr].in_source);

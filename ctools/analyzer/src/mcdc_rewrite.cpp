@@ -24,25 +24,17 @@
 #include "ccfront/session.h"
 #include "ccfront/value.h"
 #include "ctutil/text.h"
+#include "analyzer/session.h"
 
 namespace {
 
-// && and || read and not yet rendered in a probe: only while one is pending can an operand be a
-// decision of its own.
-int g_logical = 0;
-// Listing number of the control statement whose condition is being read (0 outside one).
-int g_listing = 0;
-// Prefix operators read and not yet applied, innermost last.
-std::vector<std::string> g_unary;
-// Where C wants a constant expression a probe (a call) would not compile: struct and union bodies
-// (bit-field widths, member array sizes), case labels, initialisers and sizes of static locals.
-int g_struct_depth = 0;
-bool g_in_case = false;
+cc_rewrite_state& rewrite() { return cc_default_session().rewrite; }
 
 // The front end frees the trees left on its value records through this routine.
 struct release_hook {
   release_hook() { cc_set_cond_release(cond_tree_free); }
-} g_release_hook;
+};
+const release_hook g_release_hook;
 
 bool is_op(const cond_node* n) { return n && n->kind != COND_LEAF; }
 
@@ -154,26 +146,22 @@ bool literal_only(const std::string& s) {
   return true;
 }
 
-bool constant_context() { return g_struct_depth > 0 || g_in_case || cc_decl().static_seen; }
+bool constant_context() {
+  return rewrite().struct_depth > 0 || rewrite().in_case || cc_decl().static_seen;
+}
 
 std::string component_name() {
   return cc_front_file().current_component ? cc_front_file().current_component->name : "";
 }
 
-// The reduction being acted on.
-struct reduction {
-  cc_token_value* rhs = nullptr;
-  int count = 0;
-  cc_token_value* value = nullptr;
-};
-reduction R;
+using reduction = cc_rewrite_state::reduction;
 
 // Closes the decision held by rhs[i]: its description entry, then its probe in place of its text.
 // An operand closes only while a logical operator is pending; a statement's decision always.
 // The symbols after it and the look-ahead move with the text.
 void close_symbol(cc_token_value& v, bool statement, int listing) {
   if (!cc_file().mcdc_active || !is_op(v.cond_text) || !is_op(v.cond_text_expanded)) return;
-  if (!statement && g_logical == 0) return;
+  if (!statement && rewrite().logical == 0) return;
   const std::string& span = v.cond_text_expanded->span;
   const char* text = cc_inst_buffer ? tbuf_text(cc_inst_buffer) : nullptr;
   size_t length = text ? tbuf_length(cc_inst_buffer) : 0;
@@ -196,8 +184,9 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
     // From now on one condition of whatever encloses it, never tried again.
     cond_node* old = v.cond_text_expanded;
     v.cond_text_expanded = leaf(span);
-    if (R.value && R.value != &v && R.value->cond_text_expanded == old)
-      R.value->cond_text_expanded = v.cond_text_expanded;
+    if (rewrite().reduced.value && rewrite().reduced.value != &v &&
+        rewrite().reduced.value->cond_text_expanded == old)
+      rewrite().reduced.value->cond_text_expanded = v.cond_text_expanded;
     cond_tree_free(old);
     return;
   }
@@ -212,28 +201,29 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   int old_end = end;
   int delta = inst_wrap_condition(cc_inst_buffer, start, &end, &v.cond_text_expanded, v.line,
                                   listing, n, mcdc_state().decisions);
-  if (R.value && R.value != &v && R.value->cond_text_expanded == old)
-    R.value->cond_text_expanded = v.cond_text_expanded;
+  if (rewrite().reduced.value && rewrite().reduced.value != &v &&
+      rewrite().reduced.value->cond_text_expanded == old)
+    rewrite().reduced.value->cond_text_expanded = v.cond_text_expanded;
   if (v.inst_end >= old_end)
     v.inst_end += delta;
   else
     v.inst_end = end;
-  for (int j = 1; R.rhs && j <= R.count; ++j) {
-    cc_token_value& w = R.rhs[j];
+  for (int j = 1; rewrite().reduced.rhs && j <= rewrite().reduced.count; ++j) {
+    cc_token_value& w = rewrite().reduced.rhs[j];
     if (&w == &v || w.inst_end <= w.inst_start || w.inst_start < old_end) continue;
     w.inst_start += delta;
     w.inst_end += delta;
   }
 }
 
-void close(cc_token_value& v) { close_symbol(v, false, g_listing); }
+void close(cc_token_value& v) { close_symbol(v, false, rewrite().listing); }
 
 // The decision of a statement's expression (a condition, an expression statement, a return
 // value ...): closed even when it is a lone negation; the next statement starts afresh.
 void decide(cc_token_value& v, int listing) {
   close_symbol(v, true, listing);
-  g_logical = 0;
-  g_unary.clear();
+  rewrite().logical = 0;
+  rewrite().unary.clear();
   mcdc_state().nesting = -1;
 }
 
@@ -241,7 +231,7 @@ void decide(cc_token_value& v, int listing) {
 // driver no longer frees it.
 cond_node* take_field(cc_token_value& v, cond_node* cc_token_value::*field) {
   cond_node* t = v.*field;
-  if (R.value->*field == t) R.value->*field = nullptr;
+  if (rewrite().reduced.value->*field == t) rewrite().reduced.value->*field = nullptr;
   v.*field = nullptr;
   return t;
 }
@@ -280,8 +270,8 @@ void cover(cc_token_value* value) {
   // The left side may already start before its first symbol (a call probe put in front of the
   // callee moves the callee's positions but not the call's start).
   int start = value->inst_end > value->inst_start ? value->inst_start : -1, end = value->inst_end;
-  for (int i = 1; i <= R.count; ++i) {
-    const cc_token_value& v = R.rhs[i];
+  for (int i = 1; i <= rewrite().reduced.count; ++i) {
+    const cc_token_value& v = rewrite().reduced.rhs[i];
     if (v.inst_end <= v.inst_start) continue;
     start = start < 0 ? v.inst_start : std::min(start, v.inst_start);
     end = std::max(end, v.inst_end);
@@ -294,7 +284,7 @@ void cover(cc_token_value* value) {
 
 // Sets the left side's two trees; the expanded one of a leaf is the text the symbol covers.
 void set_expression(cond_node* written) {
-  cc_token_value* value = R.value;
+  cc_token_value* value = rewrite().reduced.value;
   value->cond_text = written;
   value->cond_text_expanded = has_span(*value) ? leaf(span_view(*value)) : nullptr;
 }
@@ -302,8 +292,8 @@ void set_expression(cond_node* written) {
 // A declaration's probe side is never read as text (a type name inside an expression is covered
 // by the expression's own text), so only its operator trees are kept.
 void set_declaration(cond_node* written) {
-  R.value->cond_text = written;
-  R.value->cond_text_expanded = nullptr;
+  rewrite().reduced.value->cond_text = written;
+  rewrite().reduced.value->cond_text_expanded = nullptr;
 }
 
 // Both trees of a symbol as one operand of a logical operator: a part whose probe side was
@@ -330,11 +320,11 @@ void logical(int kind, cc_token_value& left, cc_token_value* right) {
     set_expression(nullptr);
     return;
   }
-  cc_token_value* value = R.value;
+  cc_token_value* value = rewrite().reduced.value;
   value->cond_text = cond_op(kind, lw, rw);
   value->cond_text_expanded = cond_op(kind, lx, rx);
   value->cond_text_expanded->span.assign(span_view(*value));
-  if (kind != COND_NOT) ++g_logical;
+  if (kind != COND_NOT) ++rewrite().logical;
 }
 
 bool expression_production(int p) {
@@ -344,7 +334,7 @@ bool expression_production(int p) {
 
 // ------------------------------------------------------------------ expressions
 void expression_closings(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -352,7 +342,7 @@ void expression_closings(int p) {
     case expr_unaire_sizeof_unary: close(rhs[expr_unaire_sizeof_unary::expr_unaire]); break;
     case expr_unaire_alignof_unary: close(rhs[expr_unaire_alignof_unary::expr_unaire]); break;
     case expr_unaire_unary_op_cast:
-      if (g_unary.empty() || g_unary.back() != "!")
+      if (rewrite().unary.empty() || rewrite().unary.back() != "!")
         close(rhs[expr_unaire_unary_op_cast::expr_castee]);
       break;
     case expr_unaire_sizeof_paren_sizeof_params:
@@ -481,7 +471,7 @@ void expression_closings(int p) {
 
 // Texts of identifiers, constants, strings, unary, sizeof and cast expressions.
 bool operand_texts(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -505,26 +495,30 @@ bool operand_texts(int p) {
       set_expression(cond_join(take(rhs[string_more_string::string]),
                                leaf(token_text(rhs[string_more_string::STRING])), " "));
       break;
-    case operateurs_unaires_amp: g_unary.push_back(spell(rhs[operateurs_unaires_amp::amp])); break;
+    case operateurs_unaires_amp:
+      rewrite().unary.push_back(spell(rhs[operateurs_unaires_amp::amp]));
+      break;
     case operateurs_unaires_minus:
-      g_unary.push_back(spell(rhs[operateurs_unaires_minus::minus]));
+      rewrite().unary.push_back(spell(rhs[operateurs_unaires_minus::minus]));
       break;
     case operateurs_unaires_plus:
-      g_unary.push_back(spell(rhs[operateurs_unaires_plus::plus]));
+      rewrite().unary.push_back(spell(rhs[operateurs_unaires_plus::plus]));
       break;
     case operateurs_unaires_plusplus:
-      g_unary.push_back(spell(rhs[operateurs_unaires_plusplus::PLUSPLUS]));
+      rewrite().unary.push_back(spell(rhs[operateurs_unaires_plusplus::PLUSPLUS]));
       break;
     case operateurs_unaires_minusminus:
-      g_unary.push_back(spell(rhs[operateurs_unaires_minusminus::MINUSMINUS]));
+      rewrite().unary.push_back(spell(rhs[operateurs_unaires_minusminus::MINUSMINUS]));
       break;
     case operateurs_unaires_tilde:
-      g_unary.push_back(spell(rhs[operateurs_unaires_tilde::tilde]));
+      rewrite().unary.push_back(spell(rhs[operateurs_unaires_tilde::tilde]));
       break;
-    case operateurs_unaires_not: g_unary.push_back(spell(rhs[operateurs_unaires_not::bang])); break;
+    case operateurs_unaires_not:
+      rewrite().unary.push_back(spell(rhs[operateurs_unaires_not::bang]));
+      break;
     case expr_unaire_unary_op_cast: {
-      std::string op = g_unary.empty() ? "" : g_unary.back();
-      if (!g_unary.empty()) g_unary.pop_back();
+      std::string op = rewrite().unary.empty() ? "" : rewrite().unary.back();
+      if (!rewrite().unary.empty()) rewrite().unary.pop_back();
       if (op == "!")
         logical(COND_NOT, rhs[expr_unaire_unary_op_cast::expr_castee], nullptr);
       else
@@ -569,8 +563,8 @@ bool operand_texts(int p) {
 
 // Texts of lists, binary, conditional and assignment expressions.
 bool operator_texts(int p) {
-  cc_token_value* rhs = R.rhs;
-  cc_token_value* value = R.value;
+  cc_token_value* rhs = rewrite().reduced.rhs;
+  cc_token_value* value = rewrite().reduced.value;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -694,8 +688,8 @@ bool operator_texts(int p) {
 
 // Texts of parenthesised, postfix and asm expressions.
 bool postfix_texts(int p) {
-  cc_token_value* rhs = R.rhs;
-  cc_token_value* value = R.value;
+  cc_token_value* rhs = rewrite().reduced.rhs;
+  cc_token_value* value = rewrite().reduced.value;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -761,13 +755,15 @@ bool postfix_texts(int p) {
   return true;
 }
 
-constinit cc_action_family g_expression_texts(&operand_texts, &operator_texts, &postfix_texts);
-void expression_texts(int p) { g_expression_texts.run(p); }
+constexpr cc_action_family kExpressionTexts(&operand_texts, &operator_texts, &postfix_texts);
+void expression_texts(int p) {
+  kExpressionTexts.run_with(cc_default_session().dispatch.expression_texts, p);
+}
 
 // ------------------------------------------------------------------ declarations and type names
 // Closings inside declaration specifiers, qualifiers, type names and parameters.
 bool specifier_closings(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -912,7 +908,7 @@ bool specifier_closings(int p) {
 
 // Closings inside declarators.
 bool declarator_closings(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1016,7 +1012,7 @@ bool declarator_closings(int p) {
 
 // Closings inside struct, union and enum bodies, attributes, lists and initialisers.
 bool member_and_list_closings(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1140,13 +1136,15 @@ bool member_and_list_closings(int p) {
 
 // Two passes over the same productions: before the other actions only the closings happen (in
 // the order of the rules); after them the closings find nothing left and the texts are built.
-constinit cc_action_family g_declaration_closings(&specifier_closings, &declarator_closings,
-                                                  &member_and_list_closings);
-void declaration_closings(int p) { g_declaration_closings.run(p); }
+constexpr cc_action_family kDeclarationClosings(&specifier_closings, &declarator_closings,
+                                                &member_and_list_closings);
+void declaration_closings(int p) {
+  kDeclarationClosings.run_with(cc_default_session().dispatch.declaration_closings, p);
+}
 
 // Texts of qualifiers and type specifiers.
 bool qualifier_texts(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1238,7 +1236,7 @@ void qualified_type_text(cc_token_value& qualifiers, cc_token_value& type,
 
 // Texts of declaration specifiers.
 bool specifier_texts(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1360,7 +1358,7 @@ bool specifier_texts(int p) {
 
 // Texts of type names, parameters, members, attributes and initialiser braces.
 bool list_and_attribute_texts(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1481,8 +1479,8 @@ void paren_declarator_text(cc_token_value& inner) {
   cond_node* w = take(inner);
   cond_node* x = take_expanded(inner);
   if (is_op(w) && is_op(x)) {
-    R.value->cond_text = w;
-    R.value->cond_text_expanded = x;
+    rewrite().reduced.value->cond_text = w;
+    rewrite().reduced.value->cond_text_expanded = x;
   } else {
     cond_tree_free(x);
     set_declaration(cond_paren(w));
@@ -1491,7 +1489,7 @@ void paren_declarator_text(cc_token_value& inner) {
 
 // Texts of declarators.
 bool declarator_texts(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1641,7 +1639,7 @@ void tag_text(cc_token_value& keyword, const char* word, cc_token_value& tag) {
 
 // Texts of struct, union and enum specifiers.
 bool tagged_type_texts(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1710,7 +1708,7 @@ bool tagged_type_texts(int p) {
 
 // Texts of members, parameter lists and whole declarations.
 bool member_and_declaration_texts(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1760,12 +1758,14 @@ bool member_and_declaration_texts(int p) {
 }
 
 // Which routine handles a production is found once and remembered.
-constinit cc_action_family g_declaration_texts(&specifier_texts, &qualifier_texts,
-                                               &list_and_attribute_texts, &declarator_texts,
-                                               &tagged_type_texts, &member_and_declaration_texts);
+constexpr cc_action_family kDeclarationTexts(&specifier_texts, &qualifier_texts,
+                                             &list_and_attribute_texts, &declarator_texts,
+                                             &tagged_type_texts, &member_and_declaration_texts);
 
 // The texts of a declaration production, by the kind of declaration it belongs to.
-void declaration_texts(int p) { g_declaration_texts.run(p); }
+void declaration_texts(int p) {
+  kDeclarationTexts.run_with(cc_default_session().dispatch.declaration_texts, p);
+}
 
 bool declaration_text_production(int p) {
   using enum cc_prod;
@@ -1906,7 +1906,7 @@ bool declaration_text_production(int p) {
 
 // ------------------------------------------------------------------ statements
 void statement_decisions(int p) {
-  cc_token_value* rhs = R.rhs;
+  cc_token_value* rhs = rewrite().reduced.rhs;
   int next = cc_front_file().in_component ? ctl_line_number() : 0;
   using enum cc_prod;
   using namespace cc_rhs;
@@ -1918,11 +1918,11 @@ void statement_decisions(int p) {
     case instruction_switch_at2:
     case instruction_case_at1:
       // A statement starts (a condition left by a syntax error carries nothing over).
-      g_logical = 0;
-      g_listing = 0;
-      g_struct_depth = 0;
-      g_in_case = cc_prod_is(p, instruction_case_at1);
-      g_unary.clear();
+      rewrite().logical = 0;
+      rewrite().listing = 0;
+      rewrite().struct_depth = 0;
+      rewrite().in_case = cc_prod_is(p, instruction_case_at1);
+      rewrite().unary.clear();
       mcdc_state().nesting = -1;
       break;
     case if_sans_else_if_at2:
@@ -1930,42 +1930,42 @@ void statement_decisions(int p) {
     case instruction_do_while_at6: mcdc_state().nesting = -1; break;
     case if_sans_else_if_at5:
       decide(rhs[if_sans_else_if::expr_paren], next);
-      g_listing = 0;
+      rewrite().listing = 0;
       break;
     case instruction_while_at6:
       decide(rhs[instruction_while::expr_paren], next);
-      g_listing = 0;
+      rewrite().listing = 0;
       break;
     case instruction_do_while_at9:
       decide(rhs[instruction_do_while::expr_paren], next);
-      g_listing = 0;
+      rewrite().listing = 0;
       break;
     case instruction_for_at5: decide(rhs[instruction_for::for_clause], 0); break;
     case instruction_for_at8:
       decide(rhs[instruction_for::expression_ou_rien_1], next);
-      g_listing = 0;
+      rewrite().listing = 0;
       break;
     case instruction_for_at11: decide(rhs[instruction_for::expression_ou_rien_2], 0); break;
     case instruction_switch_at5: decide(rhs[instruction_switch::expr_paren], 0); break;
     case instruction_except_at5: decide(rhs[instruction_except::expr_paren], 0); break;
     case instruction_case_at4:
       decide(rhs[instruction_case::expr], 0);  // a constant: left as it is
-      g_in_case = false;
+      rewrite().in_case = false;
       break;
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_struct_body_at2:
     case specificateur_de_structure_union_ident_body_at3:
-    case specificateur_de_structure_union_body_at2: ++g_struct_depth; break;
+    case specificateur_de_structure_union_body_at2: ++rewrite().struct_depth; break;
     case specificateur_de_structure_struct_ident_body:
     case specificateur_de_structure_struct_body:
     case specificateur_de_structure_union_ident_body:
     case specificateur_de_structure_union_body:
-      if (g_struct_depth > 0) --g_struct_depth;
+      if (rewrite().struct_depth > 0) --rewrite().struct_depth;
       break;
     case declaration_spec_type_inits_semi:
     case declaration_modifiers_inits_nt_semi:
     case declaration_spec_type_semi:
-    case declaration_modifiers_semi: g_struct_depth = 0; break;
+    case declaration_modifiers_semi: rewrite().struct_depth = 0; break;
     case instruction_expr: decide(rhs[instruction_expr::expr_semicolon], 0); break;
     case instruction_return_expr_semi: decide(rhs[instruction_return_expr_semi::expr], 0); break;
     case operande_asm_string_paren_expr:
@@ -2068,7 +2068,7 @@ int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded,
       component_name().c_str(),
       cc_front_file().current_component ? cc_front_file().current_component->number : 0, *expanded,
       line, listing, conditions, decision);
-  g_logical = std::max(0, g_logical - logical_nodes(*expanded));
+  rewrite().logical = std::max(0, rewrite().logical - logical_nodes(*expanded));
   int old_end = *end;
   // Only the text from the decision on is rewritten (the line may be long, the decision near its
   // end).
@@ -2092,27 +2092,27 @@ int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded,
 // ------------------------------------------------------------------ actions
 void mcdc_begin_file() {
   mcdc_descriptions().clear();
-  g_struct_depth = 0;
-  g_in_case = false;
-  g_logical = 0;
-  g_listing = 0;
-  g_unary.clear();
+  rewrite().struct_depth = 0;
+  rewrite().in_case = false;
+  rewrite().logical = 0;
+  rewrite().listing = 0;
+  rewrite().unary.clear();
 }
 
 void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   if (!cc_file().mcdc_active || !cc_front().inst) return;
-  R = reduction{rhs, count, value};
+  rewrite().reduced = reduction{rhs, count, value};
   statement_decisions(production);
   if (expression_production(production))
     expression_closings(production);
   else if (declaration_text_production(production))
     declaration_closings(production);
-  R = reduction{};
+  rewrite().reduced = reduction{};
 }
 
 void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value) {
   if (!cc_file().mcdc_active || !cc_front().inst) return;
-  R = reduction{rhs, count, value};
+  rewrite().reduced = reduction{rhs, count, value};
   using enum cc_prod;
   using namespace cc_rhs;
   if (cc_prod_is(production, if_sans_else_if_at2) ||
@@ -2121,7 +2121,7 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
       cc_prod_is(production, instruction_for_at5)) {
     // A condition starts: the decisions inside it carry the number its listing line will get
     // (the statement's own actions may just have written the "Begin" line).
-    g_listing = cc_front_file().in_component ? ctl_line_number() : 0;
+    rewrite().listing = cc_front_file().in_component ? ctl_line_number() : 0;
   } else if (cc_prod_is(production, expression_ou_rien_empty)) {
     // An empty clause: empty texts, never a decision.
     value->cond_text = leaf("");
@@ -2161,5 +2161,5 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
       expression_texts(production);
     }
   }
-  R = reduction{};
+  rewrite().reduced = reduction{};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analyzer/counts.h"
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "analyzer/store.h"
 
@@ -11,10 +12,12 @@ inline bool in_component() { return cc_front_file().in_component == 1; }
 
 // An operator or operand occurrence of the measured component; flag 0 counts nothing.
 inline void op(const char* text, int flag) {
-  if (in_component() && cc_store) occ_count(cc_store, OCC_OPERATOR, text, flag);
+  sta_store* store = cc_default_session().store;
+  if (in_component() && store) occ_count(store, OCC_OPERATOR, text, flag);
 }
 inline void operand(const char* text, int flag) {
-  if (in_component() && cc_store && text) occ_count(cc_store, OCC_OPERAND, text, flag);
+  sta_store* store = cc_default_session().store;
+  if (in_component() && store && text) occ_count(store, OCC_OPERAND, text, flag);
 }
 inline void counter(int n, int flag) { cnt_increment(n, in_component() && flag); }
 

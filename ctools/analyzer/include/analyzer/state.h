@@ -53,11 +53,9 @@ struct cc_file_state {
   int skip_first_param = 0;  // the parameter just reduced had specifiers and no declarator
   int abstract_empty = 0;    // the abstract declarator reduced last was empty
 };
-// The record of the source being analysed. cc_stmt_line is the lexer's (ccfront/lexer.h); the
-// last token kind is lex_last_token() and lex_set_last_token(-1) marks a statement boundary.
-// (Reached on every reduction, so it is an inline accessor to the one record.)
-extern cc_file_state cc_current_file_state;
-inline cc_file_state& cc_file() { return cc_current_file_state; }
+// The record of the source being analysed is the session's (analyzer/session.h). cc_stmt_line is
+// the lexer's (ccfront/lexer.h); the last token kind is lex_last_token() and
+// lex_set_last_token(-1) marks a statement boundary.
 
 // ---------------------------------------------------------------- components
 void cc_component_begin(const char* name, int first_line);
