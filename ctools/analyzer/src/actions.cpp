@@ -68,6 +68,11 @@ void definition_ends(cc_session& s, const cc_token_value& body) {
 
 }  // namespace
 
+// Definitions and function definitions.
+// Reads: the reduction's records (declarator, body), the comment counts.
+// Changes: the session's path stacks and metrics, the component begin and end, line counting.
+// Returns: whether the production is one of this area's. On error: none (recovery productions
+// only stop the line counting).
 bool cc_definition_actions(cc_session& s, int production, cc_token_value* rhs, int count,
                            cc_token_value* value) {
   using enum cc_prod;

@@ -160,6 +160,11 @@ void cc_component_begin(const char* name, int first_line) {
   inst_component_started();
 }
 
+// Ends the component being measured.
+// Reads: the session's metrics and counters, the store's counts, the comment counts.
+// Changes: writes the component's metrics and control end to the store, closes its
+// instrumentation, resets the per-component state (in_component, listing number, comments).
+// Returns: nothing. On error: outside a component (or without a store) only the state is reset.
 void cc_component_end(int last_line, float paths, int returns) {
   if (cc_front().inst) inst_function_end(returns);
   cc_file().mcdc_active = 0;

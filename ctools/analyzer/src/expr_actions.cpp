@@ -80,6 +80,10 @@ void postfix(cc_token_value* value, const char* sign, cc_token_value& operand,
 
 }  // namespace
 
+// Expressions: operator and operand occurrences, calls, pending operands.
+// Reads: the reduction's records. Changes: the occurrence tables, the session's CALL and UPRO,
+// the store's call records, call probes in the instrumented line, the left side's operand.
+// Returns: whether the production is one of this area's. On error: none.
 bool cc_expression_actions(cc_session& session, int production, cc_token_value* rhs, int count,
                            cc_token_value* value) {
   (void)count;

@@ -158,6 +158,10 @@ bool expression_production(int p) {
 }
 
 // ------------------------------------------------------------------ expressions
+// Before the other actions of an expression production: the decisions of its operands close.
+// Reads: the reduction's records (rewrite().reduced), the pending prefix operators.
+// Changes: closes those decisions (description entries, probes in the pending line).
+// Returns: nothing. On error: a decision whose text no longer stands at its positions is left.
 void expression_closings(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -295,6 +299,9 @@ void expression_closings(int p) {
 }
 
 // Texts of identifiers, constants, strings, unary, sizeof and cast expressions.
+// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// expanded trees, taken from its symbols' (which lose them). Returns: whether the production
+// is one of its own. On error: a symbol without a text leaves the left side without one.
 bool operand_texts(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -387,6 +394,9 @@ bool operand_texts(int p) {
 }
 
 // Texts of lists, binary, conditional and assignment expressions.
+// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// expanded trees, taken from its symbols' (which lose them). Returns: whether the production
+// is one of its own. On error: a symbol without a text leaves the left side without one.
 bool operator_texts(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   cc_token_value* value = rewrite().reduced.value;
@@ -512,6 +522,9 @@ bool operator_texts(int p) {
 }
 
 // Texts of parenthesised, postfix and asm expressions.
+// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// expanded trees, taken from its symbols' (which lose them). Returns: whether the production
+// is one of its own. On error: a symbol without a text leaves the left side without one.
 bool postfix_texts(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   cc_token_value* value = rewrite().reduced.value;
@@ -587,6 +600,10 @@ void expression_texts(int p) {
 
 // ------------------------------------------------------------------ declarations and type names
 // Closings inside declaration specifiers, qualifiers, type names and parameters.
+// Reads: the reduction's records (rewrite().reduced) and the decision-text state.
+// Changes: closes the decisions its operands hold (description entries, probes in the pending
+// line, positions moved). Returns: whether the production is one of its own. On error: a
+// decision whose text no longer stands at its positions is left as it is.
 bool specifier_closings(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -732,6 +749,10 @@ bool specifier_closings(int p) {
 }
 
 // Closings inside declarators.
+// Reads: the reduction's records (rewrite().reduced) and the decision-text state.
+// Changes: closes the decisions its operands hold (description entries, probes in the pending
+// line, positions moved). Returns: whether the production is one of its own. On error: a
+// decision whose text no longer stands at its positions is left as it is.
 bool declarator_closings(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -836,6 +857,10 @@ bool declarator_closings(int p) {
 }
 
 // Closings inside struct, union and enum bodies, attributes, lists and initialisers.
+// Reads: the reduction's records (rewrite().reduced) and the decision-text state.
+// Changes: closes the decisions its operands hold (description entries, probes in the pending
+// line, positions moved). Returns: whether the production is one of its own. On error: a
+// decision whose text no longer stands at its positions is left as it is.
 bool member_and_list_closings(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -968,6 +993,9 @@ void declaration_closings(int p) {
 }
 
 // Texts of qualifiers and type specifiers.
+// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// expanded trees, taken from its symbols' (which lose them). Returns: whether the production
+// is one of its own. On error: a symbol without a text leaves the left side without one.
 bool qualifier_texts(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -1060,6 +1088,9 @@ void qualified_type_text(cc_token_value& qualifiers, cc_token_value& type,
 }
 
 // Texts of declaration specifiers.
+// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// expanded trees, taken from its symbols' (which lose them). Returns: whether the production
+// is one of its own. On error: a symbol without a text leaves the left side without one.
 bool specifier_texts(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -1182,6 +1213,9 @@ bool specifier_texts(int p) {
 }
 
 // Texts of type names, parameters, members, attributes and initialiser braces.
+// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// expanded trees, taken from its symbols' (which lose them). Returns: whether the production
+// is one of its own. On error: a symbol without a text leaves the left side without one.
 bool list_and_attribute_texts(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -1313,6 +1347,9 @@ void paren_declarator_text(cc_token_value& inner) {
 }
 
 // Texts of declarators.
+// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// expanded trees, taken from its symbols' (which lose them). Returns: whether the production
+// is one of its own. On error: a symbol without a text leaves the left side without one.
 bool declarator_texts(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -1463,6 +1500,9 @@ void tag_text(cc_token_value& keyword, const char* word, cc_token_value& tag) {
 }
 
 // Texts of struct, union and enum specifiers.
+// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// expanded trees, taken from its symbols' (which lose them). Returns: whether the production
+// is one of its own. On error: a symbol without a text leaves the left side without one.
 bool tagged_type_texts(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   using enum cc_prod;
@@ -1592,6 +1632,9 @@ void declaration_texts(int p) {
   kDeclarationTexts.run_with(cc_default_session().dispatch.declaration_texts, p);
 }
 
+// Whether the production builds a declaration or type-name text.
+// Reads: the production alone. Changes: nothing. Returns: true for those productions. On
+// error: none.
 bool declaration_text_production(int p) {
   using enum cc_prod;
   using namespace cc_rhs;
@@ -1730,6 +1773,11 @@ bool declaration_text_production(int p) {
 }
 
 // ------------------------------------------------------------------ statements
+// The decisions of statements: a statement's start clears the decision-text state, its
+// condition or expression is decided at its end.
+// Reads: the reduction's records, the listing number. Changes: the decision-text state (pending
+// operators, listing, constant context), the nesting index, the decisions closed.
+// Returns: nothing. On error: none.
 void statement_decisions(int p) {
   cc_token_value* rhs = rewrite().reduced.rhs;
   int next = cc_front_file().in_component ? ctl_line_number() : 0;

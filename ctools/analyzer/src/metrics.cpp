@@ -289,6 +289,10 @@ std::string schema_text(const mtr_descriptor* table, int count) {
   return out;
 }
 
+// The metric file's text for the components of the source.
+// Reads: the metric tables of the session (files, components and their values).
+// Changes: hands out identities for the names not yet seen (run-wide).
+// Returns: the whole text. On error: none (an empty table gives the schema alone).
 std::string file_text() {
   std::string out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
   out += schema_text(kDescriptors, static_cast<int>(std::size(kDescriptors)));

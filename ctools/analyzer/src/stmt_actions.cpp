@@ -400,6 +400,9 @@ bool expression_statements(int production, cc_session& session, cc_token_value* 
 }
 
 // if and if-else.
+// Reads: the reduction's records (condition, branches, their paths and jumps).
+// Changes: the listing, counters, nesting, paths and probes of the session.
+// Returns: whether the production is one of if's. On error: none.
 bool if_statements(int production, cc_session& session, cc_token_value* rhs, int /*count*/,
                    cc_token_value* value) {
   using enum cc_prod;
@@ -630,6 +633,9 @@ bool for_statements(int production, cc_session& session, cc_token_value* rhs, in
 }
 
 // switch, case and default.
+// Reads: the reduction's records (the controlling expression, labels, body).
+// Changes: the switch records of the listing, case and path counters, context stack, probes.
+// Returns: whether the production is one of switch's. On error: none.
 bool switch_statements(int production, cc_session& session, cc_token_value* rhs, int /*count*/,
                        cc_token_value* value) {
   using enum cc_prod;
@@ -722,6 +728,9 @@ bool switch_statements(int production, cc_session& session, cc_token_value* rhs,
 }
 
 // break, continue, return and goto.
+// Reads: the reduction's records and the innermost context (loop or switch).
+// Changes: the jump counters, paths (a jump ends the path), listing and probes of the session.
+// Returns: whether the production is one of the jumps. On error: none.
 bool jump_statements(int production, cc_session& session, cc_token_value* rhs, int /*count*/,
                      cc_token_value* value) {
   using enum cc_prod;

@@ -90,6 +90,8 @@ class Checker {
   // and the records in the tokens as run() gives them. False when the text fails or is laid out
   // otherwise: run() on a fresh checker then decides, and says why a text fails. Whatever it
   // takes, it takes as run() does: what run() refuses, this refuses too.
+  // Reads: the text. Changes: the checker's tables and the tokens. Returns: true with *r when
+  // the text passes; false on error or on another layout (run() then says which).
   bool run_in_pieces(size_t pieces, norms_cache_check_result* r) {
     if (!header()) return false;
     // The string table's lines open the text, each beginning with "s", and no later line does: the
@@ -808,6 +810,10 @@ class Checker {
   // its own: two claims of one piece clash here, claims of two pieces when the marks are joined
   // (see clash_free). The holders in parent_ are stored by the piece that claims the place, so
   // the value there counts only when no two pieces claimed it.
+  // Reads: the piece's "l" lines and the objects' classes. Changes: the piece's marks, the
+  // holders in parent_, the piece's words and copies. Returns: nothing; piece.ok says whether
+  // every line passed. On error: it stops at the first line that fails (piece.ok stays false),
+  // and the whole text is then checked again by run().
   void read_links(link_piece& piece) {
     const char* p = piece.b;
     const char* const e = piece.e;

@@ -375,6 +375,10 @@ class Loader {
     return o && !o->old() ? static_cast<T*>(o->rec()) : nullptr;
   }
 
+  // The links of object id (class c) from its "l" record.
+  // Reads: the next words of the records. Changes: the model's lists and single links of the
+  // record; an "old" record keeps the single links it has and joins no list twice.
+  // Returns: nothing. On error: none (the check passed the text before it is loaded).
   void link(int c, unsigned id) {
     Obj* o = obj(id);
     const norms_family f = family_of(c);

@@ -224,6 +224,8 @@ class Writer {
   }
 
   // Pass 0: the objects with their values.
+  // Reads: the walked records and their values. Changes: the records written (out_) and the
+  // string table. Returns: nothing. On error: none.
   void objects() {
     for (const Walked& w : walk_.order) {
       const MHeader* h = norms_header(w.cls, w.rec);
@@ -297,6 +299,8 @@ class Writer {
   }
 
   // Pass 2: the links, for the classes that have them.
+  // Reads: the walked records' lists and single links (a record outside the walk is left out).
+  // Changes: the records written (out_). Returns: nothing. On error: none.
   void links() {
     for (const Walked& w : walk_.order) {
       if (!links_of(w.cls)) continue;
