@@ -28,7 +28,7 @@ namespace {
 
 // After the declarator of a function definition.
 void definition_begins(cc_session& s, cc_token_value& declarator, cc_token_value* value) {
-  cc_component_begin(declarator.text, declarator.line);
+  cc_component_begin(s, declarator.text, declarator.line);
   s.file.label_context_stack.push_back(0);
   s.file.path_stack.push_back(cc_path_cell(s.file.paths_current));
   s.file.path_stack.push_back(cc_path_cell(s.file.paths_return));
@@ -44,7 +44,7 @@ void definition_begins(cc_session& s, cc_token_value& declarator, cc_token_value
 void initialised_declarator(cc_session& s, const cc_token_value& assign) {
   if (cc_front_file().in_component && s.store) {
     sta_count_add(s.store, STA_COUNT_STATEMENTS, 1);
-    occ_count(s.store, 5, "=", assign.in_source);
+    occ_count(s, s.store, 5, "=", assign.in_source);
   }
 }
 
@@ -58,7 +58,7 @@ float pop_path(cc_session& s) {
 void definition_ends(cc_session& s, const cc_token_value& body) {
   float path = body.paths == -1 ? -1.0f : s.file.paths_return + body.paths;
   if (body.returns == 0) ++s.file.metrics.N_OUT;
-  cc_component_end(cpp_current_line(), path, body.returns);
+  cc_component_end(s, cpp_current_line(), path, body.returns);
   cnt_reset_comments();
   if (!s.file.label_context_stack.empty()) s.file.label_context_stack.pop_back();
   s.file.paths_break = pop_path(s);
@@ -123,7 +123,7 @@ bool cc_definition_actions(cc_session& s, int production, cc_token_value* rhs, i
       break;
     case definition_de_fonction_spec_type_at5:
     case definition_de_fonction_modifiers_at5:
-    case definition_de_fonction_plain_at4: cc_take_param_count(); break;
+    case definition_de_fonction_plain_at4: cc_take_param_count(s); break;
     case definition_de_fonction_spec_type:
       definition_ends(s, rhs[definition_de_fonction_spec_type::instr_bloc_ou_erreur]);
       break;

@@ -39,19 +39,26 @@ cc_counts_state& counts() { return cc_default_session().counts; }
 }  // namespace
 
 const char* cnt_name(int n) { return n >= 1 && n <= CNT_COUNT ? kCounterNames[n] : nullptr; }
-void cnt_reset_all() {
-  for (int& v : counts().counters) v = 0;
+void cnt_reset_all(cc_session& s) {
+  for (int& v : s.counts.counters) v = 0;
 }
-void cnt_store_all() {
+void cnt_store_all(cc_session& s) {
   for (int n = 1; n <= CNT_COUNT; ++n)
-    metric_store(kCounterNames[n], static_cast<float>(counts().counters[n]));
+    metric_store(kCounterNames[n], static_cast<float>(s.counts.counters[n]));
 }
-void cnt_increment(int n, int flag) {
-  if (flag) ++counts().counters[n];
+void cnt_increment(cc_session& s, int n, int flag) {
+  if (flag) ++s.counts.counters[n];
 }
-void cnt_add(int n, int amount) { counts().counters[n] += amount; }
-void cnt_set(int n, int value) { counts().counters[n] = value; }
-int cnt_get(int n) { return counts().counters[n]; }
+void cnt_add(cc_session& s, int n, int amount) { s.counts.counters[n] += amount; }
+void cnt_set(cc_session& s, int n, int value) { s.counts.counters[n] = value; }
+int cnt_get(cc_session& s, int n) { return s.counts.counters[n]; }
+
+void cnt_reset_all() { cnt_reset_all(cc_default_session()); }
+void cnt_store_all() { cnt_store_all(cc_default_session()); }
+void cnt_increment(int n, int flag) { cnt_increment(cc_default_session(), n, flag); }
+void cnt_add(int n, int amount) { cnt_add(cc_default_session(), n, amount); }
+void cnt_set(int n, int value) { cnt_set(cc_default_session(), n, value); }
+int cnt_get(int n) { return cnt_get(cc_default_session(), n); }
 
 // ---------------------------------------------------------------- occurrences
 
@@ -59,22 +66,22 @@ namespace {
 
 using occ_index = cc_counts_state::occ_index;
 
-occ_index& index_of(int kind) {
+occ_index& index_of(cc_counts_state& c, int kind) {
   switch (kind) {
-    case OCC_OPERAND: return counts().operand_index;
-    case OCC_OPERATOR: return counts().operator_index;
-    case OCC_CALL: return counts().call_index;
+    case OCC_OPERAND: return c.operand_index;
+    case OCC_OPERATOR: return c.operator_index;
+    case OCC_CALL: return c.call_index;
     default: msg_fatal("Counter type error.");
   }
 }
 
 void free_list(void** slot) { dlist_free(reinterpret_cast<dlist**>(slot)); }
 
-dico* table_of(int kind) {
+dico* table_of(cc_counts_state& c, int kind) {
   switch (kind) {
-    case OCC_OPERAND: return counts().operands;
-    case OCC_OPERATOR: return counts().operators;
-    case OCC_CALL: return counts().calls;
+    case OCC_OPERAND: return c.operands;
+    case OCC_OPERATOR: return c.operators;
+    case OCC_CALL: return c.calls;
     default: msg_fatal("Counter type error.");
   }
 }
@@ -124,25 +131,34 @@ void occ_free(void** slot) {
 }
 
 dlist* occ_list(int kind, const char* text) {
-  dico* table = table_of(kind);
+  cc_counts_state& c = counts();
+  dico* table = table_of(c, kind);
   if (!table || !text || !*text) return nullptr;
-  const occ_index& index = index_of(kind);
+  const occ_index& index = index_of(c, kind);
   auto it = index.find(std::string_view(text));
   return it == index.end() ? nullptr : it->second;
 }
 
 void occ_count(sta_store* store, int kind, const char* text, int flag) {
-  occ_count_times(store, kind, text, flag, 1);
+  occ_count_times(cc_default_session(), store, kind, text, flag, 1);
+}
+void occ_count(cc_session& s, sta_store* store, int kind, const char* text, int flag) {
+  occ_count_times(s, store, kind, text, flag, 1);
 }
 
 void occ_count_times(sta_store* store, int kind, const char* text, int flag, unsigned times) {
+  occ_count_times(cc_default_session(), store, kind, text, flag, times);
+}
+
+void occ_count_times(cc_session& s, sta_store* store, int kind, const char* text, int flag,
+                     unsigned times) {
   if (!flag || times == 0) return;
   if (!store) msg_fatal("Attempt to handle null pointer.");
   occ_record local{sta_component_name(store), sta_component_kind(store), 1};
-  dico* table = table_of(kind);
+  dico* table = table_of(s.counts, kind);
   // The tables key on non-empty texts; no token yields an empty one.
   if (!table || !text || !*text) return;
-  occ_index& index = index_of(kind);
+  occ_index& index = index_of(s.counts, kind);
   auto it = index.find(std::string_view(text));
   dlist* records;
   if (it == index.end()) {
@@ -167,15 +183,16 @@ void occ_count_times(sta_store* store, int kind, const char* text, int flag, uns
   }
 }
 
-void cc_count_calls(sta_store* store) { cc_count_calls_of(store); }
+void cc_count_calls(sta_store* store) { cc_count_calls_of(cc_default_session(), store); }
+void cc_count_calls_of(sta_store* store) { cc_count_calls_of(cc_default_session(), store); }
 
-void cc_count_calls_of(sta_store* store) {
+void cc_count_calls_of(cc_session& s, sta_store* store) {
   for (auto name = sta_call_first(store); name; name = sta_call_next(store)) {
     unsigned n = sta_call_occurrences(store);
     unsigned written = sta_call_in_source(store);
     std::string op = *name + "()";
-    occ_count_times(store, OCC_CALL, name->c_str(), 1, n);
-    occ_count_times(store, OCC_OPERATOR, op.c_str(), 1, std::min(n, written));
+    occ_count_times(s, store, OCC_CALL, name->c_str(), 1, n);
+    occ_count_times(s, store, OCC_OPERATOR, op.c_str(), 1, std::min(n, written));
   }
 }
 

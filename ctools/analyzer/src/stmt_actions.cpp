@@ -184,10 +184,10 @@ void finish_loop(cc_session& session, cc_token_value* value, const cc_token_valu
 void open_case_path(cc_session& session, cc_token_value* marker, int keyword_in_source,
                     bool is_case) {
   session.file.case_join_stack.push_back(1 - session.file.stmt_done);
-  cnt_increment(CNT_CASE, 1);
+  cnt_increment(session, CNT_CASE, 1);
   marker->case_entries = 0;
   if (session.file.stmt_done == 1 && in_component()) {
-    measure::counter(CNT_CASEPATH, keyword_in_source);
+    measure::counter(session, CNT_CASEPATH, keyword_in_source);
     mark(session, "*SD*");
     if (is_case) ++session.file.metrics.VG;
     session.file.paths_current = cc_path_add(session.file.paths_current, 1);
@@ -219,15 +219,15 @@ void recovered(cc_session& session, cc_token_value* value) {
 
 void jump_statement(cc_session& session, cc_token_value* value, const char* keyword,
                     const cc_token_value& token, const cc_token_value& semicolon) {
-  op(keyword, token.in_source);
-  op(";", semicolon.in_source);
+  op(session, keyword, token.in_source);
+  op(session, ";", semicolon.in_source);
   value->line = semicolon.line;
   value->text = nullptr;
 }
 
 // open_bracket ... '}'
 void block_opens(cc_session& session, const cc_token_value& open, const cc_token_value& close) {
-  op("{}", open.in_source && close.in_source);
+  op(session, "{}", open.in_source && close.in_source);
   begin_line(session);
 }
 
@@ -347,7 +347,7 @@ bool statement_blocks(int production, cc_session& session, cc_token_value* rhs, 
       block_ends(session, value, rhs[instr_bloc_stmts::rbrace]);
       break;
     case instr_bloc_error:  // starts no line
-      op("{}",
+      op(session, "{}",
          rhs[instr_bloc_error::open_bracket].in_source && rhs[instr_bloc_error::rbrace].in_source);
       recovered(session, value);
       value->paths = -1;
@@ -379,7 +379,7 @@ bool expression_statements(int production, cc_session& session, cc_token_value* 
       pending_case(session, &rhs[instruction_expr::expr_semicolon]);
       control(session, STA_RIEN, cc_stmt_line);
       stmt(session);
-      op(";", rhs[instruction_expr::expr_semicolon].in_source);
+      op(session, ";", rhs[instruction_expr::expr_semicolon].in_source);
       flags(session, value, 1, 0, 0, 0);
       value->text = nullptr;
       value->operand = nullptr;
@@ -390,7 +390,7 @@ bool expression_statements(int production, cc_session& session, cc_token_value* 
       pending_case(session, &rhs[instruction_semi::semicolon]);
       control(session, STA_RIEN, cc_stmt_line);
       stmt(session);
-      op(";", rhs[instruction_semi::semicolon].in_source);
+      op(session, ";", rhs[instruction_semi::semicolon].in_source);
       flags(session, value, 1, 0, 0, 0);
       break;
 
@@ -421,8 +421,8 @@ bool if_statements(int production, cc_session& session, cc_token_value* rhs, int
         int number = listing(session, CTL_IF, value->text, cc_stmt_line);
         control(session, STA_SI, cc_stmt_line);
         stmt(session);
-        measure::counter(CNT_IF, rhs[if_sans_else_if::IF].in_source);
-        op("if", rhs[if_sans_else_if::IF].in_source);
+        measure::counter(session, CNT_IF, rhs[if_sans_else_if::IF].in_source);
+        op(session, "if", rhs[if_sans_else_if::IF].in_source);
         deeper(session);
         boundary(session);
         session.file.stmt_done = 1;
@@ -445,7 +445,7 @@ bool if_statements(int production, cc_session& session, cc_token_value* rhs, int
       int number = listing(session, CTL_ELSE, rhs[instruction_if_else::if_sans_else].text,
                            rhs[instruction_if_else::ELSE].line);
       control(session, STA_SINO, rhs[instruction_if_else::ELSE].line);
-      op("else", rhs[instruction_if_else::ELSE].in_source);
+      op(session, "else", rhs[instruction_if_else::ELSE].in_source);
       boundary(session);
       value->paths = session.file.paths_current;
       session.file.stmt_done = 1;
@@ -511,8 +511,8 @@ bool while_statements(int production, cc_session& session, cc_token_value* rhs, 
       value->text = cc_keep_text(take_text(session, rhs[instruction_while::at3], ')'));
       control(session, STA_TQUE, rhs[instruction_while::at1].line);
       stmt(session);
-      measure::counter(CNT_WHILE, rhs[instruction_while::WHILE].in_source);
-      op("while()", rhs[instruction_while::WHILE].in_source);
+      measure::counter(session, CNT_WHILE, rhs[instruction_while::WHILE].in_source);
+      op(session, "while()", rhs[instruction_while::WHILE].in_source);
       int number = listing(session, CTL_WHILE, value->text, cc_stmt_line);
       boundary(session);
       value->paths = session.file.paths_current;
@@ -544,8 +544,8 @@ bool do_statements(int production, cc_session& session, cc_token_value* rhs, int
       inst_emit_loop_begin(cc_inst_buffer, &rhs[instruction_do_while::DO]);
       control(session, STA_REPE, cc_stmt_line);
       stmt(session);
-      measure::counter(CNT_DOWHILE, rhs[instruction_do_while::DO].in_source);
-      op("do while()", rhs[instruction_do_while::DO].in_source);
+      measure::counter(session, CNT_DOWHILE, rhs[instruction_do_while::DO].in_source);
+      op(session, "do while()", rhs[instruction_do_while::DO].in_source);
       push_context(session, CC_CONTEXT_LOOP);
       deeper(session);
       boundary(session);
@@ -573,7 +573,7 @@ bool do_statements(int production, cc_session& session, cc_token_value* rhs, int
       listing(session, CTL_END_REPEAT, rhs[instruction_do_while::at9].text,
               rhs[instruction_do_while::semicolon].line);
       control(session, STA_UNTI, rhs[instruction_do_while::WHILE].line);
-      op(";", rhs[instruction_do_while::semicolon].in_source);
+      op(session, ";", rhs[instruction_do_while::semicolon].in_source);
       loop_end(session, value, body, rhs[instruction_do_while::at1].paths);
       value->returns = body.returns && !body.jumps;
       pop_context(session);
@@ -615,8 +615,8 @@ bool for_statements(int production, cc_session& session, cc_token_value* rhs, in
       boundary(session);
       control(session, STA_POUR, rhs[instruction_for::at1].line);
       stmt(session);
-      measure::counter(CNT_FOR, rhs[instruction_for::FOR].in_source);
-      op("for(;;)", rhs[instruction_for::FOR].in_source);
+      measure::counter(session, CNT_FOR, rhs[instruction_for::FOR].in_source);
+      op(session, "for(;;)", rhs[instruction_for::FOR].in_source);
       value->paths = session.file.paths_current;
       save_paths(session, 1);
       session.file.stmt_done = 1;
@@ -653,8 +653,8 @@ bool switch_statements(int production, cc_session& session, cc_token_value* rhs,
       if (in_component()) ctl_push_switch(std::move(text));
       control(session, STA_SWCH, cc_stmt_line);
       stmt(session);
-      measure::counter(CNT_SWITCH, rhs[instruction_switch::SWITCH].in_source);
-      op("switch()", rhs[instruction_switch::SWITCH].in_source);
+      measure::counter(session, CNT_SWITCH, rhs[instruction_switch::SWITCH].in_source);
+      op(session, "switch()", rhs[instruction_switch::SWITCH].in_source);
       value->paths = session.file.paths_current;
       save_paths(session, 0);
       push_context(session, CC_CONTEXT_SWITCH);
@@ -743,6 +743,7 @@ bool jump_statements(int production, cc_session& session, cc_token_value* rhs, i
       control(session, STA_SORT, cc_stmt_line);
       stmt(session);
       measure::counter(
+          session,
           session.file.context_kind == CC_CONTEXT_SWITCH ? CNT_BREAK_INSWITCH : CNT_BREAK_INLOOP,
           rhs[instruction_break_semi::BREAK].in_source);
       jump_statement(session, value, "break", rhs[instruction_break_semi::BREAK],
@@ -765,7 +766,7 @@ bool jump_statements(int production, cc_session& session, cc_token_value* rhs, i
       ++session.file.metrics.COND_STRUCT;
       control(session, STA_REBO, cc_stmt_line);
       stmt(session);
-      measure::counter(CNT_CONTINUE, rhs[instruction_continue_semi::CONTINUE].in_source);
+      measure::counter(session, CNT_CONTINUE, rhs[instruction_continue_semi::CONTINUE].in_source);
       jump_statement(session, value, "continue", rhs[instruction_continue_semi::CONTINUE],
                      rhs[instruction_continue_semi::semicolon]);
       session.file.paths_break = cc_path_add(session.file.paths_break, session.file.paths_current);

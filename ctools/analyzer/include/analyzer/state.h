@@ -58,6 +58,11 @@ struct cc_file_state {
 // lex_set_last_token(-1) marks a statement boundary.
 
 // ---------------------------------------------------------------- components
+// The routines without a session act on the default session.
+struct cc_session;
+void cc_component_begin(cc_session& s, const char* name, int first_line);
+void cc_component_end(cc_session& s, int last_line, float paths, int returns);
+void cc_take_param_count(cc_session& s);
 void cc_component_begin(const char* name, int first_line);
 void cc_component_end(int last_line, float paths, int returns);
 // PARA from the declarator's parameter count, else the old-style declarations counted in LVAR.
