@@ -243,9 +243,9 @@ void cc_analyzer_actions(void* record, int production, cc_token_value* rhs, int 
   cc_session& s = *static_cast<cc_session*>(record);
   // Decision texts are built only while a function is measured for condition coverage (the
   // areas may start or end one).
-  if (s.file.mcdc_active) mcdc_actions_before(production, rhs, count, value);
+  if (s.file.mcdc_active) mcdc_actions_before(s, production, rhs, count, value);
   run_areas(s, production, rhs, count, value);
-  if (s.file.mcdc_active) mcdc_actions_after(production, rhs, count, value);
+  if (s.file.mcdc_active) mcdc_actions_after(s, production, rhs, count, value);
 }
 
 int cc_analyzer_parse(cc_session& session) {

@@ -116,20 +116,20 @@ bool literal_only(const std::string& s) {
 
 }  // namespace
 
-bool constant_context() {
-  return rewrite().struct_depth > 0 || rewrite().in_case || cc_decl().static_seen;
+bool constant_context(cc_session& session) {
+  return session.rewrite.struct_depth > 0 || session.rewrite.in_case || cc_decl().static_seen;
 }
 
-std::string component_name() {
+std::string component_name(cc_session& session) {
   return cc_front_file().current_component ? cc_front_file().current_component->name : "";
 }
 
 // Closes the decision held by rhs[i]: its description entry, then its probe in place of its text.
 // An operand closes only while a logical operator is pending; a statement's decision always.
 // The symbols after it and the look-ahead move with the text.
-void close_symbol(cc_token_value& v, bool statement, int listing) {
-  if (!cc_file().mcdc_active || !is_op(v.cond_text) || !is_op(v.cond_text_expanded)) return;
-  if (!statement && rewrite().logical == 0) return;
+void close_symbol(cc_session& session, cc_token_value& v, bool statement, int listing) {
+  if (!session.file.mcdc_active || !is_op(v.cond_text) || !is_op(v.cond_text_expanded)) return;
+  if (!statement && session.rewrite.logical == 0) return;
   const std::string& span = v.cond_text_expanded->span;
   const char* text = cc_inst_buffer ? tbuf_text(cc_inst_buffer) : nullptr;
   size_t length = text ? tbuf_length(cc_inst_buffer) : 0;
@@ -142,7 +142,7 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   // An operand over constants alone may sit where C wants a constant (an array size, a
   // designator, a built-in's constant argument); its vectors could never vary anyway.
   bool constant =
-      constant_context() || (!statement && literal_only(span)) ||
+      constant_context(session) || (!statement && literal_only(span)) ||
       inst_in_constant_argument(std::string_view(text, length), static_cast<size_t>(v.inst_start));
   bool too_large = !constant && t + f > kMaxVectors;
   if (too_large)
@@ -152,9 +152,9 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
     // From now on one condition of whatever encloses it, never tried again.
     cond_node* old = v.cond_text_expanded;
     v.cond_text_expanded = leaf(span);
-    if (rewrite().reduced.value && rewrite().reduced.value != &v &&
-        rewrite().reduced.value->cond_text_expanded == old)
-      rewrite().reduced.value->cond_text_expanded = v.cond_text_expanded;
+    if (session.rewrite.reduced.value && session.rewrite.reduced.value != &v &&
+        session.rewrite.reduced.value->cond_text_expanded == old)
+      session.rewrite.reduced.value->cond_text_expanded = v.cond_text_expanded;
     cond_tree_free(old);
     return;
   }
@@ -162,37 +162,39 @@ void close_symbol(cc_token_value& v, bool statement, int listing) {
   int end = start + static_cast<int>(span.size());
   if (static_cast<size_t>(end) < length && text[end] == ' ') ++end;
   int n = mcdc_write_decision(
-      mcdc_descriptions(), component_name().c_str(),
+      session.inst.descriptions, component_name(session).c_str(),
       cc_front_file().current_component ? cc_front_file().current_component->number : 0,
       v.cond_text, v.line, listing);
   cond_node* old = v.cond_text_expanded;
   int old_end = end;
-  int delta = inst_wrap_condition(cc_inst_buffer, start, &end, &v.cond_text_expanded, v.line,
-                                  listing, n, mcdc_state().decisions);
-  if (rewrite().reduced.value && rewrite().reduced.value != &v &&
-      rewrite().reduced.value->cond_text_expanded == old)
-    rewrite().reduced.value->cond_text_expanded = v.cond_text_expanded;
+  int delta = inst_wrap_condition(session, cc_inst_buffer, start, &end, &v.cond_text_expanded,
+                                  v.line, listing, n, session.inst.mcdc.decisions);
+  if (session.rewrite.reduced.value && session.rewrite.reduced.value != &v &&
+      session.rewrite.reduced.value->cond_text_expanded == old)
+    session.rewrite.reduced.value->cond_text_expanded = v.cond_text_expanded;
   if (v.inst_end >= old_end)
     v.inst_end += delta;
   else
     v.inst_end = end;
-  for (int j = 1; rewrite().reduced.rhs && j <= rewrite().reduced.count; ++j) {
-    cc_token_value& w = rewrite().reduced.rhs[j];
+  for (int j = 1; session.rewrite.reduced.rhs && j <= session.rewrite.reduced.count; ++j) {
+    cc_token_value& w = session.rewrite.reduced.rhs[j];
     if (&w == &v || w.inst_end <= w.inst_start || w.inst_start < old_end) continue;
     w.inst_start += delta;
     w.inst_end += delta;
   }
 }
 
-void close(cc_token_value& v) { close_symbol(v, false, rewrite().listing); }
+void close(cc_session& session, cc_token_value& v) {
+  close_symbol(session, v, false, session.rewrite.listing);
+}
 
 // The decision of a statement's expression (a condition, an expression statement, a return
 // value ...): closed even when it is a lone negation; the next statement starts afresh.
-void decide(cc_token_value& v, int listing) {
-  close_symbol(v, true, listing);
-  rewrite().logical = 0;
-  rewrite().unary.clear();
-  mcdc_state().nesting = -1;
+void decide(cc_session& session, cc_token_value& v, int listing) {
+  close_symbol(session, v, true, listing);
+  session.rewrite.logical = 0;
+  session.rewrite.unary.clear();
+  session.inst.mcdc.nesting = -1;
 }
 
 }  // namespace mcdc_rewrite
@@ -202,14 +204,20 @@ using namespace mcdc_rewrite;
 // ------------------------------------------------------------------ probe rewriting
 int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded, int line,
                         int listing, int conditions, int decision) {
+  return inst_wrap_condition(cc_default_session(), buffer, start, end, expanded, line, listing,
+                             conditions, decision);
+}
+
+int inst_wrap_condition(cc_session& session, tbuf* buffer, int start, int* end,
+                        cond_node** expanded, int line, int listing, int conditions, int decision) {
   if (!buffer || !end || !expanded || !*expanded || !tbuf_text(buffer)) return 0;
   size_t length = tbuf_length(buffer);
   if (start < 0 || *end < start || static_cast<size_t>(*end) > length) return 0;
   std::string probe = mcdc_probe_text(
-      component_name().c_str(),
+      component_name(session).c_str(),
       cc_front_file().current_component ? cc_front_file().current_component->number : 0, *expanded,
       line, listing, conditions, decision);
-  rewrite().logical = std::max(0, rewrite().logical - logical_nodes(*expanded));
+  session.rewrite.logical = std::max(0, session.rewrite.logical - logical_nodes(*expanded));
   int old_end = *end;
   // Only the text from the decision on is rewritten (the line may be long, the decision near its
   // end).

@@ -36,67 +36,71 @@ struct release_hook {
 };
 const release_hook g_release_hook;
 
-bool has_span(const cc_token_value& v) {
+bool has_span(cc_session& session, const cc_token_value& v) {
   return cc_inst_buffer && v.inst_start >= 0 && v.inst_end > v.inst_start &&
          static_cast<size_t>(v.inst_end) <= tbuf_length(cc_inst_buffer);
 }
 
 // The instrumented text a symbol covers, without the blank after its last token; valid until
 // the pending buffer changes.
-std::string_view span_view(const cc_token_value& v) {
-  if (!has_span(v)) return {};
+std::string_view span_view(cc_session& session, const cc_token_value& v) {
+  if (!has_span(session, v)) return {};
   std::string_view s(tbuf_text(cc_inst_buffer) + v.inst_start,
                      static_cast<size_t>(v.inst_end - v.inst_start));
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return s;
 }
-std::string span_text(const cc_token_value& v) { return std::string(span_view(v)); }
+std::string span_text(cc_session& session, const cc_token_value& v) {
+  return std::string(span_view(session, v));
+}
 
 // Takes a tree of a symbol's record (the written or the expanded one) out of the records: the
 // driver no longer frees it.
-cond_node* take_field(cc_token_value& v, cond_node* cc_token_value::*field) {
+cond_node* take_field(cc_session& session, cc_token_value& v, cond_node* cc_token_value::*field) {
   cond_node* t = v.*field;
-  if (rewrite().reduced.value->*field == t) rewrite().reduced.value->*field = nullptr;
+  if (session.rewrite.reduced.value->*field == t) session.rewrite.reduced.value->*field = nullptr;
   v.*field = nullptr;
   return t;
 }
-cond_node* take(cc_token_value& v) { return take_field(v, &cc_token_value::cond_text); }
-cond_node* take_expanded(cc_token_value& v) {
-  return take_field(v, &cc_token_value::cond_text_expanded);
+cond_node* take(cc_session& session, cc_token_value& v) {
+  return take_field(session, v, &cc_token_value::cond_text);
+}
+cond_node* take_expanded(cc_session& session, cc_token_value& v) {
+  return take_field(session, v, &cc_token_value::cond_text_expanded);
 }
 
-bool has_text(const cc_token_value& v) { return v.cond_text != nullptr; }
+bool has_text(cc_session& session, const cc_token_value& v) { return v.cond_text != nullptr; }
 
 // The closing part of joining neighbours a and b.
-void join_close(cc_token_value& a, cc_token_value& b) {
-  if (!has_text(a) || !has_text(b)) return;
-  close(a);
-  close(b);
+void join_close(cc_session& session, cc_token_value& a, cc_token_value& b) {
+  if (!has_text(session, a) || !has_text(session, b)) return;
+  close(session, a);
+  close(session, b);
 }
-cond_node* J(cc_token_value& a, cc_token_value& b, const char* sep) {
-  join_close(a, b);
-  return cond_join(take(a), take(b), sep);
+cond_node* J(cc_session& session, cc_token_value& a, cc_token_value& b, const char* sep) {
+  join_close(session, a, b);
+  return cond_join(take(session, a), take(session, b), sep);
 }
 // J with a right part already built (a leaf, never to be closed).
-cond_node* J(cc_token_value& a, cond_node* right, const char* sep) {
-  if (has_text(a) && right) close(a);
-  return cond_join(take(a), right, sep);
+cond_node* J(cc_session& session, cc_token_value& a, cond_node* right, const char* sep) {
+  if (has_text(session, a) && right) close(session, a);
+  return cond_join(take(session, a), right, sep);
 }
 
-std::string spell(const cc_token_value& v) { return span_text(v); }
-std::string token_text(const cc_token_value& v) {
+std::string spell(cc_session& session, const cc_token_value& v) { return span_text(session, v); }
+std::string token_text(cc_session& session, const cc_token_value& v) {
   if (v.text) return v.text;
   if (v.operand) return v.operand;
-  return spell(v);
+  return spell(session, v);
 }
 
 // The left side's positions: from its first symbol that covers text to the furthest end.
-void cover(cc_token_value* value) {
+void cover(cc_session& session, cc_token_value* value) {
   // The left side may already start before its first symbol (a call probe put in front of the
   // callee moves the callee's positions but not the call's start).
   int start = value->inst_end > value->inst_start ? value->inst_start : -1, end = value->inst_end;
-  for (int i = 1; i <= rewrite().reduced.count; ++i) {
-    const cc_token_value& v = rewrite().reduced.rhs[i];
+  for (int i = 1; i <= session.rewrite.reduced.count; ++i) {
+    const cc_token_value& v = session.rewrite.reduced.rhs[i];
     if (v.inst_end <= v.inst_start) continue;
     start = start < 0 ? v.inst_start : std::min(start, v.inst_start);
     end = std::max(end, v.inst_end);
@@ -108,24 +112,25 @@ void cover(cc_token_value* value) {
 }
 
 // Sets the left side's two trees; the expanded one of a leaf is the text the symbol covers.
-void set_expression(cond_node* written) {
-  cc_token_value* value = rewrite().reduced.value;
+void set_expression(cc_session& session, cond_node* written) {
+  cc_token_value* value = session.rewrite.reduced.value;
   value->cond_text = written;
-  value->cond_text_expanded = has_span(*value) ? leaf(span_view(*value)) : nullptr;
+  value->cond_text_expanded =
+      has_span(session, *value) ? leaf(span_view(session, *value)) : nullptr;
 }
 
 // A declaration's probe side is never read as text (a type name inside an expression is covered
 // by the expression's own text), so only its operator trees are kept.
-void set_declaration(cond_node* written) {
-  rewrite().reduced.value->cond_text = written;
-  rewrite().reduced.value->cond_text_expanded = nullptr;
+void set_declaration(cc_session& session, cond_node* written) {
+  session.rewrite.reduced.value->cond_text = written;
+  session.rewrite.reduced.value->cond_text_expanded = nullptr;
 }
 
 // Both trees of a symbol as one operand of a logical operator: a part whose probe side was
 // already rewritten counts as one condition on both sides.
-bool operand(cc_token_value& v, cond_node** w, cond_node** x) {
-  *w = take(v);
-  *x = take_expanded(v);
+bool operand(cc_session& session, cc_token_value& v, cond_node** w, cond_node** x) {
+  *w = take(session, v);
+  *x = take_expanded(session, v);
   if (*w && *x && is_op(*w) && !is_op(*x)) {
     cond_node* flat = leaf(text_of(*w));
     cond_tree_free(*w);
@@ -135,258 +140,289 @@ bool operand(cc_token_value& v, cond_node** w, cond_node** x) {
 }
 
 // left and right (none for a negation) under a logical operator.
-void logical(int kind, cc_token_value& left, cc_token_value* right) {
+void logical(cc_session& session, int kind, cc_token_value& left, cc_token_value* right) {
   cond_node *lw, *lx, *rw = nullptr, *rx = nullptr;
-  bool ok = operand(left, &lw, &lx);
-  if (right) ok = operand(*right, &rw, &rx) && ok;
+  bool ok = operand(session, left, &lw, &lx);
+  if (right) ok = operand(session, *right, &rw, &rx) && ok;
   if (!ok) {
     drop(lw, lx);
     drop(rw, rx);
-    set_expression(nullptr);
+    set_expression(session, nullptr);
     return;
   }
-  cc_token_value* value = rewrite().reduced.value;
+  cc_token_value* value = session.rewrite.reduced.value;
   value->cond_text = cond_op(kind, lw, rw);
   value->cond_text_expanded = cond_op(kind, lx, rx);
-  value->cond_text_expanded->span.assign(span_view(*value));
-  if (kind != COND_NOT) ++rewrite().logical;
+  value->cond_text_expanded->span.assign(span_view(session, *value));
+  if (kind != COND_NOT) ++session.rewrite.logical;
 }
 
-bool expression_production(int p) {
+bool expression_production(cc_session& session, int p) {
   return cc_prod_in(p, cc_prod::identificateur_ident, cc_prod::string_more_string) ||
          cc_prod_is(p, cc_prod::expr_paren_expr);
 }
 
 // ------------------------------------------------------------------ expressions
 // Before the other actions of an expression production: the decisions of its operands close.
-// Reads: the reduction's records (rewrite().reduced), the pending prefix operators.
+// Reads: the reduction's records (session.rewrite.reduced), the pending prefix operators.
 // Changes: closes those decisions (description entries, probes in the pending line).
 // Returns: nothing. On error: a decision whose text no longer stands at its positions is left.
-void expression_closings(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+void expression_closings(cc_session& session, int p) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
-    case expr_unaire_star_cast: close(rhs[expr_unaire_star_cast::expr_castee]); break;
-    case expr_unaire_sizeof_unary: close(rhs[expr_unaire_sizeof_unary::expr_unaire]); break;
-    case expr_unaire_alignof_unary: close(rhs[expr_unaire_alignof_unary::expr_unaire]); break;
+    case expr_unaire_star_cast: close(session, rhs[expr_unaire_star_cast::expr_castee]); break;
+    case expr_unaire_sizeof_unary:
+      close(session, rhs[expr_unaire_sizeof_unary::expr_unaire]);
+      break;
+    case expr_unaire_alignof_unary:
+      close(session, rhs[expr_unaire_alignof_unary::expr_unaire]);
+      break;
     case expr_unaire_unary_op_cast:
-      if (rewrite().unary.empty() || rewrite().unary.back() != "!")
-        close(rhs[expr_unaire_unary_op_cast::expr_castee]);
+      if (session.rewrite.unary.empty() || session.rewrite.unary.back() != "!")
+        close(session, rhs[expr_unaire_unary_op_cast::expr_castee]);
       break;
     case expr_unaire_sizeof_paren_sizeof_params:
-      close(rhs[expr_unaire_sizeof_paren_sizeof_params::sizeof_params]);
+      close(session, rhs[expr_unaire_sizeof_paren_sizeof_params::sizeof_params]);
       break;
     case expr_castee_paren_type_name_cast:
-      close(rhs[expr_castee_paren_type_name_cast::nom_de_type]);
-      close(rhs[expr_castee_paren_type_name_cast::expr_castee]);
+      close(session, rhs[expr_castee_paren_type_name_cast::nom_de_type]);
+      close(session, rhs[expr_castee_paren_type_name_cast::expr_castee]);
       break;
     case expr_castee_compound_literal:
-      close(rhs[expr_castee_compound_literal::nom_de_type]);
-      close(rhs[expr_castee_compound_literal::initializer_list]);
+      close(session, rhs[expr_castee_compound_literal::nom_de_type]);
+      close(session, rhs[expr_castee_compound_literal::initializer_list]);
       break;
     case expr_more_comma_expr_simple:
-      close(rhs[expr_more_comma_expr_simple::expr]);
-      close(rhs[expr_more_comma_expr_simple::expr_simple]);
+      close(session, rhs[expr_more_comma_expr_simple::expr]);
+      close(session, rhs[expr_more_comma_expr_simple::expr_simple]);
       break;
     case list_expr_pas_vide_more_comma_expr_simple:
-      close(rhs[list_expr_pas_vide_more_comma_expr_simple::list_expr_pas_vide]);
-      close(rhs[list_expr_pas_vide_more_comma_expr_simple::expr_simple]);
+      close(session, rhs[list_expr_pas_vide_more_comma_expr_simple::list_expr_pas_vide]);
+      close(session, rhs[list_expr_pas_vide_more_comma_expr_simple::expr_simple]);
       break;
     case sizeof_params_more_comma_expr:
-      close(rhs[sizeof_params_more_comma_expr::sizeof_params]);
-      close(rhs[sizeof_params_more_comma_expr::expr]);
+      close(session, rhs[sizeof_params_more_comma_expr::sizeof_params]);
+      close(session, rhs[sizeof_params_more_comma_expr::expr]);
       break;
     case expr_simple_assign:
-      close(rhs[expr_simple_assign::expr_simple_1]);
-      close(rhs[expr_simple_assign::expr_simple_2]);
+      close(session, rhs[expr_simple_assign::expr_simple_1]);
+      close(session, rhs[expr_simple_assign::expr_simple_2]);
       break;
     case expr_simple_assignment:
-      close(rhs[expr_simple_assignment::expr_simple_1]);
-      close(rhs[expr_simple_assignment::expr_simple_2]);
+      close(session, rhs[expr_simple_assignment::expr_simple_1]);
+      close(session, rhs[expr_simple_assignment::expr_simple_2]);
       break;
     case expr_primaire_more_paren_list_expr:
-      close(rhs[expr_primaire_more_paren_list_expr::expr_primaire]);
-      close(rhs[expr_primaire_more_paren_list_expr::list_expr]);
+      close(session, rhs[expr_primaire_more_paren_list_expr::expr_primaire]);
+      close(session, rhs[expr_primaire_more_paren_list_expr::list_expr]);
       break;
     case expr_primaire_more_bracket_expr:
-      close(rhs[expr_primaire_more_bracket_expr::expr_primaire]);
-      close(rhs[expr_primaire_more_bracket_expr::expr]);
+      close(session, rhs[expr_primaire_more_bracket_expr::expr_primaire]);
+      close(session, rhs[expr_primaire_more_bracket_expr::expr]);
       break;
-    case expr_primaire_asm_mcc68k_type: close(rhs[expr_primaire_asm_mcc68k_type::list_expr]); break;
-    case expr_primaire_asm_mcc68k: close(rhs[expr_primaire_asm_mcc68k::list_expr]); break;
+    case expr_primaire_asm_mcc68k_type:
+      close(session, rhs[expr_primaire_asm_mcc68k_type::list_expr]);
+      break;
+    case expr_primaire_asm_mcc68k: close(session, rhs[expr_primaire_asm_mcc68k::list_expr]); break;
     case expr_simple_question_opt_expr_colon:
-      close(rhs[expr_simple_question_opt_expr_colon::expr_simple_1]);
-      close(rhs[expr_simple_question_opt_expr_colon::expression_ou_rien]);
-      close(rhs[expr_simple_question_opt_expr_colon::expr_simple_2]);
+      close(session, rhs[expr_simple_question_opt_expr_colon::expr_simple_1]);
+      close(session, rhs[expr_simple_question_opt_expr_colon::expression_ou_rien]);
+      close(session, rhs[expr_simple_question_opt_expr_colon::expr_simple_2]);
       break;
     case expr_primaire_more_dot_ident:
-      close(rhs[expr_primaire_more_dot_ident::expr_primaire]);
+      close(session, rhs[expr_primaire_more_dot_ident::expr_primaire]);
       break;
     case expr_primaire_more_acces_champ_ident:
-      close(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]);
+      close(session, rhs[expr_primaire_more_acces_champ_ident::expr_primaire]);
       break;
-    case expr_primaire_more_plusplus: close(rhs[expr_primaire_more_plusplus::expr_primaire]); break;
+    case expr_primaire_more_plusplus:
+      close(session, rhs[expr_primaire_more_plusplus::expr_primaire]);
+      break;
     case expr_primaire_more_minusminus:
-      close(rhs[expr_primaire_more_minusminus::expr_primaire]);
+      close(session, rhs[expr_primaire_more_minusminus::expr_primaire]);
       break;
     case expr_simple_plus:
-      close(rhs[expr_simple_plus::expr_simple_1]);
-      close(rhs[expr_simple_plus::expr_simple_2]);
+      close(session, rhs[expr_simple_plus::expr_simple_1]);
+      close(session, rhs[expr_simple_plus::expr_simple_2]);
       break;
     case expr_simple_minus:
-      close(rhs[expr_simple_minus::expr_simple_1]);
-      close(rhs[expr_simple_minus::expr_simple_2]);
+      close(session, rhs[expr_simple_minus::expr_simple_1]);
+      close(session, rhs[expr_simple_minus::expr_simple_2]);
       break;
     case expr_simple_star:
-      close(rhs[expr_simple_star::expr_simple_1]);
-      close(rhs[expr_simple_star::expr_simple_2]);
+      close(session, rhs[expr_simple_star::expr_simple_1]);
+      close(session, rhs[expr_simple_star::expr_simple_2]);
       break;
     case expr_simple_slash:
-      close(rhs[expr_simple_slash::expr_simple_1]);
-      close(rhs[expr_simple_slash::expr_simple_2]);
+      close(session, rhs[expr_simple_slash::expr_simple_1]);
+      close(session, rhs[expr_simple_slash::expr_simple_2]);
       break;
     case expr_simple_percent:
-      close(rhs[expr_simple_percent::expr_simple_1]);
-      close(rhs[expr_simple_percent::expr_simple_2]);
+      close(session, rhs[expr_simple_percent::expr_simple_1]);
+      close(session, rhs[expr_simple_percent::expr_simple_2]);
       break;
     case expr_simple_lshift:
-      close(rhs[expr_simple_lshift::expr_simple_1]);
-      close(rhs[expr_simple_lshift::expr_simple_2]);
+      close(session, rhs[expr_simple_lshift::expr_simple_1]);
+      close(session, rhs[expr_simple_lshift::expr_simple_2]);
       break;
     case expr_simple_rshift:
-      close(rhs[expr_simple_rshift::expr_simple_1]);
-      close(rhs[expr_simple_rshift::expr_simple_2]);
+      close(session, rhs[expr_simple_rshift::expr_simple_1]);
+      close(session, rhs[expr_simple_rshift::expr_simple_2]);
       break;
     case expr_simple_loet:
-      close(rhs[expr_simple_loet::expr_simple_1]);
-      close(rhs[expr_simple_loet::expr_simple_2]);
+      close(session, rhs[expr_simple_loet::expr_simple_1]);
+      close(session, rhs[expr_simple_loet::expr_simple_2]);
       break;
     case expr_simple_goet:
-      close(rhs[expr_simple_goet::expr_simple_1]);
-      close(rhs[expr_simple_goet::expr_simple_2]);
+      close(session, rhs[expr_simple_goet::expr_simple_1]);
+      close(session, rhs[expr_simple_goet::expr_simple_2]);
       break;
     case expr_simple_lt:
-      close(rhs[expr_simple_lt::expr_simple_1]);
-      close(rhs[expr_simple_lt::expr_simple_2]);
+      close(session, rhs[expr_simple_lt::expr_simple_1]);
+      close(session, rhs[expr_simple_lt::expr_simple_2]);
       break;
     case expr_simple_gt:
-      close(rhs[expr_simple_gt::expr_simple_1]);
-      close(rhs[expr_simple_gt::expr_simple_2]);
+      close(session, rhs[expr_simple_gt::expr_simple_1]);
+      close(session, rhs[expr_simple_gt::expr_simple_2]);
       break;
     case expr_simple_eq:
-      close(rhs[expr_simple_eq::expr_simple_1]);
-      close(rhs[expr_simple_eq::expr_simple_2]);
+      close(session, rhs[expr_simple_eq::expr_simple_1]);
+      close(session, rhs[expr_simple_eq::expr_simple_2]);
       break;
     case expr_simple_neq:
-      close(rhs[expr_simple_neq::expr_simple_1]);
-      close(rhs[expr_simple_neq::expr_simple_2]);
+      close(session, rhs[expr_simple_neq::expr_simple_1]);
+      close(session, rhs[expr_simple_neq::expr_simple_2]);
       break;
     case expr_simple_amp:
-      close(rhs[expr_simple_amp::expr_simple_1]);
-      close(rhs[expr_simple_amp::expr_simple_2]);
+      close(session, rhs[expr_simple_amp::expr_simple_1]);
+      close(session, rhs[expr_simple_amp::expr_simple_2]);
       break;
     case expr_simple_pipe:
-      close(rhs[expr_simple_pipe::expr_simple_1]);
-      close(rhs[expr_simple_pipe::expr_simple_2]);
+      close(session, rhs[expr_simple_pipe::expr_simple_1]);
+      close(session, rhs[expr_simple_pipe::expr_simple_2]);
       break;
     case expr_simple_caret:
-      close(rhs[expr_simple_caret::expr_simple_1]);
-      close(rhs[expr_simple_caret::expr_simple_2]);
+      close(session, rhs[expr_simple_caret::expr_simple_1]);
+      close(session, rhs[expr_simple_caret::expr_simple_2]);
       break;
     default: break;
   }
 }
 
 // Texts of identifiers, constants, strings, unary, sizeof and cast expressions.
-// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// Reads: the reduction's records (session.rewrite.reduced). Changes: the left side's written and
 // expanded trees, taken from its symbols' (which lose them). Returns: whether the production
 // is one of its own. On error: a symbol without a text leaves the left side without one.
-bool operand_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool operand_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case identificateur_ident:
-      set_expression(leaf(token_text(rhs[identificateur_ident::lex_identificateur])));
+      set_expression(session,
+                     leaf(token_text(session, rhs[identificateur_ident::lex_identificateur])));
       break;
     case identificateur_nom_de_type:
-      set_expression(leaf(token_text(rhs[identificateur_nom_de_type::NOM_DE_TYPE])));
+      set_expression(session,
+                     leaf(token_text(session, rhs[identificateur_nom_de_type::NOM_DE_TYPE])));
       break;
     case expr_primaire_identificateur:
-      set_expression(leaf(token_text(rhs[expr_primaire_identificateur::IDENTIFICATEUR])));
+      set_expression(session,
+                     leaf(token_text(session, rhs[expr_primaire_identificateur::IDENTIFICATEUR])));
       break;
     case expr_primaire_midentificateur:
-      set_expression(leaf(token_text(rhs[expr_primaire_midentificateur::MIDENTIFICATEUR])));
+      set_expression(
+          session, leaf(token_text(session, rhs[expr_primaire_midentificateur::MIDENTIFICATEUR])));
       break;
     case expr_primaire_constant:
-      set_expression(leaf(token_text(rhs[expr_primaire_constant::CONSTANT])));
+      set_expression(session, leaf(token_text(session, rhs[expr_primaire_constant::CONSTANT])));
       break;
-    case string_string: set_expression(leaf(token_text(rhs[string_string::STRING]))); break;
+    case string_string:
+      set_expression(session, leaf(token_text(session, rhs[string_string::STRING])));
+      break;
     case string_more_string:
-      set_expression(cond_join(take(rhs[string_more_string::string]),
-                               leaf(token_text(rhs[string_more_string::STRING])), " "));
+      set_expression(session,
+                     cond_join(take(session, rhs[string_more_string::string]),
+                               leaf(token_text(session, rhs[string_more_string::STRING])), " "));
       break;
     case operateurs_unaires_amp:
-      rewrite().unary.push_back(spell(rhs[operateurs_unaires_amp::amp]));
+      session.rewrite.unary.push_back(spell(session, rhs[operateurs_unaires_amp::amp]));
       break;
     case operateurs_unaires_minus:
-      rewrite().unary.push_back(spell(rhs[operateurs_unaires_minus::minus]));
+      session.rewrite.unary.push_back(spell(session, rhs[operateurs_unaires_minus::minus]));
       break;
     case operateurs_unaires_plus:
-      rewrite().unary.push_back(spell(rhs[operateurs_unaires_plus::plus]));
+      session.rewrite.unary.push_back(spell(session, rhs[operateurs_unaires_plus::plus]));
       break;
     case operateurs_unaires_plusplus:
-      rewrite().unary.push_back(spell(rhs[operateurs_unaires_plusplus::PLUSPLUS]));
+      session.rewrite.unary.push_back(spell(session, rhs[operateurs_unaires_plusplus::PLUSPLUS]));
       break;
     case operateurs_unaires_minusminus:
-      rewrite().unary.push_back(spell(rhs[operateurs_unaires_minusminus::MINUSMINUS]));
+      session.rewrite.unary.push_back(
+          spell(session, rhs[operateurs_unaires_minusminus::MINUSMINUS]));
       break;
     case operateurs_unaires_tilde:
-      rewrite().unary.push_back(spell(rhs[operateurs_unaires_tilde::tilde]));
+      session.rewrite.unary.push_back(spell(session, rhs[operateurs_unaires_tilde::tilde]));
       break;
     case operateurs_unaires_not:
-      rewrite().unary.push_back(spell(rhs[operateurs_unaires_not::bang]));
+      session.rewrite.unary.push_back(spell(session, rhs[operateurs_unaires_not::bang]));
       break;
     case expr_unaire_unary_op_cast: {
-      std::string op = rewrite().unary.empty() ? "" : rewrite().unary.back();
-      if (!rewrite().unary.empty()) rewrite().unary.pop_back();
+      std::string op = session.rewrite.unary.empty() ? "" : session.rewrite.unary.back();
+      if (!session.rewrite.unary.empty()) session.rewrite.unary.pop_back();
       if (op == "!")
-        logical(COND_NOT, rhs[expr_unaire_unary_op_cast::expr_castee], nullptr);
+        logical(session, COND_NOT, rhs[expr_unaire_unary_op_cast::expr_castee], nullptr);
       else
-        set_expression(cond_prefix(op.c_str(), take(rhs[expr_unaire_unary_op_cast::expr_castee])));
+        set_expression(
+            session,
+            cond_prefix(op.c_str(), take(session, rhs[expr_unaire_unary_op_cast::expr_castee])));
       break;
     }
     case expr_unaire_star_cast:
-      set_expression(cond_prefix("*", take(rhs[expr_unaire_star_cast::expr_castee])));
+      set_expression(session,
+                     cond_prefix("*", take(session, rhs[expr_unaire_star_cast::expr_castee])));
       break;
     case expr_unaire_sizeof_unary:
-      set_expression(cond_prefix((spell(rhs[expr_unaire_sizeof_unary::SIZEOF]) + " ").c_str(),
-                                 take(rhs[expr_unaire_sizeof_unary::expr_unaire])));
+      set_expression(
+          session,
+          cond_prefix((spell(session, rhs[expr_unaire_sizeof_unary::SIZEOF]) + " ").c_str(),
+                      take(session, rhs[expr_unaire_sizeof_unary::expr_unaire])));
       break;
     case expr_unaire_alignof_unary:
-      set_expression(cond_prefix((spell(rhs[expr_unaire_alignof_unary::ALIGNOF]) + " ").c_str(),
-                                 take(rhs[expr_unaire_alignof_unary::expr_unaire])));
+      set_expression(
+          session,
+          cond_prefix((spell(session, rhs[expr_unaire_alignof_unary::ALIGNOF]) + " ").c_str(),
+                      take(session, rhs[expr_unaire_alignof_unary::expr_unaire])));
       break;
     case expr_unaire_sizeof_paren_sizeof_params:
       set_expression(
-          cond_call_text((spell(rhs[expr_unaire_sizeof_paren_sizeof_params::SIZEOF]) + "(").c_str(),
-                         take(rhs[expr_unaire_sizeof_paren_sizeof_params::sizeof_params])));
+          session,
+          cond_call_text(
+              (spell(session, rhs[expr_unaire_sizeof_paren_sizeof_params::SIZEOF]) + "(").c_str(),
+              take(session, rhs[expr_unaire_sizeof_paren_sizeof_params::sizeof_params])));
       break;
     case expr_unaire_alignof_paren_type_name:
       set_expression(
-          cond_call_text((spell(rhs[expr_unaire_alignof_paren_type_name::ALIGNOF]) + "(").c_str(),
-                         take(rhs[expr_unaire_alignof_paren_type_name::nom_de_type])));
+          session,
+          cond_call_text(
+              (spell(session, rhs[expr_unaire_alignof_paren_type_name::ALIGNOF]) + "(").c_str(),
+              take(session, rhs[expr_unaire_alignof_paren_type_name::nom_de_type])));
       break;
     case expr_castee_paren_type_name_cast:
       set_expression(
-          cond_join4(cond_prefix("(", take(rhs[expr_castee_paren_type_name_cast::nom_de_type])),
-                     ")", take(rhs[expr_castee_paren_type_name_cast::expr_castee]), ""));
+          session,
+          cond_join4(
+              cond_prefix("(", take(session, rhs[expr_castee_paren_type_name_cast::nom_de_type])),
+              ")", take(session, rhs[expr_castee_paren_type_name_cast::expr_castee]), ""));
       break;
     case expr_castee_compound_literal:
       set_expression(
-          cond_join4(cond_prefix("(", take(rhs[expr_castee_compound_literal::nom_de_type])), "){",
-                     take(rhs[expr_castee_compound_literal::initializer_list]), "}"));
+          session,
+          cond_join4(
+              cond_prefix("(", take(session, rhs[expr_castee_compound_literal::nom_de_type])), "){",
+              take(session, rhs[expr_castee_compound_literal::initializer_list]), "}"));
       break;
     default: return false;
   }
@@ -394,127 +430,148 @@ bool operand_texts(int p) {
 }
 
 // Texts of lists, binary, conditional and assignment expressions.
-// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// Reads: the reduction's records (session.rewrite.reduced). Changes: the left side's written and
 // expanded trees, taken from its symbols' (which lose them). Returns: whether the production
 // is one of its own. On error: a symbol without a text leaves the left side without one.
-bool operator_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
-  cc_token_value* value = rewrite().reduced.value;
+bool operator_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
+  cc_token_value* value = session.rewrite.reduced.value;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
-    case list_expr_empty: mcdc_state().nesting = -1; break;
+    case list_expr_empty: session.inst.mcdc.nesting = -1; break;
     case expr_more_comma_expr_simple:
       // A list is never an operand of a logical operator: its probe side stays none (a long
       // argument list would otherwise copy its growing text at every item).
-      value->cond_text = J(rhs[expr_more_comma_expr_simple::expr],
+      value->cond_text = J(session, rhs[expr_more_comma_expr_simple::expr],
                            rhs[expr_more_comma_expr_simple::expr_simple], ", ");
       break;
     case list_expr_pas_vide_more_comma_expr_simple:
       // A list is never an operand of a logical operator: its probe side stays none (a long
       // argument list would otherwise copy its growing text at every item).
-      value->cond_text = J(rhs[list_expr_pas_vide_more_comma_expr_simple::list_expr_pas_vide],
-                           rhs[list_expr_pas_vide_more_comma_expr_simple::expr_simple], ", ");
+      value->cond_text =
+          J(session, rhs[list_expr_pas_vide_more_comma_expr_simple::list_expr_pas_vide],
+            rhs[list_expr_pas_vide_more_comma_expr_simple::expr_simple], ", ");
       break;
     case sizeof_params_more_comma_expr:
       // A list is never an operand of a logical operator: its probe side stays none (a long
       // argument list would otherwise copy its growing text at every item).
-      value->cond_text = J(rhs[sizeof_params_more_comma_expr::sizeof_params],
+      value->cond_text = J(session, rhs[sizeof_params_more_comma_expr::sizeof_params],
                            rhs[sizeof_params_more_comma_expr::expr], ", ");
       break;
     case expr_simple_andand:
-      logical(COND_AND, rhs[expr_simple_andand::expr_simple_1],
+      logical(session, COND_AND, rhs[expr_simple_andand::expr_simple_1],
               &rhs[expr_simple_andand::expr_simple_2]);
       break;
     case expr_simple_oror:
-      logical(COND_OR, rhs[expr_simple_oror::expr_simple_1], &rhs[expr_simple_oror::expr_simple_2]);
+      logical(session, COND_OR, rhs[expr_simple_oror::expr_simple_1],
+              &rhs[expr_simple_oror::expr_simple_2]);
       break;
     case expr_simple_question_opt_expr_colon: {
-      cond_node* test = take(rhs[expr_simple_question_opt_expr_colon::expr_simple_1]);
-      cond_node* then = take(rhs[expr_simple_question_opt_expr_colon::expression_ou_rien]);
-      cond_node* other = take(rhs[expr_simple_question_opt_expr_colon::expr_simple_2]);
+      cond_node* test = take(session, rhs[expr_simple_question_opt_expr_colon::expr_simple_1]);
+      cond_node* then = take(session, rhs[expr_simple_question_opt_expr_colon::expression_ou_rien]);
+      cond_node* other = take(session, rhs[expr_simple_question_opt_expr_colon::expr_simple_2]);
       if (!test || !other) {
         drop(test, then);
         drop(other);
-        set_expression(nullptr);
+        set_expression(session, nullptr);
       } else {
-        set_expression(cond_join(cond_join4(test, " ? ", then, " : "), other, ""));
+        set_expression(session, cond_join(cond_join4(test, " ? ", then, " : "), other, ""));
       }
       break;
     }
     case expr_simple_assign:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_assign::expr_simple_1]),
-                                      token_text(rhs[expr_simple_assign::assign]).c_str(),
-                                      take(rhs[expr_simple_assign::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_assign::expr_simple_1]),
+                                      token_text(session, rhs[expr_simple_assign::assign]).c_str(),
+                                      take(session, rhs[expr_simple_assign::expr_simple_2])));
       break;
     case expr_simple_assignment:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_assignment::expr_simple_1]),
-                                      token_text(rhs[expr_simple_assignment::ASSIGNMENT]).c_str(),
-                                      take(rhs[expr_simple_assignment::expr_simple_2])));
+      set_expression(
+          session,
+          cond_join_spaced(take(session, rhs[expr_simple_assignment::expr_simple_1]),
+                           token_text(session, rhs[expr_simple_assignment::ASSIGNMENT]).c_str(),
+                           take(session, rhs[expr_simple_assignment::expr_simple_2])));
       break;
     case expr_simple_plus:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_plus::expr_simple_1]), "+",
-                                      take(rhs[expr_simple_plus::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_plus::expr_simple_1]), "+",
+                                      take(session, rhs[expr_simple_plus::expr_simple_2])));
       break;
     case expr_simple_minus:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_minus::expr_simple_1]), "-",
-                                      take(rhs[expr_simple_minus::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_minus::expr_simple_1]), "-",
+                                      take(session, rhs[expr_simple_minus::expr_simple_2])));
       break;
     case expr_simple_star:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_star::expr_simple_1]), "*",
-                                      take(rhs[expr_simple_star::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_star::expr_simple_1]), "*",
+                                      take(session, rhs[expr_simple_star::expr_simple_2])));
       break;
     case expr_simple_slash:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_slash::expr_simple_1]), "/",
-                                      take(rhs[expr_simple_slash::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_slash::expr_simple_1]), "/",
+                                      take(session, rhs[expr_simple_slash::expr_simple_2])));
       break;
     case expr_simple_percent:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_percent::expr_simple_1]), "%",
-                                      take(rhs[expr_simple_percent::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_percent::expr_simple_1]), "%",
+                                      take(session, rhs[expr_simple_percent::expr_simple_2])));
       break;
     case expr_simple_lshift:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_lshift::expr_simple_1]), "<<",
-                                      take(rhs[expr_simple_lshift::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_lshift::expr_simple_1]), "<<",
+                                      take(session, rhs[expr_simple_lshift::expr_simple_2])));
       break;
     case expr_simple_rshift:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_rshift::expr_simple_1]), ">>",
-                                      take(rhs[expr_simple_rshift::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_rshift::expr_simple_1]), ">>",
+                                      take(session, rhs[expr_simple_rshift::expr_simple_2])));
       break;
     case expr_simple_loet:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_loet::expr_simple_1]),
-                                      "<=", take(rhs[expr_simple_loet::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_loet::expr_simple_1]),
+                                      "<=", take(session, rhs[expr_simple_loet::expr_simple_2])));
       break;
     case expr_simple_goet:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_goet::expr_simple_1]),
-                                      ">=", take(rhs[expr_simple_goet::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_goet::expr_simple_1]),
+                                      ">=", take(session, rhs[expr_simple_goet::expr_simple_2])));
       break;
     case expr_simple_lt:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_lt::expr_simple_1]), "<",
-                                      take(rhs[expr_simple_lt::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_lt::expr_simple_1]), "<",
+                                      take(session, rhs[expr_simple_lt::expr_simple_2])));
       break;
     case expr_simple_gt:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_gt::expr_simple_1]), ">",
-                                      take(rhs[expr_simple_gt::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_gt::expr_simple_1]), ">",
+                                      take(session, rhs[expr_simple_gt::expr_simple_2])));
       break;
     case expr_simple_eq:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_eq::expr_simple_1]),
-                                      "==", take(rhs[expr_simple_eq::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_eq::expr_simple_1]),
+                                      "==", take(session, rhs[expr_simple_eq::expr_simple_2])));
       break;
     case expr_simple_neq:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_neq::expr_simple_1]),
-                                      "!=", take(rhs[expr_simple_neq::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_neq::expr_simple_1]),
+                                      "!=", take(session, rhs[expr_simple_neq::expr_simple_2])));
       break;
     case expr_simple_amp:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_amp::expr_simple_1]), "&",
-                                      take(rhs[expr_simple_amp::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_amp::expr_simple_1]), "&",
+                                      take(session, rhs[expr_simple_amp::expr_simple_2])));
       break;
     case expr_simple_pipe:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_pipe::expr_simple_1]), "|",
-                                      take(rhs[expr_simple_pipe::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_pipe::expr_simple_1]), "|",
+                                      take(session, rhs[expr_simple_pipe::expr_simple_2])));
       break;
     case expr_simple_caret:
-      set_expression(cond_join_spaced(take(rhs[expr_simple_caret::expr_simple_1]), "^",
-                                      take(rhs[expr_simple_caret::expr_simple_2])));
+      set_expression(session,
+                     cond_join_spaced(take(session, rhs[expr_simple_caret::expr_simple_1]), "^",
+                                      take(session, rhs[expr_simple_caret::expr_simple_2])));
       break;
     default: return false;
   }
@@ -522,71 +579,89 @@ bool operator_texts(int p) {
 }
 
 // Texts of parenthesised, postfix and asm expressions.
-// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// Reads: the reduction's records (session.rewrite.reduced). Changes: the left side's written and
 // expanded trees, taken from its symbols' (which lose them). Returns: whether the production
 // is one of its own. On error: a symbol without a text leaves the left side without one.
-bool postfix_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
-  cc_token_value* value = rewrite().reduced.value;
+bool postfix_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
+  cc_token_value* value = session.rewrite.reduced.value;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case expr_primaire_paren_expr_paren: {
-      cond_node* w = take(rhs[expr_primaire_paren_expr_paren::expr_paren]);
-      cond_node* x = take_expanded(rhs[expr_primaire_paren_expr_paren::expr_paren]);
+      cond_node* w = take(session, rhs[expr_primaire_paren_expr_paren::expr_paren]);
+      cond_node* x = take_expanded(session, rhs[expr_primaire_paren_expr_paren::expr_paren]);
       if (is_op(w) && is_op(x)) {
         value->cond_text = w;
         value->cond_text_expanded = x;
-        x->span.assign(span_view(*value));
+        x->span.assign(span_view(session, *value));
       } else {
         cond_tree_free(x);
-        set_expression(cond_paren(w));
+        set_expression(session, cond_paren(w));
       }
       break;
     }
     case expr_primaire_asm_mcc68k_type:
       set_expression(
-          cond_pair_text((spell(rhs[expr_primaire_asm_mcc68k_type::ASM_MCC68K]) + "(").c_str(),
-                         take(rhs[expr_primaire_asm_mcc68k_type::nom_de_type]),
-                         take(rhs[expr_primaire_asm_mcc68k_type::list_expr])));
+          session,
+          cond_pair_text(
+              (spell(session, rhs[expr_primaire_asm_mcc68k_type::ASM_MCC68K]) + "(").c_str(),
+              take(session, rhs[expr_primaire_asm_mcc68k_type::nom_de_type]),
+              take(session, rhs[expr_primaire_asm_mcc68k_type::list_expr])));
       break;
     case expr_primaire_asm_mcc68k:
       set_expression(
-          cond_call_text((spell(rhs[expr_primaire_asm_mcc68k::ASM_MCC68K]) + "(").c_str(),
-                         take(rhs[expr_primaire_asm_mcc68k::list_expr])));
+          session,
+          cond_call_text((spell(session, rhs[expr_primaire_asm_mcc68k::ASM_MCC68K]) + "(").c_str(),
+                         take(session, rhs[expr_primaire_asm_mcc68k::list_expr])));
       break;
     case expr_primaire_more_constant:
-      set_expression(cond_join(take(rhs[expr_primaire_more_constant::expr_primaire]),
-                               leaf(token_text(rhs[expr_primaire_more_constant::CONSTANT])), " "));
+      set_expression(
+          session,
+          cond_join(take(session, rhs[expr_primaire_more_constant::expr_primaire]),
+                    leaf(token_text(session, rhs[expr_primaire_more_constant::CONSTANT])), " "));
       break;
     case expr_primaire_more_dot_constant:
-      set_expression(cond_join(take(rhs[expr_primaire_more_dot_constant::expr_primaire]),
-                               leaf(token_text(rhs[expr_primaire_more_dot_constant::CONSTANT])),
-                               "."));
+      set_expression(
+          session,
+          cond_join(take(session, rhs[expr_primaire_more_dot_constant::expr_primaire]),
+                    leaf(token_text(session, rhs[expr_primaire_more_dot_constant::CONSTANT])),
+                    "."));
       break;
-    case expr_primaire_paren_instr_bloc: set_expression(nullptr); break;
+    case expr_primaire_paren_instr_bloc: set_expression(session, nullptr); break;
     case expr_primaire_more_paren_list_expr:
-      set_expression(cond_join4(take(rhs[expr_primaire_more_paren_list_expr::expr_primaire]), "(",
-                                take(rhs[expr_primaire_more_paren_list_expr::list_expr]), ")"));
+      set_expression(
+          session,
+          cond_join4(take(session, rhs[expr_primaire_more_paren_list_expr::expr_primaire]), "(",
+                     take(session, rhs[expr_primaire_more_paren_list_expr::list_expr]), ")"));
       break;
     case expr_primaire_more_bracket_expr:
-      set_expression(cond_join4(take(rhs[expr_primaire_more_bracket_expr::expr_primaire]), "[",
-                                take(rhs[expr_primaire_more_bracket_expr::expr]), "]"));
+      set_expression(
+          session, cond_join4(take(session, rhs[expr_primaire_more_bracket_expr::expr_primaire]),
+                              "[", take(session, rhs[expr_primaire_more_bracket_expr::expr]), "]"));
       break;
     case expr_primaire_more_dot_ident:
-      set_expression(cond_join(take(rhs[expr_primaire_more_dot_ident::expr_primaire]),
-                               take(rhs[expr_primaire_more_dot_ident::identificateur]), "."));
+      set_expression(
+          session,
+          cond_join(take(session, rhs[expr_primaire_more_dot_ident::expr_primaire]),
+                    take(session, rhs[expr_primaire_more_dot_ident::identificateur]), "."));
       break;
     case expr_primaire_more_acces_champ_ident:
-      set_expression(cond_join(take(rhs[expr_primaire_more_acces_champ_ident::expr_primaire]),
-                               take(rhs[expr_primaire_more_acces_champ_ident::identificateur]),
-                               "->"));
+      set_expression(
+          session,
+          cond_join(take(session, rhs[expr_primaire_more_acces_champ_ident::expr_primaire]),
+                    take(session, rhs[expr_primaire_more_acces_champ_ident::identificateur]),
+                    "->"));
       break;
     case expr_primaire_more_plusplus:
-      set_expression(cond_suffix(take(rhs[expr_primaire_more_plusplus::expr_primaire]), "++ "));
+      set_expression(
+          session,
+          cond_suffix(take(session, rhs[expr_primaire_more_plusplus::expr_primaire]), "++ "));
       break;
     case expr_primaire_more_minusminus:
-      set_expression(cond_suffix(take(rhs[expr_primaire_more_minusminus::expr_primaire]), "-- "));
+      set_expression(
+          session,
+          cond_suffix(take(session, rhs[expr_primaire_more_minusminus::expr_primaire]), "-- "));
       break;
     default: return false;
   }
@@ -594,154 +669,165 @@ bool postfix_texts(int p) {
 }
 
 constexpr cc_action_family kExpressionTexts(&operand_texts, &operator_texts, &postfix_texts);
-void expression_texts(int p) {
-  kExpressionTexts.run_with(cc_default_session().dispatch.expression_texts, p);
+void expression_texts(cc_session& session, int p) {
+  kExpressionTexts.run_with(session.dispatch.expression_texts, p, session);
 }
 
 // ------------------------------------------------------------------ declarations and type names
 // Closings inside declaration specifiers, qualifiers, type names and parameters.
-// Reads: the reduction's records (rewrite().reduced) and the decision-text state.
+// Reads: the reduction's records (session.rewrite.reduced) and the decision-text state.
 // Changes: closes the decisions its operands hold (description entries, probes in the pending
 // line, positions moved). Returns: whether the production is one of its own. On error: a
 // decision whose text no longer stands at its positions is left as it is.
-bool specifier_closings(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool specifier_closings(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
-      join_close(rhs[specificateurs_de_declaration_type_type_spec_reserved::specificateur_de_type],
+      join_close(session,
+                 rhs[specificateurs_de_declaration_type_type_spec_reserved::specificateur_de_type],
                  rhs[specificateurs_de_declaration_type_type_spec_reserved::
                          specificateurs_de_declaration_reserve]);
       break;
     case specificateurs_de_declaration_reserve_more_reserved_spec:
       join_close(
+          session,
           rhs[specificateurs_de_declaration_reserve_more_reserved_spec::
                   specificateurs_de_declaration_reserve],
           rhs[specificateurs_de_declaration_reserve_more_reserved_spec::reserve_spec_de_type]);
       break;
     case specificateurs_de_declaration_reserve_more_reserved_qual:
       join_close(
+          session,
           rhs[specificateurs_de_declaration_reserve_more_reserved_qual::
                   specificateurs_de_declaration_reserve],
           rhs[specificateurs_de_declaration_reserve_more_reserved_qual::reserve_qual_de_type]);
       break;
     case declaration_avec_modificateur_more_qual:
-      join_close(rhs[declaration_avec_modificateur_more_qual::declaration_avec_modificateur],
+      join_close(session,
+                 rhs[declaration_avec_modificateur_more_qual::declaration_avec_modificateur],
                  rhs[declaration_avec_modificateur_more_qual::kw_qualificateur_de_type]);
       break;
     case specificateurs_de_type_type_type_spec_reserved:
-      join_close(rhs[specificateurs_de_type_type_type_spec_reserved::specificateur_de_type],
+      join_close(session,
+                 rhs[specificateurs_de_type_type_type_spec_reserved::specificateur_de_type],
                  rhs[specificateurs_de_type_type_type_spec_reserved::spec_qual_de_type_reserve]);
       break;
     case spec_qual_de_type_reserve_more_reserved_spec:
-      join_close(rhs[spec_qual_de_type_reserve_more_reserved_spec::spec_qual_de_type_reserve],
+      join_close(session,
+                 rhs[spec_qual_de_type_reserve_more_reserved_spec::spec_qual_de_type_reserve],
                  rhs[spec_qual_de_type_reserve_more_reserved_spec::reserve_spec_de_type]);
       break;
     case spec_qual_de_type_reserve_more_reserved_qual:
-      join_close(rhs[spec_qual_de_type_reserve_more_reserved_qual::spec_qual_de_type_reserve],
+      join_close(session,
+                 rhs[spec_qual_de_type_reserve_more_reserved_qual::spec_qual_de_type_reserve],
                  rhs[spec_qual_de_type_reserve_more_reserved_qual::reserve_qual_de_type]);
       break;
     case nom_de_type_spec_type_abstract:
-      join_close(rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type],
+      join_close(session, rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type],
                  rhs[nom_de_type_spec_type_abstract::declarateur_absolu]);
       break;
     case nom_de_type_quals_abstract:
-      join_close(rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide],
+      join_close(session, rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide],
                  rhs[nom_de_type_quals_abstract::declarateur_absolu]);
       break;
     case qualificateur_de_type_non_vide_more_qual:
-      join_close(rhs[qualificateur_de_type_non_vide_more_qual::qualificateur_de_type_non_vide],
+      join_close(session,
+                 rhs[qualificateur_de_type_non_vide_more_qual::qualificateur_de_type_non_vide],
                  rhs[qualificateur_de_type_non_vide_more_qual::kw_qualificateur_de_type]);
       break;
     case qualificateurs_de_type_more_qual:
-      join_close(rhs[qualificateurs_de_type_more_qual::qualificateurs_de_type],
+      join_close(session, rhs[qualificateurs_de_type_more_qual::qualificateurs_de_type],
                  rhs[qualificateurs_de_type_more_qual::kw_qualificateur_de_type]);
       break;
     case parametre_spec_type_param_decl:
-      join_close(rhs[parametre_spec_type_param_decl::specificateurs_de_declaration_type],
+      join_close(session, rhs[parametre_spec_type_param_decl::specificateurs_de_declaration_type],
                  rhs[parametre_spec_type_param_decl::declarateur_parametre]);
       break;
     case parametre_spec_type_decl_nt:
-      join_close(rhs[parametre_spec_type_decl_nt::specificateurs_de_declaration_type],
+      join_close(session, rhs[parametre_spec_type_decl_nt::specificateurs_de_declaration_type],
                  rhs[parametre_spec_type_decl_nt::declarateur_nt]);
       break;
     case parametre_spec_type_abstract:
-      join_close(rhs[parametre_spec_type_abstract::specificateurs_de_declaration_type],
+      join_close(session, rhs[parametre_spec_type_abstract::specificateurs_de_declaration_type],
                  rhs[parametre_spec_type_abstract::declarateur_absolu]);
       break;
     case parametre_modifiers_decl_nt:
-      join_close(rhs[parametre_modifiers_decl_nt::declaration_avec_modificateur],
+      join_close(session, rhs[parametre_modifiers_decl_nt::declaration_avec_modificateur],
                  rhs[parametre_modifiers_decl_nt::declarateur_nt]);
       break;
     case parametre_modifiers_abstract:
-      join_close(rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
+      join_close(session, rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
                  rhs[parametre_modifiers_abstract::declarateur_absolu]);
       break;
     case specificateurs_de_declaration_reserve_more_storage:
-      close(rhs[specificateurs_de_declaration_reserve_more_storage::
-                    specificateurs_de_declaration_reserve]);
+      close(session, rhs[specificateurs_de_declaration_reserve_more_storage::
+                             specificateurs_de_declaration_reserve]);
       break;
     case declaration_avec_modificateur_more_storage:
-      close(rhs[declaration_avec_modificateur_more_storage::declaration_avec_modificateur]);
+      close(session,
+            rhs[declaration_avec_modificateur_more_storage::declaration_avec_modificateur]);
       break;
     case specificateurs_de_declaration_type_modifiers_type_spec_reserved:
-      join_close(rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
+      join_close(session,
+                 rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
                          specificateur_de_type],
                  rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
                          specificateurs_de_declaration_reserve]);
-      close(rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
-                    declaration_avec_modificateur]);
+      close(session, rhs[specificateurs_de_declaration_type_modifiers_type_spec_reserved::
+                             declaration_avec_modificateur]);
       break;
     case specificateurs_de_type_type_quals_type_spec_reserved:
       join_close(
-          rhs[specificateurs_de_type_type_quals_type_spec_reserved::specificateur_de_type],
+          session, rhs[specificateurs_de_type_type_quals_type_spec_reserved::specificateur_de_type],
           rhs[specificateurs_de_type_type_quals_type_spec_reserved::spec_qual_de_type_reserve]);
-      close(rhs[specificateurs_de_type_type_quals_type_spec_reserved::
-                    qualificateur_de_type_non_vide]);
+      close(session, rhs[specificateurs_de_type_type_quals_type_spec_reserved::
+                             qualificateur_de_type_non_vide]);
       break;
     case declaration_avec_modificateur_based_paren_expr:
-      close(rhs[declaration_avec_modificateur_based_paren_expr::expr]);
+      close(session, rhs[declaration_avec_modificateur_based_paren_expr::expr]);
       break;
     case reserve_qual_de_type_based_paren_expr:
-      close(rhs[reserve_qual_de_type_based_paren_expr::expr]);
+      close(session, rhs[reserve_qual_de_type_based_paren_expr::expr]);
       break;
     case qualificateur_de_type_non_vide_based_paren_expr:
-      close(rhs[qualificateur_de_type_non_vide_based_paren_expr::expr]);
+      close(session, rhs[qualificateur_de_type_non_vide_based_paren_expr::expr]);
       break;
     case qualificateurs_de_type_based_paren_expr:
-      close(rhs[qualificateurs_de_type_based_paren_expr::expr]);
+      close(session, rhs[qualificateurs_de_type_based_paren_expr::expr]);
       break;
     case declaration_avec_modificateur_based_paren_type_name:
-      close(rhs[declaration_avec_modificateur_based_paren_type_name::nom_de_type]);
+      close(session, rhs[declaration_avec_modificateur_based_paren_type_name::nom_de_type]);
       break;
     case reserve_qual_de_type_based_paren_type_name:
-      close(rhs[reserve_qual_de_type_based_paren_type_name::nom_de_type]);
+      close(session, rhs[reserve_qual_de_type_based_paren_type_name::nom_de_type]);
       break;
     case qualificateur_de_type_non_vide_based_paren_type_name:
-      close(rhs[qualificateur_de_type_non_vide_based_paren_type_name::nom_de_type]);
+      close(session, rhs[qualificateur_de_type_non_vide_based_paren_type_name::nom_de_type]);
       break;
     case qualificateurs_de_type_based_paren_type_name:
-      close(rhs[qualificateurs_de_type_based_paren_type_name::nom_de_type]);
+      close(session, rhs[qualificateurs_de_type_based_paren_type_name::nom_de_type]);
       break;
     case kw_qualificateur_de_type_interrupt_bracket_expr:
-      close(rhs[kw_qualificateur_de_type_interrupt_bracket_expr::expr]);
+      close(session, rhs[kw_qualificateur_de_type_interrupt_bracket_expr::expr]);
       break;
     case specificateur_de_type_typeof_paren_expr:
-      close(rhs[specificateur_de_type_typeof_paren_expr::expr]);
+      close(session, rhs[specificateur_de_type_typeof_paren_expr::expr]);
       break;
     case specificateur_de_type_typeof_paren_type_name:
-      close(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type]);
+      close(session, rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type]);
       break;
     case declaration_avec_modificateur_more_based_paren_expr:
-      close(rhs[declaration_avec_modificateur_more_based_paren_expr::expr]);
+      close(session, rhs[declaration_avec_modificateur_more_based_paren_expr::expr]);
       close(
+          session,
           rhs[declaration_avec_modificateur_more_based_paren_expr::declaration_avec_modificateur]);
       break;
     case declaration_avec_modificateur_more_based_paren_type_name:
-      close(rhs[declaration_avec_modificateur_more_based_paren_type_name::nom_de_type]);
-      close(rhs[declaration_avec_modificateur_more_based_paren_type_name::
-                    declaration_avec_modificateur]);
+      close(session, rhs[declaration_avec_modificateur_more_based_paren_type_name::nom_de_type]);
+      close(session, rhs[declaration_avec_modificateur_more_based_paren_type_name::
+                             declaration_avec_modificateur]);
       break;
     default: return false;
   }
@@ -749,107 +835,110 @@ bool specifier_closings(int p) {
 }
 
 // Closings inside declarators.
-// Reads: the reduction's records (rewrite().reduced) and the decision-text state.
+// Reads: the reduction's records (session.rewrite.reduced) and the decision-text state.
 // Changes: closes the decisions its operands hold (description entries, probes in the pending
 // line, positions moved). Returns: whether the production is one of its own. On error: a
 // decision whose text no longer stands at its positions is left as it is.
-bool declarator_closings(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool declarator_closings(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case declarateur_apres_type_paren_decl_after_type:
-      close(rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
+      close(session, rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
       break;
     case declarateur_nt_paren_decl_nt:
-      close(rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
+      close(session, rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
       break;
     case declarateur_absolu1_paren_abstract:
-      close(rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
+      close(session, rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
       break;
     case declarateur_absolu1_star_quals:
-      close(rhs[declarateur_absolu1_star_quals::qualificateurs_de_type]);
+      close(session, rhs[declarateur_absolu1_star_quals::qualificateurs_de_type]);
       break;
     case declarateur_apres_type_paren_quals_decl_after_type:
       join_close(
+          session,
           rhs[declarateur_apres_type_paren_quals_decl_after_type::qualificateur_de_type_non_vide],
           rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type]);
       break;
     case declarateur_nt_paren_quals_decl_nt:
-      join_close(rhs[declarateur_nt_paren_quals_decl_nt::qualificateur_de_type_non_vide],
+      join_close(session, rhs[declarateur_nt_paren_quals_decl_nt::qualificateur_de_type_non_vide],
                  rhs[declarateur_nt_paren_quals_decl_nt::declarateur_nt]);
       break;
     case declarateur_absolu1_paren_quals_abstract:
-      join_close(rhs[declarateur_absolu1_paren_quals_abstract::qualificateur_de_type_non_vide],
+      join_close(session,
+                 rhs[declarateur_absolu1_paren_quals_abstract::qualificateur_de_type_non_vide],
                  rhs[declarateur_absolu1_paren_quals_abstract::declarateur_absolu1]);
       break;
     case declarateur_apres_type_star_quals_decl_after_type:
-      join_close(rhs[declarateur_apres_type_star_quals_decl_after_type::qualificateurs_de_type],
+      join_close(session,
+                 rhs[declarateur_apres_type_star_quals_decl_after_type::qualificateurs_de_type],
                  rhs[declarateur_apres_type_star_quals_decl_after_type::declarateur_apres_type]);
       break;
     case declarateur_parametre_star_quals_param_decl:
-      join_close(rhs[declarateur_parametre_star_quals_param_decl::qualificateurs_de_type],
+      join_close(session, rhs[declarateur_parametre_star_quals_param_decl::qualificateurs_de_type],
                  rhs[declarateur_parametre_star_quals_param_decl::declarateur_parametre]);
       break;
     case declarateur_nt_star_quals_decl_nt:
-      join_close(rhs[declarateur_nt_star_quals_decl_nt::qualificateurs_de_type],
+      join_close(session, rhs[declarateur_nt_star_quals_decl_nt::qualificateurs_de_type],
                  rhs[declarateur_nt_star_quals_decl_nt::declarateur_nt]);
       break;
     case declarateur_absolu1_star_quals_abstract:
-      join_close(rhs[declarateur_absolu1_star_quals_abstract::qualificateurs_de_type],
+      join_close(session, rhs[declarateur_absolu1_star_quals_abstract::qualificateurs_de_type],
                  rhs[declarateur_absolu1_star_quals_abstract::declarateur_absolu1]);
       break;
     case declarateur_apres_type_more_paren_params:
-      join_close(rhs[declarateur_apres_type_more_paren_params::declarateur_apres_type],
+      join_close(session, rhs[declarateur_apres_type_more_paren_params::declarateur_apres_type],
                  rhs[declarateur_apres_type_more_paren_params::list_parametre_ou_identificateurs]);
       break;
     case declarateur_parametre_more_paren_params:
-      join_close(rhs[declarateur_parametre_more_paren_params::declarateur_parametre],
+      join_close(session, rhs[declarateur_parametre_more_paren_params::declarateur_parametre],
                  rhs[declarateur_parametre_more_paren_params::list_parametre_ou_identificateurs]);
       break;
     case declarateur_nt_more_paren_params:
-      join_close(rhs[declarateur_nt_more_paren_params::declarateur_nt],
+      join_close(session, rhs[declarateur_nt_more_paren_params::declarateur_nt],
                  rhs[declarateur_nt_more_paren_params::list_parametre_ou_identificateurs]);
       break;
     case declarateur_absolu1_more_paren_params:
-      join_close(rhs[declarateur_absolu1_more_paren_params::declarateur_absolu1],
+      join_close(session, rhs[declarateur_absolu1_more_paren_params::declarateur_absolu1],
                  rhs[declarateur_absolu1_more_paren_params::list_parametre]);
       break;
     case declarateur_apres_type_more_bracket_expr:
-      join_close(rhs[declarateur_apres_type_more_bracket_expr::declarateur_apres_type],
+      join_close(session, rhs[declarateur_apres_type_more_bracket_expr::declarateur_apres_type],
                  rhs[declarateur_apres_type_more_bracket_expr::expr]);
       break;
     case declarateur_parametre_more_bracket_expr:
-      join_close(rhs[declarateur_parametre_more_bracket_expr::declarateur_parametre],
+      join_close(session, rhs[declarateur_parametre_more_bracket_expr::declarateur_parametre],
                  rhs[declarateur_parametre_more_bracket_expr::expr]);
       break;
     case declarateur_nt_more_bracket_expr:
-      join_close(rhs[declarateur_nt_more_bracket_expr::declarateur_nt],
+      join_close(session, rhs[declarateur_nt_more_bracket_expr::declarateur_nt],
                  rhs[declarateur_nt_more_bracket_expr::expr]);
       break;
     case declarateur_absolu1_more_bracket_expr:
-      join_close(rhs[declarateur_absolu1_more_bracket_expr::declarateur_absolu1],
+      join_close(session, rhs[declarateur_absolu1_more_bracket_expr::declarateur_absolu1],
                  rhs[declarateur_absolu1_more_bracket_expr::expr]);
       break;
     case declarateur_apres_type_more_bracket:
-      mcdc_state().nesting = -1;
-      close(rhs[declarateur_apres_type_more_bracket::declarateur_apres_type]);
+      session.inst.mcdc.nesting = -1;
+      close(session, rhs[declarateur_apres_type_more_bracket::declarateur_apres_type]);
       break;
     case declarateur_parametre_more_bracket:
-      mcdc_state().nesting = -1;
-      close(rhs[declarateur_parametre_more_bracket::declarateur_parametre]);
+      session.inst.mcdc.nesting = -1;
+      close(session, rhs[declarateur_parametre_more_bracket::declarateur_parametre]);
       break;
     case declarateur_nt_more_bracket:
-      mcdc_state().nesting = -1;
-      close(rhs[declarateur_nt_more_bracket::declarateur_nt]);
+      session.inst.mcdc.nesting = -1;
+      close(session, rhs[declarateur_nt_more_bracket::declarateur_nt]);
       break;
     case declarateur_absolu1_more_bracket:
-      mcdc_state().nesting = -1;
-      close(rhs[declarateur_absolu1_more_bracket::declarateur_absolu1]);
+      session.inst.mcdc.nesting = -1;
+      close(session, rhs[declarateur_absolu1_more_bracket::declarateur_absolu1]);
       break;
     case declarateur_absolu1_bracket_expr:
-      mcdc_state().nesting = -1;
-      close(rhs[declarateur_absolu1_bracket_expr::expr]);
+      session.inst.mcdc.nesting = -1;
+      close(session, rhs[declarateur_absolu1_bracket_expr::expr]);
       break;
     default: return false;
   }
@@ -857,127 +946,129 @@ bool declarator_closings(int p) {
 }
 
 // Closings inside struct, union and enum bodies, attributes, lists and initialisers.
-// Reads: the reduction's records (rewrite().reduced) and the decision-text state.
+// Reads: the reduction's records (session.rewrite.reduced) and the decision-text state.
 // Changes: closes the decisions its operands hold (description entries, probes in the pending
 // line, positions moved). Returns: whether the production is one of its own. On error: a
 // decision whose text no longer stands at its positions is left as it is.
-bool member_and_list_closings(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool member_and_list_closings(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case list_declaration_champ_fields_field:
-      join_close(rhs[list_declaration_champ_fields_field::list_declaration_champ2],
+      join_close(session, rhs[list_declaration_champ_fields_field::list_declaration_champ2],
                  rhs[list_declaration_champ_fields_field::declaration_champ]);
       break;
     case declarateur_de_champ_decl_attrs:
-      join_close(rhs[declarateur_de_champ_decl_attrs::declarateur],
+      join_close(session, rhs[declarateur_de_champ_decl_attrs::declarateur],
                  rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien]);
       break;
     case declaration_champ_spec_type_champs:
-      join_close(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
+      join_close(session, rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
                  rhs[declaration_champ_spec_type_champs::champs]);
       break;
     case declaration_champ_quals_champs:
-      join_close(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
+      join_close(session, rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
                  rhs[declaration_champ_quals_champs::champs]);
       break;
     case attribut_ou_rien_attribute_paren_paren_attrs:
-      close(rhs[attribut_ou_rien_attribute_paren_paren_attrs::list_attributs]);
+      close(session, rhs[attribut_ou_rien_attribute_paren_paren_attrs::list_attributs]);
       break;
     case attribut_ou_rien_hash_attribute_bracket_attrs:
-      close(rhs[attribut_ou_rien_hash_attribute_bracket_attrs::list_attributs]);
+      close(session, rhs[attribut_ou_rien_hash_attribute_bracket_attrs::list_attributs]);
       break;
     case list_attributs_more_comma_attribut:
-      join_close(rhs[list_attributs_more_comma_attribut::list_attributs],
+      join_close(session, rhs[list_attributs_more_comma_attribut::list_attributs],
                  rhs[list_attributs_more_comma_attribut::attribut]);
       break;
     case liste_param_attributs_more_comma_constant:
-      join_close(rhs[liste_param_attributs_more_comma_constant::liste_param_attributs],
+      join_close(session, rhs[liste_param_attributs_more_comma_constant::liste_param_attributs],
                  rhs[liste_param_attributs_more_comma_constant::CONSTANT]);
       break;
     case liste_param_attributs_more_comma_ident:
-      join_close(rhs[liste_param_attributs_more_comma_ident::liste_param_attributs],
+      join_close(session, rhs[liste_param_attributs_more_comma_ident::liste_param_attributs],
                  rhs[liste_param_attributs_more_comma_ident::lex_identificateur]);
       break;
     case initializer_list_more_comma_item:
-      join_close(rhs[initializer_list_more_comma_item::initializer_list],
+      join_close(session, rhs[initializer_list_more_comma_item::initializer_list],
                  rhs[initializer_list_more_comma_item::designation_initializer]);
       break;
     case champs_more_comma_field_decl:
-      join_close(rhs[champs_more_comma_field_decl::champs],
+      join_close(session, rhs[champs_more_comma_field_decl::champs],
                  rhs[champs_more_comma_field_decl::declarateur_de_champ]);
       break;
     case parametres_more_comma_param:
-      join_close(rhs[parametres_more_comma_param::parametres],
+      join_close(session, rhs[parametres_more_comma_param::parametres],
                  rhs[parametres_more_comma_param::parametre]);
       break;
     case identificateurs_more_comma_ident:
-      join_close(rhs[identificateurs_more_comma_ident::identificateurs],
+      join_close(session, rhs[identificateurs_more_comma_ident::identificateurs],
                  rhs[identificateurs_more_comma_ident::lex_identificateur]);
       break;
     case attribut_ident_paren_params:
-      join_close(rhs[attribut_ident_paren_params::lex_identificateur],
+      join_close(session, rhs[attribut_ident_paren_params::lex_identificateur],
                  rhs[attribut_ident_paren_params::liste_param_attributs]);
       break;
-    case initializer_brace_items: close(rhs[initializer_brace_items::initializer_list]); break;
+    case initializer_brace_items:
+      close(session, rhs[initializer_brace_items::initializer_list]);
+      break;
     case initializer_brace_items_comma:
-      close(rhs[initializer_brace_items_comma::initializer_list]);
+      close(session, rhs[initializer_brace_items_comma::initializer_list]);
       break;
     case specificateur_de_structure_struct_ident_body:
-      close(rhs[specificateur_de_structure_struct_ident_body::list_declaration_champ]);
-      join_close(rhs[specificateur_de_structure_struct_ident_body::STRUCT],
+      close(session, rhs[specificateur_de_structure_struct_ident_body::list_declaration_champ]);
+      join_close(session, rhs[specificateur_de_structure_struct_ident_body::STRUCT],
                  rhs[specificateur_de_structure_struct_ident_body::identificateur]);
       break;
     case specificateur_de_structure_union_ident_body:
-      close(rhs[specificateur_de_structure_union_ident_body::list_declaration_champ]);
-      join_close(rhs[specificateur_de_structure_union_ident_body::UNION],
+      close(session, rhs[specificateur_de_structure_union_ident_body::list_declaration_champ]);
+      join_close(session, rhs[specificateur_de_structure_union_ident_body::UNION],
                  rhs[specificateur_de_structure_union_ident_body::identificateur]);
       break;
     case specificateur_de_structure_struct_body:
-      close(rhs[specificateur_de_structure_struct_body::list_declaration_champ]);
+      close(session, rhs[specificateur_de_structure_struct_body::list_declaration_champ]);
       break;
     case specificateur_de_structure_union_body:
-      close(rhs[specificateur_de_structure_union_body::list_declaration_champ]);
+      close(session, rhs[specificateur_de_structure_union_body::list_declaration_champ]);
       break;
     case specificateur_de_structure_struct_ident:
-      close(rhs[specificateur_de_structure_struct_ident::identificateur]);
+      close(session, rhs[specificateur_de_structure_struct_ident::identificateur]);
       break;
     case specificateur_de_structure_union_ident:
-      close(rhs[specificateur_de_structure_union_ident::identificateur]);
+      close(session, rhs[specificateur_de_structure_union_ident::identificateur]);
       break;
     case specificateur_de_structure_enum_ident:
-      close(rhs[specificateur_de_structure_enum_ident::identificateur]);
+      close(session, rhs[specificateur_de_structure_enum_ident::identificateur]);
       break;
     case specificateur_de_structure_enum_ident_body:
-      close(rhs[specificateur_de_structure_enum_ident_body::list_enum]);
-      close(rhs[specificateur_de_structure_enum_ident_body::identificateur]);
+      close(session, rhs[specificateur_de_structure_enum_ident_body::list_enum]);
+      close(session, rhs[specificateur_de_structure_enum_ident_body::identificateur]);
       break;
     case specificateur_de_structure_enum_body:
-      close(rhs[specificateur_de_structure_enum_body::list_enum]);
+      close(session, rhs[specificateur_de_structure_enum_body::list_enum]);
       break;
     case list_declaration_champ2_more_field_semi:
-      join_close(rhs[list_declaration_champ2_more_field_semi::list_declaration_champ2],
+      join_close(session, rhs[list_declaration_champ2_more_field_semi::list_declaration_champ2],
                  rhs[list_declaration_champ2_more_field_semi::declaration_champ]);
       break;
     case list_declaration_champ2_more_semi:
-      close(rhs[list_declaration_champ2_more_semi::list_declaration_champ2]);
+      close(session, rhs[list_declaration_champ2_more_semi::list_declaration_champ2]);
       break;
     case declarateur_de_champ_decl_colon_expr_simple_attrs:
-      join_close(rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::expr_simple],
+      join_close(session, rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::expr_simple],
                  rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::attribut_ou_rien]);
       break;
     case declarateur_de_champ_colon_expr_simple:
-      close(rhs[declarateur_de_champ_colon_expr_simple::expr_simple]);
+      close(session, rhs[declarateur_de_champ_colon_expr_simple::expr_simple]);
       break;
     case list_parametre_2_params_comma_ellipsis:
-      close(rhs[list_parametre_2_params_comma_ellipsis::parametres]);
+      close(session, rhs[list_parametre_2_params_comma_ellipsis::parametres]);
       break;
     case initialisation_declaration_assign:
-      close(rhs[initialisation_declaration_assign::initializer]);
+      close(session, rhs[initialisation_declaration_assign::initializer]);
       break;
     case initialisation_declaration_nt_assign:
-      close(rhs[initialisation_declaration_nt_assign::initializer]);
+      close(session, rhs[initialisation_declaration_nt_assign::initializer]);
       break;
     default: return false;
   }
@@ -988,92 +1079,125 @@ bool member_and_list_closings(int p) {
 // the order of the rules); after them the closings find nothing left and the texts are built.
 constexpr cc_action_family kDeclarationClosings(&specifier_closings, &declarator_closings,
                                                 &member_and_list_closings);
-void declaration_closings(int p) {
-  kDeclarationClosings.run_with(cc_default_session().dispatch.declaration_closings, p);
+void declaration_closings(cc_session& session, int p) {
+  kDeclarationClosings.run_with(session.dispatch.declaration_closings, p, session);
 }
 
 // Texts of qualifiers and type specifiers.
-// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// Reads: the reduction's records (session.rewrite.reduced). Changes: the left side's written and
 // expanded trees, taken from its symbols' (which lose them). Returns: whether the production
 // is one of its own. On error: a symbol without a text leaves the left side without one.
-bool qualifier_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool qualifier_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case qualificateur_de_type_non_vide_more_qual:
       set_declaration(
-          J(rhs[qualificateur_de_type_non_vide_more_qual::qualificateur_de_type_non_vide],
+          session,
+          J(session, rhs[qualificateur_de_type_non_vide_more_qual::qualificateur_de_type_non_vide],
             rhs[qualificateur_de_type_non_vide_more_qual::kw_qualificateur_de_type], " "));
       break;
     case qualificateurs_de_type_more_qual:
-      set_declaration(J(rhs[qualificateurs_de_type_more_qual::qualificateurs_de_type],
+      set_declaration(session,
+                      J(session, rhs[qualificateurs_de_type_more_qual::qualificateurs_de_type],
                         rhs[qualificateurs_de_type_more_qual::kw_qualificateur_de_type], " "));
       break;
     case kw_qualificateur_de_type_qualifier:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_qualifier::QUALIFICATEUR_DE_TYPE])));
+      set_declaration(
+          session,
+          leaf(spell(session, rhs[kw_qualificateur_de_type_qualifier::QUALIFICATEUR_DE_TYPE])));
       break;
     case kw_qualificateur_de_type_kwrestrict:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_kwrestrict::kwRESTRICT])));
+      set_declaration(session,
+                      leaf(spell(session, rhs[kw_qualificateur_de_type_kwrestrict::kwRESTRICT])));
       break;
     case kw_qualificateur_de_type_kwconst:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_kwconst::kwCONST])));
+      set_declaration(session,
+                      leaf(spell(session, rhs[kw_qualificateur_de_type_kwconst::kwCONST])));
       break;
     case kw_qualificateur_de_type_volatile:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_volatile::VOLATILE])));
+      set_declaration(session,
+                      leaf(spell(session, rhs[kw_qualificateur_de_type_volatile::VOLATILE])));
       break;
     case kw_qualificateur_de_type_interrupt:
-      set_declaration(leaf(spell(rhs[kw_qualificateur_de_type_interrupt::INTERRUPT])));
+      set_declaration(session,
+                      leaf(spell(session, rhs[kw_qualificateur_de_type_interrupt::INTERRUPT])));
       break;
     case specificateur_de_type_kw_type:
-      set_declaration(leaf(spell(rhs[specificateur_de_type_kw_type::kw_specificateur_de_type])));
+      set_declaration(
+          session,
+          leaf(spell(session, rhs[specificateur_de_type_kw_type::kw_specificateur_de_type])));
       break;
     case reserve_spec_de_type_kw_type:
-      set_declaration(leaf(spell(rhs[reserve_spec_de_type_kw_type::kw_specificateur_de_type])));
+      set_declaration(
+          session,
+          leaf(spell(session, rhs[reserve_spec_de_type_kw_type::kw_specificateur_de_type])));
       break;
     case specificateur_de_type_nom_de_type:
-      set_declaration(leaf(token_text(rhs[specificateur_de_type_nom_de_type::NOM_DE_TYPE])));
+      set_declaration(
+          session, leaf(token_text(session, rhs[specificateur_de_type_nom_de_type::NOM_DE_TYPE])));
       break;
     case reserve_qual_de_type_based_paren_expr:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[reserve_qual_de_type_based_paren_expr::expr]), ")"));
+      set_declaration(
+          session,
+          cond_join4(leaf("based"), "(",
+                     take(session, rhs[reserve_qual_de_type_based_paren_expr::expr]), ")"));
       break;
     case qualificateur_de_type_non_vide_based_paren_expr:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[qualificateur_de_type_non_vide_based_paren_expr::expr]),
-                                 ")"));
+      set_declaration(
+          session,
+          cond_join4(leaf("based"), "(",
+                     take(session, rhs[qualificateur_de_type_non_vide_based_paren_expr::expr]),
+                     ")"));
       break;
     case qualificateurs_de_type_based_paren_expr:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[qualificateurs_de_type_based_paren_expr::expr]), ")"));
+      set_declaration(
+          session,
+          cond_join4(leaf("based"), "(",
+                     take(session, rhs[qualificateurs_de_type_based_paren_expr::expr]), ")"));
       break;
     case reserve_qual_de_type_based_paren_type_name:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[reserve_qual_de_type_based_paren_type_name::nom_de_type]),
-                                 ")"));
+      set_declaration(
+          session,
+          cond_join4(leaf("based"), "(",
+                     take(session, rhs[reserve_qual_de_type_based_paren_type_name::nom_de_type]),
+                     ")"));
       break;
     case qualificateur_de_type_non_vide_based_paren_type_name:
-      set_declaration(cond_join4(
-          leaf("based"), "(",
-          take(rhs[qualificateur_de_type_non_vide_based_paren_type_name::nom_de_type]), ")"));
+      set_declaration(
+          session,
+          cond_join4(
+              leaf("based"), "(",
+              take(session, rhs[qualificateur_de_type_non_vide_based_paren_type_name::nom_de_type]),
+              ")"));
       break;
     case qualificateurs_de_type_based_paren_type_name:
       set_declaration(
+          session,
           cond_join4(leaf("based"), "(",
-                     take(rhs[qualificateurs_de_type_based_paren_type_name::nom_de_type]), ")"));
+                     take(session, rhs[qualificateurs_de_type_based_paren_type_name::nom_de_type]),
+                     ")"));
       break;
     case kw_qualificateur_de_type_interrupt_bracket_expr:
-      set_declaration(cond_join4(leaf("interrupt"), "[",
-                                 take(rhs[kw_qualificateur_de_type_interrupt_bracket_expr::expr]),
-                                 "]"));
+      set_declaration(
+          session,
+          cond_join4(leaf("interrupt"), "[",
+                     take(session, rhs[kw_qualificateur_de_type_interrupt_bracket_expr::expr]),
+                     "]"));
       break;
     case specificateur_de_type_typeof_paren_expr:
       set_declaration(
-          cond_call_text("typeof(", take(rhs[specificateur_de_type_typeof_paren_expr::expr])));
+          session,
+          cond_call_text("typeof(",
+                         take(session, rhs[specificateur_de_type_typeof_paren_expr::expr])));
       break;
     case specificateur_de_type_typeof_paren_type_name:
-      set_declaration(cond_call_text(
-          "typeof(", take(rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type])));
+      set_declaration(
+          session,
+          cond_call_text(
+              "typeof(",
+              take(session, rhs[specificateur_de_type_typeof_paren_type_name::nom_de_type])));
       break;
     default: return false;
   }
@@ -1081,86 +1205,101 @@ bool qualifier_texts(int p) {
 }
 
 // qualifiers type reserved-words
-void qualified_type_text(cc_token_value& qualifiers, cc_token_value& type,
+void qualified_type_text(cc_session& session, cc_token_value& qualifiers, cc_token_value& type,
                          cc_token_value& reserved) {
-  cond_node* second = J(type, reserved, " ");
-  set_declaration(cond_join(take(qualifiers), second, " "));
+  cond_node* second = J(session, type, reserved, " ");
+  set_declaration(session, cond_join(take(session, qualifiers), second, " "));
 }
 
 // Texts of declaration specifiers.
-// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// Reads: the reduction's records (session.rewrite.reduced). Changes: the left side's written and
 // expanded trees, taken from its symbols' (which lose them). Returns: whether the production
 // is one of its own. On error: a symbol without a text leaves the left side without one.
-bool specifier_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool specifier_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateurs_de_declaration_type_type_spec_reserved:
       set_declaration(
-          J(rhs[specificateurs_de_declaration_type_type_spec_reserved::specificateur_de_type],
+          session,
+          J(session,
+            rhs[specificateurs_de_declaration_type_type_spec_reserved::specificateur_de_type],
             rhs[specificateurs_de_declaration_type_type_spec_reserved::
                     specificateurs_de_declaration_reserve],
             " "));
       break;
     case specificateurs_de_declaration_reserve_more_reserved_spec:
       set_declaration(
-          J(rhs[specificateurs_de_declaration_reserve_more_reserved_spec::
+          session,
+          J(session,
+            rhs[specificateurs_de_declaration_reserve_more_reserved_spec::
                     specificateurs_de_declaration_reserve],
             rhs[specificateurs_de_declaration_reserve_more_reserved_spec::reserve_spec_de_type],
             " "));
       break;
     case specificateurs_de_declaration_reserve_more_reserved_qual:
       set_declaration(
-          J(rhs[specificateurs_de_declaration_reserve_more_reserved_qual::
+          session,
+          J(session,
+            rhs[specificateurs_de_declaration_reserve_more_reserved_qual::
                     specificateurs_de_declaration_reserve],
             rhs[specificateurs_de_declaration_reserve_more_reserved_qual::reserve_qual_de_type],
             " "));
       break;
     case declaration_avec_modificateur_more_qual:
-      set_declaration(J(rhs[declaration_avec_modificateur_more_qual::declaration_avec_modificateur],
-                        rhs[declaration_avec_modificateur_more_qual::kw_qualificateur_de_type],
-                        " "));
+      set_declaration(
+          session,
+          J(session, rhs[declaration_avec_modificateur_more_qual::declaration_avec_modificateur],
+            rhs[declaration_avec_modificateur_more_qual::kw_qualificateur_de_type], " "));
       break;
     case specificateurs_de_type_type_type_spec_reserved:
       set_declaration(
-          J(rhs[specificateurs_de_type_type_type_spec_reserved::specificateur_de_type],
+          session,
+          J(session, rhs[specificateurs_de_type_type_type_spec_reserved::specificateur_de_type],
             rhs[specificateurs_de_type_type_type_spec_reserved::spec_qual_de_type_reserve], " "));
       break;
     case spec_qual_de_type_reserve_more_reserved_spec:
       set_declaration(
-          J(rhs[spec_qual_de_type_reserve_more_reserved_spec::spec_qual_de_type_reserve],
+          session,
+          J(session, rhs[spec_qual_de_type_reserve_more_reserved_spec::spec_qual_de_type_reserve],
             rhs[spec_qual_de_type_reserve_more_reserved_spec::reserve_spec_de_type], " "));
       break;
     case spec_qual_de_type_reserve_more_reserved_qual:
       set_declaration(
-          J(rhs[spec_qual_de_type_reserve_more_reserved_qual::spec_qual_de_type_reserve],
+          session,
+          J(session, rhs[spec_qual_de_type_reserve_more_reserved_qual::spec_qual_de_type_reserve],
             rhs[spec_qual_de_type_reserve_more_reserved_qual::reserve_qual_de_type], " "));
       break;
     case specificateurs_de_declaration_reserve_more_storage:
       set_declaration(
-          J(rhs[specificateurs_de_declaration_reserve_more_storage::
+          session,
+          J(session,
+            rhs[specificateurs_de_declaration_reserve_more_storage::
                     specificateurs_de_declaration_reserve],
             leaf(spell(
+                session,
                 rhs[specificateurs_de_declaration_reserve_more_storage::SPECIFICATEUR_DE_STORAGE])),
             " "));
       break;
     case declaration_avec_modificateur_more_storage:
       set_declaration(
-          J(rhs[declaration_avec_modificateur_more_storage::declaration_avec_modificateur],
-            leaf(spell(rhs[declaration_avec_modificateur_more_storage::SPECIFICATEUR_DE_STORAGE])),
+          session,
+          J(session, rhs[declaration_avec_modificateur_more_storage::declaration_avec_modificateur],
+            leaf(spell(session,
+                       rhs[declaration_avec_modificateur_more_storage::SPECIFICATEUR_DE_STORAGE])),
             " "));
       break;
     case specificateurs_de_declaration_type_modifiers_type_spec_reserved: {
       namespace place = specificateurs_de_declaration_type_modifiers_type_spec_reserved;
-      qualified_type_text(rhs[place::declaration_avec_modificateur],
+      qualified_type_text(session, rhs[place::declaration_avec_modificateur],
                           rhs[place::specificateur_de_type],
                           rhs[place::specificateurs_de_declaration_reserve]);
       break;
     }
     case specificateurs_de_type_type_quals_type_spec_reserved: {
       namespace place = specificateurs_de_type_type_quals_type_spec_reserved;
-      qualified_type_text(rhs[place::qualificateur_de_type_non_vide],
+      qualified_type_text(session, rhs[place::qualificateur_de_type_non_vide],
                           rhs[place::specificateur_de_type], rhs[place::spec_qual_de_type_reserve]);
       break;
     }
@@ -1175,35 +1314,48 @@ bool specifier_texts(int p) {
     case initializer_error_end:
     case declaration_champ_error_end:
     case list_parametre_ou_identificateurs_1_error:
-    case list_parametre_1_error: set_declaration(leaf("")); break;
+    case list_parametre_1_error: set_declaration(session, leaf("")); break;
     case declaration_avec_modificateur_storage:
       set_declaration(
-          leaf(spell(rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE])));
+          session,
+          leaf(spell(session,
+                     rhs[declaration_avec_modificateur_storage::SPECIFICATEUR_DE_STORAGE])));
       break;
     case declaration_avec_modificateur_based_paren_expr:
-      set_declaration(cond_join4(leaf("based"), "(",
-                                 take(rhs[declaration_avec_modificateur_based_paren_expr::expr]),
-                                 ")"));
+      set_declaration(
+          session,
+          cond_join4(leaf("based"), "(",
+                     take(session, rhs[declaration_avec_modificateur_based_paren_expr::expr]),
+                     ")"));
       break;
     case declaration_avec_modificateur_based_paren_type_name:
-      set_declaration(cond_join4(
-          leaf("based"), "(",
-          take(rhs[declaration_avec_modificateur_based_paren_type_name::nom_de_type]), ")"));
+      set_declaration(
+          session,
+          cond_join4(
+              leaf("based"), "(",
+              take(session, rhs[declaration_avec_modificateur_based_paren_type_name::nom_de_type]),
+              ")"));
       break;
     case declaration_avec_modificateur_more_based_paren_expr:
       set_declaration(
-          J(rhs[declaration_avec_modificateur_more_based_paren_expr::declaration_avec_modificateur],
-            cond_join4(leaf("based"), "(",
-                       take(rhs[declaration_avec_modificateur_more_based_paren_expr::expr]), ")"),
+          session,
+          J(session,
+            rhs[declaration_avec_modificateur_more_based_paren_expr::declaration_avec_modificateur],
+            cond_join4(
+                leaf("based"), "(",
+                take(session, rhs[declaration_avec_modificateur_more_based_paren_expr::expr]), ")"),
             " "));
       break;
     case declaration_avec_modificateur_more_based_paren_type_name:
       set_declaration(
-          J(rhs[declaration_avec_modificateur_more_based_paren_type_name::
+          session,
+          J(session,
+            rhs[declaration_avec_modificateur_more_based_paren_type_name::
                     declaration_avec_modificateur],
             cond_join4(
                 leaf("based"), "(",
-                take(rhs[declaration_avec_modificateur_more_based_paren_type_name::nom_de_type]),
+                take(session,
+                     rhs[declaration_avec_modificateur_more_based_paren_type_name::nom_de_type]),
                 ")"),
             " "));
       break;
@@ -1213,120 +1365,149 @@ bool specifier_texts(int p) {
 }
 
 // Texts of type names, parameters, members, attributes and initialiser braces.
-// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// Reads: the reduction's records (session.rewrite.reduced). Changes: the left side's written and
 // expanded trees, taken from its symbols' (which lose them). Returns: whether the production
 // is one of its own. On error: a symbol without a text leaves the left side without one.
-bool list_and_attribute_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool list_and_attribute_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case nom_de_type_spec_type_abstract:
-      set_declaration(J(rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type],
+      set_declaration(session,
+                      J(session, rhs[nom_de_type_spec_type_abstract::specificateurs_de_type_type],
                         rhs[nom_de_type_spec_type_abstract::declarateur_absolu], " "));
       break;
     case nom_de_type_quals_abstract:
-      set_declaration(J(rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide],
+      set_declaration(session,
+                      J(session, rhs[nom_de_type_quals_abstract::qualificateur_de_type_non_vide],
                         rhs[nom_de_type_quals_abstract::declarateur_absolu], " "));
       break;
     case parametre_spec_type_param_decl:
-      set_declaration(J(rhs[parametre_spec_type_param_decl::specificateurs_de_declaration_type],
-                        rhs[parametre_spec_type_param_decl::declarateur_parametre], " "));
+      set_declaration(
+          session,
+          J(session, rhs[parametre_spec_type_param_decl::specificateurs_de_declaration_type],
+            rhs[parametre_spec_type_param_decl::declarateur_parametre], " "));
       break;
     case parametre_spec_type_decl_nt:
-      set_declaration(J(rhs[parametre_spec_type_decl_nt::specificateurs_de_declaration_type],
-                        rhs[parametre_spec_type_decl_nt::declarateur_nt], " "));
+      set_declaration(
+          session, J(session, rhs[parametre_spec_type_decl_nt::specificateurs_de_declaration_type],
+                     rhs[parametre_spec_type_decl_nt::declarateur_nt], " "));
       break;
     case parametre_spec_type_abstract:
-      set_declaration(J(rhs[parametre_spec_type_abstract::specificateurs_de_declaration_type],
-                        rhs[parametre_spec_type_abstract::declarateur_absolu], " "));
+      set_declaration(
+          session, J(session, rhs[parametre_spec_type_abstract::specificateurs_de_declaration_type],
+                     rhs[parametre_spec_type_abstract::declarateur_absolu], " "));
       break;
     case parametre_modifiers_decl_nt:
-      set_declaration(J(rhs[parametre_modifiers_decl_nt::declaration_avec_modificateur],
+      set_declaration(session,
+                      J(session, rhs[parametre_modifiers_decl_nt::declaration_avec_modificateur],
                         rhs[parametre_modifiers_decl_nt::declarateur_nt], " "));
       break;
     case parametre_modifiers_abstract:
-      set_declaration(J(rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
+      set_declaration(session,
+                      J(session, rhs[parametre_modifiers_abstract::declaration_avec_modificateur],
                         rhs[parametre_modifiers_abstract::declarateur_absolu], " "));
       break;
     case list_declaration_champ_fields_field:
-      set_declaration(J(rhs[list_declaration_champ_fields_field::list_declaration_champ2],
+      set_declaration(session,
+                      J(session, rhs[list_declaration_champ_fields_field::list_declaration_champ2],
                         rhs[list_declaration_champ_fields_field::declaration_champ], " "));
       break;
     case declarateur_de_champ_decl_attrs:
-      set_declaration(J(rhs[declarateur_de_champ_decl_attrs::declarateur],
-                        rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien], " "));
+      set_declaration(session, J(session, rhs[declarateur_de_champ_decl_attrs::declarateur],
+                                 rhs[declarateur_de_champ_decl_attrs::attribut_ou_rien], " "));
       break;
     case declaration_champ_spec_type_champs:
-      set_declaration(J(rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
-                        rhs[declaration_champ_spec_type_champs::champs], " "));
+      set_declaration(
+          session, J(session, rhs[declaration_champ_spec_type_champs::specificateurs_de_type_type],
+                     rhs[declaration_champ_spec_type_champs::champs], " "));
       break;
     case declaration_champ_quals_champs:
-      set_declaration(J(rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
-                        rhs[declaration_champ_quals_champs::champs], " "));
+      set_declaration(
+          session, J(session, rhs[declaration_champ_quals_champs::qualificateur_de_type_non_vide],
+                     rhs[declaration_champ_quals_champs::champs], " "));
       break;
     case declarateur_apres_type_nom_de_type:
-      set_declaration(leaf(token_text(rhs[declarateur_apres_type_nom_de_type::NOM_DE_TYPE])));
+      set_declaration(
+          session, leaf(token_text(session, rhs[declarateur_apres_type_nom_de_type::NOM_DE_TYPE])));
       break;
     case declarateur_parametre_nom_de_type:
-      set_declaration(leaf(token_text(rhs[declarateur_parametre_nom_de_type::NOM_DE_TYPE])));
+      set_declaration(
+          session, leaf(token_text(session, rhs[declarateur_parametre_nom_de_type::NOM_DE_TYPE])));
       break;
     case lex_identificateur_identificateur:
-      set_declaration(leaf(token_text(rhs[lex_identificateur_identificateur::IDENTIFICATEUR])));
+      set_declaration(
+          session,
+          leaf(token_text(session, rhs[lex_identificateur_identificateur::IDENTIFICATEUR])));
       break;
     case lex_identificateur_midentificateur:
-      set_declaration(leaf(token_text(rhs[lex_identificateur_midentificateur::MIDENTIFICATEUR])));
+      set_declaration(
+          session,
+          leaf(token_text(session, rhs[lex_identificateur_midentificateur::MIDENTIFICATEUR])));
       break;
     case attribut_ou_rien_attribute_paren_paren_attrs:
-      set_declaration(cond_join4(
-          leaf("attribute"), "(",
-          cond_paren(take(rhs[attribut_ou_rien_attribute_paren_paren_attrs::list_attributs])),
-          ")"));
+      set_declaration(
+          session,
+          cond_join4(
+              leaf("attribute"), "(",
+              cond_paren(
+                  take(session, rhs[attribut_ou_rien_attribute_paren_paren_attrs::list_attributs])),
+              ")"));
       break;
     case attribut_ou_rien_hash_attribute_bracket_attrs:
-      set_declaration(cond_join4(
-          cond_prefix("#", leaf("attribute")), "[",
-          take(rhs[attribut_ou_rien_hash_attribute_bracket_attrs::list_attributs]), "]"));
+      set_declaration(
+          session,
+          cond_join4(
+              cond_prefix("#", leaf("attribute")), "[",
+              take(session, rhs[attribut_ou_rien_hash_attribute_bracket_attrs::list_attributs]),
+              "]"));
       break;
     case list_attributs_more_comma_attribut:
-      set_declaration(J(rhs[list_attributs_more_comma_attribut::list_attributs],
-                        rhs[list_attributs_more_comma_attribut::attribut], ", "));
+      set_declaration(session, J(session, rhs[list_attributs_more_comma_attribut::list_attributs],
+                                 rhs[list_attributs_more_comma_attribut::attribut], ", "));
       break;
     case liste_param_attributs_more_comma_constant:
-      set_declaration(J(rhs[liste_param_attributs_more_comma_constant::liste_param_attributs],
-                        rhs[liste_param_attributs_more_comma_constant::CONSTANT], ", "));
+      set_declaration(
+          session, J(session, rhs[liste_param_attributs_more_comma_constant::liste_param_attributs],
+                     rhs[liste_param_attributs_more_comma_constant::CONSTANT], ", "));
       break;
     case liste_param_attributs_more_comma_ident:
-      set_declaration(J(rhs[liste_param_attributs_more_comma_ident::liste_param_attributs],
+      set_declaration(session,
+                      J(session, rhs[liste_param_attributs_more_comma_ident::liste_param_attributs],
                         rhs[liste_param_attributs_more_comma_ident::lex_identificateur], ", "));
       break;
     case initializer_list_more_comma_item:
-      set_declaration(J(rhs[initializer_list_more_comma_item::initializer_list],
+      set_declaration(session,
+                      J(session, rhs[initializer_list_more_comma_item::initializer_list],
                         rhs[initializer_list_more_comma_item::designation_initializer], ", "));
       break;
     case champs_more_comma_field_decl:
-      set_declaration(J(rhs[champs_more_comma_field_decl::champs],
-                        rhs[champs_more_comma_field_decl::declarateur_de_champ], ", "));
+      set_declaration(session, J(session, rhs[champs_more_comma_field_decl::champs],
+                                 rhs[champs_more_comma_field_decl::declarateur_de_champ], ", "));
       break;
     case parametres_more_comma_param:
-      set_declaration(J(rhs[parametres_more_comma_param::parametres],
-                        rhs[parametres_more_comma_param::parametre], ", "));
+      set_declaration(session, J(session, rhs[parametres_more_comma_param::parametres],
+                                 rhs[parametres_more_comma_param::parametre], ", "));
       break;
     case identificateurs_more_comma_ident:
-      set_declaration(J(rhs[identificateurs_more_comma_ident::identificateurs],
-                        rhs[identificateurs_more_comma_ident::lex_identificateur], ", "));
+      set_declaration(session, J(session, rhs[identificateurs_more_comma_ident::identificateurs],
+                                 rhs[identificateurs_more_comma_ident::lex_identificateur], ", "));
       break;
     case attribut_ident_paren_params:
-      set_declaration(cond_join4(take(rhs[attribut_ident_paren_params::lex_identificateur]), "(",
-                                 take(rhs[attribut_ident_paren_params::liste_param_attributs]),
-                                 ")"));
+      set_declaration(
+          session,
+          cond_join4(take(session, rhs[attribut_ident_paren_params::lex_identificateur]), "(",
+                     take(session, rhs[attribut_ident_paren_params::liste_param_attributs]), ")"));
       break;
-    case initializer_brace: set_declaration(leaf("{}")); break;
+    case initializer_brace: set_declaration(session, leaf("{}")); break;
     case initializer_brace_items:
-      set_declaration(cond_brace(take(rhs[initializer_brace_items::initializer_list])));
+      set_declaration(session,
+                      cond_brace(take(session, rhs[initializer_brace_items::initializer_list])));
       break;
     case initializer_brace_items_comma:
-      set_declaration(cond_brace(take(rhs[initializer_brace_items_comma::initializer_list])));
+      set_declaration(
+          session, cond_brace(take(session, rhs[initializer_brace_items_comma::initializer_list])));
       break;
     default: return false;
   }
@@ -1334,147 +1515,198 @@ bool list_and_attribute_texts(int p) {
 }
 
 // '(' declarator ')': an operator tree inside stays as it is (the parentheses are in its span).
-void paren_declarator_text(cc_token_value& inner) {
-  cond_node* w = take(inner);
-  cond_node* x = take_expanded(inner);
+void paren_declarator_text(cc_session& session, cc_token_value& inner) {
+  cond_node* w = take(session, inner);
+  cond_node* x = take_expanded(session, inner);
   if (is_op(w) && is_op(x)) {
-    rewrite().reduced.value->cond_text = w;
-    rewrite().reduced.value->cond_text_expanded = x;
+    session.rewrite.reduced.value->cond_text = w;
+    session.rewrite.reduced.value->cond_text_expanded = x;
   } else {
     cond_tree_free(x);
-    set_declaration(cond_paren(w));
+    set_declaration(session, cond_paren(w));
   }
 }
 
 // Texts of declarators.
-// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// Reads: the reduction's records (session.rewrite.reduced). Changes: the left side's written and
 // expanded trees, taken from its symbols' (which lose them). Returns: whether the production
 // is one of its own. On error: a symbol without a text leaves the left side without one.
-bool declarator_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool declarator_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case declarateur_apres_type_paren_decl_after_type:
       paren_declarator_text(
-          rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
+          session, rhs[declarateur_apres_type_paren_decl_after_type::declarateur_apres_type]);
       break;
     case declarateur_nt_paren_decl_nt:
-      paren_declarator_text(rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
+      paren_declarator_text(session, rhs[declarateur_nt_paren_decl_nt::declarateur_nt]);
       break;
     case declarateur_absolu1_paren_abstract:
-      paren_declarator_text(rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
+      paren_declarator_text(session, rhs[declarateur_absolu1_paren_abstract::declarateur_absolu1]);
       break;
     case declarateur_apres_type_paren_quals_decl_after_type:
-      set_declaration(cond_paren(
-          J(rhs[declarateur_apres_type_paren_quals_decl_after_type::qualificateur_de_type_non_vide],
-            rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type], " ")));
+      set_declaration(
+          session,
+          cond_paren(
+              J(session,
+                rhs[declarateur_apres_type_paren_quals_decl_after_type::
+                        qualificateur_de_type_non_vide],
+                rhs[declarateur_apres_type_paren_quals_decl_after_type::declarateur_apres_type],
+                " ")));
       break;
     case declarateur_nt_paren_quals_decl_nt:
       set_declaration(
-          cond_paren(J(rhs[declarateur_nt_paren_quals_decl_nt::qualificateur_de_type_non_vide],
+          session,
+          cond_paren(J(session,
+                       rhs[declarateur_nt_paren_quals_decl_nt::qualificateur_de_type_non_vide],
                        rhs[declarateur_nt_paren_quals_decl_nt::declarateur_nt], " ")));
       break;
     case declarateur_absolu1_paren_quals_abstract:
-      set_declaration(cond_paren(
-          J(rhs[declarateur_absolu1_paren_quals_abstract::qualificateur_de_type_non_vide],
-            rhs[declarateur_absolu1_paren_quals_abstract::declarateur_absolu1], " ")));
+      set_declaration(
+          session,
+          cond_paren(
+              J(session,
+                rhs[declarateur_absolu1_paren_quals_abstract::qualificateur_de_type_non_vide],
+                rhs[declarateur_absolu1_paren_quals_abstract::declarateur_absolu1], " ")));
       break;
     case declarateur_apres_type_star_quals_decl_after_type:
-      set_declaration(cond_prefix(
-          "*",
-          J(rhs[declarateur_apres_type_star_quals_decl_after_type::qualificateurs_de_type],
-            rhs[declarateur_apres_type_star_quals_decl_after_type::declarateur_apres_type], " ")));
+      set_declaration(
+          session,
+          cond_prefix(
+              "*", J(session,
+                     rhs[declarateur_apres_type_star_quals_decl_after_type::qualificateurs_de_type],
+                     rhs[declarateur_apres_type_star_quals_decl_after_type::declarateur_apres_type],
+                     " ")));
       break;
     case declarateur_parametre_star_quals_param_decl:
-      set_declaration(cond_prefix(
-          "*", J(rhs[declarateur_parametre_star_quals_param_decl::qualificateurs_de_type],
-                 rhs[declarateur_parametre_star_quals_param_decl::declarateur_parametre], " ")));
+      set_declaration(
+          session,
+          cond_prefix(
+              "*",
+              J(session, rhs[declarateur_parametre_star_quals_param_decl::qualificateurs_de_type],
+                rhs[declarateur_parametre_star_quals_param_decl::declarateur_parametre], " ")));
       break;
     case declarateur_nt_star_quals_decl_nt:
       set_declaration(
-          cond_prefix("*", J(rhs[declarateur_nt_star_quals_decl_nt::qualificateurs_de_type],
-                             rhs[declarateur_nt_star_quals_decl_nt::declarateur_nt], " ")));
+          session,
+          cond_prefix("*",
+                      J(session, rhs[declarateur_nt_star_quals_decl_nt::qualificateurs_de_type],
+                        rhs[declarateur_nt_star_quals_decl_nt::declarateur_nt], " ")));
       break;
     case declarateur_absolu1_star_quals_abstract:
-      set_declaration(cond_prefix(
-          "*", J(rhs[declarateur_absolu1_star_quals_abstract::qualificateurs_de_type],
-                 rhs[declarateur_absolu1_star_quals_abstract::declarateur_absolu1], " ")));
+      set_declaration(
+          session,
+          cond_prefix(
+              "*", J(session, rhs[declarateur_absolu1_star_quals_abstract::qualificateurs_de_type],
+                     rhs[declarateur_absolu1_star_quals_abstract::declarateur_absolu1], " ")));
       break;
     case declarateur_absolu1_star_quals:
       set_declaration(
-          cond_prefix("*", take(rhs[declarateur_absolu1_star_quals::qualificateurs_de_type])));
+          session,
+          cond_prefix("*",
+                      take(session, rhs[declarateur_absolu1_star_quals::qualificateurs_de_type])));
       break;
     case declarateur_apres_type_more_paren_params:
-      set_declaration(cond_join4(
-          take(rhs[declarateur_apres_type_more_paren_params::declarateur_apres_type]), "(",
-          take(rhs[declarateur_apres_type_more_paren_params::list_parametre_ou_identificateurs]),
-          ")"));
+      set_declaration(
+          session,
+          cond_join4(
+              take(session, rhs[declarateur_apres_type_more_paren_params::declarateur_apres_type]),
+              "(",
+              take(
+                  session,
+                  rhs[declarateur_apres_type_more_paren_params::list_parametre_ou_identificateurs]),
+              ")"));
       break;
     case declarateur_parametre_more_paren_params:
-      set_declaration(cond_join4(
-          take(rhs[declarateur_parametre_more_paren_params::declarateur_parametre]), "(",
-          take(rhs[declarateur_parametre_more_paren_params::list_parametre_ou_identificateurs]),
-          ")"));
+      set_declaration(
+          session,
+          cond_join4(
+              take(session, rhs[declarateur_parametre_more_paren_params::declarateur_parametre]),
+              "(",
+              take(session,
+                   rhs[declarateur_parametre_more_paren_params::list_parametre_ou_identificateurs]),
+              ")"));
       break;
     case declarateur_nt_more_paren_params:
-      set_declaration(cond_join4(
-          take(rhs[declarateur_nt_more_paren_params::declarateur_nt]), "(",
-          take(rhs[declarateur_nt_more_paren_params::list_parametre_ou_identificateurs]), ")"));
+      set_declaration(
+          session,
+          cond_join4(take(session, rhs[declarateur_nt_more_paren_params::declarateur_nt]), "(",
+                     take(session,
+                          rhs[declarateur_nt_more_paren_params::list_parametre_ou_identificateurs]),
+                     ")"));
       break;
     case declarateur_absolu1_more_paren_params:
       set_declaration(
-          cond_join4(take(rhs[declarateur_absolu1_more_paren_params::declarateur_absolu1]), "(",
-                     take(rhs[declarateur_absolu1_more_paren_params::list_parametre]), ")"));
+          session,
+          cond_join4(take(session, rhs[declarateur_absolu1_more_paren_params::declarateur_absolu1]),
+                     "(", take(session, rhs[declarateur_absolu1_more_paren_params::list_parametre]),
+                     ")"));
       break;
     case declarateur_apres_type_more_bracket_expr:
       set_declaration(
-          cond_join4(take(rhs[declarateur_apres_type_more_bracket_expr::declarateur_apres_type]),
-                     "[", take(rhs[declarateur_apres_type_more_bracket_expr::expr]), "]"));
+          session,
+          cond_join4(
+              take(session, rhs[declarateur_apres_type_more_bracket_expr::declarateur_apres_type]),
+              "[", take(session, rhs[declarateur_apres_type_more_bracket_expr::expr]), "]"));
       break;
     case declarateur_parametre_more_bracket_expr:
       set_declaration(
-          cond_join4(take(rhs[declarateur_parametre_more_bracket_expr::declarateur_parametre]), "[",
-                     take(rhs[declarateur_parametre_more_bracket_expr::expr]), "]"));
+          session,
+          cond_join4(
+              take(session, rhs[declarateur_parametre_more_bracket_expr::declarateur_parametre]),
+              "[", take(session, rhs[declarateur_parametre_more_bracket_expr::expr]), "]"));
       break;
     case declarateur_nt_more_bracket_expr:
-      set_declaration(cond_join4(take(rhs[declarateur_nt_more_bracket_expr::declarateur_nt]), "[",
-                                 take(rhs[declarateur_nt_more_bracket_expr::expr]), "]"));
+      set_declaration(
+          session,
+          cond_join4(take(session, rhs[declarateur_nt_more_bracket_expr::declarateur_nt]), "[",
+                     take(session, rhs[declarateur_nt_more_bracket_expr::expr]), "]"));
       break;
     case declarateur_absolu1_more_bracket_expr:
       set_declaration(
-          cond_join4(take(rhs[declarateur_absolu1_more_bracket_expr::declarateur_absolu1]), "[",
-                     take(rhs[declarateur_absolu1_more_bracket_expr::expr]), "]"));
+          session,
+          cond_join4(take(session, rhs[declarateur_absolu1_more_bracket_expr::declarateur_absolu1]),
+                     "[", take(session, rhs[declarateur_absolu1_more_bracket_expr::expr]), "]"));
       break;
     case declarateur_apres_type_more_bracket:
       set_declaration(
-          cond_join4(take(rhs[declarateur_apres_type_more_bracket::declarateur_apres_type]), "[",
-                     nullptr, "]"));
+          session,
+          cond_join4(
+              take(session, rhs[declarateur_apres_type_more_bracket::declarateur_apres_type]), "[",
+              nullptr, "]"));
       break;
     case declarateur_parametre_more_bracket:
-      set_declaration(cond_join4(
-          take(rhs[declarateur_parametre_more_bracket::declarateur_parametre]), "[", nullptr, "]"));
+      set_declaration(
+          session,
+          cond_join4(take(session, rhs[declarateur_parametre_more_bracket::declarateur_parametre]),
+                     "[", nullptr, "]"));
       break;
     case declarateur_nt_more_bracket:
       set_declaration(
-          cond_join4(take(rhs[declarateur_nt_more_bracket::declarateur_nt]), "[", nullptr, "]"));
+          session, cond_join4(take(session, rhs[declarateur_nt_more_bracket::declarateur_nt]), "[",
+                              nullptr, "]"));
       break;
     case declarateur_absolu1_more_bracket:
-      set_declaration(cond_join4(take(rhs[declarateur_absolu1_more_bracket::declarateur_absolu1]),
-                                 "[", nullptr, "]"));
+      set_declaration(
+          session,
+          cond_join4(take(session, rhs[declarateur_absolu1_more_bracket::declarateur_absolu1]), "[",
+                     nullptr, "]"));
       break;
     case declarateur_absolu1_bracket_expr:
-      set_declaration(
-          cond_join4(nullptr, "[", take(rhs[declarateur_absolu1_bracket_expr::expr]), "]"));
+      set_declaration(session,
+                      cond_join4(nullptr, "[",
+                                 take(session, rhs[declarateur_absolu1_bracket_expr::expr]), "]"));
       break;
-    case declarateur_absolu1_bracket: set_declaration(leaf("[]")); break;
+    case declarateur_absolu1_bracket: set_declaration(session, leaf("[]")); break;
     default: return false;
   }
   return true;
 }
 
 // A mid-rule point after struct or union: the keyword's record below it gets its text.
-void keyword_text(cc_token_value& keyword, const char* word) {
+void keyword_text(cc_session& session, cc_token_value& keyword, const char* word) {
   cond_tree_free(keyword.cond_text);
   cond_tree_free(keyword.cond_text_expanded);
   keyword.cond_text = leaf(word);
@@ -1482,88 +1714,90 @@ void keyword_text(cc_token_value& keyword, const char* word) {
 }
 
 // STRUCT|UNION tag '{' members '}'
-void named_body_text(cc_token_value& keyword, cc_token_value& tag, cc_token_value& members) {
-  cond_node* body = cond_brace(take(members));
-  set_declaration(cond_join(J(keyword, tag, " "), body, " "));
+void named_body_text(cc_session& session, cc_token_value& keyword, cc_token_value& tag,
+                     cc_token_value& members) {
+  cond_node* body = cond_brace(take(session, members));
+  set_declaration(session, cond_join(J(session, keyword, tag, " "), body, " "));
 }
 
 // STRUCT|UNION '{' members '}'
-void body_text(cc_token_value& keyword, cc_token_value& members) {
-  cond_node* body = cond_brace(take(members));
-  set_declaration(cond_join(take(keyword), body, " "));
+void body_text(cc_session& session, cc_token_value& keyword, cc_token_value& members) {
+  cond_node* body = cond_brace(take(session, members));
+  set_declaration(session, cond_join(take(session, keyword), body, " "));
 }
 
 // STRUCT|UNION|ENUM tag: the keyword's own text is replaced by the word.
-void tag_text(cc_token_value& keyword, const char* word, cc_token_value& tag) {
-  drop(take(keyword));
-  set_declaration(cond_join(leaf(word), take(tag), " "));
+void tag_text(cc_session& session, cc_token_value& keyword, const char* word, cc_token_value& tag) {
+  drop(take(session, keyword));
+  set_declaration(session, cond_join(leaf(word), take(session, tag), " "));
 }
 
 // Texts of struct, union and enum specifiers.
-// Reads: the reduction's records (rewrite().reduced). Changes: the left side's written and
+// Reads: the reduction's records (session.rewrite.reduced). Changes: the left side's written and
 // expanded trees, taken from its symbols' (which lose them). Returns: whether the production
 // is one of its own. On error: a symbol without a text leaves the left side without one.
-bool tagged_type_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool tagged_type_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case specificateur_de_structure_struct_ident_body_at3:
-      keyword_text(rhs[specificateur_de_structure_struct_ident_body::STRUCT], "struct");
+      keyword_text(session, rhs[specificateur_de_structure_struct_ident_body::STRUCT], "struct");
       break;
     case specificateur_de_structure_struct_body_at2:
-      keyword_text(rhs[specificateur_de_structure_struct_body::STRUCT], "struct");
+      keyword_text(session, rhs[specificateur_de_structure_struct_body::STRUCT], "struct");
       break;
     case specificateur_de_structure_union_ident_body_at3:
-      keyword_text(rhs[specificateur_de_structure_union_ident_body::UNION], "union");
+      keyword_text(session, rhs[specificateur_de_structure_union_ident_body::UNION], "union");
       break;
     case specificateur_de_structure_union_body_at2:
-      keyword_text(rhs[specificateur_de_structure_union_body::UNION], "union");
+      keyword_text(session, rhs[specificateur_de_structure_union_body::UNION], "union");
       break;
     case specificateur_de_structure_struct_ident_body: {
       namespace place = specificateur_de_structure_struct_ident_body;
-      named_body_text(rhs[place::STRUCT], rhs[place::identificateur],
+      named_body_text(session, rhs[place::STRUCT], rhs[place::identificateur],
                       rhs[place::list_declaration_champ]);
       break;
     }
     case specificateur_de_structure_union_ident_body: {
       namespace place = specificateur_de_structure_union_ident_body;
-      named_body_text(rhs[place::UNION], rhs[place::identificateur],
+      named_body_text(session, rhs[place::UNION], rhs[place::identificateur],
                       rhs[place::list_declaration_champ]);
       break;
     }
     case specificateur_de_structure_struct_body:
-      body_text(rhs[specificateur_de_structure_struct_body::STRUCT],
+      body_text(session, rhs[specificateur_de_structure_struct_body::STRUCT],
                 rhs[specificateur_de_structure_struct_body::list_declaration_champ]);
       break;
     case specificateur_de_structure_union_body:
-      body_text(rhs[specificateur_de_structure_union_body::UNION],
+      body_text(session, rhs[specificateur_de_structure_union_body::UNION],
                 rhs[specificateur_de_structure_union_body::list_declaration_champ]);
       break;
     case specificateur_de_structure_struct_ident:
-      tag_text(rhs[specificateur_de_structure_struct_ident::STRUCT], "struct",
+      tag_text(session, rhs[specificateur_de_structure_struct_ident::STRUCT], "struct",
                rhs[specificateur_de_structure_struct_ident::identificateur]);
       break;
     case specificateur_de_structure_union_ident:
-      tag_text(rhs[specificateur_de_structure_union_ident::UNION], "union",
+      tag_text(session, rhs[specificateur_de_structure_union_ident::UNION], "union",
                rhs[specificateur_de_structure_union_ident::identificateur]);
       break;
     case specificateur_de_structure_enum_ident_body: {
       namespace place = specificateur_de_structure_enum_ident_body;
-      drop(take(rhs[place::ENUM]));
-      cond_node* body = cond_brace(take(rhs[place::list_enum]));
-      cond_node* head = cond_join(leaf("enum"), take(rhs[place::identificateur]), " ");
-      set_declaration(cond_join(head, body, " "));
+      drop(take(session, rhs[place::ENUM]));
+      cond_node* body = cond_brace(take(session, rhs[place::list_enum]));
+      cond_node* head = cond_join(leaf("enum"), take(session, rhs[place::identificateur]), " ");
+      set_declaration(session, cond_join(head, body, " "));
       break;
     }
     case specificateur_de_structure_enum_body: {
-      drop(take(rhs[specificateur_de_structure_enum_body::ENUM]));
-      cond_node* body = cond_brace(take(rhs[specificateur_de_structure_enum_body::list_enum]));
-      set_declaration(cond_join(leaf("enum"), body, " "));
+      drop(take(session, rhs[specificateur_de_structure_enum_body::ENUM]));
+      cond_node* body =
+          cond_brace(take(session, rhs[specificateur_de_structure_enum_body::list_enum]));
+      set_declaration(session, cond_join(leaf("enum"), body, " "));
       break;
     }
     case specificateur_de_structure_enum_ident:
-      tag_text(rhs[specificateur_de_structure_enum_ident::ENUM], "enum",
+      tag_text(session, rhs[specificateur_de_structure_enum_ident::ENUM], "enum",
                rhs[specificateur_de_structure_enum_ident::identificateur]);
       break;
     default: return false;
@@ -1572,39 +1806,49 @@ bool tagged_type_texts(int p) {
 }
 
 // Texts of members, parameter lists and whole declarations.
-bool member_and_declaration_texts(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+bool member_and_declaration_texts(int p, cc_session& session) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
     case list_declaration_champ2_more_field_semi:
       set_declaration(
-          cond_join(J(rhs[list_declaration_champ2_more_field_semi::list_declaration_champ2],
-                      rhs[list_declaration_champ2_more_field_semi::declaration_champ], " "),
-                    leaf(";"), ""));
+          session,
+          cond_join(
+              J(session, rhs[list_declaration_champ2_more_field_semi::list_declaration_champ2],
+                rhs[list_declaration_champ2_more_field_semi::declaration_champ], " "),
+              leaf(";"), ""));
       break;
     case list_declaration_champ2_more_semi:
-      set_declaration(cond_join(
-          take(rhs[list_declaration_champ2_more_semi::list_declaration_champ2]), leaf(";"), ""));
+      set_declaration(
+          session,
+          cond_join(take(session, rhs[list_declaration_champ2_more_semi::list_declaration_champ2]),
+                    leaf(";"), ""));
       break;
     case declarateur_de_champ_decl_colon_expr_simple_attrs: {
       cond_node* width =
-          J(rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::expr_simple],
+          J(session, rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::expr_simple],
             rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::attribut_ou_rien], " ");
-      set_declaration(cond_join(
-          take(rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::declarateur]), width, ": "));
+      set_declaration(
+          session,
+          cond_join(
+              take(session, rhs[declarateur_de_champ_decl_colon_expr_simple_attrs::declarateur]),
+              width, ": "));
       break;
     }
     case declarateur_de_champ_colon_expr_simple:
       set_declaration(
-          cond_prefix(":", take(rhs[declarateur_de_champ_colon_expr_simple::expr_simple])));
+          session,
+          cond_prefix(":",
+                      take(session, rhs[declarateur_de_champ_colon_expr_simple::expr_simple])));
       break;
     case list_parametre_2_params_comma_ellipsis:
-      set_declaration(cond_join(take(rhs[list_parametre_2_params_comma_ellipsis::parametres]),
-                                leaf("..."), ", "));
+      set_declaration(
+          session, cond_join(take(session, rhs[list_parametre_2_params_comma_ellipsis::parametres]),
+                             leaf("..."), ", "));
       break;
     case initialisation_declaration_assign:
-    case initialisation_declaration_nt_assign: set_declaration(nullptr); break;
+    case initialisation_declaration_nt_assign: set_declaration(session, nullptr); break;
     case definition_de_donnee_inits_nt_semi:
     case definition_de_donnee_modifiers_inits_nt_semi:
     case definition_de_donnee_spec_type_inits_semi:
@@ -1614,8 +1858,8 @@ bool member_and_declaration_texts(int p) {
     case declaration_modifiers_inits_nt_semi:
     case declaration_spec_type_semi:
     case declaration_modifiers_semi:
-      set_declaration(nullptr);
-      mcdc_state().nesting = -1;
+      set_declaration(session, nullptr);
+      session.inst.mcdc.nesting = -1;
       break;
     default: return false;
   }
@@ -1628,14 +1872,14 @@ constexpr cc_action_family kDeclarationTexts(&specifier_texts, &qualifier_texts,
                                              &tagged_type_texts, &member_and_declaration_texts);
 
 // The texts of a declaration production, by the kind of declaration it belongs to.
-void declaration_texts(int p) {
-  kDeclarationTexts.run_with(cc_default_session().dispatch.declaration_texts, p);
+void declaration_texts(cc_session& session, int p) {
+  kDeclarationTexts.run_with(session.dispatch.declaration_texts, p, session);
 }
 
 // Whether the production builds a declaration or type-name text.
 // Reads: the production alone. Changes: nothing. Returns: true for those productions. On
 // error: none.
-bool declaration_text_production(int p) {
+bool declaration_text_production(cc_session& session, int p) {
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -1778,8 +2022,8 @@ bool declaration_text_production(int p) {
 // Reads: the reduction's records, the listing number. Changes: the decision-text state (pending
 // operators, listing, constant context), the nesting index, the decisions closed.
 // Returns: nothing. On error: none.
-void statement_decisions(int p) {
-  cc_token_value* rhs = rewrite().reduced.rhs;
+void statement_decisions(cc_session& session, int p) {
+  cc_token_value* rhs = session.rewrite.reduced.rhs;
   int next = cc_front_file().in_component ? ctl_line_number() : 0;
   using enum cc_prod;
   using namespace cc_rhs;
@@ -1791,58 +2035,62 @@ void statement_decisions(int p) {
     case instruction_switch_at2:
     case instruction_case_at1:
       // A statement starts (a condition left by a syntax error carries nothing over).
-      rewrite().logical = 0;
-      rewrite().listing = 0;
-      rewrite().struct_depth = 0;
-      rewrite().in_case = cc_prod_is(p, instruction_case_at1);
-      rewrite().unary.clear();
-      mcdc_state().nesting = -1;
+      session.rewrite.logical = 0;
+      session.rewrite.listing = 0;
+      session.rewrite.struct_depth = 0;
+      session.rewrite.in_case = cc_prod_is(p, instruction_case_at1);
+      session.rewrite.unary.clear();
+      session.inst.mcdc.nesting = -1;
       break;
     case if_sans_else_if_at2:
     case instruction_while_at3:
-    case instruction_do_while_at6: mcdc_state().nesting = -1; break;
+    case instruction_do_while_at6: session.inst.mcdc.nesting = -1; break;
     case if_sans_else_if_at5:
-      decide(rhs[if_sans_else_if::expr_paren], next);
-      rewrite().listing = 0;
+      decide(session, rhs[if_sans_else_if::expr_paren], next);
+      session.rewrite.listing = 0;
       break;
     case instruction_while_at6:
-      decide(rhs[instruction_while::expr_paren], next);
-      rewrite().listing = 0;
+      decide(session, rhs[instruction_while::expr_paren], next);
+      session.rewrite.listing = 0;
       break;
     case instruction_do_while_at9:
-      decide(rhs[instruction_do_while::expr_paren], next);
-      rewrite().listing = 0;
+      decide(session, rhs[instruction_do_while::expr_paren], next);
+      session.rewrite.listing = 0;
       break;
-    case instruction_for_at5: decide(rhs[instruction_for::for_clause], 0); break;
+    case instruction_for_at5: decide(session, rhs[instruction_for::for_clause], 0); break;
     case instruction_for_at8:
-      decide(rhs[instruction_for::expression_ou_rien_1], next);
-      rewrite().listing = 0;
+      decide(session, rhs[instruction_for::expression_ou_rien_1], next);
+      session.rewrite.listing = 0;
       break;
-    case instruction_for_at11: decide(rhs[instruction_for::expression_ou_rien_2], 0); break;
-    case instruction_switch_at5: decide(rhs[instruction_switch::expr_paren], 0); break;
-    case instruction_except_at5: decide(rhs[instruction_except::expr_paren], 0); break;
+    case instruction_for_at11:
+      decide(session, rhs[instruction_for::expression_ou_rien_2], 0);
+      break;
+    case instruction_switch_at5: decide(session, rhs[instruction_switch::expr_paren], 0); break;
+    case instruction_except_at5: decide(session, rhs[instruction_except::expr_paren], 0); break;
     case instruction_case_at4:
-      decide(rhs[instruction_case::expr], 0);  // a constant: left as it is
-      rewrite().in_case = false;
+      decide(session, rhs[instruction_case::expr], 0);  // a constant: left as it is
+      session.rewrite.in_case = false;
       break;
     case specificateur_de_structure_struct_ident_body_at3:
     case specificateur_de_structure_struct_body_at2:
     case specificateur_de_structure_union_ident_body_at3:
-    case specificateur_de_structure_union_body_at2: ++rewrite().struct_depth; break;
+    case specificateur_de_structure_union_body_at2: ++session.rewrite.struct_depth; break;
     case specificateur_de_structure_struct_ident_body:
     case specificateur_de_structure_struct_body:
     case specificateur_de_structure_union_ident_body:
     case specificateur_de_structure_union_body:
-      if (rewrite().struct_depth > 0) --rewrite().struct_depth;
+      if (session.rewrite.struct_depth > 0) --session.rewrite.struct_depth;
       break;
     case declaration_spec_type_inits_semi:
     case declaration_modifiers_inits_nt_semi:
     case declaration_spec_type_semi:
-    case declaration_modifiers_semi: rewrite().struct_depth = 0; break;
-    case instruction_expr: decide(rhs[instruction_expr::expr_semicolon], 0); break;
-    case instruction_return_expr_semi: decide(rhs[instruction_return_expr_semi::expr], 0); break;
+    case declaration_modifiers_semi: session.rewrite.struct_depth = 0; break;
+    case instruction_expr: decide(session, rhs[instruction_expr::expr_semicolon], 0); break;
+    case instruction_return_expr_semi:
+      decide(session, rhs[instruction_return_expr_semi::expr], 0);
+      break;
     case operande_asm_string_paren_expr:
-      decide(rhs[operande_asm_string_paren_expr::expr], 0);
+      decide(session, rhs[operande_asm_string_paren_expr::expr], 0);
       break;
     default: break;
   }
@@ -1850,7 +2098,7 @@ void statement_decisions(int p) {
 
 }  // namespace
 
-bool mcdc_constant_context() { return constant_context(); }
+bool mcdc_constant_context() { return constant_context(cc_default_session()); }
 
 // ------------------------------------------------------------------ text operations
 // A leaf on the left grows in place: long lists (initialisers, arguments, members) are joined one
@@ -1933,28 +2181,31 @@ cond_node* cond_call_text(const char* text, cond_node* a) {
 
 // ------------------------------------------------------------------ actions
 void mcdc_begin_file() {
-  mcdc_descriptions().clear();
-  rewrite().struct_depth = 0;
-  rewrite().in_case = false;
-  rewrite().logical = 0;
-  rewrite().listing = 0;
-  rewrite().unary.clear();
+  cc_session& session = cc_default_session();
+  session.inst.descriptions.clear();
+  session.rewrite.struct_depth = 0;
+  session.rewrite.in_case = false;
+  session.rewrite.logical = 0;
+  session.rewrite.listing = 0;
+  session.rewrite.unary.clear();
 }
 
-void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  if (!cc_file().mcdc_active || !cc_front().inst) return;
-  rewrite().reduced = reduction{rhs, count, value};
-  statement_decisions(production);
-  if (expression_production(production))
-    expression_closings(production);
-  else if (declaration_text_production(production))
-    declaration_closings(production);
-  rewrite().reduced = reduction{};
+void mcdc_actions_before(cc_session& session, int production, cc_token_value* rhs, int count,
+                         cc_token_value* value) {
+  if (!session.file.mcdc_active || !cc_front().inst) return;
+  session.rewrite.reduced = reduction{rhs, count, value};
+  statement_decisions(session, production);
+  if (expression_production(session, production))
+    expression_closings(session, production);
+  else if (declaration_text_production(session, production))
+    declaration_closings(session, production);
+  session.rewrite.reduced = reduction{};
 }
 
-void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  if (!cc_file().mcdc_active || !cc_front().inst) return;
-  rewrite().reduced = reduction{rhs, count, value};
+void mcdc_actions_after(cc_session& session, int production, cc_token_value* rhs, int count,
+                        cc_token_value* value) {
+  if (!session.file.mcdc_active || !cc_front().inst) return;
+  session.rewrite.reduced = reduction{rhs, count, value};
   using enum cc_prod;
   using namespace cc_rhs;
   if (cc_prod_is(production, if_sans_else_if_at2) ||
@@ -1963,7 +2214,7 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
       cc_prod_is(production, instruction_for_at5)) {
     // A condition starts: the decisions inside it carry the number its listing line will get
     // (the statement's own actions may just have written the "Begin" line).
-    rewrite().listing = cc_front_file().in_component ? ctl_line_number() : 0;
+    session.rewrite.listing = cc_front_file().in_component ? ctl_line_number() : 0;
   } else if (cc_prod_is(production, expression_ou_rien_empty)) {
     // An empty clause: empty texts, never a decision.
     value->cond_text = leaf("");
@@ -1972,7 +2223,8 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
     // The parenthesised expression ends with its ')'.
     value->inst_start = rhs[expr_paren_expr::expr].inst_start;
     value->inst_end = rhs[expr_paren_expr::rparen].inst_end;
-  } else if (expression_production(production) || declaration_text_production(production)) {
+  } else if (expression_production(session, production) ||
+             declaration_text_production(session, production)) {
     bool keeps_first = false;
     using enum cc_prod;
     using namespace cc_rhs;
@@ -1992,16 +2244,16 @@ void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token
     const bool unary_operator =
         cc_prod_in(production, operateurs_unaires_amp, operateurs_unaires_not);
     if (!keeps_first && !unary_operator) {
-      if (!cc_prod_is(production, string_more_string)) cover(value);
+      if (!cc_prod_is(production, string_more_string)) cover(session, value);
       value->cond_text = nullptr;
       value->cond_text_expanded = nullptr;
-      if (expression_production(production))
-        expression_texts(production);
+      if (expression_production(session, production))
+        expression_texts(session, production);
       else
-        declaration_texts(production);
+        declaration_texts(session, production);
     } else if (unary_operator) {
-      expression_texts(production);
+      expression_texts(session, production);
     }
   }
-  rewrite().reduced = reduction{};
+  session.rewrite.reduced = reduction{};
 }
