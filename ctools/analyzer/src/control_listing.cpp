@@ -11,6 +11,7 @@
 #include "analyzer/store.h"
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
+#include "analyzer/session.h"
 
 namespace {
 
@@ -18,31 +19,15 @@ const char* const kNodeNames[11] = {"If",     "Else",       "While",    "End-Whi
                                     "Repeat", "End-Repeat", "For-Loop", "End-For-Loop",
                                     "Case",   "Else-Case",  "Begin"};
 
-struct switch_record {
-  std::string switch_text;
-  std::string labels;
-  size_t group_start = 0;
-  int group_line = 0;
-  int group_number = 0;
-  int group_closed = 1;
-  int else_case_written = 0;
-  int default_number = 0;
-  int default_line = 0;
-  int group_has_default = 0;
-};
-
-int g_number = 1;
-// Switch records of the switches being parsed, innermost last. The list grows as deep as the
-// source nests them.
-std::vector<switch_record> g_switches;
-ctl_sink_fn g_sink = nullptr;
+using switch_record = cc_listing_state::switch_record;
+cc_listing_state& listing() { return cc_default_session().listing; }
 
 void keep_line(int number, const std::string& line) {
   std::string text = ctl_wrap_text(line);
-  if (g_sink)
-    g_sink(number, std::move(text));
-  else if (cc_store)
-    sta_decision_line(cc_store, number, std::move(text));
+  if (listing().sink)
+    listing().sink(number, std::move(text));
+  else if (cc_default_session().store)
+    sta_decision_line(cc_default_session().store, number, std::move(text));
 }
 
 // "%5d" as printf writes it.
@@ -73,16 +58,16 @@ const char* ctl_node_name(int kind) {
 
 void ctl_init() { ctl_begin_file(); }
 
-void ctl_set_sink(ctl_sink_fn sink) { g_sink = sink; }
+void ctl_set_sink(ctl_sink_fn sink) { listing().sink = sink; }
 
 void ctl_begin_file() {
-  g_switches.clear();
-  g_number = 1;
+  listing().switches.clear();
+  listing().number = 1;
 }
 
-void ctl_reset_line_number() { g_number = 1; }
-int ctl_line_number() { return g_number; }
-int ctl_switch_depth() { return static_cast<int>(g_switches.size()); }
+void ctl_reset_line_number() { listing().number = 1; }
+int ctl_line_number() { return listing().number; }
+int ctl_switch_depth() { return static_cast<int>(listing().switches.size()); }
 
 std::string ctl_wrap_text(std::string_view text) {
   std::string out;
@@ -98,7 +83,7 @@ std::string ctl_wrap_text(std::string_view text) {
 
 int ctl_line(int kind, const char* text, int line) {
   if (!text) text = "";
-  std::string formatted = line_head(g_number, ctl_node_name(kind), line);
+  std::string formatted = line_head(listing().number, ctl_node_name(kind), line);
   switch (kind) {
     case CTL_ELSE:
     case CTL_END_WHILE:
@@ -114,21 +99,21 @@ int ctl_line(int kind, const char* text, int line) {
       formatted += text;
       break;
   }
-  keep_line(g_number, formatted);
-  return g_number++;
+  keep_line(listing().number, formatted);
+  return listing().number++;
 }
 
 void ctl_push_switch(std::string text) {
-  g_switches.emplace_back();
-  g_switches.back().switch_text = std::move(text);
+  listing().switches.emplace_back();
+  listing().switches.back().switch_text = std::move(text);
 }
 
 int ctl_add_case_label(std::string_view text, int line) {
-  if (g_switches.empty()) return 0;
-  switch_record& s = g_switches.back();
+  if (listing().switches.empty()) return 0;
+  switch_record& s = listing().switches.back();
   if (s.group_closed) {
     s.group_line = line;
-    s.group_number = g_number++;
+    s.group_number = listing().number++;
     s.group_closed = 0;
   }
   if (!s.labels.empty()) s.labels += ", ";
@@ -137,18 +122,18 @@ int ctl_add_case_label(std::string_view text, int line) {
 }
 
 int ctl_add_default(int line) {
-  if (g_switches.empty()) return 0;
-  g_switches.back().group_has_default = 1;
+  if (listing().switches.empty()) return 0;
+  listing().switches.back().group_has_default = 1;
   int number = ctl_add_case_label("default", line);
-  switch_record& s = g_switches.back();
+  switch_record& s = listing().switches.back();
   s.default_line = line;
   s.default_number = number;
   return number;
 }
 
 int ctl_case_line() {
-  if (g_switches.empty()) return 0;
-  switch_record& s = g_switches.back();
+  if (listing().switches.empty()) return 0;
+  switch_record& s = listing().switches.back();
   if (s.group_closed) return 0;
   std::string group =
       s.labels.substr(s.group_start < s.labels.size() ? s.group_start : s.labels.size());
@@ -170,20 +155,20 @@ int ctl_case_line() {
 }
 
 int ctl_pop_switch(int line) {
-  if (g_switches.empty()) return 0;
+  if (listing().switches.empty()) return 0;
   int result = 0;
-  switch_record& s = g_switches.back();
+  switch_record& s = listing().switches.back();
   if (!s.else_case_written) {
     if (s.default_number != 0) {
-      int saved = g_number;
-      g_number = s.default_number;
+      int saved = listing().number;
+      listing().number = s.default_number;
       ctl_add_default(s.default_line);
-      g_number = saved;
+      listing().number = saved;
     } else {
       result = ctl_add_default(line);
     }
   }
   ctl_case_line();
-  g_switches.pop_back();
+  listing().switches.pop_back();
   return result;
 }

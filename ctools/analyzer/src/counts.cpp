@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analyzer/metrics.h"
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "analyzer/store.h"
 #include "ccfront/options.h"
@@ -32,56 +33,55 @@ const char* const kCounterNames[CNT_COUNT + 1] = {
     "ct_case",     "ct_for",          "ct_while",    "ct_dowhile",        "ct_if",
     "ct_casepath", "ct_break_inloop", "ct_continue", "ct_break_inswitch", "ct_bran",
     "ct_decis",    "ct_nest",         "ct_loop",     "lc_parse"};
-int g_counters[CNT_COUNT + 1];
+
+cc_counts_state& counts() { return cc_default_session().counts; }
 
 }  // namespace
 
 const char* cnt_name(int n) { return n >= 1 && n <= CNT_COUNT ? kCounterNames[n] : nullptr; }
-void cnt_reset_all() {
-  for (int& v : g_counters) v = 0;
+void cnt_reset_all(cc_session& s) {
+  for (int& v : s.counts.counters) v = 0;
 }
-void cnt_store_all() {
+void cnt_store_all(cc_session& s) {
   for (int n = 1; n <= CNT_COUNT; ++n)
-    metric_store(kCounterNames[n], static_cast<float>(g_counters[n]));
+    metric_store(kCounterNames[n], static_cast<float>(s.counts.counters[n]));
 }
-void cnt_increment(int n, int flag) {
-  if (flag) ++g_counters[n];
+void cnt_increment(cc_session& s, int n, int flag) {
+  if (flag) ++s.counts.counters[n];
 }
-void cnt_add(int n, int amount) { g_counters[n] += amount; }
-void cnt_set(int n, int value) { g_counters[n] = value; }
-int cnt_get(int n) { return g_counters[n]; }
+void cnt_add(cc_session& s, int n, int amount) { s.counts.counters[n] += amount; }
+void cnt_set(cc_session& s, int n, int value) { s.counts.counters[n] = value; }
+int cnt_get(cc_session& s, int n) { return s.counts.counters[n]; }
+
+void cnt_reset_all() { cnt_reset_all(cc_default_session()); }
+void cnt_store_all() { cnt_store_all(cc_default_session()); }
+void cnt_increment(int n, int flag) { cnt_increment(cc_default_session(), n, flag); }
+void cnt_add(int n, int amount) { cnt_add(cc_default_session(), n, amount); }
+void cnt_set(int n, int value) { cnt_set(cc_default_session(), n, value); }
+int cnt_get(int n) { return cnt_get(cc_default_session(), n); }
 
 // ---------------------------------------------------------------- occurrences
 
 namespace {
 
-pool g_occ_pool = POOL_INIT(occ_record, 500);
-dico* g_operands = nullptr;
-dico* g_operators = nullptr;
-dico* g_calls = nullptr;
+using occ_index = cc_counts_state::occ_index;
 
-// The record lists of each table by text as well: every token is counted, and a hash lookup by
-// the token's text costs less than a walk down the dictionary. The dictionaries keep the lists
-// (and give the report its order); these only point at them.
-using occ_index = std::unordered_map<std::string, dlist*, ct_text_hash, std::equal_to<>>;
-occ_index g_operand_index, g_operator_index, g_call_index;
-
-occ_index& index_of(int kind) {
+occ_index& index_of(cc_counts_state& c, int kind) {
   switch (kind) {
-    case OCC_OPERAND: return g_operand_index;
-    case OCC_OPERATOR: return g_operator_index;
-    case OCC_CALL: return g_call_index;
+    case OCC_OPERAND: return c.operand_index;
+    case OCC_OPERATOR: return c.operator_index;
+    case OCC_CALL: return c.call_index;
     default: msg_fatal("Counter type error.");
   }
 }
 
 void free_list(void** slot) { dlist_free(reinterpret_cast<dlist**>(slot)); }
 
-dico* table_of(int kind) {
+dico* table_of(cc_counts_state& c, int kind) {
   switch (kind) {
-    case OCC_OPERAND: return g_operands;
-    case OCC_OPERATOR: return g_operators;
-    case OCC_CALL: return g_calls;
+    case OCC_OPERAND: return c.operands;
+    case OCC_OPERATOR: return c.operators;
+    case OCC_CALL: return c.calls;
     default: msg_fatal("Counter type error.");
   }
 }
@@ -92,17 +92,18 @@ void counter_routine(int counter, int delta) { cnt_add(counter, delta); }
 
 void occ_tables_init() {
   occ_tables_free();
-  g_operands = dico_new(free_list);
-  g_operators = dico_new(free_list);
-  g_calls = dico_new(free_list);
+  counts().operands = dico_new(free_list);
+  counts().operators = dico_new(free_list);
+  counts().calls = dico_new(free_list);
   cc_set_counter_routine(counter_routine);
   cc_measure_begin_file();
 }
 
 void occ_tables_free() {
-  for (dico** t : {&g_operands, &g_operators, &g_calls})
+  for (dico** t : {&counts().operands, &counts().operators, &counts().calls})
     if (*t) dico_free(t);
-  for (occ_index* index : {&g_operand_index, &g_operator_index, &g_call_index}) index->clear();
+  for (occ_index* index : {&counts().operand_index, &counts().operator_index, &counts().call_index})
+    index->clear();
 }
 
 int occ_equal(const void* a, const void* b) {
@@ -114,7 +115,7 @@ int occ_equal(const void* a, const void* b) {
 
 void* occ_copy(void* record) {
   auto* from = static_cast<occ_record*>(record);
-  auto* to = static_cast<occ_record*>(pool_alloc(&g_occ_pool));
+  auto* to = static_cast<occ_record*>(pool_alloc(&counts().occ_pool));
   *to = *from;
   return to;
 }
@@ -125,30 +126,39 @@ void occ_free(void** slot) {
   auto* record = static_cast<occ_record*>(*slot);
   if (!record) return;
   occ_clear(record);
-  pool_free(&g_occ_pool, record);
+  pool_free(&counts().occ_pool, record);
   *slot = nullptr;
 }
 
 dlist* occ_list(int kind, const char* text) {
-  dico* table = table_of(kind);
+  cc_counts_state& c = counts();
+  dico* table = table_of(c, kind);
   if (!table || !text || !*text) return nullptr;
-  const occ_index& index = index_of(kind);
+  const occ_index& index = index_of(c, kind);
   auto it = index.find(std::string_view(text));
   return it == index.end() ? nullptr : it->second;
 }
 
 void occ_count(sta_store* store, int kind, const char* text, int flag) {
-  occ_count_times(store, kind, text, flag, 1);
+  occ_count_times(cc_default_session(), store, kind, text, flag, 1);
+}
+void occ_count(cc_session& s, sta_store* store, int kind, const char* text, int flag) {
+  occ_count_times(s, store, kind, text, flag, 1);
 }
 
 void occ_count_times(sta_store* store, int kind, const char* text, int flag, unsigned times) {
+  occ_count_times(cc_default_session(), store, kind, text, flag, times);
+}
+
+void occ_count_times(cc_session& s, sta_store* store, int kind, const char* text, int flag,
+                     unsigned times) {
   if (!flag || times == 0) return;
   if (!store) msg_fatal("Attempt to handle null pointer.");
   occ_record local{sta_component_name(store), sta_component_kind(store), 1};
-  dico* table = table_of(kind);
+  dico* table = table_of(s.counts, kind);
   // The tables key on non-empty texts; no token yields an empty one.
   if (!table || !text || !*text) return;
-  occ_index& index = index_of(kind);
+  occ_index& index = index_of(s.counts, kind);
   auto it = index.find(std::string_view(text));
   dlist* records;
   if (it == index.end()) {
@@ -173,15 +183,16 @@ void occ_count_times(sta_store* store, int kind, const char* text, int flag, uns
   }
 }
 
-void cc_count_calls(sta_store* store) { cc_count_calls_of(store); }
+void cc_count_calls(sta_store* store) { cc_count_calls_of(cc_default_session(), store); }
+void cc_count_calls_of(sta_store* store) { cc_count_calls_of(cc_default_session(), store); }
 
-void cc_count_calls_of(sta_store* store) {
+void cc_count_calls_of(cc_session& s, sta_store* store) {
   for (auto name = sta_call_first(store); name; name = sta_call_next(store)) {
     unsigned n = sta_call_occurrences(store);
     unsigned written = sta_call_in_source(store);
     std::string op = *name + "()";
-    occ_count_times(store, OCC_CALL, name->c_str(), 1, n);
-    occ_count_times(store, OCC_OPERATOR, op.c_str(), 1, std::min(n, written));
+    occ_count_times(s, store, OCC_CALL, name->c_str(), 1, n);
+    occ_count_times(s, store, OCC_OPERATOR, op.c_str(), 1, std::min(n, written));
   }
 }
 
@@ -192,21 +203,13 @@ namespace {
 constexpr int kPageWidth = 85;
 const char kBanner[] = " < Morvane C V2.2 >";
 
-struct page_state {
-  const char* component = nullptr;
-  int kind = 0;
-  std::vector<std::string> texts;
-  std::vector<unsigned> counts;
-};
-page_state g_page;
-
 void* collect_one(dico* root, void* data) {
   auto* records = static_cast<dlist*>(data);
   for (dlist_node* n = records->head; n; n = n->next) {
     auto* r = static_cast<occ_record*>(n->element);
-    if (r->kind == g_page.kind && str_equal(r->component, g_page.component)) {
-      g_page.texts.emplace_back(dico_walk_key(root));
-      g_page.counts.push_back(r->count);
+    if (r->kind == counts().page.kind && str_equal(r->component, counts().page.component)) {
+      counts().page.texts.emplace_back(dico_walk_key(root));
+      counts().page.counts.push_back(r->count);
       break;
     }
   }
@@ -214,8 +217,8 @@ void* collect_one(dico* root, void* data) {
 }
 
 void bc_collect_occurrences(dico* table) {
-  g_page.texts.clear();
-  g_page.counts.clear();
+  counts().page.texts.clear();
+  counts().page.counts.clear();
   if (table) dico_walk(table, collect_one);
 }
 
@@ -292,7 +295,7 @@ void bc_write_class_counts(sta_store* store, FILE* f) {
 }
 
 void bc_write_table(FILE* f, const char* title, bool with_counts) {
-  if (g_page.texts.empty()) return;
+  if (counts().page.texts.empty()) return;
   tab* t = new_table(f);
   int text_width = with_counts ? 31 : 38;
   int second = with_counts ? 3 : 2;
@@ -312,15 +315,15 @@ void bc_write_table(FILE* f, const char* title, bool with_counts) {
   }
   tab_print_row(t, TAB_BY_COLUMN);
   tab_print_rule(t);
-  size_t n = g_page.texts.size();
+  size_t n = counts().page.texts.size();
   for (size_t i = 0; i < n; i += 2) {
-    text_cell(t, 1, text_width, g_page.texts[i].c_str());
-    if (with_counts) number_cell(t, 2, g_page.counts[i]);
+    text_cell(t, 1, text_width, counts().page.texts[i].c_str());
+    if (with_counts) number_cell(t, 2, counts().page.counts[i]);
     bool pair = i + 1 < n;
-    text_cell(t, second, text_width, pair ? g_page.texts[i + 1].c_str() : nullptr);
+    text_cell(t, second, text_width, pair ? counts().page.texts[i + 1].c_str() : nullptr);
     if (with_counts) {
       if (pair) {
-        number_cell(t, 4, g_page.counts[i + 1]);
+        number_cell(t, 4, counts().page.counts[i + 1]);
       } else {
         tab_set_column(t, 4, 6);
         tab_set_justify(t, 4, TAB_RIGHT);
@@ -346,13 +349,13 @@ void bc_write_components(sta_store* store, FILE* f) {
     const char* name = sta_component_name(store);
     bc_write_page_head(f, "Basic counts of component :", name);
     bc_write_component_counts(store, f);
-    g_page.component = name;
-    g_page.kind = STA_KIND_FUNCTION;
-    bc_collect_occurrences(g_operators);
+    counts().page.component = name;
+    counts().page.kind = STA_KIND_FUNCTION;
+    bc_collect_occurrences(counts().operators);
     bc_write_table(f, "Operators", true);
-    bc_collect_occurrences(g_operands);
+    bc_collect_occurrences(counts().operands);
     bc_write_table(f, "Operands", true);
-    bc_collect_occurrences(g_calls);
+    bc_collect_occurrences(counts().calls);
     bc_write_table(f, "Functions called", true);
     fputs("\f\n\n", f);
   }
@@ -376,7 +379,7 @@ void bc_write_pages(sta_store* store, FILE* f) {
   bc_write_classes(store, f);
   bc_write_components(store, f);
   sta_component_select(store, 0);
-  g_page = page_state{};
+  counts().page = cc_counts_state::page_state{};
 }
 
 void bc_write_report(sta_store* store, const char* file_name) {

@@ -10,6 +10,7 @@
 #include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "measure.h"
+#include "analyzer/session.h"
 
 namespace {
 
@@ -17,11 +18,13 @@ using measure::in_component;
 using measure::op;
 
 // Counts the pending operand of a primary expression and lets it go.
-void count_pending(cc_token_value* v, int flag) { measure::operand(v->operand, flag); }
+void count_pending(cc_session& session, cc_token_value* v, int flag) {
+  measure::operand(session, v->operand, flag);
+}
 
 // object '.' name or object '->' name
-void member(cc_token_value* value, const cc_token_value& object, const cc_token_value& joint,
-            const cc_token_value& name, const char* joint_text) {
+void member(cc_session& session, cc_token_value* value, const cc_token_value& object,
+            const cc_token_value& joint, const cc_token_value& name, const char* joint_text) {
   int in_source = object.in_source && joint.in_source && name.in_source;
   value->in_source = in_source;
   value->operand = nullptr;
@@ -36,21 +39,21 @@ void member(cc_token_value* value, const cc_token_value& object, const cc_token_
 }
 
 // callee '(' arguments ')'
-void call(cc_token_value* rhs, cc_token_value* value) {
+void call(cc_session& session, cc_token_value* rhs, cc_token_value* value) {
   namespace place = cc_rhs::expr_primaire_more_paren_list_expr;
   cc_token_value& callee = rhs[place::expr_primaire];
   cc_component* record = nullptr;
   if (in_component()) {
-    ++cc_file().metrics.CALL;
+    ++session.file.metrics.CALL;
     if (callee.text) {
       int created = 0;
       record = cc_component_lookup(callee.text, &created);
-      if (created) ++cc_file().metrics.UPRO;
+      if (created) ++session.file.metrics.UPRO;
     }
-    if (cc_store) sta_call_add(cc_store, record, callee.line, callee.in_source);
+    if (session.store) sta_call_add(session.store, record, callee.line, callee.in_source);
     if (callee.operand && callee.operand_prefix > 0) {
       std::string object(callee.operand, static_cast<size_t>(callee.operand_prefix));
-      measure::operand(object.c_str(), callee.in_source);
+      measure::operand(session, object.c_str(), callee.in_source);
     }
   }
   // The call's text runs to its closing parenthesis; the probe wraps all of it.
@@ -67,96 +70,114 @@ void call(cc_token_value* rhs, cc_token_value* value) {
 }
 
 // '=' or a compound assignment, whose token holds its spelling.
-void assignment(const cc_token_value& sign) { op(sign.text ? sign.text : "=", sign.in_source); }
+void assignment(cc_session& session, const cc_token_value& sign) {
+  op(session, sign.text ? sign.text : "=", sign.in_source);
+}
 
 // operand '++' or operand '--'
-void postfix(cc_token_value* value, const char* sign, cc_token_value& operand,
+void postfix(cc_session& session, cc_token_value* value, const char* sign, cc_token_value& operand,
              const cc_token_value& token) {
-  op(sign, token.in_source);
-  count_pending(&operand, operand.in_source);
+  op(session, sign, token.in_source);
+  count_pending(session, &operand, operand.in_source);
   value->operand = nullptr;
 }
 
 }  // namespace
 
-bool cc_expression_actions(int production, cc_token_value* rhs, int count, cc_token_value* value) {
+// Expressions: operator and operand occurrences, calls, pending operands.
+// Reads: the reduction's records. Changes: the occurrence tables, the session's CALL and UPRO,
+// the store's call records, call probes in the instrumented line, the left side's operand.
+// Returns: whether the production is one of this area's. On error: none.
+bool cc_expression_actions(cc_session& session, int production, cc_token_value* rhs, int count,
+                           cc_token_value* value) {
   (void)count;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {
-    case operateurs_unaires_amp: op("& unary", rhs[operateurs_unaires_amp::amp].in_source); break;
+    case operateurs_unaires_amp:
+      op(session, "& unary", rhs[operateurs_unaires_amp::amp].in_source);
+      break;
     case operateurs_unaires_minus:
-      op("- unary", rhs[operateurs_unaires_minus::minus].in_source);
+      op(session, "- unary", rhs[operateurs_unaires_minus::minus].in_source);
       break;
     case operateurs_unaires_plus:
-      op("+ unary", rhs[operateurs_unaires_plus::plus].in_source);
+      op(session, "+ unary", rhs[operateurs_unaires_plus::plus].in_source);
       break;
     case operateurs_unaires_plusplus:
-      op("++", rhs[operateurs_unaires_plusplus::PLUSPLUS].in_source);
+      op(session, "++", rhs[operateurs_unaires_plusplus::PLUSPLUS].in_source);
       break;
     case operateurs_unaires_minusminus:
-      op("--", rhs[operateurs_unaires_minusminus::MINUSMINUS].in_source);
+      op(session, "--", rhs[operateurs_unaires_minusminus::MINUSMINUS].in_source);
       break;
-    case operateurs_unaires_tilde: op("~", rhs[operateurs_unaires_tilde::tilde].in_source); break;
-    case operateurs_unaires_not: op("!", rhs[operateurs_unaires_not::bang].in_source); break;
+    case operateurs_unaires_tilde:
+      op(session, "~", rhs[operateurs_unaires_tilde::tilde].in_source);
+      break;
+    case operateurs_unaires_not:
+      op(session, "!", rhs[operateurs_unaires_not::bang].in_source);
+      break;
     case expr_more_comma_expr_simple:
-      op(",", rhs[expr_more_comma_expr_simple::comma].in_source);
+      op(session, ",", rhs[expr_more_comma_expr_simple::comma].in_source);
       break;
     case list_expr_pas_vide_more_comma_expr_simple:
-      op(",", rhs[list_expr_pas_vide_more_comma_expr_simple::comma].in_source);
+      op(session, ",", rhs[list_expr_pas_vide_more_comma_expr_simple::comma].in_source);
       break;
     case sizeof_params_more_comma_expr:
-      op(",", rhs[sizeof_params_more_comma_expr::comma].in_source);
+      op(session, ",", rhs[sizeof_params_more_comma_expr::comma].in_source);
       break;
     case expr_unaire_primary:
-      count_pending(&rhs[expr_unaire_primary::expr_primaire],
+      count_pending(session, &rhs[expr_unaire_primary::expr_primaire],
                     rhs[expr_unaire_primary::expr_primaire].in_source);
       value->operand = nullptr;
       value->text = nullptr;
       break;
-    case expr_unaire_star_cast: op("* unary", rhs[expr_unaire_star_cast::star].in_source); break;
+    case expr_unaire_star_cast:
+      op(session, "* unary", rhs[expr_unaire_star_cast::star].in_source);
+      break;
     case expr_unaire_sizeof_unary:
-      op("sizeof", rhs[expr_unaire_sizeof_unary::SIZEOF].in_source);
+      op(session, "sizeof", rhs[expr_unaire_sizeof_unary::SIZEOF].in_source);
       break;
     case expr_unaire_sizeof_paren_sizeof_params:
-      op("sizeof", rhs[expr_unaire_sizeof_paren_sizeof_params::SIZEOF].in_source);
+      op(session, "sizeof", rhs[expr_unaire_sizeof_paren_sizeof_params::SIZEOF].in_source);
       break;
     case expr_unaire_alignof_unary:
-      op("alignof", rhs[expr_unaire_alignof_unary::ALIGNOF].in_source);
+      op(session, "alignof", rhs[expr_unaire_alignof_unary::ALIGNOF].in_source);
       break;
     case expr_unaire_alignof_paren_type_name:
-      op("alignof", rhs[expr_unaire_alignof_paren_type_name::ALIGNOF].in_source);
+      op(session, "alignof", rhs[expr_unaire_alignof_paren_type_name::ALIGNOF].in_source);
       break;
-    case expr_simple_plus: op("+", rhs[expr_simple_plus::plus].in_source); break;
-    case expr_simple_minus: op("-", rhs[expr_simple_minus::minus].in_source); break;
-    case expr_simple_star: op("*", rhs[expr_simple_star::star].in_source); break;
-    case expr_simple_slash: op("/", rhs[expr_simple_slash::slash].in_source); break;
-    case expr_simple_percent: op("%", rhs[expr_simple_percent::percent].in_source); break;
-    case expr_simple_lshift: op("<<", rhs[expr_simple_lshift::LSHIFT].in_source); break;
-    case expr_simple_rshift: op(">>", rhs[expr_simple_rshift::RSHIFT].in_source); break;
-    case expr_simple_loet: op("<=", rhs[expr_simple_loet::LOET].in_source); break;
-    case expr_simple_goet: op(">=", rhs[expr_simple_goet::GOET].in_source); break;
-    case expr_simple_lt: op("<", rhs[expr_simple_lt::LT].in_source); break;
-    case expr_simple_gt: op(">", rhs[expr_simple_gt::GT].in_source); break;
-    case expr_simple_eq: op("==", rhs[expr_simple_eq::EQ].in_source); break;
-    case expr_simple_neq: op("!=", rhs[expr_simple_neq::NEQ].in_source); break;
-    case expr_simple_amp: op("&", rhs[expr_simple_amp::amp].in_source); break;
-    case expr_simple_pipe: op("|", rhs[expr_simple_pipe::bar].in_source); break;
-    case expr_simple_caret: op("^", rhs[expr_simple_caret::caret].in_source); break;
+    case expr_simple_plus: op(session, "+", rhs[expr_simple_plus::plus].in_source); break;
+    case expr_simple_minus: op(session, "-", rhs[expr_simple_minus::minus].in_source); break;
+    case expr_simple_star: op(session, "*", rhs[expr_simple_star::star].in_source); break;
+    case expr_simple_slash: op(session, "/", rhs[expr_simple_slash::slash].in_source); break;
+    case expr_simple_percent: op(session, "%", rhs[expr_simple_percent::percent].in_source); break;
+    case expr_simple_lshift: op(session, "<<", rhs[expr_simple_lshift::LSHIFT].in_source); break;
+    case expr_simple_rshift: op(session, ">>", rhs[expr_simple_rshift::RSHIFT].in_source); break;
+    case expr_simple_loet: op(session, "<=", rhs[expr_simple_loet::LOET].in_source); break;
+    case expr_simple_goet: op(session, ">=", rhs[expr_simple_goet::GOET].in_source); break;
+    case expr_simple_lt: op(session, "<", rhs[expr_simple_lt::LT].in_source); break;
+    case expr_simple_gt: op(session, ">", rhs[expr_simple_gt::GT].in_source); break;
+    case expr_simple_eq: op(session, "==", rhs[expr_simple_eq::EQ].in_source); break;
+    case expr_simple_neq: op(session, "!=", rhs[expr_simple_neq::NEQ].in_source); break;
+    case expr_simple_amp: op(session, "&", rhs[expr_simple_amp::amp].in_source); break;
+    case expr_simple_pipe: op(session, "|", rhs[expr_simple_pipe::bar].in_source); break;
+    case expr_simple_caret: op(session, "^", rhs[expr_simple_caret::caret].in_source); break;
     case expr_simple_andand:
-      op("&&", rhs[expr_simple_andand::ANDAND].in_source);
-      measure::counter(CNT_ANDTHEN, rhs[expr_simple_andand::ANDAND].in_source);
+      op(session, "&&", rhs[expr_simple_andand::ANDAND].in_source);
+      measure::counter(session, CNT_ANDTHEN, rhs[expr_simple_andand::ANDAND].in_source);
       break;
     case expr_simple_oror:
-      op("||", rhs[expr_simple_oror::OROR].in_source);
-      measure::counter(CNT_ORELSE, rhs[expr_simple_oror::OROR].in_source);
+      op(session, "||", rhs[expr_simple_oror::OROR].in_source);
+      measure::counter(session, CNT_ORELSE, rhs[expr_simple_oror::OROR].in_source);
       break;
     case expr_simple_question_opt_expr_colon:
-      op("?:", rhs[expr_simple_question_opt_expr_colon::question].in_source);
-      measure::counter(CNT_TERNARY, rhs[expr_simple_question_opt_expr_colon::question].in_source);
+      op(session, "?:", rhs[expr_simple_question_opt_expr_colon::question].in_source);
+      measure::counter(session, CNT_TERNARY,
+                       rhs[expr_simple_question_opt_expr_colon::question].in_source);
       break;
-    case expr_simple_assign: assignment(rhs[expr_simple_assign::assign]); break;
-    case expr_simple_assignment: assignment(rhs[expr_simple_assignment::ASSIGNMENT]); break;
+    case expr_simple_assign: assignment(session, rhs[expr_simple_assign::assign]); break;
+    case expr_simple_assignment:
+      assignment(session, rhs[expr_simple_assignment::ASSIGNMENT]);
+      break;
     case expr_primaire_identificateur:
       value->operand = rhs[expr_primaire_identificateur::IDENTIFICATEUR].text;
       value->operand_prefix = 0;
@@ -169,7 +190,8 @@ bool cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
     case expr_primaire_string:
     case string_string: value->operand_prefix = 0; break;
     case string_more_string: {
-      count_pending(&rhs[string_more_string::string], rhs[string_more_string::string].in_source);
+      count_pending(session, &rhs[string_more_string::string],
+                    rhs[string_more_string::string].in_source);
       int start = rhs[string_more_string::string].inst_start;
       *value = rhs[string_more_string::STRING];
       value->inst_start = start;
@@ -177,8 +199,9 @@ bool cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       break;
     }
     case expr_primaire_paren_expr_paren:
-      op("()", rhs[expr_primaire_paren_expr_paren::lparen].in_source &&
-                   rhs[expr_primaire_paren_expr_paren::expr_paren].in_source);
+      op(session, "()",
+         rhs[expr_primaire_paren_expr_paren::lparen].in_source &&
+             rhs[expr_primaire_paren_expr_paren::expr_paren].in_source);
       value->operand = nullptr;
       value->text = nullptr;
       value->line = rhs[expr_primaire_paren_expr_paren::lparen].line;
@@ -188,39 +211,41 @@ bool cc_expression_actions(int production, cc_token_value* rhs, int count, cc_to
       cnt_line_count_off();
       break;
     case expr_primaire_paren_instr_bloc: value->operand = nullptr; break;
-    case expr_primaire_more_paren_list_expr: call(rhs, value); break;
+    case expr_primaire_more_paren_list_expr: call(session, rhs, value); break;
     case expr_primaire_more_bracket_expr:
-      op("[]", rhs[expr_primaire_more_bracket_expr::lbracket].in_source &&
-                   rhs[expr_primaire_more_bracket_expr::expr].in_source);
-      count_pending(&rhs[expr_primaire_more_bracket_expr::expr_primaire],
+      op(session, "[]",
+         rhs[expr_primaire_more_bracket_expr::lbracket].in_source &&
+             rhs[expr_primaire_more_bracket_expr::expr].in_source);
+      count_pending(session, &rhs[expr_primaire_more_bracket_expr::expr_primaire],
                     rhs[expr_primaire_more_bracket_expr::expr_primaire].in_source);
       value->operand = nullptr;
       break;
     case expr_primaire_more_dot_ident: {
       namespace place = expr_primaire_more_dot_ident;
-      member(value, rhs[place::expr_primaire], rhs[place::dot], rhs[place::identificateur], ".");
+      member(session, value, rhs[place::expr_primaire], rhs[place::dot], rhs[place::identificateur],
+             ".");
       break;
     }
     case expr_primaire_more_acces_champ_ident: {
       namespace place = expr_primaire_more_acces_champ_ident;
-      member(value, rhs[place::expr_primaire], rhs[place::ACCES_CHAMP], rhs[place::identificateur],
-             "->");
+      member(session, value, rhs[place::expr_primaire], rhs[place::ACCES_CHAMP],
+             rhs[place::identificateur], "->");
       break;
     }
     case expr_primaire_more_plusplus:
-      postfix(value, "++", rhs[expr_primaire_more_plusplus::expr_primaire],
+      postfix(session, value, "++", rhs[expr_primaire_more_plusplus::expr_primaire],
               rhs[expr_primaire_more_plusplus::PLUSPLUS]);
       break;
     case expr_primaire_more_minusminus:
-      postfix(value, "--", rhs[expr_primaire_more_minusminus::expr_primaire],
+      postfix(session, value, "--", rhs[expr_primaire_more_minusminus::expr_primaire],
               rhs[expr_primaire_more_minusminus::MINUSMINUS]);
       break;
     case expr_primaire_asm_mcc68k_type:
-      op("asm", rhs[expr_primaire_asm_mcc68k_type::ASM_MCC68K].in_source);
+      op(session, "asm", rhs[expr_primaire_asm_mcc68k_type::ASM_MCC68K].in_source);
       value->operand = nullptr;
       break;
     case expr_primaire_asm_mcc68k:
-      op("asm", rhs[expr_primaire_asm_mcc68k::ASM_MCC68K].in_source);
+      op(session, "asm", rhs[expr_primaire_asm_mcc68k::ASM_MCC68K].in_source);
       value->operand = nullptr;
       break;
     default: return false;

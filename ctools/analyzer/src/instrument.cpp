@@ -27,30 +27,14 @@
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
 #include "platform/tempfile.h"
+#include "analyzer/session.h"
 
 namespace {
 
-// What the instrumentation keeps for the source being instrumented: inst_begin_file starts a
-// fresh record once the previous source's temporaries are gone.
-struct inst_file {
-  FILE* out = nullptr;                // the instrumented copy
-  bool body_pending = false;          // the next block opens the body of the current component
-  bool first_component_entry = true;  // no component table entry written yet
-  // Condition coverage: the component and decision tables go to temporaries, which the archive
-  // copies when it is written (they are removed at the next source or at exit).
-  std::string temp_components, temp_decisions;
-  FILE* components = nullptr;
-  FILE* decisions = nullptr;
-};
-inst_file g_file;
-
-Tcl_Interp* g_interp = nullptr;
-std::string g_tcl_file;
-char* g_date = nullptr;  // linked read-only to kvt_date: Tcl never writes or frees it
-bool g_cleanup_registered = false;
+cc_inst_state& inst() { return cc_default_session().inst; }
 
 void write_out(const char* text) {
-  if (g_file.out && text) std::fputs(text, g_file.out);
+  if (inst().file.out && text) std::fputs(text, inst().file.out);
 }
 
 std::string component_name() {
@@ -63,7 +47,7 @@ int component_number() {
 // The lexer hands every token (and new-line) here: inside a component into the pending line with
 // its position, outside straight to the copy (after what is still pending).
 void copy_token(const char* text, cc_token_value* value) {
-  if (!g_file.out || !text) return;
+  if (!inst().file.out || !text) return;
   tbuf* buffer = cc_inst_buffer;
   if (!buffer) {
     write_out(text);
@@ -91,7 +75,7 @@ void copy_token(const char* text, cc_token_value* value) {
 }
 
 void remove_temporaries() {
-  for (std::string* name : {&g_file.temp_components, &g_file.temp_decisions}) {
+  for (std::string* name : {&inst().file.temp_components, &inst().file.temp_decisions}) {
     if (!name->empty()) unlink(name->c_str());
     name->clear();
   }
@@ -112,10 +96,11 @@ std::string make_temporary(FILE** stream) {
 void report_tcl_error(int code) {
   if (code == TCL_OK) return;
   msg_report(MSG_ERROR, "during tcl evaluation");
-  std::fprintf(stderr, "\"%s\", line %d: ", g_tcl_file.c_str(), Tcl_GetErrorLine(g_interp));
-  const char* result = Tcl_GetStringResult(g_interp);
+  std::fprintf(stderr, "\"%s\", line %d: ", inst().tcl_file.c_str(),
+               Tcl_GetErrorLine(inst().interp));
+  const char* result = Tcl_GetStringResult(inst().interp);
   if (!result || !*result) std::fputs("(no tcl error message available)\n", stderr);
-  const char* info = Tcl_GetVar(g_interp, "errorInfo", TCL_GLOBAL_ONLY);
+  const char* info = Tcl_GetVar(inst().interp, "errorInfo", TCL_GLOBAL_ONLY);
   if (info)
     std::fprintf(stderr, "%s\n", info);
   else
@@ -123,18 +108,18 @@ void report_tcl_error(int code) {
 }
 
 void load_tcl() {
-  g_interp = Tcl_CreateInterp();
+  inst().interp = Tcl_CreateInterp();
   const char* name = cc_front().tcl_file.c_str();
   std::optional<std::string> found =
       file_search(name && *name ? name : "instrument.tcl", "MRV_INSTRUMENT_TCL",
                   name && *name ? name : "instrument.tcl", 1, 1, std::getenv("MRV_UTIL"));
   if (!found) found = cc_install_file(1, name && *name ? name : "instrument.tcl");
   if (found) {
-    g_tcl_file = *found;
-    report_tcl_error(Tcl_EvalFile(g_interp, g_tcl_file.c_str()));
+    inst().tcl_file = *found;
+    report_tcl_error(Tcl_EvalFile(inst().interp, inst().tcl_file.c_str()));
   }
   Tcl_CmdInfo info;
-  if (!Tcl_GetCommandInfo(g_interp, "Instrument", &info))
+  if (!Tcl_GetCommandInfo(inst().interp, "Instrument", &info))
     msg_fatal("No TCL command \"Instrument\" available for instrumentation");
 }
 
@@ -178,7 +163,7 @@ void set_kvt_func() {
     Tcl_ListObjAppendElement(nullptr, item, int_obj(r->cm_nesting));
     Tcl_ListObjAppendElement(nullptr, all, item);
   }
-  Tcl_SetVar2Ex(g_interp, "kvt_func", nullptr, all, TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(inst().interp, "kvt_func", nullptr, all, TCL_GLOBAL_ONLY);
 }
 
 void at_exit_cleanup() { remove_temporaries(); }
@@ -238,25 +223,25 @@ bool inst_in_constant_argument(std::string_view text, size_t pos) {
 
 void inst_begin_file(const char* source) {
   remove_temporaries();
-  g_file = inst_file{};
-  g_file.out = file_open_checked(cc_current_inst_file().c_str(), "w", MSG_FATAL);
-  if (!g_file.out) msg_fatal("cannot open the instrumented file");
+  inst().file = cc_inst_state::file_state{};
+  inst().file.out = file_open_checked(cc_current_inst_file().c_str(), "w", MSG_FATAL);
+  if (!inst().file.out) msg_fatal("cannot open the instrumented file");
   if (cc_has_pch_header()) {
     const char* pch = cc_pch_header_path(source);
-    if (pch) std::fprintf(g_file.out, "#include \"%s\"\n", pch);
+    if (pch) std::fprintf(inst().file.out, "#include \"%s\"\n", pch);
   }
   load_tcl();
   const std::string full = cc_current_inst_header();
   size_t cut = full.find_last_of("/\\");
-  std::fprintf(g_file.out, "#include \"%s\"\n",
+  std::fprintf(inst().file.out, "#include \"%s\"\n",
                cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
   // Tcl's open runs a name that begins with '|' as a command; "./" keeps it the same file for
   // any instrumentation script.
   const std::string tclHeader = !full.empty() && full[0] == '|' ? "./" + full : full;
-  Tcl_SetVar(g_interp, "kvt_header", tclHeader.c_str(), TCL_GLOBAL_ONLY);
-  std::free(g_date);
-  g_date = strdup(cc_file_date(source, cc_front().nodate).c_str());
-  Tcl_LinkVar(g_interp, "kvt_date", reinterpret_cast<char*>(&g_date),
+  Tcl_SetVar(inst().interp, "kvt_header", tclHeader.c_str(), TCL_GLOBAL_ONLY);
+  std::free(inst().date);
+  inst().date = strdup(cc_file_date(source, cc_front().nodate).c_str());
+  Tcl_LinkVar(inst().interp, "kvt_date", reinterpret_cast<char*>(&inst().date),
               TCL_LINK_STRING | TCL_LINK_READ_ONLY);
 
   lex_set_inst_routine(copy_token);
@@ -266,32 +251,32 @@ void inst_begin_file(const char* source) {
   mcdc_state() = mcdc_function_state{};
 
   if (cc_front().condition_coverage) {
-    if (!g_cleanup_registered) {
+    if (!inst().cleanup_registered) {
       std::atexit(at_exit_cleanup);
-      g_cleanup_registered = true;
+      inst().cleanup_registered = true;
     }
-    g_file.temp_components = make_temporary(&g_file.components);
-    g_file.temp_decisions = make_temporary(&g_file.decisions);
+    inst().file.temp_components = make_temporary(&inst().file.components);
+    inst().file.temp_decisions = make_temporary(&inst().file.decisions);
   }
 }
 
 void inst_close_output() {
-  if (!g_file.out) return;
+  if (!inst().file.out) return;
   if (cc_inst_buffer && tbuf_length(cc_inst_buffer) > 0) inst_flush_line(cc_inst_buffer);
-  if (g_interp) set_kvt_func();
-  std::fputs("\n", g_file.out);
+  if (inst().interp) set_kvt_func();
+  std::fputs("\n", inst().file.out);
   // A write that failed on the way (a full disk) shows in the error flag, not always in fclose.
-  bool ok = !std::ferror(g_file.out);
-  ok = std::fclose(g_file.out) == 0 && ok;
-  g_file.out = nullptr;
+  bool ok = !std::ferror(inst().file.out);
+  ok = std::fclose(inst().file.out) == 0 && ok;
+  inst().file.out = nullptr;
   if (!ok) msg_report(MSG_ERROR, "cannot write the instrumented file");
   lex_set_inst_routine(nullptr);
   lex_set_inst_writer(nullptr);
 
-  if (g_file.components || g_file.decisions) {
-    if (g_file.decisions) std::fputs(mcdc_descriptions().c_str(), g_file.decisions);
+  if (inst().file.components || inst().file.decisions) {
+    if (inst().file.decisions) std::fputs(mcdc_descriptions().c_str(), inst().file.decisions);
     bool written = true;
-    for (FILE** f : {&g_file.components, &g_file.decisions}) {
+    for (FILE** f : {&inst().file.components, &inst().file.decisions}) {
       if (!*f) continue;
       written = !std::ferror(*f) && written;
       written = std::fclose(*f) == 0 && written;
@@ -301,29 +286,30 @@ void inst_close_output() {
     if (!written) {
       msg_report(MSG_ERROR, "cannot write a temporary file for the condition coverage");
       remove_temporaries();
-    } else if (cc_store) {
-      sta_set_mcdc_files(cc_store, g_file.temp_components, g_file.temp_decisions);
+    } else if (cc_default_session().store) {
+      sta_set_mcdc_files(cc_default_session().store, inst().file.temp_components,
+                         inst().file.temp_decisions);
     }
   }
 
-  if (g_interp) {
+  if (inst().interp) {
     Tcl_Obj* cmd = Tcl_NewStringObj("Instrument", -1);
     Tcl_IncrRefCount(cmd);
-    report_tcl_error(Tcl_EvalObjEx(g_interp, cmd, TCL_EVAL_GLOBAL));
+    report_tcl_error(Tcl_EvalObjEx(inst().interp, cmd, TCL_EVAL_GLOBAL));
     Tcl_DecrRefCount(cmd);
-    Tcl_UnlinkVar(g_interp, "kvt_date");
-    Tcl_DeleteInterp(g_interp);
-    g_interp = nullptr;
+    Tcl_UnlinkVar(inst().interp, "kvt_date");
+    Tcl_DeleteInterp(inst().interp);
+    inst().interp = nullptr;
   }
-  std::free(g_date);
-  g_date = nullptr;
-  g_tcl_file.clear();
+  std::free(inst().date);
+  inst().date = nullptr;
+  inst().tcl_file.clear();
 }
 
 // Hands the function's pending vector entries to its component record, one per call.
 int next_entry(int* first, int* decision, char** text, int* second, int* third) {
   mcdc_function_state& st = mcdc_state();
-  static size_t walk = 0;
+  size_t& walk = inst().entry_walk;
   if (walk >= st.entries.size()) {
     walk = 0;
     st.entries.clear();
@@ -351,15 +337,15 @@ void inst_component_finished() {
 }
 
 void inst_component_started() {
-  g_file.body_pending = cc_front().inst && cc_front_file().current_component != nullptr;
+  inst().file.body_pending = cc_front().inst && cc_front_file().current_component != nullptr;
   mcdc_function_state& st = mcdc_state();
   st.decisions = 0;
   st.entries.clear();
 }
 
 void inst_function_begin() {
-  if (!g_file.body_pending || !g_file.out) return;
-  g_file.body_pending = false;
+  if (!inst().file.body_pending || !inst().file.out) return;
+  inst().file.body_pending = false;
   inst_flush_line(cc_inst_buffer);
   std::string name = component_name();
   int number = component_number();
@@ -371,12 +357,12 @@ void inst_function_begin() {
     write_out(("\nKVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
     mcdc_state().largest = 0;
     mcdc_state().deepest = 0;
-    if (g_file.components) {
+    if (inst().file.components) {
       const std::string display = cc_component_file_name(cc_front_file().current_component);
       std::fputs(
-          mcdc_component_entry(g_file.first_component_entry, number, display.c_str()).c_str(),
-          g_file.components);
-      g_file.first_component_entry = false;
+          mcdc_component_entry(inst().file.first_component_entry, number, display.c_str()).c_str(),
+          inst().file.components);
+      inst().file.first_component_entry = false;
     }
   } else {
     write_out(("KVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
@@ -385,8 +371,8 @@ void inst_function_begin() {
 }
 
 void inst_function_end(int ends_in_return) {
-  g_file.body_pending = false;
-  if (!g_file.out || !cc_inst_buffer) return;
+  inst().file.body_pending = false;
+  if (!inst().file.out || !cc_inst_buffer) return;
   std::string text = tbuf_text(cc_inst_buffer) ? tbuf_text(cc_inst_buffer) : "";
   size_t brace = text.rfind('}');
   std::string tail;
@@ -414,7 +400,7 @@ void inst_function_end(int ends_in_return) {
 }
 
 void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) {
-  if (!g_file.out || !cc_inst_buffer || !cc_front_file().current_component || !keyword) return;
+  if (!inst().file.out || !cc_inst_buffer || !cc_front_file().current_component || !keyword) return;
   size_t length = tbuf_length(cc_inst_buffer);
   if (keyword->inst_start < 0 || static_cast<size_t>(keyword->inst_start) > length ||
       semicolon.inst_end < keyword->inst_start || static_cast<size_t>(semicolon.inst_end) > length)
@@ -436,11 +422,8 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) 
 
 namespace {
 
-cc_token_value* g_symbols = nullptr;  // the symbols of the production being reduced
-int g_symbol_count = 0;
-
 bool buffer_ready() {
-  return g_file.out && cc_inst_buffer && cc_front_file().in_component &&
+  return inst().file.out && cc_inst_buffer && cc_front_file().in_component &&
          cc_front_file().current_component;
 }
 
@@ -492,8 +475,8 @@ void edit(int position, int erased, const std::string& text) {
     set_pending(pending);
   }
   int delta = static_cast<int>(text.size()) - erased;
-  for (int i = 1; g_symbols && i <= g_symbol_count; ++i)
-    move_positions(&g_symbols[i], position, erased, delta);
+  for (int i = 1; inst().symbols && i <= inst().symbol_count; ++i)
+    move_positions(&inst().symbols[i], position, erased, delta);
   if (cc_token_value* next = cc_parse_lookahead_value())
     move_positions(next, position, erased, delta);
 }
@@ -510,14 +493,14 @@ std::string cdx(int listing) { return "KVT_CDX(" + probe_args(listing) + ")"; }
 }  // namespace
 
 void inst_statement_symbols(cc_token_value* rhs, int count) {
-  g_symbols = rhs;
-  g_symbol_count = count;
+  inst().symbols = rhs;
+  inst().symbol_count = count;
 }
 
 bool inst_probing() { return cc_front().inst && buffer_ready(); }
 
 void inst_flush_pending() {
-  if (!g_file.out || !cc_inst_buffer) return;
+  if (!inst().file.out || !cc_inst_buffer) return;
   if (!cc_front_file().in_component) {
     inst_flush_line(cc_inst_buffer);
     return;
@@ -528,8 +511,8 @@ void inst_flush_pending() {
   set_pending(pending.substr(0, static_cast<size_t>(cut)));
   inst_flush_line(cc_inst_buffer);
   set_pending(pending.substr(static_cast<size_t>(cut)));
-  for (int i = 1; g_symbols && i <= g_symbol_count; ++i)
-    move_positions(&g_symbols[i], 0, cut, -cut);
+  for (int i = 1; inst().symbols && i <= inst().symbol_count; ++i)
+    move_positions(&inst().symbols[i], 0, cut, -cut);
   if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, 0, cut, -cut);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analyzer/instrument.h"
+#include "analyzer/session.h"
 #include "platform/asan.h"
 
 namespace {
@@ -235,10 +236,7 @@ std::string mcdc_text_escaped(const std::string& text) {
   return s;
 }
 
-mcdc_function_state& mcdc_state() {
-  static mcdc_function_state state;
-  return state;
-}
+mcdc_function_state& mcdc_state() { return cc_default_session().inst.mcdc; }
 
 int mcdc_write_decision(std::string& descriptions, const char* component, int number,
                         cond_node* tree, int line, int listing) {
@@ -293,7 +291,4 @@ std::string mcdc_component_entry(bool first, int number, const char* display_nam
          (display_name ? display_name : "") + "\"}";
 }
 
-std::string& mcdc_descriptions() {
-  static std::string descriptions;
-  return descriptions;
-}
+std::string& mcdc_descriptions() { return cc_default_session().inst.descriptions; }

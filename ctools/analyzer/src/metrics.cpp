@@ -1,6 +1,7 @@
 // The metric file: entity definitions in ASN.1 value notation with the metric values of every
 // component of one source.
 #include "analyzer/metrics.h"
+#include "analyzer/session.h"
 
 #include <algorithm>
 #include <charconv>
@@ -127,23 +128,23 @@ struct mtr_component_record {
   float slot_values[kSlots] = {};
 };
 
-// Run-wide: the identity counter and the identities of the fixed and metric names.
-long g_next_identity = 1;
-// Looked up once per metric value written: by the name itself, without ordering.
-using id_table = std::unordered_map<std::string, long, ct_text_hash, std::equal_to<>>;
-id_table g_fixed_ids;
-id_table g_metric_ids;
+using id_table = cc_metrics_state::id_table;
+cc_metrics_state& metrics() { return cc_default_session().metrics; }
 
-struct metric_store_t {
+}  // namespace
+
+struct cc_metric_tables {
   std::vector<std::unique_ptr<mtr_component_record>> components;
   std::unordered_map<std::string, mtr_component_record*> by_name;
   std::vector<std::unique_ptr<mtr_file_record>> files;
   std::unordered_map<std::string, mtr_file_record*> by_path;
   mtr_component_record* current = nullptr;
 };
-std::unique_ptr<metric_store_t> g_store;
+void cc_metric_tables_free::operator()(cc_metric_tables* tables) const { delete tables; }
 
-long next_identity() { return g_next_identity++; }
+namespace {
+
+long next_identity() { return metrics().next_identity++; }
 
 long name_id(id_table& table, std::string_view name) {
   auto it = table.find(name);
@@ -152,17 +153,17 @@ long name_id(id_table& table, std::string_view name) {
   table.emplace(name, id);
   return id;
 }
-long fixed(const char* name) { return name_id(g_fixed_ids, name); }
-long metric_id(std::string_view name) { return name_id(g_metric_ids, name); }
+long fixed(const char* name) { return name_id(metrics().fixed_ids, name); }
+long metric_id(std::string_view name) { return name_id(metrics().metric_ids, name); }
 
 mtr_file_record* file_record(const char* path) {
   std::string key = path ? path : "";
-  auto it = g_store->by_path.find(key);
-  if (it != g_store->by_path.end()) return it->second;
+  auto it = metrics().store->by_path.find(key);
+  if (it != metrics().store->by_path.end()) return it->second;
   auto rec = std::make_unique<mtr_file_record>(mtr_file_record{key, next_identity()});
   mtr_file_record* raw = rec.get();
-  g_store->files.push_back(std::move(rec));
-  g_store->by_path.emplace(key, raw);
+  metrics().store->files.push_back(std::move(rec));
+  metrics().store->by_path.emplace(key, raw);
   return raw;
 }
 
@@ -288,6 +289,10 @@ std::string schema_text(const mtr_descriptor* table, int count) {
   return out;
 }
 
+// The metric file's text for the components of the source.
+// Reads: the metric tables of the session (files, components and their values).
+// Changes: hands out identities for the names not yet seen (run-wide).
+// Returns: the whole text. On error: none (an empty table gives the schema alone).
 std::string file_text() {
   std::string out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
   out += schema_text(kDescriptors, static_cast<int>(std::size(kDescriptors)));
@@ -331,23 +336,23 @@ std::string file_text() {
   w.end_section();
 
   w.begin_section("class_instance");
-  for (auto& f : g_store->files)
+  for (auto& f : metrics().store->files)
     w.begin_record().id(f->identity).text(f->path).id(file).end_record();
-  for (auto& c : g_store->components)
+  for (auto& c : metrics().store->components)
     w.begin_record().id(c->identity).text(c->name).id(component).end_record();
   w.end_section();
 
   w.begin_section("attribute_instance");
-  for (auto& f : g_store->files)
+  for (auto& f : metrics().store->files)
     w.begin_record().id(next_identity()).raw("\"C\"").id(lang).id(f->identity).end_record();
-  for (auto& c : g_store->components) {
+  for (auto& c : metrics().store->components) {
     w.begin_record().id(next_identity()).text(std::to_string(c->first_line));
     w.id(num_lig).id(c->identity).end_record();
   }
   w.end_section();
 
   w.begin_section("metric_instance");
-  for (auto& c : g_store->components) {
+  for (auto& c : metrics().store->components) {
     for (int i = 0; i < c->used; ++i) {
       w.begin_record().id(next_identity()).value(c->slot_values[i]);
       w.id(metric_id(c->slot_names[i])).id(c->identity).end_record();
@@ -358,7 +363,7 @@ std::string file_text() {
   // One relation per source path, its components in list order (stable grouping by path).
   w.begin_section("relation_instance");
   std::vector<mtr_component_record*> sorted;
-  for (auto& c : g_store->components) sorted.push_back(c.get());
+  for (auto& c : metrics().store->components) sorted.push_back(c.get());
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const mtr_component_record* a, const mtr_component_record* b) {
                      return a->file->path < b->file->path;
@@ -398,34 +403,34 @@ void mtr_write_quoted(FILE* file, const char* text) {
 }
 
 void metric_defs_init(const char* source_path) {
-  g_store = std::make_unique<metric_store_t>();
+  metrics().store.reset(new cc_metric_tables());
   if (source_path) file_record(source_path);
 }
 
 void metric_component_begin(const char* display_name, const char* source_path, int first_line) {
-  if (!g_store) metric_defs_init(nullptr);
+  if (!metrics().store) metric_defs_init(nullptr);
   std::string name = display_name ? display_name : "";
   mtr_component_record* rec;
-  auto it = g_store->by_name.find(name);
-  if (it != g_store->by_name.end()) {
+  auto it = metrics().store->by_name.find(name);
+  if (it != metrics().store->by_name.end()) {
     rec = it->second;
   } else {
     auto made = std::make_unique<mtr_component_record>();
     made->name = name;
     made->identity = next_identity();
     rec = made.get();
-    g_store->components.push_back(std::move(made));
-    g_store->by_name.emplace(name, rec);
+    metrics().store->components.push_back(std::move(made));
+    metrics().store->by_name.emplace(name, rec);
   }
   rec->file = file_record(source_path);
   rec->first_line = first_line;
-  g_store->current = rec;
+  metrics().store->current = rec;
 }
 
 void metric_store(const char* name, float value) {
   if (!(value >= 0)) return;  // negative: not available
-  if (!g_store || !g_store->current) return;
-  mtr_component_record* rec = g_store->current;
+  if (!metrics().store || !metrics().store->current) return;
+  mtr_component_record* rec = metrics().store->current;
   if (rec->used >= kSlots) {
     char text[512];
     std::snprintf(text, sizeof text, "Too many metric definitions (%d).\n Metric \"%s\" ignored.",
@@ -437,10 +442,10 @@ void metric_store(const char* name, float value) {
   ++rec->used;
 }
 
-void metric_defs_clear() { g_store.reset(); }
+void metric_defs_clear() { metrics().store.reset(); }
 
 void mtr_write_and_clear(const char* file_name) {
-  if (!g_store) metric_defs_init(nullptr);
+  if (!metrics().store) metric_defs_init(nullptr);
   // Identities are handed out while the text is made, as the records are written.
   std::string text = file_text();
   metric_defs_clear();
@@ -455,8 +460,8 @@ void mtr_write_and_clear(const char* file_name) {
 }
 
 void mtr_reset_run() {
-  g_next_identity = 1;
-  g_fixed_ids.clear();
-  g_metric_ids.clear();
-  g_store.reset();
+  metrics().next_identity = 1;
+  metrics().fixed_ids.clear();
+  metrics().metric_ids.clear();
+  metrics().store.reset();
 }

@@ -24,17 +24,17 @@
 #include "ctutil/msg.h"
 #include "platform/path.h"
 #include "ctutil/text.h"
+#include "analyzer/actions.h"
 #include "analyzer/metrics.h"
 #include "analyzer/store.h"
 #include "analyzer/tcl_session.h"
 #include "analyzer/control_listing.h"
 #include "analyzer/counts.h"
+#include "analyzer/session.h"
 
 namespace {
 
-htab* g_analysed = nullptr;  // table of analysed file names
-char* g_long_line = nullptr;
-int g_long_line_size = 0;
+cc_run_state& run() { return cc_default_session().run; }
 
 void flush_streams() {
   fflush(stdout);
@@ -45,8 +45,8 @@ void flush_streams() {
 // Yields the summary's result in a single run.
 int run_parsed_command_line() {
   depfile_add_argsline(cc_saved_arguments());
-  if (g_analysed) htab_free(g_analysed, nullptr);
-  g_analysed = htab_new(31);
+  if (run().analysed) htab_free(run().analysed, nullptr);
+  run().analysed = htab_new(31);
   cc_load_macro_list();
   ctl_init();
   if (cc_front().inst) {
@@ -61,23 +61,20 @@ int run_parsed_command_line() {
   return status;
 }
 
-// The outputs of the source being analysed: a failed analysis leaves none of them behind.
-std::vector<std::string> g_outputs;
-
 void remove_outputs() {
   // Plain removal: the names never pass through a command interpreter.
-  for (const std::string& name : g_outputs) file_remove_utf8(name.c_str());
-  g_outputs.clear();
+  for (const std::string& name : run().outputs) file_remove_utf8(name.c_str());
+  run().outputs.clear();
 }
 
 void set_outputs(const char* sta, const char* mtr, const char* cb, const char* inst) {
-  g_outputs.clear();
-  if (sta) g_outputs.emplace_back(sta);
-  if (mtr && cc_front().mtr) g_outputs.emplace_back(mtr);
-  if (cb && cc_front().cb) g_outputs.emplace_back(cb);
+  run().outputs.clear();
+  if (sta) run().outputs.emplace_back(sta);
+  if (mtr && cc_front().mtr) run().outputs.emplace_back(mtr);
+  if (cb && cc_front().cb) run().outputs.emplace_back(cb);
   if (inst) {
-    g_outputs.emplace_back(inst);
-    g_outputs.push_back(cc_current_inst_header());
+    run().outputs.emplace_back(inst);
+    run().outputs.push_back(cc_current_inst_header());
   }
 }
 
@@ -97,53 +94,53 @@ void exit_removing_outputs(int status) {
 
 char* cc_read_line(char* buffer, int size, FILE* stream) {
   if (size <= 0) {
-    free(g_long_line);
-    g_long_line = nullptr;
-    g_long_line_size = 0;
+    free(run().long_line);
+    run().long_line = nullptr;
+    run().long_line_size = 0;
     return nullptr;
   }
   if (!fgets(buffer, size, stream)) return nullptr;
   size_t len = strlen(buffer);
   if ((len > 0 && buffer[len - 1] == '\n') || feof(stream)) return buffer;
-  if (g_long_line_size < 2 * size) {
-    char* grown = static_cast<char*>(realloc(g_long_line, static_cast<size_t>(2 * size)));
+  if (run().long_line_size < 2 * size) {
+    char* grown = static_cast<char*>(realloc(run().long_line, static_cast<size_t>(2 * size)));
     if (!grown) msg_fatal("Insufficient memory allocation.");
-    g_long_line = grown;
-    g_long_line_size = 2 * size;
+    run().long_line = grown;
+    run().long_line_size = 2 * size;
   }
-  memcpy(g_long_line, buffer, len + 1);
+  memcpy(run().long_line, buffer, len + 1);
   for (;;) {
-    if (len + 1 >= static_cast<size_t>(g_long_line_size)) {
-      char* grown =
-          static_cast<char*>(realloc(g_long_line, static_cast<size_t>(g_long_line_size + size)));
+    if (len + 1 >= static_cast<size_t>(run().long_line_size)) {
+      char* grown = static_cast<char*>(
+          realloc(run().long_line, static_cast<size_t>(run().long_line_size + size)));
       if (!grown) msg_fatal("Insufficient memory allocation.");
-      g_long_line = grown;
-      g_long_line_size += size;
+      run().long_line = grown;
+      run().long_line_size += size;
     }
-    if (!fgets(g_long_line + len, g_long_line_size - static_cast<int>(len), stream)) break;
-    len += strlen(g_long_line + len);
-    if (g_long_line[len - 1] == '\n' || feof(stream)) break;
+    if (!fgets(run().long_line + len, run().long_line_size - static_cast<int>(len), stream)) break;
+    len += strlen(run().long_line + len);
+    if (run().long_line[len - 1] == '\n' || feof(stream)) break;
   }
-  return g_long_line;
+  return run().long_line;
 }
 
 void cc_analyse_file(const char* source, const char* sta_name, const char* cb_name,
                      const char* mtr_name) {
   if (!cc_front().inst) cc_tcl_on_file(source);
-  const char* current = cc_source_open(g_analysed, source);
+  const char* current = cc_source_open(run().analysed, source);
   if (!current) return;
   cc_results_begin_file(current);
   if (cc_front().inst) inst_begin_file(current);
   if (!cc_source_start(current)) {
     if (cc_front().inst) inst_close_output();
     cc_results_end_file(nullptr, nullptr, nullptr, nullptr);
-    cc_source_close(g_analysed, true);
+    cc_source_close(run().analysed, true);
     return;
   }
   metric_defs_init(current);
   cc_source_dependencies(current);
 
-  cc_parse();
+  cc_analyzer_parse(cc_default_session());
   while (lex_scan() != -1) {}
 
   if (cc_front().inst) inst_close_output();
@@ -156,7 +153,7 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   std::string date = cc_file_date(current, cc_front().nodate);
   cc_results_end_file(sta ? sta->c_str() : nullptr, cb ? cb->c_str() : nullptr, date.c_str(),
                       current);
-  cc_source_close(g_analysed, true);
+  cc_source_close(run().analysed, true);
 }
 
 void cc_run() {
@@ -192,7 +189,7 @@ void cc_run() {
     int grown = msg_error_count() - errors_before;
     if (grown == 0) depfile_dump();
     if (!no_delete && grown > msg_file_error_count()) remove_outputs();
-    g_outputs.clear();
+    run().outputs.clear();
   }
   depfile_finalize();
   cc_compile_step(cc_front().inst ? cc_inst_sources() : cc_sources());

@@ -8,18 +8,16 @@
 #include "ccfront/options.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "analyzer/session.h"
 
 namespace {
-
-Tcl_Interp* g_interp = nullptr;
-bool g_repository_set = false;
 
 // Runs a hook whose words are given, at global level.
 void eval_hook(std::initializer_list<Tcl_Obj*> words) {
   Tcl_Obj* cmd = Tcl_NewListObj(0, nullptr);
   Tcl_IncrRefCount(cmd);
   for (Tcl_Obj* w : words) Tcl_ListObjAppendElement(nullptr, cmd, w);
-  int code = Tcl_EvalObjEx(g_interp, cmd, TCL_EVAL_GLOBAL);
+  int code = Tcl_EvalObjEx(cc_default_session().tcl, cmd, TCL_EVAL_GLOBAL);
   Tcl_DecrRefCount(cmd);
   cc_tcl_report_error(code);
 }
@@ -29,22 +27,24 @@ Tcl_Obj* word(const char* text) { return Tcl_NewStringObj(text ? text : "", -1);
 }  // namespace
 
 void cc_tcl_start() {
-  if (g_interp) return;
+  if (cc_default_session().tcl) return;
   Tcl_FindExecutable(cc_program_path());
-  g_interp = Tcl_CreateInterp();
+  cc_default_session().tcl = Tcl_CreateInterp();
   static const char kStartup[] =
       "set RootDirectory [file dirname [file dirname [info nameofexecutable]]]\n"
       "set ScriptsDirectory [file join $RootDirectory Scripts]\n"
       "source [file nativename [file join $ScriptsDirectory mrv_c mrv_c.tcl]]";
-  cc_tcl_report_error(Tcl_Eval(g_interp, kStartup));
+  cc_tcl_report_error(Tcl_Eval(cc_default_session().tcl, kStartup));
 }
 
-Tcl_Interp* cc_tcl_interp() { return g_interp; }
+Tcl_Interp* cc_tcl_interp() { return cc_default_session().tcl; }
 
 void cc_tcl_report_error(int code) {
   if (code != TCL_ERROR) return;
   msg_report(MSG_ERROR, "during tcl evaluation");
-  const char* info = g_interp ? Tcl_GetVar(g_interp, "errorInfo", TCL_GLOBAL_ONLY) : nullptr;
+  const char* info = cc_default_session().tcl
+                         ? Tcl_GetVar(cc_default_session().tcl, "errorInfo", TCL_GLOBAL_ONLY)
+                         : nullptr;
   if (info) {
     fputs(info, stderr);
     fputc('\n', stderr);
@@ -55,30 +55,30 @@ void cc_tcl_report_error(int code) {
 }
 
 void cc_tcl_set_repository() {
-  if (g_repository_set || !g_interp) return;
-  g_repository_set = true;
-  if (!Tcl_SetVar(g_interp, "Repository", cc_output_directory(), TCL_GLOBAL_ONLY))
+  if (cc_default_session().tcl_repository_set || !cc_default_session().tcl) return;
+  cc_default_session().tcl_repository_set = true;
+  if (!Tcl_SetVar(cc_default_session().tcl, "Repository", cc_output_directory(), TCL_GLOBAL_ONLY))
     cc_tcl_report_error(TCL_ERROR);
 }
 
 void cc_tcl_on_file(const char* source) {
-  if (!g_interp) return;
+  if (!cc_default_session().tcl) return;
   cc_tcl_set_repository();
   eval_hook({word("mrv_c::onFile"), word(source)});
 }
 
 void cc_tcl_on_file_skipped(const char* source, const char* sta_name) {
-  if (!g_interp) return;
+  if (!cc_default_session().tcl) return;
   cc_tcl_set_repository();
   eval_hook({word("mrv_c::onFileSkipped"), word(source), word(sta_name)});
 }
 
 void cc_tcl_on_component(const char* file_name, int first_line) {
-  if (!g_interp) return;
+  if (!cc_default_session().tcl) return;
   eval_hook({word("mrv_c::onComponent"), word(file_name), Tcl_NewIntObj(first_line)});
 }
 
 void cc_tcl_do_metrics() {
-  if (!g_interp) return;
+  if (!cc_default_session().tcl) return;
   eval_hook({word("::mrv_c::doMetrics")});
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "analyzer/actions.h"
 #include "analyzer/metrics.h"
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "analyzer/store.h"
 #include "ccfront/input.h"
@@ -82,7 +84,6 @@ class ComponentsTest : public ::testing::Test {
     mtr_reset_run();
   }
   void TearDown() override {
-    cc_set_actions(nullptr);
     cc_dialect_reset_for_tests();
     mtr_reset_run();
   }
@@ -96,7 +97,7 @@ class ComponentsTest : public ::testing::Test {
     cc_begin_file();
     metric_defs_init(src.c_str());
     EXPECT_EQ(cpp_start(src.c_str(), 0), 1);
-    cc_parse();
+    cc_analyzer_parse(cc_default_session());
     while (lex_scan() != -1) {}
     syntax_errors_ = cc_parse_syntax_errors();
     mtr_write_and_clear((dir_ + "/unit.mtr").c_str());

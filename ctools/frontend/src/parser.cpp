@@ -17,6 +17,8 @@
 namespace {
 
 cc_action_routine g_actions = nullptr;
+// The session being parsed (none outside cc_parse(session)): its routine replaces g_actions.
+const cc_parse_session* g_parsing = nullptr;
 cc_cond_release_fn g_cond_release = nullptr;
 int g_syntax_errors = 0;
 
@@ -33,7 +35,9 @@ void check_number(int production, int rule) {
 }
 
 void run_action(int production, cc_token_value* rhs, int count, cc_token_value* value) {
-  if (g_actions)
+  if (g_parsing && g_parsing->actions)
+    g_parsing->actions(g_parsing->record, production, rhs, count, value);
+  else if (g_actions)
     g_actions(production, rhs, count, value);
   else
     cc_track_declarations(production, rhs, count, value);
@@ -115,13 +119,21 @@ void parse_error(const char* message) {
   msg_report_at(syntax ? MSG_SOURCE_ERROR : MSG_ERROR, lex_file_name(), line, text.c_str());
 }
 
-int cc_parse() {
+int cc_parse(const cc_parse_session& session) {
+  struct parsing {
+    explicit parsing(const cc_parse_session& s) { g_parsing = &s; }
+    ~parsing() { g_parsing = nullptr; }
+    parsing(const parsing&) = delete;
+    parsing& operator=(const parsing&) = delete;
+  } scope(session);
   g_syntax_errors = 0;
   int result = ccyyparse();
   // No record is left to refer to the texts; the outputs written next need the memory more.
   cc_front_file().texts.reset();
   return result;
 }
+
+int cc_parse() { return cc_parse(cc_parse_session{}); }
 
 int cc_parse_syntax_errors() { return g_syntax_errors; }
 

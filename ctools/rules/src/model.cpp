@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "ccrules/helpers.h"
+#include "ctutil/msg.h"
 #include "platform/asan.h"
 
 namespace {
@@ -255,10 +255,7 @@ uint16_t freeHead = 0;
 uint16_t file_number_take(MFile* f) {
   if (freeHead == 0) {
     size_t old = fileSlots.size();
-    if (old >= kFileTableMax) {
-      std::fprintf(stderr, "mrv_norms_c: Error: too many files in the source model\n");
-      std::exit(2);
-    }
+    if (old >= kFileTableMax) msg_fatal("too many files in the source model");
     size_t first = old == 0 ? 1 : old;
     fileSlots.resize(old + kFileTableStep, nullptr);
     freeNext.resize(old + kFileTableStep, 0);
@@ -444,6 +441,10 @@ int norms_refine_class(int declaredClass, const MRecord* record) {
 
 void norms_records_recycle(norms_mapping&& room) { chunk_source().recycle(std::move(room)); }
 
+// A fresh record of the class from its family's pool.
+// Reads: the class tables. Changes: the record generation, the pools, the file-number table
+// (a File takes a number). Returns: the record, null for a class outside the table. On error:
+// a full file-number table is fatal (msg_fatal, status 2).
 MRecord* norms_new(int classId) {
   if (classId <= 0 || classId >= NC_Count) return nullptr;
   ++recordGeneration;
@@ -514,6 +515,10 @@ MRecord* norms_new(int classId) {
   return nullptr;
 }
 
+// Gives a record back to its family's pool.
+// Reads: the record's shared values. Changes: releases them, the record generation, the pool,
+// the file-number table (a File's number is freed). Returns: nothing. On error: none (null is
+// ignored).
 void norms_destroy(norms_family family, MRecord* record) {
   if (!record) return;
   ++recordGeneration;

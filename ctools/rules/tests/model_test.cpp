@@ -12,6 +12,7 @@
 #include "ccrules/helpers.h"
 #include "ccrules/lifetime.h"
 #include "ccrules/meta.h"
+#include "ctutil/msg.h"
 
 namespace {
 
@@ -104,6 +105,18 @@ TEST_F(Model, FileTableGrowsBy256AndReusesFreedNumbersFirst) {
   EXPECT_EQ(norms_new_File()->fileNumber, 17);
   EXPECT_EQ(norms_new_File()->fileNumber, 257);
   EXPECT_EQ(norms_text(f256->pathname), "");
+}
+
+// File numbers are 16-bit: the file past the last number is a fatal error of the program, with
+// its message, summary and status, not an exit of its own.
+TEST_F(Model, FileTableFullIsAFatalError) {
+  EXPECT_EXIT(
+      {
+        cc_set_program_name("mrv_norms_c");
+        for (int i = 0; i < 65536; ++i) norms_new_File();
+      },
+      testing::ExitedWithCode(2),
+      "^mrv_norms_c: Error: too many files in the source model\nmrv_norms_c: 1 error\\(s\\)\\.\n$");
 }
 
 // Records are found by address only while live, only at their start and only in their own

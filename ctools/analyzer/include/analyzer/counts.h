@@ -29,6 +29,14 @@ enum {
   CNT_COUNT = 18
 };
 const char* cnt_name(int n);
+// Each routine acts on the default session's table; the one with a session on that session's.
+struct cc_session;
+void cnt_reset_all(cc_session& s);
+void cnt_store_all(cc_session& s);
+void cnt_increment(cc_session& s, int n, int flag);
+void cnt_add(cc_session& s, int n, int amount);
+void cnt_set(cc_session& s, int n, int value);
+int cnt_get(cc_session& s, int n);
 void cnt_reset_all();
 // Every entry, in table order, as a metric of the current component.
 void cnt_store_all();
@@ -50,8 +58,11 @@ void occ_tables_init();
 void occ_tables_free();
 // Counts one occurrence of text for the current component entry; nothing when flag is 0.
 void occ_count(sta_store* store, int kind, const char* text, int flag);
+void occ_count(cc_session& s, sta_store* store, int kind, const char* text, int flag);
 // The same as times calls of occ_count (times > 0), with one look-up.
 void occ_count_times(sta_store* store, int kind, const char* text, int flag, unsigned times);
+void occ_count_times(cc_session& s, sta_store* store, int kind, const char* text, int flag,
+                     unsigned times);
 int occ_equal(const void* a, const void* b);
 void* occ_copy(void* record);
 void occ_clear(occ_record* record);
@@ -64,6 +75,7 @@ dlist* occ_list(int kind, const char* text);
 // source, occurrences of the operator "<name>()".
 void cc_count_calls(sta_store* store);
 void cc_count_calls_of(sta_store* store);
+void cc_count_calls_of(cc_session& s, sta_store* store);
 
 // ---------------------------------------------------------------- basic counts report
 // Writes the report of the store's components to file_name when -cb is on. The C analyzer

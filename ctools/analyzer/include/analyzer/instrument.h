@@ -139,8 +139,11 @@ int inst_wrap_condition(tbuf* buffer, int start, int* end, cond_node** expanded,
 // The decision-text actions, run around the other actions of every reduction while the
 // decisions of a body are instrumented: the first closes the decisions the reduction ends
 // (before other actions insert probes), the second builds the left side's texts.
-void mcdc_actions_before(int production, cc_token_value* rhs, int count, cc_token_value* value);
-void mcdc_actions_after(int production, cc_token_value* rhs, int count, cc_token_value* value);
+struct cc_session;
+void mcdc_actions_before(cc_session& session, int production, cc_token_value* rhs, int count,
+                         cc_token_value* value);
+void mcdc_actions_after(cc_session& session, int production, cc_token_value* rhs, int count,
+                        cc_token_value* value);
 // Back to the state of a new source file.
 void mcdc_begin_file();
 // Whether C wants a constant where the decisions being read stand (struct bodies, case labels,

@@ -53,13 +53,16 @@ struct cc_file_state {
   int skip_first_param = 0;  // the parameter just reduced had specifiers and no declarator
   int abstract_empty = 0;    // the abstract declarator reduced last was empty
 };
-// The record of the source being analysed. cc_stmt_line is the lexer's (ccfront/lexer.h); the
-// last token kind is lex_last_token() and lex_set_last_token(-1) marks a statement boundary.
-// (Reached on every reduction, so it is an inline accessor to the one record.)
-extern cc_file_state cc_current_file_state;
-inline cc_file_state& cc_file() { return cc_current_file_state; }
+// The record of the source being analysed is the session's (analyzer/session.h). cc_stmt_line is
+// the lexer's (ccfront/lexer.h); the last token kind is lex_last_token() and
+// lex_set_last_token(-1) marks a statement boundary.
 
 // ---------------------------------------------------------------- components
+// The routines without a session act on the default session.
+struct cc_session;
+void cc_component_begin(cc_session& s, const char* name, int first_line);
+void cc_component_end(cc_session& s, int last_line, float paths, int returns);
+void cc_take_param_count(cc_session& s);
 void cc_component_begin(const char* name, int first_line);
 void cc_component_end(int last_line, float paths, int returns);
 // PARA from the declarator's parameter count, else the old-style declarations counted in LVAR.

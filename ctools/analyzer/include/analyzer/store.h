@@ -131,8 +131,8 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
                      const char* source);
 
 // ---------------------------------------------------------------- the analyzer's current store
-// The store of the source being analysed (none outside cc_results_begin_file/end_file).
-extern sta_store* cc_store;
+// The store of the source being analysed is the session's (analyzer/session.h: none outside
+// cc_results_begin_file/end_file).
 // Path of the source being analysed as handed to the control records (stable for the file).
 const char* cc_store_source();
 // Per source: the store (and the occurrence tables) are made before the session begins; at the

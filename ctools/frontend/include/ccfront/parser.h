@@ -3,8 +3,19 @@
 
 #include "ccfront/value.h"
 
-// Parses the current input: 0 accepted, 1 error recovery gave up, 2 the stacks would exceed
-// 10000 entries.
+// What one parse runs: a program's action routine and the record its actions work on (the
+// program's run record), handed to the routine with every reduction.
+using cc_session_action_routine = void (*)(void* record, int production, cc_token_value* rhs,
+                                           int count, cc_token_value* value);
+struct cc_parse_session {
+  // None: the routine installed by cc_set_actions, else the front end's own actions only.
+  cc_session_action_routine actions = nullptr;
+  void* record = nullptr;
+};
+// Parses the current input with the session's actions: 0 accepted, 1 error recovery gave up, 2
+// the stacks would exceed 10000 entries.
+int cc_parse(const cc_parse_session& session);
+// The same with the routine installed by cc_set_actions.
 int cc_parse();
 // Whether the parser holds a look-ahead token it has read but not yet shifted: during an
 // action, the lexer is then one token past the reduced text.
