@@ -8,6 +8,10 @@
 #include <treekit/vtp.h>
 #include <vmcore/list.h>
 
+// A file of the run that cannot be read or used (a list file, a saved tree, a source the parser
+// gives no tree for); its value is the file's path. One of the kernel's input exceptions.
+EXCEPTION_DECLARE(EX_AUDITC_FILE);
+
 namespace qa_c {
 
 // Adds a catalogue key with its arguments to the engine's history of messages.

@@ -22,6 +22,7 @@ struct EngineState {
   std::vector<std::string> files;
   std::string answer;    // the text a file query returned last
   std::string language;  // of the last list file read: "c", "cpp", "java", "ada" or empty
+  int failures = 0;      // of the analysis running or last run
 };
 
 // The engine's one state record: the callback record and the declaration lists are the
@@ -39,7 +40,11 @@ std::string ModulePath(const char* applicationDir, const char* module);
 // The level's name through the callback record, or its number.
 std::string LevelName(int level);
 
-void AddHistory(const std::string& text);
+// A message of the run: kept for audit.log, and shown on the standard error output at verbosity
+// 1 and above, or always when the user must see it (a refused selection, a failed run).
+void AddHistory(const std::string& text, bool show = false);
+// A message that makes the run a failed one: always shown, and counted.
+void AddFailure(const std::string& text);
 
 // The least number of violations whose rows of standards.chk are written on a worker thread,
 // beside the last module's end. Tests move it to compare the two ways.

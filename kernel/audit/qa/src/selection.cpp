@@ -119,9 +119,25 @@ bool ParseParameters(const std::vector<std::string>& words, std::size_t from, Pa
       value->Text(value->NewTyped("STRING"), words[i + 1]);
       i += 2;
     } else if (key == "LIST" && i + 1 < words.size() && words[i + 1] == "(") {
+      // Elements are texts, except MINMAX and its two numbers: typed bounds (a rule that reads
+      // bounds per kind of name).
       TListS* list = value->NewTyped("LIST");
-      for (i += 2; i < words.size() && words[i] != ")"; ++i)
-        value->Text(value->NewInner(list, "STRING"), words[i]);
+      for (i += 2; i < words.size() && words[i] != ")";) {
+        if (words[i] == "MINMAX") {
+          float low, high;
+          if (i + 2 >= words.size() || !ParseNumber(words[i + 1], &low) ||
+              !ParseNumber(words[i + 2], &high)) {
+            *error = "MINMAX in a LIST needs two numbers";
+            return false;
+          }
+          TListS* bounds = value->NewInner(list, "MINMAX");
+          TList_Append(bounds, Audit_FloatItem(low));
+          TList_Append(bounds, Audit_FloatItem(high));
+          i += 3;
+        } else {
+          value->Text(value->NewInner(list, "STRING"), words[i++]);
+        }
+      }
       if (i >= words.size()) {
         *error = "LIST without )";
         return false;
@@ -275,9 +291,13 @@ int Audit_LoadMetrics(const char* file, int select) {
   using namespace plat::audit;
   std::ifstream in(file != nullptr ? file : "");
   if (!in) {
-    AddHistory(std::string("Cannot read selection file ") + (file != nullptr ? file : "(none)"));
+    AddHistory(std::string("Cannot read the selection file ") + (file != nullptr ? file : "(none)"),
+               true);
     return 1;
   }
+  // A refused line leaves its rule or metric unselected or with its old value: the user must
+  // see it, whatever the verbosity.
+  int refused = 0;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     std::vector<std::string> words;
@@ -285,7 +305,11 @@ int Audit_LoadMetrics(const char* file, int select) {
     bool ok = SplitLine(line, &words, &error);
     if (ok && (words.empty() || words[0][0] == '#')) continue;
     if (ok) ok = SelectionLine(words, select, &error);
-    if (!ok) AddHistory(std::string(file) + ":" + std::to_string(number) + ": " + error);
+    if (!ok) {
+      ++refused;
+      AddHistory(std::string(file) + ":" + std::to_string(number) + ": " + error + ": " + line,
+                 true);
+    }
   }
-  return 0;
+  return refused > 0 ? 2 : 0;
 }
