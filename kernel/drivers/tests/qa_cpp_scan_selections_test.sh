@@ -48,6 +48,9 @@ scan_with 'METRIC classes class\nMETRIC classes cl_locm\nMETRIC functions functi
   fail "summary: cl_locm $(column classes.dat cl_locm | tr '\n' ' ')"
 paste <(column standards.chk rule) <(column standards.chk violation) | grep -qP '^ct_cyclo\tclamp ' ||
   fail "summary: clamp's complexity not shown"
+# cl_locm was given no bounds: none of its values is a violation.
+[ "$(column standards.chk rule | sort -u | tr '\n' ' ')" = "ct_cyclo " ] ||
+  fail "summary: rules $(column standards.chk rule | sort -u | tr '\n' ' ')"
 for t in locm.dat metrics.chk; do [ ! -f "$out/$t" ] || fail "summary: $t left"; done
 
 # --- nonleafabs: Shape has a descendant and is abstract, so nothing is reported
@@ -59,9 +62,9 @@ column standards.chk rule | grep -qx nonleafabs || fail "nonleafabs: no state ro
 mkdir -p "$work/baseapp"
 printf 'class Base {\n public:\n  int f();\n};\nclass Leaf : public Base {};\n' >"$work/baseapp/base.cpp"
 app=$work/baseapp scan_with 'STANDARD nonleafabs\n' || fail "nonleafabs: status $?"
-[ "$(paste <(column standards.chk rule) <(column standards.chk violation) | grep -c '^nonleafabs')" = 2 ] &&
-  paste <(column standards.chk rule) <(column standards.chk violation) | grep -qx "$(printf 'nonleafabs\tBase')" ||
-  fail "nonleafabs: Base not reported once"
+# The class metrics the rule reads were given no bounds by the user: they report nothing.
+found=$(paste -d: <(column standards.chk rule) <(column standards.chk violation) | sort | tr '\n' ' ')
+[ "$found" = "nonleafabs:Base nonleafabs:nonleafabs " ] || fail "nonleafabs: rows $found"
 
 # --- rules that need a value say so once; identl reports by the bounds of its kind
 scan_with 'STANDARD identl LIST ( )\nSTANDARD funcres LIST ( )\n' || fail "unconfigured: status $?"

@@ -333,6 +333,9 @@ void DeclareAll(int language) {
   AuditCAppl_Declare();
   // The rules, with the funcsig and type metrics at their places among them.
   DeclareRules(language);
+  // A metric selected without bounds, or only because a summary reads it, reports no value.
+  for (int i = 0; i < audit_Metrics.count; ++i)
+    LeaveUnbounded(static_cast<AuditMetricS*>(audit_Metrics.items[i]));
 }
 
 }  // namespace qa_c

@@ -104,6 +104,32 @@ TEST(SharedCallbacks, MinMaxBoundsFollowTheValueType) {
   }
 }
 
+// A metric selected without bounds, or only because a summary reads it, must not report its
+// values as outside bounds nobody gave; a restore brings back that state.
+TEST(SharedCallbacks, UnboundedMetricsReportNoValueUntilGivenBounds) {
+  InitLibrary();
+  Params p;
+  struct Case {
+    Query_TypeP type;
+    Query_Word extreme;
+  } cases[] = {
+      {query_IntegerType, static_cast<Query_Word>(std::numeric_limits<int>::min())},
+      {query_IntegerType, static_cast<Query_Word>(std::numeric_limits<int>::max())},
+      {query_NumberType, Query_WordFromFloat(-1e30f)},
+      {query_NumberType, Query_WordFromFloat(1e30f)},
+  };
+  for (const Case& c : cases) {
+    Metric m(c.type);
+    qa_c::LeaveUnbounded(&m.record);
+    g_value = c.extreme;
+    EXPECT_EQ(AuditCMetric_CheckBounds(&m.record, nullptr), 1) << c.extreme;
+    ASSERT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, p.MinMax(0, 0), 1), 0);
+    EXPECT_EQ(AuditCMetric_CheckBounds(&m.record, nullptr), 0) << c.extreme;
+    ASSERT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, nullptr, 2), 0);
+    EXPECT_EQ(AuditCMetric_CheckBounds(&m.record, nullptr), 1) << c.extreme;
+  }
+}
+
 TEST(SharedCallbacks, RestoreBringsBackTheFirstBoundsAndFormat) {
   InitLibrary();
   Params p;
