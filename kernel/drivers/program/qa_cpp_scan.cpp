@@ -111,12 +111,24 @@ void RestoreSelection(const SelectionFlags& flags) {
   });
 }
 
-// Reads a selection file into the engine; false, with the reason shown, when the file cannot
-// be read or a line of it was refused (the engine has shown which).
+// A failure of the run: shown whatever the verbosity and kept in the history.
+void Fail(const char* key, std::vector<const char*> arguments) {
+  AuditHistory_AddFailure(key, static_cast<int>(arguments.size()), arguments.data());
+}
+
+// Ends a failed run: its history goes to audit.log as that of a run that did analyse, so that
+// the reason is found where the results are looked for.
+int Failed(const Settings& s) {
+  Audit_WriteHistory(s.dataDir->c_str());
+  return 1;
+}
+
+// Reads a selection file into the engine; false, with the reason kept, when the file cannot be
+// read or a line of it was refused (the engine has shown which).
 bool LoadSelection(const Settings& s, const std::string& file) {
   int result = Audit_LoadMetrics(file.c_str(), 1);
-  if (result == 1) Show("audit_c:Arg_Bad_Selection", {s.program.c_str(), file.c_str()});
-  if (result == 2) Show("audit_c:Refused_Selection", {s.program.c_str(), file.c_str()});
+  if (result == 1) Fail("audit_c:Arg_Bad_Selection", {s.program.c_str(), file.c_str()});
+  if (result == 2) Fail("audit_c:Refused_Selection", {s.program.c_str(), file.c_str()});
   return result == 0;
 }
 
@@ -228,20 +240,20 @@ int Run(int argc, char** argv) {
   // should, so it is looked for before anything is analysed.
   std::string sums = AuditC_InstallDataFile("CompSums.vql");
   if (!Readable(sums)) {
-    Show("audit_c:Install_Missing", {s.program.c_str(), sums.c_str()});
-    return 1;
+    Fail("audit_c:Install_Missing", {s.program.c_str(), sums.c_str()});
+    return Failed(s);
   }
   auto install = [&](const char* name) { return LoadSelection(s, AuditC_InstallDataFile(name)); };
   if (s.allMetrics || auditC_contents.ctrlFlag)
-    if (!install("ParserMetrics.cfg") || !install("Metrics.mst")) return 1;
+    if (!install("ParserMetrics.cfg") || !install("Metrics.mst")) return Failed(s);
   if (s.allRules || s.selectionFile) {
     // The installation's rule file gives every rule its default value; with a selection file,
     // what it selected is then forgotten, so that the user's file alone decides what runs.
     SelectionFlags before = SaveSelection();
-    if (!install("ParserRules.cfg")) return 1;
+    if (!install("ParserRules.cfg")) return Failed(s);
     if (s.selectionFile) {
       RestoreSelection(before);
-      if (!LoadSelection(s, *s.selectionFile)) return 1;
+      if (!LoadSelection(s, *s.selectionFile)) return Failed(s);
     }
   }
   AuditC_SetCommand(argc, argv, Opt(s.selectionFile), Opt(s.parserConfiguration));
@@ -286,10 +298,9 @@ int Run(int argc, char** argv) {
                     Opt(s.listFile), Opt(s.configuration), auditC_verbose);
   // A failed analysis must not look like a completed one to the build scripts.
   if (result != 0) {
-    Show("audit_c:Analyze_Failed", {s.program.c_str()});
-    return 1;
+    Fail("audit_c:Analyze_Failed", {s.program.c_str()});
+    return Failed(s);
   }
-  int failures = Audit_FailureCount();
 
   std::string dataDir = *s.dataDir;
   C_ApplicationTypeTablesDump((dataDir + "/types.tab").c_str());
@@ -311,8 +322,9 @@ int Run(int argc, char** argv) {
   const char* names[] = {"nonleafabs"};
   const char* values[] = {nonleafabs};
   if (VQL_Eval(input, 1, names, values) != 0) {
-    Show("audit_c:Summary_Failed", {s.program.c_str(), sums.c_str()});
-    ++failures;
+    // audit.log is written by now: written again, it keeps this reason too.
+    Fail("audit_c:Summary_Failed", {s.program.c_str(), sums.c_str()});
+    Audit_WriteHistory(dataDir.c_str());
   }
   TextFileInput_Close(input);
   std::vector<std::string> remove = {"locm.dat"};
@@ -327,7 +339,7 @@ int Run(int argc, char** argv) {
     if (Readable(path)) std::remove(path.c_str());
   }
   audit_Environment->endApplication();
-  if (failures > 0) {
+  if (int failures = Audit_FailureCount(); failures > 0) {
     std::string count = std::to_string(failures);
     Show("audit_c:Analyze_Failures", {s.program.c_str(), count.c_str(), dataDir.c_str()});
     return 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# qa_cpp_scan over bad set-ups: each must say why on the console, end with a non-zero status and
-# leave no table cut short (tables are whole, or not there).
+# qa_cpp_scan over bad set-ups: each must say why on the console and in audit.log (when the data
+# directory can hold it), end with a non-zero status and leave no table cut short (tables are
+# whole, or not there).
 set -u
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 install=${MRV_INSTALL_DIR:?}
@@ -57,11 +58,12 @@ while IFS='|' read -r setup args text; do
       [ "$rows" = 7 ] || fail "no-cache: functions.dat has $rows rows, expected 7"
       grep -q 'cannot save the parse cache' "$work/out/audit.log" || fail "no-cache: not in audit.log"
       ;;
-    missing-module|bad-list)
-      [ -f "$work/out/audit.log" ] || fail "$setup: no audit.log"
+    data-is-file)
       [ ! -f "$work/out/morvane.tab" ] || fail "$setup: modules analysed"
       ;;
     *)
+      # The reason is kept where the results are looked for, though nothing was analysed.
+      grep -qF -- "$text" "$work/out/audit.log" || fail "$setup: '$text' not in audit.log"
       [ ! -f "$work/out/morvane.tab" ] || fail "$setup: modules analysed"
       ;;
   esac

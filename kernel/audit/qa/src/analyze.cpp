@@ -752,3 +752,13 @@ int Audit_Analyze(const char* applicationDir, const char* dataDir, void*, const 
   WriteHistory(dataDir);
   return 0;
 }
+
+int Audit_WriteHistory(const char* dataDir) {
+  if (dataDir == nullptr) return 1;
+  std::error_code error;
+  std::filesystem::create_directories(dataDir, error);
+  if (!std::filesystem::is_directory(dataDir, error)) return 1;
+  int failures = plat::audit::Engine().failures;
+  plat::audit::WriteHistory(dataDir);
+  return plat::audit::Engine().failures == failures ? 0 : 1;
+}

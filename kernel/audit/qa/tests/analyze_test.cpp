@@ -479,6 +479,13 @@ TEST_F(AnalyzeTest, FailuresAreCountedAndAFailedStartIsLogged) {
             std::string::npos);
   EXPECT_NE(ReadFile(out + "/audit.log").find("list.tab"), std::string::npos);
   EXPECT_FALSE(fs::exists(out + "/morvane.tab"));
+
+  // A driver that stops outside the analysis keeps its reason too, in a folder it makes.
+  std::string later = data_.path + "/later/out";
+  AuditHistory_AddFailure("no:such_key", 1, arguments);
+  EXPECT_EQ(Audit_WriteHistory(later.c_str()), 0);
+  EXPECT_NE(ReadFile(later + "/audit.log").find("no:such_key x.dmp"), std::string::npos);
+  EXPECT_EQ(Audit_WriteHistory((later + "/audit.log").c_str()), 1);  // a file, not a folder
 }
 
 }  // namespace

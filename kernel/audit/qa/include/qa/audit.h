@@ -295,6 +295,9 @@ int Audit_Analyze(const char* applicationDir, const char* dataDir, void* unused,
 // The failures of the last analysis: modules that could not be made current, result tables that
 // could not be written, and what the library reported with AuditHistory_AddFailure.
 int Audit_FailureCount();
+// Writes the history into the data directory's audit.log, making the directory: for a driver
+// whose run stops before or after the analysis wrote it. 0 when written.
+int Audit_WriteHistory(const char* dataDir);
 
 // The application's files from a list file (a view table, see the README) for one language
 // kind ("C", "CXX", "JAVA", "ADA"); each module's state (1 parse, 2 reload; 0 when the file
