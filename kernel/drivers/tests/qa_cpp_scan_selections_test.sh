@@ -27,13 +27,18 @@ scan_with() {  # selection text, then more arguments
   "$scan" -a "$app" -d "$out" -m "$work/sel.cfg" "$@" >"$work/stdout" 2>"$work/stderr"
 }
 
-# --- one function metric: each module parsed once, only the tables that metric needs
-scan_with 'METRIC functions ct_cyclo MINMAX 1 100\n' || fail "one metric: status $?"
-parsed=$(grep -c '^Parsing:' "$work/stdout")
-[ "$parsed" = 4 ] || fail "one metric: $parsed parses, expected 4 (one per module)"
-tables=$(cd "$out" && ls | tr '\n' ' ')
-[ "$tables" = "audit.log functions.dat morvane.tab types.tab " ] || fail "one metric: tables $tables"
-[ -s "$work/stderr" ] && { fail "one metric: messages"; cat "$work/stderr"; }
+# --- one function metric: each module parsed once, only the tables that metric needs; a class
+# metric cleared before it takes back the browser context it wanted
+for selection in 'METRIC functions ct_cyclo MINMAX 1 100\n' \
+  'METRIC classes cl_locm\nCLEAR METRICS\nMETRIC functions ct_cyclo MINMAX 1 100\n'; do
+  scan_with "$selection" || fail "one metric: status $?"
+  parsed=$(grep -c '^Parsing:' "$work/stdout")
+  [ "$parsed" = 4 ] || fail "one metric ($selection): $parsed parses, expected 4 (one per module)"
+  tables=$(cd "$out" && ls | tr '\n' ' ')
+  [ "$tables" = "audit.log functions.dat morvane.tab types.tab " ] ||
+    fail "one metric ($selection): tables $tables"
+  [ -s "$work/stderr" ] && { fail "one metric ($selection): messages"; cat "$work/stderr"; }
+done
 
 # --- three rules: those three only
 scan_with 'STANDARD sgdecl\nSTANDARD slstat\nSTANDARD ctrlblock STRING off\n' || fail "three rules: status $?"

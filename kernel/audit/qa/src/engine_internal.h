@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct EngineState {
   AuditExtension_ContextF userContext = nullptr;
   std::vector<std::string> history;
   std::unordered_set<const void*> parameterized;  // records that had their first reading
+  // Contexts that a standard's or metric's parameter callback selected, by record, and those a
+  // CONTEXT line selected: a CLEAR takes back the first ones with the records that wanted them.
+  std::unordered_map<const void*, std::vector<AuditContextS*>> contextsWanted;
+  std::unordered_set<const AuditContextS*> contextsNamed;
   int verbosity = 0;
   // The analysis that is running, for the file queries; empty between analyses.
   std::string applicationDir, dataDir, currentFile;

@@ -96,6 +96,29 @@ TEST_F(SelectionTest, ClearNarrowsAnEarlierSelection) {
   EXPECT_EQ(AuditHistory_Count(), 1);
 }
 
+int SelectContext() {
+  AuditContext_FromName("ctx", nullptr)->selected = 1;
+  return 0;
+}
+
+// A context that a rule's or a metric's value selected goes with them at a CLEAR, unless a
+// CONTEXT line named it or a record still selected wants it.
+TEST_F(SelectionTest, ClearTakesBackTheContextsOfWhatItClears) {
+  lib_.rule.parameter = [](AuditStandardS*, TListS*, int) { return SelectContext(); };
+  lib_.lines.parameter = [](AuditMetricS*, const char*, TListS*, int) { return SelectContext(); };
+  ASSERT_EQ(Load("STANDARD nofoo\nMETRIC module lines\n"), 0);
+  ASSERT_TRUE(lib_.context.selected);
+  ASSERT_EQ(Load("CLEAR STANDARDS\n"), 0);
+  EXPECT_TRUE(lib_.context.selected);  // lines still wants it
+  ASSERT_EQ(Load("CLEAR METRICS\n"), 0);
+  EXPECT_FALSE(lib_.context.selected);
+
+  ASSERT_EQ(Load("CONTEXT ctx\nSTANDARD nofoo\nCLEAR STANDARDS\n"), 0);
+  EXPECT_TRUE(lib_.context.selected);  // named
+  ASSERT_EQ(Load("CLEAR CONTEXTS\nSTANDARD nofoo\nCLEAR\n"), 0);
+  EXPECT_FALSE(lib_.context.selected);
+}
+
 TEST_F(SelectionTest, MissingFileIsAnError) {
   EXPECT_EQ(Audit_LoadMetrics((dir_.path + "/none.cfg").c_str(), 1), 1);
   EXPECT_EQ(AuditHistory_Count(), 1);
