@@ -278,10 +278,9 @@ int Option(Settings& s, int i, int argc, char** argv, int* status) {
                     option == "-f" || option == "-l" || option == "-t" || option == "-G" ||
                     option == "-typetable";
   if (!takesValue) {
-    // Reported and passed over together with the argument after it.
-    Show("audit_c:Arg_Unknown", {s.program.c_str(), option.c_str()});
+    int last = DriverUnknownOption(s.program, i, argc, argv);
     Usage(s);
-    return i + 1;
+    return last;
   }
   const char* v = value();
   if (v == nullptr) return missing();

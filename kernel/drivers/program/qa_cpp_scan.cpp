@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ bool Readable(const std::string& path) {
   return true;
 }
 
+void SelectClassMetric(const char* name) {
+  if (AuditMetricS* m = AuditMetric_FromName(auditC_classLevel, name, nullptr)) m->selected = 1;
+}
+
 void SelectContext(const char* name, bool* remember) {
   AuditContextS* context = AuditContext_FromName(name, nullptr);
   if (context == nullptr) return;
@@ -67,6 +72,64 @@ int AnyMetricSelected() {
 AuditStandardS* SelectedStandard(const char* name) {
   AuditStandardS* standard = AuditStandard_FromName(name, nullptr);
   return standard != nullptr && standard->selected ? standard : nullptr;
+}
+
+// The selection flags of every declared metric, standard and context, in declaration order.
+struct SelectionFlags {
+  std::vector<int> metrics, standards, contexts;
+};
+
+template <typename Record>
+void EachRecord(TListS& list, const std::function<void(Record*)>& f) {
+  for (int i = 0; i < list.count; ++i) f(static_cast<Record*>(list.items[i]));
+}
+
+SelectionFlags SaveSelection() {
+  SelectionFlags flags;
+  EachRecord<AuditMetricS>(audit_Metrics,
+                           [&](AuditMetricS* r) { flags.metrics.push_back(r->selected); });
+  EachRecord<AuditStandardS>(audit_Standards,
+                             [&](AuditStandardS* r) { flags.standards.push_back(r->selected); });
+  EachRecord<AuditContextS>(audit_Contexts,
+                            [&](AuditContextS* r) { flags.contexts.push_back(r->selected); });
+  return flags;
+}
+
+// Records declared after the flags were saved (user checks) keep their own.
+void RestoreSelection(const SelectionFlags& flags) {
+  std::size_t i = 0;
+  EachRecord<AuditMetricS>(audit_Metrics, [&](AuditMetricS* r) {
+    if (i < flags.metrics.size()) r->selected = flags.metrics[i++];
+  });
+  i = 0;
+  EachRecord<AuditStandardS>(audit_Standards, [&](AuditStandardS* r) {
+    if (i < flags.standards.size()) r->selected = flags.standards[i++];
+  });
+  i = 0;
+  EachRecord<AuditContextS>(audit_Contexts, [&](AuditContextS* r) {
+    if (i < flags.contexts.size()) r->selected = flags.contexts[i++];
+  });
+}
+
+// A failure of the run: shown whatever the verbosity and kept in the history.
+void Fail(const char* key, std::vector<const char*> arguments) {
+  AuditHistory_AddFailure(key, static_cast<int>(arguments.size()), arguments.data());
+}
+
+// Ends a failed run: its history goes to audit.log as that of a run that did analyse, so that
+// the reason is found where the results are looked for.
+int Failed(const Settings& s) {
+  Audit_WriteHistory(s.dataDir->c_str());
+  return 1;
+}
+
+// Reads a selection file into the engine; false, with the reason kept, when the file cannot be
+// read or a line of it was refused (the engine has shown which).
+bool LoadSelection(const Settings& s, const std::string& file) {
+  int result = Audit_LoadMetrics(file.c_str(), 1);
+  if (result == 1) Fail("audit_c:Arg_Bad_Selection", {s.program.c_str(), file.c_str()});
+  if (result == 2) Fail("audit_c:Refused_Selection", {s.program.c_str(), file.c_str()});
+  return result == 0;
 }
 
 // Returns the exit status.
@@ -156,8 +219,7 @@ int Run(int argc, char** argv) {
     } else if (option == "--") {
       break;
     } else {
-      // Reported and passed over; the argument after it is read as usual.
-      Show("audit_c:Arg_Unknown", {s.program.c_str(), option.c_str()});
+      i = DriverUnknownOption(s.program, i, argc, argv);
       Usage(s);
     }
   }
@@ -166,26 +228,41 @@ int Run(int argc, char** argv) {
     Usage(s);
     return 1;
   }
-  for (TListS* list : {&audit_Metrics, &audit_Standards, &audit_Contexts})
-    for (int i = 0; i < list->count; ++i) {
-      if (list == &audit_Metrics) static_cast<AuditMetricS*>(list->items[i])->selected = 0;
-      if (list == &audit_Standards) static_cast<AuditStandardS*>(list->items[i])->selected = 0;
-      if (list == &audit_Contexts) static_cast<AuditContextS*>(list->items[i])->selected = 0;
-    }
+  EachRecord<AuditMetricS>(audit_Metrics, [](AuditMetricS* r) { r->selected = 0; });
+  EachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) { r->selected = 0; });
+  EachRecord<AuditContextS>(audit_Contexts, [](AuditContextS* r) { r->selected = 0; });
   if (!s.selectionFile && !s.allMetrics && !s.allRules) {
     Show("audit_c:Arg_MetricsFile", {s.program.c_str()});
     Usage(s);
     return 1;
   }
-  if (s.allMetrics || auditC_contents.ctrlFlag) {
-    Audit_LoadMetrics(AuditC_InstallDataFile("ParserMetrics.cfg"), 1);
-    Audit_LoadMetrics(AuditC_InstallDataFile("Metrics.mst"), 1);
+  // The summary script is part of the installation: without it the run could not end as it
+  // should, so it is looked for before anything is analysed.
+  std::string sums = AuditC_InstallDataFile("CompSums.vql");
+  if (!Readable(sums)) {
+    Fail("audit_c:Install_Missing", {s.program.c_str(), sums.c_str()});
+    return Failed(s);
   }
+  auto install = [&](const char* name) { return LoadSelection(s, AuditC_InstallDataFile(name)); };
+  if (s.allMetrics || auditC_contents.ctrlFlag)
+    if (!install("ParserMetrics.cfg") || !install("Metrics.mst")) return Failed(s);
   if (s.allRules || s.selectionFile) {
-    Audit_LoadMetrics(AuditC_InstallDataFile("ParserRules.cfg"), 1);
-    if (s.selectionFile) Audit_LoadMetrics(s.selectionFile->c_str(), 1);
+    // The installation's rule file gives every rule its default value; with a selection file,
+    // what it selected is then forgotten, so that the user's file alone decides what runs.
+    SelectionFlags before = SaveSelection();
+    if (!install("ParserRules.cfg")) return Failed(s);
+    if (s.selectionFile) {
+      RestoreSelection(before);
+      if (!LoadSelection(s, *s.selectionFile)) return Failed(s);
+    }
   }
   AuditC_SetCommand(argc, argv, Opt(s.selectionFile), Opt(s.parserConfiguration));
+
+  // A rule that only reports what its value names says so, rather than finding nothing.
+  EachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) {
+    if (r->selected && AuditC_StandardConfigured(r) == 0)
+      Show("audit_c:No_Configuration", {r->name});
+  });
 
   int anyMetric = AnyMetricSelected();
   bool addedInheritance = false, addedBrowser = false;
@@ -201,8 +278,7 @@ int Run(int argc, char** argv) {
       SelectContext("inheritance_graph", &addedInheritance);
       for (const char* metric :
            {"module", "class", "start", "stop", "line", "cl_func_pure", "cl_locm", "in_derived"})
-        if (AuditMetricS* m = AuditMetric_FromName(auditC_classLevel, metric, nullptr))
-          m->selected = 1;
+        SelectClassMetric(metric);
     } else if (name == "delarray") {
       SelectContext("newarray", nullptr);
     } else if (name == "pmfrtn") {
@@ -212,11 +288,19 @@ int Run(int argc, char** argv) {
     }
   }
 
+  // The summary step places each class's lack of cohesion by its module and offsets.
+  if (AuditMetricS* locm = AuditMetric_FromName(auditC_classLevel, "cl_locm", nullptr);
+      locm != nullptr && locm->selected)
+    for (const char* metric : {"module", "start", "stop"}) SelectClassMetric(metric);
+
   int result =
       Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr, s.filter.c_str(),
                     Opt(s.listFile), Opt(s.configuration), auditC_verbose);
   // A failed analysis must not look like a completed one to the build scripts.
-  if (result != 0) return 1;
+  if (result != 0) {
+    Fail("audit_c:Analyze_Failed", {s.program.c_str()});
+    return Failed(s);
+  }
 
   std::string dataDir = *s.dataDir;
   C_ApplicationTypeTablesDump((dataDir + "/types.tab").c_str());
@@ -234,15 +318,15 @@ int Run(int argc, char** argv) {
       ++found;
   }
   const char* nonleafabs = found == 2 && SelectedStandard("nonleafabs") != nullptr ? "1" : "0";
-  std::string sums = AuditC_InstallDataFile("CompSums.vql");
-  // The summary file is optional: an installation without one has no summary tables.
-  if (Readable(sums)) {
-    CIO_InputP input = TextFileInput_Open(sums.c_str());
-    const char* names[] = {"nonleafabs"};
-    const char* values[] = {nonleafabs};
-    VQL_Eval(input, 1, names, values);
-    TextFileInput_Close(input);
+  CIO_InputP input = TextFileInput_Open(sums.c_str());
+  const char* names[] = {"nonleafabs"};
+  const char* values[] = {nonleafabs};
+  if (VQL_Eval(input, 1, names, values) != 0) {
+    // audit.log is written by now: written again, it keeps this reason too.
+    Fail("audit_c:Summary_Failed", {s.program.c_str(), sums.c_str()});
+    Audit_WriteHistory(dataDir.c_str());
   }
+  TextFileInput_Close(input);
   std::vector<std::string> remove = {"locm.dat"};
   if (!anyMetric)
     for (const char* name : {"application.dat", "module.dat", "classes.dat", "functions.dat"})
@@ -255,6 +339,11 @@ int Run(int argc, char** argv) {
     if (Readable(path)) std::remove(path.c_str());
   }
   audit_Environment->endApplication();
+  if (int failures = Audit_FailureCount(); failures > 0) {
+    std::string count = std::to_string(failures);
+    Show("audit_c:Analyze_Failures", {s.program.c_str(), count.c_str(), dataDir.c_str()});
+    return 1;
+  }
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <vmcore/path.h>
+#include <vql/view_table.h>
 
 #include "graph_tree.h"
 
@@ -535,10 +536,13 @@ void GraphCallPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tree,
 
 void GraphWriteCallView(std::FILE* out, const char* date, const char* applicationDir,
                         const char* configuration) {
-  std::fprintf(out, "VQL VIEW\nDATE string \"%s\"\n", date);
-  std::fprintf(out, "TITLE string \"Functions Call Graph %s\"\n", applicationDir);
-  std::fprintf(out, "APPLICATION string \"%s\"\n", applicationDir);
-  if (configuration != nullptr) std::fprintf(out, "CONFIG string \"%s\"\n", configuration);
+  using plat::audit::QuoteText;
+  std::fprintf(out, "VQL VIEW\nDATE string %s\n", QuoteText(date).c_str());
+  std::fprintf(out, "TITLE string %s\n",
+               QuoteText(std::string("Functions Call Graph ") + applicationDir).c_str());
+  std::fprintf(out, "APPLICATION string %s\n", QuoteText(applicationDir).c_str());
+  if (configuration != nullptr)
+    std::fprintf(out, "CONFIG string %s\n", QuoteText(configuration).c_str());
   std::fputs(
       "COLUMNS 8\nnode1\tname\ttype\tmodule\tstart\tstop\tcall_line\tnode2\n"
       "integer\tstring\tinteger\tstring\tinteger\tinteger\tinteger\tinteger\nDATA\n",
@@ -551,8 +555,9 @@ void GraphWriteCallRows(GraphTables& tables, std::FILE* out, const char* applica
     tables.calls.Walk([&](const CallRecord& r) {
       if (r.type == 6 && r.node2 == 0) return;  // the node alone, without a candidate
       std::string module = r.module.empty() ? "" : Path_Relname(r.module.text(), applicationDir);
-      std::fprintf(out, "%ld\t\"%s\"\t%d\t\"%s\"\t%d\t%d\t%d\t%ld\n", static_cast<long>(r.node1),
-                   r.name.text(), r.type, module.c_str(), r.start, r.stop, r.call_line,
+      std::fprintf(out, "%ld\t%s\t%d\t%s\t%d\t%d\t%d\t%ld\n", static_cast<long>(r.node1),
+                   plat::audit::QuoteText(r.name.text()).c_str(), r.type,
+                   plat::audit::QuoteText(module).c_str(), r.start, r.stop, r.call_line,
                    static_cast<long>(r.node2));
     });
   tables.calls.Clear();

@@ -2,7 +2,15 @@
 // are read by the results side as they stand, trailing tab included.
 #include "drivers/graph_tables.h"
 
+#include <string>
+
+#include <vql/view_table.h>
+
 namespace {
+
+// A text cell as every view table holds it, so that a quote, a tab or a line break in a name
+// cannot shift the cells after it.
+std::string Quoted(const GraphString& text) { return plat::audit::QuoteText(text.text()); }
 
 const char* FunctionType(int type) {
   switch (type) {
@@ -50,11 +58,11 @@ void WriteFunctionsView(const GraphTables& tables, std::FILE* out) {
       "string\tinteger\tinteger\nDATA\n",
       out);
   tables.functions.Walk([&](const FunctionRecord& r) {
-    std::fprintf(out,
-                 "%d\t\"%s\"\t%d\t%d\t%d\t%d\t\"%s\"\t\"%s\"\t\"%s\"\t\"%s\"\t%s\t%s\t%d\t%d\t\n",
-                 r.node, r.module.text(), r.start, r.start_char, r.stop, r.stop_char,
-                 r.class_.text(), r.name.text(), r.signature.text(), r.return_.text(),
-                 FunctionType(r.type), Storage(r.storage), r.param_number, r.is_definition);
+    std::fprintf(out, "%d\t%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%d\t\n", r.node,
+                 Quoted(r.module).c_str(), r.start, r.start_char, r.stop, r.stop_char,
+                 Quoted(r.class_).c_str(), Quoted(r.name).c_str(), Quoted(r.signature).c_str(),
+                 Quoted(r.return_).c_str(), FunctionType(r.type), Storage(r.storage),
+                 r.param_number, r.is_definition);
   });
 }
 
@@ -67,12 +75,11 @@ void WriteVariablesView(const GraphTables& tables, std::FILE* out) {
       "string\tstring\tinteger\tinteger\nDATA\n",
       out);
   tables.variables.Walk([&](const VariableRecord& r) {
-    std::fprintf(out,
-                 "\"%s\"\t%d\t%d\t%d\t%d\t\"%s\"\t\"%s\"\t\"%s\"\t\"%s\"\t\"%s\"\t\"%s\"\t\"%s\"\t%"
-                 "s%d\t%d\t\n",
-                 r.module.text(), r.start, r.start_char, r.stop, r.stop_char, r.namespace_.text(),
-                 r.class_.text(), r.function.text(), r.signature.text(), r.name.text(),
-                 r.type.text(), r.type_compl.text(), Use(r), r.complex, r.template_);
+    std::fprintf(out, "%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s%d\t%d\t\n",
+                 Quoted(r.module).c_str(), r.start, r.start_char, r.stop, r.stop_char,
+                 Quoted(r.namespace_).c_str(), Quoted(r.class_).c_str(), Quoted(r.function).c_str(),
+                 Quoted(r.signature).c_str(), Quoted(r.name).c_str(), Quoted(r.type).c_str(),
+                 Quoted(r.type_compl).c_str(), Use(r), r.complex, r.template_);
   });
 }
 
@@ -83,8 +90,8 @@ void WriteInheritanceView(const GraphTables& tables, std::FILE* out) {
       "string\tinteger\tinteger\tinteger\tinteger\tstring\tstring\tstring\nDATA\n",
       out);
   tables.inheritance.Walk([&](const InheritanceRecord& r) {
-    std::fprintf(out, "\"%s\"\t%d\t%d\t%d\t%d\t\"%s\"\t\"%s\"\t\"%s\"\t\n", r.module.text(),
-                 r.start, r.start_char, r.stop, r.stop_char, r.class_.text(), r.parent_class.text(),
-                 r.attribute.text());
+    std::fprintf(out, "%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t\n", Quoted(r.module).c_str(), r.start,
+                 r.start_char, r.stop, r.stop_char, Quoted(r.class_).c_str(),
+                 Quoted(r.parent_class).c_str(), Quoted(r.attribute).c_str());
   });
 }

@@ -35,7 +35,7 @@ ls "$out" | grep -q '\.cgr$' && fail "a control-graph file without -ctrl"
 rm -rf "$out"
 mkdir -p "$out/util.h.cgr"
 "$scan" -a "$app" -d "$out" -ctrl -rc >/dev/null 2>&1 || fail "blocked file: status $?"
-grep -q "audit_c:OpenFileError.*util.h.cgr" "$out/audit.log" || fail "blocked file not reported"
+grep -q "cannot open the file .*util.h.cgr" "$out/audit.log" || fail "blocked file not reported"
 [ -f "$out/shape.cpp.cgr" ] || fail "blocked file stopped the run"
 ls "$out" | grep -q '\.tmp$' && fail "a temporary file was left"
 

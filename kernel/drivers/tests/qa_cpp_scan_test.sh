@@ -39,16 +39,16 @@ done <<EOF_CASES
 0|-a $app -d OUT -rc -v2
 0|-a $app -d OUT -rc -typetable 2
 1|-a $app -d OUT -rc -typetable x
-0|-zz -a $app -d OUT -rc
+0|-zz word -a $app -d OUT -rc
 0|-a $app -d OUT -rc -- -zz
 1|-a $work/missing -d OUT -rc
 0|-a $app -d OUT -m $sel
 EOF_CASES
 
-# --- an unknown option is reported and the option after it is still read
+# --- an unknown option is reported and passed over with the word after it; the rest is read
 rm -rf "$out"
-"$scan" -zz -a "$app" -d "$out" -rc >/dev/null 2>"$work/stderr"
-grep -q -- "-zz" "$work/stderr" || fail "unknown option not reported"
+"$scan" -zz word -a "$app" -d "$out" -rc >/dev/null 2>"$work/stderr"
+grep -q -- "-zz, word after it skipped" "$work/stderr" || fail "unknown option not reported"
 [ -f "$out/morvane.tab" ] || fail "options after an unknown one were not read"
 
 # --- a run over the application writes its tables, one row per function
@@ -78,8 +78,8 @@ rows module.dat | grep -qxF "$(printf '"lib/util.h"\t12\t4\t"Header"')" || fail 
 rows module.dat | grep -qxF "$(printf '"src/shape.cpp"\t53\t18\t"Body"')" || fail "module.dat: body kind"
 [ "$(rows classes.dat | cut -f2 | tr '\n' ' ')" = '"Shape" "Square" ' ] ||
   fail "classes.dat: class names"
-# The shipped rule set selects nonleafabs, which brings its class metrics: Shape is abstract
-# (one pure function) and has one descendant.
+# The rule nonleafabs brings its class metrics: Shape is abstract (one pure function) and has
+# one descendant.
 rows classes.dat | grep -qP '^"src/shape.cpp"\t"Shape"\t.*\t1\t0\t1$' ||
   fail "classes.dat: nonleafabs metrics of Shape"
 

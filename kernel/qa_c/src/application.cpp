@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/file.h>
@@ -147,10 +148,24 @@ void DesignFactors(Totals& t) {
   t.cof = tc == 1 ? 0.0f : static_cast<float>(coupled / static_cast<double>(tc * (tc - 1)));
 }
 
+// The class words the totals read are stored module by module by the class, data and
+// inheritance families as they compute: they compute here too, selected or not, so that the
+// totals do not depend on what else was selected. Each family computes once a module.
+void FillClassWords() {
+  const std::pair<int, const char*> feeders[] = {{auditC_classLevel, "cl_func_priv"},
+                                                 {auditC_functionLevel, "dc_callpe"},
+                                                 {auditC_classLevel, "cl_func_inh"}};
+  for (const auto& [level, name] : feeders)
+    if (AuditMetricS* metric = AuditMetric_FromName(level, name, nullptr);
+        metric != nullptr && metric->compute != nullptr)
+      metric->compute(metric);
+}
+
 void Compute(AuditMetricS* record) {
   ApplFamily& f = Of(record);
   if (!f.computed) return;
   f.computed = false;
+  if (auditC_Language == 1) FillClassWords();
   if (auditC_Language == 1 && auditC_contents.lastModule) DesignFactors(f.totals);
   auditC_contents.functionTotal += auditC_contents.functionItems.count;
 }

@@ -91,10 +91,14 @@ TListS* ApplicationFiles() {
   if (c.filesFetched) return &c.orderedFiles;
   c.filesFetched = 1;
   if (c.applicationDir == nullptr) return &c.orderedFiles;
-  if (c.listFile != nullptr && *c.listFile != '\0')
-    Audit_TableFiles(&c.applicationFiles, c.applicationDir, c.listFile,
-                     auditC_Language == 1 ? "CXX" : "C", c.moduleStates, c.cacheNames, c.readPaths);
-  else
+  if (c.listFile != nullptr && *c.listFile != '\0') {
+    // A list file that cannot be read names no module: analysing the whole folder instead, or
+    // nothing, would pass for a run of what it lists.
+    if (Audit_TableFiles(&c.applicationFiles, c.applicationDir, c.listFile,
+                         auditC_Language == 1 ? "CXX" : "C", c.moduleStates, c.cacheNames,
+                         c.readPaths) != 0)
+      _Exception_Raise(&EX_AUDITC_FILE, c.listFile);
+  } else
     Audit_FilterFiles(&c.applicationFiles, c.applicationDir, c.filter != nullptr ? c.filter : "");
   if (c.applicationFiles.count == 0) return &c.orderedFiles;
   c.dependencyGraph = C_Get_DependencyGraph(&c.applicationFiles, LoadingCallback);
@@ -329,6 +333,9 @@ void DeclareAll(int language) {
   AuditCAppl_Declare();
   // The rules, with the funcsig and type metrics at their places among them.
   DeclareRules(language);
+  // A metric selected without bounds, or only because a summary reads it, reports no value.
+  for (int i = 0; i < audit_Metrics.count; ++i)
+    LeaveUnbounded(static_cast<AuditMetricS*>(audit_Metrics.items[i]));
 }
 
 }  // namespace qa_c

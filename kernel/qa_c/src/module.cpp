@@ -30,6 +30,20 @@
 #include "parse_inputs.h"
 #include "qa_c_internal.h"
 
+namespace {
+
+const char* FileText(const Exception_ObjectS*, const void* path) {
+  static std::string text;
+  text = std::string("cannot read ") + (path != nullptr ? static_cast<const char*>(path) : "-");
+  return text.c_str();
+}
+
+const Exception_HandlerTableS kFileTable[] = {{EX_HANDLER_STRING, FileText}, {nullptr, nullptr}};
+
+}  // namespace
+
+EXCEPTION_DEFINE(EX_AUDITC_FILE, ExceptionFunc_EX_CIO, kFileTable)
+
 namespace qa_c {
 
 namespace {
@@ -191,14 +205,16 @@ VTP_TreeP LoadCache(const std::string& treeFile) {
   Audit_TclResetValues();
   if (interp == nullptr || Tcl_EvalFile(interp, treeFile.c_str()) != TCL_OK) {
     Audit_TclResetValues();
-    RaiseFile(&EX_CIO_FILE, treeFile);
+    RaiseFile(&EX_AUDITC_FILE, treeFile);
   }
   auto* tree = static_cast<VTP_TreeP>(Audit_TclGetTree());
-  if (tree == nullptr) RaiseFile(&EX_CIO_FILE, treeFile);
+  if (tree == nullptr) RaiseFile(&EX_AUDITC_FILE, treeFile);
   return tree;
 }
 
-void SaveCache(const char* module) {
+// False when the cache could not be written whole: what was written goes, so that no later run
+// reloads a cut tree, and the module keeps being parsed.
+bool SaveCache(const char* module) {
   std::string base = CacheBase(module);
   std::string cacheDir = std::string(auditC_contents.dataDir) + "/cache";
   ::mkdir(cacheDir.c_str(), 0777);
@@ -206,19 +222,27 @@ void SaveCache(const char* module) {
   MemBuf_Init(&buffer, base.size() + 8);
   buffer.data[0] = '\0';
   MemBuf_Strcat(&buffer, base.c_str());
-  AuditC_DependanciesFile(&buffer, module);
+  bool listed = Exception_Protect([&] { AuditC_DependanciesFile(&buffer, module); }, [] {});
   std::string treeFile = buffer.data;
+  if (!listed) treeFile = base + ".dmp";
   MemBuf_Free(&buffer);
-  FILE* out = std::fopen(treeFile.c_str(), "w");
-  if (out == nullptr) {
-    std::fprintf(stderr, "Cache file save problem: %s\n", treeFile.c_str());
-    std::fflush(stderr);
-    History("audit_c:OpenFileError", {treeFile.c_str()});
-    return;
+  FILE* out = listed ? std::fopen(treeFile.c_str(), "w") : nullptr;
+  bool written = out != nullptr;
+  if (out != nullptr) {
+    VTP_ResetHead();
+    VTP_SaveTree(out, auditC_contents.tree);
+    written = std::ferror(out) == 0;
+    written = std::fclose(out) == 0 && written;
   }
-  VTP_ResetHead();
-  VTP_SaveTree(out, auditC_contents.tree);
-  std::fclose(out);
+  if (written) return true;
+  std::remove(treeFile.c_str());
+  std::remove(base.c_str());
+  std::fprintf(stderr, "Cache file save problem: %s\n", treeFile.c_str());
+  std::fflush(stderr);
+  History("audit_c:OpenFileError", {treeFile.c_str()});
+  const char* arguments[] = {treeFile.c_str()};
+  AuditHistory_AddFailure("audit_c:CacheSaveError", 1, arguments);
+  return false;
 }
 
 }  // namespace
@@ -335,10 +359,10 @@ void AuditC_EndModule() {
   AuditC_ContentsS& c = auditC_contents;
   std::string module = c.moduleName != nullptr ? c.moduleName : "";
   if (c.moduleName != nullptr) {
-    if (c.moduleStates != nullptr && ModuleStateOf(c.moduleName) == 1 && c.tree != nullptr) {
-      SaveCache(c.moduleName);
+    // A cache that could not be saved cannot be reloaded: the module stays to be parsed.
+    if (c.moduleStates != nullptr && ModuleStateOf(c.moduleName) == 1 && c.tree != nullptr &&
+        SaveCache(c.moduleName))
       Hash_Put(c.moduleName, reinterpret_cast<void*>(intptr_t{2}), c.moduleStates);
-    }
     Keep(&c.moduleName, nullptr);
   }
   c.fileTime = static_cast<std::time_t>(-1);
@@ -485,7 +509,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         TListS* given = context;
         context = nullptr;
         tree = parser(input, given);
-        if (tree == nullptr) RaiseFile(&EX_CIO_FILE, fullPath);
+        if (tree == nullptr) RaiseFile(&EX_AUDITC_FILE, fullPath);
         CIO_PositionS start{}, end{};
         VTP_TreeGetCoord(tree, &start, &end);
         end = input->pos;
@@ -548,8 +572,11 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     c.fileTime = time;
   } catch (const Exception_Unwind& unwind) {
     frame.Catch(unwind);
-    if (_Exception_Raised(&EX_CIO))
+    // Only these two carry a path; the kernel's other input exceptions carry their input.
+    if (_Exception_Raised(&EX_CIO_FILE_OPEN) || _Exception_Raised(&EX_AUDITC_FILE))
       History("audit_c:OpenFileError", {static_cast<const char*>(_exception_Value)});
+    else if (_Exception_Raised(&EX_CIO))
+      History("audit_c:OpenFileError", {file});
     Exception_Reraise();
   }
 }

@@ -8,6 +8,12 @@
 #include <treekit/vtp.h>
 #include <vmcore/list.h>
 
+// A file of the run that cannot be read or used (a list file, a saved tree, a source the parser
+// gives no tree for); its value is the file's path. One of the kernel's input exceptions.
+EXCEPTION_DECLARE(EX_AUDITC_FILE);
+
+struct AuditMetricS;
+
 namespace qa_c {
 
 // Adds a catalogue key with its arguments to the engine's history of messages.
@@ -26,6 +32,9 @@ const char* AtomChars(VTP_TreeP node);  // the same text, borrowed from the atom
 std::string ExprText(VTP_TreeP node);
 // Declares the language's contexts, metric families and rules, in their order.
 void DeclareAll(int language);
+// Gives a metric the widest bounds of its value type, as default and current bounds: until a
+// selection gives it bounds, none of its values lies outside them.
+void LeaveUnbounded(AuditMetricS* record);
 // The contexts declared so far are the library's own: they neither change a module's tree nor
 // keep its nodes, so a tree parsed for them may serve the module pass.
 void NoteOwnContexts();

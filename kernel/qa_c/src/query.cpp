@@ -10,6 +10,22 @@
 #include "qa_c/qa_c.h"
 #include "qa_c_internal.h"
 
+namespace {
+
+const char* UserCheckText(const Exception_ObjectS*, const void* name) {
+  static std::string text;
+  text = std::string("user check ") + (name != nullptr ? static_cast<const char*>(name) : "") +
+         " failed";
+  return text.c_str();
+}
+
+const Exception_HandlerTableS kUserCheckTable[] = {{EX_HANDLER_STRING, UserCheckText},
+                                                   {nullptr, nullptr}};
+
+EXCEPTION_DEFINE(EX_AUDITC_USER_CHECK, ExceptionFunc_EX_ANY, kUserCheckTable);
+
+}  // namespace
+
 namespace qa_c {
 
 namespace {
@@ -75,8 +91,11 @@ VQL_ValueU CurrentModuleQuery(VQL_ExprP*) {
 
 const char* StandardString(AuditStandardS* r) { return Vuvodi_StandardString(r); }
 int StandardParameter(AuditStandardS* r, TListS* v, int p) { return Vuvodi_StandardReset(r, v, p); }
+// A user check that failed is raised to the engine, which records the rule as failed (not as
+// checked with nothing found), as it does for the library's own rules.
 void StandardCheck(AuditStandardS* r) {
-  Vuvodi_StandardCompute(r, auditC_contents.tree, &r->violations);
+  if (Vuvodi_StandardCompute(r, auditC_contents.tree, &r->violations) != 0)
+    _Exception_Raise(&EX_AUDITC_USER_CHECK, r->name);
 }
 void StandardFree(AuditStandardS* r) { Vuvodi_StandardFree(r); }
 AuditStandardS* StandardNew() { return &(new UserStandardS{})->record; }

@@ -294,6 +294,10 @@ int VisitMapped(VTP_TreeP node, int depth, void* client) {
 
 }  // namespace
 
+RuleRecord* LibraryRule(AuditStandardS* record) {
+  return record != nullptr && record->check == Check ? AsRule(record) : nullptr;
+}
+
 void FreeRule(AuditStandardS* record) {
   AuditCStandard_Free(record);
   if (AsRule(record)->group != nullptr) AsRule(record)->group->walked = false;
@@ -813,3 +817,8 @@ bool InTexts(const TListS& texts, const char* text) {
 }
 
 }  // namespace qa_c
+
+int AuditC_StandardConfigured(AuditStandardS* record) {
+  qa_c::RuleRecord* rule = qa_c::LibraryRule(record);
+  return rule == nullptr || rule->configured == nullptr || rule->configured(rule) ? 1 : 0;
+}

@@ -53,6 +53,8 @@ struct RuleRecord : AuditStandardS {
   C_DescentF mapVisit = nullptr;   // a rule of a shared walk of the C library's maps
   C_ReportF mapReport = nullptr;   // the same for a map that only reports (class declarations)
   RuleStartF startWalk = nullptr;  // before each walk of a module, alone or shared
+  // A rule that reports only what its value names: false while the value names nothing.
+  bool (*configured)(RuleRecord* rule) = nullptr;
   // Releases what the violations own (slcom's copies) before a walk clears them.
   void (*release)(RuleRecord* rule) = nullptr;
   RuleGroup* group = nullptr;  // rules that share one walk
@@ -131,6 +133,8 @@ RuleRecord* DeclareConcurrentRule(const char* name, RuleWalkF walk,
 std::size_t& ConcurrentFloor();
 // What every rule's free does (a rule with more to release calls it from its own).
 void FreeRule(AuditStandardS* record);
+// The rule behind a standard record declared through this family; null for any other record.
+RuleRecord* LibraryRule(AuditStandardS* record);
 // A member of a group: its walk is the group's.
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter);

@@ -184,5 +184,6 @@ void AuditCStandard_Declare_funcres() {
   // Without reserved names there is nothing to find.
   RuleRecord* rule = DeclareConcurrentVisitRule("funcres", FuncresVisit, RuleParamStrictList);
   rule->startWalk = [](RuleRecord* r) { return r->texts.count > 0; };
+  rule->configured = rule->startWalk;
   rule->triggers = AtOperators<&C_1_op_func_dcltr, &C_1_op_ptr_dcltr, &C_1_op_call>;
 }

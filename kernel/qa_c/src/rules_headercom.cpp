@@ -318,9 +318,11 @@ void AuditCStandard_Declare_headercom() {
       DeclareMappedRule("headercom", C_MapDeclarations, HeadercomVisit, HeadercomParam);
   rule->state = std::make_unique<DeclarationComments>();
   rule->startWalk = HeadercomStart;
+  rule->configured = HeadercomStart;
 }
 
 void AuditCStandard_Declare_Headercom() {
-  DeclareRule("Headercom", ModuleHeadercom, ModuleHeadercomParam)->state =
-      std::make_unique<ModuleComments>();
+  RuleRecord* rule = DeclareRule("Headercom", ModuleHeadercom, ModuleHeadercomParam);
+  rule->state = std::make_unique<ModuleComments>();
+  rule->configured = [](RuleRecord* r) { return !ModuleCommentsOf(r).current.empty(); };
 }

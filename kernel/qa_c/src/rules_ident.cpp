@@ -657,8 +657,10 @@ bool IdentresStart(RuleRecord* rule) { return rule->texts.count > 0; }
 using namespace qa_c;
 
 void AuditCStandard_Declare_identres() {
-  DeclareMappedRule("identres", C_MapDeclarations, IdentresVisit, RuleParamStrictList)->startWalk =
-      IdentresStart;
+  RuleRecord* rule =
+      DeclareMappedRule("identres", C_MapDeclarations, IdentresVisit, RuleParamStrictList);
+  rule->startWalk = IdentresStart;
+  rule->configured = IdentresStart;
 }
 
 void AuditCStandard_Declare_identfmt() {
@@ -666,6 +668,11 @@ void AuditCStandard_Declare_identfmt() {
   group.walk = WalkNames;
   group.format = DeclareGroupRule("identfmt", &group, IdentfmtParam);
   group.format->state = std::make_unique<Formats>();
+  group.format->configured = [](RuleRecord* r) {
+    for (const pattern::Regex& compiled : FormatsOf(r).current)
+      if (compiled.compiled != nullptr) return true;
+    return false;
+  };
 }
 
 void AuditCStandard_Declare_identl() {
@@ -673,4 +680,10 @@ void AuditCStandard_Declare_identl() {
   group.walk = WalkNames;
   group.length = DeclareGroupRule("identl", &group, IdentlParam);
   group.length->state = std::make_unique<Bounds>();
+  group.length->configured = [](RuleRecord* r) {
+    const Bounds& b = BoundsOf(r);
+    for (int k = 1; k < kSlots; ++k)
+      if (b.min[k] != kUnsetBound || b.max[k] != kUnsetBound) return true;
+    return false;
+  };
 }

@@ -249,5 +249,6 @@ void AuditCStandard_Declare_incltype() {
   RuleRecord* rule = DeclareVisitRule("incltype", IncltypeVisit, IncltypeParam);
   rule->state = std::make_unique<Entries>();
   rule->startWalk = IncltypeStart;
+  rule->configured = [](RuleRecord* r) { return !EntriesOf(r).current.empty(); };
   rule->triggers = AtOperators<&C_1_op_pp_include>;
 }

@@ -274,6 +274,7 @@ void AuditCStandard_Declare_macrocharset() {
   rule->startWalk = [](RuleRecord* r) {
     return !SetsOf(r).function.empty() || !SetsOf(r).constant.empty();
   };
+  rule->configured = rule->startWalk;
 }
 
 void AuditCStandard_Declare_macroparenth() {

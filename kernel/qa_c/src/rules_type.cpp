@@ -297,8 +297,10 @@ bool VoidptrVisit(RuleRecord* rule, VTP_TreeP node) {
 using namespace qa_c;
 
 void AuditCStandard_Declare_typeres() {
-  DeclareMappedRule(new TyperesRecord{}, "typeres", C_MapDeclarations, TyperesVisit, TyperesParam)
-      ->startWalk = TyperesStart;
+  RuleRecord* rule = DeclareMappedRule(new TyperesRecord{}, "typeres", C_MapDeclarations,
+                                       TyperesVisit, TyperesParam);
+  rule->startWalk = TyperesStart;
+  rule->configured = TyperesStart;
 }
 void AuditCStandard_Declare_typeinher() {
   DeclareMappedRule("typeinher", MapClassDeclarations, TypeinherClass, RuleParamNone);

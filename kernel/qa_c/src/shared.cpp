@@ -1,6 +1,7 @@
 // The callbacks most rule, metric and context families share, and the parameter helpers.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <syn_c/c_formalism.h>
@@ -130,6 +131,19 @@ void StoreBounds(AuditMetricS* record, AuditBoundU min, AuditBoundU max, int pha
 }
 
 }  // namespace
+
+void LeaveUnbounded(AuditMetricS* record) {
+  AuditBoundU min{}, max{};
+  if (record->valueType == query_NumberType) {
+    min.f = -std::numeric_limits<float>::infinity();
+    max.f = std::numeric_limits<float>::infinity();
+  } else {
+    min.i = std::numeric_limits<int>::min();
+    max.i = std::numeric_limits<int>::max();
+  }
+  StoreBounds(record, min, max, 0);
+}
+
 }  // namespace qa_c
 
 int AuditCMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value, int phase) {

@@ -558,7 +558,7 @@ TEST(ControlGraphFile, UnwritableDataDirectoryIsReported) {
   auditC_contents.dataDir = saved;
   ASSERT_GE(AuditHistory_Count(), 1);
   std::string message = AuditHistory_Message(AuditHistory_Count() - 1);
-  EXPECT_NE(message.find("audit_c:OpenFileError"), std::string::npos) << message;
+  EXPECT_NE(message.find("cannot open the file"), std::string::npos) << message;
   EXPECT_NE(message.find(missing + "/m.cpp.cgr"), std::string::npos) << message;
   // The metrics are there all the same.
   EXPECT_EQ(Metric("ct_node")->value(Metric("ct_node"), auditC_contents.functionItems.items[0]), 2);

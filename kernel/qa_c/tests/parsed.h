@@ -70,14 +70,14 @@ struct Params {
   }
 };
 
-// Loads one selection text through the engine, as a driver does.
+// Loads one selection text through the engine, as a driver does; refused lines are the tests'.
 inline void Load(const std::string& text) {
   char path[] = "/tmp/qa_c_selectionXXXXXX";
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   close(fd);
-  EXPECT_EQ(Audit_LoadMetrics(path, 1), 0);
+  EXPECT_NE(Audit_LoadMetrics(path, 1), 1);
   std::remove(path);
 }
 

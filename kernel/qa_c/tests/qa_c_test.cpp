@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_types.h>
 #include <vmcore/exception.h>
+#include <vmcore/msg.h>
 
 #include "parse_inputs.h"
 #include "parsed.h"
@@ -98,6 +101,32 @@ TEST(SharedCallbacks, MinMaxBoundsFollowTheValueType) {
     g_value = c.value;
     AuditMetricS* record = c.type == query_IntegerType ? &integer.record : &real.record;
     EXPECT_EQ(AuditCMetric_CheckBounds(record, nullptr), c.within) << c.value;
+  }
+}
+
+// A metric selected without bounds, or only because a summary reads it, must not report its
+// values as outside bounds nobody gave; a restore brings back that state.
+TEST(SharedCallbacks, UnboundedMetricsReportNoValueUntilGivenBounds) {
+  InitLibrary();
+  Params p;
+  struct Case {
+    Query_TypeP type;
+    Query_Word extreme;
+  } cases[] = {
+      {query_IntegerType, static_cast<Query_Word>(std::numeric_limits<int>::min())},
+      {query_IntegerType, static_cast<Query_Word>(std::numeric_limits<int>::max())},
+      {query_NumberType, Query_WordFromFloat(-1e30f)},
+      {query_NumberType, Query_WordFromFloat(1e30f)},
+  };
+  for (const Case& c : cases) {
+    Metric m(c.type);
+    qa_c::LeaveUnbounded(&m.record);
+    g_value = c.extreme;
+    EXPECT_EQ(AuditCMetric_CheckBounds(&m.record, nullptr), 1) << c.extreme;
+    ASSERT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, p.MinMax(0, 0), 1), 0);
+    EXPECT_EQ(AuditCMetric_CheckBounds(&m.record, nullptr), 0) << c.extreme;
+    ASSERT_EQ(AuditCMetric_ResetMinmax(&m.record, nullptr, nullptr, 2), 0);
+    EXPECT_EQ(AuditCMetric_CheckBounds(&m.record, nullptr), 1) << c.extreme;
   }
 }
 
@@ -190,11 +219,41 @@ std::vector<std::string> FunctionNames() {
   return names;
 }
 
+// The history's messages of a catalogue key, each as the key and its arguments ("key a b"):
+// the history holds the catalogue's text, matched here with its placeholders as wildcards.
 std::vector<std::string> Messages(const std::string& key) {
+  std::string text;
+  Exception_Protect([&] { text = Msg_GetContents(nullptr, key.c_str()); }, [] {});
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  std::string pattern;
+  std::vector<int> order;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, 3, "@<F") == 0 && i + 6 <= text.size() &&
+        text.compare(i + 4, 2, "@>") == 0) {
+      order.push_back(text[i + 3] - '0');
+      pattern += "(.*)";
+      i += 6;
+      continue;
+    }
+    if (std::strchr(".^$|()[]{}*+?\\", text[i]) != nullptr) pattern += '\\';
+    pattern += text[i++];
+  }
   std::vector<std::string> found;
-  for (int i = 0; i < AuditHistory_Count(); ++i)
-    if (std::string(AuditHistory_Message(i)).rfind(key, 0) == 0)
-      found.emplace_back(AuditHistory_Message(i));
+  for (int i = 0; i < AuditHistory_Count(); ++i) {
+    std::string message = AuditHistory_Message(i);
+    std::smatch match;
+    if (text.empty()) {
+      if (message.rfind(key, 0) == 0) found.push_back(message);
+    } else if (std::regex_match(message, match, std::regex(pattern))) {
+      std::vector<std::string> arguments(order.size());
+      for (std::size_t k = 0; k < order.size(); ++k)
+        if (order[k] >= 0 && static_cast<std::size_t>(order[k]) < order.size())
+          arguments[static_cast<std::size_t>(order[k])] = match[k + 1].str();
+      std::string normal = key;
+      for (const std::string& a : arguments) normal += " " + a;
+      found.push_back(normal);
+    }
+  }
   return found;
 }
 

@@ -310,6 +310,8 @@ class ViolationRows {
   std::jthread worker_;  // joined before what it reads goes
 };
 
+void CountFailure();
+
 class Run {
  public:
   Run(const char* applicationDir, const char* dataDir, const char* configuration)
@@ -547,6 +549,7 @@ void Run::Analyze() {
       Engine().currentFile = file;
       bool current = Guarded([&] { return "parse " + file; },
                              [&] { env()->parseFile(file.c_str(), kContextMode); });
+      if (!current) CountFailure();
       if (current)
         for (AuditContextS* c : contexts)
           if (c->compute != nullptr)
@@ -569,6 +572,7 @@ void Run::Analyze() {
     Engine().currentFile = file;
     bool current = Guarded([&] { return "parse " + file; },
                            [&] { env()->parseFile(file.c_str(), kModuleMode); });
+    if (!current) CountFailure();
     if (current) {
       for (AuditMetricS* m : metrics_)
         if (m->compute != nullptr)
@@ -615,7 +619,7 @@ void Run::BeginViolationRows() {
 void Run::Write() {
   auto write = [&](const std::string& file, const ViewTable& table) {
     std::string path = (std::filesystem::path(dataDir_) / file).string();
-    if (!WriteViewTable(path, table)) AddHistory("Cannot write " + path);
+    if (!WriteViewTable(path, table)) AddFailure("Cannot write " + path);
   };
   // The analysed modules, numbered from 1 in the order of analysis.
   ViewTable modules = NewTable();
@@ -670,15 +674,34 @@ void Run::Write() {
       out.EndRow();
     }
     if (!out.Finish())
-      AddHistory("Cannot write " + (std::filesystem::path(dataDir_) / kStandardChecks).string());
+      AddFailure("Cannot write " + (std::filesystem::path(dataDir_) / kStandardChecks).string());
   }
 }
 
+// The last history message made the run a failed one: it is shown, when verbosity has not
+// shown it already, and counted.
+void CountFailure() {
+  ++Engine().failures;
+  if (Engine().verbosity < 1 && !Engine().history.empty())
+    std::fprintf(stderr, "%s\n", Engine().history.back().c_str());
+}
+
 void WriteHistory(const std::string& dataDir) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(dataDir, error)) return;
   std::string path = (std::filesystem::path(dataDir) / kHistory).string();
   std::ofstream out(path, std::ios::trunc);
   for (const std::string& line : Engine().history) out << line << "\n";
-  if (!out) std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+  out.flush();
+  if (!out) AddFailure("Cannot write " + path);
+}
+
+// An analysis that cannot start: its reason is shown and kept in audit.log when the data
+// directory is there to hold it.
+int Refuse(const std::string& reason, const char* dataDir) {
+  AddFailure(reason);
+  if (dataDir != nullptr) WriteHistory(dataDir);
+  return 1;
 }
 
 }  // namespace
@@ -695,29 +718,25 @@ int Audit_Analyze(const char* applicationDir, const char* dataDir, void*, const 
                   const char* listFile, const char* configuration, int verbosity) {
   using namespace plat::audit;
   Engine().verbosity = verbosity;
+  Engine().failures = 0;
   audit_EnvironmentS* env = audit_Environment;
-  if (env == nullptr || env->setApplication == nullptr || env->parseFile == nullptr) {
-    AddHistory("Audit_Analyze: no language library is set up");
-    return 1;
-  }
-  if (applicationDir == nullptr || dataDir == nullptr) {
-    AddHistory("Audit_Analyze: application and data directories are needed");
-    return 1;
-  }
+  if (env == nullptr || env->setApplication == nullptr || env->parseFile == nullptr)
+    return Refuse("Audit_Analyze: no language library is set up", nullptr);
+  if (applicationDir == nullptr || dataDir == nullptr)
+    return Refuse("Audit_Analyze: application and data directories are needed", nullptr);
   std::error_code error;
-  if (!std::filesystem::is_directory(applicationDir, error)) {
-    AddHistory(std::string("Audit_Analyze: no directory ") + applicationDir);
-    return 1;
-  }
+  if (!std::filesystem::is_directory(applicationDir, error))
+    return Refuse(std::string("Audit_Analyze: no directory ") + applicationDir, nullptr);
   std::filesystem::create_directories(dataDir, error);
-  if (!std::filesystem::is_directory(dataDir, error)) {
-    AddHistory(std::string("Audit_Analyze: cannot make ") + dataDir);
-    return 1;
-  }
+  if (!std::filesystem::is_directory(dataDir, error))
+    return Refuse(std::string("Audit_Analyze: cannot make the data directory ") + dataDir, nullptr);
   if (!Guarded("setApplication", [&] {
         env->setApplication(applicationDir, dataDir, filter, listFile, configuration);
-      }))
+      })) {
+    CountFailure();
+    WriteHistory(dataDir);
     return 1;
+  }
   EngineState& engine = Engine();
   engine.applicationDir = applicationDir;
   engine.dataDir = dataDir;
@@ -732,4 +751,14 @@ int Audit_Analyze(const char* applicationDir, const char* dataDir, void*, const 
   engine.files.clear();
   WriteHistory(dataDir);
   return 0;
+}
+
+int Audit_WriteHistory(const char* dataDir) {
+  if (dataDir == nullptr) return 1;
+  std::error_code error;
+  std::filesystem::create_directories(dataDir, error);
+  if (!std::filesystem::is_directory(dataDir, error)) return 1;
+  int failures = plat::audit::Engine().failures;
+  plat::audit::WriteHistory(dataDir);
+  return plat::audit::Engine().failures == failures ? 0 : 1;
 }

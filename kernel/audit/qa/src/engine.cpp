@@ -2,8 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
+#include <vmcore/exception.h>
 #include <vmcore/mem.h>
+#include <vmcore/msg.h>
 #include <vql/vql.h>
 
 #include "engine_internal.h"
@@ -37,10 +41,37 @@ std::string LevelName(int level) {
   return name != nullptr ? name : std::to_string(level);
 }
 
-void AddHistory(const std::string& text) {
+void AddHistory(const std::string& text, bool show) {
   Engine().history.push_back(text);
-  if (Engine().verbosity >= 1) std::fprintf(stderr, "%s\n", text.c_str());
+  if (show || Engine().verbosity >= 1) std::fprintf(stderr, "%s\n", text.c_str());
 }
+
+void AddFailure(const std::string& text) {
+  ++Engine().failures;
+  AddHistory(text, true);
+}
+
+namespace {
+
+// The catalogue's text with its arguments; the key and its arguments when the catalogue lacks
+// it, so that nothing is lost from the history.
+std::string CatalogueText(const char* key, int count, const char* const* arguments) {
+  std::vector<const char*> given;
+  for (int i = 0; i < count && arguments != nullptr; ++i)
+    given.push_back(arguments[i] != nullptr ? arguments[i] : "");
+  std::string line;
+  if (key == nullptr ||
+      !Exception_Protect(
+          [&] { line = Msg_Get(nullptr, key, given.data(), static_cast<int>(given.size())); },
+          [] {})) {
+    line = key != nullptr ? key : "";
+    for (const char* a : given) line += std::string(" ") + a;
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+}  // namespace
 
 }  // namespace plat::audit
 
@@ -156,12 +187,16 @@ void AuditHistory_AddMessage(const char* text) {
 
 void AuditHistory_AddMessage(const char* text, const char* key, int count,
                              const char* const* arguments) {
-  std::string line = key != nullptr ? key : "";
+  std::string line = key != nullptr ? plat::audit::CatalogueText(key, count, arguments) : "";
   if (text != nullptr && *text != '\0') line = line.empty() ? text : line + ": " + text;
-  for (int i = 0; i < count && arguments != nullptr; ++i)
-    line += std::string(" ") + (arguments[i] != nullptr ? arguments[i] : "");
   plat::audit::AddHistory(line);
 }
+
+void AuditHistory_AddFailure(const char* key, int count, const char* const* arguments) {
+  plat::audit::AddFailure(plat::audit::CatalogueText(key, count, arguments));
+}
+
+int Audit_FailureCount() { return Engine().failures; }
 
 int AuditHistory_Count() { return static_cast<int>(Engine().history.size()); }
 

@@ -24,7 +24,19 @@ bool Guarded(const What& what, F&& body) {
       text = what();
     else
       text = what;
-    AddHistory(text + ": exception " + (name != nullptr ? name : "?"));
+    // The handler's text says what failed (a file's name); it may raise in turn.
+    std::string detail;
+    Exception_Protect(
+        [&] {
+          if (unwind.object == nullptr) return;
+          Exception_TextHandlerF handler =
+              _Exception_GetHandler(unwind.object, EX_HANDLER_STRING());
+          if (const char* t = handler(unwind.object, unwind.value)) detail = t;
+        },
+        [] {});
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+    text += std::string(": exception ") + (name != nullptr ? name : "?");
+    AddHistory(detail.empty() ? text : text + ": " + detail);
     return false;
   }
 }

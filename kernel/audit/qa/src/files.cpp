@@ -55,7 +55,8 @@ int Audit_TableFiles(TListS* files, const char* applicationDir, const char* list
   ViewTable table;
   std::string error;
   if (files == nullptr || listFile == nullptr || !ReadViewTable(listFile, &table, &error)) {
-    AddHistory("List file: " + (error.empty() ? std::string("none") : error));
+    // The caller cannot analyse without its files: the reason is shown.
+    AddHistory("List file: " + (error.empty() ? std::string("none") : error), true);
     return 1;
   }
   // The language of the modules, as the module table names it.
@@ -66,7 +67,7 @@ int Audit_TableFiles(TListS* files, const char* applicationDir, const char* list
     if (kind != nullptr && SameWord(pair[0], kind)) Engine().language = pair[1];
   int module = ColumnIndex(table, "module");
   if (module < 0) {
-    AddHistory(std::string("List file ") + listFile + ": no module column");
+    AddHistory(std::string("List file ") + listFile + ": no module column", true);
     return 1;
   }
   int language = ColumnIndex(table, "language");

@@ -1,8 +1,11 @@
 // Selection files: which standards, metrics and contexts run, with their parameters.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "engine_internal.h"
@@ -119,9 +122,25 @@ bool ParseParameters(const std::vector<std::string>& words, std::size_t from, Pa
       value->Text(value->NewTyped("STRING"), words[i + 1]);
       i += 2;
     } else if (key == "LIST" && i + 1 < words.size() && words[i + 1] == "(") {
+      // Elements are texts, except MINMAX and its two numbers: typed bounds (a rule that reads
+      // bounds per kind of name).
       TListS* list = value->NewTyped("LIST");
-      for (i += 2; i < words.size() && words[i] != ")"; ++i)
-        value->Text(value->NewInner(list, "STRING"), words[i]);
+      for (i += 2; i < words.size() && words[i] != ")";) {
+        if (words[i] == "MINMAX") {
+          float low, high;
+          if (i + 2 >= words.size() || !ParseNumber(words[i + 1], &low) ||
+              !ParseNumber(words[i + 2], &high)) {
+            *error = "MINMAX in a LIST needs two numbers";
+            return false;
+          }
+          TListS* bounds = value->NewInner(list, "MINMAX");
+          TList_Append(bounds, Audit_FloatItem(low));
+          TList_Append(bounds, Audit_FloatItem(high));
+          i += 3;
+        } else {
+          value->Text(value->NewInner(list, "STRING"), words[i++]);
+        }
+      }
       if (i >= words.size()) {
         *error = "LIST without )";
         return false;
@@ -183,6 +202,58 @@ bool UserLine(const std::vector<std::string>& words, int select, std::string* er
   return false;
 }
 
+template <typename Record, typename F>
+void EachRecord(const TListS& list, F&& f) {
+  for (int i = 0; i < list.count; ++i) f(static_cast<Record*>(list.items[i]));
+}
+
+// Runs a standard's or metric's parameter callback and notes the contexts it selects as wanted
+// by that record, those already selected included: the callback sees every context unselected.
+template <typename F>
+void NoteWantedContexts(const void* record, F&& call) {
+  std::vector<int> before;
+  EachRecord<AuditContextS>(audit_Contexts, [&](AuditContextS* c) {
+    before.push_back(c->selected);
+    c->selected = 0;
+  });
+  call();
+  std::size_t i = 0;
+  EachRecord<AuditContextS>(audit_Contexts, [&](AuditContextS* c) {
+    if (c->selected) {
+      std::vector<AuditContextS*>& wanted = Engine().contextsWanted[record];
+      if (std::find(wanted.begin(), wanted.end(), c) == wanted.end()) wanted.push_back(c);
+    }
+    // A context declared by the call (a user context) keeps what the call gave it.
+    if (i < before.size() && before[i]) c->selected = 1;
+    ++i;
+  });
+}
+
+// After a CLEAR of standards or metrics: a context that a cleared record wanted goes too, unless
+// a CONTEXT line named it or a record still selected wants it. Otherwise one function metric
+// read after the installation's rules would still run their contexts over the application.
+void DropUnwantedContexts(const std::vector<const void*>& cleared) {
+  EngineState& engine = Engine();
+  std::unordered_set<const AuditContextS*> kept(engine.contextsNamed);
+  auto keep = [&](const void* record) {
+    auto found = engine.contextsWanted.find(record);
+    if (found != engine.contextsWanted.end())
+      kept.insert(found->second.begin(), found->second.end());
+  };
+  EachRecord<AuditStandardS>(audit_Standards, [&](AuditStandardS* r) {
+    if (r->selected) keep(r);
+  });
+  EachRecord<AuditMetricS>(audit_Metrics, [&](AuditMetricS* r) {
+    if (r->selected) keep(r);
+  });
+  for (const void* record : cleared) {
+    auto found = engine.contextsWanted.find(record);
+    if (found == engine.contextsWanted.end()) continue;
+    for (AuditContextS* context : found->second)
+      if (kept.count(context) == 0) context->selected = 0;
+  }
+}
+
 // CLEAR [STANDARDS|METRICS|CONTEXTS]: clears selection flags, so that a file read after the
 // installation's selections can narrow them.
 bool ClearLine(const std::vector<std::string>& words, std::string* error) {
@@ -192,15 +263,22 @@ bool ClearLine(const std::vector<std::string>& words, std::string* error) {
     *error = "CLEAR takes STANDARDS, METRICS or CONTEXTS";
     return false;
   }
+  std::vector<const void*> cleared;
   if (what.empty() || what == "STANDARDS")
-    for (int i = 0; i < audit_Standards.count; ++i)
-      static_cast<AuditStandardS*>(audit_Standards.items[i])->selected = 0;
+    EachRecord<AuditStandardS>(audit_Standards, [&](AuditStandardS* r) {
+      if (r->selected) cleared.push_back(r);
+      r->selected = 0;
+    });
   if (what.empty() || what == "METRICS")
-    for (int i = 0; i < audit_Metrics.count; ++i)
-      static_cast<AuditMetricS*>(audit_Metrics.items[i])->selected = 0;
-  if (what.empty() || what == "CONTEXTS")
-    for (int i = 0; i < audit_Contexts.count; ++i)
-      static_cast<AuditContextS*>(audit_Contexts.items[i])->selected = 0;
+    EachRecord<AuditMetricS>(audit_Metrics, [&](AuditMetricS* r) {
+      if (r->selected) cleared.push_back(r);
+      r->selected = 0;
+    });
+  if (what.empty() || what == "CONTEXTS") {
+    EachRecord<AuditContextS>(audit_Contexts, [](AuditContextS* r) { r->selected = 0; });
+    Engine().contextsNamed.clear();
+  }
+  DropUnwantedContexts(cleared);
   return true;
 }
 
@@ -215,9 +293,14 @@ int Give(Record* record, const char* what, const std::string& name, ParameterVal
   }
   int refused = 0;
   if (record->parameter != nullptr)
-    Guarded("parameter " + name,
-            [&] { refused = record->parameter(record, value->Top(), PhaseOf(record, restore)); });
-  if (refused == 0 && select) record->selected = 1;
+    NoteWantedContexts(record, [&] {
+      Guarded("parameter " + name,
+              [&] { refused = record->parameter(record, value->Top(), PhaseOf(record, restore)); });
+    });
+  if (refused == 0 && select) {
+    record->selected = 1;
+    if constexpr (std::is_same_v<Record, AuditContextS>) Engine().contextsNamed.insert(record);
+  }
   return refused;
 }
 
@@ -242,9 +325,11 @@ bool SelectionLine(const std::vector<std::string>& words, int select, std::strin
     ParameterValue value(words[2]);
     if (!ParseParameters(words, 3, &value, &format, &restore, error)) return false;
     if (record->parameter != nullptr)
-      Guarded("parameter " + words[2], [&] {
-        refused = record->parameter(record, format.empty() ? nullptr : format.c_str(), value.Top(),
-                                    PhaseOf(record, restore));
+      NoteWantedContexts(record, [&] {
+        Guarded("parameter " + words[2], [&] {
+          refused = record->parameter(record, format.empty() ? nullptr : format.c_str(),
+                                      value.Top(), PhaseOf(record, restore));
+        });
       });
     if (refused == 0 && select) record->selected = 1;
   } else if (kind == "STANDARD" || kind == "CONTEXT") {
@@ -275,9 +360,13 @@ int Audit_LoadMetrics(const char* file, int select) {
   using namespace plat::audit;
   std::ifstream in(file != nullptr ? file : "");
   if (!in) {
-    AddHistory(std::string("Cannot read selection file ") + (file != nullptr ? file : "(none)"));
+    AddHistory(std::string("Cannot read the selection file ") + (file != nullptr ? file : "(none)"),
+               true);
     return 1;
   }
+  // A refused line leaves its rule or metric unselected or with its old value: the user must
+  // see it, whatever the verbosity.
+  int refused = 0;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     std::vector<std::string> words;
@@ -285,7 +374,11 @@ int Audit_LoadMetrics(const char* file, int select) {
     bool ok = SplitLine(line, &words, &error);
     if (ok && (words.empty() || words[0][0] == '#')) continue;
     if (ok) ok = SelectionLine(words, select, &error);
-    if (!ok) AddHistory(std::string(file) + ":" + std::to_string(number) + ": " + error);
+    if (!ok) {
+      ++refused;
+      AddHistory(std::string(file) + ":" + std::to_string(number) + ": " + error + ": " + line,
+                 true);
+    }
   }
-  return 0;
+  return refused > 0 ? 2 : 0;
 }

@@ -450,4 +450,42 @@ TEST_F(AnalyzeTest, RefusesAMissingApplicationDirectory) {
   EXPECT_TRUE(lib_.trace.empty());
 }
 
+// A module that cannot be made current, and what the library reports as a failure, are counted;
+// a run that cannot start says why in audit.log.
+TEST_F(AnalyzeTest, FailuresAreCountedAndAFailedStartIsLogged) {
+  static void (*parse)(const char*, const char*) = nullptr;
+  parse = lib_.env.parseFile;
+  lib_.env.parseFile = [](const char* file, const char* mode) {
+    if (std::string(file) == "b.c") _Exception_Raise(&EX_CIO_FILE_OPEN, "b.c");
+    parse(file, mode);
+  };
+  std::string out = data_.path + "/out";
+  ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
+  EXPECT_EQ(Audit_FailureCount(), 2);  // b.c, in the contexts' pass and in the module pass
+  const char* arguments[] = {"x.dmp"};
+  AuditHistory_AddFailure("no:such_key", 1, arguments);  // a key the catalogue lacks
+  EXPECT_EQ(Audit_FailureCount(), 3);
+  EXPECT_STREQ(AuditHistory_Message(AuditHistory_Count() - 1), "no:such_key x.dmp");
+
+  lib_.env.parseFile = parse;
+  lib_.env.setApplication = [](const char*, const char*, const char*, const char*, const char*) {
+    _Exception_Raise(&EX_CIO_FILE_OPEN, "list.tab");
+  };
+  fs::remove_all(out);
+  EXPECT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 1);
+  EXPECT_EQ(Audit_FailureCount(), 1);
+  // The exception's own text names the file.
+  EXPECT_NE(ReadFile(out + "/audit.log").find("setApplication: exception EX_CIO_FILE_OPEN: "),
+            std::string::npos);
+  EXPECT_NE(ReadFile(out + "/audit.log").find("list.tab"), std::string::npos);
+  EXPECT_FALSE(fs::exists(out + "/morvane.tab"));
+
+  // A driver that stops outside the analysis keeps its reason too, in a folder it makes.
+  std::string later = data_.path + "/later/out";
+  AuditHistory_AddFailure("no:such_key", 1, arguments);
+  EXPECT_EQ(Audit_WriteHistory(later.c_str()), 0);
+  EXPECT_NE(ReadFile(later + "/audit.log").find("no:such_key x.dmp"), std::string::npos);
+  EXPECT_EQ(Audit_WriteHistory((later + "/audit.log").c_str()), 1);  // a file, not a folder
+}
+
 }  // namespace

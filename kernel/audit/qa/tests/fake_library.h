@@ -189,8 +189,14 @@ struct Library {
           text += buffer;
         } else if (kind == "STRING") {
           text += std::string(" ") + static_cast<const char*>(typed->items[j]);
+        } else if (auto* inner = static_cast<TListS*>(typed->items[j]);
+                   std::string(static_cast<const char*>(inner->items[0])) == "MINMAX") {
+          char buffer[64];
+          std::snprintf(buffer, sizeof buffer, " MINMAX %g %g",
+                        static_cast<double>(Audit_ItemFloat(inner->items[1])),
+                        static_cast<double>(Audit_ItemFloat(inner->items[2])));
+          text += buffer;
         } else {
-          auto* inner = static_cast<TListS*>(typed->items[j]);
           text += std::string(" ") + static_cast<const char*>(inner->items[1]);
         }
       }

@@ -33,6 +33,8 @@ TEST_F(SelectionTest, ParametersReachTheCallbacksInTheirShapeAndPhase) {
       {"STANDARD nofoo", "nofoo | - | nofoo | 0"},
       {"STANDARD nofoo STRING \"a \"\"b\"\"\" LIST ( *.h *.hpp )",
        "nofoo | - | nofoo STRING a \"b\" LIST *.h *.hpp | 1"},
+      {"STANDARD nofoo LIST ( function MINMAX 3 31 any )",
+       "nofoo | - | nofoo LIST function MINMAX 3 31 any | 1"},
       {"CONTEXT ctx", "ctx | - | ctx | 0"},
   };
   for (const Case& c : cases) {
@@ -68,7 +70,7 @@ TEST_F(SelectionTest, BadLinesAreReportedAndSkipped) {
                  "CONTEXT ctx LIST ( a\n"
                  "SELECT everything\n"
                  "STANDARD \"open\n"),
-            0);
+            2);
   std::vector<std::string> history = History();
   ASSERT_EQ(history.size(), 7u);
   EXPECT_NE(history[0].find(":3: unknown metric module nosuch"), std::string::npos);
@@ -90,8 +92,31 @@ TEST_F(SelectionTest, ClearNarrowsAnEarlierSelection) {
   EXPECT_FALSE(lib_.lines.selected);
   ASSERT_EQ(Load("CLEAR\n"), 0);
   EXPECT_FALSE(lib_.context.selected || lib_.rule.selected || lib_.total.selected);
-  ASSERT_EQ(Load("CLEAR RULES\n"), 0);
+  ASSERT_EQ(Load("CLEAR RULES\n"), 2);
   EXPECT_EQ(AuditHistory_Count(), 1);
+}
+
+int SelectContext() {
+  AuditContext_FromName("ctx", nullptr)->selected = 1;
+  return 0;
+}
+
+// A context that a rule's or a metric's value selected goes with them at a CLEAR, unless a
+// CONTEXT line named it or a record still selected wants it.
+TEST_F(SelectionTest, ClearTakesBackTheContextsOfWhatItClears) {
+  lib_.rule.parameter = [](AuditStandardS*, TListS*, int) { return SelectContext(); };
+  lib_.lines.parameter = [](AuditMetricS*, const char*, TListS*, int) { return SelectContext(); };
+  ASSERT_EQ(Load("STANDARD nofoo\nMETRIC module lines\n"), 0);
+  ASSERT_TRUE(lib_.context.selected);
+  ASSERT_EQ(Load("CLEAR STANDARDS\n"), 0);
+  EXPECT_TRUE(lib_.context.selected);  // lines still wants it
+  ASSERT_EQ(Load("CLEAR METRICS\n"), 0);
+  EXPECT_FALSE(lib_.context.selected);
+
+  ASSERT_EQ(Load("CONTEXT ctx\nSTANDARD nofoo\nCLEAR STANDARDS\n"), 0);
+  EXPECT_TRUE(lib_.context.selected);  // named
+  ASSERT_EQ(Load("CLEAR CONTEXTS\nSTANDARD nofoo\nCLEAR\n"), 0);
+  EXPECT_FALSE(lib_.context.selected);
 }
 
 TEST_F(SelectionTest, MissingFileIsAnError) {
@@ -108,6 +133,13 @@ TEST_F(SelectionTest, FindsDeclarationsByLevelAndName) {
   ASSERT_EQ(audit_Metrics.count, 2);
   EXPECT_EQ(audit_Metrics.items[0], &lib_.lines);  // declaration order
   EXPECT_EQ(audit_Metrics.items[1], &lib_.total);
+}
+
+// Bounds in a LIST need their two numbers; a malformed line reaches no callback.
+TEST_F(SelectionTest, BoundsInAListNeedTwoNumbers) {
+  ASSERT_EQ(Load("STANDARD nofoo LIST ( function MINMAX 3 )\n"), 2);
+  EXPECT_TRUE(lib_.parameters.empty());
+  EXPECT_NE(History().back().find("MINMAX in a LIST needs two numbers"), std::string::npos);
 }
 
 }  // namespace

@@ -229,21 +229,23 @@ int Vuvodi_StandardReset(AuditStandardS* record, TListS* value, int phase) {
   return Reset(Find(record->tclPart), value, phase);
 }
 
-void Vuvodi_StandardCompute(AuditStandardS* record, void* tree, TListS*) {
+int Vuvodi_StandardCompute(AuditStandardS* record, void* tree, TListS*) {
   UserCheck* check = Find(record->tclPart);
-  if (check == nullptr || record->computed != 0) return;
+  if (check == nullptr) return 1;
+  if (record->computed != 0) return 0;
   record->computed = 1;
   auto result = check->Call("check", {check->Tree(tree)});
-  if (!result) return;
+  if (!result) return 1;
   int count = 0;
   Tcl_Obj** items = nullptr;
   if (Tcl_ListObjGetElements(nullptr, result->get(), &count, &items) != TCL_OK) {
     check->Report("check: the result is not a list");
-    return;
+    return 1;
   }
   for (int i = 0; i < count; ++i)
     if (AuditUserViolationS* violation = Violation(*check, items[i]))
       TList_Append(&record->userViolations, violation);
+  return 0;
 }
 
 void Vuvodi_StandardFree(AuditStandardS* record) {

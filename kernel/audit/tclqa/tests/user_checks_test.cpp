@@ -98,8 +98,8 @@ TEST_F(UserChecks, AStandardReportsTheViolationsItsCheckReturns) {
       << LastMessage();
   EXPECT_STREQ(Vuvodi_StandardString(&s.record), "mine for C++");
 
-  Vuvodi_StandardCompute(&s.record, tree_.tree, &s.record.violations);
-  Vuvodi_StandardCompute(&s.record, tree_.tree, &s.record.violations);  // once per module
+  EXPECT_EQ(Vuvodi_StandardCompute(&s.record, tree_.tree, &s.record.violations), 0);
+  EXPECT_EQ(Vuvodi_StandardCompute(&s.record, tree_.tree, &s.record.violations), 0);  // once
   ASSERT_EQ(s.record.userViolations.count, 2);
   auto* first = static_cast<AuditUserViolationS*>(s.record.userViolations.items[0]);
   auto* second = static_cast<AuditUserViolationS*>(s.record.userViolations.items[1]);
@@ -117,8 +117,9 @@ TEST_F(UserChecks, AStandardReportsTheViolationsItsCheckReturns) {
   EXPECT_EQ(s.record.userViolations.count, 0);
   EXPECT_EQ(s.record.computed, 0);
 
-  // A failing check is reported and finds nothing; the next module is checked again.
-  Vuvodi_StandardCompute(&s.record, nullptr, &s.record.violations);
+  // A failing check is reported, said to have failed and finds nothing; the next module is
+  // checked again.
+  EXPECT_EQ(Vuvodi_StandardCompute(&s.record, nullptr, &s.record.violations), 1);
   EXPECT_EQ(s.record.userViolations.count, 0);
   EXPECT_NE(LastMessage().find("user check mine: check: no tree"), std::string::npos);
   Vuvodi_StandardFree(&s.record);

@@ -1,5 +1,9 @@
 // The language's own functions: texts, and view tables read and written whole.
 #include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "vql/view_table.h"
 #include "vql_internal.h"
@@ -94,14 +98,159 @@ VQL_ValueU CountBy(VQL_ExprP* arguments) {
   return ToValue(std::to_string(counts.rows.size()));
 }
 
+std::size_t ColumnOf(const ViewTable& view, const std::string& name) {
+  std::size_t index = 0;
+  while (index < view.columns.size() && view.columns[index].name != name) ++index;
+  return index;
+}
+
+// exists(name): "1" when the file is a view table that can be read.
+VQL_ValueU Exists(VQL_ExprP* arguments) {
+  Text name = Evaluate(*arguments[0]);
+  if (Failed(arguments)) return VQL_stringType->undefined();
+  ViewTable view;
+  std::string error;
+  return ToValue(std::string(name && plat::audit::ReadViewTable(*name, &view, &error) ? "1" : "0"));
+}
+
+// update(target, source, keys, column): each row of the target takes the column's value from
+// the first row of the source whose key columns (names separated by blanks) hold the same
+// texts. A target without the column is left as it is.
+VQL_ValueU Update(VQL_ExprP* arguments) {
+  Text target = Evaluate(*arguments[0]);
+  Text source = Evaluate(*arguments[1]);
+  Text keys = Evaluate(*arguments[2]);
+  Text column = Evaluate(*arguments[3]);
+  if (Failed(arguments)) return VQL_stringType->undefined();
+  if (!target || !source || !keys || !column) return Reported("update", "undefined argument");
+  ViewTable into, from;
+  std::string error;
+  if (!plat::audit::ReadViewTable(*target, &into, &error) ||
+      !plat::audit::ReadViewTable(*source, &from, &error))
+    return Reported("update", error);
+  std::vector<std::string> names;
+  std::istringstream words(*keys);
+  for (std::string word; words >> word;) names.push_back(word);
+  std::vector<std::size_t> intoKeys, fromKeys;
+  for (const std::string& name : names) {
+    intoKeys.push_back(ColumnOf(into, name));
+    fromKeys.push_back(ColumnOf(from, name));
+    if (intoKeys.back() == into.columns.size() || fromKeys.back() == from.columns.size())
+      return Reported("update", "no key column " + name);
+  }
+  std::size_t intoColumn = ColumnOf(into, *column), fromColumn = ColumnOf(from, *column);
+  if (fromColumn == from.columns.size())
+    return Reported("update", *source + " has no column " + *column);
+  if (intoColumn == into.columns.size()) return ToValue(std::string("0"));
+  auto keyOf = [](const std::vector<ViewCell>& row, const std::vector<std::size_t>& at) {
+    std::string key;
+    for (std::size_t i : at) key += (i < row.size() ? row[i].text : "") + '\t';
+    return key;
+  };
+  std::map<std::string, const ViewCell*> values;
+  for (const auto& row : from.rows)
+    if (fromColumn < row.size()) values.emplace(keyOf(row, fromKeys), &row[fromColumn]);
+  long updated = 0;
+  for (auto& row : into.rows) {
+    auto found = values.find(keyOf(row, intoKeys));
+    if (found == values.end() || intoColumn >= row.size()) continue;
+    row[intoColumn].text = found->second->text;
+    ++updated;
+  }
+  if (!plat::audit::WriteViewTable(*target, into))
+    return Reported("update", "cannot write " + *target);
+  return ToValue(std::to_string(updated));
+}
+
+// append(input, output, condition, mapping): the rows of the input for which the condition is
+// true, added to the output. Each column of the output takes, by the mapping (words
+// "column=input column" or "column='text'"), an input column or a fixed text; otherwise the
+// input column of its own name, else an empty text. An output that does not exist yet is made
+// with the input's header, its columns and the mapped ones it lacks, when a row is added.
+VQL_ValueU Append(VQL_ExprP* arguments) {
+  Text input = Evaluate(*arguments[0]);
+  Text output = Evaluate(*arguments[1]);
+  Text mapping = Evaluate(*arguments[3]);
+  if (Failed(arguments)) return VQL_stringType->undefined();
+  if (!input || !output || !mapping) return Reported("append", "undefined argument");
+  ViewTable from, into;
+  std::string error;
+  if (!plat::audit::ReadViewTable(*input, &from, &error)) return Reported("append", error);
+  struct Source {
+    std::size_t column;  // in the input; its size for a fixed text
+    std::string text;
+  };
+  std::map<std::string, Source> mapped;
+  std::vector<std::string> order;
+  std::istringstream words(*mapping);
+  for (std::string word; words >> word;) {
+    std::size_t equal = word.find('=');
+    if (equal == std::string::npos || equal == 0) return Reported("append", "bad mapping " + word);
+    std::string name = word.substr(0, equal), what = word.substr(equal + 1);
+    Source source{from.columns.size(), ""};
+    if (what.size() >= 2 && what.front() == '\'' && what.back() == '\'')
+      source.text = what.substr(1, what.size() - 2);
+    else if ((source.column = ColumnOf(from, what)) == from.columns.size())
+      return Reported("append", *input + " has no column " + what);
+    if (mapped.emplace(name, source).second) order.push_back(name);
+  }
+  std::string unused;
+  bool made = !plat::audit::ReadViewTable(*output, &into, &unused);
+  if (made) {
+    into = ViewTable{};
+    into.date = from.date;
+    into.application = from.application;
+    into.config = from.config;
+    into.columns = from.columns;
+    for (const std::string& name : order)
+      if (ColumnOf(into, name) == into.columns.size()) into.columns.push_back({name, "string"});
+  }
+  std::vector<Source> sources;
+  for (const auto& column : into.columns) {
+    auto found = mapped.find(column.name);
+    sources.push_back(found != mapped.end() ? found->second
+                                            : Source{ColumnOf(from, column.name), ""});
+  }
+  Run& run = *arguments[2]->run;
+  long added = 0;
+  for (const auto& cells : from.rows) {
+    Row row;
+    for (std::size_t i = 0; i < cells.size() && i < from.columns.size(); ++i)
+      row.emplace(from.columns[i].name, cells[i].text);
+    run.rows.push_back(&row);
+    bool keep = IsTrue(Evaluate(*arguments[2]));
+    run.rows.pop_back();
+    if (!run.failure.empty()) return VQL_stringType->undefined();
+    if (!keep) continue;
+    std::vector<ViewCell> out;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const Source& source = sources[i];
+      bool text = into.columns[i].type == "string";
+      if (source.column < cells.size())
+        out.push_back(ViewCell{cells[source.column].text, text});
+      else
+        out.push_back(ViewCell{source.text, text});
+    }
+    into.rows.push_back(std::move(out));
+    ++added;
+  }
+  if (made && added == 0) return ToValue(std::string("0"));  // no empty table is made
+  if (!plat::audit::WriteViewTable(*output, into))
+    return Reported("append", "cannot write " + *output);
+  return ToValue(std::to_string(added));
+}
+
 }  // namespace
 
 void DeclareOwnFunctions() {
-  const VQL_TypeP types[] = {VQL_stringType, VQL_stringType, VQL_stringType};
+  const VQL_TypeP types[] = {VQL_stringType, VQL_stringType, VQL_stringType, VQL_stringType};
   VQL_DeclareFunction(Print, "print", VQL_stringType, 1, types);
   VQL_DeclareFunction(Defined, "defined", VQL_stringType, 1, types);
   VQL_DeclareFunction(Filter, "filter", VQL_stringType, 3, types);
   VQL_DeclareFunction(CountBy, "countby", VQL_stringType, 3, types);
+  VQL_DeclareFunction(Exists, "exists", VQL_stringType, 1, types);
+  VQL_DeclareFunction(Update, "update", VQL_stringType, 4, types);
+  VQL_DeclareFunction(Append, "append", VQL_stringType, 4, types);
 }
 
 }  // namespace vql

@@ -224,4 +224,47 @@ TEST_F(VqlViews, UnreadableTablesAreReported) {
   EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 
+// The summary step's functions: a column joined by keys, rows appended under mapped columns.
+TEST_F(VqlViews, UpdateJoinsAColumnByItsKeys) {
+  std::ofstream(dir_ / "classes.dat")
+      << "VQL VIEW\nCOLUMNS 3\nmodule\tstart\tcl_locm\nstring\tinteger\tnumber\nDATA\n"
+         "\"a.c\"\t3\t0\n\"a.c\"\t9\t0\n\"b.c\"\t3\t0\n";
+  std::ofstream(dir_ / "locm.dat")
+      << "VQL VIEW\nCOLUMNS 3\nmodule\tstart\tcl_locm\nstring\tinteger\tnumber\nDATA\n"
+         "\"b.c\"\t3\t0.25\n\"a.c\"\t9\t0.5\n\"a.c\"\t9\t0.75\n";
+  Outcome outcome = EvaluateHere(
+      "if exists(dir + \"/locm.dat\") && !exists(dir + \"/none.dat\") {"
+      " print(update(dir + \"/classes.dat\", dir + \"/locm.dat\", \"module start\", \"cl_locm\"));"
+      " print(update(dir + \"/standards.chk\", dir + \"/locm.dat\", \"module\", \"cl_locm\")); }");
+  EXPECT_EQ(outcome.result, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "2\n0\n");  // a table without the column is left alone
+  EXPECT_EQ(Read("classes.dat"),
+            "VQL VIEW\nDATE string \"\"\nAPPLICATION string \"\"\nCOLUMNS "
+            "3\nmodule\tstart\tcl_locm\t\nstring\tinteger\tnumber\t\nDATA\n"
+            "\"a.c\"\t3\t0\n\"a.c\"\t9\t0.5\n\"b.c\"\t3\t0.25\n");
+}
+
+TEST_F(VqlViews, AppendAddsRowsUnderMappedColumns) {
+  std::ofstream(dir_ / "metrics.chk")
+      << "VQL VIEW\nCOLUMNS 4\nmodule\tline\tname\trule\nstring\tinteger\tstring\tstring\n"
+         "DATA\n\"c.c\"\t7\t\"f (int)\"\t\"ct_cyclo\"\n\"c.c\"\t8\t\"g ()\"\t\"ct_nest\"\n";
+  Outcome outcome = EvaluateHere(
+      "print(append(dir + \"/metrics.chk\", dir + \"/standards.chk\", rule == \"ct_cyclo\","
+      " \"violation=name\"));"
+      "print(append(dir + \"/metrics.chk\", dir + \"/made.chk\", line > 7,"
+      " \"rule='fixed' violation=name\"));"
+      "print(append(dir + \"/metrics.chk\", dir + \"/never.chk\", 0, \"\"));"
+      "print(append(dir + \"/metrics.chk\", dir + \"/never.chk\", 1, \"violation=nosuch\"));");
+  EXPECT_EQ(outcome.result, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "1\n1\n0\nundefined\n");
+  EXPECT_NE(Read("standards.chk").find("\"c.c\"\t7\t\"ct_cyclo\"\t\"f (int)\"\n"),
+            std::string::npos);
+  EXPECT_EQ(Read("made.chk"),
+            "VQL VIEW\nDATE string \"\"\nAPPLICATION string \"\"\nCOLUMNS "
+            "5\nmodule\tline\tname\trule\tviolation\t\n"
+            "string\tinteger\tstring\tstring\tstring\t\nDATA\n"
+            "\"c.c\"\t8\t\"g ()\"\t\"fixed\"\t\"g ()\"\n");
+  EXPECT_FALSE(fs::exists(dir_ / "never.chk"));  // no row, no table
+}
+
 }  // namespace

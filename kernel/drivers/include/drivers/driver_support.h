@@ -45,3 +45,15 @@ inline bool DriverHasFolders(const std::string& program, bool applicationDir, bo
   }
   return true;
 }
+
+// An unknown option is reported and passed over together with the argument after it, which is
+// most likely its value; the message names both. Returns the index of the last argument passed
+// over.
+inline int DriverUnknownOption(const std::string& program, int i, int argc, char** argv) {
+  if (i + 1 < argc) {
+    DriverShow("audit_c:Arg_Unknown_Skip", {program.c_str(), argv[i], argv[i + 1]});
+    return i + 1;
+  }
+  DriverShow("audit_c:Arg_Unknown", {program.c_str(), argv[i]});
+  return i;
+}

@@ -65,6 +65,9 @@ void AuditC_ShortInit_Cxx(int flag);
 // is that of the customer extension (0 without one).
 int AuditC_Init_C();
 int AuditC_Init_Cxx();
+// 0 for a rule that reports only what its value names and was given nothing to look for
+// (reserved names, patterns, bounds per kind...); 1 for every other record.
+int AuditC_StandardConfigured(AuditStandardS* record);
 
 // ---- Shared callbacks of the declared records ----------------------------------------------
 

@@ -281,14 +281,23 @@ void AuditExtension_Init(AuditExtension_StandardF standard, AuditExtension_Metri
 void AuditUserViolation_Free(AuditUserViolationS* violation);
 
 // Reads a selection file (format in the README); select 1 also sets the selection flags.
-// Returns 0 when the file was read, 1 when it cannot be opened. Refused lines go to the
-// history and reading goes on.
+// Returns 0 when every line was taken, 1 when the file cannot be opened, 2 when it was read but
+// some line was refused. Refused lines go to the history and the standard error output, and
+// reading goes on.
 int Audit_LoadMetrics(const char* file, int select);
 
 // Runs the selected contexts, metrics and standards over the application and writes the
-// result tables and the history into the data directory. 0 when the analysis ran.
+// result tables and the history into the data directory. 0 when the analysis ran; 1 when it
+// could not start, with the reason on the standard error output. Failures during a run that
+// did start are counted (Audit_FailureCount).
 int Audit_Analyze(const char* applicationDir, const char* dataDir, void* unused, const char* filter,
                   const char* listFile, const char* configuration, int verbosity);
+// The failures of the last analysis: modules that could not be made current, result tables that
+// could not be written, and what the library reported with AuditHistory_AddFailure.
+int Audit_FailureCount();
+// Writes the history into the data directory's audit.log, making the directory: for a driver
+// whose run stops before or after the analysis wrote it. 0 when written.
+int Audit_WriteHistory(const char* dataDir);
 
 // The application's files from a list file (a view table, see the README) for one language
 // kind ("C", "CXX", "JAVA", "ADA"); each module's state (1 parse, 2 reload; 0 when the file
@@ -323,6 +332,9 @@ void Audit_VQLInit();
 void AuditHistory_AddMessage(const char* text);
 void AuditHistory_AddMessage(const char* text, const char* key, int count,
                              const char* const* arguments);
+// A message that makes the run a failed one: shown on the standard error output whatever the
+// verbosity, and counted by Audit_FailureCount.
+void AuditHistory_AddFailure(const char* key, int count, const char* const* arguments);
 int AuditHistory_Count();
 const char* AuditHistory_Message(int index);  // null outside 0 .. count-1
 void AuditHistory_Clear();

@@ -35,8 +35,9 @@ int AuditTclContext_Init(AuditTclContextPartS* part, const char* name, const cha
 const char* Vuvodi_StandardString(AuditStandardS* record);
 int Vuvodi_StandardReset(AuditStandardS* record, TListS* value, int phase);
 // Appends the violations the check returns to the record's user violation list; the node list
-// is left to the language's own rules.
-void Vuvodi_StandardCompute(AuditStandardS* record, void* tree, TListS* violations);
+// is left to the language's own rules. 0 when the check ran (or had run for this module), 1
+// when it failed: its violations are then unknown, which the caller must not take for none.
+int Vuvodi_StandardCompute(AuditStandardS* record, void* tree, TListS* violations);
 void Vuvodi_StandardFree(AuditStandardS* record);
 
 int Vuvodi_MetricCheck(AuditMetricS* record);  // nonzero: the definition gives a value
