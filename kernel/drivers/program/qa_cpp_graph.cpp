@@ -372,9 +372,12 @@ int GraphMain(Run& r, int argc, char** argv) {
 
   TextList files;
   if (s.listFile) {
-    r.modules.states = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, 13);
-    r.modules.cacheNames = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 13);
-    r.modules.readPaths = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 13);
+    r.modules.states = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256,
+                                        HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
+    r.modules.cacheNames = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                            HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
+    r.modules.readPaths = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                           HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
     Audit_TableFiles(&files.list, s.applicationDir->c_str(), s.listFile->c_str(), "CXX",
                      r.modules.states, r.modules.cacheNames, r.modules.readPaths);
   } else {

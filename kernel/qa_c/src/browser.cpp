@@ -362,11 +362,11 @@ AuditCClassS* NewClass(const std::string& key, const char* module, int start, in
   record->end = end;
   for (Hash_TableP* table :
        {&record->privateMethods, &record->publicMethods, &record->protectedMethods})
-    *table = MemberTable(&hash_ValueString, 1 | 4 | 8);
-  record->definedMethods = MemberTable(&hash_ValuePtr, 1 | 4);
+    *table = MemberTable(&hash_ValueString, HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
+  record->definedMethods = MemberTable(&hash_ValuePtr, HASH_REPLACE | HASH_OWN_KEYS);
   for (Hash_TableP* table :
        {&record->privateAttributes, &record->publicAttributes, &record->protectedAttributes})
-    *table = MemberTable(&hash_ValueInt, 1 | 4);
+    *table = MemberTable(&hash_ValueInt, HASH_REPLACE | HASH_OWN_KEYS);
   Hash_Put(record->name, record, auditC_classes);
   return record;
 }
@@ -436,7 +436,7 @@ void UpdateClassTable(const Row& row) {
           Hash_GetDefault(row.name.c_str(), record->definedMethods, nullptr)));
       auto* defined = new AuditCDefinedMethodS{};
       defined->shortName = Audit_StrDup(shortName.c_str());
-      defined->usedVariables = MemberTable(&hash_ValueInt, 1 | 4);
+      defined->usedVariables = MemberTable(&hash_ValueInt, HASH_REPLACE | HASH_OWN_KEYS);
       Hash_Put(row.name.c_str(), defined, record->definedMethods);
     }
     return;
@@ -556,5 +556,5 @@ void AuditCBrowser_Declare() {
   AuditContext_Declare(new AuditContextS{}, "browser", AuditCContext_String,
                        AuditCContext_ResetNone, BrowserStart, BrowserCompute, BrowserEnd);
   if (auditC_classes == nullptr)
-    auditC_classes = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 4);
+    auditC_classes = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, HASH_OWN_KEYS);
 }

@@ -307,7 +307,7 @@ void AuditCAbsClass_Declare() {
   AuditContext_Declare(new AuditContextS{}, "absclass", AuditCContext_String, Parameter, AbsStart,
                        AbsCompute, Nothing);
   if (auditC_absclassH == nullptr)
-    auditC_absclassH = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 4);
+    auditC_absclassH = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, HASH_OWN_KEYS);
 }
 
 void AuditCClassData_Declare() {
@@ -315,7 +315,7 @@ void AuditCClassData_Declare() {
   AuditContext_Declare(TheFacts().classdata, "classdata", AuditCContext_String, Parameter,
                        ClassDataStart, ClassDataCompute, Nothing);
   if (auditC_classdata == nullptr)
-    auditC_classdata = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 4);
+    auditC_classdata = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, HASH_OWN_KEYS);
 }
 
 void AuditCNewArray_Declare() {

@@ -129,10 +129,13 @@ void SetFolders(const char* applicationDir, const char* dataDir, const char* fil
   Keep(&c.configuration, configuration);
   C_ParserSetApplicationDirectory(applicationDir);
   if (c.listFile != nullptr) {
-    c.moduleStates = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, 1 | 4);
-    c.cacheNames = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 1 | 4 | 8);
+    c.moduleStates =
+        Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, HASH_REPLACE | HASH_OWN_KEYS);
+    c.cacheNames = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                    HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
   }
-  c.readPaths = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 1 | 4 | 8);
+  c.readPaths = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                 HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
   TList_Append(&c.applicationItems, nullptr);
 }
 

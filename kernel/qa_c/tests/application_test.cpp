@@ -49,7 +49,7 @@ struct Table {
   Table() {
     Empty();
     if (auditC_classes == nullptr)
-      auditC_classes = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 4);
+      auditC_classes = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, HASH_OWN_KEYS);
   }
   ~Table() { Empty(); }
   static void Empty() {
@@ -62,7 +62,8 @@ struct Table {
     for (AuditCClassS* r : records) AuditC_FreeClass(r);
   }
   static Hash_TableP Names(std::initializer_list<const char*> names) {
-    Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, 1 | 4);
+    Hash_TableP t =
+        Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, HASH_REPLACE | HASH_OWN_KEYS);
     for (const char* n : names) Hash_Put(n, reinterpret_cast<void*>(1), t);
     return t;
   }
@@ -89,7 +90,8 @@ TEST(Application, DesignFactorsFromTheClassTable) {
   p->descendants = 1;
   p->callpe = 1;
   p->publicAttributes = Table::Names({"x", "y"});
-  p->definedMethods = Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, 1 | 4);
+  p->definedMethods =
+      Hash_TableCreate(&hash_KeyString, &hash_ValuePtr, 256, HASH_REPLACE | HASH_OWN_KEYS);
   const char* methods[][2] = {{"m1()", "m1"}, {"m2()", "m2"}};
   for (auto& [row, name] : methods) {
     auto* d = new AuditCDefinedMethodS{};

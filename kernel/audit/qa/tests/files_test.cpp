@@ -59,9 +59,12 @@ TEST(TableFiles, ListFileGivesStatesCacheNamesAndReadPaths) {
                               "\"src/c.cpp\"\t\"\"\t0\t\"\"\t\"\"\n"
                               "\"src/a.cpp\"\t\"CXX\"\t2\t\"\"\t\"\"\n"
                               "\"src/d.cpp\"\t\"CXX\"\t7\t\"\"\t\"\"\n");
-  Hash_TableP states = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, 1 | 4);
-  Hash_TableP caches = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 1 | 4 | 8);
-  Hash_TableP reads = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256, 1 | 4 | 8);
+  Hash_TableP states =
+      Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, HASH_REPLACE | HASH_OWN_KEYS);
+  Hash_TableP caches = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                        HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
+  Hash_TableP reads = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                       HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
   FileList files;
   ASSERT_EQ(
       Audit_TableFiles(&files.list, dir.path.c_str(), list.c_str(), "CXX", states, caches, reads),
