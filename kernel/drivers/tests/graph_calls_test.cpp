@@ -347,6 +347,9 @@ TEST(GraphCalls, CalleesOfTheRows) {
        "namespace std { class string { }; }\nvoid h(const std::string& k) { }\n"
        "void g() { std::string s; h(s); }\n",
        {"g () :3 -> h (const string&)", "h (const string&) :0 -> 0"}},
+      {"a function of an unnamed namespace, called from outside it",
+       "namespace { int h() { return 0; } }\nint g() { return h(); }\n",
+       {"g () :2 -> unique::h ()", "unique::h () :0 -> 0"}},
       {"a call in a global initialiser is not recorded",
        "int h() { return 0; }\nint v = h();\n",
        {"h () :0 -> 0"}},
