@@ -177,6 +177,19 @@ int Calls::ObjectType(VTP_TreeP expression, VariableRecord& c) {
   } else if (Is(expression, "index")) {
     VTP_TreeP first = Child(expression, 0);
     result = first != nullptr ? ObjectType(first, c) : 0;
+  } else if (Is(expression, "call")) {
+    // f()->g(): the object is what the call returns, when the callee is known.
+    VariableRecord scratch = c;
+    FunctionRecord callee;
+    if (ResolveCallee(expression, scratch, callee) == 1) {
+      std::string type = callee.return_.str();
+      if (type.rfind("const ", 0) == 0) type.erase(0, 6);
+      while (!type.empty() && (type.back() == '*' || type.back() == '&')) type.pop_back();
+      if (!type.empty()) {
+        c.type = type;
+        result = 1;
+      }
+    }
   } else if (Is(expression, "dot") || Is(expression, "arrow")) {
     // The member of the inner object's class; an inner object without a type ends here.
     VTP_TreeP first = Child(expression, 0);
