@@ -101,14 +101,29 @@ std::string ReplaceFirst(const std::string& text, const char* what, const char* 
 // namespaces, while the names that lead to them (the caller's class, an object's type, a base
 // class, a written qualifier) often leave them out. Found: the query holds the class it was
 // found in.
+// An unnamed namespace ("unique") of the caller's namespace or of one around it is searched
+// last: its functions are seen from the namespace that holds it.
 int FindInBasesFrom(GraphTables& t, FunctionRecord& query, const std::string& space) {
   FunctionRecord q = query;
-  if (!GraphFindFunctionInBases(t, q)) {
-    q = query;
-    if (space.empty() || !GraphFindFunctionInBases(t, q, space)) return 0;
+  if (GraphFindFunctionInBases(t, q)) {
+    query = q;
+    return 1;
   }
-  query = q;
-  return 1;
+  q = query;
+  if (!space.empty() && GraphFindFunctionInBases(t, q, space)) {
+    query = q;
+    return 1;
+  }
+  for (std::string prefix = space;;) {
+    q = query;
+    if (GraphFindFunctionInBases(t, q, prefix.empty() ? "unique" : prefix + "::unique")) {
+      query = q;
+      return 1;
+    }
+    if (prefix.empty()) return 0;
+    std::string::size_type cut = prefix.rfind("::");
+    prefix = cut == std::string::npos ? "" : prefix.substr(0, cut);
+  }
 }
 
 int Calls::VariableType(VariableRecord& c) {
@@ -162,6 +177,19 @@ int Calls::ObjectType(VTP_TreeP expression, VariableRecord& c) {
   } else if (Is(expression, "index")) {
     VTP_TreeP first = Child(expression, 0);
     result = first != nullptr ? ObjectType(first, c) : 0;
+  } else if (Is(expression, "call")) {
+    // f()->g(): the object is what the call returns, when the callee is known.
+    VariableRecord scratch = c;
+    FunctionRecord callee;
+    if (ResolveCallee(expression, scratch, callee) == 1) {
+      std::string type = callee.return_.str();
+      if (type.rfind("const ", 0) == 0) type.erase(0, 6);
+      while (!type.empty() && (type.back() == '*' || type.back() == '&')) type.pop_back();
+      if (!type.empty()) {
+        c.type = type;
+        result = 1;
+      }
+    }
   } else if (Is(expression, "dot") || Is(expression, "arrow")) {
     // The member of the inner object's class; an inner object without a type ends here.
     VTP_TreeP first = Child(expression, 0);

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <unordered_set>
 
+#include <qa_c/signature.h>
 #include <syn_c/c_print.h>
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
@@ -299,7 +301,7 @@ int FunctionContext(GraphExtraction& x, VTP_TreeP node, VariableRecord& c) {
   VTP_TreeP list = PlainParameterList(ParameterList(node));
   if (list == nullptr) return -1;
   std::string signature;
-  c.paramCount = GraphSignature(x, list, signature);
+  c.paramCount = GraphSignature(list, signature);
   c.signature = signature;
   VTP_TreeP d = HandleTree(node);
   if (d == nullptr) {
@@ -491,7 +493,7 @@ int AddFunction(GraphExtraction& x, GraphTables& tables, VTP_TreeP node,
   }
   FunctionRecord f;
   std::string signature;
-  f.param_number = GraphSignature(x, list, signature);
+  f.param_number = GraphSignature(list, signature);
   f.signature = signature;
   f.name = c.function;
   VTP_TreeP def = FindAncestor(node, "fndef");
@@ -632,32 +634,29 @@ int VariableMatch(const VariableRecord& q, const VariableRecord& s) {
 }
 
 // Depth first from the query's class through its bases: found(query) is asked for each class
-// tried, which the query's class is left at. A class already on the current path ends that
-// branch, so that a cycle of bases ends.
+// tried, which the query's class is left at. Each class is tried once per query: a class met
+// again (a diamond, a cycle of bases) gave no answer the first time and gives none now.
 template <class Query, class Found>
 int SearchBases(GraphTables& tables, Query& query, const Found& found,
-                std::vector<std::string>& path) {
-  if (found(query)) return 1;
-  if (query.class_.empty()) return 0;
-  for (const std::string& visited : path)
-    if (visited == query.class_.str()) return 0;
-  path.push_back(query.class_.str());
-  // Copied: the query's class changes as the search goes.
-  std::vector<InheritanceRecord> chain = tables.inheritance.Chain(query.class_);
+                std::unordered_set<std::string>& tried) {
   std::string cls = query.class_.str();
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (it->class_.str() != cls) continue;
-    query.class_ = it->parent_class;
-    if (SearchBases(tables, query, found, path)) return 1;
+  if (!cls.empty() && !tried.insert(cls).second) return 0;
+  if (found(query)) return 1;
+  if (cls.empty()) return 0;
+  // By index: the chain is not added to during a search, but the query's class changes.
+  const std::vector<InheritanceRecord>& chain = tables.inheritance.Chain(query.class_);
+  for (std::size_t i = chain.size(); i-- > 0;) {
+    if (chain[i].class_.str() != cls) continue;
+    query.class_ = chain[i].parent_class;
+    if (SearchBases(tables, query, found, tried)) return 1;
   }
-  path.pop_back();
   return 0;
 }
 
 template <class Query, class Found>
 int SearchBases(GraphTables& tables, Query& query, const Found& found) {
-  std::vector<std::string> path;
-  return SearchBases(tables, query, found, path);
+  std::unordered_set<std::string> tried;
+  return SearchBases(tables, query, found, tried);
 }
 
 }  // namespace
@@ -732,25 +731,13 @@ void GraphMoveDeclaratorMarks(VariableRecord& c) {
   c.type_compl = compl_;
 }
 
-int GraphSignature(GraphExtraction& x, VTP_TreeP list, std::string& signature) {
+int GraphSignature(VTP_TreeP list, std::string& signature) {
   if (!Is(list, "parmlist")) return 1;
-  signature.clear();
+  // Written as the audit writes a function's signature, so that both name a function alike.
+  signature = AuditC_ParameterTypes(list);
   int count = 0;
-  for (int i = 0; i < Children(list); ++i) {
-    VTP_TreeP p = Child(list, i);
-    if (!Is(p, "parm_decl")) continue;
-    VariableRecord c;
-    if (DeclarationSpecifiers(x, Child(p, 0), c) != 1) continue;
-    std::string name;
-    GraphDeclaratorText(p, name);
-    c.name = name;
-    c.type_compl = c.type;
-    GraphMoveDeclaratorMarks(c);
-    if (count > 0) signature += ", ";
-    if (c.storage == 2) signature += "const ";
-    signature += c.type_compl.str();
-    ++count;
-  }
+  for (int i = 0; i < Children(list); ++i)
+    if (Is(Child(list, i), "parm_decl")) ++count;
   return signature == "void" ? 0 : count;
 }
 

@@ -271,9 +271,21 @@ TEST(GraphVariables, AttributesThroughBases) {
 
 struct CallCase {
   const char* what;
-  const char* source;
+  std::string source;
   std::vector<std::string> rows;
 };
+
+// Layers of two-way diamonds of bases, X0 and Y0 up to Xn and Yn, and a call in Xn's method
+// that no class of them holds: each base is searched once, or the search never ends.
+std::string Diamonds(int layers) {
+  std::string s = "struct X0 { }; struct Y0 { };\n";
+  for (int i = 1; i <= layers; ++i) {
+    std::string below = std::to_string(i - 1), here = std::to_string(i);
+    s += "struct X" + here + " : X" + below + ", Y" + below + " { void h(); };\n";
+    s += "struct Y" + here + " : X" + below + ", Y" + below + " { };\n";
+  }
+  return s + "void X" + std::to_string(layers) + "::h() { unknown_call(); }\n";
+}
 
 TEST(GraphCalls, CalleesOfTheRows) {
   CallCase cases[] = {
@@ -328,6 +340,19 @@ TEST(GraphCalls, CalleesOfTheRows) {
        "namespace N { class B { public: void base(); };\n"
        "class D : public B { public: void g(); };\nvoid D::g() { base(); } }\n",
        {"N::D::g () :3 -> N::B::base ()"}},
+      {"forty layers of diamonds of bases",
+       Diamonds(40),
+       {"X40::h () :" + std::to_string(2 * 40 + 2) + " -> unknown_call#5", "lib unknown_call"}},
+      {"a parameter of a namespace-qualified type, written as the audit writes it",
+       "namespace std { class string { }; }\nvoid h(const std::string& k) { }\n"
+       "void g() { std::string s; h(s); }\n",
+       {"g () :3 -> h (const string&)", "h (const string&) :0 -> 0"}},
+      {"a function of an unnamed namespace, called from outside it",
+       "namespace { int h() { return 0; } }\nint g() { return h(); }\n",
+       {"g () :2 -> unique::h ()", "unique::h () :0 -> 0"}},
+      {"a method called through what a call returns",
+       "class A { public: void g(); };\nA* f() { return 0; }\nvoid h() { f()->g(); }\n",
+       {"f () :0 -> 0", "h () :3 -> A::g ()", "h () :3 -> f ()"}},
       {"a call in a global initialiser is not recorded",
        "int h() { return 0; }\nint v = h();\n",
        {"h () :0 -> 0"}},

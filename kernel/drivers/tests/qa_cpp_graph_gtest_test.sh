@@ -34,6 +34,15 @@ bad=$(awk -F'\t' '
           if (kind[i] <= 4 && n2[i] != 0 && !(n2[i] in fn) && !(n2[i] in node)) print "dangling: " rows[i] } }
 ' "$work/funcs" "$work/rows")
 [ -z "$bad" ] || { fail "inconsistent rows"; echo "$bad" | head -10; }
+# No library node takes the qualified name of a defined function (a parameter type the
+# signature lost, a function of an unnamed namespace called from outside it).
+invented=$(awk -F'\t' '
+  FNR == NR { if ($14 == 1) { c = $7; n = $8; gsub(/"/, "", c); gsub(/"/, "", n)
+                              defined[(c == "" || index(n, c "::") > 0) ? n : c "::" n] = 1 }
+              next }
+  $3 == 5 { n = $2; gsub(/"/, "", n); if (n in defined) print n }
+' "$work/funcs" "$work/rows")
+[ -z "$invented" ] || { fail "library nodes for defined functions"; echo "$invented" | head -10; }
 # MyString::Set calls MyString::CloneCString.
 clone=$(awk -F'\t' '$7 == "\"MyString\"" && $8 == "\"CloneCString\"" { print $1 }' "$work/funcs")
 grep -q $'^[0-9]*\t"MyString::Set (const char\\*)"\t4\t"./samples/sample2.cc"\t[0-9]*\t[0-9]*\t51\t'"$clone"'$' \

@@ -36,6 +36,12 @@ done <<EOF_CASES
 0|-a $app -d OUT -t call|
 EOF_CASES
 
+# --- an application folder written with a trailing slash: paths in messages and tables
+# do not double it
+rm -rf "$out" && mkdir "$out"
+"$graph" -a "$app/" -d "$out" -t all -v1 >"$work/stdout" 2>&1 || fail "-a with a trailing slash: status $?"
+grep -q "$app//" "$work/stdout" "$out"/*.dat && fail "-a with a trailing slash: doubled slash"
+
 # --- -t calls is refused before anything is written
 rm -rf "$out" && mkdir "$out"
 "$graph" -a "$app" -d "$out" -t calls >/dev/null 2>&1

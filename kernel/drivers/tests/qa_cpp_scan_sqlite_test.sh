@@ -19,13 +19,9 @@ USERMETRIC functions one "proc value item { return 1 }"
 METRIC functions function
 METRIC functions ct_cyclo MINMAX 1 10
 CFG
-# The amalgamation's declaration macros, which are not preprocessed away.
-cat >"$work/sqlite.conf" <<'CFG'
-%START_C_CONFIGURATION = copy C++ ;
-%STORAGE_CLASS : extern SQLITE_API SQLITE_PRIVATE SQLITE_NOINLINE SQLITE_EXTERN SQLITE_WSD ;
-%END_C_CONFIGURATION
-CFG
-"$scan" -a "$work/app" -d "$work/out" -m "$work/checks.cfg" -p "$work/sqlite.conf" \
+# The amalgamation's declaration macros, which are not preprocessed away: the benchmarks'
+# configuration.
+"$scan" -a "$work/app" -d "$work/out" -m "$work/checks.cfg" -p "$here/../../../bench/lib/qa_cpp_sqlite.conf" \
   >"$work/log" 2>&1
 st=$?
 [ "$st" = 0 ] || { echo "FAIL: status $st"; tail -20 "$work/log"; exit 1; }

@@ -6,6 +6,7 @@
 #include <seek/query.h>
 #include <syn_c/c_conf.h>
 #include <syn_c/c_depgraph.h>
+#include <syn_c/c_formalism.h>
 #include <syn_c/c_parse.h>
 #include <syn_c/c_print.h>
 #include <syn_c/c_query.h>
@@ -289,6 +290,29 @@ int FullInit(int language) {
 void History(const char* key, std::initializer_list<const char*> arguments) {
   std::vector<const char*> a(arguments);
   AuditHistory_AddMessage(nullptr, key, static_cast<int>(a.size()), a.data());
+}
+
+bool NextToErrorTree(VTP_TreeP node) {
+  VTP_TreeP parent = node != nullptr ? VTP_TreeUp(node) : nullptr;
+  if (parent == nullptr || VTP_OperatorIsAtom(parent->op)) return false;
+  const int n = VTP_TreeLength(parent);
+  for (int i = 0; i < n; ++i) {
+    if (VTP_TreeDown(parent, i) != node) continue;
+    auto error = [&](int at) {
+      return at >= 0 && at < n && VTP_TreeDown(parent, at)->op == C_1_op_errortree;
+    };
+    return error(i - 1) || error(i + 1);
+  }
+  return false;
+}
+
+bool HoldsErrorTree(VTP_TreeP node) {
+  if (node == nullptr) return false;
+  if (node->op == C_1_op_errortree) return true;
+  if (VTP_OperatorIsAtom(node->op)) return false;
+  for (int i = 0; i < VTP_TreeLength(node); ++i)
+    if (HoldsErrorTree(VTP_TreeDown(node, i))) return true;
+  return false;
 }
 
 void FreeTexts(TListS* list) {

@@ -266,6 +266,9 @@ struct Walker {
     }
     Statement(node, *fr, decl, true);
     AddInto(r, *fr);
+    // A function next to an error tree may have lost its end to it, or be a piece of a
+    // function that lost its head: it is flagged, without counting the lines twice.
+    if (fr->parse == 0 && qa_c::NextToErrorTree(node)) fr->parse = 1;
     if (parent != nullptr && Son(parent, 0) == node) {
       for (VTP_TreeP up = parent; up != nullptr; up = VTP_TreeUp(up)) {
         if (VTP_TreeP block = Block(up, C_1_fr_prefix)) {

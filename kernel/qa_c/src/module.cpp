@@ -326,6 +326,31 @@ std::time_t AuditC_ModifyTime(const char* path) {
   return record.st_mtime;
 }
 
+namespace {
+
+// After a parse: the count of syntax errors when there were more than the log shows one by
+// one, and each function that holds an error tree or lies next to one, whose span and name
+// the parser may have cut or taken from a wrong place.
+void ReportDamagedFunctions(const ModuleState& m) {
+  if (m.errors >= kErrorLimit) {
+    std::string count = std::to_string(m.errors);
+    History("audit_c:TotalErr", {m.fullPath.c_str(), count.c_str()});
+  }
+  if (m.errors == 0) return;
+  const TListS& functions = auditC_contents.functionItems;
+  for (int i = 0; i < functions.count; ++i) {
+    auto* function = static_cast<VTP_TreeP>(functions.items[i]);
+    if (!HoldsErrorTree(function) && !NextToErrorTree(function)) continue;
+    int first = 0, last = 0;
+    AuditC_TreeLines(function, &first, &last);
+    std::string line = std::to_string(first);
+    History("audit_c:FunctionParseErr",
+            {m.fullPath.c_str(), line.c_str(), AuditC_FunctionShortName(function)});
+  }
+}
+
+}  // namespace
+
 int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
   ModuleState& m = M();
   ++m.errors;
@@ -566,6 +591,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         for (const auto& [node, depth] : m.classes) m.candidate.classDepths.push_back(depth);
       }
     }
+    if (parse && !contents) ReportDamagedFunctions(m);
     m.mappedTree = tree;
     m.classesMapped = auditC_Language == 1;
     Keep(&c.moduleName, file);

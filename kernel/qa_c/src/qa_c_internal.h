@@ -24,6 +24,11 @@ void FreeTexts(TListS* list);
 void Keep(char** field, const char* text);
 // The data subdirectory of the installation for the language ("audit_c" or "audit_c++").
 const char*& DataSubdirectory();
+// Whether the node's neighbour in its parent's list is an error tree: a function there may
+// have lost its end or its head to it.
+bool NextToErrorTree(VTP_TreeP node);
+// Whether the node is an error tree or holds one.
+bool HoldsErrorTree(VTP_TreeP node);
 // The text of an atom ("" for a node with sons or an atom without text).
 std::string AtomText(VTP_TreeP node);
 const char* AtomChars(VTP_TreeP node);  // the same text, borrowed from the atom

@@ -329,6 +329,14 @@ std::string AuditC_Signature(VTP_TreeP node) {
   return std::move(w.out);
 }
 
+std::string AuditC_ParameterTypes(VTP_TreeP list) {
+  Writer w;
+  w.Parameters(list);
+  // " (" types ")", or nothing for a node that is no parameter list.
+  if (w.out.size() < 3) return {};
+  return w.out.substr(2, w.out.size() - 3);
+}
+
 void AuditC_FunctionSignature(VTP_TreeP node, char** text) {
   *text = AuditC_AppendText(*text, AuditC_Signature(node).c_str());
 }

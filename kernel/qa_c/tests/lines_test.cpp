@@ -66,12 +66,19 @@ TEST(LineCounts, SnippetTable) {
       {"// t\ntemplate <class T> T id(T v) { return v; }\n",
        {{"lc_bcob", 0}, {"lc_bcom", 1}, {"lc_comm", 1}, {"md_comm_old", 1}}},
       {"// k\nclass K {\n  int a;\n};\n", {{"cl_bcob", 1}, {"cl_bcom", 0}, {"md_comm_old", 1}}},
+      // A function next to an error tree, which may hold its lost end or head, is flagged by
+      // one unparsed line; the module counts the error tree's lines once.
+      {"int x y z;\nint g() { return 0; }\n", {{"lc_parse", 1}, {"md_parse", 1}}},
+      {"int g() { return 0; }\nint x y z;\n", {{"lc_parse", 1}, {"md_parse", 1}}},
+      {"int g() {\n  x y z;\n  return 0;\n}\n", {{"lc_parse", 1}, {"md_parse", 1}}},
+      {"int x;\nint g() { return 0; }\n", {{"lc_parse", 0}, {"md_parse", 0}}},
   };
   for (const Case& c : cases) {
-    Values got = Measure(
-        c.text, {"md_line_old", "md_synt", "md_decl", "md_algo", "md_comm_old", "md_cpp_old",
-                 "md_stat_old", "lc_line", "lc_synt", "lc_decl", "lc_algo", "lc_comm", "lc_bcob",
-                 "lc_bcom", "lc_cpp", "lc_stat", "cl_bcob", "cl_bcom"});
+    Values got =
+        Measure(c.text, {"md_line_old", "md_synt",     "md_decl", "md_algo",  "md_comm_old",
+                         "md_cpp_old",  "md_stat_old", "lc_line", "lc_synt",  "lc_decl",
+                         "lc_algo",     "lc_comm",     "lc_bcob", "lc_bcom",  "lc_cpp",
+                         "lc_stat",     "cl_bcob",     "cl_bcom", "md_parse", "lc_parse"});
     for (const auto& [name, value] : c.expected) EXPECT_EQ(got[name], value) << c.text << name;
     EXPECT_EQ(got["md_synt"], got["md_decl"] + got["md_algo"]) << c.text;
     EXPECT_EQ(got["lc_synt"], got["lc_decl"] + got["lc_algo"]) << c.text;

@@ -370,14 +370,27 @@ TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {
     const char* mode;
     std::size_t parse;
     std::size_t tooMany;
-  } cases[] = {{"contents", 0, 0}, {"module", 24, 1}};
+    std::vector<std::string> total;
+  } cases[] = {{"contents", 0, 0, {}},
+               {"module", 24, 1, {"audit_c:TotalErr " + app.path + "/bad.c 30"}}};
   for (const ModeCase& c : cases) {
     AuditHistory_Clear();
     env->parseFile("bad.c", c.mode);
     env->endModule();
     EXPECT_EQ(Messages("audit_c:Arg_Parse_File2").size(), c.parse) << c.mode;
     EXPECT_EQ(Messages("audit_c:TooManyErr").size(), c.tooMany) << c.mode;
+    EXPECT_EQ(Messages("audit_c:TotalErr"), c.total) << c.mode;
   }
+  // Functions that hold an error tree or lie next to one, whose spans the errors may have cut,
+  // are named; the count of errors is given only beyond the limit.
+  app.File("near.c", "int g(void) { return 0; }\nint x y;\nint h(void) { return 1 +; }\nint k;\n");
+  AuditHistory_Clear();
+  env->parseFile("near.c", "module");
+  env->endModule();
+  const std::vector<std::string> damaged = {"audit_c:FunctionParseErr " + app.path + "/near.c 1 g",
+                                            "audit_c:FunctionParseErr " + app.path + "/near.c 3 h"};
+  EXPECT_EQ(Messages("audit_c:FunctionParseErr"), damaged);
+  EXPECT_TRUE(Messages("audit_c:TotalErr").empty());
   env->endApplication();
 }
 

@@ -167,7 +167,7 @@ int Parser::ExpandAlias(const AliasEntry& alias, std::string& text) {
       } else {
         ++scanner_.braceDepth;
       }
-      if (*language_ == kLangJava) KeepJavaConstructorCall(k);
+      if (*language_ == kLangJava) KeepLeadingStatements(k);
       functionLevel_ = scanner_.braceDepth - 1;
       inFunction_ = true;
       std::optional<std::string> hook = hooks_.CallFunctionBeginning(
@@ -307,6 +307,18 @@ int Parser::ReadIgnoredChar(std::string& matched, bool& comment) {
   }
 }
 
+bool Parser::ReadIgnoredLiteral(std::string& matched, int quote) {
+  // Up to the next quote not preceded by a backslash; false at the end of the input.
+  for (int prev = 0;;) {
+    int s = scanner_.ReadChar();
+    if (s < 0) return false;
+    matched.push_back(static_cast<char>(s));
+    if (s == '\n') ++scanner_.lineNumber;
+    if (s == quote && prev != '\\') return true;
+    prev = s;
+  }
+}
+
 int Parser::MatchIgnoreCode(std::string& text) {
   const std::vector<IgnoreRule>* rules = ignored_->RulesFor(text);
   if (!rules) return TK_IDENT;
@@ -366,6 +378,22 @@ int Parser::MatchIgnoreCode(std::string& text) {
           ended = ReadIgnoredChar(matched, comment) < 0;
           if (ended || matched.back() == '\n') break;
         }
+      } else if (rule.end == ")" && !start.empty() && start.back() == '(') {
+        // A parenthesised argument ends at its own ')': "__attribute__((aligned(8)))".
+        for (int depth = 1; !ended && depth > 0;) {
+          int c = ReadIgnoredChar(matched, comment);
+          if (c < 0) {
+            ended = true;
+          } else if (comment) {
+            continue;
+          } else if (c == '"' || c == '\'') {
+            ended = !ReadIgnoredLiteral(matched, c);
+          } else if (c == '(') {
+            ++depth;
+          } else if (c == ')') {
+            --depth;
+          }
+        }
       } else {
         const std::string& end = rule.end;
         size_t j = 0;
@@ -380,20 +408,7 @@ int Parser::MatchIgnoreCode(std::string& text) {
             ++j;
           } else {
             j = 0;
-            if (c == '"') {
-              // A string literal is read whole.
-              for (int prev = 0;;) {
-                int s = scanner_.ReadChar();
-                if (s < 0) {
-                  ended = true;
-                  break;
-                }
-                matched.push_back(static_cast<char>(s));
-                if (s == '\n') ++scanner_.lineNumber;
-                if (s == '"' && prev != '\\') break;
-                prev = s;
-              }
-            }
+            if (c == '"') ended = !ReadIgnoredLiteral(matched, c);
           }
         }
       }

@@ -1,5 +1,7 @@
 #include "probe/parser.h"
 
+#include <cctype>
+
 #include "probe/hooks.h"
 #include "probe/messages.h"
 #include "probe/tables.h"
@@ -372,14 +374,10 @@ int Parser::FunctionCandidate(int token, const std::string& first) {
   }
 
   const int braceLine = scanner_.lineNumber;
-  if (*language_ != kLangJava) {
-    Write(head + "{\n");
-  } else {
-    Write(head + "{");
-    std::string call;
-    if (!KeepJavaConstructorCall(call)) return endOfInput();
-    Write(call);
-  }
+  Write(head + "{");
+  std::string kept;
+  if (!KeepLeadingStatements(kept)) return endOfInput();
+  Write(kept);
   OpenFunction(CleanName(first + rest), braceLine);
   return 0;
 }
@@ -389,7 +387,8 @@ int Parser::ReadHeadTail(std::string& tail, std::string& text) {
   for (;;) {
     int stop = ReadToken(text);
     if (stop == TK_EOF) return stop;
-    if (stop == TK_WHITE) {
+    // Ignored code (a GNU attribute or asm label) is passed over like white space.
+    if (stop == TK_WHITE || stop == TK_VERBATIM) {
       tail += text;
       continue;
     }
@@ -401,39 +400,67 @@ int Parser::ReadHeadTail(std::string& tail, std::string& text) {
   }
 }
 
-bool Parser::KeepJavaConstructorCall(std::string& written) {
-  // A constructor's call of super or this stays its first statement; the probe follows it.
-  const Mark afterBrace = Save();
-  lookaheadActive_ = true;
-  std::string white1, word, statement, semicolon, white2, after;
-  auto undo = [&](const std::string& read) {
-    lookaheadActive_ = false;
-    Rollback(read);
-    Restore(afterBrace);
-  };
-  int t = ReadWhiteSpace(white1, word);
-  if (t == TK_EOF) {
-    undo(white1);
-    return false;
+bool Parser::LabelDeclarationFollows() {
+  // A look at the raw characters, so that the usual body is not read twice.
+  auto isWord = [](int c) { return c >= 0 && (std::isalnum(c) != 0 || c == '_'); };
+  std::string read, word;
+  int c;
+  while ((c = scanner_.ReadChar()) == ' ' || c == '\t' || c == '\r' || c == '\n')
+    read.push_back(static_cast<char>(c));
+  while (isWord(c) && word.size() <= 9) {
+    word.push_back(static_cast<char>(c));
+    read.push_back(static_cast<char>(c));
+    c = scanner_.ReadChar();
   }
-  if (t != TK_IDENT || (word != "super" && word != "this")) {
-    undo(white1 + word);
+  if (c >= 0) read.push_back(static_cast<char>(c));
+  const bool found = word == "__label__" && !isWord(c);
+  Rollback(read);
+  return found;
+}
+
+bool Parser::KeepLeadingStatements(std::string& written) {
+  // Statements that must stay first in the body come before the probe: a Java constructor's
+  // call of super or this, GNU C's local label declarations.
+  const bool java = *language_ == kLangJava;
+  if (!java && !LabelDeclarationFollows()) {
+    written += "\n";
     return true;
   }
-  if (ReadUntil(statement, ';', semicolon) == TK_EOF) {
-    undo(white1 + word + statement);
-    return false;
+  for (bool kept = false;;) {
+    const Mark before = Save();
+    lookaheadActive_ = true;
+    std::string white1, word, statement, semicolon, white2, after;
+    auto undo = [&](const std::string& read) {
+      lookaheadActive_ = false;
+      Rollback(read);
+      Restore(before);
+    };
+    int t = ReadWhiteSpace(white1, word);
+    if (t == TK_EOF) {
+      undo(white1);
+      return false;
+    }
+    const bool first = t == TK_IDENT &&
+                       (java ? !kept && (word == "super" || word == "this") : word == "__label__");
+    if (!first) {
+      undo(white1 + word);
+      return true;
+    }
+    if (ReadUntil(statement, ';', semicolon) == TK_EOF) {
+      undo(white1 + word + statement);
+      return false;
+    }
+    if (ReadWhiteSpace(white2, after) == TK_EOF) {
+      undo(white1 + word + statement + semicolon + white2);
+      return false;
+    }
+    const Mark beforeAfter = beforeLast_;
+    lookaheadActive_ = false;
+    written += white1 + word + statement + semicolon + white2 + "\n";
+    Rollback(scanner_.lineIndent + after);
+    Restore(beforeAfter);
+    kept = true;
   }
-  if (ReadWhiteSpace(white2, after) == TK_EOF) {
-    undo(white1 + word + statement + semicolon + white2);
-    return false;
-  }
-  const Mark beforeAfter = beforeLast_;
-  lookaheadActive_ = false;
-  written += white1 + word + statement + semicolon + white2 + "\n";
-  Rollback(scanner_.lineIndent + after);
-  Restore(beforeAfter);
-  return true;
 }
 
 void Parser::OpenFunction(const std::string& name, int braceLine) {
@@ -465,7 +492,13 @@ int Parser::StaticBlock(const std::string& keyword) {
 int Parser::OpenScope(int token, const std::string& keyword) {
   const int line = tokenLine_;
   std::string written = keyword, white, text, name;
-  int last = ReadWhiteSpace(white, text);
+  // The next token other than white space and ignored code (a GNU attribute).
+  auto readSignificant = [&]() {
+    int t;
+    while ((t = ReadWhiteSpace(white, text)) == TK_VERBATIM) written += white + text;
+    return t;
+  };
+  int last = readSignificant();
   written += white + text;
   if (last == TK_EOF) {
     Write(written);
@@ -473,7 +506,17 @@ int Parser::OpenScope(int token, const std::string& keyword) {
   }
   if (last != '{') {
     name = text;
-    last = ReadWhiteSpace(white, text);
+    last = readSignificant();
+    // A structure type before a declarator ("struct pair g(void) { ... }"): the declarator
+    // goes back to the main loop, which may find a function head in it. In C++ a word there
+    // may still belong to the class head ("class A final {"), so only C takes a name back.
+    const bool c = *language_ == kLangC;
+    if (!inFunction_ && (last == '*' || (c && last == TK_IDENT))) {
+      Write(written + white);
+      Rollback(text);
+      Restore(beforeLast_);
+      return 0;
+    }
     written += white + text;
     if (last == '<') {
       std::string args;

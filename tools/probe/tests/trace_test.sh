@@ -110,6 +110,75 @@ else
   cat out err
 fi
 
+# GNU C with the default ignore-code file: attributes before a head, after a prototype and
+# after a structure, an asm label, a structure returned by value and local label declarations.
+# The copy builds, behaves as before and names every function after itself.
+cat >gnu.c <<'C'
+#include <stdio.h>
+typedef struct x { int a; } __attribute__((aligned(8))) X;
+struct pair { int a, b; };
+static int twice(int v) __attribute__((unused));
+int thrice(int v) __asm__("thrice_label");
+__attribute__((noinline)) static int twice(int v) { return v + v; }
+int thrice(int v) { return 3 * v; }
+struct pair g(void) {
+  struct pair p = {1, 2};
+  return p;
+}
+static int leave(int v) {
+  __label__ out;
+  if (v > 0) goto out;
+  return 0;
+out:
+  return 1;
+}
+int main(void) {
+  X x = {4};
+  printf("%d %d %d %d\n", twice(x.a), thrice(2), g().b, leave(1));
+  return 0;
+}
+C
+if "$INSTALL/bin/mvprobe" gnu.c -lang C -batch >out 2>err &&
+  gcc -w -I"$PROBE" -o gnu_inst gnu.inst.c kvt_trace.o && gcc -w -o gnu_orig gnu.c; then
+  KVTTMP=$WORK/trace_gnu ./gnu_inst >inst.out
+  ./gnu_orig >orig.out
+  cmp -s orig.out inst.out || fail "gnu.c: the instrumented program's output differs"
+  [ "$(probes trace_gnu | cut -d' ' -f1 | sort -u | tr '\n' ,)" = "g,leave,main,thrice,twice," ] ||
+    { fail "gnu.c: trace"; probes trace_gnu; }
+else
+  fail "gnu.c: instrumented or built"
+  cat out err
+fi
+
+# Real C, when Debian's zlib1g-dev examples are there: zpipe and example instrumented with the
+# default ignore-code file build, behave as before, and every function probe carries the name
+# that ctags gives the function.
+zex=/usr/share/doc/zlib1g-dev/examples
+if [ -f "$zex/zpipe.c" ] && [ -f "$zex/example.c" ] && echo 'int main(void){return 0;}' |
+  gcc -x c -o /dev/null - -lz 2>/dev/null; then
+  mkdir -p zlib && cp "$zex/zpipe.c" "$zex/example.c" zlib/
+  (
+    cd zlib || exit 1
+    for f in zpipe example; do
+      "$INSTALL/bin/mvprobe" $f.c -lang C -batch >out 2>err || { echo "FAIL: $f.c: mvprobe"; continue; }
+      gcc -w -o $f.orig $f.c -lz && gcc -w -I"$PROBE" -o $f.inst $f.inst.c ../kvt_trace.o -lz ||
+        { echo "FAIL: $f.c: build"; continue; }
+      if command -v ctags >/dev/null; then
+        got=$(grep -A1 'function begin' $f.inst.c | sed -n 's/.*kvt_trace_ddp("\([^"]*\)".*/\1/p' | sort -u)
+        want=$(ctags -x --c-kinds=f --language-force=C $f.c | awk '{ print $1 }' | sort -u)
+        [ "$got" = "$want" ] || echo "FAIL: $f.c: probe names $(echo $got) differ from $(echo $want)"
+      fi
+    done
+    head -c 20000 "$MRV_SOURCE_DIR/README.md" >in.txt
+    ./zpipe.orig <in.txt >z.orig && KVTTMP=$PWD/t1 ./zpipe.inst <in.txt >z.inst && cmp -s z.orig z.inst &&
+      KVTTMP=$PWD/t2 ./zpipe.inst -d <z.inst | cmp -s - in.txt || echo "FAIL: zpipe: output differs"
+    ./example.orig >e.orig 2>&1
+    KVTTMP=$PWD/t3 ./example.inst >e.inst 2>&1
+    cmp -s e.orig e.inst || echo "FAIL: example: output differs"
+  ) >zlib.out
+  while read -r line; do fail "${line#FAIL: }"; done < <(grep '^FAIL: ' zlib.out)
+fi
+
 # Statement macros named in an alias file and a fragment named in an ignore-code file: the
 # instrumented program still builds, behaves as before, and its probes record the branches the
 # macros stand for (pick's if taken twice and left once, one case group, the default twice).

@@ -114,14 +114,29 @@ class Tokenizer {
     const std::size_t after = col + d.open.size();
     if (comment && relax_ != nullptr) Relax(ReadRelaxMark(line_, after));
     if (d.close.empty()) return line_.size();
-    // A closing text that ends the line is left to the character-by-character walk, which also
-    // honours the escape; this direct search does not.
-    std::size_t pos = line_.find(d.close, after);
+    // A closing text that ends the line is left to the character-by-character walk.
+    std::size_t pos = FindClose(d.close, after);
     if (pos != std::string_view::npos && pos + d.close.size() < line_.size()) {
       return pos + d.close.size();
     }
     region_ = &d;
     return after;
+  }
+
+  // The first closing text from a column on, passing over what the escape takes, as the
+  // character-by-character walk does: a quote written \" does not end a string.
+  std::size_t FindClose(const std::string& close, std::size_t from) const {
+    const std::string& escape = language_.escape;
+    for (std::size_t pos = from; pos < line_.size();) {
+      if (!escape.empty() && line_.compare(pos, escape.size(), escape) == 0) {
+        pos += escape.size() + 1;
+      } else if (line_.compare(pos, close.size(), close) == 0) {
+        return pos;
+      } else {
+        ++pos;
+      }
+    }
+    return std::string_view::npos;
   }
 
   void Relax(RelaxMark mark) {

@@ -109,4 +109,20 @@ fresh
   fail "unwritable output: status"
 has stderr "nowhere/_compfile_.tcl: No such file or directory" || fail "unwritable output message"
 
+# Real code, when Debian's googletest package is there: every line of gtest-port.h that holds a
+# statement end outside comments and directives has tokens in the saved cache (escaped quotes
+# in its string literals do not swallow the lines after them).
+port=/usr/src/googletest/googletest/include/gtest/internal/gtest-port.h
+if [ -f "$port" ]; then
+  fresh
+  echo "$port" >real.txt
+  mkdir save
+  [ "$(run "$C_LANG" real.txt -outDir out -save save -silent)" = 0 ] || fail "gtest-port.h: status"
+  awk 'NF == 4 && $1 ~ /^[0-9]+$/ { print $2 }' save/0.txt | sort -u >token_lines
+  awk '/^[ \t]*(#|\/\/|\/?\*)/ { next } { sub(/\/\/.*/, "") } /;/ { print NR }' "$port" |
+    sort -u >statement_lines
+  missing=$(comm -13 token_lines statement_lines | head -5 | tr '\n' ' ')
+  [ -z "$missing" ] || fail "gtest-port.h: lines without tokens: $missing"
+fi
+
 exit $((fails > 0))

@@ -39,10 +39,11 @@ TEST(Tokenizer, TokensOfSourceLines) {
       {"a.t", "if hi if", "Word High Word", 3},
       {"a.t", "elif iffy ifif if", "Word"},  // identifier runs must equal a lexeme
       {"a.n", "elif iffy", "Word Word"},     // without them a keyword is found inside words
-      // The direct search for the closing quote on the opening line ignores the escape, so the
-      // string ends at \" and the last quote opens a string that the next line closes.
-      {"a.t", "a = \"x\\\"y\"; b;\n\" ; if", "Eq Semi Word"},
-      // On later lines the escape is honoured.
+      // The escape is honoured on the line where the string opens: it ends at its last quote,
+      // and the quote of the next line opens a string that runs on.
+      {"a.t", "a = \"x\\\"y\"; b;\n\" ; if", "Eq Semi Semi"},
+      {"a.t", "a = \"\\\\\"; if", "Eq Semi Word"},  // an escaped escape does not hide the quote
+      // On later lines too.
       {"a.t", "\"abc\nx\\\" ; if\" ;", "Semi"},
       {"a.t", "/* a */\nif", "Word"},  // closing text at the line end
       {"a.t", "/* a */ if", "Word"},

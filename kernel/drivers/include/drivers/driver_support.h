@@ -24,12 +24,15 @@ inline void DriverShow(const char* key, std::vector<const char*> arguments) {
   Msg_Display(text.c_str());
 }
 
-// None when the name cannot be made full.
+// None when the name cannot be made full. A folder written with a trailing separator loses it,
+// so that the paths made from it do not double it.
 inline std::optional<std::string> DriverFullPath(const char* name) {
   const char* full = nullptr;
   Exception_Protect([&] { full = Path_Fullname(name); }, [] {});
   if (full == nullptr) return std::nullopt;
-  return std::string(full);
+  std::string path(full);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 // Both drivers need the application and the data folder: false, with the message for the first

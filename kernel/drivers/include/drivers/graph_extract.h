@@ -27,7 +27,7 @@ int GraphFindVariable(GraphTables& tables, VariableRecord& query);
 // Plain types first, then named ones.
 int GraphFindVariableAny(GraphTables& tables, VariableRecord& query);
 // Also through the base classes, depth first; the query's class is left at the last class
-// tried. A class already on the current path ends that branch.
+// tried. Each class is tried once per query.
 int GraphFindVariableInBases(GraphTables& tables, VariableRecord& query);
 
 // ---- pieces, for the tests ----
@@ -37,7 +37,7 @@ std::string GraphOperatorSymbol(const std::string& name);
 int GraphDeclaratorText(VTP_TreeP node, std::string& text);
 // Moves the leading marks of the context's name onto its type_compl.
 void GraphMoveDeclaratorMarks(VariableRecord& context);
-int GraphSignature(GraphExtraction& x, VTP_TreeP list, std::string& signature);
+int GraphSignature(VTP_TreeP list, std::string& signature);
 void GraphInsertInheritance(GraphTables& tables, const InheritanceRecord& record);
 void GraphInsertFunction(GraphTables& tables, const FunctionRecord& record);
 
@@ -48,7 +48,7 @@ int GraphFindFunction(GraphTables& tables, const FunctionRecord& query,
                       const std::function<int(FunctionRecord&)>& visit);
 int GraphFunctionExists(GraphTables& tables, const FunctionRecord& query);
 // Also through the base classes, depth first; the query's class is left at the last class
-// tried. A class already on the current path ends that branch.
+// tried. Each class is tried once per query.
 // With a namespace path (such as "N::M") given, a class tried that does not hold the function
 // is also tried inside those namespaces, innermost first; no class: the namespaces themselves.
 int GraphFindFunctionInBases(GraphTables& tables, FunctionRecord& query,

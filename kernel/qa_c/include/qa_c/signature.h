@@ -13,6 +13,9 @@ char* AuditC_AppendText(char* text, const char* addition);
 // other node. *text must be null on entry and receives a fresh text (Audit_StrFree).
 void AuditC_FunctionSignature(VTP_TreeP node, char** text);
 std::string AuditC_Signature(VTP_TreeP node);
+// The parameter types of a parameter list as a signature writes them between its parentheses
+// ("const std::string&, int"); "" for any other node.
+std::string AuditC_ParameterTypes(VTP_TreeP list);
 
 // Metric families, each declared once per process by the library's set-up.
 void AuditCFuncsig_Declare();

@@ -93,6 +93,12 @@ const TreeCase kTrees[] = {
      "(declaration_specifiers "
      "typespec) (initdecls (dcltr_noinit identifier)))) none none (pp_endif (pp_text "
      "pp_text_line)))))"},
+    // A linkage block that C++ headers split over two conditionals: two empty branches.
+    {"#ifdef __cplusplus\nextern \"C\" {\n#endif\nint a;\n#ifdef __cplusplus\n}\n#endif\n",
+     "(program (extdefs (pp_conditional (pp_ifdef identifier (pp_text pp_text_line)) (extdefs) "
+     "none none (pp_endif (pp_text pp_text_line))) (extdecl (declaration_specifiers typespec) "
+     "(initdecls (dcltr_noinit identifier))) (pp_conditional (pp_ifdef identifier (pp_text "
+     "pp_text_line)) (extdefs) none none (pp_endif (pp_text pp_text_line)))))"},
     // Parameter declarations after a function declarator.
     {"char *f(a, b) char *a; int b; { return a; }",
      "(program (extdefs (fndef (declaration_specifiers typespec) (ptr_dcltr none (func_dcltr "

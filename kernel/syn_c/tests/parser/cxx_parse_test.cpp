@@ -752,7 +752,7 @@ const ConditionalCase kConditionalCases[] = {
      "#ifdef __cplusplus\nextern \"C\" {\n#endif\nint f(void) { return 1; }\n"
      "#ifdef __cplusplus\n}\n#endif\nint h(void) { return 3; }\n",
      {"f", "h"},
-     2},
+     0},
     {"linkage_block_whole_in_a_branch",
      "#ifdef X\nextern \"C\" {\nint g(void) { return 0; }\n}\n#endif\nint h(void) { return 3; }\n",
      {"g", "h"},
@@ -767,7 +767,9 @@ const ConditionalCase kConditionalCases[] = {
      "int c(void) { return 3; }\n#endif\nint h(void) { return 4; }\n",
      {"a", "b", "c", "h"},
      0},
-    {"stray_brace_in_a_branch", "#if A\n}\n#endif\nint h(void) { return 3; }\n", {"h"}, 1},
+    // A branch that holds only a closing brace is the second half of a split linkage block.
+    {"closing_brace_alone_in_a_branch", "#if A\n}\n#endif\nint h(void) { return 3; }\n", {"h"}, 0},
+    {"stray_parenthesis_in_a_branch", "#if A\n)\n#endif\nint h(void) { return 3; }\n", {"h"}, 1},
     // A construct that a directive ending the branch cuts short is recovered inside the
     // branch: its error recovery stops at the directive, and the conditional still closes.
     {"declaration_cut_by_endif", "#if 0\nfoo bar\n#endif\nint h(void) { return 3; }\n", {"h"}, 1},

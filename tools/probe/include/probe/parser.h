@@ -115,9 +115,12 @@ class Parser : public ScannerHost {
   int ReadAngles(std::string& collected, bool bounded);
   void Rollback(const std::string& text);
   int ReportBadStatement(int code, int line, const std::string& keyword);
-  // The statement of a Java constructor's super or this call that follows its '{', appended to
-  // written; false at the end of input.
-  bool KeepJavaConstructorCall(std::string& written);
+  // What follows a function's '{' up to its probe, appended to written: a Java constructor's
+  // super or this call, GNU C's __label__ declarations, or else (C, C++) a line end; false at
+  // the end of input.
+  bool KeepLeadingStatements(std::string& written);
+  // Whether the next word of the input, past white space, is __label__; nothing is consumed.
+  bool LabelDeclarationFollows();
   // After a head's parameter list: white space and tokens into tail up to the token that ends
   // the head ('{', or a ';', ',' or '=' first, or '}', or ';' outside C); its code, and its text
   // in text.
@@ -133,6 +136,8 @@ class Parser : public ScannerHost {
   // One character of an ignored fragment into matched; a comment that starts there is taken
   // whole. -1 at the end of input, else the character (or '/' for a comment, comment true).
   int ReadIgnoredChar(std::string& matched, bool& comment);
+  // The rest of a string or character literal whose opening quote was read, into matched.
+  bool ReadIgnoredLiteral(std::string& matched, int quote);
 
   int HandleToken(int token, const std::string& text);
   int FunctionCandidate(int token, const std::string& first);
