@@ -1,0 +1,93 @@
+// Frames: the MDI main frame (a QMainWindow over a QMdiArea) and its child frames. Commands go
+// from the main frame to the active child, which passes them to its active view (then the view's
+// document) before its own table; what no frame takes goes to the application.
+#pragma once
+
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "winkit/command.h"
+#include "winkit/document.h"
+
+class QMdiArea;
+
+namespace winkit {
+
+class Application;
+
+class ChildFrame : public QMdiSubWindow, public CommandTarget {
+  WINKIT_DECLARE_DYNAMIC(ChildFrame)
+ public:
+  ChildFrame();
+  ~ChildFrame() override;
+  // The views inside the frame, in widget order.
+  std::vector<View*> Views() const;
+
+  Application& App() const { return *app_; }
+  // Makes the frame's client: by default one view of the context's class.
+  virtual bool OnCreateClient(const CreateContext& context);
+  // A view of the context's class on its document, child of parent; null when the class does
+  // not make a view.
+  View* CreateView(const CreateContext& context, QWidget* parent);
+
+  View* GetActiveView() const { return activeView_; }
+  void SetActiveView(View* view, bool notify = true);
+  Document* GetActiveDocument() const;
+  // The menu shown while this frame is active: its own, else its document's template's.
+  uint32_t menuId = 0;
+  uint32_t MenuToShow() const;
+  // Title from the active document.
+  void UpdateTitle();
+
+  bool RouteCommand(Command& command) override;
+  bool RouteUpdate(CmdUI& ui) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  friend class DocTemplate;
+  Application* app_ = nullptr;
+  View* activeView_ = nullptr;
+};
+
+class MdiFrame : public QMainWindow, public CommandTarget {
+  WINKIT_DECLARE_DYNAMIC(MdiFrame)
+ public:
+  explicit MdiFrame(Application& app);
+  ~MdiFrame() override;
+
+  Application& App() const { return app_; }
+  QMdiArea& MdiArea() const { return *area_; }
+  ChildFrame* MDIGetActive() const;
+  void MDIActivate(ChildFrame& frame);
+  void AddChild(ChildFrame& frame, bool makeVisible);
+  // A child going away.
+  void ForgetChild(ChildFrame& frame);
+  void MDICascade();
+  void MDITile();
+  // "Application - Document" while a child is active, else the application's title.
+  void UpdateTitle();
+
+  bool RouteCommand(Command& command) override;
+  bool RouteUpdate(CmdUI& ui) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  virtual void OnChildActivated(ChildFrame* frame);
+  // The menu bar follows the active frame (0: the main frame's own menu).
+  virtual void OnMenuChange(uint32_t menuId);
+  // Closing was agreed: state is saved here, before the documents close.
+  virtual void OnClosing();
+
+ private:
+  Application& app_;
+  QMdiArea* area_;
+  ChildFrame* lastActive_ = nullptr;
+  QMetaObject::Connection activation_;
+};
+
+}  // namespace winkit
