@@ -1,7 +1,12 @@
 #include "winkit/frame.h"
 
 #include <QCloseEvent>
+#include <QAction>
+#include <QKeySequence>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
 
 #include "winkit/app.h"
 
@@ -110,7 +115,8 @@ MdiFrame::MdiFrame(Application& app) : app_(app), area_(new QMdiArea(this)) {
 MdiFrame::~MdiFrame() { QObject::disconnect(activation_); }
 
 ChildFrame* MdiFrame::MDIGetActive() const {
-  return dynamic_cast<ChildFrame*>(area_->currentSubWindow());
+  auto* frame = dynamic_cast<ChildFrame*>(area_->currentSubWindow());
+  return frame && !frame->leaving_ ? frame : nullptr;
 }
 
 void MdiFrame::MDIActivate(ChildFrame& frame) { area_->setActiveSubWindow(&frame); }
@@ -124,9 +130,10 @@ void MdiFrame::AddChild(ChildFrame& frame, bool makeVisible) {
 }
 
 void MdiFrame::ForgetChild(ChildFrame& frame) {
-  if (lastActive_ == &frame) lastActive_ = nullptr;
+  frame.leaving_ = true;
   if (frame.mdiArea() == area_) area_->removeSubWindow(&frame);
-  if (!lastActive_) OnChildActivated(MDIGetActive());
+  // The frame is still whole here, so its view can be told it is no longer active.
+  if (lastActive_ == &frame) OnChildActivated(MDIGetActive());
 }
 
 void MdiFrame::MDICascade() { area_->cascadeSubWindows(); }
@@ -141,6 +148,7 @@ void MdiFrame::UpdateTitle() {
 }
 
 void MdiFrame::OnChildActivated(ChildFrame* frame) {
+  if (frame && frame->leaving_) frame = nullptr;
   if (frame == lastActive_) return;
   View* oldView = lastActive_ ? lastActive_->GetActiveView() : nullptr;
   View* newView = frame ? frame->GetActiveView() : nullptr;
@@ -151,7 +159,143 @@ void MdiFrame::OnChildActivated(ChildFrame* frame) {
   OnMenuChange(frame ? frame->MenuToShow() : 0);
 }
 
-void MdiFrame::OnMenuChange(uint32_t menuId) { (void)menuId; }
+void MdiFrame::OnMenuChange(uint32_t menuId) {
+  uint32_t want = menuId && app_.Menus().FindMenu(menuId) ? menuId : mainMenu_;
+  if (want == shownMenu_) return;
+  shownMenu_ = want;
+  RefreshMenuBar();
+  BindKeys(want);
+}
+
+void MdiFrame::LoadFrame(uint32_t resourceId) {
+  mainMenu_ = resourceId;
+  shownMenu_ = 0;
+  ChildFrame* child = MDIGetActive();
+  OnMenuChange(child ? child->MenuToShow() : 0);
+}
+
+Menu* MdiFrame::ShownMenu() const { return app_.Menus().FindMenu(shownMenu_); }
+
+namespace {
+const char kIdProperty[] = "winkitId";
+const char kRadioProperty[] = "winkitRadio";
+
+uint32_t IdOf(const QAction& action) { return action.property(kIdProperty).toUInt(); }
+}  // namespace
+
+void MdiFrame::FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
+  for (const MenuItem& item : items) {
+    QString text = QString::fromStdString(item.text);
+    switch (item.kind) {
+      case MenuItem::kSeparator: menu.addSeparator(); break;
+      case MenuItem::kPopup: {
+        QMenu* sub = menu.addMenu(text);
+        sub->menuAction()->setEnabled(!item.grayed);
+        FillMenu(*sub, item.items);
+        break;
+      }
+      case MenuItem::kCommand: {
+        QAction* action = menu.addAction(text);
+        action->setProperty(kIdProperty, item.id);
+        action->setProperty(kRadioProperty, item.radio);
+        action->setEnabled(!item.grayed);
+        action->setCheckable(item.checked || item.radio);
+        action->setChecked(item.checked || item.radio);
+        uint32_t id = item.id;
+        QObject::connect(action, &QAction::triggered, &menu, [this, id] { app_.SendCommand(id); });
+        break;
+      }
+    }
+  }
+  QObject::connect(&menu, &QMenu::aboutToShow, &menu, [this, &menu] { UpdateMenuItems(menu); });
+}
+
+void MdiFrame::RefreshMenuBar() {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  const Menu* menu = ShownMenu();
+  if (!menu) return;
+  for (const MenuItem& item : menu->items) {
+    QString text = QString::fromStdString(item.text);
+    if (item.kind == MenuItem::kPopup) {
+      QMenu* sub = bar->addMenu(text);
+      sub->menuAction()->setEnabled(!item.grayed);
+      FillMenu(*sub, item.items);
+    } else if (item.kind == MenuItem::kCommand) {
+      QAction* action = bar->addAction(text);
+      action->setProperty(kIdProperty, item.id);
+      action->setEnabled(!item.grayed);
+      uint32_t id = item.id;
+      QObject::connect(action, &QAction::triggered, bar, [this, id] { app_.SendCommand(id); });
+    } else {
+      bar->addSeparator();
+    }
+  }
+}
+
+void MdiFrame::UpdateMenuItems(QMenu& menu) {
+  for (QAction* action : menu.actions()) {
+    uint32_t id = IdOf(*action);
+    if (!id || action->menu() || action->isSeparator()) continue;
+    CommandState state = app_.QueryState(id);
+    action->setEnabled(state.enabled);
+    bool mark = state.check != 0 || state.radio;
+    action->setCheckable(mark);
+    action->setChecked(mark);
+    action->setProperty(kRadioProperty, state.radio);
+    if (state.text) action->setText(QString::fromStdString(*state.text));
+  }
+}
+
+namespace {
+void DumpActions(const QList<QAction*>& actions, std::vector<MenuItem>& items) {
+  for (QAction* action : actions) {
+    MenuItem item;
+    if (action->isSeparator()) {
+      item = MenuItem::Separator();
+    } else if (QMenu* sub = action->menu()) {
+      item = MenuItem::Popup(action->text().toStdString(), {});
+      DumpActions(sub->actions(), item.items);
+    } else {
+      item = MenuItem::Command(IdOf(*action), action->text().toStdString());
+      bool radio = action->property(kRadioProperty).toBool();
+      item.radio = radio && action->isChecked();
+      item.checked = !radio && action->isChecked();
+    }
+    item.grayed = !action->isEnabled();
+    items.push_back(std::move(item));
+  }
+}
+}  // namespace
+
+std::string MdiFrame::DumpMenuBar() const {
+  Menu shown;
+  DumpActions(menuBar()->actions(), shown.items);
+  return DumpMenu(shown);
+}
+
+void MdiFrame::BindKeys(uint32_t id) {
+  for (QAction* a : keyActions_) delete a;
+  keyActions_.clear();
+  const std::vector<Accelerator>* keys = app_.Menus().FindAccelerators(id);
+  if (!keys) keys = app_.Menus().FindAccelerators(mainMenu_);
+  if (!keys) return;
+  // One action per command, holding every key sequence bound to it.
+  std::map<uint32_t, QList<QKeySequence>> byCommand;
+  for (const Accelerator& k : *keys)
+    byCommand[k.command].push_back(QKeySequence(QString::fromStdString(k.keys)));
+  for (auto& [command, sequences] : byCommand) {
+    auto* action = new QAction(this);
+    action->setShortcuts(sequences);
+    action->setShortcutContext(Qt::WindowShortcut);
+    uint32_t cmd = command;
+    QObject::connect(action, &QAction::triggered, this, [this, cmd] {
+      if (app_.QueryState(cmd).enabled) app_.SendCommand(cmd);
+    });
+    addAction(action);
+    keyActions_.push_back(action);
+  }
+}
 
 bool MdiFrame::RouteCommand(Command& command) {
   if (ChildFrame* child = MDIGetActive(); child && child->RouteCommand(command)) return true;

@@ -12,6 +12,7 @@
 #include "winkit/command.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/document.h"
+#include "winkit/menu.h"
 #include "winkit/profile.h"
 #include "winkit/qt_dc.h"
 #include "winkit/runtime.h"
@@ -54,6 +55,7 @@ class Application : public CommandTarget {
   const FontMetrics& Metrics() const { return metrics_; }
   ClassRegistry& Classes() { return classes_; }
   ObjectTable& Objects() { return objects_; }
+  MenuTables& Menus() { return menus_; }
 
   DocTemplate& AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate);
   const std::vector<std::unique_ptr<DocTemplate>>& Templates() const { return templates_; }
@@ -93,6 +95,7 @@ class Application : public CommandTarget {
   const FontMetrics& metrics_;
   ClassRegistry classes_;
   ObjectTable objects_;
+  MenuTables menus_;
   std::vector<std::unique_ptr<DocTemplate>> templates_;
   std::unique_ptr<MdiFrame> mainFrame_;
   std::vector<CommandTarget*> extraTargets_;

@@ -11,8 +11,10 @@
 
 #include "winkit/command.h"
 #include "winkit/document.h"
+#include "winkit/menu.h"
 
 class QMdiArea;
+class QMenu;
 
 namespace winkit {
 
@@ -50,7 +52,9 @@ class ChildFrame : public QMdiSubWindow, public CommandTarget {
 
  private:
   friend class DocTemplate;
+  friend class MdiFrame;
   Application* app_ = nullptr;
+  bool leaving_ = false;  // being removed: the main frame no longer counts it
   View* activeView_ = nullptr;
 };
 
@@ -72,6 +76,18 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   // "Application - Document" while a child is active, else the application's title.
   void UpdateTitle();
 
+  // The main frame's menu and accelerators (the application's tables of that id), shown while
+  // no child with a menu of its own is active.
+  void LoadFrame(uint32_t resourceId);
+  // The table shown now; after editing it, RefreshMenuBar shows the change.
+  uint32_t ShownMenuId() const { return shownMenu_; }
+  Menu* ShownMenu() const;
+  void RefreshMenuBar();
+  // The shown menu bar as DumpMenu writes a table, read back from the Qt menus.
+  std::string DumpMenuBar() const;
+  // The update handlers' state on the command items of one popup (run when it opens).
+  void UpdateMenuItems(QMenu& menu);
+
   bool RouteCommand(Command& command) override;
   bool RouteUpdate(CmdUI& ui) override;
 
@@ -88,6 +104,12 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   QMdiArea* area_;
   ChildFrame* lastActive_ = nullptr;
   QMetaObject::Connection activation_;
+  uint32_t mainMenu_ = 0;
+  uint32_t shownMenu_ = 0;
+  std::vector<QAction*> keyActions_;
+
+  void FillMenu(QMenu& menu, const std::vector<MenuItem>& items);
+  void BindKeys(uint32_t id);
 };
 
 }  // namespace winkit
