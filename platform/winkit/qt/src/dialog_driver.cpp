@@ -95,9 +95,7 @@ std::optional<std::string> AskFile(DialogDriver& driver, const Question& questio
 }
 
 int AskMessage(DialogDriver& driver, std::string_view title, std::string_view text, int buttons) {
-  Question q;
-  q.kind = QuestionKind::kMessage;
-  q.name = title;
+  Question q = Question::Of(QuestionKind::kMessage, std::string(title));
   q.text = text;
   q.buttons = buttons;
   return driver.Ask(q).button;

@@ -40,6 +40,16 @@ struct Question {
   bool mustExist = false;
   Color color = 0;
   PageSetup page;
+  // A modal dialog: runs it and gives its end code (the program's driver calls it; a script
+  // answers in its place).
+  std::function<int()> run;
+
+  static Question Of(QuestionKind kind, std::string name) {
+    Question q;
+    q.kind = kind;
+    q.name = std::move(name);
+    return q;
+  }
 };
 
 struct Answer {
@@ -68,6 +78,19 @@ class DialogDriver {
   virtual ~DialogDriver() = default;
   virtual Answer Ask(const Question& question) = 0;
 };
+
+// The program's driver: Qt's message boxes and choosers, parented to a window when one is given.
+class QtDialogDriver : public DialogDriver {
+ public:
+  Answer Ask(const Question& question) override;
+  void SetParent(class QWidget* parent) { parent_ = parent; }
+
+ private:
+  class QWidget* parent_ = nullptr;
+};
+
+// "text|*.a;*.b|...||" as Qt's name filters: "text (*.a *.b)".
+std::vector<std::string> QtNameFilters(std::string_view filter);
 
 // One filter of a chooser: its text and patterns ("*.mws").
 struct FileFilter {
