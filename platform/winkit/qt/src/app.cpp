@@ -81,7 +81,9 @@ CommandState Application::QueryState(uint32_t id) {
   return mainFrame_ ? QueryCommandState(*mainFrame_, id) : QueryCommandState(*this, id);
 }
 
-void Application::OnIdle() {}
+void Application::OnIdle() {
+  if (mainFrame_) mainFrame_->UpdateControlBars();
+}
 
 bool Application::SaveAllModified() {
   for (Document* doc : AllDocuments())

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "winkit/app.h"
+#include "winkit/bars.h"
 
 namespace winkit {
 
@@ -109,6 +110,7 @@ MdiFrame::MdiFrame(Application& app) : app_(app), area_(new QMdiArea(this)) {
   activation_ = QObject::connect(
       area_, &QMdiArea::subWindowActivated, area_,
       [this](QMdiSubWindow* w) { OnChildActivated(dynamic_cast<ChildFrame*>(w)); });
+  InstallBarCommands();
 }
 
 // The area's children go after this frame's own part: they must not call back into it.
@@ -319,6 +321,8 @@ void MdiFrame::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void MdiFrame::OnClosing() {}
+void MdiFrame::OnClosing() {
+  if (!barStatePrefix.empty()) SaveBarState(barStatePrefix);
+}
 
 }  // namespace winkit

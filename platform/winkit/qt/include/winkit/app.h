@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,11 @@ class Application : public CommandTarget {
   Application& operator=(const Application&) = delete;
 
   const std::string& Title() const { return title_; }
+  // The key under which the application's profile values live ("" for the top).
+  std::string profileKey;
+  // Whether a lock key (kIndicatorCaps, kIndicatorNum, kIndicatorScrl) is on; Qt has no portable
+  // query, so a program that can tell sets it. Unset: the indicators stay blank.
+  std::function<bool(uint32_t)> lockKeyState;
   DialogDriver& Dialogs() const { return dialogs_; }
   Profile& GetProfile() const { return profile_; }
   const QtFonts& Fonts() const { return fonts_; }

@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,9 +14,15 @@
 #include "winkit/command.h"
 #include "winkit/document.h"
 #include "winkit/menu.h"
+#include "winkit/tracker.h"
 
 class QMdiArea;
 class QMenu;
+
+namespace winkit {
+class ControlBar;
+class StatusPanes;
+}  // namespace winkit
 
 namespace winkit {
 
@@ -88,6 +96,26 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   // The update handlers' state on the command items of one popup (run when it opens).
   void UpdateMenuItems(QMenu& menu);
 
+  // Control bars (children of the frame, listed here in the order added).
+  void AddControlBar(ControlBar& bar, DockSide side);
+  void DockControlBar(ControlBar& bar, DockSide side);
+  // Docks bar right of neighbour (below it when the neighbour is docked left or right).
+  void DockControlBarLeftOf(ControlBar& bar, ControlBar& neighbour);
+  void FloatControlBar(ControlBar& bar, QRect where);
+  void ShowControlBar(ControlBar& bar, bool show);
+  ControlBar* FindControlBar(uint32_t id) const;
+  std::vector<ControlBar*> ControlBars() const;
+  StatusPanes& CreateStatusBar(const std::vector<uint32_t>& indicators);
+  StatusPanes* Status() const { return status_.get(); }
+  // Idle time: bar buttons and status indicators follow their update handlers.
+  void UpdateControlBars();
+  // The bars' layout under the application's profile key, "<prefix>-Summary" and
+  // "<prefix>-Bar<n>". Load is false (nothing changed) when no readable state is stored.
+  bool SaveBarState(const std::string& prefix) const;
+  bool LoadBarState(const std::string& prefix);
+  // Saved at closing when set.
+  std::string barStatePrefix;
+
   bool RouteCommand(Command& command) override;
   bool RouteUpdate(CmdUI& ui) override;
 
@@ -108,7 +136,12 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   uint32_t shownMenu_ = 0;
   std::vector<QAction*> keyActions_;
 
+  std::vector<QPointer<ControlBar>> bars_;
+  std::unique_ptr<StatusPanes> status_;
+
   void FillMenu(QMenu& menu, const std::vector<MenuItem>& items);
+  void InstallBarCommands();
+  std::string BarStateKey(const std::string& prefix) const;
   void BindKeys(uint32_t id);
 };
 
