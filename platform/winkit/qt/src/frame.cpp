@@ -45,6 +45,15 @@ View* ChildFrame::CreateView(const CreateContext& context, QWidget* parent) {
   return view.release();
 }
 
+void ChildFrame::ReleaseView(View& view) {
+  if (activeView_ == &view) SetActiveView(nullptr, false);
+  if (Document* doc = view.GetDocument()) doc->RemoveView(&view);
+  view.frame_ = nullptr;
+  view.hide();
+  view.setParent(nullptr);
+  view.deleteLater();
+}
+
 bool ChildFrame::OnCreateClient(const CreateContext& context) {
   View* view = CreateView(context, this);
   if (!view) return false;

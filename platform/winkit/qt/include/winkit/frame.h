@@ -42,6 +42,9 @@ class ChildFrame : public QMdiSubWindow, public CommandTarget {
   // A view of the context's class on its document, child of parent; null when the class does
   // not make a view.
   View* CreateView(const CreateContext& context, QWidget* parent);
+  // Takes a view out of the frame and its document; it is deleted once control is back in the
+  // event loop (it may be running the command that asked for this).
+  void ReleaseView(View& view);
 
   View* GetActiveView() const { return activeView_; }
   void SetActiveView(View* view, bool notify = true);
