@@ -242,7 +242,8 @@ bool SizingBar::eventFilter(QObject* watched, QEvent* event) {
       QPoint pos = mouse->position().toPoint();
       if (!tracker_) {
         if (OnEdge(pos))
-          widget()->setCursor(Horizontal(side) ? Qt::SplitVCursor : Qt::SplitHCursor);
+          widget()->setCursor(
+              Frame().App().Cursors().Load(Horizontal(side) ? kCursorSplitV : kCursorSplitH));
         else
           widget()->unsetCursor();
         return false;

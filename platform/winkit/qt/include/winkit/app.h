@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "winkit/command.h"
+#include "winkit/cursors.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/document.h"
 #include "winkit/menu.h"
@@ -62,6 +63,7 @@ class Application : public CommandTarget {
   ClassRegistry& Classes() { return classes_; }
   ObjectTable& Objects() { return objects_; }
   MenuTables& Menus() { return menus_; }
+  CursorTable& Cursors() { return cursors_; }
 
   DocTemplate& AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate);
   const std::vector<std::unique_ptr<DocTemplate>>& Templates() const { return templates_; }
@@ -102,6 +104,7 @@ class Application : public CommandTarget {
   ClassRegistry classes_;
   ObjectTable objects_;
   MenuTables menus_;
+  CursorTable cursors_;
   std::vector<std::unique_ptr<DocTemplate>> templates_;
   std::unique_ptr<MdiFrame> mainFrame_;
   std::vector<CommandTarget*> extraTargets_;
