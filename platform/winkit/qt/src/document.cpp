@@ -175,7 +175,8 @@ void View::OnActivateView(bool activate, View* activated, View* deactivated) {
 
 void View::OnPrepareDC(DC& dc, PrintInfo* info) {
   (void)dc;
-  (void)info;
+  // A view that does not say how many pages it has prints one.
+  if (info && info->maxPage == 0xffff && info->currentPage != 1) info->continuePrinting = false;
 }
 
 bool View::OnPreparePrinting(PrintInfo& info) {

@@ -19,7 +19,7 @@ void KitEnv::SetUp() {
   fonts_ = std::make_unique<QtFonts>();
   metrics_ = std::make_unique<QtFontMetrics>(*fonts_);
   const char* path = std::getenv("WINKIT_DEJAVU");
-  fonts_->AddFile(path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  dejavu_ = fonts_->AddFile(path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 }
 
 void KitEnv::TearDown() {

@@ -24,6 +24,7 @@ class KitEnv : public ::testing::Environment {
   static KitEnv& Get() { return *instance_; }
   const QtFonts& Fonts() const { return *fonts_; }
   const FontMetrics& Metrics() const { return *metrics_; }
+  bool HasDejaVu() const { return dejavu_; }
   void SetUp() override;
   void TearDown() override;
 
@@ -32,6 +33,7 @@ class KitEnv : public ::testing::Environment {
   std::unique_ptr<QtProgram> program_;
   std::unique_ptr<QtFonts> fonts_;
   std::unique_ptr<QtFontMetrics> metrics_;
+  bool dejavu_ = false;
 };
 
 // Every handler of the test classes writes "<class>:<id>" here.
