@@ -9,17 +9,16 @@ namespace winkit {
 
 WINKIT_IMPLEMENT_DYNAMIC(Application, CommandTarget)
 
-namespace {
-bool Unset(const char* name) {
-  const char* v = std::getenv(name);
-  return !v || !*v;
+bool NeedsOffscreen(const char* qpaPlatform, const char* display, const char* waylandDisplay) {
+  auto unset = [](const char* v) { return !v || !*v; };
+  return unset(qpaPlatform) && unset(display) && unset(waylandDisplay);
 }
-}  // namespace
 
 QtProgram::QtProgram(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) args_.emplace_back(argv[i]);
   if (args_.empty()) args_.emplace_back("winkit");
-  offscreen_ = Unset("QT_QPA_PLATFORM") && Unset("DISPLAY") && Unset("WAYLAND_DISPLAY");
+  offscreen_ = NeedsOffscreen(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                              std::getenv("WAYLAND_DISPLAY"));
   if (offscreen_) {
     args_.insert(args_.begin() + 1, "-platform");
     args_.insert(args_.begin() + 2, "offscreen");

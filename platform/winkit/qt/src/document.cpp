@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QPaintEvent>
+#include <QPalette>
 #include <algorithm>
 #include <filesystem>
 
@@ -150,7 +151,11 @@ bool Document::RouteCommand(Command& command) { return HandleOwnCommand(command)
 // ---- View
 
 View::View() {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // The window background is erased to white before a view draws, as views expect.
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
   setFocusPolicy(Qt::StrongFocus);
 }
 

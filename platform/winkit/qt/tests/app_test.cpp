@@ -37,6 +37,19 @@ TEST(RuntimeClassTest, StaleIdFindsNothing) {
   EXPECT_NE(table.Add(&doc), id);  // ids are not reused
 }
 
+TEST(QtProgramTest, OffscreenOnlyWithoutAnyDisplay) {
+  struct Row {
+    const char* qpa;
+    const char* display;
+    const char* wayland;
+    bool offscreen;
+  };
+  for (const Row& r : {Row{nullptr, nullptr, nullptr, true}, Row{"", "", "", true},
+                       Row{"xcb", nullptr, nullptr, false}, Row{nullptr, ":0", nullptr, false},
+                       Row{nullptr, nullptr, "wayland-0", false}})
+    EXPECT_EQ(NeedsOffscreen(r.qpa, r.display, r.wayland), r.offscreen);
+}
+
 using TemplateTest = KitTest;
 
 TEST_F(TemplateTest, DocumentStringFields) {

@@ -8,7 +8,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QMdiArea>
 #include <QToolBar>
+#include <cstdlib>
+#include <filesystem>
 
 #include "kit.h"
 #include "winkit/bars.h"
@@ -212,6 +215,27 @@ TEST_F(BarsTest, StateWrittenAtClosingIsReadAtNextStart) {
   EXPECT_EQ(BarState::Capture(frame).Text(), golden);
   EXPECT_EQ(again.palette->width(), 420);
   EXPECT_FALSE(frame.LoadBarState("Nothing"));
+}
+
+// A picture of the frame with its bars and two child windows, beside the dump of one view's
+// drawing. They go to $WINKIT_ARTIFACTS when set (to be looked at), else to the scratch folder.
+TEST_F(BarsTest, FramePictureWithTwoChildrenAndViewDump) {
+  Document* note = notes_->OpenDocumentFile(std::nullopt);
+  sketches_->OpenDocumentFile(std::nullopt);
+  main_->MDITile();
+  Pump();
+  const char* env = std::getenv("WINKIT_ARTIFACTS");
+  std::string dir = env && *env ? env : scratch_.Path().string();
+  std::filesystem::create_directories(dir);
+  std::string png = dir + "/winkit_frame.png";
+  QImage picture = main_->grab().toImage();
+  ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+  std::string dump = note->Views().front()->RecordDraw();
+  mrv::test::WriteFile(dir + "/winkit_frame_view.dump", dump);
+  QImage back(QString::fromStdString(png));
+  EXPECT_EQ(back.size(), main_->size());
+  EXPECT_EQ(dump, "Rectangle 4 4 60 30\nTextOut 8 8 \"note\"\n");
+  EXPECT_EQ(main_->MdiArea().subWindowList().size(), 2);
 }
 
 TEST_F(BarsTest, DamagedStateIsIgnoredWhole) {

@@ -26,6 +26,10 @@ class MdiFrame;
 // The Qt application of a program with windows. Qt ends the program when it cannot reach a
 // display, so the offscreen platform is taken when QT_QPA_PLATFORM is unset and neither DISPLAY
 // nor WAYLAND_DISPLAY is set.
+// Whether the offscreen platform must be taken, from the values of QT_QPA_PLATFORM, DISPLAY and
+// WAYLAND_DISPLAY (null when unset).
+bool NeedsOffscreen(const char* qpaPlatform, const char* display, const char* waylandDisplay);
+
 class QtProgram {
  public:
   QtProgram(int argc, char** argv);
