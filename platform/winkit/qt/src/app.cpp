@@ -1,5 +1,7 @@
 #include "winkit/app.h"
 
+#include <QAbstractEventDispatcher>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +42,7 @@ Application::Application(std::string title, DialogDriver& dialogs, Profile& prof
       metrics_(metrics) {}
 
 Application::~Application() {
+  QObject::disconnect(idle_);
   // Views outlive nothing: they are told their documents are gone before the frames go.
   for (Document* doc : AllDocuments())
     for (View* v : std::vector<View*>(doc->Views())) {
@@ -82,6 +85,14 @@ CommandState Application::QueryState(uint32_t id) {
 
 void Application::OnIdle() {
   if (mainFrame_) mainFrame_->UpdateControlBars();
+}
+
+void Application::EnableIdleProcessing() {
+  if (idle_) return;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) return;
+  idle_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                           [this] { OnIdle(); });
 }
 
 bool Application::SaveAllModified() {

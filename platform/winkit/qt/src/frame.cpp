@@ -142,7 +142,7 @@ void MdiFrame::AddChild(ChildFrame& frame, bool makeVisible) {
 
 void MdiFrame::ForgetChild(ChildFrame& frame) {
   frame.leaving_ = true;
-  if (frame.mdiArea() == area_) area_->removeSubWindow(&frame);
+  if (area_->subWindowList().contains(&frame)) area_->removeSubWindow(&frame);
   // The frame is still whole here, so its view can be told it is no longer active.
   if (lastActive_ == &frame) OnChildActivated(MDIGetActive());
 }

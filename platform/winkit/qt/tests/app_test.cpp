@@ -1,5 +1,7 @@
 // Run-time classes, templates, documents and views, and the route of commands and their update
 // handlers through the test application.
+#include <QEventLoop>
+#include <QTimer>
 #include <QMdiArea>
 
 #include "kit.h"
@@ -139,6 +141,45 @@ TEST_F(TemplateTest, SaveModifiedAsksAndSaves) {
 TEST_F(TemplateTest, ViewDrawsThroughTheDC) {
   Document* doc = notes_->OpenDocumentFile(std::nullopt);
   EXPECT_EQ(doc->Views().front()->RecordDraw(), "Rectangle 4 4 60 30\nTextOut 8 8 \"note\"\n");
+}
+
+TEST_F(TemplateTest, FramesActivateViewsAndArrange) {
+  Document* a = notes_->OpenDocumentFile(std::nullopt);
+  Document* b = sketches_->OpenDocumentFile(std::nullopt);
+  ChildFrame* fa = a->Frames().front();
+  ChildFrame* fb = b->Frames().front();
+  EXPECT_EQ(main_->MDIGetActive(), fb);
+  EXPECT_EQ(fb->GetActiveDocument(), b);
+  main_->MDIActivate(*fa);
+  EXPECT_EQ(main_->MDIGetActive(), fa);
+  EXPECT_EQ(main_->windowTitle().toStdString(), "Kit - Note1");
+  a->SetTitle("Renamed");
+  EXPECT_EQ(main_->windowTitle().toStdString(), "Kit - Renamed");
+  EXPECT_EQ(fa->windowTitle().toStdString(), "Renamed");
+  main_->MDITile();
+  EXPECT_NE(fa->geometry(), fb->geometry());
+  main_->MDICascade();
+  EXPECT_NE(fa->pos(), fb->pos());
+  // A frame's own menu wins over its template's.
+  EXPECT_EQ(fa->MenuToShow(), 23u);
+  EXPECT_EQ(fb->MenuToShow(), 0u);
+  fb->menuId = 150;
+  EXPECT_EQ(fb->MenuToShow(), 150u);
+}
+
+TEST_F(TemplateTest, IdleProcessingRunsWhenTheLoopWaits) {
+  int idles = 0;
+  struct Counting : Application {
+    using Application::Application;
+    void OnIdle() override { ++*count; }
+    int* count = nullptr;
+  } app("Idle", dialogs_, profile_, KitEnv::Get().Fonts(), KitEnv::Get().Metrics());
+  app.count = &idles;
+  app.EnableIdleProcessing();
+  QEventLoop loop;
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_GT(idles, 0);
 }
 
 using RoutingTest = KitTest;

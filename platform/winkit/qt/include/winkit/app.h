@@ -88,8 +88,10 @@ class Application : public CommandTarget {
   bool SendCommand(uint32_t id, std::unique_ptr<CommandRecord> record = nullptr,
                    std::vector<std::string>* trace = nullptr);
   CommandState QueryState(uint32_t id);
-  // Idle processing: bar buttons and indicators follow their update handlers.
+  // Idle processing: bar buttons and indicators follow their update handlers. Once enabled it
+  // runs whenever the event loop is about to wait.
   virtual void OnIdle();
+  void EnableIdleProcessing();
 
   // Asks every document to save (SaveModified); false when one refuses.
   bool SaveAllModified();
@@ -113,6 +115,7 @@ class Application : public CommandTarget {
   std::unique_ptr<MdiFrame> mainFrame_;
   std::vector<CommandTarget*> extraTargets_;
   std::map<uint32_t, std::string> strings_;
+  QMetaObject::Connection idle_;
 };
 
 }  // namespace winkit
