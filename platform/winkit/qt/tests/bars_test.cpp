@@ -102,6 +102,21 @@ TEST_F(BarsTest, DockedNextToAGivenBarAndFloating) {
   EXPECT_EQ(bars_.nav->Tools().orientation(), Qt::Horizontal);
   main_->DockControlBar(*bars_.nav, DockSide::kRight);
   EXPECT_EQ(bars_.nav->Tools().orientation(), Qt::Vertical);
+
+  // Docked on top the palette lays out side by side and its height stops at 300.
+  std::vector<bool> layouts;
+  bars_.palette->onLayout = [&](bool stacked, QSize) { layouts.push_back(stacked); };
+  main_->DockControlBar(*bars_.palette, DockSide::kTop);
+  EXPECT_FALSE(bars_.palette->Stacked());
+  ASSERT_FALSE(layouts.empty());
+  EXPECT_FALSE(layouts.back());
+  bars_.palette->SetDockedSize(500);
+  EXPECT_EQ(bars_.palette->DockedHeight(), 300);
+  main_->FloatControlBar(*bars_.palette, QRect(100, 100, 50, 20));
+  bars_.palette->SetFloatingSize(QSize(50, 20));
+  EXPECT_EQ(bars_.palette->FloatingSize(), QSize(150, 150));
+  EXPECT_TRUE(bars_.palette->Stacked());
+  EXPECT_TRUE(layouts.back());
 }
 
 TEST_F(BarsTest, EdgeDragHeldToTheLimits) {
