@@ -45,11 +45,8 @@ template <class T>
 std::unique_ptr<T> CreateAs(const RuntimeClass& c) {
   if (!c.IsDerivedFrom(T::kClass)) return nullptr;
   std::unique_ptr<Object> made = c.CreateObject();
-  if (auto* typed = dynamic_cast<T*>(made.get())) {
-    made.release();
-    return std::unique_ptr<T>(typed);
-  }
-  return nullptr;
+  if (!dynamic_cast<T*>(made.get())) return nullptr;
+  return std::unique_ptr<T>(dynamic_cast<T*>(made.release()));
 }
 
 class ClassRegistry {
