@@ -86,14 +86,14 @@ function(mrv_script_tests prefix)
   endforeach()
 endfunction()
 
-# mrv_component(<name> TYPE STATIC|SHARED|OBJECT [LIBS ...] [TEST_LIBS ...]):
+# mrv_component(<name> TYPE STATIC|SHARED|OBJECT [LIBS ...] [TEST_LIBS ...] [ENV ...]):
 # the library of one component directory, laid out as
 #   include/<name>/...   public headers (include/ is the public include root)
 #   src/*.cpp, src/*.c   sources (picked up as they are added)
 #   cmake/*.cmake        optional fragments (generated sources, extra targets), included in name order
-#   tests/*.cpp          GoogleTest cases, built into <name>_tests
+#   tests/*.cpp          GoogleTest cases, built into <name>_tests (ENV: their environment)
 function(mrv_component name)
-  cmake_parse_arguments(A "" "TYPE" "LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TYPE" "LIBS;TEST_LIBS;ENV" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
   if(NOT _srcs)
     # A component that has only headers so far still gets a target others can link.
@@ -113,7 +113,7 @@ function(mrv_component name)
   endforeach()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(_tests)
-    mrv_test(${name}_tests SOURCES ${_tests} LIBS ${name} ${A_TEST_LIBS})
+    mrv_test(${name}_tests SOURCES ${_tests} LIBS ${name} ${A_TEST_LIBS} ENV ${A_ENV})
     if(TARGET ${name}_tests)
       target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     endif()

@@ -1,0 +1,135 @@
+// Every question the programs ask the user goes through one DialogDriver: message boxes, file,
+// directory, colour and page-setup choosers and modal dialogs. The program's driver shows Qt
+// dialogs; tests script the answers in order, and a question nobody expected fails naming it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "winkit/dc.h"
+
+namespace winkit {
+
+enum class QuestionKind { kMessage, kOpenFile, kSaveFile, kDirectory, kColor, kPageSetup, kModal };
+std::string_view KindName(QuestionKind kind);
+
+// Message box buttons and answers.
+enum MessageButtons : int { kOk = 0, kOkCancel = 1, kYesNoCancel = 3, kYesNo = 4 };
+enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+
+struct PageSetup {
+  int32_t paperWidth = 21000;  // hundredths of a millimetre
+  int32_t paperHeight = 29700;
+  Rect margins{1000, 1000, 1000, 1000};
+  bool landscape = false;
+};
+
+struct Question {
+  QuestionKind kind = QuestionKind::kMessage;
+  std::string name;  // the dialog's title (or template name for a modal dialog)
+  std::string text;  // message text, or the starting path of a chooser
+  int buttons = kOk;
+  // File choosers: "text|pattern;pattern|...||", the suffix added to a name without one, and
+  // whether the file must exist.
+  std::string filter;
+  std::string defaultSuffix;
+  bool mustExist = false;
+  Color color = 0;
+  PageSetup page;
+  // A modal dialog: runs it and gives its end code (the program's driver calls it; a script
+  // answers in its place).
+  std::function<int()> run;
+
+  static Question Of(QuestionKind kind, std::string name) {
+    Question q;
+    q.kind = kind;
+    q.name = std::move(name);
+    return q;
+  }
+};
+
+struct Answer {
+  int button = kIdCancel;  // kIdOk / kIdCancel for choosers and modal dialogs
+  std::string path;
+  Color color = 0;
+  PageSetup page;
+  int result = 0;  // a modal dialog's own end code
+
+  static Answer Button(int button) {
+    Answer a;
+    a.button = button;
+    return a;
+  }
+  // A chooser's OK with a path.
+  static Answer Path(std::string path) {
+    Answer a;
+    a.button = kIdOk;
+    a.path = std::move(path);
+    return a;
+  }
+};
+
+class DialogDriver {
+ public:
+  virtual ~DialogDriver() = default;
+  virtual Answer Ask(const Question& question) = 0;
+};
+
+// The program's driver: Qt's message boxes and choosers, parented to a window when one is given.
+class QtDialogDriver : public DialogDriver {
+ public:
+  Answer Ask(const Question& question) override;
+  void SetParent(class QWidget* parent) { parent_ = parent; }
+
+ private:
+  class QWidget* parent_ = nullptr;
+};
+
+// "text|*.a;*.b|...||" as Qt's name filters: "text (*.a *.b)".
+std::vector<std::string> QtNameFilters(std::string_view filter);
+
+// One filter of a chooser: its text and patterns ("*.mws").
+struct FileFilter {
+  std::string text;
+  std::vector<std::string> patterns;
+};
+std::vector<FileFilter> ParseFileFilter(std::string_view filter);
+// True when the file name matches the pattern ("*" any run, "?" one character, case ignored).
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// Asks for a file and applies the chooser's rules to the answer: the default suffix is added to a
+// name without one, the name must match one of the filter's patterns, and, when asked, exist.
+// Nothing when the user cancelled or the answer breaks a rule.
+std::optional<std::string> AskFile(DialogDriver& driver, const Question& question);
+
+// A message box; the answer's button.
+int AskMessage(DialogDriver& driver, std::string_view title, std::string_view text, int buttons);
+
+// The tests' driver: answers taken in order. A question of another kind or name than the next
+// scripted one, or one past the end of the script, is reported through onUnexpected with the
+// dialog's name and answered with Cancel.
+class ScriptedDialogDriver : public DialogDriver {
+ public:
+  explicit ScriptedDialogDriver(std::function<void(const std::string&)> onUnexpected)
+      : onUnexpected_(std::move(onUnexpected)) {}
+  void Expect(QuestionKind kind, std::string name, Answer answer);
+  Answer Ask(const Question& question) override;
+  bool Finished() const { return script_.empty(); }
+  const std::vector<Question>& Asked() const { return asked_; }
+
+ private:
+  struct Step {
+    QuestionKind kind;
+    std::string name;
+    Answer answer;
+  };
+  std::function<void(const std::string&)> onUnexpected_;
+  std::deque<Step> script_;
+  std::vector<Question> asked_;
+};
+
+}  // namespace winkit

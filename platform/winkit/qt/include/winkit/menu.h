@@ -1,0 +1,74 @@
+// Menus and accelerators as tables registered by number (winkit 3/3 compiles them from resource
+// text). A menu is a list of items: commands, separators and popups holding items of their own.
+// The frames show the table of the active document's template; edits go to the table and the
+// shown menu bar is rebuilt from it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace winkit {
+
+struct MenuItem {
+  enum Kind { kCommand, kSeparator, kPopup };
+  Kind kind = kCommand;
+  uint32_t id = 0;
+  std::string text;
+  bool grayed = false;
+  bool checked = false;
+  bool radio = false;
+  std::vector<MenuItem> items;  // a popup's items
+
+  static MenuItem Command(uint32_t id, std::string text);
+  static MenuItem Separator();
+  static MenuItem Popup(std::string text, std::vector<MenuItem> items);
+};
+
+struct Menu {
+  std::vector<MenuItem> items;
+
+  // By position: false when there is no such position (Insert appends past the end).
+  void InsertAt(size_t pos, MenuItem item);
+  bool RemoveAt(size_t pos);
+  bool EnableAt(size_t pos, bool enable);
+  // Replaces the popup at pos by a copy of popup.
+  bool ReplacePopupAt(size_t pos, const MenuItem& popup);
+  // By command, searched through the popups: false when no item has the id.
+  MenuItem* FindCommand(uint32_t id);
+  bool RemoveCommand(uint32_t id);
+  bool SetText(uint32_t id, std::string text);
+  bool Enable(uint32_t id, bool enable);
+  bool Check(uint32_t id, bool check);
+  // Marks id and clears the marks of the other items of [first, last].
+  bool CheckRadio(uint32_t first, uint32_t last, uint32_t id);
+};
+
+// Entries "&1 path", "&2 path", ... with ids first, first + 1, ...
+std::vector<MenuItem> NumberedEntries(uint32_t first, const std::vector<std::string>& paths);
+
+// One line per item, two blanks of indent per popup level:
+//   popup "&File" grayed      item 57600 "&New\tCtrl+N" checked radio      separator
+std::string DumpMenu(const Menu& menu);
+
+// A key binding: the keys in the portable text of QKeySequence ("Ctrl+Z", "Alt+Backspace").
+struct Accelerator {
+  std::string keys;
+  uint32_t command = 0;
+};
+
+class MenuTables {
+ public:
+  void AddMenu(uint32_t id, Menu menu) { menus_[id] = std::move(menu); }
+  Menu* FindMenu(uint32_t id);
+  void AddAccelerators(uint32_t id, std::vector<Accelerator> keys) { keys_[id] = std::move(keys); }
+  const std::vector<Accelerator>* FindAccelerators(uint32_t id) const;
+
+ private:
+  std::map<uint32_t, Menu> menus_;
+  std::map<uint32_t, std::vector<Accelerator>> keys_;
+};
+
+}  // namespace winkit

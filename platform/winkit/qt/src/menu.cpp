@@ -1,0 +1,155 @@
+#include "winkit/menu.h"
+
+#include <cstdio>
+
+namespace winkit {
+
+MenuItem MenuItem::Command(uint32_t id, std::string text) {
+  MenuItem item;
+  item.id = id;
+  item.text = std::move(text);
+  return item;
+}
+
+MenuItem MenuItem::Separator() {
+  MenuItem item;
+  item.kind = kSeparator;
+  return item;
+}
+
+MenuItem MenuItem::Popup(std::string text, std::vector<MenuItem> items) {
+  MenuItem item;
+  item.kind = kPopup;
+  item.text = std::move(text);
+  item.items = std::move(items);
+  return item;
+}
+
+void Menu::InsertAt(size_t pos, MenuItem item) {
+  if (pos > items.size()) pos = items.size();
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
+}
+
+bool Menu::RemoveAt(size_t pos) {
+  if (pos >= items.size()) return false;
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(pos));
+  return true;
+}
+
+bool Menu::EnableAt(size_t pos, bool enable) {
+  if (pos >= items.size()) return false;
+  items[pos].grayed = !enable;
+  return true;
+}
+
+bool Menu::ReplacePopupAt(size_t pos, const MenuItem& popup) {
+  if (pos >= items.size() || popup.kind != MenuItem::kPopup) return false;
+  items[pos] = popup;
+  return true;
+}
+
+namespace {
+
+// The item with the id and the list holding it, searched depth first.
+MenuItem* Find(std::vector<MenuItem>& items, uint32_t id, std::vector<MenuItem>** owner) {
+  for (MenuItem& item : items) {
+    if (item.kind == MenuItem::kCommand && item.id == id) {
+      if (owner) *owner = &items;
+      return &item;
+    }
+    if (item.kind == MenuItem::kPopup)
+      if (MenuItem* found = Find(item.items, id, owner)) return found;
+  }
+  return nullptr;
+}
+
+void Dump(const std::vector<MenuItem>& items, int depth, std::string& out) {
+  for (const MenuItem& item : items) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    switch (item.kind) {
+      case MenuItem::kSeparator: out += "separator"; break;
+      case MenuItem::kPopup: out += "popup"; break;
+      case MenuItem::kCommand: out += "item " + std::to_string(item.id); break;
+    }
+    if (item.kind != MenuItem::kSeparator) {
+      out += " \"";
+      for (char c : item.text) {
+        if (c == '\t')
+          out += "\\t";
+        else if (c == '"' || c == '\\')
+          out += std::string("\\") + c;
+        else
+          out += c;
+      }
+      out += '"';
+    }
+    if (item.grayed) out += " grayed";
+    if (item.checked) out += " checked";
+    if (item.radio) out += " radio";
+    out += '\n';
+    if (item.kind == MenuItem::kPopup) Dump(item.items, depth + 1, out);
+  }
+}
+
+}  // namespace
+
+MenuItem* Menu::FindCommand(uint32_t id) { return Find(items, id, nullptr); }
+
+bool Menu::RemoveCommand(uint32_t id) {
+  std::vector<MenuItem>* owner = nullptr;
+  MenuItem* item = Find(items, id, &owner);
+  if (!item) return false;
+  owner->erase(owner->begin() + (item - owner->data()));
+  return true;
+}
+
+bool Menu::SetText(uint32_t id, std::string text) {
+  MenuItem* item = FindCommand(id);
+  if (item) item->text = std::move(text);
+  return item != nullptr;
+}
+
+bool Menu::Enable(uint32_t id, bool enable) {
+  MenuItem* item = FindCommand(id);
+  if (item) item->grayed = !enable;
+  return item != nullptr;
+}
+
+bool Menu::Check(uint32_t id, bool check) {
+  MenuItem* item = FindCommand(id);
+  if (item) item->checked = check;
+  return item != nullptr;
+}
+
+bool Menu::CheckRadio(uint32_t first, uint32_t last, uint32_t id) {
+  if (id < first || id > last || !FindCommand(id)) return false;
+  for (uint32_t other = first; other <= last && other >= first; ++other)
+    if (MenuItem* item = FindCommand(other)) item->radio = other == id;
+  return true;
+}
+
+std::vector<MenuItem> NumberedEntries(uint32_t first, const std::vector<std::string>& paths) {
+  std::vector<MenuItem> out;
+  for (size_t i = 0; i < paths.size(); ++i)
+    out.push_back(MenuItem::Command(first + static_cast<uint32_t>(i),
+                                    "&" + std::to_string(i + 1) + " " + paths[i]));
+  return out;
+}
+
+std::string DumpMenu(const Menu& menu) {
+  std::string out;
+  Dump(menu.items, 0, out);
+  return out;
+}
+
+Menu* MenuTables::FindMenu(uint32_t id) {
+  auto it = menus_.find(id);
+  return it == menus_.end() ? nullptr : &it->second;
+}
+
+const std::vector<Accelerator>* MenuTables::FindAccelerators(uint32_t id) const {
+  auto it = keys_.find(id);
+  return it == keys_.end() ? nullptr : &it->second;
+}
+
+}  // namespace winkit

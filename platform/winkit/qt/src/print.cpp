@@ -1,0 +1,178 @@
+#include "winkit/print.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <filesystem>
+#include <type_traits>
+#include <variant>
+
+#include "winkit/app.h"
+#include "winkit/qt_dc.h"
+#include "winkit/recording.h"
+
+namespace winkit {
+
+namespace {
+
+QPageLayout LayoutOf(const PageSetup& page) {
+  return QPageLayout(
+      QPageSize(QSizeF(page.paperWidth / 100.0, page.paperHeight / 100.0), QPageSize::Millimeter),
+      page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF(page.margins.left / 100.0, page.margins.top / 100.0, page.margins.right / 100.0,
+                page.margins.bottom / 100.0),
+      QPageLayout::Millimeter);
+}
+
+// The printable page in device pixels at dpi.
+Rect PagePixels(const PageSetup& page, int dpi) {
+  QRect r = LayoutOf(page).paintRectPixels(dpi);
+  return {0, 0, r.width(), r.height()};
+}
+
+// Calls that change the DC's state and draw nothing: a preview page is painted on a fresh image
+// after the state calls of the pages before it, so that it starts in the state the job left.
+bool IsStateCall(const Call& call) {
+  return std::visit(
+      [](const auto& a) {
+        using T = std::decay_t<decltype(a)>;
+        return std::is_same_v<T, SelectPenArgs> || std::is_same_v<T, SelectBrushArgs> ||
+               std::is_same_v<T, SelectFontArgs> || std::is_same_v<T, SetTextColorArgs> ||
+               std::is_same_v<T, SetBkColorArgs> || std::is_same_v<T, SetBkModeArgs> ||
+               std::is_same_v<T, SetTextAlignArgs> || std::is_same_v<T, MoveToArgs> ||
+               std::is_same_v<T, SetMapModeArgs> || std::is_same_v<T, SetWindowOrgArgs> ||
+               std::is_same_v<T, SetWindowExtArgs> || std::is_same_v<T, SetViewportOrgArgs> ||
+               std::is_same_v<T, SetViewportExtArgs> || std::is_same_v<T, IntersectClipRectArgs> ||
+               std::is_same_v<T, SaveDCArgs> || std::is_same_v<T, RestoreDCArgs>;
+      },
+      call.args);
+}
+
+const Application* AppOf(const View& view) {
+  return view.GetDocument() ? &view.GetDocument()->App() : nullptr;
+}
+
+}  // namespace
+
+int RunPrintSteps(View& view, DC& dc, PrintInfo& info, const std::function<bool()>& newPage,
+                  const std::function<void()>& endPage) {
+  if (!view.OnPreparePrinting(info)) return -1;
+  view.OnBeginPrinting(dc, info);
+  int printed = 0;
+  bool failed = false;
+  for (uint32_t page = info.minPage; page <= info.maxPage && page != 0; ++page) {
+    info.currentPage = page;
+    view.OnPrepareDC(dc, &info);
+    if (!info.continuePrinting) break;
+    if (printed > 0 && !newPage()) {
+      failed = true;
+      break;
+    }
+    view.OnPrint(dc, info);
+    ++printed;
+    endPage();
+  }
+  view.OnEndPrinting(dc, info);
+  return failed ? -1 : printed;
+}
+
+bool PrintToPdf(View& view, const std::string& path, const PageSetup& page, int dpi,
+                std::string& error, int* pages) {
+  const Application* app = AppOf(view);
+  if (!app) {
+    error = "the view has no document";
+    return false;
+  }
+  const std::string part = path + ".part";
+  int printed = -1;
+  {
+    QPdfWriter writer(QString::fromStdString(part));
+    writer.setResolution(dpi);
+    writer.setPageLayout(LayoutOf(page));
+    std::unique_ptr<QtDC> dc = QtDC::OnPdfPage(writer, app->Fonts(), app->Metrics());
+    if (!dc->Active()) {
+      error = "cannot write " + part;
+      return false;
+    }
+    PrintInfo info;
+    info.drawRect = PagePixels(page, dpi);
+    printed = RunPrintSteps(
+        view, *dc, info, [&] { return writer.newPage(); }, [] {});
+  }
+  std::error_code ec;
+  if (printed <= 0) {
+    std::filesystem::remove(part, ec);
+    error = printed == 0 ? "nothing to print" : "printing stopped";
+    return false;
+  }
+  std::filesystem::rename(part, path, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    error = "cannot write " + path;
+    return false;
+  }
+  if (pages) *pages = printed;
+  return true;
+}
+
+bool PrintToPrinter(View& view, QPrinter& printer, std::string& error, int* pages) {
+  const Application* app = AppOf(view);
+  if (!app) {
+    error = "the view has no document";
+    return false;
+  }
+  QtDC dc(printer, QtDC::InfoOf(printer), app->Fonts(), app->Metrics());
+  if (!dc.Active()) {
+    error = "cannot print on " + printer.printerName().toStdString();
+    return false;
+  }
+  PrintInfo info;
+  QRect r = printer.pageLayout().paintRectPixels(printer.resolution());
+  info.drawRect = {0, 0, r.width(), r.height()};
+  int printed = RunPrintSteps(
+      view, dc, info, [&] { return printer.newPage(); }, [] {});
+  if (printed <= 0) {
+    error = printed == 0 ? "nothing to print" : "printing stopped";
+    printer.abort();
+    return false;
+  }
+  if (pages) *pages = printed;
+  return true;
+}
+
+std::vector<PreviewPage> RenderPreview(View& view, const PageSetup& page, int dpi) {
+  std::vector<PreviewPage> out;
+  const Application* app = AppOf(view);
+  if (!app) return out;
+  Rect pixels = PagePixels(page, dpi);
+  DeviceInfo device;
+  device.horzRes = static_cast<int32_t>(pixels.Width());
+  device.vertRes = static_cast<int32_t>(pixels.Height());
+  device.logPixelsX = device.logPixelsY = dpi;
+  device.printing = true;
+  RecordingDC dc(device, app->Metrics());
+  PrintInfo info;
+  info.preview = true;
+  info.drawRect = pixels;
+  std::vector<Call> state;  // the state calls of the pages so far
+  RunPrintSteps(
+      view, dc, info, [] { return true; },
+      [&] {
+        PreviewPage p;
+        p.calls = dc.TakeCalls();
+        p.image = QImage(device.horzRes, device.vertRes, QImage::Format_RGB32);
+        p.image.fill(Qt::white);
+        {
+          std::unique_ptr<QtDC> paint = QtDC::OnImage(p.image, app->Fonts(), app->Metrics());
+          PlayCalls(state, *paint);
+          PlayCalls(p.calls, *paint);
+        }
+        for (const Call& c : p.calls)
+          if (IsStateCall(c)) state.push_back(c);
+        out.push_back(std::move(p));
+      });
+  return out;
+}
+
+}  // namespace winkit

@@ -1,0 +1,91 @@
+// The question seam: scripted answers in order, the unexpected question named, and file answers
+// held to the chooser's filter, default suffix and existence rules.
+#include <gtest/gtest.h>
+
+#include "mrv_test/support.h"
+#include "winkit/dialog_driver.h"
+
+namespace winkit {
+namespace {
+
+TEST(DialogDriverTest, ScriptAnswersInOrderAndNamesTheUnexpected) {
+  std::vector<std::string> unexpected;
+  ScriptedDialogDriver driver([&](const std::string& what) { unexpected.push_back(what); });
+  driver.Expect(QuestionKind::kMessage, "Save", Answer::Button(kIdNo));
+  driver.Expect(QuestionKind::kDirectory, "Source directory", Answer::Path("/src"));
+  Answer colour = Answer::Button(kIdOk);
+  colour.color = Rgb(1, 2, 3);
+  driver.Expect(QuestionKind::kColor, "Colour", colour);
+
+  EXPECT_EQ(AskMessage(driver, "Save", "Save changes?", kYesNoCancel), kIdNo);
+  Question dir = Question::Of(QuestionKind::kDirectory, "Source directory");
+  EXPECT_EQ(driver.Ask(dir).path, "/src");
+  Question pick = Question::Of(QuestionKind::kColor, "Colour");
+  EXPECT_EQ(driver.Ask(pick).color, Rgb(1, 2, 3));
+  EXPECT_TRUE(unexpected.empty());
+  EXPECT_TRUE(driver.Finished());
+
+  Question fourth = Question::Of(QuestionKind::kModal, "Project Definition");
+  EXPECT_EQ(driver.Ask(fourth).button, kIdCancel);
+  EXPECT_EQ(unexpected, std::vector<std::string>{"unexpected dialog \"Project Definition\""});
+}
+
+TEST(DialogDriverTest, QuestionOfAnotherKindIsUnexpected) {
+  std::vector<std::string> unexpected;
+  ScriptedDialogDriver driver([&](const std::string& what) { unexpected.push_back(what); });
+  driver.Expect(QuestionKind::kOpenFile, "Open", Answer::Path("/a.mws"));
+  EXPECT_EQ(AskMessage(driver, "Open", "?", kOk), kIdCancel);
+  EXPECT_EQ(unexpected, std::vector<std::string>{"unexpected message \"Open\""});
+  EXPECT_FALSE(driver.Finished());
+}
+
+TEST(DialogDriverTest, FilterParsedAndMatched) {
+  std::vector<FileFilter> f =
+      ParseFileFilter("Projects (*.wkp)|*.wkp|Workspaces|*.mws;*.mwc|All Files (*.*)|*.*||junk");
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[1].text, "Workspaces");
+  EXPECT_EQ(f[1].patterns, (std::vector<std::string>{"*.mws", "*.mwc"}));
+  EXPECT_EQ(QtNameFilters("Workspaces|*.mws;*.mwc||"),
+            std::vector<std::string>{"Workspaces (*.mws *.mwc)"});
+  struct Row {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  for (const Row& r :
+       {Row{"a.MWS", "*.mws", true}, Row{"a.mws.bak", "*.mws", false}, Row{"noext", "*.*", false},
+        Row{"x.y", "*.*", true}, Row{"ab", "a?", true}, Row{"a", "a?", false}, Row{"", "*", true}})
+    EXPECT_EQ(MatchesPattern(r.name, r.pattern), r.match) << r.name << " " << r.pattern;
+}
+
+TEST(DialogDriverTest, FileAnswerHeldToTheChoosersRules) {
+  mrv::test::ScratchDir dir("winkit_dialog");
+  std::string existing = dir.Write("here.mws", "x");
+  struct Row {
+    std::string answer;
+    bool mustExist;
+    std::optional<std::string> result;
+  };
+  const Row rows[] = {
+      {existing, true, existing},
+      {dir / "gone.mws", true, std::nullopt},       // must exist
+      {dir / "new", false, dir / "new.mws"},        // default suffix added
+      {dir / "notes.txt", false, std::nullopt},     // not in the suffix list
+      {dir / "CAPS.MWC", false, dir / "CAPS.MWC"},  // case ignored
+  };
+  for (const Row& r : rows) {
+    ScriptedDialogDriver driver([](const std::string& what) { ADD_FAILURE() << what; });
+    driver.Expect(QuestionKind::kOpenFile, "Open", Answer::Path(r.answer));
+    Question q = Question::Of(QuestionKind::kOpenFile, "Open");
+    q.filter = "Workspaces (*.mws)|*.mws;*.mwc||";
+    q.defaultSuffix = "mws";
+    q.mustExist = r.mustExist;
+    EXPECT_EQ(AskFile(driver, q), r.result) << r.answer;
+  }
+  ScriptedDialogDriver cancel([](const std::string& what) { ADD_FAILURE() << what; });
+  cancel.Expect(QuestionKind::kOpenFile, "Open", Answer::Button(kIdCancel));
+  EXPECT_EQ(AskFile(cancel, Question::Of(QuestionKind::kOpenFile, "Open")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace winkit

@@ -1,0 +1,122 @@
+// Printing through the view's steps: a PDF file written whole, the preview's pages, and a view
+// that refuses or has nothing to print.
+#include <QImage>
+
+#include "kit.h"
+#include "winkit/print.h"
+
+namespace winkit::test {
+namespace {
+
+// Three pages, each with its number; the font is chosen once, on the first page.
+class PagedView : public View {
+  WINKIT_DECLARE_DYNAMIC(PagedView)
+ public:
+  void OnDraw(DC& dc) override { dc.Rectangle({10, 10, 200, 100}); }
+  bool OnPreparePrinting(PrintInfo& info) override {
+    steps.push_back("prepare");
+    info.maxPage = pages;
+    return pages > 0 || allowEmpty;
+  }
+  void OnBeginPrinting(DC& dc, PrintInfo& info) override {
+    steps.push_back("begin");
+    Font f;
+    f.height = -40;
+    f.face = "DejaVu Sans";
+    dc.SelectFont(f);
+    (void)info;
+  }
+  void OnPrint(DC& dc, PrintInfo& info) override {
+    steps.push_back("page " + std::to_string(info.currentPage));
+    OnDraw(dc);
+    dc.TextOut({50, 50}, "page " + std::to_string(info.currentPage));
+  }
+  void OnEndPrinting(DC& dc, PrintInfo& info) override {
+    steps.push_back("end");
+    (void)dc;
+    (void)info;
+  }
+  uint32_t pages = 3;
+  bool allowEmpty = false;
+  std::vector<std::string> steps;
+};
+WINKIT_IMPLEMENT_DYNCREATE(PagedView, View)
+
+class PrintTest : public KitTest {
+ protected:
+  PrintTest() {
+    notes_->viewClass = &PagedView::kClass;
+    doc_ = notes_->OpenDocumentFile(std::nullopt);
+    view_ = DowncastTo<PagedView>(doc_->Views().front());
+  }
+  Document* doc_;
+  PagedView* view_;
+  PageSetup a4_;
+};
+
+TEST_F(PrintTest, PdfWrittenThroughTheSteps) {
+  ASSERT_NE(view_, nullptr);
+  std::string path = scratch_ / "out.pdf";
+  std::string error;
+  int pages = 0;
+  ASSERT_TRUE(PrintToPdf(*view_, path, a4_, 150, error, &pages)) << error;
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(view_->steps,
+            (std::vector<std::string>{"prepare", "begin", "page 1", "page 2", "page 3", "end"}));
+  std::string pdf = mrv::test::ReadFile(path);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+TEST_F(PrintTest, RefusalOrNothingLeavesNoFile) {
+  std::string path = scratch_ / "none.pdf";
+  std::string error;
+  view_->pages = 0;
+  EXPECT_FALSE(PrintToPdf(*view_, path, a4_, 150, error));
+  EXPECT_EQ(error, "printing stopped");
+  view_->allowEmpty = true;
+  EXPECT_FALSE(PrintToPdf(*view_, path, a4_, 150, error));
+  EXPECT_EQ(error, "nothing to print");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_FALSE(PrintToPdf(*view_, scratch_ / "no/such/dir/x.pdf", a4_, 150, error));
+}
+
+TEST_F(PrintTest, PreviewRendersEveryPageOffscreen) {
+  std::vector<PreviewPage> pages = RenderPreview(*view_, a4_, 50);
+  ASSERT_EQ(pages.size(), 3u);
+  // 190 x 277 mm printable at 50 dpi.
+  EXPECT_EQ(pages[0].image.width(), 375);
+  EXPECT_EQ(pages[0].image.height(), 547);
+  EXPECT_EQ(DumpCalls(pages[1].calls), "Rectangle 10 10 200 100\nTextOut 50 50 \"page 2\"\n");
+  // Page 2 is painted in the font page 1 chose: its text is as tall as page 1's.
+  // Rows of the text band (inside the rectangle, below its top edge) holding ink.
+  auto inkRows = [](const QImage& img) {
+    int rows = 0;
+    for (int y = 45; y < 98; ++y)
+      for (int x = 50; x < 190; ++x)
+        if (img.pixelColor(x, y) != QColor(Qt::white)) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  if (!KitEnv::Get().HasDejaVu())
+    GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
+  // (the digits differ a little; the default font would give less than half)
+  EXPECT_GT(inkRows(pages[1].image), 30);
+  EXPECT_NEAR(inkRows(pages[1].image), inkRows(pages[0].image), 2);
+}
+
+TEST_F(PrintTest, ViewWithoutPageCountPrintsOne) {
+  TextView* text = nullptr;
+  notes_->viewClass = &TextView::kClass;
+  Document* doc = notes_->OpenDocumentFile(std::nullopt);
+  text = DowncastTo<TextView>(doc->Views().front());
+  std::vector<PreviewPage> pages = RenderPreview(*text, a4_, 50);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(DumpCalls(pages[0].calls), "Rectangle 4 4 60 30\nTextOut 8 8 \"note\"\n");
+}
+
+}  // namespace
+}  // namespace winkit::test
