@@ -30,10 +30,6 @@ void CFileErrorContext::FlushMessage(const char16_t* text) {
   if (m_pStream) std::fflush(m_pStream);
 }
 
-CBufferErrorContext::~CBufferErrorContext() {
-  for (void* pos = m_listErrors.GetHeadPosition(); pos;) delete m_listErrors.GetNext(pos);
-}
-
 void CBufferErrorContext::FlushError(CError* error) {
   LinkError(new CError(error ? error->GetText().c_str() : u""));
   ++m_nErrors;
@@ -45,7 +41,7 @@ void CBufferErrorContext::AddError(CError* error) {
   if (error) m_listErrors.AddTail(error);
 }
 
-void CBufferErrorContext::RemoveError(CError* error) { m_listErrors.Remove(error); }
+void CBufferErrorContext::RemoveError(CError* error) { m_listErrors.Release(error); }
 
 long CBufferErrorContext::MapErrors(long (*callback)(CError*, void*), void* data) const {
   for (void* pos = m_listErrors.GetHeadPosition(); pos;) {

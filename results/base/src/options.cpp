@@ -234,10 +234,7 @@ void CMgrCategory::RemoveManager(const CMgrCategory* other) {
 
 // ---- description lists
 
-void COptionDescriptionList::Empty() {
-  for (void* pos = GetHeadPosition(); pos;) delete GetNext(pos);
-  RemoveAll();
-}
+void COptionDescriptionList::Empty() { DeleteAll(); }
 
 int COptionDescriptionList::FindOption(const char16_t* fullName) const {
   const std::u16string_view wanted = fullName ? fullName : u"";

@@ -85,6 +85,35 @@ TEST(ListDeathTest, APositionIsUsedWithItsOwnList) {
   EXPECT_DEATH(second.GetNext(end), "a walk does not go on past the end of its list");
 }
 
+TEST(OwningList, DeletesWhatItHoldsUnlessReleased) {
+  struct Counted {
+    explicit Counted(int& alive) : alive(alive) { ++alive; }
+    ~Counted() { --alive; }
+    int& alive;
+  };
+  int alive = 0;
+  Counted* kept = nullptr;
+  {
+    MOwningList<Counted> list;
+    for (int i = 0; i < 3; ++i) list.AddTail(new Counted(alive));
+    void* pos = list.GetHeadPosition();
+    kept = list.GetNext(pos);
+    EXPECT_TRUE(list.Release(kept));
+    EXPECT_FALSE(list.Release(kept));
+    EXPECT_EQ(list.GetCount(), 2);
+    MOwningList<Counted> moved(std::move(list));
+    list = std::move(moved);  // and back into the emptied list
+    EXPECT_EQ(alive, 3);
+  }
+  EXPECT_EQ(alive, 1);  // only the released entry is left, with its new owner
+  delete kept;
+  MOwningList<Counted> emptied;
+  emptied.AddTail(new Counted(alive));
+  emptied.DeleteAll();
+  EXPECT_EQ(alive, 0);
+  EXPECT_TRUE(emptied.IsEmpty());
+}
+
 TEST(Map, WalkFollowsBucketsThenChains) {
   // Buckets of 31: abc 1, a 4, b 5, file.c / x.avp / 0 17, zz / init / ABC 25, main 30.
   const char16_t* inserted[] = {u"main", u"abc", u"file.c", u"zz",  u"x.avp",

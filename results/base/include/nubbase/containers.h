@@ -128,6 +128,45 @@ class MList {
   int m_nCount = 0;
 };
 
+// A list that owns what its entries point to, behind MList's position walk: an entry is deleted
+// when the list empties or dies, unless Release hands it back first.
+template <class T>
+class MOwningList {
+ public:
+  MOwningList() = default;
+  MOwningList(const MOwningList&) = delete;
+  MOwningList& operator=(const MOwningList&) = delete;
+  MOwningList(MOwningList&&) noexcept = default;
+  MOwningList& operator=(MOwningList&& other) noexcept {
+    if (this != &other) {
+      DeleteAll();
+      m_list = std::move(other.m_list);
+    }
+    return *this;
+  }
+  virtual ~MOwningList() { DeleteAll(); }
+
+  // Appends entry, which the list owns from then on.
+  void AddTail(T* entry) { m_list.AddTail(entry); }
+  // Takes entry out without deleting it; the caller owns it again. False when it is not listed.
+  bool Release(T* entry) { return m_list.Remove(entry); }
+  // Deletes every entry and empties the list.
+  void DeleteAll() {
+    MList<T*> entries;
+    std::swap(entries, m_list);  // an entry's destructor may look at the list
+    for (void* pos = entries.GetHeadPosition(); pos;) delete entries.GetNext(pos);
+  }
+
+  bool IsPresent(const T* entry) const { return m_list.IsPresent(const_cast<T*>(entry)); }
+  int GetCount() const { return m_list.GetCount(); }
+  bool IsEmpty() const { return m_list.IsEmpty(); }
+  void* GetHeadPosition() const { return m_list.GetHeadPosition(); }
+  T* GetNext(void*& position) const { return m_list.GetNext(position); }
+
+ private:
+  MList<T*> m_list;
+};
+
 // The bucket of a map key: HashKey for 16-bit text, the address divided by 4 for pointers.
 template <class K>
 unsigned MMapHash(const K& key, unsigned buckets) {

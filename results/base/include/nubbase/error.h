@@ -77,7 +77,7 @@ class CBufferErrorContext : public CErrorContext {
   CBufferErrorContext() = default;
   CBufferErrorContext(const CBufferErrorContext&) = delete;
   CBufferErrorContext& operator=(const CBufferErrorContext&) = delete;
-  ~CBufferErrorContext() override;
+  ~CBufferErrorContext() override = default;
 
   void FlushError(CError* error) override;
   void FlushMessage(const char16_t* text) override;
@@ -97,5 +97,5 @@ class CBufferErrorContext : public CErrorContext {
   long MapErrors(long (*callback)(CError*, void*), void* data) const;
 
  private:
-  MList<CError*> m_listErrors;
+  MOwningList<CError> m_listErrors;
 };

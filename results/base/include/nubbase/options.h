@@ -130,12 +130,10 @@ struct COptionDescription {
   SString FullName() const { return m_strCategory + u"/" + m_strOption; }
 };
 
-class COptionDescriptionList : public MList<COptionDescription*> {
+// Owns its descriptions.
+class COptionDescriptionList : public MOwningList<COptionDescription> {
  public:
   COptionDescriptionList() = default;
-  COptionDescriptionList(const COptionDescriptionList&) = delete;
-  COptionDescriptionList& operator=(const COptionDescriptionList&) = delete;
-  ~COptionDescriptionList() override = default;
 
   // Deletes every description and empties the list.
   void Empty();
