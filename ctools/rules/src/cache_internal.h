@@ -128,6 +128,21 @@ constexpr bool creatable_class(int c) {
   }
 }
 
+// Classes the writer and the loader treat alike.
+constexpr bool is_integer_type(int c) {
+  switch (c) {
+    case NC_TypeInt:
+    case NC_TypeLong:
+    case NC_TypeLongLong:
+    case NC_TypeShort:
+    case NC_TypeUnsignedInt:
+    case NC_TypeUnsignedLong:
+    case NC_TypeUnsignedLongLong:
+    case NC_TypeUnsignedShort: return true;
+    default: return false;
+  }
+}
+
 // Values of one object in an "o"/"g" record; the index of its string value (-1 when none).
 struct ValueShape {
   int count;
@@ -150,20 +165,9 @@ constexpr ValueShape class_values(int c) {
     case norms_family::Scope: return {2, -1};
     case norms_family::Symbol: return {3, 2};
     case norms_family::Type:
-      switch (c) {
-        case NC_TypeInt:
-        case NC_TypeLong:
-        case NC_TypeLongLong:
-        case NC_TypeShort:
-        case NC_TypeUnsignedInt:
-        case NC_TypeUnsignedLong:
-        case NC_TypeUnsignedLongLong:
-        case NC_TypeUnsignedShort:
-        case NC_TypeFunction:
-        case NC_TypeStruct:
-        case NC_TypeUnion: return {3, -1};
-        default: return {2, -1};
-      }
+      return (is_integer_type(c) || c == NC_TypeFunction || c == NC_TypeStruct || c == NC_TypeUnion)
+                 ? ValueShape{3, -1}
+                 : ValueShape{2, -1};
     case norms_family::Variable: return {1, -1};
     default: return {0, -1};  // written with "n"
   }
@@ -380,21 +384,6 @@ void run_at_once(size_t n, F f) {
   }  // joined
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);
-}
-
-// Classes the writer and the loader treat alike.
-inline bool is_integer_type(int c) {
-  switch (c) {
-    case NC_TypeInt:
-    case NC_TypeLong:
-    case NC_TypeLongLong:
-    case NC_TypeShort:
-    case NC_TypeUnsignedInt:
-    case NC_TypeUnsignedLong:
-    case NC_TypeUnsignedLongLong:
-    case NC_TypeUnsignedShort: return true;
-    default: return false;
-  }
 }
 
 inline bool is_symbol_instruction(int c) {

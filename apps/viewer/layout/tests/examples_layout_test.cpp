@@ -69,14 +69,23 @@ bool LoadExamples(const mrv::test::ScratchDir& dir, mrv::test::FunctionProject& 
   return true;
 }
 
-TEST(ExamplesLayout, TheExamplesFunctionsLayOutAndMeasureAsRecorded) {
+// The examples analysed and loaded into a wrapped project; skipped without the analyzer.
+class ExamplesLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!LoadExamples(dir, project, why)) GTEST_SKIP() << why;
+    ASSERT_FALSE(HasFailure());
+    project.WrapModel();
+    functions = project.Functions();
+  }
+
   mrv::test::ScratchDir dir;
   mrv::test::FunctionProject project;
-  std::string why;
-  if (!LoadExamples(dir, project, why)) GTEST_SKIP() << why;
-  ASSERT_FALSE(HasFailure());
-  project.WrapModel();
-  std::vector<CComponent*> functions = project.Functions();
+  std::vector<CComponent*> functions;
+};
+
+TEST_F(ExamplesLayout, TheExamplesFunctionsLayOutAndMeasureAsRecorded) {
   ASSERT_GT(functions.size(), 10u);
   CVectorIterator<CComponent*> all(functions);
   CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);
@@ -116,14 +125,7 @@ TEST(ExamplesLayout, TheExamplesFunctionsLayOutAndMeasureAsRecorded) {
 
 // A function workspace with the environment's builders gives every function the call-graph
 // metrics of its call graph, and keeps none of them in the results model.
-TEST(ExamplesLayout, WorkspaceCallGraphValuesAreTheCallGraphsOwn) {
-  mrv::test::ScratchDir dir;
-  mrv::test::FunctionProject project;
-  std::string why;
-  if (!LoadExamples(dir, project, why)) GTEST_SKIP() << why;
-  ASSERT_FALSE(HasFailure());
-  project.WrapModel();
-  std::vector<CComponent*> functions = project.Functions();
+TEST_F(ExamplesLayout, WorkspaceCallGraphValuesAreTheCallGraphsOwn) {
   CVectorIterator<CComponent*> all(functions);
   CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);
   CGraphBuilderMap builders;

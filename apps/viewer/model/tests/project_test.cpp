@@ -694,6 +694,14 @@ class Examples : public ::testing::Test {
   void SetUp() override {
     if (archives_.empty()) GTEST_SKIP() << "no analyzer results";
   }
+  // Loads an archive into results, with a quality model, and opens it in project.
+  static void Open(const std::string& archive, Results& results, Project& project) {
+    ASSERT_EQ(MvLoadStaticArchive(SPathName(nub::FromUtf8(archive).c_str()), results.project), 0)
+        << archive;
+    results.AddQualityModel();
+    project.SetMvProject(results.project);
+    ASSERT_EQ(project.Open(), 1) << archive;
+  }
 
   static inline mrv::test::ScratchDir* scratch_ = nullptr;
   static inline std::vector<std::string> archives_;
@@ -767,11 +775,8 @@ TEST_F(Examples, EveryArchiveLoadsIntoAViewerProject) {
 TEST_F(Examples, WorkspaceGraphValuesComeFromTheFunctionsControlGraphs) {
   for (const std::string& archive : archives_) {
     Results results;
-    ASSERT_EQ(MvLoadStaticArchive(SPathName(nub::FromUtf8(archive).c_str()), results.project), 0);
-    results.AddQualityModel();
     Project project;
-    project.SetMvProject(results.project);
-    ASSERT_EQ(project.Open(), 1) << archive;
+    ASSERT_NO_FATAL_FAILURE(Open(archive, results, project));
     auto* engine = dynamic_cast<CLCodeGraphEngine*>(project.GetControlGraphEngine());
     ASSERT_NE(engine, nullptr);
     bool drawn = false;
@@ -809,11 +814,8 @@ TEST_F(Examples, WorkspaceGraphValuesComeFromTheFunctionsControlGraphs) {
 TEST_F(Examples, TheModelsGraphValuesAreTheControlGraphsOwn) {
   for (const std::string& archive : archives_) {
     Results results;
-    ASSERT_EQ(MvLoadStaticArchive(SPathName(nub::FromUtf8(archive).c_str()), results.project), 0);
-    results.AddQualityModel();
     Project project;
-    project.SetMvProject(results.project);
-    ASSERT_EQ(project.Open(), 1) << archive;
+    ASSERT_NO_FATAL_FAILURE(Open(archive, results, project));
     CViewerQualityModel* model = project.GetQualityModel();
     ASSERT_NE(model, nullptr);
     // N_STRUCT and N_IN are written at load, PATH and VG when a workspace asks.
