@@ -392,6 +392,6 @@ void bc_write_report(sta_store* store, const char* file_name) {
   // A report cut short by a full disk is not left behind.
   if (!ok) {
     msg_report_errno(MSG_ERROR, file_name);
-    file_remove_utf8(file_name);
+    file_remove_regular_utf8(file_name);
   }
 }

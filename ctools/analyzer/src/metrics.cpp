@@ -455,7 +455,7 @@ void mtr_write_and_clear(const char* file_name) {
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, file_name);
-    file_remove_utf8(file_name);
+    file_remove_regular_utf8(file_name);
   }
 }
 

@@ -62,8 +62,9 @@ int run_parsed_command_line() {
 }
 
 void remove_outputs() {
-  // Plain removal: the names never pass through a command interpreter.
-  for (const std::string& name : run().outputs) file_remove_utf8(name.c_str());
+  // Plain removal: the names never pass through a command interpreter. Only regular files: a
+  // pipe, a device or a link given as an output is not the run's to take back.
+  for (const std::string& name : run().outputs) file_remove_regular_utf8(name.c_str());
   run().outputs.clear();
 }
 

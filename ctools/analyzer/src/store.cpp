@@ -547,7 +547,7 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, archive_name);
-    file_remove_utf8(archive_name);
+    file_remove_regular_utf8(archive_name);
     return -1;
   }
   return 0;

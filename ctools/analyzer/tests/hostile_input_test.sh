@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # mrv_c under hostile input: names that Tcl would run as commands stay file names, a huge
 # identifier and a file that includes itself end quickly with a clear status, and what is not a
-# regular file is refused instead of read as nothing or waited on.
+# regular file is refused instead of read as nothing or waited on; a failed run takes back only
+# the regular files it wrote.
 set -u
 bin=${MRV_INSTALL_DIR:?}/bin/mrv_c
 work=$(mktemp -d)
@@ -69,6 +70,31 @@ directory as the list;-l;dir.lst;1;Can not open dir.lst (Is a directory)
 FIFO as the list;-l;fifo.lst;1;Can not open fifo.lst (not a regular file)
 CASES
 [ -e self.sta ] && fail "self-include left self.sta"
+
+# 3. A fatal error takes back the run's outputs, but only regular files: a pipe or a link named
+#    as the archive stays what it was. Columns: case, the kind of p.sta.
+while IFS=';' read -r name kind; do
+  mkdir -p "$work/taken" && cd "$work/taken" || exit 1
+  cp "$work/plain.c" . && rm -f p.sta target
+  case $kind in
+    fifo) mkfifo p.sta ;;
+    link) echo kept >target && ln -s target p.sta ;;
+    file) echo old >p.sta ;;
+  esac
+  "$bin" -nocccp -nodate -inst -tcl nosuch.tcl -o p plain.c >out.log 2>&1
+  status=$?
+  [ "$status" -eq 2 ] || fail "$name: status $status, 2 expected"
+  case $kind in
+    fifo) [ -p p.sta ] || fail "$name: the pipe is gone" ;;
+    link) { [ -L p.sta ] && [ "$(cat target)" = kept ]; } || fail "$name: the link or its target changed" ;;
+    file) [ -e p.sta ] && fail "$name: the regular output was left" ;;
+  esac
+  cd "$work" || exit 1
+done <<'CASES'
+pipe as the archive;fifo
+link as the archive;link
+regular archive;file
+CASES
 
 [ "$fails" -eq 0 ] || exit 1
 echo "all hostile inputs handled"

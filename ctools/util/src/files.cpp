@@ -41,6 +41,16 @@ FILE* file_open_utf8(const char* name, const char* mode) { return fopen(name, mo
 int file_access_utf8(const char* name, int mode) { return access(name, mode); }
 int file_stat_utf8(const char* name, struct stat* status) { return stat(name, status); }
 int file_remove_utf8(const char* name) { return unlink(name); }
+
+int file_remove_regular_utf8(const char* name) {
+  struct stat st {};
+  if (lstat(name, &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return unlink(name);
+}
 int dir_create_utf8(const char* name) { return mkdir(name, 0777); }
 
 FILE* file_open_regular(const char* name, const char* mode) {

@@ -14,6 +14,9 @@ FILE* file_open_utf8(const char* name, const char* mode);
 int file_access_utf8(const char* name, int mode);
 int file_stat_utf8(const char* name, struct stat* status);
 int file_remove_utf8(const char* name);
+// Removes name only when it is a regular file (not followed through a link): taking back an
+// output must leave a device, a pipe or a link named as that output what it was. 0 when removed.
+int file_remove_regular_utf8(const char* name);
 int dir_create_utf8(const char* name);
 // Opens an existing regular file to read (mode "r" or "rb"); none for anything else, errno EISDIR
 // for a directory and EINVAL for another kind, so that a FIFO is refused instead of waited on.
