@@ -241,15 +241,17 @@ int CDerivedFileLoader::ReadHeader(CTableLexer& lexer) {
   lexer.NextToken();
   const int n = WToI(lexer.TakeText());
   if (n <= 0) return 0;
-  view.columnCount = n;
+  // The count is only the file's word: room is made for each name and type once it has been
+  // read, so a count larger than the file holds ends at the file's end, not in a huge request.
   for (auto* list : {&view.columnNames, &view.columnTypes}) {
-    list->assign(n + 1, SString());
+    list->assign(1, SString());
     for (int i = 1; i <= n; ++i) {
       if (lexer.NextToken() == MV_TOK_EOF) return 0;
-      (*list)[i] = lexer.TakeText();
+      list->push_back(lexer.TakeText());
     }
   }
-  view.values.assign(n + 1, SString());
+  view.columnCount = n;
+  view.values.assign(static_cast<std::size_t>(n) + 1, SString());
   return 0;
 }
 

@@ -328,6 +328,18 @@ TEST_F(Loading, MissingDataKeywordWarnsAndReadsTheRows) {
   EXPECT_NE(Find("f"), nullptr);
 }
 
+// A header whose column count the file cannot hold ends at the file's end: no row, no crash.
+TEST_F(Loading, ColumnCountsBeyondTheFileEndAtItsEnd) {
+  SwitchOn on;
+  for (const char* header : {"COLUMNS 2147483647\nmodule start\n", "COLUMNS 7\nmodule start\n",
+                             "COLUMNS 2\nmodule start\nstring\n"}) {
+    Write("browser.dat", std::string("VQL VIEW\n") + header);
+    mrv::test::CapturedErrors errors;
+    Read("browser.dat", &CDerivedFileLoader::ReadBrowser);
+    EXPECT_EQ(Find("f"), nullptr) << header;
+  }
+}
+
 // --- Browser file ---------------------------------------------------------------------------
 
 TEST_F(Loading, BrowserKinds) {
