@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -18,10 +19,15 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 #include "nubbase/error.h"
+#include "span.h"
 
 namespace {
 
-int WToI(const SString& text) { return std::atoi(AString(text.c_str()).c_str()); }
+// Numbers out of int's range are held to it (atoi's result would be undefined).
+int WToI(const SString& text) {
+  const long value = std::strtol(AString(text.c_str()).c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
 bool IsBlank(const SString& text) { return text == u" "; }
 bool IsVoid(const SString& text) { return text.empty() || IsBlank(text); }
 bool Contains(const SString& text, const char16_t* part) {
@@ -461,7 +467,7 @@ void CDerivedFileLoader::ReadBrowser(CTableLexer& lexer) {
     }
     const BrowserKind kind = KindOfWord(row.type);
     const int specifier = SpecifierOf(row.type);
-    const int length = row.stop - row.start;
+    const int length = MvSpanLength(row.start, row.stop);
     if (kind == BrowserKind::kFunction) {
       SString name = row.name;
       if (specifier == 201) name = SPathName(row.module.c_str()) + u"/" + row.name;
@@ -804,11 +810,12 @@ void CDerivedFileLoader::ReadRuleRows(CTableLexer& lexer, bool derogation, bool 
           violation = new CMvRuleViolation(text.c_str(), row.line, 0, 0);
           component = componentNamed(row.component);
         } else {
-          violation = new CMvRuleViolation(text.c_str(), row.line, row.start, row.stop - row.start);
+          violation = new CMvRuleViolation(text.c_str(), row.line, row.start,
+                                           MvSpanLength(row.start, row.stop));
           for (MvPosition p = file->GetFirstComponentPosition(); p;) {
             CMvComponent* c = file->GetNextComponent(p);
             if (c->IsClass() && c->GetStart() < row.start &&
-                row.stop < c->GetStart() + c->GetLength()) {
+                MvBeforeSpanEnd(row.stop, c->GetStart(), c->GetLength())) {
               component = c;
               break;
             }
@@ -940,8 +947,8 @@ void CDerivedFileLoader::BuildGraphComponents() {
                              : cpp                              ? u"type-class"
                                                                 : u"class";
       CMvSourceFile* file = EntrySourceFile(*e);
-      auto* cls = new CMvClass(type, 0, e->m_nStart, e->m_nStop - e->m_nStart, e->m_strName.c_str(),
-                               0, u"", u"", e->m_strName.c_str(), 401);
+      auto* cls = new CMvClass(type, 0, e->m_nStart, MvSpanLength(e->m_nStart, e->m_nStop),
+                               e->m_strName.c_str(), 0, u"", u"", e->m_strName.c_str(), 401);
       cls->LinkProject(m_pProject);
       if (file) cls->LinkSourceFile(file);
       m_entryComponents[e.get()] = cls;
@@ -968,15 +975,16 @@ void CDerivedFileLoader::BuildGraphComponents() {
       GetUnqualifiedName(e->m_strName, signature);
       const size_t colon = e->m_strName.rfind(u"::");
       if (e->m_strName.find(u':') == SString::npos || colon == SString::npos) {
-        component = new CMvFunction(u"function", 0, e->m_nStart, e->m_nStop - e->m_nStart,
-                                    e->m_strName.c_str(), 0, u"", u"", 0, signature.c_str());
+        component =
+            new CMvFunction(u"function", 0, e->m_nStart, MvSpanLength(e->m_nStart, e->m_nStop),
+                            e->m_strName.c_str(), 0, u"", u"", 0, signature.c_str());
         component->LinkProject(m_pProject);
         if (file) component->LinkSourceFile(file);
       } else {
         const SString scope = e->m_strName.substr(0, colon);
         auto* method =
-            new CMvMethod(u"method", 0, e->m_nStart, e->m_nStop - e->m_nStart, e->m_strName.c_str(),
-                          0, u"", scope.c_str(), 0, signature.c_str(), 0);
+            new CMvMethod(u"method", 0, e->m_nStart, MvSpanLength(e->m_nStart, e->m_nStop),
+                          e->m_strName.c_str(), 0, u"", scope.c_str(), 0, signature.c_str(), 0);
         method->LinkProject(m_pProject);
         if (file) method->LinkSourceFile(file);
         CMvComponent* owner = m_pProject->FindComponent(scope.c_str());

@@ -5,6 +5,7 @@
 #include "mvdata/rule.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/staticfile.h"
+#include "span.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ CMvComponent* CMvSourceFile::FindComponent(const char16_t* name) const {
 CMvComponent* CMvSourceFile::FindComponent(const char16_t*, int start, int end) const {
   return FirstComponent(*this, [&](const CMvComponent& c) {
     return (c.IsFctComponent() || c.IsClass()) && c.GetStart() == start &&
-           c.GetLength() == end - start;
+           c.GetLength() == MvSpanLength(start, end);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -609,6 +610,45 @@ TEST_F(Loading, StandardsViolationsDerogationsAndRuleStates) {
   ASSERT_EQ(v3.size(), 1u);
   EXPECT_TRUE(v3[0]->derogation);
   EXPECT_EQ(project->GetRuleCount(), 3);
+}
+
+// Starts and stops at the ends of int (a damaged table) give a span held to int, never an
+// overflow, in the browser, the call graph and the violations inside a class's range.
+TEST_F(Loading, ExtremeStartsAndStopsStayInRange) {
+  Open("cpp");
+  auto* file = new CMvSourceFile(SPathName(U16(dir / "a.c")), 0, u"", 0);
+  project->LinkSourceFile(file);
+  auto* cls = new CMvClass(u"class", 1, 2147483000, 2147483000, u"C", 0, u"", u"", u"C", 401);
+  cls->LinkProject(project.get());
+  cls->LinkSourceFile(file);
+  SwitchOn on;
+  mrv::test::CapturedErrors errors;
+  Write("browser.dat", Table(kBrowserColumns,
+                             "\"a.c\" -2147483648 2147483647 1 \"f\" \"func-glob-def\" \"\"\n"
+                             "\"a.c\" 2147483647 -2147483648 1 \"g\" \"func-glob-def\" \"\"\n"
+                             "\"a.c\" 1 99999999999 1 \"h\" \"func-glob-def\" \"\"\n"));
+  Read("browser.dat", &CDerivedFileLoader::ReadBrowser);
+  ASSERT_NE(Find("f"), nullptr);
+  EXPECT_EQ(Find("f")->GetLength(), INT_MAX);
+  ASSERT_NE(Find("g"), nullptr);
+  EXPECT_EQ(Find("g")->GetLength(), INT_MIN);
+  ASSERT_NE(Find("h"), nullptr);
+  EXPECT_EQ(Find("h")->GetLength(), INT_MAX - 1);
+  Write("functions_call.graph", Table(kGraphColumns,
+                                      "1 \"main\" 0 \"\" -2147483648 2147483647 2 3\n"
+                                      "2 \"K::run\" 0 \"\" 2147483647 -2147483648 0 0\n"));
+  Read("functions_call.graph", &CDerivedFileLoader::ReadGraph);
+  Write("standards.chk", Table("module start stop line rule label violation",
+                               "\"a.c\" -2147483648 2147483647 5 \"R1\" \"wide\" \"\"\n"
+                               "\"a.c\" 2147483600 2147483647 5 \"R1\" \"inside\" \"\"\n"));
+  EXPECT_EQ(Loader().LoadRules(true), 0);
+  CMvRule* r1 = project->FindRule(u"R1");
+  ASSERT_NE(r1, nullptr);
+  const auto v1 = Violations(r1);
+  ASSERT_EQ(v1.size(), 2u);
+  EXPECT_EQ(v1[0]->GetLength(), INT_MAX);
+  EXPECT_EQ(v1[0]->GetComponent(), nullptr);
+  EXPECT_EQ(v1[1]->GetComponent(), cls);  // its end lies beyond INT_MAX
 }
 
 TEST_F(Loading, CheckerResultsCreateMissingFunctions) {
