@@ -68,7 +68,7 @@ namespace {
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 }  // namespace
 
-void CExpression::NextToken() {
+void CExpression::ReadToken() {
   while (position_ < text_.size() && std::iswspace(static_cast<wint_t>(text_[position_]))) {
     ++position_;
   }
@@ -131,8 +131,24 @@ void CExpression::NextToken() {
   }
 }
 
+void CExpression::NextToken() {
+  ReadToken();
+  switch (token_) {
+    case Token::kEnd:
+    case Token::kInvalid:
+    case Token::kIdentifier:
+    case Token::kNumber:
+    case Token::kClose: return;
+    default:
+      // Each operator or parenthesis may add a level that parsing, evaluating and freeing the
+      // tree walk recursively: no request needs this many, and more would exhaust the stack.
+      if (++operators_ > kMaxOperators) token_ = Token::kInvalid;
+  }
+}
+
 bool CExpression::Parse() {
   position_ = 0;
+  operators_ = 0;
   error_ = false;
   NextToken();
   Item root = ParseOr();

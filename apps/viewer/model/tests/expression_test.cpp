@@ -155,6 +155,35 @@ TEST(Expressions, LongTokensAreWhole) {
   EXPECT_EQ(expression.IsTrue(nullptr), 1);
 }
 
+// Requests that would nest too deeply for the recursive walks are refused whole; the largest
+// allowed still parses and evaluates. Columns: the text, whether it parses.
+TEST(Expressions, NestingIsBounded) {
+  auto repeat = [](const std::wstring& part, int times) {
+    std::wstring out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+  };
+  const struct {
+    std::wstring text;
+    int parses;
+  } cases[] = {
+      {repeat(L"(", 20000) + L"1" + repeat(L")", 20000), 0},
+      {L"1" + repeat(L" & 1", 100000), 0},
+      {L"1" + repeat(L" + 1", 100000), 0},
+      {repeat(L"-", 100000) + L"1", 0},
+      {L"1" + repeat(L" + 1", 4096), 1},
+      {repeat(L"(", 2048) + L"1" + repeat(L")", 2048), 1},
+  };
+  for (const auto& c : cases) {
+    CExpression expression;
+    EXPECT_EQ(expression.SetText(c.text), c.parses) << c.text.size();
+    EXPECT_EQ(expression.HasRoot(), c.parses == 1) << c.text.size();
+  }
+  CExpression sum;
+  ASSERT_EQ(sum.SetText(L"1" + repeat(L" + 1", 4096)), 1);
+  EXPECT_EQ(sum.Evaluate(nullptr), 4097.0);
+}
+
 // Metric values as a workspace gives them.
 class ValueOwner : public CElementOwner {
  public:

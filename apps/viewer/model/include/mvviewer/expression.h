@@ -178,6 +178,8 @@ class CExpression : public CObject {
   using Item = std::unique_ptr<CExpressionItem>;
 
   bool Parse();
+  void ReadToken();
+  // ReadToken, counting operators and parentheses up to kMaxOperators.
   void NextToken();
   Item ParseOr();
   Item ParseAnd();
@@ -196,6 +198,8 @@ class CExpression : public CObject {
   std::wstring identifier_;
   double number_ = 0;
   bool error_ = false;
+  static constexpr int kMaxOperators = 4096;
+  int operators_ = 0;
 };
 
 // Identifiers name metrics of one scope of the quality model (not owned).
