@@ -150,6 +150,9 @@ class Parser {
     int line;
   };
   static constexpr int kMaxDepth = 100;
+  // Operators of one statement: a chain builds a tree as deep as it is long, which evaluating
+  // and freeing walk recursively.
+  static constexpr int kMaxOperators = 1024;
 
   const Token& Peek() const { return tokens_[at_]; }
   Token Next() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
@@ -165,6 +168,7 @@ class Parser {
 
   Statement ParseStatement() {
     int line = Peek().line;
+    operators_ = 0;
     if (IsWord("let")) {
       Next();
       if (Peek().kind != Token::kName) Fail("a variable name expected after let");
@@ -222,6 +226,8 @@ class Parser {
       for (const char* symbol : kLevels[level])
         if (IsSymbol(symbol)) found = symbol;
       if (found == nullptr) return left;
+      if (++operators_ > kMaxOperators)
+        Fail("expression too long (more than " + std::to_string(kMaxOperators) + " operators)");
       int line = Next().line;
       auto node = Node(VQL_ExprS::kBinary, found, line);
       node->parts.push_back(std::move(left));
@@ -286,6 +292,7 @@ class Parser {
   std::vector<Token> tokens_;
   std::size_t at_ = 0;
   int depth_ = 0;
+  int operators_ = 0;
   vql::Run* run_;
 };
 

@@ -116,6 +116,20 @@ TEST_F(Vql, ErrorsAreReportedWithTheirLine) {
   }
   std::string deep(5000, '(');
   EXPECT_EQ(Evaluate("print(" + deep + ");").result, 1);
+  // Chains of operators as long as a statement may hold run; longer ones are refused whole.
+  auto chain = [](const char* op, int operators) {
+    std::string text = "\"1\"";
+    for (int i = 0; i < operators; ++i) text += std::string(" ") + op + " \"1\"";
+    return "print(" + text + ");";
+  };
+  for (const char* op : {"&&", "||", "+", "=="}) {
+    Outcome refused = Evaluate(chain(op, 100000));
+    EXPECT_EQ(refused.result, 1) << op;
+    EXPECT_NE(refused.err.find("expression too long (more than 1024 operators)"), std::string::npos)
+        << op << "\n"
+        << refused.err;
+    EXPECT_EQ(Evaluate(chain(op, 1024)).result, 0) << op;
+  }
 }
 
 // A query function declared from outside, written the way language libraries write theirs:
