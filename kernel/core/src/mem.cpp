@@ -218,8 +218,7 @@ void Mem_FreeSizeSpace(void* block, std::size_t size, Mem_SpaceP space) {
     MRV_ASSERT(!InSomePool(s, block), "a small block freed with the size of a big one");
     return;
   }
-  if constexpr (plat::kAssertions)
-    MRV_ASSERT(s->big.count(block) == 0, "a big block freed with the size of a small one");
+  MRV_ASSERT(s->big.count(block) == 0, "a big block freed with the size of a small one");
   std::size_t c = ClassOf(size);
   std::memcpy(block, &s->head.freeLists[c], sizeof(void*));
   s->head.freeLists[c] = block;

@@ -1,7 +1,6 @@
 #include "mvdata/cgrfile.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "mvdata/derivedfile.h"
 #include "mvdata/diagnostics.h"
 #include "mvdata/mcdcbuilder.h"
+#include "mvdata/readerhelpers.h"
 #include "mvdata/project.h"
 #include "mvdata/relation.h"
 #include "mvdata/sourcefile.h"
@@ -62,8 +62,6 @@ enum {
   kStop = 136,
 };
 
-int ToInt(const SString& text) { return std::atoi(AString(text.c_str()).c_str()); }
-
 // The first word of an instruction, up to a blank or one of the given stops.
 SString FirstWord(const SString& text, const char16_t* stops) {
   size_t at = 0;
@@ -115,7 +113,7 @@ class Reader {
       Report(MV_DIAG_ERROR, 1010, u"Missing integer value");
       return false;
     }
-    out = ToInt(m_text);
+    out = ReadIntField(m_text);
     return true;
   }
   void StringValue(SString& out) {
@@ -206,7 +204,7 @@ class Reader {
         Report(MV_DIAG_ERROR, 1010, u"Missing integer value");
         continue;
       }
-      const int num = ToInt(m_text);
+      const int num = ReadIntField(m_text);
       const int keyword = Next();
       const SString word = m_text;
       const MvTablePosition at = m_lexer.GetPosition();

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -12,6 +11,7 @@
 #include "mvdata/diagnostics.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
+#include "mvdata/readerhelpers.h"
 #include "mvdata/relation.h"
 #include "mvdata/callinstance.h"
 #include "mvdata/rule.h"
@@ -23,11 +23,6 @@
 
 namespace {
 
-// Numbers out of int's range are held to it (atoi's result would be undefined).
-int WToI(const SString& text) {
-  const long value = std::strtol(AString(text.c_str()).c_str(), nullptr, 10);
-  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
 bool IsBlank(const SString& text) { return text == u" "; }
 bool IsVoid(const SString& text) { return text.empty() || IsBlank(text); }
 bool Contains(const SString& text, const char16_t* part) {
@@ -245,7 +240,7 @@ int CDerivedFileLoader::ReadHeader(CTableLexer& lexer) {
     }
   }
   lexer.NextToken();
-  const int n = WToI(lexer.TakeText());
+  const int n = ReadIntField(lexer.TakeText());
   if (n <= 0) return 0;
   // The count is only the file's word: room is made for each name and type once it has been
   // read, so a count larger than the file holds ends at the file's end, not in a huge request.
@@ -438,9 +433,9 @@ void CDerivedFileLoader::ReadBrowser(CTableLexer& lexer) {
           row.module = v;
           if (!IsVoid(v)) file = RowSourceFile(v);
           break;
-        case MV_COL_START: row.start = WToI(v); break;
-        case MV_COL_STOP: row.stop = WToI(v); break;
-        case MV_COL_LINE: row.line = WToI(v); break;
+        case MV_COL_START: row.start = ReadIntField(v); break;
+        case MV_COL_STOP: row.stop = ReadIntField(v); break;
+        case MV_COL_LINE: row.line = ReadIntField(v); break;
         case MV_COL_NAME: row.name = v; break;
         case MV_COL_TYPE: row.type = v; break;
         case MV_COL_SCOPE: row.scope = v; break;
@@ -598,8 +593,8 @@ void CDerivedFileLoader::ReadFunctionOrClassTable(CTableLexer& lexer, bool class
     } else {
       name = Cell(MV_COL_FUNCSIG);
       CompactTypeText(name);
-      component =
-          file->FindComponent(name.c_str(), WToI(Cell(MV_COL_START)), WToI(Cell(MV_COL_STOP)));
+      component = file->FindComponent(name.c_str(), ReadIntField(Cell(MV_COL_START)),
+                                      ReadIntField(Cell(MV_COL_STOP)));
       excluded = view.GetColumnIndex(MV_COL_FUNCSIG);
       first = language == u"cpp" ? 7 : language == u"ada" ? 9 : excluded + 1;
     }
@@ -707,13 +702,13 @@ void CDerivedFileLoader::ReadDependencyGraph(CTableLexer& lexer) {
       if (!view.present[i]) continue;
       const SString& v = view.values[i];
       switch (view.GetColumnCode(i)) {
-        case MV_COL_NODE1: d.key = WToI(v); break;
+        case MV_COL_NODE1: d.key = ReadIntField(v); break;
         case MV_COL_NAME: d.name = v; break;
-        case MV_COL_TYPE: d.type = WToI(v); break;
+        case MV_COL_TYPE: d.type = ReadIntField(v); break;
         case MV_COL_MODULE: d.module = SPathName(v.c_str()); break;
-        case MV_COL_START: d.start = WToI(v); break;
-        case MV_COL_STOP: d.stop = WToI(v); break;
-        case MV_COL_NODE2: d.target = WToI(v); break;
+        case MV_COL_START: d.start = ReadIntField(v); break;
+        case MV_COL_STOP: d.stop = ReadIntField(v); break;
+        case MV_COL_NODE2: d.target = ReadIntField(v); break;
         default: break;
       }
     }
@@ -765,9 +760,9 @@ void CDerivedFileLoader::ReadRuleRows(CTableLexer& lexer, bool derogation, bool 
       const SString& v = view.values[i];
       switch (view.GetColumnCode(i)) {
         case MV_COL_MODULE: file = v.empty() ? nullptr : RowSourceFile(v); break;
-        case MV_COL_START: row.start = WToI(v); break;
-        case MV_COL_STOP: row.stop = WToI(v); break;
-        case MV_COL_LINE: row.line = WToI(v); break;
+        case MV_COL_START: row.start = ReadIntField(v); break;
+        case MV_COL_STOP: row.stop = ReadIntField(v); break;
+        case MV_COL_LINE: row.line = ReadIntField(v); break;
         case MV_COL_RULE:
           if (!checker) row.rule = v;
           break;
@@ -877,12 +872,12 @@ void CDerivedFileLoader::ReadGraph(CTableLexer& lexer) {
       if (!view.present[i]) continue;
       const SString& v = view.values[i];
       switch (view.GetColumnCode(i)) {
-        case MV_COL_NODE1: d.key = WToI(v); break;
+        case MV_COL_NODE1: d.key = ReadIntField(v); break;
         case MV_COL_NAME:
           d.name = v;
           CompactTypeText(d.name);
           break;
-        case MV_COL_TYPE: d.type = WToI(v); break;
+        case MV_COL_TYPE: d.type = ReadIntField(v); break;
         case MV_COL_MODULE: {
           SPathName module(v.c_str());
           if (module.IsAbsolutePath() && !view.applicationBase.empty())
@@ -890,10 +885,10 @@ void CDerivedFileLoader::ReadGraph(CTableLexer& lexer) {
           d.module = module;
           break;
         }
-        case MV_COL_START: d.start = WToI(v); break;
-        case MV_COL_STOP: d.stop = WToI(v); break;
-        case MV_COL_NODE2: d.target = WToI(v); break;
-        case MV_COL_CALL_LINE: callLine = WToI(v); break;
+        case MV_COL_START: d.start = ReadIntField(v); break;
+        case MV_COL_STOP: d.stop = ReadIntField(v); break;
+        case MV_COL_NODE2: d.target = ReadIntField(v); break;
+        case MV_COL_CALL_LINE: callLine = ReadIntField(v); break;
         default: break;
       }
     }
@@ -1049,7 +1044,7 @@ void CDerivedFileLoader::ReadTableFile(CTableLexer& lexer) {
     const SString* id = nullptr;
     for (int i = 1; i <= m_pView->columnCount; ++i)
       if (m_pView->GetColumnCode(i) == MV_COL_MODULE_ID) id = m_pView->GetValue(i);
-    if (id) number = WToI(*id);
+    if (id) number = ReadIntField(*id);
     auto known = std::find_if(m_modules.begin(), m_modules.end(),
                               [&](const ModuleRecord& r) { return r.path == module; });
     ModuleRecord record{module, Cell(MV_COL_LANGUAGE), Cell(MV_COL_OPTIONS), number};

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "mvdata/diagnostics.h"
@@ -87,4 +90,9 @@ void CompactTypeText(std::u16string& text) {
     while (i < text.size() && !blank(text[i])) out += text[i++];
   }
   text = out;
+}
+
+int ReadIntField(const SString& text) {
+  const long value = std::strtol(AString(text.c_str()).c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }

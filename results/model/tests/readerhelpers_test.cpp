@@ -57,6 +57,21 @@ TEST(GetFileDateString, LocalTimeOfTheLastWrite) {
             u"JJ/MM/AA-HH:MM:SS");
 }
 
+TEST(ReadIntField, LeadingIntegerHeldToIntsRange) {
+  const struct {
+    const char16_t* text;
+    int value;
+  } cases[] = {
+      {u"12", 12},
+      {u"  -7x", -7},
+      {u"", 0},
+      {u"x", 0},
+      {u"99999999999", std::numeric_limits<int>::max()},
+      {u"-99999999999", std::numeric_limits<int>::min()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadIntField(SString(c.text)), c.value);
+}
+
 TEST(CompactTypeText, BlanksStayOnlyBesideWords) {
   const struct {
     const char16_t* text;

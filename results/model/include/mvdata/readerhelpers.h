@@ -17,6 +17,10 @@ void ReportDiagnosticAt(int severity, int number, const char16_t* file, int line
 // text of out.
 const char16_t* GetFileDateString(const char16_t* fileName, SString& out);
 
+// The integer a table cell or graph field starts with (0 when none); numbers beyond int's range
+// are held to its ends, so a damaged file gives a wrong value, never an undefined one.
+int ReadIntField(const SString& text);
+
 // Compacts the white space of a type or signature text in place: runs of blanks, tabs and line
 // feeds become one blank where a word character stands beside them and disappear elsewhere, as
 // at both ends.
