@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "analyzer/control_listing.h"
+#include "analyzer/counts.h"
+#include "analyzer/instrument.h"
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "analyzer/store.h"
 #include "ccfront/declarations.h"
@@ -19,10 +23,6 @@
 #include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
-#include "analyzer/control_listing.h"
-#include "analyzer/counts.h"
-#include "analyzer/instrument.h"
-#include "analyzer/session.h"
 
 namespace {
 

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "analyzer/actions.h"
+#include "analyzer/control_listing.h"
+#include "analyzer/counts.h"
 #include "analyzer/metrics.h"
+#include "analyzer/run.h"
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "analyzer/store.h"
 #include "analyzer/tcl_session.h"
@@ -21,10 +25,6 @@
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
 #include "ctutil/msg.h"
-#include "analyzer/control_listing.h"
-#include "analyzer/counts.h"
-#include "analyzer/run.h"
-#include "analyzer/session.h"
 
 namespace {
 

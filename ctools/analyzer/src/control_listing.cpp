@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "analyzer/session.h"
 #include "analyzer/store.h"
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
-#include "analyzer/session.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "analyzer/actions.h"
 #include "analyzer/instrument.h"
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "ccfront/productions.h"
 #include "ccfront/session.h"
 #include "measure.h"
-#include "analyzer/session.h"
 
 namespace {
 

@@ -5,15 +5,16 @@
 #include <tcl.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "analyzer/store.h"
 #include "ccfront/component.h"
@@ -27,7 +28,6 @@
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
 #include "platform/tempfile.h"
-#include "analyzer/session.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "analyzer/control_listing.h"
 #include "analyzer/instrument.h"
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "ccfront/action_family.h"
 #include "ccfront/declarations.h"
@@ -24,7 +25,6 @@
 #include "ccfront/session.h"
 #include "ccfront/value.h"
 #include "ctutil/text.h"
-#include "analyzer/session.h"
 #include "mcdc_rewrite.h"
 
 namespace mcdc_rewrite {

@@ -14,6 +14,7 @@
 
 #include "analyzer/control_listing.h"
 #include "analyzer/instrument.h"
+#include "analyzer/session.h"
 #include "analyzer/state.h"
 #include "ccfront/action_family.h"
 #include "ccfront/declarations.h"
@@ -23,7 +24,6 @@
 #include "ccfront/session.h"
 #include "ccfront/value.h"
 #include "ctutil/text.h"
-#include "analyzer/session.h"
 #include "mcdc_rewrite.h"
 
 using namespace mcdc_rewrite;

@@ -1,5 +1,5 @@
-#include "analyzer/instrument.h"
 #include "analyzer/run.h"
+#include "analyzer/instrument.h"
 
 #include <unistd.h>
 
@@ -10,27 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "analyzer/actions.h"
+#include "analyzer/control_listing.h"
+#include "analyzer/counts.h"
+#include "analyzer/metrics.h"
+#include "analyzer/session.h"
+#include "analyzer/store.h"
+#include "analyzer/tcl_session.h"
 #include "ccfront/dialects.h"
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
 #include "ccfront/line_setup.h"
+#include "ccfront/options.h"
 #include "ccfront/parser.h"
 #include "ccfront/session.h"
-#include "ccfront/options.h"
 #include "ctutil/containers.h"
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
-#include "platform/path.h"
 #include "ctutil/text.h"
-#include "analyzer/actions.h"
-#include "analyzer/metrics.h"
-#include "analyzer/store.h"
-#include "analyzer/tcl_session.h"
-#include "analyzer/control_listing.h"
-#include "analyzer/counts.h"
-#include "analyzer/session.h"
+#include "platform/path.h"
 
 namespace {
 

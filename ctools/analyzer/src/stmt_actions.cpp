@@ -1,13 +1,14 @@
 // Statement actions: control records, cyclomatic number, nesting, paths, control-structure
 // counters and the control listing.
-#include "analyzer/instrument.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "analyzer/instrument.h"
 
 #include "analyzer/actions.h"
 #include "analyzer/control_listing.h"
 #include "analyzer/paths.h"
+#include "analyzer/session.h"
 #include "ccfront/action_family.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
@@ -16,7 +17,6 @@
 #include "ccfront/session.h"
 #include "ctutil/text.h"
 #include "measure.h"
-#include "analyzer/session.h"
 
 namespace {
 

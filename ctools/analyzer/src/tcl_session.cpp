@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "analyzer/session.h"
 #include "ccfront/options.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
-#include "analyzer/session.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
 #include "mrv_test/support.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 

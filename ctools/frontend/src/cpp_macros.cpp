@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "cpp_internal.h"
 #include "ccfront/session.h"
+#include "cpp_internal.h"
 #include "ctutil/msg.h"
 
 namespace cpp_detail {

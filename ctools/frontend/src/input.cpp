@@ -19,12 +19,12 @@
 #include "ccfront/lexer.h"
 #include "ccfront/prepro.h"
 #include "ccfront/session.h"
+#include "cpp_internal.h"
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 #include "platform/path.h"
 #include "platform/process.h"
-#include "cpp_internal.h"
 
 namespace {
 

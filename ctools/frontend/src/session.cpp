@@ -15,12 +15,12 @@
 #include <unordered_set>
 
 #include "ccfront/declarations.h"
+#include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/keywords.h"
 #include "ccfront/lexer.h"
 #include "ccfront/options.h"
 #include "ccfront/prepro.h"
-#include "ccfront/ignore.h"
 #include "ctutil/containers.h"
 #include "ctutil/depfile.h"
 #include "ctutil/files.h"

@@ -3,8 +3,8 @@
 #include "ccrules/actions.h"
 
 #include "ccfront/declarations.h"
-#include "ccfront/session.h"
 #include "ccfront/productions.h"
+#include "ccfront/session.h"
 #include "ccrules/declarations.h"
 #include "ccrules/expressions.h"
 #include "ccrules/lifetime.h"

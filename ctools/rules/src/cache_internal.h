@@ -16,25 +16,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
-#include <memory>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <new>
 #include <span>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-#include <atomic>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #include "ccrules/helpers.h"
 #include "ccrules/lifetime.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ccfront/action_family.h"
+#include "ccfront/productions.h"
 #include "ccrules/actions.h"
 #include "ccrules/lifetime.h"
 #include "ctutil/msg.h"
-#include "ccfront/action_family.h"
-#include "ccfront/productions.h"
 
 namespace {
 

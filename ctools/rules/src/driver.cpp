@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ccfront/dialects.h"
-#include "ccrules/cache.h"
 #include "ccfront/ignore.h"
 #include "ccfront/input.h"
 #include "ccfront/lexer.h"
@@ -18,6 +17,7 @@
 #include "ccfront/session.h"
 #include "ccfront/tokens.h"
 #include "ccrules/actions.h"
+#include "ccrules/cache.h"
 #include "ccrules/frontend.h"
 #include "ccrules/lifetime.h"
 #include "ccrules/recovery.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "ccrules/actions.h"
-#include "ccrules/lifetime.h"
 #include "ccfront/action_family.h"
 #include "ccfront/productions.h"
+#include "ccrules/actions.h"
+#include "ccrules/lifetime.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Exception objects of the catalogue, input and settings families.
 #include <cstdio>
 
-#include "vmcore/exception.h"
 #include "families.h"
+#include "vmcore/exception.h"
 #include "vmcore/msg.h"
 
 namespace {

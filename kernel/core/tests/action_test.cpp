@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "mrv_test/support.h"
 #include "vmcore/action.h"
 #include "vmcore/mem.h"
-#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 

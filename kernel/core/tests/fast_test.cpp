@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "mrv_test/support.h"
 #include "settings_internal.h"
 #include "vmcore/exception.h"
 #include "vmcore/fast.h"
-#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 

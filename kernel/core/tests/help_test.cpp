@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "mrv_test/support.h"
 #include "settings_internal.h"
 #include "vmcore/exception.h"
 #include "vmcore/fast.h"
 #include "vmcore/help.h"
 #include "vmcore/msg.h"
-#include "mrv_test/support.h"
 
 namespace fs = std::filesystem;
 

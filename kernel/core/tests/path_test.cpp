@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vmcore/path.h"
 #include "mrv_test/support.h"
+#include "vmcore/path.h"
 
 namespace fs = std::filesystem;
 

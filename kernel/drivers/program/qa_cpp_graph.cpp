@@ -11,8 +11,8 @@
 #include <ctime>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include <platform/file.h>
-#include <syn_c/c_formalism.h>
 #include <qa/audit.h>
+#include <syn_c/c_formalism.h>
 #include <vql/view_table.h>
 
+#include "context_parts.h"
 #include "qa_c/contexts.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c/tree_helpers.h"
-#include "context_parts.h"
 #include "qa_c_internal.h"
 
 namespace {

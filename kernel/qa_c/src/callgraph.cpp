@@ -9,9 +9,9 @@
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
 
+#include "context_parts.h"
 #include "qa_c/contexts.h"
 #include "qa_c/qa_c.h"
-#include "context_parts.h"
 #include "qa_c_internal.h"
 #include "views.h"
 

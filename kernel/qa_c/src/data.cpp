@@ -12,11 +12,11 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_query.h>
 
+#include "context_parts.h"
 #include "qa_c/contexts.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c/tree_helpers.h"
-#include "context_parts.h"
 #include "qa_c_internal.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_walk.h>
 
-#include "qa_c/qa_c.h"
-#include "qa_c/signature.h"
 #include "item_index.h"
 #include "operator_masks.h"
+#include "qa_c/qa_c.h"
+#include "qa_c/signature.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 

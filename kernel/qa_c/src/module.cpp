@@ -26,8 +26,8 @@
 #include <vmcore/membuf.h>
 #include <vmcore/path.h>
 
-#include "qa_c/qa_c.h"
 #include "parse_inputs.h"
+#include "qa_c/qa_c.h"
 #include "qa_c_internal.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_print.h>
 #include <syn_c/c_query.h>
-#include <vmcore/fast.h>
 #include <vmcore/exception.h>
+#include <vmcore/fast.h>
 
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"

@@ -7,11 +7,11 @@
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
 
+#include "class_sections.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/rules.h"
 #include "qa_c/signature.h"
 #include "qa_c/tree_helpers.h"
-#include "class_sections.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 

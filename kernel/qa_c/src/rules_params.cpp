@@ -7,10 +7,10 @@
 #include <syn_c/c_query.h>
 #include <syn_c/c_walk.h>
 
+#include "class_sections.h"
 #include "qa_c/contexts.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/rules.h"
-#include "class_sections.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
 #include "rule_regions.h"

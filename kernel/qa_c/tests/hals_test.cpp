@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>

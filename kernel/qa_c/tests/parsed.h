@@ -1,9 +1,9 @@
 // A C++ text parsed with coordinates for the library's tests.
 #pragma once
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>

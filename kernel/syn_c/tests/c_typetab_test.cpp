@@ -7,8 +7,8 @@
 #include <utime.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <syn_c/c_formalism.h>

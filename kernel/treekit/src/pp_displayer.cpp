@@ -1,9 +1,9 @@
 // File and string displayers: fixed-width character devices for both print streams.
 #include <cstring>
 
+#include <treekit/pp.h>
 #include <vmcore/mem.h>
 #include <vmcore/path.h>
-#include <treekit/pp.h>
 
 EXCEPTION_DEFINE(EX_PP_IO_ERROR, ExceptionFunc_EX_ANY, nullptr)
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include <vmcore/mem.h>
 #include <treekit/pp.h>
 #include <treekit/pp_boxes.h>
+#include <vmcore/mem.h>
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include <vmcore/mem.h>
 #include <treekit/pp.h>
+#include <vmcore/mem.h>
 
 namespace {
 

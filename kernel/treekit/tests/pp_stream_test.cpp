@@ -1,11 +1,11 @@
 // Box stream layout, quick stream, displayers and the default rule.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <treekit/pp.h>

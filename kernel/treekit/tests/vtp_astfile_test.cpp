@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "mrv_test/support.h"
 #include "vtp_ast_compare.h"
 #include "vtp_test_util.h"
-#include "mrv_test/support.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 
 #include "hostproj/project.h"
-#include "platform/file.h"
 #include "nubbase/format.h"
+#include "platform/file.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "mvdata/domain.h"
-#include "mvdata/sourcefile.h"
-#include "mvdata/project.h"
 #include "mvdata/metricbase.h"
+#include "mvdata/project.h"
+#include "mvdata/sourcefile.h"
 
 #include "mvdata/relation.h"
 #include "mvdata/values.h"

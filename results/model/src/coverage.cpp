@@ -1,5 +1,6 @@
 // The project's coverage passes: DDP and MC/DC figures of functions, decisions, source files,
 // dynamic files, tests and the project, recomputed from scratch on each call.
+#include "decision_walk.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
 #include "mvdata/dynamicfile.h"
@@ -9,7 +10,6 @@
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
 #include "mvdata/testvector.h"
-#include "decision_walk.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "mvdata/callinstance.h"
 #include "mvdata/component.h"
 #include "mvdata/diagnostics.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/readerhelpers.h"
 #include "mvdata/relation.h"
-#include "mvdata/callinstance.h"
 #include "mvdata/rule.h"
 #include "mvdata/ruleviolation.h"
 #include "mvdata/sourcefile.h"

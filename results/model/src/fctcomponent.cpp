@@ -1,6 +1,7 @@
 // A function's control graph, its execution records and the coverage figures drawn from them.
 #include <algorithm>
 
+#include "decision_walk.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
 #include "mvdata/dynamicfile.h"
@@ -9,7 +10,6 @@
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
 #include "mvdata/testvector.h"
-#include "decision_walk.h"
 #include "test_rows.h"
 
 namespace {

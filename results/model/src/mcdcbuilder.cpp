@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "mvdata/component.h"
 #include "mvdata/decision.h"
 #include "mvdata/derivedfile.h"
 #include "mvdata/diagnostics.h"
-#include "mvdata/component.h"
 #include "mvdata/statement.h"
 #include "mvdata/testvector.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "probe/hooks.h"
 #include "mrv_test/support.h"
+#include "probe/hooks.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lcode_rows.h"
 #include "mvdata/component.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
@@ -12,7 +13,6 @@
 #include "mvviewer/components.h"
 #include "mvviewer/control_graph_lcode.h"
 #include "mvviewer/structure_codes.h"
-#include "lcode_rows.h"
 #include "strings_env.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "iterators.h"
 #include "mvdata/component.h"
 #include "mvviewer/components.h"
 #include "mvviewer/elements.h"
 #include "mvviewer/sourcefiles.h"
-#include "iterators.h"
 #include "strings_env.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "mvdata/callinstance.h"
 #include "mvdata/component.h"
+#include "mvdata/project.h"
 #include "mvdata/relation.h"
 #include "mvdata/sourcefile.h"
-#include "mvdata/project.h"
 #include "mvdata/statement.h"
 #include "mvviewer/structure_codes.h"
 #include "mvviewer/text.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mvviewer/structure_codes.h"
 #include "lcode_rows.h"
+#include "mvviewer/structure_codes.h"
 #include "strings_env.h"
 
 namespace {

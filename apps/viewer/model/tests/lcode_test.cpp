@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "mvviewer/structure_codes.h"
 #include "lcode_rows.h"
+#include "mvviewer/structure_codes.h"
 #include "strings_env.h"
 
 namespace {

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "hostproj/project.h"
+#include "iterators.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/component.h"
+#include "mvdata/domain.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
 #include "mvdata/qualityobject.h"
-#include "mvdata/domain.h"
 #include "mvdata/relation.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/stafile.h"
@@ -29,7 +30,6 @@
 #include "mvviewer/request.h"
 #include "mvviewer/workspace.h"
 #include "platform/settings.h"
-#include "iterators.h"
 #include "recording_environment.h"
 #include "strings_env.h"
 

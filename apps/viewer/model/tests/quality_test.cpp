@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "mrv_test/support.h"
 #include "mvdata/category.h"
 #include "mvdata/formula.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
-#include "mrv_test/support.h"
 #include "mvviewer/builtin_metrics.h"
 #include "mvviewer/quality.h"
 #include "nubbase/resource.h"

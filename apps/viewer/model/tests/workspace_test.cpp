@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "iterators.h"
 #include "mvdata/component.h"
 #include "mvdata/domain.h"
 #include "mvdata/metricbase.h"
@@ -19,7 +20,6 @@
 #include "mvviewer/request.h"
 #include "mvviewer/sourcefiles.h"
 #include "mvviewer/workspace.h"
-#include "iterators.h"
 #include "strings_env.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Halstead counters: distinct and total operators and operands, and the measures from them.
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>

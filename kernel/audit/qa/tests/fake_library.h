@@ -7,15 +7,15 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <vmcore/exception.h>
 
-#include "qa/audit.h"
 #include "mrv_test/support.h"
+#include "qa/audit.h"
 
 namespace fake {
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 
 namespace plat::audit {
 

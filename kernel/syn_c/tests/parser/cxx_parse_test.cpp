@@ -12,8 +12,8 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_query.h>
 #include <syn_c/c_types.h>
-#include <syn_c/cxx_parse.h>
 #include <syn_c/c_walk.h>
+#include <syn_c/cxx_parse.h>
 #include <treekit/parser.h>
 
 #include "c_parse_fixture.h"

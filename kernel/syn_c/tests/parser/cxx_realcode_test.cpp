@@ -4,13 +4,13 @@
 // rises above the figure recorded here. Skipped when the sources or the compiler are missing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include <platform/process.h>
 #include <syn_c/c_conf.h>

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include <treekit/parser.h>
-#include <treekit/rarodc.h>
 #include <treekit/ppmlc.h>
+#include <treekit/rarodc.h>
 #include <treekit/riri.h>
 #include <treekit/vtp.h>
 #include <treekit/vtp_ast.h>

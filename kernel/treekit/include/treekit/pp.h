@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include <vmcore/exception.h>
 #include <treekit/vtp.h>
+#include <vmcore/exception.h>
 
 struct PP_StreamS;
 struct PP_StreamTypeS;

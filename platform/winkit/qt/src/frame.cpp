@@ -1,7 +1,7 @@
 #include "winkit/frame.h"
 
-#include <QCloseEvent>
 #include <QAction>
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMenu>

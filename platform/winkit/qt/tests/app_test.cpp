@@ -1,8 +1,8 @@
 // Run-time classes, templates, documents and views, and the route of commands and their update
 // handlers through the test application.
 #include <QEventLoop>
-#include <QTimer>
 #include <QMdiArea>
+#include <QTimer>
 
 #include "kit.h"
 

@@ -4,11 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
-#include <QMdiArea>
 #include <QToolBar>
 #include <cstdlib>
 #include <filesystem>

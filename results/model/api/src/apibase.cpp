@@ -8,8 +8,8 @@
 #include "hostproj/project.h"
 #include "mvdata/component.h"
 #include "mvdata/diagnostics.h"
-#include "mvdata/modelinterp.h"
 #include "mvdata/metricengine.h"
+#include "mvdata/modelinterp.h"
 #include "mvdata/project.h"
 #include "tclbridge/tclbridge.h"
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "hostproj/entity.h"
+#include "morvane_members.h"
 #include "mvdata/apibase.h"
 #include "mvdata/callinstance.h"
 #include "mvdata/category.h"
@@ -23,7 +24,6 @@
 #include "mvdata/generic.h"
 #include "mvdata/mapobject.h"
 #include "mvdata/metricbase.h"
-#include "morvane_members.h"
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"

@@ -15,16 +15,16 @@
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/category.h"
+#include "mvdata/component.h"
 #include "mvdata/formula.h"
+#include "mvdata/morvanereflect.h"
+#include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
 #include "mvdata/qualityobject.h"
-#include "mvdata/values.h"
-#include "mvdata/component.h"
-#include "mvdata/morvanereflect.h"
-#include "mvdata/project.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/tclglue.h"
+#include "mvdata/values.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "hostproj/project.h"
+#include "mrv_test/support.h"
 #include "mvdata/projectreflect.h"
 #include "mvdata/tclglue.h"
-#include "mrv_test/support.h"
 #include "nubbase/format.h"
 
 namespace {

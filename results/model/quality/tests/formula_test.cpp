@@ -22,7 +22,6 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 #include "nubbase/format.h"
-#include "model_test_util.h"
 
 using mrv::test::CapturedErrors;
 using mrv::test::Mapped;

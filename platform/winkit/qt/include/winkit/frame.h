@@ -6,8 +6,8 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
