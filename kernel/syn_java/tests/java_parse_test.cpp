@@ -1,0 +1,212 @@
+// JAVA_Parse on the shared engine: trees of the compilation unit, recovery into error trees,
+// the abandoned parse, the error handler, the trace and the comments hung on the tree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <syn_java/java.h>
+#include <treekit/parser.h>
+#include <vmcore/exception.h>
+
+#include "ziror_test_util.h"
+
+namespace {
+
+// What the handler heard, in order.
+std::vector<std::string>& Heard() {
+  static std::vector<std::string> heard;
+  return heard;
+}
+int Record(int code, CIO_PositionS* position) {
+  Heard().push_back(std::to_string(code) + " " + std::to_string(position->line) + ":" +
+                    std::to_string(position->column));
+  return 0;
+}
+
+struct Parsed {
+  std::string tree;
+  std::vector<std::string> comments;  // "<operator> <frame> <text>[@span]"
+  std::string out;                    // standard output
+  std::string err;                    // standard error
+  int errors = 0;
+};
+
+void Comments(VTP_TreeP t, std::vector<std::string>& out) {
+  for (VTP_FrameP frame : {JAVA_1_fr_prefix, JAVA_1_fr_postfix}) {
+    auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(t, frame));
+    for (int i = 0; list && i < VTP_TreeLength(list); ++i)
+      out.push_back(std::string(VTP_TreeOperator(t)->name) + " " + frame->name + " " +
+                    static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(list, i))) +
+                    ziror_test::Span(list));
+  }
+  if (VTP_OperatorIsAtom(VTP_TreeOperator(t))) return;
+  for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
+}
+
+Parsed Parse(const std::string& text, bool coordinates = true) {
+  VTP_Init();
+  JAVA_1_Init();
+  CIO_InputP in = StringInput_Create(text.c_str());
+  parser_buildCoord = coordinates ? 1 : 0;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  VTP_TreeP t = JAVA_Parse(in);
+  Parsed p;
+  p.err = ::testing::internal::GetCapturedStderr();
+  p.out = ::testing::internal::GetCapturedStdout();
+  parser_buildCoord = 0;
+  p.errors = parser_NbrError;
+  CIO_InputDestroy(in);
+  EXPECT_NE(t, nullptr);
+  ziror_test::Sexp(t, p.tree);
+  Comments(t, p.comments);
+  VTP_TreeDestroy(t);
+  EXPECT_EQ(_parser_TreeStackS.count, 0);
+  EXPECT_EQ(_parser_AnnotStack.count, 0);
+  return p;
+}
+
+const char* const kEmptyUnit = "(comp_unit none (import_stmt_list) (type_decl_list))";
+
+struct Case {
+  const char* name;
+  std::string text;
+  std::string tree;
+  std::vector<std::string> heard = {};
+};
+
+class ParseCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ParseCases, TreeAndErrors) {
+  const Case& c = GetParam();
+  Heard().clear();
+  JAVA_SetErrorHandler(Record);
+  const Parsed p = Parse(c.text);
+  JAVA_SetErrorHandler(nullptr);
+  EXPECT_EQ(p.tree, c.tree);
+  EXPECT_EQ(Heard(), c.heard);
+  EXPECT_EQ(p.errors, static_cast<int>(c.heard.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Java, ParseCases,
+    ::testing::Values(
+        Case{"Empty", "", kEmptyUnit}, Case{"Blank", " \n\t\n", kEmptyUnit},
+        Case{"Package", "package a.b.c;",
+             "(comp_unit (package_stmt (modifier_list) (qualified_id (scope identifier\"a\" "
+             "identifier\"b\") identifier\"c\")) (import_stmt_list) (type_decl_list))"},
+        Case{"PackageWithModifiers", "public final package p;",
+             "(comp_unit (package_stmt (modifier_list public final) identifier\"p\") "
+             "(import_stmt_list) (type_decl_list))"},
+        Case{"Imports", "import c.d.*; import static e.F; import G; ;;",
+             "(comp_unit none (import_stmt_list (import_stmt none (generic_name (scope "
+             "identifier\"c\" identifier\"d\"))) (import_stmt static (qualified_id (scope "
+             "identifier\"e\") identifier\"F\")) (import_stmt none identifier\"G\")) "
+             "(type_decl_list none none))"},
+        Case{"PackageImportsTypes", "package p; import q; ;",
+             "(comp_unit (package_stmt (modifier_list) identifier\"p\") (import_stmt_list "
+             "(import_stmt none identifier\"q\")) (type_decl_list none))"},
+        Case{"CommentEntry", " [COMMENT]", "meta\"comment\""},
+        Case{"BrokenImport",
+             "import a.b; import ; import c.d;",
+             "(comp_unit none (import_stmt_list (import_stmt none (qualified_id (scope "
+             "identifier\"a\") identifier\"b\")) errortree\"import ;\" (import_stmt none "
+             "(qualified_id (scope identifier\"c\") identifier\"d\"))) (type_decl_list))",
+             {"-1 1:19"}},
+        // The stretch runs to the token the parser resumes at.
+        Case{"BrokenPackage",
+             "package ; import a;",
+             "(comp_unit errortree\"package ; \" (import_stmt_list (import_stmt none "
+             "identifier\"a\")) (type_decl_list))",
+             {"-1 1:8"}},
+        // What the grammar does not take yet becomes the import list's first element.
+        Case{"NotYetAType",
+             "class A {",
+             "(comp_unit none (import_stmt_list errortree\"class A {\") (type_decl_list))",
+             {"-1 1:0"}},
+        // Nothing may follow the entry marker: the whole input becomes one error tree.
+        Case{"Abandoned", "[COMMENT] class", "errortree\"[COMMENT] class\"", {"-1 1:10"}},
+        Case{"UnknownEntry",
+             "[FOO] import a;",
+             "(comp_unit none (import_stmt_list errortree\"[FOO] \" (import_stmt none "
+             "identifier\"a\")) (type_decl_list))",
+             {"-1 1:0"}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(JavaParse, DefaultHandlerPrintsLineAndColumn) {
+  JAVA_SetErrorHandler(nullptr);
+  const Parsed p = Parse("import a;\nimport b;\n       ]");
+  EXPECT_EQ(p.err, "Syntax error at line 3, col 7\n");
+  EXPECT_EQ(p.errors, 1);
+}
+
+TEST(JavaParse, SetErrorHandlerAnswersTheHandlerGiven) {
+  EXPECT_EQ(JAVA_SetErrorHandler(Record), Record);
+  EXPECT_EQ(JAVA_SetErrorHandler(nullptr), nullptr);
+}
+
+// The trace level comes from YYDEBUG when it begins with a digit, else stays as it was.
+TEST(JavaParse, TraceLevelFromYydebug) {
+  const std::string firstRead = "yydebug: state 0, reading 0 (";
+  unsetenv("YYDEBUG");
+  EXPECT_EQ(Parse("").out, "");
+  setenv("YYDEBUG", "x", 1);
+  EXPECT_EQ(Parse("").out, "");
+  setenv("YYDEBUG", "1", 1);
+  EXPECT_EQ(Parse("").out.rfind(firstRead, 0), 0u) << Parse("").out;
+  setenv("YYDEBUG", "x", 1);
+  EXPECT_NE(Parse("").out.find("yydebug: after reduction"), std::string::npos);
+  unsetenv("YYDEBUG");
+  EXPECT_NE(Parse("").out, "");
+  setenv("YYDEBUG", "0", 1);
+  EXPECT_EQ(Parse("").out, "");
+  unsetenv("YYDEBUG");
+}
+
+// A handler's exception ends the parse with its trees and comments dropped and reaches the
+// caller; the next parse starts clean.
+TEST(JavaParse, ExceptionsPassOnCleanedUp) {
+  JAVA_SetErrorHandler([](int, CIO_PositionS*) -> int { _Exception_Raise(&EX_NOMEM, nullptr); });
+  VTP_Init();
+  JAVA_1_Init();
+  CIO_InputP in = StringInput_Create("// c\nimport a; import ;");
+  parser_buildCoord = 1;
+  bool raised = false;
+  Exception_Protect([&] { JAVA_Parse(in); }, [&] { raised = _Exception_Raised(&EX_NOMEM) != 0; });
+  parser_buildCoord = 0;
+  CIO_InputDestroy(in);
+  JAVA_SetErrorHandler(nullptr);
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(_parser_TreeStackS.count, 0);
+  EXPECT_EQ(_parser_AnnotStack.count, 0);
+  EXPECT_EQ(Parse("import b;").tree,
+            "(comp_unit none (import_stmt_list (import_stmt none identifier\"b\")) "
+            "(type_decl_list))");
+}
+
+// Comments before the first type of a file without package and imports: those that follow one
+// another line by line belong to the file, one after a blank line to the type.
+TEST(JavaParse, CommentsBeforeTheFirstType) {
+  const Parsed p = Parse("// one\n/* two */\n\n/** three */\n;\n// after\n");
+  EXPECT_EQ(p.comments,
+            (std::vector<std::string>{"comp_unit prefix // one\n", "comp_unit prefix /* two */",
+                                      "comp_unit postfix // after\n", "none prefix /** three */"}));
+}
+
+TEST(JavaParse, CommentsWithoutCoordinatesAreDropped) {
+  const Parsed p = Parse("// one\nimport a; /* two */", false);
+  EXPECT_TRUE(p.comments.empty());
+}
+
+TEST(JavaParse, CommentsInARecoveredStretchAreDropped) {
+  Heard().clear();
+  JAVA_SetErrorHandler(Record);
+  const Parsed p = Parse("import a; import /* lost */ ; import b;");
+  JAVA_SetErrorHandler(nullptr);
+  EXPECT_TRUE(p.comments.empty()) << p.comments[0];
+  EXPECT_EQ(Heard().size(), 1u);
+}
+
+}  // namespace
