@@ -89,8 +89,10 @@ void SpanComments(VTP_TreeP list, const CIO_PositionS& start, const CIO_Position
   VTP_TreeSetCoord(list, &from, &to);
 }
 
-void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS* start,
-                   CIO_PositionS* end) {
+}  // namespace
+
+void JAVA_AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS* start,
+                        CIO_PositionS* end) {
   VTP_TreeP comment =
       Parser_AtomTreeCreate(JAVA_1_op_comment, vtp_at_string, static_cast<char*>(data));
   Parser_FreeCommentText(data);
@@ -105,10 +107,12 @@ void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS* start,
     SpanComments(list, *start, *end);
 }
 
+namespace {
+
 // The gathered comment, whole, from its opener on, waits for the finished tree.
 void RegisterComment() {
   yytoken.start = lex.commentStart;
-  Parser_PendComment(AttachComment);
+  Parser_PendComment(JAVA_AttachComment);
   lex.inComment = false;
   yylstart = JAVA_SCAN_SC_INITIAL;
 }
