@@ -48,16 +48,6 @@ LexState lex;
 
 int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
 
-// The list of comments that the node's frame holds, made when missing.
-VTP_TreeP CommentList(VTP_TreeP node, VTP_FrameP frame) {
-  auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
-  if (list == nullptr) {
-    list = VTP_TreeMake(JAVA_1_op_comment_s);
-    VTP_TreeAddAnnot(node, VTP_AnnotMake(frame, list));
-  }
-  return list;
-}
-
 bool IsEmptyList(VTP_TreeP tree, VTP_OperatorP op) {
   return tree != nullptr && VTP_TreeOperator(tree) == op && VTP_TreeLength(tree) == 0;
 }
@@ -97,14 +87,14 @@ void JAVA_AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS* st
       Parser_AtomTreeCreate(JAVA_1_op_comment, vtp_at_string, static_cast<char*>(data));
   Parser_FreeCommentText(data);
   VTP_TreeP receiver = where == 0 ? Receiver(node, *start) : node;
-  VTP_TreeP list = receiver;
-  if (where == 0 || where == 1)
-    list = CommentList(receiver, where == 0 ? JAVA_1_fr_prefix : JAVA_1_fr_postfix);
-  VTP_TreeAdopt(list, comment, -1);
+  Parser_HangComment(receiver, comment, where, JAVA_1_op_comment_s, JAVA_1_fr_prefix,
+                     JAVA_1_fr_postfix);
   lex.lastCommentLine = end->column == 0 ? end->line - 1 : end->line;
-  if (list != receiver &&
-      VTP_PhylumHasOperator(JAVA_1_ph_COORD_ON_COMMENT, VTP_TreeOperator(receiver)) == 1)
-    SpanComments(list, *start, *end);
+  if ((where == 0 || where == 1) &&
+      VTP_PhylumHasOperator(JAVA_1_ph_COORD_ON_COMMENT, VTP_TreeOperator(receiver)) == 1) {
+    VTP_FrameP frame = where == 0 ? JAVA_1_fr_prefix : JAVA_1_fr_postfix;
+    SpanComments(static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(receiver, frame)), *start, *end);
+  }
 }
 
 namespace {

@@ -209,4 +209,20 @@ TEST(JavaParse, CommentsInARecoveredStretchAreDropped) {
   EXPECT_EQ(Heard().size(), 1u);
 }
 
+// Every byte, in and out of literals and comments, ends in a tree: nothing hangs or reads astray.
+TEST(JavaParse, AnyBytesGiveATree) {
+  std::string bytes;
+  for (int c = 1; c < 256; ++c) bytes += static_cast<char>(c);
+  Heard().clear();
+  JAVA_SetErrorHandler(Record);
+  for (const std::string& text :
+       {bytes, "import \"" + bytes, "import '" + bytes, "/*" + bytes, "//" + bytes, "[" + bytes}) {
+    const Parsed p = Parse(text);
+    EXPECT_FALSE(p.tree.empty());
+  }
+  // An unclosed comment runs to the end: an empty file.
+  EXPECT_EQ(Parse("/*" + bytes).tree, kEmptyUnit);
+  JAVA_SetErrorHandler(nullptr);
+}
+
 }  // namespace
