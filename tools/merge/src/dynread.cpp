@@ -81,6 +81,7 @@ class Scanner {
 
   Tok Next() {
     while (true) {
+      tokenLine_ = line_;
       if (pos_ >= text_.size()) return Tok::kEof;
       const char c = text_[pos_];
       if (c == '\\' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') {
@@ -123,13 +124,14 @@ class Scanner {
     if (rest.substr(0, dotted).find('.') != std::string_view::npos) consider(Tok::kDotted, dotted);
     consider(Tok::kWord, Word(rest));
     if (LineState()) consider(Tok::kLine, Run(rest, [](char d) { return d != '\n'; }));
-    text_token_ = rest.substr(0, Take(length));
+    token_text_ = rest.substr(0, Take(length));
     Switch(best);
     return best;
   }
 
-  std::string_view text() const { return text_token_; }
-  int line() const { return line_; }
+  std::string_view text() const { return token_text_; }
+  // The line the last token stands on (a line end's is the line it ends).
+  int line() const { return tokenLine_; }
 
  private:
   bool LineState() const { return state_ >= State::kSuiteList; }
@@ -180,8 +182,9 @@ class Scanner {
   std::string_view text_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  int tokenLine_ = 1;
   State state_ = State::kInitial;
-  std::string_view text_token_;
+  std::string_view token_text_;
 };
 
 struct SyntaxError {};
