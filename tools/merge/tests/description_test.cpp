@@ -72,6 +72,15 @@ TEST_P(EntityTextTest, ReadAndReports) {
 const std::string kValues =
     "test_description ::= {\n{1, \"t\", \"\", \"\", \"\", \"\", -1, f}\n}\n";
 
+// A declaration of test_description with count attributes of other names.
+std::string ManyAttributes(int count) {
+  std::string text =
+      "Entities_Definitions DEFINITIONS ::= BEGIN\n"
+      "test_description ::= SEQUENCE OF { SEQUENCE {";
+  for (int i = 0; i < count; ++i) text += (i ? ", a" : " a") + std::to_string(i) + " integer";
+  return text + " } }\nEND\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Parts, EntityTextTest,
     ::testing::Values(
@@ -100,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
              "Entities_Definitions DEFINITIONS ::= BEGIN\n"
              "test_description ::= SEQUENCE OF { SEQUENCE { name integer } }\nEND\n",
              false, ""},
+        Case{"ListFlagMismatch",
+             "Entities_Definitions DEFINITIONS ::= BEGIN\n"
+             "test_description ::= SEQUENCE OF { SEQUENCE { name SEQUENCE OF string } }\nEND\n",
+             false, ""},
+        Case{"FortyAttributes", ManyAttributes(40), true, ""},
+        Case{"FortyOneAttributes", ManyAttributes(41), false, ""},
         Case{"ValuesBeforeDeclaration", "Entities_Definitions DEFINITIONS ::= BEGIN\n" + kValues,
              false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
