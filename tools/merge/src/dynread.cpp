@@ -2,12 +2,15 @@
 // start conditions, whose line states take a whole line as one token, and a recursive-descent
 // parser whose actions keep the lines as they stand. The description part after "*FI*" is read
 // in place by the entity-notation reader.
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "merge/archive.h"
 
