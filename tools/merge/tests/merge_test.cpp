@@ -34,6 +34,14 @@ TEST(MergeTest, RenamesCollidingTestsAndWritesEveryBlock) {
                            "\nT1_2 01/12/26-09:30:00\n", "\nT1_2_1 03/12/26-11:00:00\n"})
     EXPECT_EQ(Count(text, line), 2) << line;  // in *CM* and after *MO*
   EXPECT_EQ(text.substr(0, 32), "<archive VD2.0>\n*NA*\nFirst_app\n*");
+
+  // Without a T1_2 taken, the third T1 is T1_2.
+  const std::string plain =
+      MergedText({MergeFixture("c.dyn"), MergeFixture("b.dyn"), MergeFixture("b.dyn")});
+  EXPECT_EQ(Count(plain, "\nT1 03/12/26-11:00:00\n"), 2);
+  EXPECT_EQ(Count(plain, "\nT1_1 02/12/26-10:00:00\n"), 2);
+  EXPECT_EQ(Count(plain, "\nT1_2 02/12/26-10:00:00\n"), 2);
+  EXPECT_EQ(Count(plain, "*MO*\n"), 3);
 }
 
 // "planned" (status -1, no block) is only in the description part; "ghost" (status 0, no
