@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include "mvdata/diagnostics.h"
@@ -123,7 +124,7 @@ struct AsnError {
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view text) : text_(text) {}
+  Lexer(std::string_view text, bool textKeyword) : text_(text), textKeyword_(textKeyword) {}
 
   Tok Next() {
     SkipBlanks();
@@ -185,6 +186,7 @@ class Lexer {
     }
     for (const Keyword& k : kKeywords)
       if (k.text == word_) return k.token;
+    if (textKeyword_ && word_ == "text") return Tok::kStringKw;
     return Tok::kIdent;
   }
 
@@ -257,6 +259,7 @@ class Lexer {
   }
 
   std::string_view text_;
+  bool textKeyword_;
   std::size_t pos_ = 0;
   int line_ = 1;
   Tok token_ = Tok::kEof;
@@ -309,8 +312,9 @@ const char* TypeKeyword(int type) {
 class Parser {
  public:
   Parser(std::string_view text, AsnEntityTable table, void* context,
-         std::vector<std::pair<int, std::string>>& references)
-      : lexer_(text),
+         std::vector<std::pair<int, std::string>>& references, const AsnReadOptions& options)
+      : lexer_(text, options.textKeyword),
+        noteIgnored_(options.noteIgnored),
         table_(table),
         context_(context),
         references_(references),
@@ -387,7 +391,7 @@ class Parser {
     int index = -1;
     for (std::size_t i = 0; i < table_.size(); ++i)
       if (name == table_[i].name) index = static_cast<int>(i);
-    if (index < 0) std::cerr << name << " ignore\n";
+    if (index < 0 && noteIgnored_) std::cerr << name << " ignore\n";
     Expect(Tok::kAssign, 22);
     const Tok t = lexer_.Next();
     if (t == Tok::kSequence)
@@ -427,7 +431,7 @@ class Parser {
         for (std::size_t a = 0; a < attributes.size(); ++a)
           if (attribute == attributes[a].name) known = static_cast<int>(a);
         if (known < 0) {
-          std::cerr << '\t' << attribute << " ignore\n";
+          if (noteIgnored_) std::cerr << '\t' << attribute << " ignore\n";
         } else {
           const AsnAttribute& a = attributes[static_cast<std::size_t>(known)];
           if (!TypeFits(type, a.type)) throw AsnError{40};
@@ -605,6 +609,7 @@ class Parser {
   }
 
   Lexer lexer_;
+  bool noteIgnored_;
   AsnEntityTable table_;
   void* context_;
   std::vector<std::pair<int, std::string>>& references_;
@@ -619,6 +624,14 @@ void WriteOut(FILE* file, const std::string& text) {
 
 void CAsnFile::ReportError(int line, const SString& text) const {
   SString message;
+  if (m_options.toStandardError) {
+    if (line < 0)
+      message.Format(u"\"%s\": %s", m_path, text);
+    else
+      message.Format(u"\"%s\", line %d: %s", m_path, line, text);
+    std::fprintf(stderr, "%s\n", nub::ToUtf8(message).c_str());
+    return;
+  }
   if (m_entry.empty()) {
     if (line < 0)
       message.Format(u"\"%s\": %s", m_path, text);
@@ -641,38 +654,43 @@ const char* AsnErrorText(int number) {
   return "unknown error";
 }
 
+bool CAsnFile::LoadText(std::string& text) const {
+  errno = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(nub::ToUtf8(m_path).c_str(), "rb"),
+                                             &std::fclose);
+  if (!file) return false;
+  if (m_options.offset > 0 && std::fseek(file.get(), m_options.offset, SEEK_SET) != 0) return false;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+  // Read as text: a carriage return before a line feed is not part of it.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') text[kept++] = text[i];
+  text.resize(kept);
+  return true;
+}
+
 int CAsnFile::Read(AsnEntityTable table, void* context) {
   m_references.clear();
   std::string text;
-  {
-    FILE* file = std::fopen(nub::ToUtf8(m_path).c_str(), "rb");
-    if (!file) {
-      ReportError(-1, SString(errno ? std::strerror(errno) : "system error"));
-      return 0;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
+  if (!LoadText(text)) {
+    ReportError(-1, SString(errno ? std::strerror(errno) : "system error"));
+    return 0;
   }
-  int line = 1;
+  Parser references(text, table, context, m_references, m_options);
   try {
-    Parser references(text, table, context, m_references);
-    try {
-      references.References();
-    } catch (const AsnError&) {
-      line = references.line();
-      throw;
-    }
-    Parser entities(text, table, context, m_references);
-    try {
-      entities.Entities();
-    } catch (const AsnError&) {
-      line = entities.line();
-      throw;
-    }
+    references.References();
   } catch (const AsnError& error) {
-    ReportError(line, SString(AsnErrorText(error.number)));
+    ReportError(references.line(), SString(AsnErrorText(error.number)));
+    return 0;
+  }
+  Parser entities(text, table, context, m_references, m_options);
+  try {
+    entities.Entities();
+  } catch (const AsnError& error) {
+    if (m_options.reportEntityErrors)
+      ReportError(entities.line(), SString(AsnErrorText(error.number)));
     return 0;
   }
   return 1;
@@ -681,13 +699,8 @@ int CAsnFile::Read(AsnEntityTable table, void* context) {
 int CAsnFile::ReadEntities(AsnEntityTable table, void* context, int& line) {
   line = 0;
   std::string text;
-  FILE* file = std::fopen(nub::ToUtf8(m_path).c_str(), "r");
-  if (!file) return 100 + errno;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  Parser entities(text, table, context, m_references);
+  if (!LoadText(text)) return 100 + errno;
+  Parser entities(text, table, context, m_references, m_options);
   try {
     if (entities.Entities()) return 0;
     return text.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : 11;

@@ -23,7 +23,6 @@ constexpr std::array<AsnAttribute, 8> kTestAttributes = {{
     {"exec_status", kAsnInteger},
     {"exec_16bits", kAsnBoolean},
 }};
-enum { kName = 1, kCommand, kParameters, kDescription, kWorkingDir, kStatus, kFlag };
 
 const char16_t* OrEmpty(const char16_t* text) { return text ? text : u""; }
 
@@ -33,23 +32,24 @@ int OnTestDescription(const AsnRecord& record, void* context) {
   CMvDynamicFile* file =
       project ? project->FindDynamicFile(self->GetArchivePath().c_str()) : nullptr;
   if (!file) return 0;
-  const char16_t* name = OrEmpty(record.Text(kName));
-  const bool flag = record.Int(kFlag) != 0;
+  const char16_t* name = OrEmpty(record.Text(kMvTestName));
+  const bool flag = record.Int(kMvTestFlag) != 0;
   for (MvPosition p = file->GetFirstTestPosition(); p;) {
     CMvTest* test = file->GetNextTest(p);
     if (test->name != name) continue;
-    test->execCmd = OrEmpty(record.Text(kCommand));
-    test->execParam = OrEmpty(record.Text(kParameters));
-    test->execStatus = record.Int(kStatus);
-    test->comment = OrEmpty(record.Text(kDescription));
-    test->workingDirectory = OrEmpty(record.Text(kWorkingDir));
+    test->execCmd = OrEmpty(record.Text(kMvTestCommand));
+    test->execParam = OrEmpty(record.Text(kMvTestParameters));
+    test->execStatus = record.Int(kMvTestStatus);
+    test->comment = OrEmpty(record.Text(kMvTestDescription));
+    test->workingDirectory = OrEmpty(record.Text(kMvTestWorkingDir));
     test->mode = flag;
     return 0;
   }
-  if (record.Int(kStatus) == -1) {
-    auto* test = new CMvTest(name, OrEmpty(record.Text(kDescription)), flag, u"",
-                             OrEmpty(record.Text(kCommand)), OrEmpty(record.Text(kParameters)), -1);
-    test->workingDirectory = OrEmpty(record.Text(kWorkingDir));
+  if (record.Int(kMvTestStatus) == -1) {
+    auto* test = new CMvTest(name, OrEmpty(record.Text(kMvTestDescription)), flag, u"",
+                             OrEmpty(record.Text(kMvTestCommand)),
+                             OrEmpty(record.Text(kMvTestParameters)), -1);
+    test->workingDirectory = OrEmpty(record.Text(kMvTestWorkingDir));
     file->LinkTest(test);
     return 0;
   }
@@ -64,6 +64,8 @@ const std::array<AsnEntity, 1> kTestTable = {{
 }};
 
 }  // namespace
+
+std::span<const AsnAttribute> MvTestDescriptionAttributes() { return kTestAttributes; }
 
 int CDynAsnFile::LoadTests() { return Read(kTestTable, this) == 1 ? 0 : -1; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "diag_capture.h"
+#include "dyn_test_util.h"
 #include "mrv_test/support.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
@@ -31,6 +32,9 @@
 namespace {
 
 using mrv::test::CapturedErrors;
+using mrv::test::Counts;
+using mrv::test::CountsOf;
+using mrv::test::ExamplesProject;
 using mrv::test::ScratchDir;
 
 // A project with f (three DDPs, decision 1 with the true vector 10 and the false vector 01) in a
@@ -279,44 +283,6 @@ TEST_F(DynArchive, EveryTestAndFunctionNameRoundTrips) {
   ASSERT_EQ(Save(other.project, loaded, resaved), 0);
   EXPECT_EQ(mrv::test::ReadFile(resaved), text);
 }
-
-// Per test name, per function name, the DDP counts its executions hold.
-using Counts = std::map<std::u16string, std::map<std::u16string, SVector<int>>>;
-
-Counts CountsOf(const CMvProject& project) {
-  Counts counts;
-  for (MvPosition d = project.GetFirstDynamicFilePosition(); d;) {
-    CMvDynamicFile* file = project.GetNextDynamicFile(d);
-    for (MvPosition t = file->GetFirstTestPosition(); t;) {
-      CMvTest* test = file->GetNextTest(t);
-      auto& functions = counts[test->name];
-      for (MvPosition e = test->GetFirstStatementExecPosition(); e;) {
-        const CMvStatementExec* exec = test->GetNextStatementExec(e);
-        functions[exec->GetFctComponent()->GetName()] = exec->GetDDPCounts();
-      }
-    }
-  }
-  return counts;
-}
-
-// A project with an application and the examples' static archives loaded.
-struct ExamplesProject {
-  CMvProject project{SPathName(u"/prj/sample.mpj")};
-  ExamplesProject(const std::filesystem::path& dir, const std::vector<std::string>& units) {
-    auto* base = new CMvMetricBase;
-    base->NewLanguage(u"1", u"C");
-    project.SetMetricBase(base);
-    (new CMvApplication(u"Application", 0, 0, 0, u"app", 0, u""))->LinkProject(&project);
-    for (const std::string& unit : units)
-      EXPECT_EQ(MvLoadStaticArchive(SPathName((dir / (unit + ".sta")).c_str()), &project), 0);
-  }
-  CMvDynamicFile* Load(const std::string& path) {
-    CDynFile in(SPathName(path.c_str()));
-    in.LinkToProject(&project);
-    EXPECT_EQ(in.Load(), 0) << path;
-    return in.GetDynamicFile();
-  }
-};
 
 // The sample project analysed for instrumentation, built with the test probes and run: the
 // archive made of what its probes recorded (an entry counts for DDP 1, a branch for its DDP) is

@@ -77,6 +77,16 @@ using AsnEntityTable = std::span<const AsnEntity>;
 // The text of a reading error number ("unknown error" for a number not in the table).
 const char* AsnErrorText(int number);
 
+// How a read goes. The defaults read a file of its own and hand errors to the current error
+// context; an archive's part read in place starts at its offset and may report otherwise.
+struct AsnReadOptions {
+  long offset = 0;                 // where the text starts; lines count from there
+  bool reportEntityErrors = true;  // errors of the entity pass are reported, not only returned
+  bool noteIgnored = true;       // unknown entities and attributes are noted on the standard error
+  bool textKeyword = false;      // "text" declares a string as "string" does
+  bool toStandardError = false;  // reports are lines on the standard error
+};
+
 class CAsnFile {
  public:
   explicit CAsnFile(const char16_t* path) : m_path(path) {}
@@ -84,8 +94,12 @@ class CAsnFile {
   CAsnFile& operator=(const CAsnFile&) = delete;
   virtual ~CAsnFile() = default;
 
-  // Reads the file at the path through table, calling the handlers with context. 1 when the file
-  // was read to its "END" (or holds no entity part), 0 after an error, which has been reported.
+  void SetOptions(const AsnReadOptions& options) { m_options = options; }
+
+  // Reads the file at the path through table, calling the handlers with context: a pass over the
+  // references, then one over the entities. 1 when the file was read to its "END" (or holds no
+  // entity part), 0 after an error, which has been reported (one of the entity pass only when
+  // the options ask for it).
   int Read(AsnEntityTable table, void* context);
 
   // One pass over the entities, without the references and without reporting: 0 when the file
@@ -114,7 +128,11 @@ class CAsnFile {
  private:
   // The reading error's message, for a file of its own or for an archive's part.
   void ReportError(int line, const SString& text) const;
+  // The text from the offset on, a carriage return before a line feed dropped; false (errno
+  // set) when the file cannot be opened.
+  bool LoadText(std::string& text) const;
 
+  AsnReadOptions m_options;
   std::vector<std::pair<int, std::string>> m_references;
   SPathName m_shownPath;
   SString m_entry;
@@ -127,6 +145,20 @@ void WriteDefinitions(FILE* file, AsnEntityTable table);
 // backslash escaped; a line feed is kept as it is unless escapeLineFeed asks for "\n".
 void AsnWriteString(std::string& out, const char16_t* text, bool escapeLineFeed = false);
 void WriteString(FILE* file, const char16_t* text);
+
+// The attributes of a test description record ("test_description"), in the order the writers
+// write them, and their positions.
+std::span<const AsnAttribute> MvTestDescriptionAttributes();
+enum {
+  kMvTestKey,
+  kMvTestName,
+  kMvTestCommand,
+  kMvTestParameters,
+  kMvTestDescription,
+  kMvTestWorkingDir,
+  kMvTestStatus,
+  kMvTestFlag,
+};
 
 // The test descriptions that close a dynamic results archive.
 class CDynAsnFile : public CAsnFile {
