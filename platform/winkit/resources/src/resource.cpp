@@ -14,26 +14,14 @@ std::string IdList(const std::vector<uint32_t>& ids) {
   return out;
 }
 
-std::string StateWords(uint32_t states) {
-  static constexpr std::pair<uint32_t, const char*> kWords[] = {
-      {kStateHidden, "hidden"},
-      {kStateDisabled, "disabled"},
-      {kStateDefault, "default"},
-      {kStateGroup, "group"},
-      {kStateOwnerDrawn, "owner-drawn"},
-      {kStateSorted, "sorted"},
-      {kStateMultipleSelection, "multiple selection"},
-      {kStateNoHeader, "no header"},
-      {kStateSingleSelection, "single selection"},
-      {kStateCentred, "centred"},
-      {kStateManual, "manual"}};
-  std::string out;
-  for (const auto& [bit, word] : kWords)
-    if (states & bit) out += (out.empty() ? "" : ", ") + std::string(word);
-  return out.empty() ? out : " (" + out + ")";
-}
-
 }  // namespace
+
+std::string DumpControl(const ControlTemplate& c) {
+  return std::string(ControlKindName(c.kind)) + " " + std::to_string(c.id) +
+         (c.text.empty() ? "" : " " + QuoteText(c.text)) + ControlStateText(c.states) + " at " +
+         std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.cx) + " " +
+         std::to_string(c.cy);
+}
 
 std::string DumpResources(const ResourceSet& set) {
   std::string out = "module " + QuoteText(set.name) + "\n";
@@ -63,11 +51,7 @@ std::string DumpResources(const ResourceSet& set) {
            (dlg.childForm ? "child form" : "modal") + "; " + std::to_string(dlg.width) + " x " +
            std::to_string(dlg.height) + "; " + QuoteText(dlg.font) + " " +
            std::to_string(dlg.pointSize) + "\n";
-    for (const ControlTemplate& c : dlg.controls)
-      out += "  " + std::string(ControlKindName(c.kind)) + " " + std::to_string(c.id) +
-             (c.text.empty() ? "" : " " + QuoteText(c.text)) + StateWords(c.states) + " at " +
-             std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.cx) + " " +
-             std::to_string(c.cy) + "\n";
+    for (const ControlTemplate& c : dlg.controls) out += "  " + DumpControl(c) + "\n";
   }
   return out;
 }

@@ -390,12 +390,6 @@ class Parser {
     set.templates.push_back(std::move(dlg));
   }
 
-  static uint32_t StateBit(std::string_view word) {
-    for (const StateName& s : kStateNames)
-      if (s.name == word) return s.bit;
-    return 0;
-  }
-
   // [state words] kind words number ["text"] [(states)] [at x y cx cy]
   ControlTemplate Control() {
     ControlTemplate c;
@@ -408,7 +402,7 @@ class Parser {
       found = std::find(kKindNames.begin(), kKindNames.end(), words.substr(start));
       size_t blank = words.find(' ', start);
       if (found != kKindNames.end() || blank == std::string::npos) break;
-      uint32_t bit = StateBit(std::string_view(words).substr(start, blank - start));
+      uint32_t bit = ControlStateBit(std::string_view(words).substr(start, blank - start));
       if (!bit) break;
       c.states |= bit;
       start = blank + 1;
@@ -423,7 +417,7 @@ class Parser {
       ++pos_;
       for (;;) {
         std::string state = Words();
-        uint32_t bit = StateBit(state);
+        uint32_t bit = ControlStateBit(state);
         if (!bit) throw Fault{line, "unknown control state '" + state + "'"};
         c.states |= bit;
         if (!IsPunct(",")) break;
@@ -467,6 +461,19 @@ void DefaultSize(ControlKind kind, int32_t* cx, int32_t* cy) {
 }
 
 }  // namespace
+
+uint32_t ControlStateBit(std::string_view word) {
+  for (const StateName& s : kStateNames)
+    if (s.name == word) return s.bit;
+  return 0;
+}
+
+std::string ControlStateText(uint32_t states) {
+  std::string out;
+  for (const StateName& s : kStateNames)
+    if (states & s.bit) out += (out.empty() ? "" : ", ") + std::string(s.name);
+  return out.empty() ? out : " (" + out + ")";
+}
 
 std::string_view ControlKindName(ControlKind kind) {
   auto index = static_cast<size_t>(kind);

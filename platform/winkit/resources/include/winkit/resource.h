@@ -49,6 +49,11 @@ enum ControlState : uint32_t {
   kStateManual = 1u << 10,  // a check box the code checks itself
 };
 
+// The notation's word for a state bit; 0 for a word that is none.
+uint32_t ControlStateBit(std::string_view word);
+// " (sorted, multiple selection)" for the bits set, "" for none.
+std::string ControlStateText(uint32_t states);
+
 // A control of a template: its number (-1 for one the code does not address), text as stored and
 // place in dialog units.
 struct ControlTemplate {
@@ -105,6 +110,9 @@ bool ParseResources(std::string_view text, const std::string& origin, ResourceSe
 // Gives every control of a template without a place one from its order and kind: a column of
 // controls from the top left, a further column when the template's height is used up.
 void LayOutControls(DialogTemplate& dialog);
+
+// A control as the dumps write it: `kind number "text" (states) at x y cx cy`, no line end.
+std::string DumpControl(const ControlTemplate& control);
 
 // One line a resource or item; the golden dumps of the tests use it.
 std::string DumpResources(const ResourceSet& set);
