@@ -402,8 +402,7 @@ void DataExchange::Slider(int32_t id, int& position) {
 
 // ---- Dialog
 
-namespace {
-DialogTemplate TemplateOrEmpty(uint32_t id) {
+DialogTemplate LoadTemplate(uint32_t id) {
   std::optional<DialogTemplate> found = ResourceRegistry::Process().FindTemplate(id);
   if (found) return std::move(*found);
   DialogTemplate empty;
@@ -412,7 +411,24 @@ DialogTemplate TemplateOrEmpty(uint32_t id) {
   empty.height = 50;
   return empty;
 }
-}  // namespace
+
+int RunModal(Application& app, QDialog& dialog, const std::string& name,
+             const std::function<void()>& init) {
+  auto run = [&dialog, &init](const std::function<void()>& steps) {
+    if (init) init();
+    if (QWidget* owner = dialog.parentWidget()) {
+      QPoint centre = owner->mapToGlobal(owner->rect().center());
+      dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2));
+    }
+    if (steps) QTimer::singleShot(0, &dialog, steps);
+    return dialog.exec();
+  };
+  Question q = Question::Of(QuestionKind::kModal, name);
+  q.run = [&run] { return run(nullptr); };
+  q.runPlaying = [&run](std::function<void()> steps) { return run(steps); };
+  Answer a = app.Dialogs().Ask(q);
+  return a.result != 0 ? a.result : a.button;
+}
 
 Dialog::Dialog(Application& app, DialogTemplate dialog, QWidget* parent)
     : QDialog(parent), app_(app), controls_(*this, std::move(dialog), app.Fonts(), app.Metrics()) {
@@ -423,7 +439,7 @@ Dialog::Dialog(Application& app, DialogTemplate dialog, QWidget* parent)
 }
 
 Dialog::Dialog(Application& app, uint32_t templateId, QWidget* parent)
-    : Dialog(app, TemplateOrEmpty(templateId), parent) {}
+    : Dialog(app, LoadTemplate(templateId), parent) {}
 
 void Dialog::Connect() {
   for (size_t i = 0; i < controls_.Size(); ++i) {
@@ -450,26 +466,12 @@ void Dialog::OnOK() {
   if (UpdateData(true)) EndDialog(1);
 }
 
-int Dialog::Run(const std::function<void()>& steps) {
-  OnInitDialog();
-  if (QWidget* owner = parentWidget()) {
-    QPoint centre = owner->mapToGlobal(owner->rect().center());
-    move(centre - QPoint(width() / 2, height() / 2));
-  }
-  if (steps) QTimer::singleShot(0, this, steps);
-  return exec();
-}
-
 int Dialog::DoModal() {
   const DialogTemplate& t = controls_.Template();
   std::string name = t.caption && !t.caption->empty()
                          ? *t.caption
                          : "dialog " + std::to_string(t.ids.empty() ? 0 : t.ids.front());
-  Question q = Question::Of(QuestionKind::kModal, std::move(name));
-  q.run = [this] { return Run(nullptr); };
-  q.runPlaying = [this](std::function<void()> steps) { return Run(steps); };
-  Answer a = app_.Dialogs().Ask(q);
-  return a.result != 0 ? a.result : a.button;
+  return RunModal(app_, *this, name, [this] { OnInitDialog(); });
 }
 
 // ---- FormView

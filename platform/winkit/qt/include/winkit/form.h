@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,14 @@ class DataExchange {
   bool failed_ = false;
 };
 
+// A template of the loaded resource libraries; an empty 100 x 50 one when none has the number.
+DialogTemplate LoadTemplate(uint32_t id);
+
+// Runs a modal dialog through the application's DialogDriver under name: init runs first, the
+// dialog is centred on its parent, and a script may play steps in it. Its end code.
+int RunModal(Application& app, QDialog& dialog, const std::string& name,
+             const std::function<void()>& init);
+
 // A modal dialog of a template. Its run goes through the application's DialogDriver. OK (1)
 // saves the data and ends with 1 when the exchange succeeds; Cancel (2) ends with 2; Help
 // (57670) sends the help command.
@@ -138,7 +147,6 @@ class Dialog : public QDialog {
 
  private:
   void Connect();
-  int Run(const std::function<void()>& steps);
 
   Application& app_;
   FormControls controls_;
