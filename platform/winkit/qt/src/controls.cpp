@@ -76,6 +76,153 @@ Color ColorOf(const QColor& c) {
 
 }  // namespace
 
+// ---- Owner drawing
+
+void OwnerDraw::Set(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw) {
+  fonts_ = &fonts;
+  metrics_ = &metrics;
+  draw_ = std::move(draw);
+}
+
+DrawItem OwnerDraw::Item(const QWidget& control, int row, Rect rect, uint32_t state,
+                         bool highlighted) {
+  DrawItem d;
+  d.row = row;
+  d.rect = rect;
+  d.state = state;
+  const QPalette& p = control.palette();
+  d.textColor = ColorOf(p.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
+  d.backColor = ColorOf(p.color(highlighted ? QPalette::Highlight : QPalette::Base));
+  const QFont& f = control.font();
+  d.font.face = f.family().toStdString();
+  d.font.height = -(f.pixelSize() > 0 ? f.pixelSize() : (f.pointSize() * 96 + 36) / 72);
+  d.font.weight = f.bold() ? 700 : 400;
+  return d;
+}
+
+void OwnerDraw::Draw(DC& dc, const DrawItem& item) const {
+  if (draw_) draw_(dc, item);
+}
+
+QImage OwnerDraw::Paint(DrawItem item) const {
+  if (!draw_ || !fonts_ || !metrics_) return {};
+  const auto width = static_cast<int>(std::clamp<int64_t>(item.rect.Width(), 1, 1 << 14));
+  const auto height = static_cast<int>(std::clamp<int64_t>(item.rect.Height(), 1, 1 << 14));
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  item.rect = {0, 0, width, height};
+  std::unique_ptr<QtDC> dc = QtDC::OnImage(image, *fonts_, *metrics_);
+  draw_(*dc, item);
+  dc.reset();
+  return image;
+}
+
+QIcon MaskedIcon(const QImage& source, Color mask) {
+  QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = qRgb(mask & 0xff, (mask >> 8) & 0xff, (mask >> 16) & 0xff) & 0xffffff;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xffffff) == key) image.setPixel(x, y, 0);
+  return QIcon(QPixmap::fromImage(image));
+}
+
+// ---- ListBox
+
+class ListRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit ListRowDelegate(ListBox& list) : QStyledItemDelegate(&list), list_(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QRect r = option.rect;
+    if (list_.ownerDraw_.Active()) {
+      painter->drawImage(r.topLeft(),
+                         list_.ownerDraw_.Paint(list_.ItemOf(
+                             index.row(), {r.left(), r.top(), r.right() + 1, r.bottom() + 1})));
+      return;
+    }
+    if (list_.tabStops_.empty()) return QStyledItemDelegate::paint(painter, option, index);
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    painter->fillRect(r, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QStringList cells = index.data().toString().split('\t');
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      const size_t stop = static_cast<size_t>(i);
+      int x = i == 0 ? 0 : stop - 1 < list_.tabStops_.size() ? list_.tabStops_[stop - 1] : -1;
+      if (x < 0) break;  // more cells than stops: the rest is not shown
+      painter->drawText(r.adjusted(x + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, cells[i]);
+    }
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return {std::max(size.width(), list_.extent_), size.height()};
+  }
+
+ private:
+  ListBox& list_;
+};
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new ListRowDelegate(*this));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void ListBox::SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw) {
+  ownerDraw_.Set(fonts, metrics, std::move(draw));
+  viewport()->update();
+}
+
+DrawItem ListBox::ItemOf(int row, Rect rect) const {
+  const QListWidgetItem* it = item(row);
+  uint32_t state = 0;
+  if (it && it->isSelected()) state |= kSelected;
+  if (row == currentRow() && hasFocus()) state |= kFocused;
+  return OwnerDraw::Item(*this, row, rect, state, (state & kSelected) != 0);
+}
+
+void ListBox::DrawRow(DC& dc, int row) const {
+  const QListWidgetItem* it = item(row);
+  if (!it) return;
+  const QRect r = visualItemRect(it);
+  ownerDraw_.Draw(dc, ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
+}
+
+void ListBox::SetTabStops(std::vector<int> stops) {
+  tabStops_ = std::move(stops);
+  std::sort(tabStops_.begin(), tabStops_.end());
+  viewport()->update();
+}
+
+void ListBox::SetHorizontalExtent(int pixels) {
+  extent_ = std::max(pixels, 0);
+  doItemsLayout();
+}
+
+// ---- OwnerDrawButton
+
+void OwnerDrawButton::SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics,
+                                   DrawFunction draw) {
+  ownerDraw_.Set(fonts, metrics, std::move(draw));
+  update();
+}
+
+DrawItem OwnerDrawButton::Item(Rect rect) const {
+  uint32_t state = 0;
+  if (isDown() || isChecked()) state |= kPressed;
+  if (hasFocus()) state |= kFocused;
+  if (!isEnabled()) state |= kDisabled;
+  return OwnerDraw::Item(*this, 0, rect, state, false);
+}
+
+void OwnerDrawButton::DrawButton(DC& dc) const {
+  ownerDraw_.Draw(dc, Item({0, 0, width(), height()}));
+}
+
+void OwnerDrawButton::paintEvent(QPaintEvent* event) {
+  if (!ownerDraw_.Active()) return QPushButton::paintEvent(event);
+  QPainter painter(this);
+  painter.drawImage(0, 0, ownerDraw_.Paint(Item({0, 0, width(), height()})));
+}
+
 // ---- TreeCtrl
 
 TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
@@ -122,14 +269,8 @@ bool TreeCtrl::AllowCurrent(const QModelIndex& to) {
 
 void TreeCtrl::SetImages(const QImage& strip, Color mask) {
   images_.clear();
-  const QRgb key = qRgb(mask & 0xff, (mask >> 8) & 0xff, (mask >> 16) & 0xff);
-  for (int x = 0; x + 16 <= strip.width(); x += 16) {
-    QImage image = strip.copy(x, 0, 16, 16).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y)
-      for (int i = 0; i < image.width(); ++i)
-        if ((image.pixel(i, y) & 0xffffff) == (key & 0xffffff)) image.setPixel(i, y, 0);
-    images_.emplace_back(QPixmap::fromImage(image));
-  }
+  for (int x = 0; x + 16 <= strip.width(); x += 16)
+    images_.push_back(MaskedIcon(strip.copy(x, 0, 16, 16), mask));
   for (const auto& [id, item] : items_) UpdateIcon(item);
 }
 
@@ -316,7 +457,7 @@ class ReportRowDelegate : public QStyledItemDelegate {
   explicit ReportRowDelegate(ReportList& list) : QStyledItemDelegate(&list), list_(list) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    if (!list_.drawItem_) return QStyledItemDelegate::paint(painter, option, index);
+    if (!list_.ownerDraw_.Active()) return QStyledItemDelegate::paint(painter, option, index);
     if (index.column() != 0) return;  // the whole row is drawn once
     const QRect row = list_.visualItemRect(list_.topLevelItem(index.row()));
     painter->drawImage(row.topLeft(), list_.PaintRow(index.row()));
@@ -526,47 +667,28 @@ void ReportList::SetRedraw(bool on) {
   if (on) viewport()->update();
 }
 
-void ReportList::SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics,
-                              std::function<void(DC&, const DrawItem&)> drawItem) {
-  fonts_ = &fonts;
-  metrics_ = &metrics;
-  drawItem_ = std::move(drawItem);
+void ReportList::SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw) {
+  ownerDraw_.Set(fonts, metrics, std::move(draw));
   viewport()->update();
 }
 
-ReportList::DrawItem ReportList::ItemToDraw(int row, Rect rect) const {
-  DrawItem d;
-  d.row = row;
-  d.rect = rect;
-  d.state = ItemState(row, ~0u);
-  const QPalette& p = palette();
-  const bool selected = (d.state & kSelected) != 0;
-  d.textColor = ColorOf(p.color(selected ? QPalette::HighlightedText : QPalette::Text));
-  d.backColor = ColorOf(p.color(selected ? QPalette::Highlight : QPalette::Base));
-  const QFont& f = font();
-  d.font.face = f.family().toStdString();
-  d.font.height = -(f.pixelSize() > 0 ? f.pixelSize() : (f.pointSize() * 96 + 36) / 72);
-  d.font.weight = f.bold() ? 700 : 400;
-  return d;
+DrawItem ReportList::ItemOf(int row, Rect rect) const {
+  const uint32_t state = ItemState(row, ~0u);
+  return OwnerDraw::Item(*this, row, rect, state, (state & kSelected) != 0);
 }
 
 void ReportList::DrawRow(DC& dc, int row) const {
   QTreeWidgetItem* item = topLevelItem(row);
-  if (!drawItem_ || !item) return;
+  if (!item) return;
   const QRect r = visualItemRect(item);
-  drawItem_(dc, ItemToDraw(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
+  ownerDraw_.Draw(dc, ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
 }
 
 QImage ReportList::PaintRow(int row) const {
   QTreeWidgetItem* item = topLevelItem(row);
-  if (!drawItem_ || !item || !fonts_ || !metrics_) return {};
+  if (!item) return {};
   const QRect r = visualItemRect(item);
-  QImage image(std::max(r.width(), 1), std::max(r.height(), 1), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  std::unique_ptr<QtDC> dc = QtDC::OnImage(image, *fonts_, *metrics_);
-  drawItem_(*dc, ItemToDraw(row, {0, 0, r.width(), r.height()}));
-  dc.reset();
-  return image;
+  return ownerDraw_.Paint(ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
 }
 
 }  // namespace winkit

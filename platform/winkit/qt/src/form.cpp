@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "winkit/app.h"
+#include "winkit/controls.h"
 
 namespace winkit {
 
@@ -48,7 +49,7 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
       return edit;
     }
     case ControlKind::kListBox: {
-      auto* list = new QListWidget(&parent);
+      auto* list = new ListBox(&parent);
       list->setSortingEnabled((c.states & kStateSorted) != 0);
       list->setSelectionMode((c.states & kStateMultipleSelection)
                                  ? QAbstractItemView::MultiSelection
@@ -61,7 +62,8 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
       return combo;
     }
     case ControlKind::kButton: {
-      auto* button = new QPushButton(text, &parent);
+      auto* button = (c.states & kStateOwnerDrawn) ? new OwnerDrawButton(text, &parent)
+                                                   : new QPushButton(text, &parent);
       button->setAutoDefault(false);
       button->setDefault((c.states & kStateDefault) != 0);
       return button;
@@ -70,14 +72,11 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
     case ControlKind::kRadioButton: return new QRadioButton(text, &parent);
     case ControlKind::kGroupBox: return new QGroupBox(text, &parent);
     case ControlKind::kTreeView: {
-      auto* tree = new QTreeWidget(&parent);
-      tree->setHeaderHidden(true);
-      return tree;
+      return new TreeCtrl(&parent);
     }
     case ControlKind::kSlider: return new QSlider(Qt::Horizontal, &parent);
     case ControlKind::kReportList: {
-      auto* report = new QTreeWidget(&parent);
-      report->setRootIsDecorated(false);
+      auto* report = new ReportList(&parent);
       report->setHeaderHidden((c.states & kStateNoHeader) != 0);
       report->setSelectionMode((c.states & kStateSingleSelection)
                                    ? QAbstractItemView::SingleSelection

@@ -1,10 +1,14 @@
 // The tree control and the report list: a refused selection change leaves caret and marks as
 // they were, items are named by ids, 10,000 rows sort in the callback's order, and an owner-drawn
 // row is drawn through a DC with the list's colours and font.
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "kit.h"
 #include "winkit/controls.h"
+#include "winkit/form.h"
 #include "winkit/recording.h"
 
 namespace winkit::test {
@@ -146,8 +150,7 @@ TEST_F(KitTest, OwnerDrawnRowIsDrawnThroughADC) {
   list.InsertItem(0, "first", 1);
   list.InsertItem(1, "an error", 2);
   list.SetOwnerDraw(
-      KitEnv::Get().Fonts(), KitEnv::Get().Metrics(),
-      [&list](DC& dc, const ReportList::DrawItem& item) {
+      KitEnv::Get().Fonts(), KitEnv::Get().Metrics(), [&list](DC& dc, const DrawItem& item) {
         dc.FillSolidRect(item.rect, item.backColor);
         dc.SelectFont(item.font);
         dc.SetTextColor(list.ItemData(item.row) == 2 && !(item.state & ReportList::kSelected)
@@ -166,6 +169,86 @@ TEST_F(KitTest, OwnerDrawnRowIsDrawnThroughADC) {
   QImage shown = list.PaintRow(1);
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace winkit::test
+
+namespace winkit::test {
+namespace {
+
+// Text pixels (darker than mid grey) in columns [from, to) of an image.
+int DarkPixels(const QImage& image, int from, int to) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = from; x < to && x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++dark;
+  return dark;
+}
+
+TEST_F(KitTest, ListBoxTabStopsExtentAndOwnerDrawnRows) {
+  ListBox list;
+  list.resize(200, 120);
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  list.setPalette(palette);
+  AddListRow(list, "a\tb", 7);
+  list.SetTabStops({120, 60});
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QImage shown = list.viewport()->grab().toImage();
+  EXPECT_GT(DarkPixels(shown, 2, 20), 0);   // "a" at the left
+  EXPECT_EQ(DarkPixels(shown, 24, 58), 0);  // nothing up to the first stop
+  EXPECT_GT(DarkPixels(shown, 60, 80), 0);  // "b" at the first stop
+
+  EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+  list.SetHorizontalExtent(900);
+  QTest::qWait(0);
+  EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
+
+  std::vector<DrawItem> drawn;
+  list.SetOwnerDraw(KitEnv::Get().Fonts(), KitEnv::Get().Metrics(),
+                    [&](DC&, const DrawItem& item) { drawn.push_back(item); });
+  list.item(0)->setSelected(true);
+  RecordingDC dc(DeviceInfo{}, KitEnv::Get().Metrics());
+  list.DrawRow(dc, 0);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].row, 0);
+  EXPECT_TRUE(drawn[0].state & ListBox::kSelected);
+  EXPECT_EQ(drawn[0].backColor,
+            Rgb(static_cast<uint8_t>(palette.color(QPalette::Highlight).red()),
+                static_cast<uint8_t>(palette.color(QPalette::Highlight).green()),
+                static_cast<uint8_t>(palette.color(QPalette::Highlight).blue())));
+  EXPECT_EQ(ListRowData(list, 0), 7u);
+}
+
+TEST_F(KitTest, OwnerDrawnButtonAndButtonWithAnIcon) {
+  OwnerDrawButton button("Demo");
+  button.resize(60, 20);
+  button.setEnabled(false);
+  std::vector<DrawItem> drawn;
+  button.SetOwnerDraw(KitEnv::Get().Fonts(), KitEnv::Get().Metrics(),
+                      [&](DC& dc, const DrawItem& item) {
+                        drawn.push_back(item);
+                        dc.FillSolidRect(item.rect, Rgb(0, 128, 0));
+                      });
+  RecordingDC dc(DeviceInfo{}, KitEnv::Get().Metrics());
+  button.DrawButton(dc);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].state, OwnerDrawButton::kDisabled);
+  EXPECT_EQ(dc.Dump(), "FillSolidRect 0 0 60 20 0x00008000\n");
+  QImage painted = button.grab().toImage();
+  EXPECT_EQ(painted.pixelColor(30, 10), QColor(0, 128, 0));
+
+  QPushButton withIcon("Open");
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(QColor(192, 192, 192));
+  image.setPixel(8, 8, qRgb(0, 0, 0));
+  withIcon.setIcon(MaskedIcon(image, Rgb(192, 192, 192)));
+  QImage icon = withIcon.icon().pixmap(16, 16).toImage();
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(icon.pixel(8, 8)), 255);
 }
 
 }  // namespace

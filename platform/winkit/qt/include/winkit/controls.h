@@ -3,7 +3,10 @@
 // before it happens, and owner-drawn rows are drawn through winkit::DC.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
@@ -16,6 +19,78 @@
 namespace winkit {
 
 class QtFonts;
+
+// What an owner-drawn row or button is drawn with: its place in the DC's coordinates, the
+// control's state bits, and the control's colours (highlight colours when selected) and font.
+struct DrawItem {
+  int row = 0;
+  Rect rect;
+  uint32_t state = 0;
+  Color textColor = 0;
+  Color backColor = 0;
+  Font font;
+};
+using DrawFunction = std::function<void(DC&, const DrawItem&)>;
+
+// The owner's drawing of a control: a DC on an image for the screen, any DC for tests.
+class OwnerDraw {
+ public:
+  void Set(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
+  bool Active() const { return static_cast<bool>(draw_); }
+  // The item of a control's row at rect, its colours from the control's palette.
+  static DrawItem Item(const QWidget& control, int row, Rect rect, uint32_t state,
+                       bool highlighted);
+  void Draw(DC& dc, const DrawItem& item) const;
+  // The item drawn on an image of the rect's size (the item moved to its top left).
+  QImage Paint(DrawItem item) const;
+
+ private:
+  const QtFonts* fonts_ = nullptr;
+  const FontMetrics* metrics_ = nullptr;
+  DrawFunction draw_;
+};
+
+// An image of a strip (or a whole image) with the pixels of the mask colour transparent.
+QIcon MaskedIcon(const QImage& image, Color mask);
+
+// A list box: rows with data ids, drawn by the owner or with tab stops, and a horizontal extent
+// the owner sets (a scroll bar appears when the list is narrower).
+class ListBox : public QListWidget {
+ public:
+  enum State : uint32_t { kSelected = 0x1, kFocused = 0x2 };
+  explicit ListBox(QWidget* parent = nullptr);
+  void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
+  void DrawRow(DC& dc, int row) const;
+  // Tab stops in pixels from the row's left: a row's text is cut at its tabs into cells.
+  void SetTabStops(std::vector<int> stops);
+  const std::vector<int>& TabStops() const { return tabStops_; }
+  void SetHorizontalExtent(int pixels);
+  int HorizontalExtent() const { return extent_; }
+
+ private:
+  friend class ListRowDelegate;
+  DrawItem ItemOf(int row, Rect rect) const;
+  OwnerDraw ownerDraw_;
+  std::vector<int> tabStops_;
+  int extent_ = 0;
+};
+
+// A push button drawn by its owner (state: kSelected while pressed, kFocused with the focus,
+// disabled as 0x4).
+class OwnerDrawButton : public QPushButton {
+ public:
+  enum State : uint32_t { kPressed = 0x1, kFocused = 0x2, kDisabled = 0x4 };
+  using QPushButton::QPushButton;
+  void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
+  void DrawButton(DC& dc) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  DrawItem Item(Rect rect) const;
+  OwnerDraw ownerDraw_;
+};
 
 using TreeItem = uint32_t;
 inline constexpr TreeItem kTreeRoot = 0;  // also "no item"
@@ -130,17 +205,8 @@ class ReportList : public QTreeWidget {
   // The owner may refuse a row's state change (row, old state, new state).
   std::function<bool(int, uint32_t, uint32_t)> onItemChanging;
 
-  // Owner-drawn rows: drawItem paints a row through a DC.
-  struct DrawItem {
-    int row = 0;
-    Rect rect;  // the row in the DC's coordinates
-    uint32_t state = 0;
-    Color textColor = 0;
-    Color backColor = 0;
-    Font font;
-  };
-  void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics,
-                    std::function<void(DC&, const DrawItem&)> drawItem);
+  // Owner-drawn rows: the owner paints each row through a DC (state: the row's state bits).
+  void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
   // Draws a row on dc at its place in the viewport, with the list's colours and font.
   void DrawRow(DC& dc, int row) const;
   // Paints a row on an image of its size (what the list shows).
@@ -149,11 +215,8 @@ class ReportList : public QTreeWidget {
  private:
   friend class ReportRowDelegate;
   bool AllowSelection(const QModelIndex& current, const QItemSelection& selection, int command);
-  DrawItem ItemToDraw(int row, Rect rect) const;
-
-  const QtFonts* fonts_ = nullptr;
-  const FontMetrics* metrics_ = nullptr;
-  std::function<void(DC&, const DrawItem&)> drawItem_;
+  DrawItem ItemOf(int row, Rect rect) const;
+  OwnerDraw ownerDraw_;
 };
 
 }  // namespace winkit
