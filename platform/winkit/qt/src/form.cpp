@@ -30,6 +30,15 @@ namespace winkit {
 
 namespace {
 
+// A check box whose mark only the code sets: a click is reported, not applied.
+class ManualCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {}
+};
+
 // Marks a control drawn by its owner (the button or list paints through winkit::DC).
 constexpr char kOwnerDrawn[] = "winkitOwnerDrawn";
 
@@ -68,7 +77,9 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
       button->setDefault((c.states & kStateDefault) != 0);
       return button;
     }
-    case ControlKind::kCheckBox: return new QCheckBox(text, &parent);
+    case ControlKind::kCheckBox:
+      return (c.states & kStateManual) ? new ManualCheckBox(text, &parent)
+                                       : new QCheckBox(text, &parent);
     case ControlKind::kRadioButton: return new QRadioButton(text, &parent);
     case ControlKind::kGroupBox: return new QGroupBox(text, &parent);
     case ControlKind::kTreeView: {

@@ -165,3 +165,40 @@ TEST_F(KitTest, CancelLeavesTheMembersAndAScriptCanAnswerInTheDialogsPlace) {
 
 }  // namespace
 }  // namespace winkit::test
+
+namespace winkit::test {
+namespace {
+
+class NoteForm : public FormView {
+ public:
+  explicit NoteForm(Application& app)
+      : FormView(app, FromNotation("dialog 9: no caption; child form; 100 x 30; Helv 8\n"
+                                   "  edit box 1001\n  manual check box 1002 \"&Keep\"\nend\n")) {}
+  std::string note;
+  int keep = 0;
+
+ protected:
+  void DoDataExchange(DataExchange& dx) override {
+    dx.Text(1001, note);
+    dx.Check(1002, keep);
+  }
+};
+
+TEST_F(KitTest, LongTextsAreKeptWholeAndAManualCheckBoxWaitsForTheCode) {
+  NoteForm form(*app_);
+  const std::string long_text(40000, 'n');
+  form.note = long_text;
+  ASSERT_TRUE(form.UpdateData(false));
+  form.note.clear();
+  ASSERT_TRUE(form.UpdateData(true));
+  EXPECT_EQ(form.note, long_text);
+  static_cast<QAbstractButton*>(form.Control(1002))->click();
+  ASSERT_TRUE(form.UpdateData(true));
+  EXPECT_EQ(form.keep, 0);
+  form.keep = 1;
+  ASSERT_TRUE(form.UpdateData(false));
+  EXPECT_TRUE(static_cast<QAbstractButton*>(form.Control(1002))->isChecked());
+}
+
+}  // namespace
+}  // namespace winkit::test

@@ -1,5 +1,7 @@
 // winkit_rc <notation file> <output .cpp> <symbol> [<module name>]: checks a resource notation
 // file and writes its compiled tables. A fault names the file and line and leaves no output.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,15 @@
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5) {
     std::cerr << "usage: winkit_rc <notation file> <output .cpp> <symbol> [<module name>]\n";
+    return 2;
+  }
+  const std::string symbol = argv[3];
+  const bool identifier = !symbol.empty() && !std::isdigit(static_cast<unsigned char>(symbol[0])) &&
+                          std::all_of(symbol.begin(), symbol.end(), [](char c) {
+                            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                          });
+  if (!identifier) {
+    std::cerr << "winkit_rc: the symbol must be a C++ identifier: " << symbol << "\n";
     return 2;
   }
   const std::string input = argv[1];
@@ -35,7 +46,7 @@ int main(int argc, char** argv) {
   temp += ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << winkit::WriteResourceSource(set, argv[3]);
+    out << winkit::WriteResourceSource(set, symbol);
     out.close();
     if (!out) {
       std::error_code ignored;
