@@ -254,7 +254,11 @@ TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
           });
 }
 
-TreeCtrl::~TreeCtrl() { static_cast<VetoSelectionModel*>(selectionModel())->Detach(); }
+TreeCtrl::~TreeCtrl() {
+  // What the base classes do while they go must not reach this part of the object.
+  QObject::disconnect(this, nullptr, this, nullptr);
+  static_cast<VetoSelectionModel*>(selectionModel())->Detach();
+}
 
 bool TreeCtrl::IsSelected(TreeItem item) const {
   QTreeWidgetItem* i = Find(item);
