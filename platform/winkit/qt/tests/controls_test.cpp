@@ -1,10 +1,13 @@
 // The tree control and the report list: a refused selection change leaves caret and marks as
 // they were, items are named by ids, 10,000 rows sort in the callback's order, and an owner-drawn
 // row is drawn through a DC with the list's colours and font.
+#include <QApplication>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "kit.h"
 #include "winkit/controls.h"
@@ -249,6 +252,27 @@ TEST_F(KitTest, OwnerDrawnButtonAndButtonWithAnIcon) {
   QImage icon = withIcon.icon().pixmap(16, 16).toImage();
   EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(icon.pixel(8, 8)), 255);
+}
+
+}  // namespace
+}  // namespace winkit::test
+
+namespace winkit::test {
+namespace {
+
+TEST_F(KitTest, TreeToolTipsComeFromTheOwner) {
+  TreeCtrl tree;
+  tree.resize(200, 100);
+  TreeItem a = tree.InsertItem("Alpha");
+  tree.InsertItem("Beta");
+  tree.toolTipText = [&](TreeItem item) { return item == a ? "the first" : ""; };
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  QPoint at = tree.visualItemRect(tree.topLevelItem(0)).center();
+  QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(tree.viewport(), &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), "the first");
+  QToolTip::hideText();
 }
 
 }  // namespace
