@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "winkit/frame.h"
+#include "winkit/resource.h"
 
 namespace winkit {
 
@@ -39,7 +40,10 @@ Application::Application(std::string title, DialogDriver& dialogs, Profile& prof
       dialogs_(dialogs),
       profile_(profile),
       fonts_(fonts),
-      metrics_(metrics) {}
+      metrics_(metrics) {
+  // Menus and keys the program does not add come from the loaded resource libraries.
+  menus_.UseRegistry(&ResourceRegistry::Process());
+}
 
 Application::~Application() {
   QObject::disconnect(idle_);

@@ -115,6 +115,11 @@ Answer ScriptedDialogDriver::Ask(const Question& question) {
   }
   Answer answer = std::move(script_.front().answer);
   script_.pop_front();
+  if (question.kind == QuestionKind::kModal && answer.steps && question.runPlaying) {
+    answer.result = question.runPlaying(std::move(answer.steps));
+    answer.steps = nullptr;
+    answer.button = answer.result == kIdOk ? kIdOk : kIdCancel;
+  }
   return answer;
 }
 

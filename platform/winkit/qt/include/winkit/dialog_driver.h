@@ -43,6 +43,9 @@ struct Question {
   // A modal dialog: runs it and gives its end code (the program's driver calls it; a script
   // answers in its place).
   std::function<int()> run;
+  // The same run with steps a script plays once the dialog shows (typing, pressing its buttons);
+  // set by dialogs that can be played.
+  std::function<int(std::function<void()>)> runPlaying;
 
   static Question Of(QuestionKind kind, std::string name) {
     Question q;
@@ -58,6 +61,9 @@ struct Answer {
   Color color = 0;
   PageSetup page;
   int result = 0;  // a modal dialog's own end code
+  // A script's steps for a modal dialog: the dialog runs (runPlaying) and they are played in it;
+  // its end code becomes the answer. Without steps the script answers in the dialog's place.
+  std::function<void()> steps;
 
   static Answer Button(int button) {
     Answer a;

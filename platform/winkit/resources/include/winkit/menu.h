@@ -1,6 +1,6 @@
-// Menus and accelerators as tables registered by number (winkit 3/3 compiles them from resource
-// text). A menu is a list of items: commands, separators and popups holding items of their own.
-// The frames show the table of the active document's template; edits go to the table and the
+// Menus and accelerators as tables registered by number (compiled from the resource notation,
+// resource.h). A menu is a list of items: commands, separators and popups holding items of their
+// own. The frames show the table of the active document's template; edits go to the table and the
 // shown menu bar is rebuilt from it.
 #pragma once
 
@@ -49,6 +49,9 @@ struct Menu {
 // Entries "&1 path", "&2 path", ... with ids first, first + 1, ...
 std::vector<MenuItem> NumberedEntries(uint32_t first, const std::vector<std::string>& paths);
 
+// Text in double quotes, with \t, \n, \r, \\ and \" for what the notation escapes.
+std::string QuoteText(std::string_view text);
+
 // One line per item, two blanks of indent per popup level:
 //   popup "&File" grayed      item 57600 "&New\tCtrl+N" checked radio      separator
 std::string DumpMenu(const Menu& menu);
@@ -59,14 +62,20 @@ struct Accelerator {
   uint32_t command = 0;
 };
 
+class ResourceRegistry;
+
+// The program's tables. A number the program did not add is looked up in the registry, when one
+// is set, and copied in: edits go to the copy.
 class MenuTables {
  public:
+  void UseRegistry(const ResourceRegistry* registry) { registry_ = registry; }
   void AddMenu(uint32_t id, Menu menu) { menus_[id] = std::move(menu); }
   Menu* FindMenu(uint32_t id);
   void AddAccelerators(uint32_t id, std::vector<Accelerator> keys) { keys_[id] = std::move(keys); }
-  const std::vector<Accelerator>* FindAccelerators(uint32_t id) const;
+  const std::vector<Accelerator>* FindAccelerators(uint32_t id);
 
  private:
+  const ResourceRegistry* registry_ = nullptr;
   std::map<uint32_t, Menu> menus_;
   std::map<uint32_t, std::vector<Accelerator>> keys_;
 };

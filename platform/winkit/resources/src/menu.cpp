@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "winkit/resource.h"
+
 namespace winkit {
 
 MenuItem MenuItem::Command(uint32_t id, std::string text) {
@@ -71,18 +73,7 @@ void Dump(const std::vector<MenuItem>& items, int depth, std::string& out) {
       case MenuItem::kPopup: out += "popup"; break;
       case MenuItem::kCommand: out += "item " + std::to_string(item.id); break;
     }
-    if (item.kind != MenuItem::kSeparator) {
-      out += " \"";
-      for (char c : item.text) {
-        if (c == '\t')
-          out += "\\t";
-        else if (c == '"' || c == '\\')
-          out += std::string("\\") + c;
-        else
-          out += c;
-      }
-      out += '"';
-    }
+    if (item.kind != MenuItem::kSeparator) out += " " + QuoteText(item.text);
     if (item.grayed) out += " grayed";
     if (item.checked) out += " checked";
     if (item.radio) out += " radio";
@@ -92,6 +83,21 @@ void Dump(const std::vector<MenuItem>& items, int depth, std::string& out) {
 }
 
 }  // namespace
+
+std::string QuoteText(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out + '"';
+}
 
 MenuItem* Menu::FindCommand(uint32_t id) { return Find(items, id, nullptr); }
 
@@ -144,12 +150,17 @@ std::string DumpMenu(const Menu& menu) {
 
 Menu* MenuTables::FindMenu(uint32_t id) {
   auto it = menus_.find(id);
-  return it == menus_.end() ? nullptr : &it->second;
+  if (it != menus_.end()) return &it->second;
+  std::optional<Menu> found = registry_ ? registry_->FindMenu(id) : std::nullopt;
+  return found ? &menus_.emplace(id, std::move(*found)).first->second : nullptr;
 }
 
-const std::vector<Accelerator>* MenuTables::FindAccelerators(uint32_t id) const {
+const std::vector<Accelerator>* MenuTables::FindAccelerators(uint32_t id) {
   auto it = keys_.find(id);
-  return it == keys_.end() ? nullptr : &it->second;
+  if (it != keys_.end()) return &it->second;
+  std::optional<std::vector<Accelerator>> found =
+      registry_ ? registry_->FindAccelerators(id) : std::nullopt;
+  return found ? &keys_.emplace(id, std::move(*found)).first->second : nullptr;
 }
 
 }  // namespace winkit

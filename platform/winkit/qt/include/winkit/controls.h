@@ -1,0 +1,222 @@
+// The common controls the programs drive by number: a tree control and a report list. Items are
+// named by ids held in a table (never by addresses); the owner may refuse a change of selection
+// before it happens, and owner-drawn rows are drawn through winkit::DC.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "winkit/dc.h"
+
+namespace winkit {
+
+class QtFonts;
+
+// What an owner-drawn row or button is drawn with: its place in the DC's coordinates, the
+// control's state bits, and the control's colours (highlight colours when selected) and font.
+struct DrawItem {
+  int row = 0;
+  Rect rect;
+  uint32_t state = 0;
+  Color textColor = 0;
+  Color backColor = 0;
+  Font font;
+};
+using DrawFunction = std::function<void(DC&, const DrawItem&)>;
+
+// The owner's drawing of a control: a DC on an image for the screen, any DC for tests.
+class OwnerDraw {
+ public:
+  void Set(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
+  bool Active() const { return static_cast<bool>(draw_); }
+  // The item of a control's row at rect, its colours from the control's palette.
+  static DrawItem Item(const QWidget& control, int row, Rect rect, uint32_t state,
+                       bool highlighted);
+  void Draw(DC& dc, const DrawItem& item) const;
+  // The item drawn on an image of the rect's size (the item moved to its top left).
+  QImage Paint(DrawItem item) const;
+
+ private:
+  const QtFonts* fonts_ = nullptr;
+  const FontMetrics* metrics_ = nullptr;
+  DrawFunction draw_;
+};
+
+// An image of a strip (or a whole image) with the pixels of the mask colour transparent.
+QIcon MaskedIcon(const QImage& image, Color mask);
+
+// A list box: rows with data ids, drawn by the owner or with tab stops, and a horizontal extent
+// the owner sets (a scroll bar appears when the list is narrower).
+class ListBox : public QListWidget {
+ public:
+  enum State : uint32_t { kSelected = 0x1, kFocused = 0x2 };
+  explicit ListBox(QWidget* parent = nullptr);
+  void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
+  void DrawRow(DC& dc, int row) const;
+  // Tab stops in pixels from the row's left: a row's text is cut at its tabs into cells.
+  void SetTabStops(std::vector<int> stops);
+  const std::vector<int>& TabStops() const { return tabStops_; }
+  void SetHorizontalExtent(int pixels);
+  int HorizontalExtent() const { return extent_; }
+
+ private:
+  friend class ListRowDelegate;
+  DrawItem ItemOf(int row, Rect rect) const;
+  OwnerDraw ownerDraw_;
+  std::vector<int> tabStops_;
+  int extent_ = 0;
+};
+
+// A push button drawn by its owner (state: kSelected while pressed, kFocused with the focus,
+// disabled as 0x4).
+class OwnerDrawButton : public QPushButton {
+ public:
+  enum State : uint32_t { kPressed = 0x1, kFocused = 0x2, kDisabled = 0x4 };
+  using QPushButton::QPushButton;
+  void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
+  void DrawButton(DC& dc) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  DrawItem Item(Rect rect) const;
+  OwnerDraw ownerDraw_;
+};
+
+using TreeItem = uint32_t;
+inline constexpr TreeItem kTreeRoot = 0;  // also "no item"
+
+class TreeCtrl : public QTreeWidget {
+ public:
+  explicit TreeCtrl(QWidget* parent = nullptr);
+  ~TreeCtrl() override;
+
+  // Images: a strip of 16 x 16 images side by side; pixels of the mask colour are transparent.
+  void SetImages(const QImage& strip, Color mask);
+  int ImageCount() const { return static_cast<int>(images_.size()); }
+  // A new item, last under parent; image and selectedImage index the strip (-1 none).
+  TreeItem InsertItem(const std::string& text, int image = -1, int selectedImage = -1,
+                      TreeItem parent = kTreeRoot);
+  // Removes the item and everything under it; their ids find nothing afterwards.
+  bool DeleteItem(TreeItem item);
+  bool Exists(TreeItem item) const { return items_.count(item) != 0; }
+  std::string ItemText(TreeItem item) const;
+  bool SetItemText(TreeItem item, const std::string& text);
+  uint64_t ItemData(TreeItem item) const;
+  bool SetItemData(TreeItem item, uint64_t data);
+  int ItemImage(TreeItem item, bool selected) const;
+  TreeItem Parent(TreeItem item) const;
+  TreeItem FirstChild(TreeItem item) const;
+  TreeItem NextSibling(TreeItem item) const;
+
+  // The caret: the selected item (kTreeRoot for none).
+  TreeItem Caret() const;
+  bool IsSelected(TreeItem item) const;
+  // Moves the caret and selection; false when the owner refuses (nothing changes then).
+  bool SelectItem(TreeItem item);
+  bool Expand(TreeItem item, bool expand);
+  // The next and previous items shown (their parents expanded); kTreeRoot past the ends.
+  TreeItem NextVisible(TreeItem item) const;
+  TreeItem PrevVisible(TreeItem item) const;
+
+  enum class HitWhere { kNowhere, kButton, kIcon, kLabel, kRight };
+  struct Hit {
+    TreeItem item = kTreeRoot;
+    HitWhere where = HitWhere::kNowhere;
+  };
+  // What lies at a point of the viewport: an item's expand button, icon, label, or the room to
+  // its right.
+  Hit HitTest(QPoint pos) const;
+
+  // Dropping one item on another: the owner says whether it may go there; it then moves under
+  // the target, last. False when refused or when the target is the item or lies under it.
+  bool DropOn(TreeItem dragged, TreeItem target);
+
+  // The owner: may refuse a selection change (from, to), hears of one done, may refuse a drop,
+  // and gives an item's tool tip text.
+  std::function<bool(TreeItem, TreeItem)> onSelChanging;
+  std::function<void(TreeItem, TreeItem)> onSelChanged;
+  std::function<bool(TreeItem, TreeItem)> onDrop;
+  std::function<std::string(TreeItem)> toolTipText;
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QTreeWidgetItem* Find(TreeItem item) const;
+  TreeItem IdOf(const QTreeWidgetItem* item) const;
+  void Forget(QTreeWidgetItem* item);
+  void UpdateIcon(QTreeWidgetItem* item);
+  bool AllowCurrent(const QModelIndex& to);
+
+  std::vector<QIcon> images_;
+  std::unordered_map<TreeItem, QTreeWidgetItem*> items_;
+  TreeItem next_ = 1;
+};
+
+// A list of rows in report form: columns with format, width and header text; rows with
+// sub-item texts, a data id and state bits.
+class ReportList : public QTreeWidget {
+ public:
+  enum Format { kLeft, kRight, kCenter };
+  enum State : uint32_t {
+    kFocused = 0x1,
+    kSelected = 0x2,
+    kCut = 0x4,
+    kDropHighlighted = 0x8,
+    kStateImageMask = 0xF000,  // a state image index (1 to 15) << 12
+  };
+
+  explicit ReportList(QWidget* parent = nullptr);
+  ~ReportList() override;
+
+  int InsertColumn(int column, const std::string& text, Format format, int width);
+  int ColumnCount() const { return columnCount(); }
+  // Inserts a row at row (appends past the end); the row's index.
+  int InsertItem(int row, const std::string& text, uint64_t data = 0);
+  bool DeleteItem(int row);
+  int ItemCount() const { return topLevelItemCount(); }
+  std::string ItemText(int row, int subItem) const;
+  bool SetItemText(int row, int subItem, const std::string& text);
+  uint64_t ItemData(int row) const;
+  bool SetItemData(int row, uint64_t data);
+  uint32_t ItemState(int row, uint32_t mask) const;
+  // False when the owner refuses the change (nothing changes then) or there is no such row.
+  bool SetItemState(int row, uint32_t state, uint32_t mask);
+  std::vector<int> SelectedRows() const;
+
+  // Orders the rows by the comparison of their data ids (< 0, 0, > 0); equal rows keep their
+  // order.
+  void SortItems(const std::function<int(uint64_t, uint64_t)>& compare);
+  void EnsureVisible(int row);
+  // Off: changes are made without painting until it is switched on again.
+  void SetRedraw(bool on);
+
+  // The owner may refuse a row's state change (row, old state, new state).
+  std::function<bool(int, uint32_t, uint32_t)> onItemChanging;
+
+  // Owner-drawn rows: the owner paints each row through a DC (state: the row's state bits).
+  void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
+  // Draws a row on dc at its place in the viewport, with the list's colours and font.
+  void DrawRow(DC& dc, int row) const;
+  // Paints a row on an image of its size (what the list shows).
+  QImage PaintRow(int row) const;
+
+ private:
+  friend class ReportRowDelegate;
+  bool AllowSelection(const QModelIndex& current, const QItemSelection& selection, int command);
+  DrawItem ItemOf(int row, Rect rect) const;
+  OwnerDraw ownerDraw_;
+};
+
+}  // namespace winkit

@@ -1,0 +1,698 @@
+#include "winkit/controls.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <algorithm>
+#include <set>
+
+#include "winkit/qt_dc.h"
+
+namespace winkit {
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kDataRole = Qt::UserRole + 2;
+constexpr int kImageRole = Qt::UserRole + 3;
+constexpr int kSelectedImageRole = Qt::UserRole + 4;
+constexpr int kStateRole = Qt::UserRole + 5;  // the state bits the selection does not hold
+
+// Asks before any change of the current index or of the selection is made; a refused change
+// leaves both as they were.
+class VetoSelectionModel : public QItemSelectionModel {
+ public:
+  // currentChange: the current index is to become `current` (with the selection command given);
+  // else the selection is to change while `current` stays.
+  using Allow = std::function<bool(bool currentChange, const QModelIndex& current,
+                                   const QItemSelection& selection, SelectionFlags command)>;
+  VetoSelectionModel(QAbstractItemModel* model, QObject* parent, Allow allow)
+      : QItemSelectionModel(model, parent), allow_(std::move(allow)) {}
+
+  using QItemSelectionModel::select;
+  void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override {
+    if (inCurrent_) return QItemSelectionModel::setCurrentIndex(index, command);
+    QItemSelection selection;
+    if (index.isValid() && (command & (Select | Deselect | Toggle))) selection.select(index, index);
+    if (allow_ && !allow_(true, index, selection, command)) return;
+    inCurrent_ = true;
+    QItemSelectionModel::setCurrentIndex(index, command);
+    inCurrent_ = false;
+  }
+  void select(const QModelIndex& index, SelectionFlags command) override {
+    QItemSelection selection;
+    if (index.isValid()) selection.select(index, index);
+    select(selection, command);
+  }
+  void select(const QItemSelection& selection, SelectionFlags command) override {
+    if (!inCurrent_ && !unchecked_ && allow_ && !allow_(false, currentIndex(), selection, command))
+      return;
+    QItemSelectionModel::select(selection, command);
+  }
+  // The owner is going: changes from then on are made without asking.
+  void Detach() { allow_ = nullptr; }
+  // Changes made by the list itself (already asked for, or restoring after a sort).
+  void Unchecked(const std::function<void()>& change) {
+    unchecked_ = true;
+    change();
+    unchecked_ = false;
+  }
+
+ private:
+  Allow allow_;
+  bool inCurrent_ = false;
+  bool unchecked_ = false;
+};
+
+Color ColorOf(const QColor& c) {
+  return Rgb(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+             static_cast<uint8_t>(c.blue()));
+}
+
+}  // namespace
+
+// ---- Owner drawing
+
+void OwnerDraw::Set(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw) {
+  fonts_ = &fonts;
+  metrics_ = &metrics;
+  draw_ = std::move(draw);
+}
+
+DrawItem OwnerDraw::Item(const QWidget& control, int row, Rect rect, uint32_t state,
+                         bool highlighted) {
+  DrawItem d;
+  d.row = row;
+  d.rect = rect;
+  d.state = state;
+  const QPalette& p = control.palette();
+  d.textColor = ColorOf(p.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
+  d.backColor = ColorOf(p.color(highlighted ? QPalette::Highlight : QPalette::Base));
+  const QFont& f = control.font();
+  d.font.face = f.family().toStdString();
+  d.font.height = -(f.pixelSize() > 0 ? f.pixelSize() : (f.pointSize() * 96 + 36) / 72);
+  d.font.weight = f.bold() ? 700 : 400;
+  return d;
+}
+
+void OwnerDraw::Draw(DC& dc, const DrawItem& item) const {
+  if (draw_) draw_(dc, item);
+}
+
+QImage OwnerDraw::Paint(DrawItem item) const {
+  if (!draw_ || !fonts_ || !metrics_) return {};
+  const auto width = static_cast<int>(std::clamp<int64_t>(item.rect.Width(), 1, 1 << 14));
+  const auto height = static_cast<int>(std::clamp<int64_t>(item.rect.Height(), 1, 1 << 14));
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  item.rect = {0, 0, width, height};
+  std::unique_ptr<QtDC> dc = QtDC::OnImage(image, *fonts_, *metrics_);
+  draw_(*dc, item);
+  dc.reset();
+  return image;
+}
+
+QIcon MaskedIcon(const QImage& source, Color mask) {
+  QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = qRgb(mask & 0xff, (mask >> 8) & 0xff, (mask >> 16) & 0xff) & 0xffffff;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xffffff) == key) image.setPixel(x, y, 0);
+  return QIcon(QPixmap::fromImage(image));
+}
+
+// ---- ListBox
+
+class ListRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit ListRowDelegate(ListBox& list) : QStyledItemDelegate(&list), list_(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QRect r = option.rect;
+    if (list_.ownerDraw_.Active()) {
+      painter->drawImage(r.topLeft(),
+                         list_.ownerDraw_.Paint(list_.ItemOf(
+                             index.row(), {r.left(), r.top(), r.right() + 1, r.bottom() + 1})));
+      return;
+    }
+    if (list_.tabStops_.empty()) return QStyledItemDelegate::paint(painter, option, index);
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    painter->fillRect(r, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QStringList cells = index.data().toString().split('\t');
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+      const size_t stop = static_cast<size_t>(i);
+      int x = i == 0 ? 0 : stop - 1 < list_.tabStops_.size() ? list_.tabStops_[stop - 1] : -1;
+      if (x < 0) break;  // more cells than stops: the rest is not shown
+      painter->drawText(r.adjusted(x + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, cells[i]);
+    }
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return {std::max(size.width(), list_.extent_), size.height()};
+  }
+
+ private:
+  ListBox& list_;
+};
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new ListRowDelegate(*this));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void ListBox::SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw) {
+  ownerDraw_.Set(fonts, metrics, std::move(draw));
+  viewport()->update();
+}
+
+DrawItem ListBox::ItemOf(int row, Rect rect) const {
+  const QListWidgetItem* it = item(row);
+  uint32_t state = 0;
+  if (it && it->isSelected()) state |= kSelected;
+  if (row == currentRow() && hasFocus()) state |= kFocused;
+  return OwnerDraw::Item(*this, row, rect, state, (state & kSelected) != 0);
+}
+
+void ListBox::DrawRow(DC& dc, int row) const {
+  const QListWidgetItem* it = item(row);
+  if (!it) return;
+  const QRect r = visualItemRect(it);
+  ownerDraw_.Draw(dc, ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
+}
+
+void ListBox::SetTabStops(std::vector<int> stops) {
+  tabStops_ = std::move(stops);
+  std::sort(tabStops_.begin(), tabStops_.end());
+  viewport()->update();
+}
+
+void ListBox::SetHorizontalExtent(int pixels) {
+  extent_ = std::max(pixels, 0);
+  doItemsLayout();
+}
+
+// ---- OwnerDrawButton
+
+void OwnerDrawButton::SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics,
+                                   DrawFunction draw) {
+  ownerDraw_.Set(fonts, metrics, std::move(draw));
+  update();
+}
+
+DrawItem OwnerDrawButton::Item(Rect rect) const {
+  uint32_t state = 0;
+  if (isDown() || isChecked()) state |= kPressed;
+  if (hasFocus()) state |= kFocused;
+  if (!isEnabled()) state |= kDisabled;
+  return OwnerDraw::Item(*this, 0, rect, state, false);
+}
+
+void OwnerDrawButton::DrawButton(DC& dc) const {
+  ownerDraw_.Draw(dc, Item({0, 0, width(), height()}));
+}
+
+void OwnerDrawButton::paintEvent(QPaintEvent* event) {
+  if (!ownerDraw_.Active()) return QPushButton::paintEvent(event);
+  QPainter painter(this);
+  painter.drawImage(0, 0, ownerDraw_.Paint(Item({0, 0, width(), height()})));
+}
+
+// ---- TreeCtrl
+
+TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
+  setHeaderHidden(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setIconSize(QSize(16, 16));
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  QItemSelectionModel* old = selectionModel();
+  setSelectionModel(new VetoSelectionModel(
+      model(), this,
+      [this](bool currentChange, const QModelIndex& current, const QItemSelection& selection,
+             QItemSelectionModel::SelectionFlags) {
+        if (currentChange) return AllowCurrent(current);
+        // The selection follows the caret: a selection of another item is the tail of a
+        // refused change.
+        for (const QModelIndex& index : selection.indexes())
+          if (index.row() != currentIndex().row() || index.parent() != currentIndex().parent())
+            return false;
+        return true;
+      }));
+  delete old;
+  connect(this, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+            if (before) UpdateIcon(before);
+            if (now) UpdateIcon(now);
+            if (onSelChanged) onSelChanged(IdOf(before), IdOf(now));
+          });
+}
+
+TreeCtrl::~TreeCtrl() {
+  // What the base classes do while they go must not reach this part of the object.
+  QObject::disconnect(this, nullptr, this, nullptr);
+  static_cast<VetoSelectionModel*>(selectionModel())->Detach();
+}
+
+bool TreeCtrl::IsSelected(TreeItem item) const {
+  QTreeWidgetItem* i = Find(item);
+  return i && selectionModel()->isSelected(indexFromItem(i));
+}
+
+bool TreeCtrl::AllowCurrent(const QModelIndex& to) {
+  TreeItem from = Caret();
+  TreeItem target = IdOf(itemFromIndex(to));
+  return from == target || !onSelChanging || onSelChanging(from, target);
+}
+
+void TreeCtrl::SetImages(const QImage& strip, Color mask) {
+  images_.clear();
+  for (int x = 0; x + 16 <= strip.width(); x += 16)
+    images_.push_back(MaskedIcon(strip.copy(x, 0, 16, 16), mask));
+  for (const auto& [id, item] : items_) UpdateIcon(item);
+}
+
+void TreeCtrl::UpdateIcon(QTreeWidgetItem* item) {
+  int index = item->data(0, item == currentItem() ? kSelectedImageRole : kImageRole).toInt();
+  item->setIcon(0,
+                index >= 0 && index < ImageCount() ? images_[static_cast<size_t>(index)] : QIcon());
+}
+
+TreeItem TreeCtrl::InsertItem(const std::string& text, int image, int selectedImage,
+                              TreeItem parent) {
+  QTreeWidgetItem* owner = parent == kTreeRoot ? nullptr : Find(parent);
+  if (parent != kTreeRoot && !owner) return kTreeRoot;
+  auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(text)));
+  TreeItem id = next_++;
+  item->setData(0, kIdRole, id);
+  item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
+  item->setData(0, kImageRole, image);
+  item->setData(0, kSelectedImageRole, selectedImage < 0 ? image : selectedImage);
+  items_[id] = item;
+  if (owner)
+    owner->addChild(item);
+  else
+    addTopLevelItem(item);
+  UpdateIcon(item);
+  return id;
+}
+
+void TreeCtrl::Forget(QTreeWidgetItem* item) {
+  items_.erase(IdOf(item));
+  for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
+}
+
+bool TreeCtrl::DeleteItem(TreeItem id) {
+  QTreeWidgetItem* item = Find(id);
+  if (!item) return false;
+  Forget(item);
+  delete item;
+  return true;
+}
+
+QTreeWidgetItem* TreeCtrl::Find(TreeItem item) const {
+  auto it = items_.find(item);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+TreeItem TreeCtrl::IdOf(const QTreeWidgetItem* item) const {
+  return item ? item->data(0, kIdRole).toUInt() : kTreeRoot;
+}
+
+std::string TreeCtrl::ItemText(TreeItem item) const {
+  QTreeWidgetItem* i = Find(item);
+  return i ? i->text(0).toStdString() : "";
+}
+
+bool TreeCtrl::SetItemText(TreeItem item, const std::string& text) {
+  QTreeWidgetItem* i = Find(item);
+  if (i) i->setText(0, QString::fromStdString(text));
+  return i != nullptr;
+}
+
+uint64_t TreeCtrl::ItemData(TreeItem item) const {
+  QTreeWidgetItem* i = Find(item);
+  return i ? i->data(0, kDataRole).toULongLong() : 0;
+}
+
+bool TreeCtrl::SetItemData(TreeItem item, uint64_t data) {
+  QTreeWidgetItem* i = Find(item);
+  if (i) i->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+  return i != nullptr;
+}
+
+int TreeCtrl::ItemImage(TreeItem item, bool selected) const {
+  QTreeWidgetItem* i = Find(item);
+  return i ? i->data(0, selected ? kSelectedImageRole : kImageRole).toInt() : -1;
+}
+
+TreeItem TreeCtrl::Parent(TreeItem item) const {
+  QTreeWidgetItem* i = Find(item);
+  return i ? IdOf(i->parent()) : kTreeRoot;
+}
+
+TreeItem TreeCtrl::FirstChild(TreeItem item) const {
+  if (item == kTreeRoot) return IdOf(topLevelItem(0));
+  QTreeWidgetItem* i = Find(item);
+  return i && i->childCount() ? IdOf(i->child(0)) : kTreeRoot;
+}
+
+TreeItem TreeCtrl::NextSibling(TreeItem item) const {
+  QTreeWidgetItem* i = Find(item);
+  if (!i) return kTreeRoot;
+  QTreeWidgetItem* parent = i->parent();
+  int index = parent ? parent->indexOfChild(i) : indexOfTopLevelItem(i);
+  return IdOf(parent ? parent->child(index + 1) : topLevelItem(index + 1));
+}
+
+TreeItem TreeCtrl::Caret() const { return IdOf(currentItem()); }
+
+bool TreeCtrl::SelectItem(TreeItem item) {
+  QTreeWidgetItem* i = item == kTreeRoot ? nullptr : Find(item);
+  if (item != kTreeRoot && !i) return false;
+  setCurrentItem(i);
+  return currentItem() == i;
+}
+
+bool TreeCtrl::Expand(TreeItem item, bool expand) {
+  QTreeWidgetItem* i = Find(item);
+  if (i) i->setExpanded(expand);
+  return i != nullptr;
+}
+
+TreeItem TreeCtrl::NextVisible(TreeItem item) const {
+  QTreeWidgetItem* i = Find(item);
+  return i ? IdOf(itemBelow(i)) : kTreeRoot;
+}
+
+TreeItem TreeCtrl::PrevVisible(TreeItem item) const {
+  QTreeWidgetItem* i = Find(item);
+  return i ? IdOf(itemAbove(i)) : kTreeRoot;
+}
+
+TreeCtrl::Hit TreeCtrl::HitTest(QPoint pos) const {
+  QTreeWidgetItem* item = itemAt(pos);
+  if (!item) return {};
+  const QRect rect = visualItemRect(item);
+  Hit hit{IdOf(item), HitWhere::kNowhere};
+  if (pos.x() < rect.left()) {
+    if (item->childCount() > 0 && pos.x() >= rect.left() - indentation())
+      hit.where = HitWhere::kButton;
+    return hit;
+  }
+  int x = rect.left();
+  if (!item->icon(0).isNull()) {
+    x += iconSize().width() + 4;
+    if (pos.x() < x) return {hit.item, HitWhere::kIcon};
+  }
+  x += fontMetrics().horizontalAdvance(item->text(0)) + 6;
+  hit.where = pos.x() < x ? HitWhere::kLabel : HitWhere::kRight;
+  return hit;
+}
+
+bool TreeCtrl::DropOn(TreeItem dragged, TreeItem target) {
+  QTreeWidgetItem* item = Find(dragged);
+  QTreeWidgetItem* onto = Find(target);
+  if (!item || !onto) return false;
+  for (QTreeWidgetItem* up = onto; up; up = up->parent())
+    if (up == item) return false;
+  if (onDrop && !onDrop(dragged, target)) return false;
+  QTreeWidgetItem* parent = item->parent();
+  if (parent)
+    parent->removeChild(item);
+  else
+    takeTopLevelItem(indexOfTopLevelItem(item));
+  onto->addChild(item);
+  return true;
+}
+
+bool TreeCtrl::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && toolTipText) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    TreeItem item = IdOf(itemAt(help->pos()));
+    std::string text = item ? toolTipText(item) : std::string();
+    if (text.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), QString::fromStdString(text), viewport());
+    return true;
+  }
+  return QTreeWidget::viewportEvent(event);
+}
+
+void TreeCtrl::dropEvent(QDropEvent* event) {
+  TreeItem target = IdOf(itemAt(event->position().toPoint()));
+  if (event->source() == this && DropOn(Caret(), target))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+// ---- ReportList
+
+class ReportRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit ReportRowDelegate(ReportList& list) : QStyledItemDelegate(&list), list_(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (!list_.ownerDraw_.Active()) return QStyledItemDelegate::paint(painter, option, index);
+    if (index.column() != 0) return;  // the whole row is drawn once
+    const QRect row = list_.visualItemRect(list_.topLevelItem(index.row()));
+    painter->drawImage(row.topLeft(), list_.PaintRow(index.row()));
+  }
+
+ private:
+  ReportList& list_;
+};
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setColumnCount(0);
+  QItemSelectionModel* old = selectionModel();
+  setSelectionModel(new VetoSelectionModel(
+      model(), this,
+      [this](bool currentChange, const QModelIndex& current, const QItemSelection& selection,
+             QItemSelectionModel::SelectionFlags command) {
+        return AllowSelection(currentChange ? current : QModelIndex(), selection,
+                              static_cast<int>(command));
+      }));
+  delete old;
+  setItemDelegate(new ReportRowDelegate(*this));
+}
+
+ReportList::~ReportList() { static_cast<VetoSelectionModel*>(selectionModel())->Detach(); }
+
+bool ReportList::AllowSelection(const QModelIndex& newCurrent, const QItemSelection& selection,
+                                int commandBits) {
+  if (!onItemChanging) return true;
+  auto command = QItemSelectionModel::SelectionFlags(commandBits);
+  std::set<int> touched;
+  std::set<int> picked;
+  for (const QItemSelectionRange& range : selection)
+    for (int r = range.top(); r <= range.bottom(); ++r) picked.insert(r);
+  std::vector<int> selected = SelectedRows();
+  if (command & QItemSelectionModel::Clear) touched.insert(selected.begin(), selected.end());
+  touched.insert(picked.begin(), picked.end());
+  const int oldCurrent = currentIndex().isValid() ? currentIndex().row() : -1;
+  const int focus = newCurrent.isValid() ? newCurrent.row() : oldCurrent;
+  if (newCurrent.isValid()) {
+    touched.insert(focus);
+    if (oldCurrent >= 0) touched.insert(oldCurrent);
+  }
+  for (int r : touched) {
+    uint32_t before = ItemState(r, ~0u);
+    bool isSelected = (before & kSelected) != 0;
+    if (command & QItemSelectionModel::Clear) isSelected = false;
+    if (picked.count(r)) {
+      if (command & QItemSelectionModel::Select) isSelected = true;
+      if (command & QItemSelectionModel::Deselect) isSelected = false;
+      if (command & QItemSelectionModel::Toggle) isSelected = !((before & kSelected) != 0);
+    }
+    uint32_t after = (before & ~(kSelected | kFocused)) | (isSelected ? uint32_t{kSelected} : 0u) |
+                     (r == focus ? uint32_t{kFocused} : 0u);
+    if (after != before && !onItemChanging(r, before, after)) return false;
+  }
+  return true;
+}
+
+int ReportList::InsertColumn(int column, const std::string& text, Format format, int width) {
+  const int count = columnCount();
+  column = std::clamp(column, 0, count);
+  QTreeWidgetItem* header = headerItem();
+  setColumnCount(count + 1);
+  // Shift the header texts and alignments right of the new column.
+  for (int c = count; c > column; --c) {
+    header->setText(c, header->text(c - 1));
+    header->setTextAlignment(c, Qt::Alignment(header->textAlignment(c - 1)));
+    setColumnWidth(c, columnWidth(c - 1));
+  }
+  Qt::Alignment align = format == kRight    ? Qt::AlignRight
+                        : format == kCenter ? Qt::AlignHCenter
+                                            : Qt::AlignLeft;
+  header->setText(column, QString::fromStdString(text));
+  header->setTextAlignment(column, align | Qt::AlignVCenter);
+  setColumnWidth(column, width);
+  return column;
+}
+
+int ReportList::InsertItem(int row, const std::string& text, uint64_t data) {
+  row = std::clamp(row, 0, ItemCount());
+  auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(text)));
+  item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+  item->setData(0, kStateRole, 0u);
+  insertTopLevelItem(row, item);
+  return row;
+}
+
+bool ReportList::DeleteItem(int row) {
+  QTreeWidgetItem* item = takeTopLevelItem(row);
+  delete item;
+  return item != nullptr;
+}
+
+std::string ReportList::ItemText(int row, int subItem) const {
+  QTreeWidgetItem* item = topLevelItem(row);
+  return item && subItem >= 0 ? item->text(subItem).toStdString() : "";
+}
+
+bool ReportList::SetItemText(int row, int subItem, const std::string& text) {
+  QTreeWidgetItem* item = topLevelItem(row);
+  if (!item || subItem < 0 || subItem >= std::max(columnCount(), 1)) return false;
+  item->setText(subItem, QString::fromStdString(text));
+  item->setTextAlignment(subItem, Qt::Alignment(headerItem()->textAlignment(subItem)));
+  return true;
+}
+
+uint64_t ReportList::ItemData(int row) const {
+  QTreeWidgetItem* item = topLevelItem(row);
+  return item ? item->data(0, kDataRole).toULongLong() : 0;
+}
+
+bool ReportList::SetItemData(int row, uint64_t data) {
+  QTreeWidgetItem* item = topLevelItem(row);
+  if (item) item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+  return item != nullptr;
+}
+
+uint32_t ReportList::ItemState(int row, uint32_t mask) const {
+  QTreeWidgetItem* item = topLevelItem(row);
+  if (!item) return 0;
+  uint32_t state = item->data(0, kStateRole).toUInt();
+  if (selectionModel()->isRowSelected(row, QModelIndex())) state |= kSelected;
+  if (currentItem() == item) state |= kFocused;
+  return state & mask;
+}
+
+bool ReportList::SetItemState(int row, uint32_t state, uint32_t mask) {
+  QTreeWidgetItem* item = topLevelItem(row);
+  if (!item) return false;
+  const uint32_t before = ItemState(row, ~0u);
+  const uint32_t after = (before & ~mask) | (state & mask);
+  if (after == before) return true;
+  if (onItemChanging && !onItemChanging(row, before, after)) return false;
+  auto* veto = static_cast<VetoSelectionModel*>(selectionModel());
+  veto->Unchecked([&] {
+    const QModelIndex index = indexFromItem(item);
+    if ((after & kFocused) && !(before & kFocused))
+      veto->QItemSelectionModel::setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if ((after ^ before) & kSelected)
+      veto->select(index, ((after & kSelected) ? QItemSelectionModel::Select
+                                               : QItemSelectionModel::Deselect) |
+                              QItemSelectionModel::Rows);
+    if ((before & kFocused) && !(after & kFocused))
+      veto->QItemSelectionModel::setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  });
+  item->setData(0, kStateRole, after & ~(kSelected | kFocused));
+  return true;
+}
+
+std::vector<int> ReportList::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void ReportList::SortItems(const std::function<int(uint64_t, uint64_t)>& compare) {
+  struct Row {
+    QTreeWidgetItem* item;
+    bool selected;
+  };
+  QTreeWidgetItem* current = currentItem();
+  std::vector<Row> rows;
+  rows.reserve(static_cast<size_t>(ItemCount()));
+  for (int r = 0; r < ItemCount(); ++r)
+    rows.push_back({topLevelItem(r), selectionModel()->isRowSelected(r, QModelIndex())});
+  auto* veto = static_cast<VetoSelectionModel*>(selectionModel());
+  const bool updates = updatesEnabled();
+  setUpdatesEnabled(false);
+  veto->Unchecked([&] {
+    while (ItemCount() > 0) takeTopLevelItem(ItemCount() - 1);
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+      return compare(a.item->data(0, kDataRole).toULongLong(),
+                     b.item->data(0, kDataRole).toULongLong()) < 0;
+    });
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Row& r : rows) items.push_back(r.item);
+    insertTopLevelItems(0, items);
+    // The rows keep their states across the sort.
+    if (current)
+      veto->QItemSelectionModel::setCurrentIndex(indexFromItem(current),
+                                                 QItemSelectionModel::NoUpdate);
+    QItemSelection selected;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].selected) {
+        QModelIndex index = model()->index(static_cast<int>(i), 0);
+        selected.select(index, index);
+      }
+    veto->select(selected, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  });
+  setUpdatesEnabled(updates);
+}
+
+void ReportList::EnsureVisible(int row) {
+  if (QTreeWidgetItem* item = topLevelItem(row))
+    scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+void ReportList::SetRedraw(bool on) {
+  setUpdatesEnabled(on);
+  if (on) viewport()->update();
+}
+
+void ReportList::SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw) {
+  ownerDraw_.Set(fonts, metrics, std::move(draw));
+  viewport()->update();
+}
+
+DrawItem ReportList::ItemOf(int row, Rect rect) const {
+  const uint32_t state = ItemState(row, ~0u);
+  return OwnerDraw::Item(*this, row, rect, state, (state & kSelected) != 0);
+}
+
+void ReportList::DrawRow(DC& dc, int row) const {
+  QTreeWidgetItem* item = topLevelItem(row);
+  if (!item) return;
+  const QRect r = visualItemRect(item);
+  ownerDraw_.Draw(dc, ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
+}
+
+QImage ReportList::PaintRow(int row) const {
+  QTreeWidgetItem* item = topLevelItem(row);
+  if (!item) return {};
+  const QRect r = visualItemRect(item);
+  return ownerDraw_.Paint(ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
+}
+
+}  // namespace winkit

@@ -1,0 +1,279 @@
+// The tree control and the report list: a refused selection change leaves caret and marks as
+// they were, items are named by ids, 10,000 rows sort in the callback's order, and an owner-drawn
+// row is drawn through a DC with the list's colours and font.
+#include <QApplication>
+#include <QHelpEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+
+#include "kit.h"
+#include "winkit/controls.h"
+#include "winkit/form.h"
+#include "winkit/recording.h"
+
+namespace winkit::test {
+namespace {
+
+void ClickAt(QWidget* viewport, QPoint pos) {
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, pos);
+}
+
+TEST_F(KitTest, TreeRefusedSelectionLeavesCaretAndMarks) {
+  TreeCtrl tree;
+  tree.resize(300, 200);
+  QImage strip(32, 16, QImage::Format_RGB32);
+  strip.fill(QColor(255, 0, 255));
+  strip.setPixel(3, 3, qRgb(0, 0, 0));
+  tree.SetImages(strip, Rgb(255, 0, 255));
+  ASSERT_EQ(tree.ImageCount(), 2);
+  TreeItem a = tree.InsertItem("Alpha", 0, 1);
+  TreeItem a1 = tree.InsertItem("Alpha one", -1, -1, a);
+  TreeItem a2 = tree.InsertItem("Alpha two", -1, -1, a);
+  TreeItem b = tree.InsertItem("Beta", 1);
+  EXPECT_EQ(tree.InsertItem("orphan", -1, -1, 999), kTreeRoot);
+  tree.SetItemData(b, 42);
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+
+  std::vector<std::pair<TreeItem, TreeItem>> asked;
+  tree.onSelChanging = [&](TreeItem from, TreeItem to) {
+    asked.emplace_back(from, to);
+    return to != b;
+  };
+  EXPECT_TRUE(tree.SelectItem(a));
+  EXPECT_FALSE(tree.SelectItem(b));
+  QRect beta = tree.visualItemRect(tree.topLevelItem(1));
+  ClickAt(tree.viewport(), beta.center());  // refused as well
+  EXPECT_EQ(tree.Caret(), a);
+  EXPECT_TRUE(tree.IsSelected(a));
+  EXPECT_FALSE(tree.IsSelected(b));
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), std::make_pair(a, b));
+
+  EXPECT_EQ(tree.NextVisible(a), b);  // collapsed
+  tree.Expand(a, true);
+  EXPECT_EQ(tree.NextVisible(a), a1);
+  EXPECT_EQ(tree.PrevVisible(b), a2);
+  EXPECT_EQ(tree.NextVisible(b), kTreeRoot);
+  EXPECT_EQ(tree.ItemData(b), 42u);
+  EXPECT_EQ(tree.NextSibling(a1), a2);
+  EXPECT_EQ(tree.ItemImage(a, true), 1);
+  EXPECT_FALSE(tree.topLevelItem(0)->icon(0).isNull());
+
+  QRect alpha = tree.visualItemRect(tree.topLevelItem(0));
+  EXPECT_EQ(tree.HitTest({alpha.left() + 30, alpha.center().y()}).where,
+            TreeCtrl::HitWhere::kLabel);
+  EXPECT_EQ(tree.HitTest({alpha.left() + 5, alpha.center().y()}).where, TreeCtrl::HitWhere::kIcon);
+  EXPECT_EQ(tree.HitTest({alpha.left() - 5, alpha.center().y()}).where,
+            TreeCtrl::HitWhere::kButton);
+  EXPECT_EQ(tree.HitTest({290, alpha.center().y()}).where, TreeCtrl::HitWhere::kRight);
+  EXPECT_EQ(tree.HitTest({alpha.left() + 30, alpha.center().y()}).item, a);
+
+  tree.onDrop = [&](TreeItem, TreeItem target) { return target != a2; };
+  EXPECT_FALSE(tree.DropOn(a, a1));  // under itself
+  EXPECT_FALSE(tree.DropOn(b, a2));  // refused by the owner
+  EXPECT_TRUE(tree.DropOn(b, a1));
+  EXPECT_EQ(tree.Parent(b), a1);
+  EXPECT_TRUE(tree.DeleteItem(a));
+  EXPECT_FALSE(tree.Exists(b));
+  EXPECT_EQ(tree.ItemText(a1), "");
+}
+
+TEST_F(KitTest, ReportListRefusedStateChangeKeepsCaretAndMarks) {
+  ReportList list;
+  list.resize(300, 200);
+  list.InsertColumn(0, "Name", ReportList::kLeft, 100);
+  list.InsertColumn(1, "Size", ReportList::kRight, 60);
+  list.InsertColumn(1, "Kind", ReportList::kCenter, 50);
+  EXPECT_EQ(list.headerItem()->text(1).toStdString(), "Kind");
+  EXPECT_EQ(list.headerItem()->text(2).toStdString(), "Size");
+  for (int r = 0; r < 5; ++r) {
+    list.InsertItem(r, "row " + std::to_string(r), 100 + r);
+    list.SetItemText(r, 2, std::to_string(r * 10));
+  }
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  ASSERT_TRUE(list.SetItemState(1, ReportList::kSelected | ReportList::kFocused,
+                                ReportList::kSelected | ReportList::kFocused));
+  std::vector<std::string> asked;
+  list.onItemChanging = [&](int row, uint32_t before, uint32_t after) {
+    asked.push_back(std::to_string(row) + ":" + std::to_string(before) + ">" +
+                    std::to_string(after));
+    return row != 3;
+  };
+  ClickAt(list.viewport(), list.visualItemRect(list.topLevelItem(3)).center());
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(list.ItemState(1, ~0u), ReportList::kSelected | ReportList::kFocused);
+  EXPECT_FALSE(list.SetItemState(3, ReportList::kCut, ReportList::kCut));
+  EXPECT_EQ(list.ItemState(3, ~0u), 0u);
+  EXPECT_TRUE(list.SetItemState(2, ReportList::kCut | (2u << 12),
+                                ReportList::kCut | ReportList::kStateImageMask));
+  EXPECT_EQ(list.ItemState(2, ~0u), ReportList::kCut | (2u << 12));
+  ClickAt(list.viewport(), list.visualItemRect(list.topLevelItem(4)).center());
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{4});
+  EXPECT_EQ(list.ItemState(4, ReportList::kFocused), ReportList::kFocused);
+  EXPECT_FALSE(asked.empty());
+}
+
+TEST_F(KitTest, TenThousandRowsComeOutInTheCallbacksOrder) {
+  ReportList list;
+  list.InsertColumn(0, "Value", ReportList::kLeft, 100);
+  list.SetRedraw(false);
+  const int kRows = 10000;
+  for (int r = 0; r < kRows; ++r)
+    list.InsertItem(r, std::to_string(r), static_cast<uint64_t>((r * 7919) % 10007));
+  ASSERT_TRUE(list.SetItemState(17, ReportList::kSelected, ReportList::kSelected));
+  const uint64_t picked = list.ItemData(17);
+  list.SortItems([](uint64_t a, uint64_t b) { return a < b ? 1 : a > b ? -1 : 0; });
+  list.SetRedraw(true);
+  ASSERT_EQ(list.ItemCount(), kRows);
+  for (int r = 1; r < kRows; ++r) ASSERT_GE(list.ItemData(r - 1), list.ItemData(r)) << r;
+  ASSERT_EQ(list.SelectedRows().size(), 1u);
+  EXPECT_EQ(list.ItemData(list.SelectedRows().front()), picked);
+  list.EnsureVisible(kRows - 1);
+}
+
+TEST_F(KitTest, OwnerDrawnRowIsDrawnThroughADC) {
+  if (!KitEnv::Get().HasDejaVu()) GTEST_SKIP() << "DejaVu Sans not installed";
+  ReportList list;
+  list.resize(300, 120);
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
+  palette.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+  palette.setColor(QPalette::Base, QColor(255, 255, 255));
+  palette.setColor(QPalette::Text, QColor(0, 0, 0));
+  list.setPalette(palette);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(12);
+  list.setFont(font);
+  list.InsertColumn(0, "Message", ReportList::kLeft, 280);
+  list.InsertItem(0, "first", 1);
+  list.InsertItem(1, "an error", 2);
+  list.SetOwnerDraw(
+      KitEnv::Get().Fonts(), KitEnv::Get().Metrics(), [&list](DC& dc, const DrawItem& item) {
+        dc.FillSolidRect(item.rect, item.backColor);
+        dc.SelectFont(item.font);
+        dc.SetTextColor(list.ItemData(item.row) == 2 && !(item.state & ReportList::kSelected)
+                            ? Rgb(255, 0, 0)
+                            : item.textColor);
+        dc.SetBkColor(item.backColor);
+        dc.TextOut({item.rect.left + 2, item.rect.top + 1}, list.ItemText(item.row, 0));
+      });
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  ASSERT_TRUE(list.SetItemState(0, ReportList::kSelected, ReportList::kSelected));
+  RecordingDC dc(DeviceInfo{}, KitEnv::Get().Metrics());
+  list.DrawRow(dc, 0);
+  list.DrawRow(dc, 1);
+  EXPECT_EQ(dc.Dump(), mrv::test::ReadFile(MRV_TEST_SOURCE_DIR "/tests/data/report_row.dump"));
+  QImage shown = list.PaintRow(1);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace winkit::test
+
+namespace winkit::test {
+namespace {
+
+// Text pixels (darker than mid grey) in columns [from, to) of an image.
+int DarkPixels(const QImage& image, int from, int to) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = from; x < to && x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ++dark;
+  return dark;
+}
+
+TEST_F(KitTest, ListBoxTabStopsExtentAndOwnerDrawnRows) {
+  ListBox list;
+  list.resize(200, 120);
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  list.setPalette(palette);
+  AddListRow(list, "a\tb", 7);
+  list.SetTabStops({120, 60});
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QImage shown = list.viewport()->grab().toImage();
+  EXPECT_GT(DarkPixels(shown, 2, 20), 0);   // "a" at the left
+  EXPECT_EQ(DarkPixels(shown, 24, 58), 0);  // nothing up to the first stop
+  EXPECT_GT(DarkPixels(shown, 60, 80), 0);  // "b" at the first stop
+
+  EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+  list.SetHorizontalExtent(900);
+  QTest::qWait(0);
+  EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
+
+  std::vector<DrawItem> drawn;
+  list.SetOwnerDraw(KitEnv::Get().Fonts(), KitEnv::Get().Metrics(),
+                    [&](DC&, const DrawItem& item) { drawn.push_back(item); });
+  list.item(0)->setSelected(true);
+  RecordingDC dc(DeviceInfo{}, KitEnv::Get().Metrics());
+  list.DrawRow(dc, 0);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].row, 0);
+  EXPECT_TRUE(drawn[0].state & ListBox::kSelected);
+  EXPECT_EQ(drawn[0].backColor,
+            Rgb(static_cast<uint8_t>(palette.color(QPalette::Highlight).red()),
+                static_cast<uint8_t>(palette.color(QPalette::Highlight).green()),
+                static_cast<uint8_t>(palette.color(QPalette::Highlight).blue())));
+  EXPECT_EQ(ListRowData(list, 0), 7u);
+}
+
+TEST_F(KitTest, OwnerDrawnButtonAndButtonWithAnIcon) {
+  OwnerDrawButton button("Demo");
+  button.resize(60, 20);
+  button.setEnabled(false);
+  std::vector<DrawItem> drawn;
+  button.SetOwnerDraw(KitEnv::Get().Fonts(), KitEnv::Get().Metrics(),
+                      [&](DC& dc, const DrawItem& item) {
+                        drawn.push_back(item);
+                        dc.FillSolidRect(item.rect, Rgb(0, 128, 0));
+                      });
+  RecordingDC dc(DeviceInfo{}, KitEnv::Get().Metrics());
+  button.DrawButton(dc);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].state, OwnerDrawButton::kDisabled);
+  EXPECT_EQ(dc.Dump(), "FillSolidRect 0 0 60 20 0x00008000\n");
+  QImage painted = button.grab().toImage();
+  EXPECT_EQ(painted.pixelColor(30, 10), QColor(0, 128, 0));
+
+  QPushButton withIcon("Open");
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(QColor(192, 192, 192));
+  image.setPixel(8, 8, qRgb(0, 0, 0));
+  withIcon.setIcon(MaskedIcon(image, Rgb(192, 192, 192)));
+  QImage icon = withIcon.icon().pixmap(16, 16).toImage();
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(icon.pixel(8, 8)), 255);
+}
+
+}  // namespace
+}  // namespace winkit::test
+
+namespace winkit::test {
+namespace {
+
+TEST_F(KitTest, TreeToolTipsComeFromTheOwner) {
+  TreeCtrl tree;
+  tree.resize(200, 100);
+  TreeItem a = tree.InsertItem("Alpha");
+  tree.InsertItem("Beta");
+  tree.toolTipText = [&](TreeItem item) { return item == a ? "the first" : ""; };
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  QPoint at = tree.visualItemRect(tree.topLevelItem(0)).center();
+  QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(tree.viewport(), &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), "the first");
+  QToolTip::hideText();
+}
+
+}  // namespace
+}  // namespace winkit::test

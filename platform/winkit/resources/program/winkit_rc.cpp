@@ -1,0 +1,66 @@
+// winkit_rc <notation file> <output .cpp> <symbol> [<module name>]: checks a resource notation
+// file and writes its compiled tables. A fault names the file and line and leaves no output.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "winkit/resource.h"
+
+int main(int argc, char** argv) {
+  if (argc < 4 || argc > 5) {
+    std::cerr << "usage: winkit_rc <notation file> <output .cpp> <symbol> [<module name>]\n";
+    return 2;
+  }
+  const std::string symbol = argv[3];
+  const bool identifier = !symbol.empty() && !std::isdigit(static_cast<unsigned char>(symbol[0])) &&
+                          std::all_of(symbol.begin(), symbol.end(), [](char c) {
+                            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                          });
+  if (!identifier) {
+    std::cerr << "winkit_rc: the symbol must be a C++ identifier: " << symbol << "\n";
+    return 2;
+  }
+  const std::string input = argv[1];
+  const std::filesystem::path output = argv[2];
+  std::ifstream in(input, std::ios::binary);
+  if (!in) {
+    std::cerr << "winkit_rc: cannot read " << input << "\n";
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  winkit::ResourceSet set;
+  set.name = argc == 5 ? argv[4] : std::filesystem::path(input).stem().string();
+  std::string error;
+  if (!winkit::ParseResources(text.str(), input, set, &error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  // Written beside the output and renamed, so that a failed write leaves no half file.
+  std::filesystem::path temp = output;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << winkit::WriteResourceSource(set, symbol);
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      std::cerr << "winkit_rc: cannot write " << output.string() << "\n";
+      return 1;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, output, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    std::cerr << "winkit_rc: cannot write " << output.string() << "\n";
+    return 1;
+  }
+  return 0;
+}

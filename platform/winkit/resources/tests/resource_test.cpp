@@ -1,0 +1,141 @@
+// The resource notation: a file of every resource kind read and dumped, its faults named by file
+// and line, the compiler program, and compiled tables joining and leaving the registry with the
+// library that holds them.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "mrv_test/support.h"
+#include "winkit/resource.h"
+
+namespace winkit {
+namespace {
+
+const std::string kData = MRV_TEST_SOURCE_DIR "/tests/data/";
+
+ResourceSet ParseOk(const std::string& text) {
+  ResourceSet set;
+  std::string error;
+  EXPECT_TRUE(ParseResources(text, "t.wkr", set, &error)) << error;
+  return set;
+}
+
+TEST(ResourceNotation, SampleGivesGoldenDump) {
+  ResourceSet set;
+  set.name = "sample";
+  std::string error;
+  ASSERT_TRUE(ParseResources(mrv::test::ReadFile(kData + "sample.wkr"), "sample.wkr", set, &error))
+      << error;
+  EXPECT_EQ(DumpResources(set), mrv::test::ReadFile(kData + "sample.dump"));
+}
+
+TEST(ResourceNotation, FaultsNameFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"menu 1\n\"&F\": 5 \"a\"\nend\n\nmenu 1\nend\n",
+       "t.wkr:5: duplicate menu 1 (first at line 1)"},
+      {"dialog 7: no caption; modal; 10 x 10; Helv 8\nend\ndialog 8 and 7: \"x\"; modal; 1 x 1; "
+       "Helv 8\nend\n",
+       "t.wkr:3: duplicate dialog 7 (first at line 1)"},
+      {"dialog 7: \"x\"; modal; 10 x 10; Helv 8\n  button 3 \"a\"\n  label -1\n  label -1\n"
+       "  check box 3 \"b\"\nend\n",
+       "t.wkr:5: duplicate control 3 (first at line 2)"},
+      {"dialog 7: \"x\"; modal; 10 x 10; Helv 8\n  spin box 3\nend\n",
+       "t.wkr:2: unknown control kind 'spin box'"},
+      {"dialog 7: \"x\"; modal; 10 x 10; Helv 8\n  button 3 (blinking)\nend\n",
+       "t.wkr:2: unknown control state 'blinking'"},
+      {"menu 4\n  \"&File\": 1 \"a\",\n    \"&Open\", 2 \"b\"\nend\n",
+       "t.wkr:3: command without number: \"&Open\""},
+      {"toolbar 3: 1, 2 / \"x\"\n", "t.wkr:1: expected a command number, found a text"},
+      {"menu 4\n  \"&File\": 1 \"a\n", "t.wkr:2: unclosed text"},
+      {"menu 4\n  \"&File\": 1 \"a\"\n", "t.wkr:3: missing 'end'"},
+      {"dialog 7: \"x\"; popup; 10 x 10; Helv 8\nend\n",
+       "t.wkr:1: expected 'modal' or 'child form', found 'popup'"},
+      {"accelerators 0\nend\n", "t.wkr:1: a resource number out of range: 0"},
+      {"string 4\n", "t.wkr:1: unknown resource kind 'string'"},
+  };
+  for (const Case& c : cases) {
+    ResourceSet set;
+    std::string error;
+    EXPECT_FALSE(ParseResources(c.text, "t.wkr", set, &error)) << c.text;
+    EXPECT_EQ(error, c.message) << c.text;
+    EXPECT_TRUE(set.menus.empty() && set.templates.empty());
+  }
+}
+
+TEST(ResourceNotation, UnplacedControlsAreLaidOutInOrderWithinTheTemplate) {
+  std::string text = "dialog 5: \"x\"; modal; 120 x 60; Helv 8\n";
+  for (int i = 0; i < 9; ++i) text += "  check box " + std::to_string(100 + i) + " \"c\"\n";
+  text += "  button 1 \"OK\" at 60 40 40 14\nend\n";
+  const DialogTemplate dlg = ParseOk(text).templates.at(0);
+  ASSERT_EQ(dlg.controls.size(), 10u);
+  for (size_t i = 0; i < 9; ++i) {
+    const ControlTemplate& c = dlg.controls[i];
+    EXPECT_GT(c.cx, 0);
+    EXPECT_LE(c.x + c.cx, dlg.width);
+    EXPECT_LE(c.y + c.cy, dlg.height) << i;
+    if (i > 0) {
+      const ControlTemplate& p = dlg.controls[i - 1];
+      EXPECT_TRUE(c.x == p.x ? c.y > p.y : c.x > p.x) << i;  // down a column, then the next
+    }
+  }
+  EXPECT_EQ(dlg.controls[9].x, 60);  // a given place stays
+  EXPECT_EQ(dlg.controls[9].cy, 14);
+}
+
+TEST(ResourceNotation, LongTextsAreKeptWhole) {
+  std::string long_text(700, 'w');
+  ResourceSet set =
+      ParseOk("dialog 5: \"" + long_text + "\"; modal; 10 x 10; Helv 8\n  label 4 \"" + long_text +
+              "\"\nend\nmenu 6\n  \"" + long_text + "\": 3 \"" + long_text + "\"\nend\n");
+  EXPECT_EQ(*set.templates[0].caption, long_text);
+  EXPECT_EQ(set.templates[0].controls[0].text, long_text);
+  EXPECT_EQ(set.menus[0].menu.items[0].items[0].text, long_text);
+}
+
+// The compiler program stops on a fault, naming file and line, and writes nothing.
+TEST(ResourceCompiler, DuplicateNumberStopsTheBuild) {
+  mrv::test::ScratchDir dir;
+  std::filesystem::path bad = dir.Path() / "bad.wkr";
+  std::filesystem::path out = dir.Path() / "bad.cpp";
+  mrv::test::WriteFile(bad, "toolbar 3: 1, 2\ntoolbar 4: 1\ntoolbar 3: 5\n");
+  std::string cmd = std::string(WINKIT_RC) + " " + bad.string() + " " + out.string() + " sym 2>" +
+                    (dir.Path() / "err").string();
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(mrv::test::ReadFile(dir.Path() / "err"),
+            bad.string() + ":3: duplicate toolbar 3 (first at line 1)\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(out.string() + ".tmp"));
+}
+
+// The sample compiled into a loadable library: loading adds its tables, unloading takes them out.
+TEST(ResourceRegistry, LibraryJoinsAndLeaves) {
+  ResourceRegistry& registry = ResourceRegistry::Process();
+  ASSERT_TRUE(registry.Empty());
+  void* library = dlopen(WINKIT_SAMPLE_RES, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  EXPECT_EQ(registry.Dump(), mrv::test::ReadFile(kData + "sample.dump"));
+  std::optional<DialogTemplate> options = registry.FindTemplate(318);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_EQ(options->caption, "Options");
+  EXPECT_EQ(registry.FindAccelerators(25)->at(1).keys, "Alt+Backspace");
+  EXPECT_EQ(registry.FindToolbar(22)->size(), 8u);
+  MenuTables tables;
+  tables.UseRegistry(&registry);
+  ASSERT_NE(tables.FindMenu(150), nullptr);
+  ASSERT_TRUE(tables.FindMenu(150)->SetText(32788, "&Clear All"));  // edits go to the copy
+  EXPECT_EQ(registry.FindMenu(150)->items[0].items[0].text, "&Clear");
+  EXPECT_FALSE(registry.FindMenu(23).has_value());
+  EXPECT_EQ(dlclose(library), 0);
+  EXPECT_TRUE(registry.Empty());
+  EXPECT_FALSE(registry.FindTemplate(318).has_value());
+  EXPECT_NE(tables.FindMenu(150), nullptr);  // the program's copy stays
+}
+
+}  // namespace
+}  // namespace winkit
