@@ -321,6 +321,14 @@ using namespace rarodc;
 
 void RarodC_SetCPrefix(const char* prefix) { Module().cPrefix = prefix != nullptr ? prefix : ""; }
 
+void RarodC_CheckDepth(VTP_TreeP tree) {
+  const int depth = VTP_TreeDepth(tree);
+  if (depth <= RAROD_MAX_DEPTH) return;
+  Module().report = Format("description nested %d levels deep, more than the %d allowed\n", depth,
+                           RAROD_MAX_DEPTH);
+  _Exception_Raise(&EX_RAROD_C, Module().report.c_str());
+}
+
 int RarodC_DefinitionType(VTP_TreeP tree) { return Is(tree, RAROD_1_op_extension) ? 1 : 0; }
 
 VTP_FormalismP RarodC_CreateSyntax(VTP_TreeP tree, const char* base) {
