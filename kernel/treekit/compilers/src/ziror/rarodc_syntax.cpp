@@ -7,7 +7,8 @@
 #include <string>
 
 #include <treekit/vtp_ast.h>
-#include <vmcore/path.h>
+
+#include "platform/file.h"
 
 #include "rarodc_internal.h"
 
@@ -130,15 +131,7 @@ std::string CName(VTP_FormalismP formalism) {
 }
 
 void WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  FILE* f = utffopen(temporary.c_str(), "w");
-  if (f == nullptr) CannotOpen(path);
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || utfrename(temporary.c_str(), path.c_str()) != 0) {
-    utfunlink(temporary.c_str());
-    CannotOpen(path);
-  }
+  if (!plat::ReplaceFile(path, text)) CannotOpen(path);
 }
 
 namespace {
@@ -348,15 +341,13 @@ VTP_FormalismP RarodC_CreateSyntax(VTP_TreeP tree, const char* base) {
                       Exception_Reraise();
                     });
 
-  // Saved under a temporary name first: a failed save leaves no description behind.
+  // A failed save leaves the description that was there before.
   const std::string path = std::string(base != nullptr ? base : "") + ".ast";
-  const std::string temporary = path + ".tmp";
-  bool saved = Exception_Protect([&] { VTP_FormalismSave(f, temporary.c_str()); },
+  bool saved = Exception_Protect([&] { VTP_FormalismSave(f, path.c_str()); },
                                  [&] {
                                    if (!_Exception_Raised(&EX_VTP_FILE)) Exception_Reraise();
                                  });
-  if (!saved || utfrename(temporary.c_str(), path.c_str()) != 0) {
-    utfunlink(temporary.c_str());
+  if (!saved) {
     state.fileName = path;
     _Exception_Raise(&EX_VTP_FILE, state.fileName.c_str());
   }
