@@ -190,14 +190,6 @@ void LR_Engine::FreeAll() {
   FreeChain(path_);
 }
 
-bool LR_Engine::SavedEntriesExceed(std::size_t limit) const {
-  std::size_t entries = running_->states.size();
-  for (const State* saved = running_->save; saved != nullptr && entries <= limit;
-       saved = saved->save)
-    entries += saved->states.size();
-  return entries > limit;
-}
-
 void LR_Engine::CopyStacks(State& to, const State& from) {
   to.states = from.states;
   to.values = from.values;
@@ -507,8 +499,12 @@ int LR_Engine::Steps() {
         Recycle(head);
         if (!same) goto abort;
       } else {
-        if (SavedEntriesExceed(kMaxSavedEntries)) {
-          ++bounds_.savedEntries;
+        // The running stack and those the open trials saved, counted up to the bound.
+        std::size_t entries = running_->states.size();
+        for (const State* open = running_->save; open != nullptr && entries <= kMaxSavedEntries;
+             open = open->save)
+          entries += open->states.size();
+        if (entries > kMaxSavedEntries) {
           if (trace) std::printf("TQ: trials nested too deep\n");
           Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
           ++errorCount_;

@@ -1,7 +1,5 @@
 // Trees: nodes with parent links, annotations and coordinates.
-#include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include <treekit/vtp_make.h>
@@ -291,24 +289,6 @@ void VTP_TreeDestroy(VTP_TreeP tree) {
     deferred.pop_back();
     DestroyNode(next, 0, &deferred);
   }
-}
-
-int VTP_TreeDepth(VTP_TreeP tree) {
-  if (tree == nullptr) return 0;
-  // Depth-first over an explicit stack of (node, its depth): no recursion, whatever the shape.
-  std::vector<std::pair<VTP_TreeP, int>> pending{{tree, 1}};
-  int deepest = 0;
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
-    deepest = std::max(deepest, depth);
-    if (IsAtom(node)) continue;
-    int length = 0;
-    VTP_TreeP* slots = Slots(node, &length);
-    for (int i = 0; i < length; ++i)
-      if (slots[i] != nullptr) pending.emplace_back(slots[i], depth + 1);
-  }
-  return deepest;
 }
 
 VTP_TreeP VTP_TreeCopy(VTP_TreeP tree) {

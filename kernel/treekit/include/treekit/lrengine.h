@@ -90,14 +90,12 @@ class LR_Engine {
   void MarkConflictStart();
   int TraceLevel() const { return trace_; }
 
-  // How often the last parse met the bounds that stop runaway backtracking: the budget of
-  // alternatives retried within one outermost trial, the chain of reductions one recovery may
-  // make on the error token, and the stack entries nested trials keep saved (met, the parse
-  // ends with a syntax error). Real code meets none.
+  // How often the last parse met the two bounds that stop runaway backtracking: the budget of
+  // alternatives retried within one outermost trial, and the chain of reductions one recovery
+  // may make on the error token. Real code meets neither.
   struct BoundsReached {
     long trialBudget = 0;
     long errorReductions = 0;
-    long savedEntries = 0;
   };
   const BoundsReached& Bounds() const { return bounds_; }
 
@@ -165,8 +163,6 @@ class LR_Engine {
   void FreeChain(State*& chain);
   void FreeAll();
   [[gnu::visibility("hidden")]] void CopyStacks(State& to, const State& from);
-  // Whether the running stack and those the open trials saved hold more than limit entries.
-  [[gnu::visibility("hidden")]] bool SavedEntriesExceed(std::size_t limit) const;
   bool ContextAllows(std::size_t top) const;
   bool ErrorShift(int state, int* target) const;
   int ErrorReduction(int state) const;

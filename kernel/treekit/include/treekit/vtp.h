@@ -285,9 +285,6 @@ void VTP_WatchDestroy(VTP_DestroyWatchF watch, void* data);
 void VTP_UnwatchDestroy(VTP_DestroyWatchF watch, void* data);
 VTP_TreeP VTP_TreeCopy(VTP_TreeP tree);
 int VTP_TreeEqual(VTP_TreeP a, VTP_TreeP b);
-// The number of nodes on the longest path from the tree down to a leaf (0 for no tree), found
-// without recursion: a reader checks it before walking a tree of untrusted depth.
-int VTP_TreeDepth(VTP_TreeP tree);
 void VTP_NodePack(VTP_TreeP tree);
 void VTP_TreePack(VTP_TreeP tree);
 

@@ -1,10 +1,13 @@
 // The ZIROR compiler's front: reports, reading the description tree, and the formalism a
 // language definition declares (built and saved) or an extension extends (loaded).
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <treekit/vtp_ast.h>
 
@@ -314,8 +317,29 @@ using namespace rarodc;
 
 void RarodC_SetCPrefix(const char* prefix) { Module().cPrefix = prefix != nullptr ? prefix : ""; }
 
+namespace {
+
+// The number of nodes on the longest path from the tree down to a leaf, found without recursion.
+int TreeDepth(VTP_TreeP tree) {
+  if (tree == nullptr) return 0;
+  std::vector<std::pair<VTP_TreeP, int>> pending{{tree, 1}};
+  int deepest = 0;
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, depth);
+    if (VTP_OperatorIsAtom(VTP_TreeOperator(node))) continue;
+    VTP_ChildIteratorS it;
+    for (VTP_TreeP child = VTP_TreeChild_First(node, &it); it.more; child = VTP_TreeChild_Next(&it))
+      if (child != nullptr) pending.emplace_back(child, depth + 1);
+  }
+  return deepest;
+}
+
+}  // namespace
+
 void RarodC_CheckDepth(VTP_TreeP tree) {
-  const int depth = VTP_TreeDepth(tree);
+  const int depth = TreeDepth(tree);
   if (depth <= RAROD_MAX_DEPTH) return;
   Module().report = Format("description nested %d levels deep, more than the %d allowed\n", depth,
                            RAROD_MAX_DEPTH);
