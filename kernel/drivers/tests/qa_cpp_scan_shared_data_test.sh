@@ -61,5 +61,14 @@ else
   echo "device nodes not tried: mknod is not allowed here"
 fi
 
+# --- a table of the C++ library (the call graph) on a full device: the run fails and says so
+if echo "$files" | grep -qx functions_call.graph && mkdir "$work/full" &&
+  mknod "$work/full/functions_call.graph" c 1 7 2>/dev/null; then
+  "$scan" -a "$fixtures/app" -d "$work/full" -m "$fixtures/metrics.cfg" -ctrl >"$work/full.out" 2>&1 &&
+    fail "a full call graph: status 0"
+  grep -q "functions_call.graph" "$work/full.out" || fail "a full call graph: not reported"
+  [ -c "$work/full/functions_call.graph" ] || fail "the full device is no device any more"
+fi
+
 [ "$fails" = 0 ] && echo "all passed"
 [ "$fails" = 0 ]
