@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Fuzzes the readers of outside text for a bounded time (not part of CI):
-#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
-# Targets: c_source ignore_file definition_file model_cache (default: all). Builds them with clang
+# Fuzzes the readers of outside text for a bounded time:
+#   scripts/fuzz.sh [seconds per target, default 60; 0 builds the targets only] [target ...]
+# Targets: c_source ignore_file definition_file model_cache quality_model static_archive
+# dynamic_archive option_file project_file view_table twins_cache (default: all). CI
+# builds them (seconds 0), so that a change that breaks the clang build shows. Builds them with clang
 # and libFuzzer (MRV_FUZZ=ON, with the sanitizers) in build-fuzz/, starts each from its seed corpus
 # in ctools/fuzz/corpus/<target> (new inputs go to build-fuzz/corpus/<target>, the seeds stay as
 # they are) and prints each target's figures. Crashing inputs are kept in build-fuzz/crashes/.
@@ -13,17 +15,21 @@ cd "$(dirname "$0")/.." || exit 2
 seconds=${1:-60}
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(c_source ignore_file definition_file model_cache)
+[ ${#targets[@]} -gt 0 ] || targets=(c_source ignore_file definition_file model_cache quality_model
+  static_archive dynamic_archive option_file project_file view_table twins_cache)
 jobs=${MRV_FUZZ_JOBS:-3}
 keep=()
 [ -n "${MRV_FUZZ_KEEP_GOING:-}" ] && keep=(-fork=1 -ignore_timeouts=1 -ignore_crashes=1)
 
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
-command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed" >&2; exit 2; }
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Debian's clang package gives clang++; clang-14 alone gives clang++-14.
+cxx=$(command -v clang++ || command -v clang++-14) || { echo "fuzz.sh: clang++ is needed" >&2; exit 2; }
+cc=$(command -v clang || command -v clang-14)
+CC=$cc CXX=$cxx cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMRV_SANITIZE=ON -DMRV_FUZZ=ON -DMRV_TESTS=OFF >/dev/null || exit 2
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}" full_prepro install_tree \
   >build-fuzz/build.log 2>&1 || { tail -20 build-fuzz/build.log; exit 2; }
+[ "$seconds" != 0 ] || exit 0
 
 status=0
 mkdir -p build-fuzz/crashes

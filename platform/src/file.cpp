@@ -1,10 +1,13 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "platform/tempfile.h"
 
@@ -12,27 +15,11 @@ namespace plat {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view data) {
-  for (size_t done = 0; done < data.size();) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
+// As the kernel allows (MAXSYMLINKS).
+constexpr int kMaxLinks = 40;
 
-// What ReplaceFile and WriteFileAtomically differ in.
-struct Finish {
-  bool keepMode;  // the old file's mode (0644 when new) instead of the mode of a new file
-  bool sync;      // flushed to the disk before the rename
-};
-
-mode_t ModeFor(const std::string& file, Finish finish) {
-  if (finish.keepMode) {
+mode_t ModeFor(const std::string& file, bool keepMode) {
+  if (keepMode) {
     struct stat st {};
     return stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0644;
   }
@@ -42,34 +29,150 @@ mode_t ModeFor(const std::string& file, Finish finish) {
   return 0666 & ~mask;
 }
 
-bool Replace(const std::string& file, std::string_view content, Finish finish) {
-  const TempFile made = MakeTempFile(file + ".");
-  if (made.fd < 0) return false;
-  bool ok = fchmod(made.fd, ModeFor(file, finish)) == 0 && WriteAll(made.fd, content) &&
-            (!finish.sync || fsync(made.fd) == 0);
-  int error = ok ? 0 : errno;
-  if (close(made.fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+// Opens a target that exists and is not a regular file for writing in place; -1 when it is a
+// regular file after all (or gone), so that it is replaced as one.
+int OpenInPlace(const std::string& target, int* error) {
+  const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return -1;
   }
-  if (ok && std::rename(made.path.c_str(), file.c_str()) != 0) {
-    ok = false;
-    error = errno;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
   }
-  if (!ok) {
-    unlink(made.path.c_str());
-    errno = error;
+  return fd;
+}
+
+}  // namespace
+
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (links == kMaxLinks) {
+      errno = ELOOP;
+      return {};
+    }
+    std::vector<char> name(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = readlink(at.c_str(), name.data(), name.size());
+    if (n < 0 || static_cast<size_t>(n) >= name.size()) return at;  // changed meanwhile: as it is
+    std::string next(name.data(), static_cast<size_t>(n));
+    if (!next.empty() && next[0] != '/') {
+      const size_t slash = at.rfind('/');
+      if (slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+    }
+    at = std::move(next);
   }
-  return ok;
+}
+
+FileReplacer::FileReplacer(const std::string& file, ReplaceOptions options)
+    : target_(FollowLinks(file)), options_(options) {
+  if (target_.empty()) {
+    Fail(errno);
+    return;
+  }
+  int fd = -1;
+  struct stat st {};
+  if (lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    int error = 0;
+    fd = OpenInPlace(target_, &error);
+    if (fd < 0 && error != 0) {
+      Fail(error);
+      return;
+    }
+  }
+  if (fd < 0) {
+    TempFile made = MakeTempFile(target_ + ".");
+    if (made.fd < 0) {
+      Fail(errno);
+      return;
+    }
+    temporary_ = std::move(made.path);
+    fd = made.fd;
+    if (fchmod(fd, ModeFor(target_, options_.keepMode)) != 0) {
+      const int error = errno;
+      close(fd);
+      Fail(error);
+      return;
+    }
+  }
+  stream_ = fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    const int error = errno;
+    close(fd);
+    Fail(error);
+  }
+}
+
+FileReplacer::~FileReplacer() { Abandon(); }
+
+void FileReplacer::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+bool FileReplacer::Write(std::string_view text) {
+  if (stream_ == nullptr || error_ != 0) return false;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+    Fail(errno);
+  return error_ == 0;
+}
+
+bool FileReplacer::Commit() {
+  if (stream_ == nullptr) {
+    Fail(EBADF);
+    errno = error_;
+    return false;
+  }
+  errno = 0;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) Fail(errno);
+  if (error_ == 0 && options_.sync && !temporary_.empty() && fsync(fileno(stream_)) != 0)
+    Fail(errno);
+  std::FILE* stream = stream_;
+  stream_ = nullptr;
+  if (std::fclose(stream) != 0) Fail(errno);
+  if (error_ == 0 && !temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0)
+    Fail(errno);
+  if (!temporary_.empty()) {
+    if (error_ != 0) unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+  errno = error_;
+  return error_ == 0;
+}
+
+void FileReplacer::Abandon() {
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+namespace {
+
+bool Replace(const std::string& file, std::string_view content, ReplaceOptions options) {
+  FileReplacer out(file, options);
+  if (!out.IsOpen()) {
+    errno = out.Error();
+    return false;
+  }
+  out.Write(content);
+  return out.Commit();
 }
 
 }  // namespace
 
 bool ReplaceFile(const std::string& file, std::string_view content) {
-  return Replace(file, content, {.keepMode = false, .sync = false});
+  return Replace(file, content, {});
 }
 
-bool WriteFileAtomically(const std::string& file, const std::string& content) {
+bool WriteFileAtomically(const std::string& file, std::string_view content) {
   return Replace(file, content, {.keepMode = true, .sync = true});
 }
 

@@ -1,15 +1,22 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "mrv_test/support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -17,9 +24,9 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-size_t Entries(const std::filesystem::path& dir) {
+size_t Entries(const fs::path& dir) {
   size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+  for (const auto& e : fs::directory_iterator(dir)) {
     (void)e;
     ++n;
   }
@@ -50,15 +57,138 @@ TEST(ReplaceFile, WholeOrNothing) {
   EXPECT_EQ(ModeOf(scratch / "new"), 0644);
 
   for (auto* replace :
-       {+[](const std::string&f, const std::string&t) { return plat::ReplaceFile(f, t); },
-        +[](const std::string&f, const std::string&t) {
-          return plat::WriteFileAtomically(f, t);
-        }}) {
+       {+[](const std::string&f, std::string_view t) { return plat::ReplaceFile(f, t); },
+        +[](const std::string&f, std::string_view t) { return plat::WriteFileAtomically(f, t); }}) {
     errno = 0;
     EXPECT_FALSE(replace(scratch / "no/such/x", "text"));
     EXPECT_EQ(errno, ENOENT);
   }
   EXPECT_EQ(Entries(scratch.Path()), 3u);
+}
+
+// What each kind of target becomes. A link is followed and stays a link; a link to a missing file
+// makes that file; a loop of links, a folder and a missing folder fail with their reason and
+// change nothing.
+TEST(FileReplacer, Targets) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const mrv::test::ScratchDir&)> make;  // gives the path to write
+    int error;                                                      // 0: written
+    const char* written;  // the entry that must hold the text afterwards (when written)
+    size_t entries;       // in the scratch folder afterwards: no temporary stays
+  } const cases[] = {
+      {"new file", [](auto& s) { return s / "t"; }, 0, "t", 1},
+      {"regular file", [](auto& s) { return s.Write("t", "old old old"); }, 0, "t", 1},
+      {"link to a file",
+       [](auto& s) {
+         s.Write("real", "old");
+         fs::create_symlink("real", s / "t");
+         return s / "t";
+       },
+       0, "real", 2},
+      {"link to a link in a folder",
+       [](auto& s) {
+         s.Write("sub/real", "old");
+         fs::create_symlink("real", s / "sub/l1");
+         fs::create_symlink("sub/l1", s / "t");
+         return s / "t";
+       },
+       0, "sub/real", 2},
+      {"link to a missing file",
+       [](auto& s) {
+         fs::create_symlink("made", s / "t");
+         return s / "t";
+       },
+       0, "made", 2},
+      {"loop of links",
+       [](auto& s) {
+         fs::create_symlink("b", s / "a");
+         fs::create_symlink("a", s / "b");
+         return s / "a";
+       },
+       ELOOP, nullptr, 2},
+      {"folder",
+       [](auto& s) {
+         fs::create_directory(s / "t");
+         return s / "t";
+       },
+       EISDIR, nullptr, 1},
+      {"missing folder", [](auto& s) { return s / "no/t"; }, ENOENT, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mrv::test::ScratchDir scratch("plat_replacer");
+    const std::string path = c.make(scratch);
+    plat::FileReplacer out(path);
+    out.Write("new text");
+    EXPECT_EQ(out.Commit(), c.error == 0);
+    EXPECT_EQ(out.Error(), c.error);
+    if (c.written != nullptr) {
+      EXPECT_EQ(scratch.Read(c.written), "new text");
+      EXPECT_EQ(fs::is_symlink(path), path != scratch / c.written);
+    }
+    EXPECT_EQ(Entries(scratch.Path()), c.entries);
+  }
+}
+
+// Two writers of one file at once each have their own temporary: the file ends as one of them
+// whole. A writer that is not committed leaves the old file and no temporary.
+TEST(FileReplacer, WritersDoNotMix) {
+  mrv::test::ScratchDir scratch("plat_replacer");
+  const std::string path = scratch.Write("table", "old");
+  {
+    plat::FileReplacer first(path), second(path);
+    for (int i = 0; i < 1000; ++i) {
+      first.Write("first row\n");
+      second.Write("2nd\n");
+    }
+    plat::FileReplacer dropped(path);
+    dropped.Write("dropped");
+    EXPECT_TRUE(first.Commit());
+    EXPECT_TRUE(second.Commit());
+  }
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += "2nd\n";
+  EXPECT_EQ(mrv::test::ReadFile(path), expected);
+  EXPECT_EQ(Entries(scratch.Path()), 1u);
+}
+
+// A FIFO is written in place: the reader gets the text and the FIFO stays one.
+TEST(FileReplacer, FifoWrittenInPlace) {
+  mrv::test::ScratchDir scratch("plat_replacer");
+  const std::string fifo = scratch / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] {
+    const int fd = open(fifo.c_str(), O_RDONLY);
+    char buffer[256];
+    for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<size_t>(n));
+    if (fd >= 0) close(fd);
+  });
+  EXPECT_TRUE(plat::ReplaceFile(fifo, "through the pipe"));
+  reader.join();
+  EXPECT_EQ(got, "through the pipe");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Entries(scratch.Path()), 1u);
+}
+
+// Device nodes made in the scratch folder (only root may): written in place and left devices; a
+// full device's write error is reported.
+TEST(FileReplacer, DeviceWrittenInPlace) {
+  mrv::test::ScratchDir scratch("plat_replacer");
+  const std::string null = scratch / "null", full = scratch / "full";
+  if (mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
+      mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make device nodes here (not root?)";
+  EXPECT_TRUE(plat::ReplaceFile(null, "text"));
+  EXPECT_TRUE(plat::WriteFileAtomically(null, "text"));
+  errno = 0;
+  EXPECT_FALSE(plat::ReplaceFile(full, "text"));
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_TRUE(fs::is_character_file(null));
+  EXPECT_TRUE(fs::is_character_file(full));
+  EXPECT_EQ(Entries(scratch.Path()), 2u);
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ bool is_ident_char(int c) { return std::isalnum(c) || c == '_' || c == '$'; }
 
 static bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
+static bool is_body_mark(int c) {
+  return c == CPP_NO_EXPAND || c == CPP_END_OF_EXPANSION || c == CPP_ARG_END ||
+         c == CPP_ARG_BEGIN || c == CPP_STRINGIZE || c == CPP_PARAM;
+}
+
 std::string encode_body(const std::string& body, const std::vector<std::string>& params) {
   auto param_index = [&](const std::string& word) -> int {
     for (size_t i = 0; i < params.size(); ++i)
@@ -78,12 +83,16 @@ std::string encode_body(const std::string& body, const std::vector<std::string>&
   const size_t n = body.size();
   while (i < n) {
     char c = body[i];
-    if (c == '"' || c == '\'') {  // literals are copied whole
+    if (is_body_mark(static_cast<unsigned char>(c))) {
+      // A byte that the encoded body or its expansion would take for one of their marks is a
+      // blank: as a mark it could make the macro expand itself without end.
+      out += ' ';
+      ++i;
+    } else if (c == '"' || c == '\'') {  // literals are copied whole
       size_t j = i + 1;
       while (j < n && body[j] != c) j += (body[j] == '\\' && j + 1 < n) ? 2 : 1;
       j = std::min(j + 1, n);
-      out.append(body, i, j - i);
-      i = j;
+      for (; i < j; ++i) out += is_body_mark(static_cast<unsigned char>(body[i])) ? ' ' : body[i];
     } else if (c == '#' && i + 1 < n && body[i + 1] == '#') {
       trim_trailing(out);
       i += 2;

@@ -97,8 +97,11 @@ int cpp_text_input::raw_read() {
       e->give_back.pop_back();
     } else if (e->pos < e->buf.size()) {
       c = static_cast<unsigned char>(e->buf[e->pos++]);
-      // Stray control bytes of a file are not text.
-      if (e->is_file && (c == 29 || c == 0)) continue;
+      // Stray control bytes of a file are not text, nor are the marks that only expansion texts
+      // may carry (a file's own would steer the expansion of what follows).
+      if (e->is_file && (c == 29 || c == 0 || c == CPP_NO_EXPAND || c == CPP_END_OF_EXPANSION ||
+                         c == CPP_ARG_END || c == CPP_ARG_BEGIN))
+        continue;
     } else if (e->stream) {
       char chunk[8192];
       if (std::fgets(chunk, sizeof chunk, e->stream)) {

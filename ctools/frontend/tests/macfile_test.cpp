@@ -132,4 +132,25 @@ TEST_F(MacFile, DefaultOptionsFileFeedsThePreprocessor) {
   EXPECT_EQ(msg_warning_count() + msg_error_count(), 0) << stderr_text();
 }
 
+// Bytes that expansion texts use as marks are blanks in a definition's body, and a source file's
+// own marks are dropped: as marks they made "D F() \x04F() F((((" expand F without end.
+TEST_F(MacFile, MarkBytesInABodyOrTheSourceAreNoMarks) {
+  const std::string call = "int b = F(1, 2);\n";
+  for (const char mark : {'\x01', '\x02', '\x03', '\x04', '\x1c', '\x7f'}) {
+    SCOPED_TRACE(static_cast<int>(mark));
+    const std::string body = std::string(1, mark) + "F() F((((";
+    ASSERT_EQ(cpp_read_def_file(dir_.Write("M.def", "D F() " + body + "\n").c_str()), 1);
+    EXPECT_EQ(tokens(call), "int b =  F() F((((;");
+    cpp_free_macros();
+    const bool fileMark = mark >= '\x01' && mark <= '\x04';
+    EXPECT_EQ(tokens("#define F() " + body + "\n" + call),
+              fileMark ? "int b = F() F((((;" : "int b =  F() F((((;");
+    cpp_free_macros();
+    if (fileMark) {
+      EXPECT_EQ(tokens(std::string(1, mark) + "#define G(x) x\nG(" + mark + "G(1))\n"), "1");
+      cpp_free_macros();
+    }
+  }
+}
+
 }  // namespace

@@ -154,7 +154,7 @@ VTP_TreeP LoadCache(Run& r, const char* module) {
     Audit_TclResetValues();
     return nullptr;
   }
-  return static_cast<VTP_TreeP>(Audit_TclGetTree());
+  return static_cast<VTP_TreeP>(Audit_TclGetEndedTree());
 }
 
 VTP_TreeP ParseFile(Run& r, const char* module, const std::string& path, int verbosity) {

@@ -37,7 +37,7 @@ mkdir -p "$out/util.h.cgr"
 "$scan" -a "$app" -d "$out" -ctrl -rc >/dev/null 2>&1 || fail "blocked file: status $?"
 grep -q "cannot open the file .*util.h.cgr" "$out/audit.log" || fail "blocked file not reported"
 [ -f "$out/shape.cpp.cgr" ] || fail "blocked file stopped the run"
-ls "$out" | grep -q '\.tmp$' && fail "a temporary file was left"
+ls "$out" | grep -q '\.cgr\.' && fail "a temporary file was left"
 
 [ "$fails" = 0 ] && echo "all passed"
 [ "$fails" = 0 ]

@@ -119,5 +119,14 @@ for t in functions.dat standards.chk morvane.tab; do
   sed 1,3d "$out/$t" | cmp -s - "$work/$t.1" || fail "cache: $t differs from the parsed run"
 done
 
+# A saved tree cut short, as a run killed while saving it leaves one: the run that reloads it
+# names the cache and fails instead of measuring a module without its last functions.
+dump=$(ls "$out"/cache/*shape.cpp*.dmp | head -1)
+head -n -2 "$dump" >"$work/cut" && cp "$work/cut" "$dump"
+"$scan" -a "$app" -d "$out" -m "$sel" -l "$work/list.tab" >"$work/third" 2>&1
+st=$?
+[ "$st" != 0 ] || fail "cut cache: status 0"
+grep -qF "$(basename "$dump")" "$work/third" || { fail "cut cache: not named"; cat "$work/third"; }
+
 [ $fails = 0 ] && echo "ok"
 exit $((fails > 0))

@@ -11,6 +11,8 @@
 #include <vmcore/path.h>
 #include <vql/view_table.h>
 
+#include "platform/file.h"
+
 #include "ctrl_internal.h"
 #include "qa_c/ctrl.h"
 #include "qa_c/qa_c.h"
@@ -179,8 +181,8 @@ void AuditC_WriteCtrlFile() {
   std::string path =
       Path_Append(c.dataDir != nullptr ? c.dataDir : ".", (BaseName(module) + ".cgr").c_str());
   // Written beside and renamed into place: a failed write leaves no half-written file.
-  std::string temporary = path + ".tmp";
-  FILE* file = utffopen(temporary.c_str(), "w");
+  plat::FileReplacer out(path);
+  FILE* file = out.Stream();
   if (file == nullptr) {
     History("audit_c:OpenFileError", {path.c_str()});
     return;
@@ -197,12 +199,7 @@ void AuditC_WriteCtrlFile() {
     AuditC_WriteCtrlFunction(record->graph, record->function, file);
   }
   std::fputs("END CTRL\n", file);
-  bool failed = std::ferror(file) != 0;
-  failed = std::fclose(file) != 0 || failed;
-  if (failed || utfrename(temporary.c_str(), path.c_str()) != 0) {
-    utfunlink(temporary.c_str());
-    History("audit_c:OpenFileError", {path.c_str()});
-  }
+  if (!out.Commit()) History("audit_c:OpenFileError", {path.c_str()});
 }
 
 void AuditC_Ctrl(const char* applicationDir, const char* dataDir, const char* filter,

@@ -27,6 +27,7 @@
 #include <vmcore/path.h>
 
 #include "parse_inputs.h"
+#include "platform/file.h"
 #include "qa_c/qa_c.h"
 #include "qa_c_internal.h"
 
@@ -207,7 +208,8 @@ VTP_TreeP LoadCache(const std::string& treeFile) {
     Audit_TclResetValues();
     RaiseFile(&EX_AUDITC_FILE, treeFile);
   }
-  auto* tree = static_cast<VTP_TreeP>(Audit_TclGetTree());
+  // A cache cut short, before the END line its save wrote, rebuilds no tree.
+  auto* tree = static_cast<VTP_TreeP>(Audit_TclGetEndedTree());
   if (tree == nullptr) RaiseFile(&EX_AUDITC_FILE, treeFile);
   return tree;
 }
@@ -226,13 +228,16 @@ bool SaveCache(const char* module) {
   std::string treeFile = buffer.data;
   if (!listed) treeFile = base + ".dmp";
   MemBuf_Free(&buffer);
-  FILE* out = listed ? std::fopen(treeFile.c_str(), "w") : nullptr;
-  bool written = out != nullptr;
-  if (out != nullptr) {
-    VTP_ResetHead();
-    VTP_SaveTree(out, auditC_contents.tree);
-    written = std::ferror(out) == 0;
-    written = std::fclose(out) == 0 && written;
+  // Written whole or not at all, and ended with the line count a load demands.
+  bool written = false;
+  if (listed) {
+    plat::FileReplacer out(treeFile);
+    if (out.IsOpen()) {
+      VTP_ResetHead();
+      const int lines = VTP_SaveTree(out.Stream(), auditC_contents.tree);
+      std::fprintf(out.Stream(), "END %d\n", lines);
+      written = out.Commit();
+    }
   }
   if (written) return true;
   std::remove(treeFile.c_str());

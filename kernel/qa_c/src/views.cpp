@@ -40,12 +40,18 @@ std::string ViewPath(const char* fileName) {
   return std::string(dataDir != nullptr ? dataDir : ".") + "/" + fileName;
 }
 
+// A table that could not be written leaves the old one in place, stale: the run fails, shown.
+void WriteFailed(const std::string& path) {
+  const char* arguments[] = {path.c_str()};
+  AuditHistory_AddFailure("audit_c:OpenFileError", 1, arguments);
+}
+
 }  // namespace
 
 bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
   std::string path = ViewPath(fileName);
   if (plat::audit::WriteViewTable(path, table)) return true;
-  History("audit_c:OpenFileError", {path.c_str()});
+  WriteFailed(path);
   return false;
 }
 
@@ -55,7 +61,7 @@ bool WriteViewRows(const char* fileName, const plat::audit::ViewTable& header,
   plat::audit::ViewTableWriter out(path, header);
   rows(out);
   if (out.Finish()) return true;
-  History("audit_c:OpenFileError", {path.c_str()});
+  WriteFailed(path);
   return false;
 }
 

@@ -362,7 +362,9 @@ TEST(ControlGraphFile, GoldenFilesWhicheverCallerBuildsFirst) {
       std::string written = mrv::test::ReadFile(path);
       ExpectGolden(written, module, run);
       EXPECT_EQ(FormFault(written), "") << written;
-      EXPECT_FALSE(fs::exists(path + ".tmp"));
+      for (const auto& entry :
+           fs::directory_iterator(run.data.Path()))  // no temporary stays beside
+        EXPECT_NE(entry.path().filename().string().rfind(std::string(module) + ".cgr.", 0), 0u);
     }
   for (const char* module : modules)
     EXPECT_EQ(FormFault(mrv::test::ReadFile(kGoldens / (std::string(module) + ".cgr"))), "")

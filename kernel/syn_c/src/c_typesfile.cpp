@@ -26,6 +26,8 @@
 #include <vmcore/mem.h>
 #include <vmcore/path.h>
 
+#include "platform/file.h"
+
 namespace {
 
 struct FileCloser {
@@ -387,18 +389,16 @@ void Load(FILE* f) {
 void C_ApplicationTypeTablesDump(const char* path) {
   if (C_ParserGetTypeTableUseLevel() == 0 || path == nullptr) return;
   // Written aside and renamed at the end, so that a failed dump never leaves half a file.
-  std::string partial = std::string(path) + ".partial";
-  FilePtr f(utffopen(partial.c_str(), "w"));
-  if (!f) return;
-  bool written = Exception_Protect(
+  plat::FileReplacer out(path);
+  if (!out.IsOpen()) return;
+  const bool written = Exception_Protect(
       [&] {
         if (TListS* files = C_TypeTableFiles())
-          for (int i = 0; i < files->count; ++i) WriteSection(f.get(), At<C_TypeFileS>(*files, i));
+          for (int i = 0; i < files->count; ++i)
+            WriteSection(out.Stream(), At<C_TypeFileS>(*files, i));
       },
       [] {});
-  written = written && std::ferror(f.get()) == 0;
-  written = std::fclose(f.release()) == 0 && written;
-  if (!written || utfrename(partial.c_str(), path) != 0) utfunlink(partial.c_str());
+  if (written) out.Commit();
 }
 
 void C_ApplicationTypeTablesLoad(const char* path) {

@@ -25,6 +25,10 @@ constexpr int kMaxErrorReductions = 64;
 // further than before: a long trial that keeps getting further is no runaway.
 constexpr long kMaxTrialBacktracks = 2000;
 constexpr int kMaxSpareStates = 32;
+// Bound on the stack entries the open trials keep saved together. Each nested trial saves the
+// whole stack, so a nesting as deep as the text (brackets in brackets) would take memory in the
+// square of the text's length; past the bound the text is a syntax error there.
+constexpr std::size_t kMaxSavedEntries = std::size_t{1} << 22;
 
 [[noreturn]] void OutOfMemory() { _Exception_Raise(&EX_NOMEM, nullptr); }
 
@@ -495,6 +499,17 @@ int LR_Engine::Steps() {
         Recycle(head);
         if (!same) goto abort;
       } else {
+        // The running stack and those the open trials saved, counted up to the bound.
+        std::size_t entries = running_->states.size();
+        for (const State* open = running_->save; open != nullptr && entries <= kMaxSavedEntries;
+             open = open->save)
+          entries += open->states.size();
+        if (entries > kMaxSavedEntries) {
+          if (trace) std::printf("TQ: trials nested too deep\n");
+          Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
+          ++errorCount_;
+          goto abort;
+        }
         State* saved = NewState();
         CopyStacks(*saved, *running_);
         saved->save = running_->save;

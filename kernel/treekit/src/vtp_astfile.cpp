@@ -9,6 +9,8 @@
 
 #include <vmcore/path.h>
 
+#include "platform/file.h"
+
 #include "vtp_internal.h"
 
 namespace {
@@ -282,16 +284,17 @@ class Reader {
 }  // namespace
 
 void VTP_FormalismSave(VTP_FormalismP formalism, const char* fileName) {
-  FilePtr f(fileName != nullptr ? utffopen(fileName, "w") : nullptr);
-  if (!f) RaiseFile(fileName);
-  WriteFormalism(f.get(), formalism);
-  bool failed = std::ferror(f.get()) != 0;
-  failed = std::fclose(f.release()) != 0 || failed;
-  if (failed) {
-    // No half-written description is left behind.
-    utfunlink(fileName);
-    RaiseFile(fileName);
+  if (fileName == nullptr) RaiseFile(fileName);
+  // A failed save leaves the description that was there before, never half of one.
+  bool written = false;
+  {
+    plat::FileReplacer out(fileName);
+    if (out.IsOpen()) {
+      WriteFormalism(out.Stream(), formalism);
+      written = out.Commit();
+    }
   }
+  if (!written) RaiseFile(fileName);
 }
 
 VTP_FormalismP VTP_FormalismLoad(const char* fileName) {

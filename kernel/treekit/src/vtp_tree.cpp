@@ -1,5 +1,6 @@
 // Trees: nodes with parent links, annotations and coordinates.
 #include <cstring>
+#include <vector>
 
 #include <treekit/vtp_make.h>
 
@@ -171,9 +172,14 @@ inline void DestroyAnnot(VTP_AnnotP annot) {
   vtp_Free(list, AnnotListSize(list->count));
 }
 
+// Beyond this depth a destruction leaves the subtrees to a list of its own instead of recursing,
+// so that a tree of any depth is freed on a bounded stack.
+constexpr int kDestroyRecursion = 1000;
+
 // Children first, then the annotations, then the node's own storage. The shape is decided once
-// from the arity, which also gives the node's size.
-void DestroyNode(VTP_TreeP tree) {
+// from the arity, which also gives the node's size. Children met at kDestroyRecursion go to
+// *deferred, freed after the node (their parent link is not read).
+void DestroyNode(VTP_TreeP tree, int depth, std::vector<VTP_TreeP>* deferred) {
   if (destroyWatches.count != 0) TellDestroyWatches(tree);
   const VTP_OperatorP op = tree->op;
   const unsigned arity = op->arity;
@@ -197,8 +203,10 @@ void DestroyNode(VTP_TreeP tree) {
         if (child->annots != nullptr) DestroyAnnot(static_cast<VTP_AnnotP>(child->annots));
         FreeAtomValue(reinterpret_cast<VTP_AtomOperatorP>(child->op)->atomType, Value(child));
         vtp_Free(child, sizeof(VTP_AtomTreeS));
+      } else if (depth < kDestroyRecursion) {
+        DestroyNode(child, depth + 1, deferred);
       } else {
-        DestroyNode(child);
+        deferred->push_back(child);
       }
     }
   }
@@ -273,7 +281,14 @@ void VTP_UnwatchDestroy(VTP_DestroyWatchF watch, void* data) {
 VTP_TreeP VTP_TreeMake(VTP_OperatorP op) { return vtp_MakeNode(op); }
 
 void VTP_TreeDestroy(VTP_TreeP tree) {
-  if (tree != nullptr) DestroyNode(tree);
+  if (tree == nullptr) return;
+  std::vector<VTP_TreeP> deferred;
+  DestroyNode(tree, 0, &deferred);
+  while (!deferred.empty()) {
+    VTP_TreeP next = deferred.back();
+    deferred.pop_back();
+    DestroyNode(next, 0, &deferred);
+  }
 }
 
 VTP_TreeP VTP_TreeCopy(VTP_TreeP tree) {

@@ -1,22 +1,73 @@
 // Whole-file replacement.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace plat {
 
-// Replaces file with content as a whole: the content goes to a temporary file of a unique name in
-// the same folder, which is renamed over the file, so that a reader never sees a half-written
-// file, two writers of one file never share a temporary, and a failed write leaves the old file
-// as it was. The result gets the mode any new file would (0666 less the umask). False on any
-// failure (a write, the close or the rename), with errno saying why; the temporary is removed
-// then. For what a later run can make again: caches, dependency files.
+// How a replaced file ends.
+struct ReplaceOptions {
+  bool keepMode = false;  // the old file's mode (0644 when new) instead of the mode of a new file
+  bool sync = false;      // flushed to the disk before the rename
+};
+
+// The one writer of every file the suite replaces. The content goes to a temporary file of a
+// unique name in the target's folder, which Commit renames over the target, so that a reader never
+// sees a half-written file, two writers of one file never share a temporary, and a failed write
+// leaves the old file as it was. A symbolic link is followed: the file it names is replaced and
+// the link stays. A target that exists and is not a regular file (a device, a FIFO) is written in
+// place, never replaced by a regular file; its write errors are reported the same way. Every
+// write, the flush and the close are checked; a replacement not committed is taken back (the
+// temporary removed) when the writer goes.
+class FileReplacer {
+ public:
+  explicit FileReplacer(const std::string& file, ReplaceOptions options = {});
+  ~FileReplacer();
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+
+  // False when nothing could be opened; Error() says why.
+  bool IsOpen() const { return stream_ != nullptr; }
+  // Where the content goes, for writers of a FILE*; nullptr when not open. Owned by the writer.
+  std::FILE* Stream() const { return stream_; }
+  // Appends text; false once any write has failed.
+  bool Write(std::string_view text);
+  // Ends the file: flush, sync when asked, close, rename. False on any failure, with errno and
+  // Error() saying why; the temporary is removed then and the target is as it was (a device or
+  // FIFO has had what was written before the failure).
+  bool Commit();
+  // Takes the replacement back: the temporary is removed, the target untouched.
+  void Abandon();
+
+  // The errno of the first failure, 0 while there is none.
+  int Error() const { return error_; }
+  // The file that is replaced (links followed).
+  const std::string& Target() const { return target_; }
+
+ private:
+  void Fail(int error);
+
+  std::string target_;
+  std::string temporary_;  // empty when the target is written in place
+  ReplaceOptions options_;
+  std::FILE* stream_ = nullptr;
+  int error_ = 0;
+};
+
+// Replaces file with content as a whole through a FileReplacer. The result gets the mode any new
+// file would (0666 less the umask). False on any failure, with errno saying why. For what a later
+// run can make again: caches, dependency files, generated sources.
 bool ReplaceFile(const std::string& file, std::string_view content);
 
 // The same for what the user keeps (settings, projects, results): the content is flushed to the
 // disk before the rename, so that a crash leaves the old file or the new one, and the file keeps
 // its mode (0644 when new).
-bool WriteFileAtomically(const std::string& file, const std::string& content);
+bool WriteFileAtomically(const std::string& file, std::string_view content);
+
+// The file a path finally names, its symbolic links followed (a link to a missing file names that
+// file). The path itself when it is no link; empty, with errno ELOOP, after 40 links.
+std::string FollowLinks(const std::string& path);
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 
 #include "nubbase/format.h"
 #include "nubbase/optmgr.h"
+#include "platform/file.h"
 
 RvType COptRgValue::GetType() const {
   switch (m_pOption->m_nType) {
@@ -232,18 +233,13 @@ int COptionFile::Save(const char16_t* path) {
   } else if (::access(bytes.c_str(), W_OK) != 0) {
     return errno ? errno : 1;
   } else {
-    const std::string temporary = bytes + "~";
-    FILE* out = std::fopen(temporary.c_str(), "we");
-    if (!out) return errno ? errno : 1;
-    CRewriter rewriter(static_cast<COptRgKey*>(m_pRoot), out);
+    plat::FileReplacer out(bytes, {.keepMode = true, .sync = true});
+    if (!out.IsOpen()) return out.Error();
+    CRewriter rewriter(static_cast<COptRgKey*>(m_pRoot), out.Stream());
     CRewriteRoot root(rewriter);
     result = nub::ReadRgFile(&root, target);
     if (result == 0) rewriter.Finish();
-    const bool written = std::ferror(out) == 0;
-    if (std::fclose(out) != 0 || !written) result = errno ? errno : 1;
-    if (result == 0 && std::rename(temporary.c_str(), bytes.c_str()) != 0)
-      result = errno ? errno : 1;
-    if (result != 0) std::remove(temporary.c_str());
+    if (result == 0 && !out.Commit()) result = out.Error();
   }
   if (result == 0) m_bModified = 0;
   return result;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nubbase/format.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -328,18 +329,10 @@ int CRgFile::Merge(const char16_t* fileName) {
 int CRgFile::Save(const char16_t* fileName) {
   const SString target = fileName ? SString(fileName) : m_strFileName;
   if (target.empty()) return 1;
-  const std::string path = nub::ToUtf8(target);
-  const std::string temporary = path + "~";
-  FILE* file = std::fopen(temporary.c_str(), "we");
-  if (!file) return errno ? errno : 1;
-  m_pRoot->Dump(file, nullptr);
-  const bool written = std::ferror(file) == 0;
-  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno ? errno : 1;
-    std::remove(temporary.c_str());
-    return error;
-  }
-  return 0;
+  plat::FileReplacer out(nub::ToUtf8(target), {.keepMode = true, .sync = true});
+  if (!out.IsOpen()) return out.Error();
+  m_pRoot->Dump(out.Stream(), nullptr);
+  return out.Commit() ? 0 : out.Error();
 }
 
 CRgKey* CRgFile::FindKey(const char16_t* path) const {

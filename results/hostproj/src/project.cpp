@@ -1,6 +1,8 @@
 #include "hostproj/project.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -164,12 +166,46 @@ long CFolder::MapElements(CEntityCallback fn, void* data) const {
   return MapList(m_elements, fn, data);
 }
 
+int CFolder::GetDepth() const {
+  int depth = 0;
+  for (const CElement* up = this; up; up = up->GetFolder()) ++depth;
+  return depth;
+}
+
+namespace {
+
+// How many folder levels the tree of element holds (0 for a file reference or an empty folder).
+int TreeHeight(const CElement* element) {
+  int height = 0;
+  std::vector<std::pair<const CFolder*, int>> pending;
+  if (auto* folder = dynamic_cast<const CFolder*>(element)) pending.emplace_back(folder, 0);
+  while (!pending.empty()) {
+    auto [folder, level] = pending.back();
+    pending.pop_back();
+    height = std::max(height, level);
+    std::pair<decltype(pending)*, int> place(&pending, level + 1);
+    folder->MapElements(
+        [](CEntity* e, void* d) -> long {
+          auto& [list, next] = *static_cast<std::pair<decltype(pending)*, int>*>(d);
+          if (auto* sub = dynamic_cast<const CFolder*>(e)) list->emplace_back(sub, next);
+          return 0;
+        },
+        &place);
+  }
+  return height;
+}
+
+}  // namespace
+
 bool CFolder::LinkElement(CElement* element) {
   if (!element || !SameHome(this, element)) return false;
   // A folder cannot go inside itself or one of its own folders.
   for (const CElement* up = this; up; up = up->GetFolder()) {
     if (up == element) return false;
   }
+  // A folder lands one below this one, its own folders further down.
+  if (dynamic_cast<CFolder*>(element) && GetDepth() + 1 + TreeHeight(element) > kMaxDepth)
+    return false;
   element->Detach();
   element->m_pFolder = this;
   m_elements.push_back(element);

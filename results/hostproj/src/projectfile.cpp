@@ -213,6 +213,7 @@ struct Loaded {
 
   std::vector<std::unique_ptr<CEntity>> entities;
   std::vector<CProject*> projects;
+  std::string error;  // why the last record was refused, when it says more than "bad record"
   std::map<int, CEntity*> numbers;  // of the current project
 
   template <typename T>
@@ -235,6 +236,10 @@ struct Loaded {
 bool ReadElementPlace(Loaded& loaded, int parent, CElement* element) {
   if (parent == 0) return loaded.projects.back()->LinkRoot(element);
   auto* folder = loaded.Find<CFolder>(parent);
+  if (folder && dynamic_cast<CFolder*>(element) && folder->GetDepth() >= CFolder::kMaxDepth) {
+    loaded.error = "folders nested deeper than " + std::to_string(CFolder::kMaxDepth);
+    return false;
+  }
   return folder && folder->LinkElement(element);
 }
 
@@ -351,7 +356,8 @@ int CProjectBase::Load(const char16_t* path) {
     }
     if (line.empty() || line[0] == '#') continue;
     if (!ReadLine(loaded, line)) {
-      m_lastError = file + ":" + std::to_string(lineNo) + ": bad record";
+      m_lastError = file + ":" + std::to_string(lineNo) + ": " +
+                    (loaded.error.empty() ? "bad record" : loaded.error);
       return -2;
     }
   }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
@@ -157,6 +158,69 @@ TEST(ProjectFile, BadFilesFailAndLeaveTheBaseAsItWas) {
   EXPECT_EQ(base.Load((nub::FromUtf8(dir / "missing.wkp")).c_str()), -1);
   EXPECT_EQ(Dump(base.GetProject()), before);
   EXPECT_EQ(base.Save(u"/nonexistent-dir/p.wkp"), -1);
+}
+
+// Folders nest at most CFolder::kMaxDepth deep: a file with deeper ones is refused with a message
+// that names the depth; a tree as deep as allowed loads, saves, loads back and goes.
+TEST(ProjectFile, DeepFoldersAreBounded) {
+  const auto nested = [](int depth) {
+    std::string text = "MORVANE PROJECT FILE 1\nproject \"x\"\n";
+    for (int i = 0; i < depth; ++i)
+      text += "folder " + std::to_string(i + 2) + " " + std::to_string(i == 0 ? 0 : i + 1) +
+              " 0 \"f\" \"\"\n";
+    return text + "fileref " + std::to_string(depth + 2) + " " + std::to_string(depth + 1) +
+           " 0 0 \"a.c\" \"\"\n";
+  };
+  mrv::test::ScratchDir dir;
+  const struct {
+    int depth;
+    int code;
+  } rows[] = {{CFolder::kMaxDepth, 0}, {CFolder::kMaxDepth + 1, -2}, {100000, -2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.depth);
+    const std::string file = dir.Write("deep.wkp", nested(row.depth));
+    CProjectBase base;
+    ASSERT_EQ(base.Load(nub::FromUtf8(file).c_str()), row.code) << base.GetLastError();
+    if (row.code != 0) {
+      EXPECT_EQ(base.GetLastError(), file + ":" + std::to_string(CFolder::kMaxDepth + 3) +
+                                         ": folders nested deeper than " +
+                                         std::to_string(CFolder::kMaxDepth));
+      continue;
+    }
+    int refs = 0;
+    base.GetProject()->MapFileRefs(
+        [](CEntity*, void* d) -> long { return ++*static_cast<int*>(d), 0; }, &refs);
+    EXPECT_EQ(refs, 1);
+    ASSERT_EQ(base.Save(nub::FromUtf8(dir / "again.wkp").c_str()), 0) << base.GetLastError();
+    CProjectBase again;
+    ASSERT_EQ(again.Load(nub::FromUtf8(dir / "again.wkp").c_str()), 0) << again.GetLastError();
+    EXPECT_EQ(dir.Read("again.wkp"), mrv::test::ReadFile(file));
+  }
+}
+
+// Linking keeps the bound: a folder tree cannot be moved where its deepest folder would pass it.
+TEST(ProjectModel, LinkingKeepsFoldersWithinTheDepth) {
+  CProjectBase base;
+  std::vector<CFolder*> chain;
+  for (int i = 0; i < CFolder::kMaxDepth; ++i) {
+    chain.push_back(new CFolder(u"f"));
+    base.AddEntity(chain.back());
+    if (i > 0) {
+      ASSERT_TRUE(chain[i - 1]->LinkElement(chain.back())) << i;
+    }
+  }
+  EXPECT_EQ(chain.back()->GetDepth(), CFolder::kMaxDepth);
+  auto* extra = new CFolder(u"g");
+  auto* ref = new CFileRef(u"a.c");
+  base.AddEntity(extra);
+  base.AddEntity(ref);
+  EXPECT_FALSE(chain.back()->LinkElement(extra));
+  EXPECT_TRUE(chain.back()->LinkElement(ref));
+  // Half the chain under the other half's last folder would go one level too deep.
+  EXPECT_TRUE(extra->LinkElement(chain[CFolder::kMaxDepth / 2]));
+  EXPECT_FALSE(chain[CFolder::kMaxDepth / 2 - 1]->LinkElement(extra));
+  EXPECT_TRUE(chain[CFolder::kMaxDepth / 2 - 2]->LinkElement(extra));
+  delete chain.front();
 }
 
 TEST(ProjectFile, LoadReplacesTheContentAndAcceptsCommentsAndCrLf) {

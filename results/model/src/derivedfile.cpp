@@ -1081,8 +1081,8 @@ int CDerivedFileLoader::ReadKind(const char16_t* kind) {
   format += kind;
   format += u' ';
   SString answer;
-  m_pProject->GetStringProp(format.c_str(), answer);
-  if (answer.empty()) return 0;
+  // A failed evaluation's result is its error message, no file name.
+  if (m_pProject->GetStringProp(format.c_str(), answer) != 0 || answer.empty()) return 0;
   currentFile = SPathName(answer.c_str());
   currentFile.MakeAbsolutePath(m_basePath);
   const std::u16string_view k(kind);

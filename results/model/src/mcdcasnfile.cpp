@@ -87,11 +87,20 @@ bool ToInt(const SString& text, int& value) {
 // One decision of the tree: a condition or an operator node.
 struct Node {
   SString text;
+  std::size_t parentheses = 0;  // closed around the text, put there when the text is shown
   int negations = 0;
   int left = -1;
   int right = -1;
   int op = -1;  // 0 "&&", 1 "||"
 };
+
+// The node's text within its parentheses. Wrapping the text at each ")" instead would copy it
+// once a level of nesting.
+SString Shown(const Node& node) {
+  const std::size_t n = node.parentheses;
+  if (n == 0) return node.text;
+  return std::u16string(n, u'(') + node.text + std::u16string(n, u')');
+}
 
 enum : int { kOpen = 0, kClose = 1, kOr = 2, kAnd = 3, kNot = 4 };
 
@@ -121,9 +130,9 @@ bool ParseExpression(std::u16string_view text, const std::vector<SString>& condi
     const Node& l = nodes[static_cast<std::size_t>(left)];
     const Node& r = nodes[static_cast<std::size_t>(right)];
     Node node;
-    node.text = std::u16string(static_cast<std::size_t>(l.negations), u'!') + l.text +
+    node.text = std::u16string(static_cast<std::size_t>(l.negations), u'!') + Shown(l) +
                 (op == kAnd ? u"&&" : u"||") +
-                std::u16string(static_cast<std::size_t>(r.negations), u'!') + r.text;
+                std::u16string(static_cast<std::size_t>(r.negations), u'!') + Shown(r);
     node.left = left;
     node.right = right;
     node.op = op == kAnd ? 0 : 1;
@@ -158,8 +167,7 @@ bool ParseExpression(std::u16string_view text, const std::vector<SString>& condi
       }
       if (operators.empty() || operands.empty()) return false;
       operators.pop_back();
-      SString& top = nodes[static_cast<std::size_t>(operands.back())].text;
-      top = u"(" + top + u")";
+      ++nodes[static_cast<std::size_t>(operands.back())].parentheses;
     } else {
       while (!operators.empty() && kPrecedence[operators.back()] >= kPrecedence[op]) {
         if (!apply(operators.back())) return false;
@@ -279,7 +287,7 @@ void CMcdcAsnFile::BuildDecision(CMvFctComponent* function, const SString& text)
 
   std::vector<CMvDecision*> decisions;
   for (const Node& node : nodes) {
-    auto* d = new CMvDecision(node.text.c_str(), 0, 0, 0, node.negations, 0);
+    auto* d = new CMvDecision(Shown(node).c_str(), 0, 0, 0, node.negations, 0);
     if (node.op >= 0) {
       CMvDecision* left = decisions[static_cast<std::size_t>(node.left)];
       CMvDecision* right = decisions[static_cast<std::size_t>(node.right)];

@@ -109,10 +109,8 @@ bool CMcdcDecisionBuilder::Apply() {
     return true;
   }
   if (op == kOpen || m_operands.size() < 2) return op == kOpen;
-  CMvDecision* right = m_operands.back();
-  m_operands.pop_back();
-  CMvDecision* left = m_operands.back();
-  m_operands.pop_back();
+  CMvDecision* right = PopOperand();
+  CMvDecision* left = PopOperand();
   SString text = Negated(left) + u" " + kOperators[op].text + u" " + Negated(right);
   auto* d = new CMvDecision(text.c_str(), 0, 0, 0, 0, 0);
   auto* link = new CMvBooleanOperator(op == kAnd ? 0 : op == kOr ? 1 : 2);
@@ -121,30 +119,44 @@ bool CMcdcDecisionBuilder::Apply() {
   right->LinkPrevious(link);
   m_linked.push_back(left);
   m_linked.push_back(right);
-  m_operands.push_back(d);
-  m_created.push_back(d);
+  PushOperand(d);
   return true;
+}
+
+void CMcdcDecisionBuilder::PushOperand(CMvDecision* d) {
+  m_operands.push_back(d);
+  m_parentheses.push_back(0);
+  m_created.push_back(d);
+}
+
+// The parentheses that closed around an operand are put around its text once, when it leaves
+// the stack: wrapping at each ")" would copy the text once a level.
+CMvDecision* CMcdcDecisionBuilder::PopOperand() {
+  CMvDecision* d = m_operands.back();
+  if (const size_t n = m_parentheses.back(); n > 0)
+    d->SetText((std::u16string(n, u'(') + d->GetText() + std::u16string(n, u')')).c_str());
+  m_operands.pop_back();
+  m_parentheses.pop_back();
+  return d;
 }
 
 void CMcdcDecisionBuilder::Parse() {
   m_text.Format(u"(%s)", expression);
   m_cursor = 0;
   m_operands.clear();
+  m_parentheses.clear();
   m_operators.clear();
   m_created.clear();
   m_linked.clear();
   for (int token; (token = NextToken()) != kEnd;) {
     if (token >= kCondition) {
-      auto* d = new CMvDecision(conditions[token - kCondition].c_str(), 0, 0, 0, 0, 0);
-      m_operands.push_back(d);
-      m_created.push_back(d);
+      PushOperand(new CMvDecision(conditions[token - kCondition].c_str(), 0, 0, 0, 0, 0));
     } else if (token == kOpen || token == kNot) {
       m_operators.push_back(token);
     } else if (token == kClose) {
       while (!m_operators.empty() && m_operators.back() != kOpen)
         if (!Apply()) break;
-      if (!m_operands.empty())
-        m_operands.back()->SetText(SString(u"(" + m_operands.back()->GetText() + u")").c_str());
+      if (!m_operands.empty()) ++m_parentheses.back();
       if (!m_operators.empty() && m_operators.back() == kOpen) m_operators.pop_back();
     } else {
       while (!m_operators.empty() &&
@@ -153,6 +165,11 @@ void CMcdcDecisionBuilder::Parse() {
       m_operators.push_back(token);
     }
   }
+  // What is left on the stack keeps its texts with their parentheses.
+  std::vector<CMvDecision*> left;
+  while (!m_operands.empty()) left.push_back(PopOperand());
+  m_operands.assign(left.rbegin(), left.rend());
+  m_parentheses.assign(m_operands.size(), 0);
 }
 
 void CMcdcDecisionBuilder::Build(CMvFctComponent* function, const char16_t* file,

@@ -13,6 +13,8 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/staticfile.h"
 #include "mvdata/test.h"
+#include "nubbase/format.h"
+#include "tclbridge/tclbridge.h"
 
 namespace {
 
@@ -74,12 +76,28 @@ void CMvProject::SetApiBase(CMvApiServices* api) {
   m_pApplication = application;
 }
 
+namespace {
+
+// The query of format ("api::%s::<question> <arguments> ") for a language. The command word,
+// with the language in it, goes as one Tcl word: the language is the project's text, and none of
+// it is evaluated.
+SString LanguageQuery(const char16_t* format, const SString& language) {
+  const std::u16string_view text(format);
+  const size_t blank = std::min(text.find(u' '), text.size());
+  SString command;
+  command.Format(SString(text.substr(0, blank)).c_str(), language);
+  return SString(nub::FromUtf8(TclWord(nub::ToUtf8(command)))) + SString(text.substr(blank));
+}
+
+}  // namespace
+
 void CMvProject::InitMetricBase() {
   LinkMetricBase(new CMvMetricBase);
-  SString language, readable, query;
+  SString language, readable;
   m_pApiBase->GetProjectStringProp(u"api::get_project_language ", language);
-  query.Format(u"api::%s::get_readable_language ", language);
-  m_pApiBase->GetProjectStringProp(query.c_str(), readable);
+  if (m_pApiBase->GetProjectStringProp(
+          LanguageQuery(u"api::%s::get_readable_language ", language).c_str(), readable) != 0)
+    readable.clear();
   auto* entry = new CMvLanguage(0, readable.c_str());
   m_pMetricBase->AddEntity(entry);
   m_pLanguage = entry;
@@ -182,10 +200,9 @@ int CMvProject::GetLanguageString(SString& out) const {
 
 namespace {
 SString Query(const CMvProject& project, const char16_t* format) {
-  SString language, query;
+  SString language;
   project.GetLanguageString(language);
-  query.Format(format, language);
-  return query;
+  return LanguageQuery(format, language);
 }
 }  // namespace
 

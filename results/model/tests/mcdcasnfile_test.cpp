@@ -192,6 +192,19 @@ TEST_F(McdcDescriptions, UnbalancedOrEmptyExpressionsAreErrorsAndTheReadGoesOn) 
   EXPECT_EQ(count, 2u);
 }
 
+TEST_F(McdcDescriptions, DeepParenthesesTakeTimeInTheirNumber) {
+  // A million levels: wrapping a text once a level would copy it a million times.
+  const std::size_t n = 1000000;
+  const std::string nested = std::string(n, '(') + "a" + std::string(n, ')');
+  ASSERT_EQ(Read("{1, 1, \"1:5:2:2:a:b:1:11:1:00:(" + nested + "&&!b)\"}\n"), 0);
+  MvPosition p = ifStatement->GetFirstDecisionPosition();
+  ASSERT_TRUE(p);
+  const CMvDecision* root = ifStatement->GetNextDecision(p);
+  ASSERT_TRUE(root->GetDown());
+  EXPECT_EQ(root->GetDown()->GetText(), SString(nested.c_str()));
+  EXPECT_EQ(mrv::test::DecisionTree(root), "[" + nested + " AND !b]");
+}
+
 TEST(ArchiveSourcePaths, RelativePathsTakeTheProjectsBase) {
   struct Case {
     const char16_t* project;

@@ -78,6 +78,12 @@ TEST_F(Builder, ExpressionsBuildTrees) {
     EXPECT_EQ(Built(description), shape) << description;
 }
 
+TEST_F(Builder, DeepParenthesesTakeTimeInTheirNumber) {
+  // A million levels: wrapping a text once a level would copy it a million times.
+  const std::string nested = std::string(1000000, '(') + "a" + std::string(1000000, ')');
+  EXPECT_EQ(Built("0:2:a:b:0:0:" + nested + " and (b)"), "[" + nested + " & (b)]");
+}
+
 TEST_F(Builder, RootCarriesNumberLineTextAndVectors) {
   Built("0:2:a:b:2:TT:TF:1:FF:a and b");
   CMvDecision* root = Root();

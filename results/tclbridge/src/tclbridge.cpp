@@ -387,6 +387,15 @@ int TclApiEvalString(Tcl_Interp* interp, const char* script) {
   return Tcl_EvalEx(interp, script ? script : "", -1, 0);
 }
 
+std::string TclWord(std::string_view text) {
+  Tcl_DString word;
+  Tcl_DStringInit(&word);
+  Tcl_DStringAppendElement(&word, std::string(text).c_str());
+  std::string quoted(Tcl_DStringValue(&word), static_cast<size_t>(Tcl_DStringLength(&word)));
+  Tcl_DStringFree(&word);
+  return quoted;
+}
+
 int TclApiEvalFile(Tcl_Interp* interp, const char* path) {
   return Tcl_EvalFile(interp, path ? path : "");
 }

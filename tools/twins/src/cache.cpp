@@ -1,10 +1,15 @@
 #include "twins/cache.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fstream>
+#include <chrono>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "text.h"
@@ -21,13 +26,45 @@ std::string CachePath(const std::string& dir, int number) {
   return dir + "/" + std::to_string(number) + ".txt";
 }
 
-bool SaveOne(const std::string& path, const SourceFile& file, const LanguageSet& languages,
-             const Console& console) {
-  std::ofstream os(path, std::ios::binary | std::ios::trunc);
-  if (!os) {
-    ReportSystemError(console, path, errno);
-    return false;
+// What ends the index and every file of one save: "s=" and the save's stamp (a file's line then
+// gives its number of occurrences). A load demands it, so that a cache cut short or files of two
+// saves mixed in one folder are refused instead of read in part.
+constexpr std::string_view kEndLine = "s=";
+
+// A stamp that no other save has: the process, the time and a count of this process's saves.
+std::string NewStamp() {
+  static int saves = 0;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::to_string(getpid()) + "-" +
+         std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "-" +
+         std::to_string(++saves);
+}
+
+// Holds a lock on a cache folder while it is written (exclusive) or read (shared), so that two
+// runs saving into one folder take turns and a load never sees half of a save.
+class FolderLock {
+ public:
+  FolderLock(const std::string& dir, bool exclusive)
+      : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {}
+    }
   }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+bool SaveOne(const std::string& path, const SourceFile& file, const LanguageSet& languages,
+             const std::string& stamp, const Console& console) {
+  OutputFile out(path, console);
+  if (!out.IsOpen()) return false;
+  std::ostream& os = out.Stream();
   os << "p=" << file.path << '\n';
   const auto& kinds = languages.Kinds();
   for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
@@ -37,12 +74,8 @@ bool SaveOne(const std::string& path, const SourceFile& file, const LanguageSet&
   for (const TokenOccurrence& o : file.occurrences) {
     os << o.kind << ' ' << o.line << ' ' << o.offset << ' ' << o.column << '\n';
   }
-  os.flush();
-  if (!os) {
-    ReportSystemError(console, path, errno);
-    return false;
-  }
-  return true;
+  os << kEndLine << stamp << ' ' << file.occurrences.size() << '\n';
+  return out.Close();
 }
 
 // The role an occurrence of each kind had in a language: the role its lexemes carry when they all
@@ -80,15 +113,16 @@ std::optional<std::array<std::int64_t, N>> ReadNumbers(std::string_view line) {
 }
 
 std::optional<SourceFile> LoadOne(const std::string& cachePath, int number,
-                                  const LanguageSet& languages, const SequenceSettings& settings,
-                                  const Console& console) {
+                                  const std::string& stamp, const LanguageSet& languages,
+                                  const SequenceSettings& settings, const Console& console) {
   std::string text;
   int error = 0;
   if (!ReadWholeFile(cachePath, text, error)) {
     ReportSystemError(console, cachePath, error);
     return std::nullopt;
   }
-  enum class Stage { kPath, kKinds, kOccurrences } stage = Stage::kPath;
+  enum class Stage { kPath, kKinds, kOccurrences, kEnded } stage = Stage::kPath;
+  std::size_t occurrences = 0;
   bool failed = false;
   SourceFile file;
   std::vector<LexemeRole> roles;
@@ -138,6 +172,27 @@ std::optional<SourceFile> LoadOne(const std::string& cachePath, int number,
         return true;
       }
       case Stage::kOccurrences: {
+        if (line.substr(0, kEndLine.size()) == kEndLine) {
+          const std::string_view rest = line.substr(kEndLine.size());
+          const std::size_t blank = rest.find(' ');
+          const auto count = blank == std::string_view::npos
+                                 ? std::nullopt
+                                 : ReadNumbers<1>(rest.substr(blank + 1));
+          if (rest.substr(0, blank) != stamp) {
+            *console.err << "Cache file " << cachePath
+                         << " is not of the save that wrote its folder's index\n";
+            failed = true;
+            return false;
+          }
+          if (!count || static_cast<std::size_t>((*count)[0]) != occurrences) {
+            *console.err << "Bad line in file " << cachePath << ": " << line << '\n';
+            failed = true;
+            return false;
+          }
+          stage = Stage::kEnded;
+          return true;
+        }
+        ++occurrences;
         const auto v = ReadNumbers<4>(line);
         if (!v) {
           *console.err << "Bad line in file " << cachePath << ": " << line << '\n';
@@ -152,6 +207,10 @@ std::optional<SourceFile> LoadOne(const std::string& cachePath, int number,
              static_cast<int>(lineNumber), static_cast<int>(column), offset});
         return true;
       }
+      case Stage::kEnded:
+        *console.err << "Bad line in file " << cachePath << ": " << line << '\n';
+        failed = true;
+        return false;
     }
     return true;
   });
@@ -160,8 +219,12 @@ std::optional<SourceFile> LoadOne(const std::string& cachePath, int number,
     *console.err << "bad first line for file " << cachePath << '\n';
     return std::nullopt;
   }
-  if (stage != Stage::kOccurrences) {
+  if (stage == Stage::kKinds) {
     *console.err << "No line e for file " << cachePath << '\n';
+    return std::nullopt;
+  }
+  if (stage != Stage::kEnded) {
+    *console.err << "Cache file " << cachePath << " is cut short\n";
     return std::nullopt;
   }
   BuildSequence(file, languages, settings);
@@ -172,27 +235,27 @@ std::optional<SourceFile> LoadOne(const std::string& cachePath, int number,
 
 bool SaveCaches(const std::string& dir, const FileList& files, const LanguageSet& languages,
                 const Console& console) {
-  const std::string index = dir + "/__files__.txt";
-  std::ofstream os(index, std::ios::binary | std::ios::trunc);
-  if (!os) {
-    ReportSystemError(console, index, errno);
-    return false;
-  }
+  const FolderLock lock(dir, true);
+  OutputFile index(dir + "/__files__.txt", console);
+  if (!index.IsOpen()) return false;
+  const std::string stamp = NewStamp();
+  std::ostream& os = index.Stream();
   os << 'N' << files.files.size() << '\n';
   for (const SourceFile& f : files.files) os << f.number << '\n';
-  os.flush();
-  bool ok = static_cast<bool>(os);
-  if (!ok) ReportSystemError(console, index, errno);
+  os << kEndLine << stamp << '\n';
+  bool ok = true;
   for (const SourceFile& f : files.files) {
-    ok = SaveOne(CachePath(dir, f.number), f, languages, console) && ok;
+    ok = SaveOne(CachePath(dir, f.number), f, languages, stamp, console) && ok;
   }
-  return ok;
+  // The index last: until the files are all in place a load finds the old save whole.
+  return index.Close() && ok;
 }
 
 CacheLoad LoadCaches(const std::string& dir, const std::string* referencePath,
                      const LanguageSet& languages, const SequenceSettings& settings,
                      const Console& console) {
   CacheLoad load;
+  const FolderLock lock(dir, false);
   const std::string index = dir + "/__files__.txt";
   std::string text;
   int error = 0;
@@ -203,15 +266,26 @@ CacheLoad LoadCaches(const std::string& dir, const std::string* referencePath,
   } else {
     std::vector<int> numbers;
     std::optional<int> count;
+    std::optional<std::string> stamp;
+    bool bad = false;
     ForEachLine(text, [&](std::string_view line, int) {
       if (!count) {
         count = line.substr(0, 1) == "N" ? ScanDecimal(line.substr(1)) : std::nullopt;
         if (!count || *count < 0) {
           *console.err << "Bad line in file " << index << ": " << line << '\n';
-          count = 0;
-          load.complete = false;
+          bad = true;
+          return false;
         }
-        return *count > 0;
+        return true;
+      }
+      if (static_cast<int>(numbers.size()) == *count) {
+        if (line.substr(0, kEndLine.size()) == kEndLine) {
+          stamp = std::string(line.substr(kEndLine.size()));
+        } else {
+          *console.err << "Bad line in file " << index << ": " << line << '\n';
+          bad = true;
+        }
+        return false;
       }
       const std::optional<int> n = ScanDecimal(line);
       if (!n || *n < 0) {
@@ -220,12 +294,18 @@ CacheLoad LoadCaches(const std::string& dir, const std::string* referencePath,
       } else {
         numbers.push_back(*n);
       }
-      return static_cast<int>(numbers.size()) < *count;
+      return true;
     });
+    if (!bad && !stamp) *console.err << "Cache index " << index << " is cut short\n";
+    // An index cut short or damaged names no file to load: what it lists may be of another save.
+    if (bad || !stamp) {
+      numbers.clear();
+      load.complete = false;
+    }
     for (int n : numbers) {
       std::optional<SourceFile> file =
-          LoadOne(CachePath(dir, n), static_cast<int>(load.files.files.size()), languages, settings,
-                  console);
+          LoadOne(CachePath(dir, n), static_cast<int>(load.files.files.size()), *stamp, languages,
+                  settings, console);
       if (file) {
         load.files.files.push_back(std::move(*file));
       } else {

@@ -1,10 +1,8 @@
 #include "twins/run.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <variant>
 
@@ -143,20 +141,6 @@ std::string OutputPath(const Options& o, const std::string& name) {
   return o.outDir ? *o.outDir + "/" + name : name;
 }
 
-// Opens an output file, reporting the system's error text when it cannot be created.
-bool OpenOutput(std::ofstream& os, const std::string& path, const Console& console) {
-  os.open(path, std::ios::binary | std::ios::trunc);
-  if (!os) ReportSystemError(console, path, errno);
-  return static_cast<bool>(os);
-}
-
-// Flushes and closes a written file; false, after reporting, when writing failed.
-bool CloseOutput(std::ofstream& os, const std::string& path, const Console& console) {
-  os.close();
-  if (!os) ReportSystemError(console, path, errno);
-  return static_cast<bool>(os);
-}
-
 void ReserveCandidates(SequenceTable& table, const FileList& list) {
   std::size_t elements = 0;
   for (const SourceFile& f : list.files) elements += f.sequence.size();
@@ -181,9 +165,9 @@ struct RunState {
   bool resultsWritten = false;
 
   int End(int status) const {
-    std::ofstream os;
-    const std::string path = OutputPath(options, "_temp_.end");
-    if (OpenOutput(os, path, console)) {
+    OutputFile end(OutputPath(options, "_temp_.end"), console);
+    if (end.IsOpen()) {
+      std::ostream& os = end.Stream();
       if (resultsWritten) {
         const std::time_t now = std::time(nullptr);
         char stamp[64] = "\n";  // ctime_r needs 26 bytes
@@ -192,7 +176,7 @@ struct RunState {
       } else {
         os << "Errors when searching results\n";
       }
-      CloseOutput(os, path, console);
+      end.Close();
     }
     if (options.checkperf) Statistics();
     return status;
@@ -272,9 +256,8 @@ int RunState::Main(std::span<const std::string> args) {
       for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
     }
   } else {
-    std::ofstream relax;
-    const std::string relaxPath = OutputPath(options, "_relax.tcl");
-    std::ostream* relaxOut = OpenOutput(relax, relaxPath, con) ? &relax : nullptr;
+    OutputFile relax(OutputPath(options, "_relax.tcl"), con);
+    std::ostream* relaxOut = relax.IsOpen() ? &relax.Stream() : nullptr;
     if (list.reference >= 0) {
       SourceFile& r = list.files[static_cast<std::size_t>(list.reference)];
       const bool read = Tokenize(r, languages, sequenceSettings, relaxOut, con);
@@ -305,7 +288,7 @@ int RunState::Main(std::span<const std::string> args) {
     ReserveCandidates(table, list);
     for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
     progress("source code analysis done");
-    if (relaxOut != nullptr) CloseOutput(relax, relaxPath, con);
+    if (relaxOut != nullptr) relax.Close();
   }
 
   if (options.save && !options.ref && !options.usesave) {
@@ -322,11 +305,10 @@ int RunState::Main(std::span<const std::string> args) {
 
   {
     lastSets = options.ref ? ReferenceMatches(list) : FormSets(results);
-    const std::string path = OutputPath(options, *options.outScript);
-    std::ofstream os;
-    if (OpenOutput(os, path, con)) {
-      WriteResultsScript(os, languages, list, lastSets, options.ref.has_value());
-      if (CloseOutput(os, path, con))
+    OutputFile script(OutputPath(options, *options.outScript), con);
+    if (script.IsOpen()) {
+      WriteResultsScript(script.Stream(), languages, list, lastSets, options.ref.has_value());
+      if (script.Close())
         resultsWritten = complete || filesRead > 0;
       else
         complete = false;
@@ -336,26 +318,25 @@ int RunState::Main(std::span<const std::string> args) {
   }
 
   if (options.similarFiles || languages.SimilarFiles()) {
-    const std::string path = OutputPath(options, "_compfile_.tcl");
-    std::ofstream os;
-    if (!OpenOutput(os, path, con)) return End(1);
+    OutputFile comparison(OutputPath(options, "_compfile_.tcl"), con);
+    if (!comparison.IsOpen()) return End(1);
     progress("comparison of files");
+    std::ostream& os = comparison.Stream();
     WriteComparisonHead(os, list);
     CompareFiles(list, results, con, [&](const FileComparison& c) { WriteComparison(os, c); });
-    if (!CloseOutput(os, path, con)) return End(1);
+    if (!comparison.Close()) return End(1);
     if (options.similarOnly) return End(complete ? 0 : 1);
   }
 
   if (options.diff != 0) {
     progress("computing discrepancies between projects");
-    const std::string path = OutputPath(options, "filesDifferences.tcl");
-    std::ofstream file;
-    std::ostream& os = OpenOutput(file, path, con) ? file : *con.out;
+    OutputFile file(OutputPath(options, "filesDifferences.tcl"), con);
+    std::ostream& os = file.IsOpen() ? file.Stream() : *con.out;
     WriteDifferencesHead(os, languages, list);
     Differences(results, list, options.diff, options.onlyAbovePercent, con,
                 [&](const FileDifference& d) { WriteDifference(os, d); });
     WriteDifferencesTail(os, list);
-    if (file.is_open() && !CloseOutput(file, path, con)) complete = false;
+    if (file.IsOpen() && !file.Close()) complete = false;
   }
   return End(complete ? 0 : 1);
 }

@@ -425,6 +425,43 @@ class PairExtender {
 
 }  // namespace
 
+namespace {
+
+// A group of equal sequences up to this size pairs every member with every later one.
+constexpr std::ptrdiff_t kAllPairsGroup = 256;
+// In a larger group (code of one repeated shape: every window of it is equal) the pairs grow as
+// the square of the group, and so would the time. A member then pairs with the next members of
+// its group, mostly of its own file, and in each of the later files with the member whose start
+// is the first at or after its own (where a copy of the file would hold it): at most this many
+// of each.
+constexpr std::ptrdiff_t kNearPartners = 32;
+constexpr int kOtherFiles = 32;
+
+// The later members of s's group [later, end) that s is paired with. The group's members are in
+// the order they were filed: by file, and by start within a file.
+void Partners(const SequenceTable& table, const Sequence& s, const std::uint32_t* later,
+              const std::uint32_t* end, std::vector<std::uint32_t>& out) {
+  out.clear();
+  if (end - later <= kAllPairsGroup) {
+    out.assign(later, end);
+    return;
+  }
+  const std::uint32_t* near = later + kNearPartners;
+  out.assign(later, near);
+  int files = 0;
+  for (const std::uint32_t* at = near; at != end && files < kOtherFiles; ++files) {
+    const int file = table.At(*at).file;
+    const std::uint32_t* fileEnd =
+        std::partition_point(at, end, [&](std::uint32_t id) { return table.At(id).file == file; });
+    const std::uint32_t* aligned = std::partition_point(
+        at, fileEnd, [&](std::uint32_t id) { return table.At(id).start < s.start; });
+    out.push_back(aligned != fileEnd ? *aligned : *(fileEnd - 1));
+    at = fileEnd;
+  }
+}
+
+}  // namespace
+
 SequenceTable Extend(const SequenceTable& table, const Console& console) {
   SequenceTable extended(table.Files());
   long long total = 0;
@@ -440,13 +477,15 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
+  std::vector<std::uint32_t> partners;
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
     for (std::size_t p = 0; p < groups.Size(); ++p) {
       const Sequence& s = table.At(groups.Id(p));
-      for (const std::uint32_t* q = groups.LaterBegin(p); q != groups.GroupEnd(p); ++q) {
-        const Sequence& s2 = table.At(*q);
+      Partners(table, s, groups.LaterBegin(p), groups.GroupEnd(p), partners);
+      for (const std::uint32_t q : partners) {
+        const Sequence& s2 = table.At(q);
         if (extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) continue;
         const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length);
         if (!r.accepted) continue;

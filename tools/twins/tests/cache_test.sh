@@ -68,8 +68,41 @@ sed -i '/^e$/,$d' cache/1.txt|No line e for file cache/1.txt
 sed -i '2s/=.*/=-4/' cache/1.txt|Bad line in file cache/1.txt: ForLevelToken=-4
 sed -i '2s/=.*/=1000/' cache/1.txt|Internal ERROR NBMAXLOGICTOKEN needs to be extended to 1001
 sed -i '2s/=/ /' cache/1.txt|Bad line in file cache/1.txt: ForLevelToken
-sed -i '$s/^[0-9]*/-1/' cache/1.txt|Bad line in file cache/1.txt: -1
+sed -i "$(($(wc -l <cache/1.txt) - 1))s/^[0-9]*/-1/" cache/1.txt|Bad line in file cache/1.txt: -1
+sed -i '$d' cache/1.txt|Cache file cache/1.txt is cut short
+sed -i '/^e$/q' cache/1.txt|Cache file cache/1.txt is cut short
+sed -i '$s/ [0-9]*$/ 999999999/' cache/1.txt|Bad line in file cache/1.txt: s=
+echo '1 2 3 4' >>cache/1.txt|Bad line in file cache/1.txt: 1 2 3 4
+cp cache/1.txt old && "$TWINSCAN" "$C_LANG" files.txt -save cache -outDir out -silent >/dev/null; cp old cache/1.txt|Cache file cache/1.txt is not of the save that wrote its folder's index
 TABLE
+
+# An index cut short or damaged: no file is loaded, status 1.
+while IFS='|' read -r edit message; do
+  c_sources
+  eval "$edit"
+  st=0
+  "$TWINSCAN" "$C_LANG" files.txt -usesave cache -outDir out -silent >/dev/null 2>stderr || st=$?
+  [ "$st" = 1 ] || fail "[$edit]: status $st"
+  grep -qF "$message" stderr || { fail "[$edit]: '$message' not reported"; cat stderr; }
+  grep -q 'Loading Twinner Data' stderr && fail "[$edit]: a file was loaded"
+  [ "$(tcl_eval out/_temp_.tcl '' 'puts $::dupliNbFiles')" = 0 ] || fail "[$edit]: files loaded"
+done <<'TABLE'
+sed -i '1s/.*/N999999999/' cache/__files__.txt|Cache index cache/__files__.txt is cut short
+sed -i '$d' cache/__files__.txt|Cache index cache/__files__.txt is cut short
+sed -i '$s/.*/x/' cache/__files__.txt|Bad line in file cache/__files__.txt: x
+TABLE
+
+# Two runs saving into one folder at once, over and over: they take turns, and what the folder
+# holds is one save whole.
+c_sources
+printf 'f2.c\nf3.c\n' >two.txt
+for round in 1 2 3 4 5 6 7 8 9 10; do
+  "$TWINSCAN" "$C_LANG" files.txt -save cache -outDir out -silent >/dev/null 2>&1 &
+  "$TWINSCAN" "$C_LANG" two.txt -save cache -outDir out -silent >/dev/null 2>&1 &
+  wait
+  "$TWINSCAN" "$C_LANG" files.txt -usesave cache -outDir out -silent >/dev/null 2>stderr ||
+    { fail "round $round: a load of the shared folder failed"; cat stderr; break; }
+done
 
 # No index in the cache directory: no files, status 1.
 c_sources

@@ -109,6 +109,20 @@ fresh
   fail "unwritable output: status"
 has stderr "nowhere/_compfile_.tcl: No such file or directory" || fail "unwritable output message"
 
+# Ten files of 1,500 lines of one shape: every window of them is equal, and pairing each with
+# every other took time and memory in the square of their number. Now a few seconds.
+fresh
+for n in 0 1 2 3 4 5 6 7 8 9; do
+  awk -v n="$n" 'BEGIN { print "void f" n "(void) {"; for (i = 0; i < 1500; i++)
+    print "  a" i " = b" i " + c" i ";"; print "}" }' >"same$n.c"
+  echo "same$n.c"
+done >same.txt
+st=0
+timeout 120 "$TWINSCAN" "$C_LANG" same.txt -outDir out -silent >/dev/null 2>stderr || st=$?
+[ "$st" = 0 ] || fail "ten files of one shape: status $st"
+grep -qx 'set ::dupliNbFiles 10' out/_temp_.tcl && grep -q '^set ::nbDupliRules [1-9]' out/_temp_.tcl ||
+  fail "ten files of one shape: no sets"
+
 # Real code, when Debian's googletest package is there: every line of gtest-port.h that holds a
 # statement end outside comments and directives has tokens in the saved cache (escaped quotes
 # in its string literals do not swallow the lines after them).

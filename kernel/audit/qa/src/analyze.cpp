@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine_internal.h"
+#include "platform/file.h"
 #include "vql/view_table.h"
 
 namespace plat::audit {
@@ -690,10 +691,9 @@ void WriteHistory(const std::string& dataDir) {
   std::error_code error;
   if (!std::filesystem::is_directory(dataDir, error)) return;
   std::string path = (std::filesystem::path(dataDir) / kHistory).string();
-  std::ofstream out(path, std::ios::trunc);
-  for (const std::string& line : Engine().history) out << line << "\n";
-  out.flush();
-  if (!out) AddFailure("Cannot write " + path);
+  std::string text;
+  for (const std::string& line : Engine().history) (text += line) += '\n';
+  if (!plat::ReplaceFile(path, text)) AddFailure("Cannot write " + path);
 }
 
 // An analysis that cannot start: its reason is shown and kept in audit.log when the data

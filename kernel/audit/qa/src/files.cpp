@@ -43,6 +43,25 @@ void PutText(Hash_TableP table, char* key, const std::string& value) {
   Hash_Put(key, stored, table);
 }
 
+// A cache name names files in the data folder's cache folder: one name, no separator, no "." or
+// "..". A read path names a file below the application's folder: relative, and no ".." in it.
+// Anything else would reach outside them.
+bool IsCacheName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+bool StaysBelow(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'))
+    return false;
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t end = path.find_first_of("/\\", at);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(at, end - at, "..") == 0) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 }  // namespace plat::audit
@@ -96,8 +115,22 @@ int Audit_TableFiles(TListS* files, const char* applicationDir, const char* list
     if (states != nullptr)
       Hash_Put((states->mode & 4) != 0 ? name.c_str() : copy,
                reinterpret_cast<void*>(static_cast<intptr_t>(value)), states);
-    if (!Cell(row, cache).empty()) PutText(cacheNames, copy, Cell(row, cache));
-    if (!Cell(row, read).empty()) PutText(readPaths, copy, Cell(row, read));
+    const std::string cacheName = Cell(row, cache);
+    if (!cacheName.empty() && IsCacheName(cacheName)) {
+      PutText(cacheNames, copy, cacheName);
+    } else if (!cacheName.empty()) {
+      AddHistory(std::string("List file ") + listFile + ": cache name " + cacheName + " of " +
+                     name + " leaves the cache folder, its own name used",
+                 true);
+    }
+    const std::string readPath = Cell(row, read);
+    if (!readPath.empty() && StaysBelow(readPath)) {
+      PutText(readPaths, copy, readPath);
+    } else if (!readPath.empty()) {
+      AddHistory(std::string("List file ") + listFile + ": read path " + readPath + " of " + name +
+                     " leaves the application folder, the module itself read",
+                 true);
+    }
   }
   return 0;
 }

@@ -36,14 +36,16 @@ class TreeReader {
     items_.clear();
     count_ = 0;
     last_ = 0;
+    ended_ = false;
     formalism_ = nullptr;
   }
 
-  // The tree of the last OP line; the caller owns it.
-  VTP_TreeP TakeTree() {
+  // The tree of the last OP line; the caller owns it. With `ended`, only when the END line that
+  // a save writes last was met.
+  VTP_TreeP TakeTree(bool ended) {
     auto it = items_.find(last_);
     VTP_TreeP tree = nullptr;
-    if (it != items_.end() && it->second.isTree && !it->second.taken &&
+    if ((ended_ || !ended) && it != items_.end() && it->second.isTree && !it->second.taken &&
         VTP_TreeUp(static_cast<VTP_TreeP>(it->second.word)) == nullptr) {
       tree = static_cast<VTP_TreeP>(it->second.word);
       it->second.taken = true;
@@ -55,6 +57,7 @@ class TreeReader {
   static int Form(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
   static int Value(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
   static int Op(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+  static int End(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
 
  private:
   static void Drop(Item& item) {
@@ -78,6 +81,7 @@ class TreeReader {
   std::map<int, Item> items_;
   int count_ = 0;
   int last_ = 0;
+  bool ended_ = false;  // an END line matched the lines read
   VTP_FormalismP formalism_ = nullptr;
 };
 
@@ -98,6 +102,7 @@ int TreeReader::Form(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* con
 int TreeReader::Value(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   auto* self = static_cast<TreeReader*>(data);
   ActiveReader() = self;
+  self->ended_ = false;
   std::string kind = Tcl_GetString(objv[0]);
   if (objc > 2 || (kind != "ATV" && objc != 2)) return self->Fail(interp, kind + " value");
   const char* text = objc > 1 ? Tcl_GetString(objv[1]) : "";
@@ -153,9 +158,27 @@ VTP_TreeP TreeReader::Inline(Tcl_Interp* interp, Tcl_Obj* const* words, int coun
   return tree;
 }
 
+// "END n" ends a saved tree of n lines: a script cut short before it, or one whose count does
+// not match the lines read, rebuilds no tree.
+int TreeReader::End(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  auto* self = static_cast<TreeReader*>(data);
+  ActiveReader() = self;
+  int n = 0;
+  if (objc != 2 || Tcl_GetIntFromObj(interp, objv[1], &n) != TCL_OK)
+    return self->Fail(interp, "END lines");
+  // Only the last line may end the tree: a second END, or a line after it, unmakes the end.
+  const bool matches = !self->ended_ && n == self->count_ && self->last_ == self->count_;
+  self->ended_ = matches;
+  if (!matches)
+    return self->Fail(
+        interp, "END " + std::to_string(n) + " after " + std::to_string(self->count_) + " lines");
+  return TCL_OK;
+}
+
 int TreeReader::Op(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   auto* self = static_cast<TreeReader*>(data);
   ActiveReader() = self;
+  self->ended_ = false;
   if (objc < 4) return self->Fail(interp, "OP {parts} operator {coordinates} ?annotations?");
   if (self->formalism_ == nullptr) return self->Fail(interp, "OP before FORM");
   VTP_OperatorP op = VTP_OperatorByName(Tcl_GetString(objv[2]), self->formalism_);
@@ -240,7 +263,7 @@ std::map<Tcl_Interp*, TreeReader*>& Readers() {
 
 const char* const kValueCommands[] = {"ATV", "ATI", "ATS", "ATN"};
 // The saved-tree heading wraps its only other command in catch.
-const char* const kKept[] = {"catch", "FORM", "OP", "ATV", "ATI", "ATS", "ATN"};
+const char* const kKept[] = {"catch", "FORM", "OP", "END", "ATV", "ATI", "ATS", "ATN"};
 
 // Only the tree-building commands stay reachable: the interpreter is made safe, every other
 // global command is hidden and the namespaces that hold more commands are removed.
@@ -299,6 +322,7 @@ int Audit_TclInit(Tcl_Interp* interp) {
   for (const char* name : plat::audit::kValueCommands)
     Tcl_CreateObjCommand(interp, name, TreeReader::Value, reader, nullptr);
   Tcl_CreateObjCommand(interp, "OP", TreeReader::Op, reader, nullptr);
+  Tcl_CreateObjCommand(interp, "END", TreeReader::End, reader, nullptr);
   plat::audit::Restrict(interp);
   return TCL_OK;
 }
@@ -310,6 +334,7 @@ void Audit_TclEnd(Tcl_Interp* interp) {
   Tcl_DeleteCommand(interp, "FORM");
   for (const char* name : plat::audit::kValueCommands) Tcl_DeleteCommand(interp, name);
   Tcl_DeleteCommand(interp, "OP");
+  Tcl_DeleteCommand(interp, "END");
   if (plat::audit::ActiveReader() == it->second) plat::audit::ActiveReader() = nullptr;
   delete it->second;
   readers.erase(it);
@@ -321,5 +346,10 @@ void Audit_TclResetValues() {
 
 void* Audit_TclGetTree() {
   TreeReader* reader = plat::audit::ActiveReader();
-  return reader != nullptr ? reader->TakeTree() : nullptr;
+  return reader != nullptr ? reader->TakeTree(false) : nullptr;
+}
+
+void* Audit_TclGetEndedTree() {
+  TreeReader* reader = plat::audit::ActiveReader();
+  return reader != nullptr ? reader->TakeTree(true) : nullptr;
 }

@@ -88,6 +88,53 @@ TEST(TableFiles, ListFileGivesStatesCacheNamesAndReadPaths) {
   Hash_TableDestroy(reads);
 }
 
+// Cache names and read paths that would reach outside the cache folder or the application's
+// folder are refused, each with a message; the module keeps its own name and is read itself.
+TEST(TableFiles, CacheNamesAndReadPathsStayInTheirFolders) {
+  fake::ScratchDir dir;
+  AuditHistory_Clear();
+  const struct {
+    const char* cache;
+    const char* read;
+    bool cacheKept;
+    bool readKept;
+  } rows[] = {
+      {"../../../x", "", false, false},
+      {"a/b", "", false, false},
+      {"..", "", false, false},
+      {"a\\b", "", false, false},
+      {"ok.name", "gen/ok.h", true, true},
+      {"", "../../etc/passwd", false, false},
+      {"", "/etc/passwd", false, false},
+      {"", "gen/../../x", false, false},
+      {"", "C:\\x", false, false},
+      {"", "gen/..b/c", false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.cache) + " " + row.read);
+    const std::string list =
+        dir.File("files.lst", std::string("VQL VIEW\nCOLUMNS 3\n") + "module\tcache\tread\t\n" +
+                                  "string\tstring\tstring\t\n" + "DATA\n" + "\"src/a.cpp\"\t\"" +
+                                  row.cache + "\"\t\"" + row.read + "\"\n");
+    Hash_TableP caches = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                          HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
+    Hash_TableP reads = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                         HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
+    FileList files;
+    ASSERT_EQ(Audit_TableFiles(&files.list, dir.path.c_str(), list.c_str(), "CXX", nullptr, caches,
+                               reads),
+              0);
+    EXPECT_EQ(Hash_GetDefault("src/a.cpp", caches, nullptr) != nullptr, row.cacheKept);
+    EXPECT_EQ(Hash_GetDefault("src/a.cpp", reads, nullptr) != nullptr, row.readKept);
+    const int refused =
+        (*row.cache != '\0' && !row.cacheKept) + (*row.read != '\0' && !row.readKept);
+    EXPECT_EQ(AuditHistory_Count(), refused);
+    AuditHistory_Clear();
+    Hash_TableDestroy(caches);
+    Hash_TableDestroy(reads);
+  }
+}
+
 TEST(TableFiles, RefusesAListWithoutModules) {
   fake::ScratchDir dir;
   std::string noModule =

@@ -6,6 +6,7 @@
 #include <treekit/vtp.h>
 
 #include "fake_library.h"
+#include "mrv_test/support.h"
 #include "vtp_test_util.h"
 
 namespace {
@@ -56,6 +57,36 @@ TEST_F(SavedTreeTest, ASavedTreeComesBackEqual) {
   EXPECT_EQ(e.offset, 30);
   VTP_TreeDestroy(rebuilt);
   EXPECT_EQ(Audit_TclGetTree(), nullptr);  // handed over once
+}
+
+// A saved cache ends with "END n": a script cut short at any line, or whose END does not count
+// its lines, rebuilds no tree.
+TEST_F(SavedTreeTest, ACacheCutShortRebuildsNoTree) {
+  TreeHolder tree(MakeFixed(T().plus, {MakeInt(1), MakeList({MakeName("x"), MakeInt(2)})}));
+  std::string file = dir_.path + "/saved.dmp";
+  FILE* out = std::fopen(file.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  VTP_ResetHead();
+  const int lines = VTP_SaveTree(out, tree);
+  std::fclose(out);
+  const std::string saved = mrv::test::ReadFile(file);
+  auto ended = [&](const std::string& text) {
+    Audit_TclResetValues();
+    Tcl_Eval(Interp(), text.c_str());
+    auto* rebuilt = static_cast<VTP_TreeP>(Audit_TclGetEndedTree());
+    const bool whole = rebuilt != nullptr && VTP_TreeEqual(tree, rebuilt) == 1;
+    VTP_TreeDestroy(rebuilt);
+    return whole;
+  };
+  const std::string end = "END " + std::to_string(lines) + "\n";
+  EXPECT_TRUE(ended(saved + end));
+  for (std::size_t at = saved.find('\n'); at != std::string::npos; at = saved.find('\n', at + 1))
+    EXPECT_FALSE(ended(saved.substr(0, at + 1))) << at;
+  EXPECT_FALSE(ended(saved));
+  EXPECT_FALSE(ended(saved + "END " + std::to_string(lines + 1) + "\n"));
+  EXPECT_FALSE(ended(saved + end + end));
+  EXPECT_FALSE(ended(saved + "END\n"));
+  EXPECT_FALSE(ended(saved + end + "ATI 9\n"));
 }
 
 // A cache file is outside input: only the tree-building commands run, and a malformed one

@@ -1,5 +1,6 @@
 // User checks: each definition runs in a safe interpreter of its own, which also offers the
 // tree-kit package, and is reached from its record through a numbered table of live checks.
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -11,6 +12,59 @@
 #include "tclqa/tclqa.h"
 
 namespace {
+
+// The bounds of one evaluation.
+struct Limits {
+  double seconds = 30;
+  long commands = 100000000;
+};
+Limits& CurrentLimits() {
+  static Limits limits;
+  return limits;
+}
+
+// The longest text a check may make in one command or hand back: values beyond it come from a
+// runaway check, and copying them would exhaust the memory of the whole run.
+constexpr Tcl_WideInt kMaxValue = 64 << 20;
+// What a message quotes of a check's text.
+constexpr std::size_t kQuoted = 200;
+
+std::string Quote(const char* text) {
+  std::string quoted(text != nullptr ? text : "");
+  if (quoted.size() > kQuoted) quoted = quoted.substr(0, kQuoted) + "...";
+  return quoted;
+}
+
+// A command of the safe interpreter replaced by one that refuses results beyond kMaxValue
+// before the original makes them.
+struct Guarded {
+  Tcl_ObjCmdProc* original;
+  ClientData data;
+};
+
+// string repeat text count
+int GuardedRepeat(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  const auto* guarded = static_cast<const Guarded*>(data);
+  Tcl_WideInt count = 0;
+  if (objc == 3 && Tcl_GetWideIntFromObj(nullptr, objv[2], &count) == TCL_OK && count > 0 &&
+      static_cast<Tcl_WideInt>(Tcl_GetCharLength(objv[1])) > kMaxValue / count) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("string repeat: the result would be too long", -1));
+    return TCL_ERROR;
+  }
+  return guarded->original(guarded->data, interp, objc, objv);
+}
+
+// lrepeat count element...
+int GuardedListRepeat(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  const auto* guarded = static_cast<const Guarded*>(data);
+  Tcl_WideInt count = 0;
+  if (objc >= 3 && Tcl_GetWideIntFromObj(nullptr, objv[1], &count) == TCL_OK && count > 0 &&
+      static_cast<Tcl_WideInt>(objc - 2) > kMaxValue / 8 / count) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("lrepeat: the list would be too long", -1));
+    return TCL_ERROR;
+  }
+  return guarded->original(guarded->data, interp, objc, objv);
+}
 
 // Holds a reference to a Tcl object for as long as it lives.
 class ObjRef {
@@ -41,7 +95,10 @@ class UserCheck {
   // Runs the definition; false, with the reason in the history, when it fails.
   bool Load(const char* language, const char* definition) {
     interp_ = Tcl_CreateInterp();
-    if (Morvane_Init(interp_) != TCL_OK || Tcl_MakeSafe(interp_) != TCL_OK) {
+    if (Morvane_Init(interp_) != TCL_OK || Tcl_MakeSafe(interp_) != TCL_OK ||
+        !Guard("::tcl::string::repeat", GuardedRepeat, repeat_) ||
+        !Guard("::lrepeat", GuardedListRepeat, listRepeat_) ||
+        Tcl_GetCommandInfo(interp_, "::tcl::info::cmdcount", &cmdCount_) == 0) {
       Report("setup");
       return false;
     }
@@ -49,6 +106,7 @@ class UserCheck {
     Tcl_SetVar2Ex(interp_, "name", nullptr, Tcl_NewStringObj(name_.c_str(), -1), 0);
     Tcl_SetVar2Ex(interp_, "language", nullptr,
                   Tcl_NewStringObj(language != nullptr ? language : "", -1), 0);
+    Arm();
     if (Tcl_EvalEx(interp_, definition != nullptr ? definition : "", -1, TCL_EVAL_GLOBAL) !=
         TCL_OK) {
       Report("definition");
@@ -62,9 +120,10 @@ class UserCheck {
     return Tcl_GetCommandInfo(interp_, (std::string("::") + proc).c_str(), &info) != 0;
   }
 
-  // The procedure's result, or null when it is not defined or failed (reported).
+  // The procedure's result, or null when it is not defined or failed (reported). A check that
+  // has run past its limits is not run again.
   std::unique_ptr<ObjRef> Call(const char* proc, std::vector<Tcl_Obj*> arguments) {
-    if (!Has(proc)) {
+    if (exhausted_ || !Has(proc)) {
       for (Tcl_Obj* argument : arguments) ObjRef drop(argument);
       return nullptr;
     }
@@ -73,12 +132,21 @@ class UserCheck {
     for (Tcl_Obj* argument : arguments) words.push_back(std::make_unique<ObjRef>(argument));
     std::vector<Tcl_Obj*> objv;
     for (const auto& word : words) objv.push_back(word->get());
+    Arm();
     if (Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL) !=
         TCL_OK) {
       Report(proc);
       return nullptr;
     }
-    return std::make_unique<ObjRef>(Tcl_GetObjResult(interp_));
+    auto result = std::make_unique<ObjRef>(Tcl_GetObjResult(interp_));
+    int length = 0;
+    Tcl_GetStringFromObj(result->get(), &length);
+    if (length > kMaxValue) {
+      Tcl_SetObjResult(interp_, Tcl_NewStringObj("the result is too long", -1));
+      Report(proc);
+      return nullptr;
+    }
+    return result;
   }
 
   Tcl_Obj* Tree(void* tree) const {
@@ -86,9 +154,13 @@ class UserCheck {
     return handle != nullptr ? handle : Tcl_NewStringObj("NULL", -1);
   }
 
-  void Report(const char* what) const {
-    std::string message = "user check " + name_ + ": " + what + ": " +
-                          (interp_ != nullptr ? Tcl_GetStringResult(interp_) : "");
+  void Report(const char* what) {
+    std::string reason = interp_ != nullptr ? Quote(Tcl_GetStringResult(interp_)) : "";
+    if (interp_ != nullptr && Tcl_LimitExceeded(interp_)) {
+      exhausted_ = true;
+      reason += " (the check is not run again)";
+    }
+    std::string message = "user check " + name_ + ": " + what + ": " + reason;
     AuditHistory_AddMessage(message.c_str());
   }
 
@@ -103,9 +175,45 @@ class UserCheck {
   bool bounded = false;
 
  private:
+  // Replaces a command by its guard, which calls the original through saved.
+  bool Guard(const char* command, Tcl_ObjCmdProc* guard, Guarded& saved) {
+    Tcl_CmdInfo info;
+    if (Tcl_GetCommandInfo(interp_, command, &info) == 0 || info.objProc == nullptr) return false;
+    saved = {info.objProc, info.objClientData};
+    info.objProc = guard;
+    info.objClientData = &saved;
+    return Tcl_SetCommandInfo(interp_, command, &info) != 0;
+  }
+
+  // Sets the limits of the next evaluation from now. The command count is read through the
+  // implementation of "info cmdcount" found when the interpreter was made, which the check's
+  // own procedures cannot replace.
+  void Arm() {
+    const Limits& limits = CurrentLimits();
+    Tcl_Obj* word = Tcl_NewStringObj("cmdcount", -1);
+    Tcl_IncrRefCount(word);
+    long done = 0;
+    if (cmdCount_.objProc(cmdCount_.objClientData, interp_, 1, &word) == TCL_OK)
+      Tcl_GetLongFromObj(nullptr, Tcl_GetObjResult(interp_), &done);
+    Tcl_DecrRefCount(word);
+    Tcl_ResetResult(interp_);
+    Tcl_Time until;
+    Tcl_GetTime(&until);
+    const auto micros = static_cast<long>(limits.seconds * 1e6);
+    until.sec += micros / 1000000 + (until.usec + micros % 1000000) / 1000000;
+    until.usec = (until.usec + micros % 1000000) % 1000000;
+    Tcl_LimitSetTime(interp_, &until);
+    Tcl_LimitSetCommands(interp_,
+                         static_cast<int>(std::min<long>(done + limits.commands, INT_MAX)));
+    Tcl_LimitTypeSet(interp_, TCL_LIMIT_TIME | TCL_LIMIT_COMMANDS);
+  }
+
   std::string name_;
   std::string text_;
   Tcl_Interp* interp_ = nullptr;
+  Guarded repeat_{}, listRepeat_{};
+  Tcl_CmdInfo cmdCount_{};
+  bool exhausted_ = false;
 };
 
 // Every user check made in the process, numbered from 1; they live until the process ends.
@@ -182,7 +290,7 @@ AuditUserViolationS* Violation(UserCheck& check, Tcl_Obj* item) {
       !Integer(parts[0], &start) || !Integer(parts[1], &end) || !Integer(parts[2], &line) ||
       start < 0 || end < start || end > INT_MAX || line < 0 || line > INT_MAX) {
     std::string message =
-        "user check " + check.Name() + ": check: not a violation: " + Tcl_GetString(item);
+        "user check " + check.Name() + ": check: not a violation: " + Quote(Tcl_GetString(item));
     AuditHistory_AddMessage(message.c_str());
     return nullptr;
   }
@@ -199,6 +307,8 @@ AuditUserViolationS* Violation(UserCheck& check, Tcl_Obj* item) {
 }  // namespace
 
 void Vuvodi_Initialize(const char* programPath) { Tcl_FindExecutable(programPath); }
+
+void Vuvodi_SetLimits(double seconds, long commands) { CurrentLimits() = {seconds, commands}; }
 
 int AuditTclStandard_Init(AuditTclStandardPartS* part, const char* name, const char* language,
                           const char* definition) {

@@ -150,6 +150,51 @@ TEST_F(UserChecks, DefinitionsThatFailAreRefused) {
   }
 }
 
+// A check that runs away (forever, through too many commands, or making values too long to keep)
+// is stopped, reported and said to have failed; after its limits it is not run again. A
+// definition that runs away is refused.
+TEST_F(UserChecks, RunawayChecksAreStoppedAndFail) {
+  Vuvodi_SetLimits(0.5, 2000000);
+  struct Case {
+    const char* definition;
+    const char* message;
+    bool again;  // run again on the next module
+  } cases[] = {
+      {"proc check {tree} { while 1 {} }", "time limit exceeded", false},
+      {"proc check {tree} { while 1 { incr x } }", "limit exceeded", false},
+      {"proc check {tree} { string repeat x 2000000000 }", "the result would be too long", true},
+      {"proc check {tree} { string repeat xy 100000000 }", "the result would be too long", true},
+      {"proc check {tree} { lrepeat 2000000000 a b }", "the list would be too long", true},
+      {"proc check {tree} { set x [string repeat x 50000000]; list $x $x }",
+       "the result is too long", true},
+      {"proc info args { return 0 }\nproc check {tree} { while 1 { incr x } }", "limit exceeded",
+       false},
+      {"rename ::tcl::info::cmdcount {}\nproc check {tree} { while 1 { incr x } }",
+       "limit exceeded", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.definition);
+    AuditHistory_Clear();
+    UserStandard s;
+    ASSERT_TRUE(MakeStandard(s, c.definition)) << LastMessage();
+    EXPECT_EQ(Vuvodi_StandardCompute(&s.record, tree_.tree, &s.record.violations), 1);
+    EXPECT_NE(LastMessage().find(c.message), std::string::npos) << LastMessage();
+    EXPECT_LT(LastMessage().size(), 400u);
+    Vuvodi_StandardFree(&s.record);
+    AuditHistory_Clear();
+    EXPECT_EQ(Vuvodi_StandardCompute(&s.record, tree_.tree, &s.record.violations), 1);
+    EXPECT_EQ(AuditHistory_Count(), c.again ? 1 : 0);
+    Vuvodi_StandardFree(&s.record);
+    TList_Destroy(&s.record.userViolations);
+  }
+  AuditHistory_Clear();
+  UserStandard endless;
+  EXPECT_FALSE(MakeStandard(endless, "while 1 {}"));
+  EXPECT_NE(LastMessage().find("definition: time limit exceeded"), std::string::npos)
+      << LastMessage();
+  Vuvodi_SetLimits(30, 100000000);
+}
+
 TEST_F(UserChecks, ParametersGoToTheParameterProcedureOrAreRefused) {
   UserStandard plain;
   ASSERT_TRUE(MakeStandard(plain, "proc check {tree} { return {} }"));

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -138,10 +137,8 @@ std::string QuoteText(std::string_view text) {
   return out;
 }
 
-ViewTableWriter::ViewTableWriter(const std::string& path, const ViewTable& header)
-    : path_(path), temporary_(path + ".tmp") {
-  out_ = std::fopen(temporary_.c_str(), "wb");
-  if (out_ == nullptr) {
+ViewTableWriter::ViewTableWriter(const std::string& path, const ViewTable& header) : out_(path) {
+  if (!out_.IsOpen()) {
     failed_ = true;
     return;
   }
@@ -167,8 +164,6 @@ ViewTableWriter::ViewTableWriter(const std::string& path, const ViewTable& heade
   buffer_.resize(std::max(kWriteChunk + 1024, head.size()));
   Put(head);
 }
-
-ViewTableWriter::~ViewTableWriter() { Discard(); }
 
 void ViewTableWriter::Grow(std::size_t n) {
   buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
@@ -209,38 +204,20 @@ void ViewTableWriter::EndRow() {
 }
 
 void ViewTableWriter::Flush() {
-  if (out_ != nullptr && !failed_ && used_ != 0 &&
-      std::fwrite(buffer_.data(), 1, used_, out_) != used_)
+  if (!failed_ && used_ != 0 && !out_.Write(std::string_view(buffer_.data(), used_)))
     failed_ = true;
   used_ = 0;
 }
 
 bool ViewTableWriter::Finish() {
-  if (out_ == nullptr) return false;
+  if (!out_.IsOpen()) return false;
   Flush();
-  bool closed = std::fclose(out_) == 0;
-  out_ = nullptr;
-  if (failed_ || !closed) {
-    std::remove(temporary_.c_str());
-    failed_ = true;
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary_, path_, error);
-  if (error) {
-    std::remove(temporary_.c_str());
+  if (failed_ || !out_.Commit()) {
+    out_.Abandon();
     failed_ = true;
     return false;
   }
   return true;
-}
-
-void ViewTableWriter::Discard() {
-  if (out_ == nullptr) return;
-  std::fclose(out_);
-  out_ = nullptr;
-  std::remove(temporary_.c_str());
-  failed_ = true;
 }
 
 bool WriteViewTable(const std::string& path, const ViewTable& table) {

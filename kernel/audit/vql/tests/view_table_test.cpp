@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,15 @@ class ViewTables : public ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+  }
+
+  // The names in the folder: what a write leaves beside its table.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   static ViewTable Header() {
@@ -66,7 +76,7 @@ TEST_F(ViewTables, TextsAreQuotedAndKeptOnTheirLine) {
             "\"a.c\"\t3\t\"say \"\"hi\"\"\"\n"
             "\"\"\t-1\t\"two  lines \"\n"
             "\"\"\"\"\t0\t\"\"\"\"\"\"\n");
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(Names(), std::vector<std::string>{"t.dat"});
 }
 
 // A table far longer than what the writer holds at once reads back whole, cell for cell; the
@@ -130,7 +140,7 @@ TEST_F(ViewTables, FailedAndAbandonedWritesLeaveNoTable) {
     abandoned.Text("half");
   }
   EXPECT_EQ(Read(path), before);
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(Names(), std::vector<std::string>{"kept.dat"});
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         tree = RIRI_Parse(input);
         CIO_InputDestroy(input);
         if (parser_NbrError > 0) return;
+        RarodC_CheckDepth(tree);
         status = PPMLC_Compile(tree, formalism, base, dll) == 0 ? 0 : 1;
       },
       [&] {

@@ -9,6 +9,7 @@
 // differ from the formalism's name. A compiler error prints its report and exits with 1.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <treekit/parser.h>
@@ -41,19 +42,19 @@ int Compile(const Options& o) {
   CIO_InputSetName(input, o.description);
   parser_buildCoord = 1;
   parser_NbrError = 0;
-  VTP_TreeP tree = RAROD_Parse(input);
+  // The tree goes with any way out, a compiler error included.
+  const std::unique_ptr<VTP_TreeS, decltype(&VTP_TreeDestroy)> owned(RAROD_Parse(input),
+                                                                     &VTP_TreeDestroy);
+  VTP_TreeP tree = owned.get();
   CIO_InputDestroy(input);
-  if (parser_NbrError > 0) {
-    VTP_TreeDestroy(tree);
-    return 1;
-  }
+  if (parser_NbrError > 0) return 1;
+  RarodC_CheckDepth(tree);
   RarodC_SetCPrefix(o.prefix);
   VTP_FormalismP formalism = RarodC_DefinitionType(tree) == 1 ? RarodC_LoadSyntax(tree, o.ast)
                                                               : RarodC_CreateSyntax(tree, o.base);
   RarodC_SearchAxiom(tree, formalism);
   RarodC_CreateParser(tree, formalism, o.base);
   if (RarodC_DefinitionType(tree) == 0) ASTC_CreateCode(formalism, o.base, o.dll);
-  VTP_TreeDestroy(tree);
   return 0;
 }
 

@@ -56,6 +56,27 @@ echo "prettyprinter of L is end prettyprinter" >"$work/syntax.rr"
 [ "$?" = 1 ] && grep -q "cannot open $work/nodir/x_pp.h" "$work/stderr" || fail "unwritable output"
 "$riric" "$work/out/lang.ast" "$work/lang.rr" 2>/dev/null
 [ "$?" = 2 ] || fail "missing output base"
+
+# Deep nesting: a clear message and status 1 in a few seconds, never a stack overflow or memory
+# in the square of the depth. Rows: boxes nested, the message.
+deep() {
+  printf 'prettyprinter of L version 1 is\ndeclare separator v := <v 0>;\n: node < s > -> '
+  for ((k = 0; k < $1; k++)); do printf '[<v> '; done
+  printf '$s'
+  for ((k = 0; k < $1; k++)); do printf ']'; done
+  printf ' ;\n: leaf -> "" ;\nend prettyprinter\n'
+}
+while read -r depth message; do
+  deep "$depth" >"$work/deep.rr"
+  timeout 60 "$riric" "$work/out/lang.ast" "$work/deep.rr" "$work/out/deep" 2>"$work/stderr"
+  st=$?
+  [ "$st" = 1 ] && grep -q "^$message" "$work/stderr" ||
+    { fail "$depth boxes: status $st"; head -c 300 "$work/stderr"; }
+done <<'ROWS'
+600 description nested 1207 levels deep, more than the 1000 allowed
+20000 Syntax error at line 3
+ROWS
+ls "$work/out" | grep -q '^deep' && fail "deep: output left: $(ls "$work/out")"
 [ -z "$(ls -A "$work/tmp" 2>/dev/null)" ] || fail "temporary files left"
 
 [ "$fails" = 0 ] && echo "riric: all checks passed"

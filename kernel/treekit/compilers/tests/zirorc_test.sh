@@ -60,6 +60,21 @@ ls "$work/out" | grep -q '^bad' && fail "error: output left: $(ls "$work/out")"
 [ "$?" = 2 ] || fail "unknown option"
 "$zirorc" "$work/lang.zr" 2>/dev/null
 [ "$?" = 2 ] || fail "missing output base"
+
+# A tree built 20,000 levels deep: the depth named, status 1, nothing written.
+{
+  printf 'definition of L version 1 is\n  rules\n    s := %s ; ' "'do'"
+  for ((k = 0; k < 20000; k++)); do printf ':node<'; done
+  printf ':leaf'
+  for ((k = 0; k < 20000; k++)); do printf '>'; done
+  printf ' ;\n  abstract syntax\n    leaf -> implemented as void ;\n    node -> S ;\n'
+  printf '    S := leaf node ;\nend definition\n'
+} >"$work/deep.zr"
+timeout 60 "$zirorc" "$work/deep.zr" "$work/out/deep" 2>"$work/stderr"
+st=$?
+[ "$st" = 1 ] && grep -qx 'description nested 40006 levels deep, more than the 1000 allowed' \
+  "$work/stderr" || { fail "deep: status $st"; head -c 300 "$work/stderr"; }
+ls "$work/out" | grep -q '^deep' && fail "deep: output left: $(ls "$work/out")"
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left"
 
 [ "$fails" = 0 ] && echo "zirorc: all checks passed"

@@ -39,6 +39,12 @@ enum RarodC_ErrorCode {
   RAROD_RU_UNDEF = 16,
 };
 
+// The deepest description tree the compilers walk: their walks recurse once a level.
+constexpr int RAROD_MAX_DEPTH = 1000;
+// Raises EX_RAROD_C ("description nested N levels deep, ...") for a tree deeper than
+// RAROD_MAX_DEPTH; a compiler calls it on the parsed description before any walk.
+void RarodC_CheckDepth(VTP_TreeP tree);
+
 // 1 when the description's root is an extension, else 0.
 int RarodC_DefinitionType(VTP_TreeP tree);
 // Builds the formalism of a language definition and saves it to base + ".ast".

@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "platform/file.h"
 
 namespace winkit {
 
@@ -138,25 +140,9 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& text, std:
     error = "cannot create " + path.parent_path().string() + ": " + ec.message();
     return false;
   }
-  std::filesystem::path part = path;
-  part += ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::filesystem::remove(part, ec);
-      error = "cannot write " + path.string();
-      return false;
-    }
-  }
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  if (plat::ReplaceFile(path.string(), text)) return true;
+  error = "cannot write " + path.string() + ": " + std::strerror(errno);
+  return false;
 }
 
 // A desktop entry's Exec argument: quoted, with the characters the format reserves escaped.

@@ -1,13 +1,16 @@
 #include "winkit/print.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <type_traits>
 #include <variant>
 
+#include "platform/file.h"
 #include "winkit/app.h"
 #include "winkit/qt_dc.h"
 #include "winkit/recording.h"
@@ -84,15 +87,17 @@ bool PrintToPdf(View& view, const std::string& path, const PageSetup& page, int 
     error = "the view has no document";
     return false;
   }
-  const std::string part = path + ".part";
+  // Made in memory and written whole: a stopped print leaves the old file.
+  QBuffer made;
+  made.open(QIODevice::WriteOnly);
   int printed = -1;
   {
-    QPdfWriter writer(QString::fromStdString(part));
+    QPdfWriter writer(&made);
     writer.setResolution(dpi);
     writer.setPageLayout(LayoutOf(page));
     std::unique_ptr<QtDC> dc = QtDC::OnPdfPage(writer, app->Fonts(), app->Metrics());
     if (!dc->Active()) {
-      error = "cannot write " + part;
+      error = "cannot write " + path;
       return false;
     }
     PrintInfo info;
@@ -100,16 +105,13 @@ bool PrintToPdf(View& view, const std::string& path, const PageSetup& page, int 
     printed = RunPrintSteps(
         view, *dc, info, [&] { return writer.newPage(); }, [] {});
   }
-  std::error_code ec;
   if (printed <= 0) {
-    std::filesystem::remove(part, ec);
     error = printed == 0 ? "nothing to print" : "printing stopped";
     return false;
   }
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    error = "cannot write " + path;
+  if (!plat::ReplaceFile(path, std::string_view(made.data().constData(),
+                                                static_cast<std::size_t>(made.data().size())))) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
   if (pages) *pages = printed;

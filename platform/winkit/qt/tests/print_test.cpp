@@ -1,6 +1,8 @@
 // Printing through the view's steps: a PDF file written whole, the preview's pages, and a view
 // that refuses or has nothing to print.
 #include <QImage>
+#include <filesystem>
+#include <iterator>
 
 #include "kit.h"
 #include "winkit/print.h"
@@ -65,7 +67,7 @@ TEST_F(PrintTest, PdfWrittenThroughTheSteps) {
             (std::vector<std::string>{"prepare", "begin", "page 1", "page 2", "page 3", "end"}));
   std::string pdf = mrv::test::ReadFile(path);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()), {}), 1);
 }
 
 TEST_F(PrintTest, RefusalOrNothingLeavesNoFile) {
@@ -77,8 +79,7 @@ TEST_F(PrintTest, RefusalOrNothingLeavesNoFile) {
   view_->allowEmpty = true;
   EXPECT_FALSE(PrintToPdf(*view_, path, a4_, 150, error));
   EXPECT_EQ(error, "nothing to print");
-  EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()), {}), 0);
   EXPECT_FALSE(PrintToPdf(*view_, scratch_ / "no/such/dir/x.pdf", a4_, 150, error));
 }
 

@@ -156,8 +156,15 @@ class CFolder : public CElement {
   const std::u16string& GetExtensions() const { return m_extensions; }
   void SetExtensions(const char16_t* text) { m_extensions = text ? text : u""; }
 
+  // Folders nest at most this deep (a root folder is at depth 1), so that walking, writing and
+  // deleting a tree never run out of stack.
+  static constexpr int kMaxDepth = 1000;
+  // This folder's depth: 1 for a folder with no folder above it.
+  int GetDepth() const;
+
   long MapElements(CEntityCallback fn, void* data) const;
-  // Moves element here (to the end) from wherever it was; refuses a folder above this one.
+  // Moves element here (to the end) from wherever it was; refuses a folder above this one and a
+  // folder whose tree would then reach deeper than kMaxDepth.
   bool LinkElement(CElement* element);
   bool ElementPresent(CElement* element) const;
   int GetElementCount() const { return static_cast<int>(m_elements.size()); }

@@ -22,17 +22,6 @@ SVector<SString> CMvApiBase::m_listDynamicFile;
 
 namespace {
 
-// A word that may stand in a procedure name: letters, digits, "_" and "-".
-bool IsPlainWord(const SString& word) {
-  if (word.empty()) return false;
-  for (char16_t c : word) {
-    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                       (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
-    if (!plain) return false;
-  }
-  return true;
-}
-
 // The process switches, one row per bit.
 struct Switch {
   int bit;
@@ -164,16 +153,9 @@ int CMvApiBase::IsSourceFile(CFileRef* ref) {
 }
 
 int CMvApiBase::GetProjectBuildState(CProject* project, const char16_t* module) {
-  // The module travels as one list element, so no text of it is evaluated.
-  std::string word = "{}";
-  if (module) {
-    Tcl_DString element;
-    Tcl_DStringInit(&element);
-    Tcl_DStringAppendElement(&element, nub::ToUtf8(module).c_str());
-    word = Tcl_DStringValue(&element);
-    Tcl_DStringFree(&element);
-  }
-  const SString command(nub::FromUtf8("api::get_project_build_state " + word + " "));
+  // The module travels as one word, so no text of it is evaluated.
+  const SString command(nub::FromUtf8("api::get_project_build_state " +
+                                      TclWord(module ? nub::ToUtf8(module) : "") + " "));
   SString answer;
   m_pBridge->EvalString(command.c_str(), project, &answer);
   if (answer == u"ok") return kBuildOk;
@@ -215,6 +197,16 @@ void CMvApiBase::InitFlags(int mask, bool on) {
     if (mask & s.bit) s.set(s.bit, on);
 }
 
+bool CMvApiBase::IsPlainWord(const SString& word) {
+  if (word.empty()) return false;
+  for (char16_t c : word) {
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                       (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 int CMvApiBase::AskLanguageProp(CMvProject* project, const char16_t* format, SString& out) {
   SString language;
   project->GetLanguageString(language);
@@ -230,11 +222,8 @@ int CMvApiBase::AskLanguageProp(CMvProject* project, const char16_t* format, SSt
 }
 
 int CMvApiBase::EvalModuleStep(const SString& module, const char16_t* step, SString* answer) {
-  Tcl_DString word;
-  Tcl_DStringInit(&word);
-  Tcl_DStringAppendElement(&word, nub::ToUtf8(u"api::" + module + u"::" + step).c_str());
-  const SString command(nub::FromUtf8(std::string(Tcl_DStringValue(&word)) + " "));
-  Tcl_DStringFree(&word);
+  const SString command(
+      nub::FromUtf8(TclWord(nub::ToUtf8(u"api::" + module + u"::" + step)) + " "));
   return m_pBridge->EvalString(command.c_str(), m_pProject, answer);
 }
 

@@ -68,9 +68,19 @@ CMvProject* CMvApiBase::LoadProject(const char16_t* path) {
   CProject* previous = m_pProject;
   m_pProject = base->GetProject();
   m_pBridge->SetProject(m_pProject);
-  CMvProject* results = LoadProject(m_pProject);
+  // The language names the scripts' procedures: a file's word that is none is refused.
+  SString language;
+  GetProjectStringProp(u"api::get_project_language ", language);
+  CMvProject* results = nullptr;
+  if (language.empty() || IsPlainWord(language)) {
+    results = LoadProject(m_pProject);
+  } else {
+    ReportDiagnostic(MV_DIAG_ERROR, 106, file.c_str(), -1, -1,
+                     (u"The project language \"" + language + u"\" is not a plain word").c_str());
+  }
   m_pProject = previous;
   m_pBridge->SetProject(previous);
+  if (!results) return nullptr;
   // The source files' references point into the base that goes now.
   for (MvPosition p = results->GetFirstSourceFilePosition(); p;)
     results->GetNextSourceFile(p)->SetFileRef(nullptr);

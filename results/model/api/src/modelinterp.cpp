@@ -92,7 +92,8 @@ int CTclBridge::EvalBool(const char16_t* command, CEntity* object, int* result) 
   text += handle;
   const int code = Eval(text.c_str());
   int value = 0;
-  if (result && Tcl_GetBoolean(m_pInterp, Tcl_GetStringResult(m_pInterp), &value) == TCL_OK)
+  if (result && code == TCL_OK &&
+      Tcl_GetBoolean(m_pInterp, Tcl_GetStringResult(m_pInterp), &value) == TCL_OK)
     *result = value;
   return code;
 }
@@ -102,7 +103,9 @@ int CTclBridge::EvalString(const char16_t* command, CEntity* object, SString* re
   GetProjectHandle(object, handle);
   text += handle;
   const int code = Eval(text.c_str());
-  if (result) *result = SString(nub::FromUtf8(Tcl_GetStringResult(m_pInterp)));
+  // A failed evaluation's result is its error message, never an answer.
+  if (result)
+    *result = code == TCL_OK ? SString(nub::FromUtf8(Tcl_GetStringResult(m_pInterp))) : SString();
   return code;
 }
 
@@ -115,7 +118,8 @@ int CTclBridge::EvalList(const char16_t* command, CEntity* object, SVector<SStri
   const char** elements = nullptr;
   // A private copy: splitting may run scripts' traces on nothing, but the result may change.
   const std::string answer = Tcl_GetStringResult(m_pInterp);
-  if (result && Tcl_SplitList(nullptr, answer.c_str(), &count, &elements) == TCL_OK) {
+  if (result && code == TCL_OK &&
+      Tcl_SplitList(nullptr, answer.c_str(), &count, &elements) == TCL_OK) {
     for (int i = 0; i < count; ++i) result->push_back(SString(nub::FromUtf8(elements[i])));
     Tcl_Free(reinterpret_cast<char*>(elements));
   }

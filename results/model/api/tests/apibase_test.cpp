@@ -112,9 +112,9 @@ TEST_F(ApiRootScript, SetUpAndPlainQuestions) {
   EXPECT_EQ(root_->GetTclBridge()->EvalString(u"api::get_project_language ", nullptr, &answer), 0);
   EXPECT_EQ(answer, u"cpp");
   EXPECT_EQ(Calls(), "{api::get_project_language {}}");
-  // A failed question answers its error message.
+  // A failed question answers nothing: its error message is no answer.
   EXPECT_EQ(root_->GetTclBridge()->EvalString(u"api::no_such ", nullptr, &answer), TCL_ERROR);
-  EXPECT_EQ(answer, u"invalid command name \"api::no_such\"");
+  EXPECT_EQ(answer, u"");
 }
 
 TEST_F(ApiRootScript, BuildStateWords) {

@@ -150,4 +150,69 @@ TEST_F(ExamplesLoad, LoadsTheAnalyzersResultsFromAProjectFile) {
   EXPECT_EQ(dump, golden);
 }
 
+// A project's language is the project's own text: it names the scripts' procedures, and none of
+// it is ever evaluated. From a project file, a language that is no plain word is refused with a
+// message; from a workbench project, its queries name no procedure and answer nothing. A question
+// the scripts do not answer (no file to load for a kind) gives no file name.
+TEST(ProjectLanguage, IsNeverEvaluated) {
+  mrv::test::ScratchDir scratch("langword");
+  const std::string ran = scratch / "ran";
+  // One module in the table, so that the audit load asks for the files of every kind.
+  scratch.Write("data/morvane.tab",
+                "VQL VIEW\nDATE string \"2026.12.17 10:00:00\"\nCOLUMNS 4\n"
+                "module\tlanguage\toptions\tmodule_id\t\nstring\tstring\tstring\tinteger\t\n"
+                "DATA\n\"m0.c\"\t\"c\"\t\"\"\t1\n");
+  CMvApiBase::m_BinPath =
+      SPathName(nub::FromUtf8(std::string(MRV_SOURCE_DIR) + "/install/bin/x").c_str());
+  const struct {
+    std::string language;
+    bool refused;
+  } rows[] = {
+      {"c[exec touch " + ran + "]", true},
+      {"[exec touch " + ran + "]", true},
+      {"c;exec touch " + ran + ";", true},
+      {"c$::env(HOME)", true},
+      {"c", false},
+      {"zz", false},  // no scripts of its own: every question about it fails
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    scratch.Write("demo.wkp", "MORVANE PROJECT FILE 1\nproject " + Quoted(scratch / "demo.wkp") +
+                                  "\nprop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
+                                  "prop 1 0 \"@MRV:LANGUAGE\" " +
+                                  Quoted(row.language) +
+                                  "\nprop 1 0 \"@MRV:MODULES\" \"audit\"\n"
+                                  "prop 1 0 \"@MRV:STATE_audit\" \"ok\"\n");
+    CBufferErrorContext messages;
+    CErrorContext* saved = _VgxCurrentErrorCtx;
+    _VgxCurrentErrorCtx = &messages;
+    {
+      CMvApiBase root(nullptr);
+      CMvProject* loaded = root.LoadProject(SString(nub::FromUtf8(scratch / "demo.wkp")).c_str());
+      EXPECT_EQ(loaded == nullptr, row.refused);
+    }
+    {
+      CProjectBase base;
+      auto* project = new CProject(SString(nub::FromUtf8(scratch / "demo.wkp")).c_str());
+      base.AddEntity(project);
+      for (const auto& [name, value] :
+           {std::pair<const char16_t*, std::string>{u"DATA_DIR", "data"},
+            {u"LANGUAGE", row.language},
+            {u"MODULES", "audit"},
+            {u"STATE_audit", "ok"}})
+        project->SetToolProp(u"MRV", name, std::u16string_view(nub::FromUtf8(value)), nullptr);
+      CMvApiBase root(project);
+      EXPECT_NE(root.LoadProject(project), nullptr);
+    }
+    _VgxCurrentErrorCtx = saved;
+    std::string reported;
+    for (void* p = messages.GetFirstErrorPosition(); p;)
+      reported += U8(messages.GetNextError(p)->GetText()) + "\n";
+    EXPECT_FALSE(fs::exists(ran));
+    EXPECT_EQ(reported.find("is not a plain word") != std::string::npos, row.refused) << reported;
+    EXPECT_EQ(reported.find("invalid command"), std::string::npos) << reported;
+  }
+  CMvApiBase::m_BinPath = SPathName();
+}
+
 }  // namespace

@@ -11,7 +11,7 @@ class CMvApiServices {
  public:
   virtual ~CMvApiServices() = default;
   // Each evaluates query (which ends in a blank) with the project's handle appended and
-  // answers the evaluation status (0 for success).
+  // answers the evaluation status (0 for success); a failed evaluation answers nothing.
   virtual int GetProjectStringProp(const char16_t* query, SString& out) = 0;
   // The boolean answer (0 or 1); 0 when the answer is not a boolean.
   virtual int GetProjectBoolProp(const char16_t* query) = 0;

@@ -43,10 +43,14 @@ class CMcdcDecisionBuilder {
   bool Apply();
   // Parses the expression; the created decisions in creation order.
   void Parse();
+  // The operand stack with the parentheses closed around each entry.
+  void PushOperand(CMvDecision* d);
+  CMvDecision* PopOperand();
 
   SString m_text;
   size_t m_cursor = 0;
   std::vector<CMvDecision*> m_operands;
+  std::vector<size_t> m_parentheses;  // beside m_operands
   std::vector<int> m_operators;
   std::vector<CMvDecision*> m_created;
   std::vector<CMvDecision*> m_linked;

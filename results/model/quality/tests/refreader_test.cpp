@@ -352,6 +352,33 @@ TEST_F(RefReader, WithoutProjectEveryLanguageIsUnknown) {
   EXPECT_EQ(Narrow(alone->leadingUnsupported), "/C\n*MD*\n");
 }
 
+// Text that every error alternative of the grammar meets, and lines that begin with the ':' of a
+// definition without its name (which once made the scanner return a token without reading it):
+// each read ends with a syntax error and goes on to the end of the file.
+TEST_F(RefReader, HostileFormsEndWithASyntaxError) {
+  const char* heads[] = {
+      "*MD*\n\"a\": m = = =\n",
+      "*MD*\n\"a\": m = lc + ) + (\n",
+      "*MD*\n\"a\": m = (((\n",
+      "*MD*\n\"a\": m = s[(lc > ]).(lc, +)\n",
+      "*MD*\n:\n: m = lc\n",
+      "*MD*\n:::: m = lc\n\"b\": n = lc\n",
+      "*MD*\n\":\n",
+      "*ME*\n\tlc\tI\t(\t)\n",
+      "*MC*\nsize = = lc\n",
+      "*MC*\nsize = lc\n\tok ( 1\n",
+      "*BQ*\nq = = s\n",
+      "*BQ*\nq = size\n\tok\t(\n",
+      "*BQ*\nq component = size\n\tok )\n",
+  };
+  for (const char* head : heads) {
+    int result = 0;
+    const std::string messages = Read(Complete(head), &result);
+    EXPECT_NE(messages.find("Error [426]"), std::string::npos) << head << messages;
+    EXPECT_GE(result, 1) << head;
+  }
+}
+
 TEST_F(RefReader, DeepFormulaOverflowsTheParserStack) {
   std::string formula;
   for (int i = 0; i < 6000; ++i) formula += "1 + (";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Tcl_Interp;
@@ -116,6 +117,9 @@ struct TclContext {
 // go through pfnTclApiOutput. TCL_OK, or TCL_ERROR with a message.
 int TclApiInit(Tcl_Interp* interp);
 int TclApiEvalString(Tcl_Interp* interp, const char* script);
+// text quoted as one word of a script (a list element): its brackets, braces, dollars and blanks
+// stand for themselves, so that outside text put into a script is never evaluated.
+std::string TclWord(std::string_view text);
 // Evaluates a file, opened as a file (never as a pipe).
 int TclApiEvalFile(Tcl_Interp* interp, const char* path);
 // Sets "wrong # args: should be "<command><arguments>"" as the result; answers TCL_ERROR.

@@ -1,5 +1,8 @@
 // Token caches: the occurrences of every source saved in a directory ("__files__.txt" and one
 // numbered file per source), so that a later run can search with other settings without parsing.
+// The index and every file end with the line "s=" and the save's stamp (a file's with its number
+// of occurrences after it); a load refuses a cache cut short or files of another save. A save
+// holds the folder locked, and writes each file through a temporary and the index last.
 #pragma once
 
 #include <string>

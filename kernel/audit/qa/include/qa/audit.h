@@ -347,6 +347,9 @@ const char* Audit_TclConverttoUtf8(const char* text);  // names are UTF-8 alread
 // Saved trees: reset, evaluate the saved-tree script in a prepared interpreter, take the tree.
 void Audit_TclResetValues();
 void* Audit_TclGetTree();
+// The same for a saved cache, which ends with "END n" (n: the lines of the tree, the number
+// VTP_SaveTree returns): null, the tree dropped, when the script did not reach a matching END.
+void* Audit_TclGetEndedTree();
 // Prepares a caller's interpreter for saved trees: it becomes a safe interpreter that offers
 // only the tree-building commands. Audit_TclEnd removes them and drops what was rebuilt.
 int Audit_TclInit(Tcl_Interp* interp);

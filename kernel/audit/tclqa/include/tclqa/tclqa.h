@@ -22,6 +22,11 @@ struct AuditTclContextPartS {
 // Once per process, before any user check is made.
 void Vuvodi_Initialize(const char* programPath);
 
+// What one evaluation of a user check (its definition, or one call of a procedure) may take: the
+// seconds it may run and the commands it may execute. A check past either is reported, fails,
+// and is not run again. By default 30 seconds and 100,000,000 commands.
+void Vuvodi_SetLimits(double seconds, long commands);
+
 // Fill a Tcl part from a definition; nonzero when the definition was accepted.
 int AuditTclStandard_Init(AuditTclStandardPartS* part, const char* name, const char* language,
                           const char* definition);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace plat::audit {
 
 struct ViewCell {
@@ -39,12 +41,11 @@ bool WriteViewTable(const std::string& path, const ViewTable& table);
 
 // Writes a view table a row at a time, as WriteViewTable does, for writers whose rows are not
 // held as cells: the header and columns come from a table whose rows are not written, the rows
-// from the cell calls. The temporary file is renamed into place by Finish; a writer destroyed
-// before, or a failed write, leaves nothing.
+// from the cell calls. The table goes through plat::FileReplacer: renamed into place by Finish; a
+// writer destroyed before, or a failed write, leaves the old table.
 class ViewTableWriter {
  public:
   ViewTableWriter(const std::string& path, const ViewTable& header);
-  ~ViewTableWriter();
   ViewTableWriter(const ViewTableWriter&) = delete;
   ViewTableWriter& operator=(const ViewTableWriter&) = delete;
 
@@ -73,10 +74,8 @@ class ViewTableWriter {
   }
   void Put(std::string_view text);
   void Flush();
-  void Discard();
 
-  std::string path_, temporary_;
-  std::FILE* out_ = nullptr;
+  plat::FileReplacer out_;
   std::string buffer_;  // sized to what it can hold; the first used_ bytes are the text
   std::size_t used_ = 0;
   bool rowStarted_ = false;

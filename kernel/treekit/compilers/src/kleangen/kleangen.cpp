@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -32,6 +34,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/file.h"
 
 namespace kleangen {
 
@@ -684,21 +688,8 @@ std::string Upper(std::string s) {
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw Error("cannot write " + tmp);
-    out << text;
-    out.close();
-    if (!out) {
-      std::remove(tmp.c_str());
-      throw Error("cannot write " + tmp);
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw Error("cannot replace " + path);
-  }
+  if (!plat::ReplaceFile(path, text))
+    throw Error("cannot write " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The ZIROR compiler's front: reports, reading the description tree, and the formalism a
 // language definition declares (built and saved) or an extension extends (loaded).
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <treekit/vtp_ast.h>
-#include <vmcore/path.h>
+
+#include "platform/file.h"
 
 #include "rarodc_internal.h"
 
@@ -130,15 +134,7 @@ std::string CName(VTP_FormalismP formalism) {
 }
 
 void WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  FILE* f = utffopen(temporary.c_str(), "w");
-  if (f == nullptr) CannotOpen(path);
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || utfrename(temporary.c_str(), path.c_str()) != 0) {
-    utfunlink(temporary.c_str());
-    CannotOpen(path);
-  }
+  if (!plat::ReplaceFile(path, text)) CannotOpen(path);
 }
 
 namespace {
@@ -321,6 +317,35 @@ using namespace rarodc;
 
 void RarodC_SetCPrefix(const char* prefix) { Module().cPrefix = prefix != nullptr ? prefix : ""; }
 
+namespace {
+
+// The number of nodes on the longest path from the tree down to a leaf, found without recursion.
+int TreeDepth(VTP_TreeP tree) {
+  if (tree == nullptr) return 0;
+  std::vector<std::pair<VTP_TreeP, int>> pending{{tree, 1}};
+  int deepest = 0;
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, depth);
+    if (VTP_OperatorIsAtom(VTP_TreeOperator(node))) continue;
+    VTP_ChildIteratorS it;
+    for (VTP_TreeP child = VTP_TreeChild_First(node, &it); it.more; child = VTP_TreeChild_Next(&it))
+      if (child != nullptr) pending.emplace_back(child, depth + 1);
+  }
+  return deepest;
+}
+
+}  // namespace
+
+void RarodC_CheckDepth(VTP_TreeP tree) {
+  const int depth = TreeDepth(tree);
+  if (depth <= RAROD_MAX_DEPTH) return;
+  Module().report = Format("description nested %d levels deep, more than the %d allowed\n", depth,
+                           RAROD_MAX_DEPTH);
+  _Exception_Raise(&EX_RAROD_C, Module().report.c_str());
+}
+
 int RarodC_DefinitionType(VTP_TreeP tree) { return Is(tree, RAROD_1_op_extension) ? 1 : 0; }
 
 VTP_FormalismP RarodC_CreateSyntax(VTP_TreeP tree, const char* base) {
@@ -340,15 +365,13 @@ VTP_FormalismP RarodC_CreateSyntax(VTP_TreeP tree, const char* base) {
                       Exception_Reraise();
                     });
 
-  // Saved under a temporary name first: a failed save leaves no description behind.
+  // A failed save leaves the description that was there before.
   const std::string path = std::string(base != nullptr ? base : "") + ".ast";
-  const std::string temporary = path + ".tmp";
-  bool saved = Exception_Protect([&] { VTP_FormalismSave(f, temporary.c_str()); },
+  bool saved = Exception_Protect([&] { VTP_FormalismSave(f, path.c_str()); },
                                  [&] {
                                    if (!_Exception_Raised(&EX_VTP_FILE)) Exception_Reraise();
                                  });
-  if (!saved || utfrename(temporary.c_str(), path.c_str()) != 0) {
-    utfunlink(temporary.c_str());
+  if (!saved) {
     state.fileName = path;
     _Exception_Raise(&EX_VTP_FILE, state.fileName.c_str());
   }

@@ -146,6 +146,8 @@ class CMvApiBase : public CMvApiServices {
   void LoadRules(CMvProject* results, CProject* project);
 
  private:
+  // A word that may stand in a procedure name: letters, digits, "_" and "-".
+  static bool IsPlainWord(const SString& word);
   // The project's language-dependent question (format holds one "%s"); the language word
   // becomes part of a procedure name, so only a plain word is asked. The Tcl code, or 1.
   int AskLanguageProp(CMvProject* project, const char16_t* format, SString& out);

@@ -35,7 +35,8 @@ class CTclBridge {
   void GetProjectHandle(CEntity* object, SString& out) const;
   void GetModelHandle(CMvMapObject* object, SString& out) const;
   // Evaluate command followed by the handle of object (the command carries its own blank).
-  // The answer is read whatever the code: after a failure the text is the error message.
+  // A failed evaluation answers nothing (its result is an error message, no answer): the
+  // string is empty, the list and the boolean left as they were.
   int EvalBool(const char16_t* command, CEntity* object, int* result);
   int EvalString(const char16_t* command, CEntity* object, SString* result);
   // Appends the answer's elements; nothing when it is not a well-formed list.
