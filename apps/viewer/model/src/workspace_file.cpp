@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mvviewer/expression.h"
 #include "mvviewer/pattern.h"
@@ -149,53 +152,124 @@ int CWorkspaceFile::OnRequest(const SAsnEntity& entity) {
 
 int CWorkspaceFile::OnDomainElement(const SAsnEntity& entity) {
   if (!project_) return 0;
-  const long identity = Number(entity, 0);
-  const std::wstring name = FromFileText(Value(entity, 1));
-  const long parent = Number(entity, 3);
-  CDomainElement* element = nullptr;
-  if (name.empty()) {
-    const std::wstring componentName = FromFileText(Value(entity, 2));
-    CComponent* component =
-        IsClassFile() ? project_->FindClass(componentName) : project_->FindFunction(componentName);
-    if (!component) {
-      workspace_->AddWarning(kWdomNotInProject, L"The Component : " + componentName +
-                                                    L" does not exist in the project." +
-                                                    GetLastErrorCode() + GetLastErrorMessage());
-      return 0;
-    }
-    element = workspace_->AddComponent(component);
-  } else {
-    auto waiting = pending_.find(identity);
-    if (waiting != pending_.end()) {
-      const std::vector<CDomainElement*> children = std::move(waiting->second);
-      pending_.erase(waiting);
-      // Grouping starts a fresh message list; the warnings of the read so far stay.
-      CErrorList before = workspace_->GetMessages();
-      struct Restore {
-        CWorkSpace* ws;
-        CErrorList& before;
-        ~Restore() {
-          CErrorList after = ws->GetMessages();
-          ws->RemoveAllMessages();
-          for (CErrorRecord& r : before) ws->AddMessage(std::move(r));
-          for (CErrorRecord& r : after) ws->AddMessage(std::move(r));
-        }
-      } restore{workspace_, before};
-      CVectorIterator<CDomainElement*> it(children);
-      element = workspace_->Group(it);
-      element->SetName(name);
+  elements_.push_back({Number(entity, 0), FromFileText(Value(entity, 1)),
+                       FromFileText(Value(entity, 2)), Number(entity, 3)});
+  return 0;
+}
+
+void CWorkspaceFile::BuildElements() {
+  const std::vector<ElementRecord>& records = elements_;
+  auto warn = [&](const std::wstring& text) { workspace_->AddWarning(kWdomLoadFailed, text); };
+  auto groupName = [](const ElementRecord& r) {
+    return L"The group " + r.name + L" (" + std::to_wstring(r.identity) + L")";
+  };
+  // The groups by number; a number given twice keeps its first group.
+  std::map<long, std::size_t> groups;
+  std::vector<bool> used(records.size(), true);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].name.empty()) continue;
+    if (!groups.emplace(records[i].identity, i).second) {
+      warn(groupName(records[i]) + L" repeats the number of another group: it is left out.");
+      used[i] = false;
     }
   }
-  if (element && parent != 0) pending_[parent].push_back(element);
-  return 0;
+  // Each record's group, 0 at the top: a parent that is no group, the group itself or a group
+  // inside it (a cycle) is reported and the record stays at the top.
+  std::vector<long> parent(records.size(), 0);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const ElementRecord& r = records[i];
+    if (!used[i] || r.parent == 0) continue;
+    if (!groups.count(r.parent)) {
+      warn(L"The element " + (r.name.empty() ? r.component : r.name) + L" names the group " +
+           std::to_wstring(r.parent) + L", which is not in the file: it stays at the top.");
+    } else if (!r.name.empty() && r.parent == r.identity) {
+      warn(groupName(r) + L" is its own group: it stays at the top.");
+    } else {
+      parent[i] = r.parent;
+    }
+  }
+  // Cycles of groups: each is broken at the group where the walk up meets itself.
+  std::vector<int> state(records.size(), 0);  // 0 unseen, 1 on the walk, 2 done
+  for (const auto& [number, start] : groups) {
+    std::vector<std::size_t> walk;
+    for (std::size_t at = start; state[at] == 0;) {
+      state[at] = 1;
+      walk.push_back(at);
+      if (parent[at] == 0) break;
+      const std::size_t up = groups.at(parent[at]);
+      if (state[up] == 1) {
+        warn(groupName(records[at]) +
+             L" lies inside itself through its groups: it stays at the "
+             L"top.");
+        parent[at] = 0;
+        break;
+      }
+      at = up;
+    }
+    for (std::size_t at : walk) state[at] = 2;
+  }
+  // The members of each group, in reading order.
+  std::map<long, std::vector<std::size_t>> members;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (used[i] && parent[i] != 0) members[parent[i]].push_back(i);
+  // Components first, then the groups from the bottom up (a group after the groups inside it).
+  std::vector<CDomainElement*> made(records.size(), nullptr);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const ElementRecord& r = records[i];
+    if (!r.name.empty()) continue;
+    CComponent* component =
+        IsClassFile() ? project_->FindClass(r.component) : project_->FindFunction(r.component);
+    if (!component) {
+      workspace_->AddWarning(kWdomNotInProject, L"The Component : " + r.component +
+                                                    L" does not exist in the project." +
+                                                    GetLastErrorCode() + GetLastErrorMessage());
+      continue;
+    }
+    made[i] = workspace_->AddComponent(component);
+  }
+  std::vector<std::size_t> order;  // groups, each after the groups inside it
+  for (const auto& [number, top] : groups) {
+    if (!used[top] || parent[top] != 0) continue;
+    std::vector<std::pair<std::size_t, bool>> stack{{top, false}};
+    while (!stack.empty()) {
+      auto [at, expanded] = stack.back();
+      stack.pop_back();
+      if (expanded) {
+        order.push_back(at);
+        continue;
+      }
+      stack.emplace_back(at, true);
+      for (std::size_t member : members[records[at].identity])
+        if (!records[member].name.empty()) stack.emplace_back(member, false);
+    }
+  }
+  for (std::size_t at : order) {
+    std::vector<CDomainElement*> children;
+    for (std::size_t member : members[records[at].identity])
+      if (made[member]) children.push_back(made[member]);
+    if (children.empty()) {
+      warn(groupName(records[at]) + L" has no members: it is left out.");
+      continue;
+    }
+    // Grouping starts a fresh message list; the warnings of the read so far stay.
+    CErrorList before = workspace_->GetMessages();
+    CVectorIterator<CDomainElement*> it(children);
+    made[at] = workspace_->Group(it);
+    made[at]->SetName(records[at].name);
+    CErrorList after = workspace_->GetMessages();
+    workspace_->RemoveAllMessages();
+    for (CErrorRecord& r : before) workspace_->AddMessage(std::move(r));
+    for (CErrorRecord& r : after) workspace_->AddMessage(std::move(r));
+  }
 }
 
 int CWorkspaceFile::Read(CWorkSpace* workspace) {
   workspace_ = workspace;
   project_ = workspace ? workspace->GetProject() : nullptr;
-  pending_.clear();
+  elements_.clear();
   const int result = ParseFile();
-  pending_.clear();
+  if (project_) BuildElements();
+  elements_.clear();
   return result;
 }
 

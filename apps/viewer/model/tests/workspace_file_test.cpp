@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "mvviewer/sourcefiles.h"
 #include "mvviewer/workspace.h"
 #include "mvviewer/workspace_file.h"
+#include "strings_env.h"
 
 namespace {
 
@@ -113,6 +115,24 @@ class WorkspaceFiles : public ::testing::Test {
     for (CDomainElement* g : DrainIterator(*it))
       if (g->GetName() == name) return g;
     return nullptr;
+  }
+  // The top elements, a group with its members in braces, each list sorted: "a one{b}".
+  static std::string Shape(const CWorkSpace& ws) {
+    std::unique_ptr<CIterator<CDomainElement*>> it(ws.NewTopElementIterator());
+    return Shapes(ws, DrainIterator(*it));
+  }
+  static std::string Shapes(const CWorkSpace& ws, const std::vector<CDomainElement*>& elements) {
+    std::vector<std::string> shapes;
+    for (const CDomainElement* e : elements) {
+      shapes.push_back(Utf8(e->GetName()));
+      if (!ws.IsGroup(e)) continue;
+      std::unique_ptr<CIterator<CDomainElement*>> it(e->NewChildIterator());
+      shapes.back() += "{" + Shapes(ws, DrainIterator(*it)) + "}";
+    }
+    std::sort(shapes.begin(), shapes.end());
+    std::string out;
+    for (const std::string& shape : shapes) out += (out.empty() ? "" : " ") + shape;
+    return out;
   }
   static std::vector<int> Codes(const CWorkSpace& ws) {
     std::vector<int> out;
@@ -245,34 +265,79 @@ TEST_F(WorkspaceFiles, NestedGroupsRequestAndQuotedNamesRoundTrip) {
   EXPECT_EQ(OpenWorkspaceFile(path, 0)->GetLastProject(), project.path);
 }
 
-TEST_F(WorkspaceFiles, GroupRecordsAndPendingChildren) {
+// Group records name their members' group by number, wherever the members stand. What cannot
+// be placed as written (a group that is its own group or lies inside itself, a group number that
+// is no group's, a number given twice, a group without members) is reported and the rest kept;
+// what was read is written and read back the same (the order within a group aside), without
+// warnings.
+TEST_F(WorkspaceFiles, GroupRecords) {
   Function(u"a", 1);
   Function(u"b", 2);
   Function(u"c", 3);
-  // A group record before its children makes no group; 1 and 65537 are different parents; a
-  // group nobody names as parent is not made. The warning of a missing component outlives the
-  // groupings after it.
-  const std::string text = kHead +
-                           "domain_element ::= {\n"
-                           "{\"4\", \"\", \"nowhere\", \"0\"}\n"
-                           "{\"9\", \"early\", \"\", \"0\"}\n"
-                           "{\"1\", \"\", \"a\", \"9\"}\n"
-                           "{\"2\", \"\", \"b\", \"1\"}\n"
-                           "{\"3\", \"\", \"c\", \"65537\"}\n"
-                           "{\"1\", \"one\", \"\", \"0\"}\n"
-                           "{\"65537\", \"big\", \"\", \"0\"}\n"
-                           "{\"44\", \"lonely\", \"\", \"0\"}\n"
-                           "}\nEND\n";
-  int result = 0;
-  auto ws = ReadText("groups.mws", text, &result);
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(Top(*ws), (std::vector<std::wstring>{L"a", L"one", L"big"}));
-  EXPECT_EQ(Children(GroupNamed(*ws, L"one")), std::vector<std::wstring>{L"b"});
-  EXPECT_EQ(Children(GroupNamed(*ws, L"big")), std::vector<std::wstring>{L"c"});
-  EXPECT_EQ(GroupNamed(*ws, L"lonely"), nullptr);
-  EXPECT_EQ(Codes(*ws), std::vector<int>{kWdomNotInProject});
-  EXPECT_NE(ws->GetMessages()[0].GetText().find(L"The Component : nowhere does not exist"),
-            std::wstring::npos);
+  const struct {
+    const char* name;
+    std::string records;
+    std::string shape;
+    std::vector<const wchar_t*> warnings;  // in order, each a part of a message's text
+  } rows[] = {
+      {"members before and after their group; 1 and 65537 differ",
+       "{\"4\", \"\", \"nowhere\", \"0\"}\n"
+       "{\"9\", \"early\", \"\", \"0\"}\n"
+       "{\"1\", \"\", \"a\", \"9\"}\n"
+       "{\"2\", \"\", \"b\", \"1\"}\n"
+       "{\"3\", \"\", \"c\", \"65537\"}\n"
+       "{\"1\", \"one\", \"\", \"0\"}\n"
+       "{\"65537\", \"big\", \"\", \"0\"}\n"
+       "{\"44\", \"lonely\", \"\", \"0\"}\n",
+       "big{c} early{a} one{b}",
+       {L"The Component : nowhere does not exist", L"The group lonely (44) has no members"}},
+      {"a group inside a group before it",
+       "{\"5\", \"outer\", \"\", \"0\"}\n"
+       "{\"6\", \"inner\", \"\", \"5\"}\n"
+       "{\"1\", \"\", \"a\", \"6\"}\n"
+       "{\"2\", \"\", \"b\", \"5\"}\n",
+       "outer{b inner{a}}",
+       {}},
+      {"its own group",
+       "{\"5\", \"self\", \"\", \"5\"}\n"
+       "{\"1\", \"\", \"a\", \"5\"}\n",
+       "self{a}",
+       {L"The group self (5) is its own group"}},
+      {"a cycle of groups",
+       "{\"5\", \"x\", \"\", \"6\"}\n"
+       "{\"6\", \"y\", \"\", \"7\"}\n"
+       "{\"7\", \"z\", \"\", \"5\"}\n"
+       "{\"1\", \"\", \"a\", \"5\"}\n"
+       "{\"2\", \"\", \"b\", \"6\"}\n",
+       "z{y{b x{a}}}",
+       {L"The group z (7) lies inside itself"}},
+      {"no such group; a number twice",
+       "{\"1\", \"\", \"a\", \"77\"}\n"
+       "{\"5\", \"p\", \"\", \"0\"}\n"
+       "{\"5\", \"q\", \"\", \"0\"}\n"
+       "{\"2\", \"\", \"b\", \"5\"}\n",
+       "a p{b}",
+       {L"The group q (5) repeats the number", L"The element a names the group 77"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    int result = 0;
+    auto ws = ReadText("groups.mws", kHead + "domain_element ::= {\n" + row.records + "}\nEND\n",
+                       &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Shape(*ws), row.shape);
+    const CErrorList& messages = ws->GetMessages();
+    ASSERT_EQ(messages.size(), row.warnings.size());
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      EXPECT_NE(messages[i].GetText().find(row.warnings[i]), std::wstring::npos)
+          << Utf8(messages[i].GetText());
+    const std::string again = dir / "again.mws";
+    ASSERT_EQ(OpenWorkspaceFile(again, 0)->WriteWorkspace(ws.get()), 1);
+    auto back = ReadText("again.mws", dir.Read("again.mws"), &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Shape(*back), row.shape);
+    EXPECT_TRUE(back->GetMessages().empty());
+  }
 }
 
 TEST_F(WorkspaceFiles, RequestRecords) {

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace plat::audit {
 
@@ -229,15 +230,46 @@ bool WriteViewTable(const std::string& path, const ViewTable& table) {
   return out.Finish();
 }
 
-bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error) {
+namespace {
+
+// The most of a table that is read: what a device or a pipe gives without end stops there.
+constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
+
+// The whole text of a table. A NUL byte is no part of any table: the file is something else.
+bool ReadTableText(const std::string& path, std::string* text, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot open " + path;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  Lexer lexer(text.str());
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const std::string_view piece(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    if (piece.empty()) break;
+    if (piece.find('\0') != std::string_view::npos) {
+      *error = path + ": not a view table (it holds a NUL byte)";
+      return false;
+    }
+    if (text->size() + piece.size() > kMaxTableBytes) {
+      *error = path + ": larger than 1 GiB";
+      return false;
+    }
+    text->append(piece);
+  }
+  if (in.bad()) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error) {
+  std::string text;
+  if (!ReadTableText(path, &text, error)) return false;
+  Lexer lexer(std::move(text));
   *table = ViewTable();
   bool header = false;
   Token token = lexer.Next();

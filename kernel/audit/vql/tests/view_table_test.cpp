@@ -2,7 +2,12 @@
 // writes that must leave no table behind.
 #include "vql/view_table.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +15,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -141,6 +147,43 @@ TEST_F(ViewTables, FailedAndAbandonedWritesLeaveNoTable) {
   }
   EXPECT_EQ(Read(path), before);
   EXPECT_EQ(Names(), std::vector<std::string>{"kept.dat"});
+}
+
+// What is no table is refused with its reason, never read without end: a device that gives
+// zeros (a node made here; only root may), a pipe that never ends, a file with a NUL byte.
+TEST_F(ViewTables, EndlessOrBinaryInputsAreRefused) {
+  const std::string zero = (dir_ / "zero.dat").string();
+  if (::mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
+    ViewTable table;
+    std::string error;
+    EXPECT_FALSE(ReadViewTable(zero, &table, &error));
+    EXPECT_EQ(error, zero + ": not a view table (it holds a NUL byte)");
+  }
+  const std::string binary = (dir_ / "binary.dat").string();
+  std::ofstream(binary, std::ios::binary) << std::string("VQL VIEW\nCOLUMNS 1\na\n\0", 22);
+  const std::string pipe = (dir_ / "pipe.dat").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    const std::string rows = "VQL VIEW\nCOLUMNS 1\na\nstring\nDATA\n" + std::string(1 << 16, 'x');
+    for (ssize_t n = 0; fd >= 0 && n >= 0;) n = ::write(fd, rows.data(), rows.size());
+    if (fd >= 0) ::close(fd);
+  });
+  const struct {
+    std::string path, error;
+  } rows[] = {
+      {binary, binary + ": not a view table (it holds a NUL byte)"},
+      {pipe, pipe + ": larger than 1 GiB"},
+  };
+  for (const auto& row : rows) {
+    ViewTable table;
+    std::string error;
+    EXPECT_FALSE(ReadViewTable(row.path, &table, &error)) << row.path;
+    EXPECT_EQ(error, row.error);
+  }
+  writer.join();
+  std::signal(SIGPIPE, previous);
 }
 
 }  // namespace

@@ -40,8 +40,19 @@ class CWorkspaceFile : public mvviewer::CAsnFile {
   std::wstring lastProject_;
   CWorkspaceProject* project_ = nullptr;
   CWorkSpace* workspace_ = nullptr;
-  // Elements waiting for the group record of their parent number, in reading order.
-  std::map<long, std::vector<CDomainElement*>> pending_;
+  // A domain_element record as read: a component (no name) or a group (a name).
+  struct ElementRecord {
+    long identity = 0;
+    std::wstring name;
+    std::wstring component;
+    long parent = 0;
+  };
+  // Makes the elements of the records read, groups after all their members wherever these
+  // stand in the file; what cannot be placed as written is reported.
+  void BuildElements();
+
+  // The domain_element records of the file, in reading order.
+  std::vector<ElementRecord> elements_;
 };
 
 class CComponentWorkspaceFile : public CWorkspaceFile {
