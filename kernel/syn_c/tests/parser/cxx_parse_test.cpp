@@ -281,6 +281,18 @@ const ShapeCase kBodyCases[] = {
      "none)) (compound "
      "(stmts)))))"},
     {"local_using_directive", "using namespace n;", "(using_directive identifier)"},
+    // A conditional branch that ends with "else" before the statement after it: the if has no
+    // else branch, the statement stays after the conditional.
+    {"branch_ending_with_else",
+     "do {\n#ifndef Q\n x;\n if (a) { b; } else\n#endif\n { c; }\n} while (d);",
+     "(do (stmts (compound (stmts (pp_conditional (pp_ifndef identifier (pp_text pp_text_line)) "
+     "(stmts (expr_stmt identifier) (if identifier (stmts (compound (stmts (expr_stmt "
+     "identifier)))) none)) none none (pp_endif (pp_text pp_text_line))) (compound (stmts "
+     "(expr_stmt identifier)))))) identifier)"},
+    {"branch_ending_with_an_else_chain", "\n#ifdef Q\n if (a) b; else if (c) d; else\n#endif\n e;",
+     "(pp_conditional (pp_ifdef identifier (pp_text pp_text_line)) (stmts (if identifier (stmts "
+     "(expr_stmt identifier)) (stmts (if identifier (stmts (expr_stmt identifier)) none)))) none "
+     "none (pp_endif (pp_text pp_text_line))) (expr_stmt identifier)"},
 };
 
 class CxxBodyShape : public testing::TestWithParam<ShapeCase> {};
