@@ -110,6 +110,12 @@ const TreeCase kTrees[] = {
      "pp_text_line))) (compound (stmts (expr_stmt identifier)))))) identifier)))) (fndef "
      "(declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
      "(compound (stmts)))))"},
+    // A branch whose last if has no else keeps its plain reading.
+    {"void f() {\n#ifdef Q\n  x;\n  if (a) b;\n#endif\n  e;\n}",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (pp_conditional (pp_ifdef identifier (pp_text "
+     "pp_text_line)) (stmts (expr_stmt identifier) (if identifier (stmts (expr_stmt identifier)) "
+     "none)) none none (pp_endif (pp_text pp_text_line))) (expr_stmt identifier))))))"},
     {"void f() {\n#ifdef Q\n  if (a) b; else if (c) d; else\n#endif\n  e;\n}",
      "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
      "none none) none (compound (stmts (pp_conditional (pp_ifdef identifier (pp_text "

@@ -283,6 +283,11 @@ const ShapeCase kBodyCases[] = {
     {"local_using_directive", "using namespace n;", "(using_directive identifier)"},
     // A conditional branch that ends with "else" before the statement after it: the if has no
     // else branch, the statement stays after the conditional.
+    // A branch whose last if has no else keeps its plain reading.
+    {"branch_ending_with_an_if", "\n#ifndef Q\n x;\n if (a) { b; }\n#endif\n c;",
+     "(pp_conditional (pp_ifndef identifier (pp_text pp_text_line)) (stmts (expr_stmt identifier) "
+     "(if identifier (stmts (compound (stmts (expr_stmt identifier)))) none)) none none (pp_endif "
+     "(pp_text pp_text_line))) (expr_stmt identifier)"},
     {"branch_ending_with_else",
      "do {\n#ifndef Q\n x;\n if (a) { b; } else\n#endif\n { c; }\n} while (d);",
      "(do (stmts (compound (stmts (pp_conditional (pp_ifndef identifier (pp_text pp_text_line)) "
