@@ -146,7 +146,7 @@ struct GrammarCase {
 // account for: the check that parameter declarations follow a function declarator ($$4).
 const GrammarCase kGrammars[] = {
     {"C", &C_ParseTables, 530, 217, 387, kCRecoverables, std::size(kCRecoverables)},
-    {"C++", &Cxx_ParseTables, 816, 312, 687, kCxxRecoverables, std::size(kCxxRecoverables)},
+    {"C++", &Cxx_ParseTables, 821, 314, 692, kCxxRecoverables, std::size(kCxxRecoverables)},
 };
 
 TEST(GrammarTables, CountsMarkersAndRecoverableConstructs) {
