@@ -119,12 +119,14 @@ Run* g_run = nullptr;  // the parser's error handler takes no client word
 int ParseError(int, CIO_PositionS* position) {
   Run& r = *g_run;
   ++r.parseErrors;
-  if (r.parseErrors == 25) {
-    Show("audit_c:TooManyErr", {r.currentModule.c_str()});
-  } else if (r.parseErrors < 25) {
+  const char* key = AuditC_ParseErrorKey(r.parseErrors);
+  if (key == nullptr) return 0;
+  if (AuditC_ParseErrorTotalShown(r.parseErrors)) {
+    Show(key, {r.currentModule.c_str()});
+  } else {
     std::string line = std::to_string(position != nullptr ? position->line : 0);
     std::string column = std::to_string(position != nullptr ? position->column : 0);
-    Show("audit_c:Arg_Parse_File2", {r.currentModule.c_str(), line.c_str(), column.c_str()});
+    Show(key, {r.currentModule.c_str(), line.c_str(), column.c_str()});
   }
   return 0;
 }
@@ -186,7 +188,12 @@ VTP_TreeP ParseFile(Run& r, const char* module, const std::string& path, int ver
     ~Close() { TextFileInput_Close(input); }
   } close{input};
   if (readPath != path) CIO_InputSetName(input, path.c_str());
-  return Cxx_Parse(input, nullptr);
+  VTP_TreeP tree = Cxx_Parse(input, nullptr);
+  if (verbosity > 0 && AuditC_ParseErrorTotalShown(r.parseErrors)) {
+    std::string count = std::to_string(r.parseErrors);
+    Show("audit_c:TotalErr", {path.c_str(), count.c_str()});
+  }
+  return tree;
 }
 
 // One pass over the modules in dependency order; a module without a tree ends it. The call

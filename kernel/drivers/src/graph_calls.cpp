@@ -1,8 +1,9 @@
 // Call extraction: the caller from the enclosing function, the callee from the form of the call
-// (a name, a member of a typed object, a qualified name, an operator), overloads told apart by
-// the argument types, and the rows of the call view.
+// (a name, a member of a typed object, a qualified name, an operator, an entry of a member
+// initialiser list), overloads told apart by the argument types, and the rows of the call view.
 #include "drivers/graph_calls.h"
 
+#include <functional>
 #include <optional>
 
 #include <vmcore/path.h>
@@ -24,6 +25,7 @@ struct Calls {
   GraphTables& t;
 
   int ResolveCallee(VTP_TreeP call, VariableRecord& c, FunctionRecord& callee);
+  int InitialisedClass(VTP_TreeP name, const VariableRecord& c, std::string& cls);
   int SelectCallee(VTP_TreeP call, VariableRecord& c, FunctionRecord& callee);
   int ObjectType(VTP_TreeP expression, VariableRecord& c);
   int VariableType(VariableRecord& c);
@@ -369,9 +371,59 @@ int Calls::SelectCallee(VTP_TreeP call, VariableRecord& c, FunctionRecord& calle
   return 1;
 }
 
+// The class whose constructor an entry of a member initialiser list calls: the type of the
+// caller's attribute of that name, else the named class itself (a base, or the class for a
+// delegating constructor). 1 with the class, 0 for an attribute of a type without constructor
+// (a basic type, a pointer, a reference) or a name of no form read here.
+int Calls::InitialisedClass(VTP_TreeP name, const VariableRecord& c, std::string& cls) {
+  std::string text;
+  if (Is(name, "identifier")) {
+    text = AtomOf(name);
+  } else if (Is(name, "template_name")) {
+    text = TemplateText(name);
+  } else if (Is(name, "qualified_id")) {
+    VTP_TreeP scope = FindChild(name, "scope");
+    for (int i = 0; i < Children(scope); ++i)
+      if (Is(Child(scope, i), "identifier")) text += AtomOf(Child(scope, i)) + "::";
+    VTP_TreeP last = Child(name, Children(name) - 1);
+    if (!Is(last, "identifier") && !Is(last, "template_name")) return 0;
+    text += Is(last, "identifier") ? AtomOf(last) : TemplateText(last);
+  } else {
+    return 0;
+  }
+  if (Is(name, "identifier")) {
+    VariableRecord attribute = c;
+    attribute.name = text;
+    attribute.use = 7;
+    attribute.function = "";
+    attribute.signature = "";
+    attribute.scopeKind = "";
+    attribute.lookupBound = 0;
+    if (GraphFindVariableInBases(t, attribute)) {
+      const std::string compl_ = attribute.type_compl.str();
+      if (attribute.complex == 0 || compl_.find_first_of("*&") != std::string::npos) return 0;
+      text = attribute.type.str();
+    }
+  }
+  cls = text;
+  return 1;
+}
+
 // 1 a callee of the tables, 0 a library callee (its name and class in callee), -1 a call that
 // is not recorded.
 int Calls::ResolveCallee(VTP_TreeP call, VariableRecord& c, FunctionRecord& callee) {
+  if (Is(call, "member_init")) {
+    // A constructor called by an entry of a member initialiser list: named after its class.
+    std::string cls;
+    if (InitialisedClass(Child(call, 0), c, cls) == 0) return -1;
+    std::string name = cls;
+    if (std::string::size_type open = name.find('<'); open != std::string::npos) name.erase(open);
+    if (std::string::size_type cut = name.rfind("::"); cut != std::string::npos)
+      name.erase(0, cut + 2);
+    c.name = name;
+    c.type = cls;
+    return SelectCallee(call, c, callee);
+  }
   VTP_TreeP id = FindChild(call, "identifier");
   VTP_TreeP destructor = id == nullptr ? FindChild(call, "destructor") : nullptr;
   if (id != nullptr || destructor != nullptr) {
@@ -475,7 +527,7 @@ int Calls::AnalyseCall(VTP_TreeP call, const VariableRecord& c, CallRecord& r) {
 
 void Calls::FunctionCalls(VTP_TreeP node, const std::string& module) {
   if (node == nullptr) return;
-  if (!Is(node, "call")) {
+  if (!Is(node, "call") && !Is(node, "member_init")) {
     Diagnose(x, "Error in %s %dUnexpected item(%s)in getFunctionCalls\n", "", 0,
              GraphNodeKind(node));
     return;
@@ -559,7 +611,13 @@ void GraphInsertCall(GraphTables& t, CallRecord& r) {
 void GraphCallPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tree,
                    const std::string& module) {
   Calls calls{x, tables};
-  WalkOperator(tree, "call", [&](VTP_TreeP node) { calls.FunctionCalls(node, module); });
+  // Calls, and the constructor calls of member initialiser lists, in one pre-order walk.
+  std::function<void(VTP_TreeP)> walk = [&](VTP_TreeP node) {
+    if (node == nullptr) return;
+    if (Is(node, "call") || Is(node, "member_init")) calls.FunctionCalls(node, module);
+    for (int i = 0; i < Children(node); ++i) walk(VTP_TreeDown(node, i));
+  };
+  walk(tree);
 }
 
 void GraphWriteCallView(std::FILE* out, const char* date, const char* applicationDir,

@@ -353,6 +353,13 @@ TEST(GraphCalls, CalleesOfTheRows) {
       {"a method called through what a call returns",
        "class A { public: void g(); };\nA* f() { return 0; }\nvoid h() { f()->g(); }\n",
        {"f () :0 -> 0", "h () :3 -> A::g ()", "h () :3 -> f ()"}},
+      {"constructors called by a member initialiser list: of a base, of a class-typed "
+       "attribute, of a library base; none for attributes of basic or pointer type",
+       "class B { public: B(int i); };\nclass M { public: M(); };\n"
+       "class D : public B, public lib::E { public: D(); M m; int n; M* p; };\n"
+       "D::D() : B(1), m(), n(0), p(0), lib::E(\"x\") { }\n",
+       {"D::D () :4 -> B::B (int)", "D::D () :4 -> M::M ()", "D::D () :4 -> lib::E::E#5",
+        "lib lib::E::E"}},
       {"a call in a global initialiser is not recorded",
        "int h() { return 0; }\nint v = h();\n",
        {"h () :0 -> 0"}},

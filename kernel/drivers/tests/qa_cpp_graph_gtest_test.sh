@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# qa_cpp_graph over GoogleTest's sources (Debian's googletest package): status 0, nothing on the
-# error stream, and a call view whose rows hold together: every callee is a function of
-# funcs.dat, a library node or a virtual-call node, each library name has one node, and a
-# known call resolves to its callee. Skips (77) without the package.
+# qa_cpp_graph over GoogleTest's sources (Debian's googletest package), with a configuration
+# that names GoogleTest's macros: status 0, nothing on the error stream but syntax errors, no
+# more of them than recorded, and a call view whose rows hold together: every callee is a
+# function of funcs.dat, a library node or a virtual-call node, each library name has one node,
+# and a known call resolves to its callee. Skips (77) without the package.
 set -u
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 install=${MRV_INSTALL_DIR:?}
@@ -13,10 +14,22 @@ mrv_scratch work
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
-"$graph" -a "$app" -d "$work" -t all >"$work/stdout" 2>"$work/stderr"
+"$graph" -a "$app" -d "$work" -t all -v1 -p "$MRV_SOURCE_DIR/kernel/drivers/tests/fixtures/googletest.conf" \
+  >"$work/stdout" 2>"$work/stderr"
 st=$?
 [ "$st" = 0 ] || fail "status $st"
-[ -s "$work/stderr" ] && { fail "error stream not empty"; head -20 "$work/stderr"; }
+grep -vE ': (syntax error|too many syntax errors, the next ones are not reported|[0-9]+ syntax errors in all)$' \
+  "$work/stderr" >"$work/other"
+[ -s "$work/other" ] && { fail "error stream holds more than syntax errors"; head -20 "$work/other"; }
+# Syntax errors in all (a module's total once given, else the errors shown); nearly all of them
+# are C++11 forms the grammar does not read and the assertion macros of the tests. The figure
+# may only go down.
+errors=$(awk '/ syntax errors in all$/ { f = $0; sub(/: [0-9]+ syntax errors in all$/, "", f)
+                                        n = $0; sub(/.*: /, "", n); total[f] = n + 0; next }
+              / syntax error$/ { f = $0; sub(/:[0-9]+:[0-9]+: syntax error$/, "", f); shown[f]++ }
+              END { s = 0; for (f in shown) s += (f in total) ? total[f] : shown[f]; print s }' "$work/stderr")
+echo "syntax errors: $errors"
+[ "$errors" -le 748 ] || fail "$errors syntax errors, more than the 748 recorded"
 view=$work/functions_call.graph
 sed -n 1p "$view" | grep -qx 'VQL VIEW' || fail "call view header"
 sed -n 4p "$view" | grep -qx "APPLICATION string \"$app\"" || fail "APPLICATION line"

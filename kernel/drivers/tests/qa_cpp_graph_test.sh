@@ -186,7 +186,8 @@ if [ -x "$scan" ]; then
   [ "$(sed '1,/^DATA$/d' "$out/funcs.dat" | wc -l)" = 0 ] || fail "cache: rows without any tree"
 fi
 
-# --- syntax errors: 24 shown per module, the 25th announces the rest; each module counts anew
+# --- syntax errors: 24 shown per module, the 25th announces the rest and the total follows the
+# parse; each module counts anew
 mkdir -p "$work/bad"
 for i in $(seq 1 30); do echo "int f$i( { ;"; done >"$work/bad/a.cpp"
 for i in 1 2 3; do echo "int g$i( { ;"; done >"$work/bad/b.cpp"
@@ -195,6 +196,8 @@ rm -rf "$out" && mkdir "$out"
 [ "$(grep -c "a.cpp:[0-9]*:[0-9]*: syntax error" "$work/stdout")" = 24 ] || fail "syntax errors: a.cpp"
 [ "$(grep -c "a.cpp: too many syntax errors" "$work/stdout")" = 1 ] || fail "syntax errors: no limit"
 [ "$(grep -c "b.cpp:[0-9]*:[0-9]*: syntax error" "$work/stdout")" = 3 ] || fail "syntax errors: b.cpp"
+[ "$(grep -c "a.cpp: 30 syntax errors in all" "$work/stdout")" = 1 ] || fail "syntax errors: no total"
+grep -q "b.cpp: .* syntax errors in all" "$work/stdout" && fail "syntax errors: a total below the limit"
 "$graph" -a "$work/bad" -d "$out" >"$work/stdout" 2>&1 || fail "syntax errors -v0: status $?"
 grep -q "syntax error" "$work/stdout" && fail "syntax errors shown at verbosity 0"
 

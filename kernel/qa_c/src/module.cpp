@@ -337,7 +337,7 @@ namespace {
 // one, and each function that holds an error tree or lies next to one, whose span and name
 // the parser may have cut or taken from a wrong place.
 void ReportDamagedFunctions(const ModuleState& m) {
-  if (m.errors >= kErrorLimit) {
+  if (AuditC_ParseErrorTotalShown(m.errors)) {
     std::string count = std::to_string(m.errors);
     History("audit_c:TotalErr", {m.fullPath.c_str(), count.c_str()});
   }
@@ -356,15 +356,24 @@ void ReportDamagedFunctions(const ModuleState& m) {
 
 }  // namespace
 
+const char* AuditC_ParseErrorKey(int count) {
+  if (count < kErrorLimit) return "audit_c:Arg_Parse_File2";
+  return count == kErrorLimit ? "audit_c:TooManyErr" : nullptr;
+}
+
+bool AuditC_ParseErrorTotalShown(int count) { return count >= kErrorLimit; }
+
 int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
   ModuleState& m = M();
   ++m.errors;
-  if (m.errors < kErrorLimit) {
+  const char* key = AuditC_ParseErrorKey(m.errors);
+  if (key == nullptr) return 0;
+  if (AuditC_ParseErrorTotalShown(m.errors)) {
+    History(key, {m.fullPath.c_str()});
+  } else {
     std::string line = std::to_string(position != nullptr ? position->line : 0);
     std::string column = std::to_string(position != nullptr ? position->column : 0);
-    History("audit_c:Arg_Parse_File2", {m.fullPath.c_str(), line.c_str(), column.c_str()});
-  } else if (m.errors == kErrorLimit) {
-    History("audit_c:TooManyErr", {m.fullPath.c_str()});
+    History(key, {m.fullPath.c_str(), line.c_str(), column.c_str()});
   }
   return 0;
 }

@@ -72,6 +72,11 @@ TEST(LineCounts, SnippetTable) {
       {"int g() { return 0; }\nint x y z;\n", {{"lc_parse", 1}, {"md_parse", 1}}},
       {"int g() {\n  x y z;\n  return 0;\n}\n", {{"lc_parse", 1}, {"md_parse", 1}}},
       {"int x;\nint g() { return 0; }\n", {{"lc_parse", 0}, {"md_parse", 0}}},
+      // A conditional branch that ends with "else" before the block after it: no error, the
+      // function keeps its whole span.
+      {"int f(int a) {\n  do {\n#ifndef Q\n    if (a) { a = 1; } else\n#endif\n    { a = 2; }\n"
+       "  } while (a);\n  return a;\n}\n",
+       {{"lc_line", 9}, {"lc_parse", 0}, {"md_parse", 0}}},
   };
   for (const Case& c : cases) {
     Values got =

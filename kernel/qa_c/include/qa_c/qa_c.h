@@ -107,6 +107,11 @@ void AuditC_EndModule();
 void AuditC_DependanciesFile(MemBufS* path, const char* module);
 std::time_t AuditC_ModifyTime(const char* path);
 int AuditC_ParseErrorHandler(int code, CIO_PositionS* position);
+// The log's message for the count-th syntax error of a module (from 1): its place
+// ("audit_c:Arg_Parse_File2") for the first 24, "audit_c:TooManyErr" for the 25th, none (null)
+// after; and whether the log gives the module's total ("audit_c:TotalErr") after its parse.
+const char* AuditC_ParseErrorKey(int count);
+bool AuditC_ParseErrorTotalShown(int count);
 // The cache name of a module: its entry in the list file, else its path relative to the
 // application directory with '/' written as "%2F" and '%' as "%25", so that equal base names
 // in different folders keep apart.

@@ -99,6 +99,29 @@ const TreeCase kTrees[] = {
      "none none (pp_endif (pp_text pp_text_line))) (extdecl (declaration_specifiers typespec) "
      "(initdecls (dcltr_noinit identifier))) (pp_conditional (pp_ifdef identifier (pp_text "
      "pp_text_line)) (extdefs) none none (pp_endif (pp_text pp_text_line)))))"},
+    // A branch that ends with "else" before the statement after the conditional (inside a
+    // loop, with statements before it, and as the last of a chain): the if has no else.
+    {"void f() { do {\n#ifndef Q\n  x;\n  if (a) { b; } else\n#endif\n  { c; }\n} while (d); }\n"
+     "void g() {}",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (do (stmts (compound (stmts (pp_conditional (pp_ifndef "
+     "identifier (pp_text pp_text_line)) (stmts (expr_stmt identifier) (if identifier (stmts "
+     "(compound (stmts (expr_stmt identifier)))) none)) none none (pp_endif (pp_text "
+     "pp_text_line))) (compound (stmts (expr_stmt identifier)))))) identifier)))) (fndef "
+     "(declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
+     "(compound (stmts)))))"},
+    // A branch whose last if has no else keeps its plain reading.
+    {"void f() {\n#ifdef Q\n  x;\n  if (a) b;\n#endif\n  e;\n}",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (pp_conditional (pp_ifdef identifier (pp_text "
+     "pp_text_line)) (stmts (expr_stmt identifier) (if identifier (stmts (expr_stmt identifier)) "
+     "none)) none none (pp_endif (pp_text pp_text_line))) (expr_stmt identifier))))))"},
+    {"void f() {\n#ifdef Q\n  if (a) b; else if (c) d; else\n#endif\n  e;\n}",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "
+     "none none) none (compound (stmts (pp_conditional (pp_ifdef identifier (pp_text "
+     "pp_text_line)) (stmts (if identifier (stmts (expr_stmt identifier)) (stmts (if identifier "
+     "(stmts (expr_stmt identifier)) none)))) none none (pp_endif (pp_text pp_text_line))) "
+     "(expr_stmt identifier))))))"},
     // Parameter declarations after a function declarator.
     {"char *f(a, b) char *a; int b; { return a; }",
      "(program (extdefs (fndef (declaration_specifiers typespec) (ptr_dcltr none (func_dcltr "

@@ -165,6 +165,14 @@ const ShapeCase kExtdefCases[] = {
      "(template_name "
      "identifier (template_arg_list (type_id (type_specifiers typespec) absdcltr))) none) "
      "(class_decls))) none))"},
+    // A dependent template name in the middle of a nested name.
+    {"template_name_inside_a_nested_name", "typedef typename A::template rebind<int>::other O;",
+     "(extdecl (declaration_specifiers storage_class (typename_id (qualified_id (scope identifier "
+     "(template_id (template_name identifier (template_arg_list (type_id (type_specifiers "
+     "typespec) absdcltr))))) identifier))) (initdecls (dcltr_noinit identifier)))"},
+    {"unnamed_class_with_a_base", "class : d { } v;",
+     "(extdecl (declaration_specifiers (class (class_head class_kw none (base_classes (base_class "
+     "none identifier))) (class_decls))) (initdecls (dcltr_noinit identifier)))"},
     {"function_try_block", "void f() try { g(); } catch (E &e) { } catch (...) { }",
      "(fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
      "(try_block "
@@ -281,6 +289,29 @@ const ShapeCase kBodyCases[] = {
      "none)) (compound "
      "(stmts)))))"},
     {"local_using_directive", "using namespace n;", "(using_directive identifier)"},
+    // A declaration as the only statement under if, else and for.
+    {"declarations_as_sub_statements", "if (a) int x = 1; else T y(2); for (;;) int z;",
+     "(if identifier (stmts (decl (declaration_specifiers typespec) (initdecls (dcltr_affinit "
+     "identifier integer)))) (stmts (decl (declaration_specifiers identifier) (initdecls "
+     "(dcltr_callinit identifier (exprlist integer)))))) (for none none none (stmts (decl "
+     "(declaration_specifiers typespec) (initdecls (dcltr_noinit identifier)))))"},
+    // A conditional branch that ends with "else" before the statement after it: the if has no
+    // else branch, the statement stays after the conditional.
+    // A branch whose last if has no else keeps its plain reading.
+    {"branch_ending_with_an_if", "\n#ifndef Q\n x;\n if (a) { b; }\n#endif\n c;",
+     "(pp_conditional (pp_ifndef identifier (pp_text pp_text_line)) (stmts (expr_stmt identifier) "
+     "(if identifier (stmts (compound (stmts (expr_stmt identifier)))) none)) none none (pp_endif "
+     "(pp_text pp_text_line))) (expr_stmt identifier)"},
+    {"branch_ending_with_else",
+     "do {\n#ifndef Q\n x;\n if (a) { b; } else\n#endif\n { c; }\n} while (d);",
+     "(do (stmts (compound (stmts (pp_conditional (pp_ifndef identifier (pp_text pp_text_line)) "
+     "(stmts (expr_stmt identifier) (if identifier (stmts (compound (stmts (expr_stmt "
+     "identifier)))) none)) none none (pp_endif (pp_text pp_text_line))) (compound (stmts "
+     "(expr_stmt identifier)))))) identifier)"},
+    {"branch_ending_with_an_else_chain", "\n#ifdef Q\n if (a) b; else if (c) d; else\n#endif\n e;",
+     "(pp_conditional (pp_ifdef identifier (pp_text pp_text_line)) (stmts (if identifier (stmts "
+     "(expr_stmt identifier)) (stmts (if identifier (stmts (expr_stmt identifier)) none)))) none "
+     "none (pp_endif (pp_text pp_text_line))) (expr_stmt identifier)"},
 };
 
 class CxxBodyShape : public testing::TestWithParam<ShapeCase> {};
