@@ -24,11 +24,13 @@ namespace tok = Ada_tokens;
 int ReadToken(int* index);
 int Dispatch(int rule, const int* values);
 
+// Where the last token read starts. The grammar has no trial parse, so a syntax error is always
+// found at the last token read.
+CIO_PositionS lastStart{};
+
 // The first syntax error ends the parse: the handler raises EX_PARSER (with the error mode set
-// for the parse) instead of printing.
-int RaiseSyntaxError(int code, CIO_PositionS* position) {
-  return _Parser_ErrorCallback(code, position);
-}
+// for the parse) at the bad token instead of printing.
+int RaiseSyntaxError(int code, CIO_PositionS*) { return _Parser_ErrorCallback(code, &lastStart); }
 
 LR_Engine& Engine() {
   static LR_Engine engine(Ada_ParseTables, ReadToken, Dispatch, RaiseSyntaxError,
@@ -297,7 +299,10 @@ int Scan() {
 
 int Action() {
   const int code = Scan();
-  if (code >= 0) lastToken = code;
+  if (code >= 0) {
+    lastToken = code;
+    lastStart = yytoken.start;
+  }
   return code;
 }
 
@@ -322,6 +327,7 @@ VTP_TreeP ADA_Parse(CIO_InputP input) {
   RaisingErrors raising;
   yytoken = Klean_TokenS{};
   lastToken = 0;
+  lastStart = CIO_PositionS{};
   Parser_BeginParse(input, ADA_SCAN_SC_INITIAL);
   drops.clear();
   Engine().Run();
