@@ -68,6 +68,13 @@ bool IsDeclarationList(VTP_OperatorP op) {
                     ADA_4_op_protected_operation_items_list, ADA_4_op_generic_formal_part});
 }
 
+// The block of a body is no statement: the units nested in it stay within the walk's reach.
+bool IsBodyBlock(VTP_TreeP node, VTP_TreeP parent) {
+  return parent != nullptr && VTP_TreeOperator(node) == ADA_4_op_block_statement &&
+         OneOf(VTP_TreeOperator(parent), {ADA_4_op_subprogram_body, ADA_4_op_package_body,
+                                          ADA_4_op_task_body, ADA_4_op_entry_body});
+}
+
 }  // namespace
 
 void ADA_MapFunctions(VTP_TreeP tree, ADA_WalkF callback, void* data) {
@@ -80,7 +87,7 @@ void ADA_MapFunctions(VTP_TreeP tree, ADA_WalkF callback, void* data) {
 void ADA_MapStatements(VTP_TreeP tree, ADA_WalkF callback, void* data) {
   Walk(tree, [&](VTP_TreeP node, VTP_TreeP parent) {
     const bool inList = parent != nullptr && VTP_TreeOperator(parent) == ADA_4_op_statements_list;
-    if (!inList && !IsStatement(VTP_TreeOperator(node))) return true;
+    if (!inList && (!IsStatement(VTP_TreeOperator(node)) || IsBodyBlock(node, parent))) return true;
     return callback(node, data) != 0;
   });
 }

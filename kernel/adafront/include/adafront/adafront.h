@@ -30,8 +30,9 @@ typedef int (*ADA_WalkF)(VTP_TreeP node, void* data);
 // package_body, task_declaration, task_body, protected_body, generic_declaration, subunit. The
 // callback's result is ignored; the units nested in a unit are reported after it.
 void ADA_MapFunctions(VTP_TreeP tree, ADA_WalkF callback, void* data);
-// For each statement (an element of a statements_list, or a statement held by a labelled or
-// named statement); a result of 0 keeps the walk out of that statement's children.
+// For each statement: an element of a statements_list, or a node of a statement's operator
+// elsewhere (the statement of a label or a name, the entry call or delay of a select); the block
+// of a unit's body is not one. A result of 0 keeps the walk out of that statement's children.
 void ADA_MapStatements(VTP_TreeP tree, ADA_WalkF callback, void* data);
 // For each declaration: an element of a declarative_part, basic_declarative_part,
 // task_items_list, protected_element_declarations_list, protected_operation_items_list or
