@@ -247,7 +247,20 @@ int Dispatch(int rule, const int* values) { return Ada_Dispatch(rule, values); }
 
 // ---------------------------------------------------------------- scanner
 
-int ReadChar() { return CIO_InputGetChar(yystream) & 0xff; }
+// The input reads a NUL byte as its end. Text after NUL bytes is not dropped: the first NUL
+// reads as a control character, which makes a bad token.
+int ReadChar() {
+  const int c = CIO_InputGetChar(yystream) & 0xff;
+  if (c != 0) return c;
+  for (int nul = 0; nul < 64; ++nul) {
+    const int next = CIO_InputGetChar(yystream) & 0xff;
+    if (next != 0) {
+      CIO_InputUnput(yystream, next);
+      return 1;
+    }
+  }
+  return 0;
+}
 
 // The code of the last token read: an apostrophe after a token that ends a name is a tick.
 int lastToken = 0;

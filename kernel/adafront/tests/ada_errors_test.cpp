@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ada_test_util.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -130,6 +131,33 @@ TEST(AdaErrors, AtomsKeepTheSourceText) {
             "(statements_list (assignment_statement identifier\"X\" (concatenation (concatenation "
             "string_literal\"\"a\"\"b\"\" character_literal\"'q'\") numeric_literal\"16#7F#\"))) "
             "void))))");
+}
+
+}  // namespace
+
+namespace {
+
+// Text that is no Ada at all ends in EX_PARSER, never in a crash or a tree; a NUL byte does not
+// end a file early.
+TEST(AdaErrors, GarbageRaisesAnError) {
+  const std::string cases[] = {
+      std::string("\x01\x02\x03", 3),
+      std::string("procedure P is begin X := \"unterminated; end;"),
+      std::string("'"),
+      std::string("procedure P is begin X := 'ab'; end;"),
+      std::string("package P is X : Integer := 16#FF; end;"),
+      std::string("procedure P is begin null; end;\0with X;", 39),
+      std::string(5000, '('),
+      std::string("end;"),
+  };
+  mrv::test::ScratchDir dir("adafront");
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    ada_test::Parsed p =
+        ada_test::ParseInput(TextFileInput_Open(dir.Write("bad.adb", text).c_str()));
+    EXPECT_TRUE(p.error);
+    EXPECT_EQ(p.tree, nullptr);
+  }
 }
 
 }  // namespace

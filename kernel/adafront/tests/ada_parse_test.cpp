@@ -143,6 +143,22 @@ TEST(AdaParse, Units) {
        "identifier\"P\" identifier\"C\") (package_specification (basic_declarative_part) void))))"},
       {"pragma Pure;",
        "(compilation (comp_unit (context_clause (pragma identifier\"Pure\" void)) void void))"},
+      {"protected body PT is entry E (for I in 1 .. 3) when True is begin null; end E; end PT;",
+       "(compilation (comp_unit (context_clause) void (protected_body identifier\"PT\" "
+       "(protected_operation_items_list (entry_body identifier\"E\" (entry_index identifier\"I\" "
+       "(range numeric_literal\"1\" numeric_literal\"3\")) (procedure_formal_part) "
+       "identifier\"True\" (block_statement (declarative_part) (statements_list null_statement) "
+       "void))))))"},
+      {"generic with package P is new G (<>); with procedure Q; type T (<>) is limited private; "
+       "type I is range <>; type A is array (I) of T; package H is end;",
+       "(compilation (comp_unit (context_clause) void (generic_declaration (generic_formal_part "
+       "(package_declaration identifier\"P\" (instantiation identifier\"G\" formal_package_box)) "
+       "(subprogram_declaration (procedure_header identifier\"Q\" (procedure_formal_part)) void) "
+       "(generic_type identifier\"T\" box (private_type void limited)) (generic_type "
+       "identifier\"I\" void formal_signed_integer_type) (generic_type identifier\"A\" void (array "
+       "(index_definitions_list (subtype_indication identifier\"I\" void)) void "
+       "(subtype_indication identifier\"T\" void)))) (package_declaration identifier\"H\" "
+       "(package_specification (basic_declarative_part) void)))))"},
   };
   Check(Unit, rows, std::size(rows));
 }
@@ -230,6 +246,17 @@ TEST(AdaParse, Statements) {
        "numeric_literal\"0\") string_literal\"\"x\"\")) (assembly_code identifier\"Machine_Code\" "
        "(record_or_array_aggregate (named_association (choices_list identifier\"Op\") "
        "numeric_literal\"1\"))))"},
+      {"accept E do X := 1; exception when others => null; end E;",
+       "(statements_list (accept_statement identifier\"E\" (procedure_formal_part) "
+       "(statements_list (block_statement (declarative_part) (statements_list "
+       "(assignment_statement identifier\"X\" numeric_literal\"1\")) (exception_alternatives_list "
+       "(exception_alternative void (choices_list others) (statements_list null_statement))))) "
+       "void))"},
+      {"L1 : begin null; end L1; X.all := Y.Z (1 .. 2);",
+       "(statements_list (named_statement identifier\"L1\" (block_statement (declarative_part) "
+       "(statements_list null_statement) void)) (assignment_statement (selected_component "
+       "identifier\"X\" all) (slice (selected_component identifier\"Y\" identifier\"Z\") (range "
+       "numeric_literal\"1\" numeric_literal\"2\"))))"},
   };
   Check(Statements, rows, std::size(rows));
 }

@@ -33,11 +33,11 @@ struct Parsed {
   Parser_ErrorS where{};
 };
 
-inline Parsed Parse(const std::string& text, bool coordinates = true) {
+// Parses the input and destroys it.
+inline Parsed ParseInput(CIO_InputP in, bool coordinates = true) {
   VTP_Init();
   ADA_4_Init();
   Parsed p;
-  CIO_InputP in = StringInput_Create(text.c_str());
   parser_buildCoord = coordinates ? 1 : 0;
   Exception_Frame frame;
   try {
@@ -50,6 +50,10 @@ inline Parsed Parse(const std::string& text, bool coordinates = true) {
   parser_buildCoord = 0;
   CIO_InputDestroy(in);
   return p;
+}
+
+inline Parsed Parse(const std::string& text, bool coordinates = true) {
+  return ParseInput(StringInput_Create(text.c_str()), coordinates);
 }
 
 // The tree's S-expression, or "error L:C".
