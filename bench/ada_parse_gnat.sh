@@ -27,6 +27,7 @@ while read -r f; do
 done <accepted
 rm -f ./*.ali
 mapfile -t files <checked
+[ ${#files[@]} -gt 0 ] || { echo "SKIP: no run-time file both parses and checks alone with GNAT"; exit 0; }
 echo "Ada parser on ${#files[@]} of $(ls "$rts"/*.ad? | wc -l) GNAT run-time files ($(cat "${files[@]}" | wc -l) lines; $(wc -l <accepted) accepted, the rest check alone with GNAT)"
 paired_measure "$work/times" "${ROUNDS:-5}" gnat -- gcc -c -gnatc -gnatg -I"$rts" "${files[@]}" \
   --- libadafront -- "$parse" "${files[@]}" || exit 1
