@@ -1,0 +1,163 @@
+// Syntax errors, empty sources, comments and coordinates of ADA_Parse.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ada_test_util.h"
+#include "mrv_test/support.h"
+
+namespace {
+
+// "op frame text" for every comment hung on the tree, in tree order.
+void Comments(VTP_TreeP t, std::vector<std::string>& out) {
+  for (VTP_FrameP fr : {ADA_4_fr_prefix, ADA_4_fr_postfix}) {
+    auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(t, fr));
+    for (int i = 0; list != nullptr && i < VTP_TreeLength(list); ++i)
+      out.push_back(std::string(VTP_TreeOperator(t)->name) + " " + fr->name + " " +
+                    static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(list, i))));
+  }
+  for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
+}
+
+std::vector<std::string> CommentsOf(const std::string& text) {
+  ada_test::Parsed p = ada_test::Parse(text);
+  std::vector<std::string> out;
+  EXPECT_FALSE(p.error);
+  if (p.tree == nullptr) return out;
+  Comments(p.tree, out);
+  VTP_TreeDestroy(p.tree);
+  return out;
+}
+
+TEST(AdaErrors, FirstSyntaxErrorRaisesWithTheBadTokensPosition) {
+  struct Case {
+    const char* text;
+    int line;
+    int column;
+  };
+  const Case cases[] = {
+      {"procedure P is\nbegin\n   X := ;\nend P;\n", 3, 8},
+      {"package P is\n   X : Integer\nend P;\n", 3, 0},
+      {"procedure P is begin null; end P; garbage", 1, 34},
+      {"procedure P is begin\n   if X then null; end loop;\nend;", 2, 23},
+      {"with A\n-- a comment\nprocedure P;", 3, 0},
+      {"procedure P is begin X := 1 $ 2; end;", 1, 28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ada_test::Parsed p = ada_test::Parse(c.text);
+    EXPECT_TRUE(p.error);
+    EXPECT_EQ(p.tree, nullptr);
+    EXPECT_EQ(p.where.line, c.line);
+    EXPECT_EQ(p.where.column, c.column);
+  }
+}
+
+// A parse that failed leaves neither trees nor comments for the next one.
+TEST(AdaErrors, NothingLeftBehindByAFailedParse) {
+  ada_test::Parsed bad = ada_test::Parse("-- left over\nprocedure P is begin X := ; end;");
+  ASSERT_TRUE(bad.error);
+  EXPECT_EQ(CommentsOf("procedure Q is begin null; end;"), std::vector<std::string>{});
+  EXPECT_EQ(ada_test::ParseSexp("procedure Q;"),
+            "(compilation (comp_unit (context_clause) void (subprogram_declaration "
+            "(procedure_header identifier\"Q\" (procedure_formal_part)) void)))");
+}
+
+TEST(AdaErrors, EmptySourcesGiveAnEmptyCompilation) {
+  for (const char* text : {"", "\n\n  \t\n", "-- only a comment\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ada_test::ParseSexp(text), "(compilation)");
+  }
+}
+
+TEST(AdaErrors, CommentsBeforeAUnitAndAfterItsLastStatementAreAttached) {
+  const std::vector<std::string> found = CommentsOf(
+      "-- Header of P\n"
+      "procedure P is\n"
+      "begin\n"
+      "   X := 1;  -- after the assignment\n"
+      "   null;\n"
+      "   -- after the last statement\n"
+      "end P;\n");
+  const std::vector<std::string> expected = {
+      "comp_unit prefix -- Header of P",
+      "statements_list postfix -- after the last statement",
+      "assignment_statement postfix -- after the assignment",
+  };
+  EXPECT_EQ(found, expected);
+}
+
+// With coordinates asked for, every node made from the source has them, in source order.
+TEST(AdaErrors, EveryNodeFromTheSourceCarriesCoordinates) {
+  ada_test::Parsed p = ada_test::Parse(
+      "with Ada.Text_IO;\n"
+      "package body P is\n"
+      "   type R is record X : Integer := 0; end record;\n"
+      "   function F (A : R) return Boolean is\n"
+      "   begin\n"
+      "      return A.X'Size > 3 and then T'(1, 2) /= (others => 0);\n"
+      "   end F;\n"
+      "begin\n"
+      "   for I in 1 .. 3 loop Put (I); end loop;\n"
+      "end P;\n");
+  ASSERT_FALSE(p.error);
+  int missing = 0;
+  int nodes = 0;
+  std::function<void(VTP_TreeP)> walk = [&](VTP_TreeP t) {
+    ++nodes;
+    VTP_OperatorP op = VTP_TreeOperator(t);
+    // Absent parts and empty lists have no source text.
+    const bool empty = op == ADA_4_op_void || (VTP_OperatorIsList(op) && VTP_TreeLength(t) == 0);
+    if (!empty && VTP_TreeCoord(t) == nullptr) {
+      ++missing;
+      ADD_FAILURE() << op->name << " has no coordinates";
+    }
+    for (int i = 0; i < VTP_TreeLength(t); ++i) walk(VTP_TreeDown(t, i));
+  };
+  walk(p.tree);
+  EXPECT_EQ(missing, 0);
+  EXPECT_GT(nodes, 60);
+  VTP_TreeDestroy(p.tree);
+}
+
+// Atoms keep the source text: identifiers with their spelling, literals as written.
+TEST(AdaErrors, AtomsKeepTheSourceText) {
+  EXPECT_EQ(ada_test::ParseSexp("PROCEDURE Mixed_Case IS BEGIN X := \"a\"\"b\" & 'q' & 16#7F#; "
+                                "END;"),
+            "(compilation (comp_unit (context_clause) void (subprogram_body (procedure_header "
+            "identifier\"Mixed_Case\" (procedure_formal_part)) (block_statement (declarative_part) "
+            "(statements_list (assignment_statement identifier\"X\" (concatenation (concatenation "
+            "string_literal\"\"a\"\"b\"\" character_literal\"'q'\") numeric_literal\"16#7F#\"))) "
+            "void))))");
+}
+
+}  // namespace
+
+namespace {
+
+// Text that is no Ada at all ends in EX_PARSER, never in a crash or a tree; a NUL byte does not
+// end a file early.
+TEST(AdaErrors, GarbageRaisesAnError) {
+  const std::string cases[] = {
+      std::string("\x01\x02\x03", 3),
+      std::string("procedure P is begin X := \"unterminated; end;"),
+      std::string("'"),
+      std::string("procedure P is begin X := 'ab'; end;"),
+      std::string("package P is X : Integer := 16#FF; end;"),
+      std::string("procedure P is begin null; end;\0with X;", 39),
+      std::string(5000, '('),
+      std::string("end;"),
+  };
+  mrv::test::ScratchDir dir("adafront");
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    ada_test::Parsed p =
+        ada_test::ParseInput(TextFileInput_Open(dir.Write("bad.adb", text).c_str()));
+    EXPECT_TRUE(p.error);
+    EXPECT_EQ(p.tree, nullptr);
+  }
+}
+
+}  // namespace
