@@ -29,6 +29,7 @@
 #include "parse_inputs.h"
 #include "qa_c/qa_c.h"
 #include "qa_c_internal.h"
+#include "run.h"
 
 namespace {
 
@@ -51,67 +52,21 @@ namespace {
 // Syntax errors of the current parse; the messages stop after this many.
 constexpr int kErrorLimit = 25;
 
-// A parse that the contexts asked for, kept for the module pass. That pass asks for the same
-// file again; when nothing that steers its parse has changed since (the file, the parser and its
-// dialect, the type-name tables it can read), it takes this tree instead of parsing the file a
-// second time, and the syntax errors the parse met reach the counting handler as a parse would
-// tell them.
-struct KeptParse {
-  VTP_TreeP tree = nullptr;
-  std::string source;
-  FileStamp stamp, sourceStamp;
-  AuditC_ParserF parser = nullptr;
-  C_ConfP conf = nullptr;
-  int level = 0;
-  int lastLine = 0;
-  std::vector<std::pair<int, CIO_PositionS>> errors;
-  Includes includes;                             // the files the parse may include
-  std::string tables;                            // the type-name tables the parse could read
-  std::string own;                               // the file's own table as the parse left it
-  std::vector<void*> functions, classes;         // the tree's items, as mapped after the parse
-  std::vector<int> functionDepths, classDepths;  // the depth the walk gave each item
-};
-
-struct ModuleState {
-  int errors = 0;
-  std::string fullPath;  // of the module being parsed, for the error messages
-  std::string failed;    // the file a raised exception names
-  char* typeTableFile = nullptr;
-  int ownContexts = 0;  // the contexts declared first are the library's own
-  KeptParse candidate;  // filled while the current module's parse may be kept
-  bool keepCurrent = false;
-  std::map<std::string, KeptParse> kept;  // by module name
-  off_t keptBytes = 0;                    // source size of the kept trees
-  // The functions and the class declarations of the current tree as its walks met them, with
-  // their depths: the metrics, the contexts and the rules visit these instead of walking the
-  // tree again.
-  VTP_TreeP mappedTree = nullptr;
-  bool classesMapped = false;  // only the C++ analysis maps the classes
-  std::vector<std::pair<VTP_TreeP, int>> functions, classes;
-  // Whether a class of the tree is a plain structure: several rules and the class graph ask of
-  // every class, and each answer looks through the whole class body.
-  std::unordered_map<VTP_TreeP, int> plainStructKinds;
-};
-
 // Trees wait from the contexts' pass to the module pass: beyond this much source only the last
 // file's tree is kept.
 constexpr off_t kKeptSourceBytes = off_t{8} << 20;
 
-ModuleState& M() {
-  static ModuleState state;
-  return state;
-}
-
 int IgnoreError(int, CIO_PositionS*) { return 0; }
 
-// Silent like IgnoreError, but notes the errors for a later module parse of the same tree.
+// Silent like IgnoreError, but notes the errors for a later module parse of the same tree. The
+// parser's handlers take no client: they act on the default run.
 int NoteError(int code, CIO_PositionS* position) {
-  M().candidate.errors.emplace_back(code, position != nullptr ? *position : CIO_PositionS{});
+  DefaultRun().module.candidate.errors.emplace_back(
+      code, position != nullptr ? *position : CIO_PositionS{});
   return 0;
 }
 
-void DropKept(const std::string& file) {
-  ModuleState& m = M();
+void DropKept(ModuleState& m, const std::string& file) {
   auto found = m.kept.find(file);
   if (found == m.kept.end()) return;
   if (found->second.tree != nullptr) VTP_TreeDestroy(found->second.tree);
@@ -119,8 +74,7 @@ void DropKept(const std::string& file) {
   m.kept.erase(found);
 }
 
-void DropAllKept() {
-  ModuleState& m = M();
+void DropAllKept(ModuleState& m) {
   for (auto& [file, kept] : m.kept)
     if (kept.tree != nullptr) VTP_TreeDestroy(kept.tree);
   m.kept.clear();
@@ -129,15 +83,15 @@ void DropAllKept() {
 
 // The contexts may change a tree or hold on to its nodes only when they are not the library's
 // own (user extensions, a customer library): then no tree is kept.
-bool OwnContextsOnly() {
-  for (int i = M().ownContexts; i < audit_Contexts.count; ++i)
+bool OwnContextsOnly(const ModuleState& m) {
+  for (int i = m.ownContexts; i < audit_Contexts.count; ++i)
     if (static_cast<AuditContextS*>(audit_Contexts.items[i])->selected) return false;
   return true;
 }
 
 // The name the parser gives the type-name table of an application file it parses.
-std::string TableNameOf(const char* file) {
-  std::string path = Path_Append(auditC_contents.applicationDir, file);
+std::string TableNameOf(const AuditC_ContentsS& c, const char* file) {
+  std::string path = Path_Append(c.applicationDir, file);
   const char* directory = C_ParserGetApplicationDirectory();
   if (directory == nullptr) return path;
   const char* relative = Path_Relname(path.c_str(), directory);
@@ -146,14 +100,15 @@ std::string TableNameOf(const char* file) {
 
 // A file that comes later in the contexts' pass adds its table before the module pass: a parse
 // that may import it will read differently then, so its tree would wait in vain.
-bool LaterFileIncluded(const char* file, const Includes& includes) {
+bool LaterFileIncluded(const AuditC_ContentsS& c, const char* file, const Includes& includes) {
   if (C_ParserGetTypeTableUseLevel() == 0) return false;
-  const TListS& files = auditC_contents.orderedFiles;
+  const TListS& files = c.orderedFiles;
   int at = 0;
   while (at < files.count && std::strcmp(static_cast<char*>(files.items[at]), file) != 0) ++at;
   for (int i = at + 1; i < files.count; ++i) {
     auto* later = static_cast<char*>(files.items[i]);
-    if (MayInclude(includes, later) && MayRead(includes, TableNameOf(later).c_str())) return true;
+    if (MayInclude(includes, later) && MayRead(includes, TableNameOf(c, later).c_str()))
+      return true;
   }
   return false;
 }
@@ -165,8 +120,8 @@ void SetHandler(Parser_ErrorHandlerF handler) {
     C_SetErrorHandler(handler);
 }
 
-int ModuleStateOf(const char* file) {
-  Hash_TableP states = auditC_contents.moduleStates;
+int ModuleStateOf(const AuditC_ContentsS& c, const char* file) {
+  Hash_TableP states = c.moduleStates;
   if (states == nullptr) return 1;
   return static_cast<int>(reinterpret_cast<intptr_t>(Hash_GetDefault(file, states, nullptr)));
 }
@@ -174,55 +129,59 @@ int ModuleStateOf(const char* file) {
 const char* Extension() { return auditC_Language == 1 ? ".adt_cpp" : ".adt_c"; }
 
 // data directory / "cache" / cache name + extension
-std::string CacheBase(const char* module) {
-  std::string path =
-      std::string(auditC_contents.dataDir != nullptr ? auditC_contents.dataDir : "") + "/cache/" +
-      AuditC_CacheName(module) + Extension();
+std::string CacheBase(const Run& run, const char* module) {
+  const AuditC_ContentsS& c = run.contents;
+  std::string path = std::string(c.dataDir != nullptr ? c.dataDir : "") + "/cache/" +
+                     CacheName(run, module) + Extension();
   return path;
 }
 
-int CollectFunction(VTP_TreeP node, int depth, void*) {
-  TList_Append(&auditC_contents.functionItems, node);
-  M().functions.emplace_back(node, depth);
+// The walks' client is the run.
+int CollectFunction(VTP_TreeP node, int depth, void* client) {
+  Run& run = *static_cast<Run*>(client);
+  TList_Append(&run.contents.functionItems, node);
+  run.module.functions.emplace_back(node, depth);
   return 1;
 }
 
-void CollectClass(VTP_TreeP node, int depth, void*) {
-  TList_Append(&auditC_contents.classItems, node);
-  M().classes.emplace_back(node, depth);
+void CollectClass(VTP_TreeP node, int depth, void* client) {
+  Run& run = *static_cast<Run*>(client);
+  TList_Append(&run.contents.classItems, node);
+  run.module.classes.emplace_back(node, depth);
 }
 
-[[noreturn]] void RaiseFile(const Exception_ObjectS* exception, const std::string& path) {
-  M().failed = path;
-  _Exception_Raise(exception, M().failed.c_str());
+[[noreturn]] void RaiseFile(ModuleState& m, const Exception_ObjectS* exception,
+                            const std::string& path) {
+  m.failed = path;
+  _Exception_Raise(exception, m.failed.c_str());
 }
 
-VTP_TreeP LoadCache(const std::string& treeFile) {
+VTP_TreeP LoadCache(ModuleState& m, const std::string& treeFile) {
   FILE* probe = std::fopen(treeFile.c_str(), "r");
-  if (probe == nullptr) RaiseFile(&EX_CIO_FILE_OPEN, treeFile);
+  if (probe == nullptr) RaiseFile(m, &EX_CIO_FILE_OPEN, treeFile);
   std::fclose(probe);
   Tcl_Interp* interp = audit_Environment->interp;
   Audit_TclResetValues();
   if (interp == nullptr || Tcl_EvalFile(interp, treeFile.c_str()) != TCL_OK) {
     Audit_TclResetValues();
-    RaiseFile(&EX_AUDITC_FILE, treeFile);
+    RaiseFile(m, &EX_AUDITC_FILE, treeFile);
   }
   auto* tree = static_cast<VTP_TreeP>(Audit_TclGetTree());
-  if (tree == nullptr) RaiseFile(&EX_AUDITC_FILE, treeFile);
+  if (tree == nullptr) RaiseFile(m, &EX_AUDITC_FILE, treeFile);
   return tree;
 }
 
 // False when the cache could not be written whole: what was written goes, so that no later run
 // reloads a cut tree, and the module keeps being parsed.
-bool SaveCache(const char* module) {
-  std::string base = CacheBase(module);
-  std::string cacheDir = std::string(auditC_contents.dataDir) + "/cache";
+bool SaveCache(const Run& run, const char* module) {
+  std::string base = CacheBase(run, module);
+  std::string cacheDir = std::string(run.contents.dataDir) + "/cache";
   ::mkdir(cacheDir.c_str(), 0777);
   MemBufS buffer;
   MemBuf_Init(&buffer, base.size() + 8);
   buffer.data[0] = '\0';
   MemBuf_Strcat(&buffer, base.c_str());
-  bool listed = Exception_Protect([&] { AuditC_DependanciesFile(&buffer, module); }, [] {});
+  bool listed = Exception_Protect([&] { DependanciesFile(run, &buffer, module); }, [] {});
   std::string treeFile = buffer.data;
   if (!listed) treeFile = base + ".dmp";
   MemBuf_Free(&buffer);
@@ -230,7 +189,7 @@ bool SaveCache(const char* module) {
   bool written = out != nullptr;
   if (out != nullptr) {
     VTP_ResetHead();
-    VTP_SaveTree(out, auditC_contents.tree);
+    VTP_SaveTree(out, run.contents.tree);
     written = std::ferror(out) == 0;
     written = std::fclose(out) == 0 && written;
   }
@@ -247,15 +206,15 @@ bool SaveCache(const char* module) {
 
 }  // namespace
 
-void NoteOwnContexts() { M().ownContexts = audit_Contexts.count; }
+void NoteOwnContexts() { DefaultRun().module.ownContexts = audit_Contexts.count; }
 
-void DropKeptParse() { DropAllKept(); }
+void DropKeptParse(Run& run) { DropAllKept(run.module); }
 
 namespace {
 
 // A context that is not the library's own may have changed the tree since it was mapped.
-bool Mapped(VTP_TreeP tree) {
-  return tree != nullptr && tree == M().mappedTree && OwnContextsOnly();
+bool Mapped(const ModuleState& m, VTP_TreeP tree) {
+  return tree != nullptr && tree == m.mappedTree && OwnContextsOnly(m);
 }
 
 }  // namespace
@@ -267,19 +226,21 @@ bool Below(VTP_TreeP node, VTP_TreeP ancestor) {
 }
 
 void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client) {
-  if (!Mapped(tree) || !M().classesMapped) {
+  const ModuleState& m = DefaultRun().module;
+  if (!Mapped(m, tree) || !m.classesMapped) {
     C_MapClassDeclarations(tree, fn, client);
     return;
   }
-  const auto& classes = M().classes;
+  const auto& classes = m.classes;
   for (std::size_t i = 0; i < classes.size(); ++i) fn(classes[i].first, classes[i].second, client);
 }
 
 int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client) {
-  if (!Mapped(tree)) return C_MapFunctions(tree, fn, client);
+  const ModuleState& m = DefaultRun().module;
+  if (!Mapped(m, tree)) return C_MapFunctions(tree, fn, client);
   // The walk leaves out what lies below a function fn answered 0 to; the list holds a
   // function's nested ones right after it.
-  const auto& functions = M().functions;
+  const auto& functions = m.functions;
   VTP_TreeP skipped = nullptr;
   for (std::size_t i = 0; i < functions.size(); ++i) {
     VTP_TreeP node = functions[i].first;
@@ -290,22 +251,18 @@ int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client) {
 }
 
 int* ModulePlainStructKind(VTP_TreeP node) {
-  ModuleState& m = M();
+  ModuleState& m = DefaultRun().module;
   if (node == nullptr || m.mappedTree == nullptr) return nullptr;
   VTP_TreeP root = node;
   for (VTP_TreeP up = VTP_TreeUp(root); up != nullptr; up = VTP_TreeUp(up)) root = up;
-  if (!Mapped(root)) return nullptr;
+  if (!Mapped(m, root)) return nullptr;
   return &m.plainStructKinds.try_emplace(node, -1).first->second;
 }
 
-}  // namespace qa_c
-
-using namespace qa_c;
-
-std::string AuditC_CacheName(const char* module) {
-  if (auditC_contents.cacheNames != nullptr) {
+std::string CacheName(const Run& run, const char* module) {
+  if (run.contents.cacheNames != nullptr) {
     auto* named =
-        static_cast<const char*>(Hash_GetDefault(module, auditC_contents.cacheNames, nullptr));
+        static_cast<const char*>(Hash_GetDefault(module, run.contents.cacheNames, nullptr));
     if (named != nullptr && *named != '\0') return named;
   }
   std::string name;
@@ -320,24 +277,19 @@ std::string AuditC_CacheName(const char* module) {
   return name;
 }
 
-std::time_t AuditC_ModifyTime(const char* path) {
-  struct stat record {};
-  if (path == nullptr || ::stat(path, &record) != 0) return static_cast<std::time_t>(-1);
-  return record.st_mtime;
-}
-
 namespace {
 
 // After a parse: the count of syntax errors when there were more than the log shows one by
 // one, and each function that holds an error tree or lies next to one, whose span and name
 // the parser may have cut or taken from a wrong place.
-void ReportDamagedFunctions(const ModuleState& m) {
+void ReportDamagedFunctions(const Run& run) {
+  const ModuleState& m = run.module;
   if (m.errors >= kErrorLimit) {
     std::string count = std::to_string(m.errors);
     History("audit_c:TotalErr", {m.fullPath.c_str(), count.c_str()});
   }
   if (m.errors == 0) return;
-  const TListS& functions = auditC_contents.functionItems;
+  const TListS& functions = run.contents.functionItems;
   for (int i = 0; i < functions.count; ++i) {
     auto* function = static_cast<VTP_TreeP>(functions.items[i]);
     if (!HoldsErrorTree(function) && !NextToErrorTree(function)) continue;
@@ -351,8 +303,8 @@ void ReportDamagedFunctions(const ModuleState& m) {
 
 }  // namespace
 
-int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
-  ModuleState& m = M();
+int ParseErrorHandler(Run& run, CIO_PositionS* position) {
+  ModuleState& m = run.module;
   ++m.errors;
   if (m.errors < kErrorLimit) {
     std::string line = std::to_string(position != nullptr ? position->line : 0);
@@ -364,10 +316,8 @@ int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
   return 0;
 }
 
-void AuditC_SetTypeTableFile(const char* path) { Keep(&M().typeTableFile, path); }
-
-void AuditC_DependanciesFile(MemBufS* path, const char* module) {
-  AuditC_ContentsS& c = auditC_contents;
+void DependanciesFile(const Run& run, MemBufS* path, const char* module) {
+  const AuditC_ContentsS& c = run.contents;
   depfile_init();
   depfile_add_argsline(c.argumentCount, c.arguments);
   depfile_set_depfile(path->data);
@@ -380,20 +330,20 @@ void AuditC_DependanciesFile(MemBufS* path, const char* module) {
   depfile_finalize();
 }
 
-void AuditC_EndModule() {
-  AuditC_ContentsS& c = auditC_contents;
+void EndModule(Run& run) {
+  AuditC_ContentsS& c = run.contents;
   std::string module = c.moduleName != nullptr ? c.moduleName : "";
   if (c.moduleName != nullptr) {
     // A cache that could not be saved cannot be reloaded: the module stays to be parsed.
-    if (c.moduleStates != nullptr && ModuleStateOf(c.moduleName) == 1 && c.tree != nullptr &&
-        SaveCache(c.moduleName))
+    if (c.moduleStates != nullptr && ModuleStateOf(c, c.moduleName) == 1 && c.tree != nullptr &&
+        SaveCache(run, c.moduleName))
       Hash_Put(c.moduleName, reinterpret_cast<void*>(intptr_t{2}), c.moduleStates);
     Keep(&c.moduleName, nullptr);
   }
   c.fileTime = static_cast<std::time_t>(-1);
-  ModuleState& m = M();
+  ModuleState& m = run.module;
   if (m.keepCurrent && c.tree != nullptr && !module.empty()) {
-    DropKept(module);
+    DropKept(m, module);
     m.keptBytes += m.candidate.stamp.size;
     KeptParse& kept = m.kept[module] = std::move(m.candidate);
     kept.tree = c.tree;
@@ -420,9 +370,9 @@ void AuditC_EndModule() {
   }
 }
 
-void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser) {
-  AuditC_ContentsS& c = auditC_contents;
-  ModuleState& m = M();
+void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_ParserF parser) {
+  AuditC_ContentsS& c = run.contents;
+  ModuleState& m = run.module;
   c.lastModule = c.lastFile != nullptr && std::string(c.lastFile) == file;
   bool contents = mode != nullptr && std::string(mode) == "contents";
   Exception_Frame frame;
@@ -432,7 +382,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     if (c.moduleName != nullptr && std::string(c.moduleName) == file && c.fileTime == time &&
         c.tree != nullptr)
       return;
-    AuditC_EndModule();
+    EndModule(run);
     m.errors = 0;
     m.fullPath = fullPath;
     parser_buildCoord = 1;
@@ -441,11 +391,11 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       Keep(&m.typeTableFile, nullptr);
     }
     C_ParserSetModuleName(fullPath.c_str());
-    bool parse = ModuleStateOf(file) == 1;
+    bool parse = ModuleStateOf(c, file) == 1;
     // A parse for the contexts is kept only when the module pass will parse the file again (no
     // parse cache to load it from), within the budget but for the last file.
     bool keep = contents && parse && c.moduleStates == nullptr &&
-                C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects();
+                C_ParserGetModuleName() != nullptr && OwnContextsOnly(m) && !ParseHasSideEffects();
     if (contents) SetHandler(IgnoreError);
     struct Restore {
       bool on;
@@ -499,10 +449,10 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
             reused.tree = keptTree;
             tree = keptTree;
             c.lastLine = reused.lastLine;
-            for (auto& [code, position] : reused.errors) AuditC_ParseErrorHandler(code, &position);
+            for (auto& [code, position] : reused.errors) ParseErrorHandler(run, &position);
           }
         }
-        DropKept(file);
+        DropKept(m, file);
       }
       if (tree == nullptr) {
         // A failed open raises with the name as its value: it must outlive the unwinding.
@@ -522,7 +472,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
                (c.lastModule || m.keptBytes + stamp.size <= kKeptSourceBytes) &&
                (includes = IncludedNames(source)).has_value();
         if (keep) AddContextNames(context, *includes);
-        keep = keep && !LaterFileIncluded(file, *includes) && ImportsStayShallow(*includes);
+        keep = keep && !LaterFileIncluded(c, file, *includes) && ImportsStayShallow(*includes);
         if (keep) {
           candidate.tables = TablesRead(*includes);
           SetHandler(NoteError);
@@ -534,7 +484,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         TListS* given = context;
         context = nullptr;
         tree = parser(input, given);
-        if (tree == nullptr) RaiseFile(&EX_AUDITC_FILE, fullPath);
+        if (tree == nullptr) RaiseFile(m, &EX_AUDITC_FILE, fullPath);
         CIO_PositionS start{}, end{};
         VTP_TreeGetCoord(tree, &start, &end);
         end = input->pos;
@@ -561,7 +511,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
     } else {
       std::printf("Loading information from cache: %s\n", fullPath.c_str());
       std::fflush(stdout);
-      tree = LoadCache(CacheBase(file) + ".dmp");
+      tree = LoadCache(m, CacheBase(run, file) + ".dmp");
       c.lastLine = VTP_TreeGetEndLine(tree);
     }
     c.tree = tree;
@@ -581,8 +531,8 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         m.classes.emplace_back(static_cast<VTP_TreeP>(reused.classes[i]), reused.classDepths[i]);
       }
     } else {
-      C_MapFunctions(tree, CollectFunction, nullptr);
-      if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
+      C_MapFunctions(tree, CollectFunction, &run);
+      if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, &run);
       if (m.keepCurrent) {
         m.candidate.functions.assign(c.functionItems.items,
                                      c.functionItems.items + c.functionItems.count);
@@ -591,7 +541,7 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
         for (const auto& [node, depth] : m.classes) m.candidate.classDepths.push_back(depth);
       }
     }
-    if (parse && !contents) ReportDamagedFunctions(m);
+    if (parse && !contents) ReportDamagedFunctions(run);
     m.mappedTree = tree;
     m.classesMapped = auditC_Language == 1;
     Keep(&c.moduleName, file);
@@ -605,4 +555,32 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       History("audit_c:OpenFileError", {file});
     Exception_Reraise();
   }
+}
+
+}  // namespace qa_c
+
+using namespace qa_c;
+
+std::string AuditC_CacheName(const char* module) { return CacheName(DefaultRun(), module); }
+
+std::time_t AuditC_ModifyTime(const char* path) {
+  struct stat record {};
+  if (path == nullptr || ::stat(path, &record) != 0) return static_cast<std::time_t>(-1);
+  return record.st_mtime;
+}
+
+int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
+  return ParseErrorHandler(DefaultRun(), position);
+}
+
+void AuditC_SetTypeTableFile(const char* path) { Keep(&DefaultRun().module.typeTableFile, path); }
+
+void AuditC_DependanciesFile(MemBufS* path, const char* module) {
+  DependanciesFile(DefaultRun(), path, module);
+}
+
+void AuditC_EndModule() { EndModule(DefaultRun()); }
+
+void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser) {
+  ParseOrLoadModule(DefaultRun(), file, mode, parser);
 }
