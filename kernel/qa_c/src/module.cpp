@@ -370,182 +370,267 @@ void EndModule(Run& run) {
   }
 }
 
+namespace {
+
+// A module asked for and how it becomes current.
+struct ModuleRequest {
+  const char* file = nullptr;  // as the engine names it
+  std::string fullPath;        // in the application directory
+  std::time_t time = 0;        // its modification time
+  bool contents = false;       // the contexts' pass: syntax errors are silenced
+  bool parse = false;          // parsed, else reloaded from the parse cache
+  bool keep = false;           // the parse may be kept for the module pass
+};
+
+// The text a parse reads (a read path's file, else the module itself) and the stamps that tell
+// whether a kept tree still stands for it (unknown unless asked for).
+struct ParseInput {
+  std::string path;
+  FileStamp stamp, sourceStamp;
+};
+
+// The dependency context a level-2 parse reads, freed unless the parser took it over.
+class ParseContext {
+ public:
+  ParseContext() = default;
+  ParseContext(const ParseContext&) = delete;
+  ParseContext& operator=(const ParseContext&) = delete;
+  ~ParseContext() {
+    if (list_ == nullptr) return;
+    for (int i = 0; i < list_->count; ++i) C_FreeText(static_cast<char*>(list_->items[i]));
+    TList_Destroy(list_);
+    Mem_FreeSizeSpace(list_, sizeof(TListS), _mem_space);
+  }
+  TListS* Get() const { return list_; }
+  void Read(const Run& run, const char* file) {
+    list_ = C_DependencyContexts(file, run.contents.dependencyGraph);
+  }
+  TListS* Release() { return std::exchange(list_, nullptr); }
+
+ private:
+  TListS* list_ = nullptr;
+};
+
+// Resolving the module. Reads: the run's current module, states and type-table file. Changes:
+// unless the module is current already and unchanged (false, nothing changed), ends the current
+// module, resets the error count, loads a pending type-table file and names the module to the
+// parser; fills in how the module becomes current.
+bool ResolveModule(Run& run, ModuleRequest& request) {
+  AuditC_ContentsS& c = run.contents;
+  ModuleState& m = run.module;
+  request.fullPath = Path_Append(c.applicationDir, request.file);
+  request.time = AuditC_ModifyTime(request.fullPath.c_str());
+  if (c.moduleName != nullptr && std::string(c.moduleName) == request.file &&
+      c.fileTime == request.time && c.tree != nullptr)
+    return false;
+  EndModule(run);
+  m.errors = 0;
+  m.fullPath = request.fullPath;
+  parser_buildCoord = 1;
+  if (m.typeTableFile != nullptr) {
+    C_ApplicationTypeTablesLoad(m.typeTableFile);
+    Keep(&m.typeTableFile, nullptr);
+  }
+  C_ParserSetModuleName(request.fullPath.c_str());
+  request.parse = ModuleStateOf(c, request.file) == 1;
+  // A parse for the contexts is kept only when the module pass will parse the file again (no
+  // parse cache to load it from), within the budget but for the last file.
+  request.keep = request.contents && request.parse && c.moduleStates == nullptr &&
+                 C_ParserGetModuleName() != nullptr && OwnContextsOnly(m) && !ParseHasSideEffects();
+  return true;
+}
+
+// The tree the contexts' pass kept for the module, when a parse now would read the same text,
+// includes and tables; its syntax errors reach the counting handler again. The kept record goes
+// either way. Null when nothing was kept or it no longer stands.
+VTP_TreeP TakeKeptParse(Run& run, const ModuleRequest& request, const ParseInput& source,
+                        AuditC_ParserF parser, ParseContext& context, KeptParse& reused) {
+  ModuleState& m = run.module;
+  auto found = m.kept.find(request.file);
+  if (found == m.kept.end()) return nullptr;
+  VTP_TreeP tree = nullptr;
+  KeptParse& kept = found->second;
+  if (!request.contents && kept.source == source.path && source.stamp.known &&
+      kept.stamp == source.stamp && source.sourceStamp.known &&
+      kept.sourceStamp == source.sourceStamp && kept.parser == parser &&
+      kept.conf == C_GetCurrentConf() && kept.level == C_ParserGetTypeTableUseLevel() &&
+      !ParseHasSideEffects()) {
+    // What the parse would read now: the same includes, the context named now.
+    Includes includes = kept.includes;
+    if (C_ParserGetTypeTableUseLevel() == 2) {
+      context.Read(run, request.file);
+      AddContextNames(context.Get(), includes);
+    }
+    if (includes == kept.includes && kept.tables == TablesRead(includes) &&
+        kept.own == OwnTable()) {
+      // The tree changes hands: the kept record, dropped below, must not destroy it.
+      VTP_TreeP keptTree = std::exchange(kept.tree, nullptr);
+      reused = std::move(kept);
+      reused.tree = keptTree;
+      tree = keptTree;
+      run.contents.lastLine = reused.lastLine;
+      for (auto& [code, position] : reused.errors) ParseErrorHandler(run, &position);
+    }
+  }
+  DropKept(m, request.file);
+  return tree;
+}
+
+// Parsing the source. Reads: the parser's settings and the run's dependency graph. Changes: the
+// run's last line; when the parse may be kept, the candidate record (and the error handler, to
+// one that notes the errors). Returns the tree, its end set to the end of the text. On error:
+// raises EX_AUDITC_FILE when the parser gives no tree, the input's exception when the source
+// cannot be read.
+VTP_TreeP ParseSource(Run& run, const ModuleRequest& request, const ParseInput& source,
+                      AuditC_ParserF parser, ParseContext& context) {
+  AuditC_ContentsS& c = run.contents;
+  ModuleState& m = run.module;
+  // A failed open raises with the name as its value: it must outlive the unwinding.
+  m.failed = source.path;
+  CIO_InputP input = TextFileInput_Open(m.failed.c_str());
+  struct Close {
+    CIO_InputP input;
+    ~Close() { TextFileInput_Close(input); }
+  } close{input};
+  if (source.path != request.fullPath) CIO_InputSetName(input, request.fullPath.c_str());
+  if (context.Get() == nullptr && C_ParserGetTypeTableUseLevel() == 2)
+    context.Read(run, request.file);
+  KeptParse& candidate = m.candidate;
+  candidate = KeptParse{};
+  std::optional<Includes> includes;
+  bool keep = request.keep && source.stamp.known && source.sourceStamp.known &&
+              (c.lastModule || m.keptBytes + source.stamp.size <= kKeptSourceBytes) &&
+              (includes = IncludedNames(source.path)).has_value();
+  if (keep) AddContextNames(context.Get(), *includes);
+  keep = keep && !LaterFileIncluded(c, request.file, *includes) && ImportsStayShallow(*includes);
+  if (keep) {
+    candidate.tables = TablesRead(*includes);
+    SetHandler(NoteError);
+  }
+  // Qualifiers a previous parse left behind would steer this one: with parses taken over
+  // from the contexts' pass, which parse ran last differs from file to file.
+  C_TypeTableResetQualifiers();
+  // The parser takes the context list over.
+  VTP_TreeP tree = parser(input, context.Release());
+  if (tree == nullptr) RaiseFile(m, &EX_AUDITC_FILE, request.fullPath);
+  CIO_PositionS start{}, end{};
+  VTP_TreeGetCoord(tree, &start, &end);
+  end = input->pos;
+  if (end.column == 0 && end.line > 1) {
+    end.line -= 1;
+    end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
+  }
+  VTP_TreeSetCoord(tree, &start, &end);
+  c.lastLine = end.line;
+  // A parse that changed another file's table would change it again when repeated.
+  if (keep && candidate.tables == TablesRead(*includes)) {
+    candidate.source = source.path;
+    candidate.stamp = source.stamp;
+    candidate.sourceStamp = source.sourceStamp;
+    candidate.parser = parser;
+    candidate.conf = C_GetCurrentConf();
+    candidate.level = C_ParserGetTypeTableUseLevel();
+    candidate.lastLine = c.lastLine;
+    candidate.includes = std::move(*includes);
+    candidate.own = OwnTable();
+    m.keepCurrent = true;
+  }
+  return tree;
+}
+
+// Parsing the module, or taking the tree the contexts' pass kept (then in reused), or reloading
+// it from the parse cache. Prints which of parsing and loading it does. Returns the tree; raises
+// as ParseSource and LoadCache do.
+VTP_TreeP ParseOrLoad(Run& run, const ModuleRequest& request, AuditC_ParserF parser,
+                      KeptParse& reused) {
+  AuditC_ContentsS& c = run.contents;
+  if (!request.parse) {
+    std::printf("Loading information from cache: %s\n", request.fullPath.c_str());
+    std::fflush(stdout);
+    VTP_TreeP tree = LoadCache(run.module, CacheBase(run, request.file) + ".dmp");
+    c.lastLine = VTP_TreeGetEndLine(tree);
+    return tree;
+  }
+  std::printf("Parsing: %s\n", request.fullPath.c_str());
+  std::fflush(stdout);
+  const char* readPath =
+      c.readPaths != nullptr
+          ? static_cast<const char*>(Hash_GetDefault(request.file, c.readPaths, nullptr))
+          : nullptr;
+  ParseInput source;
+  source.path = readPath != nullptr && *readPath != '\0' ? Path_Append(c.applicationDir, readPath)
+                                                         : request.fullPath;
+  if (request.keep || run.module.kept.contains(request.file))
+    source.stamp = StampOf(request.fullPath);
+  source.sourceStamp =
+      source.path != request.fullPath && source.stamp.known ? StampOf(source.path) : source.stamp;
+  ParseContext context;
+  VTP_TreeP tree = TakeKeptParse(run, request, source, parser, context, reused);
+  return tree != nullptr ? tree : ParseSource(run, request, source, parser, context);
+}
+
+// Mapping the tree: the module, function and class item lists and the walks' record of them,
+// taken over from a reused parse or walked anew (and noted in the candidate when the parse may
+// be kept).
+void MapModule(Run& run, VTP_TreeP tree, const KeptParse& reused) {
+  AuditC_ContentsS& c = run.contents;
+  ModuleState& m = run.module;
+  c.tree = tree;
+  TList_Append(&c.moduleItems, tree);
+  m.mappedTree = nullptr;
+  m.functions.clear();
+  m.classes.clear();
+  m.plainStructKinds.clear();
+  if (tree == reused.tree) {
+    for (std::size_t i = 0; i < reused.functions.size(); ++i) {
+      TList_Append(&c.functionItems, reused.functions[i]);
+      m.functions.emplace_back(static_cast<VTP_TreeP>(reused.functions[i]),
+                               reused.functionDepths[i]);
+    }
+    for (std::size_t i = 0; i < reused.classes.size(); ++i) {
+      TList_Append(&c.classItems, reused.classes[i]);
+      m.classes.emplace_back(static_cast<VTP_TreeP>(reused.classes[i]), reused.classDepths[i]);
+    }
+    return;
+  }
+  C_MapFunctions(tree, CollectFunction, &run);
+  if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, &run);
+  if (m.keepCurrent) {
+    m.candidate.functions.assign(c.functionItems.items,
+                                 c.functionItems.items + c.functionItems.count);
+    m.candidate.classes.assign(c.classItems.items, c.classItems.items + c.classItems.count);
+    for (const auto& [node, depth] : m.functions) m.candidate.functionDepths.push_back(depth);
+    for (const auto& [node, depth] : m.classes) m.candidate.classDepths.push_back(depth);
+  }
+}
+
+}  // namespace
+
 void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_ParserF parser) {
   AuditC_ContentsS& c = run.contents;
   ModuleState& m = run.module;
   c.lastModule = c.lastFile != nullptr && std::string(c.lastFile) == file;
-  bool contents = mode != nullptr && std::string(mode) == "contents";
+  ModuleRequest request;
+  request.file = file;
+  request.contents = mode != nullptr && std::string(mode) == "contents";
   Exception_Frame frame;
   try {
-    std::string fullPath = Path_Append(c.applicationDir, file);
-    std::time_t time = AuditC_ModifyTime(fullPath.c_str());
-    if (c.moduleName != nullptr && std::string(c.moduleName) == file && c.fileTime == time &&
-        c.tree != nullptr)
-      return;
-    EndModule(run);
-    m.errors = 0;
-    m.fullPath = fullPath;
-    parser_buildCoord = 1;
-    if (m.typeTableFile != nullptr) {
-      C_ApplicationTypeTablesLoad(m.typeTableFile);
-      Keep(&m.typeTableFile, nullptr);
-    }
-    C_ParserSetModuleName(fullPath.c_str());
-    bool parse = ModuleStateOf(c, file) == 1;
-    // A parse for the contexts is kept only when the module pass will parse the file again (no
-    // parse cache to load it from), within the budget but for the last file.
-    bool keep = contents && parse && c.moduleStates == nullptr &&
-                C_ParserGetModuleName() != nullptr && OwnContextsOnly(m) && !ParseHasSideEffects();
-    if (contents) SetHandler(IgnoreError);
+    if (!ResolveModule(run, request)) return;
+    if (request.contents) SetHandler(IgnoreError);
     struct Restore {
       bool on;
       ~Restore() {
         if (on) SetHandler(AuditC_ParseErrorHandler);
       }
-    } restore{contents};
-    VTP_TreeP tree = nullptr;
+    } restore{request.contents};
     KeptParse reused;
-    if (parse) {
-      std::printf("Parsing: %s\n", fullPath.c_str());
-      std::fflush(stdout);
-      const char* readPath =
-          c.readPaths != nullptr
-              ? static_cast<const char*>(Hash_GetDefault(file, c.readPaths, nullptr))
-              : nullptr;
-      std::string source = readPath != nullptr && *readPath != '\0'
-                               ? Path_Append(c.applicationDir, readPath)
-                               : fullPath;
-      auto found = m.kept.find(file);
-      FileStamp stamp = keep || found != m.kept.end() ? StampOf(fullPath) : FileStamp{};
-      FileStamp sourceStamp = source != fullPath && stamp.known ? StampOf(source) : stamp;
-      TListS* context = nullptr;
-      struct FreeContext {
-        TListS** context;
-        ~FreeContext() {
-          if (*context == nullptr) return;
-          for (int i = 0; i < (*context)->count; ++i)
-            C_FreeText(static_cast<char*>((*context)->items[i]));
-          TList_Destroy(*context);
-          Mem_FreeSizeSpace(*context, sizeof(TListS), _mem_space);
-        }
-      } freeContext{&context};
-      if (found != m.kept.end()) {
-        KeptParse& kept = found->second;
-        if (!contents && kept.source == source && stamp.known && kept.stamp == stamp &&
-            sourceStamp.known && kept.sourceStamp == sourceStamp && kept.parser == parser &&
-            kept.conf == C_GetCurrentConf() && kept.level == C_ParserGetTypeTableUseLevel() &&
-            !ParseHasSideEffects()) {
-          // What the parse would read now: the same includes, the context named now.
-          Includes includes = kept.includes;
-          if (C_ParserGetTypeTableUseLevel() == 2) {
-            context = C_DependencyContexts(file, c.dependencyGraph);
-            AddContextNames(context, includes);
-          }
-          if (includes == kept.includes && kept.tables == TablesRead(includes) &&
-              kept.own == OwnTable()) {
-            // The tree changes hands: the kept record, dropped below, must not destroy it.
-            VTP_TreeP keptTree = std::exchange(kept.tree, nullptr);
-            reused = std::move(kept);
-            reused.tree = keptTree;
-            tree = keptTree;
-            c.lastLine = reused.lastLine;
-            for (auto& [code, position] : reused.errors) ParseErrorHandler(run, &position);
-          }
-        }
-        DropKept(m, file);
-      }
-      if (tree == nullptr) {
-        // A failed open raises with the name as its value: it must outlive the unwinding.
-        m.failed = source;
-        CIO_InputP input = TextFileInput_Open(m.failed.c_str());
-        struct Close {
-          CIO_InputP input;
-          ~Close() { TextFileInput_Close(input); }
-        } close{input};
-        if (source != fullPath) CIO_InputSetName(input, fullPath.c_str());
-        if (context == nullptr && C_ParserGetTypeTableUseLevel() == 2)
-          context = C_DependencyContexts(file, c.dependencyGraph);
-        KeptParse& candidate = m.candidate;
-        candidate = KeptParse{};
-        std::optional<Includes> includes;
-        keep = keep && stamp.known && sourceStamp.known &&
-               (c.lastModule || m.keptBytes + stamp.size <= kKeptSourceBytes) &&
-               (includes = IncludedNames(source)).has_value();
-        if (keep) AddContextNames(context, *includes);
-        keep = keep && !LaterFileIncluded(c, file, *includes) && ImportsStayShallow(*includes);
-        if (keep) {
-          candidate.tables = TablesRead(*includes);
-          SetHandler(NoteError);
-        }
-        // Qualifiers a previous parse left behind would steer this one: with parses taken over
-        // from the contexts' pass, which parse ran last differs from file to file.
-        C_TypeTableResetQualifiers();
-        // The parser takes the context list over.
-        TListS* given = context;
-        context = nullptr;
-        tree = parser(input, given);
-        if (tree == nullptr) RaiseFile(m, &EX_AUDITC_FILE, fullPath);
-        CIO_PositionS start{}, end{};
-        VTP_TreeGetCoord(tree, &start, &end);
-        end = input->pos;
-        if (end.column == 0 && end.line > 1) {
-          end.line -= 1;
-          end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
-        }
-        VTP_TreeSetCoord(tree, &start, &end);
-        c.lastLine = end.line;
-        // A parse that changed another file's table would change it again when repeated.
-        if (keep && candidate.tables == TablesRead(*includes)) {
-          candidate.source = source;
-          candidate.stamp = stamp;
-          candidate.sourceStamp = sourceStamp;
-          candidate.parser = parser;
-          candidate.conf = C_GetCurrentConf();
-          candidate.level = C_ParserGetTypeTableUseLevel();
-          candidate.lastLine = c.lastLine;
-          candidate.includes = std::move(*includes);
-          candidate.own = OwnTable();
-          m.keepCurrent = true;
-        }
-      }
-    } else {
-      std::printf("Loading information from cache: %s\n", fullPath.c_str());
-      std::fflush(stdout);
-      tree = LoadCache(m, CacheBase(run, file) + ".dmp");
-      c.lastLine = VTP_TreeGetEndLine(tree);
-    }
-    c.tree = tree;
-    TList_Append(&c.moduleItems, tree);
-    m.mappedTree = nullptr;
-    m.functions.clear();
-    m.classes.clear();
-    m.plainStructKinds.clear();
-    if (tree == reused.tree) {
-      for (std::size_t i = 0; i < reused.functions.size(); ++i) {
-        TList_Append(&c.functionItems, reused.functions[i]);
-        m.functions.emplace_back(static_cast<VTP_TreeP>(reused.functions[i]),
-                                 reused.functionDepths[i]);
-      }
-      for (std::size_t i = 0; i < reused.classes.size(); ++i) {
-        TList_Append(&c.classItems, reused.classes[i]);
-        m.classes.emplace_back(static_cast<VTP_TreeP>(reused.classes[i]), reused.classDepths[i]);
-      }
-    } else {
-      C_MapFunctions(tree, CollectFunction, &run);
-      if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, &run);
-      if (m.keepCurrent) {
-        m.candidate.functions.assign(c.functionItems.items,
-                                     c.functionItems.items + c.functionItems.count);
-        m.candidate.classes.assign(c.classItems.items, c.classItems.items + c.classItems.count);
-        for (const auto& [node, depth] : m.functions) m.candidate.functionDepths.push_back(depth);
-        for (const auto& [node, depth] : m.classes) m.candidate.classDepths.push_back(depth);
-      }
-    }
-    if (parse && !contents) ReportDamagedFunctions(run);
+    VTP_TreeP tree = ParseOrLoad(run, request, parser, reused);
+    MapModule(run, tree, reused);
+    if (request.parse && !request.contents) ReportDamagedFunctions(run);
     m.mappedTree = tree;
     m.classesMapped = auditC_Language == 1;
     Keep(&c.moduleName, file);
-    c.fileTime = time;
+    c.fileTime = request.time;
   } catch (const Exception_Unwind& unwind) {
     frame.Catch(unwind);
     // Only these two carry a path; the kernel's other input exceptions carry their input.
