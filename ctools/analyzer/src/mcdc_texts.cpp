@@ -2024,7 +2024,7 @@ bool declaration_text_production(cc_session& session, int p) {
 // Returns: nothing. On error: none.
 void statement_decisions(cc_session& session, int p) {
   cc_token_value* rhs = session.rewrite.reduced.rhs;
-  int next = cc_front_file().in_component ? ctl_line_number() : 0;
+  int next = cc_front_file().in_component ? ctl_line_number(session) : 0;
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(p)) {
@@ -2098,7 +2098,7 @@ void statement_decisions(cc_session& session, int p) {
 
 }  // namespace
 
-bool mcdc_constant_context() { return constant_context(cc_default_session()); }
+bool mcdc_constant_context(cc_session& session) { return constant_context(session); }
 
 // ------------------------------------------------------------------ text operations
 // A leaf on the left grows in place: long lists (initialisers, arguments, members) are joined one
@@ -2180,8 +2180,7 @@ cond_node* cond_call_text(const char* text, cond_node* a) {
 }
 
 // ------------------------------------------------------------------ actions
-void mcdc_begin_file() {
-  cc_session& session = cc_default_session();
+void mcdc_begin_file(cc_session& session) {
   session.inst.descriptions.clear();
   session.rewrite.struct_depth = 0;
   session.rewrite.in_case = false;
@@ -2214,7 +2213,7 @@ void mcdc_actions_after(cc_session& session, int production, cc_token_value* rhs
       cc_prod_is(production, instruction_for_at5)) {
     // A condition starts: the decisions inside it carry the number its listing line will get
     // (the statement's own actions may just have written the "Begin" line).
-    session.rewrite.listing = cc_front_file().in_component ? ctl_line_number() : 0;
+    session.rewrite.listing = cc_front_file().in_component ? ctl_line_number(session) : 0;
   } else if (cc_prod_is(production, expression_ou_rien_empty)) {
     // An empty clause: empty texts, never a decision.
     value->cond_text = leaf("");
