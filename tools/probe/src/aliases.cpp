@@ -332,6 +332,11 @@ bool Parser::ReadIgnoredLiteral(std::string& matched, int quote) {
   }
 }
 
+// Reads: the ignore-code rules of the identifier in text, then the input as far as the first
+// rule whose start (and end) it matches; a rule that does not match gives its input back.
+// Changes: the line count. Returns: TK_VERBATIM with the fragment appended to text, TK_IDENT when
+// no rule matches. On error: at the end of input, warning 1019, what was read is written as it
+// stands and the result is TK_EOF.
 int Parser::MatchIgnoreCode(std::string& text) {
   const std::vector<IgnoreRule>* rules = ignored_->RulesFor(text);
   if (!rules) return TK_IDENT;
