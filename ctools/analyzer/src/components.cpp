@@ -62,7 +62,9 @@ void mark_ignored(int counting, int line) {
   }
 }
 
-void store_metric(const char* name, double value) { metric_store(name, static_cast<float>(value)); }
+void store_metric(cc_session& s, const char* name, double value) {
+  metric_store(s, name, static_cast<float>(value));
+}
 
 }  // namespace
 
@@ -73,8 +75,9 @@ void cc_set_source_base(const char* base) { cc_default_session().source_base = b
 void cc_reset_comment_counters() { cnt_reset_comments(); }
 
 void cc_analyzer_begin_file() {
-  cc_file() = cc_file_state{};
-  ctl_reset_line_number();
+  cc_session& s = cc_default_session();
+  s.file = cc_file_state{};
+  ctl_reset_line_number(s);
 }
 
 void cc_analyzer_end_file() {}
@@ -86,7 +89,7 @@ void cc_results_begin_file(const char* source) {
   s.source_base = module ? module : "";
   s.store = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", cc_component_file_name,
                      callee_free, callee_same);
-  occ_tables_init();
+  occ_tables_init(s);
   cc_set_file_hooks(cc_analyzer_begin_file, cc_analyzer_end_file);
   cc_set_counter_routine(count_lc_parse);
   lex_set_macro_count_routine(count_macro_use);
@@ -102,7 +105,7 @@ void cc_results_end_file(const char* sta_name, const char* cb_name, const char* 
     sta_close(s.store);
   }
   s.store = nullptr;
-  occ_tables_free();
+  occ_tables_free(s);
 }
 
 void cc_component_begin(cc_session& s, const char* name, int first_line) {
@@ -156,8 +159,8 @@ void cc_component_begin(cc_session& s, const char* name, int first_line) {
   }
   if (s.store)
     sta_component_begin(s.store, display.c_str(), STA_KIND_FUNCTION, s.source.c_str(), first_line);
-  metric_component_begin(display.c_str(), s.source.c_str(), first_line);
-  inst_component_started();
+  metric_component_begin(s, display.c_str(), s.source.c_str(), first_line);
+  inst_component_started(s);
 }
 
 // Ends the component being measured.
@@ -166,7 +169,7 @@ void cc_component_begin(cc_session& s, const char* name, int first_line) {
 // instrumentation, resets the per-component state (in_component, listing number, comments).
 // Returns: nothing. On error: outside a component (or without a store) only the state is reset.
 void cc_component_end(cc_session& s, int last_line, float paths, int returns) {
-  if (cc_front().inst) inst_function_end(returns);
+  if (cc_front().inst) inst_function_end(s, returns);
   s.file.mcdc_active = 0;
   if (cc_front_file().in_component && s.store) {
     s.file.last_control = STA_FIN;
@@ -175,32 +178,32 @@ void cc_component_end(cc_session& s, int last_line, float paths, int returns) {
     cc_count_calls_of(s, s.store);
 
     const cc_component_metrics& m = s.file.metrics;
-    store_metric("STMT", sta_count_get(s.store, STA_COUNT_STATEMENTS));
-    store_metric("CALL_PATHS", static_cast<unsigned>(sta_call_count(s.store)) & 0xFFFFu);
-    store_metric("CALL", m.CALL);
-    store_metric("VG", m.VG);
-    store_metric("LEVL", m.LEVL);
-    store_metric("GOTO", m.GOTO);
-    store_metric("N_OUT", m.N_OUT);
-    store_metric("RETU", m.RETU);
-    store_metric("PARA", m.PARA);
-    store_metric("LVAR", m.LVAR);
-    store_metric("UPRO", m.UPRO);
-    store_metric("MACP", m.MACP);
-    store_metric("MACC", m.MACC);
-    store_metric("N1", sta_count_get(s.store, STA_COUNT_OPERATORS));
-    store_metric("n1", sta_count_get(s.store, STA_COUNT_DISTINCT_OPERATORS));
-    store_metric("N2", sta_count_get(s.store, STA_COUNT_OPERANDS));
-    store_metric("n2", sta_count_get(s.store, STA_COUNT_DISTINCT_OPERANDS));
-    store_metric("BCOM", cc_front_file().comments.bcom);
-    store_metric("lc_comm", cc_front_file().comments.lc_comm);
-    store_metric("CCOM", cc_front_file().comments.ccom);
-    store_metric("BCOB", cc_front_file().comments.bcob);
-    store_metric("LCOB", cc_front_file().comments.lcob);
-    store_metric("CCOB", cc_front_file().comments.ccob);
-    metric_store("PATH", paths);
-    store_metric("COND_STRUCT", m.COND_STRUCT);
-    store_metric("lc_line", last_line - s.file.component_first_line + 1);
+    store_metric(s, "STMT", sta_count_get(s.store, STA_COUNT_STATEMENTS));
+    store_metric(s, "CALL_PATHS", static_cast<unsigned>(sta_call_count(s.store)) & 0xFFFFu);
+    store_metric(s, "CALL", m.CALL);
+    store_metric(s, "VG", m.VG);
+    store_metric(s, "LEVL", m.LEVL);
+    store_metric(s, "GOTO", m.GOTO);
+    store_metric(s, "N_OUT", m.N_OUT);
+    store_metric(s, "RETU", m.RETU);
+    store_metric(s, "PARA", m.PARA);
+    store_metric(s, "LVAR", m.LVAR);
+    store_metric(s, "UPRO", m.UPRO);
+    store_metric(s, "MACP", m.MACP);
+    store_metric(s, "MACC", m.MACC);
+    store_metric(s, "N1", sta_count_get(s.store, STA_COUNT_OPERATORS));
+    store_metric(s, "n1", sta_count_get(s.store, STA_COUNT_DISTINCT_OPERATORS));
+    store_metric(s, "N2", sta_count_get(s.store, STA_COUNT_OPERANDS));
+    store_metric(s, "n2", sta_count_get(s.store, STA_COUNT_DISTINCT_OPERANDS));
+    store_metric(s, "BCOM", cc_front_file().comments.bcom);
+    store_metric(s, "lc_comm", cc_front_file().comments.lc_comm);
+    store_metric(s, "CCOM", cc_front_file().comments.ccom);
+    store_metric(s, "BCOB", cc_front_file().comments.bcob);
+    store_metric(s, "LCOB", cc_front_file().comments.lcob);
+    store_metric(s, "CCOB", cc_front_file().comments.ccob);
+    metric_store(s, "PATH", paths);
+    store_metric(s, "COND_STRUCT", m.COND_STRUCT);
+    store_metric(s, "lc_line", last_line - s.file.component_first_line + 1);
 
     cnt_set(s, CNT_NEST, m.LEVL - 1);
     cnt_set(s, CNT_BRAN, cnt_get(s, CNT_CONTINUE) + cnt_get(s, CNT_BREAK_INLOOP) + m.GOTO);
@@ -210,9 +213,9 @@ void cc_component_end(cc_session& s, int last_line, float paths, int returns) {
 
     if (cc_front_file().current_component) {
       cc_front_file().current_component->call_count = m.CALL;
-      cc_component_set_flag(cc_front_file().current_component, ctl_line_number());
+      cc_component_set_flag(cc_front_file().current_component, ctl_line_number(s));
       cc_front_file().current_component->call_indexes_used = s.file.inst_call_sites;
-      inst_component_finished();
+      inst_component_finished(s);
     }
     cc_front_file().in_component = 0;
     cc_front_file().current_component = nullptr;
@@ -221,7 +224,7 @@ void cc_component_end(cc_session& s, int last_line, float paths, int returns) {
     cc_front_file().in_component = 0;
     cc_front_file().current_component = nullptr;
   }
-  ctl_reset_line_number();
+  ctl_reset_line_number(s);
   cnt_reset_comments();
   s.file.last_control = 2;
 }

@@ -20,14 +20,13 @@ const char* const kNodeNames[11] = {"If",     "Else",       "While",    "End-Whi
                                     "Case",   "Else-Case",  "Begin"};
 
 using switch_record = cc_listing_state::switch_record;
-cc_listing_state& listing() { return cc_default_session().listing; }
 
-void keep_line(int number, const std::string& line) {
+void keep_line(cc_session& session, int number, const std::string& line) {
   std::string text = ctl_wrap_text(line);
-  if (listing().sink)
-    listing().sink(number, std::move(text));
-  else if (cc_default_session().store)
-    sta_decision_line(cc_default_session().store, number, std::move(text));
+  if (session.listing.sink)
+    session.listing.sink(number, std::move(text));
+  else if (session.store)
+    sta_decision_line(session.store, number, std::move(text));
 }
 
 // "%5d" as printf writes it.
@@ -56,18 +55,20 @@ const char* ctl_node_name(int kind) {
   return kind >= 0 && kind <= CTL_BEGIN ? kNodeNames[kind] : "";
 }
 
-void ctl_init() { ctl_begin_file(); }
+void ctl_init(cc_session& session) { ctl_begin_file(session); }
 
-void ctl_set_sink(ctl_sink_fn sink) { listing().sink = sink; }
+void ctl_set_sink(cc_session& session, ctl_sink_fn sink) { session.listing.sink = sink; }
 
-void ctl_begin_file() {
-  listing().switches.clear();
-  listing().number = 1;
+void ctl_begin_file(cc_session& session) {
+  session.listing.switches.clear();
+  session.listing.number = 1;
 }
 
-void ctl_reset_line_number() { listing().number = 1; }
-int ctl_line_number() { return listing().number; }
-int ctl_switch_depth() { return static_cast<int>(listing().switches.size()); }
+void ctl_reset_line_number(cc_session& session) { session.listing.number = 1; }
+int ctl_line_number(cc_session& session) { return session.listing.number; }
+int ctl_switch_depth(cc_session& session) {
+  return static_cast<int>(session.listing.switches.size());
+}
 
 std::string ctl_wrap_text(std::string_view text) {
   std::string out;
@@ -81,9 +82,9 @@ std::string ctl_wrap_text(std::string_view text) {
   return out;
 }
 
-int ctl_line(int kind, const char* text, int line) {
+int ctl_line(cc_session& session, int kind, const char* text, int line) {
   if (!text) text = "";
-  std::string formatted = line_head(listing().number, ctl_node_name(kind), line);
+  std::string formatted = line_head(session.listing.number, ctl_node_name(kind), line);
   switch (kind) {
     case CTL_ELSE:
     case CTL_END_WHILE:
@@ -99,21 +100,21 @@ int ctl_line(int kind, const char* text, int line) {
       formatted += text;
       break;
   }
-  keep_line(listing().number, formatted);
-  return listing().number++;
+  keep_line(session, session.listing.number, formatted);
+  return session.listing.number++;
 }
 
-void ctl_push_switch(std::string text) {
-  listing().switches.emplace_back();
-  listing().switches.back().switch_text = std::move(text);
+void ctl_push_switch(cc_session& session, std::string text) {
+  session.listing.switches.emplace_back();
+  session.listing.switches.back().switch_text = std::move(text);
 }
 
-int ctl_add_case_label(std::string_view text, int line) {
-  if (listing().switches.empty()) return 0;
-  switch_record& s = listing().switches.back();
+int ctl_add_case_label(cc_session& session, std::string_view text, int line) {
+  if (session.listing.switches.empty()) return 0;
+  switch_record& s = session.listing.switches.back();
   if (s.group_closed) {
     s.group_line = line;
-    s.group_number = listing().number++;
+    s.group_number = session.listing.number++;
     s.group_closed = 0;
   }
   if (!s.labels.empty()) s.labels += ", ";
@@ -121,19 +122,19 @@ int ctl_add_case_label(std::string_view text, int line) {
   return s.group_number;
 }
 
-int ctl_add_default(int line) {
-  if (listing().switches.empty()) return 0;
-  listing().switches.back().group_has_default = 1;
-  int number = ctl_add_case_label("default", line);
-  switch_record& s = listing().switches.back();
+int ctl_add_default(cc_session& session, int line) {
+  if (session.listing.switches.empty()) return 0;
+  session.listing.switches.back().group_has_default = 1;
+  int number = ctl_add_case_label(session, "default", line);
+  switch_record& s = session.listing.switches.back();
   s.default_line = line;
   s.default_number = number;
   return number;
 }
 
-int ctl_case_line() {
-  if (listing().switches.empty()) return 0;
-  switch_record& s = listing().switches.back();
+int ctl_case_line(cc_session& session) {
+  if (session.listing.switches.empty()) return 0;
+  switch_record& s = session.listing.switches.back();
   if (s.group_closed) return 0;
   std::string group =
       s.labels.substr(s.group_start < s.labels.size() ? s.group_start : s.labels.size());
@@ -148,27 +149,45 @@ int ctl_case_line() {
   formatted += s.switch_text.c_str();
   formatted += " == ";
   formatted += group.c_str();
-  keep_line(s.group_number, formatted);
+  keep_line(session, s.group_number, formatted);
   s.group_start = s.labels.size() + 1;
   s.group_closed = 1;
   return s.group_number;
 }
 
-int ctl_pop_switch(int line) {
-  if (listing().switches.empty()) return 0;
+int ctl_pop_switch(cc_session& session, int line) {
+  if (session.listing.switches.empty()) return 0;
   int result = 0;
-  switch_record& s = listing().switches.back();
+  switch_record& s = session.listing.switches.back();
   if (!s.else_case_written) {
     if (s.default_number != 0) {
-      int saved = listing().number;
-      listing().number = s.default_number;
-      ctl_add_default(s.default_line);
-      listing().number = saved;
+      int saved = session.listing.number;
+      session.listing.number = s.default_number;
+      ctl_add_default(session, s.default_line);
+      session.listing.number = saved;
     } else {
-      result = ctl_add_default(line);
+      result = ctl_add_default(session, line);
     }
   }
-  ctl_case_line();
-  listing().switches.pop_back();
+  ctl_case_line(session);
+  session.listing.switches.pop_back();
   return result;
 }
+
+// The same over the default session.
+void ctl_init() { ctl_init(cc_default_session()); }
+int ctl_line(int kind, const char* text, int line) {
+  return ctl_line(cc_default_session(), kind, text, line);
+}
+void ctl_push_switch(std::string text) { ctl_push_switch(cc_default_session(), std::move(text)); }
+int ctl_add_case_label(std::string_view text, int line) {
+  return ctl_add_case_label(cc_default_session(), text, line);
+}
+int ctl_add_default(int line) { return ctl_add_default(cc_default_session(), line); }
+int ctl_case_line() { return ctl_case_line(cc_default_session()); }
+int ctl_pop_switch(int line) { return ctl_pop_switch(cc_default_session(), line); }
+int ctl_switch_depth() { return ctl_switch_depth(cc_default_session()); }
+void ctl_reset_line_number() { ctl_reset_line_number(cc_default_session()); }
+int ctl_line_number() { return ctl_line_number(cc_default_session()); }
+void ctl_begin_file() { ctl_begin_file(cc_default_session()); }
+void ctl_set_sink(ctl_sink_fn sink) { ctl_set_sink(cc_default_session(), sink); }

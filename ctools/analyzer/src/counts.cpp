@@ -44,7 +44,7 @@ void cnt_reset_all(cc_session& s) {
 }
 void cnt_store_all(cc_session& s) {
   for (int n = 1; n <= CNT_COUNT; ++n)
-    metric_store(kCounterNames[n], static_cast<float>(s.counts.counters[n]));
+    metric_store(s, kCounterNames[n], static_cast<float>(s.counts.counters[n]));
 }
 void cnt_increment(cc_session& s, int n, int flag) {
   if (flag) ++s.counts.counters[n];
@@ -90,21 +90,24 @@ void counter_routine(int counter, int delta) { cnt_add(counter, delta); }
 
 }  // namespace
 
-void occ_tables_init() {
-  occ_tables_free();
-  counts().operands = dico_new(free_list);
-  counts().operators = dico_new(free_list);
-  counts().calls = dico_new(free_list);
+void occ_tables_init(cc_session& s) {
+  occ_tables_free(s);
+  s.counts.operands = dico_new(free_list);
+  s.counts.operators = dico_new(free_list);
+  s.counts.calls = dico_new(free_list);
   cc_set_counter_routine(counter_routine);
-  cc_measure_begin_file();
+  cc_measure_begin_file(s);
 }
 
-void occ_tables_free() {
-  for (dico** t : {&counts().operands, &counts().operators, &counts().calls})
+void occ_tables_free(cc_session& s) {
+  for (dico** t : {&s.counts.operands, &s.counts.operators, &s.counts.calls})
     if (*t) dico_free(t);
-  for (occ_index* index : {&counts().operand_index, &counts().operator_index, &counts().call_index})
+  for (occ_index* index : {&s.counts.operand_index, &s.counts.operator_index, &s.counts.call_index})
     index->clear();
 }
+
+void occ_tables_init() { occ_tables_init(cc_default_session()); }
+void occ_tables_free() { occ_tables_free(cc_default_session()); }
 
 int occ_equal(const void* a, const void* b) {
   if (!a || !b) msg_fatal("Attempt to handle null pointer.");

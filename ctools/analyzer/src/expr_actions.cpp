@@ -59,9 +59,10 @@ void call(cc_session& session, cc_token_value* rhs, cc_token_value* value) {
   // The call's text runs to its closing parenthesis; the probe wraps all of it.
   value->inst_end = rhs[place::rparen].inst_end;
   if (in_component() && cc_front().inst) {
-    inst_statement_symbols(rhs, place::length);
-    inst_emit_call(record, callee.text, callee.stmt_macro, callee.inst_start, &value->inst_end);
-    inst_statement_symbols(nullptr, 0);
+    inst_statement_symbols(session, rhs, place::length);
+    inst_emit_call(session, record, callee.text, callee.stmt_macro, callee.inst_start,
+                   &value->inst_end);
+    inst_statement_symbols(session, nullptr, 0);
   }
   value->text = nullptr;
   value->operand = nullptr;

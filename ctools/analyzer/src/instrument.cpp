@@ -31,10 +31,8 @@
 
 namespace {
 
-cc_inst_state& inst() { return cc_default_session().inst; }
-
-void write_out(const char* text) {
-  if (inst().file.out && text) std::fputs(text, inst().file.out);
+void write_out(cc_session& s, const char* text) {
+  if (s.inst.file.out && text) std::fputs(text, s.inst.file.out);
 }
 
 std::string component_name() {
@@ -47,10 +45,11 @@ int component_number() {
 // The lexer hands every token (and new-line) here: inside a component into the pending line with
 // its position, outside straight to the copy (after what is still pending).
 void copy_token(const char* text, cc_token_value* value) {
-  if (!inst().file.out || !text) return;
+  cc_session& s = cc_default_session();
+  if (!s.inst.file.out || !text) return;
   tbuf* buffer = cc_inst_buffer;
   if (!buffer) {
-    write_out(text);
+    write_out(s, text);
     return;
   }
   bool newline = std::strcmp(text, "\n") == 0;
@@ -74,8 +73,8 @@ void copy_token(const char* text, cc_token_value* value) {
   if (value) value->inst_start = value->inst_end = 0;
 }
 
-void remove_temporaries() {
-  for (std::string* name : {&inst().file.temp_components, &inst().file.temp_decisions}) {
+void remove_temporaries(cc_session& s) {
+  for (std::string* name : {&s.inst.file.temp_components, &s.inst.file.temp_decisions}) {
     if (!name->empty()) unlink(name->c_str());
     name->clear();
   }
@@ -93,40 +92,40 @@ std::string make_temporary(FILE** stream) {
   return made.path;
 }
 
-void report_tcl_error(int code) {
+void report_tcl_error(cc_session& s, int code) {
   if (code == TCL_OK) return;
   msg_report(MSG_ERROR, "during tcl evaluation");
-  std::fprintf(stderr, "\"%s\", line %d: ", inst().tcl_file.c_str(),
-               Tcl_GetErrorLine(inst().interp));
-  const char* result = Tcl_GetStringResult(inst().interp);
+  std::fprintf(stderr, "\"%s\", line %d: ", s.inst.tcl_file.c_str(),
+               Tcl_GetErrorLine(s.inst.interp));
+  const char* result = Tcl_GetStringResult(s.inst.interp);
   if (!result || !*result) std::fputs("(no tcl error message available)\n", stderr);
-  const char* info = Tcl_GetVar(inst().interp, "errorInfo", TCL_GLOBAL_ONLY);
+  const char* info = Tcl_GetVar(s.inst.interp, "errorInfo", TCL_GLOBAL_ONLY);
   if (info)
     std::fprintf(stderr, "%s\n", info);
   else
     std::fputs("(no tcl stack trace available)\n", stderr);
 }
 
-void load_tcl() {
-  inst().interp = Tcl_CreateInterp();
+void load_tcl(cc_session& s) {
+  s.inst.interp = Tcl_CreateInterp();
   const char* name = cc_front().tcl_file.c_str();
   std::optional<std::string> found =
       file_search(name && *name ? name : "instrument.tcl", "MRV_INSTRUMENT_TCL",
                   name && *name ? name : "instrument.tcl", 1, 1, std::getenv("MRV_UTIL"));
   if (!found) found = cc_install_file(1, name && *name ? name : "instrument.tcl");
   if (found) {
-    inst().tcl_file = *found;
-    report_tcl_error(Tcl_EvalFile(inst().interp, inst().tcl_file.c_str()));
+    s.inst.tcl_file = *found;
+    report_tcl_error(s, Tcl_EvalFile(s.inst.interp, s.inst.tcl_file.c_str()));
   }
   Tcl_CmdInfo info;
-  if (!Tcl_GetCommandInfo(inst().interp, "Instrument", &info))
+  if (!Tcl_GetCommandInfo(s.inst.interp, "Instrument", &info))
     msg_fatal("No TCL command \"Instrument\" available for instrumentation");
 }
 
 Tcl_Obj* int_obj(int v) { return Tcl_NewIntObj(v); }
 
 // kvt_func: one element per component record of the file, in record order.
-void set_kvt_func() {
+void set_kvt_func(cc_session& s) {
   Tcl_Obj* all = Tcl_NewListObj(0, nullptr);
   int count = cc_component_list_count();
   for (int i = 1; i <= count; ++i) {
@@ -163,10 +162,13 @@ void set_kvt_func() {
     Tcl_ListObjAppendElement(nullptr, item, int_obj(r->cm_nesting));
     Tcl_ListObjAppendElement(nullptr, all, item);
   }
-  Tcl_SetVar2Ex(inst().interp, "kvt_func", nullptr, all, TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(s.inst.interp, "kvt_func", nullptr, all, TCL_GLOBAL_ONLY);
 }
 
-void at_exit_cleanup() { remove_temporaries(); }
+// The lexer's, the component records' and the exit handlers take no client: they act on the
+// default session.
+void write_default(const char* text) { write_out(cc_default_session(), text); }
+void at_exit_cleanup() { remove_temporaries(cc_default_session()); }
 
 // Built-ins whose value C may need as a constant (a call probe would make it none). Of
 // __builtin_choose_expr only the first argument must be constant; its value may be an lvalue.
@@ -177,11 +179,11 @@ bool constant_builtin(std::string_view name) {
 }
 
 // Edits of the pending buffer that keep the recorded positions in step (below).
-void edit(int position, int erased, const std::string& text);
+void edit(cc_session& s, int position, int erased, const std::string& text);
 
 }  // namespace
 
-void inst_remove_temporaries() { remove_temporaries(); }
+void inst_remove_temporaries(cc_session& s) { remove_temporaries(s); }
 
 bool inst_in_constant_argument(std::string_view text, size_t pos) {
   // The open parentheses before pos, each with the word before it and whether a comma at its
@@ -221,62 +223,62 @@ bool inst_in_constant_argument(std::string_view text, size_t pos) {
   return false;
 }
 
-void inst_begin_file(const char* source) {
-  remove_temporaries();
-  inst().file = cc_inst_state::file_state{};
-  inst().file.out = file_open_checked(cc_current_inst_file().c_str(), "w", MSG_FATAL);
-  if (!inst().file.out) msg_fatal("cannot open the instrumented file");
+void inst_begin_file(cc_session& s, const char* source) {
+  remove_temporaries(s);
+  s.inst.file = cc_inst_state::file_state{};
+  s.inst.file.out = file_open_checked(cc_current_inst_file().c_str(), "w", MSG_FATAL);
+  if (!s.inst.file.out) msg_fatal("cannot open the instrumented file");
   if (cc_has_pch_header()) {
     const char* pch = cc_pch_header_path(source);
-    if (pch) std::fprintf(inst().file.out, "#include \"%s\"\n", pch);
+    if (pch) std::fprintf(s.inst.file.out, "#include \"%s\"\n", pch);
   }
-  load_tcl();
+  load_tcl(s);
   const std::string full = cc_current_inst_header();
   size_t cut = full.find_last_of("/\\");
-  std::fprintf(inst().file.out, "#include \"%s\"\n",
+  std::fprintf(s.inst.file.out, "#include \"%s\"\n",
                cut == std::string::npos ? full.c_str() : full.c_str() + cut + 1);
   // Tcl's open runs a name that begins with '|' as a command; "./" keeps it the same file for
   // any instrumentation script.
   const std::string tclHeader = !full.empty() && full[0] == '|' ? "./" + full : full;
-  Tcl_SetVar(inst().interp, "kvt_header", tclHeader.c_str(), TCL_GLOBAL_ONLY);
-  std::free(inst().date);
-  inst().date = strdup(cc_file_date(source, cc_front().nodate).c_str());
-  Tcl_LinkVar(inst().interp, "kvt_date", reinterpret_cast<char*>(&inst().date),
+  Tcl_SetVar(s.inst.interp, "kvt_header", tclHeader.c_str(), TCL_GLOBAL_ONLY);
+  std::free(s.inst.date);
+  s.inst.date = strdup(cc_file_date(source, cc_front().nodate).c_str());
+  Tcl_LinkVar(s.inst.interp, "kvt_date", reinterpret_cast<char*>(&s.inst.date),
               TCL_LINK_STRING | TCL_LINK_READ_ONLY);
 
   lex_set_inst_routine(copy_token);
-  lex_set_inst_writer(write_out);
+  lex_set_inst_writer(write_default);
   if (cc_inst_buffer) tbuf_clear(cc_inst_buffer);
-  mcdc_begin_file();
-  mcdc_state() = mcdc_function_state{};
+  mcdc_begin_file(s);
+  s.inst.mcdc = mcdc_function_state{};
 
   if (cc_front().condition_coverage) {
-    if (!inst().cleanup_registered) {
+    if (!s.inst.cleanup_registered) {
       std::atexit(at_exit_cleanup);
-      inst().cleanup_registered = true;
+      s.inst.cleanup_registered = true;
     }
-    inst().file.temp_components = make_temporary(&inst().file.components);
-    inst().file.temp_decisions = make_temporary(&inst().file.decisions);
+    s.inst.file.temp_components = make_temporary(&s.inst.file.components);
+    s.inst.file.temp_decisions = make_temporary(&s.inst.file.decisions);
   }
 }
 
-void inst_close_output() {
-  if (!inst().file.out) return;
+void inst_close_output(cc_session& s) {
+  if (!s.inst.file.out) return;
   if (cc_inst_buffer && tbuf_length(cc_inst_buffer) > 0) inst_flush_line(cc_inst_buffer);
-  if (inst().interp) set_kvt_func();
-  std::fputs("\n", inst().file.out);
+  if (s.inst.interp) set_kvt_func(s);
+  std::fputs("\n", s.inst.file.out);
   // A write that failed on the way (a full disk) shows in the error flag, not always in fclose.
-  bool ok = !std::ferror(inst().file.out);
-  ok = std::fclose(inst().file.out) == 0 && ok;
-  inst().file.out = nullptr;
+  bool ok = !std::ferror(s.inst.file.out);
+  ok = std::fclose(s.inst.file.out) == 0 && ok;
+  s.inst.file.out = nullptr;
   if (!ok) msg_report(MSG_ERROR, "cannot write the instrumented file");
   lex_set_inst_routine(nullptr);
   lex_set_inst_writer(nullptr);
 
-  if (inst().file.components || inst().file.decisions) {
-    if (inst().file.decisions) std::fputs(mcdc_descriptions().c_str(), inst().file.decisions);
+  if (s.inst.file.components || s.inst.file.decisions) {
+    if (s.inst.file.decisions) std::fputs(s.inst.descriptions.c_str(), s.inst.file.decisions);
     bool written = true;
-    for (FILE** f : {&inst().file.components, &inst().file.decisions}) {
+    for (FILE** f : {&s.inst.file.components, &s.inst.file.decisions}) {
       if (!*f) continue;
       written = !std::ferror(*f) && written;
       written = std::fclose(*f) == 0 && written;
@@ -285,31 +287,31 @@ void inst_close_output() {
     // Without its tables the archive would claim a source without decisions.
     if (!written) {
       msg_report(MSG_ERROR, "cannot write a temporary file for the condition coverage");
-      remove_temporaries();
-    } else if (cc_default_session().store) {
-      sta_set_mcdc_files(cc_default_session().store, inst().file.temp_components,
-                         inst().file.temp_decisions);
+      remove_temporaries(s);
+    } else if (s.store) {
+      sta_set_mcdc_files(s.store, s.inst.file.temp_components, s.inst.file.temp_decisions);
     }
   }
 
-  if (inst().interp) {
+  if (s.inst.interp) {
     Tcl_Obj* cmd = Tcl_NewStringObj("Instrument", -1);
     Tcl_IncrRefCount(cmd);
-    report_tcl_error(Tcl_EvalObjEx(inst().interp, cmd, TCL_EVAL_GLOBAL));
+    report_tcl_error(s, Tcl_EvalObjEx(s.inst.interp, cmd, TCL_EVAL_GLOBAL));
     Tcl_DecrRefCount(cmd);
-    Tcl_UnlinkVar(inst().interp, "kvt_date");
-    Tcl_DeleteInterp(inst().interp);
-    inst().interp = nullptr;
+    Tcl_UnlinkVar(s.inst.interp, "kvt_date");
+    Tcl_DeleteInterp(s.inst.interp);
+    s.inst.interp = nullptr;
   }
-  std::free(inst().date);
-  inst().date = nullptr;
-  inst().tcl_file.clear();
+  std::free(s.inst.date);
+  s.inst.date = nullptr;
+  s.inst.tcl_file.clear();
 }
 
 // Hands the function's pending vector entries to its component record, one per call.
 int next_entry(int* first, int* decision, char** text, int* second, int* third) {
-  mcdc_function_state& st = mcdc_state();
-  size_t& walk = inst().entry_walk;
+  cc_session& s = cc_default_session();
+  mcdc_function_state& st = s.inst.mcdc;
+  size_t& walk = s.inst.entry_walk;
   if (walk >= st.entries.size()) {
     walk = 0;
     st.entries.clear();
@@ -324,10 +326,10 @@ int next_entry(int* first, int* decision, char** text, int* second, int* third) 
   return 1;
 }
 
-void inst_component_finished() {
+void inst_component_finished(cc_session& s) {
   if (!cc_front().inst || !cc_front().condition_coverage || !cc_front_file().current_component)
     return;
-  mcdc_function_state& st = mcdc_state();
+  mcdc_function_state& st = s.inst.mcdc;
   cc_component_set_mcdc_source(next_entry);
   cc_component_add_mcdc(cc_front_file().current_component);
   cc_component_set_vector_size(cc_front_file().current_component, st.largest);
@@ -336,16 +338,16 @@ void inst_component_finished() {
   st.decisions = 0;
 }
 
-void inst_component_started() {
-  inst().file.body_pending = cc_front().inst && cc_front_file().current_component != nullptr;
-  mcdc_function_state& st = mcdc_state();
+void inst_component_started(cc_session& s) {
+  s.inst.file.body_pending = cc_front().inst && cc_front_file().current_component != nullptr;
+  mcdc_function_state& st = s.inst.mcdc;
   st.decisions = 0;
   st.entries.clear();
 }
 
-void inst_function_begin() {
-  if (!inst().file.body_pending || !inst().file.out) return;
-  inst().file.body_pending = false;
+void inst_function_begin(cc_session& s) {
+  if (!s.inst.file.body_pending || !s.inst.file.out) return;
+  s.inst.file.body_pending = false;
   inst_flush_line(cc_inst_buffer);
   std::string name = component_name();
   int number = component_number();
@@ -353,26 +355,26 @@ void inst_function_begin() {
   if (cc_front().condition_coverage) {
     std::snprintf(line, sizeof line, "KVT_MCDC_DEF_0(KVT_CM_NEST_COMP%d,KVT_SZ_VECT_COMP%d);",
                   number, number);
-    write_out(line);
-    write_out(("\nKVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
-    mcdc_state().largest = 0;
-    mcdc_state().deepest = 0;
-    if (inst().file.components) {
+    write_out(s, line);
+    write_out(s, ("\nKVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
+    s.inst.mcdc.largest = 0;
+    s.inst.mcdc.deepest = 0;
+    if (s.inst.file.components) {
       const std::string display = cc_component_file_name(cc_front_file().current_component);
       std::fputs(
-          mcdc_component_entry(inst().file.first_component_entry, number, display.c_str()).c_str(),
-          inst().file.components);
-      inst().file.first_component_entry = false;
+          mcdc_component_entry(s.inst.file.first_component_entry, number, display.c_str()).c_str(),
+          s.inst.file.components);
+      s.inst.file.first_component_entry = false;
     }
   } else {
-    write_out(("KVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
+    write_out(s, ("KVT_CD1(" + name + "," + std::to_string(number) + ")").c_str());
   }
-  write_out("\n {");
+  write_out(s, "\n {");
 }
 
-void inst_function_end(int ends_in_return) {
-  inst().file.body_pending = false;
-  if (!inst().file.out || !cc_inst_buffer) return;
+void inst_function_end(cc_session& s, int ends_in_return) {
+  s.inst.file.body_pending = false;
+  if (!s.inst.file.out || !cc_inst_buffer) return;
   std::string text = tbuf_text(cc_inst_buffer) ? tbuf_text(cc_inst_buffer) : "";
   size_t brace = text.rfind('}');
   std::string tail;
@@ -384,9 +386,9 @@ void inst_function_end(int ends_in_return) {
   tbuf_append(cc_inst_buffer, text.c_str());
   if (!ends_in_return && cc_front_file().current_component) {
     if (!text.empty()) inst_flush_line(cc_inst_buffer);
-    write_out(("{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n")
-                  .c_str());
-    write_out("}\n");
+    write_out(s, ("{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n")
+                     .c_str());
+    write_out(s, "}\n");
     tbuf_append(cc_inst_buffer, "}");
   } else {
     tbuf_append(cc_inst_buffer, "} ");
@@ -399,8 +401,8 @@ void inst_function_end(int ends_in_return) {
   if (!rest.empty()) tbuf_append(cc_inst_buffer, rest.c_str());
 }
 
-void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) {
-  if (!inst().file.out || !cc_inst_buffer || !cc_front_file().current_component || !keyword) return;
+void inst_emit_return(cc_session& s, cc_token_value* keyword, const cc_token_value& semicolon) {
+  if (!s.inst.file.out || !cc_inst_buffer || !cc_front_file().current_component || !keyword) return;
   size_t length = tbuf_length(cc_inst_buffer);
   if (keyword->inst_start < 0 || static_cast<size_t>(keyword->inst_start) > length ||
       semicolon.inst_end < keyword->inst_start || static_cast<size_t>(semicolon.inst_end) > length)
@@ -408,8 +410,8 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) 
   std::string probe =
       "{KVT_CDF(" + component_name() + "," + std::to_string(component_number()) + ")\n";
   int start = keyword->inst_start;
-  edit(semicolon.inst_end, 0, "}\n");
-  edit(start, 0, probe);
+  edit(s, semicolon.inst_end, 0, "}\n");
+  edit(s, start, 0, probe);
 }
 
 // ---------------------------------------------------------------- statement and call probes
@@ -422,8 +424,8 @@ void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) 
 
 namespace {
 
-bool buffer_ready() {
-  return inst().file.out && cc_inst_buffer && cc_front_file().in_component &&
+bool buffer_ready(cc_session& s) {
+  return s.inst.file.out && cc_inst_buffer && cc_front_file().in_component &&
          cc_front_file().current_component;
 }
 
@@ -442,7 +444,7 @@ bool position_valid(int position) {
 }
 
 // Where a probe due now goes: before the look-ahead token when one was read, else the end.
-int boundary() {
+int boundary(cc_session& s) {
   int length = static_cast<int>(tbuf_length(cc_inst_buffer));
   const cc_token_value* next = cc_parse_lookahead_value();
   if (next && position_valid(next->inst_start) && next->inst_end <= length &&
@@ -463,7 +465,7 @@ void move_positions(cc_token_value* v, int position, int erased, int delta) {
 }
 
 // Replaces `erased` characters at `position` of the pending buffer by `text`.
-void edit(int position, int erased, const std::string& text) {
+void edit(cc_session& s, int position, int erased, const std::string& text) {
   size_t length = tbuf_length(cc_inst_buffer);
   if (position < 0 || static_cast<size_t>(position) > length) return;
   if (erased < 0 || static_cast<size_t>(position) + static_cast<size_t>(erased) > length) return;
@@ -475,13 +477,13 @@ void edit(int position, int erased, const std::string& text) {
     set_pending(pending);
   }
   int delta = static_cast<int>(text.size()) - erased;
-  for (int i = 1; inst().symbols && i <= inst().symbol_count; ++i)
-    move_positions(&inst().symbols[i], position, erased, delta);
+  for (int i = 1; s.inst.symbols && i <= s.inst.symbol_count; ++i)
+    move_positions(&s.inst.symbols[i], position, erased, delta);
   if (cc_token_value* next = cc_parse_lookahead_value())
     move_positions(next, position, erased, delta);
 }
 
-void insert_at_boundary(const std::string& text) { edit(boundary(), 0, text); }
+void insert_at_boundary(cc_session& s, const std::string& text) { edit(s, boundary(s), 0, text); }
 
 std::string probe_args(int listing) {
   return component_name() + "," + std::to_string(component_number()) + "," +
@@ -492,121 +494,123 @@ std::string cdx(int listing) { return "KVT_CDX(" + probe_args(listing) + ")"; }
 
 }  // namespace
 
-void inst_statement_symbols(cc_token_value* rhs, int count) {
-  inst().symbols = rhs;
-  inst().symbol_count = count;
+void inst_statement_symbols(cc_session& s, cc_token_value* rhs, int count) {
+  s.inst.symbols = rhs;
+  s.inst.symbol_count = count;
 }
 
-bool inst_probing() { return cc_front().inst && buffer_ready(); }
+bool inst_probing(cc_session& s) { return cc_front().inst && buffer_ready(s); }
 
-void inst_flush_pending() {
-  if (!inst().file.out || !cc_inst_buffer) return;
+void inst_flush_pending(cc_session& s) {
+  if (!s.inst.file.out || !cc_inst_buffer) return;
   if (!cc_front_file().in_component) {
     inst_flush_line(cc_inst_buffer);
     return;
   }
   // The token read ahead stays pending, at the start of the emptied buffer.
-  int cut = boundary();
+  int cut = boundary(s);
   std::string pending = pending_text();
   set_pending(pending.substr(0, static_cast<size_t>(cut)));
   inst_flush_line(cc_inst_buffer);
   set_pending(pending.substr(static_cast<size_t>(cut)));
-  for (int i = 1; inst().symbols && i <= inst().symbol_count; ++i)
-    move_positions(&inst().symbols[i], 0, cut, -cut);
+  for (int i = 1; s.inst.symbols && i <= s.inst.symbol_count; ++i)
+    move_positions(&s.inst.symbols[i], 0, cut, -cut);
   if (cc_token_value* next = cc_parse_lookahead_value()) move_positions(next, 0, cut, -cut);
 }
 
-void inst_emit_block_end() {
-  if (inst_probing()) insert_at_boundary("}\n");
+void inst_emit_block_end(cc_session& s) {
+  if (inst_probing(s)) insert_at_boundary(s, "}\n");
 }
 
-void inst_emit_block_begin() {
-  if (inst_probing()) insert_at_boundary("\n{\n");
+void inst_emit_block_begin(cc_session& s) {
+  if (inst_probing(s)) insert_at_boundary(s, "\n{\n");
 }
 
-void inst_emit_cdx_open(int listing) {
-  if (inst_probing()) insert_at_boundary("{\n" + cdx(listing) + "\n");
+void inst_emit_cdx_open(cc_session& s, int listing) {
+  if (inst_probing(s)) insert_at_boundary(s, "{\n" + cdx(listing) + "\n");
 }
 
-void inst_emit_cdx_block(tbuf* buffer, int listing) {
-  if (!inst_probing() || buffer != cc_inst_buffer) return;
-  inst_flush_pending();
-  edit(0, 0, "{\n" + cdx(listing) + "\n");
+void inst_emit_cdx_block(cc_session& s, tbuf* buffer, int listing) {
+  if (!inst_probing(s) || buffer != cc_inst_buffer) return;
+  inst_flush_pending(s);
+  edit(s, 0, 0, "{\n" + cdx(listing) + "\n");
 }
 
-void inst_emit_else_cdx(int listing) {
-  if (inst_probing()) insert_at_boundary("else\n " + cdx(listing) + "\n");
+void inst_emit_else_cdx(cc_session& s, int listing) {
+  if (inst_probing(s)) insert_at_boundary(s, "else\n " + cdx(listing) + "\n");
 }
 
-void inst_emit_kvtbrk(cc_token_value* keyword) {
-  if (inst_probing() && keyword && position_valid(keyword->inst_start))
-    edit(keyword->inst_start, 0, "{\nint kvtbrk = 0;\n");
+void inst_emit_kvtbrk(cc_session& s, cc_token_value* keyword) {
+  if (inst_probing(s) && keyword && position_valid(keyword->inst_start))
+    edit(s, keyword->inst_start, 0, "{\nint kvtbrk = 0;\n");
 }
 
-void inst_emit_cdx_unless_break(int listing) {
-  if (inst_probing()) insert_at_boundary("if (!kvtbrk) " + cdx(listing) + "\n}\n");
+void inst_emit_cdx_unless_break(cc_session& s, int listing) {
+  if (inst_probing(s)) insert_at_boundary(s, "if (!kvtbrk) " + cdx(listing) + "\n}\n");
 }
 
-void inst_emit_break(tbuf* buffer, cc_token_value* keyword, cc_token_value* semicolon) {
-  if (!inst_probing() || buffer != cc_inst_buffer || !keyword || !semicolon) return;
+void inst_emit_break(cc_session& s, tbuf* buffer, cc_token_value* keyword,
+                     cc_token_value* semicolon) {
+  if (!inst_probing(s) || buffer != cc_inst_buffer || !keyword || !semicolon) return;
   int start = keyword->inst_start, end = semicolon->inst_end;
   if (!position_valid(start) || !position_valid(end) || end < start) return;
-  edit(start, end - start, "{ kvtbrk = 1;\n break;}\n");
+  edit(s, start, end - start, "{ kvtbrk = 1;\n break;}\n");
 }
 
-void inst_emit_loop_begin(tbuf* buffer, cc_token_value* keyword) {
-  if (!inst_probing() || buffer != cc_inst_buffer || !keyword) return;
+void inst_emit_loop_begin(cc_session& s, tbuf* buffer, cc_token_value* keyword) {
+  if (!inst_probing(s) || buffer != cc_inst_buffer || !keyword) return;
   int start = keyword->inst_start, end = keyword->inst_end;
   if (!position_valid(start) || !position_valid(end) || end < start) return;
-  edit(start, end - start, "for (;;)\n { int kvtbrk = 0;\n do\n");
+  edit(s, start, end - start, "for (;;)\n { int kvtbrk = 0;\n do\n");
 }
 
-void inst_emit_loop_end() {
-  if (inst_probing()) insert_at_boundary("while (0);\n if (kvtbrk) break;\n if (");
+void inst_emit_loop_end(cc_session& s) {
+  if (inst_probing(s)) insert_at_boundary(s, "while (0);\n if (kvtbrk) break;\n if (");
 }
 
-void inst_drop_tokens(const cc_token_value* first, const cc_token_value* last) {
-  if (!inst_probing() || !first || !last) return;
+void inst_drop_tokens(cc_session& s, const cc_token_value* first, const cc_token_value* last) {
+  if (!inst_probing(s) || !first || !last) return;
   int start = first->inst_start, end = last->inst_end;
   if (!position_valid(start) || !position_valid(end) || end < start) return;
-  edit(start, end - start, "");
+  edit(s, start, end - start, "");
 }
 
-void inst_emit_loop_exit(int repeat) {
-  if (!inst_probing()) return;
+void inst_emit_loop_exit(cc_session& s, int repeat) {
+  if (!inst_probing(s)) return;
   // The condition's own closing parenthesis gives way to the probe text's.
-  int cut = boundary();
+  int cut = boundary(s);
   std::string pending = pending_text();
   size_t at = pending.find_last_not_of(" \n", cut > 0 ? static_cast<size_t>(cut - 1) : 0);
   if (cut > 0 && at != std::string::npos && pending[at] == ')') {
     int erased = at + 1 < pending.size() && pending[at + 1] == ' ' ? 2 : 1;
-    edit(static_cast<int>(at), erased, "");
+    edit(s, static_cast<int>(at), erased, "");
   }
-  insert_at_boundary(")\n " + cdx(repeat) + "\n else {\n " + cdx(repeat + 1) + " break; }\n}\n");
+  insert_at_boundary(s, ")\n " + cdx(repeat) + "\n else {\n " + cdx(repeat + 1) + " break; }\n}\n");
 }
 
-void inst_emit_kvtbool(cc_token_value* keyword) {
-  if (inst_probing() && keyword && position_valid(keyword->inst_start))
-    edit(keyword->inst_start, 0, "{\nint kvtbool = 0;\n");
+void inst_emit_kvtbool(cc_session& s, cc_token_value* keyword) {
+  if (inst_probing(s) && keyword && position_valid(keyword->inst_start))
+    edit(s, keyword->inst_start, 0, "{\nint kvtbool = 0;\n");
 }
 
-void inst_emit_cdx_once(int listing, const cc_token_value* first) {
-  if (!inst_probing()) return;
+void inst_emit_cdx_once(cc_session& s, int listing, const cc_token_value* first) {
+  if (!inst_probing(s)) return;
   std::string probe = "if (!kvtbool) {\n kvtbool = 1;\n " + cdx(listing) + "\n}\n";
   if (first && position_valid(first->inst_start) && first->inst_start < first->inst_end)
-    edit(first->inst_start, 0, probe);
+    edit(s, first->inst_start, 0, probe);
   else
-    insert_at_boundary(probe);
+    insert_at_boundary(s, probe);
 }
 
-void inst_emit_default_probe(int listing) {
-  if (inst_probing())
-    insert_at_boundary("\ndefault:\n if (!kvtbool) {\n kvtbool = 1;\n " + cdx(listing) + "\n}\n");
+void inst_emit_default_probe(cc_session& s, int listing) {
+  if (inst_probing(s))
+    insert_at_boundary(s,
+                       "\ndefault:\n if (!kvtbool) {\n kvtbool = 1;\n " + cdx(listing) + "\n}\n");
 }
 
-void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, int start,
-                    int* end) {
-  if (!inst_probing() || !end) return;
+void inst_emit_call(cc_session& s, cc_component* callee, const char* callee_name, int spaced,
+                    int start, int* end) {
+  if (!inst_probing(s) || !end) return;
   if (callee_name && std::strcmp(callee_name, "__builtin_va_arg_incr") == 0) return;
   if (!position_valid(start) || !position_valid(*end) || *end < start) return;
   // A block inside the call (a statement expression) has flushed the text before it: the call's
@@ -614,7 +618,7 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
   std::string pending = pending_text();
   size_t close = pending.find_last_not_of(' ', *end > 0 ? static_cast<size_t>(*end - 1) : 0);
   if (*end == 0 || close == std::string::npos || pending[close] != ')') return;
-  if (mcdc_constant_context() || inst_in_constant_argument(pending, static_cast<size_t>(start)))
+  if (mcdc_constant_context(s) || inst_in_constant_argument(pending, static_cast<size_t>(start)))
     return;
   if (callee_name && constant_builtin(callee_name)) return;
   if (callee_name &&
@@ -622,19 +626,19 @@ void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, i
     return;
   int index;
   if (callee) {
-    index = cc_component_call_index(callee, &cc_file().inst_call_sites);
+    index = cc_component_call_index(callee, &s.file.inst_call_sites);
   } else {
-    index = ++cc_file().inst_call_sites;
+    index = ++s.file.inst_call_sites;
   }
   int number = callee ? callee->number : 0;
   if (spaced)
-    inst_wrap_call_spaced(number, cc_inst_buffer, start, end, cc_file().metrics.CALL, index);
+    inst_wrap_call_spaced(s, number, cc_inst_buffer, start, end, s.file.metrics.CALL, index);
   else
-    inst_wrap_call(number, cc_inst_buffer, start, end, cc_file().metrics.CALL, index, 0);
+    inst_wrap_call(s, number, cc_inst_buffer, start, end, s.file.metrics.CALL, index, 0);
 }
 
-void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
-                    int spaced) {
+void inst_wrap_call(cc_session& s, int callee_number, tbuf* buffer, int start, int* end, int calls,
+                    int call_index, int spaced) {
   if (!buffer || !end || start < 0 || *end < start ||
       static_cast<size_t>(*end) > tbuf_length(buffer))
     return;
@@ -644,8 +648,8 @@ void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int ca
                       (spaced ? " " : "");
   int close = *end;
   if (buffer == cc_inst_buffer) {
-    edit(close, 0, ")");
-    edit(start, 0, probe);
+    edit(s, close, 0, ")");
+    edit(s, start, 0, probe);
   } else {
     tbuf_insert(buffer, ")", static_cast<size_t>(close));
     tbuf_insert(buffer, probe.c_str(), static_cast<size_t>(start));
@@ -653,13 +657,77 @@ void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int ca
   *end = close + static_cast<int>(probe.size()) + 1;
 }
 
-void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls,
-                           int call_index) {
-  inst_wrap_call(callee_number, buffer, start, end, calls, call_index, 1);
+void inst_wrap_call_spaced(cc_session& s, int callee_number, tbuf* buffer, int start, int* end,
+                           int calls, int call_index) {
+  inst_wrap_call(s, callee_number, buffer, start, end, calls, call_index, 1);
 }
 
 // A jump to a label inside a loop body (a case label of a switch outside the loop, a goto) skips
 // the initialisation of the loop's kvtbrk; during the body it is always 0, so it is set again.
-void inst_emit_label_reset() {
-  if (inst_probing()) insert_at_boundary("kvtbrk = 0;\n");
+void inst_emit_label_reset(cc_session& s) {
+  if (inst_probing(s)) insert_at_boundary(s, "kvtbrk = 0;\n");
 }
+
+// The same over the default session.
+void inst_begin_file(const char* source) { inst_begin_file(cc_default_session(), source); }
+void inst_close_output() { inst_close_output(cc_default_session()); }
+void inst_remove_temporaries() { inst_remove_temporaries(cc_default_session()); }
+void inst_function_begin() { inst_function_begin(cc_default_session()); }
+void inst_function_end(int ends_in_return) {
+  inst_function_end(cc_default_session(), ends_in_return);
+}
+void inst_emit_return(cc_token_value* keyword, const cc_token_value& semicolon) {
+  inst_emit_return(cc_default_session(), keyword, semicolon);
+}
+void inst_wrap_call(int callee_number, tbuf* buffer, int start, int* end, int calls, int call_index,
+                    int spaced) {
+  inst_wrap_call(cc_default_session(), callee_number, buffer, start, end, calls, call_index,
+                 spaced);
+}
+void inst_wrap_call_spaced(int callee_number, tbuf* buffer, int start, int* end, int calls,
+                           int call_index) {
+  inst_wrap_call_spaced(cc_default_session(), callee_number, buffer, start, end, calls, call_index);
+}
+void inst_statement_symbols(cc_token_value* rhs, int count) {
+  inst_statement_symbols(cc_default_session(), rhs, count);
+}
+bool inst_probing() { return inst_probing(cc_default_session()); }
+void inst_flush_pending() { inst_flush_pending(cc_default_session()); }
+void inst_emit_block_end() { inst_emit_block_end(cc_default_session()); }
+void inst_emit_block_begin() { inst_emit_block_begin(cc_default_session()); }
+void inst_emit_cdx_open(int listing) { inst_emit_cdx_open(cc_default_session(), listing); }
+void inst_emit_cdx_block(tbuf* buffer, int listing) {
+  inst_emit_cdx_block(cc_default_session(), buffer, listing);
+}
+void inst_emit_else_cdx(int listing) { inst_emit_else_cdx(cc_default_session(), listing); }
+void inst_emit_kvtbrk(cc_token_value* keyword) { inst_emit_kvtbrk(cc_default_session(), keyword); }
+void inst_emit_cdx_unless_break(int listing) {
+  inst_emit_cdx_unless_break(cc_default_session(), listing);
+}
+void inst_emit_break(tbuf* buffer, cc_token_value* keyword, cc_token_value* semicolon) {
+  inst_emit_break(cc_default_session(), buffer, keyword, semicolon);
+}
+void inst_emit_loop_begin(tbuf* buffer, cc_token_value* keyword) {
+  inst_emit_loop_begin(cc_default_session(), buffer, keyword);
+}
+void inst_emit_loop_end() { inst_emit_loop_end(cc_default_session()); }
+void inst_drop_tokens(const cc_token_value* first, const cc_token_value* last) {
+  inst_drop_tokens(cc_default_session(), first, last);
+}
+void inst_emit_loop_exit(int repeat) { inst_emit_loop_exit(cc_default_session(), repeat); }
+void inst_emit_kvtbool(cc_token_value* keyword) {
+  inst_emit_kvtbool(cc_default_session(), keyword);
+}
+void inst_emit_cdx_once(int listing, const cc_token_value* first) {
+  inst_emit_cdx_once(cc_default_session(), listing, first);
+}
+void inst_emit_default_probe(int listing) {
+  inst_emit_default_probe(cc_default_session(), listing);
+}
+void inst_emit_label_reset() { inst_emit_label_reset(cc_default_session()); }
+void inst_emit_call(cc_component* callee, const char* callee_name, int spaced, int start,
+                    int* end) {
+  inst_emit_call(cc_default_session(), callee, callee_name, spaced, start, end);
+}
+void inst_component_started() { inst_component_started(cc_default_session()); }
+void inst_component_finished() { inst_component_finished(cc_default_session()); }

@@ -27,4 +27,4 @@ inline void counter(int n, int flag) { counter(cc_default_session(), n, flag); }
 
 // Per-source set-up of the measuring actions: listing numbers, lexer hooks for the expression
 // text and macro uses.
-void cc_measure_begin_file();
+void cc_measure_begin_file(cc_session& session);

@@ -129,7 +129,6 @@ struct mtr_component_record {
 };
 
 using id_table = cc_metrics_state::id_table;
-cc_metrics_state& metrics() { return cc_default_session().metrics; }
 
 }  // namespace
 
@@ -144,26 +143,30 @@ void cc_metric_tables_free::operator()(cc_metric_tables* tables) const { delete 
 
 namespace {
 
-long next_identity() { return metrics().next_identity++; }
+long next_identity(cc_session& session) { return session.metrics.next_identity++; }
 
-long name_id(id_table& table, std::string_view name) {
+long name_id(cc_session& session, id_table& table, std::string_view name) {
   auto it = table.find(name);
   if (it != table.end()) return it->second;
-  long id = next_identity();
+  long id = next_identity(session);
   table.emplace(name, id);
   return id;
 }
-long fixed(const char* name) { return name_id(metrics().fixed_ids, name); }
-long metric_id(std::string_view name) { return name_id(metrics().metric_ids, name); }
+long fixed(cc_session& session, const char* name) {
+  return name_id(session, session.metrics.fixed_ids, name);
+}
+long metric_id(cc_session& session, std::string_view name) {
+  return name_id(session, session.metrics.metric_ids, name);
+}
 
-mtr_file_record* file_record(const char* path) {
+mtr_file_record* file_record(cc_session& session, const char* path) {
   std::string key = path ? path : "";
-  auto it = metrics().store->by_path.find(key);
-  if (it != metrics().store->by_path.end()) return it->second;
-  auto rec = std::make_unique<mtr_file_record>(mtr_file_record{key, next_identity()});
+  auto it = session.metrics.store->by_path.find(key);
+  if (it != session.metrics.store->by_path.end()) return it->second;
+  auto rec = std::make_unique<mtr_file_record>(mtr_file_record{key, next_identity(session)});
   mtr_file_record* raw = rec.get();
-  metrics().store->files.push_back(std::move(rec));
-  metrics().store->by_path.emplace(key, raw);
+  session.metrics.store->files.push_back(std::move(rec));
+  session.metrics.store->by_path.emplace(key, raw);
   return raw;
 }
 
@@ -293,29 +296,29 @@ std::string schema_text(const mtr_descriptor* table, int count) {
 // Reads: the metric tables of the session (files, components and their values).
 // Changes: hands out identities for the names not yet seen (run-wide).
 // Returns: the whole text. On error: none (an empty table gives the schema alone).
-std::string file_text() {
+std::string file_text(cc_session& session) {
   std::string out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
   out += schema_text(kDescriptors, static_cast<int>(std::size(kDescriptors)));
   mtr_writer w(out);
   // Identities are handed out in the order the fields are written.
-  long component = fixed("COMPONENT");
-  long file = fixed("FILE");
+  long component = fixed(session, "COMPONENT");
+  long file = fixed(session, "FILE");
   w.begin_section("class");
   w.begin_record().id(file).raw("\"FILE\"").end_record();
   w.begin_record().id(component).raw("\"COMPONENT\"").end_record();
   w.end_section();
 
-  long string_t = fixed("STRING");
-  long lang = fixed("LANG");
-  long integer_t = fixed("INTEGER");
-  long num_lig = fixed("NUM_LIG");
+  long string_t = fixed(session, "STRING");
+  long lang = fixed(session, "LANG");
+  long integer_t = fixed(session, "INTEGER");
+  long num_lig = fixed(session, "NUM_LIG");
   w.begin_section("attribute");
   w.begin_record().id(lang).raw("\"LANG\"").id(file).id(string_t).end_record();
   w.begin_record().id(num_lig).raw("\"NUM_LIG\"").id(component).id(integer_t);
   w.end_record();
   w.end_section();
 
-  long float_t = fixed("FLOAT");
+  long float_t = fixed(session, "FLOAT");
   w.begin_section("type");
   w.begin_record().id(integer_t).raw("\"INTEGER\"").end_record();
   w.begin_record().id(float_t).raw("\"FLOAT\"").end_record();
@@ -324,38 +327,38 @@ std::string file_text() {
 
   w.begin_section("metric");
   for (const char* m : kMetricNames) {
-    w.begin_record().id(metric_id(m)).text(m).id(component).id(float_t);
+    w.begin_record().id(metric_id(session, m)).text(m).id(component).id(float_t);
     w.end_record();
   }
   w.end_section();
 
-  long father = fixed("FATHER");
+  long father = fixed(session, "FATHER");
   w.begin_section("relation");
   w.begin_record().id(father).raw("\"FATHER\"").id(component).id(file);
   w.end_record();
   w.end_section();
 
   w.begin_section("class_instance");
-  for (auto& f : metrics().store->files)
+  for (auto& f : session.metrics.store->files)
     w.begin_record().id(f->identity).text(f->path).id(file).end_record();
-  for (auto& c : metrics().store->components)
+  for (auto& c : session.metrics.store->components)
     w.begin_record().id(c->identity).text(c->name).id(component).end_record();
   w.end_section();
 
   w.begin_section("attribute_instance");
-  for (auto& f : metrics().store->files)
-    w.begin_record().id(next_identity()).raw("\"C\"").id(lang).id(f->identity).end_record();
-  for (auto& c : metrics().store->components) {
-    w.begin_record().id(next_identity()).text(std::to_string(c->first_line));
+  for (auto& f : session.metrics.store->files)
+    w.begin_record().id(next_identity(session)).raw("\"C\"").id(lang).id(f->identity).end_record();
+  for (auto& c : session.metrics.store->components) {
+    w.begin_record().id(next_identity(session)).text(std::to_string(c->first_line));
     w.id(num_lig).id(c->identity).end_record();
   }
   w.end_section();
 
   w.begin_section("metric_instance");
-  for (auto& c : metrics().store->components) {
+  for (auto& c : session.metrics.store->components) {
     for (int i = 0; i < c->used; ++i) {
-      w.begin_record().id(next_identity()).value(c->slot_values[i]);
-      w.id(metric_id(c->slot_names[i])).id(c->identity).end_record();
+      w.begin_record().id(next_identity(session)).value(c->slot_values[i]);
+      w.id(metric_id(session, c->slot_names[i])).id(c->identity).end_record();
     }
   }
   w.end_section();
@@ -363,13 +366,13 @@ std::string file_text() {
   // One relation per source path, its components in list order (stable grouping by path).
   w.begin_section("relation_instance");
   std::vector<mtr_component_record*> sorted;
-  for (auto& c : metrics().store->components) sorted.push_back(c.get());
+  for (auto& c : session.metrics.store->components) sorted.push_back(c.get());
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const mtr_component_record* a, const mtr_component_record* b) {
                      return a->file->path < b->file->path;
                    });
   for (size_t i = 0; i < sorted.size();) {
-    w.begin_record().id(next_identity()).id(father).id(sorted[i]->file->identity);
+    w.begin_record().id(next_identity(session)).id(father).id(sorted[i]->file->identity);
     out += ",{";
     size_t j = i;
     for (; j < sorted.size() && sorted[j]->file->path == sorted[i]->file->path; ++j) {
@@ -402,35 +405,36 @@ void mtr_write_quoted(FILE* file, const char* text) {
   std::fputs(s.c_str(), file);
 }
 
-void metric_defs_init(const char* source_path) {
-  metrics().store.reset(new cc_metric_tables());
-  if (source_path) file_record(source_path);
+void metric_defs_init(cc_session& session, const char* source_path) {
+  session.metrics.store.reset(new cc_metric_tables());
+  if (source_path) file_record(session, source_path);
 }
 
-void metric_component_begin(const char* display_name, const char* source_path, int first_line) {
-  if (!metrics().store) metric_defs_init(nullptr);
+void metric_component_begin(cc_session& session, const char* display_name, const char* source_path,
+                            int first_line) {
+  if (!session.metrics.store) metric_defs_init(session, nullptr);
   std::string name = display_name ? display_name : "";
   mtr_component_record* rec;
-  auto it = metrics().store->by_name.find(name);
-  if (it != metrics().store->by_name.end()) {
+  auto it = session.metrics.store->by_name.find(name);
+  if (it != session.metrics.store->by_name.end()) {
     rec = it->second;
   } else {
     auto made = std::make_unique<mtr_component_record>();
     made->name = name;
-    made->identity = next_identity();
+    made->identity = next_identity(session);
     rec = made.get();
-    metrics().store->components.push_back(std::move(made));
-    metrics().store->by_name.emplace(name, rec);
+    session.metrics.store->components.push_back(std::move(made));
+    session.metrics.store->by_name.emplace(name, rec);
   }
-  rec->file = file_record(source_path);
+  rec->file = file_record(session, source_path);
   rec->first_line = first_line;
-  metrics().store->current = rec;
+  session.metrics.store->current = rec;
 }
 
-void metric_store(const char* name, float value) {
+void metric_store(cc_session& session, const char* name, float value) {
   if (!(value >= 0)) return;  // negative: not available
-  if (!metrics().store || !metrics().store->current) return;
-  mtr_component_record* rec = metrics().store->current;
+  if (!session.metrics.store || !session.metrics.store->current) return;
+  mtr_component_record* rec = session.metrics.store->current;
   if (rec->used >= kSlots) {
     char text[512];
     std::snprintf(text, sizeof text, "Too many metric definitions (%d).\n Metric \"%s\" ignored.",
@@ -442,13 +446,13 @@ void metric_store(const char* name, float value) {
   ++rec->used;
 }
 
-void metric_defs_clear() { metrics().store.reset(); }
+void metric_defs_clear(cc_session& session) { session.metrics.store.reset(); }
 
-void mtr_write_and_clear(const char* file_name) {
-  if (!metrics().store) metric_defs_init(nullptr);
+void mtr_write_and_clear(cc_session& session, const char* file_name) {
+  if (!session.metrics.store) metric_defs_init(session, nullptr);
   // Identities are handed out while the text is made, as the records are written.
-  std::string text = file_text();
-  metric_defs_clear();
+  std::string text = file_text(session);
+  metric_defs_clear(session);
   FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
   if (!f) return;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -459,9 +463,25 @@ void mtr_write_and_clear(const char* file_name) {
   }
 }
 
-void mtr_reset_run() {
-  metrics().next_identity = 1;
-  metrics().fixed_ids.clear();
-  metrics().metric_ids.clear();
-  metrics().store.reset();
+void mtr_reset_run(cc_session& session) {
+  session.metrics.next_identity = 1;
+  session.metrics.fixed_ids.clear();
+  session.metrics.metric_ids.clear();
+  session.metrics.store.reset();
 }
+
+// The same over the default session.
+void metric_defs_init(const char* source_path) {
+  metric_defs_init(cc_default_session(), source_path);
+}
+void metric_component_begin(const char* display_name, const char* source_path, int first_line) {
+  metric_component_begin(cc_default_session(), display_name, source_path, first_line);
+}
+void metric_store(const char* name, float value) {
+  metric_store(cc_default_session(), name, value);
+}
+void mtr_write_and_clear(const char* file_name) {
+  mtr_write_and_clear(cc_default_session(), file_name);
+}
+void metric_defs_clear() { metric_defs_clear(cc_default_session()); }
+void mtr_reset_run() { mtr_reset_run(cc_default_session()); }

@@ -127,28 +127,29 @@ char* cc_read_line(char* buffer, int size, FILE* stream) {
 
 void cc_analyse_file(const char* source, const char* sta_name, const char* cb_name,
                      const char* mtr_name) {
+  cc_session& s = cc_default_session();
   if (!cc_front().inst) cc_tcl_on_file(source);
   const char* current = cc_source_open(run().analysed, source);
   if (!current) return;
   cc_results_begin_file(current);
-  if (cc_front().inst) inst_begin_file(current);
+  if (cc_front().inst) inst_begin_file(s, current);
   if (!cc_source_start(current)) {
-    if (cc_front().inst) inst_close_output();
+    if (cc_front().inst) inst_close_output(s);
     cc_results_end_file(nullptr, nullptr, nullptr, nullptr);
     cc_source_close(run().analysed, true);
     return;
   }
-  metric_defs_init(current);
+  metric_defs_init(s, current);
   cc_source_dependencies(current);
 
-  cc_analyzer_parse(cc_default_session());
+  cc_analyzer_parse(s);
   while (lex_scan() != -1) {}
 
-  if (cc_front().inst) inst_close_output();
+  if (cc_front().inst) inst_close_output(s);
   if (cc_front().mtr)
-    mtr_write_and_clear(mtr_name);
+    mtr_write_and_clear(s, mtr_name);
   else
-    metric_defs_clear();
+    metric_defs_clear(s);
   const std::optional<std::string> cb = path_expand_vars(cb_name, MSG_ERROR);
   const std::optional<std::string> sta = path_expand_vars(sta_name, MSG_ERROR);
   std::string date = cc_file_date(current, cc_front().nodate);

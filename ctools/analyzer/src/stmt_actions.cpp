@@ -41,19 +41,19 @@ void mark(cc_session& session, const char* text) {
 void begin_line(cc_session& session) {
   if (in_component() && !session.file.begin_listed) {
     session.file.begin_listed = 1;
-    ctl_line(CTL_BEGIN, nullptr, cc_stmt_line);
+    ctl_line(session, CTL_BEGIN, nullptr, cc_stmt_line);
   }
 }
 
 // PC: the line of a case group whose labels were read, and its probe before the statement that
 // starts with `first`.
 void pending_case(cc_session& session, const cc_token_value* first = nullptr) {
-  int number = ctl_case_line();
-  if (number && in_component()) inst_emit_cdx_once(number, first);
+  int number = ctl_case_line(session);
+  if (number && in_component()) inst_emit_cdx_once(session, number, first);
 }
 
 int listing(cc_session& session, int kind, const char* text, int line) {
-  return in_component() ? ctl_line(kind, text, line) : 0;
+  return in_component() ? ctl_line(session, kind, text, line) : 0;
 }
 
 void deeper(cc_session& session) {
@@ -167,8 +167,8 @@ void drop(cc_session& session, std::vector<int>& stack) {
 void finish_loop(cc_session& session, cc_token_value* value, const cc_token_value& body,
                  int end_kind, const char* end_text, int record, float p0) {
   int number = listing(session, end_kind, end_text, body.line);
-  inst_emit_block_end();
-  inst_emit_cdx_unless_break(number);
+  inst_emit_block_end(session);
+  inst_emit_cdx_unless_break(session, number);
   control(session, record, body.line);
   loop_end(session, value, body, p0);
   value->returns = 0;
@@ -245,7 +245,7 @@ void return_statement(cc_session& session, cc_token_value* value, cc_token_value
   control(session, STA_RETU, cc_stmt_line);
   stmt(session);
   jump_statement(session, value, "return", keyword, semicolon);
-  if (cc_front().inst && in_component()) inst_emit_return(&keyword, semicolon);
+  if (cc_front().inst && in_component()) inst_emit_return(session, &keyword, semicolon);
   ++session.file.metrics.N_OUT;
   ++session.file.metrics.RETU;
   session.file.paths_return = cc_path_add(session.file.paths_return, session.file.paths_current);
@@ -325,8 +325,8 @@ bool statement_blocks(int production, cc_session& session, cc_token_value* rhs, 
           in_component() && cc_front().inst && cc_front().condition_coverage ? 1 : 0;
       pending_case(session, &rhs[open_bracket_brace::lbrace]);
       if (cc_front().inst) {
-        inst_flush_pending();
-        if (in_component()) inst_function_begin();
+        inst_flush_pending(session);
+        if (in_component()) inst_function_begin(session);
       }
       break;
     case instr_bloc_empty:
@@ -426,7 +426,7 @@ bool if_statements(int production, cc_session& session, cc_token_value* rhs, int
         deeper(session);
         boundary(session);
         session.file.stmt_done = 1;
-        inst_emit_cdx_open(number);
+        inst_emit_cdx_open(session, number);
       }
       break;
     case if_sans_else_if: {
@@ -437,7 +437,7 @@ bool if_statements(int production, cc_session& session, cc_token_value* rhs, int
       value->returns = branch.returns;
       value->text = marker.text;  // the condition, for else and the end
       value->line = branch.line;
-      inst_emit_block_end();
+      inst_emit_block_end(session);
       break;
     }
     case instruction_if_else_at2: {
@@ -449,7 +449,7 @@ bool if_statements(int production, cc_session& session, cc_token_value* rhs, int
       boundary(session);
       value->paths = session.file.paths_current;
       session.file.stmt_done = 1;
-      inst_emit_cdx_block(cc_inst_buffer, number);
+      inst_emit_cdx_block(session, cc_inst_buffer, number);
       break;
     }
     case instruction_if_else: {
@@ -466,14 +466,14 @@ bool if_statements(int production, cc_session& session, cc_token_value* rhs, int
       value->line = other.line;
       value->text = nullptr;
       session.file.stmt_done = 1;
-      inst_emit_block_end();
+      inst_emit_block_end(session);
       break;
     }
     case instruction_if: {
       const cc_token_value& then = rhs[instruction_if::if_sans_else];
       pending_case(session);
       int number = listing(session, CTL_ELSE, then.text, then.line);
-      inst_emit_else_cdx(number);
+      inst_emit_else_cdx(session, number);
       control(session, STA_FISI, then.line);
       --session.file.depth;
       float paths = broken(session, then) ? -1 : cc_path_add(then.paths, 1);
@@ -504,7 +504,7 @@ bool while_statements(int production, cc_session& session, cc_token_value* rhs, 
       push_context(session, CC_CONTEXT_LOOP);
       value->line = cc_stmt_line;
       deeper(session);
-      inst_emit_kvtbrk(&rhs[instruction_while::WHILE]);
+      inst_emit_kvtbrk(session, &rhs[instruction_while::WHILE]);
       break;
     case instruction_while_at3: start_text(session, value); break;
     case instruction_while_at6: {
@@ -518,7 +518,7 @@ bool while_statements(int production, cc_session& session, cc_token_value* rhs, 
       value->paths = session.file.paths_current;
       save_paths(session, 1);
       session.file.stmt_done = 1;
-      inst_emit_cdx_open(number);
+      inst_emit_cdx_open(session, number);
       break;
     }
     case instruction_while:
@@ -541,7 +541,7 @@ bool do_statements(int production, cc_session& session, cc_token_value* rhs, int
       begin_line(session);
       ++session.file.metrics.VG;
       pending_case(session, &rhs[instruction_do_while::DO]);
-      inst_emit_loop_begin(cc_inst_buffer, &rhs[instruction_do_while::DO]);
+      inst_emit_loop_begin(session, cc_inst_buffer, &rhs[instruction_do_while::DO]);
       control(session, STA_REPE, cc_stmt_line);
       stmt(session);
       measure::counter(session, CNT_DOWHILE, rhs[instruction_do_while::DO].in_source);
@@ -554,20 +554,20 @@ bool do_statements(int production, cc_session& session, cc_token_value* rhs, int
       save_paths(session, 1);
       session.file.stmt_done = 1;
       break;
-    case instruction_do_while_at3: inst_emit_loop_end(); break;
+    case instruction_do_while_at3: inst_emit_loop_end(session); break;
     case instruction_do_while_at6:
       start_text(session, value);
-      inst_drop_tokens(&rhs[instruction_do_while::WHILE],
+      inst_drop_tokens(session, &rhs[instruction_do_while::WHILE],
                        &rhs[instruction_do_while::lparen]);  // the loop tail has its own "if ("
       break;
     case instruction_do_while_at9:
       value->text = cc_keep_text(take_text(session, rhs[instruction_do_while::at6], ')'));
-      inst_emit_loop_exit(
-          listing(session, CTL_REPEAT, value->text, rhs[instruction_do_while::WHILE].line));
+      inst_emit_loop_exit(session, listing(session, CTL_REPEAT, value->text,
+                                           rhs[instruction_do_while::WHILE].line));
       break;
     case instruction_do_while: {
       const cc_token_value& body = rhs[instruction_do_while::instruction];
-      inst_drop_tokens(&rhs[instruction_do_while::semicolon],
+      inst_drop_tokens(session, &rhs[instruction_do_while::semicolon],
                        &rhs[instruction_do_while::semicolon]);
       pending_case(session);
       listing(session, CTL_END_REPEAT, rhs[instruction_do_while::at9].text,
@@ -604,7 +604,7 @@ bool for_statements(int production, cc_session& session, cc_token_value* rhs, in
       push_context(session, CC_CONTEXT_LOOP);
       deeper(session);
       session.file.label_context_stack.push_back(0);
-      inst_emit_kvtbrk(&rhs[instruction_for::FOR]);
+      inst_emit_kvtbrk(session, &rhs[instruction_for::FOR]);
       break;
     case instruction_for_at5: start_text(session, value); break;
     case instruction_for_at8:
@@ -620,7 +620,7 @@ bool for_statements(int production, cc_session& session, cc_token_value* rhs, in
       value->paths = session.file.paths_current;
       save_paths(session, 1);
       session.file.stmt_done = 1;
-      inst_emit_cdx_open(session.for_listing);
+      inst_emit_cdx_open(session, session.for_listing);
       break;
     case instruction_for:
       finish_loop(session, value, rhs[instruction_for::instruction], CTL_END_FOR,
@@ -646,11 +646,11 @@ bool switch_statements(int production, cc_session& session, cc_token_value* rhs,
       pending_case(session, &rhs[instruction_switch::SWITCH]);
       start_text(session, value);
       session.file.label_context_stack.push_back(1);
-      inst_emit_kvtbool(&rhs[instruction_switch::SWITCH]);
+      inst_emit_kvtbool(session, &rhs[instruction_switch::SWITCH]);
       break;
     case instruction_switch_at5: {
       std::string text = take_text(session, rhs[instruction_switch::at2], ')');
-      if (in_component()) ctl_push_switch(std::move(text));
+      if (in_component()) ctl_push_switch(session, std::move(text));
       control(session, STA_SWCH, cc_stmt_line);
       stmt(session);
       measure::counter(session, CNT_SWITCH, rhs[instruction_switch::SWITCH].in_source);
@@ -662,7 +662,7 @@ bool switch_statements(int production, cc_session& session, cc_token_value* rhs,
       boundary(session);
       session.file.default_seen_stack.push_back(0);
       session.file.stmt_done = 1;
-      inst_emit_block_begin();
+      inst_emit_block_begin(session);
       break;
     }
     case instruction_switch: {
@@ -670,10 +670,10 @@ bool switch_statements(int production, cc_session& session, cc_token_value* rhs,
       int default_seen =
           session.file.default_seen_stack.empty() ? 0 : session.file.default_seen_stack.back();
       drop(session, session.file.default_seen_stack);
-      int else_case = in_component() ? ctl_pop_switch(body.line) : 0;
-      if (!default_seen) inst_emit_default_probe(else_case);
-      inst_emit_block_end();
-      inst_emit_block_end();
+      int else_case = in_component() ? ctl_pop_switch(session, body.line) : 0;
+      if (!default_seen) inst_emit_default_probe(session, else_case);
+      inst_emit_block_end(session);
+      inst_emit_block_end(session);
       float paths =
           body.paths == -1
               ? -1
@@ -699,23 +699,23 @@ bool switch_statements(int production, cc_session& session, cc_token_value* rhs,
     case instruction_case_at1: start_text(session, value); break;
     case instruction_case_at4: {
       std::string text = take_text(session, rhs[instruction_case::at1], ':');
-      if (in_component()) ctl_add_case_label(text, cc_stmt_line);
+      if (in_component()) ctl_add_case_label(session, text, cc_stmt_line);
       open_case_path(session, value, rhs[instruction_case::CASE].in_source, true);
       boundary(session);
-      if (inside_loop(session)) inst_emit_label_reset();
+      if (inside_loop(session)) inst_emit_label_reset(session);
       break;
     }
     case instruction_case:
       label_end(session, value, rhs[instruction_case::at4], rhs[instruction_case::instruction]);
       break;
     case instruction_default_at1:
-      if (in_component()) ctl_add_default(cc_stmt_line);
+      if (in_component()) ctl_add_default(session, cc_stmt_line);
       open_case_path(session, value, rhs[instruction_default::DEFAULT].in_source, false);
       if (!session.file.default_seen_stack.empty()) session.file.default_seen_stack.back() = 1;
       break;
     case instruction_default_at3:
       boundary(session);
-      if (inside_loop(session)) inst_emit_label_reset();
+      if (inside_loop(session)) inst_emit_label_reset(session);
       break;
     case instruction_default:
       label_end(session, value, rhs[instruction_default::at1],
@@ -753,11 +753,11 @@ bool jump_statements(int production, cc_session& session, cc_token_value* rhs, i
       flags(session, value, 0, 0, 1, 0);
       session.file.stmt_done = 1;
       if (cc_front().inst) {
-        if (session.file.context_kind == CC_CONTEXT_LOOP && inst_probing())
-          inst_emit_break(cc_inst_buffer, &rhs[instruction_break_semi::BREAK],
+        if (session.file.context_kind == CC_CONTEXT_LOOP && inst_probing(session))
+          inst_emit_break(session, cc_inst_buffer, &rhs[instruction_break_semi::BREAK],
                           &rhs[instruction_break_semi::semicolon]);
         else
-          inst_flush_pending();
+          inst_flush_pending(session);
       }
       break;
     case instruction_continue_semi:
@@ -872,7 +872,7 @@ bool labelled_statements(int production, cc_session& session, cc_token_value* rh
         control(session, STA_RIEN, cc_stmt_line);
       boundary(session);
       flags(session, value, 1, 0, 0, 0);
-      if (inside_loop(session)) inst_emit_label_reset();
+      if (inside_loop(session)) inst_emit_label_reset(session);
       break;
     case instruction_label:
       take_statement(session, value, rhs[instruction_label::instruction_ou_rien]);
@@ -896,15 +896,15 @@ constexpr cc_action_family kStatementKinds(&statement_sequences, &statement_bloc
 
 bool cc_statement_actions(cc_session& session, int production, cc_token_value* rhs, int count,
                           cc_token_value* value) {
-  inst_statement_symbols(rhs, count);
+  inst_statement_symbols(session, rhs, count);
   bool handled = kStatementKinds.run_with(session.dispatch.statement_kinds, production, session,
                                           rhs, count, value);
-  inst_statement_symbols(nullptr, 0);
+  inst_statement_symbols(session, nullptr, 0);
   return handled;
 }
 
-void cc_measure_begin_file() {
-  ctl_begin_file();
+void cc_measure_begin_file(cc_session& session) {
+  ctl_begin_file(session);
   // Every token of a recorded condition, followed by a blank.
   lex_set_token_text_routine([](const char* text, int from_source) {
     expr_text_add_expanded(text);

@@ -132,18 +132,18 @@ bool LoadSelection(const Settings& s, const std::string& file) {
   return result == 0;
 }
 
-// Returns the exit status.
-int Run(int argc, char** argv) {
-  Settings s;
-  const char* slash = std::strrchr(argv[0], '/');
-  s.program = slash != nullptr ? slash + 1 : argv[0];
+// What the steps of a run hand on: the installation's summary script, whether any metric was
+// selected, and the contexts selected only because a rule needs their tables.
+struct RunState {
+  std::string sums;
+  int anyMetric = 0;
+  bool addedInheritance = false, addedBrowser = false;
+};
 
-  Vuvodi_Initialize(argv[0]);
-  AuditC_Init_Cxx();
-  C_SetCurrentConf(C_PredefConfs[2]);
-  Exception_Protect([&] { s.filter = Dic_Get(nullptr, "audit_c++:FILTER"); }, [] {});
-  AuditC_SetLanguage(1);
-
+// Reading the command line into the settings (and the verbosity, control-graph flag, parser
+// configuration and type-table level it sets). Returns the exit status when the run ends here
+// (help, a missing or bad value, exclusive options), nothing otherwise.
+std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
   bool metricsFlagSeen = false;  // -adt or -rc came
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
@@ -223,11 +223,18 @@ int Run(int argc, char** argv) {
       Usage(s);
     }
   }
-
   if (!DriverHasFolders(s.program, s.applicationDir.has_value(), s.dataDir.has_value())) {
     Usage(s);
     return 1;
   }
+  return std::nullopt;
+}
+
+// Selecting what runs: every record unselected, then the installation's files and the user's
+// selection file as the options ask; finds the summary script first. Returns the exit status
+// when the run ends here (nothing asked for, the script missing, a file that cannot be used;
+// the reason is kept in audit.log), nothing otherwise.
+std::optional<int> SelectChecks(const Settings& s, int argc, char** argv, RunState& run) {
   EachRecord<AuditMetricS>(audit_Metrics, [](AuditMetricS* r) { r->selected = 0; });
   EachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) { r->selected = 0; });
   EachRecord<AuditContextS>(audit_Contexts, [](AuditContextS* r) { r->selected = 0; });
@@ -238,9 +245,9 @@ int Run(int argc, char** argv) {
   }
   // The summary script is part of the installation: without it the run could not end as it
   // should, so it is looked for before anything is analysed.
-  std::string sums = AuditC_InstallDataFile("CompSums.vql");
-  if (!Readable(sums)) {
-    Fail("audit_c:Install_Missing", {s.program.c_str(), sums.c_str()});
+  run.sums = AuditC_InstallDataFile("CompSums.vql");
+  if (!Readable(run.sums)) {
+    Fail("audit_c:Install_Missing", {s.program.c_str(), run.sums.c_str()});
     return Failed(s);
   }
   auto install = [&](const char* name) { return LoadSelection(s, AuditC_InstallDataFile(name)); };
@@ -263,19 +270,23 @@ int Run(int argc, char** argv) {
     if (r->selected && AuditC_StandardConfigured(r) == 0)
       Show("audit_c:No_Configuration", {r->name});
   });
+  run.anyMetric = AnyMetricSelected();
+  return std::nullopt;
+}
 
-  int anyMetric = AnyMetricSelected();
-  bool addedInheritance = false, addedBrowser = false;
+// Selecting the contexts and class metrics the selected rules and the summary step read,
+// noting the contexts selected only for them.
+void SelectWhatTheChecksNeed(RunState& run) {
   for (int i = 0; i < audit_Standards.count; ++i) {
     auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
     if (!standard->selected || standard->name == nullptr) continue;
     std::string name = standard->name;
     if (name == "multinher") {
       SelectContext("absclass", nullptr);
-      SelectContext("inheritance_graph", &addedInheritance);
-      SelectContext("browser", &addedBrowser);
+      SelectContext("inheritance_graph", &run.addedInheritance);
+      SelectContext("browser", &run.addedBrowser);
     } else if (name == "nonleafabs") {
-      SelectContext("inheritance_graph", &addedInheritance);
+      SelectContext("inheritance_graph", &run.addedInheritance);
       for (const char* metric :
            {"module", "class", "start", "stop", "line", "cl_func_pure", "cl_locm", "in_derived"})
         SelectClassMetric(metric);
@@ -292,16 +303,12 @@ int Run(int argc, char** argv) {
   if (AuditMetricS* locm = AuditMetric_FromName(auditC_classLevel, "cl_locm", nullptr);
       locm != nullptr && locm->selected)
     for (const char* metric : {"module", "start", "stop"}) SelectClassMetric(metric);
+}
 
-  int result =
-      Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr, s.filter.c_str(),
-                    Opt(s.listFile), Opt(s.configuration), auditC_verbose);
-  // A failed analysis must not look like a completed one to the build scripts.
-  if (result != 0) {
-    Fail("audit_c:Analyze_Failed", {s.program.c_str()});
-    return Failed(s);
-  }
-
+// After the analysis: the type tables, the summary script over the tables, and the
+// intermediate tables removed (those of the contexts only the rules needed among them). A
+// failing script is kept in audit.log; the run goes on.
+void Summarise(const Settings& s, const RunState& run) {
   std::string dataDir = *s.dataDir;
   C_ApplicationTypeTablesDump((dataDir + "/types.tab").c_str());
   AuditC_SetApplicationFolders(s.applicationDir->c_str(), dataDir.c_str(), s.filter.c_str(),
@@ -318,30 +325,59 @@ int Run(int argc, char** argv) {
       ++found;
   }
   const char* nonleafabs = found == 2 && SelectedStandard("nonleafabs") != nullptr ? "1" : "0";
-  CIO_InputP input = TextFileInput_Open(sums.c_str());
+  CIO_InputP input = TextFileInput_Open(run.sums.c_str());
   const char* names[] = {"nonleafabs"};
   const char* values[] = {nonleafabs};
   if (VQL_Eval(input, 1, names, values) != 0) {
     // audit.log is written by now: written again, it keeps this reason too.
-    Fail("audit_c:Summary_Failed", {s.program.c_str(), sums.c_str()});
+    Fail("audit_c:Summary_Failed", {s.program.c_str(), run.sums.c_str()});
     Audit_WriteHistory(dataDir.c_str());
   }
   TextFileInput_Close(input);
   std::vector<std::string> remove = {"locm.dat"};
-  if (!anyMetric)
+  if (!run.anyMetric)
     for (const char* name : {"application.dat", "module.dat", "classes.dat", "functions.dat"})
       remove.emplace_back(name);
   remove.emplace_back("metrics.chk");
-  if (addedInheritance) remove.emplace_back("classes_inheritance.graph");
-  if (addedBrowser) remove.emplace_back("browser.dat");
+  if (run.addedInheritance) remove.emplace_back("classes_inheritance.graph");
+  if (run.addedBrowser) remove.emplace_back("browser.dat");
   for (const std::string& name : remove) {
     std::string path = dataDir + "/" + name;
     if (Readable(path)) std::remove(path.c_str());
   }
+}
+
+// The run: set-up, arguments, selection, analysis, summaries. Returns the exit status: 0, or 1
+// for a run that stopped early, an analysis that failed or failures kept in audit.log.
+int Run(int argc, char** argv) {
+  Settings s;
+  const char* slash = std::strrchr(argv[0], '/');
+  s.program = slash != nullptr ? slash + 1 : argv[0];
+
+  Vuvodi_Initialize(argv[0]);
+  AuditC_Init_Cxx();
+  C_SetCurrentConf(C_PredefConfs[2]);
+  Exception_Protect([&] { s.filter = Dic_Get(nullptr, "audit_c++:FILTER"); }, [] {});
+  AuditC_SetLanguage(1);
+
+  if (std::optional<int> status = ReadArguments(s, argc, argv)) return *status;
+  RunState run;
+  if (std::optional<int> status = SelectChecks(s, argc, argv, run)) return *status;
+  SelectWhatTheChecksNeed(run);
+
+  int result =
+      Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr, s.filter.c_str(),
+                    Opt(s.listFile), Opt(s.configuration), auditC_verbose);
+  // A failed analysis must not look like a completed one to the build scripts.
+  if (result != 0) {
+    Fail("audit_c:Analyze_Failed", {s.program.c_str()});
+    return Failed(s);
+  }
+  Summarise(s, run);
   audit_Environment->endApplication();
   if (int failures = Audit_FailureCount(); failures > 0) {
     std::string count = std::to_string(failures);
-    Show("audit_c:Analyze_Failures", {s.program.c_str(), count.c_str(), dataDir.c_str()});
+    Show("audit_c:Analyze_Failures", {s.program.c_str(), count.c_str(), s.dataDir->c_str()});
     return 1;
   }
   return 0;

@@ -24,13 +24,24 @@
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"
 #include "rule_family.h"
+#include "run.h"
 
 int auditC_Language = 0;
 int auditC_verbose = 0;
 int auditC_functionLevel = 0;
 int auditC_classLevel = 0;
 int auditC_applicationLevel = 0;
-AuditC_ContentsS auditC_contents = {};
+
+namespace qa_c {
+
+Run& DefaultRun() {
+  static Run run;
+  return run;
+}
+
+}  // namespace qa_c
+
+AuditC_ContentsS& auditC_contents = qa_c::DefaultRun().contents;
 
 namespace qa_c {
 
@@ -62,10 +73,10 @@ const char* LevelName(int level) {
   return "unknown level";
 }
 
-void EndApplication() {
-  AuditC_ContentsS& c = auditC_contents;
-  AuditC_EndModule();
-  DropKeptParse();
+void EndApplication(Run& run) {
+  AuditC_ContentsS& c = run.contents;
+  EndModule(run);
+  DropKeptParse(run);
   for (char** field : {&c.applicationDir, &c.dataDir, &c.filter, &c.listFile, &c.configuration})
     Keep(field, nullptr);
   FreeTable(&c.moduleStates);
@@ -82,13 +93,15 @@ void EndApplication() {
   c.filesFetched = 0;
 }
 
+void EndApplication() { EndApplication(DefaultRun()); }
+
 int LoadingCallback(const char* file) {
   if (auditC_verbose >= 2) History("Loading", {file});
   return 1;
 }
 
-TListS* ApplicationFiles() {
-  AuditC_ContentsS& c = auditC_contents;
+TListS* ApplicationFiles(Run& run) {
+  AuditC_ContentsS& c = run.contents;
   if (c.filesFetched) return &c.orderedFiles;
   c.filesFetched = 1;
   if (c.applicationDir == nullptr) return &c.orderedFiles;
@@ -116,11 +129,13 @@ TListS* ApplicationFiles() {
   return &c.orderedFiles;
 }
 
+TListS* ApplicationFiles() { return ApplicationFiles(DefaultRun()); }
+
 // The application's folders and settings; its files are listed when first asked for.
-void SetFolders(const char* applicationDir, const char* dataDir, const char* filter,
+void SetFolders(Run& run, const char* applicationDir, const char* dataDir, const char* filter,
                 const char* listFile, const char* configuration) {
-  AuditC_ContentsS& c = auditC_contents;
-  EndApplication();
+  AuditC_ContentsS& c = run.contents;
+  EndApplication(run);
   c.functionTotal = 0;
   c.lastModule = 0;
   Keep(&c.applicationDir, applicationDir);
@@ -143,7 +158,7 @@ void SetFolders(const char* applicationDir, const char* dataDir, const char* fil
 // The files are listed at once: a list file or a file that cannot be read fails the setting.
 void SetApplication(const char* applicationDir, const char* dataDir, const char* filter,
                     const char* listFile, const char* configuration) {
-  SetFolders(applicationDir, dataDir, filter, listFile, configuration);
+  SetFolders(DefaultRun(), applicationDir, dataDir, filter, listFile, configuration);
   audit_Environment->applicationFiles();
 }
 
@@ -382,6 +397,6 @@ TListS* AuditC_ApplicationFiles() { return &auditC_contents.orderedFiles; }
 void AuditC_SetApplicationFolders(const char* applicationDir, const char* dataDir,
                                   const char* filter, const char* listFile,
                                   const char* configuration) {
-  qa_c::SetFolders(applicationDir, dataDir, filter, listFile, configuration);
+  qa_c::SetFolders(qa_c::DefaultRun(), applicationDir, dataDir, filter, listFile, configuration);
 }
 const char* AuditC_ModuleName() { return auditC_contents.moduleName; }

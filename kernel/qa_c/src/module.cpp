@@ -30,6 +30,7 @@
 #include "platform/file.h"
 #include "qa_c/qa_c.h"
 #include "qa_c_internal.h"
+#include "run.h"
 
 namespace {
 
@@ -52,67 +53,21 @@ namespace {
 // Syntax errors of the current parse; the messages stop after this many.
 constexpr int kErrorLimit = 25;
 
-// A parse that the contexts asked for, kept for the module pass. That pass asks for the same
-// file again; when nothing that steers its parse has changed since (the file, the parser and its
-// dialect, the type-name tables it can read), it takes this tree instead of parsing the file a
-// second time, and the syntax errors the parse met reach the counting handler as a parse would
-// tell them.
-struct KeptParse {
-  VTP_TreeP tree = nullptr;
-  std::string source;
-  FileStamp stamp, sourceStamp;
-  AuditC_ParserF parser = nullptr;
-  C_ConfP conf = nullptr;
-  int level = 0;
-  int lastLine = 0;
-  std::vector<std::pair<int, CIO_PositionS>> errors;
-  Includes includes;                             // the files the parse may include
-  std::string tables;                            // the type-name tables the parse could read
-  std::string own;                               // the file's own table as the parse left it
-  std::vector<void*> functions, classes;         // the tree's items, as mapped after the parse
-  std::vector<int> functionDepths, classDepths;  // the depth the walk gave each item
-};
-
-struct ModuleState {
-  int errors = 0;
-  std::string fullPath;  // of the module being parsed, for the error messages
-  std::string failed;    // the file a raised exception names
-  char* typeTableFile = nullptr;
-  int ownContexts = 0;  // the contexts declared first are the library's own
-  KeptParse candidate;  // filled while the current module's parse may be kept
-  bool keepCurrent = false;
-  std::map<std::string, KeptParse> kept;  // by module name
-  off_t keptBytes = 0;                    // source size of the kept trees
-  // The functions and the class declarations of the current tree as its walks met them, with
-  // their depths: the metrics, the contexts and the rules visit these instead of walking the
-  // tree again.
-  VTP_TreeP mappedTree = nullptr;
-  bool classesMapped = false;  // only the C++ analysis maps the classes
-  std::vector<std::pair<VTP_TreeP, int>> functions, classes;
-  // Whether a class of the tree is a plain structure: several rules and the class graph ask of
-  // every class, and each answer looks through the whole class body.
-  std::unordered_map<VTP_TreeP, int> plainStructKinds;
-};
-
 // Trees wait from the contexts' pass to the module pass: beyond this much source only the last
 // file's tree is kept.
 constexpr off_t kKeptSourceBytes = off_t{8} << 20;
 
-ModuleState& M() {
-  static ModuleState state;
-  return state;
-}
-
 int IgnoreError(int, CIO_PositionS*) { return 0; }
 
-// Silent like IgnoreError, but notes the errors for a later module parse of the same tree.
+// Silent like IgnoreError, but notes the errors for a later module parse of the same tree. The
+// parser's handlers take no client: they act on the default run.
 int NoteError(int code, CIO_PositionS* position) {
-  M().candidate.errors.emplace_back(code, position != nullptr ? *position : CIO_PositionS{});
+  DefaultRun().module.candidate.errors.emplace_back(
+      code, position != nullptr ? *position : CIO_PositionS{});
   return 0;
 }
 
-void DropKept(const std::string& file) {
-  ModuleState& m = M();
+void DropKept(ModuleState& m, const std::string& file) {
   auto found = m.kept.find(file);
   if (found == m.kept.end()) return;
   if (found->second.tree != nullptr) VTP_TreeDestroy(found->second.tree);
@@ -120,8 +75,7 @@ void DropKept(const std::string& file) {
   m.kept.erase(found);
 }
 
-void DropAllKept() {
-  ModuleState& m = M();
+void DropAllKept(ModuleState& m) {
   for (auto& [file, kept] : m.kept)
     if (kept.tree != nullptr) VTP_TreeDestroy(kept.tree);
   m.kept.clear();
@@ -130,15 +84,15 @@ void DropAllKept() {
 
 // The contexts may change a tree or hold on to its nodes only when they are not the library's
 // own (user extensions, a customer library): then no tree is kept.
-bool OwnContextsOnly() {
-  for (int i = M().ownContexts; i < audit_Contexts.count; ++i)
+bool OwnContextsOnly(const ModuleState& m) {
+  for (int i = m.ownContexts; i < audit_Contexts.count; ++i)
     if (static_cast<AuditContextS*>(audit_Contexts.items[i])->selected) return false;
   return true;
 }
 
 // The name the parser gives the type-name table of an application file it parses.
-std::string TableNameOf(const char* file) {
-  std::string path = Path_Append(auditC_contents.applicationDir, file);
+std::string TableNameOf(const AuditC_ContentsS& c, const char* file) {
+  std::string path = Path_Append(c.applicationDir, file);
   const char* directory = C_ParserGetApplicationDirectory();
   if (directory == nullptr) return path;
   const char* relative = Path_Relname(path.c_str(), directory);
@@ -147,14 +101,15 @@ std::string TableNameOf(const char* file) {
 
 // A file that comes later in the contexts' pass adds its table before the module pass: a parse
 // that may import it will read differently then, so its tree would wait in vain.
-bool LaterFileIncluded(const char* file, const Includes& includes) {
+bool LaterFileIncluded(const AuditC_ContentsS& c, const char* file, const Includes& includes) {
   if (C_ParserGetTypeTableUseLevel() == 0) return false;
-  const TListS& files = auditC_contents.orderedFiles;
+  const TListS& files = c.orderedFiles;
   int at = 0;
   while (at < files.count && std::strcmp(static_cast<char*>(files.items[at]), file) != 0) ++at;
   for (int i = at + 1; i < files.count; ++i) {
     auto* later = static_cast<char*>(files.items[i]);
-    if (MayInclude(includes, later) && MayRead(includes, TableNameOf(later).c_str())) return true;
+    if (MayInclude(includes, later) && MayRead(includes, TableNameOf(c, later).c_str()))
+      return true;
   }
   return false;
 }
@@ -166,8 +121,8 @@ void SetHandler(Parser_ErrorHandlerF handler) {
     C_SetErrorHandler(handler);
 }
 
-int ModuleStateOf(const char* file) {
-  Hash_TableP states = auditC_contents.moduleStates;
+int ModuleStateOf(const AuditC_ContentsS& c, const char* file) {
+  Hash_TableP states = c.moduleStates;
   if (states == nullptr) return 1;
   return static_cast<int>(reinterpret_cast<intptr_t>(Hash_GetDefault(file, states, nullptr)));
 }
@@ -175,56 +130,60 @@ int ModuleStateOf(const char* file) {
 const char* Extension() { return auditC_Language == 1 ? ".adt_cpp" : ".adt_c"; }
 
 // data directory / "cache" / cache name + extension
-std::string CacheBase(const char* module) {
-  std::string path =
-      std::string(auditC_contents.dataDir != nullptr ? auditC_contents.dataDir : "") + "/cache/" +
-      AuditC_CacheName(module) + Extension();
+std::string CacheBase(const Run& run, const char* module) {
+  const AuditC_ContentsS& c = run.contents;
+  std::string path = std::string(c.dataDir != nullptr ? c.dataDir : "") + "/cache/" +
+                     CacheName(run, module) + Extension();
   return path;
 }
 
-int CollectFunction(VTP_TreeP node, int depth, void*) {
-  TList_Append(&auditC_contents.functionItems, node);
-  M().functions.emplace_back(node, depth);
+// The walks' client is the run.
+int CollectFunction(VTP_TreeP node, int depth, void* client) {
+  Run& run = *static_cast<Run*>(client);
+  TList_Append(&run.contents.functionItems, node);
+  run.module.functions.emplace_back(node, depth);
   return 1;
 }
 
-void CollectClass(VTP_TreeP node, int depth, void*) {
-  TList_Append(&auditC_contents.classItems, node);
-  M().classes.emplace_back(node, depth);
+void CollectClass(VTP_TreeP node, int depth, void* client) {
+  Run& run = *static_cast<Run*>(client);
+  TList_Append(&run.contents.classItems, node);
+  run.module.classes.emplace_back(node, depth);
 }
 
-[[noreturn]] void RaiseFile(const Exception_ObjectS* exception, const std::string& path) {
-  M().failed = path;
-  _Exception_Raise(exception, M().failed.c_str());
+[[noreturn]] void RaiseFile(ModuleState& m, const Exception_ObjectS* exception,
+                            const std::string& path) {
+  m.failed = path;
+  _Exception_Raise(exception, m.failed.c_str());
 }
 
-VTP_TreeP LoadCache(const std::string& treeFile) {
+VTP_TreeP LoadCache(ModuleState& m, const std::string& treeFile) {
   FILE* probe = std::fopen(treeFile.c_str(), "r");
-  if (probe == nullptr) RaiseFile(&EX_CIO_FILE_OPEN, treeFile);
+  if (probe == nullptr) RaiseFile(m, &EX_CIO_FILE_OPEN, treeFile);
   std::fclose(probe);
   Tcl_Interp* interp = audit_Environment->interp;
   Audit_TclResetValues();
   if (interp == nullptr || Tcl_EvalFile(interp, treeFile.c_str()) != TCL_OK) {
     Audit_TclResetValues();
-    RaiseFile(&EX_AUDITC_FILE, treeFile);
+    RaiseFile(m, &EX_AUDITC_FILE, treeFile);
   }
   // A cache cut short, before the END line its save wrote, rebuilds no tree.
   auto* tree = static_cast<VTP_TreeP>(Audit_TclGetEndedTree());
-  if (tree == nullptr) RaiseFile(&EX_AUDITC_FILE, treeFile);
+  if (tree == nullptr) RaiseFile(m, &EX_AUDITC_FILE, treeFile);
   return tree;
 }
 
 // False when the cache could not be written whole: what was written goes, so that no later run
 // reloads a cut tree, and the module keeps being parsed.
-bool SaveCache(const char* module) {
-  std::string base = CacheBase(module);
-  std::string cacheDir = std::string(auditC_contents.dataDir) + "/cache";
+bool SaveCache(const Run& run, const char* module) {
+  std::string base = CacheBase(run, module);
+  std::string cacheDir = std::string(run.contents.dataDir) + "/cache";
   ::mkdir(cacheDir.c_str(), 0777);
   MemBufS buffer;
   MemBuf_Init(&buffer, base.size() + 8);
   buffer.data[0] = '\0';
   MemBuf_Strcat(&buffer, base.c_str());
-  bool listed = Exception_Protect([&] { AuditC_DependanciesFile(&buffer, module); }, [] {});
+  bool listed = Exception_Protect([&] { DependanciesFile(run, &buffer, module); }, [] {});
   std::string treeFile = buffer.data;
   if (!listed) treeFile = base + ".dmp";
   MemBuf_Free(&buffer);
@@ -234,7 +193,7 @@ bool SaveCache(const char* module) {
     plat::FileReplacer out(treeFile);
     if (out.IsOpen()) {
       VTP_ResetHead();
-      const int lines = VTP_SaveTree(out.Stream(), auditC_contents.tree);
+      const int lines = VTP_SaveTree(out.Stream(), run.contents.tree);
       std::fprintf(out.Stream(), "END %d\n", lines);
       written = out.Commit();
     }
@@ -252,15 +211,15 @@ bool SaveCache(const char* module) {
 
 }  // namespace
 
-void NoteOwnContexts() { M().ownContexts = audit_Contexts.count; }
+void NoteOwnContexts() { DefaultRun().module.ownContexts = audit_Contexts.count; }
 
-void DropKeptParse() { DropAllKept(); }
+void DropKeptParse(Run& run) { DropAllKept(run.module); }
 
 namespace {
 
 // A context that is not the library's own may have changed the tree since it was mapped.
-bool Mapped(VTP_TreeP tree) {
-  return tree != nullptr && tree == M().mappedTree && OwnContextsOnly();
+bool Mapped(const ModuleState& m, VTP_TreeP tree) {
+  return tree != nullptr && tree == m.mappedTree && OwnContextsOnly(m);
 }
 
 }  // namespace
@@ -272,19 +231,21 @@ bool Below(VTP_TreeP node, VTP_TreeP ancestor) {
 }
 
 void MapModuleClasses(VTP_TreeP tree, C_ReportF fn, void* client) {
-  if (!Mapped(tree) || !M().classesMapped) {
+  const ModuleState& m = DefaultRun().module;
+  if (!Mapped(m, tree) || !m.classesMapped) {
     C_MapClassDeclarations(tree, fn, client);
     return;
   }
-  const auto& classes = M().classes;
+  const auto& classes = m.classes;
   for (std::size_t i = 0; i < classes.size(); ++i) fn(classes[i].first, classes[i].second, client);
 }
 
 int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client) {
-  if (!Mapped(tree)) return C_MapFunctions(tree, fn, client);
+  const ModuleState& m = DefaultRun().module;
+  if (!Mapped(m, tree)) return C_MapFunctions(tree, fn, client);
   // The walk leaves out what lies below a function fn answered 0 to; the list holds a
   // function's nested ones right after it.
-  const auto& functions = M().functions;
+  const auto& functions = m.functions;
   VTP_TreeP skipped = nullptr;
   for (std::size_t i = 0; i < functions.size(); ++i) {
     VTP_TreeP node = functions[i].first;
@@ -295,22 +256,18 @@ int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client) {
 }
 
 int* ModulePlainStructKind(VTP_TreeP node) {
-  ModuleState& m = M();
+  ModuleState& m = DefaultRun().module;
   if (node == nullptr || m.mappedTree == nullptr) return nullptr;
   VTP_TreeP root = node;
   for (VTP_TreeP up = VTP_TreeUp(root); up != nullptr; up = VTP_TreeUp(up)) root = up;
-  if (!Mapped(root)) return nullptr;
+  if (!Mapped(m, root)) return nullptr;
   return &m.plainStructKinds.try_emplace(node, -1).first->second;
 }
 
-}  // namespace qa_c
-
-using namespace qa_c;
-
-std::string AuditC_CacheName(const char* module) {
-  if (auditC_contents.cacheNames != nullptr) {
+std::string CacheName(const Run& run, const char* module) {
+  if (run.contents.cacheNames != nullptr) {
     auto* named =
-        static_cast<const char*>(Hash_GetDefault(module, auditC_contents.cacheNames, nullptr));
+        static_cast<const char*>(Hash_GetDefault(module, run.contents.cacheNames, nullptr));
     if (named != nullptr && *named != '\0') return named;
   }
   std::string name;
@@ -325,24 +282,19 @@ std::string AuditC_CacheName(const char* module) {
   return name;
 }
 
-std::time_t AuditC_ModifyTime(const char* path) {
-  struct stat record {};
-  if (path == nullptr || ::stat(path, &record) != 0) return static_cast<std::time_t>(-1);
-  return record.st_mtime;
-}
-
 namespace {
 
 // After a parse: the count of syntax errors when there were more than the log shows one by
 // one, and each function that holds an error tree or lies next to one, whose span and name
 // the parser may have cut or taken from a wrong place.
-void ReportDamagedFunctions(const ModuleState& m) {
+void ReportDamagedFunctions(const Run& run) {
+  const ModuleState& m = run.module;
   if (AuditC_ParseErrorTotalShown(m.errors)) {
     std::string count = std::to_string(m.errors);
     History("audit_c:TotalErr", {m.fullPath.c_str(), count.c_str()});
   }
   if (m.errors == 0) return;
-  const TListS& functions = auditC_contents.functionItems;
+  const TListS& functions = run.contents.functionItems;
   for (int i = 0; i < functions.count; ++i) {
     auto* function = static_cast<VTP_TreeP>(functions.items[i]);
     if (!HoldsErrorTree(function) && !NextToErrorTree(function)) continue;
@@ -356,15 +308,8 @@ void ReportDamagedFunctions(const ModuleState& m) {
 
 }  // namespace
 
-const char* AuditC_ParseErrorKey(int count) {
-  if (count < kErrorLimit) return "audit_c:Arg_Parse_File2";
-  return count == kErrorLimit ? "audit_c:TooManyErr" : nullptr;
-}
-
-bool AuditC_ParseErrorTotalShown(int count) { return count >= kErrorLimit; }
-
-int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
-  ModuleState& m = M();
+int ParseErrorHandler(Run& run, CIO_PositionS* position) {
+  ModuleState& m = run.module;
   ++m.errors;
   const char* key = AuditC_ParseErrorKey(m.errors);
   if (key == nullptr) return 0;
@@ -378,10 +323,8 @@ int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
   return 0;
 }
 
-void AuditC_SetTypeTableFile(const char* path) { Keep(&M().typeTableFile, path); }
-
-void AuditC_DependanciesFile(MemBufS* path, const char* module) {
-  AuditC_ContentsS& c = auditC_contents;
+void DependanciesFile(const Run& run, MemBufS* path, const char* module) {
+  const AuditC_ContentsS& c = run.contents;
   depfile_init();
   depfile_add_argsline(c.argumentCount, c.arguments);
   depfile_set_depfile(path->data);
@@ -394,20 +337,20 @@ void AuditC_DependanciesFile(MemBufS* path, const char* module) {
   depfile_finalize();
 }
 
-void AuditC_EndModule() {
-  AuditC_ContentsS& c = auditC_contents;
+void EndModule(Run& run) {
+  AuditC_ContentsS& c = run.contents;
   std::string module = c.moduleName != nullptr ? c.moduleName : "";
   if (c.moduleName != nullptr) {
     // A cache that could not be saved cannot be reloaded: the module stays to be parsed.
-    if (c.moduleStates != nullptr && ModuleStateOf(c.moduleName) == 1 && c.tree != nullptr &&
-        SaveCache(c.moduleName))
+    if (c.moduleStates != nullptr && ModuleStateOf(c, c.moduleName) == 1 && c.tree != nullptr &&
+        SaveCache(run, c.moduleName))
       Hash_Put(c.moduleName, reinterpret_cast<void*>(intptr_t{2}), c.moduleStates);
     Keep(&c.moduleName, nullptr);
   }
   c.fileTime = static_cast<std::time_t>(-1);
-  ModuleState& m = M();
+  ModuleState& m = run.module;
   if (m.keepCurrent && c.tree != nullptr && !module.empty()) {
-    DropKept(module);
+    DropKept(m, module);
     m.keptBytes += m.candidate.stamp.size;
     KeptParse& kept = m.kept[module] = std::move(m.candidate);
     kept.tree = c.tree;
@@ -434,182 +377,267 @@ void AuditC_EndModule() {
   }
 }
 
-void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser) {
-  AuditC_ContentsS& c = auditC_contents;
-  ModuleState& m = M();
+namespace {
+
+// A module asked for and how it becomes current.
+struct ModuleRequest {
+  const char* file = nullptr;  // as the engine names it
+  std::string fullPath;        // in the application directory
+  std::time_t time = 0;        // its modification time
+  bool contents = false;       // the contexts' pass: syntax errors are silenced
+  bool parse = false;          // parsed, else reloaded from the parse cache
+  bool keep = false;           // the parse may be kept for the module pass
+};
+
+// The text a parse reads (a read path's file, else the module itself) and the stamps that tell
+// whether a kept tree still stands for it (unknown unless asked for).
+struct ParseInput {
+  std::string path;
+  FileStamp stamp, sourceStamp;
+};
+
+// The dependency context a level-2 parse reads, freed unless the parser took it over.
+class ParseContext {
+ public:
+  ParseContext() = default;
+  ParseContext(const ParseContext&) = delete;
+  ParseContext& operator=(const ParseContext&) = delete;
+  ~ParseContext() {
+    if (list_ == nullptr) return;
+    for (int i = 0; i < list_->count; ++i) C_FreeText(static_cast<char*>(list_->items[i]));
+    TList_Destroy(list_);
+    Mem_FreeSizeSpace(list_, sizeof(TListS), _mem_space);
+  }
+  TListS* Get() const { return list_; }
+  void Read(const Run& run, const char* file) {
+    list_ = C_DependencyContexts(file, run.contents.dependencyGraph);
+  }
+  TListS* Release() { return std::exchange(list_, nullptr); }
+
+ private:
+  TListS* list_ = nullptr;
+};
+
+// Resolving the module. Reads: the run's current module, states and type-table file. Changes:
+// unless the module is current already and unchanged (false, nothing changed), ends the current
+// module, resets the error count, loads a pending type-table file and names the module to the
+// parser; fills in how the module becomes current.
+bool ResolveModule(Run& run, ModuleRequest& request) {
+  AuditC_ContentsS& c = run.contents;
+  ModuleState& m = run.module;
+  request.fullPath = Path_Append(c.applicationDir, request.file);
+  request.time = AuditC_ModifyTime(request.fullPath.c_str());
+  if (c.moduleName != nullptr && std::string(c.moduleName) == request.file &&
+      c.fileTime == request.time && c.tree != nullptr)
+    return false;
+  EndModule(run);
+  m.errors = 0;
+  m.fullPath = request.fullPath;
+  parser_buildCoord = 1;
+  if (m.typeTableFile != nullptr) {
+    C_ApplicationTypeTablesLoad(m.typeTableFile);
+    Keep(&m.typeTableFile, nullptr);
+  }
+  C_ParserSetModuleName(request.fullPath.c_str());
+  request.parse = ModuleStateOf(c, request.file) == 1;
+  // A parse for the contexts is kept only when the module pass will parse the file again (no
+  // parse cache to load it from), within the budget but for the last file.
+  request.keep = request.contents && request.parse && c.moduleStates == nullptr &&
+                 C_ParserGetModuleName() != nullptr && OwnContextsOnly(m) && !ParseHasSideEffects();
+  return true;
+}
+
+// The tree the contexts' pass kept for the module, when a parse now would read the same text,
+// includes and tables; its syntax errors reach the counting handler again. The kept record goes
+// either way. Null when nothing was kept or it no longer stands.
+VTP_TreeP TakeKeptParse(Run& run, const ModuleRequest& request, const ParseInput& source,
+                        AuditC_ParserF parser, ParseContext& context, KeptParse& reused) {
+  ModuleState& m = run.module;
+  auto found = m.kept.find(request.file);
+  if (found == m.kept.end()) return nullptr;
+  VTP_TreeP tree = nullptr;
+  KeptParse& kept = found->second;
+  if (!request.contents && kept.source == source.path && source.stamp.known &&
+      kept.stamp == source.stamp && source.sourceStamp.known &&
+      kept.sourceStamp == source.sourceStamp && kept.parser == parser &&
+      kept.conf == C_GetCurrentConf() && kept.level == C_ParserGetTypeTableUseLevel() &&
+      !ParseHasSideEffects()) {
+    // What the parse would read now: the same includes, the context named now.
+    Includes includes = kept.includes;
+    if (C_ParserGetTypeTableUseLevel() == 2) {
+      context.Read(run, request.file);
+      AddContextNames(context.Get(), includes);
+    }
+    if (includes == kept.includes && kept.tables == TablesRead(includes) &&
+        kept.own == OwnTable()) {
+      // The tree changes hands: the kept record, dropped below, must not destroy it.
+      VTP_TreeP keptTree = std::exchange(kept.tree, nullptr);
+      reused = std::move(kept);
+      reused.tree = keptTree;
+      tree = keptTree;
+      run.contents.lastLine = reused.lastLine;
+      for (auto& [code, position] : reused.errors) ParseErrorHandler(run, &position);
+    }
+  }
+  DropKept(m, request.file);
+  return tree;
+}
+
+// Parsing the source. Reads: the parser's settings and the run's dependency graph. Changes: the
+// run's last line; when the parse may be kept, the candidate record (and the error handler, to
+// one that notes the errors). Returns the tree, its end set to the end of the text. On error:
+// raises EX_AUDITC_FILE when the parser gives no tree, the input's exception when the source
+// cannot be read.
+VTP_TreeP ParseSource(Run& run, const ModuleRequest& request, const ParseInput& source,
+                      AuditC_ParserF parser, ParseContext& context) {
+  AuditC_ContentsS& c = run.contents;
+  ModuleState& m = run.module;
+  // A failed open raises with the name as its value: it must outlive the unwinding.
+  m.failed = source.path;
+  CIO_InputP input = TextFileInput_Open(m.failed.c_str());
+  struct Close {
+    CIO_InputP input;
+    ~Close() { TextFileInput_Close(input); }
+  } close{input};
+  if (source.path != request.fullPath) CIO_InputSetName(input, request.fullPath.c_str());
+  if (context.Get() == nullptr && C_ParserGetTypeTableUseLevel() == 2)
+    context.Read(run, request.file);
+  KeptParse& candidate = m.candidate;
+  candidate = KeptParse{};
+  std::optional<Includes> includes;
+  bool keep = request.keep && source.stamp.known && source.sourceStamp.known &&
+              (c.lastModule || m.keptBytes + source.stamp.size <= kKeptSourceBytes) &&
+              (includes = IncludedNames(source.path)).has_value();
+  if (keep) AddContextNames(context.Get(), *includes);
+  keep = keep && !LaterFileIncluded(c, request.file, *includes) && ImportsStayShallow(*includes);
+  if (keep) {
+    candidate.tables = TablesRead(*includes);
+    SetHandler(NoteError);
+  }
+  // Qualifiers a previous parse left behind would steer this one: with parses taken over
+  // from the contexts' pass, which parse ran last differs from file to file.
+  C_TypeTableResetQualifiers();
+  // The parser takes the context list over.
+  VTP_TreeP tree = parser(input, context.Release());
+  if (tree == nullptr) RaiseFile(m, &EX_AUDITC_FILE, request.fullPath);
+  CIO_PositionS start{}, end{};
+  VTP_TreeGetCoord(tree, &start, &end);
+  end = input->pos;
+  if (end.column == 0 && end.line > 1) {
+    end.line -= 1;
+    end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
+  }
+  VTP_TreeSetCoord(tree, &start, &end);
+  c.lastLine = end.line;
+  // A parse that changed another file's table would change it again when repeated.
+  if (keep && candidate.tables == TablesRead(*includes)) {
+    candidate.source = source.path;
+    candidate.stamp = source.stamp;
+    candidate.sourceStamp = source.sourceStamp;
+    candidate.parser = parser;
+    candidate.conf = C_GetCurrentConf();
+    candidate.level = C_ParserGetTypeTableUseLevel();
+    candidate.lastLine = c.lastLine;
+    candidate.includes = std::move(*includes);
+    candidate.own = OwnTable();
+    m.keepCurrent = true;
+  }
+  return tree;
+}
+
+// Parsing the module, or taking the tree the contexts' pass kept (then in reused), or reloading
+// it from the parse cache. Prints which of parsing and loading it does. Returns the tree; raises
+// as ParseSource and LoadCache do.
+VTP_TreeP ParseOrLoad(Run& run, const ModuleRequest& request, AuditC_ParserF parser,
+                      KeptParse& reused) {
+  AuditC_ContentsS& c = run.contents;
+  if (!request.parse) {
+    std::printf("Loading information from cache: %s\n", request.fullPath.c_str());
+    std::fflush(stdout);
+    VTP_TreeP tree = LoadCache(run.module, CacheBase(run, request.file) + ".dmp");
+    c.lastLine = VTP_TreeGetEndLine(tree);
+    return tree;
+  }
+  std::printf("Parsing: %s\n", request.fullPath.c_str());
+  std::fflush(stdout);
+  const char* readPath =
+      c.readPaths != nullptr
+          ? static_cast<const char*>(Hash_GetDefault(request.file, c.readPaths, nullptr))
+          : nullptr;
+  ParseInput source;
+  source.path = readPath != nullptr && *readPath != '\0' ? Path_Append(c.applicationDir, readPath)
+                                                         : request.fullPath;
+  if (request.keep || run.module.kept.contains(request.file))
+    source.stamp = StampOf(request.fullPath);
+  source.sourceStamp =
+      source.path != request.fullPath && source.stamp.known ? StampOf(source.path) : source.stamp;
+  ParseContext context;
+  VTP_TreeP tree = TakeKeptParse(run, request, source, parser, context, reused);
+  return tree != nullptr ? tree : ParseSource(run, request, source, parser, context);
+}
+
+// Mapping the tree: the module, function and class item lists and the walks' record of them,
+// taken over from a reused parse or walked anew (and noted in the candidate when the parse may
+// be kept).
+void MapModule(Run& run, VTP_TreeP tree, const KeptParse& reused) {
+  AuditC_ContentsS& c = run.contents;
+  ModuleState& m = run.module;
+  c.tree = tree;
+  TList_Append(&c.moduleItems, tree);
+  m.mappedTree = nullptr;
+  m.functions.clear();
+  m.classes.clear();
+  m.plainStructKinds.clear();
+  if (tree == reused.tree) {
+    for (std::size_t i = 0; i < reused.functions.size(); ++i) {
+      TList_Append(&c.functionItems, reused.functions[i]);
+      m.functions.emplace_back(static_cast<VTP_TreeP>(reused.functions[i]),
+                               reused.functionDepths[i]);
+    }
+    for (std::size_t i = 0; i < reused.classes.size(); ++i) {
+      TList_Append(&c.classItems, reused.classes[i]);
+      m.classes.emplace_back(static_cast<VTP_TreeP>(reused.classes[i]), reused.classDepths[i]);
+    }
+    return;
+  }
+  C_MapFunctions(tree, CollectFunction, &run);
+  if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, &run);
+  if (m.keepCurrent) {
+    m.candidate.functions.assign(c.functionItems.items,
+                                 c.functionItems.items + c.functionItems.count);
+    m.candidate.classes.assign(c.classItems.items, c.classItems.items + c.classItems.count);
+    for (const auto& [node, depth] : m.functions) m.candidate.functionDepths.push_back(depth);
+    for (const auto& [node, depth] : m.classes) m.candidate.classDepths.push_back(depth);
+  }
+}
+
+}  // namespace
+
+void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_ParserF parser) {
+  AuditC_ContentsS& c = run.contents;
+  ModuleState& m = run.module;
   c.lastModule = c.lastFile != nullptr && std::string(c.lastFile) == file;
-  bool contents = mode != nullptr && std::string(mode) == "contents";
+  ModuleRequest request;
+  request.file = file;
+  request.contents = mode != nullptr && std::string(mode) == "contents";
   Exception_Frame frame;
   try {
-    std::string fullPath = Path_Append(c.applicationDir, file);
-    std::time_t time = AuditC_ModifyTime(fullPath.c_str());
-    if (c.moduleName != nullptr && std::string(c.moduleName) == file && c.fileTime == time &&
-        c.tree != nullptr)
-      return;
-    AuditC_EndModule();
-    m.errors = 0;
-    m.fullPath = fullPath;
-    parser_buildCoord = 1;
-    if (m.typeTableFile != nullptr) {
-      C_ApplicationTypeTablesLoad(m.typeTableFile);
-      Keep(&m.typeTableFile, nullptr);
-    }
-    C_ParserSetModuleName(fullPath.c_str());
-    bool parse = ModuleStateOf(file) == 1;
-    // A parse for the contexts is kept only when the module pass will parse the file again (no
-    // parse cache to load it from), within the budget but for the last file.
-    bool keep = contents && parse && c.moduleStates == nullptr &&
-                C_ParserGetModuleName() != nullptr && OwnContextsOnly() && !ParseHasSideEffects();
-    if (contents) SetHandler(IgnoreError);
+    if (!ResolveModule(run, request)) return;
+    if (request.contents) SetHandler(IgnoreError);
     struct Restore {
       bool on;
       ~Restore() {
         if (on) SetHandler(AuditC_ParseErrorHandler);
       }
-    } restore{contents};
-    VTP_TreeP tree = nullptr;
+    } restore{request.contents};
     KeptParse reused;
-    if (parse) {
-      std::printf("Parsing: %s\n", fullPath.c_str());
-      std::fflush(stdout);
-      const char* readPath =
-          c.readPaths != nullptr
-              ? static_cast<const char*>(Hash_GetDefault(file, c.readPaths, nullptr))
-              : nullptr;
-      std::string source = readPath != nullptr && *readPath != '\0'
-                               ? Path_Append(c.applicationDir, readPath)
-                               : fullPath;
-      auto found = m.kept.find(file);
-      FileStamp stamp = keep || found != m.kept.end() ? StampOf(fullPath) : FileStamp{};
-      FileStamp sourceStamp = source != fullPath && stamp.known ? StampOf(source) : stamp;
-      TListS* context = nullptr;
-      struct FreeContext {
-        TListS** context;
-        ~FreeContext() {
-          if (*context == nullptr) return;
-          for (int i = 0; i < (*context)->count; ++i)
-            C_FreeText(static_cast<char*>((*context)->items[i]));
-          TList_Destroy(*context);
-          Mem_FreeSizeSpace(*context, sizeof(TListS), _mem_space);
-        }
-      } freeContext{&context};
-      if (found != m.kept.end()) {
-        KeptParse& kept = found->second;
-        if (!contents && kept.source == source && stamp.known && kept.stamp == stamp &&
-            sourceStamp.known && kept.sourceStamp == sourceStamp && kept.parser == parser &&
-            kept.conf == C_GetCurrentConf() && kept.level == C_ParserGetTypeTableUseLevel() &&
-            !ParseHasSideEffects()) {
-          // What the parse would read now: the same includes, the context named now.
-          Includes includes = kept.includes;
-          if (C_ParserGetTypeTableUseLevel() == 2) {
-            context = C_DependencyContexts(file, c.dependencyGraph);
-            AddContextNames(context, includes);
-          }
-          if (includes == kept.includes && kept.tables == TablesRead(includes) &&
-              kept.own == OwnTable()) {
-            // The tree changes hands: the kept record, dropped below, must not destroy it.
-            VTP_TreeP keptTree = std::exchange(kept.tree, nullptr);
-            reused = std::move(kept);
-            reused.tree = keptTree;
-            tree = keptTree;
-            c.lastLine = reused.lastLine;
-            for (auto& [code, position] : reused.errors) AuditC_ParseErrorHandler(code, &position);
-          }
-        }
-        DropKept(file);
-      }
-      if (tree == nullptr) {
-        // A failed open raises with the name as its value: it must outlive the unwinding.
-        m.failed = source;
-        CIO_InputP input = TextFileInput_Open(m.failed.c_str());
-        struct Close {
-          CIO_InputP input;
-          ~Close() { TextFileInput_Close(input); }
-        } close{input};
-        if (source != fullPath) CIO_InputSetName(input, fullPath.c_str());
-        if (context == nullptr && C_ParserGetTypeTableUseLevel() == 2)
-          context = C_DependencyContexts(file, c.dependencyGraph);
-        KeptParse& candidate = m.candidate;
-        candidate = KeptParse{};
-        std::optional<Includes> includes;
-        keep = keep && stamp.known && sourceStamp.known &&
-               (c.lastModule || m.keptBytes + stamp.size <= kKeptSourceBytes) &&
-               (includes = IncludedNames(source)).has_value();
-        if (keep) AddContextNames(context, *includes);
-        keep = keep && !LaterFileIncluded(file, *includes) && ImportsStayShallow(*includes);
-        if (keep) {
-          candidate.tables = TablesRead(*includes);
-          SetHandler(NoteError);
-        }
-        // Qualifiers a previous parse left behind would steer this one: with parses taken over
-        // from the contexts' pass, which parse ran last differs from file to file.
-        C_TypeTableResetQualifiers();
-        // The parser takes the context list over.
-        TListS* given = context;
-        context = nullptr;
-        tree = parser(input, given);
-        if (tree == nullptr) RaiseFile(&EX_AUDITC_FILE, fullPath);
-        CIO_PositionS start{}, end{};
-        VTP_TreeGetCoord(tree, &start, &end);
-        end = input->pos;
-        if (end.column == 0 && end.line > 1) {
-          end.line -= 1;
-          end.column = static_cast<short>(input->prevColumn == 32767 ? 0 : input->prevColumn);
-        }
-        VTP_TreeSetCoord(tree, &start, &end);
-        c.lastLine = end.line;
-        // A parse that changed another file's table would change it again when repeated.
-        if (keep && candidate.tables == TablesRead(*includes)) {
-          candidate.source = source;
-          candidate.stamp = stamp;
-          candidate.sourceStamp = sourceStamp;
-          candidate.parser = parser;
-          candidate.conf = C_GetCurrentConf();
-          candidate.level = C_ParserGetTypeTableUseLevel();
-          candidate.lastLine = c.lastLine;
-          candidate.includes = std::move(*includes);
-          candidate.own = OwnTable();
-          m.keepCurrent = true;
-        }
-      }
-    } else {
-      std::printf("Loading information from cache: %s\n", fullPath.c_str());
-      std::fflush(stdout);
-      tree = LoadCache(CacheBase(file) + ".dmp");
-      c.lastLine = VTP_TreeGetEndLine(tree);
-    }
-    c.tree = tree;
-    TList_Append(&c.moduleItems, tree);
-    m.mappedTree = nullptr;
-    m.functions.clear();
-    m.classes.clear();
-    m.plainStructKinds.clear();
-    if (tree == reused.tree) {
-      for (std::size_t i = 0; i < reused.functions.size(); ++i) {
-        TList_Append(&c.functionItems, reused.functions[i]);
-        m.functions.emplace_back(static_cast<VTP_TreeP>(reused.functions[i]),
-                                 reused.functionDepths[i]);
-      }
-      for (std::size_t i = 0; i < reused.classes.size(); ++i) {
-        TList_Append(&c.classItems, reused.classes[i]);
-        m.classes.emplace_back(static_cast<VTP_TreeP>(reused.classes[i]), reused.classDepths[i]);
-      }
-    } else {
-      C_MapFunctions(tree, CollectFunction, nullptr);
-      if (auditC_Language == 1) C_MapClassDeclarations(tree, CollectClass, nullptr);
-      if (m.keepCurrent) {
-        m.candidate.functions.assign(c.functionItems.items,
-                                     c.functionItems.items + c.functionItems.count);
-        m.candidate.classes.assign(c.classItems.items, c.classItems.items + c.classItems.count);
-        for (const auto& [node, depth] : m.functions) m.candidate.functionDepths.push_back(depth);
-        for (const auto& [node, depth] : m.classes) m.candidate.classDepths.push_back(depth);
-      }
-    }
-    if (parse && !contents) ReportDamagedFunctions(m);
+    VTP_TreeP tree = ParseOrLoad(run, request, parser, reused);
+    MapModule(run, tree, reused);
+    if (request.parse && !request.contents) ReportDamagedFunctions(run);
     m.mappedTree = tree;
     m.classesMapped = auditC_Language == 1;
     Keep(&c.moduleName, file);
-    c.fileTime = time;
+    c.fileTime = request.time;
   } catch (const Exception_Unwind& unwind) {
     frame.Catch(unwind);
     // Only these two carry a path; the kernel's other input exceptions carry their input.
@@ -619,4 +647,39 @@ void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF
       History("audit_c:OpenFileError", {file});
     Exception_Reraise();
   }
+}
+
+}  // namespace qa_c
+
+const char* AuditC_ParseErrorKey(int count) {
+  if (count < qa_c::kErrorLimit) return "audit_c:Arg_Parse_File2";
+  return count == qa_c::kErrorLimit ? "audit_c:TooManyErr" : nullptr;
+}
+
+bool AuditC_ParseErrorTotalShown(int count) { return count >= qa_c::kErrorLimit; }
+
+using namespace qa_c;
+
+std::string AuditC_CacheName(const char* module) { return CacheName(DefaultRun(), module); }
+
+std::time_t AuditC_ModifyTime(const char* path) {
+  struct stat record {};
+  if (path == nullptr || ::stat(path, &record) != 0) return static_cast<std::time_t>(-1);
+  return record.st_mtime;
+}
+
+int AuditC_ParseErrorHandler(int, CIO_PositionS* position) {
+  return ParseErrorHandler(DefaultRun(), position);
+}
+
+void AuditC_SetTypeTableFile(const char* path) { Keep(&DefaultRun().module.typeTableFile, path); }
+
+void AuditC_DependanciesFile(MemBufS* path, const char* module) {
+  DependanciesFile(DefaultRun(), path, module);
+}
+
+void AuditC_EndModule() { EndModule(DefaultRun()); }
+
+void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser) {
+  ParseOrLoadModule(DefaultRun(), file, mode, parser);
 }

@@ -43,8 +43,6 @@ void LeaveUnbounded(AuditMetricS* record);
 // The contexts declared so far are the library's own: they neither change a module's tree nor
 // keep its nodes, so a tree parsed for them may serve the module pass.
 void NoteOwnContexts();
-// Frees the tree kept from the contexts' parse for the module pass, if any.
-void DropKeptParse();
 // The node lies strictly below the ancestor.
 bool Below(VTP_TreeP node, VTP_TreeP ancestor);
 // C_MapClassDeclarations over a tree; over the current module's tree it visits the classes its

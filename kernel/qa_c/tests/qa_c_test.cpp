@@ -17,12 +17,14 @@
 #include <syn_c/c_conf.h>
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_types.h>
+#include <syn_c/cxx_parse.h>
 #include <vmcore/exception.h>
 #include <vmcore/msg.h>
 
 #include "parse_inputs.h"
 #include "parsed.h"
 #include "qa_c_internal.h"
+#include "run.h"
 
 namespace {
 
@@ -356,6 +358,38 @@ TEST(Modules, ParsingTheCurrentModuleAgainKeepsIt) {
   env->endApplication();
   // Without a list file nothing goes to the cache.
   EXPECT_FALSE(fs::exists(data.path + "/cache"));
+}
+
+// A run record of its own makes its modules current in itself: the engine's run, and what it
+// has made current, stay as they were.
+TEST(Modules, ARunOfItsOwnLeavesTheDefaultRunAlone) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("m.cpp", "int f() { return 0; }\n");
+  app.File("n.cpp", "int g() { return 0; }\nint h() { return 1; }\n");
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp", nullptr, nullptr);
+  env->parseFile("m.cpp", "module");
+  VTP_TreeP tree = auditC_contents.tree;
+  qa_c::Run run;
+  run.contents.applicationDir = const_cast<char*>(app.path.c_str());
+  qa_c::ParseOrLoadModule(run, "n.cpp", "module", Cxx_Parse);
+  EXPECT_NE(run.contents.tree, nullptr);
+  EXPECT_STREQ(run.contents.moduleName, "n.cpp");
+  EXPECT_EQ(run.contents.functionItems.count, 2);
+  EXPECT_EQ(run.module.functions.size(), 2u);
+  EXPECT_EQ(auditC_contents.tree, tree);
+  EXPECT_STREQ(auditC_contents.moduleName, "m.cpp");
+  EXPECT_EQ(auditC_contents.functionItems.count, 1);
+  qa_c::EndModule(run);
+  EXPECT_EQ(run.contents.tree, nullptr);
+  EXPECT_EQ(run.contents.functionItems.count, 0);
+  EXPECT_EQ(auditC_contents.tree, tree);
+  run.contents.applicationDir = nullptr;
+  TList_Destroy(&run.contents.moduleItems);
+  TList_Destroy(&run.contents.functionItems);
+  TList_Destroy(&run.contents.classItems);
+  env->endApplication();
 }
 
 TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {

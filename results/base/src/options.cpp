@@ -1,5 +1,6 @@
 #include "nubbase/options.h"
 
+#include <memory>
 #include <vector>
 
 #include "nubbase/optmgr.h"
@@ -108,7 +109,7 @@ CMgrCategory::CMgrCategory(const CCategory* description, CMgrCategory* owner)
     auto child = new CMgrCategory(sub, this);
     AddChild(child);
   }
-  m_pOptionSet = new CMgrOptionSet(description->m_pOptionSet, GetManager());
+  m_pOptionSet = std::make_unique<CMgrOptionSet>(description->m_pOptionSet, GetManager());
 }
 
 CMgrCategory::CMgrCategory(const CMgrCategory* source, CMgrCategory* owner, int merged)
@@ -119,7 +120,7 @@ CMgrCategory::CMgrCategory(const CMgrCategory* source, CMgrCategory* owner, int 
       m_pOwner(owner) {
   for (void* pos = source->GetFirstCategoryPosition(); pos;)
     AddChild(new CMgrCategory(source->GetNextCategory(pos), this, merged));
-  m_pOptionSet = new CMgrOptionSet(source->m_pOptionSet, GetManager());
+  m_pOptionSet = std::make_unique<CMgrOptionSet>(source->m_pOptionSet.get(), GetManager());
 }
 
 CMgrCategory::~CMgrCategory() {
@@ -131,7 +132,6 @@ CMgrCategory::~CMgrCategory() {
   std::vector<CMgrCategory*> children;
   for (void* pos = GetFirstCategoryPosition(); pos;) children.push_back(GetNextCategory(pos));
   for (CMgrCategory* child : children) delete child;
-  delete m_pOptionSet;
 }
 
 void CMgrCategory::AddChild(CMgrCategory* child) {
@@ -210,7 +210,7 @@ void CMgrCategory::MergeManager(const CMgrCategory* other) {
     const CMgrCategory* theirs = other->GetNextCategory(pos);
     CMgrCategory* mine = FindCategory(theirs->GetName(), 0);
     if (mine) {
-      if (mine->m_pOptionSet) mine->m_pOptionSet->MergeOptions(theirs->m_pOptionSet);
+      if (mine->m_pOptionSet) mine->m_pOptionSet->MergeOptions(theirs->m_pOptionSet.get());
       mine->MergeManager(theirs);
     } else {
       AddChild(new CMgrCategory(theirs, this, 1));
@@ -226,7 +226,7 @@ void CMgrCategory::RemoveManager(const CMgrCategory* other) {
     const CMgrCategory* theirs = other->GetNextCategory(pos);
     CMgrCategory* mine = FindCategory(theirs->GetName(), 0);
     if (!mine) break;
-    if (mine->m_pOptionSet) mine->m_pOptionSet->UnMergeOptions(theirs->m_pOptionSet);
+    if (mine->m_pOptionSet) mine->m_pOptionSet->UnMergeOptions(theirs->m_pOptionSet.get());
     mine->RemoveManager(theirs);
     if (mine->m_nMerged == 0 && mine->m_bMergedCopy) delete mine;
   }

@@ -15,8 +15,7 @@ MMap<SString, COptionFile*> COptionManager::m_mapOptionFiles{31};
 COptionManager::COptionManager() = default;
 
 COptionManager::~COptionManager() {
-  for (void* pos = m_listFiles.GetHeadPosition(); pos;) delete m_listFiles.GetNext(pos);
-  m_listFiles.RemoveAll();
+  m_listFiles.DeleteAll();
   m_listPredefined.RemoveAll();
   for (void* pos = m_mapComponents.GetStartPosition(); pos;) {
     SString name;
@@ -83,7 +82,7 @@ void COptionManager::AddFile(COptionFile* file) {
 }
 
 void COptionManager::RemoveFile(COptionFile* file) {
-  m_listFiles.Remove(file);
+  m_listFiles.Release(file);
   m_listPredefined.Remove(file);
   if (file && !m_mapOptionFiles.IsEmpty()) m_mapOptionFiles.RemoveKey(SString(file->GetPathName()));
 }
@@ -124,7 +123,7 @@ void COptionManager::SaveAllFiles() {
 }
 
 void COptionManager::RemoveAllFiles() {
-  m_listFiles.RemoveAll();
+  m_listFiles.ReleaseAll();
   m_listPredefined.RemoveAll();
 }
 

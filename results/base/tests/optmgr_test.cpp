@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "nubbase/optmgr.h"
 #include "test_support.h"
@@ -87,6 +88,28 @@ TEST_F(MgrFixture, EditsKeepOnlyWhatDiffersFromUnderneath) {
 
   std::filesystem::remove(Path("user.tot"));
   EXPECT_EQ(manager->IsEditable(u"A", u"x"), 0);
+}
+
+// The manager deletes the files it lists, and only those: a file taken out is the caller's again
+// (the sanitizer build reports a file deleted twice or never).
+TEST_F(MgrFixture, FilesTakenOutAreTheCallersAgain) {
+  Open("[A]\n\"x\"=\"u\"\n", "[A]\n\"x\"=\"c\"\n");
+  auto* added = new COptionFile(manager.get());
+  added->SetPathName(SString(Path("added.tot").c_str()));
+  manager->AddFile(added);
+  ASSERT_EQ(manager->GetFileCount(), 3);
+  std::unique_ptr<COptionFile> user(manager->GetFile(Write("user.tot", "").c_str()));
+  ASSERT_NE(user, nullptr);
+  manager->RemoveFile(user.get());
+  EXPECT_EQ(manager->GetFileCount(), 2);
+  EXPECT_EQ(SString(manager->GetValue(u"A", u"x")), u"c");
+  std::vector<std::unique_ptr<COptionFile>> rest;
+  for (void* pos = manager->GetFirstFilePosition(); pos;)
+    rest.emplace_back(manager->GetNextFile(pos));
+  manager->RemoveAllFiles();
+  EXPECT_EQ(manager->GetFileCount(), 0);
+  EXPECT_EQ(rest.size(), 2u);
+  manager.reset();
 }
 
 TEST_F(MgrFixture, PredefinedFilesUnderFreshHome) {

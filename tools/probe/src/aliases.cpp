@@ -75,209 +75,222 @@ bool Parser::SplitMacroArguments(const std::vector<std::string>& tokens,
   return level == 0;
 }
 
-int Parser::ExpandAlias(const AliasEntry& alias, std::string& text) {
-  const std::string name = text;
-  const Mark saved = Save();
-  const int line = scanner_.lineNumber;
-  const int kind = alias.kind;
-  const bool hasParams = !alias.params.empty();
+bool Parser::AliasExpansion::HasParams() const { return !alias.params.empty(); }
 
-  // Gives up the expansion: the name is an ordinary identifier and what followed is read again.
-  auto giveBack = [&](const std::string& read) {
-    Rollback(read);
-    Restore(saved);
-    text = name;
-    return static_cast<int>(TK_IDENT);
-  };
-  auto macroError = [&](int number, const std::string& message) {
-    messages_.PrintMessage(kError, number, inputName_, line, message);
-  };
+void Parser::AliasExpansion::AppendArguments() {
+  if (HasParams()) k += "(" + Join(arguments, ",") + ")";
+}
 
-  std::string k;  // the macro text after the name
-  std::string read, keyArgument;
-  std::vector<std::string> tokens, arguments;
-  if (hasParams) {
-    aliasExpansionEnabled_ = false;
-    std::string white;
-    const bool listRead = ReadMacroArguments(white, tokens, read);
-    aliasExpansionEnabled_ = true;
-    if (!listRead) {
-      macroError(1016, "ERROR reading params for macro '" + name + "'");
-      return giveBack(read);
-    }
-    if (!SplitMacroArguments(tokens, arguments) || arguments.size() != alias.params.size()) {
-      macroError(1017, "ERROR splitting params for macro '" + name + "'");
-      return giveBack(read);
-    }
-    k = white;
-    for (size_t i = 0; i < arguments.size(); ++i)
-      if (alias.params[i] == "$$") keyArgument = arguments[i];
+std::string Parser::AliasExpansion::IndentWord(const std::string& inner) const {
+  return saved.indent.empty() ? std::string() : saved.indent + inner;
+}
+
+int Parser::GiveBackAlias(const AliasExpansion& e, const std::string& read, std::string& text) {
+  Rollback(read);
+  Restore(e.saved);
+  text = e.name;
+  return TK_IDENT;
+}
+
+void Parser::AliasError(const AliasExpansion& e, int number, const std::string& message) {
+  messages_.PrintMessage(kError, number, inputName_, e.line, message);
+}
+
+bool Parser::ReadAliasArguments(AliasExpansion& e) {
+  aliasExpansionEnabled_ = false;
+  std::string white;
+  const bool listRead = ReadMacroArguments(white, e.tokens, e.read);
+  aliasExpansionEnabled_ = true;
+  if (!listRead) {
+    AliasError(e, 1016, "ERROR reading params for macro '" + e.name + "'");
+    return false;
   }
-  auto appendArguments = [&]() {
-    if (hasParams) k += "(" + Join(arguments, ",") + ")";
-  };
-  // The character a kind needs after its macro, read past white space; false after error 1018.
-  auto requireNext = [&](int required) {
-    std::string white, next;
-    int token = ReadWhiteSpace(white, next);
-    k += white;
-    if (token != required) {
-      macroError(1018, "Found " + std::string(1, static_cast<char>(required)) + " after macro '" +
-                           name + k + "'");
-      k += next;
-      return false;
-    }
-    k += next;
-    return true;
-  };
-  // The hooks receive the indentation as their word's value, bare like a written head's.
-  auto indentWord = [&](const std::string& inner) {
-    return saved.indent.empty() ? std::string() : saved.indent + inner;
-  };
+  if (!SplitMacroArguments(e.tokens, e.arguments) || e.arguments.size() != e.alias.params.size()) {
+    AliasError(e, 1017, "ERROR splitting params for macro '" + e.name + "'");
+    return false;
+  }
+  e.k = white;
+  for (size_t i = 0; i < e.arguments.size(); ++i)
+    if (e.alias.params[i] == "$$") e.keyArgument = e.arguments[i];
+  return true;
+}
 
-  switch (kind) {
+bool Parser::RequireAfterAlias(AliasExpansion& e, int required) {
+  std::string white, next;
+  int token = ReadWhiteSpace(white, next);
+  e.k += white;
+  if (token != required) {
+    AliasError(e, 1018,
+               "Found " + std::string(1, static_cast<char>(required)) + " after macro '" + e.name +
+                   e.k + "'");
+    e.k += next;
+    return false;
+  }
+  e.k += next;
+  return true;
+}
+
+// Reads: the macro's arguments and what its kind needs after it. Changes: the brace depth and
+// the records of open functions, switches and labels as the construct it stands for would, and
+// the decision counter. Returns the token code, with everything read and produced in text; on
+// an error (1016 to 1018), or a kind it does not know, gives the expansion up.
+int Parser::ExpandAlias(const AliasEntry& alias, std::string& text) {
+  AliasExpansion e{alias, text, Save(), scanner_.lineNumber};
+  if (e.HasParams() && !ReadAliasArguments(e)) return GiveBackAlias(e, e.read, text);
+  switch (alias.kind) {
     case kAliasOpen:
     case kAliasClose:
-    case kAliasSemicolon: {
-      if (hasParams) k += "(" + Join(tokens, "") + ")";
-      if (kind == kAliasOpen) ++scanner_.braceDepth;
-      if (kind == kAliasClose) --scanner_.braceDepth;
-      if (kind == kAliasSemicolon) k += " ";
-      text = name + k;
-      return kind == kAliasOpen ? '{' : kind == kAliasClose ? '}' : ';';
-    }
-
+    case kAliasSemicolon: return ExpandPunctuationAlias(e, text);
     case kAliasFunction:
-    case kAliasFunctionBrace: {
-      appendArguments();
-      if (kind == kAliasFunction) {
-        // Over a function head's tail, as for a written head.
-        std::string next;
-        const int stop = ReadHeadTail(k, next);
-        if (stop == ';') {
-          // A declaration: copied.
-          text = name + k + next;
-          return TK_VERBATIM;
-        }
-        if (stop != '{') {
-          macroError(1018, "Found { after macro '" + name + k + "'");
-          return giveBack(k + next);
-        }
-        k += next;
-      } else {
-        ++scanner_.braceDepth;
-      }
-      if (*language_ == kLangJava) KeepLeadingStatements(k);
-      functionLevel_ = scanner_.braceDepth - 1;
-      inFunction_ = true;
-      std::optional<std::string> hook = hooks_.CallFunctionBeginning(
-          WithoutNewlines(keyArgument), scanner_.lineNumber, ScopeText(), indentWord(""));
-      k += "\n" + saved.indent + "/* function begin */\n" + hook.value_or(kTclError) + "\n";
-      text = name + k;
-      return TK_VERBATIM;
-    }
-
+    case kAliasFunctionBrace: return ExpandFunctionAlias(e, text);
     case kAliasFor:
     case kAliasWhile:
-    case kAliasIf: {
-      if (arguments.empty()) return giveBack(read);
-      std::string expansion = name + "(";
-      for (size_t i = 0; i < arguments.size(); ++i) {
-        if (alias.params[i] == "$$") {
-          const int first = ddpCounter_ + 1;
-          std::string kindName = "If", otherName = "Else";
-          if (kind == kAliasFor) {
-            kindName = "For-Loop";
-            otherName = "End-For-Loop";
-          } else if (kind == kAliasWhile) {
-            kindName = "While";
-            otherName = "End-While";
-            if (!dos_.empty() && dos_.back() == scanner_.braceDepth) {
-              kindName = "Repeat";
-              otherName = "End-Repeat";
-              dos_.pop_back();
-            }
-          }
-          expansion +=
-              hooks_.CallCondition(line, kindName, otherName, first, first + 1, arguments[i])
-                  .value_or(kTclError);
-          ddpCounter_ = first + 1;
-        } else {
-          expansion += arguments[i];
-        }
-        expansion += ",";
-      }
-      expansion.back() = ')';
-      text = expansion;
-      return TK_VERBATIM;
-    }
-
+    case kAliasIf: return ExpandConditionAlias(e, text);
     case kAliasSwitch:
-    case kAliasSwitchBrace: {
-      appendArguments();
-      if (kind == kAliasSwitch) {
-        if (!requireNext('{')) return giveBack(k);
-      } else {
-        ++scanner_.braceDepth;
-      }
-      if (!saved.indent.empty()) PendingCase(TK_VERBATIM, "");
-      CountSwitchOpened();
-      const int depth = scanner_.braceDepth - 1;
-      switches_.push_back({false, false, depth, keyArgument, "", line});
-      std::optional<std::string> hook = hooks_.CallSwitchBeginning(depth);
-      text = "{\n" + saved.indent + hook.value_or(kTclError) + "\n" + saved.indent + name + k;
-      return TK_VERBATIM;
-    }
-
+    case kAliasSwitchBrace: return ExpandSwitchAlias(e, text);
     case kAliasCase:
     case kAliasCaseColon:
     case kAliasDefault:
-    case kAliasDefaultColon: {
-      const bool isCase = kind == kAliasCase || kind == kAliasCaseColon;
-      if (kind == kAliasCaseColon && keyArgument.empty()) return giveBack(read);
-      appendArguments();
-      if ((kind == kAliasCase || kind == kAliasDefault) && !requireNext(':')) return giveBack(k);
-      const int labelLine = scanner_.lineNumber;
-      if (switches_.empty()) {
-        // As for a written label outside a switch: reported and copied.
-        CaseOutsideSwitch(line);
-        text = name + k;
-        return TK_VERBATIM;
-      }
-      SwitchRecord& sw = switches_.back();
-      if (isCase) {
-        if (sw.caseCondition.empty()) sw.caseLine = labelLine;
-        sw.casePending = true;
-        if (!sw.caseCondition.empty()) sw.caseCondition += " || ";
-        sw.caseCondition += sw.selector + " == " + keyArgument;
-        text = name + k;
-        return TK_ALIAS_CASE;
-      }
-      sw.hasDefault = true;
-      sw.casePending = false;
-      std::optional<std::string> hook = hooks_.CallDecisionPath(
-          labelLine, "Else-Case", ++ddpCounter_, "otherwise", indentWord("\t"), sw.depth);
-      text = name + k + "\n" + saved.indent + "\t" + hook.value_or(kTclError);
-      return TK_VERBATIM;
-    }
-
+    case kAliasDefaultColon: return ExpandLabelAlias(e, text);
     case kAliasCatch:
-    case kAliasCatchBrace: {
-      if (arguments.empty()) return giveBack(read);
-      appendArguments();
-      if (kind == kAliasCatch) {
-        if (!requireNext('{')) return giveBack(k);
-      } else {
-        ++scanner_.braceDepth;
-      }
-      k += "\n" + saved.indent + "\t";
-      std::optional<std::string> hook =
-          hooks_.CallException(scanner_.lineNumber, "Exception", ++ddpCounter_, keyArgument);
-      text = name + k + hook.value_or(kTclError);
+    case kAliasCatchBrace: return ExpandCatchAlias(e, text);
+    default: return GiveBackAlias(e, e.read, text);
+  }
+}
+
+int Parser::ExpandPunctuationAlias(AliasExpansion& e, std::string& text) {
+  const int kind = e.alias.kind;
+  if (e.HasParams()) e.k += "(" + Join(e.tokens, "") + ")";
+  if (kind == kAliasOpen) ++scanner_.braceDepth;
+  if (kind == kAliasClose) --scanner_.braceDepth;
+  if (kind == kAliasSemicolon) e.k += " ";
+  text = e.name + e.k;
+  return kind == kAliasOpen ? '{' : kind == kAliasClose ? '}' : ';';
+}
+
+int Parser::ExpandFunctionAlias(AliasExpansion& e, std::string& text) {
+  e.AppendArguments();
+  if (e.alias.kind == kAliasFunction) {
+    // Over a function head's tail, as for a written head.
+    std::string next;
+    const int stop = ReadHeadTail(e.k, next);
+    if (stop == ';') {
+      // A declaration: copied.
+      text = e.name + e.k + next;
       return TK_VERBATIM;
     }
-    default: return giveBack(read);
+    if (stop != '{') {
+      AliasError(e, 1018, "Found { after macro '" + e.name + e.k + "'");
+      return GiveBackAlias(e, e.k + next, text);
+    }
+    e.k += next;
+  } else {
+    ++scanner_.braceDepth;
   }
+  if (*language_ == kLangJava) KeepLeadingStatements(e.k);
+  functionLevel_ = scanner_.braceDepth - 1;
+  inFunction_ = true;
+  std::optional<std::string> hook = hooks_.CallFunctionBeginning(
+      WithoutNewlines(e.keyArgument), scanner_.lineNumber, ScopeText(), e.IndentWord(""));
+  e.k += "\n" + e.saved.indent + "/* function begin */\n" + hook.value_or(kTclError) + "\n";
+  text = e.name + e.k;
+  return TK_VERBATIM;
+}
+
+int Parser::ExpandConditionAlias(AliasExpansion& e, std::string& text) {
+  const int kind = e.alias.kind;
+  if (e.arguments.empty()) return GiveBackAlias(e, e.read, text);
+  std::string expansion = e.name + "(";
+  for (size_t i = 0; i < e.arguments.size(); ++i) {
+    if (e.alias.params[i] == "$$") {
+      const int first = ddpCounter_ + 1;
+      std::string kindName = "If", otherName = "Else";
+      if (kind == kAliasFor) {
+        kindName = "For-Loop";
+        otherName = "End-For-Loop";
+      } else if (kind == kAliasWhile) {
+        kindName = "While";
+        otherName = "End-While";
+        if (!dos_.empty() && dos_.back() == scanner_.braceDepth) {
+          kindName = "Repeat";
+          otherName = "End-Repeat";
+          dos_.pop_back();
+        }
+      }
+      expansion +=
+          hooks_.CallCondition(e.line, kindName, otherName, first, first + 1, e.arguments[i])
+              .value_or(kTclError);
+      ddpCounter_ = first + 1;
+    } else {
+      expansion += e.arguments[i];
+    }
+    expansion += ",";
+  }
+  expansion.back() = ')';
+  text = expansion;
+  return TK_VERBATIM;
+}
+
+int Parser::ExpandSwitchAlias(AliasExpansion& e, std::string& text) {
+  e.AppendArguments();
+  if (e.alias.kind == kAliasSwitch) {
+    if (!RequireAfterAlias(e, '{')) return GiveBackAlias(e, e.k, text);
+  } else {
+    ++scanner_.braceDepth;
+  }
+  if (!e.saved.indent.empty()) PendingCase(TK_VERBATIM, "");
+  CountSwitchOpened();
+  const int depth = scanner_.braceDepth - 1;
+  switches_.push_back({false, false, depth, e.keyArgument, "", e.line});
+  std::optional<std::string> hook = hooks_.CallSwitchBeginning(depth);
+  text = "{\n" + e.saved.indent + hook.value_or(kTclError) + "\n" + e.saved.indent + e.name + e.k;
+  return TK_VERBATIM;
+}
+
+int Parser::ExpandLabelAlias(AliasExpansion& e, std::string& text) {
+  const int kind = e.alias.kind;
+  const bool isCase = kind == kAliasCase || kind == kAliasCaseColon;
+  if (kind == kAliasCaseColon && e.keyArgument.empty()) return GiveBackAlias(e, e.read, text);
+  e.AppendArguments();
+  if ((kind == kAliasCase || kind == kAliasDefault) && !RequireAfterAlias(e, ':'))
+    return GiveBackAlias(e, e.k, text);
+  const int labelLine = scanner_.lineNumber;
+  if (switches_.empty()) {
+    // As for a written label outside a switch: reported and copied.
+    CaseOutsideSwitch(e.line);
+    text = e.name + e.k;
+    return TK_VERBATIM;
+  }
+  SwitchRecord& sw = switches_.back();
+  if (isCase) {
+    if (sw.caseCondition.empty()) sw.caseLine = labelLine;
+    sw.casePending = true;
+    if (!sw.caseCondition.empty()) sw.caseCondition += " || ";
+    sw.caseCondition += sw.selector + " == " + e.keyArgument;
+    text = e.name + e.k;
+    return TK_ALIAS_CASE;
+  }
+  sw.hasDefault = true;
+  sw.casePending = false;
+  std::optional<std::string> hook = hooks_.CallDecisionPath(
+      labelLine, "Else-Case", ++ddpCounter_, "otherwise", e.IndentWord("\t"), sw.depth);
+  text = e.name + e.k + "\n" + e.saved.indent + "\t" + hook.value_or(kTclError);
+  return TK_VERBATIM;
+}
+
+int Parser::ExpandCatchAlias(AliasExpansion& e, std::string& text) {
+  if (e.arguments.empty()) return GiveBackAlias(e, e.read, text);
+  e.AppendArguments();
+  if (e.alias.kind == kAliasCatch) {
+    if (!RequireAfterAlias(e, '{')) return GiveBackAlias(e, e.k, text);
+  } else {
+    ++scanner_.braceDepth;
+  }
+  e.k += "\n" + e.saved.indent + "\t";
+  std::optional<std::string> hook =
+      hooks_.CallException(scanner_.lineNumber, "Exception", ++ddpCounter_, e.keyArgument);
+  text = e.name + e.k + hook.value_or(kTclError);
+  return TK_VERBATIM;
 }
 
 int Parser::ReadIgnoredChar(std::string& matched, bool& comment) {
@@ -319,6 +332,11 @@ bool Parser::ReadIgnoredLiteral(std::string& matched, int quote) {
   }
 }
 
+// Reads: the ignore-code rules of the identifier in text, then the input as far as the first
+// rule whose start (and end) it matches; a rule that does not match gives its input back.
+// Changes: the line count. Returns: TK_VERBATIM with the fragment appended to text, TK_IDENT when
+// no rule matches. On error: at the end of input, warning 1019, what was read is written as it
+// stands and the result is TK_EOF.
 int Parser::MatchIgnoreCode(std::string& text) {
   const std::vector<IgnoreRule>* rules = ignored_->RulesFor(text);
   if (!rules) return TK_IDENT;

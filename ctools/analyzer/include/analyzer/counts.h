@@ -56,6 +56,8 @@ struct occ_record {
 // routes the front end's lc_parse counting to the counter table.
 void occ_tables_init();
 void occ_tables_free();
+void occ_tables_init(cc_session& s);
+void occ_tables_free(cc_session& s);
 // Counts one occurrence of text for the current component entry; nothing when flag is 0.
 void occ_count(sta_store* store, int kind, const char* text, int flag);
 void occ_count(cc_session& s, sta_store* store, int kind, const char* text, int flag);

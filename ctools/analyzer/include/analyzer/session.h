@@ -76,7 +76,7 @@ struct cc_inst_state {
 };
 
 // ---------------------------------------------------------------- decision texts
-// (mcdc_texts.cpp, mcdc_probes.cpp)
+// (mcdc_texts.cpp, mcdc_declarations.cpp, mcdc_probes.cpp)
 struct cc_rewrite_state {
   // && and || read and not yet rendered in a probe: only while one is pending can an operand be a
   // decision of its own.

@@ -54,7 +54,8 @@ extern int auditC_verbose;
 extern int auditC_functionLevel;
 extern int auditC_classLevel;
 extern int auditC_applicationLevel;
-extern AuditC_ContentsS auditC_contents;
+// The run-state record of the run the engine drives.
+extern AuditC_ContentsS& auditC_contents;
 
 // ---- Initialisation ------------------------------------------------------------------------
 

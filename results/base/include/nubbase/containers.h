@@ -150,6 +150,8 @@ class MOwningList {
   void AddTail(T* entry) { m_list.AddTail(entry); }
   // Takes entry out without deleting it; the caller owns it again. False when it is not listed.
   bool Release(T* entry) { return m_list.Remove(entry); }
+  // Takes every entry out without deleting it; the caller owns them again.
+  void ReleaseAll() { m_list.RemoveAll(); }
   // Deletes every entry and empties the list.
   void DeleteAll() {
     MList<T*> entries;

@@ -2,6 +2,8 @@
 // option sets and categories built from them, and option description lists.
 #pragma once
 
+#include <memory>
+
 #include "nubbase/containers.h"
 #include "nubbase/strings.h"
 
@@ -91,7 +93,7 @@ class CMgrCategory {
   CMgrCategory* GetOwner() const { return m_pOwner; }
   // The root of the tree when it is a manager, else null.
   COptionManager* GetManager() const;
-  CMgrOptionSet* GetOptionSet() const { return m_pOptionSet; }
+  CMgrOptionSet* GetOptionSet() const { return m_pOptionSet.get(); }
   int GetCategoryCount() const { return m_mapChildren.GetCount(); }
   void* GetFirstCategoryPosition() const { return m_mapChildren.GetStartPosition(); }
   CMgrCategory* GetNextCategory(void*& position) const;
@@ -117,7 +119,7 @@ class CMgrCategory {
   bool m_bMergedCopy = false;
   SString m_strName;
   mutable SString m_strPath;
-  CMgrOptionSet* m_pOptionSet = nullptr;
+  std::unique_ptr<CMgrOptionSet> m_pOptionSet;
   CMgrCategory* m_pOwner = nullptr;
   MMap<SString, CMgrCategory*> m_mapChildren{31};
 };

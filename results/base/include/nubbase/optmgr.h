@@ -27,6 +27,9 @@ class COptionManager : public CMgrCategory {
   void* GetFirstComponentPosition() const { return m_mapComponents.GetStartPosition(); }
   CMgrOptionSet* GetNextComponent(void*& position) const;
 
+  // The files listed are the manager's: deleted with it. Load lists the file it loaded; AddFile
+  // takes a file over unless its path is listed already (the caller keeps it then); RemoveFile
+  // and RemoveAllFiles hand the files back to the caller without deleting them.
   virtual COptionFile* Load(const char16_t* path);
   virtual COptionFile* AddOptionFile(SPathName path);
   virtual void RemoveOptionFile(SPathName path);
@@ -86,7 +89,7 @@ class COptionManager : public CMgrCategory {
 
  private:
   MMap<SString, CMgrOptionSet*> m_mapComponents{31};
-  MList<COptionFile*> m_listFiles;
+  MOwningList<COptionFile> m_listFiles;
   SString m_strManagerName;
   MList<COptionFile*> m_listPredefined;
 };

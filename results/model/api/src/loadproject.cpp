@@ -178,23 +178,13 @@ long CMvApiBase::LoadDynMapProc(CEntity* entity, void* data) {
   return 0;
 }
 
-void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char16_t* path) {
-  // Later modules see the data directory as the first ones did.
-  const SPathName work = results->dataDirectory;
-  SVector<SString> modules;
-  GetActivatedModules(modules);
-  int needQualityModel = 0;
-  bool auditDone = false;
-  bool ruleDone = false;
-  SVector<SString> loadedNow;
-
-  // Modules loaded before and no longer active.
+bool CMvApiBase::UnloadInactiveModules(const SVector<SString>& active) {
   SVector<SString> unload;
   for (void* p = m_moduleLoaded.GetStartPosition(); p;) {
     SString name;
     int value = 0;
     m_moduleLoaded.GetNextAssoc(p, name, value);
-    if (value && !Contains(modules, name)) unload.push_back(name);
+    if (value && !Contains(active, name)) unload.push_back(name);
   }
   for (const SString& name : unload) {
     MvVerboseScope verbose;
@@ -206,12 +196,39 @@ void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char1
     EvalModuleStep(name, u"unload", nullptr);
     EvalModuleStep(name, u"unload_metrics", nullptr);
     EvalModuleStep(name, u"unload_rules", nullptr);
-    needQualityModel = 2;
     Report(text);
   }
+  return !unload.empty();
+}
 
-  SString language;
-  GetProjectStringProp(u"api::get_project_language ", language);
+bool CMvApiBase::ReportBuildState(const SString& display, int state, const char16_t* path) {
+  MvVerboseScope verbose;
+  SString text;
+  switch (state) {
+    case kBuildOk:
+      text.Format(u"    Loading %s data...\n", display);
+      Report(text);
+      return false;
+    case kBuildAborted:
+      text.Format(u"Last %s build aborted. Loaded data could be corrupted.", display);
+      ReportDiagnostic(MV_DIAG_WARNING, 104, path, -1, -1, text.c_str());
+      return false;
+    case kBuildSyntaxErrors:
+      text.Format(
+          u"Last %s build had syntax errors. Loaded data could be corrupted and/or not "
+          u"correct (wrong metric values, wrong rule violations, failed rules, ...).",
+          display);
+      ReportDiagnostic(MV_DIAG_WARNING, 105, path, -1, -1, text.c_str());
+      return false;
+    default:
+      text.Format(u"No data available for %s. Project needs to be built.", display);
+      ReportDiagnostic(MV_DIAG_INFO, 103, path, -1, -1, text.c_str());
+      return true;
+  }
+}
+
+void CMvApiBase::LoadModuleFiles(const SString& module, const SString& language, CProject* project,
+                                 CMvProject* results, const SPathName& work) {
   // The static archives, or the control graphs, that the script derives from the source files.
   auto loadArchives = [&] {
     BuildStaList(results);
@@ -221,7 +238,63 @@ void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char1
     BuildCgrList(results);
     for (const SString& file : m_listCgrFile) LoadMrvCgr(file.c_str(), results);
   };
+  const bool audit = module == u"audit";
+  const bool rule = module == u"rule";
+  if (audit && language == u"c") {
+    loadArchives();
+    m_pBridge->LoadApplicationMetrics(results);
+    m_pBridge->LoadModulesMetrics(results);
+    m_pBridge->LoadFunctionsMetrics(results);
+  } else if (audit) {
+    CDerivedFileLoader loader(work, results);
+    loader.LoadAudit(m_derivedFilesLoaded != 0);
+    m_derivedFilesLoaded = 1;
+    SString kind;
+    AskLanguageProp(results, u"api::%s::get_derived_kind ", kind);
+    if (kind == u"cgr")
+      loadGraphs();
+    else
+      loadArchives();
+  } else if (rule && language == u"c") {
+    LoadMrvCChk(work.c_str(), results);
+  } else if (rule) {
+    CDerivedFileLoader loader(work, results);
+    loader.LoadRules(m_derivedFilesLoaded != 0);
+    m_derivedFilesLoaded = 1;
+  } else {
+    if (language == u"ada") {
+      CDerivedFileLoader loader(work, results);
+      loader.LoadBrowser();
+      loadGraphs();
+    } else {
+      loadArchives();
+    }
+    m_listDynamicFile.clear();
+    if (project) {
+      MvDynWalk walk{&work, results};
+      project->MapFileRefs(LoadDynMapProc, &walk);
+    }
+    for (const SString& file : m_listDynamicFile) LoadMrvDyn(file.c_str(), results);
+  }
+}
 
+// Reads: the activated modules, the loaded and unloaded marks, each module's build state and the
+// project's language. Changes: unloads the inactive modules, loads the newly active ones (the
+// script's steps, then the result files of audit, rule and test modules), marks them loaded,
+// lets the modules load their metrics and rules once audit or rule data came, and reloads the
+// quality model when a module that uses it came or went. Messages 103 to 105 name path.
+void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char16_t* path) {
+  // Later modules see the data directory as the first ones did.
+  const SPathName work = results->dataDirectory;
+  SVector<SString> modules;
+  GetActivatedModules(modules);
+  int needQualityModel = UnloadInactiveModules(modules) ? 2 : 0;
+  bool auditDone = false;
+  bool ruleDone = false;
+  SVector<SString> loadedNow;
+
+  SString language;
+  GetProjectStringProp(u"api::get_project_language ", language);
   for (const SString& module : modules) {
     const char16_t* m = module.c_str();
     if (IsModuleLoaded(m)) {
@@ -232,33 +305,7 @@ void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char1
     SString display;
     EvalModuleStep(module, u"get_name", &display);
     const int state = GetProjectBuildState(project, m);
-    bool noData = false;
-    {
-      MvVerboseScope verbose;
-      SString text;
-      switch (state) {
-        case kBuildOk:
-          text.Format(u"    Loading %s data...\n", display);
-          Report(text);
-          break;
-        case kBuildAborted:
-          text.Format(u"Last %s build aborted. Loaded data could be corrupted.", display);
-          ReportDiagnostic(MV_DIAG_WARNING, 104, path, -1, -1, text.c_str());
-          break;
-        case kBuildSyntaxErrors:
-          text.Format(
-              u"Last %s build had syntax errors. Loaded data could be corrupted and/or not "
-              u"correct (wrong metric values, wrong rule violations, failed rules, ...).",
-              display);
-          ReportDiagnostic(MV_DIAG_WARNING, 105, path, -1, -1, text.c_str());
-          break;
-        default:
-          text.Format(u"No data available for %s. Project needs to be built.", display);
-          ReportDiagnostic(MV_DIAG_INFO, 103, path, -1, -1, text.c_str());
-          noData = true;
-          break;
-      }
-    }
+    const bool noData = ReportBuildState(display, state, path);
 
     const bool audit = module == u"audit";
     const bool rule = module == u"rule";
@@ -286,42 +333,7 @@ void CMvApiBase::LoadModules(CProject* project, CMvProject* results, const char1
     if (rule) LoadRules(results, project);
     if (test) needQualityModel = 2;
     if (noData) continue;
-    if (audit && language == u"c") {
-      loadArchives();
-      m_pBridge->LoadApplicationMetrics(results);
-      m_pBridge->LoadModulesMetrics(results);
-      m_pBridge->LoadFunctionsMetrics(results);
-    } else if (audit) {
-      CDerivedFileLoader loader(work, results);
-      loader.LoadAudit(m_derivedFilesLoaded != 0);
-      m_derivedFilesLoaded = 1;
-      SString kind;
-      AskLanguageProp(results, u"api::%s::get_derived_kind ", kind);
-      if (kind == u"cgr")
-        loadGraphs();
-      else
-        loadArchives();
-    } else if (rule && language == u"c") {
-      LoadMrvCChk(work.c_str(), results);
-    } else if (rule) {
-      CDerivedFileLoader loader(work, results);
-      loader.LoadRules(m_derivedFilesLoaded != 0);
-      m_derivedFilesLoaded = 1;
-    } else {
-      if (language == u"ada") {
-        CDerivedFileLoader loader(work, results);
-        loader.LoadBrowser();
-        loadGraphs();
-      } else {
-        loadArchives();
-      }
-      m_listDynamicFile.clear();
-      if (project) {
-        MvDynWalk walk{&work, results};
-        project->MapFileRefs(LoadDynMapProc, &walk);
-      }
-      for (const SString& file : m_listDynamicFile) LoadMrvDyn(file.c_str(), results);
-    }
+    LoadModuleFiles(module, language, project, results, work);
     loadedNow.push_back(module);
     auditDone = auditDone || audit;
     ruleDone = ruleDone || rule;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "probe/scanner.h"
@@ -128,6 +129,37 @@ class Parser : public ScannerHost {
 
   // Macros of the alias table and fragments of the ignore-code table.
   int ExpandAlias(const AliasEntry& alias, std::string& text);
+  // A macro of the alias table being expanded: where it started and what it read and produced.
+  struct AliasExpansion {
+    AliasExpansion(const AliasEntry& entry, std::string macro, Mark before, int at)
+        : alias(entry), name(std::move(macro)), saved(std::move(before)), line(at) {}
+    const AliasEntry& alias;
+    std::string name;
+    Mark saved;
+    int line;
+    std::string k;  // the macro text after the name
+    std::string read, keyArgument;
+    std::vector<std::string> tokens, arguments;
+    bool HasParams() const;
+    // The arguments, parenthesised, after the macro text (a macro with parameters).
+    void AppendArguments();
+    // The indentation as a hook's word, bare like a written head's: empty when there is none.
+    std::string IndentWord(const std::string& inner) const;
+  };
+  // The steps of ExpandAlias: each gives the token code and the token's text in text.
+  // Gives the expansion up: the name is an ordinary identifier and what was read is read again.
+  int GiveBackAlias(const AliasExpansion& e, const std::string& read, std::string& text);
+  void AliasError(const AliasExpansion& e, int number, const std::string& message);
+  // The macro's argument list; false after error 1016 or 1017 (e.read holds what was read).
+  bool ReadAliasArguments(AliasExpansion& e);
+  // The character a kind needs after its macro, read past white space; false after error 1018.
+  bool RequireAfterAlias(AliasExpansion& e, int required);
+  int ExpandPunctuationAlias(AliasExpansion& e, std::string& text);
+  int ExpandFunctionAlias(AliasExpansion& e, std::string& text);
+  int ExpandConditionAlias(AliasExpansion& e, std::string& text);
+  int ExpandSwitchAlias(AliasExpansion& e, std::string& text);
+  int ExpandLabelAlias(AliasExpansion& e, std::string& text);
+  int ExpandCatchAlias(AliasExpansion& e, std::string& text);
   // read receives all text read, for a push back.
   bool ReadMacroArguments(std::string& white, std::vector<std::string>& tokens, std::string& read);
   static bool SplitMacroArguments(const std::vector<std::string>& tokens,

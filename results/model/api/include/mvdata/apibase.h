@@ -154,6 +154,15 @@ class CMvApiBase : public CMvApiServices {
   // Evaluates "api::<module>::<step> " for the workbench project; the procedure name travels
   // as one word, whatever the module's name holds.
   int EvalModuleStep(const SString& module, const char16_t* step, SString* answer);
+  // The steps of LoadModules. Unloads the modules loaded before and no longer active; true
+  // when there was one.
+  bool UnloadInactiveModules(const SVector<SString>& active);
+  // Tells how the module's last build went (messages 103 to 105, or "Loading"); true when it
+  // left no data.
+  bool ReportBuildState(const SString& display, int state, const char16_t* path);
+  // Reads the result files of an audit, rule or test module of the project's language.
+  void LoadModuleFiles(const SString& module, const SString& language, CProject* project,
+                       CMvProject* results, const SPathName& work);
 
   MList<CMvProject*> m_projects;
   std::unique_ptr<CTclBridge> m_pBridge;
