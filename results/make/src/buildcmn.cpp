@@ -87,19 +87,20 @@ int CMvBuildCmn::CommandProc(void* clientData, Tcl_Interp* interp, int objc,
   auto* slot = static_cast<CommandSlot*>(clientData);
   const CommandSpec& spec = kCommands[slot->index];
   if (objc != spec.words) return TclUsage(interp, Tcl_GetString(objv[0]), spec.usage);
-  return slot->host->RunCommand(slot->index, objc, objv);
+  return slot->host->RunCommand(interp, slot->index, objv);
 }
 
 void CMvBuildCmn::CommandDeleted(void* clientData) {
   static_cast<CommandSlot*>(clientData)->token = nullptr;
 }
 
-int CMvBuildCmn::RunCommand(int index, int /*objc*/, Tcl_Obj* const objv[]) {
+// A callback may delete this host: after calling one, only interp is used.
+int CMvBuildCmn::RunCommand(Tcl_Interp* interp, int index, Tcl_Obj* const objv[]) {
   switch (index) {
     case 0: LoadProject(Word(objv[1])); break;
     case 1:
       if (SaveProject(Word(objv[1])) != 0) {
-        Tcl_ResetResult(m_pInterp);
+        Tcl_ResetResult(interp);
         return TCL_ERROR;
       }
       break;
@@ -108,7 +109,7 @@ int CMvBuildCmn::RunCommand(int index, int /*objc*/, Tcl_Obj* const objv[]) {
     case 4: EvalAction(Word(objv[1])); break;
     case 5: {
       int flag = 0;
-      if (Tcl_GetBooleanFromObj(m_pInterp, objv[1], &flag) != TCL_OK) return TCL_ERROR;
+      if (Tcl_GetBooleanFromObj(interp, objv[1], &flag) != TCL_OK) return TCL_ERROR;
       if (m_pfnNotifyEnd) m_pfnNotifyEnd(m_pNotifyEndData, flag);
       break;
     }
@@ -120,14 +121,14 @@ int CMvBuildCmn::RunCommand(int index, int /*objc*/, Tcl_Obj* const objv[]) {
       const SString line = Word(objv[1]) + Word(objv[2]);
       // Without a callback no tool starts, which the scripts learn as a failure.
       if (!m_pfnExec || m_pfnExec(line) != 0) {
-        Tcl_ResetResult(m_pInterp);
+        Tcl_ResetResult(interp);
         return TCL_ERROR;
       }
       break;
     }
     default: break;
   }
-  Tcl_ResetResult(m_pInterp);
+  Tcl_ResetResult(interp);
   return TCL_OK;
 }
 

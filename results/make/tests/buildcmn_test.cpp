@@ -195,7 +195,8 @@ void OnModified(void* data) { ++static_cast<Seen*>(data)->modified; }
 TEST(BuildHost, CallbacksReachTheCaller) {
   CMvBuildCmn host;
   Tcl_Interp* interp = host.GetInterp();
-  // Null callbacks are not called.
+  // Null callbacks are not called; without a tool callback no tool starts.
+  host.SetExecProc(nullptr);
   EXPECT_EQ(Call(interp, {"NotifyEnd", "1"}).first, TCL_OK);
   EXPECT_EQ(Call(interp, {"NotifyProjectModified"}).first, TCL_OK);
   EXPECT_EQ(Call(interp, {"exec::redirected", "a", "b"}).first, TCL_ERROR);
@@ -258,6 +259,16 @@ TEST(BuildHost, DeletedHostLeavesBorrowedInterpreterClean) {
   // A new host on the same interpreter serves it again.
   CMvBuildCmn again(borrowed.interp);
   EXPECT_EQ(Call(borrowed.interp, {"NotifyEnd", "0"}).first, TCL_OK);
+}
+
+void DeleteHost(void* data, int /*flag*/) { delete static_cast<CMvBuildCmn*>(data); }
+
+TEST(BuildHost, EndCallbackMayDeleteTheHost) {
+  Interp borrowed;
+  auto* host = new CMvBuildCmn(borrowed.interp);
+  host->SetNotifyEndProc(&DeleteHost, host);
+  EXPECT_EQ(Call(borrowed.interp, {"NotifyEnd", "1"}), std::make_pair(TCL_OK, std::string()));
+  EXPECT_EQ(Call(borrowed.interp, {"NotifyEnd", "1"}).first, TCL_ERROR);
 }
 
 }  // namespace

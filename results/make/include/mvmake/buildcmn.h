@@ -59,7 +59,7 @@ class CMvBuildCmn {
   };
 
   void CreateCommand(int index);
-  int RunCommand(int index, int objc, Tcl_Obj* const objv[]);
+  int RunCommand(Tcl_Interp* interp, int index, Tcl_Obj* const objv[]);
   static int CommandProc(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
   static void CommandDeleted(void* clientData);
 
