@@ -13,7 +13,8 @@ git rev-parse --is-inside-work-tree >/dev/null 2>&1 || mrv_skip "not a git check
 
 # A source under FROM ("*": anywhere) may not include a header of a folder under OWNER, unless it
 # lies under one of the EXCEPT folders (comma-separated; "-" for none). Folders end with "/". The
-# API of the results model is its top layer: only the programs above the results side use it.
+# API of the results model is its top layer: only the build library (results/make/) and the programs
+# above the results side use it.
 #
 # FROM                     OWNER                      EXCEPT
 read -r -d '' RULES <<'TABLE' || true
@@ -29,7 +30,7 @@ kernel/                    tools/                     -
 kernel/                    workbench/                 -
 kernel/                    ctools/                    -
 ctools/                    kernel/                    -
-*                          results/model/api/         results/model/api/,apps/,tools/,workbench/,bench/
+*                          results/model/api/         results/model/api/,results/make/,apps/,tools/,workbench/,bench/
 results/model/             results/model/metrics/     results/model/metrics/,results/model/api/
 TABLE
 
