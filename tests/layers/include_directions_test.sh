@@ -14,7 +14,7 @@ git rev-parse --is-inside-work-tree >/dev/null 2>&1 || mrv_skip "not a git check
 # A source under FROM ("*": anywhere) may not include a header of a folder under OWNER, unless it
 # lies under one of the EXCEPT folders (comma-separated; "-" for none). Folders end with "/". The
 # API of the results model is its top layer: only the build library (results/make/) and the programs
-# above the results side use it.
+# above the results side use it. The fuzz targets drive the readers of every layer.
 #
 # FROM                     OWNER                      EXCEPT
 read -r -d '' RULES <<'TABLE' || true
@@ -29,7 +29,7 @@ kernel/                    apps/                      -
 kernel/                    tools/                     -
 kernel/                    workbench/                 -
 kernel/                    ctools/                    -
-ctools/                    kernel/                    -
+ctools/                    kernel/                    ctools/fuzz/
 *                          results/model/api/         results/model/api/,results/make/,apps/,tools/,workbench/,bench/
 results/model/             results/model/metrics/     results/model/metrics/,results/model/api/
 TABLE
