@@ -91,8 +91,8 @@ TEST(JavaRealCode, ModulesParseSaveLaterForms) {
       else
         ADD_FAILURE() << file << " does not parse, at " << error;
     }
-    std::printf("%s: %zu files, %d parsed without error, %d excused\n", module, files.size(),
-                clean, excused);
+    std::printf("%s: %zu files, %d parsed without error, %d excused\n", module, files.size(), clean,
+                excused);
   }
   parser_buildCoord = 0;
   JAVA_SetErrorHandler(nullptr);
