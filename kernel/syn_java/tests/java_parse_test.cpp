@@ -10,63 +10,14 @@
 #include <treekit/parser.h>
 #include <vmcore/exception.h>
 
-#include "ziror_test_util.h"
+#include "java_parse_util.h"
 
 namespace {
 
-// What the handler heard, in order.
-std::vector<std::string>& Heard() {
-  static std::vector<std::string> heard;
-  return heard;
-}
-int Record(int code, CIO_PositionS* position) {
-  Heard().push_back(std::to_string(code) + " " + std::to_string(position->line) + ":" +
-                    std::to_string(position->column));
-  return 0;
-}
-
-struct Parsed {
-  std::string tree;
-  std::vector<std::string> comments;  // "<operator> <frame> <text>[@span]"
-  std::string out;                    // standard output
-  std::string err;                    // standard error
-  int errors = 0;
-};
-
-void Comments(VTP_TreeP t, std::vector<std::string>& out) {
-  for (VTP_FrameP frame : {JAVA_1_fr_prefix, JAVA_1_fr_postfix}) {
-    auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(t, frame));
-    for (int i = 0; list && i < VTP_TreeLength(list); ++i)
-      out.push_back(std::string(VTP_TreeOperator(t)->name) + " " + frame->name + " " +
-                    static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(list, i))) +
-                    ziror_test::Span(list));
-  }
-  if (VTP_OperatorIsAtom(VTP_TreeOperator(t))) return;
-  for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
-}
-
-Parsed Parse(const std::string& text, bool coordinates = true) {
-  VTP_Init();
-  JAVA_1_Init();
-  CIO_InputP in = StringInput_Create(text.c_str());
-  parser_buildCoord = coordinates ? 1 : 0;
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  VTP_TreeP t = JAVA_Parse(in);
-  Parsed p;
-  p.err = ::testing::internal::GetCapturedStderr();
-  p.out = ::testing::internal::GetCapturedStdout();
-  parser_buildCoord = 0;
-  p.errors = parser_NbrError;
-  CIO_InputDestroy(in);
-  EXPECT_NE(t, nullptr);
-  ziror_test::Sexp(t, p.tree);
-  Comments(t, p.comments);
-  VTP_TreeDestroy(t);
-  EXPECT_EQ(_parser_TreeStackS.count, 0);
-  EXPECT_EQ(_parser_AnnotStack.count, 0);
-  return p;
-}
+using java_test::Heard;
+using java_test::Parse;
+using java_test::Parsed;
+using java_test::Record;
 
 const char* const kEmptyUnit = "(comp_unit none (import_stmt_list) (type_decl_list))";
 
@@ -121,11 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
              "(comp_unit errortree\"package ; \" (import_stmt_list (import_stmt none "
              "identifier\"a\")) (type_decl_list))",
              {"-1 1:8"}},
-        // What the grammar does not take yet becomes the import list's first element.
-        Case{"NotYetAType",
-             "class A {",
-             "(comp_unit none (import_stmt_list errortree\"class A {\") (type_decl_list))",
-             {"-1 1:0"}},
+        // A class left open at the end of the input: no recovery point takes the end, the
+        // parse is abandoned.
+        Case{"UnclosedClass", "class A {", "errortree\"class A {\"", {"-1 1:9"}},
         // Nothing may follow the entry marker: the whole input becomes one error tree.
         Case{"Abandoned", "[COMMENT] class", "errortree\"[COMMENT] class\"", {"-1 1:10"}},
         Case{"UnknownEntry",

@@ -33,12 +33,14 @@ bool ByLengthThenText(const Symbol& a, const Symbol& b) {
   return ByText(a, b);
 }
 
-// The prefix, then the text with each byte that is no ASCII letter or underscore written as
-// three octal digits of the byte taken as signed.
-std::string MakeSymbol(const std::string& prefix, const std::string& text) {
+// The prefix, then the text with each byte that is no ASCII letter or underscore (nor a digit,
+// when digits are kept) written as three octal digits of the byte taken as signed.
+std::string MakeSymbol(const std::string& prefix, const std::string& text,
+                       bool keepDigits = false) {
   std::string out = prefix;
   for (char c : text) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                        (keepDigits && c >= '0' && c <= '9');
     if (letter) {
       out += c;
       continue;
@@ -73,7 +75,8 @@ void EnterNonTerminal(const std::string& name) {
   State& st = Module();
   if (Find(st.nonTerminals, name) != nullptr) return;
   const std::string prefix = Format("N%zu_", st.nonTerminals.size());
-  Enter(st.nonTerminals, name, MakeSymbol(prefix, name), nullptr);
+  // A non-terminal's name is an identifier: its digits stay readable in the rule texts.
+  Enter(st.nonTerminals, name, MakeSymbol(prefix, name, true), nullptr);
 }
 
 // Enters a token element in its table; false for a node of another kind.

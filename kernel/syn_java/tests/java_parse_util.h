@@ -1,0 +1,82 @@
+// JAVA_Parse in tests: the tree as an S-expression, the comments hung on it, what the error
+// handler heard and what went to the standard streams.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <syn_java/java.h>
+#include <treekit/parser.h>
+
+#include "ziror_test_util.h"
+
+namespace java_test {
+
+// What the handler heard, in order.
+inline std::vector<std::string>& Heard() {
+  static std::vector<std::string> heard;
+  return heard;
+}
+inline int Record(int code, CIO_PositionS* position) {
+  Heard().push_back(std::to_string(code) + " " + std::to_string(position->line) + ":" +
+                    std::to_string(position->column));
+  return 0;
+}
+
+struct Parsed {
+  std::string tree;
+  std::vector<std::string> comments;  // "<operator> <frame> <text>[@span]"
+  std::string out;                    // standard output
+  std::string err;                    // standard error
+  int errors = 0;
+};
+
+inline void Comments(VTP_TreeP t, std::vector<std::string>& out) {
+  for (VTP_FrameP frame : {JAVA_1_fr_prefix, JAVA_1_fr_postfix}) {
+    auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(t, frame));
+    for (int i = 0; list && i < VTP_TreeLength(list); ++i)
+      out.push_back(std::string(VTP_TreeOperator(t)->name) + " " + frame->name + " " +
+                    static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(list, i))) +
+                    ziror_test::Span(list));
+  }
+  if (VTP_OperatorIsAtom(VTP_TreeOperator(t))) return;
+  for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
+}
+
+// focus: the child positions leading from the root to the subtree printed as the tree; the whole
+// tree when the path leads nowhere.
+inline Parsed Parse(const std::string& text, bool coordinates = true,
+                    const std::vector<int>& focus = {}) {
+  VTP_Init();
+  JAVA_1_Init();
+  CIO_InputP in = StringInput_Create(text.c_str());
+  parser_buildCoord = coordinates ? 1 : 0;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  VTP_TreeP t = JAVA_Parse(in);
+  Parsed p;
+  p.err = ::testing::internal::GetCapturedStderr();
+  p.out = ::testing::internal::GetCapturedStdout();
+  parser_buildCoord = 0;
+  p.errors = parser_NbrError;
+  CIO_InputDestroy(in);
+  EXPECT_NE(t, nullptr);
+  VTP_TreeP shown = t;
+  for (int i : focus) {
+    if (shown == nullptr || VTP_OperatorIsAtom(VTP_TreeOperator(shown)) ||
+        i >= VTP_TreeLength(shown)) {
+      shown = t;
+      break;
+    }
+    shown = VTP_TreeDown(shown, i);
+  }
+  ziror_test::Sexp(shown, p.tree);
+  Comments(t, p.comments);
+  VTP_TreeDestroy(t);
+  EXPECT_EQ(_parser_TreeStackS.count, 0);
+  EXPECT_EQ(_parser_AnnotStack.count, 0);
+  return p;
+}
+}  // namespace java_test
