@@ -2,6 +2,7 @@
 
 #include "library.h"
 #include "nubbase/resource.h"
+#include "winkit/form.h"
 #include "winkit/resource.h"
 
 namespace mvresults_test {
@@ -23,12 +24,14 @@ TEST(ResourceLibrary, JoinsWhenLoadedAndLeavesWhenUnloaded) {
     EXPECT_EQ(about->caption, "About %s Viewer");
     EXPECT_EQ(about->width, 295);
     EXPECT_EQ(about->height, 155);
+    EXPECT_EQ(winkit::LoadTemplate(100).controls.size(), 5u);
 
     EXPECT_EQ(library.Close(), 0);
     EXPECT_EQ(NubGetResourceHandle(), nullptr);
     EXPECT_EQ(Text(22), "");
     EXPECT_TRUE(registry.Empty());
     EXPECT_FALSE(registry.FindTemplate(100).has_value());
+    EXPECT_TRUE(winkit::LoadTemplate(100).controls.empty());
   }
 }
 
