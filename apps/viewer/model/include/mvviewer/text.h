@@ -19,7 +19,9 @@ inline std::wstring FromModel(const char16_t* text) {
 std::u16string ToModel(std::wstring_view text);
 
 // The file name of the viewer's string table in the locale folder.
-inline constexpr char16_t kViewerStringTable[] = u"mvresults_res.str";
+// Not inline: an inline variable is a unique symbol, which keeps a library holding it from ever
+// being unloaded (the resource library links this).
+constexpr char16_t kViewerStringTable[] = u"mvresults_res.str";
 
 // Loads the viewer's string table from the installation's locale folder, falling back to the
 // English one; null when neither can be read. The caller makes it the resource module.
