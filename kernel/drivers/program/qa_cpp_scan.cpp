@@ -326,15 +326,16 @@ void Summarise(const Settings& s, const RunState& run) {
   }
   const char* nonleafabs = found == 2 && SelectedStandard("nonleafabs") != nullptr ? "1" : "0";
   CIO_InputP input = TextFileInput_Open(run.sums.c_str());
-  const char* names[] = {"nonleafabs"};
-  const char* values[] = {nonleafabs};
-  if (VQL_Eval(input, 1, names, values) != 0) {
+  const std::string locm = AuditC_LocmTable();
+  const char* names[] = {"nonleafabs", "locm_table"};
+  const char* values[] = {nonleafabs, locm.c_str()};
+  if (VQL_Eval(input, 2, names, values) != 0) {
     // audit.log is written by now: written again, it keeps this reason too.
     Fail("audit_c:Summary_Failed", {s.program.c_str(), run.sums.c_str()});
     Audit_WriteHistory(dataDir.c_str());
   }
   TextFileInput_Close(input);
-  std::vector<std::string> remove = {"locm.dat"};
+  std::vector<std::string> remove = {locm};
   if (!run.anyMetric)
     for (const char* name : {"application.dat", "module.dat", "classes.dat", "functions.dat"})
       remove.emplace_back(name);

@@ -56,7 +56,7 @@ paste <(column standards.chk rule) <(column standards.chk violation) | grep -qP 
 # cl_locm was given no bounds: none of its values is a violation.
 [ "$(column standards.chk rule | sort -u | tr '\n' ' ')" = "ct_cyclo " ] ||
   fail "summary: rules $(column standards.chk rule | sort -u | tr '\n' ' ')"
-for t in locm.dat metrics.chk; do [ ! -f "$out/$t" ] || fail "summary: $t left"; done
+for t in "$out"/locm*.dat "$out"/metrics.chk; do [ ! -f "$t" ] || fail "summary: ${t##*/} left"; done
 
 # --- nonleafabs: Shape has a descendant and is abstract, so nothing is reported
 scan_with 'STANDARD nonleafabs\n' || fail "nonleafabs: status $?"

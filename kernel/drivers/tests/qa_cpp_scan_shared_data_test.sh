@@ -15,10 +15,13 @@ run() { "$scan" -a "$fixtures/app" -d "$1" -m "$fixtures/metrics.cfg" -ctrl >/de
 run "$work/alone" || fail "lone run: status $?"
 files=$(cd "$work/alone" && ls)
 [ -n "$files" ] || fail "lone run wrote nothing"
+# The lack of cohesion of each class, which the summary step joins from the run's own table.
+locm() { awk -F '\t' 'NR == 5 { for (i = 1; i <= NF; i++) if ($i == "cl_locm") c = i }
+  c && d { print $c } /^DATA$/ { d = 1 }' "$1/classes.dat"; }
+[ -n "$(locm "$work/alone")" ] || fail "lone run: no cl_locm values"
 same() { diff -q <(grep -v '^DATE ' "$1") <(grep -v '^DATE ' "$2") >/dev/null; }
 # A view table is whole when its names and types lines and every row have COLUMNS cells, and it
-# has the rows of the lone run's table. (Its values may differ: the summary step reads tables
-# that the other run takes away when it ends.)
+# has the rows of the lone run's table.
 whole_table() {
   awk -v want="$(sed '1,/^DATA$/d' "$1" | wc -l)" -F '\t' '
     function bad() { wrong = 1; exit }
@@ -46,6 +49,7 @@ for round in $(seq 40); do
     as_alone "$work/alone/$f" "$work/shared/$f" || fail "round $round: $f is not as a lone run's"
   done
   [ "$(cd "$work/shared" && ls)" = "$files" ] || fail "round $round: other files: $(ls "$work/shared")"
+  [ "$(locm "$work/shared")" = "$(locm "$work/alone")" ] || fail "round $round: cl_locm $(locm "$work/shared")"
   [ "$fails" = 0 ] || break
 done
 

@@ -128,5 +128,29 @@ st=$?
 [ "$st" != 0 ] || fail "cut cache: status 0"
 grep -qF "$(basename "$dump")" "$work/third" || { fail "cut cache: not named"; cat "$work/third"; }
 
+# A module whose functions have comment blocks before them, the first at the top of the file:
+# reloaded from the cache it gives the same tables as parsed, line counts included.
+mkdir -p "$work/commented"
+printf '/* A leading comment block\n   over two lines. */\nint f(int a)\n{\n    return a + 1;\n}\n\n// g\nint g(void) { return 2; }\n' \
+  >"$work/commented/a.c"
+printf 'METRIC functions function\nMETRIC functions lc_line MINMAX 0 100\nMETRIC functions lc_comm MINMAX 0 100\nMETRIC module md_line_old MINMAX 0 100\n' \
+  >"$work/lines.cfg"
+printf 'VQL VIEW\nCOLUMNS 2\nmodule\tstate\nstring\tinteger\nDATA\n"a.c"\t1\n' >"$work/list1.tab"
+sed 's/\t1$/\t2/' "$work/list1.tab" >"$work/list2.tab"
+rm -rf "$out"
+for n in 1 2; do
+  "$scan" -a "$work/commented" -d "$out" -m "$work/lines.cfg" -l "$work/list$n.tab" >"$work/run$n" 2>&1 ||
+    fail "commented module, run $n: status $?"
+  mkdir -p "$work/tables$n"
+  # The view tables (the parser's type table is written by a parse only).
+  for t in "$out"/*; do
+    [ -f "$t" ] && [ "$(head -1 "$t")" = "VQL VIEW" ] && grep -v '^DATE ' "$t" >"$work/tables$n/${t##*/}"
+  done
+done
+grep -q 'Loading information from cache' "$work/run2" || fail "commented module: not reloaded"
+rows functions.dat | grep -qxF "$(printf '"f"\t6\t2')" || fail "commented module: lines of f"
+diff -r "$work/tables1" "$work/tables2" >"$work/tables.diff" ||
+  { fail "commented module: the reloaded tables differ"; cat "$work/tables.diff"; }
+
 [ $fails = 0 ] && echo "ok"
 exit $((fails > 0))

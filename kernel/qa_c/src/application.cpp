@@ -1,12 +1,14 @@
 // Application metrics: the function total of every application and, for C++, the class totals,
-// the six object-oriented design factors and the lack-of-cohesion view locm.dat, computed from
-// the class table while the last module is current.
+// the six object-oriented design factors and the lack-of-cohesion view (AuditC_LocmTable), computed
+// from the class table while the last module is current.
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <platform/file.h>
 #include <qa/audit.h>
@@ -92,7 +94,7 @@ float ClassLocm(AuditCClassS* c) {
   return static_cast<float>(1.0 - static_cast<double>(used) / static_cast<double>(a * m));
 }
 
-// Writes locm.dat whole or not at all; false when it cannot be written.
+// Writes the lack-of-cohesion table whole or not at all; false when it cannot be written.
 bool WriteLocm(const std::vector<AuditCClassS*>& classes, const std::string& path) {
   std::ostringstream out;
   out << "VQL VIEW\nCOLUMNS 4\nmodule\tstart\tstop\tcl_locm\t\n"
@@ -121,7 +123,8 @@ void DesignFactors(Totals& t) {
     c->lackOfCohesion = ClassLocm(c);
   }
   std::string path =
-      std::string(auditC_contents.dataDir != nullptr ? auditC_contents.dataDir : ".") + "/locm.dat";
+      std::string(auditC_contents.dataDir != nullptr ? auditC_contents.dataDir : ".") + "/" +
+      AuditC_LocmTable();
   if (!WriteLocm(classes, path)) {
     qa_c::History("audit_c:OpenFileError", {path.c_str()});
     t = Totals{};
@@ -202,6 +205,8 @@ Audit_Word Value(AuditMetricS* record, void*) {
 }
 
 }  // namespace
+
+std::string AuditC_LocmTable() { return "locm." + std::to_string(::getpid()) + ".dat"; }
 
 void AuditCAppl_Declare() {
   // The family lives for the whole process.

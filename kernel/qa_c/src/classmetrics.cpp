@@ -339,7 +339,7 @@ void Compute(AuditMetricS* metric) {
     f.records.back()->item = static_cast<VTP_TreeP>(classes.items[i]);
     MeasureClass(f.records.back()->item, *f.records.back());
   }
-  // The lack of cohesion is computed with the application totals, into locm.dat, which the
+  // The lack of cohesion is computed with the application totals, into its table, which the
   // summary step joins to the class table: selected alone, it has them computed.
   if (AuditMetricS* locm = AuditMetric_FromName(auditC_classLevel, "cl_locm", nullptr);
       locm != nullptr && locm->selected)

@@ -40,7 +40,7 @@ TEST(Application, OneClassThroughTheEngine) {
   for (std::size_t i = 0; i < rows[0].size(); ++i)
     EXPECT_DOUBLE_EQ(std::stod(rows[0][i]), want[i]) << kMetrics[i];
   // A class without attributes or methods has no cohesion to lose.
-  EXPECT_EQ(mrv::test::ReadFile(run.Out("locm.dat")),
+  EXPECT_EQ(mrv::test::ReadFile(run.Out(AuditC_LocmTable())),
             std::string(kLocmHeader) + "\"a.cpp\"\t0\t11\t1.000000\n");
 }
 
@@ -143,7 +143,7 @@ TEST(Application, DesignFactorsFromTheClassTable) {
   for (std::size_t i = 0; i < std::size(kMetrics); ++i)
     EXPECT_NEAR(got[i], want[i], 1e-6) << kMetrics[i];
   // m2 uses what m1 uses: every method uses every attribute. Q has no attributes.
-  std::string locm = mrv::test::ReadFile(std::filesystem::path(dir) / "locm.dat");
+  std::string locm = mrv::test::ReadFile(std::filesystem::path(dir) / AuditC_LocmTable());
   EXPECT_NE(locm.find("\"m.cpp\"\t0\t9\t0.000000\n"), std::string::npos) << locm;
   EXPECT_NE(locm.find("\"m.cpp\"\t20\t29\t1.000000\n"), std::string::npos) << locm;
   EXPECT_EQ(locm.rfind(kLocmHeader, 0), 0u) << locm;
@@ -178,7 +178,7 @@ TEST(Application, ClassWordsFilledOnRealCode) {
   for (std::size_t i = 0; i < rows[0].size(); ++i)
     EXPECT_NEAR(std::stod(rows[0][i]), want[i], 1e-6) << kMetrics[i];
   // get uses a, set uses a and b: 3 of the 2 x 3 attribute-method pairs.
-  EXPECT_EQ(mrv::test::ReadFile(run.Out("locm.dat")),
+  EXPECT_EQ(mrv::test::ReadFile(run.Out(AuditC_LocmTable())),
             std::string(kLocmHeader) + "\"k.cpp\"\t0\t127\t0.500000\n");
 }
 

@@ -23,23 +23,6 @@ const char* AtomText(VTP_AtomTypeP type, VTP_AtomP value) {
   return text != nullptr ? text : "";
 }
 
-// The inline text of an annotation tree.
-void PutAnnotationTree(FILE* file, VTP_TreeP tree) {
-  if (tree == nullptr) return;
-  std::fputs(tree->op->name, file);
-  std::fputc(' ', file);
-  if (VTP_OperatorIsAtom(tree->op)) {
-    PutElement(file, AtomText(VTP_TreeAtomType(tree), VTP_TreeAtomValue(tree)));
-    std::fputs(" 0 ", file);
-    return;
-  }
-  std::fputc('{', file);
-  VTP_ChildIteratorS it;
-  for (VTP_TreeP child = VTP_TreeChild_First(tree, &it); it.more; child = VTP_TreeChild_Next(&it))
-    PutAnnotationTree(file, child);
-  std::fputc('}', file);
-}
-
 VTP_CoordP FirstCoord(VTP_TreeP tree) {
   for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
     VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);
@@ -47,6 +30,42 @@ VTP_CoordP FirstCoord(VTP_TreeP tree) {
       return static_cast<VTP_CoordP>(annot->value);
   }
   return nullptr;
+}
+
+// The six numbers of a coordinate word, without its braces.
+void PutCoord(FILE* file, const VTP_CoordS& c) {
+  std::fprintf(file, "%d %d %d %d %d %d", c.startLine, c.endLine, c.startChar, c.endChar,
+               c.startColumn, c.endColumn);
+}
+
+// The inline text of an annotation tree: "op value coordinates" for an atom (0 without
+// coordinates), "op {children}" otherwise, followed by "{coordinates}" when it has them. The
+// coordinates of a comment block give the lines it adds to what it hangs on.
+void PutAnnotationTree(FILE* file, VTP_TreeP tree) {
+  if (tree == nullptr) return;
+  std::fputs(tree->op->name, file);
+  std::fputc(' ', file);
+  const VTP_CoordP coord = FirstCoord(tree);
+  if (VTP_OperatorIsAtom(tree->op)) {
+    PutElement(file, AtomText(VTP_TreeAtomType(tree), VTP_TreeAtomValue(tree)));
+    if (coord == nullptr) {
+      std::fputs(" 0 ", file);
+      return;
+    }
+    std::fputs(" {", file);
+    PutCoord(file, *coord);
+    std::fputs("} ", file);
+    return;
+  }
+  std::fputc('{', file);
+  VTP_ChildIteratorS it;
+  for (VTP_TreeP child = VTP_TreeChild_First(tree, &it); it.more; child = VTP_TreeChild_Next(&it))
+    PutAnnotationTree(file, child);
+  std::fputc('}', file);
+  if (coord == nullptr) return;
+  std::fputs(" {", file);
+  PutCoord(file, *coord);
+  std::fputs("} ", file);
 }
 
 void Indent(FILE* file, int depth) {
@@ -126,9 +145,7 @@ int VTP_SaveTree(FILE* file, VTP_TreeP tree) {
     std::fprintf(file, "%d ", static_cast<int>(reinterpret_cast<intptr_t>(numbers.items[i])));
   TList_Destroy(&numbers);
   std::fprintf(file, "} %s {", tree->op->name);
-  if (VTP_CoordP c = FirstCoord(tree))
-    std::fprintf(file, "%d %d %d %d %d %d", c->startLine, c->endLine, c->startChar, c->endChar,
-                 c->startColumn, c->endColumn);
+  if (VTP_CoordP c = FirstCoord(tree)) PutCoord(file, *c);
   std::fputc('}', file);
   for (int i = 0; i < VTP_TreeAnnotCount(tree); ++i) {
     VTP_AnnotP annot = VTP_TreeAnnotAt(tree, i);

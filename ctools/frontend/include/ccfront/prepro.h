@@ -3,6 +3,9 @@
 // and the directive table serve the outside preprocessor's output as well.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Directive numbers of cpp_directives.
 enum {
   CPP_IF = 0,

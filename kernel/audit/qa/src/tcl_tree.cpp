@@ -118,7 +118,25 @@ int TreeReader::Value(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* co
   return TCL_OK;
 }
 
-// An annotation tree written inline: "op value 0" for an atom, "op {children}" otherwise.
+// A coordinate word: six integers (start and end line, start and end offset, start and end
+// column) set on the node, or none (an empty word, or 0 after an inline atom) leaving it without.
+// False for anything else.
+bool ReadCoordinates(Tcl_Obj* word, VTP_TreeP node) {
+  Tcl_Obj** numbers;
+  int count;
+  int v[6] = {};
+  if (Tcl_ListObjGetElements(nullptr, word, &count, &numbers) != TCL_OK) return false;
+  if (count == 0 || (count == 1 && std::string(Tcl_GetString(word)) == "0")) return true;
+  if (count != 6) return false;
+  for (int i = 0; i < count; ++i)
+    if (Tcl_GetIntFromObj(nullptr, numbers[i], &v[i]) != TCL_OK) return false;
+  CIO_PositionS start{v[0], v[4], v[2]}, end{v[1], v[5], v[3]};
+  VTP_TreeSetCoord(node, &start, &end);
+  return true;
+}
+
+// An annotation tree written inline: "op value coordinates" for an atom (0 without them),
+// "op {children}" otherwise, with "{coordinates}" after it when it has them.
 VTP_TreeP TreeReader::Inline(Tcl_Interp* interp, Tcl_Obj* const* words, int count, int* pos,
                              int depth) {
   if (*pos >= count || depth > 200) return nullptr;
@@ -132,7 +150,10 @@ VTP_TreeP TreeReader::Inline(Tcl_Interp* interp, Tcl_Obj* const* words, int coun
       return nullptr;
     }
     VTP_TreeSetAtomValue(tree, type->fromText(Tcl_GetString(words[(*pos)++])));
-    (*pos)++;  // the 0 after an atom
+    if (!ReadCoordinates(words[(*pos)++], tree)) {
+      VTP_TreeDestroy(tree);
+      return nullptr;
+    }
     return tree;
   }
   Tcl_Obj** kids;
@@ -155,6 +176,8 @@ VTP_TreeP TreeReader::Inline(Tcl_Interp* interp, Tcl_Obj* const* words, int coun
     else
       VTP_TreeSetChild(tree, child, rank++);
   }
+  // No operator's name is a list of numbers: such a word is this tree's coordinates.
+  if (*pos < count && ReadCoordinates(words[*pos], tree)) (*pos)++;
   return tree;
 }
 
@@ -213,17 +236,11 @@ int TreeReader::Op(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
   if (VTP_OperatorIsAtom(op) ? numbers.size() != 1
                              : (!VTP_OperatorIsList(op) && numbers.size() > op->arity))
     return self->Fail(interp, std::string("wrong number of parts for ") + op->name);
-  Tcl_Obj** coord;
-  int coordCount;
-  int v[6] = {};
-  if (Tcl_ListObjGetElements(interp, objv[3], &coordCount, &coord) != TCL_OK ||
-      (coordCount != 0 && coordCount != 6))
-    return self->Fail(interp, "coordinates");
-  for (int i = 0; i < coordCount; ++i)
-    if (Tcl_GetIntFromObj(interp, coord[i], &v[i]) != TCL_OK)
-      return self->Fail(interp, "coordinates");
-
   VTP_TreeP node = VTP_TreeMake(op);
+  if (std::string(Tcl_GetString(objv[3])) == "0" || !ReadCoordinates(objv[3], node)) {
+    VTP_TreeDestroy(node);
+    return self->Fail(interp, "coordinates");
+  }
   TListS parts = {};
   for (int n : numbers) {
     Item* item = n == 0 ? nullptr : &self->items_[n];
@@ -232,10 +249,6 @@ int TreeReader::Op(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
   }
   VTP_BuildTree(node, &parts);
   TList_Destroy(&parts);
-  if (coordCount == 6) {
-    CIO_PositionS start{v[0], v[4], v[2]}, end{v[1], v[5], v[3]};
-    VTP_TreeSetCoord(node, &start, &end);
-  }
   Item item;
   item.word = node;
   item.isTree = true;

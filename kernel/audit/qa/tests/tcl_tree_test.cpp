@@ -34,7 +34,12 @@ TEST_F(SavedTreeTest, ASavedTreeComesBackEqual) {
   TreeHolder tree(MakeFixed(T().plus, {MakeInt(1), MakeList({MakeName("x y"), MakeString("{a")})}));
   CIO_PositionS start{2, 1, 10}, end{3, 4, 30};
   VTP_TreeSetCoord(tree, &start, &end);
-  VTP_TreeAddAnnot(tree, VTP_AnnotMake(T().note, MakeList({MakeString("/* c */"), MakeInt(7)})));
+  // An annotation tree keeps its coordinates, on the list and on an atom of it.
+  VTP_TreeP note = MakeList({MakeString("/* c */"), MakeInt(7)});
+  CIO_PositionS noteStart{1, 0, 0}, noteEnd{1, 7, 7};
+  VTP_TreeSetCoord(note, &noteStart, &noteEnd);
+  VTP_TreeSetCoord(VTP_TreeDown(note, 0), &noteStart, &noteEnd);
+  VTP_TreeAddAnnot(tree, VTP_AnnotMake(T().note, note));
 
   std::string file = dir_.path + "/saved.dmp";
   FILE* out = std::fopen(file.c_str(), "w");
@@ -55,6 +60,14 @@ TEST_F(SavedTreeTest, ASavedTreeComesBackEqual) {
   ASSERT_EQ(VTP_TreeGetCoord(rebuilt, &s, &e), 0);
   EXPECT_EQ(s.line, 2);
   EXPECT_EQ(e.offset, 30);
+  auto* rebuiltNote = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(rebuilt, T().note));
+  for (VTP_TreeP part : {rebuiltNote, VTP_TreeDown(rebuiltNote, 0)}) {
+    s = e = CIO_PositionS{};
+    ASSERT_EQ(VTP_TreeGetCoord(part, &s, &e), 0);
+    EXPECT_EQ(s.line, 1);
+    EXPECT_EQ(e.column, 7);
+  }
+  EXPECT_EQ(VTP_TreeGetCoord(VTP_TreeDown(rebuiltNote, 1), &s, &e), -1) << "no coordinates";
   VTP_TreeDestroy(rebuilt);
   EXPECT_EQ(Audit_TclGetTree(), nullptr);  // handed over once
 }

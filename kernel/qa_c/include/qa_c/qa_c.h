@@ -125,6 +125,10 @@ void AuditC_SetCommand(int count, const char* const* arguments, const char* sele
                        const char* parserConfiguration);
 void AuditC_SetTypeTableFile(const char* path);
 const char* AuditC_InstallDataFile(const char* name);
+// The name, in the data folder, of the lack-of-cohesion table the application metrics write for
+// the summary step: one per process, so that a run that ends and removes its own leaves another
+// run's in the same folder to its summary step.
+std::string AuditC_LocmTable();
 TListS* AuditC_ApplicationFiles();
 // The application as the summaries after an analysis read it: its folders and settings, without
 // listing and ordering its files again (which reads every one); they are listed when asked for.
