@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/file.h"
 #include "winkit/resource.h"
 
 int main(int argc, char** argv) {
@@ -41,24 +42,8 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n";
     return 1;
   }
-  // Written beside the output and renamed, so that a failed write leaves no half file.
-  std::filesystem::path temp = output;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << winkit::WriteResourceSource(set, symbol);
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      std::cerr << "winkit_rc: cannot write " << output.string() << "\n";
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, output, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
+  // Replaced whole, so that a failed write leaves no half file.
+  if (!plat::WriteFileAtomically(output.string(), winkit::WriteResourceSource(set, symbol))) {
     std::cerr << "winkit_rc: cannot write " << output.string() << "\n";
     return 1;
   }
