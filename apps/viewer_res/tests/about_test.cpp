@@ -1,51 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "mrv_test/support.h"
 #include "mvresults/about_dlg.h"
-#include "platform/settings.h"
-#include "winkit/app.h"
-#include "winkit/dialog_driver.h"
-#include "winkit/profile.h"
-#include "winkit/qt_dc.h"
+#include "qt_env.h"
 
+namespace mvresults_test {
 namespace {
 
 using winkit::Answer;
 using winkit::QuestionKind;
-
-// One offscreen QApplication for the program, with every face drawn in DejaVu Sans.
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char name[] = "mvresults_res_tests";
-    char* argv[] = {name, nullptr};
-    program_ = std::make_unique<winkit::QtProgram>(1, argv);
-    fonts_ = std::make_unique<winkit::QtFonts>();
-    metrics_ = std::make_unique<winkit::QtFontMetrics>(*fonts_);
-    const char* path = std::getenv("WINKIT_DEJAVU");
-    fonts_->AddFile(path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  }
-  void TearDown() override {
-    metrics_.reset();
-    fonts_.reset();
-    program_.reset();
-  }
-  static std::unique_ptr<winkit::QtProgram> program_;
-  static std::unique_ptr<winkit::QtFonts> fonts_;
-  static std::unique_ptr<winkit::QtFontMetrics> metrics_;
-};
-std::unique_ptr<winkit::QtProgram> QtEnv::program_;
-std::unique_ptr<winkit::QtFonts> QtEnv::fonts_;
-std::unique_ptr<winkit::QtFontMetrics> QtEnv::metrics_;
-[[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnv);
 
 std::string LabelText(const CAboutDlg& dlg, int32_t id) {
   auto* label = dlg.Controls().ControlAs<QLabel>(id);
@@ -58,23 +27,16 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
+using AboutDialog = ViewerAppTest;
+
 // The About dialog run twice through a script: its texts are made from the template each time,
 // OK ends it with 1; its picture and the dump of its form are kept.
-TEST(AboutDialog, ShowsVersionNoticeAndAcknowledgementAndEndsWithOk) {
-  mrv::test::ScratchDir scratch("mvresults_res");
-  std::vector<std::string> unexpected;
-  winkit::ScriptedDialogDriver dialogs(
-      [&](const std::string& what) { unexpected.push_back(what); });
-  plat::SettingsStore store("", scratch / "user.ini");
-  winkit::Profile profile(store);
-  winkit::Application app("Viewer", dialogs, profile, *QtEnv::fonts_, *QtEnv::metrics_);
-  CAboutDlg dlg(app);
-  EXPECT_EQ(dlg.size(), QSize(winkit::UnitsOf(*QtEnv::metrics_, dlg.Controls().Template()).X(295),
-                              winkit::UnitsOf(*QtEnv::metrics_, dlg.Controls().Template()).Y(155)));
+TEST_F(AboutDialog, ShowsVersionNoticeAndAcknowledgementAndEndsWithOk) {
+  CAboutDlg dlg(*app_);
+  const winkit::DialogUnits units = winkit::UnitsOf(QtEnv::Metrics(), dlg.Controls().Template());
+  EXPECT_EQ(dlg.size(), QSize(units.X(295), units.Y(155)));
 
-  const char* env = std::getenv("WINKIT_ARTIFACTS");
-  const std::filesystem::path dir = env && *env ? env : scratch.Path();
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ArtifactDir();
   for (int run = 0; run < 2; ++run) {
     Answer play = Answer::Button(winkit::kIdCancel);
     play.steps = [&] {
@@ -91,14 +53,28 @@ TEST(AboutDialog, ShowsVersionNoticeAndAcknowledgementAndEndsWithOk) {
       }
       dlg.Controls().ControlAs<QPushButton>(1)->click();
     };
-    dialogs.Expect(QuestionKind::kModal, "About %s Viewer", play);
+    dialogs_.Expect(QuestionKind::kModal, "About %s Viewer", play);
     EXPECT_EQ(dlg.DoModal(), winkit::kIdOk);
   }
-  EXPECT_TRUE(unexpected.empty());
-  EXPECT_TRUE(dialogs.Finished());
   const std::string dump = mrv::test::ReadFile(dir / "about_form.dump");
   EXPECT_NE(dump.find("button 1 \"OK\""), std::string::npos) << dump;
   EXPECT_TRUE(QImage(QString::fromStdString((dir / "about.png").string())).width() > 0);
 }
 
+// Control 285 shows bitmap 285 at its own size, clear of the texts beside it.
+TEST_F(AboutDialog, PictureControlShowsBitmap285) {
+  CAboutDlg dlg(*app_);
+  auto* picture = dlg.Controls().ControlAs<QLabel>(285);
+  ASSERT_NE(picture, nullptr);
+  const QPixmap shown = picture->pixmap();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.size(), QSize(124, 264));
+  EXPECT_EQ(picture->geometry(), QRect(0, 0, 124, 264));
+  for (int32_t label : {1036, 1037, 1038})
+    EXPECT_FALSE(dlg.Controls().Control(label)->geometry().intersects(picture->geometry()))
+        << label;
+  EXPECT_LE(picture->geometry().bottom(), dlg.height());
+}
+
 }  // namespace
+}  // namespace mvresults_test

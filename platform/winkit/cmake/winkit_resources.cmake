@@ -1,5 +1,5 @@
 # mrv_winkit_resources(<target> <file>...): compiles resource notation files (menus, accelerators,
-# toolbars, dialog templates) with winkit_rc and adds the tables to <target>; they join the
+# toolbars, dialog templates, bitmaps and icons) with winkit_rc and adds the tables to <target>; they join the
 # process's resource registry when the target is loaded and leave it when it is unloaded. The
 # tables are build outputs in the target's binary directory, never committed.
 function(mrv_winkit_resources target)
@@ -13,6 +13,8 @@ function(mrv_winkit_resources target)
     add_custom_command(OUTPUT ${_cpp}
       COMMAND winkit_rc ${_abs} ${_cpp} ${_symbol} ${_name}
       DEPENDS winkit_rc ${_abs}
+      # The picture files the notation names, as winkit_rc lists them.
+      DEPFILE ${_cpp}.d
       COMMENT "Compiling resources ${_file}"
       VERBATIM)
     target_sources(${target} PRIVATE ${_cpp})

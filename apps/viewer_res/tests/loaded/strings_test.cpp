@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "library.h"
 #include "nubbase/resource.h"
+#include "winkit/resource.h"
 
 namespace mvresults_test {
 
@@ -139,6 +142,76 @@ TEST_F(ViewerStrings, EveryListedNumberResolves) {
     for (unsigned id = first; id <= last; ++id, ++count) EXPECT_FALSE(Text(id).empty()) << id;
   }
   EXPECT_EQ(count, 421);
+}
+
+// A prompt is the status-bar text, then after a line end the tooltip, blanks kept.
+TEST_F(ViewerStrings, PromptsSplitIntoStatusAndTooltip) {
+  struct Row {
+    unsigned id;
+    const char* status;
+    const char* tooltip;  // null: none
+  };
+  const Row rows[] = {
+      {32140, "Displays or hides the unanalyzed components", "External Components "},
+      {32152, "Shows the instruction numbers", " Instruction numbers"},
+      {32155, "Shows the DDP numbers", "DDP  numbers"},
+      {32146, "Displays the view on the complete screen", nullptr},
+      {32296, "Group", nullptr},
+      {32300, "Class Workspace", nullptr},
+      {40029, "Opens this project", "Opens this project"},
+      {57344, "Viewer", nullptr},
+      {57616, "Open this document", "Open this document"},
+      {57617, "Open this document", nullptr},
+      {57668, "Displays an information how to use hlep", "Using help"},
+      {59141, "REC", nullptr},
+      {59456, "Displays pseudo code without numbers", "No numbers"},
+  };
+  for (const Row& row : rows) {
+    const std::string text = Text(row.id);
+    const size_t cut = text.find('\n');
+    EXPECT_EQ(text.substr(0, cut), row.status) << row.id;
+    if (row.tooltip) {
+      EXPECT_EQ(cut == std::string::npos ? "<none>" : text.substr(cut + 1), row.tooltip) << row.id;
+    } else {
+      EXPECT_EQ(cut, std::string::npos) << row.id;
+    }
+  }
+}
+
+TEST_F(ViewerStrings, ClassLibraryPromptsAndEntriesResolve) {
+  const std::pair<unsigned, unsigned> ranges[] = {
+      {57344, 57347}, {57616, 57631}, {40026, 40029}, {59136, 59141}, {32296, 32300}};
+  for (const auto& [first, last] : ranges)
+    for (unsigned id = first; id <= last; ++id) EXPECT_FALSE(Text(id).empty()) << id;
+}
+
+void CollectCommands(const std::vector<winkit::MenuItem>& items, std::vector<uint32_t>& out) {
+  for (const winkit::MenuItem& item : items) {
+    if (item.kind == winkit::MenuItem::kCommand) out.push_back(item.id);
+    CollectCommands(item.items, out);
+  }
+}
+
+// Every command of the menus has its prompt, but for the class library's own (57600 and up) and
+// the few the viewer's tables give none.
+TEST_F(ViewerStrings, EveryMenuCommandHasAPrompt) {
+  const std::vector<uint32_t> unprompted = {1018, 32779, 32783, 32784, 32785, 32786, 32787, 32859};
+  const uint32_t menus[] = {22,  23,  25,  150, 156, 176, 177, 178, 179, 180, 181, 182, 183,
+                            184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 198};
+  size_t checked = 0;
+  for (uint32_t number : menus) {
+    std::optional<winkit::Menu> menu = winkit::ResourceRegistry::Process().FindMenu(number);
+    ASSERT_TRUE(menu.has_value()) << number;
+    std::vector<uint32_t> commands;
+    CollectCommands(menu->items, commands);
+    for (uint32_t id : commands) {
+      if (id >= 57600) continue;
+      const bool none = std::find(unprompted.begin(), unprompted.end(), id) != unprompted.end();
+      EXPECT_EQ(Text(id).empty(), none) << "menu " << number << ", command " << id;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300u);
 }
 
 }  // namespace

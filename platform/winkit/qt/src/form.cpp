@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -45,11 +46,23 @@ constexpr char kOwnerDrawn[] = "winkitOwnerDrawn";
 QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
   const QString text = QString::fromStdString(c.text);
   switch (c.kind) {
-    case ControlKind::kLabel:
-    case ControlKind::kPicture: {
+    case ControlKind::kLabel: {
       auto* label = new QLabel(text, &parent);
       label->setWordWrap(true);
       if (c.states & kStateCentred) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::kPicture: {
+      // The loaded libraries' bitmap of the control's own number; its text when there is none.
+      auto* label = new QLabel(text, &parent);
+      std::optional<PictureResource> picture =
+          c.id > 0 ? ResourceRegistry::Process().FindPicture(PictureKind::kBitmap,
+                                                             static_cast<uint32_t>(c.id))
+                   : std::nullopt;
+      QPixmap pixmap;
+      if (picture && pixmap.loadFromData(reinterpret_cast<const uchar*>(picture->bytes.data()),
+                                         static_cast<uint>(picture->bytes.size()), "PNG"))
+        label->setPixmap(pixmap);
       return label;
     }
     case ControlKind::kEditBox: {
@@ -190,6 +203,9 @@ FormControls::FormControls(QWidget& parent, DialogTemplate dialog, const QtFonts
   for (const ControlTemplate& c : template_.controls) {
     QWidget* w = MakeControl(c, parent);
     w->setGeometry(units_.X(c.x), units_.Y(c.y), units_.X(c.cx), units_.Y(c.cy));
+    // A bitmap control takes its bitmap's size, whatever the template gives.
+    if (auto* label = dynamic_cast<QLabel*>(w); label && c.kind == ControlKind::kPicture)
+      if (!label->pixmap().isNull()) label->resize(label->pixmap().size());
     if (c.states & kStateHidden) w->setHidden(true);
     if (c.states & kStateDisabled) w->setEnabled(false);
     if (c.states & kStateOwnerDrawn) w->setProperty(kOwnerDrawn, true);

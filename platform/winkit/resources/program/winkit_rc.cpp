@@ -1,5 +1,7 @@
 // winkit_rc <notation file> <output .cpp> <symbol> [<module name>]: checks a resource notation
-// file and writes its compiled tables. A fault names the file and line and leaves no output.
+// file and writes its compiled tables, with the pictures it names embedded, and beside them
+// "<output .cpp>.d", the build's list of the picture files the tables depend on. A fault names
+// the file and line and leaves no output.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -38,12 +40,25 @@ int main(int argc, char** argv) {
   winkit::ResourceSet set;
   set.name = argc == 5 ? argv[4] : std::filesystem::path(input).stem().string();
   std::string error;
-  if (!winkit::ParseResources(text.str(), input, set, &error)) {
+  const std::filesystem::path directory = std::filesystem::absolute(input).parent_path();
+  if (!winkit::ParseResources(text.str(), input, set, &error) ||
+      !winkit::ReadPictureFiles(set, input, directory.string(), &error)) {
     std::cerr << error << "\n";
     return 1;
   }
+  // Make's rule syntax, blanks in names escaped: the tables depend on the pictures.
+  auto escaped = [](const std::string& path) {
+    std::string out;
+    for (char c : path) out += c == ' ' ? std::string("\\ ") : std::string(1, c);
+    return out;
+  };
+  std::string depends = escaped(output.string()) + ":";
+  for (const winkit::PictureResource& picture : set.pictures)
+    depends += " " + escaped((directory / picture.file).lexically_normal().string());
+  depends += "\n";
   // Replaced whole, so that a failed write leaves no half file.
-  if (!plat::WriteFileAtomically(output.string(), winkit::WriteResourceSource(set, symbol))) {
+  if (!plat::WriteFileAtomically(output.string() + ".d", depends) ||
+      !plat::WriteFileAtomically(output.string(), winkit::WriteResourceSource(set, symbol))) {
     std::cerr << "winkit_rc: cannot write " << output.string() << "\n";
     return 1;
   }

@@ -53,6 +53,12 @@ std::string DumpResources(const ResourceSet& set) {
            std::to_string(dlg.pointSize) + "\n";
     for (const ControlTemplate& c : dlg.controls) out += "  " + DumpControl(c) + "\n";
   }
+  for (const PictureResource& picture : set.pictures) {
+    out += std::string(picture.kind == PictureKind::kIcon ? "icon" : "bitmap") +
+           IdList(picture.ids) + ": " + std::to_string(picture.width) + " x " +
+           std::to_string(picture.height) + ", " + std::to_string(picture.bitsPerPixel) +
+           " bits, " + std::to_string(picture.bytes.size()) + " bytes\n";
+  }
   return out;
 }
 
@@ -169,6 +175,18 @@ ResourceSet Expand(const CompiledResources& module) {
     }
     set.templates.push_back(std::move(dlg));
   }
+  for (uint32_t p = 0; p < module.pictureCount; ++p) {
+    const compiled::Picture& src = module.pictures[p];
+    PictureResource picture;
+    picture.ids = IdsOf(src.ids, src.idCount);
+    picture.kind = src.kind == static_cast<uint8_t>(PictureKind::kIcon) ? PictureKind::kIcon
+                                                                        : PictureKind::kBitmap;
+    picture.width = src.width;
+    picture.height = src.height;
+    picture.bitsPerPixel = src.bitsPerPixel;
+    if (src.bytes) picture.bytes.assign(reinterpret_cast<const char*>(src.bytes), src.size);
+    set.pictures.push_back(std::move(picture));
+  }
   return set;
 }
 
@@ -233,6 +251,26 @@ std::string WriteResourceSource(const ResourceSet& set, std::string_view symbol)
                std::to_string(dlg.height) + ", " + Literal(dlg.font) + ", " +
                std::to_string(dlg.pointSize) + ", " + controls + "},\n";
   }
+  std::string pictures;
+  for (size_t p = 0; p < set.pictures.size(); ++p) {
+    const PictureResource& picture = set.pictures[p];
+    std::string n = std::to_string(p);
+    std::string ids = IdArray("kPictureIds" + n, picture.ids, out);
+    std::string bytes = "nullptr, 0";
+    if (!picture.bytes.empty()) {
+      out += "const unsigned char kPictureBytes" + n + "[] = {";
+      for (size_t i = 0; i < picture.bytes.size(); ++i) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "0x%02x,", static_cast<unsigned char>(picture.bytes[i]));
+        out += (i % 16 ? " " : "\n    ") + std::string(buf);
+      }
+      out += "\n};\n";
+      bytes = "kPictureBytes" + n + ", " + std::to_string(picture.bytes.size());
+    }
+    pictures += "    {" + ids + ", " + std::to_string(static_cast<int>(picture.kind)) + ", " +
+                std::to_string(picture.width) + ", " + std::to_string(picture.height) + ", " +
+                std::to_string(picture.bitsPerPixel) + ", " + bytes + "},\n";
+  }
   auto table = [&out](const char* type, const char* name, const std::string& rows,
                       size_t count) -> std::string {
     if (!count) return "nullptr, 0";
@@ -243,9 +281,10 @@ std::string WriteResourceSource(const ResourceSet& set, std::string_view symbol)
   std::string accelRef = table("Accelerators", "kAccelerators", accels, set.accelerators.size());
   std::string barRef = table("Toolbar", "kToolbars", bars, set.toolbars.size());
   std::string dialogRef = table("Template", "kTemplates", dialogs, set.templates.size());
+  std::string pictureRef = table("Picture", "kPictures", pictures, set.pictures.size());
   out += "\n}  // namespace\n\nextern const winkit::CompiledResources " + sym + ";\n";
   out += "const winkit::CompiledResources " + sym + " = {" + Literal(set.name) + ", " + menuRef +
-         ", " + accelRef + ", " + barRef + ", " + dialogRef + "};\n";
+         ", " + accelRef + ", " + barRef + ", " + dialogRef + ", " + pictureRef + "};\n";
   out += "\nnamespace {\nconst winkit::ResourceRegistration kRegistration(" + sym + ");\n}\n";
   return out;
 }
@@ -305,6 +344,16 @@ std::optional<std::vector<uint32_t>> ResourceRegistry::FindToolbar(uint32_t id) 
 
 std::optional<DialogTemplate> ResourceRegistry::FindTemplate(uint32_t id) const {
   return Find<DialogTemplate>(id, &ResourceSet::templates);
+}
+
+std::optional<PictureResource> ResourceRegistry::FindPicture(PictureKind kind, uint32_t id) const {
+  std::lock_guard lock(mutex_);
+  for (const Entry& entry : modules_)
+    for (const PictureResource& picture : entry.set.pictures)
+      if (picture.kind == kind &&
+          std::find(picture.ids.begin(), picture.ids.end(), id) != picture.ids.end())
+        return picture;
+  return std::nullopt;
 }
 
 std::string ResourceRegistry::Dump() const {

@@ -161,6 +161,10 @@ class Parser {
         Toolbar(set, head.line);
       else if (head.text == "dialog")
         Dialog(set, head.line);
+      else if (head.text == "bitmap")
+        Picture(set, PictureKind::kBitmap, head.line);
+      else if (head.text == "icon")
+        Picture(set, PictureKind::kIcon, head.line);
       else
         throw Fault{head.line, "unknown resource kind '" + head.text + "'"};
     }
@@ -345,6 +349,19 @@ class Parser {
     set.toolbars.push_back(std::move(res));
   }
 
+  // `bitmap 285: "about.png"`: the file is read later, from the notation file's directory.
+  void Picture(ResourceSet& set, PictureKind kind, int line) {
+    PictureResource res;
+    res.kind = kind;
+    res.line = line;
+    res.ids = kind == PictureKind::kBitmap ? Ids(bitmaps_, "bitmap") : Ids(icons_, "icon");
+    Expect(":");
+    res.file = Text("the picture's file");
+    if (res.file.empty()) throw Fault{line, "a picture needs its file"};
+    ExpectEnd();
+    set.pictures.push_back(std::move(res));
+  }
+
   void Dialog(ResourceSet& set, int /*line*/) {
     DialogTemplate dlg;
     dlg.ids = Ids(templates_, "dialog");
@@ -437,7 +454,7 @@ class Parser {
 
   std::vector<Token> tokens_;
   size_t pos_ = 0;
-  std::map<uint32_t, int> menus_, accelerators_, toolbars_, templates_;
+  std::map<uint32_t, int> menus_, accelerators_, toolbars_, templates_, bitmaps_, icons_;
 };
 
 // A control's size in dialog units when the notation gives none; width 0 takes the column's.

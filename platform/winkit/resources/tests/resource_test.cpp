@@ -28,7 +28,50 @@ TEST(ResourceNotation, SampleGivesGoldenDump) {
   std::string error;
   ASSERT_TRUE(ParseResources(mrv::test::ReadFile(kData + "sample.wkr"), "sample.wkr", set, &error))
       << error;
+  ASSERT_TRUE(ReadPictureFiles(set, "sample.wkr", kData, &error)) << error;
   EXPECT_EQ(DumpResources(set), mrv::test::ReadFile(kData + "sample.dump"));
+}
+
+// A picture is its file whole; a missing file, a foreign one or a cut one names the line.
+TEST(ResourceNotation, PicturesAreCheckedPngFiles) {
+  mrv::test::ScratchDir dir;
+  const std::string png = mrv::test::ReadFile(kData + "dot.png");
+  mrv::test::WriteFile(dir.Path() / "dot.png", png);
+  mrv::test::WriteFile(dir.Path() / "cut.png", png.substr(0, png.size() - 1));
+  mrv::test::WriteFile(dir.Path() / "text.png", "GIF89a, not a PNG at all, long enough to read");
+  struct Case {
+    const char* text;
+    std::string message;  // empty: read
+  };
+  const std::string at = dir.Path().string() + "/";
+  const Case cases[] = {
+      {"\nbitmap 5: \"dot.png\"\n", ""},
+      {"\nbitmap 5: \"none.png\"\n", "t.wkr:2: cannot read picture " + at + "none.png"},
+      {"icon 5: \"text.png\"\n", "t.wkr:1: not a PNG file: " + at + "text.png"},
+      {"bitmap 5: \"dot.png\"\nbitmap 6: \"cut.png\"\n",
+       "t.wkr:2: not a PNG file: " + at + "cut.png"},
+  };
+  for (const Case& c : cases) {
+    ResourceSet set = ParseOk(c.text);
+    std::string error;
+    EXPECT_EQ(ReadPictureFiles(set, "t.wkr", dir.Path().string(), &error), c.message.empty())
+        << c.text;
+    EXPECT_EQ(error, c.message) << c.text;
+    if (c.message.empty()) {
+      EXPECT_EQ(set.pictures.at(0).bytes, png);
+      EXPECT_EQ(set.pictures[0].width, 3);
+      EXPECT_EQ(set.pictures[0].height, 2);
+      EXPECT_EQ(set.pictures[0].bitsPerPixel, 24);
+    }
+  }
+  int32_t w = 0;
+  int32_t h = 0;
+  int32_t bits = 0;
+  ASSERT_TRUE(ReadPngHeader(mrv::test::ReadFile(kData + "mark.png"), &w, &h, &bits));
+  EXPECT_EQ(w * 100 + h * 10 + bits, 444);  // 4 x 4, a 16-colour palette
+  std::string badDepth = png;
+  badDepth[24] = 4;  // RGB needs 8 or 16 bits a channel
+  EXPECT_FALSE(ReadPngHeader(badDepth, &w, &h, &bits));
 }
 
 TEST(ResourceNotation, FaultsNameFileAndLine) {
@@ -58,6 +101,10 @@ TEST(ResourceNotation, FaultsNameFileAndLine) {
        "t.wkr:1: expected 'modal' or 'child form', found 'popup'"},
       {"accelerators 0\nend\n", "t.wkr:1: a resource number out of range: 0"},
       {"string 4\n", "t.wkr:1: unknown resource kind 'string'"},
+      {"bitmap 3: \"a.png\"\nicon 3: \"a.png\"\nbitmap 3: \"b.png\"\n",
+       "t.wkr:3: duplicate bitmap 3 (first at line 1)"},
+      {"icon 4: \"\"\n", "t.wkr:1: a picture needs its file"},
+      {"icon 4 \"a.png\"\n", "t.wkr:1: expected ':', found a text"},
   };
   for (const Case& c : cases) {
     ResourceSet set;
@@ -131,6 +178,11 @@ TEST(ResourceRegistry, LibraryJoinsAndLeaves) {
   ASSERT_TRUE(tables.FindMenu(150)->SetText(32788, "&Clear All"));  // edits go to the copy
   EXPECT_EQ(registry.FindMenu(150)->items[0].items[0].text, "&Clear");
   EXPECT_FALSE(registry.FindMenu(23).has_value());
+  std::optional<PictureResource> dot = registry.FindPicture(PictureKind::kBitmap, 285);
+  ASSERT_TRUE(dot.has_value());
+  EXPECT_EQ(dot->bytes, mrv::test::ReadFile(kData + "dot.png"));
+  EXPECT_EQ(registry.FindPicture(PictureKind::kIcon, 23)->width, 4);
+  EXPECT_FALSE(registry.FindPicture(PictureKind::kIcon, 285).has_value());
   EXPECT_EQ(dlclose(library), 0);
   EXPECT_TRUE(registry.Empty());
   EXPECT_FALSE(registry.FindTemplate(318).has_value());

@@ -1,7 +1,7 @@
-// A library's menus, accelerator tables, toolbars and dialog templates. They are written in the
-// resource notation (README.md), checked and compiled by winkit_rc into constant tables
-// (CompiledResources), and found by number in a ResourceRegistry while their library is loaded.
-// Strings are not resources here: they stay in string-table files.
+// A library's menus, accelerator tables, toolbars, dialog templates, bitmaps and icons. They are
+// written in the resource notation (README.md), checked and compiled by winkit_rc into constant
+// tables (CompiledResources), and found by number in a ResourceRegistry while their library is
+// loaded. Strings are not resources here: they stay in string-table files.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +93,21 @@ struct ToolbarResource {
   std::vector<uint32_t> buttons;  // command numbers, 0 for a separator
 };
 
+// Bitmaps and icons are numbered apart, as menus and templates are.
+enum class PictureKind : uint8_t { kBitmap, kIcon };
+
+// A picture: a PNG file that the notation names, embedded whole in the compiled tables.
+struct PictureResource {
+  std::vector<uint32_t> ids;
+  PictureKind kind = PictureKind::kBitmap;
+  std::string file;  // as the notation names it, relative to the notation file; not compiled
+  int line = 0;      // where the notation names it, for the faults of ReadPictureFiles
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitsPerPixel = 0;  // from the PNG header: 24 for RGB, 4 for a 16-colour palette
+  std::string bytes;         // the PNG file
+};
+
 // The resources of one notation file, or of one compiled module.
 struct ResourceSet {
   std::string name;
@@ -100,12 +115,22 @@ struct ResourceSet {
   std::vector<AcceleratorResource> accelerators;
   std::vector<ToolbarResource> toolbars;
   std::vector<DialogTemplate> templates;
+  std::vector<PictureResource> pictures;
 };
 
 // Reads the notation. On a fault: false, and error says "<origin>:<line>: <what>"; out is then
 // left as it was.
 bool ParseResources(std::string_view text, const std::string& origin, ResourceSet& out,
                     std::string* error);
+
+// Reads the PNG file of every picture from directory (the notation file's). On a fault (a file
+// missing or not a PNG): false, and error says "<origin>:<line>: <what>".
+bool ReadPictureFiles(ResourceSet& set, const std::string& origin, const std::string& directory,
+                      std::string* error);
+
+// The size and bits per pixel of a PNG from its header; false when bytes are not a whole PNG
+// file (signature, header chunk first, end chunk last).
+bool ReadPngHeader(std::string_view bytes, int32_t* width, int32_t* height, int32_t* bitsPerPixel);
 
 // Gives every control of a template without a place one from its order and kind: a column of
 // controls from the top left, a further column when the template's height is used up.
@@ -168,6 +193,14 @@ struct Template {
   const Control* controls;
   uint32_t controlCount;
 };
+struct Picture {
+  const uint32_t* ids;
+  uint32_t idCount;
+  uint8_t kind;  // winkit::PictureKind
+  int32_t width, height, bitsPerPixel;
+  const unsigned char* bytes;
+  uint32_t size;
+};
 }  // namespace compiled
 
 struct CompiledResources {
@@ -180,6 +213,8 @@ struct CompiledResources {
   uint32_t toolbarCount;
   const compiled::Template* templates;
   uint32_t templateCount;
+  const compiled::Picture* pictures;
+  uint32_t pictureCount;
 };
 
 // The tables as a set again.
@@ -205,6 +240,7 @@ class ResourceRegistry {
   std::optional<std::vector<Accelerator>> FindAccelerators(uint32_t id) const;
   std::optional<std::vector<uint32_t>> FindToolbar(uint32_t id) const;
   std::optional<DialogTemplate> FindTemplate(uint32_t id) const;
+  std::optional<PictureResource> FindPicture(PictureKind kind, uint32_t id) const;
 
   // Every module's DumpResources, in registration order.
   std::string Dump() const;
