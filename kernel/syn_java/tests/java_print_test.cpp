@@ -71,6 +71,17 @@ void Focus(VTP_TreeP node) {
   VTP_TreeAddAnnot(node, VTP_AnnotMake(JAVA_1_fr_focus, reinterpret_cast<VTP_AtomP>(1)));
 }
 
+// The printed span the recorder holds for the node at the end of the path from the root; false
+// when it holds none.
+bool SpanOf(PP_TreeCoordP recorder, const std::vector<VTP_TreeP>& nodes, int* position,
+            int* length) {
+  PP_TreeCoordPathP path = PP_TreeCoordPathCreate(static_cast<int>(nodes.size()));
+  for (size_t i = 0; i < nodes.size(); ++i) path->nodes[i] = nodes[i];
+  const int found = PP_TreeCoordPathToPos(recorder, path, position, length);
+  PP_TreeCoordPathDestroy(path);
+  return found == 1;
+}
+
 class JavaPrint : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,13 +155,10 @@ TEST_F(JavaPrint, CommentsAroundANode) {
   PP_TreeCoordStartStack(recorder, 0);
   EXPECT_EQ(Print(t.root, 1, -1, recorder), "x");
   PP_TreeCoordEndStack(recorder);
-  PP_TreeCoordPathP path = PP_TreeCoordPathCreate(1);
-  path->nodes[0] = t.root;
   int position = -1, length = -1;
-  EXPECT_EQ(PP_TreeCoordPathToPos(recorder, path, &position, &length), 1);
+  EXPECT_TRUE(SpanOf(recorder, {t.root}, &position, &length));
   EXPECT_EQ(position, 0);
   EXPECT_EQ(length, 1);
-  PP_TreeCoordPathDestroy(path);
   PP_TreeCoordDestroy(recorder);
   // Printed at depth 1, the node's comment lists are at depth 0; at depth 0 they are printed.
   EXPECT_EQ(Print(t.root, 0, 1), "\nx\n");
@@ -257,12 +265,8 @@ TEST_F(JavaPrint, RecorderSpansNest) {
   std::vector<VTP_TreeP> path;
   std::function<void(VTP_TreeP, int, int)> check = [&](VTP_TreeP node, int from, int to) {
     path.push_back(node);
-    PP_TreeCoordPathP p = PP_TreeCoordPathCreate(static_cast<int>(path.size()));
-    for (size_t i = 0; i < path.size(); ++i) p->nodes[i] = path[i];
     int position = -1, length = -1;
-    const int found = PP_TreeCoordPathToPos(recorder, p, &position, &length);
-    PP_TreeCoordPathDestroy(p);
-    EXPECT_EQ(found, 1) << VTP_TreeOperator(node)->name;
+    EXPECT_TRUE(SpanOf(recorder, path, &position, &length)) << VTP_TreeOperator(node)->name;
     EXPECT_GE(position, from) << VTP_TreeOperator(node)->name;
     EXPECT_LE(position + length, to) << VTP_TreeOperator(node)->name;
     ++nodes;

@@ -267,9 +267,6 @@ bool BinaryLiteral(const Tokens& t, size_t i) {
 bool UnderscoreInNumber(const Tokens& t, size_t i) {
   return t[i].kind == 'n' && t[i].text.find('_') != std::string_view::npos;
 }
-bool Var(const Tokens& t, size_t i) {
-  return Is(t, i, "var") && IsWord(t, i + 1) && (Is(t, i + 2, "=") || Is(t, i + 2, ":"));
-}
 bool Record(const Tokens& t, size_t i) {
   return Is(t, i, "record") && IsWord(t, i + 1) && (Is(t, i + 2, "(") || Is(t, i + 2, "<"));
 }
@@ -359,16 +356,29 @@ bool WildcardBoundClosedByShift(const Tokens& t, size_t i) {
   const Close c = CloseOfTypeArgs(t, j);
   return c.at != t.size() && t[c.at].text.size() > 1;
 }
-// a < b ... c > d: the operators, spaced as operators are, on one line with no other angle
-// bracket between them.
+// a < b + c > d: a ">" after a "<" with only operands and tighter operators between them (both
+// spaced as operators are, unlike type arguments); a looser operator in between ends the "<"'s
+// right operand, and the grammar takes the ">" then.
 bool LessThenGreater(const Tokens& t, size_t i) {
   if (!Is(t, i, "<") || !t[i].spaceBefore || i + 1 >= t.size() || !t[i + 1].spaceBefore)
     return false;
-  for (size_t j = i + 1; j < t.size() && t[j].line == t[i].line; ++j) {
+  int depth = 0;
+  for (size_t j = i + 1; j < t.size(); ++j) {
     const std::string_view x = t[j].text;
-    if (x == ">") return t[j].spaceBefore && j + 1 < t.size() && t[j + 1].spaceBefore;
-    if (x == ";" || x == "{" || x == "}" || x.find_first_of("<>") != std::string_view::npos)
-      return false;
+    if (t[j].kind != 'p') continue;
+    if (x == "(" || x == "[") {
+      ++depth;
+    } else if (x == ")" || x == "]") {
+      if (--depth < 0) return false;
+    } else if (depth == 0 && x == ">") {
+      return t[j].spaceBefore && j + 1 < t.size() && t[j + 1].spaceBefore;
+    } else if (depth == 0) {
+      bool tighter = false;
+      for (std::string_view op :
+           {"+", "-", "*", "/", "%", "<<", ">>", ">>>", "~", "!", "++", "--", "."})
+        tighter = tighter || x == op;
+      if (!tighter) return false;
+    }
   }
   return false;
 }
@@ -416,7 +426,6 @@ constexpr Form kLaterForms[] = {
     {"multi-catch", MultiCatch},
     {"binary literal", BinaryLiteral},
     {"underscore in a number", UnderscoreInNumber},
-    {"var", Var},
     {"record", Record},
     {"sealed or permits", Sealed},
     {"yield", Yield},
@@ -461,7 +470,7 @@ TEST(JavaLaterForms, FoundOnTokens) {
       {"class A { void f() { try { } catch (A e) { x = a | b; } } }", nullptr},
       {"class A { int a = 0b101, b = 1_000; }", "binary literal"},
       {"class A { long b = 1_000L; double d = 1e-5; }", "underscore in a number"},
-      {"class A { void f() { var x = 1; } }", "var"},
+      {"class A { void f() { var x = 1; } }", nullptr},  // a type named var: taken
       {"record P(int x) { }", "record"},
       {"sealed interface S permits A { }", "sealed or permits"},
       {"class A { int f() { return switch (x) { default: yield 1; }; } }", "yield"},
@@ -486,7 +495,8 @@ TEST(JavaLaterForms, FoundOnTokens) {
       {"class A { @Deprecated int x; void f() { new B() { @Override public int g() { } }; } }",
        nullptr},
       {"class A { Map<String, ? extends List<T>> m; }", "wildcard bound closed by >> or >>>"},
-      {"class A { boolean b = a < b && c > d; }", "< then > in one expression"},
+      {"class A { boolean b = a < b + f(c) * d[e] > g; }", "< then > in one expression"},
+      {"class A { boolean b = a < b && c > d, e = a < (b ? c : d) || e > f; }", nullptr},
       {"class A { boolean b = a<b && c>d; Map<K, V> m; }", nullptr},
       {"@interface N { String[] v() default {}; }", "empty braces as an annotation value"},
       {"@A(v = {}) class C { }", "empty braces as an annotation value"},
