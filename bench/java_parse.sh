@@ -3,8 +3,8 @@
 # that it parses without an error tree, timed beside javac stopped after parsing on the same
 # files in the same run (paired runs, medians); prints the ratio and the parser's peak memory.
 #   bench/java_parse.sh <Release build dir configured with -DMRV_BENCH=ON>
-# The sources: MRV_JDK_SRC_ZIP, else the src.zip of an installed openjdk-17-source, else that
-# package fetched with apt-get download; skipped when it cannot be had. ROUNDS sets the number
+# The sources come from scripts/fetch-jdk-src.sh (MRV_JDK_SRC_ZIP, an installed or fetched
+# openjdk-17-source); skipped when they cannot be had. ROUNDS sets the number
 # of paired rounds (5). Target: at most half javac's time.
 set -u
 build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
@@ -16,12 +16,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/lib/setup.sh"
 bench_work
 
-zip=${MRV_JDK_SRC_ZIP:-/usr/lib/jvm/openjdk-17/lib/src.zip}
-if [ ! -f "$zip" ]; then
-  (cd "$work" && apt-get download openjdk-17-source >/dev/null 2>&1 &&
-    dpkg-deb -x openjdk-17-source_*.deb deb) || { echo "SKIP: openjdk-17-source cannot be had"; exit 0; }
-  zip=$work/deb/usr/lib/jvm/openjdk-17/lib/src.zip
-fi
+zip=$("$here/../scripts/fetch-jdk-src.sh") || { echo "SKIP: the JDK 17 sources cannot be had"; exit 0; }
 unzip -q "$zip" 'java.xml/*' -d "$work/src" || { echo "cannot unzip $zip"; exit 1; }
 find "$work/src/java.xml" -name '*.java' | sort >"$work/all"
 "$parse" --clean "$work/all" >"$work/kept" || { echo "the parser failed"; exit 1; }

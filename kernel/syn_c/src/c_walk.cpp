@@ -4,6 +4,7 @@
 
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_query.h>
+#include <treekit/vtp_walk.h>
 
 #include "c_op_facts.h"
 #include "c_tree.h"
@@ -11,25 +12,6 @@
 using namespace syn_c;
 
 namespace {
-
-// Visits each element of a list, tolerating callbacks that remove the visited element or
-// insert elements: inserted before it are not visited, inserted after it are.
-template <class Visit>
-void EachElement(VTP_TreeP list, Visit&& visit) {
-  if (list == nullptr || IsAtom(list)) return;
-  int count = VTP_TreeLength(list);
-  int seen = count;
-  for (int pos = 0; pos < count; ++pos) {
-    VTP_TreeP element = VTP_TreeDown(list, pos);
-    visit(element);
-    int length = VTP_TreeLength(list);
-    if (length != seen) {
-      pos = (element != nullptr && element->parent == list) ? VTP_TreeRank(element) : pos - 1;
-      count += length - seen;
-      seen = length;
-    }
-  }
-}
 
 bool IsDeclarationShape(VTP_TreeP t) {
   return (Is(t, C_1_op_extdecl) || Is(t, C_1_op_struct_decl) || Is(t, C_1_op_member_decl) ||
@@ -47,8 +29,9 @@ VTP_TreeP AggregateBody(VTP_TreeP t) {
 template <class Walk>
 void AggregateBodies(VTP_TreeP specifiers, int depth, Walk&& walk) {
   if (!IsList(specifiers)) return;
-  EachElement(specifiers, [&](VTP_TreeP s) {
-    if (VTP_TreeP body = AggregateBody(s)) EachElement(body, [&](VTP_TreeP m) { walk(m, depth); });
+  VTP_EachListElement(specifiers, [&](VTP_TreeP s) {
+    if (VTP_TreeP body = AggregateBody(s))
+      VTP_EachListElement(body, [&](VTP_TreeP m) { walk(m, depth); });
   });
 }
 
@@ -58,7 +41,7 @@ void ConditionalGroups(VTP_TreeP node, int first, int rest, Walk&& walk) {
   walk(Kid(node, 1), first);
   VTP_TreeP elifs = Kid(node, 2);
   if (Is(elifs, C_1_op_pp_elif_parts))
-    EachElement(elifs, [&](VTP_TreeP part) {
+    VTP_EachListElement(elifs, [&](VTP_TreeP part) {
       if (Is(part, C_1_op_pp_elif_part)) walk(Kid(part, 1), rest);
     });
   VTP_TreeP elsePart = Kid(node, 3);
@@ -98,7 +81,8 @@ bool DeclarationParts(VTP_TreeP node, int d, C_DescentF fn, void* client, Walk&&
     if (fn(node, d, client)) AggregateBodies(Kid(node, 0), d + 1, walk);
     *next = nullptr;
   } else if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
-    if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { walk(e, d + 1); });
+    if (fn(node, d, client))
+      VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { walk(e, d + 1); });
     *next = nullptr;
   } else if (Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) {
     *next = nullptr;
@@ -120,11 +104,11 @@ bool StatementParts(VTP_TreeP node, int d, Walk&& walk, VTP_TreeP* tail) {
   *tail = nullptr;
   if (!Has(node, kStatementPartsOp)) return false;
   if (Is(node, C_1_op_stmts)) {
-    EachElement(node, [&](VTP_TreeP e) { walk(e, d); });
+    VTP_EachListElement(node, [&](VTP_TreeP e) { walk(e, d); });
   } else if (Is(node, C_1_op_compound) && Is(Kid(node, 0), C_1_op_stmts)) {
-    EachElement(Kid(node, 0), [&](VTP_TreeP e) { walk(e, d); });
+    VTP_EachListElement(Kid(node, 0), [&](VTP_TreeP e) { walk(e, d); });
   } else if (Is(node, C_1_op_block) && Is(Kid(node, 1), C_1_op_stmts)) {
-    EachElement(Kid(node, 1), [&](VTP_TreeP e) { walk(e, d); });
+    VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { walk(e, d); });
   } else if (Is(node, C_1_op_if)) {
     walk(Kid(node, 1), d);
     *tail = Kid(node, 2);
@@ -138,7 +122,7 @@ bool StatementParts(VTP_TreeP node, int d, Walk&& walk, VTP_TreeP* tail) {
     walk(Kid(node, 0), d);
     VTP_TreeP handlers = Kid(node, 1);
     if (Is(handlers, C_1_op_try_handlers))
-      EachElement(handlers, [&](VTP_TreeP h) {
+      VTP_EachListElement(handlers, [&](VTP_TreeP h) {
         if (Is(h, C_1_op_handler)) walk(Kid(h, 1), d);
       });
   } else if (Is(node, C_1_op_ctor_initializer)) {
@@ -185,17 +169,18 @@ struct Declarations {
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
-          EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+          VTP_EachListElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls) ||
           Is(node, C_1_op_struct_decls)) {
-        EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(node, [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) &&
           Is(Kid(node, 1), C_1_op_extdefs)) {
-        if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        if (fn(node, d, client))
+          VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
         return;
       }
       if (Is(node, C_1_op_pp_conditional)) {
@@ -213,7 +198,7 @@ struct Declarations {
         return;
       }
       if (VTP_TreeP body = AggregateBody(node)) {
-        EachElement(body, [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(body, [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Has(node, kDeclarationOp)) fn(node, d, client);
@@ -234,11 +219,11 @@ struct Functions {
       auto walk = [this](VTP_TreeP x, int depth) { Walk(x, depth); };
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
-          EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+          VTP_EachListElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls)) {
-        EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(node, [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_pp_conditional)) {
@@ -246,7 +231,7 @@ struct Functions {
         return;
       }
       if (IsDeclarationShape(node)) {
-        EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_class)) {
@@ -256,13 +241,13 @@ struct Functions {
       if (Is(node, C_1_op_extern_def)) {
         VTP_TreeP x = Kid(node, 1);
         if (Is(x, C_1_op_extdefs))
-          EachElement(x, [&](VTP_TreeP e) { Walk(e, d); });
+          VTP_EachListElement(x, [&](VTP_TreeP e) { Walk(e, d); });
         else if (Is(x, C_1_op_fndef))
           fn(x, d, client);  // a definition inside a linkage specification: its body is not walked
         return;
       }
       if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
-        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if ((Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) && VTP_TreeLength(node) > 0) {
@@ -272,11 +257,11 @@ struct Functions {
         continue;
       }
       if (Is(node, C_1_op_compound) && Is(Kid(node, 0), C_1_op_stmts)) {
-        EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_block) && Is(Kid(node, 1), C_1_op_stmts)) {
-        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_template_def)) {
@@ -288,7 +273,7 @@ struct Functions {
         continue;
       }
       if (Is(node, C_1_op_namespace_def) && Is(Kid(node, 1), C_1_op_extdefs)) {
-        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       return;
@@ -313,7 +298,8 @@ struct Statements {
       VTP_TreeP x = nullptr;
       if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) &&
           Is(Kid(node, 1), C_1_op_extdefs)) {
-        if (fn(node, d, client)) EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        if (fn(node, d, client))
+          VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
         return;
       }
       if ((Is(node, C_1_op_template_def) && IsTemplateLike(node, &x)) || IsLinkageOf(node, &x)) {
@@ -339,7 +325,7 @@ struct Statements {
         return;
       }
       if (IsAtom(node)) return;
-      EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
+      VTP_EachListElement(node, [&](VTP_TreeP e) { Walk(e, d); });
       return;
     }
   }
@@ -360,16 +346,16 @@ struct Classes {
       VTP_TreeP x = nullptr;
       if (Is(node, C_1_op_program)) {
         if (Is(Kid(node, 0), C_1_op_extdefs))
-          EachElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
+          VTP_EachListElement(Kid(node, 0), [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if (Is(node, C_1_op_extdefs) || Is(node, C_1_op_class_decls)) {
-        EachElement(node, [&](VTP_TreeP e) { Walk(e, d); });
+        VTP_EachListElement(node, [&](VTP_TreeP e) { Walk(e, d); });
         return;
       }
       if ((Is(node, C_1_op_namespace_def) || Is(node, C_1_op_extern_def)) &&
           Is(Kid(node, 1), C_1_op_extdefs)) {
-        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
         return;
       }
       if (Is(node, C_1_op_pp_conditional)) {
@@ -382,17 +368,17 @@ struct Classes {
         continue;
       }
       if (IsDeclarationShape(node)) {
-        EachElement(Kid(node, 0), [&](VTP_TreeP s) {
+        VTP_EachListElement(Kid(node, 0), [&](VTP_TreeP s) {
           if (Is(s, C_1_op_class) && Is(Kid(s, 0), C_1_op_class_head) &&
               Is(Kid(s, 1), C_1_op_class_decls)) {
             fn(s, d, client);
-            EachElement(Kid(s, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+            VTP_EachListElement(Kid(s, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
           }
         });
         return;
       }
       if (Is(node, C_1_op_class_decls_section) && Is(Kid(node, 1), C_1_op_component_decl_list)) {
-        EachElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
+        VTP_EachListElement(Kid(node, 1), [&](VTP_TreeP e) { Walk(e, d + 1); });
         return;
       }
       if (Is(node, C_1_op_fndef) || Is(node, C_1_op_subfndef)) {
@@ -417,7 +403,7 @@ bool DeclaratorWalkable(VTP_TreeP t) {
 template <class Visit>
 void EachDeclarator(VTP_TreeP declaration, Visit&& visit) {
   VTP_TreeP list = Kid(declaration, 1);
-  if (Is(list, C_1_op_initdecls) || Is(list, C_1_op_members)) EachElement(list, visit);
+  if (Is(list, C_1_op_initdecls) || Is(list, C_1_op_members)) VTP_EachListElement(list, visit);
 }
 
 }  // namespace
@@ -444,7 +430,7 @@ int C_MapClassDeclarations(VTP_TreeP tree, C_ReportF fn, void* client) {
 
 void C_MapDeclarators(VTP_TreeP declaration, C_ReportF fn, void* client) {
   if (!DeclaratorWalkable(declaration)) return;
-  EachElement(Kid(declaration, 0), [&](VTP_TreeP s) {
+  VTP_EachListElement(Kid(declaration, 0), [&](VTP_TreeP s) {
     bool definition =
         ((Is(s, C_1_op_struct) || Is(s, C_1_op_union)) && Is(Kid(s, 1), C_1_op_struct_decls)) ||
         (Is(s, C_1_op_enum) && Is(Kid(s, 1), C_1_op_enumlist)) ||
@@ -458,7 +444,7 @@ void C_MapDeclaratorsWithDeclarationType(VTP_TreeP declaration, C_ReportF fn, vo
   if (!DeclaratorWalkable(declaration)) return;
   bool isTypedef = false;
   bool isConst = false;
-  EachElement(Kid(declaration, 0), [&](VTP_TreeP s) {
+  VTP_EachListElement(Kid(declaration, 0), [&](VTP_TreeP s) {
     if (NameAtomEquals(s, C_1_op_storage_class, NameTypedef()))
       isTypedef = true;
     else if (NameAtomEquals(s, C_1_op_type_qualifier, NameConst()))
@@ -478,7 +464,7 @@ void C_MapDeclaratorsWithDeclarationType(VTP_TreeP declaration, C_ReportF fn, vo
 
 void C_MapSpecifiersAndDeclarators(VTP_TreeP declaration, C_ReportF fn, void* client) {
   if (!DeclaratorWalkable(declaration)) return;
-  EachElement(Kid(declaration, 0), [&](VTP_TreeP s) {
+  VTP_EachListElement(Kid(declaration, 0), [&](VTP_TreeP s) {
     if (Is(s, C_1_op_struct) || Is(s, C_1_op_union) || Is(s, C_1_op_enum) || Is(s, C_1_op_class))
       fn(s, 0, client);
   });

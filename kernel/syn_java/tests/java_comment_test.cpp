@@ -12,6 +12,7 @@
 #include <vmcore/mem.h>
 
 #include "java_lexer.h"
+#include "java_parse_util.h"
 #include "ziror_test_util.h"
 
 namespace {
@@ -44,10 +45,7 @@ std::string List(VTP_TreeP node, VTP_FrameP frame) {
   return out;
 }
 
-VTP_TreeP Make(VTP_OperatorP op, std::initializer_list<VTP_TreeP> children = {}) {
-  if (VTP_OperatorIsAtom(op)) return VTP_TreeMake(op);
-  return VTP_TreeMakeWith(op, children.begin(), static_cast<int>(children.size()));
-}
+using java_test::Make;
 
 VTP_TreeP ClassDecl() {
   return Make(JAVA_1_op_class_decl, {Make(JAVA_1_op_class_head), Make(JAVA_1_op_none),

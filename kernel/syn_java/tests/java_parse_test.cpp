@@ -144,6 +144,19 @@ TEST(JavaParse, CommentsBeforeTheFirstType) {
                                       "comp_unit postfix // after\n", "none prefix /** three */"}));
 }
 
+// Through a parse, the comment lists of classes, interfaces and methods span their comments;
+// those of other nodes carry no span.
+TEST(JavaParse, CommentListsOfDeclarationsSpanTheirComments) {
+  const Parsed p = Parse(
+      "package p;\n/* a */\n/* b */ class A {\n  /* m */ public void f() { } // after f\n"
+      "  /* v */ int x;\n}\n/* i */ interface I { }\n");
+  EXPECT_EQ(p.comments,
+            (std::vector<std::string>{
+                "class_decl prefix /* a */@2:0-3:7", "class_decl prefix /* b */@2:0-3:7",
+                "method_decl prefix /* m */@4:2-4:9", "method_decl postfix // after f\n@4:30-5:0",
+                "variable_decl prefix /* v */", "interface_decl prefix /* i */@7:0-7:7"}));
+}
+
 TEST(JavaParse, CommentsWithoutCoordinatesAreDropped) {
   const Parsed p = Parse("// one\nimport a; /* two */", false);
   EXPECT_TRUE(p.comments.empty());

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <syn_java/java.h>
 #include <treekit/parser.h>
+#include <treekit/vtp_make.h>
 
 #include "ziror_test_util.h"
 
@@ -43,6 +45,25 @@ inline void Comments(VTP_TreeP t, std::vector<std::string>& out) {
   }
   if (VTP_OperatorIsAtom(VTP_TreeOperator(t))) return;
   for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
+}
+
+// A node of op with the children in order (an atom when op is one).
+inline VTP_TreeP Make(VTP_OperatorP op, std::initializer_list<VTP_TreeP> children = {}) {
+  if (VTP_OperatorIsAtom(op)) return VTP_TreeMake(op);
+  return VTP_TreeMakeWith(op, children.begin(), static_cast<int>(children.size()));
+}
+
+// The tree of a source, parsed without coordinates and without a word on syntax errors; the
+// caller destroys it.
+inline VTP_TreeP ParseTree(const std::string& text) {
+  VTP_Init();
+  JAVA_1_Init();
+  CIO_InputP in = StringInput_Create(text.c_str());
+  JAVA_SetErrorHandler([](int, CIO_PositionS*) { return 0; });
+  VTP_TreeP t = JAVA_Parse(in);
+  JAVA_SetErrorHandler(nullptr);
+  CIO_InputDestroy(in);
+  return t;
 }
 
 // focus: the child positions leading from the root to the subtree printed as the tree; the whole

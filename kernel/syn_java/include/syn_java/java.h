@@ -9,8 +9,16 @@
 #include "Java_f.h"
 
 #include <treekit/parser.h>
+#include <treekit/pp.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
+
+// The printing rules of "JAVA" 1, one per operator in operator-index order: a node prints through
+// the rule at its operator's index, called with this table as the rules' table. The context
+// table names the printer's contexts (bit 1 "comments_off" first), as the stream operations
+// receive it.
+extern PP_DispatchP JAVA_1_PP_Dispatch;
+extern PP_ContextDataS JAVA_1_PP_ContextData;
 
 // Parses one Java source from the input's current position into a tree of "JAVA" 1: a
 // comp_unit (a meta atom "comment" after the entry marker "[COMMENT]"), with an errortree atom
