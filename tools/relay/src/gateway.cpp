@@ -131,8 +131,11 @@ void Transfer(Gateway& g, Channel& channel) {
   RoutingContext& r = *g.routing;
   if (r.heldCount > 0) {
     BlockQueue held(g.pool);
-    if (held.Append(std::string_view(r.held, r.heldCount)))
-      Flush(g, held.TakeAll(), STDOUT_FILENO, "stdout");
+    if (held.Append(std::string_view(r.held, r.heldCount))) {
+      const Chain chain = held.TakeAll();
+      Flush(g, chain, STDOUT_FILENO, "stdout");
+      g.pool.Give(chain.first);
+    }
   }
   Report(g, "--> Closing connection (%d)\n", 2);
   g_wake = nullptr;
