@@ -55,7 +55,7 @@ bool TraceWrite(Gateway& g, std::string_view text) {
 
 // Writes the whole chain to fd (partial writes go on from where they stopped); 0 or the errno.
 int WriteChain(int fd, Chain chain) {
-  constexpr int kMaxVectors = 64;
+  constexpr int kMaxVectors = 256;
   Block* b = chain.first;
   while (b) {
     iovec vectors[kMaxVectors];

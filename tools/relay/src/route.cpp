@@ -105,6 +105,13 @@ bool RoutePiece(RoutingContext& c, std::string_view piece) {
 }  // namespace
 
 bool Route(RoutingContext& context, std::string_view bytes) {
+  // Without a prefix every line is a probe line: no need to cut the bytes into lines.
+  if (context.prefix.empty()) {
+    if (bytes.empty()) return true;
+    if (!context.probe.Append(bytes)) return false;
+    context.line = bytes.back() == '\n' ? nullptr : &context.probe;
+    return true;
+  }
   while (!bytes.empty()) {
     const void* feed = std::memchr(bytes.data(), '\n', bytes.size());
     const size_t n =
