@@ -364,4 +364,18 @@ TEST_F(RelayRun, SerialLineIntoAnInheritedDescriptor) {
   }
 }
 
+// A -mode the line cannot take: the reader says so and the run ends at once.
+TEST_F(RelayRun, ASerialModeThatCannotBeSetEndsTheRun) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  Relay relay(dir_.Path(), {"-serial", ptsname(master), "-mode", "9600,Q,8,1"}, "2");
+  EXPECT_EQ(relay.Wait(), 0);
+  close(master);
+  EXPECT_NE(relay.Err().find("BuildCommDCB error : (22)\n--> Closing connection (2)\n"),
+            std::string::npos)
+      << relay.Err();
+}
+
 }  // namespace
