@@ -99,8 +99,8 @@ int Link(const Settings& s) {
   if (target) {
     const std::string temporary = target->Temporary();
     if (!target->Commit()) {
-      const std::string message = "rename " + temporary + " " + *s.output + ": " +
-                                  std::strerror(target->Error());
+      const std::string message =
+          "rename " + temporary + " " + *s.output + ": " + std::strerror(target->Error());
       msg_report(MSG_ERROR, message.c_str());
     }
   } else if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

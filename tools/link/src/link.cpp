@@ -5,9 +5,9 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -117,7 +117,8 @@ class Input {
 };
 
 std::string_view TrimEnd(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -236,8 +237,9 @@ class Linker {
       if (in.Text().empty()) SyntaxError(set_[0], in.Line());
       language = in.Text();
     }
-    out_ << "<archive V3.0>\n*NA*\n" << name << "\n.EF.\n" << language
-         << "\n*CV*\nCURRENT_VERSION\n*CM*\nCURRENT_VERSION\n";
+    out_ << "<archive V3.0>\n*NA*\n"
+         << name << "\n.EF.\n"
+         << language << "\n*CV*\nCURRENT_VERSION\n*CM*\nCURRENT_VERSION\n";
   }
 
   // Command-line order: the first archive that names a component owns it.
@@ -397,14 +399,13 @@ class Linker {
         const size_t brace = entry.find('{');
         long source = 0;
         long component = 0;
-        const char* p = brace == std::string::npos
-                            ? nullptr
-                            : ReadNumber(entry.c_str() + brace + 1, source);
+        const char* p =
+            brace == std::string::npos ? nullptr : ReadNumber(entry.c_str() + brace + 1, source);
         if (p && *p == ',') p = ReadNumber(p + 1, component);
         if (!p || *p != ',') SyntaxError(a, in.Line());
         if (a.dropped.count(component)) return;
-        out_ << Separator() << "{" << source + a.sourceOffset << ", " << component + a.componentOffset
-             << p;
+        out_ << Separator() << "{" << source + a.sourceOffset << ", "
+             << component + a.componentOffset << p;
       });
     }
   }

@@ -56,7 +56,9 @@ std::size_t Decisions(const std::string& dump) {
   return n;
 }
 
-int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 

@@ -106,8 +106,7 @@ void Transfer(Gateway& g, Channel& channel) {
   bool closed = false;
   for (;;) {
     if (!closed)
-      while (sem_wait(&g.wake) != 0 && errno == EINTR && !g_interrupt) {
-      }
+      while (sem_wait(&g.wake) != 0 && errno == EINTR && !g_interrupt) {}
     if (g_interrupt) End(g, g_interrupt, 0);
     Chain out;
     Chain probe;
@@ -155,7 +154,8 @@ int OpenProbe(Gateway& g) {
   errno = 0;
   const long number = std::strtol(value, &end, 0);
   if (*value && !*end) {
-    if (errno != 0 || number < 0 || number > 65535 || fcntl(static_cast<int>(number), F_GETFD) < 0) {
+    if (errno != 0 || number < 0 || number > 65535 ||
+        fcntl(static_cast<int>(number), F_GETFD) < 0) {
       Report(g, "\"%s\": bad value for env var %s\n", value, kProbeVariable);
       return -1;
     }

@@ -114,8 +114,8 @@ bool Route(RoutingContext& context, std::string_view bytes) {
   }
   while (!bytes.empty()) {
     const void* feed = std::memchr(bytes.data(), '\n', bytes.size());
-    const size_t n =
-        feed ? static_cast<size_t>(static_cast<const char*>(feed) - bytes.data()) + 1 : bytes.size();
+    const size_t n = feed ? static_cast<size_t>(static_cast<const char*>(feed) - bytes.data()) + 1
+                          : bytes.size();
     if (!RoutePiece(context, bytes.substr(0, n))) return false;
     bytes.remove_prefix(n);
   }

@@ -20,10 +20,11 @@ struct Speed {
   speed_t code;
 };
 constexpr Speed kSpeeds[] = {
-    {50, B50},         {75, B75},         {110, B110},         {134, B134},         {150, B150},
-    {200, B200},       {300, B300},       {600, B600},         {1200, B1200},       {1800, B1800},
-    {2400, B2400},     {4800, B4800},     {9600, B9600},       {19200, B19200},     {38400, B38400},
-    {57600, B57600},   {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {50, B50},         {75, B75},         {110, B110},         {134, B134},
+    {150, B150},       {200, B200},       {300, B300},         {600, B600},
+    {1200, B1200},     {1800, B1800},     {2400, B2400},       {4800, B4800},
+    {9600, B9600},     {19200, B19200},   {38400, B38400},     {57600, B57600},
+    {115200, B115200}, {230400, B230400}, {460800, B460800},   {500000, B500000},
     {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
 };
 
@@ -85,7 +86,8 @@ bool BuildState(const std::string& text, termios& t) {
 
 class SerialChannel : public Channel {
  public:
-  SerialChannel(std::string port, std::string mode) : port_(std::move(port)), mode_(std::move(mode)) {}
+  SerialChannel(std::string port, std::string mode)
+      : port_(std::move(port)), mode_(std::move(mode)) {}
   ~SerialChannel() override {
     if (fd_ >= 0) close(fd_);
   }

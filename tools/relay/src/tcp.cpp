@@ -99,13 +99,14 @@ class TcpChannel : public Channel {
     sockaddr_storage peer{};
     socklen_t peerLength = sizeof peer;
     do {
-      connection_ = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+      connection_ =
+          accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
     } while (connection_ < 0 && errno == EINTR);
     if (connection_ < 0) return Fail(g, "accept", listener);
     if (close(listener) != 0) Report(g, "tcp: close: (%d) %s\n", errno, std::strerror(errno));
     char name[NI_MAXHOST] = "?";
-    getnameinfo(reinterpret_cast<const sockaddr*>(&peer), peerLength, name, sizeof name, nullptr,
-                0, NI_NUMERICHOST);
+    getnameinfo(reinterpret_cast<const sockaddr*>(&peer), peerLength, name, sizeof name, nullptr, 0,
+                NI_NUMERICHOST);
     Report(g, "tcp: connection from %s port %d\n", name, PortOf(peer));
     return true;
   }

@@ -196,10 +196,16 @@ std::vector<Transfer> Transfers() {
   std::string bigOut;
   for (int i = 0; i < 3000; ++i) bigOut += std::to_string(i) + "\n";
   return {
-      {"without prefix, byte for byte", {}, {kTrace.substr(0, 7), kTrace.substr(7), "\r\n\x01"}, "",
+      {"without prefix, byte for byte",
+       {},
+       {kTrace.substr(0, 7), kTrace.substr(7), "\r\n\x01"},
+       "",
        kTrace + "\r\n\x01"},
       {"two-character prefix", {"-prefix", "@@"}, {"@@abc\nhello\n"}, "hello\n", "abc\n"},
-      {"prefix split across reads", {"-prefix", "@@"}, {"@", "@abc\nhel", "lo\n"}, "hello\n",
+      {"prefix split across reads",
+       {"-prefix", "@@"},
+       {"@", "@abc\nhel", "lo\n"},
+       "hello\n",
        "abc\n"},
       {"part of the prefix: the line whole to the standard output",
        {"-prefix", "@@"},
@@ -280,11 +286,11 @@ TEST_F(RelayRun, TcpIntoAFifoOnEveryAddress) {
   EXPECT_NE(err.find(warning), std::string::npos) << err;
   // The trace file has the messages and the transfer.
   const std::string log = mrv::test::ReadFile(dir_.Path() / "log");
-  for (const char* line : {"prefix string: \"@@\"\n", "tcp connection: host <none>, port \"",
-                           "do not force bind\n", "connection established on file descriptor\n",
-                           "beginning transfer\n", "ComCtxTcpReadProc executing winthin thread ",
-                           "ComCtxTcpReadProc writing in queue (", "  QueueWrite to cvwk (",
-                           "  QueueWrite to stdout (", "--> Closing connection (2)\n"})
+  for (const char* line :
+       {"prefix string: \"@@\"\n", "tcp connection: host <none>, port \"", "do not force bind\n",
+        "connection established on file descriptor\n", "beginning transfer\n",
+        "ComCtxTcpReadProc executing winthin thread ", "ComCtxTcpReadProc writing in queue (",
+        "  QueueWrite to cvwk (", "  QueueWrite to stdout (", "--> Closing connection (2)\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 

@@ -36,7 +36,10 @@ TEST(Route, LinesGoWhereTheirStartSaysWhateverTheReads) {
   const std::string longLine = "@@" + std::string(1500, 'x') + "\n";
   const std::vector<Case> cases = {
       {"no prefix: everything, line ends included", "", {"A\r\nB", "\n", "C"}, "", "A\r\nB\nC"},
-      {"prefixed line to the probe, without the prefix", "@@", {"@@abc\nplain\n"}, "plain\n",
+      {"prefixed line to the probe, without the prefix",
+       "@@",
+       {"@@abc\nplain\n"},
+       "plain\n",
        "abc\n"},
       {"a read ends inside the prefix", "@@", {"@", "@abc\npla", "in\n"}, "plain\n", "abc\n"},
       {"reads of one byte", "@@", {"@", "@", "a", "\n", "@", "x", "\n"}, "@x\n", "a\n"},
@@ -45,7 +48,10 @@ TEST(Route, LinesGoWhereTheirStartSaysWhateverTheReads) {
       {"the prefix alone is a probe line", "@@", {"@@\n"}, "", "\n"},
       {"a probe line goes on across reads", "@@", {"@@ab", "c", "\nd\n"}, "d\n", "abc\n"},
       {"a plain line goes on across reads", "@@", {"pl", "@@ain\n@@p\n"}, "pl@@ain\n", "p\n"},
-      {"lines longer than a block", "@@", {longLine.substr(0, 700), longLine.substr(700)}, "",
+      {"lines longer than a block",
+       "@@",
+       {longLine.substr(0, 700), longLine.substr(700)},
+       "",
        longLine.substr(2)},
       {"an empty line is no probe line", "@@", {"\n@@x\n"}, "\n", "x\n"},
   };
@@ -68,7 +74,8 @@ TEST(Route, DrainedBlocksAreReused) {
   std::string sent;
   std::string got;
   for (int round = 0; round < 50; ++round) {
-    const std::string line = std::string(static_cast<size_t>(round * 37 % 1100), 'a' + round % 26) + "\n";
+    const std::string line =
+        std::string(static_cast<size_t>(round * 37 % 1100), 'a' + round % 26) + "\n";
     sent += line;
     ASSERT_TRUE(relay::Route(context, line));
     const Chain c = context.probe.TakeAll();

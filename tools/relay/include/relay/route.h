@@ -63,11 +63,11 @@ class BlockQueue {
 struct RoutingContext {
   RoutingContext(BlockPool& pool, std::string prefixText)
       : prefix(std::move(prefixText)), out(pool), probe(pool) {}
-  std::string prefix;           // empty: every line is a probe line
-  BlockQueue* line = nullptr;   // where the current line goes on; none at a line start
-  BlockQueue out;               // to the standard output
-  BlockQueue probe;             // to the probe channel
-  char held[kMaxPrefix] = {};   // a line start that so far matches the prefix's beginning
+  std::string prefix;          // empty: every line is a probe line
+  BlockQueue* line = nullptr;  // where the current line goes on; none at a line start
+  BlockQueue out;              // to the standard output
+  BlockQueue probe;            // to the probe channel
+  char held[kMaxPrefix] = {};  // a line start that so far matches the prefix's beginning
   size_t heldCount = 0;
 };
 
