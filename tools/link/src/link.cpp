@@ -258,19 +258,22 @@ class Linker {
     }
   }
 
+  // Reads on to the next "*MO*" or "*FI*" line, copying the lines before it when asked; true at
+  // "*FI*".
+  bool NextModule(Input& in, bool copy) {
+    for (;;) {
+      in.Require();
+      if (IsMarker(in.Text(), "*MO*")) return false;
+      if (IsMarker(in.Text(), "*FI*")) return true;
+      if (copy) out_ << in.Text() << "\n";
+    }
+  }
+
   void Modules() {
     for (auto it = set_.rbegin(); it != set_.rend(); ++it) {
       State& a = *it;
       Input in(a, 0, 0);
-      bool end = false;
-      for (;;) {
-        in.Require();
-        if (IsMarker(in.Text(), "*MO*")) break;
-        if (IsMarker(in.Text(), "*FI*")) {
-          end = true;
-          break;
-        }
-      }
+      bool end = NextModule(in, false);
       while (!end) {
         in.Require();
         const long line = in.Line();
@@ -286,15 +289,7 @@ class Linker {
                                       " ignored (Already defined)";
           msg_report(MSG_WARNING, warning.c_str());
         }
-        for (;;) {
-          in.Require();
-          if (IsMarker(in.Text(), "*MO*")) break;
-          if (IsMarker(in.Text(), "*FI*")) {
-            end = true;
-            break;
-          }
-          if (kept) out_ << in.Text() << "\n";
-        }
+        end = NextModule(in, kept);
       }
       a.resume = in.Position();
       a.resumeLine = in.Line();

@@ -8,8 +8,8 @@ while IFS='|' read -r args status line; do
   fresh
   eval "set -- $args"
   st=$(run "$@")
-  [ "$st" = "$status" ] || fail "[$args]: exit status $st, expected $status"
-  grep -qxF -- "$line" "$WORK/run/err" || { fail "[$args]: '$line' not printed"; cat "$WORK/run/err"; }
+  [ "$st" = "$status" ] || mrv_fail "[$args]: exit status $st, expected $status"
+  grep -qxF -- "$line" "$WORK/run/err" || { mrv_fail "[$args]: '$line' not printed"; cat "$WORK/run/err"; }
   no_leftovers "[$args]"
 done <<'TABLE'
 |1|usage: mvlink [options] archive_1.sta [archive_2.sta ... archive_N.arc]
@@ -29,51 +29,51 @@ cp "$WORK/run/a.sta" "$WORK/run/a.STA"
 cp "$WORK/run/a.sta" "$WORK/run/a.txt"
 for name in a.STA a.txt; do
   st=$(run "$name")
-  [ "$st" = 1 ] || fail "$name: exit status $st"
-  grep -qxF "mvlink: Error:  \"$name\" unknown file type" "$WORK/run/err" || { fail "$name: message"; cat "$WORK/run/err"; }
+  [ "$st" = 1 ] || mrv_fail "$name: exit status $st"
+  grep -qxF "mvlink: Error:  \"$name\" unknown file type" "$WORK/run/err" || { mrv_fail "$name: message"; cat "$WORK/run/err"; }
 done
 
 # A path's variables are expanded when the inputs are opened.
 fresh
 st=$(cd "$WORK/run" && HERE=$WORK/run "$INSTALL/bin/mvlink" '$HERE/a.sta' >out 2>err; echo $?)
-[ "$st" = 0 ] && [ -s "$WORK/run/out" ] || fail "variable: exit status $st: $(cat "$WORK/run/err")"
+[ "$st" = 0 ] && [ -s "$WORK/run/out" ] || mrv_fail "variable: exit status $st: $(cat "$WORK/run/err")"
 
 # A fatal error leaves the previous output as it was and no temporary file.
 fresh
 echo "previous" >"$WORK/run/old"
 for bad in bad_map.sta; do
   st=$(run -o old a.sta "$bad")
-  [ "$st" = 2 ] || fail "$bad -o old: exit status $st"
-  [ "$(cat "$WORK/run/old")" = previous ] || fail "$bad -o old: output changed"
+  [ "$st" = 2 ] || mrv_fail "$bad -o old: exit status $st"
+  [ "$(cat "$WORK/run/old")" = previous ] || mrv_fail "$bad -o old: output changed"
   no_leftovers "$bad -o old"
 done
 
 # An archive cut short (no "*FI*") is a syntax error at its end.
 head -n 14 "$FIX/a.sta" >"$WORK/run/cut.sta"
 st=$(run -o old a.sta cut.sta)
-[ "$st" = 2 ] || fail "cut: exit status $st"
-grep -qxF 'mvlink: Error: mvlink: syntax error in file cut.sta at line 15' "$WORK/run/err" || { fail "cut: message"; cat "$WORK/run/err"; }
-[ "$(cat "$WORK/run/old")" = previous ] || fail "cut: output changed"
+[ "$st" = 2 ] || mrv_fail "cut: exit status $st"
+grep -qxF 'mvlink: Error: mvlink: syntax error in file cut.sta at line 15' "$WORK/run/err" || { mrv_fail "cut: message"; cat "$WORK/run/err"; }
+[ "$(cat "$WORK/run/old")" = previous ] || mrv_fail "cut: output changed"
 rm "$WORK/run/cut.sta"
 no_leftovers "cut"
 
 # An output that cannot be replaced (a directory) is a fatal error; the directory stays as it was.
 mkdir -p "$WORK/run/dir" && echo kept >"$WORK/run/dir/f"
 st=$(run -o dir a.sta)
-[ "$st" = 2 ] || fail "-o dir: exit status $st"
-grep -qxF 'mvlink: Error: dir: Is a directory' "$WORK/run/err" || { fail "-o dir: message"; cat "$WORK/run/err"; }
-[ "$(cat "$WORK/run/dir/f")" = kept ] || fail "-o dir: directory changed"
+[ "$st" = 2 ] || mrv_fail "-o dir: exit status $st"
+grep -qxF 'mvlink: Error: dir: Is a directory' "$WORK/run/err" || { mrv_fail "-o dir: message"; cat "$WORK/run/err"; }
+[ "$(cat "$WORK/run/dir/f")" = kept ] || mrv_fail "-o dir: directory changed"
 no_leftovers "-o dir"
 
 # A folder that does not exist: nothing can be written there.
 st=$(run -o missing/out.sta a.sta)
-[ "$st" = 2 ] || fail "-o missing/: exit status $st"
-grep -qxF 'mvlink: Error: missing/out.sta: No such file or directory' "$WORK/run/err" || { fail "-o missing/: message"; cat "$WORK/run/err"; }
+[ "$st" = 2 ] || mrv_fail "-o missing/: exit status $st"
+grep -qxF 'mvlink: Error: missing/out.sta: No such file or directory' "$WORK/run/err" || { mrv_fail "-o missing/: message"; cat "$WORK/run/err"; }
 
 # Without its usage file beside it, the program says so.
 mkdir -p "$WORK/alone"
 cp "$INSTALL/bin/mvlink" "$WORK/alone/"
 st=$("$WORK/alone/mvlink" -help 2>"$WORK/alone/err" >/dev/null; echo $?)
-[ "$st" = 1 ] && grep -qxF 'Sorry, no usage file available.' "$WORK/alone/err" || fail "no usage file: $st $(cat "$WORK/alone/err")"
+[ "$st" = 1 ] && grep -qxF 'Sorry, no usage file available.' "$WORK/alone/err" || mrv_fail "no usage file: $st $(cat "$WORK/alone/err")"
 
-exit $((fails > 0))
+mrv_verdict

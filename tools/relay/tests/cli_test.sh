@@ -5,8 +5,6 @@ set -u
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 mrv_scratch WORK
 RELAY=${MRV_INSTALL_DIR:?}/bin/mvrelay
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 long=$(printf '%512s' '' | tr ' ' p)
 
 # KVTTMP (UNSET: not set) | arguments | exit status | a line the error stream must hold. The
@@ -18,9 +16,9 @@ while IFS='|' read -r kvttmp args status line; do
   else
     st=$(cd "$WORK" && KVTTMP=$kvttmp "$RELAY" "$@" >out 2>err; echo $?)
   fi
-  [ "$st" = "$status" ] || fail "[$kvttmp|$args]: exit status $st, expected $status"
-  grep -qxF -- "$line" "$WORK/err" || { fail "[$kvttmp|$args]: '$line' not printed"; cat "$WORK/err"; }
-  [ ! -s "$WORK/out" ] || fail "[$kvttmp|$args]: standard output: $(cat "$WORK/out")"
+  [ "$st" = "$status" ] || mrv_fail "[$kvttmp|$args]: exit status $st, expected $status"
+  grep -qxF -- "$line" "$WORK/err" || { mrv_fail "[$kvttmp|$args]: '$line' not printed"; cat "$WORK/err"; }
+  [ ! -s "$WORK/out" ] || mrv_fail "[$kvttmp|$args]: standard output: $(cat "$WORK/out")"
 done <<TABLE
 UNSET|-tcp|1|KVTTMP: env var not defined
 12x|-tcp|1|CreateFile failed 12x : 2
@@ -53,19 +51,19 @@ usage: $RELAY [-serial <port> [-mode <mode>] ] |
 for args in "" "-tcp -mode 9600"; do
   # shellcheck disable=SC2086  # the words of args are the arguments
   (cd "$WORK" && KVTTMP=2 "$RELAY" $args >out 2>err)
-  [ "$(cat "$WORK/err")" = "$expected" ] || { fail "usage text [$args]"; diff <(echo "$expected") "$WORK/err"; }
+  [ "$(cat "$WORK/err")" = "$expected" ] || { mrv_fail "usage text [$args]"; diff <(echo "$expected") "$WORK/err"; }
 done
 
 # The checker's FIFO is opened by its path, an existing one only: a plain name is not created.
 (cd "$WORK" && KVTTMP=$WORK/none "$RELAY" -tcp >out 2>err)
-[ ! -e "$WORK/none" ] || fail "KVTTMP path created"
+[ ! -e "$WORK/none" ] || mrv_fail "KVTTMP path created"
 
 # A serial port that cannot be opened: reported, and the reader ends the run at once.
 st=$(cd "$WORK" && KVTTMP=2 "$RELAY" -serial /no/such/line >out 2>err; echo $?)
-[ "$st" = 0 ] || fail "missing serial port: exit status $st"
+[ "$st" = 0 ] || mrv_fail "missing serial port: exit status $st"
 for line in 'Error opening serial port /no/such/line : (2)' 'SetComMask error : (2)' \
   '--> Closing connection (2)'; do
-  grep -qxF -- "$line" "$WORK/err" || { fail "missing serial port: '$line' not printed"; cat "$WORK/err"; }
+  grep -qxF -- "$line" "$WORK/err" || { mrv_fail "missing serial port: '$line' not printed"; cat "$WORK/err"; }
 done
 
-exit $((fails > 0))
+mrv_verdict
