@@ -53,6 +53,12 @@ bool TraceWrite(Gateway& g, std::string_view text) {
          std::fflush(g.trace) == 0;
 }
 
+// A trace line that could not be written is said on the error stream.
+void TraceFailed(const Gateway& g) {
+  std::fprintf(stderr, "\"%s\": cannot write: %s\n", g.options.log.value_or("").c_str(),
+               std::strerror(errno));
+}
+
 // Writes the whole chain to fd (partial writes go on from where they stopped); 0 or the errno.
 int WriteChain(int fd, Chain chain) {
   constexpr int kMaxVectors = 256;
@@ -65,8 +71,9 @@ int WriteChain(int fd, Chain chain) {
     if (count == 0) return 0;
     const ssize_t n = writev(fd, vectors, count);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      // Ctrl+C while a reader is slow: the writer's loop ends the run.
+      if (errno == EINTR && !g_interrupt) continue;
+      return errno == EINTR ? 0 : errno;
     }
     size_t written = static_cast<size_t>(n);
     while (b && written >= b->used - b->start) {
@@ -185,8 +192,7 @@ void Report(Gateway& g, const char* format, ...) {
   }
   if (TraceWrite(g, text)) return;
   if (!toErr) _exit(2);
-  std::fprintf(stderr, "\"%s\": cannot write: %s\n", g.options.log.value_or("").c_str(),
-               std::strerror(errno));
+  TraceFailed(g);
 }
 
 void Trace(Gateway& g, const char* format, ...) {
@@ -195,18 +201,17 @@ void Trace(Gateway& g, const char* format, ...) {
   va_start(args, format);
   const std::string text = Format(format, args);
   va_end(args);
-  if (!TraceWrite(g, text))
-    std::fprintf(stderr, "\"%s\": cannot write: %s\n", g.options.log.value_or("").c_str(),
-                 std::strerror(errno));
+  if (!TraceWrite(g, text)) TraceFailed(g);
 }
 
 void Deliver(Gateway& g, std::string_view bytes, const char* label) {
   {
     std::lock_guard<std::mutex> hold(g.lock);
     if (g.trace) {
-      Trace(g, "%s (%zu)\n", label, bytes.size());
-      TraceWrite(g, bytes);
-      TraceWrite(g, "\n");
+      // The label and the bytes as one write, so that the other thread's lines stay apart.
+      std::string text = std::string(label) + " (" + std::to_string(bytes.size()) + ")\n";
+      text.append(bytes).push_back('\n');
+      if (!TraceWrite(g, text)) TraceFailed(g);
     }
     if (!Route(*g.routing, bytes)) {
       Report(g, "gateway: malloc: %s\n", std::strerror(ENOMEM));
