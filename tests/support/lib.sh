@@ -19,3 +19,12 @@ mrv_skip() {
   echo "SKIP: $*"
   exit 77
 }
+
+# mrv_fail MESSAGE...: a failed check, reported and counted; mrv_verdict ends the script with
+# status 1 when any check failed, else 0.
+MRV_FAILS=0
+mrv_fail() {
+  echo "FAIL: $*"
+  MRV_FAILS=$((MRV_FAILS + 1))
+}
+mrv_verdict() { exit $((MRV_FAILS > 0)); }

@@ -322,26 +322,6 @@ void cc_split_command_file_line(std::vector<std::string>& words, const char* lin
   if (state != kBetween) words.push_back(word);
 }
 
-// ---------------------------------------------------------------- usage
-
-void cc_usage(const char* message) {
-  if (message) msg_report(MSG_ERROR, message);
-  fflush(stdout);
-  fprintf(stderr, "%s:\n", cc_program_name());
-  std::string path = std::string(cc_install_bin_dir()) + "/" + cc_program_name() + ".usage";
-  FILE* f = fopen(path.c_str(), "r");
-  if (f && !plat::path::IsDirectory(path)) {
-    int c;
-    while ((c = getc(f)) != EOF) putc(c, stderr);
-    fclose(f);
-  } else {
-    if (f) fclose(f);
-    fputs("Sorry, no usage file available.\n", stderr);
-  }
-  fflush(stderr);
-  msg_exit(1);
-}
-
 // ---------------------------------------------------------------- parsing
 
 namespace {

@@ -256,6 +256,24 @@ std::optional<std::string> cc_install_file(int kind, const char* name) {
 
 std::string cc_short_path_name(const char* path) { return path ? path : ""; }
 
+void cc_usage(const char* message) {
+  if (message) msg_report(MSG_ERROR, message);
+  fflush(stdout);
+  fprintf(stderr, "%s:\n", cc_program_name());
+  std::string path = std::string(cc_install_bin_dir()) + "/" + cc_program_name() + ".usage";
+  FILE* f = fopen(path.c_str(), "r");
+  if (f && !plat::path::IsDirectory(path)) {
+    int c;
+    while ((c = getc(f)) != EOF) putc(c, stderr);
+    fclose(f);
+  } else {
+    if (f) fclose(f);
+    fputs("Sorry, no usage file available.\n", stderr);
+  }
+  fflush(stderr);
+  msg_exit(1);
+}
+
 // ---------------------------------------------------------------- program and arguments
 
 void cc_init_program(const std::vector<std::string>& args) {

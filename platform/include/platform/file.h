@@ -45,6 +45,9 @@ class FileReplacer {
   int Error() const { return error_; }
   // The file that is replaced (links followed).
   const std::string& Target() const { return target_; }
+  // The temporary that Commit renames over the target: empty when the target is written in place,
+  // and once committed or taken back.
+  const std::string& Temporary() const { return temporary_; }
 
  private:
   void Fail(int error);

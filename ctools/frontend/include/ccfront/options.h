@@ -10,7 +10,6 @@ void cc_parse_options(const std::vector<std::string>& args);
 // The words of a list-file line, appended to words.
 void cc_split_command_line(std::vector<std::string>& words, const char* line);
 void cc_split_command_file_line(std::vector<std::string>& words, const char* line);
-[[noreturn]] void cc_usage(const char* message = nullptr);
 
 // Output names for the current source.
 std::string cc_output_file_name(const char* suffix);

@@ -52,6 +52,10 @@ const char* cc_install_bin_dir();
 // The installation's file (kind 1 util/, 2 ref/, 3 ref/fr/, 4 ref/gb/, 5 bin/) when readable.
 std::optional<std::string> cc_install_file(int kind, const char* name);
 std::string cc_short_path_name(const char* path);  // the path itself (no short forms here)
+// Reports message (when given) as an error, prints "<program>:" and the usage file
+// "<program>.usage" of the program's directory (or a line saying there is none) on the error
+// stream, and ends the program with status 1.
+[[noreturn]] void cc_usage(const char* message = nullptr);
 
 // The program's own path and name, and its command line (args[0] is the program as invoked).
 void cc_init_program(const std::vector<std::string>& args);
