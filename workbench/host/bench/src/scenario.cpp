@@ -90,7 +90,7 @@ int CScenarioPlayer::PlayText(const std::string& text, const std::string& folder
     std::string error;
     const bool ok = Run(words, error);
     for (const std::string& event : bench_.TakeEvents()) Say("  " + event);
-    if (ok && !unexpected_.empty()) error = "unexpected dialog \"" + unexpected_ + "\"";
+    if (ok && !unexpected_.empty()) error = unexpected_;
     if (!ok || !error.empty()) {
       Say("line " + std::to_string(number) + ": " + error);
       return 1;

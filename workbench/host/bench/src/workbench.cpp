@@ -423,9 +423,7 @@ void CWorkbench::BeginOutput(const char* text) {
   if (text && *text) WriteOutput(text, 0);
 }
 
-void CWorkbench::WriteOutput(const char* text, int) {
-  for (std::string& line : Lines(text)) Front().lines.push_back(std::move(line));
-}
+void CWorkbench::WriteOutput(const char* text, int) { WriteTab(0, text); }
 
 void CWorkbench::EndOutput() {}
 
@@ -449,7 +447,10 @@ void CWorkbench::WriteTab(int tab, const char* text) {
   Tab& target = tab >= 1 && tab <= static_cast<int>(m_tabs.size())
                     ? m_tabs[static_cast<size_t>(tab - 1)]
                     : Front();
-  for (std::string& line : Lines(text)) target.lines.push_back(std::move(line));
+  for (std::string& line : Lines(text)) {
+    Event(target.name + ": " + line);
+    target.lines.push_back(std::move(line));
+  }
 }
 
 void CWorkbench::Print(int flags, const char* format, ...) {

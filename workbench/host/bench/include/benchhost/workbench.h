@@ -64,7 +64,8 @@ class CWorkbench : public IWkxHost,
   void SetSaveAnswer(int answer) { m_saveAnswer = answer; }
   void SetDialogDriver(winkit::DialogDriver* driver) { m_dialogs = driver; }
 
-  // What the services did since the last call (saves, wizards, Tcl errors), one line each.
+  // What the services did since the last call (output lines, saves, panes, Tcl errors), one line
+  // each.
   std::vector<std::string> TakeEvents();
   // sections: projects, selection, output, undo, images, components, panes, envs ("": all).
   std::string Dump(const std::string& section) const;
