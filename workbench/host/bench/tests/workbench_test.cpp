@@ -80,6 +80,89 @@ TEST(Extensions, LibraryWithoutEntryPointsFailsWithTheSymbolLookupText) {
   EXPECT_EQ(bench.GetExtensionCount(), 0);
 }
 
+// An environment of an extension's own interpreter.
+class OwnEnv : public IStdTclEnv {
+ public:
+  OwnEnv() : interp_(Tcl_CreateInterp()) {}
+  OwnEnv(const OwnEnv&) = delete;
+  OwnEnv& operator=(const OwnEnv&) = delete;
+  ~OwnEnv() override { Tcl_DeleteInterp(interp_); }
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  unsigned long AddRef() override { return ++count; }
+  unsigned long Release() override { return --count; }
+  IStdTclEnv* GetParentEnv() override { return nullptr; }
+  Tcl_Interp* GetInterp() override { return interp_; }
+  unsigned long count = 0;
+
+ private:
+  Tcl_Interp* interp_;
+};
+
+// The extension's Tcl server becomes a bridge context and prepares every environment; its map
+// file is sourced in the workbench interpreter.
+TEST(Extensions, TclServerEnvironmentsAndMapFiles) {
+  mrv::test::ScratchDir dir("benchhost");
+  const std::string map = dir.Write("map.tcl", "set ::fixtureMap sourced\n");
+  setenv("BENCHHOST_FIXTURE_MAP", map.c_str(), 1);
+  OwnEnv env;
+  {
+    Bench b;
+    unsetenv("BENCHHOST_FIXTURE_MAP");
+    const std::string output = b.bench.Dump("output");
+    EXPECT_EQ(Count(output, "tcl context set"), 1) << output;
+    EXPECT_EQ(Count(output, "init interp, scripts in Scripts"), 1) << output;
+    EXPECT_NE(b.bench.Dump("components").find("FIXTURE TCL IStdTclServer IStdComponent"),
+              std::string::npos);
+    ASSERT_EQ(b.bench.Eval(0, "list $::fixtureMap [fixture::hello]"), 0);
+    EXPECT_STREQ(Tcl_GetStringResult(b.bench.GetInterp()), "sourced hello");
+
+    EXPECT_EQ(b.bench.AddEnv(&env), 0);
+    EXPECT_EQ(b.bench.AddEnv(&env), 0);
+    EXPECT_EQ(env.count, 1u);
+    EXPECT_EQ(Count(b.bench.Dump("output"), "init interp, scripts in Scripts"), 2);
+    ASSERT_EQ(Tcl_Eval(env.GetInterp(), "list $::ScriptsDirectory [fixture::hello]"), TCL_OK);
+    EXPECT_EQ(std::string(Tcl_GetStringResult(env.GetInterp())),
+              std::string("") + MRV_INSTALL_DIR + "/Scripts hello");
+    b.bench.EnterEnv(&env);
+    EXPECT_NE(b.bench.Dump("envs").find("envs 2, entered 1"), std::string::npos);
+    b.bench.LeaveEnv(&env);
+  }
+  EXPECT_EQ(env.count, 0u);
+}
+
+// A missing map file is reported, not fatal.
+TEST(Extensions, MissingMapFileIsReported) {
+  Bench b;
+  bool reported = false;
+  for (const std::string& event : b.bench.TakeEvents())
+    reported = reported || event.rfind("map file fixture.tcl: couldn't read file", 0) == 0;
+  EXPECT_TRUE(reported);
+}
+
+TEST(Selection, ObserversHearEveryChange) {
+  mrv::test::ScratchDir dir("benchhost");
+  Bench b;
+  std::string error;
+  ASSERT_TRUE(b.bench.OpenProject(WriteProject(dir), error)) << error;
+  struct Watcher : TsoObserver {
+    std::vector<int> kinds;
+    void OnUpdate(IStdModel*, IStdMessage* message) override { kinds.push_back(message->GetType()); }
+  } watcher;
+  IStdModel* selection = b.bench.GetSelectionModel();
+  selection->AddObserver(&watcher);
+  b.bench.Select(b.bench.FindModel("demo.wkp/sources/main.c"), 1);
+  b.bench.Select(b.bench.FindModel("demo.wkp/run.sh"), 0);  // no such model: nothing added
+  b.bench.Select(b.bench.FindModel("demo.wkp/scripts/run.sh"), 0);
+  EXPECT_EQ(b.bench.Dump("selection"), "selection main.c run.sh\n");
+  b.bench.Reset(1);
+  EXPECT_EQ(b.bench.GetModels()->GetCount(), 0);
+  EXPECT_EQ(watcher.kinds, (std::vector<int>{1, 1, 1, 1}));
+  selection->RemoveObserver(&watcher);
+}
+
 TEST(Scenario, GoldenTranscript) {
   mrv::test::ScratchDir dir("benchhost");
   WriteProject(dir);
@@ -98,6 +181,9 @@ TEST(Scenario, GoldenTranscript) {
             "command properties\n"
             "dump selection\n"
             "dump undo\n"
+            "activate demo.wkp/sources/main.c\n"
+            "drop demo.wkp/scripts/run.sh demo.wkp/sources/main.c\n"
+            "wait 5\n"
             "idle 2\n"
             "touch " + src + "main.c\n"
             "answer message Fixture yes\n"
