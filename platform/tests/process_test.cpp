@@ -119,7 +119,8 @@ TEST_F(ProcessTest, StderrPipeAndTryWait) {
   std::string err;
   char buffer[64];
   ssize_t n;
-  while ((n = read(p.StderrFd(), buffer, sizeof buffer)) > 0) err.append(buffer, static_cast<size_t>(n));
+  while ((n = read(p.StderrFd(), buffer, sizeof buffer)) > 0)
+    err.append(buffer, static_cast<size_t>(n));
   EXPECT_EQ(err, "err\n");
   std::optional<plat::ProcessStatus> status;
   for (int i = 0; i < 500 && !status; ++i) {

@@ -75,7 +75,8 @@ bool CHostLoop::RunOnce(std::chrono::milliseconds timeout) {
   for (size_t i = 0; n > 0 && i < polls.size(); ++i) {
     if (!polls[i].revents) continue;
     // The callback may unwatch others: look the watch up by id each time.
-    auto it = std::find_if(fds_.begin(), fds_.end(), [&](const Watch& w) { return w.id == ids[i]; });
+    auto it =
+        std::find_if(fds_.begin(), fds_.end(), [&](const Watch& w) { return w.id == ids[i]; });
     if (it == fds_.end()) continue;
     FdCallback callback = it->callback;
     callback(polls[i].revents);
@@ -86,7 +87,8 @@ bool CHostLoop::RunOnce(std::chrono::milliseconds timeout) {
   for (const Timer& t : timers_)
     if (t.due <= now) due.push_back(t.id);
   for (int id : due) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
     if (it == timers_.end()) continue;
     Callback callback = std::move(it->callback);
     timers_.erase(it);
@@ -170,9 +172,9 @@ bool CProcessLauncher::Go(const char16_t* commandLine, const char16_t* directory
     options.stdoutFile = "/dev/null";
     options.stderrFile = "/dev/null";
   }
-  if (!process_.Start(argv, lines ? plat::Process::kStdout | plat::Process::kStderr
-                                  : plat::Process::kNone,
-                      options)) {
+  if (!process_.Start(
+          argv, lines ? plat::Process::kStdout | plat::Process::kStderr : plat::Process::kNone,
+          options)) {
     error_ = process_.Error();
     return false;
   }

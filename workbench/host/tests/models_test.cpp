@@ -50,7 +50,8 @@ class LogModel : public TsoModel {
 
 class LogObserver : public TsoObserver {
  public:
-  LogObserver(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+  LogObserver(std::vector<std::string>* log, std::string name)
+      : log_(log), name_(std::move(name)) {}
   void OnUpdate(IStdModel*, IStdMessage* message) override {
     log_->push_back(name_ + " " + std::to_string(message ? message->GetType() : 0));
     if (remove_) remove_->GetModel()->RemoveObserver(remove_);
@@ -72,8 +73,10 @@ TEST(Names, BufferRule) {
     const wchar_t* copied;
   };
   const Case cases[] = {
-      {L"Line 12", false, 0, 7, L""},  {L"Line 12", true, 4, 3, L"Lin"},
-      {L"Line 12", true, 8, 7, L"Line 12"}, {L"Line 12", true, 1, 0, L""},
+      {L"Line 12", false, 0, 7, L""},
+      {L"Line 12", true, 4, 3, L"Lin"},
+      {L"Line 12", true, 8, 7, L"Line 12"},
+      {L"Line 12", true, 1, 0, L""},
       {L"", true, 5, 0, L""},
   };
   for (const Case& c : cases) {

@@ -30,22 +30,19 @@ TEST(ReferenceCount, SequencesFromZero) {
     int deaths;
   };
   const Case cases[] = {
-      {"+-", {1, 0}, 1},
-      {"++--", {1, 2, 1, 0}, 1},
-      {"+++-", {1, 2, 3, 2}, 0},
-      {"+", {1}, 0},
-      {"++-+--", {1, 2, 1, 2, 1, 0}, 1},
+      {"+-", {1, 0}, 1}, {"++--", {1, 2, 1, 0}, 1},         {"+++-", {1, 2, 3, 2}, 0},
+      {"+", {1}, 0},     {"++-+--", {1, 2, 1, 2, 1, 0}, 1},
   };
   for (const Case& c : cases) {
     int deaths = 0;
     auto* probe = new Probe(&deaths);
     std::vector<unsigned long> answers;
-    for (const char* s = c.steps; *s; ++s) answers.push_back(*s == '+' ? probe->AddRef() : probe->Release());
+    for (const char* s = c.steps; *s; ++s)
+      answers.push_back(*s == '+' ? probe->AddRef() : probe->Release());
     EXPECT_EQ(answers, c.answers) << c.steps;
     EXPECT_EQ(deaths, c.deaths) << c.steps;
     if (deaths == 0) {
-      while (probe->Release() != 0) {
-      }
+      while (probe->Release() != 0) {}
       EXPECT_EQ(deaths, 1) << c.steps;
     }
   }
@@ -96,7 +93,8 @@ TEST(Identifiers, TableHoldsTheGivenValuesOnce) {
     EXPECT_TRUE(seen.insert(hostcommon::GuidText(table[i].iid)).second) << table[i].name;
     EXPECT_STREQ(hostcommon::InterfaceName(table[i].iid), table[i].name);
   }
-  EXPECT_STREQ(hostcommon::InterfaceName(hostcommon::ParseGuid("00000000-0000-0000-0000-000000000001")), "");
+  EXPECT_STREQ(
+      hostcommon::InterfaceName(hostcommon::ParseGuid("00000000-0000-0000-0000-000000000001")), "");
 }
 
 }  // namespace

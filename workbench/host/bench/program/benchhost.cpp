@@ -20,8 +20,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: benchhost [--transcript FILE] [--extension LIBRARY]... SCENARIO\n");
+  std::fprintf(stderr, "usage: benchhost [--transcript FILE] [--extension LIBRARY]... SCENARIO\n");
   return 2;
 }
 

@@ -37,11 +37,16 @@ class DropData : public IStdDataObject {
 };
 
 bool ParseAnswer(const std::string& word, winkit::Answer& answer) {
-  if (word == "ok") answer = winkit::Answer::Button(winkit::kIdOk);
-  else if (word == "cancel") answer = winkit::Answer::Button(winkit::kIdCancel);
-  else if (word == "yes") answer = winkit::Answer::Button(winkit::kIdYes);
-  else if (word == "no") answer = winkit::Answer::Button(winkit::kIdNo);
-  else return false;
+  if (word == "ok")
+    answer = winkit::Answer::Button(winkit::kIdOk);
+  else if (word == "cancel")
+    answer = winkit::Answer::Button(winkit::kIdCancel);
+  else if (word == "yes")
+    answer = winkit::Answer::Button(winkit::kIdYes);
+  else if (word == "no")
+    answer = winkit::Answer::Button(winkit::kIdNo);
+  else
+    return false;
   return true;
 }
 
@@ -269,8 +274,8 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
   if (word == "dump") {
     if (!needs(0, 1, " [section]")) return false;
     const std::string section = argc ? words[1] : "";
-    static const char* const kSections[] = {"projects", "selection", "output", "undo",
-                                            "images",   "components", "panes", "envs"};
+    static const char* const kSections[] = {"projects", "selection",  "output", "undo",
+                                            "images",   "components", "panes",  "envs"};
     bool known = section.empty();
     for (const char* s : kSections) known = known || section == s;
     if (!known) {

@@ -239,8 +239,8 @@ bool CWorkbench::OpenProject(const std::string& path, std::string& error) {
   const int rc = record->base->Load(file.c_str());
   CProject* project = record->base->GetProject();
   if (rc != 0 || !project) {
-    error = record->base->GetLastError().empty() ? "cannot read " + path
-                                                 : record->base->GetLastError();
+    error =
+        record->base->GetLastError().empty() ? "cannot read " + path : record->base->GetLastError();
     return false;
   }
   record->model = new PrjProjectModel(project);
@@ -315,7 +315,8 @@ void CWorkbench::CloseProject(PrjProjectModel* project) {
   }
   m_projects->Remove(project);
   if (m_active == project)
-    m_active = m_projects->GetCount() ? static_cast<PrjProjectModel*>(m_projects->Item(0)) : nullptr;
+    m_active =
+        m_projects->GetCount() ? static_cast<PrjProjectModel*>(m_projects->Item(0)) : nullptr;
   for (auto it = record->models.rbegin(); it != record->models.rend(); ++it) {
     (*it)->CloseAllObservers();
     (*it)->ForgetEntity();
@@ -323,10 +324,9 @@ void CWorkbench::CloseProject(PrjProjectModel* project) {
   }
   record->models.clear();
   record->base.reset();
-  m_open.erase(std::find_if(m_open.begin(), m_open.end(),
-                            [record](const std::unique_ptr<OpenProjectRecord>& r) {
-                              return r.get() == record;
-                            }));
+  m_open.erase(std::find_if(
+      m_open.begin(), m_open.end(),
+      [record](const std::unique_ptr<OpenProjectRecord>& r) { return r.get() == record; }));
 }
 
 PrjModel* CWorkbench::FindModel(const std::string& path) const {
@@ -369,9 +369,8 @@ void CWorkbench::Watch(const char16_t* path, IStdDataModel* model) {
 
 void CWorkbench::Unwatch(const char16_t* path, IStdDataModel* model) {
   const std::u16string normal = NormalPath(path);
-  auto it = std::find_if(m_watches.begin(), m_watches.end(), [&](const WatchEntry& w) {
-    return w.path == normal && w.model == model;
-  });
+  auto it = std::find_if(m_watches.begin(), m_watches.end(),
+                         [&](const WatchEntry& w) { return w.path == normal && w.model == model; });
   if (it != m_watches.end()) m_watches.erase(it);
 }
 
@@ -540,7 +539,8 @@ bool CWorkbench::WriteImageStrip(const std::string& file) const {
   for (size_t i = 0; i < m_images.size(); ++i)
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
-        strip.setPixel(static_cast<int>(i) * 16 + x, y, m_images[i].pixels[static_cast<size_t>(y * 16 + x)]);
+        strip.setPixel(static_cast<int>(i) * 16 + x, y,
+                       m_images[i].pixels[static_cast<size_t>(y * 16 + x)]);
   return strip.save(QString::fromUtf8(file.c_str()), "PNG");
 }
 
@@ -622,7 +622,8 @@ void CWorkbench::DumpProjects(std::string& out) const {
       if (PrjDataModel* data = model->GetPrjDataModel()) {
         int position = data->GetFirstDataModelPosition();
         std::string kinds;
-        while (position) kinds += " " + std::to_string(data->GetNextDataModel(position)->GetDataKind());
+        while (position)
+          kinds += " " + std::to_string(data->GetNextDataModel(position)->GetDataKind());
         if (!kinds.empty()) out += " data models:" + kinds;
       }
       out += "\n";

@@ -149,7 +149,9 @@ TEST(Selection, ObserversHearEveryChange) {
   ASSERT_TRUE(b.bench.OpenProject(WriteProject(dir), error)) << error;
   struct Watcher : TsoObserver {
     std::vector<int> kinds;
-    void OnUpdate(IStdModel*, IStdMessage* message) override { kinds.push_back(message->GetType()); }
+    void OnUpdate(IStdModel*, IStdMessage* message) override {
+      kinds.push_back(message->GetType());
+    }
   } watcher;
   IStdModel* selection = b.bench.GetSelectionModel();
   selection->AddObserver(&watcher);
@@ -185,12 +187,14 @@ TEST(Scenario, GoldenTranscript) {
             "drop demo.wkp/scripts/run.sh demo.wkp/sources/main.c\n"
             "wait 5\n"
             "idle 2\n"
-            "touch " + src + "main.c\n"
-            "answer message Fixture yes\n"
-            "touch ask.c\n"
-            "dump\n"
-            "close demo.wkp\n"
-            "dump projects\n");
+            "touch " +
+                src +
+                "main.c\n"
+                "answer message Fixture yes\n"
+                "touch ask.c\n"
+                "dump\n"
+                "close demo.wkp\n"
+                "dump projects\n");
   Bench b;
   b.bench.TakeEvents();
   std::ostringstream transcript;

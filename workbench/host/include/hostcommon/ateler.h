@@ -81,7 +81,8 @@ class IAtelerImage {
   // A strip of 16 x 16 images side by side in a PNG file, transparent where its pixels have the
   // mask colour: the index of its first image, -1 when it cannot be read. Images get consecutive
   // indexes.
-  virtual int AddBitmap(const char* file, unsigned long mask, int flags, unsigned long background) = 0;
+  virtual int AddBitmap(const char* file, unsigned long mask, int flags,
+                        unsigned long background) = 0;
   virtual IAtelerImageList* GetImageList() = 0;
 };
 

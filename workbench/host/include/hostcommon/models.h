@@ -169,7 +169,9 @@ class TsoDataModel : public IStdSpied,
   void Reconnect() override {}
   int LinkRef(int, void*, int, int) override { return 0; }
   int UnlinkRef(int, void*, int*, int*) override { return 0; }
-  int GetEditName(wchar_t* buffer, int size) const override { return TsoCopyName(L"", buffer, size); }
+  int GetEditName(wchar_t* buffer, int size) const override {
+    return TsoCopyName(L"", buffer, size);
+  }
   int IsModified() override { return m_bModified ? 1 : 0; }
 
  private:
