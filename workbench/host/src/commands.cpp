@@ -41,14 +41,7 @@ HRESULT TsoCommand::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-unsigned long TsoCommand::Release() {
-  if (m_cRef <= 1) {
-    m_cRef = 0;
-    delete this;
-    return 0;
-  }
-  return --m_cRef;
-}
+unsigned long TsoCommand::Release() { return HostRelease(this, m_cRef); }
 
 int TsoCommand::Execute() {
   int rc = DoExecute();
@@ -184,32 +177,29 @@ int TsoUndoStack::Execute(IStdCommand* command) {
   return 0;
 }
 
-int TsoUndoStack::Undo() {
-  if (m_undo.empty()) return -1;
-  IStdCommand* command = m_undo.back();
-  m_undo.pop_back();
-  const int rc = command->Undo();
+namespace {
+
+// Moves the last command of from to to once step succeeded on it. A command whose step fails is
+// dropped: its effects are not known any more.
+int MoveLast(std::vector<IStdCommand*>& from, std::vector<IStdCommand*>& to,
+             int (IStdCommand::*step)()) {
+  if (from.empty()) return -1;
+  IStdCommand* command = from.back();
+  from.pop_back();
+  const int rc = (command->*step)();
   if (rc != 0) {
-    // A command that cannot be undone is dropped: its effects are not known any more.
     command->Release();
     return rc;
   }
-  m_redo.push_back(command);
+  to.push_back(command);
   return 0;
 }
 
-int TsoUndoStack::Redo() {
-  if (m_redo.empty()) return -1;
-  IStdCommand* command = m_redo.back();
-  m_redo.pop_back();
-  const int rc = command->Redo();
-  if (rc != 0) {
-    command->Release();
-    return rc;
-  }
-  m_undo.push_back(command);
-  return 0;
-}
+}  // namespace
+
+int TsoUndoStack::Undo() { return MoveLast(m_undo, m_redo, &IStdCommand::Undo); }
+
+int TsoUndoStack::Redo() { return MoveLast(m_redo, m_undo, &IStdCommand::Redo); }
 
 void TsoUndoStack::Clear() {
   std::vector<IStdCommand*> undo, redo;

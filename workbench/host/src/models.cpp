@@ -86,18 +86,19 @@ std::wstring TsoDefModel::GetName() const {
 TsoModel::TsoModel(const TsoModel& other)
     : TsoDefModel(other),
       IStdWrapperModel(),
-      IStdTclModel(),
-      IStdEditableModel(),
+      TsoTclFace(),
+      TsoEditableFace(),
       m_pObject(other.m_pObject),
-      m_bConnected(other.m_bConnected),
-      m_bModified(other.m_bModified) {}
+      m_bConnected(other.m_bConnected) {
+  SetModifiedFlag(other.m_bModified);
+}
 
 TsoModel& TsoModel::operator=(const TsoModel& other) {
   if (this != &other) {
     TsoDefModel::operator=(other);
     m_pObject = other.m_pObject;
     m_bConnected = other.m_bConnected;
-    m_bModified = other.m_bModified;
+    SetModifiedFlag(other.m_bModified);
   }
   return *this;
 }
@@ -119,16 +120,9 @@ HRESULT TsoModel::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-unsigned long TsoModel::Release() {
-  if (m_cRef <= 1) {
-    m_cRef = 0;
-    delete this;
-    return 0;
-  }
-  return --m_cRef;
-}
+unsigned long TsoModel::Release() { return HostRelease(this, m_cRef); }
 
-int TsoModel::SetModifiedFlag(int flag) {
+int TsoEditableFace::SetModifiedFlag(int flag) {
   const int previous = m_bModified ? 1 : 0;
   m_bModified = flag != 0;
   return previous;
@@ -181,36 +175,9 @@ HRESULT TsoDataModel::QueryInterface(REFIID iid, void** object) {
   return E_NOINTERFACE;
 }
 
-unsigned long TsoDataModel::Release() {
-  if (m_cRef <= 1) {
-    m_cRef = 0;
-    delete this;
-    return 0;
-  }
-  return --m_cRef;
-}
-
-int TsoDataModel::SetModifiedFlag(int flag) {
-  const int previous = m_bModified ? 1 : 0;
-  m_bModified = flag != 0;
-  return previous;
-}
+unsigned long TsoDataModel::Release() { return HostRelease(this, m_cRef); }
 
 // ---- small objects
-
-namespace {
-
-template <class T>
-unsigned long ReleaseCounted(T* self, unsigned long& count) {
-  if (count <= 1) {
-    count = 0;
-    delete self;
-    return 0;
-  }
-  return --count;
-}
-
-}  // namespace
 
 HRESULT TsoWorker::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
@@ -219,7 +186,7 @@ HRESULT TsoWorker::QueryInterface(REFIID iid, void** object) {
   *object = nullptr;
   return E_NOINTERFACE;
 }
-unsigned long TsoWorker::Release() { return ReleaseCounted(this, m_cRef); }
+unsigned long TsoWorker::Release() { return HostRelease(this, m_cRef); }
 
 HRESULT TsoObserver::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
@@ -228,7 +195,7 @@ HRESULT TsoObserver::QueryInterface(REFIID iid, void** object) {
   *object = nullptr;
   return E_NOINTERFACE;
 }
-unsigned long TsoObserver::Release() { return ReleaseCounted(this, m_cRef); }
+unsigned long TsoObserver::Release() { return HostRelease(this, m_cRef); }
 void TsoObserver::OnCloseModel(IStdModel* model) {
   if (model == m_pModel) m_pModel = nullptr;
 }
@@ -240,7 +207,7 @@ HRESULT TsoNotification::QueryInterface(REFIID iid, void** object) {
   *object = nullptr;
   return E_NOINTERFACE;
 }
-unsigned long TsoNotification::Release() { return ReleaseCounted(this, m_cRef); }
+unsigned long TsoNotification::Release() { return HostRelease(this, m_cRef); }
 
 void TsoNotify(IStdModel* model, int type) {
   if (!model) return;
@@ -257,7 +224,7 @@ HRESULT TsoModels::QueryInterface(REFIID iid, void** object) {
   *object = nullptr;
   return E_NOINTERFACE;
 }
-unsigned long TsoModels::Release() { return ReleaseCounted(this, m_cRef); }
+unsigned long TsoModels::Release() { return HostRelease(this, m_cRef); }
 
 IStdModel* TsoModels::Item(int index) {
   if (index < 0 || index >= GetCount()) return nullptr;

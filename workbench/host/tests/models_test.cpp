@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,21 +185,37 @@ void RecordHook(IStdModel* model, IStdMessage* message) {
                        std::to_string(static_cast<PrjModel*>(model)->GetSubKind()));
 }
 
+// A project with one file, and their models (each with one reference).
+struct OneFileProject {
+  CProjectBase base;
+  CProject* project = new CProject(u"/p/demo.wkp");
+  CFileRef* file;
+  PrjProjectModel* projectModel;
+  PrjFileRefModel* fileModel;
+  explicit OneFileProject(const char16_t* path) : file(new CFileRef(path)) {
+    base.AddEntity(project);
+    base.AddEntity(file);
+    project->LinkRoot(file);
+    projectModel = new PrjProjectModel(project);
+    fileModel = new PrjFileRefModel(file);
+    projectModel->AddRef();
+    fileModel->AddRef();
+  }
+  OneFileProject(const OneFileProject&) = delete;
+  OneFileProject& operator=(const OneFileProject&) = delete;
+  ~OneFileProject() {
+    fileModel->Release();
+    projectModel->Release();
+  }
+};
+
 TEST(ProjectTree, HooksHearLeavingAndComingBack) {
   std::vector<std::string> log;
   g_hookLog = &log;
-  CProjectBase base;
-  auto* project = new CProject(u"/p/demo.wkp");
-  base.AddEntity(project);
-  auto* file = new CFileRef(u"/p/main.c");
-  base.AddEntity(file);
-  file->LinkOwner(project);
-  project->LinkRoot(file);
-
-  auto* projectModel = new PrjProjectModel(project);
-  auto* fileModel = new PrjFileRefModel(file);
-  projectModel->AddRef();
-  fileModel->AddRef();
+  auto tree = std::make_unique<OneFileProject>(u"/p/main.c");
+  CFileRef* file = tree->file;
+  PrjProjectModel* projectModel = tree->projectModel;
+  PrjFileRefModel* fileModel = tree->fileModel;
   EXPECT_EQ(PrjModel::FromEntity(file), fileModel);
   EXPECT_EQ(fileModel->GetName(), L"main.c");
   EXPECT_EQ(projectModel->GetName(), L"demo.wkp");
@@ -219,23 +236,15 @@ TEST(ProjectTree, HooksHearLeavingAndComingBack) {
   PrjFileRefModel::RemoveUao(&RecordHook);
   PrjFileRefModel::RemoveUao(&RecordHook);  // not listed any more: ignored
   g_hookLog = nullptr;
-  fileModel->Release();
-  projectModel->Release();
+  tree.reset();
   EXPECT_EQ(PrjModel::FromEntity(file), nullptr);
 }
 
 TEST(ProjectTree, RecordsListDataModelsAndAnswerThePath) {
-  CProjectBase base;
-  auto* project = new CProject(u"/p/demo.wkp");
-  base.AddEntity(project);
-  auto* file = new CFileRef(u"/p/a.ref");
-  base.AddEntity(file);
-  file->LinkOwner(project);
-  project->LinkRoot(file);
-  auto* projectModel = new PrjProjectModel(project);
-  auto* fileModel = new PrjFileRefModel(file);
-  projectModel->AddRef();
-  fileModel->AddRef();
+  OneFileProject tree(u"/p/a.ref");
+  CFileRef* file = tree.file;
+  PrjProjectModel* projectModel = tree.projectModel;
+  PrjFileRefModel* fileModel = tree.fileModel;
   {
     PrjDataModel projectRecord(projectModel, nullptr);
     PrjDataModel fileRecord(fileModel, &projectRecord);
@@ -255,8 +264,6 @@ TEST(ProjectTree, RecordsListDataModelsAndAnswerThePath) {
     EXPECT_EQ(seen, (std::vector<IStdDataModel*>{first, second}));
   }
   EXPECT_EQ(PrjDataModel::FromEntity(file), nullptr);
-  fileModel->Release();
-  projectModel->Release();
 }
 
 // A project-tree model's Tcl identity is its entry's handle in the context PROJECT.

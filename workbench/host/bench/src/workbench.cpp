@@ -6,13 +6,13 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 
 #include "hostcommon/extension.h"
 #include "hostcommon/launcher.h"
 #include "hostproj/project.h"
 #include "mvdata/projectreflect.h"
 #include "nubbase/format.h"
+#include "platform/format.h"
 #include "platform/path.h"
 #include "tclbridge/tclbridge.h"
 
@@ -455,12 +455,7 @@ void CWorkbench::WriteTab(int tab, const char* text) {
 void CWorkbench::Print(int flags, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  const std::string text = plat::FormatV(format, args);
   va_end(args);
   WriteOutput(text.c_str(), flags);
 }

@@ -59,12 +59,43 @@ class TsoDefModel : public IStdModel {
   mutable TsoUmlInfo m_umlInfo{nullptr};
 };
 
+// The defaults of the Tcl face: no server, application or context.
+class TsoTclFace : public IStdTclModel {
+ public:
+  IStdTclServer* GetTclServer() override { return nullptr; }
+  IStdModel* GetTclApplication() override { return nullptr; }
+  int GetTclCreateContext() override { return -1; }
+  const TclContext* GetTclInfo() override { return nullptr; }
+  int GetTclRtti() const override { return 0; }
+};
+
+// The defaults of the editable face, with the modified flag.
+class TsoEditableFace : public IStdEditableModel {
+ public:
+  int IsEditable(unsigned long) override { return 1; }
+  // Answers the previous flag.
+  int SetModifiedFlag(int flag) override;
+  int OnRename(const wchar_t*) override { return 1; }
+  int SetName(const wchar_t*) override { return 1; }
+  void Deconnect() override {}
+  void Reconnect() override {}
+  int LinkRef(int, void*, int, int) override { return 0; }
+  int UnlinkRef(int, void*, int*, int*) override { return 0; }
+  int GetEditName(wchar_t* buffer, int size) const override {
+    return TsoCopyName(L"", buffer, size);
+  }
+  int IsModified() override { return m_bModified ? 1 : 0; }
+
+ protected:
+  bool m_bModified = false;
+};
+
 // A model of the framework: one reference count for its four faces, the wrapped object, the
 // connected and modified states. Released at the last reference.
 class TsoModel : public TsoDefModel,
                  public IStdWrapperModel,
-                 public IStdTclModel,
-                 public IStdEditableModel {
+                 public TsoTclFace,
+                 public TsoEditableFace {
  public:
   explicit TsoModel(void* object = nullptr) : m_pObject(object) {}
   TsoModel(const TsoModel& other);
@@ -85,27 +116,13 @@ class TsoModel : public TsoDefModel,
   int GetSubKind() const override { return 0; }
   void* GetObjectW() const { return m_pObject; }
 
-  // IStdTclModel
-  IStdTclServer* GetTclServer() override { return nullptr; }
-  IStdModel* GetTclApplication() override { return nullptr; }
-  int GetTclCreateContext() override { return -1; }
-  const TclContext* GetTclInfo() override { return nullptr; }
-  int GetTclRtti() const override { return 0; }
-
-  // IStdEditableModel
-  int IsEditable(unsigned long) override { return 1; }
-  int SetModifiedFlag(int flag) override;
-  int OnRename(const wchar_t*) override { return 1; }
-  int SetName(const wchar_t*) override { return 1; }
+  // IStdEditableModel: the connected state.
   void Deconnect() override { m_bConnected = false; }
   void Reconnect() override { m_bConnected = true; }
-  int LinkRef(int, void*, int, int) override { return 0; }
-  int UnlinkRef(int, void*, int*, int*) override { return 0; }
   // By default the edit name is the name.
   int GetEditName(wchar_t* buffer, int size) const override;
   // Rests on the buffer form.
   std::wstring GetEditName() const override;
-  int IsModified() override { return m_bModified ? 1 : 0; }
 
   bool IsConnected() const { return m_bConnected; }
 
@@ -113,7 +130,6 @@ class TsoModel : public TsoDefModel,
   unsigned long m_cRef = 0;
   void* m_pObject;
   bool m_bConnected = true;
-  bool m_bModified = false;
 };
 
 // A model over an entry of an entity base: its references are the entry's.
@@ -130,8 +146,8 @@ class TsoEntityModel : public TsoModel {
 // A data model of the project tree, made by a data server for a project or a file.
 class TsoDataModel : public IStdSpied,
                      public IStdDataModel,
-                     public IStdTclModel,
-                     public IStdEditableModel {
+                     public TsoTclFace,
+                     public TsoEditableFace {
  public:
   explicit TsoDataModel(PrjDataModel* model) : m_pPrjDataModel(model) {}
   ~TsoDataModel() override = default;
@@ -153,31 +169,12 @@ class TsoDataModel : public IStdSpied,
   int OnActivate() override { return 0; }
   int GetImage() override { return -1; }
 
-  // IStdTclModel
-  IStdTclServer* GetTclServer() override { return nullptr; }
-  IStdModel* GetTclApplication() override { return nullptr; }
-  int GetTclCreateContext() override { return -1; }
-  const TclContext* GetTclInfo() override { return nullptr; }
-  int GetTclRtti() const override { return 0; }
-
-  // IStdEditableModel and IStdSpied
-  int IsEditable(unsigned long) override { return 1; }
-  int SetModifiedFlag(int flag) override;
-  int OnRename(const wchar_t*) override { return 1; }
-  int SetName(const wchar_t*) override { return 1; }
-  void Deconnect() override {}
-  void Reconnect() override {}
-  int LinkRef(int, void*, int, int) override { return 0; }
-  int UnlinkRef(int, void*, int*, int*) override { return 0; }
-  int GetEditName(wchar_t* buffer, int size) const override {
-    return TsoCopyName(L"", buffer, size);
-  }
-  int IsModified() override { return m_bModified ? 1 : 0; }
+  // IStdSpied and the editable face ask the same flag.
+  int IsModified() override { return TsoEditableFace::IsModified(); }
 
  private:
   unsigned long m_cRef = 0;
   PrjDataModel* m_pPrjDataModel;
-  bool m_bModified = false;
 };
 
 // An extension's worker: its count, its library handle.

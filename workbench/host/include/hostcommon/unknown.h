@@ -88,6 +88,17 @@ class IUnknown {
   virtual unsigned long Release() = 0;
 };
 
+// The last reference deletes self (answering 0); any other answers the count left.
+template <class T>
+unsigned long HostRelease(T* self, unsigned long& count) {
+  if (count <= 1) {
+    count = 0;
+    delete self;
+    return 0;
+  }
+  return --count;
+}
+
 // A reference count for T, from 0: the creator adds the first reference. AddRef answers the new
 // count; Release at the last reference deletes the object and answers 0.
 template <class T>
@@ -95,14 +106,7 @@ class CmnRefCountImpl_T : public T {
  public:
   using T::T;
   unsigned long AddRef() override { return ++m_cRef; }
-  unsigned long Release() override {
-    if (m_cRef <= 1) {
-      m_cRef = 0;
-      delete this;
-      return 0;
-    }
-    return --m_cRef;
-  }
+  unsigned long Release() override { return HostRelease(this, m_cRef); }
   unsigned long GetRefCount() const { return m_cRef; }
 
  protected:
