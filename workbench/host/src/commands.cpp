@@ -15,6 +15,16 @@ I* Face(IStdModel* model, REFIID iid) {
   return typed;
 }
 
+// Puts the model back into its data (on) or takes it out; -1 for a model without editable face.
+int Connect(IStdEditableModel* editable, bool on) {
+  if (!editable) return -1;
+  if (on)
+    editable->Reconnect();
+  else
+    editable->Deconnect();
+  return 0;
+}
+
 }  // namespace
 
 // ---- TsoCommand
@@ -89,38 +99,16 @@ TsoCreateCmd::TsoCreateCmd(IStdModel* model, TsoCommand* parent)
   SetActionText("Create");
 }
 
-int TsoCreateCmd::DoExecute() {
-  IStdEditableModel* editable = Editable();
-  if (!editable) return -1;
-  editable->Reconnect();
-  return 0;
-}
-
-int TsoCreateCmd::DoUndo() {
-  IStdEditableModel* editable = Editable();
-  if (!editable) return -1;
-  editable->Deconnect();
-  return 0;
-}
+int TsoCreateCmd::DoExecute() { return Connect(Editable(), true); }
+int TsoCreateCmd::DoUndo() { return Connect(Editable(), false); }
 
 TsoDeleteCmd::TsoDeleteCmd(IStdModel* model, TsoCommand* parent)
     : TsoCommand(model, parent, kTsoMsgLeaves) {
   SetActionText("Delete");
 }
 
-int TsoDeleteCmd::DoExecute() {
-  IStdEditableModel* editable = Editable();
-  if (!editable) return -1;
-  editable->Deconnect();
-  return 0;
-}
-
-int TsoDeleteCmd::DoUndo() {
-  IStdEditableModel* editable = Editable();
-  if (!editable) return -1;
-  editable->Reconnect();
-  return 0;
-}
+int TsoDeleteCmd::DoExecute() { return Connect(Editable(), false); }
+int TsoDeleteCmd::DoUndo() { return Connect(Editable(), true); }
 
 TsoSetRef::TsoSetRef(IStdModel* model, IStdModel* target, int kind, bool flag, int a, int b,
                      TsoCommand* parent)

@@ -85,20 +85,18 @@ std::wstring TsoDefModel::GetName() const {
 
 TsoModel::TsoModel(const TsoModel& other)
     : TsoDefModel(other),
-      IStdWrapperModel(),
-      TsoTclFace(),
-      TsoEditableFace(),
+      IStdWrapperModel(other),
+      TsoTclFace(other),
+      TsoEditableFace(other),
       m_pObject(other.m_pObject),
-      m_bConnected(other.m_bConnected) {
-  SetModifiedFlag(other.m_bModified);
-}
+      m_bConnected(other.m_bConnected) {}
 
 TsoModel& TsoModel::operator=(const TsoModel& other) {
   if (this != &other) {
     TsoDefModel::operator=(other);
+    TsoEditableFace::operator=(other);
     m_pObject = other.m_pObject;
     m_bConnected = other.m_bConnected;
-    SetModifiedFlag(other.m_bModified);
   }
   return *this;
 }

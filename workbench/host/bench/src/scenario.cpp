@@ -85,7 +85,7 @@ int CScenarioPlayer::PlayText(const std::string& text, const std::string& folder
   std::istringstream lines(text);
   std::string line;
   int number = 0;
-  for (std::string event : bench_.TakeEvents()) Say("  " + event);
+  for (const std::string& event : bench_.TakeEvents()) Say("  " + event);
   while (std::getline(lines, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
