@@ -7,6 +7,7 @@
 
 #include "hostcommon/project.h"
 #include "mvdata/morvanereflect.h"
+#include "mvplugin/editors.h"
 #include "mvplugin/extension.h"
 #include "mvplugin/mapfileserver.h"
 #include "nubbase/format.h"
@@ -71,6 +72,7 @@ CMrvDataServer::~CMrvDataServer() {
     if (component) component->Release();
   if (g_server == this) {
     g_server = nullptr;
+    TsoEdManager::DeleteInstance();
     PrjProjectModel::RemoveUao(&OnProjectUpdate);
     PrjFileRefModel::RemoveUao(&OnFileRefUpdate);
   }
@@ -99,6 +101,7 @@ int CMrvDataServer::InitExtension(IAtelerRegistration* registration) {
   MrvExtensionState& state = MrvState();
   if (state.initialised || !registration) return 0;
   state.initialised = true;
+  TsoEdManager::GetInstance()->LoadEditors("Morvane\\6.6\\MrvExt");
   RegisterComponent(registration, static_cast<IStdTclServer*>(this));
   if (state.genericImages.empty()) {
     if (IAtelerTcl* tcl = WkxGetAtelerTclInterface())

@@ -226,3 +226,24 @@ class IStdDropTarget : public IUnknown {
   virtual int OnDragOver(IStdDataObject* data) = 0;
   virtual int OnDropEx(IStdDataObject* data, int effect) = 0;
 };
+
+class IAteler;
+
+// An editor library's editor (its export "CreateEditor" answers it): opened on the first
+// activation of a model of its class.
+class ITsoEditor : public IUnknown {
+ public:
+  // Opens the model's editors; 1 when it took the model.
+  virtual int Activate(IStdModel* model) = 0;
+  virtual void ModelHook1(IStdModel* model) = 0;
+  virtual void ModelHook2(IStdModel* model, int value) = 0;
+  virtual void ModelHook3(IStdModel* model) = 0;
+  virtual void Initialize(IAteler* workbench, IStdExtension* extension) = 0;
+  virtual IStdExtension* GetExtension() = 0;
+  virtual void Shutdown() = 0;
+  // 0: the library is not to be unloaded.
+  virtual int CanUnload() = 0;
+  virtual IStdHelpContext* GetHelpContext() = 0;
+};
+
+using CreateEditorProc = ITsoEditor* (*)();
