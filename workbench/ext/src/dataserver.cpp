@@ -61,6 +61,36 @@ MrvExtensionState& MrvState() {
 
 CMrvDataServer* GetMrvDataServer() { return g_server; }
 
+MrvImageStatics& MrvImages() {
+  static MrvImageStatics images;
+  return images;
+}
+
+void MrvSetImageStatics(int base, int qualityFileIcon) {
+  MrvImageStatics& i = MrvImages();
+  const auto strip = [base](int offset) { return base < 0 ? -1 : base + offset; };
+  i.basicMetric = strip(0);
+  i.aliasMetric = strip(1);
+  i.classImage = strip(2);
+  i.function = strip(3);
+  i.language = strip(4);
+  i.criteria = strip(5);
+  i.factor = strip(6);
+  i.statement = strip(7);
+  i.branch = strip(8);
+  i.category = strip(9);
+  i.rule = strip(10);
+  i.ruleViolation = strip(11);
+  i.dynamicFile = strip(18);
+  i.test = strip(19);
+  i.metricValues = strip(20);
+  i.component = strip(22);
+  i.generic = strip(24);
+  i.application = 1;
+  i.module = 3;
+  i.qualityModelFile = qualityFileIcon;
+}
+
 CMrvDataServer::CMrvDataServer() {
   for (int& image : m_commandImages) image = -1;
   if (!g_server) g_server = this;
@@ -120,6 +150,7 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
     state.qualityFileImage = images->AddIcon(Resource("1002.png").c_str(), 0);
     state.dynamicFileImage = images->AddIcon(Resource("1003.png").c_str(), 0);
   }
+  MrvSetImageStatics(state.baseImage, state.qualityFileImage);
   for (int i = 0; i < 10; ++i)
     m_commandImages[i] = state.baseImage < 0 ? -1 : state.baseImage + kCommandImageOffsets[i];
   IStdExtension* worker = m_pWorker;

@@ -89,6 +89,23 @@ TEST(MapFileServer, IdentAndList) {
   EXPECT_EQ(server->Release(), 0u);
 }
 
+TEST(Images, StaticsFollowTheStripBase) {
+  MrvSetImageStatics(40, 7);
+  const MrvImageStatics& i = MrvImages();
+  EXPECT_EQ(i.classImage, 42);
+  EXPECT_EQ(i.application, 1);
+  EXPECT_EQ(i.module, 3);
+  EXPECT_EQ(i.basicMetric, 40);
+  EXPECT_EQ(i.generic, 64);
+  EXPECT_EQ(i.dynamicFile, 58);
+  EXPECT_EQ(i.test, 59);
+  EXPECT_EQ(i.qualityModelFile, 7);
+  MrvSetImageStatics(-1, -1);
+  EXPECT_EQ(i.classImage, -1);
+  EXPECT_EQ(i.application, 1);
+  EXPECT_EQ(i.qualityModelFile, -1);
+}
+
 // Loaded by the workbench: the start-up registers once per process, whatever asks again.
 TEST(StartUp, RegistersOnceAndPreparesInterpreters) {
   mrv::test::ScratchDir dir("mvplugin");
@@ -105,6 +122,18 @@ TEST(StartUp, RegistersOnceAndPreparesInterpreters) {
                                                "hooks",
                                                "Morvane"};
     EXPECT_EQ(MrvState().registrations, expected);
+    // The strip's 25 images and the two file icons, in the order added.
+    EXPECT_EQ(bench.GetImageList()->GetCount(), 27);
+    EXPECT_EQ(MrvState().baseImage, 0);
+    EXPECT_EQ(MrvState().qualityFileImage, 25);
+    EXPECT_EQ(MrvState().dynamicFileImage, 26);
+    const int* commands = GetMrvDataServer()->GetCommandImages();
+    EXPECT_EQ(std::vector<int>(commands, commands + 10),
+              (std::vector<int>{13, 12, 14, 15, 16, 17, 23, 18, 19, 21}));
+    EXPECT_EQ(MrvImages().qualityModelFile, 25);
+    std::uint32_t pixels[256];
+    ASSERT_TRUE(bench.GetImageList()->GetPixels(0, pixels));
+    EXPECT_EQ(pixels[0], 0u);  // pure green is transparent
     // A second start-up, from another server or the worker again, registers nothing more.
     IStdDataServer* other = GetAtelerDataServer(L"other");
     other->AddRef();

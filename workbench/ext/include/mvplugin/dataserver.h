@@ -94,3 +94,31 @@ struct MrvExtensionState {
   std::vector<std::string> registrations;
 };
 MrvExtensionState& MrvState();
+
+// The images of the model wrappers: from the strip's base, two fixed indexes of the workbench's
+// list (application 1; module and source file 3) and the quality-model file's icon; -1 for none.
+struct MrvImageStatics {
+  int basicMetric = -1;  // basic and all metrics
+  int aliasMetric = -1;
+  int classImage = -1;
+  int function = -1;  // functions and methods
+  int language = -1;  // languages and quality models
+  int criteria = -1;
+  int factor = -1;
+  int statement = -1;  // statements, control, sequence and jump statements
+  int branch = -1;
+  int category = -1;  // criterion and factor categories
+  int rule = -1;      // basic rules and rules
+  int ruleViolation = -1;
+  int dynamicFile = -1;
+  int test = -1;
+  int metricValues = -1;
+  int component = -1;
+  int generic = -1;  // generic objects without a registered type
+  int application = -1;
+  int module = -1;  // modules and source files
+  int qualityModelFile = -1;
+};
+MrvImageStatics& MrvImages();
+// Sets the statics from the strip's base (-1: no strip) and the quality-model file's icon.
+void MrvSetImageStatics(int base, int qualityFileIcon);
