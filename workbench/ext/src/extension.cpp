@@ -11,10 +11,9 @@
 
 namespace {
 
-// The library's record: its handle, the data servers by kind key (no reference held) and the
-// worker. Filled at load, emptied at unload.
+// The data servers by kind key (no reference held) and the worker. The map dies with the
+// library (its nodes are freed, not the servers).
 struct Module {
-  void* instance = nullptr;
   std::unordered_map<std::wstring, CMrvDataServer*> servers;
   CMvExtWorker* worker = nullptr;
 };
@@ -24,18 +23,19 @@ Module& TheModule() {
   return module;
 }
 
+// The library's handle: a plain word, so that the load and unload hooks never meet an object
+// that the library's static destruction has already ended.
+void* g_instance = nullptr;
+
 __attribute__((constructor)) void OnLoad() {
   Dl_info info;
   if (dladdr(reinterpret_cast<void*>(&OnLoad), &info) && info.dli_fname)
-    TheModule().instance = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    g_instance = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
   // The handle is only a name for the library: no reference of our own is kept.
-  if (TheModule().instance) dlclose(TheModule().instance);
+  if (g_instance) dlclose(g_instance);
 }
 
-__attribute__((destructor)) void OnUnload() {
-  TheModule().servers.clear();
-  TheModule().worker = nullptr;
-}
+__attribute__((destructor)) void OnUnload() { g_instance = nullptr; }
 
 // The server of the key, made on first request.
 CMrvDataServer* ServerOf(const std::wstring& key) {
@@ -46,7 +46,7 @@ CMrvDataServer* ServerOf(const std::wstring& key) {
 
 }  // namespace
 
-void* MrvInstance() { return TheModule().instance; }
+void* MrvInstance() { return g_instance; }
 
 void MrvForgetServer(CMrvDataServer* server) {
   for (auto it = TheModule().servers.begin(); it != TheModule().servers.end();)
