@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "hostcommon/component.h"
 #include "hostcommon/project.h"
 #include "mvdata/morvanereflect.h"
 #include "mvplugin/editors.h"
@@ -13,7 +14,6 @@
 #include "nubbase/format.h"
 #include "platform/format.h"
 #include "platform/path.h"
-#include "shells.h"
 #include "tclbridge/tclbridge.h"
 
 namespace {
@@ -157,17 +157,17 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
   if (IAtelerFrame* frame = WkxGetAtelerFrameInterface())
     frame->RegisterWizard("Tcl Wizard", worker, 1);
 
-  m_pCommandServer = new CMrvShellServer<IStdComponent>(worker, IID_IStdComponent, "Mrv");
+  m_pCommandServer = new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "Mrv");
   m_pCommandServer->AddRef();
   RegisterComponent(registration, m_pCommandServer);
   m_pOptionServer =
-      new CMrvShellServer<IStdComponent>(worker, IID_IStdComponent, "MORVANE OPTION SERVER");
+      new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "MORVANE OPTION SERVER");
   m_pOptionServer->AddRef();
   RegisterComponent(registration, m_pOptionServer);
-  m_pBuild = new CMrvShellServer<IStdTool>(worker, IID_IStdTool, "BUILD FROM MORVANE");
+  m_pBuild = new TsoComponent<IStdTool>(worker, IID_IStdTool, "BUILD FROM MORVANE");
   m_pBuild->AddRef();
   RegisterComponent(registration, m_pBuild);
-  IStdComponent* properties = new CMrvShellServer<IStdPropertiesServer>(
+  IStdComponent* properties = new TsoComponent<IStdPropertiesServer>(
       worker, IID_IStdPropertiesServer, "MORVANE PROP SERVER");
   properties->AddRef();
   RegisterComponent(registration, properties);

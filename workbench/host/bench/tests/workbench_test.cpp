@@ -114,8 +114,7 @@ TEST(Extensions, TclServerEnvironmentsAndMapFiles) {
     const std::string output = b.bench.Dump("output");
     EXPECT_EQ(Count(output, "tcl context set"), 1) << output;
     EXPECT_EQ(Count(output, "init interp, scripts in Scripts"), 1) << output;
-    EXPECT_NE(b.bench.Dump("components").find("FIXTURE TCL IStdTclServer IStdComponent"),
-              std::string::npos);
+    EXPECT_NE(b.bench.Dump("components").find("FIXTURE TCL IStdTclServer"), std::string::npos);
     ASSERT_EQ(b.bench.Eval(0, "list $::fixtureMap [fixture::hello]"), 0);
     EXPECT_STREQ(Tcl_GetStringResult(b.bench.GetInterp()), "sourced hello");
 

@@ -1,14 +1,14 @@
-// Servers the data server registers at start-up whose work is not built yet: each answers its
-// interface and its ident, and holds the extension it was made for.
+// A server component of an extension: counted from 0, answering its own interface (by
+// identifier) besides the root, with the extension it was made for and its ident.
 #pragma once
 
 #include "hostcommon/interfaces.h"
 #include "hostcommon/unknown.h"
 
 template <class I>
-class CMrvShellServer : public CmnIUnknownImpl_T<I> {
+class TsoComponent : public CmnIUnknownImpl_T<I> {
  public:
-  CMrvShellServer(IStdExtension* extension, const IID& iid, const char* ident)
+  TsoComponent(IStdExtension* extension, const IID& iid, const char* ident)
       : m_pExtension(extension), m_iid(iid), m_ident(ident) {}
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
