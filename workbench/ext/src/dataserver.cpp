@@ -2,9 +2,11 @@
 
 #include <tcl.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <string>
 
+#include "hostcommon/commands.h"
 #include "hostcommon/component.h"
 #include "hostcommon/project.h"
 #include "mvdata/morvanereflect.h"
@@ -19,6 +21,11 @@
 namespace {
 
 CMrvDataServer* g_server = nullptr;
+
+std::vector<IStdObserver*>& AwaitingRefresh() {
+  static std::vector<IStdObserver*> observers;
+  return observers;
+}
 
 // The strip's images that serve as command images, in the order of the data server's fields.
 constexpr int kCommandImageOffsets[10] = {13, 12, 14, 15, 16, 17, 23, 18, 19, 21};
@@ -249,4 +256,27 @@ void CMrvDataServer::InitInterp(IStdTclEnv* env) {
   Tcl_CreateObjCommand(interp, "RegisterObjectIcon", &RegisterObjectIcon, this, nullptr);
 }
 
-int CMrvDataServer::OnIdle(long) { return 0; }
+void MrvAwaitRefresh(IStdObserver* observer) {
+  std::vector<IStdObserver*>& list = AwaitingRefresh();
+  if (observer && std::find(list.begin(), list.end(), observer) == list.end())
+    list.push_back(observer);
+}
+
+void MrvForgetRefresh(IStdObserver* observer) {
+  std::vector<IStdObserver*>& list = AwaitingRefresh();
+  list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+}
+
+int CMrvDataServer::OnIdle(long) {
+  // Taken one at a time: an observer told may end another still waiting.
+  std::vector<IStdObserver*>& list = AwaitingRefresh();
+  while (!list.empty()) {
+    IStdObserver* observer = list.front();
+    list.erase(list.begin());
+    auto* message = new TsoNotification(kTsoMsgLeaves);
+    message->AddRef();
+    observer->OnUpdate(observer->GetModel(), message);
+    message->Release();
+  }
+  return 0;
+}

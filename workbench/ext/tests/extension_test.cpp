@@ -76,6 +76,42 @@ TEST(DataServer, FacesAndHelpContext) {
   EXPECT_EQ(server->Release(), 0u);
 }
 
+// A pane observer that leaves before idle time is not called (it used to be, once freed).
+TEST(DataServer, IdleRefreshSkipsObserversThatDied) {
+  struct PaneObserver : TsoObserver {
+    std::vector<int>* log;
+    explicit PaneObserver(std::vector<int>* l) : log(l) {}
+    ~PaneObserver() override { MrvForgetRefresh(this); }
+    void OnUpdate(IStdModel* model, IStdMessage* message) override {
+      log->push_back(message->GetType());
+      EXPECT_EQ(model, GetModel());
+    }
+  };
+  std::vector<int> kept, gone;
+  auto* model = new TsoModel;
+  model->AddRef();
+  PaneObserver observer(&kept);
+  observer.SetModel(model);
+  {
+    PaneObserver leaving(&gone);
+    MrvAwaitRefresh(&leaving);
+    MrvAwaitRefresh(&observer);
+    MrvAwaitRefresh(&observer);
+  }
+  IStdDataServer* server = GetAtelerDataServer(L"idle");
+  server->AddRef();
+  void* face = nullptr;
+  ASSERT_EQ(server->QueryInterface(IID_IStdIdle, &face), S_OK);
+  auto* idle = static_cast<IStdIdle*>(face);
+  EXPECT_EQ(idle->OnIdle(0), 0);
+  EXPECT_EQ(idle->OnIdle(1), 0);  // the list was emptied
+  EXPECT_EQ(kept, std::vector<int>{1035});
+  EXPECT_TRUE(gone.empty());
+  idle->Release();
+  server->Release();
+  model->Release();
+}
+
 TEST(MapFileServer, IdentAndList) {
   auto* server = new CMrvMapFileServer(nullptr);
   server->AddRef();

@@ -77,6 +77,12 @@ class CMrvDataServer : public IStdDataServer,
   std::vector<IStdComponent*> m_panes;
 };
 
+// Observers whose panes refresh at the next idle time: each is told a 1035 notification with its
+// own model. An observer that dies leaves the list (its destructor calls MrvForgetRefresh), so
+// idle time never calls a freed one.
+void MrvAwaitRefresh(IStdObserver* observer);
+void MrvForgetRefresh(IStdObserver* observer);
+
 // The extension's own data server (the first one made); null when there is none.
 CMrvDataServer* GetMrvDataServer();
 
