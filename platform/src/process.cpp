@@ -164,6 +164,7 @@ Process::~Process() {
     fclose(stdoutStream_);
   else if (stdoutFd_ >= 0)
     close(stdoutFd_);
+  if (stderrFd_ >= 0) close(stderrFd_);
 }
 
 bool Process::Start(const std::vector<std::string>& argv, int pipes, const SpawnOptions& options) {
@@ -196,7 +197,7 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
   if (options.stdoutFile && !(pipes & kStdout) &&
       !OpenRedirect(*options.stdoutFile, O_WRONLY | O_CREAT | O_TRUNC, out_file, error_))
     return false;
-  if (options.stderrFile && !options.stderrToStdout &&
+  if (options.stderrFile && !options.stderrToStdout && !(pipes & kStderr) &&
       !OpenRedirect(*options.stderrFile, O_WRONLY | O_CREAT | O_TRUNC, err_file, error_))
     return false;
 
@@ -220,6 +221,16 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
     out_read.Reset(p[0]);
     out_write.Reset(p[1]);
   }
+  Fd err_read, err_write;
+  if ((pipes & kStderr) && !options.stderrToStdout) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0) {
+      error_ = "cannot create a pipe: " + ErrnoText(errno);
+      return false;
+    }
+    err_read.Reset(p[0]);
+    err_write.Reset(p[1]);
+  }
 
   SpawnSetup setup;
   int child_in = in_read.Get() >= 0 ? in_read.Get() : in_file.Get();
@@ -228,6 +239,8 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
   if (child_out >= 0) posix_spawn_file_actions_adddup2(&setup.actions, child_out, STDOUT_FILENO);
   if (options.stderrToStdout)
     posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+  else if (err_write.Get() >= 0)
+    posix_spawn_file_actions_adddup2(&setup.actions, err_write.Get(), STDERR_FILENO);
   else if (err_file.Get() >= 0)
     posix_spawn_file_actions_adddup2(&setup.actions, err_file.Get(), STDERR_FILENO);
   if (!options.workingDirectory.empty())
@@ -256,6 +269,7 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
   pid_ = pid;
   stdinFd_ = in_write.Release();
   stdoutFd_ = out_read.Release();
+  stderrFd_ = err_read.Release();
   return true;
 }
 
@@ -333,6 +347,8 @@ ProcessStatus Process::Wait() {
     close(stdoutFd_);
     stdoutFd_ = -1;
   }
+  if (stderrFd_ >= 0) close(stderrFd_);
+  stderrFd_ = -1;
   ProcessStatus status;
   if (pid_ <= 0) {
     status.error = error_.empty() ? "no child was started" : error_;

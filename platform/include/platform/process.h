@@ -38,7 +38,7 @@ ProcessStatus RunProcess(const std::vector<std::string>& argv, const SpawnOption
 // A child process with optional pipes to its standard input and from its standard output.
 class Process {
  public:
-  enum Pipes { kNone = 0, kStdin = 1, kStdout = 2 };
+  enum Pipes { kNone = 0, kStdin = 1, kStdout = 2, kStderr = 4 };
   Process() = default;
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -49,6 +49,8 @@ class Process {
   // Descriptors of the pipes (-1 when not requested or closed); ownership stays with the Process.
   int StdinFd() const { return stdinFd_; }
   int StdoutFd() const { return stdoutFd_; }
+  // The read end of the child's standard error (kStderr); -1 otherwise or once closed.
+  int StderrFd() const { return stderrFd_; }
   // A stdio stream over the child's standard output (owned by the Process), or nullptr.
   FILE* StdoutStream();
   void CloseStdin();
@@ -68,6 +70,7 @@ class Process {
   int pid_ = -1;
   int stdinFd_ = -1;
   int stdoutFd_ = -1;
+  int stderrFd_ = -1;
   FILE* stdoutStream_ = nullptr;
   std::string error_;
   bool waited_ = false;
