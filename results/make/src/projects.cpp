@@ -138,5 +138,9 @@ void CMvBuildCmn::InitArgs(int argc, char16_t** argv) {
   for (int i = 1; i < argc; ++i) Tcl_DStringAppendElement(&list, AString(argv[i] ? argv[i] : u""));
   Tcl_SetVar(m_pInterp, "argv", Tcl_DStringValue(&list), TCL_GLOBAL_ONLY);
   Tcl_DStringFree(&list);
-  Tcl_SetVar(m_pInterp, "argc", std::to_string(argc - 1).c_str(), TCL_GLOBAL_ONLY);
+  // Written with "%d" (std::to_string would bring a unique symbol, which keeps the library from
+  // being unloaded).
+  char count[16];
+  std::snprintf(count, sizeof count, "%d", argc - 1);
+  Tcl_SetVar(m_pInterp, "argc", count, TCL_GLOBAL_ONLY);
 }

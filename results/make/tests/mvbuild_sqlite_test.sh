@@ -11,7 +11,8 @@ fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 # A scratch installation around the real mvbuild, with one more action, "check": the build, and
-# at its end the names of the functions in the loaded results on the standard output.
+# at its end the names of the functions in the loaded results on the standard output (those the
+# sources define: the functions they only call stand in the results as external ones).
 INST=$WORK/inst
 mkdir -p "$INST/bin" "$INST/Scripts/check" "$INST/etc"
 cp "$INSTALL/bin/mvbuild" "$INST/bin/"
@@ -24,7 +25,8 @@ rename NotifyEnd check::NotifyEnd
 proc NotifyEnd {flag} {
     foreach project [tclapi::assoc [lindex $::morvane 0] project] {
         foreach component [tclapi::assoc $project component] {
-            if {[tclapi::class $component] eq "Function"} {
+            if {[tclapi::class $component] eq "Function"
+                    && ![tclapi::call $component IsExternal]} {
                 puts "function [tclapi::get $component name]"
             }
         }

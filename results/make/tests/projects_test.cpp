@@ -96,14 +96,16 @@ TEST(BuildRegister, WalkFollowsTheBuckets) {
   // order its bases came.
   std::vector<int> order;
   for (int i = 0; i < 39; ++i) order.push_back(i);
-  auto bucket = [&](int i) { return CMvPtrMap<CProjectBase, bool>::BucketOf(&projects[i]->base); };
+  auto bucket = [&](int i) {
+    return CMvPtrMap<CProjectBase, bool>::BucketOf(&projects[i]->base);
+  };
   std::stable_sort(order.begin(), order.end(),
                    [&](int x, int y) { return bucket(x) < bucket(y); });
   std::vector<void*> expected{AsObject(projects[39]->project)};
   for (int i : order) expected.push_back(AsObject(projects[i]->project));
   EXPECT_EQ(Objects(host, "project"), expected);
-  EXPECT_EQ(CMvPtrMap<CProjectBase, bool>::BucketOf(reinterpret_cast<CProjectBase*>(4 * 31 + 8)),
-            2u);
+  using Map = CMvPtrMap<CProjectBase, bool>;
+  EXPECT_EQ(Map::BucketOf(reinterpret_cast<CProjectBase*>(4 * 31 + 8)), 2u);
 }
 
 TEST(BuildProjects, CreateMakesADefaultConfigurationAndWritesNothing) {
