@@ -18,21 +18,13 @@ command -v make >/dev/null || { echo "SKIP: GNU make not available"; exit 0; }
 bench_work
 cd "$work" || exit 2
 
-# project DIR PROPS FILE...: DIR/p.wkp naming the files, with the tool properties PROPS.
+# shellcheck source=../results/make/tests/project_file.sh
+. "$here/../results/make/tests/project_file.sh"
+# project DIR PROPS FILE...: the project DIR/p.wkp.
 project() {
-  local dir=$1 props=$2 number=2 file
-  shift 2
-  {
-    echo "MORVANE PROJECT FILE 1"
-    echo "project \"$dir/p.wkp\""
-    for file in "$@"; do
-      printf 'fileref %d 0 0 0 "%s" ""\n' "$number" "$file"
-      number=$((number + 1))
-    done
-    while read -r key value; do
-      [ -n "$key" ] && printf 'prop 1 0 "@MRV:%s" "%s"\n' "$key" "$value"
-    done <<<"$props"
-  } >"$dir/p.wkp"
+  local dir=$1
+  shift
+  mvbuild_project_file "$dir/p.wkp" "$@"
 }
 
 # makefile DIR: DIR/Makefile whose one target runs the command lines of DIR's build log.

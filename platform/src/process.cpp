@@ -119,6 +119,18 @@ class Fd {
   int fd_ = -1;
 };
 
+// A pipe whose two ends close on exec; false with error set when none can be made.
+bool MakePipe(Fd& readEnd, Fd& writeEnd, std::string& error) {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0) {
+    error = "cannot create a pipe: " + ErrnoText(errno);
+    return false;
+  }
+  readEnd.Reset(p[0]);
+  writeEnd.Reset(p[1]);
+  return true;
+}
+
 // posix_spawn's attribute and file-action objects, destroyed with the scope.
 struct SpawnSetup {
   posix_spawn_file_actions_t actions;
@@ -202,35 +214,11 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
     return false;
 
   // Our ends carry O_CLOEXEC so that no other child holds them open.
-  Fd in_read, in_write, out_read, out_write;
-  if (pipes & kStdin) {
-    int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) {
-      error_ = "cannot create a pipe: " + ErrnoText(errno);
-      return false;
-    }
-    in_read.Reset(p[0]);
-    in_write.Reset(p[1]);
-  }
-  if (pipes & kStdout) {
-    int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) {
-      error_ = "cannot create a pipe: " + ErrnoText(errno);
-      return false;
-    }
-    out_read.Reset(p[0]);
-    out_write.Reset(p[1]);
-  }
-  Fd err_read, err_write;
-  if ((pipes & kStderr) && !options.stderrToStdout) {
-    int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) {
-      error_ = "cannot create a pipe: " + ErrnoText(errno);
-      return false;
-    }
-    err_read.Reset(p[0]);
-    err_write.Reset(p[1]);
-  }
+  Fd in_read, in_write, out_read, out_write, err_read, err_write;
+  if (((pipes & kStdin) && !MakePipe(in_read, in_write, error_)) ||
+      ((pipes & kStdout) && !MakePipe(out_read, out_write, error_)) ||
+      ((pipes & kStderr) && !options.stderrToStdout && !MakePipe(err_read, err_write, error_)))
+    return false;
 
   SpawnSetup setup;
   int child_in = in_read.Get() >= 0 ? in_read.Get() : in_file.Get();

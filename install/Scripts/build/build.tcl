@@ -66,11 +66,12 @@ proc build::quote {word} {
 
 proc build::write {text} {
     variable log
-    if {$log ne ""} { puts $log $text }
+    if {$log ne ""} { chan puts $log $text }
 }
 
-proc output {line} { build::write $line }
-proc errput {line} { build::write "error: $line" }
+# Called once a line of a tool's output: straight to the log, which is open while a step runs.
+proc output {line} { chan puts $::build::log $line }
+proc errput {line} { chan puts $::build::log "error: $line" }
 
 # The steps: {module program arguments...}.
 proc build::plan {} {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmdline.h"
@@ -55,29 +56,39 @@ void NotifyEnd(void* data, int flag) {
   run->endFlag = flag;
 }
 
-// Calls the scripts' procedure with the words as they are; a failure is reported, and the
-// build goes on as the scripts left it.
-bool CallScript(Tcl_Interp* interp, const std::vector<std::string>& words) {
-  std::vector<Tcl_Obj*> objv;
-  for (const std::string& word : words) {
-    objv.push_back(Tcl_NewStringObj(word.data(), static_cast<int>(word.size())));
-    Tcl_IncrRefCount(objv.back());
-  }
-  const int code = Tcl_EvalObjv(interp, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
-  for (Tcl_Obj* obj : objv) Tcl_DecrRefCount(obj);
-  if (code != TCL_OK) {
-    const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
-    std::fprintf(stderr, "mvbuild: %s\n", info ? info : Tcl_GetStringResult(interp));
-    return false;
-  }
-  return true;
+void ReportScriptError(Tcl_Interp* interp) {
+  const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
+  std::fprintf(stderr, "mvbuild: %s\n", info ? info : Tcl_GetStringResult(interp));
 }
+
+// Calls the scripts' procedure with one argument taken as it is; a failure is reported, and the
+// build goes on as the scripts left it. The procedure's word is kept by the caller, so that Tcl
+// resolves the command once.
+void CallScript(Tcl_Interp* interp, Tcl_Obj* procedure, std::string_view argument) {
+  std::array<Tcl_Obj*, 2> objv{procedure, Tcl_NewStringObj(argument.data(),
+                                                            static_cast<int>(argument.size()))};
+  Tcl_IncrRefCount(objv[1]);
+  if (Tcl_EvalObjv(interp, 2, objv.data(), TCL_EVAL_GLOBAL) != TCL_OK) ReportScriptError(interp);
+  Tcl_DecrRefCount(objv[1]);
+}
+
+// A word kept for the life of the object.
+class CWord {
+ public:
+  explicit CWord(const char* text) : m_obj(Tcl_NewStringObj(text, -1)) { Tcl_IncrRefCount(m_obj); }
+  ~CWord() { Tcl_DecrRefCount(m_obj); }
+  CWord(const CWord&) = delete;
+  CWord& operator=(const CWord&) = delete;
+  Tcl_Obj* Get() const { return m_obj; }
+
+ private:
+  Tcl_Obj* m_obj;
+};
 
 // The lines of one stream of the tool; a last line without its newline counts too.
 class LineReader {
  public:
-  LineReader(int fd, const char* procedure)
-      : m_fd(fd), m_procedure(procedure), m_buffer(65536) {}
+  LineReader(int fd, Tcl_Obj* procedure) : m_fd(fd), m_procedure(procedure), m_buffer(65536) {}
   int Fd() const { return m_fd; }
   // Reads what is there and hands each complete line on; false at the end of the stream.
   bool Pump(Tcl_Interp* interp) {
@@ -86,27 +97,32 @@ class LineReader {
       n = read(m_fd, m_buffer.data(), m_buffer.size());
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
-      if (!m_pending.empty()) Hand(interp, m_pending);
+      if (!m_pending.empty()) CallScript(interp, m_procedure, m_pending);
       m_pending.clear();
       m_fd = -1;
       return false;
     }
-    m_pending.append(m_buffer.data(), static_cast<size_t>(n));
+    // Lines are handed on from the read buffer itself; only a line cut by the read waits.
+    const bool joined = !m_pending.empty();
+    if (joined) m_pending.append(m_buffer.data(), static_cast<size_t>(n));
+    const std::string_view data = joined ? std::string_view(m_pending)
+                                         : std::string_view(m_buffer.data(), static_cast<size_t>(n));
     size_t start = 0;
-    for (size_t nl; (nl = m_pending.find('\n', start)) != std::string::npos; start = nl + 1) {
+    for (size_t nl; (nl = data.find('\n', start)) != std::string_view::npos; start = nl + 1) {
       size_t end = nl;
-      if (end > start && m_pending[end - 1] == '\r') --end;
-      Hand(interp, m_pending.substr(start, end - start));
+      if (end > start && data[end - 1] == '\r') --end;
+      CallScript(interp, m_procedure, data.substr(start, end - start));
     }
-    m_pending.erase(0, start);
+    if (joined)
+      m_pending.erase(0, start);
+    else
+      m_pending.assign(data.substr(start));
     return true;
   }
 
  private:
-  void Hand(Tcl_Interp* interp, const std::string& line) { CallScript(interp, {m_procedure, line}); }
-
   int m_fd;
-  const char* m_procedure;
+  Tcl_Obj* m_procedure;
   std::vector<char> m_buffer;
   std::string m_pending;
 };
@@ -114,8 +130,9 @@ class LineReader {
 // Runs the tool to its end, its lines going to "output" and "errput"; the exit code (128 plus
 // the signal for a killed tool).
 int RunTool(Tcl_Interp* interp, plat::Process& tool) {
-  std::array<LineReader, 2> readers{LineReader(tool.StdoutFd(), "output"),
-                                    LineReader(tool.StderrFd(), "errput")};
+  const CWord output("output"), errput("errput");
+  std::array<LineReader, 2> readers{LineReader(tool.StdoutFd(), output.Get()),
+                                    LineReader(tool.StderrFd(), errput.Get())};
   for (;;) {
     std::array<pollfd, 2> fds{};
     nfds_t count = 0;
@@ -164,14 +181,12 @@ int main(int argc, char** argv) {
                    loaded == -1 ? "cannot read the project file" : "not a project file");
     } else {
       const std::u16string action = argc == 3 ? words[2] : u"build";
-      if (host.EvalAction(action.c_str()) != TCL_OK) {
-        const char* info = Tcl_GetVar(run.interp, "errorInfo", TCL_GLOBAL_ONLY);
-        std::fprintf(stderr, "mvbuild: %s\n", info ? info : Tcl_GetStringResult(run.interp));
-      }
+      if (host.EvalAction(action.c_str()) != TCL_OK) ReportScriptError(run.interp);
+      const CWord finished("exec::finished");
       while (!run.ended && run.tool) {
         const int code = RunTool(run.interp, *run.tool);
         run.tool.reset();
-        CallScript(run.interp, {"exec::finished", std::to_string(code)});
+        CallScript(run.interp, finished.Get(), std::to_string(code));
       }
       if (run.ended) status = run.endFlag ? kEndedOk : kEndedKo;
     }

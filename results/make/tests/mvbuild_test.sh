@@ -11,22 +11,12 @@ fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 MVBUILD=$INSTALL/bin/mvbuild
 
-# project_file DIR NAME PROPS FILE...: a project file DIR/NAME.wkp naming the files (relative to
-# DIR), with the tool properties PROPS (lines "NAME VALUE").
+source "$(dirname "$0")/project_file.sh"
+# project_file DIR NAME PROPS FILE...: the project DIR/NAME.wkp.
 project_file() {
-  local dir=$1 name=$2 props=$3 number=2 file
-  shift 3
-  {
-    echo "MORVANE PROJECT FILE 1"
-    echo "project \"$dir/$name.wkp\""
-    for file in "$@"; do
-      printf 'fileref %d 0 0 0 "%s" ""\n' "$number" "${file//\"/\\\"}"
-      number=$((number + 1))
-    done
-    while read -r key value; do
-      [ -n "$key" ] && printf 'prop 1 0 "@MRV:%s" "%s"\n' "$key" "$value"
-    done <<<"$props"
-  } >"$dir/$name.wkp"
+  local dir=$1 name=$2
+  shift 2
+  mvbuild_project_file "$dir/$name.wkp" "$@"
 }
 
 # The sample project: every source and header, results under data/.

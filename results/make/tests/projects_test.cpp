@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostproj/project.h"
+#include "host_test_util.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/tclglue.h"
@@ -20,16 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::pair<int, std::string> Call(Tcl_Interp* interp, const std::vector<std::string>& words) {
-  std::vector<Tcl_Obj*> objv;
-  for (const std::string& w : words) {
-    objv.push_back(Tcl_NewStringObj(w.c_str(), -1));
-    Tcl_IncrRefCount(objv.back());
-  }
-  const int code = Tcl_EvalObjv(interp, static_cast<int>(objv.size()), objv.data(), 0);
-  for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
-  return {code, Tcl_GetStringResult(interp)};
-}
+using mvmake_test::Call;
 
 // The objects the handles of a list variable name (null for a handle of nothing).
 std::vector<void*> Objects(CMvBuildCmn& host, const char* variable) {
