@@ -65,8 +65,8 @@ void ReportScriptError(Tcl_Interp* interp) {
 // build goes on as the scripts left it. The procedure's word is kept by the caller, so that Tcl
 // resolves the command once.
 void CallScript(Tcl_Interp* interp, Tcl_Obj* procedure, std::string_view argument) {
-  std::array<Tcl_Obj*, 2> objv{procedure, Tcl_NewStringObj(argument.data(),
-                                                            static_cast<int>(argument.size()))};
+  std::array<Tcl_Obj*, 2> objv{
+      procedure, Tcl_NewStringObj(argument.data(), static_cast<int>(argument.size()))};
   Tcl_IncrRefCount(objv[1]);
   if (Tcl_EvalObjv(interp, 2, objv.data(), TCL_EVAL_GLOBAL) != TCL_OK) ReportScriptError(interp);
   Tcl_DecrRefCount(objv[1]);
@@ -105,8 +105,9 @@ class LineReader {
     // Lines are handed on from the read buffer itself; only a line cut by the read waits.
     const bool joined = !m_pending.empty();
     if (joined) m_pending.append(m_buffer.data(), static_cast<size_t>(n));
-    const std::string_view data = joined ? std::string_view(m_pending)
-                                         : std::string_view(m_buffer.data(), static_cast<size_t>(n));
+    const std::string_view data = joined
+                                      ? std::string_view(m_pending)
+                                      : std::string_view(m_buffer.data(), static_cast<size_t>(n));
     size_t start = 0;
     for (size_t nl; (nl = data.find('\n', start)) != std::string_view::npos; start = nl + 1) {
       size_t end = nl;

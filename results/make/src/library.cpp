@@ -46,8 +46,7 @@ class CResourceLibrary {
 // exit as well as at unload.
 class CLoadedLibrary {
  public:
-  CLoadedLibrary()
-      : m_savedResourceHandle(NubGetResourceHandle()), m_library(u"mvmake_res.str") {
+  CLoadedLibrary() : m_savedResourceHandle(NubGetResourceHandle()), m_library(u"mvmake_res.str") {
     // Without a translated table the library's texts are the program's own (a null module).
     NubSetResourceHandle(m_library.GetHandle());
   }

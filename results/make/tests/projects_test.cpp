@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hostproj/project.h"
 #include "host_test_util.h"
+#include "hostproj/project.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/tclglue.h"
@@ -88,11 +88,8 @@ TEST(BuildRegister, WalkFollowsTheBuckets) {
   // order its bases came.
   std::vector<int> order;
   for (int i = 0; i < 39; ++i) order.push_back(i);
-  auto bucket = [&](int i) {
-    return CMvPtrMap<CProjectBase, bool>::BucketOf(&projects[i]->base);
-  };
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int x, int y) { return bucket(x) < bucket(y); });
+  auto bucket = [&](int i) { return CMvPtrMap<CProjectBase, bool>::BucketOf(&projects[i]->base); };
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return bucket(x) < bucket(y); });
   std::vector<void*> expected{AsObject(projects[39]->project)};
   for (int i : order) expected.push_back(AsObject(projects[i]->project));
   EXPECT_EQ(Objects(host, "project"), expected);
@@ -138,9 +135,10 @@ TEST(BuildProjects, LoadGivesItsResultToTheScript) {
     std::string path, result;
     bool current;
   };
-  for (const Row& row : {Row{scratch / "missing.wkp", "-1", false}, Row{bad, "-2", false},
-                         Row{good, "0", true}}) {
-    EXPECT_EQ(Call(host.GetInterp(), {"LoadProject", row.path}), std::make_pair(TCL_OK, row.result));
+  for (const Row& row :
+       {Row{scratch / "missing.wkp", "-1", false}, Row{bad, "-2", false}, Row{good, "0", true}}) {
+    EXPECT_EQ(Call(host.GetInterp(), {"LoadProject", row.path}),
+              std::make_pair(TCL_OK, row.result));
     const std::vector<void*> active = Objects(host, "activeproject");
     EXPECT_EQ(active.size(), row.current ? 1u : 0u) << row.path;
   }
