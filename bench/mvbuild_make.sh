@@ -42,7 +42,6 @@ first_run() {
 }
 
 names=()
-args=()
 if src=$("$here/../scripts/fetch-sqlite.sh" 2>/dev/null); then
   mkdir -p sqlite && ln -s "$src" sqlite/sqlite3.c
   project "$work/sqlite" "DATA_DIR data
