@@ -132,6 +132,26 @@ TEST_F(ProcessTest, StderrPipeAndTryWait) {
   EXPECT_EQ(p.Wait().exitCode, 3);
 }
 
+// Standard error in a pipe of its own, apart from standard output; a redirection file for it
+// is left alone.
+TEST_F(ProcessTest, StderrPipe) {
+  plat::Process p;
+  plat::SpawnOptions options;
+  options.stderrFile = dir_ + "/unused";
+  ASSERT_TRUE(p.Start({"sh", "-c", "echo out; echo err >&2; exit 4"},
+                      plat::Process::kStdout | plat::Process::kStderr, options))
+      << p.Error();
+  ASSERT_GE(p.StderrFd(), 0);
+  std::string err;
+  char buf[64];
+  for (ssize_t n; (n = read(p.StderrFd(), buf, sizeof buf)) > 0;) err.append(buf, n);
+  EXPECT_EQ(err, "err\n");
+  EXPECT_EQ(p.ReadStdout(), "out\n");
+  EXPECT_EQ(p.Wait().exitCode, 4);
+  EXPECT_EQ(p.StderrFd(), -1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/unused"));
+}
+
 TEST_F(ProcessTest, StdinAndStdoutPipes) {
   plat::Process p;
   ASSERT_TRUE(p.Start({"tr", "a-z", "A-Z"}, plat::Process::kStdin | plat::Process::kStdout));
