@@ -10,23 +10,12 @@
 
 namespace {
 
-// "op frame text" for every comment hung on the tree, in tree order.
-void Comments(VTP_TreeP t, std::vector<std::string>& out) {
-  for (VTP_FrameP fr : {ADA_4_fr_prefix, ADA_4_fr_postfix}) {
-    auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(t, fr));
-    for (int i = 0; list != nullptr && i < VTP_TreeLength(list); ++i)
-      out.push_back(std::string(VTP_TreeOperator(t)->name) + " " + fr->name + " " +
-                    static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(list, i))));
-  }
-  for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
-}
-
 std::vector<std::string> CommentsOf(const std::string& text) {
   ada_test::Parsed p = ada_test::Parse(text);
   std::vector<std::string> out;
   EXPECT_FALSE(p.error);
   if (p.tree == nullptr) return out;
-  Comments(p.tree, out);
+  ada_test::Comments(p.tree, out);
   VTP_TreeDestroy(p.tree);
   return out;
 }

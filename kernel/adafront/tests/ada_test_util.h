@@ -6,6 +6,7 @@
 
 #include <adafront/adafront.h>
 #include <treekit/parser.h>
+#include <treekit/pp.h>
 #include <vmcore/exception.h>
 
 namespace ada_test {
@@ -66,6 +67,44 @@ inline std::string ParseSexp(const std::string& text) {
   Sexp(p.tree, out);
   VTP_TreeDestroy(p.tree);
   return out;
+}
+
+// "op frame text" for every comment hung on the tree, in tree order.
+inline void Comments(VTP_TreeP t, std::vector<std::string>& out) {
+  for (VTP_FrameP fr : {ADA_4_fr_prefix, ADA_4_fr_postfix}) {
+    auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(t, fr));
+    for (int i = 0; list != nullptr && i < VTP_TreeLength(list); ++i)
+      out.push_back(std::string(VTP_TreeOperator(t)->name) + " " + fr->name + " " +
+                    static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(list, i))));
+  }
+  if (VTP_OperatorIsAtom(VTP_TreeOperator(t))) return;
+  for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
+}
+
+// The tree printed with ADA_4_PP_Dispatch: through a box stream (laid out at the displayer's
+// width, as files are written) or a quick stream (as measure strings are made).
+enum class Stream { Box, Quick };
+inline std::string Print(VTP_TreeP tree, PP_Context context, int depth,
+                         Stream kind = Stream::Box) {
+  PP_DisplayerP d = PP_StringDisplayerMake();
+  const bool box = kind == Stream::Box;
+  PP_StreamP s = box ? PP_BoxStreamMake() : PP_QuickStreamMake();
+  if (box)
+    PP_BoxStreamSetDisplayer(s, d);
+  else
+    PP_QuickStreamSetDisplayer(s, d);
+  s->udata = nullptr;
+  s->operations->begin(s);
+  PP_CallRule(ADA_4_PP_Dispatch, s, tree, context, depth);
+  PP_DocumentP doc = s->operations->end(s);
+  s->operations->display(s, doc);
+  std::string text = PP_StringDisplayerGetString(d);
+  if (box)
+    PP_BoxStreamDestroy(s);
+  else
+    PP_QuickStreamDestroy(s);
+  PP_StringDisplayerDestroy(d);
+  return text;
 }
 
 }  // namespace ada_test
