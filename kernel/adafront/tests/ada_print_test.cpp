@@ -1,6 +1,6 @@
 // ADA_4_PP_Dispatch: the rule of every operator, whole units in context 0 (as files are written),
 // measure strings in context 1 at depth 9, comments at their places, trees built by hand as the
-// instrumenter builds them, and the round trip over the fixtures.
+// instrumenter builds them, and the round trip over the fixtures (real code: real/).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -321,22 +321,6 @@ TEST(AdaPrint, FixturesRoundTrip) {
   const std::filesystem::path dir = std::filesystem::path(MRV_TEST_SOURCE_DIR) / "tests/data/print";
   const ada_test::RoundTripReport r = ada_test::RoundTrip(dir, "fixtures", "-gnat95");
   EXPECT_EQ(r.files, 3);
-  for (const std::string& f : r.failures) ADD_FAILURE() << f;
-}
-
-TEST(AdaPrint, AhvenRoundTrip) {
-  const ada_test::RoundTripReport r =
-      ada_test::RoundTrip("/usr/share/ada/adainclude/ahven", "ahven", "-gnat95");
-  if (r.files == 0) GTEST_SKIP() << "Ahven is not installed";
-  EXPECT_GE(r.files, 29);
-  for (const std::string& f : r.failures) ADD_FAILURE() << f;
-}
-
-TEST(AdaPrint, AdaCgiRoundTrip) {
-  const ada_test::RoundTripReport r =
-      ada_test::RoundTrip("/usr/share/ada/adainclude/adacgi", "adacgi", "-gnat95");
-  if (r.files == 0) GTEST_SKIP() << "AdaCGI is not installed";
-  EXPECT_GE(r.files, 4);
   for (const std::string& f : r.failures) ADD_FAILURE() << f;
 }
 

@@ -39,10 +39,12 @@ inline std::string RoundTripDifference(VTP_TreeP original, VTP_TreeP printed) {
   return "";
 }
 
-// Writes the tree as the instrumenter writes its files.
-inline void PrintToFile(VTP_TreeP tree, const std::string& path) {
+// Writes the tree as the instrumenter writes its files; a width other than 0 replaces the file
+// displayer's.
+inline void PrintToFile(VTP_TreeP tree, const std::string& path, int width = 0) {
   PP_StreamP s = PP_BoxStreamMake();
   PP_DisplayerP d = PP_FileDisplayerMake(path.c_str());
+  if (width > 0) d->width = width;
   PP_BoxStreamSetDisplayer(s, d);
   s->udata = nullptr;
   s->operations->begin(s);
@@ -90,8 +92,19 @@ inline std::vector<std::filesystem::path> AdaFiles(const std::filesystem::path& 
   return out;
 }
 
+// GNAT's run-time sources (the adainclude folder of the installed GNAT), or an empty path.
+inline std::filesystem::path GnatRunTime() {
+  std::error_code ec;
+  for (const char* base : {"/usr/lib/gcc/x86_64-linux-gnu", "/usr/lib/gcc/aarch64-linux-gnu"}) {
+    if (!std::filesystem::is_directory(base, ec)) continue;
+    for (const auto& v : std::filesystem::directory_iterator(base, ec))
+      if (std::filesystem::is_directory(v.path() / "adainclude", ec)) return v.path() / "adainclude";
+  }
+  return {};
+}
+
 inline RoundTripReport RoundTrip(const std::filesystem::path& dir, const std::string& name,
-                                 const std::string& flags) {
+                                 const std::string& flags, int width = 0) {
   RoundTripReport r;
   const std::vector<std::filesystem::path> files = AdaFiles(dir);
   if (files.empty()) return r;
@@ -106,7 +119,7 @@ inline RoundTripReport RoundTrip(const std::filesystem::path& dir, const std::st
     if (p.error) continue;
     ++r.files;
     const std::filesystem::path out = printed / f.filename();
-    PrintToFile(p.tree, out.string());
+    PrintToFile(p.tree, out.string(), width);
     Parsed again = Parse(mrv::test::ReadFile(out));
     if (again.error) {
       r.failures.push_back(f.filename().string() + ": printed text stops at " +
