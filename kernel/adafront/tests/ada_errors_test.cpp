@@ -62,14 +62,7 @@ TEST(AdaErrors, EmptySourcesGiveAnEmptyCompilation) {
 }
 
 TEST(AdaErrors, CommentsBeforeAUnitAndAfterItsLastStatementAreAttached) {
-  const std::vector<std::string> found = CommentsOf(
-      "-- Header of P\n"
-      "procedure P is\n"
-      "begin\n"
-      "   X := 1;  -- after the assignment\n"
-      "   null;\n"
-      "   -- after the last statement\n"
-      "end P;\n");
+  const std::vector<std::string> found = CommentsOf(ada_test::kCommentedUnit);
   const std::vector<std::string> expected = {
       "comp_unit prefix -- Header of P",
       "statements_list postfix -- after the last statement",

@@ -24,7 +24,8 @@ std::string ShortText(const std::string& text) {
     at = nl + 1;
   }
   std::string line = text.substr(at, text.find('\n', at) - at);
-  if (line.size() > 77) line = line.substr(0, 77) + std::string(std::min<std::size_t>(3, line.size() - 77), '.');
+  if (line.size() > 77)
+    line = line.substr(0, 77) + std::string(std::min<std::size_t>(3, line.size() - 77), '.');
   return line;
 }
 
@@ -178,6 +179,21 @@ TEST(AdaPrint, UnitsInContextZero) {
        "      W (1) := F (A)'Last;\n"
        "   end if;\n"
        "end B;\n"},
+      {"package body B is X : Integer; end B;",
+       "package body B is\n"
+       "   X : Integer;\n"
+       "end B;\n"},
+      // Lines longer than the displayer's 80 columns break before an actual part or a value.
+      {"procedure P is begin Some_Long_Procedure_Name (First_Argument_Value, "
+       "Second_Argument_Value, Third_Argument); Result_Variable := Compute (Alpha) + Compute "
+       "(Beta) * Compute (Gamma) - Compute (Epsilon); end P;",
+       "procedure P is\n"
+       "begin\n"
+       "   Some_Long_Procedure_Name\n"
+       "     (First_Argument_Value, Second_Argument_Value, Third_Argument);\n"
+       "   Result_Variable :=\n"
+       "     Compute (Alpha) + Compute (Beta) * Compute (Gamma) - Compute (Epsilon);\n"
+       "end P;\n"},
   };
   for (const Golden& row : rows) {
     SCOPED_TRACE(row.source);
@@ -215,7 +231,8 @@ TEST(AdaPrint, MeasureStringsInContextOneAtDepthNine) {
       {"procedure P is begin Outer : for I in 1 .. N loop null; end loop Outer; end P;",
        {0, 2, 1, 1, 0, 1},
        "for I in 1 .. N loop"},
-      {"package body Q is procedure R is separate; end Q;", {0, 2, 1, 0, 0},
+      {"package body Q is procedure R is separate; end Q;",
+       {0, 2, 1, 0, 0},
        "procedure R is separate;"},
   };
   for (const Measure& row : rows) {
@@ -232,15 +249,7 @@ TEST(AdaPrint, MeasureStringsInContextOneAtDepthNine) {
 // A comment before a subprogram and one after its last statement come back at their places in
 // context 0, and a reparse hangs them where they were; context 1 prints none.
 TEST(AdaPrint, CommentsReappearAtTheirPlaces) {
-  const char* source =
-      "-- Header of P\n"
-      "procedure P is\n"
-      "begin\n"
-      "   X := 1;  -- after the assignment\n"
-      "   null;\n"
-      "   -- after the last statement\n"
-      "end P;\n";
-  ada_test::Parsed p = ada_test::Parse(source);
+  ada_test::Parsed p = ada_test::Parse(ada_test::kCommentedUnit);
   ASSERT_FALSE(p.error);
   const std::string printed = ada_test::Print(p.tree, 0, 999);
   EXPECT_EQ(printed,
@@ -269,35 +278,39 @@ TEST(AdaPrint, CommentsReappearAtTheirPlaces) {
 TEST(AdaPrint, TreesBuiltByHand) {
   VTP_Init();
   ADA_4_Init();
-  VTP_TreeP context = Make(ADA_4_op_context_clause,
-                           {Make(ADA_4_op_with_clause, {Id("Audit_Instrum")}), Atom(ADA_4_op_meta, "$x")});
-  VTP_TreeP decl = Make(
-      ADA_4_op_object_declaration,
-      {Make(ADA_4_op_identifiers_list, {Id("Adt_Dummy_1")}), Atom(ADA_4_op_void),
-       Make(ADA_4_op_subtype_indication, {Id("Boolean"), Atom(ADA_4_op_void)}),
-       Make(ADA_4_op_indexed_component_or_function_call,
-            {Id("Audit_Start"), Make(ADA_4_op_actual_parameter_part, {Atom(ADA_4_op_numeric_literal, "3")})})});
+  VTP_TreeP context =
+      Make(ADA_4_op_context_clause,
+           {Make(ADA_4_op_with_clause, {Id("Audit_Instrum")}), Atom(ADA_4_op_meta, "$x")});
+  VTP_TreeP decl = Make(ADA_4_op_object_declaration,
+                        {Make(ADA_4_op_identifiers_list, {Id("Adt_Dummy_1")}), Atom(ADA_4_op_void),
+                         Make(ADA_4_op_subtype_indication, {Id("Boolean"), Atom(ADA_4_op_void)}),
+                         Make(ADA_4_op_indexed_component_or_function_call,
+                              {Id("Audit_Start"), Make(ADA_4_op_actual_parameter_part,
+                                                       {Atom(ADA_4_op_numeric_literal, "3")})})});
   VTP_TreeP call = Make(ADA_4_op_procedure_or_entry_call_statement,
                         {Id("Audit_Mark"), Make(ADA_4_op_actual_parameter_part, {})});
   VTP_TreeP cond = Make(ADA_4_op_indexed_component_or_function_call,
                         {Id("Boolean"), Make(ADA_4_op_actual_parameter_part, {Id("E")})});
-  VTP_TreeP ifs = Make(ADA_4_op_if_statement,
-                       {Make(ADA_4_op_conditional_clause,
-                             {cond, Make(ADA_4_op_statements_list, {Atom(ADA_4_op_null_statement)})})});
-  VTP_TreeAdopt(ifs, Make(ADA_4_op_conditional_clause,
-                          {Atom(ADA_4_op_void), Make(ADA_4_op_statements_list, {call})}),
+  VTP_TreeP ifs =
+      Make(ADA_4_op_if_statement,
+           {Make(ADA_4_op_conditional_clause,
+                 {cond, Make(ADA_4_op_statements_list, {Atom(ADA_4_op_null_statement)})})});
+  VTP_TreeAdopt(ifs,
+                Make(ADA_4_op_conditional_clause,
+                     {Atom(ADA_4_op_void), Make(ADA_4_op_statements_list, {call})}),
                 -1);
-  VTP_TreeP block = Make(ADA_4_op_block_statement,
-                         {Make(ADA_4_op_declarative_part, {decl}),
-                          Make(ADA_4_op_statements_list, {ifs, Atom(ADA_4_op_meta, "$s")}),
-                          Atom(ADA_4_op_void)});
-  VTP_TreeP body = Make(ADA_4_op_subprogram_body,
-                        {Make(ADA_4_op_procedure_header, {Id("P"), Make(ADA_4_op_procedure_formal_part, {})}),
-                         Make(ADA_4_op_block_statement,
-                              {Make(ADA_4_op_declarative_part, {}),
-                               Make(ADA_4_op_statements_list, {block}), Atom(ADA_4_op_void)})});
-  VTP_TreeP unit = Make(ADA_4_op_compilation,
-                        {Make(ADA_4_op_comp_unit, {context, Atom(ADA_4_op_void), body})});
+  VTP_TreeP block =
+      Make(ADA_4_op_block_statement,
+           {Make(ADA_4_op_declarative_part, {decl}),
+            Make(ADA_4_op_statements_list, {ifs, Atom(ADA_4_op_meta, "$s")}), Atom(ADA_4_op_void)});
+  VTP_TreeP body =
+      Make(ADA_4_op_subprogram_body,
+           {Make(ADA_4_op_procedure_header, {Id("P"), Make(ADA_4_op_procedure_formal_part, {})}),
+            Make(ADA_4_op_block_statement,
+                 {Make(ADA_4_op_declarative_part, {}), Make(ADA_4_op_statements_list, {block}),
+                  Atom(ADA_4_op_void)})});
+  VTP_TreeP unit =
+      Make(ADA_4_op_compilation, {Make(ADA_4_op_comp_unit, {context, Atom(ADA_4_op_void), body})});
   EXPECT_EQ(ada_test::Print(unit, 0, 999),
             "with Audit_Instrum;\n"
             "procedure P is\n"

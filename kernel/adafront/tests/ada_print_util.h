@@ -64,8 +64,8 @@ inline std::string Quoted(const std::string& text) {
 // gcc -c -gnatc in folder: whether the file compiles.
 inline bool GnatCompiles(const std::filesystem::path& folder, const std::string& file,
                          const std::string& flags) {
-  const std::string command = "cd " + Quoted(folder.string()) + " && gcc -c -gnatc " + flags +
-                              " " + Quoted(file) + " >/dev/null 2>&1";
+  const std::string command = "cd " + Quoted(folder.string()) + " && gcc -c -gnatc " + flags + " " +
+                              Quoted(file) + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -98,7 +98,8 @@ inline std::filesystem::path GnatRunTime() {
   for (const char* base : {"/usr/lib/gcc/x86_64-linux-gnu", "/usr/lib/gcc/aarch64-linux-gnu"}) {
     if (!std::filesystem::is_directory(base, ec)) continue;
     for (const auto& v : std::filesystem::directory_iterator(base, ec))
-      if (std::filesystem::is_directory(v.path() / "adainclude", ec)) return v.path() / "adainclude";
+      if (std::filesystem::is_directory(v.path() / "adainclude", ec))
+        return v.path() / "adainclude";
   }
   return {};
 }

@@ -127,7 +127,8 @@ std::string FormAt(const std::string& text, const Parser_ErrorS& where) {
 
 TEST(AdaRealCode, GnatRunTimeParsesOrStopsAtAPostAda95Form) {
   const fs::path dir = ada_test::GnatRunTime();
-  const std::vector<fs::path> files = dir.empty() ? std::vector<fs::path>{} : ada_test::AdaFiles(dir);
+  const std::vector<fs::path> files =
+      dir.empty() ? std::vector<fs::path>{} : ada_test::AdaFiles(dir);
   if (files.empty()) GTEST_SKIP() << "GNAT's run-time sources are not installed";
   std::map<std::string, int> stops;
   int parsed = 0;

@@ -9,6 +9,8 @@
 #include <treekit/pp.h>
 #include <vmcore/exception.h>
 
+#include "pp_print_util.h"
+
 namespace ada_test {
 
 // (op child ...) for nodes, op"text" for string atoms, op for void atoms.
@@ -84,27 +86,18 @@ inline void Comments(VTP_TreeP t, std::vector<std::string>& out) {
 // The tree printed with ADA_4_PP_Dispatch: through a box stream (laid out at the displayer's
 // width, as files are written) or a quick stream (as measure strings are made).
 enum class Stream { Box, Quick };
-inline std::string Print(VTP_TreeP tree, PP_Context context, int depth,
-                         Stream kind = Stream::Box) {
-  PP_DisplayerP d = PP_StringDisplayerMake();
-  const bool box = kind == Stream::Box;
-  PP_StreamP s = box ? PP_BoxStreamMake() : PP_QuickStreamMake();
-  if (box)
-    PP_BoxStreamSetDisplayer(s, d);
-  else
-    PP_QuickStreamSetDisplayer(s, d);
-  s->udata = nullptr;
-  s->operations->begin(s);
-  PP_CallRule(ADA_4_PP_Dispatch, s, tree, context, depth);
-  PP_DocumentP doc = s->operations->end(s);
-  s->operations->display(s, doc);
-  std::string text = PP_StringDisplayerGetString(d);
-  if (box)
-    PP_BoxStreamDestroy(s);
-  else
-    PP_QuickStreamDestroy(s);
-  PP_StringDisplayerDestroy(d);
-  return text;
+inline std::string Print(VTP_TreeP tree, PP_Context context, int depth, Stream kind = Stream::Box) {
+  return pp_test::Print(ADA_4_PP_Dispatch, tree, depth, context, kind == Stream::Quick);
 }
+
+// A unit with a comment before it, after a statement and after its last statement.
+constexpr const char* kCommentedUnit =
+    "-- Header of P\n"
+    "procedure P is\n"
+    "begin\n"
+    "   X := 1;  -- after the assignment\n"
+    "   null;\n"
+    "   -- after the last statement\n"
+    "end P;\n";
 
 }  // namespace ada_test

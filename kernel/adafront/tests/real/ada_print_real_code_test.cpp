@@ -35,8 +35,9 @@ TEST(AdaPrintRealCode, AdaCgi) {
 
 TEST(AdaPrintRealCode, GnatRunTime) {
   const std::filesystem::path dir = ada_test::GnatRunTime();
-  const ada_test::RoundTripReport r =
-      dir.empty() ? ada_test::RoundTripReport{} : ada_test::RoundTrip(dir, "gnat", "-gnatg -gnatyN", 79);
+  const ada_test::RoundTripReport r = dir.empty()
+                                          ? ada_test::RoundTripReport{}
+                                          : ada_test::RoundTrip(dir, "gnat", "-gnatg -gnatyN", 79);
   if (r.files == 0) GTEST_SKIP() << "GNAT's run-time sources are not installed";
   Check(r, 800);
 }
