@@ -85,25 +85,30 @@ TEST(AdaPrint, ContextOneIsTheCommentFreeContext) {
 
 struct Golden {
   const char* source;
-  const char* printed;  // context 0, depth 999, box stream
+  const char* printed;           // context 0, depth 999, box stream
+  const char* depth9 = nullptr;  // context 1, depth 9, quick stream (when given)
 };
 
 // Whole units as the instrumenter writes them: identifiers as written, literals as stored,
-// every parenthesis of the tree, "end" repeating the unit's name.
-TEST(AdaPrint, UnitsInContextZero) {
+// every parenthesis of the tree, "end" repeating the unit's name; and, for some, as a measure
+// string sees them (nodes nine levels down shown as "...").
+TEST(AdaPrint, UnitsInContextZeroAndAtDepthNine) {
   const Golden rows[] = {
       {"separate (Outer.Inner) procedure P is begin null; end;",
        "separate (Outer.Inner)\n"
        "procedure P is\n"
        "begin\n"
        "   null;\n"
-       "end P;\n"},
+       "end P;\n",
+       "separate (Outer.Inner)\nprocedure P is\nbegin\n   null;\nend P;\n\n"},
       {"with Ada.Unchecked_Deallocation;\n"
        "package Q is procedure Free is new Ada.Unchecked_Deallocation (T, Ref); end Q;",
        "with Ada.Unchecked_Deallocation;\n"
        "package Q is\n"
        "   procedure Free is new Ada.Unchecked_Deallocation (T, Ref);\n"
-       "end Q;\n"},
+       "end Q;\n",
+       "with Ada.Unchecked_Deallocation;\npackage Q is\n"
+       "   procedure Free is new Ada.Unchecked_Deallocation (T, Ref);\nend Q;\n\n"},
       {"generic type T is private; with procedure Put (X : T) is <>; "
        "package G is end G; package I is new G (Integer, Put => Show);",
        "generic\n"
@@ -127,7 +132,9 @@ TEST(AdaPrint, UnitsInContextZero) {
        "         Stop;\n"
        "      end select;\n"
        "   end loop;\n"
-       "end T;\n"},
+       "end T;\n",
+       "task body T is\nbegin\n   loop\n      select\n         ...\n      or\n         ...\n"
+       "      end select;\n   end loop;\nend T;\n\n"},
       {"procedure P is begin select E.Call; X := 1; else null; end select; "
        "select delay until T; then abort Work; end select; end P;",
        "procedure P is\n"
@@ -151,7 +158,9 @@ TEST(AdaPrint, UnitsInContextZero) {
        "   S : String := \"say \"\"hi\"\"\" & 'x';\n"
        "begin\n"
        "   null;\n"
-       "end P;\n"},
+       "end P;\n",
+       "procedure P is\n   A : V := (1 | 2 => 0, ... => -1, others => +...);\n"
+       "   S : String := \"say \"\"hi\"\"\" & 'x';\nbegin\n   null;\nend P;\n\n"},
       {"private package P.C is type R (D : Boolean) is record case D is when True => X : "
        "Integer; when False => null; end case; end record; private type H is null record; "
        "end P.C;",
@@ -200,6 +209,9 @@ TEST(AdaPrint, UnitsInContextZero) {
     ada_test::Parsed p = ada_test::Parse(row.source);
     ASSERT_FALSE(p.error) << p.where.line << ":" << p.where.column;
     EXPECT_EQ(ada_test::Print(p.tree, 0, 999), row.printed);
+    if (row.depth9 != nullptr) {
+      EXPECT_EQ(ada_test::Print(p.tree, 1, 9, ada_test::Stream::Quick), row.depth9);
+    }
     VTP_TreeDestroy(p.tree);
   }
 }
@@ -244,6 +256,20 @@ TEST(AdaPrint, MeasureStringsInContextOneAtDepthNine) {
     EXPECT_EQ(ShortText(ada_test::Print(node, 1, 9, ada_test::Stream::Quick)), row.text);
     VTP_TreeDestroy(p.tree);
   }
+}
+
+// Condition and decision texts of control-graph files: context 1 at depth 999 through a quick
+// stream, the whole expression on one line and no comment.
+TEST(AdaPrint, ControlGraphTextsAreWholeExpressions) {
+  ada_test::Parsed p = ada_test::Parse(
+      "procedure P is begin if (A > 1 and then B (C (D (E (F (G (H (I (J))))))))) -- why\n"
+      " or else not Ready then null; end if; end P;");
+  ASSERT_FALSE(p.error);
+  VTP_TreeP condition = At(p.tree, {0, 2, 1, 1, 0, 0, 0});
+  ASSERT_NE(condition, nullptr);
+  EXPECT_EQ(ada_test::Print(condition, 1, 999, ada_test::Stream::Quick),
+            "(A > 1 and then B (C (D (E (F (G (H (I (J))))))))) or else not Ready\n");
+  VTP_TreeDestroy(p.tree);
 }
 
 // A comment before a subprogram and one after its last statement come back at their places in
