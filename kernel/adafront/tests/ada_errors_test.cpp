@@ -143,3 +143,36 @@ TEST(AdaErrors, GarbageRaisesAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loop without an iteration scheme starts at its keyword, so that a comment after the last
+// statement of a block inside it hangs on that block's statements, not before the loop.
+TEST(AdaErrors, ALoopWithoutSchemeStartsAtItsKeyword) {
+  ada_test::Parsed p = ada_test::Parse(
+      "procedure P is\n"
+      "begin\n"
+      "   loop\n"
+      "      declare\n"
+      "      begin\n"
+      "         X := 1;  -- after X\n"
+      "      end;\n"
+      "   end loop;\n"
+      "end P;\n");
+  ASSERT_FALSE(p.error);
+  // compilation > comp_unit > subprogram_body > block > statements_list > loop_statement
+  VTP_TreeP loop = p.tree;
+  for (int rank : {0, 2, 1, 1, 0}) loop = VTP_TreeDown(loop, rank);
+  ASSERT_EQ(VTP_TreeOperator(loop), ADA_4_op_loop_statement);
+  CIO_PositionS start, end;
+  ASSERT_EQ(VTP_TreeGetCoord(loop, &start, &end), 0);
+  EXPECT_EQ(start.line, 3);
+  EXPECT_EQ(start.column, 3);
+  EXPECT_EQ(end.line, 8);
+  std::vector<std::string> comments;
+  ada_test::Comments(p.tree, comments);
+  EXPECT_EQ(comments, std::vector<std::string>{"statements_list postfix -- after X"});
+  VTP_TreeDestroy(p.tree);
+}
+
+}  // namespace
