@@ -225,10 +225,14 @@ PP_DisplayerP PP_StringDisplayerMake() {
   return &s->common;
 }
 
+// The text is emptied and the position goes back to the start.
 void PP_StringDisplayerReset(PP_DisplayerP d) {
   StringDisplayerS* s = AsString(d);
   s->length = 0;
   if (s->text != nullptr) s->text[0] = '\0';
+  d->line = 1;
+  d->column = 1;
+  s->at = 1;
 }
 
 char* PP_StringDisplayerGetString(PP_DisplayerP d) {
