@@ -1,0 +1,190 @@
+// The support-request tool's main window: start-up from the command line, the preferences read
+// at each activation, the problem and defect fields, the Done marks, the attachment list and the
+// checks before sending. The form's state is this object and the handlers are its methods, so
+// that they run without a display; every question goes through the application's DialogDriver.
+#pragma once
+
+#include <QPoint>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "caseform/attach_table.h"
+#include "winkit/dc.h"
+#include "winkit/form.h"
+#include "winkit/launcher.h"
+
+class QFrame;
+class QComboBox;
+
+namespace plat {
+class SettingsStore;
+}
+namespace winkit {
+class ListBox;
+}
+
+namespace caseform {
+
+class CCaseTexts;
+
+// The running modelling product as the tool sees it (none runs on this system; tests give one).
+class CProductApp {
+ public:
+  virtual ~CProductApp() = default;
+  virtual bool HasActiveProject() const = 0;
+};
+
+// Where the form finds what it reads from the system.
+struct CCaseSetup {
+  std::string commandLine;
+  std::string programFolder;  // holds cdsComps.ini, kdsComps.ini and the help
+  std::string procRoot = "/proc";
+  std::string osRelease = "/etc/os-release";
+  // The system's build; unset: the running kernel's release.
+  std::function<std::string()> build;
+  std::string prefsFolder;  // ends with "/"
+  // An environment variable; null: the process's environment.
+  std::function<std::optional<std::string>(const std::string&)> env;
+  // The machine settings holding the regions' support addresses; null: the installation's.
+  const plat::SettingsStore* settings = nullptr;
+  winkit::Launcher launcher;
+  // The running product, or null; unset: none.
+  std::function<std::shared_ptr<CProductApp>()> runningProduct;
+  // Ends the program with an exit status (the form is done with by then).
+  std::function<void(int)> endProgram;
+};
+
+// The settings key of the regions' support addresses (value names "EMEA", "APAC", "Americas").
+inline constexpr char kRecipientsKey[] = "Software\\Harlund\\Caseform\\Recipients";
+
+class CCaseMain : public winkit::FormView {
+ public:
+  enum class Mark { kNone, kCheck, kCross };
+
+  CCaseMain(winkit::Application& app, const CCaseTexts& texts, CCaseSetup setup);
+  ~CCaseMain() override;
+  CCaseMain(const CCaseMain&) = delete;
+  CCaseMain& operator=(const CCaseMain&) = delete;
+
+  // Start-up, in the order of the form's load; false when the program ended during it.
+  bool OnLoad();
+  // Every activation: the preferences in product-file mode.
+  void OnActivate();
+
+  // Handlers.
+  void OnDefectClick();
+  void OnComponentKeyDown(bool ctrlHeld);
+  void OnFieldLostFocus(int32_t id);
+  void OnListClick();
+  void OnListDblClick();
+  void OnListMouseMove(QPoint pos, bool buttonDown);
+  void OnDescriptionChange();
+  void OnAddClick();
+  void OnRemoveClick();
+  void OnRemoveAllClick();
+  void OnCancelClick();
+  void OnHelpClick();
+  void OnPreferencesClick();
+  void OnSendPreviewClick();
+  void OnNoMapiClick();
+  void OnFlashTimer();
+  void OnKeyDown(int key);
+  void OnKeyPress(int character);
+  // Closing the window: true when it may close.
+  bool OnQueryUnload();
+
+  // True (after its message) when the attachment table holds fname.
+  bool entryExists(const std::string& fname);
+  // Adding an item: asks entryExists; false when it was listed.
+  bool AddAttachment(const std::string& key, const std::string& description);
+  bool validate_Before_Sendmail();
+  bool SecondInstanceRunning();
+
+  // State of the run.
+  bool classicMode = false;
+  bool kvnmMode = false;
+  bool crashReport = false;
+  std::string productTitle;
+  std::string productFile;
+  std::string kvnmDir;
+  std::string workareaPath;
+  std::string helpFile;
+  std::string recipient;
+  std::string customerNumber;
+  CAttachTable attachColl;
+  CAttachTable attachCollTemp;
+  // The defect components: (internal code, name) in file order.
+  std::vector<std::pair<std::string, std::string>> componentTable;
+  bool showCodes = false;
+  int flashStep = 0;
+
+  bool Ended() const { return m_ended; }
+  int ExitCode() const { return m_exitCode; }
+  // The message of the failure that ended the run ("" for a user's cancel).
+  const std::string& EndReason() const { return m_endReason; }
+  const CCaseTexts& Texts() const { return m_texts; }
+  QTimer& FlashTimer() { return m_flash; }
+  QFrame& FlashShape() const { return *m_shape; }
+  Mark MarkOf(int32_t id) const;
+  winkit::Color MarkColor(int32_t id) const;
+  winkit::ListBox& Attachments() const;
+  // The window as text: caption, every control in tab order, tool tips, Done marks and read-only
+  // fields.
+  std::string Dump() const;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // Steps that read the product and collect its files; the product-file reader and the product
+  // connection fill them in.
+  virtual void ReadRunningProduct() {}
+  virtual void LoadProductFile() {}
+  virtual void AddModelFiles() {}
+  virtual void SubmitRequest(bool textOnly) { (void)textOnly; }
+  virtual void PlayRecording(const std::string& movie) { (void)movie; }
+  virtual void ShowCustomerForm();
+
+ private:
+  std::string T(unsigned id) const;
+  std::string Env(const std::string& name) const;
+  // Ends the run; a failure gives the message that said why.
+  void EndProgram(int code, const std::string& reason = "");
+  void Ask(const std::string& title, const std::string& text);
+  int AskYesNo(const std::string& title, const std::string& text);
+  void SetCaptions();
+  void SetMark(int32_t id, Mark mark, winkit::Color color);
+  void SetFace(int32_t id, bool face);
+  void SetShown(std::initializer_list<int32_t> ids, bool shown);
+  bool Shown(int32_t id) const;
+  std::string ComponentFile() const;
+  void FillDefectLists();
+  void FailCheck(unsigned message, int32_t field);
+  void ClearDescription();
+  void ConfirmCancel(unsigned question, unsigned title);
+  QComboBox* Combo(int32_t id) const;
+  std::string FieldText(int32_t id) const;
+
+  const CCaseTexts& m_texts;
+  CCaseSetup m_setup;
+  std::unique_ptr<plat::SettingsStore> m_ownSettings;
+  bool m_ended = false;
+  int m_exitCode = 0;
+  std::string m_endReason;
+  bool m_escPressed = false;
+  bool m_closing = false;
+  int32_t m_flashTarget = 0;
+  QTimer m_flash;
+  QFrame* m_shape = nullptr;
+  std::map<int32_t, std::pair<Mark, winkit::Color>> m_marks;
+  std::map<int32_t, bool> m_faced;
+};
+
+}  // namespace caseform
