@@ -160,8 +160,10 @@ CCaseMain::CCaseMain(winkit::Application& app, const CCaseTexts& texts, CCaseSet
     : winkit::FormView(app, winkit::LoadTemplate(kMainTemplate)),
       m_texts(texts),
       m_setup(std::move(setup)) {
+  // A fixed border without minimise and maximise buttons.
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFixedSize(size());
   if (!m_setup.settings) {
     m_setup.settings = &plat::SettingsStore::Instance();
   }
@@ -186,6 +188,14 @@ CCaseMain::CCaseMain(winkit::Application& app, const CCaseTexts& texts, CCaseSet
   onClick(Command1, &CCaseMain::OnPreferencesClick);
   onClick(cmdSendPreview, &CCaseMain::OnSendPreviewClick);
   onClick(cmdNoMapi, &CCaseMain::OnNoMapiClick);
+  onClick(cmdAddModel, &CCaseMain::OnAddModelClick);
+  onClick(cmdReload, &CCaseMain::OnReloadClick);
+  onClick(cmdActiveComp, &CCaseMain::AddActiveComponent);
+  onClick(AddSysInfo, &CCaseMain::AddSystemInfo);
+  onClick(AddProdInfo, &CCaseMain::AddProductFiles);
+  onClick(cmdCam, &CCaseMain::StartRecording);
+  onClick(cmdScreenShot, &CCaseMain::OnScreenShotClick);
+  onClick(cmdCantScreen, &CCaseMain::OnProductScreenClick);
   winkit::ListBox& list = Attachments();
   QObject::connect(&list, &QListWidget::itemSelectionChanged, this, [this] { OnListClick(); });
   QObject::connect(&list, &QListWidget::itemDoubleClicked, this, [this] { OnListDblClick(); });
@@ -660,6 +670,8 @@ void CCaseMain::OnRemoveClick() {
     return;
   attachColl.Remove(text);
   delete list.takeItem(list.row(item));
+  // No item stays selected, so that the description field edits none.
+  list.setCurrentRow(-1);
   FitListScroll(list);
   ClearDescription();
 }
@@ -746,6 +758,24 @@ void CCaseMain::OnNoMapiClick() {
 
 void CCaseMain::OnPreferencesClick() { ShowCustomerForm(); }
 
+void CCaseMain::OnAddModelClick() {
+  if (classicMode && kvnmMode)
+    AddWorkareaFiles();
+  else
+    AddModelFiles();
+}
+
+void CCaseMain::OnReloadClick() {
+  if (classicMode)
+    ReadRunningProduct();
+  else
+    LoadProductFile();
+}
+
+void CCaseMain::OnScreenShotClick() { Snapshot("screen"); }
+
+void CCaseMain::OnProductScreenClick() { Snapshot(productTitle); }
+
 void CCaseMain::OnHelpClick() { winkit::OpenWithDesktop(m_setup.launcher, helpFile); }
 
 void CCaseMain::ConfirmCancel(unsigned question, unsigned title) {
@@ -809,7 +839,13 @@ bool CCaseMain::eventFilter(QObject* watched, QEvent* event) {
         if (auto* lines = dynamic_cast<QPlainTextEdit*>(widget)) lines->selectAll();
       }
       break;
-    case QEvent::FocusOut: OnFieldLostFocus(id); break;
+    case QEvent::FocusOut: {
+      // The window losing the focus to another window or a popup is no leaving of the field.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        OnFieldLostFocus(id);
+      break;
+    }
     case QEvent::MouseMove:
       if (watched == Attachments().viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);

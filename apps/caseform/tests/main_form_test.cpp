@@ -31,6 +31,7 @@
 #include "winkit/dialog_driver.h"
 #include "winkit/profile.h"
 #include "winkit/qt_dc.h"
+#include "winkit/test_env.h"
 
 namespace caseform {
 namespace {
@@ -38,37 +39,19 @@ namespace {
 using winkit::Answer;
 using winkit::QuestionKind;
 
-// One offscreen QApplication for the program, every face drawn in DejaVu Sans.
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char name[] = "caseform_forms_tests";
-    char* argv[] = {name, nullptr};
-    program_ = std::make_unique<winkit::QtProgram>(1, argv);
-    fonts_ = std::make_unique<winkit::QtFonts>();
-    metrics_ = std::make_unique<winkit::QtFontMetrics>(*fonts_);
-    const char* path = std::getenv("WINKIT_DEJAVU");
-    fonts_->AddFile(path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+[[maybe_unused]] winkit::test::WidgetEnv* const kQt =
+    winkit::test::WidgetEnv::Register("caseform_forms_tests");
+
+// The tool's texts, read once.
+const CCaseTexts& Texts() {
+  static const std::unique_ptr<CCaseTexts> texts = [] {
     std::string error;
-    texts_ = CCaseTexts::LoadInstalled(&error);
-    ASSERT_NE(texts_, nullptr) << error;
-  }
-  void TearDown() override {
-    texts_.reset();
-    metrics_.reset();
-    fonts_.reset();
-    program_.reset();
-  }
-  static std::unique_ptr<winkit::QtProgram> program_;
-  static std::unique_ptr<winkit::QtFonts> fonts_;
-  static std::unique_ptr<winkit::QtFontMetrics> metrics_;
-  static std::unique_ptr<CCaseTexts> texts_;
-};
-std::unique_ptr<winkit::QtProgram> QtEnv::program_;
-std::unique_ptr<winkit::QtFonts> QtEnv::fonts_;
-std::unique_ptr<winkit::QtFontMetrics> QtEnv::metrics_;
-std::unique_ptr<CCaseTexts> QtEnv::texts_;
-[[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnv);
+    std::unique_ptr<CCaseTexts> loaded = CCaseTexts::LoadInstalled(&error);
+    EXPECT_NE(loaded, nullptr) << error;
+    return loaded;
+  }();
+  return *texts;
+}
 
 class FakeProduct : public CProductApp {
  public:
@@ -84,10 +67,14 @@ class TestForm : public CCaseMain {
  public:
   using CCaseMain::CCaseMain;
   int modelFiles = 0;
+  int workareaFiles = 0;
   std::vector<bool> submitted;
+  std::vector<std::string> played;
 
  protected:
   void AddModelFiles() override { ++modelFiles; }
+  void AddWorkareaFiles() override { ++workareaFiles; }
+  void PlayRecording(const std::string& movie) override { played.push_back(movie); }
   void SubmitRequest(bool textOnly) override { submitted.push_back(textOnly); }
 };
 
@@ -101,7 +88,7 @@ class CaseFormTest : public ::testing::Test {
         dialogs_([this](const std::string& what) { unexpected_.push_back(what); }),
         store_(scratch_ / "machine.ini", scratch_ / "user.ini"),
         profile_(store_),
-        app_("caseform", dialogs_, profile_, *QtEnv::fonts_, *QtEnv::metrics_) {
+        app_("caseform", dialogs_, profile_, kQt->Fonts(), kQt->Metrics()) {
     std::filesystem::create_directories(scratch_.Path() / "program");
     std::filesystem::create_directories(scratch_.Path() / "proc");
     scratch_.Write("os-release", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
@@ -126,10 +113,10 @@ class CaseFormTest : public ::testing::Test {
       return it->second;
     };
     setup.settings = &store_;
-    setup.launcher.opener = "true";
+    setup.launcher.opener = opener_;
     setup.runningProduct = [this] { return product_; };
     setup.endProgram = [this](int code) { ended_.push_back(code); };
-    auto form = std::make_unique<TestForm>(app_, *QtEnv::texts_, std::move(setup));
+    auto form = std::make_unique<TestForm>(app_, Texts(), std::move(setup));
     EXPECT_EQ(form->OnLoad(), expectRunning);
     return form;
   }
@@ -140,7 +127,7 @@ class CaseFormTest : public ::testing::Test {
     Expect(QuestionKind::kMessage, name, Answer::Button(button));
   }
   std::string LastText() const { return dialogs_.Asked().back().text; }
-  std::string T(unsigned id) const { return QtEnv::texts_->Text(id); }
+  std::string T(unsigned id) const { return Texts().Text(id); }
   void WritePrefs(const std::string& region, const std::string& number, const std::string& mail) {
     std::filesystem::create_directories(scratch_.Path() / "config/Quenby/Tarvo");
     scratch_.Write("config/Quenby/Tarvo/prefs.xml",
@@ -171,6 +158,7 @@ class CaseFormTest : public ::testing::Test {
   std::map<std::string, std::string> env_;
   std::shared_ptr<CProductApp> product_;
   std::vector<int> ended_;
+  std::string opener_ = "true";
 };
 
 template <typename W>
@@ -538,6 +526,7 @@ TEST_F(CaseFormTest, RemovingAsksFirstAndDeletesNoFile) {
   EXPECT_FALSE(form->attachColl.Has(file));
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_FALSE(Get<QLineEdit>(*form, txtListItemDescription).isEnabled());
+  EXPECT_EQ(form->Attachments().currentRow(), -1);
 
   ExpectMessage("Confirm Removal of all Files", winkit::kIdNo);
   form->OnRemoveAllClick();
@@ -638,6 +627,49 @@ TEST_F(CaseFormTest, CancellingAsksAndNoKeepsEverything) {
   EXPECT_TRUE(form->close());
   EXPECT_EQ(ended_, std::vector<int>{0});
   EXPECT_TRUE(dialogs_.Finished());
+}
+
+// Items and the help open with the desktop's opener, each as one argument; recordings play.
+TEST_F(CaseFormTest, OpeningItemsAndTheHelp) {
+  const std::string opened = scratch_ / "opened.txt";
+  opener_ =
+      scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$#:$1\" >> '" + opened + "'\n");
+  std::filesystem::permissions(opener_, std::filesystem::perms::owner_all);
+  auto form = Start("");
+  Expect(QuestionKind::kOpenFile, "Choose File(s) to Add to List",
+         Answer::Paths({"/d/my notes.txt", "/d/m.FBR", "/d/n.fbr"}));
+  form->OnAddClick();
+  for (int row = 0; row < 3; ++row) {
+    form->Attachments().setCurrentRow(row);
+    form->OnListDblClick();
+  }
+  form->OnKeyDown(Qt::Key_F1);
+  form->OnHelpClick();
+  EXPECT_EQ(form->played, std::vector<std::string>{"/d/n.fbr"});
+  const std::string help = "1:" + (scratch_ / "program/Casebook Module.chm") + "\n";
+  EXPECT_EQ(mrv::test::ReadFile(opened), "1:/d/my notes.txt\n1:/d/m.FBR\n" + help + help);
+
+  // The model button: the work area for the second product, the model otherwise.
+  Get<QAbstractButton>(*form, cmdAddModel).click();
+  auto kvnm = Start("/kvnm /wa /w");
+  Get<QAbstractButton>(*kvnm, cmdAddModel).click();
+  EXPECT_EQ(form->modelFiles, 1);
+  EXPECT_EQ(kvnm->workareaFiles, 1);
+}
+
+// A Japanese user's texts use the face that carried the Japanese character set.
+TEST_F(CaseFormTest, JapaneseFaceForTheTexts) {
+  const char* lang = std::getenv("LANG");
+  const std::string saved = lang ? lang : "";
+  setenv("LANG", "ja_JP.UTF-8", 1);
+  auto form = Start("");
+  if (lang)
+    setenv("LANG", saved.c_str(), 1);
+  else
+    unsetenv("LANG");
+  for (int32_t id : {txtSummary, txtProblem, txtListItemDescription})
+    EXPECT_EQ(form->Control(id)->font().family().toStdString(), "Microsoft Sans Serif") << id;
+  EXPECT_NE(form->Control(txtSysVersion)->font().family().toStdString(), "Microsoft Sans Serif");
 }
 
 TEST(CaseLayout, PlacementAndListScroll) {

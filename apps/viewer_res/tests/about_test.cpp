@@ -15,37 +15,15 @@
 #include "winkit/dialog_driver.h"
 #include "winkit/profile.h"
 #include "winkit/qt_dc.h"
+#include "winkit/test_env.h"
 
 namespace {
 
 using winkit::Answer;
 using winkit::QuestionKind;
 
-// One offscreen QApplication for the program, with every face drawn in DejaVu Sans.
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char name[] = "mvresults_res_tests";
-    char* argv[] = {name, nullptr};
-    program_ = std::make_unique<winkit::QtProgram>(1, argv);
-    fonts_ = std::make_unique<winkit::QtFonts>();
-    metrics_ = std::make_unique<winkit::QtFontMetrics>(*fonts_);
-    const char* path = std::getenv("WINKIT_DEJAVU");
-    fonts_->AddFile(path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  }
-  void TearDown() override {
-    metrics_.reset();
-    fonts_.reset();
-    program_.reset();
-  }
-  static std::unique_ptr<winkit::QtProgram> program_;
-  static std::unique_ptr<winkit::QtFonts> fonts_;
-  static std::unique_ptr<winkit::QtFontMetrics> metrics_;
-};
-std::unique_ptr<winkit::QtProgram> QtEnv::program_;
-std::unique_ptr<winkit::QtFonts> QtEnv::fonts_;
-std::unique_ptr<winkit::QtFontMetrics> QtEnv::metrics_;
-[[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnv);
+[[maybe_unused]] winkit::test::WidgetEnv* const kQt =
+    winkit::test::WidgetEnv::Register("mvresults_res_tests");
 
 std::string LabelText(const CAboutDlg& dlg, int32_t id) {
   auto* label = dlg.Controls().ControlAs<QLabel>(id);
@@ -67,10 +45,10 @@ TEST(AboutDialog, ShowsVersionNoticeAndAcknowledgementAndEndsWithOk) {
       [&](const std::string& what) { unexpected.push_back(what); });
   plat::SettingsStore store("", scratch / "user.ini");
   winkit::Profile profile(store);
-  winkit::Application app("Viewer", dialogs, profile, *QtEnv::fonts_, *QtEnv::metrics_);
+  winkit::Application app("Viewer", dialogs, profile, kQt->Fonts(), kQt->Metrics());
   CAboutDlg dlg(app);
-  EXPECT_EQ(dlg.size(), QSize(winkit::UnitsOf(*QtEnv::metrics_, dlg.Controls().Template()).X(295),
-                              winkit::UnitsOf(*QtEnv::metrics_, dlg.Controls().Template()).Y(155)));
+  EXPECT_EQ(dlg.size(), QSize(winkit::UnitsOf(kQt->Metrics(), dlg.Controls().Template()).X(295),
+                              winkit::UnitsOf(kQt->Metrics(), dlg.Controls().Template()).Y(155)));
 
   const char* env = std::getenv("WINKIT_ARTIFACTS");
   const std::filesystem::path dir = env && *env ? env : scratch.Path();

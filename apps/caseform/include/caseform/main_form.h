@@ -91,6 +91,10 @@ class CCaseMain : public winkit::FormView {
   void OnCancelClick();
   void OnHelpClick();
   void OnPreferencesClick();
+  void OnAddModelClick();
+  void OnReloadClick();
+  void OnScreenShotClick();
+  void OnProductScreenClick();
   void OnSendPreviewClick();
   void OnNoMapiClick();
   void OnFlashTimer();
@@ -143,13 +147,19 @@ class CCaseMain : public winkit::FormView {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // Steps that read the product and collect its files; the product-file reader and the product
-  // connection fill them in.
+  // The steps behind the buttons that reach the product, the request's delivery, the system
+  // page, the customer details and the screen; each does nothing until its part is there.
   virtual void ReadRunningProduct() {}
   virtual void LoadProductFile() {}
   virtual void AddModelFiles() {}
+  virtual void AddWorkareaFiles() {}
+  virtual void AddActiveComponent() {}
+  virtual void AddProductFiles() {}
+  virtual void AddSystemInfo() {}
   virtual void SubmitRequest(bool textOnly) { (void)textOnly; }
+  virtual void StartRecording() {}
   virtual void PlayRecording(const std::string& movie) { (void)movie; }
+  virtual void Snapshot(const std::string& target) { (void)target; }
   virtual void ShowCustomerForm();
 
  private:
