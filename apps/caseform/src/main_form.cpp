@@ -443,8 +443,7 @@ bool CCaseMain::OnLoad() {
 
   if (classicMode && HasCommandWord(line, "/ReportCrash")) {
     crashReport = true;
-    std::shared_ptr<CProductApp> product =
-        m_setup.runningProduct ? m_setup.runningProduct() : nullptr;
+    std::shared_ptr<CProductApp> product = RunningProduct();
     if (product && product->HasActiveProject()) {
       show();
       const std::string question = T(158) + "\n" + T(159) + "\n\n" + T(160);

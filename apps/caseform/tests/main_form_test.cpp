@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "case_fixture.h"
 #include "caseform/helpers.h"
 #include "caseform/ids.h"
 #include "caseform/main_form.h"
@@ -33,158 +34,8 @@
 #include "winkit/qt_dc.h"
 #include "winkit/test_env.h"
 
-namespace caseform {
+namespace caseform::test {
 namespace {
-
-using winkit::Answer;
-using winkit::QuestionKind;
-
-[[maybe_unused]] winkit::test::WidgetEnv* const kQt =
-    winkit::test::WidgetEnv::Register("caseform_forms_tests");
-
-// The tool's texts, read once.
-const CCaseTexts& Texts() {
-  static const std::unique_ptr<CCaseTexts> texts = [] {
-    std::string error;
-    std::unique_ptr<CCaseTexts> loaded = CCaseTexts::LoadInstalled(&error);
-    EXPECT_NE(loaded, nullptr) << error;
-    return loaded;
-  }();
-  return *texts;
-}
-
-class FakeProduct : public CProductApp {
- public:
-  explicit FakeProduct(bool project) : m_project(project) {}
-  bool HasActiveProject() const override { return m_project; }
-
- private:
-  bool m_project;
-};
-
-// The form with its model-file step counted.
-class TestForm : public CCaseMain {
- public:
-  using CCaseMain::CCaseMain;
-  int modelFiles = 0;
-  int workareaFiles = 0;
-  std::vector<bool> submitted;
-  std::vector<std::string> played;
-
- protected:
-  void AddModelFiles() override { ++modelFiles; }
-  void AddWorkareaFiles() override { ++workareaFiles; }
-  void PlayRecording(const std::string& movie) override { played.push_back(movie); }
-  void SubmitRequest(bool textOnly) override { submitted.push_back(textOnly); }
-};
-
-constexpr char kComponents[] =
-    "\"C01\",\"Editor\"\n\"C02\",\"Code generator\"\n\"C03\",\"Browser\"\n";
-
-class CaseFormTest : public ::testing::Test {
- protected:
-  CaseFormTest()
-      : scratch_("caseform_form"),
-        dialogs_([this](const std::string& what) { unexpected_.push_back(what); }),
-        store_(scratch_ / "machine.ini", scratch_ / "user.ini"),
-        profile_(store_),
-        app_("caseform", dialogs_, profile_, kQt->Fonts(), kQt->Metrics()) {
-    std::filesystem::create_directories(scratch_.Path() / "program");
-    std::filesystem::create_directories(scratch_.Path() / "proc");
-    scratch_.Write("os-release", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
-    scratch_.Write("machine.ini",
-                   "[Software\\Harlund\\Caseform\\Recipients]\nEMEA=emea@support.example\n"
-                   "APAC=apac@support.example\nAmericas=americas@support.example\n");
-  }
-  ~CaseFormTest() override { EXPECT_TRUE(unexpected_.empty()) << unexpected_.front(); }
-
-  // A form over the scratch folders, started with a command line.
-  std::unique_ptr<TestForm> Start(const std::string& line, bool expectRunning = true) {
-    CCaseSetup setup;
-    setup.commandLine = line;
-    setup.programFolder = scratch_ / "program";
-    setup.procRoot = scratch_ / "proc";
-    setup.osRelease = scratch_ / "os-release";
-    setup.prefsFolder = scratch_ / "config/Quenby/Tarvo/";
-    setup.build = [] { return "6.1.0-18-amd64"; };
-    setup.env = [this](const std::string& name) -> std::optional<std::string> {
-      auto it = env_.find(name);
-      if (it == env_.end()) return std::nullopt;
-      return it->second;
-    };
-    setup.settings = &store_;
-    setup.launcher.opener = opener_;
-    setup.runningProduct = [this] { return product_; };
-    setup.endProgram = [this](int code) { ended_.push_back(code); };
-    auto form = std::make_unique<TestForm>(app_, Texts(), std::move(setup));
-    EXPECT_EQ(form->OnLoad(), expectRunning);
-    return form;
-  }
-  void Expect(QuestionKind kind, const std::string& name, Answer answer) {
-    dialogs_.Expect(kind, name, std::move(answer));
-  }
-  void ExpectMessage(const std::string& name, int button = winkit::kIdOk) {
-    Expect(QuestionKind::kMessage, name, Answer::Button(button));
-  }
-  std::string LastText() const { return dialogs_.Asked().back().text; }
-  std::string T(unsigned id) const { return Texts().Text(id); }
-  void WritePrefs(const std::string& region, const std::string& number, const std::string& mail) {
-    std::filesystem::create_directories(scratch_.Path() / "config/Quenby/Tarvo");
-    scratch_.Write("config/Quenby/Tarvo/prefs.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KDX_DETAILS>"
-                   "<detail name=\"KDX_DETAILS\" value=\"" +
-                       number +
-                       "\"/>"
-                       "<detail name=\"KDX_GEOGRAPHICAL_LOCATION\" value=\"" +
-                       region +
-                       "\"/>"
-                       "<detail name=\"KDX_IS_INTERNAL\" value=\"N\"/>"
-                       "<detail name=\"KDX_INTERNAL_EMAIL_ADDRESS\" value=\"" +
-                       mail +
-                       "\"/>"
-                       "</KDX_DETAILS>\n");
-  }
-  void AddProcess(int pid, const std::string& exe) {
-    std::filesystem::create_directories(scratch_.Path() / "proc" / std::to_string(pid));
-    std::filesystem::create_symlink(exe, scratch_.Path() / "proc" / std::to_string(pid) / "exe");
-  }
-
-  mrv::test::ScratchDir scratch_;
-  std::vector<std::string> unexpected_;
-  winkit::ScriptedDialogDriver dialogs_;
-  plat::SettingsStore store_;
-  winkit::Profile profile_;
-  winkit::Application app_;
-  std::map<std::string, std::string> env_;
-  std::shared_ptr<CProductApp> product_;
-  std::vector<int> ended_;
-  std::string opener_ = "true";
-};
-
-template <typename W>
-W& Get(const CCaseMain& form, int32_t id) {
-  W* w = form.Controls().ControlAs<W>(id);
-  EXPECT_NE(w, nullptr) << id;
-  return *w;
-}
-
-std::string Text(const CCaseMain& form, int32_t id) {
-  if (auto* edit = form.Controls().ControlAs<QLineEdit>(id)) return edit->text().toStdString();
-  if (auto* label = form.Controls().ControlAs<QLabel>(id)) return label->text().toStdString();
-  if (auto* group = form.Controls().ControlAs<QGroupBox>(id)) return group->title().toStdString();
-  if (auto* button = form.Controls().ControlAs<QAbstractButton>(id))
-    return button->text().toStdString();
-  return "<none>";
-}
-
-bool Hidden(const CCaseMain& form, int32_t id) { return form.Control(id)->isHidden(); }
-
-std::vector<std::string> Items(const CCaseMain& form) {
-  std::vector<std::string> items;
-  for (int row = 0; row < form.Attachments().count(); ++row)
-    items.push_back(form.Attachments().item(row)->text().toStdString());
-  return items;
-}
 
 TEST_F(CaseFormTest, ClassicStartFillsTextsSystemFieldsAndImpacts) {
   auto form = Start("");
@@ -221,10 +72,11 @@ TEST_F(CaseFormTest, CommandWordsByMode) {
     // Product-file mode reads "-fileLocation" alone; without preferences the customer form
     // comes over the main window and the folders are made.
     Expect(QuestionKind::kModal, "KDX Information", Answer::Button(winkit::kIdOk));
-    auto form = Start("-fileLocation a.xml /kvnm /AddDir d");
+    const std::string file = ProductFileAt("a.xml");
+    auto form = Start("-fileLocation " + file + " /kvnm /AddDir d");
     EXPECT_FALSE(form->classicMode);
     EXPECT_FALSE(form->kvnmMode);
-    EXPECT_EQ(form->productFile, "a.xml");
+    EXPECT_EQ(form->productFile, file);
     EXPECT_TRUE(form->attachColl.Entries().empty());
     EXPECT_TRUE(std::filesystem::is_directory(scratch_.Path() / "config/Quenby/Tarvo"));
     EXPECT_FALSE(Hidden(*form, Command1));
@@ -296,9 +148,9 @@ TEST_F(CaseFormTest, CrashQuestionOnlyWithAnOpenModel) {
     EXPECT_TRUE(form->crashReport);
     EXPECT_EQ(form->modelFiles, 0);
   }
-  product_ = std::make_shared<FakeProduct>(false);
+  product_ = Product(scratch_, false);
   Start("/ReportCrash");
-  product_ = std::make_shared<FakeProduct>(true);
+  product_ = Product(scratch_, true);
   {
     ExpectMessage("Request to Send Additional Files", winkit::kIdNo);
     auto form = Start("/reportcrash");
@@ -312,7 +164,7 @@ TEST_F(CaseFormTest, CrashQuestionOnlyWithAnOpenModel) {
   }
   // Product-file mode reads no other word.
   WritePrefs("EMEA", "1234567", "");
-  auto form = Start("-fileLocation p.xml /ReportCrash");
+  auto form = Start("-fileLocation " + ProductFileAt("p.xml") + " /ReportCrash");
   EXPECT_FALSE(form->crashReport);
   EXPECT_TRUE(dialogs_.Finished());
 }
@@ -336,7 +188,7 @@ TEST_F(CaseFormTest, EnvironmentHidesSnapshotsAndRecording) {
 
 TEST_F(CaseFormTest, PreferencesAtEachActivation) {
   Expect(QuestionKind::kModal, "KDX Information", Answer::Button(winkit::kIdCancel));
-  auto form = Start("-fileLocation p.xml");
+  auto form = Start("-fileLocation " + ProductFileAt("p.xml"));
   form->OnActivate();
   EXPECT_EQ(form->windowTitle().toStdString(), "Generate Support Request KDX : <xxxxxxx>");
   EXPECT_EQ(form->recipient, "");
@@ -443,7 +295,7 @@ TEST_F(CaseFormTest, DoneMarksOnLeavingAField) {
 
   // Product-file mode marks only the product fields.
   WritePrefs("EMEA", "1234567", "");
-  auto file = Start("-fileLocation p.xml");
+  auto file = Start("-fileLocation " + ProductFileAt("p.xml"));
   form->OnFieldLostFocus(txtSummary);
   file->OnFieldLostFocus(txtSummary);
   EXPECT_EQ(file->MarkOf(lblSummaryDone), CCaseMain::Mark::kNone);
@@ -705,10 +557,10 @@ TEST_F(CaseFormTest, DumpsOfTheMainWindow) {
   const char* env = std::getenv("WINKIT_ARTIFACTS");
   const std::filesystem::path artifacts = env && *env ? env : scratch_.Path();
   std::filesystem::create_directories(artifacts);
-  const std::pair<const char*, const char*> modes[] = {
+  const std::pair<std::string, const char*> modes[] = {
       {"", "main_classic"},
       {"/kvnm /version 7.5 /build 1234 /wa /work/area /AddDir /logs", "main_kvnm"},
-      {"-fileLocation /home/u/product.xml", "main_product_file"},
+      {"-fileLocation " + ProductFileAt("product.xml"), "main_product_file"},
   };
   for (const auto& [line, name] : modes) {
     auto form = Start(line);
@@ -722,4 +574,4 @@ TEST_F(CaseFormTest, DumpsOfTheMainWindow) {
 }
 
 }  // namespace
-}  // namespace caseform
+}  // namespace caseform::test

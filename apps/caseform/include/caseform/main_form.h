@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "caseform/attach_table.h"
+#include "caseform/product.h"
 #include "winkit/dc.h"
 #include "winkit/form.h"
 #include "winkit/launcher.h"
 
-class QFrame;
 class QComboBox;
+class QDomNode;
+class QFrame;
 
 namespace plat {
 class SettingsStore;
@@ -32,13 +34,6 @@ class ListBox;
 namespace caseform {
 
 class CCaseTexts;
-
-// The running modelling product as the tool sees it (none runs on this system; tests give one).
-class CProductApp {
- public:
-  virtual ~CProductApp() = default;
-  virtual bool HasActiveProject() const = 0;
-};
 
 // Where the form finds what it reads from the system.
 struct CCaseSetup {
@@ -109,6 +104,9 @@ class CCaseMain : public winkit::FormView {
   bool AddAttachment(const std::string& key, const std::string& description);
   bool validate_Before_Sendmail();
   bool SecondInstanceRunning();
+  // The running product registered as this tool's client, or null.
+  std::shared_ptr<CProductApp> RunningProduct();
+  std::string StatusText() const;
 
   // State of the run.
   bool classicMode = false;
@@ -125,6 +123,8 @@ class CCaseMain : public winkit::FormView {
   CAttachTable attachCollTemp;
   // The defect components: (internal code, name) in file order.
   std::vector<std::pair<std::string, std::string>> componentTable;
+  // Product fields past the fifth of the product file: "<label>:=<value>" CR LF each.
+  std::string extraProductLines;
   bool showCodes = false;
   int flashStep = 0;
 
@@ -149,12 +149,12 @@ class CCaseMain : public winkit::FormView {
 
   // The steps behind the buttons that reach the product, the request's delivery, the system
   // page, the customer details and the screen; each does nothing until its part is there.
-  virtual void ReadRunningProduct() {}
-  virtual void LoadProductFile() {}
+  virtual void ReadRunningProduct();
+  virtual void LoadProductFile();
   virtual void AddModelFiles() {}
   virtual void AddWorkareaFiles() {}
   virtual void AddActiveComponent() {}
-  virtual void AddProductFiles() {}
+  virtual void AddProductFiles();
   virtual void AddSystemInfo() {}
   virtual void SubmitRequest(bool textOnly) { (void)textOnly; }
   virtual void StartRecording() {}
@@ -181,6 +181,9 @@ class CCaseMain : public winkit::FormView {
   void ConfirmCancel(unsigned question, unsigned title);
   QComboBox* Combo(int32_t id) const;
   std::string FieldText(int32_t id) const;
+  void SetStatusText(const std::string& text);
+  void DisplayNode(const QDomNode& parent, int indent, std::string& pendingLabel, int& controlSeq);
+  void AddMandatoryAttachments();
 
   const CCaseTexts& m_texts;
   CCaseSetup m_setup;
