@@ -7,13 +7,14 @@ mrv_scratch work
 bin="${MRV_INSTALL_DIR:?}/bin/caseform"
 export QT_QPA_PLATFORM=offscreen HOME="$work" XDG_CONFIG_HOME="$work/config"
 
+printf '<caseform><Label>Product</Label><Name>Cantrel</Name></caseform>\n' >"$work/p.xml"
 # The first copy in product-file mode: once it has looked for other copies it makes the
 # preferences folders, which tells that it is past that check.
 "$bin" -fileLocation "$work/p.xml" >"$work/first.out" 2>&1 &
 first=$!
 trap 'kill "$first" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 300); do
-  [[ -d "$work/config/Quenby/Tarvo" ]] && break
+  [[ -d "$work/config/Quenby/Tarvo" ]] || ! kill -0 "$first" 2>/dev/null && break
   sleep 0.1
 done
 [[ -d "$work/config/Quenby/Tarvo" ]] || { echo "the first copy did not start"; cat "$work/first.out"; exit 1; }
