@@ -54,7 +54,18 @@ class TestForm : public CCaseMain {
   void AddModelFiles() override { ++modelFiles; }
   void AddWorkareaFiles() override { ++workareaFiles; }
   void PlayRecording(const std::string& movie) override { played.push_back(movie); }
-  void SubmitRequest(bool textOnly) override { submitted.push_back(textOnly); }
+  void SubmitRequest(bool textOnly) override {
+    submitted.push_back(textOnly);
+    if (!recordOnly) CCaseMain::SubmitRequest(textOnly);
+  }
+  void SendMail(const std::string& subject, const std::string& body,
+                const std::string& attachment) override {
+    mails.push_back({subject, body, attachment});
+  }
+
+ public:
+  bool recordOnly = true;
+  std::vector<std::vector<std::string>> mails;
 };
 
 inline constexpr char kComponents[] =
@@ -87,6 +98,7 @@ class CaseFormTest : public ::testing::Test {
     setup.osRelease = scratch_ / "os-release";
     setup.prefsFolder = scratch_ / "config/Quenby/Tarvo/";
     setup.build = [] { return "6.1.0-18-amd64"; };
+    setup.tempFolder = scratch_ / "temp dir/";
     setup.env = [this](const std::string& name) -> std::optional<std::string> {
       auto it = env_.find(name);
       if (it == env_.end()) return std::nullopt;

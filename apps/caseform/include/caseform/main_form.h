@@ -41,6 +41,8 @@ struct CCaseSetup {
   std::string programFolder;  // holds cdsComps.ini, kdsComps.ini and the help
   std::string procRoot = "/proc";
   std::string osRelease = "/etc/os-release";
+  // Where the request's archive is made ("<temp>/zipAttach/"); empty: TempFolder().
+  std::string tempFolder;
   // The system's build; unset: the running kernel's release.
   std::function<std::string()> build;
   std::string prefsFolder;  // ends with "/"
@@ -108,6 +110,16 @@ class CCaseMain : public winkit::FormView {
   std::shared_ptr<CProductApp> RunningProduct();
   std::string StatusText() const;
 
+  // The request: the severity number of the impact chosen, the subject line, the archive's path,
+  // and the report, built with the archive packed from the listed items; nothing, after its
+  // message, when the archive could not be made.
+  int SeverityNumber() const;
+  std::string Subject() const;
+  std::string ArchivePath() const;
+  std::optional<std::string> BuildReport();
+  // The recipient of the text form.
+  std::string TextFormRecipient() const;
+
   // State of the run.
   bool classicMode = false;
   bool kvnmMode = false;
@@ -156,7 +168,13 @@ class CCaseMain : public winkit::FormView {
   virtual void AddActiveComponent() {}
   virtual void AddProductFiles();
   virtual void AddSystemInfo() {}
-  virtual void SubmitRequest(bool textOnly) { (void)textOnly; }
+  virtual void SubmitRequest(bool textOnly);
+  virtual void ShowTextForm(const std::string& subject, const std::string& body,
+                            const std::string& attachment);
+  virtual void SendMail(const std::string& subject, const std::string& body,
+                        const std::string& attachment) {
+    (void)subject, (void)body, (void)attachment;
+  }
   virtual void StartRecording() {}
   virtual void PlayRecording(const std::string& movie) { (void)movie; }
   virtual void Snapshot(const std::string& target) { (void)target; }
