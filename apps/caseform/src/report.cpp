@@ -1,19 +1,24 @@
 // The support request: its report of key=value sections, its subject line and its archive of
 // the listed items, handed to the text form or to the mail.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "caseform/archive.h"
 #include "caseform/helpers.h"
 #include "caseform/ids.h"
+#include "caseform/mail.h"
 #include "caseform/main_form.h"
 #include "caseform/text_form.h"
 #include "caseform/texts.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/settings.h"
 #include "winkit/controls.h"
@@ -58,6 +63,55 @@ std::string CCaseMain::TextFormRecipient() const {
     return m_setup.settings->Get(kRecipientsKey, "DefectText").value_or("");
   const std::string fromEnv = Env("QTV_RECIP");
   return fromEnv.empty() ? recipient : fromEnv;
+}
+
+std::string CCaseMain::MailRecipient() const {
+  if (Controls().ControlAs<QCheckBox>(chkDefect)->isChecked())
+    return m_setup.settings->Get(kRecipientsKey, "DefectMail").value_or("");
+  return TextFormRecipient();
+}
+
+void CCaseMain::SendMail(const std::string& subject, const std::string& body,
+                         const std::string& attachment) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetStatusText("Starting MAPI email session");
+  SetStatusText("Building Message");
+  if (!attachment.empty()) SetStatusText("Adding Attachment to Message");
+  std::string error;
+  CMailResult result;
+  const std::optional<std::string> message =
+      MailMessage(MailRecipient(), subject, body + " ", attachment, error);
+  const std::string temp = m_setup.tempFolder.empty() ? TempFolder() : m_setup.tempFolder;
+  const std::string file = temp + "supportRequest.eml";
+  std::error_code ec;
+  std::filesystem::create_directories(temp, ec);
+  if (!message) {
+    result.code = EIO;
+    result.reason = error;
+  } else if (!plat::WriteFileAtomically(file, *message)) {
+    result.code = errno ? errno : EIO;
+    result.reason = file + ": " + std::strerror(result.code);
+  } else {
+    hide();
+    winkit::Launcher mailProgram;
+    mailProgram.opener = m_setup.settings->Get(kMailKey, "MailProgram").value_or("xdg-open");
+    result =
+        HandOverMail(*message, file,
+                     m_setup.settings->Get(kMailKey, "SendmailProgram").value_or(""), mailProgram);
+  }
+  if (result.sent) {
+    SetStatusText("Disconnecting MAPI session");
+    QApplication::restoreOverrideCursor();
+    EndProgram(0);
+    return;
+  }
+  show();
+  QApplication::restoreOverrideCursor();
+  const std::string question = "Error #" + std::to_string(result.code) + " " + result.reason +
+                               ".  Would you like to manually add the information to your email "
+                               "program?";
+  if (AskYesNo("Unable to Connect to Mail", question) == winkit::kIdYes)
+    ShowTextForm(subject, body, attachment);
 }
 
 std::optional<std::string> CCaseMain::BuildReport() {

@@ -61,10 +61,12 @@ class TestForm : public CCaseMain {
   void SendMail(const std::string& subject, const std::string& body,
                 const std::string& attachment) override {
     mails.push_back({subject, body, attachment});
+    if (realMail) CCaseMain::SendMail(subject, body, attachment);
   }
 
  public:
   bool recordOnly = true;
+  bool realMail = false;
   std::vector<std::vector<std::string>> mails;
 };
 

@@ -58,7 +58,12 @@ struct CCaseSetup {
 };
 
 // The settings key of the regions' support addresses (value names "EMEA", "APAC", "Americas").
+// Also "DefectMail" and "DefectText", the defect-submission addresses of the mail and of the text
+// form.
 inline constexpr char kRecipientsKey[] = "Software\\Harlund\\Caseform\\Recipients";
+// The mailer: "SendmailProgram" (a program taking the message as "-t -i" does), else
+// "MailProgram" (opens the message file; default xdg-open).
+inline constexpr char kMailKey[] = "Software\\Harlund\\Caseform\\Mail";
 
 class CCaseMain : public winkit::FormView {
  public:
@@ -117,8 +122,9 @@ class CCaseMain : public winkit::FormView {
   std::string Subject() const;
   std::string ArchivePath() const;
   std::optional<std::string> BuildReport();
-  // The recipient of the text form.
+  // The recipients of the text form and of the mail.
   std::string TextFormRecipient() const;
+  std::string MailRecipient() const;
 
   // State of the run.
   bool classicMode = false;
@@ -172,9 +178,7 @@ class CCaseMain : public winkit::FormView {
   virtual void ShowTextForm(const std::string& subject, const std::string& body,
                             const std::string& attachment);
   virtual void SendMail(const std::string& subject, const std::string& body,
-                        const std::string& attachment) {
-    (void)subject, (void)body, (void)attachment;
-  }
+                        const std::string& attachment);
   virtual void StartRecording() {}
   virtual void PlayRecording(const std::string& movie) { (void)movie; }
   virtual void Snapshot(const std::string& target) { (void)target; }
