@@ -24,6 +24,7 @@
 #include "caseform/command_line.h"
 #include "caseform/helpers.h"
 #include "caseform/ids.h"
+#include "caseform/options_dialog.h"
 #include "caseform/prefs.h"
 #include "caseform/sequential.h"
 #include "caseform/system_fields.h"
@@ -454,8 +455,7 @@ bool CCaseMain::OnLoad() {
     const std::string folder = CommandWordValue(line, "/AddDir");
     if (!folder.empty()) {
       const std::string item = folder + "/*.*";
-      attachColl.Add(item, T(162));
-      Attachments().addItem(QString::fromStdString(item));
+      AppendItem(item, T(162));
     }
   }
   if (Lower(Trimmed(Env("QTV_DISABLE_SCREEN_SHOT"))) == "true")
@@ -577,9 +577,13 @@ bool CCaseMain::entryExists(const std::string& fname) {
 
 bool CCaseMain::AddAttachment(const std::string& key, const std::string& description) {
   if (entryExists(key)) return false;
+  AppendItem(key, description);
+  return true;
+}
+
+void CCaseMain::AppendItem(const std::string& key, const std::string& description) {
   Attachments().addItem(QString::fromStdString(key));
   attachColl.Add(key, description);
-  return true;
 }
 
 void CCaseMain::ClearDescription() {

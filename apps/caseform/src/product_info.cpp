@@ -218,8 +218,7 @@ void CCaseMain::AddMandatoryAttachments() {
       if (content.isNull()) continue;
       const std::string path = content.nodeValue().toStdString();
       if (path.empty() || entryExists(path) || !FileExists(path)) continue;
-      Attachments().addItem(QString::fromStdString(path));
-      attachColl.Add(path, productTitle + " crash file");
+      AppendItem(path, productTitle + " crash file");
     }
   }
 }

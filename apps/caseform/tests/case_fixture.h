@@ -51,8 +51,14 @@ class TestForm : public CCaseMain {
   std::vector<std::string> played;
 
  protected:
-  void AddModelFiles() override { ++modelFiles; }
-  void AddWorkareaFiles() override { ++workareaFiles; }
+  void AddModelFiles() override {
+    ++modelFiles;
+    if (realModelFiles) CCaseMain::AddModelFiles();
+  }
+  void AddWorkareaFiles() override {
+    ++workareaFiles;
+    if (realModelFiles) CCaseMain::AddWorkareaFiles();
+  }
   void PlayRecording(const std::string& movie) override { played.push_back(movie); }
   void SubmitRequest(bool textOnly) override {
     submitted.push_back(textOnly);
@@ -67,6 +73,7 @@ class TestForm : public CCaseMain {
  public:
   bool recordOnly = true;
   bool realMail = false;
+  bool realModelFiles = false;
   std::vector<std::vector<std::string>> mails;
 };
 

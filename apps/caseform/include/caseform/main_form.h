@@ -21,6 +21,9 @@
 #include "winkit/launcher.h"
 
 class QComboBox;
+namespace caseform {
+class COptionsDialog;
+}
 class QDomNode;
 class QFrame;
 
@@ -94,6 +97,7 @@ class CCaseMain : public winkit::FormView {
   void OnHelpClick();
   void OnPreferencesClick();
   void OnAddModelClick();
+  void OnActiveComponentClick() { AddActiveComponent(); }
   void OnReloadClick();
   void OnScreenShotClick();
   void OnProductScreenClick();
@@ -114,6 +118,9 @@ class CCaseMain : public winkit::FormView {
   // The running product registered as this tool's client, or null.
   std::shared_ptr<CProductApp> RunningProduct();
   std::string StatusText() const;
+  // The confirmation dialog of the model's files, kept for the run (made anew after its window
+  // was closed).
+  COptionsDialog& OptionsDialog();
 
   // The request: the severity number of the impact chosen, the subject line, the archive's path,
   // and the report, built with the archive packed from the listed items; nothing, after its
@@ -169,9 +176,9 @@ class CCaseMain : public winkit::FormView {
   // page, the customer details and the screen; each does nothing until its part is there.
   virtual void ReadRunningProduct();
   virtual void LoadProductFile();
-  virtual void AddModelFiles() {}
-  virtual void AddWorkareaFiles() {}
-  virtual void AddActiveComponent() {}
+  virtual void AddModelFiles();
+  virtual void AddWorkareaFiles();
+  virtual void AddActiveComponent();
   virtual void AddProductFiles();
   virtual void AddSystemInfo() {}
   virtual void SubmitRequest(bool textOnly);
@@ -204,6 +211,8 @@ class CCaseMain : public winkit::FormView {
   QComboBox* Combo(int32_t id) const;
   std::string FieldText(int32_t id) const;
   void SetStatusText(const std::string& text);
+  // Lists an item known not to be listed yet.
+  void AppendItem(const std::string& key, const std::string& description);
   void DisplayNode(const QDomNode& parent, int indent, std::string& pendingLabel, int& controlSeq);
   void AddMandatoryAttachments();
 
@@ -220,6 +229,7 @@ class CCaseMain : public winkit::FormView {
   QFrame* m_shape = nullptr;
   std::map<int32_t, std::pair<Mark, winkit::Color>> m_marks;
   std::map<int32_t, bool> m_faced;
+  std::unique_ptr<COptionsDialog> m_options;
 };
 
 }  // namespace caseform
