@@ -11,6 +11,8 @@ namespace caseform {
 
 namespace {
 
+constexpr zip_uint32_t kLevel = 6;
+
 std::string ZipError(zip_t* archive) {
   zip_error_t* error = zip_get_error(archive);
   const char* text = error ? zip_error_strerror(error) : nullptr;
@@ -51,12 +53,16 @@ bool CArchive::Add(const std::string& name, const std::string& baseDir, std::str
   for (const std::string& file : MatchingFiles(onDisk, true)) {
     const std::string entry = pattern ? storedFolder + plat::path::BaseName(file) : stored;
     zip_source_t* source = zip_source_file(m_zip, file.c_str(), 0, -1);
-    if (!source ||
-        zip_file_add(m_zip, entry.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index =
+        source ? zip_file_add(m_zip, entry.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+               : -1;
+    if (index < 0) {
       if (source) zip_source_free(source);
       error = file + ": " + ZipError(m_zip);
       return false;
     }
+    // Deflate at zip's own default level: libzip's default is the slowest, for little gain.
+    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kLevel);
     ++m_entries;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,12 @@ TEST_F(ReportTest, ProductFileModeCountsSeverityDownAndNamesTheCustomer) {
   Get<QComboBox>(*form, cboImpact).setCurrentIndex(3);
   const std::string report = form->BuildReport().value_or("");
   EXPECT_EQ(
-      report.substr(0, 150),
-      std::string("Product Name: Cantrel\r\nSeverity: 1\r\n\r\n[Cantrel Information]\r\n"
-                  "Version:=7.5\r\nBuild:=12\r\nSerial:=S1\r\nLanguage:=en\r\nEdition:=Pro\r\n"
-                  "Host:=linux\r\nSeat:=3\r\n\r\n\r\n[System Information]\r\n")
-          .substr(0, 150));
+      report.rfind("Product Name: Cantrel\r\nSeverity: 1\r\n\r\n[Cantrel Information]\r\n"
+                   "Version:=7.5\r\nBuild:=12\r\nSerial:=S1\r\nLanguage:=en\r\n"
+                   "Edition:=Pro\r\nHost:=linux\r\nSeat:=3\r\n\r\n\r\n[System Information]\r\n",
+                   0),
+      0u)
+      << report;
   EXPECT_NE(report.find("Impact=1 (My work is stopped."), std::string::npos);
   EXPECT_EQ(form->Subject(), "CREATE [KDX: 1234567] Summary: It crashes Product Name: Cantrel");
 }
@@ -187,6 +189,41 @@ TEST_F(ReportTest, AnArchiveThatCannotBeMadeStopsTheRequest) {
   EXPECT_EQ(LastText().rfind("The attachments could not be packed: ", 0), 0u) << LastText();
   EXPECT_TRUE(form->mails.empty());
   EXPECT_TRUE(dialogs_.Finished());
+}
+
+// A file that lists but cannot be read stops the request: no mail goes with an archive that
+// lacks it. A write-only attribute of /sys is such a file even for the superuser.
+TEST_F(ReportTest, AnUnreadableFileStopsTheRequest) {
+  const std::string unreadable = "/sys/bus/pci/rescan";
+  std::ifstream probe(unreadable);
+  char c = 0;
+  if (!std::filesystem::is_regular_file(unreadable) || (probe && probe.get(c)))
+    GTEST_SKIP() << "no unreadable file at hand";
+  auto form = Fill("");
+  AddFiles(*form, {scratch_.Write("a.txt", "a")});
+  AddFiles(*form, {unreadable});
+  ExpectMessage("caseform");
+  form->OnSendPreviewClick();
+  EXPECT_EQ(LastText().rfind("The attachments could not be packed: ", 0), 0u) << LastText();
+  EXPECT_TRUE(form->mails.empty());
+  EXPECT_FALSE(std::filesystem::exists(form->ArchivePath()));
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+TEST_F(ReportTest, RecipientsByDefectBoxEnvironmentAndPreferences) {
+  scratch_.Write("program/cdsComps.ini", kComponents);
+  WritePrefs("APAC", "1234567", "");
+  scratch_.Write("machine.ini", mrv::test::ReadFile(scratch_ / "machine.ini") +
+                                    "DefectMail=dm@x.example\nDefectText=dt@x.example\n");
+  auto form = Fill("-fileLocation " + ProductFileAt("p.xml"));
+  form->OnActivate();
+  EXPECT_EQ(form->MailRecipient(), "apac@support.example");
+  env_["QTV_RECIP"] = "env@x.example";
+  EXPECT_EQ(form->MailRecipient(), "env@x.example");
+  EXPECT_EQ(form->TextFormRecipient(), "env@x.example");
+  Get<QCheckBox>(*form, chkDefect).click();
+  EXPECT_EQ(form->MailRecipient(), "dm@x.example");
+  EXPECT_EQ(form->TextFormRecipient(), "dt@x.example");
 }
 
 TEST_F(ReportTest, TextFormShowsTheRequest) {
