@@ -29,6 +29,7 @@
 #include "caseform/sequential.h"
 #include "caseform/system_fields.h"
 #include "caseform/texts.h"
+#include "form_style.h"
 #include "platform/path.h"
 #include "platform/settings.h"
 #include "winkit/app.h"
@@ -39,13 +40,6 @@ namespace caseform {
 
 namespace {
 
-// The program's own title, used by the messages that name no title of their own.
-constexpr char kDefaultTitle[] = "caseform";
-constexpr winkit::Color kDarkGreen = winkit::Rgb(0, 128, 0);
-constexpr winkit::Color kGreen = winkit::Rgb(0, 255, 0);
-constexpr winkit::Color kRed = winkit::Rgb(255, 0, 0);
-// A twip is 1/15 of a pixel on a 96 dots-per-inch screen.
-constexpr int kTwipsPerPixel = 15;
 constexpr int kFlashTicks = 100;
 // The descriptions of items that stand for a whole folder: not edited by the user.
 constexpr unsigned kFixedDescriptions[] = {165, 166, 167, 168, 169};
@@ -122,17 +116,6 @@ constexpr MarkedField kMarkedFields[] = {
     {txtProblem, lblProblemDone, false},        {txtSysVersion, lblSysVersionDone, false},
     {txtSPLevel, lblSPLevelDone, false},        {txtSysBuild, lblSysBuildDone, false},
 };
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool AllSpaces(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -458,9 +441,9 @@ bool CCaseMain::OnLoad() {
       AppendItem(item, T(162));
     }
   }
-  if (Lower(Trimmed(Env("QTV_DISABLE_SCREEN_SHOT"))) == "true")
+  if (LowerCase(Trim(Env("QTV_DISABLE_SCREEN_SHOT"))) == "true")
     SetShown({cmdCantScreen, cmdScreenShot}, false);
-  if (Lower(Trimmed(Env("QTV_DISABLE_VIDEO_CAPTURE"))) == "true") SetShown({cmdCam}, false);
+  if (LowerCase(Trim(Env("QTV_DISABLE_VIDEO_CAPTURE"))) == "true") SetShown({cmdCam}, false);
 
   if (classicMode) {
     SetShown({Command1}, false);
@@ -542,7 +525,7 @@ void CCaseMain::OnDefectClick() {
   SetShown({lblPriority, cboPriority, lblType, cboType, lblComponent, cboComponent, chkRegression},
            true);
   if (Combo(cboPriority)->count() == 0) FillDefectLists();
-  const bool developer = Lower(Env("TamsicDev")) == "true";
+  const bool developer = LowerCase(Env("TamsicDev")) == "true";
   SetShown({lblDeveloper, txtDeveloper, lblTag, txtTag}, developer);
   SetShown({lblWarning}, !developer);
 }

@@ -18,11 +18,6 @@ namespace {
 constexpr char kNotRunning[] = "Cantrel not running.  Please start Cantrel and load a model";
 constexpr char kNoModel[] = "No model is currently loaded.  Load a model and try again.";
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 COptionsDialog& CCaseMain::OptionsDialog() {
@@ -30,17 +25,21 @@ COptionsDialog& CCaseMain::OptionsDialog() {
   return *m_options;
 }
 
-void CCaseMain::AddModelFiles() {
-  std::shared_ptr<CProductApp> product = RunningProduct();
+CProductProject* CCaseMain::LoadedModel(std::shared_ptr<CProductApp>& product) {
+  product = RunningProduct();
   if (!product) {
     Ask("Connection Error", kNotRunning);
-    return;
+    return nullptr;
   }
   CProductProject* project = product->ActiveProject();
-  if (!project) {
-    Ask("No model loaded", kNoModel);
-    return;
-  }
+  if (!project) Ask("No model loaded", kNoModel);
+  return project;
+}
+
+void CCaseMain::AddModelFiles() {
+  std::shared_ptr<CProductApp> product;
+  CProductProject* project = LoadedModel(product);
+  if (!project) return;
   // Paths keep their case: this system's file names tell it apart.
   const std::string folder = project->CurrentDirectory();
   const std::string name = project->Name();
@@ -113,7 +112,7 @@ void CCaseMain::AddWorkareaFiles() {
   }
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 14 || Upper(line.substr(0, 14)) != "SET PMDB_NAME=") continue;
+    if (line.size() < 14 || UpperCase(line.substr(0, 14)) != "SET PMDB_NAME=") continue;
     const std::string prefs = line.substr(14);
     if (!entryExists(prefs) && options.Checked(1)) {
       AppendItem(prefs, "Preferences File");
@@ -124,16 +123,9 @@ void CCaseMain::AddWorkareaFiles() {
 }
 
 void CCaseMain::AddActiveComponent() {
-  std::shared_ptr<CProductApp> product = RunningProduct();
-  if (!product) {
-    Ask("Connection Error", kNotRunning);
-    return;
-  }
-  CProductProject* project = product->ActiveProject();
-  if (!project) {
-    Ask("No model loaded", kNoModel);
-    return;
-  }
+  std::shared_ptr<CProductApp> product;
+  CProductProject* project = LoadedModel(product);
+  if (!project) return;
   const std::optional<CProductConfiguration> configuration = project->ActiveConfiguration();
   const std::string folder = configuration ? configuration->directory : "";
   // The folder's every file, as a full path.

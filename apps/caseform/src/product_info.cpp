@@ -14,6 +14,7 @@
 #include "caseform/ids.h"
 #include "caseform/main_form.h"
 #include "caseform/texts.h"
+#include "form_style.h"
 #include "winkit/controls.h"
 #include "winkit/dialog_driver.h"
 
@@ -21,12 +22,8 @@ namespace caseform {
 
 namespace {
 
-constexpr winkit::Color kDarkGreen = winkit::Rgb(0, 128, 0);
-constexpr winkit::Color kRed = winkit::Rgb(255, 0, 0);
-constexpr char kDefaultTitle[] = "caseform";
 // A product name longer than this widens the product's snapshot button.
 constexpr size_t kShortProductName = 18;
-constexpr int kTwipsPerPixel = 15;
 
 // The five product fields in the order the product file and the product fill them.
 struct ProductField {
@@ -41,12 +38,6 @@ constexpr ProductField kProductFields[] = {
     {lblLanguage, txtCantLanguage, lblCantLanguageDone},
     {lblEdition, txtCantEdition, lblCantEditionDone},
 };
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // An element's name without its namespace prefix.
 QString LocalName(const QDomNode& node) {

@@ -18,6 +18,7 @@
 #include "caseform/main_form.h"
 #include "caseform/text_form.h"
 #include "caseform/texts.h"
+#include "form_style.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/settings.h"
@@ -29,15 +30,9 @@ namespace caseform {
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
-constexpr char kDefaultTitle[] = "caseform";
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == Lower(prefix);
+  return text.size() >= prefix.size() &&
+         LowerCase(text.substr(0, prefix.size())) == LowerCase(prefix);
 }
 
 }  // namespace
@@ -170,7 +165,7 @@ std::optional<std::string> CCaseMain::BuildReport() {
     std::string configuration;
     if (std::shared_ptr<CProductApp> product = RunningProduct()) {
       if (CProductProject* active = product->ActiveProject()) {
-        folder = Lower(active->CurrentDirectory());
+        folder = LowerCase(active->CurrentDirectory());
         project = active->Name();
         if (std::optional<CProductConfiguration> config = active->ActiveConfiguration())
           configuration = config->name;

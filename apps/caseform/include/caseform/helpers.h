@@ -28,6 +28,12 @@ std::string TakePiece(std::string& text, std::string_view delimiter, Compare com
 std::vector<std::string> SplitPieces(std::string text, std::string_view delimiter, int limit,
                                      Compare compare);
 
+// text without the blanks and tabs around it.
+std::string Trim(std::string_view text);
+// ASCII letters changed to lower or upper case.
+std::string LowerCase(std::string_view text);
+std::string UpperCase(std::string_view text);
+
 // name up to its last "."; unchanged without one.
 std::string StripExtension(std::string_view name);
 // text up to its first NUL; unchanged without one.

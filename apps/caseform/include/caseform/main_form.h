@@ -211,6 +211,9 @@ class CCaseMain : public winkit::FormView {
   QComboBox* Combo(int32_t id) const;
   std::string FieldText(int32_t id) const;
   void SetStatusText(const std::string& text);
+  // The running product's loaded model (product holds the product); null after the message
+  // that says which is missing.
+  CProductProject* LoadedModel(std::shared_ptr<CProductApp>& product);
   // Lists an item known not to be listed yet.
   void AppendItem(const std::string& key, const std::string& description);
   void DisplayNode(const QDomNode& parent, int indent, std::string& pendingLabel, int& controlSeq);
