@@ -1,7 +1,6 @@
 #include "platform/settings.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/userdirs.h"
 
 namespace plat {
 
@@ -268,13 +268,6 @@ bool ValidKey(const std::string& key) {
   return key == Trim(key);
 }
 
-std::string HomeDir() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "";
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(std::string machineFile, std::string userFile)
@@ -283,14 +276,7 @@ SettingsStore::SettingsStore(std::string machineFile, std::string userFile)
 SettingsStore& SettingsStore::Instance() {
   static SettingsStore store = [] {
     std::string machine = path::Join(path::InstallDir(), "etc/settings.ini");
-    std::string config;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') {
-      config = xdg;
-    } else {
-      std::string home = HomeDir();
-      if (!home.empty()) config = path::Join(home, ".config");
-    }
+    std::string config = UserConfigDir();
     std::string user = config.empty() ? std::string() : path::Join(config, "morvane/settings.ini");
     return SettingsStore(machine, user);
   }();

@@ -6,26 +6,8 @@
 
 namespace mvresults_test {
 
-std::unique_ptr<winkit::QtProgram> QtEnv::program_;
-std::unique_ptr<winkit::QtFonts> QtEnv::fonts_;
-std::unique_ptr<winkit::QtFontMetrics> QtEnv::metrics_;
-[[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnv);
-
-void QtEnv::SetUp() {
-  char name[] = "mvresults_res_tests";
-  char* argv[] = {name, nullptr};
-  program_ = std::make_unique<winkit::QtProgram>(1, argv);
-  fonts_ = std::make_unique<winkit::QtFonts>();
-  metrics_ = std::make_unique<winkit::QtFontMetrics>(*fonts_);
-  const char* path = std::getenv("WINKIT_DEJAVU");
-  fonts_->AddFile(path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-}
-
-void QtEnv::TearDown() {
-  metrics_.reset();
-  fonts_.reset();
-  program_.reset();
-}
+[[maybe_unused]] winkit::test::WidgetEnv* const kQt =
+    winkit::test::WidgetEnv::Register("mvresults_res_tests");
 
 ViewerAppTest::ViewerAppTest()
     : scratch_("mvresults_res"),

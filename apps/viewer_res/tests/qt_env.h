@@ -1,5 +1,5 @@
-// One offscreen QApplication for the test program, with every face drawn in DejaVu Sans, and an
-// application of the window kit over a scripted DialogDriver for each test.
+// The window kit's offscreen test application, and an application of the window kit over a
+// scripted DialogDriver for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,20 +15,14 @@
 #include "winkit/dialog_driver.h"
 #include "winkit/profile.h"
 #include "winkit/qt_dc.h"
+#include "winkit/test_env.h"
 
 namespace mvresults_test {
 
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override;
-  void TearDown() override;
-  static const winkit::QtFonts& Fonts() { return *fonts_; }
-  static const winkit::QtFontMetrics& Metrics() { return *metrics_; }
-
- private:
-  static std::unique_ptr<winkit::QtProgram> program_;
-  static std::unique_ptr<winkit::QtFonts> fonts_;
-  static std::unique_ptr<winkit::QtFontMetrics> metrics_;
+// The program's shared offscreen application (the window kit's test environment).
+struct QtEnv {
+  static const winkit::QtFonts& Fonts() { return winkit::test::WidgetEnv::Get().Fonts(); }
+  static const winkit::FontMetrics& Metrics() { return winkit::test::WidgetEnv::Get().Metrics(); }
 };
 
 // A viewer-like application whose questions are answered by `dialogs`; a question it was not

@@ -1,6 +1,7 @@
 #include "winkit/dialog_driver.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 namespace winkit {
@@ -119,6 +120,18 @@ Answer ScriptedDialogDriver::Ask(const Question& question) {
     answer.result = question.runPlaying(std::move(answer.steps));
     answer.steps = nullptr;
     answer.button = answer.result == kIdOk ? kIdOk : kIdCancel;
+  }
+  return answer;
+}
+
+Answer ConsoleDialogDriver::Ask(const Question& question) {
+  Answer answer;
+  if (question.kind != QuestionKind::kMessage) return answer;
+  std::fprintf(stderr, "%s: %s\n", question.name.c_str(), question.text.c_str());
+  switch (question.buttons) {
+    case kOk: answer.button = kIdOk; break;
+    case kYesNo: answer.button = kIdNo; break;
+    default: answer.button = kIdCancel; break;
   }
   return answer;
 }

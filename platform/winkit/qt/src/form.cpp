@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -66,6 +67,11 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
       return label;
     }
     case ControlKind::kEditBox: {
+      if (c.states & kStateMultiLine) {
+        auto* lines = new QPlainTextEdit(text, &parent);
+        lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return lines;
+      }
       auto* edit = new QLineEdit(text, &parent);
       edit->setMaxLength(std::numeric_limits<int>::max());  // long texts kept whole
       return edit;
@@ -117,13 +123,15 @@ std::string ShownText(const QWidget* w) {
     return button->text().toStdString();
   if (const auto* group = dynamic_cast<const QGroupBox*>(w)) return group->title().toStdString();
   if (const auto* edit = dynamic_cast<const QLineEdit*>(w)) return edit->text().toStdString();
+  if (const auto* lines = dynamic_cast<const QPlainTextEdit*>(w))
+    return lines->toPlainText().toStdString();
   if (const auto* combo = dynamic_cast<const QComboBox*>(w))
     return combo->currentText().toStdString();
   return "";
 }
 
 uint32_t ShownStates(const ControlTemplate& c, const QWidget* w) {
-  uint32_t states = c.states & (kStateGroup | kStateManual);
+  uint32_t states = c.states & (kStateGroup | kStateManual | kStateMultiLine);
   if (w->isHidden()) states |= kStateHidden;
   if (!w->isEnabled()) states |= kStateDisabled;
   if (w->property(kOwnerDrawn).toBool()) states |= kStateOwnerDrawn;
@@ -305,6 +313,11 @@ void DataExchange::Text(int32_t id, std::string& value) {
       value = edit->text().toStdString();
     else
       edit->setText(QString::fromStdString(value));
+  } else if (auto* lines = dynamic_cast<QPlainTextEdit*>(w)) {
+    if (saving_)
+      value = lines->toPlainText().toStdString();
+    else
+      lines->setPlainText(QString::fromStdString(value));
   } else if (auto* combo = dynamic_cast<QComboBox*>(w)) {
     if (saving_)
       value = combo->currentText().toStdString();

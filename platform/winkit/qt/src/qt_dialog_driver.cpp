@@ -53,13 +53,16 @@ Answer QtDialogDriver::Ask(const Question& q) {
       if (!filters.empty()) dialog.setNameFilters(filters);
       bool save = q.kind == QuestionKind::kSaveFile;
       dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-      dialog.setFileMode(q.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+      dialog.setFileMode(q.multipleFiles && !save ? QFileDialog::ExistingFiles
+                         : q.mustExist            ? QFileDialog::ExistingFile
+                                                  : QFileDialog::AnyFile);
       if (!q.defaultSuffix.empty())
         dialog.setDefaultSuffix(QString::fromStdString(q.defaultSuffix)
                                     .remove(0, q.defaultSuffix.front() == '.' ? 1 : 0));
       if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().empty()) {
         a.button = kIdOk;
         a.path = dialog.selectedFiles().front().toStdString();
+        for (const QString& file : dialog.selectedFiles()) a.paths.push_back(file.toStdString());
       }
       break;
     }

@@ -39,6 +39,25 @@ TEST(DialogDriverTest, QuestionOfAnotherKindIsUnexpected) {
   EXPECT_FALSE(driver.Finished());
 }
 
+// Without a display nothing waits: a message takes OK, else No, else Cancel; a chooser or a
+// dialog is cancelled without running.
+TEST(DialogDriverTest, ConsoleDriverAnswersWithoutWaiting) {
+  ConsoleDialogDriver driver;
+  EXPECT_EQ(AskMessage(driver, "T", "text", kOk), kIdOk);
+  EXPECT_EQ(AskMessage(driver, "T", "text", kYesNo), kIdNo);
+  EXPECT_EQ(AskMessage(driver, "T", "text", kYesNoCancel), kIdCancel);
+  EXPECT_EQ(AskMessage(driver, "T", "text", kOkCancel), kIdCancel);
+  bool ran = false;
+  Question dialog = Question::Of(QuestionKind::kModal, "Options");
+  dialog.run = [&] {
+    ran = true;
+    return 1;
+  };
+  EXPECT_EQ(driver.Ask(dialog).button, kIdCancel);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(driver.Ask(Question::Of(QuestionKind::kOpenFile, "Open")).button, kIdCancel);
+}
+
 TEST(DialogDriverTest, FilterParsedAndMatched) {
   std::vector<FileFilter> f =
       ParseFileFilter("Projects (*.wkp)|*.wkp|Workspaces|*.mws;*.mwc|All Files (*.*)|*.*||junk");

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -198,6 +199,27 @@ TEST_F(KitTest, LongTextsAreKeptWholeAndAManualCheckBoxWaitsForTheCode) {
   form.keep = 1;
   ASSERT_TRUE(form.UpdateData(false));
   EXPECT_TRUE(static_cast<QAbstractButton*>(form.Control(1002))->isChecked());
+}
+
+// A multi-line edit box keeps its line breaks both ways and dumps with its state.
+TEST_F(KitTest, MultiLineEditKeepsItsLines) {
+  class LinesForm : public FormView {
+   public:
+    explicit LinesForm(Application& app)
+        : FormView(app, FromNotation("dialog 9: no caption; child form; 100 x 40; Helv 8\n"
+                                     "  edit box 1001 (multiple lines)\nend\n")) {}
+    std::string text;
+
+   protected:
+    void DoDataExchange(DataExchange& dx) override { dx.Text(1001, text); }
+  } form(*app_);
+  ASSERT_NE(dynamic_cast<QPlainTextEdit*>(form.Control(1001)), nullptr);
+  form.text = "one\ntwo\n\nfour";
+  ASSERT_TRUE(form.UpdateData(false));
+  form.text.clear();
+  ASSERT_TRUE(form.UpdateData(true));
+  EXPECT_EQ(form.text, "one\ntwo\n\nfour");
+  EXPECT_NE(DumpControls(form, form.Controls()).find("(multiple lines)"), std::string::npos);
 }
 
 }  // namespace

@@ -6,27 +6,7 @@
 
 namespace winkit::test {
 
-KitEnv* KitEnv::instance_ = nullptr;
-
-[[maybe_unused]] static ::testing::Environment* const kKitEnv =
-    ::testing::AddGlobalTestEnvironment(new KitEnv);
-
-void KitEnv::SetUp() {
-  instance_ = this;
-  char name[] = "winkit_qt_tests";
-  char* argv[] = {name, nullptr};
-  program_ = std::make_unique<QtProgram>(1, argv);
-  fonts_ = std::make_unique<QtFonts>();
-  metrics_ = std::make_unique<QtFontMetrics>(*fonts_);
-  const char* path = std::getenv("WINKIT_DEJAVU");
-  dejavu_ = fonts_->AddFile(path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-}
-
-void KitEnv::TearDown() {
-  metrics_.reset();
-  fonts_.reset();
-  program_.reset();
-}
+[[maybe_unused]] static WidgetEnv* const kKitEnv = WidgetEnv::Register("winkit_qt_tests");
 
 std::vector<std::string>& HandledLog() {
   static std::vector<std::string> log;

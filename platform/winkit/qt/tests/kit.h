@@ -16,25 +16,11 @@
 #include "winkit/dialog_driver.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
+#include "winkit/test_env.h"
 
 namespace winkit::test {
 
-class KitEnv : public ::testing::Environment {
- public:
-  static KitEnv& Get() { return *instance_; }
-  const QtFonts& Fonts() const { return *fonts_; }
-  const FontMetrics& Metrics() const { return *metrics_; }
-  bool HasDejaVu() const { return dejavu_; }
-  void SetUp() override;
-  void TearDown() override;
-
- private:
-  static KitEnv* instance_;
-  std::unique_ptr<QtProgram> program_;
-  std::unique_ptr<QtFonts> fonts_;
-  std::unique_ptr<QtFontMetrics> metrics_;
-  bool dejavu_ = false;
-};
+using KitEnv = WidgetEnv;
 
 // Every handler of the test classes writes "<class>:<id>" here.
 std::vector<std::string>& HandledLog();

@@ -20,7 +20,7 @@ struct StateName {
   std::string_view name;
   uint32_t bit;
 };
-constexpr std::array<StateName, 11> kStateNames = {{{"hidden", kStateHidden},
+constexpr std::array<StateName, 12> kStateNames = {{{"hidden", kStateHidden},
                                                     {"disabled", kStateDisabled},
                                                     {"default", kStateDefault},
                                                     {"group", kStateGroup},
@@ -30,7 +30,8 @@ constexpr std::array<StateName, 11> kStateNames = {{{"hidden", kStateHidden},
                                                     {"no header", kStateNoHeader},
                                                     {"single selection", kStateSingleSelection},
                                                     {"centred", kStateCentred},
-                                                    {"manual", kStateManual}}};
+                                                    {"manual", kStateManual},
+                                                    {"multiple lines", kStateMultiLine}}};
 
 struct Token {
   enum Kind { kNumber, kString, kWord, kPunct, kEnd, kEof };

@@ -38,6 +38,8 @@ struct Question {
   std::string filter;
   std::string defaultSuffix;
   bool mustExist = false;
+  // An open-file chooser that lets the user pick several files of one folder at once.
+  bool multipleFiles = false;
   Color color = 0;
   PageSetup page;
   // A modal dialog: runs it and gives its end code (the program's driver calls it; a script
@@ -58,6 +60,8 @@ struct Question {
 struct Answer {
   int button = kIdCancel;  // kIdOk / kIdCancel for choosers and modal dialogs
   std::string path;
+  // Every file chosen in a chooser with multipleFiles (path is the first).
+  std::vector<std::string> paths;
   Color color = 0;
   PageSetup page;
   int result = 0;  // a modal dialog's own end code
@@ -74,7 +78,16 @@ struct Answer {
   static Answer Path(std::string path) {
     Answer a;
     a.button = kIdOk;
+    a.paths = {path};
     a.path = std::move(path);
+    return a;
+  }
+  // A multiple chooser's OK with several paths.
+  static Answer Paths(std::vector<std::string> paths) {
+    Answer a;
+    a.button = kIdOk;
+    if (!paths.empty()) a.path = paths.front();
+    a.paths = std::move(paths);
     return a;
   }
 };
@@ -93,6 +106,15 @@ class QtDialogDriver : public DialogDriver {
 
  private:
   class QWidget* parent_ = nullptr;
+};
+
+// The driver of a program that runs without a display (Qt's offscreen platform), where no
+// question can be seen or answered: each message goes to the error stream and takes the answer a
+// user would most likely give without reading it (OK, else No, else Cancel); choosers and modal
+// dialogs are cancelled without being shown. A program thus never waits on a window nobody sees.
+class ConsoleDialogDriver : public DialogDriver {
+ public:
+  Answer Ask(const Question& question) override;
 };
 
 // "text|*.a;*.b|...||" as Qt's name filters: "text (*.a *.b)".

@@ -45,8 +45,9 @@ enum ControlState : uint32_t {
   kStateMultipleSelection = 1u << 6,
   kStateNoHeader = 1u << 7,
   kStateSingleSelection = 1u << 8,
-  kStateCentred = 1u << 9,  // a label's text centred
-  kStateManual = 1u << 10,  // a check box the code checks itself
+  kStateCentred = 1u << 9,     // a label's text centred
+  kStateManual = 1u << 10,     // a check box the code checks itself
+  kStateMultiLine = 1u << 11,  // an edit box of several lines with a vertical scroll bar
 };
 
 // The notation's word for a state bit; 0 for a word that is none.

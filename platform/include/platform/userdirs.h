@@ -1,0 +1,15 @@
+// The user's own folders: home and configuration.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+// The user's home folder: $HOME when set and not empty, else the password entry's; "" when
+// neither gives one.
+std::string HomeDir();
+// The user's configuration folder: $XDG_CONFIG_HOME when it is absolute, else <home>/.config;
+// "" without a home folder.
+std::string UserConfigDir();
+
+}  // namespace plat
