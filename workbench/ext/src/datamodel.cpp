@@ -220,7 +220,8 @@ int MrvDataModel::Load() {
   if (!m_pApiBase) return -1;
   CMrvDataServer* server = GetMrvDataServer();
   const std::string path = PathOf(project);
-  if (server) server->BeginOutput(plat::Format("Loading project \"%s\":", path.c_str()).c_str(), "MRV");
+  if (server)
+    server->BeginOutput(plat::Format("Loading project \"%s\":", path.c_str()).c_str(), "MRV");
   IAtelerSpy* spy = WkxGetAtelerSpyInterface();
   const std::u16string file = project->GetPathName();
   if (spy) spy->Suspend(file.c_str());
@@ -248,7 +249,9 @@ int MrvDataModel::Load() {
 }
 
 int MrvDataModel::LoadProject(CProject* project) {
-  if (!GetMrvDataServer() || !m_pApiBase) return 0;
+  // Unloaded and not reloaded: no root to load into.
+  if (!m_pApiBase) return -1;
+  if (!GetMrvDataServer()) return 0;
   SetMetricsFile();
   if (CMvApiBase::GetProjectVersion(project) < kConvertedVersion && bNoMigration == 0 &&
       m_pApiBase->ModuleActivated(u"rule") && AskConversion(project)) {
@@ -299,8 +302,7 @@ int MrvDataModel::Update(PrjProjectModel* project) {
   const std::string path = PathOf(entity);
   if (server)
     server->BeginOutput(
-        plat::Format("Updating loaded modules for project \"%s\":", path.c_str()).c_str(),
-        "MRV");
+        plat::Format("Updating loaded modules for project \"%s\":", path.c_str()).c_str(), "MRV");
   if (m_pApiBase) m_pApiBase->UpdateProject();
   errors.WriteCollected();
   if (server) {

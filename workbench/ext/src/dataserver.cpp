@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <utility>
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 #include "hostcommon/commands.h"
 #include "hostcommon/component.h"
@@ -75,7 +75,8 @@ bool IsResultsFile(const std::u16string& path) {
   const size_t slash = path.find_last_of(u"/\\");
   if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) return false;
   std::string suffix;
-  for (char16_t c : path.substr(dot)) suffix.push_back(static_cast<char>(c < 128 ? std::tolower(c) : '?'));
+  for (char16_t c : path.substr(dot))
+    suffix.push_back(static_cast<char>(c < 128 ? std::tolower(c) : '?'));
   return suffix == ".dyn" || suffix == ".ref" || suffix == ".rst";
 }
 
@@ -228,8 +229,8 @@ void CMrvDataServer::OnProjectChanged(CProject* project, bool closing) {
   if (!root) return;
   if (root->ModuleActivated(u"test")) {
     const int tests = CountProjectsWith(u"test");
-    for (auto [pane, ident] : {std::pair{&m_pTestsPane, "TESTS"},
-                               std::pair{&m_pComponentsPane, "COMPONENTS"}}) {
+    for (auto [pane, ident] :
+         {std::pair{&m_pTestsPane, "TESTS"}, std::pair{&m_pComponentsPane, "COMPONENTS"}}) {
       if (closing && *pane && tests == 1)
         RemovePane(*pane);
       else if (!*pane)

@@ -95,6 +95,7 @@ class MrvDataModel : public TsoDataModel, public TsoDefModel {
   IStdDataModel* GetDataModel() override { return this; }
   using TsoDefModel::GetImage;
 
+  // 0; -1 without an API root (after Unload).
   int LoadProject(CProject* project);
   // The first results project of the API root; null when there is none.
   CMvProject* GetMrvProject() const;

@@ -26,8 +26,7 @@ class BenchEnvironment : public ::testing::Environment {
   void SetUp() override {
     bench_ = std::make_unique<benchhost::CWorkbench>(MRV_INSTALL_DIR);
     std::string error;
-    ASSERT_TRUE(
-        bench_->LoadExtension(std::string(MRV_INSTALL_DIR) + "/lib/libmvplugin.so", error))
+    ASSERT_TRUE(bench_->LoadExtension(std::string(MRV_INSTALL_DIR) + "/lib/libmvplugin.so", error))
         << error;
     bench_->AddTab("MRV", "MRV", 0);
     g_bench = bench_.get();
@@ -109,15 +108,13 @@ class ProjectDataModel : public ::testing::Test {
 };
 
 TEST_F(ProjectDataModel, LoadReportsTheBuildAndItsLog) {
-  const std::string built = WriteProject(
-      dir_, "built", {{"MRV:STATE", {"ok"}}, {"MRV:BUILD_LOG", {"/tmp/build.log"}}});
+  const std::string built =
+      WriteProject(dir_, "built", {{"MRV:STATE", {"ok"}}, {"MRV:BUILD_LOG", {"/tmp/build.log"}}});
   PrjProjectModel* project = Open(built);
   ASSERT_NE(project, nullptr);
-  const std::vector<std::string> opened = {"Loading project \"" + built + "\":",
-                                           "Last build log available in:",
-                                           "/tmp/build.log: Double click to open.",
-                                           "Project \"" + built + "\" loaded.",
-                                           " "};
+  const std::vector<std::string> opened = {
+      "Loading project \"" + built + "\":", "Last build log available in:",
+      "/tmp/build.log: Double click to open.", "Project \"" + built + "\" loaded.", " "};
   EXPECT_EQ(MrvLines(), opened);
   MrvDataModel* model = DataModelOf(project);
   ASSERT_NE(model, nullptr);
@@ -128,10 +125,9 @@ TEST_F(ProjectDataModel, LoadReportsTheBuildAndItsLog) {
   // Never built (no build state): no data, and nothing of a log.
   const std::string unbuilt = WriteProject(dir_, "unbuilt", {});
   PrjProjectModel* other = Open(unbuilt);
-  EXPECT_EQ(MrvLines(), (std::vector<std::string>{"Loading project \"" + unbuilt + "\":",
-                                                  "No Data loaded for project \"" + unbuilt +
-                                                      "\".",
-                                                  " "}));
+  EXPECT_EQ(MrvLines(),
+            (std::vector<std::string>{"Loading project \"" + unbuilt + "\":",
+                                      "No Data loaded for project \"" + unbuilt + "\".", " "}));
   EXPECT_EQ(DataModelOf(other)->Load(), -1);
   EXPECT_EQ(DataModelOf(other)->GetDataKind(), MrvDataModel::m_nDataKind);
   EXPECT_GT(MrvDataModel::m_nDataKind, 0);
@@ -141,11 +137,13 @@ TEST_F(ProjectDataModel, LoadReportsTheBuildAndItsLog) {
 // loaded line.
 TEST_F(ProjectDataModel, ErrorsOfTheLoadComeBeforeTheLoadedLine) {
   dir_.Write("model.ref", "this is not a quality model {\n");
-  const std::string path = WriteProject(
-      dir_, "badref", {{"MRV:STATE", {"ok"}}, {"MRV:STATE_audit", {"ok"}},
-                       {"MRV:MODULES", {"audit"}}, {"MRV:LANGUAGE", {"c"}},
-                       {"MRV:DATA_DIR", {"."}}},
-      {"model.ref"});
+  const std::string path = WriteProject(dir_, "badref",
+                                        {{"MRV:STATE", {"ok"}},
+                                         {"MRV:STATE_audit", {"ok"}},
+                                         {"MRV:MODULES", {"audit"}},
+                                         {"MRV:LANGUAGE", {"c"}},
+                                         {"MRV:DATA_DIR", {"."}}},
+                                        {"model.ref"});
   Open(path);
   const std::vector<std::string> lines = MrvLines();
   ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
@@ -216,7 +214,7 @@ TEST_F(ProjectDataModel, NonProjectsUnloadAndLookups) {
   EXPECT_EQ(first->Unload(), -1);
   EXPECT_TRUE(MrvLines().empty());
   EXPECT_EQ(first->Load(), -1);
-  EXPECT_EQ(first->LoadProject(entity), 0);
+  EXPECT_EQ(first->LoadProject(entity), -1);
   EXPECT_EQ(first->GetMrvProject(), nullptr);
   EXPECT_EQ(first->IsAvailable(u"test"), 0);
   EXPECT_TRUE(MrvLines().empty());
@@ -238,10 +236,9 @@ TEST_F(ProjectDataModel, ConversionQuestion) {
         [&](const std::string& what) { unexpected.push_back(what); });
     dialogs.Expect(winkit::QuestionKind::kMessage, "Morvane", winkit::Answer::Button(row.answer));
     bench().SetDialogDriver(&dialogs);
-    const std::string path = WriteProject(dir_, "old" + std::string(row.version),
-                                          {{"MRV:STATE", {"ok"}},
-                                           {"MRV:MODULES", {"rule"}},
-                                           {"MRV_BUILDER:VERSION", {"600"}}});
+    const std::string path = WriteProject(
+        dir_, "old" + std::string(row.version),
+        {{"MRV:STATE", {"ok"}}, {"MRV:MODULES", {"rule"}}, {"MRV_BUILDER:VERSION", {"600"}}});
     PrjProjectModel* project = Open(path);
     EXPECT_TRUE(dialogs.Finished());
     ASSERT_EQ(dialogs.Asked().size(), 1u);
@@ -264,10 +261,13 @@ TEST_F(ProjectDataModel, ConversionQuestion) {
 }
 
 TEST_F(ProjectDataModel, UpdateUnloadsDeactivatedModulesAndRebuildsTheQualityPane) {
-  const std::string path =
-      WriteProject(dir_, "upd", {{"MRV:STATE", {"ok"}}, {"MRV:STATE_test", {"ok"}},
-                                 {"MRV:STATE_audit", {"ok"}}, {"MRV:MODULES", {"test"}},
-                                 {"MRV:LANGUAGE", {"c"}}, {"MRV:DATA_DIR", {"."}}});
+  const std::string path = WriteProject(dir_, "upd",
+                                        {{"MRV:STATE", {"ok"}},
+                                         {"MRV:STATE_test", {"ok"}},
+                                         {"MRV:STATE_audit", {"ok"}},
+                                         {"MRV:MODULES", {"test"}},
+                                         {"MRV:LANGUAGE", {"c"}},
+                                         {"MRV:DATA_DIR", {"."}}});
   PrjProjectModel* project = Open(path);
   MrvDataModel* model = DataModelOf(project);
   ASSERT_NE(model, nullptr);
@@ -289,8 +289,7 @@ TEST_F(ProjectDataModel, UpdateUnloadsDeactivatedModulesAndRebuildsTheQualityPan
   EXPECT_NE(GetMrvDataServer()->GetQualityPane(), nullptr);
   // Made again on the next update.
   EXPECT_EQ(model->Update(project), 0);
-  EXPECT_EQ(Panes(),
-            (std::vector<std::string>{"pane removed: QUALITY", "pane shown: QUALITY"}));
+  EXPECT_EQ(Panes(), (std::vector<std::string>{"pane removed: QUALITY", "pane shown: QUALITY"}));
 }
 
 TEST_F(ProjectDataModel, PanesFollowTheProjects) {
@@ -302,8 +301,7 @@ TEST_F(ProjectDataModel, PanesFollowTheProjects) {
   bench().CloseProject(one);
   EXPECT_TRUE(Panes().empty());
   bench().CloseProject(two);
-  EXPECT_EQ(Panes(),
-            (std::vector<std::string>{"pane removed: TESTS", "pane removed: COMPONENTS"}));
+  EXPECT_EQ(Panes(), (std::vector<std::string>{"pane removed: TESTS", "pane removed: COMPONENTS"}));
 
   // "test" and "audit": no Quality pane; "audit" alone: the Quality pane, gone with it.
   Open(WriteProject(dir_, "both", {{"MRV:MODULES", {"test", "audit"}}}));
@@ -330,8 +328,7 @@ TEST_F(ProjectDataModel, PanesFollowTheProjects) {
 // once and the next idle time reloads each once.
 TEST_F(ProjectDataModel, ResultsFileChangesReloadAtIdle) {
   dir_.Write("run.dyn", "");
-  PrjProjectModel* project =
-      Open(WriteProject(dir_, "dyn", {{"MRV:STATE", {"ok"}}}, {"run.dyn"}));
+  PrjProjectModel* project = Open(WriteProject(dir_, "dyn", {{"MRV:STATE", {"ok"}}}, {"run.dyn"}));
   MrvDataModel* first = DataModelOf(project);
   PrjDataModel* record = PrjDataModel::FromEntity(project->GetObjectW());
   IStdDataModel* second = GetMrvDataServer()->CreateDataModel(record);
