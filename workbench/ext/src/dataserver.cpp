@@ -3,7 +3,6 @@
 #include <tcl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdarg>
 #include <string>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "mvplugin/extension.h"
 #include "mvplugin/mapfileserver.h"
 #include "nubbase/format.h"
+#include "nubbase/pathname.h"
 #include "platform/format.h"
 #include "platform/path.h"
 #include "tclbridge/tclbridge.h"
@@ -71,13 +71,11 @@ void OnProjectUpdate(IStdModel* model, IStdMessage* message) {
 
 // A results file of the kinds the extension reads (".dyn", ".ref", ".rst", in any case).
 bool IsResultsFile(const std::u16string& path) {
-  const size_t dot = path.rfind(u'.');
-  const size_t slash = path.find_last_of(u"/\\");
-  if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) return false;
-  std::string suffix;
-  for (char16_t c : path.substr(dot))
-    suffix.push_back(static_cast<char>(c < 128 ? std::tolower(c) : '?'));
-  return suffix == ".dyn" || suffix == ".ref" || suffix == ".rst";
+  const SPathName name(path);
+  const char16_t* suffix = name.GetSuffix();
+  SString lower(suffix ? suffix : u"");
+  lower.MakeLower();
+  return lower == u".dyn" || lower == u".ref" || lower == u".rst";
 }
 
 // File-reference hook: a results file of a project came, went or changed; the project's data

@@ -324,17 +324,17 @@ TEST_F(ProjectDataModel, PanesFollowTheProjects) {
   bench().CloseProject(audit);
 }
 
-// A results file of a project comes back (1036): each of the project's data models is queued
-// once and the next idle time reloads each once.
+// A results file of a project comes back (1036; its suffix in any case): each of the project's data
+// models is queued once and the next idle time reloads each once.
 TEST_F(ProjectDataModel, ResultsFileChangesReloadAtIdle) {
-  dir_.Write("run.dyn", "");
-  PrjProjectModel* project = Open(WriteProject(dir_, "dyn", {{"MRV:STATE", {"ok"}}}, {"run.dyn"}));
+  dir_.Write("run.Dyn", "");
+  PrjProjectModel* project = Open(WriteProject(dir_, "dyn", {{"MRV:STATE", {"ok"}}}, {"run.Dyn"}));
   MrvDataModel* first = DataModelOf(project);
   PrjDataModel* record = PrjDataModel::FromEntity(project->GetObjectW());
   IStdDataModel* second = GetMrvDataServer()->CreateDataModel(record);
   second->AddRef();
   bench().TakeEvents();
-  auto* file = dynamic_cast<PrjFileRefModel*>(bench().FindModel("dyn.wkp/run.dyn"));
+  auto* file = dynamic_cast<PrjFileRefModel*>(bench().FindModel("dyn.wkp/run.Dyn"));
   ASSERT_NE(file, nullptr);
   file->Reconnect();
   file->Reconnect();
