@@ -10,6 +10,7 @@
 #   MRV MAKE_CMD, MRV TEST_DIR, MRV WORKING_DIR, MRV EXE_FILE
 #                     the build command line, test and working directories, program under test
 #   MRV BUILD_LOG     the build log file
+#   MRV STATE         the state of the project's last build: ok, ko or error
 #   MRV STATE_<module> the state of the module's last build: ok, ko or error
 #   MRV EXCLUDED      on a file reference: true when the file is left out of the build
 #
@@ -47,7 +48,7 @@ proc api::get_project_modules {project} {
 }
 proc api::get_project_language {project} { api::prop $project LANGUAGE }
 proc api::get_project_build_state {module project} {
-    if {$module eq ""} { return "" }
+    if {$module eq ""} { return [api::prop $project STATE] }
     api::prop $project STATE_$module
 }
 

@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 #include "hostcommon/commands.h"
 #include "hostcommon/component.h"
 #include "hostcommon/project.h"
+#include "hostproj/project.h"
+#include "mvdata/apibase.h"
 #include "mvdata/morvanereflect.h"
+#include "mvplugin/datamodel.h"
 #include "mvplugin/editors.h"
 #include "mvplugin/extension.h"
 #include "mvplugin/mapfileserver.h"
 #include "nubbase/format.h"
+#include "nubbase/pathname.h"
 #include "platform/format.h"
 #include "platform/path.h"
 #include "tclbridge/tclbridge.h"
@@ -54,10 +59,40 @@ int RegisterObjectIcon(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
   return TCL_OK;
 }
 
-// Project and file-reference hooks: installed by Start, removed with the extension's server. What
-// they do to project data models joins with those models.
-void OnProjectUpdate(IStdModel*, IStdMessage*) {}
-void OnFileRefUpdate(IStdModel*, IStdMessage*) {}
+// Project hook: a project comes back (1036) or leaves (1035).
+void OnProjectUpdate(IStdModel* model, IStdMessage* message) {
+  CMrvDataServer* server = GetMrvDataServer();
+  auto* project = dynamic_cast<PrjProjectModel*>(model);
+  if (!server || !project || !message) return;
+  const int kind = message->GetType();
+  if (kind == kTsoMsgBack || kind == kTsoMsgLeaves)
+    server->OnProjectChanged(project->GetObjectW(), kind == kTsoMsgLeaves);
+}
+
+// A results file of the kinds the extension reads (".dyn", ".ref", ".rst", in any case).
+bool IsResultsFile(const std::u16string& path) {
+  const SPathName name(path);
+  const char16_t* suffix = name.GetSuffix();
+  SString lower(suffix ? suffix : u"");
+  lower.MakeLower();
+  return lower == u".dyn" || lower == u".ref" || lower == u".rst";
+}
+
+// File-reference hook: a results file of a project came, went or changed; the project's data
+// models reload at the next idle time.
+void OnFileRefUpdate(IStdModel* model, IStdMessage* message) {
+  CMrvDataServer* server = GetMrvDataServer();
+  auto* file = dynamic_cast<PrjFileRefModel*>(model);
+  if (!server || !file || !message || file->GetSubKind() != 7) return;
+  const int kind = message->GetType();
+  if (kind != kTsoMsgBack && kind != kTsoMsgLeaves && kind != kTsoMsgProperties) return;
+  CFileRef* ref = file->GetObjectW();
+  if (!ref || !IsResultsFile(ref->GetPathName())) return;
+  CProject* project = ref->GetProject();
+  const std::vector<MrvDataModel*> loaded = server->GetLoaded();
+  for (MrvDataModel* data : loaded)
+    if (data->GetProject() == project) server->QueueReload(data);
+}
 
 }  // namespace
 
@@ -129,8 +164,90 @@ HRESULT CMrvDataServer::QueryInterface(REFIID iid, void** object) {
 
 void* CMrvDataServer::GetInstance() { return MrvInstance(); }
 
-// The data models of projects and results files join with their own work.
-IStdDataModel* CMrvDataServer::CreateDataModel(PrjDataModel*) { return nullptr; }
+// The results files' data models join with their own work.
+IStdDataModel* CMrvDataServer::CreateDataModel(PrjDataModel* model) {
+  if (!model || model->GetSubKind() != 5) return nullptr;
+  auto* data = new MrvDataModel(model);
+  AddLoaded(data);
+  OnProjectChanged(data->GetProject(), false);
+  return data;
+}
+
+void CMrvDataServer::AddLoaded(MrvDataModel* model) {
+  if (model && std::find(m_loaded.begin(), m_loaded.end(), model) == m_loaded.end())
+    m_loaded.push_back(model);
+}
+
+void CMrvDataServer::RemoveLoaded(MrvDataModel* model) {
+  m_loaded.erase(std::remove(m_loaded.begin(), m_loaded.end(), model), m_loaded.end());
+  m_reloadQueue.erase(std::remove(m_reloadQueue.begin(), m_reloadQueue.end(), model),
+                      m_reloadQueue.end());
+}
+
+void CMrvDataServer::QueueReload(MrvDataModel* model) {
+  if (std::find(m_reloadQueue.begin(), m_reloadQueue.end(), model) == m_reloadQueue.end())
+    m_reloadQueue.push_back(model);
+}
+
+// ---- panes
+
+int CMrvDataServer::CountProjectsWith(const char16_t* module) const {
+  IAteler* ateler = WkxGetAtelerInterface();
+  IStdModels* projects = ateler ? ateler->GetProjects() : nullptr;
+  int count = 0;
+  for (int i = 0; projects && i < projects->GetCount(); ++i) {
+    auto* project = dynamic_cast<PrjProjectModel*>(projects->Item(i));
+    CMvApiBase* root = MrvDataModel::GetApiBase(project);
+    if (root && root->ModuleActivated(module)) ++count;
+  }
+  return count;
+}
+
+// Shown by the workbench, which holds the pane; the server keeps no reference of its own.
+IStdComponent* CMrvDataServer::ShowPane(const char* ident) {
+  IAteler* ateler = WkxGetAtelerInterface();
+  if (!ateler) return nullptr;
+  IStdComponent* pane =
+      new TsoComponent<IStdBrowserServer>(m_pWorker, IID_IStdBrowserServer, ident);
+  pane->AddRef();
+  ateler->AddBrowserServer(pane);
+  if (pane->Release() == 0) return nullptr;
+  return pane;
+}
+
+void CMrvDataServer::RemovePane(IStdComponent*& pane) {
+  IStdComponent* shown = pane;
+  pane = nullptr;
+  if (!shown) return;
+  if (IAteler* ateler = WkxGetAtelerInterface()) ateler->RemoveBrowserServer(shown);
+}
+
+void CMrvDataServer::OnProjectChanged(CProject* project, bool closing) {
+  CMvApiBase* root = MrvDataModel::GetApiBase(project);
+  if (!root) return;
+  if (root->ModuleActivated(u"test")) {
+    const int tests = CountProjectsWith(u"test");
+    for (auto [pane, ident] :
+         {std::pair{&m_pTestsPane, "TESTS"}, std::pair{&m_pComponentsPane, "COMPONENTS"}}) {
+      if (closing && *pane && tests == 1)
+        RemovePane(*pane);
+      else if (!*pane)
+        *pane = ShowPane(ident);
+    }
+    return;
+  }
+  int audits = CountProjectsWith(u"audit");
+  if (closing && root->ModuleActivated(u"audit")) --audits;
+  if (closing && m_pQualityPane && audits == 0)
+    RemovePane(m_pQualityPane);
+  else if (!m_pQualityPane && CountProjectsWith(u"audit") >= 1)
+    m_pQualityPane = ShowPane("QUALITY");
+}
+
+void CMrvDataServer::RefreshQualityPane() {
+  RemovePane(m_pQualityPane);
+  if (CountProjectsWith(u"audit") >= 1) m_pQualityPane = ShowPane("QUALITY");
+}
 
 // ---- start-up
 
@@ -228,12 +345,9 @@ int CMrvDataServer::AddModelRef() { return ++m_nModelRefs; }
 int CMrvDataServer::ReleaseModelRef() {
   if (m_nModelRefs > 0) --m_nModelRefs;
   if (m_nModelRefs == 0) {
-    IAteler* ateler = WkxGetAtelerInterface();
-    std::vector<IStdComponent*> panes;
-    panes.swap(m_panes);
-    for (IStdComponent* pane : panes) {
-      if (ateler) ateler->RemoveBrowserServer(pane);
-    }
+    RemovePane(m_pQualityPane);
+    RemovePane(m_pTestsPane);
+    RemovePane(m_pComponentsPane);
   }
   return m_nModelRefs;
 }
@@ -243,7 +357,11 @@ int CMrvDataServer::ReleaseModelRef() {
 void CMrvDataServer::SetTclContext(int context) { MrvState().tclContext = context; }
 int CMrvDataServer::GetTclContext() { return MrvState().tclContext; }
 const TclContext* CMrvDataServer::GetTclInfo() { return &MorvaneContext(); }
-void CMrvDataServer::GetApplications(IStdTclCollector*) {}
+void CMrvDataServer::GetApplications(IStdTclCollector* collector) {
+  if (!collector) return;
+  for (MrvDataModel* model : m_loaded)
+    if (MrvAppModel* app = model->GetAppModel()) collector->Add(app);
+}
 // The results objects' models join with the model wrappers.
 IStdModel* CMrvDataServer::GetModel(void*, int) { return nullptr; }
 
@@ -277,6 +395,12 @@ int CMrvDataServer::OnIdle(long) {
     message->AddRef();
     observer->OnUpdate(observer->GetModel(), message);
     message->Release();
+  }
+  // Each queued model once, while it is still loaded; a reload may queue again for next time.
+  std::vector<MrvDataModel*> queue;
+  queue.swap(m_reloadQueue);
+  for (MrvDataModel* model : queue) {
+    if (std::find(m_loaded.begin(), m_loaded.end(), model) != m_loaded.end()) model->Reload();
   }
   return 0;
 }

@@ -10,6 +10,8 @@
 #include "hostcommon/unknown.h"
 
 class CMvExtWorker;
+class CProject;
+class MrvDataModel;
 
 class CMrvDataServer : public IStdDataServer,
                        public IStdTclServer,
@@ -63,6 +65,22 @@ class CMrvDataServer : public IStdDataServer,
   int AddModelRef();
   int ReleaseModelRef();
   int GetModelRefCount() const { return m_nModelRefs; }
+  // Shows or removes the panes as a project with results comes or goes (closing).
+  void OnProjectChanged(CProject* project, bool closing);
+  // The Quality pane made again while a project has "audit".
+  void RefreshQualityPane();
+
+  // The loaded project data models, in order of creation; no reference held.
+  const std::vector<MrvDataModel*>& GetLoaded() const { return m_loaded; }
+  void AddLoaded(MrvDataModel* model);
+  // Out of the loaded list and of the reload queue.
+  void RemoveLoaded(MrvDataModel* model);
+  // Project data models whose results files changed, reloaded at the next idle time.
+  const std::vector<MrvDataModel*>& GetReloadQueue() const { return m_reloadQueue; }
+  void QueueReload(MrvDataModel* model);
+  IStdComponent* GetQualityPane() const { return m_pQualityPane; }
+  IStdComponent* GetTestsPane() const { return m_pTestsPane; }
+  IStdComponent* GetComponentsPane() const { return m_pComponentsPane; }
 
   // The ten command images (base + 13, 12, 14, 15, 16, 17, 23, 18, 19, 21).
   const int* GetCommandImages() const { return m_commandImages; }
@@ -74,7 +92,17 @@ class CMrvDataServer : public IStdDataServer,
   int m_commandImages[10];
   CMvExtWorker* m_pWorker = nullptr;
   int m_nModelRefs = 0;
-  std::vector<IStdComponent*> m_panes;
+  std::vector<MrvDataModel*> m_loaded;
+  std::vector<MrvDataModel*> m_reloadQueue;
+  // Shown panes; the workbench holds their references.
+  IStdComponent* m_pQualityPane = nullptr;
+  IStdComponent* m_pTestsPane = nullptr;
+  IStdComponent* m_pComponentsPane = nullptr;
+
+  // The open projects whose API root has the module activated.
+  int CountProjectsWith(const char16_t* module) const;
+  IStdComponent* ShowPane(const char* ident);
+  void RemovePane(IStdComponent*& pane);
 };
 
 // Observers whose panes refresh at the next idle time: each is told a 1035 notification with its

@@ -195,6 +195,11 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     }
     return true;
   }
+  if (word == "tab") {
+    if (!needs(1, 1, " <name>")) return false;
+    Say("  tab " + std::to_string(bench_.AddTab(words[1].c_str(), words[1].c_str(), 0)));
+    return true;
+  }
   if (word == "idle") {
     if (!needs(0, 1, " [rounds]")) return false;
     const int rounds = argc ? std::atoi(words[1].c_str()) : 1;

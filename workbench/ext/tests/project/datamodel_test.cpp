@@ -1,0 +1,358 @@
+// The project data models in the bench workbench: one workbench with the extension for the whole
+// program, because the extension starts once per process.
+#include "mvplugin/datamodel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "benchhost/workbench.h"
+#include "hostproj/project.h"
+#include "mrv_test/support.h"
+#include "mvdata/apibase.h"
+#include "mvplugin/dataserver.h"
+#include "nubbase/format.h"
+#include "winkit/dialog_driver.h"
+
+namespace {
+
+benchhost::CWorkbench* g_bench = nullptr;
+
+class BenchEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    bench_ = std::make_unique<benchhost::CWorkbench>(MRV_INSTALL_DIR);
+    std::string error;
+    ASSERT_TRUE(bench_->LoadExtension(std::string(MRV_INSTALL_DIR) + "/lib/libmvplugin.so", error))
+        << error;
+    bench_->AddTab("MRV", "MRV", 0);
+    g_bench = bench_.get();
+  }
+  void TearDown() override {
+    g_bench = nullptr;
+    bench_.reset();
+    // Everything went with the workbench (ASan: nothing left).
+    EXPECT_EQ(GetMrvDataServer(), nullptr);
+  }
+
+ private:
+  std::unique_ptr<benchhost::CWorkbench> bench_;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BenchEnvironment);
+
+// A project file: its tool properties ("tool:name", values) and extra file references.
+struct Prop {
+  std::string name;
+  std::vector<std::string> values;
+};
+
+std::string WriteProject(const mrv::test::ScratchDir& dir, const std::string& name,
+                         const std::vector<Prop>& props,
+                         const std::vector<std::string>& files = {}) {
+  const std::string path = dir / (name + ".wkp");
+  std::string text = "MORVANE PROJECT FILE 1\nproject \"" + path + "\"\n";
+  text += "fileref 2 0 0 0 \"" + std::string(MRV_SOURCE_DIR) + "/examples/main.c\" \"\"\n";
+  int number = 3;
+  for (const std::string& file : files)
+    text += "fileref " + std::to_string(number++) + " 0 0 0 \"" + dir / file + "\" \"\"\n";
+  for (const Prop& prop : props) {
+    text += "prop 1 0 \"@" + prop.name + "\"";
+    for (const std::string& value : prop.values) text += " \"" + value + "\"";
+    text += "\n";
+  }
+  return dir.Write(name + ".wkp", text);
+}
+
+class ProjectDataModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(g_bench, nullptr);
+    bench().TakeEvents();
+  }
+  void TearDown() override {
+    while (IStdModels* projects = bench().GetProjects()) {
+      if (projects->GetCount() == 0) break;
+      bench().CloseProject(static_cast<PrjProjectModel*>(projects->Item(0)));
+    }
+    bench().SetDialogDriver(nullptr);
+  }
+  static benchhost::CWorkbench& bench() { return *g_bench; }
+
+  PrjProjectModel* Open(const std::string& path) {
+    std::string error;
+    EXPECT_TRUE(bench().OpenProject(path, error)) << error;
+    return bench().GetActiveProject();
+  }
+  static MrvDataModel* DataModelOf(PrjProjectModel* project) {
+    return MrvDataModel::GetDataModel(project);
+  }
+  // The events of the tab MRV.
+  std::vector<std::string> MrvLines() {
+    std::vector<std::string> lines;
+    for (const std::string& event : bench().TakeEvents())
+      if (event.rfind("MRV: ", 0) == 0) lines.push_back(event.substr(5));
+    return lines;
+  }
+  std::vector<std::string> Panes() {
+    std::vector<std::string> panes;
+    for (const std::string& event : bench().TakeEvents())
+      if (event.rfind("pane ", 0) == 0) panes.push_back(event);
+    return panes;
+  }
+
+  mrv::test::ScratchDir dir_{"mvplugin_project"};
+};
+
+TEST_F(ProjectDataModel, LoadReportsTheBuildAndItsLog) {
+  const std::string built =
+      WriteProject(dir_, "built", {{"MRV:STATE", {"ok"}}, {"MRV:BUILD_LOG", {"/tmp/build.log"}}});
+  PrjProjectModel* project = Open(built);
+  ASSERT_NE(project, nullptr);
+  const std::vector<std::string> opened = {
+      "Loading project \"" + built + "\":", "Last build log available in:",
+      "/tmp/build.log: Double click to open.", "Project \"" + built + "\" loaded.", " "};
+  EXPECT_EQ(MrvLines(), opened);
+  MrvDataModel* model = DataModelOf(project);
+  ASSERT_NE(model, nullptr);
+  EXPECT_NE(model->GetMrvProject(), nullptr);
+  EXPECT_EQ(model->Reload(), 0);
+  EXPECT_EQ(MrvLines(), opened);
+
+  // Never built (no build state): no data, and nothing of a log.
+  const std::string unbuilt = WriteProject(dir_, "unbuilt", {});
+  PrjProjectModel* other = Open(unbuilt);
+  EXPECT_EQ(MrvLines(),
+            (std::vector<std::string>{"Loading project \"" + unbuilt + "\":",
+                                      "No Data loaded for project \"" + unbuilt + "\".", " "}));
+  EXPECT_EQ(DataModelOf(other)->Load(), -1);
+  EXPECT_EQ(DataModelOf(other)->GetDataKind(), MrvDataModel::m_nDataKind);
+  EXPECT_GT(MrvDataModel::m_nDataKind, 0);
+}
+
+// A syntax error of the quality model: the reader's positioned message, in the block, before the
+// loaded line.
+TEST_F(ProjectDataModel, ErrorsOfTheLoadComeBeforeTheLoadedLine) {
+  dir_.Write("model.ref", "this is not a quality model {\n");
+  const std::string path = WriteProject(dir_, "badref",
+                                        {{"MRV:STATE", {"ok"}},
+                                         {"MRV:STATE_audit", {"ok"}},
+                                         {"MRV:MODULES", {"audit"}},
+                                         {"MRV:LANGUAGE", {"c"}},
+                                         {"MRV:DATA_DIR", {"."}}},
+                                        {"model.ref"});
+  Open(path);
+  const std::vector<std::string> lines = MrvLines();
+  ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.front(), "Loading project \"" + path + "\":");
+  EXPECT_EQ(lines[lines.size() - 2], "Project \"" + path + "\" loaded.");
+  const auto message = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find(dir_ / "model.ref") != std::string::npos;
+  });
+  ASSERT_NE(message, lines.end()) << ::testing::PrintToString(lines);
+  EXPECT_NE(message->find("(1"), std::string::npos) << *message;  // positioned
+  EXPECT_LT(message - lines.begin(), static_cast<long>(lines.size()) - 2);
+}
+
+TEST_F(ProjectDataModel, NonProjectsUnloadAndLookups) {
+  PrjProjectModel* project = Open(WriteProject(dir_, "one", {{"MRV:STATE", {"ok"}}}));
+  MrvDataModel* first = DataModelOf(project);
+  ASSERT_NE(first, nullptr);
+  CProject* entity = project->GetObjectW();
+  EXPECT_EQ(MrvDataModel::GetApiBase(entity), first->GetApiRoot());
+  EXPECT_EQ(MrvDataModel::GetApiBase(project), first->GetApiRoot());
+  EXPECT_EQ(MrvDataModel::GetActiveApiBase(), first->GetApiRoot());
+  EXPECT_EQ(MrvDataModel::GetApiBase(static_cast<CProject*>(nullptr)), nullptr);
+  EXPECT_EQ(MrvDataModel::GetApiBase(static_cast<PrjProjectModel*>(nullptr)), nullptr);
+  EXPECT_EQ(MrvDataModel::GetDataModel(static_cast<PrjProjectModel*>(nullptr)), nullptr);
+  EXPECT_EQ(first->IsAvailable(u"test"), 0);
+  ASSERT_NE(first->GetAppModel(), nullptr);
+  EXPECT_EQ(first->GetAppModel()->GetDataModel(), static_cast<IStdDataModel*>(first));
+  EXPECT_EQ(first->GetAppModel()->GetTclApplication(), first->GetAppModel());
+  EXPECT_EQ(first->GetAppModel()->GetName(), L"x");
+  EXPECT_EQ(first->GetAppModel()->MapRef(0, nullptr, nullptr), 0);
+
+  // A second data model of the same project: the first in the loaded list answers.
+  PrjDataModel* record = PrjDataModel::FromEntity(entity);
+  ASSERT_NE(record, nullptr);
+  IStdDataModel* second = GetMrvDataServer()->CreateDataModel(record);
+  second->AddRef();
+  EXPECT_EQ(MrvDataModel::GetApiBase(entity), first->GetApiRoot());
+  EXPECT_NE(static_cast<MrvDataModel*>(second)->GetApiRoot(), first->GetApiRoot());
+  // Out of the loaded list and back: the second answers meanwhile, then the first again.
+  first->Deconnect();
+  EXPECT_EQ(MrvDataModel::GetApiBase(entity), static_cast<MrvDataModel*>(second)->GetApiRoot());
+  first->Reconnect();
+  EXPECT_EQ(MrvDataModel::GetApiBase(entity), static_cast<MrvDataModel*>(second)->GetApiRoot());
+  second->Release();
+  EXPECT_EQ(MrvDataModel::GetApiBase(entity), first->GetApiRoot());
+  bench().TakeEvents();
+
+  // A data model on a file of the project: Load answers -1 and writes nothing.
+  CFileRef* file = nullptr;
+  entity->MapFileRefs(
+      [](CEntity* e, void* data) -> long {
+        *static_cast<CFileRef**>(data) = dynamic_cast<CFileRef*>(e);
+        return 1;
+      },
+      &file);
+  ASSERT_NE(file, nullptr);
+  auto* onFile = new MrvDataModel(PrjDataModel::FromEntity(file));
+  onFile->AddRef();
+  EXPECT_EQ(onFile->Load(), -1);
+  EXPECT_TRUE(MrvLines().empty());
+  onFile->Release();
+  bench().TakeEvents();
+
+  // Unload twice: -1 both times; then nothing is there to load or look up.
+  EXPECT_EQ(first->Unload(), -1);
+  EXPECT_EQ(first->GetApiRoot(), nullptr);
+  EXPECT_EQ(first->GetAppModel(), nullptr);
+  EXPECT_EQ(first->Unload(), -1);
+  EXPECT_TRUE(MrvLines().empty());
+  EXPECT_EQ(first->Load(), -1);
+  EXPECT_EQ(first->LoadProject(entity), -1);
+  EXPECT_EQ(first->GetMrvProject(), nullptr);
+  EXPECT_EQ(first->IsAvailable(u"test"), 0);
+  EXPECT_TRUE(MrvLines().empty());
+  EXPECT_EQ(MrvDataModel::GetApiBase(entity), nullptr);
+  // Reload loads it again.
+  EXPECT_EQ(first->Reload(), 0);
+  EXPECT_NE(first->GetMrvProject(), nullptr);
+}
+
+// Below version 620 with "rule": Load asks once, Reload never; Yes converts the project.
+TEST_F(ProjectDataModel, ConversionQuestion) {
+  struct Row {
+    int answer;
+    const char* version;  // MRV_BUILDER VERSION after the load
+  };
+  for (const Row row : {Row{winkit::kIdNo, "600"}, Row{winkit::kIdYes, "620"}}) {
+    std::vector<std::string> unexpected;
+    winkit::ScriptedDialogDriver dialogs(
+        [&](const std::string& what) { unexpected.push_back(what); });
+    dialogs.Expect(winkit::QuestionKind::kMessage, "Morvane", winkit::Answer::Button(row.answer));
+    bench().SetDialogDriver(&dialogs);
+    const std::string path = WriteProject(
+        dir_, "old" + std::string(row.version),
+        {{"MRV:STATE", {"ok"}}, {"MRV:MODULES", {"rule"}}, {"MRV_BUILDER:VERSION", {"600"}}});
+    PrjProjectModel* project = Open(path);
+    EXPECT_TRUE(dialogs.Finished());
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_NE(dialogs.Asked()[0].text.find("The project " + path +
+                                           " needs to be converted to the new format."),
+              std::string::npos);
+    EXPECT_EQ(dialogs.Asked()[0].buttons, winkit::kYesNo);
+    CProject* entity = project->GetObjectW();
+    EXPECT_EQ(nub::ToUtf8(entity->GetToolProp(u"MRV_BUILDER", u"VERSION", nullptr)), row.version);
+    // The results are loaded whatever the answer.
+    EXPECT_NE(DataModelOf(project)->GetMrvProject(), nullptr);
+    // Reload never asks (the driver would report an unexpected question).
+    entity->SetToolProp(u"MRV_BUILDER", u"VERSION", u"600", nullptr);
+    EXPECT_EQ(DataModelOf(project)->Reload(), 0);
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+    bench().SetDialogDriver(nullptr);
+    bench().CloseProject(project);
+  }
+}
+
+TEST_F(ProjectDataModel, UpdateUnloadsDeactivatedModulesAndRebuildsTheQualityPane) {
+  const std::string path = WriteProject(dir_, "upd",
+                                        {{"MRV:STATE", {"ok"}},
+                                         {"MRV:STATE_test", {"ok"}},
+                                         {"MRV:STATE_audit", {"ok"}},
+                                         {"MRV:MODULES", {"test"}},
+                                         {"MRV:LANGUAGE", {"c"}},
+                                         {"MRV:DATA_DIR", {"."}}});
+  PrjProjectModel* project = Open(path);
+  MrvDataModel* model = DataModelOf(project);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->IsAvailable(u"test"), 1);
+  project->GetObjectW()->SetToolProp(u"MRV", u"MODULES", u"audit", nullptr);
+  bench().TakeEvents();
+  EXPECT_EQ(model->Update(project), 0);
+  std::vector<std::string> lines, panes;
+  for (const std::string& event : bench().TakeEvents()) {
+    if (event.rfind("MRV: ", 0) == 0) lines.push_back(event.substr(5));
+    if (event.rfind("pane ", 0) == 0) panes.push_back(event);
+  }
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "Updating loaded modules for project \"" + path + "\":");
+  EXPECT_EQ(lines[lines.size() - 2], "Project \"" + path + "\" loaded modules updated.");
+  EXPECT_EQ(lines.back(), " ");
+  EXPECT_EQ(model->IsAvailable(u"test"), 0);
+  EXPECT_EQ(panes, std::vector<std::string>{"pane shown: QUALITY"});
+  EXPECT_NE(GetMrvDataServer()->GetQualityPane(), nullptr);
+  // Made again on the next update.
+  EXPECT_EQ(model->Update(project), 0);
+  EXPECT_EQ(Panes(), (std::vector<std::string>{"pane removed: QUALITY", "pane shown: QUALITY"}));
+}
+
+TEST_F(ProjectDataModel, PanesFollowTheProjects) {
+  const std::vector<Prop> test = {{"MRV:MODULES", {"test"}}};
+  PrjProjectModel* one = Open(WriteProject(dir_, "t1", test));
+  EXPECT_EQ(Panes(), (std::vector<std::string>{"pane shown: TESTS", "pane shown: COMPONENTS"}));
+  PrjProjectModel* two = Open(WriteProject(dir_, "t2", test));
+  EXPECT_TRUE(Panes().empty());
+  bench().CloseProject(one);
+  EXPECT_TRUE(Panes().empty());
+  bench().CloseProject(two);
+  EXPECT_EQ(Panes(), (std::vector<std::string>{"pane removed: TESTS", "pane removed: COMPONENTS"}));
+
+  // "test" and "audit": no Quality pane; "audit" alone: the Quality pane, gone with it.
+  Open(WriteProject(dir_, "both", {{"MRV:MODULES", {"test", "audit"}}}));
+  EXPECT_EQ(Panes(), (std::vector<std::string>{"pane shown: TESTS", "pane shown: COMPONENTS"}));
+  PrjProjectModel* audit = Open(WriteProject(dir_, "audit", {{"MRV:MODULES", {"audit"}}}));
+  EXPECT_EQ(Panes(), std::vector<std::string>{"pane shown: QUALITY"});
+
+  // The last model reference released: every pane goes, though the projects stay open.
+  CMrvDataServer* server = GetMrvDataServer();
+  const int references = server->GetModelRefCount();
+  ASSERT_GT(references, 0);
+  for (int i = 0; i < references; ++i) server->ReleaseModelRef();
+  const std::vector<std::string> gone = Panes();
+  EXPECT_EQ(gone.size(), 3u);
+  for (const char* pane : {"QUALITY", "TESTS", "COMPONENTS"})
+    EXPECT_NE(std::find(gone.begin(), gone.end(), std::string("pane removed: ") + pane),
+              gone.end());
+  EXPECT_EQ(server->GetTestsPane(), nullptr);
+  for (int i = 0; i < references; ++i) server->AddModelRef();
+  bench().CloseProject(audit);
+}
+
+// A results file of a project comes back (1036; its suffix in any case): each of the project's data
+// models is queued once and the next idle time reloads each once.
+TEST_F(ProjectDataModel, ResultsFileChangesReloadAtIdle) {
+  dir_.Write("run.Dyn", "");
+  PrjProjectModel* project = Open(WriteProject(dir_, "dyn", {{"MRV:STATE", {"ok"}}}, {"run.Dyn"}));
+  MrvDataModel* first = DataModelOf(project);
+  PrjDataModel* record = PrjDataModel::FromEntity(project->GetObjectW());
+  IStdDataModel* second = GetMrvDataServer()->CreateDataModel(record);
+  second->AddRef();
+  bench().TakeEvents();
+  auto* file = dynamic_cast<PrjFileRefModel*>(bench().FindModel("dyn.wkp/run.Dyn"));
+  ASSERT_NE(file, nullptr);
+  file->Reconnect();
+  file->Reconnect();
+  const std::vector<MrvDataModel*> queued = {first, static_cast<MrvDataModel*>(second)};
+  EXPECT_EQ(GetMrvDataServer()->GetReloadQueue(), queued);
+  // Another kind of file queues nothing.
+  GetMrvDataServer()->OnIdle(0);
+  EXPECT_TRUE(GetMrvDataServer()->GetReloadQueue().empty());
+  int loads = 0;
+  for (const std::string& line : MrvLines())
+    if (line.rfind("Loading project", 0) == 0) ++loads;
+  EXPECT_EQ(loads, 2);
+  dynamic_cast<PrjFileRefModel*>(bench().FindModel("dyn.wkp/main.c"))->Reconnect();
+  EXPECT_TRUE(GetMrvDataServer()->GetReloadQueue().empty());
+  // A model that left the loaded list is not reloaded.
+  file->Reconnect();
+  second->Release();
+  EXPECT_EQ(GetMrvDataServer()->GetReloadQueue(), std::vector<MrvDataModel*>{first});
+}
+
+}  // namespace
