@@ -10,6 +10,7 @@
 
 #include <syn_java/java.h>
 #include <treekit/parser.h>
+#include <treekit/ppmlrt.h>
 #include <treekit/vtp_make.h>
 
 #include "ziror_test_util.h"
@@ -99,5 +100,34 @@ inline Parsed Parse(const std::string& text, bool coordinates = true,
   EXPECT_EQ(_parser_TreeStackS.count, 0);
   EXPECT_EQ(_parser_AnnotStack.count, 0);
   return p;
+}
+
+// The node printed through the table (or the given rule), in the plain stream (the quick stream,
+// less the line feed that ends its document) or the box stream with a recorder.
+inline std::string Print(VTP_TreeP tree, PP_Context cont = 0, int depth = -1,
+                  PP_TreeCoordP recorder = nullptr, PP_RuleF rule = nullptr) {
+  PP_DisplayerP d = PP_StringDisplayerMake();
+  PP_StreamP s = recorder != nullptr ? PP_BoxStreamMake() : PP_QuickStreamMake();
+  if (recorder != nullptr)
+    PP_BoxStreamSetDisplayer(s, d);
+  else
+    PP_QuickStreamSetDisplayer(s, d);
+  s->udata = recorder;
+  s->operations->begin(s);
+  if (rule != nullptr)
+    rule(s, JAVA_1_PP_Dispatch, tree, cont, depth);
+  else
+    PP_CallRule(JAVA_1_PP_Dispatch, s, tree, cont, depth);
+  PP_DocumentP doc = s->operations->end(s);
+  s->operations->display(s, doc);
+  std::string text = PP_StringDisplayerGetString(d);
+  if (recorder != nullptr) {
+    PP_BoxStreamDestroy(s);
+  } else {
+    PP_QuickStreamDestroy(s);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+  }
+  PP_StringDisplayerDestroy(d);
+  return text;
 }
 }  // namespace java_test
