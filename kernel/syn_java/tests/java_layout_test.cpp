@@ -193,6 +193,7 @@ TEST(JavaLayout, PrintedUnitParsesAgain) {
       "  for (i = 0, j = 1; ; ) { }\n"
       "  out: switch (x) { case 1: case 2: break out; default: return; }\n"
       "  synchronized (this) { throw new E(\"m\"); }\n"
+      "  throw new E(a // on the absent class body\n  );\n"
       "  assert a : \"b\"; assert c;\n"
       "  try { f(); } catch (E e) { } catch (F e) { } finally { g(); }\n"
       "  try { } finally { }\n"
