@@ -15,34 +15,7 @@
 
 namespace {
 
-// The node printed through the table (or the given rule), in the plain stream (the quick stream,
-// less the line feed that ends its document) or the box stream with a recorder.
-std::string Print(VTP_TreeP tree, PP_Context cont = 0, int depth = -1,
-                  PP_TreeCoordP recorder = nullptr, PP_RuleF rule = nullptr) {
-  PP_DisplayerP d = PP_StringDisplayerMake();
-  PP_StreamP s = recorder != nullptr ? PP_BoxStreamMake() : PP_QuickStreamMake();
-  if (recorder != nullptr)
-    PP_BoxStreamSetDisplayer(s, d);
-  else
-    PP_QuickStreamSetDisplayer(s, d);
-  s->udata = recorder;
-  s->operations->begin(s);
-  if (rule != nullptr)
-    rule(s, JAVA_1_PP_Dispatch, tree, cont, depth);
-  else
-    PP_CallRule(JAVA_1_PP_Dispatch, s, tree, cont, depth);
-  PP_DocumentP doc = s->operations->end(s);
-  s->operations->display(s, doc);
-  std::string text = PP_StringDisplayerGetString(d);
-  if (recorder != nullptr) {
-    PP_BoxStreamDestroy(s);
-  } else {
-    PP_QuickStreamDestroy(s);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-  }
-  PP_StringDisplayerDestroy(d);
-  return text;
-}
+using java_test::Print;
 
 struct Tree {
   explicit Tree(VTP_TreeP t) : root(t) {}
@@ -116,8 +89,8 @@ TEST_F(JavaPrint, NamesTypesAndLeaves) {
   for (const Case& c : cases) EXPECT_EQ(Print(t.At(c.path)), c.printed) << c.printed;
 }
 
-// Nodes whose children match no layout, and operators without one, print through the default
-// rule; its children are printed with comments on.
+// Nodes whose children match no layout, and meta, print through the default rule; its children
+// are printed with comments on.
 TEST_F(JavaPrint, DefaultRule) {
   Tree missing(VTP_TreeMake(JAVA_1_op_extends_type));
   EXPECT_EQ(Print(missing.root), "<<< extends_type >>>");
@@ -125,9 +98,10 @@ TEST_F(JavaPrint, DefaultRule) {
   EXPECT_EQ(Print(empty.root), "<<< type_args_list >>>");
   Tree meta(Atom(JAVA_1_op_meta, "comment"));
   EXPECT_EQ(Print(meta.root), "<<< meta >>>");
-  Tree commented(java_test::Make(JAVA_1_op_extends, {Atom(JAVA_1_op_identifier, "B")}));
+  // A cast with its operand missing.
+  Tree commented(java_test::Make(JAVA_1_op_cast, {Atom(JAVA_1_op_identifier, "B")}));
   Hang(VTP_TreeDown(commented.root, 0), "/* b */", 1);
-  EXPECT_EQ(Print(commented.root, 1), "<<< extends B /* b */\n             >>>");
+  EXPECT_EQ(Print(commented.root, 1), "<<< cast B /* b */\n          >>>");
 }
 
 TEST_F(JavaPrint, ErrorAndCommentTexts) {
@@ -185,7 +159,7 @@ TEST_F(JavaPrint, ContextsAndStatementLists) {
   Tree type(VTP_TreeMake(JAVA_1_op_int));
   EXPECT_EQ(Print(type.root, statList), "  int");
   Tree label(VTP_TreeMake(JAVA_1_op_default));
-  EXPECT_EQ(Print(label.root, statList), "<<< default >>>");
+  EXPECT_EQ(Print(label.root, statList), "default:");
   // A child of a node printed in a statement list is not indented again.
   Tree array(java_test::Make(
       JAVA_1_op_array_type,
@@ -235,7 +209,20 @@ TEST_F(JavaPrint, TableInOperatorOrder) {
                                                   {"wild_type", "?"},
                                                   {"scope", ""},
                                                   {"array_dcltr", ""},
-                                                  {"modifier_list", ""}};
+                                                  {"modifier_list", ""},
+                                                  {"import_stmt_list", ""},
+                                                  {"type_decl_list", ""},
+                                                  {"field_decl_list", "{\n\n}"},
+                                                  {"method_decl", "\n<<< method_decl >>>"},
+                                                  {"expr_list", ""},
+                                                  {"array_dim_list", ""},
+                                                  {"stmts", ""},
+                                                  {"default", "default:"},
+                                                  {"empty_stmt", ";"},
+                                                  {"try_handlers", ""},
+                                                  {"pair_list", "()"},
+                                                  {"annot_field_decl_list", "{}"},
+                                                  {"enum_field_decl_list", "{ }"}};
   const VTP_FormalismP f = JAVA_1_op_none->formalism;
   ASSERT_EQ(f->operators.count, 173);
   for (int i = 0; i < f->operators.count; ++i) {
@@ -253,7 +240,9 @@ TEST_F(JavaPrint, TableInOperatorOrder) {
   }
 }
 
-// Each node of a parsed unit is recorded once, its span inside its parent's.
+// Each node of a parsed unit is recorded once, its span inside its parent's; only the parts the
+// layouts leave out are not (an empty modifier or parameter list, a class without extension, a
+// none that a layout tests).
 TEST_F(JavaPrint, RecorderSpansNest) {
   Tree t("import a.b.c; class A extends B { public int[] x; Map<K, List<V>> m; void f() { } }");
   PP_TreeCoordP recorder = PP_TreeCoordCreate();
@@ -266,7 +255,15 @@ TEST_F(JavaPrint, RecorderSpansNest) {
   std::function<void(VTP_TreeP, int, int)> check = [&](VTP_TreeP node, int from, int to) {
     path.push_back(node);
     int position = -1, length = -1;
-    EXPECT_TRUE(SpanOf(recorder, path, &position, &length)) << VTP_TreeOperator(node)->name;
+    if (!SpanOf(recorder, path, &position, &length)) {
+      const VTP_OperatorP op = VTP_TreeOperator(node);
+      EXPECT_TRUE(((op == JAVA_1_op_modifier_list || op == JAVA_1_op_parameter_list) &&
+                   VTP_TreeLength(node) == 0) ||
+                  op == JAVA_1_op_class_ext || op == JAVA_1_op_none)
+          << op->name;
+      path.pop_back();
+      return;
+    }
     EXPECT_GE(position, from) << VTP_TreeOperator(node)->name;
     EXPECT_LE(position + length, to) << VTP_TreeOperator(node)->name;
     ++nodes;

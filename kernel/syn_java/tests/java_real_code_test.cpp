@@ -1,7 +1,9 @@
 // Real Java nobody here wrote: the .java files of the modules found under the folder named by
 // MRV_JAVA_SOURCES (the JDK's src.zip unpacked; tests/java_real_code_test.sh fetches it) parse
 // without an error tree, unless the file holds one of the forms of kLaterForms, which the
-// grammar does not take. Skipped without the sources.
+// grammar does not take; and a file that parses, unless it holds one of kNotReprinted, prints
+// with its comments and parses again into an equal tree, its text written under the folder named
+// by MRV_JAVA_PRINTED when set. Skipped without the sources.
 //
 // The forms are found on the file's tokens (comments and literals skipped) by plain scanning, so
 // that a form named in a comment excuses nothing and no pattern can backtrack.
@@ -19,6 +21,8 @@
 
 #include <syn_java/java.h>
 #include <treekit/parser.h>
+
+#include "java_parse_util.h"
 
 namespace {
 
@@ -445,14 +449,64 @@ constexpr Form kLaterForms[] = {
     {"outer.super() after a primary", SuperCallAfterPrimary},
 };
 
+bool AnnotationType(const Tokens& t, size_t i) {
+  return Is(t, i, "@") && Is(t, i + 1, "interface");
+}
+bool Enum(const Tokens& t, size_t i) { return Is(t, i, "enum") && t[i].kind == 'w'; }
+// @A(... { ... } ...): braces inside an annotation's parentheses.
+bool ElementValueArray(const Tokens& t, size_t i) {
+  if (!Is(t, i, "@") || !IsWord(t, i + 1) || Is(t, i + 1, "interface")) return false;
+  size_t j = i + 2;
+  while (Is(t, j, ".") && IsWord(t, j + 1)) j += 2;
+  if (!Is(t, j, "(")) return false;
+  for (int depth = 0; j < t.size(); ++j) {
+    if (Is(t, j, "(")) ++depth;
+    if (Is(t, j, ")") && --depth == 0) return false;
+    if (Is(t, j, "{")) return true;
+  }
+  return false;
+}
+
+// Set<Map.Entry<K, V>>: type arguments of a qualified type closed by ">>" or ">>>" make a tree of
+// another shape than the same closed by "> >", which is how they print.
+bool QualifiedTypeArgumentsClosedByShift(const Tokens& t, size_t i) {
+  if (!Is(t, i, ">>") && !Is(t, i, ">>>")) return false;
+  for (size_t j = i; j-- > 0 && i - j < 16;) {
+    if (Is(t, j, ";") || Is(t, j, "{") || Is(t, j, "}") || Is(t, j, "(") || Is(t, j, "="))
+      return false;
+    if (Is(t, j, "<") && j >= 3 && IsWord(t, j - 1) && Is(t, j - 2, ".") && IsWord(t, j - 3))
+      return true;
+  }
+  return false;
+}
+
+// Forms whose printing does not parse back into the same tree: those that print as display
+// text, not as Java ("@Name" for an annotation type, "publicenum", element-value arrays without
+// their braces), and one the grammar builds in two shapes.
+constexpr Form kNotReprinted[] = {
+    {"annotation type", AnnotationType},
+    {"enum", Enum},
+    {"element-value array", ElementValueArray},
+    {"qualified type arguments closed by >>", QualifiedTypeArgumentsClosedByShift},
+};
+
 // The first form of the table the source holds, or null.
-const char* LaterForm(std::string_view source) {
-  Tokens t = Scan(source);
-  MarkBraces(t);
-  for (const Form& f : kLaterForms)
+template <size_t N>
+const char* FirstForm(const Tokens& t, const Form (&table)[N]) {
+  for (const Form& f : table)
     for (size_t i = 0; i < t.size(); ++i)
       if (f.at(t, i)) return f.name;
   return nullptr;
+}
+
+Tokens MarkedTokens(std::string_view source) {
+  Tokens t = Scan(source);
+  MarkBraces(t);
+  return t;
+}
+
+const char* LaterForm(std::string_view source) {
+  return FirstForm(MarkedTokens(source), kLaterForms);
 }
 
 TEST(JavaLaterForms, FoundOnTokens) {
@@ -513,6 +567,26 @@ TEST(JavaLaterForms, FoundOnTokens) {
   }
 }
 
+TEST(JavaNotReprintedForms, FoundOnTokens) {
+  struct Case {
+    const char* source;
+    const char* form;  // null: none
+  };
+  const Case cases[] = {
+      {"@interface N { int v() default 1; }", "annotation type"},
+      {"public enum E { A, B }", "enum"},
+      {"class A { void f() { enumerate(); } }", nullptr},
+      {"@A(s = {\"x\"}) class C { }", "element-value array"},
+      {"@a.A({1, 2}) class C { }", "element-value array"},
+      {"@A(f(x)) @B class C { int[] a = {1}; void g() { } }", nullptr},
+      {"class A { Set<Map.Entry<K, V>> s; }", "qualified type arguments closed by >>"},
+      {"class A { Set<Map.Entry<K, List<V>>> s; }", "qualified type arguments closed by >>"},
+      {"class A { Set<Map.Entry<K, V> > s; Map<K, List<V>> m; int x = a >> b.c; }", nullptr},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(FirstForm(MarkedTokens(c.source), kNotReprinted), c.form) << c.source;
+}
+
 // The first error tree, or null.
 VTP_TreeP FirstErrorTree(VTP_TreeP t) {
   if (VTP_TreeOperator(t) == JAVA_1_op_errortree) return t;
@@ -527,6 +601,8 @@ int Silent(int, CIO_PositionS*) { return 0; }
 TEST(JavaRealCode, ModulesParseSaveLaterForms) {
   const char* root = std::getenv("MRV_JAVA_SOURCES");
   if (root == nullptr || !fs::is_directory(root)) GTEST_SKIP() << "no Java sources to read";
+  // Where the printed text of each file printed goes, at the file's path under the sources.
+  const char* printedRoot = std::getenv("MRV_JAVA_PRINTED");
   VTP_Init();
   JAVA_1_Init();
   JAVA_SetErrorHandler(Silent);
@@ -539,7 +615,7 @@ TEST(JavaRealCode, ModulesParseSaveLaterForms) {
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
       if (e.is_regular_file() && e.path().extension() == ".java") files.push_back(e.path());
-    int clean = 0, later = 0;
+    int clean = 0, later = 0, printed = 0;
     for (const fs::path& file : files) {
       std::ifstream in(file, std::ios::binary);
       std::stringstream text;
@@ -547,7 +623,8 @@ TEST(JavaRealCode, ModulesParseSaveLaterForms) {
       const std::string source = text.str();
       // A file that holds a later form is excused whatever its parse gives; it is not parsed,
       // since recovering from such forms token by token is slow.
-      if (LaterForm(source) != nullptr) {
+      const Tokens tokens = MarkedTokens(source);
+      if (FirstForm(tokens, kLaterForms) != nullptr) {
         ++later;
         continue;
       }
@@ -561,11 +638,24 @@ TEST(JavaRealCode, ModulesParseSaveLaterForms) {
                       << std::string(static_cast<const char*>(VTP_TreeAtomValue(e))).substr(0, 80);
       } else {
         ++clean;
+        if (FirstForm(tokens, kNotReprinted) == nullptr) {
+          ++printed;
+          std::string text;
+          const std::string wrong = java_test::RoundTrip(tree, false, &text);
+          if (!wrong.empty()) ADD_FAILURE() << file << ": " << wrong.substr(0, 3000);
+          if (printedRoot != nullptr) {
+            const fs::path to = fs::path(printedRoot) / fs::relative(file, root);
+            fs::create_directories(to.parent_path());
+            std::ofstream(to, std::ios::binary) << text;
+          }
+        }
       }
       VTP_TreeDestroy(tree);
     }
-    std::printf("%s: %zu files, %d holding a later form, %d parsed without error\n", module,
-                files.size(), later, clean);
+    std::printf(
+        "%s: %zu files, %d holding a later form, %d parsed without error, %d printed and parsed "
+        "again\n",
+        module, files.size(), later, clean, printed);
   }
   parser_buildCoord = 0;
   JAVA_SetErrorHandler(nullptr);
