@@ -176,7 +176,7 @@ void CTraceReader::Complete(char tag) {
                       "Trace line longer than %zu bytes, \"%c\" record dropped.", kMaxLine, tag);
     return;
   }
-  const bool imported = version_ >= 20;
+  const bool imported = version_ >= 20 && importer_;
   const std::string_view date = dates_ ? std::string_view(second_) : kNoTraceDate;
   switch (tag) {
     case 'V':

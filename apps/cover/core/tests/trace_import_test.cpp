@@ -28,8 +28,7 @@ struct Importing {
   ImportTarget target;
   // One reader for every step, as the application keeps one; each step gives it the importer
   // of its test.
-  mrv::test::LogImporter unused{log};
-  CTraceReader reader{unused, &messages};
+  CTraceReader reader{&messages};
 
   Importing() {
     g->LinkProject(&model.project);
@@ -52,9 +51,9 @@ struct Importing {
   void Run(int which, const std::string& text) {
     target.test = tests[which];
     CTestTraceImporter importer(target, reader.Entries());
-    reader.SetImporter(importer);
+    reader.SetImporter(&importer);
     reader.ReadTraceStream(text);
-    reader.SetImporter(unused);
+    reader.SetImporter(nullptr);
   }
 
   // The counters the import keeps, and f's DDP and call counts per test.

@@ -18,7 +18,7 @@ struct Reading {
   std::string log;
   mrv::test::LogImporter importer{log};
   mrv::test::LogMessages messages{log};
-  CTraceReader reader{importer, &messages};
+  CTraceReader reader{&messages, &importer};
 
   void Feed(const Texts& texts) {
     for (const std::string& text : texts) reader.ReadTraceStream(text);

@@ -49,8 +49,10 @@ inline constexpr const char* kBadVersionText =
 
 class CTraceReader {
  public:
-  CTraceReader(CTraceImporter& importer, CImportMessages* messages)
-      : importer_(&importer), messages_(messages) {}
+  // Without an importer records are read and dropped (an importer often needs the reader's
+  // entries: make the reader first, then set it).
+  explicit CTraceReader(CImportMessages* messages, CTraceImporter* importer = nullptr)
+      : importer_(importer), messages_(messages) {}
 
   // Reads the text's records until it is exhausted, or up to a "#" line or an empty tag line. A
   // NUL byte is an ordinary byte.
@@ -61,7 +63,7 @@ class CTraceReader {
   const CTraceEntries& Entries() const { return entries_; }
   int GetVersion() const { return version_; }
   bool DatesOn() const { return dates_; }
-  void SetImporter(CTraceImporter& importer) { importer_ = &importer; }
+  void SetImporter(CTraceImporter* importer) { importer_ = importer; }
 
   // A line is kept whole up to this length; a longer one is read to its end and its record
   // dropped with an error line.
