@@ -47,6 +47,8 @@ constexpr uint32_t kPatCopy = 0x00F00021;
 constexpr uint32_t kDstInvert = 0x00550009;
 constexpr uint32_t kWhiteness = 0x00FF0062;
 constexpr uint32_t kSrcCopy = 0x00CC0020;
+constexpr uint32_t kSrcAnd = 0x008800C6;
+constexpr uint32_t kSrcInvert = 0x00660046;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kHeaderWords = 9;
 constexpr size_t kFaceBytes = 32;
@@ -258,6 +260,37 @@ class MetafileWriterDC : public DC {
     std::vector<uint16_t> w = {
         Lo(kSrcCopy), Hi(kSrcCopy), 0,           S16(b.height), S16(b.width), 0, 0,
         S16(dh),      S16(dw),      S16(a.pt.y), S16(a.pt.x)};
+    AppendBytes(w, dib);
+    Record(kStretchDib, w);
+  }
+  // A 24-bit picture, rows bottom up, each padded to four bytes.
+  void On(const DrawBitmapArgs& a) override {
+    const Bitmap& b = a.bitmap;
+    const size_t stride = (static_cast<size_t>(b.width) * 3 + 3) / 4 * 4;
+    std::string dib(40 + stride * static_cast<size_t>(b.height), '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+      for (int k = 0; k < 4; ++k) dib[at + k] = static_cast<char>((v >> (8 * k)) & 0xff);
+    };
+    put32(0, 40);
+    put32(4, static_cast<uint32_t>(b.width));
+    put32(8, static_cast<uint32_t>(b.height));
+    put32(12, 1 | (24 << 16));  // planes, bits per pixel
+    put32(20, static_cast<uint32_t>(stride * static_cast<size_t>(b.height)));
+    for (int32_t y = 0; y < b.height; ++y) {
+      const size_t row = 40 + stride * static_cast<size_t>(b.height - 1 - y);
+      for (int32_t x = 0; x < b.width; ++x) {
+        const Color c = b.Pixel(x, y);
+        const size_t at = row + 3 * static_cast<size_t>(x);
+        dib[at] = static_cast<char>(BlueOf(c));
+        dib[at + 1] = static_cast<char>(GreenOf(c));
+        dib[at + 2] = static_cast<char>(RedOf(c));
+      }
+    }
+    const uint32_t rop = a.rop == kRopXor ? kSrcInvert : a.rop == kRopAnd ? kSrcAnd : kSrcCopy;
+    const int32_t dw = ClampCoord(b.width / std::abs(ScaleX()));
+    const int32_t dh = ClampCoord(b.height / std::abs(ScaleY()));
+    std::vector<uint16_t> w = {Lo(rop),       Hi(rop), 0, S16(b.height), S16(b.width), 0, 0,
+                               S16(dh),       S16(dw), S16(a.pt.y),      S16(a.pt.x)};
     AppendBytes(w, dib);
     Record(kStretchDib, w);
   }
