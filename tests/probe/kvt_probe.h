@@ -42,16 +42,16 @@ int kvt_trace_decision(char* rows, int depth, int width, int nesting, const char
   (kvt_record("CD1", #c, n, 0, 0, 0, 0), kvt_trace_entry(KVT_NAME_COMP##n, KVT_DATE));
 #define KVT_CDF(c, n) kvt_record("CDF", #c, n, 0, 0, 0, 0);
 #define KVT_CDX(c, n, l) (kvt_record("CDX", #c, n, l, 0, 0, 0), kvt_trace_ddp(KVT_NAME_COMP##n, l));
-#define KVT_CALL(c, n, calls, callee, index) \
+#define KVT_CALL(c, n, calls, callee, index)           \
   (kvt_record("CALL", #c, n, calls, callee, index, 0), \
    kvt_trace_call(KVT_NAME_COMP##n, KVT_NAME_COMP##callee))
-#define KVT_MCDC_DEF_0(nest, size)                            \
-  char kvt_mcdc_rows[((nest) + 1) * ((size) + 1)] = {0};     \
+#define KVT_MCDC_DEF_0(nest, size)                       \
+  char kvt_mcdc_rows[((nest) + 1) * ((size) + 1)] = {0}; \
   enum { kvt_mcdc_depth = (nest) + 1, kvt_mcdc_width = (size) + 1 }
-#define KVT_EVAL_0(nest, leaf, e)                                                     \
+#define KVT_EVAL_0(nest, leaf, e)                                           \
   kvt_trace_eval(kvt_mcdc_rows, kvt_mcdc_depth, kvt_mcdc_width, nest, leaf, \
                  kvt_eval(nest, leaf, (e) ? 1 : 0))
-#define KVT_CM_0(nest, c, n, line, listing, conditions, decision, e)                          \
+#define KVT_CM_0(nest, c, n, line, listing, conditions, decision, e)                        \
   kvt_trace_decision(kvt_mcdc_rows, kvt_mcdc_depth, kvt_mcdc_width, nest, KVT_NAME_COMP##n, \
                      decision, conditions,                                                  \
                      kvt_decision(nest, #c, n, line, listing, conditions, decision, (e) ? 1 : 0))

@@ -2,9 +2,9 @@
    test probes of mrv_c (kvt_probe.h compiled with KVT_TRACE): every probe appends an
    execution-trace record to the file named by KVTTMP. The first probe writes the version record
    ("V", 20), a function's entry a "1" record (component, date), a branch an "X" record
-   (component, DDP), a call a "P" record (caller, callee; none for a null callee), a decision a "C" record (component,
-   decision, outcome, condition vector), and the end of the program the end record "#". Nothing
-   is recorded when KVTTMP is not set. */
+   (component, DDP), a call a "P" record (caller, callee; none for a null callee), a decision a "C"
+   record (component, decision, outcome, condition vector), and the end of the program the end
+   record "#". Nothing is recorded when KVTTMP is not set. */
 #ifndef KVT_TRACE_H
 #define KVT_TRACE_H
 

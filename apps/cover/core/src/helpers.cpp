@@ -49,9 +49,7 @@ SString GetFullPath(const char16_t* name) {
   return SString(nub::FromUtf8(full.lexically_normal().string()));
 }
 
-bool IsSamePath(const char16_t* a, const char16_t* b) {
-  return GetFullPath(a) == GetFullPath(b);
-}
+bool IsSamePath(const char16_t* a, const char16_t* b) { return GetFullPath(a) == GetFullPath(b); }
 
 SString MakeProjectPath(const char16_t* name) {
   SString text(name);
@@ -116,13 +114,13 @@ char16_t** BuildArgumentVector(const char16_t* command, const char16_t* paramete
 
 void FreeArgumentVector(char16_t** vector) {
   if (!vector) return;
-  for (char16_t** p = vector; *p; ++p) delete[] *p;
+  for (char16_t** p = vector; *p; ++p) delete[] * p;
   delete[] vector;
 }
 
 char* FormatFloat(float value, char* buffer, size_t size, const char* format) {
   if (!buffer || size == 0) return buffer;
-  // The formats are the program's own ("%.2f %%").
+    // The formats are the program's own ("%.2f %%").
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   std::snprintf(buffer, size, format, static_cast<double>(value));
@@ -143,14 +141,10 @@ char16_t* FormatFloatWide(float value, char16_t* buffer, size_t size, const char
 
 const char16_t* TruthValueText(char16_t c) {
   switch (c) {
-    case u'1':
-      return u"T";
-    case u'0':
-      return u"F";
-    case u'-':
-      return u"-";
-    default:
-      return u"";
+    case u'1': return u"T";
+    case u'0': return u"F";
+    case u'-': return u"-";
+    default: return u"";
   }
 }
 

@@ -165,8 +165,8 @@ void CTestTraceImporter::ImportCall(std::string_view caller, std::string_view ca
   Add(counts[static_cast<size_t>(at)], increment);
 }
 
-void CTestTraceImporter::ImportDecisionVector(std::string_view component, int decision,
-                                              int outcome, std::string_view vector) {
+void CTestTraceImporter::ImportDecisionVector(std::string_view component, int decision, int outcome,
+                                              std::string_view vector) {
   if (!Ready()) return;
   std::string name;
   if (!Resolve(component, name)) {
@@ -186,8 +186,7 @@ void CTestTraceImporter::ImportDecisionVector(std::string_view component, int de
   CMvDecision* found = function->GetDecision(decision);
   if (!found) {
     PostImportMessage(target_.messages, kImportError,
-                      "Decision <%d> does not exist for component \"%s\".", decision,
-                      name.c_str());
+                      "Decision <%d> does not exist for component \"%s\".", decision, name.c_str());
     return;
   }
   CMvTest* test = target_.test;

@@ -66,8 +66,7 @@ const std::string* CTraceEntries::GetTraceEntry(long long number) const {
 void CTraceReader::ReadTraceStream(const char* text, size_t length) {
   pos_ = text;
   end_ = text + length;
-  while (ReadTraceRecord()) {
-  }
+  while (ReadTraceRecord()) {}
   pos_ = end_ = nullptr;
 }
 
@@ -131,35 +130,23 @@ int CTraceReader::ReadTraceRecord() {
         if (messages_) messages_->ShowErrorBox(kBadVersionMessage, SString(kBadVersionText));
       }
       break;
-    default:
-      break;
+    default: break;
   }
   bool complete = true;
   switch (tag) {
-    case 'V':
-      complete = Field(1, number_);
-      break;
-    case '1':
-      complete = Field(1, first_) && (!dates_ || Field(2, second_));
-      break;
+    case 'V': complete = Field(1, number_); break;
+    case '1': complete = Field(1, first_) && (!dates_ || Field(2, second_)); break;
     case 'E':
       complete = Field(1, first_) && Field(2, number_) && (!dates_ || Field(3, second_));
       break;
-    case 'X':
-      complete = Field(1, first_) && Field(2, number_);
-      break;
+    case 'X': complete = Field(1, first_) && Field(2, number_); break;
     case 'P':
-    case 'S':
-      complete = Field(1, first_) && Field(2, second_);
-      break;
+    case 'S': complete = Field(1, first_) && Field(2, second_); break;
     case 'C':
       complete = Field(1, first_) && Field(2, second_) && Field(3, third_) && Field(4, fourth_);
       break;
-    case 'A':
-      complete = Field(2, second_) && Field(3, third_);
-      break;
-    default:
-      break;
+    case 'A': complete = Field(2, second_) && Field(3, third_); break;
+    default: break;
   }
   if (!complete) return 0;
   partial_ = false;
@@ -182,9 +169,7 @@ void CTraceReader::Complete(char tag) {
     case 'V':
       if (!number_.empty()) version_ = TraceNumber(number_);
       break;
-    case 'D':
-      dates_ = false;
-      break;
+    case 'D': dates_ = false; break;
     case 'A':
       if (imported && !second_.empty() && !third_.empty())
         entries_.SetTraceEntry(TraceNumber(second_), third_);
@@ -201,13 +186,13 @@ void CTraceReader::Complete(char tag) {
         importer_->ImportDdpCount(first_, TraceNumber(number_), 1);
       break;
     case 'P':
-      if (imported && !first_.empty() && !second_.empty()) importer_->ImportCall(first_, second_, 1);
+      if (imported && !first_.empty() && !second_.empty())
+        importer_->ImportCall(first_, second_, 1);
       break;
     case 'C':
       if (imported && !first_.empty() && !second_.empty() && !third_.empty() && !fourth_.empty())
         importer_->ImportDecisionVector(first_, TraceNumber(second_), TraceNumber(third_), fourth_);
       break;
-    default:
-      break;
+    default: break;
   }
 }

@@ -20,7 +20,7 @@ TEST(Paths, AbsoluteSameAndProjectPaths) {
     const char16_t* text;
     bool absolute;
   } rows[] = {
-      {u"\\\\server\\share", true}, {u"/tmp", true},       {u"C:foo", true}, {u"\\x", true},
+      {u"\\\\server\\share", true}, {u"/tmp", true},     {u"C:foo", true}, {u"\\x", true},
       {u"foo\\bar", false},         {u"foo/bar", false}, {u"", false},     {u"a", false},
   };
   for (const auto& row : rows) EXPECT_EQ(IsAbsolutePath(row.text), row.absolute) << U8(row.text);
@@ -71,10 +71,10 @@ TEST(FileKinds, BySuffixIgnoringCase) {
     const char16_t* path;
     bool sta, dyn, trc, project;
   } rows[] = {
-      {u"A.DYN", false, true, false, false},    {u"a.dyn.bak", false, false, false, false},
-      {u"x/r.Sta", true, false, false, false},  {u"run.trc", false, false, true, false},
-      {u"p.wkp", false, false, false, true},    {u"C:\\p.AVP", false, false, false, true},
-      {u"dyn", false, false, false, false},     {u"dir.dyn/file", false, false, false, false},
+      {u"A.DYN", false, true, false, false},   {u"a.dyn.bak", false, false, false, false},
+      {u"x/r.Sta", true, false, false, false}, {u"run.trc", false, false, true, false},
+      {u"p.wkp", false, false, false, true},   {u"C:\\p.AVP", false, false, false, true},
+      {u"dyn", false, false, false, false},    {u"dir.dyn/file", false, false, false, false},
       {u"", false, false, false, false},
   };
   for (const auto& row : rows) {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "coverage_fixture.h"
 #include "cover/import_messages.h"
+#include "coverage_fixture.h"
 #include "mvdata/relation.h"
 #include "trace_log.h"
 
@@ -120,7 +120,8 @@ TEST(TraceImport, CountsAndMessages) {
        "T2 ddp=0 gain=0 mcdc=0 mgain=0 vectors=0/0\n"
        "project ddp=2 mcdc=0 min=0 spy=0\n"},
       {"components by entry number; unresolvable numbers",
-       {{0, "A\n7\nf\nA\n8\n" + std::string(kDate) + "\nE\n7\n2\n8\nX\n7\n2\nX\n9\n1\nE\n9\n1\n8\n"
+       {{0, "A\n7\nf\nA\n8\n" + std::string(kDate) +
+                "\nE\n7\n2\n8\nX\n7\n2\nX\n9\n1\nE\n9\n1\n8\n"
                 "E\n7\n1\n9\nP\n9\n7\nP\n7\n12\nC\n9\n4\n1\n11\nX\n2000000\n1\n"}},
        "line WARNING: Unable to find entry <9>, ddp <1> is ignored\n"
        "line WARNING: Unable to find entry <9>, ddp <1> is ignored\n"

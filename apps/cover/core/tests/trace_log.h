@@ -48,8 +48,8 @@ class LogImporter : public CTraceImporter {
             std::to_string(increment) + "\n";
   }
   void ImportCall(std::string_view caller, std::string_view callee, int increment) override {
-    log_ += "call " + Visible(caller) + " " + Visible(callee) + " " + std::to_string(increment) +
-            "\n";
+    log_ +=
+        "call " + Visible(caller) + " " + Visible(callee) + " " + std::to_string(increment) + "\n";
   }
   void ImportDecisionVector(std::string_view component, int decision, int outcome,
                             std::string_view vector) override {

@@ -1,7 +1,8 @@
-// Real programs end to end: sources analysed and instrumented by mrv_c -cond -inst, built against the test probe run time with KVT_TRACE and run; the trace of each run,
-// imported into a test of the project loaded from a ".wkp", gives no error line and exactly the
-// DDP counts of the same run's probe log. The sample project, and zlib's example programs when
-// Debian's zlib1g-dev ships them.
+// Real programs end to end: sources analysed and instrumented by mrv_c -cond -inst, built against
+// the test probe run time with KVT_TRACE and run; the trace of each run, imported into a test of
+// the project loaded from a ".wkp", gives no error line and exactly the DDP counts of the same
+// run's probe log. The sample project, and zlib's example programs when Debian's zlib1g-dev ships
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +78,8 @@ std::map<std::string, long> ImportedDdps(CMvProject& project, const CMvTest* tes
     for (int n : e->GetCallCounts()) calls += n;
     const SVector<int>& counts = e->GetDDPCounts();
     for (size_t i = 0; i < counts.size(); ++i)
-      if (counts[i]) out[Plain(nub::ToUtf8(c->GetName())) + " " + std::to_string(i + 1)] += counts[i];
+      if (counts[i])
+        out[Plain(nub::ToUtf8(c->GetName())) + " " + std::to_string(i + 1)] += counts[i];
   }
   return out;
 }
@@ -141,8 +143,8 @@ class TracePrograms : public ::testing::Test {
         "prop 1 0 \"@MRV:STATE_audit\" \"ok\"\n";
     scratch.Write("demo.wkp", wkp);
     ASSERT_TRUE(Shell("cd " + Quoted(src.string()) + " && gcc -w -DKVT_TRACE -I" + Quoted(probe) +
-                    " -o inst" + copies + " " + Quoted(probe + "/kvt_probe.c") + " " +
-                    Quoted(probe + "/kvt_trace.c") + " " + program.libraries + " 2>build.log"))
+                      " -o inst" + copies + " " + Quoted(probe + "/kvt_probe.c") + " " +
+                      Quoted(probe + "/kvt_trace.c") + " " + program.libraries + " 2>build.log"))
         << scratch.Read("src/build.log");
 
     CBufferErrorContext loading;
@@ -170,7 +172,7 @@ class TracePrograms : public ::testing::Test {
       ++run;
       // The program's own status is not ours to judge: it is the same with or without probes.
       Shell("cd " + Quoted(scratch.Path().string()) + " && KVTTMP=" + Quoted(trace) +
-          " KVT_PROBE_LOG=" + Quoted(log) + " src/inst " + arguments + " >/dev/null 2>&1");
+            " KVT_PROBE_LOG=" + Quoted(log) + " src/inst " + arguments + " >/dev/null 2>&1");
       auto* test = new CMvTest(nub::FromUtf8("run" + std::to_string(run)).c_str());
       file->LinkTest(test);
       target.test = test;

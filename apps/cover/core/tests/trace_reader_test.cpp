@@ -54,10 +54,10 @@ TEST(TraceReader, RecordsAcrossTexts) {
        {"X\nf\n1\n#\nX\ng\n2\n", "X\nh\n3\n"},
        "count f 1 1\ncount h 3 1\n"},
       {"an empty tag line ends the text", {"X\nf\n1\n\nX\ng\n2\n"}, "count f 1 1\n"},
-      {"a record cut by the end line takes it as its field", {"X\nf\n", "#\n", "X\ng\n1\n"},
+      {"a record cut by the end line takes it as its field",
+       {"X\nf\n", "#\n", "X\ng\n1\n"},
        "count f 0 1\ncount g 1 1\n"},
-      {"a record with an empty field is dropped", {"X\n\n2\nX\nf\n3\nP\na\n\n"},
-       "count f 3 1\n"},
+      {"a record with an empty field is dropped", {"X\n\n2\nX\nf\n3\nP\na\n\n"}, "count f 3 1\n"},
       {"calls, vectors; S is read and dropped",
        {"S\nx\ny\nP\na\nb\nC\nf\n3\n1\n10-\nC\nf\n3\n0\n01\n"},
        "call a b 1\nvector f 3 1 10-\nvector f 3 0 01\n"},
@@ -135,9 +135,17 @@ TEST(TraceNumbers, AtoiRuleSaturated) {
     int value;
     bool entry;
   } rows[] = {
-      {"12", 12, true},       {" 12", 12, true},        {"+3", 3, true},  {"-4", -4, true},
-      {"12x", 12, false},     {"x12", 0, false},        {"", 0, false},   {"12 ", 12, false},
-      {"2147483648", INT_MAX, true}, {"-2147483649", INT_MIN, true}, {"-", 0, false},
+      {"12", 12, true},
+      {" 12", 12, true},
+      {"+3", 3, true},
+      {"-4", -4, true},
+      {"12x", 12, false},
+      {"x12", 0, false},
+      {"", 0, false},
+      {"12 ", 12, false},
+      {"2147483648", INT_MAX, true},
+      {"-2147483649", INT_MIN, true},
+      {"-", 0, false},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(TraceNumber(row.text), row.value) << row.text;

@@ -100,8 +100,8 @@ TEST(TransparentBitmap, PaintedTheDestinationShowsThroughTheKeyColour) {
     QRgb colour;
   } pixels[] = {
       {2, 3, qRgb(0, 128, 0)},  // the key colour: the destination stays
-      {3, 3, qRgb(255, 0, 0)},  {4, 3, qRgb(0, 0, 255)}, {2, 4, qRgb(0, 0, 255)},
-      {3, 4, qRgb(0, 128, 0)},  {4, 4, qRgb(255, 0, 0)}, {1, 3, qRgb(0, 128, 0)},
+      {3, 3, qRgb(255, 0, 0)}, {4, 3, qRgb(0, 0, 255)}, {2, 4, qRgb(0, 0, 255)},
+      {3, 4, qRgb(0, 128, 0)}, {4, 4, qRgb(255, 0, 0)}, {1, 3, qRgb(0, 128, 0)},
       {5, 4, qRgb(0, 128, 0)},
   };
   for (const auto& p : pixels)

@@ -289,8 +289,8 @@ class MetafileWriterDC : public DC {
     const uint32_t rop = a.rop == kRopXor ? kSrcInvert : a.rop == kRopAnd ? kSrcAnd : kSrcCopy;
     const int32_t dw = ClampCoord(b.width / std::abs(ScaleX()));
     const int32_t dh = ClampCoord(b.height / std::abs(ScaleY()));
-    std::vector<uint16_t> w = {Lo(rop),       Hi(rop), 0, S16(b.height), S16(b.width), 0, 0,
-                               S16(dh),       S16(dw), S16(a.pt.y),      S16(a.pt.x)};
+    std::vector<uint16_t> w = {Lo(rop), Hi(rop), 0,       S16(b.height), S16(b.width), 0,
+                               0,       S16(dh), S16(dw), S16(a.pt.y),   S16(a.pt.x)};
     AppendBytes(w, dib);
     Record(kStretchDib, w);
   }
