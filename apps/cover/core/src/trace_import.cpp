@@ -54,10 +54,17 @@ bool CTestTraceImporter::Resolve(std::string_view field, std::string& out) const
   return true;
 }
 
-CMvFctComponent* CTestTraceImporter::FindFunction(const std::string& name) const {
+CMvFctComponent* CTestTraceImporter::FindFunction(const std::string& name,
+                                                  std::string_view shown) const {
   CMvComponent* component = target_.project->FindComponent(SString(nub::FromUtf8(name)).c_str());
-  return component && component->IsFctComponent() ? static_cast<CMvFctComponent*>(component)
-                                                  : nullptr;
+  if (component && component->IsFctComponent()) return static_cast<CMvFctComponent*>(component);
+  if (!shown.empty()) {
+    const std::string text(shown);
+    PostImportMessage(target_.messages, kImportError,
+                      "Component \"%s\" incorrectly instrumented, coverage not imported.",
+                      text.c_str());
+  }
+  return nullptr;
 }
 
 void CTestTraceImporter::CountDdp(CMvFctComponent* function, CMvStatementExec* record, int ddp,
@@ -93,13 +100,8 @@ void CTestTraceImporter::ImportDdpHit(std::string_view component, int ddp, std::
                       ddp);
     return;
   }
-  CMvFctComponent* function = FindFunction(name);
-  if (!function) {
-    PostImportMessage(target_.messages, kImportError,
-                      "Component \"%s\" incorrectly instrumented, coverage not imported.",
-                      name.c_str());
-    return;
-  }
+  CMvFctComponent* function = FindFunction(name, name);
+  if (!function) return;
   if (nub::ToUtf8(function->GetDate()) != when)
     PostImportMessage(target_.messages, kImportWarning, "Date mismatch for component \"%s\".",
                       name.c_str());
@@ -115,14 +117,8 @@ void CTestTraceImporter::ImportDdpCount(std::string_view component, int ddp, int
                       ddp);
     return;
   }
-  CMvFctComponent* function = FindFunction(name);
-  if (!function) {
-    const std::string own(component);
-    PostImportMessage(target_.messages, kImportError,
-                      "Component \"%s\" incorrectly instrumented, coverage not imported.",
-                      own.c_str());
-    return;
-  }
+  CMvFctComponent* function = FindFunction(name, component);
+  if (!function) return;
   // Only an entry makes the function's record for the test.
   CMvStatementExec* record = function->FindStatementExec(target_.test);
   if (!record) {
@@ -145,15 +141,10 @@ void CTestTraceImporter::ImportCall(std::string_view caller, std::string_view ca
       return;
     }
   }
-  CMvFctComponent* function = FindFunction(from);
-  if (!function) {
-    PostImportMessage(target_.messages, kImportError,
-                      "Component \"%s\" incorrectly instrumented, coverage not imported.",
-                      from.c_str());
-    return;
-  }
+  CMvFctComponent* function = FindFunction(from, from);
+  if (!function) return;
   CMvStatementExec* record = function->GetStatementExec(target_.test);
-  CMvFctComponent* called = FindFunction(to);
+  CMvFctComponent* called = FindFunction(to, {});
   const int at = called ? function->GetCallingIndex(called) : -1;
   SVector<int>& counts = record->GetCallCounts();
   if (at < 0 || static_cast<size_t>(at) >= counts.size()) {
@@ -175,14 +166,8 @@ void CTestTraceImporter::ImportDecisionVector(std::string_view component, int de
                       TraceNumber(component));
     return;
   }
-  CMvFctComponent* function = FindFunction(name);
-  if (!function) {
-    const std::string own(component);
-    PostImportMessage(target_.messages, kImportError,
-                      "Component \"%s\" incorrectly instrumented, coverage not imported.",
-                      own.c_str());
-    return;
-  }
+  CMvFctComponent* function = FindFunction(name, component);
+  if (!function) return;
   CMvDecision* found = function->GetDecision(decision);
   if (!found) {
     PostImportMessage(target_.messages, kImportError,

@@ -41,7 +41,8 @@ class CTestTraceImporter : public CTraceImporter {
   // A field that is wholly a number becomes the entry table's text for it; false when there is
   // none.
   bool Resolve(std::string_view field, std::string& out) const;
-  CMvFctComponent* FindFunction(const std::string& name) const;
+  // The function of that name; otherwise null, after the error naming shown (none when empty).
+  CMvFctComponent* FindFunction(const std::string& name, std::string_view shown) const;
   void CountDdp(CMvFctComponent* function, CMvStatementExec* record, int ddp, int increment,
                 const std::string& name);
   bool Ready() const { return target_.test && target_.project; }
