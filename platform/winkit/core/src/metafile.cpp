@@ -264,7 +264,10 @@ class MetafileWriterDC : public DC {
       }
     }
     StretchDib(a.pt, b.width, b.height,
-               a.rop == kRopXor ? kSrcInvert : a.rop == kRopAnd ? kSrcAnd : kSrcCopy, dib);
+               a.rop == kRopXor   ? kSrcInvert
+               : a.rop == kRopAnd ? kSrcAnd
+                                  : kSrcCopy,
+               dib);
   }
   void On(const BitBltArgs& a) override {
     ++report.unsupported;
