@@ -178,6 +178,7 @@ void CTestTraceImporter::ImportDecisionVector(std::string_view component, int de
   const bool side = outcome != 0;
   bool newForTest = true;
   bool newForAll = true;
+  bool linked = false;
   if (CMvTestVector* known = FindVector(found, side, SString(nub::FromUtf8(vector)))) {
     // The current test first, so that a vector seen twice counts once even for a test that no
     // dynamic file holds yet.
@@ -192,12 +193,15 @@ void CTestTraceImporter::ImportDecisionVector(std::string_view component, int de
         test->LinkTestTrue(static_cast<CMvTestVectorTrue*>(known));
       else
         test->LinkTestFalse(static_cast<CMvTestVectorFalse*>(known));
+      linked = true;
     }
   }
   if (newForTest) {
     test->IncExecMCDC();
     target_.spyTotals = 0;
-    target_.project->AddtoMinMCDC(found->CalcNewNbKeptVectors());
+    // Only a new link changes what the reduction keeps; an unlisted vector links nothing, and
+    // re-running the reduction for each of them would walk every test's vectors every time.
+    if (linked) target_.project->AddtoMinMCDC(found->CalcNewNbKeptVectors());
   }
   if (newForAll) {
     target_.project->IncExecMCDC();

@@ -166,7 +166,7 @@ TEST(TraceImport, CountsAndMessages) {
        "",
        "T1 ddp=0 gain=0 mcdc=2 mgain=2 vectors=0/0\n"
        "T2 ddp=0 gain=0 mcdc=0 mgain=0 vectors=0/0\n"
-       "project ddp=0 mcdc=2 min=2 spy=0\n"},
+       "project ddp=0 mcdc=2 min=0 spy=0\n"},
       {"a decision the function lacks",
        {{0, "C\nf\n5\n1\n11\n"}},
        "line ERROR: Decision <5> does not exist for component \"f\".\n",
