@@ -1,6 +1,13 @@
 # Instrumentation script of mrv_c: Instrument writes the probe header that every instrumented
-# source includes. It sizes the condition-coverage tables of each component and includes the
-# probe run time's own header, kvt_probe.h, which defines the KVT_ macros.
+# source includes. It sizes the condition-coverage tables of each component, names each component
+# as the results model does (a static function or main is "file/name") and dates the file, and
+# includes the probe run time's own header, kvt_probe.h, which defines the KVT_ macros.
+
+# A C string literal of a text.
+proc kvt_c_literal {text} {
+    return "\"[string map [list \\ \\\\ \" \\\" \n \\n] $text]\""
+}
+
 proc Instrument {} {
     global kvt_header kvt_date kvt_func
     # Normalized, a name that begins with '|' stays a file name instead of a command to run.
@@ -32,6 +39,13 @@ proc Instrument {} {
         puts $out "#define KVT_SZ_VECT_COMP$number [lindex $component 7]"
         puts $out "#undef KVT_CM_NEST_COMP$number"
         puts $out "#define KVT_CM_NEST_COMP$number [lindex $component 8]"
+        puts $out "#undef KVT_NAME_COMP$number"
+        puts $out "#define KVT_NAME_COMP$number [kvt_c_literal [lindex $component 0]]"
     }
+    # A call through a pointer names callee 0: no name.
+    puts $out "#undef KVT_NAME_COMP0"
+    puts $out "#define KVT_NAME_COMP0 ((const char*)0)"
+    puts $out "#undef KVT_DATE"
+    puts $out "#define KVT_DATE [kvt_c_literal $kvt_date]"
     close $out
 }

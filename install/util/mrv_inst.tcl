@@ -1,7 +1,8 @@
 # Reference instrumentation hooks of mvprobe. Each probe calls the trace run time kept with the
 # tests (tests/probe: kvt_trace.h and kvt_trace.c for C and C++, the class kvt.KvtTrace for
-# Java), which appends an "X" record (component, DDP) to the file named by KVTTMP whenever the
-# probe is reached. A component is named by its scope and its name, joined with "::".
+# Java), which appends a record to the file named by KVTTMP whenever the probe is reached: a
+# function's entry a "1" record (component, the source's date), every other DDP an "X" record
+# (component, DDP). A component is named by its scope and its name, joined with "::".
 
 set kvt_components {}
 
@@ -19,6 +20,14 @@ proc kvt_probe {ddp} {
     return "kvt_trace_ddp($name, $ddp)"
 }
 
+# The entry of the current component, dated as the source file is.
+proc kvt_entry {} {
+    set name [kvt_literal [kvt_component]]
+    set date [kvt_literal $::InstrDate]
+    if {$::Language == 2} { return "kvt.KvtTrace.entry($name, $date)" }
+    return "kvt_trace_entry($name, $date)"
+}
+
 proc FileBeforeOpen {} {}
 proc FileAfterClose {} {}
 
@@ -32,7 +41,7 @@ proc FileEnd {} { return "" }
 proc FunctionBeginning {name line scope indent} {
     if {$scope ne ""} { set name "${scope}::$name" }
     lappend ::kvt_components $name
-    return "$indent[kvt_probe 1];"
+    return "$indent[kvt_entry];"
 }
 
 proc FunctionReturn {} { return "" }

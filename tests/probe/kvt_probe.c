@@ -40,3 +40,29 @@ int kvt_decision(int nesting, const char* component, int number, int line, int l
   }
   return value;
 }
+
+#ifdef KVT_TRACE
+#include <string.h>
+
+#include "kvt_probe.h"
+
+int kvt_trace_eval(char* rows, int depth, int width, int nesting, int leaf, int value) {
+  if (nesting >= 0 && nesting < depth && leaf >= 0 && leaf < width - 1)
+    rows[nesting * width + leaf] = value ? '1' : '0';
+  return value;
+}
+
+int kvt_trace_decision(char* rows, int depth, int width, int nesting, const char* component,
+                       int decision, int conditions, int value) {
+  char vector[256];
+  char* row = nesting >= 0 && nesting < depth ? rows + nesting * width : NULL;
+  int i;
+  if (conditions < 0) conditions = 0;
+  if (conditions > (int)sizeof vector - 1) conditions = (int)sizeof vector - 1;
+  for (i = 0; i < conditions; ++i) vector[i] = row && i < width - 1 && row[i] ? row[i] : '-';
+  vector[conditions] = '\0';
+  if (row) memset(row, 0, (size_t)width);
+  kvt_trace_vector(component, decision, value, vector);
+  return value;
+}
+#endif

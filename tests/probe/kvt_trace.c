@@ -27,10 +27,34 @@ static FILE* kvt_trace_open(void) {
   return kvt_trace_file;
 }
 
+void kvt_trace_entry(const char* component, const char* date) {
+  FILE* out = kvt_trace_open();
+  if (!out) return;
+  fprintf(out, "1\n%s\n%s\n", component, date);
+  fflush(out);
+}
+
 void kvt_trace_ddp(const char* component, int ddp) {
   FILE* out = kvt_trace_open();
   if (!out) return;
   fprintf(out, "X\n%s\n%d\n", component, ddp);
+  fflush(out);
+}
+
+void kvt_trace_call(const char* caller, const char* callee) {
+  FILE* out;
+  /* A call through a pointer names no callee. */
+  if (!callee) return;
+  out = kvt_trace_open();
+  if (!out) return;
+  fprintf(out, "P\n%s\n%s\n", caller, callee);
+  fflush(out);
+}
+
+void kvt_trace_vector(const char* component, int decision, int outcome, const char* vector) {
+  FILE* out = kvt_trace_open();
+  if (!out) return;
+  fprintf(out, "C\n%s\n%d\n%d\n%s\n", component, decision, outcome ? 1 : 0, vector);
   fflush(out);
 }
 

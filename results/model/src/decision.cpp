@@ -112,23 +112,29 @@ void CMvDecision::InitMcdc() {
     v->GetMCDCVector() = v->vector;
   });
   // A vector counts as executed when a test of one of the project's dynamic files produced it.
+  // Links are kept at both ends, so each vector's own tests tell: the walk is over this
+  // decision's vectors, not over every vector of every test.
   if (CMvProject* project = FindProject()) {
-    for (MvPosition f = project->GetFirstDynamicFilePosition(); f;) {
-      const CMvDynamicFile* file = project->GetNextDynamicFile(f);
-      for (MvPosition t = file->GetFirstTestPosition(); t;) {
-        const CMvTest* test = file->GetNextTest(t);
-        auto mark = [](CMvTestVector* v) {
-          v->SetExec(true);
-          v->SetKept(true);
-        };
-        for (MvPosition v = test->GetFirstTestFalsePosition(); v;) {
-          CMvTestVectorFalse* vector = test->GetNextTestFalse(v);
-          if (TestFalsePresent(vector)) mark(vector);
-        }
-        for (MvPosition v = test->GetFirstTestTruePosition(); v;) {
-          CMvTestVectorTrue* vector = test->GetNextTestTrue(v);
-          if (TestTruePresent(vector)) mark(vector);
-        }
+    auto inProject = [project](const CMvTest* test) {
+      const CMvDynamicFile* file = test->GetDynamicFile();
+      return file && file->GetProject() == project;
+    };
+    for (MvPosition p = GetFirstTestFalsePosition(); p;) {
+      CMvTestVectorFalse* vector = GetNextTestFalse(p);
+      for (MvPosition t = vector->GetFirstTestPosition(); t;) {
+        if (!inProject(vector->GetNextTest(t))) continue;
+        vector->SetExec(true);
+        vector->SetKept(true);
+        break;
+      }
+    }
+    for (MvPosition p = GetFirstTestTruePosition(); p;) {
+      CMvTestVectorTrue* vector = GetNextTestTrue(p);
+      for (MvPosition t = vector->GetFirstTestPosition(); t;) {
+        if (!inProject(vector->GetNextTest(t))) continue;
+        vector->SetExec(true);
+        vector->SetKept(true);
+        break;
       }
     }
   }

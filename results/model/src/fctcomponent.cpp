@@ -74,18 +74,16 @@ CMvStatement* CMvFctComponent::FindNextStatement(CMvStatement* statement) const 
 
 // ---- executions and coverage
 
-namespace {
-CMvStatementExec* RecordOf(const CMvFctComponent& f, const CMvTest* test) {
-  for (MvPosition p = f.GetFirstStatementExecPosition(); p;) {
-    CMvStatementExec* record = f.GetNextStatementExec(p);
+CMvStatementExec* CMvFctComponent::FindStatementExec(const CMvTest* test) const {
+  for (MvPosition p = GetFirstStatementExecPosition(); p;) {
+    CMvStatementExec* record = GetNextStatementExec(p);
     if (record->GetTest() == test) return record;
   }
   return nullptr;
 }
-}  // namespace
 
 CMvStatementExec* CMvFctComponent::GetStatementExec(CMvTest* test) {
-  if (CMvStatementExec* record = RecordOf(*this, test)) return record;
+  if (CMvStatementExec* record = FindStatementExec(test)) return record;
   auto* record = new CMvStatementExec;
   record->LinkFctComponent(this);
   record->LinkTest(test);
@@ -106,7 +104,7 @@ int CMvFctComponent::GetDDPsCount() {
 
 int CMvFctComponent::GetExecutedDDPsCount(CMvTest* test) {
   int count = 0;
-  if (const CMvStatementExec* record = test ? RecordOf(*this, test) : nullptr) {
+  if (const CMvStatementExec* record = test ? FindStatementExec(test) : nullptr) {
     const SVector<int>& ddp = record->GetDDPCounts();
     count = static_cast<int>(std::count_if(ddp.begin(), ddp.end(), [](int c) { return c != 0; }));
   }

@@ -1,5 +1,6 @@
 // Trace-writing run time of the reference hooks for Java: the same records as kvt_trace.c,
-// appended to the file named by KVTTMP ("V" 20 first, an "X" record per probe, "#" at exit).
+// appended to the file named by KVTTMP ("V" 20 first, a "1" record per function entry, an "X"
+// record per other probe, "#" at exit).
 package kvt;
 
 import java.io.FileOutputStream;
@@ -38,6 +39,13 @@ public final class KvtTrace {
     out.print("#\n");
     out.close();
     out = null;
+  }
+
+  public static synchronized void entry(String component, String date) {
+    PrintWriter w = open();
+    if (w == null) return;
+    w.print("1\n" + component + "\n" + date + "\n");
+    w.flush();
   }
 
   public static synchronized void ddp(String component, int ddp) {

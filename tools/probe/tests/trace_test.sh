@@ -28,23 +28,26 @@ int main() {
   return 0;
 }
 C
+# Entries are dated as their source file is.
+export TZ=UTC
+touch -d '2026-01-02 03:04:05' calc.c calc.cpp
 expected_c='V
 20
-X
+1
 main
+01/02/26-03:04:05
 1
-X
 twice
-1
+01/02/26-03:04:05
 #'
 expected_cpp='V
 20
-X
+1
 main
+01/02/26-03:04:05
 1
-X
 calc::Adder::add
-1
+01/02/26-03:04:05
 #'
 
 # language, source, compiler, expected trace
@@ -71,8 +74,12 @@ KVTTMP=$WORK/trace2 ./calc_inst >inst.out
 # Without KVTTMP nothing is recorded and nothing fails.
 env -u KVTTMP ./calc_inst >/dev/null || fail "calc.cpp: run without KVTTMP"
 
-# "component ddp" for each probe record of a trace.
-probes() { awk 'p == 1 { c = $0; p = 2; next } p == 2 { print c " " $0; p = 0; next } $0 == "X" { p = 1 }' "$1"; }
+# "component ddp" for each probe record of a trace: an entry ("1", component, date) is DDP 1.
+probes() {
+  awk 'p == 1 { c = $0; p = 2; next } p == 2 { print c " " $0; p = 0; next }
+    e == 1 { c = $0; e = 2; next } e == 2 { print c " 1"; e = 0; next }
+    $0 == "X" { p = 1 } $0 == "1" { e = 1 }' "$1"
+}
 
 # C++ range-based loops, also after an init-statement, are wrapped like Java's for-each: the copy
 # builds, behaves as before, and records each loop entered and left (an empty one only left, one
@@ -164,7 +171,7 @@ if [ -f "$zex/zpipe.c" ] && [ -f "$zex/example.c" ] && echo 'int main(void){retu
       gcc -w -o $f.orig $f.c -lz && gcc -w -I"$PROBE" -o $f.inst $f.inst.c ../kvt_trace.o -lz ||
         { echo "FAIL: $f.c: build"; continue; }
       if command -v ctags >/dev/null; then
-        got=$(grep -A1 'function begin' $f.inst.c | sed -n 's/.*kvt_trace_ddp("\([^"]*\)".*/\1/p' | sort -u)
+        got=$(grep -A1 'function begin' $f.inst.c | sed -n 's/.*kvt_trace_\(ddp\|entry\)("\([^"]*\)".*/\2/p' | sort -u)
         want=$(ctags -x --c-kinds=f --language-force=C $f.c | awk '{ print $1 }' | sort -u)
         [ "$got" = "$want" ] || echo "FAIL: $f.c: probe names $(echo $got) differ from $(echo $want)"
       fi

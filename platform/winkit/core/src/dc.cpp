@@ -49,6 +49,11 @@ bool MonoBitmap::Valid() const {
   return bits.size() == RowBytes() * static_cast<size_t>(height);
 }
 
+bool Bitmap::Valid() const {
+  if (width < 0 || height < 0 || width > kCoordLimit || height > kCoordLimit) return false;
+  return pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
 bool MonoBitmap::Bit(int32_t x, int32_t y) const {
   const uint8_t byte = bits[static_cast<size_t>(y) * RowBytes() + static_cast<size_t>(x) / 8];
   return ((byte >> (7 - x % 8)) & 1) != 0;
@@ -282,6 +287,10 @@ void DC::DrawMonoBitmap(Point pt, const MonoBitmap& bitmap) {
   Do(DrawMonoBitmapArgs{pt, bitmap});
 }
 
+void DC::DrawBitmap(Point pt, const Bitmap& bitmap, int32_t rop) {
+  Do(DrawBitmapArgs{pt, bitmap, rop});
+}
+
 void DC::BitBlt(const Rect& dest, const MemoryDC& src, Point srcOrg) {
   Do(BitBltArgs{dest, srcOrg, src.Take()});
 }
@@ -430,6 +439,9 @@ bool DC::Track(const RestoreDCArgs& a) {
 }
 
 bool DC::Track(const BitBltArgs& a) { return a.source.calls != nullptr; }
+bool DC::Track(const DrawBitmapArgs& a) {
+  return a.bitmap.Valid() && a.rop >= kRopCopy && a.rop <= kRopXor;
+}
 
 // In the isotropic mode one logical unit has the same device length on both axes: the viewport
 // extent shrinks on the axis that would stretch more, keeping its sign.

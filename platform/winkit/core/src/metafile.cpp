@@ -47,6 +47,8 @@ constexpr uint32_t kPatCopy = 0x00F00021;
 constexpr uint32_t kDstInvert = 0x00550009;
 constexpr uint32_t kWhiteness = 0x00FF0062;
 constexpr uint32_t kSrcCopy = 0x00CC0020;
+constexpr uint32_t kSrcAnd = 0x008800C6;
+constexpr uint32_t kSrcInvert = 0x00660046;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kHeaderWords = 9;
 constexpr size_t kFaceBytes = 32;
@@ -233,16 +235,7 @@ class MetafileWriterDC : public DC {
   void On(const DrawMonoBitmapArgs& a) override {
     const MonoBitmap& b = a.bitmap;
     const size_t stride = (static_cast<size_t>(b.width) + 31) / 32 * 4;
-    std::string dib(40 + 8 + stride * static_cast<size_t>(b.height), '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-      for (int k = 0; k < 4; ++k) dib[at + k] = static_cast<char>((v >> (8 * k)) & 0xff);
-    };
-    put32(0, 40);
-    put32(4, static_cast<uint32_t>(b.width));
-    put32(8, static_cast<uint32_t>(b.height));
-    put32(12, 1 | (1 << 16));  // planes, bits per pixel
-    put32(20, static_cast<uint32_t>(stride * static_cast<size_t>(b.height)));
-    put32(32, 2);
+    std::string dib = DibHeader(b.width, b.height, 1, stride, 2);
     const Color colours[2] = {State().textColor, State().bkColor};
     for (size_t k = 0; k < 2; ++k) {
       dib[40 + 4 * k] = static_cast<char>(BlueOf(colours[k]));
@@ -253,13 +246,28 @@ class MetafileWriterDC : public DC {
       const size_t to = 48 + stride * static_cast<size_t>(b.height - 1 - y);
       std::memcpy(&dib[to], &b.bits[static_cast<size_t>(y) * b.RowBytes()], b.RowBytes());
     }
-    const int32_t dw = ClampCoord(b.width / std::abs(ScaleX()));
-    const int32_t dh = ClampCoord(b.height / std::abs(ScaleY()));
-    std::vector<uint16_t> w = {
-        Lo(kSrcCopy), Hi(kSrcCopy), 0,           S16(b.height), S16(b.width), 0, 0,
-        S16(dh),      S16(dw),      S16(a.pt.y), S16(a.pt.x)};
-    AppendBytes(w, dib);
-    Record(kStretchDib, w);
+    StretchDib(a.pt, b.width, b.height, kSrcCopy, dib);
+  }
+  // A 24-bit picture with its raster operation.
+  void On(const DrawBitmapArgs& a) override {
+    const Bitmap& b = a.bitmap;
+    const size_t stride = (static_cast<size_t>(b.width) * 3 + 3) / 4 * 4;
+    std::string dib = DibHeader(b.width, b.height, 24, stride, 0);
+    for (int32_t y = 0; y < b.height; ++y) {
+      const size_t row = 40 + stride * static_cast<size_t>(b.height - 1 - y);
+      for (int32_t x = 0; x < b.width; ++x) {
+        const Color c = b.Pixel(x, y);
+        const size_t at = row + 3 * static_cast<size_t>(x);
+        dib[at] = static_cast<char>(BlueOf(c));
+        dib[at + 1] = static_cast<char>(GreenOf(c));
+        dib[at + 2] = static_cast<char>(RedOf(c));
+      }
+    }
+    StretchDib(a.pt, b.width, b.height,
+               a.rop == kRopXor   ? kSrcInvert
+               : a.rop == kRopAnd ? kSrcAnd
+                                  : kSrcCopy,
+               dib);
   }
   void On(const BitBltArgs& a) override {
     ++report.unsupported;
@@ -267,6 +275,30 @@ class MetafileWriterDC : public DC {
   }
 
  private:
+  // A picture's header and colour table room, its rows (bottom up, stride bytes each) zero.
+  static std::string DibHeader(int32_t width, int32_t height, uint32_t bits, size_t stride,
+                               uint32_t colours) {
+    std::string dib(40 + 4 * colours + stride * static_cast<size_t>(height), '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+      for (int k = 0; k < 4; ++k) dib[at + k] = static_cast<char>((v >> (8 * k)) & 0xff);
+    };
+    put32(0, 40);
+    put32(4, static_cast<uint32_t>(width));
+    put32(8, static_cast<uint32_t>(height));
+    put32(12, 1 | (bits << 16));  // planes, bits per pixel
+    put32(20, static_cast<uint32_t>(stride * static_cast<size_t>(height)));
+    put32(32, colours);
+    return dib;
+  }
+  // The picture drawn at pt, one device pixel a picture pixel.
+  void StretchDib(Point pt, int32_t width, int32_t height, uint32_t rop, const std::string& dib) {
+    const int32_t dw = ClampCoord(width / std::abs(ScaleX()));
+    const int32_t dh = ClampCoord(height / std::abs(ScaleY()));
+    std::vector<uint16_t> w = {Lo(rop), Hi(rop), 0,       S16(height), S16(width), 0,
+                               0,       S16(dh), S16(dw), S16(pt.y),   S16(pt.x)};
+    AppendBytes(w, dib);
+    Record(kStretchDib, w);
+  }
   uint16_t S16(int64_t v) {
     if (v < INT16_MIN || v > INT16_MAX) {
       ++report.clamped;

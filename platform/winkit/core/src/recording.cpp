@@ -99,6 +99,15 @@ class Writer {
     }
     Word(hex.empty() ? "-" : hex);
   }
+  void operator()(const Bitmap& b) {
+    static const char kHex[] = "0123456789abcdef";
+    (*this)(b.width);
+    (*this)(b.height);
+    std::string hex;
+    for (Color c : b.pixels)
+      for (int shift = 20; shift >= 0; shift -= 4) hex += kHex[(c >> shift) & 15];
+    Word(hex.empty() ? "-" : hex);
+  }
   void operator()(const Snapshot& s) {
     (*this)(s.size);
     Word("{");
@@ -280,6 +289,28 @@ class Reader {
         const int h = HexDigit(hex[i]), l = HexDigit(hex[i + 1]);
         if (h < 0 || l < 0) return false;
         b.bits.push_back(static_cast<uint8_t>(h * 16 + l));
+      }
+    }
+    return b.Valid();
+  }
+  bool operator()(Bitmap& b) {
+    if (!(*this)(b.width) || !(*this)(b.height)) return false;
+    if (b.width < 0 || b.height < 0 || b.width > kMaxBitmapSide || b.height > kMaxBitmapSide ||
+        int64_t{b.width} * b.height > kMaxSurfacePixels)
+      return false;
+    std::string_view hex;
+    if (!Word(hex)) return false;
+    b.pixels.clear();
+    if (hex != "-") {
+      if (hex.size() % 6 != 0) return false;
+      for (size_t i = 0; i < hex.size(); i += 6) {
+        Color c = 0;
+        for (size_t k = 0; k < 6; ++k) {
+          const int d = HexDigit(hex[i + k]);
+          if (d < 0) return false;
+          c = (c << 4) | static_cast<Color>(d);
+        }
+        b.pixels.push_back(c);
       }
     }
     return b.Valid();

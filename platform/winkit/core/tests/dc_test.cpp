@@ -180,6 +180,10 @@ TEST(Dump, EveryFieldKindRoundTrips) {
   dc.ExtTextOut(Point{3, 4}, kEtoClipped, &clip, "x");
   dc.ExtTextOut(Point{3, 4}, kEtoClipped, nullptr, "no clip");
   dc.DrawMonoBitmap(Point{7, 8}, MonoBitmap{10, 2, {0xff, 0xc0, 0x00, 0x40}});
+  dc.DrawBitmap(Point{1, 2}, Bitmap{2, 1, {0x0000ff, 0xabcdef}}, kRopXor);
+  // A bitmap whose pixels do not fill it, or an unknown operation, draws nothing.
+  dc.DrawBitmap(Point{1, 2}, Bitmap{2, 2, {0x0000ff}}, kRopCopy);
+  dc.DrawBitmap(Point{1, 2}, Bitmap{1, 1, {0x0000ff}}, 7);
   dc.DrawFocusRect(Rect{1, 1, 5, 5});
   dc.DrawSunkenEdge(Rect{1, 1, 5, 5});
   dc.InvertRect(Rect{1, 1, 5, 5});
@@ -195,7 +199,11 @@ TEST(Dump, EveryFieldKindRoundTrips) {
   EXPECT_NE(dump.find("Pie 0 0 100 100 100 50 50 0\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("ExtTextOut 3 4 0x00000004 0 0 10 10 \"x\"\n"), std::string::npos);
   EXPECT_NE(dump.find("ExtTextOut 3 4 0x00000000 0 0 0 0 \"no clip\"\n"), std::string::npos);
-  EXPECT_NE(dump.find("DrawMonoBitmap 7 8 10 2 ffc00040\n"), std::string::npos);
+  EXPECT_NE(dump.find("DrawMonoBitmap 7 8 10 2 ffc00040\n"
+                      "DrawBitmap 1 2 2 1 0000ffabcdef 2\n"
+                      "DrawFocusRect"),
+            std::string::npos)
+      << dump;
   EXPECT_NE(dump.find("BitBlt 100 100 140 120 0 0 40 20 {\n"
                       "  FillSolidRect 0 0 40 20 0x00ff0000\n"
                       "  BitBlt 0 0 4 4 0 0 4 4 {\n"
@@ -272,6 +280,8 @@ TEST(Dump, ReaderRefusesBadLinesAndDrawsNothing) {
       {"TextOut 1 2 \"bad \\q\"\n", "line 1: bad fields"},
       {"Polyline 2 1 1\n", "line 1: bad fields"},
       {"DrawMonoBitmap 0 0 9 1 ff\n", "line 1: bad fields"},
+      {"DrawBitmap 0 0 2 1 0000ff 0\n", "line 1: bad fields"},
+      {"DrawBitmap 0 0 1 1 00zz00 0\n", "line 1: bad fields"},
       {"BitBlt 0 0 1 1 0 0 1 1 {\n  LineTo 1 1\n", "a copied surface has no closing '}'"},
       {"BitBlt 0 0 1 1 0 0 1 1 {\nLineTo 1 1\n}\n", "line 2: wrong indentation"},
       {" LineTo 1 1\n", "line 1: wrong indentation"},

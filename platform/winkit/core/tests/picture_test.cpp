@@ -89,6 +89,35 @@ TEST(Metafile, ReadBackDrawsTheSameShapes) {
             std::string::npos);
 }
 
+// A colour bitmap is a 24-bit picture record with its raster operation; the reader, which takes
+// one-bit pictures only, passes over it.
+TEST(Metafile, ColourBitmapsKeepTheirOperation) {
+  FixedFontMetrics metrics;
+  PictureDC dc(DeviceInfo{}, metrics);
+  dc.DrawBitmap(Point{3, 4}, Bitmap{2, 1, {0x0000ff, 0x00ff00}}, kRopXor);
+  dc.DrawBitmap(Point{3, 4}, Bitmap{2, 1, {0xffffff, 0}}, kRopAnd);
+  const std::vector<uint8_t> bytes = WritePlaceableMetafile(dc.Finish(), PlaceableHeader{});
+  std::vector<uint32_t> rops;
+  for (size_t at = 22 + 18; at + 6 <= bytes.size();) {
+    const uint32_t size = Word(bytes, at) | (Word(bytes, at + 2) << 16);
+    ASSERT_GE(size, 3u);
+    if (Word(bytes, at + 4) == 0x0F43) {
+      rops.push_back(Word(bytes, at + 6) | (Word(bytes, at + 8) << 16));
+      // Bits per pixel of the picture's header, after the 11 parameter words.
+      EXPECT_EQ(Word(bytes, at + 6 + 22 + 14), 24);
+      // Rows padded to four bytes: 2 pixels of 3 bytes take 8.
+      EXPECT_EQ(size, 3u + 11 + (40 + 8) / 2);
+    }
+    at += size * 2;
+  }
+  EXPECT_EQ(rops, (std::vector<uint32_t>{0x00660046, 0x008800C6}));
+  Picture back;
+  PlaceableHeader header;
+  std::string error;
+  ASSERT_TRUE(ReadPlaceableMetafile(bytes, back, header, error)) << error;
+  EXPECT_EQ(back.Dump().find("Bitmap"), std::string::npos) << back.Dump();
+}
+
 TEST(Metafile, DamagedFilesAreRefused) {
   const std::vector<uint8_t> good = WritePlaceableMetafile(ScenePicture(), PlaceableHeader{});
   struct Case {

@@ -378,6 +378,24 @@ void QtDC::On(const DrawMonoBitmapArgs& a) {
   painter_.drawImage(QPoint(d.x, d.y), image);
 }
 
+void QtDC::On(const DrawBitmapArgs& a) {
+  Prepare(false, false);
+  const Bitmap& b = a.bitmap;
+  if (b.width == 0 || b.height == 0) return;
+  // Bit operations need pixels under them: on a page or a document only a copy is drawn.
+  if (a.rop != kRopCopy && !IsRaster()) return;
+  QImage image(b.width, b.height, QImage::Format_RGB32);
+  if (image.isNull()) return;
+  for (int32_t y = 0; y < b.height; ++y)
+    for (int32_t x = 0; x < b.width; ++x) image.setPixel(x, y, ToQt(b.Pixel(x, y)).rgb());
+  painter_.setCompositionMode(a.rop == kRopXor   ? QPainter::RasterOp_SourceXorDestination
+                              : a.rop == kRopAnd ? QPainter::RasterOp_SourceAndDestination
+                                                 : QPainter::CompositionMode_SourceOver);
+  const Point d = LPtoDP(a.pt);
+  painter_.drawImage(QPoint(d.x, d.y), image);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 void QtDC::On(const BitBltArgs& a) {
   Prepare(false, false);
   const Snapshot& s = a.source;

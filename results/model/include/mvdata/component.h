@@ -278,6 +278,8 @@ class CMvFctComponent : public CMvComponent {
 
   // This function's record for test, made when there is none yet.
   CMvStatementExec* GetStatementExec(CMvTest* test);
+  // The record for test; null when there is none.
+  CMvStatementExec* FindStatementExec(const CMvTest* test) const;
   // The branches of its control statements, Ada loops left out; cached once non-zero.
   int GetDDPsCount();
   int GetExecutedDDPsCount(CMvTest* test);

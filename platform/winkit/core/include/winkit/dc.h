@@ -136,6 +136,19 @@ struct MonoBitmap {
   bool Bit(int32_t x, int32_t y) const;
 };
 
+// A colour picture: width x height pixels, rows from the top, each pixel 0x00BBGGRR.
+struct Bitmap {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<Color> pixels;
+  bool Valid() const;
+  Color Pixel(int32_t x, int32_t y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+};
+// How DrawBitmap puts a bitmap's pixels on what is drawn: copied, or combined bit by bit.
+enum RasterOp : int32_t { kRopCopy = 0, kRopAnd = 1, kRopXor = 2 };
+
 struct Call;
 // What a memory DC drew: its size in device pixels and its calls, to be copied by BitBlt.
 struct Snapshot {
@@ -287,6 +300,9 @@ class DC {
   void DrawSunkenEdge(const Rect& rect);
   void InvertRect(const Rect& rect);
   void DrawMonoBitmap(Point pt, const MonoBitmap& bitmap);
+  // Puts the bitmap's pixels at pt (one device pixel each) by rop; an invalid bitmap or an
+  // unknown operation draws nothing.
+  void DrawBitmap(Point pt, const Bitmap& bitmap, int32_t rop = kRopCopy);
   // Copies what src drew (from srcOrg, device pixels of src) into dest (logical units).
   void BitBlt(const Rect& dest, const MemoryDC& src, Point srcOrg);
 
@@ -339,6 +355,7 @@ class DC {
   bool Track(const SaveDCArgs& a);
   bool Track(const RestoreDCArgs& a);
   bool Track(const BitBltArgs& a);
+  bool Track(const DrawBitmapArgs& a);
   template <class A>
   void Settle(const A&) {}
   void Settle(const LineToArgs& a) { state_.position = a.pt; }

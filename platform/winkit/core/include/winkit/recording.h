@@ -7,6 +7,7 @@
 //   Font "height width escapement weight italic underline pitchAndFamily \"face\"",
 //   Points "n x1 y1 ... xn yn", text as a quoted string with C escapes,
 //   MonoBitmap "width height hexbytes" ("-" when empty),
+//   Bitmap "width height pixels", six hex digits (bbggrr) a pixel ("-" when empty),
 //   Snapshot "cx cy {", the source's lines indented by two blanks, then "}".
 // Lines starting with '#' are notes; the reader skips them.
 #pragma once
