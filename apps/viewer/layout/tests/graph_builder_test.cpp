@@ -77,6 +77,17 @@ class Builder : public ::testing::Test {
     return group;
   }
 
+  // Base inherited by Derived and used by User, in a class workspace.
+  std::unique_ptr<CWorkSpace> BaseDerivedUser() {
+    CClass* base = project.AddClass(u"Base");
+    CClass* derived = project.AddClass(u"Derived");
+    CClass* user = project.AddClass(u"User");
+    project.Relate<CInheritanceRelation>(base, derived);
+    project.Relate<CUseRelation>(user, base);
+    std::vector<CComponent*> classes = {base, derived, user};
+    CVectorIterator<CComponent*> it(classes);
+    return std::make_unique<CWorkSpace>(&project, &it, kWorkspaceKindClass);
+  }
   void Calls(const std::vector<std::pair<CComponent*, CComponent*>>& calls) {
     for (const auto& [caller, callee] : calls) project.Call(caller, callee);
   }
@@ -269,14 +280,8 @@ TEST_F(Builder, EachLevelKeepsItsOwnHighestPosition) {
 }
 
 TEST_F(Builder, AClassWorkspaceDrawsEitherItsInheritancesOrItsUses) {
-  CClass* base = project.AddClass(u"Base");
-  CClass* derived = project.AddClass(u"Derived");
-  CClass* user = project.AddClass(u"User");
-  project.Relate<CInheritanceRelation>(base, derived);
-  project.Relate<CUseRelation>(user, base);
-  std::vector<CComponent*> classes = {base, derived, user};
-  CVectorIterator<CComponent*> it(classes);
-  CWorkSpace ws(&project, &it, kWorkspaceKindClass);
+  std::unique_ptr<CWorkSpace> classes = BaseDerivedUser();
+  CWorkSpace& ws = *classes;
   const struct {
     int inheritance;
     std::vector<std::wstring> arcs;
@@ -332,14 +337,8 @@ TEST_F(Builder, TheMetricsOfARootGoToTheirBuiltinIndexes) {
 // referenced builder by one of the same mode, and drops an unreferenced one; a mode change keeps
 // the references the other views hold.
 TEST_F(Builder, SharedBuildersKeepTheirModeAndReferencesAcrossRebuilds) {
-  CClass* base = project.AddClass(u"Base");
-  CClass* derived = project.AddClass(u"Derived");
-  CClass* user = project.AddClass(u"User");
-  project.Relate<CInheritanceRelation>(base, derived);
-  project.Relate<CUseRelation>(user, base);
-  std::vector<CComponent*> classes = {base, derived, user};
-  CVectorIterator<CComponent*> it(classes);
-  CWorkSpace ws(&project, &it, kWorkspaceKindClass);
+  std::unique_ptr<CWorkSpace> classes = BaseDerivedUser();
+  CWorkSpace& ws = *classes;
   CGraphBuilderMap builders;
   EXPECT_EQ(builders.Lookup(&ws), nullptr);
 

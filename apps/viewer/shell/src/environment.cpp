@@ -396,6 +396,10 @@ void CEnvironment::SetCurrentProject(CEnvProject* project, bool notify) {
 
 void CEnvironment::SetCurrentWorkspace(CWorkSpace* workspace) {
   openingWorkspace_ = workspace;
+  LinkCurrentDomain(workspace);
+}
+
+void CEnvironment::LinkCurrentDomain(CWorkSpace* workspace) {
   if (!workspace || !currentProject_) return;
   CMvProject* results = currentProject_->GetMvProject();
   CMvApiDomain* domain = workspace->GetDomain();
@@ -404,13 +408,7 @@ void CEnvironment::SetCurrentWorkspace(CWorkSpace* workspace) {
 
 void CEnvironment::SetCurrentDocument(CMrvDocument* document) {
   currentDocument_ = document ? document->Id() : 0;
-  if (CWorkSpace* workspace = document ? document->GetWorkspace() : nullptr) {
-    if (currentProject_) {
-      CMvProject* results = currentProject_->GetMvProject();
-      CMvApiDomain* domain = workspace->GetDomain();
-      if (results && domain && results->GetCrtDomain() != domain) results->LinkCrtDomain(domain);
-    }
-  }
+  LinkCurrentDomain(document ? document->GetWorkspace() : nullptr);
 }
 
 CMrvDocument* CEnvironment::GetCurrentDocument() const {

@@ -181,6 +181,8 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
 
  private:
   void InstallHandlers();
+  // The results project's current domain follows the workspace.
+  void LinkCurrentDomain(CWorkSpace* workspace);
   void OnProjectChanged(CViewerNotification* record);
   void OnDocumentActivated(CViewerNotification* record);
   void OnDocumentClosing(CViewerNotification* record);
