@@ -13,6 +13,7 @@
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
+#include "mvviewer/quality.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
 #include "nubbase/format.h"
@@ -278,6 +279,63 @@ TEST_F(Session, StartUpRows) {
   }
   EXPECT_TRUE(fs::exists(scratch_.Path() / "data" / "applications" / "mvresults.desktop"));
   unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace mvshell_test
+
+namespace mvshell_test {
+namespace {
+
+// The current quality item of a document kind answers for the other item kinds through the
+// project's quality model; a name it does not know, or no item, answers nothing.
+TEST_F(Session, CurrentItemsAnswerForTheirRelatedItems) {
+  mvshell::CEnvironment& env = OpenSession();
+  ASSERT_TRUE(env.OpenProject(project_, true));
+  CViewerQualityModel* model = env.GetCurrentProject()->GetQualityModel();
+  ASSERT_NE(model, nullptr);
+  std::unique_ptr<CIterator<CFactorItem*>> factors(model->NewFactorIterator(kScopeBitFunction));
+  ASSERT_TRUE(factors->HasNext());
+  CFactorItem* factor = factors->Next();
+  std::unique_ptr<CIterator<CCriterionItem*>> criteria(factor->NewCriterionIterator());
+  ASSERT_TRUE(criteria->HasNext());
+  CCriterionItem* criterion = criteria->Next();
+  std::unique_ptr<CIterator<CMetricItem*>> metrics(criterion->NewMetricIterator());
+  ASSERT_TRUE(metrics->HasNext());
+  const std::wstring metric = metrics->Next()->GetName();
+
+  CCurrentItem& item = env.CurrentItem(kDocumentKindFunction);
+  EXPECT_EQ(item.scope, kScopeBitFunction);
+  EXPECT_EQ(env.CurrentItem(kDocumentKindClass).scope, kScopeBitClass);
+  EXPECT_EQ(env.CurrentItem(kDocumentKindApplication).scope, kScopeBitApplication);
+  EXPECT_EQ(env.GetItemNameForKind(item, CCurrentItem::kMetric), L"");
+  item.kind = CCurrentItem::kFactor;
+  item.name = factor->GetName();
+  EXPECT_EQ(env.GetItemNameForKind(item, CCurrentItem::kFactor), factor->GetName());
+  EXPECT_EQ(env.GetItemNameForKind(item, CCurrentItem::kCriterion), criterion->GetName());
+  item.kind = CCurrentItem::kCriterion;
+  item.name = criterion->GetName();
+  EXPECT_EQ(env.GetItemNameForKind(item, CCurrentItem::kMetric), metric);
+  EXPECT_FALSE(env.GetItemNameForKind(item, CCurrentItem::kFactor).empty());
+  // The metric's first criterion holds it.
+  item.kind = CCurrentItem::kMetric;
+  item.name = metric;
+  const std::wstring first = env.GetItemNameForKind(item, CCurrentItem::kCriterion);
+  CCriterionItem* holder = model->FindCriterion(first, kScopeBitFunction);
+  ASSERT_NE(holder, nullptr);
+  std::unique_ptr<CIterator<CMetricItem*>> held(holder->NewMetricIterator());
+  bool holds = false;
+  while (held->HasNext()) {
+    if (held->Next()->GetName() == metric) holds = true;
+  }
+  EXPECT_TRUE(holds);
+  item.name = L"no such metric";
+  EXPECT_EQ(env.GetItemNameForKind(item, CCurrentItem::kCriterion), L"");
+  // A new project starts every record afresh.
+  item.name = metric;
+  env.CloseProject(true);
+  EXPECT_EQ(item.kind, CCurrentItem::kNone);
+  EXPECT_EQ(item.name, L"");
 }
 
 }  // namespace
