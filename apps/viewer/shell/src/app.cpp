@@ -228,6 +228,20 @@ CViewerDocTemplate* CViewerApp::GetTemplate(int row) const {
   return templates_[static_cast<std::size_t>(row)];
 }
 
+winkit::ChildFrame* CViewerApp::GetActiveMDIChild() const {
+  return MainFrame() ? MainFrame()->MDIGetActive() : nullptr;
+}
+
+winkit::View* CViewerApp::GetActiveChildView() const {
+  winkit::ChildFrame* child = GetActiveMDIChild();
+  return child ? child->GetActiveView() : nullptr;
+}
+
+winkit::Document* CViewerApp::GetActiveChildDocument() const {
+  winkit::ChildFrame* child = GetActiveMDIChild();
+  return child ? child->GetActiveDocument() : nullptr;
+}
+
 void CViewerApp::CreateTemplates() {
   const auto classOf = [this](const char* name, const winkit::RuntimeClass& fallback) {
     const winkit::RuntimeClass* found = Classes().Find(name);
@@ -304,8 +318,7 @@ winkit::Document* CViewerApp::OpenDocumentFile(const std::string& raw) {
   } else {
     return nullptr;
   }
-  winkit::ChildFrame* active = MainFrame() ? MainFrame()->MDIGetActive() : nullptr;
-  return active ? active->GetActiveDocument() : nullptr;
+  return GetActiveChildDocument();
 }
 
 winkit::Document* CViewerApp::OpenHtmlDocument(const std::string& address,

@@ -463,11 +463,7 @@ bool CEnvironment::ActivateExistingDocument(const winkit::RuntimeClass& document
 
 uint32_t CEnvironment::TranslateCommandId(uint32_t id, CWorkSpace* workspace) const {
   if (!workspace) {
-    CMrvDocument* active = nullptr;
-    if (winkit::MdiFrame* main = app_.MainFrame()) {
-      if (winkit::ChildFrame* child = main->MDIGetActive())
-        active = dynamic_cast<CMrvDocument*>(child->GetActiveDocument());
-    }
+    auto* active = dynamic_cast<CMrvDocument*>(app_.GetActiveChildDocument());
     if (id == 32791 || (id == 32634 && !active)) {
       workspace = GetCurrentWorkspace();
     } else if (active) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mvshell/app.h"
+#include "mvshell/environment.h"
 #include "mvshell/paths.h"
 #include "shell_env.h"
 
@@ -46,6 +47,17 @@ TEST(Paths, SuffixesSeparatorsAndNames) {
   EXPECT_EQ(ShortenTitlePath("/home/someone/p/demo.wkp"), "/home/someone/p/demo.wkp");
   EXPECT_EQ(ShortenTitlePath("/home/user/projects/a/demo.wkp"), "/home/user/projects/a/demo.wkp");
   EXPECT_EQ(ShortenTitlePath("/home/user1/projects/a/demo.wkp"), "/home/user1...jects/a/demo.wkp");
+}
+
+TEST(AddUnique, AppendsWhatTheListLacks) {
+  int a = 0, b = 0, c = 0;
+  std::vector<int*> list;
+  CVectorIterator<int*> first(std::vector<int*>{&a, &b});
+  EXPECT_EQ(AddUniqueFromIterator(list, &first), 2);
+  CVectorIterator<int*> second(std::vector<int*>{&b, &c, &a});
+  EXPECT_EQ(AddUniqueFromIterator(list, &second), 1);
+  EXPECT_EQ(list, (std::vector<int*>{&a, &b, &c}));
+  EXPECT_EQ(AddUniqueFromIterator<int>(list, nullptr), 0);
 }
 
 TEST(WindowPlacement, OnlyTenNumbersMakeAPlacement) {

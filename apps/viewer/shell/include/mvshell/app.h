@@ -157,6 +157,10 @@ class CViewerApp : public winkit::Application {
   // The twelve templates, the first eleven registered.
   void CreateTemplates();
   CViewerDocTemplate* GetTemplate(int row) const;
+  // The active MDI child of the main window, its active view and document; null without.
+  winkit::ChildFrame* GetActiveMDIChild() const;
+  winkit::View* GetActiveChildView() const;
+  winkit::Document* GetActiveChildDocument() const;
   winkit::Document* OpenDocumentFile(const std::string& path);
   void AddToRecentFileList(const std::string& path);
   const std::vector<std::string>& RecentFiles() const { return recentFiles_; }

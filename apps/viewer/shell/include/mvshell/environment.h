@@ -4,6 +4,7 @@
 // first receiver of the internal notifications.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -214,6 +215,23 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   winkit::CommandTarget* palette_ = nullptr;
   int frozenFilter_ = 1;
 };
+
+// Appends each object of the iterator that the list does not hold yet; how many were appended.
+// A list empty at the start takes every object without the test (the iterator's objects are
+// distinct).
+template <class T>
+int AddUniqueFromIterator(std::vector<T*>& list, CIterator<T*>* objects) {
+  if (!objects) return 0;
+  const bool fresh = list.empty();
+  int appended = 0;
+  while (objects->HasNext()) {
+    T* object = objects->Next();
+    if (!fresh && std::find(list.begin(), list.end(), object) != list.end()) continue;
+    list.push_back(object);
+    ++appended;
+  }
+  return appended;
+}
 
 // The function-workspace command ids and their class-workspace ids, in one table.
 struct CommandTranslation {
