@@ -282,18 +282,74 @@ CMetricValueTable* CGraphBuilder::ComputeCallGraphMetrics(CDomainElement* root) 
 
 CGraphBuilder* CGraphBuilderMap::Find(const CWorkSpace* workspace) const {
   const auto found = builders_.find(workspace);
-  return found == builders_.end() ? nullptr : found->second.get();
+  return found == builders_.end() ? nullptr : found->second.builder.get();
+}
+
+int CGraphBuilderMap::InheritanceOf(const CWorkSpace& workspace, int mode) {
+  return workspace.GetKind() == kWorkspaceKindClass && mode == kModeCallOrInheritance ? 1 : 0;
+}
+
+void CGraphBuilderMap::Make(Entry& entry, int inheritance, bool layout) {
+  entry.builder = std::make_unique<CGraphBuilder>(inheritance, configuration_);
+  entry.builder->Build(*entry.workspace);
+  if (layout) entry.builder->BuildViewGraph();
 }
 
 CGraphBuilder* CGraphBuilderMap::Get(CWorkSpace& workspace, bool rebuild, int inheritance) {
-  std::unique_ptr<CGraphBuilder>& builder = builders_[&workspace];
-  if (builder && !rebuild && builder->DrawsInheritance() == inheritance) return builder.get();
-  builder = std::make_unique<CGraphBuilder>(inheritance, configuration_);
-  builder->Build(workspace);
-  return builder.get();
+  Entry& entry = builders_[&workspace];
+  entry.workspace = &workspace;
+  if (entry.builder && !rebuild && entry.builder->DrawsInheritance() == inheritance)
+    return entry.builder.get();
+  Make(entry, inheritance, false);
+  entry.mode = workspace.GetKind() == kWorkspaceKindClass && inheritance == 0
+                   ? kModeUse
+                   : kModeCallOrInheritance;
+  return entry.builder.get();
+}
+
+CGraphBuilder* CGraphBuilderMap::GetOrCreate(CWorkSpace& workspace, int mode) {
+  Entry& entry = builders_[&workspace];
+  entry.workspace = &workspace;
+  if (!entry.builder || entry.mode != mode) {
+    entry.mode = mode;
+    Make(entry, InheritanceOf(workspace, mode), true);
+  }
+  ++entry.references;
+  return entry.builder.get();
+}
+
+void CGraphBuilderMap::Release(const CWorkSpace* workspace) {
+  const auto found = builders_.find(workspace);
+  if (found != builders_.end() && found->second.references > 0) --found->second.references;
+}
+
+void CGraphBuilderMap::Rebuild(const CWorkSpace* workspace) {
+  for (auto at = builders_.begin(); at != builders_.end();) {
+    if (workspace && at->first != workspace) {
+      ++at;
+      continue;
+    }
+    Entry& entry = at->second;
+    if (entry.references < 1) {
+      at = builders_.erase(at);
+      continue;
+    }
+    Make(entry, InheritanceOf(*entry.workspace, entry.mode), true);
+    ++at;
+  }
 }
 
 void CGraphBuilderMap::Remove(const CWorkSpace* workspace) { builders_.erase(workspace); }
+
+int CGraphBuilderMap::GetReferenceCount(const CWorkSpace* workspace) const {
+  const auto found = builders_.find(workspace);
+  return found == builders_.end() ? 0 : found->second.references;
+}
+
+int CGraphBuilderMap::GetMode(const CWorkSpace* workspace) const {
+  const auto found = builders_.find(workspace);
+  return found == builders_.end() ? kModeCallOrInheritance : found->second.mode;
+}
 
 bool CGraphBuilderMap::ComputeCallGraphMetrics(CWorkSpace& workspace, const CComponent& component,
                                                CMetricValueTable& table) {

@@ -77,6 +77,17 @@ class Builder : public ::testing::Test {
     return group;
   }
 
+  // Base inherited by Derived and used by User, in a class workspace.
+  std::unique_ptr<CWorkSpace> BaseDerivedUser() {
+    CClass* base = project.AddClass(u"Base");
+    CClass* derived = project.AddClass(u"Derived");
+    CClass* user = project.AddClass(u"User");
+    project.Relate<CInheritanceRelation>(base, derived);
+    project.Relate<CUseRelation>(user, base);
+    std::vector<CComponent*> classes = {base, derived, user};
+    CVectorIterator<CComponent*> it(classes);
+    return std::make_unique<CWorkSpace>(&project, &it, kWorkspaceKindClass);
+  }
   void Calls(const std::vector<std::pair<CComponent*, CComponent*>>& calls) {
     for (const auto& [caller, callee] : calls) project.Call(caller, callee);
   }
@@ -269,14 +280,8 @@ TEST_F(Builder, EachLevelKeepsItsOwnHighestPosition) {
 }
 
 TEST_F(Builder, AClassWorkspaceDrawsEitherItsInheritancesOrItsUses) {
-  CClass* base = project.AddClass(u"Base");
-  CClass* derived = project.AddClass(u"Derived");
-  CClass* user = project.AddClass(u"User");
-  project.Relate<CInheritanceRelation>(base, derived);
-  project.Relate<CUseRelation>(user, base);
-  std::vector<CComponent*> classes = {base, derived, user};
-  CVectorIterator<CComponent*> it(classes);
-  CWorkSpace ws(&project, &it, kWorkspaceKindClass);
+  std::unique_ptr<CWorkSpace> classes = BaseDerivedUser();
+  CWorkSpace& ws = *classes;
   const struct {
     int inheritance;
     std::vector<std::wstring> arcs;
@@ -327,3 +332,40 @@ TEST_F(Builder, TheMetricsOfARootGoToTheirBuiltinIndexes) {
 }
 
 }  // namespace
+
+// The shared builders of the views: references, mode changes and rebuilds. A rebuild replaces a
+// referenced builder by one of the same mode, and drops an unreferenced one; a mode change keeps
+// the references the other views hold.
+TEST_F(Builder, SharedBuildersKeepTheirModeAndReferencesAcrossRebuilds) {
+  std::unique_ptr<CWorkSpace> classes = BaseDerivedUser();
+  CWorkSpace& ws = *classes;
+  CGraphBuilderMap builders;
+  EXPECT_EQ(builders.Lookup(&ws), nullptr);
+
+  CGraphBuilder* first = builders.GetOrCreate(ws, CGraphBuilderMap::kModeUse);
+  EXPECT_EQ(ViewArcs(*first), std::vector<std::wstring>{L"User>Base"});
+  EXPECT_EQ(builders.GetOrCreate(ws, CGraphBuilderMap::kModeUse), first);
+  EXPECT_EQ(builders.GetReferenceCount(&ws), 2);
+
+  builders.Rebuild(&ws);
+  CGraphBuilder* rebuilt = builders.Lookup(&ws);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(builders.GetMode(&ws), CGraphBuilderMap::kModeUse);
+  EXPECT_EQ(ViewArcs(*rebuilt), std::vector<std::wstring>{L"User>Base"});
+  EXPECT_EQ(builders.GetReferenceCount(&ws), 2);
+
+  CGraphBuilder* inheritance = builders.GetOrCreate(ws, CGraphBuilderMap::kModeCallOrInheritance);
+  EXPECT_EQ(ViewArcs(*inheritance), std::vector<std::wstring>{L"Base>Derived"});
+  EXPECT_EQ(builders.GetReferenceCount(&ws), 3);
+
+  for (int i = 0; i < 4; ++i) builders.Release(&ws);  // one more than were taken
+  EXPECT_EQ(builders.GetReferenceCount(&ws), 0);
+  EXPECT_NE(builders.Lookup(&ws), nullptr);
+  builders.Rebuild(nullptr);
+  EXPECT_EQ(builders.Lookup(&ws), nullptr);
+
+  builders.GetOrCreate(ws, CGraphBuilderMap::kModeUse);
+  builders.Discard(&ws);
+  EXPECT_EQ(builders.Lookup(&ws), nullptr);
+  EXPECT_EQ(builders.Size(), 0u);
+}

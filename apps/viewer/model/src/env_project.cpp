@@ -3,6 +3,7 @@
 #include "hostproj/project.h"
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ int CEnvProject::Load() {
   const int loaded = CLoadedProject::Load();
   if (loaded != 0) BuildDefaultColumns();
   return loaded;
+}
+
+int CEnvProject::LoadPseudoCodeConfiguration(CPseudoCodeReader& reader) {
+  return reader.LoadPseudoCodeConfiguration(GetLanguagePatterns(), plat::SettingsStore::Instance(),
+                                            environment_.GetProgramDirectory());
 }
 
 void CEnvProject::Unload() {

@@ -1,6 +1,7 @@
 #include "mvviewer/errors.h"
 
 #include "mvviewer/text.h"
+#include "platform/path.h"
 
 std::wstring FormatErrorRecord(const CErrorRecord& record) {
   std::wstring line = mvviewer::LoadViewerString(
@@ -27,4 +28,8 @@ void CEnvironment::DisplayErrors(CIterator<const CErrorRecord*>& records) {
   while (records.HasNext()) {
     if (const CErrorRecord* record = records.Next()) DisplayError(*record);
   }
+}
+
+std::string CEnvironment::GetProgramDirectory() const {
+  return plat::path::DirName(plat::path::ExecutablePath());
 }

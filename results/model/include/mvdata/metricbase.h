@@ -107,6 +107,10 @@ class CMvBasicMetric : public CMvReferenceMetric {
   ComputeFn GetComputeRoutine() const { return m_pfnCompute; }
   void SetComputeRoutine(ComputeFn fn) { m_pfnCompute = fn; }
 
+  // A limit the viewer sets from its options (the metric "PATH" gets the option of that name);
+  // the results model keeps it for its users.
+  double m_dLimit = 0.0;
+
  private:
   SString m_name;
   SString m_comment;

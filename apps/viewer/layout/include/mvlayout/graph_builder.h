@@ -136,8 +136,17 @@ class CGraphBuilder : public CObject {
 // The environment's graph builders, one per workspace: made and built the first time a
 // workspace's is asked for, or again when a rebuild is asked for; deleted when their workspace
 // goes. The workspaces' call-graph metrics are computed with them.
+//
+// The views of a workspace share its builder: each takes a reference (GetOrCreate) and gives it
+// back (Release). A view finds the builder again by its workspace each time (Lookup) and never
+// keeps the address across a Rebuild, which replaces the builder.
 class CGraphBuilderMap : public CCallGraphMetricSource {
  public:
+  // The links a shared builder draws: calls in a function workspace and inheritance in a class
+  // workspace, or the use links of a class workspace.
+  static constexpr int kModeCallOrInheritance = 0;
+  static constexpr int kModeUse = 1;
+
   // The configuration gives the builders the limits of the call-graph metrics; it must outlive
   // the map.
   explicit CGraphBuilderMap(const CLanguagePatterns* configuration = nullptr)
@@ -145,16 +154,44 @@ class CGraphBuilderMap : public CCallGraphMetricSource {
 
   // The workspace's builder; null when it has none.
   CGraphBuilder* Find(const CWorkSpace* workspace) const;
+  CGraphBuilder* Lookup(const CWorkSpace* workspace) const { return Find(workspace); }
   // The workspace's builder, made and built (drawing its inheritance links when inheritance is
-  // 1) when it has none, when rebuild is set or when the kind of links drawn changes.
+  // 1) when it has none, when rebuild is set or when the kind of links drawn changes. The
+  // references stay as they are.
   CGraphBuilder* Get(CWorkSpace& workspace, bool rebuild = false, int inheritance = 0);
-  // Deletes the workspace's builder.
+  // The workspace's builder in mode (made, or built again when its mode differs) and one more
+  // reference. A mode change keeps the references the other views hold.
+  CGraphBuilder* GetOrCreate(CWorkSpace& workspace, int mode);
+  // One reference less; the builder stays until its workspace goes or a rebuild finds it
+  // unreferenced.
+  void Release(const CWorkSpace* workspace);
+  // The workspace's builder (every builder for null) is replaced by a new one built in the same
+  // mode while it has references, and removed when it has none.
+  void Rebuild(const CWorkSpace* workspace);
+  // Deletes the workspace's builder whatever its references.
   void Remove(const CWorkSpace* workspace);
+  void Discard(const CWorkSpace* workspace) { Remove(workspace); }
+  void RemoveAll() { builders_.clear(); }
+  // The references the workspace's builder has; 0 without builder.
+  int GetReferenceCount(const CWorkSpace* workspace) const;
+  int GetMode(const CWorkSpace* workspace) const;
+  std::size_t Size() const { return builders_.size(); }
 
   bool ComputeCallGraphMetrics(CWorkSpace& workspace, const CComponent& component,
                                CMetricValueTable& table) override;
 
  private:
+  struct Entry {
+    std::unique_ptr<CGraphBuilder> builder;
+    CWorkSpace* workspace = nullptr;
+    int references = 0;
+    int mode = kModeCallOrInheritance;
+  };
+  // Whether a builder in mode draws inheritance links over the workspace.
+  static int InheritanceOf(const CWorkSpace& workspace, int mode);
+  // A new builder built over the entry's workspace, with its view graph when layout is set.
+  void Make(Entry& entry, int inheritance, bool layout);
+
   const CLanguagePatterns* configuration_;
-  std::unordered_map<const CWorkSpace*, std::unique_ptr<CGraphBuilder>> builders_;
+  std::unordered_map<const CWorkSpace*, Entry> builders_;
 };

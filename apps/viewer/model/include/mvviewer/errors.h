@@ -73,6 +73,9 @@ class CEnvironment {
   virtual std::wstring ChooseResultVersion(const std::vector<std::wstring>& versions) = 0;
   virtual std::wstring ChooseTestSuiteVersion(const std::vector<std::wstring>& versions) = 0;
   virtual void ShowMessageBox(const std::wstring& text) = 0;
+  // The directory of the program's files (the pseudo-code configuration); by default the
+  // running program's.
+  virtual std::string GetProgramDirectory() const;
   // Appends a line to the Messages bar.
   virtual void AddMessageLine(const std::wstring& line) = 0;
 

@@ -385,6 +385,8 @@ class CEnvProject : public CLoadedProject {
 
  protected:
   std::wstring GetReferenceFile() const override { return environment_.GetReferenceFile(); }
+  // From the environment's program directory.
+  int LoadPseudoCodeConfiguration(CPseudoCodeReader& reader) override;
 
  private:
   template <class Column>

@@ -26,11 +26,18 @@ class Command {
  public:
   explicit Command(uint32_t id, std::unique_ptr<CommandRecord> record = nullptr)
       : id_(id), record_(std::move(record)) {}
+  // A command that carries, without owning, the record of a command being dispatched, so that
+  // the dispatch can offer it to further targets one by one.
+  static Command Borrowing(uint32_t id, CommandRecord* record) {
+    Command command(id);
+    command.borrowed_ = record;
+    return command;
+  }
   uint32_t Id() const { return id_; }
   // The record as a T, or null when there is none or it is of another type.
   template <class T>
   T* Record() const {
-    return dynamic_cast<T*>(record_.get());
+    return dynamic_cast<T*>(record_ ? record_.get() : borrowed_);
   }
   // A probe asks only whether some target has a handler; no handler runs.
   bool probe = false;
@@ -40,6 +47,7 @@ class Command {
  private:
   uint32_t id_;
   std::unique_ptr<CommandRecord> record_;
+  CommandRecord* borrowed_ = nullptr;
 };
 
 // The state of a menu item or bar button as update handlers leave it.
@@ -81,6 +89,9 @@ class CommandTarget : public Object {
   // This target, then those it passes commands to; true when some handler took the command.
   virtual bool RouteCommand(Command& command);
   virtual bool RouteUpdate(CmdUI& ui);
+  // This target's own tables only, for a sender that lays its own route (a document offering a
+  // command to its views, whose route would lead back to it).
+  bool HandleCommandHere(Command& command) { return HandleOwnCommand(command); }
 
  protected:
   // This target's own tables only.

@@ -1,0 +1,104 @@
+// mvresults: the results viewer. Loads its resource library from the installation, starts the
+// application, and hands a file to an instance already running.
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mvshell/app.h"
+#include "platform/path.h"
+#include "platform/settings.h"
+#include "winkit/app.h"
+#include "winkit/dialog_driver.h"
+#include "winkit/instance.h"
+#include "winkit/profile.h"
+#include "winkit/qt_dc.h"
+
+namespace {
+
+// Keys and clicks reach the splash window first.
+class SplashFilter : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    return mvshell::CStartupSplash::PreTranslateAppMessage(event);
+  }
+};
+
+// The resource library for the program's lifetime.
+class ResourceLibrary {
+ public:
+  explicit ResourceLibrary(const std::string& path)
+      : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+  ~ResourceLibrary() {
+    if (handle_) dlclose(handle_);
+  }
+  ResourceLibrary(const ResourceLibrary&) = delete;
+  ResourceLibrary& operator=(const ResourceLibrary&) = delete;
+  bool Loaded() const { return handle_ != nullptr; }
+
+ private:
+  void* handle_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No console input: nothing the viewer runs may wait on it.
+  if (!std::freopen("/dev/null", "r", stdin)) std::clearerr(stdin);
+  // The user's locale, with numbers written the one way the result files read them; character
+  // classes stay the user's (UTF-8), which Tcl and file names depend on.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string install = plat::path::InstallDir();
+  const std::string bin = (std::filesystem::path(install) / "bin").string();
+  const std::string library =
+      (std::filesystem::path(install) / "lib" / "libmvresults_res.so").string();
+
+  winkit::QtProgram program(argc, argv);
+  ResourceLibrary resources(library);
+  if (!resources.Loaded()) {
+    std::fprintf(stderr, "mvresults: cannot load the resource library %s: %s\n", library.c_str(),
+                 dlerror());
+    return 1;
+  }
+
+  const mvshell::CommandLine line = mvshell::ParseCommandLine(args);
+  winkit::SingleInstance instance(winkit::InstanceSocketPath("mvresults"));
+  if (!line.registration && !line.embedding && !line.automation) {
+    std::optional<std::string> handed;
+    if (line.file) handed = std::filesystem::absolute(*line.file).string();
+    if (const std::optional<int> status = winkit::HandOverIfRunning(instance, handed))
+      return *status;
+  }
+
+  winkit::QtFonts fonts;
+  winkit::QtFontMetrics metrics(fonts);
+  winkit::QtDialogDriver dialogs;
+  winkit::Profile profile(plat::SettingsStore::Instance());
+  mvshell::CViewerApp app("Viewer", dialogs, profile, fonts, metrics, bin);
+  SplashFilter splash;
+  program.Qt().installEventFilter(&splash);
+  const mvshell::StartResult started = app.InitInstance(args);
+  if (started == mvshell::StartResult::kEnded) {
+    if (!app.StartupMessage().empty())
+      std::fprintf(stderr, "mvresults: %s\n", app.StartupMessage().c_str());
+    const int status = app.ExitStatus();
+    app.ExitInstance();
+    return status;
+  }
+  if (app.MainFrame()) dialogs.SetParent(app.MainFrame());
+  // The shell's "open": a second start hands its file over.
+  instance.Listen([&app](const std::string& path) { app.OpenDocumentFile(path); });
+  app.EnableIdleProcessing();
+  program.Qt().exec();
+  return app.ExitInstance();
+}

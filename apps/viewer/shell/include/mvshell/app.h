@@ -1,0 +1,196 @@
+// The viewer application: its document templates, the command line, start-up and shutdown, the
+// recent project list, files handed over by the shell, the splash window and the main frame's
+// notification routing.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mvshell/environment.h"
+#include "winkit/app.h"
+#include "winkit/document.h"
+#include "winkit/frame.h"
+
+class QTimer;
+
+namespace mvshell {
+
+// The template rows, by their place in the table.
+enum TemplateRow : int {
+  kTemplateFunctionWorkspace = 0,  // 23
+  kTemplateClassWorkspace,         // 24
+  kTemplateAutomation,             // 25
+  kTemplateInternalStructure,      // 26
+  kTemplateMetricKiviat,           // 27
+  kTemplateCriteriaKiviat,         // 28
+  kTemplateRelativeCall,           // 29
+  kTemplateRelativeUse,            // 218
+  kTemplateSource,                 // 30
+  kTemplateCoverage,               // 31
+  kTemplateApplication,            // 32
+  kTemplateHtml,                   // 32, kept apart from the template list
+  kTemplateCount,
+};
+
+// One row of the template table: the resource id (its string is the document string) and the
+// classes by name. A class not registered yet is replaced by the shell's base classes.
+struct TemplateRowInfo {
+  uint32_t resourceId;
+  const char* documentClass;
+  const char* frameClass;
+  const char* viewClass;
+};
+// The twelve rows in creation order; the order is also the broadcast order of notifications.
+const std::array<TemplateRowInfo, kTemplateCount>& TemplateTable();
+
+class CViewerDocTemplate : public winkit::DocTemplate {
+ public:
+  using winkit::DocTemplate::DocTemplate;
+  // Index 5 (the file type) gets ".6.6.0" appended.
+  bool GetDocString(std::string& out, DocStringIndex index) const override;
+  // Opens with other classes for this one call (null: the template's own).
+  virtual winkit::Document* OpenDocumentFileWith(const std::optional<std::string>& path,
+                                                 const winkit::RuntimeClass* documentClass,
+                                                 const winkit::RuntimeClass* viewClass,
+                                                 const winkit::RuntimeClass* frameClass,
+                                                 bool makeVisible);
+};
+
+// The main frame as far as the session needs it: notifications go to the session.
+class CMrvMainFrame : public winkit::MdiFrame {
+ public:
+  explicit CMrvMainFrame(winkit::Application& app);
+  bool RouteCommand(winkit::Command& command) override;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
+
+// The child frame and placeholder view of rows whose classes are not there yet.
+class CMrvChildFrame : public winkit::ChildFrame {
+  WINKIT_DECLARE_DYNAMIC(CMrvChildFrame)
+};
+class CMrvBlankView : public winkit::View {
+  WINKIT_DECLARE_DYNAMIC(CMrvBlankView)
+ public:
+  void OnDraw(winkit::DC&) override {}
+};
+
+// A window placement as "WindowPos" holds it.
+struct WindowPlacement {
+  unsigned flags = 0;
+  unsigned showState = 1;
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+// Exactly ten comma-separated numbers; nothing otherwise.
+std::optional<WindowPlacement> ParseWindowPlacement(const std::string& text);
+
+// The command line as the program reads it.
+struct CommandLine {
+  std::optional<std::string> file;
+  bool embedding = false;
+  bool automation = false;
+  bool registration = false;  // "/register" anywhere (case matters)
+  bool showSplash = true;
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// A help request: context help on id 0 becomes the contents.
+inline constexpr uint32_t kHelpContext = 1;
+inline constexpr uint32_t kHelpFinder = 11;
+std::pair<uint32_t, uint32_t> TranslateHelpRequest(uint32_t data, uint32_t command);
+
+// The start-up splash: bitmap 217 in a popup, hidden by its 3-second timer, a key or a click.
+class CStartupSplash : public QWidget {
+ public:
+  static void EnableSplashScreen(bool enable);
+  static void ShowSplashScreen(QWidget* parent);
+  static CStartupSplash* Current();
+  // Hides the splash for a key or button press; true when it consumed the event.
+  static bool PreTranslateAppMessage(QEvent* event);
+  void Hide();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  explicit CStartupSplash(QWidget* parent, QPixmap picture);
+  ~CStartupSplash() override;
+  QPixmap picture_;
+  QTimer* timer_;
+};
+
+enum class StartResult { kEnded, kHidden, kRunning };
+
+class CViewerApp : public winkit::Application {
+ public:
+  static constexpr const char* kRecentSection = "Recent Project List";
+  static constexpr const char* kRecentEntry = "Project%d";
+  static constexpr int kRecentCount = 4;
+  static constexpr const char* kProfileKey = "Software\\Harlund\\Morvane\\6.6\\Viewer";
+
+  CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit::Profile& profile,
+             const winkit::QtFonts& fonts, const winkit::FontMetrics& metrics,
+             std::string programDir);
+  // Writes the recent project list back.
+  ~CViewerApp() override;
+
+  // The start-up sequence; the exit status is set when it ends the program.
+  StartResult InitInstance(const std::vector<std::string>& args);
+  int ExitInstance();
+  int ExitStatus() const { return exitStatus_; }
+  const std::string& StartupMessage() const { return startupMessage_; }
+
+  CEnvironment* GetEnvironment() const { return environment_.get(); }
+  // The session object (start-up makes it); throws CMrvException 9501 without the installation
+  // paths.
+  CEnvironment& CreateEnvironment();
+  // The twelve templates, the first eleven registered.
+  void CreateTemplates();
+  CViewerDocTemplate* GetTemplate(int row) const;
+  // The active MDI child of the main window, its active view and document; null without.
+  winkit::ChildFrame* GetActiveMDIChild() const;
+  winkit::View* GetActiveChildView() const;
+  winkit::Document* GetActiveChildDocument() const;
+  winkit::Document* OpenDocumentFile(const std::string& path);
+  void AddToRecentFileList(const std::string& path);
+  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+  void AddRecentProject(const std::string& path);
+  const std::array<std::string, kRecentCount>& RecentProjects() const { return recentProjects_; }
+  winkit::Document* OpenHtmlDocument(const std::string& address, const std::string& title);
+  void WinHelp(uint32_t data, uint32_t command);
+  // Where help requests go (the help viewer); unset: nowhere.
+  std::function<void(uint32_t, uint32_t)> helpHandler;
+  // The "&Warning Messages" option: progress and diagnostics of loading.
+  int warningMessages = 0;
+  // The show state the program was started with (1: normal).
+  unsigned startShowState = 1;
+  // Reads "WindowPos" and shows the main window accordingly.
+  void ShowMainWindow();
+
+ private:
+  bool ProcessCommandLine(const CommandLine& line);
+  void ReadRecentProjects();
+  void WriteRecentProjects();
+
+  std::string programDir_;
+  std::array<std::string, kRecentCount> recentProjects_;
+  std::vector<std::string> recentFiles_;
+  std::unique_ptr<CEnvironment> environment_;
+  std::array<CViewerDocTemplate*, kTemplateCount> templates_{};
+  std::unique_ptr<CViewerDocTemplate> htmlTemplate_;
+  int exitStatus_ = 0;
+  std::string startupMessage_;
+  bool recentRead_ = false;
+};
+
+}  // namespace mvshell

@@ -1,0 +1,243 @@
+// The viewer's session object: it opens and closes the project, creates and deletes workspaces
+// and their documents, keeps what is current, the undo lists and the shared graph builders,
+// translates command ids for class workspaces, collects the Messages bar's lines, and is the
+// first receiver of the internal notifications.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostproj/project.h"
+#include "mvdata/apibase.h"
+#include "mvlayout/graph_builder.h"
+#include "mvshell/document.h"
+#include "mvshell/notification.h"
+#include "mvviewer/errors.h"
+#include "mvviewer/project.h"
+#include "nubbase/error.h"
+#include "winkit/command.h"
+
+namespace mvshell {
+
+class CViewerApp;
+
+// The results-model root and the workbench project of the viewer (no behaviour of their own).
+class CViewerApiBase : public CMvApiBase {
+ public:
+  using CMvApiBase::CMvApiBase;
+};
+class CViewerHostProject : public CProjectBase {};
+
+// The quality item last chosen in the views of one document kind.
+struct CCurrentItem {
+  static constexpr int kMetric = 0;
+  static constexpr int kCriterion = 1;
+  static constexpr int kFactor = 2;
+  static constexpr int kNone = 3;
+  int kind = kNone;
+  int scope = 0;  // quality-model scope searched: 4 function, 2 class, 1 application
+  std::wstring name;
+};
+
+// One undo step of a workspace: taken before an edit, restored into its document.
+class CUndoSnapshot {
+ public:
+  virtual ~CUndoSnapshot() = default;
+  virtual bool Restore(CMrvDocument& document) = 0;
+  std::string description;
+};
+using SnapshotMaker = std::function<std::unique_ptr<CUndoSnapshot>(CMrvDocument&)>;
+
+// Installs a context as the process's current error context for its lifetime.
+class CErrorContextScope {
+ public:
+  explicit CErrorContextScope(CErrorContext& context);
+  ~CErrorContextScope();
+  CErrorContextScope(const CErrorContextScope&) = delete;
+  CErrorContextScope& operator=(const CErrorContextScope&) = delete;
+
+ private:
+  CErrorContext* previous_;
+};
+
+// String ids the session uses.
+inline constexpr unsigned kStringProductTitle = 22;  // "Morvane Viewer"
+inline constexpr unsigned kStringProjectLoadError = 9501;
+inline constexpr unsigned kStringProjectDiffers = 5505;
+inline constexpr unsigned kStringLoadingProject = 16056;
+inline constexpr unsigned kStringLoadingDomain = 16060;
+
+class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
+  WINKIT_DECLARE_DYNAMIC(CEnvironment)
+ public:
+  static constexpr std::size_t kUndoDepth = 5;
+  static constexpr std::size_t kTitlePathLimit = 30;
+  // The profile keys of the installation paths and options.
+  static constexpr const char* kKeyRef = "Software\\Harlund\\Morvane\\6.6\\Ref";
+  static constexpr const char* kKeyCompatibilities =
+      "Software\\Harlund\\Morvane\\6.6\\Compatibilities";
+  static constexpr const char* kKeyOptions = "Software\\Harlund\\Morvane\\6.6\\Options";
+  static constexpr const char* kKeyViewer = "Software\\Harlund\\Morvane\\6.6\\Viewer";
+
+  // Reads the metric base and renaming file paths (relative ones against programDir) into the
+  // results model; throws CMrvException 9501 when either cannot be read.
+  CEnvironment(CViewerApp& app, std::string programDir);
+  // Closes the project (forced) and frees what the session holds.
+  ~CEnvironment() override;
+  CEnvironment(const CEnvironment&) = delete;
+  CEnvironment& operator=(const CEnvironment&) = delete;
+
+  CViewerApp& App() const { return app_; }
+  const std::string& ProgramDir() const { return programDir_; }
+
+  // What the viewer model asks of its environment.
+  std::wstring GetReferenceFile() const override;
+  std::wstring ChooseResultVersion(const std::vector<std::wstring>& versions) override;
+  std::wstring ChooseTestSuiteVersion(const std::vector<std::wstring>& versions) override;
+  void ShowMessageBox(const std::wstring& text) override;
+  void AddMessageLine(const std::wstring& line) override { ShowMessageText(line); }
+  std::string GetProgramDirectory() const override { return programDir_; }
+
+  // Projects and workspaces.
+  bool OpenProject(const std::string& path, bool openDefaultWorkspace);
+  bool OpenWorkspace(const std::string& path, int kind);
+  CMrvDocument* OpenWorkspaceByPath(const std::string& path, int kind);
+  CMrvDocument* NewWorkspace(int kind);
+  CMrvDocument* OpenWorkspaceWindow();
+  bool CloseProject(bool forced);
+  void RemoveProject(CEnvProject* project, bool notify);
+  void DeleteWorkspace(CWorkSpace* workspace);
+  // Takes the project; true when it was not in the list yet.
+  bool AddProject(std::unique_ptr<CEnvProject> project);
+  void SetCurrentProject(CEnvProject* project, bool notify);
+  CEnvProject* GetCurrentProject() const { return currentProject_; }
+  const std::vector<std::unique_ptr<CEnvProject>>& Projects() const { return projects_; }
+  // The workspace the next workspace document takes.
+  void SetCurrentWorkspace(CWorkSpace* workspace);
+  CWorkSpace* GetOpeningWorkspace() const { return openingWorkspace_; }
+  void SetCurrentDocument(CMrvDocument* document);
+  // Null once the document is gone.
+  CMrvDocument* GetCurrentDocument() const;
+  CWorkSpace* GetCurrentWorkspace() const;
+  CDomainElement* GetCurrentElement() const;
+  // Every document of the function-workspace template.
+  std::vector<CMrvDocument*> GetWorkspaceDocuments() const;
+  void ActivateDocumentFrame(CMrvDocument& document);
+  bool ActivateExistingDocument(const winkit::RuntimeClass& documentClass, int kind);
+  // The class workspace's id for a function workspace's command when the workspace (by
+  // default the active document's) holds classes.
+  uint32_t TranslateCommandId(uint32_t id, CWorkSpace* workspace = nullptr) const;
+  // Whether the workspace still belongs to the current project.
+  bool IsLiveWorkspace(const CWorkSpace* workspace) const;
+
+  // Undo lists, newest first, at most kUndoDepth each. The maker takes a snapshot of a
+  // document's workspace.
+  void SetSnapshotMaker(SnapshotMaker maker) { snapshotMaker_ = std::move(maker); }
+  void PushUndo(std::string description);
+  void Undo();
+  bool GetUndoDescription(std::string& text) const;
+  void ClearUndoLists() { undo_.clear(); }
+  void RemoveUndoList(const CWorkSpace* workspace) { undo_.erase(workspace); }
+  std::size_t GetUndoCount(const CWorkSpace* workspace) const;
+
+  CGraphBuilderMap& GraphBuilders() { return builders_; }
+  void DeleteAllGraphBuilders() { builders_.RemoveAll(); }
+
+  // The Messages bar's lines; the bar shows them.
+  void ClearMessages() { messages_.clear(); }
+  void ShowMessageId(unsigned id);
+  // One line; line breaks at its end are dropped.
+  void ShowMessageText(std::wstring text);
+  void ShowErrorRecord(const CErrorRecord& record) { DisplayError(record); }
+  void ShowErrorList(CIterator<const CErrorRecord*>& records) { DisplayErrors(records); }
+  const std::vector<std::wstring>& MessageLines() const { return messages_; }
+  CBufferErrorContext& ErrorContext() { return errors_; }
+
+  // The current quality item of a document kind (1, 2, 4).
+  CCurrentItem& CurrentItem(int documentKind);
+  // The name of the requested kind related to the record's item; empty when none is found.
+  std::wstring GetItemNameForKind(const CCurrentItem& item, int requested) const;
+
+  // Notifications.
+  int notificationSwitch = 1;  // 0: the main frame drops them
+  // The workspace editing workers (group, ungroup, delete), given the notification's id and
+  // record; unset until the editing operations exist.
+  std::function<void(uint32_t, CViewerNotification&)> editingWorker;
+  int FrozenFilterSwitch() const { return frozenFilter_; }
+  void SetControlPalette(winkit::CommandTarget* palette) { palette_ = palette; }
+  // Sends a notification through the main window (straight to the dispatch without one).
+  void SendNotification(uint32_t id, std::unique_ptr<CViewerNotification> record = nullptr);
+  // The main frame's handling of 33000 to 34000; the command keeps its record.
+  void OnNotificationCommand(winkit::Command& command);
+  void DispatchNotification(uint32_t id, CViewerNotification* record);
+  void BroadcastNotification(uint32_t id, CViewerNotification* record);
+  // The receiving filter with the current document as receiver, then the session's handlers.
+  bool RouteCommand(winkit::Command& command) override;
+
+ private:
+  void InstallHandlers();
+  // The results project's current domain follows the workspace.
+  void LinkCurrentDomain(CWorkSpace* workspace);
+  void OnProjectChanged(CViewerNotification* record);
+  void OnDocumentActivated(CViewerNotification* record);
+  void OnDocumentClosing(CViewerNotification* record);
+  void OnWorkspaceChanged(uint32_t id, CViewerNotification* record);
+  void ActivateNextChild(CMrvDocument* closing);
+  void SendWith(uint32_t id, winkit::Document* sender, CObject* object,
+                const std::vector<CDomainElement*>* elements);
+  CWorkSpace* FindWorkspaceByName(const std::string& path) const;
+  CMrvDocument* OpenWorkspaceDocument(const std::optional<std::string>& path);
+  std::string ProductTitle() const;
+  void SetMainTitle(const std::string& title);
+
+  CViewerApp& app_;
+  std::string programDir_;
+  CBufferErrorContext errors_;
+  CErrorContextScope errorScope_{errors_};
+  std::map<const CWorkSpace*, std::vector<std::unique_ptr<CUndoSnapshot>>> undo_;
+  SnapshotMaker snapshotMaker_;
+  std::unique_ptr<CViewerApiBase> api_;
+  CCurrentItem itemApplication_;
+  CCurrentItem itemFunction_;
+  CCurrentItem itemClass_;
+  CGraphBuilderMap builders_;
+  std::vector<std::unique_ptr<CEnvProject>> projects_;
+  CEnvProject* currentProject_ = nullptr;
+  uint64_t currentDocument_ = 0;  // object-table id
+  CWorkSpace* openingWorkspace_ = nullptr;
+  std::vector<std::wstring> messages_;
+  winkit::CommandTarget* palette_ = nullptr;
+  int frozenFilter_ = 1;
+};
+
+// Appends each object of the iterator that the list does not hold yet; how many were appended.
+// A list empty at the start takes every object without the test (the iterator's objects are
+// distinct).
+template <class T>
+int AddUniqueFromIterator(std::vector<T*>& list, CIterator<T*>* objects) {
+  if (!objects) return 0;
+  const bool fresh = list.empty();
+  int appended = 0;
+  while (objects->HasNext()) {
+    T* object = objects->Next();
+    if (!fresh && std::find(list.begin(), list.end(), object) != list.end()) continue;
+    list.push_back(object);
+    ++appended;
+  }
+  return appended;
+}
+
+// The function-workspace command ids and their class-workspace ids, in one table.
+struct CommandTranslation {
+  uint32_t from;
+  uint32_t to;
+};
+const std::vector<CommandTranslation>& CommandTranslations();
+
+}  // namespace mvshell

@@ -1,0 +1,119 @@
+#include "shell_env.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstdlib>
+#include <filesystem>
+
+#include "mvshell/notification.h"
+#include "mvviewer/text.h"
+#include "nubbase/resource.h"
+#include "winkit/app.h"
+
+namespace mvshell_test {
+
+namespace {
+
+std::unique_ptr<winkit::QtProgram> g_program;
+std::unique_ptr<winkit::QtFonts> g_fonts;
+std::unique_ptr<winkit::QtFontMetrics> g_metrics;
+NubModule* g_strings = nullptr;
+
+[[maybe_unused]] ::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new ShellEnv);
+
+}  // namespace
+
+WINKIT_IMPLEMENT_DYNCREATE(LogWorkspaceDocument, mvshell::CMrvDocument)
+WINKIT_IMPLEMENT_DYNCREATE(LogComponentDocument, mvshell::CMrvDocument)
+
+std::vector<std::string>& Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+LogWorkspaceDocument::LogWorkspaceDocument() {
+  // The name is read when the handler runs: tests name documents after they are made.
+  for (const uint32_t id : {33002u, 33003u, 33007u, 33014u, 33017u, 33020u})
+    OnCommand(id,
+              [this, id](winkit::Command&) { Log().push_back(name + ":" + std::to_string(id)); });
+}
+
+bool LogWorkspaceDocument::OnNewDocument() {
+  if (mvshell::CEnvironment* environment = GetEnvironment())
+    workspace_ = environment->GetOpeningWorkspace();
+  return mvshell::CMrvDocument::OnNewDocument();
+}
+
+bool LogWorkspaceDocument::OnOpenDocument(const std::string& path) {
+  if (mvshell::CEnvironment* environment = GetEnvironment())
+    workspace_ = environment->GetOpeningWorkspace();
+  return mvshell::CMrvDocument::OnOpenDocument(path);
+}
+
+LogComponentDocument::LogComponentDocument() {
+  for (const uint32_t id : {33002u, 33003u, 33019u})
+    OnCommand(id,
+              [this, id](winkit::Command&) { Log().push_back(name + ":" + std::to_string(id)); });
+}
+
+void ShellEnv::SetUp() {
+  char name[] = "mvviewshell_tests";
+  char* argv[] = {name, nullptr};
+  g_program = std::make_unique<winkit::QtProgram>(1, argv);
+  g_fonts = std::make_unique<winkit::QtFonts>();
+  g_metrics = std::make_unique<winkit::QtFontMetrics>(*g_fonts);
+  g_strings = mvviewer::LoadViewerStrings();
+  ASSERT_NE(g_strings, nullptr);
+  NubSetResourceHandle(g_strings);
+}
+
+void ShellEnv::TearDown() {
+  NubFreeLibrary(g_strings);
+  g_metrics.reset();
+  g_fonts.reset();
+  g_program.reset();
+}
+
+const winkit::QtFonts& ShellEnv::Fonts() { return *g_fonts; }
+const winkit::QtFontMetrics& ShellEnv::Metrics() { return *g_metrics; }
+
+ShellTest::ShellTest(bool installPaths)
+    : dialogs_([this](const std::string& what) { unexpected_.push_back(what); }) {
+  std::string machine;
+  if (installPaths) {
+    machine =
+        "[Software\\Harlund\\Morvane\\6.6\\Ref]\nMetricsFile=../ref/default.ref\n"
+        "[Software\\Harlund\\Morvane\\6.6\\Compatibilities]\nRenFile=../ref/names.ren\n";
+  }
+  scratch_.Write("machine.ini", machine);
+  store_ = std::make_unique<plat::SettingsStore>(scratch_ / "machine.ini", scratch_ / "user.ini");
+  profile_ = std::make_unique<winkit::Profile>(*store_);
+  Log().clear();
+}
+
+ShellTest::~ShellTest() {
+  app_.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(unexpected_.empty()) << unexpected_.front();
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+std::string ShellTest::BinDir() const { return std::string(MRV_INSTALL_DIR) + "/bin"; }
+
+mvshell::CViewerApp& ShellTest::MakeApp(bool session) {
+  app_ = std::make_unique<mvshell::CViewerApp>("Viewer", dialogs_, *profile_, ShellEnv::Fonts(),
+                                               ShellEnv::Metrics(), BinDir());
+  if (session) {
+    // Child frames live in the main frame, which the application deletes.
+    app_->SetMainFrame(std::make_unique<mvshell::CMrvMainFrame>(*app_));
+    app_->CreateEnvironment();
+    app_->CreateTemplates();
+    app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass =
+        &LogWorkspaceDocument::kClass;
+  }
+  return *app_;
+}
+
+}  // namespace mvshell_test

@@ -1,0 +1,80 @@
+// The offscreen Qt program and the viewer's string table for the shell's tests, a viewer
+// application over a scratch profile for each test, and documents that log what reaches them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mrv_test/support.h"
+#include "mvshell/app.h"
+#include "mvshell/document.h"
+#include "platform/settings.h"
+#include "winkit/dialog_driver.h"
+#include "winkit/profile.h"
+#include "winkit/qt_dc.h"
+
+namespace mvshell_test {
+
+// What the logging documents and the palette received, as "<name>:<id>".
+std::vector<std::string>& Log();
+
+// A workspace document: takes the workspace the session recorded, and logs what the workspace
+// document handles.
+class LogWorkspaceDocument : public mvshell::CMrvDocument {
+  WINKIT_DECLARE_DYNAMIC(LogWorkspaceDocument)
+ public:
+  LogWorkspaceDocument();
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const std::string& path) override;
+  CWorkSpace* GetWorkspace() const override { return workspace_; }
+  const std::vector<CDomainElement*>* GetElementList() const override { return &elements_; }
+  mvshell::DocumentRole GetRole() const override { return mvshell::DocumentRole::kWorkspace; }
+  std::string name;
+
+ private:
+  CWorkSpace* workspace_ = nullptr;
+  std::vector<CDomainElement*> elements_;
+};
+
+// A component document of a settable role on a workspace; logs 33002, 33003 and 33019.
+class LogComponentDocument : public mvshell::CMrvDocument {
+  WINKIT_DECLARE_DYNAMIC(LogComponentDocument)
+ public:
+  LogComponentDocument();
+  CWorkSpace* GetWorkspace() const override { return workspace; }
+  mvshell::DocumentRole GetRole() const override { return role; }
+  std::string name;
+  CWorkSpace* workspace = nullptr;
+  mvshell::DocumentRole role = mvshell::DocumentRole::kInternalStructure;
+};
+
+class ShellEnv : public ::testing::Environment {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+  static const winkit::QtFonts& Fonts();
+  static const winkit::QtFontMetrics& Metrics();
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  // machine: the installation settings (the two paths unless told otherwise).
+  explicit ShellTest(bool installPaths = true);
+  ~ShellTest() override;
+  // A viewer application (no start-up run); with a main frame, templates and the session when
+  // asked.
+  mvshell::CViewerApp& MakeApp(bool session = true);
+  std::string BinDir() const;
+
+  mrv::test::ScratchDir scratch_{"mvviewshell"};
+  std::vector<std::string> unexpected_;
+  winkit::ScriptedDialogDriver dialogs_;
+  std::unique_ptr<plat::SettingsStore> store_;
+  std::unique_ptr<winkit::Profile> profile_;
+  std::unique_ptr<mvshell::CViewerApp> app_;
+};
+
+}  // namespace mvshell_test
