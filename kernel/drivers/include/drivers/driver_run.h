@@ -1,0 +1,98 @@
+// What the analysis drivers share around the engine's run: the selection flags of the declared
+// records, reading selection files, failures kept in audit.log and the files they remove.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <qa/audit.h>
+
+template <typename Record>
+void DriverEachRecord(TListS& list, const std::function<void(Record*)>& f) {
+  for (int i = 0; i < list.count; ++i) f(static_cast<Record*>(list.items[i]));
+}
+
+// Every declared metric, standard and context unselected.
+inline void DriverUnselectAll() {
+  DriverEachRecord<AuditMetricS>(audit_Metrics, [](AuditMetricS* r) { r->selected = 0; });
+  DriverEachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) { r->selected = 0; });
+  DriverEachRecord<AuditContextS>(audit_Contexts, [](AuditContextS* r) { r->selected = 0; });
+}
+
+inline int DriverAnyMetricSelected() {
+  for (int i = 0; i < audit_Metrics.count; ++i)
+    if (static_cast<AuditMetricS*>(audit_Metrics.items[i])->selected) return 1;
+  return 0;
+}
+
+// The selection flags of every declared metric, standard and context, in declaration order.
+struct DriverSelectionFlags {
+  std::vector<int> metrics, standards, contexts;
+};
+
+inline DriverSelectionFlags DriverSaveSelection() {
+  DriverSelectionFlags flags;
+  DriverEachRecord<AuditMetricS>(audit_Metrics,
+                                 [&](AuditMetricS* r) { flags.metrics.push_back(r->selected); });
+  DriverEachRecord<AuditStandardS>(
+      audit_Standards, [&](AuditStandardS* r) { flags.standards.push_back(r->selected); });
+  DriverEachRecord<AuditContextS>(
+      audit_Contexts, [&](AuditContextS* r) { flags.contexts.push_back(r->selected); });
+  return flags;
+}
+
+// Records declared after the flags were saved (user checks) keep their own.
+inline void DriverRestoreSelection(const DriverSelectionFlags& flags) {
+  std::size_t i = 0;
+  DriverEachRecord<AuditMetricS>(audit_Metrics, [&](AuditMetricS* r) {
+    if (i < flags.metrics.size()) r->selected = flags.metrics[i++];
+  });
+  i = 0;
+  DriverEachRecord<AuditStandardS>(audit_Standards, [&](AuditStandardS* r) {
+    if (i < flags.standards.size()) r->selected = flags.standards[i++];
+  });
+  i = 0;
+  DriverEachRecord<AuditContextS>(audit_Contexts, [&](AuditContextS* r) {
+    if (i < flags.contexts.size()) r->selected = flags.contexts[i++];
+  });
+}
+
+// A failure of the run: shown whatever the verbosity and kept in the history.
+inline void DriverFail(const std::string& key, std::vector<const char*> arguments) {
+  AuditHistory_AddFailure(key.c_str(), static_cast<int>(arguments.size()), arguments.data());
+}
+
+// Ends a failed run: its history goes to audit.log as that of a run that did analyse, so that
+// the reason is found where the results are looked for.
+inline int DriverFailed(const std::string& dataDir) {
+  Audit_WriteHistory(dataDir.c_str());
+  return 1;
+}
+
+// Reads a selection file into the engine; false, with the reason kept under the catalogue
+// prefix ("audit_c:"...), when the file cannot be read or a line of it was refused (the engine
+// has shown which).
+inline bool DriverLoadSelection(const std::string& prefix, const std::string& program,
+                                const std::string& file) {
+  int result = Audit_LoadMetrics(file.c_str(), 1);
+  if (result == 1) DriverFail(prefix + "Arg_Bad_Selection", {program.c_str(), file.c_str()});
+  if (result == 2) DriverFail(prefix + "Refused_Selection", {program.c_str(), file.c_str()});
+  return result == 0;
+}
+
+inline bool DriverReadable(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+// Removes the data directory's files of those names that exist.
+inline void DriverRemoveFiles(const std::string& dataDir, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::string path = dataDir + "/" + name;
+    if (DriverReadable(path)) std::remove(path.c_str());
+  }
+}

@@ -1,0 +1,230 @@
+// The static analysis of one Java (or, built again with its column, Ada) application: the
+// skeleton of qa_cpp_scan with the language library's operations. Initialises the library,
+// reads the selections, lets the audit engine analyse the application and removes the
+// intermediate tables. The language column is chosen when the program is built.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <platform/large_pages.h>
+#include <qa/audit.h>
+#include <tclqa/tclqa.h>
+#include <vmcore/exception.h>
+#include <vmcore/msg.h>
+
+#include "drivers/driver_run.h"
+#include "drivers/driver_support.h"
+
+#if defined(MRV_SCAN_JAVA)
+#include <qa_java/qa_java.h>
+#else
+#error "the language of the driver is not chosen"
+#endif
+
+namespace {
+
+// What differs from language to language.
+struct Language {
+  const char* banner;
+  const char* prefix;          // of the catalogue's keys
+  const char* filterKey;       // the dictionary's default filter
+  bool filterAfterOptions;     // read only when -f was not given
+  int (*init)();
+  const char* (*installDataFile)(const char* name);
+  void (*setCommand)(int count, const char* const* arguments, const char* rulesFile);
+  int* verbose;
+  int* ctrl;
+  int* mcdc;                   // null: no -mcdc
+  void (*selectDependencies)();  // null: none
+};
+
+#if defined(MRV_SCAN_JAVA)
+const Language kLanguage = {"Java static analysis",
+                            "audit_java:",
+                            "audit_java:FILTER",
+                            false,
+                            AuditJava_Init,
+                            AuditJava_InstallDataFile,
+                            AuditJava_SetCommand,
+                            &auditJava_verbose,
+                            &auditJava_contents.ctrlEnabled,
+                            nullptr,
+                            nullptr};
+#endif
+
+struct Settings {
+  std::string program;
+  std::optional<std::string> applicationDir, dataDir, selectionFile, listFile, configuration;
+  std::optional<std::string> filter;
+  bool allMetrics = false;
+  bool allRules = false;
+};
+
+std::string Key(const char* name) { return std::string(kLanguage.prefix) + name; }
+
+void Show(const char* name, std::vector<const char*> arguments) {
+  DriverShow(Key(name).c_str(), std::move(arguments));
+}
+
+void Usage(const Settings& s) { Show("Analyze_Usage", {s.program.c_str()}); }
+
+const char* Opt(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+
+void ReadDefaultFilter(Settings& s) {
+  Exception_Protect([&] { s.filter = Dic_Get(nullptr, kLanguage.filterKey); }, [] {});
+}
+
+// Reading the command line into the settings (and the verbosity and the library's flags it
+// sets). Returns the exit status when the run ends here (help, a missing or bad value, an
+// unknown option, exclusive options), nothing otherwise.
+std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
+  bool metricsFlagSeen = false;  // -adt or -rc came
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    auto missing = [&] {
+      Show("Arg_No_Param", {s.program.c_str(), option.c_str()});
+      Usage(s);
+      return 1;
+    };
+    auto exclusive = [&] {
+      Show("Arg_Excl_Metrics", {s.program.c_str()});
+      Usage(s);
+      return 1;
+    };
+    if (option == "-h" || option == "-help") {
+      Usage(s);
+      return 0;
+    } else if (option == "-v") {
+      const char* v = value();
+      if (v == nullptr) return missing();
+      if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '3') {
+        Show("Arg_Bad_Param", {s.program.c_str(), v});
+        Usage(s);
+        return 1;
+      }
+      *kLanguage.verbose = v[0] - '0';
+    } else if (option.size() == 3 && option.compare(0, 2, "-v") == 0 && option[2] >= '0' &&
+               option[2] <= '3') {
+      *kLanguage.verbose = option[2] - '0';
+    } else if (option == "-a" || option == "-d" || option == "-l") {
+      const char* v = value();
+      if (v == nullptr) return missing();
+      (option == "-a" ? s.applicationDir : option == "-d" ? s.dataDir : s.listFile) =
+          DriverFullPath(v);
+    } else if (option == "-m") {
+      const char* v = value();
+      if (v == nullptr) return missing();
+      if (metricsFlagSeen) return exclusive();
+      s.selectionFile = DriverFullPath(v);
+    } else if (option == "-adt" || option == "-rc") {
+      if (s.selectionFile) return exclusive();
+      metricsFlagSeen = true;
+      (option == "-adt" ? s.allMetrics : s.allRules) = true;
+    } else if (option == "-ctrl") {
+      *kLanguage.ctrl = 1;
+    } else if (option == "-mcdc" && kLanguage.mcdc != nullptr) {
+      *kLanguage.mcdc = 1;
+    } else if (option == "-f" || option == "-G") {
+      const char* v = value();
+      if (v == nullptr) return missing();
+      (option == "-f" ? s.filter : s.configuration) = std::string(v);
+    } else {
+      Show("Arg_Unknown", {s.program.c_str(), argv[i]});
+      Usage(s);
+      return 1;
+    }
+  }
+  if (!DriverHasFolders(s.program, s.applicationDir.has_value(), s.dataDir.has_value(),
+                        kLanguage.prefix)) {
+    Usage(s);
+    return 1;
+  }
+  return std::nullopt;
+}
+
+// Selecting what runs: every record unselected, then the installation's files and the user's
+// selection file as the options ask. Returns the exit status when the run ends here (nothing
+// asked for, a file that cannot be used; the reason is kept in audit.log), nothing otherwise.
+std::optional<int> SelectChecks(const Settings& s, int argc, char** argv) {
+  DriverUnselectAll();
+  if (!s.selectionFile && !s.allMetrics && !s.allRules) {
+    Show("Arg_MetricsFile", {s.program.c_str()});
+    Usage(s);
+    return 1;
+  }
+  auto install = [&](const char* name) {
+    return DriverLoadSelection(kLanguage.prefix, s.program, kLanguage.installDataFile(name));
+  };
+  if (s.allMetrics || *kLanguage.ctrl)
+    if (!install("ParserMetrics.cfg") || !install("Metrics.mst")) return DriverFailed(*s.dataDir);
+  if (s.allRules || s.selectionFile) {
+    // The installation's rule file gives every rule its default value; with a selection file,
+    // what it selected is then forgotten, so that the user's file alone decides what runs.
+    DriverSelectionFlags before = DriverSaveSelection();
+    if (!install("ParserRules.cfg")) return DriverFailed(*s.dataDir);
+    if (s.selectionFile) {
+      DriverRestoreSelection(before);
+      if (!DriverLoadSelection(kLanguage.prefix, s.program, *s.selectionFile))
+        return DriverFailed(*s.dataDir);
+    }
+  }
+  kLanguage.setCommand(argc, argv, Opt(s.selectionFile));
+  if (kLanguage.selectDependencies != nullptr) kLanguage.selectDependencies();
+  return std::nullopt;
+}
+
+// The run: set-up, arguments, selection, analysis, removal of the intermediate tables. Returns
+// the exit status: 0, or 1 for a run that stopped early, an analysis that failed or failures
+// kept in audit.log.
+int Run(int argc, char** argv) {
+  Settings s;
+  const char* slash = std::strrchr(argv[0], '/');
+  s.program = slash != nullptr ? slash + 1 : argv[0];
+
+  Vuvodi_Initialize(argv[0]);
+  kLanguage.init();
+  if (!kLanguage.filterAfterOptions) ReadDefaultFilter(s);
+  if (std::optional<int> status = ReadArguments(s, argc, argv)) return *status;
+  if (kLanguage.filterAfterOptions && !s.filter) ReadDefaultFilter(s);
+  if (std::optional<int> status = SelectChecks(s, argc, argv)) return *status;
+  const int anyMetric = DriverAnyMetricSelected();
+
+  int result = Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr,
+                             s.filter ? s.filter->c_str() : "", Opt(s.listFile),
+                             Opt(s.configuration), *kLanguage.verbose);
+  // A failed analysis must not look like a completed one to the build scripts.
+  if (result != 0) {
+    DriverFail(Key("Analyze_Failed"), {s.program.c_str()});
+    return DriverFailed(*s.dataDir);
+  }
+  std::vector<std::string> remove;
+  if (anyMetric == 0)
+    for (const char* name : {"module.dat", "classes.dat", "functions.dat", "application.dat"})
+      remove.emplace_back(name);
+  remove.emplace_back("metrics.chk");
+  DriverRemoveFiles(*s.dataDir, remove);
+  audit_Environment->endApplication();
+  if (int failures = Audit_FailureCount(); failures > 0) {
+    std::string count = std::to_string(failures);
+    Show("Analyze_Failures", {s.program.c_str(), count.c_str(), s.dataDir->c_str()});
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::ReserveLargePageHeap();
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  const char* slash = std::strrchr(argv[0], '/');
+  std::printf("%s: %s\n", slash != nullptr ? slash + 1 : argv[0], kLanguage.banner);
+  std::fflush(stdout);
+  int status = 1;
+  bool completed =
+      Exception_Protect([&] { status = Run(argc, argv); }, [] { Msg_Display(Exception_Text()); });
+  return completed ? status : 1;
+}
