@@ -28,15 +28,15 @@ namespace {
 // What differs from language to language.
 struct Language {
   const char* banner;
-  const char* prefix;          // of the catalogue's keys
-  const char* filterKey;       // the dictionary's default filter
-  bool filterAfterOptions;     // read only when -f was not given
+  const char* prefix;       // of the catalogue's keys
+  const char* filterKey;    // the dictionary's default filter
+  bool filterAfterOptions;  // read only when -f was not given
   int (*init)();
   const char* (*installDataFile)(const char* name);
   void (*setCommand)(int count, const char* const* arguments, const char* rulesFile);
   int* verbose;
   int* ctrl;
-  int* mcdc;                   // null: no -mcdc
+  int* mcdc;                     // null: no -mcdc
   void (*selectDependencies)();  // null: none
 };
 
@@ -112,8 +112,9 @@ std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
     } else if (option == "-a" || option == "-d" || option == "-l") {
       const char* v = value();
       if (v == nullptr) return missing();
-      (option == "-a" ? s.applicationDir : option == "-d" ? s.dataDir : s.listFile) =
-          DriverFullPath(v);
+      (option == "-a"   ? s.applicationDir
+       : option == "-d" ? s.dataDir
+                        : s.listFile) = DriverFullPath(v);
     } else if (option == "-m") {
       const char* v = value();
       if (v == nullptr) return missing();

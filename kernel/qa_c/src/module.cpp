@@ -167,9 +167,8 @@ VTP_TreeP LoadCache(ModuleState& m, const std::string& treeFile) {
 
 bool SaveCache(const Run& run, const char* module) {
   return AuditC_SaveModuleCache(run.contents.dataDir, CacheBase(run, module).c_str(),
-                                run.contents.tree, "audit_c", [&](MemBufS* buffer) {
-                                  DependanciesFile(run, buffer, module);
-                                });
+                                run.contents.tree, "audit_c",
+                                [&](MemBufS* buffer) { DependanciesFile(run, buffer, module); });
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ char* AuditC_JoinTexts(const char* first, const char* second, const char* third)
 
 void AuditC_KeepCommand(int count, const char* const* arguments, int* keptCount, char*** kept) {
   for (int i = 0; i < *keptCount && *kept != nullptr; ++i) Keep(&(*kept)[i], nullptr);
-  delete[] *kept;
+  delete[] * kept;
   *keptCount = count > 0 ? count : 0;
   *kept = *keptCount > 0 ? new char*[*keptCount]() : nullptr;
   for (int i = 0; i < *keptCount; ++i) Keep(&(*kept)[i], arguments[i]);

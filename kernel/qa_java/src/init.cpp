@@ -131,8 +131,7 @@ int AuditJavaContext_ResetNone(AuditContextS* record, TListS* value, int phase) 
 }
 const char* AuditJavaMetric_Name(AuditMetricS* record) { return AuditCMetric_Name(record); }
 const char* AuditJavaMetric_String(AuditMetricS* record) { return AuditCMetric_String(record); }
-int AuditJavaMetric_ResetNone(AuditMetricS* record, const char* format, TListS* value,
-                              int phase) {
+int AuditJavaMetric_ResetNone(AuditMetricS* record, const char* format, TListS* value, int phase) {
   return AuditCMetric_ResetNone(record, format, value, phase);
 }
 int AuditJavaMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value,

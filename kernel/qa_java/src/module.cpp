@@ -28,9 +28,9 @@ namespace {
 
 // What making a module current keeps besides the run-state record.
 struct ModuleState {
-  int errors = 0;         // syntax errors reported for the module being parsed
-  std::string fullPath;   // of the module being parsed, for the error messages
-  std::string failed;     // the file a raised exception names
+  int errors = 0;                    // syntax errors reported for the module being parsed
+  std::string fullPath;              // of the module being parsed, for the error messages
+  std::string failed;                // the file a raised exception names
   std::vector<CIO_PositionS> noted;  // by the contexts' pass, which reports none
   // The syntax errors the contexts' pass met, by module: reported when the module pass takes
   // the module from the cache instead of parsing it again.
@@ -212,8 +212,7 @@ void AuditJava_EndApplication() {
 }
 
 void AuditJava_SetApplication(const char* applicationDirectory, const char* dataDirectory,
-                              const char* filter, const char* listFile,
-                              const char* configuration) {
+                              const char* filter, const char* listFile, const char* configuration) {
   AuditJavaContents& c = C();
   AuditJava_EndApplication();
   AuditC_KeepText(&c.applicationDirectory, applicationDirectory);
@@ -255,16 +254,11 @@ TListS* AuditJava_CurrentItems() { return &C().functionItems; }
 TListS* AuditJava_LevelItems(int level) {
   AuditJavaContents& c = C();
   switch (level) {
-    case 0:
-      return &c.moduleItems;
-    case 1:
-      return &c.classItems;
-    case 2:
-      return &c.functionItems;
-    case 3:
-      return c.isLastFile ? &c.applicationItems : &c.noItems;
-    default:
-      return nullptr;
+    case 0: return &c.moduleItems;
+    case 1: return &c.classItems;
+    case 2: return &c.functionItems;
+    case 3: return c.isLastFile ? &c.applicationItems : &c.noItems;
+    default: return nullptr;
   }
 }
 
@@ -309,10 +303,9 @@ void AuditJava_EndModule() {
     if (c.fileStatus != nullptr && StatusOf(c.moduleName) == 1 && c.moduleTree != nullptr) {
       const std::string base = CacheBase(c.moduleName);
       const std::string file = c.moduleName;
-      if (AuditC_SaveModuleCache(c.dataDirectory, base.c_str(), c.moduleTree, "audit_java",
-                                 [&](MemBufS* path) {
-                                   AuditJava_DependanciesFile(path, file.c_str());
-                                 }))
+      if (AuditC_SaveModuleCache(
+              c.dataDirectory, base.c_str(), c.moduleTree, "audit_java",
+              [&](MemBufS* path) { AuditJava_DependanciesFile(path, file.c_str()); }))
         Hash_Put(c.moduleName, reinterpret_cast<void*>(std::intptr_t{2}), c.fileStatus);
     }
     AuditC_KeepText(&c.moduleName, nullptr);

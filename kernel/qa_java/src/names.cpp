@@ -25,8 +25,7 @@ constexpr std::size_t kMeasureLength = 77;
 bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
 
 VTP_TreeP Kid(VTP_TreeP node, int rank) {
-  if (node == nullptr || VTP_OperatorIsAtom(node->op) || rank < 0 ||
-      rank >= VTP_TreeLength(node))
+  if (node == nullptr || VTP_OperatorIsAtom(node->op) || rank < 0 || rank >= VTP_TreeLength(node))
     return nullptr;
   return VTP_TreeDown(node, rank);
 }
@@ -61,9 +60,11 @@ std::string& NameBuffer() {
 void WriteType(VTP_TreeP type, std::string& out) {
   if (type == nullptr) return;
   static const std::pair<VTP_OperatorP*, const char*> keywords[] = {
-      {&JAVA_1_op_boolean, "boolean"}, {&JAVA_1_op_byte, "byte"},     {&JAVA_1_op_char, "char"},
-      {&JAVA_1_op_short, "short"},     {&JAVA_1_op_int, "int"},       {&JAVA_1_op_float, "float"},
-      {&JAVA_1_op_long, "long"},       {&JAVA_1_op_double, "double"}, {&JAVA_1_op_void_type, "void"}};
+      {&JAVA_1_op_boolean, "boolean"}, {&JAVA_1_op_byte, "byte"},
+      {&JAVA_1_op_char, "char"},       {&JAVA_1_op_short, "short"},
+      {&JAVA_1_op_int, "int"},         {&JAVA_1_op_float, "float"},
+      {&JAVA_1_op_long, "long"},       {&JAVA_1_op_double, "double"},
+      {&JAVA_1_op_void_type, "void"}};
   for (const auto& [op, keyword] : keywords)
     if (type->op == *op) {
       out += keyword;
@@ -243,8 +244,7 @@ void AuditJava_TreeLines(VTP_TreeP node, int* first, int* last) {
   *last = c != nullptr ? c->endLine : 0;
 }
 
-int AuditJava_MethsigParameter(AuditMetricS* metric, const char* format, TListS* value,
-                               int phase) {
+int AuditJava_MethsigParameter(AuditMetricS* metric, const char* format, TListS* value, int phase) {
   Methsig().recompute = true;
   return AuditJavaMetric_ResetNone(metric, format, value, phase);
 }

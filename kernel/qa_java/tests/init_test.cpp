@@ -28,13 +28,13 @@ TEST(StartUp, InitRunsOnceAndFillsEverySlot) {
   EXPECT_EQ(e->levelName, AuditJava_LevelName);
   EXPECT_EQ(e->userStandardFree, AuditJavaUserStandard_Free);
   EXPECT_EQ(e->currentItems, AuditJava_CurrentItems);
-  for (auto slot : {e->setApplication != nullptr, e->endApplication != nullptr,
-                    e->applicationDirectory != nullptr, e->dataDirectory != nullptr,
-                    e->applicationFiles != nullptr, e->endModule != nullptr,
-                    e->currentModule != nullptr, e->levelItems != nullptr,
-                    e->itemFirstList != nullptr, e->itemSecondList != nullptr,
-                    e->measureString != nullptr, e->filePosition != nullptr,
-                    e->firstLine != nullptr, e->commandName != nullptr})
+  for (auto slot :
+       {e->setApplication != nullptr, e->endApplication != nullptr,
+        e->applicationDirectory != nullptr, e->dataDirectory != nullptr,
+        e->applicationFiles != nullptr, e->endModule != nullptr, e->currentModule != nullptr,
+        e->levelItems != nullptr, e->itemFirstList != nullptr, e->itemSecondList != nullptr,
+        e->measureString != nullptr, e->filePosition != nullptr, e->firstLine != nullptr,
+        e->commandName != nullptr})
     EXPECT_TRUE(slot);
   const char* levels[] = {"module", "classes", "functions", "application", "unknown level"};
   for (int level = 0; level < 5; ++level) EXPECT_STREQ(e->levelName(level), levels[level]);

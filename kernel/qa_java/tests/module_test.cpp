@@ -69,8 +69,7 @@ TEST(Modules, ListedModulesAreCachedAndReloaded) {
 
   // Saved within the run, the module reloads; so does every module of a later run whose list
   // says so, with the same end.
-  EXPECT_EQ(MakeCurrent("a/X.java"),
-            "Loading information from cache: " + app.path + "/a/X.java\n");
+  EXPECT_EQ(MakeCurrent("a/X.java"), "Loading information from cache: " + app.path + "/a/X.java\n");
   EXPECT_EQ(MethodNames(), parsed[0]);
   EXPECT_EQ(auditJava_contents.moduleEndLine, 1);
   env->endModule();
@@ -88,8 +87,7 @@ TEST(Modules, ListedModulesAreCachedAndReloaded) {
   // A saved tree that is gone: the module is parsed from its source.
   fs::remove_all(data.path + "/cache");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(MakeCurrent("a/X.java"),
-            "Loading information from cache: " + app.path + "/a/X.java\n");
+  EXPECT_EQ(MakeCurrent("a/X.java"), "Loading information from cache: " + app.path + "/a/X.java\n");
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Cache file open problem: "),
             std::string::npos);
   EXPECT_EQ(MethodNames(), parsed[0]);
@@ -143,8 +141,8 @@ TEST(Modules, SyntaxErrorsStopAtTheLimitInEveryPass) {
       }
       MakeCurrent("Bad.java");
       env->endModule();
-      const std::string where = std::string(listFile != nullptr ? "list" : "filter") +
-                                (contexts ? " with contexts" : "");
+      const std::string where =
+          std::string(listFile != nullptr ? "list" : "filter") + (contexts ? " with contexts" : "");
       EXPECT_EQ(Messages(": syntax error").size(), 24u) << where;
       EXPECT_EQ(Messages("too many syntax errors").size(), 1u) << where;
       // The next module counts from 0 again.

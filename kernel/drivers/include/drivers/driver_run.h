@@ -38,8 +38,8 @@ inline DriverSelectionFlags DriverSaveSelection() {
                                  [&](AuditMetricS* r) { flags.metrics.push_back(r->selected); });
   DriverEachRecord<AuditStandardS>(
       audit_Standards, [&](AuditStandardS* r) { flags.standards.push_back(r->selected); });
-  DriverEachRecord<AuditContextS>(
-      audit_Contexts, [&](AuditContextS* r) { flags.contexts.push_back(r->selected); });
+  DriverEachRecord<AuditContextS>(audit_Contexts,
+                                  [&](AuditContextS* r) { flags.contexts.push_back(r->selected); });
   return flags;
 }
 

@@ -61,8 +61,7 @@ const char* AuditJava_CommandName();
 
 const char* AuditJava_LevelName(int level);
 void AuditJava_SetApplication(const char* applicationDirectory, const char* dataDirectory,
-                              const char* filter, const char* listFile,
-                              const char* configuration);
+                              const char* filter, const char* listFile, const char* configuration);
 void AuditJava_EndApplication();
 const char* AuditJava_ApplicationDirectory();
 const char* AuditJava_DataDirectory();
@@ -120,10 +119,8 @@ const char* AuditJavaContext_String(AuditContextS* record);
 int AuditJavaContext_ResetNone(AuditContextS* record, TListS* value, int phase);
 const char* AuditJavaMetric_Name(AuditMetricS* record);
 const char* AuditJavaMetric_String(AuditMetricS* record);
-int AuditJavaMetric_ResetNone(AuditMetricS* record, const char* format, TListS* value,
-                              int phase);
-int AuditJavaMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value,
-                                int phase);
+int AuditJavaMetric_ResetNone(AuditMetricS* record, const char* format, TListS* value, int phase);
+int AuditJavaMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value, int phase);
 int AuditJavaMetric_ResetFormat(AuditMetricS* record, const char* format, int phase);
 // 1 for a Java error tree, else whether the value lies within the bounds.
 int AuditJavaMetric_CheckBounds(AuditMetricS* record, void* item);
