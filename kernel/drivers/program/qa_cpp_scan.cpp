@@ -26,13 +26,8 @@
 
 namespace {
 
-struct Settings {
-  std::string program;
-  std::optional<std::string> applicationDir, dataDir, selectionFile, parserConfiguration, listFile,
-      configuration;
-  std::string filter;
-  bool allMetrics = false;
-  bool allRules = false;
+struct Settings : DriverSettings {
+  std::optional<std::string> parserConfiguration;
 };
 
 void Show(const char* key, std::vector<const char*> arguments) {
@@ -84,8 +79,11 @@ struct RunState {
 // configuration and type-table level it sets). Returns the exit status when the run ends here
 // (help, a missing or bad value, exclusive options), nothing otherwise.
 std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
-  bool metricsFlagSeen = false;  // -adt or -rc came
   for (int i = 1; i < argc; ++i) {
+    const int read = DriverCommonOption(s, "audit_c:", i, argc, argv, &auditC_verbose,
+                                        &auditC_contents.ctrlFlag, [&] { Usage(s); });
+    if (read >= 0) return read;
+    if (read == kDriverOptionTaken) continue;
     std::string option = argv[i];
     auto value = [&]() -> const char* {
       if (i + 1 >= argc) return nullptr;
@@ -96,56 +94,12 @@ std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
       Usage(s);
       return 1;
     };
-    auto exclusive = [&] {
-      Show("audit_c:Arg_Excl_Metrics", {s.program.c_str()});
-      Usage(s);
-      return 1;
-    };
-    if (option == "-h" || option == "-help") {
-      Usage(s);
-      return 0;
-    } else if (option == "-v") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '3') {
-        Show("audit_c:Arg_Bad_Param", {s.program.c_str(), v});
-        Usage(s);
-        return 1;
-      }
-      auditC_verbose = v[0] - '0';
-    } else if (option.size() == 3 && option.compare(0, 2, "-v") == 0 && option[2] >= '0' &&
-               option[2] <= '3') {
-      auditC_verbose = option[2] - '0';
-    } else if (option == "-a" || option == "-d" || option == "-l") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      std::optional<std::string> full = FullPath(v);
-      (option == "-a" ? s.applicationDir : option == "-d" ? s.dataDir : s.listFile) = full;
-    } else if (option == "-m") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      if (metricsFlagSeen) return exclusive();
-      s.selectionFile = FullPath(v);
-    } else if (option == "-adt" || option == "-rc") {
-      if (s.selectionFile) return exclusive();
-      metricsFlagSeen = true;
-      (option == "-adt" ? s.allMetrics : s.allRules) = true;
-    } else if (option == "-p") {
+    if (option == "-p") {
       const char* v = value();
       if (v == nullptr) return missing();
       // An unreadable file is reported and the configuration current before it stays.
       Exception_Protect([&] { C_OpenConf(v); }, [] { Msg_Display(Exception_Text()); });
       s.parserConfiguration = FullPath(v);
-    } else if (option == "-ctrl") {
-      auditC_contents.ctrlFlag = 1;
-    } else if (option == "-f") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      s.filter = v;
-    } else if (option == "-G") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      s.configuration = std::string(v);
     } else if (option == "-typetable") {
       const char* v = value();
       if (v == nullptr) return missing();
@@ -249,8 +203,9 @@ void SelectWhatTheChecksNeed(RunState& run) {
 void Summarise(const Settings& s, const RunState& run) {
   std::string dataDir = *s.dataDir;
   C_ApplicationTypeTablesDump((dataDir + "/types.tab").c_str());
-  AuditC_SetApplicationFolders(s.applicationDir->c_str(), dataDir.c_str(), s.filter.c_str(),
-                               Opt(s.listFile), Opt(s.configuration));
+  AuditC_SetApplicationFolders(s.applicationDir->c_str(), dataDir.c_str(),
+                               s.filter.value_or("").c_str(), Opt(s.listFile),
+                               Opt(s.configuration));
   VQL_Init();
   Audit_VQLInit();
   AuditC_VQLInit();
@@ -301,9 +256,9 @@ int Run(int argc, char** argv) {
   if (std::optional<int> status = SelectChecks(s, argc, argv, run)) return *status;
   SelectWhatTheChecksNeed(run);
 
-  int result =
-      Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr, s.filter.c_str(),
-                    Opt(s.listFile), Opt(s.configuration), auditC_verbose);
+  int result = Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr,
+                             s.filter.value_or("").c_str(), Opt(s.listFile), Opt(s.configuration),
+                             auditC_verbose);
   // A failed analysis must not look like a completed one to the build scripts.
   if (result != 0) {
     Fail("audit_c:Analyze_Failed", {s.program.c_str()});

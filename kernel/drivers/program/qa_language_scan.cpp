@@ -54,13 +54,7 @@ const Language kLanguage = {"Java static analysis",
                             nullptr};
 #endif
 
-struct Settings {
-  std::string program;
-  std::optional<std::string> applicationDir, dataDir, selectionFile, listFile, configuration;
-  std::optional<std::string> filter;
-  bool allMetrics = false;
-  bool allRules = false;
-};
+using Settings = DriverSettings;
 
 std::string Key(const char* name) { return std::string(kLanguage.prefix) + name; }
 
@@ -80,58 +74,13 @@ void ReadDefaultFilter(Settings& s) {
 // sets). Returns the exit status when the run ends here (help, a missing or bad value, an
 // unknown option, exclusive options), nothing otherwise.
 std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
-  bool metricsFlagSeen = false;  // -adt or -rc came
   for (int i = 1; i < argc; ++i) {
-    std::string option = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    auto missing = [&] {
-      Show("Arg_No_Param", {s.program.c_str(), option.c_str()});
-      Usage(s);
-      return 1;
-    };
-    auto exclusive = [&] {
-      Show("Arg_Excl_Metrics", {s.program.c_str()});
-      Usage(s);
-      return 1;
-    };
-    if (option == "-h" || option == "-help") {
-      Usage(s);
-      return 0;
-    } else if (option == "-v") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '3') {
-        Show("Arg_Bad_Param", {s.program.c_str(), v});
-        Usage(s);
-        return 1;
-      }
-      *kLanguage.verbose = v[0] - '0';
-    } else if (option.size() == 3 && option.compare(0, 2, "-v") == 0 && option[2] >= '0' &&
-               option[2] <= '3') {
-      *kLanguage.verbose = option[2] - '0';
-    } else if (option == "-a" || option == "-d" || option == "-l") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      (option == "-a"   ? s.applicationDir
-       : option == "-d" ? s.dataDir
-                        : s.listFile) = DriverFullPath(v);
-    } else if (option == "-m") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      if (metricsFlagSeen) return exclusive();
-      s.selectionFile = DriverFullPath(v);
-    } else if (option == "-adt" || option == "-rc") {
-      if (s.selectionFile) return exclusive();
-      metricsFlagSeen = true;
-      (option == "-adt" ? s.allMetrics : s.allRules) = true;
-    } else if (option == "-ctrl") {
-      *kLanguage.ctrl = 1;
-    } else if (option == "-mcdc" && kLanguage.mcdc != nullptr) {
+    const int read = DriverCommonOption(s, kLanguage.prefix, i, argc, argv, kLanguage.verbose,
+                                        kLanguage.ctrl, [&] { Usage(s); });
+    if (read >= 0) return read;
+    if (read == kDriverOptionTaken) continue;
+    if (std::strcmp(argv[i], "-mcdc") == 0 && kLanguage.mcdc != nullptr) {
       *kLanguage.mcdc = 1;
-    } else if (option == "-f" || option == "-G") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      (option == "-f" ? s.filter : s.configuration) = std::string(v);
     } else {
       Show("Arg_Unknown", {s.program.c_str(), argv[i]});
       Usage(s);

@@ -307,14 +307,7 @@ void EndModule(Run& run) {
   m.functions.clear();
   m.classes.clear();
   m.plainStructKinds.clear();
-  for (int i = 0; i < audit_Metrics.count; ++i) {
-    auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
-    if (metric->release != nullptr) metric->release(metric);
-  }
-  for (int i = 0; i < audit_Standards.count; ++i) {
-    auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
-    if (standard->free != nullptr) standard->free(standard);
-  }
+  AuditC_ReleaseModuleRecords();
 }
 
 namespace {
@@ -603,6 +596,17 @@ const char* AuditC_ParseErrorKey(int count) {
 }
 
 bool AuditC_ParseErrorTotalShown(int count) { return count >= qa_c::kErrorLimit; }
+
+void AuditC_ReleaseModuleRecords() {
+  for (int i = 0; i < audit_Metrics.count; ++i) {
+    auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
+    if (metric->release != nullptr) metric->release(metric);
+  }
+  for (int i = 0; i < audit_Standards.count; ++i) {
+    auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
+    if (standard->free != nullptr) standard->free(standard);
+  }
+}
 
 std::string AuditC_CacheNameIn(Hash_TableP cacheNames, const char* module) {
   if (cacheNames != nullptr) {

@@ -316,14 +316,7 @@ void AuditJava_EndModule() {
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
   c.classItems.count = 0;
-  for (int i = 0; i < audit_Metrics.count; ++i) {
-    auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
-    if (metric->release != nullptr) metric->release(metric);
-  }
-  for (int i = 0; i < audit_Standards.count; ++i) {
-    auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
-    if (standard->free != nullptr) standard->free(standard);
-  }
+  AuditC_ReleaseModuleRecords();
 }
 
 void AuditJava_DependanciesFile(MemBufS* path, const char* file) {

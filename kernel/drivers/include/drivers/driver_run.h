@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <qa/audit.h>
+
+#include "drivers/driver_support.h"
 
 template <typename Record>
 void DriverEachRecord(TListS& list, const std::function<void(Record*)>& f) {
@@ -95,4 +99,83 @@ inline void DriverRemoveFiles(const std::string& dataDir, const std::vector<std:
     std::string path = dataDir + "/" + name;
     if (DriverReadable(path)) std::remove(path.c_str());
   }
+}
+
+// The settings every analysis driver reads alike from its command line.
+struct DriverSettings {
+  std::string program;
+  std::optional<std::string> applicationDir, dataDir, selectionFile, listFile, configuration,
+      filter;
+  bool allMetrics = false;
+  bool allRules = false;
+  bool metricsFlagSeen = false;  // -adt or -rc came
+};
+
+constexpr int kDriverOtherOption = -2;  // not one of the common options
+constexpr int kDriverOptionTaken = -1;
+
+// Reads argv[i] when it is a common option (-h, -help, -v N, -v0 to -v3, -a, -d, -l, -m, -adt,
+// -rc, -ctrl, -f, -G), moving i over its value, and sets the verbosity and the control-graph
+// flag it names. Returns kDriverOptionTaken, kDriverOtherOption, or the exit status of a run
+// that ends here (0 for help; 1 for a missing or bad value or exclusive options, after the
+// catalogue's message and the usage).
+inline int DriverCommonOption(DriverSettings& s, const std::string& prefix, int& i, int argc,
+                              char** argv, int* verbose, int* ctrl,
+                              const std::function<void()>& usage) {
+  const std::string option = argv[i];
+  auto show = [&](const char* name, std::vector<const char*> arguments) {
+    DriverShow((prefix + name).c_str(), std::move(arguments));
+  };
+  auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+  auto missing = [&] {
+    show("Arg_No_Param", {s.program.c_str(), option.c_str()});
+    usage();
+    return 1;
+  };
+  auto exclusive = [&] {
+    show("Arg_Excl_Metrics", {s.program.c_str()});
+    usage();
+    return 1;
+  };
+  if (option == "-h" || option == "-help") {
+    usage();
+    return 0;
+  }
+  if (option == "-v") {
+    const char* v = value();
+    if (v == nullptr) return missing();
+    if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '3') {
+      show("Arg_Bad_Param", {s.program.c_str(), v});
+      usage();
+      return 1;
+    }
+    *verbose = v[0] - '0';
+  } else if (option.size() == 3 && option.compare(0, 2, "-v") == 0 && option[2] >= '0' &&
+             option[2] <= '3') {
+    *verbose = option[2] - '0';
+  } else if (option == "-a" || option == "-d" || option == "-l") {
+    const char* v = value();
+    if (v == nullptr) return missing();
+    (option == "-a"   ? s.applicationDir
+     : option == "-d" ? s.dataDir
+                      : s.listFile) = DriverFullPath(v);
+  } else if (option == "-m") {
+    const char* v = value();
+    if (v == nullptr) return missing();
+    if (s.metricsFlagSeen) return exclusive();
+    s.selectionFile = DriverFullPath(v);
+  } else if (option == "-adt" || option == "-rc") {
+    if (s.selectionFile) return exclusive();
+    s.metricsFlagSeen = true;
+    (option == "-adt" ? s.allMetrics : s.allRules) = true;
+  } else if (option == "-ctrl") {
+    *ctrl = 1;
+  } else if (option == "-f" || option == "-G") {
+    const char* v = value();
+    if (v == nullptr) return missing();
+    (option == "-f" ? s.filter : s.configuration) = std::string(v);
+  } else {
+    return kDriverOtherOption;
+  }
+  return kDriverOptionTaken;
 }

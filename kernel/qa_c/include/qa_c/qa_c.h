@@ -139,6 +139,8 @@ void AuditC_WriteDependencies(MemBufS* path, int argumentCount, char** arguments
 bool AuditC_SaveModuleCache(const char* dataDir, const char* base, VTP_TreeP tree,
                             const char* catalogue,
                             const std::function<void(MemBufS*)>& listDependencies);
+// The end of a module for the declared records: every metric's release, every standard's free.
+void AuditC_ReleaseModuleRecords();
 // The tree a parse cache rebuilds in the engine's safe interpreter; null with *problem 1 when
 // the file cannot be opened, 2 when it is refused or cut short.
 VTP_TreeP AuditC_LoadCacheTree(const char* treeFile, int* problem);
