@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <platform/large_pages.h>
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>
 #include <syn_c/c_conf.h>
@@ -22,17 +20,13 @@
 #include <vmcore/path.h>
 #include <vql/vql.h>
 
+#include "drivers/driver_run.h"
 #include "drivers/driver_support.h"
 
 namespace {
 
-struct Settings {
-  std::string program;
-  std::optional<std::string> applicationDir, dataDir, selectionFile, parserConfiguration, listFile,
-      configuration;
-  std::string filter;
-  bool allMetrics = false;
-  bool allRules = false;
+struct Settings : DriverSettings {
+  std::optional<std::string> parserConfiguration;
 };
 
 void Show(const char* key, std::vector<const char*> arguments) {
@@ -45,13 +39,6 @@ std::optional<std::string> FullPath(const char* name) { return DriverFullPath(na
 
 const char* Opt(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
-bool Readable(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
-}
-
 void SelectClassMetric(const char* name) {
   if (AuditMetricS* m = AuditMetric_FromName(auditC_classLevel, name, nullptr)) m->selected = 1;
 }
@@ -63,73 +50,20 @@ void SelectContext(const char* name, bool* remember) {
   context->selected = 1;
 }
 
-int AnyMetricSelected() {
-  for (int i = 0; i < audit_Metrics.count; ++i)
-    if (static_cast<AuditMetricS*>(audit_Metrics.items[i])->selected) return 1;
-  return 0;
-}
-
 AuditStandardS* SelectedStandard(const char* name) {
   AuditStandardS* standard = AuditStandard_FromName(name, nullptr);
   return standard != nullptr && standard->selected ? standard : nullptr;
 }
 
-// The selection flags of every declared metric, standard and context, in declaration order.
-struct SelectionFlags {
-  std::vector<int> metrics, standards, contexts;
-};
-
-template <typename Record>
-void EachRecord(TListS& list, const std::function<void(Record*)>& f) {
-  for (int i = 0; i < list.count; ++i) f(static_cast<Record*>(list.items[i]));
-}
-
-SelectionFlags SaveSelection() {
-  SelectionFlags flags;
-  EachRecord<AuditMetricS>(audit_Metrics,
-                           [&](AuditMetricS* r) { flags.metrics.push_back(r->selected); });
-  EachRecord<AuditStandardS>(audit_Standards,
-                             [&](AuditStandardS* r) { flags.standards.push_back(r->selected); });
-  EachRecord<AuditContextS>(audit_Contexts,
-                            [&](AuditContextS* r) { flags.contexts.push_back(r->selected); });
-  return flags;
-}
-
-// Records declared after the flags were saved (user checks) keep their own.
-void RestoreSelection(const SelectionFlags& flags) {
-  std::size_t i = 0;
-  EachRecord<AuditMetricS>(audit_Metrics, [&](AuditMetricS* r) {
-    if (i < flags.metrics.size()) r->selected = flags.metrics[i++];
-  });
-  i = 0;
-  EachRecord<AuditStandardS>(audit_Standards, [&](AuditStandardS* r) {
-    if (i < flags.standards.size()) r->selected = flags.standards[i++];
-  });
-  i = 0;
-  EachRecord<AuditContextS>(audit_Contexts, [&](AuditContextS* r) {
-    if (i < flags.contexts.size()) r->selected = flags.contexts[i++];
-  });
-}
-
 // A failure of the run: shown whatever the verbosity and kept in the history.
 void Fail(const char* key, std::vector<const char*> arguments) {
-  AuditHistory_AddFailure(key, static_cast<int>(arguments.size()), arguments.data());
+  DriverFail(key, std::move(arguments));
 }
 
-// Ends a failed run: its history goes to audit.log as that of a run that did analyse, so that
-// the reason is found where the results are looked for.
-int Failed(const Settings& s) {
-  Audit_WriteHistory(s.dataDir->c_str());
-  return 1;
-}
+int Failed(const Settings& s) { return DriverFailed(*s.dataDir); }
 
-// Reads a selection file into the engine; false, with the reason kept, when the file cannot be
-// read or a line of it was refused (the engine has shown which).
 bool LoadSelection(const Settings& s, const std::string& file) {
-  int result = Audit_LoadMetrics(file.c_str(), 1);
-  if (result == 1) Fail("audit_c:Arg_Bad_Selection", {s.program.c_str(), file.c_str()});
-  if (result == 2) Fail("audit_c:Refused_Selection", {s.program.c_str(), file.c_str()});
-  return result == 0;
+  return DriverLoadSelection("audit_c:", s.program, file);
 }
 
 // What the steps of a run hand on: the installation's summary script, whether any metric was
@@ -144,8 +78,11 @@ struct RunState {
 // configuration and type-table level it sets). Returns the exit status when the run ends here
 // (help, a missing or bad value, exclusive options), nothing otherwise.
 std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
-  bool metricsFlagSeen = false;  // -adt or -rc came
   for (int i = 1; i < argc; ++i) {
+    const int read = DriverCommonOption(s, "audit_c:", i, argc, argv, &auditC_verbose,
+                                        &auditC_contents.ctrlFlag, [&] { Usage(s); });
+    if (read >= 0) return read;
+    if (read == kDriverOptionTaken) continue;
     std::string option = argv[i];
     auto value = [&]() -> const char* {
       if (i + 1 >= argc) return nullptr;
@@ -156,56 +93,12 @@ std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
       Usage(s);
       return 1;
     };
-    auto exclusive = [&] {
-      Show("audit_c:Arg_Excl_Metrics", {s.program.c_str()});
-      Usage(s);
-      return 1;
-    };
-    if (option == "-h" || option == "-help") {
-      Usage(s);
-      return 0;
-    } else if (option == "-v") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      if (std::strlen(v) != 1 || v[0] < '0' || v[0] > '3') {
-        Show("audit_c:Arg_Bad_Param", {s.program.c_str(), v});
-        Usage(s);
-        return 1;
-      }
-      auditC_verbose = v[0] - '0';
-    } else if (option.size() == 3 && option.compare(0, 2, "-v") == 0 && option[2] >= '0' &&
-               option[2] <= '3') {
-      auditC_verbose = option[2] - '0';
-    } else if (option == "-a" || option == "-d" || option == "-l") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      std::optional<std::string> full = FullPath(v);
-      (option == "-a" ? s.applicationDir : option == "-d" ? s.dataDir : s.listFile) = full;
-    } else if (option == "-m") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      if (metricsFlagSeen) return exclusive();
-      s.selectionFile = FullPath(v);
-    } else if (option == "-adt" || option == "-rc") {
-      if (s.selectionFile) return exclusive();
-      metricsFlagSeen = true;
-      (option == "-adt" ? s.allMetrics : s.allRules) = true;
-    } else if (option == "-p") {
+    if (option == "-p") {
       const char* v = value();
       if (v == nullptr) return missing();
       // An unreadable file is reported and the configuration current before it stays.
       Exception_Protect([&] { C_OpenConf(v); }, [] { Msg_Display(Exception_Text()); });
       s.parserConfiguration = FullPath(v);
-    } else if (option == "-ctrl") {
-      auditC_contents.ctrlFlag = 1;
-    } else if (option == "-f") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      s.filter = v;
-    } else if (option == "-G") {
-      const char* v = value();
-      if (v == nullptr) return missing();
-      s.configuration = std::string(v);
     } else if (option == "-typetable") {
       const char* v = value();
       if (v == nullptr) return missing();
@@ -235,9 +128,7 @@ std::optional<int> ReadArguments(Settings& s, int argc, char** argv) {
 // when the run ends here (nothing asked for, the script missing, a file that cannot be used;
 // the reason is kept in audit.log), nothing otherwise.
 std::optional<int> SelectChecks(const Settings& s, int argc, char** argv, RunState& run) {
-  EachRecord<AuditMetricS>(audit_Metrics, [](AuditMetricS* r) { r->selected = 0; });
-  EachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) { r->selected = 0; });
-  EachRecord<AuditContextS>(audit_Contexts, [](AuditContextS* r) { r->selected = 0; });
+  DriverUnselectAll();
   if (!s.selectionFile && !s.allMetrics && !s.allRules) {
     Show("audit_c:Arg_MetricsFile", {s.program.c_str()});
     Usage(s);
@@ -246,7 +137,7 @@ std::optional<int> SelectChecks(const Settings& s, int argc, char** argv, RunSta
   // The summary script is part of the installation: without it the run could not end as it
   // should, so it is looked for before anything is analysed.
   run.sums = AuditC_InstallDataFile("CompSums.vql");
-  if (!Readable(run.sums)) {
+  if (!DriverReadable(run.sums)) {
     Fail("audit_c:Install_Missing", {s.program.c_str(), run.sums.c_str()});
     return Failed(s);
   }
@@ -256,21 +147,21 @@ std::optional<int> SelectChecks(const Settings& s, int argc, char** argv, RunSta
   if (s.allRules || s.selectionFile) {
     // The installation's rule file gives every rule its default value; with a selection file,
     // what it selected is then forgotten, so that the user's file alone decides what runs.
-    SelectionFlags before = SaveSelection();
+    DriverSelectionFlags before = DriverSaveSelection();
     if (!install("ParserRules.cfg")) return Failed(s);
     if (s.selectionFile) {
-      RestoreSelection(before);
+      DriverRestoreSelection(before);
       if (!LoadSelection(s, *s.selectionFile)) return Failed(s);
     }
   }
   AuditC_SetCommand(argc, argv, Opt(s.selectionFile), Opt(s.parserConfiguration));
 
   // A rule that only reports what its value names says so, rather than finding nothing.
-  EachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) {
+  DriverEachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) {
     if (r->selected && AuditC_StandardConfigured(r) == 0)
       Show("audit_c:No_Configuration", {r->name});
   });
-  run.anyMetric = AnyMetricSelected();
+  run.anyMetric = DriverAnyMetricSelected();
   return std::nullopt;
 }
 
@@ -311,8 +202,9 @@ void SelectWhatTheChecksNeed(RunState& run) {
 void Summarise(const Settings& s, const RunState& run) {
   std::string dataDir = *s.dataDir;
   C_ApplicationTypeTablesDump((dataDir + "/types.tab").c_str());
-  AuditC_SetApplicationFolders(s.applicationDir->c_str(), dataDir.c_str(), s.filter.c_str(),
-                               Opt(s.listFile), Opt(s.configuration));
+  AuditC_SetApplicationFolders(s.applicationDir->c_str(), dataDir.c_str(),
+                               s.filter.value_or("").c_str(), Opt(s.listFile),
+                               Opt(s.configuration));
   VQL_Init();
   Audit_VQLInit();
   AuditC_VQLInit();
@@ -342,10 +234,7 @@ void Summarise(const Settings& s, const RunState& run) {
   remove.emplace_back("metrics.chk");
   if (run.addedInheritance) remove.emplace_back("classes_inheritance.graph");
   if (run.addedBrowser) remove.emplace_back("browser.dat");
-  for (const std::string& name : remove) {
-    std::string path = dataDir + "/" + name;
-    if (Readable(path)) std::remove(path.c_str());
-  }
+  DriverRemoveFiles(dataDir, remove);
 }
 
 // The run: set-up, arguments, selection, analysis, summaries. Returns the exit status: 0, or 1
@@ -366,9 +255,9 @@ int Run(int argc, char** argv) {
   if (std::optional<int> status = SelectChecks(s, argc, argv, run)) return *status;
   SelectWhatTheChecksNeed(run);
 
-  int result =
-      Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr, s.filter.c_str(),
-                    Opt(s.listFile), Opt(s.configuration), auditC_verbose);
+  int result = Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr,
+                             s.filter.value_or("").c_str(), Opt(s.listFile), Opt(s.configuration),
+                             auditC_verbose);
   // A failed analysis must not look like a completed one to the build scripts.
   if (result != 0) {
     Fail("audit_c:Analyze_Failed", {s.program.c_str()});
@@ -376,23 +265,11 @@ int Run(int argc, char** argv) {
   }
   Summarise(s, run);
   audit_Environment->endApplication();
-  if (int failures = Audit_FailureCount(); failures > 0) {
-    std::string count = std::to_string(failures);
-    Show("audit_c:Analyze_Failures", {s.program.c_str(), count.c_str(), s.dataDir->c_str()});
-    return 1;
-  }
-  return 0;
+  return DriverEndStatus("audit_c:", s.program, *s.dataDir);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::ReserveLargePageHeap();
-  std::setvbuf(stderr, nullptr, _IONBF, 0);
-  std::printf("qa_cpp_scan: C++ static analysis\n");
-  std::fflush(stdout);
-  int status = 1;
-  bool completed =
-      Exception_Protect([&] { status = Run(argc, argv); }, [] { Msg_Display(Exception_Text()); });
-  return completed ? status : 1;
+  return DriverMain("qa_cpp_scan: C++ static analysis", [&] { return Run(argc, argv); });
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -158,55 +159,16 @@ void CollectClass(VTP_TreeP node, int depth, void* client) {
 }
 
 VTP_TreeP LoadCache(ModuleState& m, const std::string& treeFile) {
-  FILE* probe = std::fopen(treeFile.c_str(), "r");
-  if (probe == nullptr) RaiseFile(m, &EX_CIO_FILE_OPEN, treeFile);
-  std::fclose(probe);
-  Tcl_Interp* interp = audit_Environment->interp;
-  Audit_TclResetValues();
-  if (interp == nullptr || Tcl_EvalFile(interp, treeFile.c_str()) != TCL_OK) {
-    Audit_TclResetValues();
-    RaiseFile(m, &EX_AUDITC_FILE, treeFile);
-  }
-  // A cache cut short, before the END line its save wrote, rebuilds no tree.
-  auto* tree = static_cast<VTP_TreeP>(Audit_TclGetEndedTree());
-  if (tree == nullptr) RaiseFile(m, &EX_AUDITC_FILE, treeFile);
+  int problem = 0;
+  VTP_TreeP tree = AuditC_LoadCacheTree(treeFile.c_str(), &problem);
+  if (tree == nullptr) RaiseFile(m, problem == 1 ? &EX_CIO_FILE_OPEN : &EX_AUDITC_FILE, treeFile);
   return tree;
 }
 
-// False when the cache could not be written whole: what was written goes, so that no later run
-// reloads a cut tree, and the module keeps being parsed.
 bool SaveCache(const Run& run, const char* module) {
-  std::string base = CacheBase(run, module);
-  std::string cacheDir = std::string(run.contents.dataDir) + "/cache";
-  ::mkdir(cacheDir.c_str(), 0777);
-  MemBufS buffer;
-  MemBuf_Init(&buffer, base.size() + 8);
-  buffer.data[0] = '\0';
-  MemBuf_Strcat(&buffer, base.c_str());
-  bool listed = Exception_Protect([&] { DependanciesFile(run, &buffer, module); }, [] {});
-  std::string treeFile = buffer.data;
-  if (!listed) treeFile = base + ".dmp";
-  MemBuf_Free(&buffer);
-  // Written whole or not at all, and ended with the line count a load demands.
-  bool written = false;
-  if (listed) {
-    plat::FileReplacer out(treeFile);
-    if (out.IsOpen()) {
-      VTP_ResetHead();
-      const int lines = VTP_SaveTree(out.Stream(), run.contents.tree);
-      std::fprintf(out.Stream(), "END %d\n", lines);
-      written = out.Commit();
-    }
-  }
-  if (written) return true;
-  std::remove(treeFile.c_str());
-  std::remove(base.c_str());
-  std::fprintf(stderr, "Cache file save problem: %s\n", treeFile.c_str());
-  std::fflush(stderr);
-  History("audit_c:OpenFileError", {treeFile.c_str()});
-  const char* arguments[] = {treeFile.c_str()};
-  AuditHistory_AddFailure("audit_c:CacheSaveError", 1, arguments);
-  return false;
+  return AuditC_SaveModuleCache(run.contents.dataDir, CacheBase(run, module).c_str(),
+                                run.contents.tree, "audit_c",
+                                [&](MemBufS* buffer) { DependanciesFile(run, buffer, module); });
 }
 
 }  // namespace
@@ -265,21 +227,7 @@ int* ModulePlainStructKind(VTP_TreeP node) {
 }
 
 std::string CacheName(const Run& run, const char* module) {
-  if (run.contents.cacheNames != nullptr) {
-    auto* named =
-        static_cast<const char*>(Hash_GetDefault(module, run.contents.cacheNames, nullptr));
-    if (named != nullptr && *named != '\0') return named;
-  }
-  std::string name;
-  for (const char* p = module; *p != '\0'; ++p) {
-    if (*p == '/')
-      name += "%2F";
-    else if (*p == '%')
-      name += "%25";
-    else
-      name += *p;
-  }
-  return name;
+  return AuditC_CacheNameIn(run.contents.cacheNames, module);
 }
 
 namespace {
@@ -325,16 +273,8 @@ int ParseErrorHandler(Run& run, CIO_PositionS* position) {
 
 void DependanciesFile(const Run& run, MemBufS* path, const char* module) {
   const AuditC_ContentsS& c = run.contents;
-  depfile_init();
-  depfile_add_argsline(c.argumentCount, c.arguments);
-  depfile_set_depfile(path->data);
-  depfile_add_maininput(Path_Append(c.applicationDir, module));
-  MemBuf_Strcat(path, ".dmp");
-  depfile_add_output(path->data);
-  if (c.parserConfiguration != nullptr) depfile_add_input(c.parserConfiguration);
-  if (c.selectionFile != nullptr) depfile_add_input(c.selectionFile);
-  depfile_dump();
-  depfile_finalize();
+  AuditC_WriteDependencies(path, c.argumentCount, c.arguments, c.applicationDir, module,
+                           {c.parserConfiguration, c.selectionFile});
 }
 
 void EndModule(Run& run) {
@@ -367,14 +307,7 @@ void EndModule(Run& run) {
   m.functions.clear();
   m.classes.clear();
   m.plainStructKinds.clear();
-  for (int i = 0; i < audit_Metrics.count; ++i) {
-    auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
-    if (metric->release != nullptr) metric->release(metric);
-  }
-  for (int i = 0; i < audit_Standards.count; ++i) {
-    auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
-    if (standard->free != nullptr) standard->free(standard);
-  }
+  AuditC_ReleaseModuleRecords();
 }
 
 namespace {
@@ -651,12 +584,119 @@ void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_Pars
 
 }  // namespace qa_c
 
+std::string AuditC_ParseErrorKeyIn(const char* catalogue, int count) {
+  if (count > qa_c::kErrorLimit) return "";
+  return std::string(catalogue) + (count < qa_c::kErrorLimit ? ":Arg_Parse_File2" : ":TooManyErr");
+}
+
 const char* AuditC_ParseErrorKey(int count) {
-  if (count < qa_c::kErrorLimit) return "audit_c:Arg_Parse_File2";
-  return count == qa_c::kErrorLimit ? "audit_c:TooManyErr" : nullptr;
+  thread_local std::string key;
+  key = AuditC_ParseErrorKeyIn("audit_c", count);
+  return key.empty() ? nullptr : key.c_str();
 }
 
 bool AuditC_ParseErrorTotalShown(int count) { return count >= qa_c::kErrorLimit; }
+
+void AuditC_ReleaseModuleRecords() {
+  for (int i = 0; i < audit_Metrics.count; ++i) {
+    auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
+    if (metric->release != nullptr) metric->release(metric);
+  }
+  for (int i = 0; i < audit_Standards.count; ++i) {
+    auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
+    if (standard->free != nullptr) standard->free(standard);
+  }
+}
+
+std::string AuditC_CacheNameIn(Hash_TableP cacheNames, const char* module) {
+  if (cacheNames != nullptr) {
+    auto* named = static_cast<const char*>(Hash_GetDefault(module, cacheNames, nullptr));
+    if (named != nullptr && *named != '\0') return named;
+  }
+  std::string name;
+  for (const char* p = module; *p != '\0'; ++p) {
+    if (*p == '/')
+      name += "%2F";
+    else if (*p == '%')
+      name += "%25";
+    else
+      name += *p;
+  }
+  return name;
+}
+
+void AuditC_WriteDependencies(MemBufS* path, int argumentCount, char** arguments,
+                              const char* applicationDir, const char* module,
+                              std::initializer_list<const char*> inputs) {
+  depfile_init();
+  depfile_add_argsline(argumentCount, arguments);
+  depfile_set_depfile(path->data);
+  depfile_add_maininput(Path_Append(applicationDir, module));
+  MemBuf_Strcat(path, ".dmp");
+  depfile_add_output(path->data);
+  for (const char* input : inputs)
+    if (input != nullptr) depfile_add_input(input);
+  depfile_dump();
+  depfile_finalize();
+}
+
+VTP_TreeP AuditC_LoadCacheTree(const char* treeFile, int* problem) {
+  *problem = 0;
+  FILE* probe = std::fopen(treeFile, "r");
+  if (probe == nullptr) {
+    *problem = 1;
+    return nullptr;
+  }
+  std::fclose(probe);
+  Tcl_Interp* interp = audit_Environment != nullptr ? audit_Environment->interp : nullptr;
+  Audit_TclResetValues();
+  if (interp == nullptr || Tcl_EvalFile(interp, treeFile) != TCL_OK) {
+    Audit_TclResetValues();
+    *problem = 2;
+    return nullptr;
+  }
+  // A cache cut short, before the END line its save wrote, rebuilds no tree.
+  auto* tree = static_cast<VTP_TreeP>(Audit_TclGetEndedTree());
+  if (tree == nullptr) *problem = 2;
+  return tree;
+}
+
+// False when the cache could not be written whole: what was written goes, so that no later run
+// reloads a cut tree, and the module keeps being parsed.
+bool AuditC_SaveModuleCache(const char* dataDir, const char* base, VTP_TreeP tree,
+                            const char* catalogue,
+                            const std::function<void(MemBufS*)>& listDependencies) {
+  std::string cacheDir = std::string(dataDir != nullptr ? dataDir : "") + "/cache";
+  ::mkdir(cacheDir.c_str(), 0777);
+  MemBufS buffer;
+  MemBuf_Init(&buffer, std::strlen(base) + 8);
+  buffer.data[0] = '\0';
+  MemBuf_Strcat(&buffer, base);
+  bool listed = Exception_Protect([&] { listDependencies(&buffer); }, [] {});
+  std::string treeFile = listed ? buffer.data : std::string(base) + ".dmp";
+  MemBuf_Free(&buffer);
+  // Written whole or not at all, and ended with the line count a load demands.
+  bool written = false;
+  if (listed && tree != nullptr) {
+    plat::FileReplacer out(treeFile);
+    if (out.IsOpen()) {
+      VTP_ResetHead();
+      const int lines = VTP_SaveTree(out.Stream(), tree);
+      std::fprintf(out.Stream(), "END %d\n", lines);
+      written = out.Commit();
+    }
+  }
+  if (written) return true;
+  std::remove(treeFile.c_str());
+  std::remove(base);
+  std::fprintf(stderr, "Cache file save problem: %s\n", treeFile.c_str());
+  std::fflush(stderr);
+  const char* arguments[] = {treeFile.c_str()};
+  AuditHistory_AddMessage(nullptr, (std::string(catalogue) + ":OpenFileError").c_str(), 1,
+                          arguments);
+  AuditHistory_AddFailure((std::string(catalogue) + ":CacheSaveError").c_str(), 1, arguments);
+  return false;
+}
 
 using namespace qa_c;
 

@@ -199,26 +199,35 @@ char* AuditC_JoinTexts(const char* first, const char* second, const char* third)
   return Audit_StrDup(out.c_str());
 }
 
+void AuditC_KeepCommand(int count, const char* const* arguments, int* keptCount, char*** kept) {
+  for (int i = 0; i < *keptCount && *kept != nullptr; ++i) Keep(&(*kept)[i], nullptr);
+  delete[] * kept;
+  *keptCount = count > 0 ? count : 0;
+  *kept = *keptCount > 0 ? new char*[*keptCount]() : nullptr;
+  for (int i = 0; i < *keptCount; ++i) Keep(&(*kept)[i], arguments[i]);
+}
+
+void AuditC_KeepText(char** field, const char* text) { Keep(field, text); }
+
 void AuditC_SetCommand(int count, const char* const* arguments, const char* selectionFile,
                        const char* parserConfiguration) {
   AuditC_ContentsS& c = auditC_contents;
-  for (int i = 0; i < c.argumentCount && c.arguments != nullptr; ++i)
-    Keep(&c.arguments[i], nullptr);
-  delete[] c.arguments;
-  c.argumentCount = count > 0 ? count : 0;
-  c.arguments = c.argumentCount > 0 ? new char*[c.argumentCount]() : nullptr;
-  for (int i = 0; i < c.argumentCount; ++i) Keep(&c.arguments[i], arguments[i]);
+  AuditC_KeepCommand(count, arguments, &c.argumentCount, &c.arguments);
   Keep(&c.selectionFile, selectionFile);
   Keep(&c.parserConfiguration, parserConfiguration);
 }
 
 const char* AuditC_InstallDataFile(const char* name) {
+  return AuditC_InstallDataFileIn(DataSubdirectory(), name);
+}
+
+const char* AuditC_InstallDataFileIn(const char* subdirectory, const char* name) {
   std::string& out = B().dataFile;
   out.clear();
   Exception_Protect([&] { out = Fast_GetInstalSubDir("data"); }, [] {});
   // Joined with the platform's separator: a backslash would be part of a Linux file name.
   out += "/";
-  out += DataSubdirectory();
+  out += subdirectory;
   out += "/";
   out += name != nullptr ? name : "";
   return out.c_str();

@@ -43,8 +43,11 @@ struct UserContextS {
   AuditTclContextPartS tcl;
 };
 
+VTP_TreeP CModuleTree() { return auditC_contents.tree; }
+
 struct QueryState {
   AuditC_CurrentModuleF currentModule = nullptr;
+  AuditC_ModuleTreeF moduleTree = CModuleTree;
   std::string language;
   bool languageSet = false;
 };
@@ -60,32 +63,17 @@ const char* KeptName(const char* name) { return Audit_StrDup(name != nullptr ? n
 
 const char* Language() { return Q().languageSet ? Q().language.c_str() : nullptr; }
 
-VQL_ValueU JoinedPath(VQL_ExprP* arguments, const char* directory) {
-  VQL_ValueU value = VQL_ExprEval(arguments[0]);
-  if (VQL_stringType->isUndefined(value)) {
-    std::printf("ARG_UNDEF\n");
-    std::fflush(stdout);
-    return VQL_stringType->undefined();
-  }
-  const char* joined = nullptr;
-  Exception_Protect([&] { joined = Path_Append(directory, value.string); }, [] {});
-  char* copy = joined != nullptr ? VQL_StrDup(joined) : nullptr;
-  VQL_ExprFreeValue(arguments[0], value);
-  if (copy == nullptr) return VQL_stringType->undefined();
-  vql_valueUnion.string = copy;
-  return vql_valueUnion;
+VQL_ValueU ViewFile(VQL_ExprP* arguments) {
+  return AuditC_JoinedPathValue(arguments, auditC_contents.dataDir);
 }
-
-VQL_ValueU ViewFile(VQL_ExprP* arguments) { return JoinedPath(arguments, auditC_contents.dataDir); }
 VQL_ValueU ApplicationFile(VQL_ExprP* arguments) {
-  return JoinedPath(arguments, auditC_contents.applicationDir);
+  return AuditC_JoinedPathValue(arguments, auditC_contents.applicationDir);
 }
 VQL_ValueU CurrentModuleQuery(VQL_ExprP*) {
-  const char* text = Q().currentModule != nullptr ? Q().currentModule() : nullptr;
-  if (text == nullptr) return VQL_stringType->undefined();
-  vql_valueUnion.string = VQL_StrDup(text);
-  return vql_valueUnion;
+  return AuditC_TextValue(Q().currentModule != nullptr ? Q().currentModule() : nullptr);
 }
+
+VTP_TreeP ModuleTree() { return Q().moduleTree(); }
 
 // ---- forwarders of user checks ----
 
@@ -94,7 +82,7 @@ int StandardParameter(AuditStandardS* r, TListS* v, int p) { return Vuvodi_Stand
 // A user check that failed is raised to the engine, which records the rule as failed (not as
 // checked with nothing found), as it does for the library's own rules.
 void StandardCheck(AuditStandardS* r) {
-  if (Vuvodi_StandardCompute(r, auditC_contents.tree, &r->violations) != 0)
+  if (Vuvodi_StandardCompute(r, ModuleTree(), &r->violations) != 0)
     _Exception_Raise(&EX_AUDITC_USER_CHECK, r->name);
 }
 void StandardFree(AuditStandardS* r) { Vuvodi_StandardFree(r); }
@@ -116,7 +104,7 @@ const char* MetricString(AuditMetricS* r) { return Vuvodi_MetricString(r); }
 int MetricParameter(AuditMetricS* r, const char* f, TListS* v, int p) {
   return Vuvodi_MetricReset(r, f, v, p);
 }
-void MetricCompute(AuditMetricS* r) { Vuvodi_MetricCompute(r, auditC_contents.tree); }
+void MetricCompute(AuditMetricS* r) { Vuvodi_MetricCompute(r, ModuleTree()); }
 void MetricRelease(AuditMetricS* r) { Vuvodi_MetricFree(r); }
 Audit_Word MetricValue(AuditMetricS* r, void* item) { return Vuvodi_MetricMeasureValue(r, item); }
 int MetricBounds(AuditMetricS* r, void* item) { return Vuvodi_MetricCheckBounds(r, item); }
@@ -124,7 +112,7 @@ int MetricBounds(AuditMetricS* r, void* item) { return Vuvodi_MetricCheckBounds(
 const char* ContextString(AuditContextS* r) { return Vuvodi_ContextString(r); }
 int ContextParameter(AuditContextS* r, TListS* v, int p) { return Vuvodi_ContextReset(r, v, p); }
 void ContextStart(AuditContextS* r) { Vuvodi_ContextRestart(r); }
-void ContextCompute(AuditContextS* r) { Vuvodi_ContextCompute(r, auditC_contents.tree); }
+void ContextCompute(AuditContextS* r) { Vuvodi_ContextCompute(r, ModuleTree()); }
 void ContextEnd(AuditContextS* r) { Vuvodi_ContextFree(r); }
 
 }  // namespace
@@ -132,6 +120,32 @@ void ContextEnd(AuditContextS* r) { Vuvodi_ContextFree(r); }
 }  // namespace qa_c
 
 using namespace qa_c;
+
+VQL_ValueU AuditC_JoinedPathValue(VQL_ExprP* arguments, const char* directory) {
+  VQL_ValueU value = VQL_ExprEval(arguments[0]);
+  if (VQL_stringType->isUndefined(value)) {
+    std::printf("ARG_UNDEF\n");
+    std::fflush(stdout);
+    return VQL_stringType->undefined();
+  }
+  const char* joined = nullptr;
+  Exception_Protect([&] { joined = Path_Append(directory, value.string); }, [] {});
+  char* copy = joined != nullptr ? VQL_StrDup(joined) : nullptr;
+  VQL_ExprFreeValue(arguments[0], value);
+  if (copy == nullptr) return VQL_stringType->undefined();
+  vql_valueUnion.string = copy;
+  return vql_valueUnion;
+}
+
+VQL_ValueU AuditC_TextValue(const char* text) {
+  if (text == nullptr) return VQL_stringType->undefined();
+  vql_valueUnion.string = VQL_StrDup(text);
+  return vql_valueUnion;
+}
+
+void AuditC_SetModuleTreeFct(AuditC_ModuleTreeF function) {
+  Q().moduleTree = function != nullptr ? function : CModuleTree;
+}
 
 void AuditC_VQLInit() {
   static const VQL_TypeP types[1] = {VQL_stringType};

@@ -35,15 +35,16 @@ inline std::optional<std::string> DriverFullPath(const char* name) {
   return path;
 }
 
-// Both drivers need the application and the data folder: false, with the message for the first
-// one missing, when either is.
-inline bool DriverHasFolders(const std::string& program, bool applicationDir, bool dataDir) {
+// The drivers need the application and the data folder: false, with the message of the
+// catalogue prefix for the first one missing, when either is.
+inline bool DriverHasFolders(const std::string& program, bool applicationDir, bool dataDir,
+                             const std::string& prefix = "audit_c:") {
   if (!applicationDir) {
-    DriverShow("audit_c:Arg_ApplDir", {program.c_str()});
+    DriverShow((prefix + "Arg_ApplDir").c_str(), {program.c_str()});
     return false;
   }
   if (!dataDir) {
-    DriverShow("audit_c:Arg_DataDir", {program.c_str()});
+    DriverShow((prefix + "Arg_DataDir").c_str(), {program.c_str()});
     return false;
   }
   return true;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <qa/audit.h>
@@ -14,6 +16,7 @@
 #include <vmcore/hash.h>
 #include <vmcore/list.h>
 #include <vmcore/membuf.h>
+#include <vql/vql.h>
 
 // ---- State of the run ----------------------------------------------------------------------
 
@@ -118,6 +121,30 @@ bool AuditC_ParseErrorTotalShown(int count);
 // in different folders keep apart.
 std::string AuditC_CacheName(const char* module);
 
+// What every language's module handling shares. The cache name of a module from a table of
+// list-file names (null: none), as AuditC_CacheName gives it.
+std::string AuditC_CacheNameIn(Hash_TableP cacheNames, const char* module);
+// The error-count rule for a catalogue ("audit_java"...): the key of the count-th syntax error,
+// "" when it is not reported; the 25th (AuditC_ParseErrorTotalShown) takes the path alone.
+std::string AuditC_ParseErrorKeyIn(const char* catalogue, int count);
+// Writes the dependency file the buffer names (the command line, the module as main input, the
+// present inputs) and appends ".dmp" to the buffer.
+void AuditC_WriteDependencies(MemBufS* path, int argumentCount, char** arguments,
+                              const char* applicationDir, const char* module,
+                              std::initializer_list<const char*> inputs);
+// Saves a module's tree as the parse cache <base>.dmp (base: the dependency file's path, in the
+// data directory's "cache", made when missing), whole and ended by its END line, after
+// listDependencies wrote the dependency file and appended ".dmp". False, nothing left behind
+// and the problem reported under the catalogue's OpenFileError and CacheSaveError, when not.
+bool AuditC_SaveModuleCache(const char* dataDir, const char* base, VTP_TreeP tree,
+                            const char* catalogue,
+                            const std::function<void(MemBufS*)>& listDependencies);
+// The end of a module for the declared records: every metric's release, every standard's free.
+void AuditC_ReleaseModuleRecords();
+// The tree a parse cache rebuilds in the engine's safe interpreter; null with *problem 1 when
+// the file cannot be opened, 2 when it is refused or cut short.
+VTP_TreeP AuditC_LoadCacheTree(const char* treeFile, int* problem);
+
 // ---- Settings and names --------------------------------------------------------------------
 
 int AuditC_SetLanguage(int language);
@@ -125,6 +152,12 @@ void AuditC_SetCommand(int count, const char* const* arguments, const char* sele
                        const char* parserConfiguration);
 void AuditC_SetTypeTableFile(const char* path);
 const char* AuditC_InstallDataFile(const char* name);
+// The path of a file in a language's subdirectory of the installation's data (shared buffer).
+const char* AuditC_InstallDataFileIn(const char* subdirectory, const char* name);
+// Replaces a kept command line (kernel copies; a null argument stays null).
+void AuditC_KeepCommand(int count, const char* const* arguments, int* keptCount, char*** kept);
+// Replaces a kept copy of a text (null gives null).
+void AuditC_KeepText(char** field, const char* text);
 // The name, in the data folder, of the lack-of-cohesion table the application metrics write for
 // the summary step: one per process, so that a run that ends and removes its own leaves another
 // run's in the same folder to its summary step.
@@ -154,6 +187,14 @@ const char* AuditC_FirstLine(const char* text);
 typedef const char* (*AuditC_CurrentModuleF)();
 void AuditC_VQLInit();
 AuditC_CurrentModuleF AuditC_SetCurrentModuleFct(AuditC_CurrentModuleF function);
+// The query functions' answers: the argument joined to the directory (undefined, with
+// "ARG_UNDEF" shown, for an undefined argument), and a copy of a text (undefined for null).
+VQL_ValueU AuditC_JoinedPathValue(VQL_ExprP* arguments, const char* directory);
+VQL_ValueU AuditC_TextValue(const char* text);
+// The tree the user checks examine: by default the C/C++ module's; a language library that
+// shares the user extensions names its own.
+typedef VTP_TreeP (*AuditC_ModuleTreeF)();
+void AuditC_SetModuleTreeFct(AuditC_ModuleTreeF function);
 void AuditC_UserExtensionsInit(const char* language);
 AuditStandardS* AuditC_DeclareUserStandard(const char* name, const char* definition);
 AuditMetricS* AuditC_DeclareUserMetric(const char* name, int level, const char* definition);

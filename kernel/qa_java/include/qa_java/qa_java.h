@@ -1,0 +1,133 @@
+// libqa_java: the Java language library of the audit engine. It fills the engine's callback
+// record, makes each module current by parsing it with libsyn_java or by reloading its tree from
+// the parse cache, names the modules, classes and methods of Java trees and offers the record
+// callbacks its metric, rule and context families share (those of libqa_c, with Java's error
+// tree and catalogue). One application and one module at a time, on the caller's thread.
+#pragma once
+
+#include <qa/audit.h>
+#include <treekit/vtp.h>
+#include <vmcore/cio.h>
+#include <vmcore/hash.h>
+#include <vmcore/list.h>
+#include <vmcore/membuf.h>
+
+// ---- State of the run ----------------------------------------------------------------------
+// Texts are kernel copies owned by the record; lists hold pointers.
+struct AuditJavaContents {
+  char* applicationDirectory;
+  char* dataDirectory;
+  char* filter;
+  char* listFile;
+  char* configuration;
+  char* moduleName;  // the current module, as the engine names it; null between modules
+  int moduleTime;    // its modification time when made current; 0 between modules
+  int moduleEndChar;
+  int moduleEndLine;
+  VTP_TreeP moduleTree;
+  TListS applicationFiles;  // of texts
+  TListS moduleItems;       // level "module": the root
+  TListS functionItems;     // level "functions": the methods
+  TListS classItems;        // level "classes": classes and interfaces
+  char* lastFile;
+  int isLastFile;
+  TListS applicationItems;  // one null item, the application
+  TListS noItems;           // always empty
+  int ctrlEnabled;
+  Hash_TableP fileStatus;   // file -> 0 or 2 reload, 1 parse; only with a list file
+  Hash_TableP fileModules;  // file -> name of its cache files; only with a list file
+  int argumentCount;
+  char** arguments;
+  char* rulesFile;
+};
+
+extern AuditJavaContents auditJava_contents;
+extern int auditJava_verbose;  // 0 to 3, set by the driver
+
+// ---- Start-up and driver helpers -----------------------------------------------------------
+
+// Engine, parser and the callbacks that parse and walk modules; once (later calls do nothing).
+// Flag 0 also names the installation.
+void AuditJava_ShortInit(int flag);
+// The full set-up with every declaration; once (later calls return 1). The result is that of
+// the customer extension (0 without one).
+int AuditJava_Init();
+void AuditJava_SetCommand(int count, const char* const* arguments, const char* rulesFile);
+// <installation data>/audit_java/<name>, in one buffer the next call overwrites.
+const char* AuditJava_InstallDataFile(const char* name);
+const char* AuditJava_CommandName();
+
+// ---- Callback slots ------------------------------------------------------------------------
+
+const char* AuditJava_LevelName(int level);
+void AuditJava_SetApplication(const char* applicationDirectory, const char* dataDirectory,
+                              const char* filter, const char* listFile, const char* configuration);
+void AuditJava_EndApplication();
+const char* AuditJava_ApplicationDirectory();
+const char* AuditJava_DataDirectory();
+TListS* AuditJava_ApplicationFiles();
+void AuditJava_ParseFile(const char* file, const char* mode);
+void AuditJava_EndModule();
+const char* AuditJava_CurrentModuleName();
+TListS* AuditJava_LevelItems(int level);
+TListS* AuditJava_ItemFirstList(AuditStandardS* record);
+TListS* AuditJava_ItemSecondList(AuditStandardS* record);
+const char* AuditJava_MeasureString(void* node);
+Query_FilePositionP AuditJava_FilePosition(void* node);
+int AuditJava_FirstLine(void* node);
+TListS* AuditJava_CurrentItems();
+// Writes the dependency file the buffer names (<cache>/<base>.adt_java) of a module, relative
+// to the application directory, and appends ".dmp" to the buffer.
+void AuditJava_DependanciesFile(MemBufS* path, const char* file);
+// The reporting parse-error handler: the first 24 errors of a parse, then one
+// "audit_java:TooManyErr". The contexts' pass reports none: its errors are reported when the
+// module is next made current for the module pass, parsed again or from the cache.
+int AuditJava_ParseErrorHandler(int code, CIO_PositionS* position);
+
+// ---- Names, coordinates and signatures ----------------------------------------------------
+
+const char* AuditJava_ModuleName();
+const char* AuditJava_ClassName(VTP_TreeP node);
+const char* AuditJava_ClassType(VTP_TreeP node);
+VTP_TreeP AuditJava_MethodClass(VTP_TreeP node);
+const char* AuditJava_MethodType(VTP_TreeP node);
+const char* AuditJava_MethodShortName(VTP_TreeP node);
+// A fresh kernel text (Audit_StrFree) the caller owns: the signature, "" when none.
+char* AuditJava_MethodName(VTP_TreeP node);
+void AuditJava_TreeCoords(VTP_TreeP node, int* first, int* last);
+void AuditJava_TreeLines(VTP_TreeP node, int* first, int* last);
+// The printed text of a node cut to its first non-blank line, at most 77 characters and "..."
+// (one buffer the next call overwrites).
+const char* AuditJava_NodeText(VTP_TreeP node);
+
+// The "methsig" metric's callbacks.
+int AuditJava_MethsigParameter(AuditMetricS* metric, const char* format, TListS* value, int phase);
+void AuditJava_MethsigCompute(AuditMetricS* metric);
+void AuditJava_MethsigFree(AuditMetricS* metric);
+Audit_Word AuditJava_MethsigValue(AuditMetricS* metric, void* node);
+
+// ---- Query functions -----------------------------------------------------------------------
+
+typedef const char* (*AuditJava_CurrentModuleF)();
+// Declares "AuditJavaViewFile", "AuditJavaApplicationFile" and "AuditJavaCurrentModule".
+void AuditJava_VQLInit();
+void AuditJava_SetCurrentModuleFct(AuditJava_CurrentModuleF function);
+
+// ---- Shared record callbacks (those of libqa_c) --------------------------------------------
+
+const char* AuditJavaContext_String(AuditContextS* record);
+int AuditJavaContext_ResetNone(AuditContextS* record, TListS* value, int phase);
+const char* AuditJavaMetric_Name(AuditMetricS* record);
+const char* AuditJavaMetric_String(AuditMetricS* record);
+int AuditJavaMetric_ResetNone(AuditMetricS* record, const char* format, TListS* value, int phase);
+int AuditJavaMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value, int phase);
+int AuditJavaMetric_ResetFormat(AuditMetricS* record, const char* format, int phase);
+// 1 for a Java error tree, else whether the value lies within the bounds.
+int AuditJavaMetric_CheckBounds(AuditMetricS* record, void* item);
+int AuditJavaMetric_AlwaysCheckBounds(AuditMetricS* record, void* item);
+const char* AuditJavaStandard_String(AuditStandardS* record);
+int AuditJavaStandard_ResetNone(AuditStandardS* record, TListS* value, int phase);
+AuditStandardS* AuditJavaStandard_New();
+void AuditJavaStandard_Free(AuditStandardS* record);
+void AuditJavaUserStandard_Free(AuditStandardS* record);
+void AuditJava_CopyStringList(TListS* list, int typed, int first, TListS* target);

@@ -1,0 +1,331 @@
+// The engine's callbacks: the application's files and levels, making one module current by
+// parsing it or by reloading its tree from the parse cache, ending it, and the parse-error
+// handlers.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <qa/audit.h>
+#include <qa_c/qa_c.h>
+#include <syn_java/java.h>
+#include <syn_java/java_query.h>
+#include <treekit/parser.h>
+#include <treekit/vtp.h>
+#include <vmcore/cio.h>
+#include <vmcore/exception.h>
+#include <vmcore/hash.h>
+#include <vmcore/path.h>
+
+#include "qa_java/qa_java.h"
+#include "qa_java_internal.h"
+
+namespace qa_java {
+
+namespace {
+
+// What making a module current keeps besides the run-state record.
+struct ModuleState {
+  int errors = 0;                    // syntax errors reported for the module being parsed
+  std::string fullPath;              // of the module being parsed, for the error messages
+  std::string failed;                // the file a raised exception names
+  std::vector<CIO_PositionS> noted;  // by the contexts' pass, which reports none
+  // The syntax errors the contexts' pass met, by module: reported when the module pass takes
+  // the module from the cache instead of parsing it again.
+  std::map<std::string, std::vector<CIO_PositionS>> pending;
+};
+
+ModuleState& M() {
+  static ModuleState state;
+  return state;
+}
+
+AuditJavaContents& C() { return auditJava_contents; }
+
+void FreeTable(Hash_TableP* table) {
+  if (*table != nullptr) Hash_TableDestroy(*table);
+  *table = nullptr;
+}
+
+int StatusOf(const char* file) {
+  if (C().fileStatus == nullptr) return 1;
+  return static_cast<int>(
+      reinterpret_cast<std::intptr_t>(Hash_GetDefault(file, C().fileStatus, nullptr)));
+}
+
+// data directory / "cache" / cache name ".adt_java"
+std::string CacheBase(const char* file) {
+  const AuditJavaContents& c = C();
+  return std::string(c.dataDirectory != nullptr ? c.dataDirectory : "") + "/cache/" +
+         AuditC_CacheNameIn(c.fileModules, file) + ".adt_java";
+}
+
+int CollectMethod(VTP_TreeP node, int, void*) {
+  TList_Append(&C().functionItems, node);
+  return 1;
+}
+
+int CollectClass(VTP_TreeP node, int, void*) {
+  TList_Append(&C().classItems, node);
+  return 1;
+}
+
+void Report(const CIO_PositionS* position) {
+  ModuleState& m = M();
+  ++m.errors;
+  const std::string key = AuditC_ParseErrorKeyIn("audit_java", m.errors);
+  if (key.empty()) return;
+  if (AuditC_ParseErrorTotalShown(m.errors)) {
+    History(key.c_str(), {m.fullPath.c_str()});
+    return;
+  }
+  std::string line = std::to_string(position != nullptr ? position->line : 0);
+  std::string column = std::to_string(position != nullptr ? position->column : 0);
+  History(key.c_str(), {m.fullPath.c_str(), line.c_str(), column.c_str()});
+}
+
+int NoteError(int, CIO_PositionS* position) {
+  M().noted.push_back(position != nullptr ? *position : CIO_PositionS{});
+  return 0;
+}
+
+// The errors the contexts' pass noted for the module reach the report now.
+void ReportPending(const char* file) {
+  ModuleState& m = M();
+  auto found = m.pending.find(file);
+  if (found == m.pending.end()) return;
+  std::vector<CIO_PositionS> noted = std::move(found->second);
+  m.pending.erase(found);
+  for (const CIO_PositionS& position : noted) Report(&position);
+}
+
+// The parse, with the root's end moved to the end of the text.
+VTP_TreeP ParseSource(CIO_InputP input) {
+  AuditJavaContents& c = C();
+  VTP_TreeP tree = JAVA_Parse(input);
+  CIO_PositionS start{}, end{};
+  VTP_TreeGetCoord(tree, &start, &end);
+  end = input->pos;
+  if (end.column == 0 && end.line > 1) end.line -= 1;
+  VTP_TreeSetCoord(tree, &start, &end);
+  c.moduleEndChar = static_cast<int>(end.offset) - 1;
+  c.moduleEndLine = end.line;
+  return tree;
+}
+
+void MakeCurrent(const char* file, bool contents) {
+  AuditJavaContents& c = C();
+  ModuleState& m = M();
+  const std::string fullPath = Path_Append(c.applicationDirectory, file);
+  const auto time = static_cast<int>(AuditC_ModifyTime(fullPath.c_str()));
+  if (c.moduleName != nullptr && std::strcmp(c.moduleName, file) == 0 && time == c.moduleTime &&
+      c.moduleTree != nullptr) {
+    if (!contents) ReportPending(file);
+    return;
+  }
+  AuditJava_EndModule();
+  m.fullPath = fullPath;
+  m.errors = 0;
+  m.noted.clear();
+  m.failed = fullPath;
+  CIO_InputP input = TextFileInput_Open(m.failed.c_str());
+  struct Close {
+    CIO_InputP input;
+    bool contents;
+    ~Close() {
+      if (contents) JAVA_SetErrorHandler(AuditJava_ParseErrorHandler);
+      TextFileInput_Close(input);
+    }
+  } close{input, contents};
+  parser_buildCoord = 1;
+  if (contents) JAVA_SetErrorHandler(NoteError);
+  const int status = StatusOf(file);
+  VTP_TreeP tree = nullptr;
+  if (status != 0 && status != 2) {
+    std::printf("Parsing: %s\n", fullPath.c_str());
+    std::fflush(stdout);
+    tree = ParseSource(input);
+    m.pending.erase(file);
+    if (contents) m.pending[file] = m.noted;
+  } else {
+    std::printf("Loading information from cache: %s\n", fullPath.c_str());
+    std::fflush(stdout);
+    const std::string treeFile = CacheBase(file) + ".dmp";
+    int problem = 0;
+    tree = AuditC_LoadCacheTree(treeFile.c_str(), &problem);
+    if (tree != nullptr) {
+      int first = 0, last = 0;
+      AuditJava_TreeCoords(tree, &first, &last);
+      c.moduleEndChar = last - 1;
+      AuditJava_TreeLines(tree, &first, &last);
+      c.moduleEndLine = last;
+      if (!contents) ReportPending(file);
+    } else {
+      // A module without its saved tree is parsed: the analysis needs its tree.
+      std::fprintf(stderr, "Cache file open problem: %s\n", treeFile.c_str());
+      std::fflush(stderr);
+      tree = ParseSource(input);
+      m.pending.erase(file);
+      if (contents) m.pending[file] = m.noted;
+      if (c.fileStatus != nullptr)
+        Hash_Put(file, reinterpret_cast<void*>(std::intptr_t{1}), c.fileStatus);
+    }
+  }
+  TList_Append(&c.moduleItems, tree);
+  JAVA_MapMethods(tree, CollectMethod, nullptr);
+  JAVA_MapClassDeclarations(tree, CollectClass, nullptr);
+  AuditC_KeepText(&c.moduleName, file);
+  c.moduleTime = time;
+  c.moduleTree = tree;
+}
+
+}  // namespace
+
+void History(const char* key, std::initializer_list<const char*> arguments) {
+  std::vector<const char*> a(arguments);
+  AuditHistory_AddMessage(nullptr, key, static_cast<int>(a.size()), a.data());
+}
+
+}  // namespace qa_java
+
+using namespace qa_java;
+
+const char* AuditJava_LevelName(int level) {
+  static const char* const names[] = {"module", "classes", "functions", "application"};
+  return level >= 0 && level < 4 ? names[level] : "unknown level";
+}
+
+void AuditJava_EndApplication() {
+  AuditJavaContents& c = C();
+  AuditJava_EndModule();
+  for (char** field : {&c.applicationDirectory, &c.listFile, &c.filter, &c.configuration,
+                       &c.dataDirectory, &c.lastFile})
+    AuditC_KeepText(field, nullptr);
+  FreeTable(&c.fileStatus);
+  FreeTable(&c.fileModules);
+  AuditC_FreeStringList(&c.applicationFiles);
+  c.applicationItems.count = 0;
+  c.isLastFile = 0;
+  M().pending.clear();
+}
+
+void AuditJava_SetApplication(const char* applicationDirectory, const char* dataDirectory,
+                              const char* filter, const char* listFile, const char* configuration) {
+  AuditJavaContents& c = C();
+  AuditJava_EndApplication();
+  AuditC_KeepText(&c.applicationDirectory, applicationDirectory);
+  AuditC_KeepText(&c.dataDirectory, dataDirectory);
+  AuditC_KeepText(&c.filter, filter);
+  AuditC_KeepText(&c.listFile, listFile != nullptr && *listFile != '\0' ? listFile : nullptr);
+  AuditC_KeepText(&c.configuration, configuration);
+  if (c.applicationDirectory != nullptr && c.applicationFiles.count == 0) {
+    if (c.listFile != nullptr) {
+      c.fileStatus =
+          Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, HASH_REPLACE | HASH_OWN_KEYS);
+      c.fileModules = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                       HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
+      // A list file that cannot be read names no module: analysing nothing would pass for a
+      // run of what it lists.
+      if (Audit_TableFiles(&c.applicationFiles, c.applicationDirectory, c.listFile, "JAVA",
+                           c.fileStatus, c.fileModules, nullptr) != 0) {
+        History("audit_java:OpenFileError", {c.listFile});
+        _Exception_Raise(&EX_CIO_FILE_OPEN, c.listFile);
+      }
+    } else if (c.filter != nullptr) {
+      Audit_FilterFiles(&c.applicationFiles, c.applicationDirectory, c.filter);
+    }
+  }
+  TList_Append(&c.applicationItems, nullptr);
+  TListS* files = audit_Environment != nullptr && audit_Environment->applicationFiles != nullptr
+                      ? audit_Environment->applicationFiles()
+                      : &c.applicationFiles;
+  if (files != nullptr && files->count > 0)
+    AuditC_KeepText(&c.lastFile, static_cast<const char*>(files->items[files->count - 1]));
+}
+
+const char* AuditJava_ApplicationDirectory() { return C().applicationDirectory; }
+const char* AuditJava_DataDirectory() { return C().dataDirectory; }
+TListS* AuditJava_ApplicationFiles() { return &C().applicationFiles; }
+const char* AuditJava_CurrentModuleName() { return C().moduleName; }
+TListS* AuditJava_CurrentItems() { return &C().functionItems; }
+
+TListS* AuditJava_LevelItems(int level) {
+  AuditJavaContents& c = C();
+  switch (level) {
+    case 0: return &c.moduleItems;
+    case 1: return &c.classItems;
+    case 2: return &c.functionItems;
+    case 3: return c.isLastFile ? &c.applicationItems : &c.noItems;
+    default: return nullptr;
+  }
+}
+
+TListS* AuditJava_ItemFirstList(AuditStandardS* record) { return &record->violations; }
+TListS* AuditJava_ItemSecondList(AuditStandardS* record) { return &record->userViolations; }
+
+Query_FilePositionP AuditJava_FilePosition(void* node) {
+  int start = 0, end = 0;
+  AuditJava_TreeCoords(static_cast<VTP_TreeP>(node), &start, &end);
+  return Query_FilePositionMake(C().moduleName, start, end);
+}
+
+int AuditJava_FirstLine(void* node) {
+  int first = 0, last = 0;
+  AuditJava_TreeLines(static_cast<VTP_TreeP>(node), &first, &last);
+  return first;
+}
+
+void AuditJava_ParseFile(const char* file, const char* mode) {
+  AuditJavaContents& c = C();
+  c.isLastFile = c.lastFile != nullptr && file != nullptr && std::strcmp(c.lastFile, file) == 0;
+  if (file == nullptr) {
+    AuditJava_EndModule();
+    return;
+  }
+  Exception_Frame frame;
+  try {
+    MakeCurrent(file, mode != nullptr && std::strcmp(mode, "contents") == 0);
+  } catch (const Exception_Unwind& unwind) {
+    frame.Catch(unwind);
+    if (_Exception_Raised(&EX_CIO)) {
+      History("audit_java:OpenFileError", {file});
+      Exception_Reraise();
+    }
+  }
+}
+
+void AuditJava_EndModule() {
+  AuditJavaContents& c = C();
+  if (c.moduleName != nullptr) {
+    // A cache that could not be written cannot be reloaded: the module stays to be parsed.
+    if (c.fileStatus != nullptr && StatusOf(c.moduleName) == 1 && c.moduleTree != nullptr) {
+      const std::string base = CacheBase(c.moduleName);
+      const std::string file = c.moduleName;
+      if (AuditC_SaveModuleCache(
+              c.dataDirectory, base.c_str(), c.moduleTree, "audit_java",
+              [&](MemBufS* path) { AuditJava_DependanciesFile(path, file.c_str()); }))
+        Hash_Put(c.moduleName, reinterpret_cast<void*>(std::intptr_t{2}), c.fileStatus);
+    }
+    AuditC_KeepText(&c.moduleName, nullptr);
+  }
+  c.moduleTime = 0;
+  if (c.moduleTree != nullptr) VTP_TreeDestroy(c.moduleTree);
+  c.moduleTree = nullptr;
+  c.moduleItems.count = 0;
+  c.functionItems.count = 0;
+  c.classItems.count = 0;
+  AuditC_ReleaseModuleRecords();
+}
+
+void AuditJava_DependanciesFile(MemBufS* path, const char* file) {
+  const AuditJavaContents& c = C();
+  AuditC_WriteDependencies(path, c.argumentCount, c.arguments, c.applicationDirectory, file,
+                           {c.rulesFile});
+}
+
+int AuditJava_ParseErrorHandler(int, CIO_PositionS* position) {
+  Report(position);
+  return 0;
+}
