@@ -88,14 +88,10 @@ std::string FormatCounterValue(double value, uint32_t type) {
       text.replace(dot, 1, point);
   }
   switch (type & 0xF0000000) {
-    case kCounterPerSecond:
-      return text + "/sec";
-    case kCounterPercent:
-      return text + "%";
-    case kCounterSeconds:
-      return text + "secs";
-    default:
-      return text;
+    case kCounterPerSecond: return text + "/sec";
+    case kCounterPercent: return text + "%";
+    case kCounterSeconds: return text + "secs";
+    default: return text;
   }
 }
 
@@ -125,7 +121,8 @@ int32_t clsPDHQuery::AddCounter(const std::string& path) {
   Counter entry;
   entry.path = path;
   entry.program = instance;
-  if (const size_t hash = instance.rfind('#'); hash != std::string::npos && hash + 1 < instance.size()) {
+  if (const size_t hash = instance.rfind('#');
+      hash != std::string::npos && hash + 1 < instance.size()) {
     const std::string number = instance.substr(hash + 1);
     if (number.find_first_not_of("0123456789") == std::string::npos && number.size() < 9) {
       entry.program = instance.substr(0, hash);

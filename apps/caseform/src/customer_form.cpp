@@ -34,8 +34,7 @@ bool email_id_check(const std::string& text) {
 }
 
 CCustomerForm::CCustomerForm(winkit::Application& app, const CCaseTexts& texts,
-                             std::string prefsFile, std::function<void()> openHelp,
-                             QWidget* parent)
+                             std::string prefsFile, std::function<void()> openHelp, QWidget* parent)
     : winkit::Dialog(app, kCustomerTemplate, parent),
       m_texts(texts),
       m_prefsFile(std::move(prefsFile)),
@@ -107,8 +106,7 @@ void CCustomerForm::Refuse(unsigned text, unsigned title, int32_t focus) {
 }
 
 void CCustomerForm::OnOK() {
-  const std::string number =
-      Controls().ControlAs<QLineEdit>(Form1::txtKDXno)->text().toStdString();
+  const std::string number = Controls().ControlAs<QLineEdit>(Form1::txtKDXno)->text().toStdString();
   const int region = Controls().ControlAs<QComboBox>(Form1::cmbGeoRegion)->currentIndex();
   const std::string mail =
       Controls().ControlAs<QLineEdit>(Form1::KDXInternalMail)->text().toStdString();

@@ -22,10 +22,10 @@
 #include <sstream>
 
 #include "caseform/command_line.h"
+#include "caseform/customer_form.h"
 #include "caseform/helpers.h"
 #include "caseform/ids.h"
 #include "caseform/options_dialog.h"
-#include "caseform/customer_form.h"
 #include "caseform/prefs.h"
 #include "caseform/sequential.h"
 #include "caseform/system_fields.h"
@@ -459,8 +459,7 @@ bool CCaseMain::OnLoad() {
 
 void CCaseMain::ShowCustomerForm() {
   CCustomerForm form(
-      App(), m_texts, m_setup.prefsFolder + "prefs.xml",
-      [this] { OnHelpClick(); }, this);
+      App(), m_texts, m_setup.prefsFolder + "prefs.xml", [this] { OnHelpClick(); }, this);
   if (!form.Load()) {
     Ask(kDefaultTitle, T(362));
     EndProgram(1, T(362));

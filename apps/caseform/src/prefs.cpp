@@ -67,10 +67,9 @@ bool WritePrefs(const std::string& path, const CCasePrefs& prefs) {
   xml.setAutoFormatting(true);
   xml.writeStartDocument(QStringLiteral("1.0"));
   xml.writeStartElement(QStringLiteral("KDX_DETAILS"));
-  const std::string internal =
-      prefs.customerNumber.empty() && prefs.region.empty() ? ""
-      : prefs.region == "Internal"                         ? "Y"
-                                                           : "N";
+  const std::string internal = prefs.customerNumber.empty() && prefs.region.empty() ? ""
+                               : prefs.region == "Internal"                         ? "Y"
+                                                                                    : "N";
   // The order a new file has them in; readers select by name.
   const std::pair<const char*, const std::string*> details[] = {
       {"KDX_DETAILS", &prefs.customerNumber},
@@ -84,7 +83,8 @@ bool WritePrefs(const std::string& path, const CCasePrefs& prefs) {
     xml.writeEndElement();
   }
   xml.writeEndDocument();
-  return plat::WriteFileAtomically(path, std::string_view(text.constData(), static_cast<size_t>(text.size())));
+  return plat::WriteFileAtomically(
+      path, std::string_view(text.constData(), static_cast<size_t>(text.size())));
 }
 
 }  // namespace caseform

@@ -20,8 +20,8 @@
 #include "platform/file.h"
 #include "platform/settings.h"
 #include "winkit/app.h"
-#include "winkit/dialog_driver.h"
 #include "winkit/controls.h"
+#include "winkit/dialog_driver.h"
 
 extern char** environ;
 
@@ -34,8 +34,8 @@ constexpr char kMakerKey[] = "Software\\Harlund";
 // Variables whose values the page shows; every other value reads "(withheld)", since the page
 // leaves the machine.
 bool ValueShown(const std::string& name) {
-  static const char* const kShown[] = {"LANG",    "PATH",    "SHELL", "TERM", "DISPLAY",
-                                       "XDG_CURRENT_DESKTOP", "TamsicDev"};
+  static const char* const kShown[] = {
+      "LANG", "PATH", "SHELL", "TERM", "DISPLAY", "XDG_CURRENT_DESKTOP", "TamsicDev"};
   for (const char* shown : kShown)
     if (name == shown) return true;
   return name.rfind("LC_", 0) == 0 || name.rfind("QTV_", 0) == 0;
@@ -75,23 +75,12 @@ std::string HtmlEscape(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
     }
   }
   return out;
@@ -138,8 +127,9 @@ std::vector<std::string> InstalledProductNames(const plat::SettingsStore* settin
 std::string SystemInfoText(const CSystemInfoPage& page) {
   std::string out;
   auto line = [&out](const std::string& text) { out += text + "\r\n"; };
-  line("<html><head><!- This file must be output using UTF-8 encoding to ensure that all characters "
-       "in all locales can be represented-->");
+  line(
+      "<html><head><!- This file must be output using UTF-8 encoding to ensure that all characters "
+      "in all locales can be represented-->");
   line("<meta http-equiv=Content-Type content=\"text/html; charset=utf-8\">");
   line("<meta name=Generator content=\"Support Request Tool (Tarvo)\">");
   line("<meta name=Originator content=\"Quenby Ostrel\">");
@@ -169,8 +159,8 @@ std::string SystemInfoText(const CSystemInfoPage& page) {
       for (const std::string& version :
            page.settings->SubKeys(std::string(kMakerKey) + "\\" + product))
         if (version.find_first_of("0123456789") != std::string::npos)
-          line("<tr class=TableRow><td>" + HtmlEscape(product) + "</td><td>" +
-               HtmlEscape(version) + "</td></tr>");
+          line("<tr class=TableRow><td>" + HtmlEscape(product) + "</td><td>" + HtmlEscape(version) +
+               "</td></tr>");
   }
   line("</table>");
   line("<!-- End of Section to be repeated for each installed Quenby Ostrel product -->");
@@ -182,7 +172,8 @@ std::string SystemInfoText(const CSystemInfoPage& page) {
     const size_t equals = entry.find('=');
     const std::string name = entry.substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : entry.substr(equals + 1);
-    block += HtmlEscape(name) + "=" + (ValueShown(name) ? HtmlEscape(value) : "(withheld)") + "\r\n";
+    block +=
+        HtmlEscape(name) + "=" + (ValueShown(name) ? HtmlEscape(value) : "(withheld)") + "\r\n";
   }
   if (block.empty()) block = "\r\n";
   line("<code>" + block + "</code>");
@@ -221,8 +212,8 @@ void CCaseMain::AddSystemInfo() {
   const std::string temp = m_setup.tempFolder.empty() ? TempFolder() : m_setup.tempFolder;
   const std::string file = temp + "SystemInfo.htm";
   if (!plat::WriteFileAtomically(file, SystemInfoText(page))) {
-    Ask(kDefaultTitle, "The system information could not be written to " + file + ": " +
-                           std::strerror(errno));
+    Ask(kDefaultTitle,
+        "The system information could not be written to " + file + ": " + std::strerror(errno));
     return;
   }
   if (AddAttachment(file, "System Information")) FitListScroll(Attachments());

@@ -36,9 +36,9 @@ TEST(Counters, ListKeepsOrderAndClosesGaps) {
 
 TEST(Counters, InvalidPathsAreRefused) {
   clsPDHQuery query("/nonexistent");
-  for (const char* path : {"", "Process(a)\\% Processor Time", "\\Process(a)\\Bytes",
-                           "\\Thread(a)\\% Processor Time", "\\Process()\\% Processor Time",
-                           "\\Process(a)"}) {
+  for (const char* path :
+       {"", "Process(a)\\% Processor Time", "\\Process(a)\\Bytes", "\\Thread(a)\\% Processor Time",
+        "\\Process()\\% Processor Time", "\\Process(a)"}) {
     EXPECT_FALSE(query.IsCounterPath(path)) << path;
     EXPECT_EQ(query.AddCounter(path), -1) << path;
   }
@@ -81,7 +81,7 @@ TEST(Counters, ProcessorTimeBetweenTwoCollections) {
   ASSERT_EQ(query.AddCounter(query.GetFormatedCounter(230, "tool", 6)), 0);
   ASSERT_EQ(query.AddCounter("\\Process(tool#1)\\% Processor Time"), 0);
   query.Collect();
-  EXPECT_EQ(query.GetCounterData(0), "");  // one collection gives no rate
+  EXPECT_EQ(query.GetCounterData(0), "");    // one collection gives no rate
   process(10, "/usr/bin/tool.bin", hz / 2);  // half a second of processor time in one second
   process(11, "/usr/bin/tool.bin", hz / 4);
   now += 1;

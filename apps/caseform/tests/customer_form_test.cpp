@@ -16,8 +16,8 @@ class CustomerFormTest : public CaseFormTest {
   std::string File() const { return (scratch_.Path() / "config/Quenby/Tarvo/prefs.xml").string(); }
   std::unique_ptr<CCustomerForm> Open() {
     std::filesystem::create_directories(scratch_.Path() / "config/Quenby/Tarvo");
-    auto form = std::make_unique<CCustomerForm>(app_, Texts(), File(), [this] { ++helpOpened_; },
-                                                nullptr);
+    auto form = std::make_unique<CCustomerForm>(
+        app_, Texts(), File(), [this] { ++helpOpened_; }, nullptr);
     EXPECT_TRUE(form->Load());
     return form;
   }
@@ -113,9 +113,9 @@ TEST_F(CustomerFormTest, InternalAddressPattern) {
     const char* text;
     bool valid;
   } rows[] = {
-      {"me@harlund.com", true},   {"x y@a.com z", true}, {"a@b", false},
-      {"a@b.", false},            {"me@host.DE", true},  {"first.last@dept.site.net", true},
-      {"me@HARLUND.COM", true},   {"@a.com", false},     {"", false},
+      {"me@harlund.com", true}, {"x y@a.com z", true}, {"a@b", false},
+      {"a@b.", false},          {"me@host.DE", true},  {"first.last@dept.site.net", true},
+      {"me@HARLUND.COM", true}, {"@a.com", false},     {"", false},
   };
   for (const auto& row : rows) EXPECT_EQ(email_id_check(row.text), row.valid) << row.text;
   for (const char* text : {"1234567", "0"}) EXPECT_TRUE(IsNumericOnly(text)) << text;

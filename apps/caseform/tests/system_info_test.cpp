@@ -15,8 +15,8 @@ TEST(SystemInfo, KbytesAndCpuShares) {
       {1024 * 999, "999K"},  {1024 * 1000, "1,000K"}};
   for (const auto& [bytes, text] : kbytes) EXPECT_EQ(GetKbytes(bytes), text) << bytes;
   const std::pair<const char*, const char*> shares[] = {
-      {"3%", "2%"}, {"1%", "0%"}, {"37.8%", "19%"}, {"12.25%", "6%"}, {"0%", "0%"},
-      {"100%", "50%"}, {"", ""}};
+      {"3%", "2%"}, {"1%", "0%"},    {"37.8%", "19%"}, {"12.25%", "6%"},
+      {"0%", "0%"}, {"100%", "50%"}, {"", ""}};
   for (const auto& [counter, share] : shares) EXPECT_EQ(CpuShare(counter), share) << counter;
   EXPECT_EQ(HtmlEscape("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &#39;d&#39;&gt;");
 }
@@ -50,33 +50,37 @@ TEST(SystemInfo, PageText) {
   page.productNames = InstalledProductNames(&store);
   EXPECT_EQ(page.productNames, (std::vector<std::string>{"Cantrel", "K<v>"}));
   page.environment = {"PATH=/bin:<odd>", "SECRET=s3cr3t", "LC_ALL=C", "QTV_X=1", "", "AFTER=1"};
-  page.processes = {{10, "BASH", "1,024K", "2%"}, {11, "NO<CPU>", "8K", ""}, {12, "A&B", "K", "0%"}};
+  page.processes = {
+      {10, "BASH", "1,024K", "2%"}, {11, "NO<CPU>", "8K", ""}, {12, "A&B", "K", "0%"}};
   const std::vector<std::string> lines = Lines(SystemInfoText(page));
   ASSERT_GT(lines.size(), 20u);
   EXPECT_EQ(lines[0],
             "<html><head><!- This file must be output using UTF-8 encoding to ensure that all "
             "characters in all locales can be represented-->");
   EXPECT_EQ(lines[1], "<meta http-equiv=Content-Type content=\"text/html; charset=utf-8\">");
-  EXPECT_EQ(lines[13], "table.TableInfo{border: thin solid #000000;border-collapse: collapse;padding:5;");
-  EXPECT_EQ(Between(lines, "<h2>Installed products</h2>", "</table>"),
-            (std::vector<std::string>{
-                "<h2>Installed products</h2>",
-                "<table class=TableInfo><tr class=TableHeading><td>Product</td><td>version</td></tr>",
-                "<tr class=TableRow><td>Cantrel</td><td>7.5</td></tr>",
-                "<tr class=TableRow><td>K&lt;v&gt;</td><td>2</td></tr>", "</table>"}));
+  EXPECT_EQ(lines[13],
+            "table.TableInfo{border: thin solid #000000;border-collapse: collapse;padding:5;");
+  EXPECT_EQ(
+      Between(lines, "<h2>Installed products</h2>", "</table>"),
+      (std::vector<std::string>{
+          "<h2>Installed products</h2>",
+          "<table class=TableInfo><tr class=TableHeading><td>Product</td><td>version</td></tr>",
+          "<tr class=TableRow><td>Cantrel</td><td>7.5</td></tr>",
+          "<tr class=TableRow><td>K&lt;v&gt;</td><td>2</td></tr>", "</table>"}));
   EXPECT_EQ(Between(lines, "<h2>System Information</h2>", "</code>"),
             (std::vector<std::string>{"<h2>System Information</h2>", "<code>PATH=/bin:&lt;odd&gt;",
                                       "SECRET=(withheld)", "LC_ALL=C", "QTV_X=1", "</code>"}));
-  EXPECT_EQ(Between(lines, "<h2>System resource utilization</h2>", "</html>"),
-            (std::vector<std::string>{
-                "<h2>System resource utilization</h2>",
-                "<table class=TableInfo><tr class=TableHeading><td>Process</td><td>CPU</td><td>"
-                "Memory</tr>",
-                "<tr class=TableRow><td>BASH</td> <td>2%</td><td>1,024K</td><!-- End of Section to "
-                "be repeated for each process --></tr>",
-                "<tr class=TableRow><td>A&amp;B</td> <td>0%</td><td>K</td><!-- End of Section to be "
-                "repeated for each process --></tr>",
-                "</table>", "</body>", "</html>"}));
+  EXPECT_EQ(
+      Between(lines, "<h2>System resource utilization</h2>", "</html>"),
+      (std::vector<std::string>{
+          "<h2>System resource utilization</h2>",
+          "<table class=TableInfo><tr class=TableHeading><td>Process</td><td>CPU</td><td>"
+          "Memory</tr>",
+          "<tr class=TableRow><td>BASH</td> <td>2%</td><td>1,024K</td><!-- End of Section to "
+          "be repeated for each process --></tr>",
+          "<tr class=TableRow><td>A&amp;B</td> <td>0%</td><td>K</td><!-- End of Section to be "
+          "repeated for each process --></tr>",
+          "</table>", "</body>", "</html>"}));
 
   // No products: the heading, the header row and the table's end; no values at all: every row.
   page.productNames.clear();
