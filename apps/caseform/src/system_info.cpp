@@ -18,6 +18,7 @@
 #include "caseform/main_form.h"
 #include "form_style.h"
 #include "platform/file.h"
+#include "platform/format.h"
 #include "platform/settings.h"
 #include "winkit/app.h"
 #include "winkit/controls.h"
@@ -68,22 +69,6 @@ std::string CpuShare(const std::string& counterText) {
   const double value = std::strtod(number.c_str(), nullptr);
   // nearbyint rounds halves to the even neighbour in the default rounding mode.
   return std::to_string(static_cast<long>(std::nearbyint(std::nearbyint(value) / 2))) + "%";
-}
-
-std::string HtmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::vector<CProcessRow> CollectProcesses(const std::string& procRoot, int waitMs,
@@ -159,8 +144,8 @@ std::string SystemInfoText(const CSystemInfoPage& page) {
       for (const std::string& version :
            page.settings->SubKeys(std::string(kMakerKey) + "\\" + product))
         if (version.find_first_of("0123456789") != std::string::npos)
-          line("<tr class=TableRow><td>" + HtmlEscape(product) + "</td><td>" + HtmlEscape(version) +
-               "</td></tr>");
+          line("<tr class=TableRow><td>" + plat::XmlEscape(product) + "</td><td>" +
+               plat::XmlEscape(version) + "</td></tr>");
   }
   line("</table>");
   line("<!-- End of Section to be repeated for each installed Quenby Ostrel product -->");
@@ -172,8 +157,8 @@ std::string SystemInfoText(const CSystemInfoPage& page) {
     const size_t equals = entry.find('=');
     const std::string name = entry.substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : entry.substr(equals + 1);
-    block +=
-        HtmlEscape(name) + "=" + (ValueShown(name) ? HtmlEscape(value) : "(withheld)") + "\r\n";
+    block += plat::XmlEscape(name) + "=" +
+             (ValueShown(name) ? plat::XmlEscape(value) : "(withheld)") + "\r\n";
   }
   if (block.empty()) block = "\r\n";
   line("<code>" + block + "</code>");
@@ -184,8 +169,9 @@ std::string SystemInfoText(const CSystemInfoPage& page) {
   for (const CProcessRow& row : page.processes) anyCpu = anyCpu || !row.cpu.empty();
   for (const CProcessRow& row : page.processes) {
     if (anyCpu && row.cpu.empty()) continue;
-    line("<tr class=TableRow><td>" + HtmlEscape(row.name) + "</td> <td>" + row.cpu + "</td><td>" +
-         row.memory + "</td><!-- End of Section to be repeated for each process --></tr>");
+    line("<tr class=TableRow><td>" + plat::XmlEscape(row.name) + "</td> <td>" + row.cpu +
+         "</td><td>" + row.memory +
+         "</td><!-- End of Section to be repeated for each process --></tr>");
   }
   line("</table>");
   line("</body>");

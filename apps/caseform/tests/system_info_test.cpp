@@ -18,7 +18,6 @@ TEST(SystemInfo, KbytesAndCpuShares) {
       {"3%", "2%"}, {"1%", "0%"},    {"37.8%", "19%"}, {"12.25%", "6%"},
       {"0%", "0%"}, {"100%", "50%"}, {"", ""}};
   for (const auto& [counter, share] : shares) EXPECT_EQ(CpuShare(counter), share) << counter;
-  EXPECT_EQ(HtmlEscape("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &#39;d&#39;&gt;");
 }
 
 // The lines of a page, split at CR LF.

@@ -20,8 +20,6 @@ std::string GetKbytes(uint64_t bytes);
 // A processor-time counter text ("37.8%") as the page's share: the first four characters of the
 // number, rounded, halved and rounded again (halves to even), and "%" ("19%").
 std::string CpuShare(const std::string& counterText);
-// text with &, <, >, " and ' as entities.
-std::string HtmlEscape(const std::string& text);
 
 struct CProcessRow {
   int pid = 0;
