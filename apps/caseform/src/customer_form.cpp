@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "caseform/helpers.h"
+#include "form_style.h"
 #include "winkit/app.h"
 #include "winkit/dialog_driver.h"
 
@@ -95,7 +96,7 @@ void CCustomerForm::OnRegionChanged(int index) {
 
 void CCustomerForm::ReportWriteFailure() {
   winkit::AskMessage(
-      App().Dialogs(), T(111),
+      App().Dialogs(), kDefaultTitle,
       "The preferences file " + m_prefsFile + " could not be written: " + std::strerror(errno),
       winkit::kOk);
 }

@@ -173,7 +173,7 @@ TEST_F(CustomerFormTest, UnwritableFileGivesMessageAndKeepsTheForm) {
   std::filesystem::remove_all(scratch_.Path() / "config/Quenby/Tarvo");
   scratch_.Write("config/Quenby/Tarvo", "");
   Fill(*form, "1234567", 0);
-  ExpectMessage("Required Data Missing");
+  ExpectMessage("caseform");
   Click(*form, Form1::btnOK);
   EXPECT_NE(LastText().find("could not be written"), std::string::npos) << LastText();
   EXPECT_TRUE(form->isVisible());
