@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "caseform/command_line.h"
+#include "caseform/customer_form.h"
 #include "caseform/helpers.h"
 #include "caseform/ids.h"
 #include "caseform/options_dialog.h"
@@ -457,8 +458,14 @@ bool CCaseMain::OnLoad() {
 }
 
 void CCaseMain::ShowCustomerForm() {
-  winkit::Question form = winkit::Question::Of(winkit::QuestionKind::kModal, "KDX Information");
-  App().Dialogs().Ask(form);
+  CCustomerForm form(
+      App(), m_texts, m_setup.prefsFolder + "prefs.xml", [this] { OnHelpClick(); }, this);
+  if (!form.Load()) {
+    Ask(kDefaultTitle, T(362));
+    EndProgram(1, T(362));
+    return;
+  }
+  form.Run();
 }
 
 void CCaseMain::OnActivate() {

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <filesystem>
 
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/userdirs.h"
 
@@ -57,6 +59,32 @@ std::optional<CCasePrefs> ReadPrefs(const std::string& path) {
   }
   if (xml.hasError()) return std::nullopt;
   return prefs;
+}
+
+bool WritePrefs(const std::string& path, const CCasePrefs& prefs) {
+  QByteArray text;
+  QXmlStreamWriter xml(&text);
+  xml.setAutoFormatting(true);
+  xml.writeStartDocument(QStringLiteral("1.0"));
+  xml.writeStartElement(QStringLiteral("KDX_DETAILS"));
+  const std::string internal = prefs.customerNumber.empty() && prefs.region.empty() ? ""
+                               : prefs.region == "Internal"                         ? "Y"
+                                                                                    : "N";
+  // The order a new file has them in; readers select by name.
+  const std::pair<const char*, const std::string*> details[] = {
+      {"KDX_DETAILS", &prefs.customerNumber},
+      {"KDX_GEOGRAPHICAL_LOCATION", &prefs.region},
+      {"KDX_IS_INTERNAL", &internal},
+      {"KDX_INTERNAL_EMAIL_ADDRESS", &prefs.internalEmail}};
+  for (const auto& [name, value] : details) {
+    xml.writeStartElement(QStringLiteral("detail"));
+    xml.writeAttribute(QStringLiteral("name"), QLatin1String(name));
+    xml.writeAttribute(QStringLiteral("value"), QString::fromStdString(*value));
+    xml.writeEndElement();
+  }
+  xml.writeEndDocument();
+  return plat::WriteFileAtomically(
+      path, std::string_view(text.constData(), static_cast<size_t>(text.size())));
 }
 
 }  // namespace caseform

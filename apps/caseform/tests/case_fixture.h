@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,6 +118,7 @@ class CaseFormTest : public ::testing::Test {
     setup.launcher.opener = opener_;
     setup.runningProduct = [this] { return product_; };
     setup.endProgram = [this](int code) { ended_.push_back(code); };
+    if (adjustSetup_) adjustSetup_(setup);
     auto form = std::make_unique<TestForm>(app_, Texts(), std::move(setup));
     EXPECT_EQ(form->OnLoad(), expectRunning);
     return form;
@@ -164,6 +166,8 @@ class CaseFormTest : public ::testing::Test {
   std::shared_ptr<CProductApp> product_;
   std::vector<int> ended_;
   std::string opener_ = "true";
+  // Changes a test makes to the setup of the forms it starts.
+  std::function<void(CCaseSetup&)> adjustSetup_;
 };
 
 template <typename W>

@@ -10,4 +10,7 @@ namespace plat {
 std::string FormatV(const char* format, va_list args);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// text with &, <, > and " as XML (and HTML) entities, fit for element text and quoted attributes.
+std::string XmlEscape(const std::string& text);
+
 }  // namespace plat

@@ -54,6 +54,10 @@ struct CCaseSetup {
   // The machine settings holding the regions' support addresses; null: the installation's.
   const plat::SettingsStore* settings = nullptr;
   winkit::Launcher launcher;
+  // The process's environment as "NAME=value" entries; null: the process's own.
+  std::function<std::vector<std::string>()> environment;
+  // Milliseconds between the two collections of the processes' processor times.
+  int counterWait = 500;
   // The running product, or null; unset: none.
   std::function<std::shared_ptr<CProductApp>()> runningProduct;
   // Ends the program with an exit status (the form is done with by then).
@@ -180,7 +184,7 @@ class CCaseMain : public winkit::FormView {
   virtual void AddWorkareaFiles();
   virtual void AddActiveComponent();
   virtual void AddProductFiles();
-  virtual void AddSystemInfo() {}
+  virtual void AddSystemInfo();
   virtual void SubmitRequest(bool textOnly);
   virtual void ShowTextForm(const std::string& subject, const std::string& body,
                             const std::string& attachment);
@@ -233,6 +237,8 @@ class CCaseMain : public winkit::FormView {
   std::map<int32_t, std::pair<Mark, winkit::Color>> m_marks;
   std::map<int32_t, bool> m_faced;
   std::unique_ptr<COptionsDialog> m_options;
+  // The maker's installed products, read by the first system page of the run.
+  std::optional<std::vector<std::string>> m_productNames;
 };
 
 }  // namespace caseform

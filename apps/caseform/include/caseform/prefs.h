@@ -24,4 +24,9 @@ bool MakePrefsFolders(const std::string& folder);
 // of a name counts. Nothing when the file cannot be read or is not well-formed XML.
 std::optional<CCasePrefs> ReadPrefs(const std::string& path);
 
+// Writes the whole file: the declaration, the root KDX_DETAILS and its four details in their
+// fixed order (KDX_IS_INTERNAL "Y" for the region "Internal", else "N"; all empty when the
+// preferences are). The old file stays whole when writing fails (false, errno set).
+bool WritePrefs(const std::string& path, const CCasePrefs& prefs);
+
 }  // namespace caseform

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/file.h"
+#include "platform/format.h"
 
 namespace winkit {
 
@@ -159,20 +160,6 @@ std::string QuoteExec(const std::string& arg) {
   return out + "\"";
 }
 
-std::string XmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 bool Plain(const std::string& word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
@@ -215,9 +202,9 @@ bool RegisterDesktopEntry(const std::string& app, const std::string& displayName
   for (const std::string& s : suffixes) {
     std::string type = "application/x-" + lower + "-" + s;
     types += type + ";";
-    mime += "  <mime-type type=\"" + XmlEscape(type) + "\">\n    <comment>" +
-            XmlEscape(displayName) + " ." + s + " file</comment>\n    <glob pattern=\"*." + s +
-            "\"/>\n  </mime-type>\n";
+    mime += "  <mime-type type=\"" + plat::XmlEscape(type) + "\">\n    <comment>" +
+            plat::XmlEscape(displayName) + " ." + s + " file</comment>\n    <glob pattern=\"*." +
+            s + "\"/>\n  </mime-type>\n";
   }
   std::string desktop = "[Desktop Entry]\nType=Application\nName=" + displayName +
                         "\nExec=" + QuoteExec(executable) + " %f\nMimeType=" + types +
