@@ -145,6 +145,17 @@ bool OpenRedirect(const std::string& file, int flags, Fd& fd, std::string& error
   return true;
 }
 
+bool MakePipe(Fd& readEnd, Fd& writeEnd, std::string& error) {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0) {
+    error = "cannot create a pipe: " + ErrnoText(errno);
+    return false;
+  }
+  readEnd.Reset(p[0]);
+  writeEnd.Reset(p[1]);
+  return true;
+}
+
 }  // namespace
 
 ProcessStatus RunProcess(const std::vector<std::string>& argv, const SpawnOptions& options) {
@@ -159,11 +170,20 @@ ProcessStatus RunProcess(const std::vector<std::string>& argv, const SpawnOption
 
 Process::~Process() {
   if (pid_ > 0 && !waited_) Wait();
+  ClosePipes();
+}
+
+void Process::ClosePipes() {
   CloseStdin();
-  if (stdoutStream_)
+  if (stdoutStream_) {
     fclose(stdoutStream_);
-  else if (stdoutFd_ >= 0)
+    stdoutStream_ = nullptr;
+  } else if (stdoutFd_ >= 0) {
     close(stdoutFd_);
+  }
+  stdoutFd_ = -1;
+  if (stderrFd_ >= 0) close(stderrFd_);
+  stderrFd_ = -1;
 }
 
 bool Process::Start(const std::vector<std::string>& argv, int pipes, const SpawnOptions& options) {
@@ -196,30 +216,16 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
   if (options.stdoutFile && !(pipes & kStdout) &&
       !OpenRedirect(*options.stdoutFile, O_WRONLY | O_CREAT | O_TRUNC, out_file, error_))
     return false;
-  if (options.stderrFile && !options.stderrToStdout &&
+  if (options.stderrFile && !options.stderrToStdout && !(pipes & kStderr) &&
       !OpenRedirect(*options.stderrFile, O_WRONLY | O_CREAT | O_TRUNC, err_file, error_))
     return false;
 
   // Our ends carry O_CLOEXEC so that no other child holds them open.
-  Fd in_read, in_write, out_read, out_write;
-  if (pipes & kStdin) {
-    int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) {
-      error_ = "cannot create a pipe: " + ErrnoText(errno);
-      return false;
-    }
-    in_read.Reset(p[0]);
-    in_write.Reset(p[1]);
-  }
-  if (pipes & kStdout) {
-    int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) {
-      error_ = "cannot create a pipe: " + ErrnoText(errno);
-      return false;
-    }
-    out_read.Reset(p[0]);
-    out_write.Reset(p[1]);
-  }
+  Fd in_read, in_write, out_read, out_write, err_read, err_write;
+  if ((pipes & kStdin) && !MakePipe(in_read, in_write, error_)) return false;
+  if ((pipes & kStdout) && !MakePipe(out_read, out_write, error_)) return false;
+  if ((pipes & kStderr) && !options.stderrToStdout && !MakePipe(err_read, err_write, error_))
+    return false;
 
   SpawnSetup setup;
   int child_in = in_read.Get() >= 0 ? in_read.Get() : in_file.Get();
@@ -228,6 +234,8 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
   if (child_out >= 0) posix_spawn_file_actions_adddup2(&setup.actions, child_out, STDOUT_FILENO);
   if (options.stderrToStdout)
     posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+  else if (err_write.Get() >= 0)
+    posix_spawn_file_actions_adddup2(&setup.actions, err_write.Get(), STDERR_FILENO);
   else if (err_file.Get() >= 0)
     posix_spawn_file_actions_adddup2(&setup.actions, err_file.Get(), STDERR_FILENO);
   if (!options.workingDirectory.empty())
@@ -256,6 +264,7 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
   pid_ = pid;
   stdinFd_ = in_write.Release();
   stdoutFd_ = out_read.Release();
+  stderrFd_ = err_read.Release();
   return true;
 }
 
@@ -322,17 +331,34 @@ bool Process::Kill(int sig) {
   return kill(pid_, sig) == 0;
 }
 
+std::optional<ProcessStatus> Process::TryWait() {
+  if (waited_) return status_;
+  if (pid_ <= 0) return Wait();
+  int ws = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid_, &ws, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == 0) return std::nullopt;
+  if (r < 0) return Wait();
+  TakeStatus(ws);
+  return status_;
+}
+
+void Process::TakeStatus(int ws) {
+  ProcessStatus status;
+  status.started = true;
+  if (WIFEXITED(ws))
+    status.exitCode = WEXITSTATUS(ws);
+  else if (WIFSIGNALED(ws))
+    status.signal = WTERMSIG(ws);
+  waited_ = true;
+  status_ = status;
+}
+
 ProcessStatus Process::Wait() {
   if (waited_) return status_;
-  CloseStdin();
-  if (stdoutStream_) {
-    fclose(stdoutStream_);
-    stdoutStream_ = nullptr;
-    stdoutFd_ = -1;
-  } else if (stdoutFd_ >= 0) {
-    close(stdoutFd_);
-    stdoutFd_ = -1;
-  }
+  ClosePipes();
   ProcessStatus status;
   if (pid_ <= 0) {
     status.error = error_.empty() ? "no child was started" : error_;
@@ -348,14 +374,12 @@ ProcessStatus Process::Wait() {
     // The child cannot be waited for (someone else reaped it): its outcome is unknown, never Ok.
     status.error = "cannot wait for the child: " + ErrnoText(errno);
     status.exitCode = -1;
-  } else if (WIFEXITED(ws)) {
-    status.exitCode = WEXITSTATUS(ws);
-  } else if (WIFSIGNALED(ws)) {
-    status.signal = WTERMSIG(ws);
+    waited_ = true;
+    status_ = status;
+    return status;
   }
-  waited_ = true;
-  status_ = status;
-  return status;
+  TakeStatus(ws);
+  return status_;
 }
 
 }  // namespace plat

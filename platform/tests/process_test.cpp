@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,53 @@ TEST_F(ProcessTest, StdoutPipe) {
   EXPECT_TRUE(st.Ok());
   EXPECT_EQ(p.StdoutFd(), -1);
   EXPECT_EQ(p.Wait().exitCode, 0);  // a second Wait gives the same status
+}
+
+// Standard error has a pipe of its own; TryWait answers nothing while the child runs, its status
+// once it has ended.
+TEST_F(ProcessTest, StderrPipeAndTryWait) {
+  plat::Process p;
+  ASSERT_TRUE(p.Start({"sh", "-c", "read x; echo out; echo err >&2; exit 3"},
+                      plat::Process::kStdin | plat::Process::kStdout | plat::Process::kStderr));
+  ASSERT_GE(p.StderrFd(), 0);
+  EXPECT_FALSE(p.TryWait().has_value());
+  ASSERT_TRUE(p.WriteStdin("go\n"));
+  p.CloseStdin();
+  EXPECT_EQ(p.ReadStdout(), "out\n");
+  std::string err;
+  char buffer[64];
+  ssize_t n;
+  while ((n = read(p.StderrFd(), buffer, sizeof buffer)) > 0)
+    err.append(buffer, static_cast<size_t>(n));
+  EXPECT_EQ(err, "err\n");
+  std::optional<plat::ProcessStatus> status;
+  for (int i = 0; i < 500 && !status; ++i) {
+    status = p.TryWait();
+    if (!status) usleep(10000);
+  }
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->exitCode, 3);
+  EXPECT_EQ(p.Wait().exitCode, 3);
+}
+
+// Standard error in a pipe of its own, apart from standard output; a redirection file for it
+// is left alone.
+TEST_F(ProcessTest, StderrPipe) {
+  plat::Process p;
+  plat::SpawnOptions options;
+  options.stderrFile = dir_ + "/unused";
+  ASSERT_TRUE(p.Start({"sh", "-c", "echo out; echo err >&2; exit 4"},
+                      plat::Process::kStdout | plat::Process::kStderr, options))
+      << p.Error();
+  ASSERT_GE(p.StderrFd(), 0);
+  std::string err;
+  char buf[64];
+  for (ssize_t n; (n = read(p.StderrFd(), buf, sizeof buf)) > 0;) err.append(buf, n);
+  EXPECT_EQ(err, "err\n");
+  EXPECT_EQ(p.ReadStdout(), "out\n");
+  EXPECT_EQ(p.Wait().exitCode, 4);
+  EXPECT_EQ(p.StderrFd(), -1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/unused"));
 }
 
 TEST_F(ProcessTest, StdinAndStdoutPipes) {

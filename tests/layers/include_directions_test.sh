@@ -14,7 +14,9 @@ git rev-parse --is-inside-work-tree >/dev/null 2>&1 || mrv_skip "not a git check
 # A source under FROM ("*": anywhere) may not include a header of a folder under OWNER, unless it
 # lies under one of the EXCEPT folders (comma-separated; "-" for none). Folders end with "/". The
 # API of the results model is its top layer: only the build library (results/make/) and the programs
-# above the results side use it. The fuzz targets drive the readers of every layer.
+# above the results side use it. The fuzz targets drive the readers of every layer. The workbench
+# side stands above all the rest, and its stand-in of the host knows nothing of the extension or
+# the editor that it hosts.
 #
 # FROM                     OWNER                      EXCEPT
 read -r -d '' RULES <<'TABLE' || true
@@ -30,6 +32,12 @@ kernel/                    tools/                     -
 kernel/                    workbench/                 -
 kernel/                    ctools/                    -
 ctools/                    kernel/                    ctools/fuzz/
+ctools/                    workbench/                 -
+results/                   workbench/                 -
+apps/                      workbench/                 -
+tools/                     workbench/                 -
+workbench/host/            workbench/ext/             -
+workbench/host/            workbench/qmodel/          -
 *                          results/model/api/         results/model/api/,results/make/,apps/,tools/,workbench/,bench/
 results/model/             results/model/metrics/     results/model/metrics/,results/model/api/
 TABLE

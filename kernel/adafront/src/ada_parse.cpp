@@ -271,10 +271,15 @@ bool EndsName(int code) {
 }
 
 // A comment before (0) or after (1) its node joins the node's prefix or postfix comment list.
-void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS*, CIO_PositionS*) {
+// The comment keeps its own position: the printer puts a comment after a node on the node's last
+// line only when it stood there.
+void AttachComment(VTP_TreeP node, void* data, int where, CIO_PositionS* start,
+                   CIO_PositionS* end) {
   VTP_TreeP comment =
       Parser_AtomTreeCreate(ADA_4_op_comment, vtp_at_string, static_cast<char*>(data));
   Parser_FreeCommentText(data);
+  if (parser_buildCoord && start != nullptr && end != nullptr)
+    VTP_TreeSetCoord(comment, start, end);
   Parser_HangComment(node, comment, where, ADA_4_op_comment_s, ADA_4_fr_prefix, ADA_4_fr_postfix);
 }
 

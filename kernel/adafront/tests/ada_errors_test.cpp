@@ -10,23 +10,12 @@
 
 namespace {
 
-// "op frame text" for every comment hung on the tree, in tree order.
-void Comments(VTP_TreeP t, std::vector<std::string>& out) {
-  for (VTP_FrameP fr : {ADA_4_fr_prefix, ADA_4_fr_postfix}) {
-    auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(t, fr));
-    for (int i = 0; list != nullptr && i < VTP_TreeLength(list); ++i)
-      out.push_back(std::string(VTP_TreeOperator(t)->name) + " " + fr->name + " " +
-                    static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(list, i))));
-  }
-  for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
-}
-
 std::vector<std::string> CommentsOf(const std::string& text) {
   ada_test::Parsed p = ada_test::Parse(text);
   std::vector<std::string> out;
   EXPECT_FALSE(p.error);
   if (p.tree == nullptr) return out;
-  Comments(p.tree, out);
+  ada_test::Comments(p.tree, out);
   VTP_TreeDestroy(p.tree);
   return out;
 }
@@ -73,14 +62,7 @@ TEST(AdaErrors, EmptySourcesGiveAnEmptyCompilation) {
 }
 
 TEST(AdaErrors, CommentsBeforeAUnitAndAfterItsLastStatementAreAttached) {
-  const std::vector<std::string> found = CommentsOf(
-      "-- Header of P\n"
-      "procedure P is\n"
-      "begin\n"
-      "   X := 1;  -- after the assignment\n"
-      "   null;\n"
-      "   -- after the last statement\n"
-      "end P;\n");
+  const std::vector<std::string> found = CommentsOf(ada_test::kCommentedUnit);
   const std::vector<std::string> expected = {
       "comp_unit prefix -- Header of P",
       "statements_list postfix -- after the last statement",
@@ -158,6 +140,39 @@ TEST(AdaErrors, GarbageRaisesAnError) {
     EXPECT_TRUE(p.error);
     EXPECT_EQ(p.tree, nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A loop without an iteration scheme starts at its keyword, so that a comment after the last
+// statement of a block inside it hangs on that block's statements, not before the loop.
+TEST(AdaErrors, ALoopWithoutSchemeStartsAtItsKeyword) {
+  ada_test::Parsed p = ada_test::Parse(
+      "procedure P is\n"
+      "begin\n"
+      "   loop\n"
+      "      declare\n"
+      "      begin\n"
+      "         X := 1;  -- after X\n"
+      "      end;\n"
+      "   end loop;\n"
+      "end P;\n");
+  ASSERT_FALSE(p.error);
+  // compilation > comp_unit > subprogram_body > block > statements_list > loop_statement
+  VTP_TreeP loop = p.tree;
+  for (int rank : {0, 2, 1, 1, 0}) loop = VTP_TreeDown(loop, rank);
+  ASSERT_EQ(VTP_TreeOperator(loop), ADA_4_op_loop_statement);
+  CIO_PositionS start, end;
+  ASSERT_EQ(VTP_TreeGetCoord(loop, &start, &end), 0);
+  EXPECT_EQ(start.line, 3);
+  EXPECT_EQ(start.column, 3);
+  EXPECT_EQ(end.line, 8);
+  std::vector<std::string> comments;
+  ada_test::Comments(p.tree, comments);
+  EXPECT_EQ(comments, std::vector<std::string>{"statements_list postfix -- after X"});
+  VTP_TreeDestroy(p.tree);
 }
 
 }  // namespace

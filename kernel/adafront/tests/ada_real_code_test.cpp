@@ -12,24 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "ada_print_util.h"
 #include "ada_test_util.h"
 #include "mrv_test/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> AdaSources(const fs::path& dir) {
-  std::vector<fs::path> out;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return out;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".ads" || ext == ".adb")) out.push_back(e.path());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // The syntax error of a file, or "" when it parses.
 std::string ParseError(const fs::path& file, Parser_ErrorS* where) {
@@ -42,7 +31,7 @@ std::string ParseError(const fs::path& file, Parser_ErrorS* where) {
 }
 
 void ExpectAllParse(const fs::path& dir, std::size_t atLeast) {
-  const std::vector<fs::path> files = AdaSources(dir);
+  const std::vector<fs::path> files = ada_test::AdaFiles(dir);
   if (files.empty()) GTEST_SKIP() << dir << " is not installed";
   EXPECT_GE(files.size(), atLeast);
   for (const fs::path& f : files) {
@@ -136,19 +125,10 @@ std::string FormAt(const std::string& text, const Parser_ErrorS& where) {
   return "";
 }
 
-fs::path GnatRunTime() {
-  std::error_code ec;
-  for (const char* base : {"/usr/lib/gcc/x86_64-linux-gnu", "/usr/lib/gcc/aarch64-linux-gnu"}) {
-    if (!fs::is_directory(base, ec)) continue;
-    for (const auto& v : fs::directory_iterator(base, ec))
-      if (fs::is_directory(v.path() / "adainclude", ec)) return v.path() / "adainclude";
-  }
-  return {};
-}
-
 TEST(AdaRealCode, GnatRunTimeParsesOrStopsAtAPostAda95Form) {
-  const fs::path dir = GnatRunTime();
-  const std::vector<fs::path> files = dir.empty() ? std::vector<fs::path>{} : AdaSources(dir);
+  const fs::path dir = ada_test::GnatRunTime();
+  const std::vector<fs::path> files =
+      dir.empty() ? std::vector<fs::path>{} : ada_test::AdaFiles(dir);
   if (files.empty()) GTEST_SKIP() << "GNAT's run-time sources are not installed";
   std::map<std::string, int> stops;
   int parsed = 0;

@@ -6,7 +6,10 @@
 
 #include <adafront/adafront.h>
 #include <treekit/parser.h>
+#include <treekit/pp.h>
 #include <vmcore/exception.h>
+
+#include "pp_print_util.h"
 
 namespace ada_test {
 
@@ -67,5 +70,34 @@ inline std::string ParseSexp(const std::string& text) {
   VTP_TreeDestroy(p.tree);
   return out;
 }
+
+// "op frame text" for every comment hung on the tree, in tree order.
+inline void Comments(VTP_TreeP t, std::vector<std::string>& out) {
+  for (VTP_FrameP fr : {ADA_4_fr_prefix, ADA_4_fr_postfix}) {
+    auto list = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(t, fr));
+    for (int i = 0; list != nullptr && i < VTP_TreeLength(list); ++i)
+      out.push_back(std::string(VTP_TreeOperator(t)->name) + " " + fr->name + " " +
+                    static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(list, i))));
+  }
+  if (VTP_OperatorIsAtom(VTP_TreeOperator(t))) return;
+  for (int i = 0; i < VTP_TreeLength(t); ++i) Comments(VTP_TreeDown(t, i), out);
+}
+
+// The tree printed with ADA_4_PP_Dispatch: through a box stream (laid out at the displayer's
+// width, as files are written) or a quick stream (as measure strings are made).
+enum class Stream { Box, Quick };
+inline std::string Print(VTP_TreeP tree, PP_Context context, int depth, Stream kind = Stream::Box) {
+  return pp_test::Print(ADA_4_PP_Dispatch, tree, depth, context, kind == Stream::Quick);
+}
+
+// A unit with a comment before it, after a statement and after its last statement.
+constexpr const char* kCommentedUnit =
+    "-- Header of P\n"
+    "procedure P is\n"
+    "begin\n"
+    "   X := 1;  -- after the assignment\n"
+    "   null;\n"
+    "   -- after the last statement\n"
+    "end P;\n";
 
 }  // namespace ada_test

@@ -9,11 +9,14 @@ EXCEPTION_DEFINE(EX_PP_IO_ERROR, ExceptionFunc_EX_ANY, nullptr)
 
 namespace {
 
+// The blanks that move the output position along a line are written only when text follows
+// them, so that no line ends in blanks: `at` is the column the output has really reached.
 struct FileDisplayerS {
   PP_DisplayerS common;
   FILE* file;
   char* name;
   int owns;
+  int at;
 };
 
 struct StringDisplayerS {
@@ -21,6 +24,7 @@ struct StringDisplayerS {
   char* text;
   int capacity;
   int length;
+  int at;
 };
 
 FileDisplayerS* AsFile(PP_DisplayerP d) { return reinterpret_cast<FileDisplayerS*>(d); }
@@ -57,6 +61,7 @@ void FileBegin(PP_DisplayerP d) {
   }
   d->line = 1;
   d->column = 1;
+  f->at = 1;
 }
 
 void FileEnd(PP_DisplayerP d) {
@@ -72,10 +77,26 @@ void FileEnd(PP_DisplayerP d) {
   if (std::fclose(file) != 0) IoError();
 }
 
+void FileRepeat(FileDisplayerS* f, char c, int count);
+
+// Writes text at the current position, after the blanks that lead to it.
+template <class Sink>
+void PutAt(PP_DisplayerP d, Sink* sink, void (*repeat)(Sink*, char, int),
+           void (*write)(Sink*, const char*, int), const char* text, int length) {
+  if (length <= 0) return;
+  if (d->column > sink->at) repeat(sink, ' ', d->column - sink->at);
+  write(sink, text, length);
+  sink->at = (d->column > sink->at ? d->column : sink->at) + length;
+  d->column += length;
+}
+
+void FileWriteText(FileDisplayerS* f, const char* text, int length) {
+  FileWrite(f, text, static_cast<std::size_t>(length));
+}
+
 void FilePutText(PP_DisplayerP d, const char* text, int length, void*, int, int, int, unsigned int,
                  void*) {
-  FileWrite(AsFile(d), text, static_cast<std::size_t>(length));
-  d->column += length;
+  PutAt(d, AsFile(d), FileRepeat, FileWriteText, text, length);
 }
 
 // Line feeds and blanks go out in pieces of at most eight.
@@ -89,15 +110,16 @@ void FileRepeat(FileDisplayerS* f, char c, int count) {
   }
 }
 
-// Moves the output position forward with new-lines and blanks written through repeat.
+// Moves the output position forward: new-lines are written through repeat at once, blanks when
+// text follows them.
 template <class Sink>
 void MoveForward(PP_DisplayerP d, Sink* sink, void (*repeat)(Sink*, char, int), int column,
                  int line) {
   if (line > d->line) {
     repeat(sink, '\n', line - d->line);
     d->column = 1;
+    sink->at = 1;
   }
-  if (column > d->column) repeat(sink, ' ', column - d->column);
   d->line = line;
   d->column = column;
 }
@@ -139,14 +161,14 @@ void StringRepeat(StringDisplayerS* s, char c, int count) {
 void StringBegin(PP_DisplayerP d) {
   d->line = 1;
   d->column = 1;
+  AsString(d)->at = 1;
 }
 
 void StringEnd(PP_DisplayerP) {}
 
 void StringPutText(PP_DisplayerP d, const char* text, int length, void*, int, int, int,
                    unsigned int, void*) {
-  StringAppend(AsString(d), text, length);
-  d->column += length;
+  PutAt(d, AsString(d), StringRepeat, StringAppend, text, length);
 }
 
 void StringMoveTo(PP_DisplayerP d, int column, int line) {
@@ -176,6 +198,7 @@ PP_DisplayerP PP_FileDisplayerMakeAttach(const char* fileName, FILE* file) {
   f->file = file;
   f->owns = file == nullptr;
   f->name = CopyText(fileName);
+  f->at = 1;
   return &f->common;
 }
 
@@ -198,13 +221,18 @@ PP_DisplayerP PP_StringDisplayerMake() {
   s->common.line = 1;
   s->common.column = 1;
   s->common.width = 80;
+  s->at = 1;
   return &s->common;
 }
 
+// The text is emptied and the position goes back to the start.
 void PP_StringDisplayerReset(PP_DisplayerP d) {
   StringDisplayerS* s = AsString(d);
   s->length = 0;
   if (s->text != nullptr) s->text[0] = '\0';
+  d->line = 1;
+  d->column = 1;
+  s->at = 1;
 }
 
 char* PP_StringDisplayerGetString(PP_DisplayerP d) {

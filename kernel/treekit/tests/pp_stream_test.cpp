@@ -337,10 +337,10 @@ TEST(StringDisplayer, FreshResetAndMoves) {
   EXPECT_STREQ(PP_StringDisplayerGetString(d), "");
   EXPECT_EQ(d->width, 80);
   d->type->begin(d);
-  d->type->moveTo(d, 5, 3);
-  EXPECT_STREQ(PP_StringDisplayerGetString(d), "\n\n    ");
+  d->type->moveTo(d, 5, 3);  // the blanks wait for text
+  EXPECT_STREQ(PP_StringDisplayerGetString(d), "\n\n");
   d->type->moveTo(d, 2, 2);  // up and left: nothing
-  EXPECT_STREQ(PP_StringDisplayerGetString(d), "\n\n    ");
+  EXPECT_STREQ(PP_StringDisplayerGetString(d), "\n\n");
   PP_StringDisplayerReset(d);
   d->type->putText(d, "xy", 2, nullptr, 2, 1, 0, 0, nullptr);
   EXPECT_STREQ(PP_StringDisplayerGetString(d), "xy");
@@ -348,6 +348,22 @@ TEST(StringDisplayer, FreshResetAndMoves) {
   std::string big(1000, 'z');
   d->type->putText(d, big.c_str(), 1000, nullptr, 1000, 1, 0, 0, nullptr);
   EXPECT_EQ(std::string(PP_StringDisplayerGetString(d)), "xy" + big);
+  PP_StringDisplayerDestroy(d);
+}
+
+// Blanks are written only before text: a line that ends where the layout moved on (an empty
+// run at a margin) ends without them.
+TEST(StringDisplayer, NoLineEndsInBlanks) {
+  PP_DisplayerP d = PP_StringDisplayerMake();
+  d->type->begin(d);
+  d->type->moveTo(d, 5, 1);
+  d->type->putText(d, "ab", 2, nullptr, 2, 1, 0, 0, nullptr);
+  d->type->moveTo(d, 9, 1);
+  d->type->putText(d, "", 0, nullptr, 0, 1, 0, 0, nullptr);
+  d->type->moveTo(d, 4, 2);
+  d->type->moveTo(d, 3, 3);
+  d->type->putText(d, "c", 1, nullptr, 1, 1, 0, 0, nullptr);
+  EXPECT_STREQ(PP_StringDisplayerGetString(d), "    ab\n\n  c");
   PP_StringDisplayerDestroy(d);
 }
 

@@ -35,10 +35,11 @@ struct SpawnOptions {
 // Starts argv[0] (looked up in PATH when it holds no '/') and waits for it.
 ProcessStatus RunProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
 
-// A child process with optional pipes to its standard input and from its standard output.
+// A child process with optional pipes to its standard input and from its standard output and
+// standard error.
 class Process {
  public:
-  enum Pipes { kNone = 0, kStdin = 1, kStdout = 2 };
+  enum Pipes { kNone = 0, kStdin = 1, kStdout = 2, kStderr = 4 };
   Process() = default;
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -49,6 +50,7 @@ class Process {
   // Descriptors of the pipes (-1 when not requested or closed); ownership stays with the Process.
   int StdinFd() const { return stdinFd_; }
   int StdoutFd() const { return stdoutFd_; }
+  int StderrFd() const { return stderrFd_; }
   // A stdio stream over the child's standard output (owned by the Process), or nullptr.
   FILE* StdoutStream();
   void CloseStdin();
@@ -61,6 +63,8 @@ class Process {
   bool Kill(int sig);
   // Closes the pipes that are still open and waits for the child.
   ProcessStatus Wait();
+  // The child's status when it has ended (it is then waited for), nothing while it runs.
+  std::optional<ProcessStatus> TryWait();
   int Pid() const { return pid_; }
   const std::string& Error() const { return error_; }
 
@@ -68,10 +72,14 @@ class Process {
   int pid_ = -1;
   int stdinFd_ = -1;
   int stdoutFd_ = -1;
+  int stderrFd_ = -1;
   FILE* stdoutStream_ = nullptr;
   std::string error_;
   bool waited_ = false;
   ProcessStatus status_;
+
+  void ClosePipes();
+  void TakeStatus(int ws);
 };
 
 }  // namespace plat

@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "hostproj/project.h"
+#include "mvdata/apibase.h"
 #include "mvdata/tclglue.h"
 #include "nubbase/resource.h"
 #include "nubbase/strings.h"
+#include "platform/settings.h"
 #include "tclbridge/tclbridge.h"
 
 namespace {
@@ -34,7 +37,8 @@ SString Word(Tcl_Obj* obj) { return SString(Tcl_GetString(obj)); }
 
 }  // namespace
 
-CMvBuildCmn::CMvBuildCmn(Tcl_Interp* interp) : m_pInterp(interp) {
+CMvBuildCmn::CMvBuildCmn(Tcl_Interp* interp)
+    : m_pInterp(interp), m_settingsFile(plat::SettingsStore::Instance().MachineFile()) {
   if (m_pInterp) {
     // A workbench program beside the binaries.
     if (const char* bin = Tcl_GetVar(m_pInterp, "::BinDirectory", 0)) {
@@ -64,6 +68,16 @@ CMvBuildCmn::CMvBuildCmn(Tcl_Interp* interp) : m_pInterp(interp) {
 CMvBuildCmn::~CMvBuildCmn() {
   if (m_projectContext != -1) TclReleaseContext(m_projectContext);
   if (m_resultsContext != -1) TclReleaseContext(m_resultsContext);
+  // The roots the host made go before the projects they serve; a root the caller attached stays
+  // the caller's, whichever project it serves.
+  m_results.Walk([](CProjectBase*, ResultsEntry& entry) {
+    if (entry.madeHere) delete entry.api;
+  });
+  m_projects.Walk([](CProjectBase* base, bool createdHere) {
+    if (createdHere) delete base;
+  });
+  m_results.Clear();
+  m_projects.Clear();
   // The commands go first, whoever owns the interpreter: their client data is this host, and an
   // owned interpreter may outlive the call below while a script still runs in it.
   for (CommandSlot& slot : m_commands)
@@ -97,7 +111,8 @@ void CMvBuildCmn::CommandDeleted(void* clientData) {
 // A callback may delete this host: after calling one, only interp is used.
 int CMvBuildCmn::RunCommand(Tcl_Interp* interp, int index, Tcl_Obj* const objv[]) {
   switch (index) {
-    case 0: LoadProject(Word(objv[1])); break;
+    // The two loads keep TCL_OK and give their result, so that a script can see a failure.
+    case 0: Tcl_SetObjResult(interp, Tcl_NewIntObj(LoadProject(Word(objv[1])))); return TCL_OK;
     case 1:
       if (SaveProject(Word(objv[1])) != 0) {
         Tcl_ResetResult(interp);
@@ -105,7 +120,12 @@ int CMvBuildCmn::RunCommand(Tcl_Interp* interp, int index, Tcl_Obj* const objv[]
       }
       break;
     case 2: CreateProject(Word(objv[1]), Word(objv[2])); break;
-    case 3: LoadMorvane(); break;
+    case 3: {
+      // A reload callback may delete this host.
+      const int result = LoadMorvane();
+      Tcl_SetObjResult(interp, Tcl_NewIntObj(result));
+      return TCL_OK;
+    }
     case 4: EvalAction(Word(objv[1])); break;
     case 5: {
       int flag = 0;

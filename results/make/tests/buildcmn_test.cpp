@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_test_util.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/modelinterp.h"
@@ -29,17 +30,7 @@ struct Interp {
   Tcl_Interp* interp;
 };
 
-// Evaluates the words as one command; the code and the result text.
-std::pair<int, std::string> Call(Tcl_Interp* interp, const std::vector<std::string>& words) {
-  std::vector<Tcl_Obj*> objv;
-  for (const std::string& w : words) {
-    objv.push_back(Tcl_NewStringObj(w.c_str(), -1));
-    Tcl_IncrRefCount(objv.back());
-  }
-  const int code = Tcl_EvalObjv(interp, static_cast<int>(objv.size()), objv.data(), 0);
-  for (Tcl_Obj* o : objv) Tcl_DecrRefCount(o);
-  return {code, Tcl_GetStringResult(interp)};
-}
+using mvmake_test::Call;
 
 std::string Var(Tcl_Interp* interp, const char* name) {
   const char* value = Tcl_GetVar(interp, name, TCL_GLOBAL_ONLY);

@@ -11,8 +11,15 @@
 #include "Ada_f.h"
 
 #include <treekit/parser.h>
+#include <treekit/pp.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
+
+// The printing rules, indexed by operator index (generated header): ADA_4_PP_Dispatch and its
+// contexts ADA_4_PP_ContextData. Context 0 prints everything, context 1 leaves the comments out;
+// the depth is the number of levels printed before a node is shown as "...". A rule takes
+// (stream, table, tree, context, depth): PP_CallRule(ADA_4_PP_Dispatch, stream, tree, 0, 999).
+#include "Ada_pp.h"
 
 // Makes the formalism ADA 4 once and binds the handles; later calls only bind them.
 // void ADA_4_Init();  (declared by the formalism header)

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"[RULE] recover x as y ;", "recover x as y ;"},
         PrintCase{"[FACTOR] y:<:s, ..>", "y:<:s, ..>"},
         PrintCase{"[ABSTRACT_DECL] P := ;", "P :=;"},
-        PrintCase{"[ZONE] abstract syntax", "abstract syntax\n    "},
+        PrintCase{"[ZONE] abstract syntax", "abstract syntax\n"},
         PrintCase{"[YACC_DEF] %[NONASSOC 'a' ]%", "%[NONASSOC 'a']%"},
         PrintCase{"[FRAME] f -> implemented as T ; controls ;",
                   "f -> implemented as T;\n    controls;"}));

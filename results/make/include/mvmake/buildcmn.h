@@ -4,9 +4,14 @@
 #pragma once
 
 #include <array>
+#include <string>
 
+#include "mvmake/ptrmap.h"
 #include "nubbase/pathname.h"
 
+class CMvApiBase;
+class CProject;
+class CProjectBase;
 struct Tcl_Interp;
 struct Tcl_Obj;
 struct Tcl_Command_;
@@ -41,11 +46,27 @@ class CMvBuildCmn {
   // The live object a handle names; null for any other word.
   void* GetApiObject(Tcl_Obj* obj);
 
-  // The project operations behind the script commands.
+  // Publishes a command line: the program to Tcl_FindExecutable, the rest as "argv" and "argc".
+  void InitArgs(int argc, char16_t** argv);
+  // Makes the project (one of a CProjectBase; the caller keeps it) current and publishes the
+  // registered projects as "project" (the current one first) and "activeproject".
+  void SetProject(CProject* project);
+  // Attaches a root to the current project and publishes it as "morvane". The caller keeps
+  // it: the host deletes only the roots it made itself.
+  void SetMorvane(CMvApiBase* api);
+
+  // The project operations behind the script commands. Loading answers the base's load result
+  // (0, or -1 and -2 for an unreadable or malformed file; -1 without a path), saving 0 or -1.
   int LoadProject(const char16_t* path);
   int SaveProject(const char16_t* path);
   void CreateProject(const char16_t* path, const char16_t* defaultConfiguration);
+  // The reload callback's answer, or 0 once the results were loaded here, 1 when the settings
+  // name no metrics or renaming file.
   int LoadMorvane();
+
+  // The machine settings file that LoadMorvane reads ("MetricsFile", "RenFile"); the
+  // installation's by default. No user file takes part.
+  void SetSettingsFile(std::string machineFile) { m_settingsFile = std::move(machineFile); }
 
   const SPathName& GetProgramPath() const { return m_programPath; }
 
@@ -58,11 +79,22 @@ class CMvBuildCmn {
     Tcl_Command_* token = nullptr;
   };
 
+  // The root recorded for a project base, and whether the host made it.
+  struct ResultsEntry {
+    CMvApiBase* api = nullptr;
+    bool madeHere = false;
+  };
+
+  void AttachResults(CMvApiBase* api, bool madeHere);
+  int LoadResultsHere();
   void CreateCommand(int index);
   int RunCommand(Tcl_Interp* interp, int index, Tcl_Obj* const objv[]);
   static int CommandProc(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
   static void CommandDeleted(void* clientData);
 
+  CMvPtrMap<CProjectBase, bool> m_projects;  // base -> the host created it
+  CMvPtrMap<CProjectBase, ResultsEntry> m_results;
+  CProjectBase* m_pCurrent = nullptr;
   Tcl_Interp* m_pInterp = nullptr;
   bool m_ownsInterp = false;
   SPathName m_programPath;
@@ -76,4 +108,5 @@ class CMvBuildCmn {
   void* m_pModifiedData = nullptr;
   ExecProc m_pfnExec = nullptr;
   std::array<CommandSlot, 8> m_commands{};
+  std::string m_settingsFile;
 };

@@ -3,6 +3,8 @@
 
 #include <tcl.h>
 
+#include <vector>
+
 #include "hostproj/project.h"
 #include "mvdata/mapobject.h"
 #include "mvdata/projectreflect.h"
@@ -106,23 +108,28 @@ int SetPropertyCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv
   return TCL_OK;
 }
 
-// The interpreter's own project and its base, which scripts may neither delete nor reload: the
-// program that registered them holds them. Only the addresses are compared; they are never
+// The interpreter's own projects and their bases, which scripts may neither delete nor reload:
+// the program that registered them holds them. Only the addresses are compared; they are never
 // followed.
 struct OwnProject {
   const CEntity* project;
   const CBase* base;
 };
+using OwnProjects = std::vector<OwnProject>;
 
 constexpr const char* kOwnProjectKey = "mvdata::ownproject";
 
-void FreeOwnProject(ClientData data, Tcl_Interp*) { delete static_cast<OwnProject*>(data); }
+void FreeOwnProjects(ClientData data, Tcl_Interp*) { delete static_cast<OwnProjects*>(data); }
 
-void SetOwnProject(Tcl_Interp* interp, CProject* project) {
-  delete static_cast<OwnProject*>(Tcl_GetAssocData(interp, kOwnProjectKey, nullptr));
-  Tcl_SetAssocData(interp, kOwnProjectKey, FreeOwnProject,
-                   new OwnProject{project, project ? project->GetBase() : nullptr});
+void SetOwnProjects(Tcl_Interp* interp, const std::vector<CProject*>& projects) {
+  auto* own = new OwnProjects;
+  for (CProject* project : projects)
+    if (project) own->push_back({project, project->GetBase()});
+  delete static_cast<OwnProjects*>(Tcl_GetAssocData(interp, kOwnProjectKey, nullptr));
+  Tcl_SetAssocData(interp, kOwnProjectKey, FreeOwnProjects, own);
 }
+
+void CreateProjectCommands(Tcl_Interp* interp);
 
 int DeleteObjectCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc != 2) return TclUsage(interp, Tcl_GetString(objv[0]), " <object>");
@@ -140,6 +147,12 @@ int DeleteObjectCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const obj
 
 void ReleaseModelHandles(const CMvMapObject* object) { TclForgetObject(object); }
 
+void CreateProjectCommands(Tcl_Interp* interp) {
+  Tcl_CreateCommand(interp, "GetProperty", GetPropertyCmd, nullptr, nullptr);
+  Tcl_CreateObjCommand(interp, "SetProperty", SetPropertyCmd, nullptr, nullptr);
+  Tcl_CreateObjCommand(interp, "DeleteObject", DeleteObjectCmd, nullptr, nullptr);
+}
+
 }  // namespace
 
 bool MvWatchModelObject(void* object, int /*kind*/) {
@@ -155,9 +168,12 @@ bool MvWatchModelObject(void* object, int /*kind*/) {
 
 bool MvIsOwnProject(Tcl_Interp* interp, const CEntity* entity) {
   const auto* own =
-      static_cast<const OwnProject*>(Tcl_GetAssocData(interp, kOwnProjectKey, nullptr));
+      static_cast<const OwnProjects*>(Tcl_GetAssocData(interp, kOwnProjectKey, nullptr));
   if (!own || !entity) return false;
-  return entity == own->project || (own->base && dynamic_cast<const CBase*>(entity) == own->base);
+  const CBase* asBase = dynamic_cast<const CBase*>(entity);
+  for (const OwnProject& one : *own)
+    if (entity == one.project || (one.base && asBase == one.base)) return true;
+  return false;
 }
 
 int MvTclGetObject(Tcl_Interp* interp, const char* handle, void** object, const TclClass** cls,
@@ -189,10 +205,29 @@ int RegisterProjectContext(CProject* project, Tcl_Interp* interp) {
   const int id = MvPublishContext(ProjectContext(), project ? MvEntityToVoid(project) : nullptr,
                                   project ? Project2Tcl(project->GetKind()) : 0, "project", interp);
   if (id < 0) return -1;
-  Tcl_CreateCommand(interp, "GetProperty", GetPropertyCmd, nullptr, nullptr);
-  Tcl_CreateObjCommand(interp, "SetProperty", SetPropertyCmd, nullptr, nullptr);
-  Tcl_CreateObjCommand(interp, "DeleteObject", DeleteObjectCmd, nullptr, nullptr);
-  SetOwnProject(interp, project);
+  CreateProjectCommands(interp);
+  SetOwnProjects(interp, {project});
+  return id;
+}
+
+int RegisterProjectListContext(const std::vector<CProject*>& projects, Tcl_Interp* interp) {
+  const int id = TclRegisterContext(&ProjectContext());
+  if (id < 0) return -1;
+  TclApiList all = TclApiCreateList();
+  TclApiList active = TclApiCreateList();
+  for (CProject* project : projects) {
+    if (!project) continue;
+    TclApiAddListItem(all, MvEntityToVoid(project), Project2Tcl(project->GetKind()), id);
+    if (active.empty())
+      TclApiAddListItem(active, MvEntityToVoid(project), Project2Tcl(project->GetKind()), id);
+  }
+  if (TclApiValidateList(all, interp, "project") != TCL_OK ||
+      TclApiValidateList(active, interp, "activeproject") != TCL_OK) {
+    TclReleaseContext(id);
+    return -1;
+  }
+  CreateProjectCommands(interp);
+  SetOwnProjects(interp, projects);
   return id;
 }
 

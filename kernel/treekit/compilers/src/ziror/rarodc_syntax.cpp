@@ -12,6 +12,7 @@
 #include <treekit/vtp_ast.h>
 
 #include "platform/file.h"
+#include "platform/format.h"
 
 #include "rarodc_internal.h"
 
@@ -27,12 +28,7 @@ State& Module() {
 std::string Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+  std::string out = plat::FormatV(format, args);
   va_end(args);
   return out;
 }

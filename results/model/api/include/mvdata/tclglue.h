@@ -2,6 +2,8 @@
 // objects, and the commands GetProperty, SetProperty and DeleteObject on workbench objects.
 #pragma once
 
+#include <vector>
+
 #include "tclbridge/tclbridge.h"
 
 class CEntity;
@@ -32,11 +34,17 @@ bool MvWatchEntity(void* object, int kind);
 // (false) while another free hook is installed there.
 bool MvWatchModelObject(void* object, int kind);
 
-// Whether entity is the project that RegisterProjectContext published in interp, or its base.
+// Whether entity is a project that RegisterProjectContext or RegisterProjectListContext
+// published in interp, or the base of one.
 bool MvIsOwnProject(Tcl_Interp* interp, const CEntity* entity);
 
 // Registers the context PROJECT, publishes project as the variable "project" and creates
 // GetProperty, SetProperty and DeleteObject. Answers the context id, -1 on failure.
 int RegisterProjectContext(CProject* project, Tcl_Interp* interp);
+// The build interpreter's form: registers the context PROJECT, publishes every project as the
+// variable "project" (in the given order) and the first one alone as "activeproject", and
+// creates the same commands; DeleteObject refuses each of the projects and their bases. Answers
+// the context id, -1 on failure.
+int RegisterProjectListContext(const std::vector<CProject*>& projects, Tcl_Interp* interp);
 void ReleaseContext(int id);
 int MvEvalString(Tcl_Interp* interp, const char* text);

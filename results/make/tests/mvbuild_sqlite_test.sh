@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# mvbuild over real code: the SQLite amalgamation built with the shipped build action and the
+# real analyzers; the results the build loaded (its "morvane") hold exactly the functions that
+# mrv_c's archive lists. The source comes from scripts/fetch-sqlite.sh; skipped (77) without it.
+set -u
+INSTALL=${MRV_INSTALL_DIR:?}
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+sqlite=$(bash "$MRV_SOURCE_DIR/scripts/fetch-sqlite.sh") || mrv_skip "no SQLite amalgamation"
+mrv_scratch WORK
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+# A scratch installation around the real mvbuild, with one more action, "check": the build, and
+# at its end the names of the functions in the loaded results on the standard output (those the
+# sources define: the functions they only call stand in the results as external ones).
+INST=$WORK/inst
+mkdir -p "$INST/bin" "$INST/Scripts/check" "$INST/etc"
+cp "$INSTALL/bin/mvbuild" "$INST/bin/"
+ln -s "$INSTALL/lib" "$INST/lib"
+for entry in "$INSTALL"/Scripts/*; do ln -s "$entry" "$INST/Scripts/"; done
+cp "$INSTALL/etc/settings.ini" "$INST/etc/"
+cat >"$INST/Scripts/check/check.tcl" <<'TCL'
+namespace eval check {}
+rename NotifyEnd check::NotifyEnd
+proc NotifyEnd {flag} {
+    foreach project [tclapi::assoc [lindex $::morvane 0] project] {
+        foreach component [tclapi::assoc $project component] {
+            if {[tclapi::class $component] eq "Function"
+                    && ![tclapi::call $component IsExternal]} {
+                puts "function [tclapi::get $component name]"
+            }
+        }
+    }
+    check::NotifyEnd $flag
+}
+source [file join $::ScriptsDirectory build build.tcl]
+TCL
+
+PROJECT=$WORK/sqlite
+mkdir -p "$PROJECT"
+ln -s "$sqlite" "$PROJECT/sqlite3.c"
+cat >"$PROJECT/sqlite.wkp" <<EOF
+MORVANE PROJECT FILE 1
+project "$PROJECT/sqlite.wkp"
+fileref 2 0 0 0 "sqlite3.c" ""
+prop 1 0 "@MRV:DATA_DIR" "data"
+prop 1 0 "@MRV:LANGUAGE" "c"
+prop 1 0 "@MRV:DIALECT" "gnu"
+prop 1 0 "@MRV:MODULES" "audit"
+prop 1 0 "@MRV:TOOLS_DIR" "$INSTALL/bin"
+EOF
+
+"$INST/bin/mvbuild" "$PROJECT/sqlite.wkp" check >"$WORK/out" 2>"$WORK/err"
+st=$?
+[ "$st" = 0 ] || { fail "status $st"; tail -5 "$WORK/err"; tail -5 "$PROJECT/data/build.log"; }
+grep -qxF 'prop 1 0 "@MRV:STATE_audit" "ok"' "$PROJECT/sqlite.wkp" || fail "STATE_audit"
+head -1 "$PROJECT/data/sqlite.chk" 2>/dev/null | grep -qx 'VQL VIEW' || fail "no violation table"
+
+# The archive's component list: the lines after "*CM*" and its version line, up to "*MO*".
+awk '/^\*CM\*$/ { list = 1; getline; next } /^\*MO\*$/ { exit } list { print $1 }' \
+  "$PROJECT/data/sqlite3.sta" | sort -u >"$WORK/archive.txt"
+sed -n 's/^function //p' "$WORK/out" | sort -u >"$WORK/loaded.txt"
+count=$(wc -l <"$WORK/archive.txt")
+[ "$count" -gt 1000 ] || fail "the archive lists $count functions"
+diff "$WORK/archive.txt" "$WORK/loaded.txt" >"$WORK/diff" ||
+  fail "loaded functions differ from the archive's: $(head -5 "$WORK/diff")"
+
+[ "$fails" = 0 ] || exit 1
+echo "mvbuild over SQLite: $count functions built and loaded"

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# mvbuild end to end over a scratch copy of the sample project with the shipped build action and
+# the real analyzers; then a tool that fails, a source whose name holds quotes and blanks, and
+# the exit statuses of runs that cannot start.
+set -u
+INSTALL=${MRV_INSTALL_DIR:?}
+SRC=${MRV_SOURCE_DIR:?}/examples
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+mrv_scratch WORK
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+MVBUILD=$INSTALL/bin/mvbuild
+
+source "$(dirname "$0")/project_file.sh"
+# project_file DIR NAME PROPS FILE...: the project DIR/NAME.wkp.
+project_file() {
+  local dir=$1 name=$2
+  shift 2
+  mvbuild_project_file "$dir/$name.wkp" "$@"
+}
+
+# The sample project: every source and header, results under data/.
+DEMO=$WORK/demo
+mkdir -p "$DEMO/src"
+cp "$SRC"/*.c "$SRC"/*.h "$DEMO/src/"
+files=()
+for f in "$DEMO"/src/*; do files+=("src/$(basename "$f")"); done
+project_file "$DEMO" demo "DATA_DIR data
+LANGUAGE c
+MODULES audit rule" "${files[@]}"
+
+"$MVBUILD" "$DEMO/demo.wkp" >"$WORK/out" 2>"$WORK/err"
+st=$?
+[ "$st" = 0 ] || { fail "demo: status $st"; cat "$WORK/out" "$WORK/err"; }
+for f in "$DEMO"/src/*.c; do
+  stem=$(basename "$f" .c)
+  head -1 "$DEMO/data/$stem.sta" 2>/dev/null | grep -q '^<archive V3.0>' || fail "no archive for $stem"
+  [ -s "$DEMO/data/$stem.mtr" ] || fail "no metric file for $stem"
+done
+head -1 "$DEMO/data/demo.chk" 2>/dev/null | grep -qx 'VQL VIEW' || fail "no violation table"
+grep -q '"SwitchDefault"\|"NoGoto"\|"FunctionNaming"' "$DEMO/data/demo.chk" || fail "no rule in the table"
+grep -qxF 'prop 1 0 "@MRV:STATE_audit" "ok"' "$DEMO/demo.wkp" || fail "STATE_audit: $(grep STATE "$DEMO/demo.wkp")"
+grep -qxF 'prop 1 0 "@MRV:STATE_rule" "ok"' "$DEMO/demo.wkp" || fail "STATE_rule"
+grep -qxF "prop 1 0 \"@MRV:BUILD_LOG\" \"$DEMO/data/build.log\"" "$DEMO/demo.wkp" || fail "BUILD_LOG"
+tail -1 "$DEMO/data/build.log" | grep -qx 'build ok' || fail "log: $(tail -3 "$DEMO/data/build.log")"
+# One mrv_c line per C source, then mrv_norms_c; the tools' own lines between them.
+[ "$(grep -c '^"[^"]*/mrv_c" ' "$DEMO/data/build.log")" = 5 ] || fail "mrv_c steps: $(grep -c mrv_c "$DEMO/data/build.log")"
+grep -q '^"[^"]*/mrv_norms_c" ' "$DEMO/data/build.log" || fail "no mrv_norms_c step"
+grep -q '^Analyzing: ' "$DEMO/data/build.log" || fail "the tools' output is not in the log"
+# The results were loaded: no complaint about the settings.
+grep -q 'No metrics file\|No ren file' "$WORK/out" && fail "settings: $(cat "$WORK/out")"
+
+# A tool that fails ends the run as ko: status 1, the failing module and those after it ko.
+TOOLS=$WORK/tools
+mkdir -p "$TOOLS"
+printf '#!/bin/sh\necho "from the tool $*"\necho "to errput" >&2\nexit 3\n' >"$TOOLS/mrv_c"
+chmod +x "$TOOLS/mrv_c"
+cp "$INSTALL/bin/mrv_norms_c" "$TOOLS/" 2>/dev/null || ln -s "$INSTALL/bin/mrv_norms_c" "$TOOLS/"
+FAILING=$WORK/failing
+mkdir -p "$FAILING"
+cp "$SRC/main.c" "$FAILING/"
+project_file "$FAILING" failing "DATA_DIR out
+LANGUAGE c
+TOOLS_DIR $TOOLS" main.c
+"$MVBUILD" "$FAILING/failing.wkp" >"$WORK/out" 2>"$WORK/err"
+st=$?
+[ "$st" = 1 ] || { fail "failing tool: status $st"; cat "$WORK/out" "$WORK/err"; }
+grep -qxF 'prop 1 0 "@MRV:STATE_audit" "ko"' "$FAILING/failing.wkp" || fail "failing: STATE_audit"
+grep -qxF 'prop 1 0 "@MRV:STATE_rule" "ko"' "$FAILING/failing.wkp" || fail "failing: STATE_rule"
+grep -qx "from the tool -o $FAILING/out $FAILING/main.c" "$FAILING/out/build.log" || fail "output line"
+grep -qx 'error: to errput' "$FAILING/out/build.log" || fail "errput line"
+grep -qx 'the step ended with 3' "$FAILING/out/build.log" || fail "exit code in the log"
+
+# A source named a "b".c (and a folder with a blank) reaches mrv_c as one argument.
+printf '#!/bin/sh\nfor a in "$@"; do echo "arg[$a]"; done\n' >"$TOOLS/mrv_c"
+QUOTED="$WORK/with blank"
+mkdir -p "$QUOTED"
+cp "$SRC/main.c" "$QUOTED/a \"b\".c"
+project_file "$QUOTED" quoted "DATA_DIR out
+LANGUAGE c
+TOOLS_DIR $TOOLS" 'a "b".c'
+"$MVBUILD" "$QUOTED/quoted.wkp" >"$WORK/out" 2>"$WORK/err" || true
+grep -qxF "arg[$QUOTED/a \"b\".c]" "$QUOTED/out/build.log" || { fail "quoted source"; cat "$QUOTED/out/build.log"; }
+[ "$(grep -c '^arg\[' "$QUOTED/out/build.log")" = 3 ] || fail "quoted: $(grep '^arg' "$QUOTED/out/build.log")"
+
+# Runs that cannot start: a wrong command line, an unreadable project, an unknown action, a
+# language that is not built (an error, saved, and NotifyEnd false).
+"$MVBUILD" >/dev/null 2>"$WORK/err"; st=$?
+[ "$st" = 2 ] && grep -qx 'usage: mvbuild <project> \[action\]' "$WORK/err" || fail "usage: $st"
+"$MVBUILD" "$WORK/none.wkp" >/dev/null 2>"$WORK/err"; st=$?
+[ "$st" = 2 ] && grep -q 'cannot read the project file' "$WORK/err" || fail "missing project: $st"
+"$MVBUILD" "$DEMO/demo.wkp" nosuchaction >/dev/null 2>"$WORK/err"; st=$?
+[ "$st" = 2 ] || fail "unknown action: $st"
+project_file "$FAILING" java "DATA_DIR out
+LANGUAGE java" main.c
+"$MVBUILD" "$FAILING/java.wkp" >/dev/null 2>"$WORK/err"; st=$?
+[ "$st" = 1 ] || fail "java project: $st"
+grep -qxF 'prop 1 0 "@MRV:STATE_audit" "error"' "$FAILING/java.wkp" || fail "java: STATE_audit"
+
+[ "$fails" = 0 ] || exit 1
+echo "mvbuild: all passed"

@@ -1,0 +1,282 @@
+#include "mvplugin/dataserver.h"
+
+#include <tcl.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <string>
+
+#include "hostcommon/commands.h"
+#include "hostcommon/component.h"
+#include "hostcommon/project.h"
+#include "mvdata/morvanereflect.h"
+#include "mvplugin/editors.h"
+#include "mvplugin/extension.h"
+#include "mvplugin/mapfileserver.h"
+#include "nubbase/format.h"
+#include "platform/format.h"
+#include "platform/path.h"
+#include "tclbridge/tclbridge.h"
+
+namespace {
+
+CMrvDataServer* g_server = nullptr;
+
+std::vector<IStdObserver*>& AwaitingRefresh() {
+  static std::vector<IStdObserver*> observers;
+  return observers;
+}
+
+// The strip's images that serve as command images, in the order of the data server's fields.
+constexpr int kCommandImageOffsets[10] = {13, 12, 14, 15, 16, 17, 23, 18, 19, 21};
+
+// The extension's resources: files under <install>/data/mvplugin/ named by resource number.
+std::string Resource(const char* name) {
+  return plat::path::Join(plat::path::Join(plat::path::InstallDir(), "data/mvplugin"), name);
+}
+
+void Registered(const std::string& what) { MrvState().registrations.push_back(what); }
+
+int RegisterComponent(IAtelerRegistration* registration, IStdComponent* component) {
+  Registered(component->GetIdent());
+  return registration->AddComponent(component);
+}
+
+// "RegisterObjectIcon <kind> <icon-file>": the icon joins the workbench's images and becomes the
+// image of generic objects of that kind.
+int RegisterObjectIcon(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  if (objc != 3) return TclUsage(interp, "RegisterObjectIcon", " <kind> <icon-file>");
+  IAtelerImage* images = WkxGetAtelerImageInterface();
+  const int index = images ? images->AddIcon(Tcl_GetString(objv[2]), 0) : -1;
+  if (index < 0) return TCL_ERROR;
+  const std::u16string kind = nub::FromUtf8(Tcl_GetString(objv[1]));
+  MrvState().genericImages[std::wstring(kind.begin(), kind.end())] = index;
+  return TCL_OK;
+}
+
+// Project and file-reference hooks: installed by Start, removed with the extension's server. What
+// they do to project data models joins with those models.
+void OnProjectUpdate(IStdModel*, IStdMessage*) {}
+void OnFileRefUpdate(IStdModel*, IStdMessage*) {}
+
+}  // namespace
+
+MrvExtensionState& MrvState() {
+  static MrvExtensionState state;
+  return state;
+}
+
+CMrvDataServer* GetMrvDataServer() { return g_server; }
+
+MrvImageStatics& MrvImages() {
+  static MrvImageStatics images;
+  return images;
+}
+
+void MrvSetImageStatics(int base, int qualityFileIcon) {
+  MrvImageStatics& i = MrvImages();
+  const auto strip = [base](int offset) { return base < 0 ? -1 : base + offset; };
+  i.basicMetric = strip(0);
+  i.aliasMetric = strip(1);
+  i.classImage = strip(2);
+  i.function = strip(3);
+  i.language = strip(4);
+  i.criteria = strip(5);
+  i.factor = strip(6);
+  i.statement = strip(7);
+  i.branch = strip(8);
+  i.category = strip(9);
+  i.rule = strip(10);
+  i.ruleViolation = strip(11);
+  i.dynamicFile = strip(18);
+  i.test = strip(19);
+  i.metricValues = strip(20);
+  i.component = strip(22);
+  i.generic = strip(24);
+  i.application = 1;
+  i.module = 3;
+  i.qualityModelFile = qualityFileIcon;
+}
+
+CMrvDataServer::CMrvDataServer() {
+  for (int& image : m_commandImages) image = -1;
+  if (!g_server) g_server = this;
+}
+
+CMrvDataServer::~CMrvDataServer() {
+  MrvForgetServer(this);
+  for (IStdComponent* component : {m_pBuild, m_pCommandServer, m_pOptionServer})
+    if (component) component->Release();
+  if (g_server == this) {
+    g_server = nullptr;
+    TsoEdManager::DeleteInstance();
+    PrjProjectModel::RemoveUao(&OnProjectUpdate);
+    PrjFileRefModel::RemoveUao(&OnFileRefUpdate);
+  }
+  m_pWorker = nullptr;
+}
+
+HRESULT CMrvDataServer::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IStdDataServer)
+    return HostAnswer(static_cast<IStdDataServer*>(this), object);
+  if (iid == IID_IStdTclServer) return HostAnswer(static_cast<IStdTclServer*>(this), object);
+  if (iid == IID_IStdHelpContext) return HostAnswer(static_cast<IStdHelpContext*>(this), object);
+  if (iid == IID_IStdIdle) return HostAnswer(static_cast<IStdIdle*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+void* CMrvDataServer::GetInstance() { return MrvInstance(); }
+
+// The data models of projects and results files join with their own work.
+IStdDataModel* CMrvDataServer::CreateDataModel(PrjDataModel*) { return nullptr; }
+
+// ---- start-up
+
+int CMrvDataServer::InitExtension(IAtelerRegistration* registration) {
+  MrvExtensionState& state = MrvState();
+  if (state.initialised || !registration) return 0;
+  state.initialised = true;
+  TsoEdManager::GetInstance()->LoadEditors("Morvane\\6.6\\MrvExt");
+  RegisterComponent(registration, static_cast<IStdTclServer*>(this));
+  if (state.genericImages.empty()) {
+    if (IAtelerTcl* tcl = WkxGetAtelerTclInterface())
+      tcl->Eval(0, "source [file join $::ScriptsDirectory extensions objects.tcl]");
+  }
+  return 0;
+}
+
+void CMrvDataServer::Start(IAtelerRegistration* registration) {
+  MrvExtensionState& state = MrvState();
+  if (state.started || !registration) return;
+  state.started = true;
+  if (IAtelerImage* images = WkxGetAtelerImageInterface()) {
+    // Green (0x00BBGGRR) marks the strip's transparent pixels.
+    state.baseImage = images->AddBitmap(Resource("1000.png").c_str(), 0x0000ff00, 0, 0x00ff00ff);
+    state.qualityFileImage = images->AddIcon(Resource("1002.png").c_str(), 0);
+    state.dynamicFileImage = images->AddIcon(Resource("1003.png").c_str(), 0);
+  }
+  MrvSetImageStatics(state.baseImage, state.qualityFileImage);
+  for (int i = 0; i < 10; ++i)
+    m_commandImages[i] = state.baseImage < 0 ? -1 : state.baseImage + kCommandImageOffsets[i];
+  IStdExtension* worker = m_pWorker;
+  if (IAtelerFrame* frame = WkxGetAtelerFrameInterface())
+    frame->RegisterWizard("Tcl Wizard", worker, 1);
+
+  m_pCommandServer = new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "Mrv");
+  m_pCommandServer->AddRef();
+  RegisterComponent(registration, m_pCommandServer);
+  m_pOptionServer =
+      new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "MORVANE OPTION SERVER");
+  m_pOptionServer->AddRef();
+  RegisterComponent(registration, m_pOptionServer);
+  m_pBuild = new TsoComponent<IStdTool>(worker, IID_IStdTool, "BUILD FROM MORVANE");
+  m_pBuild->AddRef();
+  RegisterComponent(registration, m_pBuild);
+  IStdComponent* properties = new TsoComponent<IStdPropertiesServer>(
+      worker, IID_IStdPropertiesServer, "MORVANE PROP SERVER");
+  properties->AddRef();
+  RegisterComponent(registration, properties);
+  properties->Release();
+  IStdComponent* maps = new CMrvMapFileServer(worker);
+  maps->AddRef();
+  RegisterComponent(registration, maps);
+  maps->Release();
+
+  PrjFileRefModel::AddUao(&OnFileRefUpdate);
+  PrjProjectModel::AddUao(&OnProjectUpdate);
+  Registered("hooks");
+}
+
+// ---- output
+
+void CMrvDataServer::BeginOutput(const char* text, const char* tab) {
+  IAtelerOutput* output = WkxGetAtelerOutputInterface();
+  IAteler* ateler = WkxGetAtelerInterface();
+  if (!output || !ateler) return;
+  IAtelerOutputWindow* window = output->GetOutputWindow();
+  if (!window) return;
+  if (tab) {
+    if (const int found = window->FindTab(tab)) window->ActivateTab(found);
+  }
+  ateler->BeginOutput(text);
+}
+
+void CMrvDataServer::WriteOutput(const char* text) {
+  if (IAteler* ateler = WkxGetAtelerInterface()) ateler->WriteOutput(text, 0);
+}
+
+void CMrvDataServer::EndOutput() {
+  if (IAteler* ateler = WkxGetAtelerInterface()) ateler->EndOutput();
+}
+
+void CMrvDataServer::PrintOutput(int flags, const char* format, ...) {
+  IAtelerOutput* output = WkxGetAtelerOutputInterface();
+  if (!output) return;
+  va_list args;
+  va_start(args, format);
+  const std::string text = plat::FormatV(format, args);
+  va_end(args);
+  output->Print(flags, "%s", text.c_str());
+}
+
+// ---- model references
+
+int CMrvDataServer::AddModelRef() { return ++m_nModelRefs; }
+
+int CMrvDataServer::ReleaseModelRef() {
+  if (m_nModelRefs > 0) --m_nModelRefs;
+  if (m_nModelRefs == 0) {
+    IAteler* ateler = WkxGetAtelerInterface();
+    std::vector<IStdComponent*> panes;
+    panes.swap(m_panes);
+    for (IStdComponent* pane : panes) {
+      if (ateler) ateler->RemoveBrowserServer(pane);
+    }
+  }
+  return m_nModelRefs;
+}
+
+// ---- Tcl
+
+void CMrvDataServer::SetTclContext(int context) { MrvState().tclContext = context; }
+int CMrvDataServer::GetTclContext() { return MrvState().tclContext; }
+const TclContext* CMrvDataServer::GetTclInfo() { return &MorvaneContext(); }
+void CMrvDataServer::GetApplications(IStdTclCollector*) {}
+// The results objects' models join with the model wrappers.
+IStdModel* CMrvDataServer::GetModel(void*, int) { return nullptr; }
+
+void CMrvDataServer::InitInterp(IStdTclEnv* env) {
+  Tcl_Interp* interp = env ? env->GetInterp() : nullptr;
+  if (!interp) return;
+  // Without an option manager: the table representation with its left frame.
+  Tcl_SetVar(interp, "HtmlRep", "Table", TCL_GLOBAL_ONLY);
+  Tcl_SetVar(interp, "HtmlLeftFrame", "1", TCL_GLOBAL_ONLY);
+  Tcl_CreateObjCommand(interp, "RegisterObjectIcon", &RegisterObjectIcon, this, nullptr);
+}
+
+void MrvAwaitRefresh(IStdObserver* observer) {
+  std::vector<IStdObserver*>& list = AwaitingRefresh();
+  if (observer && std::find(list.begin(), list.end(), observer) == list.end())
+    list.push_back(observer);
+}
+
+void MrvForgetRefresh(IStdObserver* observer) {
+  std::vector<IStdObserver*>& list = AwaitingRefresh();
+  list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+}
+
+int CMrvDataServer::OnIdle(long) {
+  // Taken one at a time: an observer told may end another still waiting.
+  std::vector<IStdObserver*>& list = AwaitingRefresh();
+  while (!list.empty()) {
+    IStdObserver* observer = list.front();
+    list.erase(list.begin());
+    auto* message = new TsoNotification(kTsoMsgLeaves);
+    message->AddRef();
+    observer->OnUpdate(observer->GetModel(), message);
+    message->Release();
+  }
+  return 0;
+}

@@ -1,0 +1,219 @@
+// The bench workbench: loads extensions, opens projects, keeps what extensions register and
+// answers every service they call; one thread, its loop the process's CHostLoop.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostcommon/ateler.h"
+#include "hostcommon/commands.h"
+#include "hostcommon/project.h"
+
+class CProjectBase;
+
+namespace benchhost {
+
+// The kinds the workbench asks every extension's data server for, in this order.
+const std::vector<std::wstring>& DataServerKinds();
+
+// A kind of message of the selection model: the selection changed.
+inline constexpr int kSelectionChanged = 1;
+
+class CWorkbench : public IWkxHost,
+                   public IAtelerRegistration,
+                   public IAteler,
+                   public IAtelerOutput,
+                   public IAtelerOutputWindow,
+                   public IAtelerImage,
+                   public IAtelerImageList,
+                   public IAtelerTcl,
+                   public IAtelerSpy,
+                   public IAtelerSelection,
+                   public IAtelerCommand,
+                   public IAtelerFrame {
+ public:
+  // installDir: the installation tree (its Scripts/ folder is ::ScriptsDirectory). Installs
+  // itself as the program's workbench.
+  explicit CWorkbench(std::string installDir);
+  CWorkbench(const CWorkbench&) = delete;
+  CWorkbench& operator=(const CWorkbench&) = delete;
+  // Closes the projects, lets every component and extension go and uninstalls itself.
+  ~CWorkbench() override;
+
+  // dlopen, the two entry points, the worker and the data servers asked for and initialised.
+  // False with the reason (dlerror's text) in error.
+  bool LoadExtension(const std::string& path, std::string& error);
+  int GetExtensionCount() const { return static_cast<int>(m_extensions.size()); }
+
+  // Opens a project file: its models, its records and the data servers' data models (loaded).
+  bool OpenProject(const std::string& path, std::string& error);
+  // The observers and hooks hear 1035; the data models and models go.
+  void CloseProject(PrjProjectModel* project);
+  // "<project>/<element>/..." by names; null when none.
+  PrjModel* FindModel(const std::string& path) const;
+  void SetActiveProject(PrjProjectModel* project);
+
+  // One idle round: pending events, then OnIdle of every idle component.
+  void Idle();
+  // A watched path changed: Unload then Load of each watching data model unless suspended.
+  // The number of data models reloaded.
+  int Touch(const std::u16string& path);
+  void SetSaveAnswer(int answer) { m_saveAnswer = answer; }
+  void SetDialogDriver(winkit::DialogDriver* driver) { m_dialogs = driver; }
+
+  // What the services did since the last call (output lines, saves, panes, Tcl errors), one line
+  // each.
+  std::vector<std::string> TakeEvents();
+  // sections: projects, selection, output, undo, images, components, panes, envs ("": all).
+  std::string Dump(const std::string& section) const;
+  // The images as one strip (a PNG file); false when it cannot be written.
+  bool WriteImageStrip(const std::string& file) const;
+  const std::string& InstallDir() const { return m_installDir; }
+
+  // IWkxHost
+  IAteler* GetAteler() override { return this; }
+  IAtelerOutput* GetOutput() override { return this; }
+  IAtelerImage* GetImage() override { return this; }
+  IAtelerTcl* GetTcl() override { return this; }
+  IAtelerSpy* GetSpy() override { return this; }
+  IAtelerSelection* GetSelection() override { return this; }
+  IAtelerCommand* GetCommand() override { return this; }
+  IAtelerFrame* GetFrame() override { return this; }
+  winkit::DialogDriver* GetDialogs() override { return m_dialogs; }
+
+  // IAtelerRegistration
+  int AddComponent(IStdComponent* component) override;
+
+  // IAteler
+  int AddBrowserServer(IStdComponent* server) override;
+  int RemoveBrowserServer(IStdComponent* server) override;
+  void BeginOutput(const char* text) override;
+  void WriteOutput(const char* text, int flags) override;
+  void EndOutput() override;
+  int RegisterModelKind(const char* name) override;
+  PrjProjectModel* GetActiveProject() override { return m_active; }
+  IStdModels* GetProjects() override { return m_projects; }
+  int SaveAllDocuments(int how) override;
+
+  // IAtelerOutput and its window
+  IAtelerOutputWindow* GetOutputWindow() override { return this; }
+  void WriteTab(int tab, const char* text) override;
+  void Print(int flags, const char* format, ...) override __attribute__((format(printf, 3, 4)));
+  int AddTab(const char* name, const char* title, int flags) override;
+  int FindTab(const char* name) override;
+  void ActivateTab(int tab) override;
+  void SelectTab(int tab) override;
+  void Clear() override;
+
+  // IAtelerImage and the list
+  int AddIcon(const char* file, int flags) override;
+  int AddBitmap(const char* file, unsigned long mask, int flags, unsigned long background) override;
+  IAtelerImageList* GetImageList() override { return this; }
+  int GetCount() override { return static_cast<int>(m_images.size()); }
+  bool GetPixels(int index, std::uint32_t* pixels) override;
+
+  // IAtelerTcl
+  int Eval(int flags, const char* script) override;
+  Tcl_Interp* GetInterp() override { return m_interp; }
+  IStdTclEnv* GetEnv() override;
+  int AddEnv(IStdTclEnv* env) override;
+  void EnterEnv(IStdTclEnv* env) override;
+  void LeaveEnv(IStdTclEnv* env) override;
+
+  // IAtelerSpy
+  void Watch(const char16_t* path, IStdDataModel* model) override;
+  void Unwatch(const char16_t* path, IStdDataModel* model) override;
+  void Suspend(const char16_t* path) override;
+  void Resume(const char16_t* path) override;
+
+  // IAtelerSelection
+  IStdModel* GetSelectionModel() override;
+  IStdModels* GetModels() override { return m_selection; }
+  void Select(IStdModel* model, int flag) override;
+  void Reset(int flag) override;
+
+  // IAtelerCommand
+  int Execute(IStdCommand* command) override;
+  int Undo() override { return m_undo.Undo(); }
+  int Redo() override { return m_undo.Redo(); }
+  void RefreshCommands() override;
+
+  // IAtelerFrame
+  int RegisterWizard(const char* name, IStdExtension* extension, int flags) override;
+
+ private:
+  struct Extension {
+    std::string path;
+    void* handle = nullptr;
+    IStdWorker* worker = nullptr;
+    std::vector<IStdDataServer*> servers;  // distinct, in the order first answered
+  };
+  struct OpenProjectRecord {
+    std::string file;
+    std::unique_ptr<CProjectBase> base;
+    PrjProjectModel* model = nullptr;
+    std::vector<PrjModel*> models;  // the tree's models in tree order, the project's first
+    std::vector<std::unique_ptr<PrjDataModel>> records;  // the project's first
+  };
+  struct Tab {
+    std::string name;
+    std::string title;
+    std::vector<std::string> lines;
+  };
+  struct TclServer {
+    IStdTclServer* server;
+    int context;
+  };
+  struct WatchEntry {
+    std::u16string path;
+    IStdDataModel* model;
+  };
+  struct Image {
+    std::string source;
+    std::vector<std::uint32_t> pixels;
+  };
+  class HostEnv;
+  class SelectionModel;
+
+  OpenProjectRecord* RecordOf(PrjProjectModel* project);
+  void MakeDataModels(PrjDataModel* record);
+  void AddImage(std::string source, const std::vector<std::uint32_t>& pixels);
+  void Event(std::string text) { m_events.push_back(std::move(text)); }
+  Tab& Front();
+  void DumpProjects(std::string& out) const;
+
+  std::string m_installDir;
+  winkit::DialogDriver* m_dialogs = nullptr;
+  IWkxHost* m_previousHost = nullptr;
+  Tcl_Interp* m_interp = nullptr;
+  std::unique_ptr<HostEnv> m_env;
+  int m_projectContext = -1;
+  std::vector<Extension> m_extensions;
+  std::vector<IStdComponent*> m_components;
+  std::vector<IStdComponent*> m_panes;
+  std::vector<IStdIdle*> m_idlers;
+  std::vector<TclServer> m_tclServers;
+  std::vector<IStdTclEnv*> m_envs;
+  std::vector<IStdTclEnv*> m_envStack;
+  std::vector<std::unique_ptr<OpenProjectRecord>> m_open;
+  TsoModels* m_projects;
+  PrjProjectModel* m_active = nullptr;
+  TsoModels* m_selection;
+  SelectionModel* m_selectionModel = nullptr;
+  TsoUndoStack m_undo;
+  std::vector<Tab> m_tabs;
+  int m_front = 0;
+  std::vector<Image> m_images;
+  std::map<std::string, int> m_kinds;
+  std::vector<WatchEntry> m_watches;
+  std::map<std::u16string, int> m_suspended;
+  std::vector<std::string> m_wizards;
+  std::vector<std::string> m_events;
+  int m_saveAnswer = 1;
+  long m_idleCount = 0;
+};
+
+}  // namespace benchhost

@@ -1,0 +1,297 @@
+#include "benchhost/scenario.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "benchhost/workbench.h"
+#include "hostcommon/launcher.h"
+#include "hostcommon/models.h"
+#include "nubbase/format.h"
+#include "platform/path.h"
+#include "winkit/dialog_driver.h"
+
+namespace benchhost {
+
+namespace {
+
+// The drag of a drop: the dropped models.
+class DropData : public IStdDataObject {
+ public:
+  DropData() : models_(new TsoModels) { models_->AddRef(); }
+  DropData(const DropData&) = delete;
+  DropData& operator=(const DropData&) = delete;
+  ~DropData() override { models_->Release(); }
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IStdDataObject) return HostAnswer(this, object);
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  unsigned long AddRef() override { return 1; }
+  unsigned long Release() override { return 1; }
+  IStdModels* GetModels() override { return models_; }
+  TsoModels& Models() { return *models_; }
+
+ private:
+  TsoModels* models_;
+};
+
+bool ParseAnswer(const std::string& word, winkit::Answer& answer) {
+  if (word == "ok")
+    answer = winkit::Answer::Button(winkit::kIdOk);
+  else if (word == "cancel")
+    answer = winkit::Answer::Button(winkit::kIdCancel);
+  else if (word == "yes")
+    answer = winkit::Answer::Button(winkit::kIdYes);
+  else if (word == "no")
+    answer = winkit::Answer::Button(winkit::kIdNo);
+  else
+    return false;
+  return true;
+}
+
+std::string Narrow(const std::wstring& text) {
+  return nub::ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+}  // namespace
+
+CScenarioPlayer::CScenarioPlayer(CWorkbench& bench, std::ostream& transcript)
+    : bench_(bench), out_(transcript) {
+  dialogs_ = std::make_unique<winkit::ScriptedDialogDriver>([this](const std::string& name) {
+    if (unexpected_.empty()) unexpected_ = name;
+  });
+  bench_.SetDialogDriver(dialogs_.get());
+}
+
+CScenarioPlayer::~CScenarioPlayer() { bench_.SetDialogDriver(nullptr); }
+
+int CScenarioPlayer::Play(const std::string& file) {
+  std::string text;
+  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  } else {
+    Say("cannot read " + file);
+    return 1;
+  }
+  return PlayText(text, plat::path::DirName(plat::path::Absolute(file)));
+}
+
+int CScenarioPlayer::PlayText(const std::string& text, const std::string& folder) {
+  folder_ = folder;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  for (const std::string& event : bench_.TakeEvents()) Say("  " + event);
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> words = SplitCommandLine(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    Say("> " + line);
+    std::string error;
+    const bool ok = Run(words, error);
+    for (const std::string& event : bench_.TakeEvents()) Say("  " + event);
+    if (ok && !unexpected_.empty()) error = unexpected_;
+    if (!ok || !error.empty()) {
+      Say("line " + std::to_string(number) + ": " + error);
+      return 1;
+    }
+  }
+  if (!dialogs_->Finished()) {
+    Say("line " + std::to_string(number) + ": answers left that no dialog asked for");
+    return 1;
+  }
+  Say("end");
+  return 0;
+}
+
+void CScenarioPlayer::Say(const std::string& line) { out_ << line << '\n'; }
+
+std::string CScenarioPlayer::Resolve(const std::string& path) const {
+  return plat::path::IsAbsolute(path) ? path : plat::path::Join(folder_, path);
+}
+
+bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& error) {
+  const std::string& word = words[0];
+  const size_t argc = words.size() - 1;
+  auto needs = [&](size_t low, size_t high, const char* usage) {
+    if (argc >= low && argc <= high) return true;
+    error = "usage: " + word + usage;
+    return false;
+  };
+  auto model = [&](const std::string& path) -> PrjModel* {
+    PrjModel* found = bench_.FindModel(path);
+    if (!found) error = "no model \"" + path + "\"";
+    return found;
+  };
+
+  if (word == "open") {
+    if (!needs(1, 1, " <project-file>")) return false;
+    if (!bench_.OpenProject(Resolve(words[1]), error)) return false;
+    Say("  opened " + Narrow(bench_.GetActiveProject()->GetName()));
+    return true;
+  }
+  if (word == "close") {
+    if (!needs(1, 1, " <project>")) return false;
+    auto* project = dynamic_cast<PrjProjectModel*>(model(words[1]));
+    if (!project) {
+      if (error.empty()) error = "\"" + words[1] + "\" is not a project";
+      return false;
+    }
+    bench_.CloseProject(project);
+    return true;
+  }
+  if (word == "activate") {
+    if (!needs(1, 1, " <model>")) return false;
+    PrjModel* target = model(words[1]);
+    if (!target) return false;
+    if (auto* project = dynamic_cast<PrjProjectModel*>(target)) bench_.SetActiveProject(project);
+    Say("  activated: " + std::to_string(target->OnActivate()));
+    return true;
+  }
+  if (word == "select") {
+    if (!needs(0, 64, " <model>...")) return false;
+    if (argc == 0) bench_.Reset(1);
+    for (size_t i = 1; i < words.size(); ++i) {
+      PrjModel* target = model(words[i]);
+      if (!target) return false;
+      bench_.Select(target, i == 1 ? 1 : 0);
+    }
+    return true;
+  }
+  if (word == "command") {
+    if (!needs(1, 1, " delete|properties")) return false;
+    IStdModels* selection = bench_.GetModels();
+    IStdModel* target = selection->GetCount() ? selection->Item(0) : nullptr;
+    if (!target) {
+      error = "nothing selected";
+      return false;
+    }
+    IStdCommand* command = nullptr;
+    if (words[1] == "delete") {
+      command = new TsoDeleteCmd(target, nullptr);
+    } else if (words[1] == "properties") {
+      command = new TsoPropertiesCmd(target, nullptr);
+    } else {
+      error = "unknown command \"" + words[1] + "\"";
+      return false;
+    }
+    command->AddRef();
+    const int rc = bench_.Execute(command);
+    command->Release();
+    Say("  executed: " + std::to_string(rc));
+    return true;
+  }
+  if (word == "undo" || word == "redo") {
+    if (!needs(0, 0, "")) return false;
+    const int rc = word == "undo" ? bench_.Undo() : bench_.Redo();
+    if (rc != 0) {
+      error = "nothing to " + word;
+      return false;
+    }
+    return true;
+  }
+  if (word == "idle") {
+    if (!needs(0, 1, " [rounds]")) return false;
+    const int rounds = argc ? std::atoi(words[1].c_str()) : 1;
+    for (int i = 0; i < rounds; ++i) bench_.Idle();
+    return true;
+  }
+  if (word == "touch") {
+    if (!needs(1, 1, " <path>")) return false;
+    const int n = bench_.Touch(nub::FromUtf8(Resolve(words[1])));
+    Say("  reloaded: " + std::to_string(n));
+    return true;
+  }
+  if (word == "drop") {
+    if (!needs(2, 64, " <target> <model>...")) return false;
+    PrjModel* target = model(words[1]);
+    if (!target) return false;
+    DropData data;
+    for (size_t i = 2; i < words.size(); ++i) {
+      PrjModel* dropped = model(words[i]);
+      if (!dropped) return false;
+      data.Models().Add(dropped);
+    }
+    void* face = nullptr;
+    int taken = 0;
+    if (target->QueryInterface(IID_IStdDropTarget, &face) == S_OK && face) {
+      auto* drop = static_cast<IStdDropTarget*>(face);
+      const int effect = drop->OnDragOver(&data);
+      if (effect) taken = drop->OnDropEx(&data, effect);
+      drop->Release();
+    }
+    Say(taken ? "  drop taken" : "  drop refused");
+    return true;
+  }
+  if (word == "answer") {
+    if (!needs(2, 3, " <kind> [<name>] <answer>")) return false;
+    const std::string& kind = words[1];
+    if (kind == "save-all") {
+      bench_.SetSaveAnswer(std::atoi(words[2].c_str()));
+      return true;
+    }
+    if (argc != 3) return needs(3, 3, " <kind> <name> <answer>");
+    winkit::Answer answer;
+    winkit::QuestionKind question;
+    if (kind == "message") {
+      question = winkit::QuestionKind::kMessage;
+      if (!ParseAnswer(words[3], answer)) {
+        error = "unknown answer \"" + words[3] + "\"";
+        return false;
+      }
+    } else if (kind == "open" || kind == "save" || kind == "directory") {
+      question = kind == "open"   ? winkit::QuestionKind::kOpenFile
+                 : kind == "save" ? winkit::QuestionKind::kSaveFile
+                                  : winkit::QuestionKind::kDirectory;
+      answer = words[3] == "cancel" ? winkit::Answer::Button(winkit::kIdCancel)
+                                    : winkit::Answer::Path(Resolve(words[3]));
+    } else if (kind == "modal") {
+      question = winkit::QuestionKind::kModal;
+      answer = winkit::Answer::Button(winkit::kIdOk);
+      answer.result = std::atoi(words[3].c_str());
+    } else {
+      error = "unknown dialog kind \"" + kind + "\"";
+      return false;
+    }
+    dialogs_->Expect(question, words[2], answer);
+    return true;
+  }
+  if (word == "wait") {
+    if (!needs(0, 1, " [seconds]")) return false;
+    const int seconds = argc ? std::atoi(words[1].c_str()) : 30;
+    if (!CHostLoop::Instance().RunUntil([] { return CProcessLauncher::GetRunningCount() == 0; },
+                                        std::chrono::seconds(seconds))) {
+      error = "processes still running after " + std::to_string(seconds) + " s";
+      return false;
+    }
+    return true;
+  }
+  if (word == "dump") {
+    if (!needs(0, 1, " [section]")) return false;
+    const std::string section = argc ? words[1] : "";
+    static const char* const kSections[] = {"projects", "selection",  "output", "undo",
+                                            "images",   "components", "panes",  "envs"};
+    bool known = section.empty();
+    for (const char* s : kSections) known = known || section == s;
+    if (!known) {
+      error = "unknown section \"" + section + "\"";
+      return false;
+    }
+    std::istringstream dump(bench_.Dump(section));
+    std::string line;
+    while (std::getline(dump, line)) Say("  " + line);
+    if (const char* artifacts = std::getenv("BENCHHOST_ARTIFACTS");
+        artifacts && *artifacts && (section.empty() || section == "images"))
+      bench_.WriteImageStrip(plat::path::Join(artifacts, "images.png"));
+    return true;
+  }
+  error = "unknown word \"" + word + "\"";
+  return false;
+}
+
+}  // namespace benchhost

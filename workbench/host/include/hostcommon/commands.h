@@ -1,0 +1,134 @@
+// Undoable commands of the framework and the workbench's undo stack.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostcommon/interfaces.h"
+
+// Message kinds of the framework's commands.
+inline constexpr int kTsoMsgCreated = 1025;
+inline constexpr int kTsoMsgProperties = 1030;
+inline constexpr int kTsoMsgLeaves = 1035;
+inline constexpr int kTsoMsgBack = 1036;
+inline constexpr int kTsoMsgLinkChanged = 1050;
+
+// A command on a model (held with a reference) with its sub-commands: a command made with a
+// parent joins the parent, which holds it and runs it after its own step (undo: before, in
+// reverse order).
+class TsoCommand : public IStdCommand {
+ public:
+  TsoCommand(IStdModel* model, TsoCommand* parent, int type = 0);
+  TsoCommand(const TsoCommand&) = delete;
+  TsoCommand& operator=(const TsoCommand&) = delete;
+  ~TsoCommand() override;
+
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  unsigned long AddRef() override { return ++m_cRef; }
+  unsigned long Release() override;
+  int GetType() override { return m_nType; }
+  int Execute() override;
+  int Undo() override;
+  int Redo() override { return Execute(); }
+  std::string GetActionText() override { return m_action; }
+  IStdModel* GetModel() override { return m_pModel; }
+
+  void SetActionText(std::string text) { m_action = std::move(text); }
+  int GetChildCount() const { return static_cast<int>(m_children.size()); }
+
+ protected:
+  // The command's own step and its undoing; 0 on success.
+  virtual int DoExecute() { return 0; }
+  virtual int DoUndo() { return 0; }
+  // The model's editable face, null when it has none.
+  IStdEditableModel* Editable() const;
+
+ private:
+  unsigned long m_cRef = 0;
+  IStdModel* m_pModel;
+  int m_nType;
+  std::string m_action;
+  std::vector<TsoCommand*> m_children;
+};
+
+// Its sub-commands as one step; the model's observers hear of it after it ran and after its undo.
+class TsoPropertiesCmd : public TsoCommand {
+ public:
+  TsoPropertiesCmd(IStdModel* model, TsoCommand* parent);
+  int Execute() override;
+  int Undo() override;
+};
+
+// Brings a disconnected model (back) into its data: Reconnect; undone by Deconnect.
+class TsoCreateCmd : public TsoCommand {
+ public:
+  TsoCreateCmd(IStdModel* model, TsoCommand* parent);
+
+ protected:
+  int DoExecute() override;
+  int DoUndo() override;
+};
+
+// Takes a model out of its data: Deconnect; undone by Reconnect.
+class TsoDeleteCmd : public TsoCommand {
+ public:
+  TsoDeleteCmd(IStdModel* model, TsoCommand* parent);
+
+ protected:
+  int DoExecute() override;
+  int DoUndo() override;
+};
+
+// Links the model to target through reference kind (LinkRef with the target's wrapped object,
+// or the target itself when it wraps none); undone by UnlinkRef.
+class TsoSetRef : public TsoCommand {
+ public:
+  TsoSetRef(IStdModel* model, IStdModel* target, int kind, bool flag, int a = -1, int b = -1,
+            TsoCommand* parent = nullptr);
+  ~TsoSetRef() override;
+
+ protected:
+  int DoExecute() override;
+  int DoUndo() override;
+  void* Target() const;
+  IStdModel* m_pTarget;
+  int m_nRefKind;
+  bool m_bFlag;
+  int m_a;
+  int m_b;
+};
+
+// The reverse of TsoSetRef.
+class TsoUnsetRef : public TsoSetRef {
+ public:
+  TsoUnsetRef(IStdModel* model, IStdModel* target, int kind, bool flag,
+              TsoCommand* parent = nullptr)
+      : TsoSetRef(model, target, kind, flag, -1, -1, parent) {}
+
+ protected:
+  int DoExecute() override { return TsoSetRef::DoUndo(); }
+  int DoUndo() override { return TsoSetRef::DoExecute(); }
+};
+
+// The workbench's undo and redo stacks; each command kept holds a reference.
+class TsoUndoStack {
+ public:
+  TsoUndoStack() = default;
+  TsoUndoStack(const TsoUndoStack&) = delete;
+  TsoUndoStack& operator=(const TsoUndoStack&) = delete;
+  ~TsoUndoStack() { Clear(); }
+  // Lets the command's model prepare it, runs it and keeps it (the redo stack is emptied); a
+  // command that fails is not kept. Its result.
+  int Execute(IStdCommand* command);
+  // -1 when there is nothing to undo (redo).
+  int Undo();
+  int Redo();
+  void Clear();
+  // Action texts, the most recent last.
+  std::vector<std::string> UndoTexts() const;
+  std::vector<std::string> RedoTexts() const;
+
+ private:
+  std::vector<IStdCommand*> m_undo;
+  std::vector<IStdCommand*> m_redo;
+};

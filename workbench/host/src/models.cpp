@@ -1,0 +1,254 @@
+#include "hostcommon/models.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "hostcommon/ateler.h"
+#include "hostproj/entity.h"
+
+int TsoCopyName(const std::wstring& text, wchar_t* buffer, int size) {
+  if (!buffer) return static_cast<int>(text.size());
+  if (size <= 0) return 0;
+  const int n = std::min(static_cast<int>(text.size()), size - 1);
+  std::copy_n(text.data(), n, buffer);
+  buffer[n] = 0;
+  return n;
+}
+
+// ---- TsoDefModel
+
+TsoDefModel::~TsoDefModel() = default;
+
+HRESULT TsoDefModel::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IStdModel)
+    return HostAnswer(static_cast<IStdModel*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+int TsoDefModel::AddObserver(IStdObserver* observer) {
+  if (!observer) return -1;
+  if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+    m_observers.push_back(observer);
+  return 0;
+}
+
+int TsoDefModel::RemoveObserver(IStdObserver* observer) {
+  auto it = std::find(m_observers.begin(), m_observers.end(), observer);
+  if (it == m_observers.end()) return -1;
+  m_observers.erase(it);
+  return 0;
+}
+
+void TsoDefModel::UpdateAllObservers(IStdObserver* sender, IStdMessage* message) {
+  // An observer may remove itself or another one while it is told.
+  const std::vector<IStdObserver*> copy = m_observers;
+  for (IStdObserver* observer : copy) {
+    if (observer == sender) continue;
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end()) continue;
+    observer->OnUpdate(this, message);
+  }
+}
+
+void TsoDefModel::CloseAllObservers() {
+  std::vector<IStdObserver*> copy;
+  copy.swap(m_observers);
+  for (IStdObserver* observer : copy) observer->OnCloseModel(this);
+}
+
+const TsoUmlInfo* TsoDefModel::GetUmlInfo() const {
+  if (m_umlName.empty()) {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    m_umlName = status == 0 && readable ? readable : mangled;
+    std::free(readable);
+    m_umlInfo.className = m_umlName.c_str();
+  }
+  return &m_umlInfo;
+}
+
+std::wstring TsoDefModel::GetName() const {
+  const int length = GetName(nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int n = GetName(text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(n, 0)));
+  return text;
+}
+
+// ---- TsoModel
+
+TsoModel::TsoModel(const TsoModel& other)
+    : TsoDefModel(other),
+      IStdWrapperModel(other),
+      TsoTclFace(other),
+      TsoEditableFace(other),
+      m_pObject(other.m_pObject),
+      m_bConnected(other.m_bConnected) {}
+
+TsoModel& TsoModel::operator=(const TsoModel& other) {
+  if (this != &other) {
+    TsoDefModel::operator=(other);
+    TsoEditableFace::operator=(other);
+    m_pObject = other.m_pObject;
+    m_bConnected = other.m_bConnected;
+  }
+  return *this;
+}
+
+int TsoModel::RegisterKind(const char* name) {
+  IAteler* ateler = WkxGetAtelerInterface();
+  return ateler ? ateler->RegisterModelKind(name) : -1;
+}
+
+HRESULT TsoModel::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IStdModel)
+    return HostAnswer(static_cast<IStdModel*>(this), object);
+  if (iid == IID_IStdWrapperModel) return HostAnswer(static_cast<IStdWrapperModel*>(this), object);
+  if (iid == IID_IStdTclModel) return HostAnswer(static_cast<IStdTclModel*>(this), object);
+  if (iid == IID_IStdEditableModel)
+    return HostAnswer(static_cast<IStdEditableModel*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+unsigned long TsoModel::Release() { return HostRelease(this, m_cRef); }
+
+int TsoEditableFace::SetModifiedFlag(int flag) {
+  const int previous = m_bModified ? 1 : 0;
+  m_bModified = flag != 0;
+  return previous;
+}
+
+int TsoModel::GetEditName(wchar_t* buffer, int size) const {
+  return TsoCopyName(GetName(), buffer, size);
+}
+
+std::wstring TsoModel::GetEditName() const {
+  const int length = GetEditName(nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int n = GetEditName(text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(n, 0)));
+  return text;
+}
+
+// ---- TsoEntityModel
+
+TsoEntityModel::TsoEntityModel(CEntity* entity) : TsoModel(entity) {}
+
+int TsoEntityModel::GetSubKind() const { return GetEntity() ? GetEntity()->GetKind() : 0; }
+
+int TsoEntityModel::LinkRef(int kind, void* target, int, int) {
+  if (!GetEntity()) return -1;
+  GetEntity()->SetRef(kind, static_cast<CEntity*>(target));
+  return 0;
+}
+
+int TsoEntityModel::UnlinkRef(int kind, void* target, int*, int*) {
+  if (!GetEntity()) return -1;
+  GetEntity()->UnsetRef(kind, static_cast<CEntity*>(target));
+  return 0;
+}
+
+// ---- TsoDataModel
+
+int TsoDataModel::RegisterDataKind(const char* name) { return TsoModel::RegisterKind(name); }
+
+HRESULT TsoDataModel::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IStdSpied)
+    return HostAnswer(static_cast<IStdSpied*>(this), object);
+  if (iid == IID_IStdDataModel) return HostAnswer(static_cast<IStdDataModel*>(this), object);
+  if (iid == IID_IStdTclModel) return HostAnswer(static_cast<IStdTclModel*>(this), object);
+  if (iid == IID_IStdEditableModel)
+    return HostAnswer(static_cast<IStdEditableModel*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+unsigned long TsoDataModel::Release() { return HostRelease(this, m_cRef); }
+
+// ---- small objects
+
+HRESULT TsoWorker::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IStdExtension || iid == IID_IStdWorker)
+    return HostAnswer(static_cast<IStdWorker*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+unsigned long TsoWorker::Release() { return HostRelease(this, m_cRef); }
+
+HRESULT TsoObserver::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IStdObserver)
+    return HostAnswer(static_cast<IStdObserver*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+unsigned long TsoObserver::Release() { return HostRelease(this, m_cRef); }
+void TsoObserver::OnCloseModel(IStdModel* model) {
+  if (model == m_pModel) m_pModel = nullptr;
+}
+
+HRESULT TsoNotification::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IStdMessage)
+    return HostAnswer(static_cast<IStdMessage*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+unsigned long TsoNotification::Release() { return HostRelease(this, m_cRef); }
+
+void TsoNotify(IStdModel* model, int type) {
+  if (!model) return;
+  auto* message = new TsoNotification(type);
+  message->AddRef();
+  model->UpdateAllObservers(nullptr, message);
+  message->Release();
+}
+
+HRESULT TsoModels::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IStdModels)
+    return HostAnswer(static_cast<IStdModels*>(this), object);
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+unsigned long TsoModels::Release() { return HostRelease(this, m_cRef); }
+
+IStdModel* TsoModels::Item(int index) {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return m_models[static_cast<size_t>(index)];
+}
+
+void TsoModels::Add(IStdModel* model) {
+  if (!model) return;
+  model->AddRef();
+  m_models.push_back(model);
+}
+
+bool TsoModels::Remove(IStdModel* model) {
+  auto it = std::find(m_models.begin(), m_models.end(), model);
+  if (it == m_models.end()) return false;
+  m_models.erase(it);
+  model->Release();
+  return true;
+}
+
+void TsoModels::RemoveAll() {
+  std::vector<IStdModel*> copy;
+  copy.swap(m_models);
+  for (IStdModel* model : copy) model->Release();
+}
+
+bool TsoModels::Contains(IStdModel* model) const {
+  return std::find(m_models.begin(), m_models.end(), model) != m_models.end();
+}
