@@ -11,6 +11,7 @@
 
 #include <qa/audit.h>
 #include <tclqa/tclqa.h>
+#include <treekit/pp.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 #include <vmcore/hash.h>
@@ -181,6 +182,10 @@ void AuditC_TreeLines(VTP_TreeP node, int* first, int* last);
 char* AuditC_JoinTexts(const char* first, const char* second, const char* third);
 // The first line of a text, blank leading lines dropped (shared buffer).
 const char* AuditC_FirstLine(const char* text);
+// A language's printed text of a node (context 1, depth 9) cut to its first non-blank line; from
+// the 78th character the next three, as far as the line goes, become "." and the text ends
+// there. One buffer the next call overwrites.
+const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node);
 
 // ---- Query functions and user extensions ---------------------------------------------------
 
