@@ -112,10 +112,23 @@ const char* HeaderKind(VTP_TreeP header, const char* function, const char* proce
 
 void WalkList(VTP_TreeP list, ADA_WalkF callback, void* data);
 
+bool Holds(VTP_TreeP list, VTP_TreeP node) {
+  for (int i = 0; i < Length(list); ++i)
+    if (VTP_TreeDown(list, i) == node) return true;
+  return false;
+}
+
 void Visit(VTP_TreeP node, ADA_WalkF callback, void* data) {
   if (node == nullptr) return;
   auto walk = [&](VTP_TreeP child) {
     if (IsList(child)) WalkList(child, callback, data);
+  };
+  // Reports the node; false when the callback took it out of its list, so that the walk does
+  // not go down into a unit that may be gone.
+  auto report = [&] {
+    VTP_TreeP list = VTP_TreeUp(node);
+    callback(node, data);
+    return list == nullptr || !IsList(list) || Holds(list, node);
   };
   if (Is(node, ADA_4_op_compilation) || Is(node, ADA_4_op_if_statement)) {
     WalkList(node, callback, data);
@@ -128,14 +141,11 @@ void Visit(VTP_TreeP node, ADA_WalkF callback, void* data) {
     callback(node, data);
   } else if (Has(node, ADA_4_op_package_declaration, 2) || Has(node, ADA_4_op_package_body, 2) ||
              Has(node, ADA_4_op_subprogram_body, 2) || Has(node, ADA_4_op_task_body, 2)) {
-    callback(node, data);
-    Visit(Kid(node, 1), callback, data);
+    if (report()) Visit(Kid(node, 1), callback, data);
   } else if (Has(node, ADA_4_op_subunit, 2) && Length(Kid(node, 1)) == 2) {
-    callback(node, data);
-    Visit(Kid(Kid(node, 1), 1), callback, data);
+    if (report()) Visit(Kid(Kid(node, 1), 1), callback, data);
   } else if (Has(node, ADA_4_op_generic_declaration, 2)) {
-    callback(node, data);
-    if (Has(Kid(node, 1), ADA_4_op_package_declaration, 2))
+    if (report() && Has(Kid(node, 1), ADA_4_op_package_declaration, 2))
       Visit(Kid(Kid(node, 1), 1), callback, data);
   } else if (Has(node, ADA_4_op_block_statement, 3)) {
     for (int i = 0; i < 3; ++i) walk(Kid(node, i));
@@ -151,8 +161,7 @@ void Visit(VTP_TreeP node, ADA_WalkF callback, void* data) {
     Visit(Kid(node, 2), callback, data);
   } else if (Has(node, ADA_4_op_accept_alternative, 2)) {
     VTP_TreeP accept = Kid(node, 0);
-    if (Has(accept, ADA_4_op_accept_statement, 4) && IsList(Kid(accept, 2))) {
-      callback(node, data);
+    if (Has(accept, ADA_4_op_accept_statement, 4) && IsList(Kid(accept, 2)) && report()) {
       walk(Kid(accept, 2));
       walk(Kid(node, 1));
     }
@@ -161,8 +170,7 @@ void Visit(VTP_TreeP node, ADA_WalkF callback, void* data) {
              Has(node, ADA_4_op_loop_statement, 2)) {
     walk(Kid(node, 1));
   } else if (Has(node, ADA_4_op_accept_statement, 4) && IsList(Kid(node, 2))) {
-    callback(node, data);
-    walk(Kid(node, 2));
+    if (report()) walk(Kid(node, 2));
   } else if (Has(node, ADA_4_op_exception_alternative, 3)) {
     walk(Kid(node, 2));
   }

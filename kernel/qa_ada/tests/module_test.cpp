@@ -199,4 +199,46 @@ TEST(Levels, ApplicationItemOnlyWithTheLastModule) {
   EXPECT_EQ(auditAda_contents.lastFile, nullptr);
 }
 
+std::string Text(Audit_Word word) { return reinterpret_cast<const char*>(word); }
+
+TEST(Identification, ValuesOfTheModuleAndItsUnits) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("a.adb", kBody);
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.adb", nullptr, nullptr);
+  MakeCurrent("a.adb");
+  auto metric = [](int level, const char* name) {
+    AuditMetricS* m = AuditMetric_FromName(level, name, nullptr);
+    EXPECT_NE(m, nullptr) << name;
+    return m;
+  };
+  void* root = env->levelItems(0)->items[0];
+  void* inner = env->levelItems(1)->items[1];
+  AuditMetricS* module0 = metric(0, "module");
+  AuditMetricS* module1 = metric(1, "module");
+  ASSERT_NE(module0, module1);
+  EXPECT_EQ(Text(module0->value(module0, root)), "a.adb");
+  EXPECT_EQ(Text(module1->value(module1, inner)), "a.adb");
+  EXPECT_FALSE(Text(metric(0, "mtime")->value(metric(0, "mtime"), root)).empty());
+  // A nested unit is named by itself alone.
+  AuditMetricS* function = metric(1, "function");
+  EXPECT_EQ(Text(function->value(function, inner)), "INNER");
+  AuditMetricS* type = metric(1, "type");
+  EXPECT_EQ(Text(type->value(type, inner)), "proc_body");
+  struct Place {
+    const char* name;
+    Audit_Word value;
+  } places[] = {{"line", 2}, {"start", 21}, {"stop", 74}};
+  for (const Place& p : places) {
+    AuditMetricS* m = metric(1, p.name);
+    EXPECT_EQ(m->value(m, inner), p.value) << p.name;
+    // A node without coordinates lies at 0.
+    EXPECT_EQ(m->value(m, nullptr), 0) << p.name;
+    EXPECT_EQ(m->checkBounds(m, inner), 1) << p.name;
+  }
+  env->endModule();
+  env->endApplication();
+}
+
 }  // namespace
