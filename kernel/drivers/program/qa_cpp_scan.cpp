@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <platform/large_pages.h>
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>
 #include <syn_c/c_conf.h>
@@ -266,23 +265,11 @@ int Run(int argc, char** argv) {
   }
   Summarise(s, run);
   audit_Environment->endApplication();
-  if (int failures = Audit_FailureCount(); failures > 0) {
-    std::string count = std::to_string(failures);
-    Show("audit_c:Analyze_Failures", {s.program.c_str(), count.c_str(), s.dataDir->c_str()});
-    return 1;
-  }
-  return 0;
+  return DriverEndStatus("audit_c:", s.program, *s.dataDir);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::ReserveLargePageHeap();
-  std::setvbuf(stderr, nullptr, _IONBF, 0);
-  std::printf("qa_cpp_scan: C++ static analysis\n");
-  std::fflush(stdout);
-  int status = 1;
-  bool completed =
-      Exception_Protect([&] { status = Run(argc, argv); }, [] { Msg_Display(Exception_Text()); });
-  return completed ? status : 1;
+  return DriverMain("qa_cpp_scan: C++ static analysis", [&] { return Run(argc, argv); });
 }

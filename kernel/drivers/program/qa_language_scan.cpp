@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <platform/large_pages.h>
 #include <qa/audit.h>
 #include <tclqa/tclqa.h>
 #include <vmcore/exception.h>
@@ -178,24 +177,13 @@ int Run(int argc, char** argv) {
   remove.emplace_back("metrics.chk");
   DriverRemoveFiles(*s.dataDir, remove);
   audit_Environment->endApplication();
-  if (int failures = Audit_FailureCount(); failures > 0) {
-    std::string count = std::to_string(failures);
-    Show("Analyze_Failures", {s.program.c_str(), count.c_str(), s.dataDir->c_str()});
-    return 1;
-  }
-  return 0;
+  return DriverEndStatus(kLanguage.prefix, s.program, *s.dataDir);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::ReserveLargePageHeap();
-  std::setvbuf(stderr, nullptr, _IONBF, 0);
   const char* slash = std::strrchr(argv[0], '/');
-  std::printf("%s: %s\n", slash != nullptr ? slash + 1 : argv[0], kLanguage.banner);
-  std::fflush(stdout);
-  int status = 1;
-  bool completed =
-      Exception_Protect([&] { status = Run(argc, argv); }, [] { Msg_Display(Exception_Text()); });
-  return completed ? status : 1;
+  return DriverMain(std::string(slash != nullptr ? slash + 1 : argv[0]) + ": " + kLanguage.banner,
+                    [&] { return Run(argc, argv); });
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <platform/large_pages.h>
 #include <qa/audit.h>
+#include <vmcore/exception.h>
+#include <vmcore/msg.h>
 
 #include "drivers/driver_support.h"
 
@@ -178,4 +181,30 @@ inline int DriverCommonOption(DriverSettings& s, const std::string& prefix, int&
     return kDriverOtherOption;
   }
   return kDriverOptionTaken;
+}
+
+// The status of a run that analysed: 1, with the count of its failures and where they are
+// kept, when there were any; else 0.
+inline int DriverEndStatus(const std::string& prefix, const std::string& program,
+                           const std::string& dataDir) {
+  if (int failures = Audit_FailureCount(); failures > 0) {
+    std::string count = std::to_string(failures);
+    DriverShow((prefix + "Analyze_Failures").c_str(),
+               {program.c_str(), count.c_str(), dataDir.c_str()});
+    return 1;
+  }
+  return 0;
+}
+
+// A driver's main: the heap, unbuffered errors, the banner line, and the run inside a kernel
+// exception frame (an exception that reaches it is shown and ends the program with 1).
+inline int DriverMain(const std::string& banner, const std::function<int()>& run) {
+  plat::ReserveLargePageHeap();
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  std::printf("%s\n", banner.c_str());
+  std::fflush(stdout);
+  int status = 1;
+  bool completed =
+      Exception_Protect([&] { status = run(); }, [] { Msg_Display(Exception_Text()); });
+  return completed ? status : 1;
 }
