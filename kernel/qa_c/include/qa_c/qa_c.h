@@ -140,6 +140,12 @@ void AuditC_WriteDependencies(MemBufS* path, int argumentCount, char** arguments
 bool AuditC_SaveModuleCache(const char* dataDir, const char* base, VTP_TreeP tree,
                             const char* catalogue,
                             const std::function<void(MemBufS*)>& listDependencies);
+// The application's files, from the list file when one is given (with its tables of cache states
+// and cache names, made here), else from the filter. A list file that cannot be read is
+// reported under the catalogue's OpenFileError and raised as EX_CIO_FILE_OPEN.
+void AuditC_ApplicationFilesIn(TListS* files, const char* applicationDir, const char* filter,
+                               const char* listFile, const char* language, const char* catalogue,
+                               Hash_TableP* fileStatus, Hash_TableP* fileModules);
 // The end of a module for the declared records: every metric's release, every standard's free.
 void AuditC_ReleaseModuleRecords();
 // The tree a parse cache rebuilds in the engine's safe interpreter; null with *problem 1 when
