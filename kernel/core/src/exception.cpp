@@ -44,7 +44,9 @@ Exception_Frame::Exception_Frame() {
 Exception_Frame::~Exception_Frame() {
   // Areas saved in a frame that closes normally are dropped, not written back.
   ReleaseAreas(&frame_, false);
-  _exception_CurLock = frame_.previous;
+  // A raise has already closed the frame it leaves; one passed on from this frame's handler has
+  // closed the enclosing one too, which must not open again.
+  if (_exception_CurLock == &frame_) _exception_CurLock = frame_.previous;
   _exception_Raised = frame_.raised;
   _exception_Value = frame_.value;
 }

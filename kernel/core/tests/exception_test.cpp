@@ -64,6 +64,29 @@ TEST(Exception, OuterHandlerCatchesByParentAfterInnerPassesItOn) {
   EXPECT_EQ(seen, "EX_CIO_FILE_OPEN");
 }
 
+TEST(Exception, PassedOnTwiceReachesTheOutermostFrame) {
+  // Each frame passes the exception on from its handler: the outer one must still get it, and
+  // the frames it leaves behind stay closed.
+  static char path[] = "y.c";
+  bool outer = false;
+  auto passOn = [] { Exception_Reraise(); };
+  Exception_Protect(
+      [&] {
+        Exception_Protect(
+            [&] {
+              Exception_Protect([] { _Exception_Raise(&EX_CIO_FILE_OPEN, path); }, passOn);
+              ADD_FAILURE() << "not reached";
+            },
+            passOn);
+        ADD_FAILURE() << "not reached";
+      },
+      [&] { outer = _Exception_Raised(&EX_CIO_FILE) != 0 && _exception_Value == path; });
+  EXPECT_TRUE(outer);
+  bool again = false;
+  Exception_Protect([] { _Exception_Raise(&EX_CIO_FILE_OPEN, path); }, [&] { again = true; });
+  EXPECT_TRUE(again);
+}
+
 TEST(Exception, GlobalsRestoredAfterNestedFrameHandled) {
   static char outerValue[] = "outer";
   Exception_Protect([] { _Exception_Raise(&EX_HELP, outerValue); },

@@ -1,6 +1,6 @@
-// The static analysis of one Java (or, built again with its column, Ada) application: the
-// skeleton of qa_cpp_scan with the language library's operations. Initialises the library,
-// reads the selections, lets the audit engine analyse the application and removes the
+// The static analysis of one Java or Ada application, the language chosen when the program is
+// built: the skeleton of qa_cpp_scan with the language library's operations. Initialises the
+// library, reads the selections, lets the audit engine analyse the application and removes the
 // intermediate tables. The language column is chosen when the program is built.
 #include <cstdio>
 #include <cstring>
@@ -18,6 +18,8 @@
 
 #if defined(MRV_SCAN_JAVA)
 #include <qa_java/qa_java.h>
+#elif defined(MRV_SCAN_ADA)
+#include <qa_ada/qa_ada.h>
 #else
 #error "the language of the driver is not chosen"
 #endif
@@ -51,6 +53,25 @@ const Language kLanguage = {"Java static analysis",
                             &auditJava_contents.ctrlEnabled,
                             nullptr,
                             nullptr};
+#elif defined(MRV_SCAN_ADA)
+// The rule on raised exceptions reads the exception context's table: it runs with the rule.
+void SelectExceptionContext() {
+  AuditStandardS* rule = AuditStandard_FromName("raisedef", nullptr);
+  AuditContextS* context = AuditContext_FromName("excep", nullptr);
+  if (rule != nullptr && rule->selected && context != nullptr) context->selected = 1;
+}
+
+const Language kLanguage = {"Ada static analysis",
+                            "audit_ada:",
+                            "audit_ada:FILTER",
+                            true,
+                            AuditAda_Init,
+                            AuditAda_InstallDataFile,
+                            AuditAda_SetCommand,
+                            &auditAda_verbose,
+                            &auditAda_contents.ctrlEnabled,
+                            &auditAda_contents.mcdcEnabled,
+                            SelectExceptionContext};
 #endif
 
 using Settings = DriverSettings;

@@ -723,3 +723,25 @@ void AuditC_EndModule() { EndModule(DefaultRun()); }
 void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser) {
   ParseOrLoadModule(DefaultRun(), file, mode, parser);
 }
+
+void AuditC_ApplicationFilesIn(TListS* files, const char* applicationDir, const char* filter,
+                               const char* listFile, const char* language, const char* catalogue,
+                               Hash_TableP* fileStatus, Hash_TableP* fileModules) {
+  if (listFile == nullptr) {
+    if (filter != nullptr) Audit_FilterFiles(files, applicationDir, filter);
+    return;
+  }
+  *fileStatus =
+      Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, HASH_REPLACE | HASH_OWN_KEYS);
+  *fileModules = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
+                                  HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
+  // A list file that cannot be read names no module: analysing nothing would pass for a run of
+  // what it lists.
+  if (Audit_TableFiles(files, applicationDir, listFile, language, *fileStatus, *fileModules,
+                       nullptr) != 0) {
+    const std::string key = std::string(catalogue) + ":OpenFileError";
+    const char* arguments[] = {listFile};
+    AuditHistory_AddMessage(nullptr, key.c_str(), 1, arguments);
+    _Exception_Raise(&EX_CIO_FILE_OPEN, listFile);
+  }
+}

@@ -1,4 +1,5 @@
 // Settings from the drivers and the names the engine, the contexts and the rules give nodes.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -60,6 +61,49 @@ constexpr std::size_t kFirstLineScan = 2048;
 }  // namespace qa_c
 
 using namespace qa_c;
+
+namespace {
+
+// The printing state, made at the first use and kept for the run.
+struct Printer {
+  PP_DisplayerP displayer = nullptr;
+  PP_StreamP stream = nullptr;
+  std::string text;
+};
+
+Printer& P() {
+  static Printer printer;
+  if (printer.stream == nullptr) {
+    printer.displayer = PP_StringDisplayerMake();
+    printer.stream = PP_QuickStreamMake();
+    PP_QuickStreamSetDisplayer(printer.stream, printer.displayer);
+  }
+  return printer;
+}
+
+// A printed first line reaching this length keeps it and ends with "...".
+constexpr std::size_t kMeasureLength = 77;
+
+}  // namespace
+
+const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node) {
+  Printer& p = P();
+  PP_StringDisplayerReset(p.displayer);
+  PP_StreamP s = p.stream;
+  s->udata = nullptr;
+  s->operations->begin(s);
+  PP_CallRule(dispatch, s, node, 1, 9);
+  s->operations->display(s, s->operations->end(s));
+  const char* printed = PP_StringDisplayerGetString(p.displayer);
+  std::string& out = p.text;
+  out = AuditC_FirstLine(printed != nullptr ? printed : "");
+  if (out.size() >= kMeasureLength) {
+    const std::size_t dots = std::min<std::size_t>(3, out.size() - kMeasureLength);
+    out.resize(kMeasureLength + dots);
+    out.replace(kMeasureLength, dots, dots, '.');
+  }
+  return out.c_str();
+}
 
 const char* AuditC_FirstLine(const char* text) {
   std::string& out = B().measure;

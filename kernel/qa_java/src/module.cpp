@@ -220,23 +220,9 @@ void AuditJava_SetApplication(const char* applicationDirectory, const char* data
   AuditC_KeepText(&c.filter, filter);
   AuditC_KeepText(&c.listFile, listFile != nullptr && *listFile != '\0' ? listFile : nullptr);
   AuditC_KeepText(&c.configuration, configuration);
-  if (c.applicationDirectory != nullptr && c.applicationFiles.count == 0) {
-    if (c.listFile != nullptr) {
-      c.fileStatus =
-          Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 256, HASH_REPLACE | HASH_OWN_KEYS);
-      c.fileModules = Hash_TableCreate(&hash_KeyString, &hash_ValueString, 256,
-                                       HASH_REPLACE | HASH_OWN_KEYS | HASH_OWN_VALUES);
-      // A list file that cannot be read names no module: analysing nothing would pass for a
-      // run of what it lists.
-      if (Audit_TableFiles(&c.applicationFiles, c.applicationDirectory, c.listFile, "JAVA",
-                           c.fileStatus, c.fileModules, nullptr) != 0) {
-        History("audit_java:OpenFileError", {c.listFile});
-        _Exception_Raise(&EX_CIO_FILE_OPEN, c.listFile);
-      }
-    } else if (c.filter != nullptr) {
-      Audit_FilterFiles(&c.applicationFiles, c.applicationDirectory, c.filter);
-    }
-  }
+  if (c.applicationDirectory != nullptr && c.applicationFiles.count == 0)
+    AuditC_ApplicationFilesIn(&c.applicationFiles, c.applicationDirectory, c.filter, c.listFile,
+                              "JAVA", "audit_java", &c.fileStatus, &c.fileModules);
   TList_Append(&c.applicationItems, nullptr);
   TListS* files = audit_Environment != nullptr && audit_Environment->applicationFiles != nullptr
                       ? audit_Environment->applicationFiles()

@@ -9,7 +9,6 @@
 #include <qa_c/qa_c.h>
 #include <syn_java/java.h>
 #include <syn_java/java_query.h>
-#include <treekit/pp.h>
 #include <treekit/vtp.h>
 
 #include "qa_java/qa_java.h"
@@ -18,9 +17,6 @@
 namespace qa_java {
 
 namespace {
-
-// A printed first line reaching this length keeps it and ends with "...".
-constexpr std::size_t kMeasureLength = 77;
 
 bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
 
@@ -32,23 +28,6 @@ VTP_TreeP Kid(VTP_TreeP node, int rank) {
 
 bool IsClass(VTP_TreeP node) {
   return Is(node, JAVA_1_op_class_decl) || Is(node, JAVA_1_op_interface_decl);
-}
-
-// The printing state, made at the first use and kept for the run.
-struct Printer {
-  PP_DisplayerP displayer = nullptr;
-  PP_StreamP stream = nullptr;
-  std::string text;
-};
-
-Printer& P() {
-  static Printer printer;
-  if (printer.stream == nullptr) {
-    printer.displayer = PP_StringDisplayerMake();
-    printer.stream = PP_QuickStreamMake();
-    PP_QuickStreamSetDisplayer(printer.stream, printer.displayer);
-  }
-  return printer;
 }
 
 std::string& NameBuffer() {
@@ -153,22 +132,7 @@ void DeclareMethsig() {
 using namespace qa_java;
 
 const char* AuditJava_NodeText(VTP_TreeP node) {
-  Printer& p = P();
-  PP_StringDisplayerReset(p.displayer);
-  PP_StreamP s = p.stream;
-  s->udata = nullptr;
-  s->operations->begin(s);
-  PP_CallRule(JAVA_1_PP_Dispatch, s, node, 1, 9);
-  s->operations->display(s, s->operations->end(s));
-  const char* printed = PP_StringDisplayerGetString(p.displayer);
-  std::string& out = p.text;
-  out = AuditC_FirstLine(printed != nullptr ? printed : "");
-  if (out.size() >= kMeasureLength) {
-    const std::size_t dots = std::min<std::size_t>(3, out.size() - kMeasureLength);
-    out.resize(kMeasureLength + dots);
-    out.replace(kMeasureLength, dots, dots, '.');
-  }
-  return out.c_str();
+  return AuditC_PrintedLine(JAVA_1_PP_Dispatch, node);
 }
 
 const char* AuditJava_MeasureString(void* item) {

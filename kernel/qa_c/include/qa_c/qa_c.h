@@ -11,6 +11,7 @@
 
 #include <qa/audit.h>
 #include <tclqa/tclqa.h>
+#include <treekit/pp.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 #include <vmcore/hash.h>
@@ -139,6 +140,12 @@ void AuditC_WriteDependencies(MemBufS* path, int argumentCount, char** arguments
 bool AuditC_SaveModuleCache(const char* dataDir, const char* base, VTP_TreeP tree,
                             const char* catalogue,
                             const std::function<void(MemBufS*)>& listDependencies);
+// The application's files, from the list file when one is given (with its tables of cache states
+// and cache names, made here), else from the filter. A list file that cannot be read is
+// reported under the catalogue's OpenFileError and raised as EX_CIO_FILE_OPEN.
+void AuditC_ApplicationFilesIn(TListS* files, const char* applicationDir, const char* filter,
+                               const char* listFile, const char* language, const char* catalogue,
+                               Hash_TableP* fileStatus, Hash_TableP* fileModules);
 // The end of a module for the declared records: every metric's release, every standard's free.
 void AuditC_ReleaseModuleRecords();
 // The tree a parse cache rebuilds in the engine's safe interpreter; null with *problem 1 when
@@ -181,6 +188,10 @@ void AuditC_TreeLines(VTP_TreeP node, int* first, int* last);
 char* AuditC_JoinTexts(const char* first, const char* second, const char* third);
 // The first line of a text, blank leading lines dropped (shared buffer).
 const char* AuditC_FirstLine(const char* text);
+// A language's printed text of a node (context 1, depth 9) cut to its first non-blank line; from
+// the 78th character the next three, as far as the line goes, become "." and the text ends
+// there. One buffer the next call overwrites.
+const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node);
 
 // ---- Query functions and user extensions ---------------------------------------------------
 

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <qa/audit.h>
+#include <qa_ada/qa_ada.h>
+
+#include "support.h"
+
+namespace {
+
+using qa_ada_test::InitLibrary;
+
+TEST(StartUp, InitAfterTheShortOneDeclaresOnceAndFillsEverySlot) {
+  AuditAda_ShortInit(0);
+  audit_EnvironmentS* e = audit_Environment;
+  ASSERT_NE(e, nullptr);
+  InitLibrary();
+  // The full start-up keeps the engine record the short one made.
+  EXPECT_EQ(audit_Environment, e);
+  const int metrics = audit_Metrics.count;
+  EXPECT_EQ(AuditAda_Init(), 1);
+  AuditAda_ShortInit(0);
+  EXPECT_EQ(audit_Metrics.count, metrics);
+  EXPECT_EQ(audit_Environment, e);
+  EXPECT_EQ(e->levelCount, 3);
+  EXPECT_EQ(e->parseFile, AuditAda_ParseFile);
+  EXPECT_EQ(e->userStandardFree, AuditAdaUserStandard_Free);
+  EXPECT_EQ(e->measureString, AuditAda_MeasureString);
+  EXPECT_EQ(e->currentItems, AuditAda_CurrentItems);
+  for (auto slot :
+       {e->setApplication != nullptr, e->endApplication != nullptr,
+        e->applicationDirectory != nullptr, e->dataDirectory != nullptr,
+        e->applicationFiles != nullptr, e->endModule != nullptr, e->currentModule != nullptr,
+        e->levelItems != nullptr, e->itemFirstList != nullptr, e->itemSecondList != nullptr,
+        e->filePosition != nullptr, e->firstLine != nullptr, e->commandName != nullptr,
+        e->levelName != nullptr})
+    EXPECT_TRUE(slot);
+  const char* levels[] = {"module", "functions", "application", "unknown level"};
+  for (int level = 0; level < 4; ++level) EXPECT_STREQ(e->levelName(level), levels[level]);
+  EXPECT_STREQ(e->levelName(-1), "unknown level");
+  // The identification metrics, in their order at their levels.
+  struct Row {
+    const char* name;
+    int level;
+    Query_TypeP type;
+  } rows[] = {{"module", 0, query_StringType}, {"mtime", 0, query_StringType},
+              {"module", 1, query_StringType}, {"function", 1, query_StringType},
+              {"type", 1, query_StringType},   {"start", 1, query_IntegerType},
+              {"stop", 1, query_IntegerType},  {"line", 1, query_IntegerType}};
+  int first = -1;
+  for (int i = 0; i < audit_Metrics.count && first < 0; ++i)
+    if (std::string(static_cast<AuditMetricS*>(audit_Metrics.items[i])->name) == "module")
+      first = i;
+  ASSERT_GE(first, 0);
+  ASSERT_LE(first + 8, audit_Metrics.count);
+  for (int i = 0; i < 8; ++i) {
+    auto* m = static_cast<AuditMetricS*>(audit_Metrics.items[first + i]);
+    EXPECT_STREQ(m->name, rows[i].name) << i;
+    EXPECT_EQ(m->level, rows[i].level) << i;
+    EXPECT_EQ(m->valueType, rows[i].type) << i;
+  }
+}
+
+TEST(StartUp, CommandAndDataFiles) {
+  InitLibrary();
+  const char* arguments[] = {"qa_ada_scan", nullptr, "-adt"};
+  AuditAda_SetCommand(3, arguments, nullptr);
+  EXPECT_EQ(auditAda_contents.argumentCount, 3);
+  EXPECT_STREQ(AuditAda_CommandName(), "qa_ada_scan");
+  EXPECT_EQ(auditAda_contents.arguments[1], nullptr);
+  EXPECT_STREQ(auditAda_contents.arguments[2], "-adt");
+  EXPECT_EQ(auditAda_contents.rulesFile, nullptr);
+  AuditAda_SetCommand(1, arguments, "/r.cfg");
+  EXPECT_STREQ(auditAda_contents.rulesFile, "/r.cfg");
+  EXPECT_STREQ(audit_Environment->commandName(), "qa_ada_scan");
+
+  // One buffer: the next call overwrites the text of the previous one.
+  const char* first = AuditAda_InstallDataFile("Metrics.mst");
+  std::string kept = first;
+  EXPECT_NE(kept.find("/data/audit_ada/Metrics.mst"), std::string::npos) << kept;
+  const char* second = AuditAda_InstallDataFile("ParserRules.cfg");
+  EXPECT_EQ(first, second);
+  EXPECT_NE(std::string(second).find("/data/audit_ada/ParserRules.cfg"), std::string::npos);
+}
+
+}  // namespace
