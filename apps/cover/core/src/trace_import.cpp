@@ -23,10 +23,18 @@ void Add(int& counter, int increment) {
   counter += increment;
 }
 
-// Whether test produced vector (on the vector's side).
-bool Produced(const CMvTest* test, CMvTestVector* vector, bool outcome) {
-  return outcome ? test->TestTruePresent(static_cast<CMvTestVectorTrue*>(vector))
-                 : test->TestFalsePresent(static_cast<CMvTestVectorFalse*>(vector));
+// Whether test produced vector, and whether a test of one of project's dynamic files did. Read on
+// the vector's side (links are kept at both ends): its list of tests stays short, while a test's
+// list of vectors grows with the run.
+template <class Vector>
+void Producers(const Vector* vector, const CMvTest* test, const CMvProject* project, bool& byTest,
+               bool& byProject) {
+  for (MvPosition p = vector->GetFirstTestPosition(); p;) {
+    const CMvTest* producer = vector->GetNextTest(p);
+    if (producer == test) byTest = true;
+    const CMvDynamicFile* file = producer->GetDynamicFile();
+    if (file && file->GetProject() == project) byProject = true;
+  }
 }
 
 CMvTestVector* FindVector(const CMvDecision* decision, bool outcome, const SString& text) {
@@ -42,10 +50,10 @@ CMvTestVector* FindVector(const CMvDecision* decision, bool outcome, const SStri
 
 }  // namespace
 
-bool CTestTraceImporter::Resolve(std::string_view field, std::string& out) const {
+bool CTestTraceImporter::Resolve(std::string_view field, std::string_view& out) const {
   long long number = 0;
   if (!IsTraceEntryNumber(field, number)) {
-    out.assign(field);
+    out = field;
     return true;
   }
   const std::string* text = entries_.GetTraceEntry(number);
@@ -54,10 +62,23 @@ bool CTestTraceImporter::Resolve(std::string_view field, std::string& out) const
   return true;
 }
 
-CMvFctComponent* CTestTraceImporter::FindFunction(const std::string& name,
-                                                  std::string_view shown) const {
-  CMvComponent* component = target_.project->FindComponent(SString(nub::FromUtf8(name)).c_str());
+CMvFctComponent* CTestTraceImporter::LookUp(std::string_view name) const {
+  CMvComponent* component =
+      target_.project->FindComponent(SString(nub::FromUtf8(std::string(name))).c_str());
   if (component && component->IsFctComponent()) return static_cast<CMvFctComponent*>(component);
+  return nullptr;
+}
+
+CMvFctComponent* CTestTraceImporter::FindFunction(std::string_view name, std::string_view shown) {
+  if (lastFunction_ && lastProject_ == target_.project && name == lastName_) return lastFunction_;
+  CMvFctComponent* function = LookUp(name);
+  if (function) {
+    lastName_.assign(name);
+    lastFunction_ = function;
+    lastProject_ = target_.project;
+    lastDate_ = nub::ToUtf8(function->GetDate());
+    return function;
+  }
   if (!shown.empty()) {
     const std::string text(shown);
     PostImportMessage(target_.messages, kImportError,
@@ -67,16 +88,31 @@ CMvFctComponent* CTestTraceImporter::FindFunction(const std::string& name,
   return nullptr;
 }
 
+CMvStatementExec* CTestTraceImporter::RecordOf(CMvFctComponent* function, bool make) {
+  if (recordTest_ != target_.test) {
+    records_.clear();
+    recordTest_ = target_.test;
+  }
+  if (auto kept = records_.find(function); kept != records_.end()) return kept->second;
+  CMvStatementExec* record =
+      make ? function->GetStatementExec(target_.test) : function->FindStatementExec(target_.test);
+  if (record) records_.emplace(function, record);
+  return record;
+}
+
 void CTestTraceImporter::CountDdp(CMvFctComponent* function, CMvStatementExec* record, int ddp,
-                                  int increment, const std::string& name) {
+                                  int increment, std::string_view name) {
   SVector<int>& counts = record->GetDDPCounts();
   if (ddp < 1 || static_cast<size_t>(ddp) > counts.size()) {
+    const std::string text(name);
     PostImportMessage(target_.messages, kImportError,
-                      "Ddp <%d> does not exist for component \"%s\".", ddp, name.c_str());
+                      "Ddp <%d> does not exist for component \"%s\".", ddp, text.c_str());
     return;
   }
   const size_t at = static_cast<size_t>(ddp) - 1;
-  bool executed = false;
+  // The current test's record is one of the function's: once it counts the DDP, no other test's
+  // needs a look.
+  bool executed = counts[at] != 0;
   for (MvPosition p = function->GetFirstStatementExecPosition(); p && !executed;)
     executed = function->GetNextStatementExec(p)->GetDDPValue(static_cast<int>(at)) != 0;
   CMvTest* test = target_.test;
@@ -93,7 +129,7 @@ void CTestTraceImporter::CountDdp(CMvFctComponent* function, CMvStatementExec* r
 
 void CTestTraceImporter::ImportDdpHit(std::string_view component, int ddp, std::string_view date) {
   if (!Ready()) return;
-  std::string name, when;
+  std::string_view name, when;
   if (!Resolve(component, name) || !Resolve(date, when)) {
     PostImportMessage(target_.messages, kImportWarning,
                       "Unable to find entry <%d>, ddp <%d> is ignored", TraceNumber(component),
@@ -102,15 +138,17 @@ void CTestTraceImporter::ImportDdpHit(std::string_view component, int ddp, std::
   }
   CMvFctComponent* function = FindFunction(name, name);
   if (!function) return;
-  if (nub::ToUtf8(function->GetDate()) != when)
+  if (lastDate_ != when) {
+    const std::string text(name);
     PostImportMessage(target_.messages, kImportWarning, "Date mismatch for component \"%s\".",
-                      name.c_str());
-  CountDdp(function, function->GetStatementExec(target_.test), ddp, 1, name);
+                      text.c_str());
+  }
+  CountDdp(function, RecordOf(function, true), ddp, 1, name);
 }
 
 void CTestTraceImporter::ImportDdpCount(std::string_view component, int ddp, int increment) {
   if (!Ready()) return;
-  std::string name;
+  std::string_view name;
   if (!Resolve(component, name)) {
     PostImportMessage(target_.messages, kImportWarning,
                       "Unable to find entry <%d>, ddp <%d> is ignored", TraceNumber(component),
@@ -120,10 +158,11 @@ void CTestTraceImporter::ImportDdpCount(std::string_view component, int ddp, int
   CMvFctComponent* function = FindFunction(name, component);
   if (!function) return;
   // Only an entry makes the function's record for the test.
-  CMvStatementExec* record = function->FindStatementExec(target_.test);
+  CMvStatementExec* record = RecordOf(function, false);
   if (!record) {
+    const std::string text(name);
     PostImportMessage(target_.messages, kImportError,
-                      "Ddp <%d> does not exist for component \"%s\".", ddp, name.c_str());
+                      "Ddp <%d> does not exist for component \"%s\".", ddp, text.c_str());
     return;
   }
   CountDdp(function, record, ddp, increment, name);
@@ -132,7 +171,7 @@ void CTestTraceImporter::ImportDdpCount(std::string_view component, int ddp, int
 void CTestTraceImporter::ImportCall(std::string_view caller, std::string_view callee,
                                     int increment) {
   if (!Ready()) return;
-  std::string from, to;
+  std::string_view from, to;
   for (auto [field, out] : {std::pair{caller, &from}, std::pair{callee, &to}}) {
     if (!Resolve(field, *out)) {
       PostImportMessage(target_.messages, kImportWarning,
@@ -143,14 +182,16 @@ void CTestTraceImporter::ImportCall(std::string_view caller, std::string_view ca
   }
   CMvFctComponent* function = FindFunction(from, from);
   if (!function) return;
-  CMvStatementExec* record = function->GetStatementExec(target_.test);
-  CMvFctComponent* called = FindFunction(to, {});
+  CMvStatementExec* record = RecordOf(function, true);
+  // The callee is looked up apart, so that the caller stays the function kept.
+  CMvFctComponent* called = LookUp(to);
   const int at = called ? function->GetCallingIndex(called) : -1;
   SVector<int>& counts = record->GetCallCounts();
   if (at < 0 || static_cast<size_t>(at) >= counts.size()) {
+    const std::string source(from), target(to);
     PostImportMessage(target_.messages, kImportError,
-                      "Call from component \"%s\" to component \"%s\" ignored.", from.c_str(),
-                      to.c_str());
+                      "Call from component \"%s\" to component \"%s\" ignored.", source.c_str(),
+                      target.c_str());
     return;
   }
   Add(counts[static_cast<size_t>(at)], increment);
@@ -159,7 +200,7 @@ void CTestTraceImporter::ImportCall(std::string_view caller, std::string_view ca
 void CTestTraceImporter::ImportDecisionVector(std::string_view component, int decision, int outcome,
                                               std::string_view vector) {
   if (!Ready()) return;
-  std::string name;
+  std::string_view name;
   if (!Resolve(component, name)) {
     PostImportMessage(target_.messages, kImportWarning,
                       "Unable to find entry <%d>, decision vector is ignored",
@@ -168,10 +209,12 @@ void CTestTraceImporter::ImportDecisionVector(std::string_view component, int de
   }
   CMvFctComponent* function = FindFunction(name, component);
   if (!function) return;
-  CMvDecision* found = function->GetDecision(decision);
+  CMvDecision*& found = decisions_[{function, decision}];
+  if (!found) found = function->GetDecision(decision);
   if (!found) {
+    const std::string text(name);
     PostImportMessage(target_.messages, kImportError,
-                      "Decision <%d> does not exist for component \"%s\".", decision, name.c_str());
+                      "Decision <%d> does not exist for component \"%s\".", decision, text.c_str());
     return;
   }
   CMvTest* test = target_.test;
@@ -182,12 +225,14 @@ void CTestTraceImporter::ImportDecisionVector(std::string_view component, int de
   if (CMvTestVector* known = FindVector(found, side, SString(nub::FromUtf8(vector)))) {
     // The current test first, so that a vector seen twice counts once even for a test that no
     // dynamic file holds yet.
-    if (Produced(test, known, side)) newForTest = newForAll = false;
-    for (MvPosition f = target_.project->GetFirstDynamicFilePosition(); f && newForAll;) {
-      CMvDynamicFile* file = target_.project->GetNextDynamicFile(f);
-      for (MvPosition t = file->GetFirstTestPosition(); t && newForAll;)
-        if (Produced(file->GetNextTest(t), known, side)) newForAll = false;
-    }
+    bool byTest = false;
+    bool byProject = false;
+    if (side)
+      Producers(static_cast<CMvTestVectorTrue*>(known), test, target_.project, byTest, byProject);
+    else
+      Producers(static_cast<CMvTestVectorFalse*>(known), test, target_.project, byTest, byProject);
+    newForTest = !byTest;
+    newForAll = !byTest && !byProject;
     if (newForTest) {
       if (side)
         test->LinkTestTrue(static_cast<CMvTestVectorTrue*>(known));

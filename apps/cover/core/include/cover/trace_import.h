@@ -4,12 +4,16 @@
 // messages pane; nothing stops a run.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "cover/trace_reader.h"
 
 class CImportMessages;
+class CMvDecision;
 class CMvFctComponent;
 class CMvProject;
 class CMvStatementExec;
@@ -40,13 +44,42 @@ class CTestTraceImporter : public CTraceImporter {
  private:
   // A field that is wholly a number becomes the entry table's text for it; false when there is
   // none.
-  bool Resolve(std::string_view field, std::string& out) const;
+  // The view stays valid until the next record is read.
+  bool Resolve(std::string_view field, std::string_view& out) const;
   // The function of that name; otherwise null, after the error naming shown (none when empty).
-  CMvFctComponent* FindFunction(const std::string& name, std::string_view shown) const;
+  // The last one found is kept, as a run's records mostly follow each other within one function
+  // (the project's components and tests must outlive this importer).
+  CMvFctComponent* FindFunction(std::string_view name, std::string_view shown);
+  CMvFctComponent* LookUp(std::string_view name) const;
+  // The function's record for the current test, made when make is set; null otherwise.
+  CMvStatementExec* RecordOf(CMvFctComponent* function, bool make);
   void CountDdp(CMvFctComponent* function, CMvStatementExec* record, int ddp, int increment,
-                const std::string& name);
+                std::string_view name);
   bool Ready() const { return target_.test && target_.project; }
 
   ImportTarget& target_;
   const CTraceEntries& entries_;
+  // The last function found, its name and its date in UTF-8.
+  std::string lastName_;
+  CMvFctComponent* lastFunction_ = nullptr;
+  const CMvProject* lastProject_ = nullptr;
+  std::string lastDate_;
+  // The records given for recordTest_, by function: a function's list holds every test's
+  // records, so finding the current one there grows with the tests.
+  std::unordered_map<const CMvFctComponent*, CMvStatementExec*> records_;
+  const CMvTest* recordTest_ = nullptr;
+  // The decisions found, by function and number (a function's decisions are found by a walk
+  // over its statements).
+  struct DecisionKey {
+    const CMvFctComponent* function;
+    int number;
+    bool operator==(const DecisionKey&) const = default;
+  };
+  struct DecisionHash {
+    size_t operator()(const DecisionKey& key) const {
+      return std::hash<const void*>()(key.function) ^
+             (static_cast<size_t>(key.number) * 0x9e3779b97f4a7c15ULL);
+    }
+  };
+  std::unordered_map<DecisionKey, CMvDecision*, DecisionHash> decisions_;
 };
