@@ -1,7 +1,5 @@
 // The engine's callbacks: the application's files and levels, making one module current by
 // parsing it or by reloading its tree from the parse cache, and ending it.
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,7 +10,6 @@
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 #include <vmcore/exception.h>
-#include <vmcore/hash.h>
 #include <vmcore/path.h>
 
 #include "qa_ada/qa_ada.h"
@@ -24,22 +21,28 @@ namespace {
 
 AuditAdaContents& C() { return auditAda_contents; }
 
-void FreeTable(Hash_TableP* table) {
-  if (*table != nullptr) Hash_TableDestroy(*table);
-  *table = nullptr;
-}
-
-int StatusOf(const char* file) {
-  if (C().fileStatus == nullptr) return 1;
-  return static_cast<int>(
-      reinterpret_cast<std::intptr_t>(Hash_GetDefault(file, C().fileStatus, nullptr)));
-}
-
-// data directory / "cache" / cache name ".adt_ada"
-std::string CacheBase(const char* file) {
-  const AuditAdaContents& c = C();
-  return std::string(c.dataDirectory != nullptr ? c.dataDirectory : "") + "/cache/" +
-         AuditC_CacheNameIn(c.fileModules, file) + ".adt_ada";
+const AuditC_LanguageModuleS& Module() {
+  static const AuditC_LanguageModuleS module = [] {
+    AuditAdaContents& c = C();
+    return AuditC_LanguageModuleS{"ADA",
+                                  "audit_ada",
+                                  ".adt_ada",
+                                  &c.applicationDirectory,
+                                  &c.dataDirectory,
+                                  &c.filter,
+                                  &c.listFile,
+                                  &c.configuration,
+                                  &c.lastFile,
+                                  &c.moduleName,
+                                  &c.moduleTime,
+                                  &c.moduleTree,
+                                  &c.applicationFiles,
+                                  &c.applicationItems,
+                                  &c.isLastFile,
+                                  &c.fileStatus,
+                                  &c.fileModules};
+  }();
+  return module;
 }
 
 int CollectUnit(VTP_TreeP node, void*) {
@@ -77,9 +80,7 @@ void MakeCurrent(const char* file) {
   AuditAdaContents& c = C();
   const std::string fullPath = Path_Append(c.applicationDirectory, file);
   const int time = AuditAda_ModifyTime(fullPath.c_str());
-  if (c.moduleName != nullptr && std::strcmp(c.moduleName, file) == 0 && time == c.moduleTime &&
-      c.moduleTree != nullptr)
-    return;
+  if (AuditC_IsCurrentModule(Module(), file, time)) return;
   AuditAda_EndModule();
   CIO_InputP input = TextFileInput_Open(fullPath.c_str());
   struct Close {
@@ -87,30 +88,13 @@ void MakeCurrent(const char* file) {
     ~Close() { TextFileInput_Close(input); }
   } close{input};
   parser_buildCoord = 1;
-  VTP_TreeP tree = nullptr;
-  const int status = StatusOf(file);
-  if (status != 0 && status != 2) {
-    std::printf("Parsing: %s\n", fullPath.c_str());
-    std::fflush(stdout);
-    tree = ParseSource(input);
-  } else {
-    std::printf("Loading information from cache: %s\n", fullPath.c_str());
-    std::fflush(stdout);
-    const std::string treeFile = CacheBase(file) + ".dmp";
-    int problem = 0;
-    tree = AuditC_LoadCacheTree(treeFile.c_str(), &problem);
-    if (tree != nullptr) {
-      int first = 0, last = 0;
-      AuditAda_TreeLines(tree, &first, &last);
-      c.moduleEndLine = last;
-    } else {
-      // A module without its saved tree is parsed: the analysis needs its tree.
-      std::fprintf(stderr, "Cache file open problem: %s\n", treeFile.c_str());
-      std::fflush(stderr);
-      tree = ParseSource(input);
-      if (c.fileStatus != nullptr)
-        Hash_Put(file, reinterpret_cast<void*>(std::intptr_t{1}), c.fileStatus);
-    }
+  bool loaded = false;
+  VTP_TreeP tree = AuditC_LanguageModuleTree(
+      Module(), file, fullPath, [&] { return ParseSource(input); }, &loaded);
+  if (loaded) {
+    int first = 0, last = 0;
+    AuditAda_TreeLines(tree, &first, &last);
+    c.moduleEndLine = last;
   }
   TList_Append(&c.moduleItems, tree);
   ADA_MapFunctions(tree, CollectUnit, nullptr);
@@ -131,36 +115,15 @@ const char* AuditAda_LevelName(int level) {
 }
 
 void AuditAda_EndApplication() {
-  AuditAdaContents& c = C();
   AuditAda_EndModule();
-  for (char** field : {&c.applicationDirectory, &c.listFile, &c.filter, &c.configuration,
-                       &c.dataDirectory, &c.lastFile})
-    AuditC_KeepText(field, nullptr);
-  FreeTable(&c.fileStatus);
-  FreeTable(&c.fileModules);
-  AuditC_FreeStringList(&c.applicationFiles);
-  c.applicationItems.count = 0;
-  c.isLastFile = 0;
+  AuditC_ClearLanguageApplication(Module());
 }
 
 void AuditAda_SetApplication(const char* applicationDirectory, const char* dataDirectory,
                              const char* filter, const char* listFile, const char* configuration) {
-  AuditAdaContents& c = C();
   AuditAda_EndApplication();
-  AuditC_KeepText(&c.applicationDirectory, applicationDirectory);
-  AuditC_KeepText(&c.dataDirectory, dataDirectory);
-  AuditC_KeepText(&c.filter, filter);
-  AuditC_KeepText(&c.listFile, listFile != nullptr && *listFile != '\0' ? listFile : nullptr);
-  AuditC_KeepText(&c.configuration, configuration);
-  if (c.applicationDirectory != nullptr && c.applicationFiles.count == 0)
-    AuditC_ApplicationFilesIn(&c.applicationFiles, c.applicationDirectory, c.filter, c.listFile,
-                              "ADA", "audit_ada", &c.fileStatus, &c.fileModules);
-  TList_Append(&c.applicationItems, nullptr);
-  TListS* files = audit_Environment != nullptr && audit_Environment->applicationFiles != nullptr
-                      ? audit_Environment->applicationFiles()
-                      : &c.applicationFiles;
-  if (files != nullptr && files->count > 0)
-    AuditC_KeepText(&c.lastFile, static_cast<const char*>(files->items[files->count - 1]));
+  AuditC_KeepLanguageApplication(Module(), applicationDirectory, dataDirectory, filter, listFile,
+                                 configuration);
 }
 
 const char* AuditAda_ApplicationDirectory() { return C().applicationDirectory; }
@@ -229,26 +192,11 @@ void AuditAda_ParseFile(const char* file, const char*) {
 }
 
 void AuditAda_EndModule() {
+  AuditC_EndLanguageModule(Module(), AuditAda_DependanciesFile);
   AuditAdaContents& c = C();
-  if (c.moduleName != nullptr) {
-    // A cache that could not be written cannot be reloaded: the module stays to be parsed.
-    if (c.fileStatus != nullptr && StatusOf(c.moduleName) == 1 && c.moduleTree != nullptr) {
-      const std::string base = CacheBase(c.moduleName);
-      const std::string file = c.moduleName;
-      if (AuditC_SaveModuleCache(
-              c.dataDirectory, base.c_str(), c.moduleTree, "audit_ada",
-              [&](MemBufS* path) { AuditAda_DependanciesFile(path, file.c_str()); }))
-        Hash_Put(c.moduleName, reinterpret_cast<void*>(std::intptr_t{2}), c.fileStatus);
-    }
-    AuditC_KeepText(&c.moduleName, nullptr);
-  }
-  c.moduleTime = 0;
-  if (c.moduleTree != nullptr) VTP_TreeDestroy(c.moduleTree);
-  c.moduleTree = nullptr;
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
   c.bodyItems.count = 0;
-  AuditC_ReleaseModuleRecords();
 }
 
 void AuditAda_DependanciesFile(MemBufS* path, const char* file) {

@@ -2,6 +2,7 @@
 // it, which saves the cache when the list file asks for it.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -744,4 +745,101 @@ void AuditC_ApplicationFilesIn(TListS* files, const char* applicationDir, const 
     AuditHistory_AddMessage(nullptr, key.c_str(), 1, arguments);
     _Exception_Raise(&EX_CIO_FILE_OPEN, listFile);
   }
+}
+
+int AuditC_ModuleStatus(const AuditC_LanguageModuleS& m, const char* file) {
+  if (*m.fileStatus == nullptr) return 1;
+  return static_cast<int>(
+      reinterpret_cast<std::intptr_t>(Hash_GetDefault(file, *m.fileStatus, nullptr)));
+}
+
+std::string AuditC_ModuleCacheBase(const AuditC_LanguageModuleS& m, const char* file) {
+  return std::string(*m.dataDirectory != nullptr ? *m.dataDirectory : "") + "/cache/" +
+         AuditC_CacheNameIn(*m.fileModules, file) + m.cacheSuffix;
+}
+
+bool AuditC_IsCurrentModule(const AuditC_LanguageModuleS& m, const char* file, int time) {
+  return *m.moduleName != nullptr && std::strcmp(*m.moduleName, file) == 0 &&
+         time == *m.moduleTime && *m.moduleTree != nullptr;
+}
+
+VTP_TreeP AuditC_LanguageModuleTree(const AuditC_LanguageModuleS& m, const char* file,
+                                    const std::string& fullPath,
+                                    const std::function<VTP_TreeP()>& parse, bool* loaded) {
+  *loaded = false;
+  const int status = AuditC_ModuleStatus(m, file);
+  if (status != 0 && status != 2) {
+    std::printf("Parsing: %s\n", fullPath.c_str());
+    std::fflush(stdout);
+    return parse();
+  }
+  std::printf("Loading information from cache: %s\n", fullPath.c_str());
+  std::fflush(stdout);
+  const std::string treeFile = AuditC_ModuleCacheBase(m, file) + ".dmp";
+  int problem = 0;
+  VTP_TreeP tree = AuditC_LoadCacheTree(treeFile.c_str(), &problem);
+  if (tree != nullptr) {
+    *loaded = true;
+    return tree;
+  }
+  // A module without its saved tree is parsed: the analysis needs its tree.
+  std::fprintf(stderr, "Cache file open problem: %s\n", treeFile.c_str());
+  std::fflush(stderr);
+  tree = parse();
+  if (*m.fileStatus != nullptr)
+    Hash_Put(file, reinterpret_cast<void*>(std::intptr_t{1}), *m.fileStatus);
+  return tree;
+}
+
+void AuditC_EndLanguageModule(const AuditC_LanguageModuleS& m,
+                              const std::function<void(MemBufS*, const char*)>& dependencies) {
+  if (*m.moduleName != nullptr) {
+    // A cache that could not be written cannot be reloaded: the module stays to be parsed.
+    if (*m.fileStatus != nullptr && AuditC_ModuleStatus(m, *m.moduleName) == 1 &&
+        *m.moduleTree != nullptr) {
+      const std::string base = AuditC_ModuleCacheBase(m, *m.moduleName);
+      const std::string file = *m.moduleName;
+      if (AuditC_SaveModuleCache(*m.dataDirectory, base.c_str(), *m.moduleTree, m.catalogue,
+                                 [&](MemBufS* path) { dependencies(path, file.c_str()); }))
+        Hash_Put(*m.moduleName, reinterpret_cast<void*>(std::intptr_t{2}), *m.fileStatus);
+    }
+    AuditC_KeepText(m.moduleName, nullptr);
+  }
+  *m.moduleTime = 0;
+  if (*m.moduleTree != nullptr) VTP_TreeDestroy(*m.moduleTree);
+  *m.moduleTree = nullptr;
+  AuditC_ReleaseModuleRecords();
+}
+
+void AuditC_ClearLanguageApplication(const AuditC_LanguageModuleS& m) {
+  for (char** field :
+       {m.applicationDirectory, m.listFile, m.filter, m.configuration, m.dataDirectory, m.lastFile})
+    AuditC_KeepText(field, nullptr);
+  for (Hash_TableP* table : {m.fileStatus, m.fileModules}) {
+    if (*table != nullptr) Hash_TableDestroy(*table);
+    *table = nullptr;
+  }
+  AuditC_FreeStringList(m.applicationFiles);
+  m.applicationItems->count = 0;
+  *m.isLastFile = 0;
+}
+
+void AuditC_KeepLanguageApplication(const AuditC_LanguageModuleS& m,
+                                    const char* applicationDirectory, const char* dataDirectory,
+                                    const char* filter, const char* listFile,
+                                    const char* configuration) {
+  AuditC_KeepText(m.applicationDirectory, applicationDirectory);
+  AuditC_KeepText(m.dataDirectory, dataDirectory);
+  AuditC_KeepText(m.filter, filter);
+  AuditC_KeepText(m.listFile, listFile != nullptr && *listFile != '\0' ? listFile : nullptr);
+  AuditC_KeepText(m.configuration, configuration);
+  if (*m.applicationDirectory != nullptr && m.applicationFiles->count == 0)
+    AuditC_ApplicationFilesIn(m.applicationFiles, *m.applicationDirectory, *m.filter, *m.listFile,
+                              m.language, m.catalogue, m.fileStatus, m.fileModules);
+  TList_Append(m.applicationItems, nullptr);
+  TListS* files = audit_Environment != nullptr && audit_Environment->applicationFiles != nullptr
+                      ? audit_Environment->applicationFiles()
+                      : m.applicationFiles;
+  if (files != nullptr && files->count > 0)
+    AuditC_KeepText(m.lastFile, static_cast<const char*>(files->items[files->count - 1]));
 }

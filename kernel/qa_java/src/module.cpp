@@ -1,8 +1,6 @@
 // The engine's callbacks: the application's files and levels, making one module current by
 // parsing it or by reloading its tree from the parse cache, ending it, and the parse-error
 // handlers.
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,7 +14,6 @@
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 #include <vmcore/exception.h>
-#include <vmcore/hash.h>
 #include <vmcore/path.h>
 
 #include "qa_java/qa_java.h"
@@ -44,22 +41,28 @@ ModuleState& M() {
 
 AuditJavaContents& C() { return auditJava_contents; }
 
-void FreeTable(Hash_TableP* table) {
-  if (*table != nullptr) Hash_TableDestroy(*table);
-  *table = nullptr;
-}
-
-int StatusOf(const char* file) {
-  if (C().fileStatus == nullptr) return 1;
-  return static_cast<int>(
-      reinterpret_cast<std::intptr_t>(Hash_GetDefault(file, C().fileStatus, nullptr)));
-}
-
-// data directory / "cache" / cache name ".adt_java"
-std::string CacheBase(const char* file) {
-  const AuditJavaContents& c = C();
-  return std::string(c.dataDirectory != nullptr ? c.dataDirectory : "") + "/cache/" +
-         AuditC_CacheNameIn(c.fileModules, file) + ".adt_java";
+const AuditC_LanguageModuleS& Module() {
+  static const AuditC_LanguageModuleS module = [] {
+    AuditJavaContents& c = C();
+    return AuditC_LanguageModuleS{"JAVA",
+                                  "audit_java",
+                                  ".adt_java",
+                                  &c.applicationDirectory,
+                                  &c.dataDirectory,
+                                  &c.filter,
+                                  &c.listFile,
+                                  &c.configuration,
+                                  &c.lastFile,
+                                  &c.moduleName,
+                                  &c.moduleTime,
+                                  &c.moduleTree,
+                                  &c.applicationFiles,
+                                  &c.applicationItems,
+                                  &c.isLastFile,
+                                  &c.fileStatus,
+                                  &c.fileModules};
+  }();
+  return module;
 }
 
 int CollectMethod(VTP_TreeP node, int, void*) {
@@ -120,8 +123,7 @@ void MakeCurrent(const char* file, bool contents) {
   ModuleState& m = M();
   const std::string fullPath = Path_Append(c.applicationDirectory, file);
   const auto time = static_cast<int>(AuditC_ModifyTime(fullPath.c_str()));
-  if (c.moduleName != nullptr && std::strcmp(c.moduleName, file) == 0 && time == c.moduleTime &&
-      c.moduleTree != nullptr) {
+  if (AuditC_IsCurrentModule(Module(), file, time)) {
     if (!contents) ReportPending(file);
     return;
   }
@@ -141,37 +143,19 @@ void MakeCurrent(const char* file, bool contents) {
   } close{input, contents};
   parser_buildCoord = 1;
   if (contents) JAVA_SetErrorHandler(NoteError);
-  const int status = StatusOf(file);
-  VTP_TreeP tree = nullptr;
-  if (status != 0 && status != 2) {
-    std::printf("Parsing: %s\n", fullPath.c_str());
-    std::fflush(stdout);
-    tree = ParseSource(input);
+  bool loaded = false;
+  VTP_TreeP tree = AuditC_LanguageModuleTree(
+      Module(), file, fullPath, [&] { return ParseSource(input); }, &loaded);
+  if (loaded) {
+    int first = 0, last = 0;
+    AuditJava_TreeCoords(tree, &first, &last);
+    c.moduleEndChar = last - 1;
+    AuditJava_TreeLines(tree, &first, &last);
+    c.moduleEndLine = last;
+    if (!contents) ReportPending(file);
+  } else {
     m.pending.erase(file);
     if (contents) m.pending[file] = m.noted;
-  } else {
-    std::printf("Loading information from cache: %s\n", fullPath.c_str());
-    std::fflush(stdout);
-    const std::string treeFile = CacheBase(file) + ".dmp";
-    int problem = 0;
-    tree = AuditC_LoadCacheTree(treeFile.c_str(), &problem);
-    if (tree != nullptr) {
-      int first = 0, last = 0;
-      AuditJava_TreeCoords(tree, &first, &last);
-      c.moduleEndChar = last - 1;
-      AuditJava_TreeLines(tree, &first, &last);
-      c.moduleEndLine = last;
-      if (!contents) ReportPending(file);
-    } else {
-      // A module without its saved tree is parsed: the analysis needs its tree.
-      std::fprintf(stderr, "Cache file open problem: %s\n", treeFile.c_str());
-      std::fflush(stderr);
-      tree = ParseSource(input);
-      m.pending.erase(file);
-      if (contents) m.pending[file] = m.noted;
-      if (c.fileStatus != nullptr)
-        Hash_Put(file, reinterpret_cast<void*>(std::intptr_t{1}), c.fileStatus);
-    }
   }
   TList_Append(&c.moduleItems, tree);
   JAVA_MapMethods(tree, CollectMethod, nullptr);
@@ -198,37 +182,16 @@ const char* AuditJava_LevelName(int level) {
 }
 
 void AuditJava_EndApplication() {
-  AuditJavaContents& c = C();
   AuditJava_EndModule();
-  for (char** field : {&c.applicationDirectory, &c.listFile, &c.filter, &c.configuration,
-                       &c.dataDirectory, &c.lastFile})
-    AuditC_KeepText(field, nullptr);
-  FreeTable(&c.fileStatus);
-  FreeTable(&c.fileModules);
-  AuditC_FreeStringList(&c.applicationFiles);
-  c.applicationItems.count = 0;
-  c.isLastFile = 0;
+  AuditC_ClearLanguageApplication(Module());
   M().pending.clear();
 }
 
 void AuditJava_SetApplication(const char* applicationDirectory, const char* dataDirectory,
                               const char* filter, const char* listFile, const char* configuration) {
-  AuditJavaContents& c = C();
   AuditJava_EndApplication();
-  AuditC_KeepText(&c.applicationDirectory, applicationDirectory);
-  AuditC_KeepText(&c.dataDirectory, dataDirectory);
-  AuditC_KeepText(&c.filter, filter);
-  AuditC_KeepText(&c.listFile, listFile != nullptr && *listFile != '\0' ? listFile : nullptr);
-  AuditC_KeepText(&c.configuration, configuration);
-  if (c.applicationDirectory != nullptr && c.applicationFiles.count == 0)
-    AuditC_ApplicationFilesIn(&c.applicationFiles, c.applicationDirectory, c.filter, c.listFile,
-                              "JAVA", "audit_java", &c.fileStatus, &c.fileModules);
-  TList_Append(&c.applicationItems, nullptr);
-  TListS* files = audit_Environment != nullptr && audit_Environment->applicationFiles != nullptr
-                      ? audit_Environment->applicationFiles()
-                      : &c.applicationFiles;
-  if (files != nullptr && files->count > 0)
-    AuditC_KeepText(&c.lastFile, static_cast<const char*>(files->items[files->count - 1]));
+  AuditC_KeepLanguageApplication(Module(), applicationDirectory, dataDirectory, filter, listFile,
+                                 configuration);
 }
 
 const char* AuditJava_ApplicationDirectory() { return C().applicationDirectory; }
@@ -283,26 +246,11 @@ void AuditJava_ParseFile(const char* file, const char* mode) {
 }
 
 void AuditJava_EndModule() {
+  AuditC_EndLanguageModule(Module(), AuditJava_DependanciesFile);
   AuditJavaContents& c = C();
-  if (c.moduleName != nullptr) {
-    // A cache that could not be written cannot be reloaded: the module stays to be parsed.
-    if (c.fileStatus != nullptr && StatusOf(c.moduleName) == 1 && c.moduleTree != nullptr) {
-      const std::string base = CacheBase(c.moduleName);
-      const std::string file = c.moduleName;
-      if (AuditC_SaveModuleCache(
-              c.dataDirectory, base.c_str(), c.moduleTree, "audit_java",
-              [&](MemBufS* path) { AuditJava_DependanciesFile(path, file.c_str()); }))
-        Hash_Put(c.moduleName, reinterpret_cast<void*>(std::intptr_t{2}), c.fileStatus);
-    }
-    AuditC_KeepText(&c.moduleName, nullptr);
-  }
-  c.moduleTime = 0;
-  if (c.moduleTree != nullptr) VTP_TreeDestroy(c.moduleTree);
-  c.moduleTree = nullptr;
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
   c.classItems.count = 0;
-  AuditC_ReleaseModuleRecords();
 }
 
 void AuditJava_DependanciesFile(MemBufS* path, const char* file) {

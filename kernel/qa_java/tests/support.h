@@ -1,20 +1,11 @@
-// What the library's tests share: the one-per-process start-up, scratch folders, parsed texts
-// and the history's messages.
+// What the library's tests share: the one-per-process start-up, and the scratch folders, parsed
+// texts and history's messages of the language libraries' shared test support.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include <qa/audit.h>
 #include <qa_java/qa_java.h>
 #include <syn_java/java.h>
-#include <treekit/parser.h>
-#include <treekit/vtp.h>
-#include <vmcore/cio.h>
+
+#include "../../qa_c/tests/language_support.h"
 
 namespace qa_java_test {
 
@@ -26,63 +17,11 @@ inline void InitLibrary() {
   AuditJava_Init();
 }
 
-struct Scratch {
-  Scratch() {
-    char pattern[] = "/tmp/mrv_qa_java_XXXXXX";
-    path = mkdtemp(pattern) != nullptr ? pattern : "";
-  }
-  ~Scratch() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  void File(const std::string& name, const std::string& text) const {
-    std::filesystem::path file = std::filesystem::path(path) / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
-  std::string path;
+struct Scratch : qa_c_test::Scratch {
+  Scratch() : qa_c_test::Scratch("/tmp/mrv_qa_java_XXXXXX") {}
 };
 
-// A Java text parsed with coordinates; the tree goes with the record.
-struct Parsed {
-  explicit Parsed(const std::string& text) {
-    InitLibrary();
-    parser_buildCoord = 1;
-    CIO_InputP input = StringInput_Create(text.c_str());
-    tree = JAVA_Parse(input);
-    CIO_InputDestroy(input);
-  }
-  ~Parsed() {
-    if (tree != nullptr) VTP_TreeDestroy(tree);
-  }
-  Parsed(const Parsed&) = delete;
-  Parsed& operator=(const Parsed&) = delete;
-  // Every node of that operator, in text order.
-  std::vector<VTP_TreeP> All(VTP_OperatorP op) const {
-    std::vector<VTP_TreeP> found, stack{tree};
-    while (!stack.empty()) {
-      VTP_TreeP n = stack.back();
-      stack.pop_back();
-      if (n == nullptr) continue;
-      if (n->op == op) found.push_back(n);
-      if (!VTP_OperatorIsAtom(n->op))
-        for (int i = VTP_TreeLength(n) - 1; i >= 0; --i) stack.push_back(VTP_TreeDown(n, i));
-    }
-    return found;
-  }
-  VTP_TreeP tree = nullptr;
-};
-
-// The history's messages that hold the text.
-inline std::vector<std::string> Messages(const std::string& holding) {
-  std::vector<std::string> found;
-  for (int i = 0; i < AuditHistory_Count(); ++i) {
-    std::string message = AuditHistory_Message(i);
-    if (message.find(holding) != std::string::npos) found.push_back(message);
-  }
-  return found;
-}
+using Parsed = qa_c_test::Parsed<JAVA_Parse, InitLibrary>;
+using qa_c_test::Messages;
 
 }  // namespace qa_java_test

@@ -148,6 +148,51 @@ void AuditC_ApplicationFilesIn(TListS* files, const char* applicationDir, const 
                                Hash_TableP* fileStatus, Hash_TableP* fileModules);
 // The end of a module for the declared records: every metric's release, every standard's free.
 void AuditC_ReleaseModuleRecords();
+// The fields of a language library's contents record that the shared module and application
+// handling below reads and writes, with the language's names.
+struct AuditC_LanguageModuleS {
+  const char* language;     // of the list file's entries: "JAVA", "ADA"
+  const char* catalogue;    // "audit_java"...
+  const char* cacheSuffix;  // of the cache files: ".adt_java"...
+  char** applicationDirectory;
+  char** dataDirectory;
+  char** filter;
+  char** listFile;
+  char** configuration;
+  char** lastFile;
+  char** moduleName;
+  int* moduleTime;
+  VTP_TreeP* moduleTree;
+  TListS* applicationFiles;
+  TListS* applicationItems;
+  int* isLastFile;
+  Hash_TableP* fileStatus;
+  Hash_TableP* fileModules;
+};
+// A module's cache state: 1 parse (always without a list file), 0 or 2 reload.
+int AuditC_ModuleStatus(const AuditC_LanguageModuleS& m, const char* file);
+// data directory / "cache" / cache name and the language's suffix.
+std::string AuditC_ModuleCacheBase(const AuditC_LanguageModuleS& m, const char* file);
+// Whether the file, with that modification time, is the current module with its tree.
+bool AuditC_IsCurrentModule(const AuditC_LanguageModuleS& m, const char* file, int time);
+// The tree of the module being made current: parsed (parse) when its cache state says so, else
+// reloaded from its parse cache, and parsed after all (marked to be parsed again) when the cache
+// has no tree. *loaded tells whether it came from the cache.
+VTP_TreeP AuditC_LanguageModuleTree(const AuditC_LanguageModuleS& m, const char* file,
+                                    const std::string& fullPath,
+                                    const std::function<VTP_TreeP()>& parse, bool* loaded);
+// Ends the current module: saves its parse cache when it was parsed (marking it reloadable once
+// saved; dependencies writes the dependency file), then forgets its name, time and tree and
+// releases the declared records. The language's level lists are the caller's.
+void AuditC_EndLanguageModule(const AuditC_LanguageModuleS& m,
+                              const std::function<void(MemBufS*, const char*)>& dependencies);
+// Forgets the application's settings, tables and files (the module is ended first).
+void AuditC_ClearLanguageApplication(const AuditC_LanguageModuleS& m);
+// Keeps the application's settings (an empty list file is none), finds its files and its last.
+void AuditC_KeepLanguageApplication(const AuditC_LanguageModuleS& m,
+                                    const char* applicationDirectory, const char* dataDirectory,
+                                    const char* filter, const char* listFile,
+                                    const char* configuration);
 // The tree a parse cache rebuilds in the engine's safe interpreter; null with *problem 1 when
 // the file cannot be opened, 2 when it is refused or cut short.
 VTP_TreeP AuditC_LoadCacheTree(const char* treeFile, int* problem);

@@ -1,0 +1,79 @@
+// What the tests of the language libraries built on libqa_c share: scratch folders, texts parsed
+// by the language's parser and the history's messages.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <qa/audit.h>
+#include <treekit/parser.h>
+#include <treekit/vtp.h>
+#include <vmcore/cio.h>
+
+namespace qa_c_test {
+
+// A private folder under /tmp, removed with everything in it.
+struct Scratch {
+  explicit Scratch(std::string pattern) {
+    path = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  }
+  ~Scratch() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  void File(const std::string& name, const std::string& text) const {
+    std::filesystem::path file = std::filesystem::path(path) / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  std::string path;
+};
+
+// A text parsed with coordinates once the library started; the tree goes with the record.
+template <VTP_TreeP (*Parse)(CIO_InputP), void (*Start)()>
+struct Parsed {
+  explicit Parsed(const std::string& text) {
+    Start();
+    parser_buildCoord = 1;
+    CIO_InputP input = StringInput_Create(text.c_str());
+    tree = Parse(input);
+    CIO_InputDestroy(input);
+  }
+  ~Parsed() {
+    if (tree != nullptr) VTP_TreeDestroy(tree);
+  }
+  Parsed(const Parsed&) = delete;
+  Parsed& operator=(const Parsed&) = delete;
+  // Every node of that operator, in text order.
+  std::vector<VTP_TreeP> All(VTP_OperatorP op) const {
+    std::vector<VTP_TreeP> found, stack{tree};
+    while (!stack.empty()) {
+      VTP_TreeP n = stack.back();
+      stack.pop_back();
+      if (n == nullptr) continue;
+      if (n->op == op) found.push_back(n);
+      if (!VTP_OperatorIsAtom(n->op))
+        for (int i = VTP_TreeLength(n) - 1; i >= 0; --i) stack.push_back(VTP_TreeDown(n, i));
+    }
+    return found;
+  }
+  VTP_TreeP tree = nullptr;
+};
+
+// The history's messages that hold the text.
+inline std::vector<std::string> Messages(const std::string& holding) {
+  std::vector<std::string> found;
+  for (int i = 0; i < AuditHistory_Count(); ++i) {
+    std::string message = AuditHistory_Message(i);
+    if (message.find(holding) != std::string::npos) found.push_back(message);
+  }
+  return found;
+}
+
+}  // namespace qa_c_test
