@@ -29,14 +29,15 @@ endfunction()
 set(MRV_TEST_TIMEOUT 240)
 set(MRV_LONG_TEST_TIMEOUT 900)
 
-# mrv_test(<name> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT <s>]): a GoogleTest program run by CTest.
-# Test programs live outside bin/ so that the installation holds only the suite's programs.
+# mrv_test(<name> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT <s>] [XVFB]): a GoogleTest program run by
+# CTest. Test programs live outside bin/ so that the installation holds only the suite's programs.
 # MRV_INSTALL_DIR in the environment names the installation tree; MRV_SOURCE_DIR the repository.
+# XVFB: the program needs an X display and runs on a virtual one of its own (skipped without Xvfb).
 function(mrv_test name)
   if(NOT MRV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "XVFB" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT ${MRV_TEST_TIMEOUT})
   endif()
@@ -49,7 +50,13 @@ function(mrv_test name)
   add_dependencies(${name} install_tree)
   # One CTest entry per test program: starting a sanitized process per case costs more than the
   # cases themselves on small machines. GoogleTest's own output names a failing case.
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(A_XVFB)
+    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/on_xvfb.sh
+      $<TARGET_FILE:${name}> --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
 endfunction()

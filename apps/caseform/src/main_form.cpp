@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "caseform/capture.h"
 #include "caseform/command_line.h"
 #include "caseform/customer_form.h"
 #include "caseform/helpers.h"

@@ -23,7 +23,8 @@
 class QComboBox;
 namespace caseform {
 class COptionsDialog;
-}
+class zCaptureWindow;
+}  // namespace caseform
 class QDomNode;
 class QFrame;
 
@@ -58,6 +59,8 @@ struct CCaseSetup {
   std::function<std::vector<std::string>()> environment;
   // Milliseconds between the two collections of the processes' processor times.
   int counterWait = 500;
+  // Milliseconds the window stays minimised before a snapshot, so that it is off the screen.
+  int snapshotWait = 500;
   // The running product, or null; unset: none.
   std::function<std::shared_ptr<CProductApp>()> runningProduct;
   // Ends the program with an exit status (the form is done with by then).
@@ -192,7 +195,9 @@ class CCaseMain : public winkit::FormView {
                         const std::string& attachment);
   virtual void StartRecording() {}
   virtual void PlayRecording(const std::string& movie) { (void)movie; }
-  virtual void Snapshot(const std::string& target) { (void)target; }
+  // Asks for a BMP file, takes the desktop ("screen") or the window titled target and lists the
+  // file.
+  virtual void Snapshot(const std::string& target);
   virtual void ShowCustomerForm();
 
  private:
@@ -237,6 +242,8 @@ class CCaseMain : public winkit::FormView {
   std::map<int32_t, std::pair<Mark, winkit::Color>> m_marks;
   std::map<int32_t, bool> m_faced;
   std::unique_ptr<COptionsDialog> m_options;
+  // The display connection of the snapshots, made by the first.
+  std::unique_ptr<zCaptureWindow> m_capture;
   // The maker's installed products, read by the first system page of the run.
   std::optional<std::vector<std::string>> m_productNames;
 };
