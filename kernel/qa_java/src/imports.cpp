@@ -1,6 +1,8 @@
 // Import and signature metrics: per module its package, on-demand and type imports and its
 // top-level classes and interfaces; per method its parameters and declared exceptions.
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include <qa/audit.h>
 #include <qa_c/metric_family.h>
@@ -34,85 +36,99 @@ qa_c::MetricFamily<MethodRecord>& Methods() {
   return family;
 }
 
-// Whether the module's type declarations use one name as a type; the search ends at the first
-// use.
-class TypeUse {
+// The names the module's type declarations use as types: one walk serves every import.
+class TypeUses {
  public:
-  explicit TypeUse(const char* name) : name_(name) {}
-
-  bool InDeclaration(VTP_TreeP node) const {
-    if (node == nullptr) return false;
-    if (IsClass(node) && Sons(node) > 2) return ChildrenFrom(node, 2);
-    if ((Is(node, JAVA_1_op_variable_decl) || InPhylum(node, JAVA_1_ph_PARAMETER)) &&
-        Sons(node) == 3) {
-      // The initializers of the declarators are searched too: a type created or cast there is
-      // used as well.
-      return IsType(Kid(node, 1)) || InDeclaration(Kid(node, 2));
-    }
-    if (Is(node, JAVA_1_op_method_decl) && Sons(node) > 2)
-      return IsType(Kid(node, 2)) || ChildrenFrom(node, 3);
-    if (Is(node, JAVA_1_op_extends) || Is(node, JAVA_1_op_extends_list) ||
-        Is(node, JAVA_1_op_interface_list) || Is(node, JAVA_1_op_throw_list)) {
-      for (int i = 0; i < Sons(node); ++i)
-        if (IsType(Kid(node, i))) return true;
-      return false;
-    }
-    // An expression is searched as one, wherever it stands (a cast returned, an instanceof
-    // tested): its own shape decides.
-    if (InPhylum(node, JAVA_1_ph_EXPR)) return InExpression(node);
-    return ChildrenFrom(node, 0);
-  }
+  explicit TypeUses(VTP_TreeP types) { InDeclaration(types); }
+  bool Uses(const char* name) const { return names_.count(name) != 0; }
 
  private:
-  bool Named(VTP_TreeP node) const {
-    if (!Is(node, JAVA_1_op_identifier)) return false;
-    const char* name = JAVA_TreeName(node);
-    return name != nullptr && std::strcmp(name, name_) == 0;
+  void InDeclaration(VTP_TreeP node) {
+    if (node == nullptr) return;
+    if (IsClass(node) && Sons(node) > 2) {
+      ChildrenFrom(node, 2);
+    } else if ((Is(node, JAVA_1_op_variable_decl) || InPhylum(node, JAVA_1_ph_PARAMETER)) &&
+               Sons(node) == 3) {
+      // The initializers of the declarators are searched too: a type created or cast there is
+      // used as well.
+      Type(Kid(node, 1));
+      InDeclaration(Kid(node, 2));
+    } else if (Is(node, JAVA_1_op_method_decl) && Sons(node) > 2) {
+      Type(Kid(node, 2));
+      ChildrenFrom(node, 3);
+    } else if (Is(node, JAVA_1_op_extends) || Is(node, JAVA_1_op_extends_list) ||
+               Is(node, JAVA_1_op_interface_list) || Is(node, JAVA_1_op_throw_list)) {
+      for (int i = 0; i < Sons(node); ++i) Type(Kid(node, i));
+    } else if (InPhylum(node, JAVA_1_ph_EXPR)) {
+      // An expression is searched as one wherever it stands (a cast returned, an instanceof
+      // tested): its own shape decides.
+      InExpression(node);
+    } else {
+      ChildrenFrom(node, 0);
+    }
   }
 
-  bool IsType(VTP_TreeP node) const {
-    if (Is(node, JAVA_1_op_typed_identifier)) return Named(Kid(node, 0));
-    if (Is(node, JAVA_1_op_array_type)) return IsType(Kid(node, 0));
-    return Named(node);
+  void Name(VTP_TreeP node) {
+    if (!Is(node, JAVA_1_op_identifier)) return;
+    if (const char* name = JAVA_TreeName(node)) names_.insert(name);
   }
 
-  bool IsQualifier(VTP_TreeP node) const {
+  void Type(VTP_TreeP node) {
+    if (Is(node, JAVA_1_op_typed_identifier))
+      Name(Kid(node, 0));
+    else if (Is(node, JAVA_1_op_array_type))
+      Type(Kid(node, 0));
+    else
+      Name(node);
+  }
+
+  void Qualifier(VTP_TreeP node) {
     if (Is(node, JAVA_1_op_qualified_id)) node = Kid(node, 0);
-    return Is(node, JAVA_1_op_scope) && Sons(node) == 1 && Named(Kid(node, 0));
+    if (Is(node, JAVA_1_op_scope) && Sons(node) == 1) Name(Kid(node, 0));
   }
 
-  bool ChildrenFrom(VTP_TreeP node, int first) const {
-    for (int i = first; i < Sons(node); ++i)
-      if (InDeclaration(Kid(node, i))) return true;
-    return false;
+  void ChildrenFrom(VTP_TreeP node, int first) {
+    for (int i = first; i < Sons(node); ++i) InDeclaration(Kid(node, i));
   }
 
-  bool ExpressionsFrom(VTP_TreeP node, int first) const {
-    for (int i = first; i < Sons(node); ++i)
-      if (InExpression(Kid(node, i))) return true;
-    return false;
+  void ExpressionsFrom(VTP_TreeP node, int first) {
+    for (int i = first; i < Sons(node); ++i) InExpression(Kid(node, i));
   }
 
-  bool InExpression(VTP_TreeP node) const {
-    if (node == nullptr) return false;
-    if (Is(node, JAVA_1_op_class_object)) return IsType(Kid(node, 0));
-    if (Is(node, JAVA_1_op_call)) return IsQualifier(Kid(node, 0)) || ExpressionsFrom(node, 1);
-    if (Is(node, JAVA_1_op_new_array)) return IsType(Kid(node, 0)) || ExpressionsFrom(node, 1);
-    if (Is(node, JAVA_1_op_new_class) && Sons(node) == 5)
-      return IsType(Kid(node, 2)) || InExpression(Kid(node, 0)) || InExpression(Kid(node, 3)) ||
-             InDeclaration(Kid(node, 4));
-    if (Is(node, JAVA_1_op_cast)) return IsType(Kid(node, 0)) || InExpression(Kid(node, 1));
-    if (Is(node, JAVA_1_op_instance_of)) return IsType(Kid(node, 1)) || InExpression(Kid(node, 0));
-    if (Is(node, JAVA_1_op_scoped_this) || Is(node, JAVA_1_op_scoped_super))
-      return IsType(Kid(node, 0));
-    if (Is(node, JAVA_1_op_qualified_id)) return IsQualifier(Kid(node, 0));
-    return ExpressionsFrom(node, 0);
+  void InExpression(VTP_TreeP node) {
+    if (node == nullptr) return;
+    if (Is(node, JAVA_1_op_class_object)) {
+      Type(Kid(node, 0));
+    } else if (Is(node, JAVA_1_op_call)) {
+      Qualifier(Kid(node, 0));
+      ExpressionsFrom(node, 1);
+    } else if (Is(node, JAVA_1_op_new_array)) {
+      Type(Kid(node, 0));
+      ExpressionsFrom(node, 1);
+    } else if (Is(node, JAVA_1_op_new_class) && Sons(node) == 5) {
+      Type(Kid(node, 2));
+      InExpression(Kid(node, 0));
+      InExpression(Kid(node, 3));
+      InDeclaration(Kid(node, 4));
+    } else if (Is(node, JAVA_1_op_cast)) {
+      Type(Kid(node, 0));
+      InExpression(Kid(node, 1));
+    } else if (Is(node, JAVA_1_op_instance_of)) {
+      Type(Kid(node, 1));
+      InExpression(Kid(node, 0));
+    } else if (Is(node, JAVA_1_op_scoped_this) || Is(node, JAVA_1_op_scoped_super)) {
+      Type(Kid(node, 0));
+    } else if (Is(node, JAVA_1_op_qualified_id)) {
+      Qualifier(Kid(node, 0));
+    } else {
+      ExpressionsFrom(node, 0);
+    }
   }
 
-  const char* name_;
+  std::unordered_set<std::string_view> names_;  // borrowed from the tree's name atoms
 };
 
-void Import(ModuleRecord& r, VTP_TreeP import, VTP_TreeP types) {
+void Import(ModuleRecord& r, VTP_TreeP import, const TypeUses& uses) {
   if (!Is(import, JAVA_1_op_import_stmt) || Sons(import) != 2) return;
   VTP_TreeP name = Kid(import, 1);
   if (Is(name, JAVA_1_op_generic_name)) {
@@ -122,7 +138,7 @@ void Import(ModuleRecord& r, VTP_TreeP import, VTP_TreeP types) {
   } else if (Is(name, JAVA_1_op_qualified_id) && Sons(name) == 2 &&
              Is(Kid(name, 1), JAVA_1_op_identifier)) {
     const char* last = JAVA_TreeName(Kid(name, 1));
-    const bool used = last != nullptr && TypeUse(last).InDeclaration(types);
+    const bool used = last != nullptr && uses.Uses(last);
     (used ? r.typeImports : r.packageImports) += 1;
   }
 }
@@ -134,8 +150,10 @@ void BuildModule() {
   VTP_TreeP imports = Kid(root, 1);
   VTP_TreeP types = Kid(root, 2);
   if (!Is(types, JAVA_1_op_type_decl_list)) types = nullptr;
-  if (Is(imports, JAVA_1_op_import_stmt_list))
-    for (int i = 0; i < Sons(imports); ++i) Import(r, Kid(imports, i), types);
+  if (Is(imports, JAVA_1_op_import_stmt_list) && Sons(imports) > 0) {
+    const TypeUses uses(types);
+    for (int i = 0; i < Sons(imports); ++i) Import(r, Kid(imports, i), uses);
+  }
   for (int i = 0; types != nullptr && i < Sons(types); ++i) {
     VTP_TreeP type = Kid(types, i);
     if (Is(type, JAVA_1_op_class_decl)) r.classes += 1;
