@@ -9,8 +9,8 @@
 
 #include <syn_c/c_formalism.h>
 
-#include "qa_c/item_index.h"
 #include "operator_masks.h"
+#include "qa_c/item_index.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"

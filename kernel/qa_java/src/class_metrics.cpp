@@ -99,8 +99,7 @@ void CountNested(ClassRecord& r, VTP_TreeP node) {
     for (int i = 0; i < Sons(body); ++i) CountNested(r, Kid(body, i));
   } else if (Is(node, JAVA_1_op_method_decl) && Sons(node) == 6) {
     CountNested(r, Kid(node, 5));
-  } else if (Is(node, JAVA_1_op_compound) && Sons(node) == 1 &&
-             Is(Kid(node, 0), JAVA_1_op_stmts)) {
+  } else if (Is(node, JAVA_1_op_compound) && Sons(node) == 1 && Is(Kid(node, 0), JAVA_1_op_stmts)) {
     VTP_TreeP statements = Kid(node, 0);
     for (int i = 0; i < Sons(statements); ++i) CountNested(r, Kid(statements, i));
   }

@@ -128,9 +128,7 @@ void AuditJava_ScopeCompute(AuditMetricS*) {
   });
 }
 
-void AuditJava_ScopeFree(AuditMetricS*) {
-  Scopes().pairs.End();
-}
+void AuditJava_ScopeFree(AuditMetricS*) { Scopes().pairs.End(); }
 
 Audit_Word AuditJava_ScopeValue(AuditMetricS*, void* item) {
   const std::string* text = Scopes().pairs.Find(item);
@@ -140,21 +138,20 @@ Audit_Word AuditJava_ScopeValue(AuditMetricS*, void* item) {
 void DeclareIdentification() {
   // In the engine's order; the records live for the whole process, as the engine keeps them.
   static const IdentRow rows[] = {
-      {"module", 0, query_StringType, false},  {"mtime", 0, query_StringType, false},
-      {"module", 2, query_StringType, false},  {"method", 2, query_StringType, false},
-      {"type", 2, query_StringType, false},    {"start", 2, query_IntegerType, false},
-      {"stop", 2, query_IntegerType, false},   {"line", 2, query_IntegerType, false},
-      {"module", 1, query_StringType, false},  {"class", 1, query_StringType, false},
-      {"type", 1, query_StringType, false},    {"start", 1, query_IntegerType, false},
-      {"stop", 1, query_IntegerType, false},   {"line", 1, query_IntegerType, false},
-      {"package", 0, query_StringType, true},  {"scope", 1, query_StringType, true},
+      {"module", 0, query_StringType, false}, {"mtime", 0, query_StringType, false},
+      {"module", 2, query_StringType, false}, {"method", 2, query_StringType, false},
+      {"type", 2, query_StringType, false},   {"start", 2, query_IntegerType, false},
+      {"stop", 2, query_IntegerType, false},  {"line", 2, query_IntegerType, false},
+      {"module", 1, query_StringType, false}, {"class", 1, query_StringType, false},
+      {"type", 1, query_StringType, false},   {"start", 1, query_IntegerType, false},
+      {"stop", 1, query_IntegerType, false},  {"line", 1, query_IntegerType, false},
+      {"package", 0, query_StringType, true}, {"scope", 1, query_StringType, true},
       {"class", 2, query_StringType, true}};
   for (const IdentRow& r : rows) {
-    AuditMetric_Declare(new AuditMetricS{}, r.name, AuditJavaMetric_Name,
-                        AuditJavaMetric_ResetNone, r.scoped ? AuditJava_ScopeCompute : Nothing,
-                        r.scoped ? AuditJava_ScopeFree : Nothing,
-                        r.scoped ? AuditJava_ScopeValue : AuditJava_IdentValue, Within, r.level,
-                        r.type);
+    AuditMetric_Declare(
+        new AuditMetricS{}, r.name, AuditJavaMetric_Name, AuditJavaMetric_ResetNone,
+        r.scoped ? AuditJava_ScopeCompute : Nothing, r.scoped ? AuditJava_ScopeFree : Nothing,
+        r.scoped ? AuditJava_ScopeValue : AuditJava_IdentValue, Within, r.level, r.type);
   }
 }
 

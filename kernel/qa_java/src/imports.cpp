@@ -181,12 +181,11 @@ struct Value {
   int Record::*counter;
 };
 
-const Value<ModuleRecord> kModuleValues[] = {
-    {"md_import_pack", &ModuleRecord::packageImports},
-    {"md_import_demd", &ModuleRecord::onDemandImports},
-    {"md_import_type", &ModuleRecord::typeImports},
-    {"md_class", &ModuleRecord::classes},
-    {"md_interf", &ModuleRecord::interfaces}};
+const Value<ModuleRecord> kModuleValues[] = {{"md_import_pack", &ModuleRecord::packageImports},
+                                             {"md_import_demd", &ModuleRecord::onDemandImports},
+                                             {"md_import_type", &ModuleRecord::typeImports},
+                                             {"md_class", &ModuleRecord::classes},
+                                             {"md_interf", &ModuleRecord::interfaces}};
 
 const Value<MethodRecord> kMethodValues[] = {{"ic_param", &MethodRecord::parameters},
                                              {"ic_except", &MethodRecord::exceptions}};

@@ -37,7 +37,9 @@ LinesFamily& Family() {
   return family;
 }
 
-int ItemLines(VTP_TreeP node) { return AuditC_ItemLines(node, JAVA_1_fr_prefix, JAVA_1_fr_postfix); }
+int ItemLines(VTP_TreeP node) {
+  return AuditC_ItemLines(node, JAVA_1_fr_prefix, JAVA_1_fr_postfix);
+}
 
 class Walk {
  public:
@@ -139,8 +141,8 @@ class Walk {
     } else if (Is(node, JAVA_1_op_stmts)) {
       Comments(node, r);
       for (int i = 0; i < Sons(node); ++i) Statements(Kid(node, i), r);
-    } else if ((Is(node, JAVA_1_op_if) || Is(node, JAVA_1_op_while) ||
-                Is(node, JAVA_1_op_switch) || Is(node, JAVA_1_op_synchronized_stmt)) &&
+    } else if ((Is(node, JAVA_1_op_if) || Is(node, JAVA_1_op_while) || Is(node, JAVA_1_op_switch) ||
+                Is(node, JAVA_1_op_synchronized_stmt)) &&
                Sons(node) > 0) {
       Count(r, true);
       Comments(node, r);
@@ -250,19 +252,18 @@ void DeclareLineMetrics() {
   const AuditMetric_CheckBoundsF bounded = AuditJavaMetric_CheckBounds;
   const AuditMetric_CheckBoundsF always = AuditJavaMetric_AlwaysCheckBounds;
   // In the engine's order.
-  const Row rows[] = {
-      {"md_line_old", 0, minmax, bounded}, {"md_comm_old", 0, minmax, bounded},
-      {"md_stat_old", 0, option, bounded}, {"md_dclstat", 0, minmax, bounded},
-      {"md_parse", 0, minmax, always},     {"cl_line", 1, minmax, bounded},
-      {"cl_comm", 1, minmax, bounded},     {"cl_stat", 1, option, bounded},
-      {"cl_dclstat", 1, minmax, bounded},  {"cl_parse", 1, minmax, always},
-      {"lc_line", 2, minmax, bounded},     {"lc_comm", 2, minmax, bounded},
-      {"lc_stat", 2, option, bounded},     {"lc_dclstat", 2, minmax, bounded},
-      {"lc_parse", 2, minmax, always}};
+  const Row rows[] = {{"md_line_old", 0, minmax, bounded}, {"md_comm_old", 0, minmax, bounded},
+                      {"md_stat_old", 0, option, bounded}, {"md_dclstat", 0, minmax, bounded},
+                      {"md_parse", 0, minmax, always},     {"cl_line", 1, minmax, bounded},
+                      {"cl_comm", 1, minmax, bounded},     {"cl_stat", 1, option, bounded},
+                      {"cl_dclstat", 1, minmax, bounded},  {"cl_parse", 1, minmax, always},
+                      {"lc_line", 2, minmax, bounded},     {"lc_comm", 2, minmax, bounded},
+                      {"lc_stat", 2, option, bounded},     {"lc_dclstat", 2, minmax, bounded},
+                      {"lc_parse", 2, minmax, always}};
   // The records live for the whole process, as the engine keeps them.
   for (const Row& r : rows)
-    AuditMetric_Declare(new AuditMetricS{}, r.name, AuditJavaMetric_String, r.parameter, Start,
-                        End, Measure, r.bounds, r.level, query_IntegerType);
+    AuditMetric_Declare(new AuditMetricS{}, r.name, AuditJavaMetric_String, r.parameter, Start, End,
+                        Measure, r.bounds, r.level, query_IntegerType);
 }
 
 }  // namespace qa_java

@@ -11,8 +11,8 @@
 #include <syn_java/java_query.h>
 #include <treekit/vtp.h>
 
-#include "qa_java/qa_java.h"
 #include "java_tree.h"
+#include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
 
 namespace qa_java {

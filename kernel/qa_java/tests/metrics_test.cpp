@@ -162,7 +162,7 @@ TEST(StatementOption, BoundsWithTheOptionOfTheLevel) {
     int statements, min, max;
   } cases[] = {
       {"MINMAX 0 50 STRING no_null_stat", 0, 4, 0, 50},  // the first value: the default
-      {"MINMAX 1 9", 0, 6, 1, 9},                         // later: the current one only
+      {"MINMAX 1 9", 0, 6, 1, 9},                        // later: the current one only
       {"MINMAX 1 9 STRING no_decl_stat", 0, 3, 1, 9},
       {"MINMAX 2.9 -3.9 STRING other", 0, 6, 2, -3},  // truncated; other texts passed over
       {"STRING no_null_stat", 2, 6, 2, -3},           // refused without bounds
