@@ -177,6 +177,8 @@ module Unused.java md_import_type 0
 module Unused.java md_import_pack 1
 module Cast.java md_import_type 1
 module Test.java md_import_type 1
+module Init.java md_import_type 1
+module Enum.java md_comm_old 1
 functions Signatures.java|three ic_param 3
 functions Signatures.java|three ic_except 2
 functions Signatures.java|none ic_param 0
@@ -204,6 +206,11 @@ functions Six.java|six lc_stat 3
 functions Six.java|six lc_dclstat 2
 classes Six.java|Six cl_stat 3
 EOF
+
+# A stretch between the top-level classes that did not parse counts as unparsed lines.
+[ "$(value "$work/plain/module.dat" Stray.java md_parse)" -gt 0 ] ||
+  mrv_fail "Stray.java: md_parse $(value "$work/plain/module.dat" Stray.java md_parse)"
+[ "$(value "$work/plain/module.dat" Stray.java md_class)" = 2 ] || mrv_fail "Stray.java: md_class"
 
 # "module" is the same text at every level; "mtime" the file's time as the engine writes it.
 for table in module classes functions; do
