@@ -5,6 +5,7 @@
 
 #include <qa/audit.h>
 #include <qa_c/metric_family.h>
+#include <qa_c/qa_c.h>
 #include <syn_java/java.h>
 #include <syn_java/java_query.h>
 #include <treekit/vtp.h>
@@ -17,17 +18,7 @@ namespace qa_java {
 
 namespace {
 
-std::string& IdentText() {
-  static std::string text;  // a text handed to the engine lives until the next value
-  return text;
-}
-
-Audit_Word Word(const char* text) {
-  return reinterpret_cast<Audit_Word>(IdentText().assign(text != nullptr ? text : "").c_str());
-}
-
-void Nothing(AuditMetricS*) {}
-int Within(AuditMetricS*, void*) { return 1; }
+Audit_Word Word(const char* text) { return AuditC_TextWord(text); }
 
 // The scope table: per class its enclosing package and classes, per method its class's
 // qualified name, per module its package.
@@ -148,10 +139,11 @@ void DeclareIdentification() {
       {"package", 0, query_StringType, true}, {"scope", 1, query_StringType, true},
       {"class", 2, query_StringType, true}};
   for (const IdentRow& r : rows) {
-    AuditMetric_Declare(
-        new AuditMetricS{}, r.name, AuditJavaMetric_Name, AuditJavaMetric_ResetNone,
-        r.scoped ? AuditJava_ScopeCompute : Nothing, r.scoped ? AuditJava_ScopeFree : Nothing,
-        r.scoped ? AuditJava_ScopeValue : AuditJava_IdentValue, Within, r.level, r.type);
+    AuditMetric_Declare(new AuditMetricS{}, r.name, AuditJavaMetric_Name, AuditJavaMetric_ResetNone,
+                        r.scoped ? AuditJava_ScopeCompute : AuditC_NoMetricStep,
+                        r.scoped ? AuditJava_ScopeFree : AuditC_NoMetricStep,
+                        r.scoped ? AuditJava_ScopeValue : AuditJava_IdentValue, AuditC_WithinBounds,
+                        r.level, r.type);
   }
 }
 

@@ -242,6 +242,14 @@ const char* AuditC_FirstLine(const char* text);
 // there. One buffer the next call overwrites.
 const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node);
 
+// ---- Identification metrics --------------------------------------------------------------
+
+// A text as a metric's value: a copy ("" for null) that lives until the next call.
+Audit_Word AuditC_TextWord(const char* text);
+// The module start and end of a metric that keeps nothing, and the bounds of one that has none.
+void AuditC_NoMetricStep(AuditMetricS* record);
+int AuditC_WithinBounds(AuditMetricS* record, void* item);
+
 // ---- Lines of items -----------------------------------------------------------------------
 
 // The lines a node spans: last minus first, plus 1 when its end column is not 0; 0 without
