@@ -14,7 +14,8 @@ unzip -q "$zip" 'java.sql/*' 'java.logging/*' -d "$work/src" || { echo "cannot u
 files=$(find "$work/src" -name '*.java' | wc -l)
 parsed=$(grep -c '^Parsing: ' "$work/stdout")
 [ "$parsed" = "$files" ] || { echo "FAIL: $parsed of $files files parsed"; exit 1; }
-rows=$(sed '1,/^DATA$/d' "$work/out/functions.dat")
+rows=$(awk -F'\t' '/^COLUMNS / { names = NR + 1 } NR == names { for (i = 1; i <= NF; i++)
+  if ($i == "methsig") at = i } data { print $at } /^DATA$/ { data = 1 }' "$work/out/functions.dat")
 count=$(printf '%s\n' "$rows" | wc -l)
 # Every row a signature: a name, its parameter types, the brackets of its result.
 bad=$(printf '%s\n' "$rows" | grep -Ecv '^"[A-Za-z_$][A-Za-z0-9_$]*\([][A-Za-z0-9_$.,]*\)(\[\])*"$')

@@ -63,6 +63,11 @@ list() {
   printf '"a/X.java"\t%s\n"b/X.java"\t%s\n"Bad.java"\t%s\n' "$1" "$2" "$3" >>"$work/list.tab"
 }
 rows() { sed '1,/^DATA$/d' "$1"; }
+# The signature column of a functions table.
+signatures() {
+  awk -F'\t' '/^COLUMNS / { names = NR + 1 } NR == names { for (i = 1; i <= NF; i++)
+    if ($i == "methsig") at = i } data { print $at } /^DATA$/ { data = 1 }' "$1"
+}
 list 1 1 1
 rm -rf "$out"
 "$scan" -a "$app" -d "$out" -adt -l "$work/list.tab" >"$work/stdout" 2>&1 || fail "list run: $?"
@@ -71,7 +76,8 @@ want='"X(int,int)"
 "values(String[])[]"
 "run()"
 "m(int[][])"'
-[ "$(rows "$out/functions.dat" | head -4)" = "$want" ] || fail "rows: $(rows "$out/functions.dat")"
+[ "$(signatures "$out/functions.dat" | head -4)" = "$want" ] ||
+  fail "rows: $(signatures "$out/functions.dat")"
 [ "$(rows "$out/functions.dat" | wc -l)" = 34 ] || fail "not a row for every method"
 [ "$(ls "$out/cache" | grep -c '\.adt_java\.dmp$')" = 3 ] || fail "caches: $(ls "$out/cache")"
 [ "$(grep -c ': syntax error' "$out/audit.log")" = 24 ] || fail "syntax errors: $(cat "$out/audit.log")"
@@ -92,7 +98,7 @@ list 2 1 2
 "$scan" -a "$app" -d "$out" -adt -l "$work/list.tab" >"$work/stdout" 2>&1 || fail "touch run: $?"
 [ "$(grep '^Parsing: ' "$work/stdout")" = "Parsing: $app/b/X.java" ] ||
   fail "touched run: $(cat "$work/stdout")"
-rows "$out/functions.dat" | grep -q '"other()"' || fail "changed file not read"
+signatures "$out/functions.dat" | grep -q '"other()"' || fail "changed file not read"
 
 [ "$fails" = 0 ] || exit 1
 echo "qa_java_scan: all passed"

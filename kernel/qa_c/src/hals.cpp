@@ -11,8 +11,8 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_walk.h>
 
-#include "item_index.h"
 #include "operator_masks.h"
+#include "qa_c/item_index.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"

@@ -12,17 +12,7 @@
 
 namespace {
 
-std::string& IdentText() {
-  static std::string text;  // texts handed to the engine live until the next value
-  return text;
-}
-
-void Nothing(AuditMetricS*) {}
-int Within(AuditMetricS*, void*) { return 1; }
-
-Audit_Word Word(const char* text) {
-  return reinterpret_cast<Audit_Word>(IdentText().assign(text != nullptr ? text : "").c_str());
-}
+Audit_Word Word(const char* text) { return AuditC_TextWord(text); }
 
 Audit_Word IdentValue(AuditMetricS* record, void* item) {
   auto* node = static_cast<VTP_TreeP>(item);
@@ -54,8 +44,8 @@ Audit_Word IdentValue(AuditMetricS* record, void* item) {
 void DeclareIdent(const char* name, int level, bool text) {
   // Declared records live for the whole process.
   AuditMetric_Declare(new AuditMetricS{}, name, text ? AuditCMetric_Name : AuditCMetric_String,
-                      AuditCMetric_ResetNone, Nothing, Nothing, IdentValue, Within, level,
-                      text ? query_StringType : query_IntegerType);
+                      AuditCMetric_ResetNone, AuditC_NoMetricStep, AuditC_NoMetricStep, IdentValue,
+                      AuditC_WithinBounds, level, text ? query_StringType : query_IntegerType);
 }
 
 // ---- file kinds ----
@@ -114,6 +104,14 @@ Audit_Word TypeValue(AuditMetricS*, void*) {
 
 }  // namespace
 
+Audit_Word AuditC_TextWord(const char* text) {
+  static std::string kept;  // a text handed to the engine lives until the next value
+  return reinterpret_cast<Audit_Word>(kept.assign(text != nullptr ? text : "").c_str());
+}
+
+void AuditC_NoMetricStep(AuditMetricS*) {}
+int AuditC_WithinBounds(AuditMetricS*, void*) { return 1; }
+
 void AuditCIdent_Declare() {
   DeclareIdent("module", 0, true);
   DeclareIdent("mtime", 0, true);
@@ -133,8 +131,9 @@ void AuditCIdent_Declare() {
 }
 
 void AuditCType_Declare() {
-  AuditMetric_Declare(new TypeMetric{}, "type", AuditCMetric_Name, TypeParameter, Nothing, Nothing,
-                      TypeValue, Within, 0, query_StringType);
+  AuditMetric_Declare(new TypeMetric{}, "type", AuditCMetric_Name, TypeParameter,
+                      AuditC_NoMetricStep, AuditC_NoMetricStep, TypeValue, AuditC_WithinBounds, 0,
+                      query_StringType);
 }
 
 const char* AuditC_FileKind(const char* moduleName) {

@@ -4,12 +4,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <syn_c/c_formalism.h>
 
-#include "item_index.h"
 #include "operator_masks.h"
+#include "qa_c/item_index.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"
@@ -157,24 +158,11 @@ VTP_TreeP Block(VTP_TreeP node, VTP_FrameP frame) {
   return static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
 }
 
-// The lines of a function or class with the comment blocks before and after it.
 int LinesWithComments(VTP_TreeP node) {
-  CIO_PositionS start{}, end{}, s{}, e{};
-  if (!Coords(node, &start, &end)) return 0;
-  if (Coords(Block(node, C_1_fr_prefix), &s, &e)) start = s;
-  if (Coords(Block(node, C_1_fr_postfix), &s, &e)) end = e;
-  return SpanLines(start, end);
+  return AuditC_ItemLines(node, C_1_fr_prefix, C_1_fr_postfix);
 }
 
-int CommentLines(VTP_TreeP comment) {
-  std::string text = qa_c::AtomText(comment);
-  int lines = 0;
-  for (char c : text)
-    if (c == '\n') ++lines;
-  // A line comment ends with its own line break.
-  bool lineComment = text.rfind("//", 0) == 0 && !text.empty() && text.back() == '\n';
-  return lines + (lineComment ? 0 : 1);
-}
+int CommentLines(VTP_TreeP comment) { return AuditC_CommentLines(comment); }
 
 void CountBlock(VTP_TreeP block, LineCount& r, bool before) {
   if (!Is(block, C_1_op_comment_s)) return;
@@ -452,6 +440,29 @@ int Parameter(AuditMetricS* record, const char* format, TListS* value, int phase
 }
 
 }  // namespace
+
+int AuditC_ItemLines(VTP_TreeP node, VTP_FrameP prefix, VTP_FrameP postfix) {
+  CIO_PositionS start{}, end{}, s{}, e{};
+  if (!Coords(node, &start, &end)) return 0;
+  if (Coords(Block(node, prefix), &s, &e)) start = s;
+  if (Coords(Block(node, postfix), &s, &e)) end = e;
+  return SpanLines(start, end);
+}
+
+int AuditC_SpanLines(VTP_TreeP node) {
+  CIO_PositionS s{}, e{};
+  return Coords(node, &s, &e) ? SpanLines(s, e) : 0;
+}
+
+int AuditC_CommentLines(VTP_TreeP comment) {
+  std::string_view text = qa_c::AtomChars(comment);
+  int lines = 0;
+  for (char c : text)
+    if (c == '\n') ++lines;
+  // A line comment ends with its own line break.
+  bool lineComment = text.substr(0, 2) == "//" && !text.empty() && text.back() == '\n';
+  return lines + (lineComment ? 0 : 1);
+}
 
 void AuditCLines_Declare() {
   // The family and its records live for the whole process.

@@ -1,6 +1,7 @@
 // The callbacks most rule, metric and context families share, and the parameter helpers.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -164,10 +165,15 @@ int AuditCMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* v
 
 int AuditC_ResetMinmaxFlag(AuditMetricS* record, const char* format, TListS* value, int phase,
                            const char* word, int flag[2]) {
+  return AuditC_ResetMinmaxOption(record, format, value, phase, {word}, flag);
+}
+
+int AuditC_ResetMinmaxOption(AuditMetricS* record, const char* format, TListS* value, int phase,
+                             std::initializer_list<const char*> words, int option[2]) {
   if (phase == 2) {
     record->currentMin = record->defaultMin;
     record->currentMax = record->defaultMax;
-    flag[0] = flag[1];
+    option[0] = option[1];
     return AuditCMetric_ResetFormat(record, format, phase);
   }
   if (value == nullptr || value->count < 2) return 1;
@@ -180,16 +186,20 @@ int AuditC_ResetMinmaxFlag(AuditMetricS* record, const char* format, TListS* val
       if (!qa_c::ReadBounds(record, entry, &min, &max)) return 1;
       bounds = true;
     } else if (KindIs(entry, "STRING") && entry->count == 2) {
-      if (Text(entry->items[1]) != nullptr && std::strcmp(Text(entry->items[1]), word) == 0)
-        set = 1;
+      const char* text = Text(entry->items[1]);
+      int rank = 1;
+      for (const char* word : words) {
+        if (text != nullptr && std::strcmp(text, word) == 0) set = rank;
+        ++rank;
+      }
     } else {
       return 1;
     }
   }
   if (!bounds) return 1;
   qa_c::StoreBounds(record, min, max, phase);
-  flag[0] = set;
-  if (phase == 0) flag[1] = set;
+  option[0] = set;
+  if (phase == 0) option[1] = set;
   return AuditCMetric_ResetFormat(record, format, phase);
 }
 

@@ -9,7 +9,7 @@
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_query.h>
 
-#include "item_index.h"
+#include "qa_c/item_index.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"

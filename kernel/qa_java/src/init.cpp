@@ -43,7 +43,13 @@ VTP_TreeP ModuleTree() { return auditJava_contents.moduleTree; }
 // The metric, rule and context families register here as they are added, in the order the
 // engine lists them: contexts, the identification metrics, "methsig", the line, import, class,
 // control, inheritance and use metrics, then the rules.
-void DeclareAll() { DeclareMethsig(); }
+void DeclareAll() {
+  DeclareIdentification();
+  DeclareMethsig();
+  DeclareLineMetrics();
+  DeclareImportMetrics();
+  DeclareClassMetrics();
+}
 
 }  // namespace qa_java
 

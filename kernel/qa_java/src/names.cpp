@@ -11,24 +11,13 @@
 #include <syn_java/java_query.h>
 #include <treekit/vtp.h>
 
+#include "java_tree.h"
 #include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
 
 namespace qa_java {
 
 namespace {
-
-bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-
-VTP_TreeP Kid(VTP_TreeP node, int rank) {
-  if (node == nullptr || VTP_OperatorIsAtom(node->op) || rank < 0 || rank >= VTP_TreeLength(node))
-    return nullptr;
-  return VTP_TreeDown(node, rank);
-}
-
-bool IsClass(VTP_TreeP node) {
-  return Is(node, JAVA_1_op_class_decl) || Is(node, JAVA_1_op_interface_decl);
-}
 
 std::string& NameBuffer() {
   static std::string name;

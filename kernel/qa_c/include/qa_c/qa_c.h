@@ -89,6 +89,10 @@ int AuditCMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* v
 // and flag[1] the default setting; other STRING texts are ignored, any other entry refused.
 int AuditC_ResetMinmaxFlag(AuditMetricS* record, const char* format, TListS* value, int phase,
                            const char* word, int flag[2]);
+// The same with several option words: the option is the rank (from 1) of the word given, 0 when
+// none is.
+int AuditC_ResetMinmaxOption(AuditMetricS* record, const char* format, TListS* value, int phase,
+                             std::initializer_list<const char*> words, int option[2]);
 int AuditCMetric_ResetFormat(AuditMetricS* record, const char* format, int phase);
 int AuditCMetric_CheckBounds(AuditMetricS* record, void* item);
 int AuditCMetric_AlwaysCheckBounds(AuditMetricS* record, void* item);
@@ -237,6 +241,26 @@ const char* AuditC_FirstLine(const char* text);
 // the 78th character the next three, as far as the line goes, become "." and the text ends
 // there. One buffer the next call overwrites.
 const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node);
+
+// ---- Identification metrics --------------------------------------------------------------
+
+// A text as a metric's value: a copy ("" for null) that lives until the next call.
+Audit_Word AuditC_TextWord(const char* text);
+// The module start and end of a metric that keeps nothing, and the bounds of one that has none.
+void AuditC_NoMetricStep(AuditMetricS* record);
+int AuditC_WithinBounds(AuditMetricS* record, void* item);
+
+// ---- Lines of items -----------------------------------------------------------------------
+
+// The lines a node spans: last minus first, plus 1 when its end column is not 0; 0 without
+// coordinates.
+int AuditC_SpanLines(VTP_TreeP node);
+// The lines of an item from the first line of its prefix comment block (when that has
+// coordinates) to the last of its postfix block; 0 when the item has no coordinates.
+int AuditC_ItemLines(VTP_TreeP node, VTP_FrameP prefix, VTP_FrameP postfix);
+// The lines of one comment atom: its line feeds, plus 1 unless it is a "//" comment that ends
+// with its line feed.
+int AuditC_CommentLines(VTP_TreeP comment);
 
 // ---- Query functions and user extensions ---------------------------------------------------
 
