@@ -43,7 +43,10 @@ VTP_TreeP ModuleTree() { return auditJava_contents.moduleTree; }
 // The metric, rule and context families register here as they are added, in the order the
 // engine lists them: contexts, the identification metrics, "methsig", the line, import, class,
 // control, inheritance and use metrics, then the rules.
-void DeclareAll() { DeclareMethsig(); }
+void DeclareAll() {
+  DeclareMethsig();
+  AuditJava_CtrlInit();
+}
 
 }  // namespace qa_java
 
@@ -75,6 +78,8 @@ void AuditJava_ShortInit(int flag) {
   e->filePosition = AuditJava_FilePosition;
   e->firstLine = AuditJava_FirstLine;
   e->currentItems = AuditJava_CurrentItems;
+  e->buildCtrl = AuditJavaCtrl_Build;
+  e->getCtrl = AuditJavaCtrl_GetGraph;
 }
 
 int AuditJava_Init() {
