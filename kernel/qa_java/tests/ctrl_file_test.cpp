@@ -66,7 +66,8 @@ void ExpectGolden(const std::string& written, const std::string& module, const A
 }
 
 TEST(ControlGraphFile, GoldenFilesWhicheverCallerBuildsFirst) {
-  const char* const modules[] = {"Empty", "Steps", "Repeat", "Kinds", "Check"};
+  const char* const modules[] = {"Empty", "Steps", "Repeat", "Kinds", "Check",
+                                 "AllKinds", "Broken"};
   // With the option set, the file comes from the first build of the module, whoever asks.
   const char* const callers[] = {"ct_nest", "ct_degree", "buildCtrl"};
   for (const char* module : modules)
