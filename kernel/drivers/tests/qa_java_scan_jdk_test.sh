@@ -14,7 +14,7 @@ unzip -q "$zip" 'java.sql/*' 'java.logging/*' -d "$work/src" || { echo "cannot u
 files=$(find "$work/src" -name '*.java' | wc -l)
 parsed=$(grep -c '^Parsing: ' "$work/stdout")
 [ "$parsed" = "$files" ] || { echo "FAIL: $parsed of $files files parsed"; exit 1; }
-rows=$(sed '1,/^DATA$/d' "$work/out/functions.dat")
+rows=$(sed '1,/^DATA$/d' "$work/out/functions.dat" | cut -f1)
 count=$(printf '%s\n' "$rows" | wc -l)
 # Every row a signature: a name, its parameter types, the brackets of its result.
 bad=$(printf '%s\n' "$rows" | grep -Ecv '^"[A-Za-z_$][A-Za-z0-9_$]*\([][A-Za-z0-9_$.,]*\)(\[\])*"$')

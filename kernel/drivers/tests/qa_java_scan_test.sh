@@ -71,7 +71,7 @@ want='"X(int,int)"
 "values(String[])[]"
 "run()"
 "m(int[][])"'
-[ "$(rows "$out/functions.dat" | head -4)" = "$want" ] || fail "rows: $(rows "$out/functions.dat")"
+[ "$(rows "$out/functions.dat" | cut -f1 | head -4)" = "$want" ] || fail "rows: $(rows "$out/functions.dat")"
 [ "$(rows "$out/functions.dat" | wc -l)" = 34 ] || fail "not a row for every method"
 [ "$(ls "$out/cache" | grep -c '\.adt_java\.dmp$')" = 3 ] || fail "caches: $(ls "$out/cache")"
 [ "$(grep -c ': syntax error' "$out/audit.log")" = 24 ] || fail "syntax errors: $(cat "$out/audit.log")"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <qa/audit.h>
+#include <qa_c/ctrl_build.h>
 #include <syn_java/java.h>
 #include <syn_java/java_query.h>
 #include <treekit/vtp.h>
@@ -121,8 +122,15 @@ bool HasInitializer(VTP_TreeP declaration) {
   return false;
 }
 
-bool Terminal(int kind) {
-  return kind == kRaise || kind == kBreak || kind == kContinue || kind == kExit;
+const AuditC_CtrlLanguageS& Language() {
+  // Consecutive case labels make one node; the flow stops after a throw, a break, a continue
+  // and an exit.
+  static const AuditC_CtrlLanguageS language{AuditJava_TreeLines,
+                                             AuditJava_TreeCoords,
+                                             {kEntry, kCase},
+                                             {kRaise, kBreak, kContinue, kExit},
+                                             AUDIT_LINK_FLOW};
+  return language;
 }
 
 using Labels = std::vector<std::string>;
@@ -132,22 +140,25 @@ bool Carries(const Labels& labels, const std::string& label) {
 }
 
 // Builds the graph of one method while counting its metrics.
-class Builder {
+class Builder : AuditC_CtrlBuilder {
  public:
-  Builder(CtrlMethod& record, const CtrlModule& module) : r_(record), m_(module) {}
+  Builder(CtrlMethod& record, const CtrlModule& module)
+      : AuditC_CtrlBuilder(Language(), record.graph, module.lineMode, module.numbering,
+                           &record.node, &record.edge),
+        r_(record) {}
 
   void Build(VTP_TreeP body) {
     // The main sequence belongs to the graph, which frees it.
     TListS* main = AuditCtrlSequence_Create(nullptr);
     r_.graph->main = main;
-    sequences_.push_back(main);
+    Open(main);
     AuditCtrlNodeS* entry = Add(r_.method, kEntry);
     bool emptyBody = Is(body, JAVA_1_op_compound) && Is(Kid(body, 0), JAVA_1_op_stmts) &&
                      Length(Kid(body, 0)) == 0;
     if (!emptyBody) Walk(body);
     if (previous_ != nullptr) Add(r_.method, kExit);
-    sequences_.pop_back();
-    if (m_.numbering) Number(entry);
+    Close();
+    NumberLinks(entry);
   }
 
  private:
@@ -168,104 +179,13 @@ class Builder {
     AuditCtrlNodeS* end;
     Labels labels;
   };
-  struct Outcome {
-    AuditCtrlNodeS* node;
-    int branch;
-    int number;
-  };
-
-  TListS* Current() const { return sequences_.back(); }
-  void Open(TListS* sequence) { sequences_.push_back(sequence); }
-  void Close() {
-    if (sequences_.size() > 1) sequences_.pop_back();
-  }
-
-  void Resume(AuditCtrlNodeS* node) {
-    previous_ = node;
-    previousKind_ = node != nullptr ? static_cast<int>(node->kind) : static_cast<int>(kNone);
-  }
   void Clear() { Resume(nullptr); }
 
   // The labels just passed go to the construct that takes them.
   Labels TakeLabels() { return std::exchange(labels_, {}); }
 
-  // Adds a node after the previous one, or merges into it: consecutive statements make one node,
-  // and so do consecutive case labels.
-  AuditCtrlNodeS* Add(VTP_TreeP tree, int kind, bool uncounted = false) {
-    const int oldKind = previousKind_;
-    previousKind_ = kind;
-    int first = 0, last = 0;
-    if (m_.lineMode)
-      AuditJava_TreeLines(tree, &first, &last);
-    else
-      AuditJava_TreeCoords(tree, &first, &last);
-    AuditCtrlNodeS* p = previous_;
-    if (p != nullptr) {
-      if (first == 0 && last == 0) first = last = p->end;
-      bool merge = (kind == kStmt && p->kind == kStmt) ||
-                   ((kind == kEntry || kind == kCase) && (oldKind == kEntry || oldKind == kCase));
-      if (merge) ++p->statements;
-      if (merge || kind == kNone) {
-        p->end = std::max(p->end, last);
-        return p;
-      }
-    }
-    if (kind == kNone) kind = kStmt;
-    AuditCtrlNodeS* node = AuditCtrlNode_Create(r_.graph, Current(), kind, first, last);
-    node->statements = 1;
-    if (!uncounted) ++r_.node;
-    if (m_.lineMode && kind != kEmpty) {
-      node->tree = tree;
-      node->number = counter_++;
-    }
-    if (p != nullptr) {
-      if (!uncounted) ++r_.edge;
-      AuditCtrlLink_Create(p, node, AUDIT_LINK_FLOW);
-    }
-    if (pending_ != nullptr) {
-      ++r_.edge;
-      AuditCtrlLink_Create(pending_, node, AUDIT_LINK_FLOW);
-      pending_ = nullptr;
-    }
-    if (Terminal(kind)) {
-      Clear();
-    } else {
-      previous_ = node;
-    }
-    return node;
-  }
-
-  // A join is made when its construct opens and numbered when it closes, so that in a file it
-  // carries a number above those of its construct's nodes.
-  void Unnumber(AuditCtrlNodeS* join) {
-    if (!m_.lineMode) return;
-    --counter_;
-    join->number = 0;
-  }
-  void Renumber(AuditCtrlNodeS* join) {
-    if (m_.lineMode) join->number = counter_++;
-  }
-
-  void LinkTo(AuditCtrlNodeS* target, int kind = AUDIT_LINK_FLOW) {
-    if (previous_ == nullptr) return;
-    ++r_.edge;
-    AuditCtrlLink_Create(previous_, target, kind);
-  }
-
   void AddEmptyWhenEmpty(VTP_TreeP tree) {
-    if (Current()->count == 0) Add(tree, kEmpty);
-  }
-
-  void Record(AuditCtrlNodeS* node, int branch) {
-    if (m_.numbering) outcomes_.push_back({node, branch, decisions_++});
-  }
-
-  // The decision numbers on the outgoing links: the entry's first link 0, then each outcome's.
-  void Number(AuditCtrlNodeS* entry) {
-    if (entry->outgoing.count > 0) static_cast<AuditCtrlLinkS*>(entry->outgoing.items[0])->mark = 0;
-    for (const Outcome& o : outcomes_)
-      if (o.branch < o.node->outgoing.count)
-        static_cast<AuditCtrlLinkS*>(o.node->outgoing.items[o.branch])->mark = o.number;
+    if (Current() != nullptr && Current()->count == 0) Add(tree, kEmpty);
   }
 
   void Enter() { r_.nest = std::max(r_.nest, ++r_.depth); }
@@ -409,7 +329,7 @@ class Builder {
     if (finallyBlock != nullptr) {
       Record(join, 0);
       Walk(finallyBlock);
-      AuditCtrlNode_Move(r_.graph, Current(), end);
+      AuditCtrlNode_Move(graph_, Current(), end);
       LinkTo(end);
       Renumber(end);
       Resume(end);
@@ -447,7 +367,7 @@ class Builder {
       ++r_.cyclo;
       Resume(head);
       Open(AuditCtrlSequence_Create(select));
-      if (m_.lineMode)
+      if (lineMode_)
         Add(nullptr, kCase);
       else
         Add(s, kEmpty);
@@ -475,7 +395,7 @@ class Builder {
     Close();
     Open(AuditCtrlSequence_Create(open.select));
     Add(label, kCase);
-    if (m_.numbering) Record(open.head, cases_++);
+    if (numbering_) Record(open.head, cases_++);
   }
 
   void If(VTP_TreeP s) {
@@ -499,7 +419,7 @@ class Builder {
     LinkTo(end);
     Resume(test);
     Open(AuditCtrlSequence_Create(select));
-    if (m_.lineMode) {
+    if (lineMode_) {
       AuditCtrlNodeS* mark = Add(other, kElse, true);
       mark->statements = Is(other, JAVA_1_op_none) ? 0 : mark->start;
     }
@@ -584,7 +504,7 @@ class Builder {
     }
     if (inSwitch != nullptr && !openEnds_.empty() && openEnds_.back() == target) {
       // Straight out of the innermost switch: the case's flow goes on at its end.
-      AuditCtrlNodeS* node = m_.lineMode ? Add(s, kBreak, true) : Add(s, kNone);
+      AuditCtrlNodeS* node = lineMode_ ? Add(s, kBreak, true) : Add(s, kNone);
       Clear();
       ++r_.edge;
       AuditCtrlLink_Create(node, target, AUDIT_LINK_FLOW);
@@ -610,19 +530,11 @@ class Builder {
   }
 
   CtrlMethod& r_;
-  const CtrlModule& m_;
-  std::vector<TListS*> sequences_;  // the open sequences, innermost last
-  AuditCtrlNodeS* previous_ = nullptr;
-  int previousKind_ = kNone;
-  AuditCtrlNodeS* pending_ = nullptr;  // a second source of the next node
   Labels labels_;                      // of the label statements just passed
   std::vector<LoopEntry> loops_;
   std::vector<SwitchEntry> switches_;
   std::vector<BlockEntry> blocks_;
   std::vector<AuditCtrlNodeS*> openEnds_;  // the joins of the open constructs
-  std::vector<Outcome> outcomes_;
-  unsigned int counter_ = 1;
-  int decisions_ = 1;
   int cases_ = 0;
 };
 
@@ -637,13 +549,6 @@ int BuildMethod(VTP_TreeP method, int, void*) {
                                        audit_Environment->filePosition(method));
   Builder(record, m).Build(body);
   return 1;
-}
-
-int MaxOutDegree(AuditCtrlGraphP graph) {
-  int degree = 0;
-  for (int i = 0; i < graph->nodes.count; ++i)
-    degree = std::max(degree, static_cast<AuditCtrlNodeS*>(graph->nodes.items[i])->outgoing.count);
-  return degree;
 }
 
 }  // namespace
@@ -730,7 +635,7 @@ void AuditJavaCtrl_DegreeStart(AuditMetricS*) {
   AuditJavaCtrl_Build();
   m.degrees = true;
   for (auto& record : m.methods)
-    record->degree = std::max(record->degree, MaxOutDegree(record->graph));
+    record->degree = std::max(record->degree, AuditC_CtrlMaxOutDegree(record->graph));
 }
 
 void AuditJavaCtrl_MetricEnd(AuditMetricS*) { AuditJavaCtrl_Free(); }
