@@ -3,9 +3,8 @@
 
 #include "qa_c/ctrl_build.h"
 
-AuditC_CtrlBuilder::AuditC_CtrlBuilder(const AuditC_CtrlLanguageS& language,
-                                       AuditCtrlGraphP graph, bool lineMode, bool numbering,
-                                       int* nodes, int* edges)
+AuditC_CtrlBuilder::AuditC_CtrlBuilder(const AuditC_CtrlLanguageS& language, AuditCtrlGraphP graph,
+                                       bool lineMode, bool numbering, int* nodes, int* edges)
     : language_(language),
       graph_(graph),
       lineMode_(lineMode),

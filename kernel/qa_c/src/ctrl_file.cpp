@@ -32,8 +32,8 @@ const AuditC_CtrlWriterS& Writer() {
 
 AuditC_CtrlModuleS ModuleState() {
   const AuditC_ContentsS& c = auditC_contents;
-  return {"audit_c",    c.applicationDir, c.dataDir,           c.moduleName,
-          c.fileTime,   c.cacheNames,     &c.applicationFiles};
+  return {"audit_c",  c.applicationDir, c.dataDir,          c.moduleName,
+          c.fileTime, c.cacheNames,     &c.applicationFiles};
 }
 
 // The module's graphs in line mode with branch numbers, whatever was built before.

@@ -165,8 +165,8 @@ bool AuditC_WriteCtrlFileOf(const AuditC_CtrlModuleS& module,
   return false;
 }
 
-void AuditC_CtrlApplication(const char* catalogue, const char* applicationDir,
-                            const char* dataDir, const char* filter, const char* listFile,
+void AuditC_CtrlApplication(const char* catalogue, const char* applicationDir, const char* dataDir,
+                            const char* filter, const char* listFile,
                             const std::function<void()>& writeModule) {
   if (!IsDirectory(applicationDir)) {
     Show(Key(catalogue, "Arg_Bad_Appl"), applicationDir);

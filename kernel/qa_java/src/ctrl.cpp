@@ -530,7 +530,7 @@ class Builder : AuditC_CtrlBuilder {
   }
 
   CtrlMethod& r_;
-  Labels labels_;                      // of the label statements just passed
+  Labels labels_;  // of the label statements just passed
   std::vector<LoopEntry> loops_;
   std::vector<SwitchEntry> switches_;
   std::vector<BlockEntry> blocks_;
@@ -582,8 +582,8 @@ void AuditJava_CtrlInit() {
   m.built = false;
   m.degrees = false;
   // The family's order, which the engine lists.
-  static const char* const names[] = {"ct_nest", "ct_decis", "ct_loop",  "ct_bran",
-                                      "ct_exit", "ct_node",  "ct_edge",  "ct_try",
+  static const char* const names[] = {"ct_nest",  "ct_decis", "ct_loop",  "ct_bran",
+                                      "ct_exit",  "ct_node",  "ct_edge",  "ct_try",
                                       "ct_raise", "ct_cyclo", "ct_degree"};
   for (const char* name : names) {
     // Declared records live for the whole process.
@@ -650,8 +650,8 @@ Audit_Word AuditJavaCtrl_MetricValue(AuditMetricS* metric, void* method) {
   const char* name = metric != nullptr ? metric->name : nullptr;
   if (r == nullptr || name == nullptr || std::strncmp(name, "ct_", 3) != 0) return 0;
   const std::pair<const char*, int> counters[] = {
-      {"nest", r->nest}, {"decis", r->decis}, {"loop", r->loop},   {"bran", r->bran},
-      {"exit", r->exit}, {"node", r->node},   {"edge", r->edge},   {"try", r->tries},
+      {"nest", r->nest},   {"decis", r->decis}, {"loop", r->loop},    {"bran", r->bran},
+      {"exit", r->exit},   {"node", r->node},   {"edge", r->edge},    {"try", r->tries},
       {"raise", r->raise}, {"cyclo", r->cyclo}, {"degree", r->degree}};
   for (const auto& [counter, value] : counters)
     if (std::strcmp(name + 3, counter) == 0) return static_cast<Audit_Word>(value);

@@ -85,8 +85,8 @@ using namespace qa_java;
 
 void AuditJava_WriteCtrlFile() {
   const AuditJavaContents& c = auditJava_contents;
-  const AuditC_CtrlModuleS module{"audit_java",    c.applicationDirectory, c.dataDirectory,
-                                  c.moduleName,    c.moduleTime,           c.fileModules,
+  const AuditC_CtrlModuleS module{"audit_java",       c.applicationDirectory, c.dataDirectory,
+                                  c.moduleName,       c.moduleTime,           c.fileModules,
                                   &c.applicationFiles};
   std::vector<AuditC_CtrlFunctionS> functions;
   for (int i = 0; i < CtrlMethodCount(); ++i) {
@@ -99,8 +99,8 @@ void AuditJava_WriteCtrlFile() {
   AuditC_WriteCtrlFileOf(module, functions, Writer(loops));
 }
 
-void AuditJava_Ctrl(const char* applicationDirectory, const char* dataDirectory,
-                    const char* filter, const char* listFile) {
+void AuditJava_Ctrl(const char* applicationDirectory, const char* dataDirectory, const char* filter,
+                    const char* listFile) {
   AuditC_CtrlApplication("audit_java", applicationDirectory, dataDirectory, filter, listFile,
                          WriteModule);
 }

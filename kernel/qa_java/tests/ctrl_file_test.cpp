@@ -66,8 +66,8 @@ void ExpectGolden(const std::string& written, const std::string& module, const A
 }
 
 TEST(ControlGraphFile, GoldenFilesWhicheverCallerBuildsFirst) {
-  const char* const modules[] = {"Empty", "Steps", "Repeat", "Kinds", "Check",
-                                 "AllKinds", "Broken"};
+  const char* const modules[] = {"Empty", "Steps",    "Repeat", "Kinds",
+                                 "Check", "AllKinds", "Broken"};
   // With the option set, the file comes from the first build of the module, whoever asks.
   const char* const callers[] = {"ct_nest", "ct_degree", "buildCtrl"};
   for (const char* module : modules)
@@ -161,8 +161,9 @@ TEST(ControlGraphFile, BatchWritesOneFilePerModule) {
   EXPECT_NE(written("X.java1.cgr").find("FUNCTION \"g()\""), std::string::npos);
   EXPECT_NE(written("X.java2.cgr").find("FUNCTION \"h()\""), std::string::npos);
   // Written in line mode with decision numbers, as the metrics' option writes them.
-  EXPECT_NE(written("X.java1.cgr").find("\n1 ENTRY 0 \"\" 1\n2 STMT 1 \"\" 1\n3 EXIT 0 \"g()\" 1\n"),
-            std::string::npos)
+  EXPECT_NE(
+      written("X.java1.cgr").find("\n1 ENTRY 0 \"\" 1\n2 STMT 1 \"\" 1\n3 EXIT 0 \"g()\" 1\n"),
+      std::string::npos)
       << written("X.java1.cgr");
   EXPECT_FALSE(fs::exists(fs::path(data.path) / "Z.java.cgr"));
   EXPECT_FALSE(fs::exists(fs::path(data.path) / "audit.lck"));

@@ -17,9 +17,9 @@ using qa_java_test::InitLibrary;
 using qa_java_test::Parsed;
 using Values = std::map<std::string, long>;
 
-const char* const kMetrics[] = {"ct_nest", "ct_decis", "ct_loop",  "ct_bran",  "ct_exit",
-                                "ct_node", "ct_edge",  "ct_try",   "ct_raise", "ct_cyclo",
-                                "ct_degree"};
+const char* const kMetrics[] = {"ct_nest",  "ct_decis", "ct_loop",  "ct_bran",
+                                "ct_exit",  "ct_node",  "ct_edge",  "ct_try",
+                                "ct_raise", "ct_cyclo", "ct_degree"};
 
 AuditMetricS* Metric(const char* name) { return AuditMetric_FromName(2, name, nullptr); }
 
@@ -63,9 +63,7 @@ struct Built {
   Parsed parsed;
 };
 
-std::string InClass(const std::string& method) {
-  return "abstract class A {\n" + method + "\n}\n";
-}
+std::string InClass(const std::string& method) { return "abstract class A {\n" + method + "\n}\n"; }
 
 TEST(ControlMetrics, SnippetTable) {
   InitLibrary();
@@ -161,7 +159,8 @@ TEST(ControlGraphs, MergedNodesCountTheirStatements) {
       {"void f(int v) { switch (v) { case 1: case 2: a(); break; default: b(); } }",
        {"2:1", "6:1", "8:1", "7:2", "0:1", "7:1", "0:1", "20:1"}},
       // The finally block comes before the end of the handler.
-      {"void f() { try { a(); } finally { b(); } }", {"2:1", "9:1", "12:1", "13:1", "0:1", "0:1", "20:1"}},
+      {"void f() { try { a(); } finally { b(); } }",
+       {"2:1", "9:1", "12:1", "13:1", "0:1", "0:1", "20:1"}},
   };
   for (const Case& c : cases) {
     Built b(InClass(c.method), false);

@@ -74,8 +74,8 @@ TEST(JavaCtrlGraphFiles, GoldenFilesLoadWhole) {
     project->LinkSourceFile(file);
     std::vector<CMvFunction*> functions;
     for (const Block& b : blocks) {
-      auto* f = new CMvFunction(u"method", 1, b.start, b.end - b.start, U16(b.name).c_str(), 0,
-                                u"", u"", 0, U16(b.name).c_str());
+      auto* f = new CMvFunction(u"method", 1, b.start, b.end - b.start, U16(b.name).c_str(), 0, u"",
+                                u"", 0, U16(b.name).c_str());
       f->LinkProject(project.get());
       f->LinkSourceFile(file);
       functions.push_back(f);

@@ -32,7 +32,12 @@ struct AuditC_CtrlFunctionS {
 };
 
 // Which branch sequences of a selection a language writes.
-enum AuditC_CtrlBranchesE { kCtrlAllBranches, kCtrlFirstTwoBranches, kCtrlSecondBranch, kCtrlFirstBranch };
+enum AuditC_CtrlBranchesE {
+  kCtrlAllBranches,
+  kCtrlFirstTwoBranches,
+  kCtrlSecondBranch,
+  kCtrlFirstBranch
+};
 struct AuditC_CtrlSelectRuleS {
   int kind;
   AuditC_CtrlBranchesE branches;
@@ -83,6 +88,6 @@ int AuditC_CtrlLoopEnd(AuditC_CtrlLoopMarksS& marks, const AuditCtrlNodeS* end);
 // catalogue's Arg_Bad_Appl, Arg_Bad_Data, DataWriteError), sets the application, and for each
 // file parses it with the mode "ctrl", runs writeModule and ends the module; a file that cannot
 // be read or parsed is shown as Arg_Parse_File with its full path, and the next one follows.
-void AuditC_CtrlApplication(const char* catalogue, const char* applicationDir,
-                            const char* dataDir, const char* filter, const char* listFile,
+void AuditC_CtrlApplication(const char* catalogue, const char* applicationDir, const char* dataDir,
+                            const char* filter, const char* listFile,
                             const std::function<void()>& writeModule);

@@ -154,5 +154,5 @@ Audit_Word AuditJavaCtrl_MetricValue(AuditMetricS* metric, void* method);
 void AuditJava_WriteCtrlFile();
 // Writes the control-graph file of every application file (mode "ctrl", line mode, decision
 // numbers); a file that cannot be read or parsed is shown as "audit_java:Arg_Parse_File".
-void AuditJava_Ctrl(const char* applicationDirectory, const char* dataDirectory,
-                    const char* filter, const char* listFile);
+void AuditJava_Ctrl(const char* applicationDirectory, const char* dataDirectory, const char* filter,
+                    const char* listFile);
