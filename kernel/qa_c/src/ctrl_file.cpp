@@ -13,14 +13,35 @@ namespace qa_c {
 
 namespace {
 
-const char* NodeText(const AuditCtrlNodeS* node) {
-  return node->tree != nullptr ? AuditC_MeasureString(node->tree) : "";
-}
-
-// C's node lines and the branches of its selections.
+// C's node lines by kind and the branches of its selections.
 const AuditC_CtrlWriterS& Writer() {
   static const AuditC_CtrlWriterS writer{
-      [](AuditCtrlNodeS* node, FILE* file) { AuditC_WriteCtrlStatement(node, file); },
+      {{0, "STMT", kCtrlStatements, false, kCtrlFirst},
+       {2, "ENTRY", kCtrlZero, false, kCtrlFirst},
+       {3, "IF", kCtrlOut1, true, kCtrlFirst},
+       {4, "ELSE", kCtrlIn1, false, kCtrlCount},
+       {5, "ENDIF", kCtrlZero, false, kCtrlLast},
+       {6, "SWITCH", kCtrlZero, true, kCtrlFirst},
+       {7, "CASE", kCtrlIn1, true, kCtrlFirst},
+       {8, "ENDSWITCH", kCtrlZero, false, kCtrlLast},
+       {9, "HANDLER", kCtrlOut1, true, kCtrlFirst},
+       {10, "CATCH", kCtrlOut1, true, kCtrlFirst},
+       {11, "ENDHANDLER", kCtrlZero, false, kCtrlLast},
+       {12, "FOR", kCtrlOut2, true, kCtrlFirst},
+       {13, "DO", kCtrlOut2, true, kCtrlFirst},
+       {14, "BREAK", kCtrlTarget, true, kCtrlFirst},
+       {15, "CONTINUE", kCtrlTarget, true, kCtrlFirst},
+       {16, "ENDFOR", kCtrlIn1, false, kCtrlLast},
+       {17, "ENDDO", kCtrlIn1, true, kCtrlLast},
+       {18, "BRANCH", kCtrlTarget, true, kCtrlFirst},
+       {19, "RAISE", kCtrlZero, true, kCtrlFirst},
+       {20, "EXIT", kCtrlZero, true, kCtrlLast},
+       {21, "PPIF", kCtrlOut1, true, kCtrlFirst},
+       {22, "PPELSIF", kCtrlIn1, true, kCtrlFirst},
+       {23, "PPELSE", kCtrlIn1, false, kCtrlCount},
+       {24, "PPENDIF", kCtrlZero, false, kCtrlLast},
+       {25, "ERROR", kCtrlZero, true, kCtrlFirst}},
+      AuditC_MeasureString,
       {{1, kCtrlFirstTwoBranches},
        // The first sequence of a loop stays empty; the body is the second.
        {2, kCtrlSecondBranch},
@@ -55,52 +76,18 @@ int AuditC_SameNameIndex(const char* module) {
 }
 
 void AuditC_WriteCtrlStatement(AuditCtrlNodeS* node, FILE* file) {
-  if (node->kind == 1) return;
-  const TListS& out = node->outgoing;
-  const TListS& in = node->incoming;
-  int out1 = AuditC_CtrlLinkMark(out, 0), out2 = AuditC_CtrlLinkMark(out, 1);
-  int in1 = AuditC_CtrlLinkMark(in, 0);
-  unsigned int dest = AuditC_CtrlJumpTarget(node);
-  const char* text = NodeText(node);
-  auto line = [&](const char* keyword, long number, const char* quoted, long position) {
-    AuditC_WriteCtrlLine(file, node->number, keyword, number, quoted, position);
-  };
-  switch (node->kind) {
-    case 0: line("STMT", node->statements, "", node->start); break;
-    case 2: line("ENTRY", 0, "", node->start); break;
-    case 3: line("IF", out1, text, node->start); break;
-    case 4: line("ELSE", in1, "", node->statements); break;
-    case 5: line("ENDIF", 0, "", node->end); break;
-    case 6: line("SWITCH", 0, text, node->start); break;
-    case 7: line("CASE", in1, text, node->start); break;
-    case 8: line("ENDSWITCH", 0, "", node->end); break;
-    case 9: line("HANDLER", out1, text, node->start); break;
-    case 10: line("CATCH", out1, text, node->start); break;
-    case 11: line("ENDHANDLER", 0, "", node->end); break;
-    case 12: line("FOR", out2, text, node->start); break;
-    case 13: line("DO", out2, text, node->start); break;
-    case 14: line("BREAK", dest, text, node->start); break;
-    case 15: line("CONTINUE", dest, text, node->start); break;
-    case 16: line("ENDFOR", in1, "", node->end); break;
-    case 17: line("ENDDO", in1, text, node->end); break;
-    case 18: line("BRANCH", dest, text, node->start); break;
-    case 19: line("RAISE", 0, text, node->start); break;
-    case 20: line("EXIT", 0, text, node->end); break;
-    case 21: line("PPIF", out1, text, node->start); break;
-    case 22: line("PPELSIF", in1, text, node->start); break;
-    case 23: line("PPELSE", in1, "", node->statements); break;
-    case 24: line("PPENDIF", 0, "", node->end); break;
-    case 25: line("ERROR", 0, text, node->start); break;
-    default: line("UNKNOWN", node->kind, text, node->end); break;
-  }
+  AuditC_CtrlLoopMarksS loops;
+  AuditC_WriteCtrlNode(node, Writer(), loops, file);
 }
 
 void AuditC_WriteCtrlSelect(AuditCtrlSelectS* select, FILE* file) {
-  AuditC_WriteCtrlSelection(select, Writer(), file);
+  AuditC_CtrlLoopMarksS loops;
+  AuditC_WriteCtrlSelection(select, Writer(), loops, file);
 }
 
 void AuditC_WriteCtrlNodes(TListS* sequence, FILE* file) {
-  AuditC_WriteCtrlSequence(sequence, Writer(), file);
+  AuditC_CtrlLoopMarksS loops;
+  AuditC_WriteCtrlSequence(sequence, Writer(), loops, file);
 }
 
 void AuditC_WriteCtrlFunction(AuditCtrlGraphP graph, VTP_TreeP function, FILE* file) {

@@ -42,6 +42,12 @@ void Show(const std::string& key, const char* argument) {
 
 bool IsDirectory(const char* path) { return path != nullptr && Path_FileType(path) == S_IFDIR; }
 
+// The decision number of a node's index-th link (0 without that link).
+int LinkMark(const TListS& links, int index) {
+  if (index < 0 || index >= links.count) return 0;
+  return static_cast<const AuditCtrlLinkS*>(links.items[index])->mark;
+}
+
 }  // namespace
 
 }  // namespace qa_c
@@ -71,36 +77,51 @@ std::string AuditC_CtrlBaseName(const AuditC_CtrlModuleS& module) {
   return base;
 }
 
-void AuditC_WriteCtrlLine(FILE* file, unsigned int number, const char* keyword, long value,
-                          const char* text, long position) {
-  std::fprintf(file, "%u %s %ld ", number, keyword, value);
-  PutText(file, text);
-  std::fprintf(file, " %ld\n", position);
-}
-
-int AuditC_CtrlLinkMark(const TListS& links, int index) {
-  if (index < 0 || index >= links.count) return 0;
-  return static_cast<const AuditCtrlLinkS*>(links.items[index])->mark;
-}
-
-unsigned int AuditC_CtrlJumpTarget(const AuditCtrlNodeS* node) {
-  if (node->outgoing.count != 1) return 0;
-  return static_cast<const AuditCtrlLinkS*>(node->outgoing.items[0])->destination->number;
-}
-
-void AuditC_CtrlLoopHead(AuditC_CtrlLoopMarksS& marks, const AuditCtrlNodeS* head) {
-  marks.numbered.push_back(head->outgoing.count > 1);
-}
-
-int AuditC_CtrlLoopEnd(AuditC_CtrlLoopMarksS& marks, const AuditCtrlNodeS* end) {
-  if (marks.numbered.empty()) return 0;
-  bool numbered = marks.numbered.back();
-  marks.numbered.pop_back();
-  return numbered ? AuditC_CtrlLinkMark(end->incoming, 0) : 0;
+void AuditC_WriteCtrlNode(AuditCtrlNodeS* node, const AuditC_CtrlWriterS& writer,
+                          AuditC_CtrlLoopMarksS& loops, FILE* file) {
+  if (node->kind == 1) return;
+  const AuditC_CtrlLineS* row = nullptr;
+  for (const AuditC_CtrlLineS& line : writer.lines)
+    if (line.kind == node->kind) row = &line;
+  const char* text = node->tree != nullptr && writer.text != nullptr ? writer.text(node->tree) : "";
+  if (row == nullptr) {
+    std::fprintf(file, "%u UNKNOWN %d ", node->number, node->kind);
+    PutText(file, text);
+    std::fprintf(file, " %d\n", node->end);
+    return;
+  }
+  long value = 0;
+  switch (row->value) {
+    case kCtrlZero: break;
+    case kCtrlStatements: value = node->statements; break;
+    case kCtrlOut1: value = LinkMark(node->outgoing, 0); break;
+    case kCtrlOut2: value = LinkMark(node->outgoing, 1); break;
+    case kCtrlLoopHead:
+      loops.numbered.push_back(node->outgoing.count > 1);
+      value = node->outgoing.count > 1 ? LinkMark(node->outgoing, 1) : 0;
+      break;
+    case kCtrlIn1: value = LinkMark(node->incoming, 0); break;
+    case kCtrlLoopEnd:
+      if (!loops.numbered.empty()) {
+        if (loops.numbered.back()) value = LinkMark(node->incoming, 0);
+        loops.numbered.pop_back();
+      }
+      break;
+    case kCtrlTarget:
+      if (node->outgoing.count == 1)
+        value = static_cast<const AuditCtrlLinkS*>(node->outgoing.items[0])->destination->number;
+      break;
+  }
+  const long place = row->place == kCtrlFirst  ? node->start
+                     : row->place == kCtrlLast ? node->end
+                                               : node->statements;
+  std::fprintf(file, "%u %s %ld ", node->number, row->keyword, value);
+  PutText(file, row->text ? text : "");
+  std::fprintf(file, " %ld\n", place);
 }
 
 void AuditC_WriteCtrlSelection(AuditCtrlSelectS* select, const AuditC_CtrlWriterS& writer,
-                               FILE* file) {
+                               AuditC_CtrlLoopMarksS& loops, FILE* file) {
   const TListS& sequences = select->sequences;
   auto sequence = [&](int i) { return static_cast<TListS*>(sequences.items[i]); };
   for (const AuditC_CtrlSelectRuleS& rule : writer.selects) {
@@ -110,20 +131,21 @@ void AuditC_WriteCtrlSelection(AuditCtrlSelectS* select, const AuditC_CtrlWriter
     if (rule.branches == kCtrlFirstTwoBranches) last = std::min(last, 2);
     if (rule.branches == kCtrlSecondBranch) last = std::min(last, 2);
     if (rule.branches == kCtrlFirstBranch) last = std::min(last, 1);
-    for (int i = first; i < last; ++i) AuditC_WriteCtrlSequence(sequence(i), writer, file);
+    for (int i = first; i < last; ++i) AuditC_WriteCtrlSequence(sequence(i), writer, loops, file);
     return;
   }
   std::fprintf(file, "UNKNOWN SELECT %d \n", select->kind);
 }
 
-void AuditC_WriteCtrlSequence(TListS* sequence, const AuditC_CtrlWriterS& writer, FILE* file) {
+void AuditC_WriteCtrlSequence(TListS* sequence, const AuditC_CtrlWriterS& writer,
+                              AuditC_CtrlLoopMarksS& loops, FILE* file) {
   if (sequence == nullptr) return;
   for (int i = 0; i < sequence->count; ++i) {
     auto* element = static_cast<unsigned char*>(sequence->items[i]);
     if (*element == AUDIT_CTRL_SELECT)
-      AuditC_WriteCtrlSelection(reinterpret_cast<AuditCtrlSelectS*>(element), writer, file);
+      AuditC_WriteCtrlSelection(reinterpret_cast<AuditCtrlSelectS*>(element), writer, loops, file);
     else
-      writer.node(reinterpret_cast<AuditCtrlNodeS*>(element), file);
+      AuditC_WriteCtrlNode(reinterpret_cast<AuditCtrlNodeS*>(element), writer, loops, file);
   }
 }
 
@@ -132,7 +154,8 @@ void AuditC_WriteCtrlBlock(const AuditC_CtrlFunctionS& function, const AuditC_Ct
   std::fputs("FUNCTION ", file);
   PutText(file, function.graph->name);
   std::fprintf(file, " %d %d\n", function.start, function.end);
-  AuditC_WriteCtrlSequence(function.graph->main, writer, file);
+  AuditC_CtrlLoopMarksS loops;
+  AuditC_WriteCtrlSequence(function.graph->main, writer, loops, file);
   std::fputs("END FUNCTION\n\n", file);
 }
 

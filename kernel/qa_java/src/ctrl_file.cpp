@@ -13,60 +13,41 @@ namespace qa_java {
 
 namespace {
 
-const char* NodeText(const AuditCtrlNodeS* node) {
-  return node->tree != nullptr ? AuditJava_MeasureString(node->tree) : "";
-}
-
-void WriteNode(AuditCtrlNodeS* node, FILE* file, AuditC_CtrlLoopMarksS& loops) {
-  if (node->kind == 1) return;
-  const int out1 = AuditC_CtrlLinkMark(node->outgoing, 0);
-  const int out2 = node->outgoing.count > 1 ? AuditC_CtrlLinkMark(node->outgoing, 1) : 0;
-  const int in1 = AuditC_CtrlLinkMark(node->incoming, 0);
-  const char* text = NodeText(node);
-  auto line = [&](const char* keyword, long value, const char* shown, long position) {
-    AuditC_WriteCtrlLine(file, node->number, keyword, value, shown, position);
-  };
-  switch (node->kind) {
-    case 0: line("STMT", node->statements, "", node->start); break;
-    case 2: line("ENTRY", 0, "", node->start); break;
-    case 3: line("IF", out1, text, node->start); break;
-    case 4: line("ELSE", in1, "", node->statements); break;
-    case 5: line("ENDIF", 0, "", node->end); break;
-    case 6: line("SWITCH", 0, text, node->start); break;
-    case 7: line("CASE", in1, text, node->start); break;
-    case 8: line("ENDSWITCH", 0, "", node->end); break;
-    case 9: line("HANDLER", out1, text, node->start); break;
-    case 10: line("RAISE", 0, text, node->start); break;
-    case 11: line("CATCH", out1, text, node->start); break;
-    case 12: line("FINALLY", out1, text, node->start); break;
-    case 13: line("ENDHANDLER", 0, "", node->end); break;
-    case 14:
-    case 15:
-      AuditC_CtrlLoopHead(loops, node);
-      line(node->kind == 14 ? "FOR" : "DO", out2, text, node->start);
-      break;
-    case 16: line("BREAK", AuditC_CtrlJumpTarget(node), text, node->start); break;
-    case 17: line("CONTINUE", AuditC_CtrlJumpTarget(node), text, node->start); break;
-    case 18: line("ENDFOR", AuditC_CtrlLoopEnd(loops, node), "", node->end); break;
-    case 19: line("ENDDO", AuditC_CtrlLoopEnd(loops, node), text, node->end); break;
-    case 20: line("EXIT", 0, text, node->end); break;
-    case 21: line("START", 0, text, node->start); break;
-    case 22: line("STOP", 0, "", node->end); break;
-    case 23: line("ERROR", 0, text, node->start); break;
-    default: line("UNKNOWN", node->kind, text, node->end); break;
-  }
-}
-
-// Java's node lines, with the loop marks of one file, and the branches of its selections.
-AuditC_CtrlWriterS Writer(AuditC_CtrlLoopMarksS& loops) {
-  return {[&loops](AuditCtrlNodeS* node, FILE* file) { WriteNode(node, file, loops); },
-          {{1, kCtrlFirstTwoBranches},
-           // The first sequence of a loop stays empty; the body is the second.
-           {2, kCtrlSecondBranch},
-           {4, kCtrlAllBranches},
-           {5, kCtrlAllBranches},
-           {6, kCtrlFirstBranch},
-           {7, kCtrlFirstBranch}}};
+// Java's node lines by kind and the branches of its selections.
+const AuditC_CtrlWriterS& Writer() {
+  static const AuditC_CtrlWriterS writer{
+      {{0, "STMT", kCtrlStatements, false, kCtrlFirst},
+       {2, "ENTRY", kCtrlZero, false, kCtrlFirst},
+       {3, "IF", kCtrlOut1, true, kCtrlFirst},
+       {4, "ELSE", kCtrlIn1, false, kCtrlCount},
+       {5, "ENDIF", kCtrlZero, false, kCtrlLast},
+       {6, "SWITCH", kCtrlZero, true, kCtrlFirst},
+       {7, "CASE", kCtrlIn1, true, kCtrlFirst},
+       {8, "ENDSWITCH", kCtrlZero, false, kCtrlLast},
+       {9, "HANDLER", kCtrlOut1, true, kCtrlFirst},
+       {10, "RAISE", kCtrlZero, true, kCtrlFirst},
+       {11, "CATCH", kCtrlOut1, true, kCtrlFirst},
+       {12, "FINALLY", kCtrlOut1, true, kCtrlFirst},
+       {13, "ENDHANDLER", kCtrlZero, false, kCtrlLast},
+       {14, "FOR", kCtrlLoopHead, true, kCtrlFirst},
+       {15, "DO", kCtrlLoopHead, true, kCtrlFirst},
+       {16, "BREAK", kCtrlTarget, true, kCtrlFirst},
+       {17, "CONTINUE", kCtrlTarget, true, kCtrlFirst},
+       {18, "ENDFOR", kCtrlLoopEnd, false, kCtrlLast},
+       {19, "ENDDO", kCtrlLoopEnd, true, kCtrlLast},
+       {20, "EXIT", kCtrlZero, true, kCtrlLast},
+       {21, "START", kCtrlZero, true, kCtrlFirst},
+       {22, "STOP", kCtrlZero, false, kCtrlLast},
+       {23, "ERROR", kCtrlZero, true, kCtrlFirst}},
+      AuditJava_MeasureString,
+      {{1, kCtrlFirstTwoBranches},
+       // The first sequence of a loop stays empty; the body is the second.
+       {2, kCtrlSecondBranch},
+       {4, kCtrlAllBranches},
+       {5, kCtrlAllBranches},
+       {6, kCtrlFirstBranch},
+       {7, kCtrlFirstBranch}}};
+  return writer;
 }
 
 // The module's graphs in line mode with decision numbers, whatever was built before.
@@ -95,8 +76,7 @@ void AuditJava_WriteCtrlFile() {
     AuditJava_TreeCoords(record->method, &start, &end);
     functions.push_back({record->graph, start, end});
   }
-  AuditC_CtrlLoopMarksS loops;
-  AuditC_WriteCtrlFileOf(module, functions, Writer(loops));
+  AuditC_WriteCtrlFileOf(module, functions, Writer());
 }
 
 void AuditJava_Ctrl(const char* applicationDirectory, const char* dataDirectory, const char* filter,

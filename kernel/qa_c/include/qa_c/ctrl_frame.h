@@ -43,11 +43,41 @@ struct AuditC_CtrlSelectRuleS {
   AuditC_CtrlBranchesE branches;
 };
 
-// A language's lines: one per node (a node may have none), the selection kinds it knows (another
-// kind writes "UNKNOWN SELECT <kind> ").
+// The number a node line gives after its keyword.
+enum AuditC_CtrlValueE {
+  kCtrlZero,
+  kCtrlStatements,
+  kCtrlOut1,      // the decision number of its first outgoing link
+  kCtrlOut2,      // of its second
+  kCtrlLoopHead,  // of its second when it has more than one, else 0; opens a loop mark
+  kCtrlIn1,       // of its first incoming link
+  kCtrlLoopEnd,   // closes the loop mark: of its first incoming link when the head's was numbered
+  kCtrlTarget     // the node number its only outgoing link leads to (0 unless one)
+};
+// The position a node line ends with.
+enum AuditC_CtrlPlaceE { kCtrlFirst, kCtrlLast, kCtrlCount };
+// A line by kind: "<number> <keyword> <value> <text> <position>", the text the node's (its
+// tree's measure string) or empty.
+struct AuditC_CtrlLineS {
+  int kind;
+  const char* keyword;
+  AuditC_CtrlValueE value;
+  bool text;
+  AuditC_CtrlPlaceE place;
+};
+
+// A language's lines: kind 1 (an empty branch) has none, a kind without row writes
+// "UNKNOWN <kind> <text> <last>"; the selection kinds it knows (another kind writes
+// "UNKNOWN SELECT <kind> ").
 struct AuditC_CtrlWriterS {
-  std::function<void(AuditCtrlNodeS* node, FILE* file)> node;
+  std::vector<AuditC_CtrlLineS> lines;
+  const char* (*text)(void* tree);
   std::vector<AuditC_CtrlSelectRuleS> selects;
+};
+
+// Loop lines pair through a stack, one per function block.
+struct AuditC_CtrlLoopMarksS {
+  std::vector<bool> numbered;
 };
 
 // How many application files before the module's own entry share its last path component.
@@ -63,26 +93,13 @@ bool AuditC_WriteCtrlFileOf(const AuditC_CtrlModuleS& module,
 // One function block: the FUNCTION line, the lines of the main sequence, END FUNCTION.
 void AuditC_WriteCtrlBlock(const AuditC_CtrlFunctionS& function, const AuditC_CtrlWriterS& writer,
                            FILE* file);
-// The elements of a sequence: nodes through the node writer, selections by their kind's rule.
-void AuditC_WriteCtrlSequence(TListS* sequence, const AuditC_CtrlWriterS& writer, FILE* file);
+// The elements of a sequence: nodes by the writer's lines, selections by their kind's rule.
+void AuditC_WriteCtrlSequence(TListS* sequence, const AuditC_CtrlWriterS& writer,
+                              AuditC_CtrlLoopMarksS& loops, FILE* file);
 void AuditC_WriteCtrlSelection(AuditCtrlSelectS* select, const AuditC_CtrlWriterS& writer,
-                               FILE* file);
-
-// Node lines: "<number> <keyword> <value> <text> <position>", the text quoted as view tables
-// quote texts.
-void AuditC_WriteCtrlLine(FILE* file, unsigned int number, const char* keyword, long value,
-                          const char* text, long position);
-// The decision number of a node's index-th link (0 without that link).
-int AuditC_CtrlLinkMark(const TListS& links, int index);
-// The node number of the only outgoing link's target; 0 unless there is exactly one.
-unsigned int AuditC_CtrlJumpTarget(const AuditCtrlNodeS* node);
-// Loop lines pair through a stack: a loop head pushes whether it has more than one outgoing link,
-// a loop end pops it and prints the number of its first incoming link when the head had, else 0.
-struct AuditC_CtrlLoopMarksS {
-  std::vector<bool> numbered;
-};
-void AuditC_CtrlLoopHead(AuditC_CtrlLoopMarksS& marks, const AuditCtrlNodeS* head);
-int AuditC_CtrlLoopEnd(AuditC_CtrlLoopMarksS& marks, const AuditCtrlNodeS* end);
+                               AuditC_CtrlLoopMarksS& loops, FILE* file);
+void AuditC_WriteCtrlNode(AuditCtrlNodeS* node, const AuditC_CtrlWriterS& writer,
+                          AuditC_CtrlLoopMarksS& loops, FILE* file);
 
 // Writes the control-graph file of every application file: checks the directories (the
 // catalogue's Arg_Bad_Appl, Arg_Bad_Data, DataWriteError), sets the application, and for each
