@@ -13,6 +13,7 @@
 
 #include "ctrl_internal.h"
 #include "qa_c/ctrl.h"
+#include "qa_c/ctrl_build.h"
 #include "qa_c/qa_c.h"
 #include "qa_c_internal.h"
 
@@ -85,28 +86,39 @@ VTP_TreeP Kid(VTP_TreeP node, int rank) {
   return rank >= 0 && rank < Length(node) ? VTP_TreeDown(node, rank) : nullptr;
 }
 
-bool Terminal(int kind) {
-  return kind == kBreak || kind == kContinue || kind == kBranch || kind == kRaise || kind == kExit;
+const AuditC_CtrlLanguageS& Language() {
+  // Consecutive case labels and statement labels make one node; the flow stops after a jump, a
+  // throw and an exit; the statement before a do loop jumps into its body.
+  static const AuditC_CtrlLanguageS language{AuditC_TreeLines,
+                                             AuditC_TreeCoords,
+                                             {kEntry, kCase},
+                                             {kBreak, kContinue, kBranch, kRaise, kExit},
+                                             AUDIT_LINK_JUMP};
+  return language;
 }
 
 // Builds the graph of one function while counting its metrics.
-class Builder {
+class Builder : AuditC_CtrlBuilder {
  public:
   Builder(AuditCCtrlFunctionS& record, CtrlModule& module, void* coverage)
-      : r_(record), m_(module), coverage_(coverage) {}
+      : AuditC_CtrlBuilder(Language(), record.graph, module.lineMode, module.branchNumbers,
+                           &record.node, &record.edge),
+        r_(record),
+        m_(module),
+        coverage_(coverage) {}
 
   void Build(VTP_TreeP body) {
     // The main sequence is ours: the engine frees it with the graph.
     auto* main = static_cast<TListS*>(Mem_AllocSizeSpace(sizeof(TListS), _mem_space));
     *main = TListS{};
     r_.graph->main = main;
-    sequences_.push_back(main);
+    Open(main);
     AuditCtrlNodeS* entry = Add(r_.function, kEntry);
     bool emptyBody = Is(body, C_1_op_compound) && Length(body) == 1 &&
                      Is(Kid(body, 0), C_1_op_stmts) && Length(Kid(body, 0)) == 0;
     if (!emptyBody) Walk(body);
     if (previous_ != nullptr) Add(r_.function, kExit);
-    Pop();
+    Close();
     ResolveGotos();
     if (m_.branchNumbers) MarkBranches(entry);
   }
@@ -126,102 +138,14 @@ class Builder {
     std::string name;
     AuditCtrlNodeS* node;
   };
-  struct Branch {
-    AuditCtrlNodeS* node;
-    int link;
-    int number;
-  };
-
-  TListS* Current() const { return sequences_.empty() ? nullptr : sequences_.back(); }
-  void Push(TListS* sequence) { sequences_.push_back(sequence); }
-  void Pop() {
-    if (!sequences_.empty()) sequences_.pop_back();
-  }
-
   void Link(AuditCtrlNodeS* from, AuditCtrlNodeS* to, int kind) {
     AuditCtrlLink_Create(from, to, kind);
-  }
-
-  // Adds a node after the previous one, or merges into it: consecutive statements make one
-  // node, and so do consecutive case and statement labels.
-  AuditCtrlNodeS* Add(VTP_TreeP tree, int kind, bool uncounted = false) {
-    AuditCtrlNodeS* p = previous_;
-    int pk = previousKind_;
-    previousKind_ = kind;
-    int start = 0, end = 0;
-    if (tree != nullptr) {
-      if (m_.lineMode)
-        AuditC_TreeLines(tree, &start, &end);
-      else
-        AuditC_TreeCoords(tree, &start, &end);
-    }
-    if (p != nullptr) {
-      if (start == 0 && end == 0) start = end = p->end;
-      bool merge = (kind == kStmt && p->kind == kStmt) ||
-                   ((kind == kEntry || kind == kCase) && (pk == kEntry || pk == kCase));
-      if (merge) ++p->statements;
-      if (merge || kind == kNone) {
-        p->end = std::max(p->end, end);
-        return p;
-      }
-    }
-    if (kind == kNone) kind = kStmt;
-    if (!uncounted) ++r_.node;
-    AuditCtrlNodeS* node = AuditCtrlNode_Create(r_.graph, Current(), kind, start, end);
-    node->statements = 1;
-    if (m_.lineMode && kind != kEmpty) {
-      node->tree = tree;
-      node->number = counter_++;
-    }
-    if (p != nullptr) {
-      if (!uncounted) ++r_.edge;
-      Link(p, node, AUDIT_LINK_FLOW);
-    }
-    if (pending_ != nullptr) {
-      ++r_.edge;
-      Link(pending_, node, AUDIT_LINK_JUMP);
-      pending_ = nullptr;
-    }
-    if (Terminal(kind)) {
-      previous_ = nullptr;
-      previousKind_ = kNone;
-    } else {
-      previous_ = node;
-    }
-    return node;
-  }
-
-  // End nodes are made when their structure opens and numbered when it closes, so that in a
-  // file each carries a number above those of its branches.
-  void Defer(AuditCtrlNodeS* end) {
-    if (!m_.lineMode) return;
-    --counter_;
-    end->number = 0;
-  }
-  void Number(AuditCtrlNodeS* end) {
-    if (m_.lineMode) end->number = counter_++;
   }
 
   void CloseBranch(VTP_TreeP tree) {
     TListS* current = Current();
     if (current != nullptr && current->count == 0) Add(tree, kEmpty);
-    Pop();
-  }
-
-  void LinkTo(AuditCtrlNodeS* end) {
-    if (previous_ == nullptr) return;
-    ++r_.edge;
-    Link(previous_, end, AUDIT_LINK_FLOW);
-  }
-
-  void Resume(AuditCtrlNodeS* node, int kind) {
-    previous_ = node;
-    previousKind_ = kind;
-  }
-
-  void RecordBranch(AuditCtrlNodeS* node, int link) {
-    if (!m_.branchNumbers) return;
-    branches_.push_back({node, link, branchCounter_++});
+    Close();
   }
 
   void Enter() { r_.nest = std::max(r_.nest, ++r_.depth); }
@@ -326,17 +250,17 @@ class Builder {
     ++r_.cyclo;
     ++r_.decis;
     AuditCtrlNodeS* test = Add(s, kIf);
-    RecordBranch(test, 0);
-    RecordBranch(test, 1);
+    Record(test, 0);
+    Record(test, 1);
     AuditCtrlSelectS* select = AuditCtrlSelect_Create(Current(), kSelectIf);
-    Push(AuditCtrlSequence_Create(select));
+    Open(AuditCtrlSequence_Create(select));
     Walk(Kid(s, 1));
-    Pop();
+    Close();
     AuditCtrlNodeS* end = Add(s, kEndIf);
-    Defer(end);
+    Unnumber(end);
     constructs_.push_back(end);
-    Resume(test, kIf);
-    Push(AuditCtrlSequence_Create(select));
+    Resume(test);
+    Open(AuditCtrlSequence_Create(select));
     VTP_TreeP other = Kid(s, 2);
     if (m_.lineMode) {
       AuditCtrlNodeS* mark = Add(other, kElse, true);
@@ -348,8 +272,8 @@ class Builder {
       Add(s, kEmpty);
     CloseBranch(other);
     LinkTo(end);
-    Number(end);
-    Resume(end, kEndIf);
+    Renumber(end);
+    Resume(end);
     Leave();
     constructs_.pop_back();
   }
@@ -361,37 +285,37 @@ class Builder {
     ++r_.decis;
     Enter();
     AuditCtrlNodeS* head = Add(s, kSwitch);
-    Resume(nullptr, kNone);
+    Resume(nullptr);
     AuditCtrlSelectS* select = AuditCtrlSelect_Create(Current(), kSelectSwitch);
     TListS* first = AuditCtrlSequence_Create(select);
     AuditCtrlNodeS* end = Add(s, kEndSwitch);
-    Defer(end);
+    Unnumber(end);
     constructs_.push_back(end);
     switches_.push_back({head, end, select, 0});
-    Push(first);
-    Resume(nullptr, kNone);
+    Open(first);
+    Resume(nullptr);
     Walk(body);
     LinkTo(end);
-    Pop();
+    Close();
     constructs_.pop_back();
     int defaults = switches_.back().defaults;
     switches_.pop_back();
     if (defaults == 0) {
       // The implicit default: a branch straight to the end.
       ++r_.cyclo;
-      Resume(head, kSwitch);
-      Push(AuditCtrlSequence_Create(select));
+      Resume(head);
+      Open(AuditCtrlSequence_Create(select));
       if (m_.lineMode)
         Add(nullptr, kCase);
       else
         Add(s, kEmpty);
-      RecordBranch(head, caseIndex_);
+      Record(head, caseIndex_);
       LinkTo(end);
-      Pop();
+      Close();
     }
     caseIndex_ = savedCase;
-    Number(end);
-    Resume(end, kEndSwitch);
+    Renumber(end);
+    Resume(end);
     Leave();
   }
 
@@ -401,13 +325,13 @@ class Builder {
     if (!switches_.empty() && previousKind_ != kEntry && previousKind_ != kCase) {
       const SwitchEntry& open = switches_.back();
       ++r_.cyclo;
-      Resume(open.node, kSwitch);
-      Pop();
-      Push(AuditCtrlSequence_Create(open.select));
+      Resume(open.node);
+      Close();
+      Open(AuditCtrlSequence_Create(open.select));
       pending_ = saved;  // falling through from the branch before
       Add(c, kCase);
       if (m_.branchNumbers) {
-        RecordBranch(open.node, caseIndex_);
+        Record(open.node, caseIndex_);
         ++caseIndex_;
       }
     } else {
@@ -425,60 +349,60 @@ class Builder {
       head = Add(s, kFor);
     } else {
       saved = previous_;
-      Resume(nullptr, kNone);
+      Resume(nullptr);
       head = Add(s, kDo);
     }
     AuditCtrlSelectS* select = AuditCtrlSelect_Create(Current(), kSelectLoop);
     AuditCtrlNodeS* end = testFirst ? Add(s, kEndFor) : Add(Kid(s, 1), kEndDo);
-    Defer(end);
-    RecordBranch(head, 0);
-    RecordBranch(head, 1);
+    Unnumber(end);
+    Record(head, 0);
+    Record(head, 1);
     r_.degree = std::max(r_.degree, 2);
     constructs_.push_back(end);
     loops_.push_back({head, end});
     AuditCtrlSequence_Create(select);  // stays empty
-    Push(AuditCtrlSequence_Create(select));
-    Resume(head, testFirst ? kFor : kDo);
+    Open(AuditCtrlSequence_Create(select));
+    Resume(head);
     if (!testFirst) pending_ = saved;
     Walk(body);
     CloseBranch(body);
     if (previous_ != nullptr) {
       ++r_.edge;
       Link(previous_, head, AUDIT_LINK_JUMP);
-      Resume(nullptr, kNone);
+      Resume(nullptr);
     }
     loops_.pop_back();
     constructs_.pop_back();
-    Number(end);
-    Resume(end, testFirst ? kEndFor : kEndDo);
+    Renumber(end);
+    Resume(end);
     Leave();
   }
 
   void Try(VTP_TreeP s, VTP_TreeP body, VTP_TreeP handlers) {
     ++r_.tries;
     AuditCtrlNodeS* head = Add(s, kHandler);
-    RecordBranch(head, 0);
+    Record(head, 0);
     Walk(body);
     if (!Is(handlers, C_1_op_try_handlers)) return;
     Enter();
     AuditCtrlSelectS* select = AuditCtrlSelect_Create(Current(), kSelectTry);
     AuditCtrlSequence_Create(select);  // stays empty
     AuditCtrlNodeS* end = Add(s, kEndHandler);
-    Defer(end);
+    Unnumber(end);
     constructs_.push_back(end);
     for (int i = 0; i < Length(handlers); ++i) {
       VTP_TreeP handler = Kid(handlers, i);
-      Push(AuditCtrlSequence_Create(select));
-      Resume(nullptr, kNone);
+      Open(AuditCtrlSequence_Create(select));
+      Resume(nullptr);
       ++r_.cyclo;
-      RecordBranch(Add(handler, kCatch), 0);
+      Record(Add(handler, kCatch), 0);
       Walk(handler);
       LinkTo(end);
-      Pop();
+      Close();
     }
     constructs_.pop_back();
-    Number(end);
-    Resume(end, kEndHandler);
+    Renumber(end);
+    Resume(end);
     Leave();
   }
 
@@ -490,29 +414,29 @@ class Builder {
     ++r_.cyclo;
     ++r_.decis;
     AuditCtrlNodeS* test = Add(t, kPpIf);
-    RecordBranch(test, 0);
+    Record(test, 0);
     AuditCtrlSelectS* select = AuditCtrlSelect_Create(Current(), kSelectPp);
-    Push(AuditCtrlSequence_Create(select));
+    Open(AuditCtrlSequence_Create(select));
     Walk(Kid(t, 1));
-    Pop();
+    Close();
     AuditCtrlNodeS* end = Add(t, kPpEndIf);
-    Defer(end);
+    Unnumber(end);
     constructs_.push_back(end);
-    Push(AuditCtrlSequence_Create(select));
-    Resume(test, kPpIf);
+    Open(AuditCtrlSequence_Create(select));
+    Resume(test);
     if (Is(elifs, C_1_op_pp_elif_parts)) {
       for (int i = 0; i < Length(elifs); ++i) {
         VTP_TreeP part = Kid(elifs, i);
         VTP_TreeP statements = Kid(part, 1);
         if (!Is(statements, C_1_op_stmts)) continue;
         ++r_.cyclo;
-        if (m_.branchNumbers) RecordBranch(test, ++k);
+        if (m_.branchNumbers) Record(test, ++k);
         if (m_.lineMode) Add(part, kPpElsif, true);
         Walk(statements);
         CloseBranch(statements);
         LinkTo(end);
-        Push(AuditCtrlSequence_Create(select));
-        Resume(test, kPpIf);
+        Open(AuditCtrlSequence_Create(select));
+        Resume(test);
       }
     }
     bool hasElse = Is(other, C_1_op_pp_else_part);
@@ -520,7 +444,7 @@ class Builder {
       AuditCtrlNodeS* mark = Add(other, kPpElse, true);
       mark->statements = hasElse ? mark->start : 0;
     }
-    RecordBranch(test, k + 1);
+    Record(test, k + 1);
     if (hasElse && Is(Kid(other, 1), C_1_op_stmts))
       Walk(Kid(other, 1));
     else
@@ -528,8 +452,8 @@ class Builder {
     CloseBranch(other);
     LinkTo(end);
     Leave();
-    Number(end);
-    Resume(end, kPpEndIf);
+    Renumber(end);
+    Resume(end);
     constructs_.pop_back();
   }
 
@@ -543,7 +467,7 @@ class Builder {
       ++r_.edge;
       if (!constructs_.empty() && constructs_.back() == switchEnd) {
         AuditCtrlNodeS* n = m_.lineMode ? Add(s, kBreak, true) : Add(s, kNone);
-        Resume(nullptr, kNone);
+        Resume(nullptr);
         Link(n, switchEnd, AUDIT_LINK_FLOW);
       } else {
         Link(Add(s, kBreak, true), switchEnd, AUDIT_LINK_JUMP);
@@ -581,14 +505,14 @@ class Builder {
 
   // Marks the branch links with their numbers, or with what the coverage data says of them.
   void MarkBranches(AuditCtrlNodeS* entry) {
-    branches_.push_back({entry, 0, 0});
-    for (const Branch& b : branches_) {
-      if (b.link < 0 || b.link >= b.node->outgoing.count) continue;
-      auto* link = static_cast<AuditCtrlLinkS*>(b.node->outgoing.items[b.link]);
-      if (coverage_ == nullptr) {
-        link->mark = b.number;
-        continue;
-      }
+    if (coverage_ == nullptr) {
+      NumberLinks(entry);
+      return;
+    }
+    outcomes_.push_back({entry, 0, 0});
+    for (const Outcome& b : outcomes_) {
+      if (b.branch < 0 || b.branch >= b.node->outgoing.count) continue;
+      auto* link = static_cast<AuditCtrlLinkS*>(b.node->outgoing.items[b.branch]);
       int taken = AuditCover_GetCtrl(coverage_, b.number);
       if (taken > 0) {
         b.node->mark = 1;
@@ -614,19 +538,12 @@ class Builder {
   AuditCCtrlFunctionS& r_;
   CtrlModule& m_;
   void* coverage_;
-  std::vector<TListS*> sequences_;  // the top is the current sequence
-  AuditCtrlNodeS* previous_ = nullptr;
-  int previousKind_ = kNone;
-  AuditCtrlNodeS* pending_ = nullptr;  // the source of a jump into the next node
-  unsigned int counter_ = 1;
-  int branchCounter_ = 1;
   int caseIndex_ = 0;
   std::vector<SwitchEntry> switches_;
   std::vector<LoopEntry> loops_;
   std::vector<AuditCtrlNodeS*> constructs_;  // end nodes of the open structures
   std::vector<Label> gotos_;
   std::vector<Label> labels_;
-  std::vector<Branch> branches_;
 };
 
 VTP_TreeP BodyOf(VTP_TreeP function) {
@@ -658,13 +575,6 @@ int BuildModule() {
   if (auditC_contents.tree != nullptr)
     qa_c::MapModuleFunctions(auditC_contents.tree, BuildFunction, &m);
   return m.coverageError ? -1 : 0;
-}
-
-int MaxOutDegree(AuditCtrlGraphP graph) {
-  int degree = 0;
-  for (int i = 0; i < graph->nodes.count; ++i)
-    degree = std::max(degree, static_cast<AuditCtrlNodeS*>(graph->nodes.items[i])->outgoing.count);
-  return degree;
 }
 
 }  // namespace
@@ -713,7 +623,7 @@ void AuditCCtrl_ComputeDegree(AuditMetricS*) {
   if (m.state == 0) AuditCCtrl_Build();
   m.state |= kDegrees;
   for (auto& record : m.functions)
-    record->degree = std::max(record->degree, MaxOutDegree(record->graph));
+    record->degree = std::max(record->degree, AuditC_CtrlMaxOutDegree(record->graph));
 }
 
 Audit_Word AuditCCtrl_Value(AuditMetricS* metric, void* item) {

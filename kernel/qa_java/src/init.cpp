@@ -49,6 +49,7 @@ void DeclareAll() {
   DeclareLineMetrics();
   DeclareImportMetrics();
   DeclareClassMetrics();
+  AuditJava_CtrlInit();
 }
 
 }  // namespace qa_java
@@ -81,6 +82,8 @@ void AuditJava_ShortInit(int flag) {
   e->filePosition = AuditJava_FilePosition;
   e->firstLine = AuditJava_FirstLine;
   e->currentItems = AuditJava_CurrentItems;
+  e->buildCtrl = AuditJavaCtrl_Build;
+  e->getCtrl = AuditJavaCtrl_GetGraph;
 }
 
 int AuditJava_Init() {

@@ -251,6 +251,7 @@ void AuditJava_EndModule() {
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
   c.classItems.count = 0;
+  AuditJavaCtrl_Free();
 }
 
 void AuditJava_DependanciesFile(MemBufS* path, const char* file) {

@@ -131,3 +131,28 @@ AuditStandardS* AuditJavaStandard_New();
 void AuditJavaStandard_Free(AuditStandardS* record);
 void AuditJavaUserStandard_Free(AuditStandardS* record);
 void AuditJava_CopyStringList(TListS* list, int typed, int first, TListS* target);
+
+// ---- Control graphs, their metrics and the control-graph file -------------------------------
+
+// Declares "ct_nest" ... "ct_cyclo" and "ct_degree" (functions), in that order.
+void AuditJava_CtrlInit();
+// Builds the graphs of the current module's methods unless they are built (the buildCtrl slot).
+// With ctrlEnabled they are built in line mode with decision numbers and the module's
+// control-graph file is written, whichever caller builds first. 0.
+int AuditJavaCtrl_Build();
+// Destroys the module's graphs and turns line mode and decision numbers off.
+void AuditJavaCtrl_Free();
+// The graph of the first method whose file position covers first..last, or null (getCtrl).
+AuditCtrlGraphP AuditJavaCtrl_GetGraph(int first, int last);
+// The metric callbacks of the family: module start, "ct_degree"'s start, module end, and the
+// method's counter that the metric's name gives after "ct_" (0 without graph).
+void AuditJavaCtrl_MetricStart(AuditMetricS* metric);
+void AuditJavaCtrl_DegreeStart(AuditMetricS* metric);
+void AuditJavaCtrl_MetricEnd(AuditMetricS* metric);
+Audit_Word AuditJavaCtrl_MetricValue(AuditMetricS* metric, void* method);
+// Writes <data directory>/<base>.cgr of the current module from its graphs.
+void AuditJava_WriteCtrlFile();
+// Writes the control-graph file of every application file (mode "ctrl", line mode, decision
+// numbers); a file that cannot be read or parsed is shown as "audit_java:Arg_Parse_File".
+void AuditJava_Ctrl(const char* applicationDirectory, const char* dataDirectory, const char* filter,
+                    const char* listFile);

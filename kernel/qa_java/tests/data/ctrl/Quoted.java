@@ -1,0 +1,5 @@
+class Quoted {
+  void say() {
+    hello();
+  }
+}
