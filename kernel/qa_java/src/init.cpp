@@ -12,6 +12,7 @@
 
 #include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
+#include "rules.h"
 
 AuditJavaContents auditJava_contents{};
 int auditJava_verbose = 0;
@@ -43,7 +44,10 @@ VTP_TreeP ModuleTree() { return auditJava_contents.moduleTree; }
 // The metric, rule and context families register here as they are added, in the order the
 // engine lists them: contexts, the identification metrics, "methsig", the line, import, class,
 // control, inheritance and use metrics, then the rules.
-void DeclareAll() { DeclareMethsig(); }
+void DeclareAll() {
+  DeclareMethsig();
+  DeclareRules();
+}
 
 }  // namespace qa_java
 
