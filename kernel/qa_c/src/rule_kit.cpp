@@ -1,5 +1,7 @@
 // The rule pieces every language library shares: typed values, list parameters, identifier
 // kinds with their patterns and bounds, header-comment patterns.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -77,6 +79,33 @@ int StringListParam(TListS* value, int phase, bool strict, TListS* texts, TListS
   if (phase == 0) AuditC_CopyStringList(value, 1, 1, defaults);
   AuditC_CopyStringList(value, 1, 1, texts);
   return 0;
+}
+
+// ---- names and modules ---------------------------------------------------------------------
+
+std::string ModuleBaseName(const char* module) {
+  std::string name = module != nullptr ? module : "";
+  if (std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
+    name.erase(0, slash + 1);
+  if (std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+std::string NormalisedName(const char* text) {
+  std::string out;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  return out;
+}
+
+bool RepeatsModuleName(const char* module, const char* name, int start, int end) {
+  std::string base = ModuleBaseName(module);
+  long e = std::min<long>(end, static_cast<long>(base.size()));
+  long s = std::max(start, 1);
+  std::string part =
+      s < e ? base.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(e - s + 1)) : "";
+  return NormalisedName(name).find(NormalisedName(part.c_str())) != std::string::npos;
 }
 
 // ---- identifier kinds ----------------------------------------------------------------------

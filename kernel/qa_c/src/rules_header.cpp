@@ -1,7 +1,5 @@
 // Rules on what a file of a given kind may hold and on names that repeat the file's name: one
 // class per header, no definitions in a header, the include guard and the first class's name.
-#include <cctype>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,49 +28,10 @@ struct NamePart : RuleState {
 
 NamePart& PartOf(RuleRecord* rule) { return static_cast<NamePart&>(*rule->state); }
 
-// Letters and digits only, upper case.
-std::string Normalised(const char* text) {
-  std::string out;
-  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
-    if (std::isalnum(static_cast<unsigned char>(*c)))
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-  return out;
-}
-
-// The module name after its last directory separator, cut before its last full stop. Module
-// names come in both path forms, so the slash separates as well as the backslash.
-std::string BaseName(const char* module) {
-  std::string name = module != nullptr ? module : "";
-  if (size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
-  if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-  return name;
-}
-
-// Characters start to end of the text, counted from 1, both included; empty unless start < end.
-std::string Between(const std::string& text, int start, int end) {
-  long e = std::min<long>(end, static_cast<long>(text.size()));
-  long s = std::max(start, 1);
-  if (s >= e) return "";
-  return text.substr(static_cast<size_t>(s - 1), static_cast<size_t>(e - s + 1));
-}
-
 // The normalised name holds the chosen part of the module's base name.
 bool RepeatsFileName(RuleRecord* rule, const char* name) {
   const NamePart& part = PartOf(rule);
-  std::string wanted =
-      Normalised(Between(BaseName(auditC_contents.moduleName), part.start, part.end).c_str());
-  return Normalised(name).find(wanted) != std::string::npos;
-}
-
-// Two numbers of a "MINMAX" value, truncated; false when the value is not one.
-bool Positions(TListS* typed, int* start, int* end) {
-  if (typed == nullptr || typed->count != 3) return false;
-  float s = Audit_ItemFloat(typed->items[1]), e = Audit_ItemFloat(typed->items[2]);
-  // Positions an int cannot hold are refused rather than converted without meaning.
-  if (!(std::fabs(s) < 2147483648.0f) || !(std::fabs(e) < 2147483648.0f)) return false;
-  *start = static_cast<int>(s);
-  *end = static_cast<int>(e);
-  return true;
+  return RepeatsModuleName(auditC_contents.moduleName, name, part.start, part.end);
 }
 
 // ---- hmclass -------------------------------------------------------------------------------
@@ -168,8 +127,8 @@ bool Guarded(RuleRecord* rule, VTP_TreeP root) {
   VTP_TreeP define = Is(body, C_1_op_extdefs) ? Kid(body, 0) : nullptr;
   std::string defined = IsFixed(define, C_1_op_pp_define, 3) ? NameOf(Kid(define, 0)) : "";
   if (guard.empty() || defined.empty()) return false;
-  std::string name = Normalised(guard.c_str());
-  return Normalised(defined.c_str()) == name && RepeatsFileName(rule, name.c_str());
+  std::string name = NormalisedName(guard.c_str());
+  return NormalisedName(defined.c_str()) == name && RepeatsFileName(rule, name.c_str());
 }
 
 void Hmstruct(RuleRecord* rule, VTP_TreeP tree) {
@@ -188,7 +147,7 @@ int HmstructParam(AuditStandardS* record, TListS* value, int phase) {
   int start = 0, end = 0;
   if (value == nullptr || value->count < 3) return 1;
   auto* kinds = static_cast<TListS*>(value->items[2]);
-  if (!Positions(static_cast<TListS*>(value->items[1]), &start, &end) || kinds == nullptr ||
+  if (!TypedIntBounds(value->items[1], &start, &end) || kinds == nullptr ||
       kinds->count < 2)
     return 1;
   part.start = start;
@@ -231,7 +190,7 @@ int MnameParam(AuditStandardS* record, TListS* value, int phase) {
     return 0;
   }
   int start = 0, end = 0;
-  if (AuditC_CheckOneParam(&value, "MINMAX") != 0 || !Positions(value, &start, &end)) return 1;
+  if (AuditC_CheckOneParam(&value, "MINMAX") != 0 || !TypedIntBounds(value, &start, &end)) return 1;
   part.start = start;
   part.end = end;
   if (phase == 0) {

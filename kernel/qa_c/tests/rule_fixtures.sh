@@ -1,4 +1,4 @@
-# What the rules' scan tests share (sourced after tests/support/lib.sh, with a `fail` function):
+# What the rules' scan tests share (sourced after tests/support/lib.sh):
 # a scanner run over a small application with a selection file, whose standards table must hold
 # the rows the application's sources mark. A line ending in "//! <rule> ..." expects one
 # violation per name on that line.
@@ -10,7 +10,7 @@ rule_fixture_check() {
   local scan=$1 name=$2 app=$3 selection=$4 work=$5 file rule
   mkdir -p "$work"
   "$scan" -a "$app" -d "$work/out" -m "$selection" >"$work/log" 2>&1 ||
-    { fail "$name: status $?"; cat "$work/log"; return; }
+    { mrv_fail "$name: status $?"; cat "$work/log"; return; }
   (cd "$app" && find . -type f | sed 's|^\./||' | while read -r file; do
     awk -F'//! ' -v file="$file" \
       'NF > 1 { n = split($2, names, " "); for (i = 1; i <= n; i++) print file, names[i], FNR }' "$file"
@@ -21,9 +21,9 @@ rule_fixture_check() {
       if (substr(file, 1, length(app)) == app) file = substr(file, length(app) + 1)
       print file, $5, $4 }' | sort >"$work/reported"
   diff "$work/expected" "$work/reported" >"$work/diff" ||
-    { fail "$name: rows differ (< expected, > reported)"; cat "$work/diff"; }
+    { mrv_fail "$name: rows differ (< expected, > reported)"; cat "$work/diff"; }
   for rule in $(awk '$1 == "STANDARD" { print $2 }' "$selection"); do
     sed '1,/^DATA$/d' "$work/out/standards.chk" | grep -qP "^\"\"\t0\t0\t-1\t\"$rule\"\t" ||
-      fail "$name: $rule: no 'checked' row"
+      mrv_fail "$name: $rule: no 'checked' row"
   done
 }

@@ -9,8 +9,6 @@ source "$(dirname "$0")/rule_fixtures.sh"
 scan=${MRV_INSTALL_DIR:?}/bin/qa_cpp_scan
 fixtures=$(cd "$(dirname "$0")/fixtures/rules" && pwd)
 mrv_scratch work
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 for source in "$fixtures"/*.cpp; do
   rule=$(basename "$source" .cpp)
@@ -21,5 +19,5 @@ for source in "$fixtures"/*.cpp; do
   rule_fixture_check "$scan" "$rule" "$work/$rule/app" "$work/$rule/select.cfg" "$work/$rule"
 done
 
-[ $fails = 0 ] && echo "ok"
-exit $((fails > 0))
+[ $MRV_FAILS = 0 ] && echo "ok"
+mrv_verdict

@@ -1,6 +1,5 @@
 // Name rules: reserved names declared (identres), the main type named as its module (mname),
 // restricted packages imported or used (packres).
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,36 +138,15 @@ VTP_TreeP MainType(VTP_TreeP tree) {
   return first;
 }
 
-// Letters and digits only, upper case.
-std::string Normalised(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (std::isalnum(static_cast<unsigned char>(c)) != 0)
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 void WalkModuleName(AuditStandardS* record, VTP_TreeP tree) {
   VTP_TreeP main = MainType(tree);
   const char* module = auditJava_contents.moduleName;
   if (main == nullptr || module == nullptr) return;
-  std::string base = module;
-  if (std::size_t slash = base.rfind('/'); slash != std::string::npos) base.erase(0, slash + 1);
-  if (std::size_t dot = base.rfind('.'); dot != std::string::npos) base.erase(dot);
-  std::string name = Text(Kid(Kid(main, 0), 1));
+  const char* name = Text(Kid(Kid(main, 0), 1));
   const ModuleNameRule& rule = BoundsOf(record);
-  bool satisfied = false;
-  if (rule.min == 0 && rule.max == 0) {
-    satisfied = name == base;
-  } else {
-    long start = rule.min < 1 ? 1 : rule.min;
-    long end =
-        rule.max > static_cast<long>(base.size()) ? static_cast<long>(base.size()) : rule.max;
-    std::string part = end > start ? base.substr(static_cast<std::size_t>(start - 1),
-                                                 static_cast<std::size_t>(end - start + 1))
-                                   : std::string();
-    satisfied = Normalised(name).find(Normalised(part)) != std::string::npos;
-  }
+  bool satisfied = rule.min == 0 && rule.max == 0
+                       ? qa_c::ModuleBaseName(module) == name
+                       : qa_c::RepeatsModuleName(module, name, rule.min, rule.max);
   if (!satisfied) Record(record, main);
 }
 

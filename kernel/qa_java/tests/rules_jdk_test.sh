@@ -8,9 +8,7 @@ set -u
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 scan=${MRV_INSTALL_DIR:?}/bin/qa_java_scan
 mrv_scratch work
-zip=$("${MRV_SOURCE_DIR:?}/scripts/fetch-jdk-src.sh") || mrv_skip "the JDK 17 sources cannot be had"
-command -v unzip >/dev/null || mrv_skip "unzip not available"
-unzip -q "$zip" 'java.sql/*' 'java.logging/*' -d "$work/src" || { echo "cannot unzip $zip"; exit 1; }
+mrv_jdk_sources "$work/src" java.sql java.logging
 cat >"$work/select.cfg" <<'EOF_SELECT'
 CLEAR STANDARDS
 STANDARD mname
@@ -23,18 +21,16 @@ EOF_SELECT
 rows() {
   sed '1,/^DATA$/d' "$work/out/standards.chk" | tr -d '"' | awk -F'\t' -v rule="$1" '$4 > 0 && $5 == rule'
 }
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-[ "$(rows mname | wc -l)" = 0 ] || fail "mname: $(rows mname | head -5)"
+[ "$(rows mname | wc -l)" = 0 ] || mrv_fail "mname: $(rows mname | head -5)"
 names=$(rows identfmt | wc -l)
-[ "$names" -gt 5 ] || fail "identfmt: only $names names"
+[ "$names" -gt 5 ] || mrv_fail "identfmt: only $names names"
 wrong=$(rows identfmt | awk -F'\t' '$6 ~ /^[A-Z][A-Za-z0-9]*$/' | head -5)
-[ -z "$wrong" ] || fail "identfmt: names that match: $wrong"
+[ -z "$wrong" ] || mrv_fail "identfmt: names that match: $wrong"
 uses=$(rows packres | wc -l)
-[ "$uses" -gt 20 ] || fail "packres: only $uses uses of java.sql"
+[ "$uses" -gt 20 ] || mrv_fail "packres: only $uses uses of java.sql"
 while IFS=$'\t' read -r module start _; do
   text=$(tail -c +$((start + 1)) "$module" | head -c 8)
-  [ "$text" = java.sql ] || fail "packres: $module at $start: '$text'"
+  [ "$text" = java.sql ] || mrv_fail "packres: $module at $start: '$text'"
 done < <(rows packres)
 echo "rules over the JDK: identfmt $names, packres $uses"
-[ $fails = 0 ]
+mrv_verdict

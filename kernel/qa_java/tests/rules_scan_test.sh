@@ -8,8 +8,6 @@ source "${MRV_SOURCE_DIR:?}/kernel/qa_c/tests/rule_fixtures.sh"
 scan=${MRV_INSTALL_DIR:?}/bin/qa_java_scan
 fixtures=$(cd "$(dirname "$0")/fixtures/rules" && pwd)
 mrv_scratch work
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 for case in "$fixtures"/*/; do
   name=$(basename "$case")
@@ -21,7 +19,7 @@ for case in "$fixtures"/*/; do
 done
 
 # A pattern that does not compile is shown, and the patterns before it stay in force.
-grep -q "headercom" "$work/headercom_bad/log" || fail "headercom_bad: no pattern error shown"
+grep -q "headercom" "$work/headercom_bad/log" || mrv_fail "headercom_bad: no pattern error shown"
 
-[ $fails = 0 ] && echo "ok"
-exit $((fails > 0))
+[ $MRV_FAILS = 0 ] && echo "ok"
+mrv_verdict

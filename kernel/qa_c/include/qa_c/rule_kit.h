@@ -65,6 +65,17 @@ void ShowRegexError(const char* catalogue, const char* rule, int code, const pat
 // changes); else such elements are skipped.
 int StringListParam(TListS* value, int phase, bool strict, TListS* texts, TListS* defaults);
 
+// ---- names and modules ---------------------------------------------------------------------
+
+// The module's name after its last directory separator ('/' or '\\': module names come in both
+// forms), cut before its last full stop.
+std::string ModuleBaseName(const char* module);
+// Letters and digits only, upper case.
+std::string NormalisedName(const char* text);
+// The name, normalised, holds the characters start to end (counted from 1, both included; none
+// unless start < end) of the module's base name, normalised.
+bool RepeatsModuleName(const char* module, const char* name, int start, int end);
+
 // ---- identifier kinds ----------------------------------------------------------------------
 
 struct IdentKindRow {
