@@ -104,7 +104,8 @@ bool RepeatsModuleName(const char* module, const char* name, int start, int end)
   long e = std::min<long>(end, static_cast<long>(base.size()));
   long s = std::max(start, 1);
   std::string part =
-      s < e ? base.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(e - s + 1)) : "";
+      s < e ? base.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(e - s + 1))
+            : "";
   return NormalisedName(name).find(NormalisedName(part.c_str())) != std::string::npos;
 }
 

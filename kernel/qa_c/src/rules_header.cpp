@@ -147,8 +147,7 @@ int HmstructParam(AuditStandardS* record, TListS* value, int phase) {
   int start = 0, end = 0;
   if (value == nullptr || value->count < 3) return 1;
   auto* kinds = static_cast<TListS*>(value->items[2]);
-  if (!TypedIntBounds(value->items[1], &start, &end) || kinds == nullptr ||
-      kinds->count < 2)
+  if (!TypedIntBounds(value->items[1], &start, &end) || kinds == nullptr || kinds->count < 2)
     return 1;
   part.start = start;
   part.end = end;
