@@ -19,7 +19,24 @@ for case in "$fixtures"/*/; do
 done
 
 # A pattern that does not compile is shown, and the patterns before it stay in force.
-grep -q "headercom" "$work/headercom_bad/log" || mrv_fail "headercom_bad: no pattern error shown"
+grep -q "headercom: bad regular expression" "$work/headercom_bad/log" || mrv_fail "headercom_bad: no pattern error shown"
+
+# The standards table lists the rules in the catalogue's order, whatever the selection's.
+cat >"$work/all.cfg" <<'EOF_SELECT'
+CLEAR STANDARDS
+STANDARD parse
+STANDARD packres LIST ( )
+STANDARD mname
+STANDARD headercom
+STANDARD identres LIST ( )
+STANDARD identfmt LIST ( )
+STANDARD identl LIST ( )
+EOF_SELECT
+"$scan" -a "$fixtures/parse_clean" -d "$work/all" -m "$work/all.cfg" >"$work/all.log" 2>&1 ||
+  { mrv_fail "all rules: status $?"; cat "$work/all.log"; }
+listed=$(sed '1,/^DATA$/d' "$work/all/standards.chk" | awk -F'\t' '$4 == -1 { gsub(/"/, "", $5); print $5 }')
+[ "$(echo $listed)" = "identl identfmt identres headercom mname packres parse" ] ||
+  mrv_fail "standards in the order: $(echo $listed)"
 
 [ $MRV_FAILS = 0 ] && echo "ok"
 mrv_verdict
