@@ -21,9 +21,8 @@ const char* ModuleKind() { return AuditC_FileKind(auditC_contents.moduleName); }
 
 // Positions of the part of the file's name that a name must repeat.
 struct NamePart : RuleState {
-  int start = 0, end = 0;
-  int defaultStart = 0, defaultEnd = 0;
-  bool checked = false;  // mname: the module's first class was looked at
+  IntPairSetting positions;  // start and end
+  bool checked = false;      // mname: the module's first class was looked at
 };
 
 NamePart& PartOf(RuleRecord* rule) { return static_cast<NamePart&>(*rule->state); }
@@ -31,7 +30,8 @@ NamePart& PartOf(RuleRecord* rule) { return static_cast<NamePart&>(*rule->state)
 // The normalised name holds the chosen part of the module's base name.
 bool RepeatsFileName(RuleRecord* rule, const char* name) {
   const NamePart& part = PartOf(rule);
-  return RepeatsModuleName(auditC_contents.moduleName, name, part.start, part.end);
+  return RepeatsModuleName(auditC_contents.moduleName, name, part.positions.min,
+                           part.positions.max);
 }
 
 // ---- hmclass -------------------------------------------------------------------------------
@@ -140,22 +140,14 @@ int HmstructParam(AuditStandardS* record, TListS* value, int phase) {
   RuleRecord* rule = AsRule(record);
   NamePart& part = PartOf(rule);
   if (phase == 2) {
-    part.start = part.defaultStart;
-    part.end = part.defaultEnd;
+    part.positions.Restore();
     return RuleParamLenientList(record, value, 2);
   }
-  int start = 0, end = 0;
   if (value == nullptr || value->count < 3) return 1;
   auto* kinds = static_cast<TListS*>(value->items[2]);
-  if (!TypedIntBounds(value->items[1], &start, &end) || kinds == nullptr || kinds->count < 2)
+  if (kinds == nullptr || kinds->count < 2 || !part.positions.KeepTyped(value->items[1], phase))
     return 1;
-  part.start = start;
-  part.end = end;
-  if (phase == 0) {
-    part.defaultStart = start;
-    part.defaultEnd = end;
-    AuditC_CopyStringList(kinds, 1, 1, &rule->defaultTexts);
-  }
+  if (phase == 0) AuditC_CopyStringList(kinds, 1, 1, &rule->defaultTexts);
   AuditC_CopyStringList(kinds, 1, 1, &rule->texts);
   return 0;
 }
@@ -184,19 +176,11 @@ bool MnameStart(RuleRecord* rule) {
 int MnameParam(AuditStandardS* record, TListS* value, int phase) {
   NamePart& part = PartOf(AsRule(record));
   if (phase == 2) {
-    part.start = part.defaultStart;
-    part.end = part.defaultEnd;
+    part.positions.Restore();
     return 0;
   }
-  int start = 0, end = 0;
-  if (AuditC_CheckOneParam(&value, "MINMAX") != 0 || !TypedIntBounds(value, &start, &end)) return 1;
-  part.start = start;
-  part.end = end;
-  if (phase == 0) {
-    part.defaultStart = start;
-    part.defaultEnd = end;
-  }
-  return 0;
+  if (AuditC_CheckOneParam(&value, "MINMAX") != 0) return 1;
+  return part.positions.KeepTyped(value, phase) ? 0 : 1;
 }
 
 }  // namespace
@@ -218,7 +202,7 @@ void AuditCStandard_Declare_hmdef() {
 void AuditCStandard_Declare_hmstruct() {
   auto part = std::make_unique<NamePart>();
   // Unset positions give an empty part: only the guard's shape is checked.
-  part->start = part->end = part->defaultStart = part->defaultEnd = kUnsetBound;
+  part->positions.Keep(kUnsetBound, kUnsetBound, 0);
   DeclareRule("hmstruct", Hmstruct, HmstructParam)->state = std::move(part);
 }
 

@@ -92,31 +92,23 @@ void WalkReserved(AuditStandardS* record, VTP_TreeP tree) {
 // ---- mname -----------------------------------------------------------------------------------
 
 struct ModuleNameRule : RuleRecord {
-  int min = 0, max = 0, defaultMin = 0, defaultMax = 0;
+  qa_c::IntPairSetting part;  // positions in the module's base name; 0 and 0: the whole name
 };
 
 ModuleNameRule& BoundsOf(AuditStandardS* record) { return *static_cast<ModuleNameRule*>(record); }
 
 int ParamModuleName(AuditStandardS* record, TListS* value, int phase) {
-  ModuleNameRule& rule = BoundsOf(record);
+  qa_c::IntPairSetting& part = BoundsOf(record).part;
   if (phase == 2) {
-    rule.min = rule.defaultMin;
-    rule.max = rule.defaultMax;
+    part.Restore();
     return 0;
   }
-  int min = 0, max = 0;
-  if (value != nullptr && value->count > 1) {
-    TListS* typed = value;
-    if (AuditC_CheckOneParam(&typed, "MINMAX") != 0 || !qa_c::TypedIntBounds(typed, &min, &max))
-      return 1;
+  if (value == nullptr || value->count < 2) {
+    part.Keep(0, 0, phase);
+    return 0;
   }
-  rule.min = min;
-  rule.max = max;
-  if (phase == 0) {
-    rule.defaultMin = min;
-    rule.defaultMax = max;
-  }
-  return 0;
+  if (AuditC_CheckOneParam(&value, "MINMAX") != 0) return 1;
+  return part.KeepTyped(value, phase) ? 0 : 1;
 }
 
 // The public type of the module, else its first class or interface; null without one.
@@ -143,10 +135,10 @@ void WalkModuleName(AuditStandardS* record, VTP_TreeP tree) {
   const char* module = auditJava_contents.moduleName;
   if (main == nullptr || module == nullptr) return;
   const char* name = Text(Kid(Kid(main, 0), 1));
-  const ModuleNameRule& rule = BoundsOf(record);
-  bool satisfied = rule.min == 0 && rule.max == 0
+  const qa_c::IntPairSetting& part = BoundsOf(record).part;
+  bool satisfied = part.min == 0 && part.max == 0
                        ? qa_c::ModuleBaseName(module) == name
-                       : qa_c::RepeatsModuleName(module, name, rule.min, rule.max);
+                       : qa_c::RepeatsModuleName(module, name, part.min, part.max);
   if (!satisfied) Record(record, main);
 }
 

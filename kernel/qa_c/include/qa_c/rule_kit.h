@@ -56,6 +56,31 @@ const char* TypedText(void* typed);
 // has not two numbers or one lies outside an int's range (converting it would be undefined).
 bool TypedIntBounds(void* typed, int* min, int* max);
 
+// A rule's two numbers, current and default: phase 0 keeps both, 1 the current ones, 2 restores
+// them.
+struct IntPairSetting {
+  int min = 0, max = 0, defaultMin = 0, defaultMax = 0;
+  void Keep(int low, int high, int phase) {
+    min = low;
+    max = high;
+    if (phase == 0) {
+      defaultMin = low;
+      defaultMax = high;
+    }
+  }
+  void Restore() {
+    min = defaultMin;
+    max = defaultMax;
+  }
+  // Keeps the numbers of a "MINMAX" value (TypedIntBounds); false, nothing kept, for another.
+  bool KeepTyped(void* typed, int phase) {
+    int low = 0, high = 0;
+    if (!TypedIntBounds(typed, &low, &high)) return false;
+    Keep(low, high, phase);
+    return true;
+  }
+};
+
 // Shows a pattern's compile error as "<catalogue>:Stand_Regexp_Err" says it, with the rule's
 // name and the pattern library's text.
 void ShowRegexError(const char* catalogue, const char* rule, int code, const pattern::Regex* regex);
