@@ -28,3 +28,14 @@ mrv_fail() {
   MRV_FAILS=$((MRV_FAILS + 1))
 }
 mrv_verdict() { exit $((MRV_FAILS > 0)); }
+
+# mrv_jdk_sources DIR MODULE...: unzips those modules of the JDK 17 sources
+# (scripts/fetch-jdk-src.sh) into DIR; skips the test when the sources cannot be had.
+mrv_jdk_sources() {
+  local dir=$1 zip module patterns=()
+  shift
+  zip=$("${MRV_SOURCE_DIR:?}/scripts/fetch-jdk-src.sh") || mrv_skip "the JDK 17 sources cannot be had"
+  command -v unzip >/dev/null || mrv_skip "unzip not available"
+  for module in "$@"; do patterns+=("$module/*"); done
+  unzip -q "$zip" "${patterns[@]}" -d "$dir" || { echo "cannot unzip $zip"; exit 1; }
+}

@@ -6,9 +6,7 @@ set -u
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 scan=${MRV_INSTALL_DIR:?}/bin/qa_java_scan
 mrv_scratch work
-zip=$("${MRV_SOURCE_DIR:?}/scripts/fetch-jdk-src.sh") || mrv_skip "the JDK 17 sources cannot be had"
-command -v unzip >/dev/null || mrv_skip "unzip not available"
-unzip -q "$zip" 'java.sql/*' 'java.logging/*' -d "$work/src" || { echo "cannot unzip $zip"; exit 1; }
+mrv_jdk_sources "$work/src" java.sql java.logging
 "$scan" -a "$work/src" -d "$work/out" -adt -rc >"$work/stdout" 2>"$work/stderr" ||
   { echo "FAIL: status $?"; tail -20 "$work/stderr"; exit 1; }
 files=$(find "$work/src" -name '*.java' | wc -l)

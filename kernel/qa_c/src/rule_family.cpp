@@ -317,11 +317,6 @@ RuleRecord* Declare(RuleRecord* rule, const char* name, RuleWalkF walk, RuleGrou
 
 const char* Text(void* item) { return static_cast<const char*>(item); }
 
-bool KindIs(TListS* typed, const char* kind) {
-  return typed != nullptr && typed->count > 0 && Text(typed->items[0]) != nullptr &&
-         std::strcmp(Text(typed->items[0]), kind) == 0;
-}
-
 // The text of a one-"STRING" value, or null.
 const char* OneString(TListS* value) {
   if (AuditC_CheckOneParam(&value, "STRING") != 0 || value->count != 2) return nullptr;
@@ -330,29 +325,6 @@ const char* OneString(TListS* value) {
 
 bool KeywordFlag(RuleRecord* rule, const char* text) {
   return (std::strcmp(text, rule->keyword) == 0) != rule->inverted;
-}
-
-// Replaces the texts of target with those of the typed list's "STRING" elements.
-void CopyTexts(TListS* typed, TListS* target) { AuditC_CopyStringList(typed, 1, 1, target); }
-
-void CopyTextList(const TListS* from, TListS* target) {
-  FreeTexts(target);
-  for (int i = 0; i < from->count; ++i) TList_Append(target, Audit_StrDup(Text(from->items[i])));
-}
-
-int ListParam(AuditStandardS* record, TListS* value, int phase, bool strict) {
-  RuleRecord* rule = AsRule(record);
-  if (phase == 2) {
-    CopyTextList(&rule->defaultTexts, &rule->texts);
-    return 0;
-  }
-  if (AuditC_CheckOneParam(&value, "LIST") != 0) return 1;
-  if (strict)
-    for (int i = 1; i < value->count; ++i)
-      if (!KindIs(static_cast<TListS*>(value->items[i]), "STRING")) return 1;
-  if (phase == 0) CopyTexts(value, &rule->defaultTexts);
-  CopyTexts(value, &rule->texts);
-  return 0;
 }
 
 }  // namespace
@@ -701,10 +673,10 @@ int RuleParamKeywordSet(AuditStandardS* record, TListS* value, int phase) {
   if (value == nullptr || value->count > 2) return 1;
   if (value->count < 2) return 0;
   auto* typed = static_cast<TListS*>(value->items[1]);
-  if (!KindIs(typed, "LIST")) return 1;
+  if (!TypedIs(typed, "LIST")) return 1;
   for (int i = 1; i < typed->count; ++i) {
     auto* element = static_cast<TListS*>(typed->items[i]);
-    if (!KindIs(element, "STRING")) return 1;
+    if (!TypedIs(element, "STRING")) return 1;
     const char* text = element->count > 1 && Text(element->items[1]) ? Text(element->items[1]) : "";
     for (int k = 0; k < rule->keywordCount; ++k)
       if (std::strcmp(text, rule->keywords[k]) == 0) {
@@ -716,11 +688,13 @@ int RuleParamKeywordSet(AuditStandardS* record, TListS* value, int phase) {
 }
 
 int RuleParamStrictList(AuditStandardS* record, TListS* value, int phase) {
-  return ListParam(record, value, phase, true);
+  RuleRecord* rule = AsRule(record);
+  return StringListParam(value, phase, true, &rule->texts, &rule->defaultTexts);
 }
 
 int RuleParamLenientList(AuditStandardS* record, TListS* value, int phase) {
-  return ListParam(record, value, phase, false);
+  RuleRecord* rule = AsRule(record);
+  return StringListParam(value, phase, false, &rule->texts, &rule->defaultTexts);
 }
 
 int RuleParamNonEmptyList(AuditStandardS* record, TListS* value, int phase) {

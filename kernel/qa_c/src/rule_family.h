@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <qa/audit.h>
+#include <qa_c/rule_kit.h>
 #include <syn_c/c_formalism.h>
 #include <syn_c/c_walk.h>
 #include <treekit/trans.h>
@@ -221,27 +222,9 @@ int RuleParamNonEmptyList(AuditStandardS* record, TListS* value, int phase);
 // "MINMAX" with two numbers: the maximum, truncated, is the limit.
 int RuleParamLimit(AuditStandardS* record, TListS* value, int phase);
 
-// An unset numeric bound: it never reports.
-constexpr int kUnsetBound = 314159;
-
 // ---- tree shapes ---------------------------------------------------------------------------
 
-inline bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-inline bool IsAtom(VTP_TreeP node) { return node != nullptr && VTP_OperatorIsAtom(node->op); }
-inline int Length(VTP_TreeP node) {
-  return node == nullptr || IsAtom(node) ? 0 : VTP_TreeLength(node);
-}
-// A non-atom node of the operator with that many children.
-inline bool IsFixed(VTP_TreeP node, VTP_OperatorP op, int count) {
-  return Is(node, op) && !IsAtom(node) && VTP_TreeLength(node) == count;
-}
-inline VTP_TreeP Kid(VTP_TreeP node, int rank) {
-  if (rank < 0 || rank >= Length(node)) return nullptr;
-  return VTP_TreeDown(node, rank);
-}
-inline bool InPhylum(VTP_TreeP node, VTP_PhylumP phylum) {
-  return node != nullptr && phylum != nullptr && VTP_PhylumHasOperator(phylum, node->op) != 0;
-}
+// Is, IsAtom, Length, IsFixed, Kid, InPhylum and Descend: qa_c/rule_kit.h.
 
 // A set of operators of the C formalism, held as the addresses of their variables (which the
 // formalism fills when it is initialised). Rules test it for nearly every node, so the first
@@ -341,14 +324,6 @@ void RotateReports(RuleRecord* rule, int first, int middle);
 // C_FunctionParameters finds it, or null where that makes a fresh `none` node: a walk on a
 // worker thread makes no nodes.
 VTP_TreeP FunctionParametersOrNull(VTP_TreeP node);
-
-// Visits every node under the root, parents first; visit answers whether to enter the node.
-template <class Visit>
-void Descend(VTP_TreeP node, Visit&& visit) {
-  if (node == nullptr) return;
-  if (!visit(node)) return;
-  for (int i = 0, n = Length(node); i < n; ++i) Descend(VTP_TreeDown(node, i), visit);
-}
 
 // Declares the catalogue's rules and the metric families placed among them, in order.
 void DeclareRules(int language);

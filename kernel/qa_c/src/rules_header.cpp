@@ -1,7 +1,5 @@
 // Rules on what a file of a given kind may hold and on names that repeat the file's name: one
 // class per header, no definitions in a header, the include guard and the first class's name.
-#include <cctype>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,56 +21,17 @@ const char* ModuleKind() { return AuditC_FileKind(auditC_contents.moduleName); }
 
 // Positions of the part of the file's name that a name must repeat.
 struct NamePart : RuleState {
-  int start = 0, end = 0;
-  int defaultStart = 0, defaultEnd = 0;
-  bool checked = false;  // mname: the module's first class was looked at
+  IntPairSetting positions;  // start and end
+  bool checked = false;      // mname: the module's first class was looked at
 };
 
 NamePart& PartOf(RuleRecord* rule) { return static_cast<NamePart&>(*rule->state); }
 
-// Letters and digits only, upper case.
-std::string Normalised(const char* text) {
-  std::string out;
-  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
-    if (std::isalnum(static_cast<unsigned char>(*c)))
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-  return out;
-}
-
-// The module name after its last directory separator, cut before its last full stop. Module
-// names come in both path forms, so the slash separates as well as the backslash.
-std::string BaseName(const char* module) {
-  std::string name = module != nullptr ? module : "";
-  if (size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
-  if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-  return name;
-}
-
-// Characters start to end of the text, counted from 1, both included; empty unless start < end.
-std::string Between(const std::string& text, int start, int end) {
-  long e = std::min<long>(end, static_cast<long>(text.size()));
-  long s = std::max(start, 1);
-  if (s >= e) return "";
-  return text.substr(static_cast<size_t>(s - 1), static_cast<size_t>(e - s + 1));
-}
-
 // The normalised name holds the chosen part of the module's base name.
 bool RepeatsFileName(RuleRecord* rule, const char* name) {
   const NamePart& part = PartOf(rule);
-  std::string wanted =
-      Normalised(Between(BaseName(auditC_contents.moduleName), part.start, part.end).c_str());
-  return Normalised(name).find(wanted) != std::string::npos;
-}
-
-// Two numbers of a "MINMAX" value, truncated; false when the value is not one.
-bool Positions(TListS* typed, int* start, int* end) {
-  if (typed == nullptr || typed->count != 3) return false;
-  float s = Audit_ItemFloat(typed->items[1]), e = Audit_ItemFloat(typed->items[2]);
-  // Positions an int cannot hold are refused rather than converted without meaning.
-  if (!(std::fabs(s) < 2147483648.0f) || !(std::fabs(e) < 2147483648.0f)) return false;
-  *start = static_cast<int>(s);
-  *end = static_cast<int>(e);
-  return true;
+  return RepeatsModuleName(auditC_contents.moduleName, name, part.positions.min,
+                           part.positions.max);
 }
 
 // ---- hmclass -------------------------------------------------------------------------------
@@ -168,8 +127,8 @@ bool Guarded(RuleRecord* rule, VTP_TreeP root) {
   VTP_TreeP define = Is(body, C_1_op_extdefs) ? Kid(body, 0) : nullptr;
   std::string defined = IsFixed(define, C_1_op_pp_define, 3) ? NameOf(Kid(define, 0)) : "";
   if (guard.empty() || defined.empty()) return false;
-  std::string name = Normalised(guard.c_str());
-  return Normalised(defined.c_str()) == name && RepeatsFileName(rule, name.c_str());
+  std::string name = NormalisedName(guard.c_str());
+  return NormalisedName(defined.c_str()) == name && RepeatsFileName(rule, name.c_str());
 }
 
 void Hmstruct(RuleRecord* rule, VTP_TreeP tree) {
@@ -181,23 +140,14 @@ int HmstructParam(AuditStandardS* record, TListS* value, int phase) {
   RuleRecord* rule = AsRule(record);
   NamePart& part = PartOf(rule);
   if (phase == 2) {
-    part.start = part.defaultStart;
-    part.end = part.defaultEnd;
+    part.positions.Restore();
     return RuleParamLenientList(record, value, 2);
   }
-  int start = 0, end = 0;
   if (value == nullptr || value->count < 3) return 1;
   auto* kinds = static_cast<TListS*>(value->items[2]);
-  if (!Positions(static_cast<TListS*>(value->items[1]), &start, &end) || kinds == nullptr ||
-      kinds->count < 2)
+  if (kinds == nullptr || kinds->count < 2 || !part.positions.KeepTyped(value->items[1], phase))
     return 1;
-  part.start = start;
-  part.end = end;
-  if (phase == 0) {
-    part.defaultStart = start;
-    part.defaultEnd = end;
-    AuditC_CopyStringList(kinds, 1, 1, &rule->defaultTexts);
-  }
+  if (phase == 0) AuditC_CopyStringList(kinds, 1, 1, &rule->defaultTexts);
   AuditC_CopyStringList(kinds, 1, 1, &rule->texts);
   return 0;
 }
@@ -226,19 +176,11 @@ bool MnameStart(RuleRecord* rule) {
 int MnameParam(AuditStandardS* record, TListS* value, int phase) {
   NamePart& part = PartOf(AsRule(record));
   if (phase == 2) {
-    part.start = part.defaultStart;
-    part.end = part.defaultEnd;
+    part.positions.Restore();
     return 0;
   }
-  int start = 0, end = 0;
-  if (AuditC_CheckOneParam(&value, "MINMAX") != 0 || !Positions(value, &start, &end)) return 1;
-  part.start = start;
-  part.end = end;
-  if (phase == 0) {
-    part.defaultStart = start;
-    part.defaultEnd = end;
-  }
-  return 0;
+  if (AuditC_CheckOneParam(&value, "MINMAX") != 0) return 1;
+  return part.positions.KeepTyped(value, phase) ? 0 : 1;
 }
 
 }  // namespace
@@ -260,7 +202,7 @@ void AuditCStandard_Declare_hmdef() {
 void AuditCStandard_Declare_hmstruct() {
   auto part = std::make_unique<NamePart>();
   // Unset positions give an empty part: only the guard's shape is checked.
-  part->start = part->end = part->defaultStart = part->defaultEnd = kUnsetBound;
+  part->positions.Keep(kUnsetBound, kUnsetBound, 0);
   DeclareRule("hmstruct", Hmstruct, HmstructParam)->state = std::move(part);
 }
 

@@ -24,107 +24,30 @@
 namespace qa_c {
 namespace {
 
-// Compiled patterns, released with the list.
-class Patterns {
+// The header comments' patterns, shown under the rules' names when they do not compile.
+class Patterns : public CommentPatterns {
  public:
-  Patterns() = default;
-  Patterns(const Patterns&) = delete;
-  Patterns& operator=(const Patterns&) = delete;
-  Patterns(Patterns&& other) noexcept : list_(std::move(other.list_)) {}
-  ~Patterns() { Clear(); }
-
-  void Clear() {
-    for (pattern::Regex& r : list_) pattern::regfree(&r);
-    list_.clear();
-  }
-  // Compiles the texts in order; a text that does not compile is shown and ends the list.
   void Compile(const std::vector<std::string>& texts) {
-    Clear();
-    for (const std::string& text : texts) {
-      pattern::Regex r{};
-      int code = pattern::regcomp(&r, text.c_str(), pattern::kExtended);
-      if (code != 0) {
-        ShowRegexError("Headercom/headercom", code, &r);
-        pattern::regfree(&r);
-        return;
-      }
-      list_.push_back(r);
-    }
+    CommentPatterns::Compile(texts, "audit_c", "Headercom/headercom");
   }
-  const std::vector<pattern::Regex>& List() const { return list_; }
-
- private:
-  std::vector<pattern::Regex> list_;
 };
 
 // ---- comment search and check --------------------------------------------------------------
 
 // The texts of a node's leading comments joined end to end, when it has them.
 std::optional<std::string> OwnComment(VTP_TreeP node) {
-  auto* block = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, C_1_fr_prefix));
-  if (!Is(block, C_1_op_comment_s)) return std::nullopt;
-  std::string text;
-  for (int i = 0, n = Length(block); i < n; ++i) text += AtomText(Kid(block, i));
-  return text;
-}
-
-long StartOf(VTP_TreeP node) {
-  CIO_PositionS start{}, end{};
-  return TreeCoords(node, &start, &end) ? start.offset : -1;
+  return FrameComment(node, C_1_fr_prefix, C_1_op_comment_s);
 }
 
 // The node's comment, else that of the ancestors and then of the first descendants that start
 // where it starts.
 std::optional<std::string> CommentOf(VTP_TreeP node) {
-  if (auto own = OwnComment(node)) return own;
-  for (VTP_TreeP below = node, up = VTP_TreeUp(node); up != nullptr;
-       below = up, up = VTP_TreeUp(up)) {
-    if (auto text = OwnComment(up)) return text;
-    if (StartOf(up) != StartOf(below)) break;
-  }
-  for (VTP_TreeP parent = node, child = Kid(node, 0);
-       child != nullptr && StartOf(child) == StartOf(parent); parent = child, child = Kid(child, 0))
-    if (auto text = OwnComment(child)) return text;
-  return std::nullopt;
+  return HeadComment(node, C_1_fr_prefix, C_1_op_comment_s, FirstChildAtStart);
 }
 
-// The patterns must match in order, each after the end of the previous match.
 void CheckComment(RuleRecord* rule, VTP_TreeP node, const std::optional<std::string>& comment,
                   const Patterns& patterns) {
-  if (!comment) {
-    if (!patterns.List().empty()) Report(rule, node);
-    return;
-  }
-  size_t offset = 0;
-  for (const pattern::Regex& r : patterns.List()) {
-    pattern::Match match{};
-    if (pattern::regexec(&r, comment->c_str() + offset, 1, &match, 0) != 0) {
-      Report(rule, node);
-      return;
-    }
-    offset += static_cast<size_t>(match.end);
-  }
-}
-
-// The typed list {LIST, {STRING, key}, patterns...}: its key and its pattern texts.
-bool ReadEntry(void* item, std::string* key, std::vector<std::string>* texts) {
-  auto* list = static_cast<TListS*>(item);
-  auto kindIs = [](void* typed, const char* kind) {
-    auto* l = static_cast<TListS*>(typed);
-    return l != nullptr && l->count > 0 &&
-           std::strcmp(static_cast<const char*>(l->items[0]), kind) == 0;
-  };
-  auto text = [](void* typed) {
-    auto* l = static_cast<TListS*>(typed);
-    return std::string(
-        l->count > 1 && l->items[1] != nullptr ? static_cast<const char*>(l->items[1]) : "");
-  };
-  if (!kindIs(list, "LIST") || list->count < 2 || !kindIs(list->items[1], "STRING")) return false;
-  *key = text(list->items[1]);
-  texts->clear();
-  for (int i = 2; i < list->count; ++i)
-    if (kindIs(list->items[i], "STRING")) texts->push_back(text(list->items[i]));
-  return true;
+  if (!patterns.Passes(comment)) Report(rule, node);
 }
 
 // ---- headercom -----------------------------------------------------------------------------
@@ -151,7 +74,7 @@ int HeadercomParam(AuditStandardS* record, TListS* value, int phase) {
   for (int i = 1; value != nullptr && i < value->count; ++i) {
     std::string key;
     std::vector<std::string> texts;
-    if (!ReadEntry(value->items[i], &key, &texts)) return 1;
+    if (!ReadCommentEntry(value->items[i], &key, &texts)) return 1;
     int kind = kNone;
     for (int k = 0; k < 5; ++k)
       if (key == kCommentKinds[k]) kind = k;
@@ -249,7 +172,7 @@ int HeadercomVisit(VTP_TreeP node, int depth, void* client) {
 // Without patterns no comment can fail.
 bool HeadercomStart(RuleRecord* rule) {
   for (const Patterns& patterns : CommentsOf(rule).current)
-    if (!patterns.List().empty()) return true;
+    if (!patterns.Empty()) return true;
   return false;
 }
 
@@ -270,7 +193,7 @@ int ModuleHeadercomParam(AuditStandardS* record, TListS* value, int phase) {
   m.current.clear();
   if (phase == 2) {
     for (const auto& [key, texts] : m.defaults) {
-      m.current.emplace_back(key, Patterns{});
+      m.current.emplace_back(key, Patterns());
       m.current.back().second.Compile(texts);
     }
     return 0;
@@ -278,8 +201,8 @@ int ModuleHeadercomParam(AuditStandardS* record, TListS* value, int phase) {
   for (int i = 1; value != nullptr && i < value->count; ++i) {
     std::string key;
     std::vector<std::string> texts;
-    if (!ReadEntry(value->items[i], &key, &texts)) return 1;
-    m.current.emplace_back(key, Patterns{});
+    if (!ReadCommentEntry(value->items[i], &key, &texts)) return 1;
+    m.current.emplace_back(key, Patterns());
     m.current.back().second.Compile(texts);
     if (phase == 0) m.defaults.emplace_back(key, texts);
   }

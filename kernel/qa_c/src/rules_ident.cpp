@@ -159,43 +159,22 @@ const IdentKindRow kKinds[] = {
 };
 
 constexpr int kKindCount = static_cast<int>(std::size(kKinds));
-constexpr int kAny = kKindCount;
 
 }  // namespace
+
+const IdentKindTable& CIdentKinds() {
+  static const IdentKindTable table(kKinds, kKindCount);
+  return table;
+}
 
 const IdentKindRow* IdentKinds(int* count) {
   *count = kKindCount;
   return kKinds;
 }
 
-int IdentKindNumber(const char* name) {
-  for (int i = 0; i < kKindCount; ++i)
-    if (std::strcmp(kKinds[i].name, name) == 0) return i + 1;
-  return 0;
-}
+int IdentKindNumber(const char* name) { return CIdentKinds().Number(name); }
 
-const std::vector<int>& IdentFallbacks(int kind) {
-  // Built once from the table and never changed.
-  static const std::vector<std::vector<int>> numbers = [] {
-    std::vector<std::vector<int>> all(kKindCount + 1);
-    for (int i = 0; i < kKindCount; ++i)
-      for (const char* const* f = kKinds[i].fallbacks; *f != nullptr; ++f)
-        all[i + 1].push_back(IdentKindNumber(*f));
-    return all;
-  }();
-  static const std::vector<int> none;
-  return kind > 0 && kind <= kKindCount ? numbers[kind] : none;
-}
-
-void ShowRegexError(const char* rule, int code, const pattern::Regex* regex) {
-  char error[256];
-  pattern::regerror(code, regex, error, sizeof error);
-  std::string text;
-  if (!Exception_Protect([&] { text = Msg_VGet("audit_c:Stand_Regexp_Err", 2, rule, error); },
-                         [] {}))
-    text = std::string("audit_c:Stand_Regexp_Err ") + rule + " " + error + "\n";
-  Msg_Display(text.c_str());
-}
+const std::vector<int>& IdentFallbacks(int kind) { return CIdentKinds().Fallbacks(kind); }
 
 int DeclarationTypeKind(VTP_TreeP declaration) {
   TListS types{};
@@ -212,62 +191,16 @@ int DeclarationTypeKind(VTP_TreeP declaration) {
 
 namespace {
 
-constexpr int kSlots = kKindCount + 1;
-
 struct Formats : RuleState {
-  pattern::Regex current[kSlots]{};
-  std::string defaults[kSlots];
-  bool hasDefault[kSlots]{};
-  ~Formats() override {
-    for (pattern::Regex& r : current) pattern::regfree(&r);
-  }
+  IdentFormats patterns{CIdentKinds(), "audit_c", "identfmt"};
 };
 
 struct Bounds : RuleState {
-  int min[kSlots], max[kSlots], defaultMin[kSlots], defaultMax[kSlots];
-  Bounds() {
-    for (int i = 0; i < kSlots; ++i) min[i] = max[i] = defaultMin[i] = defaultMax[i] = kUnsetBound;
-  }
+  IdentBounds bounds{CIdentKinds()};
 };
 
 Formats& FormatsOf(RuleRecord* rule) { return static_cast<Formats&>(*rule->state); }
 Bounds& BoundsOf(RuleRecord* rule) { return static_cast<Bounds&>(*rule->state); }
-
-const char* Text(void* item) { return static_cast<const char*>(item); }
-bool KindIs(void* typed, const char* kind) {
-  auto* list = static_cast<TListS*>(typed);
-  return list != nullptr && list->count > 0 && std::strcmp(Text(list->items[0]), kind) == 0;
-}
-const char* StringOf(void* typed) {
-  auto* list = static_cast<TListS*>(typed);
-  return list->count > 1 && Text(list->items[1]) != nullptr ? Text(list->items[1]) : "";
-}
-
-// ---- name checks ---------------------------------------------------------------------------
-
-void CheckFormat(RuleRecord* rule, const char* name, VTP_TreeP node, int kind) {
-  Formats& f = FormatsOf(rule);
-  const pattern::Regex* regex = nullptr;
-  auto has = [&](int k) { return f.current[k].compiled != nullptr; };
-  if (has(kind)) regex = &f.current[kind];
-  for (int k : IdentFallbacks(kind))
-    if (regex == nullptr && has(k)) regex = &f.current[k];
-  if (regex == nullptr && has(kAny)) regex = &f.current[kAny];
-  if (regex != nullptr && pattern::regexec(regex, name, 0, nullptr, 0) != 0) Report(rule, node);
-}
-
-void CheckLength(RuleRecord* rule, const char* name, VTP_TreeP node, int kind) {
-  Bounds& b = BoundsOf(rule);
-  auto bounded = [&](int k) { return b.min[k] != kUnsetBound; };
-  int chosen = bounded(kind) ? kind : 0;
-  for (int k : IdentFallbacks(kind))
-    if (chosen == 0 && bounded(k)) chosen = k;
-  if (chosen == 0 && bounded(kAny)) chosen = kAny;
-  if (chosen == 0) return;
-  long length = static_cast<long>(std::strlen(name));
-  if (length < b.min[chosen] || (b.max[chosen] != kUnsetBound && length > b.max[chosen]))
-    Report(rule, node);
-}
 
 // ---- the declaration walk ------------------------------------------------------------------
 
@@ -302,8 +235,10 @@ struct Walk {
 void Check(const Walk& walk, const char* name, VTP_TreeP node, const std::string& kind) {
   if (name == nullptr || *name == '\0' || kind.empty()) return;
   int number = IdentKindNumber(kind.c_str());
-  if (walk.rules->format != nullptr) CheckFormat(walk.rules->format, name, node, number);
-  if (walk.rules->length != nullptr) CheckLength(walk.rules->length, name, node, number);
+  RuleRecord* format = walk.rules->format;
+  RuleRecord* length = walk.rules->length;
+  if (format != nullptr && !FormatsOf(format).patterns.Passes(name, number)) Report(format, node);
+  if (length != nullptr && !BoundsOf(length).bounds.Passes(name, number)) Report(length, node);
 }
 
 std::string Variant(const DeclState& s) {
@@ -527,13 +462,8 @@ int Visit(VTP_TreeP node, int, void* client) {
 
 // A pattern or a bound for some kind of name: without one the rule reports nothing.
 bool Judges(const NameRules& rules) {
-  if (rules.format != nullptr)
-    for (const pattern::Regex& r : FormatsOf(rules.format).current)
-      if (r.compiled != nullptr) return true;
-  if (rules.length != nullptr)
-    for (int bound : BoundsOf(rules.length).min)
-      if (bound != kUnsetBound) return true;
-  return false;
+  return (rules.format != nullptr && FormatsOf(rules.format).patterns.Configured()) ||
+         (rules.length != nullptr && BoundsOf(rules.length).bounds.Configured());
 }
 
 void WalkNames(RuleGroup* group, VTP_TreeP tree) {
@@ -543,76 +473,12 @@ void WalkNames(RuleGroup* group, VTP_TreeP tree) {
 
 // ---- parameters ----------------------------------------------------------------------------
 
-// Compiles "^pattern$" into the kind's slot; false (and the message) when it does not compile.
-bool CompileWhole(Formats& f, int kind, const std::string& wrapped) {
-  int code =
-      pattern::regcomp(&f.current[kind], wrapped.c_str(), pattern::kExtended | pattern::kNoSub);
-  if (code == 0) return true;
-  ShowRegexError("identfmt", code, &f.current[kind]);
-  pattern::regfree(&f.current[kind]);
-  return false;
-}
-
 int IdentfmtParam(AuditStandardS* record, TListS* value, int phase) {
-  Formats& f = FormatsOf(AsRule(record));
-  if (phase == 2) {
-    for (pattern::Regex& r : f.current) pattern::regfree(&r);
-    int result = 0;
-    for (int k = 1; k < kSlots; ++k)
-      if (f.hasDefault[k] && !CompileWhole(f, k, f.defaults[k])) result = 1;
-    return result;
-  }
-  if (AuditC_CheckOneParam(&value, "LIST") != 0) return 1;
-  if (phase == 0)
-    for (int k = 0; k < kSlots; ++k) {
-      f.defaults[k].clear();
-      f.hasDefault[k] = false;
-    }
-  for (pattern::Regex& r : f.current) pattern::regfree(&r);
-  for (int i = 1; i < value->count; i += 2) {
-    if (!KindIs(value->items[i], "STRING")) return 1;
-    int kind = IdentKindNumber(StringOf(value->items[i]));
-    if (kind == 0) return 1;
-    if (i + 1 >= value->count) break;  // a last kind without a pattern
-    if (!KindIs(value->items[i + 1], "STRING")) return 1;
-    std::string wrapped = std::string("^") + StringOf(value->items[i + 1]) + "$";
-    if (!CompileWhole(f, kind, wrapped)) return 1;
-    if (phase == 0) {
-      f.defaults[kind] = wrapped;
-      f.hasDefault[kind] = true;
-    }
-  }
-  return 0;
+  return FormatsOf(AsRule(record)).patterns.Param(value, phase);
 }
 
 int IdentlParam(AuditStandardS* record, TListS* value, int phase) {
-  Bounds& b = BoundsOf(AsRule(record));
-  if (phase == 2) {
-    for (int k = 0; k < kSlots; ++k) {
-      b.min[k] = b.defaultMin[k];
-      b.max[k] = b.defaultMax[k];
-    }
-    return 0;
-  }
-  if (AuditC_CheckOneParam(&value, "LIST") != 0) return 1;
-  for (int k = 1; k < kSlots; ++k) {
-    b.min[k] = b.max[k] = kUnsetBound;
-    if (phase == 0) b.defaultMin[k] = b.defaultMax[k] = kUnsetBound;
-  }
-  for (int i = 1; i < value->count; i += 2) {
-    if (!KindIs(value->items[i], "STRING")) return 1;
-    int kind = IdentKindNumber(StringOf(value->items[i]));
-    if (kind == 0 || i + 1 >= value->count || !KindIs(value->items[i + 1], "MINMAX")) return 1;
-    auto* bounds = static_cast<TListS*>(value->items[i + 1]);
-    if (bounds->count != 3) return 1;
-    b.min[kind] = static_cast<int>(Audit_ItemFloat(bounds->items[1]));
-    b.max[kind] = static_cast<int>(Audit_ItemFloat(bounds->items[2]));
-    if (phase == 0) {
-      b.defaultMin[kind] = b.min[kind];
-      b.defaultMax[kind] = b.max[kind];
-    }
-  }
-  return 0;
+  return BoundsOf(AsRule(record)).bounds.Param(value, phase);
 }
 
 // ---- identres ------------------------------------------------------------------------------
@@ -668,11 +534,7 @@ void AuditCStandard_Declare_identfmt() {
   group.walk = WalkNames;
   group.format = DeclareGroupRule("identfmt", &group, IdentfmtParam);
   group.format->state = std::make_unique<Formats>();
-  group.format->configured = [](RuleRecord* r) {
-    for (const pattern::Regex& compiled : FormatsOf(r).current)
-      if (compiled.compiled != nullptr) return true;
-    return false;
-  };
+  group.format->configured = [](RuleRecord* r) { return FormatsOf(r).patterns.Configured(); };
 }
 
 void AuditCStandard_Declare_identl() {
@@ -680,10 +542,5 @@ void AuditCStandard_Declare_identl() {
   group.walk = WalkNames;
   group.length = DeclareGroupRule("identl", &group, IdentlParam);
   group.length->state = std::make_unique<Bounds>();
-  group.length->configured = [](RuleRecord* r) {
-    const Bounds& b = BoundsOf(r);
-    for (int k = 1; k < kSlots; ++k)
-      if (b.min[k] != kUnsetBound || b.max[k] != kUnsetBound) return true;
-    return false;
-  };
+  group.length->configured = [](RuleRecord* r) { return BoundsOf(r).bounds.Configured(); };
 }

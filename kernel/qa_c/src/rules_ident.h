@@ -4,16 +4,14 @@
 #include <vector>
 
 #include <pattern/pattern.h>
+#include <qa_c/rule_kit.h>
 #include <treekit/vtp.h>
 
 namespace qa_c {
 
-struct IdentKindRow {
-  const char* name;
-  const char* fallbacks[10];  // tried in order; ends at the first null
-};
-
-// The table in kind-number order (kind n is row n - 1).
+// The C and C++ kinds, in kind-number order.
+const IdentKindTable& CIdentKinds();
+// The table's rows (kind n is row n - 1).
 const IdentKindRow* IdentKinds(int* count);
 // 1 to the table's size; 0 for a name not in the table.
 int IdentKindNumber(const char* name);
@@ -24,6 +22,8 @@ const std::vector<int>& IdentFallbacks(int kind);
 // specifier, else that of the last specifier (0 without one).
 int DeclarationTypeKind(VTP_TreeP declaration);
 // Shows a pattern's compile error with the rule's name, as "audit_c:Stand_Regexp_Err" says it.
-void ShowRegexError(const char* rule, int code, const pattern::Regex* regex);
+inline void ShowRegexError(const char* rule, int code, const pattern::Regex* regex) {
+  ShowRegexError("audit_c", rule, code, regex);
+}
 
 }  // namespace qa_c

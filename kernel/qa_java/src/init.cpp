@@ -12,6 +12,7 @@
 
 #include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
+#include "rules.h"
 
 AuditJavaContents auditJava_contents{};
 int auditJava_verbose = 0;
@@ -50,6 +51,7 @@ void DeclareAll() {
   DeclareImportMetrics();
   DeclareClassMetrics();
   AuditJava_CtrlInit();
+  DeclareRules();
 }
 
 }  // namespace qa_java

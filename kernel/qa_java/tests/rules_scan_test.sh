@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The rules over fixture applications, through qa_java_scan: each folder of fixtures/rules is an
+# application whose file "select" holds the STANDARD lines; the (file, rule, line) rows of the
+# standards table must be those its sources mark with "//! <rule> ...".
+set -u
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+source "${MRV_SOURCE_DIR:?}/kernel/qa_c/tests/rule_fixtures.sh"
+scan=${MRV_INSTALL_DIR:?}/bin/qa_java_scan
+fixtures=$(cd "$(dirname "$0")/fixtures/rules" && pwd)
+mrv_scratch work
+
+for case in "$fixtures"/*/; do
+  name=$(basename "$case")
+  mkdir -p "$work/$name"
+  cp -r "$case" "$work/$name/app"
+  rm "$work/$name/app/select"
+  { echo "CLEAR STANDARDS"; cat "$case/select"; } >"$work/$name/select.cfg"
+  rule_fixture_check "$scan" "$name" "$work/$name/app" "$work/$name/select.cfg" "$work/$name"
+done
+
+# A pattern that does not compile is shown, and the patterns before it stay in force.
+grep -q "headercom: bad regular expression" "$work/headercom_bad/log" || mrv_fail "headercom_bad: no pattern error shown"
+
+# The standards table lists the rules in the catalogue's order, whatever the selection's.
+cat >"$work/all.cfg" <<'EOF_SELECT'
+CLEAR STANDARDS
+STANDARD parse
+STANDARD packres LIST ( )
+STANDARD mname
+STANDARD headercom
+STANDARD identres LIST ( )
+STANDARD identfmt LIST ( )
+STANDARD identl LIST ( )
+EOF_SELECT
+"$scan" -a "$fixtures/parse_clean" -d "$work/all" -m "$work/all.cfg" >"$work/all.log" 2>&1 ||
+  { mrv_fail "all rules: status $?"; cat "$work/all.log"; }
+listed=$(sed '1,/^DATA$/d' "$work/all/standards.chk" | awk -F'\t' '$4 == -1 { gsub(/"/, "", $5); print $5 }')
+[ "$(echo $listed)" = "identl identfmt identres headercom mname packres parse" ] ||
+  mrv_fail "standards in the order: $(echo $listed)"
+
+[ $MRV_FAILS = 0 ] && echo "ok"
+mrv_verdict
