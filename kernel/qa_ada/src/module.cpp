@@ -22,26 +22,8 @@ namespace {
 AuditAdaContents& C() { return auditAda_contents; }
 
 const AuditC_LanguageModuleS& Module() {
-  static const AuditC_LanguageModuleS module = [] {
-    AuditAdaContents& c = C();
-    return AuditC_LanguageModuleS{"ADA",
-                                  "audit_ada",
-                                  ".adt_ada",
-                                  &c.applicationDirectory,
-                                  &c.dataDirectory,
-                                  &c.filter,
-                                  &c.listFile,
-                                  &c.configuration,
-                                  &c.lastFile,
-                                  &c.moduleName,
-                                  &c.moduleTime,
-                                  &c.moduleTree,
-                                  &c.applicationFiles,
-                                  &c.applicationItems,
-                                  &c.isLastFile,
-                                  &c.fileStatus,
-                                  &c.fileModules};
-  }();
+  static const AuditC_LanguageModuleS module =
+      AuditC_LanguageModuleOf(C(), "ADA", "audit_ada", ".adt_ada");
   return module;
 }
 
@@ -119,17 +101,7 @@ void AuditAda_EndApplication() {
   AuditC_ClearLanguageApplication(Module());
 }
 
-void AuditAda_SetApplication(const char* applicationDirectory, const char* dataDirectory,
-                             const char* filter, const char* listFile, const char* configuration) {
-  AuditAda_EndApplication();
-  AuditC_KeepLanguageApplication(Module(), applicationDirectory, dataDirectory, filter, listFile,
-                                 configuration);
-}
-
-const char* AuditAda_ApplicationDirectory() { return C().applicationDirectory; }
-const char* AuditAda_DataDirectory() { return C().dataDirectory; }
-TListS* AuditAda_ApplicationFiles() { return &C().applicationFiles; }
-const char* AuditAda_CurrentModuleName() { return C().moduleName; }
+AUDITC_LANGUAGE_SLOT_DEFINITIONS(Ada, auditAda_contents, Module())
 
 TListS* AuditAda_CurrentItems() {
   AuditAdaContents& c = C();
@@ -150,21 +122,6 @@ TListS* AuditAda_LevelItems(int level) {
     case 2: return c.isLastFile ? &c.applicationItems : &c.noItems;
     default: return nullptr;
   }
-}
-
-TListS* AuditAda_ItemFirstList(AuditStandardS* record) { return &record->violations; }
-TListS* AuditAda_ItemSecondList(AuditStandardS* record) { return &record->userViolations; }
-
-Query_FilePositionP AuditAda_FilePosition(void* node) {
-  int start = 0, end = 0;
-  AuditAda_TreeCoords(static_cast<VTP_TreeP>(node), &start, &end);
-  return Query_FilePositionMake(C().moduleName, start, end);
-}
-
-int AuditAda_FirstLine(void* node) {
-  int first = 0, last = 0;
-  AuditAda_TreeLines(static_cast<VTP_TreeP>(node), &first, &last);
-  return first;
 }
 
 void AuditAda_ParseFile(const char* file, const char*) {
@@ -197,10 +154,4 @@ void AuditAda_EndModule() {
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
   c.bodyItems.count = 0;
-}
-
-void AuditAda_DependanciesFile(MemBufS* path, const char* file) {
-  const AuditAdaContents& c = C();
-  AuditC_WriteDependencies(path, c.argumentCount, c.arguments, c.applicationDirectory, file,
-                           {c.rulesFile});
 }
