@@ -34,7 +34,13 @@ void History(const char* key, std::initializer_list<const char*> arguments) {
 // The metric, rule and context families register here as they are added, in the order the
 // engine lists them: the identification metrics first, then the unit, declaration, line and
 // Halstead metrics, the rules, the views, the control metrics and the exception context.
-void DeclareAll() { DeclareIdentification(); }
+void DeclareAll() {
+  DeclareIdentification();
+  DeclareSignatures();
+  AuditAdaContext_Declare_browser();
+  AuditAdaContext_Declare_units_graph();
+  AuditAdaContext_Declare_call_graph();
+}
 
 }  // namespace qa_ada
 

@@ -21,22 +21,12 @@ namespace {
 
 AuditAdaContents& C() { return auditAda_contents; }
 
-const AuditC_LanguageModuleS& Module() {
-  static const AuditC_LanguageModuleS module =
-      AuditC_LanguageModuleOf(C(), "ADA", "audit_ada", ".adt_ada");
-  return module;
-}
-
 int CollectUnit(VTP_TreeP node, void*) {
   TList_Append(&C().functionItems, node);
   return 1;
 }
 
-bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-
-bool IsPair(VTP_TreeP node) {
-  return node != nullptr && !VTP_OperatorIsAtom(node->op) && VTP_TreeLength(node) == 2;
-}
+bool IsPair(VTP_TreeP node) { return Length(node) == 2; }
 
 // A body of the level "functions": a package, subprogram or task body, or a subunit's.
 bool IsBody(VTP_TreeP node) {
@@ -62,7 +52,7 @@ void MakeCurrent(const char* file) {
   AuditAdaContents& c = C();
   const std::string fullPath = Path_Append(c.applicationDirectory, file);
   const int time = AuditAda_ModifyTime(fullPath.c_str());
-  if (AuditC_IsCurrentModule(Module(), file, time)) return;
+  if (AuditC_IsCurrentModule(LanguageModule(), file, time)) return;
   AuditAda_EndModule();
   CIO_InputP input = TextFileInput_Open(fullPath.c_str());
   struct Close {
@@ -72,7 +62,7 @@ void MakeCurrent(const char* file) {
   parser_buildCoord = 1;
   bool loaded = false;
   VTP_TreeP tree = AuditC_LanguageModuleTree(
-      Module(), file, fullPath, [&] { return ParseSource(input); }, &loaded);
+      LanguageModule(), file, fullPath, [&] { return ParseSource(input); }, &loaded);
   if (loaded) {
     int first = 0, last = 0;
     AuditAda_TreeLines(tree, &first, &last);
@@ -87,6 +77,12 @@ void MakeCurrent(const char* file) {
 
 }  // namespace
 
+const AuditC_LanguageModuleS& LanguageModule() {
+  static const AuditC_LanguageModuleS module =
+      AuditC_LanguageModuleOf(auditAda_contents, "ADA", "audit_ada", ".adt_ada");
+  return module;
+}
+
 }  // namespace qa_ada
 
 using namespace qa_ada;
@@ -98,10 +94,10 @@ const char* AuditAda_LevelName(int level) {
 
 void AuditAda_EndApplication() {
   AuditAda_EndModule();
-  AuditC_ClearLanguageApplication(Module());
+  AuditC_ClearLanguageApplication(LanguageModule());
 }
 
-AUDITC_LANGUAGE_SLOT_DEFINITIONS(Ada, auditAda_contents, Module())
+AUDITC_LANGUAGE_SLOT_DEFINITIONS(Ada, auditAda_contents, LanguageModule())
 
 TListS* AuditAda_CurrentItems() {
   AuditAdaContents& c = C();
@@ -149,7 +145,7 @@ void AuditAda_ParseFile(const char* file, const char*) {
 }
 
 void AuditAda_EndModule() {
-  AuditC_EndLanguageModule(Module(), AuditAda_DependanciesFile);
+  AuditC_EndLanguageModule(LanguageModule(), AuditAda_DependanciesFile);
   AuditAdaContents& c = C();
   c.moduleItems.count = 0;
   c.functionItems.count = 0;

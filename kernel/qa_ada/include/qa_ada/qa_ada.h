@@ -53,8 +53,8 @@ AUDITC_LANGUAGE_DECLARATIONS(Ada)
 
 // The upper-case name joined by "." ("" without one; one buffer the next call overwrites).
 const char* AuditAda_GetFullName(VTP_TreeP node);
-// The names of the enclosing units, outermost first, then the unit's own; a fresh kernel text
-// (Audit_StrFree) the caller owns.
+// The names of the enclosing units, outermost first, then the unit's own signature without its
+// empty parameter lists; a fresh kernel text (Audit_StrFree) the caller owns.
 char* AuditAda_GetFullNames(VTP_TreeP node);
 // The unit kind ("proc_body"...), "" for a node no kind names.
 const char* AuditAda_FunctionType(VTP_TreeP node);

@@ -5,7 +5,11 @@
 // once here; each library keeps its own contents record and the callbacks that differ.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>
@@ -13,6 +17,7 @@
 #include <treekit/vtp.h>
 #include <vmcore/list.h>
 #include <vmcore/membuf.h>
+#include <vql/view_table.h>
 
 // A language library's start-up: its names, and whether the short and the full start-up ran.
 struct AuditC_LanguageStartS {
@@ -35,6 +40,33 @@ bool AuditC_LanguageFullStart(AuditC_LanguageStartS* start);
 // The user extensions for the language, on its module tree, then the customer extension; its
 // result (0 without one).
 int AuditC_LanguageExtensions(const AuditC_LanguageStartS& start);
+
+// A function-level metric's values for the items of the current module: computed at the
+// module's start while pending, forgotten at its end, which makes the next module's pending.
+template <typename Value>
+struct AuditC_ItemValuesS {
+  std::unordered_map<const void*, Value> values;
+  bool pending = true;
+
+  // The module's start: each item's value, when pending.
+  template <typename Compute>
+  void Start(const TListS& items, Compute compute) {
+    if (!pending) return;
+    pending = false;
+    for (int i = 0; i < items.count; ++i)
+      values.emplace(items.items[i], compute(static_cast<VTP_TreeP>(items.items[i])));
+  }
+  void End() {
+    if (pending) return;
+    values.clear();
+    pending = true;
+  }
+  // The item's value, null when the module's items do not hold it.
+  const Value* Find(const void* item) const {
+    auto found = values.find(item);
+    return found != values.end() ? &found->second : nullptr;
+  }
+};
 
 // The module tree of a contents record, for AuditC_LanguageStartS::moduleTree.
 template <auto& contents>
@@ -65,6 +97,18 @@ AuditC_LanguageModuleS AuditC_LanguageModuleOf(Contents& c, const char* language
                                 &c.fileStatus,
                                 &c.fileModules};
 }
+
+// A view table with the run's header lines: DATE now, TITLE when the title is not empty,
+// APPLICATION, CONFIG when the run has a configuration; columns are {name, type} pairs.
+plat::audit::ViewTable AuditC_LanguageView(
+    const AuditC_LanguageModuleS& m, const std::string& title,
+    std::initializer_list<std::pair<const char*, const char*>> columns);
+// Writes the view as <data directory>/<file name>, its rows from the callback, through a
+// replace-writer; a file that cannot be written is reported as "<catalogue>:OpenFileError" with
+// its path, the old file left in place.
+bool AuditC_WriteLanguageView(const AuditC_LanguageModuleS& m, const char* fileName,
+                              const plat::audit::ViewTable& header,
+                              const std::function<void(plat::audit::ViewTableWriter&)>& rows);
 
 // The record callbacks that are libqa_c's own, one row each:
 // X(result, Lang, name after "Audit<Lang>", parameters, libqa_c's callback, its arguments).
