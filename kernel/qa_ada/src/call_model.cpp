@@ -344,11 +344,12 @@ struct Walker {
                (Has(header, ADA_4_op_procedure_header, 2) ||
                 Has(header, ADA_4_op_function_header, 3))) {
       WalkBody(node, x, Is(header, ADA_4_op_function_header));
-    } else if ((Has(node, ADA_4_op_type_declaration, 3) &&
-                Is(Kid(node, 2), ADA_4_op_task_specification)) ||
-               Has(node, ADA_4_op_task_declaration, 2)) {
+    } else if (m.flags.taskDeclarations && ((Has(node, ADA_4_op_type_declaration, 3) &&
+                                             Is(Kid(node, 2), ADA_4_op_task_specification)) ||
+                                            Has(node, ADA_4_op_task_declaration, 2))) {
       WalkTask(node, Kid(node, Is(node, ADA_4_op_type_declaration) ? 2 : 1), x);
-    } else if (Is(node, ADA_4_op_task_items_list) && Length(node) == 1) {
+    } else if (m.flags.taskDeclarations && Is(node, ADA_4_op_task_items_list) &&
+               Length(node) == 1) {
       Walk(Kid(node, 0), {x.task, x.task, x.unit});
     } else if (Has(node, ADA_4_op_task_body, 2)) {
       WalkTask(node, Kid(node, 1), x);
@@ -379,7 +380,7 @@ struct Walker {
       Scan(Kid(node, 1), x.Scanner());
     } else if (ParameterGroup(node)) {
       Scan(Kid(node, 2), x.Scanner());
-    } else if (Has(node, ADA_4_op_entry_declaration, 3)) {
+    } else if (m.flags.taskDeclarations && Has(node, ADA_4_op_entry_declaration, 3)) {
       signatureBeforePush = scope.text + "." + Signature(node);
       scope.Push(FullName(Kid(node, 0)));
       Scan(Kid(node, 1), x.Scanner());
@@ -529,7 +530,7 @@ struct Resolver {
       if (found == nullptr) found = Match(name, entry->second, false);
       // A subprogram's reference is tried with its unit's name, then each shorter prefix of it,
       // as qualifier.
-      if (found != nullptr && &node != &unit) {
+      if (found != nullptr && &node != &unit && m.flags.unitQualifier) {
         std::string prefix = unit.name;
         while (!prefix.empty()) {
           const std::string qualified = prefix + "." + name;

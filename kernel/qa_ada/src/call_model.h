@@ -47,7 +47,17 @@ struct CallNode {
   std::vector<CallNode*> procedures, functions, tasks, entries;
 };
 
+// What the walk and the resolution do that another user of the model may leave out.
+struct CallModelFlags {
+  // Task declarations, task types and entry declarations make their tasks and entries (else
+  // tasks and entries come only from task bodies and accept statements).
+  bool taskDeclarations = true;
+  // A subprogram's function reference is tried with its unit's name as qualifier.
+  bool unitQualifier = true;
+};
+
 struct CallModel {
+  CallModelFlags flags;
   std::deque<CallNode> nodes;  // every node; the lists point into it
   std::vector<CallNode*> units;
   std::vector<std::string> modules;

@@ -293,3 +293,22 @@ TEST(CallGraph, Goldens) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view that cannot be written is reported with its path, and nothing is left behind.
+TEST(Views, AFileThatCannotBeWrittenIsReported) {
+  Scratch blocked;
+  blocked.File("data", "a file where the data folder should be");
+  const std::string data = blocked.path + "/data";
+  for (const auto& [context, table] :
+       {std::pair{"browser", "browser.dat"}, std::pair{"units_graph", "units.graph"},
+        std::pair{"call_graph", "functions.graph"}}) {
+    AuditHistory_Clear();
+    ViewRun run = RunView(context, table, {{"p.ads", "package P is end P;\n"}}, nullptr, data);
+    EXPECT_FALSE(run.written) << table;
+    EXPECT_EQ(qa_ada_test::Messages(data + "/" + table).size(), 1u) << table;
+  }
+}
+
+}  // namespace
