@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <climits>
 #include <cstdio>
@@ -27,6 +24,7 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 #include "nubbase/format.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +58,15 @@ std::string Table(const std::string& columns, const std::string& rows, bool data
   }
   return "VQL VIEW\nAPPLICATION string \"\"\nDATE string \"2026.12.17 10:00:00\"\nCOLUMNS " +
          std::to_string(n) + "\n" + names + "\n" + types + "\n" + (data ? "DATA\n" : "") + rows;
+}
+
+// Runs a program with its own arguments, never through a shell, its output discarded; true when
+// it ended with status 0.
+bool RunQuietly(const std::vector<std::string>& args) {
+  plat::SpawnOptions quiet;
+  quiet.stdoutFile = "/dev/null";
+  quiet.stderrFile = "/dev/null";
+  return plat::RunProcess(args, quiet).Ok();
 }
 
 const char* kGraphColumns = "node1 name type module start stop node2 call_line";
@@ -419,22 +426,7 @@ TEST_F(Loading, AdaAnalyzerViewsLoadFromALongDataPath) {
   fs::path data = dir.Path();
   while (data.string().size() < 1100) data /= std::string(99, 'd');
   fs::create_directories(data);
-  // Run as a program with its own arguments, never through a shell.
-  std::vector<std::string> args{scan.string(), "-a", dir.Path().string(), "-d", data.string(),
-                                "-adt"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0)
-    waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&quiet);
-  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(RunQuietly({scan.string(), "-a", dir.Path().string(), "-d", data.string(), "-adt"}));
   for (const char* name : {"browser.dat", "functions.graph", "units.graph"})
     EXPECT_TRUE(fs::exists(data / name)) << name;
   SwitchOn on;
@@ -736,21 +728,7 @@ TEST_F(Loading, RulesCheckerTableOfTheSampleLoads) {
     if (e.path().extension() == ".c") commands += "\"" + e.path().string() + "\" ";
   Write("commands.txt", commands + "\n");
   const std::string table = dir / "violations.txt";
-  // Run as a program with its own arguments, never through a shell.
-  std::vector<std::string> args{checker.string(), dir / "commands.txt", rules.string(), table};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&quiet);
+  RunQuietly({checker.string(), dir / "commands.txt", rules.string(), table});
   if (!fs::exists(table)) GTEST_SKIP() << "mrv_norms_c wrote no table";
   const std::string text = mrv::test::ReadFile(table);
   // Rows with a module are violations; the others give each rule checked its state.
