@@ -2,6 +2,7 @@
 // parsing it or by reloading its tree from the parse cache, and ending it.
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include <adafront/adafront.h>
 #include <qa/audit.h>
@@ -20,6 +21,13 @@ namespace qa_ada {
 namespace {
 
 AuditAdaContents& C() { return auditAda_contents; }
+
+// The modules of the application whose parse failed: the contexts' pass and the module pass
+// each parse a module, and its syntax error is reported once.
+std::unordered_set<std::string>& Unparsed() {
+  static std::unordered_set<std::string> files;
+  return files;
+}
 
 int CollectUnit(VTP_TreeP node, void*) {
   TList_Append(&C().functionItems, node);
@@ -95,6 +103,7 @@ const char* AuditAda_LevelName(int level) {
 void AuditAda_EndApplication() {
   AuditAda_EndModule();
   AuditC_ClearLanguageApplication(LanguageModule());
+  Unparsed().clear();
 }
 
 AUDITC_LANGUAGE_SLOT_DEFINITIONS(Ada, auditAda_contents, LanguageModule())
@@ -136,7 +145,8 @@ void AuditAda_ParseFile(const char* file, const char*) {
       const auto* where = static_cast<const Parser_ErrorS*>(_exception_Value);
       const std::string line = std::to_string(where != nullptr ? where->line : 0);
       const std::string column = std::to_string(where != nullptr ? where->column : 0);
-      History("audit_ada:Arg_Parse_File2", {file, line.c_str(), column.c_str()});
+      if (Unparsed().insert(file).second)
+        History("audit_ada:Arg_Parse_File2", {file, line.c_str(), column.c_str()});
     } else if (_Exception_Raised(&EX_CIO)) {
       History("audit_ada:OpenFileError", {file});
     }
