@@ -21,53 +21,48 @@ namespace {
 
 // ---- Operator groups ----
 
-bool InGroup(VTP_TreeP node, std::initializer_list<VTP_OperatorP> group) {
-  return IsAny(node, group);
-}
-
 bool Ignored(VTP_TreeP node) {
-  return InGroup(node, {ADA_4_op_formal_package_box, ADA_4_op_goto_statement,
-                        ADA_4_op_index_subtype_definition, ADA_4_op_raise_statement,
-                        ADA_4_op_renaming, ADA_4_op_in_out_parameter, ADA_4_op_out_parameter,
-                        ADA_4_op_requeue_statement, ADA_4_op_abort_statement,
-                        ADA_4_op_use_package_clause, ADA_4_op_use_type_clause, ADA_4_op_with_clause,
-                        ADA_4_op_enumeration_type_definition, ADA_4_op_identifiers_list});
+  return IsAny(node, {ADA_4_op_formal_package_box, ADA_4_op_goto_statement,
+                      ADA_4_op_index_subtype_definition, ADA_4_op_raise_statement,
+                      ADA_4_op_renaming, ADA_4_op_in_out_parameter, ADA_4_op_out_parameter,
+                      ADA_4_op_requeue_statement, ADA_4_op_abort_statement,
+                      ADA_4_op_use_package_clause, ADA_4_op_use_type_clause, ADA_4_op_with_clause,
+                      ADA_4_op_enumeration_type_definition, ADA_4_op_identifiers_list});
 }
 
 bool FirstChildSkipped(VTP_TreeP node) {
   return Length(node) == 2 &&
-         InGroup(node,
-                 {ADA_4_op_at_clause, ADA_4_op_assignment_statement, ADA_4_op_assembly_code,
-                  ADA_4_op_subtype_indication, ADA_4_op_exit_statement,
-                  ADA_4_op_qualified_expression, ADA_4_op_slice, ADA_4_op_entry_index, ADA_4_op_for,
-                  ADA_4_op_pragma, ADA_4_op_reverse, ADA_4_op_subtype_declaration,
-                  ADA_4_op_procedure_header, ADA_4_op_named_association, ADA_4_op_variant});
+         IsAny(node, {ADA_4_op_at_clause, ADA_4_op_assignment_statement, ADA_4_op_assembly_code,
+                      ADA_4_op_subtype_indication, ADA_4_op_exit_statement,
+                      ADA_4_op_qualified_expression, ADA_4_op_slice, ADA_4_op_entry_index,
+                      ADA_4_op_for, ADA_4_op_pragma, ADA_4_op_reverse, ADA_4_op_subtype_declaration,
+                      ADA_4_op_procedure_header, ADA_4_op_named_association, ADA_4_op_variant});
 }
 
 bool ParameterGroup(VTP_TreeP node) {
   return Length(node) == 3 &&
-         InGroup(node, {ADA_4_op_access_parameter, ADA_4_op_parameter, ADA_4_op_in_parameter});
+         IsAny(node, {ADA_4_op_access_parameter, ADA_4_op_parameter, ADA_4_op_in_parameter});
 }
 
 bool ClauseGroup(VTP_TreeP node) {
   return Length(node) == 3 &&
-         InGroup(node, {ADA_4_op_component_clause, ADA_4_op_record_representation_clause,
-                        ADA_4_op_entry_declaration});
+         IsAny(node, {ADA_4_op_component_clause, ADA_4_op_record_representation_clause,
+                      ADA_4_op_entry_declaration});
 }
 
 bool CallGroup(VTP_TreeP node) {
-  return InGroup(
+  return IsAny(
       node, {ADA_4_op_indexed_component_or_function_call, ADA_4_op_function_call, ADA_4_op_member,
              ADA_4_op_not_member, ADA_4_op_access_to_subprogram_type, ADA_4_op_indexed_component,
              ADA_4_op_selected_component, ADA_4_op_attribute, ADA_4_op_identifier});
 }
 
 bool ElementList(VTP_TreeP node) {
-  return InGroup(node, {ADA_4_op_protected_element_declarations_list, ADA_4_op_components_list});
+  return IsAny(node, {ADA_4_op_protected_element_declarations_list, ADA_4_op_components_list});
 }
 
 bool TypeDeclarationGroup(VTP_TreeP node) {
-  return Length(node) == 3 && InGroup(node, {ADA_4_op_type_declaration, ADA_4_op_generic_type});
+  return Length(node) == 3 && IsAny(node, {ADA_4_op_type_declaration, ADA_4_op_generic_type});
 }
 
 // Pragmas whose arguments name no call.
@@ -80,8 +75,8 @@ bool SkippedPragma(VTP_TreeP pragma) {
 }
 
 bool IsParameterSpec(VTP_TreeP node) {
-  return InGroup(node, {ADA_4_op_parameter, ADA_4_op_in_parameter, ADA_4_op_in_out_parameter,
-                        ADA_4_op_out_parameter, ADA_4_op_access_parameter});
+  return IsAny(node, {ADA_4_op_parameter, ADA_4_op_in_parameter, ADA_4_op_in_out_parameter,
+                      ADA_4_op_out_parameter, ADA_4_op_access_parameter});
 }
 
 int FirstLine(VTP_TreeP node) {
@@ -470,8 +465,41 @@ void Mark(CallNode* target, bool renaming) {
     target->mark = 1;
 }
 
+// The match by full names over a list in its order, kept as tables: an exact match anywhere,
+// else the first candidate whose name ends in "." and the callee.
+struct FullNameIndex {
+  std::unordered_map<std::string, CallNode*> exact, suffix;
+
+  void Add(CallNode* node) {
+    const std::string& name = node->name;
+    // The first of a name stays: emplace keeps what is there.
+    exact.emplace(name, node);
+    if (!name.empty() && name[0] == '.') exact.emplace(name.substr(1), node);
+    for (std::size_t dot = name.find('.', 1); dot != std::string::npos && dot + 1 < name.size();
+         dot = name.find('.', dot + 1))
+      suffix.emplace(name.substr(dot + 1), node);
+  }
+  CallNode* Find(const std::string& callee) const {
+    if (auto found = exact.find(callee); found != exact.end()) return found->second;
+    if (auto found = suffix.find(callee); found != suffix.end()) return found->second;
+    return nullptr;
+  }
+};
+
 struct Resolver {
+  explicit Resolver(CallModel& model) : m(model) {
+    // Every unit's procedures and its tasks' entries, every unit's functions, in list order.
+    for (CallNode* u : m.units) {
+      for (CallNode* n : u->procedures) procedures.Add(n);
+      for (CallNode* task : u->tasks)
+        for (CallNode* n : task->entries) procedures.Add(n);
+      for (CallNode* n : u->functions) functions.Add(n);
+    }
+  }
+
   CallModel& m;
+  FullNameIndex procedures, functions;
+  FullNameIndex nowhereProcedures, nowhereFunctions;
 
   CallNode* FindCall(const CallNode& node, const CallNode& unit, std::string callee,
                      bool function) {
@@ -487,16 +515,8 @@ struct Resolver {
                                     [&](const CallNode& c) { return Filtered(node, c); }))
           return found;
     }
-    std::vector<CallNode*> everywhere;
-    for (CallNode* u : m.units) {
-      const std::vector<CallNode*>& list = ownList(*u);
-      everywhere.insert(everywhere.end(), list.begin(), list.end());
-      if (!function)
-        for (CallNode* task : u->tasks)
-          everywhere.insert(everywhere.end(), task->entries.begin(), task->entries.end());
-    }
-    if (CallNode* found = Match(callee, everywhere, false)) return found;
-    return Match(callee, function ? m.nowhereFunctions : m.nowhereProcedures, false);
+    if (CallNode* found = (function ? functions : procedures).Find(callee)) return found;
+    return (function ? nowhereFunctions : nowhereProcedures).Find(callee);
   }
 
   void ResolveCalls(CallNode& node, const CallNode& unit) {
@@ -510,6 +530,7 @@ struct Resolver {
         made.name = call.callee.rfind("STANDARD.", 0) == 0 ? call.callee.substr(9) : call.callee;
         made.kind = function ? 10 : 4;
         (function ? m.nowhereFunctions : m.nowhereProcedures).push_back(&made);
+        (function ? nowhereFunctions : nowhereProcedures).Add(&made);
         call.target = &made;
       }
       Mark(call.target, renaming);
@@ -570,7 +591,7 @@ void CallModelWalk(CallModel* model, const char* moduleName, VTP_TreeP tree) {
 }
 
 void CallModelResolve(CallModel* model) {
-  Resolver r{*model};
+  Resolver r(*model);
   // Units made while resolving are none: the list is stable.
   for (CallNode* unit : model->units) {
     r.Resolve(*unit, *unit);

@@ -3,6 +3,7 @@
 // belong to, written as units.graph when the application ends.
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <adafront/adafront.h>
@@ -36,12 +37,51 @@ struct Unit {
   std::vector<Link> withs;
 };
 
+// The units of one class of kinds (bodies, declarations) by what a link may match: the name, the
+// name after its leading ".", each tail after a "."; the first unit made stays for each.
+struct UnitIndex {
+  std::unordered_map<std::string, Unit*> byName, byBare, bySuffix;
+
+  void Add(Unit* unit) {
+    const std::string& name = unit->name;
+    byName.emplace(name, unit);
+    if (!name.empty() && name[0] == '.') byBare.emplace(name.substr(1), unit);
+    for (std::size_t dot = name.find('.', 1); dot != std::string::npos && dot + 1 < name.size();
+         dot = name.find('.', dot + 1))
+      bySuffix.emplace(name.substr(dot + 1), unit);
+  }
+  // An exact match, the first made when the name and the bare form both match; else the first
+  // unit whose name ends in "." and the link's.
+  Unit* Match(const std::string& link) const {
+    const std::string bare = !link.empty() && link[0] == '.' ? link.substr(1) : link;
+    auto name = byName.find(link);
+    auto after = byBare.find(bare);
+    Unit* a = name != byName.end() ? name->second : nullptr;
+    Unit* b = after != byBare.end() ? after->second : nullptr;
+    if (a != nullptr || b != nullptr)
+      return a == nullptr ? b : b == nullptr || a->id < b->id ? a : b;
+    auto suffix = bySuffix.find(bare);
+    return suffix != bySuffix.end() ? suffix->second : nullptr;
+  }
+};
+
+bool IsBodyKind(int kind) { return kind == 2 || kind == 6 || kind == 12 || kind == 16; }
+bool IsDeclarationKind(int kind) {
+  return kind == 1 || kind == 3 || kind == 5 || kind == 8 || kind == 11 || kind == 14;
+}
+
 struct UnitsGraph {
   std::deque<Unit> units;  // in creation order; the graph's links point into it
+  std::unordered_map<std::string, Unit*> byKindAndName;
+  UnitIndex bodies, declarations;
   int nextId = 1;
   std::string module;
   ScopeName scope{false};
 };
+
+std::string KindAndName(int kind, const std::string& name) {
+  return std::to_string(kind) + " " + name;
+}
 
 UnitsGraph& State() {
   static UnitsGraph graph;
@@ -54,14 +94,18 @@ Unit& NewUnit(const std::string& name, int kind) {
   unit.id = g.nextId++;
   unit.name = name;
   unit.kind = kind;
+  g.byKindAndName.emplace(KindAndName(kind, name), &unit);
+  if (IsBodyKind(kind)) g.bodies.Add(&unit);
+  if (IsDeclarationKind(kind)) g.declarations.Add(&unit);
   return unit;
 }
 
 // The unit of the scope name and that kind, made from its declaring node when it is new.
 Unit& FindOrMake(int kind, VTP_TreeP declaring) {
   UnitsGraph& g = State();
-  for (Unit& unit : g.units)
-    if (unit.kind == kind && unit.name == g.scope.text) return unit;
+  if (auto found = g.byKindAndName.find(KindAndName(kind, g.scope.text));
+      found != g.byKindAndName.end())
+    return *found->second;
   Unit& unit = NewUnit(g.scope.text, kind);
   unit.hasModule = true;
   unit.module = g.module;
@@ -151,41 +195,18 @@ void WalkModule(VTP_TreeP root) {
   }
 }
 
-// Among the units of those kinds, the one the link names: an exact match, else the first whose
-// name ends in "." and the link's.
-Unit* Match(const std::string& link, std::initializer_list<int> kinds) {
-  const std::string bare = !link.empty() && link[0] == '.' ? link.substr(1) : link;
-  Unit* suffix = nullptr;
-  for (Unit& unit : State().units) {
-    bool accepted = false;
-    for (int kind : kinds) accepted = accepted || unit.kind == kind;
-    if (!accepted) continue;
-    const std::string& name = unit.name;
-    if (name == link ||
-        (!name.empty() && name[0] == '.' && name.compare(1, bare.size() + 1, bare) == 0 &&
-         name.size() == bare.size() + 1))
-      return &unit;
-    if (suffix == nullptr && name.size() > bare.size() &&
-        name.compare(name.size() - bare.size(), bare.size(), bare) == 0 &&
-        name[name.size() - bare.size() - 1] == '.')
-      suffix = &unit;
-  }
-  return suffix;
-}
-
 void Resolve() {
   UnitsGraph& g = State();
   const std::size_t existing = g.units.size();
   for (std::size_t i = 0; i < existing; ++i) {
     Unit& unit = g.units[i];
     if (unit.hasParent) {
-      unit.parent.target = Match(unit.parent.name, {2, 6, 12, 16});
+      unit.parent.target = g.bodies.Match(unit.parent.name);
       if (unit.parent.target == nullptr) unit.parent.target = &NewUnit(unit.parent.name, 2);
     }
-    if (unit.hasDeclaration)
-      unit.declaration.target = Match(unit.declaration.name, {1, 3, 5, 8, 11, 14});
+    if (unit.hasDeclaration) unit.declaration.target = g.declarations.Match(unit.declaration.name);
     for (Link& with : unit.withs) {
-      with.target = Match(with.name, {1, 3, 5, 8, 11, 14});
+      with.target = g.declarations.Match(with.name);
       if (with.target == nullptr) with.target = &NewUnit(with.name, 1);
     }
   }
