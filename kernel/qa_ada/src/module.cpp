@@ -2,6 +2,7 @@
 // parsing it or by reloading its tree from the parse cache, and ending it.
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include <adafront/adafront.h>
 #include <qa/audit.h>
@@ -21,28 +22,11 @@ namespace {
 
 AuditAdaContents& C() { return auditAda_contents; }
 
-const AuditC_LanguageModuleS& Module() {
-  static const AuditC_LanguageModuleS module = [] {
-    AuditAdaContents& c = C();
-    return AuditC_LanguageModuleS{"ADA",
-                                  "audit_ada",
-                                  ".adt_ada",
-                                  &c.applicationDirectory,
-                                  &c.dataDirectory,
-                                  &c.filter,
-                                  &c.listFile,
-                                  &c.configuration,
-                                  &c.lastFile,
-                                  &c.moduleName,
-                                  &c.moduleTime,
-                                  &c.moduleTree,
-                                  &c.applicationFiles,
-                                  &c.applicationItems,
-                                  &c.isLastFile,
-                                  &c.fileStatus,
-                                  &c.fileModules};
-  }();
-  return module;
+// The modules of the application whose parse failed: the contexts' pass and the module pass
+// each parse a module, and its syntax error is reported once.
+std::unordered_set<std::string>& Unparsed() {
+  static std::unordered_set<std::string> files;
+  return files;
 }
 
 int CollectUnit(VTP_TreeP node, void*) {
@@ -50,11 +34,7 @@ int CollectUnit(VTP_TreeP node, void*) {
   return 1;
 }
 
-bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-
-bool IsPair(VTP_TreeP node) {
-  return node != nullptr && !VTP_OperatorIsAtom(node->op) && VTP_TreeLength(node) == 2;
-}
+bool IsPair(VTP_TreeP node) { return Length(node) == 2; }
 
 // A body of the level "functions": a package, subprogram or task body, or a subunit's.
 bool IsBody(VTP_TreeP node) {
@@ -80,7 +60,7 @@ void MakeCurrent(const char* file) {
   AuditAdaContents& c = C();
   const std::string fullPath = Path_Append(c.applicationDirectory, file);
   const int time = AuditAda_ModifyTime(fullPath.c_str());
-  if (AuditC_IsCurrentModule(Module(), file, time)) return;
+  if (AuditC_IsCurrentModule(LanguageModule(), file, time)) return;
   AuditAda_EndModule();
   CIO_InputP input = TextFileInput_Open(fullPath.c_str());
   struct Close {
@@ -90,7 +70,7 @@ void MakeCurrent(const char* file) {
   parser_buildCoord = 1;
   bool loaded = false;
   VTP_TreeP tree = AuditC_LanguageModuleTree(
-      Module(), file, fullPath, [&] { return ParseSource(input); }, &loaded);
+      LanguageModule(), file, fullPath, [&] { return ParseSource(input); }, &loaded);
   if (loaded) {
     int first = 0, last = 0;
     AuditAda_TreeLines(tree, &first, &last);
@@ -105,6 +85,12 @@ void MakeCurrent(const char* file) {
 
 }  // namespace
 
+const AuditC_LanguageModuleS& LanguageModule() {
+  static const AuditC_LanguageModuleS module =
+      AuditC_LanguageModuleOf(auditAda_contents, "ADA", "audit_ada", ".adt_ada");
+  return module;
+}
+
 }  // namespace qa_ada
 
 using namespace qa_ada;
@@ -116,20 +102,11 @@ const char* AuditAda_LevelName(int level) {
 
 void AuditAda_EndApplication() {
   AuditAda_EndModule();
-  AuditC_ClearLanguageApplication(Module());
+  AuditC_ClearLanguageApplication(LanguageModule());
+  Unparsed().clear();
 }
 
-void AuditAda_SetApplication(const char* applicationDirectory, const char* dataDirectory,
-                             const char* filter, const char* listFile, const char* configuration) {
-  AuditAda_EndApplication();
-  AuditC_KeepLanguageApplication(Module(), applicationDirectory, dataDirectory, filter, listFile,
-                                 configuration);
-}
-
-const char* AuditAda_ApplicationDirectory() { return C().applicationDirectory; }
-const char* AuditAda_DataDirectory() { return C().dataDirectory; }
-TListS* AuditAda_ApplicationFiles() { return &C().applicationFiles; }
-const char* AuditAda_CurrentModuleName() { return C().moduleName; }
+AUDITC_LANGUAGE_SLOT_DEFINITIONS(Ada, auditAda_contents, LanguageModule())
 
 TListS* AuditAda_CurrentItems() {
   AuditAdaContents& c = C();
@@ -152,21 +129,6 @@ TListS* AuditAda_LevelItems(int level) {
   }
 }
 
-TListS* AuditAda_ItemFirstList(AuditStandardS* record) { return &record->violations; }
-TListS* AuditAda_ItemSecondList(AuditStandardS* record) { return &record->userViolations; }
-
-Query_FilePositionP AuditAda_FilePosition(void* node) {
-  int start = 0, end = 0;
-  AuditAda_TreeCoords(static_cast<VTP_TreeP>(node), &start, &end);
-  return Query_FilePositionMake(C().moduleName, start, end);
-}
-
-int AuditAda_FirstLine(void* node) {
-  int first = 0, last = 0;
-  AuditAda_TreeLines(static_cast<VTP_TreeP>(node), &first, &last);
-  return first;
-}
-
 void AuditAda_ParseFile(const char* file, const char*) {
   AuditAdaContents& c = C();
   c.isLastFile = c.lastFile != nullptr && file != nullptr && std::strcmp(c.lastFile, file) == 0;
@@ -183,7 +145,8 @@ void AuditAda_ParseFile(const char* file, const char*) {
       const auto* where = static_cast<const Parser_ErrorS*>(_exception_Value);
       const std::string line = std::to_string(where != nullptr ? where->line : 0);
       const std::string column = std::to_string(where != nullptr ? where->column : 0);
-      History("audit_ada:Arg_Parse_File2", {file, line.c_str(), column.c_str()});
+      if (Unparsed().insert(file).second)
+        History("audit_ada:Arg_Parse_File2", {file, line.c_str(), column.c_str()});
     } else if (_Exception_Raised(&EX_CIO)) {
       History("audit_ada:OpenFileError", {file});
     }
@@ -192,15 +155,9 @@ void AuditAda_ParseFile(const char* file, const char*) {
 }
 
 void AuditAda_EndModule() {
-  AuditC_EndLanguageModule(Module(), AuditAda_DependanciesFile);
+  AuditC_EndLanguageModule(LanguageModule(), AuditAda_DependanciesFile);
   AuditAdaContents& c = C();
   c.moduleItems.count = 0;
   c.functionItems.count = 0;
   c.bodyItems.count = 0;
-}
-
-void AuditAda_DependanciesFile(MemBufS* path, const char* file) {
-  const AuditAdaContents& c = C();
-  AuditC_WriteDependencies(path, c.argumentCount, c.arguments, c.applicationDirectory, file,
-                           {c.rulesFile});
 }

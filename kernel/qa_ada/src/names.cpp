@@ -19,34 +19,6 @@ namespace qa_ada {
 
 namespace {
 
-bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
-
-bool IsAtom(VTP_TreeP node) { return node != nullptr && VTP_OperatorIsAtom(node->op); }
-
-bool IsList(VTP_TreeP node) { return node != nullptr && VTP_OperatorIsList(node->op); }
-
-int Length(VTP_TreeP node) { return node != nullptr && !IsAtom(node) ? VTP_TreeLength(node) : 0; }
-
-bool Has(VTP_TreeP node, VTP_OperatorP op, int children) {
-  return Is(node, op) && Length(node) == children;
-}
-
-VTP_TreeP Kid(VTP_TreeP node, int rank) {
-  if (rank < 0 || rank >= Length(node)) return nullptr;
-  return VTP_TreeDown(node, rank);
-}
-
-const char* AtomText(VTP_TreeP node) {
-  if (!IsAtom(node) || VTP_TreeAtomType(node) != vtp_at_string) return nullptr;
-  return static_cast<const char*>(VTP_TreeAtomValue(node));
-}
-
-bool IsAny(VTP_TreeP node, std::initializer_list<VTP_OperatorP> ops) {
-  for (VTP_OperatorP op : ops)
-    if (Is(node, op)) return true;
-  return false;
-}
-
 void AppendName(VTP_TreeP node, std::string& out) {
   while (node != nullptr) {
     if (Has(node, ADA_4_op_attribute, 3) && Is(Kid(node, 1), ADA_4_op_identifier) &&
@@ -87,12 +59,6 @@ void AppendName(VTP_TreeP node, std::string& out) {
       return;
     }
   }
-}
-
-std::string FullName(VTP_TreeP node) {
-  std::string out;
-  AppendName(node, out);
-  return out.empty() ? out : out.substr(1);
 }
 
 struct Buffers {
@@ -238,6 +204,12 @@ void DeclareIdent(const char* name, int level, Query_TypeP type) {
 
 }  // namespace
 
+std::string FullName(VTP_TreeP node) {
+  std::string out;
+  AppendName(node, out);
+  return out.empty() ? out : out.substr(1);
+}
+
 void DeclareIdentification() {
   DeclareIdent("module", 0, query_StringType);
   DeclareIdent("mtime", 0, query_StringType);
@@ -258,8 +230,7 @@ const char* AuditAda_GetFullName(VTP_TreeP node) {
 }
 
 char* AuditAda_GetFullNames(VTP_TreeP node) {
-  // The unit's own name until its signature is known.
-  std::string text = AuditAda_StripEmptyParams(FullName(node).c_str());
+  std::string text = AuditAda_StripEmptyParams(Signature(node).c_str());
   if (Has(node, ADA_4_op_subunit, 2)) text = FullName(Kid(node, 0)) + "." + text;
   for (VTP_TreeP up = node != nullptr ? VTP_TreeUp(node) : nullptr; up != nullptr;
        up = VTP_TreeUp(up)) {
@@ -389,3 +360,42 @@ char* AuditAda_UpperCopy(const char* text) {
     *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   return copy;
 }
+
+namespace qa_ada {
+
+void ScopeName::Push(std::string_view name) {
+  if (cutParameters && !lengths.empty()) {
+    // The blank before the enclosing name's parameter list goes with it.
+    const std::size_t open = text.find('(');
+    if (open != std::string::npos) {
+      const std::size_t from = open > 0 ? open - 1 : open;
+      const std::size_t removed = text.size() - from;
+      text.erase(from);
+      lengths.back() -= std::min(removed, lengths.back());
+    }
+  }
+  if (!name.empty() && name[0] == '.') name.remove_prefix(1);
+  text += '.';
+  for (char ch : name) text += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  lengths.push_back(name.size());
+}
+
+void ScopeName::Pop() {
+  if (lengths.empty()) return;
+  text.erase(text.size() - std::min(text.size(), lengths.back() + 1));
+  lengths.pop_back();
+}
+
+std::string WrittenName(const std::string& name, bool strip) {
+  const char* text = name.c_str();
+  if (*text == '.') ++text;
+  if (strip) text = AuditAda_StripEmptyParams(text);
+  return Audit_TclConverttoUtf8(text);
+}
+
+std::string ViewTitle(const char* word) {
+  const char* application = auditAda_contents.applicationDirectory;
+  return std::string(word) + " (" + (application != nullptr ? application : "") + ")";
+}
+
+}  // namespace qa_ada

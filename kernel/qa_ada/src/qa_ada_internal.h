@@ -1,7 +1,16 @@
 // What the library's source files share and do not export.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <adafront/adafront.h>
+#include <qa/audit.h>
+#include <qa_c/qa_c.h>
+#include <treekit/vtp.h>
 
 namespace qa_ada {
 
@@ -10,5 +19,92 @@ void History(const char* key, std::initializer_list<const char*> arguments);
 // Declares the families, in the engine's order.
 void DeclareAll();
 void DeclareIdentification();
+void DeclareSignatures();
+
+// ---- Tree shapes ----
+
+inline bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
+inline bool IsAtom(VTP_TreeP node) { return node != nullptr && VTP_OperatorIsAtom(node->op); }
+inline bool IsList(VTP_TreeP node) { return node != nullptr && VTP_OperatorIsList(node->op); }
+// The number of children, 0 for an atom or none.
+inline int Length(VTP_TreeP node) {
+  return node != nullptr && !IsAtom(node) ? VTP_TreeLength(node) : 0;
+}
+inline bool Has(VTP_TreeP node, VTP_OperatorP op, int children) {
+  return Is(node, op) && Length(node) == children;
+}
+// The child of that rank (from 0), null when there is none.
+inline VTP_TreeP Kid(VTP_TreeP node, int rank) {
+  if (rank < 0 || rank >= Length(node)) return nullptr;
+  return VTP_TreeDown(node, rank);
+}
+inline bool IsAny(VTP_TreeP node, std::initializer_list<VTP_OperatorP> ops) {
+  for (VTP_OperatorP op : ops)
+    if (Is(node, op)) return true;
+  return false;
+}
+// The text of a string atom, null for anything else.
+inline const char* AtomText(VTP_TreeP node) {
+  if (!IsAtom(node) || VTP_TreeAtomType(node) != vtp_at_string) return nullptr;
+  return static_cast<const char*>(VTP_TreeAtomValue(node));
+}
+
+// ---- Names ----
+
+// The upper-case name joined by "." ("" without one).
+std::string FullName(VTP_TreeP node);
+// The signature of a subprogram, entry or unit: its name (name in place of the declared one
+// when given), " (" and the type of each declared parameter name joined by ", ", ")", and
+// " RETURN " with the result type for a function; a package, task or protected unit by its full
+// name; "" for anything else.
+std::string Signature(VTP_TreeP node, const char* name = nullptr);
+// 1 plus the enclosing subprogram and task declarations and bodies.
+int FunctionDepth(VTP_TreeP node);
+
+// The qualified name of the scope being walked: "." and each pushed name in upper case.
+struct ScopeName {
+  // cutParameters: a push first cuts the parameter list that ends the enclosing name.
+  explicit ScopeName(bool cutParameters) : cutParameters(cutParameters) {}
+  bool cutParameters;
+  std::string text;
+  std::vector<std::size_t> lengths;  // of each pushed name, without its "."
+
+  // A leading "." of the name is left out.
+  void Push(std::string_view name);
+  void Pop();
+};
+
+// ---- Views ----
+
+// The run state's record for libqa_c's shared module handling and views.
+const AuditC_LanguageModuleS& LanguageModule();
+// A qualified name as the views write it: without its leading ".", without its empty parameter
+// lists " ()" when strip is set, in UTF-8.
+std::string WrittenName(const std::string& name, bool strip);
+// "<word> (<application directory>)".
+std::string ViewTitle(const char* word);
 
 }  // namespace qa_ada
+
+// The contexts, declared in the engine's order by the start-up.
+void AuditAdaContext_Declare_browser();
+void AuditAdaBrowser_Start(AuditContextS* record);
+void AuditAdaBrowser_Module(AuditContextS* record);
+void AuditAdaBrowser_End(AuditContextS* record);
+// Records the named entities under the node; enclosing is the nearest enclosing declaration.
+void AuditAda_BrowseNode(VTP_TreeP node, VTP_TreeP enclosing);
+void AuditAda_WriteBrowserView();
+
+void AuditAdaContext_Declare_units_graph();
+void AuditAdaUnitsGraph_Start(AuditContextS* record);
+void AuditAdaUnitsGraph_Module(AuditContextS* record);
+void AuditAdaUnitsGraph_End(AuditContextS* record);
+// Resolves the links and writes units.graph.
+void AuditAda_WriteUnitsView();
+
+void AuditAdaContext_Declare_call_graph();
+void AuditAdaCallGraph_Start(AuditContextS* record);
+void AuditAdaCallGraph_Module(AuditContextS* record);
+void AuditAdaCallGraph_End(AuditContextS* record);
+// Resolves the calls, numbers the nodes and writes functions.graph.
+void AuditAda_WriteCallGraphView();

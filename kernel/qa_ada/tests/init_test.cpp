@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <qa/audit.h>
 #include <qa_ada/qa_ada.h>
@@ -39,27 +40,33 @@ TEST(StartUp, InitAfterTheShortOneDeclaresOnceAndFillsEverySlot) {
   const char* levels[] = {"module", "functions", "application", "unknown level"};
   for (int level = 0; level < 4; ++level) EXPECT_STREQ(e->levelName(level), levels[level]);
   EXPECT_STREQ(e->levelName(-1), "unknown level");
-  // The identification metrics, in their order at their levels.
+  // The identification metrics, then the signature and depth, in their order at their levels.
   struct Row {
     const char* name;
     int level;
     Query_TypeP type;
-  } rows[] = {{"module", 0, query_StringType}, {"mtime", 0, query_StringType},
-              {"module", 1, query_StringType}, {"function", 1, query_StringType},
-              {"type", 1, query_StringType},   {"start", 1, query_IntegerType},
-              {"stop", 1, query_IntegerType},  {"line", 1, query_IntegerType}};
+  } rows[] = {{"module", 0, query_StringType},  {"mtime", 0, query_StringType},
+              {"module", 1, query_StringType},  {"function", 1, query_StringType},
+              {"type", 1, query_StringType},    {"start", 1, query_IntegerType},
+              {"stop", 1, query_IntegerType},   {"line", 1, query_IntegerType},
+              {"funcsig", 1, query_StringType}, {"funcdepth", 1, query_IntegerType}};
   int first = -1;
   for (int i = 0; i < audit_Metrics.count && first < 0; ++i)
     if (std::string(static_cast<AuditMetricS*>(audit_Metrics.items[i])->name) == "module")
       first = i;
   ASSERT_GE(first, 0);
-  ASSERT_LE(first + 8, audit_Metrics.count);
-  for (int i = 0; i < 8; ++i) {
+  ASSERT_LE(first + 10, audit_Metrics.count);
+  for (int i = 0; i < 10; ++i) {
     auto* m = static_cast<AuditMetricS*>(audit_Metrics.items[first + i]);
     EXPECT_STREQ(m->name, rows[i].name) << i;
     EXPECT_EQ(m->level, rows[i].level) << i;
     EXPECT_EQ(m->valueType, rows[i].type) << i;
   }
+  // The views, in the engine's order.
+  std::vector<std::string> contexts;
+  for (int i = 0; i < audit_Contexts.count; ++i)
+    contexts.emplace_back(static_cast<AuditContextS*>(audit_Contexts.items[i])->name);
+  EXPECT_EQ(contexts, (std::vector<std::string>{"browser", "units_graph", "call_graph"}));
 }
 
 TEST(StartUp, CommandAndDataFiles) {

@@ -172,6 +172,25 @@ TEST(Modules, ASyntaxErrorIsShownWithItsPlaceAndRaised) {
   env->endApplication();
 }
 
+// The contexts' pass and the module pass each make the module current: its error is shown once
+// per application, and raised each time.
+TEST(Modules, ASyntaxErrorIsShownOncePerApplication) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("bad.adb", "procedure Bad is\nbegin\n   X := ;\nend Bad;\n");
+  audit_EnvironmentS* env = audit_Environment;
+  for (int application = 0; application < 2; ++application) {
+    env->setApplication(app.path.c_str(), data.path.c_str(), "*.adb", nullptr, nullptr);
+    AuditHistory_Clear();
+    testing::internal::CaptureStdout();
+    for (const char* mode : {"contents", "module"})
+      EXPECT_FALSE(Exception_Protect([&] { env->parseFile("bad.adb", mode); }, [] {})) << mode;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Messages("bad.adb:3:").size(), 1u) << application;
+    env->endApplication();
+  }
+}
+
 TEST(Levels, ApplicationItemOnlyWithTheLastModule) {
   InitLibrary();
   Scratch app, data;

@@ -109,7 +109,8 @@ TEST(Names, UnitKindsAndNames) {
     EXPECT_EQ(units[i].name, expected[i].first) << i;
     EXPECT_EQ(units[i].kind, expected[i].second) << i;
   }
-  // The expanded name joins the enclosing units; a subunit's begins with its parent.
+  // The expanded name joins the enclosing units and the unit's signature; a subunit's begins with
+  // its parent.
   std::vector<VTP_TreeP> bodies = p.All(ADA_4_op_subprogram_body);
   std::vector<std::string> expanded;
   for (VTP_TreeP body : bodies) {
@@ -117,8 +118,8 @@ TEST(Names, UnitKindsAndNames) {
     expanded.emplace_back(names);
     Audit_StrFree(names);
   }
-  EXPECT_EQ(expanded,
-            (std::vector<std::string>{"OUTER.SEP", "OUTER.F", "OUTER.F.NESTED", "OUTER.SEP"}));
+  EXPECT_EQ(expanded, (std::vector<std::string>{"OUTER.SEP", "OUTER.F (INTEGER) RETURN INTEGER",
+                                                "OUTER.F.NESTED", "OUTER.SEP"}));
   std::vector<VTP_TreeP> subunits = p.All(ADA_4_op_subunit);
   ASSERT_EQ(subunits.size(), 1u);
   EXPECT_STREQ(AuditAda_FunctionType(subunits[0]), "proc_body");

@@ -6,21 +6,57 @@
 
 #include <qa/audit.h>
 
+#include "qa_c/language.h"
 #include "qa_c/qa_c.h"
 #include "qa_c_internal.h"
 
 namespace qa_c {
 
+namespace {
+
+plat::audit::ViewTable ViewWith(
+    const char* application, const char* configuration, const std::string& title,
+    std::initializer_list<std::pair<const char*, const char*>> columns) {
+  plat::audit::ViewTable table;
+  table.date = Audit_TimeString(std::time(nullptr));
+  table.application = application != nullptr ? application : "";
+  table.title = title;
+  if (configuration != nullptr) table.config = configuration;
+  for (const auto& [name, type] : columns) table.columns.push_back({name, type});
+  return table;
+}
+
+std::string PathIn(const char* dataDir, const char* fileName) {
+  return std::string(dataDir != nullptr ? dataDir : ".") + "/" + fileName;
+}
+
+// A table that could not be written leaves the old one in place, stale: the run fails, shown.
+void WriteFailed(const char* catalogue, const std::string& path) {
+  const std::string key = std::string(catalogue) + ":OpenFileError";
+  const char* arguments[] = {path.c_str()};
+  AuditHistory_AddFailure(key.c_str(), 1, arguments);
+}
+
+bool WriteRowsIn(const char* dataDir, const char* catalogue, const char* fileName,
+                 const plat::audit::ViewTable& header,
+                 const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
+  const std::string path = PathIn(dataDir, fileName);
+  plat::audit::ViewTableWriter out(path, header);
+  rows(out);
+  if (out.Finish()) return true;
+  WriteFailed(catalogue, path);
+  return false;
+}
+
+}  // namespace
+
 plat::audit::ViewTable NewView(const char* title,
                                std::initializer_list<std::pair<const char*, const char*>> columns) {
   const AuditC_ContentsS& c = auditC_contents;
-  plat::audit::ViewTable table;
-  table.date = Audit_TimeString(std::time(nullptr));
-  table.application = c.applicationDir != nullptr ? c.applicationDir : "";
-  if (title != nullptr) table.title = std::string(title) + " " + table.application;
-  if (c.configuration != nullptr) table.config = c.configuration;
-  for (const auto& [name, type] : columns) table.columns.push_back({name, type});
-  return table;
+  const std::string application = c.applicationDir != nullptr ? c.applicationDir : "";
+  return ViewWith(c.applicationDir, c.configuration,
+                  title != nullptr ? std::string(title) + " " + application : std::string(),
+                  columns);
 }
 
 plat::audit::ViewTable NewGraphView(const char* title) {
@@ -33,36 +69,28 @@ plat::audit::ViewTable NewGraphView(const char* title) {
                          {"node2", "integer"}});
 }
 
-namespace {
-
-std::string ViewPath(const char* fileName) {
-  const char* dataDir = auditC_contents.dataDir;
-  return std::string(dataDir != nullptr ? dataDir : ".") + "/" + fileName;
-}
-
-// A table that could not be written leaves the old one in place, stale: the run fails, shown.
-void WriteFailed(const std::string& path) {
-  const char* arguments[] = {path.c_str()};
-  AuditHistory_AddFailure("audit_c:OpenFileError", 1, arguments);
-}
-
-}  // namespace
-
 bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
-  std::string path = ViewPath(fileName);
+  const std::string path = PathIn(auditC_contents.dataDir, fileName);
   if (plat::audit::WriteViewTable(path, table)) return true;
-  WriteFailed(path);
+  WriteFailed("audit_c", path);
   return false;
 }
 
 bool WriteViewRows(const char* fileName, const plat::audit::ViewTable& header,
                    const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
-  std::string path = ViewPath(fileName);
-  plat::audit::ViewTableWriter out(path, header);
-  rows(out);
-  if (out.Finish()) return true;
-  WriteFailed(path);
-  return false;
+  return WriteRowsIn(auditC_contents.dataDir, "audit_c", fileName, header, rows);
 }
 
 }  // namespace qa_c
+
+plat::audit::ViewTable AuditC_LanguageView(
+    const AuditC_LanguageModuleS& m, const std::string& title,
+    std::initializer_list<std::pair<const char*, const char*>> columns) {
+  return qa_c::ViewWith(*m.applicationDirectory, *m.configuration, title, columns);
+}
+
+bool AuditC_WriteLanguageView(const AuditC_LanguageModuleS& m, const char* fileName,
+                              const plat::audit::ViewTable& header,
+                              const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
+  return qa_c::WriteRowsIn(*m.dataDirectory, m.catalogue, fileName, header, rows);
+}

@@ -14,6 +14,8 @@
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 
+#include "tree_nodes.h"
+
 namespace qa_c_test {
 
 // A private folder under /tmp, removed with everything in it.
@@ -51,18 +53,7 @@ struct Parsed {
   Parsed(const Parsed&) = delete;
   Parsed& operator=(const Parsed&) = delete;
   // Every node of that operator, in text order.
-  std::vector<VTP_TreeP> All(VTP_OperatorP op) const {
-    std::vector<VTP_TreeP> found, stack{tree};
-    while (!stack.empty()) {
-      VTP_TreeP n = stack.back();
-      stack.pop_back();
-      if (n == nullptr) continue;
-      if (n->op == op) found.push_back(n);
-      if (!VTP_OperatorIsAtom(n->op))
-        for (int i = VTP_TreeLength(n) - 1; i >= 0; --i) stack.push_back(VTP_TreeDown(n, i));
-    }
-    return found;
-  }
+  std::vector<VTP_TreeP> All(VTP_OperatorP op) const { return AllNodes(tree, op); }
   VTP_TreeP tree = nullptr;
 };
 

@@ -16,6 +16,8 @@
 #include <treekit/parser.h>
 #include <vmcore/cio.h>
 
+#include "tree_nodes.h"
+
 namespace qa_c_test {
 
 // A C++ text parsed with coordinates; the tree goes with the record.
@@ -33,18 +35,7 @@ struct Parsed {
     if (tree != nullptr) VTP_TreeDestroy(tree);
   }
   // Every node of that operator, in text order.
-  std::vector<VTP_TreeP> All(VTP_OperatorP op) const {
-    std::vector<VTP_TreeP> found, stack{tree};
-    while (!stack.empty()) {
-      VTP_TreeP n = stack.back();
-      stack.pop_back();
-      if (n == nullptr) continue;
-      if (n->op == op) found.push_back(n);
-      if (!VTP_OperatorIsAtom(n->op))
-        for (int i = VTP_TreeLength(n) - 1; i >= 0; --i) stack.push_back(VTP_TreeDown(n, i));
-    }
-    return found;
-  }
+  std::vector<VTP_TreeP> All(VTP_OperatorP op) const { return AllNodes(tree, op); }
   VTP_TreeP tree = nullptr;
 };
 

@@ -42,26 +42,8 @@ ModuleState& M() {
 AuditJavaContents& C() { return auditJava_contents; }
 
 const AuditC_LanguageModuleS& Module() {
-  static const AuditC_LanguageModuleS module = [] {
-    AuditJavaContents& c = C();
-    return AuditC_LanguageModuleS{"JAVA",
-                                  "audit_java",
-                                  ".adt_java",
-                                  &c.applicationDirectory,
-                                  &c.dataDirectory,
-                                  &c.filter,
-                                  &c.listFile,
-                                  &c.configuration,
-                                  &c.lastFile,
-                                  &c.moduleName,
-                                  &c.moduleTime,
-                                  &c.moduleTree,
-                                  &c.applicationFiles,
-                                  &c.applicationItems,
-                                  &c.isLastFile,
-                                  &c.fileStatus,
-                                  &c.fileModules};
-  }();
+  static const AuditC_LanguageModuleS module =
+      AuditC_LanguageModuleOf(C(), "JAVA", "audit_java", ".adt_java");
   return module;
 }
 
@@ -187,17 +169,8 @@ void AuditJava_EndApplication() {
   M().pending.clear();
 }
 
-void AuditJava_SetApplication(const char* applicationDirectory, const char* dataDirectory,
-                              const char* filter, const char* listFile, const char* configuration) {
-  AuditJava_EndApplication();
-  AuditC_KeepLanguageApplication(Module(), applicationDirectory, dataDirectory, filter, listFile,
-                                 configuration);
-}
+AUDITC_LANGUAGE_SLOT_DEFINITIONS(Java, auditJava_contents, Module())
 
-const char* AuditJava_ApplicationDirectory() { return C().applicationDirectory; }
-const char* AuditJava_DataDirectory() { return C().dataDirectory; }
-TListS* AuditJava_ApplicationFiles() { return &C().applicationFiles; }
-const char* AuditJava_CurrentModuleName() { return C().moduleName; }
 TListS* AuditJava_CurrentItems() { return &C().functionItems; }
 
 TListS* AuditJava_LevelItems(int level) {
@@ -209,21 +182,6 @@ TListS* AuditJava_LevelItems(int level) {
     case 3: return c.isLastFile ? &c.applicationItems : &c.noItems;
     default: return nullptr;
   }
-}
-
-TListS* AuditJava_ItemFirstList(AuditStandardS* record) { return &record->violations; }
-TListS* AuditJava_ItemSecondList(AuditStandardS* record) { return &record->userViolations; }
-
-Query_FilePositionP AuditJava_FilePosition(void* node) {
-  int start = 0, end = 0;
-  AuditJava_TreeCoords(static_cast<VTP_TreeP>(node), &start, &end);
-  return Query_FilePositionMake(C().moduleName, start, end);
-}
-
-int AuditJava_FirstLine(void* node) {
-  int first = 0, last = 0;
-  AuditJava_TreeLines(static_cast<VTP_TreeP>(node), &first, &last);
-  return first;
 }
 
 void AuditJava_ParseFile(const char* file, const char* mode) {
@@ -252,12 +210,6 @@ void AuditJava_EndModule() {
   c.functionItems.count = 0;
   c.classItems.count = 0;
   AuditJavaCtrl_Free();
-}
-
-void AuditJava_DependanciesFile(MemBufS* path, const char* file) {
-  const AuditJavaContents& c = C();
-  AuditC_WriteDependencies(path, c.argumentCount, c.arguments, c.applicationDirectory, file,
-                           {c.rulesFile});
 }
 
 int AuditJava_ParseErrorHandler(int, CIO_PositionS* position) {

@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <climits>
 #include <cstdio>
@@ -27,6 +24,7 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/values.h"
 #include "nubbase/format.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +58,15 @@ std::string Table(const std::string& columns, const std::string& rows, bool data
   }
   return "VQL VIEW\nAPPLICATION string \"\"\nDATE string \"2026.12.17 10:00:00\"\nCOLUMNS " +
          std::to_string(n) + "\n" + names + "\n" + types + "\n" + (data ? "DATA\n" : "") + rows;
+}
+
+// Runs a program with its own arguments, never through a shell, its output discarded; true when
+// it ended with status 0.
+bool RunQuietly(const std::vector<std::string>& args) {
+  plat::SpawnOptions quiet;
+  quiet.stdoutFile = "/dev/null";
+  quiet.stderrFile = "/dev/null";
+  return plat::RunProcess(args, quiet).Ok();
 }
 
 const char* kGraphColumns = "node1 name type module start stop node2 call_line";
@@ -403,6 +410,40 @@ TEST_F(Loading, AdaBodyReplacesDeclaration) {
   }
 }
 
+// What the Ada analyzer writes into a data folder whose path is longer than any fixed buffer,
+// for a module whose name holds a double quote, loads with that path and that name whole.
+TEST_F(Loading, AdaAnalyzerViewsLoadFromALongDataPath) {
+  const char* install = std::getenv("MRV_INSTALL_DIR");
+  if (!install) GTEST_SKIP() << "no installation tree";
+  const fs::path scan = fs::path(install) / "bin" / "qa_ada_scan";
+  if (!fs::exists(scan)) GTEST_SKIP() << "qa_ada_scan is not built";
+  Open("ada");
+  // The application is the project's folder: the tables name modules relative to it.
+  Write("demo.prj", "");
+  Write("p\"q.adb",
+        "package body P is\n   procedure Q is begin null; end Q;\nbegin\n   Q;\nend P;\n");
+  Write("p.ads", "package P is\n   procedure Q;\nend P;\n");
+  fs::path data = dir.Path();
+  while (data.string().size() < 1100) data /= std::string(99, 'd');
+  fs::create_directories(data);
+  ASSERT_TRUE(RunQuietly({scan.string(), "-a", dir.Path().string(), "-d", data.string(), "-adt"}));
+  for (const char* name : {"browser.dat", "functions.graph", "units.graph"})
+    EXPECT_TRUE(fs::exists(data / name)) << name;
+  SwitchOn on;
+  mrv::test::CapturedErrors errors;
+  CDerivedFileLoader loader(project->pathName, project.get());
+  loader.currentFile = SPathName(U16(data / "browser.dat"));
+  EXPECT_EQ(loader.ReadViewFile([&](CTableLexer& l) { loader.ReadBrowser(l); }), 0);
+  loader.currentFile = SPathName(U16(data / "functions.graph"));
+  EXPECT_EQ(loader.ReadViewFile([&](CTableLexer& l) { loader.ReadGraph(l); }), 0);
+  EXPECT_EQ(errors.Text(), "");
+  CMvComponent* body = Find("P.Q");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(U8(body->GetType()), "proc_body");
+  EXPECT_EQ(U8(body->GetSourceFile()->pathName), dir / "p\"q.adb");
+  EXPECT_EQ(CallsFrom(Find("P")).size(), 1u);
+}
+
 // --- Graphs ---------------------------------------------------------------------------------
 
 TEST_F(Loading, UseAndInheritanceGraphs) {
@@ -687,21 +728,7 @@ TEST_F(Loading, RulesCheckerTableOfTheSampleLoads) {
     if (e.path().extension() == ".c") commands += "\"" + e.path().string() + "\" ";
   Write("commands.txt", commands + "\n");
   const std::string table = dir / "violations.txt";
-  // Run as a program with its own arguments, never through a shell.
-  std::vector<std::string> args{checker.string(), dir / "commands.txt", rules.string(), table};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&quiet);
+  RunQuietly({checker.string(), dir / "commands.txt", rules.string(), table});
   if (!fs::exists(table)) GTEST_SKIP() << "mrv_norms_c wrote no table";
   const std::string text = mrv::test::ReadFile(table);
   // Rows with a module are violations; the others give each rule checked its state.

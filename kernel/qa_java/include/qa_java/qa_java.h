@@ -6,6 +6,7 @@
 #pragma once
 
 #include <qa/audit.h>
+#include <qa_c/language.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 #include <vmcore/hash.h>
@@ -41,44 +42,14 @@ struct AuditJavaContents {
   char* rulesFile;
 };
 
-extern AuditJavaContents auditJava_contents;
-extern int auditJava_verbose;  // 0 to 3, set by the driver
+// ---- Start-up, driver helpers, callback slots and shared record callbacks -----------------
+// As every language library on libqa_c's module handling declares them (qa_c/language.h): the
+// current items are the module's methods; the dependency file is <cache>/<base>.adt_java; the
+// bounds check takes a Java error tree as within any bounds.
+AUDITC_LANGUAGE_DECLARATIONS(Java)
 
-// ---- Start-up and driver helpers -----------------------------------------------------------
+// ---- Parse errors --------------------------------------------------------------------------
 
-// Engine, parser and the callbacks that parse and walk modules; once (later calls do nothing).
-// Flag 0 also names the installation.
-void AuditJava_ShortInit(int flag);
-// The full set-up with every declaration; once (later calls return 1). The result is that of
-// the customer extension (0 without one).
-int AuditJava_Init();
-void AuditJava_SetCommand(int count, const char* const* arguments, const char* rulesFile);
-// <installation data>/audit_java/<name>, in one buffer the next call overwrites.
-const char* AuditJava_InstallDataFile(const char* name);
-const char* AuditJava_CommandName();
-
-// ---- Callback slots ------------------------------------------------------------------------
-
-const char* AuditJava_LevelName(int level);
-void AuditJava_SetApplication(const char* applicationDirectory, const char* dataDirectory,
-                              const char* filter, const char* listFile, const char* configuration);
-void AuditJava_EndApplication();
-const char* AuditJava_ApplicationDirectory();
-const char* AuditJava_DataDirectory();
-TListS* AuditJava_ApplicationFiles();
-void AuditJava_ParseFile(const char* file, const char* mode);
-void AuditJava_EndModule();
-const char* AuditJava_CurrentModuleName();
-TListS* AuditJava_LevelItems(int level);
-TListS* AuditJava_ItemFirstList(AuditStandardS* record);
-TListS* AuditJava_ItemSecondList(AuditStandardS* record);
-const char* AuditJava_MeasureString(void* node);
-Query_FilePositionP AuditJava_FilePosition(void* node);
-int AuditJava_FirstLine(void* node);
-TListS* AuditJava_CurrentItems();
-// Writes the dependency file the buffer names (<cache>/<base>.adt_java) of a module, relative
-// to the application directory, and appends ".dmp" to the buffer.
-void AuditJava_DependanciesFile(MemBufS* path, const char* file);
 // The reporting parse-error handler: the first 24 errors of a parse, then one
 // "audit_java:TooManyErr". The contexts' pass reports none: its errors are reported when the
 // module is next made current for the module pass, parsed again or from the cache.
@@ -86,7 +57,6 @@ int AuditJava_ParseErrorHandler(int code, CIO_PositionS* position);
 
 // ---- Names, coordinates and signatures ----------------------------------------------------
 
-const char* AuditJava_ModuleName();
 const char* AuditJava_ClassName(VTP_TreeP node);
 const char* AuditJava_ClassType(VTP_TreeP node);
 VTP_TreeP AuditJava_MethodClass(VTP_TreeP node);
@@ -94,8 +64,6 @@ const char* AuditJava_MethodType(VTP_TreeP node);
 const char* AuditJava_MethodShortName(VTP_TreeP node);
 // A fresh kernel text (Audit_StrFree) the caller owns: the signature, "" when none.
 char* AuditJava_MethodName(VTP_TreeP node);
-void AuditJava_TreeCoords(VTP_TreeP node, int* first, int* last);
-void AuditJava_TreeLines(VTP_TreeP node, int* first, int* last);
 // The printed text of a node cut to its first non-blank line, at most 77 characters and "..."
 // (one buffer the next call overwrites).
 const char* AuditJava_NodeText(VTP_TreeP node);
@@ -113,23 +81,9 @@ typedef const char* (*AuditJava_CurrentModuleF)();
 void AuditJava_VQLInit();
 void AuditJava_SetCurrentModuleFct(AuditJava_CurrentModuleF function);
 
-// ---- Shared record callbacks (those of libqa_c) --------------------------------------------
+// ---- Record callbacks of Java's own -------------------------------------------------------
 
-const char* AuditJavaContext_String(AuditContextS* record);
-int AuditJavaContext_ResetNone(AuditContextS* record, TListS* value, int phase);
-const char* AuditJavaMetric_Name(AuditMetricS* record);
-const char* AuditJavaMetric_String(AuditMetricS* record);
-int AuditJavaMetric_ResetNone(AuditMetricS* record, const char* format, TListS* value, int phase);
-int AuditJavaMetric_ResetMinmax(AuditMetricS* record, const char* format, TListS* value, int phase);
-int AuditJavaMetric_ResetFormat(AuditMetricS* record, const char* format, int phase);
-// 1 for a Java error tree, else whether the value lies within the bounds.
-int AuditJavaMetric_CheckBounds(AuditMetricS* record, void* item);
 int AuditJavaMetric_AlwaysCheckBounds(AuditMetricS* record, void* item);
-const char* AuditJavaStandard_String(AuditStandardS* record);
-int AuditJavaStandard_ResetNone(AuditStandardS* record, TListS* value, int phase);
-AuditStandardS* AuditJavaStandard_New();
-void AuditJavaStandard_Free(AuditStandardS* record);
-void AuditJavaUserStandard_Free(AuditStandardS* record);
 void AuditJava_CopyStringList(TListS* list, int typed, int first, TListS* target);
 
 // ---- Control graphs, their metrics and the control-graph file -------------------------------
