@@ -22,4 +22,11 @@ TempFile MakeTempFile(std::string_view prefix) {
   return made;
 }
 
+std::string MakeTempDir(std::string_view prefix) {
+  std::vector<char> name(prefix.begin(), prefix.end());
+  for (char c : std::string_view("XXXXXX")) name.push_back(c);
+  name.push_back('\0');
+  return mkdtemp(name.data()) ? std::string(name.data()) : std::string();
+}
+
 }  // namespace plat

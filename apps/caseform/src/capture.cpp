@@ -295,6 +295,18 @@ std::optional<WindowId> zCaptureWindow::ActiveWindow() {
   return focus->focus;
 }
 
+std::optional<QRect> zCaptureWindow::Geometry(WindowId window) {
+  if (!impl_->Ok()) return std::nullopt;
+  const std::optional<RootRect> at = impl_->Rect(window);
+  if (!at) return std::nullopt;
+  return QRect(at->x, at->y, at->width, at->height);
+}
+
+QSize zCaptureWindow::ScreenSize() const {
+  if (!impl_->Ok()) return {};
+  return {impl_->screen->width_in_pixels, impl_->screen->height_in_pixels};
+}
+
 bool SaveBmp(const QImage& picture, const std::string& path) {
   if (picture.isNull()) {
     errno = EINVAL;

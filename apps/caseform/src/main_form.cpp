@@ -21,11 +21,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "caseform/cam.h"
 #include "caseform/capture.h"
 #include "caseform/command_line.h"
 #include "caseform/customer_form.h"
+#include "caseform/ffmpeg_recorder.h"
 #include "caseform/helpers.h"
 #include "caseform/ids.h"
+#include "caseform/movie_player.h"
 #include "caseform/options_dialog.h"
 #include "caseform/prefs.h"
 #include "caseform/sequential.h"
@@ -445,7 +448,9 @@ bool CCaseMain::OnLoad() {
   }
   if (LowerCase(Trim(Env("QTV_DISABLE_SCREEN_SHOT"))) == "true")
     SetShown({cmdCantScreen, cmdScreenShot}, false);
-  if (LowerCase(Trim(Env("QTV_DISABLE_VIDEO_CAPTURE"))) == "true") SetShown({cmdCam}, false);
+  if (LowerCase(Trim(Env("QTV_DISABLE_VIDEO_CAPTURE"))) == "true" ||
+      (!m_setup.makeRecorder && !CFfmpegRecorder::Available()))
+    SetShown({cmdCam}, false);
 
   if (classicMode) {
     SetShown({Command1}, false);
@@ -764,6 +769,24 @@ void CCaseMain::OnReloadClick() {
     ReadRunningProduct();
   else
     LoadProductFile();
+}
+
+void CCaseMain::StartRecording() {
+  if (!m_cam) {
+    std::unique_ptr<CRecorder> recorder =
+        m_setup.makeRecorder ? m_setup.makeRecorder() : std::make_unique<CFfmpegRecorder>();
+    m_cam = std::make_unique<CCamToolbar>(App(), m_texts, *this, std::move(recorder),
+                                          m_setup.tempFolder);
+  }
+  m_cam->Open();
+}
+
+void CCaseMain::PlayRecording(const std::string& movie) {
+  std::unique_ptr<CPlayer> player =
+      m_setup.makePlayer ? m_setup.makePlayer() : std::make_unique<CMoviePlayer>();
+  m_playerForm.reset();
+  m_playerForm = std::make_unique<CPlayerForm>(App(), m_texts, *this, std::move(player));
+  if (!m_playerForm->Play(movie)) m_playerForm.reset();
 }
 
 void CCaseMain::OnScreenShotClick() { Snapshot("screen"); }

@@ -20,6 +20,7 @@
 #include "caseform/main_form.h"
 #include "caseform/texts.h"
 #include "fake_product.h"
+#include "fake_recorder.h"
 #include "mrv_test/support.h"
 #include "platform/settings.h"
 #include "winkit/app.h"
@@ -60,7 +61,10 @@ class TestForm : public CCaseMain {
     ++workareaFiles;
     if (realModelFiles) CCaseMain::AddWorkareaFiles();
   }
-  void PlayRecording(const std::string& movie) override { played.push_back(movie); }
+  void PlayRecording(const std::string& movie) override {
+    played.push_back(movie);
+    if (realPlay) CCaseMain::PlayRecording(movie);
+  }
   void SubmitRequest(bool textOnly) override {
     submitted.push_back(textOnly);
     if (!recordOnly) CCaseMain::SubmitRequest(textOnly);
@@ -73,6 +77,7 @@ class TestForm : public CCaseMain {
 
  public:
   bool recordOnly = true;
+  bool realPlay = false;
   bool realMail = false;
   bool realModelFiles = false;
   std::vector<std::vector<std::string>> mails;
@@ -118,6 +123,19 @@ class CaseFormTest : public ::testing::Test {
     setup.launcher.opener = opener_;
     setup.runningProduct = [this] { return product_; };
     setup.endProgram = [this](int code) { ended_.push_back(code); };
+    setup.snapshotWait = 0;
+    setup.makeRecorder = [this] {
+      auto recorder = std::make_unique<CFakeRecorder>();
+      recorder_ = recorder.get();
+      return recorder;
+    };
+    setup.makePlayer = [this] {
+      auto player = std::make_unique<CFakePlayer>();
+      player->comments = movieComments_;
+      player->opens = playerOpens_;
+      player_ = player.get();
+      return player;
+    };
     if (adjustSetup_) adjustSetup_(setup);
     auto form = std::make_unique<TestForm>(app_, Texts(), std::move(setup));
     EXPECT_EQ(form->OnLoad(), expectRunning);
@@ -166,6 +184,11 @@ class CaseFormTest : public ::testing::Test {
   std::shared_ptr<CProductApp> product_;
   std::vector<int> ended_;
   std::string opener_ = "true";
+  // The fakes the last form made, and the comments of the movies it plays.
+  CFakeRecorder* recorder_ = nullptr;
+  CFakePlayer* player_ = nullptr;
+  std::vector<std::pair<int64_t, std::string>> movieComments_;
+  bool playerOpens_ = true;
   // Changes a test makes to the setup of the forms it starts.
   std::function<void(CCaseSetup&)> adjustSetup_;
 };

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +44,9 @@ class zCaptureWindow {
   bool Activate(WindowId window);
   // The window with the input focus, or nothing.
   std::optional<WindowId> ActiveWindow();
+  // A window's rectangle on the screen (border included), and the screen's size.
+  std::optional<QRect> Geometry(WindowId window);
+  QSize ScreenSize() const;
 
  private:
   struct Impl;

@@ -24,6 +24,10 @@ class QComboBox;
 namespace caseform {
 class COptionsDialog;
 class zCaptureWindow;
+class CRecorder;
+class CPlayer;
+class CCamToolbar;
+class CPlayerForm;
 }  // namespace caseform
 class QDomNode;
 class QFrame;
@@ -61,6 +65,10 @@ struct CCaseSetup {
   int counterWait = 500;
   // Milliseconds the window stays minimised before a snapshot, so that it is off the screen.
   int snapshotWait = 500;
+  // The screen recorder and the movie player; null: ffmpeg's and Qt Multimedia's. Without a
+  // recorder (no ffmpeg or no X display) "Add &Video Capture..." stays hidden.
+  std::function<std::unique_ptr<CRecorder>()> makeRecorder;
+  std::function<std::unique_ptr<CPlayer>()> makePlayer;
   // The running product, or null; unset: none.
   std::function<std::shared_ptr<CProductApp>()> runningProduct;
   // Ends the program with an exit status (the form is done with by then).
@@ -160,6 +168,9 @@ class CCaseMain : public winkit::FormView {
   bool showCodes = false;
   int flashStep = 0;
 
+  CCamToolbar* Cam() const { return m_cam.get(); }
+  CPlayerForm* PlayerForm() const { return m_playerForm.get(); }
+
   bool Ended() const { return m_ended; }
   int ExitCode() const { return m_exitCode; }
   // The message of the failure that ended the run ("" for a user's cancel).
@@ -193,8 +204,9 @@ class CCaseMain : public winkit::FormView {
                             const std::string& attachment);
   virtual void SendMail(const std::string& subject, const std::string& body,
                         const std::string& attachment);
-  virtual void StartRecording() {}
-  virtual void PlayRecording(const std::string& movie) { (void)movie; }
+  // Opens the recording toolbar (made once, then only hidden).
+  virtual void StartRecording();
+  virtual void PlayRecording(const std::string& movie);
   // Asks for a BMP file, takes the desktop ("screen") or the window titled target and lists the
   // file.
   virtual void Snapshot(const std::string& target);
@@ -244,6 +256,8 @@ class CCaseMain : public winkit::FormView {
   std::unique_ptr<COptionsDialog> m_options;
   // The display connection of the snapshots, made by the first.
   std::unique_ptr<zCaptureWindow> m_capture;
+  std::unique_ptr<CCamToolbar> m_cam;
+  std::unique_ptr<CPlayerForm> m_playerForm;
   // The maker's installed products, read by the first system page of the run.
   std::optional<std::vector<std::string>> m_productNames;
 };
