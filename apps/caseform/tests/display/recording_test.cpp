@@ -14,32 +14,10 @@
 #include "caseform/cam.h"
 #include "caseform/ffmpeg_recorder.h"
 #include "caseform/ids.h"
+#include "event_wait.h"
 
 namespace caseform::test {
 namespace {
-
-// Runs the event loop for a while; the milliseconds it took.
-int64_t RunFor(int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < milliseconds) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return clock.elapsed();
-}
-
-template <typename F>
-bool RunUntil(F done, int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > milliseconds) return false;
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 class RecordingTest : public CaseFormTest {
  protected:

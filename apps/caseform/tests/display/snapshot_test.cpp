@@ -17,6 +17,7 @@
 
 #include "case_fixture.h"
 #include "caseform/capture.h"
+#include "event_wait.h"
 
 namespace caseform::test {
 namespace {
@@ -35,14 +36,7 @@ std::unique_ptr<QWidget> ShowWindow(const QString& title, int width, int height,
 }
 
 // Lets the server map and paint what was shown.
-void Settle() {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 300) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+void Settle() { RunFor(300); }
 
 std::string Description(const CCaseMain& form, const std::string& key) {
   const std::string* value = form.attachColl.Find(key);

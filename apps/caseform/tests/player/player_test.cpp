@@ -14,22 +14,11 @@
 #include "caseform/cam.h"
 #include "caseform/ffmpeg_recorder.h"
 #include "caseform/movie_player.h"
+#include "event_wait.h"
 #include "platform/process.h"
 
 namespace caseform::test {
 namespace {
-
-template <typename F>
-bool RunUntil(F done, int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > milliseconds) return false;
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 class PlayerTest : public CaseFormTest {
  protected:
