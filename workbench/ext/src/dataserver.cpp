@@ -269,6 +269,7 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
   if (state.started || !registration) return;
   state.started = true;
   if (IAtelerImage* images = WkxGetAtelerImageInterface()) {
+    const CMrvResources resources;
     // Green (0x00BBGGRR) marks the strip's transparent pixels.
     state.baseImage = images->AddBitmap(Resource("1000.png").c_str(), 0x0000ff00, 0, 0x00ff00ff);
     state.qualityFileImage = images->AddIcon(Resource("1002.png").c_str(), 0);
@@ -362,8 +363,17 @@ void CMrvDataServer::GetApplications(IStdTclCollector* collector) {
   for (MrvDataModel* model : m_loaded)
     if (MrvAppModel* app = model->GetAppModel()) collector->Add(app);
 }
-// The results objects' models join with the model wrappers.
-IStdModel* CMrvDataServer::GetModel(void*, int) { return nullptr; }
+// The API root's model is the application model of its project's data model.
+IStdModel* CMrvDataServer::GetModel(void* object, int kind) {
+  if (!object) return nullptr;
+  if (kind == MorvaneContext().applicationKind) {
+    for (MrvDataModel* model : m_loaded)
+      if (model->GetApiRoot() == object) return model->GetAppModel();
+  }
+  return nullptr;
+}
+
+void* CMrvDataServer::GetTclRoot() { return MrvDataModel::GetActiveApiBase(); }
 
 void CMrvDataServer::InitInterp(IStdTclEnv* env) {
   Tcl_Interp* interp = env ? env->GetInterp() : nullptr;
