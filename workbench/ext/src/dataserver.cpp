@@ -17,6 +17,7 @@
 #include "mvplugin/editors.h"
 #include "mvplugin/extension.h"
 #include "mvplugin/mapfileserver.h"
+#include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "nubbase/pathname.h"
 #include "platform/format.h"
@@ -363,14 +364,19 @@ void CMrvDataServer::GetApplications(IStdTclCollector* collector) {
   for (MrvDataModel* model : m_loaded)
     if (MrvAppModel* app = model->GetAppModel()) collector->Add(app);
 }
-// The API root's model is the application model of its project's data model.
+// By the object's family in the reflection: the API root's model is the application model of its
+// project's data model; results objects and metric-base entries have their wrappers.
 IStdModel* CMrvDataServer::GetModel(void* object, int kind) {
   if (!object) return nullptr;
-  if (kind == MorvaneContext().applicationKind) {
-    for (MrvDataModel* model : m_loaded)
-      if (model->GetApiRoot() == object) return model->GetAppModel();
+  switch (MorvaneFamilyOfKind(kind)) {
+    case kMvFamilyRoot:
+      for (MrvDataModel* model : m_loaded)
+        if (model->GetApiRoot() == object) return model->GetAppModel();
+      return nullptr;
+    case kMvFamilyModel: return MrvMapObjectModel::FromEntity(static_cast<CMvMapObject*>(object));
+    case kMvFamilyEntry: return MrvEntityModel::FromEntity(static_cast<CEntity*>(object));
+    default: return nullptr;
   }
-  return nullptr;
 }
 
 void* CMrvDataServer::GetTclRoot() { return MrvDataModel::GetActiveApiBase(); }

@@ -14,7 +14,9 @@
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/morvanereflect.h"
+#include "mvdata/project.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "winkit/dialog_driver.h"
 
@@ -247,6 +249,14 @@ TEST_F(ProjectDataModel, TclServerFindsTheApplicationModels) {
   EXPECT_EQ(tcl->GetModel(second->GetApiRoot(), rootKind), second->GetAppModel());
   int other = 0;
   EXPECT_EQ(tcl->GetModel(&other, rootKind), nullptr);
+  // A results object: its wrapper.
+  CMvProject* results = first->GetMrvProject();
+  ASSERT_NE(results, nullptr);
+  CMvMapObject* object = results;
+  IStdModel* wrapper = tcl->GetModel(object, TclReflect_KindOfObject(object));
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper, MrvMapObjectModel::FromEntity(results));
+  EXPECT_EQ(MrvMapObjectModel::FromEntity(results)->GetSubKind(), results->GetKind());
   EXPECT_EQ(tcl->GetModel(nullptr, rootKind), nullptr);
   EXPECT_EQ(tcl->GetTclRoot(), second->GetApiRoot());
   bench().SetActiveProject(one);
