@@ -21,11 +21,11 @@ CDeathDispatch* Dispatch() {
 
 }  // namespace
 
-bool AddEntityDeathListener(EntityDeathListener listener) { return g_entityListeners.Add(listener); }
-
-void RemoveEntityDeathListener(EntityDeathListener listener) {
-  g_entityListeners.Remove(listener);
+bool AddEntityDeathListener(EntityDeathListener listener) {
+  return g_entityListeners.Add(listener);
 }
+
+void RemoveEntityDeathListener(EntityDeathListener listener) { g_entityListeners.Remove(listener); }
 
 bool WatchEntityDeath(CEntity* entity) {
   if (!entity) return false;

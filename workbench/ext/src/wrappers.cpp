@@ -250,7 +250,8 @@ std::wstring MrvMapObjectModel::NameText() const {
   const CMvMapObject* object = GetObjectW();
   if (!object) return {};
   const int kind = object->GetKind();
-  if (IsGenericKind(kind)) return nub::ToWide(static_cast<const CMvGenericObject*>(object)->GetName());
+  if (IsGenericKind(kind))
+    return nub::ToWide(static_cast<const CMvGenericObject*>(object)->GetName());
   switch (kind) {
     case mvkind::kCriteriaCategory:
     case mvkind::kFactorCategory: return nub::ToWide(static_cast<const CMvCategory*>(object)->name);
@@ -371,8 +372,7 @@ void MrvMapObjectModel::Reconnect() {
 }
 
 int MrvMapObjectModel::LinkRef(int kind, void* target, int, int) {
-  if (CMvMapObject* object = GetObjectW())
-    object->SetRef(static_cast<CMvMapObject*>(target), kind);
+  if (CMvMapObject* object = GetObjectW()) object->SetRef(static_cast<CMvMapObject*>(target), kind);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mrv_test/support.h"
 #include "mvdata/category.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
@@ -19,7 +20,6 @@
 #include "mvdata/relation.h"
 #include "mvdata/rule.h"
 #include "mvdata/ruleviolation.h"
-#include "mrv_test/support.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/editors.h"
 #include "tclbridge/tclbridge.h"
@@ -112,7 +112,7 @@ TEST(Wrappers, ImagesFollowTheStripBase) {
   CMvDecision decision;
   MrvState().genericImages[L"Folder"] = 99;
   const std::pair<CMvMapObject*, int> cases[] = {
-      {&application, 1}, {&module, 3}, {&cls, 42},      {&rule, 50},
+      {&application, 1}, {&module, 3},        {&cls, 42},      {&rule, 50},
       {&registered, 99}, {&unregistered, 64}, {&decision, -1},
   };
   for (const auto& [object, image] : cases)

@@ -50,7 +50,6 @@ inline constexpr const char* kMorvaneSignatures[] = {
 };
 inline constexpr int kMorvaneSignatureCount = static_cast<int>(std::size(kMorvaneSignatures));
 
-
 // A method record's function: false when the object or an object argument is not of the
 // member's class.
 using MorvaneCall = bool (*)(void* object, const TclValue* args, TclValue& result);

@@ -336,7 +336,8 @@ TEST_F(ProjectScript, HandlesGoWhenObjectsDieAnyWay) {
   RemoveEntityDeathListener(AlsoListening);
   EXPECT_EQ(EntitiesTold().size(), 2u);
   for (CEntity* entity : dying)
-    EXPECT_NE(std::find(EntitiesTold().begin(), EntitiesTold().end(), entity), EntitiesTold().end());
+    EXPECT_NE(std::find(EntitiesTold().begin(), EntitiesTold().end(), entity),
+              EntitiesTold().end());
   for (const std::string& handle : {f, d}) {
     EXPECT_EQ(Eval("tclapi::class " + handle), 1) << handle;
     EXPECT_EQ(Result(), "unknown object handle \"" + handle + "\"");
