@@ -31,14 +31,40 @@ TsoUaoList MrvEntityModel::m_listUaos;
 
 namespace {
 
-// The objects' wrappers; an entry goes when the object dies or its wrapper is destroyed.
-std::unordered_map<const CMvMapObject*, MrvMapObjectModel*>& MapWrappers() {
-  static std::unordered_map<const CMvMapObject*, MrvMapObjectModel*> wrappers;
+// The wrappers of one family by their objects; an entry goes when the object dies or its wrapper
+// is destroyed.
+template <class Object, class Wrapper>
+class CWrapperTable {
+ public:
+  Wrapper* Find(const Object* object) const {
+    const auto it = m_map.find(object);
+    return it == m_map.end() ? nullptr : it->second;
+  }
+  void Add(const Object* object, Wrapper* wrapper) { m_map[object] = wrapper; }
+  void Forget(const Object* object, const Wrapper* wrapper) {
+    const auto it = m_map.find(object);
+    if (it != m_map.end() && it->second == wrapper) m_map.erase(it);
+  }
+  // The object died: its wrapper wraps nothing from now on and gives up the object's reference.
+  void Died(const Object* object) {
+    Wrapper* wrapper = Find(object);
+    if (!wrapper) return;
+    m_map.erase(object);
+    wrapper->LinkWrappedObject(nullptr);
+    wrapper->Release();
+  }
+
+ private:
+  std::unordered_map<const Object*, Wrapper*> m_map;
+};
+
+CWrapperTable<CMvMapObject, MrvMapObjectModel>& MapWrappers() {
+  static CWrapperTable<CMvMapObject, MrvMapObjectModel> wrappers;
   return wrappers;
 }
 
-std::unordered_map<const CEntity*, MrvEntityModel*>& EntityWrappers() {
-  static std::unordered_map<const CEntity*, MrvEntityModel*> wrappers;
+CWrapperTable<CEntity, MrvEntityModel>& EntityWrappers() {
+  static CWrapperTable<CEntity, MrvEntityModel> wrappers;
   return wrappers;
 }
 
@@ -62,26 +88,8 @@ bool IsGenericKind(int kind) {
          kind == mvkind::kLink;
 }
 
-// The object died: its wrapper wraps nothing from now on and gives up the object's reference.
-void OnObjectDeath(const CMvMapObject* object) {
-  auto& wrappers = MapWrappers();
-  const auto it = wrappers.find(object);
-  if (it == wrappers.end()) return;
-  MrvMapObjectModel* wrapper = it->second;
-  wrappers.erase(it);
-  wrapper->LinkWrappedObject(nullptr);
-  wrapper->Release();
-}
-
-void OnEntryDeath(CEntity* entry) {
-  auto& wrappers = EntityWrappers();
-  const auto it = wrappers.find(entry);
-  if (it == wrappers.end()) return;
-  MrvEntityModel* wrapper = it->second;
-  wrappers.erase(it);
-  wrapper->LinkWrappedObject(nullptr);
-  wrapper->Release();
-}
+void OnObjectDeath(const CMvMapObject* object) { MapWrappers().Died(object); }
+void OnEntryDeath(CEntity* entry) { EntityWrappers().Died(entry); }
 
 void AddModelRef() {
   if (CMrvDataServer* server = GetMrvDataServer()) server->AddModelRef();
@@ -109,6 +117,14 @@ struct MapContext {
   StdMapRefProc proc;
   void* data;
 };
+
+// A step of a MapRef walk: the object's wrapper to the caller's function.
+template <class Wrapper, class Object>
+long MapThrough(Object* object, void* context) {
+  const auto* walk = static_cast<const MapContext*>(context);
+  Wrapper* wrapper = Wrapper::FromEntity(object);
+  return wrapper ? walk->proc(wrapper, walk->data) : 0;
+}
 
 // The project of an activated source file or function, for its dynamic file's editor.
 CMvProject* ProjectOf(CMvMapObject* object, int kind) {
@@ -149,9 +165,7 @@ MrvMapObjectModel::~MrvMapObjectModel() {
   CloseAllObservers();
   CMvMapObject* object = GetObjectW();
   if (object) {
-    auto& wrappers = MapWrappers();
-    const auto it = wrappers.find(object);
-    if (it != wrappers.end() && it->second == this) wrappers.erase(it);
+    MapWrappers().Forget(object, this);
     // Out of the results model, the wrapper owns its object; a connected one belongs to the
     // model. The other listeners still hear of the death.
     LinkWrappedObject(nullptr);
@@ -161,9 +175,7 @@ MrvMapObjectModel::~MrvMapObjectModel() {
 }
 
 MrvMapObjectModel* MrvMapObjectModel::Find(const CMvMapObject* object) {
-  if (!object) return nullptr;
-  const auto it = MapWrappers().find(object);
-  return it == MapWrappers().end() ? nullptr : it->second;
+  return object ? MapWrappers().Find(object) : nullptr;
 }
 
 MrvMapObjectModel* MrvMapObjectModel::FromEntity(CMvMapObject* object) {
@@ -175,15 +187,13 @@ MrvMapObjectModel* MrvMapObjectModel::FromEntity(CMvMapObject* object) {
   if (!MvAddDeathListener(OnObjectDeath)) return nullptr;
   if (object->GetUserData() == 0) object->SetUserData(reinterpret_cast<std::uintptr_t>(object));
   auto* wrapper = new MrvMapObjectModel(object);
-  MapWrappers()[object] = wrapper;
+  MapWrappers().Add(object, wrapper);
   wrapper->AddRef();  // the object's link to its wrapper
   return wrapper;
 }
 
 int MrvMapObjectModel::MapObjectMapProc(CMvMapObject* object, void* context) {
-  const auto* walk = static_cast<const MapContext*>(context);
-  MrvMapObjectModel* wrapper = FromEntity(object);
-  return wrapper ? static_cast<int>(walk->proc(wrapper, walk->data)) : 0;
+  return static_cast<int>(MapThrough<MrvMapObjectModel>(object, context));
 }
 
 CMvMapObject* MrvMapObjectModel::GetObjectW() const {
@@ -403,18 +413,12 @@ MrvEntityModel& MrvEntityModel::operator=(const MrvEntityModel& other) {
 
 MrvEntityModel::~MrvEntityModel() {
   CloseAllObservers();
-  if (CEntity* entry = GetEntity()) {
-    auto& wrappers = EntityWrappers();
-    const auto it = wrappers.find(entry);
-    if (it != wrappers.end() && it->second == this) wrappers.erase(it);
-  }
+  if (CEntity* entry = GetEntity()) EntityWrappers().Forget(entry, this);
   ReleaseModelRef();
 }
 
 MrvEntityModel* MrvEntityModel::Find(const CEntity* entry) {
-  if (!entry) return nullptr;
-  const auto it = EntityWrappers().find(entry);
-  return it == EntityWrappers().end() ? nullptr : it->second;
+  return entry ? EntityWrappers().Find(entry) : nullptr;
 }
 
 MrvEntityModel* MrvEntityModel::FromEntity(CEntity* entry) {
@@ -429,15 +433,13 @@ MrvEntityModel* MrvEntityModel::FromEntity(CEntity* entry) {
   }
   if (!AddEntityDeathListener(OnEntryDeath) || !WatchEntityDeath(entry)) return nullptr;
   auto* wrapper = new MrvEntityModel(entry);
-  EntityWrappers()[entry] = wrapper;
+  EntityWrappers().Add(entry, wrapper);
   wrapper->AddRef();  // the entry's link to its wrapper
   return wrapper;
 }
 
 long MrvEntityModel::EntityMapProc(CEntity* entry, void* context) {
-  const auto* walk = static_cast<const MapContext*>(context);
-  MrvEntityModel* wrapper = FromEntity(entry);
-  return wrapper ? walk->proc(wrapper, walk->data) : 0;
+  return MapThrough<MrvEntityModel>(entry, context);
 }
 
 unsigned long MrvEntityModel::AddRef() {

@@ -1,6 +1,5 @@
 #include "mvplugin/editors.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/counts.h"
 #include "hostcommon/models.h"
 #include "mrv_test/support.h"
 #include "platform/settings.h"
@@ -71,13 +71,7 @@ TEST(Editors, ListReadOnceLaterEntryWinsLoadedOnFirstActivation) {
   ASSERT_NE(editor, nullptr) << manager.Find("MrvEditedModel")->GetLoadError();
   EXPECT_EQ(editor->GetExtension(), extension);
   EXPECT_EQ(manager.GetEditor(model, extension, nullptr), editor);
-  void* library = dlopen((std::string(MRV_INSTALL_DIR) + "/tests/libmvedfixtureu.so").c_str(),
-                         RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  auto initialised = reinterpret_cast<int (*)()>(dlsym(library, "FixtureEditorInitialised"));
-  ASSERT_NE(initialised, nullptr);
-  EXPECT_EQ(initialised(), 1);
-  dlclose(library);
+  EXPECT_EQ(FixtureEditorCount("FixtureEditorInitialised"), 1);
 
   // A library without CreateEditor stays loaded and is not asked again; a missing one is tried
   // again.

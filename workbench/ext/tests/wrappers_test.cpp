@@ -1,6 +1,5 @@
 #include "mvplugin/wrappers.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <tcl.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/counts.h"
 #include "mrv_test/support.h"
 #include "mvdata/category.h"
 #include "mvdata/component.h"
@@ -247,13 +247,7 @@ TEST(Wrappers, ActivationOpensTheEditorOfTheClass) {
   MrvMapObjectModel* wrapper = MrvMapObjectModel::FromEntity(&leaf);
   EXPECT_EQ(wrapper->OnActivate(), 1);
   EXPECT_EQ(wrapper->OnActivate(), 1);
-  void* library = dlopen((std::string(MRV_INSTALL_DIR) + "/tests/libmvedfixtureu.so").c_str(),
-                         RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  auto activated = reinterpret_cast<int (*)()>(dlsym(library, "FixtureEditorActivated"));
-  ASSERT_NE(activated, nullptr);
-  EXPECT_EQ(activated(), 2);
-  dlclose(library);
+  EXPECT_EQ(FixtureEditorCount("FixtureEditorActivated"), 2);
   TsoEdManager::DeleteInstance();
   EXPECT_EQ(wrapper->OnActivate(), 0);  // no editor listed
   TsoEdManager::DeleteInstance();
