@@ -72,6 +72,17 @@ NubModule* NubLoadLibrary(const char16_t* fileName) {
   return new NubModule{std::move(table)};
 }
 
+NubModule* NubLoadLocaleLibrary(const char16_t* fileName) {
+  if (!fileName || !*fileName) return nullptr;
+  SPathName path(NubGetLocaleDir());
+  path.AddPathElement(fileName);
+  if (NubModule* module = NubLoadLibrary(path.c_str())) return module;
+  SPathName english(u"../Locale/en");
+  english.MakeAbsolutePath(SPathName(NubGetModuleFileName()));
+  english.AddPathElement(fileName);
+  return NubLoadLibrary(english.c_str());
+}
+
 void NubFreeLibrary(NubModule* module) {
   if (!module) return;
   if (State().current == module) State().current = nullptr;

@@ -59,6 +59,25 @@ TEST(Strings, InvalidInputBecomesReplacementCharacters) {
   EXPECT_EQ(nub::ToUtf8(u"x\xDC00"), "x\xEF\xBF\xBD");
 }
 
+// Wide strings hold code points: a surrogate pair is one, a lone surrogate stays as it is.
+TEST(Strings, WideTexts) {
+  struct Case {
+    std::u16string utf16;
+    std::wstring wide;
+  };
+  const Case cases[] = {
+      {u"ab", L"ab"},
+      {u"\xD83D\xDE00!", std::wstring{static_cast<wchar_t>(0x1F600), L'!'}},
+      {u"x\xD800", std::wstring{L'x', static_cast<wchar_t>(0xD800)}},
+      {u"", L""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nub::ToWide(c.utf16), c.wide) << AString(c.utf16);
+    EXPECT_EQ(nub::FromWide(c.wide), c.utf16) << AString(c.utf16);
+  }
+  EXPECT_EQ(nub::FromWide(std::wstring{static_cast<wchar_t>(0x110000)}), u"\uFFFD");
+}
+
 TEST(Strings, Find) {
   struct Case {
     const char16_t* text;

@@ -2,6 +2,40 @@
 
 #include <algorithm>
 
+#include "platform/listeners.h"
+
+namespace {
+
+plat::FixedListeners<EntityDeathListener, 8> g_entityListeners;
+
+// The user data of every watched entity; it keeps no state of its own.
+class CDeathDispatch final : public CEntityUserData {
+ public:
+  void OnEntityDestroyed(CEntity* entity) override { g_entityListeners.Notify(entity); }
+};
+
+CDeathDispatch* Dispatch() {
+  static CDeathDispatch dispatch;
+  return &dispatch;
+}
+
+}  // namespace
+
+bool AddEntityDeathListener(EntityDeathListener listener) {
+  return g_entityListeners.Add(listener);
+}
+
+void RemoveEntityDeathListener(EntityDeathListener listener) { g_entityListeners.Remove(listener); }
+
+bool WatchEntityDeath(CEntity* entity) {
+  if (!entity) return false;
+  CEntityUserData* data = entity->GetUserData();
+  if (data == Dispatch()) return true;
+  if (data) return false;
+  entity->SetUserData(Dispatch());
+  return true;
+}
+
 CEntity::~CEntity() {
   if (m_pBase) m_pBase->ForgetEntity(this);
   if (m_pUserData) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hostproj/entity.h"
 
@@ -72,6 +74,42 @@ TEST(HostBase, UserDataHearsOfTheEntryDeath) {
   item->SetUserData(&notice);
   delete item;
   EXPECT_EQ(notice.seen, item);
+}
+
+std::vector<std::pair<int, CEntity*>>& EntityDeaths() {
+  static std::vector<std::pair<int, CEntity*>> deaths;
+  return deaths;
+}
+void FirstEntityListener(CEntity* e) { EntityDeaths().emplace_back(1, e); }
+void SecondEntityListener(CEntity* e) { EntityDeaths().emplace_back(2, e); }
+
+TEST(HostBase, WatchedEntitiesTellEveryListener) {
+  ASSERT_TRUE(AddEntityDeathListener(FirstEntityListener));
+  ASSERT_TRUE(AddEntityDeathListener(SecondEntityListener));
+  ASSERT_TRUE(AddEntityDeathListener(SecondEntityListener));
+  EntityDeaths().clear();
+  CEntity* watched = new Item(1, 1);
+  EXPECT_TRUE(WatchEntityDeath(watched));
+  EXPECT_TRUE(WatchEntityDeath(watched));  // already
+  delete watched;
+  EXPECT_EQ(EntityDeaths(), (std::vector<std::pair<int, CEntity*>>{{1, watched}, {2, watched}}));
+  delete new Item(1, 2);  // not watched
+  // An entity with user data of its own keeps it, unwatched.
+  Notice notice;
+  CEntity* own = new Item(1, 3);
+  own->SetUserData(&notice);
+  EXPECT_FALSE(WatchEntityDeath(own));
+  EXPECT_FALSE(WatchEntityDeath(nullptr));
+  RemoveEntityDeathListener(FirstEntityListener);
+  CEntity* later = new Item(1, 4);
+  WatchEntityDeath(later);
+  delete later;
+  delete own;
+  EXPECT_EQ(notice.seen, own);
+  EXPECT_EQ(EntityDeaths().size(), 3u);
+  EXPECT_EQ(EntityDeaths().back(), (std::pair<int, CEntity*>{2, later}));
+  RemoveEntityDeathListener(SecondEntityListener);
+  RemoveEntityDeathListener(SecondEntityListener);
 }
 
 }  // namespace

@@ -357,4 +357,43 @@ TEST(ValueSets, GrowAndAnswerUndefined) {
   EXPECT_EQ(CMvFactorValues().GetFactorValue(0), nullptr);
 }
 
+// Deaths reach every listener, quality-model files through the root's one dispatcher; an object
+// whose word nobody set is nobody's business.
+std::vector<std::pair<int, const CMvMapObject*>>& Heard() {
+  static std::vector<std::pair<int, const CMvMapObject*>> heard;
+  return heard;
+}
+void FirstListener(const CMvMapObject* o) { Heard().emplace_back(1, o); }
+void SecondListener(const CMvMapObject* o) {
+  Heard().emplace_back(2, o);
+  MvRemoveDeathListener(FirstListener);  // taken out while the others are told
+}
+
+TEST(DeathListeners, EveryListenerHearsOfWatchedObjects) {
+  ASSERT_TRUE(MvAddDeathListener(FirstListener));
+  ASSERT_TRUE(MvAddDeathListener(SecondListener));
+  ASSERT_TRUE(MvAddDeathListener(FirstListener));  // once only
+  Heard().clear();
+  auto* file = new CMvQualityModelFile;
+  file->SetUserData(1);
+  const CMvMapObject* fileAddress = file;
+  delete file;
+  using Heard_t = std::vector<std::pair<int, const CMvMapObject*>>;
+  EXPECT_EQ(Heard(), (Heard_t{{1, fileAddress}, {2, fileAddress}}));
+  delete new CMvLeaf;  // no word: no one is told
+  auto* leaf = new CMvLeaf;
+  leaf->SetUserData(1);
+  const CMvMapObject* leafAddress = leaf;
+  delete leaf;  // the first listener went during the file's death
+  EXPECT_EQ(Heard().back(), (std::pair<int, const CMvMapObject*>{2, leafAddress}));
+  EXPECT_EQ(Heard().size(), 3u);
+  MvRemoveDeathListener(SecondListener);
+  MvRemoveDeathListener(SecondListener);
+  // A free hook of someone else's keeps listeners out rather than being replaced.
+  CMvMapObject::m_pfnFreeUserData = [](const CMvMapObject*) {};
+  EXPECT_FALSE(MvAddDeathListener(FirstListener));
+  CMvMapObject::m_pfnFreeUserData = nullptr;
+  EXPECT_FALSE(MvAddDeathListener(nullptr));
+}
+
 }  // namespace

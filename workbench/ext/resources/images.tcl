@@ -1,6 +1,8 @@
 # Writes the extension's images as PNG files into the folder given: the strip 1000 (25 images of
-# 16 x 16 side by side, pure green where transparent) and the icons 1002 (quality-model file),
-# 1003 (dynamic-results file) and 129 (the build tool), 16 x 16 with an alpha channel.
+# 16 x 16 side by side, pure green where transparent), the icons 1002 (quality-model file),
+# 1003 (dynamic-results file) and 129 (the build tool), 16 x 16 with an alpha channel, and the
+# bitmaps 1001 (the check boxes of tree widgets: an empty box, then a checked one, pure red where
+# transparent) and 1021 (the Build button, light grey 192 192 192 where transparent).
 #   tclsh images.tcl <folder>
 # Each image is a shape of one colour with a dark outline; the table below is the only source.
 
@@ -15,6 +17,8 @@ set strip {
   disc {130 130 130}
 }
 set icons {1002 {diamond {30 120 200}} 1003 {square {200 100 30}} 129 {triangle {40 150 60}}}
+# Button bitmaps: number, shape and colour, drawn on their transparent colour.
+set buttons {1021 {triangle {0 110 200}}}
 
 # Whether the pixel (x, y) lies inside the shape (on a 16 x 16 grid).
 proc inside {shape x y} {
@@ -45,6 +49,29 @@ proc image {shape colour background} {
         lappend row $dark
       } else {
         lappend row [list $r $g $b 255]
+      }
+    }
+    lappend rows $row
+  }
+  return $rows
+}
+
+# A check box of 16 x 16 on red: a dark frame around white, with a tick when checked.
+proc checkbox {checked} {
+  set tick {{4 7} {5 8} {6 9} {7 8} {8 7} {9 6} {10 5} {11 4}}
+  set rows {}
+  for {set y 0} {$y < 16} {incr y} {
+    set row {}
+    for {set x 0} {$x < 16} {incr x} {
+      if {$x < 2 || $x > 13 || $y < 2 || $y > 13} {
+        lappend row {255 0 0 255}
+      } elseif {$x == 2 || $x == 13 || $y == 2 || $y == 13} {
+        lappend row {64 64 64 255}
+      } elseif {$checked && ([lsearch -exact $tick [list $x $y]] >= 0 ||
+                             [lsearch -exact $tick [list $x [expr {$y - 1}]]] >= 0)} {
+        lappend row {0 0 0 255}
+      } else {
+        lappend row {255 255 255 255}
       }
     }
     lappend rows $row
@@ -88,4 +115,10 @@ foreach {shape colour} $strip {
 png [file join $folder 1000.png] $rows 0
 foreach {number spec} $icons {
   png [file join $folder $number.png] [image {*}$spec {0 0 0 0}] 1
+}
+set boxes {}
+foreach empty [checkbox 0] checked [checkbox 1] {lappend boxes [concat $empty $checked]}
+png [file join $folder 1001.png] $boxes 0
+foreach {number spec} $buttons {
+  png [file join $folder $number.png] [image {*}$spec {192 192 192 255}] 0
 }

@@ -17,6 +17,7 @@
 #include "mvplugin/editors.h"
 #include "mvplugin/extension.h"
 #include "mvplugin/mapfileserver.h"
+#include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "nubbase/pathname.h"
 #include "platform/format.h"
@@ -269,6 +270,7 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
   if (state.started || !registration) return;
   state.started = true;
   if (IAtelerImage* images = WkxGetAtelerImageInterface()) {
+    const CMrvResources resources;
     // Green (0x00BBGGRR) marks the strip's transparent pixels.
     state.baseImage = images->AddBitmap(Resource("1000.png").c_str(), 0x0000ff00, 0, 0x00ff00ff);
     state.qualityFileImage = images->AddIcon(Resource("1002.png").c_str(), 0);
@@ -362,8 +364,22 @@ void CMrvDataServer::GetApplications(IStdTclCollector* collector) {
   for (MrvDataModel* model : m_loaded)
     if (MrvAppModel* app = model->GetAppModel()) collector->Add(app);
 }
-// The results objects' models join with the model wrappers.
-IStdModel* CMrvDataServer::GetModel(void*, int) { return nullptr; }
+// By the object's family in the reflection: the API root's model is the application model of its
+// project's data model; results objects and metric-base entries have their wrappers.
+IStdModel* CMrvDataServer::GetModel(void* object, int kind) {
+  if (!object) return nullptr;
+  switch (MorvaneFamilyOfKind(kind)) {
+    case kMvFamilyRoot:
+      for (MrvDataModel* model : m_loaded)
+        if (model->GetApiRoot() == object) return model->GetAppModel();
+      return nullptr;
+    case kMvFamilyModel: return MrvMapObjectModel::FromEntity(static_cast<CMvMapObject*>(object));
+    case kMvFamilyEntry: return MrvEntityModel::FromEntity(static_cast<CEntity*>(object));
+    default: return nullptr;
+  }
+}
+
+void* CMrvDataServer::GetTclRoot() { return MrvDataModel::GetActiveApiBase(); }
 
 void CMrvDataServer::InitInterp(IStdTclEnv* env) {
   Tcl_Interp* interp = env ? env->GetInterp() : nullptr;

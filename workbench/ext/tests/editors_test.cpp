@@ -1,12 +1,17 @@
 #include "mvplugin/editors.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "fixture/counts.h"
 #include "hostcommon/models.h"
 #include "mrv_test/support.h"
+#include "platform/settings.h"
 
 // A model whose class an editor is registered for.
 class MrvEditedModel : public TsoModel {};
@@ -66,13 +71,7 @@ TEST(Editors, ListReadOnceLaterEntryWinsLoadedOnFirstActivation) {
   ASSERT_NE(editor, nullptr) << manager.Find("MrvEditedModel")->GetLoadError();
   EXPECT_EQ(editor->GetExtension(), extension);
   EXPECT_EQ(manager.GetEditor(model, extension, nullptr), editor);
-  void* library = dlopen((std::string(MRV_INSTALL_DIR) + "/tests/libmvedfixtureu.so").c_str(),
-                         RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  auto initialised = reinterpret_cast<int (*)()>(dlsym(library, "FixtureEditorInitialised"));
-  ASSERT_NE(initialised, nullptr);
-  EXPECT_EQ(initialised(), 1);
-  dlclose(library);
+  EXPECT_EQ(FixtureEditorCount("FixtureEditorInitialised"), 1);
 
   // A library without CreateEditor stays loaded and is not asked again; a missing one is tried
   // again.
@@ -92,6 +91,24 @@ TEST(Editors, NoListNoEditors) {
   manager.LoadEditorsFrom("Morvane\\6.6\\MrvExt", dir / "missing.ini");
   EXPECT_EQ(manager.GetEntryCount(), 0);
   EXPECT_EQ(manager.GetEditor(nullptr, nullptr, "MrvEditedModel"), nullptr);
+}
+
+// The list is the installation's: an editor that only the user's settings name is not loaded.
+TEST(Editors, NothingFromTheUserSettings) {
+  const char* home = std::getenv("XDG_CONFIG_HOME");
+  ASSERT_NE(home, nullptr);  // the tests' own folder (CMakeLists.txt)
+  const std::string user = plat::SettingsStore::Instance().UserFile();
+  ASSERT_EQ(user.rfind(home, 0), 0u) << user;
+  std::filesystem::create_directories(std::filesystem::path(user).parent_path());
+  std::ofstream(user) << "[SOFTWARE\\Harlund\\Morvane\\6.6\\MrvExt\\Editors\\U Editor]\n"
+                         "Pathname=tests/libmvedfixture.so\nClass=UserOnly\n";
+  const std::string key = "SOFTWARE\\Harlund\\Morvane\\6.6\\MrvExt\\Editors";
+  EXPECT_EQ(plat::SettingsStore::Instance().SubKeys(key), std::vector<std::string>{"U Editor"});
+  TsoEdManager manager;
+  manager.LoadEditors("Morvane\\6.6\\MrvExt");
+  EXPECT_EQ(manager.Find("UserOnly"), nullptr);
+  EXPECT_EQ(manager.GetEntryCount(), 0);
+  std::filesystem::remove(user);
 }
 
 }  // namespace

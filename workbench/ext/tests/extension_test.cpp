@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <QColor>
 #include <QImage>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "mvdata/morvanereflect.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/mapfileserver.h"
+#include "nubbase/resource.h"
 
 namespace {
 
@@ -142,6 +144,68 @@ TEST(Images, StaticsFollowTheStripBase) {
   EXPECT_EQ(i.qualityModelFile, -1);
 }
 
+// The images the build draws: their sizes and how each marks its transparent pixels (a colour
+// that the workbench or the widget takes out, or an alpha channel).
+TEST(Resources, ImagesOfTheInstallation) {
+  struct Case {
+    const char* file;
+    int width;
+    bool alpha;
+    QRgb transparent;  // of pixel (0, 0) when there is no alpha channel
+  };
+  const Case cases[] = {
+      {"1000.png", 25 * 16, false, qRgb(0, 255, 0)},
+      {"1001.png", 2 * 16, false, qRgb(255, 0, 0)},
+      {"1021.png", 16, false, qRgb(192, 192, 192)},
+      {"1002.png", 16, true, 0},
+      {"1003.png", 16, true, 0},
+      {"129.png", 16, true, 0},
+  };
+  for (const Case& c : cases) {
+    const QImage image(
+        QString::fromStdString(std::string(MRV_INSTALL_DIR) + "/data/mvplugin/" + c.file));
+    ASSERT_FALSE(image.isNull()) << c.file;
+    EXPECT_EQ(image.width(), c.width) << c.file;
+    EXPECT_EQ(image.height(), 16) << c.file;
+    EXPECT_EQ(image.hasAlphaChannel(), c.alpha) << c.file;
+    if (c.alpha)
+      EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << c.file;
+    else
+      EXPECT_EQ(image.pixel(0, 0) & 0xffffffu, c.transparent & 0xffffffu) << c.file;
+  }
+  // The check boxes: the box is the same, the checked one has its tick inside.
+  const QImage boxes(
+      QString::fromStdString(std::string(MRV_INSTALL_DIR) + "/data/mvplugin/1001.png"));
+  int differing = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool inside = x > 2 && x < 13 && y > 2 && y < 13;
+      if (boxes.pixel(x, y) != boxes.pixel(x + 16, y)) {
+        ++differing;
+        EXPECT_TRUE(inside) << x << "," << y;
+      }
+    }
+  EXPECT_GT(differing, 0);
+}
+
+// The extension's texts are the resource module only while a CMrvResources lives.
+TEST(Resources, OwnTextsWhileCurrent) {
+  NubModule* own = MrvResourceHandle();
+  ASSERT_NE(own, nullptr);  // Locale/en/mvplugin.str of the installation
+  EXPECT_EQ(MrvResourceHandle(), own);
+  NubModule* saved = NubGetResourceHandle();
+  {
+    const CMrvResources current;
+    EXPECT_EQ(NubGetResourceHandle(), own);
+    {
+      const CMrvResources again;
+      EXPECT_EQ(NubGetResourceHandle(), own);
+    }
+    EXPECT_EQ(NubGetResourceHandle(), own);
+  }
+  EXPECT_EQ(NubGetResourceHandle(), saved);
+}
+
 // Loaded by the workbench: the start-up registers once per process, whatever asks again.
 TEST(StartUp, RegistersOnceAndPreparesInterpreters) {
   mrv::test::ScratchDir dir("mvplugin");
@@ -206,6 +270,22 @@ TEST(StartUp, RegistersOnceAndPreparesInterpreters) {
     ASSERT_EQ(bench.Eval(0, ("RegisterObjectIcon Folder " + (dir / "folder.png")).c_str()), 0);
     EXPECT_EQ(MrvState().genericImages.at(L"Folder"), before + 1);
     EXPECT_EQ(MrvState().genericImages.size(), 1u);
+
+    // An interpreter the workbench adds later is prepared alike.
+    struct NewEnv : CmnIUnknownImpl_T<IStdTclEnv> {
+      Tcl_Interp* interp = Tcl_CreateInterp();
+      ~NewEnv() override { Tcl_DeleteInterp(interp); }
+      IStdTclEnv* GetParentEnv() override { return nullptr; }
+      Tcl_Interp* GetInterp() override { return interp; }
+    };
+    auto* env = new NewEnv;
+    env->AddRef();
+    ASSERT_EQ(bench.AddEnv(env), 0);
+    ASSERT_EQ(
+        Tcl_Eval(env->interp, "list $HtmlRep $HtmlLeftFrame [info commands RegisterObjectIcon]"),
+        TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(env->interp), "Table 1 RegisterObjectIcon");
+    env->Release();
   }
   // The workbench let everything go: the extension's server with it.
   EXPECT_EQ(GetMrvDataServer(), nullptr);

@@ -9,6 +9,16 @@
 #include "hostcommon/ateler.h"
 #include "hostproj/entity.h"
 
+void TsoUaoList::Remove(TsoUao fn) {
+  auto it = std::find(m_list.begin(), m_list.end(), fn);
+  if (it != m_list.end()) m_list.erase(it);
+}
+
+void TsoUaoList::Call(IStdModel* model, IStdMessage* message) const {
+  const std::vector<TsoUao> copy = m_list;
+  for (TsoUao fn : copy) fn(model, message);
+}
+
 int TsoCopyName(const std::wstring& text, wchar_t* buffer, int size) {
   if (!buffer) return static_cast<int>(text.size());
   if (size <= 0) return 0;

@@ -1,6 +1,5 @@
 #include "hostcommon/project.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "hostcommon/ateler.h"
@@ -22,12 +21,12 @@ std::unordered_map<const CEntity*, PrjDataModel*>& Records() {
 }
 int g_projectContext = -1;
 
-std::vector<PrjUao>& ProjectUaos() {
-  static std::vector<PrjUao> list;
+TsoUaoList& ProjectUaos() {
+  static TsoUaoList list;
   return list;
 }
-std::vector<PrjUao>& FileRefUaos() {
-  static std::vector<PrjUao> list;
+TsoUaoList& FileRefUaos() {
+  static TsoUaoList list;
   return list;
 }
 
@@ -78,10 +77,7 @@ int PrjModel::GetName(wchar_t* buffer, int size) const {
 
 void PrjModel::UpdateAllObservers(IStdObserver* sender, IStdMessage* message) {
   TsoEntityModel::UpdateAllObservers(sender, message);
-  if (const std::vector<PrjUao>* uaos = Uaos()) {
-    const std::vector<PrjUao> copy = *uaos;
-    for (PrjUao fn : copy) fn(this, message);
-  }
+  if (const TsoUaoList* uaos = Uaos()) uaos->Call(this, message);
 }
 
 void PrjModel::Deconnect() {
@@ -98,28 +94,19 @@ int PrjModel::GetTclCreateContext() { return g_projectContext; }
 const TclContext* PrjModel::GetTclInfo() { return &ProjectContext(); }
 int PrjModel::GetTclRtti() const { return Project2Tcl(GetSubKind()); }
 
-void PrjModel::AddTo(std::vector<PrjUao>& list, PrjUao fn) {
-  if (fn) list.push_back(fn);
-}
-
-void PrjModel::RemoveFrom(std::vector<PrjUao>& list, PrjUao fn) {
-  auto it = std::find(list.begin(), list.end(), fn);
-  if (it != list.end()) list.erase(it);
-}
-
 // ---- PrjProjectModel, PrjFileRefModel
 
 PrjProjectModel::PrjProjectModel(CProject* project) : PrjModel(project) {}
 CProject* PrjProjectModel::GetObjectW() const { return static_cast<CProject*>(GetEntity()); }
-void PrjProjectModel::AddUao(PrjUao fn) { AddTo(ProjectUaos(), fn); }
-void PrjProjectModel::RemoveUao(PrjUao fn) { RemoveFrom(ProjectUaos(), fn); }
-const std::vector<PrjUao>* PrjProjectModel::Uaos() const { return &ProjectUaos(); }
+void PrjProjectModel::AddUao(PrjUao fn) { ProjectUaos().Add(fn); }
+void PrjProjectModel::RemoveUao(PrjUao fn) { ProjectUaos().Remove(fn); }
+const TsoUaoList* PrjProjectModel::Uaos() const { return &ProjectUaos(); }
 
 PrjFileRefModel::PrjFileRefModel(CFileRef* file) : PrjModel(file) {}
 CFileRef* PrjFileRefModel::GetObjectW() const { return static_cast<CFileRef*>(GetEntity()); }
-void PrjFileRefModel::AddUao(PrjUao fn) { AddTo(FileRefUaos(), fn); }
-void PrjFileRefModel::RemoveUao(PrjUao fn) { RemoveFrom(FileRefUaos(), fn); }
-const std::vector<PrjUao>* PrjFileRefModel::Uaos() const { return &FileRefUaos(); }
+void PrjFileRefModel::AddUao(PrjUao fn) { FileRefUaos().Add(fn); }
+void PrjFileRefModel::RemoveUao(PrjUao fn) { FileRefUaos().Remove(fn); }
+const TsoUaoList* PrjFileRefModel::Uaos() const { return &FileRefUaos(); }
 
 // ---- PrjDataModel
 

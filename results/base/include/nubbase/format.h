@@ -16,6 +16,10 @@ namespace nub {
 // surrogate) becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+// The library's UTF-16 texts as wide (UTF-32) strings and back: a surrogate pair is one code
+// point; a code point beyond U+10FFFF becomes U+FFFD.
+std::wstring ToWide(std::u16string_view text);
+std::u16string FromWide(std::wstring_view text);
 
 class FormatArg {
  public:

@@ -10,6 +10,9 @@ NubModule* NubLoadLibrary(const char16_t* fileName);
 // Releases a module of NubLoadLibrary (null is ignored). A module that is the current resource
 // module stops being it: the program's own texts are used again.
 void NubFreeLibrary(NubModule* module);
+// Loads the string table fileName of the interface language (NubGetLocaleDir()), else the
+// installation's English one; null when neither can be read.
+NubModule* NubLoadLocaleLibrary(const char16_t* fileName);
 void NubSetResourceHandle(NubModule* module);
 NubModule* NubGetResourceHandle();
 

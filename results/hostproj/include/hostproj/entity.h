@@ -15,6 +15,17 @@ class CEntityUserData {
   virtual void OnEntityDestroyed(CEntity* entity) = 0;
 };
 
+// Told when a watched entity dies (WatchEntityDeath), from CEntity's destructor. Every listener
+// is told of every such death and ignores the entities it does not know.
+using EntityDeathListener = void (*)(CEntity* entity);
+// Adds a listener (again: nothing changes); false when the list is full.
+bool AddEntityDeathListener(EntityDeathListener listener);
+// Takes the listener out; one that is not there is ignored.
+void RemoveEntityDeathListener(EntityDeathListener listener);
+// Makes the entity's death known to the listeners: its user data becomes their shared
+// dispatcher. False when it carries user data of its own.
+bool WatchEntityDeath(CEntity* entity);
+
 class CEntity {
  public:
   explicit CEntity(int id = 0) : m_nId(id) {}

@@ -50,10 +50,6 @@ inline constexpr const char* kMorvaneSignatures[] = {
 };
 inline constexpr int kMorvaneSignatureCount = static_cast<int>(std::size(kMorvaneSignatures));
 
-// Families of objects (see refl_gen.tcl): results-model objects, metric-base entries, the API
-// root and the metric base.
-enum : int { kMvFamilyNone = 0, kMvFamilyModel, kMvFamilyEntry, kMvFamilyRoot, kMvFamilyBase };
-
 // A method record's function: false when the object or an object argument is not of the
 // member's class.
 using MorvaneCall = bool (*)(void* object, const TclValue* args, TclValue& result);

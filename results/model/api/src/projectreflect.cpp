@@ -23,16 +23,8 @@ int TypeOf(char category) {
   }
 }
 
-// Told when a workbench object that has handles dies. It keeps no state of its own.
-class CHandleRelease final : public CEntityUserData {
- public:
-  void OnEntityDestroyed(CEntity* entity) override { TclForgetObject(MvEntityToVoid(entity)); }
-};
-
-CHandleRelease& HandleRelease() {
-  static CHandleRelease release;
-  return release;
-}
+// A workbench object that has handles loses them when it dies.
+void ReleaseEntityHandles(CEntity* entity) { TclForgetObject(MvEntityToVoid(entity)); }
 
 template <typename T>
 CEntity* MakeOn(CBase* base) {
@@ -44,11 +36,7 @@ CEntity* MakeOn(CBase* base) {
 }  // namespace
 
 bool MvWatchEntity(void* object, int /*kind*/) {
-  CEntity* entity = MvVoidToEntity(object);
-  if (entity->GetUserData() == &HandleRelease()) return true;
-  if (entity->GetUserData()) return false;
-  entity->SetUserData(&HandleRelease());
-  return true;
+  return AddEntityDeathListener(ReleaseEntityHandles) && WatchEntityDeath(MvVoidToEntity(object));
 }
 
 int ProjectKindOfObject(void* object) {

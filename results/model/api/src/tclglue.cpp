@@ -156,10 +156,8 @@ void CreateProjectCommands(Tcl_Interp* interp) {
 }  // namespace
 
 bool MvWatchModelObject(void* object, int /*kind*/) {
-  auto*& hook = CMvMapObject::m_pfnFreeUserData;
-  if (hook && hook != ReleaseModelHandles) return false;
-  hook = ReleaseModelHandles;
-  // The hook runs only for an object whose user-data word is set; a word set by someone else
+  if (!MvAddDeathListener(ReleaseModelHandles)) return false;
+  // Listeners are told only of an object whose user-data word is set; a word set by someone else
   // stays as it is.
   auto* model = static_cast<CMvMapObject*>(object);
   if (model->GetUserData() == 0) model->SetUserData(reinterpret_cast<std::uintptr_t>(model));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,12 +317,27 @@ struct OtherUserData : CEntityUserData {
   void OnEntityDestroyed(CEntity*) override {}
 };
 
+std::vector<CEntity*>& EntitiesTold() {
+  static std::vector<CEntity*> told;
+  return told;
+}
+void AlsoListening(CEntity* entity) { EntitiesTold().push_back(entity); }
+
 TEST_F(ProjectScript, HandlesGoWhenObjectsDieAnyWay) {
   const std::string f = Handle(file);
   const std::string d = Handle(folder);
+  // Another listener hears of the same deaths.
+  ASSERT_TRUE(AddEntityDeathListener(AlsoListening));
+  EntitiesTold().clear();
+  const std::vector<CEntity*> dying = {folder, file};
   delete folder;  // takes the file with it
   folder = nullptr;
   file = nullptr;
+  RemoveEntityDeathListener(AlsoListening);
+  EXPECT_EQ(EntitiesTold().size(), 2u);
+  for (CEntity* entity : dying)
+    EXPECT_NE(std::find(EntitiesTold().begin(), EntitiesTold().end(), entity),
+              EntitiesTold().end());
   for (const std::string& handle : {f, d}) {
     EXPECT_EQ(Eval("tclapi::class " + handle), 1) << handle;
     EXPECT_EQ(Result(), "unknown object handle \"" + handle + "\"");

@@ -24,6 +24,18 @@ class CMvMapObject {
   std::uintptr_t userData = 0;
 };
 
+// Told when an object whose user-data word is set dies: from CMvMapObject's destructor, when the
+// derived parts are gone and only the object's address and word are left. Every listener is told
+// of every such death and ignores the objects it does not know; the word only says that someone
+// listens.
+using MvDeathListener = void (*)(const CMvMapObject* object);
+// Adds a listener (again: nothing changes) and installs the listeners' dispatcher as
+// CMvMapObject's free hook; the hooks of the derived classes stay empty, so that it hears the
+// quality-model files too. False when another free hook holds the place or the list is full.
+bool MvAddDeathListener(MvDeathListener listener);
+// Takes the listener out; one that is not there is ignored.
+void MvRemoveDeathListener(MvDeathListener listener);
+
 // The objects without a source context.
 class CMvObject : public CMvMapObject {
   MV_ASSOC_CMvObject

@@ -86,6 +86,7 @@ class CMvOther : public CMvRelation {
   explicit CMvOther(const char16_t* text) : m_text(text) {}
   bool IsOther() const override { return true; }
   const SString& GetText() const { return m_text; }
+  void SetText(const char16_t* text) { m_text = text; }
 
  private:
   SString m_text;

@@ -44,7 +44,8 @@ class CMrvDataServer : public IStdDataServer,
   void InitInterp(IStdTclEnv* env) override;
   const TclContext* GetTclInfo() override;
   int GetTclContext() override;
-  void* GetTclRoot() override { return nullptr; }
+  // The active project's API root (the reflection's application object); null when none.
+  void* GetTclRoot() override;
   int GetHelpContext(void*, int) override { return 0; }
   int GetHelpContext(void*, int, int) override { return 0; }
   unsigned long GetHelpFlags() override { return 1048576; }

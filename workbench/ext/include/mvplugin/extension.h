@@ -5,6 +5,7 @@
 #include "hostcommon/models.h"
 
 class CMrvDataServer;
+struct NubModule;
 
 // The worker holds its data server with a reference.
 class CMvExtWorker : public TsoWorker {
@@ -23,6 +24,24 @@ class CMvExtWorker : public TsoWorker {
 
 // The library's handle (null when it cannot be had) and its installation folder.
 void* MrvInstance();
+// The extension's texts: Locale/<language>/mvplugin.str, else the English table; read on first
+// use and kept while the library is loaded. Null when neither can be read.
+NubModule* MrvResourceHandle();
+
+// Makes the extension's texts the base library's resource module for its lifetime and puts the
+// previous one back (an entry from the workbench that loads resources); without a table of its
+// own, the current module stays.
+class CMrvResources {
+ public:
+  CMrvResources();
+  CMrvResources(const CMrvResources&) = delete;
+  CMrvResources& operator=(const CMrvResources&) = delete;
+  ~CMrvResources();
+
+ private:
+  NubModule* m_pSaved;
+};
+
 // A data server that dies leaves the server map, so that a later request makes a new one.
 void MrvForgetServer(CMrvDataServer* server);
 

@@ -13,7 +13,10 @@
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
+#include "mvdata/morvanereflect.h"
+#include "mvdata/project.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "winkit/dialog_driver.h"
 
@@ -222,6 +225,48 @@ TEST_F(ProjectDataModel, NonProjectsUnloadAndLookups) {
   // Reload loads it again.
   EXPECT_EQ(first->Reload(), 0);
   EXPECT_NE(first->GetMrvProject(), nullptr);
+}
+
+// The Tcl server's answers: each loaded project's application model, found from its API root;
+// the reflection's root follows the active project.
+TEST_F(ProjectDataModel, TclServerFindsTheApplicationModels) {
+  PrjProjectModel* one = Open(WriteProject(dir_, "one", {{"MRV:STATE", {"ok"}}}));
+  PrjProjectModel* two = Open(WriteProject(dir_, "two", {{"MRV:STATE", {"ok"}}}));
+  MrvDataModel* first = DataModelOf(one);
+  MrvDataModel* second = DataModelOf(two);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  IStdTclServer* tcl = GetMrvDataServer();
+  struct Collector : IStdTclCollector {
+    std::vector<IStdModel*> models;
+    void Add(IStdModel* model) override { models.push_back(model); }
+  } collected;
+  tcl->GetApplications(&collected);
+  EXPECT_EQ(collected.models,
+            (std::vector<IStdModel*>{first->GetAppModel(), second->GetAppModel()}));
+  const int rootKind = MorvaneContext().applicationKind;
+  EXPECT_EQ(tcl->GetModel(first->GetApiRoot(), rootKind), first->GetAppModel());
+  EXPECT_EQ(tcl->GetModel(second->GetApiRoot(), rootKind), second->GetAppModel());
+  int other = 0;
+  EXPECT_EQ(tcl->GetModel(&other, rootKind), nullptr);
+  // A results object: its wrapper.
+  CMvProject* results = first->GetMrvProject();
+  ASSERT_NE(results, nullptr);
+  CMvMapObject* object = results;
+  IStdModel* wrapper = tcl->GetModel(object, TclReflect_KindOfObject(object));
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper, MrvMapObjectModel::FromEntity(results));
+  EXPECT_EQ(MrvMapObjectModel::FromEntity(results)->GetSubKind(), results->GetKind());
+  EXPECT_EQ(tcl->GetModel(nullptr, rootKind), nullptr);
+  EXPECT_EQ(tcl->GetTclRoot(), second->GetApiRoot());
+  bench().SetActiveProject(one);
+  EXPECT_EQ(tcl->GetTclRoot(), first->GetApiRoot());
+  // Unloaded: no application model to collect.
+  first->Unload();
+  collected.models.clear();
+  tcl->GetApplications(&collected);
+  EXPECT_EQ(collected.models, std::vector<IStdModel*>{second->GetAppModel()});
+  EXPECT_EQ(tcl->GetTclRoot(), nullptr);
 }
 
 // Below version 620 with "rule": Load asks once, Reload never; Yes converts the project.

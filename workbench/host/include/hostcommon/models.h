@@ -9,6 +9,24 @@
 class CEntity;
 class PrjDataModel;
 
+// Called after every update of a model of a class (kinds 1030, 1035, 1036 ...).
+using TsoUao = void (*)(IStdModel* model, IStdMessage* message);
+
+// A class's update callbacks: added at the tail, the first equal one taken out (one not listed is
+// ignored), called in order over a copy, so that a callback may add or remove others.
+class TsoUaoList {
+ public:
+  void Add(TsoUao fn) {
+    if (fn) m_list.push_back(fn);
+  }
+  void Remove(TsoUao fn);
+  void Call(IStdModel* model, IStdMessage* message) const;
+  int GetCount() const { return static_cast<int>(m_list.size()); }
+
+ private:
+  std::vector<TsoUao> m_list;
+};
+
 // The buffer rule of names: a null buffer answers the text's length; otherwise at most size - 1
 // characters are copied, a 0 ends them and their number is answered.
 int TsoCopyName(const std::wstring& text, wchar_t* buffer, int size);

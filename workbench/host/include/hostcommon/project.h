@@ -11,8 +11,7 @@ class CEntity;
 class CProject;
 class CFileRef;
 
-// Called after every update of a model of the class (kinds 1030, 1035, 1036 ...).
-using PrjUao = void (*)(IStdModel* model, IStdMessage* message);
+using PrjUao = TsoUao;
 
 // A model of an entry of the project tree: one per entry, found with FromEntity. Its Tcl identity
 // is the entry's handle in the bridge context PROJECT.
@@ -46,9 +45,7 @@ class PrjModel : public TsoEntityModel {
 
  protected:
   // The hooks of the model's class.
-  virtual const std::vector<PrjUao>* Uaos() const { return nullptr; }
-  static void AddTo(std::vector<PrjUao>& list, PrjUao fn);
-  static void RemoveFrom(std::vector<PrjUao>& list, PrjUao fn);
+  virtual const TsoUaoList* Uaos() const { return nullptr; }
 
  private:
   PrjDataModel* m_pDataModel = nullptr;
@@ -63,7 +60,7 @@ class PrjProjectModel : public PrjModel {
   static void RemoveUao(PrjUao fn);
 
  protected:
-  const std::vector<PrjUao>* Uaos() const override;
+  const TsoUaoList* Uaos() const override;
 };
 
 class PrjFileRefModel : public PrjModel {
@@ -74,7 +71,7 @@ class PrjFileRefModel : public PrjModel {
   static void RemoveUao(PrjUao fn);
 
  protected:
-  const std::vector<PrjUao>* Uaos() const override;
+  const TsoUaoList* Uaos() const override;
 };
 
 // The record of a project or a file of the tree: its model, its path, its owner (the project's

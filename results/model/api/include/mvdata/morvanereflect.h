@@ -24,6 +24,9 @@ int TclReflect_KindOfEntity(void* object);
 
 // The context record of MORVANE, the same for every registration.
 const TclContext& MorvaneContext();
+// Families of objects (see refl_gen.tcl): results-model objects, metric-base entries, the API
+// root and the metric base.
+enum : int { kMvFamilyNone = 0, kMvFamilyModel, kMvFamilyEntry, kMvFamilyRoot, kMvFamilyBase };
 // The family of the context's objects of that kind (see morvane_adapt.h); 0 for none.
 int MorvaneFamilyOfKind(int kind);
 

@@ -25,13 +25,14 @@ void* MvTclObjToObject(Tcl_Interp* interp, Tcl_Obj* word);
 // registration goes through it as well.
 int MvPublishContext(const TclContext& context, void* object, int kind, const char* variable,
                      Tcl_Interp* interp);
-// The watch of contexts whose objects are workbench entities: their user data releases their
-// handles when they die. An entity that carries other user data cannot be watched.
+// The watch of contexts whose objects are workbench entities: an entity death listener releases
+// their handles when they die. An entity that carries user data other than the listeners'
+// dispatcher cannot be watched.
 bool MvWatchEntity(void* object, int kind);
 
 // The watch of contexts whose objects are results-model objects, passed as CMvMapObject
-// pointers: the free hook of CMvMapObject releases their handles when they die. It refuses
-// (false) while another free hook is installed there.
+// pointers: a death listener of the results model releases their handles when they die. It
+// refuses (false) while a free hook other than the listeners' dispatcher is installed.
 bool MvWatchModelObject(void* object, int kind);
 
 // Whether entity is a project that RegisterProjectContext or RegisterProjectListContext

@@ -1,0 +1,492 @@
+#include "mvplugin/wrappers.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "hostcommon/ateler.h"
+#include "hostcommon/commands.h"
+#include "hostproj/entity.h"
+#include "mvdata/category.h"
+#include "mvdata/component.h"
+#include "mvdata/dynamicfile.h"
+#include "mvdata/generic.h"
+#include "mvdata/mapobject.h"
+#include "mvdata/metricbase.h"
+#include "mvdata/morvanereflect.h"
+#include "mvdata/project.h"
+#include "mvdata/qualitymodel.h"
+#include "mvdata/qualityobject.h"
+#include "mvdata/relation.h"
+#include "mvdata/rule.h"
+#include "mvdata/ruleviolation.h"
+#include "mvdata/sourcefile.h"
+#include "mvplugin/dataserver.h"
+#include "mvplugin/editors.h"
+#include "nubbase/format.h"
+
+int MrvMapObjectModel::m_nMrvKind = -1;
+TsoUaoList MrvMapObjectModel::m_listUaos;
+int MrvEntityModel::m_nMrvKind = -1;
+TsoUaoList MrvEntityModel::m_listUaos;
+
+namespace {
+
+// The wrappers of one family by their objects; an entry goes when the object dies or its wrapper
+// is destroyed.
+template <class Object, class Wrapper>
+class CWrapperTable {
+ public:
+  Wrapper* Find(const Object* object) const {
+    const auto it = m_map.find(object);
+    return it == m_map.end() ? nullptr : it->second;
+  }
+  void Add(const Object* object, Wrapper* wrapper) { m_map[object] = wrapper; }
+  void Forget(const Object* object, const Wrapper* wrapper) {
+    const auto it = m_map.find(object);
+    if (it != m_map.end() && it->second == wrapper) m_map.erase(it);
+  }
+  // The object died: its wrapper wraps nothing from now on and gives up the object's reference.
+  void Died(const Object* object) {
+    Wrapper* wrapper = Find(object);
+    if (!wrapper) return;
+    m_map.erase(object);
+    wrapper->LinkWrappedObject(nullptr);
+    wrapper->Release();
+  }
+
+ private:
+  std::unordered_map<const Object*, Wrapper*> m_map;
+};
+
+CWrapperTable<CMvMapObject, MrvMapObjectModel>& MapWrappers() {
+  static CWrapperTable<CMvMapObject, MrvMapObjectModel> wrappers;
+  return wrappers;
+}
+
+CWrapperTable<CEntity, MrvEntityModel>& EntityWrappers() {
+  static CWrapperTable<CEntity, MrvEntityModel> wrappers;
+  return wrappers;
+}
+
+// Kinds no object ever has.
+bool IsAbstractKind(int kind) {
+  switch (kind) {
+    case mvkind::kCategory:
+    case mvkind::kCtxtObject:
+    case mvkind::kFile:
+    case mvkind::kIdentifierExpr:
+    case mvkind::kObject:
+    case mvkind::kQualityObject:
+    case mvkind::kRelation:
+    case mvkind::kTestVector: return true;
+    default: return false;
+  }
+}
+
+bool IsGenericKind(int kind) {
+  return kind == mvkind::kContainer || kind == mvkind::kGenericObject || kind == mvkind::kLeaf ||
+         kind == mvkind::kLink;
+}
+
+void OnObjectDeath(const CMvMapObject* object) { MapWrappers().Died(object); }
+void OnEntryDeath(CEntity* entry) { EntityWrappers().Died(entry); }
+
+void AddModelRef() {
+  if (CMrvDataServer* server = GetMrvDataServer()) server->AddModelRef();
+}
+
+void ReleaseModelRef() {
+  if (CMrvDataServer* server = GetMrvDataServer()) server->ReleaseModelRef();
+}
+
+IStdTclServer* TclServer() {
+  CMrvDataServer* server = GetMrvDataServer();
+  return server ? static_cast<IStdTclServer*>(server) : nullptr;
+}
+
+// A model's notification of kind, made for the call.
+void Tell(IStdModel* model, int kind) {
+  auto* message = new TsoNotification(kind);
+  message->AddRef();
+  model->UpdateAllObservers(nullptr, message);
+  message->Release();
+}
+
+// The caller's function and data of a MapRef walk.
+struct MapContext {
+  StdMapRefProc proc;
+  void* data;
+};
+
+// A step of a MapRef walk: the object's wrapper to the caller's function.
+template <class Wrapper, class Object>
+long MapThrough(Object* object, void* context) {
+  const auto* walk = static_cast<const MapContext*>(context);
+  Wrapper* wrapper = Wrapper::FromEntity(object);
+  return wrapper ? walk->proc(wrapper, walk->data) : 0;
+}
+
+// The project of an activated source file or function, for its dynamic file's editor.
+CMvProject* ProjectOf(CMvMapObject* object, int kind) {
+  if (kind == mvkind::kSourceFile) return static_cast<CMvSourceFile*>(object)->GetProject();
+  if (kind == mvkind::kFunction || kind == mvkind::kMethod)
+    return static_cast<CMvComponent*>(object)->GetProject();
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- MrvMapObjectModel
+
+MrvMapObjectModel::MrvMapObjectModel() : MrvMapObjectModel(nullptr) {}
+
+MrvMapObjectModel::MrvMapObjectModel(CMvMapObject* object) : TsoModel(object) {
+  if (m_nMrvKind < 0) m_nMrvKind = RegisterKind("mrvapi MapObject");
+  m_nKind = m_nMrvKind;
+  m_nConnected = object ? 1 : 0;
+  // The construction's count, given back by the destructor, so that the count can reach zero.
+  AddModelRef();
+}
+
+MrvMapObjectModel::MrvMapObjectModel(const MrvMapObjectModel& other)
+    : TsoModel(other), m_nConnected(other.m_nConnected) {
+  AddModelRef();
+}
+
+MrvMapObjectModel& MrvMapObjectModel::operator=(const MrvMapObjectModel& other) {
+  if (this != &other) {
+    TsoModel::operator=(other);
+    m_nConnected = other.m_nConnected;
+  }
+  return *this;
+}
+
+MrvMapObjectModel::~MrvMapObjectModel() {
+  CloseAllObservers();
+  CMvMapObject* object = GetObjectW();
+  if (object) {
+    MapWrappers().Forget(object, this);
+    // Out of the results model, the wrapper owns its object; a connected one belongs to the
+    // model. The other listeners still hear of the death.
+    LinkWrappedObject(nullptr);
+    if (!m_nConnected) delete object;
+  }
+  ReleaseModelRef();
+}
+
+MrvMapObjectModel* MrvMapObjectModel::Find(const CMvMapObject* object) {
+  return object ? MapWrappers().Find(object) : nullptr;
+}
+
+MrvMapObjectModel* MrvMapObjectModel::FromEntity(CMvMapObject* object) {
+  if (!object) return nullptr;
+  if (MrvMapObjectModel* wrapper = Find(object)) return wrapper;
+  const int kind = object->GetKind();
+  if (kind < mvkind::kApiDomain || kind > mvkind::kUse || IsAbstractKind(kind)) return nullptr;
+  // A wrapper whose object could die unheard would be left pointing at it: none rather.
+  if (!MvAddDeathListener(OnObjectDeath)) return nullptr;
+  if (object->GetUserData() == 0) object->SetUserData(reinterpret_cast<std::uintptr_t>(object));
+  auto* wrapper = new MrvMapObjectModel(object);
+  MapWrappers().Add(object, wrapper);
+  wrapper->AddRef();  // the object's link to its wrapper
+  return wrapper;
+}
+
+int MrvMapObjectModel::MapObjectMapProc(CMvMapObject* object, void* context) {
+  return static_cast<int>(MapThrough<MrvMapObjectModel>(object, context));
+}
+
+CMvMapObject* MrvMapObjectModel::GetObjectW() const {
+  return static_cast<CMvMapObject*>(GetWrappedObject());
+}
+
+std::uintptr_t MrvMapObjectModel::GetUserData() const {
+  const CMvMapObject* object = GetObjectW();
+  return object ? object->GetUserData() : 0;
+}
+
+void MrvMapObjectModel::SetUserData(std::uintptr_t data) {
+  if (CMvMapObject* object = GetObjectW()) object->SetUserData(data);
+}
+
+unsigned long MrvMapObjectModel::AddRef() {
+  AddModelRef();
+  return TsoModel::AddRef();
+}
+
+unsigned long MrvMapObjectModel::Release() {
+  ReleaseModelRef();
+  return TsoModel::Release();
+}
+
+void MrvMapObjectModel::UpdateAllObservers(IStdObserver* sender, IStdMessage* message) {
+  TsoDefModel::UpdateAllObservers(sender, message);
+  m_listUaos.Call(this, message);
+}
+
+int MrvMapObjectModel::OnActivate() {
+  CMvMapObject* object = GetObjectW();
+  CMrvDataServer* server = GetMrvDataServer();
+  if (!object) return 0;
+  TsoEdManager* editors = TsoEdManager::GetInstance();
+  ITsoEditor* editor = nullptr;
+  CMvProject* project = ProjectOf(object, GetSubKind());
+  if (project && project->ModuleActivated(u"test") && project->GetDynamicFileCount() > 0) {
+    MvPosition position = project->GetFirstDynamicFilePosition();
+    if (MrvMapObjectModel* file = FromEntity(project->GetNextDynamicFile(position)))
+      editor = editors->GetEditor(file, server, nullptr);
+  }
+  if (!editor) editor = editors->GetEditor(this, server, nullptr);
+  if (!editor) return 0;
+  editor->Activate(this);
+  return 1;
+}
+
+long MrvMapObjectModel::MapRef(int kind, StdMapRefProc proc, void* data) const {
+  CMvMapObject* object = GetObjectW();
+  if (!object || !proc) return 0;
+  MapContext context{proc, data};
+  return object->MapRef(kind, &MapObjectMapProc, &context);
+}
+
+IStdModel* MrvMapObjectModel::GetOwner() {
+  CMvMapObject* object = GetObjectW();
+  if (auto* quality = dynamic_cast<CMvQualityObject*>(object))
+    return FromEntity(quality->GetQualityModel());
+  return nullptr;
+}
+
+std::wstring MrvMapObjectModel::NameText() const {
+  const CMvMapObject* object = GetObjectW();
+  if (!object) return {};
+  const int kind = object->GetKind();
+  if (IsGenericKind(kind))
+    return nub::ToWide(static_cast<const CMvGenericObject*>(object)->GetName());
+  switch (kind) {
+    case mvkind::kCriteriaCategory:
+    case mvkind::kFactorCategory: return nub::ToWide(static_cast<const CMvCategory*>(object)->name);
+    case mvkind::kOther: return nub::ToWide(static_cast<const CMvOther*>(object)->GetText());
+    case mvkind::kRule: return nub::ToWide(static_cast<const CMvRule*>(object)->name);
+    case mvkind::kRuleViolation:
+      return L"Line " + std::to_wstring(static_cast<const CMvRuleViolation*>(object)->GetLine());
+    default: return {};
+  }
+}
+
+std::wstring MrvMapObjectModel::EditNameText() const {
+  const CMvMapObject* object = GetObjectW();
+  if (!object) return {};
+  switch (object->GetKind()) {
+    case mvkind::kCriteriaCategory:
+    case mvkind::kFactorCategory:
+    case mvkind::kOther:
+    case mvkind::kRule: return NameText();
+    default: return {};
+  }
+}
+
+int MrvMapObjectModel::GetName(wchar_t* buffer, int size) const {
+  return TsoCopyName(NameText(), buffer, size);
+}
+
+int MrvMapObjectModel::GetEditName(wchar_t* buffer, int size) const {
+  return TsoCopyName(EditNameText(), buffer, size);
+}
+
+int MrvMapObjectModel::SetName(const wchar_t* name) {
+  CMvMapObject* object = GetObjectW();
+  if (!object || !name) return 1;
+  const std::u16string text = nub::FromWide(name);
+  switch (object->GetKind()) {
+    case mvkind::kCriteriaCategory:
+    case mvkind::kFactorCategory: static_cast<CMvCategory*>(object)->name = text.c_str(); break;
+    case mvkind::kOther: static_cast<CMvOther*>(object)->SetText(text.c_str()); break;
+    case mvkind::kRule: static_cast<CMvRule*>(object)->name = text.c_str(); break;
+    default: break;
+  }
+  return 1;
+}
+
+int MrvMapObjectModel::GetImage() const {
+  const CMvMapObject* object = GetObjectW();
+  if (!object) return -1;
+  const MrvImageStatics& images = MrvImages();
+  const int kind = object->GetKind();
+  if (IsGenericKind(kind)) {
+    const std::wstring type =
+        nub::ToWide(static_cast<const CMvGenericObject*>(object)->GetKindText());
+    const auto& registered = MrvState().genericImages;
+    const auto it = registered.find(type);
+    return it != registered.end() ? it->second : images.generic;
+  }
+  switch (kind) {
+    case mvkind::kApplication: return images.application;
+    case mvkind::kModule:
+    case mvkind::kSourceFile: return images.module;
+    case mvkind::kClass: return images.classImage;
+    case mvkind::kFunction:
+    case mvkind::kMethod: return images.function;
+    case mvkind::kComponent: return images.component;
+    case mvkind::kDynamicFile: return images.dynamicFile;
+    case mvkind::kTest: return images.test;
+    case mvkind::kQualityModel: return images.language;
+    case mvkind::kQualityModelFile: return images.qualityModelFile;
+    case mvkind::kApplicationCriteria:
+    case mvkind::kClassCriteria:
+    case mvkind::kCriteria:
+    case mvkind::kFunctionCriteria:
+    case mvkind::kModuleCriteria: return images.criteria;
+    case mvkind::kApplicationFactor:
+    case mvkind::kClassFactor:
+    case mvkind::kFactor:
+    case mvkind::kFunctionFactor:
+    case mvkind::kModuleFactor: return images.factor;
+    case mvkind::kApplicationMetric:
+    case mvkind::kClassMetric:
+    case mvkind::kFunctionMetric:
+    case mvkind::kMetric:
+    case mvkind::kModuleMetric: return images.basicMetric;
+    case mvkind::kBranch: return images.branch;
+    case mvkind::kCriteriaCategory:
+    case mvkind::kFactorCategory: return images.category;
+    case mvkind::kMetricValues: return images.metricValues;
+    case mvkind::kRule: return images.rule;
+    case mvkind::kRuleViolation: return images.ruleViolation;
+    case mvkind::kStatement:
+    case mvkind::kStmtCtrl:
+    case mvkind::kStmtJump:
+    case mvkind::kStmtSequence: return images.statement;
+    default: return -1;
+  }
+}
+
+int MrvMapObjectModel::GetSubKind() const {
+  const CMvMapObject* object = GetObjectW();
+  return object ? object->GetKind() : 0;
+}
+
+IStdTclServer* MrvMapObjectModel::GetTclServer() { return TclServer(); }
+
+int MrvMapObjectModel::GetTclRtti() const { return TclReflect_KindOfModelKind(GetSubKind()); }
+
+void MrvMapObjectModel::Deconnect() {
+  m_nConnected = 0;
+  Tell(this, kTsoMsgLeaves);
+  TsoModel::Deconnect();
+}
+
+void MrvMapObjectModel::Reconnect() {
+  m_nConnected = 1;
+  Tell(this, kTsoMsgBack);
+  TsoModel::Reconnect();
+}
+
+int MrvMapObjectModel::LinkRef(int kind, void* target, int, int) {
+  if (CMvMapObject* object = GetObjectW()) object->SetRef(static_cast<CMvMapObject*>(target), kind);
+  return 0;
+}
+
+int MrvMapObjectModel::UnlinkRef(int kind, void* target, int*, int*) {
+  if (CMvMapObject* object = GetObjectW())
+    object->UnsetRef(static_cast<CMvMapObject*>(target), kind);
+  return 0;
+}
+
+// ---- MrvEntityModel
+
+MrvEntityModel::MrvEntityModel() : MrvEntityModel(nullptr) {}
+
+MrvEntityModel::MrvEntityModel(CEntity* entry) : TsoEntityModel(entry) {
+  if (m_nMrvKind < 0) m_nMrvKind = RegisterKind("metric Entity");
+  m_nKind = m_nMrvKind;
+  AddModelRef();
+}
+
+MrvEntityModel::MrvEntityModel(const MrvEntityModel& other) : TsoEntityModel(other) {
+  AddModelRef();
+}
+
+MrvEntityModel& MrvEntityModel::operator=(const MrvEntityModel& other) {
+  if (this != &other) TsoEntityModel::operator=(other);
+  return *this;
+}
+
+MrvEntityModel::~MrvEntityModel() {
+  CloseAllObservers();
+  if (CEntity* entry = GetEntity()) EntityWrappers().Forget(entry, this);
+  ReleaseModelRef();
+}
+
+MrvEntityModel* MrvEntityModel::Find(const CEntity* entry) {
+  return entry ? EntityWrappers().Find(entry) : nullptr;
+}
+
+MrvEntityModel* MrvEntityModel::FromEntity(CEntity* entry) {
+  if (!entry) return nullptr;
+  if (MrvEntityModel* wrapper = Find(entry)) return wrapper;
+  switch (entry->GetKind()) {
+    case MV_KIND_LANGUAGE:
+    case MV_KIND_BASIC_METRIC:
+    case MV_KIND_ALIAS_METRIC:
+    case MV_KIND_BASIC_RULE: break;
+    default: return nullptr;
+  }
+  if (!AddEntityDeathListener(OnEntryDeath) || !WatchEntityDeath(entry)) return nullptr;
+  auto* wrapper = new MrvEntityModel(entry);
+  EntityWrappers().Add(entry, wrapper);
+  wrapper->AddRef();  // the entry's link to its wrapper
+  return wrapper;
+}
+
+long MrvEntityModel::EntityMapProc(CEntity* entry, void* context) {
+  return MapThrough<MrvEntityModel>(entry, context);
+}
+
+unsigned long MrvEntityModel::AddRef() {
+  AddModelRef();
+  return TsoEntityModel::AddRef();
+}
+
+unsigned long MrvEntityModel::Release() {
+  ReleaseModelRef();
+  return TsoEntityModel::Release();
+}
+
+void MrvEntityModel::UpdateAllObservers(IStdObserver* sender, IStdMessage* message) {
+  TsoEntityModel::UpdateAllObservers(sender, message);
+  m_listUaos.Call(this, message);
+}
+
+long MrvEntityModel::MapRef(int kind, StdMapRefProc proc, void* data) const {
+  CEntity* entry = GetEntity();
+  if (!entry || !proc) return 0;
+  MapContext context{proc, data};
+  return entry->MapRef(kind, &EntityMapProc, &context);
+}
+
+int MrvEntityModel::GetName(wchar_t* buffer, int size) const {
+  std::wstring name;
+  if (const CEntity* entry = GetEntity()) {
+    if (entry->GetKind() == MV_KIND_ALIAS_METRIC)
+      name = nub::ToWide(static_cast<const CMvAliasMetric*>(entry)->GetMnemonic());
+    else if (entry->GetKind() == MV_KIND_BASIC_RULE)
+      name = nub::ToWide(static_cast<const CMvBasicRule*>(entry)->GetName());
+  }
+  return TsoCopyName(name, buffer, size);
+}
+
+int MrvEntityModel::GetImage() const {
+  const CEntity* entry = GetEntity();
+  if (!entry) return -1;
+  switch (entry->GetKind()) {
+    case MV_KIND_LANGUAGE: return MrvImages().language;
+    case MV_KIND_BASIC_METRIC: return MrvImages().basicMetric;
+    case MV_KIND_ALIAS_METRIC: return MrvImages().aliasMetric;
+    case MV_KIND_BASIC_RULE: return MrvImages().rule;
+    default: return -1;
+  }
+}
+
+IStdTclServer* MrvEntityModel::GetTclServer() { return TclServer(); }
+
+int MrvEntityModel::GetTclRtti() const { return TclReflect_KindOfEntityKind(GetSubKind()); }
