@@ -25,8 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace mvshell;
 
-std::string Narrow(const std::wstring& text) { return nub::ToUtf8(mvviewer::ToModel(text)); }
-
 class Session : public ShellTest {
  protected:
   static void SetUpTestSuite() {
