@@ -47,6 +47,7 @@ enum : uint32_t {
   kCmdNavigateWorkspace = 32775,
   kCmdNavigateSelection = 32778,
   kCmdPropagate = 32440,
+  kCmdDirectoryOption = 32781,
   kCmdClearMessages = 32788,
   kCmdClose = 59451,
   kCmdCloseAll = 59452,
@@ -298,6 +299,18 @@ void CMrvMainFrame::OnFileOpen() {
   }
 }
 
+void CMrvMainFrame::OnDirectoryOption() {
+  CViewerApp* viewer = Viewer();
+  CEnvProject* project = ProjectOpen() ? viewer->GetEnvironment()->GetCurrentProject() : nullptr;
+  if (!project) return;
+  winkit::Question question =
+      winkit::Question::Of(winkit::QuestionKind::kDirectory, "Choose Directory");
+  question.text = Narrow(project->GetDirectory());
+  const winkit::Answer answer = App().Dialogs().Ask(question);
+  if (answer.button == winkit::kIdOk && !answer.path.empty())
+    project->SetDirectory(Wide(answer.path));
+}
+
 std::string CMrvMainFrame::PlacementText() const {
   const bool maximised = isMaximized();
   const unsigned show = maximised ? 3 : isMinimized() ? 2 : 1;
@@ -351,6 +364,8 @@ void CMrvMainFrame::InstallCommands() {
       ui.SetRadio(palette_ && palette_->selectionOnly == only);
     });
   }
+  OnCommand(kCmdDirectoryOption, [this](winkit::Command&) { OnDirectoryOption(); });
+  OnUpdate(kCmdDirectoryOption, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
   const auto currentDocument = [this]() -> CMrvDocument* {
     CViewerApp* viewer = Viewer();
     return viewer && viewer->GetEnvironment() ? viewer->GetEnvironment()->GetCurrentDocument()

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -165,6 +166,17 @@ TEST_F(FrameTest, ClearIsEnabledOnlyWhileThereAreLines) {
   EXPECT_TRUE(Messages().IsEmpty());
   EXPECT_TRUE(Messages().Codes().empty());
   EXPECT_FALSE(app_->QueryState(32788).enabled);
+  // The list's popup offers Clear, which goes to the main window.
+  Messages().AddMessageText(L"one");
+  Messages().ListBox().ShowPopup(QPoint(20, 20));
+  QMenu* popup = app_->MainFrame()->findChild<QMenu*>();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->actions().size(), 1);
+  EXPECT_EQ(popup->actions().front()->text().toStdString(), "&Clear");
+  EXPECT_TRUE(popup->actions().front()->isEnabled());
+  popup->actions().front()->trigger();
+  EXPECT_TRUE(Messages().IsEmpty());
+  popup->close();
   // The widest line starts again after clearing.
   EXPECT_EQ(Messages().WidestLine(), -1);
   Messages().AddMessageText(L"a");

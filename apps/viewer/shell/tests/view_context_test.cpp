@@ -21,36 +21,6 @@ const std::string kData = std::string(MRV_SOURCE_DIR) + "/apps/viewer/shell/test
 
 }  // namespace
 
-// A result view that counts what its context is asked.
-class CountingView : public winkit::View, public CViewContext {
-  WINKIT_DECLARE_DYNAMIC(CountingView)
- public:
-  CountingView() : CViewContext(33) {}
-  CMrvDocument* GetDocument() const override {
-    return dynamic_cast<CMrvDocument*>(winkit::View::GetDocument());
-  }
-  void OnDraw(winkit::DC&) override {}
-  void OnContextChanged() override { ++changed; }
-  std::unique_ptr<CIterator<CMetricItem*>> NewDefaultMetricIterator() const override {
-    ++defaultMetrics;
-    return CViewContext::NewDefaultMetricIterator();
-  }
-  std::unique_ptr<CIterator<CCriterionItem*>> NewDefaultCriterionIterator() const override {
-    ++defaultCriteria;
-    return CViewContext::NewDefaultCriterionIterator();
-  }
-  int changed = 0;
-  mutable int defaultMetrics = 0;
-  mutable int defaultCriteria = 0;
-};
-WINKIT_IMPLEMENT_DYNCREATE(CountingView, winkit::View)
-
-// A view class derived from another that keeps its initial update.
-class DerivedCountingView : public CountingView {
-  WINKIT_DECLARE_DYNAMIC(DerivedCountingView)
-};
-WINKIT_IMPLEMENT_DYNCREATE(DerivedCountingView, CountingView)
-
 namespace {
 
 class ViewContextTest : public ShellTest {

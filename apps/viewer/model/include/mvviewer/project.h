@@ -168,7 +168,9 @@ class CViewerProject : public CObject, public CWorkspaceProject {
   CMvApiBase* GetApiRoot() const { return api_; }
   void SetPath(std::wstring path) { path_ = std::move(path); }
   const std::wstring& GetLoadDate() const { return loadDate_; }
+  // The source directory: the project file's at load; the user may choose another.
   const std::wstring& GetDirectory() const { return directory_; }
+  void SetDirectory(std::wstring directory) { directory_ = std::move(directory); }
   CMvComponent* GetApplication() const { return application_; }
   // 1 when a results-model function of the project calls another; the answer is kept.
   int HasCallRelations();
@@ -199,7 +201,6 @@ class CViewerProject : public CObject, public CWorkspaceProject {
   const CBuiltinMetrics& GetBuiltins() const { return builtins_; }
   CBuiltinMetrics& GetBuiltins() { return builtins_; }
   void SetApplication(CMvComponent* application) { application_ = application; }
-  void SetDirectory(std::wstring directory) { directory_ = std::move(directory); }
   void SetCallRelationCount(int count) { callRelationCount_ = count; }
   std::vector<std::int32_t>& FunctionValues() { return functionValues_; }
   CObjectSet& ActiveTests() { return activeTests_; }

@@ -105,6 +105,8 @@ class CMrvMainFrame : public winkit::MdiFrame {
   // The New and Open dialogs.
   void OnFileNew();
   void OnFileOpen();
+  // The chooser starting at the project's source directory; a chosen directory replaces it.
+  void OnDirectoryOption();
   // "WindowPos": flags 2 (restore maximised) while maximised.
   std::string PlacementText() const;
 
