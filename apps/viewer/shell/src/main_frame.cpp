@@ -130,6 +130,7 @@ void CSelectorBar::Refresh() {
 
 CMrvMainFrame::CMrvMainFrame(winkit::Application& app) : winkit::MdiFrame(app) {
   setAcceptDrops(true);
+  barStatePrefix = kBarStatePrefix;
   InstallCommands();
 }
 
@@ -328,13 +329,17 @@ void CMrvMainFrame::closeEvent(QCloseEvent* event) {
   CEnvironment* environment = viewer ? viewer->GetEnvironment() : nullptr;
   UpdateEmbeddedDocument();
   if (environment) environment->AttachEmbeddedDocument(nullptr);
-  if (viewer ? !viewer->SaveAndCloseAllDocuments() : !App().SaveAllModified()) {
+  // The automation template's documents stay for the kit's closing.
+  if (viewer && !viewer->SaveAndCloseAllDocuments()) {
     event->ignore();
     return;
   }
-  SaveBarState(kBarStatePrefix);
+  winkit::MdiFrame::closeEvent(event);
+}
+
+void CMrvMainFrame::OnClosing() {
+  winkit::MdiFrame::OnClosing();  // the bar state
   App().GetProfile().SetString(App().profileKey + "\\Settings", kPlacementEntry, PlacementText());
-  QMainWindow::closeEvent(event);
 }
 
 void CMrvMainFrame::dragEnterEvent(QDragEnterEvent* event) {

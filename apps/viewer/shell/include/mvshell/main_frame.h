@@ -112,6 +112,8 @@ class CMrvMainFrame : public winkit::MdiFrame {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The bar state, then the placement.
+  void OnClosing() override;
   // Dropped files open as if named on the command line.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
