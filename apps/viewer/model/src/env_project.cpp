@@ -36,6 +36,10 @@ void AppendColumns(CIterator<Item*>* raw, int format, CEnvProject::ColumnList& l
 
 std::wstring CStaticColumn::GetName() const { return mvviewer::LoadViewerString(header_); }
 
+std::wstring CStaticColumn::GetSortKeyName() const {
+  return sortKey_ ? mvviewer::LoadViewerString(sortKey_) : std::wstring();
+}
+
 std::unique_ptr<CEnvProject> CEnvironment::OpenProject(std::wstring path, CMvProject* results,
                                                        CMvApiBase* api,
                                                        std::unique_ptr<CProjectBase> host) {

@@ -981,6 +981,29 @@ TEST(EnvironmentProject, ReferenceSettingConfigurationAndDefaultColumns) {
   EXPECT_EQ(columns.back().get(), project.GetFactorColumns(kComponentKindFunction).back());
   EXPECT_TRUE(project.GetMetricColumns(kComponentKindClass).empty());
 
+  // Header clicks: by the column ascending, descending, then by name again; a clone starts by
+  // name with the same values. Sort key names: the fixed columns' own, the name otherwise.
+  CListColumn& number = *statics[0];
+  std::vector<int> orders;
+  for (int click = 0; click < 3; ++click) {
+    number.NextSortOrder();
+    orders.push_back(number.GetSortOrder());
+  }
+  EXPECT_EQ(orders, (std::vector<int>{1, 2, 0}));
+  number.NextSortOrder();
+  const std::unique_ptr<CListColumn> copy = number.Clone();
+  EXPECT_EQ(copy->GetSortOrder(), 0);
+  EXPECT_EQ(copy->GetName(), L"No.");
+  EXPECT_EQ(copy->GetFormat(), 2);
+  EXPECT_EQ(dynamic_cast<CStaticColumn&>(*copy).GetFieldId(), 15002u);
+  EXPECT_EQ(number.GetSortKeyName(), L"Number");
+  EXPECT_EQ(statics[5]->GetSortKeyName(), L"");
+  EXPECT_EQ(metrics[0]->GetSortKeyName(), metrics[0]->GetName());
+  const std::unique_ptr<CListColumn> metricCopy = metrics[0]->Clone();
+  EXPECT_EQ(dynamic_cast<CMetricColumn&>(*metricCopy).GetItem(), lines);
+  EXPECT_EQ(project.GetFactorColumns(kComponentKindFunction)[0]->Clone()->GetName(), L"maintain");
+  EXPECT_EQ(project.GetCriteriaColumns(kComponentKindFunction)[0]->Clone()->GetName(), L"size");
+
   // The choices go to the environment; unloading drops the columns with the quality items.
   EXPECT_EQ(project.ChooseResultVersion({L"1", L"2"}), L"2");
   EXPECT_EQ(project.ChooseTestSuiteVersion({L"1", L"2"}), L"1");

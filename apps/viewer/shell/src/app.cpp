@@ -1,14 +1,10 @@
 #include "mvshell/app.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 #include <cctype>
 #include <cstdio>
 #include <utility>
@@ -26,8 +22,6 @@ WINKIT_IMPLEMENT_DYNCREATE(CMrvChildFrame, winkit::ChildFrame)
 WINKIT_IMPLEMENT_DYNCREATE(CMrvBlankView, winkit::View)
 
 namespace {
-
-std::string Narrow(const std::wstring& text) { return nub::ToUtf8(mvviewer::ToModel(text)); }
 
 constexpr uint32_t kMainFrameResource = 22;
 constexpr uint32_t kSplashBitmap = 217;
@@ -76,32 +70,6 @@ winkit::Document* CViewerDocTemplate::OpenDocumentFileWith(const std::optional<s
   viewClass = saved[1];
   frameClass = saved[2];
   return opened;
-}
-
-// ---- main frame
-
-CMrvMainFrame::CMrvMainFrame(winkit::Application& app) : winkit::MdiFrame(app) {
-  setAcceptDrops(true);
-}
-
-bool CMrvMainFrame::RouteCommand(winkit::Command& command) {
-  if (!IsNotificationId(command.Id())) return winkit::MdiFrame::RouteCommand(command);
-  if (auto* viewer = dynamic_cast<CViewerApp*>(&App()); viewer && viewer->GetEnvironment())
-    viewer->GetEnvironment()->OnNotificationCommand(command);
-  return true;
-}
-
-void CMrvMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
-
-void CMrvMainFrame::dropEvent(QDropEvent* event) {
-  auto* viewer = dynamic_cast<CViewerApp*>(&App());
-  if (!viewer) return;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) viewer->OpenDocumentFile(url.toLocalFile().toStdString());
-  }
-  event->acceptProposedAction();
 }
 
 // ---- small parsers
@@ -209,8 +177,40 @@ CViewerApp::CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit:
                        const winkit::QtFonts& fonts, const winkit::FontMetrics& metrics,
                        std::string programDir)
     : winkit::Application(std::move(title), dialogs, profile, fonts, metrics),
-      programDir_(std::move(programDir)) {
+      programDir_(std::move(programDir)),
+      settings_(Classes(), kProfileKey, programDir_) {
   profileKey = kProfileKey;
+}
+
+std::string CViewerApp::LoadString(uint32_t id) const {
+  std::string text = Narrow(mvviewer::LoadViewerString(id));
+  return text.empty() ? winkit::Application::LoadString(id) : text;
+}
+
+void CViewerApp::OnIdle() {
+  if (auto* frame = dynamic_cast<CMrvMainFrame*>(MainFrame())) frame->OnIdleUpdate();
+  winkit::Application::OnIdle();
+}
+
+bool CViewerApp::SaveAndCloseAllDocuments() {
+  const winkit::DocTemplate* automation = GetTemplate(kTemplateAutomation);
+  std::vector<winkit::Document*> closing;
+  for (winkit::Document* document : AllDocuments())
+    if (document->GetDocTemplate() != automation) closing.push_back(document);
+  for (winkit::Document* document : closing)
+    if (!document->SaveModified()) return false;
+  // By object id: closing one may close others.
+  std::vector<winkit::ObjectTable::Id> ids;
+  for (winkit::Document* document : closing) ids.push_back(document->Id());
+  for (winkit::ObjectTable::Id id : ids)
+    if (auto* document = Objects().FindAs<winkit::Document>(id)) document->OnCloseDocument();
+  return true;
+}
+
+void CViewerApp::LoadDisplaySettings() {
+  settings_.LoadOptions(GetProfile(), CDisplaySettings::kOptionsSection);
+  settings_.LoadColors(GetProfile(), CDisplaySettings::kColorsSection);
+  settings_.SuiteConfiguration().Load(GetProfile(), programDir_);
 }
 
 CViewerApp::~CViewerApp() {
@@ -384,10 +384,17 @@ StartResult CViewerApp::InitInstance(const std::vector<std::string>& args) {
     return StartResult::kEnded;
   }
   ReadRecentProjects();
+  LoadDisplaySettings();
   CreateTemplates();
   auto frame = std::make_unique<CMrvMainFrame>(*this);
   frame->LoadFrame(kMainFrameResource);
+  CMrvMainFrame& made = *frame;
   SetMainFrame(std::move(frame));
+  if (!made.OnCreate()) {
+    startupMessage_ = "the main window's bars cannot be created";
+    exitStatus_ = 1;
+    return StartResult::kEnded;
+  }
   CStartupSplash::ShowSplashScreen(MainFrame());
   if (line.embedding || line.automation) return StartResult::kHidden;
   if (line.registration) {

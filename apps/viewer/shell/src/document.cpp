@@ -5,6 +5,7 @@
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
+#include "mvshell/paths.h"
 #include "mvviewer/elements.h"
 #include "mvviewer/sourcefiles.h"
 #include "mvviewer/text.h"
@@ -16,13 +17,6 @@
 namespace mvshell {
 
 WINKIT_IMPLEMENT_DYNCREATE(CMrvDocument, winkit::Document)
-
-namespace {
-
-std::string Narrow(const std::wstring& text) { return nub::ToUtf8(mvviewer::ToModel(text)); }
-std::wstring Wide(const std::string& text) { return mvviewer::FromModel(nub::FromUtf8(text)); }
-
-}  // namespace
 
 bool IsWorkspaceWideNotification(uint32_t id) {
   return id == kNotifyContentsChanged || id == kNotifyModified || id == kNotifyPropagate;

@@ -27,9 +27,6 @@ WINKIT_IMPLEMENT_DYNAMIC(CEnvironment, winkit::CommandTarget)
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return nub::ToUtf8(mvviewer::ToModel(text)); }
-std::wstring Wide(const std::string& text) { return mvviewer::FromModel(nub::FromUtf8(text)); }
-
 bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(),
@@ -112,11 +109,9 @@ CEnvironment::~CEnvironment() {
 // ---- what the model asks
 
 std::wstring CEnvironment::GetReferenceFile() const {
-  if (std::optional<std::string> value = app_.GetProfile().GetString(kKeyViewer, "Quality Model"))
-    return Wide(MakeNormalizedPath(*value));
-  return Wide((std::filesystem::path(programDir_) / ".." / "ref" / "default.ref")
-                  .lexically_normal()
-                  .string());
+  std::string model = app_.GetDisplaySettings().SuiteConfiguration().QualityModel();
+  if (model.empty()) model = CSuiteConfiguration::DefaultQualityModel(programDir_);
+  return Wide(std::filesystem::path(model).lexically_normal().string());
 }
 
 std::wstring CEnvironment::ChooseResultVersion(const std::vector<std::wstring>& versions) {
@@ -133,20 +128,53 @@ void CEnvironment::ShowMessageBox(const std::wstring& text) {
   app_.Dialogs().Ask(question);
 }
 
+namespace {
+CMessageBar* MessageBarOf(const CViewerApp& app) {
+  auto* frame = dynamic_cast<CMrvMainFrame*>(app.MainFrame());
+  return frame ? frame->GetMessageBar() : nullptr;
+}
+}  // namespace
+
+void CEnvironment::ClearMessages() {
+  messages_.clear();
+  if (CMessageBar* bar = MessageBarOf(app_)) bar->Clear();
+}
+
 void CEnvironment::ShowMessageText(std::wstring text) {
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+  if (CMessageBar* bar = MessageBarOf(app_)) bar->AddMessageText(text);
   messages_.push_back(std::move(text));
 }
 
-void CEnvironment::ShowMessageId(unsigned id) { ShowMessageText(mvviewer::LoadViewerString(id)); }
+void CEnvironment::ShowMessageId(unsigned id) {
+  if (CMessageBar* bar = MessageBarOf(app_)) bar->AddMessageId(id);
+  messages_.push_back(mvviewer::LoadViewerString(id));
+}
+
+void CEnvironment::ShowErrorRecord(const CErrorRecord& record) {
+  if (CMessageBar* bar = MessageBarOf(app_)) bar->AddErrorRecord(record);
+  messages_.push_back(FormatErrorRecord(record));
+}
+
+void CEnvironment::ShowErrorList(CIterator<const CErrorRecord*>& records) {
+  for (const CErrorRecord* record : DrainIterator(records))
+    if (record) ShowErrorRecord(*record);
+}
+
+void CEnvironment::AttachEmbeddedDocument(winkit::Document* document) {
+  embeddedDocument_ = document ? document->Id() : 0;
+}
+
+winkit::Document* CEnvironment::GetEmbeddedDocument() const {
+  return embeddedDocument_ ? app_.Objects().FindAs<winkit::Document>(embeddedDocument_) : nullptr;
+}
 
 std::string CEnvironment::ProductTitle() const {
   return Narrow(mvviewer::LoadViewerString(kStringProductTitle));
 }
 
 void CEnvironment::SetMainTitle(const std::string& title) {
-  if (winkit::MdiFrame* frame = app_.MainFrame())
-    frame->setWindowTitle(QString::fromStdString(title));
+  if (auto* frame = dynamic_cast<CMrvMainFrame*>(app_.MainFrame())) frame->SetTitle(title);
 }
 
 // ---- projects
@@ -168,7 +196,7 @@ bool CEnvironment::OpenProject(const std::string& path, bool openDefaultWorkspac
     return false;
   }
   api_ = std::make_unique<CViewerApiBase>(host->GetProject());
-  CMvApiBase::InitFlags(2, app_.warningMessages > 0);
+  CMvApiBase::InitFlags(2, app_.GetDisplaySettings().GetOption(kOptionWarningMessages) > 0);
   CMvProject* results = api_->LoadProject(host->GetProject());
   if (!results) {
     ShowMessageId(kStringProjectLoadError);

@@ -10,6 +10,9 @@
 
 namespace mvshell {
 
+std::string Narrow(const std::wstring& text) { return nub::ToUtf8(mvviewer::ToModel(text)); }
+std::wstring Wide(const std::string& text) { return mvviewer::FromModel(nub::FromUtf8(text)); }
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

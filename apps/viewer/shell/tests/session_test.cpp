@@ -2,6 +2,9 @@
 // sources, named by a project file and loaded through the API root.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QListWidget>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include "mvdata/apibase.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
+#include "mvshell/main_frame.h"
 #include "mvshell/paths.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/text.h"
@@ -24,8 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace mvshell;
-
-std::string Narrow(const std::wstring& text) { return nub::ToUtf8(mvviewer::ToModel(text)); }
 
 class Session : public ShellTest {
  protected:
@@ -279,6 +281,141 @@ TEST_F(Session, StartUpRows) {
   }
   EXPECT_TRUE(fs::exists(scratch_.Path() / "data" / "applications" / "mvresults.desktop"));
   unsetenv("XDG_DATA_HOME");
+}
+
+// ---- the view context, the New and Open dialogs over the project
+
+TEST_F(Session, TheViewContextFollowsTheFactorsOfTheProject) {
+  mvshell::CEnvironment& env = OpenSession();
+  app_->GetTemplate(kTemplateFunctionWorkspace)->viewClass = &CountingView::kClass;
+  ASSERT_TRUE(env.OpenProject(project_, true));
+  auto& view = *dynamic_cast<CountingView*>(env.GetWorkspaceDocuments().front()->Views().front());
+  env.CurrentItem(kDocumentKindFunction).kind = CCurrentItem::kNone;
+  view.Refresh();
+  EXPECT_EQ(view.GetCurrentItem(), L"MAINTAINABILITY");
+  ASSERT_NE(view.GetQualityItem(), nullptr);
+  EXPECT_EQ(view.GetQualityItem()->GetName(), L"MAINTAINABILITY");
+  std::unique_ptr<CIterator<CMetricItem*>> metrics = view.NewMetricIterator();
+  std::unique_ptr<CIterator<CCriterionItem*>> criteria = view.NewCriterionIterator();
+  EXPECT_EQ(criteria->Count(), 4);
+  EXPECT_GT(metrics->Count(), 0);
+  EXPECT_EQ(view.defaultMetrics + view.defaultCriteria, 0);
+
+  // "<all>" names no factor: the iterators fall back.
+  view.SelectItemNames(L"<all>", L"");
+  EXPECT_EQ(view.changed, 1);
+  EXPECT_EQ(view.GetQualityItem(), nullptr);
+  view.NewMetricIterator();
+  view.NewCriterionIterator();
+  EXPECT_EQ(view.defaultMetrics, 1);
+  EXPECT_EQ(view.defaultCriteria, 1);
+
+  // A stored name that is no factor any more becomes the first factor when the tree is filled.
+  view.SelectItemNames(L"GONE", L"");
+  CSelectorNode root;
+  view.FillSelectorTree(root);
+  EXPECT_EQ(view.GetCurrentItem(), L"MAINTAINABILITY");
+  ASSERT_EQ(root.Children().size(), 1u);
+  std::vector<std::wstring> names;
+  root.Children().front()->GetChildNames(names);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"MAINTAINABILITY", L"<all>"}));
+  EXPECT_EQ(root.FindNode(L"<all>", false, L"")->Parent(), root.Children().front().get());
+}
+
+TEST_F(Session, AWorkspaceViewGetsTheMenuOfItsOwnWorkspace) {
+  mvshell::CEnvironment& env = OpenSession();
+  app_->GetTemplate(kTemplateFunctionWorkspace)->viewClass = &CountingView::kClass;
+  ASSERT_TRUE(env.OpenProject(project_, true));
+  CMrvDocument* functions = env.GetWorkspaceDocuments().front();
+  CMrvDocument* classes = env.NewWorkspace(kWorkspaceKindClass);
+  ASSERT_NE(classes, nullptr);
+  ASSERT_EQ(classes->GetWorkspace()->GetKind(), kWorkspaceKindClass);
+  for (CMrvDocument* document : {functions, classes}) {
+    auto& view = *dynamic_cast<CountingView*>(document->Views().front());
+    RegisterMenusFromTable("CDomainComponentListTable", view, view);
+    view.UpdateFrameMenu(view);
+  }
+  const CViewMenus& menus = *app_->ViewMenus().Find(CountingView::kClass);
+  EXPECT_EQ(functions->GetDefaultMenu(), menus.menus[0]);
+  EXPECT_EQ(classes->GetDefaultMenu(), menus.menus[1]);
+  // The class workspace's view name is the class twin of "Component list".
+  EXPECT_NE(classes->GetTitle().find(Narrow(mvviewer::LoadViewerString(37))), std::string::npos);
+}
+
+TEST_F(Session, NewOffersOnlyFunctionWorkspacesWithoutClasses) {
+  mvshell::CEnvironment& env = OpenSession();
+  auto& frame = *dynamic_cast<CMrvMainFrame*>(app_->MainFrame());
+  frame.LoadFrame(22);
+  ASSERT_TRUE(frame.OnCreate());
+  ASSERT_TRUE(env.OpenProject(project_, true));
+  EXPECT_TRUE(app_->QueryState(57600).enabled);
+  std::vector<std::string> offered;
+  winkit::Answer ok;
+  ok.steps = [&offered] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->count(); ++row)
+      offered.push_back(list->item(row)->text().toStdString());
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
+  };
+  dialogs_.Expect(winkit::QuestionKind::kModal, "New", ok);
+  app_->SendCommand(57600);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Function Workspace"}));
+  EXPECT_EQ(WorkspaceCount(), 2u);
+  EXPECT_EQ(env.GetOpeningWorkspace()->GetKind(), kWorkspaceKindFunction);
+  // Cancel makes nothing.
+  dialogs_.Expect(winkit::QuestionKind::kModal, "New", winkit::Answer::Button(winkit::kIdCancel));
+  app_->SendCommand(57600);
+  EXPECT_EQ(WorkspaceCount(), 2u);
+}
+
+TEST_F(Session, TheDirectoryOptionReplacesTheSourceDirectory) {
+  mvshell::CEnvironment& env = OpenSession();
+  EXPECT_FALSE(app_->QueryState(32781).enabled);
+  ASSERT_TRUE(env.OpenProject(project_, true));
+  CEnvProject* project = env.GetCurrentProject();
+  const std::wstring before = project->GetDirectory();
+  dialogs_.Expect(winkit::QuestionKind::kDirectory, "Choose Directory",
+                  winkit::Answer::Button(winkit::kIdCancel));
+  app_->SendCommand(32781);
+  EXPECT_EQ(dialogs_.Asked().back().text, Narrow(before));
+  EXPECT_EQ(project->GetDirectory(), before);
+  dialogs_.Expect(winkit::QuestionKind::kDirectory, "Choose Directory",
+                  winkit::Answer::Path("/srv/sources"));
+  app_->SendCommand(32781);
+  EXPECT_EQ(project->GetDirectory(), L"/srv/sources");
+}
+
+TEST_F(Session, OpenChoosesByTheSuffixWhateverItsCase) {
+  mvshell::CEnvironment& env = OpenSession();
+  auto& frame = *dynamic_cast<CMrvMainFrame*>(app_->MainFrame());
+  ASSERT_TRUE(env.OpenProject(project_, true));
+  CWorkSpace* functions = env.GetWorkspaceDocuments().front()->GetWorkspace();
+  CMrvDocument* classes = env.NewWorkspace(kWorkspaceKindClass);
+  ASSERT_NE(classes, nullptr);
+  const std::string file = scratch_ / "A.MWC";
+  classes->GetWorkspace()->SetTitle(Wide(file));
+  ASSERT_EQ(classes->GetWorkspace()->Save(), 1);
+  env.SetCurrentWorkspace(functions);
+
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open", winkit::Answer::Path(file));
+  frame.OnFileOpen();
+  ASSERT_NE(env.GetOpeningWorkspace(), nullptr);
+  EXPECT_EQ(env.GetOpeningWorkspace()->GetKind(), kWorkspaceKindClass);
+  EXPECT_EQ(Narrow(env.GetOpeningWorkspace()->GetName()), file);
+
+  env.SetCurrentWorkspace(functions);
+  const std::size_t before = WorkspaceCount();
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open",
+                  winkit::Answer::Path(scratch_.Write("notes.txt", "")));
+  frame.OnFileOpen();
+  EXPECT_EQ(env.GetOpeningWorkspace(), functions);
+  EXPECT_EQ(WorkspaceCount(), before);
+  EXPECT_EQ(dialogs_.Asked().back().filter.substr(0, 24), "Projects (*.wkp)|*.wkp|F");
+  EXPECT_EQ(dialogs_.Asked().back().defaultSuffix, "MWS");
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ NubModule* g_strings = nullptr;
 
 WINKIT_IMPLEMENT_DYNCREATE(LogWorkspaceDocument, mvshell::CMrvDocument)
 WINKIT_IMPLEMENT_DYNCREATE(LogComponentDocument, mvshell::CMrvDocument)
+WINKIT_IMPLEMENT_DYNCREATE(CountingView, winkit::View)
+WINKIT_IMPLEMENT_DYNCREATE(DerivedCountingView, CountingView)
 
 std::vector<std::string>& Log() {
   static std::vector<std::string> log;

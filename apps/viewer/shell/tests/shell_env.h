@@ -11,6 +11,7 @@
 #include "mrv_test/support.h"
 #include "mvshell/app.h"
 #include "mvshell/document.h"
+#include "mvshell/view_context.h"
 #include "platform/settings.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/profile.h"
@@ -49,6 +50,34 @@ class LogComponentDocument : public mvshell::CMrvDocument {
   std::string name;
   CWorkSpace* workspace = nullptr;
   mvshell::DocumentRole role = mvshell::DocumentRole::kInternalStructure;
+};
+
+// A result view that counts what its context is asked.
+class CountingView : public winkit::View, public mvshell::CViewContext {
+  WINKIT_DECLARE_DYNAMIC(CountingView)
+ public:
+  CountingView() : mvshell::CViewContext(33) {}
+  mvshell::CMrvDocument* GetDocument() const override {
+    return dynamic_cast<mvshell::CMrvDocument*>(winkit::View::GetDocument());
+  }
+  void OnDraw(winkit::DC&) override {}
+  void OnContextChanged() override { ++changed; }
+  std::unique_ptr<CIterator<CMetricItem*>> NewDefaultMetricIterator() const override {
+    ++defaultMetrics;
+    return mvshell::CViewContext::NewDefaultMetricIterator();
+  }
+  std::unique_ptr<CIterator<CCriterionItem*>> NewDefaultCriterionIterator() const override {
+    ++defaultCriteria;
+    return mvshell::CViewContext::NewDefaultCriterionIterator();
+  }
+  int changed = 0;
+  mutable int defaultMetrics = 0;
+  mutable int defaultCriteria = 0;
+};
+
+// A view class derived from another that keeps its initial update.
+class DerivedCountingView : public CountingView {
+  WINKIT_DECLARE_DYNAMIC(DerivedCountingView)
 };
 
 class ShellEnv : public ::testing::Environment {

@@ -244,6 +244,15 @@ void MdiFrame::RefreshMenuBar() {
   }
 }
 
+QMenu* MdiFrame::TrackPopupMenu(const std::vector<MenuItem>& items, QPoint global) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  FillMenu(*menu, items);
+  UpdateMenuItems(*menu);
+  menu->popup(global);
+  return menu;
+}
+
 void MdiFrame::UpdateMenuItems(QMenu& menu) {
   for (QAction* action : menu.actions()) {
     uint32_t id = IdOf(*action);

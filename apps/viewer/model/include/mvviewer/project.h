@@ -168,7 +168,9 @@ class CViewerProject : public CObject, public CWorkspaceProject {
   CMvApiBase* GetApiRoot() const { return api_; }
   void SetPath(std::wstring path) { path_ = std::move(path); }
   const std::wstring& GetLoadDate() const { return loadDate_; }
+  // The source directory: the project file's at load; the user may choose another.
   const std::wstring& GetDirectory() const { return directory_; }
+  void SetDirectory(std::wstring directory) { directory_ = std::move(directory); }
   CMvComponent* GetApplication() const { return application_; }
   // 1 when a results-model function of the project calls another; the answer is kept.
   int HasCallRelations();
@@ -199,7 +201,6 @@ class CViewerProject : public CObject, public CWorkspaceProject {
   const CBuiltinMetrics& GetBuiltins() const { return builtins_; }
   CBuiltinMetrics& GetBuiltins() { return builtins_; }
   void SetApplication(CMvComponent* application) { application_ = application; }
-  void SetDirectory(std::wstring directory) { directory_ = std::move(directory); }
   void SetCallRelationCount(int count) { callRelationCount_ = count; }
   std::vector<std::int32_t>& FunctionValues() { return functionValues_; }
   CObjectSet& ActiveTests() { return activeTests_; }
@@ -301,15 +302,24 @@ class CLoadedProject : public CViewerProject {
   std::unique_ptr<CPseudoCodeReader> reader_;
 };
 
-// A list column of the environment's component lists: it answers its name.
+// A list column of the environment's component lists: it answers its name and keeps its sort
+// order (0 by name, 1 by the column ascending, 2 descending), which each header click moves on.
 class CListColumn : public CObject {
  public:
   explicit CListColumn(int format) : format_(format) {}
   virtual std::wstring GetName() const = 0;
+  // The column's name as a sort key; the name by default.
+  virtual std::wstring GetSortKeyName() const { return GetName(); }
+  // A column of the same class and values, sorted by name.
+  virtual std::unique_ptr<CListColumn> Clone() const = 0;
   int GetFormat() const { return format_; }
+  int GetSortOrder() const { return sortOrder_; }
+  // 0 -> 1 -> 2 -> 0.
+  void NextSortOrder() { sortOrder_ = (sortOrder_ + 1) % 3; }
 
  private:
   int format_;
+  int sortOrder_ = 0;
 };
 
 // A fixed column: header and sort key are string ids (0: none).
@@ -318,8 +328,15 @@ class CStaticColumn : public CListColumn {
   CStaticColumn(unsigned header, unsigned sortKey, int format)
       : CListColumn(format), header_(header), sortKey_(sortKey) {}
   std::wstring GetName() const override;
+  // The text of the sort key id; empty without one.
+  std::wstring GetSortKeyName() const override;
+  std::unique_ptr<CListColumn> Clone() const override {
+    return std::make_unique<CStaticColumn>(header_, sortKey_, GetFormat());
+  }
   unsigned GetHeaderId() const { return header_; }
   unsigned GetSortKeyId() const { return sortKey_; }
+  // The header id, which also selects the column's behaviour.
+  unsigned GetFieldId() const { return header_; }
 
  private:
   unsigned header_;
@@ -341,14 +358,23 @@ class CQualityColumn : public CListColumn {
 class CMetricColumn : public CQualityColumn<CMetricItem> {
  public:
   using CQualityColumn::CQualityColumn;
+  std::unique_ptr<CListColumn> Clone() const override {
+    return std::make_unique<CMetricColumn>(GetItem(), GetFormat());
+  }
 };
 class CCriteriaColumn : public CQualityColumn<CCriterionItem> {
  public:
   using CQualityColumn::CQualityColumn;
+  std::unique_ptr<CListColumn> Clone() const override {
+    return std::make_unique<CCriteriaColumn>(GetItem(), GetFormat());
+  }
 };
 class CFactorColumn : public CQualityColumn<CFactorItem> {
  public:
   using CQualityColumn::CQualityColumn;
+  std::unique_ptr<CListColumn> Clone() const override {
+    return std::make_unique<CFactorColumn>(GetItem(), GetFormat());
+  }
 };
 
 // The project the environment opens: version choices and settings through the environment,

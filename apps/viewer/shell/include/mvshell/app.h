@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "mvshell/display_settings.h"
 #include "mvshell/environment.h"
+#include "mvshell/main_frame.h"
+#include "mvshell/view_context.h"
 #include "winkit/app.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
@@ -61,17 +64,6 @@ class CViewerDocTemplate : public winkit::DocTemplate {
                                                  const winkit::RuntimeClass* viewClass,
                                                  const winkit::RuntimeClass* frameClass,
                                                  bool makeVisible);
-};
-
-// The main frame as far as the session needs it: notifications go to the session.
-class CMrvMainFrame : public winkit::MdiFrame {
- public:
-  explicit CMrvMainFrame(winkit::Application& app);
-  bool RouteCommand(winkit::Command& command) override;
-
- protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
 };
 
 // The child frame and placeholder view of rows whose classes are not there yet.
@@ -170,8 +162,20 @@ class CViewerApp : public winkit::Application {
   void WinHelp(uint32_t data, uint32_t command);
   // Where help requests go (the help viewer); unset: nowhere.
   std::function<void(uint32_t, uint32_t)> helpHandler;
-  // The "&Warning Messages" option: progress and diagnostics of loading.
-  int warningMessages = 0;
+  // The viewer's string table first, then the kit's.
+  std::string LoadString(uint32_t id) const override;
+  // The main frame's idle update, then the kit's.
+  void OnIdle() override;
+  // Asks every document but the automation template's to save, then closes them; false (nothing
+  // closed) when one refuses.
+  bool SaveAndCloseAllDocuments();
+  // The menus built for the view classes.
+  CViewMenuTable& ViewMenus() { return viewMenus_; }
+  // The one display settings store (options, colours, display fields, suite configuration).
+  CDisplaySettings& GetDisplaySettings() { return settings_; }
+  const CDisplaySettings& GetDisplaySettings() const { return settings_; }
+  // The display options and colours of the profile, then the suite configuration once more.
+  void LoadDisplaySettings();
   // The show state the program was started with (1: normal).
   unsigned startShowState = 1;
   // Reads "WindowPos" and shows the main window accordingly.
@@ -183,6 +187,8 @@ class CViewerApp : public winkit::Application {
   void WriteRecentProjects();
 
   std::string programDir_;
+  CDisplaySettings settings_;
+  CViewMenuTable viewMenus_{Menus()};
   std::array<std::string, kRecentCount> recentProjects_;
   std::vector<std::string> recentFiles_;
   std::unique_ptr<CEnvironment> environment_;

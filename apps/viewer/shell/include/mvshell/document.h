@@ -72,6 +72,9 @@ class CMrvDocument : public winkit::Document {
   const std::string& GetSubjectName() const { return m_subjectName; }
   const std::string& GetSubjectFile() const { return m_subjectFile; }
   CWorkSpace* GetSubjectWorkspace() const { return m_pSubjectWorkspace; }
+  // The menu chosen for the active view (0: none, the template's shows).
+  uint32_t GetDefaultMenu() const { return m_hDefaultMenu; }
+  void SetDefaultMenu(uint32_t menu) { m_hDefaultMenu = menu; }
   // A document-level handler sets it to keep a notification from the views.
   void SetHandledAtDocument() { m_nHandled = 1; }
   // The viewer's session object; null outside the viewer application.
@@ -87,6 +90,7 @@ class CMrvDocument : public winkit::Document {
   CWorkSpace* m_pSubjectWorkspace = nullptr;
   int m_nNoReception = 0;
   int m_nTitleNumber = 0;
+  uint32_t m_hDefaultMenu = 0;
 };
 
 // Relative call and use, coverage and internal-structure documents.

@@ -149,13 +149,13 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   CGraphBuilderMap& GraphBuilders() { return builders_; }
   void DeleteAllGraphBuilders() { builders_.RemoveAll(); }
 
-  // The Messages bar's lines; the bar shows them.
-  void ClearMessages() { messages_.clear(); }
+  // The Messages bar's lines, also written into the main frame's Messages bar when there is one.
+  void ClearMessages();
   void ShowMessageId(unsigned id);
   // One line; line breaks at its end are dropped.
   void ShowMessageText(std::wstring text);
-  void ShowErrorRecord(const CErrorRecord& record) { DisplayError(record); }
-  void ShowErrorList(CIterator<const CErrorRecord*>& records) { DisplayErrors(records); }
+  void ShowErrorRecord(const CErrorRecord& record);
+  void ShowErrorList(CIterator<const CErrorRecord*>& records);
   const std::vector<std::wstring>& MessageLines() const { return messages_; }
   CBufferErrorContext& ErrorContext() { return errors_; }
 
@@ -163,6 +163,12 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   CCurrentItem& CurrentItem(int documentKind);
   // The name of the requested kind related to the record's item; empty when none is found.
   std::wstring GetItemNameForKind(const CCurrentItem& item, int requested) const;
+
+  // The document an OLE container holds (by object id: null once it is gone), and how its server
+  // items are updated and its container told (set by the automation layer).
+  void AttachEmbeddedDocument(winkit::Document* document);
+  winkit::Document* GetEmbeddedDocument() const;
+  std::function<void(winkit::Document&)> updateEmbeddedItems;
 
   // Notifications.
   int notificationSwitch = 1;  // 0: the main frame drops them
@@ -179,6 +185,9 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   void BroadcastNotification(uint32_t id, CViewerNotification* record);
   // The receiving filter with the current document as receiver, then the session's handlers.
   bool RouteCommand(winkit::Command& command) override;
+  // A notification with a sender document, an object and a copy of an element list.
+  void SendWith(uint32_t id, winkit::Document* sender, CObject* object,
+                const std::vector<CDomainElement*>* elements);
 
  private:
   void InstallHandlers();
@@ -189,8 +198,6 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   void OnDocumentClosing(CViewerNotification* record);
   void OnWorkspaceChanged(uint32_t id, CViewerNotification* record);
   void ActivateNextChild(CMrvDocument* closing);
-  void SendWith(uint32_t id, winkit::Document* sender, CObject* object,
-                const std::vector<CDomainElement*>* elements);
   CWorkSpace* FindWorkspaceByName(const std::string& path) const;
   CMrvDocument* OpenWorkspaceDocument(const std::optional<std::string>& path);
   std::string ProductTitle() const;
@@ -209,7 +216,8 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   CGraphBuilderMap builders_;
   std::vector<std::unique_ptr<CEnvProject>> projects_;
   CEnvProject* currentProject_ = nullptr;
-  uint64_t currentDocument_ = 0;  // object-table id
+  uint64_t currentDocument_ = 0;   // object-table id
+  uint64_t embeddedDocument_ = 0;  // object-table id
   CWorkSpace* openingWorkspace_ = nullptr;
   std::vector<std::wstring> messages_;
   winkit::CommandTarget* palette_ = nullptr;

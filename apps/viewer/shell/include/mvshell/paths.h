@@ -7,6 +7,10 @@
 
 namespace mvshell {
 
+// The viewer's wide texts as the profile and the window kit hold them (UTF-8), and back.
+std::string Narrow(const std::wstring& text);
+std::wstring Wide(const std::string& text);
+
 // White space removed at both ends.
 std::string MakeNormalizedPath(std::string_view text);
 bool EndsWithSeparator(std::string_view path);

@@ -33,6 +33,8 @@ class Profile {
 
   // The value names of a key in the user file alone (not the machine file's), sorted.
   std::vector<std::string> UserValueNames(std::string_view key) const;
+  // The store read and written, for a caller that must tell the user file from the machine file.
+  const plat::SettingsStore& Store() const { return store_; }
 
  private:
   plat::SettingsStore& store_;

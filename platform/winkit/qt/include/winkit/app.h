@@ -79,9 +79,10 @@ class Application : public CommandTarget {
   // Targets offered what the application does not handle, in the order added.
   void AddCommandTarget(CommandTarget& target) { extraTargets_.push_back(&target); }
 
-  // String table: the text of a command id ("prompt\ntip").
+  // String table: the text of a command id ("prompt\ntip"). A program with a string table of its
+  // own looks there first.
   void SetString(uint32_t id, std::string text) { strings_[id] = std::move(text); }
-  std::string LoadString(uint32_t id) const;
+  virtual std::string LoadString(uint32_t id) const;
 
   // Sends the command along the route from the main frame; the record is freed when it returns,
   // handled or not.

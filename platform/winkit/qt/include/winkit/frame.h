@@ -98,6 +98,9 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   std::string DumpMenuBar() const;
   // The update handlers' state on the command items of one popup (run when it opens).
   void UpdateMenuItems(QMenu& menu);
+  // A popup of items at a global point, shown without waiting; it deletes itself once closed.
+  // Its commands go along the route as the menu bar's do.
+  QMenu* TrackPopupMenu(const std::vector<MenuItem>& items, QPoint global);
 
   // Control bars (children of the frame, listed here in the order added).
   void AddControlBar(ControlBar& bar, DockSide side);

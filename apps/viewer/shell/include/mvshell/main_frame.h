@@ -1,0 +1,133 @@
+// The viewer's main window: its toolbars, status bar, Messages bar, Control Palette, Control
+// Center and Selector bar; the routing of internal notifications to the session; the commands
+// that need no document; its placement and bar layout kept in the profile; and the update of an
+// embedded document.
+#pragma once
+
+#include <QPoint>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mvshell/message_bar.h"
+#include "mvshell/selector_node.h"
+#include "winkit/bars.h"
+#include "winkit/frame.h"
+
+namespace mvshell {
+
+class CMrvMainFrame;
+class CViewerApp;
+
+// Bar ids.
+enum : uint32_t {
+  kBarMainToolbar = 59392,
+  kBarStatus = 59393,
+  kBarControlPalette = 59424,
+  kBarNavigation = 59425,
+  kBarSelection = 59426,
+  kBarSelector = 59427,
+  kBarMessages = 59428,
+  kBarControlCenter = 59429,
+  kBarComponentWindows = 59430,
+};
+
+// The tool tip of a button follows the class workspaces: the id whose tip is shown.
+uint32_t ToolTipCommand(uint32_t hit, bool classWorkspace);
+
+// A toolbar made from a toolbar resource, titled with the string of the same number.
+class CViewerToolBar : public winkit::ToolBar {
+ public:
+  CViewerToolBar(CMrvMainFrame& frame, uint32_t barId, const std::string& title,
+                 const std::vector<uint32_t>& buttons);
+  // Null when the resource cannot be found.
+  static CViewerToolBar* CreateFromResource(CMrvMainFrame& frame, uint32_t resourceId,
+                                            uint32_t barId);
+  uint32_t OnToolHitTest(QPoint pos) const override;
+};
+
+// The Control Palette's bar; its navigation flag says whether Next and Previous walk the
+// selection only.
+class CControlPalette : public winkit::DialogBar {
+ public:
+  CControlPalette(winkit::MdiFrame& frame, const std::string& title, QWidget* form)
+      : winkit::DialogBar(frame, kBarControlPalette, title, form) {}
+  bool selectionOnly = false;
+};
+
+// The Selector bar: the category and item lists of the active view's quality items.
+class CSelectorBar : public winkit::DialogBar {
+ public:
+  static constexpr uint32_t kDialog = 142;
+  static constexpr int32_t kItemList = 32771;
+  static constexpr int32_t kCategoryList = 32772;
+  CSelectorBar(winkit::MdiFrame& frame, const std::string& title, int height);
+  // Fills the tree from the active view's context; without one both lists are disabled.
+  virtual void Refresh();
+  CSelectorNode& Root() { return root_; }
+
+ private:
+  winkit::FormView* form_;
+  CSelectorNode root_;
+};
+
+class CMrvMainFrame : public winkit::MdiFrame {
+ public:
+  static constexpr const char* kBarStatePrefix = "BarState";
+  static constexpr const char* kPlacementEntry = "WindowPos";
+
+  explicit CMrvMainFrame(winkit::Application& app);
+  // The status bar and the bars in their order, then the saved bar layout; false when a bar
+  // cannot be made.
+  bool OnCreate();
+  bool RouteCommand(winkit::Command& command) override;
+
+  CMessageBar* GetMessageBar() const { return messages_; }
+  CControlPalette* GetControlPalette() const { return palette_; }
+  CSelectorBar* GetSelectorBar() const { return selector_; }
+  winkit::ControlBar* GetControlCenter() const { return controlCenter_; }
+  void SetStatusPaneText(const std::string& text);
+  void RefreshSelectorBar();
+  // The status prompt of a command (the class workspace's twin of the id when it applies).
+  std::string GetMessageString(uint32_t id) const;
+  // The class library's layout, twice: bars whose size depends on the first pass settle.
+  void RecalcLayout();
+  void SetTitle(std::string title);
+  const std::string& GetTitle() const { return title_; }
+  // The menu of the active child again (after its document's default menu changed).
+  void UpdateMenuFromActive();
+  // Idle time: without a view context in the active view, the Selector bar is refreshed and
+  // pane 1 blanked.
+  void OnIdleUpdate();
+  // The embedded document's last update before closing, or File > Update.
+  void UpdateEmbeddedDocument();
+  // The New and Open dialogs.
+  void OnFileNew();
+  void OnFileOpen();
+  // The chooser starting at the project's source directory; a chosen directory replaces it.
+  void OnDirectoryOption();
+  // "WindowPos": flags 2 (restore maximised) while maximised.
+  std::string PlacementText() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // The bar state, then the placement.
+  void OnClosing() override;
+  // Dropped files open as if named on the command line.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  CViewerApp* Viewer() const;
+  void InstallCommands();
+  bool ProjectOpen() const;
+
+  std::string title_;
+  CMessageBar* messages_ = nullptr;
+  CControlPalette* palette_ = nullptr;
+  CSelectorBar* selector_ = nullptr;
+  winkit::ControlBar* controlCenter_ = nullptr;
+};
+
+}  // namespace mvshell

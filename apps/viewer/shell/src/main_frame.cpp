@@ -1,0 +1,404 @@
+#include "mvshell/main_frame.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLayout>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "mvshell/app.h"
+#include "mvshell/environment.h"
+#include "mvshell/paths.h"
+#include "mvshell/view_context.h"
+#include "mvviewer/text.h"
+#include "winkit/cursors.h"
+#include "winkit/dialog_driver.h"
+#include "winkit/form.h"
+#include "winkit/resource.h"
+
+namespace mvshell {
+
+namespace {
+
+// String ids of the frame.
+constexpr unsigned kStringOpenFilter = 38;
+constexpr unsigned kStringControlCenter = 153;
+constexpr unsigned kStringControlPalette = 17090;
+constexpr unsigned kStringSelector = 17091;
+constexpr unsigned kStringFunctionWorkspace = 32299;
+constexpr unsigned kStringClassWorkspace = 32300;
+
+constexpr uint32_t kPaletteDialog = 160;
+constexpr int32_t kNewList = 100;
+
+enum : uint32_t {
+  kCmdNew = 57600,
+  kCmdOpen = 57601,
+  kCmdUpdate = 57610,
+  kCmdNavigateWorkspace = 32775,
+  kCmdNavigateSelection = 32778,
+  kCmdPropagate = 32440,
+  kCmdDirectoryOption = 32781,
+  kCmdClearMessages = 32788,
+  kCmdClose = 59451,
+  kCmdCloseAll = 59452,
+  kCmdHelpIndex = 57666,
+  kCmdHelpFinder = 57667,
+  kCmdHelpUsing = 57668,
+  kCmdContextHelp = 57669,
+  kCmdHelp = 57670,
+  kCmdDefaultHelp = 57671,
+};
+
+// Help requests of the help commands (the help viewer's command numbers).
+constexpr uint32_t kHelpIndex = 3;
+constexpr uint32_t kHelpOnHelp = 4;
+
+std::string Text(unsigned id) { return Narrow(mvviewer::LoadViewerString(id)); }
+
+}  // namespace
+
+uint32_t ToolTipCommand(uint32_t hit, bool classWorkspace) {
+  // The buttons whose tips follow the class workspaces: calling and called (ancestors and heirs)
+  // and the relative call graph (the relative inheritance graph).
+  static constexpr uint32_t kClassTips[] = {32407, 32408, 32410, 32411, 32634};
+  if (!classWorkspace ||
+      std::find(std::begin(kClassTips), std::end(kClassTips), hit) == std::end(kClassTips))
+    return hit;
+  for (const CommandTranslation& pair : CommandTranslations())
+    if (pair.from == hit) return pair.to;
+  return hit;
+}
+
+// ---- toolbars
+
+CViewerToolBar::CViewerToolBar(CMrvMainFrame& frame, uint32_t barId, const std::string& title,
+                               const std::vector<uint32_t>& buttons)
+    : winkit::ToolBar(frame, barId, title, buttons, QImage()) {}
+
+CViewerToolBar* CViewerToolBar::CreateFromResource(CMrvMainFrame& frame, uint32_t resourceId,
+                                                   uint32_t barId) {
+  const std::optional<std::vector<uint32_t>> buttons =
+      winkit::ResourceRegistry::Process().FindToolbar(resourceId);
+  if (!buttons) return nullptr;
+  return new CViewerToolBar(frame, barId, Text(resourceId), *buttons);
+}
+
+uint32_t CViewerToolBar::OnToolHitTest(QPoint pos) const {
+  const uint32_t hit = winkit::ToolBar::OnToolHitTest(pos);
+  auto* viewer = dynamic_cast<CViewerApp*>(&Frame().App());
+  CEnvironment* environment = viewer ? viewer->GetEnvironment() : nullptr;
+  CMrvDocument* current = environment ? environment->GetCurrentDocument() : nullptr;
+  return ToolTipCommand(hit, current && current->GetKind() == kDocumentKindClass);
+}
+
+// ---- Selector bar
+
+CSelectorBar::CSelectorBar(winkit::MdiFrame& frame, const std::string& title, int height)
+    : winkit::DialogBar(frame, kBarSelector, title,
+                        new winkit::FormView(frame.App(), winkit::LoadTemplate(kDialog))),
+      form_(static_cast<winkit::FormView*>(widget())) {
+  setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+  // Lined up with the toolbars: the form takes their height.
+  if (height > 0) form_->setFixedHeight(height);
+}
+
+void CSelectorBar::Refresh() {
+  root_.DeleteChildren();
+  auto* viewer = dynamic_cast<CViewerApp*>(&Frame().App());
+  CViewContext* context =
+      viewer ? GetViewContext(static_cast<QWidget*>(viewer->GetActiveChildView())) : nullptr;
+  if (context) context->FillSelectorTree(root_);
+  for (int32_t id : {kItemList, kCategoryList}) {
+    if (auto* list = form_->Controls().ControlAs<QComboBox>(id)) {
+      if (!context) list->setCurrentIndex(-1);
+      list->setEnabled(context != nullptr);
+    }
+  }
+}
+
+// ---- main frame
+
+CMrvMainFrame::CMrvMainFrame(winkit::Application& app) : winkit::MdiFrame(app) {
+  setAcceptDrops(true);
+  barStatePrefix = kBarStatePrefix;
+  InstallCommands();
+}
+
+CViewerApp* CMrvMainFrame::Viewer() const { return dynamic_cast<CViewerApp*>(&App()); }
+
+bool CMrvMainFrame::ProjectOpen() const {
+  CViewerApp* viewer = Viewer();
+  return viewer && viewer->GetEnvironment() && viewer->GetEnvironment()->GetCurrentProject();
+}
+
+bool CMrvMainFrame::RouteCommand(winkit::Command& command) {
+  if (!IsNotificationId(command.Id())) return winkit::MdiFrame::RouteCommand(command);
+  if (CViewerApp* viewer = Viewer(); viewer && viewer->GetEnvironment())
+    viewer->GetEnvironment()->OnNotificationCommand(command);
+  return true;
+}
+
+bool CMrvMainFrame::OnCreate() {
+  CreateStatusBar({0, 0, winkit::kIndicatorCaps, winkit::kIndicatorNum, winkit::kIndicatorScrl});
+  // Context help opens the help contents (help id 0).
+  CViewerToolBar* main = CViewerToolBar::CreateFromResource(*this, 22, kBarMainToolbar);
+  CViewerToolBar* navigation = CViewerToolBar::CreateFromResource(*this, 143, kBarNavigation);
+  CViewerToolBar* selection = CViewerToolBar::CreateFromResource(*this, 150, kBarSelection);
+  CViewerToolBar* windows = CViewerToolBar::CreateFromResource(*this, 210, kBarComponentWindows);
+  if (!main || !navigation || !selection || !windows) {
+    for (CViewerToolBar* made : {main, navigation, selection, windows}) delete made;
+    return false;
+  }
+  AddControlBar(*main, winkit::DockSide::kTop);
+  AddControlBar(*navigation, winkit::DockSide::kTop);
+  DockControlBarLeftOf(*navigation, *main);
+  AddControlBar(*selection, winkit::DockSide::kTop);
+  DockControlBarLeftOf(*selection, *navigation);
+
+  controlCenter_ =
+      new winkit::DialogBar(*this, kBarControlCenter, Text(kStringControlCenter), new QWidget);
+  controlCenter_->setAllowedAreas(Qt::NoDockWidgetArea);
+  AddControlBar(*controlCenter_, winkit::DockSide::kTop);
+  FloatControlBar(*controlCenter_, QRect(0, 0, 200, 150));
+
+  messages_ = new CMessageBar(*this, "Messages");
+  AddControlBar(*messages_, winkit::DockSide::kBottom);
+
+  palette_ = new CControlPalette(*this, Text(kStringControlPalette),
+                                 new winkit::FormView(App(), winkit::LoadTemplate(kPaletteDialog)));
+  AddControlBar(*palette_, winkit::DockSide::kLeft);
+
+  RecalcLayout();
+  selector_ = new CSelectorBar(*this, Text(kStringSelector), main->Tools().sizeHint().height());
+  AddControlBar(*selector_, winkit::DockSide::kTop);
+  DockControlBarLeftOf(*selector_, *selection);
+  AddControlBar(*windows, winkit::DockSide::kTop);
+  DockControlBarLeftOf(*windows, *selector_);
+
+  LoadBarState(kBarStatePrefix);
+  return true;
+}
+
+void CMrvMainFrame::SetStatusPaneText(const std::string& text) {
+  if (winkit::StatusPanes* panes = Status()) panes->SetPaneText(1, text);
+}
+
+void CMrvMainFrame::RefreshSelectorBar() {
+  if (selector_) selector_->Refresh();
+}
+
+std::string CMrvMainFrame::GetMessageString(uint32_t id) const {
+  CViewerApp* viewer = Viewer();
+  const uint32_t shown =
+      viewer && viewer->GetEnvironment() ? viewer->GetEnvironment()->TranslateCommandId(id) : id;
+  std::string text = App().LoadString(shown);
+  if (const std::size_t newline = text.find('\n'); newline != std::string::npos)
+    text.resize(newline);
+  return text;
+}
+
+void CMrvMainFrame::RecalcLayout() {
+  for (int pass = 0; pass < 2; ++pass)
+    if (QLayout* frameLayout = layout()) frameLayout->activate();
+}
+
+void CMrvMainFrame::SetTitle(std::string title) {
+  title_ = std::move(title);
+  setWindowTitle(QString::fromStdString(title_));
+}
+
+void CMrvMainFrame::UpdateMenuFromActive() {
+  winkit::ChildFrame* child = MDIGetActive();
+  OnMenuChange(child ? child->MenuToShow() : 0);
+}
+
+void CMrvMainFrame::OnIdleUpdate() {
+  CViewerApp* viewer = Viewer();
+  QWidget* view = viewer ? viewer->GetActiveChildView() : nullptr;
+  if (!GetViewContext(view)) {
+    RefreshSelectorBar();
+    SetStatusPaneText(" ");
+  }
+}
+
+void CMrvMainFrame::UpdateEmbeddedDocument() {
+  CViewerApp* viewer = Viewer();
+  CEnvironment* environment = viewer ? viewer->GetEnvironment() : nullptr;
+  winkit::Document* embedded = environment ? environment->GetEmbeddedDocument() : nullptr;
+  if (!embedded) return;
+  if (GetViewContext(viewer->GetActiveChildView())) {
+    embedded->SetModifiedFlag(true);
+    if (environment->updateEmbeddedItems) environment->updateEmbeddedItems(*embedded);
+  }
+  embedded->SetModifiedFlag(false);
+}
+
+void CMrvMainFrame::OnFileNew() {
+  CViewerApp* viewer = Viewer();
+  CEnvironment* environment = viewer ? viewer->GetEnvironment() : nullptr;
+  CEnvProject* project = environment ? environment->GetCurrentProject() : nullptr;
+  if (!project) return;
+  std::vector<std::pair<unsigned, int>> offered = {{kStringFunctionWorkspace, 1}};
+  if (project->GetClassCount() > 0) offered.emplace_back(kStringClassWorkspace, 2);
+
+  winkit::DialogTemplate form;
+  form.caption = "New";
+  form.width = 138;
+  form.height = 93;
+  form.font = "MS Sans Serif";
+  form.controls = {
+      {winkit::ControlKind::kListBox, kNewList, "", 0, 7, 7, 124, 58},
+      {winkit::ControlKind::kButton, 1, "OK", winkit::kStateDefault, 7, 72, 50, 14},
+      {winkit::ControlKind::kButton, 2, "Cancel", 0, 81, 72, 50, 14},
+  };
+  winkit::Dialog dialog(App(), std::move(form), this);
+  auto* list = dialog.Controls().ControlAs<QListWidget>(kNewList);
+  if (!list) return;
+  for (const auto& [text, value] : offered) list->addItem(QString::fromStdString(Text(text)));
+  list->setCurrentRow(0);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, [&dialog] {
+    if (auto* ok = dialog.Controls().ControlAs<QPushButton>(1)) ok->click();
+  });
+  int chosen = 3;  // none
+  if (dialog.DoModal() == 1) {
+    const int row = list->currentRow();
+    if (row >= 0 && static_cast<std::size_t>(row) < offered.size())
+      chosen = offered[static_cast<std::size_t>(row)].second;
+  }
+  const winkit::WaitCursor wait;
+  if (chosen == 1) environment->NewWorkspace(4);
+  if (chosen == 2) environment->NewWorkspace(2);
+}
+
+void CMrvMainFrame::OnFileOpen() {
+  CViewerApp* viewer = Viewer();
+  CEnvironment* environment = viewer ? viewer->GetEnvironment() : nullptr;
+  if (!environment) return;
+  winkit::Question question = winkit::Question::Of(winkit::QuestionKind::kOpenFile, "Open");
+  question.filter = Text(kStringOpenFilter);
+  question.defaultSuffix = "MWS";
+  question.mustExist = true;
+  const std::optional<std::string> path = winkit::AskFile(App().Dialogs(), question);
+  if (!path) return;
+  QCoreApplication::processEvents();
+  if (PathHasSuffixIn(*path, "MWS")) {
+    environment->OpenWorkspace(*path, 4);
+  } else if (PathHasSuffixIn(*path, "MWC")) {
+    environment->OpenWorkspace(*path, 2);
+  } else if (PathHasSuffixIn(*path, "AVP;WKP")) {
+    environment->OpenProject(*path, true);
+  }
+}
+
+void CMrvMainFrame::OnDirectoryOption() {
+  CViewerApp* viewer = Viewer();
+  CEnvProject* project = ProjectOpen() ? viewer->GetEnvironment()->GetCurrentProject() : nullptr;
+  if (!project) return;
+  winkit::Question question =
+      winkit::Question::Of(winkit::QuestionKind::kDirectory, "Choose Directory");
+  question.text = Narrow(project->GetDirectory());
+  const winkit::Answer answer = App().Dialogs().Ask(question);
+  if (answer.button == winkit::kIdOk && !answer.path.empty())
+    project->SetDirectory(Wide(answer.path));
+}
+
+std::string CMrvMainFrame::PlacementText() const {
+  const bool maximised = isMaximized();
+  const unsigned show = maximised ? 3 : isMinimized() ? 2 : 1;
+  const QRect normal = maximised || isMinimized() ? normalGeometry() : geometry();
+  char text[160];
+  std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", maximised ? 2u : 0u, show, -1,
+                -1, -1, -1, normal.left(), normal.top(), normal.left() + normal.width(),
+                normal.top() + normal.height());
+  return text;
+}
+
+void CMrvMainFrame::closeEvent(QCloseEvent* event) {
+  const winkit::WaitCursor wait;
+  CViewerApp* viewer = Viewer();
+  CEnvironment* environment = viewer ? viewer->GetEnvironment() : nullptr;
+  UpdateEmbeddedDocument();
+  if (environment) environment->AttachEmbeddedDocument(nullptr);
+  // The automation template's documents stay for the kit's closing.
+  if (viewer && !viewer->SaveAndCloseAllDocuments()) {
+    event->ignore();
+    return;
+  }
+  winkit::MdiFrame::closeEvent(event);
+}
+
+void CMrvMainFrame::OnClosing() {
+  winkit::MdiFrame::OnClosing();  // the bar state
+  App().GetProfile().SetString(App().profileKey + "\\Settings", kPlacementEntry, PlacementText());
+}
+
+void CMrvMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMrvMainFrame::dropEvent(QDropEvent* event) {
+  CViewerApp* viewer = Viewer();
+  if (!viewer) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) viewer->OpenDocumentFile(url.toLocalFile().toStdString());
+  }
+  event->acceptProposedAction();
+}
+
+void CMrvMainFrame::InstallCommands() {
+  OnCommand(kCmdNew, [this](winkit::Command&) { OnFileNew(); });
+  OnUpdate(kCmdNew, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
+  OnCommand(kCmdOpen, [this](winkit::Command&) { OnFileOpen(); });
+  OnCommand(kCmdUpdate, [this](winkit::Command&) { UpdateEmbeddedDocument(); });
+  for (const auto& [id, selectionOnly] :
+       {std::pair{kCmdNavigateWorkspace, false}, std::pair{kCmdNavigateSelection, true}}) {
+    OnCommand(id, [this, only = selectionOnly](winkit::Command&) {
+      if (palette_) palette_->selectionOnly = only;
+    });
+    OnUpdate(id, [this, only = selectionOnly](winkit::CmdUI& ui) {
+      ui.SetRadio(palette_ && palette_->selectionOnly == only);
+    });
+  }
+  OnCommand(kCmdDirectoryOption, [this](winkit::Command&) { OnDirectoryOption(); });
+  OnUpdate(kCmdDirectoryOption, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
+  const auto currentDocument = [this]() -> CMrvDocument* {
+    CViewerApp* viewer = Viewer();
+    return viewer && viewer->GetEnvironment() ? viewer->GetEnvironment()->GetCurrentDocument()
+                                              : nullptr;
+  };
+  OnCommand(kCmdPropagate, [this, currentDocument](winkit::Command&) {
+    if (CMrvDocument* document = currentDocument())
+      Viewer()->GetEnvironment()->SendWith(
+          kNotifyPropagate, document, document->GetCurrentElement(), document->GetElementList());
+  });
+  OnUpdate(kCmdPropagate,
+           [currentDocument](winkit::CmdUI& ui) { ui.Enable(currentDocument() != nullptr); });
+  OnCommand(kCmdClearMessages, [this](winkit::Command&) {
+    if (messages_) messages_->Clear();
+  });
+  OnUpdate(kCmdClearMessages,
+           [this](winkit::CmdUI& ui) { ui.Enable(messages_ && !messages_->IsEmpty()); });
+  OnUpdate(kCmdClose,
+           [currentDocument](winkit::CmdUI& ui) { ui.Enable(currentDocument() != nullptr); });
+  OnUpdate(kCmdCloseAll, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
+  for (const auto& [id, request] :
+       {std::pair{kCmdHelpIndex, kHelpIndex}, std::pair{kCmdHelpUsing, kHelpOnHelp},
+        std::pair{kCmdHelpFinder, kHelpFinder}, std::pair{kCmdHelp, kHelpContext},
+        std::pair{kCmdContextHelp, kHelpContext}, std::pair{kCmdDefaultHelp, kHelpIndex}}) {
+    OnCommand(id, [this, command = request](winkit::Command&) {
+      if (CViewerApp* viewer = Viewer()) viewer->WinHelp(0, command);
+    });
+  }
+}
+
+}  // namespace mvshell
