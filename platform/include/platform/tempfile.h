@@ -18,4 +18,8 @@ struct TempFile {
 };
 TempFile MakeTempFile(std::string_view prefix);
 
+// A new, empty directory named as MakeTempFile names files (mkdtemp), open to its owner only
+// (0700); empty on failure (errno says why).
+std::string MakeTempDirectory(std::string_view prefix);
+
 }  // namespace plat
