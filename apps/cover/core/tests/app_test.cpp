@@ -9,7 +9,9 @@
 #include "cover/recent_list.h"
 #include "cover/runs.h"
 #include "cover_fixture.h"
+#include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
+#include "mvdata/test.h"
 
 namespace {
 
@@ -143,6 +145,74 @@ TEST_F(CoverApp, OpenDocumentFileBySuffix) {
   app->OpenDocumentFile(scratch_ / "notes.txt");
   EXPECT_EQ(ui_.Log(), (Strings{"open trc " + (scratch_ / "run.Trc"),
                                 "open dyn " + (scratch_ / "tests.dyn")}));
+}
+
+TEST_F(CoverApp, OnlyCProjectsAnswerThatTheyHaveMcdcData) {
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance({}));
+  for (const char* language : {"c", "cpp", "java", "ada"}) {
+    const std::string project = WriteProject("demo.wkp", "test", "", language);
+    ASSERT_TRUE(app->LoadProject(project)) << language;
+    EXPECT_EQ(app->GetProject()->GetBoolProp(u"api::%s::get_mcdc "),
+              std::string(language) == "c" ? 1 : 0)
+        << language;
+  }
+}
+
+TEST_F(CoverApp, SourceNamesArePlacedInTheProjectDirectory) {
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance({WriteProject("demo.wkp", "test")}));
+  ui_.ClearLog();
+  app->ShowSource(u"src/a.c", false);  // no source document yet: shown
+  app->ShowSource(u"/abs/b.c", false);
+  app->ShowSource(kSourceShowName, true);
+  app->SourceDocumentClosed();
+  app->ShowSource(kSourceShowName, false);
+  EXPECT_EQ(ui_.Log(), (Strings{"source " + (scratch_ / "src/a.c") + " shown",
+                                "source /abs/b.c toggled",
+                                "source " + nub::ToUtf8(kSourceShowName) + " shown",
+                                "source " + nub::ToUtf8(kSourceShowName) + " shown"}));
+}
+
+TEST_F(CoverApp, ATraceFileIsImportedIntoTheTestAsOneText) {
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance({WriteProject("demo.wkp", "test")}));
+  auto* file = new CMvDynamicFile(SPathName(u"runs.dyn"), u"CURRENT_VERSION");
+  app->GetProject()->LinkDynamicFile(file);
+  auto* test = new CMvTest(u"t");
+  file->LinkTest(test);
+  ui_.messages.clear();
+  // No line feed at its end: one is added before the end record.
+  app->ImportTraceFile(test, scratch_.Write("run.trc", "V\n20\nX\nmissing_function\n2"));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].find("missing_function"), std::string::npos) << ui_.messages[0];
+  EXPECT_EQ(app->CurrentTest(), nullptr);
+  EXPECT_TRUE(app->TracesSeen());
+  EXPECT_TRUE(file->IsModified());
+  EXPECT_EQ(ui_.Lines("broadcast").back(), "broadcast 7");
+}
+
+// A worker thread that cannot be made.
+class NoThreads : public CCoverApp {
+ public:
+  using CCoverApp::CCoverApp;
+
+ protected:
+  bool StartThread(std::thread&, void (CCoverApp::*)()) override { return false; }
+};
+
+TEST_F(CoverApp, AThreadThatCannotBeMadeIsSaidAndItsFlagCleared) {
+  const std::string project = WriteProject("demo.wkp", "test",
+                                           "prop 1 0 \"@MRV:MAKE_CMD\" \"make all\"\n");
+  NoThreads app(ui_, *settings_, (std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mvcover").string());
+  ASSERT_TRUE(app.InitInstance({project}));
+  ui_.ClearLog();
+  app.OnGo();
+  EXPECT_FALSE(app.IsRunning());
+  app.OnBuild();
+  EXPECT_FALSE(app.IsBuilding());
+  EXPECT_EQ(ui_.Lines("box"),
+            (Strings{"box Coverwise 0 0 CreateThread error\n", "box Coverwise 0 0 CreateThread error\n"}));
 }
 
 TEST_F(CoverApp, ThePlaceholderDocumentsNeverEnterTheRecentFiles) {

@@ -38,15 +38,15 @@ class CoverFixture : public ::testing::Test {
     scratch_.Write("machine.ini", text);
   }
 
-  // A project file of a C project with an empty data folder, the modules and extra property
+  // A project file of the language (C by default) with an empty data folder, the modules and extra property
   // lines.
   std::string WriteProject(const std::string& name, const std::string& modules,
-                           const std::string& extra = "") {
+                           const std::string& extra = "", const std::string& language = "c") {
     const std::string path = scratch_ / name;
     std::filesystem::create_directories(scratch_ / "data");
     scratch_.Write(name, "MORVANE PROJECT FILE 1\nproject \"" + path +
                              "\"\nprop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
-                             "prop 1 0 \"@MRV:LANGUAGE\" \"c\"\n" +
+                             "prop 1 0 \"@MRV:LANGUAGE\" \"" + language + "\"\n" +
                              ModulesProperty(modules) + extra);
     return path;
   }
