@@ -158,4 +158,14 @@ inline std::string ShowDdps(const std::map<std::string, long>& ddps) {
   return out;
 }
 
+// The DDP hits and calls imported into the test are exactly those of the probe log's text.
+inline void ExpectImportedAsLogged(CMvProject& project, const CMvTest* test,
+                                   const std::string& log) {
+  long loggedCalls = 0, importedCalls = 0;
+  const auto logged = LoggedDdps(log, loggedCalls);
+  EXPECT_FALSE(logged.empty());
+  EXPECT_EQ(ShowDdps(ImportedDdps(project, test, importedCalls)), ShowDdps(logged));
+  EXPECT_EQ(importedCalls, loggedCalls);
+}
+
 }  // namespace mrv::test

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <dirent.h>
 
 #include <set>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "cover/app.h"
 #include "cover_fixture.h"
 #include "instrumented.h"
+#include "mrv_test/loopback.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
@@ -348,14 +351,62 @@ TEST_F(CoverRuns, GoImportsTheSampleProjectsCoverageOnEachChannel) {
     unsetenv("KVT_PROBE_LOG");
     for (const std::string& line : ui_.messages)
       EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
-    long loggedCalls = 0, importedCalls = 0;
-    const auto logged = mrv::test::LoggedDdps(mrv::test::ReadFile(log), loggedCalls);
-    EXPECT_FALSE(logged.empty());
-    EXPECT_EQ(mrv::test::ShowDdps(mrv::test::ImportedDdps(*project, test, importedCalls)),
-              mrv::test::ShowDdps(logged));
-    EXPECT_EQ(importedCalls, loggedCalls);
+    mrv::test::ExpectImportedAsLogged(*project, test, mrv::test::ReadFile(log));
     EXPECT_GT(test->GetExecMCDC(), 0);
     EXPECT_GT(project->GetExecDDP(), 0) << "coverage refreshed at the test's end";
+  }
+}
+
+// A test whose command is the relay: a target on the other side of a TCP connection sends the
+// sample project's trace, which Go imports on each channel kind.
+TEST_F(CoverRuns, GoThroughTheRelayImportsATargetsTrace) {
+  const std::string relay = std::string(MRV_INSTALL_DIR) + "/bin/mvrelay";
+  if (!std::filesystem::exists(relay)) GTEST_SKIP() << "no " << relay;
+  std::string missing;
+  const std::filesystem::path analyzer = mrv::test::InstrumentingAnalyzer(missing);
+  if (analyzer.empty()) GTEST_SKIP() << missing;
+  mrv::test::ScratchDir build("cover_relay");
+  ASSERT_TRUE(mrv::test::BuildInstrumented({"examples", mrv::test::SampleSources(), "", {}},
+                                           build, analyzer, "audit test"));
+  // The target's run, its trace kept in a file.
+  const std::string trace = build / "target.trc";
+  const std::string log = build / "target.log";
+  mrv::test::Shell("cd " + mrv::test::Quoted(build.Path().string()) + " && KVTTMP=" +
+                   mrv::test::Quoted(trace) + " KVT_PROBE_LOG=" + mrv::test::Quoted(log) +
+                   " src/inst >/dev/null 2>&1");
+  const std::string text = mrv::test::ReadFile(trace);
+  ASSERT_FALSE(text.empty());
+
+  app_.reset();
+  app_ = MakeApp();
+  ASSERT_TRUE(app_->InitInstance({build / "demo.wkp"}));
+  CMvProject* project = app_->GetProject();
+  ASSERT_NE(project, nullptr);
+  file_ = new CMvDynamicFile(SPathName(u"relay.dyn"), u"CURRENT_VERSION");
+  project->LinkDynamicFile(file_);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "anonymous");
+    const int port = mrv::test::FreeLoopbackPort();
+    CMvTest* test = AddTest(named ? "named" : "anonymous", named,
+                            "-tcp -host 127.0.0.1 -port " + std::to_string(port), relay);
+    // The target connects once the relay listens, sends its trace and hangs up.
+    std::thread target([port, &text] {
+      const int s = mrv::test::ConnectLoopback(port);
+      if (s < 0) return;
+      for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(s, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      close(s);
+    });
+    Go({test});
+    target.join();
+    for (const std::string& line : ui_.messages)
+      EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    EXPECT_TRUE(ui_.Lines("broadcast 6").empty());
+    EXPECT_EQ(test->execStatus, 0);
+    mrv::test::ExpectImportedAsLogged(*project, test, mrv::test::ReadFile(log));
   }
 }
 

@@ -97,12 +97,7 @@ class TracePrograms : public ::testing::Test {
         reader.ReadTraceStream(text.data() + at, std::min<size_t>(511, text.size() - at));
       target.test = nullptr;
       EXPECT_EQ(lines.text.find("ERROR"), std::string::npos) << lines.text.substr(0, 4000);
-      long loggedCalls = 0, importedCalls = 0;
-      const auto logged = mrv::test::LoggedDdps(mrv::test::ReadFile(log), loggedCalls);
-      EXPECT_FALSE(logged.empty());
-      EXPECT_EQ(mrv::test::ShowDdps(mrv::test::ImportedDdps(*project, test, importedCalls)),
-                mrv::test::ShowDdps(logged));
-      EXPECT_EQ(importedCalls, loggedCalls);
+      mrv::test::ExpectImportedAsLogged(*project, test, mrv::test::ReadFile(log));
       EXPECT_GT(test->GetExecMCDC(), 0);
     }
   }
