@@ -21,12 +21,16 @@ namespace mrv::test {
 
 class RecordingUi : public CoverUi {
  public:
-  bool InitializeOle() override { return Log("ole"), oleWorks; }
+  bool InitializeOle() override {
+    Log("ole");
+    return oleWorks;
+  }
   void AddTemplate(const CoverTemplate& row) override {
     Log("template " + std::to_string(row.resource) + (row.registered ? " registered" : " held"));
   }
   bool CreateMainFrame(uint32_t resource) override {
-    return Log("frame " + std::to_string(resource)), frameWorks;
+    Log("frame " + std::to_string(resource));
+    return frameWorks;
   }
   void ShowMainFrame() override { Log("show"); }
   int MessageBox(const SString& text, const SString& caption, int buttons,
@@ -49,8 +53,14 @@ class RecordingUi : public CoverUi {
         (message.text.empty() ? "" : " " + nub::ToUtf8(message.text)));
   }
   void RefreshSpyBars() override { Log("spy"); }
-  bool SaveModifiedDocuments() override { return Log("save documents"), saveWorks; }
-  bool SaveDynamicFiles() override { return Log("save dynamic files"), true; }
+  bool SaveModifiedDocuments() override {
+    Log("save documents");
+    return saveWorks;
+  }
+  bool SaveDynamicFiles() override {
+    Log("save dynamic files");
+    return true;
+  }
   bool SaveProject(bool) override { return true; }
   void CloseAllDocuments() override { Log("close documents"); }
   void OpenDynamicFile(const std::string& path) override { Log("open dyn " + path); }
