@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
   const int runs = std::max(1, std::atoi(argv[4]));
   const int rounds = std::max(1, std::atoi(argv[5]));
   const std::string directory = fs::path(project).parent_path().string();
-  CMvApiBase::m_BinPath =
-      SPathName(nub::FromUtf8((installation / "bin" / "x").string()).c_str());
+  CMvApiBase::m_BinPath = SPathName(nub::FromUtf8((installation / "bin" / "x").string()).c_str());
   plat::SettingsStore settings((installation / "etc" / "settings.ini").string(),
                                directory + "/user.ini");
   mrv::test::RecordingUi ui;
@@ -127,8 +126,8 @@ int main(int argc, char** argv) {
                 ui.messages.front().c_str());
   std::printf("  %-10s %7.3f s  peak %6.1f MB (children)\n", "socat", Median(theirs),
               ChildrenPeakMegabytes());
-  std::printf("  %-10s %7.3f s  peak %6.1f MB  ratio %.2f%s\n", "Go", Median(ours),
-              PeakMegabytes(), Median(ratios), Median(ratios) <= 1.5 ? "" : "  OVER");
+  std::printf("  %-10s %7.3f s  peak %6.1f MB  ratio %.2f%s\n", "Go", Median(ours), PeakMegabytes(),
+              Median(ratios), Median(ratios) <= 1.5 ? "" : "  OVER");
   app.ExitInstance();
   return 0;
 }

@@ -99,9 +99,9 @@ const std::array<CoverTemplate, 5>& CoverTemplates() {
 
 CoverCommandLine ParseCoverCommandLine(const std::vector<std::string>& args) {
   // The class library's switches; a path may begin with '/', so only these are switches.
-  static const char* const kSwitches[] = {"Embedding", "Automation", "Unregister", "Unregserver",
-                                          "Register",  "Regserver",  "dde",        "p",
-                                          "pt"};
+  static const char* const kSwitches[] = {"Embedding",   "Automation", "Unregister",
+                                          "Unregserver", "Register",   "Regserver",
+                                          "dde",         "p",          "pt"};
   CoverCommandLine line;
   for (const std::string& arg : args) {
     if (arg.empty()) continue;
@@ -126,8 +126,7 @@ CCoverApp::CCoverApp(CoverUi& ui, plat::SettingsStore& settings, std::string pro
       settings_(settings),
       profile_(settings),
       programPath_(std::move(programPath)),
-      recentFiles_(profile_, std::string(kCoverProfileKey) + "\\Recent File List", "File%d", 4,
-                   30),
+      recentFiles_(profile_, std::string(kCoverProfileKey) + "\\Recent File List", "File%d", 4, 30),
       recentProjects_(profile_, std::string(kCoverProfileKey) + "\\Recent Project List",
                       "Project%d", 4, 30) {}
 
@@ -206,13 +205,12 @@ bool CCoverApp::LoadProject(const std::string& path) {
   const std::optional<SPathName> renaming =
       InstallationPath(machine, kCompatibilitiesKey, "RenFile", programPath_);
   // Without them the model cannot be loaded; the installation is broken, so say which is missing.
-  for (const auto& [value, key, name] :
-       {std::tuple(&metrics, kRefKey, "MetricsFile"),
-        std::tuple(&renaming, kCompatibilitiesKey, "RenFile")}) {
+  for (const auto& [value, key, name] : {std::tuple(&metrics, kRefKey, "MetricsFile"),
+                                         std::tuple(&renaming, kCompatibilitiesKey, "RenFile")}) {
     if (value->has_value()) continue;
-    ui_.MessageBox(Wide(std::string("The installation setting ") + name + " (" + key +
-                        ") is missing."),
-                   kCaption, kCoverOk, CoverIcon::kWarning);
+    ui_.MessageBox(
+        Wide(std::string("The installation setting ") + name + " (" + key + ") is missing."),
+        kCaption, kCoverOk, CoverIcon::kWarning);
     return false;
   }
   CMvApiBase::m_AliPath = *metrics;
@@ -315,10 +313,11 @@ void CCoverApp::OpenDocumentFile(const std::string& path) {
 }
 
 void CCoverApp::AddToRecentFileList(const std::string& path) {
-  for (const char16_t* placeholder : {kSourceShowName, kDecisionShowName, kRexShowName,
-                                      kResShowName}) {
+  for (const char16_t* placeholder :
+       {kSourceShowName, kDecisionShowName, kRexShowName, kResShowName}) {
     const std::string name = nub::ToUtf8(placeholder);
-    if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0)
+    if (path.size() >= name.size() &&
+        path.compare(path.size() - name.size(), name.size(), name) == 0)
       return;
   }
   recentFiles_.Add(path);

@@ -79,7 +79,6 @@ std::string AbbreviatePath(const std::string& path, size_t length) {
     if (previous <= root || root + dots.size() + 1 + (text.size() - previous) > length) break;
     keep = previous;
   }
-  if (root + dots.size() + 1 + (text.size() - keep) > length)
-    return nub::ToUtf8(text.substr(keep));
+  if (root + dots.size() + 1 + (text.size() - keep) > length) return nub::ToUtf8(text.substr(keep));
   return nub::ToUtf8(text.substr(0, root) + dots + text[keep - 1] + text.substr(keep));
 }

@@ -47,7 +47,7 @@ std::string DirectoryProblem(const std::string& directory) {
 
 SString TestDate() {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   char text[64];
   std::strftime(text, sizeof text, "%m/%d/%y-%H:%M:%S", &local);
@@ -292,8 +292,8 @@ bool CCoverApp::RunOneTest(CMvTest* test) {
   const std::string directory = nub::ToUtf8(test->workingDirectory);
   if (const std::string problem = DirectoryProblem(directory); !problem.empty()) {
     int answer = kCoverIdNo;
-    const SString question = InsertArguments(LoadCoverText(kTextTestAnyway),
-                                             {test->workingDirectory, Wide(problem)});
+    const SString question =
+        InsertArguments(LoadCoverText(kTextTestAnyway), {test->workingDirectory, Wide(problem)});
     ui_.SendToMain([this, &answer, &question] {
       answer = ui_.MessageBox(question, kRunCaption, kCoverYesNo, CoverIcon::kQuestion);
     });
@@ -370,11 +370,10 @@ void CCoverApp::WaitTestEnded() {
 void CCoverApp::BuildProject() {
   plat::SpawnOptions options;
   if (const std::string problem = DirectoryProblem(buildDirectory_); !problem.empty()) {
-    const SString text = InsertArguments(LoadCoverText(kTextBuildDirectory),
-                                         {Wide(buildDirectory_), Wide(problem)});
-    ui_.SendToMain([this, &text] {
-      ui_.MessageBox(text, kRunCaption, kCoverOk, CoverIcon::kQuestion);
-    });
+    const SString text =
+        InsertArguments(LoadCoverText(kTextBuildDirectory), {Wide(buildDirectory_), Wide(problem)});
+    ui_.SendToMain(
+        [this, &text] { ui_.MessageBox(text, kRunCaption, kCoverOk, CoverIcon::kQuestion); });
   } else {
     options.workingDirectory = buildDirectory_;
   }
@@ -432,9 +431,9 @@ void CCoverApp::EndTestRun() {
 
 CMvTest* CCoverApp::NewTest(CMvDynamicFile* file) {
   if (!project_ || !file) return nullptr;
-  auto* test = new CMvTest(project_->GetTestName(SString(u"TEST_#")).c_str(), u"",
-                           defaultNamedPipe_, u"", project_->binary.c_str(),
-                           defaultParameters_.c_str(), -1);
+  auto* test =
+      new CMvTest(project_->GetTestName(SString(u"TEST_#")).c_str(), u"", defaultNamedPipe_, u"",
+                  project_->binary.c_str(), defaultParameters_.c_str(), -1);
   test->workingDirectory = project_->workingDirectory;
   file->LinkTest(test);
   file->SetModified();

@@ -118,10 +118,10 @@ TEST_F(CoverApp, ASecondLoadCancelledKeepsTheFirst) {
 }
 
 TEST_F(CoverApp, TheProjectsDirectoriesAreMadeAbsoluteAgainstItsFile) {
-  const std::string project = WriteProject(
-      "demo.wkp", "test",
-      "prop 1 0 \"@MRV:WORKING_DIR\" \"run\"\nprop 1 0 \"@MRV:TEST_DIR\" \"tests\"\n"
-      "prop 1 0 \"@MRV:EXE_FILE\" \"\\\"prog\\\" -v 2\"\n");
+  const std::string project =
+      WriteProject("demo.wkp", "test",
+                   "prop 1 0 \"@MRV:WORKING_DIR\" \"run\"\nprop 1 0 \"@MRV:TEST_DIR\" \"tests\"\n"
+                   "prop 1 0 \"@MRV:EXE_FILE\" \"\\\"prog\\\" -v 2\"\n");
   auto app = MakeApp();
   ASSERT_TRUE(app->InitInstance({project}));
   const CMvProject* loaded = app->GetProject();
@@ -168,10 +168,10 @@ TEST_F(CoverApp, SourceNamesArePlacedInTheProjectDirectory) {
   app->ShowSource(kSourceShowName, true);
   app->SourceDocumentClosed();
   app->ShowSource(kSourceShowName, false);
-  EXPECT_EQ(ui_.Log(), (Strings{"source " + (scratch_ / "src/a.c") + " shown",
-                                "source /abs/b.c toggled",
-                                "source " + nub::ToUtf8(kSourceShowName) + " shown",
-                                "source " + nub::ToUtf8(kSourceShowName) + " shown"}));
+  EXPECT_EQ(ui_.Log(),
+            (Strings{"source " + (scratch_ / "src/a.c") + " shown", "source /abs/b.c toggled",
+                     "source " + nub::ToUtf8(kSourceShowName) + " shown",
+                     "source " + nub::ToUtf8(kSourceShowName) + " shown"}));
 }
 
 TEST_F(CoverApp, ATraceFileIsImportedIntoTheTestAsOneText) {
@@ -202,17 +202,18 @@ class NoThreads : public CCoverApp {
 };
 
 TEST_F(CoverApp, AThreadThatCannotBeMadeIsSaidAndItsFlagCleared) {
-  const std::string project = WriteProject("demo.wkp", "test",
-                                           "prop 1 0 \"@MRV:MAKE_CMD\" \"make all\"\n");
-  NoThreads app(ui_, *settings_, (std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mvcover").string());
+  const std::string project =
+      WriteProject("demo.wkp", "test", "prop 1 0 \"@MRV:MAKE_CMD\" \"make all\"\n");
+  NoThreads app(ui_, *settings_,
+                (std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mvcover").string());
   ASSERT_TRUE(app.InitInstance({project}));
   ui_.ClearLog();
   app.OnGo();
   EXPECT_FALSE(app.IsRunning());
   app.OnBuild();
   EXPECT_FALSE(app.IsBuilding());
-  EXPECT_EQ(ui_.Lines("box"),
-            (Strings{"box Coverwise 0 0 CreateThread error\n", "box Coverwise 0 0 CreateThread error\n"}));
+  EXPECT_EQ(ui_.Lines("box"), (Strings{"box Coverwise 0 0 CreateThread error\n",
+                                       "box Coverwise 0 0 CreateThread error\n"}));
 }
 
 TEST_F(CoverApp, ThePlaceholderDocumentsNeverEnterTheRecentFiles) {
@@ -275,12 +276,8 @@ TEST(CoverArguments, QuotesAreRemovedAsTheRunTimeParserDid) {
     const char16_t* word;
     const char* argument;
   } cases[] = {
-      {u"\"a b\"", "a b"},
-      {u"plain", "plain"},
-      {u"x\"y z\"w", "xy zw"},
-      {u"\\\"q\\\"", "\"q\""},
-      {u"\\\\\"q\"", "\\q"},
-      {u"a\\b\\\\c", "a\\b\\\\c"},
+      {u"\"a b\"", "a b"},     {u"plain", "plain"},   {u"x\"y z\"w", "xy zw"},
+      {u"\\\"q\\\"", "\"q\""}, {u"\\\\\"q\"", "\\q"}, {u"a\\b\\\\c", "a\\b\\\\c"},
   };
   for (const auto& c : cases) EXPECT_EQ(UnquoteArgument(c.word), c.argument);
   EXPECT_EQ(SpawnArguments(u"/bin/prog", u"one \"t w\" three"),

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "cover/app.h"
+#include "instrumented.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "nubbase/format.h"
 #include "platform/settings.h"
-#include "instrumented.h"
 #include "recording_ui.h"
 
 namespace mrv::test {
@@ -25,8 +25,8 @@ class CoverFixture : public ::testing::Test {
     CMvApiBase::m_BinPath = SPathName(
         nub::FromUtf8((std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "x").string()).c_str());
     WriteMachineSettings(true, true);
-    settings_ = std::make_unique<plat::SettingsStore>(scratch_ / "machine.ini",
-                                                      scratch_ / "user.ini");
+    settings_ =
+        std::make_unique<plat::SettingsStore>(scratch_ / "machine.ini", scratch_ / "user.ini");
   }
   void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
 
@@ -38,23 +38,22 @@ class CoverFixture : public ::testing::Test {
     scratch_.Write("machine.ini", text);
   }
 
-  // A project file of the language (C by default) with an empty data folder, the modules and extra property
-  // lines.
+  // A project file of the language (C by default) with an empty data folder, the modules and extra
+  // property lines.
   std::string WriteProject(const std::string& name, const std::string& modules,
                            const std::string& extra = "", const std::string& language = "c") {
     const std::string path = scratch_ / name;
     std::filesystem::create_directories(scratch_ / "data");
     scratch_.Write(name, "MORVANE PROJECT FILE 1\nproject \"" + path +
                              "\"\nprop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
-                             "prop 1 0 \"@MRV:LANGUAGE\" \"" + language + "\"\n" +
-                             ModulesProperty(modules) + extra);
+                             "prop 1 0 \"@MRV:LANGUAGE\" \"" +
+                             language + "\"\n" + ModulesProperty(modules) + extra);
     return path;
   }
 
   std::unique_ptr<CCoverApp> MakeApp() {
-    return std::make_unique<CCoverApp>(ui_, *settings_,
-                                       (std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mvcover")
-                                           .string());
+    return std::make_unique<CCoverApp>(
+        ui_, *settings_, (std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mvcover").string());
   }
 
   ScratchDir scratch_{"cover_app"};

@@ -57,8 +57,8 @@ inline std::filesystem::path InstrumentingAnalyzer(std::string& missing) {
 // The sample project's C sources and headers, in name order.
 inline std::vector<std::string> SampleSources() {
   std::vector<std::string> sources;
-  for (const auto& entry : std::filesystem::directory_iterator(
-           std::filesystem::path(MRV_SOURCE_DIR) / "examples")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples")) {
     const auto extension = entry.path().extension();
     if (extension == ".c" || extension == ".h") sources.push_back(entry.path().string());
   }
@@ -99,9 +99,10 @@ inline ::testing::AssertionResult BuildInstrumented(const InstrumentedProgram& p
     fs::rename(src / (stem + ".sta"), data / (stem + ".sta"));
     copies += " " + stem + ".inst.c";
   }
-  wkp += "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
-         "prop 1 0 \"@MRV:LANGUAGE\" \"c\"\n" +
-         ModulesProperty(modules) + "prop 1 0 \"@MRV:STATE_audit\" \"ok\"\n" + extra;
+  wkp +=
+      "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
+      "prop 1 0 \"@MRV:LANGUAGE\" \"c\"\n" +
+      ModulesProperty(modules) + "prop 1 0 \"@MRV:STATE_audit\" \"ok\"\n" + extra;
   scratch.Write("demo.wkp", wkp);
   if (!Shell("cd " + Quoted(src.string()) + " && gcc -w -DKVT_TRACE -I" + Quoted(probe) +
              " -o inst" + copies + " " + Quoted(probe + "/kvt_probe.c") + " " +

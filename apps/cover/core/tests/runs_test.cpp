@@ -9,9 +9,9 @@
 #include <dirent.h>
 
 #include <set>
-#include <thread>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cover/app.h"
@@ -78,7 +78,8 @@ class CoverRuns : public mrv::test::CoverFixture {
     const std::string project =
         WriteProject("demo.wkp", "test",
                      "prop 1 0 \"@MRV:WORKING_DIR\" \"run\"\n"
-                     "prop 1 0 \"@MRV:EXE_FILE\" \"\\\"" MVCOVER_PROBE_CHILD "\\\" -exit 4\"\n"
+                     "prop 1 0 \"@MRV:EXE_FILE\" \"\\\"" MVCOVER_PROBE_CHILD
+                     "\\\" -exit 4\"\n"
                      "prop 1 0 \"@MRV:MAKE_CMD\" \"" MVCOVER_PROBE_CHILD "\"\n");
     app_ = MakeApp();
     ASSERT_TRUE(app_->InitInstance({project}));
@@ -171,8 +172,8 @@ TEST_F(CoverRuns, ExitStatusesAndSilentPrograms) {
     const char* parameters;
     int status;
   } cases[] = {
-      {false, "-exit 3", 3}, {true, "-exit 3", 3}, {false, "-kill", 128 + 15},
-      {true, "-kill", 128 + 15}, {false, "", 0},   {true, "", 0},
+      {false, "-exit 3", 3},     {true, "-exit 3", 3}, {false, "-kill", 128 + 15},
+      {true, "-kill", 128 + 15}, {false, "", 0},       {true, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.named ? "named " : "anonymous ") + c.parameters);
@@ -329,10 +330,10 @@ TEST_F(CoverRuns, GoImportsTheSampleProjectsCoverageOnEachChannel) {
   const std::filesystem::path analyzer = mrv::test::InstrumentingAnalyzer(missing);
   if (analyzer.empty()) GTEST_SKIP() << missing;
   mrv::test::ScratchDir build("cover_examples");
-  ASSERT_TRUE(mrv::test::BuildInstrumented(
-      {"examples", mrv::test::SampleSources(), "", {}}, build, analyzer, "audit test",
-      "prop 1 0 \"@MRV:WORKING_DIR\" \".\"\n"
-      "prop 1 0 \"@MRV:EXE_FILE\" \"\\\"src/inst\\\"\"\n"));
+  ASSERT_TRUE(mrv::test::BuildInstrumented({"examples", mrv::test::SampleSources(), "", {}}, build,
+                                           analyzer, "audit test",
+                                           "prop 1 0 \"@MRV:WORKING_DIR\" \".\"\n"
+                                           "prop 1 0 \"@MRV:EXE_FILE\" \"\\\"src/inst\\\"\"\n"));
   app_.reset();
   app_ = MakeApp();
   ASSERT_TRUE(app_->InitInstance({build / "demo.wkp"}));
@@ -366,14 +367,14 @@ TEST_F(CoverRuns, GoThroughTheRelayImportsATargetsTrace) {
   const std::filesystem::path analyzer = mrv::test::InstrumentingAnalyzer(missing);
   if (analyzer.empty()) GTEST_SKIP() << missing;
   mrv::test::ScratchDir build("cover_relay");
-  ASSERT_TRUE(mrv::test::BuildInstrumented({"examples", mrv::test::SampleSources(), "", {}},
-                                           build, analyzer, "audit test"));
+  ASSERT_TRUE(mrv::test::BuildInstrumented({"examples", mrv::test::SampleSources(), "", {}}, build,
+                                           analyzer, "audit test"));
   // The target's run, its trace kept in a file.
   const std::string trace = build / "target.trc";
   const std::string log = build / "target.log";
-  mrv::test::Shell("cd " + mrv::test::Quoted(build.Path().string()) + " && KVTTMP=" +
-                   mrv::test::Quoted(trace) + " KVT_PROBE_LOG=" + mrv::test::Quoted(log) +
-                   " src/inst >/dev/null 2>&1");
+  mrv::test::Shell("cd " + mrv::test::Quoted(build.Path().string()) +
+                   " && KVTTMP=" + mrv::test::Quoted(trace) +
+                   " KVT_PROBE_LOG=" + mrv::test::Quoted(log) + " src/inst >/dev/null 2>&1");
   const std::string text = mrv::test::ReadFile(trace);
   ASSERT_FALSE(text.empty());
 

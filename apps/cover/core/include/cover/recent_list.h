@@ -12,8 +12,8 @@
 class CRecentList {
  public:
   // entryFormat holds one "%d" ("Project%d").
-  CRecentList(winkit::Profile& profile, std::string section, std::string entryFormat,
-              size_t size, size_t displayLength);
+  CRecentList(winkit::Profile& profile, std::string section, std::string entryFormat, size_t size,
+              size_t displayLength);
 
   void ReadList();
   // Writes every slot, empty ones as empty values.
