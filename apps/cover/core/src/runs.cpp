@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "cover/app.h"
@@ -30,6 +31,10 @@ constexpr const char16_t* kRunCaption = u"Cvwk";
 constexpr const char16_t* kThreadError = u"CreateThread error\n";
 
 std::atomic<unsigned> g_channels{0};
+
+// A chunk of channel text, and the chunk that ends a test's text.
+constexpr size_t kChunkSize = 511;
+constexpr std::string_view kEndChunk = "#\n";
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -337,14 +342,24 @@ bool CCoverApp::RunOneTest(CMvTest* test) {
   ui_.PostToMain([this, test] { BeginTestRun(test); });
   if (!named) channel.CloseWriter();
 
-  char buffer[512];
+  char buffer[kChunkSize + 1];
   for (;;) {
-    const size_t n = channel.Read(buffer, 511);
+    const size_t n = channel.Read(buffer, kChunkSize);
+    bool post = true;
     {
       std::lock_guard<std::mutex> lock(traceLock_);
-      chunks_.push_back(n ? std::string(buffer, n) : std::string("#\n"));
+      // Probes write a record at a time: while the main thread is busy, the text joins the last
+      // chunk it has not taken yet, up to a chunk's size, under that chunk's call; the end
+      // chunk stays apart.
+      if (n && !chunks_.empty() && chunks_.back() != kEndChunk &&
+          chunks_.back().size() + n <= kChunkSize) {
+        chunks_.back().append(buffer, n);
+        post = false;
+      } else {
+        chunks_.push_back(n ? std::string(buffer, n) : std::string(kEndChunk));
+      }
     }
-    ui_.PostToMain([this] { OnTraceData(); });
+    if (post) ui_.PostToMain([this] { OnTraceData(); });
     if (n == 0) break;
   }
   if (named)
@@ -404,7 +419,7 @@ void CCoverApp::OnTraceData() {
     chunks_.pop_front();
   }
   if (reader_) reader_->ReadTraceStream(chunk);
-  if (chunk != "#\n") ui_.RefreshSpyBars();
+  if (chunk != kEndChunk) ui_.RefreshSpyBars();
 }
 
 void CCoverApp::OnTraceEnd() {
