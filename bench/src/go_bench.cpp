@@ -1,12 +1,12 @@
 // Go over a program under test with live import, beside socat copying the same program's
 // standard-pipe channel into a file, round by round in one process; prints both median times,
-// the median of the rounds' ratios, and the peak memory of the checker and of the children.
+// the median of the rounds' ratios, and the checker's peak memory (a spawned child's own peak
+// cannot be told from ours: it starts as a copy of our address space).
 //   mrv_go_bench <installation> <project.wkp> <program> <runs per round> <rounds>
 // Each round runs the program that many times on each side: as tests of a dynamic file of its own
 // (anonymous channel, chunks imported on the main thread as they come), and with socat reading
 // the channel into a file.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,12 +34,6 @@ namespace fs = std::filesystem;
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double ChildrenPeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_maxrss / 1024.0;
 }
 
 // One run with socat copying the channel into out; false when either fails.
@@ -88,6 +82,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the project does not load\n");
     return 1;
   }
+  // The load's own lines; what is left after the rounds came from the import.
+  ui.messages.clear();
   std::vector<double> ours, theirs, ratios;
   for (int round = 0; round < rounds; ++round) {
     auto* file = new CMvDynamicFile(SPathName(u"bench.dyn"), u"CURRENT_VERSION");
@@ -124,8 +120,7 @@ int main(int argc, char** argv) {
   if (!ui.messages.empty())
     std::printf("  import messages: %zu, first: %s\n", ui.messages.size(),
                 ui.messages.front().c_str());
-  std::printf("  %-10s %7.3f s  peak %6.1f MB (children)\n", "socat", Median(theirs),
-              ChildrenPeakMegabytes());
+  std::printf("  %-10s %7.3f s\n", "socat", Median(theirs));
   std::printf("  %-10s %7.3f s  peak %6.1f MB  ratio %.2f%s\n", "Go", Median(ours), PeakMegabytes(),
               Median(ratios), Median(ratios) <= 1.5 ? "" : "  OVER");
   app.ExitInstance();

@@ -173,9 +173,8 @@ int CMvProject::GetMCDCCoverage() {
           CMvDynamicFile* dynamic = GetNextDynamicFile(f);
           SVector<int> counts;
           SVector<SVector<CMvTest*>> lists;
-          const auto k =
-              static_cast<std::size_t>(
-                  decision->GetMCDCGain(this, dynamic, &counts, &lists, &produced));
+          const auto k = static_cast<std::size_t>(
+              decision->GetMCDCGain(this, dynamic, &counts, &lists, &produced));
           for (std::size_t i = 0; i < k; ++i) {
             if (counts[i] != 0) {
               ++dynamic->m_nExecMCDC;

@@ -352,10 +352,10 @@ int CMvDecision::GetMCDCGain(CMvProject*, CMvDynamicFile* file, SVector<int>* co
     if (file) {
       for (MvPosition t = file->GetFirstTestPosition(); t;) {
         CMvTest* test = file->GetNextTest(t);
-        const bool made =
-            produced ? produced->Produced(test, vector)
-            : isTrue ? test->TestTruePresent(static_cast<CMvTestVectorTrue*>(vector))
-                     : test->TestFalsePresent(static_cast<CMvTestVectorFalse*>(vector));
+        const bool made = produced ? produced->Produced(test, vector)
+                          : isTrue
+                              ? test->TestTruePresent(static_cast<CMvTestVectorTrue*>(vector))
+                              : test->TestFalsePresent(static_cast<CMvTestVectorFalse*>(vector));
         if (!made) continue;
         ++(*counts)[k];
         (*tests)[k].push_back(test);

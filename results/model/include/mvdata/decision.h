@@ -69,8 +69,7 @@ class CMvDecision : public CMvCtxtObject {
   // it, inserted into counts, and those tests, inserted into tests; the number of vectors.
   // produced, when given, answers for the tests' lists.
   int GetMCDCGain(CMvProject* project, CMvDynamicFile* file, SVector<int>* counts,
-                  SVector<SVector<CMvTest*>>* tests,
-                  const CMvProducedVectors* produced = nullptr);
+                  SVector<SVector<CMvTest*>>* tests, const CMvProducedVectors* produced = nullptr);
 
   int GetKeptCount() const { return m_nKept; }
   int GetExecutedCount() const { return m_nExecuted; }
