@@ -97,6 +97,16 @@ const char16_t* NubGetLocale() {
   return locale.c_str();
 }
 
+NubModule* NubLoadLocaleTable(const char16_t* tableName) {
+  SPathName path(NubGetLocaleDir());
+  path.AddPathElement(tableName);
+  if (NubModule* module = NubLoadLibrary(path.c_str())) return module;
+  SPathName english(u"../Locale/en");
+  english.MakeAbsolutePath(SPathName(NubGetModuleFileName()));
+  english.AddPathElement(tableName);
+  return NubLoadLibrary(english.c_str());
+}
+
 const char16_t* NubGetLocaleDir() {
   static const SPathName dir = [] {
     SPathName path(u"../Locale");

@@ -32,16 +32,6 @@ constexpr const char16_t* kStringTable = u"mvcover.str";
 
 SString Wide(const std::string& text) { return SString(nub::FromUtf8(text)); }
 
-NubModule* LoadCoverStrings() {
-  SPathName path(NubGetLocaleDir());
-  path.AddPathElement(kStringTable);
-  if (NubModule* module = NubLoadLibrary(path.c_str())) return module;
-  SPathName english(u"../Locale/en");
-  english.MakeAbsolutePath(SPathName(NubGetModuleFileName()));
-  english.AddPathElement(kStringTable);
-  return NubLoadLibrary(english.c_str());
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return SString(nub::FromUtf8(a)).CompareNoCase(nub::FromUtf8(b).c_str()) == 0;
 }
@@ -65,7 +55,7 @@ void MakeAbsoluteTo(SPathName& directory, const SPathName& projectFile) {
 }  // namespace
 
 SString LoadCoverText(unsigned id) {
-  static NubModule* const module = LoadCoverStrings();
+  static NubModule* const module = NubLoadLocaleTable(kStringTable);
   char16_t buffer[2048];
   const int n = NubLoadString(module, id, buffer, static_cast<int>(std::size(buffer)));
   return n > 0 ? SString(std::u16string(buffer, static_cast<size_t>(n))) : SString();

@@ -38,15 +38,7 @@ std::u16string ToModel(std::wstring_view text) {
   return out;
 }
 
-NubModule* LoadViewerStrings() {
-  SPathName path(NubGetLocaleDir());
-  path.AddPathElement(kViewerStringTable);
-  if (NubModule* module = NubLoadLibrary(path.c_str())) return module;
-  SPathName english(u"../Locale/en");
-  english.MakeAbsolutePath(SPathName(NubGetModuleFileName()));
-  english.AddPathElement(kViewerStringTable);
-  return NubLoadLibrary(english.c_str());
-}
+NubModule* LoadViewerStrings() { return NubLoadLocaleTable(kViewerStringTable); }
 
 std::wstring LoadViewerString(unsigned id) {
   // Messages of the table are short; a line of the Messages bar is cut at this length anyway.
