@@ -22,15 +22,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench_sqlite_and_gcc
 command -v mawk >/dev/null || { echo "SKIP: mawk not available"; exit 0; }
 bench_work
-probe=$here/../tests/probe
-cd "$work" || exit 1
-cp "$src" sqlite3.c
-"$mrv_c" -dial gnu -nodate -cond -inst sqlite3.c >mrv_c.out 2>&1 ||
-  { echo "mrv_c failed:"; tail -20 mrv_c.out; exit 1; }
-gcc -O1 -w -DKVT_TRACE -I"$probe" -o driver "$here/../ctools/analyzer/tests/fixtures/sqlite_driver.c" \
-  sqlite3.inst.c "$probe/kvt_probe.c" "$probe/kvt_trace.c" -lm -lpthread -ldl ||
-  { echo "the instrumented driver does not build"; exit 1; }
-mkdir -p out && mv sqlite3.sta out/
+# shellcheck source=lib/sqlite_driver.sh
+. "$here/lib/sqlite_driver.sh"
+bench_sqlite_driver "$mrv_c"
 limit=$(( ${TRACE_MB:-50} * 1048576 ))
 total=0 n=0
 traces=()
@@ -40,14 +34,6 @@ while [ "$total" -lt "$limit" ]; do
   traces+=("$work/run$n.trc")
   total=$((total + $(wc -c <"run$n.trc")))
 done
-cat >sqlite.wkp <<WKP
-MORVANE PROJECT FILE 1
-project "$work/sqlite.wkp"
-fileref 2 0 0 0 "$work/sqlite3.c" ""
-prop 1 0 "@MRV:DATA_DIR" "$work/out"
-prop 1 0 "@MRV:LANGUAGE" "c"
-prop 1 0 "@MRV:MODULES" "audit"
-prop 1 0 "@MRV:STATE_audit" "ok"
-WKP
+bench_sqlite_wkp audit
 echo "trace import on $n runs of the SQLite driver ($((total / 1048576)) MB)"
 TMPDIR=$work "$bench" "$work/sqlite.wkp" "${ROUNDS:-5}" "$here/lib/trace_count.awk" "${traces[@]}"

@@ -238,6 +238,9 @@ bool Process::Start(const std::vector<std::string>& argv, int pipes, const Spawn
     posix_spawn_file_actions_adddup2(&setup.actions, err_write.Get(), STDERR_FILENO);
   else if (err_file.Get() >= 0)
     posix_spawn_file_actions_adddup2(&setup.actions, err_file.Get(), STDERR_FILENO);
+  // A dup2 onto the same number clears close-on-exec in the child alone.
+  for (int fd : options.keepDescriptors)
+    if (fd >= 0) posix_spawn_file_actions_adddup2(&setup.actions, fd, fd);
   if (!options.workingDirectory.empty())
     posix_spawn_file_actions_addchdir_np(&setup.actions, options.workingDirectory.c_str());
 

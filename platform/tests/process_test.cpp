@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -245,6 +246,31 @@ TEST_F(ProcessTest, WorkingDirectoryAndEnvironment) {
                      (path ? path : "") + "\n");
   // The environment of this process is untouched.
   EXPECT_EQ(getenv("MRV_TEST_A"), nullptr);
+}
+
+TEST_F(ProcessTest, AKeptDescriptorIsOpenInThatChildAlone) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  const std::string number = std::to_string(ends[1]);
+  // The child writes through the kept end; a second child, not asked to keep it, finds it closed.
+  const std::string script = "echo kept >&" + number + " && echo yes || echo no";
+  plat::SpawnOptions keep;
+  keep.keepDescriptors = {ends[1]};
+  plat::Process first;
+  ASSERT_TRUE(first.Start({"sh", "-c", script}, plat::Process::kStdout, keep));
+  EXPECT_EQ(first.ReadStdout(), "yes\n");
+  EXPECT_TRUE(first.Wait().Ok());
+  plat::Process second;
+  ASSERT_TRUE(second.Start({"sh", "-c", "exec 2>/dev/null; " + script}, plat::Process::kStdout));
+  EXPECT_EQ(second.ReadStdout(), "no\n");
+  second.Wait();
+  // Our end keeps its flag.
+  EXPECT_NE(fcntl(ends[1], F_GETFD) & FD_CLOEXEC, 0);
+  close(ends[1]);
+  char text[16] = {};
+  EXPECT_EQ(read(ends[0], text, sizeof text), 5);
+  EXPECT_STREQ(text, "kept\n");
+  close(ends[0]);
 }
 
 TEST_F(ProcessTest, RelativeProgramIsFoundFromOurDirectoryNotTheChilds) {

@@ -70,6 +70,21 @@ TEST(TempFile, FailsInAMissingFolder) {
   plat::TempFile t = plat::MakeTempFile(scratch.Path().string() + "/missing/x");
   EXPECT_EQ(t.fd, -1);
   EXPECT_TRUE(t.path.empty());
+  EXPECT_EQ(plat::MakeTempDirectory(scratch.Path().string() + "/missing/d"), "");
+}
+
+TEST(TempFile, MakesNewPrivateDirectories) {
+  mrv::test::ScratchDir scratch;
+  const std::string prefix = scratch.Path().string() + "/com";
+  const std::string a = plat::MakeTempDirectory(prefix);
+  const std::string b = plat::MakeTempDirectory(prefix);
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.size(), prefix.size() + 6);
+  struct stat st {};
+  ASSERT_EQ(stat(a.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 }  // namespace

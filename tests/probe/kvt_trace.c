@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 static FILE* kvt_trace_file = NULL;
 static int kvt_trace_tried = 0;
@@ -18,7 +19,12 @@ static FILE* kvt_trace_open(void) {
   if (!kvt_trace_tried) {
     const char* name = getenv("KVTTMP");
     kvt_trace_tried = 1;
-    if (name && *name) kvt_trace_file = fopen(name, "a");
+    /* The coverage checker's channel: a descriptor number for PIPE_STD, else a path. */
+    if (name && *name) {
+      const char* kind = getenv("KVTTYP");
+      kvt_trace_file =
+          kind && strcmp(kind, "PIPE_STD") == 0 ? fdopen(atoi(name), "a") : fopen(name, "a");
+    }
     if (kvt_trace_file) {
       fputs("V\n20\n", kvt_trace_file);
       atexit(kvt_trace_end);

@@ -4,7 +4,8 @@
    ("V", 20), a function's entry a "1" record (component, date), a branch an "X" record
    (component, DDP), a call a "P" record (caller, callee; none for a null callee), a decision a "C"
    record (component, decision, outcome, condition vector), and the end of the program the end
-   record "#". Nothing is recorded when KVTTMP is not set. */
+   record "#". Nothing is recorded when KVTTMP is not set; when KVTTYP is "PIPE_STD", KVTTMP is the
+   number of an open descriptor. */
 #ifndef KVT_TRACE_H
 #define KVT_TRACE_H
 

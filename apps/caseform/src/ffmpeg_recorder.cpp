@@ -167,7 +167,7 @@ bool CFfmpegRecorder::Start() {
     m_error = "the region to record is empty";
     return false;
   }
-  m_partsDir = plat::MakeTempDir(plat::TempDir() + "/caseform-rec.");
+  m_partsDir = plat::MakeTempDirectory(plat::TempDir() + "/caseform-rec.");
   if (m_partsDir.empty()) {
     m_error = "no folder for the recording could be made";
     return false;

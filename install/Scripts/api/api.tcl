@@ -73,6 +73,8 @@ foreach language $api::languages {
     proc api::${language}::get_readable_language {args} [list dict get $api::readable $language]
     proc api::${language}::get_ala_language {args} [list return $language]
     proc api::${language}::get_derived_kind {args} { return sta }
+    # Whether the language's archives carry MC/DC data: mrv_c's with -cond do.
+    proc api::${language}::get_mcdc {args} [list return [expr {$language eq "c"}]]
 }
 foreach module {audit rule test} {
     namespace eval api::$module {}

@@ -30,6 +30,9 @@ struct SpawnOptions {
   std::optional<std::string> stdoutFile;  // redirect standard output to this file (truncated)
   std::optional<std::string> stderrFile;  // redirect standard error to this file (truncated)
   bool stderrToStdout = false;            // send standard error where standard output goes
+  // Descriptors of ours that the child keeps open at the same numbers, whatever their
+  // close-on-exec flag; no other child gets them through this.
+  std::vector<int> keepDescriptors;
 };
 
 // Starts argv[0] (looked up in PATH when it holds no '/') and waits for it.

@@ -17,8 +17,9 @@ struct TempFile {
   std::string path;  // the name made (empty on failure)
 };
 TempFile MakeTempFile(std::string_view prefix);
-// A new, empty folder named the same way (mkdtemp), its owner's only; "" when it could not be
-// made (errno says why).
-std::string MakeTempDir(std::string_view prefix);
+
+// A new, empty directory named as MakeTempFile names files (mkdtemp), open to its owner only
+// (0700); empty on failure (errno says why).
+std::string MakeTempDirectory(std::string_view prefix);
 
 }  // namespace plat

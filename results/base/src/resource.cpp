@@ -72,17 +72,6 @@ NubModule* NubLoadLibrary(const char16_t* fileName) {
   return new NubModule{std::move(table)};
 }
 
-NubModule* NubLoadLocaleLibrary(const char16_t* fileName) {
-  if (!fileName || !*fileName) return nullptr;
-  SPathName path(NubGetLocaleDir());
-  path.AddPathElement(fileName);
-  if (NubModule* module = NubLoadLibrary(path.c_str())) return module;
-  SPathName english(u"../Locale/en");
-  english.MakeAbsolutePath(SPathName(NubGetModuleFileName()));
-  english.AddPathElement(fileName);
-  return NubLoadLibrary(english.c_str());
-}
-
 void NubFreeLibrary(NubModule* module) {
   if (!module) return;
   if (State().current == module) State().current = nullptr;
@@ -106,6 +95,17 @@ const char16_t* NubGetLocale() {
   const char* value = std::getenv("HARLUND_ATELER_LANGUAGE");
   locale = value && *value ? SString(value) : SString(u"en");
   return locale.c_str();
+}
+
+NubModule* NubLoadLocaleTable(const char16_t* tableName) {
+  if (!tableName || !*tableName) return nullptr;
+  SPathName path(NubGetLocaleDir());
+  path.AddPathElement(tableName);
+  if (NubModule* module = NubLoadLibrary(path.c_str())) return module;
+  SPathName english(u"../Locale/en");
+  english.MakeAbsolutePath(SPathName(NubGetModuleFileName()));
+  english.AddPathElement(tableName);
+  return NubLoadLibrary(english.c_str());
 }
 
 const char16_t* NubGetLocaleDir() {

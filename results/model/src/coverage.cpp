@@ -148,6 +148,7 @@ int CMvProject::GetMCDCCoverage() {
     });
   }
 
+  const CMvProducedVectors produced(*this);
   for (MvPosition p = GetFirstSourceFilePosition(); p;) {
     CMvSourceFile* file = GetNextSourceFile(p);
     ForEachFunction(file, [&](CMvFctComponent* function) {
@@ -172,8 +173,8 @@ int CMvProject::GetMCDCCoverage() {
           CMvDynamicFile* dynamic = GetNextDynamicFile(f);
           SVector<int> counts;
           SVector<SVector<CMvTest*>> lists;
-          const auto k =
-              static_cast<std::size_t>(decision->GetMCDCGain(this, dynamic, &counts, &lists));
+          const auto k = static_cast<std::size_t>(
+              decision->GetMCDCGain(this, dynamic, &counts, &lists, &produced));
           for (std::size_t i = 0; i < k; ++i) {
             if (counts[i] != 0) {
               ++dynamic->m_nExecMCDC;

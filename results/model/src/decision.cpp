@@ -329,8 +329,22 @@ int CMvDecision::CalcNewNbKeptVectors() {
 
 // ---- use by the tests of one dynamic file
 
+CMvProducedVectors::CMvProducedVectors(CMvProject& project) {
+  for (MvPosition f = project.GetFirstDynamicFilePosition(); f;) {
+    CMvDynamicFile* file = project.GetNextDynamicFile(f);
+    for (MvPosition t = file->GetFirstTestPosition(); t;) {
+      const CMvTest* test = file->GetNextTest(t);
+      for (MvPosition v = test->GetFirstTestTruePosition(); v;)
+        pairs_.insert({test, test->GetNextTestTrue(v)});
+      for (MvPosition v = test->GetFirstTestFalsePosition(); v;)
+        pairs_.insert({test, test->GetNextTestFalse(v)});
+    }
+  }
+}
+
 int CMvDecision::GetMCDCGain(CMvProject*, CMvDynamicFile* file, SVector<int>* counts,
-                             SVector<SVector<CMvTest*>>* tests) {
+                             SVector<SVector<CMvTest*>>* tests,
+                             const CMvProducedVectors* produced) {
   std::size_t k = 0;
   auto account = [&](CMvTestVector* vector, bool isTrue) {
     counts->insert(counts->begin() + static_cast<std::ptrdiff_t>(k), 0);
@@ -338,10 +352,11 @@ int CMvDecision::GetMCDCGain(CMvProject*, CMvDynamicFile* file, SVector<int>* co
     if (file) {
       for (MvPosition t = file->GetFirstTestPosition(); t;) {
         CMvTest* test = file->GetNextTest(t);
-        const bool produced =
-            isTrue ? test->TestTruePresent(static_cast<CMvTestVectorTrue*>(vector))
-                   : test->TestFalsePresent(static_cast<CMvTestVectorFalse*>(vector));
-        if (!produced) continue;
+        const bool made = produced ? produced->Produced(test, vector)
+                          : isTrue
+                              ? test->TestTruePresent(static_cast<CMvTestVectorTrue*>(vector))
+                              : test->TestFalsePresent(static_cast<CMvTestVectorFalse*>(vector));
+        if (!made) continue;
         ++(*counts)[k];
         (*tests)[k].push_back(test);
       }

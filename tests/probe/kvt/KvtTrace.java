@@ -21,6 +21,8 @@ public final class KvtTrace {
       String name = System.getenv("KVTTMP");
       if (name != null && !name.isEmpty()) {
         try {
+          // The coverage checker's channel: a descriptor number for PIPE_STD, else a path.
+          if ("PIPE_STD".equals(System.getenv("KVTTYP"))) name = "/dev/fd/" + name.trim();
           out = new PrintWriter(new OutputStreamWriter(new FileOutputStream(name, true),
                                                        StandardCharsets.ISO_8859_1));
           out.print("V\n20\n");

@@ -24,11 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "mrv_test/loopback.h"
 #include "mrv_test/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using mrv::test::ConnectLoopback;
+using mrv::test::FreeLoopbackPort;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -138,38 +141,6 @@ class Relay {
   std::optional<int> status_;
 };
 
-// A port that was free a moment ago on the loopback address.
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  const bool bound = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                     getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
-  close(s);
-  EXPECT_TRUE(bound);
-  return ntohs(a.sin_port);
-}
-
-// Connects to the relay once it listens; -1 when it never did.
-int Connect(int port) {
-  for (auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(20ms)) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-      const int on = 1;
-      setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      return s;
-    }
-    close(s);
-  }
-  return -1;
-}
-
 // Sends each piece as a write of its own, a little apart, so that the relay reads them apart.
 void SendPieces(int fd, const std::vector<std::string>& pieces) {
   for (const std::string& p : pieces) {
@@ -230,13 +201,13 @@ TEST_F(RelayRun, TcpIntoAnInheritedDescriptor) {
   for (const Transfer& t : Transfers()) {
     int pipeFds[2];
     ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-    const int port = FreePort();
+    const int port = FreeLoopbackPort();
     std::vector<std::string> args = {"-tcp", "-host", "127.0.0.1", "-port", std::to_string(port)};
     args.insert(args.end(), t.options.begin(), t.options.end());
     Relay relay(dir_.Path(), args, std::to_string(pipeFds[1]), pipeFds[1]);
     close(pipeFds[1]);
     Collector probe(pipeFds[0]);
-    const int target = Connect(port);
+    const int target = ConnectLoopback(port);
     ASSERT_GE(target, 0) << t.name;
     SendPieces(target, t.pieces);
     close(target);
@@ -256,13 +227,13 @@ TEST_F(RelayRun, TcpIntoAnInheritedDescriptor) {
 TEST_F(RelayRun, TcpIntoAFifoOnEveryAddress) {
   const std::string fifo = dir_ / "probe.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int port = FreePort();
+  const int port = FreeLoopbackPort();
   Relay relay(dir_.Path(), {"-port", std::to_string(port), "-prefix", "@@", "-log", dir_ / "log"},
               fifo);
   const int reader = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);  // meets the program's open
   ASSERT_GE(reader, 0);
   Collector probe(reader);
-  const int target = Connect(port);
+  const int target = ConnectLoopback(port);
   ASSERT_GE(target, 0);
   // Every trace line marked, a console line among them, cut into reads of 7 bytes.
   std::string sent;
@@ -300,11 +271,11 @@ TEST_F(RelayRun, AFailedWriteEndsTheRunWithStatusOne) {
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
   close(pipeFds[0]);
-  const int port = FreePort();
+  const int port = FreeLoopbackPort();
   Relay relay(dir_.Path(), {"-host", "127.0.0.1", "-port", std::to_string(port)},
               std::to_string(pipeFds[1]), pipeFds[1]);
   close(pipeFds[1]);
-  const int target = Connect(port);
+  const int target = ConnectLoopback(port);
   ASSERT_GE(target, 0);
   SendPieces(target, {kTrace});
   EXPECT_EQ(relay.Wait(), 1);
@@ -318,12 +289,12 @@ TEST_F(RelayRun, AFailedWriteEndsTheRunWithStatusOne) {
 TEST_F(RelayRun, AnInterruptEndsTheTransfer) {
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-  const int port = FreePort();
+  const int port = FreeLoopbackPort();
   Relay relay(dir_.Path(), {"-host", "127.0.0.1", "-port", std::to_string(port)},
               std::to_string(pipeFds[1]), pipeFds[1]);
   close(pipeFds[1]);
   Collector probe(pipeFds[0]);
-  const int target = Connect(port);
+  const int target = ConnectLoopback(port);
   ASSERT_GE(target, 0);
   SendPieces(target, {kTrace});
   ASSERT_TRUE(probe.WaitFor(kTrace.size()));

@@ -44,7 +44,7 @@ class CStringTable {
  public:
   CStringTable() {
     NubGetResourceHandle();
-    m_pModule = NubLoadLocaleLibrary(u"mvplugin.str");
+    m_pModule = NubLoadLocaleTable(u"mvplugin.str");
   }
   CStringTable(const CStringTable&) = delete;
   CStringTable& operator=(const CStringTable&) = delete;

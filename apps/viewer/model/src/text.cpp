@@ -11,7 +11,7 @@ std::wstring FromModel(std::u16string_view text) { return nub::ToWide(text); }
 
 std::u16string ToModel(std::wstring_view text) { return nub::FromWide(text); }
 
-NubModule* LoadViewerStrings() { return NubLoadLocaleLibrary(kViewerStringTable); }
+NubModule* LoadViewerStrings() { return NubLoadLocaleTable(kViewerStringTable); }
 
 std::wstring LoadViewerString(unsigned id) {
   // Messages of the table are short; a line of the Messages bar is cut at this length anyway.

@@ -7,12 +7,12 @@ struct NubModule;
 
 // Loads a string-table file for its texts; null when it cannot be read.
 NubModule* NubLoadLibrary(const char16_t* fileName);
+// Loads a module's table by file name ("mvcover.str") from the interface language's folder
+// (NubGetLocaleDir), else the English one of the installation; null when neither can be read.
+NubModule* NubLoadLocaleTable(const char16_t* tableName);
 // Releases a module of NubLoadLibrary (null is ignored). A module that is the current resource
 // module stops being it: the program's own texts are used again.
 void NubFreeLibrary(NubModule* module);
-// Loads the string table fileName of the interface language (NubGetLocaleDir()), else the
-// installation's English one; null when neither can be read.
-NubModule* NubLoadLocaleLibrary(const char16_t* fileName);
 void NubSetResourceHandle(NubModule* module);
 NubModule* NubGetResourceHandle();
 

@@ -3,6 +3,10 @@
 // test vectors are needed to pair every condition.
 #pragma once
 
+#include <functional>
+#include <unordered_set>
+#include <utility>
+
 #include "mvdata/mapobject.h"
 #include "nubbase/containers.h"
 
@@ -10,6 +14,26 @@ class CMvDynamicFile;
 class CMvProject;
 class CMvTest;
 class CMvTestVector;
+
+// The vectors the tests of a project's dynamic files produced, as one set: a test's own lists
+// are searched from their start, so a pass over every decision asks this instead. It holds while
+// no vector is linked to or unlinked from a test.
+class CMvProducedVectors {
+ public:
+  explicit CMvProducedVectors(CMvProject& project);
+  bool Produced(const CMvTest* test, const CMvTestVector* vector) const {
+    return pairs_.count({test, vector}) != 0;
+  }
+
+ private:
+  using Pair = std::pair<const CMvTest*, const CMvTestVector*>;
+  struct Hash {
+    size_t operator()(const Pair& p) const {
+      return std::hash<const void*>()(p.first) ^ (std::hash<const void*>()(p.second) * 31);
+    }
+  };
+  std::unordered_set<Pair, Hash> pairs_;
+};
 
 class CMvDecision : public CMvCtxtObject {
   MV_ASSOC_CMvDecision
@@ -43,8 +67,9 @@ class CMvDecision : public CMvCtxtObject {
 
   // Per vector (true vectors first, then false ones), the number of tests of file that produced
   // it, inserted into counts, and those tests, inserted into tests; the number of vectors.
+  // produced, when given, answers for the tests' lists.
   int GetMCDCGain(CMvProject* project, CMvDynamicFile* file, SVector<int>* counts,
-                  SVector<SVector<CMvTest*>>* tests);
+                  SVector<SVector<CMvTest*>>* tests, const CMvProducedVectors* produced = nullptr);
 
   int GetKeptCount() const { return m_nKept; }
   int GetExecutedCount() const { return m_nExecuted; }
