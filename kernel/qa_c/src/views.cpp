@@ -7,62 +7,75 @@
 #include <qa/audit.h>
 
 #include "qa_c/qa_c.h"
+#include "qa_c/view_files.h"
 #include "qa_c_internal.h"
 
 namespace qa_c {
 
-plat::audit::ViewTable NewView(const char* title,
-                               std::initializer_list<std::pair<const char*, const char*>> columns) {
-  const AuditC_ContentsS& c = auditC_contents;
+plat::audit::ViewTable NewViewFor(
+    const char* applicationDir, const char* configuration, const char* title,
+    std::initializer_list<std::pair<const char*, const char*>> columns) {
   plat::audit::ViewTable table;
   table.date = Audit_TimeString(std::time(nullptr));
-  table.application = c.applicationDir != nullptr ? c.applicationDir : "";
+  table.application = applicationDir != nullptr ? applicationDir : "";
   if (title != nullptr) table.title = std::string(title) + " " + table.application;
-  if (c.configuration != nullptr) table.config = c.configuration;
+  if (configuration != nullptr) table.config = configuration;
   for (const auto& [name, type] : columns) table.columns.push_back({name, type});
   return table;
 }
 
+std::initializer_list<std::pair<const char*, const char*>> GraphViewColumns() {
+  static const std::initializer_list<std::pair<const char*, const char*>> columns = {
+      {"node1", "integer"}, {"name", "string"},  {"type", "integer"}, {"module", "string"},
+      {"start", "integer"}, {"stop", "integer"}, {"node2", "integer"}};
+  return columns;
+}
+
+plat::audit::ViewTable NewView(const char* title,
+                               std::initializer_list<std::pair<const char*, const char*>> columns) {
+  const AuditC_ContentsS& c = auditC_contents;
+  return NewViewFor(c.applicationDir, c.configuration, title, columns);
+}
+
 plat::audit::ViewTable NewGraphView(const char* title) {
-  return NewView(title, {{"node1", "integer"},
-                         {"name", "string"},
-                         {"type", "integer"},
-                         {"module", "string"},
-                         {"start", "integer"},
-                         {"stop", "integer"},
-                         {"node2", "integer"}});
+  return NewView(title, GraphViewColumns());
 }
 
 namespace {
 
-std::string ViewPath(const char* fileName) {
-  const char* dataDir = auditC_contents.dataDir;
+std::string ViewPath(const char* dataDir, const char* fileName) {
   return std::string(dataDir != nullptr ? dataDir : ".") + "/" + fileName;
 }
 
 // A table that could not be written leaves the old one in place, stale: the run fails, shown.
-void WriteFailed(const std::string& path) {
+void WriteFailed(const char* catalogue, const std::string& path) {
   const char* arguments[] = {path.c_str()};
-  AuditHistory_AddFailure("audit_c:OpenFileError", 1, arguments);
+  AuditHistory_AddFailure((std::string(catalogue) + ":OpenFileError").c_str(), 1, arguments);
 }
 
 }  // namespace
 
 bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
-  std::string path = ViewPath(fileName);
+  std::string path = ViewPath(auditC_contents.dataDir, fileName);
   if (plat::audit::WriteViewTable(path, table)) return true;
-  WriteFailed(path);
+  WriteFailed("audit_c", path);
+  return false;
+}
+
+bool WriteViewRowsIn(const char* catalogue, const char* dataDir, const char* fileName,
+                     const plat::audit::ViewTable& header,
+                     const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
+  std::string path = ViewPath(dataDir, fileName);
+  plat::audit::ViewTableWriter out(path, header);
+  rows(out);
+  if (out.Finish()) return true;
+  WriteFailed(catalogue, path);
   return false;
 }
 
 bool WriteViewRows(const char* fileName, const plat::audit::ViewTable& header,
                    const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
-  std::string path = ViewPath(fileName);
-  plat::audit::ViewTableWriter out(path, header);
-  rows(out);
-  if (out.Finish()) return true;
-  WriteFailed(path);
-  return false;
+  return WriteViewRowsIn("audit_c", auditC_contents.dataDir, fileName, header, rows);
 }
 
 }  // namespace qa_c

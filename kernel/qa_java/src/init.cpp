@@ -10,6 +10,7 @@
 #include <vmcore/fast.h>
 #include <vmcore/msg.h>
 
+#include "class_model.h"
 #include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
 
@@ -50,6 +51,8 @@ void DeclareAll() {
   DeclareImportMetrics();
   DeclareClassMetrics();
   AuditJava_CtrlInit();
+  DeclareClassGraphs();
+  DeclareClassUseMetrics();
 }
 
 }  // namespace qa_java
