@@ -51,6 +51,7 @@ void DeclareAll() {
   DeclareImportMetrics();
   DeclareClassMetrics();
   AuditJava_CtrlInit();
+  DeclareBrowser();
   DeclareClassGraphs();
   DeclareClassUseMetrics();
 }
