@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,38 @@ TEST(Browser, RowPlaceAndQuotedModule) {
   EXPECT_EQ(rows, (std::vector<Cells>{{"0", "20", "1", "A"}, {"16", "17", "2", "f"}}));
   std::string text = mrv::test::ReadFile(run.Out("browser.dat"));
   EXPECT_NE(text.find("\"q\"\"x/A.java\"\t"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The text with the run's DATE and APPLICATION lines made fixed.
+std::string Normalised(const std::string& text) {
+  std::istringstream in(text);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    if (line.rfind("DATE string ", 0) == 0) line = "DATE string \"2026.12.19 10:00:00\"";
+    if (line.rfind("APPLICATION string ", 0) == 0) line = "APPLICATION string \"app\"";
+    if (line.rfind("TITLE string ", 0) == 0) line = line.substr(0, line.rfind(' ')) + " app\"";
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The three views of a module whose path holds a quote, as written; the results side's loader
+// reads the same files. The graphs' node ids follow the import lists: after refreshing them,
+// MRV_WRITE_GOLDEN=1 writes the files anew.
+TEST(Views, GoldenFilesOfAQuotedModule) {
+  qa_java_test::InitLibrary();
+  ContextRun run({{"q\"x/A.java", "public class A extends B {\n  B b;\n}\nclass B {}\n"}},
+                 {"browser", "inheritance_graph", "use_graph"}, "*.java", -1);
+  const std::string dir = std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/views/";
+  for (const char* file : {"browser.dat", "classes_inheritance.graph", "classes_use.graph"}) {
+    std::string got = Normalised(mrv::test::ReadFile(run.Out(file)));
+    if (getenv("MRV_WRITE_GOLDEN") != nullptr) mrv::test::WriteFile(dir + file, got);
+    EXPECT_EQ(got, mrv::test::ReadFile(dir + file)) << file;
+  }
 }
 
 }  // namespace
