@@ -34,8 +34,26 @@ using Path = std::vector<std::string>;
 
 enum Stage { kNone, kStarted, kModuleRead, kResolved };
 
+// A node's children of one name, in the order of its children: lookups go through them without
+// comparing every child (a package of the import lists holds a thousand classes).
+struct ChildKey {
+  const ClassNode* holder;
+  std::string_view name;  // the child's own name text
+  bool operator==(const ChildKey&) const = default;
+};
+
+struct ChildKeyHash {
+  std::size_t operator()(const ChildKey& key) const {
+    return std::hash<std::string_view>()(key.name) ^
+           (std::hash<const void*>()(key.holder) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+using Nodes = std::vector<ClassNode*>;
+
 struct Model {
   std::vector<std::unique_ptr<ClassNode>> nodes;  // every node, for freeing
+  std::unordered_map<ChildKey, Nodes, ChildKeyHash> named;
   ClassNode* root = nullptr;
   int nextId = 0;
   std::vector<ClassNode*> graphClasses;
@@ -68,15 +86,23 @@ ClassNode* NewNode(ClassNode* parent, std::string_view name, unsigned flags) {
   node->flags = flags;
   node->parent = parent;
   ClassNode* n = node.get();
-  if (parent != nullptr) parent->children.push_back(n);
+  if (parent != nullptr) {
+    parent->children.push_back(n);
+    m.named[ChildKey{parent, n->name}].push_back(n);
+  }
   m.nodes.push_back(std::move(node));
   return n;
 }
 
+// The children of that name, in order; null for none.
+const Nodes* Children(const ClassNode* node, std::string_view name) {
+  auto at = M().named.find(ChildKey{node, name});
+  return at != M().named.end() ? &at->second : nullptr;
+}
+
 ClassNode* Child(const ClassNode* node, std::string_view name) {
-  for (ClassNode* c : node->children)
-    if (c->name == name) return c;
-  return nullptr;
+  const Nodes* found = Children(node, name);
+  return found != nullptr ? found->front() : nullptr;
 }
 
 void JoinGraph(ClassNode* n) { M().graphClasses.push_back(n); }
@@ -436,8 +462,9 @@ ClassNode* Lookup(ClassNode* c, const Path& path, bool strict) {
     return true;
   };
   auto children = [&](ClassNode* holder, bool publicOnly) {
-    for (ClassNode* child : holder->children)
-      if (tryCandidate(child, publicOnly)) return true;
+    if (const Nodes* named = Children(holder, path.front()))
+      for (ClassNode* child : *named)
+        if (tryCandidate(child, publicOnly)) return true;
     return false;
   };
   ClassNode* package = PackageOf(c);
@@ -570,6 +597,7 @@ unsigned Bit(AuditContextS* record) {
 
 void Free() {
   Model& m = M();
+  m.named.clear();
   m.nodes.clear();
   m.graphClasses.clear();
   m.modules.clear();

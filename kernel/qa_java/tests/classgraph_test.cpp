@@ -8,6 +8,7 @@
 #include <qa/audit.h>
 
 #include "../../qa_c/tests/context_run.h"
+#include "class_model.h"
 #include "mrv_test/support.h"
 #include "support.h"
 
@@ -166,6 +167,41 @@ TEST(ClassUseMetrics, ValuesFromTheResolvedModel) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(v[c.name][c.metric], c.value) << c.name << " " << c.metric;
+}
+
+}  // namespace
+
+namespace {
+
+// The model's lookup by module and span, with the contexts run by hand as the engine runs them.
+TEST(ClassModel, FindsTheInnermostClassOfItsModuleOnly) {
+  qa_java_test::InitLibrary();
+  qa_java_test::Scratch app, data;
+  app.File("M.java", "class Outer {\n  class Inner {\n    int x;\n  }\n}\n");
+  audit_EnvironmentS* env = audit_Environment;
+  env->setApplication(app.path.c_str(), data.path.c_str(), "*.java", nullptr, nullptr);
+  std::vector<AuditContextS*> contexts;
+  for (const char* name : {"inheritance_graph", "use_graph"})
+    contexts.push_back(AuditContext_FromName(name, nullptr));
+  for (AuditContextS* c : contexts) c->start(c);
+  testing::internal::CaptureStdout();
+  env->parseFile("M.java", "contents");
+  testing::internal::GetCapturedStdout();
+  for (AuditContextS* c : contexts) c->compute(c);
+  env->endModule();
+  for (AuditContextS* c : contexts) c->end(c);
+  // "class Inner {...}" spans 15..46; "int x;" lies inside it.
+  qa_java::ClassNode* inner = qa_java::AuditJava_FindClass("M.java", 31, 37);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->name, "Inner");
+  qa_java::ClassNode* outer = qa_java::AuditJava_FindClass("M.java", 0, 10);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->name, "Outer");
+  EXPECT_EQ(qa_java::AuditJava_FindClass("Other.java", 31, 37), nullptr);
+  EXPECT_EQ(qa_java::AuditJava_CountLinks(nullptr, 0), 0);
+  env->endApplication();
+  // The application's end frees the model.
+  EXPECT_EQ(qa_java::AuditJava_FindClass("M.java", 31, 37), nullptr);
 }
 
 }  // namespace
