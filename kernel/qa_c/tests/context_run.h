@@ -22,8 +22,8 @@ using Cells = std::vector<std::string>;
 class ContextRun {
  public:
   // files: {relative path, text}; filter: the application's file patterns; conf: the parser's
-  // predefined configuration (none when negative: another language); blocked: view tables that cannot be written; lines: further
-  // selection lines.
+  // predefined configuration (none when negative: another language); blocked: view tables that
+  // cannot be written; lines: further selection lines.
   ContextRun(const std::vector<std::pair<std::string, std::string>>& files,
              const std::vector<std::string>& contexts, const char* filter, int conf = 2,
              const std::vector<std::string>& blocked = {},

@@ -49,9 +49,9 @@ unsigned Modifiers(VTP_TreeP list) {
   static const struct {
     VTP_OperatorP* op;
     unsigned bit;
-  } kinds[] = {{&JAVA_1_op_public, kPublic}, {&JAVA_1_op_protected, kProtected},
+  } kinds[] = {{&JAVA_1_op_public, kPublic},   {&JAVA_1_op_protected, kProtected},
                {&JAVA_1_op_private, kPrivate}, {&JAVA_1_op_final, kFinal},
-               {&JAVA_1_op_static, kStatic}, {&JAVA_1_op_abstract, kAbstract}};
+               {&JAVA_1_op_static, kStatic},   {&JAVA_1_op_abstract, kAbstract}};
   unsigned bits = 0;
   for (int i = 0; i < Sons(list); ++i)
     for (const auto& k : kinds)
@@ -188,8 +188,7 @@ void Module(AuditContextS*) {
 
 void End(AuditContextS*) {
   const AuditJavaContents& j = auditJava_contents;
-  plat::audit::ViewTable header = qa_c::NewViewFor(j.applicationDirectory, j.configuration,
-                                                   nullptr,
+  plat::audit::ViewTable header = qa_c::NewViewFor(j.applicationDirectory, j.configuration, nullptr,
                                                    {{"module", "string"},
                                                     {"start", "integer"},
                                                     {"stop", "integer"},

@@ -562,31 +562,30 @@ void WriteGraph(bool inheritance) {
       qa_c::NewViewFor(j.applicationDirectory, j.configuration,
                        inheritance ? "Inheritance Graph" : "Use Graph", qa_c::GraphViewColumns());
   const char* file = inheritance ? "classes_inheritance.graph" : "classes_use.graph";
-  qa_c::WriteViewRowsIn("audit_java", j.dataDirectory, file, header,
-                        [&](plat::audit::ViewTableWriter& out) {
-                          for (const ClassNode* c : M().graphClasses) {
-                            const std::string name = QualifiedName(c);
-                            auto row = [&](int target) {
-                              out.Number(c->id);
-                              out.Text(name);
-                              out.Number(TypeCode(c->flags));
-                              out.Text(c->module != nullptr ? c->module->name : "");
-                              out.Number(c->start);
-                              out.Number(c->end);
-                              out.Number(target);
-                              out.EndRow();
-                            };
-                            bool wrote = false;
-                            for (const ClassLink& link : c->uses) {
-                              if (inheritance && (link.kind & kLinkInherit) == 0) continue;
-                              row(link.target->id);
-                              wrote = true;
-                            }
-                            const bool used = inheritance ? (c->usedByMarks & kLinkInherit) != 0
-                                                          : !c->users.empty();
-                            if (!wrote && (c->module != nullptr || used)) row(0);
-                          }
-                        });
+  qa_c::WriteViewRowsIn(
+      "audit_java", j.dataDirectory, file, header, [&](plat::audit::ViewTableWriter& out) {
+        for (const ClassNode* c : M().graphClasses) {
+          const std::string name = QualifiedName(c);
+          auto row = [&](int target) {
+            out.Number(c->id);
+            out.Text(name);
+            out.Number(TypeCode(c->flags));
+            out.Text(c->module != nullptr ? c->module->name : "");
+            out.Number(c->start);
+            out.Number(c->end);
+            out.Number(target);
+            out.EndRow();
+          };
+          bool wrote = false;
+          for (const ClassLink& link : c->uses) {
+            if (inheritance && (link.kind & kLinkInherit) == 0) continue;
+            row(link.target->id);
+            wrote = true;
+          }
+          const bool used = inheritance ? (c->usedByMarks & kLinkInherit) != 0 : !c->users.empty();
+          if (!wrote && (c->module != nullptr || used)) row(0);
+        }
+      });
 }
 
 // ---- the contexts' callbacks ----

@@ -28,7 +28,9 @@ std::vector<std::string> Named(const ContextRun& run, const std::string& file) {
   for (const Cells& r : rows) {
     if (r.size() != 7) continue;
     out.push_back(r[1] + " " + r[2] + " " + r[3] + " " + r[4] + " " + r[5] + " -> " +
-                  (r[6] == "0" ? std::string("-") : names.count(r[6]) ? names[r[6]] : "?" + r[6]));
+                  (r[6] == "0"         ? std::string("-")
+                   : names.count(r[6]) ? names[r[6]]
+                                       : "?" + r[6]));
   }
   return out;
 }
@@ -54,27 +56,26 @@ struct GraphRun {
 
 TEST(ClassGraph, UseCases) {
   GraphRun g(Files{{"p/A.java",
-               "package p;\n"
-               "import java.util.*;\n"
-               "import org.acme.*;\n"
-               "public class A {\n"
-               "  A next;\n"                             // no self link
-               "  List items;\n"                         // java.util.List by the import list
-               "  Widget widget;\n"                      // unknown: a class at the root
-               "  B b;\n"                                // field and result: one link
-               "  B make() { return null; }\n"
-               "  Holder<Gen> held;\n"                   // a generic type records nothing
-               "  void f() { Object Util = null; Util.go(); }\n"  // hidden by the local
-               "}\n"
-               "class Holder<T> {}\n"
-               "class Gen {}\n"
-               "class Util {}\n"
-               "class User { void g() { Util.go(); } }\n"},
-              {"p/B.java", "package p;\nclass B {}\n"}});
+                    "package p;\n"
+                    "import java.util.*;\n"
+                    "import org.acme.*;\n"
+                    "public class A {\n"
+                    "  A next;\n"         // no self link
+                    "  List items;\n"     // java.util.List by the import list
+                    "  Widget widget;\n"  // unknown: a class at the root
+                    "  B b;\n"            // field and result: one link
+                    "  B make() { return null; }\n"
+                    "  Holder<Gen> held;\n"  // a generic type records nothing
+                    "  void f() { Object Util = null; Util.go(); }\n"  // hidden by the local
+                    "}\n"
+                    "class Holder<T> {}\n"
+                    "class Gen {}\n"
+                    "class Util {}\n"
+                    "class User { void g() { Util.go(); } }\n"},
+                   {"p/B.java", "package p;\nclass B {}\n"}});
   std::vector<std::string> use = Named(g.run, "classes_use.graph");
-  EXPECT_EQ(Links(use, "p.A"),
-            (std::vector<std::string>{"5 -> java.util.List", "5 -> Widget", "5 -> p.B",
-                                      "5 -> java.lang.Object"}));
+  EXPECT_EQ(Links(use, "p.A"), (std::vector<std::string>{"5 -> java.util.List", "5 -> Widget",
+                                                         "5 -> p.B", "5 -> java.lang.Object"}));
   EXPECT_EQ(Links(use, "java.util.List"), (std::vector<std::string>{"0 -> -"}));
   EXPECT_EQ(Links(use, "Widget"), (std::vector<std::string>{"0 -> -"}));
   EXPECT_EQ(Links(use, "p.User"), (std::vector<std::string>{"5 -> p.Util"}));
@@ -88,7 +89,7 @@ TEST(ClassGraph, UseCases) {
 
 TEST(ClassGraph, ClassDefinedTwiceIsWrittenTwiceWithOneMessage) {
   GraphRun g(Files{{"p/A.java", "package p;\nclass Dup {}\n"},
-              {"p/B.java", "package p;\nclass Dup {}\ninterface Dup {}\n"}});
+                   {"p/B.java", "package p;\nclass Dup {}\ninterface Dup {}\n"}});
   EXPECT_EQ(Links(Named(g.run, "classes_use.graph"), "p.Dup"),
             (std::vector<std::string>{"5 -> -", "5 -> -", "7 -> -"}));
   EXPECT_EQ(qa_java_test::Messages("more than once").size(), 1u);
@@ -158,15 +159,14 @@ TEST(ClassUseMetrics, ValuesFromTheResolvedModel) {
     const char* value;
   };
   const Case cases[] = {
-      {"A", "in_depth", "2"},      {"A", "in_inherits", "2"},   {"A", "in_dinherits", "1"},
-      {"I", "in_derived", "3"},    {"I", "in_dderived", "1"},   {"B", "in_derived", "2"},
-      {"Alone", "in_depth", "0"},  {"Alone", "cu_level", "0"},  {"Alone", "cu_cusers", "0"},
-      {"X", "cu_cused", "1"},      {"X", "cu_cusers", "1"},     {"X", "cu_level", "1"},
-      {"Y", "cu_cused", "1"},      {"Y", "cu_cdusers", "1"},    {"X", "in_depth", "0"},
+      {"A", "in_depth", "2"},     {"A", "in_inherits", "2"},   {"A", "in_dinherits", "1"},
+      {"I", "in_derived", "3"},   {"I", "in_dderived", "1"},   {"B", "in_derived", "2"},
+      {"Alone", "in_depth", "0"}, {"Alone", "cu_level", "0"},  {"Alone", "cu_cusers", "0"},
+      {"X", "cu_cused", "1"},     {"X", "cu_cusers", "1"},     {"X", "cu_level", "1"},
+      {"Y", "cu_cused", "1"},     {"Y", "cu_cdusers", "1"},    {"X", "in_depth", "0"},
       {"Inner", "in_depth", "2"}, {"Inner", "cu_cdused", "1"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(v[c.name][c.metric], c.value) << c.name << " " << c.metric;
+  for (const Case& c : cases) EXPECT_EQ(v[c.name][c.metric], c.value) << c.name << " " << c.metric;
 }
 
 }  // namespace

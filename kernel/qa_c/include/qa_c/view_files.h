@@ -14,9 +14,9 @@ namespace qa_c {
 
 // A table with DATE now, APPLICATION, CONFIG when one is given (null or empty for none) and a
 // TITLE line "<title> <application>" when title is given; columns are {name, type} pairs.
-plat::audit::ViewTable NewViewFor(const char* applicationDir, const char* configuration,
-                                  const char* title,
-                                  std::initializer_list<std::pair<const char*, const char*>> columns);
+plat::audit::ViewTable NewViewFor(
+    const char* applicationDir, const char* configuration, const char* title,
+    std::initializer_list<std::pair<const char*, const char*>> columns);
 // The columns of a graph view: nodes with their place and the node each one leads to (0 for none).
 std::initializer_list<std::pair<const char*, const char*>> GraphViewColumns();
 // Writes <dataDir>/<fileName>, the header from the table, the rows from the callback; a file
