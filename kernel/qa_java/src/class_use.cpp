@@ -10,6 +10,7 @@
 #include <treekit/vtp.h>
 
 #include "class_model.h"
+#include "family_values.h"
 #include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
 
@@ -115,19 +116,13 @@ InheritanceRecord InheritanceValues(ClassNode* n) {
   return r;
 }
 
-template <class Record>
-struct Value {
-  const char* name;
-  int Record::*counter;
-};
+const FamilyValue<UseRecord> kUseValues[] = {{"cu_level", &UseRecord::level},
+                                             {"cu_cdused", &UseRecord::directlyUsed},
+                                             {"cu_cused", &UseRecord::used},
+                                             {"cu_cdusers", &UseRecord::directUsers},
+                                             {"cu_cusers", &UseRecord::users}};
 
-const Value<UseRecord> kUseValues[] = {{"cu_level", &UseRecord::level},
-                                       {"cu_cdused", &UseRecord::directlyUsed},
-                                       {"cu_cused", &UseRecord::used},
-                                       {"cu_cdusers", &UseRecord::directUsers},
-                                       {"cu_cusers", &UseRecord::users}};
-
-const Value<InheritanceRecord> kInheritanceValues[] = {
+const FamilyValue<InheritanceRecord> kInheritanceValues[] = {
     {"in_depth", &InheritanceRecord::depth},
     {"in_derived", &InheritanceRecord::derived},
     {"in_dderived", &InheritanceRecord::directlyDerived},
@@ -162,20 +157,11 @@ void End(AuditMetricS*) {
   Family<Record>().End();
 }
 
-template <class Record, std::size_t N>
-Audit_Word Measure(const Value<Record> (&values)[N], AuditMetricS* metric, void* item) {
-  const Record* r = Family<Record>().Find(item);
-  if (r == nullptr) return 0;
-  for (const Value<Record>& v : values)
-    if (std::strcmp(metric->name, v.name) == 0) return (*r).*v.counter;
-  return 0;
-}
-
 Audit_Word MeasureUse(AuditMetricS* metric, void* item) {
-  return Measure(kUseValues, metric, item);
+  return MeasureFamily(Family<UseRecord>(), kUseValues, metric, item);
 }
 Audit_Word MeasureInheritance(AuditMetricS* metric, void* item) {
-  return Measure(kInheritanceValues, metric, item);
+  return MeasureFamily(Family<InheritanceRecord>(), kInheritanceValues, metric, item);
 }
 
 // The values come from the class model that the graph contexts build: a member selected with
@@ -188,9 +174,9 @@ int Parameter(AuditMetricS* metric, const char* format, TListS* value, int phase
 }
 
 template <class Record, std::size_t N, Record (*Compute)(ClassNode*)>
-void DeclareFamily(const Value<Record> (&values)[N], AuditMetric_ValueF measure) {
+void DeclareFamily(const FamilyValue<Record> (&values)[N], AuditMetric_ValueF measure) {
   // The records live for the whole process, as the engine keeps them.
-  for (const Value<Record>& v : values)
+  for (const FamilyValue<Record>& v : values)
     AuditMetric_Declare(new AuditMetricS{}, v.name, AuditJavaMetric_String, Parameter,
                         Start<Record, Compute>, End<Record>, measure, AuditJavaMetric_CheckBounds,
                         1, query_IntegerType);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <qa/audit.h>
+#include <qa_c/named_children.h>
 #include <qa_c/view_files.h>
 #include <syn_java/java.h>
 #include <syn_java/java_query.h>
@@ -34,26 +35,12 @@ using Path = std::vector<std::string>;
 
 enum Stage { kNone, kStarted, kModuleRead, kResolved };
 
-// A node's children of one name, in the order of its children: lookups go through them without
-// comparing every child (a package of the import lists holds a thousand classes).
-struct ChildKey {
-  const ClassNode* holder;
-  std::string_view name;  // the child's own name text
-  bool operator==(const ChildKey&) const = default;
-};
-
-struct ChildKeyHash {
-  std::size_t operator()(const ChildKey& key) const {
-    return std::hash<std::string_view>()(key.name) ^
-           (std::hash<const void*>()(key.holder) * 0x9E3779B97F4A7C15ull);
-  }
-};
-
 using Nodes = std::vector<ClassNode*>;
+using ChildKey = qa_c::ChildKey<ClassNode>;
 
 struct Model {
   std::vector<std::unique_ptr<ClassNode>> nodes;  // every node, for freeing
-  std::unordered_map<ChildKey, Nodes, ChildKeyHash> named;
+  qa_c::NamedChildren<ClassNode> named;           // a lookup goes through the children of one name
   ClassNode* root = nullptr;
   int nextId = 0;
   std::vector<ClassNode*> graphClasses;
