@@ -10,7 +10,8 @@ mrv_jdk_sources "$work/src" java.sql java.logging
 "$scan" -a "$work/src" -d "$work/out" -adt -rc >"$work/stdout" 2>"$work/stderr" ||
   { echo "FAIL: status $?"; tail -20 "$work/stderr"; exit 1; }
 files=$(find "$work/src" -name '*.java' | wc -l)
-parsed=$(grep -c '^Parsing: ' "$work/stdout")
+# The class graphs' pass parses each file before the metrics' pass parses it again.
+parsed=$(grep '^Parsing: ' "$work/stdout" | sort -u | wc -l)
 [ "$parsed" = "$files" ] || { echo "FAIL: $parsed of $files files parsed"; exit 1; }
 rows=$(awk -F'\t' '/^COLUMNS / { names = NR + 1 } NR == names { for (i = 1; i <= NF; i++)
   if ($i == "methsig") at = i } data { print $at } /^DATA$/ { data = 1 }' "$work/out/functions.dat")

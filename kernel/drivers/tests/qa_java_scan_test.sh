@@ -49,13 +49,17 @@ EOF_CASES
 grep -q "unknown option -zz" "$work/stderr" || fail "unknown option not named"
 grep -q "^usage: qa_java_scan" "$work/stderr" || fail "no usage after an unknown option"
 
+# The files parsed: the class graphs' pass, which the class-use and inheritance metrics select,
+# parses a file that the metrics' pass then parses again.
+parsed() { grep '^Parsing: ' "$work/stdout" | sort -u | wc -l; }
+
 # --- the default filter takes the .java files; -f another
 rm -rf "$out"
 "$scan" -a "$app" -d "$out" -adt >"$work/stdout" 2>&1 || fail "filter run: status $?"
-[ "$(grep -c '^Parsing: ' "$work/stdout")" = 3 ] || fail "default filter: $(cat "$work/stdout")"
+[ "$(parsed)" = 3 ] || fail "default filter: $(cat "$work/stdout")"
 rm -rf "$out"
 "$scan" -a "$app" -d "$out" -adt -f 'B*.java' >"$work/stdout" 2>&1 || fail "-f run: status $?"
-[ "$(grep -c '^Parsing: ' "$work/stdout")" = 1 ] || fail "-f: $(cat "$work/stdout")"
+[ "$(parsed)" = 1 ] || fail "-f: $(cat "$work/stdout")"
 
 # --- a run with a list file: every method a row, equal last names two caches, 24 + 1 errors
 list() {
@@ -71,7 +75,7 @@ signatures() {
 list 1 1 1
 rm -rf "$out"
 "$scan" -a "$app" -d "$out" -adt -l "$work/list.tab" >"$work/stdout" 2>&1 || fail "list run: $?"
-[ "$(grep -c '^Parsing: ' "$work/stdout")" = 3 ] || fail "first list run: $(cat "$work/stdout")"
+[ "$(parsed)" = 3 ] || fail "first list run: $(cat "$work/stdout")"
 want='"X(int,int)"
 "values(String[])[]"
 "run()"
@@ -87,7 +91,7 @@ cp "$out/functions.dat" "$work/first.dat"
 # --- a later run reloads every module and writes the same table
 list 2 2 2
 "$scan" -a "$app" -d "$out" -adt -l "$work/list.tab" >"$work/stdout" 2>&1 || fail "cache run: $?"
-[ "$(grep -c '^Loading information from cache: ' "$work/stdout")" = 3 ] ||
+[ "$(grep '^Loading information from cache: ' "$work/stdout" | sort -u | wc -l)" = 3 ] ||
   fail "second run: $(cat "$work/stdout")"
 grep -q '^Parsing: ' "$work/stdout" && fail "second run parsed"
 [ "$(rows "$out/functions.dat")" = "$(rows "$work/first.dat")" ] || fail "cached rows differ"

@@ -17,6 +17,7 @@
 
 #include "context_parts.h"
 #include "qa_c/contexts.h"
+#include "qa_c/named_children.h"
 #include "qa_c/qa_c.h"
 #include "qa_c/tree_helpers.h"
 #include "qa_c_internal.h"
@@ -35,21 +36,7 @@ void Release(TListS* list) {
 // A relation's target while modules are collected: the names from the outermost on.
 using NamePath = std::vector<std::string>;
 
-// A node's children of one name, in the order of its children list: a lookup goes through
-// them without comparing the name of every child (a run over C headers puts thousands of
-// structures under the root).
-struct ChildKey {
-  const AuditCClassNode* holder;
-  std::string_view name;  // the child's own name text
-  bool operator==(const ChildKey&) const = default;
-};
-
-struct ChildKeyHash {
-  std::size_t operator()(const ChildKey& key) const {
-    return std::hash<std::string_view>()(key.name) ^
-           (std::hash<const void*>()(key.holder) * 0x9E3779B97F4A7C15ull);
-  }
-};
+using ChildKey = qa_c::ChildKey<AuditCClassNode>;
 
 // The class entries of each module, in the entries' order: a class's entry is looked up by
 // its module and place for every class of every module once the graph is resolved.
@@ -57,7 +44,7 @@ using EntriesByModule = std::unordered_map<std::string_view, std::vector<AuditCR
 
 struct Graph {
   TListS entries{};  // AuditCRelation*, target the class node
-  std::unordered_map<ChildKey, std::vector<AuditCClassNode*>, ChildKeyHash> named;
+  qa_c::NamedChildren<AuditCClassNode> named;
   EntriesByModule byModule;  // filled on the first lookup after the resolution
   bool byModuleMade = false;
   // While relations are resolved: the first entry of each name, kept up as entries are added.

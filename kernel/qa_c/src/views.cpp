@@ -8,6 +8,7 @@
 
 #include "qa_c/language.h"
 #include "qa_c/qa_c.h"
+#include "qa_c/view_files.h"
 #include "qa_c_internal.h"
 
 namespace qa_c {
@@ -37,36 +38,32 @@ void WriteFailed(const char* catalogue, const std::string& path) {
   AuditHistory_AddFailure(key.c_str(), 1, arguments);
 }
 
-bool WriteRowsIn(const char* dataDir, const char* catalogue, const char* fileName,
-                 const plat::audit::ViewTable& header,
-                 const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
-  const std::string path = PathIn(dataDir, fileName);
-  plat::audit::ViewTableWriter out(path, header);
-  rows(out);
-  if (out.Finish()) return true;
-  WriteFailed(catalogue, path);
-  return false;
-}
-
 }  // namespace
 
-plat::audit::ViewTable NewView(const char* title,
-                               std::initializer_list<std::pair<const char*, const char*>> columns) {
-  const AuditC_ContentsS& c = auditC_contents;
-  const std::string application = c.applicationDir != nullptr ? c.applicationDir : "";
-  return ViewWith(c.applicationDir, c.configuration,
+plat::audit::ViewTable NewViewFor(
+    const char* applicationDir, const char* configuration, const char* title,
+    std::initializer_list<std::pair<const char*, const char*>> columns) {
+  const std::string application = applicationDir != nullptr ? applicationDir : "";
+  return ViewWith(applicationDir, configuration,
                   title != nullptr ? std::string(title) + " " + application : std::string(),
                   columns);
 }
 
+std::initializer_list<std::pair<const char*, const char*>> GraphViewColumns() {
+  static const std::initializer_list<std::pair<const char*, const char*>> columns = {
+      {"node1", "integer"}, {"name", "string"},  {"type", "integer"}, {"module", "string"},
+      {"start", "integer"}, {"stop", "integer"}, {"node2", "integer"}};
+  return columns;
+}
+
+plat::audit::ViewTable NewView(const char* title,
+                               std::initializer_list<std::pair<const char*, const char*>> columns) {
+  const AuditC_ContentsS& c = auditC_contents;
+  return NewViewFor(c.applicationDir, c.configuration, title, columns);
+}
+
 plat::audit::ViewTable NewGraphView(const char* title) {
-  return NewView(title, {{"node1", "integer"},
-                         {"name", "string"},
-                         {"type", "integer"},
-                         {"module", "string"},
-                         {"start", "integer"},
-                         {"stop", "integer"},
-                         {"node2", "integer"}});
+  return NewView(title, GraphViewColumns());
 }
 
 bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
@@ -76,9 +73,20 @@ bool WriteView(const char* fileName, const plat::audit::ViewTable& table) {
   return false;
 }
 
+bool WriteViewRowsIn(const char* catalogue, const char* dataDir, const char* fileName,
+                     const plat::audit::ViewTable& header,
+                     const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
+  const std::string path = PathIn(dataDir, fileName);
+  plat::audit::ViewTableWriter out(path, header);
+  rows(out);
+  if (out.Finish()) return true;
+  WriteFailed(catalogue, path);
+  return false;
+}
+
 bool WriteViewRows(const char* fileName, const plat::audit::ViewTable& header,
                    const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
-  return WriteRowsIn(auditC_contents.dataDir, "audit_c", fileName, header, rows);
+  return WriteViewRowsIn("audit_c", auditC_contents.dataDir, fileName, header, rows);
 }
 
 }  // namespace qa_c
@@ -92,5 +100,5 @@ plat::audit::ViewTable AuditC_LanguageView(
 bool AuditC_WriteLanguageView(const AuditC_LanguageModuleS& m, const char* fileName,
                               const plat::audit::ViewTable& header,
                               const std::function<void(plat::audit::ViewTableWriter&)>& rows) {
-  return qa_c::WriteRowsIn(*m.dataDirectory, m.catalogue, fileName, header, rows);
+  return qa_c::WriteViewRowsIn(m.catalogue, *m.dataDirectory, fileName, header, rows);
 }

@@ -22,14 +22,14 @@ using Cells = std::vector<std::string>;
 class ContextRun {
  public:
   // files: {relative path, text}; filter: the application's file patterns; conf: the parser's
-  // predefined configuration; blocked: view tables that cannot be written; lines: further
-  // selection lines.
+  // predefined configuration (none when negative: another language); blocked: view tables that
+  // cannot be written; lines: further selection lines.
   ContextRun(const std::vector<std::pair<std::string, std::string>>& files,
              const std::vector<std::string>& contexts, const char* filter, int conf = 2,
              const std::vector<std::string>& blocked = {},
              const std::vector<std::string>& lines = {})
       : app_("qa_c_app"), data_("qa_c_data") {
-    C_SetCurrentConf(C_PredefConfs[conf]);
+    if (conf >= 0) C_SetCurrentConf(C_PredefConfs[conf]);
     // A folder in the place of a view table keeps the table from being written.
     for (const std::string& name : blocked)
       std::filesystem::create_directories(std::filesystem::path(data_ / "out") / name);

@@ -10,6 +10,7 @@
 #include <syn_java/java_query.h>
 #include <treekit/vtp.h>
 
+#include "family_values.h"
 #include "java_tree.h"
 #include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
@@ -175,40 +176,26 @@ void BuildMethods() {
   }
 }
 
-template <class Record>
-struct Value {
-  const char* name;  // compared from its fourth character
-  int Record::*counter;
-};
+// Compared from their fourth character.
+const FamilyValue<ModuleRecord> kModuleValues[] = {
+    {"md_import_pack", &ModuleRecord::packageImports},
+    {"md_import_demd", &ModuleRecord::onDemandImports},
+    {"md_import_type", &ModuleRecord::typeImports},
+    {"md_class", &ModuleRecord::classes},
+    {"md_interf", &ModuleRecord::interfaces}};
 
-const Value<ModuleRecord> kModuleValues[] = {{"md_import_pack", &ModuleRecord::packageImports},
-                                             {"md_import_demd", &ModuleRecord::onDemandImports},
-                                             {"md_import_type", &ModuleRecord::typeImports},
-                                             {"md_class", &ModuleRecord::classes},
-                                             {"md_interf", &ModuleRecord::interfaces}};
-
-const Value<MethodRecord> kMethodValues[] = {{"ic_param", &MethodRecord::parameters},
-                                             {"ic_except", &MethodRecord::exceptions}};
-
-template <class Record, std::size_t N>
-Audit_Word Measure(const qa_c::MetricFamily<Record>& family, const Value<Record> (&values)[N],
-                   AuditMetricS* metric, void* item) {
-  const Record* r = family.Find(item);
-  if (r == nullptr || std::strlen(metric->name) < 3) return 0;
-  for (const Value<Record>& v : values)
-    if (std::strcmp(metric->name + 3, v.name + 3) == 0) return (*r).*v.counter;
-  return 0;
-}
+const FamilyValue<MethodRecord> kMethodValues[] = {{"ic_param", &MethodRecord::parameters},
+                                                   {"ic_except", &MethodRecord::exceptions}};
 
 void StartModule(AuditMetricS*) { Modules().Start(BuildModule); }
 void EndModule(AuditMetricS*) { Modules().End(); }
 Audit_Word MeasureModule(AuditMetricS* metric, void* item) {
-  return Measure(Modules(), kModuleValues, metric, item);
+  return MeasureFamily(Modules(), kModuleValues, metric, item, 3);
 }
 void StartMethods(AuditMetricS*) { Methods().Start(BuildMethods); }
 void EndMethods(AuditMetricS*) { Methods().End(); }
 Audit_Word MeasureMethod(AuditMetricS* metric, void* item) {
-  return Measure(Methods(), kMethodValues, metric, item);
+  return MeasureFamily(Methods(), kMethodValues, metric, item, 3);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <syn_java/java.h>
 #include <treekit/vtp.h>
 
+#include "class_model.h"
 #include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
 #include "rules.h"
@@ -36,6 +37,9 @@ void DeclareAll() {
   DeclareImportMetrics();
   DeclareClassMetrics();
   AuditJava_CtrlInit();
+  DeclareBrowser();
+  DeclareClassGraphs();
+  DeclareClassUseMetrics();
   DeclareRules();
 }
 

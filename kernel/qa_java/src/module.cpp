@@ -16,6 +16,7 @@
 #include <vmcore/exception.h>
 #include <vmcore/path.h>
 
+#include "class_model.h"
 #include "qa_java/qa_java.h"
 #include "qa_java_internal.h"
 
@@ -165,6 +166,7 @@ const char* AuditJava_LevelName(int level) {
 
 void AuditJava_EndApplication() {
   AuditJava_EndModule();
+  AuditJava_FreeClassModel();
   AuditC_ClearLanguageApplication(Module());
   M().pending.clear();
 }
