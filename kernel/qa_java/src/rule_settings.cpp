@@ -10,10 +10,10 @@ namespace qa_java {
 
 const OperatorTable& SideEffectOperators() {
   static const OperatorTable table{
-      &JAVA_1_op_ass,       &JAVA_1_op_plus_ass,  &JAVA_1_op_minus_ass, &JAVA_1_op_mul_ass,
-      &JAVA_1_op_div_ass,   &JAVA_1_op_rem_ass,   &JAVA_1_op_bwand_ass, &JAVA_1_op_bwxor_ass,
-      &JAVA_1_op_bwor_ass,  &JAVA_1_op_lsh_ass,   &JAVA_1_op_rsh_ass,   &JAVA_1_op_rrsh_ass,
-      &JAVA_1_op_pre_incr,  &JAVA_1_op_pre_decr,  &JAVA_1_op_post_incr, &JAVA_1_op_post_decr};
+      &JAVA_1_op_ass,      &JAVA_1_op_plus_ass, &JAVA_1_op_minus_ass, &JAVA_1_op_mul_ass,
+      &JAVA_1_op_div_ass,  &JAVA_1_op_rem_ass,  &JAVA_1_op_bwand_ass, &JAVA_1_op_bwxor_ass,
+      &JAVA_1_op_bwor_ass, &JAVA_1_op_lsh_ass,  &JAVA_1_op_rsh_ass,   &JAVA_1_op_rrsh_ass,
+      &JAVA_1_op_pre_incr, &JAVA_1_op_pre_decr, &JAVA_1_op_post_incr, &JAVA_1_op_post_decr};
   return table;
 }
 

@@ -238,39 +238,47 @@ struct ParenthRule : RuleRecord {
 };
 
 const OperatorTable& Assignments() {
-  static const OperatorTable table{
-      &JAVA_1_op_ass,       &JAVA_1_op_plus_ass, &JAVA_1_op_minus_ass, &JAVA_1_op_mul_ass,
-      &JAVA_1_op_div_ass,   &JAVA_1_op_rem_ass,  &JAVA_1_op_bwand_ass, &JAVA_1_op_bwxor_ass,
-      &JAVA_1_op_bwor_ass,  &JAVA_1_op_lsh_ass,  &JAVA_1_op_rsh_ass,   &JAVA_1_op_rrsh_ass};
+  static const OperatorTable table{&JAVA_1_op_ass,       &JAVA_1_op_plus_ass,  &JAVA_1_op_minus_ass,
+                                   &JAVA_1_op_mul_ass,   &JAVA_1_op_div_ass,   &JAVA_1_op_rem_ass,
+                                   &JAVA_1_op_bwand_ass, &JAVA_1_op_bwxor_ass, &JAVA_1_op_bwor_ass,
+                                   &JAVA_1_op_lsh_ass,   &JAVA_1_op_rsh_ass,   &JAVA_1_op_rrsh_ass};
   return table;
 }
 
 const OperatorTable& OtherOperations() {
   static const OperatorTable table{
-      &JAVA_1_op_div,       &JAVA_1_op_minus,     &JAVA_1_op_rem,       &JAVA_1_op_lsh,
-      &JAVA_1_op_rsh,       &JAVA_1_op_rrsh,      &JAVA_1_op_lt,        &JAVA_1_op_gt,
-      &JAVA_1_op_ge,        &JAVA_1_op_le,        &JAVA_1_op_eq,        &JAVA_1_op_neq,
-      &JAVA_1_op_bwand,     &JAVA_1_op_bwor,      &JAVA_1_op_bwxor,     &JAVA_1_op_and,
-      &JAVA_1_op_or,        &JAVA_1_op_cond,      &JAVA_1_op_instance_of, &JAVA_1_op_new_class,
-      &JAVA_1_op_new_array, &JAVA_1_op_meta,      &JAVA_1_op_edited_text};
+      &JAVA_1_op_div,       &JAVA_1_op_minus, &JAVA_1_op_rem,         &JAVA_1_op_lsh,
+      &JAVA_1_op_rsh,       &JAVA_1_op_rrsh,  &JAVA_1_op_lt,          &JAVA_1_op_gt,
+      &JAVA_1_op_ge,        &JAVA_1_op_le,    &JAVA_1_op_eq,          &JAVA_1_op_neq,
+      &JAVA_1_op_bwand,     &JAVA_1_op_bwor,  &JAVA_1_op_bwxor,       &JAVA_1_op_and,
+      &JAVA_1_op_or,        &JAVA_1_op_cond,  &JAVA_1_op_instance_of, &JAVA_1_op_new_class,
+      &JAVA_1_op_new_array, &JAVA_1_op_meta,  &JAVA_1_op_edited_text};
   return table;
 }
 
 // Places whose children stand on their own.
 const OperatorTable& FreeingPlaces() {
-  static const OperatorTable table{
-      &JAVA_1_op_expr_stmt,         &JAVA_1_op_if,          &JAVA_1_op_while,
-      &JAVA_1_op_do,                &JAVA_1_op_for,         &JAVA_1_op_switch,
-      &JAVA_1_op_synchronized_stmt, &JAVA_1_op_var_dcltr_affinit, &JAVA_1_op_initializer_list,
-      &JAVA_1_op_array_dim,         &JAVA_1_op_index,       &JAVA_1_op_expr_list,
-      &JAVA_1_op_parenth_expr};
+  static const OperatorTable table{&JAVA_1_op_expr_stmt,
+                                   &JAVA_1_op_if,
+                                   &JAVA_1_op_while,
+                                   &JAVA_1_op_do,
+                                   &JAVA_1_op_for,
+                                   &JAVA_1_op_switch,
+                                   &JAVA_1_op_synchronized_stmt,
+                                   &JAVA_1_op_var_dcltr_affinit,
+                                   &JAVA_1_op_initializer_list,
+                                   &JAVA_1_op_array_dim,
+                                   &JAVA_1_op_index,
+                                   &JAVA_1_op_expr_list,
+                                   &JAVA_1_op_parenth_expr};
   return table;
 }
 
 void Parenthesised(AuditStandardS* record, VTP_TreeP node, Place place, bool partial) {
   if (node == nullptr) return;
   auto children = [&](Place inner) {
-    for (int i = 0, n = Length(node); i < n; ++i) Parenthesised(record, Kid(node, i), inner, partial);
+    for (int i = 0, n = Length(node); i < n; ++i)
+      Parenthesised(record, Kid(node, i), inner, partial);
   };
   Place chain = partial ? Place::kFree : Place::kOperand;
   bool plus = Is(node, JAVA_1_op_plus) && !IsAtom(node);

@@ -140,7 +140,7 @@ void WalkDefaults(AuditStandardS* record, VTP_TreeP tree) {
 }
 
 struct EndRule : RuleRecord {
-  bool lastBranch = true, defaultLastBranch = true;  // off with "nolast"
+  bool lastBranch = true, defaultLastBranch = true;    // off with "nolast"
   std::optional<std::string> comment, defaultComment;  // the fall-through comment pattern
   pattern::Regex compiled{};                           // the current pattern, compiled
 };
@@ -281,16 +281,33 @@ int ParamEnds(AuditStandardS* record, TListS* value, int phase) {
 // ---- slstat ----------------------------------------------------------------------------------
 
 const OperatorTable& Statements() {
-  static const OperatorTable table{
-      &JAVA_1_op_variable_decl, &JAVA_1_op_class_decl,   &JAVA_1_op_enum_decl,
-      &JAVA_1_op_interface_decl, &JAVA_1_op_annotation_type_decl, &JAVA_1_op_compound,
-      &JAVA_1_op_expr_stmt,     &JAVA_1_op_if,           &JAVA_1_op_while,
-      &JAVA_1_op_do,            &JAVA_1_op_for,          &JAVA_1_op_switch,
-      &JAVA_1_op_break,         &JAVA_1_op_continue,     &JAVA_1_op_return,
-      &JAVA_1_op_case,          &JAVA_1_op_default,      &JAVA_1_op_label,
-      &JAVA_1_op_empty_stmt,    &JAVA_1_op_synchronized_stmt, &JAVA_1_op_throw,
-      &JAVA_1_op_try_block,     &JAVA_1_op_assert,       &JAVA_1_op_meta,
-      &JAVA_1_op_edited_text,   &JAVA_1_op_package_stmt, &JAVA_1_op_import_stmt};
+  static const OperatorTable table{&JAVA_1_op_variable_decl,
+                                   &JAVA_1_op_class_decl,
+                                   &JAVA_1_op_enum_decl,
+                                   &JAVA_1_op_interface_decl,
+                                   &JAVA_1_op_annotation_type_decl,
+                                   &JAVA_1_op_compound,
+                                   &JAVA_1_op_expr_stmt,
+                                   &JAVA_1_op_if,
+                                   &JAVA_1_op_while,
+                                   &JAVA_1_op_do,
+                                   &JAVA_1_op_for,
+                                   &JAVA_1_op_switch,
+                                   &JAVA_1_op_break,
+                                   &JAVA_1_op_continue,
+                                   &JAVA_1_op_return,
+                                   &JAVA_1_op_case,
+                                   &JAVA_1_op_default,
+                                   &JAVA_1_op_label,
+                                   &JAVA_1_op_empty_stmt,
+                                   &JAVA_1_op_synchronized_stmt,
+                                   &JAVA_1_op_throw,
+                                   &JAVA_1_op_try_block,
+                                   &JAVA_1_op_assert,
+                                   &JAVA_1_op_meta,
+                                   &JAVA_1_op_edited_text,
+                                   &JAVA_1_op_package_stmt,
+                                   &JAVA_1_op_import_stmt};
   return table;
 }
 

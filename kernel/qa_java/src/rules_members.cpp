@@ -25,7 +25,8 @@ namespace {
 // The head of a class or interface with 4 children; null otherwise.
 VTP_TreeP HeadOf(VTP_TreeP type) {
   if (!IsClassOrInterface(type) || Length(type) != 4) return nullptr;
-  VTP_OperatorP head = Is(type, JAVA_1_op_class_decl) ? JAVA_1_op_class_head : JAVA_1_op_interface_head;
+  VTP_OperatorP head =
+      Is(type, JAVA_1_op_class_decl) ? JAVA_1_op_class_head : JAVA_1_op_interface_head;
   return IsFixed(Kid(type, 0), head, 2) ? Kid(type, 0) : nullptr;
 }
 
@@ -159,8 +160,8 @@ Group Classify(VTP_TreeP member, const char* typeName, bool inInterface) {
     m.values[kKind] = (set & kFinal) != 0 || inInterface ? kConstantKind : kVariableKind;
   } else if (Is(member, JAVA_1_op_method_decl) && Length(member) > 3 && listed) {
     const char* name = JAVA_TreeName(Kid(Kid(member, 3), 0));
-    bool constructor = Is(Kid(member, 2), JAVA_1_op_none) && name != nullptr &&
-                       std::strcmp(name, typeName) == 0;
+    bool constructor =
+        Is(Kid(member, 2), JAVA_1_op_none) && name != nullptr && std::strcmp(name, typeName) == 0;
     m.values[kAccess] = AccessOf(set, inInterface);
     m.values[kScope] = constructor ? kInstanceScope : scope;
     m.values[kKind] = constructor ? kConstructorKind : kMethodKind;
