@@ -95,6 +95,28 @@ void AuditJavaStandard_Declare_identres();
 void AuditJavaStandard_Declare_headercom();
 void AuditJavaStandard_Declare_mname();
 void AuditJavaStandard_Declare_packres();
+void AuditJavaStandard_Declare_asscal();
+void AuditJavaStandard_Declare_asscon();
+void AuditJavaStandard_Declare_assexp();
+void AuditJavaStandard_Declare_condop();
+void AuditJavaStandard_Declare_exprcplx();
+void AuditJavaStandard_Declare_exprparenth();
+void AuditJavaStandard_Declare_blockdecl();
+void AuditJavaStandard_Declare_mclass();
+void AuditJavaStandard_Declare_proxdecl();
+void AuditJavaStandard_Declare_sgdecl();
+void AuditJavaStandard_Declare_varinit();
+void AuditJavaStandard_Declare_declord();
+void AuditJavaStandard_Declare_dmaccess();
+void AuditJavaStandard_Declare_constrdef();
+void AuditJavaStandard_Declare_const();
+void AuditJavaStandard_Declare_brkcont();
+void AuditJavaStandard_Declare_nobreak();
+void AuditJavaStandard_Declare_nocontinue();
+void AuditJavaStandard_Declare_ctrlblock();
+void AuditJavaStandard_Declare_swdef();
+void AuditJavaStandard_Declare_swend();
+void AuditJavaStandard_Declare_slstat();
 
 // Identifier kinds 1 to 35, 0 for a text that names none.
 int AuditJavaIdent_KindByName(const char* text);

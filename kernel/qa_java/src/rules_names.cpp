@@ -12,6 +12,7 @@
 #include <vmcore/list.h>
 
 #include "qa_java/qa_java.h"
+#include "rule_settings.h"
 #include "rules.h"
 
 namespace qa_java {
@@ -21,25 +22,6 @@ namespace {
 const char* Text(VTP_TreeP identifier) {
   const char* text = JAVA_TreeName(identifier);
   return text != nullptr ? text : "";
-}
-
-// A rule of a list of texts: the current and the default list.
-struct TextsRule : RuleRecord {
-  TListS texts{};
-  TListS defaults{};
-};
-
-TextsRule& TextsOf(AuditStandardS* record) { return *static_cast<TextsRule*>(record); }
-
-int ParamTexts(AuditStandardS* record, TListS* value, int phase) {
-  TextsRule& rule = TextsOf(record);
-  return qa_c::StringListParam(value, phase, true, &rule.texts, &rule.defaults);
-}
-
-bool Listed(const TListS& texts, const char* name) {
-  for (int i = 0; i < texts.count; ++i)
-    if (std::strcmp(static_cast<const char*>(texts.items[i]), name) == 0) return true;
-  return false;
 }
 
 // ---- identres --------------------------------------------------------------------------------
@@ -220,11 +202,11 @@ void WalkPackages(AuditStandardS* record, VTP_TreeP tree) {
 using namespace qa_java;
 
 int AuditJavaStandard_Param_identres(AuditStandardS* record, TListS* value, int phase) {
-  return ParamTexts(record, value, phase);
+  return ParamTexts(record, value, phase, true);
 }
 
 int AuditJavaStandard_Param_packres(AuditStandardS* record, TListS* value, int phase) {
-  return ParamTexts(record, value, phase);
+  return ParamTexts(record, value, phase, true);
 }
 
 int AuditJavaStandard_Param_mname(AuditStandardS* record, TListS* value, int phase) {

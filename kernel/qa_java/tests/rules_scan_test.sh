@@ -31,11 +31,33 @@ STANDARD headercom
 STANDARD identres LIST ( )
 STANDARD identfmt LIST ( )
 STANDARD identl LIST ( )
+STANDARD varinit
+STANDARD swend STRING nolast
+STANDARD swdef STRING last
+STANDARD slstat
+STANDARD sgdecl STRING forinit
+STANDARD proxdecl
+STANDARD nocontinue STRING with_label
+STANDARD nobreak STRING in_switch
+STANDARD mclass
+STANDARD exprparenth STRING partpar
+STANDARD exprcplx MINMAX 0 20
+STANDARD dmaccess LIST ( public )
+STANDARD declord LIST ( others )
+STANDARD ctrlblock
+STANDARD constrdef
+STANDARD const LIST ( 0 )
+STANDARD condop
+STANDARD brkcont STRING in_switch
+STANDARD blockdecl
+STANDARD assexp
+STANDARD asscon
+STANDARD asscal
 EOF_SELECT
 "$scan" -a "$fixtures/parse_clean" -d "$work/all" -m "$work/all.cfg" >"$work/all.log" 2>&1 ||
   { mrv_fail "all rules: status $?"; cat "$work/all.log"; }
 listed=$(sed '1,/^DATA$/d' "$work/all/standards.chk" | awk -F'\t' '$4 == -1 { gsub(/"/, "", $5); print $5 }')
-[ "$(echo $listed)" = "identl identfmt identres headercom mname packres parse" ] ||
+[ "$(echo $listed)" = "asscal asscon assexp blockdecl brkcont condop const constrdef ctrlblock declord dmaccess exprcplx exprparenth identl identfmt identres headercom mclass mname nobreak nocontinue packres parse proxdecl sgdecl slstat swdef swend varinit" ] ||
   mrv_fail "standards in the order: $(echo $listed)"
 
 [ $MRV_FAILS = 0 ] && echo "ok"

@@ -256,3 +256,109 @@ TEST(HeaderComments, APatternThatDoesNotCompileIsDropped) {
 }
 
 }  // namespace
+
+// {"rule", typed}: one typed value as the engine hands it.
+TListS* One(Values& v, TListS* typed) { return v.List({const_cast<char*>("rule"), typed}); }
+
+TEST(SwitchedRules, PhasesAndValuesOfAnotherKind) {
+  struct Case {
+    const char* rule;
+    const char* on;
+    const char* text;
+    std::size_t whenOn, whenOff;
+  } cases[] = {
+      {"exprparenth", "partpar", "class A { int f(int a, int b) { return a + b; } }", 0, 1},
+      {"sgdecl", "forinit", "class A { void f() { for (int i = 0, j = 0; ; ) {} } }", 0, 1},
+      {"swdef", "last", "class A { void f(int x) { switch (x) { default: case 1: } } }", 1, 0},
+      {"brkcont", "with_label", "class A { void f() { L: for (;;) { break L; } } }", 0, 1},
+      {"nocontinue", "without_label", "class A { void f() { for (;;) { continue; } } }", 0, 1},
+  };
+  for (const Case& c : cases) {
+    AuditStandardS* rule = Standard(c.rule);
+    ASSERT_NE(rule, nullptr) << c.rule;
+    Values v;
+    ASSERT_EQ(rule->parameter(rule, One(v, v.Text(c.on)), 0), 0) << c.rule;
+    EXPECT_EQ(Recorded(rule, c.text).size(), c.whenOn) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, One(v, v.Text("other")), 1), 0) << c.rule;
+    EXPECT_EQ(Recorded(rule, c.text).size(), c.whenOff) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0) << c.rule;
+    EXPECT_EQ(Recorded(rule, c.text).size(), c.whenOn) << c.rule;
+    // A value of another kind is refused and switches the rule's keyword off.
+    EXPECT_EQ(rule->parameter(rule, One(v, v.MinMax(1, 2)), 1), 1) << c.rule;
+    EXPECT_EQ(Recorded(rule, c.text).size(), c.whenOff) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, One(v, v.Text("other")), 0), 0) << c.rule;
+  }
+}
+
+TEST(ExpressionRules, SizeBoundsOutsideAnIntAreRefused) {
+  AuditStandardS* rule = Standard("exprcplx");
+  ASSERT_NE(rule, nullptr);
+  Values v;
+  const char* text = "class A { void f() { x = a + b * c; int y = a + b * c; } }";
+  // Without a maximum nothing is recorded.
+  EXPECT_EQ(Recorded(rule, text), std::vector<std::string>{});
+  ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 5.7f)), 0), 0);
+  EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x = a + b * c"}));
+  EXPECT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 3e9f)), 1), 1);
+  EXPECT_EQ(rule->parameter(rule, One(v, v.MinMax(0, -3e9f)), 1), 1);
+  EXPECT_EQ(rule->parameter(rule, One(v, v.Text("5")), 1), 1);
+  EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x = a + b * c"}));
+  ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 4)), 1), 0);
+  EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x = a + b * c", "a + b * c"}));
+  ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0);
+  EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x = a + b * c"}));
+  ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 314159)), 0), 0);
+}
+
+TEST(ControlFlowRules, SwitchEndValues) {
+  AuditStandardS* rule = Standard("swend");
+  ASSERT_NE(rule, nullptr);
+  Values v;
+  const char* text =
+      "class A { void f(int x) { switch (x) { case 1: x++; /* fall through */ case 2: x--; } } }";
+  auto values = [&](std::vector<const char*> texts) {
+    std::vector<void*> items{const_cast<char*>("swend")};
+    for (const char* t : texts) items.push_back(v.Text(t));
+    return v.List(items);
+  };
+  EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x++;", "x--;"}));
+  ASSERT_EQ(rule->parameter(rule, values({"nolast", "comment   fall +through"}), 0), 0);
+  EXPECT_EQ(Recorded(rule, text), std::vector<std::string>{});
+  ASSERT_EQ(rule->parameter(rule, values({"comment other"}), 1), 0);
+  EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x++;", "x--;"}));
+  ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0);
+  EXPECT_EQ(Recorded(rule, text), std::vector<std::string>{});
+  EXPECT_EQ(rule->parameter(rule, values({"nolast", "last"}), 1), 1);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(rule->parameter(rule, values({"comment [z"}), 1), 1);
+  std::string shown =
+      testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("swend"), std::string::npos) << shown;
+  ASSERT_EQ(rule->parameter(rule, values({}), 0), 0);
+  EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x++;", "x--;"}));
+}
+
+TEST(MemberRules, ValuesRefused) {
+  Values v;
+  AuditStandardS* order = Standard("declord");
+  ASSERT_NE(order, nullptr);
+  const char* text = "class A { private int x; public void f() {} }";
+  // Words are read by prefix: "pri var" is private variable.
+  ASSERT_EQ(order->parameter(order, v.ListValue({v.Text("pri var"), v.Text("meth")}), 0), 0);
+  EXPECT_EQ(Recorded(order, text), std::vector<std::string>{});
+  EXPECT_EQ(order->parameter(order, v.ListValue({v.Text("publik")}), 1), 1);
+  EXPECT_EQ(order->parameter(order, v.ListValue({v.MinMax(1, 2)}), 1), 1);
+  EXPECT_EQ(Recorded(order, text), std::vector<std::string>{});
+  ASSERT_EQ(order->parameter(order, v.ListValue({v.Text("meth"), v.Text("pri var")}), 1), 0);
+  EXPECT_EQ(Recorded(order, text).size(), 1u);
+  ASSERT_EQ(order->parameter(order, v.ListValue({}), 0), 0);
+
+  AuditStandardS* constructor = Standard("constrdef");
+  ASSERT_NE(constructor, nullptr);
+  EXPECT_EQ(constructor->parameter(constructor, One(v, v.Text("defaults")), 1), 1);
+  EXPECT_EQ(constructor->parameter(constructor, One(v, v.Text("default")), 1), 0);
+  EXPECT_EQ(Recorded(constructor, "class B { B(int x) {} }"), (std::vector<std::string>{"B"}));
+  EXPECT_EQ(constructor->parameter(constructor, v.List({const_cast<char*>("constrdef")}), 1), 0);
+  EXPECT_EQ(Recorded(constructor, "class B { B(int x) {} }"), std::vector<std::string>{});
+}
