@@ -418,4 +418,12 @@ std::vector<std::string> SettingsStore::ValueNames(std::string_view key) const {
   return names;
 }
 
+std::optional<std::string> InstallPathSetting(const SettingsStore& store, std::string_view key,
+                                              std::string_view valueName, std::string_view dir) {
+  std::optional<std::string> value = store.Get(key, valueName);
+  if (!value || value->empty()) return std::nullopt;
+  if (path::IsAbsolute(*value)) return value;
+  return path::Normalize(path::Join(dir, *value));
+}
+
 }  // namespace plat
