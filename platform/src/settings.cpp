@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/file.h"
+#include "platform/install_settings.h"
 #include "platform/path.h"
 #include "platform/userdirs.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mrv_test/support.h"
+#include "platform/install_settings.h"
 #include "platform/path.h"
 
 namespace {

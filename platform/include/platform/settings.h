@@ -41,9 +41,4 @@ class SettingsStore {
   std::string userFile_;
 };
 
-// A setting that names a file of the installation: its value, made absolute against dir when it
-// is relative; nullopt when the value is missing or empty.
-std::optional<std::string> InstallPathSetting(const SettingsStore& store, std::string_view key,
-                                              std::string_view valueName, std::string_view dir);
-
 }  // namespace plat

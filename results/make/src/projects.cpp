@@ -13,6 +13,7 @@
 #include "mvmake/buildcmn.h"
 #include "nubbase/format.h"
 #include "nubbase/strings.h"
+#include "platform/install_settings.h"
 #include "platform/path.h"
 #include "platform/settings.h"
 

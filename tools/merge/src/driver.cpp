@@ -18,6 +18,7 @@
 #include "mvdata/project.h"
 #include "mvdata/test.h"
 #include "nubbase/format.h"
+#include "platform/install_settings.h"
 #include "platform/path.h"
 #include "platform/settings.h"
 
@@ -318,8 +319,8 @@ SString GetFileDateText(const SPathName& path) {
   if (stat(Utf8(path).c_str(), &status) != 0 || !localtime_r(&status.st_mtime, &local))
     return SString(u"JJ/MM/AA-HH:MM:SS");
   char text[64];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d-%02d:%02d:%02d", local.tm_mon + 1,
-                local.tm_mday, local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d-%02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
+                local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec);
   return SString(nub::FromUtf8(text));
 }
 

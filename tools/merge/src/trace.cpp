@@ -123,8 +123,8 @@ CMvTestVector* CTraceComponentTable::FindOrAddDecision(int position, int index, 
 void CTableTraceImporter::Count(int position, int ddp, int increment, std::string_view name) {
   if (ddp < 1 || ddp > kMaxDdp) {
     const std::string text(name);
-    PostImportMessage(messages_, kImportError, "Ddp <%d> does not exist for component \"%s\".",
-                      ddp, text.c_str());
+    PostImportMessage(messages_, kImportError, "Ddp <%d> does not exist for component \"%s\".", ddp,
+                      text.c_str());
     return;
   }
   SVector<int>& counts = table_.RecordOf(position, &test_)->GetDDPCounts();
@@ -132,8 +132,7 @@ void CTableTraceImporter::Count(int position, int ddp, int increment, std::strin
   AddTraceCount(counts[static_cast<size_t>(ddp) - 1], increment);
 }
 
-void CTableTraceImporter::ImportDdpHit(std::string_view component, int ddp,
-                                       std::string_view date) {
+void CTableTraceImporter::ImportDdpHit(std::string_view component, int ddp, std::string_view date) {
   std::string_view name, when;
   if (!ResolveDdpFields(entries_, messages_, component, &date, ddp, name, when)) return;
   const int position = table_.FindOrAddComponent(name);
@@ -164,8 +163,8 @@ void CTableTraceImporter::ImportDecisionVector(std::string_view component, int d
   std::string_view name;
   if (!ResolveVectorField(entries_, messages_, component, name)) return;
   const bool side = outcome != 0;
-  CMvTestVector* found = table_.FindOrAddDecision(table_.FindOrAddComponent(name), decision,
-                                                  side, SString(nub::FromUtf8(vector)));
+  CMvTestVector* found = table_.FindOrAddDecision(table_.FindOrAddComponent(name), decision, side,
+                                                  SString(nub::FromUtf8(vector)));
   if (side) {
     auto* v = static_cast<CMvTestVectorTrue*>(found);
     if (!Produced(v, &test_)) test_.LinkTestTrue(v);

@@ -66,7 +66,8 @@ class MergeRealRun : public ::testing::Test {
     CErrorContext* saved = _VgxCurrentErrorCtx;
     _VgxCurrentErrorCtx = &loading;
     CMvApiBase root(nullptr);
-    CMvProject* project = root.LoadProject(SString(nub::FromUtf8((dir / "demo.wkp").string())).c_str());
+    CMvProject* project =
+        root.LoadProject(SString(nub::FromUtf8((dir / "demo.wkp").string())).c_str());
     int status = -1;
     CMvDynamicFile* file = nullptr;
     if (project) {
@@ -151,7 +152,10 @@ TEST_F(MergeRealRun, ZlibExamples) {
   const std::string plain = inputs.Write("input.txt", text + text);
   ASSERT_TRUE(Shell("gzip -c " + Quoted(plain) + " >" + Quoted(inputs / "input.gz")));
   Check({"enough", {(examples / "enough.c").string()}, "", {"20 9", "15 8 11"}});
-  Check({"zpipe", {(examples / "zpipe.c").string()}, "-lz", {"<" + Quoted(plain), "<" + Quoted(plain)}});
+  Check({"zpipe",
+         {(examples / "zpipe.c").string()},
+         "-lz",
+         {"<" + Quoted(plain), "<" + Quoted(plain)}});
   Check({"gun", {(examples / "gun.c").string()}, "-lz", {"-t " + Quoted(inputs / "input.gz")}});
 }
 

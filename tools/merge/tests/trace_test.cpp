@@ -137,7 +137,8 @@ TEST(MergeTrace, EachTraceIsReadAfresh) {
   // the next file's, and the entry table of one file is not the next one's.
   for (const std::string& trace :
        {std::string("V\n10\n") + Hit("f", 1), std::string("V\n10\n") + Hit("f", 1),
-        std::string("A\n7\ng\n") + Hit("f", 1) + "E\nf\n", std::string(Hit("h", 2)) + "X\n7\n1\n"}) {
+        std::string("A\n7\ng\n") + Hit("f", 1) + "E\nf\n",
+        std::string(Hit("h", 2)) + "X\n7\n1\n"}) {
     auto* test = new CMvTest(u"TEST");
     ReadTraceRecords(trace, *test, nullptr, table, log);
     const std::string text = BuildArchiveFromTrace(SPathName(u"t.trc"), *test, table)->Text();

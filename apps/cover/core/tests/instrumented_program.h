@@ -75,8 +75,8 @@ struct InstrumentedProgram {
 };
 
 // Makes the project in dir (the sources in src/, the archives in data/, dir/demo.wkp with the
-// modules given, one value each) and the instrumented program src/inst; then runs it once per run, from dir,
-// leaving trace<n> and log<n> (n from 0). An empty text, or what failed.
+// modules given, one value each) and the instrumented program src/inst; then runs it once per run,
+// from dir, leaving trace<n> and log<n> (n from 0). An empty text, or what failed.
 inline std::string BuildAndRun(const InstrumentedProgram& program, const std::filesystem::path& dir,
                                const std::string& analyzer,
                                const std::vector<std::string>& modules) {
@@ -104,9 +104,10 @@ inline std::string BuildAndRun(const InstrumentedProgram& program, const std::fi
     fs::rename(src / (stem + ".sta"), data / (stem + ".sta"));
     copies += " " + stem + ".inst.c";
   }
-  wkp += "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
-         "prop 1 0 \"@MRV:LANGUAGE\" \"c\"\n"
-         "prop 1 0 \"@MRV:MODULES\"";
+  wkp +=
+      "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
+      "prop 1 0 \"@MRV:LANGUAGE\" \"c\"\n"
+      "prop 1 0 \"@MRV:MODULES\"";
   for (const std::string& module : modules) wkp += " \"" + module + "\"";
   wkp += "\nprop 1 0 \"@MRV:STATE_audit\" \"ok\"\n";
   std::ofstream(dir / "demo.wkp") << wkp;

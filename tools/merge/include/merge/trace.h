@@ -57,8 +57,7 @@ class CTraceComponentTable {
   int FindOrAddComponent(std::string_view name);
   // The decision of that index of the function at position, made when missing, with a vector
   // of that outcome and text made and linked to it when it has none; the vector is returned.
-  CMvTestVector* FindOrAddDecision(int position, int index, bool outcome,
-                                   const SString& vector);
+  CMvTestVector* FindOrAddDecision(int position, int index, bool outcome, const SString& vector);
   Entry& At(int position) { return entries_[static_cast<size_t>(position) - 1]; }
   const Entry& At(int position) const { return entries_[static_cast<size_t>(position) - 1]; }
   int GetCount() const { return static_cast<int>(entries_.size()); }
@@ -84,7 +83,7 @@ class CTableTraceImporter : public CTraceImporter {
   void ImportDdpCount(std::string_view component, int ddp, int increment) override;
   void ImportCall(std::string_view caller, std::string_view callee, int increment) override;
   void ImportDecisionVector(std::string_view component, int decision, int outcome,
-                           std::string_view vector) override;
+                            std::string_view vector) override;
 
   // A DDP number above this is refused like one below 1: the counts grow to the number.
   static constexpr int kMaxDdp = 1000000;
