@@ -127,42 +127,20 @@ class MergeRealRun : public ::testing::Test {
   std::string merger_;
 };
 
-InstrumentedProgram SampleProject(std::vector<std::string> runs) {
-  InstrumentedProgram program{"examples", {}, "", std::move(runs)};
-  for (const auto& entry : fs::directory_iterator(fs::path(MRV_SOURCE_DIR) / "examples")) {
-    const auto extension = entry.path().extension();
-    if (extension == ".c" || extension == ".h") program.sources.push_back(entry.path().string());
-  }
-  std::sort(program.sources.begin(), program.sources.end());
-  return program;
-}
-
-TEST_F(MergeRealRun, TheSampleProject) { Check(SampleProject({"", "", ""})); }
+TEST_F(MergeRealRun, TheSampleProject) { Check(mrv::test::SampleProgram({"", "", ""})); }
 
 TEST_F(MergeRealRun, ZlibExamples) {
-  const fs::path examples = "/usr/share/doc/zlib1g-dev/examples";
-  for (const char* name : {"enough.c", "zpipe.c", "gun.c"})
-    if (!fs::exists(examples / name)) GTEST_SKIP() << "no " << (examples / name);
-  if (!Shell("echo 'int main(void){return 0;}' | gcc -x c -o /dev/null - -lz 2>/dev/null"))
-    GTEST_SKIP() << "no zlib to link";
   mrv::test::ScratchDir inputs("merge_zlib");
-  std::string text;
-  for (const char* name : {"enough.c", "zpipe.c", "gun.c"})
-    text += mrv::test::ReadFile(examples / name);
-  const std::string plain = inputs.Write("input.txt", text + text);
-  ASSERT_TRUE(Shell("gzip -c " + Quoted(plain) + " >" + Quoted(inputs / "input.gz")));
-  Check({"enough", {(examples / "enough.c").string()}, "", {"20 9", "15 8 11"}});
-  Check({"zpipe",
-         {(examples / "zpipe.c").string()},
-         "-lz",
-         {"<" + Quoted(plain), "<" + Quoted(plain)}});
-  Check({"gun", {(examples / "gun.c").string()}, "-lz", {"-t " + Quoted(inputs / "input.gz")}});
+  std::string skip;
+  const std::vector<InstrumentedProgram> programs = mrv::test::ZlibPrograms(inputs.Path(), skip);
+  if (programs.empty()) GTEST_SKIP() << skip;
+  for (const InstrumentedProgram& program : programs) Check(program);
 }
 
 TEST_F(MergeRealRun, ArchivesAndTracesWithTheProject) {
   mrv::test::ScratchDir scratch("merge_project");
   const fs::path dir = scratch.Path();
-  ASSERT_EQ(mrv::test::BuildAndRun(SampleProject({"", ""}), dir, analyzer_, {"audit", "test"}), "");
+  ASSERT_EQ(mrv::test::BuildAndRun(mrv::test::SampleProgram({"", ""}), dir, analyzer_, {"audit", "test"}), "");
   fs::rename(dir / "trace0", dir / "a.trc");
   fs::rename(dir / "trace1", dir / "b.trc");
   scratch.Write("one.lst", "a.trc\n");

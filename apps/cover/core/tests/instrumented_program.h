@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -73,6 +75,49 @@ struct InstrumentedProgram {
   std::string libraries;
   std::vector<std::string> runs;  // arguments and redirections of each run
 };
+
+// The sample project's sources (examples/), run once per run given.
+inline InstrumentedProgram SampleProgram(std::vector<std::string> runs) {
+  namespace fs = std::filesystem;
+  InstrumentedProgram program{"examples", {}, "", std::move(runs)};
+  for (const auto& entry : fs::directory_iterator(fs::path(MRV_SOURCE_DIR) / "examples")) {
+    const auto extension = entry.path().extension();
+    if (extension == ".c" || extension == ".h") program.sources.push_back(entry.path().string());
+  }
+  std::sort(program.sources.begin(), program.sources.end());
+  return program;
+}
+
+// zlib's example programs as Debian's zlib1g-dev ships them, with their runs over inputs written
+// into dir; none, with the reason in skip, when they or zlib cannot be had.
+inline std::vector<InstrumentedProgram> ZlibPrograms(const std::filesystem::path& dir,
+                                                     std::string& skip) {
+  namespace fs = std::filesystem;
+  const fs::path examples = "/usr/share/doc/zlib1g-dev/examples";
+  std::string text;
+  for (const char* name : {"enough.c", "zpipe.c", "gun.c"}) {
+    std::ifstream in(examples / name, std::ios::binary);
+    if (!in) {
+      skip = "no " + (examples / name).string();
+      return {};
+    }
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (!Shell("echo 'int main(void){return 0;}' | gcc -x c -o /dev/null - -lz 2>/dev/null")) {
+    skip = "no zlib to link";
+    return {};
+  }
+  const std::string plain = (dir / "input.txt").string();
+  const std::string packed = (dir / "input.gz").string();
+  std::ofstream(plain, std::ios::binary) << text << text;
+  if (!Shell("gzip -c " + Quoted(plain) + " >" + Quoted(packed))) {
+    skip = "no gzip";
+    return {};
+  }
+  return {{"enough", {(examples / "enough.c").string()}, "", {"20 9", "15 8 11"}},
+          {"zpipe", {(examples / "zpipe.c").string()}, "-lz", {"<" + Quoted(plain)}},
+          {"gun", {(examples / "gun.c").string()}, "-lz", {"-t " + Quoted(packed)}}};
+}
 
 // Makes the project in dir (the sources in src/, the archives in data/, dir/demo.wkp with the
 // modules given, one value each) and the instrumented program src/inst; then runs it once per run,

@@ -41,7 +41,6 @@ class Lines : public CImportMessages {
 };
 
 using mrv::test::InstrumentedProgram;
-using mrv::test::Quoted;
 using mrv::test::Shell;
 
 class TracePrograms : public ::testing::Test {
@@ -108,31 +107,14 @@ class TracePrograms : public ::testing::Test {
   fs::path analyzer_;
 };
 
-TEST_F(TracePrograms, TheSampleProject) {
-  InstrumentedProgram program{"examples", {}, "", {"", ""}};
-  for (const auto& entry : fs::directory_iterator(fs::path(MRV_SOURCE_DIR) / "examples")) {
-    const auto extension = entry.path().extension();
-    if (extension == ".c" || extension == ".h") program.sources.push_back(entry.path().string());
-  }
-  std::sort(program.sources.begin(), program.sources.end());
-  Check(program);
-}
+TEST_F(TracePrograms, TheSampleProject) { Check(mrv::test::SampleProgram({"", ""})); }
 
 TEST_F(TracePrograms, ZlibExamples) {
-  const fs::path examples = "/usr/share/doc/zlib1g-dev/examples";
-  for (const char* name : {"enough.c", "zpipe.c", "gun.c"})
-    if (!fs::exists(examples / name)) GTEST_SKIP() << "no " << (examples / name);
-  if (!Shell("echo 'int main(void){return 0;}' | gcc -x c -o /dev/null - -lz 2>/dev/null"))
-    GTEST_SKIP() << "no zlib to link";
   mrv::test::ScratchDir inputs("trace_zlib");
-  std::string text;
-  for (const char* name : {"enough.c", "zpipe.c", "gun.c"})
-    text += mrv::test::ReadFile(examples / name);
-  const std::string plain = inputs.Write("input.txt", text + text);
-  ASSERT_TRUE(Shell("gzip -c " + Quoted(plain) + " >" + Quoted(inputs / "input.gz")));
-  Check({"enough", {(examples / "enough.c").string()}, "", {"20 9", "15 8 11"}});
-  Check({"zpipe", {(examples / "zpipe.c").string()}, "-lz", {"<" + Quoted(plain)}});
-  Check({"gun", {(examples / "gun.c").string()}, "-lz", {"-t " + Quoted(inputs / "input.gz")}});
+  std::string skip;
+  const std::vector<InstrumentedProgram> programs = mrv::test::ZlibPrograms(inputs.Path(), skip);
+  if (programs.empty()) GTEST_SKIP() << skip;
+  for (const InstrumentedProgram& program : programs) Check(program);
 }
 
 }  // namespace
