@@ -243,7 +243,8 @@ std::unique_ptr<CMergeArchive> BuildArchiveFromTrace(const SPathName& path, cons
       if (calls[j] != 0) made->m_calls.push_back({i, static_cast<int>(j) + 1, calls[j]});
   }
   for (int i = 1; i <= table.GetCount(); ++i) {
-    for (const auto& [index, decision] : table.At(i).decisions) {
+    for (const auto& slot : table.At(i).decisions) {
+      const CMvDecision* decision = slot.second.get();
       const int trues = decision->GetTestTrueCount();
       const int falses = decision->GetTestFalseCount();
       if (trues == 0 && falses == 0) continue;
@@ -256,7 +257,7 @@ std::unique_ptr<CMergeArchive> BuildArchiveFromTrace(const SPathName& path, cons
         for (MvPosition p = decision->GetFirstTestFalsePosition(); p;)
           visit(decision->GetNextTestFalse(p));
       });
-      AppendCut(made->m_mcLines, line + Number(index));
+      AppendCut(made->m_mcLines, line + Number(decision->decisionNumber));
     }
   }
   CMergeTest* adopted = archive->Adopt(std::move(made));

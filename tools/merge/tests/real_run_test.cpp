@@ -91,7 +91,7 @@ class MergeRealRun : public ::testing::Test {
   void Check(const InstrumentedProgram& program) {
     SCOPED_TRACE(program.name);
     mrv::test::ScratchDir scratch("merge_real");
-    const fs::path dir = scratch.Path();
+    const fs::path& dir = scratch.Path();
     ASSERT_EQ(mrv::test::BuildAndRun(program, dir, analyzer_, {"audit", "test"}), "")
         << scratch.Read("src/inst.log") << scratch.Read("src/build.log");
     std::map<std::string, long> logged;
@@ -139,8 +139,10 @@ TEST_F(MergeRealRun, ZlibExamples) {
 
 TEST_F(MergeRealRun, ArchivesAndTracesWithTheProject) {
   mrv::test::ScratchDir scratch("merge_project");
-  const fs::path dir = scratch.Path();
-  ASSERT_EQ(mrv::test::BuildAndRun(mrv::test::SampleProgram({"", ""}), dir, analyzer_, {"audit", "test"}), "");
+  const fs::path& dir = scratch.Path();
+  ASSERT_EQ(
+      mrv::test::BuildAndRun(mrv::test::SampleProgram({"", ""}), dir, analyzer_, {"audit", "test"}),
+      "");
   fs::rename(dir / "trace0", dir / "a.trc");
   fs::rename(dir / "trace1", dir / "b.trc");
   scratch.Write("one.lst", "a.trc\n");

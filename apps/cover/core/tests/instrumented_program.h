@@ -4,10 +4,10 @@
 // log records or a test of a project holds, to compare them.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <map>
 #include <sstream>
