@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/file.h"
+#include "platform/install_settings.h"
 #include "platform/path.h"
 #include "platform/userdirs.h"
 
@@ -416,6 +417,14 @@ std::vector<std::string> SettingsStore::ValueNames(std::string_view key) const {
     ForEachEntry(LoadFile(*file), k, [&](const Line& line) { AddUnique(names, seen, line.name); });
   SortNoCase(names);
   return names;
+}
+
+std::optional<std::string> InstallPathSetting(const SettingsStore& store, std::string_view key,
+                                              std::string_view valueName, std::string_view dir) {
+  std::optional<std::string> value = store.Get(key, valueName);
+  if (!value || value->empty()) return std::nullopt;
+  if (path::IsAbsolute(*value)) return value;
+  return path::Normalize(path::Join(dir, *value));
 }
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mrv_test/support.h"
+#include "platform/install_settings.h"
 #include "platform/path.h"
 
 namespace {
@@ -236,3 +237,24 @@ TEST(SettingsInstanceTest, FilesFollowInstallationAndUser) {
 }
 
 }  // namespace
+
+TEST_F(SettingsTest, InstallPathSettings) {
+  WriteFile(machine_,
+            "[Software\\Harlund\\Morvane\\6.6\\Ref]\n"
+            "MetricsFile=../ref/default.ref\n"
+            "Absolute=/opt/ref/x.ref\n"
+            "Empty=\n");
+  const plat::SettingsStore store(machine_, "");
+  const struct {
+    const char* name;
+    std::optional<std::string> expected;
+  } rows[] = {
+      {"MetricsFile", "/opt/m/ref/default.ref"},
+      {"Absolute", "/opt/ref/x.ref"},
+      {"Empty", std::nullopt},
+      {"Missing", std::nullopt},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(plat::InstallPathSetting(store, kRef, row.name, "/opt/m/bin"), row.expected)
+        << row.name;
+}

@@ -11,7 +11,10 @@
 #include "mvdata/morvanereflect.h"
 #include "mvdata/tclglue.h"
 #include "mvmake/buildcmn.h"
+#include "nubbase/format.h"
 #include "nubbase/strings.h"
+#include "platform/install_settings.h"
+#include "platform/path.h"
 #include "platform/settings.h"
 
 namespace {
@@ -102,13 +105,12 @@ int CMvBuildCmn::LoadMorvane() {
 int CMvBuildCmn::LoadResultsHere() {
   // The machine's settings only: these name files of the installation, not of a user.
   const plat::SettingsStore settings(m_settingsFile, std::string());
+  const std::string programDir = plat::path::DirName(nub::ToUtf8(m_programPath));
   auto settingPath = [&](const char* key, const char* value, SPathName& into) {
-    const std::optional<std::string> text = settings.Get(key, value);
-    if (!text || text->empty()) return false;
-    SPathName path(text->c_str());
-    // Against the folder of the program path.
-    path.MakeAbsolutePath(m_programPath);
-    into = path;
+    const std::optional<std::string> path =
+        plat::InstallPathSetting(settings, key, value, programDir);
+    if (!path) return false;
+    into = SPathName(nub::FromUtf8(*path).c_str());
     return true;
   };
   if (!settingPath(kRefKey, "MetricsFile", CMvApiBase::m_AliPath)) {

@@ -1,5 +1,6 @@
 // The merger's archives: the merge with its renaming of colliding test names, the writer and
 // the handler of test descriptions.
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -82,6 +83,7 @@ CMergeTest* CMergeArchive::Adopt(std::unique_ptr<CMergeTest> test) {
 
 int CMergeArchive::Merge(const std::vector<CMergeArchive*>& archives) {
   Counters counters;
+  std::unordered_map<const CMergeTest*, CMergeTest*> taken;
   bool first = true;
   for (CMergeArchive* archive : archives) {
     if (first) {
@@ -98,9 +100,21 @@ int CMergeArchive::Merge(const std::vector<CMergeArchive*>& archives) {
         SString name;
         CMergeTest* test = nullptr;
         suite->m_tests.GetNextAssoc(t, name, test);
-        MakeNameFree(*test, m_tests, counters);
-        test->m_merged = true;
-        CMergeTest* copy = Adopt(std::make_unique<CMergeTest>(*test));
+        // A test's lines are taken over, not copied: the inputs of a large merge would
+        // otherwise stand twice in memory. A test listed in a second suite is copied from the
+        // one taken over, which bears the name the source had.
+        auto& output = taken[test];
+        CMergeTest* copy = nullptr;
+        if (output) {
+          auto again = std::make_unique<CMergeTest>(*output);
+          MakeNameFree(*again, m_tests, counters);
+          copy = Adopt(std::move(again));
+        } else {
+          MakeNameFree(*test, m_tests, counters);
+          test->m_merged = true;
+          copy = Adopt(std::make_unique<CMergeTest>(std::move(*test)));
+          output = copy;
+        }
         into->m_tests.SetAt(copy->m_name, copy);
         m_tests.SetAt(copy->m_name, copy);
       }
@@ -112,7 +126,7 @@ int CMergeArchive::Merge(const std::vector<CMergeArchive*>& archives) {
       archive->m_tests.GetNextAssoc(t, key, test);
       if (test->m_merged) continue;
       MakeNameFree(*test, m_tests, counters);
-      CMergeTest* copy = Adopt(std::make_unique<CMergeTest>(*test));
+      CMergeTest* copy = Adopt(std::make_unique<CMergeTest>(std::move(*test)));
       m_tests.SetAt(copy->m_name, copy);
     }
   }
@@ -120,6 +134,14 @@ int CMergeArchive::Merge(const std::vector<CMergeArchive*>& archives) {
 }
 
 std::string CMergeArchive::Text() const {
+  std::string all;
+  Emit([&](std::string& chunk) { all += chunk; });
+  return all;
+}
+
+void CMergeArchive::Emit(const std::function<void(std::string&)>& flush) const {
+  // Handed over test by test once a megabyte has gathered: a large merge is never held twice.
+  constexpr size_t kChunk = 1 << 20;
   std::string out = "<archive " + nub::ToUtf8(m_version) + ">\n*NA*\n";
   AppendLine(out, m_application);
   out += "*CV*\n";
@@ -155,6 +177,10 @@ std::string CMergeArchive::Text() const {
     AppendLines(out, ".MC.", test->m_mcLines);
     AppendCalls(out, test->m_calls);
     out += ".SA.\n";
+    if (out.size() >= kChunk) {
+      flush(out);
+      out.clear();
+    }
   }
   out += "*FI*\n";
   WriteEntityDefinitions(out);
@@ -175,11 +201,16 @@ std::string CMergeArchive::Text() const {
   }
   if (key > 0) out += '\n';
   out += "}\nEND\n";
-  return out;
+  flush(out);
 }
 
 int CMergeArchive::Write(const SPathName& path) const {
-  return plat::WriteFileAtomically(nub::ToUtf8(path), Text()) ? 0 : -1;
+  plat::FileReplacer file(nub::ToUtf8(path));
+  if (!file.IsOpen()) return -1;
+  bool written = true;
+  Emit([&](std::string& chunk) { written = written && file.Write(chunk); });
+  // Not committed, the replacement is taken back and an old file stays as it was.
+  return written && file.Commit() ? 0 : -1;
 }
 
 int CMergeArchive::ApplyDescription(const AsnRecord& record) {

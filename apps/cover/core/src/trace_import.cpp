@@ -14,15 +14,6 @@
 
 namespace {
 
-void Add(int& counter, int increment) {
-  // A counter stays at the int range however long a run goes.
-  if (increment > 0 && counter > INT_MAX - increment) {
-    counter = INT_MAX;
-    return;
-  }
-  counter += increment;
-}
-
 // Whether test produced vector, and whether a test of one of project's dynamic files did. Read on
 // the vector's side (links are kept at both ends): its list of tests stays short, while a test's
 // list of vectors grows with the run.
@@ -50,16 +41,61 @@ CMvTestVector* FindVector(const CMvDecision* decision, bool outcome, const SStri
 
 }  // namespace
 
-bool CTestTraceImporter::Resolve(std::string_view field, std::string_view& out) const {
+void AddTraceCount(int& counter, int increment) {
+  // A counter stays at the int range however long a run goes.
+  if (increment > 0 && counter > INT_MAX - increment) {
+    counter = INT_MAX;
+    return;
+  }
+  counter += increment;
+}
+
+namespace {
+
+bool Resolve(const CTraceEntries& entries, std::string_view field, std::string_view& out) {
   long long number = 0;
   if (!IsTraceEntryNumber(field, number)) {
     out = field;
     return true;
   }
-  const std::string* text = entries_.GetTraceEntry(number);
+  const std::string* text = entries.GetTraceEntry(number);
   if (!text) return false;
   out = *text;
   return true;
+}
+
+}  // namespace
+
+bool ResolveDdpFields(const CTraceEntries& entries, CImportMessages* messages,
+                      std::string_view component, const std::string_view* date, int ddp,
+                      std::string_view& name, std::string_view& when) {
+  if (Resolve(entries, component, name) && (!date || Resolve(entries, *date, when))) return true;
+  PostImportMessage(messages, kImportWarning, "Unable to find entry <%d>, ddp <%d> is ignored",
+                    TraceNumber(component), ddp);
+  return false;
+}
+
+bool ResolveCallFields(const CTraceEntries& entries, CImportMessages* messages,
+                       std::string_view caller, std::string_view callee, std::string_view& from,
+                       std::string_view& to) {
+  for (auto [field, out] : {std::pair{caller, &from}, std::pair{callee, &to}}) {
+    if (!Resolve(entries, field, *out)) {
+      PostImportMessage(messages, kImportWarning,
+                        "Unable to find entry <%d>, procedure to procedure path is ignored",
+                        TraceNumber(field));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ResolveVectorField(const CTraceEntries& entries, CImportMessages* messages,
+                        std::string_view component, std::string_view& name) {
+  if (Resolve(entries, component, name)) return true;
+  PostImportMessage(messages, kImportWarning,
+                    "Unable to find entry <%d>, decision vector is ignored",
+                    TraceNumber(component));
+  return false;
 }
 
 CMvFctComponent* CTestTraceImporter::LookUp(std::string_view name) const {
@@ -110,6 +146,10 @@ void CTestTraceImporter::CountDdp(CMvFctComponent* function, CMvStatementExec* r
     return;
   }
   const size_t at = static_cast<size_t>(ddp) - 1;
+  if (!target_.counting) {
+    AddTraceCount(counts[at], increment);
+    return;
+  }
   // The current test's record is one of the function's: once it counts the DDP, no other test's
   // needs a look.
   bool executed = counts[at] != 0;
@@ -124,18 +164,13 @@ void CTestTraceImporter::CountDdp(CMvFctComponent* function, CMvStatementExec* r
     test->IncExecDDP();
     target_.spyTotals = 0;
   }
-  Add(counts[at], increment);
+  AddTraceCount(counts[at], increment);
 }
 
 void CTestTraceImporter::ImportDdpHit(std::string_view component, int ddp, std::string_view date) {
   if (!Ready()) return;
   std::string_view name, when;
-  if (!Resolve(component, name) || !Resolve(date, when)) {
-    PostImportMessage(target_.messages, kImportWarning,
-                      "Unable to find entry <%d>, ddp <%d> is ignored", TraceNumber(component),
-                      ddp);
-    return;
-  }
+  if (!ResolveDdpFields(entries_, target_.messages, component, &date, ddp, name, when)) return;
   CMvFctComponent* function = FindFunction(name, name);
   if (!function) return;
   if (lastDate_ != when) {
@@ -148,13 +183,8 @@ void CTestTraceImporter::ImportDdpHit(std::string_view component, int ddp, std::
 
 void CTestTraceImporter::ImportDdpCount(std::string_view component, int ddp, int increment) {
   if (!Ready()) return;
-  std::string_view name;
-  if (!Resolve(component, name)) {
-    PostImportMessage(target_.messages, kImportWarning,
-                      "Unable to find entry <%d>, ddp <%d> is ignored", TraceNumber(component),
-                      ddp);
-    return;
-  }
+  std::string_view name, when;
+  if (!ResolveDdpFields(entries_, target_.messages, component, nullptr, ddp, name, when)) return;
   CMvFctComponent* function = FindFunction(name, component);
   if (!function) return;
   // Only an entry makes the function's record for the test.
@@ -172,14 +202,7 @@ void CTestTraceImporter::ImportCall(std::string_view caller, std::string_view ca
                                     int increment) {
   if (!Ready()) return;
   std::string_view from, to;
-  for (auto [field, out] : {std::pair{caller, &from}, std::pair{callee, &to}}) {
-    if (!Resolve(field, *out)) {
-      PostImportMessage(target_.messages, kImportWarning,
-                        "Unable to find entry <%d>, procedure to procedure path is ignored",
-                        TraceNumber(field));
-      return;
-    }
-  }
+  if (!ResolveCallFields(entries_, target_.messages, caller, callee, from, to)) return;
   CMvFctComponent* function = FindFunction(from, from);
   if (!function) return;
   CMvStatementExec* record = RecordOf(function, true);
@@ -194,24 +217,21 @@ void CTestTraceImporter::ImportCall(std::string_view caller, std::string_view ca
                       target.c_str());
     return;
   }
-  Add(counts[static_cast<size_t>(at)], increment);
+  AddTraceCount(counts[static_cast<size_t>(at)], increment);
 }
 
 void CTestTraceImporter::ImportDecisionVector(std::string_view component, int decision, int outcome,
                                               std::string_view vector) {
   if (!Ready()) return;
   std::string_view name;
-  if (!Resolve(component, name)) {
-    PostImportMessage(target_.messages, kImportWarning,
-                      "Unable to find entry <%d>, decision vector is ignored",
-                      TraceNumber(component));
-    return;
-  }
+  if (!ResolveVectorField(entries_, target_.messages, component, name)) return;
   CMvFctComponent* function = FindFunction(name, component);
   if (!function) return;
   CMvDecision*& found = decisions_[{function, decision}];
   if (!found) found = function->GetDecision(decision);
   if (!found) {
+    // A merge passes over it silently: it only carries what the test produced.
+    if (!target_.counting) return;
     const std::string text(name);
     PostImportMessage(target_.messages, kImportError,
                       "Decision <%d> does not exist for component \"%s\".", decision, text.c_str());
@@ -241,6 +261,7 @@ void CTestTraceImporter::ImportDecisionVector(std::string_view component, int de
       linked = true;
     }
   }
+  if (!target_.counting) return;
   if (newForTest) {
     test->IncExecMCDC();
     target_.spyTotals = 0;

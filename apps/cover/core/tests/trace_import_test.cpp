@@ -183,6 +183,19 @@ TEST(TraceImport, CountsAndMessages) {
   }
 }
 
+TEST(TraceImport, WithoutCountingOnlyTheTestChanges) {
+  Importing im;
+  im.target.counting = false;
+  im.Run(0, Hit("f", 2) + Hit("f", 2) + "X\nf\n4\nP\nf\ng\n" +
+                "C\nf\n4\n1\n11\nC\nf\n4\n1\n11\nC\nf\n4\n1\n00\nC\nf\n5\n1\n11\n");
+  // The range check stays; a vector the decision lacks and a decision f lacks pass silently.
+  EXPECT_EQ(im.log, "line ERROR: Ddp <4> does not exist for component \"f\".\n");
+  EXPECT_EQ(im.State(),
+            "T1 ddp=0 gain=0 mcdc=0 mgain=0 vectors=1/0 f=0,2,0, calls=1,\n"
+            "T2 ddp=0 gain=0 mcdc=0 mgain=0 vectors=0/0\n"
+            "project ddp=0 mcdc=0 min=0 spy=1\n");
+}
+
 TEST(TraceImport, NothingWithoutACurrentTest) {
   Importing im;
   CTestTraceImporter importer(im.target, im.reader.Entries());

@@ -60,6 +60,7 @@ class TracePrograms : public ::testing::Test {
   void Check(const InstrumentedProgram& program) {
     mrv::test::ScratchDir scratch("trace_programs");
     ASSERT_TRUE(mrv::test::BuildInstrumented(program, scratch, analyzer_, "audit"));
+    mrv::test::RunInstrumented(program, scratch.Path());
 
     CBufferErrorContext loading;
     CErrorContext* saved = _VgxCurrentErrorCtx;
@@ -78,16 +79,11 @@ class TracePrograms : public ::testing::Test {
     CTraceReader reader(&lines);
     CTestTraceImporter importer(target, reader.Entries());
     reader.SetImporter(&importer);
-    int run = 0;
-    for (const std::string& arguments : program.runs) {
-      SCOPED_TRACE(program.name + " " + arguments);
+    for (size_t run = 0; run < program.runs.size(); ++run) {
+      SCOPED_TRACE(program.name + " " + program.runs[run]);
       const std::string trace = scratch / ("trace" + std::to_string(run));
       const std::string log = scratch / ("log" + std::to_string(run));
-      ++run;
-      // The program's own status is not ours to judge: it is the same with or without probes.
-      Shell("cd " + Quoted(scratch.Path().string()) + " && KVTTMP=" + Quoted(trace) +
-            " KVT_PROBE_LOG=" + Quoted(log) + " src/inst " + arguments + " >/dev/null 2>&1");
-      auto* test = new CMvTest(nub::FromUtf8("run" + std::to_string(run)).c_str());
+      auto* test = new CMvTest(nub::FromUtf8("run" + std::to_string(run + 1)).c_str());
       file->LinkTest(test);
       target.test = test;
       lines.text.clear();
@@ -110,20 +106,11 @@ TEST_F(TracePrograms, TheSampleProject) {
 }
 
 TEST_F(TracePrograms, ZlibExamples) {
-  const fs::path examples = "/usr/share/doc/zlib1g-dev/examples";
-  for (const char* name : {"enough.c", "zpipe.c", "gun.c"})
-    if (!fs::exists(examples / name)) GTEST_SKIP() << "no " << (examples / name);
-  if (!Shell("echo 'int main(void){return 0;}' | gcc -x c -o /dev/null - -lz 2>/dev/null"))
-    GTEST_SKIP() << "no zlib to link";
   mrv::test::ScratchDir inputs("trace_zlib");
-  std::string text;
-  for (const char* name : {"enough.c", "zpipe.c", "gun.c"})
-    text += mrv::test::ReadFile(examples / name);
-  const std::string plain = inputs.Write("input.txt", text + text);
-  ASSERT_TRUE(Shell("gzip -c " + Quoted(plain) + " >" + Quoted(inputs / "input.gz")));
-  Check({"enough", {(examples / "enough.c").string()}, "", {"20 9", "15 8 11"}});
-  Check({"zpipe", {(examples / "zpipe.c").string()}, "-lz", {"<" + Quoted(plain)}});
-  Check({"gun", {(examples / "gun.c").string()}, "-lz", {"-t " + Quoted(inputs / "input.gz")}});
+  std::string skip;
+  const std::vector<InstrumentedProgram> programs = mrv::test::ZlibPrograms(inputs.Path(), skip);
+  if (programs.empty()) GTEST_SKIP() << skip;
+  for (const InstrumentedProgram& program : programs) Check(program);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,8 @@ class CMergeArchive {
   CMergeArchive& operator=(const CMergeArchive&) = delete;
   virtual ~CMergeArchive();
 
-  // Merges archives, in order, into this one; 0.
+  // Merges archives, in order, into this one, taking their tests' lines over (the inputs are
+  // left with empty tests); 0.
   int Merge(const std::vector<CMergeArchive*>& archives);
   // Writes the archive as a dynamic results archive, whole or not at all: 0, or -1 when the
   // file cannot be written (an old file stays as it was).
@@ -87,6 +89,9 @@ class CMergeArchive {
   CMergeTestMap m_tests;
 
  private:
+  // The text, in chunks handed to flush.
+  void Emit(const std::function<void(std::string&)>& flush) const;
+
   std::vector<std::unique_ptr<CMergeSuite>> m_ownedSuites;
   std::vector<std::unique_ptr<CMergeTest>> m_ownedTests;
 };

@@ -27,7 +27,26 @@ struct ImportTarget {
   // 1 while the spy bars show the project's totals only; 0 once the current test covers
   // something new.
   int spyTotals = 1;
+  // Off: only the test's own counters and links change (no executed counts, improvements,
+  // project totals or spy flag), as when traces are merged rather than shown; a vector of a
+  // decision the function lacks is then passed over without a message.
+  bool counting = true;
 };
+
+// Adds increment to a count of the import, held at INT_MAX instead of overflowing.
+void AddTraceCount(int& counter, int increment);
+
+// The entry resolution every importer does first: a field that is wholly a number becomes the
+// entry table's text for it. False, after the warning naming the record's kind, when a number
+// has no text; the views stay valid until the next record is read.
+bool ResolveDdpFields(const CTraceEntries& entries, CImportMessages* messages,
+                      std::string_view component, const std::string_view* date, int ddp,
+                      std::string_view& name, std::string_view& when);
+bool ResolveCallFields(const CTraceEntries& entries, CImportMessages* messages,
+                       std::string_view caller, std::string_view callee, std::string_view& from,
+                       std::string_view& to);
+bool ResolveVectorField(const CTraceEntries& entries, CImportMessages* messages,
+                        std::string_view component, std::string_view& name);
 
 class CTestTraceImporter : public CTraceImporter {
  public:
@@ -42,10 +61,6 @@ class CTestTraceImporter : public CTraceImporter {
                             std::string_view vector) override;
 
  private:
-  // A field that is wholly a number becomes the entry table's text for it; false when there is
-  // none.
-  // The view stays valid until the next record is read.
-  bool Resolve(std::string_view field, std::string_view& out) const;
   // The function of that name; otherwise null, after the error naming shown (none when empty).
   // The last one found is kept, as a run's records mostly follow each other within one function
   // (the project's components and tests must outlive this importer).
