@@ -105,6 +105,22 @@ const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node) {
   return out.c_str();
 }
 
+std::string AuditC_PrintedText(PP_DispatchP dispatch, VTP_TreeP node) {
+  Printer& p = P();
+  PP_StringDisplayerReset(p.displayer);
+  PP_StreamP s = p.stream;
+  s->udata = nullptr;
+  s->operations->begin(s);
+  PP_CallRule(dispatch, s, node, 1, 999);
+  s->operations->display(s, s->operations->end(s));
+  const char* printed = PP_StringDisplayerGetString(p.displayer);
+  std::string out = printed != nullptr ? printed : "";
+  std::replace(out.begin(), out.end(), '\n', ' ');
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\r'))
+    out.pop_back();
+  return out;
+}
+
 const char* AuditC_FirstLine(const char* text) {
   std::string& out = B().measure;
   out.clear();
