@@ -81,9 +81,8 @@ bool IsDecision(VTP_TreeP node) {
 
 bool IsNestedUnit(VTP_TreeP node) {
   return IsAny(node, {ADA_4_op_subprogram_declaration, ADA_4_op_task_declaration,
-                      ADA_4_op_package_declaration, ADA_4_op_package_body,
-                      ADA_4_op_subprogram_body, ADA_4_op_task_body, ADA_4_op_subunit,
-                      ADA_4_op_generic_declaration});
+                      ADA_4_op_package_declaration, ADA_4_op_package_body, ADA_4_op_subprogram_body,
+                      ADA_4_op_task_body, ADA_4_op_subunit, ADA_4_op_generic_declaration});
 }
 
 // An operand of a decision's table: a parenthesis is transparent.
@@ -233,8 +232,8 @@ class Builder : AuditC_CtrlBuilder {
   void Body(VTP_TreeP block) {
     VTP_TreeP statements = Kid(block, 1);
     VTP_TreeP only = Length(statements) == 1 ? Kid(statements, 0) : nullptr;
-    if (Is(only, ADA_4_op_null_statement) && !Is(Kid(block, 2), ADA_4_op_exception_alternatives_list) &&
-        FirstLine(only) == 0)
+    if (Is(only, ADA_4_op_null_statement) &&
+        !Is(Kid(block, 2), ADA_4_op_exception_alternatives_list) && FirstLine(only) == 0)
       return;
     Statement(block);
   }
@@ -262,11 +261,9 @@ class Builder : AuditC_CtrlBuilder {
     CtrlCountVectors(tree, &whenTrue, &whenFalse);
     d.tooLarge = whenTrue + whenFalse > kMaxDecisionVectors;
     if (d.tooLarge) {
-      const std::string where = std::string(auditAda_contents.moduleName != nullptr
-                                                ? auditAda_contents.moduleName
-                                                : "") +
-                                ":" + std::to_string(d.line) +
-                                ": decision with too many condition combinations";
+      const std::string where =
+          std::string(auditAda_contents.moduleName != nullptr ? auditAda_contents.moduleName : "") +
+          ":" + std::to_string(d.line) + ": decision with too many condition combinations";
       AuditHistory_AddMessage(where.c_str());
     }
     Table table = Operands(tree, index, line, d.tooLarge);
@@ -542,6 +539,12 @@ class Builder : AuditC_CtrlBuilder {
       Open(AuditCtrlSequence_Create(select));
       if (lineMode_) {
         AuditCtrlNodeS* mark = Node(clause, isElse ? kElse : kElsif, true);
+        // A clause after the first carries no position of its own: its parts' is taken.
+        int from = 0, to = 0, unused = 0;
+        where(isElse ? Kid(clause, 1) : condition, &from, &unused);
+        where(Kid(clause, 1), &unused, &to);
+        if (from != 0) mark->start = from;
+        if (to != 0) mark->end = to;
         if (isElse) mark->statements = mark->start;
       }
       Statement(Kid(clause, 1));
@@ -753,8 +756,8 @@ Audit_Word MetricValue(AuditMetricS* metric, void* item) {
   const char* name = metric != nullptr ? metric->name : nullptr;
   if (r == nullptr || name == nullptr || std::strncmp(name, "ct_", 3) != 0) return 0;
   const std::pair<const char*, int> counters[] = {
-      {"nest", r->nest}, {"decis", r->decis}, {"loop", r->loop},   {"bran", r->bran},
-      {"goto", r->gotos}, {"exit", r->exit},  {"node", r->node},   {"edge", r->edge},
+      {"nest", r->nest},   {"decis", r->decis},  {"loop", r->loop}, {"bran", r->bran},
+      {"goto", r->gotos},  {"exit", r->exit},    {"node", r->node}, {"edge", r->edge},
       {"cyclo", r->cyclo}, {"degree", r->degree}};
   for (const auto& [counter, value] : counters)
     if (std::strcmp(name + 3, counter) == 0) return static_cast<Audit_Word>(value);
@@ -767,13 +770,13 @@ namespace qa_ada {
 
 void DeclareControl() {
   // The family's order, which the engine lists.
-  static const char* const names[] = {"ct_nest", "ct_decis", "ct_loop", "ct_bran", "ct_goto",
+  static const char* const names[] = {"ct_nest", "ct_decis", "ct_loop", "ct_bran",  "ct_goto",
                                       "ct_exit", "ct_node",  "ct_edge", "ct_cyclo", "ct_degree"};
   for (const char* name : names)
     // Declared records live for the whole process.
-    AuditMetric_Declare(new AuditMetricS{}, name, AuditAdaMetric_String,
-                        AuditAdaMetric_ResetMinmax, MetricStart, MetricEnd, MetricValue,
-                        AuditAdaMetric_CheckBounds, 1, query_IntegerType);
+    AuditMetric_Declare(new AuditMetricS{}, name, AuditAdaMetric_String, AuditAdaMetric_ResetMinmax,
+                        MetricStart, MetricEnd, MetricValue, AuditAdaMetric_CheckBounds, 1,
+                        query_IntegerType);
 }
 
 }  // namespace qa_ada
@@ -799,8 +802,7 @@ AuditCtrlGraphP AuditAdaCtrl_GetGraph(int first, int last) {
   for (const CtrlUnit* record : Module().order) {
     Query_FilePositionP p = record->graph->position;
     if (p == nullptr || p->start > first || p->end < last) continue;
-    if (best == nullptr ||
-        p->end - p->start < best->position->end - best->position->start)
+    if (best == nullptr || p->end - p->start < best->position->end - best->position->start)
       best = record->graph;
   }
   return best;

@@ -9,6 +9,7 @@
 
 #include <qa/audit.h>
 #include <qa_ada/qa_ada.h>
+#include <vmcore/msg.h>
 
 #include "../src/ctrl_internal.h"
 #include "mrv_test/support.h"
@@ -98,7 +99,8 @@ TEST(AdaControlGraphs, MetricsAndNodeOrder) {
   };
   const Case cases[] = {
       // A package body without begin holds one null statement without a position.
-      {"lone null", "package body P is\nend P;\n",
+      {"lone null",
+       "package body P is\nend P;\n",
        {{"node", 2}, {"edge", 1}, {"cyclo", 1}, {"exit", 0}},
        {"1 ENTRY 0 \"\" 1", "2 EXIT 0 \"P\" 2"}},
       {"three assignments",
@@ -128,7 +130,8 @@ TEST(AdaControlGraphs, MetricsAndNodeOrder) {
        {"1 ENTRY 0 \"\" 1", "2 HANDLER 0 \"begin\" 3", "3 RAISE 4 \"raise my_error;\" 4",
         "4 CATCH 1 \"when MY_ERROR =>\" 6", "5 STMT 1 \"\" 6", "6 ENDHANDLER 0 \"\" 7",
         "7 RAISE 0 \"raise Other;\" 8", "8 EXIT 0 \"R\" 9"}},
-      {"goto nowhere", "procedure G is\nbegin\n   goto Nowhere;\nend G;\n",
+      {"goto nowhere",
+       "procedure G is\nbegin\n   goto Nowhere;\nend G;\n",
        {{"bran", 1}, {"goto", 1}, {"edge", 1}},
        {"1 ENTRY 0 \"\" 1", "2 BRANCH 0 \"NOWHERE\" 3", "3 EXIT 0 \"G\" 4"}},
       {"goto a label in another case",
@@ -153,6 +156,212 @@ TEST(AdaControlGraphs, MetricsAndNodeOrder) {
     for (const auto& [name, value] : c.counters) EXPECT_EQ(lined[name], value) << name;
     EXPECT_EQ(NodeLines(run.Written("m.adb.cgr")), c.nodes) << run.Written("m.adb.cgr");
   }
+}
+
+// Every line but the run's DATE and APPLICATION lines, which are checked against the run.
+void ExpectGolden(const std::string& written, const std::string& file, const std::string& app) {
+  std::vector<std::string> got = Lines(written);
+  std::vector<std::string> want = Lines(mrv::test::ReadFile(kGoldens / (file + ".cgr")));
+  ASSERT_EQ(got.size(), want.size()) << written;
+  EXPECT_EQ(got[1], std::string("DATE string \"") +
+                        Audit_TimeString(AuditAda_ModifyTime((kGoldens / file).c_str())) + "\"");
+  EXPECT_EQ(got[2], "APPLICATION string \"" + app + "\"");
+  for (std::size_t i = 3; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << file << ":" << i + 1;
+}
+
+// With -ctrl and -mcdc the file comes from the first build of the module, whoever asks.
+TEST(AdaControlGraphFile, GoldenFilesWhicheverCallerBuildsFirst) {
+  InitLibrary();
+  for (const char* file : {"decide.adb", "spec_only.ads", "kinds.adb", "tasks.adb"})
+    for (const char* caller : {"ct_nest", "ct_degree", "buildCtrl"}) {
+      SCOPED_TRACE(std::string(file) + " " + caller);
+      Scratch data;
+      audit_Environment->setApplication(kGoldens.c_str(), data.path.c_str(), "*.ad?", nullptr,
+                                        nullptr);
+      testing::internal::CaptureStdout();
+      audit_Environment->parseFile(file, "module");
+      testing::internal::GetCapturedStdout();
+      auditAda_contents.ctrlEnabled = 1;
+      auditAda_contents.mcdcEnabled = 1;
+      if (std::string(caller) == "buildCtrl") {
+        EXPECT_EQ(audit_Environment->buildCtrl(), 0);
+      } else {
+        Metric(caller)->compute(Metric(caller));
+        Metric("ct_cyclo")->compute(Metric("ct_cyclo"));  // a second caller writes nothing new
+      }
+      auditAda_contents.ctrlEnabled = 0;
+      auditAda_contents.mcdcEnabled = 0;
+      const fs::path path = fs::path(data.path) / (std::string(file) + ".cgr");
+      ASSERT_TRUE(fs::exists(path));
+      ExpectGolden(mrv::test::ReadFile(path), file, kGoldens.string());
+      audit_Environment->endModule();
+      audit_Environment->endApplication();
+    }
+}
+
+// The MC/DC line of a decision: its fields between the colons.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  const std::size_t open = line.find('"'), close = line.rfind('"');
+  std::istringstream in(line.substr(open + 1, close - open - 1));
+  for (std::string field; std::getline(in, field, ':');) out.push_back(field);
+  return out;
+}
+
+// Vectors grow as 2^n: past the limit a decision keeps its conditions and number, without them.
+TEST(AdaControlGraphFile, DecisionsPastTheLimitHaveNoVectors) {
+  auto chain = [](int n) {
+    std::string text = "C1";
+    for (int i = 2; i <= n; ++i) text += " and C" + std::to_string(i);
+    return text;
+  };
+  const std::string text = "procedure Long is\nbegin\n   if " + chain(15) +
+                           " then\n      null;\n   end if;\n   if " + chain(14) +
+                           " then\n      null;\n   end if;\nend Long;\n";
+  Analysis run(Analysis::Files{{"long.adb", text}});
+  run.Parse("long.adb");
+  AuditHistory_Clear();
+  auditAda_contents.ctrlEnabled = 1;
+  auditAda_contents.mcdcEnabled = 1;
+  Metric("ct_nest")->compute(Metric("ct_nest"));
+  std::vector<std::string> decisions;
+  for (const std::string& line : Lines(run.Written("long.adb.cgr")))
+    if (line.find(" MCDC ") != std::string::npos) decisions.push_back(line);
+  ASSERT_EQ(decisions.size(), 2u);
+  EXPECT_EQ(decisions[0].rfind("1 MCDC 1 ", 0), 0u);
+  std::vector<std::string> large = Fields(decisions[0]);
+  ASSERT_EQ(large.size(), 2u + 15u + 2u + 1u);
+  EXPECT_EQ(large[1], "15");
+  EXPECT_EQ(large[16], "C15");
+  EXPECT_EQ(large[17], "0");
+  EXPECT_EQ(large[18], "0");
+  EXPECT_EQ(large[19], chain(15));
+  EXPECT_EQ(decisions[1].rfind("2 MCDC 2 ", 0), 0u);
+  std::vector<std::string> full = Fields(decisions[1]);
+  ASSERT_EQ(full.size(), 2u + 14u + 1u + 1u + 1u + 16383u + 1u);
+  EXPECT_EQ(full[16], "1");
+  EXPECT_EQ(full[17], std::string(14, '1'));
+  EXPECT_EQ(full[18], "16383");
+  int warnings = 0;
+  for (int i = 0; i < AuditHistory_Count(); ++i)
+    if (std::strstr(AuditHistory_Message(i), "decision with too many condition combinations"))
+      ++warnings;
+  EXPECT_EQ(warnings, 1);
+}
+
+struct Shown : Msg_OutputS {
+  Shown() : Msg_OutputS{Write}, saved(Msg_GetOutput()) { Msg_SetOutput(this); }
+  ~Shown() { Msg_SetOutput(saved); }
+  Shown(const Shown&) = delete;
+  Shown& operator=(const Shown&) = delete;
+  static void Write(Msg_OutputP self, const char* text) { static_cast<Shown*>(self)->text += text; }
+  std::string text;
+  Msg_OutputP saved;
+};
+
+TEST(AdaControlGraphFile, BatchWritesOneFilePerModule) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("a/u.adb", "procedure U is begin null; end U;\n");
+  app.File("b/u.adb", "procedure U is begin if A and B then null; end if; end U;\n");
+  app.File("c/broken.adb", "procedure Broken is begin\n");
+  Shown shown;
+  testing::internal::CaptureStdout();
+  auditAda_contents.mcdcEnabled = 1;
+  AuditAda_Ctrl(app.path.c_str(), data.path.c_str(), "*.adb", nullptr);
+  auditAda_contents.mcdcEnabled = 0;
+  testing::internal::GetCapturedStdout();
+  audit_Environment->endApplication();
+  // Equal last names are numbered in the order of the files; a file that does not parse is
+  // named and the others are written.
+  auto written = [&](const char* name) { return mrv::test::ReadFile(fs::path(data.path) / name); };
+  EXPECT_NE(written("u.adb.cgr").find("\n1 ENTRY 0 \"\" 1\n2 STMT 1 \"\" 1\n3 EXIT 0 \"U\" 1\n"),
+            std::string::npos)
+      << written("u.adb.cgr");
+  EXPECT_NE(written("u.adb1.cgr").find("\n1 MCDC 1 \"0:2:A:B:1:11:3:10:01:00:A and B\" 1\n"),
+            std::string::npos)
+      << written("u.adb1.cgr");
+  EXPECT_NE(shown.text.find(app.path + "/c/broken.adb: cannot be parsed"), std::string::npos)
+      << shown.text;
+  EXPECT_FALSE(fs::exists(fs::path(data.path) / "broken.adb.cgr"));
+  EXPECT_FALSE(fs::exists(fs::path(data.path) / "audit.lck"));
+
+  struct Refusal {
+    std::string app, data;
+  } refusals[] = {
+      {app.path + "/none", data.path},
+      {app.path, data.path + "/none"},
+      {app.path, app.path + "/a/u.adb"},  // a file
+  };
+  for (const Refusal& r : refusals) {
+    shown.text.clear();
+    AuditAda_Ctrl(r.app.c_str(), r.data.c_str(), "*.adb", nullptr);
+    EXPECT_FALSE(shown.text.empty()) << r.app << " " << r.data;
+  }
+}
+
+TEST(AdaControlGraphs, GraphByPositionAndCoverageMarks) {
+  const std::string text =
+      "package body Cov is\n"
+      "   procedure A is begin null; end A;\n"
+      "   procedure B (X : Boolean) is\n"
+      "   begin\n"
+      "      if X then\n"
+      "         Put;\n"
+      "      end if;\n"
+      "   end B;\n"
+      "end Cov;\n";
+  Analysis run(Analysis::Files{{"cov.adb", text}});
+  run.Parse("cov.adb");
+  ASSERT_EQ(audit_Environment->buildCtrl(), 0);
+  const std::size_t a0 = text.find("procedure A"), b0 = text.find("procedure B");
+  AuditCtrlGraphP a = AuditAdaCtrl_GetGraph(static_cast<int>(a0) + 2, static_cast<int>(a0) + 5);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->name, std::string("A"));
+  AuditCtrlGraphP b = AuditAdaCtrl_GetGraph(static_cast<int>(b0), static_cast<int>(b0) + 10);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->name, std::string("B (BOOLEAN)"));
+  // Across two units: the package body holds both.
+  AuditCtrlGraphP across = AuditAdaCtrl_GetGraph(static_cast<int>(a0), static_cast<int>(b0) + 2);
+  ASSERT_NE(across, nullptr);
+  EXPECT_EQ(across->name, std::string("COV"));
+  EXPECT_FALSE(fs::exists(fs::path(run.data.path) / "cov.adb.cgr"));
+
+  // B was entered and went through its then part (branch 1), never the implicit else (2); the
+  // data says nothing of A.
+  const std::string where =
+      std::to_string(b->position->start) + " " + std::to_string(b->position->end);
+  run.app.File("cov.cov",
+               "cov.adb " + where + " 0 1\ncov.adb " + where + " 1 3\ncov.adb " + where + " 2 0\n");
+  ASSERT_EQ(AuditCover_Load((run.app.path + "/cov.cov").c_str()), 0);
+  AuditCover_SetMode(1);
+  AuditAdaCtrl_Free();
+  EXPECT_EQ(AuditAdaCtrl_Build(), 0);
+  AuditCover_SetMode(0);
+  b = AuditAdaCtrl_GetGraph(static_cast<int>(b0), static_cast<int>(b0) + 10);
+  ASSERT_NE(b, nullptr);
+  auto node = [&](AuditCtrlGraphP g, int i) {
+    return static_cast<AuditCtrlNodeS*>(g->nodes.items[i]);
+  };
+  auto out = [&](AuditCtrlNodeS* n, int k) {
+    return static_cast<AuditCtrlLinkS*>(n->outgoing.items[k])->mark;
+  };
+  // Nodes in creation order: ENTRY, IF, STMT, ENDIF, the implicit else, EXIT.
+  ASSERT_EQ(b->nodes.count, 6);
+  AuditCtrlNodeS* test = node(b, 1);
+  ASSERT_EQ(test->kind, 3);
+  EXPECT_EQ(node(b, 0)->mark, 1);
+  EXPECT_EQ(out(node(b, 0), 0), 1);
+  EXPECT_EQ(out(test, 0), 1);  // taken
+  EXPECT_EQ(out(test, 1), 0);  // never taken
+  EXPECT_EQ(node(b, 2)->mark, 1);
+  EXPECT_EQ(node(b, 3)->mark, 1);  // on the straight path from the then part
+  EXPECT_EQ(node(b, 4)->mark, 0);
+  a = AuditAdaCtrl_GetGraph(static_cast<int>(a0) + 2, static_cast<int>(a0) + 5);
+  ASSERT_NE(a, nullptr);
+  for (int i = 0; i < a->nodes.count; ++i) EXPECT_EQ(node(a, i)->mark, 0);
+  ASSERT_GE(node(a, 0)->outgoing.count, 1);
+  EXPECT_EQ(out(node(a, 0), 0), 0);  // the entry's number, 0
 }
 
 }  // namespace
