@@ -9,7 +9,6 @@
 
 #include <qa/audit.h>
 #include <qa_ada/qa_ada.h>
-#include <vmcore/msg.h>
 
 #include "../src/ctrl_internal.h"
 #include "mrv_test/support.h"
@@ -242,22 +241,10 @@ TEST(AdaControlGraphFile, DecisionsPastTheLimitHaveNoVectors) {
   EXPECT_EQ(full[16], "1");
   EXPECT_EQ(full[17], std::string(14, '1'));
   EXPECT_EQ(full[18], "16383");
-  int warnings = 0;
-  for (int i = 0; i < AuditHistory_Count(); ++i)
-    if (std::strstr(AuditHistory_Message(i), "decision with too many condition combinations"))
-      ++warnings;
-  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(qa_ada_test::Messages("decision with too many condition combinations").size(), 1u);
 }
 
-struct Shown : Msg_OutputS {
-  Shown() : Msg_OutputS{Write}, saved(Msg_GetOutput()) { Msg_SetOutput(this); }
-  ~Shown() { Msg_SetOutput(saved); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-  static void Write(Msg_OutputP self, const char* text) { static_cast<Shown*>(self)->text += text; }
-  std::string text;
-  Msg_OutputP saved;
-};
+using qa_c_test::Shown;
 
 TEST(AdaControlGraphFile, BatchWritesOneFilePerModule) {
   InitLibrary();
