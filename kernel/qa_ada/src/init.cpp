@@ -40,6 +40,7 @@ void DeclareAll() {
   AuditAdaContext_Declare_browser();
   AuditAdaContext_Declare_units_graph();
   AuditAdaContext_Declare_call_graph();
+  DeclareControl();
 }
 
 }  // namespace qa_ada
@@ -71,6 +72,8 @@ void AuditAda_ShortInit(int flag) {
   e->firstLine = AuditAda_FirstLine;
   e->commandName = AuditAda_CommandName;
   e->currentItems = AuditAda_CurrentItems;
+  e->buildCtrl = AuditAdaCtrl_Build;
+  e->getCtrl = AuditAdaCtrl_GetGraph;
 }
 
 int AuditAda_Init() {

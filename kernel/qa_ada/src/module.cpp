@@ -155,6 +155,7 @@ void AuditAda_ParseFile(const char* file, const char*) {
 }
 
 void AuditAda_EndModule() {
+  AuditAdaCtrl_Free();
   AuditC_EndLanguageModule(LanguageModule(), AuditAda_DependanciesFile);
   AuditAdaContents& c = C();
   c.moduleItems.count = 0;

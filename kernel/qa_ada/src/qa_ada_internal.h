@@ -20,6 +20,7 @@ void History(const char* key, std::initializer_list<const char*> arguments);
 void DeclareAll();
 void DeclareIdentification();
 void DeclareSignatures();
+void DeclareControl();
 
 // ---- Tree shapes ----
 

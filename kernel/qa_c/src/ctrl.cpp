@@ -505,34 +505,7 @@ class Builder : AuditC_CtrlBuilder {
 
   // Marks the branch links with their numbers, or with what the coverage data says of them.
   void MarkBranches(AuditCtrlNodeS* entry) {
-    if (coverage_ == nullptr) {
-      NumberLinks(entry);
-      return;
-    }
-    outcomes_.push_back({entry, 0, 0});
-    for (const Outcome& b : outcomes_) {
-      if (b.branch < 0 || b.branch >= b.node->outgoing.count) continue;
-      auto* link = static_cast<AuditCtrlLinkS*>(b.node->outgoing.items[b.branch]);
-      int taken = AuditCover_GetCtrl(coverage_, b.number);
-      if (taken > 0) {
-        b.node->mark = 1;
-        link->mark = 1;
-        MarkCovered(link->destination);
-      } else if (taken < 0) {
-        m_.coverageError = true;
-      }
-    }
-  }
-
-  static void MarkCovered(AuditCtrlNodeS* node) {
-    node->mark = 1;
-    while (node->outgoing.count == 1) {
-      auto* link = static_cast<AuditCtrlLinkS*>(node->outgoing.items[0]);
-      if (link->mark != 0) break;
-      link->mark = 1;
-      node = link->destination;
-      node->mark = 1;
-    }
+    if (!NumberOrMarkLinks(entry, coverage_)) m_.coverageError = true;
   }
 
   AuditCCtrlFunctionS& r_;

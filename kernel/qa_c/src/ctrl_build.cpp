@@ -94,6 +94,40 @@ void AuditC_CtrlBuilder::NumberLinks(AuditCtrlNodeS* entry) {
   for (const Outcome& o : outcomes_) mark(o.node, o.branch, o.number);
 }
 
+void AuditC_CtrlBuilder::RecordAs(AuditCtrlNodeS* node, int branch, int number) {
+  if (numbering_) outcomes_.push_back({node, branch, number});
+}
+
+bool AuditC_CtrlBuilder::NumberOrMarkLinks(AuditCtrlNodeS* entry, void* coverage) {
+  if (coverage == nullptr) {
+    NumberLinks(entry);
+    return true;
+  }
+  bool found = true;
+  outcomes_.push_back({entry, 0, 0});
+  for (const Outcome& b : outcomes_) {
+    if (b.branch < 0 || b.branch >= b.node->outgoing.count) continue;
+    auto* link = static_cast<AuditCtrlLinkS*>(b.node->outgoing.items[b.branch]);
+    const int taken = AuditCover_GetCtrl(coverage, b.number);
+    if (taken > 0) {
+      b.node->mark = 1;
+      link->mark = 1;
+      AuditCtrlNodeS* node = link->destination;
+      node->mark = 1;
+      while (node->outgoing.count == 1) {
+        auto* next = static_cast<AuditCtrlLinkS*>(node->outgoing.items[0]);
+        if (next->mark != 0) break;
+        next->mark = 1;
+        node = next->destination;
+        node->mark = 1;
+      }
+    } else if (taken < 0) {
+      found = false;
+    }
+  }
+  return found;
+}
+
 int AuditC_CtrlMaxOutDegree(AuditCtrlGraphP graph) {
   int degree = 0;
   for (int i = 0; i < graph->nodes.count; ++i)

@@ -161,7 +161,8 @@ void AuditC_WriteCtrlBlock(const AuditC_CtrlFunctionS& function, const AuditC_Ct
 
 bool AuditC_WriteCtrlFileOf(const AuditC_CtrlModuleS& module,
                             const std::vector<AuditC_CtrlFunctionS>& functions,
-                            const AuditC_CtrlWriterS& writer) {
+                            const AuditC_CtrlWriterS& writer,
+                            const std::function<void(FILE*)>& tail) {
   if (module.moduleName == nullptr) return false;  // no module is current: no file to name
   const char* data = module.dataDirectory != nullptr ? module.dataDirectory : ".";
   std::string path = Path_Append(data, (AuditC_CtrlBaseName(module) + ".cgr").c_str());
@@ -183,10 +184,13 @@ bool AuditC_WriteCtrlFileOf(const AuditC_CtrlModuleS& module,
   for (const AuditC_CtrlFunctionS& function : functions)
     AuditC_WriteCtrlBlock(function, writer, file);
   std::fputs("END CTRL\n", file);
+  if (tail) tail(file);
   if (out.Commit()) return true;
   History(openError.c_str(), {path.c_str()});
   return false;
 }
+
+void AuditC_WriteCtrlText(FILE* file, const char* text) { PutText(file, text); }
 
 void AuditC_CtrlApplication(const char* catalogue, const char* applicationDir, const char* dataDir,
                             const char* filter, const char* listFile,

@@ -86,23 +86,41 @@ constexpr std::size_t kMeasureLength = 77;
 
 }  // namespace
 
-const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node) {
+namespace {
+
+// The node printed without comments down to that depth (the printer's buffer).
+const char* Printed(PP_DispatchP dispatch, VTP_TreeP node, int depth) {
   Printer& p = P();
   PP_StringDisplayerReset(p.displayer);
   PP_StreamP s = p.stream;
   s->udata = nullptr;
   s->operations->begin(s);
-  PP_CallRule(dispatch, s, node, 1, 9);
+  PP_CallRule(dispatch, s, node, 1, depth);
   s->operations->display(s, s->operations->end(s));
   const char* printed = PP_StringDisplayerGetString(p.displayer);
-  std::string& out = p.text;
-  out = AuditC_FirstLine(printed != nullptr ? printed : "");
+  return printed != nullptr ? printed : "";
+}
+
+}  // namespace
+
+const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node) {
+  const char* printed = Printed(dispatch, node, 9);
+  std::string& out = P().text;
+  out = AuditC_FirstLine(printed);
   if (out.size() >= kMeasureLength) {
     const std::size_t dots = std::min<std::size_t>(3, out.size() - kMeasureLength);
     out.resize(kMeasureLength + dots);
     out.replace(kMeasureLength, dots, dots, '.');
   }
   return out.c_str();
+}
+
+std::string AuditC_PrintedText(PP_DispatchP dispatch, VTP_TreeP node) {
+  std::string out = Printed(dispatch, node, 999);
+  std::replace(out.begin(), out.end(), '\n', ' ');
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\r'))
+    out.pop_back();
+  return out;
 }
 
 const char* AuditC_FirstLine(const char* text) {

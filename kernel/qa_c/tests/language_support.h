@@ -13,6 +13,7 @@
 #include <treekit/parser.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
+#include <vmcore/msg.h>
 
 #include "tree_nodes.h"
 
@@ -66,5 +67,16 @@ inline std::vector<std::string> Messages(const std::string& holding) {
   }
   return found;
 }
+
+// What goes to the kernel's message output while the record lives.
+struct Shown : Msg_OutputS {
+  Shown() : Msg_OutputS{Write}, saved(Msg_GetOutput()) { Msg_SetOutput(this); }
+  ~Shown() { Msg_SetOutput(saved); }
+  Shown(const Shown&) = delete;
+  Shown& operator=(const Shown&) = delete;
+  static void Write(Msg_OutputP self, const char* text) { static_cast<Shown*>(self)->text += text; }
+  std::string text;
+  Msg_OutputP saved;
+};
 
 }  // namespace qa_c_test

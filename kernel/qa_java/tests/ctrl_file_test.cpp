@@ -131,15 +131,7 @@ TEST(ControlGraphFile, UnwritableFileIsReported) {
   EXPECT_EQ(std::distance(fs::directory_iterator(run.data.path), fs::directory_iterator()), 1);
 }
 
-struct Shown : Msg_OutputS {
-  Shown() : Msg_OutputS{Write}, saved(Msg_GetOutput()) { Msg_SetOutput(this); }
-  ~Shown() { Msg_SetOutput(saved); }
-  Shown(const Shown&) = delete;
-  Shown& operator=(const Shown&) = delete;
-  static void Write(Msg_OutputP self, const char* text) { static_cast<Shown*>(self)->text += text; }
-  std::string text;
-  Msg_OutputP saved;
-};
+using qa_c_test::Shown;
 
 TEST(ControlGraphFile, BatchWritesOneFilePerModule) {
   InitLibrary();

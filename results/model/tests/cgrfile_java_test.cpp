@@ -1,5 +1,6 @@
-// The control-graph files the Java audit library writes, read into the model: the library's own
-// golden files, each read whole without a diagnostic.
+// The control-graph files the Java and Ada audit libraries write, read into the model: the
+// libraries' own golden files, each read whole without a diagnostic (an Ada file's MC/DC section
+// too, in a project with the test module).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,6 +44,7 @@ std::vector<Block> Blocks(const std::string& text, std::string* module) {
   std::istringstream in(text);
   std::smatch m;
   for (std::string line; std::getline(in, line);) {
+    if (line == "MCDC") break;  // the same blocks again, with decision lines
     if (std::regex_match(line, m, moduleLine)) {
       *module = m[1];
     } else if (std::regex_match(line, m, functionLine)) {
@@ -55,27 +57,28 @@ std::vector<Block> Blocks(const std::string& text, std::string* module) {
   return blocks;
 }
 
-TEST(JavaCtrlGraphFiles, GoldenFilesLoadWhole) {
-  ASSERT_TRUE(fs::is_directory(kJavaGoldens)) << kJavaGoldens;
+// language: the project's; kind: of its functions.
+int LoadGoldens(const fs::path& goldens, const char* language, const char16_t* kind) {
   int files = 0;
-  for (const auto& entry : fs::directory_iterator(kJavaGoldens)) {
+  for (const auto& entry : fs::directory_iterator(goldens)) {
     if (entry.path().extension() != ".cgr") continue;
     ++files;
     const std::string text = mrv::test::ReadFile(entry.path());
     std::string module;
     const std::vector<Block> blocks = Blocks(text, &module);
-    ASSERT_FALSE(blocks.empty()) << entry.path();
+    EXPECT_TRUE(!blocks.empty() || text.find("\nCTRL\nEND CTRL\n") != std::string::npos)
+        << entry.path();
 
-    mrv::test::ScratchDir dir{"mvcgrjava"};
-    mrv::test::AnsweringApi api("java");
+    mrv::test::ScratchDir dir{"mvcgr"};
+    mrv::test::AnsweringApi api(language);
     auto project = std::make_unique<CMvProject>(SPathName(U16(dir / "demo.prj")));
     project->SetApiBase(&api);
     auto* file = new CMvSourceFile(SPathName(U16(dir / module)), 0, u"", 0);
     project->LinkSourceFile(file);
     std::vector<CMvFunction*> functions;
     for (const Block& b : blocks) {
-      auto* f = new CMvFunction(u"method", 1, b.start, b.end - b.start, U16(b.name).c_str(), 0, u"",
-                                u"", 0, U16(b.name).c_str());
+      auto* f = new CMvFunction(kind, 1, b.start, b.end - b.start, U16(b.name).c_str(), 0, u"", u"",
+                                0, U16(b.name).c_str());
       f->LinkProject(project.get());
       f->LinkSourceFile(file);
       functions.push_back(f);
@@ -90,7 +93,19 @@ TEST(JavaCtrlGraphFiles, GoldenFilesLoadWhole) {
     for (std::size_t i = 0; i < blocks.size(); ++i)
       EXPECT_GE(functions[i]->GetStatementCount(), blocks[i].nodes) << entry.path();
   }
-  EXPECT_GE(files, 6);
+  return files;
+}
+
+TEST(JavaCtrlGraphFiles, GoldenFilesLoadWhole) {
+  ASSERT_TRUE(fs::is_directory(kJavaGoldens)) << kJavaGoldens;
+  EXPECT_GE(LoadGoldens(kJavaGoldens, "java", u"method"), 6);
+}
+
+TEST(AdaCtrlGraphFiles, GoldenFilesLoadWhole) {
+  const fs::path goldens =
+      fs::path(MRV_SOURCE_DIR) / "kernel" / "qa_ada" / "tests" / "data" / "ctrl";
+  ASSERT_TRUE(fs::is_directory(goldens)) << goldens;
+  EXPECT_GE(LoadGoldens(goldens, "ada", u"procedure"), 4);
 }
 
 }  // namespace

@@ -75,3 +75,17 @@ const char* AuditAda_CutParams(const char* text);
 const char* AuditAda_LastComponent(const char* text);
 // A fresh kernel text (Audit_StrFree), upper case; null for null.
 char* AuditAda_UpperCopy(const char* text);
+
+// ---- Control graphs ------------------------------------------------------------------------
+
+// Builds the graphs of the module's units with a body block once per module (decision numbers
+// when coverage data is loaded; with the run's -ctrl the file too); -1 after a coverage mismatch.
+int AuditAdaCtrl_Build();
+// The innermost graph whose unit spans the characters first to last, null when none.
+AuditCtrlGraphP AuditAdaCtrl_GetGraph(int first, int last);
+void AuditAdaCtrl_Free();
+// Writes <data directory>/<module>.cgr for the graphs built.
+void AuditAda_WriteCtrlFile();
+// The control-graph files of a whole application, in line mode with decision numbers.
+void AuditAda_Ctrl(const char* applicationDirectory, const char* dataDirectory, const char* filter,
+                   const char* listFile);

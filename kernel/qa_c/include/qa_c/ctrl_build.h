@@ -48,6 +48,12 @@ class AuditC_CtrlBuilder {
   void Record(AuditCtrlNodeS* node, int branch);
   // The entry's first outgoing link takes 0, every recorded branch its number.
   void NumberLinks(AuditCtrlNodeS* entry);
+  // With decision numbers: a number the language chose for the node's branch-th outgoing link.
+  void RecordAs(AuditCtrlNodeS* node, int branch, int number);
+  // Without coverage data the numbers; with it, each branch the data says was taken marks its
+  // link, its source and the straight path from its target on. False when the data had no such
+  // function for a branch.
+  bool NumberOrMarkLinks(AuditCtrlNodeS* entry, void* coverage);
 
   TListS* Current() const { return sequences_.empty() ? nullptr : sequences_.back(); }
   void Open(TListS* sequence) { sequences_.push_back(sequence); }

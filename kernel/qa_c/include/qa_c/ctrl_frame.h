@@ -86,10 +86,14 @@ int AuditC_SameNameIndexIn(const TListS* files, const char* module);
 // count of earlier equal last names when above 0.
 std::string AuditC_CtrlBaseName(const AuditC_CtrlModuleS& module);
 // Writes <data directory>/<base>.cgr through a temporary file renamed into place; a file that
-// cannot be written is reported under the catalogue's OpenFileError. False then.
+// cannot be written is reported under the catalogue's OpenFileError. False then. A language's
+// own sections follow END CTRL from tail.
 bool AuditC_WriteCtrlFileOf(const AuditC_CtrlModuleS& module,
                             const std::vector<AuditC_CtrlFunctionS>& functions,
-                            const AuditC_CtrlWriterS& writer);
+                            const AuditC_CtrlWriterS& writer,
+                            const std::function<void(FILE*)>& tail = {});
+// A text as the file's texts are written: in double quotes, inner ones doubled, on one line.
+void AuditC_WriteCtrlText(FILE* file, const char* text);
 // One function block: the FUNCTION line, the lines of the main sequence, END FUNCTION.
 void AuditC_WriteCtrlBlock(const AuditC_CtrlFunctionS& function, const AuditC_CtrlWriterS& writer,
                            FILE* file);

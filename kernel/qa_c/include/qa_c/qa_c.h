@@ -241,6 +241,9 @@ const char* AuditC_FirstLine(const char* text);
 // the 78th character the next three, as far as the line goes, become "." and the text ends
 // there. One buffer the next call overwrites.
 const char* AuditC_PrintedLine(PP_DispatchP dispatch, VTP_TreeP node);
+// The node printed whole without comments, its line breaks turned into blanks and its trailing
+// blanks, tabs and carriage returns removed.
+std::string AuditC_PrintedText(PP_DispatchP dispatch, VTP_TreeP node);
 
 // ---- Identification metrics --------------------------------------------------------------
 

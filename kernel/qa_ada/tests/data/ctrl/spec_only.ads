@@ -1,0 +1,4 @@
+package Spec_Only is
+   X : Integer;
+   procedure P;
+end Spec_Only;
