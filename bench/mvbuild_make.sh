@@ -3,9 +3,12 @@
 # (paired rounds, medians), over three projects: the SQLite amalgamation, the sample project
 # examples/, and one tool that writes `seq 1000000` (the cost of handing each line to the
 # scripts). make runs the command lines that mvbuild's first run wrote into its build log; its
-# output goes to a file, as mvbuild's goes to the log. Prints the wall-time ratios and peaks.
-#   bench/mvbuild_make.sh <Release build dir>
-# Targets: the builds at most 1.1 times make's time, the lines at most 3 times.
+# output goes to a file, as mvbuild's goes to the log. A third column runs the same build through
+# the workbench extension's build tool in the bench workbench (bench/mrv_plugin_build_bench).
+# Prints the wall-time ratios and peaks.
+#   bench/mvbuild_make.sh <Release build dir, configured with -DMRV_BENCH=ON>
+# Targets: the builds at most 1.1 times make's time (the build tool's 1.2), the lines at most 3
+# times.
 set -u
 build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,6 +17,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench_ctools "$build"
 mvbuild=$build/bin/mvbuild
 [ -x "$mvbuild" ] || { echo "no mvbuild in $build/bin"; exit 2; }
+plugin=$build/bench/mrv_plugin_build_bench
+[ -x "$plugin" ] || { echo "no mrv_plugin_build_bench in $build/bench"; exit 2; }
+# The bench workbench draws nothing.
+export QT_QPA_PLATFORM=offscreen
 command -v make >/dev/null || { echo "SKIP: GNU make not available"; exit 0; }
 bench_work
 cd "$work" || exit 2
@@ -47,7 +54,8 @@ if src=$("$here/../scripts/fetch-sqlite.sh" 2>/dev/null); then
   project "$work/sqlite" "DATA_DIR data
 LANGUAGE c
 DIALECT gnu
-MODULES audit rule" sqlite3.c
+MODULES audit rule
+TOOLS_DIR $build/bin" sqlite3.c
   first_run "$work/sqlite"
   names+=(sqlite)
 fi
@@ -56,7 +64,8 @@ files=()
 for f in examples/*.[ch]; do files+=("$(basename "$f")"); done
 project "$work/examples" "DATA_DIR data
 LANGUAGE c
-MODULES audit rule" "${files[@]}"
+MODULES audit rule
+TOOLS_DIR $build/bin" "${files[@]}"
 first_run "$work/examples"
 names+=(examples)
 mkdir -p lines/tools && touch lines/one.c
@@ -73,10 +82,13 @@ rounds=${ROUNDS:-5}
 for name in "${names[@]}"; do
   dir=$work/$name
   paired_measure "$work/$name.times" "$rounds" make -- sh -c "make -j1 -s -C '$dir' >'$dir/make.out' 2>&1" \
-    --- mvbuild -- "$mvbuild" "$dir/p.wkp" || { echo "$name: a run failed"; exit 1; }
+    --- mvbuild -- "$mvbuild" "$dir/p.wkp" \
+    --- plugin -- "$plugin" "$dir/p.wkp" || { echo "$name: a run failed"; exit 1; }
   target=1.1
-  [ "$name" = lines ] && target=3
+  plugin_target=1.2
+  [ "$name" = lines ] && target=3 && plugin_target=3
   echo "$name:"
   paired_line "$work/$name.times" make -
   paired_line "$work/$name.times" mvbuild "$target"
+  paired_line "$work/$name.times" plugin "$plugin_target"
 done

@@ -25,6 +25,8 @@
 #   STATE_audit    the mrv_c steps, STATE_rule the mrv_norms_c step: ok when they all ended
 #                  with 0, ko when the run ended in them or before them, error when the build
 #                  could not run (no data directory, another language, a tool that did not start)
+#   STATE          the whole run's: ok, ko or error as above (the workbench loads results only
+#                  from a project with a build state)
 # then the project is saved over its own file ("SaveProject"), its results are loaded
 # ("LoadMorvane") and the host is told the end ("NotifyEnd", true only when every step was ok).
 #
@@ -156,6 +158,7 @@ proc build::finish {state} {
     }
     if {$logPath ne ""} { SetProperty $project MRV BUILD_LOG [list $logPath] }
     dict for {module value} $states { SetProperty $project MRV STATE_$module [list $value] }
+    SetProperty $project MRV STATE [list $state]
     if {[catch {SaveProject [tclapi::get $project pathname]}]} {
         puts stderr "build: the project could not be saved"
         set state error

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline.h"
 #include "mvmake/buildcmn.h"
+#include "mvmake/cmdline.h"
 #include "nubbase/strings.h"
 #include "platform/process.h"
 
@@ -39,7 +39,7 @@ BuildRun* g_run = nullptr;
 int StartTool(const char16_t* commandLine) {
   // One tool at a time: the scripts start the next one from "exec::finished".
   if (!g_run || g_run->tool) return 1;
-  const std::vector<std::string> argv = mvbuild::SplitCommandLine(AString(commandLine));
+  const std::vector<std::string> argv = mvmake::SplitCommandLine(AString(commandLine));
   if (argv.empty()) return 1;
   auto tool = std::make_unique<plat::Process>();
   if (!tool->Start(argv, plat::Process::kStdout | plat::Process::kStderr)) {

@@ -1,5 +1,5 @@
 // How mvbuild splits the command lines the scripts hand it.
-#include "cmdline.h"
+#include "mvmake/cmdline.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(BuildCommandLine, SplitsAsTheScriptsQuote) {
       {"\"a\\\\\\\"b\"", {"a\\\"b"}},
       {"\"open quote", {"open quote"}},
   };
-  for (const Row& row : rows) EXPECT_EQ(mvbuild::SplitCommandLine(row.line), row.args) << row.line;
+  for (const Row& row : rows) EXPECT_EQ(mvmake::SplitCommandLine(row.line), row.args) << row.line;
 }
 
 }  // namespace

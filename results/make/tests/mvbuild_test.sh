@@ -41,6 +41,7 @@ head -1 "$DEMO/data/demo.chk" 2>/dev/null | grep -qx 'VQL VIEW' || fail "no viol
 grep -q '"SwitchDefault"\|"NoGoto"\|"FunctionNaming"' "$DEMO/data/demo.chk" || fail "no rule in the table"
 grep -qxF 'prop 1 0 "@MRV:STATE_audit" "ok"' "$DEMO/demo.wkp" || fail "STATE_audit: $(grep STATE "$DEMO/demo.wkp")"
 grep -qxF 'prop 1 0 "@MRV:STATE_rule" "ok"' "$DEMO/demo.wkp" || fail "STATE_rule"
+grep -qxF 'prop 1 0 "@MRV:STATE" "ok"' "$DEMO/demo.wkp" || fail "STATE"
 grep -qxF "prop 1 0 \"@MRV:BUILD_LOG\" \"$DEMO/data/build.log\"" "$DEMO/demo.wkp" || fail "BUILD_LOG"
 tail -1 "$DEMO/data/build.log" | grep -qx 'build ok' || fail "log: $(tail -3 "$DEMO/data/build.log")"
 # One mrv_c line per C source, then mrv_norms_c; the tools' own lines between them.

@@ -11,6 +11,7 @@
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/tclglue.h"
 #include "nubbase/format.h"
 #include "platform/format.h"
 #include "platform/path.h"
@@ -73,18 +74,8 @@ bool AskConversion(const CProject* project) {
 }  // namespace
 
 std::string MrvGetModelTclId(IStdModel* model) {
-  if (!model) return std::string();
-  void* face = nullptr;
-  if (model->QueryInterface(IID_IStdTclModel, &face) != S_OK) return std::string();
-  auto* tcl = static_cast<IStdTclModel*>(face);
-  void* object = model;
-  if (model->QueryInterface(IID_IStdWrapperModel, &face) == S_OK) {
-    auto* wrapper = static_cast<IStdWrapperModel*>(face);
-    if (void* wrapped = wrapper->GetWrappedObject()) object = wrapped;
-    wrapper->Release();
-  }
-  std::string id = TclApiGetAbsoluteId(object, tcl->GetTclRtti(), tcl->GetTclCreateContext());
-  tcl->Release();
+  std::string id;
+  GetModelTclId(model, id);
   return id;
 }
 

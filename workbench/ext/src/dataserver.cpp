@@ -13,6 +13,7 @@
 #include "hostproj/project.h"
 #include "mvdata/apibase.h"
 #include "mvdata/morvanereflect.h"
+#include "mvplugin/buildtool.h"
 #include "mvplugin/datamodel.h"
 #include "mvplugin/editors.h"
 #include "mvplugin/extension.h"
@@ -35,11 +36,6 @@ std::vector<IStdObserver*>& AwaitingRefresh() {
 
 // The strip's images that serve as command images, in the order of the data server's fields.
 constexpr int kCommandImageOffsets[10] = {13, 12, 14, 15, 16, 17, 23, 18, 19, 21};
-
-// The extension's resources: files under <install>/data/mvplugin/ named by resource number.
-std::string Resource(const char* name) {
-  return plat::path::Join(plat::path::Join(plat::path::InstallDir(), "data/mvplugin"), name);
-}
 
 void Registered(const std::string& what) { MrvState().registrations.push_back(what); }
 
@@ -96,6 +92,10 @@ void OnFileRefUpdate(IStdModel* model, IStdMessage* message) {
 }
 
 }  // namespace
+
+std::string MrvResource(const char* name) {
+  return plat::path::Join(plat::path::Join(plat::path::InstallDir(), "data/mvplugin"), name);
+}
 
 MrvExtensionState& MrvState() {
   static MrvExtensionState state;
@@ -272,9 +272,9 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
   if (IAtelerImage* images = WkxGetAtelerImageInterface()) {
     const CMrvResources resources;
     // Green (0x00BBGGRR) marks the strip's transparent pixels.
-    state.baseImage = images->AddBitmap(Resource("1000.png").c_str(), 0x0000ff00, 0, 0x00ff00ff);
-    state.qualityFileImage = images->AddIcon(Resource("1002.png").c_str(), 0);
-    state.dynamicFileImage = images->AddIcon(Resource("1003.png").c_str(), 0);
+    state.baseImage = images->AddBitmap(MrvResource("1000.png").c_str(), 0x0000ff00, 0, 0x00ff00ff);
+    state.qualityFileImage = images->AddIcon(MrvResource("1002.png").c_str(), 0);
+    state.dynamicFileImage = images->AddIcon(MrvResource("1003.png").c_str(), 0);
   }
   MrvSetImageStatics(state.baseImage, state.qualityFileImage);
   for (int i = 0; i < 10; ++i)
@@ -290,7 +290,10 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
       new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "MORVANE OPTION SERVER");
   m_pOptionServer->AddRef();
   RegisterComponent(registration, m_pOptionServer);
-  m_pBuild = new TsoComponent<IStdTool>(worker, IID_IStdTool, "BUILD FROM MORVANE");
+  CMrvBuild* build = CMrvBuild::Create();
+  build->SetWorker(worker);
+  build->SetCommandServer(m_pCommandServer);
+  m_pBuild = build;
   m_pBuild->AddRef();
   RegisterComponent(registration, m_pBuild);
   IStdComponent* properties = new TsoComponent<IStdPropertiesServer>(

@@ -13,7 +13,7 @@ SCN
 "$MRV_INSTALL_DIR/bin/benchhost" --extension "$MRV_INSTALL_DIR/lib/libmvplugin.so" \
   --transcript "$work/out.txt" "$work/start.scn"
 for line in '  components' '    Mrv IStdComponent' '    MORVANE OPTION SERVER IStdComponent' \
-            '    BUILD FROM MORVANE IStdTool' '    MORVANE PROP SERVER IStdPropertiesServer' \
+            '    BUILD FROM MORVANE IStdTool IStdTclEnv' '    MORVANE PROP SERVER IStdPropertiesServer' \
             '    MRV Map File Server IStdMapFileServer' \
             '    Morvane IStdDataServer IStdTclServer IStdHelpContext IStdIdle' \
             '    wizard Tcl Wizard (MVPLUGIN, 1)' '  images 27' '    0 1000.png#0' '    25 1002.png' \

@@ -159,12 +159,16 @@ int CProcessLauncher::GetRunningCount() { return g_running; }
 
 bool CProcessLauncher::Go(const char16_t* commandLine, const char16_t* directory, int capture,
                           int notify, int, int, int) {
+  return GoArgv(SplitCommandLine(ToUtf8(commandLine)), directory, capture, notify);
+}
+
+bool CProcessLauncher::GoArgv(const std::vector<std::string>& argv, const char16_t* directory,
+                              int capture, int notify) {
   error_.clear();
   if (running_) {
     error_ = "a process is still running";
     return false;
   }
-  const std::vector<std::string> argv = SplitCommandLine(ToUtf8(commandLine));
   plat::SpawnOptions options;
   if (directory && *directory) options.workingDirectory = ToUtf8(directory);
   const bool lines = capture && owner_;

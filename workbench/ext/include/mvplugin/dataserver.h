@@ -115,6 +115,10 @@ void MrvForgetRefresh(IStdObserver* observer);
 // The extension's own data server (the first one made); null when there is none.
 CMrvDataServer* GetMrvDataServer();
 
+// The extension's resource of that name: a file under <install>/data/mvplugin/ named by its
+// resource number.
+std::string MrvResource(const char* name);
+
 // What the extension sets up once per process (the flags, images, its Tcl context and the
 // generic images that scripts register).
 struct MrvExtensionState {

@@ -374,9 +374,13 @@ void CWorkbench::Unwatch(const char16_t* path, IStdDataModel* model) {
   if (it != m_watches.end()) m_watches.erase(it);
 }
 
-void CWorkbench::Suspend(const char16_t* path) { ++m_suspended[NormalPath(path)]; }
+void CWorkbench::Suspend(const char16_t* path) {
+  Event("suspend " + nub::ToUtf8(NormalPath(path)));
+  ++m_suspended[NormalPath(path)];
+}
 
 void CWorkbench::Resume(const char16_t* path) {
+  Event("resume " + nub::ToUtf8(NormalPath(path)));
   auto it = m_suspended.find(NormalPath(path));
   if (it == m_suspended.end()) return;
   if (--it->second <= 0) m_suspended.erase(it);

@@ -88,6 +88,9 @@ class CProcessLauncher {
   // False with Error() when the program cannot be started.
   bool Go(const char16_t* commandLine, const char16_t* directory, int capture, int notify,
           int detached, int reserved1, int reserved2);
+  // The same with the program's arguments already split (argv[0] the program).
+  bool GoArgv(const std::vector<std::string>& argv, const char16_t* directory, int capture,
+              int notify);
   // SIGTERM now, SIGKILL once the grace period has passed and the child is still there.
   void Kill();
   bool IsRunning() const { return running_; }

@@ -1,6 +1,6 @@
-#include "cmdline.h"
+#include "mvmake/cmdline.h"
 
-namespace mvbuild {
+namespace mvmake {
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> args;
@@ -45,4 +45,4 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return args;
 }
 
-}  // namespace mvbuild
+}  // namespace mvmake

@@ -1,11 +1,12 @@
-// The command lines the build scripts hand to mvbuild, split into the program's arguments.
+// The tool command lines that the build scripts hand to exec::redirected, split into a program's
+// arguments without a shell; mvbuild and the workbench's build tool start tools from them.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace mvbuild {
+namespace mvmake {
 
 // Blanks and tabs separate arguments; double quotes group, and are dropped. Backslashes stand
 // for themselves unless a double quote follows them: then each pair gives one backslash and an
@@ -13,4 +14,4 @@ namespace mvbuild {
 // quoted argument ("") is kept.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
-}  // namespace mvbuild
+}  // namespace mvmake
