@@ -20,6 +20,10 @@ void History(const char* key, std::initializer_list<const char*> arguments);
 void DeclareAll();
 void DeclareIdentification();
 void DeclareSignatures();
+void DeclareData();
+void DeclareCounts();
+void DeclareInterface();
+void DeclareHalstead();
 
 // ---- Tree shapes ----
 

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# qa_ada_scan's Ada size metrics as the module and functions tables give them for small sources
+# (fixtures/ada_metrics): Halstead counts with and without in-body counting, line, syntax-item,
+# comment and statement counts, declared data, exports, with names and parameters.
+set -u
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+scan=${MRV_INSTALL_DIR:?}/bin/qa_ada_scan
+fixtures=$(cd "$(dirname "$0")/fixtures" && pwd)
+mrv_scratch work
+cp -r "$fixtures/ada_metrics" "$work/app"
+
+metrics_module="md_n1 md_n2 md_N1 md_N2 md_line_old md_synt md_decl md_algo md_comm_old
+md_stat_old md_consts md_types md_vars md_excs md_expva md_expco md_expex md_expty md_expfn
+md_with"
+metrics_functions="n1 n2 N1 N2 n1_old n2_old N1_old N2_old lc_line lc_synt lc_decl lc_algo
+lc_comm lc_stat lc_line_old lc_synt_old lc_decl_old lc_algo_old lc_comm_old lc_stat_old
+dc_consts dc_types dc_vars dc_excs ic_param"
+
+# selection N2OPTION: every metric above with wide bounds, "n2" also with N2OPTION.
+selection() {
+  local name
+  for name in $metrics_module; do echo "METRIC module $name MINMAX 0 100000"; done
+  for name in $metrics_functions; do
+    case $name in
+      n2) echo "METRIC functions $name MINMAX 0 100000 $1" ;;
+      *) echo "METRIC functions $name MINMAX 0 100000" ;;
+    esac
+  done
+  printf '%s\n' "METRIC module module" "METRIC functions module" "METRIC functions function"
+}
+
+# run NAME N2OPTION: analyses the application into $work/NAME.
+run() {
+  selection "$2" >"$work/$1.cfg"
+  "$scan" -a "$work/app" -d "$work/$1" -m "$work/$1.cfg" >"$work/$1.out" 2>&1 ||
+    mrv_fail "run $1: status $? $(cat "$work/$1.out")"
+}
+
+# value TABLE KEY COLUMN: the value in the row whose module (for functions "module|function")
+# is KEY, quotes removed.
+value() {
+  awk -F'\t' -v key="$2" -v column="$3" '
+    /^COLUMNS / { names = NR + 1 }
+    NR == names { for (i = 1; i <= NF; i++) at[$i] = i }
+    data {
+      gsub(/"/, "")
+      k = $(at["module"])
+      if ("function" in at) k = k "|" $(at["function"])
+      if (k == key) { print $(at[column]); exit }
+    }
+    /^DATA$/ { data = 1 }' "$1"
+}
+
+# check NAME: each line "table key column expected" of the input against run NAME's tables.
+check() {
+  local table key column expected got
+  while read -r table key column expected; do
+    [ -z "$table" ] && continue
+    got=$(value "$work/$1/$table.dat" "$key" "$column")
+    [ "$got" = "$expected" ] || mrv_fail "$1: $table $key $column = '$got', expected $expected"
+  done
+}
+
+run plain ""
+run inbody "STRING in_body"
+
+# X := A + 1: the statements list, the assignment and the addition; the operands H, X, A, 1.
+# The old family adds the body and its block; a declaration (its part, the declaration and its
+# names list; the operands B, Integer, 0) changes only the old family's values.
+check plain <<'EOF_CASES'
+functions h.adb|H n1 3
+functions h.adb|H N1 3
+functions h.adb|H n2 4
+functions h.adb|H N2 4
+functions h2.adb|H2 n1 3
+functions h2.adb|H2 N1 3
+functions h2.adb|H2 n2 4
+functions h2.adb|H2 N2 4
+functions h.adb|H n1_old 5
+functions h2.adb|H2 n1_old 8
+functions h2.adb|H2 N2_old 7
+EOF_CASES
+# "in_body" given to n2 alone: every current measure leaves the header out; the old family not.
+check inbody <<'EOF_CASES'
+functions h.adb|H n1 3
+functions h.adb|H n2 3
+functions h.adb|H N2 3
+functions h.adb|H n1_old 5
+EOF_CASES
+# Module values count the whole tree: h2.adb's operands H2, B, Integer, 0, X, A, 1.
+check plain <<'EOF_CASES'
+module h.adb md_n2 4
+module h2.adb md_n2 7
+EOF_CASES
+
+# A package body's module values: the compilation, its unit and its empty context clause; the
+# module's last line. The package body alone: itself and its name as declarations; its block,
+# declarative part, statements list and the null statement its missing "begin" stands for. The
+# nested procedure: null, the pragma and X := 1 as statements, the declaration too in the old
+# family, with the comments before it and after its last statement; as declarative items
+# itself, its header, name and empty formal part, and the declaration with its names list, X,
+# Integer and 0.
+check plain <<'EOF_CASES'
+module k.adb md_synt 3
+module k.adb md_algo 3
+module k.adb md_decl 0
+module k.adb md_line_old 11
+module k.adb md_comm_old 0
+module k.adb md_stat_old 0
+functions k.adb|K lc_line 11
+functions k.adb|K lc_synt 6
+functions k.adb|K lc_comm 0
+functions k.adb|K lc_stat 2
+functions k.adb|K lc_comm_old 2
+functions k.adb|K lc_stat_old 9
+functions k.adb|P lc_line 8
+functions k.adb|P lc_comm 2
+functions k.adb|P lc_stat 4
+functions k.adb|P lc_stat_old 6
+functions k.adb|P lc_decl 10
+functions k.adb|P lc_decl_old 10
+EOF_CASES
+
+# Declared data, exports, with names and parameters.
+check plain <<'EOF_CASES'
+module d.ads md_expva 3
+module d.ads md_expco 2
+module d.ads md_expex 1
+module d.ads md_expty 1
+module d.ads md_expfn 2
+module d.ads md_with 0
+module d.ads md_consts 3
+module d.ads md_vars 4
+module d.ads md_types 1
+module d.ads md_excs 1
+functions d.ads|D dc_vars 4
+functions d.ads|P ic_param 2
+module e.adb md_with 3
+module e.adb md_expva 0
+module e.adb md_expfn 0
+module e.adb md_vars 3
+functions e.adb|E dc_vars 1
+functions e.adb|Q dc_vars 2
+EOF_CASES
+
+# The in-body option needs its bounds: the text alone is refused.
+printf 'METRIC functions n1 STRING in_body\n' >"$work/text.cfg"
+"$scan" -a "$work/app" -d "$work/text" -m "$work/text.cfg" >"$work/text.out" 2>&1 &&
+  mrv_fail "n1 without bounds accepted"
+grep -q 'parameter refused: METRIC functions n1' "$work/text.out" ||
+  mrv_fail "no refusal shown: $(cat "$work/text.out")"
+
+mrv_verdict
