@@ -16,22 +16,23 @@ metrics_functions="n1 n2 N1 N2 n1_old n2_old N1_old N2_old lc_line lc_synt lc_de
 lc_comm lc_stat lc_line_old lc_synt_old lc_decl_old lc_algo_old lc_comm_old lc_stat_old
 dc_consts dc_types dc_vars dc_excs ic_param"
 
-# selection N2OPTION: every metric above with wide bounds, "n2" also with N2OPTION.
+# selection NAME VALUE: every metric above with wide bounds, NAME's given as VALUE instead.
 selection() {
   local name
   for name in $metrics_module; do echo "METRIC module $name MINMAX 0 100000"; done
   for name in $metrics_functions; do
-    case $name in
-      n2) echo "METRIC functions $name MINMAX 0 100000 $1" ;;
-      *) echo "METRIC functions $name MINMAX 0 100000" ;;
-    esac
+    if [ "$name" = "$1" ]; then
+      echo "METRIC functions $name $2"
+    else
+      echo "METRIC functions $name MINMAX 0 100000"
+    fi
   done
   printf '%s\n' "METRIC module module" "METRIC functions module" "METRIC functions function"
 }
 
-# run NAME N2OPTION: analyses the application into $work/NAME.
+# run NAME METRIC VALUE: analyses the application into $work/NAME.
 run() {
-  selection "$2" >"$work/$1.cfg"
+  selection "$2" "$3" >"$work/$1.cfg"
   "$scan" -a "$work/app" -d "$work/$1" -m "$work/$1.cfg" >"$work/$1.out" 2>&1 ||
     mrv_fail "run $1: status $? $(cat "$work/$1.out")"
 }
@@ -61,8 +62,9 @@ check() {
   done
 }
 
-run plain ""
-run inbody "STRING in_body"
+run plain - -
+run inbody n2 "MINMAX 0 100000 STRING in_body"
+run inbody1 n1 "MINMAX 0 50 STRING in_body"
 
 # X := A + 1: the statements list, the assignment and the addition; the operands H, X, A, 1.
 # The old family adds the body and its block; a declaration (its part, the declaration and its
@@ -86,6 +88,10 @@ functions h.adb|H n1 3
 functions h.adb|H n2 3
 functions h.adb|H N2 3
 functions h.adb|H n1_old 5
+EOF_CASES
+check inbody1 <<'EOF_CASES'
+functions h.adb|H n2 3
+functions h2.adb|H2 n1 3
 EOF_CASES
 # Module values count the whole tree: h2.adb's operands H2, B, Integer, 0, X, A, 1.
 check plain <<'EOF_CASES'
@@ -143,11 +149,21 @@ functions e.adb|E dc_vars 1
 functions e.adb|Q dc_vars 2
 EOF_CASES
 
-# The in-body option needs its bounds: the text alone is refused.
-printf 'METRIC functions n1 STRING in_body\n' >"$work/text.cfg"
-"$scan" -a "$work/app" -d "$work/text" -m "$work/text.cfg" >"$work/text.out" 2>&1 &&
-  mrv_fail "n1 without bounds accepted"
-grep -q 'parameter refused: METRIC functions n1' "$work/text.out" ||
-  mrv_fail "no refusal shown: $(cat "$work/text.out")"
+# The in-body option needs bounds that an int holds: other values are refused.
+n=0
+while IFS='|' read -r metric given; do
+  [ -z "$metric" ] && continue
+  n=$((n + 1))
+  printf 'METRIC functions %s %s\n' "$metric" "$given" >"$work/refused$n.cfg"
+  "$scan" -a "$work/app" -d "$work/refused$n" -m "$work/refused$n.cfg" >"$work/refused$n.out" 2>&1 &&
+    mrv_fail "$metric $given accepted"
+  grep -q "parameter refused: METRIC functions $metric" "$work/refused$n.out" ||
+    mrv_fail "$metric $given: no refusal shown: $(cat "$work/refused$n.out")"
+done <<'EOF_CASES'
+n1|STRING in_body
+n2_old|STRING in_body
+n1|MINMAX 0 5000000000 STRING in_body
+n2|MINMAX -5000000000 10 STRING in_body
+EOF_CASES
 
 mrv_verdict
