@@ -37,30 +37,8 @@ run() {
     mrv_fail "run $1: status $? $(cat "$work/$1.out")"
 }
 
-# value TABLE KEY COLUMN: the value in the row whose module (for functions "module|function")
-# is KEY, quotes removed.
-value() {
-  awk -F'\t' -v key="$2" -v column="$3" '
-    /^COLUMNS / { names = NR + 1 }
-    NR == names { for (i = 1; i <= NF; i++) at[$i] = i }
-    data {
-      gsub(/"/, "")
-      k = $(at["module"])
-      if ("function" in at) k = k "|" $(at["function"])
-      if (k == key) { print $(at[column]); exit }
-    }
-    /^DATA$/ { data = 1 }' "$1"
-}
-
 # check NAME: each line "table key column expected" of the input against run NAME's tables.
-check() {
-  local table key column expected got
-  while read -r table key column expected; do
-    [ -z "$table" ] && continue
-    got=$(value "$work/$1/$table.dat" "$key" "$column")
-    [ "$got" = "$expected" ] || mrv_fail "$1: $table $key $column = '$got', expected $expected"
-  done
-}
+check() { mrv_table_checks "$work/$1"; }
 
 run plain - -
 run inbody n2 "MINMAX 0 100000 STRING in_body"
