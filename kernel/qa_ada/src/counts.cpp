@@ -87,11 +87,6 @@ bool Statement(VTP_TreeP node) {
                       ADA_4_op_pragma});
 }
 
-bool ItemAtom(VTP_TreeP node) {
-  return IsAny(node, {ADA_4_op_identifier, ADA_4_op_character_literal, ADA_4_op_numeric_literal,
-                      ADA_4_op_operator, ADA_4_op_string_literal});
-}
-
 int NodeLines(VTP_TreeP node) {
   int first = 0, last = 0;
   AuditAda_TreeLines(node, &first, &last);
@@ -196,7 +191,7 @@ struct Counter {
       // Lists count even when empty: a module's empty context clause is one of its items.
       ++(declarative ? r.decl : r.algo);
       Parts(node, r, declarative, true);
-    } else if (ItemAtom(node)) {
+    } else if (IsItemAtom(node)) {
       ++(declarative ? r.decl : r.algo);
     }
   }

@@ -110,11 +110,6 @@ bool ListOperator(VTP_TreeP node) {
                       ADA_4_op_protected_operation_items_list});
 }
 
-bool Operand(VTP_TreeP node) {
-  return IsAny(node, {ADA_4_op_identifier, ADA_4_op_operator, ADA_4_op_string_literal,
-                      ADA_4_op_character_literal, ADA_4_op_numeric_literal});
-}
-
 bool Body(VTP_TreeP node) {
   return IsAny(node, {ADA_4_op_subprogram_body, ADA_4_op_task_body, ADA_4_op_package_body,
                       ADA_4_op_subunit});
@@ -129,7 +124,7 @@ struct Walker {
     if (node == nullptr || Is(node, ADA_4_op_void)) return;
     const int n = Length(node);
     if (IsAtom(node)) {
-      if (Operand(node)) {
+      if (IsItemAtom(node)) {
         const char* text = AtomText(node);
         AuditHals_AddOpd(counter, text != nullptr ? text : "");
       } else {
