@@ -39,3 +39,31 @@ mrv_jdk_sources() {
   for module in "$@"; do patterns+=("$module/*"); done
   unzip -q "$zip" "${patterns[@]}" -d "$dir" || { echo "cannot unzip $zip"; exit 1; }
 }
+
+# mrv_table_value TABLE KEY COLUMN: the value of a view table (module.dat, functions.dat ...) in
+# the row whose key is KEY, quotes removed. A row's key is its module; with a column "class",
+# "module|class"; with a column "method" or "function", "module|" and that.
+mrv_table_value() {
+  awk -F'\t' -v key="$2" -v column="$3" '
+    /^COLUMNS / { names = NR + 1 }
+    NR == names { for (i = 1; i <= NF; i++) at[$i] = i }
+    data {
+      gsub(/"/, "")
+      k = $(at["module"])
+      if ("class" in at && at["class"] != "") k = k "|" $(at["class"])
+      if ("method" in at) k = $(at["module"]) "|" $(at["method"])
+      if ("function" in at) k = $(at["module"]) "|" $(at["function"])
+      if (k == key) { print $(at[column]); exit }
+    }
+    /^DATA$/ { data = 1 }' "$1"
+}
+
+# mrv_table_checks DIR: each input line "table key column expected" against the tables in DIR.
+mrv_table_checks() {
+  local table key column expected got
+  while read -r table key column expected; do
+    [ -z "$table" ] && continue
+    got=$(mrv_table_value "$1/$table.dat" "$key" "$column")
+    [ "$got" = "$expected" ] || mrv_fail "${1##*/}: $table $key $column = '$got', expected $expected"
+  done
+}

@@ -75,31 +75,8 @@ run() {
     mrv_fail "run $1: status $? $(cat "$work/$1.out")"
 }
 
-# value TABLE KEY COLUMN: the value in the row whose module (and, for classes and functions, the
-# name after a "|") is KEY, quotes removed.
-value() {
-  awk -F'\t' -v key="$2" -v column="$3" '
-    /^COLUMNS / { names = NR + 1 }
-    NR == names { for (i = 1; i <= NF; i++) at[$i] = i }
-    data {
-      gsub(/"/, "")
-      k = $(at["module"])
-      if ("class" in at && at["class"] != "") k = k "|" $(at["class"])
-      if ("method" in at) k = $(at["module"]) "|" $(at["method"])
-      if (k == key) { print $(at[column]); exit }
-    }
-    /^DATA$/ { data = 1 }' "$1"
-}
-
 # check NAME: each line "table key column expected" of the input against run NAME's tables.
-check() {
-  local table key column expected got
-  while read -r table key column expected; do
-    [ -z "$table" ] && continue
-    got=$(value "$work/$1/$table.dat" "$key" "$column")
-    [ "$got" = "$expected" ] || mrv_fail "$1: $table $key $column = '$got', expected $expected"
-  done
-}
+check() { mrv_table_checks "$work/$1"; }
 
 run plain ""
 run nonull "STRING no_null_stat"
@@ -208,9 +185,9 @@ classes Six.java|Six cl_stat 3
 EOF
 
 # A stretch between the top-level classes that did not parse counts as unparsed lines.
-[ "$(value "$work/plain/module.dat" Stray.java md_parse)" -gt 0 ] ||
-  mrv_fail "Stray.java: md_parse $(value "$work/plain/module.dat" Stray.java md_parse)"
-[ "$(value "$work/plain/module.dat" Stray.java md_class)" = 2 ] || mrv_fail "Stray.java: md_class"
+[ "$(mrv_table_value "$work/plain/module.dat" Stray.java md_parse)" -gt 0 ] ||
+  mrv_fail "Stray.java: md_parse $(mrv_table_value "$work/plain/module.dat" Stray.java md_parse)"
+[ "$(mrv_table_value "$work/plain/module.dat" Stray.java md_class)" = 2 ] || mrv_fail "Stray.java: md_class"
 
 # "module" is the same text at every level; "mtime" the file's time as the engine writes it.
 for table in module classes functions; do
@@ -218,8 +195,8 @@ for table in module classes functions; do
   [ "$bad" = 0 ] || mrv_fail "$table: $bad rows without their module's name"
 done
 want=$(date -r "$work/app/a/b/C.java" '+%Y.%m.%d %H:%M:%S')
-[ "$(value "$work/plain/module.dat" a/b/C.java mtime)" = "$want" ] ||
-  mrv_fail "mtime $(value "$work/plain/module.dat" a/b/C.java mtime), expected $want"
+[ "$(mrv_table_value "$work/plain/module.dat" a/b/C.java mtime)" = "$want" ] ||
+  mrv_fail "mtime $(mrv_table_value "$work/plain/module.dat" a/b/C.java mtime), expected $want"
 
 # The statement metrics take a MINMAX value with an option text, never the text alone.
 printf 'METRIC functions lc_stat STRING no_null_stat\n' >"$work/text.cfg"

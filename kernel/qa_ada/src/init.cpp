@@ -37,6 +37,10 @@ void History(const char* key, std::initializer_list<const char*> arguments) {
 void DeclareAll() {
   DeclareIdentification();
   DeclareSignatures();
+  DeclareData();
+  DeclareCounts();
+  DeclareInterface();
+  DeclareHalstead();
   AuditAdaContext_Declare_browser();
   AuditAdaContext_Declare_units_graph();
   AuditAdaContext_Declare_call_graph();

@@ -165,27 +165,15 @@ void WalkList(VTP_TreeP list, ADA_WalkF callback, void* data) {
 
 // ---- identification metrics ----
 
-std::string& IdentText() {
-  static std::string text;  // texts handed to the engine live until the next value
-  return text;
-}
-
-Audit_Word Word(const char* text) {
-  return reinterpret_cast<Audit_Word>(IdentText().assign(text != nullptr ? text : "").c_str());
-}
-
-void Nothing(AuditMetricS*) {}
-int Within(AuditMetricS*, void*) { return 1; }
-
 Audit_Word IdentValue(AuditMetricS* record, void* item) {
   auto* node = static_cast<VTP_TreeP>(item);
   const char* name = record->name;
   const AuditAdaContents& c = auditAda_contents;
-  if (std::strcmp(name, "module") == 0) return Word(c.moduleName);
-  if (std::strcmp(name, "mtime") == 0) return Word(Audit_TimeString(c.moduleTime));
+  if (std::strcmp(name, "module") == 0) return AuditC_TextWord(c.moduleName);
+  if (std::strcmp(name, "mtime") == 0) return AuditC_TextWord(Audit_TimeString(c.moduleTime));
   if (std::strcmp(name, "function") == 0)
-    return Word(Audit_TclConverttoUtf8(AuditAda_GetFullName(node)));
-  if (std::strcmp(name, "type") == 0) return Word(AuditAda_FunctionType(node));
+    return AuditC_TextWord(Audit_TclConverttoUtf8(AuditAda_GetFullName(node)));
+  if (std::strcmp(name, "type") == 0) return AuditC_TextWord(AuditAda_FunctionType(node));
   // A unit without coordinates lies at 0.
   int first = 0, last = 0;
   if (std::strcmp(name, "line") == 0) {
@@ -199,7 +187,8 @@ Audit_Word IdentValue(AuditMetricS* record, void* item) {
 void DeclareIdent(const char* name, int level, Query_TypeP type) {
   // Declared records live for the whole process.
   AuditMetric_Declare(new AuditMetricS{}, name, AuditAdaMetric_Name, AuditAdaMetric_ResetNone,
-                      Nothing, Nothing, IdentValue, Within, level, type);
+                      AuditC_NoMetricStep, AuditC_NoMetricStep, IdentValue, AuditC_WithinBounds,
+                      level, type);
 }
 
 }  // namespace

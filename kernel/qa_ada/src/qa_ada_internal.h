@@ -20,6 +20,10 @@ void History(const char* key, std::initializer_list<const char*> arguments);
 void DeclareAll();
 void DeclareIdentification();
 void DeclareSignatures();
+void DeclareData();
+void DeclareCounts();
+void DeclareInterface();
+void DeclareHalstead();
 void DeclareControl();
 
 // ---- Tree shapes ----
@@ -43,6 +47,11 @@ inline bool IsAny(VTP_TreeP node, std::initializer_list<VTP_OperatorP> ops) {
   for (VTP_OperatorP op : ops)
     if (Is(node, op)) return true;
   return false;
+}
+// An identifier, operator symbol or literal: the atoms that name or give a value.
+inline bool IsItemAtom(VTP_TreeP node) {
+  return IsAny(node, {ADA_4_op_identifier, ADA_4_op_operator, ADA_4_op_string_literal,
+                      ADA_4_op_character_literal, ADA_4_op_numeric_literal});
 }
 // The text of a string atom, null for anything else.
 inline const char* AtomText(VTP_TreeP node) {
