@@ -406,7 +406,8 @@ bool BarState::Load(const Profile& profile, const std::string& key) {
     auto docking = profile.GetString(k, "Docking");
     auto index = profile.GetDword(k, "Index");
     auto size = profile.GetDword(k, "Size");
-    std::optional<DockSide> side = docking ? SideNamed(*docking) : std::nullopt;
+    if (!docking) return false;
+    const std::optional<DockSide> side = SideNamed(*docking);
     if (!id || !visible || !side || !index || !size || *index > 1024 || *size > 100000)
       return false;
     BarPlacement p{*id, *visible != 0, *side, static_cast<int>(*index), static_cast<int>(*size),
