@@ -146,7 +146,8 @@ CFfmpegRecorder::~CFfmpegRecorder() {
 
 bool CFfmpegRecorder::SoundAvailable() const {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime && plat::path::Exists(std::string(runtime) + "/pulse/native") && CanRun("ffmpeg");
+  // ffmpeg itself was checked by Available(); only the sound server is asked here, at each segment.
+  return runtime && plat::path::Exists(std::string(runtime) + "/pulse/native");
 }
 
 bool CFfmpegRecorder::Start() {

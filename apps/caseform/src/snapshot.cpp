@@ -58,17 +58,15 @@ void CCaseMain::Snapshot(const std::string& target) {
     } else {
       // Only the window asked for is taken: the one in front may be another program's.
       const std::optional<WindowId> window = m_capture->FindWindow(target);
-      if (window) {
-        m_capture->Activate(*window);
-        Pause(m_setup.snapshotWait / 5);
-        picture = m_capture->CaptureWhole(*window);
-      }
       if (!window) {
         showNormal();
         activateWindow();
         Ask(kDefaultTitle, "No window titled \"" + target + "\" is open, so none was captured.");
         return;
       }
+      m_capture->Activate(*window);
+      Pause(m_setup.snapshotWait / 5);
+      picture = m_capture->CaptureWhole(*window);
       description = target + T(225);
     }
     showNormal();
