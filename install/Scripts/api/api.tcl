@@ -104,10 +104,7 @@ proc api::load_source_files {project results} {
     }
 }
 # A file's last-write time as the model keeps dates; a placeholder when it cannot be read.
-proc api::file_date {path} {
-    if {[catch {file mtime $path} time]} { return "JJ/MM/AA-HH:MM:SS" }
-    clock format $time -format "%d/%m/%y-%H:%M:%S"
-}
+proc api::file_date {path} { bridge::file_date $path }
 proc api::load_application_metrics {project results} { return }
 proc api::load_modules_metrics {project results} { return }
 proc api::load_functions_metrics {project results} { return }

@@ -61,43 +61,26 @@ void ReportScriptError(Tcl_Interp* interp) {
   std::fprintf(stderr, "mvbuild: %s\n", info ? info : Tcl_GetStringResult(interp));
 }
 
-// Calls the scripts' procedure with one argument taken as it is; a failure is reported, and the
-// build goes on as the scripts left it. The procedure's word is kept by the caller, so that Tcl
-// resolves the command once.
-void CallScript(Tcl_Interp* interp, Tcl_Obj* procedure, std::string_view argument) {
-  std::array<Tcl_Obj*, 2> objv{
-      procedure, Tcl_NewStringObj(argument.data(), static_cast<int>(argument.size()))};
-  Tcl_IncrRefCount(objv[1]);
-  if (Tcl_EvalObjv(interp, 2, objv.data(), TCL_EVAL_GLOBAL) != TCL_OK) ReportScriptError(interp);
-  Tcl_DecrRefCount(objv[1]);
+// Calls one of the scripts' procedures; a failure is reported, and the build goes on as the
+// scripts left it.
+void CallScript(CMvBuildCmn& host, CMvBuildCmn::ScriptProc proc, std::string_view argument) {
+  if (host.CallScriptProc(proc, argument) != TCL_OK) ReportScriptError(host.GetInterp());
 }
-
-// A word kept for the life of the object.
-class CWord {
- public:
-  explicit CWord(const char* text) : m_obj(Tcl_NewStringObj(text, -1)) { Tcl_IncrRefCount(m_obj); }
-  ~CWord() { Tcl_DecrRefCount(m_obj); }
-  CWord(const CWord&) = delete;
-  CWord& operator=(const CWord&) = delete;
-  Tcl_Obj* Get() const { return m_obj; }
-
- private:
-  Tcl_Obj* m_obj;
-};
 
 // The lines of one stream of the tool; a last line without its newline counts too.
 class LineReader {
  public:
-  LineReader(int fd, Tcl_Obj* procedure) : m_fd(fd), m_procedure(procedure), m_buffer(65536) {}
+  LineReader(int fd, CMvBuildCmn::ScriptProc procedure)
+      : m_fd(fd), m_procedure(procedure), m_buffer(65536) {}
   int Fd() const { return m_fd; }
   // Reads what is there and hands each complete line on; false at the end of the stream.
-  bool Pump(Tcl_Interp* interp) {
+  bool Pump(CMvBuildCmn& host) {
     ssize_t n;
     do {
       n = read(m_fd, m_buffer.data(), m_buffer.size());
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
-      if (!m_pending.empty()) CallScript(interp, m_procedure, m_pending);
+      if (!m_pending.empty()) CallScript(host, m_procedure, m_pending);
       m_pending.clear();
       m_fd = -1;
       return false;
@@ -112,7 +95,7 @@ class LineReader {
     for (size_t nl; (nl = data.find('\n', start)) != std::string_view::npos; start = nl + 1) {
       size_t end = nl;
       if (end > start && data[end - 1] == '\r') --end;
-      CallScript(interp, m_procedure, data.substr(start, end - start));
+      CallScript(host, m_procedure, data.substr(start, end - start));
     }
     if (joined)
       m_pending.erase(0, start);
@@ -123,17 +106,17 @@ class LineReader {
 
  private:
   int m_fd;
-  Tcl_Obj* m_procedure;
+  CMvBuildCmn::ScriptProc m_procedure;
   std::vector<char> m_buffer;
   std::string m_pending;
 };
 
 // Runs the tool to its end, its lines going to "output" and "errput"; the exit code (128 plus
 // the signal for a killed tool).
-int RunTool(Tcl_Interp* interp, plat::Process& tool) {
-  const CWord output("output"), errput("errput");
-  std::array<LineReader, 2> readers{LineReader(tool.StdoutFd(), output.Get()),
-                                    LineReader(tool.StderrFd(), errput.Get())};
+int RunTool(CMvBuildCmn& host, plat::Process& tool) {
+  std::array<LineReader, 2> readers{
+      LineReader(tool.StdoutFd(), CMvBuildCmn::ScriptProc::kOutput),
+      LineReader(tool.StderrFd(), CMvBuildCmn::ScriptProc::kErrput)};
   for (;;) {
     std::array<pollfd, 2> fds{};
     nfds_t count = 0;
@@ -149,7 +132,7 @@ int RunTool(Tcl_Interp* interp, plat::Process& tool) {
       break;
     }
     for (nfds_t i = 0; i < count; ++i)
-      if (fds[i].revents) polled[i]->Pump(interp);
+      if (fds[i].revents) polled[i]->Pump(host);
   }
   return tool.Wait().Code();
 }
@@ -183,11 +166,10 @@ int main(int argc, char** argv) {
     } else {
       const std::u16string action = argc == 3 ? words[2] : u"build";
       if (host.EvalAction(action.c_str()) != TCL_OK) ReportScriptError(run.interp);
-      const CWord finished("exec::finished");
       while (!run.ended && run.tool) {
-        const int code = RunTool(run.interp, *run.tool);
+        const int code = RunTool(host, *run.tool);
         run.tool.reset();
-        CallScript(run.interp, finished.Get(), std::to_string(code));
+        CallScript(host, CMvBuildCmn::ScriptProc::kFinished, std::to_string(code));
       }
       if (run.ended) status = run.endFlag ? kEndedOk : kEndedKo;
     }

@@ -55,6 +55,11 @@ CMvBuildCmn::CMvBuildCmn(Tcl_Interp* interp)
   }
   TclApiInit(m_pInterp);
   for (int i = 0; i < kExecCommand; ++i) CreateCommand(i);
+  const std::array<const char*, 3> procNames{"output", "errput", "exec::finished"};
+  for (size_t i = 0; i < procNames.size(); ++i) {
+    m_procWords[i] = Tcl_NewStringObj(procNames[i], -1);
+    Tcl_IncrRefCount(m_procWords[i]);
+  }
   if (m_ownsInterp) {
     SPathName scripts(u"../Scripts");
     scripts.MakeAbsolutePath(m_programPath);
@@ -82,6 +87,7 @@ CMvBuildCmn::~CMvBuildCmn() {
   // owned interpreter may outlive the call below while a script still runs in it.
   for (CommandSlot& slot : m_commands)
     if (slot.token) Tcl_DeleteCommandFromToken(m_pInterp, slot.token);
+  for (Tcl_Obj* word : m_procWords) Tcl_DecrRefCount(word);
   if (m_ownsInterp) Tcl_DeleteInterp(m_pInterp);
 }
 
@@ -178,6 +184,16 @@ int CMvBuildCmn::EvalScript(const char16_t* path) {
 
 int CMvBuildCmn::EvalString(const char16_t* script) {
   return TclApiEvalString(m_pInterp, AString(script));
+}
+
+int CMvBuildCmn::CallScriptProc(ScriptProc proc, std::string_view argument) {
+  std::array<Tcl_Obj*, 2> words{
+      m_procWords[static_cast<size_t>(proc)],
+      Tcl_NewStringObj(argument.data(), static_cast<int>(argument.size()))};
+  Tcl_IncrRefCount(words[1]);
+  const int code = Tcl_EvalObjv(m_pInterp, 2, words.data(), TCL_EVAL_GLOBAL);
+  Tcl_DecrRefCount(words[1]);
+  return code;
 }
 
 int CMvBuildCmn::EvalAction(const char16_t* action) {

@@ -2,12 +2,15 @@
 
 #include <tcl.h>
 
+#include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "nubbase/format.h"
 
@@ -331,8 +334,10 @@ int ClassCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 }
 
 // puts: the standard streams go through pfnTclApiOutput when it is set; everything else goes
-// to Tcl's own puts, kept as tclapi::stdputs.
-int PutsCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+// to Tcl's own puts, kept as tclapi::stdputs. The client data is that command's word, kept for
+// the life of the command so that Tcl resolves it once: a build's log gets a line this way per
+// line its tools write.
+int PutsCmd(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (pfnTclApiOutput) {
     int i = 1;
     const bool newline = !(objc > 2 && std::strcmp(Tcl_GetString(objv[1]), "-nonewline") == 0);
@@ -350,13 +355,19 @@ int PutsCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
       return TCL_OK;
     }
   }
-  std::vector<Tcl_Obj*> words(objv, objv + objc);
-  words[0] = Tcl_NewStringObj("::tclapi::stdputs", -1);
-  Tcl_IncrRefCount(words[0]);
-  const int code = Tcl_EvalObjv(interp, objc, words.data(), 0);
-  Tcl_DecrRefCount(words[0]);
-  return code;
+  std::array<Tcl_Obj*, 4> few{};
+  std::vector<Tcl_Obj*> many;
+  Tcl_Obj** words = few.data();
+  if (objc > static_cast<int>(few.size())) {
+    many.resize(static_cast<size_t>(objc));
+    words = many.data();
+  }
+  std::copy(objv, objv + objc, words);
+  words[0] = static_cast<Tcl_Obj*>(data);
+  return Tcl_EvalObjv(interp, objc, words, 0);
 }
+
+void PutsDeleted(ClientData data) { Tcl_DecrRefCount(static_cast<Tcl_Obj*>(data)); }
 
 }  // namespace
 
@@ -370,8 +381,11 @@ int TclApiInit(Tcl_Interp* interp) {
                "namespace eval ::tclapi {}\n"
                "if {[llength [info commands ::puts]]} {rename ::puts ::tclapi::stdputs}") != TCL_OK)
     return TCL_ERROR;
-  if (Tcl_FindCommand(interp, "::tclapi::stdputs", nullptr, 0))
-    Tcl_CreateObjCommand(interp, "::puts", PutsCmd, nullptr, nullptr);
+  if (Tcl_FindCommand(interp, "::tclapi::stdputs", nullptr, 0)) {
+    Tcl_Obj* stdputs = Tcl_NewStringObj("::tclapi::stdputs", -1);
+    Tcl_IncrRefCount(stdputs);
+    Tcl_CreateObjCommand(interp, "::puts", PutsCmd, stdputs, PutsDeleted);
+  }
   Tcl_CreateObjCommand(interp, "::tclapi::get", GetCmd, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::tclapi::set", SetCmd, nullptr, nullptr);
   Tcl_CreateObjCommand(interp, "::tclapi::assoc", AssocCmd, nullptr, nullptr);

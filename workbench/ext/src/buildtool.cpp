@@ -62,21 +62,10 @@ void WriteOutput(const std::string& text) {
 
 CProject* ProjectOf(PrjProjectModel* model) { return model ? model->GetObjectW() : nullptr; }
 
-// The code of an evaluation in the build host.
-int EvalInHost(const std::u16string& script) {
+// A procedure of the build's scripts called with one argument, a word whatever it holds.
+int CallInHost(CMvBuildCmn::ScriptProc proc, const std::string& argument) {
   BuildState& state = State();
-  return state.host ? state.host->EvalString(script.c_str()) : TCL_OK;
-}
-
-// "<word> <line>" as a two-element list, the line a word whatever it holds.
-std::u16string ListOfTwo(const char* word, const char16_t* line) {
-  Tcl_DString list;
-  Tcl_DStringInit(&list);
-  Tcl_DStringAppendElement(&list, word);
-  Tcl_DStringAppendElement(&list, AString(line ? line : u"").c_str());
-  std::u16string script = nub::FromUtf8(Tcl_DStringValue(&list));
-  Tcl_DStringFree(&list);
-  return script;
+  return state.host ? state.host->CallScriptProc(proc, argument) : TCL_OK;
 }
 
 struct WatchVisit {
@@ -238,20 +227,19 @@ int CMrvBuild::RunTool(const char16_t* commandLine) {
 }
 
 void CMrvBuild::OnOutputLine(const char16_t* line) {
-  CheckFailure(EvalInHost(ListOfTwo("output", line)));
+  CheckFailure(CallInHost(CMvBuildCmn::ScriptProc::kOutput, AString(line ? line : u"")));
 }
 
 void CMrvBuild::OnErrorLine(const char16_t* line) {
-  CheckFailure(EvalInHost(ListOfTwo("errput", line)));
+  CheckFailure(CallInHost(CMvBuildCmn::ScriptProc::kErrput, AString(line ? line : u"")));
 }
 
 void CMrvBuild::OnProcessFinished(int code) {
   BuildState& state = State();
   state.current = nullptr;
   CHostLoop::Instance().Post(&PruneLaunchers);
-  const std::string script =
-      state.cancelled ? "exec::finished cancel" : "exec::finished " + std::to_string(code);
-  CheckFailure(EvalInHost(nub::FromUtf8(script)));
+  CheckFailure(CallInHost(CMvBuildCmn::ScriptProc::kFinished,
+                          state.cancelled ? std::string("cancel") : std::to_string(code)));
 }
 
 int CMrvBuild::Stop(bool flag) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "mvmake/ptrmap.h"
 #include "nubbase/pathname.h"
@@ -43,6 +44,11 @@ class CMvBuildCmn {
   int EvalString(const char16_t* script);
   // Sources <ScriptsDirectory>/<action>/<action>.tcl; a null action evaluates nothing (0).
   int EvalAction(const char16_t* action);
+  // The procedures the scripts define for the host to call.
+  enum class ScriptProc { kOutput, kErrput, kFinished };
+  // Calls one of them with one argument taken as it is, at the global level; the Tcl code. Each
+  // tool line comes through here, so the procedure's word is kept and resolved once.
+  int CallScriptProc(ScriptProc proc, std::string_view argument);
   // The live object a handle names; null for any other word.
   void* GetApiObject(Tcl_Obj* obj);
 
@@ -108,5 +114,6 @@ class CMvBuildCmn {
   void* m_pModifiedData = nullptr;
   ExecProc m_pfnExec = nullptr;
   std::array<CommandSlot, 8> m_commands{};
+  std::array<Tcl_Obj*, 3> m_procWords{};  // by ScriptProc
   std::string m_settingsFile;
 };

@@ -14,6 +14,7 @@
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
 #include "mvdata/projectreflect.h"
+#include "mvdata/readerhelpers.h"
 #include "mvdata/relation.h"
 #include "mvdata/rule.h"
 #include "mvdata/ruleviolation.h"
@@ -354,6 +355,15 @@ CMvBasicRule* BasicRuleOf(CMvProject* project, const SString& name) {
   return base ? base->FindBasicRule(name.c_str(), nullptr) : nullptr;
 }
 
+// A source file's date as the readers give it; asked by the scripts so that the model's one date
+// rule holds (and an interpreter need not load Tcl's clock package, a noticeable part of a load).
+int FileDate(CTclBridge*, Tcl_Interp* interp, Objv objv) {
+  SString date;
+  GetFileDateString(Text(objv[1]).c_str(), date);
+  Tcl_SetObjResult(interp, Tcl_NewStringObj(nub::ToUtf8(date).c_str(), -1));
+  return TCL_OK;
+}
+
 int GetRule(CTclBridge* b, Tcl_Interp* interp, Objv objv) {
   CMvProject* project = DefaultProject(interp, b);
   if (!project) return TCL_ERROR;
@@ -441,6 +451,7 @@ constexpr Command kCommands[] = {
     {"bridge::get_rule", 2, " <rule-mnemo>", GetRule},
     {"bridge::set_rule_state", 4, " <rule> [check|uncheck|error] <message>", SetRuleState},
     {"bridge::add_rule_violation", 5, " <rule> <file> <line> <message>", AddRuleViolation},
+    {"bridge::file_date", 2, " <path>", FileDate},
     {"SaveProject", 2, " <project_path>", SaveProject},
 };
 

@@ -13,6 +13,7 @@
 #include "mvdata/metricengine.h"
 #include "mvdata/modelinterp.h"
 #include "mvdata/project.h"
+#include "mvdata/readerhelpers.h"
 #include "nubbase/format.h"
 
 namespace {
@@ -322,6 +323,22 @@ TEST(ApiRoot, ShippedLoadingScript) {
     EXPECT_EQ(root.IsSourceFile(text), 0);
     root.GetTclBridge()->EvalString(u"api::cpp::get_readable_language ", project, &answer);
     EXPECT_EQ(answer, u"C++");
+    // Source dates follow the readers' one rule, without loading Tcl's clock package.
+    mrv::test::ScratchDir scratch("apibase");
+    const std::string dated = scratch.Write("a.c", "int a;\n");
+    SString expected;
+    GetFileDateString(nub::FromUtf8(dated).c_str(), expected);
+    Tcl_Interp* interp = root.GetTclBridge()->GetInterp();
+    Tcl_Obj* words[] = {Tcl_NewStringObj("api::file_date", -1), Tcl_NewStringObj(dated.c_str(), -1)};
+    for (Tcl_Obj* word : words) Tcl_IncrRefCount(word);
+    ASSERT_EQ(Tcl_EvalObjv(interp, 2, words, 0), TCL_OK) << Tcl_GetStringResult(interp);
+    EXPECT_EQ(nub::FromUtf8(Tcl_GetStringResult(interp)), std::u16string(expected.c_str()));
+    Tcl_SetStringObj(words[1], (dated + ".none").c_str(), -1);
+    ASSERT_EQ(Tcl_EvalObjv(interp, 2, words, 0), TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(interp), "JJ/MM/AA-HH:MM:SS");
+    for (Tcl_Obj* word : words) Tcl_DecrRefCount(word);
+    EXPECT_EQ(Tcl_Eval(interp, "package provide msgcat"), TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(interp), "");
   }
   CMvApiBase::m_BinPath = SPathName();
 }
