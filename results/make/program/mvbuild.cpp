@@ -114,9 +114,8 @@ class LineReader {
 // Runs the tool to its end, its lines going to "output" and "errput"; the exit code (128 plus
 // the signal for a killed tool).
 int RunTool(CMvBuildCmn& host, plat::Process& tool) {
-  std::array<LineReader, 2> readers{
-      LineReader(tool.StdoutFd(), CMvBuildCmn::ScriptProc::kOutput),
-      LineReader(tool.StderrFd(), CMvBuildCmn::ScriptProc::kErrput)};
+  std::array<LineReader, 2> readers{LineReader(tool.StdoutFd(), CMvBuildCmn::ScriptProc::kOutput),
+                                    LineReader(tool.StderrFd(), CMvBuildCmn::ScriptProc::kErrput)};
   for (;;) {
     std::array<pollfd, 2> fds{};
     nfds_t count = 0;

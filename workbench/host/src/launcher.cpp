@@ -233,7 +233,9 @@ void CProcessLauncher::Flush(int stream, bool atEnd) {
   text.erase(0, std::min(start, text.size()));
 }
 
-// The child's end is polled: its pipes may close long before it exits, or never open.
+// The child's end is polled: its pipes may close long before it exits, or never open. Most
+// children exit right after closing their pipes, so the first looks come quickly (a build runs
+// one step after another, each waiting on this); a lingering child is looked at every 10 ms.
 void CProcessLauncher::CheckEnd() {
   pollTimer_ = 0;
   if (!running_) return;
@@ -241,7 +243,9 @@ void CProcessLauncher::CheckEnd() {
     Finish(status->Code());
     return;
   }
-  pollTimer_ = loop_.AddTimer(std::chrono::milliseconds(10), [this] { CheckEnd(); });
+  const std::chrono::milliseconds delay = pollDelay_;
+  pollDelay_ = std::min(pollDelay_ * 2, std::chrono::milliseconds(10));
+  pollTimer_ = loop_.AddTimer(delay, [this] { CheckEnd(); });
 }
 
 void CProcessLauncher::Finish(int code) {

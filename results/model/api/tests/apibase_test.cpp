@@ -329,7 +329,8 @@ TEST(ApiRoot, ShippedLoadingScript) {
     SString expected;
     GetFileDateString(nub::FromUtf8(dated).c_str(), expected);
     Tcl_Interp* interp = root.GetTclBridge()->GetInterp();
-    Tcl_Obj* words[] = {Tcl_NewStringObj("api::file_date", -1), Tcl_NewStringObj(dated.c_str(), -1)};
+    Tcl_Obj* words[] = {Tcl_NewStringObj("api::file_date", -1),
+                        Tcl_NewStringObj(dated.c_str(), -1)};
     for (Tcl_Obj* word : words) Tcl_IncrRefCount(word);
     ASSERT_EQ(Tcl_EvalObjv(interp, 2, words, 0), TCL_OK) << Tcl_GetStringResult(interp);
     EXPECT_EQ(nub::FromUtf8(Tcl_GetStringResult(interp)), std::u16string(expected.c_str()));

@@ -115,6 +115,7 @@ class CProcessLauncher {
   bool open_[2] = {false, false};
   std::string pending_[2];
   int pollTimer_ = 0;
+  std::chrono::milliseconds pollDelay_{1};  // grows to 10 ms while the child lingers
   int killTimer_ = 0;
   std::chrono::milliseconds grace_{2000};
   std::string error_;
