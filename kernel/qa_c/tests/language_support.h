@@ -6,13 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <qa/audit.h>
 #include <treekit/parser.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
+#include <vmcore/list.h>
 #include <vmcore/msg.h>
 
 #include "tree_nodes.h"
@@ -77,6 +80,54 @@ struct Shown : Msg_OutputS {
   static void Write(Msg_OutputP self, const char* text) { static_cast<Shown*>(self)->text += text; }
   std::string text;
   Msg_OutputP saved;
+};
+
+// Parameter values as the engine hands them: {name, typed values...}.
+class Values {
+ public:
+  TListS* List(std::vector<void*> items) {
+    auto list = std::make_unique<TListS>();
+    for (void* item : items) TList_Append(list.get(), item);
+    lists_.push_back(std::move(list));
+    return lists_.back().get();
+  }
+  TListS* Text(const char* text) { return List({Word("STRING"), Word(text)}); }
+  TListS* MinMax(float low, float high) {
+    return List({Word("MINMAX"), Audit_FloatItem(low), Audit_FloatItem(high)});
+  }
+  // {"rule", typed}: one typed value.
+  TListS* One(TListS* typed) { return List({Word("rule"), typed}); }
+  // {"rule", ("LIST", items...)}
+  TListS* ListValue(std::vector<void*> items) {
+    items.insert(items.begin(), Word("LIST"));
+    return List({Word("rule"), List(items)});
+  }
+  ~Values() {
+    for (auto& list : lists_) TList_Destroy(list.get());
+  }
+
+ private:
+  static void* Word(const char* text) { return const_cast<char*>(text); }
+  std::vector<std::unique_ptr<TListS>> lists_;
+};
+
+// The declared standard of that name, null when there is none.
+inline AuditStandardS* DeclaredStandard(const char* name) {
+  for (int i = 0; i < audit_Standards.count; ++i) {
+    auto* record = static_cast<AuditStandardS*>(audit_Standards.items[i]);
+    if (std::string_view(record->name) == name) return record;
+  }
+  return nullptr;
+}
+
+// Makes the tree the current module's (slot: the run state's module tree) for the holder's time.
+struct CurrentTree {
+  CurrentTree(VTP_TreeP& slot, VTP_TreeP tree) : slot(slot), saved(slot) { slot = tree; }
+  ~CurrentTree() { slot = saved; }
+  CurrentTree(const CurrentTree&) = delete;
+  CurrentTree& operator=(const CurrentTree&) = delete;
+  VTP_TreeP& slot;
+  VTP_TreeP saved;
 };
 
 }  // namespace qa_c_test

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <qa/audit.h>
+#include <qa_ada/qa_ada.h>
+#include <vmcore/list.h>
+
+#include "rules.h"
+#include "support.h"
+
+namespace {
+
+using qa_ada_test::InitLibrary;
+using qa_ada_test::Parsed;
+using qa_c_test::Values;
+
+AuditStandardS* Standard(const char* name) {
+  InitLibrary();
+  return qa_c_test::DeclaredStandard(name);
+}
+
+// Makes the tree the current module's for the test's time.
+struct Current : qa_c_test::CurrentTree {
+  explicit Current(VTP_TreeP tree) : CurrentTree(auditAda_contents.moduleTree, tree) {}
+};
+
+// How many violations the rule records in the current module, the record freed after.
+int Violations(AuditStandardS* record) {
+  record->check(record);
+  int count = record->violations.count;
+  record->free(record);
+  return count;
+}
+
+TEST(LoopnameRule, WordsAreExactAndARefusedValueKeepsTheMode) {
+  AuditStandardS* loopname = Standard("loopname");
+  ASSERT_NE(loopname, nullptr);
+  // One loop name in two subprograms: a violation when the package body is one scope.
+  Parsed p(
+      "package body P is\n"
+      "   procedure A is begin Scan : loop exit when True; end loop Scan; end A;\n"
+      "   procedure B is begin SCAN : loop exit when True; end loop SCAN; end B;\n"
+      "end P;\n");
+  Current current(p.tree);
+  Values v;
+  ASSERT_EQ(loopname->parameter(loopname, v.One(v.Text("subprogram")), 0), 0);
+  EXPECT_EQ(Violations(loopname), 0);
+  for (TListS* refused : {v.One(v.Text("Unit")), v.One(v.Text("units")), v.One(v.MinMax(0, 1)),
+                          v.List({const_cast<char*>("rule")})}) {
+    EXPECT_EQ(loopname->parameter(loopname, refused, 1), 1);
+    EXPECT_EQ(Violations(loopname), 0);
+  }
+  ASSERT_EQ(loopname->parameter(loopname, v.One(v.Text("unit")), 1), 0);
+  EXPECT_EQ(Violations(loopname), 1);
+  // Phase 2 gives back the default, without reading the value.
+  ASSERT_EQ(loopname->parameter(loopname, nullptr, 2), 0);
+  EXPECT_EQ(Violations(loopname), 0);
+  ASSERT_EQ(loopname->parameter(loopname, v.One(v.Text("unit")), 0), 0);
+}
+
+TEST(RuleFrame, ExaminesAModuleOnceUntilFreed) {
+  AuditStandardS* noabort = Standard("noabort");
+  ASSERT_NE(noabort, nullptr);
+  Parsed p("procedure S is task T; task body T is begin null; end T; begin abort T; end S;\n");
+  Current current(p.tree);
+  noabort->check(noabort);
+  noabort->check(noabort);
+  EXPECT_EQ(noabort->violations.count, 1);
+  noabort->free(noabort);
+  EXPECT_EQ(noabort->violations.count, 0);
+  EXPECT_EQ(noabort->computed, 0);
+  EXPECT_EQ(Violations(noabort), 1);
+}
+
+TEST(RuleFrame, LimitsKeepTheMaximumAndRefuseOneBeyondAnInt) {
+  qa_ada::LimitSetting limit;
+  EXPECT_EQ(limit.current, 314159);
+  Values v;
+  ASSERT_EQ(qa_ada::LimitParam(&limit, v.One(v.MinMax(0, 3.7f)), 0), 0);
+  ASSERT_EQ(qa_ada::LimitParam(&limit, v.One(v.MinMax(1, 5)), 1), 0);
+  EXPECT_EQ(limit.current, 5);
+  EXPECT_EQ(limit.byDefault, 3);
+  for (TListS* refused : {v.One(v.MinMax(0, 1e30f)), v.One(v.MinMax(0, -1e30f)), v.One(v.Text("5")),
+                          v.List({const_cast<char*>("rule")})})
+    EXPECT_EQ(qa_ada::LimitParam(&limit, refused, 1), 1);
+  EXPECT_EQ(limit.current, 5);
+  ASSERT_EQ(qa_ada::LimitParam(&limit, nullptr, 2), 0);
+  EXPECT_EQ(limit.current, 3);
+}
+
+TEST(RuleFrame, TextListsAreCopiedAndRestored) {
+  qa_ada::TextsSetting texts;
+  Values v;
+  ASSERT_EQ(qa_ada::TextsParam(&texts, v.ListValue({v.Text("Done")}), 0), 0);
+  ASSERT_EQ(qa_ada::TextsParam(&texts, v.ListValue({v.Text("A"), v.Text("b")}), 1), 0);
+  EXPECT_EQ(texts.current.count, 2);
+  EXPECT_TRUE(qa_ada::ListedName(texts.current, "B"));
+  EXPECT_FALSE(qa_ada::ListedName(texts.current, "Done"));
+  ASSERT_EQ(qa_ada::TextsParam(&texts, nullptr, 2), 0);
+  ASSERT_EQ(texts.current.count, 1);
+  EXPECT_STREQ(static_cast<const char*>(texts.current.items[0]), "Done");
+  EXPECT_EQ(qa_ada::TextsParam(&texts, v.One(v.Text("A")), 1), 1);
+  for (TListS* list : {&texts.current, &texts.byDefault}) {
+    AuditC_FreeStringList(list);
+    TList_Destroy(list);
+  }
+}
+
+}  // namespace
