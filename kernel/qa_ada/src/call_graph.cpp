@@ -41,12 +41,7 @@ void WriteNode(plat::audit::ViewTableWriter& out, const CallModel& m, const Call
 }
 
 void WriteCallGraphView(CallModel& m) {
-  // The callees found nowhere are held by one more unit, nameless.
-  CallNode& holder = m.nodes.emplace_back();
-  holder.id = m.nextId++;
-  holder.procedures = m.nowhereProcedures;
-  holder.functions = m.nowhereFunctions;
-  m.units.push_back(&holder);
+  CallModelHoldNowhere(&m);
   const plat::audit::ViewTable header =
       AuditC_LanguageView(LanguageModule(), ViewTitle("Functions"),
                           {{"node1", "integer"},
