@@ -116,8 +116,8 @@ struct BooleanCollector {
         WalkParts(node);
     } else if (Has(node, ADA_4_op_function_header, 3) && IsBooleanMark(Kid(node, 2))) {
       Register(Kid(node, 0));
-    } else if (IsAny(node, {ADA_4_op_parameter, ADA_4_op_in_parameter,
-                            ADA_4_op_access_parameter}) &&
+    } else if (IsAny(node,
+                     {ADA_4_op_parameter, ADA_4_op_in_parameter, ADA_4_op_access_parameter}) &&
                n >= 2 && IsBooleanMark(Kid(node, n - 2))) {
       for (int i = 0; i < n - 2; ++i) Register(Kid(node, i));
     } else if (IsAny(node, {ADA_4_op_out_parameter, ADA_4_op_in_out_parameter}) && n >= 1 &&

@@ -48,9 +48,8 @@ VTP_TreeP ProbeCall(const char* probe, const std::vector<VTP_TreeP>& arguments) 
 // Audit_Instrum.<probe> (arguments); as a statement (no parentheses without arguments).
 VTP_TreeP ProbeStatement(const char* probe, const std::vector<VTP_TreeP>& arguments) {
   return Make(ADA_4_op_procedure_or_entry_call_statement,
-              {ProbeName(probe), arguments.empty()
-                                     ? Void()
-                                     : MakeList(ADA_4_op_actual_parameter_part, arguments)});
+              {ProbeName(probe),
+               arguments.empty() ? Void() : MakeList(ADA_4_op_actual_parameter_part, arguments)});
 }
 // <name> : Boolean := <value>;
 VTP_TreeP BooleanObject(const std::string& name, VTP_TreeP value) {
@@ -131,13 +130,16 @@ struct Body {
 
   int F() const { return record.number; }
   std::string Dummy() { return "Adt_Dummy_" + std::to_string(run.nextDummy++); }
-  VTP_TreeP Branch(int b) const { return ProbeStatement("Audit_Set_Branch", {Number(F()), Number(b)}); }
+  VTP_TreeP Branch(int b) const {
+    return ProbeStatement("Audit_Set_Branch", {Number(F()), Number(b)});
+  }
 
   // ---- call probes ----
 
   bool InsertCall(VTP_TreeP x, int callee) {
     auto declaration = [&] {
-      VTP_TreeP d = BooleanObject(Dummy(), ProbeCall("Audit_Set_Call", {Number(F()), Number(callee)}));
+      VTP_TreeP d =
+          BooleanObject(Dummy(), ProbeCall("Audit_Set_Call", {Number(F()), Number(callee)}));
       Focus(d);
       return d;
     };
@@ -267,7 +269,8 @@ struct Body {
     if (x == nullptr || Focused(x)) return;
     if (IsLogical(x)) {
       Decision(x);
-    } else if (IsAny(x, {ADA_4_op_procedure_or_entry_call_statement, ADA_4_op_selected_component})) {
+    } else if (IsAny(x,
+                     {ADA_4_op_procedure_or_entry_call_statement, ADA_4_op_selected_component})) {
       CallProbe(x);
       EachPart(x, [&](VTP_TreeP part) { Expressions(part); });
     } else if (IsAny(x, {ADA_4_op_identifier, ADA_4_op_operator})) {
@@ -293,9 +296,8 @@ struct Body {
     const int b = record.branches;
     record.branches += 2;
     ReplaceAround(Kid(exit, 1), [&](VTP_TreeP held) {
-      VTP_TreeP converted =
-          Make(ADA_4_op_indexed_component_or_function_call,
-               {Id("Boolean"), Make(ADA_4_op_actual_parameter_part, {held})});
+      VTP_TreeP converted = Make(ADA_4_op_indexed_component_or_function_call,
+                                 {Id("Boolean"), Make(ADA_4_op_actual_parameter_part, {held})});
       return ProbeCall("Audit_Set_Bool_Exp", {Number(F()), Number(b), Number(b + 1), converted});
     });
   }
@@ -318,9 +320,8 @@ struct Body {
       VTP_TreeP flag = BooleanObject("Audit_Flag_Loop", Id("False"));
       VTP_TreeP notEntered =
           Make(ADA_4_op_if_statement,
-               {Make(ADA_4_op_conditional_clause,
-                     {Make(ADA_4_op_not, {Id("Audit_Flag_Loop")}),
-                      Make(ADA_4_op_statements_list, {Branch(b)})})});
+               {Make(ADA_4_op_conditional_clause, {Make(ADA_4_op_not, {Id("Audit_Flag_Loop")}),
+                                                   Make(ADA_4_op_statements_list, {Branch(b)})})});
       VTP_TreeP block = Make(ADA_4_op_block_statement,
                              {Make(ADA_4_op_declarative_part, {flag}),
                               Make(ADA_4_op_statements_list, {held, notEntered}), Void()});
@@ -343,8 +344,7 @@ struct Body {
     VTP_TreeP alternative = Kid(clause, 1);
     VTP_TreeP accept = Kid(alternative, 0);
     if (Has(alternative, ADA_4_op_accept_alternative, 2) &&
-        Has(accept, ADA_4_op_accept_statement, 4) &&
-        Is(Kid(accept, 2), ADA_4_op_statements_list)) {
+        Has(accept, ADA_4_op_accept_statement, 4) && Is(Kid(accept, 2), ADA_4_op_statements_list)) {
       Expressions(Kid(accept, 0));
       Expressions(Kid(accept, 1));
       BranchProbe(Kid(accept, 2));
@@ -372,10 +372,10 @@ struct Body {
     VTP_TreeP last = Kid(node, clauses - 1);
     if (Has(last, ADA_4_op_conditional_clause, 2) && !Is(Kid(last, 0), ADA_4_op_void)) {
       const int b = record.branches++;
-      VTP_TreeAdopt(node,
-                    Make(ADA_4_op_conditional_clause,
-                         {Void(), Make(ADA_4_op_statements_list, {Branch(b)})}),
-                    -1);
+      VTP_TreeAdopt(
+          node,
+          Make(ADA_4_op_conditional_clause, {Void(), Make(ADA_4_op_statements_list, {Branch(b)})}),
+          -1);
     }
   }
 
@@ -465,8 +465,8 @@ struct Body {
     Expressions(Kid(block, 0));
     Statements(Kid(block, 1));
     Statements(Kid(block, 2));
-    VTP_TreeP start = BooleanObject(
-        Dummy(), ProbeCall("Audit_Start_Func", {Number(F()), Number(largest)}));
+    VTP_TreeP start =
+        BooleanObject(Dummy(), ProbeCall("Audit_Start_Func", {Number(F()), Number(largest)}));
     VTP_TreeAdopt(Kid(block, 0), start, 0);
     record.decisions = decisions;
   }

@@ -96,15 +96,14 @@ TEST_P(InstrumGolden, InstrumentedTextsAndTheyCompile) {
     EXPECT_TRUE(ada_test::GnatCompiles(scratch.Path(), module, "")) << module << ":\n" << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InstrumGolden,
-                         testing::Values(GoldenCase{"statements", false, "want"},
-                                         GoldenCase{"calls", false, "want"},
-                                         GoldenCase{"decisions", false, "want"},
-                                         GoldenCase{"decisions", true, "want-operands"}),
-                         [](const testing::TestParamInfo<GoldenCase>& info) {
-                           return std::string(info.param.folder) +
-                                  (info.param.booleanOperands ? "_operands" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstrumGolden,
+    testing::Values(GoldenCase{"statements", false, "want"}, GoldenCase{"selects", false, "want"},
+                    GoldenCase{"calls", false, "want"}, GoldenCase{"decisions", false, "want"},
+                    GoldenCase{"decisions", true, "want-operands"}),
+    [](const testing::TestParamInfo<GoldenCase>& info) {
+      return std::string(info.param.folder) + (info.param.booleanOperands ? "_operands" : "");
+    });
 
 }  // namespace
 
@@ -164,7 +163,8 @@ TEST(InstrumNumbering, TheUnitNameIsNotTriedAsQualifier) {
   Instrumented done(
       {{"b.adb", "package body B is function F return Integer is begin return 2; end F; end B;"},
        {"a.adb", "package body A is function F return Integer is begin return 1; end F; end A;"},
-       {"a-x.adb", "package body A.X is procedure R is V : Integer; begin V := F; end R; end A.X;"}});
+       {"a-x.adb",
+        "package body A.X is procedure R is V : Integer; begin V := F; end R; end A.X;"}});
   auto* b = done.Record("b.adb", "B.F RETURN INTEGER");
   auto* a = done.Record("a.adb", "A.F RETURN INTEGER");
   ASSERT_TRUE(a && b);
@@ -178,10 +178,10 @@ TEST(InstrumNumbering, CountersAfterTheSecondPass) {
     int branches, decisions, callProbes;
   };
   // The entry is branch 0: a body's first branch inside is 1.
-  for (const Want& w : {Want{"LOGIC.COMBINE (FLAG, FLAG, INTEGER, BOOLEAN)", 1, 6, 1},
-                        Want{"LOGIC.FIVE (BOOLEAN, BOOLEAN, BOOLEAN, BOOLEAN, BOOLEAN, BOOLEAN)",
-                             1, 1, 0},
-                        Want{"LOGIC.TWO (BOOLEAN, BOOLEAN)", 3, 2, 0}}) {
+  for (const Want& w :
+       {Want{"LOGIC.COMBINE (FLAG, FLAG, INTEGER, BOOLEAN)", 1, 6, 1},
+        Want{"LOGIC.FIVE (BOOLEAN, BOOLEAN, BOOLEAN, BOOLEAN, BOOLEAN, BOOLEAN)", 1, 1, 0},
+        Want{"LOGIC.TWO (BOOLEAN, BOOLEAN)", 3, 2, 0}}) {
     auto* record = done.Record("logic.adb", w.key);
     ASSERT_NE(record, nullptr) << w.key;
     EXPECT_EQ(record->branches, w.branches) << w.key;
