@@ -52,23 +52,10 @@ void WriteCallGraphView(CallModel& m) {
                            {"stop", "integer"},
                            {"call_line", "integer"},
                            {"node2", "integer"}});
-  AuditC_WriteLanguageView(LanguageModule(), "functions.graph", header,
-                           [&](plat::audit::ViewTableWriter& out) {
-                             auto write = [&](const CallNode* node) {
-                               // A joining node of one body is written as that body.
-                               if (CallModelIsJoining(*node) && node->calls.size() == 1) return;
-                               WriteNode(out, m, *node);
-                             };
-                             for (const CallNode* unit : m.units) {
-                               write(unit);
-                               for (const CallNode* n : unit->procedures) write(n);
-                               for (const CallNode* n : unit->functions) write(n);
-                               for (const CallNode* task : unit->tasks) {
-                                 write(task);
-                                 for (const CallNode* n : task->entries) write(n);
-                               }
-                             }
-                           });
+  AuditC_WriteLanguageView(
+      LanguageModule(), "functions.graph", header, [&](plat::audit::ViewTableWriter& out) {
+        CallModelEachNumbered(m, [&](const CallNode& node) { WriteNode(out, m, node); });
+      });
 }
 
 }  // namespace

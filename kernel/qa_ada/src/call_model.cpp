@@ -647,6 +647,22 @@ void CallModelNumber(CallModel* model) {
   }
 }
 
+void CallModelEachNumbered(const CallModel& model,
+                           const std::function<void(const CallNode&)>& each) {
+  auto one = [&](const CallNode* node) {
+    if (!CallModelIsJoining(*node) || node->calls.size() != 1) each(*node);
+  };
+  for (const CallNode* unit : model.units) {
+    one(unit);
+    for (const CallNode* n : unit->procedures) one(n);
+    for (const CallNode* n : unit->functions) one(n);
+    for (const CallNode* task : unit->tasks) {
+      one(task);
+      for (const CallNode* n : task->entries) one(n);
+    }
+  }
+}
+
 void CallModelHoldNowhere(CallModel* model) {
   CallNode& holder = model->nodes.emplace_back();
   holder.id = model->nextId++;

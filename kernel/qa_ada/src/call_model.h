@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -82,6 +83,10 @@ void CallModelWalk(CallModel* model, const char* moduleName, VTP_TreeP tree);
 void CallModelResolve(CallModel* model);
 // Each joining node with one link passes its identifier to its one body.
 void CallModelNumber(CallModel* model);
+// Each unit in list order, then its procedures, its functions, and each of its tasks followed by
+// the task's entries; a joining node of one body is left out (its body carries its number).
+void CallModelEachNumbered(const CallModel& model,
+                           const std::function<void(const CallNode&)>& each);
 // Appends the unit that holds the callees found nowhere: nameless, kind 0, no calls.
 void CallModelHoldNowhere(CallModel* model);
 // Whether a node is a joining node (kinds 9, 15, 18).

@@ -168,20 +168,7 @@ void InstrumNumber(InstrumRun* run) {
   CallModelResolve(&m);
   CallModelHoldNowhere(&m);
   CallModelNumber(&m);
-  auto enter = [&](const CallNode* node) {
-    // A joining node of one body is numbered as that body.
-    if (CallModelIsJoining(*node) && node->calls.size() == 1) return;
-    Enter(*run, *node);
-  };
-  for (const CallNode* unit : m.units) {
-    enter(unit);
-    for (const CallNode* n : unit->procedures) enter(n);
-    for (const CallNode* n : unit->functions) enter(n);
-    for (const CallNode* task : unit->tasks) {
-      enter(task);
-      for (const CallNode* n : task->entries) enter(n);
-    }
-  }
+  CallModelEachNumbered(m, [&](const CallNode& node) { Enter(*run, node); });
 }
 
 }  // namespace qa_ada

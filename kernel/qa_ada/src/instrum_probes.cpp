@@ -80,28 +80,6 @@ VTP_TreeP ReplaceAround(VTP_TreeP node, Build build) {
   return made;
 }
 
-// Calls each(part) for each part of the node in order; a part may add or remove parts of the
-// node: the walk goes on after the processed part wherever it now is, at its index when it left.
-template <typename Each>
-void EachPart(VTP_TreeP node, Each each) {
-  int index = 0;
-  int length = Length(node);
-  while (index < length) {
-    VTP_TreeP part = VTP_TreeDown(node, index);
-    each(part);
-    const int now = Length(node);
-    if (now == length) {
-      ++index;
-      continue;
-    }
-    int found = -1;
-    for (int i = 0; i < now && found < 0; ++i)
-      if (VTP_TreeDown(node, i) == part) found = i;
-    index = found >= 0 ? found + 1 : index;
-    length = now;
-  }
-}
-
 bool IsNestedUnit(VTP_TreeP node) {
   return IsAny(node, {ADA_4_op_subprogram_declaration, ADA_4_op_subprogram_body,
                       ADA_4_op_task_declaration, ADA_4_op_task_body, ADA_4_op_package_declaration,
@@ -210,7 +188,7 @@ struct Body {
     if (IsAny(node, {ADA_4_op_declarative_part, ADA_4_op_procedure_or_entry_call_statement,
                      ADA_4_op_selected_component}))
       CallProbe(node);
-    EachPart(node, [&](VTP_TreeP part) { CallSites(part, false); });
+    EachChild(node, [&](VTP_TreeP part) { CallSites(part, false); });
   }
 
   // ---- decisions and conditions ----
@@ -272,11 +250,11 @@ struct Body {
     } else if (IsAny(x,
                      {ADA_4_op_procedure_or_entry_call_statement, ADA_4_op_selected_component})) {
       CallProbe(x);
-      EachPart(x, [&](VTP_TreeP part) { Expressions(part); });
+      EachChild(x, [&](VTP_TreeP part) { Expressions(part); });
     } else if (IsAny(x, {ADA_4_op_identifier, ADA_4_op_operator})) {
       CallProbe(x);
     } else if (!IsAtom(x) && !IsNestedUnit(x)) {
-      EachPart(x, [&](VTP_TreeP part) { Expressions(part); });
+      EachChild(x, [&](VTP_TreeP part) { Expressions(part); });
     }
   }
 
@@ -392,9 +370,9 @@ struct Body {
       Statements(Kid(n, 1));
       Statements(Kid(n, 2));
     } else if (Is(n, ADA_4_op_statements_list)) {
-      EachPart(n, [&](VTP_TreeP statement) { Statements(statement); });
+      EachChild(n, [&](VTP_TreeP statement) { Statements(statement); });
     } else if (Is(n, ADA_4_op_exception_alternatives_list)) {
-      EachPart(n, [&](VTP_TreeP handler) {
+      EachChild(n, [&](VTP_TreeP handler) {
         if (Has(handler, ADA_4_op_exception_alternative, 3)) {
           Expressions(Kid(handler, 1));
           BranchProbe(Kid(handler, 2));
@@ -408,7 +386,7 @@ struct Body {
       Statements(Kid(n, 2));
     } else if (Has(n, ADA_4_op_case_statement, 2)) {
       Expressions(Kid(n, 0));
-      EachPart(Kid(n, 1), [&](VTP_TreeP alternative) {
+      EachChild(Kid(n, 1), [&](VTP_TreeP alternative) {
         if (Has(alternative, ADA_4_op_alternative, 2)) {
           Expressions(Kid(alternative, 0));
           BranchProbe(Kid(alternative, 1));
@@ -417,7 +395,7 @@ struct Body {
         }
       });
     } else if (Has(n, ADA_4_op_selective_accept, 2)) {
-      EachPart(Kid(n, 0), [&](VTP_TreeP clause) { SelectClause(clause); });
+      EachChild(Kid(n, 0), [&](VTP_TreeP clause) { SelectClause(clause); });
       if (Is(Kid(n, 1), ADA_4_op_statements_list)) BranchProbe(Kid(n, 1));
     } else if (Has(n, ADA_4_op_asynchronous_select, 3) ||
                Has(n, ADA_4_op_conditional_entry_call, 3)) {
