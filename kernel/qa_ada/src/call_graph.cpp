@@ -41,12 +41,7 @@ void WriteNode(plat::audit::ViewTableWriter& out, const CallModel& m, const Call
 }
 
 void WriteCallGraphView(CallModel& m) {
-  // The callees found nowhere are held by one more unit, nameless.
-  CallNode& holder = m.nodes.emplace_back();
-  holder.id = m.nextId++;
-  holder.procedures = m.nowhereProcedures;
-  holder.functions = m.nowhereFunctions;
-  m.units.push_back(&holder);
+  CallModelHoldNowhere(&m);
   const plat::audit::ViewTable header =
       AuditC_LanguageView(LanguageModule(), ViewTitle("Functions"),
                           {{"node1", "integer"},
@@ -57,23 +52,10 @@ void WriteCallGraphView(CallModel& m) {
                            {"stop", "integer"},
                            {"call_line", "integer"},
                            {"node2", "integer"}});
-  AuditC_WriteLanguageView(LanguageModule(), "functions.graph", header,
-                           [&](plat::audit::ViewTableWriter& out) {
-                             auto write = [&](const CallNode* node) {
-                               // A joining node of one body is written as that body.
-                               if (CallModelIsJoining(*node) && node->calls.size() == 1) return;
-                               WriteNode(out, m, *node);
-                             };
-                             for (const CallNode* unit : m.units) {
-                               write(unit);
-                               for (const CallNode* n : unit->procedures) write(n);
-                               for (const CallNode* n : unit->functions) write(n);
-                               for (const CallNode* task : unit->tasks) {
-                                 write(task);
-                                 for (const CallNode* n : task->entries) write(n);
-                               }
-                             }
-                           });
+  AuditC_WriteLanguageView(
+      LanguageModule(), "functions.graph", header, [&](plat::audit::ViewTableWriter& out) {
+        CallModelEachNumbered(m, [&](const CallNode& node) { WriteNode(out, m, node); });
+      });
 }
 
 }  // namespace

@@ -85,6 +85,26 @@ int FirstLine(VTP_TreeP node) {
   return first;
 }
 
+struct Place {
+  int start = 0, end = 0;
+};
+
+Place PlaceOf(VTP_TreeP node) {
+  Place p;
+  AuditAda_TreeCoords(node, &p.start, &p.end);
+  return p;
+}
+
+// Where a joining node's link to a new member stands: the declarative part of a body, the
+// declaration of a renaming, the accept statement of an entry.
+Place LinkPlace(VTP_TreeP declaring, int kind) {
+  if (kind == 6 || kind == 12) {
+    VTP_TreeP block = AuditAda_UnitBlock(declaring);
+    return PlaceOf(block != nullptr ? Kid(block, 0) : declaring);
+  }
+  return PlaceOf(declaring);
+}
+
 std::string SimpleName(std::string_view name) {
   const std::size_t params = name.find(" (");
   const std::size_t dot = name.substr(0, params).rfind('.');
@@ -162,7 +182,8 @@ struct Walker {
       if (joiningKind == 15) m.functionNames[SimpleName(joining->name)].push_back(joining);
     }
     CallNode& node = NewNode(signature, kind, declaring);
-    joining->calls.push_back({signature, linkKind, 0, &node});
+    const Place link = LinkPlace(declaring, kind);
+    joining->calls.push_back({signature, linkKind, 0, &node, link.start, link.end});
     list.push_back(&node);
     return {joining, &node};
   }
@@ -210,7 +231,8 @@ struct Walker {
     std::string name = FullName(node);
     if (name.empty() || caller == nullptr) return;
     if (name.find('.') == std::string::npos && IsDeclared(name)) return;
-    caller->references.push_back({std::move(name), FirstLine(node)});
+    const Place at = PlaceOf(node);
+    caller->references.push_back({std::move(name), FirstLine(node), at.start, at.end});
   }
 
   void Scan(VTP_TreeP node, CallNode* c) {
@@ -301,7 +323,9 @@ struct Walker {
     scope.Push(FullName(Kid(node, 0)));
     Taken taken = function ? TakeMember(unit->functions, signature, 13, 15, 3, node)
                            : TakeMember(unit->procedures, signature, 7, 9, 1, node);
-    taken.node->calls.push_back({target, function ? 4 : 2, FirstLine(node), nullptr});
+    const Place at = PlaceOf(node);
+    taken.node->calls.push_back(
+        {target, function ? 4 : 2, FirstLine(node), nullptr, at.start, at.end});
     scope.Pop();
   }
 
@@ -365,8 +389,11 @@ struct Walker {
       // A generic unit has no node.
     } else if (Has(node, ADA_4_op_procedure_or_entry_call_statement, 2)) {
       CallNode* caller = x.Scanner();
-      if (caller != nullptr)
-        caller->calls.push_back({FullName(Kid(node, 0)), 1, FirstLine(node), nullptr});
+      if (caller != nullptr) {
+        const Place at = PlaceOf(node);
+        caller->calls.push_back(
+            {FullName(Kid(node, 0)), 1, FirstLine(node), nullptr, at.start, at.end});
+      }
       Scan(Kid(node, 1), caller);
     } else if (Ignored(node)) {
     } else if (Is(node, ADA_4_op_pragma)) {
@@ -568,7 +595,13 @@ struct Resolver {
       }
       if (found == nullptr) continue;
       Mark(found, false);
-      node.calls.push_back({reference.name, 3, reference.line, found});
+      CallRecord call{reference.name, 3, reference.line, found, reference.start, reference.end};
+      auto at = node.calls.end();
+      if (m.flags.callsByCoordinates)
+        at = std::find_if(node.calls.begin(), node.calls.end(), [&](const CallRecord& c) {
+          return c.start > call.start || (c.start == call.start && c.end > call.end);
+        });
+      node.calls.insert(at, std::move(call));
     }
   }
 
@@ -612,6 +645,30 @@ void CallModelNumber(CallModel* model) {
     body->id = node.id;
     if (body->mark != 2) body->mark = node.mark;
   }
+}
+
+void CallModelEachNumbered(const CallModel& model,
+                           const std::function<void(const CallNode&)>& each) {
+  auto one = [&](const CallNode* node) {
+    if (!CallModelIsJoining(*node) || node->calls.size() != 1) each(*node);
+  };
+  for (const CallNode* unit : model.units) {
+    one(unit);
+    for (const CallNode* n : unit->procedures) one(n);
+    for (const CallNode* n : unit->functions) one(n);
+    for (const CallNode* task : unit->tasks) {
+      one(task);
+      for (const CallNode* n : task->entries) one(n);
+    }
+  }
+}
+
+void CallModelHoldNowhere(CallModel* model) {
+  CallNode& holder = model->nodes.emplace_back();
+  holder.id = model->nextId++;
+  holder.procedures = model->nowhereProcedures;
+  holder.functions = model->nowhereFunctions;
+  model->units.push_back(&holder);
 }
 
 }  // namespace qa_ada

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,11 +24,16 @@ struct CallRecord {
   int kind = 0;
   int line = 0;  // 0 for links
   CallNode* target = nullptr;
+  // Where it stands (AuditAda_TreeCoords): a call statement, a renaming declaration, a
+  // reference's name; for a joining node's link, the declarative part of the body (so that a
+  // later walk finds the link again) or the accept statement of the entry.
+  int start = 0, end = 0;
 };
 
 struct CallReference {
   std::string name;
   int line = 0;
+  int start = 0, end = 0;
 };
 
 // Node kinds: 0 holder of library-level subprograms (and of callees found nowhere), 1 package
@@ -54,6 +60,9 @@ struct CallModelFlags {
   bool taskDeclarations = true;
   // A subprogram's function reference is tried with its unit's name as qualifier.
   bool unitQualifier = true;
+  // A reference resolved as a function call goes among the calls by its coordinates (after every
+  // call that starts before it, or at the same place and ends no later), else after them all.
+  bool callsByCoordinates = false;
 };
 
 struct CallModel {
@@ -74,6 +83,12 @@ void CallModelWalk(CallModel* model, const char* moduleName, VTP_TreeP tree);
 void CallModelResolve(CallModel* model);
 // Each joining node with one link passes its identifier to its one body.
 void CallModelNumber(CallModel* model);
+// Each unit in list order, then its procedures, its functions, and each of its tasks followed by
+// the task's entries; a joining node of one body is left out (its body carries its number).
+void CallModelEachNumbered(const CallModel& model,
+                           const std::function<void(const CallNode&)>& each);
+// Appends the unit that holds the callees found nowhere: nameless, kind 0, no calls.
+void CallModelHoldNowhere(CallModel* model);
 // Whether a node is a joining node (kinds 9, 15, 18).
 bool CallModelIsJoining(const CallNode& node);
 

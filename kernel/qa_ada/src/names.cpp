@@ -145,22 +145,7 @@ void Visit(VTP_TreeP node, ADA_WalkF callback, void* data) {
 // The callback may change the list: the walk goes on after the element wherever it now is, at
 // the same index when it left.
 void WalkList(VTP_TreeP list, ADA_WalkF callback, void* data) {
-  int index = 0;
-  int length = Length(list);
-  while (index < length) {
-    VTP_TreeP element = VTP_TreeDown(list, index);
-    Visit(element, callback, data);
-    const int now = Length(list);
-    if (now == length) {
-      ++index;
-      continue;
-    }
-    int found = -1;
-    for (int i = 0; i < now && found < 0; ++i)
-      if (VTP_TreeDown(list, i) == element) found = i;
-    index = found >= 0 ? found + 1 : index;
-    length = now;
-  }
+  EachChild(list, [&](VTP_TreeP element) { Visit(element, callback, data); });
 }
 
 // ---- identification metrics ----

@@ -48,6 +48,28 @@ inline bool IsAny(VTP_TreeP node, std::initializer_list<VTP_OperatorP> ops) {
     if (Is(node, op)) return true;
   return false;
 }
+// Calls each(child) for each child of the node in order. each may add or remove children of the
+// node: the walk goes on after the processed child wherever it now is, at its index when it left
+// the node, and its end moves by the change.
+template <typename Each>
+void EachChild(VTP_TreeP node, Each each) {
+  int index = 0;
+  int length = Length(node);
+  while (index < length) {
+    VTP_TreeP child = VTP_TreeDown(node, index);
+    each(child);
+    const int now = Length(node);
+    if (now == length) {
+      ++index;
+      continue;
+    }
+    int found = -1;
+    for (int i = 0; i < now && found < 0; ++i)
+      if (VTP_TreeDown(node, i) == child) found = i;
+    index = found >= 0 ? found + 1 : index;
+    length = now;
+  }
+}
 // An identifier, operator symbol or literal: the atoms that name or give a value.
 inline bool IsItemAtom(VTP_TreeP node) {
   return IsAny(node, {ADA_4_op_identifier, ADA_4_op_operator, ADA_4_op_string_literal,

@@ -1,0 +1,6 @@
+package Counter is
+   function Next return Integer;
+   procedure Bump (X : Integer);
+   procedure Bump (X : Float);
+   procedure Show;
+end Counter;

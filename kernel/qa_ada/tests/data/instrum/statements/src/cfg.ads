@@ -1,0 +1,3 @@
+package Cfg is
+   function Init return Integer;
+end Cfg;

@@ -1,0 +1,4 @@
+generic
+package Gen is
+   procedure Nop;
+end Gen;

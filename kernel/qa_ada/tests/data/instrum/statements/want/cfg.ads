@@ -1,0 +1,4 @@
+with Audit_Instrum;
+package Cfg is
+   function Init return Integer;
+end Cfg;

@@ -1,0 +1,5 @@
+with Audit_Instrum;
+generic
+package Gen is
+   procedure Nop;
+end Gen;
