@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cover/report.h"
+#include "answering_api.h"
 #include "coverage_fixture.h"
 #include "mvdata/sourcefile.h"
 
@@ -268,11 +269,11 @@ TEST(ReportKeywords, McdcDecisionsAndTheirTruthTables) {
   Vector(first, true, u"1-", false, false);
   Vector(first, false, u"0-", true, false);
   // A second statement on the same line and a third on a line of its own.
-  auto* same = new CMvStmtCtrl(u":SI", 2, -1, -1, 301, 2, u"(!(c))");
+  auto* same = new CMvStmtCtrl(u":SI", 2, -1, -1, 301, 2, u"(!(a))");
   auto* alone = new CMvStmtCtrl(u":SI", 7, -1, -1, 301, 3, u"(d)");
   m.function->LinkStatement(same);
   m.function->LinkStatement(alone);
-  CMvDecision* negated = new CMvDecision(u"!(c)", 2, -1, -1, 0, 2);
+  CMvDecision* negated = new CMvDecision(u"!(a)", 2, -1, -1, 0, 2);
   same->LinkDecision(negated);
   Vector(negated, true, u"1", true, true);
   Vector(negated, false, u"0", true, true);
@@ -286,7 +287,7 @@ TEST(ReportKeywords, McdcDecisionsAndTheirTruthTables) {
   EXPECT_EQ(k.Begin("McdcExist"), 1);
   EXPECT_EQ(k.Count("Mcdc"), 3);
   EXPECT_EQ(k.Table("McdcArray", 5), (Rows{{"1", "2", "1", "a", " 50.00 %"},
-                                           {"2", "2", "2", "!(c)", "100.00 %"},
+                                           {"2", "2", "2", "!(a)", "100.00 %"},
                                            {"3", "7", "-", "d", "  0.00 %"}}));
   k.Loop("Mcdc");
   k.Value("StartMcdc");
@@ -300,7 +301,7 @@ TEST(ReportKeywords, McdcDecisionsAndTheirTruthTables) {
   k.Value("StartMcdc");
   EXPECT_EQ(k.Value("McdcNumber"), "2");
   // A lone condition loses its parentheses, negations and blanks.
-  EXPECT_EQ(k.Table("ConditionListArray", 2), (Rows{{"1", "c"}}));
+  EXPECT_EQ(k.Table("ConditionListArray", 2), (Rows{{"1", "a"}}));
   k.Step("Mcdc");
   k.Value("StartMcdc");
   EXPECT_EQ(k.Value("McdcNumber"), "3");
@@ -392,6 +393,38 @@ TEST(ReportKeywords, NothingCurrent) {
                            "UnsatisfiedDdpArray", "McdcArray", "ConditionListArray",
                            "ConditionTableArray", "TestSuiteArray", "TestArray"})
     EXPECT_EQ(k.Table(name, 2), (Rows{{"???", "???"}})) << name;
+}
+
+// if (x > 0) then ... end if, never run: an Ada project lists its DDPs by control kind with the
+// condition texts, any other by statement code with the source texts.
+TEST(ReportKeywords, AdaProjectsUseTheAdaDdpList) {
+  for (const auto& [language, elseText] :
+       {std::pair{"ada", "Else not((x > 0))"}, std::pair{"c", "Else end if"}}) {
+    mrv::test::AnsweringApi api(language);
+    CMvProject project;
+    project.SetApiBase(&api);
+    auto* source = new CMvSourceFile(SPathName(u"/prj/p.adb"), 0, u"", 10);
+    project.LinkSourceFile(source);
+    auto* f = new CMvFunction(u"function", 1, -1, -1, u"p", 0, u"", u"", 0, u"p()");
+    f->LinkProject(&project);
+    f->LinkSourceFile(source);
+    auto* head = new CMvStmtCtrl(u":SI", 3, -1, -1, 304, 3, u"if (x > 0) then");
+    f->LinkStatement(head);
+    f->LinkStatement(new CMvStatement(u"", 4, -1, -1, 301, 4, u"y = 1;"));
+    f->LinkStatement(new CMvStatement(u":FISI", 5, -1, -1, 306, 5, u"end if"));
+    for (int n = 1; n <= 2; ++n) {
+      auto* b = new CMvBranch(n);
+      b->LinkSrc(head);
+      b->LinkDestination(f->GetStatementAt(n));
+    }
+    Keywords k(&project);
+    k.Value("StartSourceFile");
+    k.Value("StartComponent");
+    const Rows rows = k.Table("UnsatisfiedDdpArray", 3);
+    ASSERT_EQ(rows.size(), 2u) << language;
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"2", "5", elseText})) << language;
+    project.UnsetApiBase();
+  }
 }
 
 }  // namespace
