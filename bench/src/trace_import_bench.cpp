@@ -4,10 +4,6 @@
 //   mrv_trace_import_bench <project.wkp> <rounds> <counter script> <trace>...
 // Each trace file is one text; each round imports every file into a test of its own (in a
 // dynamic file of its own), so that every round counts first hits anew.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,8 +26,6 @@
 #include "nubbase/error.h"
 #include "nubbase/format.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace mrv::bench;
@@ -48,36 +42,12 @@ class Counted : public CImportMessages {
   std::string first;
 };
 
-struct Child {
-  double seconds = 0;
-  double peakMb = 0;
-  bool ok = false;
-};
-
 // Runs the counter over the traces, its output into out.
 Child RunCounter(const std::string& script, const std::vector<std::string>& traces,
                  const std::string& out) {
   std::vector<std::string> words = {"mawk", "-f", script};
   words.insert(words.end(), traces.begin(), traces.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  Child child;
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "mawk", &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    child.seconds = Seconds(start);
-    child.peakMb = usage.ru_maxrss / 1024.0;
-    child.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return child;
+  return RunChild(std::move(words), out);
 }
 
 long HitsOf(CMvProject& project, const CMvDynamicFile* file) {
@@ -93,11 +63,6 @@ long HitsOf(CMvProject& project, const CMvDynamicFile* file) {
     }
   }
   return hits;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
