@@ -213,6 +213,16 @@ TEST(ReportEngine, TheDirectiveBufferHoldsTenThousandBytes) {
             "ar0c0" + std::string(9000, ',') + "r1c0" + std::string(9000, ',') + "r2c0b");
 }
 
+TEST(ReportEngine, LoopBodiesLongerThanTheReadBuffer) {
+  // The reader keeps 64 KiB: a body beyond it is read again from the file, and a line end split
+  // across two reads is still one.
+  const std::string body(100000, 'b');
+  EXPECT_EQ(Report("^loop 2^" + body + "^endloop^."), body + body + ".");
+  const std::string head(65535, 'a');
+  EXPECT_EQ(Report(head + "\r\nz"), head + "\nz");
+  EXPECT_EQ(Report("^loop 2^" + head + "\r\nz^endloop^"), head + "\nz" + head + "\nz");
+}
+
 TEST(ReportEngine, FilesThatCannotBeOpened) {
   const mrv::test::ScratchDir dir("report");
   // No template: an empty output.
