@@ -337,7 +337,9 @@ SString ProjectTitleOf(const CMvProject* project, unsigned resource) {
   return LoadCoverText(resource);
 }
 
-SString CCoverApp::ProjectTitle(unsigned resource) const { return ProjectTitleOf(project_, resource); }
+SString CCoverApp::ProjectTitle(unsigned resource) const {
+  return ProjectTitleOf(project_, resource);
+}
 
 bool CCoverApp::SelectionIsAllOfKind(int kind) const {
   if (selection_.empty()) return false;

@@ -215,8 +215,8 @@ AString SourceMcDcCoverage(ReportRun& run, ReportWords) {
 }
 
 AString SourceNbComponent(ReportRun& run, ReportWords) {
-  return OfSourceFile(run,
-                      [](const CMvSourceFile& f) { return ReportNumber(f.GetFctComponentCount()); });
+  return OfSourceFile(
+      run, [](const CMvSourceFile& f) { return ReportNumber(f.GetFctComponentCount()); });
 }
 
 // Calls f on each function-like component of the current source file, in the file's order.
@@ -516,7 +516,8 @@ SVector<SString> Conditions(const CMvDecision& decision) {
   decision.GetConditions(conditions);
   if (conditions.size() == 1) {
     SString& text = conditions.front();
-    std::erase_if(text, [](char16_t c) { return c == u'(' || c == u')' || c == u'!' || c == u' '; });
+    std::erase_if(text,
+                  [](char16_t c) { return c == u'(' || c == u')' || c == u'!' || c == u' '; });
   }
   return conditions;
 }
@@ -643,8 +644,7 @@ void TestSuiteArray(ReportRun& run, ReportWords) {
     cell.At(row, 1).Set(Utf8(t->name));
     cell.At(row, 2).Format("%d", t->GetExecDDP());
     cell.At(row, 3).Format(kReportTablePercentFormat, t->GetDDPCoverage());
-    cell.At(row, 4).Format(kReportTablePercentFormat,
-                           static_cast<double>(t->GetDDPImprovement(0)));
+    cell.At(row, 4).Format(kReportTablePercentFormat, static_cast<double>(t->GetDDPImprovement(0)));
   }
 }
 
@@ -699,9 +699,8 @@ AString TestWorkingDir(ReportRun& run, ReportWords) {
 }
 
 AString TestCoverage(ReportRun& run, ReportWords) {
-  return OfTest(run, [](const CMvTest& t) {
-    return ReportPercent(static_cast<float>(t.GetDDPCoverage()));
-  });
+  return OfTest(
+      run, [](const CMvTest& t) { return ReportPercent(static_cast<float>(t.GetDDPCoverage())); });
 }
 
 AString TestImprovement(ReportRun& run, ReportWords) {
@@ -729,8 +728,8 @@ void TestArray(ReportRun& run, ReportWords) {
     if (mine == tests.end()) continue;
     const auto at = static_cast<size_t>(mine - tests.begin());
     const SVector<int>& counts = record->GetDDPCounts();
-    cell.At(row, 2).Format("%d", static_cast<int>(std::count_if(
-                                     counts.begin(), counts.end(), [](int n) { return n != 0; })));
+    cell.At(row, 2).Format("%d", static_cast<int>(std::count_if(counts.begin(), counts.end(),
+                                                                [](int n) { return n != 0; })));
     cell.At(row, 3).Format("%d", function->GetDDPsCount());
     cell.At(row, 4).Format(kReportTablePercentFormat, static_cast<double>(coverage[at]));
     cell.At(row, 5).Format(kReportTablePercentFormat, static_cast<double>(improvement[at]));

@@ -29,8 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(MRV_SOURCE_DIR) / "apps" / "cover" / "core" / "tests" / "data" /
-                       "report";
+const fs::path kData =
+    fs::path(MRV_SOURCE_DIR) / "apps" / "cover" / "core" / "tests" / "data" / "report";
 
 class Quiet : public CImportMessages {
  public:
@@ -48,7 +48,10 @@ class ReportGolden : public ::testing::Test {
     CMvApiBase::m_BinPath =
         SPathName(nub::FromUtf8((fs::path(MRV_INSTALL_DIR) / "bin" / "x").string()).c_str());
     const mrv::test::InstrumentedProgram program{
-        "report", {(kData / "calc.c").string(), (kData / "main.c").string()}, "", {"5", "20", "-3"}};
+        "report",
+        {(kData / "calc.c").string(), (kData / "main.c").string()},
+        "",
+        {"5", "20", "-3"}};
     ASSERT_TRUE(mrv::test::BuildInstrumented(program, scratch_, analyzer, "audit"));
     mrv::test::RunInstrumented(program, scratch_.Path());
 
@@ -73,9 +76,9 @@ class ReportGolden : public ::testing::Test {
     reader.SetImporter(&importer);
     for (size_t run = 0; run < program.runs.size(); ++run) {
       const std::string n = std::to_string(run + 1);
-      auto* test = new CMvTest(nub::FromUtf8("run" + n).c_str(), u"argument <\"a\">", false,
-                               u"2026-12-19", u"src/inst", nub::FromUtf8(program.runs[run]).c_str(),
-                               0);
+      auto* test =
+          new CMvTest(nub::FromUtf8("run" + n).c_str(), u"argument <\"a\">", false, u"2026-12-19",
+                      u"src/inst", nub::FromUtf8(program.runs[run]).c_str(), 0);
       test->workingDirectory = SPathName(u"/work/dir");
       runs->LinkTest(test);
       target.test = test;
@@ -93,7 +96,8 @@ class ReportGolden : public ::testing::Test {
     EXPECT_TRUE(GenerateReport(tpl.string(), out, kind, ReportKeywords(), project_));
     std::string text = mrv::test::ReadFile(out);
     const std::string dir = scratch_.Path().string();
-    for (size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "@DIR@");
+    for (size_t at; (at = text.find(dir)) != std::string::npos;)
+      text.replace(at, dir.size(), "@DIR@");
     return text;
   }
 
@@ -103,9 +107,9 @@ class ReportGolden : public ::testing::Test {
 };
 
 TEST_F(ReportGolden, EveryDirectiveInTheThreeKinds) {
-  for (const auto& [kind, name] : {std::pair{kReportText, "golden.txt"},
-                                   std::pair{kReportHtml, "golden.htm"},
-                                   std::pair{kReportRtf, "golden.rtf"}}) {
+  for (const auto& [kind, name] :
+       {std::pair{kReportText, "golden.txt"}, std::pair{kReportHtml, "golden.htm"},
+        std::pair{kReportRtf, "golden.rtf"}}) {
     SCOPED_TRACE(name);
     const std::string got = Report(kData / "every_directive.tpl", kind);
     if (std::getenv("MRV_UPDATE_GOLDEN")) mrv::test::WriteFile(kData / name, got);

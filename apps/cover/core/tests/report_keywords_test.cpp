@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cover/report.h"
 #include "answering_api.h"
+#include "cover/report.h"
 #include "coverage_fixture.h"
 #include "mvdata/sourcefile.h"
 
@@ -51,7 +51,8 @@ class Keywords {
     std::vector<std::vector<std::string>> table;
     for (int r = 0; r < rows; ++r) {
       table.emplace_back();
-      for (int c = 0; c < run_.Table().ColumnCount(); ++c) table.back().push_back(run_.Table().Cell(r, c));
+      for (int c = 0; c < run_.Table().ColumnCount(); ++c)
+        table.back().push_back(run_.Table().Cell(r, c));
     }
     return table;
   }
@@ -343,8 +344,8 @@ TEST(ReportKeywords, SuitesAndTests) {
   EXPECT_EQ(k.Value("TestSuiteDDP"), "8");
   EXPECT_EQ(k.Value("TestSuiteExecDDP"), "3");
   EXPECT_EQ(k.Value("TestSuiteCoverage"), "37.50 %");
-  EXPECT_EQ(k.Table("TestSuiteArray", 5), (Rows{{"1", "t1", "3", "37.50 %", "37.50 %"},
-                                                {"2", "t2", "0", "0.00 %", "0.00 %"}}));
+  EXPECT_EQ(k.Table("TestSuiteArray", 5),
+            (Rows{{"1", "t1", "3", "37.50 %", "37.50 %"}, {"2", "t2", "0", "0.00 %", "0.00 %"}}));
   EXPECT_EQ(k.Count("Tests"), 2);
   k.Loop("Tests");
   k.Value("StartTests");
@@ -355,8 +356,8 @@ TEST(ReportKeywords, SuitesAndTests) {
   EXPECT_EQ(k.Value("TestWorkingDir"), "/prj/run");
   EXPECT_EQ(k.Value("TestCoverage"), "37.50 %");
   // Six columns under a five-column sample: the sixth is left out.
-  EXPECT_EQ(k.Table("TestArray", 5), (Rows{{"1", "f", "3", "8", "37.50 %"},
-                                           {"2", "h", "0", "0", "100.00 %"}}));
+  EXPECT_EQ(k.Table("TestArray", 5),
+            (Rows{{"1", "f", "3", "8", "37.50 %"}, {"2", "h", "0", "0", "100.00 %"}}));
   k.Step("Tests");
   k.Value("StartTests");
   EXPECT_EQ(k.Value("TestName"), "t2");
@@ -383,10 +384,11 @@ TEST(ReportKeywords, NothingCurrent) {
         "ComponentName", "ComponentParsingDate", "McdcNumber", "TestSuiteName", "TestSuiteDDP",
         "TestSuiteCoverage", "TestName", "TestWorkingDir", "TestCoverage"})
     EXPECT_EQ(k.Value(name), "") << name;
-  for (const char* name : {"ComponentLine", "ComponentCdd", "ComponentExecCdd", "ComponentCoverage"})
+  for (const char* name :
+       {"ComponentLine", "ComponentCdd", "ComponentExecCdd", "ComponentCoverage"})
     EXPECT_EQ(k.Value(name), "NA") << name;
-  for (const char* name : {"UntestedComponentExist", "ComponentTested", "ExistUnsatisfiedDdp",
-                           "McdcExist"})
+  for (const char* name :
+       {"UntestedComponentExist", "ComponentTested", "ExistUnsatisfiedDdp", "McdcExist"})
     EXPECT_EQ(k.Begin(name), 0) << name;
   for (const char* name : {"Component", "Mcdc", "Tests"}) EXPECT_EQ(k.Count(name), 0) << name;
   for (const char* name : {"SourceArray", "UntestedComponentArray", "ComponentArray", "DdpArray",
