@@ -15,14 +15,13 @@
 #include "bench_support.h"
 #include "cover/import_messages.h"
 #include "cover/report.h"
-#include "cover/trace_import.h"
-#include "cover/trace_reader.h"
 #include "mvdata/apibase.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
 #include "nubbase/error.h"
 #include "nubbase/format.h"
+#include "trace_feed.h"
 
 namespace {
 
@@ -65,22 +64,14 @@ int main(int argc, char** argv) {
   }
   Errors errors;
   {
-    CTraceReader reader(&errors);
-    ImportTarget target;
-    target.project = project;
-    target.messages = &errors;
-    CTestTraceImporter importer(target, reader.Entries());
-    reader.SetImporter(&importer);
     auto* file = new CMvDynamicFile(SPathName(u"bench.dyn"), u"CURRENT_VERSION");
     project->LinkDynamicFile(file);
     auto* test = new CMvTest(u"run");
     file->LinkTest(test);
-    target.test = test;
     std::ifstream in(trace, std::ios::binary);
     std::ostringstream whole;
     whole << in.rdbuf();
-    reader.ReadTraceStream(whole.str());
-    target.test = nullptr;
+    mrv::test::TraceFeed(project, &errors).Into(test, whole.str());
   }
   project->RefreshCoverage();
   // The import's own mismatches are its benchmark's business; the report covers what came in.

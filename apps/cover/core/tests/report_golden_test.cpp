@@ -14,16 +14,15 @@
 
 #include "cover/import_messages.h"
 #include "cover/report.h"
-#include "cover/trace_import.h"
-#include "cover/trace_reader.h"
+#include "diag_capture.h"
 #include "instrumented.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
-#include "nubbase/error.h"
 #include "nubbase/format.h"
+#include "trace_feed.h"
 
 namespace {
 
@@ -55,12 +54,11 @@ class ReportGolden : public ::testing::Test {
     ASSERT_TRUE(mrv::test::BuildInstrumented(program, scratch_, analyzer, "audit"));
     mrv::test::RunInstrumented(program, scratch_.Path());
 
-    CBufferErrorContext loading;
-    CErrorContext* saved = _VgxCurrentErrorCtx;
-    _VgxCurrentErrorCtx = &loading;
-    root_ = std::make_unique<CMvApiBase>(nullptr);
-    project_ = root_->LoadProject(SString(nub::FromUtf8(scratch_ / "demo.wkp")).c_str());
-    _VgxCurrentErrorCtx = saved;
+    {
+      const mrv::test::CapturedErrors loading;
+      root_ = std::make_unique<CMvApiBase>(nullptr);
+      project_ = root_->LoadProject(SString(nub::FromUtf8(scratch_ / "demo.wkp")).c_str());
+    }
     ASSERT_NE(project_, nullptr);
 
     auto* runs = new CMvDynamicFile(SPathName(u"runs.dyn"), u"CURRENT_VERSION");
@@ -68,24 +66,15 @@ class ReportGolden : public ::testing::Test {
     project_->LinkDynamicFile(runs);
     project_->LinkDynamicFile(new CMvDynamicFile(SPathName(u"later.dyn"), u"CURRENT_VERSION"));
     Quiet messages;
-    ImportTarget target;
-    target.project = project_;
-    target.messages = &messages;
-    CTraceReader reader(&messages);
-    CTestTraceImporter importer(target, reader.Entries());
-    reader.SetImporter(&importer);
+    mrv::test::TraceFeed feed(project_, &messages);
     for (size_t run = 0; run < program.runs.size(); ++run) {
-      const std::string n = std::to_string(run + 1);
-      auto* test =
-          new CMvTest(nub::FromUtf8("run" + n).c_str(), u"argument <\"a\">", false, u"2026-12-19",
-                      u"src/inst", nub::FromUtf8(program.runs[run]).c_str(), 0);
+      auto* test = new CMvTest(nub::FromUtf8("run" + std::to_string(run + 1)).c_str(),
+                               u"argument <\"a\">", false, u"2026-12-19", u"src/inst",
+                               nub::FromUtf8(program.runs[run]).c_str(), 0);
       test->workingDirectory = SPathName(u"/work/dir");
       runs->LinkTest(test);
-      target.test = test;
-      const std::string text = mrv::test::ReadFile(scratch_ / ("trace" + std::to_string(run)));
-      reader.ReadTraceStream(text.data(), text.size());
+      feed.Into(test, mrv::test::ReadFile(scratch_ / ("trace" + std::to_string(run))));
     }
-    target.test = nullptr;
     project_->RefreshCoverage();
   }
   void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }

@@ -65,6 +65,11 @@ class Keywords {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// Each keyword's value, as a table of name and expected text.
+void ExpectValues(Keywords& k, std::initializer_list<std::pair<const char*, const char*>> values) {
+  for (const auto& [name, expected] : values) EXPECT_EQ(k.Value(name), expected) << name;
+}
+
 // The coverage model's function placed in a source file of the project, with DDPs 1 to ddps.
 struct FileModel : CoverageModel {
   CMvSourceFile* source;
@@ -111,10 +116,10 @@ TEST(ReportKeywords, ProjectFigures) {
   m.Ran(t, forty);
   m.project.RefreshCoverage();
   Keywords k(&m.project);
-  EXPECT_EQ(k.Value("ProjectCoverage"), "66.67 %");
-  EXPECT_EQ(k.Value("ProjectDDP"), "60");
-  EXPECT_EQ(k.Value("ProjectExecDDP"), "40");
-  EXPECT_EQ(k.Value("ProjectNbComponent"), "1");
+  ExpectValues(k, {{"ProjectCoverage", "66.67 %"},
+                   {"ProjectDDP", "60"},
+                   {"ProjectExecDDP", "40"},
+                   {"ProjectNbComponent", "1"}});
 
   CMvProject empty;
   Keywords none(&empty);
@@ -207,11 +212,11 @@ TEST(ReportKeywords, ComponentsOfTheCurrentFile) {
   EXPECT_EQ(k.Count("Component"), 2);
   k.Loop("Component");
   k.Value("StartComponent");
-  EXPECT_EQ(k.Value("ComponentName"), "f");
-  EXPECT_EQ(k.Value("ComponentLine"), "1");
-  EXPECT_EQ(k.Value("ComponentCdd"), "5");
-  EXPECT_EQ(k.Value("ComponentExecCdd"), "3");
-  EXPECT_EQ(k.Value("ComponentCoverage"), "60.00 %");
+  ExpectValues(k, {{"ComponentName", "f"},
+                   {"ComponentLine", "1"},
+                   {"ComponentCdd", "5"},
+                   {"ComponentExecCdd", "3"},
+                   {"ComponentCoverage", "60.00 %"}});
   EXPECT_EQ(k.Begin("ComponentTested"), 1);
   // Under a five-column sample the four columns get "???" in the fifth.
   EXPECT_EQ(k.Table("ComponentArray", 5), (Rows{{"1", "t", "60.00 %", "60.00 %", "???"}}));
@@ -338,23 +343,23 @@ TEST(ReportKeywords, SuitesAndTests) {
   EXPECT_EQ(k.Count("TestSuites"), 2);
   k.Loop("TestSuites");
   k.Value("StartTestSuites");
-  EXPECT_EQ(k.Value("TestSuiteName"), "suite.dyn");
-  EXPECT_EQ(k.Value("TestSuitePathName"), "/prj/data/suite.dyn");
-  EXPECT_EQ(k.Value("TestSuiteDate"), "2026-12-01");
-  EXPECT_EQ(k.Value("TestSuiteDDP"), "8");
-  EXPECT_EQ(k.Value("TestSuiteExecDDP"), "3");
-  EXPECT_EQ(k.Value("TestSuiteCoverage"), "37.50 %");
+  ExpectValues(k, {{"TestSuiteName", "suite.dyn"},
+                   {"TestSuitePathName", "/prj/data/suite.dyn"},
+                   {"TestSuiteDate", "2026-12-01"},
+                   {"TestSuiteDDP", "8"},
+                   {"TestSuiteExecDDP", "3"},
+                   {"TestSuiteCoverage", "37.50 %"}});
   EXPECT_EQ(k.Table("TestSuiteArray", 5),
             (Rows{{"1", "t1", "3", "37.50 %", "37.50 %"}, {"2", "t2", "0", "0.00 %", "0.00 %"}}));
   EXPECT_EQ(k.Count("Tests"), 2);
   k.Loop("Tests");
   k.Value("StartTests");
-  EXPECT_EQ(k.Value("TestName"), "t1");
-  EXPECT_EQ(k.Value("TestDescription"), "first");
-  EXPECT_EQ(k.Value("TestCommand"), "./prog");
-  EXPECT_EQ(k.Value("TestParameters"), "-x");
-  EXPECT_EQ(k.Value("TestWorkingDir"), "/prj/run");
-  EXPECT_EQ(k.Value("TestCoverage"), "37.50 %");
+  ExpectValues(k, {{"TestName", "t1"},
+                   {"TestDescription", "first"},
+                   {"TestCommand", "./prog"},
+                   {"TestParameters", "-x"},
+                   {"TestWorkingDir", "/prj/run"},
+                   {"TestCoverage", "37.50 %"}});
   // Six columns under a five-column sample: the sixth is left out.
   EXPECT_EQ(k.Table("TestArray", 5),
             (Rows{{"1", "f", "3", "8", "37.50 %"}, {"2", "h", "0", "0", "100.00 %"}}));
