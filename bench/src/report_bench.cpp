@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_project.h"
 #include "bench_support.h"
 #include "cover/import_messages.h"
 #include "cover/report.h"
@@ -19,7 +20,6 @@
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
-#include "nubbase/error.h"
 #include "nubbase/format.h"
 #include "trace_feed.h"
 
@@ -53,15 +53,9 @@ int main(int argc, char** argv) {
   const std::string trace = argv[2], tpl = argv[3], info = argv[4];
   const int rounds = std::max(1, std::atoi(argv[5]));
   const fs::path scratch = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-  CBufferErrorContext reports;
-  _VgxCurrentErrorCtx = &reports;
   CMvApiBase root(nullptr);
-  CMvProject* project = root.LoadProject(SString(nub::FromUtf8(argv[1])).c_str());
-  _VgxCurrentErrorCtx = nullptr;
-  if (!project) {
-    std::fprintf(stderr, "%s: not loaded\n", argv[1]);
-    return 1;
-  }
+  CMvProject* project = LoadBenchProject(root, argv[1]);
+  if (!project) return 1;
   Errors errors;
   {
     auto* file = new CMvDynamicFile(SPathName(u"bench.dyn"), u"CURRENT_VERSION");

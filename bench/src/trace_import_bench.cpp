@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_project.h"
 #include "bench_support.h"
 #include "cover/import_messages.h"
 #include "cover/trace_import.h"
@@ -23,7 +24,6 @@
 #include "mvdata/project.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
-#include "nubbase/error.h"
 #include "nubbase/format.h"
 
 namespace {
@@ -75,15 +75,9 @@ int main(int argc, char** argv) {
   const int rounds = std::max(1, std::atoi(argv[2]));
   const std::string script = argv[3];
   const std::vector<std::string> traces(argv + 4, argv + argc);
-  CBufferErrorContext reports;
-  _VgxCurrentErrorCtx = &reports;
   CMvApiBase root(nullptr);
-  CMvProject* project = root.LoadProject(SString(nub::FromUtf8(argv[1])).c_str());
-  _VgxCurrentErrorCtx = nullptr;
-  if (!project) {
-    std::fprintf(stderr, "%s: not loaded\n", argv[1]);
-    return 1;
-  }
+  CMvProject* project = LoadBenchProject(root, argv[1]);
+  if (!project) return 1;
   std::printf("functions: %d, trace files: %zu\n", project->GetFunctionCount(), traces.size());
   const std::string counted = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                               "/mrv_trace_counter.out";
