@@ -31,11 +31,6 @@ namespace {
 using namespace mrv::bench;
 namespace fs = std::filesystem;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // One run with socat copying the channel into out; false when either fails.
 bool SocatRun(const std::string& program, const std::string& directory, const std::string& out) {
   int ends[2];

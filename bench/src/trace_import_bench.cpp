@@ -4,10 +4,6 @@
 //   mrv_trace_import_bench <project.wkp> <rounds> <counter script> <trace>...
 // Each trace file is one text; each round imports every file into a test of its own (in a
 // dynamic file of its own), so that every round counts first hits anew.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_project.h"
 #include "bench_support.h"
 #include "cover/import_messages.h"
 #include "cover/trace_import.h"
@@ -27,10 +24,7 @@
 #include "mvdata/project.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
-#include "nubbase/error.h"
 #include "nubbase/format.h"
-
-extern char** environ;
 
 namespace {
 
@@ -48,36 +42,12 @@ class Counted : public CImportMessages {
   std::string first;
 };
 
-struct Child {
-  double seconds = 0;
-  double peakMb = 0;
-  bool ok = false;
-};
-
 // Runs the counter over the traces, its output into out.
 Child RunCounter(const std::string& script, const std::vector<std::string>& traces,
                  const std::string& out) {
   std::vector<std::string> words = {"mawk", "-f", script};
   words.insert(words.end(), traces.begin(), traces.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  Child child;
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "mawk", &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    child.seconds = Seconds(start);
-    child.peakMb = usage.ru_maxrss / 1024.0;
-    child.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return child;
+  return RunChild(std::move(words), out);
 }
 
 long HitsOf(CMvProject& project, const CMvDynamicFile* file) {
@@ -95,11 +65,6 @@ long HitsOf(CMvProject& project, const CMvDynamicFile* file) {
   return hits;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,15 +75,9 @@ int main(int argc, char** argv) {
   const int rounds = std::max(1, std::atoi(argv[2]));
   const std::string script = argv[3];
   const std::vector<std::string> traces(argv + 4, argv + argc);
-  CBufferErrorContext reports;
-  _VgxCurrentErrorCtx = &reports;
   CMvApiBase root(nullptr);
-  CMvProject* project = root.LoadProject(SString(nub::FromUtf8(argv[1])).c_str());
-  _VgxCurrentErrorCtx = nullptr;
-  if (!project) {
-    std::fprintf(stderr, "%s: not loaded\n", argv[1]);
-    return 1;
-  }
+  CMvProject* project = LoadBenchProject(root, argv[1]);
+  if (!project) return 1;
   std::printf("functions: %d, trace files: %zu\n", project->GetFunctionCount(), traces.size());
   const std::string counted = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                               "/mrv_trace_counter.out";

@@ -332,9 +332,13 @@ void* CCoverApp::FindObjectDocument(CMvMapObject* object, int subKind) {
   return ui_.FindObjectView(object, subKind);
 }
 
-SString CCoverApp::ProjectTitle(unsigned resource) const {
-  if (project_ && !project_->pathName.empty()) return project_->pathName.GetBaseName();
+SString ProjectTitleOf(const CMvProject* project, unsigned resource) {
+  if (project && !project->pathName.empty()) return project->pathName.GetBaseName();
   return LoadCoverText(resource);
+}
+
+SString CCoverApp::ProjectTitle(unsigned resource) const {
+  return ProjectTitleOf(project_, resource);
 }
 
 bool CCoverApp::SelectionIsAllOfKind(int kind) const {

@@ -26,6 +26,7 @@
 #include "mvdata/test.h"
 #include "nubbase/error.h"
 #include "nubbase/format.h"
+#include "trace_feed.h"
 
 namespace {
 
@@ -73,25 +74,16 @@ class TracePrograms : public ::testing::Test {
     project->LinkDynamicFile(file);
 
     Lines lines;
-    ImportTarget target;
-    target.project = project;
-    target.messages = &lines;
-    CTraceReader reader(&lines);
-    CTestTraceImporter importer(target, reader.Entries());
-    reader.SetImporter(&importer);
+    mrv::test::TraceFeed feed(project, &lines);
     for (size_t run = 0; run < program.runs.size(); ++run) {
       SCOPED_TRACE(program.name + " " + program.runs[run]);
       const std::string trace = scratch / ("trace" + std::to_string(run));
       const std::string log = scratch / ("log" + std::to_string(run));
       auto* test = new CMvTest(nub::FromUtf8("run" + std::to_string(run + 1)).c_str());
       file->LinkTest(test);
-      target.test = test;
       lines.text.clear();
-      const std::string text = mrv::test::ReadFile(trace);
       // As the probe channel hands it over: in pieces of at most 511 bytes.
-      for (size_t at = 0; at < text.size(); at += 511)
-        reader.ReadTraceStream(text.data() + at, std::min<size_t>(511, text.size() - at));
-      target.test = nullptr;
+      feed.Into(test, mrv::test::ReadFile(trace), 511);
       EXPECT_EQ(lines.text.find("ERROR"), std::string::npos) << lines.text.substr(0, 4000);
       mrv::test::ExpectImportedAsLogged(*project, test, mrv::test::ReadFile(log));
       EXPECT_GT(test->GetExecMCDC(), 0);

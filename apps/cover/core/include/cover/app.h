@@ -50,6 +50,9 @@ enum CoverText : unsigned {
 SString LoadCoverText(unsigned id);
 // The text with %1, %2, ... replaced by the arguments (a missing one by nothing).
 SString InsertArguments(const SString& text, const std::vector<SString>& arguments);
+// The project's title: its file's name without directory and extension; the text of the
+// resource when there is no project or it has no file name.
+SString ProjectTitleOf(const CMvProject* project, unsigned resource);
 
 // The templates in the order they are made: 129, 131 registered; 133, 134, 138 held.
 const std::array<CoverTemplate, 5>& CoverTemplates();
