@@ -1,5 +1,7 @@
 #include "mvdata/project.h"
 
+#include <tcl.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -195,6 +197,11 @@ void CMvProject::EvaluateQualityModel() {
 }
 
 int CMvProject::GetLanguageString(SString& out) const {
+  // A project read without a root (a bare model, a test) has no language to ask for.
+  if (!m_pApiBase) {
+    out = SString();
+    return TCL_ERROR;
+  }
   return m_pApiBase->GetProjectStringProp(u"api::get_project_language ", out);
 }
 

@@ -82,6 +82,13 @@ TEST(Project, ApiRootGivesLanguageMetricBaseAndApplication) {
   EXPECT_NE(Tcl_Eval(api.GetInterp(), "listMetricsCallback C X x {} 0"), TCL_OK);
 }
 
+TEST(Project, WithoutApiRootTheLanguageIsEmpty) {
+  CMvProject project(SPathName(u"/prj/demo.prj"));
+  SString language(u"x");
+  EXPECT_NE(project.GetLanguageString(language), TCL_OK);
+  EXPECT_TRUE(language.IsEmpty());
+}
+
 TEST(Project, SourceFilesAreFoundUnderAnotherSpelling) {
   CMvProject project(SPathName(u"/prj/demo.prj"));
   auto* file = new CMvSourceFile(SPathName(u"c:/src/a.c"), 0, u"", 0);
