@@ -7,6 +7,7 @@
 
 #include "qa_ada/qa_ada.h"
 #include "qa_ada_internal.h"
+#include "rules.h"
 
 namespace qa_ada {
 
@@ -33,7 +34,8 @@ void History(const char* key, std::initializer_list<const char*> arguments) {
 
 // The metric, rule and context families register here as they are added, in the order the
 // engine lists them: the identification metrics first, then the unit, declaration, line and
-// Halstead metrics, the rules, the views, the control metrics and the exception context.
+// Halstead metrics, then the rule catalogue, which holds the views, the control metrics and the
+// exception context at their places among the rules.
 void DeclareAll() {
   DeclareIdentification();
   DeclareSignatures();
@@ -41,10 +43,7 @@ void DeclareAll() {
   DeclareCounts();
   DeclareInterface();
   DeclareHalstead();
-  AuditAdaContext_Declare_browser();
-  AuditAdaContext_Declare_units_graph();
-  AuditAdaContext_Declare_call_graph();
-  DeclareControl();
+  DeclareRules();
 }
 
 }  // namespace qa_ada

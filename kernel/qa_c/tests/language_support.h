@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <treekit/parser.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
+#include <vmcore/list.h>
 #include <vmcore/msg.h>
 
 #include "tree_nodes.h"
@@ -77,6 +79,33 @@ struct Shown : Msg_OutputS {
   static void Write(Msg_OutputP self, const char* text) { static_cast<Shown*>(self)->text += text; }
   std::string text;
   Msg_OutputP saved;
+};
+
+// Parameter values as the engine hands them: {name, typed values...}.
+class Values {
+ public:
+  TListS* List(std::vector<void*> items) {
+    auto list = std::make_unique<TListS>();
+    for (void* item : items) TList_Append(list.get(), item);
+    lists_.push_back(std::move(list));
+    return lists_.back().get();
+  }
+  TListS* Text(const char* text) { return List({Word("STRING"), Word(text)}); }
+  TListS* MinMax(float low, float high) {
+    return List({Word("MINMAX"), Audit_FloatItem(low), Audit_FloatItem(high)});
+  }
+  // {"rule", ("LIST", items...)}
+  TListS* ListValue(std::vector<void*> items) {
+    items.insert(items.begin(), Word("LIST"));
+    return List({Word("rule"), List(items)});
+  }
+  ~Values() {
+    for (auto& list : lists_) TList_Destroy(list.get());
+  }
+
+ private:
+  static void* Word(const char* text) { return const_cast<char*>(text); }
+  std::vector<std::unique_ptr<TListS>> lists_;
 };
 
 }  // namespace qa_c_test

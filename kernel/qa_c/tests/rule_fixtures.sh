@@ -1,18 +1,18 @@
 # What the rules' scan tests share (sourced after tests/support/lib.sh):
 # a scanner run over a small application with a selection file, whose standards table must hold
 # the rows the application's sources mark. A line ending in "//! <rule> ..." expects one
-# violation per name on that line.
+# violation per name on that line (another comment marker may be given, "--! " for Ada).
 
-# rule_fixture_check SCAN NAME APP SELECTION WORK: runs SCAN over the folder APP with the
+# rule_fixture_check SCAN NAME APP SELECTION WORK [MARK]: runs SCAN over the folder APP with the
 # selection file into WORK; fails when the (file, rule, line) rows differ from the marks (files by
 # their paths in APP), or when a rule the selection names has no "checked" row.
 rule_fixture_check() {
-  local scan=$1 name=$2 app=$3 selection=$4 work=$5 file rule
+  local scan=$1 name=$2 app=$3 selection=$4 work=$5 mark=${6:-//! } file rule
   mkdir -p "$work"
   "$scan" -a "$app" -d "$work/out" -m "$selection" >"$work/log" 2>&1 ||
     { mrv_fail "$name: status $?"; cat "$work/log"; return; }
   (cd "$app" && find . -type f | sed 's|^\./||' | while read -r file; do
-    awk -F'//! ' -v file="$file" \
+    awk -F"$mark" -v file="$file" \
       'NF > 1 { n = split($2, names, " "); for (i = 1; i <= n; i++) print file, names[i], FNR }' "$file"
   done) | sort >"$work/expected"
   sed '1,/^DATA$/d' "$work/out/standards.chk" |

@@ -15,6 +15,7 @@
 
 namespace {
 
+using qa_c_test::Values;
 using qa_java_test::InitLibrary;
 using qa_java_test::Parsed;
 
@@ -36,33 +37,6 @@ struct Current {
   Current(const Current&) = delete;
   Current& operator=(const Current&) = delete;
   VTP_TreeP saved;
-};
-
-// Parameter values as the engine hands them: {name, typed values...}.
-class Values {
- public:
-  TListS* List(std::vector<void*> items) {
-    auto list = std::make_unique<TListS>();
-    for (void* item : items) TList_Append(list.get(), item);
-    lists_.push_back(std::move(list));
-    return lists_.back().get();
-  }
-  TListS* Text(const char* text) { return List({Word("STRING"), Word(text)}); }
-  TListS* MinMax(float low, float high) {
-    return List({Word("MINMAX"), Audit_FloatItem(low), Audit_FloatItem(high)});
-  }
-  // {"rule", ("LIST", items...)}
-  TListS* ListValue(std::vector<void*> items) {
-    items.insert(items.begin(), Word("LIST"));
-    return List({Word("rule"), List(items)});
-  }
-  ~Values() {
-    for (auto& list : lists_) TList_Destroy(list.get());
-  }
-
- private:
-  static void* Word(const char* text) { return const_cast<char*>(text); }
-  std::vector<std::unique_ptr<TListS>> lists_;
 };
 
 // The names the rule records in the text, in order.
