@@ -92,6 +92,10 @@ struct TextsSetting {
 int TextsParam(TextsSetting* setting, TListS* value, int phase);
 // The list holds the text, compared without regard to case.
 bool ListedName(const TListS& texts, const char* text);
+// The count is above the limit; never when the limit is unset.
+inline bool Exceeds(const LimitSetting& limit, int count) {
+  return limit.current != qa_c::kUnsetBound && count > limit.current;
+}
 
 }  // namespace qa_ada
 

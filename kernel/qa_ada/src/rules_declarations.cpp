@@ -89,8 +89,8 @@ struct AddressWalk {
   void Inner(VTP_TreeP node) {
     if (node == nullptr) return;
     if (qa_c::InPhylum(node, ADA_4_ph_SUBUNIT_BODY) ||
-        IsAny(node, {ADA_4_op_package_declaration, ADA_4_op_generic_declaration,
-                     ADA_4_op_subunit, ADA_4_op_entry_body})) {
+        IsAny(node, {ADA_4_op_package_declaration, ADA_4_op_generic_declaration, ADA_4_op_subunit,
+                     ADA_4_op_entry_body})) {
       Outer(node);
       return;
     }
@@ -207,8 +207,8 @@ void WalkConst(AuditStandardS* record, VTP_TreeP tree) {
       WalkConst(record, Kid(node, 0));
       return false;
     }
-    if (IsAny(node, {ADA_4_op_numeric_literal, ADA_4_op_string_literal,
-                     ADA_4_op_character_literal}) &&
+    if (IsAny(node,
+              {ADA_4_op_numeric_literal, ADA_4_op_string_literal, ADA_4_op_character_literal}) &&
         !AllowedLiteral(node))
       Record(record, node);
     return true;
@@ -233,7 +233,9 @@ LimitSetting& EnumLimit() {
   return setting;
 }
 
-int ParamEnum(AuditStandardS*, TListS* value, int phase) { return LimitParam(&EnumLimit(), value, phase); }
+int ParamEnum(AuditStandardS*, TListS* value, int phase) {
+  return LimitParam(&EnumLimit(), value, phase);
+}
 
 void WalkEnum(AuditStandardS* record, VTP_TreeP tree) {
   qa_c::Descend(tree, [&](VTP_TreeP node) {

@@ -57,11 +57,11 @@ int ParamExprlevel(AuditStandardS*, TListS* value, int phase) {
 
 // The nodes that group the parts of an expression without adding a level of their own.
 bool AddsNoLevel(VTP_TreeP node) {
-  return IsAny(node, {ADA_4_op_parenthesis, ADA_4_op_compound_name, ADA_4_op_named_association,
-                      ADA_4_op_choices_list, ADA_4_op_identifiers_list,
-                      ADA_4_op_qualified_expression, ADA_4_op_actual_parameter_part,
-                      ADA_4_op_range, ADA_4_op_expressions_list, ADA_4_op_selected_component,
-                      ADA_4_op_subtype_indication});
+  return IsAny(node,
+               {ADA_4_op_parenthesis, ADA_4_op_compound_name, ADA_4_op_named_association,
+                ADA_4_op_choices_list, ADA_4_op_identifiers_list, ADA_4_op_qualified_expression,
+                ADA_4_op_actual_parameter_part, ADA_4_op_range, ADA_4_op_expressions_list,
+                ADA_4_op_selected_component, ADA_4_op_subtype_indication});
 }
 
 int Level(VTP_TreeP node) {
@@ -172,8 +172,8 @@ void WalkGenpack(AuditStandardS* record, VTP_TreeP tree) {
     if (!Has(unit, ADA_4_op_comp_unit, 3)) continue;
     VTP_TreeP package = Kid(unit, 2);
     VTP_TreeP instance = Kid(package, 1);
-    if (Has(package, ADA_4_op_package_declaration, 2) &&
-        Has(instance, ADA_4_op_instantiation, 2) && ListedComponent(Kid(instance, 0)))
+    if (Has(package, ADA_4_op_package_declaration, 2) && Has(instance, ADA_4_op_instantiation, 2) &&
+        ListedComponent(Kid(instance, 0)))
       Record(record, package);
   }
 }

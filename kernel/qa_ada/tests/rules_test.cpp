@@ -84,4 +84,36 @@ TEST(RuleFrame, ExaminesAModuleOnceUntilFreed) {
   EXPECT_EQ(Violations(noabort), 1);
 }
 
+// The limit rules: a maximum beyond an int's range is refused, in either phase, and the limits
+// in force stay; phase 2 gives back the default.
+TEST(LimitRules, AMaximumBeyondAnIntIsRefusedAndTheLimitsStay) {
+  struct Case {
+    const char* rule;
+    const char* text;
+    float count;  // the largest count or level of the text
+  } cases[] = {
+      {"enum", "package P is type Four is (A, B, C, D); end P;\n", 4},
+      {"exprlevel", "procedure P is begin X := A + B * C; end P;\n", 3},
+  };
+  for (const Case& c : cases) {
+    AuditStandardS* rule = Standard(c.rule);
+    ASSERT_NE(rule, nullptr) << c.rule;
+    Parsed p(c.text);
+    Current current(p.tree);
+    Values v;
+    ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, c.count)), 0), 0) << c.rule;
+    EXPECT_EQ(Violations(rule), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, c.count - 0.5f)), 1), 0) << c.rule;
+    EXPECT_EQ(Violations(rule), 1) << c.rule << ": the maximum truncated toward zero";
+    for (float beyond : {1e30f, -1e30f, 3e9f})
+      for (int phase : {0, 1})
+        EXPECT_EQ(rule->parameter(rule, One(v, v.MinMax(0, beyond)), phase), 1)
+            << c.rule << " " << beyond << " in phase " << phase;
+    EXPECT_EQ(Violations(rule), 1) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0) << c.rule;
+    EXPECT_EQ(Violations(rule), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 314159)), 0), 0) << c.rule;
+  }
+}
+
 }  // namespace
