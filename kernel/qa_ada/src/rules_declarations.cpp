@@ -179,19 +179,10 @@ void WalkAggregate(AuditStandardS* record, VTP_TreeP tree) {
 
 // ---- const ---------------------------------------------------------------------------------
 
-TextsSetting& ConstTexts() {
-  static TextsSetting setting;
-  return setting;
-}
-
-int ParamConst(AuditStandardS*, TListS* value, int phase) {
-  return TextsParam(&ConstTexts(), value, phase);
-}
-
 // The literal's text is one of the current list, exactly.
-bool AllowedLiteral(VTP_TreeP literal) {
+bool AllowedLiteral(AuditStandardS* record, VTP_TreeP literal) {
   const char* text = AtomText(literal);
-  return text != nullptr && qa_c::ListedText(ConstTexts().current, text);
+  return text != nullptr && qa_c::ListedText(TextsOf(record), text);
 }
 
 // The current list is the one the last phase 1 or 2 left, which applying the value again would
@@ -209,7 +200,7 @@ void WalkConst(AuditStandardS* record, VTP_TreeP tree) {
     }
     if (IsAny(node,
               {ADA_4_op_numeric_literal, ADA_4_op_string_literal, ADA_4_op_character_literal}) &&
-        !AllowedLiteral(node))
+        !AllowedLiteral(record, node))
       Record(record, node);
     return true;
   });
@@ -228,22 +219,13 @@ void WalkCount(AuditStandardS* record, VTP_TreeP tree) {
 
 // ---- enum ----------------------------------------------------------------------------------
 
-LimitSetting& EnumLimit() {
-  static LimitSetting setting;
-  return setting;
-}
-
-int ParamEnum(AuditStandardS*, TListS* value, int phase) {
-  return LimitParam(&EnumLimit(), value, phase);
-}
-
 void WalkEnum(AuditStandardS* record, VTP_TreeP tree) {
   qa_c::Descend(tree, [&](VTP_TreeP node) {
     VTP_TreeP definition = Kid(node, 2);
     if (!Has(node, ADA_4_op_type_declaration, 3) ||
         !Is(definition, ADA_4_op_enumeration_type_definition))
       return true;
-    if (Exceeds(EnumLimit(), Length(definition))) Record(record, node);
+    if (Exceeds(LimitOf(record), Length(definition))) Record(record, node);
     return false;
   });
 }
@@ -262,11 +244,11 @@ void AuditAdaStandard_Declare_aggregate() {
   qa_ada::DeclareRule("aggregate", qa_ada::WalkAggregate, AuditAdaStandard_ResetNone);
 }
 void AuditAdaStandard_Declare_const() {
-  qa_ada::DeclareRule("const", qa_ada::WalkConst, qa_ada::ParamConst);
+  qa_ada::DeclareRule(new qa_ada::TextsRule(), "const", qa_ada::WalkConst, qa_ada::TextsRuleParam);
 }
 void AuditAdaStandard_Declare_count() {
   qa_ada::DeclareRule("count", qa_ada::WalkCount, AuditAdaStandard_ResetNone);
 }
 void AuditAdaStandard_Declare_enum() {
-  qa_ada::DeclareRule("enum", qa_ada::WalkEnum, qa_ada::ParamEnum);
+  qa_ada::DeclareRule(new qa_ada::LimitRule(), "enum", qa_ada::WalkEnum, qa_ada::LimitRuleParam);
 }

@@ -46,15 +46,6 @@ void WalkDblneg(AuditStandardS* record, VTP_TreeP tree) {
 
 // ---- exprlevel -----------------------------------------------------------------------------
 
-LimitSetting& LevelLimit() {
-  static LimitSetting setting;
-  return setting;
-}
-
-int ParamExprlevel(AuditStandardS*, TListS* value, int phase) {
-  return LimitParam(&LevelLimit(), value, phase);
-}
-
 // The nodes that group the parts of an expression without adding a level of their own.
 bool AddsNoLevel(VTP_TreeP node) {
   return IsAny(node,
@@ -73,20 +64,11 @@ int Level(VTP_TreeP node) {
 
 void WalkExprlevel(AuditStandardS* record, VTP_TreeP tree) {
   EachExpression(tree, [&](VTP_TreeP node) {
-    if (Exceeds(LevelLimit(), Level(node))) Record(record, node);
+    if (Exceeds(LimitOf(record), Level(node))) Record(record, node);
   });
 }
 
 // ---- excephand -----------------------------------------------------------------------------
-
-TextsSetting& RequiredHandlers() {
-  static TextsSetting setting;
-  return setting;
-}
-
-int ParamExcephand(AuditStandardS*, TListS* value, int phase) {
-  return TextsParam(&RequiredHandlers(), value, phase);
-}
 
 // The block a unit's handlers belong to; null when the unit is not examined (no block, or a
 // body that is the single statement null).
@@ -125,10 +107,11 @@ std::vector<const char*> HandlerNames(VTP_TreeP handlers) {
 }
 
 int MissingHandlers(VTP_TreeP unit, void* data) {
+  auto* record = static_cast<AuditStandardS*>(data);
   VTP_TreeP block = HandledBlock(unit);
   if (block == nullptr) return 1;
   std::vector<const char*> names = HandlerNames(Kid(block, 2));
-  const TListS& required = RequiredHandlers().current;
+  const TListS& required = TextsOf(record);
   bool missing = names.empty();
   for (int i = 0; i < required.count; ++i) {
     const char* want = static_cast<const char*>(required.items[i]);
@@ -136,7 +119,7 @@ int MissingHandlers(VTP_TreeP unit, void* data) {
                            [&](const char* n) { return AuditAda_NameEqual(n, want) == 0; });
     if (missing) break;
   }
-  if (missing) Record(static_cast<AuditStandardS*>(data), unit);
+  if (missing) Record(record, unit);
   return 1;
 }
 
@@ -146,24 +129,15 @@ void WalkExcephand(AuditStandardS* record, VTP_TreeP tree) {
 
 // ---- genpack -------------------------------------------------------------------------------
 
-TextsSetting& ForbiddenGenerics() {
-  static TextsSetting setting;
-  return setting;
-}
-
-int ParamGenpack(AuditStandardS*, TListS* value, int phase) {
-  return TextsParam(&ForbiddenGenerics(), value, phase);
-}
-
 // A component of the name, from its selector back to its first prefix, is listed.
-bool ListedComponent(VTP_TreeP name) {
+bool ListedComponent(const TListS& forbidden, VTP_TreeP name) {
   while (Has(name, ADA_4_op_selected_component, 2)) {
     const char* selector = AtomText(Kid(name, 1));
-    if (selector != nullptr && ListedName(ForbiddenGenerics().current, selector)) return true;
+    if (selector != nullptr && ListedName(forbidden, selector)) return true;
     name = Kid(name, 0);
   }
   const char* text = AtomText(name);
-  return text != nullptr && ListedName(ForbiddenGenerics().current, text);
+  return text != nullptr && ListedName(forbidden, text);
 }
 
 void WalkGenpack(AuditStandardS* record, VTP_TreeP tree) {
@@ -173,33 +147,26 @@ void WalkGenpack(AuditStandardS* record, VTP_TreeP tree) {
     VTP_TreeP package = Kid(unit, 2);
     VTP_TreeP instance = Kid(package, 1);
     if (Has(package, ADA_4_op_package_declaration, 2) && Has(instance, ADA_4_op_instantiation, 2) &&
-        ListedComponent(Kid(instance, 0)))
+        ListedComponent(TextsOf(record), Kid(instance, 0)))
       Record(record, package);
   }
 }
 
 // ---- goto ----------------------------------------------------------------------------------
 
-TextsSetting& AllowedLabels() {
-  static TextsSetting setting;
-  return setting;
-}
-
-int ParamGoto(AuditStandardS*, TListS* value, int phase) {
-  return TextsParam(&AllowedLabels(), value, phase);
-}
-
 // Labels are compared exactly, case included.
-int ForbiddenJump(VTP_TreeP statement, void* violations) {
+int ForbiddenJump(VTP_TreeP statement, void* data) {
+  auto* record = static_cast<AuditStandardS*>(data);
   VTP_TreeP label = Kid(statement, 0);
+  const char* text = AtomText(label);
   if (Has(statement, ADA_4_op_goto_statement, 1) && Is(label, ADA_4_op_identifier) &&
-      (AtomText(label) == nullptr || !qa_c::ListedText(AllowedLabels().current, AtomText(label))))
-    TList_Append(static_cast<TListS*>(violations), statement);
+      (text == nullptr || !qa_c::ListedText(TextsOf(record), text)))
+    Record(record, statement);
   return 1;
 }
 
 void WalkGoto(AuditStandardS* record, VTP_TreeP tree) {
-  ADA_MapStatements(tree, ForbiddenJump, AuditAda_ItemFirstList(record));
+  ADA_MapStatements(tree, ForbiddenJump, record);
 }
 
 }  // namespace
@@ -210,14 +177,17 @@ void AuditAdaStandard_Declare_dblneg() {
   qa_ada::DeclareRule("dblneg", qa_ada::WalkDblneg, AuditAdaStandard_ResetNone);
 }
 void AuditAdaStandard_Declare_exprlevel() {
-  qa_ada::DeclareRule("exprlevel", qa_ada::WalkExprlevel, qa_ada::ParamExprlevel);
+  qa_ada::DeclareRule(new qa_ada::LimitRule(), "exprlevel", qa_ada::WalkExprlevel,
+                      qa_ada::LimitRuleParam);
 }
 void AuditAdaStandard_Declare_excephand() {
-  qa_ada::DeclareRule("excephand", qa_ada::WalkExcephand, qa_ada::ParamExcephand);
+  qa_ada::DeclareRule(new qa_ada::TextsRule(), "excephand", qa_ada::WalkExcephand,
+                      qa_ada::TextsRuleParam);
 }
 void AuditAdaStandard_Declare_genpack() {
-  qa_ada::DeclareRule("genpack", qa_ada::WalkGenpack, qa_ada::ParamGenpack);
+  qa_ada::DeclareRule(new qa_ada::TextsRule(), "genpack", qa_ada::WalkGenpack,
+                      qa_ada::TextsRuleParam);
 }
 void AuditAdaStandard_Declare_goto() {
-  qa_ada::DeclareRule("goto", qa_ada::WalkGoto, qa_ada::ParamGoto);
+  qa_ada::DeclareRule(new qa_ada::TextsRule(), "goto", qa_ada::WalkGoto, qa_ada::TextsRuleParam);
 }
